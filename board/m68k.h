@@ -1,0 +1,267 @@
+// The one header every translated routine of the main program includes: the runtime and
+// board records, the cycle charges, work RAM and ROM access, the bus and the runtime's
+// entry points. Nothing else is needed to write a routine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "board/registry.h"
+
+struct Task;
+
+// ---------------------------------------------------------------------------------------------
+// Runtime record: the 68000's clock, status register and interrupt nesting, and the game task.
+// ---------------------------------------------------------------------------------------------
+
+struct BoardRuntime {
+    uint64_t cycle_counter; // main-CPU cycles since the last runtime reset; 34 after a reset
+    uint64_t deadline;      // first cycle of the next board frame
+    uint32_t wait_cycles;   // pending variable cycles of the instruction being charged
+    uint16_t status_register; // only the bits under 0xA700: trace, supervisor, interrupt mask
+    uint16_t sr_stack[16];    // saved SRs of the interrupts in progress
+    uint32_t irq_depth;       // interrupts in progress, 0-16
+    uint32_t irq_serial;      // interrupts taken since the last reset
+    uint64_t eclock_next;     // cycle of the next E-clock edge used by the acknowledge
+    void (*irq_hook)(uint32_t serial, uint64_t cycle); // called at each interrupt acknowledge
+    bool task_started;
+    bool reset_requested;
+    Task* main_task;
+    Task* game_task;
+    // Test seam: when set, the game task runs this in place of the reset entry at 0x077C90.
+    void (*reset_entry_override)(M68kRegs& regs);
+};
+
+extern BoardRuntime board_runtime;
+
+// ---------------------------------------------------------------------------------------------
+// Board record: memory, chip control words, input words and the frame's interrupt state.
+// Video memory is kept in 68000 byte order; control words in host order.
+// ---------------------------------------------------------------------------------------------
+
+struct BoardState {
+    uint8_t work_ram_image[0x10000]; // both work RAM windows, byte-reversed
+    uint8_t text_tilemap[0x1000];    // 0x200000, layer 1
+    uint8_t layer2_tilemap[0x800];   // 0x202000
+    uint8_t layer3_tilemap[0x800];   // 0x208000
+    uint8_t layer4_tilemap[0x800];   // 0x20A000
+    uint8_t text_scroll_ram[0x800];  // 0x204000
+    uint8_t layer2_scroll_ram[0x800]; // 0x206000
+    uint8_t layer3_scroll_ram[0x800]; // 0x20C000
+    uint8_t layer4_scroll_ram[0x800]; // 0x20E000
+    uint16_t video_ctrl_a[8];        // 0x300000-0x30000E
+    uint16_t video_ctrl_b[8];        // 0x310000-0x31000E
+    uint8_t sprite_list_a[0x800];    // 0x340000
+    uint8_t sprite_list_b[0x800];    // 0x360000
+    uint8_t sprite_latched_a[0x800]; // latched by a write to 0x350000
+    uint8_t sprite_latched_b[0x800]; // latched by a write to 0x370000
+    uint8_t palette_ram[0x2000];     // 0x380000, 2048 entries of 4 bytes
+    uint8_t palette_dirty[2048];     // entry written since the last commit
+    uint32_t palette_colours[2048];  // committed colours, 0x00RRGGBB
+    uint16_t priority_ctrl;          // word last written to 0x320000
+    uint16_t inputs_word;            // power-on 0xFFFF
+    uint16_t system_word;            // power-on 0x0007
+    uint16_t dsw_word;               // power-on 0x7FFF
+    uint16_t dsw3_word;              // power-on 0x00FF
+    bool irq_pending;                // the vertical-blank interrupt waits to be taken
+    uint64_t board_frame_number;     // frames since the last board reset
+    uint64_t vblank_phase_end_cycle; // end of the vertical-blank phase of the current frame
+    const uint8_t* program_rom;      // the 1 MB program region, big-endian
+    uint64_t (*bus_clock)();         // current bus cycle
+    void (*sound_command_hook)(uint8_t command, uint64_t cycle);
+};
+
+extern BoardState board_state;
+
+constexpr uint32_t program_rom_size = 0x100000;
+
+// ---------------------------------------------------------------------------------------------
+// Timing: frames and the cycle charges.
+// ---------------------------------------------------------------------------------------------
+
+// First cycle of board frame n, exact.
+uint64_t frame_start_cycle(uint64_t n);
+// End of the vertical-blank phase of board frame n, 529 microseconds after its start.
+uint64_t vblank_phase_end(uint64_t n);
+
+// Out of line: yields once per frame end the check cycle passed, then takes interrupts.
+void m68k_check_deadline(uint64_t check);
+
+// A fixed-time instruction of n cycles whose frame-end test lies k cycles in. Call it after
+// the instruction's bus accesses.
+inline void cycle_charge_fixed(uint32_t n, uint32_t k) {
+    uint64_t check = board_runtime.cycle_counter - board_runtime.wait_cycles + k;
+    board_runtime.cycle_counter += n;
+    board_runtime.wait_cycles = 0;
+    if (check >= board_runtime.deadline) m68k_check_deadline(check);
+}
+
+// The data-dependent part x of a variable-time instruction, added before its charge.
+inline void cycle_add_extra(uint32_t x) {
+    board_runtime.cycle_counter += x;
+    board_runtime.wait_cycles += x;
+}
+
+// A variable-time instruction of base n cycles, after cycle_add_extra.
+inline void cycle_charge(uint32_t n, uint32_t k_plain, uint32_t k_extra) {
+    uint32_t w = board_runtime.wait_cycles;
+    uint64_t base = board_runtime.cycle_counter - w;
+    uint64_t check = base + (w ? k_extra + w : k_plain);
+    board_runtime.cycle_counter += n;
+    board_runtime.wait_cycles = 0;
+    if (check >= board_runtime.deadline) m68k_check_deadline(check);
+}
+
+// RTS: 16 cycles, checked at 12.
+inline void cycle_charge_return() { cycle_charge_fixed(16, 12); }
+
+// Bcc.S: 10 taken (check at 6), 8 not taken (check at 0). Returns `taken`.
+inline bool charge_branch_byte(bool taken) {
+    if (taken) cycle_add_extra(2);
+    cycle_charge(8, 0, 4);
+    return taken;
+}
+
+// Bcc.W: 10 taken (check at 6), 12 not taken (check at 8). Returns `taken`.
+inline bool charge_branch_word(bool taken) {
+    if (!taken) cycle_add_extra(2);
+    cycle_charge(10, 6, 6);
+    return taken;
+}
+
+// DBcc: 10 while looping (check at 6), 14 when the count runs out (check at 10).
+// Steps the low word of the counter when the condition is false; returns true while looping.
+inline bool charge_dbcc(uint32_t& counter, bool condition = false) {
+    if (condition) { // condition true: falls through without counting, 12 cycles
+        cycle_add_extra(2);
+        cycle_charge(10, 6, 6);
+        return false;
+    }
+    uint16_t low = static_cast<uint16_t>(counter) - 1;
+    counter = (counter & 0xFFFF0000u) | low;
+    if (low == 0xFFFF) {
+        cycle_add_extra(4);
+        cycle_charge(10, 6, 6);
+        return false;
+    }
+    cycle_charge(10, 6, 6);
+    return true;
+}
+
+// Common call forms, charged by the caller before it calls.
+inline void charge_bsr_w() { cycle_charge_fixed(18, 14); }
+inline void charge_bsr_s() { cycle_charge_fixed(18, 14); }
+inline void charge_jsr_abs_l() { cycle_charge_fixed(20, 16); }
+inline void charge_bra() { cycle_charge_fixed(10, 6); }
+
+// The cycle of the bus access being made: 8 cycles into the accessing instruction.
+inline uint64_t m68k_bus_time() {
+    return board_runtime.cycle_counter - board_runtime.wait_cycles + 8;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Work RAM: 0xFEC000-0xFF3FFF and 0xFF8000-0xFFFFFF, byte-reversed in work_ram_image.
+// The direct accessors serve accesses that lie wholly inside one window; anything else goes
+// through the bus.
+// ---------------------------------------------------------------------------------------------
+
+// True when [address, address + size) lies wholly inside one work RAM window.
+inline bool work_ram_contains(uint32_t address, uint32_t size) {
+    address &= 0xFFFFFF;
+    uint64_t end = uint64_t(address) + size;
+    return (address >= 0xFEC000 && end <= 0xFF4000) || (address >= 0xFF8000 && end <= 0x1000000);
+}
+
+// Folded offset A' of a work RAM address: 0x0000-0x7FFF low window, 0x8000-0xFFFF high.
+inline uint32_t work_ram_offset(uint32_t address) {
+    address &= 0xFFFFFF;
+    return address >= 0xFF8000 ? address - 0xFF0000 : address - 0xFEC000;
+}
+
+inline uint8_t ram_read8(uint32_t address) {
+    return board_state.work_ram_image[0xFFFF - work_ram_offset(address)];
+}
+inline uint16_t ram_read16(uint32_t address) {
+    uint16_t v;
+    memcpy(&v, &board_state.work_ram_image[0xFFFE - work_ram_offset(address)], 2);
+    return v;
+}
+inline uint32_t ram_read32(uint32_t address) {
+    uint32_t v;
+    memcpy(&v, &board_state.work_ram_image[0xFFFC - work_ram_offset(address)], 4);
+    return v;
+}
+inline void ram_write8(uint32_t address, uint8_t value) {
+    board_state.work_ram_image[0xFFFF - work_ram_offset(address)] = value;
+}
+inline void ram_write16(uint32_t address, uint16_t value) {
+    memcpy(&board_state.work_ram_image[0xFFFE - work_ram_offset(address)], &value, 2);
+}
+inline void ram_write32(uint32_t address, uint32_t value) {
+    memcpy(&board_state.work_ram_image[0xFFFC - work_ram_offset(address)], &value, 4);
+}
+
+// The host reads and pokes game variables through the same rule.
+inline uint16_t host_read_ram16(uint32_t address) { return ram_read16(address); }
+inline void host_write_ram16(uint32_t address, uint16_t value) { ram_write16(address, value); }
+
+// ---------------------------------------------------------------------------------------------
+// Program ROM constants, read big-endian from the program region (no charge of their own).
+// ---------------------------------------------------------------------------------------------
+
+inline uint8_t rom_read8(uint32_t address) {
+    return board_state.program_rom[address & (program_rom_size - 1)];
+}
+inline uint16_t rom_read16(uint32_t address) {
+    const uint8_t* p = board_state.program_rom + (address & (program_rom_size - 2));
+    return uint16_t(p[0] << 8 | p[1]);
+}
+inline uint32_t rom_read32(uint32_t address) {
+    return uint32_t(rom_read16(address)) << 16 | rom_read16(address + 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bus: every address outside work RAM.
+// ---------------------------------------------------------------------------------------------
+
+uint16_t bus_read16(uint32_t address, uint16_t mask = 0xFFFF);
+void bus_write16(uint32_t address, uint16_t value, uint16_t mask = 0xFFFF);
+uint8_t bus_read8(uint32_t address);
+uint32_t bus_read32(uint32_t address);
+void bus_write32(uint32_t address, uint32_t value);
+// A byte write: a word write at the even address with the byte in both halves.
+inline void bus_write8(uint32_t address, uint8_t value) {
+    bus_write16(address & ~1u, uint16_t(value << 8 | value), (address & 1) ? 0x00FF : 0xFF00);
+}
+
+// The byte at a computed address in program ROM or work RAM; any other address stops the
+// program. Consecutive 68000 bytes are not consecutive in the image: fetch each byte alone.
+const uint8_t* m68k_data_pointer(uint32_t address);
+// Word and long reads through m68k_data_pointer, byte by byte.
+uint16_t m68k_data_read16(uint32_t address);
+uint32_t m68k_data_read32(uint32_t address);
+
+// ---------------------------------------------------------------------------------------------
+// Status register, interrupts and STOP.
+// ---------------------------------------------------------------------------------------------
+
+inline uint16_t m68k_read_sr() { return board_runtime.status_register; }
+inline void m68k_write_sr(uint16_t value) { board_runtime.status_register = value & 0xA700; }
+void m68k_dispatch_interrupts();
+void m68k_stop(uint16_t immediate);
+void m68k_rte();
+
+// ---------------------------------------------------------------------------------------------
+// Runtime entry points.
+// ---------------------------------------------------------------------------------------------
+
+// The frame-end switch to the host, and the start of the next frame on resume.
+void m68k_yield_frame();
+// Called at every turn of the game's per-frame wait loop; changes nothing observable.
+void m68k_idle_mark();
+// Fatal stop of the emulated program: prints the line and ends the process with exit code 3.
+[[noreturn]] void m68k_fatal(const char* text, uint32_t address);
+// Hands control over for good to `target`, run at the task entry with `regs`: the routines in
+// progress are abandoned, so no native frames pile up. Only at interrupt depth 0.
+[[noreturn]] void m68k_hand_over(M68kThunk target, const M68kRegs& regs);

@@ -1,0 +1,54 @@
+// Computed calls and jumps of the main program dispatch by 68000 address. Each family
+// registers its own routines next to them, with a one-line registration:
+//
+//     M68K_ROUTINE(0x00D62C, free_current_object_thunk, "free_current_object");
+//
+// The registrations are collected before main runs and checked once at start-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The whole 68000 register set, for routines reached by a computed call: registers persist
+// from one handler to the next inside an object walk, so thunks take and hand back all of them.
+struct M68kRegs {
+    uint32_t d[8];
+    uint32_t a[8];
+};
+
+using M68kThunk = void (*)(M68kRegs& regs);
+
+struct M68kRoutineRegistration {
+    uint32_t address;
+    M68kThunk thunk;
+    const char* name;
+    M68kRoutineRegistration* next;
+    M68kRoutineRegistration(uint32_t address, M68kThunk thunk, const char* name);
+};
+
+#define M68K_REG_CAT2(a, b) a##b
+#define M68K_REG_CAT(a, b) M68K_REG_CAT2(a, b)
+#define M68K_ROUTINE(address, thunk, name)                                                         \
+    static M68kRoutineRegistration M68K_REG_CAT(m68k_registration_, __LINE__)(address, thunk, name)
+
+// Sorts the registrations and checks them: the same address registered for two different
+// routines is an error. Returns null on success, else an error text. Runs once; later calls
+// return the first result.
+const char* m68k_registry_build();
+// The routine registered at a 68000 address, or null.
+M68kThunk m68k_registry_lookup(uint32_t address);
+// The name registered at a 68000 address, or null.
+const char* m68k_registry_name(uint32_t address);
+// Number of distinct registered addresses.
+size_t m68k_registry_count();
+
+// A call site's set of known target addresses, sorted ascending.
+struct M68kCallSet {
+    const uint32_t* addresses;
+    size_t count;
+    bool contains(uint32_t address) const;
+};
+
+// A computed call: runs the routine at `address` when the address is in the call site's set
+// and a routine is registered there; otherwise runs nothing. Returns true when it ran one.
+bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs);

@@ -1,0 +1,111 @@
+#include "platform/task.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#if defined(VORLANE_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+constexpr size_t task_stack_size = 0x1000000; // 16 MB
+constexpr size_t guard_size = 0x1000;
+
+} // namespace
+
+struct Task {
+    ucontext_t context;
+    void (*entry)();
+    void* stack_bottom;
+    size_t stack_size;
+};
+
+namespace {
+
+Task main_task_record;
+bool main_task_ready;
+Task* current_task;
+Task* switch_origin;
+
+[[noreturn]] void task_die(const char* text) {
+    fputs(text, stderr);
+    fflush(stderr);
+    _exit(3);
+}
+
+#if defined(VORLANE_ASAN)
+// After a switch lands: tell the sanitizer, and learn the stack of the task we came from.
+void finish_switch(void* fake_stack) {
+    const void* bottom = nullptr;
+    size_t size = 0;
+    __sanitizer_finish_switch_fiber(fake_stack, &bottom, &size);
+    if (switch_origin && !switch_origin->stack_bottom) {
+        switch_origin->stack_bottom = const_cast<void*>(bottom);
+        switch_origin->stack_size = size;
+    }
+}
+#endif
+
+void task_start() {
+#if defined(VORLANE_ASAN)
+    finish_switch(nullptr);
+#endif
+    current_task->entry();
+    task_die("A task came to its end\n");
+}
+
+} // namespace
+
+Task* task_main() {
+    if (!main_task_ready) {
+        if (getcontext(&main_task_record.context) != 0) task_die("The main task could not be set up\n");
+        main_task_ready = true;
+        current_task = &main_task_record;
+    }
+    return &main_task_record;
+}
+
+Task* task_create(void (*entry)()) {
+    Task* task = static_cast<Task*>(calloc(1, sizeof(Task)));
+    if (!task) task_die("A task could not be created\n");
+    void* mem = mmap(nullptr, task_stack_size + guard_size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mem == MAP_FAILED) task_die("A task could not be created\n");
+    // The lowest page stays unmapped for access, so an overflowing stack faults at once.
+    if (mprotect(mem, guard_size, PROT_NONE) != 0) task_die("A task could not be created\n");
+    task->entry = entry;
+    task->stack_bottom = static_cast<char*>(mem) + guard_size;
+    task->stack_size = task_stack_size;
+    if (getcontext(&task->context) != 0) task_die("A task could not be created\n");
+    task->context.uc_stack.ss_sp = task->stack_bottom;
+    task->context.uc_stack.ss_size = task->stack_size;
+    task->context.uc_link = nullptr;
+    makecontext(&task->context, task_start, 0);
+    return task;
+}
+
+void task_switch(Task* task) {
+    if (!current_task) task_main();
+    Task* from = current_task;
+    if (task == from) return;
+    current_task = task;
+    switch_origin = from;
+#if defined(VORLANE_ASAN)
+    void* fake_stack = nullptr;
+    __sanitizer_start_switch_fiber(&fake_stack, task->stack_bottom, task->stack_size);
+#endif
+    swapcontext(&from->context, &task->context);
+#if defined(VORLANE_ASAN)
+    finish_switch(fake_stack);
+#endif
+}
+
+Task* task_current() {
+    if (!current_task) task_main();
+    return current_task;
+}

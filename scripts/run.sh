@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the program and runs it; arguments are passed to the program.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVORLANE_TESTS=OFF >/dev/null
+cmake --build "$top/build/release" --target vorlane
+exec "$top/build/release/host/vorlane" "$@"

@@ -1,0 +1,25 @@
+#include "tests/support/harness.h"
+
+#include "board/board.h"
+#include "board/rom_tables.h"
+#include "board/runtime.h"
+
+RoutineHarness::RoutineHarness(const SyntheticRom& rom, bool copy_tables) {
+    board_state.bus_clock = [] { return m68k_bus_time(); };
+    board_init(rom.data());
+    if (copy_tables) rom_tables_copy(rom.data());
+    m68k_registry_build();
+    m68k_runtime_reset();
+    board_runtime.deadline = UINT64_MAX; // out of reach: no frame ends inside a routine test
+    board_runtime.status_register = 0x2700;
+    start = board_runtime.cycle_counter;
+}
+
+const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs& regs)) {
+    board_runtime.reset_entry_override = entry;
+    return m68k_runtime_init(rom.data());
+}
+
+void frame_harness_run(uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) run_game_frame();
+}
