@@ -1,1 +1,2 @@
-// Placeholders for game-core routines whose own code is not written yet, one line each.
+// Placeholders for routines whose own code is not written yet, one line each.
+#include "game/core/core.h"
