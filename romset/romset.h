@@ -1,0 +1,150 @@
+// The ROM set (subsystem 3): the ten region buffers filled from the user's 22 ROM images, the
+// image table, the search of archives and folders, and the graphics descrambling.
+//
+// Every other subsystem reads the regions, never the archives: the runtime reads `program`,
+// the video chips the records of rom_set_video_regions, the sound board those of
+// rom_set_sound_regions. The regions live from start-up to shutdown and never change after
+// the hand-over. Nothing in this subsystem prints; failures only lower counts or return -1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "romset/inflate.h"
+
+// ---------------------------------------------------------------------------------------------
+// Regions and the RomSet record (Part 3.101): romset.cpp
+// ---------------------------------------------------------------------------------------------
+
+constexpr int rom_region_count = 10;
+constexpr int rom_image_count = 22;
+
+enum RomRegionIndex : uint8_t {
+    rom_region_program = 0,       // 1 MB, 68000 byte order (even offsets hold high bytes)
+    rom_region_sound_program = 1, // 64 KB
+    rom_region_characters = 2,    // 128 KB
+    rom_region_tiles_a = 3,       // 1 MB
+    rom_region_tiles_b = 4,       // 2 MB
+    rom_region_sprites_a = 5,     // 3 MB
+    rom_region_sprites_b = 6,     // 512 KB, the second sprite chip's graphics
+    rom_region_adpcm_1 = 7,       // 512 KB
+    rom_region_adpcm_2 = 8,       // 512 KB
+    rom_region_priority_prom = 9, // 1 KB
+};
+
+// Size in bytes of each region, by region index.
+extern const uint32_t rom_region_sizes[rom_region_count];
+
+// One instance, owned by the host start-up. Zero it (or rom_set_free it) before first use.
+struct RomSet {
+    uint8_t* program;       // 0x100000 bytes, rows 0-5
+    uint8_t* sound_program; // 0x10000, row 6
+    uint8_t* characters;    // 0x20000, rows 7-8
+    uint8_t* tiles_a;       // 0x100000, rows 9-10
+    uint8_t* tiles_b;       // 0x200000, rows 11-12
+    uint8_t* sprites_a;     // 0x300000, rows 13-16
+    uint8_t* sprites_b;     // 0x80000, rows 17-18
+    uint8_t* adpcm_1;       // 0x80000, row 19
+    uint8_t* adpcm_2;       // 0x80000, row 20
+    uint8_t* priority_prom; // 0x400, row 21
+    uint8_t found[rom_image_count]; // 1 once that table row's image was stored
+    uint32_t descrambled;           // 1 once the graphics regions were descrambled
+};
+
+// Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure
+// frees what was obtained, zeroes the record and returns -1.
+int rom_set_alloc(RomSet& set);
+// Frees the ten buffers and zeroes the whole record. Safe on a zeroed record.
+void rom_set_free(RomSet& set);
+// The buffer of a region by index (0-9), or null for an index out of range.
+uint8_t* rom_set_region(RomSet& set, int region);
+const uint8_t* rom_set_region(const RomSet& set, int region);
+
+// Offers `data` as the image of table row `row` (0-21). Returns 1 when its length and CRC-32
+// equal the row's and it was laid into its region (found flag set, `descrambled` cleared),
+// else 0. Does not test the found flag.
+int rom_set_store_image(RomSet& set, int row, const uint8_t* data, size_t length);
+// The number of rows still missing (0: the set is complete). With a buffer, also writes their
+// member names in table order separated by ", "; a list longer than the buffer is cut (always
+// terminated when capacity > 0) while the count stays exact.
+int rom_set_missing(const RomSet& set, char* text, size_t capacity);
+
+// What the video initialisation (Part 2.105) reads, in this order. Already descrambled.
+struct RomVideoRegions {
+    const uint8_t* characters;    // 0x20000
+    const uint8_t* tiles_a;       // 0x100000
+    const uint8_t* tiles_b;       // 0x200000
+    const uint8_t* sprites_a;     // 0x300000
+    const uint8_t* sprites_b;     // 0x80000
+    const uint8_t* priority_prom; // 0x400
+};
+RomVideoRegions rom_set_video_regions(const RomSet& set);
+
+// What soundboard_init (Part 0.12) reads, in this order. Must outlive the SoundBoard.
+struct RomSoundRegions {
+    const uint8_t* sound_program; // 0x10000
+    const uint8_t* adpcm_1;       // 0x80000
+    const uint8_t* adpcm_2;       // 0x80000
+};
+RomSoundRegions rom_set_sound_regions(const RomSet& set);
+
+// ---------------------------------------------------------------------------------------------
+// The image table (Part 3.101): images.cpp, from the data file romset/images.tsv
+// ---------------------------------------------------------------------------------------------
+
+struct RomImage {
+    const char* member; // file name in the set's list: loose files and the missing list
+    uint32_t size;      // bytes
+    uint32_t crc32;
+    uint8_t region;     // RomRegionIndex
+    uint32_t offset;    // first byte in the region
+    uint8_t step;       // 1: one block; 2: every other byte from `offset`
+};
+
+// 22 rows; row order is also the order of the missing list.
+extern const RomImage rom_image_table[rom_image_count];
+// "vorlane", then "skyrondo": the archives "%s/%s.zip" and set folders "%s/%s".
+extern const char* const rom_set_names[2];
+
+// ---------------------------------------------------------------------------------------------
+// Finding and reading the set (Part 3.102): search.cpp, zip.cpp
+// ---------------------------------------------------------------------------------------------
+
+// Searches one place: a path ending in ".zip" (any case) is read as an archive; any other path
+// as a folder holding "vorlane.zip" and the "vorlane" set folder, then "skyrondo.zip" and the
+// "skyrondo" set folder, then loose images of its own. Returns the number of images newly
+// stored. On Linux, archive, set-folder and member names that do not open as given are also
+// matched without regard to letter case.
+int rom_set_search(RomSet& set, const char* path);
+// Reads one zip archive (at most 32 MB); images are recognised by CRC-32 and size alone.
+int rom_set_read_zip(RomSet& set, const char* archive_path);
+// Tries every missing row as the file of its member name in `folder` (at most 1 MB each).
+int rom_set_read_loose(RomSet& set, const char* folder);
+// The whole file in a new buffer (release with free()), or null when it cannot be opened, is
+// empty, is larger than `limit` or cannot be read completely. `size` is written once the size
+// passed the limit test, even when the allocation or the read then fails.
+uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size);
+
+// ---------------------------------------------------------------------------------------------
+// Graphics descrambling (Part 3.104): descramble.cpp, tables in romset/descramble.inc
+// ---------------------------------------------------------------------------------------------
+
+struct DescrambleTables {
+    const uint16_t* address_permutation; // 2048 words, a permutation of 0-2047
+    const uint8_t* xor_select;           // 2048 entries 0-15, an index into descramble_xor_values
+    const uint8_t* bit_order_select;     // 2048 entries 0-7, a row of descramble_bit_orders
+};
+
+extern const uint16_t descramble_xor_values[16];
+extern const uint8_t descramble_bit_orders[8][16];
+extern const DescrambleTables descramble_tables_a; // characters, tiles_a
+extern const DescrambleTables descramble_tables_b; // tiles_b
+
+// Descrambles `characters`, `tiles_a` and `tiles_b` once, in place, and sets `descrambled`;
+// does nothing when it is already set. Returns 0 on success, -1 when the work buffer could not
+// be allocated: then no region has changed and `descrambled` stays clear, so start-up must end
+// with a message rather than show wrong graphics.
+int rom_set_descramble(RomSet& set);
+// Rearranges one region (big-endian 16-bit words, `length` even) in place. Returns 0, or -1
+// with the region unchanged when its work buffer could not be allocated.
+int descramble_region(uint8_t* region, size_t length, const DescrambleTables& tables);
