@@ -1,0 +1,85 @@
+// Placeholders for routines whose own code is not written yet, one line each.
+#include "game/playfield/playfield.h"
+
+void build_draw_order_table() {} // not built yet
+void sort_draw_order() {} // not built yet
+void build_sprite_lists() {} // not built yet
+void build_sprite_lists_half_step() {} // not built yet
+void clear_sprite_lists() {} // not built yet
+void draw_object_sprites(uint32_t, uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void draw_object_sprites_half_step(uint32_t, uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void update_camera() {} // not built yet
+void move_objects_a(uint32_t&) {} // not built yet
+void move_objects_b(uint32_t&) {} // not built yet
+void move_object_pool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void move_group_0_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void move_group_2_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void move_group_5_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void apply_velocity(uint32_t) {} // not built yet
+void move_object_probe_grid(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void move_object_probe_centre(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void grid_probe_cell(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void apply_cell_type(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void cell_push_6(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void cell_push_7(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void cell_push_8(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void cell_push_9(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void grid_cell_at_point(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void grid_test_at_object(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void move_player_on_grid(uint32_t) {} // not built yet
+void grid_peek_cell(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void build_terrain_grid() {} // not built yet
+void stream_terrain_step() {} // not built yet
+void stream_terrain_row() {} // not built yet
+void stream_terrain_column_left() {} // not built yet
+void stream_terrain_column_right() {} // not built yet
+void decode_terrain_row(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void decode_terrain_column_left(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void decode_terrain_column_right(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void read_terrain_run_level0(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void read_terrain_run_level1(uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void zone_lookup(uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void apply_zone_surface(uint32_t) {} // not built yet
+void bounce_object_by_zone(uint32_t) {} // not built yet
+void check_object_hits() {} // not built yet
+void clear_hit_partners() {} // not built yet
+void run_hit_pass_4(uint32_t) {} // not built yet
+void run_hit_pass_8(uint32_t) {} // not built yet
+void run_hit_pass_12(uint32_t) {} // not built yet
+void hit_test_group5_vs_group3(uint32_t) {} // not built yet
+void hit_test_group5_vs_group6(uint32_t) {} // not built yet
+void hit_test_groups(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
+void hit_test_groups_if_class_3(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
+void test_object_pair_hit(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void scroll_playfield_layers() {} // not built yet
+void redraw_playfield_layer_a() {} // not built yet
+void redraw_playfield_layer_b() {} // not built yet
+void stream_playfield_layer_a() {} // not built yet
+void stream_playfield_layer_b() {} // not built yet
+void stream_changed_strips(uint32_t, uint32_t, uint32_t) {} // not built yet
+void draw_column_strip_low(uint32_t, uint32_t, uint32_t) {} // not built yet
+void draw_column_strip_high(uint32_t, uint32_t, uint32_t) {} // not built yet
+void draw_row_strip_low(uint32_t, uint32_t, uint32_t) {} // not built yet
+void draw_row_strip_high(uint32_t, uint32_t, uint32_t) {} // not built yet
+void draw_map_tile(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
+void apply_palette_group_lo(uint32_t) {} // not built yet
+void apply_palette_group_hi(uint32_t) {} // not built yet
+void apply_palette_group_list_lo(uint32_t) {} // not built yet
+void apply_palette_group_list_hi(uint32_t) {} // not built yet
+void apply_palette_group_list_lo_indexed(uint32_t, uint32_t) {} // not built yet
+void apply_palette_group_list_hi_indexed(uint32_t, uint32_t) {} // not built yet
+void write_palette_group_lo(uint32_t, uint32_t) {} // not built yet
+void write_palette_group_hi(uint32_t, uint32_t) {} // not built yet
+void apply_palette_sparse_hi(uint32_t, uint32_t) {} // not built yet
+void animate_palette_glow() {} // not built yet
+void load_default_palette() {} // not built yet
+void run_line_wipe_task(uint32_t&) {} // not built yet
+void clear_line_fx_tables() {} // not built yet
+void line_wipe_setup() {} // not built yet
+void line_wipe_start() {} // not built yet
+void line_wipe_run(uint32_t&) {} // not built yet
+void line_fx_reset(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
+void line_fx_move(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void clear_line_wipe_source() {} // not built yet
+void clear_line_wipe_targets() {} // not built yet
+void clear_text_column_scroll() {} // not built yet
