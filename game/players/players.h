@@ -4,3 +4,18 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+
+// Object handlers reached through the handler table (object register a0).
+void clamp_to_camera_view(uint32_t a0); // 0x00AABC
+void player_action_update(uint32_t a0); // 0x00C062
+void attached_sprite_update(uint32_t a0); // 0x00D29E
+void object_00D30C_update(uint32_t a0); // 0x00D30C
+void object_00D34A_update(uint32_t a0); // 0x00D34A
+void object_00D370_update(uint32_t a0); // 0x00D370
+void debris_b_update(uint32_t a0); // 0x00D382
+void object_00D3DE_update(uint32_t a0); // 0x00D3DE
+void object_00D416_update(uint32_t a0); // 0x00D416
+void debris_a_update(uint32_t a0); // 0x00D4BA
+void object_00D5BA_update(uint32_t a0); // 0x00D5BA
+void object_00D5F6_update(uint32_t a0); // 0x00D5F6
+void object_00D616_update(uint32_t a0); // 0x00D616

@@ -1,0 +1,25 @@
+// Object types of the handler family 004302: handlers reached through the handler table
+// (object register a0).
+#pragma once
+
+#include <cstdint>
+
+#include "board/m68k.h"
+
+void ease_release_004302_update(uint32_t a0); // 0x004302
+void ease_release_004612_update(uint32_t a0); // 0x004612
+void ease_release_004876_update(uint32_t a0); // 0x004876
+void chasing_enemy_004DAE_update(uint32_t a0); // 0x004DAE
+void wave_generator_update(uint32_t a0); // 0x067CF2
+void object_068AF8_update(uint32_t a0); // 0x068AF8
+void homing_enemy_068FC6_update(uint32_t& a0); // 0x068FC6
+void object_069F30_update(uint32_t a0); // 0x069F30
+void object_069FB6_update(uint32_t a0); // 0x069FB6
+void object_06A030_update(uint32_t a0); // 0x06A030
+void blinking_sprite_update(uint32_t a0); // 0x06A09E
+void object_06A0BE_update(uint32_t a0); // 0x06A0BE
+void object_06A0DA_update(uint32_t a0); // 0x06A0DA
+void object_06A0F6_update(uint32_t a0); // 0x06A0F6
+void object_06A112_update(uint32_t a0); // 0x06A112
+void object_06A140_update(uint32_t a0); // 0x06A140
+void object_06A1B0_update(uint32_t a0); // 0x06A1B0

@@ -1,0 +1,21 @@
+// Object types of the handler family 04CCCA: handlers reached through the handler table
+// (object register a0).
+#pragma once
+
+#include <cstdint>
+
+#include "board/m68k.h"
+
+void object_04CCCA_update(uint32_t a0); // 0x04CCCA
+void structure_04CECA_update(uint32_t& a0); // 0x04CECA
+void structure_04DBBE_update(uint32_t& a0); // 0x04DBBE
+void object_04E976_update(uint32_t a0); // 0x04E976
+void stage_event_controller_update(uint32_t a0); // 0x04F75A
+void object_050C3E_update(uint32_t a0); // 0x050C3E
+void object_050D1A_update(uint32_t a0); // 0x050D1A
+void object_050DD4_update(uint32_t a0); // 0x050DD4
+void object_050E66_update(uint32_t a0); // 0x050E66
+void object_050F08_update(uint32_t a0); // 0x050F08
+void object_051026_update(uint32_t a0); // 0x051026
+void object_05110A_update(uint32_t a0); // 0x05110A
+void object_05121E_update(uint32_t a0); // 0x05121E

@@ -1,0 +1,50 @@
+// Placeholders for routines whose own code is not written yet, one line each.
+#include "game/types/t062eb0/t062eb0.h"
+#include "game/objects/runners.h"
+
+// clang-format off
+void player_touch_trigger_update(uint32_t) {} OBJECT_HANDLER(0x062EB0, player_touch_trigger_update); // does nothing yet
+void object_062F9E_update(uint32_t) {} OBJECT_HANDLER(0x062F9E, object_062F9E_update); // does nothing yet
+void palette_set_object_update(uint32_t) {} OBJECT_HANDLER(0x0635A4, palette_set_object_update); // does nothing yet
+void palette_set_object_hi_update(uint32_t) {} OBJECT_HANDLER(0x0635D6, palette_set_object_hi_update); // does nothing yet
+void counter_spawner_update(uint32_t) {} OBJECT_HANDLER(0x064A54, counter_spawner_update); // does nothing yet
+void counter_spawner_b_update(uint32_t) {} OBJECT_HANDLER(0x064B1C, counter_spawner_b_update); // does nothing yet
+void object_064C04_update(uint32_t) {} OBJECT_HANDLER(0x064C04, object_064C04_update); // does nothing yet
+void object_064C5A_update(uint32_t) {} OBJECT_HANDLER(0x064C5A, object_064C5A_update); // does nothing yet
+void object_064C70_update(uint32_t) {} OBJECT_HANDLER(0x064C70, object_064C70_update); // does nothing yet
+void object_064CDE_update(uint32_t) {} OBJECT_HANDLER(0x064CDE, object_064CDE_update); // does nothing yet
+void object_064D32_update(uint32_t) {} OBJECT_HANDLER(0x064D32, object_064D32_update); // does nothing yet
+void object_064E10_update(uint32_t) {} OBJECT_HANDLER(0x064E10, object_064E10_update); // does nothing yet
+void colour_cycle_object_update(uint32_t) {} OBJECT_HANDLER(0x064E2C, colour_cycle_object_update); // does nothing yet
+void circling_flyer_update(uint32_t) {} OBJECT_HANDLER(0x064FC2, circling_flyer_update); // does nothing yet
+void object_065842_update(uint32_t) {} OBJECT_HANDLER(0x065842, object_065842_update); // does nothing yet
+void object_0659C8_update(uint32_t) {} OBJECT_HANDLER(0x0659C8, object_0659C8_update); // does nothing yet
+void object_065AD2_update(uint32_t) {} OBJECT_HANDLER(0x065AD2, object_065AD2_update); // does nothing yet
+void object_065BD6_update(uint32_t) {} OBJECT_HANDLER(0x065BD6, object_065BD6_update); // does nothing yet
+void object_065CEA_update(uint32_t) {} OBJECT_HANDLER(0x065CEA, object_065CEA_update); // does nothing yet
+void object_065E04_update(uint32_t) {} OBJECT_HANDLER(0x065E04, object_065E04_update); // does nothing yet
+void object_065EA8_update(uint32_t) {} OBJECT_HANDLER(0x065EA8, object_065EA8_update); // does nothing yet
+void object_065FCE_update(uint32_t) {} OBJECT_HANDLER(0x065FCE, object_065FCE_update); // does nothing yet
+void object_0660A6_update(uint32_t) {} OBJECT_HANDLER(0x0660A6, object_0660A6_update); // does nothing yet
+void stage_flags_object_update(uint32_t) {} OBJECT_HANDLER(0x0660CE, stage_flags_object_update); // does nothing yet
+void object_06640E_update(uint32_t) {} OBJECT_HANDLER(0x06640E, object_06640E_update); // does nothing yet
+void player_cutscene_update(uint32_t) {} OBJECT_HANDLER(0x0664B6, player_cutscene_update); // does nothing yet
+void object_066AB0_update(uint32_t) {} OBJECT_HANDLER(0x066AB0, object_066AB0_update); // does nothing yet
+void object_066B9E_update(uint32_t) {} OBJECT_HANDLER(0x066B9E, object_066B9E_update); // does nothing yet
+void object_066BF4_update(uint32_t) {} OBJECT_HANDLER(0x066BF4, object_066BF4_update); // does nothing yet
+void object_066C36_update(uint32_t) {} OBJECT_HANDLER(0x066C36, object_066C36_update); // does nothing yet
+void object_066CEE_update(uint32_t) {} OBJECT_HANDLER(0x066CEE, object_066CEE_update); // does nothing yet
+void object_066D5C_update(uint32_t) {} OBJECT_HANDLER(0x066D5C, object_066D5C_update); // does nothing yet
+void object_066DB4_update(uint32_t) {} OBJECT_HANDLER(0x066DB4, object_066DB4_update); // does nothing yet
+void object_066FAC_update(uint32_t) {} OBJECT_HANDLER(0x066FAC, object_066FAC_update); // does nothing yet
+void object_067014_update(uint32_t) {} OBJECT_HANDLER(0x067014, object_067014_update); // does nothing yet
+void object_067076_update(uint32_t) {} OBJECT_HANDLER(0x067076, object_067076_update); // does nothing yet
+void object_06716A_update(uint32_t) {} OBJECT_HANDLER(0x06716A, object_06716A_update); // does nothing yet
+void object_0673C4_update(uint32_t) {} OBJECT_HANDLER(0x0673C4, object_0673C4_update); // does nothing yet
+void object_067452_update(uint32_t) {} OBJECT_HANDLER(0x067452, object_067452_update); // does nothing yet
+void object_067532_update(uint32_t) {} OBJECT_HANDLER(0x067532, object_067532_update); // does nothing yet
+void aiming_shooter_update(uint32_t) {} OBJECT_HANDLER(0x067690, aiming_shooter_update); // does nothing yet
+void object_067884_update(uint32_t) {} OBJECT_HANDLER(0x067884, object_067884_update); // does nothing yet
+void object_0678B2_update(uint32_t) {} OBJECT_HANDLER(0x0678B2, object_0678B2_update); // does nothing yet
+void object_067A56_update(uint32_t) {} OBJECT_HANDLER(0x067A56, object_067A56_update); // does nothing yet
+// clang-format on

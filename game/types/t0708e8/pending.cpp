@@ -1,0 +1,46 @@
+// Placeholders for routines whose own code is not written yet, one line each.
+#include "game/types/t0708e8/t0708e8.h"
+#include "game/objects/runners.h"
+
+// clang-format off
+void launcher_c_update(uint32_t) {} OBJECT_HANDLER(0x0708E8, launcher_c_update); // does nothing yet
+void twin_launcher_a_update(uint32_t) {} OBJECT_HANDLER(0x070AB6, twin_launcher_a_update); // does nothing yet
+void twin_launcher_b_update(uint32_t) {} OBJECT_HANDLER(0x070D3C, twin_launcher_b_update); // does nothing yet
+void follow_velocity_update(uint32_t) {} OBJECT_HANDLER(0x070FFE, follow_velocity_update); // does nothing yet
+void follow_x_until_stop_update(uint32_t) {} OBJECT_HANDLER(0x07100C, follow_x_until_stop_update); // does nothing yet
+void object_071048_update(uint32_t) {} OBJECT_HANDLER(0x071048, object_071048_update); // does nothing yet
+void object_0711A4_update(uint32_t) {} OBJECT_HANDLER(0x0711A4, object_0711A4_update); // does nothing yet
+void object_0712AA_update(uint32_t) {} OBJECT_HANDLER(0x0712AA, object_0712AA_update); // does nothing yet
+void object_07132C_update(uint32_t) {} OBJECT_HANDLER(0x07132C, object_07132C_update); // does nothing yet
+void demo_timer_update(uint32_t) {} OBJECT_HANDLER(0x0715D8, demo_timer_update); // does nothing yet
+void object_07166E_update(uint32_t) {} OBJECT_HANDLER(0x07166E, object_07166E_update); // does nothing yet
+void demo_panel_update(uint32_t) {} OBJECT_HANDLER(0x07195A, demo_panel_update); // does nothing yet
+void demo_message_a_update(uint32_t) {} OBJECT_HANDLER(0x071A2C, demo_message_a_update); // does nothing yet
+void demo_sync_update(uint32_t) {} OBJECT_HANDLER(0x071D66, demo_sync_update); // does nothing yet
+void demo_indicator_a_update(uint32_t) {} OBJECT_HANDLER(0x071E22, demo_indicator_a_update); // does nothing yet
+void demo_indicator_b_update(uint32_t) {} OBJECT_HANDLER(0x071E3C, demo_indicator_b_update); // does nothing yet
+void demo_indicator_c_update(uint32_t) {} OBJECT_HANDLER(0x071E78, demo_indicator_c_update); // does nothing yet
+void demo_indicator_d_update(uint32_t) {} OBJECT_HANDLER(0x071E94, demo_indicator_d_update); // does nothing yet
+void demo_message_b_update(uint32_t) {} OBJECT_HANDLER(0x07294A, demo_message_b_update); // does nothing yet
+void demo_input_script_update(uint32_t) {} OBJECT_HANDLER(0x072AE4, demo_input_script_update); // does nothing yet
+void object_072E2E_update(uint32_t&) {} OBJECT_HANDLER(0x072E2E, object_072E2E_update); // does nothing yet
+void pickup_item_update(uint32_t) {} OBJECT_HANDLER(0x074A58, pickup_item_update); // does nothing yet
+void object_074A7C_update(uint32_t) {} OBJECT_HANDLER(0x074A7C, object_074A7C_update); // does nothing yet
+void collectible_074B2E_update(uint32_t) {} OBJECT_HANDLER(0x074B2E, collectible_074B2E_update); // does nothing yet
+void collected_marker_update(uint32_t) {} OBJECT_HANDLER(0x074D5A, collected_marker_update); // does nothing yet
+void object_074D76_update(uint32_t) {} OBJECT_HANDLER(0x074D76, object_074D76_update); // does nothing yet
+void players_out_test_update(uint32_t) {} OBJECT_HANDLER(0x074D9E, players_out_test_update); // does nothing yet
+void counted_spawner_c_update(uint32_t) {} OBJECT_HANDLER(0x074E1C, counted_spawner_c_update); // does nothing yet
+void follow_position_update(uint32_t) {} OBJECT_HANDLER(0x07503A, follow_position_update); // does nothing yet
+void object_075054_update(uint32_t) {} OBJECT_HANDLER(0x075054, object_075054_update); // does nothing yet
+void object_0750D0_update(uint32_t) {} OBJECT_HANDLER(0x0750D0, object_0750D0_update); // does nothing yet
+void object_075276_update(uint32_t) {} OBJECT_HANDLER(0x075276, object_075276_update); // does nothing yet
+void object_075360_update(uint32_t) {} OBJECT_HANDLER(0x075360, object_075360_update); // does nothing yet
+void object_0753B6_update(uint32_t) {} OBJECT_HANDLER(0x0753B6, object_0753B6_update); // does nothing yet
+void rom_block_object_update(uint32_t) {} OBJECT_HANDLER(0x075592, rom_block_object_update); // does nothing yet
+void text_pages_update(uint32_t) {} OBJECT_HANDLER(0x075AAA, text_pages_update); // does nothing yet
+void colour_cycler_a_update(uint32_t) {} OBJECT_HANDLER(0x077212, colour_cycler_a_update); // does nothing yet
+void colour_cycler_b_update(uint32_t) {} OBJECT_HANDLER(0x07728A, colour_cycler_b_update); // does nothing yet
+void object_077302_update(uint32_t) {} OBJECT_HANDLER(0x077302, object_077302_update); // does nothing yet
+void object_07734A_update(uint32_t) {} OBJECT_HANDLER(0x07734A, object_07734A_update); // does nothing yet
+// clang-format on
