@@ -1,0 +1,194 @@
+// The address map: work RAM image, video memory mirrors, control words, ports and palette.
+#include <gtest/gtest.h>
+
+#include "board/board.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+struct BusTest : testing::Test {
+    SyntheticRom rom;
+    void SetUp() override {
+        rom.put16(0x000100, 0xBEEF).put16(0x0FFFFE, 0x1234);
+        harness = new RoutineHarness(rom, false);
+    }
+    void TearDown() override { delete harness; }
+    RoutineHarness* harness = nullptr;
+};
+
+TEST_F(BusTest, WorkRamIsByteReversed) {
+    bus_write16(0xFEC000, 0xA1B2);
+    EXPECT_EQ(board_state.work_ram_image[0xFFFF], 0xA1);
+    EXPECT_EQ(board_state.work_ram_image[0xFFFE], 0xB2);
+    bus_write32(0xFF8000, 0x01020304);
+    uint32_t native;
+    memcpy(&native, &board_state.work_ram_image[0x7FFC], 4);
+    EXPECT_EQ(native, 0x01020304u);
+    EXPECT_EQ(ram_read32(0xFF8000), 0x01020304u);
+    EXPECT_EQ(ram_read8(0xFF8001), 0x02);
+    // Sign-extended short addresses reach the same RAM.
+    EXPECT_EQ(ram_read16(0xFFFF8000), 0x0102);
+    // The windows' edges.
+    ram_write16(0xFF3FFE, 0x5566);
+    EXPECT_EQ(bus_read16(0xFF3FFE), 0x5566);
+    ram_write16(0xFFFFFE, 0x7788);
+    EXPECT_EQ(bus_read16(0xFFFFFE), 0x7788);
+    EXPECT_TRUE(work_ram_contains(0xFF3FFC, 4));
+    EXPECT_FALSE(work_ram_contains(0xFF3FFE, 4)); // a long straddling the low window's end
+    EXPECT_FALSE(work_ram_contains(0xFFFFFE, 4));
+    EXPECT_FALSE(work_ram_contains(0xFF7FFE, 2));
+}
+
+TEST_F(BusTest, StraddlingAccessesGoThroughTheBusSafely) {
+    bus_write32(0xFF3FFE, 0x11223344); // high word lands in RAM, low word at 0xFF4000 (I/O)
+    EXPECT_EQ(bus_read16(0xFF3FFE), 0x1122);
+    EXPECT_EQ(bus_read32(0xFFFFFE) >> 16, bus_read16(0xFFFFFE));
+}
+
+TEST_F(BusTest, MaskedWritesAndByteWrites) {
+    bus_write16(0x202010, 0x1234);
+    bus_write8(0x202011, 0xAB); // odd address: only the low byte
+    EXPECT_EQ(bus_read16(0x202010), 0x12AB);
+    bus_write8(0x202010, 0xCD);
+    EXPECT_EQ(bus_read16(0x202010), 0xCDAB);
+    EXPECT_EQ(bus_read8(0x202010), 0xCD);
+    EXPECT_EQ(bus_read8(0x202011), 0xAB);
+    bus_write8(0xFEC101, 0x5A);
+    EXPECT_EQ(ram_read8(0xFEC101), 0x5A);
+    EXPECT_EQ(ram_read8(0xFEC100), 0x00);
+}
+
+TEST_F(BusTest, VideoMemoryMirrors) {
+    struct Row {
+        uint32_t written, mirror;
+    } rows[] = {
+        {0x200000, 0x201000}, {0x202000, 0x202800}, {0x208010, 0x208810},
+        {0x20A7FE, 0x20AFFE}, {0x204000, 0x204000}, {0x3407FE, 0x3407FE},
+    };
+    uint16_t v = 0x1111;
+    for (const Row& r : rows) {
+        bus_write16(r.written, v);
+        EXPECT_EQ(bus_read16(r.mirror), v) << std::hex << r.mirror;
+        v += 0x1111;
+    }
+    // Outside the scroll RAM pages nothing is stored.
+    bus_write16(0x204800, 0x7777);
+    EXPECT_EQ(bus_read16(0x204800), 0);
+    EXPECT_EQ(board_state.text_scroll_ram[0], 0x55);
+}
+
+TEST_F(BusTest, ControlWordsReadAsZero) {
+    bus_write16(0x300004, 0xFFFF);
+    bus_write16(0x300004, 0x1200, 0xFF00);
+    EXPECT_EQ(board_state.video_ctrl_a[2], 0x12FF);
+    EXPECT_EQ(bus_read16(0x300004), 0);
+    bus_write16(0x31000E, 0x4321);
+    EXPECT_EQ(board_state.video_ctrl_b[7], 0x4321);
+    EXPECT_EQ(bus_read16(0x31000E), 0);
+    // The priority word takes the whole value whatever the mask.
+    bus_write16(0x320000, 0xABCD, 0x00FF);
+    EXPECT_EQ(board_state.priority_ctrl, 0xABCD);
+    EXPECT_EQ(bus_read16(0x320000), board_state.dsw3_word);
+    EXPECT_EQ(bus_read16(0x320002), 0);
+}
+
+TEST_F(BusTest, RomReadsAndIgnoredWrites) {
+    EXPECT_EQ(bus_read16(0x000100), 0xBEEF);
+    EXPECT_EQ(bus_read16(0x0FFFFE), 0x1234);
+    bus_write16(0x000100, 0);
+    EXPECT_EQ(bus_read16(0x000100), 0xBEEF);
+    EXPECT_EQ(bus_read16(0x100000), 0);
+    EXPECT_EQ(bus_read16(0x400000), 0);
+    EXPECT_EQ(bus_read32(0x000100), 0xBEEF0000u);
+}
+
+TEST_F(BusTest, PortsAndPowerOnWords) {
+    EXPECT_EQ(bus_read16(0xFF4582), 0xFFFF);
+    EXPECT_EQ(bus_read16(0xFF4672), 0x7FFF);
+    EXPECT_EQ(bus_read16(0x320000), 0x00FF);
+    board_state.inputs_word = 0x1234;
+    board_state.dsw_word = 0x5678;
+    EXPECT_EQ(bus_read16(0xFF4582), 0x1234);
+    EXPECT_EQ(bus_read16(0xFF4672), 0x5678);
+    EXPECT_EQ(bus_read16(0xFF4000), 0);
+    // Without a hook a sound command vanishes; with one it carries the low byte.
+    bus_write16(0xFF4260, 0x1234);
+    static uint8_t command;
+    board_state.sound_command_hook = [](uint8_t c, uint64_t) { command = c; };
+    bus_write16(0xFF4260, 0x1234);
+    board_state.sound_command_hook = nullptr;
+    EXPECT_EQ(command, 0x34);
+}
+
+TEST_F(BusTest, InterruptAcknowledgeAndSpriteLatches) {
+    board_state.irq_pending = true;
+    bus_write16(0x320004, 0x5555);
+    EXPECT_FALSE(board_state.irq_pending);
+    bus_write16(0x340010, 0xCAFE);
+    bus_write16(0x360010, 0xF00D);
+    EXPECT_EQ(board_state.sprite_latched_a[0x10], 0);
+    bus_write16(0x350000, 0);
+    EXPECT_EQ(board_state.sprite_latched_a[0x10], 0xCA);
+    EXPECT_EQ(board_state.sprite_latched_b[0x10], 0);
+    bus_write16(0x370000, 0);
+    EXPECT_EQ(board_state.sprite_latched_b[0x11], 0x0D);
+}
+
+TEST_F(BusTest, PaletteTakesEffectOnlyThroughACommit) {
+    // Entry 5 as 0x00BBGGRR: blue 0x11, green 0x22, red 0x33.
+    bus_write32(0x380014, 0x00112233);
+    EXPECT_EQ(board_state.palette_colours[5], 0u);
+    bus_write16(0x390008, 0);
+    EXPECT_EQ(board_state.palette_colours[5], 0x332211u);
+    EXPECT_EQ(board_state.palette_dirty[5], 0);
+    // Only entries written since the last commit are converted.
+    board_state.palette_ram[4 * 7 + 3] = 0xFF; // behind the bus's back: not dirty
+    bus_write8(0x380019, 0x44);                // entry 6, blue
+    bus_write16(0x390008, 0);
+    EXPECT_EQ(board_state.palette_colours[7], 0u);
+    EXPECT_EQ(board_state.palette_colours[6], 0x000044u);
+    // The last entry.
+    bus_write32(0x381FFC, 0x00FFFFFF);
+    bus_write16(0x390008, 0);
+    EXPECT_EQ(board_state.palette_colours[2047], 0xFFFFFFu);
+}
+
+TEST_F(BusTest, InitAndResetValues) {
+    board_state.sound_command_hook = [](uint8_t, uint64_t) {};
+    auto hook = board_state.sound_command_hook;
+    bus_write16(0x202000, 0x1234);
+    board_init(rom.data());
+    EXPECT_EQ(board_state.sound_command_hook, hook);
+    EXPECT_EQ(bus_read16(0x202000), 0);
+    EXPECT_EQ(board_state.system_word, 0x0007);
+    board_state.sound_command_hook = nullptr;
+    bus_write16(0x202000, 0x1234);
+    board_state.priority_ctrl = 9;
+    board_state.board_frame_number = 7;
+    board_reset();
+    EXPECT_EQ(bus_read16(0x202000), 0x1234); // memory survives a reset
+    EXPECT_EQ(board_state.priority_ctrl, 0);
+    EXPECT_EQ(board_state.board_frame_number, 0u);
+    EXPECT_EQ(board_state.vblank_phase_end_cycle, 7407u);
+}
+
+TEST_F(BusTest, DataPointerReachesRomAndRam) {
+    EXPECT_EQ(*m68k_data_pointer(0x000100), 0xBE);
+    ram_write16(0xFF9000, 0x1234);
+    EXPECT_EQ(*m68k_data_pointer(0xFF9001), 0x34);
+    EXPECT_EQ(m68k_data_read16(0xFF9000), 0x1234);
+    EXPECT_EQ(m68k_data_read32(0x0000FE), 0x0000BEEFu);
+}
+
+TEST(BusDeathTest, DataPointerOutsideRomAndRamStops) {
+    EXPECT_EXIT(
+        {
+            SyntheticRom rom;
+            RoutineHarness h(rom, false);
+            m68k_data_pointer(0x320000);
+        },
+        testing::ExitedWithCode(3),
+        "^68000 stopped: the program read data where it has none, at 320000 \\(frame 0, cycle 34\\)\n$");
+}
+
+} // namespace

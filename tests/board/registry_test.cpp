@@ -1,0 +1,51 @@
+// Computed calls by 68000 address.
+#include <gtest/gtest.h>
+
+#include "board/registry.h"
+
+namespace {
+
+int calls_a, calls_b;
+void routine_a(M68kRegs& r) { calls_a++; r.d[0] = 0xA; }
+void routine_b(M68kRegs& r) { calls_b++; r.a[0] = 0xB; }
+M68K_ROUTINE(0x010000, routine_a, "routine_a");
+M68K_ROUTINE(0x010010, routine_b, "routine_b");
+M68K_ROUTINE(0x010020, routine_a, "routine_a"); // a folded routine at a second address
+M68K_ROUTINE(0x010010, routine_b, "routine_b"); // the same registration twice is harmless
+
+TEST(Registry, FindsRoutinesByAddress) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    EXPECT_EQ(m68k_registry_lookup(0x010000), routine_a);
+    EXPECT_EQ(m68k_registry_lookup(0x010020), routine_a);
+    EXPECT_EQ(m68k_registry_lookup(0xFF010010), routine_b); // upper address bits ignored
+    EXPECT_EQ(m68k_registry_lookup(0x010002), nullptr);
+    EXPECT_STREQ(m68k_registry_name(0x010010), "routine_b");
+}
+
+TEST(Registry, CallSitesRunOnlyTheirKnownAddresses) {
+    static const uint32_t known[] = {0x010000, 0x010030};
+    M68kCallSet set{known, 2};
+    M68kRegs regs{};
+    calls_a = calls_b = 0;
+    EXPECT_TRUE(m68k_call_known(set, 0x010000, regs));
+    EXPECT_EQ(regs.d[0], 0xAu);
+    // Registered but not known at this site: runs nothing.
+    EXPECT_FALSE(m68k_call_known(set, 0x010010, regs));
+    // Known but with no routine: runs nothing.
+    EXPECT_FALSE(m68k_call_known(set, 0x010030, regs));
+    EXPECT_EQ(calls_a, 1);
+    EXPECT_EQ(calls_b, 0);
+}
+
+TEST(RegistryDeathTest, TwoRoutinesAtOneAddressAreRefused) {
+    EXPECT_EXIT(
+        {
+            static M68kRoutineRegistration clash(0x010000, routine_b, "routine_b");
+            const char* error = m68k_registry_build();
+            fprintf(stderr, "%s\n", error ? error : "(none)");
+            _exit(error ? 2 : 0);
+        },
+        testing::ExitedWithCode(2), "the routines routine_[ab] and routine_[ab] both start at 010000");
+}
+
+} // namespace
