@@ -1,8 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void build_draw_order_table() {} // not built yet
-void sort_draw_order() {} // not built yet
 void build_sprite_lists() {} // not built yet
 void build_sprite_lists_half_step() {} // not built yet
 void clear_sprite_lists() {} // not built yet
