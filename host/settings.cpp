@@ -1,0 +1,466 @@
+// The settings record and its ini file.
+#include "host/settings.h"
+
+#include <SDL.h>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+
+static_assert(sizeof(PadSnapshot::buttons) == SDL_CONTROLLER_BUTTON_MAX);
+static_assert(sizeof(PadSnapshot::axes) / sizeof(int16_t) == SDL_CONTROLLER_AXIS_MAX);
+
+const char* const binding_names[key_binding_count] = {
+    "p1_up",   "p1_down",    "p1_left",    "p1_right", "p1_shot",    "p1_ball",    "start1",
+    "coin1",   "p2_up",      "p2_down",    "p2_left",  "p2_right",   "p2_shot",    "p2_ball",
+    "start2",  "coin2",      "p3_up",      "p3_down",  "p3_left",    "p3_right",   "p3_shot",
+    "p3_ball", "coin3",      "service",    "menu",     "pause",      "save_state", "load_state",
+    "state_slot", "reset",   "fullscreen", "record",   "quit",
+};
+
+namespace {
+
+const char* const aspect_names[] = {"3:4", "pixels"};
+const char* const scaling_names[] = {"fit", "integer", "stretch"};
+const char* const crt_names[] = {"off", "scanlines", "arcade", "pvm"};
+const char* const recording_names[] = {"1080p", "1440p", "board"};
+const char* const sync_names[] = {"board", "display"};
+const char* const accuracy_names[] = {"mame", "board"};
+
+constexpr DipOption lives_options[] = {{"1", 0x0100}, {"2", 0x0000}, {"3", 0x0300}, {"4", 0x0200}};
+constexpr DipOption difficulty_options[] = {
+    {"easy", 0x0800}, {"normal", 0x0C00}, {"hard", 0x0400}, {"hardest", 0x0000}};
+constexpr DipOption players_options[] = {{"2", 0x2000}, {"3", 0x0000}};
+constexpr DipOption coin_a_options[] = {
+    {"3 coins 1 credit", 0},  {"2 coins 1 credit", 1},  {"1 coin 1 credit", 7},
+    {"1 coin 2 credits", 6},  {"1 coin 3 credits", 5},  {"1 coin 4 credits", 4},
+    {"1 coin 5 credits", 3},  {"1 coin 6 credits", 2}};
+constexpr DipOption coin_b_options[] = {
+    {"3 coins 1 credit", 0x00}, {"2 coins 1 credit", 0x08}, {"1 coin 1 credit", 0x38},
+    {"1 coin 2 credits", 0x30}, {"1 coin 3 credits", 0x28}, {"1 coin 4 credits", 0x20},
+    {"1 coin 5 credits", 0x18}, {"1 coin 6 credits", 0x10}};
+constexpr DipOption two_credits_options[] = {{"off", 0x80}, {"on", 0}};
+constexpr DipOption split_chutes_options[] = {{"off", 0x1000}, {"on", 0}};
+constexpr DipOption shot_to_start_options[] = {{"off", 0x4000}, {"on", 0}};
+constexpr DipOption demo_sounds_options[] = {{"on", 0}, {"off", 0x8000}};
+constexpr DipOption flip_screen_options[] = {{"off", 0x40}, {"on", 0}};
+
+template <size_t N> constexpr int32_t count_of(const DipOption (&)[N]) { return int32_t(N); }
+
+} // namespace
+
+#define DIP_ROW(name, mask, options, help) {name, mask, options, count_of(options), help}
+const DipSwitchDef dip_switch_table[10] = {
+    DIP_ROW("lives", 0x0300, lives_options,
+            "STARTING LIVES PER CREDIT (1, 2, 3 OR 4). TAKES EFFECT ON RESET."),
+    DIP_ROW("difficulty", 0x0C00, difficulty_options,
+            "GAME DIFFICULTY: EASY, NORMAL, HARD OR HARDEST."),
+    DIP_ROW("players", 0x2000, players_options,
+            "CABINET MODE: 2 OR 3 SIMULTANEOUS PLAYERS. TAKES EFFECT ON RESET."),
+    DIP_ROW("coin_a", 0x0007, coin_a_options, "COIN SLOT A COINAGE."),
+    DIP_ROW("coin_b", 0x0038, coin_b_options, "COIN SLOT B COINAGE."),
+    DIP_ROW("two_credits", 0x0080, two_credits_options,
+            "2 CREDITS TO START, 1 CREDIT TO CONTINUE."),
+    DIP_ROW("split_chutes", 0x1000, split_chutes_options, "SEPARATE COIN CHUTES PER PLAYER."),
+    DIP_ROW("shot_to_start", 0x4000, shot_to_start_options,
+            "ALLOW STARTING WITH THE SHOT BUTTON."),
+    DIP_ROW("demo_sounds", 0x8000, demo_sounds_options, "SOUND DURING ATTRACT MODE DEMO."),
+    DIP_ROW("flip_screen", 0x0040, flip_screen_options, "UPSIDE-DOWN CABINET SCREEN FLIP."),
+};
+#undef DIP_ROW
+
+int dip_switch_count() { return 10; }
+
+const char* dip_switch_help(int row) { return dip_switch_table[row].help; }
+
+namespace {
+
+int dip_current_option(const Settings& s, int row) {
+    const DipSwitchDef& d = dip_switch_table[row];
+    for (int i = 0; i < d.option_count; ++i)
+        if ((s.dip_word & d.mask) == d.options[i].value) return i;
+    return -1;
+}
+
+void dip_select(Settings& s, int row, int option) {
+    const DipSwitchDef& d = dip_switch_table[row];
+    s.dip_word = uint16_t((s.dip_word & ~d.mask) | d.options[option].value);
+}
+
+} // namespace
+
+const char* dip_switch_value_text(const Settings& settings, int row) {
+    int i = dip_current_option(settings, row);
+    return i < 0 ? "?" : dip_switch_table[row].options[i].text;
+}
+
+void dip_switch_step(Settings& settings, int row, int delta) {
+    int count = dip_switch_table[row].option_count;
+    int i = dip_current_option(settings, row);
+    dip_select(settings, row, i < 0 ? 0 : (count + i + delta) % count);
+}
+
+bool pad_binding_pressed(const PadSnapshot* pad, const PadInput& input) {
+    if (!pad) return false;
+    if (input.kind == 1)
+        return input.code >= 0 && input.code < SDL_CONTROLLER_BUTTON_MAX && pad->buttons[input.code];
+    if (input.kind == 2)
+        return input.code >= 0 && input.code < SDL_CONTROLLER_AXIS_MAX && pad->axes[input.code] > 10000;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Defaults
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void bind_keys(KeyBinding& b, std::initializer_list<SDL_Scancode> codes) {
+    int i = 0;
+    for (SDL_Scancode c : codes) b.scancodes[i++] = c;
+}
+
+void bind_pad(PadBinding& b, std::initializer_list<SDL_GameControllerButton> buttons) {
+    int i = 0;
+    for (SDL_GameControllerButton c : buttons) b.inputs[i++] = {1, c};
+}
+
+} // namespace
+
+void settings_defaults(Settings& s) {
+    memset(&s, 0, sizeof s);
+    s.dip_word = 0x7FFF;
+    s.accuracy = 0;
+    s.keep_high_scores = s.keep_replays = s.check_updates = s.speedrun_timer = true;
+    s.scale = 3;
+    s.vsync = s.panels = true;
+    s.sound_enabled = true;
+    s.volume = 100;
+    s.latency = 50;
+    s.left_stick = true;
+    s.stick_deadzone = 30;
+    s.state_slot = 1;
+
+    // Each player's keys: up, down, left, right, shot (two), ball (two), then start and coin.
+    struct PlayerKeys {
+        SDL_Scancode dirs[4], shot[2], ball[2], start, coin;
+    };
+    const PlayerKeys players[3] = {
+        {{SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT},
+         {SDL_SCANCODE_LCTRL, SDL_SCANCODE_Z}, {SDL_SCANCODE_LALT, SDL_SCANCODE_X},
+         SDL_SCANCODE_1, SDL_SCANCODE_5},
+        {{SDL_SCANCODE_R, SDL_SCANCODE_F, SDL_SCANCODE_D, SDL_SCANCODE_G},
+         {SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN}, {SDL_SCANCODE_S, SDL_SCANCODE_UNKNOWN},
+         SDL_SCANCODE_2, SDL_SCANCODE_6},
+        {{SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_J, SDL_SCANCODE_L},
+         {SDL_SCANCODE_U, SDL_SCANCODE_UNKNOWN}, {SDL_SCANCODE_O, SDL_SCANCODE_UNKNOWN},
+         SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_7},
+    };
+    for (int p = 0; p < 3; ++p) {
+        int base = p * 8;
+        const PlayerKeys& k = players[p];
+        for (int d = 0; d < 4; ++d) s.keys[base + d].scancodes[0] = k.dirs[d];
+        s.keys[base + 4].scancodes[0] = k.shot[0];
+        s.keys[base + 4].scancodes[1] = k.shot[1];
+        s.keys[base + 5].scancodes[0] = k.ball[0];
+        s.keys[base + 5].scancodes[1] = k.ball[1];
+        bind_pad(s.pads[base + 0], {SDL_CONTROLLER_BUTTON_DPAD_UP});
+        bind_pad(s.pads[base + 1], {SDL_CONTROLLER_BUTTON_DPAD_DOWN});
+        bind_pad(s.pads[base + 2], {SDL_CONTROLLER_BUTTON_DPAD_LEFT});
+        bind_pad(s.pads[base + 3], {SDL_CONTROLLER_BUTTON_DPAD_RIGHT});
+        bind_pad(s.pads[base + 4], {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_B});
+        bind_pad(s.pads[base + 5], {SDL_CONTROLLER_BUTTON_A});
+        if (p < 2) {
+            s.keys[base + 6].scancodes[0] = k.start;
+            s.keys[base + 7].scancodes[0] = k.coin;
+            bind_pad(s.pads[base + 6], {SDL_CONTROLLER_BUTTON_START});
+            bind_pad(s.pads[base + 7], {SDL_CONTROLLER_BUTTON_BACK});
+        }
+    }
+    // Player 3 has no start action: entry 22 is coin3 and entry 23 the service switch.
+    s.keys[22].scancodes[0] = SDL_SCANCODE_7;
+    bind_pad(s.pads[22], {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START});
+    s.keys[23].scancodes[0] = SDL_SCANCODE_9;
+    s.pads[23] = {};
+    bind_keys(s.keys[key_menu], {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F1});
+    bind_keys(s.keys[key_pause], {SDL_SCANCODE_P, SDL_SCANCODE_PAUSE});
+    bind_keys(s.keys[key_save_state], {SDL_SCANCODE_F5});
+    bind_keys(s.keys[key_load_state], {SDL_SCANCODE_F7});
+    bind_keys(s.keys[key_state_slot], {SDL_SCANCODE_F6});
+    bind_keys(s.keys[key_reset], {SDL_SCANCODE_F3});
+    bind_keys(s.keys[key_fullscreen], {SDL_SCANCODE_F11});
+    bind_keys(s.keys[key_record], {SDL_SCANCODE_F12});
+    bind_pad(s.menu_pad, {SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_LEFTSHOULDER});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text helpers
+// ---------------------------------------------------------------------------------------------
+
+bool equals_nocase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = uint8_t(*a), y = uint8_t(*b);
+        if (tolower(x) != tolower(y)) return false;
+        if (!x) return true;
+    }
+}
+
+char* trim_spaces(char* text) {
+    while (*text && isspace(uint8_t(*text))) ++text;
+    size_t n = strlen(text);
+    while (n > 0 && isspace(uint8_t(text[n - 1]))) text[--n] = 0;
+    return text;
+}
+
+bool parse_bool(const char* text, bool& out) {
+    for (const char* t : {"1", "true", "on", "yes"})
+        if (equals_nocase(text, t)) return out = true, true;
+    for (const char* t : {"0", "false", "off", "no"})
+        if (equals_nocase(text, t)) return out = false, true;
+    return false;
+}
+
+namespace {
+
+// Optional sign, then decimal digits; no digits read as 0. Long numbers saturate, so that
+// "99999999999" is above every range rather than wrapping into one.
+int32_t parse_leading_int(const char* text) {
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > INT32_MAX) value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int32_t(value);
+}
+
+bool parse_range(const char* text, int32_t low, int32_t high, int32_t& field) {
+    int32_t v = parse_leading_int(text);
+    if (v < low || v > high) return false;
+    field = v;
+    return true;
+}
+
+template <size_t N> bool parse_name(const char* text, const char* const (&names)[N], int32_t& field) {
+    for (size_t i = 0; i < N; ++i)
+        if (equals_nocase(text, names[i])) return field = int32_t(i), true;
+    return false;
+}
+
+bool has_control_characters(const char* text) {
+    for (; *text; ++text)
+        if (uint8_t(*text) < 0x20 || *text == 0x7F) return true;
+    return false;
+}
+
+// Calls `piece` for each trimmed, non-empty comma-separated piece of the first 255 characters.
+template <typename F> void for_each_list_piece(const char* text, F piece) {
+    char copy[256];
+    snprintf(copy, sizeof copy, "%s", text);
+    char* start = copy;
+    for (;;) {
+        char* comma = strchr(start, ',');
+        if (comma) *comma = 0;
+        char* name = trim_spaces(start);
+        if (*name && !piece(name)) return;
+        if (!comma) return;
+        start = comma + 1;
+    }
+}
+
+int find_binding(const char* key, int count) {
+    for (int i = 0; i < count; ++i)
+        if (equals_nocase(key, binding_names[i])) return i;
+    return -1;
+}
+
+void apply_line(Settings& s, const char* section, const char* key, const char* value) {
+    if (equals_nocase(section, "game")) {
+        if (equals_nocase(key, "accuracy")) parse_name(value, accuracy_names, s.accuracy);
+        else if (equals_nocase(key, "keep_high_scores")) parse_bool(value, s.keep_high_scores);
+        else if (equals_nocase(key, "keep_replays")) parse_bool(value, s.keep_replays);
+        else if (equals_nocase(key, "check_updates")) parse_bool(value, s.check_updates);
+        else if (equals_nocase(key, "speedrun_timer")) parse_bool(value, s.speedrun_timer);
+        else {
+            for (int row = 0; row < dip_switch_count(); ++row) {
+                const DipSwitchDef& d = dip_switch_table[row];
+                if (!equals_nocase(key, d.name)) continue;
+                for (int i = 0; i < d.option_count; ++i)
+                    if (equals_nocase(value, d.options[i].text)) dip_select(s, row, i);
+                break;
+            }
+        }
+    } else if (equals_nocase(section, "window")) {
+        if (equals_nocase(key, "scale")) parse_range(value, 1, 8, s.scale);
+        else if (equals_nocase(key, "fullscreen")) parse_bool(value, s.fullscreen);
+    } else if (equals_nocase(section, "video")) {
+        if (equals_nocase(key, "aspect")) parse_name(value, aspect_names, s.aspect);
+        else if (equals_nocase(key, "scaling")) parse_name(value, scaling_names, s.scaling);
+        else if (equals_nocase(key, "crt")) parse_name(value, crt_names, s.crt);
+        else if (equals_nocase(key, "recording")) parse_name(value, recording_names, s.recording);
+        else if (equals_nocase(key, "sync")) parse_name(value, sync_names, s.sync);
+        else if (equals_nocase(key, "smooth")) parse_bool(value, s.smooth);
+        else if (equals_nocase(key, "vsync")) parse_bool(value, s.vsync);
+        else if (equals_nocase(key, "panels")) parse_bool(value, s.panels);
+    } else if (equals_nocase(section, "sound")) {
+        if (equals_nocase(key, "enabled")) parse_bool(value, s.sound_enabled);
+        else if (equals_nocase(key, "volume")) parse_range(value, 0, 100, s.volume);
+        else if (equals_nocase(key, "latency")) parse_range(value, 15, 200, s.latency);
+    } else if (equals_nocase(section, "files")) {
+        if (equals_nocase(key, "rom") && !has_control_characters(value))
+            snprintf(s.rom_folder, sizeof s.rom_folder, "%s", value);
+    } else if (equals_nocase(section, "keyboard")) {
+        int i = find_binding(key, key_binding_count);
+        if (i >= 0) parse_key_list(value, s.keys[i]);
+    } else if (equals_nocase(section, "gamepad")) {
+        if (equals_nocase(key, "left_stick")) parse_bool(value, s.left_stick);
+        else if (equals_nocase(key, "stick_deadzone")) parse_range(value, 5, 80, s.stick_deadzone);
+        else if (equals_nocase(key, "menu")) parse_pad_list(value, s.menu_pad);
+        else if (int i = find_binding(key, game_action_count); i >= 0) parse_pad_list(value, s.pads[i]);
+    }
+}
+
+// One whole line without its line end; false at the end of the file.
+bool read_line(FILE* file, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = fgetc(file)) != EOF && c != '\n') line.push_back(char(c));
+    return c != EOF || !line.empty();
+}
+
+} // namespace
+
+void parse_key_list(const char* text, KeyBinding& binding) {
+    binding = {};
+    int used = 0;
+    for_each_list_piece(text, [&](const char* name) {
+        SDL_Scancode code = SDL_GetScancodeFromName(name);
+        if (code != SDL_SCANCODE_UNKNOWN) binding.scancodes[used++] = code;
+        return used < 4;
+    });
+}
+
+void parse_pad_list(const char* text, PadBinding& binding) {
+    binding = {};
+    int used = 0;
+    for_each_list_piece(text, [&](const char* name) {
+        SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name);
+        if (button != SDL_CONTROLLER_BUTTON_INVALID) {
+            binding.inputs[used++] = {1, button};
+        } else {
+            SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
+            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                binding.inputs[used++] = {2, axis};
+        }
+        return used < 4;
+    });
+}
+
+const char* settings_load(Settings& settings, const char* path, bool* created) {
+    if (created) *created = false;
+    FILE* file = fopen(path, "rb");
+    if (!file) {
+        const char* error = settings_save(settings, path);
+        if (created) *created = error == nullptr;
+        return error;
+    }
+    std::string buffer;
+    char section[64] = "";
+    while (read_line(file, buffer)) {
+        char* line = trim_spaces(buffer.data());
+        if (!*line || *line == ';' || *line == '#') continue;
+        if (*line == '[') {
+            char* close = strchr(line, ']');
+            if (!close) continue;
+            *close = 0;
+            snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
+            continue;
+        }
+        char* equals = strchr(line, '=');
+        if (!equals || !section[0]) continue;
+        *equals = 0;
+        apply_line(settings, section, trim_spaces(line), trim_spaces(equals + 1));
+    }
+    fclose(file);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const char* on_off(bool v) { return v ? "on" : "off"; }
+
+template <size_t N> const char* name_of(const char* const (&names)[N], int32_t index) {
+    return index >= 0 && size_t(index) < N ? names[index] : names[0];
+}
+
+} // namespace
+
+void write_key_list(FILE* file, const char* name, const KeyBinding& binding) {
+    fprintf(file, "%s = ", name);
+    bool first = true;
+    for (int32_t code : binding.scancodes) {
+        if (code <= 0 || code >= SDL_NUM_SCANCODES) continue;
+        const char* key = SDL_GetScancodeName(SDL_Scancode(code));
+        if (!key || !*key) continue;
+        fprintf(file, "%s%s", first ? "" : ", ", key);
+        first = false;
+    }
+    fputc('\n', file);
+}
+
+void write_pad_list(FILE* file, const char* name, const PadBinding& binding) {
+    fprintf(file, "%s = ", name);
+    bool first = true;
+    for (const PadInput& in : binding.inputs) {
+        const char* text = nullptr;
+        if (in.kind == 1) text = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(in.code));
+        if (in.kind == 2) text = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(in.code));
+        if (!text) continue;
+        fprintf(file, "%s%s", first ? "" : ", ", text);
+        first = false;
+    }
+    fputc('\n', file);
+}
+
+const char* settings_save(const Settings& s, const char* path) {
+    FileReplace replace;
+    FILE* f = file_replace_open(replace, path);
+    if (!f) return "cannot write settings file";
+    fprintf(f, "; Vorlane Trevik settings\n\n");
+    fprintf(f, "[game]\naccuracy = %s\n", s.accuracy == 1 ? "board" : "mame");
+    for (int row = 0; row < dip_switch_count(); ++row)
+        fprintf(f, "%s = %s\n", dip_switch_table[row].name, dip_switch_value_text(s, row));
+    fprintf(f, "keep_high_scores = %s\nkeep_replays = %s\ncheck_updates = %s\nspeedrun_timer = %s\n",
+            on_off(s.keep_high_scores), on_off(s.keep_replays), on_off(s.check_updates),
+            on_off(s.speedrun_timer));
+    fprintf(f, "\n[window]\nscale = %d\nfullscreen = %s\n", s.scale, on_off(s.fullscreen));
+    fprintf(f, "\n[video]\naspect = %s\nscaling = %s\nsmooth = %s\ncrt = %s\nrecording = %s\n",
+            name_of(aspect_names, s.aspect), name_of(scaling_names, s.scaling), on_off(s.smooth),
+            name_of(crt_names, s.crt), name_of(recording_names, s.recording));
+    fprintf(f, "vsync = %s\npanels = %s\nsync = %s\n", on_off(s.vsync), on_off(s.panels),
+            name_of(sync_names, s.sync));
+    fprintf(f, "\n[sound]\nenabled = %s\nvolume = %d\nlatency = %d\n", on_off(s.sound_enabled),
+            s.volume, s.latency);
+    // A folder name with a line break in it would add lines of its own: such a name is not
+    // written.
+    char rom[sizeof s.rom_folder];
+    memcpy(rom, s.rom_folder, sizeof rom);
+    rom[sizeof rom - 1] = 0;
+    fprintf(f, "\n[files]\nrom = %s\n", has_control_characters(rom) ? "" : rom);
+    fprintf(f, "\n[keyboard]\n");
+    for (int i = 0; i < key_binding_count; ++i) write_key_list(f, binding_names[i], s.keys[i]);
+    fprintf(f, "\n[gamepad]\nleft_stick = %s\nstick_deadzone = %d\n", on_off(s.left_stick),
+            s.stick_deadzone);
+    write_pad_list(f, "menu", s.menu_pad);
+    for (int i = 0; i < game_action_count; ++i) write_pad_list(f, binding_names[i], s.pads[i]);
+    return file_replace_commit(replace) ? nullptr : "cannot write settings file";
+}

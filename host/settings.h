@@ -1,0 +1,115 @@
+// The settings record, its ini file, the DIP switch table and the controller binding test.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Up to four SDL scancodes; 0 marks an empty place.
+struct KeyBinding {
+    int32_t scancodes[4];
+};
+
+// One controller input: kind 0 none, 1 button (SDL game-controller button), 2 trigger axis.
+struct PadInput {
+    int32_t kind;
+    int32_t code;
+};
+
+struct PadBinding {
+    PadInput inputs[4];
+};
+
+constexpr int game_action_count = 24;
+constexpr int window_key_count = 9;
+constexpr int key_binding_count = game_action_count + window_key_count;
+
+// Window keys, as indices into Settings::keys.
+enum WindowKey : int {
+    key_menu = 24,
+    key_pause,
+    key_save_state,
+    key_load_state,
+    key_state_slot,
+    key_reset,
+    key_fullscreen,
+    key_record,
+    key_quit,
+};
+
+struct Settings {
+    uint16_t dip_word;
+    int32_t accuracy; // 0 mame, 1 board
+    bool keep_high_scores;
+    bool keep_replays;
+    bool check_updates;
+    bool speedrun_timer;
+    int32_t scale; // 1-8
+    bool fullscreen;
+    int32_t aspect;    // 0 3:4, 1 pixels
+    int32_t scaling;   // 0 fit, 1 integer, 2 stretch
+    bool smooth;
+    int32_t crt;       // 0 off, 1 scanlines, 2 arcade, 3 pvm
+    int32_t recording; // 0 1080p, 1 1440p, 2 board
+    bool vsync;
+    bool panels;
+    int32_t sync; // 0 board, 1 display
+    bool sound_enabled;
+    int32_t volume;  // percent 0-100
+    int32_t latency; // milliseconds 15-200
+    char rom_folder[512];
+    KeyBinding keys[key_binding_count];
+    PadBinding pads[game_action_count];
+    PadBinding menu_pad;
+    bool left_stick;
+    int32_t stick_deadzone; // percent 5-80
+    int32_t state_slot;     // 1-8, not stored in the file
+};
+
+// Names of the 33 key bindings as the file uses them (game actions, then window keys).
+extern const char* const binding_names[key_binding_count];
+
+void settings_defaults(Settings& settings);
+// Reads the file over the record (the caller fills the defaults first). A file that cannot be
+// opened is written with the record as it is; `created` (when given) tells whether that worked.
+const char* settings_load(Settings& settings, const char* path, bool* created);
+// Writes the whole file through a temporary file; the old file stays whole on failure.
+const char* settings_save(const Settings& settings, const char* path);
+
+bool equals_nocase(const char* a, const char* b);
+char* trim_spaces(char* text);
+bool parse_bool(const char* text, bool& out);
+void parse_key_list(const char* text, KeyBinding& binding);
+void parse_pad_list(const char* text, PadBinding& binding);
+void write_key_list(FILE* file, const char* name, const KeyBinding& binding);
+void write_pad_list(FILE* file, const char* name, const PadBinding& binding);
+
+// The DIP switches of the board.
+struct DipOption {
+    const char* text;
+    uint16_t value;
+};
+
+struct DipSwitchDef {
+    const char* name;
+    uint16_t mask;
+    const DipOption* options;
+    int32_t option_count;
+    const char* help;
+};
+
+extern const DipSwitchDef dip_switch_table[10];
+
+int dip_switch_count();
+const char* dip_switch_help(int row);
+const char* dip_switch_value_text(const Settings& settings, int row);
+void dip_switch_step(Settings& settings, int row, int delta);
+
+// A controller's buttons and axes as read once per frame (SDL game-controller numbering).
+struct PadSnapshot {
+    uint8_t buttons[21];
+    int16_t axes[6];
+};
+
+// One alternative of a pad binding on one controller (none when absent): kind 1 while the
+// button is held, kind 2 while the axis is above 10000.
+bool pad_binding_pressed(const PadSnapshot* pad, const PadInput& input);

@@ -1,0 +1,24 @@
+// Files written whole or not at all: the data go to a temporary file beside the target, which
+// replaces the target by a rename only once every write and the close have succeeded.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+struct FileReplace {
+    FILE* file;
+    char path[1024];
+    char temp_path[1100];
+};
+
+// Opens the temporary file for `path`; null when the path is too long or it cannot be created.
+FILE* file_replace_open(FileReplace& replace, const char* path);
+// Flushes, closes and renames the temporary file over the target, checking every step; on any
+// failure the temporary file is removed and the old target stays as it was.
+bool file_replace_commit(FileReplace& replace);
+// Drops the temporary file; the target is not touched.
+void file_replace_abort(FileReplace& replace);
+// One buffer written to `path` through a temporary file.
+bool write_file_replace(const char* path, const void* data, size_t size);
+// Creates a folder; an existing folder counts as success.
+bool make_directory(const char* path);

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/settings.h"
+
+namespace {
+
+std::string temp_dir() {
+    char pattern[] = "/tmp/vorlane_settings_XXXXXX";
+    return mkdtemp(pattern);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+Settings defaults() {
+    Settings s;
+    settings_defaults(s);
+    return s;
+}
+
+// Loads `text` as a whole file over the defaults.
+Settings load_text(const std::string& text) {
+    std::string path = temp_dir() + "/v.ini";
+    write_file(path, text);
+    Settings s = defaults();
+    EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
+    return s;
+}
+
+const char* const default_file =
+    "; Vorlane Trevik settings\n"
+    "\n"
+    "[game]\n"
+    "accuracy = mame\n"
+    "lives = 3\n"
+    "difficulty = normal\n"
+    "players = 2\n"
+    "coin_a = 1 coin 1 credit\n"
+    "coin_b = 1 coin 1 credit\n"
+    "two_credits = off\n"
+    "split_chutes = off\n"
+    "shot_to_start = off\n"
+    "demo_sounds = on\n"
+    "flip_screen = off\n"
+    "keep_high_scores = on\n"
+    "keep_replays = on\n"
+    "check_updates = on\n"
+    "speedrun_timer = on\n"
+    "\n"
+    "[window]\n"
+    "scale = 3\n"
+    "fullscreen = off\n"
+    "\n"
+    "[video]\n"
+    "aspect = 3:4\n"
+    "scaling = fit\n"
+    "smooth = off\n"
+    "crt = off\n"
+    "recording = 1080p\n"
+    "vsync = on\n"
+    "panels = on\n"
+    "sync = board\n"
+    "\n"
+    "[sound]\n"
+    "enabled = on\n"
+    "volume = 100\n"
+    "latency = 50\n"
+    "\n"
+    "[files]\n"
+    "rom = \n"
+    "\n"
+    "[keyboard]\n"
+    "p1_up = Up\n"
+    "p1_down = Down\n"
+    "p1_left = Left\n"
+    "p1_right = Right\n"
+    "p1_shot = Left Ctrl, Z\n"
+    "p1_ball = Left Alt, X\n"
+    "start1 = 1\n"
+    "coin1 = 5\n"
+    "p2_up = R\n"
+    "p2_down = F\n"
+    "p2_left = D\n"
+    "p2_right = G\n"
+    "p2_shot = A\n"
+    "p2_ball = S\n"
+    "start2 = 2\n"
+    "coin2 = 6\n"
+    "p3_up = I\n"
+    "p3_down = K\n"
+    "p3_left = J\n"
+    "p3_right = L\n"
+    "p3_shot = U\n"
+    "p3_ball = O\n"
+    "coin3 = 7\n"
+    "service = 9\n"
+    "menu = Escape, F1\n"
+    "pause = P, Pause\n"
+    "save_state = F5\n"
+    "load_state = F7\n"
+    "state_slot = F6\n"
+    "reset = F3\n"
+    "fullscreen = F11\n"
+    "record = F12\n"
+    "quit = \n"
+    "\n"
+    "[gamepad]\n"
+    "left_stick = on\n"
+    "stick_deadzone = 30\n"
+    "menu = guide, leftshoulder\n"
+    "p1_up = dpup\n"
+    "p1_down = dpdown\n"
+    "p1_left = dpleft\n"
+    "p1_right = dpright\n"
+    "p1_shot = x, b\n"
+    "p1_ball = a\n"
+    "start1 = start\n"
+    "coin1 = back\n"
+    "p2_up = dpup\n"
+    "p2_down = dpdown\n"
+    "p2_left = dpleft\n"
+    "p2_right = dpright\n"
+    "p2_shot = x, b\n"
+    "p2_ball = a\n"
+    "start2 = start\n"
+    "coin2 = back\n"
+    "p3_up = dpup\n"
+    "p3_down = dpdown\n"
+    "p3_left = dpleft\n"
+    "p3_right = dpright\n"
+    "p3_shot = x, b\n"
+    "p3_ball = a\n"
+    "coin3 = back, start\n"
+    "service = \n";
+
+} // namespace
+
+TEST(Settings, MissingFileIsCreatedWithTheDefaultsByteForByte) {
+    std::string path = temp_dir() + "/vorlane.ini";
+    Settings s = defaults();
+    bool created = false;
+    EXPECT_EQ(settings_load(s, path.c_str(), &created), nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(read_file(path), default_file);
+}
+
+TEST(Settings, UnwritableMissingFileReportsAndKeepsDefaults) {
+    Settings s = defaults();
+    bool created = true;
+    EXPECT_STREQ(settings_load(s, "/nonexistent-folder/x/vorlane.ini", &created),
+                 "cannot write settings file");
+    EXPECT_FALSE(created);
+    Settings d = defaults();
+    EXPECT_EQ(memcmp(&s, &d, sizeof s), 0);
+}
+
+TEST(Settings, EveryFieldReadsBackAsSaved) {
+    Settings s = defaults();
+    s.dip_word = 0x0000 | 0x0200 | 0x0400 | 0x0005 | 0x0018 | 0x1000; // some of every switch
+    s.accuracy = 1;
+    s.keep_high_scores = false;
+    s.keep_replays = false;
+    s.check_updates = false;
+    s.speedrun_timer = false;
+    s.scale = 8;
+    s.fullscreen = true;
+    s.aspect = 1;
+    s.scaling = 2;
+    s.smooth = true;
+    s.crt = 3;
+    s.recording = 2;
+    s.vsync = false;
+    s.panels = false;
+    s.sync = 1;
+    s.sound_enabled = false;
+    s.volume = 0;
+    s.latency = 200;
+    // A long folder: its "rom = " line is longer than any fixed line buffer of 512 bytes.
+    memset(s.rom_folder, 'f', sizeof s.rom_folder - 1);
+    s.rom_folder[0] = '/';
+    s.rom_folder[sizeof s.rom_folder - 1] = 0;
+    s.keys[4] = {{SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_5, SDL_SCANCODE_F9}};
+    s.keys[key_quit] = {{SDL_SCANCODE_Q, 0, 0, 0}};
+    s.keys[0] = {};
+    s.pads[5] = {{{2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}, {1, SDL_CONTROLLER_BUTTON_Y}, {}, {}}};
+    s.menu_pad = {{{2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, {}, {}, {}}};
+    s.left_stick = false;
+    s.stick_deadzone = 80;
+    s.state_slot = 1;
+
+    std::string path = temp_dir() + "/v.ini";
+    ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+    Settings back = defaults();
+    ASSERT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
+    EXPECT_EQ(back.dip_word, s.dip_word);
+    EXPECT_EQ(back.accuracy, 1);
+    EXPECT_FALSE(back.keep_high_scores || back.keep_replays || back.check_updates ||
+                 back.speedrun_timer);
+    EXPECT_EQ(back.scale, 8);
+    EXPECT_TRUE(back.fullscreen);
+    EXPECT_EQ(back.aspect, 1);
+    EXPECT_EQ(back.scaling, 2);
+    EXPECT_TRUE(back.smooth);
+    EXPECT_EQ(back.crt, 3);
+    EXPECT_EQ(back.recording, 2);
+    EXPECT_FALSE(back.vsync || back.panels || back.sound_enabled || back.left_stick);
+    EXPECT_EQ(back.sync, 1);
+    EXPECT_EQ(back.volume, 0);
+    EXPECT_EQ(back.latency, 200);
+    EXPECT_STREQ(back.rom_folder, s.rom_folder);
+    EXPECT_EQ(back.stick_deadzone, 80);
+    EXPECT_EQ(memcmp(back.keys, s.keys, sizeof s.keys), 0);
+    EXPECT_EQ(memcmp(back.pads, s.pads, sizeof s.pads), 0);
+    EXPECT_EQ(memcmp(&back.menu_pad, &s.menu_pad, sizeof s.menu_pad), 0);
+    EXPECT_EQ(memcmp(&back, &s, sizeof s), 0);
+}
+
+TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
+    struct Case {
+        const char* text;
+        int32_t Settings::*field;
+        int32_t expected;
+    } cases[] = {
+        {"[window]\nscale = 0\n", &Settings::scale, 3},
+        {"[window]\nscale = 9\n", &Settings::scale, 3},
+        {"[window]\nscale = 8\n", &Settings::scale, 8},
+        {"[window]\nscale = 4294967297\n", &Settings::scale, 3}, // would wrap to 1
+        {"[window]\nscale = -4294967295\n", &Settings::scale, 3},
+        {"[window]\nscale = 5x\n", &Settings::scale, 5}, // leading digits
+        {"[sound]\nvolume = loud\n", &Settings::volume, 0}, // no digits read as 0
+        {"[sound]\nlatency = soon\n", &Settings::latency, 50},
+        {"[sound]\nlatency = 14\n", &Settings::latency, 50},
+        {"[sound]\nlatency = 15\n", &Settings::latency, 15},
+        {"[gamepad]\nstick_deadzone = 81\n", &Settings::stick_deadzone, 30},
+        {"[gamepad]\nstick_deadzone = 5\n", &Settings::stick_deadzone, 5},
+        {"[video]\ncrt = PVM\n", &Settings::crt, 3},
+        {"[video]\ncrt = tv\n", &Settings::crt, 0},
+        {"[video]\nscaling = Integer\n", &Settings::scaling, 1},
+        {"[video]\nsync = display\n", &Settings::sync, 1},
+        {"[game]\naccuracy = exact\n", &Settings::accuracy, 0},
+        {"volume = 10\n[sound]\n", &Settings::volume, 100},          // before any section
+        {"[sound\nvolume = 10\n", &Settings::volume, 100},           // no closing bracket
+        {"[sound]\nvolume 10\n", &Settings::volume, 100},            // no equals sign
+        {"[window]\nvolume = 10\n", &Settings::volume, 100},         // wrong section
+        {"[sound]\n; volume = 10\n# volume = 10\n", &Settings::volume, 100},
+        {"  [ SOUND ] trailing\n  VOLUME   =   40  \n", &Settings::volume, 40},
+        {"[window]\nstate_slot = 5\n[game]\nstate_slot = 5\n", &Settings::state_slot, 1},
+    };
+    for (const Case& c : cases) {
+        Settings s = load_text(c.text);
+        EXPECT_EQ(s.*c.field, c.expected) << c.text;
+    }
+}
+
+TEST(Settings, AFileWithOneLineChangesOnlyThatField) {
+    Settings s = load_text("[sound]\nvolume = 40\n");
+    Settings d = defaults();
+    d.volume = 40;
+    EXPECT_EQ(memcmp(&s, &d, sizeof s), 0);
+}
+
+TEST(Settings, BooleansAndDipSwitches) {
+    struct Case {
+        const char* text;
+        uint16_t dip;
+        bool smooth;
+    } cases[] = {
+        {"[GAME]\nLIVES = 4\n", 0x7EFF, false},
+        {"[game]\nlives = 5\n", 0x7FFF, false},
+        {"[game]\ndifficulty = HARDEST\n", 0x73FF, false},
+        {"[game]\ncoin_a = 3 coins 1 credit\n", 0x7FF8, false},
+        {"[game]\ndemo_sounds = off\nflip_screen = on\n", 0xFFBF, false},
+        {"[game]\nplayers = 3\n", 0x5FFF, false},
+        {"[video]\nsmooth = YES\n", 0x7FFF, true},
+        {"[video]\nsmooth = maybe\n", 0x7FFF, false},
+        {"[video]\nsmooth = true\nsmooth = 0\n", 0x7FFF, false},
+    };
+    for (const Case& c : cases) {
+        Settings s = load_text(c.text);
+        EXPECT_EQ(s.dip_word, c.dip) << c.text;
+        EXPECT_EQ(s.smooth, c.smooth) << c.text;
+    }
+}
+
+TEST(Settings, AnyDipWordReadsBackUnchanged) {
+    for (uint16_t word : {0x0000, 0x1234, 0x7FFF, 0x8001, 0xA5A5, 0xFFFF}) {
+        Settings s = defaults();
+        s.dip_word = word;
+        std::string path = temp_dir() + "/v.ini";
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        Settings back = defaults();
+        back.dip_word = uint16_t(~word);
+        settings_load(back, path.c_str(), nullptr);
+        EXPECT_EQ(back.dip_word, word);
+    }
+}
+
+TEST(Settings, DipSwitchStepWrapsThroughTheOptionsInTableOrder) {
+    Settings s = defaults(); // lives 3
+    const char* expected_up[] = {"4", "1", "2", "3"};
+    for (const char* text : expected_up) {
+        dip_switch_step(s, 0, +1);
+        EXPECT_STREQ(dip_switch_value_text(s, 0), text);
+    }
+    dip_switch_step(s, 3, -1); // coin_a from 1 coin 1 credit back to 2 coins 1 credit
+    EXPECT_STREQ(dip_switch_value_text(s, 3), "2 coins 1 credit");
+    EXPECT_EQ(s.dip_word & 0x0007, 1);
+    EXPECT_EQ(dip_switch_count(), 10);
+    EXPECT_STREQ(dip_switch_help(8), "SOUND DURING ATTRACT MODE DEMO.");
+}
+
+TEST(Settings, KeyAndPadLists) {
+    struct KeyCase {
+        const char* text;
+        KeyBinding expected;
+    } keys[] = {
+        {"Left Ctrl, Nonsense, Z", {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_Z, 0, 0}}},
+        {"A, B, C, D, E", {{SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D}}},
+        {"", {{0, 0, 0, 0}}},
+        {" , ,Space ,", {{SDL_SCANCODE_SPACE, 0, 0, 0}}},
+    };
+    for (const KeyCase& c : keys) {
+        KeyBinding b = {{9, 9, 9, 9}};
+        parse_key_list(c.text, b);
+        EXPECT_EQ(memcmp(&b, &c.expected, sizeof b), 0) << c.text;
+    }
+    struct PadCase {
+        const char* text;
+        PadBinding expected;
+    } pads[] = {
+        {"leftx", {}},
+        {"lefttrigger", {{{2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, {}, {}, {}}}},
+        {"a, righty, righttrigger, b, x, y",
+         {{{1, SDL_CONTROLLER_BUTTON_A}, {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+           {1, SDL_CONTROLLER_BUTTON_B}, {1, SDL_CONTROLLER_BUTTON_X}}}},
+    };
+    for (const PadCase& c : pads) {
+        PadBinding b;
+        memset(&b, 7, sizeof b);
+        parse_pad_list(c.text, b);
+        EXPECT_EQ(memcmp(&b, &c.expected, sizeof b), 0) << c.text;
+    }
+    // An empty line clears the default keys of the action.
+    Settings s = load_text("[keyboard]\np1_shot =\n[gamepad]\nmenu = leftx\npause = a\n");
+    EXPECT_EQ(s.keys[4].scancodes[0], 0);
+    EXPECT_EQ(s.menu_pad.inputs[0].kind, 0);
+    EXPECT_EQ(s.keys[key_pause].scancodes[0], SDL_SCANCODE_P); // window keys not in [gamepad]
+}
+
+TEST(Settings, ControlCharactersNeverReachTheFile) {
+    // A folder name with a line break must not add an ini line of its own.
+    Settings s = defaults();
+    snprintf(s.rom_folder, sizeof s.rom_folder, "/roms\n[sound]\nvolume = 1");
+    std::string path = temp_dir() + "/v.ini";
+    ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+    Settings back = defaults();
+    settings_load(back, path.c_str(), nullptr);
+    EXPECT_EQ(back.volume, 100);
+    EXPECT_STREQ(back.rom_folder, "");
+    // A value with a tab inside is not stored.
+    Settings t = load_text("[files]\nrom = a\tb\n");
+    EXPECT_STREQ(t.rom_folder, "");
+    Settings u = load_text("[files]\nrom =  /my roms/set  \r\n");
+    EXPECT_STREQ(u.rom_folder, "/my roms/set");
+}
+
+TEST(Settings, FailedSaveLeavesNoTraceAndReportsIt) {
+    // The target is a folder that holds a file, so the final rename cannot succeed.
+    std::string dir = temp_dir();
+    std::string path = dir + "/v.ini";
+    mkdir(path.c_str(), 0700);
+    write_file(path + "/keep", "old");
+    Settings s = defaults();
+    EXPECT_STREQ(settings_save(s, path.c_str()), "cannot write settings file");
+    EXPECT_EQ(read_file(path + "/keep"), "old");
+    int entries = 0;
+    for (DIR* d = opendir(dir.c_str()); d;) {
+        dirent* e = readdir(d);
+        if (!e) {
+            closedir(d);
+            break;
+        }
+        if (e->d_name[0] != '.') ++entries;
+    }
+    EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+TEST(Settings, PadBindingPressed) {
+    PadSnapshot pad = {};
+    pad.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
+    pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] = 10001;
+    pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] = 10000;
+    pad.axes[SDL_CONTROLLER_AXIS_LEFTY] = -32768;
+    struct Case {
+        const PadSnapshot* pad;
+        PadInput input;
+        bool pressed;
+    } cases[] = {
+        {&pad, {1, SDL_CONTROLLER_BUTTON_A}, true},
+        {&pad, {1, SDL_CONTROLLER_BUTTON_B}, false},
+        {nullptr, {1, SDL_CONTROLLER_BUTTON_A}, false},
+        {&pad, {0, SDL_CONTROLLER_BUTTON_A}, false},
+        {&pad, {2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, true},
+        {&pad, {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}, false},
+        {&pad, {2, SDL_CONTROLLER_AXIS_LEFTY}, false}, // only the positive half counts
+        {&pad, {1, 99}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pad_binding_pressed(c.pad, c.input), c.pressed);
+}
