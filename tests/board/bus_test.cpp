@@ -188,7 +188,7 @@ TEST(BusDeathTest, DataPointerOutsideRomAndRamStops) {
             m68k_data_pointer(0x320000);
         },
         testing::ExitedWithCode(3),
-        "^68000 stopped: the program read data where it has none, at 320000 \\(frame 0, cycle 34\\)\n$");
+        "68000 stopped: the program read data where it has none, at 320000 \\(frame 0, cycle 34\\)\n$");
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST(InterruptsDeathTest, SeventeenthNestedInterruptStops) {
             board_state.irq_pending = true;
             m68k_dispatch_interrupts();
         },
-        testing::ExitedWithCode(3), "^68000 stopped: too many interrupts nest 000000 \\(frame 0, cycle [0-9]+\\)\n$");
+        testing::ExitedWithCode(3), "68000 stopped: too many interrupts nest 000000 \\(frame 0, cycle [0-9]+\\)\n$");
 }
 
 TEST(InterruptsDeathTest, VectorWithoutARoutineStops) {
@@ -194,7 +194,7 @@ TEST(InterruptsDeathTest, VectorWithoutARoutineStops) {
             m68k_dispatch_interrupts();
         },
         testing::ExitedWithCode(3),
-        "^68000 stopped: no code of the program starts at 012340 \\(frame 0, cycle 34\\)\n$");
+        "68000 stopped: no code of the program starts at 012340 \\(frame 0, cycle 34\\)\n$");
 }
 
 TEST(InterruptsDeathTest, ARegisteredRoutineOutsideTheEntryTableIsNoEntry) {

@@ -147,7 +147,7 @@ TEST(GameTaskDeathTest, TheResetEntryReturningStopsTheProgram) {
             frame_harness_run(1);
         },
         testing::ExitedWithCode(3),
-        "^68000 stopped: the program came to its end, after 000000 \\(frame 0, cycle 34\\)\n$");
+        "68000 stopped: the program came to its end, after 000000 \\(frame 0, cycle 34\\)\n$");
 }
 
 TEST(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {

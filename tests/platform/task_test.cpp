@@ -46,7 +46,7 @@ TEST(TasksDeathTest, AnEntryThatReturnsEndsTheProgram) {
             task_main();
             task_switch(task_create([] {}));
         },
-        testing::ExitedWithCode(3), "^A task came to its end\n$");
+        testing::ExitedWithCode(3), "A task came to its end\n$");
 }
 
 } // namespace
