@@ -1,0 +1,90 @@
+// The two sprite chips: each draws its latched list of 256 eight-byte entries into its own
+// line buffer of pixel values (pen | attribute << 4, 0 = no sprite).
+#include <algorithm>
+#include <cstring>
+
+#include "board/video.h"
+
+namespace {
+
+inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+
+// One 16x16 tile with its top-left corner at (x, y), clipped to columns 0-319 and the lines
+// first-last. Pixel (px, py) comes from decoded pixel (15 - px, 15 - py) where mirrored.
+void draw_sprite_tile(uint16_t* buffer, const uint8_t* pens, int x, int y, bool mirror_x,
+                      bool mirror_y, uint16_t attribute, int first, int last) {
+    if (x < -15 || x > picture_width - 1) return;
+    int px0 = std::max(0, -x), px1 = std::min(15, picture_width - 1 - x);
+    int py0 = std::max(0, first - y), py1 = std::min(15, last - y);
+    for (int py = py0; py <= py1; ++py) {
+        const uint8_t* row = pens + (mirror_y ? 15 - py : py) * 16;
+        uint16_t* out = buffer + (y + py) * picture_width + x;
+        if (mirror_x) {
+            for (int px = px0; px <= px1; ++px) {
+                uint8_t pen = row[15 - px];
+                if (pen) out[px] = static_cast<uint16_t>(pen | attribute);
+            }
+        } else {
+            for (int px = px0; px <= px1; ++px) {
+                uint8_t pen = row[px];
+                if (pen) out[px] = static_cast<uint16_t>(pen | attribute);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void draw_sprite_list(uint16_t* line_buffer, const uint8_t* tiles, uint32_t tile_count,
+                      const uint8_t* list, bool flip, uint64_t frame, int first, int last) {
+    first = std::max(first, first_board_line);
+    last = std::min(last, last_board_line);
+    if (first > last) return;
+    memset(line_buffer + first * picture_width, 0,
+           sizeof(uint16_t) * picture_width * static_cast<size_t>(last - first + 1));
+    if (!tiles || !tile_count) return;
+    bool odd_frame = frame & 1;
+    for (int e = 0; e < 256; ++e) {
+        const uint8_t* entry = list + 8 * e;
+        uint32_t w0 = be16(entry), w1 = be16(entry + 2);
+        if ((w0 & 0x2000) && odd_frame) continue; // blink
+        int across = entry[4] & 15, down = entry[4] >> 4;
+        if (!across || !down) continue;
+        uint16_t attribute = static_cast<uint16_t>(entry[5] << 4);
+        uint32_t first_tile = be16(entry + 6);
+        bool flip_x = w0 & 0x4000, flip_y = w0 & 0x8000;
+        int x_pos = static_cast<int>(w1 & 0x1FF), y_pos = static_cast<int>(w0 & 0x1FF);
+        int x0, y0, step_x, step_y;
+        bool mirror_x, mirror_y;
+        if (!flip) {
+            x0 = x_pos > 384 ? x_pos - 512 : x_pos;
+            y0 = y_pos > 384 ? y_pos - 512 : y_pos;
+            step_x = step_y = 16;
+            mirror_x = !flip_x;
+            mirror_y = !flip_y;
+        } else {
+            x0 = 560 - (x_pos ^ 0x100);
+            if (x0 >= 432) x0 -= 512;
+            y0 = 496 - (y_pos ^ 0x100);
+            if (y0 >= 384) y0 -= 512;
+            step_x = step_y = -16;
+            mirror_x = flip_x;
+            mirror_y = flip_y;
+        }
+        for (int a = 0; a < across; ++a) {
+            int x = x0 + step_x * (flip_x ? across - 1 - a : a);
+            if (x < -15 || x > picture_width - 1) continue;
+            for (int d = 0; d < down; ++d) {
+                int y = y0 + step_y * (flip_y ? down - 1 - d : d);
+                uint32_t tile = (first_tile + static_cast<uint32_t>(a * down + d)) % tile_count;
+                const uint8_t* pens = tiles + static_cast<size_t>(tile) * 256;
+                if (y >= first - 16 && y <= last)
+                    draw_sprite_tile(line_buffer, pens, x, y, mirror_x, mirror_y, attribute, first,
+                                     last);
+                if (y - 512 >= first - 16 && y - 512 <= last)
+                    draw_sprite_tile(line_buffer, pens, x, y - 512, mirror_x, mirror_y, attribute,
+                                     first, last);
+            }
+        }
+    }
+}

@@ -1,0 +1,262 @@
+// The four tilemap layers: layer 1 (text) and layer 2 of chip A, and the opaque back pair of
+// layers 3 and 4 of chip B. Each line is drawn in spans that stay inside one map cell and one
+// scroll group, so a tile word is read and resolved once per span.
+#include <algorithm>
+#include <bit>
+
+#include "board/m68k.h"
+#include "board/video.h"
+
+namespace {
+
+inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+inline uint32_t row_entry(const uint8_t* scroll, uint32_t index) { return be16(scroll + 2 * index); }
+inline uint32_t column_entry(const uint8_t* scroll, uint32_t index) {
+    return be16(scroll + 0x400 + 2 * index);
+}
+
+// The map of a layer as its cell size makes it.
+struct LayerMap {
+    const uint8_t* tile_ram;
+    const uint8_t* source; // decoded cells of the size below
+    uint32_t count;
+    uint32_t bank;         // added to the tile number
+    uint32_t shift;        // 3 for 8x8 cells, 4 for 16x16
+    uint32_t cell_mask;    // cell size - 1
+    uint32_t width_mask;   // map width - 1
+    uint32_t height_mask;  // map height - 1
+    uint32_t cells_across;
+    uint8_t word_flips;    // control byte 2 bits 0-1
+};
+
+LayerMap layer_map(const TileLayerView& layer, bool cells8) {
+    LayerMap map;
+    map.tile_ram = layer.tile_ram;
+    map.source = cells8 ? layer.source8 : layer.source16;
+    map.count = cells8 ? layer.count8 : layer.count16;
+    map.bank = static_cast<uint32_t>((layer.ctrl3 >> 4) & 3) << 12;
+    map.shift = cells8 ? 3 : 4;
+    map.cell_mask = (1u << map.shift) - 1;
+    map.width_mask = (static_cast<uint32_t>(layer.cells_across) << map.shift) - 1;
+    map.height_mask = (static_cast<uint32_t>(layer.cells_down) << map.shift) - 1;
+    map.cells_across = static_cast<uint32_t>(layer.cells_across);
+    map.word_flips = layer.ctrl2 & 3;
+    return map;
+}
+
+// One cell's pens along a span: pen k of the span is row[tx + k * dx].
+struct CellSpan {
+    const uint8_t* row;
+    int tx;
+    int dx;
+    uint32_t colour;
+};
+
+inline CellSpan fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, int dir) {
+    uint32_t column = X >> map.shift, line = Y >> map.shift;
+    uint32_t cell = map.shift == 3 ? line * map.cells_across + column
+                                   : (line & 0x20) << 6 | (column & 0x20) << 5 |
+                                         (line & 31) << 5 | (column & 31);
+    uint32_t word = be16(map.tile_ram + 2 * cell);
+    uint32_t colour = word >> 12;
+    uint32_t x = X & map.cell_mask, y = Y & map.cell_mask;
+    int dx = dir;
+    if ((word & 0x8000) && map.word_flips) {
+        colour &= 7;
+        if (map.word_flips & 1) {
+            x = map.cell_mask - x;
+            dx = -dir;
+        }
+        if (map.word_flips & 2) y = map.cell_mask - y;
+    }
+    uint32_t tile = (map.bank + (word & 0xFFF)) % map.count;
+    uint32_t size = map.cell_mask + 1;
+    return {map.source + (tile * size + y) * size, static_cast<int>(x), dx, colour};
+}
+
+// Pixels until X leaves its cell (or any aligned block of `mask` + 1), moving by dir.
+inline int run_in_block(uint32_t X, uint32_t mask, int dir) {
+    return dir > 0 ? static_cast<int>(mask + 1 - (X & mask)) : static_cast<int>((X & mask) + 1);
+}
+
+inline void draw_span(const CellSpan& cell, const uint32_t* colours, uint32_t* out, uint8_t* marks,
+                      uint8_t mark, int n) {
+    const uint8_t* row = cell.row;
+    int tx = cell.tx;
+    for (int k = 0; k < n; ++k, tx += cell.dx) {
+        uint8_t pen = row[tx];
+        if (!pen) continue;
+        out[k] = colours[pen] | 0xFF000000u;
+        marks[k] |= mark;
+    }
+}
+
+} // namespace
+
+TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, int layer) {
+    TileLayerView view{};
+    const uint16_t* ctrl = layer <= 2 ? board.video_ctrl_a : board.video_ctrl_b;
+    int high = (layer == 2 || layer == 4) ? 8 : 0; // second layer of a chip: the high bytes
+    view.scroll_x = ctrl[high ? 3 : 1];
+    view.scroll_y = ctrl[high ? 4 : 2];
+    view.ctrl1 = static_cast<uint8_t>(ctrl[5] >> high);
+    view.ctrl2 = static_cast<uint8_t>(ctrl[6] >> high);
+    view.ctrl3 = static_cast<uint8_t>(ctrl[7] >> high);
+    view.cells_across = layer == 1 ? 64 : 32;
+    view.cells_down = 32;
+    switch (layer) {
+    case 1:
+        view.tile_ram = board.text_tilemap;
+        view.scroll_ram = board.text_scroll_ram;
+        break;
+    case 2:
+        view.tile_ram = board.layer2_tilemap;
+        view.scroll_ram = board.layer2_scroll_ram;
+        view.colour_bank = 16;
+        break;
+    case 3:
+        view.tile_ram = board.layer3_tilemap;
+        view.scroll_ram = board.layer3_scroll_ram;
+        break;
+    default:
+        view.tile_ram = board.layer4_tilemap;
+        view.scroll_ram = board.layer4_scroll_ram;
+        break;
+    }
+    if (layer <= 2) {
+        view.source8 = video.characters;
+        view.count8 = character_count;
+        view.source16 = video.tiles_a;
+        view.count16 = tiles_a_count;
+        view.colour_mask = 0xF;
+    } else {
+        view.source16 = video.tiles_b;
+        view.count16 = tiles_b_count;
+        view.palette_base = 512;
+    }
+    return view;
+}
+
+void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
+                     uint8_t* priority, bool flip, uint8_t mark, int first, int last) {
+    if (!(layer.ctrl1 & 0x80)) return;
+    first = std::max(first, first_board_line);
+    last = std::min(last, last_board_line);
+    bool cells8 = layer.ctrl2 & 0x80;
+    LayerMap map = layer_map(layer, cells8);
+    if (!map.source || !map.count) return;
+    uint32_t W = map.width_mask + 1, H = map.height_mask + 1;
+    uint32_t r = (layer.ctrl1 >> 3) & 15, m = layer.ctrl1 & 7;
+    uint32_t mode = layer.ctrl2 & 0x60;
+    const uint8_t* scroll = layer.scroll_ram;
+    uint32_t sx = layer.scroll_x, sy = layer.scroll_y;
+    int dir = flip ? -1 : 1;
+
+    if (mode == 0x60) {
+        // Row and column scroll together; a flip mirrors the map.
+        uint32_t group = 1u << (3 + m);
+        uint32_t group_mask = group >= 1024 ? 0 : group - 1; // 0: one group over the whole map
+        uint32_t y = (sy + static_cast<uint32_t>(first)) & map.height_mask;
+        for (int L = first; L <= last; ++L, y = (y + 1) & map.height_mask) {
+            uint32_t* out = picture + (L - first_board_line) * picture_width;
+            uint8_t* marks = priority + L * picture_width;
+            uint32_t x = (sx + row_entry(scroll, y >> r)) & map.width_mask;
+            for (int i = 0; i < picture_width;) {
+                uint32_t X = flip ? map.width_mask - x : x;
+                int n = std::min(picture_width - i, run_in_block(X, map.cell_mask, dir));
+                if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
+                uint32_t Y = (y + column_entry(scroll, (x & 0x1FF) >> (3 + m))) & map.height_mask;
+                if (flip) Y = map.height_mask - Y;
+                CellSpan cell = fetch_cell(map, X, Y, dir);
+                draw_span(cell, palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 +
+                                    layer.palette_base,
+                          out + i, marks + i, mark, n);
+                i += n;
+                x = (x + static_cast<uint32_t>(n)) & map.width_mask;
+            }
+        }
+        return;
+    }
+
+    uint32_t row_shift = 0;
+    if (mode == 0x40) {
+        uint32_t entries = r <= 8 ? 512u >> r : 1u;
+        if (cells8) entries >>= 1;
+        entries = std::clamp(entries, 1u, H);
+        while ((1u << row_shift) < H / entries) ++row_shift;
+    }
+    uint32_t column_shift = 0, column_index_mask = 0;
+    if (mode == 0x20) {
+        uint32_t group = 8u << m;
+        if ((group & 1023) == 0) group = 1024;
+        uint32_t columns = 1024 / group;
+        if (cells8) columns >>= 1;
+        columns = std::max(columns, 1u);
+        uint32_t width = std::max(W / columns, 1u);
+        column_shift = static_cast<uint32_t>(std::countr_zero(width));
+        column_index_mask = m == 7 ? 0 : (64u >> m) - 1;
+    }
+    uint32_t column_block = (1u << column_shift) - 1;
+
+    for (int L = first; L <= last; ++L) {
+        uint32_t* out = picture + (L - first_board_line) * picture_width;
+        uint8_t* marks = priority + L * picture_width;
+        uint32_t line = static_cast<uint32_t>(flip ? 255 - L : L);
+        uint32_t y = (sy + line) & map.height_mask;
+        uint32_t x0 = sx + (mode == 0x40 ? row_entry(scroll, y >> row_shift) : 0);
+        uint32_t X = (x0 + (flip ? picture_width - 1 : 0)) & map.width_mask;
+        for (int i = 0; i < picture_width;) {
+            int n = std::min(picture_width - i, run_in_block(X, map.cell_mask, dir));
+            uint32_t Y = y;
+            if (mode == 0x20) {
+                n = std::min(n, run_in_block(X, column_block, dir));
+                Y = (sy + column_entry(scroll, (X >> column_shift) & column_index_mask) + line) &
+                    map.height_mask;
+            }
+            CellSpan cell = fetch_cell(map, X, Y, dir);
+            draw_span(cell, palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 +
+                                layer.palette_base,
+                      out + i, marks + i, mark, n);
+            i += n;
+            X = (X + static_cast<uint32_t>(dir * n)) & map.width_mask;
+        }
+    }
+}
+
+void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
+                    const uint32_t* palette, uint32_t* picture, bool flip, int first, int last) {
+    if (!(layer3.ctrl1 & 0x80) || (layer3.ctrl2 & 0x80)) return;
+    first = std::max(first, first_board_line);
+    last = std::min(last, last_board_line);
+    LayerMap map3 = layer_map(layer3, false), map4 = layer_map(layer4, false);
+    if (!map3.source || !map4.source || !map3.count || !map4.count) return;
+    // Layer 4 is sized and scrolled with layer 3.
+    map4.width_mask = map3.width_mask = 511;
+    map4.height_mask = map3.height_mask = 511;
+    map4.cells_across = map3.cells_across = 32;
+    bool row_on = layer3.ctrl2 & 0x40, column_on = layer3.ctrl2 & 0x20;
+    uint32_t r = (layer3.ctrl1 >> 3) & 15, m = layer3.ctrl1 & 7;
+    uint32_t group = 1u << (3 + m);
+    uint32_t group_mask = column_on && group < 1024 ? group - 1 : 0;
+    const uint8_t* scroll = layer3.scroll_ram;
+    const uint32_t* colours = palette + 512;
+    int dir = flip ? -1 : 1;
+    uint32_t y = (layer3.scroll_y + static_cast<uint32_t>(first)) & 511;
+    for (int L = first; L <= last; ++L, y = (y + 1) & 511) {
+        uint32_t* out = picture + (L - first_board_line) * picture_width;
+        uint32_t x = (layer3.scroll_x + (row_on ? row_entry(scroll, y >> r) : 0)) & 511;
+        for (int i = 0; i < picture_width;) {
+            uint32_t X = flip ? 511 - x : x;
+            int n = std::min(picture_width - i, run_in_block(X, 15, dir));
+            if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
+            uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
+            if (flip) Y = 511 - Y;
+            CellSpan c3 = fetch_cell(map3, X, Y, dir), c4 = fetch_cell(map4, X, Y, dir);
+            uint32_t* o = out + i;
+            for (int k = 0; k < n; ++k, c3.tx += c3.dx, c4.tx += c4.dx)
+                o[k] = colours[c4.row[c4.tx] << 4 | c3.row[c3.tx]] | 0xFF000000u;
+            i += n;
+            x = (x + static_cast<uint32_t>(n)) & 511;
+        }
+    }
+}
