@@ -141,3 +141,33 @@ inline bool is_object_slot(uint32_t address) {
 inline uint16_t slot_whole(uint32_t slot_address, uint32_t field) {
     return ram_read16(slot_address + field);
 }
+
+// Field access at a slot address that may lie anywhere (an object register handed back by a
+// handler, a link read from a slot): direct in work RAM, through the bus elsewhere.
+inline uint8_t object_read8(uint32_t slot_address, uint32_t field) {
+    uint32_t a = (slot_address + field) & 0xFFFFFF;
+    return work_ram_contains(a, 1) ? ram_read8(a) : bus_read8(a);
+}
+inline uint16_t object_read16(uint32_t slot_address, uint32_t field) {
+    uint32_t a = (slot_address + field) & 0xFFFFFF;
+    return work_ram_contains(a, 2) ? ram_read16(a) : bus_read16(a);
+}
+inline uint32_t object_read32(uint32_t slot_address, uint32_t field) {
+    uint32_t a = (slot_address + field) & 0xFFFFFF;
+    return work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a);
+}
+inline void object_write8(uint32_t slot_address, uint32_t field, uint8_t value) {
+    uint32_t a = (slot_address + field) & 0xFFFFFF;
+    if (work_ram_contains(a, 1)) ram_write8(a, value);
+    else bus_write8(a, value);
+}
+inline void object_write16(uint32_t slot_address, uint32_t field, uint16_t value) {
+    uint32_t a = (slot_address + field) & 0xFFFFFF;
+    if (work_ram_contains(a, 2)) ram_write16(a, value);
+    else bus_write16(a, value);
+}
+inline void object_write32(uint32_t slot_address, uint32_t field, uint32_t value) {
+    uint32_t a = (slot_address + field) & 0xFFFFFF;
+    if (work_ram_contains(a, 4)) ram_write32(a, value);
+    else bus_write32(a, value);
+}

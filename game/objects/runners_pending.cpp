@@ -3,18 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void run_object_group_0(M68kRegs&) {}
-void run_object_group_2(M68kRegs&) {}
-void run_object_group_4(M68kRegs&) {}
-void run_object_group_5(M68kRegs&) {}
-void run_object_group_6(M68kRegs&) {}
-void run_object_group_7(M68kRegs&) {}
-void run_object_group_8(M68kRegs&) {}
-void run_object_group_9(M68kRegs&) {}
-void run_object_group_10(M68kRegs&) {}
-void run_object_groups_3_and_1(M68kRegs&) {}
-void run_object_groups(M68kRegs&) {}
-void update_fixed_objects(M68kRegs&) {}
 void object_00DF32_update(uint32_t) {} OBJECT_HANDLER(0x00DF32, object_00DF32_update);
 void object_idle_update(uint32_t) {} OBJECT_HANDLER(0x00DF36, object_idle_update);
 void cull_offscreen_object(uint32_t) {}
