@@ -1,11 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void build_sprite_lists() {} // not built yet
-void build_sprite_lists_half_step() {} // not built yet
-void clear_sprite_lists() {} // not built yet
-void draw_object_sprites(uint32_t, uint32_t, uint32_t&, uint32_t&) {} // not built yet
-void draw_object_sprites_half_step(uint32_t, uint32_t, uint32_t&, uint32_t&) {} // not built yet
 void update_camera() {} // not built yet
 void move_objects_a(uint32_t&) {} // not built yet
 void move_objects_b(uint32_t&) {} // not built yet
