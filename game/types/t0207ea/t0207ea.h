@@ -20,3 +20,9 @@ void tile_enemy_0220D2_update(uint32_t a0); // 0x0220D2
 void object_022414_update(uint32_t a0); // 0x022414
 void turret_02276A_update(uint32_t a0); // 0x02276A
 void object_022DC4_update(uint32_t a0); // 0x022DC4
+
+// Hit-point steps of set_initial_hit_points (object register a0; d0 low byte h >> 2 or h >> 1;
+// X the carry of the 8-bit addition).
+void hit_points_full(uint32_t a0);
+void hit_points_plus_quarter(uint32_t& d0, uint32_t a0, uint32_t& x);
+void hit_points_plus_half(uint32_t& d0, uint32_t a0, uint32_t& x);

@@ -1,0 +1,113 @@
+// Placeholders for routines whose own code is not written yet, one line each.
+#include "game/objects/objects.h"
+
+// clang-format off
+void spawn_child_object(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void spawn_child_object_offset(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void spawn_object_at(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void spawn_object_at_view(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void count_free_spawn_slots(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void finish_spawn(uint32_t) {} // not built yet
+void scale_spawn_hit_points(uint32_t) {} // not built yet
+void clear_object_slots() {} // not built yet
+void clear_object_codes() {} // not built yet
+void clear_line_scroll() {} // not built yet
+void free_current_object(uint32_t) {} // not built yet
+void set_removal_state(uint32_t) {} // not built yet
+void check_link_timer(uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void set_initial_hit_points(uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
+uint32_t read_rom_long(uint32_t) { return 0; } // not built yet
+uint16_t read_rom_word(uint32_t) { return 0; } // not built yet
+void angle_to_point(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void angle_to_point_scaled(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void direction_from_deltas(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void arctan_search(uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void encode_speed_code(uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void direction_between_points(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void direction_of_velocity(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void velocity_from_direction(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void velocity_from_direction_boosted(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void quantise_heading(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void quantise_heading_value(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void rebuild_velocity_from_heading(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void quantise_heading_capped(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t) {} // not built yet
+void bounce_heading_off_object(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
+void turn_toward_dir16(uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void turn_toward_dir8(uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void turn_toward_dir4(uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void ease_to_target_x(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void ease_to_target_y(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void steer_toward_target_x(uint32_t) {} // not built yet
+void steer_toward_target_y(uint32_t&, uint32_t&, uint32_t) {} // not built yet
+void find_nearest_player(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void find_nearest_player_y(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void hit_test_players(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void rect_overlap(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void notify_parent_hit(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void notify_parent(uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void choose_reaction_bit_1(uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void choose_reaction_bit_2(uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void count_piece_hit(uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void award_piece_hit_score(uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void maybe_spawn_hit_effect(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void spawn_hit_effect(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void place_hit_effect(uint32_t) {} // not built yet
+void award_score_by_index(uint32_t&, uint32_t&, uint32_t) {} // not built yet
+void piece_reaction_006816(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_0068BA(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_0069C8(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_006A78(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_006B28(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_006C4E(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_006E84(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_006EFC(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void piece_reaction_00700E(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006816(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_0068BA(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_0068BA_bit1(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_0068BA_bit2(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_0069C8(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006A78(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006B28(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006B28_solo(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006B28_multi(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006C4E(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006C4E_solo(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006C4E_multi_bit1(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006C4E_multi_bit2(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006E84(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006EFC_solo(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_006EFC_multi(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void reaction_spawn_00700E(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
+void set_draw_key_from_y(uint32_t&, uint32_t&, uint32_t) {} // not built yet
+void set_draw_key_from_y_offset(uint32_t, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void set_draw_key_from_y_minus_32(uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
+void set_draw_key_max(uint32_t&, uint32_t) {} // not built yet
+void clear_draw_key(uint32_t&, uint32_t) {} // not built yet
+void set_draw_key_from_object_y(uint32_t, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void set_draw_key_from_object_key(uint32_t, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void animate_object(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void step_animation_list(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void animate_object_single(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void tick_animation_bytes(uint32_t&, uint32_t, uint32_t, uint32_t) {} // not built yet
+void step_animation_bytes(uint32_t&, uint32_t, uint32_t, uint32_t, bool) {} // not built yet
+void step_flash_animation_bytes(uint32_t&, uint32_t, uint32_t, uint32_t) {} // not built yet
+void step_animation_words(uint32_t&, uint32_t, uint32_t&, uint32_t, uint32_t) {} // not built yet
+void step_flash_animation_words(uint32_t&, uint32_t, uint32_t&, uint32_t, uint32_t) {} // not built yet
+void grid_add_object(uint32_t) {} // not built yet
+void grid_remove_object(uint32_t) {} // not built yet
+void grid_stamp_footprint(uint32_t, uint32_t) {} // not built yet
+void grid_clear_footprint(uint32_t, uint32_t) {} // not built yet
+void grid_stamp_shape(uint32_t, uint32_t) {} // not built yet
+void grid_clear_shape(uint32_t, uint32_t) {} // not built yet
+void draw_tile_block(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void erase_tile_block(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
+void draw_tile_block_pf1(uint32_t, uint32_t&) {} // not built yet
+void draw_tile_block_pf2(uint32_t, uint32_t&) {} // not built yet
+void erase_tile_block_pf1(uint32_t, uint32_t&) {} // not built yet
+void run_stage_placement() {} // not built yet
+void placement_trigger_y_rising() {} // not built yet
+void placement_trigger_x_falling() {} // not built yet
+void placement_trigger_x_rising() {} // not built yet
+void spawn_placement_entry(uint32_t) {} // not built yet
+// clang-format on
