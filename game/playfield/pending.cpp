@@ -1,7 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void update_camera() {} // not built yet
 void move_objects_a(uint32_t&) {} // not built yet
 void move_objects_b(uint32_t&) {} // not built yet
 void move_object_pool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet

@@ -15,7 +15,7 @@ uint16_t key_at(const RoutineHarness& h, uint32_t i) {
 
 TEST(PlayfieldDrawOrder, BuildWritesSlotOrder) {
     SyntheticRom rom;
-    RoutineHarness h(rom);
+    RoutineHarness h(rom, false);
     h.ram.fill(draw_order_table, 4 * draw_order_count, 0xAA);
     build_draw_order_table();
     for (uint32_t i = 0; i < draw_order_count; ++i)
@@ -43,7 +43,7 @@ TEST(PlayfieldDrawOrder, BubblePasses) {
     };
     for (const PassCase& c : cases) {
         SyntheticRom rom;
-        RoutineHarness h(rom);
+        RoutineHarness h(rom, false);
         build_draw_order_table();
         for (uint32_t i = 0; i < draw_order_count; ++i)
             h.ram.w16(0xFEC620 + 0x60 * i + slot::draw_key, c.rest);
@@ -55,7 +55,7 @@ TEST(PlayfieldDrawOrder, BubblePasses) {
 
 TEST(PlayfieldDrawOrder, EqualKeysKeepOrderAndSetStaysWhole) {
     SyntheticRom rom;
-    RoutineHarness h(rom);
+    RoutineHarness h(rom, false);
     build_draw_order_table();
     for (uint32_t i = 0; i < draw_order_count; ++i)
         h.ram.w16(0xFEC620 + 0x60 * i + slot::draw_key, uint16_t((i * 37) % 11));

@@ -77,7 +77,7 @@ TEST(PlayfieldSprites, EntryWordsFromPieceAndSlot) {
     for (const EntryCase& c : cases) {
         SyntheticRom rom;
         put_frame(rom, 1, 0x090000, {c.piece});
-        RoutineHarness h(rom);
+        RoutineHarness h(rom, false);
         clear_sprite_lists();
         build_draw_order_table();
         place(h, table_slot, 1);
@@ -99,7 +99,7 @@ TEST(PlayfieldSprites, ListSelectAndCount) {
     put_frame(rom, 1, 0x090000,
               {{0, 0, 1, 1, 0xA, 0, 0}, {0, 1, 1, 1, 0xB, 0, 0}, {0, 0x80, 1, 1, 0xC, 0, 0}});
     put_frame(rom, 2, 0x090100, {{0, 0, 1, 1, 0xD, 0, 0}});
-    RoutineHarness h(rom);
+    RoutineHarness h(rom, false);
     clear_sprite_lists();
     build_draw_order_table();
     place(h, table_slot, 1);
@@ -141,7 +141,7 @@ TEST(PlayfieldSprites, TableVisibilityAndCodes) {
         SyntheticRom rom;
         put_frame(rom, 1, 0x090000, {{0, 0, 1, 1, 0xA, 0, 0}});
         put_frame(rom, 2, 0x090100, {{0, 0, 1, 1, 0xB, 0, 0}});
-        RoutineHarness h(rom);
+        RoutineHarness h(rom, false);
         clear_sprite_lists();
         build_draw_order_table();
         place(h, table_slot, c.sprite_code);
@@ -181,7 +181,7 @@ TEST(PlayfieldSprites, HalfStepMovesBackByHalfTheVelocity) {
     for (const Case& c : cases) {
         SyntheticRom rom;
         put_frame(rom, 1, 0x090000, {{0, 0, 1, 1, 0xA, 0, 0}});
-        RoutineHarness h(rom);
+        RoutineHarness h(rom, false);
         clear_sprite_lists();
         build_draw_order_table();
         place(h, table_slot, 1);
@@ -198,7 +198,7 @@ TEST(PlayfieldSprites, HalfStepMovesBackByHalfTheVelocity) {
 TEST(PlayfieldSprites, VisitingOrderAroundTheTable) {
     SyntheticRom rom;
     for (uint16_t c = 1; c <= 7; ++c) put_frame(rom, c, 0x090000 + 0x40 * c, {{0, 0, 1, 1, c, 0, 0}});
-    RoutineHarness h(rom);
+    RoutineHarness h(rom, false);
     clear_sprite_lists();
     build_draw_order_table();
     place(h, 0xFF1360 + 0x60, 1); // group 8, late pass
@@ -229,7 +229,7 @@ TEST(PlayfieldSprites, ListTailsAndOverflow) {
         std::vector<Piece> pieces(sizes[k], Piece{0, 0, 1, 1, uint16_t(0x100 + k), 0, 0});
         put_frame(rom, uint16_t(k + 1), 0x090000 + 0x1000 * k, pieces);
     }
-    RoutineHarness h(rom);
+    RoutineHarness h(rom, false);
     clear_sprite_lists();
     build_draw_order_table();
     place(h, table_slot, 2);
@@ -260,7 +260,7 @@ TEST(PlayfieldSprites, ListTailsAndOverflow) {
 
 TEST(PlayfieldSprites, ClearEmptiesBothLists) {
     SyntheticRom rom;
-    RoutineHarness h(rom);
+    RoutineHarness h(rom, false);
     for (uint32_t i = 0; i < 0x800; i += 2) {
         bus_write16(0x340000 + i, 0x1234);
         bus_write16(0x360000 + i, 0x1234);
