@@ -1,6 +1,7 @@
 // The object handler dispatch: an object's handler is the 68000 address in the handler table
 // at its handler id; the dispatch runs the translated routine of that address when the address
 // is one of the handlers the game program has.
+#include "game/objects/objects.h"
 #include "game/objects/runners.h"
 
 namespace {
@@ -46,7 +47,21 @@ const uint32_t object_handler_addresses[] = {
     0x07728A, 0x077302, 0x07734A,
 };
 
+void object_00DF32_thunk(M68kRegs& r) {
+    object_00DF32_update(r.d[6], r.d[7], r.a[object_register]);
+}
+
 } // namespace
+
+M68K_ROUTINE(0x00DF32, object_00DF32_thunk, "object_00DF32_update");
+OBJECT_HANDLER(0x00DF36, object_idle_update);
+OBJECT_HANDLER(0x01BCCE, object_idle_update);
+OBJECT_HANDLER(0x0200B8, object_idle_update);
+OBJECT_HANDLER(0x02EB18, object_idle_update);
+OBJECT_HANDLER(0x063064, object_idle_update);
+OBJECT_HANDLER(0x06647E, object_idle_update);
+OBJECT_HANDLER(0x06753A, object_idle_update);
+OBJECT_HANDLER(0x06A0BC, object_idle_update);
 
 const M68kCallSet object_handler_set = {
     object_handler_addresses, sizeof object_handler_addresses / sizeof object_handler_addresses[0]};
@@ -55,3 +70,12 @@ void call_object_handler(uint32_t handler_address, M68kRegs& regs) {
     // The lookup charges nothing: the runner has charged the table read and the call.
     m68k_call_known(object_handler_set, handler_address, regs);
 }
+
+void object_00DF32_update(uint32_t& d6, uint32_t& d7, uint32_t a0) {
+    charge_bsr_w();
+    set_draw_key_from_y(d6, d7, a0);
+    cycle_charge_return();
+}
+
+// A bare return: the object does nothing in that frame.
+void object_idle_update(uint32_t) { cycle_charge_return(); }

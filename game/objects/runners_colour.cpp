@@ -1,0 +1,189 @@
+// Colour-cycling object types: the colour animator (three layered colour animations) and the
+// colour cycler (one timed script of low palette-group lists). Neither moves or draws; both
+// keep their counters in per-type bytes of the slot.
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+
+namespace {
+
+inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
+
+constexpr uint32_t colour_animator_script = 0x001880;   // (delay, action) byte pairs
+constexpr uint32_t colour_animator_sparse_a = 0x00189C;
+constexpr uint32_t colour_animator_sparse_b = 0x0018A6;
+constexpr uint32_t colour_animator_sparse_c = 0x0018B0;
+constexpr uint32_t colour_animator_hi_lists = 0x0018C2; // longs
+constexpr uint32_t colour_animator_lo_lists = 0x001926; // longs
+constexpr uint32_t colour_cycler_001A24_steps = 0x001A7A; // (delay, list offset) byte pairs
+constexpr uint32_t colour_cycler_001A24_lists = 0x001AA0; // longs
+
+// bset #0,+0x4F(a0); beq: true on the object's first frame.
+bool first_run(uint32_t a0) {
+    uint8_t b = object_read8(a0, slot::anim_index);
+    object_write8(a0, slot::anim_index, b | 1);
+    op(20);
+    return !charge_branch_byte((b & 1) != 0);
+}
+
+// subq.b #1,field(a0); bcc: true when the countdown expired (it was 0).
+bool countdown_expired(uint32_t a0, uint32_t field) {
+    uint8_t b = object_read8(a0, field);
+    object_write8(a0, field, uint8_t(b - 1));
+    op(16);
+    return !charge_branch_byte(b != 0);
+}
+
+void write_byte(uint32_t a0, uint32_t field, uint8_t value) {
+    object_write8(a0, field, value);
+    op(16);
+}
+
+// moveq #0,d0; move.b field(a0),d0
+uint32_t read_offset(uint32_t a0, uint32_t field) {
+    op(4);
+    uint32_t v = object_read8(a0, field);
+    op(12);
+    return v;
+}
+
+void sparse_hi(uint32_t list, uint32_t bank_offset) {
+    cycle_charge_fixed(12, 8); // lea list
+    op(4);                     // moveq offset
+    charge_bsr_w();
+    apply_palette_sparse_hi(bank_offset, list);
+}
+
+} // namespace
+
+OBJECT_HANDLER(0x00173A, colour_animator_00173A_update);
+OBJECT_HANDLER(0x001A24, colour_cycler_001A24_update);
+
+// 0x00173A
+void colour_animator_00173A_update(uint32_t a0) {
+    charge_bra();
+    run_colour_animator(a0);
+}
+
+void run_colour_animator(uint32_t a0) {
+    if (first_run(a0)) {
+        uint32_t hi = rom_read32(colour_animator_hi_lists);
+        cycle_charge_fixed(20, 16);
+        charge_bsr_w();
+        apply_palette_group_list_hi(hi);
+        uint32_t lo = rom_read32(colour_animator_lo_lists);
+        cycle_charge_fixed(20, 16);
+        charge_bsr_w();
+        apply_palette_group_list_lo(lo);
+        write_byte(a0, 0x30, 0);
+        write_byte(a0, 0x31, 8);
+        write_byte(a0, 0x32, 8);
+        object_write16(a0, 0x36, 0);
+        op(16);
+    }
+    // Every 9 frames: the next high list and the other low list.
+    if (countdown_expired(a0, 0x31)) {
+        write_byte(a0, 0x31, 8);
+        uint8_t hi = uint8_t(object_read8(a0, 0x30) + 4);
+        write_byte(a0, 0x30, hi);
+        op(16); // cmpi.b #32
+        if (!charge_branch_byte(hi < 32)) write_byte(a0, 0x30, 20);
+        uint32_t offset = read_offset(a0, 0x30);
+        cycle_charge_fixed(12, 8);
+        uint32_t list = rom_read32(colour_animator_hi_lists + offset);
+        op(18);
+        charge_bsr_w();
+        apply_palette_group_list_hi(list);
+        object_write8(a0, 0x32, object_read8(a0, 0x32) ^ 0x0C);
+        op(20);
+        offset = read_offset(a0, 0x32);
+        cycle_charge_fixed(12, 8);
+        charge_bsr_w();
+        apply_palette_group_list_lo_indexed(offset, colour_animator_lo_lists);
+    }
+    // The sparse colour script.
+    if (countdown_expired(a0, 0x37)) {
+        uint32_t p = read_offset(a0, 0x36);
+        cycle_charge_fixed(12, 8);
+        uint8_t d = rom_read8(colour_animator_script + p);
+        op(14);
+        if (!charge_branch_byte(d != 0)) {
+            write_byte(a0, 0x36, 0);
+            p = 0;
+            op(4);
+            d = rom_read8(colour_animator_script);
+            op(8);
+        }
+        object_write8(a0, 0x37, d); // the pair lasts d + 1 frames
+        op(12);
+        uint8_t action = rom_read8(colour_animator_script + 1 + p);
+        op(14);
+        op(4); // tst.b
+        if (charge_branch_byte(action == 0)) {
+            sparse_hi(colour_animator_sparse_c, 4);
+        } else {
+            op(8);
+            if (charge_branch_byte(action == 4)) {
+                charge_bsr_w();
+                colour_animator_swap_a();
+            } else {
+                op(8);
+                if (charge_branch_byte(action == 8)) {
+                    charge_bsr_w();
+                    colour_animator_swap_b();
+                } else {
+                    op(8);
+                    if (charge_branch_byte(action == 12)) sparse_hi(colour_animator_sparse_c, 0);
+                }
+            }
+        }
+        object_write8(a0, 0x36, uint8_t(object_read8(a0, 0x36) + 2));
+        op(16);
+    }
+    cycle_charge_return();
+}
+
+void colour_animator_swap_a() {
+    sparse_hi(colour_animator_sparse_a, 4);
+    sparse_hi(colour_animator_sparse_b, 0);
+    cycle_charge_return();
+}
+
+void colour_animator_swap_b() {
+    sparse_hi(colour_animator_sparse_a, 0);
+    sparse_hi(colour_animator_sparse_b, 4);
+    cycle_charge_return();
+}
+
+// 0x001A24
+void colour_cycler_001A24_update(uint32_t a0) {
+    if (first_run(a0)) {
+        op(4);
+        cycle_charge_fixed(12, 8);
+        charge_bsr_w();
+        apply_palette_group_list_lo_indexed(0, colour_cycler_001A24_lists);
+        object_write16(a0, 0x30, 0);
+        op(16);
+    }
+    if (countdown_expired(a0, 0x31)) {
+        uint32_t p = read_offset(a0, 0x30);
+        cycle_charge_fixed(12, 8);
+        uint8_t d = rom_read8(colour_cycler_001A24_steps + p);
+        op(14);
+        object_write8(a0, 0x31, d);
+        op(12);
+        if (!charge_branch_byte(d != 0)) {
+            write_byte(a0, 0x30, 0);
+            p = 0;
+            op(4);
+            write_byte(a0, 0x31, rom_read8(colour_cycler_001A24_steps));
+        }
+        uint32_t k = rom_read8(colour_cycler_001A24_steps + 1 + p);
+        op(14);
+        object_write8(a0, 0x30, uint8_t(object_read8(a0, 0x30) + 2));
+        op(16);
+        cycle_charge_fixed(12, 8);
+        charge_bsr_w();
+        apply_palette_group_list_lo_indexed(k, colour_cycler_001A24_lists);
+    }
+    cycle_charge_return();
+}

@@ -1,0 +1,123 @@
+// The palette-effect object type: a one-shot sprite animation with colours of its own. Its
+// start state saves the 32 colours 0x520-0x53F of palette RAM and loads 32 from the program
+// ROM; its run state plays one pass of an animation list, puts the saved colours back and
+// frees the slot.
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+
+namespace {
+
+inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
+
+constexpr uint32_t palette_effect_states = 0x011E64;  // 16 longs, by state
+constexpr uint32_t palette_effect_colours = 0x011EA4; // 32 longs
+constexpr uint32_t effect_colour_block = 0x381480;    // palette entries 0x520-0x53F
+constexpr uint32_t effect_colour_count = 32;
+
+const uint32_t palette_effect_state_addresses[] = {
+    0x011E5E, 0x011F24, 0x011F58, 0x011FDC, 0x012010, 0x012088,
+    0x0120BC, 0x01213C, 0x012170, 0x0121E4, 0x012218,
+};
+const M68kCallSet palette_effect_state_set = {palette_effect_state_addresses, 11};
+
+// Copies 32 longs from `from` to `to` in ascending order: lea, lea, moveq #31, then
+// move.l (a1)+,(a2)+ with dbf.
+void copy_colours(uint32_t from, uint32_t to) {
+    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8);
+    op(4);
+    uint32_t count = effect_colour_count - 1;
+    for (uint32_t i = 0;; ++i) {
+        uint32_t a = from + 4 * i, b = to + 4 * i;
+        uint32_t v = work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a);
+        if (work_ram_contains(b, 4)) ram_write32(b, v);
+        else bus_write32(b, v);
+        cycle_charge_fixed(20, 16);
+        if (!charge_dbcc(count)) break;
+    }
+}
+
+void start_effect(uint32_t a0, uint16_t run_state) {
+    copy_colours(effect_colour_block, saved_effect_colours);
+    copy_colours(palette_effect_colours, effect_colour_block);
+    object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x10);
+    op(20);
+    object_write16(a0, slot::state, run_state);
+    op(16);
+    cycle_charge_return();
+}
+
+void run_effect(uint32_t a0, uint32_t list) {
+    cycle_charge_fixed(12, 8); // lea list,a1
+    uint32_t d0 = 0, d1 = 4, z = 0;
+    op(4); // moveq #4,d1
+    charge_bsr_w();
+    animate_object(d0, d1, a0, list, z);
+    if (!charge_branch_byte(z == 0)) {
+        // The list ended in this call: the saved colours go back and the slot is freed.
+        copy_colours(saved_effect_colours, effect_colour_block);
+        object_write16(a0, slot::handler_id, 0);
+        op(12);
+    }
+    cycle_charge_return();
+}
+
+#define STATE_THUNK(fn)                                                                            \
+    void fn##_thunk(M68kRegs& r) { fn(r.a[object_register]); }
+STATE_THUNK(palette_effect_idle_011E5E)
+STATE_THUNK(palette_effect_start_011F24)
+STATE_THUNK(palette_effect_start_011FDC)
+STATE_THUNK(palette_effect_start_012088)
+STATE_THUNK(palette_effect_start_01213C)
+STATE_THUNK(palette_effect_start_0121E4)
+STATE_THUNK(palette_effect_run_011F58)
+STATE_THUNK(palette_effect_run_012010)
+STATE_THUNK(palette_effect_run_0120BC)
+STATE_THUNK(palette_effect_run_012170)
+STATE_THUNK(palette_effect_run_012218)
+#undef STATE_THUNK
+
+} // namespace
+
+OBJECT_HANDLER(0x011E4E, palette_effect_011E4E_update);
+M68K_ROUTINE(0x011E5E, palette_effect_idle_011E5E_thunk, "palette_effect_idle_011E5E");
+M68K_ROUTINE(0x011F24, palette_effect_start_011F24_thunk, "palette_effect_start_011F24");
+M68K_ROUTINE(0x011FDC, palette_effect_start_011FDC_thunk, "palette_effect_start_011FDC");
+M68K_ROUTINE(0x012088, palette_effect_start_012088_thunk, "palette_effect_start_012088");
+M68K_ROUTINE(0x01213C, palette_effect_start_01213C_thunk, "palette_effect_start_01213C");
+M68K_ROUTINE(0x0121E4, palette_effect_start_0121E4_thunk, "palette_effect_start_0121E4");
+M68K_ROUTINE(0x011F58, palette_effect_run_011F58_thunk, "palette_effect_run_011F58");
+M68K_ROUTINE(0x012010, palette_effect_run_012010_thunk, "palette_effect_run_012010");
+M68K_ROUTINE(0x0120BC, palette_effect_run_0120BC_thunk, "palette_effect_run_0120BC");
+M68K_ROUTINE(0x012170, palette_effect_run_012170_thunk, "palette_effect_run_012170");
+M68K_ROUTINE(0x012218, palette_effect_run_012218_thunk, "palette_effect_run_012218");
+
+// 0x011E4E: runs the state routine named at palette_effect_states + state.
+void palette_effect_011E4E_update(uint32_t a0) {
+    uint16_t state = object_read16(a0, slot::state);
+    op(12);
+    cycle_charge_fixed(12, 8);
+    uint32_t routine =
+        bus_read32((palette_effect_states + uint32_t(int32_t(int16_t(state)))) & 0xFFFFFF);
+    op(18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    M68kRegs regs{};
+    regs.a[object_register] = a0;
+    m68k_call_known(palette_effect_state_set, routine, regs);
+    cycle_charge_return();
+}
+
+// 0x011E5E: does nothing.
+void palette_effect_idle_011E5E(uint32_t) { cycle_charge_return(); }
+
+void palette_effect_start_011F24(uint32_t a0) { start_effect(a0, 36); }
+void palette_effect_start_011FDC(uint32_t a0) { start_effect(a0, 40); }
+void palette_effect_start_012088(uint32_t a0) { start_effect(a0, 44); }
+void palette_effect_start_01213C(uint32_t a0) { start_effect(a0, 48); }
+void palette_effect_start_0121E4(uint32_t a0) { start_effect(a0, 52); }
+
+void palette_effect_run_011F58(uint32_t a0) { run_effect(a0, 0x011F80); }
+void palette_effect_run_012010(uint32_t a0) { run_effect(a0, 0x012038); }
+void palette_effect_run_0120BC(uint32_t a0) { run_effect(a0, 0x0120E4); }
+void palette_effect_run_012170(uint32_t a0) { run_effect(a0, 0x012198); }
+void palette_effect_run_012218(uint32_t a0) { run_effect(a0, 0x012240); }

@@ -1,0 +1,68 @@
+// The script trigger, which sends the stage script to the step in its state word when a
+// player touches it, and the scene actors, which move by shared speed longs.
+#include "game/objects/runners.h"
+
+namespace {
+
+inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
+
+constexpr uint32_t scene_scroll_speed = 0xFF9F7A;   // long 16.16
+constexpr uint32_t scene_scroll_speed_y = 0xFF9F7E; // long 16.16
+constexpr uint32_t scene_drift_speed_x = 0xFF9F82;  // long 16.16
+constexpr uint32_t scene_drift_speed_y = 0xFF9F86;  // long 16.16
+constexpr uint32_t scene_mover_speed_x = 0xFF9FB2;  // long 16.16
+constexpr uint32_t scene_mover_speed_y = 0xFF9FB6;  // long 16.16
+
+// move.l speed,d0; add.l d0,field(a0)
+void add_speed(uint32_t a0, uint32_t field, uint32_t speed) {
+    uint32_t v = ram_read32(speed);
+    op(20);
+    object_write32(a0, field, object_read32(a0, field) + v);
+    op(24);
+}
+
+void move_by(uint32_t a0, uint32_t speed_x, uint32_t speed_y) {
+    add_speed(a0, slot::x, speed_x);
+    add_speed(a0, slot::y, speed_y);
+    cycle_charge_return();
+}
+
+} // namespace
+
+OBJECT_HANDLER(0x01002E, script_trigger_01002E_update);
+OBJECT_HANDLER(0x06B730, scene_scroller_06B730_update);
+OBJECT_HANDLER(0x06B746, scene_mover_06B746_update);
+OBJECT_HANDLER(0x06B75C, scene_drifter_06B75C_update);
+
+// 0x01002E: fires when the object in hit_partner is a player (handler id 4, 8 or 12).
+void script_trigger_01002E_update(uint32_t a0) {
+    uint32_t partner = object_read32(a0, slot::hit_partner);
+    op(16);
+    if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+    op(4); // movea.l d0,a1
+    uint16_t id = object_read16(partner, slot::handler_id);
+    op(8);
+    if (charge_branch_byte(id == 0)) return cycle_charge_return();
+    op(8); // cmpi.w #16,d0
+    if (charge_branch_byte(!(uint16_t(id - 16) & 0x8000))) return cycle_charge_return();
+    ram_write16(stage_script_step, object_read16(a0, slot::state));
+    op(20);
+    object_write16(a0, slot::handler_id, 0);
+    op(12);
+    cycle_charge_return();
+}
+
+// 0x06B730
+void scene_scroller_06B730_update(uint32_t a0) {
+    move_by(a0, scene_scroll_speed, scene_scroll_speed_y);
+}
+
+// 0x06B746
+void scene_mover_06B746_update(uint32_t a0) {
+    move_by(a0, scene_mover_speed_x, scene_mover_speed_y);
+}
+
+// 0x06B75C
+void scene_drifter_06B75C_update(uint32_t a0) {
+    move_by(a0, scene_drift_speed_x, scene_drift_speed_y);
+}
