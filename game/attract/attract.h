@@ -1,6 +1,53 @@
-// Routines of game/attract that other parts of the game call.
+// Routines of game/attract that other parts of the game call: the title sequence and the
+// credit-screen set-up.
 #pragma once
 
 #include <cstdint>
 
 #include "board/m68k.h"
+
+namespace attract {
+constexpr uint32_t title_object_speed = 0xFF9F62;  // long, 16.16
+constexpr uint32_t title_phase_timer = 0xFF9F66;   // word
+constexpr uint32_t title_credit_flag = 0xFF9F68;   // byte
+constexpr uint32_t title_object_slot = 0xFF9F6A;   // long
+constexpr uint32_t title_object_b_slot = 0xFF9F6E; // long
+constexpr uint32_t scene_scroll_speed = 0xFF9F7A;  // long, 16.16
+constexpr uint32_t scene_variables = 0xFF9F62;     // 32 longs
+constexpr uint32_t panel_positions = 0xFEC29A;     // nine longs: line speeds 9-17
+constexpr uint32_t line_speed_34 = 0xFEC2FE;       // long
+constexpr uint32_t line_speed_36 = 0xFEC306;       // long
+constexpr uint32_t panel_line_states = 0xFEC3BF;   // nine bytes: line modes 9-17
+constexpr uint32_t line_mode_34 = 0xFEC3D8;        // byte
+constexpr uint32_t line_mode_36 = 0xFEC3DA;        // byte
+constexpr uint32_t text_page_buffer = 0xFF803E;    // 4 KB
+constexpr uint32_t title_text_page = 0x07BA52;     // ROM, 32 rows x 9 tile words
+constexpr uint32_t title_text_block_a = 0x06B6E2;  // ROM, 10 tile words
+constexpr uint32_t title_text_block_b = 0x06B6F6;  // ROM, 29 tile words
+} // namespace attract
+
+// ---------------------------------------------------------------------------------------------
+// title.cpp: the title sequence and the credit-screen set-up.
+// ---------------------------------------------------------------------------------------------
+
+void run_title_phases();
+void setup_title_screen();
+void setup_credit_screen();
+void run_title_intro();
+void run_title_hold();
+void run_title_outro();
+// d0 the value; a0 the table (0xFEC29A), handed back 36 further.
+void fill_panel_positions(uint32_t d0, uint32_t& a0);
+// d0 the value (low byte); a0 the table (0xFEC3BF), handed back 9 further.
+void fill_panel_line_states(uint32_t d0, uint32_t& a0);
+void reset_panel_positions();
+void preset_panel_positions();
+void reset_panel_states();
+void launch_title_panels();
+void clear_scene_variables();
+void copy_title_text_page();
+void copy_title_text_blocks();
+void spawn_title_object_left();
+void spawn_title_object_right();
+void spawn_title_object_b();
+void park_title_object();

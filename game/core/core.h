@@ -1,9 +1,261 @@
-// Routines of game/core that other parts of the game call.
+// Routines of game/core that other parts of the game call: the exception and reset entries,
+// coins and credits, inputs, scroll and video requests, the screen shake, the per-player
+// vertical-blank steps, the frame waits, sound requests and random numbers, and the video RAM
+// clears and copies.
+//
+// Registers: a routine takes the registers it only reads by value and those it changes (that
+// callers use) by reference, data registers before address registers; then the Z word and the
+// X flag where callers use them. Routines reached by 68000 address are registered next to
+// their code.
 #pragma once
 
 #include <cstdint>
 
 #include "board/m68k.h"
 
+// ---------------------------------------------------------------------------------------------
+// Work RAM, ports and ROM tables of the game core.
+// ---------------------------------------------------------------------------------------------
+
+namespace core {
+// Frame hand-over.
+constexpr uint32_t vblank_count = 0xFEC000;      // word
+constexpr uint32_t frame_ready = 0xFEC002;       // word
+constexpr uint32_t vblank_irq_count = 0xFF8000;  // long
+constexpr uint32_t game_active = 0xFEC54A;       // word
+constexpr uint32_t demo_mode = 0xFF9DDE;         // word
+constexpr uint32_t object_freeze = 0xFEC598;     // word
+
+// Settings from the DIP switches.
+constexpr uint32_t credit_sound_command = 0xFF8004; // word
+constexpr uint32_t dip_inverted = 0xFF8006;         // word
+constexpr uint32_t dip_high_inverted = 0xFF8006;    // byte
+constexpr uint32_t dip_low_inverted = 0xFF8007;     // byte
+constexpr uint32_t difficulty_offset = 0xFF9042;    // word
+constexpr uint32_t difficulty_offset_w = 0xFF9044;  // word
+constexpr uint32_t difficulty_offset_l = 0xFF9046;  // word
+constexpr uint32_t difficulty_offset_saved = 0xFF9DE0; // three words
+constexpr uint32_t three_player_cabinet = 0xFF9048; // byte
+
+// Boot values.
+constexpr uint32_t sprite_latch_value_a = 0xFF98AE; // word
+constexpr uint32_t sprite_latch_value_b = 0xFF98B0; // word
+constexpr uint32_t hud_job_request = 0xFF2D58;      // four bytes
+constexpr uint32_t hud_jobs_hold = 0xFF2D5C;        // word
+constexpr uint32_t ranking_table = 0xFF9DEA;        // 336 bytes
+constexpr uint32_t back_layer_ctrl = 0xFF904A;      // word
+constexpr uint32_t stage_script_base = 0xFF9060;    // long
+constexpr uint32_t stage_script_step = 0xFF9064;    // word
+constexpr uint32_t top_score = 0xFF803A;            // long, BCD
+constexpr uint32_t palette_glow_phase = 0xFF9FF2;   // long
+constexpr uint32_t placement_list_ptr = 0xFF8034;   // long
+
+// Coins and credits.
+constexpr uint32_t credits = 0xFFA1B0;          // word, BCD
+constexpr uint32_t coin_inputs_prev = 0xFFA1B2; // word
+constexpr uint32_t coin_count = 0xFFA1B4;       // word
+constexpr uint32_t chute_credits_1 = 0xFFA1B6;  // chute n at + 6(n-1): credits, count, prev
+constexpr uint32_t chute_stride = 6;
+constexpr uint32_t chute_coin_count_1 = 0xFFA1B8;
+constexpr uint32_t chute_coin_prev_1 = 0xFFA1BA;
+constexpr uint32_t coin_ratio = 0xFFA1C8;          // coins A, coins B, credits A, credits B
+constexpr uint32_t total_credits = 0xFFA1D4;       // word
+constexpr uint32_t coin_meter_pending = 0xFFA1D8;  // word
+constexpr uint32_t coin_meter_timer = 0xFFA1DA;    // word
+constexpr uint32_t credits_before = 0xFFA1DC;      // word
+constexpr uint32_t chute_credits_before_1 = 0xFFA1DE; // three words
+
+// Player inputs, one byte per player in each long (player 1 in the low byte).
+constexpr uint32_t start_held = 0xFF2EC4;
+constexpr uint32_t start_pressed = 0xFF2EC8;
+constexpr uint32_t raw_player_inputs = 0xFF2ECC;
+constexpr uint32_t player_inputs = 0xFF2ED0;
+constexpr uint32_t player_inputs_new = 0xFF2ED4;
+constexpr uint32_t demo_input_ptr = 0xFF2CDC;    // long, ROM address
+constexpr uint32_t demo_input_value = 0xFF2CE0;  // long
+constexpr uint32_t demo_input_frames = 0xFF2CE4; // long
+constexpr uint32_t forced_input_words = 0xFEC58E; // three words
+
+// Scroll registers and video requests.
+constexpr uint32_t fixed_scroll_1_x = 0xFEC004; // words x, y of pairs 1, 2, 3
+constexpr uint32_t fixed_scroll_mode = 0xFEC034;
+constexpr uint32_t fixed_scroll_camera_select = 0xFEC040; // byte
+constexpr uint32_t layer2_follows_camera = 0xFEC03E;      // byte
+constexpr uint32_t layer3_follows_camera = 0xFEC03F;      // byte
+constexpr uint32_t camera_x = 0xFEC5BA;        // word: the whole part of the 16.16 long
+constexpr uint32_t camera_y = 0xFEC5BE;
+constexpr uint32_t view_centre_x = 0xFEC5EA;
+constexpr uint32_t view_centre_y = 0xFEC5EE;
+constexpr uint32_t layer2_stream_y = 0xFEC018;
+constexpr uint32_t layer2_stream_x = 0xFEC01A;
+constexpr uint32_t layer34_stream_y = 0xFEC01C;
+constexpr uint32_t layer34_stream_x = 0xFEC01E;
+constexpr uint32_t job_scroll_2_x = 0xFEC010;
+constexpr uint32_t job_scroll_2_y = 0xFEC012;
+constexpr uint32_t job_scroll_b_x = 0xFEC014;
+constexpr uint32_t job_scroll_b_y = 0xFEC016;
+constexpr uint32_t video_ctrl_request_1 = 0xFEC020;
+constexpr uint32_t video_ctrl_request_2 = 0xFEC022;
+constexpr uint32_t vblank_scroll_job = 0xFEC02A;
+constexpr uint32_t vblank_oneshot_request = 0xFEC02C;
+constexpr uint32_t camera_step_x = 0xFEC5F6; // long
+constexpr uint32_t camera_step_y = 0xFEC5FE; // long
+
+// Screen shake.
+constexpr uint32_t shake_request = 0xFEC613;   // byte
+constexpr uint32_t shake_step = 0xFEC028;      // word
+constexpr uint32_t shake_active = 0xFEC02E;    // word
+constexpr uint32_t shake_amplitude = 0xFEC03A; // long, 16.16
+constexpr uint32_t shake_sound_off = 0xFEC032; // word
+constexpr uint32_t shake_axis_select = 0xFF2972; // word
+constexpr uint32_t auto_scroll_mode = 0xFEC61A;  // byte
+constexpr uint32_t scroll_x = 0xFEC5CA;          // long, 16.16
+constexpr uint32_t scroll_y = 0xFEC5CE;          // long, 16.16
+
+// Players.
+constexpr uint32_t player_slot_1 = 0xFEC620;   // slots 0x60 apart
+constexpr uint32_t player_record_1 = 0xFF2800; // records 0x60 apart
+constexpr uint32_t player_stride = 0x60;
+constexpr uint32_t active_players_mask = 0xFEC5A8;  // byte
+constexpr uint32_t joined_players_mask = 0xFEC5A9;  // byte
+constexpr uint32_t pending_players_mask = 0xFEC5AA; // byte
+constexpr uint32_t active_player_count = 0xFEC59C;  // word
+constexpr uint32_t dropout_message_bits = 0xFEC5AE; // byte
+
+// Sound and random numbers.
+constexpr uint32_t sound_mute = 0xFF8032;    // word
+constexpr uint32_t random_seed = 0xFEC046;   // word
+constexpr uint32_t scene_abort = 0xFF9F72;   // byte
+
+// Title and credit screen.
+constexpr uint32_t title_credit_flag = 0xFF9F68; // byte
+
+// Ports.
+constexpr uint32_t system_port = 0xFF404C;
+constexpr uint32_t inputs_port = 0xFF4582;
+constexpr uint32_t dip_port = 0xFF4672;
+constexpr uint32_t dsw3_port = 0x320000; // byte read; priority_ctrl on write
+constexpr uint32_t sound_command_port = 0xFF4260;
+constexpr uint32_t irq_ack = 0x320004;
+
+// ROM tables, read at run time.
+constexpr uint32_t shake_step_table = 0x0006A2;
+constexpr uint32_t vblank_scroll_job_table = 0x000808;
+constexpr uint32_t tilemap_clear_table = 0x00088C;
+constexpr uint32_t sound_command_table = 0x000B80;
+constexpr uint32_t difficulty_table = 0x077C68;
+constexpr uint32_t coinage_table = 0x077C70;
+constexpr uint32_t ranking_defaults = 0x06AFEE;
+constexpr uint32_t boot_palette = 0x0ECE00;
+constexpr uint32_t fixed_tile_block = 0x0C4000;
+} // namespace core
+
+// ---------------------------------------------------------------------------------------------
+// boot.cpp: the exception entries and the reset entry.
+// ---------------------------------------------------------------------------------------------
+
+[[noreturn]] void halt_on_exception(); // 0x000100 and the ten stubs 0x00010A-0x000152
+void ignore_interrupt();               // 0x000108
+[[noreturn]] void game_reset_entry();  // 0x077C90
+void load_boot_palette();
+void init_ranking_table();
+
+// ---------------------------------------------------------------------------------------------
+// video_clear.cpp: video RAM clears and block copies.
+// ---------------------------------------------------------------------------------------------
+
+void clear_playfield_tilemaps(); // 0x0008BE
+void clear_text_tilemap();       // 0x0008CA
+void clear_tile_ram_1();         // 0x0008D4
+void clear_tile_ram_2();         // 0x0008DE
+void clear_tile_ram_3();         // 0x0008E8
+// a0 source, a1 destination; both end 0x400 further.
+void copy_1k_block(uint32_t& a0, uint32_t& a1);
+// d0 rows - 1, d1 longs per row - 1; a0 source, a1 destination (32 bytes skipped per row).
+void copy_tile_block(uint32_t d0, uint32_t d1, uint32_t& a0, uint32_t& a1);
+// d0 ends -1; a0 ends at the end mark, a1 after the last long written.
+void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1);
+
+// ---------------------------------------------------------------------------------------------
+// coins.cpp: coins, credits and the coin meter (vertical blank).
+// ---------------------------------------------------------------------------------------------
+
+void process_coins();
+// d0 coins per award, d1 credits per award (BCD byte); a0 the coin counter, a1 the credit word.
+void convert_coins_to_credits(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1);
+void pulse_coin_meter();
+
+// ---------------------------------------------------------------------------------------------
+// inputs.cpp: player inputs, start buttons and the demo input stream (vertical blank).
+// ---------------------------------------------------------------------------------------------
+
+// d0: the new held start bits.
+void read_start_buttons(uint32_t& d0);
+void decode_player_inputs();
+void read_player_inputs();
+void play_demo_inputs();
+
+// ---------------------------------------------------------------------------------------------
+// scroll.cpp: scroll registers, video control requests and tilemap clear requests.
+// ---------------------------------------------------------------------------------------------
+
+void write_scroll_registers();
+void reset_scroll_registers();
+void vblank_job_none();            // 0x000824: a bare return
+void write_job_scroll_registers(); // 0x000826
+void draw_fixed_tile_block();      // 0x00086C
+void write_video_ctrl_requests();
+void clear_tilemap_on_request();
+
+// ---------------------------------------------------------------------------------------------
+// shake.cpp: the screen shake states (vertical blank).
+// ---------------------------------------------------------------------------------------------
+
+void shake_idle_step();    // 0x0006C6
+void shake_phase_1_step(); // 0x000704
+void shake_phase_2_step(); // 0x00073C
+void shake_phase_3_step(); // 0x00076E
+void shake_phase_4_step(); // 0x0007A6
+
+// ---------------------------------------------------------------------------------------------
+// player_steps.cpp: per-player vertical-blank steps. a0 the player slot, a1 its record,
+// d0 the player index 0-2.
+// ---------------------------------------------------------------------------------------------
+
+void copy_inputs_to_player_objects();
+void step_player_countdown(uint32_t a0, uint32_t a1);
+void run_player_status_steps();
+void run_player_status_steps_2_3();
+void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1);
+void update_player_drop_and_status(uint32_t d0, uint32_t a0, uint32_t a1); // 0x0003B2
+
+// ---------------------------------------------------------------------------------------------
+// frame_wait.cpp: the frame waits; d0's low word returns the frame count read on entry.
+// ---------------------------------------------------------------------------------------------
+
+// Starts a credited game in place of returning when no game runs and credits exist.
+void wait_frame_and_check_start(uint32_t& d0);
+void wait_vblank(uint32_t& d0);
+
+// ---------------------------------------------------------------------------------------------
+// sound_random.cpp: sound requests, random numbers and the scene skip.
+// ---------------------------------------------------------------------------------------------
+
+// d0 low word: the effect id in, the table word out (unchanged on the early returns); a0 the
+// table address once the conditions pass; X bit 15 of the id.
+void request_sound(uint32_t& d0, uint32_t& a0, uint32_t& x);
+// The same, for callers that use only d0.
+void request_sound(uint32_t& d0);
 // random_seed += 0x9E29; the new seed in the low word of d0, X the carry.
 void random_step(uint32_t& d0, uint32_t& x);
+// The same, for callers that use only d0.
+void random_step(uint32_t& d0);
+void poll_scene_skip();
+
+// ---------------------------------------------------------------------------------------------
+// Main sequence, vertical-blank handler and game flow hub (see pending.cpp until built).
+// ---------------------------------------------------------------------------------------------
+
+void vblank_handler(); // 0x00015A
+[[noreturn]] void main_sequence();
+[[noreturn]] void end_game();

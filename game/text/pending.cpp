@@ -1,3 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/text/text.h"
 void add_player_score(uint32_t, uint32_t) {} // not built yet
+void text_copy_block(uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
+void print_blink_message() {} // not built yet
+void update_player_status(uint32_t, uint32_t) {} // not built yet

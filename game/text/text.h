@@ -7,3 +7,11 @@
 
 // Scoring: adds the packed-BCD amount in d0 to the player named by the object's hit partner.
 void add_player_score(uint32_t d0, uint32_t a0);
+
+// Text primitives: d0 rows - 1, d1 tile words per row - 1; a0 the source, a1 the first
+// destination cell (rows 128 bytes apart).
+void text_copy_block(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1);
+// The attract's blinking message (nothing while the HUD jobs are held).
+void print_blink_message();
+// One frame of a player's name entry: a0 the player slot, a1 its PlayerRecord.
+void update_player_status(uint32_t a0, uint32_t a1);
