@@ -2,13 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void spawn_child_object(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void spawn_child_object_offset(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void spawn_object_at(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void spawn_object_at_view(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void count_free_spawn_slots(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void finish_spawn(uint32_t) {} // not built yet
-void scale_spawn_hit_points(uint32_t) {} // not built yet
 void clear_object_slots() {} // not built yet
 void clear_object_codes() {} // not built yet
 void clear_line_scroll() {} // not built yet
@@ -79,13 +72,6 @@ void reaction_spawn_006E84(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&,
 void reaction_spawn_006EFC_solo(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void reaction_spawn_006EFC_multi(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void reaction_spawn_00700E(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void set_draw_key_from_y(uint32_t&, uint32_t&, uint32_t) {} // not built yet
-void set_draw_key_from_y_offset(uint32_t, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
-void set_draw_key_from_y_minus_32(uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
-void set_draw_key_max(uint32_t&, uint32_t) {} // not built yet
-void clear_draw_key(uint32_t&, uint32_t) {} // not built yet
-void set_draw_key_from_object_y(uint32_t, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void set_draw_key_from_object_key(uint32_t, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void animate_object(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void step_animation_list(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void animate_object_single(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
