@@ -98,3 +98,5 @@ void soundboard_fm_set_busy(void* board, int32_t clocks);
 bool soundboard_fm_busy(void* board);
 // The mixer (mixer.cpp): every output pair before t, then both ADPCM chips up to t.
 void soundboard_mix_until(SoundBoard* board, uint64_t t);
+// One output pair from the FM pair and the two interpolated ADPCM values.
+void soundboard_mix_pair(int32_t fm_left, int32_t fm_right, double a1, double a2, int16_t out[2]);

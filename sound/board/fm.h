@@ -3,6 +3,7 @@
 // layout is fixed (64-bit builds).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -100,8 +101,8 @@ void fm_generate(FmChip* chip, int32_t out[2]);
 void fm_timer_control(FmChip* chip, uint8_t value);
 
 // Tables (fm_tables.cpp).
-extern const uint32_t fm_phase_step_table[768];
-extern const uint32_t fm_eg_increment_table[64];
+extern const std::array<uint32_t, 768> fm_phase_step_table;
+extern const std::array<uint32_t, 64> fm_eg_increment_table;
 extern const uint8_t fm_detune_table[32][4];
 extern const uint16_t fm_dt2_table[4];
 extern const uint16_t fm_algorithm_table[8];

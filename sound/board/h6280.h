@@ -111,11 +111,12 @@ void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
 // ---------------------------------------------------------------------------------------------
 
 // Charges an instruction's documented count, times the speed factor.
+// The timer count keeps falling while the timer is stopped, so it wraps rather than overflows.
 inline void h6280_charge(SoundCpu* cpu, uint32_t cycles) {
-    int32_t n = static_cast<int32_t>(cycles * cpu->speed);
-    cpu->budget -= n;
-    cpu->timer_count -= n;
-    cpu->clock += static_cast<uint32_t>(n);
+    uint32_t n = cycles * cpu->speed;
+    cpu->budget = static_cast<int32_t>(static_cast<uint32_t>(cpu->budget) - n);
+    cpu->timer_count = static_cast<int32_t>(static_cast<uint32_t>(cpu->timer_count) - n);
+    cpu->clock += n;
 }
 
 inline uint32_t h6280_physical(const SoundCpu* cpu, uint16_t logical) {
@@ -138,6 +139,11 @@ void h6280_eor(SoundCpu* cpu, uint8_t operand);
 void h6280_tam(SoundCpu* cpu, uint8_t mask);
 void h6280_tma(SoundCpu* cpu, uint8_t mask);
 void h6280_push(SoundCpu* cpu, uint8_t value);
+// Arms the interrupt check for the end of the instruction after the current one.
+void h6280_arm_interrupt_check(SoundCpu* cpu);
+// The effects of CLI and RTI: a pending interrupt waits for one more instruction.
+void h6280_cli(SoundCpu* cpu);
+void h6280_rti(SoundCpu* cpu);
 uint8_t h6280_pull(SoundCpu* cpu);
 uint8_t h6280_read_logical(SoundCpu* cpu, uint16_t logical);
 void h6280_write_logical(SoundCpu* cpu, uint16_t logical, uint8_t value);

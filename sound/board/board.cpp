@@ -1,0 +1,183 @@
+// The sound board: the sound CPU's address map, the latch, the FM chip's callbacks and the
+// catch-up that keeps the CPU, the FM timers and the mixer on one time line.
+#include <cstring>
+
+#include "sound/soundboard.h"
+
+namespace {
+
+SoundBoard* board_of(void* user) { return static_cast<SoundBoard*>(user); }
+
+// One CPU run is at most this many cycles.
+constexpr uint64_t run_cap = 0x100000;
+
+// Fires every FM timer whose deadline the CPU has reached, earliest first, timer A on a tie.
+void fire_expired_timers(SoundBoard* board) {
+    for (;;) {
+        uint64_t a = board->timer_deadline[0];
+        uint64_t b = board->timer_deadline[1];
+        int index;
+        if (a <= board->cycles_run && (a <= b || b > board->cycles_run))
+            index = 0;
+        else if (b <= board->cycles_run)
+            index = 1;
+        else
+            return;
+        uint64_t deadline = board->timer_deadline[index];
+        soundboard_mix_until(board, deadline);
+        board->timer_deadline[index] = sound_deadline_none;
+        uint64_t saved = board->cpu.clock;
+        board->cpu.clock = deadline;
+        fm_timer_expired(&board->fm, index);
+        board->cpu.clock = saved;
+    }
+}
+
+} // namespace
+
+void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
+    std::memset(board, 0, sizeof(*board));
+    board->rom = regions ? regions->sound_program : nullptr;
+    adpcm_init(&board->adpcm[0], regions ? regions->adpcm_1 : nullptr, sound_sample_rom_size);
+    adpcm_init(&board->adpcm[1], regions ? regions->adpcm_2 : nullptr, sound_sample_rom_size);
+    FmCallbacks callbacks = {board,
+                             soundboard_fm_set_timer,
+                             soundboard_fm_irq,
+                             soundboard_fm_port,
+                             soundboard_fm_set_busy,
+                             soundboard_fm_busy};
+    fm_init(&board->fm, &callbacks);
+    h6280_init(&board->cpu, board, soundboard_read, soundboard_write);
+    soundboard_reset(board);
+}
+
+void soundboard_reset(SoundBoard* board) {
+    std::memset(board->ram, 0, sizeof(board->ram));
+    board->latch = 0;
+    board->cycles_run = 0;
+    board->timer_deadline[0] = board->timer_deadline[1] = sound_deadline_none;
+    board->fm_busy_until = 0;
+    board->out_samples = 0;
+    board->adpcm_samples[0] = board->adpcm_samples[1] = 0;
+    board->adpcm_prev[0] = board->adpcm_prev[1] = 0.0;
+    board->adpcm_cur[0] = board->adpcm_cur[1] = 0.0;
+    for (AdpcmChip& chip : board->adpcm) {
+        adpcm_stop_all(&chip);
+        adpcm_set_bank(&chip, 0);
+    }
+    fm_reset(&board->fm);
+    h6280_reset(&board->cpu);
+}
+
+void soundboard_run_until(SoundBoard* board, uint64_t t) {
+    while (board->cycles_run < t) {
+        uint64_t end = t;
+        if (board->timer_deadline[0] < end) end = board->timer_deadline[0];
+        if (board->timer_deadline[1] < end) end = board->timer_deadline[1];
+        if (end > board->cycles_run) {
+            uint64_t n = end - board->cycles_run;
+            if (n > run_cap) n = run_cap;
+            int32_t ran = h6280_run(&board->cpu, static_cast<int32_t>(n));
+            board->cycles_run += static_cast<uint64_t>(ran > 0 ? ran : 0);
+        }
+        fire_expired_timers(board);
+    }
+    soundboard_mix_until(board, t);
+}
+
+void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle) {
+    uint64_t t = (main_cycle * 537) / 2800;
+    soundboard_run_until(board, t);
+    board->latch = value;
+    h6280_set_line(&board->cpu, 0, 1);
+}
+
+uint8_t soundboard_read(void* user, uint32_t physical) {
+    SoundBoard* board = board_of(user);
+    physical &= 0x1FFFFF;
+    if (physical < sound_program_size) return board->rom ? board->rom[physical] : 0;
+    if (physical >= 0x1F0000 && physical <= 0x1F1FFF) return board->ram[physical - 0x1F0000];
+    switch (physical) {
+    case 0x110000:
+    case 0x110001:
+        soundboard_mix_until(board, board->cpu.clock);
+        return fm_read_status(&board->fm, static_cast<int>(physical & 1));
+    case 0x120000:
+    case 0x120001:
+        soundboard_mix_until(board, board->cpu.clock);
+        return adpcm_status(&board->adpcm[0]);
+    case 0x130000:
+    case 0x130001:
+        soundboard_mix_until(board, board->cpu.clock);
+        return adpcm_status(&board->adpcm[1]);
+    case 0x140000:
+        h6280_set_line(&board->cpu, 0, 0);
+        return board->latch;
+    default:
+        return 0;
+    }
+}
+
+void soundboard_write(void* user, uint32_t physical, uint8_t value) {
+    SoundBoard* board = board_of(user);
+    physical &= 0x1FFFFF;
+    if (physical >= 0x1F0000 && physical <= 0x1F1FFF) {
+        board->ram[physical - 0x1F0000] = value;
+        return;
+    }
+    switch (physical) {
+    case 0x110000:
+    case 0x110001:
+        soundboard_mix_until(board, board->cpu.clock);
+        fm_write(&board->fm, static_cast<int>(physical & 1), value);
+        if (board->fm_write_hook)
+            board->fm_write_hook(board->user, board->cpu.clock, physical & 1, value);
+        break;
+    case 0x120000:
+    case 0x120001:
+    case 0x130000:
+    case 0x130001: {
+        uint32_t k = physical >= 0x130000 ? 1 : 0;
+        soundboard_mix_until(board, board->cpu.clock);
+        adpcm_write_command(&board->adpcm[k], value);
+        if (board->adpcm_write_hook)
+            board->adpcm_write_hook(board->user, board->cpu.clock, k, value);
+        break;
+    }
+    default:
+        break; // ROM and unfitted pages ignore writes
+    }
+}
+
+void soundboard_fm_set_timer(void* user, int index, int32_t clocks) {
+    SoundBoard* board = board_of(user);
+    if (index < 0 || index > 1) return;
+    if (clocks < 0) {
+        board->timer_deadline[index] = sound_deadline_none;
+        return;
+    }
+    uint64_t delay = static_cast<uint64_t>(clocks) * 3 / 4;
+    board->timer_deadline[index] = board->cpu.clock + delay;
+    if (board->cpu.budget > 0 && delay < static_cast<uint64_t>(board->cpu.budget))
+        board->cpu.budget = static_cast<int32_t>(delay);
+}
+
+void soundboard_fm_irq(void* user, int state) { h6280_set_line(&board_of(user)->cpu, 1, state); }
+
+void soundboard_fm_port(void* user, uint8_t value) {
+    SoundBoard* board = board_of(user);
+    soundboard_mix_until(board, board->cpu.clock);
+    adpcm_set_bank(&board->adpcm[0], value & 1);
+    adpcm_set_bank(&board->adpcm[1], (value >> 1) & 1);
+}
+
+void soundboard_fm_set_busy(void* user, int32_t clocks) {
+    SoundBoard* board = board_of(user);
+    uint64_t delay = clocks > 0 ? static_cast<uint64_t>(clocks) * 3 / 4 : 0;
+    board->fm_busy_until = board->cpu.clock + delay;
+}
+
+bool soundboard_fm_busy(void* user) {
+    SoundBoard* board = board_of(user);
+    return board->cpu.clock < board->fm_busy_until;
+}

@@ -1,0 +1,449 @@
+// The FM chip: register writes, timers, preparation of the cached operator values, and the
+// per-sample envelope, phase, LFO, noise and channel output.
+#include <cstring>
+
+#include "sound/board/fm.h"
+
+namespace {
+
+// Register map.
+constexpr int reg_test = 0x01;
+constexpr int reg_kon = 0x08;
+constexpr int reg_noise = 0x0F;
+constexpr int reg_clka_hi = 0x10;
+constexpr int reg_clka_lo = 0x11;
+constexpr int reg_clkb = 0x12;
+constexpr int reg_timer = 0x14;
+constexpr int reg_lfrq = 0x18;
+constexpr int reg_amd = 0x19;
+constexpr int reg_pmd = 0x1A;
+constexpr int reg_ctw = 0x1B;
+constexpr int reg_rl_fb_con = 0x20;
+constexpr int reg_kc = 0x28;
+constexpr int reg_kf = 0x30;
+constexpr int reg_pms_ams = 0x38;
+constexpr int reg_dt1_mul = 0x40;
+constexpr int reg_tl = 0x60;
+constexpr int reg_ks_ar = 0x80;
+constexpr int reg_amsen_d1r = 0xA0;
+constexpr int reg_dt2_d2r = 0xC0;
+constexpr int reg_d1l_rr = 0xE0;
+
+int32_t limit16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+
+void set_irq_line(FmChip* chip) {
+    uint8_t level = (chip->status & chip->irq_mask) != 0;
+    if (level == chip->irq_state) return;
+    chip->irq_state = level;
+    if (chip->callbacks.irq) chip->callbacks.irq(chip->callbacks.user, level);
+}
+
+void timer_set(FmChip* chip, int index, int32_t clocks) {
+    if (chip->callbacks.timer_set) chip->callbacks.timer_set(chip->callbacks.user, index, clocks);
+}
+
+int32_t timer_a_period(const FmChip* chip) {
+    int32_t clka = (chip->regs[reg_clka_hi] << 2) | (chip->regs[reg_clka_lo] & 3);
+    return (1024 - clka) * 64;
+}
+
+int32_t timer_b_period(const FmChip* chip) { return (256 - chip->regs[reg_clkb]) * 16 * 64; }
+
+// Phase step of operator `op` for the PM value `pm`.
+uint32_t phase_step(const FmChip* chip, const FmOperator* op, int32_t pm) {
+    int ch = static_cast<int>(op->channel);
+    int32_t delta = fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6];
+    int pms = (chip->regs[reg_pms_ams + ch] >> 4) & 7;
+    if (pms) delta += pms < 6 ? (pm >> (6 - pms)) : pm * (1 << (pms - 5));
+    int block = (op->block_freq >> 10) & 7;
+    int code = (op->block_freq >> 6) & 15;
+    int fraction = op->block_freq & 63;
+    int32_t eff = (((code - (code >> 2)) << 6) | fraction) + delta;
+    int32_t base;
+    if (eff < 0) {
+        eff += 768;
+        base = block == 0 ? 324 : static_cast<int32_t>(fm_phase_step_table[eff] >> (8 - block));
+    } else if (eff >= 768) {
+        eff -= 768;
+        block += 1;
+        if (eff >= 768) {
+            eff -= 768;
+            block += 1;
+        }
+        base = block > 7 ? 82976 : static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
+    } else {
+        base = static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
+    }
+    return static_cast<uint32_t>(((base + op->detune) * static_cast<int32_t>(op->multiple)) >> 1);
+}
+
+void prepare_operator(FmChip* chip, FmOperator* op) {
+    const uint8_t* r = chip->regs;
+    int ch = static_cast<int>(op->channel);
+    int o = static_cast<int>(op->slot);
+    op->block_freq = static_cast<uint32_t>(((r[reg_kc + ch] & 0x7F) << 6) | (r[reg_kf + ch] >> 2));
+    int keycode = static_cast<int>(op->block_freq >> 8);
+    int dt1 = (r[reg_dt1_mul + o] >> 4) & 7;
+    int32_t detune = fm_detune_table[keycode][dt1 & 3];
+    op->detune = dt1 >= 4 ? -detune : detune;
+    int mul = r[reg_dt1_mul + o] & 15;
+    op->multiple = mul ? static_cast<uint32_t>(mul * 2) : 1;
+    int pms = (r[reg_pms_ams + ch] >> 4) & 7;
+    op->phase_step = ((r[reg_pmd] & 0x7F) && pms) ? 1 : phase_step(chip, op, 0);
+    op->total_level = static_cast<uint32_t>((r[reg_tl + o] & 0x7F) * 8);
+    int d1l = r[reg_d1l_rr + o] >> 4;
+    op->eg_sustain = d1l == 15 ? 0x3E0 : static_cast<uint32_t>(d1l * 32);
+    int ks = r[reg_ks_ar + o] >> 6;
+    int ksr = keycode >> (3 - ks);
+    auto rate = [ksr](int value) {
+        int raw = value * 2;
+        if (raw == 0) return 0;
+        return raw + ksr > 63 ? 63 : raw + ksr;
+    };
+    op->eg_rate[0] = 0;
+    op->eg_rate[1] = static_cast<uint8_t>(rate(r[reg_ks_ar + o] & 0x1F));
+    op->eg_rate[2] = static_cast<uint8_t>(rate(r[reg_amsen_d1r + o] & 0x1F));
+    op->eg_rate[3] = static_cast<uint8_t>(rate(r[reg_dt2_d2r + o] & 0x1F));
+    int rr = (r[reg_d1l_rr + o] & 15) * 4 + 2 + ksr;
+    op->eg_rate[4] = static_cast<uint8_t>(rr > 63 ? 63 : rr);
+    op->eg_rate[5] = 0;
+    op->unused_32 = 0;
+}
+
+void clock_key_state(FmOperator* op) {
+    uint8_t on = op->keyon_live != 0;
+    if (on == op->key_state) return;
+    op->key_state = on;
+    if (on) {
+        if (op->env_state != fm_env_attack) {
+            op->env_state = fm_env_attack;
+            op->phase = 0;
+            if (op->eg_rate[fm_env_attack] >= 62) op->env_attenuation = 0;
+        }
+    } else if (op->env_state != fm_env_release) {
+        op->env_state = fm_env_release;
+    }
+}
+
+void prepare(FmChip* chip) {
+    chip->active_channels = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        bool active = false;
+        for (int k = 0; k < 4; ++k) {
+            FmOperator* op = &chip->op[chip->channel[ch].slots[k] & 31];
+            prepare_operator(chip, op);
+            clock_key_state(op);
+            op->keyon_live &= static_cast<uint8_t>(~4);
+            if (!(op->env_state == fm_env_release && op->env_attenuation >= 0x380)) active = true;
+        }
+        if (active) chip->active_channels |= 1u << ch;
+    }
+    chip->modified_channels = 0;
+    chip->prepare_count = 0;
+}
+
+void clock_envelope(FmOperator* op, uint32_t counter) {
+    if (op->env_state == fm_env_attack && op->env_attenuation == 0) op->env_state = fm_env_decay;
+    if (op->env_state == fm_env_decay && op->env_attenuation >= op->eg_sustain)
+        op->env_state = fm_env_sustain;
+    int rate = op->eg_rate[op->env_state < 6 ? op->env_state : 0] & 63;
+    int shift = rate >> 2;
+    uint32_t c = counter << shift;
+    if (c & 0x7FF) return;
+    int k = static_cast<int>((c >> (shift > 11 ? shift : 11)) & 7);
+    int increment = static_cast<int>((fm_eg_increment_table[rate] >> (4 * k)) & 15);
+    if (op->env_state == fm_env_attack) {
+        if (rate < 62) {
+            int att = op->env_attenuation;
+            op->env_attenuation = static_cast<uint16_t>(att + ((~att * increment) >> 4));
+        }
+    } else {
+        int att = op->env_attenuation + increment;
+        op->env_attenuation = static_cast<uint16_t>(att >= 0x400 ? 0x3FF : att);
+    }
+}
+
+// Noise and LFO for one sample; returns the PM value.
+int32_t clock_noise_and_lfo(FmChip* chip) {
+    const uint8_t* r = chip->regs;
+    int f = 31 - (r[reg_noise] & 0x1F);
+    for (int i = 0; i < 2; ++i) {
+        uint32_t shifted = chip->noise_lfsr << 1;
+        chip->noise_lfsr = shifted | (((shifted >> 17) ^ (shifted >> 14) ^ 1) & 1);
+        if (chip->noise_counter >= f) {
+            chip->noise_counter = 0;
+            chip->noise_state = (chip->noise_lfsr >> 17) & 1;
+        } else {
+            chip->noise_counter += 1;
+        }
+    }
+    uint8_t lfrq = r[reg_lfrq];
+    if (r[reg_test] & 2)
+        chip->lfo_counter = 0;
+    else
+        chip->lfo_counter += static_cast<uint32_t>((lfrq & 0x0F) | 0x10) << (lfrq >> 4);
+    uint32_t index = (chip->lfo_counter >> 22) & 0xFF;
+    uint16_t n = (chip->noise_lfsr >> 17) & 0xFF;
+    chip->lfo_wave[3][(index + 1) & 0xFF] = static_cast<uint16_t>(n * 0x101);
+    uint16_t v = chip->lfo_wave[r[reg_ctw] & 3][index];
+    chip->lfo_am = static_cast<uint8_t>(((v & 0xFF) * (r[reg_amd] & 0x7F)) >> 7);
+    return (static_cast<int8_t>(v >> 8) * (r[reg_pmd] & 0x7F)) >> 7;
+}
+
+int32_t operator_attenuation(const FmChip* chip, const FmOperator* op, int32_t am) {
+    int32_t att = op->env_attenuation + static_cast<int32_t>(op->total_level);
+    if (chip->regs[reg_amsen_d1r + op->slot] & 0x80) att += am;
+    return att > 0x3FF ? 0x3FF : att;
+}
+
+int32_t operator_value(const FmChip* chip, const FmOperator* op, int32_t p, int32_t am,
+                       const uint16_t* sine, const uint16_t* exp) {
+    if (op->env_attenuation > 0x380) return 0;
+    int32_t att = operator_attenuation(chip, op, am);
+    uint16_t s = sine[p & 0x3FF];
+    int32_t x = (s & 0x7FFF) + (att << 2);
+    int32_t shift = x >> 8;
+    int32_t value = shift < 16 ? exp[x & 0xFF] >> shift : 0;
+    return (s & 0x8000) ? -value : value;
+}
+
+int32_t input_of(int code, int32_t op1, int32_t op2, int32_t op3) {
+    switch (code) {
+    case 1: return op1;
+    case 2: return op2;
+    case 3: return op3;
+    case 5: return op1 + op2;
+    case 6: return op1 + op3;
+    case 7: return op2 + op3;
+    default: return 0;
+    }
+}
+
+void channel_output(FmChip* chip, FmChannel* channel, int32_t out[2], const uint16_t* sine,
+                    const uint16_t* exp) {
+    const uint8_t* r = chip->regs;
+    int ch = static_cast<int>(channel->number & 7);
+    int ams = r[reg_pms_ams + ch] & 3;
+    int32_t am = ams ? chip->lfo_am << (ams - 1) : 0;
+    uint8_t control = r[reg_rl_fb_con + ch];
+    int fb = (control >> 3) & 7;
+    int32_t mod = fb ? (channel->feedback[0] + channel->feedback[1]) >> (10 - fb) : 0;
+    const FmOperator* m1 = &chip->op[channel->slots[0] & 31];
+    int32_t op1 = operator_value(chip, m1, static_cast<int32_t>(m1->phase >> 10) + mod, am, sine,
+                                 exp);
+    channel->feedback_in = static_cast<int16_t>(op1);
+    if (!(control & 0xC0)) return;
+    uint16_t alg = fm_algorithm_table[control & 7];
+    const FmOperator* c1 = &chip->op[channel->slots[1] & 31];
+    const FmOperator* m2 = &chip->op[channel->slots[2] & 31];
+    const FmOperator* c2 = &chip->op[channel->slots[3] & 31];
+    int32_t op2 = operator_value(
+        chip, c1, static_cast<int32_t>(c1->phase >> 10) + (((alg & 1) ? op1 : 0) >> 1), am, sine,
+        exp);
+    int32_t op3 = operator_value(
+        chip, m2,
+        static_cast<int32_t>(m2->phase >> 10) + (input_of((alg >> 1) & 7, op1, op2, 0) >> 1), am,
+        sine, exp);
+    int32_t op4;
+    if (ch == 7 && (r[reg_noise] & 0x80)) {
+        int32_t att = operator_attenuation(chip, c2, am);
+        op4 = (att ^ 0x3FF) * 2;
+        if (chip->noise_state == 1) op4 = -op4;
+    } else {
+        op4 = operator_value(
+            chip, c2,
+            static_cast<int32_t>(c2->phase >> 10) + (input_of((alg >> 4) & 7, op1, op2, op3) >> 1),
+            am, sine, exp);
+    }
+    int32_t sum = op4;
+    if (alg & 0x080) sum = limit16(sum + op1);
+    if (alg & 0x100) sum = limit16(sum + op2);
+    if (alg & 0x200) sum = limit16(sum + op3);
+    if (control & 0x40) out[0] += sum;
+    if (control & 0x80) out[1] += sum;
+}
+
+// The DAC's floating-point format keeps nine significant bits below the sign.
+int32_t dac_round(int32_t v) {
+    v = limit16(v);
+    uint32_t magnitude = static_cast<uint32_t>(v < 0 ? -v - 1 : v);
+    int n = 0;
+    while (magnitude >> n) ++n;
+    if (n > 9) v &= ~((1 << (n - 9)) - 1);
+    return v;
+}
+
+void write_register(FmChip* chip, uint8_t reg, uint8_t value) {
+    switch (reg) {
+    case reg_timer:
+        fm_timer_control(chip, value);
+        break;
+    case reg_amd:
+        chip->regs[(value & 0x80) ? reg_pmd : reg_amd] = value;
+        break;
+    case reg_pmd:
+        break;
+    case reg_kon: {
+        chip->regs[reg] = value;
+        const FmChannel& channel = chip->channel[value & 7];
+        for (int k = 0; k < 4; ++k) {
+            FmOperator* op = &chip->op[channel.slots[k] & 31];
+            op->keyon_live = static_cast<uint8_t>((op->keyon_live & ~1) | ((value >> (3 + k)) & 1));
+        }
+        break;
+    }
+    case reg_ctw:
+        chip->regs[reg] = value;
+        if (chip->callbacks.port)
+            chip->callbacks.port(chip->callbacks.user, static_cast<uint8_t>(value >> 6));
+        break;
+    default:
+        chip->regs[reg] = value;
+        break;
+    }
+}
+
+} // namespace
+
+void fm_init(FmChip* chip, const FmCallbacks* callbacks) {
+    fm_sine_table(); // builds the tables once
+    std::memset(chip, 0, sizeof(*chip));
+    if (callbacks) chip->callbacks = *callbacks;
+    for (int ch = 0; ch < 8; ++ch) {
+        FmChannel& c = chip->channel[ch];
+        c.number = static_cast<uint32_t>(ch);
+        c.slots[0] = static_cast<uint8_t>(ch);
+        c.slots[1] = static_cast<uint8_t>(ch + 16);
+        c.slots[2] = static_cast<uint8_t>(ch + 8);
+        c.slots[3] = static_cast<uint8_t>(ch + 24);
+    }
+    for (int s = 0; s < 32; ++s) {
+        chip->op[s].channel = static_cast<uint32_t>(s & 7);
+        chip->op[s].slot = static_cast<uint32_t>(s);
+    }
+    for (int i = 0; i < 256; ++i) {
+        uint8_t am = static_cast<uint8_t>(255 - i);
+        uint8_t pm = static_cast<uint8_t>(i);
+        chip->lfo_wave[0][i] = static_cast<uint16_t>((pm << 8) | am);
+        chip->lfo_wave[1][i] = i < 128 ? 0x7FFF : 0x8000;
+        uint8_t tri = static_cast<uint8_t>((i < 128 ? ~i : i) * 2);
+        uint8_t tri_pm = (i & 0x40) ? tri : static_cast<uint8_t>(~tri);
+        chip->lfo_wave[2][i] = static_cast<uint16_t>((tri_pm << 8) | tri);
+        chip->lfo_wave[3][i] = 0;
+    }
+    chip->noise_lfsr = 1;
+    chip->irq_mask = 3;
+    chip->active_channels = 0xFF;
+    chip->modified_channels = 0xFF;
+    fm_reset(chip);
+}
+
+void fm_reset(FmChip* chip) {
+    chip->status = 0;
+    if (chip->irq_state) {
+        chip->irq_state = 0;
+        if (chip->callbacks.irq) chip->callbacks.irq(chip->callbacks.user, 0);
+    }
+    std::memset(chip->regs, 0, sizeof(chip->regs));
+    for (int ch = 0; ch < 8; ++ch) chip->regs[reg_rl_fb_con + ch] = 0xC0;
+    fm_timer_control(chip, 0);
+    for (FmChannel& c : chip->channel) c.feedback[0] = c.feedback[1] = c.feedback_in = 0;
+    for (FmOperator& op : chip->op) {
+        op.phase = 0;
+        op.env_attenuation = 0x3FF;
+        op.env_state = fm_env_release;
+        op.key_state = 0;
+        op.keyon_live = 0;
+    }
+    chip->modified_channels = 0xFF;
+}
+
+void fm_write(FmChip* chip, int port, uint8_t value) {
+    if ((port & 1) == 0) {
+        chip->address = value;
+        return;
+    }
+    write_register(chip, chip->address, value);
+    chip->modified_channels = 0xFF;
+    if (chip->callbacks.busy_set) chip->callbacks.busy_set(chip->callbacks.user, 64);
+}
+
+uint8_t fm_read_status(FmChip* chip, int port) {
+    if ((port & 1) == 0) return 0xFF;
+    bool busy = chip->callbacks.busy_query && chip->callbacks.busy_query(chip->callbacks.user);
+    return static_cast<uint8_t>((chip->status & 0x7F) | (busy ? 0x80 : 0));
+}
+
+void fm_timer_control(FmChip* chip, uint8_t value) {
+    chip->regs[reg_timer] = value;
+    chip->modified_channels = 0xFF;
+    uint8_t reset = static_cast<uint8_t>(((value >> 4) & 3) | 0x80);
+    chip->status &= static_cast<uint8_t>(~reset);
+    set_irq_line(chip);
+    if (value & 2) {
+        if (!chip->timer_running[1]) {
+            int32_t blocks = (256 - chip->regs[reg_clkb]) * 16 - (chip->total_clocks & 15);
+            timer_set(chip, 1, blocks * 64);
+            chip->timer_running[1] = 1;
+        }
+    } else {
+        timer_set(chip, 1, -1);
+        chip->timer_running[1] = 0;
+    }
+    if (value & 1) {
+        if (!chip->timer_running[0]) {
+            timer_set(chip, 0, timer_a_period(chip));
+            chip->timer_running[0] = 1;
+        }
+    } else {
+        timer_set(chip, 0, -1);
+        chip->timer_running[0] = 0;
+    }
+}
+
+void fm_timer_expired(FmChip* chip, int index) {
+    uint8_t control = chip->regs[reg_timer];
+    if (index == 0) {
+        if (control & 4) {
+            chip->status = static_cast<uint8_t>((chip->status | 1) & 0x7F);
+            set_irq_line(chip);
+        }
+        if (control & 0x80) {
+            for (FmOperator& op : chip->op) op.keyon_live |= 4;
+            chip->modified_channels = 0xFF;
+        }
+        timer_set(chip, 0, timer_a_period(chip));
+    } else if (index == 1) {
+        if (control & 8) {
+            chip->status = static_cast<uint8_t>((chip->status | 2) & 0x7F);
+            set_irq_line(chip);
+        }
+        timer_set(chip, 1, timer_b_period(chip));
+    }
+}
+
+void fm_generate(FmChip* chip, int32_t out[2]) {
+    const uint16_t* sine = fm_sine_table();
+    const uint16_t* exp = fm_exp_table();
+    chip->total_clocks += 1;
+    if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) prepare(chip);
+    chip->env_counter += 1;
+    if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
+    int32_t pm = clock_noise_and_lfo(chip);
+    bool envelope_tick = (chip->env_counter & 3) == 0;
+    uint32_t counter = chip->env_counter >> 2;
+    for (FmChannel& channel : chip->channel) {
+        channel.feedback[0] = channel.feedback[1];
+        channel.feedback[1] = channel.feedback_in;
+        for (int k = 0; k < 4; ++k) {
+            FmOperator* op = &chip->op[channel.slots[k] & 31];
+            if (envelope_tick) clock_envelope(op, counter);
+            op->phase += op->phase_step == 1 ? phase_step(chip, op, pm) : op->phase_step;
+        }
+    }
+    out[0] = out[1] = 0;
+    for (int ch = 0; ch < 8; ++ch)
+        if (chip->active_channels & (1u << ch)) channel_output(chip, &chip->channel[ch], out, sine, exp);
+    out[0] = dac_round(out[0]);
+    out[1] = dac_round(out[1]);
+}

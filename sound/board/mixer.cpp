@@ -1,0 +1,59 @@
+// The output mixer: one FM sample per output pair at 55,937 Hz, and the two ADPCM chips at
+// their own rates, linearly interpolated one chip sample behind the pair's instant.
+#include <cmath>
+
+#include "sound/soundboard.h"
+
+namespace {
+
+constexpr uint64_t adpcm_rate[2] = {sound_adpcm1_hz, sound_adpcm2_hz};
+
+void advance_chip(SoundBoard* board, int k) {
+    board->adpcm_prev[k] = board->adpcm_cur[k];
+    board->adpcm_cur[k] = adpcm_next_sample(&board->adpcm[k]);
+    board->adpcm_samples[k] += 1;
+}
+
+// The chip's value at output pair n.
+double chip_at_pair(SoundBoard* board, int k, uint64_t n) {
+    uint64_t r = adpcm_rate[k];
+    while (board->adpcm_samples[k] * sound_output_hz <= n * r) advance_chip(board, k);
+    uint64_t numerator = n * r - (board->adpcm_samples[k] - 1) * sound_output_hz;
+    double f = static_cast<double>(numerator) / static_cast<double>(sound_output_hz);
+    return board->adpcm_prev[k] + f * (board->adpcm_cur[k] - board->adpcm_prev[k]);
+}
+
+int16_t to_sample(double v) {
+    double scaled = v * 32768.0;
+    if (!(scaled > -32768.0)) return -32768; // NaN included
+    if (scaled >= 32767.0) return 32767;
+    long rounded = std::lround(scaled);
+    return static_cast<int16_t>(rounded < -32768 ? -32768 : (rounded > 32767 ? 32767 : rounded));
+}
+
+} // namespace
+
+void soundboard_mix_pair(int32_t fm_left, int32_t fm_right, double a1, double a2,
+                         int16_t out[2]) {
+    double mix = a2 * 0.18 + a1 * 0.46;
+    out[0] = to_sample(fm_left / 32768.0 * 0.36 + mix);
+    out[1] = to_sample(fm_right / 32768.0 * 0.36 + mix);
+}
+
+void soundboard_mix_until(SoundBoard* board, uint64_t t) {
+    while (board->out_samples * sound_cpu_hz < t * sound_output_hz) {
+        uint64_t n = board->out_samples;
+        double a1 = chip_at_pair(board, 0, n);
+        double a2 = chip_at_pair(board, 1, n);
+        int32_t fm[2];
+        fm_generate(&board->fm, fm);
+        board->out_samples += 1;
+        if (board->sample_sink) {
+            int16_t out[2];
+            soundboard_mix_pair(fm[0], fm[1], a1, a2, out);
+            board->sample_sink(board->user, out[0], out[1]);
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+        while (board->adpcm_samples[k] * sound_cpu_hz < t * adpcm_rate[k]) advance_chip(board, k);
+}

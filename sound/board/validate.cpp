@@ -1,0 +1,80 @@
+// Refuses a loaded state image whose index fields would send the board out of its tables.
+#include <cmath>
+
+#include "sound/soundboard.h"
+
+namespace {
+
+const char* validate_cpu(const SoundCpu& cpu) {
+    if (cpu.speed != 1 && cpu.speed != 4) return "sound CPU speed is neither 1 nor 4";
+    if (cpu.timer_reload < 0x400 || cpu.timer_reload > 0x20000 || (cpu.timer_reload & 0x3FF))
+        return "sound CPU timer reload out of range";
+    if (cpu.timer_enabled > 1) return "sound CPU timer state out of range";
+    if (cpu.timer_enabled && (cpu.timer_count <= -0x100000 || cpu.timer_count > 0x20000))
+        return "sound CPU timer count out of range";
+    if (cpu.irq_mask > 7) return "sound CPU interrupt mask out of range";
+    if (cpu.irq_check_delay > 2) return "sound CPU interrupt check out of range";
+    if (cpu.nmi_pending > 1 || cpu.irq1_line > 1 || cpu.irq2_line > 1 || cpu.timer_line > 1)
+        return "sound CPU interrupt line out of range";
+    return nullptr;
+}
+
+const char* validate_fm(const FmChip& fm) {
+    for (uint32_t ch = 0; ch < 8; ++ch) {
+        const FmChannel& c = fm.channel[ch];
+        if (c.number != ch) return "FM channel number out of range";
+        if (c.slots[0] != ch || c.slots[1] != ch + 16 || c.slots[2] != ch + 8 ||
+            c.slots[3] != ch + 24)
+            return "FM channel slot number out of range";
+    }
+    for (uint32_t s = 0; s < 32; ++s) {
+        const FmOperator& op = fm.op[s];
+        if (op.slot != s || op.channel != (s & 7)) return "FM operator slot number out of range";
+        if (op.env_state < fm_env_attack || op.env_state > fm_env_release)
+            return "FM envelope state out of range";
+        if (op.env_attenuation > 0x3FF) return "FM envelope attenuation out of range";
+        if (op.key_state > 1) return "FM key state out of range";
+        for (uint8_t rate : op.eg_rate)
+            if (rate > 63) return "FM envelope rate out of range";
+        if (op.block_freq >= 0x2000) return "FM block and frequency out of range";
+        if (op.multiple > 30 || op.total_level > 0x3F8 || op.eg_sustain > 0x3E0)
+            return "FM operator level out of range";
+        if (op.detune < -22 || op.detune > 22) return "FM detune out of range";
+    }
+    if (fm.noise_state > 1 || fm.irq_state > 1 || fm.timer_running[0] > 1 ||
+        fm.timer_running[1] > 1)
+        return "FM state flag out of range";
+    return nullptr;
+}
+
+const char* validate_adpcm(const AdpcmChip& chip) {
+    if (chip.rom_size != sound_sample_rom_size) return "ADPCM ROM size out of range";
+    if (chip.bank_offset != 0 && chip.bank_offset != 0x40000) return "ADPCM bank out of range";
+    if (chip.pending_phrase < -1 || chip.pending_phrase > 127)
+        return "ADPCM pending phrase out of range";
+    for (const AdpcmVoice& v : chip.voice) {
+        if (v.playing > 1) return "ADPCM voice state out of range";
+        if (v.step < 0 || v.step > 48) return "ADPCM step index out of range";
+        if (v.signal < -2048 || v.signal > 2047) return "ADPCM signal out of range";
+        if (v.start > 0x3FFFF || v.length > 0x80000 || v.position > v.length)
+            return "ADPCM voice position out of range";
+        if (v.gain > 32) return "ADPCM voice gain out of range";
+    }
+    return nullptr;
+}
+
+bool sample_in_range(double v) { return std::isfinite(v) && v >= -4.0 && v <= 4.0; }
+
+} // namespace
+
+const char* soundboard_validate(const SoundBoard* board) {
+    if (!board) return "no sound board image";
+    if (const char* e = validate_cpu(board->cpu)) return e;
+    if (const char* e = validate_fm(board->fm)) return e;
+    for (const AdpcmChip& chip : board->adpcm)
+        if (const char* e = validate_adpcm(chip)) return e;
+    for (int k = 0; k < 2; ++k)
+        if (!sample_in_range(board->adpcm_prev[k]) || !sample_in_range(board->adpcm_cur[k]))
+            return "ADPCM mixer sample out of range";
+    return nullptr;
+}
