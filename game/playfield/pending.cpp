@@ -10,26 +10,8 @@ void move_group_5_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not bui
 void apply_velocity(uint32_t) {} // not built yet
 void move_object_probe_grid(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void move_object_probe_centre(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void grid_probe_cell(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void apply_cell_type(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void cell_push_6(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void cell_push_7(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void cell_push_8(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void cell_push_9(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void grid_cell_at_point(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void grid_test_at_object(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void move_player_on_grid(uint32_t) {} // not built yet
 void grid_peek_cell(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void build_terrain_grid() {} // not built yet
-void stream_terrain_step() {} // not built yet
-void stream_terrain_row() {} // not built yet
-void stream_terrain_column_left() {} // not built yet
-void stream_terrain_column_right() {} // not built yet
-void decode_terrain_row(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void decode_terrain_column_left(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void decode_terrain_column_right(uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void read_terrain_run_level0(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void read_terrain_run_level1(uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void zone_lookup(uint32_t, uint32_t&, uint32_t&) {} // not built yet
 void apply_zone_surface(uint32_t) {} // not built yet
 void bounce_object_by_zone(uint32_t) {} // not built yet
