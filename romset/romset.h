@@ -129,10 +129,14 @@ uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size);
 // Graphics descrambling (Part 3.104): descramble.cpp, tables in romset/descramble.inc
 // ---------------------------------------------------------------------------------------------
 
+// One table set. Both sets of the board point at the shared descramble_xor_values and
+// descramble_bit_orders; tests may build sets of their own.
 struct DescrambleTables {
     const uint16_t* address_permutation; // 2048 words, a permutation of 0-2047
-    const uint8_t* xor_select;           // 2048 entries 0-15, an index into descramble_xor_values
-    const uint8_t* bit_order_select;     // 2048 entries 0-7, a row of descramble_bit_orders
+    const uint8_t* xor_select;           // 2048 entries 0-15, an index into xor_values
+    const uint8_t* bit_order_select;     // 2048 entries 0-7, a row of bit_orders
+    const uint16_t* xor_values;          // 16 words
+    const uint8_t (*bit_orders)[16];     // 8 rows; r[k] is the source bit of result bit 15 - k
 };
 
 extern const uint16_t descramble_xor_values[16];
