@@ -1,10 +1,6 @@
-// Program entry.
+// Program entry, through SDL's main shim.
 #include <SDL.h>
-#include <cstdio>
 
-int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    fprintf(stderr, "vorlane: the host is not built yet\n");
-    return 1;
-}
+#include "host/host.h"
+
+int main(int argc, char** argv) { return host_main(argc, argv); }

@@ -1,0 +1,91 @@
+// Board reset, the three board callbacks, the in-game test, lost frames and the top score.
+#include <cstdio>
+#include <cstring>
+
+#include "board/m68k.h"
+#include "board/runtime.h"
+#include "host/audio.h"
+#include "host/host.h"
+#include "host/services.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr uint32_t game_active_address = 0xFEC54A;
+constexpr uint32_t demo_mode_address = 0xFF9DDE;
+constexpr uint32_t top_score_address = 0xFF803A;
+constexpr uint8_t top_score_default[4] = {0x00, 0x10, 0x00, 0x00}; // 100,000 points
+
+uint32_t big_endian(const uint8_t b[4]) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+} // namespace
+
+void board_reset_host() {
+    HostState& h = host;
+    request_board_reset();
+    soundboard_reset(&h.sound_board);
+    board_state.dsw_word = h.settings.dip_word;
+    board_state.dsw3_word = 0x00FF;
+    board_state.inputs_word = 0xFFFF;
+    board_state.system_word = 0x0007;
+    set_mix_mode(h.video, h.options.accuracy_override >= 0 ? h.options.accuracy_override
+                                                           : h.settings.accuracy);
+    h.host_frame_counter = 0;
+    memset(h.lost_frame_ring, 0, sizeof h.lost_frame_ring);
+    h.lost_frame_total = 0;
+    h.interrupts_this_frame = 0;
+    h.interrupts_seen = false;
+    speedrun_reset();
+    h.top_score_restored = false;
+    h.game_was_in_progress = false;
+    if (h.replay_loaded) replay_apply_leading_events();
+    input_log_restart(board_state.dsw_word);
+}
+
+void count_game_interrupt(uint32_t, uint64_t) {
+    host.interrupts_this_frame += 1;
+    host.interrupts_seen = true;
+}
+
+void forward_sound_command(uint8_t command, uint64_t cycle) {
+    soundboard_write_latch(&host.sound_board, command, cycle);
+}
+
+void sample_sink(void*, int16_t left, int16_t right) {
+    if (host.audio_open) audio_push_sample(left, right);
+    if (recorder_is_active()) recorder_push_audio(left, right);
+}
+
+bool game_in_progress() {
+    return host_read_ram16(game_active_address) != 0 && host_read_ram16(demo_mode_address) == 0;
+}
+
+void record_lost_frame() {
+    HostState& h = host;
+    bool lost = h.interrupts_seen && h.interrupts_this_frame == 0;
+    h.lost_frame_ring[h.host_frame_counter % 60] = lost;
+    h.lost_frame_total += lost;
+}
+
+void top_score_update() {
+    HostState& h = host;
+    if (!h.settings.keep_high_scores || h.replay_loaded || h.replay_playing) return;
+    uint8_t score[4];
+    for (int i = 0; i < 4; ++i) score[i] = ram_read8(top_score_address + i);
+    uint32_t value = big_endian(score), standard = big_endian(top_score_default);
+    if (!h.top_score_restored) {
+        if (value != standard) return;
+        h.top_score_restored = true;
+        if (h.top_score_file_loaded && big_endian(h.top_score_file_value) > standard)
+            for (int i = 0; i < 4; ++i) ram_write8(top_score_address + i, h.top_score_file_value[i]);
+        return;
+    }
+    if (value <= standard) return;
+    if (h.top_score_file_loaded && value <= big_endian(h.top_score_file_value)) return;
+    // A failed write is silent and tried again on a later frame; the old file stays whole.
+    if (!write_file_replace(h.top_score_path, score, 4)) return;
+    memcpy(h.top_score_file_value, score, 4);
+    h.top_score_file_loaded = true;
+}

@@ -1,0 +1,232 @@
+// The host application: start-up, the frame loop, input, presentation, audio output, board
+// reset, the speedrun timer and shutdown. Everything here runs on the main thread; the three
+// board callbacks run on the game task inside run_game_frame or the sound board's run calls.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+#include "board/video.h"
+#include "host/settings.h"
+#include "romset/romset.h"
+#include "sound/soundboard.h"
+
+constexpr int board_width = 320;
+constexpr int board_height = 240;
+constexpr int portrait_width = 240;
+constexpr int portrait_height = 320;
+constexpr int panel_width = 160;
+constexpr int panel_height = 512;
+
+// Options of the command line; -1 (numbers) or null (texts) when not given.
+struct HostOptions {
+    int32_t frames_limit;
+    int32_t shot_frame;
+    int32_t menu_frame;
+    int32_t crt_override;
+    int32_t accuracy_override;
+    const char* settings_path;
+    const char* shot_path;
+    const char* menu_keys;
+    const char* record_path;
+    const char* inputs_path;
+    const char* rom_path_argument;
+    int32_t practice_option; // 1-5, 0 when not given
+    bool hidden;
+    bool no_sound;
+    bool update_test;
+};
+
+struct HostState {
+    // Paths.
+    char base_path[1024];
+    char base_path_slash[1024];
+    char settings_path[1024];
+    char replays_dir[1024];
+    char states_dir[1024];
+    char top_score_path[1024];
+
+    HostOptions options;
+    Settings settings;
+
+    // Loop state.
+    bool quit_requested;
+    bool reset_pending;
+    bool menu_open;
+    bool paused;
+    bool vsync_paced;
+    bool relaunch_pending;
+    double speed_factor;
+    uint64_t pacing_deadline;
+    uint64_t host_frame_counter; // frames run since the last board reset
+
+    // Pictures, 0xAARRGGBB, rows top to bottom.
+    uint32_t board_picture[board_width * board_height];
+    uint32_t portrait_picture[portrait_width * portrait_height];
+    uint32_t overlay_picture[portrait_width * portrait_height];
+    uint32_t panel_left[panel_width * panel_height];
+    uint32_t panel_right[panel_width * panel_height];
+
+    // SDL objects.
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* main_texture;
+    SDL_Texture* panel_texture_left;
+    SDL_Texture* panel_texture_right;
+    SDL_Texture* prescale_texture;
+    int prescale_width, prescale_height;
+    SDL_Texture* crt_texture;
+    uint32_t* crt_buffer;
+    int crt_width, crt_height;
+    SDL_GameController* controllers[3];
+
+    // On-screen message.
+    char message_text[64];
+    int32_t message_timer;
+
+    // Lost frames: frames in which the game took no interrupt after its first one.
+    int32_t interrupts_this_frame;
+    bool interrupts_seen;
+    uint8_t lost_frame_ring[60];
+    int32_t lost_frame_total;
+
+    // Frame-rate measurement.
+    double measured_fps;
+    int32_t fps_frames;
+    uint64_t fps_start;
+
+    // Top score.
+    uint8_t top_score_file_value[4];
+    bool top_score_file_loaded;
+    bool top_score_restored;
+    bool game_was_in_progress;
+
+    uint32_t program_rom_crc;
+    bool audio_open;
+    bool replay_loaded;  // a replay's events feed the inputs
+    bool replay_playing; // the loaded replay was chosen from the menu
+
+    // The board parts the host owns.
+    RomSet rom_set;
+    VideoState video;
+    SoundBoard sound_board;
+};
+
+extern HostState host;
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, frame loop and shutdown (host_main.cpp, options.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The program: returns the process exit code (0 after a quit, 1 after a start-up failure).
+int host_main(int argc, char** argv);
+// Reads the command line into `options`. A negative or non-numeric count is refused: the
+// result is then an error text, else null.
+const char* parse_command_line(int argc, char** argv, HostOptions& options);
+// Copies a text, cut to 63 characters, into the message bar for 120 frames.
+void show_message(const char* text);
+
+// Pacing to 58 Hz: the deadline after the frame and how to wait for it.
+struct PacingDecision {
+    uint64_t deadline;
+    uint32_t sleep_ms; // whole milliseconds to sleep first
+    bool spin;         // spin on the counter to the deadline
+};
+PacingDecision pacing_decide(uint64_t deadline, uint64_t now, double frame_period);
+
+// Top score in the board's byte order (most significant byte first), step 14 of a frame.
+void top_score_update();
+
+// ---------------------------------------------------------------------------------------------
+// Input (input.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct InputWords {
+    uint16_t inputs_word;
+    uint16_t system_word;
+    uint16_t dsw3_word;
+};
+
+// One game action from a keyboard state (indexed by scancode, `key_count` entries) and the
+// controllers of the three slots (null for an empty slot).
+bool action_pressed(const Settings& settings, const uint8_t* keyboard, int key_count,
+                    const PadSnapshot* const pads[3], int slot, int action);
+InputWords input_words(const Settings& settings, const uint8_t* keyboard, int key_count,
+                       const PadSnapshot* const pads[3]);
+// Reads SDL's keyboard and the three controllers and writes the three input words.
+void read_live_inputs();
+// Closes detached controllers and opens new ones into the first empty slots.
+void refresh_controllers();
+void close_controllers();
+
+// ---------------------------------------------------------------------------------------------
+// Board reset, callbacks and the in-game test (board_link.cpp)
+// ---------------------------------------------------------------------------------------------
+
+void board_reset_host();
+void count_game_interrupt(uint32_t serial, uint64_t cycle);
+void forward_sound_command(uint8_t command, uint64_t cycle);
+void sample_sink(void* user, int16_t left, int16_t right);
+bool game_in_progress();
+// Steps 12 of a frame: the lost-frame record.
+void record_lost_frame();
+
+// ---------------------------------------------------------------------------------------------
+// Presentation (present.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct PictureRect {
+    int x, y, w, h;
+};
+
+// Where the portrait picture goes in a W x H output for a scaling mode (0 fit, 1 integer,
+// 2 stretch).
+PictureRect picture_rect(int scaling, int width, int height);
+// Where the side panels go; false when they are not shown.
+bool panel_rects(int width, int height, const PictureRect& picture, PictureRect& left,
+                 PictureRect& right);
+// The prescale factor of sharp scaling for a picture h pixels high: h / 320 within 1-6.
+int prescale_factor(int h);
+// board_picture, 320 x 240, turned a quarter counter-clockwise into portrait_picture.
+void rotate_picture();
+// Draws the frame, saves it as a BMP when a path is given, presents it. False when the BMP
+// could not be written.
+bool present_frame(const char* bmp_path);
+void present_release();
+
+// ---------------------------------------------------------------------------------------------
+// Speedrun timer (speedrun.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct SpeedrunReading {
+    int32_t state; // 0 idle, 1 running, 2 finished
+    uint64_t elapsed;
+};
+
+void speedrun_reset();
+void speedrun_update(bool in_game, uint64_t frame);
+SpeedrunReading speedrun_get();
+void speedrun_format(char* buffer, size_t size, uint64_t frames);
+
+// ---------------------------------------------------------------------------------------------
+// Drop window (drop_window.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Shows the window that takes dropped archives and folders until the set is complete (true)
+// or the user closes it (false). Dropped archives are copied into `install_folder`; a dropped
+// folder is handed back in `setting` (empty text otherwise).
+bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, size_t capacity);
+void draw_block_text(SDL_Renderer* renderer, int x, int y, int cell, const char* text,
+                     uint32_t colour);
+// Copies a file through a temporary file beside the destination; false on any failure, with
+// the destination left as it was.
+bool copy_file(const char* source, const char* destination);
+// The drop window's handling of one dropped path: searches it, remembers an archive or folder
+// and sets the status line. Returns true once the set is complete.
+struct DropState {
+    char status[128];
+    char archives[8][1024];
+    int archive_count;
+};
+bool drop_item(RomSet& set, DropState& state, const char* path, const char* install_folder,
+               char* setting, size_t capacity);

@@ -1,0 +1,91 @@
+// The command line.
+#include <cstdio>
+#include <cstring>
+
+#include "host/host.h"
+
+namespace {
+
+char option_error[160];
+
+// A count of 0 or more in decimal digits only, at most 2,147,483,647.
+bool parse_count(const char* text, int32_t& out) {
+    if (!*text) return false;
+    int64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > INT32_MAX) return false;
+    }
+    out = int32_t(v);
+    return true;
+}
+
+const char* refuse(const char* option, const char* value) {
+    snprintf(option_error, sizeof option_error,
+             "%s needs a frame number of 0 or more (at most 2147483647), not \"%.60s\"", option,
+             value);
+    return option_error;
+}
+
+} // namespace
+
+const char* parse_command_line(int argc, char** argv, HostOptions& o) {
+    o = {};
+    o.frames_limit = o.shot_frame = o.menu_frame = -1;
+    o.crt_override = o.accuracy_override = -1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        bool one = i + 1 < argc, two = i + 2 < argc;
+        if (!strcmp(a, "--settings") && one) {
+            o.settings_path = argv[++i];
+        } else if ((!strcmp(a, "--frames") || !strcmp(a, "--menu")) && one) {
+            int32_t& field = a[2] == 'f' ? o.frames_limit : o.menu_frame;
+            if (!parse_count(argv[i + 1], field)) return refuse(a, argv[i + 1]);
+            ++i;
+        } else if (!strcmp(a, "--hidden")) {
+            o.hidden = true;
+        } else if (!strcmp(a, "--no-sound")) {
+            o.no_sound = true;
+        } else if (!strcmp(a, "--inputs") && one) {
+            o.inputs_path = argv[++i];
+        } else if (!strcmp(a, "--shot") && two) {
+            if (!parse_count(argv[i + 1], o.shot_frame)) return refuse(a, argv[i + 1]);
+            o.shot_path = argv[i + 2];
+            o.hidden = true;
+            i += 2;
+        } else if (!strcmp(a, "--menu-keys") && one) {
+            o.menu_keys = argv[++i];
+        } else if (!strcmp(a, "--record") && one) {
+            o.record_path = argv[++i];
+        } else if (!strcmp(a, "--practice") && one) {
+            const char* v = argv[++i];
+            if (v[0] >= '1' && v[0] <= '5' && v[1] == 0) o.practice_option = v[0] - '0';
+        } else if (!strcmp(a, "--update-test")) {
+            o.update_test = true;
+        } else if (!strcmp(a, "--accuracy") && one) {
+            o.accuracy_override = !strcmp(argv[++i], "board") ? 1 : 0;
+        } else if (!strcmp(a, "--crt") && one) {
+            const char* v = argv[++i];
+            const char* names[] = {"off", "scanlines", "arcade", "pvm"};
+            for (int m = 0; m < 4; ++m)
+                if (!strcmp(v, names[m])) o.crt_override = m;
+        } else if (a[0] != '-') {
+            o.rom_path_argument = a;
+        }
+    }
+    return nullptr;
+}
+
+PacingDecision pacing_decide(uint64_t deadline, uint64_t now, double frequency) {
+    double period = frequency / 58.0;
+    PacingDecision d = {deadline + uint64_t(period + 0.5), 0, false};
+    if (now >= d.deadline) {
+        if (double(now - d.deadline) > 4.0 * period) d.deadline = now; // no catching up
+        return d;
+    }
+    double remaining = double(d.deadline - now) * 1000.0 / frequency;
+    if (remaining > 2.0) d.sleep_ms = uint32_t(remaining - 1.0);
+    d.spin = true;
+    return d;
+}

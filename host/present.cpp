@@ -1,0 +1,201 @@
+// Rotation of the board picture and presentation of the window.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+#include "host/services.h"
+
+void rotate_picture() {
+    // Portrait (column y, row 319 - x) := board (x, y): a quarter turn counter-clockwise.
+    for (int y = 0; y < board_height; ++y) {
+        const uint32_t* row = host.board_picture + y * board_width;
+        for (int x = 0; x < board_width; ++x)
+            host.portrait_picture[(portrait_height - 1 - x) * portrait_width + y] = row[x];
+    }
+}
+
+PictureRect picture_rect(int scaling, int width, int height) {
+    if (scaling == 2) return {0, 0, width, height};
+    PictureRect r = {0, 0, 0, 0};
+    bool placed = false;
+    if (scaling == 1) {
+        for (int n = height / portrait_height; n >= 1 && !placed; --n) {
+            int w = int(std::lround(n * 320 * 0.75));
+            if (w <= width) {
+                r.w = w;
+                r.h = n * portrait_height;
+                placed = true;
+            }
+        }
+    }
+    if (!placed) {
+        if (height >= width / 0.75) {
+            r.w = width;
+            r.h = int(std::lround(width / 0.75));
+        } else {
+            r.h = height;
+            r.w = int(std::lround(height * 0.75));
+        }
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
+bool panel_rects(int width, int height, const PictureRect& p, PictureRect& left, PictureRect& right) {
+    int left_margin = p.x, right_margin = width - p.x - p.w;
+    left = right = {0, 0, 0, 0};
+    if (left_margin < 100 || right_margin < 100) return false;
+    int m = (left_margin < right_margin ? left_margin : right_margin) - 24;
+    int a = height - 24;
+    if (m <= 0 || a <= 0) return true;
+    int pw, ph;
+    if (a >= m / 0.3125) {
+        pw = m;
+        ph = int(std::lround(m / 0.3125));
+    } else {
+        ph = a;
+        pw = int(std::lround(a * 0.3125));
+    }
+    int y = (height - ph) / 2;
+    left = {(left_margin - pw) / 2, y, pw, ph};
+    right = {p.x + p.w + (right_margin - pw) / 2, y, pw, ph};
+    return true;
+}
+
+int prescale_factor(int h) {
+    int k = h / portrait_height;
+    return k < 1 ? 1 : k > 6 ? 6 : k;
+}
+
+namespace {
+
+SDL_Rect to_sdl(const PictureRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+SDL_Texture* streaming_texture(int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    return t;
+}
+
+void draw_crt(const SDL_Rect& rect, int mode) {
+    HostState& h = host;
+    if (!h.crt_texture || !h.crt_buffer || h.crt_width != rect.w || h.crt_height != rect.h) {
+        if (h.crt_texture) SDL_DestroyTexture(h.crt_texture);
+        free(h.crt_buffer);
+        h.crt_texture = streaming_texture(rect.w, rect.h);
+        h.crt_buffer = static_cast<uint32_t*>(calloc(size_t(rect.w) * size_t(rect.h), 4));
+        h.crt_width = rect.w;
+        h.crt_height = rect.h;
+    }
+    if (!h.crt_texture || !h.crt_buffer) return;
+    crt_filter_display(h.board_picture, board_width, board_height, h.crt_buffer, rect.w, rect.h, mode);
+    SDL_UpdateTexture(h.crt_texture, nullptr, h.crt_buffer, rect.w * 4);
+    SDL_RenderCopy(h.renderer, h.crt_texture, nullptr, &rect);
+}
+
+void draw_portrait(const SDL_Rect& rect, bool overlay) {
+    HostState& h = host;
+    const uint32_t* source = h.portrait_picture;
+    if (overlay) {
+        memcpy(h.overlay_picture, h.portrait_picture, sizeof h.overlay_picture);
+        menu_draw(h.video, h.overlay_picture, h.settings);
+        source = h.overlay_picture;
+    } else if (h.message_timer > 0) {
+        memcpy(h.overlay_picture, h.portrait_picture, sizeof h.overlay_picture);
+        message_draw(h.video, h.overlay_picture, h.message_text);
+        source = h.overlay_picture;
+    }
+    SDL_UpdateTexture(h.main_texture, nullptr, source, portrait_width * 4);
+    if (h.settings.smooth) {
+        SDL_SetTextureScaleMode(h.main_texture, SDL_ScaleModeLinear);
+        SDL_RenderCopy(h.renderer, h.main_texture, nullptr, &rect);
+        return;
+    }
+    int k = prescale_factor(rect.h);
+    int pw = k * portrait_width, ph = k * portrait_height;
+    if (!h.prescale_texture || h.prescale_width != pw || h.prescale_height != ph) {
+        if (h.prescale_texture) SDL_DestroyTexture(h.prescale_texture);
+        h.prescale_texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_TARGET, pw, ph);
+        if (h.prescale_texture) {
+            SDL_SetTextureBlendMode(h.prescale_texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(h.prescale_texture, SDL_ScaleModeLinear);
+        }
+        h.prescale_width = pw;
+        h.prescale_height = ph;
+    }
+    SDL_SetTextureScaleMode(h.main_texture, SDL_ScaleModeNearest);
+    if (h.prescale_texture) {
+        SDL_SetRenderTarget(h.renderer, h.prescale_texture);
+        SDL_RenderCopy(h.renderer, h.main_texture, nullptr, nullptr);
+        SDL_SetRenderTarget(h.renderer, nullptr);
+        SDL_RenderCopy(h.renderer, h.prescale_texture, nullptr, &rect);
+    } else {
+        SDL_RenderCopy(h.renderer, h.main_texture, nullptr, &rect);
+    }
+}
+
+bool save_bmp(const char* path, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) return false;
+    bool ok = SDL_RenderReadPixels(host.renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                                   surface->pitch) == 0;
+    if (ok) {
+        SDL_RWops* out = SDL_RWFromFile(path, "wb");
+        ok = out && SDL_SaveBMP_RW(surface, out, 1) == 0;
+        if (!ok && out) remove(path); // a partial picture is not left behind
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace
+
+bool present_frame(const char* bmp_path) {
+    HostState& h = host;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(h.renderer, &width, &height);
+    PictureRect r = picture_rect(h.settings.scaling, width, height);
+    SDL_Rect rect = to_sdl(r);
+    int crt = h.options.crt_override >= 0 ? h.options.crt_override : h.settings.crt;
+    bool overlay = h.menu_open ||
+                   (h.options.menu_frame >= 0 && uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter));
+    SDL_SetRenderDrawColor(h.renderer, 6, 9, 18, 255);
+    SDL_RenderClear(h.renderer);
+    if (crt != 0 && !overlay && r.w >= 1 && r.h >= 1)
+        draw_crt(rect, crt);
+    else
+        draw_portrait(rect, overlay);
+    PictureRect left, right;
+    if (h.settings.panels && panel_rects(width, height, r, left, right)) {
+        panels_render(false);
+        if (left.w > 0) {
+            SDL_UpdateTexture(h.panel_texture_left, nullptr, h.panel_left, panel_width * 4);
+            SDL_UpdateTexture(h.panel_texture_right, nullptr, h.panel_right, panel_width * 4);
+            SDL_Rect l = to_sdl(left), rr = to_sdl(right);
+            SDL_RenderCopy(h.renderer, h.panel_texture_left, nullptr, &l);
+            SDL_RenderCopy(h.renderer, h.panel_texture_right, nullptr, &rr);
+        }
+    }
+    bool saved = true;
+    if (bmp_path) saved = save_bmp(bmp_path, width, height);
+    SDL_RenderPresent(h.renderer);
+    return saved;
+}
+
+void present_release() {
+    HostState& h = host;
+    if (h.crt_texture) SDL_DestroyTexture(h.crt_texture);
+    free(h.crt_buffer);
+    h.crt_texture = nullptr;
+    h.crt_buffer = nullptr;
+    if (h.prescale_texture) SDL_DestroyTexture(h.prescale_texture);
+    h.prescale_texture = nullptr;
+    for (SDL_Texture** t : {&h.panel_texture_right, &h.panel_texture_left, &h.main_texture}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+}
