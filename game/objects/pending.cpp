@@ -2,15 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void clear_object_slots() {} // not built yet
-void clear_object_codes() {} // not built yet
-void clear_line_scroll() {} // not built yet
-void free_current_object(uint32_t) {} // not built yet
-void set_removal_state(uint32_t) {} // not built yet
-void check_link_timer(uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
-void set_initial_hit_points(uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
-uint32_t read_rom_long(uint32_t) { return 0; } // not built yet
-uint16_t read_rom_word(uint32_t) { return 0; } // not built yet
 void angle_to_point(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void angle_to_point_scaled(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void direction_from_deltas(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet

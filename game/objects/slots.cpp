@@ -1,0 +1,137 @@
+// Slot clearing, freeing, the removal state, the link hit timer, initial hit points and the
+// readers for computed ROM addresses.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+#include "game/types/t0207ea/t0207ea.h"
+
+using svc::charge;
+
+void clear_object_slots() {
+    charge(12 + 8); // lea object_table,a0; move.w #260,d0
+    uint32_t a0 = object_table;
+    uint32_t d0 = object_slot_count - 1;
+    do {
+        uint32_t d1 = 23; // moveq #23,d1
+        charge(4);
+        do {
+            ram_write32(a0, 0); // clr.l (a0)+
+            a0 += 4;
+            charge(20);
+        } while (charge_dbcc(d1));
+    } while (charge_dbcc(d0));
+    cycle_charge_return();
+}
+
+void clear_object_codes() {
+    charge(12 + 8); // lea object_table,a0; move.w #260,d0
+    uint32_t a0 = object_table;
+    uint32_t d0 = object_slot_count - 1;
+    do {
+        ram_write16(a0, 0); // clr.w (a0); lea $60(a0),a0
+        a0 += object_slot_size;
+        charge(12 + 8);
+    } while (charge_dbcc(d0));
+    cycle_charge_return();
+}
+
+void clear_line_scroll() {
+    // 511 longs of each table: the last long (+0x7FC) keeps its value.
+    const uint32_t tables[] = {0x204000, 0x206000, 0x20C000, 0x20E000};
+    for (uint32_t base : tables) {
+        charge(12 + 8); // lea table,a0; move.w #510,d0
+        uint32_t d0 = 510;
+        uint32_t a0 = base;
+        do {
+            bus_write32(a0, 0); // clr.l (a0)+
+            a0 += 4;
+            charge(20);
+        } while (charge_dbcc(d0));
+    }
+    cycle_charge_return();
+}
+
+void free_current_object(uint32_t a0) { // 0x00D62C, 0x026B10, 0x02BFEA
+    svc::write16(a0 + slot::handler_id, 0); // clr.w (a0)
+    charge(12);
+    cycle_charge_return();
+}
+
+void set_removal_state(uint32_t a0) { // 0x004BFC
+    svc::write8(a0 + slot::flags, 0); // clr.b $24(a0)
+    charge(16);
+    svc::write8(a0 + slot::cull_margin, 0x10); // move.b #$10,$15(a0)
+    charge(16);
+    uint32_t d7 = 0;
+    charge_bsr_w();
+    set_draw_key_max(d7, a0);
+    cycle_charge_return();
+}
+
+void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
+    uint16_t t = svc::read16(a0 + slot::hit_cooldown); // subq.w #1,$4A(a0)
+    svc::write16(a0 + slot::hit_cooldown, uint16_t(t - 1));
+    charge(16);
+    bool hit = false;
+    if (!charge_branch_byte(t != 0)) { // bcc.s none: counted down by one
+        svc::write16(a0 + slot::hit_cooldown, 0); // clr.w $4A(a0)
+        charge(16);
+        uint32_t partner = svc::read32(a0 + slot::hit_partner);
+        charge(12); // tst.w $18(a0)
+        if (!charge_branch_byte((partner >> 16) == 0)) {
+            a1 = partner; // movea.l $18(a0),a1; tst.b 6(a1)
+            uint8_t partner_class = svc::read8(partner + slot::hit_class);
+            charge(16 + 12);
+            if (!charge_branch_byte(partner_class == 0)) {
+                svc::write16(a0 + slot::hit_cooldown, 5); // move.w #5,$4A(a0)
+                charge(16);
+                uint32_t d7 = 0;
+                charge_bsr_w();
+                set_draw_key_max(d7, a0);
+                hit = true;
+            }
+        }
+    }
+    d0 = hit ? 0xFFFFFFFFu : 0; // moveq #-1,d0 / moveq #0,d0
+    z = hit ? 0 : 1;
+    charge(4);
+    cycle_charge_return();
+}
+
+void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x) {
+    uint16_t difficulty = ram_read16(difficulty_offset); // move.w difficulty_offset,d0
+    uint32_t a = (a1 + uint32_t(int32_t(int16_t(difficulty)))) & 0xFFFFFF;
+    svc::write8(a0 + slot::hit_points, svc::read8(a)); // move.b 0(a1,d0.w),$11(a0)
+    charge(16 + 22);
+    uint16_t players = ram_read16(active_player_count); // move.w active_player_count,d0
+    uint16_t index = uint16_t(players * 4);                // add.w d0,d0; add.w d0,d0
+    d0 = svc::set_low_word(d0, index);
+    x = 0;
+    charge(16 + 4 + 4 + 8); // cmpi.w #12,d0
+    if (charge_branch_byte(index > 12)) {
+        cycle_charge_return();
+        return;
+    }
+    charge(14 + 10); // jmp steps(pc,d0.w); bra.w step
+    switch (index) {
+    case 0:
+        hit_points_full(a0);
+        break;
+    case 8:
+        hit_points_plus_quarter(d0, a0, x);
+        break;
+    case 12:
+        hit_points_plus_half(d0, a0, x);
+        break;
+    default: // one player: the table value stands
+        cycle_charge_return();
+        break;
+    }
+}
+
+uint32_t read_rom_long(uint32_t address) { return m68k_data_read32(address & 0xFFFFFF); }
+uint16_t read_rom_word(uint32_t address) { return m68k_data_read16(address & 0xFFFFFF); }
+
+M68K_ROUTINE(0x00D62C, [](M68kRegs& r) { free_current_object(r.a[0]); }, "free_current_object");
+M68K_ROUTINE(0x026B10, [](M68kRegs& r) { free_current_object(r.a[0]); }, "free_current_object");
+M68K_ROUTINE(0x02BFEA, [](M68kRegs& r) { free_current_object(r.a[0]); }, "free_current_object");
+M68K_ROUTINE(0x004BFC, [](M68kRegs& r) { set_removal_state(r.a[0]); }, "set_removal_state");
