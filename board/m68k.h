@@ -155,6 +155,9 @@ inline void charge_bsr_s() { cycle_charge_fixed(18, 14); }
 inline void charge_jsr_abs_l() { cycle_charge_fixed(20, 16); }
 inline void charge_bra() { cycle_charge_fixed(10, 6); }
 
+// The most common form: an instruction of n cycles whose last bus cycle ends it (check at n - 4).
+inline void cycle_charge_plain(uint32_t n) { cycle_charge_fixed(n, n > 4 ? n - 4 : 0); }
+
 // The cycle of the bus access being made: 8 cycles into the accessing instruction.
 inline uint64_t m68k_bus_time() {
     return board_runtime.cycle_counter - board_runtime.wait_cycles + 8;
@@ -234,6 +237,34 @@ void bus_write32(uint32_t address, uint32_t value);
 inline void bus_write8(uint32_t address, uint8_t value) {
     bus_write16(address & ~1u, uint16_t(value << 8 | value), (address & 1) ? 0x00FF : 0xFF00);
 }
+
+// Access at a computed address: work RAM directly when the access lies wholly inside one
+// window, otherwise through the bus.
+inline uint8_t m68k_read8(uint32_t a) {
+    return work_ram_contains(a, 1) ? ram_read8(a) : bus_read8(a & 0xFFFFFF);
+}
+inline uint16_t m68k_read16(uint32_t a) {
+    return work_ram_contains(a, 2) ? ram_read16(a) : bus_read16(a & 0xFFFFFF);
+}
+inline uint32_t m68k_read32(uint32_t a) {
+    return work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a & 0xFFFFFF);
+}
+inline void m68k_write8(uint32_t a, uint8_t v) {
+    if (work_ram_contains(a, 1)) ram_write8(a, v);
+    else bus_write8(a & 0xFFFFFF, v);
+}
+inline void m68k_write16(uint32_t a, uint16_t v) {
+    if (work_ram_contains(a, 2)) ram_write16(a, v);
+    else bus_write16(a & 0xFFFFFF, v);
+}
+inline void m68k_write32(uint32_t a, uint32_t v) {
+    if (work_ram_contains(a, 4)) ram_write32(a, v);
+    else bus_write32(a & 0xFFFFFF, v);
+}
+
+// 68000 sign extensions (EXT.W / EXT.L and address-register word loads).
+inline uint32_t sign_extend8(uint32_t v) { return uint32_t(int32_t(int8_t(uint8_t(v)))); }
+inline uint32_t sign_extend16(uint32_t v) { return uint32_t(int32_t(int16_t(uint16_t(v)))); }
 
 // The byte at a computed address in program ROM or work RAM; any other address stops the
 // program. Consecutive 68000 bytes are not consecutive in the image: fetch each byte alone.
