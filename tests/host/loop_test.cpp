@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace {
+
+struct Parsed {
+    const char* error;
+    HostOptions options;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "vorlane");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    static std::vector<std::string> keep; // the options point into the arguments
+    keep = args;
+    argv.clear();
+    for (std::string& a : keep) argv.push_back(a.data());
+    Parsed p;
+    p.error = parse_command_line(int(argv.size()), argv.data(), p.options);
+    return p;
+}
+
+} // namespace
+
+TEST(CommandLine, Options) {
+    Parsed p = parse({"--frames", "100", "--menu", "0", "--crt", "arcade", "--accuracy", "board",
+                      "roms1", "--practice", "3", "--no-sound", "roms2", "--settings", "s.ini"});
+    ASSERT_EQ(p.error, nullptr);
+    EXPECT_EQ(p.options.frames_limit, 100);
+    EXPECT_EQ(p.options.menu_frame, 0);
+    EXPECT_EQ(p.options.shot_frame, -1);
+    EXPECT_EQ(p.options.crt_override, 2);
+    EXPECT_EQ(p.options.accuracy_override, 1);
+    EXPECT_EQ(p.options.practice_option, 3);
+    EXPECT_TRUE(p.options.no_sound);
+    EXPECT_FALSE(p.options.hidden);
+    EXPECT_STREQ(p.options.rom_path_argument, "roms2"); // the last one wins
+    EXPECT_STREQ(p.options.settings_path, "s.ini");
+
+    Parsed q = parse({"--shot", "10", "s.bmp", "--crt", "tv", "--accuracy", "exact", "--practice",
+                      "6", "-x", "--frames"});
+    ASSERT_EQ(q.error, nullptr);
+    EXPECT_EQ(q.options.shot_frame, 10);
+    EXPECT_STREQ(q.options.shot_path, "s.bmp");
+    EXPECT_TRUE(q.options.hidden);
+    EXPECT_EQ(q.options.crt_override, -1);
+    EXPECT_EQ(q.options.accuracy_override, 0);
+    EXPECT_EQ(q.options.practice_option, 0);
+    EXPECT_EQ(q.options.frames_limit, -1); // a missing value is not recognised
+    EXPECT_EQ(q.options.rom_path_argument, nullptr);
+
+    Parsed r = parse({"--shot", "10"}); // needs both values
+    EXPECT_EQ(r.error, nullptr);
+    EXPECT_EQ(r.options.shot_frame, -1);
+    EXPECT_FALSE(r.options.hidden);
+}
+
+TEST(CommandLine, NegativeOrNonNumericCountsAreRefused) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", ""}, {"--menu", "5x"},
+             {"--shot", "-3", "a.bmp"}, {"--frames", "2147483648"}, {"--menu", "+4"}}) {
+        Parsed p = parse(args);
+        ASSERT_NE(p.error, nullptr) << args[0] << " " << args[1];
+        EXPECT_NE(std::string(p.error).find(args[0]), std::string::npos) << p.error;
+    }
+    EXPECT_EQ(parse({"--frames", "2147483647"}).options.frames_limit, 2147483647);
+}
+
+TEST(Pacing, SleepSpinAndResynchronise) {
+    const double f = 58000.0; // 1,000 ticks a frame, 58 ticks a millisecond
+    struct Case {
+        uint64_t deadline, now;
+        uint64_t next;
+        uint32_t sleep_ms;
+        bool spin;
+    } cases[] = {
+        {10000, 10000, 11000, 16, true},  // a whole frame early: sleep 17.2 - 1 ms, then spin
+        {10000, 10800, 11000, 2, true},   // 3.4 ms early: sleep 2 ms
+        {10000, 10870, 11000, 0, true},   // 2.2 ms early... still above 2: sleep 1
+        {10000, 10900, 11000, 0, true},   // 1.7 ms early: spin only
+        {10000, 11000, 11000, 0, false},  // on time
+        {10000, 15000, 11000, 0, false},  // exactly four frames late: keep catching up
+        {10000, 15001, 15001, 0, false},  // more than four: the deadline is reset to now
+    };
+    cases[2].sleep_ms = 1;
+    for (const Case& c : cases) {
+        PacingDecision d = pacing_decide(c.deadline, c.now, f);
+        EXPECT_EQ(d.deadline, c.next) << c.now;
+        EXPECT_EQ(d.sleep_ms, c.sleep_ms) << c.now;
+        EXPECT_EQ(d.spin, c.spin) << c.now;
+    }
+    // The period is rounded to whole ticks: 1,000,000,000 / 58 = 17,241,379.3.
+    EXPECT_EQ(pacing_decide(0, 0, 1e9).deadline, 17241379u);
+}
