@@ -4,6 +4,7 @@
 #include "game/objects/services_local.h"
 
 using svc::charge;
+using namespace services;
 using svc::set_low_word;
 
 namespace {

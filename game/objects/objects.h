@@ -18,6 +18,13 @@
 // Work RAM and ROM tables of the services.
 // ---------------------------------------------------------------------------------------------
 
+// The collision grid window (also read by the runners' post steps).
+constexpr uint32_t collision_grid = 0xFFC000;  // 16 KB ring
+constexpr uint32_t grid_ring_offset = 0xFEC540; // word, signed
+constexpr uint32_t grid_origin_x = 0xFEC544;    // word
+constexpr uint32_t grid_origin_y = 0xFEC546;    // word
+
+namespace services {
 constexpr uint32_t spawn_pool_offset = 0xFEC048;      // word: 2 x pool byte of the last attempt
 constexpr uint32_t spawn_record_table = 0x012294;     // ROM, 16-byte spawn records
 constexpr uint32_t object_type_table = 0x01024E;      // ROM, 16-byte type records by 4 x id
@@ -58,10 +65,6 @@ constexpr uint32_t hit_effect_offset_table = 0x0070D0; // ROM, 16 records of 8 b
 constexpr uint32_t piece_hit_score_table = 0x007216; // ROM, 4 longs by class bits
 constexpr uint32_t score_table = 0x007248;           // ROM, 16 score entries of 8 bytes
 
-constexpr uint32_t collision_grid = 0xFFC000;  // 16 KB ring
-constexpr uint32_t grid_ring_offset = 0xFEC540; // word, signed
-constexpr uint32_t grid_origin_x = 0xFEC544;    // word
-constexpr uint32_t grid_origin_y = 0xFEC546;    // word
 constexpr uint32_t footprint_table = 0x002386;  // ROM
 constexpr uint32_t shape_table = 0x002DC6;      // ROM
 
@@ -70,6 +73,7 @@ constexpr uint32_t tile_block_table = 0x003798; // ROM longs
 constexpr uint32_t placement_list_ptr = 0xFF8034;     // long
 constexpr uint32_t auto_scroll_mode = 0xFEC61A;       // byte
 constexpr uint32_t placement_trigger_table = 0x00142C; // ROM, 4 longs
+} // namespace services
 
 // ---------------------------------------------------------------------------------------------
 // spawn.cpp: object spawning. d0 carries the spawn record offset in and comes back -1 after a

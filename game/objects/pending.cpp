@@ -2,13 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void angle_to_point(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void angle_to_point_scaled(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void direction_from_deltas(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void arctan_search(uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void encode_speed_code(uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
-void direction_between_points(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void direction_of_velocity(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void velocity_from_direction(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void velocity_from_direction_boosted(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void quantise_heading(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet

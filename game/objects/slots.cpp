@@ -5,6 +5,7 @@
 #include "game/types/t0207ea/t0207ea.h"
 
 using svc::charge;
+using namespace services;
 
 void clear_object_slots() {
     charge(12 + 8); // lea object_table,a0; move.w #260,d0

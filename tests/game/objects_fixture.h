@@ -9,6 +9,8 @@
 #include "game/objects/objects.h"
 #include "tests/support/harness.h"
 
+using namespace services;
+
 namespace objects_test {
 
 constexpr uint32_t group6 = 0xFEFB60;
