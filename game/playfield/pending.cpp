@@ -1,17 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void move_objects_a(uint32_t&) {} // not built yet
-void move_objects_b(uint32_t&) {} // not built yet
-void move_object_pool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void move_group_0_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void move_group_2_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void move_group_5_objects(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void apply_velocity(uint32_t) {} // not built yet
-void move_object_probe_grid(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void move_object_probe_centre(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void move_player_on_grid(uint32_t) {} // not built yet
-void grid_peek_cell(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void zone_lookup(uint32_t, uint32_t&, uint32_t&) {} // not built yet
 void apply_zone_surface(uint32_t) {} // not built yet
 void bounce_object_by_zone(uint32_t) {} // not built yet
