@@ -1,6 +1,8 @@
 // The object group runners: each walks its run of the object table once, calls the handler of
 // every live slot through the handler table and then the group's post steps.
 #include "game/objects/runners.h"
+
+using namespace runner;
 #include "game/types/t05e384/t05e384.h"
 
 namespace {

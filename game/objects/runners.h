@@ -26,6 +26,7 @@ constexpr int runner_count_register = 7;
 // Work RAM of the runners and their post steps.
 // ---------------------------------------------------------------------------------------------
 
+namespace runner {
 constexpr uint32_t object_handler_table = 0x00D630;     // ROM, one long per handler id
 constexpr uint32_t group0_follows_camera = 0xFF2CD4;    // word
 constexpr uint32_t group0_camera_y_prev = 0xFF9054;     // long
@@ -41,6 +42,7 @@ constexpr uint32_t pull_point_routines = 0x00E0BA;      // ROM longs, groups 4 a
 constexpr uint32_t pull_point_routines_group8 = 0x00E100; // ROM longs, group 8
 constexpr uint32_t stage_script_step = 0xFF9064;        // word
 constexpr uint32_t saved_effect_colours = 0xFF9066;     // 32 longs
+} // namespace runner
 
 // ---------------------------------------------------------------------------------------------
 // runners.cpp: group walks and the fixed slots.
@@ -68,6 +70,9 @@ void update_fixed_objects(M68kRegs& regs);
 extern const M68kCallSet object_handler_set;
 // Runs the handler registered at `handler_address` when it is in the set; else nothing.
 void call_object_handler(uint32_t handler_address, M68kRegs& regs);
+// Test seam: when set, asked first for each address of the set; a routine it returns runs in
+// place of the registered one.
+extern M68kThunk (*object_handler_stand_in)(uint32_t handler_address);
 
 // Handlers without a role of their own.
 // 0x00DF32: set_draw_key_from_y on the object; d6 and d7 as that routine leaves them.

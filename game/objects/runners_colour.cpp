@@ -2,6 +2,8 @@
 // colour cycler (one timed script of low palette-group lists). Neither moves or draws; both
 // keep their counters in per-type bytes of the slot.
 #include "game/objects/runners.h"
+
+using namespace runner;
 #include "game/playfield/playfield.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 
+using namespace runner;
+
 namespace {
 
 // Every handler address of the game program, sorted ascending.
@@ -51,23 +53,30 @@ void object_00DF32_thunk(M68kRegs& r) {
     object_00DF32_update(r.d[6], r.d[7], r.a[object_register]);
 }
 
+void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[object_register]); }
+
 } // namespace
 
 M68K_ROUTINE(0x00DF32, object_00DF32_thunk, "object_00DF32_update");
-OBJECT_HANDLER(0x00DF36, object_idle_update);
-OBJECT_HANDLER(0x01BCCE, object_idle_update);
-OBJECT_HANDLER(0x0200B8, object_idle_update);
-OBJECT_HANDLER(0x02EB18, object_idle_update);
-OBJECT_HANDLER(0x063064, object_idle_update);
-OBJECT_HANDLER(0x06647E, object_idle_update);
-OBJECT_HANDLER(0x06753A, object_idle_update);
-OBJECT_HANDLER(0x06A0BC, object_idle_update);
+M68K_ROUTINE(0x00DF36, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x01BCCE, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x0200B8, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x02EB18, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x063064, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x06647E, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x06753A, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x06A0BC, object_idle_thunk, "object_idle_update");
 
 const M68kCallSet object_handler_set = {
     object_handler_addresses, sizeof object_handler_addresses / sizeof object_handler_addresses[0]};
 
+M68kThunk (*object_handler_stand_in)(uint32_t handler_address) = nullptr;
+
 void call_object_handler(uint32_t handler_address, M68kRegs& regs) {
     // The lookup charges nothing: the runner has charged the table read and the call.
+    if (object_handler_stand_in && object_handler_set.contains(handler_address)) {
+        if (M68kThunk t = object_handler_stand_in(handler_address)) return t(regs);
+    }
     m68k_call_known(object_handler_set, handler_address, regs);
 }
 

@@ -5,6 +5,8 @@
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 
+using namespace runner;
+
 namespace {
 
 inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }

@@ -6,6 +6,8 @@
 // units; edge tests take a 16-bit wrapping difference and look only at its bit 15.
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
+
+using namespace runner;
 #include "game/playfield/playfield.h"
 
 namespace {

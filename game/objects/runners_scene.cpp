@@ -2,6 +2,8 @@
 // player touches it, and the scene actors, which move by shared speed longs.
 #include "game/objects/runners.h"
 
+using namespace runner;
+
 namespace {
 
 inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
