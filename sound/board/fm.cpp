@@ -263,16 +263,6 @@ void channel_output(FmChip* chip, FmChannel* channel, int32_t out[2], const uint
     if (control & 0x80) out[1] += sum;
 }
 
-// The DAC's floating-point format keeps nine significant bits below the sign.
-int32_t dac_round(int32_t v) {
-    v = limit16(v);
-    uint32_t magnitude = static_cast<uint32_t>(v < 0 ? -v - 1 : v);
-    int n = 0;
-    while (magnitude >> n) ++n;
-    if (n > 9) v &= ~((1 << (n - 9)) - 1);
-    return v;
-}
-
 void write_register(FmChip* chip, uint8_t reg, uint8_t value) {
     switch (reg) {
     case reg_timer:
@@ -304,6 +294,16 @@ void write_register(FmChip* chip, uint8_t reg, uint8_t value) {
 }
 
 } // namespace
+
+// The DAC's floating-point format keeps nine significant bits below the sign.
+int32_t fm_dac_round(int32_t v) {
+    v = limit16(v);
+    uint32_t magnitude = static_cast<uint32_t>(v < 0 ? -v - 1 : v);
+    int n = 0;
+    while (magnitude >> n) ++n;
+    if (n > 9) v &= ~((1 << (n - 9)) - 1);
+    return v;
+}
 
 void fm_init(FmChip* chip, const FmCallbacks* callbacks) {
     fm_sine_table(); // builds the tables once
@@ -444,6 +444,6 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
     out[0] = out[1] = 0;
     for (int ch = 0; ch < 8; ++ch)
         if (chip->active_channels & (1u << ch)) channel_output(chip, &chip->channel[ch], out, sine, exp);
-    out[0] = dac_round(out[0]);
-    out[1] = dac_round(out[1]);
+    out[0] = fm_dac_round(out[0]);
+    out[1] = fm_dac_round(out[1]);
 }

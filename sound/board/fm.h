@@ -99,6 +99,8 @@ void fm_timer_expired(FmChip* chip, int index);
 // One sample: out[0] left, out[1] right, each within -32,768..32,767.
 void fm_generate(FmChip* chip, int32_t out[2]);
 void fm_timer_control(FmChip* chip, uint8_t value);
+// The output rounding of the chip's floating-point DAC, after limiting to 16 bits.
+int32_t fm_dac_round(int32_t v);
 
 // Tables (fm_tables.cpp).
 extern const std::array<uint32_t, 768> fm_phase_step_table;
