@@ -180,6 +180,18 @@ TEST(RunnerPaletteEffect, StartLoadsTheBlockAndTheEndPutsItBack) {
     EXPECT_EQ(h.ram.r8(obj + slot::spawn_param), 0x31) << "bit 4 stays set";
 }
 
+TEST(RunnerPaletteEffect, SecondStartSavesTheColoursTheFirstLoaded) {
+    SyntheticRom rom = palette_effect_rom();
+    RoutineHarness h(rom, false);
+    for (uint32_t i = 0; i < 32; ++i) bus_write32(block + 4 * i, 0x00100000 + i);
+    for (uint32_t s : {obj, obj + object_slot_size}) {
+        h.ram.w16(s + slot::handler_id, 0x40);
+        palette_effect_011E4E_update(s);
+    }
+    for (uint32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(h.ram.r32(saved_effect_colours + 4 * i), 0x00A00000 + i);
+}
+
 TEST(RunnerPaletteEffect, IdleAndUnknownStatesDoNothing) {
     SyntheticRom rom = palette_effect_rom();
     for (uint16_t state : {4, 8}) {

@@ -15,6 +15,7 @@ constexpr uint16_t test_id = 0x40; // the handler id planted in the table
 uint32_t calls = 0;
 uint32_t seen_slots[64];
 uint32_t seen_d7[64];
+uint32_t seen_y[64];
 uint32_t hand_back = 0;  // non-zero: the by-reference handler hands this slot back
 uint32_t free_ahead = 0; // non-zero: the handler frees this slot
 uint32_t fill_ahead = 0; // non-zero: the handler makes this slot live
@@ -23,6 +24,7 @@ void recording_handler(M68kRegs& r) {
     if (calls < 64) {
         seen_slots[calls] = r.a[object_register];
         seen_d7[calls] = r.d[runner_count_register];
+        seen_y[calls] = ram_read32(r.a[object_register] + slot::y);
     }
     ++calls;
     // A handler may scribble over the count register; the walk keeps its own count.
@@ -189,6 +191,22 @@ TEST_F(WalkTest, TableEntriesOutsideTheSetRunNothingButThePostStepsRun) {
     EXPECT_EQ(calls, 1u);
 }
 
+TEST_F(WalkTest, SlotFreedByItsHandlerStillGetsItsPostSteps) {
+    SyntheticRom r = rom;
+    r.put32(object_handler_table + 0x44, 0x00D62C); // free_current_object
+    r.put32(pull_point_routines + 4, 0x00E15E);
+    RoutineHarness h(r);
+    uint32_t s = object_groups[4].first;
+    h.ram.w16(s + slot::handler_id, 0x44);
+    h.ram.w8(s + slot::flags, slot_flag::pullable | slot_flag::drawn);
+    h.ram.w16(s + slot::step_xy, 0x0102);
+    h.ram.w16(pull_mode, 4);
+    M68kRegs regs{};
+    run_object_group_4(regs);
+    EXPECT_EQ(h.ram.r16(s + slot::handler_id), 0);
+    EXPECT_EQ(h.ram.r16(s + slot::step_xy), 0) << "the pull step ran on the freed slot";
+}
+
 TEST_F(WalkTest, GroupZeroFollowsTheCameraAfterEachHandler) {
     RoutineHarness h(rom);
     uint32_t s = object_groups[0].first;
@@ -206,6 +224,8 @@ TEST_F(WalkTest, GroupZeroFollowsTheCameraAfterEachHandler) {
     EXPECT_EQ(h.ram.r32(group0_camera_dy), 0x00038000u);
     EXPECT_EQ(h.ram.r32(group0_camera_dy_sum), 0x00048000u);
     EXPECT_EQ(h.ram.r32(group0_camera_y_prev), 0x00238000u);
+    ASSERT_EQ(calls, 1u);
+    EXPECT_EQ(seen_y[0], 0x00500000u) << "the handler sees the unshifted y";
     EXPECT_EQ(h.ram.r32(s + slot::y), 0x00538000u);
     EXPECT_EQ(h.ram.r32(freed + slot::y), 0x00138000u);
 
