@@ -1,0 +1,246 @@
+// The exception entries and the reset entry: the board and all of work RAM brought to a known
+// state, the DIP switches turned into the game's settings, then the main sequence for good.
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/playfield/playfield.h"
+
+using namespace core;
+
+namespace {
+
+// move.w #imm,(xxx).L to a board address.
+void poke(uint32_t address, uint16_t value) {
+    bus_write16(address, value);
+    charge(20);
+}
+
+// Clears n units from base through the bus with a clr (a0)+ / dbf loop.
+void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
+    cycle_charge_fixed(12, 8);
+    uint32_t counter = count - 1;
+    cycle_charge_fixed(8, 4);
+    uint32_t a = base;
+    do {
+        if (longs) {
+            bus_write32(a, 0);
+            a += 4;
+            cycle_charge_fixed(20, 16);
+        } else {
+            bus_write16(a, 0);
+            a += 2;
+            cycle_charge_fixed(12, 8);
+        }
+    } while (charge_dbcc(counter));
+}
+
+// 65,536 passes of a decrement loop: 10 cycles a pass, 14 for the last.
+void sound_start_wait() {
+    uint32_t counter = 0xFFFF;
+    cycle_charge_fixed(8, 4);
+    while (charge_dbcc(counter)) {
+    }
+}
+
+} // namespace
+
+[[noreturn]] void halt_on_exception() { // 0x000100 and 0x00010A-0x000152
+    charge(4);
+    charge(4);
+    for (;;) m68k_stop(0x2700); // mask 7: the vertical blank is never admitted
+}
+
+void ignore_interrupt() { // 0x000108
+    m68k_rte();
+    cycle_charge_fixed(20, 16);
+}
+
+void load_boot_palette() {
+    uint32_t a0 = boot_palette;
+    cycle_charge_fixed(12, 8);
+    uint32_t a1 = 0x380000;
+    cycle_charge_fixed(12, 8);
+    charge_bsr_w();
+    copy_1k_block(a0, a1);
+    cycle_charge_return();
+}
+
+void init_ranking_table() {
+    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8);
+    uint32_t counter = 83;
+    cycle_charge_fixed(8, 4);
+    uint32_t i = 0;
+    do {
+        uint32_t v = rom_read32(ranking_defaults + 4 * i);
+        ram_write16(ranking_table + 4 * i, uint16_t(v >> 16));
+        ram_write16(ranking_table + 4 * i + 2, uint16_t(v));
+        cycle_charge_fixed(20, 16);
+        ++i;
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+[[noreturn]] void game_reset_entry() { // 0x077C90
+    // 1-4: board control words and the two tilemap chips.
+    poke(0x200000, 0x0000);
+    poke(0xFE0400, 0x000D);
+    poke(0x390000, 0x0002);
+    static constexpr uint16_t chip_a[8] = {0x0010, 0, 0, 0, 0, 0x8380, 0x00A0, 0x2101};
+    static constexpr uint16_t chip_b[8] = {0x0053, 0, 0, 0, 0, 0x8888, 0x0000, 0x4101};
+    for (uint32_t i = 0; i < 8; ++i) poke(0x300000 + 2 * i, chip_a[i]);
+    for (uint32_t i = 0; i < 8; ++i) poke(0x310000 + 2 * i, chip_b[i]);
+    poke(0x320002, 0x0003);
+    // 5: work RAM, tilemaps, scroll RAMs and the first 6 KB of palette RAM.
+    clear_through_bus(0xFEC000, 8192, true);
+    clear_through_bus(0xFF8000, 8192, true);
+    for (uint32_t base : {0x200000u, 0x202000u, 0x208000u, 0x20A000u})
+        clear_through_bus(base, 2048, false);
+    for (uint32_t base : {0x204000u, 0x206000u, 0x20C000u, 0x20E000u})
+        clear_through_bus(base, 576, false);
+    clear_through_bus(0x380000, 3072, false);
+    // 6-8.
+    poke(sound_command_port, 0xFFFF);
+    charge_jsr_abs_l();
+    clear_sprite_lists();
+    ram_write16(credit_sound_command, 0x0041);
+    charge(20);
+    // 9: the DIP word, kept inverted.
+    uint16_t dip = uint16_t(~bus_read16(dip_port));
+    charge(16);
+    charge(4);
+    ram_write16(dip_inverted, dip);
+    charge(16);
+    // 10: difficulty.
+    uint8_t high = uint8_t(dip >> 8);
+    uint32_t setting = (high >> 2) & 3;
+    charge(16);
+    cycle_charge_fixed(10, 4);
+    charge(8);
+    uint16_t v = rom_read16(difficulty_table + 2 * setting);
+    charge(18);
+    ram_write16(difficulty_offset, v);
+    charge(16);
+    ram_write16(difficulty_offset_saved, v);
+    charge(16);
+    v = uint16_t(v * 2);
+    charge(4);
+    ram_write16(difficulty_offset_w, v);
+    charge(16);
+    ram_write16(difficulty_offset_saved + 2, v);
+    charge(16);
+    v = uint16_t(v * 2);
+    charge(4);
+    ram_write16(difficulty_offset_l, v);
+    charge(16);
+    ram_write16(difficulty_offset_saved + 4, v);
+    charge(16);
+    // 11-12.
+    charge(20);
+    bool three = charge_branch_byte((high & 0x20) != 0);
+    ram_write8(three_player_cabinet, three ? 0xFF : 0x00);
+    charge(20);
+    poke(0x320000, 0);
+    // 13: start the sound board.
+    poke(sound_command_port, 0x0000);
+    sound_start_wait();
+    poke(sound_command_port, 0x0001);
+    sound_start_wait();
+    poke(sound_command_port, 0x0002);
+    // 14: flip screen.
+    poke(0x300000, 0x0010);
+    uint8_t low = uint8_t(dip);
+    charge(20);
+    if (!charge_branch_byte((low & 0x40) == 0)) poke(0x300000, 0x0090);
+    // 15: coin ratios.
+    charge(20);
+    if (!charge_branch_byte((low & 0x80) == 0)) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            ram_write16(coin_ratio + 2 * i, 1);
+            charge(20);
+        }
+    } else {
+        uint32_t a = coinage_table + 4 * (low & 7);
+        charge(16);
+        charge(8);
+        cycle_charge_fixed(10, 4);
+        uint16_t coins = rom_read16(a), per_award = rom_read16(a + 2);
+        ram_write16(coin_ratio, coins);
+        charge(24);
+        ram_write16(coin_ratio + 2, coins);
+        charge(24);
+        ram_write16(coin_ratio + 4, per_award);
+        charge(24);
+        ram_write16(coin_ratio + 6, per_award);
+        charge(24);
+        charge(20);
+        if (!charge_branch_byte((high & 0x10) != 0)) {
+            uint32_t b = coinage_table + 4 * ((low >> 3) & 7);
+            charge(16);
+            cycle_charge_fixed(8, 4);
+            charge(8);
+            ram_write16(coin_ratio + 2, rom_read16(b));
+            charge(24);
+            ram_write16(coin_ratio + 6, rom_read16(b + 2));
+            charge(24);
+        }
+    }
+    // 16-18: latch the cleared sprite lists, drop the blanks of the boot, admit interrupts.
+    poke(0x350000, 1);
+    poke(0x370000, 1);
+    poke(irq_ack, 0x00CA);
+    poke(irq_ack, 0xFFFF);
+    poke(irq_ack, 0x0080);
+    m68k_write_sr(0x2500);
+    m68k_dispatch_interrupts();
+    charge(12);
+    // 19-28.
+    ram_write16(sprite_latch_value_a, 0x0011);
+    charge(20);
+    ram_write16(sprite_latch_value_b, 0x0011);
+    charge(20);
+    charge_bsr_w();
+    load_boot_palette();
+    ram_write16(hud_job_request, 0x5000);
+    charge(20);
+    charge_bsr_w();
+    init_ranking_table();
+    charge_jsr_abs_l();
+    build_draw_order_table();
+    ram_write16(back_layer_ctrl, 0x8888);
+    charge(20);
+    ram_write32(stage_script_base, 0x0000E456);
+    charge(28);
+    ram_write16(stage_script_step, 0x0034);
+    charge(20);
+    ram_write32(top_score, 0x00100000);
+    charge(28);
+    ram_write32(palette_glow_phase, 0);
+    charge(28);
+    ram_write32(placement_list_ptr, 0x00016494);
+    charge(28);
+    // 29.
+    charge_jsr_abs_l();
+    main_sequence();
+}
+
+namespace {
+void halt_on_exception_thunk(M68kRegs&) { halt_on_exception(); }
+void ignore_interrupt_thunk(M68kRegs&) { ignore_interrupt(); }
+void game_reset_entry_thunk(M68kRegs&) { game_reset_entry(); }
+} // namespace
+
+M68K_ROUTINE(0x000100, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x000108, ignore_interrupt_thunk, "ignore_interrupt");
+M68K_ROUTINE(0x00010A, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x000112, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x00011A, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x000122, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x00012A, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x000132, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x00013A, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x000142, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x00014A, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x000152, halt_on_exception_thunk, "halt_on_exception");
+M68K_ROUTINE(0x077C90, game_reset_entry_thunk, "game_reset_entry");

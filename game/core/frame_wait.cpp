@@ -1,0 +1,130 @@
+// The frame waits: the hand-over of each frame to the vertical-blank handler, and the start
+// of a credited game from the per-frame wait.
+#include "game/attract/attract.h"
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+
+using namespace core;
+
+void wait_vblank(uint32_t& d0) {
+    ram_write16(frame_ready, 0xFFFF);
+    charge(20);
+    uint16_t entry = ram_read16(vblank_count);
+    d0 = (d0 & 0xFFFF0000u) | entry;
+    charge(16);
+    for (;;) {
+        uint16_t now = ram_read16(vblank_count);
+        charge(16);
+        if (!charge_branch_byte(now == entry)) break;
+    }
+    ram_write16(frame_ready, 0);
+    charge(20);
+    cycle_charge_return();
+}
+
+namespace {
+
+// The new-game set-up; never returns: every credited game ends through end_game.
+[[noreturn]] void start_credited_game(M68kRegs&) {
+    ram_write16(difficulty_offset, ram_read16(difficulty_offset_saved));
+    charge(28);
+    ram_write16(difficulty_offset_w, ram_read16(difficulty_offset_saved + 2));
+    charge(28);
+    ram_write16(difficulty_offset_l, ram_read16(difficulty_offset_saved + 4));
+    charge(28);
+    ram_write16(demo_mode, 0);
+    charge(20);
+    for (uint32_t i = 0; i < 3; ++i) {
+        ram_write16(forced_input_words + 2 * i, 0);
+        charge(20);
+    }
+    charge_bsr_w();
+    reset_scroll_registers();
+    ram_write8(hud_job_request + 2, ram_read8(hud_job_request + 2) & 0x1F);
+    charge(24);
+    charge_bsr_w();
+    clear_line_scroll();
+    bus_write16(0x30000E, 0x3101);
+    charge(20);
+    ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) | 0x80);
+    charge(24);
+    bus_write32(0x380C00, 0);
+    charge(28);
+    ram_write32(camera_step_y, 0);
+    charge(28);
+    ram_write32(camera_step_x, 0);
+    charge(28);
+    charge(12); // an operation whose result nothing reads
+    charge_jsr_abs_l();
+    build_draw_order_table();
+    uint8_t flag = ram_read8(title_credit_flag);
+    charge(16);
+    if (charge_branch_word(flag == 0)) {
+        charge_bsr_w();
+        setup_credit_screen();
+    } else {
+        charge_bsr_w();
+        copy_title_text_page();
+        charge_bsr_w();
+        copy_title_text_blocks();
+        charge_bsr_w();
+        park_title_object();
+        charge_bra();
+    }
+    charge_bsr_w();
+    load_default_palette();
+    charge_bsr_w();
+    launch_title_panels();
+    charge_bsr_w();
+    run_credited_game();
+    charge_bsr_w();
+    reset_panel_positions();
+    for (;;) {
+        charge_bsr_w();
+        run_credited_game();
+        charge_bra();
+    }
+}
+
+} // namespace
+
+void wait_frame_and_check_start(uint32_t& d0) {
+    ram_write16(frame_ready, 0xFFFF);
+    charge(20);
+    uint16_t entry = ram_read16(vblank_count);
+    d0 = (d0 & 0xFFFF0000u) | entry;
+    charge(16);
+    for (;;) {
+        m68k_idle_mark();
+        uint16_t now = ram_read16(vblank_count);
+        m68k_dispatch_interrupts();
+        charge(16);
+        if (!charge_branch_byte(now == entry)) break;
+    }
+    ram_write16(frame_ready, 0);
+    charge(20);
+    uint16_t active = ram_read16(game_active);
+    charge(16);
+    if (charge_branch_word(active != 0)) return cycle_charge_return();
+    bool separate = (ram_read8(dip_high_inverted) & 0x10) != 0;
+    charge(20);
+    bool start = false;
+    if (!charge_branch_byte(separate)) {
+        uint16_t c = ram_read16(credits);
+        charge(16);
+        start = charge_branch_byte(c != 0);
+    } else {
+        for (uint32_t i = 0; i < 3 && !start; ++i) {
+            uint16_t c = ram_read16(chute_credits_1 + chute_stride * i);
+            charge(16);
+            start = charge_branch_byte(c != 0);
+        }
+    }
+    if (!start) return cycle_charge_return();
+    M68kRegs regs{};
+    regs.d[0] = d0;
+    m68k_hand_over(start_credited_game, regs);
+}

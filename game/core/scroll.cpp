@@ -1,0 +1,201 @@
+// Scroll registers, the vertical-blank scroll jobs, video control requests and the one-shot
+// tilemap clears: main code sets RAM words, the vertical blank writes the chips.
+#include "game/core/core.h"
+#include "game/core/local.h"
+
+using namespace core;
+
+namespace {
+
+// A word copied from work RAM into a chip register or another word (register load, store).
+void put(uint32_t address, uint16_t value) {
+    write16(address, value);
+    charge(16);
+}
+
+uint16_t load(uint32_t address) {
+    uint16_t v = ram_read16(address);
+    charge(16);
+    return v;
+}
+
+// The camera and the view centre from a fixed pair, when the pair's select bit is set.
+void camera_from_pair(uint8_t select, uint32_t bit, uint16_t x, uint16_t y) {
+    charge(10);
+    if (charge_branch_byte((select & bit) == 0)) return;
+    put(camera_x, x);
+    put(view_centre_x, uint16_t(x + 128));
+    charge(8);
+    put(camera_y, y);
+    put(view_centre_y, uint16_t(y + 160));
+    charge(8);
+}
+
+void write_scroll_fixed() {
+    uint8_t select = ram_read8(fixed_scroll_camera_select);
+    charge(16);
+    // Pair 1: layer 1.
+    uint16_t x = load(fixed_scroll_1_x);
+    put(0x300004, x);
+    put(layer2_stream_x, x);
+    uint16_t y = load(fixed_scroll_1_x + 2);
+    put(0x300002, y);
+    put(layer2_stream_y, y);
+    camera_from_pair(select, 0x01, x, y);
+    // Pair 2: layer 2.
+    x = load(fixed_scroll_1_x + 4);
+    put(0x300008, x);
+    put(layer2_stream_x, x);
+    y = load(fixed_scroll_1_x + 6);
+    put(0x300006, y);
+    put(layer2_stream_y, y);
+    camera_from_pair(select, 0x02, x, y);
+    // Pair 3: layers 3 and 4.
+    x = load(fixed_scroll_1_x + 8);
+    put(0x310004, x);
+    put(0x310008, x);
+    put(layer34_stream_x, x);
+    y = load(fixed_scroll_1_x + 10);
+    put(0x310002, y);
+    put(0x310006, y);
+    charge(10);
+    if (charge_branch_byte((select & 0x04) == 0)) return;
+    put(layer34_stream_y, y);
+    camera_from_pair(select, 0x04, x, y);
+}
+
+void write_scroll_follow() {
+    uint16_t x = load(camera_x);
+    uint16_t y = load(camera_y);
+    uint8_t layer2 = ram_read8(layer2_follows_camera);
+    charge(16);
+    if (!charge_branch_byte(layer2 == 0)) {
+        put(0x300008, x);
+        put(layer2_stream_x, x);
+        put(0x300006, y);
+        put(layer2_stream_y, y);
+    }
+    uint8_t layer3 = ram_read8(layer3_follows_camera);
+    charge(16);
+    if (!charge_branch_byte(layer3 == 0)) {
+        put(0x310004, x);
+        put(0x310008, x);
+        put(layer34_stream_x, x);
+        put(0x310002, y);
+        put(0x310006, y);
+        put(layer34_stream_y, y);
+    }
+    charge(8);
+    put(view_centre_x, uint16_t(x + 128));
+    charge(8);
+    put(view_centre_y, uint16_t(y + 160));
+}
+
+} // namespace
+
+void write_scroll_registers() {
+    uint16_t mode = ram_read16(fixed_scroll_mode);
+    charge(16);
+    if (charge_branch_word(mode != 0)) write_scroll_fixed();
+    else write_scroll_follow();
+    cycle_charge_return();
+}
+
+void reset_scroll_registers() {
+    for (uint32_t i = 0; i < 6; ++i) {
+        ram_write16(fixed_scroll_1_x + 2 * i, 0);
+        charge(20);
+    }
+    charge_bsr_w();
+    write_scroll_registers();
+    ram_write16(fixed_scroll_mode, 0);
+    charge(20);
+    cycle_charge_return();
+}
+
+void vblank_job_none() { cycle_charge_return(); }
+
+void write_job_scroll_registers() {
+    put(0x300008, load(job_scroll_2_x));
+    put(0x300006, load(job_scroll_2_y));
+    uint8_t layer3 = ram_read8(layer3_follows_camera);
+    charge(16);
+    if (charge_branch_byte(layer3 != 0)) return cycle_charge_return();
+    uint16_t x = load(job_scroll_b_x);
+    put(0x310008, x);
+    put(0x310004, x);
+    uint16_t y = load(job_scroll_b_y);
+    put(0x310006, y);
+    put(0x310002, y);
+    cycle_charge_return();
+}
+
+void draw_fixed_tile_block() {
+    uint32_t source = fixed_tile_block;
+    cycle_charge_fixed(12, 8);
+    uint32_t row_counter = 15;
+    cycle_charge_fixed(8, 4);
+    for (uint32_t row = 0;; ++row) {
+        uint32_t dest = 0x202000 + 64 * row;
+        charge(8);
+        for (uint32_t i = 0; i < 8; ++i) {
+            bus_write32(dest + 4 * i, bus_read32(source));
+            source += 4;
+            cycle_charge_fixed(20, 16);
+        }
+        if (!charge_dbcc(row_counter)) break;
+    }
+    cycle_charge_return();
+}
+
+void write_video_ctrl_requests() {
+    uint16_t r1 = load(video_ctrl_request_1);
+    if (!charge_branch_byte(r1 == 0)) {
+        ram_write16(video_ctrl_request_1, 0);
+        charge(20);
+        bus_write16(0x30000A, 0x8380);
+        charge(20);
+        put(0x31000A, load(back_layer_ctrl));
+        charge(4);
+    }
+    uint16_t r2 = load(video_ctrl_request_2);
+    if (!charge_branch_byte(r2 == 0)) {
+        ram_write16(video_ctrl_request_2, 0);
+        charge(20);
+        bus_write16(0x30000A, 0x0300);
+        charge(20);
+        bus_write16(0x31000A, 0x0808);
+        charge(20);
+    }
+    cycle_charge_return();
+}
+
+namespace {
+
+constexpr uint32_t clear_targets[] = {0x000824, 0x0008BE, 0x0008CA, 0x0008D4, 0x0008DE, 0x0008E8};
+constexpr M68kCallSet clear_target_set = {clear_targets, 6};
+
+} // namespace
+
+void clear_tilemap_on_request() {
+    uint16_t request = load(vblank_oneshot_request);
+    if (charge_branch_byte(request == 0)) return cycle_charge_return();
+    ram_write16(vblank_oneshot_request, 0);
+    charge(20);
+    uint32_t target = read32(tilemap_clear_table + uint32_t(int32_t(int16_t(request))));
+    cycle_charge_fixed(12, 8);
+    charge(18);
+    // A jump through the table: the routine's return ends this step.
+    M68kRegs regs{};
+    if (!m68k_call_known(clear_target_set, target, regs)) return cycle_charge_return();
+}
+
+namespace {
+void vblank_job_none_thunk(M68kRegs&) { vblank_job_none(); }
+void write_job_scroll_registers_thunk(M68kRegs&) { write_job_scroll_registers(); }
+void draw_fixed_tile_block_thunk(M68kRegs&) { draw_fixed_tile_block(); }
+} // namespace
+
+M68K_ROUTINE(0x000824, vblank_job_none_thunk, "vblank_job_none");
+M68K_ROUTINE(0x000826, write_job_scroll_registers_thunk, "write_job_scroll_registers");
+M68K_ROUTINE(0x00086C, draw_fixed_tile_block_thunk, "draw_fixed_tile_block");

@@ -1,0 +1,125 @@
+// The screen shake: a four-state swing of the scroll position with a decaying amplitude, one
+// state per handed-over frame, entered through the shake step table.
+#include "game/core/core.h"
+#include "game/core/local.h"
+
+using namespace core;
+
+namespace {
+
+// Adds d to the shake axis: scroll_y, or scroll_x when the axis follows a horizontal stage.
+void add_to_axis(uint32_t d) {
+    uint32_t axis = scroll_y;
+    uint16_t select = ram_read16(shake_axis_select);
+    charge(16);
+    if (!charge_branch_byte(select == 0)) {
+        uint8_t mode = ram_read8(auto_scroll_mode);
+        charge(16);
+        charge(8);
+        if (!charge_branch_byte((mode & 0x0C) != 0)) axis = scroll_x;
+    }
+    ram_write32(axis, ram_read32(axis) + d);
+    charge(28);
+}
+
+void set_step(uint16_t step) {
+    ram_write16(shake_step, step);
+    charge(20);
+}
+
+uint32_t load_amplitude() {
+    uint32_t d = ram_read32(shake_amplitude);
+    charge(20);
+    return d;
+}
+
+void negate_amplitude(uint32_t d) {
+    ram_write32(shake_amplitude, 0u - d);
+    charge(6);
+    charge(20);
+}
+
+} // namespace
+
+void shake_idle_step() { // 0x0006C6
+    ram_write16(shake_active, 0);
+    charge(20);
+    uint8_t request = ram_read8(shake_request);
+    charge(16);
+    if (charge_branch_byte(request == 0)) return cycle_charge_return();
+    ram_write8(shake_request, 0);
+    charge(20);
+    set_step(4);
+    ram_write32(shake_amplitude, 0xFFFC0000u);
+    charge(28);
+    ram_write16(shake_active, 0xFFFF);
+    charge(20);
+    uint16_t quiet = ram_read16(shake_sound_off);
+    charge(16);
+    if (charge_branch_byte(quiet != 0)) return cycle_charge_return();
+    uint32_t d0 = 84;
+    charge(4);
+    charge_jsr_abs_l();
+    request_sound(d0);
+    cycle_charge_return();
+}
+
+void shake_phase_1_step() { // 0x000704
+    uint32_t d = load_amplitude();
+    negate_amplitude(d);
+    set_step(8);
+    add_to_axis(d);
+    cycle_charge_return();
+}
+
+void shake_phase_2_step() { // 0x00073C
+    uint32_t d = load_amplitude();
+    set_step(12);
+    add_to_axis(d);
+    cycle_charge_return();
+}
+
+void shake_phase_3_step() { // 0x00076E
+    uint32_t d = load_amplitude();
+    negate_amplitude(d);
+    set_step(16);
+    add_to_axis(d);
+    cycle_charge_return();
+}
+
+void shake_phase_4_step() { // 0x0007A6
+    uint32_t d = load_amplitude();
+    charge(4);
+    if (!charge_branch_byte(d != 0)) {
+        set_step(0);
+        ram_write16(shake_active, 0);
+        charge(20);
+        ram_write16(shake_axis_select, 0);
+        charge(20);
+        return cycle_charge_return();
+    }
+    add_to_axis(d);
+    set_step(4);
+    uint16_t quiet = ram_read16(shake_sound_off);
+    charge(16);
+    uint32_t step = 0x10000;
+    if (!charge_branch_byte(quiet == 0)) step = 0x4000;
+    charge(16);
+    ram_write32(shake_amplitude, d + step);
+    charge(28);
+    cycle_charge_return();
+}
+
+namespace {
+void shake_idle_thunk(M68kRegs&) { shake_idle_step(); }
+void shake_phase_1_thunk(M68kRegs&) { shake_phase_1_step(); }
+void shake_phase_2_thunk(M68kRegs&) { shake_phase_2_step(); }
+void shake_phase_3_thunk(M68kRegs&) { shake_phase_3_step(); }
+void shake_phase_4_thunk(M68kRegs&) { shake_phase_4_step(); }
+} // namespace
+
+M68K_ROUTINE(0x0006C6, shake_idle_thunk, "shake_idle_step");
+M68K_ROUTINE(0x000704, shake_phase_1_thunk, "shake_phase_1_step");
+M68K_ROUTINE(0x00073C, shake_phase_2_thunk, "shake_phase_2_step");
+M68K_ROUTINE(0x00076E, shake_phase_3_thunk, "shake_phase_3_step");
+M68K_ROUTINE(0x0007A6, shake_phase_4_thunk, "shake_phase_4_step");

@@ -1,0 +1,100 @@
+// Video RAM clears and block copies, all through the bus.
+#include "game/core/core.h"
+#include "game/core/local.h"
+
+using namespace core;
+
+namespace {
+
+// 1024 longs of 0 from the base: lea, count, then clr.l (a0)+ with dbf.
+void clear_4k(uint32_t base) {
+    cycle_charge_fixed(12, 8);
+    uint32_t counter = 1023;
+    cycle_charge_fixed(8, 4);
+    uint32_t a = base;
+    do {
+        bus_write32(a, 0);
+        a += 4;
+        cycle_charge_fixed(20, 16);
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+} // namespace
+
+void clear_text_tilemap() { clear_4k(0x200000); }  // 0x0008CA
+void clear_tile_ram_1() { clear_4k(0x202000); }    // 0x0008D4
+void clear_tile_ram_2() { clear_4k(0x208000); }    // 0x0008DE
+void clear_tile_ram_3() { clear_4k(0x20A000); }    // 0x0008E8
+
+void clear_playfield_tilemaps() { // 0x0008BE: the first two, then on into the third
+    charge_bsr_s();
+    clear_tile_ram_1();
+    charge_bsr_s();
+    clear_tile_ram_2();
+    clear_tile_ram_3();
+}
+
+void copy_1k_block(uint32_t& a0, uint32_t& a1) {
+    uint32_t counter = 255;
+    cycle_charge_fixed(8, 4);
+    do {
+        bus_write16(a1, bus_read16(a0));
+        bus_write16(a1 + 2, bus_read16(a0 + 2));
+        a0 += 4;
+        a1 += 4;
+        cycle_charge_fixed(20, 16);
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+void copy_tile_block(uint32_t d0, uint32_t d1, uint32_t& a0, uint32_t& a1) {
+    uint32_t rows = d0;
+    do {
+        uint32_t longs = d1;
+        charge(4);
+        do {
+            bus_write32(a1, bus_read32(a0));
+            a0 += 4;
+            a1 += 4;
+            cycle_charge_fixed(20, 16);
+        } while (charge_dbcc(longs));
+        a1 += 32;
+        charge(8);
+    } while (charge_dbcc(rows));
+    cycle_charge_return();
+}
+
+void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
+    d0 = 0xFFFFFFFFu;
+    charge(4);
+    for (;;) {
+        uint8_t skip = read8(a0);
+        charge(8);
+        if (charge_branch_byte((skip & 0x80) != 0)) break;
+        charge(8);
+        cycle_charge_fixed(10, 4);
+        a1 += 4u * skip;
+        charge(8);
+        write32(a1, read32(a0));
+        a0 += 4;
+        a1 += 4;
+        cycle_charge_fixed(20, 16);
+        charge_bra();
+    }
+    cycle_charge_return();
+}
+
+namespace {
+void clear_playfield_tilemaps_thunk(M68kRegs&) { clear_playfield_tilemaps(); }
+void clear_text_tilemap_thunk(M68kRegs&) { clear_text_tilemap(); }
+void clear_tile_ram_1_thunk(M68kRegs&) { clear_tile_ram_1(); }
+void clear_tile_ram_2_thunk(M68kRegs&) { clear_tile_ram_2(); }
+void clear_tile_ram_3_thunk(M68kRegs&) { clear_tile_ram_3(); }
+} // namespace
+
+M68K_ROUTINE(0x0008BE, clear_playfield_tilemaps_thunk, "clear_playfield_tilemaps");
+M68K_ROUTINE(0x0008CA, clear_text_tilemap_thunk, "clear_text_tilemap");
+M68K_ROUTINE(0x0008D4, clear_tile_ram_1_thunk, "clear_tile_ram_1");
+M68K_ROUTINE(0x0008DE, clear_tile_ram_2_thunk, "clear_tile_ram_2");
+M68K_ROUTINE(0x0008E8, clear_tile_ram_3_thunk, "clear_tile_ram_3");
