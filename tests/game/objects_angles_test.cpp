@@ -1,0 +1,168 @@
+#include "tests/game/objects_fixture.h"
+
+using namespace objects_test;
+
+namespace {
+
+// Even entries ascend by 256 per index; odd entries and entry 0 hold a value that would break
+// the results if they were ever read.
+SyntheticRom arctan_rom() {
+    SyntheticRom rom;
+    for (uint32_t i = 0; i < 64; ++i)
+        rom.put16(arctan_table + 2 * i, (i % 2 == 0 && i > 0) ? uint16_t(i * 256) : 0x7777);
+    rom.put_bytes(quadrant_base_table, {0x10, 0x20, 0x30, 0x40});
+    return rom;
+}
+
+TEST(ObjectsAngles, ArctanSearchOnPlantedTable) {
+    struct Case {
+        uint16_t ratio;
+        uint32_t index, step, probe2, passes;
+    };
+    const Case cases[] = {
+        {32 * 256, 32, 32, 64, 4},      // exact in pass 1
+        {16 * 256, 16, 16, 32, 3},      // exact in pass 2
+        {10 * 256, 10, 2, 20, 0},       // exact in pass 5: 2 modulo 4
+        {10 * 256 + 1, 11, 1, 20, 0xFFFF}, // above the fifth probe: p5 + 1
+        {10 * 256 - 1, 8, 1, 20, 0xFFFF},  // below it: p5 - 2
+        {0, 0, 1, 4, 0xFFFF},
+        {0xFFFF, 63, 1, 124, 0xFFFF},
+    };
+    SyntheticRom rom = arctan_rom();
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        uint32_t d1 = 0, d3 = 0, d5 = 0, d6 = 0xABCD0000;
+        arctan_search(c.ratio, d1, d3, d5, d6);
+        EXPECT_EQ(d5 & 0xFFFF, c.index) << c.ratio;
+        EXPECT_EQ(d1 & 0xFFFF, c.step) << c.ratio;
+        EXPECT_EQ(d3 & 0xFFFF, c.probe2) << c.ratio;
+        EXPECT_EQ(d6, c.passes) << c.ratio;
+    }
+}
+
+struct AngleCase {
+    const char* name;
+    uint16_t tf, ts, of, os; // target first/second, origin first/second
+    uint16_t direction;
+};
+
+TEST(ObjectsAngles, AngleToPointQuadrants) {
+    // Ratio = 256 * |first| / |second|.
+    const AngleCase cases[] = {
+        {"same point", 100, 100, 100, 100, uint16_t(0x10 + 255 - 63)},
+        {"second difference 0", 150, 100, 100, 100, uint16_t(0x10 + 255 - 63)},
+        {"first difference 0", 100, 150, 100, 100, uint16_t((0x10 + 255 - 0) & 0xFF)},
+        {"first below", 90, 110, 100, 100, 0x20 + 32}, // equal differences: ratio 256
+        {"second below", 110, 90, 100, 100, 0x30 + 32},
+        {"both below", 90, 90, 100, 100, uint16_t((0x40 + 255 - 32) & 0xFF)},
+        {"-256 counts as below", 0xFF00, 100, 0x0010, 100, uint16_t(0x20 + 63)},
+    };
+    // Entry 2 is 512 and entry 4 1024; a ratio of 256 (equal differences) searches down to 0,
+    // so plant the table so that equal differences hit index 32 exactly instead.
+    SyntheticRom rom = arctan_rom();
+    rom.put16(arctan_table + 64, 256);
+    for (uint32_t i = 34; i < 64; i += 2) rom.put16(arctan_table + 2 * i, uint16_t(256 + i));
+    RoutineHarness h(rom);
+    for (const AngleCase& c : cases) {
+        uint32_t d0 = c.tf, d1 = c.ts, d3 = c.os, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+        angle_to_point(d0, d1, c.of, d3, d4, d5, d6, a1, x);
+        EXPECT_EQ(d0 & 0xFFFF, c.direction) << c.name;
+        EXPECT_EQ(a1, quadrant_base_table) << c.name;
+    }
+}
+
+TEST(ObjectsAngles, ScaledFormScalesTheFirstDifference) {
+    SyntheticRom rom = arctan_rom();
+    RoutineHarness h(rom);
+    // First difference 3, second 1: a = 4, ratio 1024 = entry 4, found exactly in pass 4.
+    uint32_t d0 = 103, d1 = 101, d2 = 100, d3 = 100, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    EXPECT_EQ(d0 & 0xFFFF, (0x10 + 255 - 4) & 0xFFu);
+    EXPECT_EQ(d2 & 0xFFFF, d0 & 0xFFFF); // the origin-first register gets the direction too
+    EXPECT_EQ(d0 >> 16, 0u);           // remainder of 1024 / 1
+    // A first difference of 0x4000 wraps to a = 0.
+    d0 = 0x4000 + 100, d1 = 101, d2 = 100, d3 = 100;
+    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    EXPECT_EQ(d0 & 0xFFFF, (0x10 + 255 - 0) & 0xFFu);
+    // Quotient overflow: ratio 0xFFFF, the high word keeps the first difference / 256.
+    d0 = 0x0000 + 0x3000, d1 = 1, d2 = 0, d3 = 0;
+    angle_to_point(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    EXPECT_EQ(d0 & 0xFFFF, uint16_t(0x10 + 255 - 63));
+    EXPECT_EQ(d0 >> 16, 0x30u);
+}
+
+// Speed-code lists: thresholds 16 px down to 1 px, steps of 1/16 px.
+SyntheticRom speed_code_rom() {
+    SyntheticRom rom = arctan_rom();
+    for (uint32_t k = 0; k < 16; ++k) {
+        rom.put32(0x30000 + 4 * k, (16 - k) << 16);
+        rom.put32(0x30100 + 4 * k, 0x1000);
+    }
+    for (uint32_t s = 0; s < 16; ++s) {
+        uint32_t r = speed_code_sectors + 16 * s;
+        rom.put32(r, 0x30000).put32(r + 4, 0x30000).put32(r + 8, 0x30100).put32(r + 12, 0x30100);
+    }
+    return rom;
+}
+
+TEST(ObjectsAngles, SpeedCodeOfADistance) {
+    struct Case {
+        const char* name;
+        uint32_t distance;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"5.5 px: threshold 11, 8 steps", 0x58000, 0x48},
+        {"exactly 5 px", 0x50000, 0x40},
+        {"16 px", 0x100000, 0xF0},
+        {"below all thresholds", 0x0FFFF, 0},
+        {"16 steps past its threshold", 0x110000, 0},
+        {"15 steps past", 0x10F000, 0xFF},
+    };
+    SyntheticRom rom = speed_code_rom();
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        // Target straight along x from the origin: ax is the distance, ay 0.
+        uint32_t d0 = 0x00100000, d1 = 0x00100000 + c.distance, d2 = 0x00100000, d3 = 0x00100000;
+        uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0, x = 0;
+        // target y, target x, origin y, origin x
+        direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
+        EXPECT_EQ(d1, c.code) << c.name;
+        EXPECT_EQ(d0 & 0xFFFF0000u, c.distance & 0xFFFF0000u) << c.name;
+        EXPECT_EQ(h.ram.r32(direction_target_x), 0x00100000 + c.distance) << c.name;
+        EXPECT_EQ(h.ram.r16(last_direction), d0 & 0xFFFF) << c.name;
+    }
+}
+
+TEST(ObjectsAngles, SectorRecordByDirection) {
+    SyntheticRom rom = speed_code_rom();
+    RoutineHarness h(rom);
+    // Same point: direction 0xD0 (sector 0xD0 + 8 -> 0xD0).
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0, x = 0;
+    direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
+    EXPECT_EQ(d0 & 0xFFFF, 0xD0u);
+    EXPECT_EQ(a1, speed_code_sectors + 0xD0);
+    // Bases that give direction 0xF8 put it into sector record 0.
+    rom.put8(quadrant_base_table, 0x38); // 0x38 + 255 - 63 = 0xF8
+    RoutineHarness h2(rom);
+    d0 = d1 = d2 = d3 = 0;
+    direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
+    EXPECT_EQ(d0 & 0xFFFF, 0xF8u);
+    EXPECT_EQ(a1, speed_code_sectors);
+}
+
+TEST(ObjectsAngles, DirectionOfVelocityMeasuresTheOffset) {
+    SyntheticRom rom = speed_code_rom();
+    RoutineHarness h(rom);
+    const uint32_t obj = 0xFEC740;
+    h.ram.w32(obj + slot::x, 0x01000000);
+    h.ram.w32(obj + slot::y, 0x02000000);
+    uint32_t d0 = 0, d1 = 0x58000, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0;
+    uint32_t a1 = 0, a2 = 0, a3 = 0, x = 0;
+    direction_of_velocity(d0, d1, d2, d3, d4, d5, d6, obj, a1, a2, a3, x);
+    EXPECT_EQ(d1, 0x48u);
+    EXPECT_EQ(h.ram.r32(direction_origin_x), 0x01000000u);
+    EXPECT_EQ(h.ram.r32(direction_target_x), 0x01058000u);
+}
+
+} // namespace
