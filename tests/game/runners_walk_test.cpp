@@ -111,6 +111,20 @@ TEST_F(WalkTest, LiveSlotsRunTheirHandlerWithSlotAndIdAndTheCountSurvives) {
     EXPECT_EQ(regs.a[object_register], last + object_slot_size);
 }
 
+TEST_F(WalkTest, PlantedTableEntryRunsTheRegisteredHandler) {
+    SyntheticRom r = rom;
+    r.put32(object_handler_table + 0x44, 0x06B730); // scene scroller
+    RoutineHarness h(r);
+    uint32_t s = object_groups[10].first + 4 * object_slot_size;
+    plant(h, s, 0x44);
+    h.ram.w32(s + slot::x, 0x00400000);
+    h.ram.w32(0xFF9F7A, 0xFFF80000); // its speed: -8.0
+    M68kRegs regs{};
+    run_object_group_10(regs);
+    EXPECT_EQ(h.ram.r32(s + slot::x), 0x00380000u);
+    EXPECT_EQ(calls, 0u);
+}
+
 TEST_F(WalkTest, HandedBackSlotMovesThePostStepsAndTheWalkOn) {
     RoutineHarness h(rom);
     const ObjectGroup g = object_groups[9];
