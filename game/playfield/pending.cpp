@@ -1,9 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void zone_lookup(uint32_t, uint32_t&, uint32_t&) {} // not built yet
-void apply_zone_surface(uint32_t) {} // not built yet
-void bounce_object_by_zone(uint32_t) {} // not built yet
 void check_object_hits() {} // not built yet
 void clear_hit_partners() {} // not built yet
 void run_hit_pass_4(uint32_t) {} // not built yet
