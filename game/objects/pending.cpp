@@ -2,16 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void velocity_from_direction(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void velocity_from_direction_boosted(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void quantise_heading(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
-void quantise_heading_value(uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
-void rebuild_velocity_from_heading(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void quantise_heading_capped(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t) {} // not built yet
-void bounce_heading_off_object(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&) {} // not built yet
-void turn_toward_dir16(uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void turn_toward_dir8(uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void turn_toward_dir4(uint32_t&, uint32_t, uint32_t&) {} // not built yet
 void ease_to_target_x(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
 void ease_to_target_y(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
 void steer_toward_target_x(uint32_t) {} // not built yet

@@ -1,0 +1,185 @@
+// Headings and turning: heading quantisation through per-kind tables, velocity rebuilt along the
+// heading at the old speed, bouncing off another object and turn steps toward a direction.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+
+using svc::charge;
+using svc::set_low_byte;
+using svc::set_low_word;
+using namespace services;
+
+namespace {
+// The quantised direction of heading h for a kind 1-15: the table byte at the rounded index.
+uint8_t quantised(uint32_t table, uint8_t h) {
+    uint32_t index = (((h + 2) & 0xFF) & 0xFC) >> 2;
+    return svc::data8(table + index);
+}
+} // namespace
+
+void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
+                      uint32_t& a1, uint32_t& x) {
+    uint32_t kind = svc::read8(a0 + 0x1F) & 0x0F; // move.b $1F(a0),d2; andi.w #$F,d2
+    charge(12 + 8);
+    if (!charge_branch_byte(kind != 0)) {
+        uint8_t h = uint8_t(svc::read8(a0 + slot::heading) + 0x80); // addi.b #$80,$25(a0)
+        svc::write8(a0 + slot::heading, h);
+        d0 = set_low_byte(d0, h); // move.b $25(a0),d0
+        charge(20 + 12);
+    } else {
+        a1 = svc::data32(heading_table_pointers + 4 * kind); // lsl.w #2; lea; movea.l
+        charge(10 + 12 + 18);
+        uint8_t h = svc::read8(a0 + slot::heading);
+        uint16_t rounded = uint16_t(((h + 2) & 0xFF) & 0xFC); // move.b; addq.b #2; andi.w #$FC
+        uint8_t q = quantised(a1, h);                          // lsr.b #2; move.b 0(a1,d0.w),d0
+        d0 = set_low_word(d0, rounded);
+        d0 = set_low_byte(d0, q);
+        svc::write8(a0 + slot::heading, q); // move.b d0,$25(a0)
+        charge(12 + 4 + 8 + 10 + 14 + 12);
+    }
+    charge_bsr_w();
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+    svc::write32(a0 + slot::vel_x, d2); // move.l d2,$28(a0); move.l d3,$2C(a0)
+    svc::write32(a0 + slot::vel_y, d3);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a1, uint32_t& x) {
+    uint16_t kind = uint16_t(d2 & 0x0F); // move.b d2,d1; andi.w #$F,d1
+    d1 = set_low_word(d1, kind);
+    charge(4 + 8);
+    if (!charge_branch_byte(kind != 0)) {
+        uint32_t sum = (d0 & 0xFF) + 0x80; // addi.b #$80,d0; move.b d0,d1
+        x = sum > 0xFF;
+        d0 = set_low_byte(d0, sum);
+        d1 = set_low_byte(d1, sum);
+        charge(8 + 4);
+        cycle_charge_return();
+        return;
+    }
+    a1 = svc::data32(heading_table_pointers + 4u * kind); // lsl.w #2; lea; movea.l
+    charge(10 + 12 + 18);
+    uint8_t h = uint8_t(d0);
+    d1 = set_low_word(d1, quantised(a1, h)); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
+    x = 0;                                   // the bit that lsr.b #2 shifts out
+    charge(4 + 4 + 8 + 10 + 14);
+    cycle_charge_return();
+}
+
+void quantise_heading_capped(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
+                             uint32_t& a1, uint32_t& x, uint32_t below_cap) {
+    if (!charge_branch_byte(below_cap != 0)) { // bcs.s keep
+        d1 = 0x76;                            // moveq #$76,d1
+        charge(4);
+    }
+    quantise_heading(d0, d1, d2, d3, a0, a1, x);
+}
+
+void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
+                                   uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
+                                   uint32_t& a1, uint32_t& a2, uint32_t& a3, uint32_t& x) {
+    d1 = svc::read32(a0 + slot::vel_x); // move.l $28(a0),d1; move.l $2C(a0),d0
+    d0 = svc::read32(a0 + slot::vel_y);
+    charge(16 + 16);
+    charge_bsr_w();
+    direction_of_velocity(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
+    bool capped_low = (svc::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
+    charge(16); // btst #1,$24(a0)
+    uint8_t code = uint8_t(d1);
+    charge(8); // cmpi.b #$69 / #$76,d1
+    if (!charge_branch_byte(!capped_low)) {
+        if (!charge_branch_byte(code < 0x69)) {
+            d1 = 0x69; // moveq #$69,d1
+            charge(4);
+        }
+        charge_bra();
+        quantise_heading(d0, d1, d2, d3, a0, a1, x);
+        return;
+    }
+    quantise_heading_capped(d0, d1, d2, d3, a0, a1, x, code < 0x76 ? 1 : 0);
+}
+
+void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
+                               uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
+                               uint32_t& a1, uint32_t& x) {
+    d0 = set_low_word(d0, svc::read16(a1 + slot::y)); // move.w $C(a1),d0; move.w 8(a1),d1
+    d1 = set_low_word(d1, svc::read16(a1 + slot::x));
+    d2 = set_low_word(d2, svc::read16(a0 + slot::y)); // move.w $C(a0),d2; move.w 8(a0),d3
+    d3 = set_low_word(d3, svc::read16(a0 + slot::x));
+    charge(4 * 12);
+    charge_bsr_w();
+    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    uint16_t dir = uint16_t(d0 & 0xFF);
+    uint16_t heading = svc::read8(a0 + slot::heading); // moveq #0,d5; move.b $25(a0),d5
+    int16_t diff = int16_t(uint16_t((dir + 0x100) - (heading + 0x100)));
+    d5 = heading;
+    charge(4 + 12 + 8 + 8 + 4 + 4); // addi.w #$100 twice; move.w d0,d4; sub.w d5,d4
+    if (!charge_branch_byte(diff >= 0)) {
+        diff = int16_t(-diff); // neg.w d4
+        charge(4);
+    }
+    d4 = set_low_word(d4, uint16_t(diff));
+    uint8_t turned;
+    charge(8); // cmpi.w #64,d4
+    if (!charge_branch_byte(diff >= 64)) {
+        turned = uint8_t(dir + 0x80 - (heading - dir)); // sub.b d0,d5; addi.b #$80,d0; sub.b d5,d0
+        charge(4 + 8 + 4);
+    } else {
+        turned = uint8_t(dir + 0x80); // addi.b #$80,d0
+        charge(8);
+    }
+    svc::write8(a0 + slot::heading, turned); // move.b d0,$25(a0); moveq #-1,d0
+    d0 = 0xFFFFFFFF;
+    charge(12 + 4);
+    cycle_charge_return();
+}
+
+namespace {
+// The turn step for a row and column of the turn table, the entry scaled by `scale`; an entry
+// that scales to 0 turns straight onto the target.
+uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_t column,
+                   uint32_t scale) {
+    uint8_t e = svc::data8(turn_table + row + column); // move.b 0(a1,d1.w),d0
+    uint8_t s = uint8_t(e * scale);
+    charge(14 + (scale > 1 ? 4 * (scale / 2) : 0)); // add.b d0,d0 per doubling
+    d2 = set_low_byte(d2, tgt);
+    charge(4); // tst.b / the Z of the doubling
+    if (!charge_branch_byte(s != 0)) {
+        s = uint8_t(tgt - cur); // sub.b d0,d2; move.b d2,d0
+        d2 = set_low_byte(d2, s);
+        charge(4 + 4);
+    }
+    return s;
+}
+} // namespace
+
+void turn_toward_dir16(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
+    uint8_t cur = uint8_t(d0), tgt = uint8_t(d1);
+    uint32_t row = ((cur + 16) & 0xFF) & 0xF0; // lea; addi.b #16; andi.l #$F0; adda.w
+    a1 = turn_table + row;
+    uint32_t column = ((tgt + 16) & 0xFF) >> 4; // addi.b #16; andi.l #$FF; lsr.w #4
+    d1 = column;
+    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
+    d0 = turn_step(d2, cur, tgt, row, column, 1);
+    cycle_charge_return();
+}
+
+void turn_toward_dir8(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
+    uint8_t cur = uint8_t(d0), tgt = uint8_t(d1);
+    uint32_t row = ((cur + 16) & 0xFF) & 0xE0;
+    a1 = turn_table + row;
+    uint32_t column = (((tgt + 16) & 0xFF) & 0xE0) >> 4;
+    d1 = column;
+    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
+    d0 = turn_step(d2, cur, tgt, row, column, 2);
+    cycle_charge_return();
+}
+
+void turn_toward_dir4(uint32_t& d0, uint32_t d1, uint32_t& d2) {
+    uint8_t cur = uint8_t(d0), tgt = uint8_t(d1);
+    uint32_t row = ((cur + 16) & 0xFF) & 0xC0;
+    uint32_t column = (((tgt + 16) & 0xFF) & 0xC0) >> 4;
+    charge(4 + 8 + 16 + 4 + 8 + 16 + 14 + 4);
+    d0 = turn_step(d2, cur, tgt, row, column, 4);
+    cycle_charge_return();
+}

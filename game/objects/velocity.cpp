@@ -1,0 +1,75 @@
+// Velocity from a direction byte and a speed byte: a table lookup scaled by a power of two.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+
+using svc::charge;
+using svc::set_low_word;
+using namespace services;
+
+void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
+                             uint32_t& a1, uint32_t& x) {
+    charge(4); // tst.b d1
+    if (!charge_branch_byte((d1 & 0xFF) != 0)) {
+        d2 = 0; // moveq #0,d2; moveq #0,d3
+        d3 = 0;
+        charge(8);
+        cycle_charge_return();
+        return;
+    }
+    uint16_t speed = uint16_t(d1 & 0xFF); // andi.w #$FF,d1
+    d1 = set_low_word(d1, speed);
+    charge(8);
+    a1 = svc::data32(speed_table_pointers + 4u * (speed & 0x0F)); // move.w; andi.w; lsl.w; lea; movea.l
+    charge(4 + 8 + 10 + 12 + 18);
+    uint16_t offset = uint16_t(((d0 + 2) & 0xFF) & 0xFC); // addq.b #2,d0; andi.w #$FC,d0
+    d0 = set_low_word(d0, offset);
+    charge(4 + 8);
+    d2 = svc::data32(a1 + offset);        // move.l 0(a1,d0.w),d2
+    d3 = svc::data32(a1 + offset + 0x40); // move.l $40(a1,d0.w),d3
+    charge(18 + 18);
+    uint16_t n = uint16_t(speed >> 4); // lsr.w #4,d1
+    x = (speed >> 3) & 1;
+    d1 = set_low_word(d1, n);
+    charge(14);
+    charge(8); // cmpi.w #6,d1
+    if (charge_branch_byte(n == 6)) {
+        cycle_charge_return();
+        return;
+    }
+    if (charge_branch_byte(n > 6)) { // bhi.s faster
+        uint32_t c = n - 6u;           // subq.w #6,d1; asl.l d1,d2; asl.l d1,d3
+        d1 = set_low_word(d1, c);
+        d2 <<= c;
+        x = (d3 >> (32 - c)) & 1;
+        d3 <<= c;
+        charge(4 + 2 * (8 + 2 * c));
+    } else {
+        uint32_t c = 6u - n; // moveq #6,d0; sub.w d1,d0; asr.l d0,d2; asr.l d0,d3
+        d0 = c;
+        d2 = uint32_t(int32_t(d2) >> c);
+        x = (d3 >> (c - 1)) & 1;
+        d3 = uint32_t(int32_t(d3) >> c);
+        charge(4 + 4 + 2 * (8 + 2 * c));
+    }
+    cycle_charge_return();
+}
+
+void velocity_from_direction_boosted(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
+                                     uint32_t& a1, uint32_t& x) {
+    charge(4); // tst.b d1
+    if (!charge_branch_byte((d1 & 0xFF) != 0)) {
+        d2 = 0;
+        d3 = 0;
+        charge(8);
+        cycle_charge_return();
+        return;
+    }
+    uint8_t boost = ram_read8(difficulty_offset + 1); // add.b difficulty_offset+1,d1 (twice)
+    uint32_t first = (d1 & 0xFF) + boost;
+    uint32_t second = (first & 0xFF) + boost;
+    x = second > 0xFF;
+    d1 = svc::set_low_byte(d1, second);
+    charge(16 + 16);
+    charge_bra();
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+}

@@ -1,0 +1,210 @@
+#include "tests/game/objects_fixture.h"
+
+using namespace objects_test;
+
+namespace {
+
+constexpr uint32_t table0 = 0x40000;
+
+// Speed table t at table0 + 0x200 t: entry i = (t + 1) * 0x10000 + i * 0x100, negative for
+// table 1.
+SyntheticRom speed_rom() {
+    SyntheticRom rom;
+    for (uint32_t t = 0; t < 16; ++t) {
+        uint32_t table = table0 + 0x200 * t;
+        rom.put32(speed_table_pointers + 4 * t, table);
+        for (uint32_t i = 0; i < 80; ++i) {
+            uint32_t v = (t + 1) * 0x10000 + i * 0x100;
+            rom.put32(table + 4 * i, t == 1 ? uint32_t(-int32_t(i + 1)) : v);
+        }
+    }
+    return rom;
+}
+
+uint32_t entry(uint32_t t, uint32_t i) { return (t + 1) * 0x10000 + i * 0x100; }
+
+TEST(ObjectsVelocity, FromDirectionAndSpeedByte) {
+    struct Case {
+        const char* name;
+        uint32_t dir, speed;
+        uint32_t vx, vy, d0, d1;
+    };
+    const Case cases[] = {
+        {"unscaled", 0x02, 0x60, entry(0, 1), entry(0, 17), 0x04, 6},
+        {"0xFE rounds to entry 0", 0xFE, 0x60, entry(0, 0), entry(0, 16), 0x00, 6},
+        {"0x01 rounds to entry 0", 0x01, 0x60, entry(0, 0), entry(0, 16), 0x00, 6},
+        {"scale 7 doubles", 0x40, 0x72, entry(2, 16) << 1, entry(2, 32) << 1, 0x40, 1},
+        {"scale 15 wraps", 0x00, 0xF0, entry(0, 0) << 9, entry(0, 16) << 9, 0x00, 9},
+        {"scale 0 rounds down", 0x04, 0x01, 0xFFFFFFFF, 0xFFFFFFFF, 6, 0},
+        {"high byte ignored", 0x02, 0xAB60, entry(0, 1), entry(0, 17), 0x04, 6},
+    };
+    SyntheticRom rom = speed_rom();
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        uint32_t d0 = 0x12340000 | c.dir, d1 = 0x56780000 | c.speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+        velocity_from_direction(d0, d1, d2, d3, a1, x);
+        EXPECT_EQ(d2, c.vx) << c.name;
+        EXPECT_EQ(d3, c.vy) << c.name;
+        EXPECT_EQ(d1, 0x56780000u | c.d1) << c.name;
+        if (c.speed == 0x01) EXPECT_EQ(d0, c.d0) << c.name; // the whole register: 6 - n
+        else EXPECT_EQ(d0, 0x12340000u | c.d0) << c.name;
+    }
+    uint32_t d0 = 0x77, d1 = 0x9900, d2 = 5, d3 = 5, a1 = 0xA1, x = 1;
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+    EXPECT_EQ(d2, 0u);
+    EXPECT_EQ(d3, 0u);
+    EXPECT_EQ(d0, 0x77u);
+    EXPECT_EQ(d1, 0x9900u);
+    EXPECT_EQ(a1, 0xA1u);
+    EXPECT_EQ(x, 1u);
+}
+
+TEST(ObjectsVelocity, BoostedAddsTwiceTheDifficulty) {
+    SyntheticRom rom = speed_rom();
+    RoutineHarness h(rom);
+    h.ram.w16(difficulty_offset, 0x0001);
+    uint32_t d0 = 0x02, d1 = 0x1F, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    uint32_t e0 = 0x02, e1 = 0x21, e2 = 0, e3 = 0, ea1 = 0, ex = 0;
+    velocity_from_direction(e0, e1, e2, e3, ea1, ex);
+    EXPECT_EQ(d2, e2);
+    EXPECT_EQ(d3, e3);
+    EXPECT_EQ(a1, table0 + 0x200);
+    d1 = 0xFE, d2 = d3 = 7;
+    velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    EXPECT_EQ(d2, 0u);
+    EXPECT_EQ(d3, 0u);
+    EXPECT_EQ(x, 1u); // the carry of the second addition
+}
+
+constexpr uint32_t obj = 0xFEC740;
+constexpr uint32_t other = 0xFEC7A0;
+
+TEST(ObjectsHeadings, QuantiseByKind) {
+    SyntheticRom rom = speed_rom();
+    rom.put32(heading_table_pointers + 4 * 3, 0x50000);
+    for (uint32_t i = 0; i < 64; ++i) rom.put8(0x50000 + i, uint8_t(0x80 + i));
+    RoutineHarness h(rom);
+    struct Case {
+        uint8_t kind, heading, result;
+    };
+    const Case cases[] = {{0, 0x10, 0x90}, {0, 0x90, 0x10}, {3, 0xFE, 0x80}, {3, 0x06, 0x82},
+                          {0x33, 0x05, 0x81}};
+    for (const Case& c : cases) {
+        h.ram.w8(obj + 0x1F, c.kind);
+        h.ram.w8(obj + slot::heading, c.heading);
+        uint32_t d0 = 0, d1 = 0x60, d2 = 0, d3 = 0, a1 = 0, x = 0;
+        quantise_heading(d0, d1, d2, d3, obj, a1, x);
+        EXPECT_EQ(h.ram.r8(obj + slot::heading), c.result) << int(c.kind) << " " << int(c.heading);
+        uint32_t index = ((c.result + 2) & 0xFC) / 4;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), entry(0, index & 0x3F));
+        // The register form gives the same direction and leaves the heading alone.
+        uint32_t v0 = c.heading, v1 = 0xABCD0000, ka1 = 0, kx = 0;
+        quantise_heading_value(v0, v1, c.kind, ka1, kx);
+        EXPECT_EQ(v1, 0xABCD0000u | c.result);
+    }
+}
+
+// Speed codes from velocities: thresholds 16 px down to 1 px, steps of 1/16 px, one list for
+// every sector; every direction lands in quadrant 0 with base 0.
+SyntheticRom rebuild_rom() {
+    SyntheticRom rom = speed_rom();
+    for (uint32_t k = 0; k < 16; ++k) {
+        rom.put32(0x30000 + 4 * k, (16 - k) << 16);
+        rom.put32(0x30100 + 4 * k, 0x1000);
+    }
+    for (uint32_t s = 0; s < 16; ++s) {
+        uint32_t r = speed_code_sectors + 16 * s;
+        rom.put32(r, 0x30000).put32(r + 4, 0x30000).put32(r + 8, 0x30100).put32(r + 12, 0x30100);
+    }
+    return rom;
+}
+
+TEST(ObjectsHeadings, RebuildKeepsTheCappedSpeed) {
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        uint32_t speed_px; // size of the old velocity along x
+        uint32_t code;     // the speed byte the velocity is rebuilt with
+    };
+    const Case cases[] = {
+        {"bit 1: 0x70 becomes 0x69", 0x02, 8, 0x69},
+        {"bit 1: 0x60 stays", 0x02, 9 - 2, 0x60},
+        {"no bit 1: 0x70 stays", 0x00, 8, 0x70},
+        {"no bit 1: 0x80 becomes 0x76", 0x00, 9, 0x76},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = rebuild_rom();
+        RoutineHarness h(rom);
+        h.ram.w8(obj + slot::flags, c.flags);
+        h.ram.w8(obj + slot::heading, 0x20);
+        h.ram.w8(obj + 0x1F, 0); // kind 0: the heading is reversed
+        h.ram.w32(obj + slot::vel_x, c.speed_px << 16);
+        h.ram.w32(obj + slot::vel_y, 0);
+        uint32_t d[7] = {}, a1 = 0, a2 = 0, a3 = 0, x = 0;
+        rebuild_velocity_from_heading(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, a2, a3, x);
+        uint32_t e0 = 0xA0, e1 = c.code, e2 = 0, e3 = 0, ea1 = 0, ex = 0;
+        velocity_from_direction(e0, e1, e2, e3, ea1, ex);
+        EXPECT_EQ(h.ram.r8(obj + slot::heading), 0xA0) << c.name;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), e2) << c.name;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_y), e3) << c.name;
+    }
+}
+
+TEST(ObjectsHeadings, BounceOffAnObject) {
+    struct Case {
+        const char* name;
+        uint8_t dir, heading, result;
+    };
+    const Case cases[] = {
+        {"heading toward it", 0x40, 0x40, 0xC0},
+        {"mirrored", 0x40, 0x4A, 0xB6},
+        {"plain difference 245", 250, 5, 122},
+        {"exactly 64 apart", 0x40, 0x80, 0xC0},
+        {"63 apart", 0x40, 0x7F, 0x81},
+    };
+    for (const Case& c : cases) {
+        // Both objects on the same point: the direction is base[0] + 255 - 63.
+        SyntheticRom rom;
+        for (uint32_t i = 2; i < 64; i += 2) rom.put16(arctan_table + 2 * i, uint16_t(i * 256));
+        rom.put8(quadrant_base_table, uint8_t(c.dir - 192));
+        RoutineHarness h(rom);
+        h.ram.w8(obj + slot::heading, c.heading);
+        uint32_t d[7] = {}, a1 = other, x = 0;
+        bounce_heading_off_object(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, x);
+        EXPECT_EQ(h.ram.r8(obj + slot::heading), c.result) << c.name;
+        EXPECT_EQ(d[0], 0xFFFFFFFFu);
+        EXPECT_EQ(a1, quadrant_base_table);
+    }
+}
+
+TEST(ObjectsHeadings, TurnSteps) {
+    SyntheticRom rom;
+    rom.put8(turn_table + 0x10 + 1, 0);     // dir16: cur 0x05, tgt 0x0A -> zero: snap
+    rom.put8(turn_table + 0x10 + 3, 0x07);  // dir16: cur 0x05, tgt 0x25
+    rom.put8(turn_table + 0x20 + 4, 0x80);  // dir8: cur 0x15, tgt 0x35: 0x80 doubles to 0
+    rom.put8(turn_table + 0x20 + 6, 0x05);  // dir8: cur 0x15, tgt 0x55 -> 0x0A
+    rom.put8(turn_table + 0x40 + 8, 0x40);  // dir4: 0x40 times 4 is 0
+    rom.put8(turn_table + 0x40 + 12, 0x03); // dir4: cur 0x35, tgt 0xB5 -> 0x0C
+    RoutineHarness h(rom);
+    struct Case {
+        int form;
+        uint8_t cur, tgt;
+        uint32_t step, column;
+    };
+    const Case cases[] = {
+        {16, 0x05, 0x0A, 0x05, 1}, {16, 0x05, 0x25, 0x07, 3}, {8, 0x15, 0x35, 0x20, 4},
+        {8, 0x15, 0x55, 0x0A, 6},  {4, 0x35, 0x75, 0x40, 0}, {4, 0x35, 0xB5, 0x0C, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t d0 = 0xFFFFFF00 | c.cur, d1 = 0xEEEEEE00 | c.tgt, d2 = 0, a1 = 0;
+        if (c.form == 16) turn_toward_dir16(d0, d1, d2, a1);
+        else if (c.form == 8) turn_toward_dir8(d0, d1, d2, a1);
+        else turn_toward_dir4(d0, d1, d2);
+        EXPECT_EQ(d0, c.step) << c.form << " " << int(c.cur) << " " << int(c.tgt);
+        if (c.form != 4) EXPECT_EQ(d1, c.column) << c.form;
+        else EXPECT_EQ(d1, 0xEEEEEE00u | c.tgt);
+    }
+}
+
+} // namespace
