@@ -322,6 +322,7 @@ int abandon_start_up() {
 
 int start_up(int argc, char** argv) {
     HostState& h = host;
+    memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0)
         return fail("SDL_Init failed: %s", SDL_GetError());
