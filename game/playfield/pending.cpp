@@ -1,16 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void check_object_hits() {} // not built yet
-void clear_hit_partners() {} // not built yet
-void run_hit_pass_4(uint32_t) {} // not built yet
-void run_hit_pass_8(uint32_t) {} // not built yet
-void run_hit_pass_12(uint32_t) {} // not built yet
-void hit_test_group5_vs_group3(uint32_t) {} // not built yet
-void hit_test_group5_vs_group6(uint32_t) {} // not built yet
-void hit_test_groups(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
-void hit_test_groups_if_class_3(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
-void test_object_pair_hit(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void scroll_playfield_layers() {} // not built yet
 void redraw_playfield_layer_a() {} // not built yet
 void redraw_playfield_layer_b() {} // not built yet
