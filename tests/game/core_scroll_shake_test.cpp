@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/core.h"
+#include "tests/support/harness.h"
+
+using namespace core;
+
+namespace {
+
+uint16_t reg_a(uint32_t address) { return board_state.video_ctrl_a[(address >> 1) & 7]; }
+uint16_t reg_b(uint32_t address) { return board_state.video_ctrl_b[(address >> 1) & 7]; }
+
+TEST(CoreScroll, FollowModeByFlags) {
+    struct Case {
+        uint8_t layer2, layer3;
+        bool a_written, b_written;
+    };
+    const Case cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}, {1, 1, true, true}};
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w16(camera_x, 0x0123);
+        h.ram.w16(camera_y, 0xFFA0);
+        h.ram.w8(layer2_follows_camera, c.layer2);
+        h.ram.w8(layer3_follows_camera, c.layer3);
+        write_scroll_registers();
+        EXPECT_EQ(h.ram.r16(view_centre_x), 0x01A3u);
+        EXPECT_EQ(h.ram.r16(view_centre_y), 0x0040u); // wraps
+        EXPECT_EQ(reg_a(0x300008), c.a_written ? 0x0123 : 0);
+        EXPECT_EQ(reg_a(0x300006), c.a_written ? 0xFFA0 : 0);
+        EXPECT_EQ(h.ram.r16(layer2_stream_x), c.a_written ? 0x0123u : 0u);
+        for (uint32_t r : {0x310004u, 0x310008u}) EXPECT_EQ(reg_b(r), c.b_written ? 0x0123 : 0);
+        for (uint32_t r : {0x310002u, 0x310006u}) EXPECT_EQ(reg_b(r), c.b_written ? 0xFFA0 : 0);
+        EXPECT_EQ(h.ram.r16(layer34_stream_y), c.b_written ? 0xFFA0u : 0u);
+        EXPECT_EQ(reg_a(0x300004), 0); // the text layer is not touched in follow mode
+    }
+}
+
+TEST(CoreScroll, FixedModeAndCameraSelect) {
+    struct Case {
+        uint8_t select;
+        uint16_t camera_x_after, camera_y_after, stream34_y;
+    };
+    const Case cases[] = {{0x00, 0x7777, 0x8888, 0x5555}, {0x01, 0x0011, 0x0012, 0x5555},
+                          {0x03, 0x0021, 0x0022, 0x5555}, {0x05, 0x0031, 0x0032, 0x0032}};
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w16(fixed_scroll_mode, 1);
+        h.ram.w8(fixed_scroll_camera_select, c.select);
+        const uint16_t pairs[6] = {0x11, 0x12, 0x21, 0x22, 0x31, 0x32};
+        for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, pairs[i]);
+        h.ram.w16(camera_x, 0x7777);
+        h.ram.w16(camera_y, 0x8888);
+        h.ram.w16(layer34_stream_y, 0x5555);
+        write_scroll_registers();
+        EXPECT_EQ(h.ram.r16(camera_x), c.camera_x_after) << int(c.select);
+        EXPECT_EQ(h.ram.r16(camera_y), c.camera_y_after) << int(c.select);
+        if (c.select) {
+            EXPECT_EQ(h.ram.r16(view_centre_x), uint16_t(c.camera_x_after + 128));
+            EXPECT_EQ(h.ram.r16(view_centre_y), uint16_t(c.camera_y_after + 160));
+        }
+        EXPECT_EQ(h.ram.r16(layer34_stream_y), c.stream34_y);
+        EXPECT_EQ(h.ram.r16(layer2_stream_x), 0x21u); // pair 2 wins
+        EXPECT_EQ(reg_a(0x300004), 0x11);
+        EXPECT_EQ(reg_a(0x300002), 0x12);
+        EXPECT_EQ(reg_a(0x300008), 0x21);
+        EXPECT_EQ(reg_b(0x310008), 0x31);
+        EXPECT_EQ(reg_b(0x310006), 0x32);
+    }
+}
+
+TEST(CoreScroll, ResetZeroesInFixedModeThenFollows) {
+    SyntheticRom rom;
+    RoutineHarness h(rom);
+    h.ram.w16(fixed_scroll_mode, 1);
+    h.ram.w8(fixed_scroll_camera_select, 0x07);
+    for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, 0x40);
+    h.ram.w16(camera_x, 0x7777);
+    bus_write16(0x310008, 0x99);
+    reset_scroll_registers();
+    EXPECT_EQ(h.ram.r16(fixed_scroll_mode), 0u);
+    EXPECT_EQ(h.ram.r16(camera_x), 0u);
+    EXPECT_EQ(reg_b(0x310008), 0);
+    EXPECT_EQ(h.ram.r16(fixed_scroll_1_x + 10), 0u);
+}
+
+TEST(CoreScroll, JobScrollLeavesFollowedBackLayers) {
+    for (uint8_t follows : {0, 1}) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w16(job_scroll_2_x, 1);
+        h.ram.w16(job_scroll_2_y, 2);
+        h.ram.w16(job_scroll_b_x, 3);
+        h.ram.w16(job_scroll_b_y, 4);
+        h.ram.w8(layer3_follows_camera, follows);
+        M68kRegs regs{};
+        m68k_registry_lookup(0x000826)(regs);
+        EXPECT_EQ(reg_a(0x300008), 1);
+        EXPECT_EQ(reg_a(0x300006), 2);
+        EXPECT_EQ(reg_b(0x310004), follows ? 0 : 3);
+        EXPECT_EQ(reg_b(0x310002), follows ? 0 : 4);
+    }
+}
+
+TEST(CoreScroll, VideoControlRequests) {
+    struct Case {
+        uint16_t r1, r2, a, b;
+    };
+    const Case cases[] = {{1, 0, 0x8380, 0x1234}, {0, 1, 0x0300, 0x0808}, {1, 1, 0x0300, 0x0808}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w16(video_ctrl_request_1, c.r1);
+        h.ram.w16(video_ctrl_request_2, c.r2);
+        h.ram.w16(back_layer_ctrl, 0x1234);
+        write_video_ctrl_requests();
+        EXPECT_EQ(reg_a(0x30000A), c.a);
+        EXPECT_EQ(reg_b(0x31000A), c.b);
+        EXPECT_EQ(h.ram.r16(video_ctrl_request_1), 0u);
+        EXPECT_EQ(h.ram.r16(video_ctrl_request_2), 0u);
+    }
+}
+
+TEST(CoreScroll, OneShotClearByTable) {
+    struct Case {
+        uint32_t target;
+        bool text, layer2, layer3, layer4;
+    };
+    const Case cases[] = {
+        {0x0008BE, false, true, true, true}, {0x0008CA, true, false, false, false},
+        {0x0008D4, false, true, false, false}, {0x0008DE, false, false, true, false},
+        {0x0008E8, false, false, false, true}, {0x000824, false, false, false, false},
+        {0x001234, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        rom.put32(tilemap_clear_table + 8, c.target);
+        RoutineHarness h(rom);
+        memset(board_state.text_tilemap, 0xAA, sizeof board_state.text_tilemap);
+        memset(board_state.layer2_tilemap, 0xAA, sizeof board_state.layer2_tilemap);
+        memset(board_state.layer3_tilemap, 0xAA, sizeof board_state.layer3_tilemap);
+        memset(board_state.layer4_tilemap, 0xAA, sizeof board_state.layer4_tilemap);
+        h.ram.w16(vblank_oneshot_request, 8);
+        clear_tilemap_on_request();
+        EXPECT_EQ(h.ram.r16(vblank_oneshot_request), 0u);
+        EXPECT_EQ(board_state.text_tilemap[0xFFF], c.text ? 0 : 0xAA) << std::hex << c.target;
+        EXPECT_EQ(board_state.layer2_tilemap[0x7FF], c.layer2 ? 0 : 0xAA) << std::hex << c.target;
+        EXPECT_EQ(board_state.layer3_tilemap[0], c.layer3 ? 0 : 0xAA) << std::hex << c.target;
+        EXPECT_EQ(board_state.layer4_tilemap[0x400], c.layer4 ? 0 : 0xAA) << std::hex << c.target;
+    }
+}
+
+// The shake axis relative to its start, one value per handed-over frame after the start frame.
+std::vector<int> run_shake(const RoutineHarness& h, uint32_t axis, int frames) {
+    std::vector<int> out;
+    const uint32_t start = h.ram.r32(axis);
+    static const uint32_t steps[] = {0x0006C6, 0x000704, 0x00073C, 0x00076E, 0x0007A6};
+    for (int f = 0; f < frames; ++f) {
+        M68kRegs regs{};
+        uint16_t step = h.ram.r16(shake_step);
+        m68k_registry_lookup(steps[step / 4])(regs);
+        out.push_back(int(int32_t(h.ram.r32(axis) - start) >> 14)); // quarter units
+    }
+    return out;
+}
+
+TEST(CoreShake, NormalDecayWithSound) {
+    SyntheticRom rom;
+    rom.put16(sound_command_table + 2 * 84, 0x0057);
+    RoutineHarness h(rom);
+    std::vector<uint8_t> sent;
+    static std::vector<uint8_t>* log = &sent;
+    board_state.sound_command_hook = [](uint8_t c, uint64_t) { log->push_back(c); };
+    h.ram.w16(game_active, 1);
+    h.ram.w8(shake_request, 1);
+    h.ram.w32(scroll_y, 0x00500000);
+    std::vector<int> seen = run_shake(h, scroll_y, 21);
+    const std::vector<int> expect = {0, -16, 0, 16, 0, -12, 0, 12, 0, -8, 0, 8, 0, -4, 0, 4, 0, 0, 0, 0, 0};
+    EXPECT_EQ(seen, expect);
+    EXPECT_EQ(sent, (std::vector<uint8_t>{0x57}));
+    // The start frame, 19 displaced frames, then the end step: idle in frame 21.
+    EXPECT_EQ(h.ram.r16(shake_step), 0u);
+    EXPECT_EQ(h.ram.r16(shake_active), 0u);
+}
+
+TEST(CoreShake, SlowDecayWithoutSoundLasts68Frames) {
+    SyntheticRom rom;
+    rom.put16(sound_command_table + 2 * 84, 0x0057);
+    RoutineHarness h(rom);
+    std::vector<uint8_t> sent;
+    static std::vector<uint8_t>* log = &sent;
+    board_state.sound_command_hook = [](uint8_t c, uint64_t) { log->push_back(c); };
+    h.ram.w16(game_active, 1);
+    h.ram.w16(shake_sound_off, 1);
+    h.ram.w8(shake_request, 1);
+    run_shake(h, scroll_y, 1);
+    int frames = 0;
+    while (h.ram.r16(shake_step) != 0 && frames < 200) {
+        run_shake(h, scroll_y, 1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 68);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(h.ram.r16(shake_sound_off), 1u); // stays as the game left it
+}
+
+TEST(CoreShake, AxisFollowsTheStageAndRequestsWait) {
+    SyntheticRom rom;
+    RoutineHarness h(rom);
+    h.ram.w16(shake_axis_select, 1);
+    h.ram.w8(auto_scroll_mode, 0x03); // bits 2-3 zero: x swings
+    h.ram.w8(shake_request, 1);
+    run_shake(h, scroll_x, 2);
+    EXPECT_EQ(h.ram.r32(scroll_x), 0xFFFC0000u);
+    EXPECT_EQ(h.ram.r32(scroll_y), 0u);
+    h.ram.w8(shake_request, 1); // raised during the shake: waits for the end
+    run_shake(h, scroll_x, 19);
+    EXPECT_EQ(h.ram.r16(shake_step), 0u);
+    EXPECT_EQ(h.ram.r16(shake_axis_select), 0u);
+    EXPECT_EQ(h.ram.r8(shake_request), 1u);
+    run_shake(h, scroll_x, 1);
+    EXPECT_EQ(h.ram.r16(shake_step), 4u);
+    EXPECT_EQ(h.ram.r16(shake_active), 0xFFFFu);
+}
+
+} // namespace
