@@ -65,9 +65,4 @@ void erase_tile_block(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built y
 void draw_tile_block_pf1(uint32_t, uint32_t&) {} // not built yet
 void draw_tile_block_pf2(uint32_t, uint32_t&) {} // not built yet
 void erase_tile_block_pf1(uint32_t, uint32_t&) {} // not built yet
-void run_stage_placement() {} // not built yet
-void placement_trigger_y_rising() {} // not built yet
-void placement_trigger_x_falling() {} // not built yet
-void placement_trigger_x_rising() {} // not built yet
-void spawn_placement_entry(uint32_t) {} // not built yet
 // clang-format on

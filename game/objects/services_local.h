@@ -49,4 +49,14 @@ inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
 inline uint32_t set_low_word(uint32_t r, uint32_t w) { return (r & 0xFFFF0000u) | (w & 0xFFFF); }
 inline uint32_t set_low_byte(uint32_t r, uint32_t b) { return (r & 0xFFFFFF00u) | (b & 0xFF); }
 
+// Spawning steps shared by the spawn routines and stage placement (spawn.cpp).
+enum class SpawnForm { child, child_offset, at_point, at_view };
+// Record, type record, pool byte and descriptor (a2, a3); returns the type record address.
+uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_pool_offset);
+// The first free slot of the pool from its last slot down or its first slot up, or 0.
+uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1);
+// Fills every spawned field of the slot; at_view takes the owner byte from record_offset.
+void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, uint32_t parent,
+               uint32_t record_offset, uint16_t x_word, uint16_t y_word);
+
 } // namespace svc

@@ -6,10 +6,7 @@
 using svc::charge;
 using namespace services;
 
-namespace {
-
-// How a spawn places its object and which slot it searches first.
-enum class SpawnForm { child, child_offset, at_point, at_view };
+namespace svc {
 
 // Steps 1-3: record, type record, pool byte and descriptor. Returns the type record address.
 uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_pool_offset) {
@@ -100,6 +97,15 @@ void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, ui
     svc::write32(slot + 0x54, 0);
     charge(12 + 16);
 }
+
+} // namespace svc
+
+namespace {
+
+using svc::SpawnForm;
+using svc::fill_slot;
+using svc::locate_pool;
+using svc::search_pool;
 
 // The four spawn routines.
 void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_t extra_y,

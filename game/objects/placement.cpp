@@ -1,0 +1,113 @@
+// Stage placement: the entries of the stage's placement list are spawned at their world
+// positions as the camera reaches their trigger positions.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+#include "game/playfield/playfield.h"
+
+using svc::charge;
+using namespace services;
+
+namespace {
+
+constexpr uint32_t trigger_y_rising = 0x00143C;
+constexpr uint32_t trigger_x_falling = 0x001460;
+constexpr uint32_t trigger_x_rising = 0x001484;
+constexpr uint32_t returns_at_once = 0x0015F4;
+
+// The trigger test of one routine on the entry under the list pointer; charges the routine up
+// to its decision. True when the entry is due.
+bool entry_due(uint32_t routine, uint32_t& entry) {
+    entry = ram_read32(placement_list_ptr) & 0xFFFFFF; // movea.l placement_list_ptr,a1
+    uint16_t trigger = svc::read16(entry);              // move.w (a1),d0
+    charge(20 + 8);
+    if (charge_branch_byte((trigger & 0x8000) != 0)) return false; // bmi.s hold
+    bool x_axis = routine != trigger_y_rising;
+    charge(10); // btst #14,d0
+    if (charge_branch_byte(((trigger & 0x4000) != 0) != x_axis)) return false;
+    uint16_t position = trigger & 0x3FFF; // andi.w #$3FFF,d0; cmp.w camera,d0
+    uint16_t camera = ram_read16(x_axis ? cam::camera_x : cam::camera_y);
+    charge(8 + 16);
+    bool due = routine == trigger_x_falling ? position >= camera : position <= camera;
+    return !charge_branch_byte(!due);
+}
+
+// The spawn of spawn_placement_entry up to its pointer step. True when the pointer moved on,
+// so that placement runs again; false when the entry waits for a free slot.
+bool place_entry(uint32_t entry) {
+    uint32_t a2 = 0, a3 = 0, d1 = 0;
+    uint32_t type = svc::locate_pool(entry, a2, a3, true);
+    bool downward = (svc::read8(entry + 0x0A) & 1) != 0; // btst #0,$A(a1)
+    charge(16);
+    charge_branch_byte(downward);
+    uint32_t slot = svc::search_pool(a3, downward, d1);
+    if (slot != 0) {
+        uint16_t x_word = svc::read16(entry + 2);
+        uint16_t y_word = svc::read16(entry + 4);
+        svc::fill_slot(svc::SpawnForm::at_view, slot, entry, type, 0, 0, x_word, y_word);
+        charge_bsr_w();
+        finish_spawn(slot);
+    } else {
+        uint16_t pool_offset = ram_read16(spawn_pool_offset); // cmpi.w #16 / #$100,d1
+        charge(8 + 8);
+        bool dropped = pool_offset == 2 * 8 || pool_offset == 2 * 0x80;
+        charge_branch_byte(dropped);
+        if (!dropped) return false;
+    }
+    ram_write32(placement_list_ptr, ram_read32(placement_list_ptr) + 16); // addi.l #16,abs.l
+    charge(28);
+    return true;
+}
+
+} // namespace
+
+void run_stage_placement() {
+    // Each placed entry calls placement again from within spawn_placement_entry; the calls are
+    // charged as they happen and their returns once the last trigger finds nothing due.
+    uint32_t levels = 0;
+    for (;;) {
+        uint32_t index = ram_read8(auto_scroll_mode) & 0x0C; // moveq; move.b; andi.w #$C
+        uint32_t routine = svc::data32(placement_trigger_table + index); // lea; movea.l
+        charge(4 + 16 + 8 + 12 + 18);
+        bool trigger = routine == trigger_y_rising || routine == trigger_x_falling ||
+                       routine == trigger_x_rising;
+        if (!trigger && routine != returns_at_once) break; // no routine there: nothing runs
+        cycle_charge_fixed(8, 4); // jmp (a0)
+        uint32_t entry = 0;
+        if (!trigger || !entry_due(routine, entry)) {
+            cycle_charge_return();
+            break;
+        }
+        charge_bra(); // bra spawn_placement_entry
+        if (!place_entry(entry)) {
+            cycle_charge_return();
+            break;
+        }
+        charge_bsr_w(); // bsr run_stage_placement
+        ++levels;
+    }
+    for (uint32_t i = 0; i < levels; ++i) cycle_charge_return();
+}
+
+namespace {
+void run_trigger(uint32_t routine) {
+    uint32_t entry = 0;
+    if (!entry_due(routine, entry)) {
+        cycle_charge_return();
+        return;
+    }
+    charge_bra();
+    spawn_placement_entry(entry);
+}
+} // namespace
+
+void placement_trigger_y_rising() { run_trigger(trigger_y_rising); }   // 0x00143C
+void placement_trigger_x_falling() { run_trigger(trigger_x_falling); } // 0x001460
+void placement_trigger_x_rising() { run_trigger(trigger_x_rising); }   // 0x001484
+
+void spawn_placement_entry(uint32_t a1) {
+    if (place_entry(a1 & 0xFFFFFF)) {
+        charge_bsr_w();
+        run_stage_placement();
+    }
+    cycle_charge_return();
+}
