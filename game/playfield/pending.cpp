@@ -1,17 +1,6 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/playfield/playfield.h"
 
-void scroll_playfield_layers() {} // not built yet
-void redraw_playfield_layer_a() {} // not built yet
-void redraw_playfield_layer_b() {} // not built yet
-void stream_playfield_layer_a() {} // not built yet
-void stream_playfield_layer_b() {} // not built yet
-void stream_changed_strips(uint32_t, uint32_t, uint32_t) {} // not built yet
-void draw_column_strip_low(uint32_t, uint32_t, uint32_t) {} // not built yet
-void draw_column_strip_high(uint32_t, uint32_t, uint32_t) {} // not built yet
-void draw_row_strip_low(uint32_t, uint32_t, uint32_t) {} // not built yet
-void draw_row_strip_high(uint32_t, uint32_t, uint32_t) {} // not built yet
-void draw_map_tile(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {} // not built yet
 void apply_palette_group_lo(uint32_t) {} // not built yet
 void apply_palette_group_hi(uint32_t) {} // not built yet
 void apply_palette_group_list_lo(uint32_t) {} // not built yet
