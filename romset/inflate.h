@@ -10,8 +10,7 @@
 // written when the final block ended cleanly, or -1 on any error: bad block type or code,
 // distance before the start of the output, more output than `capacity`, input ending early.
 // No allocation; safe to call from several threads at once.
-int inflate_raw(const uint8_t* source, size_t source_length, uint8_t* destination,
-                size_t capacity);
+int inflate_raw(const uint8_t* source, size_t source_length, uint8_t* destination, size_t capacity);
 
 // The CRC-32 of zip archives (ISO-HDLC: reflected polynomial 0xEDB88320, initial value and
 // final XOR 0xFFFFFFFF). crc32 of the empty input is 0.

@@ -37,16 +37,16 @@ extern const uint32_t rom_region_sizes[rom_region_count];
 
 // One instance, owned by the host start-up. Zero it (or rom_set_free it) before first use.
 struct RomSet {
-    uint8_t* program;       // 0x100000 bytes, rows 0-5
-    uint8_t* sound_program; // 0x10000, row 6
-    uint8_t* characters;    // 0x20000, rows 7-8
-    uint8_t* tiles_a;       // 0x100000, rows 9-10
-    uint8_t* tiles_b;       // 0x200000, rows 11-12
-    uint8_t* sprites_a;     // 0x300000, rows 13-16
-    uint8_t* sprites_b;     // 0x80000, rows 17-18
-    uint8_t* adpcm_1;       // 0x80000, row 19
-    uint8_t* adpcm_2;       // 0x80000, row 20
-    uint8_t* priority_prom; // 0x400, row 21
+    uint8_t* program;               // 0x100000 bytes, rows 0-5
+    uint8_t* sound_program;         // 0x10000, row 6
+    uint8_t* characters;            // 0x20000, rows 7-8
+    uint8_t* tiles_a;               // 0x100000, rows 9-10
+    uint8_t* tiles_b;               // 0x200000, rows 11-12
+    uint8_t* sprites_a;             // 0x300000, rows 13-16
+    uint8_t* sprites_b;             // 0x80000, rows 17-18
+    uint8_t* adpcm_1;               // 0x80000, row 19
+    uint8_t* adpcm_2;               // 0x80000, row 20
+    uint8_t* priority_prom;         // 0x400, row 21
     uint8_t found[rom_image_count]; // 1 once that table row's image was stored
     uint32_t descrambled;           // 1 once the graphics regions were descrambled
 };
@@ -96,9 +96,9 @@ struct RomImage {
     const char* member; // file name in the set's list: loose files and the missing list
     uint32_t size;      // bytes
     uint32_t crc32;
-    uint8_t region;     // RomRegionIndex
-    uint32_t offset;    // first byte in the region
-    uint8_t step;       // 1: one block; 2: every other byte from `offset`
+    uint8_t region;  // RomRegionIndex
+    uint32_t offset; // first byte in the region
+    uint8_t step;    // 1: one block; 2: every other byte from `offset`
 };
 
 // 22 rows; row order is also the order of the missing list.

@@ -1,0 +1,139 @@
+// Reading whole files and zip archives (Part 3.102). All offset and size arithmetic is done in
+// 64 bits, so no field of a damaged archive can wrap a bounds test.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "romset/internal.h"
+#include "romset/romset.h"
+
+namespace {
+
+constexpr uint64_t archive_limit = 0x2000000; // 32 MB
+constexpr uint64_t member_limit = 0x100000;   // 1 MB, the inflate buffer
+constexpr uint64_t end_record_size = 22;
+constexpr uint64_t end_record_search = 65557; // 22 + the longest comment, 65,535
+constexpr uint64_t central_header_size = 46;
+constexpr uint64_t local_header_size = 30;
+
+uint32_t le16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t le32(const uint8_t* p) {
+    return le16(p) | le16(p + 2) << 16;
+}
+
+// The first missing row with this CRC-32 and size, or -1.
+int candidate_row(const RomSet& set, uint32_t crc, uint64_t size) {
+    for (int row = 0; row < rom_image_count; ++row)
+        if (!set.found[row] && rom_image_table[row].crc32 == crc &&
+            rom_image_table[row].size == size)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size) {
+    if (!path || !*path) return nullptr;
+    FILE* f = fopen(path, "rb");
+    if (!f) return nullptr;
+    struct stat st;
+    // Only regular files: a folder opens on Linux but is no file to read.
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || fseeko(f, 0, SEEK_END) != 0) {
+        fclose(f);
+        return nullptr;
+    }
+    off_t end = ftello(f);
+    if (end <= 0 || uint64_t(end) > limit || fseeko(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        return nullptr;
+    }
+    uint64_t length = uint64_t(end);
+    if (size) *size = length;
+    uint8_t* buffer = static_cast<uint8_t*>(romset_allocate(size_t(length)));
+    if (!buffer) {
+        fclose(f);
+        return nullptr;
+    }
+    size_t got = fread(buffer, 1, size_t(length), f);
+    fclose(f);
+    if (got != length) {
+        free(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size) {
+    if (!file || size < end_record_size) return 0;
+
+    // The end-of-central-directory record, searched backwards over the comment's reach.
+    uint64_t lowest = size > end_record_search ? size - end_record_search : 0;
+    uint64_t end_record = 0;
+    bool found_end = false;
+    for (uint64_t at = size - end_record_size;; --at) {
+        if (le32(file + at) == 0x06054B50u) {
+            end_record = at;
+            found_end = true;
+            break;
+        }
+        if (at == lowest) break;
+    }
+    if (!found_end) return 0;
+    uint64_t entries = le16(file + end_record + 10);
+    uint64_t at = le32(file + end_record + 16);
+
+    uint8_t* inflated = static_cast<uint8_t*>(romset_allocate(size_t(member_limit)));
+    if (!inflated) return 0;
+
+    int stored = 0;
+    for (uint64_t e = 0; e < entries; ++e) {
+        if (at > size || size - at < central_header_size) break;
+        const uint8_t* h = file + at;
+        if (le32(h) != 0x02014B50u) break;
+        uint32_t method = le16(h + 10);
+        uint32_t crc = le32(h + 16);
+        uint64_t compressed = le32(h + 20);
+        uint64_t uncompressed = le32(h + 24);
+        uint64_t name_length = le16(h + 28);
+        uint64_t extra_length = le16(h + 30);
+        uint64_t comment_length = le16(h + 32);
+        uint64_t local = le32(h + 42);
+        at += central_header_size + name_length + extra_length + comment_length;
+
+        int row = candidate_row(set, crc, uncompressed);
+        if (row < 0) continue;
+        if (local + local_header_size > size) continue;
+        const uint8_t* l = file + local;
+        if (le32(l) != 0x04034B50u) continue;
+        uint64_t data = local + local_header_size + le16(l + 26) + le16(l + 28);
+        if (data > size || compressed > size - data) continue;
+
+        const uint8_t* candidate = nullptr;
+        if (method == 0) {
+            if (compressed != uncompressed) continue;
+            candidate = file + data;
+        } else if (method == 8) {
+            if (uncompressed > member_limit) continue;
+            int n = inflate_raw(file + data, size_t(compressed), inflated, size_t(uncompressed));
+            if (n < 0 || uint64_t(n) != uncompressed) continue;
+            candidate = inflated;
+        } else {
+            continue;
+        }
+        stored += rom_set_store_image(set, row, candidate, size_t(uncompressed));
+    }
+    free(inflated);
+    return stored;
+}
+
+int rom_set_read_zip(RomSet& set, const char* archive_path) {
+    uint64_t size = 0;
+    uint8_t* file = read_whole_file(archive_path, archive_limit, &size);
+    if (!file) return 0;
+    int stored = rom_set_read_zip_memory(set, file, size);
+    free(file);
+    return stored;
+}

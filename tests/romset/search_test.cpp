@@ -1,0 +1,275 @@
+// Searching archives and folders, loose files (Part 3.102), and the synthetic set writer.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "tests/romset/romset_test_util.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+std::vector<std::pair<std::string, int>> places;
+void record_place(const char* place, int stored) {
+    places.emplace_back(place, stored);
+}
+
+class SearchTest : public RomSetTest {
+  protected:
+    void SetUp() override {
+        RomSetTest::SetUp();
+        ASSERT_FALSE(tmp.path.empty());
+        places.clear();
+        rom_set_search_hook = record_place;
+    }
+    void TearDown() override {
+        rom_set_search_hook = nullptr;
+        RomSetTest::TearDown();
+    }
+    void loose(const std::string& folder, int row, const std::string& name = "") {
+        fs::create_directories(folder);
+        ASSERT_EQ(write_file(folder + "/" + (name.empty() ? rom_image_table[row].member : name),
+                             test_images()[row]),
+                  "");
+    }
+    void archive(const std::string& path, std::initializer_list<int> rows) {
+        std::vector<ZipMember> members;
+        for (int row : rows) {
+            ZipMember m;
+            m.name = rom_image_table[row].member;
+            m.data = test_images()[row];
+            m.method = row % 2 ? 8 : 0;
+            members.push_back(m);
+        }
+        ASSERT_EQ(write_file(path, zip_archive(members)), "");
+    }
+    std::array<std::vector<uint8_t>, 10> expected_regions(const SyntheticSetOptions& o) {
+        std::array<std::vector<uint8_t>, 10> r;
+        EXPECT_EQ(synthetic_regions(o, r), "");
+        return r;
+    }
+    void expect_regions(const std::array<std::vector<uint8_t>, 10>& expected) {
+        for (int r = 0; r < rom_region_count; ++r)
+            EXPECT_EQ(memcmp(rom_set_region(set, r), expected[r].data(), rom_region_sizes[r]), 0)
+                << r;
+    }
+    TempFolder tmp;
+};
+
+TEST_F(SearchTest, FolderIsSearchedInThePartsOrder) {
+    // Images that lie in several places count only for the first place searched.
+    archive(tmp / "vorlane.zip", {0, 1, 21});
+    loose(tmp / "vorlane", 2);
+    loose(tmp / "vorlane", 21); // already taken from vorlane.zip
+    loose(tmp / "vorlane", 6);
+    archive(tmp / "skyrondo.zip", {6, 7}); // 6 already taken from the vorlane folder
+    loose(tmp / "skyrondo", 8);
+    loose(tmp / "skyrondo", 7); // already taken from skyrondo.zip
+    loose(tmp.path, 9);
+    loose(tmp.path, 8); // already taken from the skyrondo folder
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 8);
+    std::vector<std::pair<std::string, int>> expected = {{tmp / "vorlane.zip", 3},
+                                                         {tmp / "vorlane", 2},
+                                                         {tmp / "skyrondo.zip", 1},
+                                                         {tmp / "skyrondo", 1},
+                                                         {tmp.path, 1}};
+    EXPECT_EQ(places, expected);
+    for (int row : {0, 1, 2, 6, 7, 8, 9, 21})
+        EXPECT_EQ(set.found[row], 1) << row;
+    EXPECT_EQ(rom_set_missing(set, nullptr, 0), 14);
+}
+
+TEST_F(SearchTest, SearchingAgainFindsNothingNew) {
+    SyntheticSetOptions o;
+    ASSERT_EQ(write_synthetic_set(tmp.path, o), "");
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 22);
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 0);
+    EXPECT_EQ(rom_set_search(set, (tmp / "vorlane.zip").c_str()), 0);
+}
+
+TEST_F(SearchTest, NullEmptyAndAbsentPathsYieldNothing) {
+    EXPECT_EQ(rom_set_search(set, nullptr), 0);
+    EXPECT_EQ(rom_set_search(set, ""), 0);
+    EXPECT_EQ(rom_set_search(set, (tmp / "absent").c_str()), 0);
+    EXPECT_EQ(rom_set_search(set, (tmp / "absent.zip").c_str()), 0);
+    EXPECT_EQ(rom_set_read_loose(set, nullptr), 0);
+}
+
+TEST_F(SearchTest, LooseFileOfTheWrongContentOrSizeIsNotStored) {
+    Bytes wrong = test_images()[21];
+    wrong[0] ^= 1;
+    ASSERT_EQ(write_file(tmp / rom_image_table[21].member, wrong), "");
+    Bytes longer = test_images()[6];
+    longer.push_back(0);
+    ASSERT_EQ(write_file(tmp / rom_image_table[6].member, longer), "");
+    Bytes shorter(test_images()[0].begin(), test_images()[0].end() - 1);
+    ASSERT_EQ(write_file(tmp / rom_image_table[0].member, shorter), "");
+    ASSERT_EQ(write_file(tmp / rom_image_table[7].member, Bytes{}), "");
+    ASSERT_EQ(write_file(tmp / rom_image_table[11].member, Bytes(0x100001, 0)), "");
+    fs::create_directories(tmp / rom_image_table[8].member); // a folder of the member's name
+    EXPECT_EQ(rom_set_read_loose(set, tmp.path.c_str()), 0);
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 0);
+    EXPECT_EQ(rom_set_missing(set, nullptr, 0), 22);
+}
+
+TEST_F(SearchTest, LooseFilesAreReadOnlyForMissingRows) {
+    loose(tmp.path, 21);
+    loose(tmp.path, 6);
+    EXPECT_EQ(rom_set_read_loose(set, tmp.path.c_str()), 2);
+    EXPECT_EQ(rom_set_read_loose(set, tmp.path.c_str()), 0);
+    EXPECT_EQ(memcmp(set.sound_program, test_images()[6].data(), 0x10000), 0);
+}
+
+TEST_F(SearchTest, LooseImageUnderTheNameOfAnotherRowIsNotStored) {
+    // Loose files are looked up by member name, and the content must be that row's image.
+    loose(tmp.path, 21, rom_image_table[20].member);
+    EXPECT_EQ(rom_set_read_loose(set, tmp.path.c_str()), 0);
+}
+
+TEST_F(SearchTest, NamesMatchWithoutRegardToCaseAsAFallback) {
+    SyntheticSetOptions archives;
+    archives.upper_case = true; // VORLANE.ZIP, SKYRONDO.ZIP with upper-case member names
+    ASSERT_EQ(write_synthetic_set(tmp / "a", archives), "");
+    EXPECT_EQ(rom_set_search(set, (tmp / "a").c_str()), 22);
+    EXPECT_EQ(places[0].first, tmp / "a/VORLANE.ZIP");
+
+    clear_found();
+    places.clear();
+    SyntheticSetOptions folders;
+    folders.layout = SyntheticLayout::set_folders;
+    folders.upper_case = true; // VORLANE/PROG0H.BIN ...
+    ASSERT_EQ(write_synthetic_set(tmp / "b", folders), "");
+    EXPECT_EQ(rom_set_search(set, (tmp / "b").c_str()), 22);
+    EXPECT_EQ(places[1], std::make_pair(tmp / "b/VORLANE", 6));
+    EXPECT_EQ(places[3], std::make_pair(tmp / "b/SKYRONDO", 16));
+
+    clear_found();
+    SyntheticSetOptions flat;
+    flat.layout = SyntheticLayout::flat;
+    flat.upper_case = true;
+    ASSERT_EQ(write_synthetic_set(tmp / "c", flat), "");
+    EXPECT_EQ(rom_set_read_loose(set, (tmp / "c").c_str()), 22);
+}
+
+TEST_F(SearchTest, ExactNamesComeBeforeOtherCases) {
+    // "vorlane.zip" holds row 0, "VORLANE.ZIP" row 1: only the exact name is read.
+    archive(tmp / "vorlane.zip", {0});
+    archive(tmp / "VORLANE.ZIP", {1});
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 1);
+    EXPECT_EQ(set.found[0], 1);
+    EXPECT_EQ(set.found[1], 0);
+    // Of several other-case names, the first in byte order.
+    fs::create_directories(tmp / "x");
+    archive(tmp / "x/Skyrondo.zip", {6});
+    archive(tmp / "x/SKYRONDO.ZIP", {7});
+    EXPECT_EQ(rom_set_search(set, (tmp / "x").c_str()), 1);
+    EXPECT_EQ(set.found[7], 1);
+    EXPECT_EQ(set.found[6], 0);
+}
+
+TEST_F(SearchTest, LongPathsAreCutNotOverrun) {
+    std::string deep(3000, 'd');
+    EXPECT_EQ(rom_set_search(set, deep.c_str()), 0);
+    EXPECT_EQ(rom_set_read_loose(set, deep.c_str()), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The synthetic set writer
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SearchTest, SyntheticSetLoadsInEveryLayoutAndCompression) {
+    for (SyntheticLayout layout :
+         {SyntheticLayout::archives, SyntheticLayout::set_folders, SyntheticLayout::flat}) {
+        for (SyntheticCompression c : {SyntheticCompression::stored, SyntheticCompression::deflated,
+                                       SyntheticCompression::mixed}) {
+            if (layout != SyntheticLayout::archives && c != SyntheticCompression::mixed) continue;
+            SCOPED_TRACE(testing::Message() << int(layout) << " " << int(c));
+            SyntheticSetOptions o;
+            o.layout = layout;
+            o.compression = c;
+            o.seed = 3;
+            std::string folder =
+                tmp / ("set" + std::to_string(int(layout)) + std::to_string(int(c)));
+            ASSERT_EQ(write_synthetic_set(folder, o), "");
+            clear_found();
+            EXPECT_EQ(rom_set_search(set, folder.c_str()), 22);
+            expect_regions(expected_regions(o));
+        }
+    }
+    EXPECT_TRUE(fs::exists(tmp / "set00/vorlane.zip"));
+    EXPECT_TRUE(fs::exists(tmp / "set00/skyrondo.zip"));
+    EXPECT_TRUE(fs::exists(tmp / ("set12/vorlane/" + std::string(rom_image_table[0].member))));
+    EXPECT_TRUE(fs::exists(tmp / ("set22/" + std::string(rom_image_table[21].member))));
+}
+
+TEST_F(SearchTest, SyntheticArchivesHoldTheirSetsImages) {
+    ASSERT_EQ(write_synthetic_set(tmp.path), "");
+    EXPECT_EQ(rom_set_read_zip(set, (tmp / "vorlane.zip").c_str()), 6);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(set.found[row], 1);
+    EXPECT_EQ(rom_set_read_zip(set, (tmp / "skyrondo.zip").c_str()), 16);
+}
+
+TEST_F(SearchTest, SyntheticSetOmitsRows) {
+    SyntheticSetOptions o;
+    o.omit_rows = 1u << 3 | 1u << 21;
+    ASSERT_EQ(write_synthetic_set(tmp.path, o), "");
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 20);
+    char text[512];
+    EXPECT_EQ(rom_set_missing(set, text, sizeof text), 2);
+    EXPECT_EQ(std::string(text),
+              std::string(rom_image_table[3].member) + ", " + rom_image_table[21].member);
+}
+
+TEST_F(SearchTest, SyntheticSetCarriesAGivenProgramRom) {
+    SyntheticSetOptions o;
+    o.regions[rom_region_program].assign(0x100000, 0);
+    for (size_t i = 0; i < 0x100000; ++i)
+        o.regions[0][i] = uint8_t(i * 7 + (i >> 12));
+    ASSERT_EQ(write_synthetic_set(tmp.path, o), "");
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 22);
+    for (size_t i = 0; i < 0x100000; ++i) {
+        bool forged =
+            (i >= 0x03FFF8 && i < 0x040000) || (i >= 0x07FFF8 && i < 0x080000) || (i >= 0x0FFFF8);
+        if (!forged) {
+            ASSERT_EQ(set.program[i], o.regions[0][i]) << i;
+        }
+    }
+    SyntheticSetOptions wrong;
+    wrong.regions[rom_region_program].assign(100, 0);
+    EXPECT_NE(write_synthetic_set(tmp / "w", wrong), "");
+}
+
+TEST(SyntheticSet, ForgedCrcMatchesForAnyContent) {
+    for (size_t length : {size_t(4), size_t(5), size_t(64), size_t(1000), size_t(0x10000)}) {
+        for (uint32_t target : {0u, 0xFFFFFFFFu, 0xC9B9D080u, 0x12345678u}) {
+            std::vector<uint8_t> v(length);
+            for (size_t i = 0; i < length; ++i)
+                v[i] = uint8_t(i * 13 + target);
+            forge_crc32(v.data(), v.size(), target);
+            EXPECT_EQ(crc32(v.data(), v.size()), target) << length << " " << target;
+        }
+    }
+}
+
+TEST(SyntheticSet, ImagesMatchTheTableAndDependOnTheSeed) {
+    std::array<std::vector<uint8_t>, 22> a, b;
+    SyntheticSetOptions o;
+    ASSERT_EQ(synthetic_images(o, a), "");
+    o.seed = 2;
+    ASSERT_EQ(synthetic_images(o, b), "");
+    for (int row = 0; row < rom_image_count; ++row) {
+        EXPECT_EQ(a[row].size(), rom_image_table[row].size);
+        EXPECT_EQ(crc32(a[row].data(), a[row].size()), rom_image_table[row].crc32);
+        EXPECT_EQ(crc32(b[row].data(), b[row].size()), rom_image_table[row].crc32);
+        EXPECT_NE(a[row], b[row]);
+    }
+    std::array<std::vector<uint8_t>, 22> again;
+    ASSERT_EQ(synthetic_images(SyntheticSetOptions{}, again), "");
+    EXPECT_EQ(again, a); // deterministic
+}
+
+} // namespace
