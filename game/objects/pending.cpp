@@ -46,14 +46,6 @@ void reaction_spawn_006E84(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&,
 void reaction_spawn_006EFC_solo(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void reaction_spawn_006EFC_multi(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void reaction_spawn_00700E(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void animate_object(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void step_animation_list(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void animate_object_single(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t&) {} // not built yet
-void tick_animation_bytes(uint32_t&, uint32_t, uint32_t, uint32_t) {} // not built yet
-void step_animation_bytes(uint32_t&, uint32_t, uint32_t, uint32_t, bool) {} // not built yet
-void step_flash_animation_bytes(uint32_t&, uint32_t, uint32_t, uint32_t) {} // not built yet
-void step_animation_words(uint32_t&, uint32_t, uint32_t&, uint32_t, uint32_t) {} // not built yet
-void step_flash_animation_words(uint32_t&, uint32_t, uint32_t&, uint32_t, uint32_t) {} // not built yet
 void grid_add_object(uint32_t) {} // not built yet
 void grid_remove_object(uint32_t) {} // not built yet
 void grid_stamp_footprint(uint32_t, uint32_t) {} // not built yet
