@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/core.h"
+#include "tests/game/core_support.h"
+#include "tests/support/harness.h"
+
+using namespace core;
+
+namespace {
+
+SyntheticRom boot_rom() {
+    SyntheticRom rom;
+    rom.vblank_vector(0x00015A);
+    for (uint32_t i = 0; i < 4; ++i) rom.put16(difficulty_table + 2 * i, uint16_t(0x0010 * (i + 1)));
+    for (uint32_t i = 0; i < 8; ++i) {
+        rom.put16(coinage_table + 4 * i, uint16_t(i + 1));        // coins per award
+        rom.put16(coinage_table + 4 * i + 2, uint16_t(0x10 + i)); // credits per award
+    }
+    for (uint32_t i = 0; i < 84; ++i) rom.put32(ranking_defaults + 4 * i, 0x01000000u + i);
+    for (uint32_t i = 0; i < 256; ++i) rom.put32(boot_palette + 4 * i, 0x00A00000u | i);
+    return rom;
+}
+
+struct BootCase {
+    const char* name;
+    uint16_t dsw; // the DIP word as the port reads it (active low)
+    uint16_t difficulty, ratio[4];
+    uint8_t three_player;
+    uint16_t flip_ctrl;
+};
+
+TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
+    const BootCase cases[] = {
+        {"all switches off", 0xFFFF, 0x0010, {1, 1, 0x10, 0x10}, 0x00, 0x0010},
+        // low 0x6B: coin A 3, coin B 5, flip; high 0x08: difficulty 2
+        {"flip, coins 3 and 5, difficulty 2", uint16_t(~0x086B), 0x0030, {4, 6, 0x13, 0x15}, 0x00, 0x0090},
+        {"two credits to start", uint16_t(~0x04AB), 0x0020, {1, 1, 1, 1}, 0x00, 0x0010},
+        // high 0x3C: separate chutes, three players, difficulty 3; coin B bits ignored
+        {"separate chutes", uint16_t(~0x3C2A), 0x0040, {3, 3, 0x12, 0x12}, 0xFF, 0x0010},
+    };
+    for (const BootCase& c : cases) {
+        SyntheticRom rom = boot_rom();
+        ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
+        capture_sound_commands();
+        board_state.dsw_word = c.dsw;
+        ram_write32(0xFF9000, 0xDEADBEEF); // cleared by the boot
+        ram_write32(0xFEC100, 0xDEADBEEF);
+        board_state.palette_ram[0x1000] = 0xAA; // cleared
+        board_state.palette_ram[0x1800] = 0xAA; // past the cleared 6 KB: kept
+        board_state.layer4_tilemap[0x10] = 0xAA;
+        frame_harness_run(12);
+        EXPECT_EQ(ram_read16(dip_inverted), uint16_t(~c.dsw)) << c.name;
+        EXPECT_EQ(ram_read16(difficulty_offset), c.difficulty) << c.name;
+        EXPECT_EQ(ram_read16(difficulty_offset_w), 2 * c.difficulty) << c.name;
+        EXPECT_EQ(ram_read16(difficulty_offset_l), 4 * c.difficulty) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ram_read16(difficulty_offset_saved + 2 * i), c.difficulty << i) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ram_read16(coin_ratio + 2 * i), c.ratio[i]) << c.name << " ratio " << i;
+        EXPECT_EQ(ram_read8(three_player_cabinet), c.three_player) << c.name;
+        EXPECT_EQ(board_state.video_ctrl_a[0], c.flip_ctrl) << c.name;
+        EXPECT_EQ(ram_read16(credit_sound_command), 0x0041u);
+        EXPECT_EQ(ram_read16(sprite_latch_value_a), 0x0011u);
+        EXPECT_EQ(ram_read16(sprite_latch_value_b), 0x0011u);
+        EXPECT_EQ(ram_read16(hud_job_request), 0x5000u);
+        EXPECT_EQ(ram_read16(back_layer_ctrl), 0x8888u);
+        EXPECT_EQ(ram_read32(stage_script_base), 0x0000E456u);
+        EXPECT_EQ(ram_read16(stage_script_step), 0x0034u);
+        EXPECT_EQ(ram_read32(top_score), 0x00100000u);
+        EXPECT_EQ(ram_read32(placement_list_ptr), 0x00016494u);
+        EXPECT_EQ(ram_read32(ranking_table), 0x01000000u);
+        EXPECT_EQ(ram_read32(ranking_table + 4 * 83), 0x01000053u);
+        EXPECT_EQ(ram_read32(ranking_table + 4 * 84), 0u);
+        EXPECT_EQ(ram_read32(0xFF9000), 0u);
+        EXPECT_EQ(ram_read32(0xFEC100), 0u);
+        EXPECT_EQ(board_state.palette_ram[0x1000], 0);
+        EXPECT_EQ(board_state.palette_ram[0x1800], 0xAA);
+        EXPECT_EQ(board_state.layer4_tilemap[0x10], 0);
+        // Palette entry 7 of the boot palette, big-endian in palette RAM.
+        EXPECT_EQ(board_state.palette_ram[4 * 7 + 1], 0xA0);
+        EXPECT_EQ(board_state.palette_ram[4 * 7 + 3], 0x07);
+        EXPECT_EQ(board_state.video_ctrl_b[5], 0x8888);
+        EXPECT_EQ(board_state.video_ctrl_a[7], 0x2101);
+        EXPECT_EQ(board_state.video_ctrl_b[7], 0x4101);
+        EXPECT_EQ(board_runtime.status_register & 0x0700, 0x0500) << c.name;
+        // The sound commands of the boot in order, the start commands two busy waits apart.
+        ASSERT_EQ(sound_log().size(), 4u) << c.name;
+        const uint8_t order[4] = {0xFF, 0x00, 0x01, 0x02};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(sound_log()[i].command, order[i]) << c.name;
+        const uint64_t spacing = 20 + 8 + 655364; // the write, the count load, the wait
+        EXPECT_EQ(sound_log()[2].cycle - sound_log()[1].cycle, spacing);
+        EXPECT_EQ(sound_log()[3].cycle - sound_log()[2].cycle, spacing);
+        // The boot has handed over to the frame loop: the waits are counting frames.
+        EXPECT_GT(ram_read16(vblank_count), 0u) << c.name;
+    }
+}
+
+TEST(CoreBoot, ExceptionStubsHaltAndTheIgnoredInterruptReturns) {
+    for (uint32_t a = 0x000100; a <= 0x000152; a += 8) {
+        const char* name = m68k_registry_name(a == 0x000100 ? a : a + 2);
+        ASSERT_NE(name, nullptr) << std::hex << a;
+    }
+    EXPECT_STREQ(m68k_registry_name(0x000108), "ignore_interrupt");
+    EXPECT_STREQ(m68k_registry_name(0x00014A), "halt_on_exception");
+    EXPECT_STREQ(m68k_registry_name(0x077C90), "game_reset_entry");
+}
+
+void halt_entry(M68kRegs& regs) {
+    m68k_write_sr(0x2500);
+    ram_write16(0xFF9000, 1);
+    m68k_registry_lookup(0x000112)(regs);
+}
+
+TEST(CoreBoot, HaltedProgramStaysFrozen) {
+    SyntheticRom rom;
+    rom.vblank_vector(0x00015A);
+    ASSERT_EQ(frame_harness_setup(rom, halt_entry), nullptr);
+    frame_harness_run(5);
+    EXPECT_EQ(board_runtime.status_register & 0x0700, 0x0700);
+    EXPECT_EQ(ram_read16(vblank_count), 0u); // no blank is admitted
+    EXPECT_EQ(ram_read16(0xFF9000), 1u);
+}
+
+} // namespace
