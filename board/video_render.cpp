@@ -24,10 +24,48 @@ inline const PrioritySet& priority_set(const BoardState& board) {
     return priority_sets[board.priority_ctrl == 0x20 ? 1 : 0];
 }
 
+// What `mame` mixing does at a pixel, by chip A's table index (8 when chip A has no pen
+// there), whether chip B has a pen and the priority byte there.
+constexpr uint8_t show_chip_a = 1, show_chip_b = 2;
+
+struct MameDecisions {
+    uint8_t action[9][2][256];
+};
+
+constexpr MameDecisions mame_decisions(const PrioritySet& set) {
+    MameDecisions t{};
+    for (uint32_t index = 0; index < 9; ++index)
+        for (uint32_t b = 0; b < 2; ++b)
+            for (uint32_t m = 0; m < 256; ++m) {
+                bool a_drawn = index < 8 && set.chip_a[index] > m;
+                uint32_t d = index < 8 ? set.chip_a[index] : 0;
+                bool b_drawn = b && set.chip_b > m && (!a_drawn || set.chip_b > d);
+                t.action[index][b][m] =
+                    static_cast<uint8_t>((a_drawn ? show_chip_a : 0) | (b_drawn ? show_chip_b : 0));
+            }
+    return t;
+}
+constexpr MameDecisions mame_tables[2] = {mame_decisions(priority_sets[0]),
+                                          mame_decisions(priority_sets[1])};
+
+inline bool no_sprite_pixels(const uint16_t* a, const uint16_t* b) {
+    uint64_t w[4];
+    memcpy(w, a, 16);
+    memcpy(w + 2, b, 16);
+    return !(w[0] | w[1] | w[2] | w[3]);
+}
+
+// The back pair covers every pixel exactly when it is on and its graphics are there.
+bool back_pair_drawn(const TileLayerView& layer3, const VideoState& state) {
+    return (layer3.ctrl1 & 0x80) && !(layer3.ctrl2 & 0x80) && state.tiles_b;
+}
+
 } // namespace
 
+// A sprite value is 0 exactly where its chip drew no pen, so runs without sprites keep the
+// picture as the layers left it.
 void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int first, int last) {
-    const PrioritySet& set = priority_set(board);
+    const MameDecisions& table = mame_tables[board.priority_ctrl == 0x20 ? 1 : 0];
     const uint32_t* colours_a = board.palette_colours + 1024;
     const uint32_t* colours_b = board.palette_colours + 1536;
     for (int L = first; L <= last; ++L) {
@@ -35,22 +73,17 @@ void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int
         const uint16_t* line_a = state.sprite_buffer_a[L];
         const uint16_t* line_b = state.sprite_buffer_b[L];
         const uint8_t* marks = state.priority_buffer[L];
-        for (int i = 0; i < picture_width; ++i) {
-            uint32_t a = line_a[i], b = line_b[i];
-            if (!(a | b)) continue; // a value is 0 exactly where its chip drew no pen
-            uint32_t m = marks[i];
-            uint32_t d = set.chip_a[(a >> 9) & 7];
-            bool drawn_a = false;
-            uint32_t pixel = out[i];
-            if ((a & 0xF) && d > m) {
-                pixel = colours_a[a & 0x1FF] | 0xFF000000u;
-                drawn_a = true;
+        for (int i0 = 0; i0 < picture_width; i0 += 8) {
+            if (no_sprite_pixels(line_a + i0, line_b + i0)) continue;
+            for (int i = i0; i < i0 + 8; ++i) {
+                uint32_t a = line_a[i], b = line_b[i];
+                uint32_t index = a ? (a >> 9) & 7 : 8;
+                uint8_t action = table.action[index][b != 0][marks[i]];
+                uint32_t pixel = (action & show_chip_a) ? colours_a[a & 0x1FF] | 0xFF000000u : out[i];
+                uint32_t colour_b = colours_b[b & 0xFF];
+                uint32_t over = (b & 0x100) ? blend_colours(pixel, colour_b) : colour_b | 0xFF000000u;
+                out[i] = (action & show_chip_b) ? over : pixel;
             }
-            if ((b & 0xF) && set.chip_b > m && (!drawn_a || set.chip_b > d)) {
-                uint32_t colour = colours_b[b & 0xFF];
-                pixel = (b & 0x100) ? blend_colours(pixel, colour) : colour | 0xFF000000u;
-            }
-            out[i] = pixel;
         }
     }
 }
@@ -69,22 +102,16 @@ void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, in
         const uint16_t* line_b = state.sprite_buffer_b[L];
         for (int i = 0; i < picture_width; ++i) {
             uint32_t a = line_a[i], b = line_b[i], l = layer2[i];
-            uint32_t address = ((a >> 8) & 7) | ((a & 0xF) ? 0 : 0x08) | ((b & 0xF) ? 0 : 0x10) |
-                               (l ? 0 : 0x40) | (b & 0x100) | ctrl_bit;
-            uint32_t v = prom[address];
+            uint32_t address = ((a >> 8) & 7) | (a ? 0 : 0x08) | (b ? 0 : 0x10) | (l ? 0 : 0x40) |
+                               (b & 0x100) | ctrl_bit;
+            uint32_t v = prom[address], pick = v & 7;
+            uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
             uint32_t result = out[i];
-            switch (v & 7) {
-            case 1:
-                // Layer 2 where it is transparent lets the pixel beneath show.
-                if (l) result = l;
-                break;
-            case 4:
-            case 5: result = colours_a[a & 0x1FF] | 0xFF000000u; break;
-            case 6: result = colours_b[b & 0xFF] | 0xFF000000u; break;
-            default: break;
-            }
-            if (v & 8) result = blend_colours(result, colours_b[b & 0xFF]);
-            out[i] = result;
+            // Layer 2 where it is transparent lets the pixel beneath show.
+            result = (pick == 1 && l) ? l : result;
+            result = (pick == 4 || pick == 5) ? colours_a[a & 0x1FF] | 0xFF000000u : result;
+            result = pick == 6 ? colour_b : result;
+            out[i] = (v & 8) ? blend_colours(result, colour_b) : result;
         }
     }
 }
@@ -100,13 +127,18 @@ void render_board_lines(VideoState& state, const BoardState& board, uint32_t* pi
     draw_sprite_list(&state.sprite_buffer_a[0][0], state.sprites_a, sprites_a_count,
                      board.sprite_latched_a, flip, frame, first, last);
     const uint32_t* palette = board.palette_colours;
-    uint32_t background = palette[512] | 0xFF000000u;
     int rows = last - first + 1;
-    uint32_t* rows_start = picture + (first - first_board_line) * picture_width;
-    std::fill(rows_start, rows_start + rows * picture_width, background);
     memset(state.priority_buffer[first], 0, sizeof state.priority_buffer[0] * rows);
-    draw_back_pair(tile_layer_view(board, state, 3), tile_layer_view(board, state, 4), palette,
-                   picture, flip, first, last);
+    TileLayerView layer3 = tile_layer_view(board, state, 3);
+    if (!back_pair_drawn(layer3, state)) {
+        // Only the background shows behind layer 2 and the sprites.
+        uint32_t background = palette[512] | 0xFF000000u;
+        uint32_t* rows_start = picture + (first - first_board_line) * picture_width;
+        std::fill(rows_start, rows_start + rows * picture_width, background);
+    } else {
+        // The back pair writes every pixel of its lines, the background among them.
+        draw_back_pair(layer3, tile_layer_view(board, state, 4), palette, picture, flip, first, last);
+    }
     TileLayerView layer2 = tile_layer_view(board, state, 2);
     uint8_t* priority = &state.priority_buffer[0][0];
     if (state.mix_mode == mix_mode_board && state.priority_prom) {

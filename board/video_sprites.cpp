@@ -7,6 +7,23 @@
 
 namespace {
 
+inline uint64_t reverse_bytes(uint64_t v) {
+    v = (v & 0x00FF00FF00FF00FFull) << 8 | ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v = (v & 0x0000FFFF0000FFFFull) << 16 | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return v << 32 | v >> 32;
+}
+
+// The 16 pens of a row in reverse order.
+inline void reverse16(uint8_t* out, const uint8_t* in) {
+    uint64_t low, high;
+    memcpy(&low, in, 8);
+    memcpy(&high, in + 8, 8);
+    low = reverse_bytes(low);
+    high = reverse_bytes(high);
+    memcpy(out, &high, 8);
+    memcpy(out + 8, &low, 8);
+}
+
 inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
 // One 16x16 tile with its top-left corner at (x, y), clipped to columns 0-319 and the lines
@@ -17,17 +34,23 @@ void draw_sprite_tile(uint16_t* buffer, const uint8_t* pens, int x, int y, bool 
     int px0 = std::max(0, -x), px1 = std::min(15, picture_width - 1 - x);
     int py0 = std::max(0, first - y), py1 = std::min(15, last - y);
     for (int py = py0; py <= py1; ++py) {
-        const uint8_t* row = pens + (mirror_y ? 15 - py : py) * 16;
-        uint16_t* out = buffer + (y + py) * picture_width + x;
+        const uint8_t* source = pens + (mirror_y ? 15 - py : py) * 16;
+        uint8_t row[16];
         if (mirror_x) {
-            for (int px = px0; px <= px1; ++px) {
-                uint8_t pen = row[15 - px];
-                if (pen) out[px] = static_cast<uint16_t>(pen | attribute);
+            reverse16(row, source);
+        } else {
+            memcpy(row, source, 16);
+        }
+        uint16_t* out = buffer + (y + py) * picture_width + x;
+        if (px0 == 0 && px1 == 15) {
+            for (int px = 0; px < 16; ++px) {
+                uint16_t value = static_cast<uint16_t>(row[px] | attribute);
+                out[px] = row[px] ? value : out[px];
             }
         } else {
             for (int px = px0; px <= px1; ++px) {
-                uint8_t pen = row[px];
-                if (pen) out[px] = static_cast<uint16_t>(pen | attribute);
+                uint16_t value = static_cast<uint16_t>(row[px] | attribute);
+                out[px] = row[px] ? value : out[px];
             }
         }
     }

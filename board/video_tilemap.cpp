@@ -3,6 +3,7 @@
 // scroll group, so a tile word is read and resolved once per span.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "board/m68k.h"
 #include "board/video.h"
@@ -20,6 +21,7 @@ struct LayerMap {
     const uint8_t* tile_ram;
     const uint8_t* source; // decoded cells of the size below
     uint32_t count;
+    uint32_t count_mask;   // count - 1 when the count is a power of two, else 0
     uint32_t bank;         // added to the tile number
     uint32_t shift;        // 3 for 8x8 cells, 4 for 16x16
     uint32_t cell_mask;    // cell size - 1
@@ -34,6 +36,7 @@ LayerMap layer_map(const TileLayerView& layer, bool cells8) {
     map.tile_ram = layer.tile_ram;
     map.source = cells8 ? layer.source8 : layer.source16;
     map.count = cells8 ? layer.count8 : layer.count16;
+    map.count_mask = std::has_single_bit(map.count) ? map.count - 1 : 0;
     map.bank = static_cast<uint32_t>((layer.ctrl3 >> 4) & 3) << 12;
     map.shift = cells8 ? 3 : 4;
     map.cell_mask = (1u << map.shift) - 1;
@@ -44,15 +47,22 @@ LayerMap layer_map(const TileLayerView& layer, bool cells8) {
     return map;
 }
 
-// One cell's pens along a span: pen k of the span is row[tx + k * dx].
+inline uint64_t reverse_bytes(uint64_t v) {
+    v = (v & 0x00FF00FF00FF00FFull) << 8 | ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v = (v & 0x0000FFFF0000FFFFull) << 16 | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return v << 32 | v >> 32;
+}
+
+// One cell's pens along a span: pen k of the span is pens[k]. Filled in place by fetch_cell;
+// pens may point into `reversed`, so the record is never copied.
 struct CellSpan {
-    const uint8_t* row;
-    int tx;
-    int dx;
+    const uint8_t* pens;
     uint32_t colour;
+    bool transparent; // the whole row has pen 0
+    uint8_t reversed[16];
 };
 
-inline CellSpan fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, int dir) {
+inline void fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, int dir, CellSpan& span) {
     uint32_t column = X >> map.shift, line = Y >> map.shift;
     uint32_t cell = map.shift == 3 ? line * map.cells_across + column
                                    : (line & 0x20) << 6 | (column & 0x20) << 5 |
@@ -60,18 +70,43 @@ inline CellSpan fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, int dir)
     uint32_t word = be16(map.tile_ram + 2 * cell);
     uint32_t colour = word >> 12;
     uint32_t x = X & map.cell_mask, y = Y & map.cell_mask;
-    int dx = dir;
+    bool forward = dir > 0;
     if ((word & 0x8000) && map.word_flips) {
         colour &= 7;
         if (map.word_flips & 1) {
             x = map.cell_mask - x;
-            dx = -dir;
+            forward = !forward;
         }
         if (map.word_flips & 2) y = map.cell_mask - y;
     }
-    uint32_t tile = (map.bank + (word & 0xFFF)) % map.count;
+    uint32_t number = map.bank + (word & 0xFFF);
+    uint32_t tile = map.count_mask ? number & map.count_mask : number % map.count;
     uint32_t size = map.cell_mask + 1;
-    return {map.source + (tile * size + y) * size, static_cast<int>(x), dx, colour};
+    const uint8_t* row = map.source + (tile * size + y) * size;
+    span.colour = colour;
+    uint64_t w[2];
+    memcpy(&w[0], row, 8);
+    if (size == 8) {
+        span.transparent = !w[0];
+        if (forward) {
+            span.pens = row + x;
+        } else {
+            w[0] = reverse_bytes(w[0]);
+            memcpy(span.reversed, &w[0], 8);
+            span.pens = span.reversed + (7 - x);
+        }
+        return;
+    }
+    memcpy(&w[1], row + 8, 8);
+    span.transparent = !(w[0] | w[1]);
+    if (forward) {
+        span.pens = row + x;
+    } else {
+        uint64_t low = reverse_bytes(w[1]), high = reverse_bytes(w[0]);
+        memcpy(span.reversed, &low, 8);
+        memcpy(span.reversed + 8, &high, 8);
+        span.pens = span.reversed + (15 - x);
+    }
 }
 
 // Pixels until X leaves its cell (or any aligned block of `mask` + 1), moving by dir.
@@ -79,15 +114,23 @@ inline int run_in_block(uint32_t X, uint32_t mask, int dir) {
     return dir > 0 ? static_cast<int>(mask + 1 - (X & mask)) : static_cast<int>((X & mask) + 1);
 }
 
-inline void draw_span(const CellSpan& cell, const uint32_t* colours, uint32_t* out, uint8_t* marks,
-                      uint8_t mark, int n) {
-    const uint8_t* row = cell.row;
-    int tx = cell.tx;
-    for (int k = 0; k < n; ++k, tx += cell.dx) {
-        uint8_t pen = row[tx];
-        if (!pen) continue;
-        out[k] = colours[pen] | 0xFF000000u;
-        marks[k] |= mark;
+inline void draw_span(const CellSpan& cell, const uint32_t* colours, uint32_t* __restrict out,
+                      uint8_t* __restrict marks, uint8_t mark, int n) {
+    if (cell.transparent) return;
+    const uint8_t* pens = cell.pens;
+    if (!mark) {
+        for (int k = 0; k < n; ++k) {
+            uint8_t pen = pens[k];
+            uint32_t colour = colours[pen] | 0xFF000000u;
+            out[k] = pen ? colour : out[k];
+        }
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        uint8_t pen = pens[k];
+        uint32_t colour = colours[pen] | 0xFF000000u;
+        out[k] = pen ? colour : out[k];
+        marks[k] = static_cast<uint8_t>(marks[k] | (pen ? mark : 0));
     }
 }
 
@@ -167,7 +210,8 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
                 uint32_t Y = (y + column_entry(scroll, (x & 0x1FF) >> (3 + m))) & map.height_mask;
                 if (flip) Y = map.height_mask - Y;
-                CellSpan cell = fetch_cell(map, X, Y, dir);
+                CellSpan cell;
+                fetch_cell(map, X, Y, dir, cell);
                 draw_span(cell, palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 +
                                     layer.palette_base,
                           out + i, marks + i, mark, n);
@@ -213,7 +257,8 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 Y = (sy + column_entry(scroll, (X >> column_shift) & column_index_mask) + line) &
                     map.height_mask;
             }
-            CellSpan cell = fetch_cell(map, X, Y, dir);
+            CellSpan cell;
+            fetch_cell(map, X, Y, dir, cell);
             draw_span(cell, palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 +
                                 layer.palette_base,
                       out + i, marks + i, mark, n);
@@ -251,10 +296,12 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
             uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
             if (flip) Y = 511 - Y;
-            CellSpan c3 = fetch_cell(map3, X, Y, dir), c4 = fetch_cell(map4, X, Y, dir);
+            CellSpan c3, c4;
+            fetch_cell(map3, X, Y, dir, c3);
+            fetch_cell(map4, X, Y, dir, c4);
             uint32_t* o = out + i;
-            for (int k = 0; k < n; ++k, c3.tx += c3.dx, c4.tx += c4.dx)
-                o[k] = colours[c4.row[c4.tx] << 4 | c3.row[c3.tx]] | 0xFF000000u;
+            const uint8_t *p3 = c3.pens, *p4 = c4.pens;
+            for (int k = 0; k < n; ++k) o[k] = colours[p4[k] << 4 | p3[k]] | 0xFF000000u;
             i += n;
             x = (x + static_cast<uint32_t>(n)) & 511;
         }
