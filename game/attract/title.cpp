@@ -1,0 +1,364 @@
+// The title sequence: the screen set-up and its three timed phases, and the credit screen
+// built on the same picture.
+#include <initializer_list>
+
+#include "game/attract/attract.h"
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+
+using namespace attract;
+using core::charge;
+
+namespace {
+
+constexpr uint32_t title_spawn_record = 0x3860;
+constexpr uint32_t title_b_spawn_record = 0x3870;
+constexpr uint32_t title_tile_block = 324;
+constexpr uint32_t speed_8 = 0x00080000u;
+constexpr uint32_t speed_minus_8 = 0xFFF80000u;
+constexpr uint32_t speed_256 = 0x01000000u;
+
+void put_long(uint32_t address, uint32_t value) {
+    ram_write32(address, value);
+    charge(28);
+}
+
+void put_word(uint32_t address, uint16_t value) {
+    ram_write16(address, value);
+    charge(20);
+}
+
+// fill_panel_positions with a value: load it, point at the table, call.
+void panel_speeds(uint32_t value) {
+    charge(12);
+    uint32_t a0 = panel_positions;
+    cycle_charge_fixed(12, 8);
+    charge_bsr_w();
+    fill_panel_positions(value, a0);
+}
+
+// The screen of the title and of the credit screen; `credit` selects the credit screen.
+void setup_screen(bool credit) {
+    bus_write16(0x320000, 0);
+    charge(20);
+    charge_bsr_w();
+    clear_scene_variables();
+    charge_jsr_abs_l();
+    build_draw_order_table();
+    put_word(core::video_ctrl_request_2, 0xFFFF);
+    put_word(0xFEC044, 0xFFFF);
+    for (uint32_t mask : {core::joined_players_mask, core::pending_players_mask,
+                          core::active_players_mask}) {
+        ram_write8(mask, 0);
+        charge(20);
+    }
+    put_word(core::active_player_count, 0);
+    charge_jsr_abs_l();
+    clear_line_scroll();
+    if (credit) {
+        charge_jsr_abs_l();
+        clear_line_fx_tables();
+        charge_jsr_abs_l();
+        clear_sprite_lists();
+    } else {
+        charge_jsr_abs_l();
+        clear_sprite_lists();
+        charge_jsr_abs_l();
+        clear_line_fx_tables();
+    }
+    put_word(core::hud_job_request, 0x9020);
+    put_word(core::hud_jobs_hold, 0);
+    uint32_t d0 = 0;
+    charge_bsr_w();
+    wait_vblank(d0);
+    charge_bsr_w();
+    clear_playfield_tilemaps();
+    charge_jsr_abs_l();
+    clear_object_slots();
+    bus_write16(0x30000E, 0x3101);
+    charge(20);
+    bus_write16(0x31000E, 0x2101);
+    charge(20);
+    put_word(core::camera_x, 0);
+    put_word(core::camera_y, 0);
+    put_word(core::layer2_follows_camera, 0); // both follow flags
+    charge_jsr_abs_l();
+    load_default_palette();
+    put_long(title_object_speed, speed_8);
+    charge_bsr_w();
+    copy_title_text_page();
+    if (credit) {
+        charge_bsr_w();
+        spawn_title_object_left();
+    } else {
+        panel_speeds(speed_8);
+        put_long(scene_scroll_speed, speed_minus_8);
+        put_long(line_speed_34, speed_minus_8);
+        put_long(line_speed_36, speed_minus_8);
+        charge_bsr_w();
+        reset_panel_states();
+        charge_bsr_w();
+        spawn_title_object_right();
+    }
+    uint32_t block = title_tile_block, a3 = 0;
+    cycle_charge_fixed(8, 4);
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(block, a3);
+    put_word(core::vblank_scroll_job, 4);
+    put_word(core::job_scroll_2_y, 96);
+    put_word(core::job_scroll_2_x, 0);
+    ram_write8(core::layer3_follows_camera, 0);
+    charge(20);
+    put_word(core::job_scroll_b_y, 8);
+    put_word(core::job_scroll_b_x, 0);
+    charge_bsr_w();
+    spawn_title_object_b();
+    charge_bsr_w();
+    copy_title_text_blocks();
+    put_word(core::video_ctrl_request_1, 0xFFFF);
+    if (!credit) put_word(title_phase_timer, 32);
+}
+
+// Credit test of the hold and the outro: sets title_credit_flag when credits exist.
+bool credits_seen() {
+    uint16_t total = ram_read16(core::total_credits);
+    charge(16);
+    if (charge_branch_byte(total == 0)) return false;
+    ram_write8(title_credit_flag, 0xFF);
+    charge(20);
+    return true;
+}
+
+enum class Phase { intro, hold, outro };
+
+// One phase: a frame wait, the credit test, the message, the objects and the sprite lists,
+// until the timer runs out.
+void run_phase(Phase phase) {
+    for (;;) {
+        uint32_t d0 = 0;
+        charge_bsr_w();
+        wait_vblank(d0);
+        bool message = true;
+        if (phase != Phase::intro && credits_seen()) {
+            if (phase == Phase::hold) return;
+            message = false;
+        }
+        if (message) {
+            charge_jsr_abs_l();
+            print_blink_message();
+        }
+        charge_jsr_abs_l();
+        animate_palette_glow();
+        M68kRegs regs{};
+        charge_jsr_abs_l();
+        run_object_group_0(regs);
+        charge_jsr_abs_l();
+        sort_draw_order();
+        charge_jsr_abs_l();
+        build_sprite_lists();
+        uint16_t timer = uint16_t(ram_read16(title_phase_timer) - 1);
+        ram_write16(title_phase_timer, timer);
+        charge(20);
+        if (!charge_branch_word(timer != 0)) return;
+    }
+}
+
+// The title object's slot from the spawn: its place and, for the sliding one, its speed.
+void place_spawned(uint32_t record, uint32_t slot_var, int16_t x, int16_t y, bool speed) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge(8);
+    charge_jsr_abs_l();
+    spawn_object_at_view(d0, d1, a1, a2, a3, z);
+    put_long(slot_var, a1);
+    if (speed) {
+        core::write32(a1 + 0x28, ram_read32(title_object_speed));
+        charge(24);
+    }
+    core::write16(a1 + 0x08, uint16_t(x));
+    charge(16);
+    core::write16(a1 + 0x0C, uint16_t(y));
+    charge(16);
+}
+
+} // namespace
+
+void run_title_phases() {
+    charge_bsr_w();
+    setup_title_screen();
+    charge_bsr_w();
+    run_title_intro();
+    charge_bsr_w();
+    run_title_hold();
+    charge_bsr_w();
+    run_title_outro();
+    cycle_charge_return();
+}
+
+void setup_title_screen() {
+    setup_screen(false);
+    cycle_charge_return();
+}
+
+void setup_credit_screen() {
+    setup_screen(true);
+    cycle_charge_return();
+}
+
+void run_title_intro() {
+    run_phase(Phase::intro);
+    charge_bsr_w();
+    reset_panel_positions();
+    put_word(title_phase_timer, 256);
+    cycle_charge_return();
+}
+
+void run_title_hold() {
+    run_phase(Phase::hold);
+    charge_bsr_w();
+    preset_panel_positions();
+    cycle_charge_return();
+}
+
+void run_title_outro() {
+    run_phase(Phase::outro);
+    charge_bsr_w();
+    reset_panel_positions();
+    cycle_charge_return();
+}
+
+void fill_panel_positions(uint32_t d0, uint32_t& a0) {
+    uint32_t counter = 8;
+    charge(4);
+    do {
+        core::write32(a0, d0);
+        a0 += 4;
+        charge(12);
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+void fill_panel_line_states(uint32_t d0, uint32_t& a0) {
+    uint32_t counter = 8;
+    charge(4);
+    do {
+        core::write8(a0, uint8_t(d0));
+        a0 += 1;
+        charge(8);
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+void reset_panel_positions() {
+    panel_speeds(0);
+    put_long(scene_scroll_speed, 0);
+    put_long(line_speed_34, 0);
+    put_long(line_speed_36, 0);
+    cycle_charge_return();
+}
+
+void preset_panel_positions() {
+    panel_speeds(speed_8);
+    put_long(scene_scroll_speed, speed_minus_8);
+    put_long(line_speed_34, speed_minus_8);
+    put_long(line_speed_36, speed_minus_8);
+    put_word(title_phase_timer, 32);
+    cycle_charge_return();
+}
+
+void reset_panel_states() {
+    charge(4);
+    uint32_t a0 = panel_line_states;
+    cycle_charge_fixed(12, 8);
+    charge_bsr_w();
+    fill_panel_line_states(4, a0);
+    ram_write8(line_mode_34, 4);
+    charge(20);
+    ram_write8(line_mode_36, 4);
+    charge(20);
+    cycle_charge_return();
+}
+
+void launch_title_panels() {
+    panel_speeds(speed_256);
+    put_long(line_speed_34, speed_256);
+    put_long(line_speed_36, speed_256);
+    charge_bsr_w();
+    reset_panel_states();
+    cycle_charge_return();
+}
+
+void clear_scene_variables() {
+    cycle_charge_fixed(12, 8);
+    uint32_t counter = 31;
+    charge(4);
+    uint32_t a = scene_variables;
+    do {
+        ram_write32(a, 0);
+        a += 4;
+        charge(20);
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+void copy_title_text_page() {
+    charge(4);
+    charge(4);
+    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8);
+    charge_jsr_abs_l();
+    text_copy_block(31, 8, title_text_page, text_page_buffer + 0x2C);
+    cycle_charge_return();
+}
+
+void copy_title_text_blocks() {
+    charge(4);
+    charge(4);
+    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8);
+    charge_jsr_abs_l();
+    text_copy_block(9, 0, title_text_block_a, 0xFF85C8);
+    charge(4);
+    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8);
+    charge_jsr_abs_l();
+    text_copy_block(28, 0, title_text_block_b, 0xFF8144);
+    cycle_charge_return();
+}
+
+void spawn_title_object_right() {
+    place_spawned(title_spawn_record, title_object_slot, 288, 152, true);
+    cycle_charge_return();
+}
+
+void spawn_title_object_left() {
+    place_spawned(title_spawn_record, title_object_slot, 32, 152, true);
+    cycle_charge_return();
+}
+
+void spawn_title_object_b() {
+    place_spawned(title_b_spawn_record, title_object_b_slot, 0, 160, false);
+    uint32_t slot = ram_read32(title_object_b_slot);
+    charge(4);
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    clear_draw_key(d0, slot);
+    cycle_charge_return();
+}
+
+void park_title_object() {
+    uint32_t slot = ram_read32(title_object_slot);
+    charge(20);
+    core::write16(slot + 0x08, 32);
+    charge(16);
+    core::write16(slot + 0x0C, 152);
+    charge(16);
+    core::write32(slot + 0x28, 0);
+    charge(24);
+    core::write32(slot + 0x2C, 0);
+    charge(24);
+    cycle_charge_return();
+}

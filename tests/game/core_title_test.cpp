@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/attract/attract.h"
+#include "game/core/core.h"
+#include "tests/support/harness.h"
+
+using namespace attract;
+
+namespace {
+
+uint16_t title_done_count;
+
+void title_entry(M68kRegs&) {
+    m68k_write_sr(0x2500);
+    run_title_phases();
+    title_done_count = ram_read16(core::vblank_count);
+    for (;;) m68k_stop(0x2700);
+}
+
+// Per handed-over frame: the speed of the first panel line and of line 34.
+struct Sample {
+    uint16_t count;
+    uint32_t panel_speed, line34_speed;
+};
+
+// Runs the title on the real task; credits appear in the frame whose count is `credit_at`
+// (0: never). Returns the samples taken after each board frame.
+std::vector<Sample> run_title(uint16_t credit_at) {
+    title_done_count = 0;
+    SyntheticRom rom;
+    rom.vblank_vector(0x00015A);
+    EXPECT_EQ(frame_harness_setup(rom, title_entry), nullptr);
+    std::vector<Sample> samples;
+    for (int f = 0; f < 360; ++f) {
+        frame_harness_run(1);
+        uint16_t count = ram_read16(core::vblank_count);
+        if (credit_at && count >= credit_at) ram_write16(core::total_credits, 1);
+        samples.push_back({count, ram_read32(panel_positions), ram_read32(line_speed_34)});
+    }
+    return samples;
+}
+
+// The first frame count at which the panel speed became `speed`, after `from`.
+int first_count_with_speed(const std::vector<Sample>& s, uint32_t speed, uint16_t from) {
+    for (const Sample& x : s)
+        if (x.count > from && x.panel_speed == speed) return x.count;
+    return -1;
+}
+
+TEST(CoreTitle, PhasesRun32_256_32FramesWithoutCredits) {
+    std::vector<Sample> s = run_title(0);
+    EXPECT_EQ(title_done_count, 1 + 32 + 256 + 32);
+    int intro = first_count_with_speed(s, 0x80000, 0);
+    ASSERT_GT(intro, 0);
+    EXPECT_LE(intro, 2);
+    EXPECT_EQ(first_count_with_speed(s, 0, uint16_t(intro)), 1 + 32); // intro ends
+    EXPECT_EQ(first_count_with_speed(s, 0x80000, 33), 1 + 32 + 256); // hold ends
+    EXPECT_EQ(ram_read32(panel_positions + 32), 0u);                 // outro ends
+    EXPECT_EQ(ram_read32(line_speed_36), 0u);
+    EXPECT_EQ(ram_read8(title_credit_flag), 0u);
+    EXPECT_EQ(ram_read8(panel_line_states + 8), 4u);
+    EXPECT_EQ(ram_read8(line_mode_36), 4u);
+    EXPECT_EQ(ram_read16(core::hud_job_request), 0x9020u);
+    EXPECT_EQ(ram_read16(core::vblank_scroll_job), 4u);
+    EXPECT_EQ(ram_read16(core::job_scroll_2_y), 96u);
+    EXPECT_EQ(ram_read16(core::video_ctrl_request_1), 0xFFFFu); // nothing serves it here
+    EXPECT_EQ(board_state.video_ctrl_a[7], 0x3101);
+}
+
+TEST(CoreTitle, CreditsEndTheHoldAtOnceAndTheOutroRunsFull) {
+    struct Case {
+        uint16_t credit_at, done;
+    };
+    // Credits in the intro are seen in the first hold frame: hold 1 frame, outro 32.
+    const Case cases[] = {{10, 1 + 32 + 1 + 32}, {100, 100 + 1 + 32}, {300, 1 + 32 + 256 + 32}};
+    for (const Case& c : cases) {
+        std::vector<Sample> s = run_title(c.credit_at);
+        EXPECT_EQ(title_done_count, c.done) << c.credit_at;
+        bool seen_in_title = c.credit_at < 1 + 32 + 256 + 32;
+        EXPECT_EQ(ram_read8(title_credit_flag), seen_in_title ? 0xFFu : 0u) << c.credit_at;
+    }
+}
+
+void credit_screen_entry(M68kRegs&) {
+    m68k_write_sr(0x2500);
+    ram_write16(title_phase_timer, 9);
+    ram_write32(scene_scroll_speed, 5);
+    setup_credit_screen();
+    ram_write16(0xFF9000, 1);
+    launch_title_panels();
+    for (;;) m68k_stop(0x2700);
+}
+
+TEST(CoreTitle, CreditScreenKeepsTheLinesStillUntilLaunched) {
+    SyntheticRom rom;
+    rom.vblank_vector(0x00015A);
+    ASSERT_EQ(frame_harness_setup(rom, credit_screen_entry), nullptr);
+    frame_harness_run(4);
+    ASSERT_EQ(ram_read16(0xFF9000), 1u);
+    EXPECT_EQ(ram_read16(title_phase_timer), 0u);
+    EXPECT_EQ(ram_read32(scene_scroll_speed), 0u);
+    for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(ram_read32(panel_positions + 4 * i), 0x01000000u);
+    EXPECT_EQ(ram_read32(line_speed_34), 0x01000000u);
+    EXPECT_EQ(ram_read8(panel_line_states), 4u);
+}
+
+} // namespace
