@@ -49,12 +49,14 @@ int32_t timer_a_period(const FmChip* chip) {
 
 int32_t timer_b_period(const FmChip* chip) { return (256 - chip->regs[reg_clkb]) * 16 * 64; }
 
-// Phase step of operator `op` for the PM value `pm`.
-uint32_t phase_step(const FmChip* chip, const FmOperator* op, int32_t pm) {
-    int ch = static_cast<int>(op->channel);
-    int32_t delta = fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6];
-    int pms = (chip->regs[reg_pms_ams + ch] >> 4) & 7;
-    if (pms) delta += pms < 6 ? (pm >> (6 - pms)) : pm * (1 << (pms - 5));
+// The phase modulation added to the note position for a channel's PMS.
+inline int32_t pm_delta(int pms, int32_t pm) {
+    if (!pms) return 0;
+    return pms < 6 ? (pm >> (6 - pms)) : pm * (1 << (pms - 5));
+}
+
+// Phase step from the cached block and frequency, with `delta` added to the note position.
+[[gnu::always_inline]] inline uint32_t step_from(const FmOperator* op, int32_t delta) {
     int block = (op->block_freq >> 10) & 7;
     int code = (op->block_freq >> 6) & 15;
     int fraction = op->block_freq & 63;
@@ -75,6 +77,12 @@ uint32_t phase_step(const FmChip* chip, const FmOperator* op, int32_t pm) {
         base = static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
     }
     return static_cast<uint32_t>(((base + op->detune) * static_cast<int32_t>(op->multiple)) >> 1);
+}
+
+// Phase step of operator `op` for the PM value `pm`.
+uint32_t phase_step(const FmChip* chip, const FmOperator* op, int32_t pm) {
+    int pms = (chip->regs[reg_pms_ams + op->channel] >> 4) & 7;
+    return step_from(op, fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6] + pm_delta(pms, pm));
 }
 
 void prepare_operator(FmChip* chip, FmOperator* op) {
@@ -142,7 +150,7 @@ void prepare(FmChip* chip) {
     chip->prepare_count = 0;
 }
 
-void clock_envelope(FmOperator* op, uint32_t counter) {
+[[gnu::always_inline]] inline void clock_envelope(FmOperator* op, uint32_t counter) {
     if (op->env_state == fm_env_attack && op->env_attenuation == 0) op->env_state = fm_env_decay;
     if (op->env_state == fm_env_decay && op->env_attenuation >= op->eg_sustain)
         op->env_state = fm_env_sustain;
@@ -190,20 +198,18 @@ int32_t clock_noise_and_lfo(FmChip* chip) {
     return (static_cast<int8_t>(v >> 8) * (r[reg_pmd] & 0x7F)) >> 7;
 }
 
-int32_t operator_attenuation(const FmChip* chip, const FmOperator* op, int32_t am) {
+inline int32_t operator_attenuation(const FmChip* chip, const FmOperator* op, int32_t am) {
     int32_t att = op->env_attenuation + static_cast<int32_t>(op->total_level);
     if (chip->regs[reg_amsen_d1r + op->slot] & 0x80) att += am;
     return att > 0x3FF ? 0x3FF : att;
 }
 
-int32_t operator_value(const FmChip* chip, const FmOperator* op, int32_t p, int32_t am,
+[[gnu::always_inline]] inline int32_t operator_value(const FmChip* chip, const FmOperator* op, int32_t p, int32_t am,
                        const uint16_t* sine, const uint16_t* exp) {
     if (op->env_attenuation > 0x380) return 0;
     int32_t att = operator_attenuation(chip, op, am);
     uint16_t s = sine[p & 0x3FF];
-    int32_t x = (s & 0x7FFF) + (att << 2);
-    int32_t shift = x >> 8;
-    int32_t value = shift < 16 ? exp[x & 0xFF] >> shift : 0;
+    int32_t value = exp[(s & 0x7FFF) + (att << 2)];
     return (s & 0x8000) ? -value : value;
 }
 
@@ -299,10 +305,9 @@ void write_register(FmChip* chip, uint8_t reg, uint8_t value) {
 int32_t fm_dac_round(int32_t v) {
     v = limit16(v);
     uint32_t magnitude = static_cast<uint32_t>(v < 0 ? -v - 1 : v);
-    int n = 0;
-    while (magnitude >> n) ++n;
-    if (n > 9) v &= ~((1 << (n - 9)) - 1);
-    return v;
+    if (magnitude < 512) return v;
+    int n = 32 - __builtin_clz(magnitude); // bit length, 10-15
+    return v & ~((1 << (n - 9)) - 1);
 }
 
 void fm_init(FmChip* chip, const FmCallbacks* callbacks) {
@@ -424,7 +429,7 @@ void fm_timer_expired(FmChip* chip, int index) {
 
 void fm_generate(FmChip* chip, int32_t out[2]) {
     const uint16_t* sine = fm_sine_table();
-    const uint16_t* exp = fm_exp_table();
+    const uint16_t* exp = fm_level_table();
     chip->total_clocks += 1;
     if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) prepare(chip);
     chip->env_counter += 1;
@@ -432,13 +437,18 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
     int32_t pm = clock_noise_and_lfo(chip);
     bool envelope_tick = (chip->env_counter & 3) == 0;
     uint32_t counter = chip->env_counter >> 2;
-    for (FmChannel& channel : chip->channel) {
+    for (int ch = 0; ch < 8; ++ch) {
+        FmChannel& channel = chip->channel[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
+        int32_t delta = pm_delta((chip->regs[reg_pms_ams + ch] >> 4) & 7, pm);
         for (int k = 0; k < 4; ++k) {
             FmOperator* op = &chip->op[channel.slots[k] & 31];
             if (envelope_tick) clock_envelope(op, counter);
-            op->phase += op->phase_step == 1 ? phase_step(chip, op, pm) : op->phase_step;
+            if (op->phase_step == 1)
+                op->phase += step_from(op, fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6] + delta);
+            else
+                op->phase += op->phase_step;
         }
     }
     out[0] = out[1] = 0;

@@ -111,3 +111,6 @@ extern const uint16_t fm_algorithm_table[8];
 const uint16_t* fm_logsin_table();
 const uint16_t* fm_sine_table();
 const uint16_t* fm_exp_table();
+// fm_exp_table[x & 0xFF] >> (x >> 8) for every x a sine entry plus an attenuation can make.
+constexpr int fm_level_table_size = 0x7FFF + 0x3FF * 4 + 1;
+const uint16_t* fm_level_table();

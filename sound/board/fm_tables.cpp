@@ -69,6 +69,7 @@ struct Tables {
     uint16_t logsin[256];
     uint16_t sine[1024];
     uint16_t exp[256];
+    uint16_t level[fm_level_table_size];
 };
 
 const Tables& tables() {
@@ -86,6 +87,8 @@ const Tables& tables() {
             if (i & 0x200) v |= 0x8000;
             t.sine[i] = v;
         }
+        for (int x = 0; x < fm_level_table_size; ++x)
+            t.level[x] = static_cast<uint16_t>((x >> 8) < 16 ? t.exp[x & 0xFF] >> (x >> 8) : 0);
         return t;
     }();
     return built;
@@ -111,3 +114,4 @@ const uint16_t fm_algorithm_table[8] = {0x035, 0x03A, 0x064, 0x071, 0x131, 0x313
 const uint16_t* fm_logsin_table() { return tables().logsin; }
 const uint16_t* fm_sine_table() { return tables().sine; }
 const uint16_t* fm_exp_table() { return tables().exp; }
+const uint16_t* fm_level_table() { return tables().level; }
