@@ -1,0 +1,224 @@
+// Parent reaction routines: the default bookkeeping of a piece hit plus a spawn step that makes
+// special objects next to the piece when the hitter, a changed bit of the parent's published
+// state and the player count allow it.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+
+using svc::charge;
+using svc::set_low_byte;
+using namespace services;
+
+namespace {
+
+enum class Gate { none, solo, multi };
+enum class Bit { none, bit1, bit2 };
+
+// The class check of a spawn step: the hitter's class byte into the work register's low byte;
+// false when it is 8 or more or its class bits are 0. a1 is left on the hitter.
+bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
+    a1 = svc::read32(a0 + slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d0
+    uint8_t hit_class = svc::read8(a1 + slot::hit_class);
+    d0 = set_low_byte(d0, hit_class);
+    charge(16 + 12 + 8); // cmpi.b #8,d0
+    if (charge_branch_byte(hit_class >= 8)) return false;
+    charge(4 + 4); // moveq #3,d1; and.b d0,d1
+    return !charge_branch_byte((hit_class & 3) == 0);
+}
+
+// One spawn (sub-)step after the class check: gate, changed bits and bit test, table word and
+// spawn. `mask` picks n from reaction_select; `skip_zero` makes a 0 table word spawn nothing.
+void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
+                   uint32_t& a2, uint32_t& a3, Gate gate, Bit bit, uint32_t base,
+                   uint32_t stride, uint32_t mask = 0x1F, bool skip_zero = false) {
+    a1 = svc::read32(a0 + slot::link); // movea.l $40(a0),a1
+    charge(16);
+    if (gate != Gate::none) {
+        bool multi = ram_read16(active_player_count) >= 2; // cmpi.w #2,active_player_count
+        charge(20);
+        if (charge_branch_byte(multi != (gate == Gate::multi))) return;
+    }
+    if (bit != Bit::none) {
+        uint8_t changed = uint8_t(svc::read8(a1 + slot::last_published) ^
+                                  svc::read8(a1 + slot::published_state));
+        d0 = set_low_byte(d0, changed); // move.b $52(a1),d0; move.b $44(a1),d1; eor.b d1,d0
+        uint8_t b = svc::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
+        charge(12 + 12 + 4 + 12 + 6); // move.b $56(a1),d1; btst d1,d0
+        if (charge_branch_byte(((d0 >> (b & 31)) & 1) == 0)) return;
+    }
+    uint32_t n = svc::read8(a1 + slot::reaction_select) & mask; // moveq; move.b; andi.w; mulu-free
+    uint32_t word_address = base + stride * n;                   // lsl.w; lea; adda.w
+    uint16_t record = svc::data16(word_address);                 // move.w (a2),d0
+    d0 = svc::set_low_word(d0, record);
+    charge(4 + 12 + 8 + 8 + 12 + 8 + 8);
+    if (skip_zero) {
+        a1 = word_address; // lea base(pc),a1: the table word's address
+        charge(4);
+        if (charge_branch_byte(record == 0)) return;
+    }
+    uint32_t z = 0;
+    charge_bsr_w();
+    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+    if (!charge_branch_byte(z != 0)) {
+        ram_write32(last_reaction_spawn, a1); // move.l a1,last_reaction_spawn; moveq #-1,d2
+        d2 = 0xFFFFFFFF;
+        charge(20 + 4);
+    }
+}
+
+using Step = void (*)(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&);
+
+// A reaction routine: count, score, its spawn step, the fallback effect, placement, snapshot.
+void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1, uint32_t& d2,
+                    uint32_t& d3, uint32_t a0, uint32_t& a1, uint32_t& a2, uint32_t& a3) {
+    charge_bsr_w();
+    count_piece_hit(d0, a0, a1);
+    charge_bsr_w();
+    award_piece_hit_score(d0, d3, a0, a1);
+    d2 = 0; // moveq #0,d2
+    charge(4);
+    charge_bsr_w();
+    step(d0, d1, d2, a0, a1, a2, a3);
+    charge(4); // tst.b d2
+    if (charge_branch_byte((d2 & 0xFF) == 0)) {
+        charge_bsr_w();
+        if (direct_fallback) spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
+        else maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
+    }
+    charge(4); // tst.b d2
+    if (!charge_branch_byte((d2 & 0xFF) == 0)) {
+        charge_bsr_w();
+        place_hit_effect(a0);
+    }
+    a1 = svc::read32(a0 + slot::link); // movea.l $40(a0),a1; move.b $44(a1),$52(a1)
+    svc::write8(a1 + slot::last_published, svc::read8(a1 + slot::published_state));
+    charge(16 + 20);
+    cycle_charge_return();
+}
+
+} // namespace
+
+// Spawn steps.
+
+void reaction_spawn_006816(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00689A, 2);
+    cycle_charge_return();
+}
+
+void reaction_spawn_0068BA_bit1(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x006988, 4);
+    cycle_charge_return();
+}
+
+void reaction_spawn_0068BA_bit2(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit2, 0x00698A, 4);
+    cycle_charge_return();
+}
+
+void reaction_spawn_0068BA(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) {
+        charge_bsr_w();
+        reaction_spawn_0068BA_bit1(d0, d1, d2, a0, a1, a2, a3);
+        charge_bsr_w();
+        reaction_spawn_0068BA_bit2(d0, d1, d2, a0, a1, a2, a3);
+    }
+    cycle_charge_return();
+}
+
+void reaction_spawn_0069C8(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006A58, 2);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006A78(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006B08, 2);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006B28_solo(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006C0E, 4);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006B28_multi(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006C10, 4);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006B28(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) {
+        charge_bsr_w();
+        reaction_spawn_006B28_solo(d0, d1, d2, a0, a1, a2, a3);
+        charge_bsr_w();
+        reaction_spawn_006B28_multi(d0, d1, d2, a0, a1, a2, a3);
+    }
+    cycle_charge_return();
+}
+
+void reaction_spawn_006C4E_solo(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006D84, 8);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006C4E_multi_bit1(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006D88, 8);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006C4E_multi_bit2(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit2, 0x006D8A, 8);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006C4E(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) {
+        charge_bsr_w();
+        reaction_spawn_006C4E_solo(d0, d1, d2, a0, a1, a2, a3);
+        charge_bsr_w();
+        reaction_spawn_006C4E_multi_bit1(d0, d1, d2, a0, a1, a2, a3);
+        charge_bsr_w();
+        reaction_spawn_006C4E_multi_bit2(d0, d1, d2, a0, a1, a2, a3);
+    }
+    cycle_charge_return();
+}
+
+void reaction_spawn_006E84(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::none, 0x006EDC, 2);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006EFC_solo(REACTION_SPAWN_ARGS) {
+    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006FCE, 4);
+    cycle_charge_return();
+}
+
+void reaction_spawn_006EFC_multi(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::none, 0x006FD0, 4);
+    cycle_charge_return();
+}
+
+void reaction_spawn_00700E(REACTION_SPAWN_ARGS) {
+    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00707E, 2, 0x0F, true);
+    cycle_charge_return();
+}
+
+// The nine reaction routines.
+
+namespace {
+void reaction_spawn_006EFC(REACTION_SPAWN_ARGS) {
+    charge_bsr_w();
+    reaction_spawn_006EFC_solo(d0, d1, d2, a0, a1, a2, a3);
+    charge_bsr_w();
+    reaction_spawn_006EFC_multi(d0, d1, d2, a0, a1, a2, a3);
+    cycle_charge_return();
+}
+} // namespace
+
+void piece_reaction_006816(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006816, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_0068BA(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_0068BA, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_0069C8(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_0069C8, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006A78(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006A78, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006B28(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006B28, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006C4E(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006C4E, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006E84(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006E84, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006EFC(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006EFC, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_00700E(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_00700E, true, d0, d1, d2, d3, a0, a1, a2, a3); }
