@@ -69,12 +69,19 @@ TEST(RunnerDispatch, DrawKeyFromYHandlerIsTheServiceWithCallAndReturn) {
 
 // --- colour objects ------------------------------------------------------------------------
 
+// A program image whose three sparse colour lists of the animator each end after one entry.
+SyntheticRom colour_rom() {
+    SyntheticRom rom;
+    for (uint32_t list : {0x00189Cu, 0x0018A6u, 0x0018B0u}) rom.put16(list, 0).put16(list + 2, 0xFFFF);
+    return rom;
+}
+
 struct AnimatorTrace {
     uint8_t hi, lo;
 };
 
 TEST(RunnerColourAnimator, HighAndLowListsStepEveryNinthFrame) {
-    SyntheticRom rom;
+    SyntheticRom rom = colour_rom();
     rom.put16(0x001880, 0x0800); // script: (8, 0) ...
     RoutineHarness h(rom);
     std::vector<AnimatorTrace> steps;
@@ -99,7 +106,7 @@ TEST(RunnerColourAnimator, HighAndLowListsStepEveryNinthFrame) {
 }
 
 TEST(RunnerColourAnimator, ScriptPairsLastTheirDelayPlusOneAndRestartAtZero) {
-    SyntheticRom rom;
+    SyntheticRom rom = colour_rom();
     // (0, 4) one frame, (2, 99) three frames, (0, ...) restart.
     rom.put_bytes(0x001880, {0, 4, 2, 99, 0, 8});
     RoutineHarness h(rom);
