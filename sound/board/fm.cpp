@@ -225,7 +225,7 @@ int32_t input_of(int code, int32_t op1, int32_t op2, int32_t op3) {
     }
 }
 
-void channel_output(FmChip* chip, FmChannel* channel, int32_t out[2], const uint16_t* sine,
+[[gnu::always_inline]] inline void channel_output(FmChip* chip, FmChannel* channel, int32_t out[2], const uint16_t* sine,
                     const uint16_t* exp) {
     const uint8_t* r = chip->regs;
     int ch = static_cast<int>(channel->number & 7);
@@ -437,6 +437,8 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
     int32_t pm = clock_noise_and_lfo(chip);
     bool envelope_tick = (chip->env_counter & 3) == 0;
     uint32_t counter = chip->env_counter >> 2;
+    out[0] = out[1] = 0;
+    // Channels touch only their own operators, so each is clocked and then heard in turn.
     for (int ch = 0; ch < 8; ++ch) {
         FmChannel& channel = chip->channel[ch];
         channel.feedback[0] = channel.feedback[1];
@@ -450,10 +452,8 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
             else
                 op->phase += op->phase_step;
         }
+        if (chip->active_channels & (1u << ch)) channel_output(chip, &channel, out, sine, exp);
     }
-    out[0] = out[1] = 0;
-    for (int ch = 0; ch < 8; ++ch)
-        if (chip->active_channels & (1u << ch)) channel_output(chip, &chip->channel[ch], out, sine, exp);
     out[0] = fm_dac_round(out[0]);
     out[1] = fm_dac_round(out[1]);
 }

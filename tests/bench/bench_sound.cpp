@@ -1,6 +1,5 @@
 // Seconds of board audio produced per second of CPU, with all eight FM channels sounding
-// (LFO on, so every operator recomputes its phase step each sample) and all eight ADPCM
-// voices of both chips playing.
+// (LFO amplitude modulation on) and all eight ADPCM voices of both chips playing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,7 +40,7 @@ struct Fixture {
         }
     }
 
-    Fixture() {
+    explicit Fixture(bool phase_modulation) {
         program[0x1FFE] = 0x00; // reset entry $E000
         program[0x1FFF] = 0xE0;
         for (int chip = 0; chip < 2; ++chip) {
@@ -74,7 +73,7 @@ struct Fixture {
             fm(static_cast<uint8_t>(0x20 + ch), static_cast<uint8_t>(0xC0 | (ch << 3 & 0x38) | ch));
             fm(static_cast<uint8_t>(0x28 + ch), static_cast<uint8_t>(0x30 + 7 * ch));
             fm(static_cast<uint8_t>(0x30 + ch), static_cast<uint8_t>(ch * 20));
-            fm(static_cast<uint8_t>(0x38 + ch), 0x02);
+            fm(static_cast<uint8_t>(0x38 + ch), phase_modulation ? 0x62 : 0x02);
             for (int k = 0; k < 4; ++k) {
                 uint8_t slot = static_cast<uint8_t>(ch + 8 * k);
                 fm(static_cast<uint8_t>(0x40 + slot), static_cast<uint8_t>(0x11 + k));
@@ -90,8 +89,10 @@ struct Fixture {
     }
 };
 
+// Argument 1: every channel also takes the LFO's phase modulation, the chip's costliest case.
 void BM_SoundBoardSecond(benchmark::State& state) {
-    static Fixture f;
+    static Fixture plain(false), modulated(true);
+    Fixture& f = state.range(0) ? modulated : plain;
     uint64_t t = f.board.cycles_run;
     for (auto _ : state) {
         // One second of board time in frames, as the host runs it.
@@ -108,5 +109,5 @@ void BM_SoundBoardSecond(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SoundBoardSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoundBoardSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

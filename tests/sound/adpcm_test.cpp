@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
         error = "sox is not installed: run scripts/setup.sh (it installs the sox package)";
         return {};
     }
-    std::string in = testing::TempDir() + "vorlane_adpcm_peer.vox";
-    std::string out = testing::TempDir() + "vorlane_adpcm_peer.raw";
+    std::string stem = testing::TempDir() + "vorlane_adpcm_peer_" + std::to_string(getpid());
+    std::string in = stem + ".vox";
+    std::string out = stem + ".raw";
     std::ofstream(in, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
     std::string command = "sox -t vox -r 8000 -c 1 '" + in + "' -t raw -e signed -b 16 -L '" + out + "'";
