@@ -141,19 +141,20 @@ void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
         pf::charge(8); // move.w (a0)+,d0
         if (charge_branch_byte((k & 0x8000) != 0)) break;
         list += 2;
-        ram_write32(stage, 0);
+        // a list without its end word runs the stage on past its RAM: through the bus
+        pf::write32(stage, 0);
         pf::charge(12); // clr.l (a2)
-        ram_write8(stage, uint8_t(k));
+        pf::write8(stage, uint8_t(k));
         pf::charge(8); // move.b d0,(a2)
         source += pf::sext16(uint16_t(k << 2));
         pf::charge(10 + 8); // lsl.w #2; adda.w
-        ram_write32(stage, ram_read32(stage) | m68k_data_read32(source));
+        pf::write32(stage, pf::read32(stage) | m68k_data_read32(source));
         pf::charge(20 + 8); // move.l (a1)+,d1; or.l d1,(a2)+
         source += 4;
         stage += 4;
         charge_bra();
     }
-    ram_write32(stage, 0xFFFFFFFF);
+    pf::write32(stage, 0xFFFFFFFF);
     pf::charge(20);
     uint32_t a0 = palette_stage;
     uint32_t a1 = palette_ram + 0xA00 + ((uint32_t(first) << 2) & 0x1FF);

@@ -169,3 +169,18 @@ TEST(PlayfieldPalette, DefaultPalette) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlayfieldPaletteDeathTest, SparseListWithoutItsEndStopsAtTheRomEnd) {
+    SyntheticRom rom = palette_rom();
+    auto run = [&] {
+        RoutineHarness h(rom, false);
+        h.ram.w16(palette_bank, 4);
+        apply_palette_sparse_hi(0, 0x0F0000); // zero words to the end of the program ROM
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(3),
+                "the program read data where it has none, at 100000");
+}
+
+} // namespace
