@@ -71,7 +71,7 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
     std::string out = stem + ".raw";
     std::ofstream(in, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-    std::string command = "sox -t vox -r 8000 -c 1 '" + in + "' -t raw -e signed -b 16 -L '" + out + "'";
+    std::string command = "sox -V1 -t vox -r 8000 -c 1 '" + in + "' -t raw -e signed -b 16 -L '" + out + "'";
     if (std::system(command.c_str()) != 0) {
         error = "sox failed: " + command;
         return {};
@@ -112,6 +112,16 @@ TEST_F(AdpcmTest, DecoderAgreesWithSoxOnEvenQuarterCodes) {
         for (size_t i = 0; i < peer.size(); ++i)
             ASSERT_EQ(ours[i] * 16, peer[i]) << "sample " << i << " seed " << c.seed;
     }
+}
+
+TEST_F(AdpcmTest, MissingPeerDecoderIsReportedClearly) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    std::string error;
+    std::vector<int16_t> peer = sox_decode({0x00}, error);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(peer.empty());
+    EXPECT_NE(error.find("sox is not installed"), std::string::npos) << error;
 }
 
 TEST_F(AdpcmTest, OddCodesFollowTheStepArithmetic) {
