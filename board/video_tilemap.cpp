@@ -180,6 +180,35 @@ TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, 
     return view;
 }
 
+namespace {
+
+// A line is drawn in two passes: first every span's cell is fetched (the fetches do not depend
+// on each other, so their memory reads overlap), then the spans are drawn.
+constexpr int max_spans = picture_width; // a span has at least one pixel
+
+struct LineSpans {
+    int count;
+    int start[max_spans];
+    int length[max_spans];
+    CellSpan cell[max_spans];
+};
+
+inline const uint32_t* span_colours(const TileLayerView& layer, const uint32_t* palette,
+                                    const CellSpan& cell) {
+    return palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 + layer.palette_base;
+}
+
+void draw_line_spans(const LineSpans& spans, const TileLayerView& layer, const uint32_t* palette,
+                     uint32_t* out, uint8_t* marks, uint8_t mark) {
+    for (int s = 0; s < spans.count; ++s) {
+        int i = spans.start[s];
+        draw_span(spans.cell[s], span_colours(layer, palette, spans.cell[s]), out + i, marks + i,
+                  mark, spans.length[s]);
+    }
+}
+
+} // namespace
+
 void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
                      uint8_t* priority, bool flip, uint8_t mark, int first, int last) {
     if (!(layer.ctrl1 & 0x80)) return;
@@ -194,6 +223,7 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
     const uint8_t* scroll = layer.scroll_ram;
     uint32_t sx = layer.scroll_x, sy = layer.scroll_y;
     int dir = flip ? -1 : 1;
+    LineSpans spans;
 
     if (mode == 0x60) {
         // Row and column scroll together; a flip mirrors the map.
@@ -201,23 +231,22 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
         uint32_t group_mask = group >= 1024 ? 0 : group - 1; // 0: one group over the whole map
         uint32_t y = (sy + static_cast<uint32_t>(first)) & map.height_mask;
         for (int L = first; L <= last; ++L, y = (y + 1) & map.height_mask) {
-            uint32_t* out = picture + (L - first_board_line) * picture_width;
-            uint8_t* marks = priority + L * picture_width;
             uint32_t x = (sx + row_entry(scroll, y >> r)) & map.width_mask;
-            for (int i = 0; i < picture_width;) {
+            spans.count = 0;
+            for (int i = 0; i < picture_width; ++spans.count) {
                 uint32_t X = flip ? map.width_mask - x : x;
                 int n = std::min(picture_width - i, run_in_block(X, map.cell_mask, dir));
                 if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
                 uint32_t Y = (y + column_entry(scroll, (x & 0x1FF) >> (3 + m))) & map.height_mask;
                 if (flip) Y = map.height_mask - Y;
-                CellSpan cell;
-                fetch_cell(map, X, Y, dir, cell);
-                draw_span(cell, palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 +
-                                    layer.palette_base,
-                          out + i, marks + i, mark, n);
+                fetch_cell(map, X, Y, dir, spans.cell[spans.count]);
+                spans.start[spans.count] = i;
+                spans.length[spans.count] = n;
                 i += n;
                 x = (x + static_cast<uint32_t>(n)) & map.width_mask;
             }
+            draw_line_spans(spans, layer, palette, picture + (L - first_board_line) * picture_width,
+                            priority + L * picture_width, mark);
         }
         return;
     }
@@ -243,13 +272,12 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
     uint32_t column_block = (1u << column_shift) - 1;
 
     for (int L = first; L <= last; ++L) {
-        uint32_t* out = picture + (L - first_board_line) * picture_width;
-        uint8_t* marks = priority + L * picture_width;
         uint32_t line = static_cast<uint32_t>(flip ? 255 - L : L);
         uint32_t y = (sy + line) & map.height_mask;
         uint32_t x0 = sx + (mode == 0x40 ? row_entry(scroll, y >> row_shift) : 0);
         uint32_t X = (x0 + (flip ? picture_width - 1 : 0)) & map.width_mask;
-        for (int i = 0; i < picture_width;) {
+        spans.count = 0;
+        for (int i = 0; i < picture_width; ++spans.count) {
             int n = std::min(picture_width - i, run_in_block(X, map.cell_mask, dir));
             uint32_t Y = y;
             if (mode == 0x20) {
@@ -257,14 +285,14 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 Y = (sy + column_entry(scroll, (X >> column_shift) & column_index_mask) + line) &
                     map.height_mask;
             }
-            CellSpan cell;
-            fetch_cell(map, X, Y, dir, cell);
-            draw_span(cell, palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 +
-                                layer.palette_base,
-                      out + i, marks + i, mark, n);
+            fetch_cell(map, X, Y, dir, spans.cell[spans.count]);
+            spans.start[spans.count] = i;
+            spans.length[spans.count] = n;
             i += n;
             X = (X + static_cast<uint32_t>(dir * n)) & map.width_mask;
         }
+        draw_line_spans(spans, layer, palette, picture + (L - first_board_line) * picture_width,
+                        priority + L * picture_width, mark);
     }
 }
 
@@ -286,24 +314,30 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     const uint8_t* scroll = layer3.scroll_ram;
     const uint32_t* colours = palette + 512;
     int dir = flip ? -1 : 1;
+    LineSpans spans3, spans4;
     uint32_t y = (layer3.scroll_y + static_cast<uint32_t>(first)) & 511;
     for (int L = first; L <= last; ++L, y = (y + 1) & 511) {
-        uint32_t* out = picture + (L - first_board_line) * picture_width;
         uint32_t x = (layer3.scroll_x + (row_on ? row_entry(scroll, y >> r) : 0)) & 511;
-        for (int i = 0; i < picture_width;) {
+        int count = 0;
+        for (int i = 0; i < picture_width; ++count) {
             uint32_t X = flip ? 511 - x : x;
             int n = std::min(picture_width - i, run_in_block(X, 15, dir));
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
             uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
             if (flip) Y = 511 - Y;
-            CellSpan c3, c4;
-            fetch_cell(map3, X, Y, dir, c3);
-            fetch_cell(map4, X, Y, dir, c4);
-            uint32_t* o = out + i;
-            const uint8_t *p3 = c3.pens, *p4 = c4.pens;
-            for (int k = 0; k < n; ++k) o[k] = colours[p4[k] << 4 | p3[k]] | 0xFF000000u;
+            fetch_cell(map3, X, Y, dir, spans3.cell[count]);
+            fetch_cell(map4, X, Y, dir, spans4.cell[count]);
+            spans3.start[count] = i;
+            spans3.length[count] = n;
             i += n;
             x = (x + static_cast<uint32_t>(n)) & 511;
+        }
+        uint32_t* out = picture + (L - first_board_line) * picture_width;
+        for (int s = 0; s < count; ++s) {
+            uint32_t* o = out + spans3.start[s];
+            const uint8_t *p3 = spans3.cell[s].pens, *p4 = spans4.cell[s].pens;
+            for (int k = 0, n = spans3.length[s]; k < n; ++k)
+                o[k] = colours[p4[k] << 4 | p3[k]] | 0xFF000000u;
         }
     }
 }

@@ -98,6 +98,7 @@ struct Scene {
         }
         ready = true;
     }
+    ~Scene() { video_free(*video); }
 };
 
 Scene& scene(Kind kind) {

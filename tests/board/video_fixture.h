@@ -71,6 +71,13 @@ protected:
         fill_pattern(video->sprites_b, sprites_b_count, 16);
     }
 
+    static void TearDownTestSuite() {
+        if (!video) return;
+        video_free(*video);
+        delete video;
+        video = nullptr;
+    }
+
     void SetUp() override {
         board_init(nullptr);
         for (uint32_t i = 0; i < 2048; ++i) board_state.palette_colours[i] = i;
