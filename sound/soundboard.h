@@ -9,7 +9,8 @@
 //   soundboard_run_until  once per frame, up to floor(frame end x 537 / 2800);
 //   soundboard_write_latch each time the game writes the sound command port (on the game
 //                          task; it never yields);
-//   soundboard_validate   on a loaded state image, before copying it over the live record.
+//   soundboard_save_image / soundboard_load_image  when a state is saved or loaded (the load
+//                          validates the image first).
 #pragma once
 
 #include <cstddef>
@@ -86,6 +87,11 @@ void soundboard_run_until(SoundBoard* board, uint64_t t);
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle);
 // Null when every index field of a state image is in range, else the reason it is refused.
 const char* soundboard_validate(const SoundBoard* board);
+// The state image of a live board: the record as it is, with every host pointer zeroed.
+void soundboard_save_image(const SoundBoard* live, SoundBoard* image);
+// Validates a state image and copies it over the live board, which keeps its own host
+// pointers. On refusal (the reason is returned) the live board is left as it was.
+const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image);
 
 // The sound CPU's memory callbacks (board.cpp).
 uint8_t soundboard_read(void* board, uint32_t physical);

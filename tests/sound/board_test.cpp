@@ -354,43 +354,29 @@ TEST_F(SoundBoardTest, StateImageRoundTripsSampleForSample) {
     poke(0x130000, 0xC0);
     soundboard_run_until(&board, 805500);
 
-    // Save as the host does: raw, with the host pointers zeroed.
     SoundBoard image;
-    std::memcpy(&image, &board, sizeof(image));
-    image.rom = nullptr;
-    image.cpu.user = nullptr;
-    image.cpu.read = nullptr;
-    image.cpu.write = nullptr;
-    image.fm.callbacks = {};
-    image.adpcm[0].sample_rom = image.adpcm[1].sample_rom = nullptr;
-    image.user = nullptr;
-    image.sample_sink = nullptr;
-    image.fm_write_hook = nullptr;
-    image.adpcm_write_hook = nullptr;
+    soundboard_save_image(&board, &image);
+    EXPECT_EQ(image.rom, nullptr);
+    EXPECT_EQ(image.cpu.read, nullptr);
+    EXPECT_EQ(image.fm.callbacks.timer_set, nullptr);
+    EXPECT_EQ(image.adpcm[1].sample_rom, nullptr);
+    EXPECT_EQ(image.sample_sink, nullptr);
     EXPECT_EQ(soundboard_validate(&image), nullptr);
 
     size_t mark = pairs.size();
     soundboard_run_until(&board, 1611000);
     std::vector<Pair> original(pairs.begin() + static_cast<long>(mark), pairs.end());
 
-    // Load into another live board, putting its live pointers back.
+    // Load into another live board, which keeps its own pointers.
     SoundBoard other;
     soundboard_init(&other, &regions);
     std::vector<Pair> replayed;
     other.user = &replayed;
     other.sample_sink = collect;
-    SoundBoard live;
-    std::memcpy(&live, &other, sizeof(live));
-    std::memcpy(&other, &image, sizeof(other));
-    other.rom = live.rom;
-    other.cpu.user = live.cpu.user;
-    other.cpu.read = live.cpu.read;
-    other.cpu.write = live.cpu.write;
-    other.fm.callbacks = live.fm.callbacks;
-    other.adpcm[0].sample_rom = live.adpcm[0].sample_rom;
-    other.adpcm[1].sample_rom = live.adpcm[1].sample_rom;
-    other.user = live.user;
-    other.sample_sink = live.sample_sink;
+    ASSERT_EQ(soundboard_load_image(&other, &image), nullptr);
+    EXPECT_EQ(other.user, &replayed);
+    EXPECT_EQ(other.cpu.user, &other);
+    EXPECT_EQ(other.fm.callbacks.user, &other);
     soundboard_run_until(&other, 1611000);
     ASSERT_EQ(replayed.size(), original.size());
     EXPECT_EQ(original.size(), pairs_before(1611000) - pairs_before(805500));
@@ -433,13 +419,18 @@ TEST_F(SoundBoardTest, ValidationRefusesIndexFieldsOutOfRange) {
         {"sound CPU interrupt check", [](SoundBoard& b) { b.cpu.irq_check_delay = 3; }},
         {"ADPCM mixer sample", [](SoundBoard& b) { b.adpcm_cur[1] = std::nan(""); }},
     };
+    soundboard_run_until(&board, 10000);
+    SoundBoard before;
+    std::memcpy(&before, &board, sizeof(before));
     for (const Case& c : cases) {
         SoundBoard spoilt;
-        std::memcpy(&spoilt, &board, sizeof(spoilt));
+        soundboard_save_image(&board, &spoilt);
         c.spoil(spoilt);
         const char* error = soundboard_validate(&spoilt);
         ASSERT_NE(error, nullptr) << c.what;
         EXPECT_NE(std::string(error).find(c.what), std::string::npos) << error;
+        EXPECT_EQ(soundboard_load_image(&board, &spoilt), error);
+        ASSERT_EQ(std::memcmp(&board, &before, sizeof(board)), 0) << "a refused image changed the board";
     }
     EXPECT_NE(soundboard_validate(nullptr), nullptr);
 }
