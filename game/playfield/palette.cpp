@@ -51,6 +51,14 @@ void split(uint32_t word, uint32_t& group, uint32_t& slot_offset) {
     pf::charge(4 + 8 + 4 + 22 + 4 + 4); // move, andi, move, rol/lsr, add, subq
 }
 
+void apply_word(uint32_t word, void (*writer)(uint32_t, uint32_t)) {
+    uint32_t group = 0, slot_offset = 0;
+    split(word, group, slot_offset);
+    charge_bsr_w();
+    writer(group, slot_offset);
+    cycle_charge_return();
+}
+
 void apply_list(uint32_t list, void (*writer)(uint32_t, uint32_t)) {
     for (;;) {
         uint16_t word = m68k_data_read16(list);
@@ -84,21 +92,9 @@ uint8_t glow_component(uint32_t d) {
 
 } // namespace
 
-void apply_palette_group_lo(uint32_t group_word) {
-    uint32_t group = 0, slot_offset = 0;
-    split(group_word, group, slot_offset);
-    charge_bsr_w();
-    write_palette_group_lo(group, slot_offset);
-    cycle_charge_return();
-}
+void apply_palette_group_lo(uint32_t group_word) { apply_word(group_word, write_palette_group_lo); }
 
-void apply_palette_group_hi(uint32_t group_word) {
-    uint32_t group = 0, slot_offset = 0;
-    split(group_word, group, slot_offset);
-    charge_bsr_w();
-    write_palette_group_hi(group, slot_offset);
-    cycle_charge_return();
-}
+void apply_palette_group_hi(uint32_t group_word) { apply_word(group_word, write_palette_group_hi); }
 
 void apply_palette_group_list_lo(uint32_t list) { apply_list(list, write_palette_group_lo); }
 

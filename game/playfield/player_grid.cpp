@@ -9,6 +9,42 @@ uint16_t column_offset_asr(uint32_t rel_x) {
 }
 uint16_t row_offset(uint32_t rel_y) { return uint16_t(((rel_y - 1) & 0xFFF8) << 5); }
 
+// The cell type under the object's whole position taken, and its result word kept in
+// mode_word.
+void take_cell_under(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base) {
+    uint32_t rel_x = uint16_t(pf::whole(pf::read32(s + slot::x)) - origin_x);
+    uint32_t rel_y = uint16_t(pf::whole(pf::read32(s + slot::y)) - origin_y);
+    pf::charge(2 * (16 + 4));
+    uint32_t result = 0;
+    charge_bsr_w();
+    grid_probe_cell(rel_x, rel_y, origin_x, origin_y, s, ring_base, result);
+    pf::write16(s + slot::mode_word, uint16_t(result));
+    pf::charge(12);
+}
+
+// One axis of the per-axis path: the probe point moved by the axis velocity alone; the axis
+// moves by its whole velocity when the cell's low byte is 0.
+void move_axis(uint32_t s, uint32_t field, uint32_t velocity_field, uint32_t origin_x,
+               uint32_t origin_y, uint32_t step_x, uint32_t step_y, uint32_t ring_base) {
+    uint32_t v = pf::read32(s + velocity_field);
+    pf::charge(16 + 4);
+    if (charge_branch_byte(v == 0)) return;
+    bool along_x = field == slot::x;
+    uint32_t x = pf::read32(s + slot::x) + (along_x ? v : 0);
+    uint32_t y = pf::read32(s + slot::y) + (along_x ? 0 : v);
+    uint32_t rel_x = uint16_t(pf::whole(x) + step_x - origin_x);
+    uint32_t rel_y = uint16_t(pf::whole(y) + step_y - origin_y);
+    pf::charge(2 * (16 + 4 + 4 + 4) + 8);
+    uint32_t cell = 0;
+    charge_bsr_w();
+    grid_peek_cell(rel_x, rel_y, s, ring_base, cell);
+    pf::charge(4); // tst.b d0
+    if (charge_branch_byte((cell & 0xFF) == 0)) {
+        pf::write32(s + field, along_x ? x : y);
+        pf::charge(24);
+    }
+}
+
 } // namespace
 
 void grid_peek_cell(uint32_t rel_x, uint32_t rel_y, uint32_t s, uint32_t ring_base,
@@ -33,19 +69,12 @@ void move_player_on_grid(uint32_t s) {
     uint8_t flags = pf::read8(s + slot::flags);
     uint32_t step_x = pf::sext8(pf::read8(s + slot::step_xy));
     uint32_t step_y = pf::sext8(pf::read8(s + slot::step_xy + 1));
-    uint32_t result = 0;
     pf::charge(16); // btst #6,$24(a0)
 
     if (!charge_branch_byte((flags & slot_flag::probe_grid) != 0)) { // no probing
         charge_bsr_w();
         apply_velocity(s);
-        uint32_t rel_x = uint16_t(pf::whole(pf::read32(s + slot::x)) - origin_x);
-        uint32_t rel_y = uint16_t(pf::whole(pf::read32(s + slot::y)) - origin_y);
-        pf::charge(2 * (16 + 4));
-        charge_bsr_w();
-        grid_probe_cell(rel_x, rel_y, origin_x, origin_y, s, ring_base, result);
-        pf::write16(s + slot::mode_word, uint16_t(result));
-        pf::charge(12);
+        take_cell_under(origin_x, origin_y, s, ring_base);
         cycle_charge_return();
         return;
     }
@@ -87,44 +116,8 @@ void move_player_on_grid(uint32_t s) {
     }
 
     // per axis: each axis moves by its whole velocity or not at all
-    uint32_t vx = pf::read32(s + slot::vel_x);
-    pf::charge(16 + 4);
-    if (!charge_branch_byte(vx == 0)) {
-        uint32_t x = pf::read32(s + slot::x);
-        uint32_t rel_x = uint16_t(pf::whole(x + vx) + step_x - origin_x);
-        uint32_t rel_y = uint16_t(pf::whole(pf::read32(s + slot::y)) + step_y - origin_y);
-        pf::charge(2 * (16 + 4 + 4 + 4) + 8);
-        uint32_t cell = 0;
-        charge_bsr_w();
-        grid_peek_cell(rel_x, rel_y, s, ring_base, cell);
-        pf::charge(4); // tst.b d0
-        if (charge_branch_byte((cell & 0xFF) == 0)) {
-            pf::write32(s + slot::x, x + vx);
-            pf::charge(24);
-        }
-    }
-    uint32_t vy = pf::read32(s + slot::vel_y);
-    pf::charge(16 + 4);
-    if (!charge_branch_byte(vy == 0)) {
-        uint32_t y = pf::read32(s + slot::y);
-        uint32_t rel_x = uint16_t(pf::whole(pf::read32(s + slot::x)) + step_x - origin_x);
-        uint32_t rel_y = uint16_t(pf::whole(y + vy) + step_y - origin_y);
-        pf::charge(2 * (16 + 4 + 4 + 4) + 8);
-        uint32_t cell = 0;
-        charge_bsr_w();
-        grid_peek_cell(rel_x, rel_y, s, ring_base, cell);
-        pf::charge(4);
-        if (charge_branch_byte((cell & 0xFF) == 0)) {
-            pf::write32(s + slot::y, y + vy);
-            pf::charge(24);
-        }
-    }
-    uint32_t rel_x = uint16_t(pf::whole(pf::read32(s + slot::x)) - origin_x);
-    uint32_t rel_y = uint16_t(pf::whole(pf::read32(s + slot::y)) - origin_y);
-    pf::charge(2 * (16 + 4));
-    charge_bsr_w();
-    grid_probe_cell(rel_x, rel_y, origin_x, origin_y, s, ring_base, result);
-    pf::write16(s + slot::mode_word, uint16_t(result));
-    pf::charge(12);
+    move_axis(s, slot::x, slot::vel_x, origin_x, origin_y, step_x, step_y, ring_base);
+    move_axis(s, slot::y, slot::vel_y, origin_x, origin_y, step_x, step_y, ring_base);
+    take_cell_under(origin_x, origin_y, s, ring_base);
     cycle_charge_return();
 }
