@@ -86,9 +86,11 @@ TEST_F(ZipTest, InfoZipStreamedArchiveWithDataDescriptorsLoads) {
     write_loose_set(loose);
     // Written to a pipe: local headers carry no sizes, data descriptors follow the data.
     std::string archive = tmp / "streamed.zip";
-    std::string command = "zip -q -9 - *.bin | cat > '" + archive + "'";
-    ASSERT_EQ(run_program({"sh", "-c", command}, loose), 0);
-    EXPECT_EQ(rom_set_read_zip(set, archive.c_str()), 21); // all but the PROM (qx-07.22m)
+    std::vector<std::string> args = {"sh", "-c", "zip -q -9 - \"$@\" | cat > \"$0\"", archive};
+    for (int row = 0; row < 21; ++row)
+        args.push_back(rom_image_table[row].member);
+    ASSERT_EQ(run_program(args, loose), 0);
+    EXPECT_EQ(rom_set_read_zip(set, archive.c_str()), 21); // all but the PROM, row 21
     EXPECT_EQ(rom_set_missing(set, nullptr, 0), 1);
     EXPECT_EQ(set.found[21], 0);
 }
