@@ -120,22 +120,17 @@ void init_ranking_table() {
     charge(8);
     uint16_t v = rom_read16(difficulty_table + 2 * setting);
     charge(18);
-    ram_write16(difficulty_offset, v);
-    charge(16);
-    ram_write16(difficulty_offset_saved, v);
-    charge(16);
-    v = uint16_t(v * 2);
-    charge(4);
-    ram_write16(difficulty_offset_w, v);
-    charge(16);
-    ram_write16(difficulty_offset_saved + 2, v);
-    charge(16);
-    v = uint16_t(v * 2);
-    charge(4);
-    ram_write16(difficulty_offset_l, v);
-    charge(16);
-    ram_write16(difficulty_offset_saved + 4, v);
-    charge(16);
+    // v, 2v and 4v, each into the live word and its saved copy; doubled between the pairs.
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (i) {
+            v = uint16_t(v * 2);
+            charge(4);
+        }
+        ram_write16(difficulty_offset + 2 * i, v);
+        charge(16);
+        ram_write16(difficulty_offset_saved + 2 * i, v);
+        charge(16);
+    }
     // 11-12.
     charge(20);
     bool three = charge_branch_byte((high & 0x20) != 0);

@@ -46,14 +46,9 @@ uint16_t bcd_difference(uint8_t now, uint8_t before) {
     return uint16_t((high & 0x0F) << 4 | (low & 0x0F));
 }
 
-// One award attempt of a coin: count it, convert with the ratio at `ratio` (coins word; the
-// credits word lies 4 bytes on), sound the coin command and owe the meter its pulses.
-// `before` is the copy of the credit word taken before the award.
-void award_coin(uint32_t counter, uint32_t credit_word, uint32_t before, uint32_t ratio) {
-    ram_write16(counter, uint16_t(ram_read16(counter) + 1));
-    charge(20);
-    ram_write16(before, ram_read16(credit_word));
-    charge(28);
+// Converts the counter's coins with the ratio at `ratio` (coins word; the credits word lies 4
+// bytes on) into the credit word.
+void convert_with_ratio(uint32_t ratio, uint32_t counter, uint32_t credit_word) {
     uint32_t coins = ram_read16(ratio);
     charge(16);
     uint32_t per_award = ram_read16(ratio + 4);
@@ -62,8 +57,26 @@ void award_coin(uint32_t counter, uint32_t credit_word, uint32_t before, uint32_
     cycle_charge_fixed(12, 8);
     charge_bsr_w();
     convert_coins_to_credits(coins, per_award, counter, credit_word);
+}
+
+void count_coin(uint32_t counter) {
+    ram_write16(counter, uint16_t(ram_read16(counter) + 1));
+    charge(20);
+}
+
+void sound_coin() {
     bus_write16(sound_command_port, ram_read16(credit_sound_command));
     charge(28);
+}
+
+// One award attempt of a coin: count it, convert, sound the coin command. `before` takes the
+// copy of the credit word before the award.
+void award_coin(uint32_t counter, uint32_t credit_word, uint32_t before, uint32_t ratio) {
+    count_coin(counter);
+    ram_write16(before, ram_read16(credit_word));
+    charge(28);
+    convert_with_ratio(ratio, counter, credit_word);
+    sound_coin();
 }
 
 void owe_meter_pulses(uint32_t credit_word, uint32_t before) {
@@ -109,18 +122,9 @@ void process_coins_shared(uint16_t system) {
     charge(10);
     if (!charge_branch_byte((pressed & 0x04) == 0)) {
         // Service: one coin-A coin, no meter pulse; coins of this frame are dropped.
-        ram_write16(coin_count, uint16_t(ram_read16(coin_count) + 1));
-        charge(20);
-        uint32_t coins = ram_read16(coin_ratio);
-        charge(16);
-        uint32_t per_award = ram_read16(coin_ratio + 4);
-        charge(16);
-        cycle_charge_fixed(12, 8);
-        cycle_charge_fixed(12, 8);
-        charge_bsr_w();
-        convert_coins_to_credits(coins, per_award, coin_count, credits);
-        bus_write16(sound_command_port, ram_read16(credit_sound_command));
-        charge(28);
+        count_coin(coin_count);
+        convert_with_ratio(coin_ratio, coin_count, credits);
+        sound_coin();
         publish_credits();
         return;
     }
@@ -169,11 +173,7 @@ void process_coins_separate(uint16_t system) {
     charge(4);
     bool pressed = service != 0 && prev == 0;
     if (!charge_branch_byte(!pressed)) {
-        for (uint32_t i = 0; i < 3; ++i) {
-            uint32_t counter = chute_coin_count_1 + chute_stride * i;
-            ram_write16(counter, uint16_t(ram_read16(counter) + 1));
-            charge(20);
-        }
+        for (uint32_t i = 0; i < 3; ++i) count_coin(chute_coin_count_1 + chute_stride * i);
         uint32_t coins = ram_read16(coin_ratio);
         charge(16);
         uint32_t per_award = ram_read16(coin_ratio + 4);
@@ -185,8 +185,7 @@ void process_coins_separate(uint16_t system) {
             convert_coins_to_credits(coins, per_award, chute_coin_count_1 + chute_stride * i,
                                      chute_credits_1 + chute_stride * i);
         }
-        bus_write16(sound_command_port, ram_read16(credit_sound_command));
-        charge(28);
+        sound_coin();
     }
     uint16_t total = ram_read16(chute_credits_1);
     charge(16);

@@ -9,12 +9,22 @@
 
 using namespace core;
 
-void wait_vblank(uint32_t& d0) {
+namespace {
+
+// The start of both waits: frame_ready set, the count loaded into the low word of d0.
+uint16_t begin_wait(uint32_t& d0) {
     ram_write16(frame_ready, 0xFFFF);
     charge(20);
     uint16_t entry = ram_read16(vblank_count);
     d0 = (d0 & 0xFFFF0000u) | entry;
     charge(16);
+    return entry;
+}
+
+} // namespace
+
+void wait_vblank(uint32_t& d0) {
+    uint16_t entry = begin_wait(d0);
     for (;;) {
         uint16_t now = ram_read16(vblank_count);
         charge(16);
@@ -92,11 +102,7 @@ namespace {
 } // namespace
 
 void wait_frame_and_check_start(uint32_t& d0) {
-    ram_write16(frame_ready, 0xFFFF);
-    charge(20);
-    uint16_t entry = ram_read16(vblank_count);
-    d0 = (d0 & 0xFFFF0000u) | entry;
-    charge(16);
+    uint16_t entry = begin_wait(d0);
     for (;;) {
         m68k_idle_mark();
         uint16_t now = ram_read16(vblank_count);

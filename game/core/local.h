@@ -1,5 +1,5 @@
-// Small helpers shared by the game core routines: the charge of one plain instruction, access
-// at computed addresses and the board's input bytes.
+// Small helpers shared by the game core routines: the charges, access at computed addresses
+// and the board's input bytes.
 #pragma once
 
 #include <cstdint>
@@ -9,31 +9,24 @@
 namespace core {
 
 // A plain instruction of n cycles whose frame-end test lies in its last bus cycle.
-inline void charge(uint32_t n) { cycle_charge_fixed(n, n > 4 ? n - 4 : 0); }
+inline void charge(uint32_t n) { cycle_charge_plain(n); }
 
-// Word, long and byte access at a computed address: work RAM directly when the access lies
-// wholly inside one window, otherwise through the bus.
-inline uint8_t read8(uint32_t a) {
-    return work_ram_contains(a, 1) ? ram_read8(a) : bus_read8(a & 0xFFFFFF);
+// The cycles of an instruction charged without a frame-end test. A read-modify-write of a
+// credit word (read, change, write back) charges its instructions with this and the last one
+// with `charge`, so the vertical blank, which adds coins, runs before or after the whole
+// sequence and never between its read and its write; the total stays the same.
+inline void charge_without_check(uint32_t n) {
+    board_runtime.cycle_counter += n;
+    board_runtime.wait_cycles = 0;
 }
-inline uint16_t read16(uint32_t a) {
-    return work_ram_contains(a, 2) ? ram_read16(a) : bus_read16(a & 0xFFFFFF);
-}
-inline uint32_t read32(uint32_t a) {
-    return work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a & 0xFFFFFF);
-}
-inline void write8(uint32_t a, uint8_t v) {
-    if (work_ram_contains(a, 1)) ram_write8(a, v);
-    else bus_write8(a & 0xFFFFFF, v);
-}
-inline void write16(uint32_t a, uint16_t v) {
-    if (work_ram_contains(a, 2)) ram_write16(a, v);
-    else bus_write16(a & 0xFFFFFF, v);
-}
-inline void write32(uint32_t a, uint32_t v) {
-    if (work_ram_contains(a, 4)) ram_write32(a, v);
-    else bus_write32(a & 0xFFFFFF, v);
-}
+
+// Access at a computed address: work RAM directly, anything else through the bus.
+inline uint8_t read8(uint32_t a) { return m68k_read8(a); }
+inline uint16_t read16(uint32_t a) { return m68k_read16(a); }
+inline uint32_t read32(uint32_t a) { return m68k_read32(a); }
+inline void write8(uint32_t a, uint8_t v) { m68k_write8(a, v); }
+inline void write16(uint32_t a, uint16_t v) { m68k_write16(a, v); }
+inline void write32(uint32_t a, uint32_t v) { m68k_write32(a, v); }
 
 // The player-3 and coin-3 byte of the DSW3 port: the low byte of the word at 0x320000 (its high
 // byte reads 0).

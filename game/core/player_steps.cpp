@@ -21,13 +21,19 @@ uint32_t record_of(uint32_t i) { return player_record_1 + player_stride * i; }
 // Player i's byte of player_inputs_new: player 1 in the lowest byte of the long.
 uint32_t new_input_byte(uint32_t i) { return player_inputs_new + 3 - i; }
 
+// Points at player i's slot and record and tests the flag byte: the flags.
+uint8_t load_player_flags(uint32_t i) {
+    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8);
+    uint8_t f = read8(record_of(i) + flags);
+    charge(8);
+    return f;
+}
+
 // The status step of one player in the play: status inputs, update_player_status, drop-out.
 void player_status_step(uint32_t i) {
     uint32_t slot = slot_of(i), record = record_of(i);
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
-    uint8_t f = read8(record + flags);
-    charge(8);
+    uint8_t f = load_player_flags(i);
     charge(10);
     if (charge_branch_byte((f & 0x10) == 0)) return;
     write16(slot + slot_aux, uint16_t(4 * (i + 1)));
@@ -75,10 +81,7 @@ void step_player_countdown(uint32_t a0, uint32_t a1) {
 void copy_inputs_to_player_objects() {
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t slot = slot_of(i), record = record_of(i);
-        cycle_charge_fixed(12, 8);
-        cycle_charge_fixed(12, 8);
-        uint8_t f = read8(record + flags);
-        charge(8);
+        uint8_t f = load_player_flags(i);
         charge(10);
         if (charge_branch_byte((f & 0x10) != 0)) continue;
         charge(10);

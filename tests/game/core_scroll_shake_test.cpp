@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/core.h"
+#include "tests/game/core_support.h"
 #include "tests/support/harness.h"
 
 using namespace core;
@@ -171,16 +172,15 @@ TEST(CoreShake, NormalDecayWithSound) {
     SyntheticRom rom;
     rom.put16(sound_command_table + 2 * 84, 0x0057);
     RoutineHarness h(rom);
-    std::vector<uint8_t> sent;
-    static std::vector<uint8_t>* log = &sent;
-    board_state.sound_command_hook = [](uint8_t c, uint64_t) { log->push_back(c); };
+    capture_sound_commands();
     h.ram.w16(game_active, 1);
     h.ram.w8(shake_request, 1);
     h.ram.w32(scroll_y, 0x00500000);
     std::vector<int> seen = run_shake(h, scroll_y, 21);
     const std::vector<int> expect = {0, -16, 0, 16, 0, -12, 0, 12, 0, -8, 0, 8, 0, -4, 0, 4, 0, 0, 0, 0, 0};
     EXPECT_EQ(seen, expect);
-    EXPECT_EQ(sent, (std::vector<uint8_t>{0x57}));
+    ASSERT_EQ(sound_log().size(), 1u);
+    EXPECT_EQ(sound_log()[0].command, 0x57);
     // The start frame, 19 displaced frames, then the end step: idle in frame 21.
     EXPECT_EQ(h.ram.r16(shake_step), 0u);
     EXPECT_EQ(h.ram.r16(shake_active), 0u);
@@ -190,9 +190,7 @@ TEST(CoreShake, SlowDecayWithoutSoundLasts68Frames) {
     SyntheticRom rom;
     rom.put16(sound_command_table + 2 * 84, 0x0057);
     RoutineHarness h(rom);
-    std::vector<uint8_t> sent;
-    static std::vector<uint8_t>* log = &sent;
-    board_state.sound_command_hook = [](uint8_t c, uint64_t) { log->push_back(c); };
+    capture_sound_commands();
     h.ram.w16(game_active, 1);
     h.ram.w16(shake_sound_off, 1);
     h.ram.w8(shake_request, 1);
@@ -203,7 +201,7 @@ TEST(CoreShake, SlowDecayWithoutSoundLasts68Frames) {
         ++frames;
     }
     EXPECT_EQ(frames, 68);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sound_log().empty());
     EXPECT_EQ(h.ram.r16(shake_sound_off), 1u); // stays as the game left it
 }
 
