@@ -55,34 +55,37 @@ inline int32_t pm_delta(int pms, int32_t pm) {
     return pms < 6 ? (pm >> (6 - pms)) : pm * (1 << (pms - 5));
 }
 
-// Phase step from the cached block and frequency, with `delta` added to the note position.
-[[gnu::always_inline]] inline uint32_t step_from(const FmOperator* op, int32_t delta) {
-    int block = (op->block_freq >> 10) & 7;
-    int code = (op->block_freq >> 6) & 15;
-    int fraction = op->block_freq & 63;
+// Block-7-relative phase increment for `block_freq` with `delta` added to the note position.
+[[gnu::always_inline]] inline int32_t base_from(uint32_t block_freq, int32_t delta) {
+    int block = (block_freq >> 10) & 7;
+    int code = (block_freq >> 6) & 15;
+    int fraction = block_freq & 63;
     int32_t eff = (((code - (code >> 2)) << 6) | fraction) + delta;
-    int32_t base;
     if (eff < 0) {
         eff += 768;
-        base = block == 0 ? 324 : static_cast<int32_t>(fm_phase_step_table[eff] >> (8 - block));
-    } else if (eff >= 768) {
+        return block == 0 ? 324 : static_cast<int32_t>(fm_phase_step_table[eff] >> (8 - block));
+    }
+    if (eff >= 768) {
         eff -= 768;
         block += 1;
         if (eff >= 768) {
             eff -= 768;
             block += 1;
         }
-        base = block > 7 ? 82976 : static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
-    } else {
-        base = static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
+        return block > 7 ? 82976 : static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
     }
+    return static_cast<int32_t>(fm_phase_step_table[eff] >> (7 - block));
+}
+
+[[gnu::always_inline]] inline uint32_t step_of(const FmOperator* op, int32_t base) {
     return static_cast<uint32_t>(((base + op->detune) * static_cast<int32_t>(op->multiple)) >> 1);
 }
 
 // Phase step of operator `op` for the PM value `pm`.
 uint32_t phase_step(const FmChip* chip, const FmOperator* op, int32_t pm) {
     int pms = (chip->regs[reg_pms_ams + op->channel] >> 4) & 7;
-    return step_from(op, fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6] + pm_delta(pms, pm));
+    int32_t delta = fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6] + pm_delta(pms, pm);
+    return step_of(op, base_from(op->block_freq, delta));
 }
 
 void prepare_operator(FmChip* chip, FmOperator* op) {
@@ -444,13 +447,29 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
         int32_t delta = pm_delta((chip->regs[reg_pms_ams + ch] >> 4) & 7, pm);
+        // Operators that share the channel's block and frequency and a DT2 share the base.
+        uint32_t shared_block_freq = chip->op[channel.slots[0] & 31].block_freq;
+        int32_t shared_base[4];
+        uint8_t have_base = 0;
         for (int k = 0; k < 4; ++k) {
             FmOperator* op = &chip->op[channel.slots[k] & 31];
             if (envelope_tick) clock_envelope(op, counter);
-            if (op->phase_step == 1)
-                op->phase += step_from(op, fm_dt2_table[chip->regs[reg_dt2_d2r + op->slot] >> 6] + delta);
-            else
+            if (op->phase_step != 1) {
                 op->phase += op->phase_step;
+                continue;
+            }
+            int dt2 = chip->regs[reg_dt2_d2r + op->slot] >> 6;
+            int32_t base;
+            if (op->block_freq != shared_block_freq) {
+                base = base_from(op->block_freq, fm_dt2_table[dt2] + delta);
+            } else {
+                if (!(have_base & (1 << dt2))) {
+                    shared_base[dt2] = base_from(shared_block_freq, fm_dt2_table[dt2] + delta);
+                    have_base |= static_cast<uint8_t>(1 << dt2);
+                }
+                base = shared_base[dt2];
+            }
+            op->phase += step_of(op, base);
         }
         if (chip->active_channels & (1u << ch)) channel_output(chip, &channel, out, sine, exp);
     }

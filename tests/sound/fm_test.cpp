@@ -124,6 +124,37 @@ TEST_F(FmTest, PhaseStepsFollowKeyCodeFractionMultipleAndDetune) {
     }
 }
 
+TEST_F(FmTest, PhaseModulationMovesTheStepEverySample) {
+    // PMD 127 on the square wave: +126 at LFO index 0, -127 at index 128. M1 has DT2 0, C1
+    // DT2 2 (+500 on the note position).
+    struct Case {
+        uint8_t kc;
+        int pms;
+        uint32_t lfo_counter;
+        uint32_t m1, c1;
+    };
+    const Case cases[] = {
+        {0x4A, 1, 0, 8268, 12976},        {0x4A, 6, 0, 10344, 16256},
+        {0x4A, 7, 0, 12992, 20392},       {0x4A, 7, 128u << 22, 5212, 8188},
+        {0x00, 7, 128u << 22, 324, 324},  {0x10, 7, 128u << 22, 410, 644},
+    };
+    for (const Case& c : cases) {
+        fm_init(&chip, &fm_init_callbacks);
+        fm_setup_tone(&chip, 0, c.kc, 0, 1);
+        fm_poke(&chip, 0x1B, 0x01);               // square wave
+        fm_poke(&chip, 0x19, 0xFF);               // PMD 127
+        fm_poke(&chip, 0x38, static_cast<uint8_t>(c.pms << 4));
+        fm_poke(&chip, 0xC0 + 16, 0x80);          // C1: DT2 2
+        chip.lfo_counter = c.lfo_counter;         // LFRQ 0 keeps the index for a long while
+        render_left(2);
+        EXPECT_EQ(chip.op[0].phase_step, 1u);
+        uint32_t m1 = chip.op[0].phase, c1 = chip.op[16].phase;
+        render_left(1);
+        EXPECT_EQ(chip.op[0].phase - m1, c.m1) << std::hex << int(c.kc) << " PMS " << c.pms;
+        EXPECT_EQ(chip.op[16].phase - c1, c.c1) << std::hex << int(c.kc) << " PMS " << c.pms;
+    }
+}
+
 TEST_F(FmTest, TimerPeriodsAndTheFirstLoadCorrection) {
     struct Case {
         uint8_t clka_hi, clka_lo, clkb;
