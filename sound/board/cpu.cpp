@@ -100,6 +100,19 @@ bool run_inline_bank6(SoundCpu* cpu, uint32_t physical) {
     return true;
 }
 
+// Runs the block a table names for `index`, or its inline instruction; false when none.
+bool run_entry(SoundCpu* cpu, const uint8_t* table, uint32_t index, uint32_t size,
+               const H6280Block* blocks, uint32_t count, uint32_t physical,
+               bool (*run_inline)(SoundCpu*, uint32_t)) {
+    if (!table || index >= size) return false;
+    uint32_t entry = table[index];
+    if (entry >= count) return false;
+    H6280Block block = blocks[entry];
+    if (!block) return run_inline(cpu, physical);
+    block(cpu);
+    return true;
+}
+
 // Carries out the instruction or block at `pc`; false when nothing there can run.
 bool dispatch(SoundCpu* cpu) {
     const H6280BlockSet* set = h6280_blocks;
@@ -110,23 +123,13 @@ bool dispatch(SoundCpu* cpu) {
         return true;
     }
     if (physical > 0xC200) {
-        uint32_t index = physical - h6280_bank6_base;
-        if (physical < h6280_bank6_base || index >= h6280_bank6_table_size) return false;
-        if (!set->bank6_table) return false;
-        uint32_t entry = set->bank6_table[index];
-        if (entry >= set->bank6_count) return false;
-        H6280Block block = set->bank6_blocks[entry];
-        if (!block) return run_inline_bank6(cpu, physical);
-        block(cpu);
-        return true;
+        if (physical < h6280_bank6_base) return false;
+        return run_entry(cpu, set->bank6_table, physical - h6280_bank6_base,
+                         h6280_bank6_table_size, set->bank6_blocks, set->bank6_count, physical,
+                         run_inline_bank6);
     }
-    if (physical >= h6280_bank0_table_size || !set->bank0_table) return false;
-    uint32_t entry = set->bank0_table[physical];
-    if (entry >= set->bank0_count) return false;
-    H6280Block block = set->bank0_blocks[entry];
-    if (!block) return run_inline_bank0(cpu, physical);
-    block(cpu);
-    return true;
+    return run_entry(cpu, set->bank0_table, physical, h6280_bank0_table_size, set->bank0_blocks,
+                     set->bank0_count, physical, run_inline_bank0);
 }
 
 } // namespace
