@@ -18,3 +18,6 @@ ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 CTEST_ARGS="-LE bench" \
 build_and_test "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON -DVORLANE_SANITIZE=ON
+
+# A bounded fuzzing run of the archive reader and the DEFLATE decoder.
+bash "$top/tests/fuzz/run.sh" 60
