@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
 
@@ -147,6 +149,19 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
     run_line_wipe_task(carried);
     EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 12);
     EXPECT_EQ(text(0, 31), 0xEEEE);
+}
+
+TEST(PlayfieldLineWipe, StateRoutinesAreRegistered) {
+    EXPECT_EQ(m68k_registry_build(), nullptr);
+    const std::pair<uint32_t, const char*> routines[] = {
+        {0x0063B0, "line_wipe_idle"}, {0x0063B2, "line_wipe_setup"},
+        {0x0063C8, "line_wipe_start"}, {0x006494, "line_wipe_run"},
+        {0x006524, "line_fx_reset"}, {0x006550, "line_fx_move"},
+    };
+    for (auto [address, name] : routines) {
+        ASSERT_NE(m68k_registry_name(address), nullptr) << std::hex << address;
+        EXPECT_STREQ(m68k_registry_name(address), name);
+    }
 }
 
 TEST(PlayfieldLineWipe, WideSourceClear) {
