@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/runtime.h"
 #include "game/core/core.h"
 #include "tests/game/core_support.h"
 #include "tests/support/harness.h"
@@ -95,6 +96,23 @@ TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
         // The boot has handed over to the frame loop: the waits are counting frames.
         EXPECT_GT(ram_read16(vblank_count), 0u) << c.name;
     }
+}
+
+TEST(CoreBoot, BoardResetBootsAgainWithTheNewSwitches) {
+    SyntheticRom rom = boot_rom();
+    ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
+    frame_harness_run(12);
+    ASSERT_EQ(ram_read16(dip_inverted), 0x8000u); // the power-on DIP word 0x7FFF
+    ram_write16(credits, 0x05);
+    board_state.dsw_word = uint16_t(~0x0040); // flip screen on
+    request_board_reset();
+    frame_harness_run(3); // in the middle of the boot again: the frame waits have not begun
+    EXPECT_EQ(ram_read16(vblank_count), 0u);
+    frame_harness_run(9);
+    EXPECT_EQ(ram_read16(dip_inverted), 0x0040u);
+    EXPECT_EQ(board_state.video_ctrl_a[0], 0x0090);
+    EXPECT_EQ(ram_read16(credits), 0u);
+    EXPECT_GT(ram_read16(vblank_count), 0u);
 }
 
 TEST(CoreBoot, ExceptionStubsHaltAndTheIgnoredInterruptReturns) {
