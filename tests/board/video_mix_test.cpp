@@ -10,6 +10,10 @@ namespace {
 // one-tile sprites at X 96, Y 96 of either chip.
 constexpr int probe_i = 100, probe_line = 100;
 
+template <size_t N> void randomize(std::mt19937& rng, uint8_t (&bytes)[N]) {
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+}
+
 struct Scene {
     int index = -1;         // chip A attribute bits 5-7; -1: no chip A sprite
     uint8_t a_bit4 = 0;     // chip A attribute bit 4 (pixel value bit 8)
@@ -226,19 +230,16 @@ TEST_F(VideoMixTest, EveryPixelIsOpaque) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
-        auto fill = [&](uint8_t* p, size_t n) {
-            for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(rng());
-        };
-        fill(board_state.text_tilemap, sizeof board_state.text_tilemap);
-        fill(board_state.layer2_tilemap, sizeof board_state.layer2_tilemap);
-        fill(board_state.layer3_tilemap, sizeof board_state.layer3_tilemap);
-        fill(board_state.layer4_tilemap, sizeof board_state.layer4_tilemap);
-        fill(board_state.text_scroll_ram, sizeof board_state.text_scroll_ram);
-        fill(board_state.layer2_scroll_ram, sizeof board_state.layer2_scroll_ram);
-        fill(board_state.layer3_scroll_ram, sizeof board_state.layer3_scroll_ram);
-        fill(board_state.sprite_latched_a, sizeof board_state.sprite_latched_a);
-        fill(board_state.sprite_latched_b, sizeof board_state.sprite_latched_b);
-        fill(prom, sizeof prom);
+        randomize(rng, board_state.text_tilemap);
+        randomize(rng, board_state.layer2_tilemap);
+        randomize(rng, board_state.layer3_tilemap);
+        randomize(rng, board_state.layer4_tilemap);
+        randomize(rng, board_state.text_scroll_ram);
+        randomize(rng, board_state.layer2_scroll_ram);
+        randomize(rng, board_state.layer3_scroll_ram);
+        randomize(rng, board_state.sprite_latched_a);
+        randomize(rng, board_state.sprite_latched_b);
+        randomize(rng, prom);
         for (uint32_t& c : board_state.palette_colours) c = rng() & 0xFFFFFF;
         for (int n = 0; n < 8; ++n) {
             board_state.video_ctrl_a[n] = static_cast<uint16_t>(rng());
@@ -263,14 +264,11 @@ TEST_F(VideoMixTest, FlippedPictureIsTheUnflippedTurnedRound) {
         SCOPED_TRACE(seed);
         SetUp();
         std::mt19937 rng(seed);
-        auto fill = [&](uint8_t* p, size_t n) {
-            for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(rng());
-        };
-        fill(board_state.text_tilemap, sizeof board_state.text_tilemap);
-        fill(board_state.layer2_tilemap, sizeof board_state.layer2_tilemap);
-        fill(board_state.text_scroll_ram, sizeof board_state.text_scroll_ram);
-        fill(board_state.layer2_scroll_ram, sizeof board_state.layer2_scroll_ram);
-        fill(prom, sizeof prom);
+        randomize(rng, board_state.text_tilemap);
+        randomize(rng, board_state.layer2_tilemap);
+        randomize(rng, board_state.text_scroll_ram);
+        randomize(rng, board_state.layer2_scroll_ram);
+        randomize(rng, prom);
         // Sparse text so the layers beneath show; entries spread over the whole coordinate
         // range, one in four blinking.
         for (size_t i = 0; i < sizeof board_state.text_tilemap; i += 2)
