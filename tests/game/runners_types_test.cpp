@@ -17,6 +17,8 @@ constexpr uint32_t obj = 0xFF0760; // a group-7 slot
 TEST(RunnerDispatch, TheSetHoldsEveryHandlerOnceSortedAndRegistered) {
     SyntheticRom rom;
     RoutineHarness h(rom);
+    const char* error = m68k_registry_build();
+    EXPECT_EQ(error, nullptr) << error;
     const M68kCallSet& set = object_handler_set;
     ASSERT_EQ(set.count, 291u);
     EXPECT_TRUE(std::is_sorted(set.addresses, set.addresses + set.count));

@@ -268,3 +268,51 @@ TEST_F(WalkTest, FixedSlotsRunOnAnyNonZeroIdWithoutTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+// On the game task: every slot of run_object_groups' groups runs the scene scroller, which
+// adds 1/256 to x per pass; the task walks without end, so frame ends fall inside walks.
+uint32_t task_passes = 0;
+constexpr uint32_t step = 0x100;
+
+void walking_entry(M68kRegs& regs) {
+    for (int g : {2, 4, 5, 6, 7, 8, 9}) {
+        for (uint32_t i = 0; i < object_groups[g].count; ++i) {
+            uint32_t s = object_groups[g].first + i * object_slot_size;
+            ram_write16(s + slot::handler_id, 0x44);
+            ram_write8(s + slot::flags, slot_flag::drawn);
+            ram_write32(s + slot::x, 100u << 16);
+            ram_write32(s + slot::y, 100u << 16);
+        }
+    }
+    ram_write32(0xFF9F7A, step); // the scroller's speed
+    for (;;) {
+        run_object_groups(regs);
+        ++task_passes;
+    }
+}
+
+TEST(RunnerWalkOnTheTask, WalksCutByFrameEndsGoOnWhereTheyStopped) {
+    static SyntheticRom rom;
+    rom.put32(object_handler_table + 0x44, 0x06B730);
+    task_passes = 0;
+    ASSERT_EQ(frame_harness_setup(rom, walking_entry), nullptr);
+    frame_harness_run(4);
+    ASSERT_GT(task_passes, 4u);
+    // In walk order each slot has run once per finished pass, and the slots the open pass
+    // has reached once more: the counts never rise along the walk and differ by at most one.
+    uint32_t previous = task_passes + 1;
+    for (int g : {6, 4, 2, 5, 9, 7, 8}) {
+        for (uint32_t i = 0; i < object_groups[g].count; ++i) {
+            uint32_t s = object_groups[g].first + i * object_slot_size;
+            uint32_t runs = (ram_read32(s + slot::x) - (100u << 16)) / step;
+            ASSERT_TRUE(runs == task_passes || runs == task_passes + 1) << g << " " << i;
+            ASSERT_LE(runs, previous) << g << " " << i;
+            previous = runs;
+        }
+    }
+    EXPECT_EQ(ram_read16(object_groups[9].first + slot::handler_id), 0x44) << "all stay live";
+}
+
+} // namespace
