@@ -8,49 +8,49 @@ namespace {
 // One horizontal side: step by the request (capped), refused when the camera from before the
 // update is already beyond the side's limit.
 void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool left) {
-    pf::charge(16); // tst.w hold
+    cycle_charge_plain(16); // tst.w hold
     if (charge_branch_byte(ram_read16(hold) != 0)) return;
     uint32_t fallback = ram_read32(cam::camera_x);
-    pf::charge(20); // move.l camera_x,d2
+    cycle_charge_plain(20); // move.l camera_x,d2
     uint32_t step = ram_read32(request);
-    pf::charge(20); // move.l request,d0
+    cycle_charge_plain(20); // move.l request,d0
     uint32_t capped = ram_read32(cap);
-    pf::charge(20); // move.l cap,d1
-    pf::charge(8);  // cmp.l d1,d0
+    cycle_charge_plain(20); // move.l cap,d1
+    cycle_charge_plain(8);  // cmp.l d1,d0
     if (!charge_branch_byte(((step - capped) & 0x80000000u) != 0)) {
         step = capped;
-        pf::charge(4); // move.l d1,d0
+        cycle_charge_plain(4); // move.l d1,d0
     }
     uint32_t sx = ram_read32(cam::scroll_x);
     sx = left ? sx - step : sx + step;
     ram_write32(cam::scroll_x, sx);
-    pf::charge(28); // sub.l / add.l d0,scroll_x
+    cycle_charge_plain(28); // sub.l / add.l d0,scroll_x
     int16_t camera = int16_t(ram_read16(cam::camera_x));
     int16_t bound = int16_t(ram_read16(limit));
-    pf::charge(32); // move.w camera_x,d0; cmp.w limit,d0
+    cycle_charge_plain(32); // move.w camera_x,d0; cmp.w limit,d0
     bool refused = left ? camera < bound : bound < camera;
     if (!charge_branch_byte(!refused)) {
         ram_write32(cam::scroll_x, fallback);
-        pf::charge(20); // move.l d2,scroll_x
+        cycle_charge_plain(20); // move.l d2,scroll_x
     }
 }
 
 } // namespace
 
 void update_camera() {
-    pf::charge(16); // tst.w shake_step
+    cycle_charge_plain(16); // tst.w shake_step
     if (!charge_branch_byte(ram_read16(cam::shake_step) == 0)) {
         ram_write32(cam::scroll_request, 0);
         ram_write32(cam::scroll_request_right, 0);
         ram_write32(cam::scroll_request_left, 0);
-        pf::charge(3 * 20); // three clr.l
+        cycle_charge_plain(3 * 20); // three clr.l
     }
     ram_write32(cam::camera_prev_x, ram_read32(cam::camera_x));
     ram_write32(cam::camera_prev_y, ram_read32(cam::camera_y));
-    pf::charge(2 * 36); // two move.l abs,abs
+    cycle_charge_plain(2 * 36); // two move.l abs,abs
 
     uint32_t d = ram_read32(cam::scroll_request_right) - ram_read32(cam::scroll_request_left);
-    pf::charge(20 + 22); // move.l right,d0; sub.l left,d0
+    cycle_charge_plain(20 + 22); // move.l right,d0; sub.l left,d0
     if (!charge_branch_byte(d == 0)) {
         if (charge_branch_byte((d & 0x80000000u) != 0))
             move_x(cam::scroll_hold_left, cam::scroll_request_left, cam::scroll_step_limits + 4,
@@ -60,31 +60,31 @@ void update_camera() {
                    cam::scroll_limit_right, false);
     }
 
-    pf::charge(16); // tst.w scroll_hold_y
+    cycle_charge_plain(16); // tst.w scroll_hold_y
     if (!charge_branch_byte(ram_read16(cam::scroll_hold_y) != 0)) {
         uint32_t fallback = ram_read32(cam::camera_y);
-        pf::charge(20);
+        cycle_charge_plain(20);
         uint32_t step = ram_read32(cam::scroll_request);
-        pf::charge(20);
+        cycle_charge_plain(20);
         uint32_t capped = ram_read32(cam::scroll_step_limits + 8);
-        pf::charge(20 + 8);
+        cycle_charge_plain(20 + 8);
         if (!charge_branch_byte(((step - capped) & 0x80000000u) != 0)) {
             step = capped;
-            pf::charge(4);
+            cycle_charge_plain(4);
         }
         uint32_t sy = ram_read32(cam::scroll_y) + step;
         ram_write32(cam::scroll_y, sy);
-        pf::charge(28); // add.l d0,scroll_y
+        cycle_charge_plain(28); // add.l d0,scroll_y
         if (!charge_branch_byte((sy & 0x80000000u) == 0)) {
             ram_write32(cam::scroll_y, 0);
-            pf::charge(20); // clr.l scroll_y
+            cycle_charge_plain(20); // clr.l scroll_y
         }
         int16_t camera = int16_t(ram_read16(cam::camera_y));
         int16_t bound = int16_t(ram_read16(cam::scroll_limit_y));
-        pf::charge(32);
+        cycle_charge_plain(32);
         if (!charge_branch_byte(!(bound < camera))) {
             ram_write32(cam::scroll_y, fallback);
-            pf::charge(20);
+            cycle_charge_plain(20);
         }
     }
 
@@ -92,20 +92,20 @@ void update_camera() {
     uint16_t wy = pf::whole(ram_read32(cam::scroll_y));
     ram_write16(cam::camera_step_x, uint16_t(wx - ram_read16(cam::camera_step_base_x)));
     ram_write16(cam::camera_step_y, uint16_t(wy - ram_read16(cam::camera_step_base_y)));
-    pf::charge(2 * (16 + 16 + 16)); // move.w, sub.w, move.w per axis
+    cycle_charge_plain(2 * (16 + 16 + 16)); // move.w, sub.w, move.w per axis
     ram_write16(cam::camera_x, wx);
     ram_write16(cam::camera_step_base_x, wx);
     ram_write16(cam::camera_y, wy);
     ram_write16(cam::camera_step_base_y, wy);
-    pf::charge(2 * (16 + 16 + 16));
+    cycle_charge_plain(2 * (16 + 16 + 16));
     ram_write32(cam::scroll_request_right, 0);
     ram_write32(cam::scroll_request_left, 0);
     ram_write32(cam::scroll_request, 0);
-    pf::charge(3 * 20);
-    pf::charge(16 + 16); // move.w camera_y,d0; cmp.w reach,d0
+    cycle_charge_plain(3 * 20);
+    cycle_charge_plain(16 + 16); // move.w camera_y,d0; cmp.w reach,d0
     if (!charge_branch_byte(!(int16_t(ram_read16(cam::camera_y_reach)) < int16_t(wy)))) {
         ram_write16(cam::camera_y_reach, wy);
-        pf::charge(16);
+        cycle_charge_plain(16);
     }
     cycle_charge_return();
 }

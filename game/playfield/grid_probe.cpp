@@ -11,30 +11,30 @@ uint16_t grid_cell_word(uint32_t rel_x, uint32_t rel_y, uint32_t s, uint32_t rin
                         bool& outside) {
     uint16_t column = uint16_t(int16_t(uint16_t((rel_x - 1) & 0xFFF8)) >> 1);
     uint16_t row = uint16_t(((rel_y - 1) & 0xFFF8) << 5);
-    pf::charge(4 + 8 + 8 + 4 + 8 + 12); // subq, andi, asr, subq, andi, lsl per axis
-    uint32_t address = ring_base + sext16(uint16_t(column + row));
-    pf::charge(4 + 4 + 8); // add.w d1,d0; ext.l; adda.l
+    cycle_charge_plain(4 + 8 + 8 + 4 + 8 + 12); // subq, andi, asr, subq, andi, lsl per axis
+    uint32_t address = ring_base + sign_extend16(uint16_t(column + row));
+    cycle_charge_plain(4 + 4 + 8); // add.w d1,d0; ext.l; adda.l
     return ring_word(address, s, outside);
 }
 
 // The level word at a cell address of the ring, or 1 when the address lies outside it.
 uint16_t ring_word(uint32_t address, uint32_t s, bool& outside) {
     outside = true;
-    pf::charge(14); // cmpa.l #$FFC000,a1
+    cycle_charge_plain(14); // cmpa.l #$FFC000,a1
     if (charge_branch_byte(address < 0xFFC000)) return 1;
-    pf::charge(14); // cmpa.l #$1000000,a1
+    cycle_charge_plain(14); // cmpa.l #$1000000,a1
     if (!charge_branch_byte(address < 0x1000000)) {
         address -= 0x4000;
-        pf::charge(8);
-        pf::charge(14);
+        cycle_charge_plain(8);
+        cycle_charge_plain(14);
         if (charge_branch_byte(address >= 0x1000000)) return 1;
     }
     outside = false;
-    pf::charge(16); // btst #7,$24(a0)
-    bool level1 = (read8(s + slot::flags) & slot_flag::grid_level) != 0;
-    if (!charge_branch_byte(!level1)) pf::charge(8); // addq.l #2,a1
-    uint16_t word = read16((address + (level1 ? 2 : 0)) & ~1u);
-    pf::charge(8); // move.w (a1),d0
+    cycle_charge_plain(16); // btst #7,$24(a0)
+    bool level1 = (m68k_read8(s + slot::flags) & slot_flag::grid_level) != 0;
+    if (!charge_branch_byte(!level1)) cycle_charge_plain(8); // addq.l #2,a1
+    uint16_t word = m68k_read16((address + (level1 ? 2 : 0)) & ~1u);
+    cycle_charge_plain(8); // move.w (a1),d0
     return word;
 }
 
@@ -42,28 +42,31 @@ uint16_t ring_word(uint32_t address, uint32_t s, bool& outside) {
 
 namespace {
 
-uint32_t with_word(uint32_t reg, uint16_t word) { return (reg & 0xFFFF0000u) | word; }
+uint32_t with_word(uint32_t reg, uint16_t word) {
+    return (reg & 0xFFFF0000u) | word;
+}
 
 // A push cell: probe the point the push would reach; move there when it is free.
 void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, uint32_t& cell,
           uint32_t dx, uint32_t dy) {
-    pf::charge(16); // btst #2,$24(a0)
-    if (charge_branch_byte((pf::read8(s + slot::flags) & slot_flag::any_level) != 0)) {
+    cycle_charge_plain(16); // btst #2,$24(a0)
+    if (charge_branch_byte((m68k_read8(s + slot::flags) & slot_flag::any_level) != 0)) {
         cycle_charge_return();
         return;
     }
-    uint32_t x = pf::read32(s + slot::x);
-    uint32_t y = pf::read32(s + slot::y);
-    uint32_t px = pf::whole(x + dx) + pf::sext8(pf::read8(s + slot::step_xy));
-    uint32_t py = pf::whole(y + dy) + pf::sext8(pf::read8(s + slot::step_xy + 1));
-    pf::charge(2 * (16 + 16 + 4 + 12 + 4 + 4)); // per axis: load, add, swap, move.b, ext, add
+    uint32_t x = m68k_read32(s + slot::x);
+    uint32_t y = m68k_read32(s + slot::y);
+    uint32_t px = pf::whole(x + dx) + sign_extend8(m68k_read8(s + slot::step_xy));
+    uint32_t py = pf::whole(y + dy) + sign_extend8(m68k_read8(s + slot::step_xy + 1));
+    cycle_charge_plain(2 *
+                       (16 + 16 + 4 + 12 + 4 + 4)); // per axis: load, add, swap, move.b, ext, add
     charge_bsr_w();
     grid_cell_at_point(px & 0xFFFF, py & 0xFFFF, origin_x, origin_y, s, ring_base, cell);
-    pf::charge(8); // move.w d0,d2; andi.w #$F,d2
+    cycle_charge_plain(8); // move.w d0,d2; andi.w #$F,d2
     if (!charge_branch_byte((cell & 0xF) != 0)) {
-        pf::write32(s + slot::x, x + dx);
-        pf::write32(s + slot::y, y + dy);
-        pf::charge(2 * 28); // two add.l #imm,field(a0)
+        m68k_write32(s + slot::x, x + dx);
+        m68k_write32(s + slot::y, y + dy);
+        cycle_charge_plain(2 * 28); // two add.l #imm,field(a0)
     }
     cycle_charge_return();
 }
@@ -84,29 +87,29 @@ void grid_probe_cell(uint32_t rel_x, uint32_t rel_y, uint32_t origin_x, uint32_t
 void apply_cell_type(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base,
                      uint32_t& cell) {
     uint32_t type = (cell >> 12) & 0xF;
-    pf::charge(4 + 22 + 4 + 14); // move.w, lsr.w #12, add.w, jmp table(pc,d1.w)
-    uint8_t flags = pf::read8(s + slot::flags);
-    uint8_t attr = pf::read8(s + slot::sprite_attr);
+    cycle_charge_plain(4 + 22 + 4 + 14); // move.w, lsr.w #12, add.w, jmp table(pc,d1.w)
+    uint8_t flags = m68k_read8(s + slot::flags);
+    uint8_t attr = m68k_read8(s + slot::sprite_attr);
     switch (type) {
     case 1:
-        pf::write8(s + slot::flags, uint8_t(flags | 0x80));
-        pf::charge(16);
+        m68k_write8(s + slot::flags, uint8_t(flags | 0x80));
+        cycle_charge_plain(16);
         break;
     case 2:
-        pf::write8(s + slot::flags, uint8_t(flags & 0x7F));
-        pf::charge(16);
+        m68k_write8(s + slot::flags, uint8_t(flags & 0x7F));
+        cycle_charge_plain(16);
         break;
     case 3:
-        pf::write8(s + slot::sprite_attr, uint8_t((attr & ~0x40) | 0x20));
-        pf::charge(32);
+        m68k_write8(s + slot::sprite_attr, uint8_t((attr & ~0x40) | 0x20));
+        cycle_charge_plain(32);
         break;
     case 4:
-        pf::write8(s + slot::sprite_attr, uint8_t(attr & ~0x60));
-        pf::charge(32);
+        m68k_write8(s + slot::sprite_attr, uint8_t(attr & ~0x60));
+        cycle_charge_plain(32);
         break;
     case 5:
-        pf::write8(s + slot::sprite_attr, uint8_t((attr | 0x40) & ~0x20));
-        pf::charge(32);
+        m68k_write8(s + slot::sprite_attr, uint8_t((attr | 0x40) & ~0x20));
+        cycle_charge_plain(32);
         break;
     case 6:
         charge_bsr_w();
@@ -124,7 +127,8 @@ void apply_cell_type(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t 
         charge_bsr_w();
         cell_push_9(origin_x, origin_y, s, ring_base, cell);
         break;
-    default: break;
+    default:
+        break;
     }
     cycle_charge_return();
 }
@@ -146,11 +150,11 @@ void cell_push_9(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring
     push(origin_x, origin_y, s, ring_base, cell, 0, uint32_t(-0x8000));
 }
 
-void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t origin_y,
-                        uint32_t s, uint32_t ring_base, uint32_t& result) {
+void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t origin_y, uint32_t s,
+                        uint32_t ring_base, uint32_t& result) {
     uint16_t dx = uint16_t(x - origin_x);
     uint16_t dy = uint16_t(y - origin_y);
-    pf::charge(2 * (4 + 4 + 8)); // move, sub, cmpi.w #512 per axis
+    cycle_charge_plain(2 * (4 + 4 + 8)); // move, sub, cmpi.w #512 per axis
     if (charge_branch_byte(dx >= 512) || charge_branch_byte(dy >= 512)) {
         cycle_charge_return();
         return;
@@ -161,10 +165,10 @@ void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t orig
 }
 
 void grid_test_at_object(uint32_t x, uint32_t y, uint32_t s, uint32_t& result) {
-    uint32_t ring_base = 0xFFC000 + pf::sext16(ram_read16(grid::grid_ring_offset));
+    uint32_t ring_base = 0xFFC000 + sign_extend16(ram_read16(grid::grid_ring_offset));
     uint32_t origin_x = ram_read16(grid::grid_origin_x);
     uint32_t origin_y = ram_read16(grid::grid_origin_y);
-    pf::charge(12 + 16 + 8 + 16 + 16); // lea ring,a1; move.w offset,d2; adda.w; two origins
+    cycle_charge_plain(12 + 16 + 8 + 16 + 16); // lea ring,a1; move.w offset,d2; adda.w; two origins
     charge_bsr_w();
     grid_cell_at_point(x, y, origin_x, origin_y, s, ring_base, result);
     cycle_charge_return();

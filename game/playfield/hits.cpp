@@ -14,18 +14,18 @@ constexpr uint32_t group5 = 0xFEF560;
 constexpr uint32_t group6 = 0xFEFB60;
 
 bool takes_part(uint32_t s) {
-    pf::charge(8); // tst.w (a0)
-    if (charge_branch_byte(pf::read16(s + slot::handler_id) == 0)) return false;
-    uint8_t f = pf::read8(s + slot::flags);
-    pf::charge(16); // btst #0,$24(a0)
+    cycle_charge_plain(8); // tst.w (a0)
+    if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return false;
+    uint8_t f = m68k_read8(s + slot::flags);
+    cycle_charge_plain(16); // btst #0,$24(a0)
     if (charge_branch_byte((f & slot_flag::drawn) == 0)) return false;
-    pf::charge(16); // btst #5,$24(a0)
+    cycle_charge_plain(16); // btst #5,$24(a0)
     return !charge_branch_byte((f & slot_flag::hit_checks) == 0);
 }
 
 uint32_t hitbox_entry(uint32_t table, uint32_t s) {
-    uint16_t offset = uint16_t(pf::read16(s + slot::sprite_code) << 3);
-    pf::charge(12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea (a5,d0.w)... as unsigned
+    uint16_t offset = uint16_t(m68k_read16(s + slot::sprite_code) << 3);
+    cycle_charge_plain(12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea (a5,d0.w)... as unsigned
     return table + offset;
 }
 
@@ -35,14 +35,14 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
     do {
         bool part = takes_part(a);
         if (part && class_3) {
-            pf::charge(12 + 8); // cmpi.b #3,6(a0)
-            part = !charge_branch_byte(pf::read8(a + slot::hit_class) != 3);
+            cycle_charge_plain(12 + 8); // cmpi.b #3,6(a0)
+            part = !charge_branch_byte(m68k_read8(a + slot::hit_class) != 3);
         }
         if (part) {
             uint32_t entry_a = hitbox_entry(table, a);
             uint32_t b = first_b;
             uint32_t counter = count_b;
-            pf::charge(4 + 4); // movea.l, move.w
+            cycle_charge_plain(4 + 4); // movea.l, move.w
             do {
                 if (takes_part(b)) {
                     uint32_t entry_b = hitbox_entry(table, b);
@@ -50,36 +50,42 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
                     charge_bsr_w();
                     test_object_pair_hit(a, b, entry_a, entry_b, hit);
                     if (!charge_branch_byte(hit == 0)) {
-                        pf::write32(b + slot::hit_partner, a);
-                        pf::write32(a + slot::hit_partner, b);
-                        pf::charge(2 * 16);
+                        m68k_write32(b + slot::hit_partner, a);
+                        m68k_write32(a + slot::hit_partner, b);
+                        cycle_charge_plain(2 * 16);
                     }
                 }
                 b += object_slot_size;
-                pf::charge(8);
+                cycle_charge_plain(8);
             } while (charge_dbcc(counter));
         }
         a += object_slot_size;
-        pf::charge(8);
+        cycle_charge_plain(8);
     } while (charge_dbcc(count_a));
     cycle_charge_return();
 }
 
 void call_groups(uint32_t count_a, uint32_t count_b, uint32_t first_a, uint32_t first_b,
                  uint32_t table, bool class_3 = false) {
-    pf::charge(4 + 4 + 12 + 12); // the counts and the two first slots
+    cycle_charge_plain(4 + 4 + 12 + 12); // the counts and the two first slots
     charge_bsr_w();
-    if (class_3) hit_test_groups_if_class_3(count_a, count_b, first_a, first_b, table);
-    else hit_test_groups(count_a, count_b, first_a, first_b, table);
+    if (class_3)
+        hit_test_groups_if_class_3(count_a, count_b, first_a, first_b, table);
+    else
+        hit_test_groups(count_a, count_b, first_a, first_b, table);
 }
 
 // A pass whose players and group-0 thirds come in the given order (one call each when the
 // order is the plain one).
 void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t table) {
-    for (int i = 0; i < 3; ++i) call_groups(0, 111, players[i], groups_1_to_5, table);
-    for (int i = 0; i < 3; ++i) call_groups(8, 47, thirds[i], groups_3_4, table);
-    for (int i = 0; i < 3; ++i) call_groups(8, 31, thirds[i], group6, table);
-    for (int i = 0; i < 3; ++i) call_groups(0, 31, players[i], group6, table, true);
+    for (int i = 0; i < 3; ++i)
+        call_groups(0, 111, players[i], groups_1_to_5, table);
+    for (int i = 0; i < 3; ++i)
+        call_groups(8, 47, thirds[i], groups_3_4, table);
+    for (int i = 0; i < 3; ++i)
+        call_groups(8, 31, thirds[i], group6, table);
+    for (int i = 0; i < 3; ++i)
+        call_groups(0, 31, players[i], group6, table, true);
     charge_bsr_w();
     hit_test_group5_vs_group3(table);
     charge_bsr_w();
@@ -89,7 +95,7 @@ void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t 
 
 // Overlap of two extents on one axis, all 16-bit unsigned.
 bool overlap(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
-    pf::charge(4 + 6); // cmp.w; bcs
+    cycle_charge_plain(4 + 6); // cmp.w; bcs
     if (cb < ca) return uint16_t(ca - ha) < uint16_t(cb + hb);
     return uint16_t(cb - hb) < uint16_t(ca + ha);
 }
@@ -100,17 +106,23 @@ void check_object_hits() {
     charge_bsr_w();
     clear_hit_partners();
     uint16_t counter = uint16_t(ram_read16(hit_pass_counter) + 4);
-    pf::charge(16 + 4 + 8); // move.w counter,d0; addq.w #4,d0; andi.w #$C
+    cycle_charge_plain(16 + 4 + 8); // move.w counter,d0; addq.w #4,d0; andi.w #$C
     while (charge_branch_byte((counter & 0xC) == 0)) {
         counter = uint16_t(counter + 4);
-        pf::charge(4 + 8);
+        cycle_charge_plain(4 + 8);
     }
     ram_write16(hit_pass_counter, counter);
-    pf::charge(16 + 12 + 14); // store; lea table,a5; jsr through the pass table
+    cycle_charge_plain(16 + 12 + 14); // store; lea table,a5; jsr through the pass table
     switch (counter & 0xC) {
-    case 4: run_hit_pass_4(hitbox_table); break;
-    case 8: run_hit_pass_8(hitbox_table); break;
-    default: run_hit_pass_12(hitbox_table); break;
+    case 4:
+        run_hit_pass_4(hitbox_table);
+        break;
+    case 8:
+        run_hit_pass_8(hitbox_table);
+        break;
+    default:
+        run_hit_pass_12(hitbox_table);
+        break;
     }
     cycle_charge_return();
 }
@@ -118,12 +130,12 @@ void check_object_hits() {
 void clear_hit_partners() {
     uint32_t s = object_table;
     uint32_t counter = 244;
-    pf::charge(12 + 4 + 4); // lea, moveq, move.w
+    cycle_charge_plain(12 + 4 + 4); // lea, moveq, move.w
     do {
         slot_write32(s, slot::hit_partner, 0);
-        pf::charge(16); // move.l d0,$18(a0)
+        cycle_charge_plain(16); // move.l d0,$18(a0)
         s += object_slot_size;
-        pf::charge(8);
+        cycle_charge_plain(8);
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -175,12 +187,12 @@ void hit_test_groups_if_class_3(uint32_t count_a, uint32_t count_b, uint32_t fir
 void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t entry_b,
                           uint32_t& hit) {
     hit = 0;
-    uint16_t ya = uint16_t(pf::read16(a + slot::y) + m68k_data_read16(entry_a + 4));
-    uint16_t yb = uint16_t(pf::read16(b + slot::y) + m68k_data_read16(entry_b + 4));
-    pf::charge(2 * (12 + 12));
+    uint16_t ya = uint16_t(m68k_read16(a + slot::y) + m68k_data_read16(entry_a + 4));
+    uint16_t yb = uint16_t(m68k_read16(b + slot::y) + m68k_data_read16(entry_b + 4));
+    cycle_charge_plain(2 * (12 + 12));
     uint16_t ha = *m68k_data_pointer(entry_a + 1);
     uint16_t hb = *m68k_data_pointer(entry_b + 1);
-    pf::charge(2 * (12 + 4));
+    cycle_charge_plain(2 * (12 + 4));
     if (charge_branch_byte(ha == 0) || charge_branch_byte(hb == 0)) {
         cycle_charge_return();
         return;
@@ -189,21 +201,21 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
         cycle_charge_return();
         return;
     }
-    uint16_t xa = uint16_t(pf::read16(a + slot::x) + m68k_data_read16(entry_a + 2));
-    uint16_t xb = uint16_t(pf::read16(b + slot::x) + m68k_data_read16(entry_b + 2));
+    uint16_t xa = uint16_t(m68k_read16(a + slot::x) + m68k_data_read16(entry_a + 2));
+    uint16_t xb = uint16_t(m68k_read16(b + slot::x) + m68k_data_read16(entry_b + 2));
     uint16_t wa = *m68k_data_pointer(entry_a);
     uint16_t wb = *m68k_data_pointer(entry_b);
-    pf::charge(2 * (12 + 12 + 12 + 4));
+    cycle_charge_plain(2 * (12 + 12 + 12 + 4));
     if (!charge_branch_byte(overlap(xa, wa, xb, wb))) {
         cycle_charge_return();
         return;
     }
-    uint8_t fa = pf::read8(a + slot::flags), fb = pf::read8(b + slot::flags);
-    pf::charge(2 * 16); // btst #2 on both
+    uint8_t fa = m68k_read8(a + slot::flags), fb = m68k_read8(b + slot::flags);
+    cycle_charge_plain(2 * 16); // btst #2 on both
     if (charge_branch_byte(((fa | fb) & slot_flag::any_level) != 0)) {
         hit = 1;
     } else {
-        pf::charge(12 + 12 + 4 + 8); // the level bits compared
+        cycle_charge_plain(12 + 12 + 4 + 8); // the level bits compared
         hit = ((fa ^ fb) & slot_flag::grid_level) == 0 ? 1 : 0;
     }
     cycle_charge_return();

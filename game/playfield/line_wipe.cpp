@@ -10,16 +10,30 @@ constexpr uint32_t line_state_table = 0x006514;
 constexpr uint32_t text_tilemap = 0x200000;
 constexpr uint32_t text_column_scroll = 0x204400;
 
-void line_wipe_idle() { cycle_charge_return(); } // 0x0063B0: a bare return
+void line_wipe_idle() {
+    cycle_charge_return();
+} // 0x0063B0: a bare return
 
-void idle_thunk(M68kRegs&) { line_wipe_idle(); }
-void setup_thunk(M68kRegs&) { line_wipe_setup(); }
-void start_thunk(M68kRegs&) { line_wipe_start(); }
-void run_thunk(M68kRegs& r) { line_wipe_run(r.d[1]); }
+void idle_thunk(M68kRegs&) {
+    line_wipe_idle();
+}
+void setup_thunk(M68kRegs&) {
+    line_wipe_setup();
+}
+void start_thunk(M68kRegs&) {
+    line_wipe_start();
+}
+void run_thunk(M68kRegs& r) {
+    line_wipe_run(r.d[1]);
+}
 // One line's addresses: a1 position, a2 target, a3 source, a4 scroll word, a5 speed, a6 state;
 // d1 the carried word.
-void reset_thunk(M68kRegs& r) { line_fx_reset(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.a[6]); }
-void move_thunk(M68kRegs& r) { line_fx_move(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.d[1]); }
+void reset_thunk(M68kRegs& r) {
+    line_fx_reset(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.a[6]);
+}
+void move_thunk(M68kRegs& r) {
+    line_fx_move(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.d[1]);
+}
 
 M68K_ROUTINE(0x0063B0, idle_thunk, "line_wipe_idle");
 M68K_ROUTINE(0x0063B2, setup_thunk, "line_wipe_setup");
@@ -33,35 +47,37 @@ constexpr M68kCallSet task_calls = {task_targets, 4};
 constexpr uint32_t line_targets[] = {0x0063B0, 0x006524, 0x006550};
 constexpr M68kCallSet line_calls = {line_targets, 3};
 
-bool wide_mode() { return (ram_read8(wipe::hud_mode_flags) & 0x20) != 0; }
+bool wide_mode() {
+    return (ram_read8(wipe::hud_mode_flags) & 0x20) != 0;
+}
 
 // 32 rows of one text column (128 bytes apart) := 0.
 void clear_column(uint32_t column) {
     uint32_t counter = 31;
-    pf::charge(4);
+    cycle_charge_plain(4);
     do {
-        pf::write16(column, 0);
-        pf::charge(12); // clr.w (a0)
+        m68k_write16(column, 0);
+        cycle_charge_plain(12); // clr.w (a0)
         column += 128;
-        pf::charge(8); // lea 128(a0),a0
+        cycle_charge_plain(8); // lea 128(a0),a0
     } while (charge_dbcc(counter));
 }
 
 // `words` words from `first` + row x 128 in each of the 32 rows := 0.
 void clear_columns(uint32_t first, uint32_t words) {
     uint32_t rows = 31;
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     do {
         uint32_t counter = words - 1;
         uint32_t p = first;
-        pf::charge(4 + 4);
+        cycle_charge_plain(4 + 4);
         do {
             bus_write16(p, 0);
             p += 2;
-            pf::charge(12); // clr.w (a1)+
+            cycle_charge_plain(12); // clr.w (a1)+
         } while (charge_dbcc(counter));
         first += 128;
-        pf::charge(8);
+        cycle_charge_plain(8);
     } while (charge_dbcc(rows));
 }
 
@@ -69,7 +85,8 @@ void clear_columns(uint32_t first, uint32_t words) {
 
 void run_line_wipe_task(uint32_t& carried) {
     uint32_t routine = rom_read32(task_state_table + ram_read8(wipe::line_wipe_state));
-    pf::charge(4 + 16 + 4 + 12 + 18); // moveq, move.b state, add, lea table, movea.l (a0,d0)
+    cycle_charge_plain(4 + 16 + 4 + 12 +
+                       18); // moveq, move.b state, add, lea table, movea.l (a0,d0)
     M68kRegs regs = {};
     regs.d[1] = carried;
     charge_jsr_abs_l();
@@ -86,7 +103,7 @@ void line_wipe_setup() { // 0x0063B2
     charge_bsr_w();
     clear_line_wipe_source();
     ram_write8(wipe::line_wipe_state, 4);
-    pf::charge(20);
+    cycle_charge_plain(20);
     cycle_charge_return();
 }
 
@@ -98,30 +115,30 @@ void line_wipe_start() { // 0x0063C8
     charge_bsr_w();
     clear_text_column_scroll();
     uint32_t counter = 23;
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     uint32_t p = wipe::line_fx_state;
     do {
         ram_write8(p++, 8);
-        pf::charge(12); // move.b #8,(a0)+
+        cycle_charge_plain(12); // move.b #8,(a0)+
     } while (charge_dbcc(counter));
     ram_write8(wipe::line_wipe_state, 8);
-    pf::charge(20);
+    cycle_charge_plain(20);
     cycle_charge_return();
 }
 
 void line_wipe_run(uint32_t& carried) { // 0x006494
     bool wide = wide_mode();
-    pf::charge(20 + 10); // btst #5,flags; the mode's table of addresses
+    cycle_charge_plain(20 + 10); // btst #5,flags; the mode's table of addresses
     uint32_t counter = wide ? 39 : 23;
     uint32_t target = wide ? 0x20004E : 0x20003E;
     uint32_t source = wide ? 0xFF808C : 0x20007E;
     uint32_t scroll = wide ? 0x20444E : 0x20443E;
-    pf::charge(4 + 4 * 12 + 3 * 12);
+    cycle_charge_plain(4 + 4 * 12 + 3 * 12);
     uint32_t i = 0;
     do {
         uint32_t state = wipe::line_fx_state + i;
         uint32_t routine = rom_read32(line_state_table + ram_read8(state));
-        pf::charge(4 + 8 + 12 + 18);
+        cycle_charge_plain(4 + 8 + 12 + 18);
         M68kRegs regs = {};
         regs.d[1] = carried;
         regs.a[1] = wipe::line_fx_position + 4 * i;
@@ -134,19 +151,19 @@ void line_wipe_run(uint32_t& carried) { // 0x006494
         m68k_call_known(line_calls, routine, regs);
         carried = regs.d[1];
         ++i;
-        pf::charge(6 * 8); // the next line's addresses
+        cycle_charge_plain(6 * 8); // the next line's addresses
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
 
 void line_fx_reset(uint32_t position, uint32_t target, uint32_t source, uint32_t scroll,
                    uint32_t speed, uint32_t state) { // 0x006524
-    pf::write16(scroll, 0);
-    pf::charge(12);
-    pf::write32(position, 0x01000000);
-    pf::write32(speed, 0);
-    pf::write8(state, 0);
-    pf::charge(20 + 20 + 12);
+    m68k_write16(scroll, 0);
+    cycle_charge_plain(12);
+    m68k_write32(position, 0x01000000);
+    m68k_write32(speed, 0);
+    m68k_write8(state, 0);
+    cycle_charge_plain(20 + 20 + 12);
     clear_column(target);
     clear_column(source);
     cycle_charge_return();
@@ -154,50 +171,50 @@ void line_fx_reset(uint32_t position, uint32_t target, uint32_t source, uint32_t
 
 void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t scroll,
                   uint32_t speed, uint32_t& carried) { // 0x006550
-    uint32_t before = pf::read32(position);
-    uint32_t after = before + pf::read32(speed);
-    pf::write32(position, after);
-    pf::charge(12 + 14 + 12); // move.l (a1),d0; add.l (a5),d0; move.l d0,(a1)
+    uint32_t before = m68k_read32(position);
+    uint32_t after = before + m68k_read32(speed);
+    m68k_write32(position, after);
+    cycle_charge_plain(12 + 14 + 12); // move.l (a1),d0; add.l (a5),d0; move.l d0,(a1)
     uint16_t old = pf::whole(before), m = pf::whole(after);
     carried = (carried & 0xFFFFFF00u) | (m & 7);
-    pf::write16(scroll, uint16_t(carried));
-    pf::charge(4 + 4 + 8 + 8); // swap, move.b, andi.b #7, move.w d1,(a4)
-    pf::charge(4);
+    m68k_write16(scroll, uint16_t(carried));
+    cycle_charge_plain(4 + 4 + 8 + 8); // swap, move.b, andi.b #7, move.w d1,(a4)
+    cycle_charge_plain(4);
     if (charge_branch_byte(m == old)) {
         cycle_charge_return();
         return;
     }
     uint32_t mask_address = speed + 24 * 4;
     uint16_t p = uint16_t((m & 0x1F8) * 16);
-    pf::charge(4 + 8 + 10 + 12);
+    cycle_charge_plain(4 + 8 + 10 + 12);
     uint32_t row = 0;
     uint32_t counter = 31;
     do {
         uint32_t at = target + 128 * row;
-        pf::charge(20); // btst #7,flags
+        cycle_charge_plain(20); // btst #7,flags
         if (!charge_branch_byte((ram_read8(wipe::hud_mode_flags) & 0x80) == 0)) {
-            uint32_t mask = pf::read32(mask_address);
+            uint32_t mask = m68k_read32(mask_address);
             carried = mask;
-            pf::charge(12 + 10); // move.l (a6),d1; btst d2,d1
+            cycle_charge_plain(12 + 10); // move.l (a6),d1; btst d2,d1
             if (!charge_branch_byte((mask & (1u << (31 - row))) == 0)) {
-                pf::write16(at, 0);
-                pf::charge(12);
+                m68k_write16(at, 0);
+                cycle_charge_plain(12);
             } else {
-                pf::write16(at, pf::read16(source + p));
-                pf::charge(18);
+                m68k_write16(at, m68k_read16(source + p));
+                cycle_charge_plain(18);
             }
         } else {
-            pf::charge(8); // cmpi.w #$1000,d0
+            cycle_charge_plain(8); // cmpi.w #$1000,d0
             if (charge_branch_byte(p < 0x1000)) {
-                pf::write16(at, pf::read16(source + p));
-                pf::charge(18);
+                m68k_write16(at, m68k_read16(source + p));
+                cycle_charge_plain(18);
             } else {
-                pf::write16(at, 0);
-                pf::charge(12);
+                m68k_write16(at, 0);
+                cycle_charge_plain(12);
             }
         }
         p = uint16_t((p + 128) & 0x1F80);
-        pf::charge(8 + 8 + 8); // addi.w #128; andi.w #$1F80; lea 128(a2),a2
+        cycle_charge_plain(8 + 8 + 8); // addi.w #128; andi.w #$1F80; lea 128(a2),a2
         ++row;
     } while (charge_dbcc(counter));
     cycle_charge_return();
@@ -205,7 +222,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
 
 void clear_line_fx_tables() {
     uint32_t counter = 39;
-    pf::charge(5 * 12 + 4);
+    cycle_charge_plain(5 * 12 + 4);
     uint32_t i = 0;
     do {
         ram_write8(wipe::line_fx_state + i, 0);
@@ -213,22 +230,22 @@ void clear_line_fx_tables() {
         ram_write32(wipe::line_fx_speed + 4 * i, 0);
         ram_write32(wipe::line_fx_spare + 4 * i, 0);
         ram_write16(wipe::line_fx_spare_words + 2 * i, 0);
-        pf::charge(12 + 20 + 12 + 12 + 8);
+        cycle_charge_plain(12 + 20 + 12 + 12 + 8);
         ++i;
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
 
 void clear_line_wipe_source() {
-    pf::charge(20); // btst #5,flags
+    cycle_charge_plain(20); // btst #5,flags
     if (charge_branch_byte(wide_mode())) {
         uint32_t counter = 1023;
         uint32_t p = wipe::line_wipe_image;
-        pf::charge(12 + 8);
+        cycle_charge_plain(12 + 8);
         do {
             ram_write32(p, 0);
             p += 4;
-            pf::charge(20); // clr.l (a0)+
+            cycle_charge_plain(20); // clr.l (a0)+
         } while (charge_dbcc(counter));
     } else {
         clear_columns(text_tilemap + 0x50, 24);
@@ -244,11 +261,11 @@ void clear_line_wipe_targets() {
 void clear_text_column_scroll() {
     uint32_t counter = 63;
     uint32_t p = text_column_scroll;
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     do {
         bus_write16(p, 0);
         p += 2;
-        pf::charge(12);
+        cycle_charge_plain(12);
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }

@@ -9,61 +9,65 @@ namespace {
 
 enum class Rule { pool, group_0, group_2, group_5 };
 
-uint32_t low_nibble_only(uint32_t result) { return (result & 0xFFFF0000u) | (result & 0xF); }
+uint32_t low_nibble_only(uint32_t result) {
+    return (result & 0xFFFF0000u) | (result & 0xF);
+}
 
 void read_grid_position(uint32_t& origin_x, uint32_t& origin_y, uint32_t& ring_base) {
-    ring_base = 0xFFC000 + pf::sext16(ram_read16(grid::grid_ring_offset));
+    ring_base = 0xFFC000 + sign_extend16(ram_read16(grid::grid_ring_offset));
     origin_x = ram_read16(grid::grid_origin_x);
     origin_y = ram_read16(grid::grid_origin_y);
-    pf::charge(12 + 16 + 8 + 16 + 16); // lea ring,a4; move.w offset,d0; adda.w; two origins
+    cycle_charge_plain(12 + 16 + 8 + 16 + 16); // lea ring,a4; move.w offset,d0; adda.w; two origins
 }
 
 void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uint32_t ring_base,
           uint32_t s, uint32_t& result) {
     do {
-        pf::charge(8); // tst.w (a0)
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(slot_read16(s, slot::handler_id) == 0)) {
             s += object_slot_size;
-            pf::charge(8); // lea $60(a0),a0
+            cycle_charge_plain(8); // lea $60(a0),a0
             continue;
         }
-        pf::charge(16); // btst #6,$24(a0)
+        cycle_charge_plain(16); // btst #6,$24(a0)
         if (!charge_branch_byte((slot_read8(s, slot::flags) & slot_flag::probe_grid) != 0)) {
             charge_bsr_w();
             apply_velocity(s);
             s += object_slot_size;
-            pf::charge(8);
+            cycle_charge_plain(8);
             continue;
         }
         charge_bsr_w();
-        if (rule == Rule::group_0) move_object_probe_centre(origin_x, origin_y, s, ring_base, result);
-        else move_object_probe_grid(origin_x, origin_y, s, ring_base, result);
+        if (rule == Rule::group_0)
+            move_object_probe_centre(origin_x, origin_y, s, ring_base, result);
+        else
+            move_object_probe_grid(origin_x, origin_y, s, ring_base, result);
         uint16_t word = uint16_t(result);
         switch (rule) {
         case Rule::pool:
             slot_write16(s, slot::mode_word, word);
-            pf::charge(12 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
+            cycle_charge_plain(12 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
             if (charge_branch_byte((word & 0xF) == 0)) {
                 charge_bsr_w();
                 apply_velocity(s);
             }
             result = low_nibble_only(result);
-            pf::charge(8); // andi.w #$F,d0
+            cycle_charge_plain(8); // andi.w #$F,d0
             break;
         case Rule::group_0:
-            pf::charge(10); // btst #5,d0
+            cycle_charge_plain(10); // btst #5,d0
             if (!charge_branch_byte((word & 0x20) == 0)) {
                 slot_write16(s, slot::mode_word, word);
-                pf::charge(12);
+                cycle_charge_plain(12);
             }
             charge_bsr_w();
             apply_velocity(s);
             break;
         case Rule::group_2:
-            pf::charge(10); // btst #7,d0
+            cycle_charge_plain(10); // btst #7,d0
             if (!charge_branch_byte((word & 0x80) == 0)) {
                 slot_write16(s, slot::mode_word, word);
-                pf::charge(12);
+                cycle_charge_plain(12);
             } else {
                 charge_bsr_w();
                 apply_velocity(s);
@@ -71,47 +75,47 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             break;
         case Rule::group_5:
             slot_write16(s, slot::mode_word, word);
-            pf::charge(12 + 10); // move.w d0,$1E(a0); btst #4,d0
+            cycle_charge_plain(12 + 10); // move.w d0,$1E(a0); btst #4,d0
             if (!charge_branch_byte((word & 0x10) == 0)) {
                 charge_bsr_w();
                 apply_velocity(s);
                 ram_write16(move_pass_counter_save, uint16_t(counter));
-                pf::charge(16);
+                cycle_charge_plain(16);
                 charge_bsr_w();
                 apply_zone_surface(s);
                 counter = (counter & 0xFFFF0000u) | ram_read16(move_pass_counter_save);
-                pf::charge(16);
+                cycle_charge_plain(16);
                 read_grid_position(origin_x, origin_y, ring_base);
             } else {
-                pf::charge(8);
+                cycle_charge_plain(8);
                 if (charge_branch_byte((word & 0xF) == 0)) {
                     charge_bsr_w();
                     apply_velocity(s);
                 }
                 result = low_nibble_only(result);
-                pf::charge(8);
+                cycle_charge_plain(8);
             }
             break;
         }
         s += object_slot_size;
-        pf::charge(8);
+        cycle_charge_plain(8);
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
 
 void probe(bool offsets, uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base,
            uint32_t& result) {
-    uint32_t nx = pf::read32(s + slot::x) + pf::read32(s + slot::vel_x);
-    uint32_t ny = pf::read32(s + slot::y) + pf::read32(s + slot::vel_y);
-    pf::charge(2 * (16 + 18 + 4)); // move.l, add.l, swap per axis
+    uint32_t nx = m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x);
+    uint32_t ny = m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y);
+    cycle_charge_plain(2 * (16 + 18 + 4)); // move.l, add.l, swap per axis
     uint16_t px = uint16_t(pf::whole(nx) - origin_x);
     uint16_t py = uint16_t(pf::whole(ny) - origin_y);
     if (offsets) {
-        px = uint16_t(px + pf::sext8(pf::read8(s + slot::step_xy)));
-        py = uint16_t(py + pf::sext8(pf::read8(s + slot::step_xy + 1)));
-        pf::charge(2 * (12 + 4 + 4)); // move.b, ext.w, add.w per axis
+        px = uint16_t(px + sign_extend8(m68k_read8(s + slot::step_xy)));
+        py = uint16_t(py + sign_extend8(m68k_read8(s + slot::step_xy + 1)));
+        cycle_charge_plain(2 * (12 + 4 + 4)); // move.b, ext.w, add.w per axis
     }
-    pf::charge(2 * (4 + 8)); // sub.w origin; cmpi.w #512 per axis
+    cycle_charge_plain(2 * (4 + 8)); // sub.w origin; cmpi.w #512 per axis
     if (charge_branch_byte(px >= 512) || charge_branch_byte(py >= 512)) {
         charge_bsr_w();
         apply_velocity(s);
@@ -130,11 +134,11 @@ void move_objects_a(uint32_t& result) {
     read_grid_position(origin_x, origin_y, ring_base);
     charge_bsr_w();
     move_group_0_objects(origin_x, origin_y, ring_base, result);
-    pf::charge(12 + 4); // lea group,a0; moveq #count,d7
+    cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
     charge_bsr_w();
     move_object_pool(origin_x, origin_y, object_groups[3].count - 1, ring_base,
                      object_groups[3].first, result);
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     charge_bsr_w();
     move_object_pool(origin_x, origin_y, object_groups[1].count - 1, ring_base,
                      object_groups[1].first, result);
@@ -146,14 +150,14 @@ void move_objects_b(uint32_t& result) {
     read_grid_position(origin_x, origin_y, ring_base);
     charge_bsr_w();
     move_group_2_objects(origin_x, origin_y, ring_base, result);
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     charge_bsr_w();
     move_object_pool(origin_x, origin_y, object_groups[4].count - 1, ring_base,
                      object_groups[4].first, result);
     charge_bsr_w();
     move_group_5_objects(origin_x, origin_y, ring_base, result);
     for (int g : {6, 8, 9}) {
-        pf::charge(12 + 4);
+        cycle_charge_plain(12 + 4);
         charge_bsr_w();
         move_object_pool(origin_x, origin_y, object_groups[g].count - 1, ring_base,
                          object_groups[g].first, result);
@@ -168,30 +172,30 @@ void move_object_pool(uint32_t origin_x, uint32_t origin_y, uint32_t count_less_
 
 void move_group_0_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result) {
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     pass(Rule::group_0, origin_x, origin_y, object_groups[0].count - 1, ring_base,
          object_groups[0].first, result);
 }
 
 void move_group_2_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result) {
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     pass(Rule::group_2, origin_x, origin_y, object_groups[2].count - 1, ring_base,
          object_groups[2].first, result);
 }
 
 void move_group_5_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result) {
-    pf::charge(12 + 4);
+    cycle_charge_plain(12 + 4);
     pass(Rule::group_5, origin_x, origin_y, object_groups[5].count - 1, ring_base,
          object_groups[5].first, result);
 }
 
 void apply_velocity(uint32_t s) {
-    pf::write32(s + slot::x, pf::read32(s + slot::x) + pf::read32(s + slot::vel_x));
-    pf::charge(16 + 24); // move.l $28(a0),d0; add.l d0,8(a0)
-    pf::write32(s + slot::y, pf::read32(s + slot::y) + pf::read32(s + slot::vel_y));
-    pf::charge(16 + 24);
+    m68k_write32(s + slot::x, m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x));
+    cycle_charge_plain(16 + 24); // move.l $28(a0),d0; add.l d0,8(a0)
+    m68k_write32(s + slot::y, m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y));
+    cycle_charge_plain(16 + 24);
     cycle_charge_return();
 }
 
@@ -200,7 +204,7 @@ void move_object_probe_grid(uint32_t origin_x, uint32_t origin_y, uint32_t s, ui
     probe(true, origin_x, origin_y, s, ring_base, result);
 }
 
-void move_object_probe_centre(uint32_t origin_x, uint32_t origin_y, uint32_t s,
-                              uint32_t ring_base, uint32_t& result) {
+void move_object_probe_centre(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base,
+                              uint32_t& result) {
     probe(false, origin_x, origin_y, s, ring_base, result);
 }

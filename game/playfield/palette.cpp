@@ -13,32 +13,32 @@ constexpr uint32_t palette_ram = 0x380000;
 
 // The colour list of `slot_offset` in the current bank of one bank table.
 uint32_t colour_list(uint32_t bank_tables, uint32_t slot_offset) {
-    uint32_t bank = m68k_data_read32(bank_tables + pf::sext16(ram_read16(palette_bank)));
-    pf::charge(12 + 16 + 18); // lea tables,a1; move.w bank,d2; movea.l (a1,d2.w),a1
-    uint32_t list = m68k_data_read32(bank + pf::sext16(slot_offset));
-    pf::charge(18); // movea.l (a1,d1.w),a1
+    uint32_t bank = m68k_data_read32(bank_tables + sign_extend16(ram_read16(palette_bank)));
+    cycle_charge_plain(12 + 16 + 18); // lea tables,a1; move.w bank,d2; movea.l (a1,d2.w),a1
+    uint32_t list = m68k_data_read32(bank + sign_extend16(slot_offset));
+    cycle_charge_plain(18); // movea.l (a1,d1.w),a1
     return list;
 }
 
 void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t group,
                  uint32_t slot_offset) {
     uint32_t list = colour_list(bank_tables, slot_offset);
-    uint32_t source = list + pf::sext16(uint16_t(group << 2));
-    pf::charge(4 + 10 + 8); // move.w, lsl.w #2, adda.w
+    uint32_t source = list + sign_extend16(uint16_t(group << 2));
+    cycle_charge_plain(4 + 10 + 8); // move.w, lsl.w #2, adda.w
     uint32_t stage = palette_stage;
-    pf::charge(12);
+    cycle_charge_plain(12);
     for (uint32_t i = 0; i < n; ++i) {
         ram_write32(stage, m68k_data_read32(source));
-        pf::charge(20); // move.l (a1)+,(a2)+
+        cycle_charge_plain(20); // move.l (a1)+,(a2)+
         source += 4;
         stage += 4;
     }
     ram_write32(stage, 0xFFFFFFFF);
-    pf::charge(20); // move.l #-1,(a2)
+    cycle_charge_plain(20); // move.l #-1,(a2)
     uint32_t a0 = palette_stage;
     uint32_t a1 = window + (group & 0x7F) * 4;
     uint32_t d0 = 0;
-    pf::charge(12 + 8 + 10 + 12); // lea stage,a0; andi, lsl, lea window(d0.w),a1
+    cycle_charge_plain(12 + 8 + 10 + 12); // lea stage,a0; andi, lsl, lea window(d0.w),a1
     charge_bsr_w();
     copy_long_list(d0, a0, a1);
     cycle_charge_return();
@@ -48,7 +48,7 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
 void split(uint32_t word, uint32_t& group, uint32_t& slot_offset) {
     group = word & 0x3FFF;
     slot_offset = uint16_t(((word >> 14) & 3) * 4 - 4);
-    pf::charge(4 + 8 + 4 + 22 + 4 + 4); // move, andi, move, rol/lsr, add, subq
+    cycle_charge_plain(4 + 8 + 4 + 22 + 4 + 4); // move, andi, move, rol/lsr, add, subq
 }
 
 void apply_word(uint32_t word, void (*writer)(uint32_t, uint32_t)) {
@@ -62,7 +62,7 @@ void apply_word(uint32_t word, void (*writer)(uint32_t, uint32_t)) {
 void apply_list(uint32_t list, void (*writer)(uint32_t, uint32_t)) {
     for (;;) {
         uint16_t word = m68k_data_read16(list);
-        pf::charge(8); // move.w (a0)+,d0
+        cycle_charge_plain(8); // move.w (a0)+,d0
         if (charge_branch_byte(word == 0)) break;
         uint32_t group = 0, slot_offset = 0;
         split(word, group, slot_offset);
@@ -78,37 +78,45 @@ void apply_list(uint32_t list, void (*writer)(uint32_t, uint32_t)) {
 // positive.
 uint8_t glow_component(uint32_t d) {
     uint32_t d0 = d & 0xFF, d1 = 0xA8, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    pf::charge(4 + 4);
+    cycle_charge_plain(4 + 4);
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
     uint8_t c = uint8_t(d2 >> 16);
-    pf::charge(4 + 4); // swap d2; tst.b
+    cycle_charge_plain(4 + 4); // swap d2; tst.b
     if (!charge_branch_byte((c & 0x80) == 0)) {
         c = uint8_t(-c);
-        pf::charge(4);
+        cycle_charge_plain(4);
     }
     return c;
 }
 
 } // namespace
 
-void apply_palette_group_lo(uint32_t group_word) { apply_word(group_word, write_palette_group_lo); }
+void apply_palette_group_lo(uint32_t group_word) {
+    apply_word(group_word, write_palette_group_lo);
+}
 
-void apply_palette_group_hi(uint32_t group_word) { apply_word(group_word, write_palette_group_hi); }
+void apply_palette_group_hi(uint32_t group_word) {
+    apply_word(group_word, write_palette_group_hi);
+}
 
-void apply_palette_group_list_lo(uint32_t list) { apply_list(list, write_palette_group_lo); }
+void apply_palette_group_list_lo(uint32_t list) {
+    apply_list(list, write_palette_group_lo);
+}
 
-void apply_palette_group_list_hi(uint32_t list) { apply_list(list, write_palette_group_hi); }
+void apply_palette_group_list_hi(uint32_t list) {
+    apply_list(list, write_palette_group_hi);
+}
 
 void apply_palette_group_list_lo_indexed(uint32_t offset, uint32_t table) {
-    uint32_t list = m68k_data_read32(table + pf::sext16(offset));
-    pf::charge(18);
+    uint32_t list = m68k_data_read32(table + sign_extend16(offset));
+    cycle_charge_plain(18);
     apply_palette_group_list_lo(list);
 }
 
 void apply_palette_group_list_hi_indexed(uint32_t offset, uint32_t table) {
-    uint32_t list = m68k_data_read32(table + pf::sext16(offset));
-    pf::charge(18);
+    uint32_t list = m68k_data_read32(table + sign_extend16(offset));
+    cycle_charge_plain(18);
     apply_palette_group_list_hi(list);
 }
 
@@ -123,39 +131,39 @@ void write_palette_group_hi(uint32_t group, uint32_t slot_offset) {
 void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
     uint32_t colours = colour_list(palette_bank_tables_hi, slot_offset);
     uint16_t first = m68k_data_read16(list);
-    pf::charge(8);
-    uint32_t source = colours + pf::sext16(uint16_t(first << 2));
-    pf::charge(4 + 10 + 8);
+    cycle_charge_plain(8);
+    uint32_t source = colours + sign_extend16(uint16_t(first << 2));
+    cycle_charge_plain(4 + 10 + 8);
     uint32_t stage = palette_stage;
     ram_write32(stage, m68k_data_read32(source));
-    pf::charge(12 + 20);
+    cycle_charge_plain(12 + 20);
     source += 4;
     stage += 4;
     list += 2;
     for (;;) {
         uint16_t k = m68k_data_read16(list);
-        pf::charge(8); // move.w (a0)+,d0
+        cycle_charge_plain(8); // move.w (a0)+,d0
         if (charge_branch_byte((k & 0x8000) != 0)) break;
         list += 2;
         // a list without its end word runs the stage on past its RAM: through the bus
-        pf::write32(stage, 0);
-        pf::charge(12); // clr.l (a2)
-        pf::write8(stage, uint8_t(k));
-        pf::charge(8); // move.b d0,(a2)
-        source += pf::sext16(uint16_t(k << 2));
-        pf::charge(10 + 8); // lsl.w #2; adda.w
-        pf::write32(stage, pf::read32(stage) | m68k_data_read32(source));
-        pf::charge(20 + 8); // move.l (a1)+,d1; or.l d1,(a2)+
+        m68k_write32(stage, 0);
+        cycle_charge_plain(12); // clr.l (a2)
+        m68k_write8(stage, uint8_t(k));
+        cycle_charge_plain(8); // move.b d0,(a2)
+        source += sign_extend16(uint16_t(k << 2));
+        cycle_charge_plain(10 + 8); // lsl.w #2; adda.w
+        m68k_write32(stage, m68k_read32(stage) | m68k_data_read32(source));
+        cycle_charge_plain(20 + 8); // move.l (a1)+,d1; or.l d1,(a2)+
         source += 4;
         stage += 4;
         charge_bra();
     }
-    pf::write32(stage, 0xFFFFFFFF);
-    pf::charge(20);
+    m68k_write32(stage, 0xFFFFFFFF);
+    cycle_charge_plain(20);
     uint32_t a0 = palette_stage;
     uint32_t a1 = palette_ram + 0xA00 + ((uint32_t(first) << 2) & 0x1FF);
     uint32_t d0 = 0;
-    pf::charge(12 + 10 + 8 + 12);
+    cycle_charge_plain(12 + 10 + 8 + 12);
     charge_bsr_w();
     copy_long_list(d0, a0, a1);
     cycle_charge_return();
@@ -166,23 +174,23 @@ void animate_palette_glow() {
     uint32_t d1 = phase >> 8;
     phase = uint16_t(phase + 0x80);
     ram_write16(glow_phase, phase);
-    pf::charge(16 + 4 + 20); // move.w phase,d1; lsr.w #8; addi.w #$80,phase
+    cycle_charge_plain(16 + 4 + 20); // move.w phase,d1; lsr.w #8; addi.w #$80,phase
     uint8_t c1 = glow_component(d1);
     uint32_t colour = ram_read32(glow_colour);
     colour = (colour & 0xFF00FFFFu) | uint32_t(uint8_t(c1 + 0x30)) << 16;
     ram_write32(glow_colour, colour);
-    pf::charge(8 + 20); // addi.b #$30; move.b to the blue byte
+    cycle_charge_plain(8 + 20); // addi.b #$30; move.b to the blue byte
     uint32_t d2 = uint8_t((phase >> 8) + 0x40);
-    pf::charge(16 + 4 + 8);
+    cycle_charge_plain(16 + 4 + 8);
     uint8_t c2 = glow_component(d2);
     colour = (ram_read32(glow_colour) & 0xFFFF00FFu) | uint32_t(uint8_t(c2 + 0x20)) << 8;
     ram_write32(glow_colour, colour);
-    pf::charge(8 + 20);
+    cycle_charge_plain(8 + 20);
     bus_write32(0x380444, colour);
     bus_write32(0x381344, colour);
     bus_write32(0x380448, 0);
     bus_write32(0x381348, 0);
-    pf::charge(4 * 28);
+    cycle_charge_plain(4 * 28);
     cycle_charge_return();
 }
 
@@ -193,7 +201,7 @@ void load_default_palette() {
     };
     for (const auto& b : blocks) {
         uint32_t a0 = b[0], a1 = b[1];
-        pf::charge(12 + 12); // the two lea
+        cycle_charge_plain(12 + 12); // the two lea
         charge_bsr_w();
         copy_1k_block(a0, a1);
     }

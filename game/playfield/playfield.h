@@ -85,8 +85,8 @@ void move_group_2_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_ba
 void move_group_5_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result);
 void apply_velocity(uint32_t slot);
-void move_object_probe_grid(uint32_t origin_x, uint32_t origin_y, uint32_t slot,
-                            uint32_t ring_base, uint32_t& result);
+void move_object_probe_grid(uint32_t origin_x, uint32_t origin_y, uint32_t slot, uint32_t ring_base,
+                            uint32_t& result);
 void move_object_probe_centre(uint32_t origin_x, uint32_t origin_y, uint32_t slot,
                               uint32_t ring_base, uint32_t& result);
 
@@ -110,8 +110,8 @@ void cell_push_8(uint32_t origin_x, uint32_t origin_y, uint32_t slot, uint32_t r
 void cell_push_9(uint32_t origin_x, uint32_t origin_y, uint32_t slot, uint32_t ring_base,
                  uint32_t& cell);
 // World point with the window test; outside the window `result` is left as given.
-void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t origin_y,
-                        uint32_t slot, uint32_t ring_base, uint32_t& result);
+void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t origin_y, uint32_t slot,
+                        uint32_t ring_base, uint32_t& result);
 void grid_test_at_object(uint32_t x, uint32_t y, uint32_t slot, uint32_t& result);
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +127,7 @@ void grid_peek_cell(uint32_t rel_x, uint32_t rel_y, uint32_t slot, uint32_t ring
 // ---------------------------------------------------------------------------------------------
 
 namespace grid {
-constexpr uint32_t collision_grid = 0xFFC000; // 64 rows of 64 cells of 4 bytes
+constexpr uint32_t collision_grid = 0xFFC000;        // 64 rows of 64 cells of 4 bytes
 constexpr uint32_t terrain_stream_level0 = 0xFEC534; // long
 constexpr uint32_t terrain_stream_level1 = 0xFEC538; // long
 constexpr uint32_t grid_write_ptr = 0xFEC53C;        // long
@@ -248,15 +248,15 @@ void load_default_palette();
 // ---------------------------------------------------------------------------------------------
 
 namespace wipe {
-constexpr uint32_t line_wipe_state = 0xFEC1D4;  // byte
-constexpr uint32_t line_fx_position = 0xFEC1D6; // 40 longs
-constexpr uint32_t line_fx_speed = 0xFEC276;    // 40 longs
-constexpr uint32_t line_fx_mask = 0xFEC2D6;     // 24 longs
-constexpr uint32_t line_fx_spare = 0xFEC316;    // 40 longs
-constexpr uint32_t line_fx_state = 0xFEC3B6;    // 40 bytes
+constexpr uint32_t line_wipe_state = 0xFEC1D4;     // byte
+constexpr uint32_t line_fx_position = 0xFEC1D6;    // 40 longs
+constexpr uint32_t line_fx_speed = 0xFEC276;       // 40 longs
+constexpr uint32_t line_fx_mask = 0xFEC2D6;        // 24 longs
+constexpr uint32_t line_fx_spare = 0xFEC316;       // 40 longs
+constexpr uint32_t line_fx_state = 0xFEC3B6;       // 40 bytes
 constexpr uint32_t line_fx_spare_words = 0xFEC3DE; // 40 words
-constexpr uint32_t line_wipe_image = 0xFF803E;  // 32 rows of 128 bytes
-constexpr uint32_t hud_mode_flags = 0xFF2D59;   // byte: bit 5 wide, bit 7 masked
+constexpr uint32_t line_wipe_image = 0xFF803E;     // 32 rows of 128 bytes
+constexpr uint32_t hud_mode_flags = 0xFF2D59;      // byte: bit 5 wide, bit 7 masked
 } // namespace wipe
 
 void run_line_wipe_task(uint32_t& carried);

@@ -15,7 +15,7 @@ constexpr uint16_t empty_entry[4] = {0x0100, 0x0000, 0xFF00, 0x0000};
 void write_empty(uint32_t at) {
     for (uint32_t w = 0; w < 4; ++w) {
         bus_write16(at + 2 * w, empty_entry[w]);
-        pf::charge(12); // move.w #imm,(a0)+
+        cycle_charge_plain(12); // move.w #imm,(a0)+
     }
 }
 
@@ -23,20 +23,20 @@ void write_empty(uint32_t at) {
 // back by half the object's velocity.
 void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_t& pb) {
     uint32_t frame = rom_read32(sprite_frame_table + 4 * (code & 0x1FFF));
-    pf::charge(18); // move.l (a3,d0.w),a3
+    cycle_charge_plain(18); // move.l (a3,d0.w),a3
     uint32_t count = m68k_data_read16(frame);
-    pf::charge(8); // move.w (a3)+,d7
+    cycle_charge_plain(8); // move.w (a3)+,d7
     uint32_t piece = frame + 2;
-    uint32_t rel_x = pf::read32(s + slot::x) - ram_read32(cam::camera_x);
-    uint32_t rel_y = pf::read32(s + slot::y) - ram_read32(cam::camera_y);
-    pf::charge(40); // two long subtractions of the camera and their swaps
-    uint8_t param = pf::read8(s + slot::spawn_param);
-    uint8_t attr = pf::read8(s + slot::sprite_attr);
-    pf::charge(24);
-    bool shift = half_step && (pf::read8(s + slot::flags) & slot_flag::half_step) &&
-                 pf::read16(s + slot::mode_word) == 0;
-    uint32_t back_x = uint32_t(int32_t(pf::read32(s + slot::vel_x)) >> 1);
-    uint32_t back_y = uint32_t(int32_t(pf::read32(s + slot::vel_y)) >> 1);
+    uint32_t rel_x = m68k_read32(s + slot::x) - ram_read32(cam::camera_x);
+    uint32_t rel_y = m68k_read32(s + slot::y) - ram_read32(cam::camera_y);
+    cycle_charge_plain(40); // two long subtractions of the camera and their swaps
+    uint8_t param = m68k_read8(s + slot::spawn_param);
+    uint8_t attr = m68k_read8(s + slot::sprite_attr);
+    cycle_charge_plain(24);
+    bool shift = half_step && (m68k_read8(s + slot::flags) & slot_flag::half_step) &&
+                 m68k_read16(s + slot::mode_word) == 0;
+    uint32_t back_x = uint32_t(int32_t(m68k_read32(s + slot::vel_x)) >> 1);
+    uint32_t back_y = uint32_t(int32_t(m68k_read32(s + slot::vel_y)) >> 1);
     for (;;) {
         uint8_t piece_flags = *m68k_data_pointer(piece);
         uint8_t select = *m68k_data_pointer(piece + 1);
@@ -45,33 +45,33 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
         uint16_t tile = m68k_data_read16(piece + 4);
         uint16_t off_x = m68k_data_read16(piece + 6);
         uint16_t off_y = m68k_data_read16(piece + 8);
-        pf::charge(8 + 8 + 8 + 8 + 8 + 8 + 8); // the piece's fields
+        cycle_charge_plain(8 + 8 + 8 + 8 + 8 + 8 + 8); // the piece's fields
         uint16_t sx = uint16_t(pf::whole(rel_x) + off_x);
         uint16_t sy = uint16_t(pf::whole(rel_y) + off_y);
-        pf::charge(8); // two word additions
+        cycle_charge_plain(8); // two word additions
         if (shift) {
-            pf::charge(4); // the half-step test
+            cycle_charge_plain(4); // the half-step test
             sx = pf::whole((uint32_t(sx) << 16 | (rel_x & 0xFFFF)) - back_x);
             sy = pf::whole((uint32_t(sy) << 16 | (rel_y & 0xFFFF)) - back_y);
-            pf::charge(36); // two 16.16 subtractions of the halved velocity
+            cycle_charge_plain(36); // two 16.16 subtractions of the halved velocity
         } else if (half_step) {
-            pf::charge(4);
+            cycle_charge_plain(4);
         }
         uint16_t w0 = uint16_t(((piece_flags ^ param) & 0xC0) << 8);
         if ((piece_flags | param) & 0x20) w0 |= 0x2000;
         w0 |= sx & 0x1FF;
         uint16_t w2 = uint16_t(size << 8 | (colour ? colour : attr) | (attr & 0xE0));
-        pf::charge(36); // the flip, blink and colour bits
+        cycle_charge_plain(36); // the flip, blink and colour bits
         uint32_t& p = select == 0 ? pa : pb;
-        pf::charge(10); // the list choice
+        cycle_charge_plain(10); // the list choice
         bus_write16(p, w0);
         bus_write16(p + 2, sy);
         bus_write16(p + 4, w2);
         bus_write16(p + 6, tile);
-        pf::charge(32); // four word writes
+        cycle_charge_plain(32); // four word writes
         p += 8;
         piece += 10;
-        pf::charge(8); // adda.w d6,a3
+        cycle_charge_plain(8); // adda.w d6,a3
         if (!charge_dbcc(count)) break;
     }
 }
@@ -79,111 +79,111 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
 // |view_centre - whole| below extent + base, the visibility test of one axis.
 bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_field,
                  uint16_t base) {
-    uint16_t d = uint16_t(ram_read16(centre) - pf::read16(s + field));
-    pf::charge(16); // move.w centre,d0; sub.w field(a0),d0
+    uint16_t d = uint16_t(ram_read16(centre) - m68k_read16(s + field));
+    cycle_charge_plain(16); // move.w centre,d0; sub.w field(a0),d0
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
-        pf::charge(4); // neg.w d0
+        cycle_charge_plain(4); // neg.w d0
     }
-    uint16_t limit = uint16_t(pf::read8(s + extent_field) + base);
-    pf::charge(20); // moveq, move.b, add.w
+    uint16_t limit = uint16_t(m68k_read8(s + extent_field) + base);
+    cycle_charge_plain(20);                   // moveq, move.b, add.w
     return !charge_branch_byte(!(d < limit)); // cmp, bcc skip
 }
 
 void draw_slot(uint32_t piece_size, uint32_t s, bool half_step, uint32_t& pa, uint32_t& pb) {
     (void)piece_size;
-    uint8_t f = pf::read8(s + slot::flags);
-    pf::write8(s + slot::flags, uint8_t(f & ~slot_flag::drawn));
-    pf::charge(16); // bclr #0,$24(a0)
-    uint16_t code = pf::read16(s + slot::sprite_code);
-    pf::charge(12); // move.w $26(a0),d0
+    uint8_t f = m68k_read8(s + slot::flags);
+    m68k_write8(s + slot::flags, uint8_t(f & ~slot_flag::drawn));
+    cycle_charge_plain(16); // bclr #0,$24(a0)
+    uint16_t code = m68k_read16(s + slot::sprite_code);
+    cycle_charge_plain(12); // move.w $26(a0),d0
     if (charge_branch_byte(code == 0)) {
         cycle_charge_return();
         return;
     }
-    pf::write8(s + slot::flags, uint8_t(f | slot_flag::drawn));
-    pf::charge(16); // bset #0,$24(a0)
+    m68k_write8(s + slot::flags, uint8_t(f | slot_flag::drawn));
+    cycle_charge_plain(16); // bset #0,$24(a0)
     emit_frame(s, code, half_step, pa, pb);
     cycle_charge_return();
 }
 
 void close_list(uint32_t end_variable, uint32_t pointer) {
     uint32_t old = ram_read32(end_variable);
-    pf::charge(20); // move.l end,a1
+    cycle_charge_plain(20); // move.l end,a1
     ram_write32(end_variable, pointer);
-    pf::charge(20); // move.l a0,end
+    cycle_charge_plain(20); // move.l a0,end
     do {
         write_empty(pointer);
         pointer += 8;
-        pf::charge(6); // cmpa.l a1,a0
+        cycle_charge_plain(6); // cmpa.l a1,a0
     } while (charge_branch_byte(pointer < old));
 }
 
 void build(bool half_step) {
     bus_write16(sprite_build_mark, 0);
-    pf::charge(20); // move.w #0,mark
+    cycle_charge_plain(20); // move.w #0,mark
     uint32_t pa = list_a;
     uint32_t pb = list_b;
-    pf::charge(24); // two lea
+    cycle_charge_plain(24); // two lea
     void (*draw)(uint32_t, uint32_t, uint32_t&, uint32_t&) =
         half_step ? draw_object_sprites_half_step : draw_object_sprites;
     const ObjectGroup g8 = object_groups[8];
     const ObjectGroup g9 = object_groups[9];
     for (uint32_t i = 0; i < g8.count; ++i) { // group 8, early pass
         uint32_t s = g8.first + object_slot_size * i;
-        pf::charge(12); // tst.w (a0)
-        if (charge_branch_byte(pf::read16(s + slot::handler_id) == 0)) continue;
-        pf::charge(16); // btst #4,$10(a0)
-        if (charge_branch_byte((pf::read8(s + slot::spawn_param) & 0x10) != 0)) continue;
+        cycle_charge_plain(12); // tst.w (a0)
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
+        cycle_charge_plain(16); // btst #4,$10(a0)
+        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) != 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < draw_order_count; ++i) { // the draw order table
         uint32_t s = ram_read32(draw_order_table + 4 * i);
-        pf::charge(12); // move.l (a2)+,a0
-        pf::write8(s + slot::flags, uint8_t(pf::read8(s + slot::flags) & ~slot_flag::drawn));
-        pf::charge(16); // bclr #0,$24(a0)
-        pf::charge(8); // tst.w (a0)
-        if (charge_branch_byte(pf::read16(s + slot::handler_id) == 0)) continue;
+        cycle_charge_plain(12); // move.l (a2)+,a0
+        m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) & ~slot_flag::drawn));
+        cycle_charge_plain(16); // bclr #0,$24(a0)
+        cycle_charge_plain(8);  // tst.w (a0)
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         uint16_t code = 0;
         if (!half_step) {
-            code = pf::read16(s + slot::flash_code);
-            pf::charge(12); // move.w $22(a0),d0
+            code = m68k_read16(s + slot::flash_code);
+            cycle_charge_plain(12); // move.w $22(a0),d0
             if (!charge_branch_byte(code != 0)) {
-                code = pf::read16(s + slot::sprite_code);
-                pf::charge(12); // move.w $26(a0),d0
+                code = m68k_read16(s + slot::sprite_code);
+                cycle_charge_plain(12); // move.w $26(a0),d0
             }
         } else {
-            code = pf::read16(s + slot::sprite_code);
-            pf::charge(12); // move.w $26(a0),d0
+            code = m68k_read16(s + slot::sprite_code);
+            cycle_charge_plain(12); // move.w $26(a0),d0
         }
         if (charge_branch_byte(code == 0)) continue;
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
         if (!within_view(cam::view_centre_x, s, slot::x, slot::view_extent_x, 128)) continue;
-        pf::write8(s + slot::flags, uint8_t(pf::read8(s + slot::flags) | slot_flag::drawn));
-        pf::charge(16); // bset #0,$24(a0)
+        m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) | slot_flag::drawn));
+        cycle_charge_plain(16); // bset #0,$24(a0)
         emit_frame(s, code, half_step, pa, pb);
     }
     for (uint32_t i = 0; i < g8.count; ++i) { // group 8, late pass
         uint32_t s = g8.first + object_slot_size * i;
-        pf::charge(12);
-        if (charge_branch_byte(pf::read16(s + slot::handler_id) == 0)) continue;
-        pf::charge(16);
-        if (charge_branch_byte((pf::read8(s + slot::spawn_param) & 0x10) == 0)) continue;
+        cycle_charge_plain(12);
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
+        cycle_charge_plain(16);
+        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < g9.count; ++i) { // group 9
         uint32_t s = g9.first + object_slot_size * i;
-        pf::charge(12);
-        if (charge_branch_byte(pf::read16(s + slot::handler_id) == 0)) continue;
+        cycle_charge_plain(12);
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < fixed_slot_count; ++i) { // the fixed slots: a vertical test only
         uint32_t s = fixed_slots + object_slot_size * i;
-        pf::charge(12);
-        if (charge_branch_byte(pf::read16(s + slot::handler_id) == 0)) continue;
+        cycle_charge_plain(12);
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
@@ -191,7 +191,7 @@ void build(bool half_step) {
     close_list(sprite_list_end_a, pa);
     close_list(sprite_list_end_b, pb);
     bus_write16(sprite_build_mark, 3);
-    pf::charge(20);
+    cycle_charge_plain(20);
     cycle_charge_return();
 }
 
@@ -205,27 +205,31 @@ void draw_object_sprites_half_step(uint32_t piece_size, uint32_t s, uint32_t& pa
     draw_slot(piece_size, s, true, pa, pb);
 }
 
-void build_sprite_lists() { build(false); }
+void build_sprite_lists() {
+    build(false);
+}
 
-void build_sprite_lists_half_step() { build(true); }
+void build_sprite_lists_half_step() {
+    build(true);
+}
 
 void clear_sprite_lists() {
     bus_write16(sprite_build_mark, 0);
-    pf::charge(20);
+    cycle_charge_plain(20);
     const uint32_t lists[2] = {list_a, list_b};
     const uint32_t ends[2] = {sprite_list_end_a, sprite_list_end_b};
     for (int l = 0; l < 2; ++l) {
         uint32_t counter = 255;
-        pf::charge(12); // lea list,a0
+        cycle_charge_plain(12); // lea list,a0
         uint32_t p = lists[l];
         do {
             write_empty(p);
             p += 8;
         } while (charge_dbcc(counter));
         ram_write32(ends[l], lists[l] + list_bytes);
-        pf::charge(20); // move.l a0,end
+        cycle_charge_plain(20); // move.l a0,end
     }
     bus_write16(sprite_build_mark, 3);
-    pf::charge(20);
+    cycle_charge_plain(20);
     cycle_charge_return();
 }

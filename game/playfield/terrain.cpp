@@ -10,70 +10,74 @@ constexpr uint32_t terrain_map_table_alt = 0x0B0000;
 
 enum class Stride { row, column_left, column_right };
 
-uint8_t stream_byte(uint32_t p) { return *m68k_data_pointer(p); }
+uint8_t stream_byte(uint32_t p) {
+    return *m68k_data_pointer(p);
+}
 
 void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
     uint32_t base0 = 0, base1 = 0, count0 = 1, count1 = 1, value0 = 0, value1 = 0;
-    pf::charge(4 * 4); // moveq #0 / moveq #1, four times
+    cycle_charge_plain(4 * 4); // moveq #0 / moveq #1, four times
     for (;;) {
         count0 = (count0 & 0xFFFF0000u) | uint16_t(count0 - 1);
-        pf::charge(4); // subq.w #1,d4
+        cycle_charge_plain(4); // subq.w #1,d4
         if (!charge_branch_byte(uint16_t(count0) != 0)) {
             uint32_t nibble = 0;
             charge_bsr_s();
             read_terrain_run_level0(base0, count0, value0, nibble, s0);
-            pf::charge(8); // cmpi.b #15,d3
+            cycle_charge_plain(8); // cmpi.b #15,d3
             if (!charge_branch_byte(uint8_t(nibble) != 15)) break;
         }
         count1 = (count1 & 0xFFFF0000u) | uint16_t(count1 - 1);
-        pf::charge(4);
+        cycle_charge_plain(4);
         if (!charge_branch_byte(uint16_t(count1) != 0)) {
             charge_bsr_s();
             read_terrain_run_level1(base1, count1, value1, s1);
         }
-        pf::write16(p, uint16_t(value0));
-        pf::charge(8); // move.w d0,(a0)
-        pf::write16(p + 2, uint16_t(value1));
-        pf::charge(12); // move.w d1,2(a0)
+        m68k_write16(p, uint16_t(value0));
+        cycle_charge_plain(8); // move.w d0,(a0)
+        m68k_write16(p + 2, uint16_t(value1));
+        cycle_charge_plain(12); // move.w d1,2(a0)
         if (stride == Stride::row) {
             p += 4;
-            pf::charge(8); // addq.l #4,a0; cmpa.l
+            cycle_charge_plain(8); // addq.l #4,a0; cmpa.l
             if (!charge_branch_byte(p < 0xFFFFFF)) {
                 p = 0xFFC000;
-                pf::charge(12);
+                cycle_charge_plain(12);
             }
         } else {
             p += 0x100;
-            pf::charge(8 + 6); // lea $100(a0),a0; cmpa.l
+            cycle_charge_plain(8 + 6); // lea $100(a0),a0; cmpa.l
             if (!charge_branch_byte(p <= 0xFFFFFE)) {
                 p = 0xFFC000 + (p & 0xFF);
-                pf::charge(24);
+                cycle_charge_plain(24);
             }
         }
         charge_bra();
     }
     if (stride == Stride::column_left) {
-        pf::charge(8); // tst.b of the low byte
-        if ((p & 0xFF) == 0) p |= 0xFC;
-        else p -= 4;
-        pf::charge(10);
+        cycle_charge_plain(8); // tst.b of the low byte
+        if ((p & 0xFF) == 0)
+            p |= 0xFC;
+        else
+            p -= 4;
+        cycle_charge_plain(10);
     } else if (stride == Stride::column_right) {
         p += 4;
-        pf::charge(8);
+        cycle_charge_plain(8);
         if ((p & 0xFF) == 0) p = (p & 0xFFFF0000u) | uint16_t(p - 0x100);
-        pf::charge(14);
+        cycle_charge_plain(14);
     }
     cycle_charge_return();
 }
 
 // The table entry of the current step into the two stream pointers.
 void load_streams(uint32_t table) {
-    uint32_t entry = table + pf::sext16(uint16_t(ram_read16(grid::terrain_step) * 2));
-    pf::charge(16 + 4 + 12); // move.w step,d0; add.w d0,d0; lea table,a0
+    uint32_t entry = table + sign_extend16(uint16_t(ram_read16(grid::terrain_step) * 2));
+    cycle_charge_plain(16 + 4 + 12); // move.w step,d0; add.w d0,d0; lea table,a0
     ram_write32(grid::terrain_stream_level0, m68k_data_read32(entry));
-    pf::charge(26);
+    cycle_charge_plain(26);
     ram_write32(grid::terrain_stream_level1, m68k_data_read32(entry + 4));
-    pf::charge(28);
+    cycle_charge_plain(28);
 }
 
 // One strip of the given kind at grid_write_ptr, the pointers stored back.
@@ -81,13 +85,13 @@ void decode_at_write_ptr(void (*decode)(uint32_t&, uint32_t&, uint32_t&)) {
     uint32_t p = ram_read32(grid::grid_write_ptr);
     uint32_t s0 = ram_read32(grid::terrain_stream_level0);
     uint32_t s1 = ram_read32(grid::terrain_stream_level1);
-    pf::charge(3 * 20);
+    cycle_charge_plain(3 * 20);
     charge_bsr_w();
     decode(p, s0, s1);
     ram_write32(grid::grid_write_ptr, p);
     ram_write32(grid::terrain_stream_level0, s0);
     ram_write32(grid::terrain_stream_level1, s1);
-    pf::charge(3 * 20);
+    cycle_charge_plain(3 * 20);
 }
 
 // Moves the origin word by the camera step; true when it crossed an 8-pixel line.
@@ -95,7 +99,7 @@ bool origin_crossed(uint32_t origin, uint32_t step) {
     uint16_t old = ram_read16(origin);
     uint16_t now = uint16_t(old + ram_read16(step));
     ram_write16(origin, now);
-    pf::charge(16 + 16 + 16 + 4 + 4 + 4); // loads, add, store, two ands and a compare
+    cycle_charge_plain(16 + 16 + 16 + 4 + 4 + 4); // loads, add, store, two ands and a compare
     return !charge_branch_byte((now & 0xFFF8) == (old & 0xFFF8));
 }
 
@@ -105,18 +109,20 @@ void read_terrain_run_level0(uint32_t& base, uint32_t& count, uint32_t& value, u
                              uint32_t& stream) {
     for (;;) {
         uint8_t code = stream_byte(stream);
-        pf::charge(8); // move.b (a1),d3
+        cycle_charge_plain(8); // move.b (a1),d3
         if (!charge_branch_byte(code == 0)) {
             stream += 1;
             count = (count & 0xFFFF0000u) | uint16_t(code >> 4);
             nibble = (nibble & 0xFFFFFF00u) | (code & 0x0F);
             value = (value & 0xFFFF0000u) | uint16_t(base | (code & 0x0F));
-            pf::charge(4 + 4 + 6 + 4 + 4 + 4 + 4); // addq, moves, lsr, andi, or
+            cycle_charge_plain(4 + 4 + 6 + 4 + 4 + 4 + 4); // addq, moves, lsr, andi, or
             break;
         }
-        base = (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
+        base =
+            (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
         stream += 3;
-        pf::charge(12 + 6 + 12 + 8); // move.b 1(a1),d2; lsl.w #8; move.b 2(a1),d2; addq.l #3
+        cycle_charge_plain(12 + 6 + 12 +
+                           8); // move.b 1(a1),d2; lsl.w #8; move.b 2(a1),d2; addq.l #3
         charge_bra();
     }
     cycle_charge_return();
@@ -125,17 +131,18 @@ void read_terrain_run_level0(uint32_t& base, uint32_t& count, uint32_t& value, u
 void read_terrain_run_level1(uint32_t& base, uint32_t& count, uint32_t& value, uint32_t& stream) {
     for (;;) {
         uint8_t code = stream_byte(stream);
-        pf::charge(8);
+        cycle_charge_plain(8);
         if (!charge_branch_byte(code == 0)) {
             stream += 1;
             count = (count & 0xFFFF0000u) | uint16_t(code >> 4);
             value = (value & 0xFFFF0000u) | uint16_t(base | (code & 0x0F));
-            pf::charge(4 + 4 + 6 + 4 + 4 + 4);
+            cycle_charge_plain(4 + 4 + 6 + 4 + 4 + 4);
             break;
         }
-        base = (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
+        base =
+            (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
         stream += 3;
-        pf::charge(12 + 6 + 12 + 8);
+        cycle_charge_plain(12 + 6 + 12 + 8);
         charge_bra();
     }
     cycle_charge_return();
@@ -156,7 +163,7 @@ void build_terrain_grid() {
     uint32_t p = grid::collision_grid;
     uint32_t s0 = ram_read32(grid::terrain_stream_level0);
     uint32_t s1 = ram_read32(grid::terrain_stream_level1);
-    pf::charge(12 + 2 * 20 + 8); // lea ring,a0; the stream pointers; moveq #55,d7
+    cycle_charge_plain(12 + 2 * 20 + 8); // lea ring,a0; the stream pointers; moveq #55,d7
     uint32_t counter = 55;
     do {
         charge_bsr_w();
@@ -165,33 +172,33 @@ void build_terrain_grid() {
     ram_write32(grid::grid_write_ptr, p);
     ram_write32(grid::terrain_stream_level0, s0);
     ram_write32(grid::terrain_stream_level1, s1);
-    pf::charge(3 * 20);
+    cycle_charge_plain(3 * 20);
     ram_write16(grid::grid_ring_offset, 0xF800);
-    pf::charge(20);
+    cycle_charge_plain(20);
     ram_write8(grid::auto_scroll_mode, uint8_t(ram_read8(grid::auto_scroll_mode) & 0x7F));
-    pf::charge(24); // bclr #7,auto_scroll_mode
+    cycle_charge_plain(24); // bclr #7,auto_scroll_mode
     cycle_charge_return();
 }
 
 void stream_terrain_step() {
     uint8_t mode = ram_read8(grid::auto_scroll_mode);
     ram_write8(grid::auto_scroll_mode, uint8_t(mode & 0x7F));
-    pf::charge(24); // bclr #7,auto_scroll_mode
+    cycle_charge_plain(24); // bclr #7,auto_scroll_mode
     bool alt = false;
     if (!charge_branch_byte((mode & 0x80) == 0)) {
         ram_write16(grid::terrain_step, uint16_t(ram_read16(grid::terrain_step) + 4));
-        pf::charge(24); // addq.w #4,terrain_step
-        pf::charge(16); // tst.w terrain_stream_alt
+        cycle_charge_plain(24); // addq.w #4,terrain_step
+        cycle_charge_plain(16); // tst.w terrain_stream_alt
         alt = ram_read16(grid::terrain_stream_alt) != 0;
         charge_branch_byte(alt);
         load_streams(alt ? terrain_map_table_alt : terrain_map_table);
     }
     uint16_t step = ram_read16(grid::terrain_step);
-    pf::charge(16 + 16); // move.w terrain_step,d0; tst.w terrain_stream_alt
+    cycle_charge_plain(16 + 16); // move.w terrain_step,d0; tst.w terrain_stream_alt
     alt = ram_read16(grid::terrain_stream_alt) != 0;
     charge_branch_byte(alt);
     int32_t index = alt ? int32_t(int16_t(step)) - 76 : int32_t(int16_t(step));
-    pf::charge(8 + 14); // lea table,a0; jmp (a0,d0.w)
+    cycle_charge_plain(8 + 14); // lea table,a0; jmp (a0,d0.w)
     if ((step & 3) != 0 || index < 0 || index > 18 * 4) {
         cycle_charge_return();
         return;
@@ -200,9 +207,15 @@ void stream_terrain_step() {
     switch (index / 4) {
     case 2:
     case 7:
-    case 12: stream_terrain_column_left(); break;
-    case 5: stream_terrain_column_right(); break;
-    default: stream_terrain_row(); break;
+    case 12:
+        stream_terrain_column_left();
+        break;
+    case 5:
+        stream_terrain_column_right();
+        break;
+    default:
+        stream_terrain_row();
+        break;
     }
 }
 
@@ -210,13 +223,13 @@ void stream_terrain_row() {
     if (origin_crossed(grid::grid_origin_y, cam::camera_step_y)) {
         decode_at_write_ptr(decode_terrain_row);
         uint16_t off = uint16_t(ram_read16(grid::grid_ring_offset) + 0x100);
-        pf::charge(16 + 8 + 8); // move.w offset,d0; addi.w #$100,d0; cmpi.w #$4000,d0
+        cycle_charge_plain(16 + 8 + 8); // move.w offset,d0; addi.w #$100,d0; cmpi.w #$4000,d0
         if (!charge_branch_byte(int16_t(off) < 0x4000)) {
             off &= 0x3FFF;
-            pf::charge(8);
+            cycle_charge_plain(8);
         }
         ram_write16(grid::grid_ring_offset, off);
-        pf::charge(16);
+        cycle_charge_plain(16);
     }
     cycle_charge_return();
 }
@@ -225,11 +238,13 @@ void stream_terrain_column_left() {
     if (origin_crossed(grid::grid_origin_x, cam::camera_step_x)) {
         decode_at_write_ptr(decode_terrain_column_left);
         uint16_t off = ram_read16(grid::grid_ring_offset);
-        pf::charge(16); // tst.b low byte
-        if (!charge_branch_byte((off & 0xFF) != 0)) off = uint16_t((off & 0xFF00) | 0xFC);
-        else off = uint16_t(off - 4);
+        cycle_charge_plain(16); // tst.b low byte
+        if (!charge_branch_byte((off & 0xFF) != 0))
+            off = uint16_t((off & 0xFF00) | 0xFC);
+        else
+            off = uint16_t(off - 4);
         ram_write16(grid::grid_ring_offset, off);
-        pf::charge(20);
+        cycle_charge_plain(20);
     }
     cycle_charge_return();
 }
@@ -238,11 +253,13 @@ void stream_terrain_column_right() {
     if (origin_crossed(grid::grid_origin_x, cam::camera_step_x)) {
         decode_at_write_ptr(decode_terrain_column_right);
         uint16_t off = ram_read16(grid::grid_ring_offset);
-        pf::charge(16 + 8); // cmpi.b #$FC,low byte
-        if (!charge_branch_byte((off & 0xFF) != 0xFC)) off = uint16_t(off & 0xFF00);
-        else off = uint16_t(off + 4);
+        cycle_charge_plain(16 + 8); // cmpi.b #$FC,low byte
+        if (!charge_branch_byte((off & 0xFF) != 0xFC))
+            off = uint16_t(off & 0xFF00);
+        else
+            off = uint16_t(off + 4);
         ram_write16(grid::grid_ring_offset, off);
-        pf::charge(20);
+        cycle_charge_plain(20);
     }
     cycle_charge_return();
 }

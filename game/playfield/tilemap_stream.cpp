@@ -12,20 +12,22 @@ constexpr uint32_t layer4_tiles = 0x20A000;
 // 32 tiles 16 pixels apart along one axis.
 void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, int fixed_delta) {
     ram_write8(tms::strip_tile_count, 32);
-    pf::charge(20);
+    cycle_charge_plain(20);
     uint16_t sy = ram_read16(tms::stream_y), sx = ram_read16(tms::stream_x);
     uint16_t fixed = uint16_t((column ? sy : sx) + fixed_delta);
     uint16_t running = uint16_t((column ? sx : sy) - 128);
-    pf::charge(2 * (16 + 8)); // the two start coordinates
+    cycle_charge_plain(2 * (16 + 8)); // the two start coordinates
     for (;;) {
         charge_bsr_w();
-        if (column) draw_map_tile(fixed, running, map, dest1, dest2);
-        else draw_map_tile(running, fixed, map, dest1, dest2);
+        if (column)
+            draw_map_tile(fixed, running, map, dest1, dest2);
+        else
+            draw_map_tile(running, fixed, map, dest1, dest2);
         running = uint16_t(running + 16);
-        pf::charge(8); // addi.w #16,d1
+        cycle_charge_plain(8); // addi.w #16,d1
         uint8_t left = uint8_t(ram_read8(tms::strip_tile_count) - 1);
         ram_write8(tms::strip_tile_count, left);
-        pf::charge(20); // subq.b #1,count
+        cycle_charge_plain(20); // subq.b #1,count
         if (!charge_branch_byte(left != 0)) break;
     }
     cycle_charge_return();
@@ -34,27 +36,27 @@ void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, int fixed_
 void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, uint32_t dest1,
                   uint32_t dest2) {
     uint32_t map = ram_read32(map_ptr);
-    pf::charge(20 + 12 + 12); // move.l map,a0; the two destinations
+    cycle_charge_plain(20 + 12 + 12); // move.l map,a0; the two destinations
     ram_write16(tms::stream_prev_y, ram_read16(streamed_y));
     ram_write16(tms::stream_prev_x, ram_read16(streamed_x));
-    pf::charge(2 * 24);
+    cycle_charge_plain(2 * 24);
     charge_bsr_w();
     stream_changed_strips(map, dest1, dest2);
     ram_write16(streamed_y, ram_read16(tms::stream_y));
     ram_write16(streamed_x, ram_read16(tms::stream_x));
-    pf::charge(2 * 24);
+    cycle_charge_plain(2 * 24);
     cycle_charge_return();
 }
 
 void redraw(uint8_t bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, uint32_t streamed_x,
             void (*stream)()) {
-    pf::charge(20); // btst #bit,flags
+    cycle_charge_plain(20); // btst #bit,flags
     if (charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & bit) == 0)) {
         cycle_charge_return();
         return;
     }
     ram_write8(tms::redraw_strip_count, 32);
-    pf::charge(20);
+    cycle_charge_plain(20);
     for (;;) {
         uint16_t y = ram_read16(map_y);
         ram_write16(tms::stream_y, y);
@@ -62,14 +64,14 @@ void redraw(uint8_t bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, ui
         uint16_t x = ram_read16(map_x);
         ram_write16(tms::stream_x, x);
         ram_write16(streamed_x, x);
-        pf::charge(16 + 16 + 8 + 16 + 16 + 16 + 16);
+        cycle_charge_plain(16 + 16 + 8 + 16 + 16 + 16 + 16);
         charge_bsr_w();
         stream();
         ram_write16(map_y, uint16_t(ram_read16(map_y) - 16));
-        pf::charge(24); // subi.w #16,map_y
+        cycle_charge_plain(24); // subi.w #16,map_y
         uint8_t left = uint8_t(ram_read8(tms::redraw_strip_count) - 1);
         ram_write8(tms::redraw_strip_count, left);
-        pf::charge(20);
+        cycle_charge_plain(20);
         if (!charge_branch_byte(left != 0)) break;
     }
     cycle_charge_return();
@@ -78,24 +80,24 @@ void redraw(uint8_t bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, ui
 } // namespace
 
 void scroll_playfield_layers() {
-    pf::charge(20); // btst #3,flags
+    cycle_charge_plain(20); // btst #3,flags
     if (charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & 0x08) == 0)) {
         cycle_charge_return();
         return;
     }
-    pf::charge(20); // btst #0,flags
+    cycle_charge_plain(20); // btst #0,flags
     if (!charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & 0x01) == 0)) {
         ram_write16(tms::stream_y, ram_read16(tms::layer2_stream_pos));
         ram_write16(tms::stream_x, ram_read16(tms::layer2_stream_pos + 2));
-        pf::charge(2 * 24);
+        cycle_charge_plain(2 * 24);
         charge_bsr_w();
         stream_playfield_layer_a();
     }
-    pf::charge(20); // btst #1,flags, read again
+    cycle_charge_plain(20); // btst #1,flags, read again
     if (!charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & 0x02) == 0)) {
         ram_write16(tms::stream_y, ram_read16(tms::layer34_stream_pos));
         ram_write16(tms::stream_x, ram_read16(tms::layer34_stream_pos + 2));
-        pf::charge(2 * 24);
+        cycle_charge_plain(2 * 24);
         charge_bsr_w();
         stream_playfield_layer_b();
     }
@@ -113,35 +115,39 @@ void redraw_playfield_layer_b() {
 }
 
 void stream_playfield_layer_a() {
-    stream_layer(tms::bg_map_ptr_a, tms::layer_a_streamed_y, tms::layer_a_streamed_x,
-                 layer2_tiles, layer2_tiles);
+    stream_layer(tms::bg_map_ptr_a, tms::layer_a_streamed_y, tms::layer_a_streamed_x, layer2_tiles,
+                 layer2_tiles);
 }
 
 void stream_playfield_layer_b() {
-    stream_layer(tms::bg_map_ptr_b, tms::layer_b_streamed_y, tms::layer_b_streamed_x,
-                 layer3_tiles, layer4_tiles);
+    stream_layer(tms::bg_map_ptr_b, tms::layer_b_streamed_y, tms::layer_b_streamed_x, layer3_tiles,
+                 layer4_tiles);
 }
 
 void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
     uint16_t now = ram_read16(tms::stream_y) & 0xFFF0;
     uint16_t prev = ram_read16(tms::stream_prev_y) & 0xFFF0;
-    pf::charge(2 * (16 + 8) + 4); // two loads and masks, cmp.w
+    cycle_charge_plain(2 * (16 + 8) + 4); // two loads and masks, cmp.w
     if (!charge_branch_byte(now == prev)) {
         uint16_t d = uint16_t(prev - now);
-        pf::charge(4);
+        cycle_charge_plain(4);
         charge_bsr_w();
-        if (charge_branch_byte((d & 0x8000) == 0)) draw_column_strip_low(map, dest1, dest2);
-        else draw_column_strip_high(map, dest1, dest2);
+        if (charge_branch_byte((d & 0x8000) == 0))
+            draw_column_strip_low(map, dest1, dest2);
+        else
+            draw_column_strip_high(map, dest1, dest2);
     }
     now = ram_read16(tms::stream_x) & 0xFFF0;
     prev = ram_read16(tms::stream_prev_x) & 0xFFF0;
-    pf::charge(2 * (16 + 8) + 4);
+    cycle_charge_plain(2 * (16 + 8) + 4);
     if (!charge_branch_byte(now == prev)) {
         uint16_t d = uint16_t(prev - now);
-        pf::charge(4);
+        cycle_charge_plain(4);
         charge_bsr_w();
-        if (charge_branch_byte((d & 0x8000) == 0)) draw_row_strip_low(map, dest1, dest2);
-        else draw_row_strip_high(map, dest1, dest2);
+        if (charge_branch_byte((d & 0x8000) == 0))
+            draw_row_strip_low(map, dest1, dest2);
+        else
+            draw_row_strip_high(map, dest1, dest2);
     }
     cycle_charge_return();
 }
@@ -161,19 +167,20 @@ void draw_row_strip_high(uint32_t map, uint32_t dest1, uint32_t dest2) {
 
 void draw_map_tile(uint32_t y, uint32_t x, uint32_t map, uint32_t dest1, uint32_t dest2) {
     uint16_t yw = uint16_t(y), xw = uint16_t(x);
-    uint16_t entry = uint16_t((uint16_t(int16_t(xw) >> 8) << 6) + (uint16_t(int16_t(yw) >> 8) << 2));
-    pf::charge(4 + 22 + 18 + 4 + 22 + 10 + 4); // the block entry offset
-    uint32_t at = map + pf::sext16(entry);
+    uint16_t entry =
+        uint16_t((uint16_t(int16_t(xw) >> 8) << 6) + (uint16_t(int16_t(yw) >> 8) << 2));
+    cycle_charge_plain(4 + 22 + 18 + 4 + 22 + 10 + 4); // the block entry offset
+    uint32_t at = map + sign_extend16(entry);
     uint32_t block = uint32_t(m68k_data_read16(at)) << 16;
     block |= m68k_data_read16(at + 2);
-    pf::charge(14 + 12 + 4 + 8); // two word reads and a swap
+    cycle_charge_plain(14 + 12 + 4 + 8); // two word reads and a swap
     uint32_t tile = block + ((xw >> 4) & 15) * 32 + ((yw >> 4) & 15) * 2;
-    pf::charge(4 + 14 + 8 + 12 + 4 + 10 + 8 + 8 + 8); // the tile offset in the block
+    cycle_charge_plain(4 + 14 + 8 + 12 + 4 + 10 + 8 + 8 + 8); // the tile offset in the block
     uint32_t offset = ((xw >> 4) & 31) * 64 + ((yw >> 4) & 31) * 2 + ((yw >> 9) & 1) * 0x800;
-    pf::charge(4 + 14 + 8 + 14 + 4 + 10 + 8 + 8 + 4 + 18 + 8 + 8 + 8);
-    pf::write16(dest1 + offset, m68k_data_read16(tile));
-    pf::charge(14 + 8);
-    pf::write16(dest2 + offset, m68k_data_read16(tile));
-    pf::charge(14 + 8);
+    cycle_charge_plain(4 + 14 + 8 + 14 + 4 + 10 + 8 + 8 + 4 + 18 + 8 + 8 + 8);
+    m68k_write16(dest1 + offset, m68k_data_read16(tile));
+    cycle_charge_plain(14 + 8);
+    m68k_write16(dest2 + offset, m68k_data_read16(tile));
+    cycle_charge_plain(14 + 8);
     cycle_charge_return();
 }

@@ -58,7 +58,8 @@ BENCHMARK(BM_SortAndBuild);
 void BM_HitCheck(benchmark::State& state) {
     RoutineHarness h(scene_rom(), false);
     fill_scene(h);
-    for (auto _ : state) check_object_hits();
+    for (auto _ : state)
+        check_object_hits();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HitCheck);

@@ -5,11 +5,13 @@
 
 namespace {
 
-constexpr uint32_t fx(double v) { return uint32_t(int32_t(v * 65536.0)); }
+constexpr uint32_t fx(double v) {
+    return uint32_t(int32_t(v * 65536.0));
+}
 
 struct Camera {
-    uint16_t x = 100, y = 200;    // whole camera, also the step bases
-    uint32_t sx = 0, sy = 0;      // precise position; 0 = the whole position
+    uint16_t x = 100, y = 200; // whole camera, also the step bases
+    uint32_t sx = 0, sy = 0;   // precise position; 0 = the whole position
     uint32_t right = 0, left = 0, req_y = 0;
     uint32_t cap_right = 0x7FFFFFFF, cap_left = 0x7FFFFFFF, cap_y = 0x7FFFFFFF;
     uint16_t hold_right = 0, hold_left = 0, hold_y = 0;
@@ -59,37 +61,81 @@ TEST(PlayfieldCamera, OneUpdate) {
         {"no requests", base(), fx(100), fx(200), 0x100},
         {"equal requests", with([](Camera& c) { c.right = c.left = fx(1); }), fx(100), fx(200),
          0x100},
-        {"right wins by its own request",
-         with([](Camera& c) { c.right = fx(3); c.left = fx(1); }), fx(103), fx(200), 0x100},
-        {"left wins by its own request",
-         with([](Camera& c) { c.right = fx(1); c.left = fx(2); }), fx(98), fx(200), 0x100},
-        {"left held: nothing moves",
-         with([](Camera& c) { c.right = fx(1); c.left = fx(2); c.hold_left = 0xFFFF; }), fx(100),
-         fx(200), 0x100},
-        {"right capped", with([](Camera& c) { c.right = fx(4); c.cap_right = fx(1.5); }),
+        {"right wins by its own request", with([](Camera& c) {
+             c.right = fx(3);
+             c.left = fx(1);
+         }),
+         fx(103), fx(200), 0x100},
+        {"left wins by its own request", with([](Camera& c) {
+             c.right = fx(1);
+             c.left = fx(2);
+         }),
+         fx(98), fx(200), 0x100},
+        {"left held: nothing moves", with([](Camera& c) {
+             c.right = fx(1);
+             c.left = fx(2);
+             c.hold_left = 0xFFFF;
+         }),
+         fx(100), fx(200), 0x100},
+        {"right capped", with([](Camera& c) {
+             c.right = fx(4);
+             c.cap_right = fx(1.5);
+         }),
          fx(101.5), fx(200), 0x100},
-        {"request equal to the cap", with([](Camera& c) { c.right = fx(2); c.cap_right = fx(2); }),
+        {"request equal to the cap", with([](Camera& c) {
+             c.right = fx(2);
+             c.cap_right = fx(2);
+         }),
          fx(102), fx(200), 0x100},
-        {"left capped", with([](Camera& c) { c.left = fx(4); c.cap_left = fx(0.25); }),
+        {"left capped", with([](Camera& c) {
+             c.left = fx(4);
+             c.cap_left = fx(0.25);
+         }),
          fx(99.75), fx(200), 0x100},
-        {"right limit from before the move",
-         with([](Camera& c) { c.right = fx(4); c.limit_right = 100; }), fx(104), fx(200), 0x100},
-        {"right refused beyond the limit, fraction dropped",
-         with([](Camera& c) { c.right = fx(4); c.limit_right = 99; c.sx = fx(100.5); }), fx(100),
-         fx(200), 0x100},
-        {"left refused below the limit",
-         with([](Camera& c) { c.left = fx(1); c.limit_left = 101; }), fx(100), fx(200), 0x100},
-        {"y moves and raises the reach", with([](Camera& c) { c.y = 0x17F; c.req_y = fx(1); }),
+        {"right limit from before the move", with([](Camera& c) {
+             c.right = fx(4);
+             c.limit_right = 100;
+         }),
+         fx(104), fx(200), 0x100},
+        {"right refused beyond the limit, fraction dropped", with([](Camera& c) {
+             c.right = fx(4);
+             c.limit_right = 99;
+             c.sx = fx(100.5);
+         }),
+         fx(100), fx(200), 0x100},
+        {"left refused below the limit", with([](Camera& c) {
+             c.left = fx(1);
+             c.limit_left = 101;
+         }),
+         fx(100), fx(200), 0x100},
+        {"y moves and raises the reach", with([](Camera& c) {
+             c.y = 0x17F;
+             c.req_y = fx(1);
+         }),
          fx(100), fx(0x180), 0x180},
-        {"y held", with([](Camera& c) { c.req_y = fx(1); c.hold_y = 1; }), fx(100), fx(200),
-         0x100},
-        {"y capped", with([](Camera& c) { c.req_y = fx(5); c.cap_y = fx(0.5); }), fx(100),
-         fx(200.5), 0x100},
-        {"y clipped at 0",
-         with([](Camera& c) { c.y = 0; c.sy = fx(0.5); c.req_y = fx(-1); }), fx(100), 0, 0x100},
+        {"y held", with([](Camera& c) {
+             c.req_y = fx(1);
+             c.hold_y = 1;
+         }),
+         fx(100), fx(200), 0x100},
+        {"y capped", with([](Camera& c) {
+             c.req_y = fx(5);
+             c.cap_y = fx(0.5);
+         }),
+         fx(100), fx(200.5), 0x100},
+        {"y clipped at 0", with([](Camera& c) {
+             c.y = 0;
+             c.sy = fx(0.5);
+             c.req_y = fx(-1);
+         }),
+         fx(100), 0, 0x100},
         {"reach is not lowered", with([](Camera& c) { c.y = 0xF0; }), fx(100), fx(0xF0), 0x100},
-        {"shake drops the requests",
-         with([](Camera& c) { c.shake = 1; c.right = fx(2); c.req_y = fx(2); c.sx = fx(103); }),
+        {"shake drops the requests", with([](Camera& c) {
+             c.shake = 1;
+             c.right = fx(2);
+             c.req_y = fx(2);
+             c.sx = fx(103);
+         }),
          fx(103), fx(200), 0x100},
     };
     for (const Case& k : cases) {

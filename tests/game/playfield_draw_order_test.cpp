@@ -8,7 +8,9 @@
 
 namespace {
 
-uint32_t entry(const RoutineHarness& h, uint32_t i) { return h.ram.r32(draw_order_table + 4 * i); }
+uint32_t entry(const RoutineHarness& h, uint32_t i) {
+    return h.ram.r32(draw_order_table + 4 * i);
+}
 uint16_t key_at(const RoutineHarness& h, uint32_t i) {
     return h.ram.r16(entry(h, i) + slot::draw_key);
 }
@@ -47,9 +49,12 @@ TEST(PlayfieldDrawOrder, BubblePasses) {
         build_draw_order_table();
         for (uint32_t i = 0; i < draw_order_count; ++i)
             h.ram.w16(0xFEC620 + 0x60 * i + slot::draw_key, c.rest);
-        for (auto [i, k] : c.keys) h.ram.w16(0xFEC620 + 0x60 * i + slot::draw_key, k);
-        for (uint32_t p = 0; p < c.passes; ++p) sort_draw_order();
-        for (auto [i, k] : c.expect) EXPECT_EQ(key_at(h, i), k) << "index " << i;
+        for (auto [i, k] : c.keys)
+            h.ram.w16(0xFEC620 + 0x60 * i + slot::draw_key, k);
+        for (uint32_t p = 0; p < c.passes; ++p)
+            sort_draw_order();
+        for (auto [i, k] : c.expect)
+            EXPECT_EQ(key_at(h, i), k) << "index " << i;
     }
 }
 
@@ -59,7 +64,8 @@ TEST(PlayfieldDrawOrder, EqualKeysKeepOrderAndSetStaysWhole) {
     build_draw_order_table();
     for (uint32_t i = 0; i < draw_order_count; ++i)
         h.ram.w16(0xFEC620 + 0x60 * i + slot::draw_key, uint16_t((i * 37) % 11));
-    for (int p = 0; p < 300; ++p) sort_draw_order();
+    for (int p = 0; p < 300; ++p)
+        sort_draw_order();
     std::vector<bool> seen(draw_order_count, false);
     for (uint32_t i = 0; i < draw_order_count; ++i) {
         uint32_t n = (entry(h, i) - 0xFEC620) / 0x60;
@@ -74,11 +80,13 @@ TEST(PlayfieldDrawOrder, EqualKeysKeepOrderAndSetStaysWhole) {
     }
     // an ordered table is left as it is, and every pass costs the same
     std::vector<uint32_t> before;
-    for (uint32_t i = 0; i < draw_order_count; ++i) before.push_back(entry(h, i));
+    for (uint32_t i = 0; i < draw_order_count; ++i)
+        before.push_back(entry(h, i));
     h.mark();
     sort_draw_order();
     uint64_t ordered_cost = h.cycles();
-    for (uint32_t i = 0; i < draw_order_count; ++i) EXPECT_EQ(entry(h, i), before[i]);
+    for (uint32_t i = 0; i < draw_order_count; ++i)
+        EXPECT_EQ(entry(h, i), before[i]);
     EXPECT_GT(ordered_cost, 205u * 50u);
 }
 

@@ -32,19 +32,30 @@ TEST(PlayfieldGrid, CellAddressRules) {
         uint16_t want;
     };
     const Case cases[] = {
-        {0x0000, 1, 1, 0, 0},      {0x0000, 8, 8, 0, 0},       {0x0000, 9, 1, 0, 1},
-        {0x0000, 1, 9, 0, 64},     {0x0000, 512, 512, 0, 4095}, {0x0000, 0, 1, 0, 1},
-        {0x0100, 0, 1, 0, 63},     {0x0100, 1, 0, 0, 0},        {0x0100, 1, 1, 0, 64},
+        {0x0000, 1, 1, 0, 0},
+        {0x0000, 8, 8, 0, 0},
+        {0x0000, 9, 1, 0, 1},
+        {0x0000, 1, 9, 0, 64},
+        {0x0000, 512, 512, 0, 4095},
+        {0x0000, 0, 1, 0, 1},
+        {0x0100, 0, 1, 0, 63},
+        {0x0100, 1, 0, 0, 0},
+        {0x0100, 1, 1, 0, 64},
         {0x0024, 9, 9, 0, 64 + 10},
         // column offsets past the end of a ring row carry into the next row
         {0x00FC, 9, 1, 0, 64},
-        {int16_t(0xF800), 1, 1, 0, 1}, {int16_t(0xF800), 1, 64, 0, 1},
-        {int16_t(0xF800), 1, 65, 0, 0}, {int16_t(0xF800), 1, 72, 0, 0},
+        {int16_t(0xF800), 1, 1, 0, 1},
+        {int16_t(0xF800), 1, 64, 0, 1},
+        {int16_t(0xF800), 1, 65, 0, 0},
+        {int16_t(0xF800), 1, 72, 0, 0},
         {int16_t(0xF800), 1, 73, 0, 64},
         // past the ring end the address wraps once to its first rows
-        {0x3F00, 1, 1, 0, 4032},   {0x3F00, 1, 9, 0, 0},        {0x3F00, 1, 17, 0, 64},
+        {0x3F00, 1, 1, 0, 4032},
+        {0x3F00, 1, 9, 0, 0},
+        {0x3F00, 1, 17, 0, 64},
         // level 1
-        {0x0000, 9, 1, 0x80, 1 ^ 0x0FFF}, {int16_t(0xF800), 1, 1, 0x80, 1},
+        {0x0000, 9, 1, 0x80, 1 ^ 0x0FFF},
+        {int16_t(0xF800), 1, 1, 0x80, 1},
     };
     for (const Case& c : cases) {
         SyntheticRom rom;
@@ -148,10 +159,9 @@ TEST(PlayfieldGrid, PointTestWindow) {
         uint16_t want;
     };
     const Case cases[] = {
-        {ox + 1, oy + 1, 0x0011},        {ox + 511, oy + 1, 0x0022},
-        {ox + 512, oy + 1, 0x5555},      {ox - 1, oy + 1, 0x5555},
-        {ox + 1, oy + 512, 0x5555},      {ox + 1, uint16_t(oy - 1), 0x5555},
-        {ox + 9, oy + 9, 0x1033},        // a type cell is read, not applied
+        {ox + 1, oy + 1, 0x0011}, {ox + 511, oy + 1, 0x0022}, {ox + 512, oy + 1, 0x5555},
+        {ox - 1, oy + 1, 0x5555}, {ox + 1, oy + 512, 0x5555}, {ox + 1, uint16_t(oy - 1), 0x5555},
+        {ox + 9, oy + 9, 0x1033}, // a type cell is read, not applied
     };
     for (const Case& c : cases) {
         SyntheticRom rom;

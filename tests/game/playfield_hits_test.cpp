@@ -71,7 +71,8 @@ TEST(PlayfieldHits, PassRotation) {
     RoutineHarness h(rom, false);
     const uint32_t target = 0xFED160 + 0x60 * 50; // group 3, inside groups 1-5
     live(h, target, 1, 200, 200);
-    for (uint32_t p : {0xFEC620u, 0xFEC680u, 0xFEC6E0u}) live(h, p, 1, 201, 202);
+    for (uint32_t p : {0xFEC620u, 0xFEC680u, 0xFEC6E0u})
+        live(h, p, 1, 201, 202);
     const uint16_t counters[] = {4, 8, 12, 20, 24, 28, 36};
     const uint32_t last_hitter[] = {0xFEC6E0, 0xFEC620, 0xFEC680};
     for (uint32_t i = 0; i < 7; ++i) {
@@ -93,7 +94,8 @@ TEST(PlayfieldHits, Group0ThirdsRotate) {
     const uint32_t target = 0xFEFB60 + 0x60 * 5; // group 6
     live(h, target, 1, 200, 200);
     const uint32_t thirds[3] = {0xFEC740 + 0x60 * 2, 0xFEC740 + 0x60 * 11, 0xFEC740 + 0x60 * 20};
-    for (uint32_t s : thirds) live(h, s, 1, 201, 200);
+    for (uint32_t s : thirds)
+        live(h, s, 1, 201, 200);
     for (uint32_t i = 0; i < 3; ++i) {
         check_object_hits();
         EXPECT_EQ(h.ram.r32(target + slot::hit_partner), thirds[(i + 2) % 3]) << i;

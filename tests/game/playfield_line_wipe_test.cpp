@@ -16,13 +16,17 @@ SyntheticRom wipe_rom() {
     return rom;
 }
 
-uint16_t text(uint32_t row, uint32_t column) { return bus_read16(0x200000 + row * 128 + column * 2); }
+uint16_t text(uint32_t row, uint32_t column) {
+    return bus_read16(0x200000 + row * 128 + column * 2);
+}
 void fill_text(uint16_t v) {
-    for (uint32_t i = 0; i < 0x1000; i += 2) bus_write16(0x200000 + i, v);
+    for (uint32_t i = 0; i < 0x1000; i += 2)
+        bus_write16(0x200000 + i, v);
 }
 // The source column of narrow line i: row r holds 0x100 + r.
 void fill_narrow_source(uint32_t line) {
-    for (uint32_t r = 0; r < 32; ++r) bus_write16(0x20007E - 2 * line + r * 128, uint16_t(0x100 + r));
+    for (uint32_t r = 0; r < 32; ++r)
+        bus_write16(0x20007E - 2 * line + r * 128, uint16_t(0x100 + r));
 }
 
 struct MoveCase {
@@ -72,8 +76,10 @@ TEST(PlayfieldLineWipe, LinePositions) {
             uint32_t src = (uint32_t(c.first_source_row) + r) & 63;
             uint16_t want = src < 32 ? uint16_t(0x100 + src) : 0;
             if (c.mode_flags & 0x80) {
-                if (c.mask & (1u << (31 - r))) want = 0;
-                else if (src >= 32) want = src < 64 ? bus_read16(0x20007E + src * 128) : 0;
+                if (c.mask & (1u << (31 - r)))
+                    want = 0;
+                else if (src >= 32)
+                    want = src < 64 ? bus_read16(0x20007E + src * 128) : 0;
             }
             EXPECT_EQ(got, want) << c.what << " row " << r;
         }
@@ -85,7 +91,8 @@ TEST(PlayfieldLineWipe, WideModeReadsTheImage) {
     SyntheticRom rom = wipe_rom();
     RoutineHarness h(rom, false);
     fill_text(0xEEEE);
-    for (uint32_t r = 0; r < 32; ++r) h.ram.w16(0xFF808C - 2 * 39 + r * 128, uint16_t(0x300 + r));
+    for (uint32_t r = 0; r < 32; ++r)
+        h.ram.w16(0xFF808C - 2 * 39 + r * 128, uint16_t(0x300 + r));
     h.ram.w8(wipe::hud_mode_flags, 0x20);
     h.ram.w8(wipe::line_fx_state + 39, 8);
     h.ram.w32(wipe::line_fx_position + 4 * 39, 0x000FFFFF);
@@ -93,7 +100,8 @@ TEST(PlayfieldLineWipe, WideModeReadsTheImage) {
     h.ram.w8(wipe::line_wipe_state, 8);
     uint32_t carried = 0;
     run_line_wipe_task(carried);
-    for (uint32_t r = 0; r < 30; ++r) EXPECT_EQ(text(r, 0), 0x300 + r + 2) << r;
+    for (uint32_t r = 0; r < 30; ++r)
+        EXPECT_EQ(text(r, 0), 0x300 + r + 2) << r;
     EXPECT_EQ(text(30, 0), 0);
     EXPECT_EQ(bus_read16(0x20444E - 2 * 39), 0);
 }
@@ -102,7 +110,8 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
     SyntheticRom rom = wipe_rom();
     RoutineHarness h(rom, false);
     fill_text(0xEEEE);
-    for (uint32_t i = 0; i < 0x80; i += 2) bus_write16(0x204400 + i, 0x1111);
+    for (uint32_t i = 0; i < 0x80; i += 2)
+        bus_write16(0x204400 + i, 0x1111);
     h.ram.fill(wipe::line_fx_position, 0x200, 0x55);
     h.ram.w8(wipe::line_wipe_state, 0);
     uint32_t carried = 0;
@@ -116,7 +125,7 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
         EXPECT_EQ(h.ram.r16(wipe::line_fx_spare_words + 2 * i), 0);
     }
     EXPECT_EQ(bus_read16(0x20447E), 0);
-    EXPECT_EQ(text(5, 40), 0);    // narrow source cleared
+    EXPECT_EQ(text(5, 40), 0); // narrow source cleared
     EXPECT_EQ(text(5, 31), 0xEEEE);
     run_line_wipe_task(carried); // start
     EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 8);
@@ -124,7 +133,8 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
     EXPECT_EQ(text(5, 31), 0);
     EXPECT_EQ(text(5, 7), 0xEEEE);
     EXPECT_EQ(text(5, 32), 0xEEEE);
-    for (uint32_t i = 0; i < 40; ++i) EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), i < 24 ? 8 : 0);
+    for (uint32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), i < 24 ? 8 : 0);
 
     // a line in the reset state clears itself and its columns
     fill_text(0xEEEE);
@@ -154,9 +164,8 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
 TEST(PlayfieldLineWipe, StateRoutinesAreRegistered) {
     EXPECT_EQ(m68k_registry_build(), nullptr);
     const std::pair<uint32_t, const char*> routines[] = {
-        {0x0063B0, "line_wipe_idle"}, {0x0063B2, "line_wipe_setup"},
-        {0x0063C8, "line_wipe_start"}, {0x006494, "line_wipe_run"},
-        {0x006524, "line_fx_reset"}, {0x006550, "line_fx_move"},
+        {0x0063B0, "line_wipe_idle"}, {0x0063B2, "line_wipe_setup"}, {0x0063C8, "line_wipe_start"},
+        {0x006494, "line_wipe_run"},  {0x006524, "line_fx_reset"},   {0x006550, "line_fx_move"},
     };
     for (auto [address, name] : routines) {
         ASSERT_NE(m68k_registry_name(address), nullptr) << std::hex << address;
@@ -170,7 +179,8 @@ TEST(PlayfieldLineWipe, WideSourceClear) {
     h.ram.fill(wipe::line_wipe_image, 0x1000, 0x66);
     h.ram.w8(wipe::hud_mode_flags, 0x20);
     clear_line_wipe_source();
-    for (uint32_t i = 0; i < 0x1000; i += 4) ASSERT_EQ(h.ram.r32(wipe::line_wipe_image + i), 0u);
+    for (uint32_t i = 0; i < 0x1000; i += 4)
+        ASSERT_EQ(h.ram.r32(wipe::line_wipe_image + i), 0u);
     EXPECT_EQ(h.ram.r8(wipe::line_wipe_image + 0x1000), 0);
 }
 

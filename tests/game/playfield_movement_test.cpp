@@ -21,12 +21,12 @@ uint32_t cell_of(uint16_t x, uint16_t y) {
 struct Case {
     const char* what;
     uint32_t slot;
-    bool frame_b;      // moved by move_objects_b, else by move_objects_a
+    bool frame_b; // moved by move_objects_b, else by move_objects_a
     uint8_t flags;
     uint16_t window_x; // start position in the window; velocity (8, 0)
     uint16_t cell;     // word of the probed cell
     uint32_t start_result;
-    int moves;         // velocities applied
+    int moves; // velocities applied
     uint16_t mode_word;
     uint32_t result;
 };
@@ -69,8 +69,10 @@ TEST(PlayfieldMovement, PassRules) {
         h.ram.w16(c.slot + slot::mode_word, 0xEEEE);
         if (c.window_x + 8 < 512) h.ram.w16(cell_of(c.window_x + 8, 100), c.cell);
         uint32_t result = c.start_result;
-        if (c.frame_b) move_objects_b(result);
-        else move_objects_a(result);
+        if (c.frame_b)
+            move_objects_b(result);
+        else
+            move_objects_a(result);
         EXPECT_EQ(h.ram.r32(c.slot + slot::x), uint32_t(ox + c.window_x + 8 * c.moves) << 16)
             << c.what;
         EXPECT_EQ(h.ram.r32(c.slot + slot::y), uint32_t(oy + 100) << 16) << c.what;
@@ -109,13 +111,15 @@ TEST(PlayfieldMovement, ProbeOffsetsAndCentre) {
         h.ram.w32(s + slot::x, uint32_t(ox + 100) << 16);
         h.ram.w32(s + slot::y, uint32_t(oy + 100) << 16);
         h.ram.w32(s + slot::vel_y, 0x00020000);
-        h.ram.w8(s + slot::step_xy, 0xF0);    // -16
+        h.ram.w8(s + slot::step_xy, 0xF0);     // -16
         h.ram.w8(s + slot::step_xy + 1, 0x10); // +16
         h.ram.w16(cell_of(84, 118), 0x0041);
         h.ram.w16(cell_of(100, 102), 0x0042);
         uint32_t result = 0;
-        if (centre) move_object_probe_centre(ox, oy, s, 0xFFC000, result);
-        else move_object_probe_grid(ox, oy, s, 0xFFC000, result);
+        if (centre)
+            move_object_probe_centre(ox, oy, s, 0xFFC000, result);
+        else
+            move_object_probe_grid(ox, oy, s, 0xFFC000, result);
         EXPECT_EQ(result, centre ? 0x42u : 0x41u);
         EXPECT_EQ(h.ram.r32(s + slot::y), uint32_t(oy + 100) << 16); // not moved by the probe
     }
@@ -145,8 +149,8 @@ TEST(PlayfieldMovement, PlayerPaths) {
         {"per axis slides along a wall", P, 0, 0x80000, 0x80000, 0x0000, 0x0040, 0x0700, 0, 0, 1,
          0x0700},
         {"per axis both free", P, 0, 0x80000, 0x80000, 0x0900, 0x0000, 0x0001, 0, 1, 1, 0x0900},
-        {"per axis y blocked after x", P, 0, 0x80000, 0x80000, 0x0010, 0x0000, 0x0000, 0x0000, 1,
-         0, 0x0000},
+        {"per axis y blocked after x", P, 0, 0x80000, 0x80000, 0x0010, 0x0000, 0x0000, 0x0000, 1, 0,
+         0x0000},
     };
     for (const PlayerCase& c : cases) {
         SyntheticRom rom;

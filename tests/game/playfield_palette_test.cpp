@@ -11,8 +11,12 @@ namespace {
 // Bank 4 of both bank tables; colour i of list n (0 = the long before the list table) of the
 // low table is 0x00n0iiii, of the high table 0x00n8iiii.
 constexpr uint32_t lo_lists = 0x090000, hi_lists = 0x0A0000;
-uint32_t lo_colour(uint32_t n, uint32_t i) { return n << 20 | i; }
-uint32_t hi_colour(uint32_t n, uint32_t i) { return n << 20 | 0x80000 | i; }
+uint32_t lo_colour(uint32_t n, uint32_t i) {
+    return n << 20 | i;
+}
+uint32_t hi_colour(uint32_t n, uint32_t i) {
+    return n << 20 | 0x80000 | i;
+}
 
 SyntheticRom palette_rom() {
     SyntheticRom rom;
@@ -27,13 +31,17 @@ SyntheticRom palette_rom() {
     }
     return rom;
 }
-uint32_t entry(uint32_t i) { return bus_read32(0x380000 + 4 * i); }
+uint32_t entry(uint32_t i) {
+    return bus_read32(0x380000 + 4 * i);
+}
 void clear_palette() {
-    for (uint32_t i = 0; i < 0x2000; i += 4) bus_write32(0x380000 + i, 0xEEEEEEEE);
+    for (uint32_t i = 0; i < 0x2000; i += 4)
+        bus_write32(0x380000 + i, 0xEEEEEEEE);
 }
 uint32_t changed_entries() {
     uint32_t n = 0;
-    for (uint32_t i = 0; i < 2048; ++i) n += entry(i) != 0xEEEEEEEE;
+    for (uint32_t i = 0; i < 2048; ++i)
+        n += entry(i) != 0xEEEEEEEE;
     return n;
 }
 
@@ -53,11 +61,13 @@ TEST(PlayfieldPalette, GroupWords) {
         RoutineHarness h(rom, false);
         h.ram.w16(palette_bank, 4);
         clear_palette();
-        if (c.hi) apply_palette_group_hi(c.word);
-        else apply_palette_group_lo(c.word);
+        if (c.hi)
+            apply_palette_group_hi(c.word);
+        else
+            apply_palette_group_lo(c.word);
         for (uint32_t k = 0; k < c.count; ++k) {
-            uint32_t want = c.hi ? hi_colour(c.list, c.first_index + k)
-                                 : lo_colour(c.list, c.first_index + k);
+            uint32_t want =
+                c.hi ? hi_colour(c.list, c.first_index + k) : lo_colour(c.list, c.first_index + k);
             EXPECT_EQ(entry(c.first_entry + k), want) << std::hex << c.word << " " << k;
             EXPECT_EQ(h.ram.r32(palette_stage + 4 * k), want);
         }
@@ -88,11 +98,11 @@ TEST(PlayfieldPalette, SkipAndEndBytes) {
 TEST(PlayfieldPalette, WordListsAndSparseLists) {
     SyntheticRom rom = palette_rom();
     rom.put16(0x0B0000, 0x4010).put16(0x0B0002, 0x8020).put16(0x0B0004, 0); // word list
-    rom.put16(0x0B0010, 0);                                                  // empty list
-    rom.put32(0x0B0100 + 8, 0x0B0000);                                       // indexed table
+    rom.put16(0x0B0010, 0);                                                 // empty list
+    rom.put32(0x0B0100 + 8, 0x0B0000);                                      // indexed table
     rom.put16(0x0B0200, 0x0030).put16(0x0B0202, 0x0002).put16(0x0B0204, 0x0000);
-    rom.put16(0x0B0206, 0x8000);                                             // sparse list
-    rom.put16(0x0B0300, 0x0042).put16(0x0B0302, 0xFFFF);                     // sparse, one
+    rom.put16(0x0B0206, 0x8000);                         // sparse list
+    rom.put16(0x0B0300, 0x0042).put16(0x0B0302, 0xFFFF); // sparse, one
     RoutineHarness h(rom, false);
     h.ram.w16(palette_bank, 4);
 
@@ -157,12 +167,14 @@ TEST(PlayfieldPalette, DefaultPalette) {
     const uint32_t sources[6] = {0x0ECE00, 0x0ED200, 0x0EDA00, 0x0EC200, 0x0EC600, 0x0ECA00};
     const uint32_t firsts[6] = {0x000, 0x100, 0x200, 0x400, 0x500, 0x600};
     for (uint32_t b = 0; b < 6; ++b)
-        for (uint32_t i = 0; i < 256; ++i) rom.put32(sources[b] + 4 * i, (b + 1) << 24 | i);
+        for (uint32_t i = 0; i < 256; ++i)
+            rom.put32(sources[b] + 4 * i, (b + 1) << 24 | i);
     RoutineHarness h(rom, false);
     clear_palette();
     load_default_palette();
     for (uint32_t b = 0; b < 6; ++b)
-        for (uint32_t i = 0; i < 256; ++i) ASSERT_EQ(entry(firsts[b] + i), (b + 1) << 24 | i);
+        for (uint32_t i = 0; i < 256; ++i)
+            ASSERT_EQ(entry(firsts[b] + i), (b + 1) << 24 | i);
     EXPECT_EQ(changed_entries(), 6u * 256u);
     EXPECT_EQ(entry(0x300), 0xEEEEEEEEu);
     EXPECT_EQ(entry(0x7FF), 0xEEEEEEEEu);

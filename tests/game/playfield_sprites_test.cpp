@@ -45,12 +45,14 @@ struct Entry {
 };
 Entry entry_a(uint32_t i) {
     Entry e;
-    for (uint32_t k = 0; k < 4; ++k) e.w[k] = bus_read16(0x340000 + 8 * i + 2 * k);
+    for (uint32_t k = 0; k < 4; ++k)
+        e.w[k] = bus_read16(0x340000 + 8 * i + 2 * k);
     return e;
 }
 Entry entry_b(uint32_t i) {
     Entry e;
-    for (uint32_t k = 0; k < 4; ++k) e.w[k] = bus_read16(0x360000 + 8 * i + 2 * k);
+    for (uint32_t k = 0; k < 4; ++k)
+        e.w[k] = bus_read16(0x360000 + 8 * i + 2 * k);
     return e;
 }
 bool empty(const Entry& e) {
@@ -125,16 +127,13 @@ TEST(PlayfieldSprites, TableVisibilityAndCodes) {
         uint16_t expect_tile; // 0: nothing drawn
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 0, false, 0},
-        {1, 0, 0, 0, 0, 0, false, 0xA},
+        {0, 0, 0, 0, 0, 0, false, 0},       {1, 0, 0, 0, 0, 0, false, 0xA},
         {1, 2, 0, 0, 0, 0, false, 0xB},  // flash frame in the full build
         {1, 2, 0, 0, 0, 0, true, 0xA},   // normal frame in the half-step build
         {0, 2, 0, 0, 0, 0, true, 0},     // half-step ignores the flash code
         {1, 0, 170, 0, 0, 10, false, 0}, // dy = extent + 160: not drawn
-        {1, 0, 169, 0, 0, 10, false, 0xA},
-        {1, 0, -170, 0, 0, 10, false, 0},
-        {1, 0, -169, 0, 0, 10, false, 0xA},
-        {1, 0, 0, 138, 10, 0, false, 0}, // dx = extent + 128
+        {1, 0, 169, 0, 0, 10, false, 0xA},  {1, 0, -170, 0, 0, 10, false, 0},
+        {1, 0, -169, 0, 0, 10, false, 0xA}, {1, 0, 0, 138, 10, 0, false, 0}, // dx = extent + 128
         {1, 0, 0, -137, 10, 0, false, 0xA},
     };
     for (const Case& c : cases) {
@@ -151,8 +150,10 @@ TEST(PlayfieldSprites, TableVisibilityAndCodes) {
         h.ram.w8(table_slot + slot::view_extent_x, c.extent_x);
         h.ram.w8(table_slot + slot::view_extent_y, c.extent_y);
         h.ram.w8(table_slot + slot::flags, 0x01);
-        if (c.half_step) build_sprite_lists_half_step();
-        else build_sprite_lists();
+        if (c.half_step)
+            build_sprite_lists_half_step();
+        else
+            build_sprite_lists();
         if (c.expect_tile) {
             EXPECT_EQ(entry_a(0).w[3], c.expect_tile);
             EXPECT_EQ(h.ram.r8(table_slot + slot::flags), 0x01);
@@ -172,10 +173,8 @@ TEST(PlayfieldSprites, HalfStepMovesBackByHalfTheVelocity) {
         uint16_t expect_x;
     };
     const Case cases[] = {
-        {0x02, 0, 0x00030000, true, 98},
-        {0x02, 0, 0x00030000, false, 100},
-        {0x02, 1, 0x00030000, true, 100},
-        {0x00, 0, 0x00030000, true, 100},
+        {0x02, 0, 0x00030000, true, 98},  {0x02, 0, 0x00030000, false, 100},
+        {0x02, 1, 0x00030000, true, 100}, {0x00, 0, 0x00030000, true, 100},
         {0x02, 0, 0xFFFD0000, true, 101}, // -3.0: 100 + 1.5
     };
     for (const Case& c : cases) {
@@ -188,8 +187,10 @@ TEST(PlayfieldSprites, HalfStepMovesBackByHalfTheVelocity) {
         h.ram.w8(table_slot + slot::flags, c.flags);
         h.ram.w16(table_slot + slot::mode_word, c.mode_word);
         h.ram.w32(table_slot + slot::vel_x, c.vel_x);
-        if (c.half_step) build_sprite_lists_half_step();
-        else build_sprite_lists();
+        if (c.half_step)
+            build_sprite_lists_half_step();
+        else
+            build_sprite_lists();
         EXPECT_EQ(entry_a(0).w[0] & 0x1FF, c.expect_x);
         EXPECT_EQ(entry_a(0).w[1], 50);
     }
@@ -197,25 +198,27 @@ TEST(PlayfieldSprites, HalfStepMovesBackByHalfTheVelocity) {
 
 TEST(PlayfieldSprites, VisitingOrderAroundTheTable) {
     SyntheticRom rom;
-    for (uint16_t c = 1; c <= 7; ++c) put_frame(rom, c, 0x090000 + 0x40 * c, {{0, 0, 1, 1, c, 0, 0}});
+    for (uint16_t c = 1; c <= 7; ++c)
+        put_frame(rom, c, 0x090000 + 0x40 * c, {{0, 0, 1, 1, c, 0, 0}});
     RoutineHarness h(rom, false);
     clear_sprite_lists();
     build_draw_order_table();
     place(h, 0xFF1360 + 0x60, 1); // group 8, late pass
     h.ram.w8(0xFF1360 + 0x60 + slot::spawn_param, 0x10);
-    place(h, 0xFF1360, 2);         // group 8, early pass
-    place(h, table_slot, 3);       // the table
-    place(h, 0xFF1AE0, 4);         // group 9
-    place(h, 0xFF2140, 5);         // fixed slot, in view vertically
-    place(h, 0xFF21A0, 6);         // fixed slot, out of view vertically
+    place(h, 0xFF1360, 2);   // group 8, early pass
+    place(h, table_slot, 3); // the table
+    place(h, 0xFF1AE0, 4);   // group 9
+    place(h, 0xFF2140, 5);   // fixed slot, in view vertically
+    place(h, 0xFF21A0, 6);   // fixed slot, out of view vertically
     h.ram.w16(0xFF21A0 + slot::y, 0x200 + 160 + 200);
     h.ram.w8(0xFF21A0 + slot::flags, 0x01);
-    place(h, 0xFF2200, 7);         // group 10: never drawn
-    place(h, 0xFF20E0, 3);         // fixed slot far away horizontally: still drawn
+    place(h, 0xFF2200, 7); // group 10: never drawn
+    place(h, 0xFF20E0, 3); // fixed slot far away horizontally: still drawn
     h.ram.w16(0xFF20E0 + slot::x, 0x7000);
     build_sprite_lists();
     const uint16_t order[] = {2, 3, 1, 4, 3, 5};
-    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(entry_a(i).w[3], order[i]) << i;
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(entry_a(i).w[3], order[i]) << i;
     EXPECT_TRUE(empty(entry_a(6)));
     EXPECT_EQ(h.ram.r8(0xFF21A0 + slot::flags), 0x01); // kept from its last build
     EXPECT_EQ(h.ram.r8(0xFF2200 + slot::flags), 0x00);
@@ -236,9 +239,11 @@ TEST(PlayfieldSprites, ListTailsAndOverflow) {
     build_sprite_lists(); // 20 entries
     h.ram.w16(table_slot + slot::sprite_code, 1);
     build_sprite_lists(); // 10 entries
-    for (uint32_t i = 10; i < 20; ++i) EXPECT_TRUE(empty(entry_a(i))) << i;
+    for (uint32_t i = 10; i < 20; ++i)
+        EXPECT_TRUE(empty(entry_a(i))) << i;
     EXPECT_EQ(h.ram.r32(sprite_list_end_a), 0x340000u + 8 * 10);
-    for (uint32_t i = 31; i < 40; ++i) bus_write16(0x340000 + 8 * i, 0x5555);
+    for (uint32_t i = 31; i < 40; ++i)
+        bus_write16(0x340000 + 8 * i, 0x5555);
     h.ram.w16(table_slot + slot::sprite_code, 3);
     build_sprite_lists(); // 30 entries: only entry 30 is emptied
     EXPECT_EQ(entry_a(29).w[3], 0x102);
@@ -254,7 +259,8 @@ TEST(PlayfieldSprites, ListTailsAndOverflow) {
     // the next build empties the whole list, writing nothing outside it
     h.ram.w16(table_slot + slot::handler_id, 0);
     build_sprite_lists();
-    for (uint32_t i = 0; i < 256; ++i) ASSERT_TRUE(empty(entry_a(i))) << i;
+    for (uint32_t i = 0; i < 256; ++i)
+        ASSERT_TRUE(empty(entry_a(i))) << i;
     EXPECT_EQ(h.ram.r32(sprite_list_end_a), 0x340000u);
 }
 

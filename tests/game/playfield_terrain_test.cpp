@@ -22,10 +22,22 @@ struct Strip {
 TEST(PlayfieldTerrain, DecodeOneStrip) {
     const Strip cases[] = {
         // base word, runs, end code; the level-1 run of 3 is cut off by the end
-        {{0x31, 0x0F}, {0x00, 0x80, 0x00, 0x22, 0x13}, 0xFFC000, 0, 0xFFC00C,
-         {{0xFFC000, 0x00018002}, {0xFFC004, 0x00018002}, {0xFFC008, 0x00018003}}, 2, 5},
-        {{0x00, 0x12, 0x34, 0x25, 0x1F}, {0x30}, 0xFFC100, 0, 0xFFC108,
-         {{0xFFC100, 0x12350000}, {0xFFC104, 0x12350000}}, 5, 1},
+        {{0x31, 0x0F},
+         {0x00, 0x80, 0x00, 0x22, 0x13},
+         0xFFC000,
+         0,
+         0xFFC00C,
+         {{0xFFC000, 0x00018002}, {0xFFC004, 0x00018002}, {0xFFC008, 0x00018003}},
+         2,
+         5},
+        {{0x00, 0x12, 0x34, 0x25, 0x1F},
+         {0x30},
+         0xFFC100,
+         0,
+         0xFFC108,
+         {{0xFFC100, 0x12350000}, {0xFFC104, 0x12350000}},
+         5,
+         1},
         // nibble 15 is an ordinary value on level 1
         {{0x11, 0xFF}, {0x1F}, 0xFFC000, 0, 0xFFC004, {{0xFFC000, 0x0001000F}}, 2, 1},
         // the end code first: nothing written; a row keeps its pointer, columns step
@@ -36,10 +48,22 @@ TEST(PlayfieldTerrain, DecodeOneStrip) {
         {{0x2F}, {0x11}, 0xFFC044, 2, 0xFFC048, {}, 1, 0},
         {{0x2F}, {0x11}, 0xFFFFFC, 2, 0x0100FF00, {}, 1, 0},
         // row wrap at the end of the ring, column wrap to the ring's first row
-        {{0x21, 0x0F}, {0x22}, 0xFFFFFC, 0, 0xFFC004,
-         {{0xFFFFFC, 0x00010002}, {0xFFC000, 0x00010002}}, 2, 1},
-        {{0x21, 0x0F}, {0x22}, 0xFFFF08, 1, 0xFFC104,
-         {{0xFFFF08, 0x00010002}, {0xFFC008, 0x00010002}}, 2, 1},
+        {{0x21, 0x0F},
+         {0x22},
+         0xFFFFFC,
+         0,
+         0xFFC004,
+         {{0xFFFFFC, 0x00010002}, {0xFFC000, 0x00010002}},
+         2,
+         1},
+        {{0x21, 0x0F},
+         {0x22},
+         0xFFFF08,
+         1,
+         0xFFC104,
+         {{0xFFFF08, 0x00010002}, {0xFFC008, 0x00010002}},
+         2,
+         1},
     };
     for (const Strip& c : cases) {
         SyntheticRom rom;
@@ -54,7 +78,8 @@ TEST(PlayfieldTerrain, DecodeOneStrip) {
         EXPECT_EQ(p, c.end) << std::hex << c.start;
         EXPECT_EQ(s0 - s0_at, c.s0_used) << std::hex << c.start;
         EXPECT_EQ(s1 - s1_at, c.s1_used) << std::hex << c.start;
-        for (auto [a, v] : c.cells) EXPECT_EQ(h.ram.r32(a), v) << std::hex << a;
+        for (auto [a, v] : c.cells)
+            EXPECT_EQ(h.ram.r32(a), v) << std::hex << a;
     }
 }
 
@@ -70,7 +95,8 @@ TEST(PlayfieldTerrain, CountZeroRunCoversWholeStrips) {
     decode_terrain_column_left(p, s0, s1);
     EXPECT_EQ(s0, s0_at + 2);
     EXPECT_EQ(p, 0xFFC00Cu);
-    for (uint32_t row = 0; row < 64; ++row) EXPECT_EQ(h.ram.r32(0xFFC010 + 0x100 * row), 0x00030004u);
+    for (uint32_t row = 0; row < 64; ++row)
+        EXPECT_EQ(h.ram.r32(0xFFC010 + 0x100 * row), 0x00030004u);
     EXPECT_EQ(h.ram.r32(0xFFC014), 0xAAAAAAAAu);
 }
 
@@ -143,8 +169,7 @@ TEST(PlayfieldTerrain, StreamingStep) {
     const StepCase cases[] = {
         {"row within the cell", 4, 0, 0, 0, 3, 0xF800, 4, 0x100, 0x103, 0xF800, 0x0C0000},
         {"row crossing", 4, 0, 0, 0, 8, 0xF800, 4, 0x100, 0x108, 0xF900, 0x0C0009},
-        {"row of 16 pixels: one strip", 4, 0, 0, 0, 16, 0xF800, 4, 0x100, 0x110, 0xF900,
-         0x0C0009},
+        {"row of 16 pixels: one strip", 4, 0, 0, 0, 16, 0xF800, 4, 0x100, 0x110, 0xF900, 0x0C0009},
         {"row ring wrap", 4, 0, 0, 0, 8, 0x3F00, 4, 0x100, 0x108, 0x0000, 0x0C0009},
         {"row ring wrap keeps the column", 4, 0, 0, 0, 8, 0x3F24, 4, 0x100, 0x108, 0x0024,
          0x0C0009},
@@ -156,8 +181,8 @@ TEST(PlayfieldTerrain, StreamingStep) {
         {"column right", 20, 0, 0, 8, 0, 0x1210, 20, 0x108, 0x100, 0x1214, 0x0C0009},
         {"request: next step loaded, then its routine", 4, 0, 0x84, 8, 0, 0x1210, 8, 0x108, 0x100,
          0x120C, 0x0C0209},
-        {"alternate step 76 uses the first entry", 76, 1, 0, 0, 8, 0xF800, 76, 0x100, 0x108,
-         0xF900, 0x0C0009},
+        {"alternate step 76 uses the first entry", 76, 1, 0, 0, 8, 0xF800, 76, 0x100, 0x108, 0xF900,
+         0x0C0009},
         {"alternate step below 76 runs nothing", 72, 1, 0, 8, 8, 0xF800, 72, 0x100, 0x100, 0xF800,
          0x0C0000},
         {"alternate request", 76, 1, 0x80, 0, 8, 0xF800, 80, 0x100, 0x108, 0xF900, 0x0C0109},

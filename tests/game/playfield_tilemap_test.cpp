@@ -21,23 +21,27 @@ SyntheticRom map_rom() {
             rom.put32(map + br * 64 + bc * 4, block);
             for (uint32_t r = 0; r < 16; ++r)
                 for (uint32_t c = 0; c < 16; ++c)
-                    rom.put16(block + r * 32 + c * 2, tile_of(uint16_t(bc * 256 + c * 16),
-                                                              uint16_t(br * 256 + r * 16)));
+                    rom.put16(block + r * 32 + c * 2,
+                              tile_of(uint16_t(bc * 256 + c * 16), uint16_t(br * 256 + r * 16)));
         }
     return rom;
 }
 
-uint32_t cell_offset(uint16_t y, uint16_t x) { return ((x >> 4) & 31) * 64 + ((y >> 4) & 31) * 2; }
+uint32_t cell_offset(uint16_t y, uint16_t x) {
+    return ((x >> 4) & 31) * 64 + ((y >> 4) & 31) * 2;
+}
 uint16_t layer_cell(uint32_t base, uint16_t y, uint16_t x) {
     return bus_read16(base + cell_offset(y, x));
 }
 void fill_layers(uint16_t v) {
     for (uint32_t base : {0x202000u, 0x208000u, 0x20A000u})
-        for (uint32_t i = 0; i < 0x800; i += 2) bus_write16(base + i, v);
+        for (uint32_t i = 0; i < 0x800; i += 2)
+            bus_write16(base + i, v);
 }
 uint32_t written_cells(uint32_t base) {
     uint32_t n = 0;
-    for (uint32_t i = 0; i < 0x800; i += 2) n += bus_read16(base + i) != 0xEEEE;
+    for (uint32_t i = 0; i < 0x800; i += 2)
+        n += bus_read16(base + i) != 0xEEEE;
     return n;
 }
 
@@ -102,8 +106,11 @@ TEST(PlayfieldTilemap, FlagsChooseTheLayers) {
         uint8_t flags;
         bool a, b;
     };
-    const Case cases[] = {{0x01, false, false}, {0x08, false, false}, {0x09, true, false},
-                          {0x0A, false, true},  {0x0B, true, true}};
+    const Case cases[] = {{0x01, false, false},
+                          {0x08, false, false},
+                          {0x09, true, false},
+                          {0x0A, false, true},
+                          {0x0B, true, true}};
     for (const Case& c : cases) {
         SyntheticRom rom = map_rom();
         RoutineHarness h(rom, false);
@@ -111,8 +118,10 @@ TEST(PlayfieldTilemap, FlagsChooseTheLayers) {
         h.ram.w8(tms::playfield_scroll_flags, c.flags);
         h.ram.w32(tms::bg_map_ptr_a, map);
         h.ram.w32(tms::bg_map_ptr_b, map);
-        for (uint32_t p : {tms::layer_a_streamed_y, tms::layer_b_streamed_y}) h.ram.w16(p, 0x300);
-        for (uint32_t p : {tms::layer_a_streamed_x, tms::layer_b_streamed_x}) h.ram.w16(p, 0x180);
+        for (uint32_t p : {tms::layer_a_streamed_y, tms::layer_b_streamed_y})
+            h.ram.w16(p, 0x300);
+        for (uint32_t p : {tms::layer_a_streamed_x, tms::layer_b_streamed_x})
+            h.ram.w16(p, 0x180);
         for (uint32_t p : {tms::layer2_stream_pos, tms::layer34_stream_pos}) {
             h.ram.w16(p, 0x310);
             h.ram.w16(p + 2, 0x180);
@@ -146,7 +155,8 @@ TEST(PlayfieldTilemap, WholeLayerRedraw) {
     EXPECT_EQ(h.ram.r8(tms::redraw_strip_count), 0);
     // every ring cell from the strips at 0x300 - 128 down to 0x300 - 624, x from 0 to 496
     for (uint16_t y = 0x300 - 624; y <= 0x300 - 128; y += 16)
-        for (uint16_t x = 0; x < 512; x += 16) ASSERT_EQ(layer_cell(0x202000, y, x), tile_of(y, x));
+        for (uint16_t x = 0; x < 512; x += 16)
+            ASSERT_EQ(layer_cell(0x202000, y, x), tile_of(y, x));
 }
 
 TEST(PlayfieldTilemap, MapTileAddressing) {
@@ -174,8 +184,10 @@ TEST(PlayfieldTilemap, ColumnStripBeforeRowStrip) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);
     const uint32_t table = 0xFF8100, block = 0xFF8200, dest = block + 428;
-    for (uint32_t e : {0u, 4u, 64u, 68u}) h.ram.w32(table + e, block);
-    for (uint32_t i = 0; i < 512; i += 2) h.ram.w16(block + i, uint16_t(0x1000 + i));
+    for (uint32_t e : {0u, 4u, 64u, 68u})
+        h.ram.w32(table + e, block);
+    for (uint32_t i = 0; i < 512; i += 2)
+        h.ram.w16(block + i, uint16_t(0x1000 + i));
     h.ram.w16(tms::stream_y, 128);
     h.ram.w16(tms::stream_prev_y, 112);
     h.ram.w16(tms::stream_x, 128);

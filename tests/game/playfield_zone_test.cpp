@@ -25,8 +25,10 @@ TEST(PlayfieldZone, Lookup) {
         uint32_t want;
     };
     const Case cases[] = {
-        {0x0123, 0x0245, 0x12345678}, {0x012F, 0x024F, 0x12345678},
-        {0x0130, 0x0245, 0},          {0x0023, 0x0245, 0}, // coarse entry 0
+        {0x0123, 0x0245, 0x12345678},
+        {0x012F, 0x024F, 0x12345678},
+        {0x0130, 0x0245, 0},
+        {0x0023, 0x0245, 0}, // coarse entry 0
     };
     SyntheticRom rom = zone_rom(0x12345678);
     rom.put32(0x080070 + 0x40, 0x00000010);
@@ -54,12 +56,12 @@ TEST(PlayfieldZone, SurfaceFit) {
         uint16_t want_x, want_y;
     };
     const Case cases[] = {
-        {0x00000003, 0x081E30 + 0x35, -2, 0x011E, 0x0245},  // sets x from y
-        {0x00004003, 0x081E30 + 0x33, 7, 0x0123, 0x0247},   // sets y from x
-        {0x00004003, 0x081E30 + 0x33, 17, 0x0123, 0x0251},  // into the next square
+        {0x00000003, 0x081E30 + 0x35, -2, 0x011E, 0x0245},      // sets x from y
+        {0x00004003, 0x081E30 + 0x33, 7, 0x0123, 0x0247},       // sets y from x
+        {0x00004003, 0x081E30 + 0x33, 17, 0x0123, 0x0251},      // into the next square
         {0x00000800, 0x081E30 - 0x8000 + 5, 4, 0x0124, 0x0245}, // bit 11: before the table
-        {0x00050000, 0x081E30 + 0x05, 9, 0x0129, 0x0245},   // rebound row only: shape 0
-        {0x00000000, 0x081E30 + 0x05, 9, 0x0123, 0x0245},   // no zone
+        {0x00050000, 0x081E30 + 0x05, 9, 0x0129, 0x0245},       // rebound row only: shape 0
+        {0x00000000, 0x081E30 + 0x05, 9, 0x0123, 0x0245},       // no zone
     };
     for (const Case& c : cases) {
         SyntheticRom rom = zone_rom(c.zone);
@@ -95,7 +97,8 @@ TEST(PlayfieldZone, Bounce) {
     };
     for (const Case& c : cases) {
         SyntheticRom rom = zone_rom(c.zone);
-        for (uint32_t i = 0; i < 0x80; i += 2) rom.put16(0x0509BC + i, uint16_t(0x7700 | i));
+        for (uint32_t i = 0; i < 0x80; i += 2)
+            rom.put16(0x0509BC + i, uint16_t(0x7700 | i));
         RoutineHarness h(rom, false);
         const uint32_t s = 0xFEDA60;
         h.ram.w32(s + slot::x, 0x01230000);
