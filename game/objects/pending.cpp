@@ -2,10 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void ease_to_target_x(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
-void ease_to_target_y(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
-void steer_toward_target_x(uint32_t) {} // not built yet
-void steer_toward_target_y(uint32_t&, uint32_t&, uint32_t) {} // not built yet
 void find_nearest_player(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
 void find_nearest_player_y(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
 void hit_test_players(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
