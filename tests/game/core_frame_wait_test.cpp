@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/runtime.h"
+#include "game/attract/attract.h"
 #include "game/core/core.h"
 #include "tests/support/harness.h"
 
@@ -71,6 +72,7 @@ struct StartCase {
 };
 
 const StartCase* start_case;
+uint8_t start_flag = 1;
 
 void start_entry(M68kRegs&) {
     const StartCase& c = *start_case;
@@ -84,7 +86,7 @@ void start_entry(M68kRegs&) {
     ram_write16(difficulty_offset_saved, 7);
     ram_write16(difficulty_offset_saved + 2, 14);
     ram_write16(difficulty_offset_saved + 4, 28);
-    ram_write8(title_credit_flag, 1);
+    ram_write8(title_credit_flag, start_flag);
     uint32_t d0 = 0;
     wait_frame_and_check_start(d0);
     seen.returns += 1;
@@ -117,6 +119,33 @@ TEST(CoreFrameWait, StartsAGameOnlyWithCreditsAndNoGame) {
             EXPECT_EQ(board_state.video_ctrl_a[7], 0x3101) << c.name;
         }
     }
+}
+
+TEST(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
+    static const StartCase credit = {"credit", 0, 0x00, 0x01, {0, 0, 0}, true};
+    for (uint8_t flag : {0x00, 0xFF}) {
+        seen = {};
+        start_case = &credit;
+        start_flag = flag;
+        SyntheticRom rom = vblank_rom();
+        ASSERT_EQ(frame_harness_setup(rom, start_entry), nullptr);
+        ram_write32(attract::title_object_slot, 0xFF9100); // the slot the title left
+        frame_harness_run(4);
+        EXPECT_EQ(seen.returns, 0);
+        if (flag) {
+            // The short refresh: no new screen, the title object parked.
+            EXPECT_EQ(ram_read16(core::hud_job_request), 0u);
+            EXPECT_EQ(ram_read16(0xFF9100 + 0x08), 32u);
+            EXPECT_EQ(ram_read8(attract::title_credit_flag), 0xFFu);
+        } else {
+            // The screen built afresh clears the scene variables and requests the line wipe.
+            EXPECT_EQ(ram_read16(core::hud_job_request), 0x9020u);
+            EXPECT_EQ(ram_read8(attract::title_credit_flag), 0u);
+        }
+        EXPECT_EQ(ram_read8(core::hud_job_request + 3) & 0x80, 0x80);
+        EXPECT_EQ(ram_read32(attract::panel_positions), 0x01000000u); // launched in both
+    }
+    start_flag = 1;
 }
 
 } // namespace
