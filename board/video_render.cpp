@@ -88,30 +88,53 @@ void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int
     }
 }
 
+// What the PROM byte v asks for, as a source (0 keep the pixel, 1 layer 2, 2 chip A, 3 chip B)
+// with v's blend bit 8.
+inline uint8_t prom_action(uint8_t v) {
+    uint32_t pick = v & 7;
+    uint32_t source = pick == 1 ? 1 : (pick == 4 || pick == 5) ? 2 : pick == 6 ? 3 : 0;
+    return static_cast<uint8_t>(source | (v & 8));
+}
+
 void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, int first,
                int last) {
     const uint8_t* prom = state.priority_prom;
     const uint32_t* colours_a = board.palette_colours + 1024;
     const uint32_t* colours_b = board.palette_colours + 1536;
     uint32_t ctrl_bit = (board.priority_ctrl & 0x20u) << 4; // bit 5 to address bit 9
+    uint8_t actions[priority_prom_size];
+    for (uint32_t k = 0; k < priority_prom_size; ++k) actions[k] = prom_action(prom[k]);
+    // Without sprite pixels the address is 0x18 or, where layer 2 is transparent, 0x58. When
+    // neither byte blends nor picks a sprite chip, such runs reduce to "layer 2 or keep".
+    uint8_t over_layer2 = actions[0x18 | ctrl_bit], over_nothing = actions[0x58 | ctrl_bit];
+    bool plain_runs = over_layer2 <= 1 && over_nothing <= 1;
+    bool runs_show_layer2 = over_layer2 == 1;
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;
         const uint32_t* layer2 = state.layer2_picture[row];
         const uint16_t* line_a = state.sprite_buffer_a[L];
         const uint16_t* line_b = state.sprite_buffer_b[L];
-        for (int i = 0; i < picture_width; ++i) {
-            uint32_t a = line_a[i], b = line_b[i], l = layer2[i];
-            uint32_t address = ((a >> 8) & 7) | (a ? 0 : 0x08) | (b ? 0 : 0x10) | (l ? 0 : 0x40) |
-                               (b & 0x100) | ctrl_bit;
-            uint32_t v = prom[address], pick = v & 7;
-            uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
-            uint32_t result = out[i];
-            // Layer 2 where it is transparent lets the pixel beneath show.
-            result = (pick == 1 && l) ? l : result;
-            result = (pick == 4 || pick == 5) ? colours_a[a & 0x1FF] | 0xFF000000u : result;
-            result = pick == 6 ? colour_b : result;
-            out[i] = (v & 8) ? blend_colours(result, colour_b) : result;
+        for (int i0 = 0; i0 < picture_width; i0 += 8) {
+            if (plain_runs && no_sprite_pixels(line_a + i0, line_b + i0)) {
+                if (runs_show_layer2)
+                    for (int i = i0; i < i0 + 8; ++i) out[i] = layer2[i] ? layer2[i] : out[i];
+                continue;
+            }
+            for (int i = i0; i < i0 + 8; ++i) {
+                uint32_t a = line_a[i], b = line_b[i], l = layer2[i];
+                uint32_t address = ((a >> 8) & 7) | (a ? 0 : 0x08) | (b ? 0 : 0x10) |
+                                   (l ? 0 : 0x40) | (b & 0x100) | ctrl_bit;
+                uint32_t action = actions[address];
+                uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
+                uint32_t sources[4];
+                sources[0] = out[i];
+                sources[1] = l ? l : out[i]; // a transparent layer 2 lets the pixel beneath show
+                sources[2] = colours_a[a & 0x1FF] | 0xFF000000u;
+                sources[3] = colour_b;
+                uint32_t result = sources[action & 3];
+                out[i] = (action & 8) ? blend_colours(result, colour_b) : result;
+            }
         }
     }
 }
