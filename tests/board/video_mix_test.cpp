@@ -311,3 +311,42 @@ TEST_F(VideoMixTest, FlippedPictureIsTheUnflippedTurnedRound) {
 }
 
 } // namespace
+
+namespace {
+
+// Pixels without sprites form the PROM address 0x18 (layer 2 opaque) or 0x58 (transparent);
+// every such pixel takes what those two bytes say.
+TEST_F(VideoMixTest, BoardPromWithoutSprites) {
+    struct Case {
+        uint8_t over_layer2, over_nothing;
+        char opaque_shows, transparent_shows; // L layer 2, A palette 1024, - background
+        bool blend;
+    };
+    const Case cases[] = {
+        {0x01, 0x00, 'L', '-', false}, {0x00, 0x01, '-', '-', false}, {0x04, 0x00, 'A', '-', false},
+        {0x00, 0x05, '-', 'A', false}, {0x09, 0x08, 'L', '-', true},
+    };
+    uint8_t prom[priority_prom_size];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.over_layer2) << " " << int(c.over_nothing));
+        SetUp();
+        memset(prom, 0x06, sizeof prom); // chip B at every other address: never formed here
+        prom[0x18] = c.over_layer2;
+        prom[0x58] = c.over_nothing;
+        use_prom(prom);
+        poke_cell(video->tiles_a, 16, 5, [](int x, int) { return x < 8 ? 0 : 3; });
+        put_ctrl_a(5, 0x8000);
+        for (int cell = 0; cell < 1024; ++cell) put_word(0x202000 + 2 * cell, 0x0005);
+        render();
+        for (int line = 8; line <= 247; line += 7)
+            for (int i = 0; i < 320; ++i) {
+                bool opaque_there = (i & 15) >= 8;
+                char shows = opaque_there ? c.opaque_shows : c.transparent_shows;
+                uint32_t want = shows == 'L' ? opaque(256 + 3) : shows == 'A' ? opaque(1024) : opaque(512);
+                if (c.blend) want = blend_colours(want, 1536);
+                ASSERT_EQ(pixel(i, line), want) << i << "," << line;
+            }
+    }
+}
+
+} // namespace
