@@ -1,11 +1,9 @@
 // Host time of the playfield's per-frame work on a busy synthetic scene: the draw-order pass,
-// both sprite-list builds and a hit check. Benchmark programs do not link the game library, so
-// the three routine files are compiled into this program.
+// both sprite-list builds and a hit check.
 #include <benchmark/benchmark.h>
 
-#include "game/playfield/draw_order.cpp"
-#include "game/playfield/hits.cpp"
-#include "game/playfield/sprite_lists.cpp"
+#include "game/objects/object_slot.h"
+#include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
 
 namespace {
