@@ -51,3 +51,15 @@ void spawn_title_object_left();
 void spawn_title_object_right();
 void spawn_title_object_b();
 void park_title_object();
+
+// ---------------------------------------------------------------------------------------------
+// demo.cpp: the attract demo. start_demo_play and run_demo_game never return.
+// ---------------------------------------------------------------------------------------------
+
+[[noreturn]] void start_demo_play();
+[[noreturn]] void run_demo_game();
+void setup_demo_players();
+void setup_demo_start();
+// The demo part of the round timer step: counts demo_timer down and, when it runs out, closes
+// the demo and starts the next one or ends the attract pass (then it does not return).
+void step_demo_timer();

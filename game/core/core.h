@@ -257,5 +257,68 @@ void poll_scene_skip();
 // ---------------------------------------------------------------------------------------------
 
 void vblank_handler(); // 0x00015A
+
+// ---------------------------------------------------------------------------------------------
+// main_sequence.cpp: the attract cycle and the end of every game and demo. Neither returns.
+// ---------------------------------------------------------------------------------------------
+
 [[noreturn]] void main_sequence();
 [[noreturn]] void end_game();
+
+// ---------------------------------------------------------------------------------------------
+// start_buttons.cpp: start buttons, joining and credits.
+// ---------------------------------------------------------------------------------------------
+
+// d0 the result of the last credit take and a0 its credit word, a1 0xFFA1D0 after a successful
+// take; all three unchanged when no take was attempted.
+void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1);
+// a0 the BCD credit word. d0 -1 and z 0 when taken, d0 0 and z 1 when too few; on success x is
+// the final BCD borrow and a1 0xFFA1D0.
+void take_one_credit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z, uint32_t& x);
+void take_two_credits(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z, uint32_t& x);
+
+// ---------------------------------------------------------------------------------------------
+// wipes.cpp: the nine-step screen wipes over the text layer (the caller's registers kept).
+// ---------------------------------------------------------------------------------------------
+
+void wipe_screen_and_reset_hud();
+void wipe_screen_for_ending();
+void wipe_screen_and_clear_layers();
+
+// ---------------------------------------------------------------------------------------------
+// boot_page.cpp: the boot notice page and the logo screen.
+// ---------------------------------------------------------------------------------------------
+
+void setup_screen();
+void clear_low_work_ram();
+// d0 the column address used by line-break code 0x00; a0 the page header.
+void print_text_page(uint32_t d0, uint32_t a0);
+void setup_boot_lines();
+void step_boot_lines();
+void show_logo_screen();
+void draw_logo_screen();
+
+// ---------------------------------------------------------------------------------------------
+// boss_gauge.cpp: the boss gauge.
+// ---------------------------------------------------------------------------------------------
+
+// d0 the units (low byte), reduced to them; d1 the division result when units is not 0.
+void start_boss_gauge(uint32_t& d0, uint32_t& d1);
+// d0 the units left (low byte), reduced to them; when the gauge changed, d1's low word the
+// tiles and d2's the eighths.
+void update_boss_gauge(uint32_t& d0, uint32_t& d1, uint32_t& d2);
+
+// ---------------------------------------------------------------------------------------------
+// services.cpp: object, background, text and colour services.
+// ---------------------------------------------------------------------------------------------
+
+// d0 the pool value in, -1 when moved and 0 when the pool is full; a0 the source slot; a1 the
+// new slot, or the source when nothing moved.
+void move_object_to_pool(uint32_t& d0, uint32_t a0, uint32_t& a1);
+void draw_background_from_fixed_map();
+// a0 the player slot, a1 its PlayerRecord.
+void print_player_code_text(uint32_t a0, uint32_t a1);
+// 0x0612E6 and 0x068294, a state routine: a0 the object; d3 the Y velocity of its direction.
+void pulse_glow_colours(uint32_t a0, uint32_t& d3);
+// a0 the 64 stored text words; unpacked into 0xFFA000.
+void fill_ffa000_table(uint32_t a0);

@@ -13,3 +13,26 @@ void round_exit_update(uint32_t& a0); // 0x074AC2
 
 // The credited game, entered from the frame wait once credits exist; ends through end_game.
 void run_credited_game();
+
+// The stage camera script, a vertical-blank step.
+void run_stage_script();
+// Round set-up, round body checks and round end of the round loops.
+void start_round();
+void set_required_score();
+void run_round_start_phase();
+void reset_player_round_flags();
+// The round timer; in the demo it counts the demo timer first and may end the demo there.
+void step_round_timer_and_demo();
+void check_game_over();
+void check_round_cleared();
+void run_time_out_step();
+void wait_end_of_round();
+void clear_objects_except_players();
+void run_between_round_sequence();
+void send_sound_stop();
+// z 1 when round_index has reached 24 (all rounds done).
+void advance_round(uint32_t& z);
+void run_final_sequence();
+void run_game_over();
+// The results scene after a cleared round.
+void run_results_scene();

@@ -17,3 +17,9 @@ void debris_a_update(uint32_t) {} OBJECT_HANDLER(0x00D4BA, debris_a_update); // 
 void object_00D5BA_update(uint32_t) {} OBJECT_HANDLER(0x00D5BA, object_00D5BA_update); // does nothing yet
 void object_00D5F6_update(uint32_t) {} OBJECT_HANDLER(0x00D5F6, object_00D5F6_update); // does nothing yet
 void object_00D616_update(uint32_t) {} OBJECT_HANDLER(0x00D616, object_00D616_update); // does nothing yet
+void update_players() {} // not built yet
+void regroup_players() {} // not built yet
+void respawn_players_on_request() {} // not built yet
+void place_players_on_request() {} // not built yet
+void restore_players_on_request() {} // not built yet
+void count_active_players() {} // not built yet

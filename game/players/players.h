@@ -19,3 +19,11 @@ void debris_a_update(uint32_t a0); // 0x00D4BA
 void object_00D5BA_update(uint32_t a0); // 0x00D5BA
 void object_00D5F6_update(uint32_t a0); // 0x00D5F6
 void object_00D616_update(uint32_t a0); // 0x00D616
+
+// The per-frame player step of the round loops and the request steps of the round set-up.
+void update_players();
+void regroup_players();
+void respawn_players_on_request();
+void place_players_on_request();
+void restore_players_on_request();
+void count_active_players();
