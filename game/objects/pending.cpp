@@ -2,10 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void find_nearest_player(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void find_nearest_player_y(uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
-void hit_test_players(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {} // not built yet
-void rect_overlap(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&) {} // not built yet
 void grid_add_object(uint32_t) {} // not built yet
 void grid_remove_object(uint32_t) {} // not built yet
 void grid_stamp_footprint(uint32_t, uint32_t) {} // not built yet

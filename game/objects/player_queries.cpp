@@ -1,0 +1,188 @@
+// Player queries: the nearest active player by x + y or by y distance, and the in-play player
+// standing inside a box.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+
+using svc::charge;
+using svc::set_low_word;
+using namespace services;
+
+namespace {
+
+uint32_t player_slot(uint32_t n) { return object_table + 0x60 * (n - 1); } // players 1-3
+
+uint16_t magnitude(uint16_t d) { return (d & 0x8000) ? uint16_t(-d) : d; }
+
+// The distances of the three players (0x7FFF when absent) and their id registers.
+struct Distances {
+    uint16_t d[4];
+    bool present[4];
+};
+
+Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t& d6,
+                  uint32_t& x) {
+    Distances r{};
+    uint8_t mask = ram_read8(active_players_mask);
+    uint16_t ox = svc::read16(a0 + slot::x);
+    uint16_t oy = svc::read16(a0 + slot::y);
+    uint32_t* ids[4] = {nullptr, &d4, &d5, &d6};
+    for (uint32_t n = 1; n <= 3; ++n) {
+        r.present[n] = (mask >> (n - 1)) & 1; // btst #n-1,active_players_mask
+        charge(20);
+        if (!charge_branch_byte(r.present[n])) {
+            r.d[n] = 0x7FFF; // move.w #$7FFF,dn; moveq #0,id
+            *ids[n] = 0;
+            charge(8 + 4);
+            continue;
+        }
+        *ids[n] = 4 * n; // moveq #4n,id
+        uint32_t p = player_slot(n);
+        uint16_t dy = magnitude(uint16_t(oy - ram_read16(p + slot::y)));
+        charge(4 + 12 + 16 + 10 + 4); // move.w; sub.w; bpl.s; neg.w
+        if (with_x) {
+            uint16_t dx = magnitude(uint16_t(ox - ram_read16(p + slot::x)));
+            uint32_t sum = uint32_t(dx) + dy; // add.w
+            x = sum > 0xFFFF;
+            r.d[n] = uint16_t(sum);
+            charge(12 + 16 + 10 + 4 + 4);
+        } else {
+            r.d[n] = dy;
+        }
+    }
+    return r;
+}
+
+// The winner's player number by the fixed comparisons (ties as the game makes them).
+uint32_t choose(const Distances& r) {
+    charge(4); // cmp.w d2,d3
+    if (charge_branch_byte(r.d[3] < r.d[2])) {
+        charge(4);
+        return charge_branch_byte(r.d[1] < r.d[3]) ? 1 : 3;
+    }
+    charge(4);
+    return charge_branch_byte(r.d[2] < r.d[1]) ? 2 : 1;
+}
+
+// Stand-by record at `record` holding the view centre.
+void stand_by(uint32_t record, uint32_t& a1) {
+    uint16_t cy = ram_read16(view_centre_y);
+    ram_write16(record + slot::x, ram_read16(view_centre_x)); // move.w view_centre_x,abs
+    ram_write16(record + slot::y, cy);
+    a1 = record; // lea record,a1
+    charge(2 * 24 + 12);
+}
+
+} // namespace
+
+void find_nearest_player(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t& d4,
+                         uint32_t& d5, uint32_t& d6, uint32_t a0, uint32_t& a1, uint32_t& z,
+                         uint32_t& x) {
+    Distances r = measure(true, a0, d4, d5, d6, x);
+    d1 = set_low_word(d1, r.d[1]);
+    d2 = set_low_word(d2, r.d[2]);
+    d3 = set_low_word(d3, r.d[3]);
+    uint32_t winner = choose(r);
+    if (winner == 1 && !r.present[1]) {
+        stand_by(no_player_target, a1);
+        d0 = 0; // moveq #0,d0; moveq #0,d1
+        d1 = 0;
+        z = ram_read16(view_centre_y) == 0 ? 1 : 0;
+        charge(8);
+        cycle_charge_return();
+        return;
+    }
+    a1 = player_slot(winner); // lea slot,a1; move.w dn,d1; moveq #id,d0
+    d0 = 4 * winner;
+    d1 = set_low_word(d1, r.d[winner]);
+    z = winner == 1 ? 0 : (r.d[winner] == 0 ? 1 : 0);
+    charge(12 + 4 + 4);
+    cycle_charge_return();
+}
+
+void find_nearest_player_y(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t& d4, uint32_t& d5,
+                           uint32_t& d6, uint32_t a0, uint32_t& a1) {
+    uint32_t x = 0;
+    Distances r = measure(false, a0, d4, d5, d6, x);
+    d2 = set_low_word(d2, r.d[2]);
+    d3 = set_low_word(d3, r.d[3]);
+    uint32_t winner = choose(r);
+    if (winner == 1 && !r.present[1]) {
+        stand_by(no_player_target_y, a1);
+        d0 = 0;
+        charge(4);
+        cycle_charge_return();
+        return;
+    }
+    a1 = player_slot(winner);
+    d0 = 4 * winner;
+    charge(12 + 4);
+    cycle_charge_return();
+}
+
+void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& d4, uint32_t& d6,
+                  uint32_t& d7, uint32_t a1, uint32_t& x) {
+    d4 = 0; // moveq #0,d4
+    int16_t py = int16_t(svc::read16(a1 + slot::y));
+    int16_t px = int16_t(svc::read16(a1 + slot::x));
+    uint16_t top = uint16_t(d1 - d3); // move.w d1,d6; sub.w d3,d6; cmp.w $C(a1),d6
+    x = uint16_t(d1) < uint16_t(d3);
+    d6 = set_low_word(d6, top);
+    charge(4 + 4 + 4 + 12);
+    if (charge_branch_byte(int16_t(top) > py)) {
+        cycle_charge_return();
+        return;
+    }
+    uint16_t bottom = uint16_t(d1 + d3); // move.w d1,d6; add.w d3,d6; cmp.w $C(a1),d6
+    x = (uint32_t(uint16_t(d1)) + uint16_t(d3)) > 0xFFFF;
+    d6 = set_low_word(d6, bottom);
+    charge(4 + 4 + 12);
+    if (charge_branch_byte((uint16_t(bottom - uint16_t(py)) & 0x8000) != 0)) {
+        cycle_charge_return();
+        return;
+    }
+    uint16_t left = uint16_t(d0 - d2);
+    x = uint16_t(d0) < uint16_t(d2);
+    d7 = set_low_word(d7, left);
+    charge(4 + 4 + 12);
+    if (charge_branch_byte(int16_t(left) > px)) {
+        cycle_charge_return();
+        return;
+    }
+    uint16_t right = uint16_t(d0 + d2);
+    x = (uint32_t(uint16_t(d0)) + uint16_t(d2)) > 0xFFFF;
+    d7 = set_low_word(d7, right);
+    charge(4 + 4 + 12);
+    if (!charge_branch_byte((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
+        d4 = 0xFF; // st d4; andi.l #$FF,d4
+        charge(6 + 16);
+    }
+    cycle_charge_return();
+}
+
+void hit_test_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& d4,
+                      uint32_t& d5, uint32_t& d6, uint32_t& d7, uint32_t& a1, uint32_t& a2,
+                      uint32_t& x) {
+    ram_write32(hit_player_slot, player_slots); // move.l #$FEC620,hit_player_slot; moveq #-1,d5
+    d5 = 0xFFFFFFFF;
+    charge(28 + 4);
+    uint8_t mask = ram_read8(active_players_mask);
+    for (uint32_t n = 1; n <= 3; ++n) {
+        charge(20); // btst #n-1,active_players_mask
+        if (!charge_branch_byte((mask >> (n - 1)) & 1)) continue;
+        a1 = player_slot(n); // lea slot,a1
+        charge(12);
+        charge_bsr_w();
+        rect_overlap(d0, d1, d2, d3, d4, d6, d7, a1, x);
+        charge(4); // tst.b d4
+        if (charge_branch_byte(d4 == 0)) continue;
+        charge(16); // btst #3,$4E(a1)
+        if (charge_branch_byte((ram_read8(a1 + 0x4E) & 0x08) != 0)) continue;
+        d5 = n - 1;               // moveq #n-1,d5
+        ram_write32(hit_player_slot, a1); // move.l a1,hit_player_slot
+        a2 = player_records + 0x60 * (n - 1); // lea record,a2
+        charge(4 + 20 + 12);
+    }
+    a1 = ram_read32(hit_player_slot); // movea.l hit_player_slot,a1
+    charge(20);
+    cycle_charge_return();
+}
