@@ -2,12 +2,6 @@
 #include "game/objects/objects.h"
 
 // clang-format off
-void grid_add_object(uint32_t) {} // not built yet
-void grid_remove_object(uint32_t) {} // not built yet
-void grid_stamp_footprint(uint32_t, uint32_t) {} // not built yet
-void grid_clear_footprint(uint32_t, uint32_t) {} // not built yet
-void grid_stamp_shape(uint32_t, uint32_t) {} // not built yet
-void grid_clear_shape(uint32_t, uint32_t) {} // not built yet
 void draw_tile_block(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void erase_tile_block(uint32_t, uint32_t, uint32_t, uint32_t&) {} // not built yet
 void draw_tile_block_pf1(uint32_t, uint32_t&) {} // not built yet

@@ -1,0 +1,201 @@
+// Collision-grid footprints: solid objects mark the cells they cover in the grid ring and clear
+// them again from the cell stored at stamp time.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+
+using svc::charge;
+using namespace services;
+
+namespace {
+
+constexpr uint32_t type_footprint_words = 0x01025A; // object_type_table + 0x0C
+
+// The first cell of a stamp at the object's position plus (dx, dy); stores its ring offset in
+// +0x04. False when the footprint lies above the grid window.
+bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
+    uint32_t base = collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid_ring_offset))));
+    charge(12 + 16 + 8); // lea grid,a1; move.w ring_offset,d1; adda.w d1,a1
+    charge(16);          // btst #7,$24(a0)
+    if (!charge_branch_byte((svc::read8(a0 + slot::flags) & 0x80) == 0)) {
+        base += 2; // addq.l #2,a1
+        charge(8);
+    }
+    uint16_t x = uint16_t(svc::read16(a0 + slot::x) + dx);
+    uint16_t y = uint16_t(svc::read16(a0 + slot::y) + dy);
+    uint16_t oy = ram_read16(grid_origin_y);
+    charge(2 * (12 + 4) + 16); // move.w 8(a0),d2; add.w; cmp.w grid_origin_y,d3
+    if (charge_branch_byte(y < oy)) return false;
+    uint16_t row = uint16_t(((uint16_t(y - oy - 1)) & 0xFFF8) << 5);
+    uint16_t column = uint16_t(int16_t(uint16_t(x - ram_read16(grid_origin_x) - 1)) >> 1) & 0xFFFC;
+    uint32_t sum = uint16_t(row + column);
+    charge(16 + 4 + 8 + 16 + 16 + 4 + 8 + 8 + 4 + 8); // sub, subq, andi, lsl, sub, subq, asr, andi, add, andi.l
+    cell = base + sum;
+    charge(8 + 14); // adda.l; cmpa.l #$1000000
+    if (!charge_branch_byte(cell < 0x1000000)) {
+        cell -= 0x4000;
+        charge(16);
+    }
+    svc::write16(a0 + slot::grid_cell, uint16_t(cell & 0x3FFF)); // move.w; andi.w; move.w d0,4(a0)
+    charge(4 + 8 + 12);
+    return true;
+}
+
+uint32_t next_row(uint32_t row) {
+    row += 0x100; // lea $100(a1),a1; cmpa.l #$FFFFFF; bls.s
+    charge(8 + 14);
+    if (!charge_branch_byte(row <= 0xFFFFFF)) {
+        row -= 0x4000;
+        charge(16);
+    }
+    return row;
+}
+
+// The stored first cell of a clear.
+uint32_t stored_cell(uint32_t a0) {
+    charge(12 + 12 + 8); // lea grid,a1; move.w 4(a0),d0; adda.w d0,a1
+    return collision_grid + uint32_t(int32_t(int16_t(svc::read16(a0 + slot::grid_cell))));
+}
+
+uint16_t footprint_of_type(uint32_t a0) {
+    int16_t index = int16_t(uint16_t(svc::read16(a0 + slot::handler_id) * 4)); // move.w (a0),d0; add.w; add.w
+    charge(8 + 4 + 4 + 14); // move.w $1025A(d0.w)... through lea and index
+    return svc::data16(type_footprint_words + uint32_t(int32_t(index)));
+}
+
+} // namespace
+
+void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
+    uint32_t record = footprint_table + uint32_t(int32_t(int16_t(d0))); // lea table,a2; adda.w d0,a2
+    charge(12 + 8);
+    uint32_t cell = 0;
+    uint16_t dx = svc::data16(record), dy = svc::data16(record + 2);
+    charge(12 + 12);
+    if (!first_cell(a0, dx, dy, cell)) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
+    uint8_t mask = uint8_t(svc::data16(record + 8));
+    uint32_t bytes = svc::data32(record + 0x0C);
+    charge(12 + 12 + 12 + 16);
+    uint32_t row = cell;
+    uint32_t outer = rows;
+    for (;;) {
+        uint32_t inner = columns;
+        uint32_t at = row;
+        charge(4 + 4); // move.w d4,d5; movea.l a1,a3
+        for (;;) {
+            uint8_t d = svc::data8(bytes); // move.b (a4)+,d6
+            bytes = (bytes + 1) & 0xFFFFFF;
+            charge(8 + 12); // tst.b 1(a3)
+            if (!charge_branch_byte(svc::read8(at + 1) != 0)) {
+                svc::write8(at + 1, d); // move.b d6,1(a3)
+                charge(12 + 4);         // tst.b d6
+                if (!charge_branch_byte(d == 0)) {
+                    svc::write8(at, uint8_t(svc::read8(at) | mask)); // or.b d7,(a3)
+                    charge(12);
+                }
+            }
+            at += 4; // addq.l #4,a3
+            charge(8);
+            if (!charge_dbcc(inner)) break;
+        }
+        row = next_row(row);
+        if (!charge_dbcc(outer)) break;
+    }
+    cycle_charge_return();
+}
+
+void grid_clear_footprint(uint32_t d0, uint32_t a0) {
+    uint32_t record = footprint_table + uint32_t(int32_t(int16_t(d0)));
+    charge(12 + 8);
+    uint32_t row = stored_cell(a0);
+    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
+    uint8_t mask = uint8_t(svc::data16(record + 8));
+    charge(12 + 12 + 12 + 4); // and not.b d7
+    uint32_t outer = rows;
+    for (;;) {
+        uint32_t inner = columns;
+        uint32_t at = row;
+        charge(4 + 4);
+        for (;;) {
+            uint8_t high = svc::read8(at); // move.b (a3),d6; and.b d7,d6
+            charge(8 + 4);
+            if (!charge_branch_byte((high & mask) == 0)) {
+                svc::write8(at + 1, 0);                       // clr.b 1(a3)
+                svc::write8(at, uint8_t(high & uint8_t(~mask))); // and.b d5,(a3)
+                charge(16 + 12);
+            }
+            at += 4;
+            charge(8);
+            if (!charge_dbcc(inner)) break;
+        }
+        row = next_row(row);
+        if (!charge_dbcc(outer)) break;
+    }
+    cycle_charge_return();
+}
+
+void grid_stamp_shape(uint32_t d0, uint32_t a0) {
+    uint32_t record = shape_table + (d0 & 0xFFFF); // lea table,a2; adda.l (unsigned offset)
+    charge(12 + 4 + 8);
+    uint32_t cell = 0;
+    uint16_t dx = svc::data16(record), dy = svc::data16(record + 2);
+    charge(4 * (8 + 8)); // the record is read a byte at a time
+    if (!first_cell(a0, dx, dy, cell)) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
+    uint16_t w = svc::data16(record + 8);
+    charge(6 * (8 + 8));
+    uint32_t row = cell, outer = rows;
+    for (;;) {
+        uint32_t inner = columns, at = row;
+        charge(4 + 4);
+        for (;;) {
+            svc::write16(at, uint16_t(svc::read16(at) | w)); // or.w d7,(a3); addq.l #4,a3
+            charge(12 + 8);
+            at += 4;
+            if (!charge_dbcc(inner)) break;
+        }
+        row = next_row(row);
+        if (!charge_dbcc(outer)) break;
+    }
+    cycle_charge_return();
+}
+
+void grid_clear_shape(uint32_t d0, uint32_t a0) {
+    uint32_t record = shape_table + (d0 & 0xFFFF);
+    charge(12 + 4 + 8);
+    uint32_t row = stored_cell(a0);
+    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
+    uint16_t w = svc::data16(record + 8);
+    charge(12 + 12 + 12 + 4);
+    uint32_t outer = rows;
+    for (;;) {
+        uint32_t inner = columns, at = row;
+        charge(4 + 4);
+        for (;;) {
+            svc::write16(at, uint16_t(svc::read16(at) & uint16_t(~w))); // and.w d7,(a3)
+            charge(12 + 8);
+            at += 4;
+            if (!charge_dbcc(inner)) break;
+        }
+        row = next_row(row);
+        if (!charge_dbcc(outer)) break;
+    }
+    cycle_charge_return();
+}
+
+void grid_add_object(uint32_t a0) {
+    uint16_t offset = footprint_of_type(a0);
+    charge_bra();
+    grid_stamp_footprint(offset, a0);
+}
+
+void grid_remove_object(uint32_t a0) {
+    uint16_t offset = footprint_of_type(a0);
+    charge_bra();
+    grid_clear_footprint(offset, a0);
+}
