@@ -119,6 +119,7 @@ const char* m68k_runtime_init(const uint8_t* program_rom) {
     // A new game task on every set-up that follows a run (tests set the board up many times);
     // the program itself sets up once.
     if (!board_runtime.game_task || board_runtime.task_started) {
+        task_destroy(board_runtime.game_task);
         board_runtime.game_task = task_create(game_task_entry);
         board_runtime.task_started = false;
         board_runtime.reset_requested = false;

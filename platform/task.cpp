@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #if defined(VORLANE_ASAN)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -87,6 +88,17 @@ Task* task_create(void (*entry)()) {
     task->context.uc_link = nullptr;
     makecontext(&task->context, task_start, 0);
     return task;
+}
+
+void task_destroy(Task* task) {
+    if (!task || task == current_task || task == &main_task_record) return;
+#if defined(VORLANE_ASAN)
+    // Frames abandoned on the stack leave their marks in the shadow memory; clear them so a
+    // later stack at the same address starts clean.
+    __asan_unpoison_memory_region(task->stack_bottom, task->stack_size);
+#endif
+    munmap(static_cast<char*>(task->stack_bottom) - guard_size, task->stack_size + guard_size);
+    free(task);
 }
 
 void task_switch(Task* task) {

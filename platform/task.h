@@ -8,6 +8,8 @@ struct Task;
 Task* task_main();
 // A new task that runs `entry` on a 16 MB stack of its own when first switched to.
 Task* task_create(void (*entry)());
+// Releases a task that is not running, with its stack. Its routines in progress are abandoned.
+void task_destroy(Task* task);
 // Passes control to `task`; returns when some task switches back here. Nothing happens when
 // `task` is the one running.
 void task_switch(Task* task);
