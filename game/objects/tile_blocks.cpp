@@ -1,0 +1,84 @@
+// Tile blocks: rectangles of ROM tile words copied into, or erased from, two tilemaps at once,
+// wrapping within the 32 x 32 tile RAM.
+#include "game/objects/objects.h"
+#include "game/objects/services_local.h"
+
+using svc::charge;
+using namespace services;
+
+namespace {
+
+constexpr uint32_t layer2 = 0x202000;
+constexpr uint32_t layer3 = 0x208000;
+constexpr uint32_t layer4 = 0x20A000;
+
+// Walks the block's w x h offsets; `draw` copies the source words, else writes zeros. A row
+// length or row count of 0 makes an empty block.
+void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) {
+    uint32_t record = svc::data32(tile_block_table + uint32_t(int32_t(int16_t(d0)))); // lea; movea.l
+    charge(12 + 18);
+    uint32_t w = svc::data8(record);          // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1
+    uint32_t h = svc::data8(record + 1);      // moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2
+    uint32_t source = svc::data32(record + 2); // movea.l (a3)+,a4
+    uint16_t start = svc::data16(record + 6);  // move.w (a3)+,d3
+    a3 = (record + 8) & 0xFFFFFF;
+    charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8);
+    if (w == 0 || h == 0) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t row_start = start;
+    uint32_t source_row = 0;
+    for (uint32_t i = 0; i < h; ++i) {
+        uint32_t offset = row_start;
+        uint32_t column = 0;
+        charge(4 + 4); // move.w d3,d4; moveq #0,d5
+        for (uint32_t j = 0; j < w; ++j) {
+            uint16_t tile = 0;
+            if (draw) {
+                tile = svc::data16(source + source_row + column); // move.w 0(a4,d5.w),0(a1,d4.w)
+                charge(4 + 4);                                    // address forming
+            }
+            bus_write16((a1 + offset) & 0xFFFFFF, tile);
+            charge(draw ? 18 : 14);
+            if (draw) tile = svc::data16(source + source_row + column); // read again
+            bus_write16((a2 + offset) & 0xFFFFFF, tile);
+            charge(draw ? 18 : 14);
+            column += 2; // addq.w #2,d5
+            offset = ((offset + 2) & 0x3F) | (offset & 0x7C0);
+            charge(4 + 4 + 4 + 8 + 8 + 4 + 10); // move, addq, andi, andi, or, dbf
+        }
+        row_start = (row_start + 64) & 0x7FE; // addi.w #64,d3; andi.w #$7FE,d3
+        source_row += 32;                     // lea 32(a4),a4
+        charge(8 + 8 + 8 + 10);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void draw_tile_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3) {
+    walk_block(d0, a1, a2, a3, true);
+}
+
+void erase_tile_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3) {
+    walk_block(d0, a1, a2, a3, false);
+}
+
+void draw_tile_block_pf1(uint32_t d0, uint32_t& a3) {
+    charge(12 + 12); // lea layer2,a1; lea layer2,a2
+    charge_bra();
+    draw_tile_block(d0, layer2, layer2, a3);
+}
+
+void draw_tile_block_pf2(uint32_t d0, uint32_t& a3) {
+    charge(12 + 12);
+    charge_bra();
+    draw_tile_block(d0, layer3, layer4, a3);
+}
+
+void erase_tile_block_pf1(uint32_t d0, uint32_t& a3) {
+    charge(12 + 12);
+    charge_bra();
+    erase_tile_block(d0, layer2, layer2, a3);
+}
