@@ -70,13 +70,7 @@ void set_draw_key_from_object_y(uint32_t d0, uint32_t& d6, uint32_t& d7, uint32_
     x = sum > 0xFFFF;
     d6 = set_low_word(d6, sum & 0x0FFF);
     charge(12 + 4 + 8);
-    uint16_t band = svc::read16(a1 + slot::sprite_attr) & band_mask;
-    uint16_t key = uint16_t(band | uint16_t(d6));
-    d7 = set_low_word(d7, key);
-    charge(12 + 8 + 4);
-    svc::write16(a0 + slot::draw_key, key);
-    charge(12);
-    cycle_charge_return();
+    write_key(d6, d7, a1, a0);
 }
 
 void set_draw_key_from_object_key(uint32_t d0, uint32_t& d6, uint32_t& d7, uint32_t a0,

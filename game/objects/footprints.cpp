@@ -50,6 +50,25 @@ uint32_t next_row(uint32_t row) {
     return row;
 }
 
+// Walks rows + 1 ring rows of columns + 1 cells from `row`, 4 bytes apart within a row.
+template <typename Cell>
+void walk_cells(uint32_t row, uint32_t columns, uint32_t rows, Cell cell) {
+    uint32_t outer = rows;
+    for (;;) {
+        uint32_t inner = columns;
+        uint32_t at = row;
+        charge(4 + 4); // move.w d4,d5; movea.l a1,a3
+        for (;;) {
+            cell(at);
+            at += 4; // addq.l #4,a3
+            charge(8);
+            if (!charge_dbcc(inner)) break;
+        }
+        row = next_row(row);
+        if (!charge_dbcc(outer)) break;
+    }
+}
+
 // The stored first cell of a clear.
 uint32_t stored_cell(uint32_t a0) {
     charge(12 + 12 + 8); // lea grid,a1; move.w 4(a0),d0; adda.w d0,a1
@@ -78,31 +97,19 @@ void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
     uint8_t mask = uint8_t(svc::data16(record + 8));
     uint32_t bytes = svc::data32(record + 0x0C);
     charge(12 + 12 + 12 + 16);
-    uint32_t row = cell;
-    uint32_t outer = rows;
-    for (;;) {
-        uint32_t inner = columns;
-        uint32_t at = row;
-        charge(4 + 4); // move.w d4,d5; movea.l a1,a3
-        for (;;) {
-            uint8_t d = svc::data8(bytes); // move.b (a4)+,d6
-            bytes = (bytes + 1) & 0xFFFFFF;
-            charge(8 + 12); // tst.b 1(a3)
-            if (!charge_branch_byte(svc::read8(at + 1) != 0)) {
-                svc::write8(at + 1, d); // move.b d6,1(a3)
-                charge(12 + 4);         // tst.b d6
-                if (!charge_branch_byte(d == 0)) {
-                    svc::write8(at, uint8_t(svc::read8(at) | mask)); // or.b d7,(a3)
-                    charge(12);
-                }
+    walk_cells(cell, columns, rows, [&](uint32_t at) {
+        uint8_t d = svc::data8(bytes); // move.b (a4)+,d6
+        bytes = (bytes + 1) & 0xFFFFFF;
+        charge(8 + 12); // tst.b 1(a3)
+        if (!charge_branch_byte(svc::read8(at + 1) != 0)) {
+            svc::write8(at + 1, d); // move.b d6,1(a3)
+            charge(12 + 4);         // tst.b d6
+            if (!charge_branch_byte(d == 0)) {
+                svc::write8(at, uint8_t(svc::read8(at) | mask)); // or.b d7,(a3)
+                charge(12);
             }
-            at += 4; // addq.l #4,a3
-            charge(8);
-            if (!charge_dbcc(inner)) break;
         }
-        row = next_row(row);
-        if (!charge_dbcc(outer)) break;
-    }
+    });
     cycle_charge_return();
 }
 
@@ -113,26 +120,15 @@ void grid_clear_footprint(uint32_t d0, uint32_t a0) {
     uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
     uint8_t mask = uint8_t(svc::data16(record + 8));
     charge(12 + 12 + 12 + 4); // and not.b d7
-    uint32_t outer = rows;
-    for (;;) {
-        uint32_t inner = columns;
-        uint32_t at = row;
-        charge(4 + 4);
-        for (;;) {
-            uint8_t high = svc::read8(at); // move.b (a3),d6; and.b d7,d6
-            charge(8 + 4);
-            if (!charge_branch_byte((high & mask) == 0)) {
-                svc::write8(at + 1, 0);                       // clr.b 1(a3)
-                svc::write8(at, uint8_t(high & uint8_t(~mask))); // and.b d5,(a3)
-                charge(16 + 12);
-            }
-            at += 4;
-            charge(8);
-            if (!charge_dbcc(inner)) break;
+    walk_cells(row, columns, rows, [&](uint32_t at) {
+        uint8_t high = svc::read8(at); // move.b (a3),d6; and.b d7,d6
+        charge(8 + 4);
+        if (!charge_branch_byte((high & mask) == 0)) {
+            svc::write8(at + 1, 0);                          // clr.b 1(a3)
+            svc::write8(at, uint8_t(high & uint8_t(~mask))); // and.b d5,(a3)
+            charge(16 + 12);
         }
-        row = next_row(row);
-        if (!charge_dbcc(outer)) break;
-    }
+    });
     cycle_charge_return();
 }
 
@@ -149,19 +145,10 @@ void grid_stamp_shape(uint32_t d0, uint32_t a0) {
     uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
     uint16_t w = svc::data16(record + 8);
     charge(6 * (8 + 8));
-    uint32_t row = cell, outer = rows;
-    for (;;) {
-        uint32_t inner = columns, at = row;
-        charge(4 + 4);
-        for (;;) {
-            svc::write16(at, uint16_t(svc::read16(at) | w)); // or.w d7,(a3); addq.l #4,a3
-            charge(12 + 8);
-            at += 4;
-            if (!charge_dbcc(inner)) break;
-        }
-        row = next_row(row);
-        if (!charge_dbcc(outer)) break;
-    }
+    walk_cells(cell, columns, rows, [&](uint32_t at) {
+        svc::write16(at, uint16_t(svc::read16(at) | w)); // or.w d7,(a3)
+        charge(12);
+    });
     cycle_charge_return();
 }
 
@@ -172,19 +159,10 @@ void grid_clear_shape(uint32_t d0, uint32_t a0) {
     uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
     uint16_t w = svc::data16(record + 8);
     charge(12 + 12 + 12 + 4);
-    uint32_t outer = rows;
-    for (;;) {
-        uint32_t inner = columns, at = row;
-        charge(4 + 4);
-        for (;;) {
-            svc::write16(at, uint16_t(svc::read16(at) & uint16_t(~w))); // and.w d7,(a3)
-            charge(12 + 8);
-            at += 4;
-            if (!charge_dbcc(inner)) break;
-        }
-        row = next_row(row);
-        if (!charge_dbcc(outer)) break;
-    }
+    walk_cells(row, columns, rows, [&](uint32_t at) {
+        svc::write16(at, uint16_t(svc::read16(at) & uint16_t(~w))); // and.w d7,(a3)
+        charge(12);
+    });
     cycle_charge_return();
 }
 

@@ -61,6 +61,11 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
     charge(4);
     charge_bsr_w();
     maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
+    svc::finish_piece_report(d2, a0, a1);
+    cycle_charge_return();
+}
+
+void svc::finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1) {
     charge(4); // tst.b d2
     if (!charge_branch_byte((d2 & 0xFF) == 0)) {
         charge_bsr_w();
@@ -69,7 +74,6 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
     a1 = svc::read32(link_of(a0)); // movea.l $40(a0),a1; move.b $44(a1),$52(a1)
     svc::write8(a1 + slot::last_published, svc::read8(a1 + slot::published_state));
     charge(16 + 20);
-    cycle_charge_return();
 }
 
 void count_piece_hit(uint32_t& d0, uint32_t a0, uint32_t& a1) {

@@ -84,14 +84,7 @@ void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1,
         if (direct_fallback) spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
         else maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
     }
-    charge(4); // tst.b d2
-    if (!charge_branch_byte((d2 & 0xFF) == 0)) {
-        charge_bsr_w();
-        place_hit_effect(a0);
-    }
-    a1 = svc::read32(a0 + slot::link); // movea.l $40(a0),a1; move.b $44(a1),$52(a1)
-    svc::write8(a1 + slot::last_published, svc::read8(a1 + slot::published_state));
-    charge(16 + 20);
+    svc::finish_piece_report(d2, a0, a1);
     cycle_charge_return();
 }
 

@@ -45,6 +45,18 @@ inline void put_pool(SyntheticRom& rom, uint8_t pool, uint32_t first, uint16_t c
     rom.put32(post_spawn_routine_table + pool / 2, post_spawn);
 }
 
+// Speed-code lists for every sector: thresholds 16 px down to 1 px, steps of 1/16 px.
+inline void put_speed_code_lists(SyntheticRom& rom) {
+    for (uint32_t k = 0; k < 16; ++k) {
+        rom.put32(0x30000 + 4 * k, (16 - k) << 16);
+        rom.put32(0x30100 + 4 * k, 0x1000);
+    }
+    for (uint32_t s = 0; s < 16; ++s) {
+        uint32_t r = speed_code_sectors + 16 * s;
+        rom.put32(r, 0x30000).put32(r + 4, 0x30000).put32(r + 8, 0x30100).put32(r + 12, 0x30100);
+    }
+}
+
 // Registers of a spawn call.
 struct SpawnRegs {
     uint32_t d0 = 0, d1 = 0, a1 = 0xDEAD, a2 = 0, a3 = 0, z = 0;

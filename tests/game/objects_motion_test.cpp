@@ -109,14 +109,7 @@ TEST(ObjectsHeadings, QuantiseByKind) {
 // every sector; every direction lands in quadrant 0 with base 0.
 SyntheticRom rebuild_rom() {
     SyntheticRom rom = speed_rom();
-    for (uint32_t k = 0; k < 16; ++k) {
-        rom.put32(0x30000 + 4 * k, (16 - k) << 16);
-        rom.put32(0x30100 + 4 * k, 0x1000);
-    }
-    for (uint32_t s = 0; s < 16; ++s) {
-        uint32_t r = speed_code_sectors + 16 * s;
-        rom.put32(r, 0x30000).put32(r + 4, 0x30000).put32(r + 8, 0x30100).put32(r + 12, 0x30100);
-    }
+    put_speed_code_lists(rom);
     return rom;
 }
 
