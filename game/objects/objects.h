@@ -191,7 +191,7 @@ void steer_toward_target_x(uint32_t a0);
 void steer_toward_target_y(uint32_t& d0, uint32_t& d1, uint32_t a0);
 
 // ---------------------------------------------------------------------------------------------
-// players_query.cpp: player queries.
+// player_queries.cpp: player queries.
 // ---------------------------------------------------------------------------------------------
 
 // d0 id, d1 distance, d2/d3 players 2 and 3 distances, d4-d6 player ids, a1 the slot.
