@@ -53,16 +53,21 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
         cycle_charge_return();
         return;
     }
+    svc::start_piece_report(d0, d2, d3, a0, a1);
+    charge_bsr_w();
+    maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
+    svc::finish_piece_report(d2, a0, a1);
+    cycle_charge_return();
+}
+
+void svc::start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t a0,
+                             uint32_t& a1) {
     charge_bsr_w();
     count_piece_hit(d0, a0, a1);
     charge_bsr_w();
     award_piece_hit_score(d0, d3, a0, a1);
     d2 = 0; // moveq #0,d2
     charge(4);
-    charge_bsr_w();
-    maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
-    svc::finish_piece_report(d2, a0, a1);
-    cycle_charge_return();
 }
 
 void svc::finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1) {

@@ -59,6 +59,9 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1);
 void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, uint32_t parent,
                uint32_t record_offset, uint16_t x_word, uint16_t y_word);
 
+// The start of a piece report (pieces.cpp): the hit counted and scored, the spawned flag d2
+// cleared.
+void start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t a0, uint32_t& a1);
 // The end of a piece report (pieces.cpp): the last spawn placed when the spawned flag in d2 is
 // set, then the parent's snapshot of its published state; a1 ends on the parent.
 void finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1);
