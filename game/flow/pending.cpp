@@ -10,8 +10,8 @@ void blinking_timed_object_update(uint32_t) {} OBJECT_HANDLER(0x00A7A6, blinking
 void warp_box_object_update(uint32_t) {} OBJECT_HANDLER(0x00AA7C, warp_box_object_update); // does nothing yet
 void object_06CC72_update(uint32_t) {} OBJECT_HANDLER(0x06CC72, object_06CC72_update); // does nothing yet
 void round_exit_update(uint32_t&) {} OBJECT_HANDLER(0x074AC2, round_exit_update); // does nothing yet
-// Not built yet: hands over to end_game at once, so the attract path keeps running.
-void run_credited_game() { end_game(); }
+// Not built yet: waits frame after frame, as the credit screen does before any start.
+void run_credited_game() { for (uint32_t d0 = 0;;) wait_vblank(d0); }
 void run_stage_script() {} // not built yet
 void start_round() {} // not built yet
 void set_required_score() {} // not built yet

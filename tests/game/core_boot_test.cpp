@@ -65,7 +65,8 @@ TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
         EXPECT_EQ(ram_read16(credit_sound_command), 0x0041u);
         EXPECT_EQ(ram_read16(sprite_latch_value_a), 0x0011u);
         EXPECT_EQ(ram_read16(sprite_latch_value_b), 0x0011u);
-        EXPECT_EQ(ram_read16(hud_job_request), 0x5000u);
+        // By now the boot notice page has taken over the HUD requests and layer control B.
+        EXPECT_EQ(ram_read16(hud_job_request), 0xD020u);
         EXPECT_EQ(ram_read16(back_layer_ctrl), 0x8888u);
         EXPECT_EQ(ram_read32(stage_script_base), 0x0000E456u);
         EXPECT_EQ(ram_read16(stage_script_step), 0x0034u);
@@ -84,7 +85,7 @@ TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
         EXPECT_EQ(board_state.palette_ram[4 * 7 + 3], 0x07);
         EXPECT_EQ(board_state.video_ctrl_b[5], 0x8888);
         EXPECT_EQ(board_state.video_ctrl_a[7], 0x2101);
-        EXPECT_EQ(board_state.video_ctrl_b[7], 0x4101);
+        EXPECT_EQ(board_state.video_ctrl_b[7], 0x2101);
         EXPECT_EQ(board_runtime.status_register & 0x0700, 0x0500) << c.name;
         // The sound commands of the boot in order, the start commands two busy waits apart.
         ASSERT_EQ(sound_log().size(), 4u) << c.name;

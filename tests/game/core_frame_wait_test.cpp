@@ -21,9 +21,13 @@ Seen seen;
     for (;;) m68k_stop(0x2700);
 }
 
+constexpr uint32_t demo_stream = 0x07D000;
+
+// The vertical-blank vector and one long demo input entry for the frames with demo_mode set.
 SyntheticRom vblank_rom() {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
+    rom.put32(demo_stream + 4, 0x7FFFFFFF);
     return rom;
 }
 
@@ -82,6 +86,7 @@ void start_entry(M68kRegs&) {
     ram_write16(credits, c.credits_word);
     for (int i = 0; i < 3; ++i) ram_write16(chute_credits_1 + chute_stride * i, c.chute[i]);
     ram_write16(demo_mode, 1);
+    ram_write32(demo_input_ptr, demo_stream);
     ram_write16(forced_input_words + 4, 0xFFFF);
     ram_write16(difficulty_offset_saved, 7);
     ram_write16(difficulty_offset_saved + 2, 14);

@@ -19,7 +19,9 @@ bool skip_returned;
 void skip_entry(M68kRegs&) {
     m68k_write_sr(0x2500);
     ram_write8(three_player_cabinet, skip_case->three_player);
-    ram_write32(player_inputs_new, skip_case->new_presses);
+    // The presses arrive through the input ports; the wait's vertical blank decodes them.
+    board_state.inputs_word = uint16_t(~skip_case->new_presses);
+    board_state.dsw3_word = uint16_t(~(skip_case->new_presses >> 16) & 0xFF);
     poll_scene_skip();
     skip_returned = true;
     for (;;) m68k_stop(0x2700);

@@ -36,7 +36,7 @@ std::vector<Sample> run_title(uint16_t credit_at) {
     for (int f = 0; f < 360; ++f) {
         frame_harness_run(1);
         uint16_t count = ram_read16(core::vblank_count);
-        if (credit_at && count >= credit_at) ram_write16(core::total_credits, 1);
+        if (credit_at && count >= credit_at) ram_write16(core::credits, 1); // published by the coin step
         samples.push_back({count, ram_read32(panel_positions), ram_read32(line_speed_34)});
     }
     return samples;
@@ -65,7 +65,7 @@ TEST(CoreTitle, PhasesRun32_256_32FramesWithoutCredits) {
     EXPECT_EQ(ram_read16(core::hud_job_request), 0x9020u);
     EXPECT_EQ(ram_read16(core::vblank_scroll_job), 4u);
     EXPECT_EQ(ram_read16(core::job_scroll_2_y), 96u);
-    EXPECT_EQ(ram_read16(core::video_ctrl_request_1), 0xFFFFu); // nothing serves it here
+    EXPECT_EQ(ram_read16(core::video_ctrl_request_1), 0u); // served by the vertical blank
     EXPECT_EQ(board_state.video_ctrl_a[7], 0x3101);
 }
 

@@ -1,0 +1,225 @@
+// The first two screens of every attract pass: the boot notice page, whose lines slide in from
+// alternate sides (258 frames), and the logo (195 frames). Every wait may start a game.
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint32_t boot_page_header = 0x07BC92; // ROM: destination, attribute, text address
+constexpr uint32_t logo_timer = 0xFEC042;        // word
+constexpr uint32_t line_positions = 0xFEC1D6;    // 40 longs, 16.16
+constexpr uint32_t line_speeds = 0xFEC276;       // 40 longs, 16.16
+constexpr uint32_t line_modes = 0xFEC3B6;        // 40 bytes
+constexpr uint32_t line_delays = 0xFEC3DE;       // 40 words
+constexpr uint32_t boot_lines = 40;
+constexpr uint32_t logo_palette = 0x0EB000;      // ROM, 256 colours
+constexpr uint32_t logo_tiles_left = 0x0C1E00;   // ROM, 16 rows of 8 longs
+constexpr uint32_t logo_tiles_right = 0x0C2000;
+
+void store_word(uint32_t address, uint16_t value) {
+    write16(address, value);
+    charge(20);
+}
+
+void one_frame() {
+    uint32_t d0 = 0;
+    charge_bsr_w();
+    wait_frame_and_check_start(d0);
+}
+
+} // namespace
+
+void setup_screen() {
+    store_word(video_ctrl_request_2, 0xFFFF);
+    charge_bsr_w();
+    clear_low_work_ram();
+    store_word(hud_job_request, 0xD020); // clear text, reset the line wipe, run it, 40 lines
+    one_frame();
+    store_word(0x30000E, 0x2101);
+    store_word(0x31000E, 0x2101);
+    charge(12);
+    charge_bsr_w();
+    // Line-break code 0x00 starts its columns from 0: the page's own lines break with 0x01.
+    print_text_page(0, boot_page_header);
+    charge_bsr_w();
+    setup_boot_lines();
+    store_word(video_ctrl_request_1, 0xFFFF);
+    uint32_t d7 = 0x100;
+    charge(8);
+    do {
+        charge_bsr_w();
+        step_boot_lines();
+        one_frame();
+    } while (charge_dbcc(d7));
+    store_word(hud_job_request, 0xC000); // clear the text and stop the line wipe
+    cycle_charge_return();
+}
+
+void clear_low_work_ram() {
+    uint32_t a0 = 0xFEC000;
+    charge(12);
+    uint32_t d0 = 0x1FFF;
+    charge(8);
+    do {
+        ram_write32(a0, 0);
+        a0 += 4;
+        charge(20);
+    } while (charge_dbcc(d0));
+    cycle_charge_return();
+}
+
+void print_text_page(uint32_t d0, uint32_t a0) {
+    uint32_t dest = read32(a0);
+    charge(12);
+    uint8_t attribute = uint8_t(read16(a0 + 4));
+    charge(12);
+    uint32_t text = read32(a0 + 6);
+    charge(16);
+    uint32_t line_start = dest;
+    charge(4);
+    for (;;) {
+        uint8_t b = read8(text);
+        ++text;
+        charge(8);
+        charge(8);
+        if (charge_branch_byte(b == 0x01)) {
+            line_start -= 2;
+            charge(8);
+            dest = line_start;
+            charge(4);
+            charge_bra();
+            continue;
+        }
+        charge(4);
+        if (charge_branch_byte(b == 0x00)) {
+            d0 = (d0 - 2) & ~0x0F80u;
+            charge(4);
+            charge(8);
+            dest = d0;
+            charge(4);
+            charge_bra();
+            continue;
+        }
+        write8(dest, attribute);
+        charge(8);
+        write8(dest + 1, b);
+        charge(12);
+        dest += 128;
+        charge(8);
+        uint8_t next = read8(text);
+        charge(12);
+        if (!charge_branch_byte(next != 0x02)) break;
+    }
+    cycle_charge_return();
+}
+
+void setup_boot_lines() {
+    uint32_t d1 = 0xFFF8;
+    charge(8);
+    charge(12 * 3);
+    for (uint32_t i = 0; i < boot_lines; ++i) {
+        ram_write16(line_delays + 2 * i, uint16_t(d1));
+        charge(8);
+        d1 += 2;
+        charge(4);
+        bool even = (i & 1) == 0;
+        charge(10);
+        charge_branch_byte(even);
+        ram_write32(line_positions + 4 * i, even ? 0xFF040000u : 0x00FC0000u);
+        charge(20);
+        ram_write32(line_speeds + 4 * i, even ? 0x00060000u : 0xFFFA0000u);
+        charge(20);
+        charge(10); // the loop step
+    }
+    cycle_charge_return();
+}
+
+void step_boot_lines() {
+    charge(12 * 4);
+    uint32_t d7 = boot_lines - 1;
+    charge(4);
+    uint32_t i = 0;
+    do {
+        uint16_t whole = ram_read16(line_positions + 4 * i);
+        charge(8);
+        if (!charge_branch_byte(whole != 0)) {
+            ram_write32(line_speeds + 4 * i, 0);
+            charge(20);
+            ram_write32(line_positions + 4 * i, 0);
+            charge(20);
+        } else {
+            uint16_t delay = ram_read16(line_delays + 2 * i);
+            charge(8);
+            if (!charge_branch_byte(delay != 0)) {
+                ram_write8(line_modes + i, 4); // the line starts moving
+                charge(12);
+            }
+            ram_write16(line_delays + 2 * i, uint16_t(delay - 1));
+            charge(12);
+        }
+        charge(8 * 4); // the four table pointers step on
+        ++i;
+    } while (charge_dbcc(d7));
+    cycle_charge_return();
+}
+
+void show_logo_screen() {
+    store_word(video_ctrl_request_2, 0xFFFF);
+    charge_jsr_abs_l();
+    clear_sprite_lists();
+    one_frame();
+    charge_jsr_abs_l();
+    clear_object_slots();
+    charge_bsr_w();
+    clear_text_tilemap();
+    store_word(vblank_scroll_job, 0);
+    store_word(camera_x, 0);
+    store_word(camera_y, 0);
+    ram_write8(layer2_follows_camera, 0xFF);
+    charge(20);
+    ram_write8(layer3_follows_camera, 0xFF);
+    charge(20);
+    charge_bsr_w();
+    draw_logo_screen();
+    store_word(video_ctrl_request_1, 0xFFFF);
+    one_frame();
+    // The hold: the count lives in logo_timer across each wait; 192 down through 0 is 193 frames.
+    uint32_t d7 = 192;
+    charge(8);
+    do {
+        ram_write16(logo_timer, uint16_t(d7));
+        charge(16);
+        one_frame();
+        d7 = (d7 & 0xFFFF0000u) | ram_read16(logo_timer);
+        charge(16);
+    } while (charge_dbcc(d7));
+    cycle_charge_return();
+}
+
+void draw_logo_screen() {
+    store_word(0x30000E, 0x2101);
+    uint32_t a0 = logo_palette, a1 = 0x380400;
+    charge(12);
+    charge(12);
+    charge_bsr_w();
+    copy_1k_block(a0, a1);
+    for (uint32_t half = 0; half < 2; ++half) {
+        charge(4);
+        charge(4);
+        a0 = half ? logo_tiles_right : logo_tiles_left;
+        charge(12);
+        a1 = half ? 0x202020 : 0x202000;
+        charge(12);
+        charge_bsr_w();
+        copy_tile_block(15, 7, a0, a1);
+    }
+    ram_write8(hud_job_request + 2, ram_read8(hud_job_request + 2) & 0x0F);
+    charge(24);
+    charge_jsr_abs_l();
+    clear_line_scroll();
+    cycle_charge_return();
+}

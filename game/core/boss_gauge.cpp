@@ -1,0 +1,107 @@
+// The boss gauge: 16 tiles of 8 eighths that only ever fall, kept in four words that a HUD job
+// of the vertical blank draws.
+#include "game/core/core.h"
+#include "game/core/local.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint32_t boss_gauge_value = 0xFF2D44;   // word: units left
+constexpr uint32_t boss_gauge_step = 0xFF2D46;    // word: 0x10000 / maximum
+constexpr uint32_t boss_gauge_tiles = 0xFF2D48;   // word: whole tiles, 0-15
+constexpr uint32_t boss_gauge_eighths = 0xFF2D4A; // word: eighths of the partial tile
+constexpr uint32_t bcd_print_value_b = 0xFEC1C8;  // long
+
+// DIVU: the dividend in d, the divisor in the low word of s. Charges the data-dependent time
+// and leaves d unchanged when the quotient overflows.
+void divu(uint32_t& d, uint16_t s) {
+    uint32_t quotient = d / s;
+    if (quotient > 0xFFFF) {
+        cycle_charge_fixed(10, 6);
+        return;
+    }
+    uint32_t t = 38;
+    uint64_t r = d;
+    uint64_t divisor = uint64_t(s) << 16;
+    for (int i = 0; i < 15; ++i) {
+        bool out = (r & 0x80000000u) != 0;
+        r = (r << 1) & 0xFFFFFFFFu;
+        if (out) {
+            r -= divisor;
+        } else if (r >= divisor) {
+            r -= divisor;
+            t += 1;
+        } else {
+            t += 2;
+        }
+    }
+    cycle_add_extra(2 * t - 4);
+    cycle_charge(4, 0, 0);
+    d = (d % s) << 16 | quotient;
+}
+
+// MULU: 38 cycles plus 2 per set bit of the source.
+uint32_t mulu(uint16_t a, uint16_t b) {
+    cycle_add_extra(2 * uint32_t(__builtin_popcount(b)) + 34);
+    cycle_charge(4, 0, 0);
+    return uint32_t(a) * b;
+}
+
+} // namespace
+
+void start_boss_gauge(uint32_t& d0, uint32_t& d1) {
+    d0 &= 0xFF;
+    charge(8);
+    ram_write16(boss_gauge_value, uint16_t(d0));
+    charge(16);
+    ram_write16(boss_gauge_step, 0);
+    charge(20);
+    ram_write32(bcd_print_value_b, d0);
+    charge(20);
+    charge(4);
+    if (!charge_branch_byte(d0 == 0)) {
+        d1 = 0x10000;
+        charge(12);
+        divu(d1, uint16_t(d0));
+        ram_write16(boss_gauge_step, uint16_t(d1));
+        charge(16);
+    }
+    ram_write16(boss_gauge_tiles, 15);
+    charge(20);
+    ram_write16(boss_gauge_eighths, 8);
+    charge(20);
+    ram_write8(hud_job_request + 1, ram_read8(hud_job_request + 1) | 0x02);
+    charge(24);
+    cycle_charge_return();
+}
+
+void update_boss_gauge(uint32_t& d0, uint32_t& d1, uint32_t& d2) {
+    d0 &= 0xFF;
+    charge(8);
+    uint16_t value = ram_read16(boss_gauge_value);
+    charge(16);
+    if (charge_branch_byte(uint16_t(d0) >= value)) return cycle_charge_return();
+    ram_write16(boss_gauge_value, uint16_t(d0));
+    charge(16);
+    d1 = ram_read16(boss_gauge_step) | (d1 & 0xFFFF0000u);
+    charge(16);
+    d1 = mulu(uint16_t(d1), uint16_t(d0));
+    // The low word of M rotated left by 4 gives the tiles, by 3 more the eighths.
+    uint16_t m = uint16_t(d1);
+    charge(4);
+    uint16_t by4 = uint16_t(m << 4 | m >> 12);
+    charge(14);
+    d1 = (d1 & 0xFFFF0000u) | (by4 & 15);
+    charge(4);
+    charge(8);
+    ram_write16(boss_gauge_tiles, uint16_t(d1));
+    charge(16);
+    uint16_t by7 = uint16_t(by4 << 3 | by4 >> 13);
+    charge(12);
+    d2 = (d2 & 0xFFFF0000u) | (by7 & 7);
+    charge(8);
+    ram_write16(boss_gauge_eighths, uint16_t(d2));
+    charge(16);
+    cycle_charge_return();
+}

@@ -1,0 +1,66 @@
+// The attract cycle (boot notice page, logo, title, wipe, demos) and the end of every game and
+// demo, which shows the ranking screen and starts the next pass. Neither returns: end_game
+// hands control over to a fresh main_sequence, leaving nothing of the ended loops behind.
+#include "game/attract/attract.h"
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/text/text.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint32_t round_flags = 0xFEC56E;        // byte
+constexpr uint32_t round_cleared_flag = 0xFEC55E; // word
+
+void clear_word(uint32_t address) {
+    ram_write16(address, 0);
+    charge(20);
+}
+
+void clear_byte(uint32_t address) {
+    ram_write8(address, 0);
+    charge(20);
+}
+
+void clear_new_game_job() {
+    ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) & 0x7F);
+    charge(24);
+}
+
+void main_sequence_thunk(M68kRegs&) { main_sequence(); }
+
+} // namespace
+
+void main_sequence() {
+    clear_new_game_job();
+    charge_bsr_w();
+    setup_screen();
+    charge_bsr_w();
+    show_logo_screen();
+    charge_jsr_abs_l();
+    run_title_phases();
+    uint32_t d0 = 0;
+    charge_bsr_w();
+    wait_frame_and_check_start(d0);
+    charge_bsr_w();
+    wipe_screen_and_clear_layers();
+    charge_jsr_abs_l();
+    start_demo_play();
+}
+
+void end_game() {
+    clear_byte(round_flags);
+    clear_word(round_cleared_flag);
+    clear_word(active_player_count);
+    clear_byte(joined_players_mask);
+    clear_byte(pending_players_mask);
+    clear_byte(active_players_mask);
+    for (uint32_t i = 0; i < 3; ++i) clear_word(player_record_1 + player_stride * i);
+    clear_new_game_job();
+    charge_jsr_abs_l();
+    ranking_screen();
+    clear_word(game_active);
+    cycle_charge_fixed(12, 8); // the jump to the main sequence
+    m68k_hand_over(main_sequence_thunk, M68kRegs{});
+}

@@ -1,0 +1,187 @@
+// Services shared by object handlers and scene set-ups: moving an object into another pool,
+// the background from the fixed start map, a player's three-letter code, the pulsing glow
+// colours and the unpacking of stored texts.
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint32_t pool_table = 0x01004E;              // ROM: first slot, count - 1, stride
+constexpr uint32_t scroll_flags = 0xFF2953;            // byte
+constexpr uint32_t map_ptr_a = 0xFF2938;               // long
+constexpr uint32_t map_ptr_b = 0xFF2940;               // long
+constexpr uint32_t fixed_map_a = 0x0C0000;             // ROM
+constexpr uint32_t fixed_map_b = 0x0C0680;             // ROM
+constexpr uint32_t text_cursor_row = 0xFEC1D0;         // word
+constexpr uint32_t text_cursor_col = 0xFEC1D2;         // word
+constexpr uint32_t code_positions_3p = 0x06A416;       // ROM: row, column words per player
+constexpr uint32_t code_positions_2p = 0x06A422;
+constexpr uint32_t code_letters = 0x06A42A;            // ROM: big-font character per code
+constexpr uint32_t glow_colours = 0x380BE8;            // palette entries 0x2FA-0x2FF
+constexpr uint32_t text_unpack_buffer = 0xFFA000;      // 64 words
+// The offset of the ROM's stored texts. Stand-in: the game's own value is not known yet.
+constexpr uint16_t stored_text_offset = 0x0000;
+
+} // namespace
+
+void move_object_to_pool(uint32_t& d0, uint32_t a0, uint32_t& a1) {
+    uint16_t d = uint16_t(d0 + d0);
+    d0 = (d0 & 0xFFFF0000u) | d;
+    charge(4);
+    uint32_t descriptor = pool_table + sign_extend16(d);
+    charge(12);
+    uint32_t slot = read32(descriptor);
+    charge(18);
+    uint32_t count = read16(descriptor + 4);
+    charge(14);
+    uint16_t stride = read16(descriptor + 6);
+    charge(14);
+    bool found = false;
+    do {
+        uint16_t id = read16(slot);
+        charge(8);
+        if (charge_branch_byte(id == 0)) {
+            found = true;
+            break;
+        }
+        slot += sign_extend16(stride);
+        charge(8);
+    } while (charge_dbcc(count));
+    if (!found) {
+        d0 = 0;
+        charge(4);
+        a1 = a0;
+        charge(4);
+        return cycle_charge_return();
+    }
+    charge(4);
+    charge(4);
+    charge(4);
+    // Byte by byte in ascending order; the source is freed only after the whole copy.
+    for (uint32_t i = 0; i < stride; ++i) {
+        write8(slot + i, read8(a0 + i));
+        charge(12);
+        charge(10);
+    }
+    cycle_add_extra(4);
+    write16(a0, 0);
+    charge(12);
+    a1 = slot;
+    charge(8);
+    d0 = 0xFFFFFFFFu;
+    charge(4);
+    cycle_charge_return();
+}
+
+void draw_background_from_fixed_map() {
+    ram_write8(scroll_flags, 0x0B);
+    charge(20);
+    ram_write32(map_ptr_a, fixed_map_a);
+    charge(28);
+    ram_write32(map_ptr_b, fixed_map_b);
+    charge(28);
+    ram_write8(scroll_flags, ram_read8(scroll_flags) & 0xF7); // nothing streams meanwhile
+    charge(24);
+    charge_jsr_abs_l();
+    redraw_playfield_layer_a();
+    charge_jsr_abs_l();
+    redraw_playfield_layer_b();
+    ram_write8(scroll_flags, ram_read8(scroll_flags) | 0x08);
+    charge(24);
+    cycle_charge_return();
+}
+
+void print_player_code_text(uint32_t a0, uint32_t a1) {
+    uint8_t three = ram_read8(three_player_cabinet);
+    charge(16);
+    uint32_t table = code_positions_2p;
+    if (!charge_branch_byte(three == 0)) {
+        table = code_positions_3p;
+        charge(12);
+        charge_bra();
+    } else {
+        charge(12);
+    }
+    uint16_t entry = uint16_t(read16(a0 + 2) - 4);
+    charge(12);
+    charge(4);
+    ram_write16(text_cursor_row, read16(table + sign_extend16(entry)));
+    charge(26);
+    ram_write16(text_cursor_col, read16(table + sign_extend16(entry) + 2));
+    charge(26);
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint8_t code = read8(a1 + 0x56 + i);
+        charge(4);
+        charge(12);
+        uint8_t letter = read8(code_letters + code);
+        charge(14);
+        write16(a1 + 0x44 + 2 * i, uint16_t(0x2000 + letter));
+        charge(8);
+        charge(8);
+    }
+    write16(a1 + 0x4A, 0);
+    charge(16);
+    charge(8);
+    charge_jsr_abs_l();
+    text_print_big_c(a1 + 0x44);
+    cycle_charge_return();
+}
+
+// 0x0612E6 and 0x068294
+void pulse_glow_colours(uint32_t a0, uint32_t& d3) {
+    uint32_t d0 = read8(a0 + 0x30);
+    charge(12);
+    write16(a0 + 0x30, uint16_t(read16(a0 + 0x30) + 0x200));
+    charge(20);
+    uint32_t d1 = 0xB8, d2 = 0, a1 = 0, x = 0;
+    charge(4);
+    charge_jsr_abs_l();
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+    int8_t b = int8_t(uint8_t(d2 >> 16));
+    charge(4);
+    charge(4);
+    charge(4);
+    if (!charge_branch_byte(b >= 0)) {
+        b = int8_t(-b);
+        charge(4);
+    }
+    uint8_t v = uint8_t(b + 32);
+    charge(8);
+    for (uint32_t i = 0; i < 6; ++i) {
+        bus_write32(glow_colours + 4 * i, uint8_t(v + 8 * i));
+        charge(12);
+        charge(8);
+    }
+    cycle_charge_return();
+}
+
+void fill_ffa000_table(uint32_t a0) {
+    charge(12);
+    charge(4);
+    for (uint32_t k = 0; k < 64; ++k) {
+        uint16_t w = uint16_t(read16(a0 + 2 * k) - stored_text_offset);
+        charge(8);
+        charge(8);
+        charge(4);
+        uint16_t out = uint16_t((w & 0xF000) | ((w >> 4) & 0x00FF));
+        charge(8);
+        charge(14);
+        charge(8);
+        charge(4);
+        ram_write16(text_unpack_buffer + 2 * k, out);
+        charge(8);
+        charge(k == 63 ? 14 : 10);
+    }
+    cycle_charge_return();
+}
+
+namespace {
+void pulse_glow_colours_thunk(M68kRegs& r) { pulse_glow_colours(r.a[0], r.d[3]); }
+} // namespace
+M68K_ROUTINE(0x0612E6, pulse_glow_colours_thunk, "pulse_glow_colours");
+M68K_ROUTINE(0x068294, pulse_glow_colours_thunk, "pulse_glow_colours");

@@ -1,0 +1,171 @@
+// Start buttons: a newly pressed start takes the price of a start from the BCD credits and
+// brings the player in (joining the game, or coming back when he waits out of play).
+#include "game/core/core.h"
+#include "game/core/local.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint32_t start_buttons_locked = 0xFF2EDA; // word
+constexpr uint32_t credit_take_amount = 0xFFA1D0;   // word, BCD
+constexpr uint32_t credit_take_work = 0xFFA1D2;     // word, BCD
+constexpr uint32_t place_request_mask = 0xFEC5AB;   // byte
+constexpr uint32_t respawn_request_mask = 0xFEC5AC; // byte
+
+// Two-digit BCD subtraction dst - src - x (SBCD); x becomes the borrow.
+uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {
+    int low = (dst & 0x0F) - (src & 0x0F) - int(x & 1);
+    int borrow = 0;
+    if (low < 0) {
+        low += 10;
+        borrow = 1;
+    }
+    int high = (dst >> 4) - (src >> 4) - borrow;
+    x = 0;
+    if (high < 0) {
+        high += 10;
+        x = 1;
+    }
+    return uint8_t((high & 0x0F) << 4 | (low & 0x0F));
+}
+
+// Takes n credits from the word at a0. From the copy of the credit word to its write-back no
+// frame end is tested, so a coin that the vertical blank adds is never lost between the two.
+void take_credits(uint16_t n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
+                  uint32_t& x) {
+    ram_write16(credit_take_amount, n);
+    charge(20);
+    d0 = 0;
+    charge(4);
+    int16_t have = int16_t(read16(a0));
+    charge(12);
+    if (!charge_branch_byte(int16_t(have - int16_t(n)) < 0)) {
+        ram_write16(credit_take_work, read16(a0));
+        charge_without_check(20);
+        a1 = credit_take_amount;
+        charge_without_check(12);
+        charge_without_check(12);
+        charge_without_check(4);
+        x = 0;
+        charge_without_check(20);
+        uint8_t low = bcd_subtract(ram_read8(credit_take_work + 1), ram_read8(credit_take_amount + 1), x);
+        ram_write8(credit_take_work + 1, low);
+        charge_without_check(18);
+        uint8_t high = bcd_subtract(ram_read8(credit_take_work), ram_read8(credit_take_amount), x);
+        ram_write8(credit_take_work, high);
+        charge_without_check(18);
+        write16(a0, ram_read16(credit_take_work));
+        charge(20);
+        d0 = 0xFFFFFFFFu;
+        charge(4);
+    }
+    z = d0 == 0;
+    charge(4);
+    cycle_charge_return();
+}
+
+struct PlayerStart {
+    uint8_t mask;           // bit of the player masks
+    uint32_t start_byte;    // bit 7: start newly pressed
+    uint32_t chute_credits; // the player's own credit word with separate chutes
+    uint32_t record;        // PlayerRecord flag byte
+    uint32_t slot;          // player slot handler word
+    uint16_t handler_id;
+    uint8_t hud_bit;        // HUD request bit of byte 0xFF2D5B
+};
+
+constexpr PlayerStart players[3] = {
+    {0x01, start_pressed + 3, 0xFFA1B6, 0xFF2800, 0xFEC620, 4, 0x10},
+    {0x02, start_pressed + 2, 0xFFA1BC, 0xFF2860, 0xFEC680, 8, 0x20},
+    {0x04, start_pressed + 1, 0xFFA1C2, 0xFF28C0, 0xFEC6E0, 12, 0x40},
+};
+
+bool test_bit(uint32_t address, uint8_t bit) {
+    bool set = (ram_read8(address) & bit) != 0;
+    charge(20);
+    return set;
+}
+
+void set_bit(uint32_t address, uint8_t bit) {
+    ram_write8(address, ram_read8(address) | bit);
+    charge(24);
+}
+
+void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint32_t& a0,
+                  uint32_t& a1) {
+    uint32_t z = 0, x = 0;
+    if (charge_branch_word(!test_bit(p.start_byte, 0x80))) return;
+    uint16_t credit = ram_read16(credit_word);
+    charge(16);
+    if (charge_branch_word(credit == 0)) return;
+    if (charge_branch_word(test_bit(p.record, 0x10))) return;
+    if (!charge_branch_word(!test_bit(joined_players_mask, p.mask))) {
+        // In the game but out of play: a comeback always costs one credit.
+        if (charge_branch_byte(!test_bit(p.record, 0x40))) return;
+        a0 = credit_word;
+        charge(12);
+        charge_bsr_w();
+        take_one_credit(d0, a0, a1, z, x);
+        if (charge_branch_byte(z != 0)) return;
+        ram_write16(p.slot, p.handler_id);
+        charge(20);
+        set_bit(active_players_mask, p.mask);
+        set_bit(hud_job_request + 3, p.hud_bit);
+        set_bit(respawn_request_mask, p.mask);
+        return;
+    }
+    set_bit(pending_players_mask, p.mask);
+    bool two_credits = test_bit(dip_low_inverted, 0x80);
+    if (!charge_branch_byte(two_credits)) {
+        a0 = credit_word;
+        charge(12);
+        charge_bsr_w();
+        take_one_credit(d0, a0, a1, z, x);
+        if (charge_branch_word(z != 0)) return;
+        charge_bra();
+    } else {
+        a0 = credit_word;
+        charge(12);
+        charge_bsr_w();
+        take_two_credits(d0, a0, a1, z, x);
+        if (!charge_branch_byte(z == 0)) {
+            ram_write8(pending_players_mask, ram_read8(pending_players_mask) & uint8_t(~p.mask));
+            charge(24);
+            charge_bra();
+            return;
+        }
+    }
+    ram_write16(p.slot, p.handler_id);
+    charge(20);
+    set_bit(joined_players_mask, p.mask);
+    set_bit(active_players_mask, p.mask);
+    set_bit(hud_job_request + 3, p.hud_bit);
+    set_bit(place_request_mask, p.mask);
+    charge_bra();
+}
+
+} // namespace
+
+void take_one_credit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z, uint32_t& x) {
+    take_credits(1, d0, a0, a1, z, x);
+}
+
+void take_two_credits(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z, uint32_t& x) {
+    take_credits(2, d0, a0, a1, z, x);
+}
+
+void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
+    uint16_t locked = ram_read16(start_buttons_locked);
+    charge(16);
+    if (charge_branch_word(locked != 0)) return cycle_charge_return();
+    bool separate = test_bit(dip_high_inverted, 0x10);
+    charge_branch_word(separate);
+    for (uint32_t i = 0; i < 2; ++i)
+        player_start(players[i], separate ? players[i].chute_credits : credits, d0, a0, a1);
+    uint8_t three = ram_read8(three_player_cabinet);
+    charge(16);
+    if (charge_branch_word(three == 0)) return cycle_charge_return();
+    player_start(players[2], separate ? players[2].chute_credits : credits, d0, a0, a1);
+    cycle_charge_return();
+}

@@ -1,0 +1,89 @@
+// The screen wipes: nine steps of four frames each fill the whole text layer, which lies above
+// every other layer, with the next tile word of a ROM sequence before the next scene is drawn.
+#include "game/core/core.h"
+#include "game/core/local.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint32_t wipe_tiles_plain = 0x06DC50; // ROM, nine tile words
+constexpr uint32_t wipe_tiles_hud = 0x06DD2C;   // ROM, nine tile words
+constexpr uint32_t text_tilemap = 0x200000;
+constexpr uint32_t frames_since_score_change = 0xFEC06A;
+constexpr uint32_t blink_slow = 0xFF2D52;     // timer and phase
+constexpr uint32_t blink_fast = 0xFF2D54;     // timer and phase
+constexpr uint32_t hud_anim_counter = 0xFF2D56;
+
+void store_word(uint32_t address, uint16_t value) {
+    ram_write16(address, value);
+    charge(20);
+}
+
+void one_frame() {
+    uint32_t d0 = 0;
+    charge_bsr_w();
+    wait_frame_and_check_start(d0);
+}
+
+// The nine wipe steps; the registers they use are saved and restored around every step.
+void wipe_steps(uint32_t sequence) {
+    uint32_t a1 = sequence;
+    charge(12);
+    uint32_t d7 = 8;
+    charge(4);
+    do {
+        charge(8 + 8 * 5); // d0-d2/d7/a1 saved
+        for (uint32_t i = 0; i < 4; ++i) one_frame();
+        uint32_t tile = read16(a1);
+        a1 += 2;
+        charge(8);
+        charge(4);
+        charge(4);
+        uint32_t a0 = text_tilemap;
+        charge(12);
+        charge_bsr_w();
+        text_fill_rect(31, 63, tile, a0);
+        charge(12 + 8 * 5); // registers restored
+    } while (charge_dbcc(d7));
+}
+
+} // namespace
+
+void wipe_screen_and_reset_hud() {
+    store_word(hud_jobs_hold, 0xFFFF);
+    store_word(video_ctrl_request_1, 0xFFFF);
+    one_frame();
+    wipe_steps(wipe_tiles_hud);
+    store_word(hud_jobs_hold, 0);
+    store_word(frames_since_score_change, 0);
+    store_word(blink_slow, 0);
+    store_word(blink_fast, 0);
+    store_word(hud_anim_counter, 0);
+    cycle_charge_return();
+}
+
+void wipe_screen_for_ending() {
+    store_word(hud_jobs_hold, 0xFFFF);
+    one_frame();
+    wipe_steps(wipe_tiles_plain);
+    one_frame();
+    cycle_charge_return();
+}
+
+void wipe_screen_and_clear_layers() {
+    store_word(hud_jobs_hold, 0xFFFF);
+    wipe_steps(wipe_tiles_plain);
+    charge_bsr_w();
+    clear_tile_ram_1();
+    charge_bsr_w();
+    clear_tile_ram_2();
+    charge_bsr_w();
+    clear_tile_ram_3();
+    charge_jsr_abs_l();
+    clear_sprite_lists();
+    one_frame();
+    cycle_charge_return();
+}
