@@ -13,11 +13,11 @@ build_and_test() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-})
 }
 
+# A bounded fuzzing run of the archive reader and the DEFLATE decoder.
+bash "$top/tests/fuzz/run.sh" 60
+
 build_and_test "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON
 ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 CTEST_ARGS="-LE bench" \
 build_and_test "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON -DVORLANE_SANITIZE=ON
-
-# A bounded fuzzing run of the archive reader and the DEFLATE decoder.
-bash "$top/tests/fuzz/run.sh" 60
