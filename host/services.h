@@ -46,6 +46,8 @@ int menu_handle_event(const SDL_Event& event, Settings& settings, int& changes);
 PracticeChoice menu_practice_choice();
 int menu_selected_replay();
 void menu_select_replay(int index);
+// Builds the REPLAYS page from the list: at most 20 items of a label and a detail text.
+void menu_build_replays_page(int count, const char (*labels)[16], const char (*details)[16]);
 void open_game_over_page();
 void menu_draw(VideoState& video, uint32_t* picture, const Settings& settings);
 void message_draw(VideoState& video, uint32_t* picture, const char* text);

@@ -1,0 +1,320 @@
+// Replays: the live log of every started game, keeping or discarding it at game over, the
+// list of kept replays, and playback of a replay file in place of live input.
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "board/m68k.h"
+#include "host/host.h"
+#include "host/replays.h"
+#include "host/services.h"
+#include "platform/directory.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int first_event_capacity = 64;
+constexpr size_t line_capacity = 256; // lines longer than 255 characters are skipped whole
+constexpr const char* kind_names[3] = {"INPUTS", "SYSTEM", "DSW3"};
+
+struct ReplayState {
+    // The loaded replay.
+    ReplayEvent* events;
+    int32_t count, capacity, next;
+    // The live log.
+    FILE* file;
+    char tmp_path[1100];
+    uint64_t start_frame;
+    uint16_t last_inputs, last_system, last_dsw3;
+    // The menu's list.
+    char names[replay_list_max][replay_name_size];
+    int list_count;
+};
+
+ReplayState replay;
+
+const char* skip_spaces(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') ++p;
+    return p;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void write_line(FILE* file, uint64_t frame, int kind, uint16_t value) {
+    fprintf(file, "%" PRIu64 " %s %04X\n", frame, kind_names[kind], value);
+}
+
+void clear_loaded() {
+    free(replay.events);
+    replay.events = nullptr;
+    replay.count = replay.capacity = replay.next = 0;
+    host.replay_loaded = false;
+    host.replay_playing = false;
+}
+
+bool add_event(const ReplayEvent& event) {
+    if (replay.count == replay.capacity) {
+        if (replay.capacity > INT32_MAX / 2) return false;
+        int32_t capacity = replay.capacity ? replay.capacity * 2 : first_event_capacity;
+        void* grown = realloc(replay.events, size_t(capacity) * sizeof(ReplayEvent));
+        if (!grown) return false;
+        replay.events = static_cast<ReplayEvent*>(grown);
+        replay.capacity = capacity;
+    }
+    replay.events[replay.count++] = event;
+    return true;
+}
+
+// Reads one line into `line`; false at the end of the file. A line that does not fit is read
+// to its end and handed back empty, so that its rest is never taken for a line of its own.
+bool read_line(FILE* file, char (&line)[line_capacity]) {
+    size_t n = 0;
+    bool too_long = false;
+    int c;
+    while ((c = fgetc(file)) != EOF) {
+        if (c == '\n') break;
+        if (n + 1 < line_capacity) line[n++] = char(c);
+        else too_long = true;
+    }
+    if (c == EOF && n == 0 && !too_long) return false;
+    line[too_long ? 0 : n] = 0;
+    return true;
+}
+
+struct ScanList {
+    char (*names)[replay_name_size];
+    int count, maximum;
+};
+
+bool take_replay_name(const char* name, void* user) {
+    ScanList& list = *static_cast<ScanList*>(user);
+    if (list.count >= list.maximum) return false;
+    size_t length = strlen(name);
+    if (length <= 4 || strcmp(name + length - 4, ".inp") != 0) return true;
+    if (length - 4 >= replay_name_size) return true;
+    memcpy(list.names[list.count], name, length - 4);
+    list.names[list.count][length - 4] = 0;
+    list.count += 1;
+    return list.count < list.maximum;
+}
+
+} // namespace
+
+bool replay_parse_line(const char* line, ReplayEvent& event) {
+    if (line[0] == '\n' || line[0] == '\r' || line[0] == '#') return false;
+    const char* p = skip_spaces(line);
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return false;
+    int64_t frame = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        frame = frame * 10 + (*p - '0');
+        if (frame > int64_t(INT32_MAX) + 1) return false; // beyond a signed 32-bit frame
+    }
+    if (negative) frame = -frame;
+    if (frame > INT32_MAX || frame < INT32_MIN) return false;
+    p = skip_spaces(p);
+    size_t kind_length = 0;
+    while (p[kind_length] && !is_space(p[kind_length])) ++kind_length;
+    if (kind_length == 0 || kind_length >= sizeof event.kind) return false;
+    ReplayEvent e = {};
+    e.frame = int32_t(frame);
+    memcpy(e.kind, p, kind_length);
+    p = skip_spaces(p + kind_length);
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hex_digit(p[2]) >= 0) p += 2;
+    if (hex_digit(*p) < 0) return false;
+    uint32_t value = 0;
+    for (; hex_digit(*p) >= 0; ++p) value = (value << 4 | uint32_t(hex_digit(*p))) & 0xFFFF;
+    e.value = uint16_t(value);
+    event = e;
+    return true;
+}
+
+const char* replay_read(const char* path) {
+    clear_loaded();
+    FILE* file = fopen(path, "rb");
+    if (!file) return "cannot read";
+    char line[line_capacity];
+    bool ok = true;
+    while (ok && read_line(file, line)) {
+        ReplayEvent event;
+        if (replay_parse_line(line, event)) ok = add_event(event);
+    }
+    if (ferror(file)) ok = false;
+    fclose(file);
+    if (!ok) {
+        clear_loaded();
+        return "cannot read";
+    }
+    host.replay_loaded = true;
+    return nullptr;
+}
+
+int replay_event_count() { return replay.count; }
+const ReplayEvent* replay_event_list() { return replay.events; }
+
+void replay_apply_event(const ReplayEvent& event) {
+    if (strcmp(event.kind, "INPUTS") == 0) board_state.inputs_word = event.value;
+    else if (strcmp(event.kind, "SYSTEM") == 0) board_state.system_word = event.value;
+    else if (strcmp(event.kind, "DSW") == 0) board_state.dsw_word = event.value;
+    else if (strcmp(event.kind, "DSW3") == 0) board_state.dsw3_word = event.value;
+}
+
+void replay_apply_leading_events() {
+    replay.next = 0;
+    while (replay.next < replay.count && replay.events[replay.next].frame < 0)
+        replay_apply_event(replay.events[replay.next++]);
+}
+
+void replay_apply_due_events() {
+    int32_t now = int32_t(uint32_t(host.host_frame_counter));
+    while (replay.next < replay.count && replay.events[replay.next].frame <= now)
+        replay_apply_event(replay.events[replay.next++]);
+}
+
+void replay_drop_loaded() { clear_loaded(); }
+
+// The live log holds everything since the board reset, so that the kept file plays back from
+// the power-on reset: the input log's entries up to now, then each later change.
+void replay_game_started() {
+    HostState& h = host;
+    if (replay.file || h.replay_loaded || h.replay_playing || !h.settings.keep_replays) return;
+    if (input_log.broken) return; // this run cannot be re-run from its reset
+    make_directory(h.replays_dir);
+    snprintf(replay.tmp_path, sizeof replay.tmp_path, "%s/_active.tmp", h.replays_dir);
+    replay.file = fopen(replay.tmp_path, "w");
+    if (!replay.file) return;
+    replay.start_frame = h.host_frame_counter;
+    fprintf(replay.file, "-1 DSW %04X\n", input_log.dip_word);
+    for (uint64_t i = 0; i < input_log.count; ++i) {
+        const InputLogEntry& e = input_log.entries[i];
+        if (e.kind <= log_kind_dsw3) write_line(replay.file, e.frame, e.kind, e.value);
+    }
+    replay.last_inputs = input_log.last_inputs;
+    replay.last_system = input_log.last_system;
+    replay.last_dsw3 = input_log.last_dsw3;
+}
+
+void replay_log_inputs() {
+    if (!replay.file) return;
+    uint64_t frame = host.host_frame_counter;
+    if (board_state.inputs_word != replay.last_inputs) {
+        write_line(replay.file, frame, log_kind_inputs, board_state.inputs_word);
+        replay.last_inputs = board_state.inputs_word;
+    }
+    if ((board_state.system_word ^ replay.last_system) & ~0x0008u) {
+        write_line(replay.file, frame, log_kind_system, board_state.system_word & uint16_t(~0x0008u));
+        replay.last_system = board_state.system_word;
+    }
+    if (board_state.dsw3_word != replay.last_dsw3) {
+        write_line(replay.file, frame, log_kind_dsw3, board_state.dsw3_word);
+        replay.last_dsw3 = board_state.dsw3_word;
+    }
+}
+
+bool replay_live_file_open() { return replay.file != nullptr; }
+
+void replay_kept_name(char* out, size_t size, const char* folder, const tm& local, int accuracy,
+                      uint64_t frames) {
+    int32_t seconds = int32_t(uint32_t(frames / 58));
+    if (seconds <= 0) seconds = 1;
+    snprintf(out, size, "%s/%04d%02d%02d-%02d%02d%02d-%s-%04ld.inp", folder, local.tm_year + 1900,
+             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+             accuracy == 1 ? "board" : "mame", long(seconds));
+}
+
+void replay_finish(bool keep) {
+    HostState& h = host;
+    if (!replay.file) return;
+    fclose(replay.file);
+    replay.file = nullptr;
+    if (!keep) {
+        remove(replay.tmp_path);
+        return;
+    }
+    make_directory(h.replays_dir);
+    time_t now = time(nullptr);
+    tm local = {};
+    localtime_r(&now, &local);
+    char kept[1200];
+    replay_kept_name(kept, sizeof kept, h.replays_dir, local, h.settings.accuracy,
+                     h.host_frame_counter - replay.start_frame);
+    // Never over an existing replay; on failure the log stays as "_active.tmp" until the next
+    // game's log takes its place.
+    if (rename_no_replace(replay.tmp_path, kept)) show_message("REPLAY SAVED");
+    else show_message("SAVE FAILED");
+}
+
+void replay_discard_live() { replay_finish(false); }
+void replay_keep_live() { replay_finish(true); }
+
+int replay_name_compare(const void* a, const void* b) {
+    return -strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
+}
+
+int replay_list_scan(const char* folder, char (*names)[replay_name_size], int maximum) {
+    ScanList list = {names, 0, maximum};
+    if (maximum <= 0 || !directory_list_files(folder, take_replay_name, &list)) return 0;
+    if (list.count > 1) qsort(names, size_t(list.count), replay_name_size, replay_name_compare);
+    return list.count;
+}
+
+void replay_describe(const char* name, char* label, size_t label_size, char* detail,
+                     size_t detail_size) {
+    int year, month, day, hour, minute, second, used = 0;
+    char mode[16];
+    int fields = sscanf(name, "%4d%2d%2d-%2d%2d%2d-%15[^-]%n", &year, &month, &day, &hour, &minute,
+                        &second, mode, &used);
+    if (fields < 7) {
+        snprintf(label, label_size, "%.*s", int(label_size ? label_size - 1 : 0), name);
+        snprintf(detail, detail_size, "REPLAY");
+        return;
+    }
+    long seconds = 0;
+    if (name[used] == '-') {
+        char* end = nullptr;
+        errno = 0;
+        long v = strtol(name + used + 1, &end, 10);
+        if (end != name + used + 1) seconds = v < 0 ? 0 : v > INT_MAX ? INT_MAX : v;
+    }
+    for (char* c = mode; *c; ++c) *c = char(toupper(static_cast<unsigned char>(*c)));
+    snprintf(label, label_size, "%02d-%02d %02d:%02d", month, day, hour, minute);
+    snprintf(detail, detail_size, "%s %02ld:%02ld", mode, seconds / 60, seconds % 60);
+}
+
+bool replay_delete(const char* folder, const char* name) {
+    char path[1200];
+    snprintf(path, sizeof path, "%s/%s.inp", folder, name);
+    return remove(path) == 0;
+}
+
+void replay_list_refresh() {
+    static char labels[replay_list_max][replay_text_size], details[replay_list_max][replay_text_size];
+    replay.list_count = replay_list_scan(host.replays_dir, replay.names, replay_list_max);
+    for (int i = 0; i < replay.list_count; ++i)
+        replay_describe(replay.names[i], labels[i], replay_text_size, details[i], replay_text_size);
+    menu_build_replays_page(replay.list_count, labels, details);
+}
+
+void replay_delete_selected(int index) {
+    if (index < 0 || index >= replay.list_count) return;
+    replay_delete(host.replays_dir, replay.names[index]);
+}
+
+int replay_count() { return replay.list_count; }
+
+const char* replay_list_name(int index) {
+    return index >= 0 && index < replay.list_count ? replay.names[index] : "";
+}

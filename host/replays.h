@@ -1,0 +1,89 @@
+// Replays, the state input log, save states and practice starts: the records and the
+// operations behind the host's hooks (services.h), open to the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "sound/soundboard.h"
+
+// ---------------------------------------------------------------------------------------------
+// Input log (input_log.cpp): every change of the input words since the last board reset.
+// ---------------------------------------------------------------------------------------------
+
+enum InputLogKind : uint16_t { log_kind_inputs = 0, log_kind_system = 1, log_kind_dsw3 = 2 };
+
+struct InputLogEntry {
+    uint32_t frame; // low 32 bits of the host frame counter; written before that frame ran
+    uint16_t kind;  // InputLogKind
+    uint16_t value;
+};
+
+struct InputLog {
+    uint16_t dip_word; // the DSW word at the last board reset
+    uint16_t last_inputs, last_system, last_dsw3; // last logged; last_system never has bit 3
+    InputLogEntry* entries;
+    uint64_t count, capacity;
+    // Set when an entry was lost or the run was changed outside its inputs (a practice start):
+    // re-running the log from the reset would no longer lead to this run. Cleared by a restart.
+    bool broken;
+};
+
+extern InputLog input_log; // the host's one log
+
+void input_log_init(InputLog& log);
+void input_log_restart(InputLog& log, uint16_t dip_word);
+void input_log_record(InputLog& log, uint64_t frame, uint16_t inputs, uint16_t system, uint16_t dsw3);
+void input_log_append(InputLog& log, uint32_t frame, uint16_t kind, uint16_t value);
+void input_log_free(InputLog& log);
+// Writes an entry's value into the input word its kind names; other kinds change nothing.
+void input_log_apply(const InputLogEntry& entry);
+
+// ---------------------------------------------------------------------------------------------
+// Replays (replays.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct ReplayEvent {
+    int32_t frame;
+    char kind[16];
+    uint16_t value;
+};
+
+constexpr int replay_list_max = 20;
+constexpr size_t replay_name_size = 64;
+constexpr size_t replay_text_size = 16;
+
+// One line of a replay file (without its line end, or with it): true with the event when the
+// line yields a frame, a kind and a value.
+bool replay_parse_line(const char* line, ReplayEvent& event);
+// The loaded replay's events.
+int replay_event_count();
+const ReplayEvent* replay_event_list();
+void replay_apply_event(const ReplayEvent& event);
+// Ends the live log: kept under its dated name, or deleted.
+void replay_finish(bool keep);
+// The kept name of a replay: "%s/%04d%02d%02d-%02d%02d%02d-%s-%04ld.inp".
+void replay_kept_name(char* out, size_t size, const char* folder, const tm& local, int accuracy,
+                      uint64_t frames);
+// Names (without ".inp") of at most `maximum` replay files of a folder, newest first.
+int replay_list_scan(const char* folder, char (*names)[replay_name_size], int maximum);
+void replay_describe(const char* name, char* label, size_t label_size, char* detail,
+                     size_t detail_size);
+int replay_name_compare(const void* a, const void* b);
+bool replay_delete(const char* folder, const char* name);
+
+// ---------------------------------------------------------------------------------------------
+// Save states (states.cpp)
+// ---------------------------------------------------------------------------------------------
+
+constexpr uint32_t state_header_size = 40;
+constexpr uint32_t state_sound_size = sizeof(SoundBoard);
+constexpr uint32_t state_entry_size = 8;
+
+const char* state_save(const char* path, const InputLog& log, const SoundBoard& board,
+                       uint64_t frames, int32_t accuracy, uint32_t rom_crc);
+// Checks the whole file first; on success the board has been reset and run forward to the
+// saved frame, the sound board and the log hold the saved state.
+const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
+                       int32_t& accuracy, uint32_t rom_crc);

@@ -1,0 +1,12 @@
+// Folder listing and a rename that never replaces its target.
+#pragma once
+
+#include <cstddef>
+
+// Calls `visit` with the name of every plain file in `folder` (folders are skipped), in the
+// order the system lists them, until it returns false. False when the folder cannot be read.
+bool directory_list_files(const char* folder, bool (*visit)(const char* name, void* user),
+                          void* user);
+// Renames `from` to `to` only when nothing exists at `to`; false on any failure, with both
+// names left as they were.
+bool rename_no_replace(const char* from, const char* to);
