@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "board/m68k.h"
+#include "host/host.h"
+#include "host/replays.h"
+#include "host/services.h"
+#include "tests/host/program_support.h"
+
+TEST(ReplayParse, LineForms) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int32_t frame;
+        const char* kind;
+        uint16_t value;
+    } cases[] = {
+        {"-1 DSW 7FFF\n", true, -1, "DSW", 0x7FFF},
+        {"12 INPUTS FF6F\r\n", true, 12, "INPUTS", 0xFF6F}, // a CRLF line end
+        {"5 SYSTEM 0006", true, 5, "SYSTEM", 0x0006},
+        {"7 INPUTS 1FFFF\n", true, 7, "INPUTS", 0xFFFF},     // low 16 bits stored
+        {"7 INPUTS 123456789ABCDEF\n", true, 7, "INPUTS", 0xCDEF},
+        {"9 DSW3 0x7F\n", true, 9, "DSW3", 0x007F},
+        {"3 FOO 1\n", true, 3, "FOO", 1},                    // stored, ignored when applied
+        {"2147483647 INPUTS 0\n", true, 2147483647, "INPUTS", 0},
+        {"2147483648 INPUTS 0\n", false, 0, "", 0},          // beyond a 32-bit frame
+        {"99999999999999999999 INPUTS 0\n", false, 0, "", 0},
+        {"1 ABCDEFGHIJKLMNOP 1\n", false, 0, "", 0},         // a kind of 16 characters
+        {"1 ABCDEFGHIJKLMNO 1\n", true, 1, "ABCDEFGHIJKLMNO", 1},
+        {"# 5 INPUTS 0000\n", false, 0, "", 0},
+        {"\n", false, 0, "", 0},
+        {"\r\n", false, 0, "", 0},
+        {"5 INPUTS\n", false, 0, "", 0},
+        {"5 INPUTS zz\n", false, 0, "", 0},
+        {"x 5 INPUTS 0\n", false, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        ReplayEvent e = {};
+        ASSERT_EQ(replay_parse_line(c.line, e), c.ok) << c.line;
+        if (!c.ok) continue;
+        EXPECT_EQ(e.frame, c.frame) << c.line;
+        EXPECT_STREQ(e.kind, c.kind) << c.line;
+        EXPECT_EQ(e.value, c.value) << c.line;
+    }
+}
+
+TEST(ReplayRead, FileOrderCommentsAndLongLines) {
+    std::string dir = make_temp_dir();
+    std::string path = dir + "/r.inp";
+    std::string long_comment = "#" + std::string(300, 'x') + " 4 INPUTS 0000\n";
+    write_text(path, "# header\n\n-1 DSW 7EFF\r\n" + long_comment +
+                         "5 INPUTS FFFE\n5 INPUTS FFFD\n6 SYSTEM 0006\n");
+    ASSERT_EQ(replay_read(path.c_str()), nullptr);
+    EXPECT_TRUE(host.replay_loaded);
+    ASSERT_EQ(replay_event_count(), 4); // the rest of the over-long comment is no event
+    host.host_frame_counter = 0;
+    board_state.inputs_word = 0xFFFF;
+    replay_apply_leading_events();
+    EXPECT_EQ(board_state.dsw_word, 0x7EFF);
+    struct Step {
+        uint64_t frame;
+        uint16_t inputs, system;
+    } steps[] = {{0, 0xFFFF, 0x0007}, {4, 0xFFFF, 0x0007}, {5, 0xFFFD, 0x0007}, {6, 0xFFFD, 0x0006}};
+    board_state.system_word = 0x0007;
+    for (const Step& s : steps) {
+        host.host_frame_counter = s.frame;
+        replay_apply_due_events();
+        EXPECT_EQ(board_state.inputs_word, s.inputs) << s.frame; // the later line wins
+        EXPECT_EQ(board_state.system_word, s.system) << s.frame;
+    }
+    write_text(path, "# only a comment\n\n");
+    ASSERT_EQ(replay_read(path.c_str()), nullptr);
+    EXPECT_EQ(replay_event_count(), 0);
+    EXPECT_NE(replay_read((dir + "/none.inp").c_str()), nullptr);
+    EXPECT_FALSE(host.replay_loaded);
+    replay_drop_loaded();
+}
+
+TEST(ReplayList, NamesDescriptionsAndOrder) {
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* detail;
+    } cases[] = {
+        {"20261215-043007-board-0095", "12-15 04:30", "BOARD 01:35"},
+        {"20261215-043007-mame", "12-15 04:30", "MAME 00:00"},
+        {"my favourite replay", "my favourite re", "REPLAY"},
+    };
+    for (const Case& c : cases) {
+        char label[16], detail[16];
+        replay_describe(c.name, label, sizeof label, detail, sizeof detail);
+        EXPECT_STREQ(label, c.label);
+        EXPECT_STREQ(detail, c.detail);
+    }
+    tm local = {};
+    local.tm_year = 126, local.tm_mon = 11, local.tm_mday = 15, local.tm_hour = 4, local.tm_min = 5;
+    char name[256];
+    replay_kept_name(name, sizeof name, "r", local, 1, 30); // 30 frames: 1 second at least
+    EXPECT_STREQ(name, "r/20261215-040500-board-0001.inp");
+    replay_kept_name(name, sizeof name, "r", local, 0, 58 * 75);
+    EXPECT_STREQ(name, "r/20261215-040500-mame-0075.inp");
+
+    std::string dir = make_temp_dir();
+    for (int i = 0; i < 25; ++i) write_text(dir + "/2026010" + std::to_string(i % 10) + "-" +
+                                                std::to_string(100000 + i) + ".inp", "");
+    write_text(dir + "/notes.txt", "");
+    char names[replay_list_max][replay_name_size];
+    int n = replay_list_scan(dir.c_str(), names, replay_list_max);
+    EXPECT_EQ(n, 20);
+    for (int i = 1; i < n; ++i) EXPECT_GT(std::string(names[i - 1]), std::string(names[i]));
+}

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/m68k.h"
+#include "board/runtime.h"
+#include "host/host.h"
+#include "host/replays.h"
+#include "host/services.h"
+#include "tests/host/program_support.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+// A test game whose work RAM, palette and sound commands follow its inputs.
+void state_game_entry(M68kRegs&) {
+    for (uint32_t a = 0xFEC000; a < 0xFEC100; a += 4) ram_write32(a, 0);
+    m68k_write_sr(0x2700); // the vertical blank stays masked: each frame waits for the next
+    for (uint32_t frame = 0;; ++frame) {
+        uint16_t inputs = bus_read16(0xFF4582), system = bus_read16(0xFF404C) & 7;
+        uint32_t sum = ram_read32(0xFEC010) * 31 + inputs + system * 7 + frame;
+        ram_write32(0xFEC010, sum);
+        ram_write16(0xFEC020 + (frame % 64) * 2, uint16_t(sum));
+        bus_write16(0x380800, uint16_t(sum));
+        bus_write16(0x380802, uint16_t(sum >> 16));
+        bus_write16(0x390008, 0);
+        if (inputs != 0xFFFF) bus_write16(0xFF4260, uint16_t(sum & 0x7F));
+        uint64_t now = board_state.board_frame_number;
+        while (board_state.board_frame_number == now) cycle_charge_fixed(4, 0);
+    }
+}
+
+
+void forward(uint8_t command, uint64_t cycle) { soundboard_write_latch(&host.sound_board, command, cycle); }
+
+struct Snapshot {
+    std::vector<uint8_t> ram, palette, sound;
+    uint64_t cycles;
+};
+
+Snapshot snapshot() {
+    Snapshot s;
+    s.ram.assign(board_state.work_ram_image, board_state.work_ram_image + sizeof board_state.work_ram_image);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(board_state.palette_colours);
+    s.palette.assign(p, p + sizeof board_state.palette_colours);
+    static SoundBoard image;
+    soundboard_save_image(&host.sound_board, &image);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&image);
+    s.sound.assign(b, b + sizeof image);
+    s.cycles = board_runtime.cycle_counter;
+    return s;
+}
+
+class States : public testing::Test {
+protected:
+    void SetUp() override {
+        sound_program = idle_sound_program();
+        samples.assign(sound_sample_rom_size, 0);
+        SoundRegions regions = {sound_program.data(), samples.data(), samples.data()};
+        soundboard_init(&host.sound_board, &regions);
+        host.sound_board.sample_sink = nullptr;
+        ASSERT_EQ(frame_harness_setup(rom, state_game_entry), nullptr);
+        board_state.sound_command_hook = forward;
+        input_log_init(input_log);
+        input_log_restart(input_log, 0x7FFF);
+        board_state.inputs_word = 0xFFFF;
+        board_state.system_word = 0x0007;
+        board_state.dsw3_word = 0x00FF;
+        board_state.dsw_word = 0x7FFF;
+        host.host_frame_counter = 0;
+        dir = make_temp_dir();
+    }
+    void TearDown() override {
+        board_runtime.reset_entry_override = nullptr;
+        board_state.sound_command_hook = nullptr;
+        input_log_free(input_log);
+    }
+    // One frame as the frame loop runs it, with the inputs of a fixed script.
+    void frame() {
+        uint64_t f = host.host_frame_counter;
+        board_state.inputs_word = (f % 13 < 3) ? uint16_t(0xFFFF ^ (1u << (f % 8))) : 0xFFFF;
+        board_state.system_word = (f % 50 == 7) ? 0x000E : 0x0007; // bit 3 alone is never logged
+        input_log_record(input_log, f, board_state.inputs_word, board_state.system_word,
+                         board_state.dsw3_word);
+        run_game_frame();
+        soundboard_run_until(&host.sound_board, frame_start_cycle(f + 1) * 537 / 2800);
+        host.host_frame_counter += 1;
+    }
+    SyntheticRom rom;
+    std::vector<uint8_t> sound_program, samples;
+    std::string dir;
+};
+
+std::vector<uint8_t> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const std::string& path, const std::vector<uint8_t>& data) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+} // namespace
+
+TEST_F(States, LoadReRunsToTheSavedFrame) {
+    for (int i = 0; i < 150; ++i) frame();
+    std::string path = dir + "/slot1.state";
+    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 1, 0xC0FFEE),
+              nullptr);
+    Snapshot saved = snapshot();
+    uint64_t saved_count = input_log.count;
+    EXPECT_GT(saved_count, 0u);
+    for (const InputLogEntry* e = input_log.entries; e != input_log.entries + input_log.count; ++e) {
+        if (e->kind == log_kind_system) {
+            EXPECT_EQ(e->value & 8, 0);
+        }
+    }
+    EXPECT_EQ(read_all(path).size(), state_header_size + state_sound_size + 8 * saved_count);
+    for (int i = 0; i < 77; ++i) frame(); // the game goes on elsewhere
+    ASSERT_NE(snapshot().ram, saved.ram);
+
+    uint64_t frames = 0;
+    int32_t accuracy = -1;
+    ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE), nullptr);
+    EXPECT_EQ(frames, 150u);
+    EXPECT_EQ(accuracy, 1);
+    EXPECT_EQ(input_log.count, saved_count);
+    Snapshot loaded = snapshot();
+    EXPECT_EQ(loaded.ram, saved.ram);
+    EXPECT_EQ(loaded.palette, saved.palette);
+    EXPECT_EQ(loaded.sound, saved.sound);
+    EXPECT_EQ(loaded.cycles, saved.cycles);
+    EXPECT_EQ(board_state.sound_command_hook, forward); // the hooks are back
+
+    // Both runs go on alike from there.
+    host.host_frame_counter = frames;
+    for (int i = 0; i < 40; ++i) frame();
+    Snapshot after_load = snapshot();
+    ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE), nullptr);
+    host.host_frame_counter = frames;
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(snapshot().ram, after_load.ram);
+    EXPECT_EQ(snapshot().sound, after_load.sound);
+}
+
+TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string good = dir + "/good.state";
+    ASSERT_EQ(state_save(good.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x1234),
+              nullptr);
+    const std::vector<uint8_t> file = read_all(good);
+    ASSERT_GT(input_log.count, 2u);
+    const size_t log_at = state_header_size + state_sound_size;
+    auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> f = file;
+        memcpy(&f[at], bytes.data(), bytes.size());
+        return f;
+    };
+    auto cut = [&](size_t size) { return std::vector<uint8_t>(file.begin(), file.begin() + size); };
+    std::vector<uint8_t> longer = file;
+    longer.push_back(0);
+    struct Case {
+        std::vector<uint8_t> data;
+        const char* error;
+    } cases[] = {
+        {cut(39), "truncated state header"},
+        {changed(0, {'V', 'L', 'S', 'X'}), "unsupported state file format"},
+        {changed(4, {2}), "unsupported state file format"},
+        {changed(8, {0x35}), "state is for a different ROM set"},
+        {changed(16, {0x39}), "state is from an incompatible build"},
+        {cut(state_header_size + 100), "truncated sound state"},
+        {cut(file.size() - 3), "truncated input log in state"},
+        {changed(20, {0xFF, 0xFF, 0xFF, 0xFF}), "truncated input log in state"},
+        {longer, "state file is longer than its input log"},
+        {changed(28, {1}), "state frame count out of range"},
+        {changed(log_at + 8, {0xFF, 0, 0, 0}), "input log in state out of order"},
+        {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"}, // past the frame count
+    };
+    Snapshot before = snapshot();
+    InputLogEntry* entries = input_log.entries;
+    uint64_t count = input_log.count;
+    std::string bad = dir + "/bad.state";
+    for (const Case& c : cases) {
+        write_all(bad, c.data);
+        uint64_t frames = 99;
+        int32_t accuracy = 99;
+        const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
+        ASSERT_NE(error, nullptr) << c.error;
+        EXPECT_STREQ(error, c.error);
+        EXPECT_EQ(frames, 99u);
+        EXPECT_EQ(input_log.entries, entries);
+        EXPECT_EQ(input_log.count, count);
+        Snapshot now = snapshot();
+        EXPECT_EQ(now.ram, before.ram) << c.error;
+        EXPECT_EQ(now.sound, before.sound) << c.error;
+    }
+    uint64_t frames;
+    int32_t accuracy;
+    EXPECT_STREQ(state_load((dir + "/none.state").c_str(), input_log, host.sound_board, frames, accuracy, 0x1234),
+                 "state file not found");
+    // A sound image the sound board refuses.
+    std::vector<uint8_t> f = file;
+    SoundBoard image;
+    memcpy(&image, &f[state_header_size], sizeof image);
+    image.adpcm_cur[0] = 1e9;
+    memcpy(&f[state_header_size], &image, sizeof image);
+    write_all(bad, f);
+    EXPECT_NE(state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234), nullptr);
+}
+
+TEST_F(States, SlotsShowTheirMessages) {
+    snprintf(host.states_dir, sizeof host.states_dir, "%s/states", dir.c_str()); // not there yet
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    for (int i = 0; i < 30; ++i) frame();
+    state_slot_save(3);
+    EXPECT_STREQ(host.message_text, "STATE 3 SAVED");
+    state_slot_load(4);
+    EXPECT_STREQ(host.message_text, "NO STATE 4");
+    std::vector<uint8_t> kept = read_all(dir + "/states/slot3.state");
+    input_log.broken = true; // a lost entry or a practice start
+    for (int i = 0; i < 30; ++i) frame();
+    state_slot_save(3);
+    EXPECT_STREQ(host.message_text, "SAVE FAILED");
+    EXPECT_EQ(read_all(dir + "/states/slot3.state"), kept); // the slot keeps its old state
+    input_log_restart(input_log, 0x7FFF); // the next reset allows saving again
+    EXPECT_FALSE(input_log.broken);
+}
+
+TEST(InputLog, RecordsChangesAndGrows) {
+    InputLog log;
+    input_log_init(log);
+    EXPECT_EQ(log.dip_word, 0x7FFF);
+    input_log_record(log, 0, 0xFFFF, 0x0007, 0x00FF); // idle: nothing
+    input_log_record(log, 1, 0xFFFF, 0x000F, 0x00FF); // bit 3 alone: nothing
+    input_log_record(log, 2, 0xFFFE, 0x0006, 0x00FE);
+    ASSERT_EQ(log.count, 3u);
+    EXPECT_EQ(log.entries[0].kind, log_kind_inputs);
+    EXPECT_EQ(log.entries[1].value, 0x0006);
+    EXPECT_EQ(log.entries[2].frame, 2u);
+    for (uint32_t f = 3; f < 1000; ++f) input_log_record(log, f, uint16_t(f), 0x0007, 0x00FE);
+    EXPECT_EQ(log.count, 3u + 997u + 1u);
+    EXPECT_EQ(log.capacity, 1024u);
+    input_log_restart(log, 0x1234);
+    EXPECT_EQ(log.count, 0u);
+    EXPECT_EQ(log.dip_word, 0x1234);
+    input_log_free(log);
+    EXPECT_EQ(log.entries, nullptr);
+}
