@@ -1,0 +1,81 @@
+// Practice starts through "--practice" on a test game that keeps the game's round variables.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <string>
+
+#include "board/m68k.h"
+#include "host/host.h"
+#include "host/replays.h"
+#include "tests/host/program_support.h"
+
+namespace {
+
+uint32_t practice_game_frames;
+
+// Coin then start 1 begins a game at the first round; a cleared round moves on when shot is
+// pressed.
+void practice_entry(M68kRegs&) {
+    for (uint32_t a = 0xFEC000; a < 0xFEC800; a += 4) ram_write32(a, 0);
+    for (uint32_t a = 0xFF2800; a < 0xFF2900; a += 4) ram_write32(a, 0);
+    ram_write32(0xFF9060, 0);
+    ram_write16(0xFF9DDE, 0);
+    m68k_write_sr(0x2700);
+    for (uint32_t frame = 0;; ++frame) {
+        practice_game_frames = frame + 1;
+        uint16_t inputs = bus_read16(0xFF4582), system = bus_read16(0xFF404C) & 7;
+        if (!(system & 1)) ram_write16(0xFEC030, 1);
+        if (ram_read16(0xFEC54A) == 0 && ram_read16(0xFEC030) && !(inputs & 0x80)) {
+            ram_write16(0xFEC54A, 0xFFFF);
+            ram_write32(0xFF9060, 0x0000E48E);
+            ram_write16(0xFEC57E, 0);
+            ram_write8(0xFF2803, 2);
+            ram_write8(0xFF2827, 3);
+            ram_write16(0xFEC666, 3);
+            ram_write32(0xFF284C, 0x1234);
+        }
+        if (ram_read16(0xFEC54A) && ram_read16(0xFEC55E) == 1 && !(inputs & 0x10)) {
+            ram_write16(0xFEC57E, uint16_t(ram_read16(0xFEC57E) + 4));
+            ram_write16(0xFEC55E, 0);
+        }
+        if (frame == 1190) { // a state saved in the practice game cannot be re-run
+            SDL_Event e = {};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = SDL_SCANCODE_F5;
+            SDL_PushEvent(&e);
+        }
+        uint64_t now = board_state.board_frame_number;
+        while (board_state.board_frame_number == now) cycle_charge_fixed(4, 0);
+    }
+}
+
+} // namespace
+
+TEST(Practice, StartsAtTheChosenStage) {
+    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    board_runtime.reset_entry_override = practice_entry;
+    struct Case {
+        const char* option;
+        uint16_t round_index;
+        uint64_t frames; // frames of the start, then the shot 10 frames later
+    } cases[] = {
+        {"1", 0, 1052 + 50 + 11},          // coin and start, 50 idle frames
+        {"3", 8, 1052 + 2 + 81 + 50 + 11}, // steered through one cleared round
+    };
+    for (const Case& c : cases) {
+        int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+                                  "--practice", c.option, "--shot", "10", dir + "/p.bmp", roms});
+        ASSERT_EQ(code, 0) << c.option;
+        EXPECT_EQ(host.host_frame_counter, c.frames) << c.option;
+        EXPECT_EQ(practice_game_frames, c.frames) << c.option; // every frame ran from one reset
+        EXPECT_EQ(ram_read16(0xFEC57E), c.round_index) << c.option;
+        EXPECT_EQ(ram_read16(0xFEC55E), 0) << c.option;
+        EXPECT_EQ(ram_read32(0xFF284C), 0u) << c.option;  // the score starts from 0
+        EXPECT_EQ(ram_read8(0xFF2803), 2) << c.option;    // lives and balls as the game set them
+        EXPECT_EQ(ram_read16(0xFEC666), 3) << c.option;
+    }
+    EXPECT_STREQ(host.message_text, "SAVE FAILED"); // the F5 of frame 1190 in the stage 3 run
+    board_runtime.reset_entry_override = nullptr;
+}
