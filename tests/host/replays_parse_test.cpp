@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "board/m68k.h"
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "platform/directory.h"
 #include "tests/host/program_support.h"
 
 TEST(ReplayParse, LineForms) {
@@ -110,4 +112,22 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
     int n = replay_list_scan(dir.c_str(), names, replay_list_max);
     EXPECT_EQ(n, 20);
     for (int i = 1; i < n; ++i) EXPECT_GT(std::string(names[i - 1]), std::string(names[i]));
+}
+
+TEST(ReplayKeep, RenameNeverReplacesAnExistingReplay) {
+    std::string dir = make_temp_dir();
+    std::string from = dir + "/_active.tmp", to = dir + "/kept.inp";
+    write_text(from, "new\n");
+    write_text(to, "old\n");
+    EXPECT_FALSE(rename_no_replace(from.c_str(), to.c_str()));
+    std::ifstream kept(to), active(from);
+    std::string a, b;
+    std::getline(kept, a);
+    std::getline(active, b);
+    EXPECT_EQ(a, "old");
+    EXPECT_EQ(b, "new");
+    remove(to.c_str());
+    EXPECT_TRUE(rename_no_replace(from.c_str(), to.c_str()));
+    EXPECT_TRUE(std::ifstream(to).good());
+    EXPECT_FALSE(std::ifstream(from).good());
 }
