@@ -7,7 +7,7 @@
 #include "board/m68k.h"
 #include "host/host.h"
 #include "host/replays.h"
-#include "tests/host/program_support.h"
+#include "tests/host/replays_support.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void practice_entry(M68kRegs&) {
 } // namespace
 
 TEST(Practice, StartsAtTheChosenStage) {
-    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    std::string dir = replay_test::temp_dir(), roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
     board_runtime.reset_entry_override = practice_entry;
     struct Case {
@@ -65,7 +65,7 @@ TEST(Practice, StartsAtTheChosenStage) {
         {"3", 8, 1052 + 2 + 81 + 50 + 11}, // steered through one cleared round
     };
     for (const Case& c : cases) {
-        int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+        int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
                                   "--practice", c.option, "--shot", "10", dir + "/p.bmp", roms});
         ASSERT_EQ(code, 0) << c.option;
         EXPECT_EQ(host.host_frame_counter, c.frames) << c.option;

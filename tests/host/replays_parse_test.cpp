@@ -9,7 +9,7 @@
 #include "host/replays.h"
 #include "host/services.h"
 #include "platform/directory.h"
-#include "tests/host/program_support.h"
+#include "tests/host/replays_support.h"
 
 TEST(ReplayParse, LineForms) {
     struct Case {
@@ -49,10 +49,10 @@ TEST(ReplayParse, LineForms) {
 }
 
 TEST(ReplayRead, FileOrderCommentsAndLongLines) {
-    std::string dir = make_temp_dir();
+    std::string dir = replay_test::temp_dir();
     std::string path = dir + "/r.inp";
     std::string long_comment = "#" + std::string(300, 'x') + " 4 INPUTS 0000\n";
-    write_text(path, "# header\n\n-1 DSW 7EFF\r\n" + long_comment +
+    replay_test::write_text(path, "# header\n\n-1 DSW 7EFF\r\n" + long_comment +
                          "5 INPUTS FFFE\n5 INPUTS FFFD\n6 SYSTEM 0006\n");
     ASSERT_EQ(replay_read(path.c_str()), nullptr);
     EXPECT_TRUE(host.replay_loaded);
@@ -72,7 +72,7 @@ TEST(ReplayRead, FileOrderCommentsAndLongLines) {
         EXPECT_EQ(board_state.inputs_word, s.inputs) << s.frame; // the later line wins
         EXPECT_EQ(board_state.system_word, s.system) << s.frame;
     }
-    write_text(path, "# only a comment\n\n");
+    replay_test::write_text(path, "# only a comment\n\n");
     ASSERT_EQ(replay_read(path.c_str()), nullptr);
     EXPECT_EQ(replay_event_count(), 0);
     EXPECT_NE(replay_read((dir + "/none.inp").c_str()), nullptr);
@@ -104,10 +104,10 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
     replay_kept_name(name, sizeof name, "r", local, 0, 58 * 75);
     EXPECT_STREQ(name, "r/20261215-040500-mame-0075.inp");
 
-    std::string dir = make_temp_dir();
-    for (int i = 0; i < 25; ++i) write_text(dir + "/2026010" + std::to_string(i % 10) + "-" +
+    std::string dir = replay_test::temp_dir();
+    for (int i = 0; i < 25; ++i) replay_test::write_text(dir + "/2026010" + std::to_string(i % 10) + "-" +
                                                 std::to_string(100000 + i) + ".inp", "");
-    write_text(dir + "/notes.txt", "");
+    replay_test::write_text(dir + "/notes.txt", "");
     char names[replay_list_max][replay_name_size];
     int n = replay_list_scan(dir.c_str(), names, replay_list_max);
     EXPECT_EQ(n, 20);
@@ -115,10 +115,10 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
 }
 
 TEST(ReplayKeep, RenameNeverReplacesAnExistingReplay) {
-    std::string dir = make_temp_dir();
+    std::string dir = replay_test::temp_dir();
     std::string from = dir + "/_active.tmp", to = dir + "/kept.inp";
-    write_text(from, "new\n");
-    write_text(to, "old\n");
+    replay_test::write_text(from, "new\n");
+    replay_test::write_text(to, "old\n");
     EXPECT_FALSE(rename_no_replace(from.c_str(), to.c_str()));
     std::ifstream kept(to), active(from);
     std::string a, b;

@@ -14,7 +14,7 @@
 #include "host/replays.h"
 #include "host/services.h"
 #include "platform/directory.h"
-#include "tests/host/program_support.h"
+#include "tests/host/replays_support.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ std::string read_text(const std::string& path) {
 } // namespace
 
 TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
-    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    std::string dir = replay_test::temp_dir(), roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
-    std::string folder = base_folder() + "/replays";
+    std::string folder = replay_test::base_folder() + "/replays";
     std::set<std::string> before = replay_files(folder);
     board_runtime.reset_entry_override = playback_entry;
     auto run = [&](std::vector<std::string> extra, const std::string& shot) {
@@ -86,7 +86,7 @@ TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
                                          "--shot", "200", shot};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(roms);
-        return run_host_main(args);
+        return replay_test::run_program(args);
     };
     playback_live = true;
     ASSERT_EQ(run({}, dir + "/live.bmp"), 0);
@@ -107,7 +107,7 @@ TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
     ASSERT_EQ(run({"--inputs", folder + "/" + kept}, dir + "/played.bmp"), 0);
     EXPECT_EQ(read_text(dir + "/played.bmp"), read_text(dir + "/live.bmp"));
     // An idle run from the same reset draws another picture: the inputs made the difference.
-    write_text(dir + "/idle.inp", "# nothing\n");
+    replay_test::write_text(dir + "/idle.inp", "# nothing\n");
     ASSERT_EQ(run({"--inputs", dir + "/idle.inp"}, dir + "/idle.bmp"), 0);
     EXPECT_NE(read_text(dir + "/idle.bmp"), read_text(dir + "/live.bmp"));
     remove((folder + "/" + kept).c_str());

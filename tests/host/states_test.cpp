@@ -11,7 +11,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
-#include "tests/host/program_support.h"
+#include "tests/host/replays_support.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -58,7 +58,7 @@ Snapshot snapshot() {
 class States : public testing::Test {
 protected:
     void SetUp() override {
-        sound_program = idle_sound_program();
+        sound_program = replay_test::idle_sound();
         samples.assign(sound_sample_rom_size, 0);
         SoundRegions regions = {sound_program.data(), samples.data(), samples.data()};
         soundboard_init(&host.sound_board, &regions);
@@ -72,7 +72,7 @@ protected:
         board_state.dsw3_word = 0x00FF;
         board_state.dsw_word = 0x7FFF;
         host.host_frame_counter = 0;
-        dir = make_temp_dir();
+        dir = replay_test::temp_dir();
     }
     void TearDown() override {
         board_runtime.reset_entry_override = nullptr;
