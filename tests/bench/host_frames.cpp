@@ -1,0 +1,45 @@
+// Frames per second of the whole host loop, headless and unpaced: a test game that waits for
+// the vertical blank every frame, the video render, the sound board, rotation and the present
+// under SDL's dummy drivers. The counter "fps" is the host's own measurement over its last
+// half-second window; wall time per iteration includes start-up (set search and decode).
+#include <benchmark/benchmark.h>
+
+#include "board/m68k.h"
+#include "tests/host/program_support.h"
+
+namespace {
+
+void bench_vblank(M68kRegs&) {
+    bus_write16(0x320004, 0);
+    cycle_charge_fixed(20, 16);
+}
+M68K_ROUTINE(0x000100, bench_vblank, "bench_vblank");
+
+void bench_reset_entry(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    for (uint32_t frame = 0;; ++frame) {
+        ram_write16(0xFEC000, uint16_t(frame)); // a frame's work: one word and the wait
+        m68k_stop(0x2000);
+    }
+}
+
+void host_loop(benchmark::State& state) {
+    const std::string& roms = synthetic_rom_folder();
+    std::string dir = make_temp_dir();
+    board_runtime.reset_entry_override = bench_reset_entry;
+    int frames = int(state.range(0));
+    for (auto _ : state) {
+        int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+                                  "--frames", std::to_string(frames), roms});
+        if (code != 0) state.SkipWithError("the program failed");
+    }
+    state.counters["fps"] = host.measured_fps;
+    state.SetItemsProcessed(int64_t(state.iterations()) * frames);
+    board_runtime.reset_entry_override = nullptr;
+}
+
+} // namespace
+
+BENCHMARK(host_loop)->Arg(1)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

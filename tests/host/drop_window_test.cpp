@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "tests/host/program_support.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+struct DropFixture : testing::Test {
+    void SetUp() override {
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        state = {};
+        setting[0] = 'x';
+        setting[1] = 0;
+        dir = make_temp_dir();
+        install = dir + "/install";
+    }
+    void TearDown() override { rom_set_free(set); }
+    bool drop(const std::string& path) {
+        return drop_item(set, state, path.c_str(), install.c_str(), setting, sizeof setting);
+    }
+    RomSet set = {};
+    DropState state;
+    char setting[512];
+    std::string dir, install;
+};
+
+// One archive per image row, for drops that add one image each.
+std::string single_image_archive(const std::string& dir, int row) {
+    std::array<std::vector<uint8_t>, 22> images;
+    SyntheticSetOptions o;
+    EXPECT_EQ(synthetic_images(o, images), "");
+    std::string path = dir + "/row" + std::to_string(row) + ".zip";
+    ZipMember member;
+    member.name = "renamed.bin";
+    member.data = images[row];
+    EXPECT_EQ(write_file(path, zip_archive({member})), "");
+    return path;
+}
+
+} // namespace
+
+TEST_F(DropFixture, BothArchivesCompleteTheSetAndAreCopied) {
+    std::string roms = dir + "/roms";
+    ASSERT_EQ(write_synthetic_set(roms), "");
+    setting[0] = 0;
+    EXPECT_FALSE(drop(roms + "/vorlane.zip"));
+    EXPECT_STREQ(state.status, "FOUND 6 FILES (6/22)");
+    EXPECT_FALSE(drop(roms + "/vorlane.zip"));
+    EXPECT_STREQ(state.status, "NO NEW VORLANE ROMS IN DROPPED ITEM");
+    EXPECT_FALSE(exists(install));
+    EXPECT_TRUE(drop(roms + "/skyrondo.zip"));
+    EXPECT_STREQ(state.status, "FOUND 16 FILES (22/22)");
+    EXPECT_EQ(read_file(install + "/vorlane.zip"), read_file(roms + "/vorlane.zip"));
+    EXPECT_EQ(read_file(install + "/skyrondo.zip"), read_file(roms + "/skyrondo.zip"));
+    EXPECT_STREQ(setting, ""); // archives are copied, not handed back
+}
+
+TEST_F(DropFixture, AFolderIsHandedBackAndNothingIsCopied) {
+    std::string roms = dir + "/my roms";
+    SyntheticSetOptions o;
+    o.layout = SyntheticLayout::flat;
+    ASSERT_EQ(write_synthetic_set(roms, o), "");
+    EXPECT_TRUE(drop(roms));
+    EXPECT_STREQ(setting, roms.c_str());
+    EXPECT_FALSE(exists(install));
+}
+
+TEST_F(DropFixture, AFolderNameWithALineBreakIsNotHandedBack) {
+    std::string roms = dir + "/evil\n[sound]\nvolume = 1";
+    SyntheticSetOptions o;
+    o.layout = SyntheticLayout::flat;
+    ASSERT_EQ(write_synthetic_set(roms, o), "");
+    setting[0] = 0;
+    EXPECT_TRUE(drop(roms));
+    EXPECT_STREQ(setting, "");
+}
+
+TEST_F(DropFixture, ANinthArchiveIsHandedBackInsteadOfCopied) {
+    std::string rest = dir + "/rest";
+    SyntheticSetOptions o;
+    o.layout = SyntheticLayout::flat;
+    o.omit_rows = 0x1FF; // rows 0-8 come in nine archives
+    ASSERT_EQ(write_synthetic_set(rest, o), "");
+    EXPECT_FALSE(drop(rest));
+    EXPECT_STREQ(setting, rest.c_str());
+    std::vector<std::string> archives;
+    for (int row = 0; row < 9; ++row) archives.push_back(single_image_archive(dir, row));
+    for (int row = 0; row < 8; ++row) EXPECT_FALSE(drop(archives[row])) << row;
+    EXPECT_TRUE(drop(archives[8]));
+    EXPECT_STREQ(setting, archives[8].c_str()); // the later item replaces the folder
+    EXPECT_EQ(state.archive_count, 8);
+    for (int row = 0; row < 8; ++row)
+        EXPECT_TRUE(exists(install + "/row" + std::to_string(row) + ".zip")) << row;
+    EXPECT_FALSE(exists(install + "/row8.zip"));
+}
+
+TEST(CopyFile, CopiesWholeOrNotAtAll) {
+    std::string dir = make_temp_dir();
+    std::string big(100000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 + i / 300);
+    write_text(dir + "/a", big);
+    write_text(dir + "/old", "old");
+    EXPECT_TRUE(copy_file((dir + "/a").c_str(), (dir + "/b").c_str()));
+    EXPECT_EQ(read_file(dir + "/b"), big);
+    EXPECT_FALSE(copy_file((dir + "/none").c_str(), (dir + "/old").c_str()));
+    EXPECT_EQ(read_file(dir + "/old"), "old");
+    EXPECT_FALSE(copy_file((dir + "/a").c_str(), (dir + "/no/such/b").c_str()));
+    // A destination that cannot be replaced keeps its contents and leaves no temporary file.
+    mkdir((dir + "/folder").c_str(), 0700);
+    write_text(dir + "/folder/inside", "x");
+    EXPECT_FALSE(copy_file((dir + "/a").c_str(), (dir + "/folder").c_str()));
+    EXPECT_EQ(read_file(dir + "/folder/inside"), "x");
+}
+
+TEST(BlockText, GlyphsCellsAndAdvance) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    draw_block_text(r, 0, 0, 1, "a ?-", 0x302010); // red 0x10, green 0x20, blue 0x30
+    SDL_RenderPresent(r);
+    auto at = [&](int x, int y) {
+        return static_cast<uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFF;
+    };
+    // A: 0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11.
+    const uint8_t a[7] = {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11};
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(at(column, row), (a[row] & (0x10 >> column)) ? 0x102030u : 0u) << row << column;
+    // The space and the question mark draw nothing but advance; the dash is the fourth cell.
+    for (int x = 5; x < 18; ++x)
+        for (int y = 0; y < 7; ++y) EXPECT_EQ(at(x, y), 0u) << x << "," << y;
+    for (int x = 18; x < 23; ++x) EXPECT_EQ(at(x, 3), 0x102030u) << x;
+    EXPECT_EQ(at(18, 2), 0u);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(DropFixture, TheWindowTakesDropsUntilTheSetIsComplete) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    std::string roms = dir + "/roms";
+    ASSERT_EQ(write_synthetic_set(roms), "");
+    for (const char* name : {"/vorlane.zip", "/skyrondo.zip"}) {
+        SDL_Event e = {};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup((roms + name).c_str());
+        SDL_PushEvent(&e);
+    }
+    EXPECT_TRUE(rom_drop_window(set, install.c_str(), setting, sizeof setting));
+    EXPECT_STREQ(setting, "");
+    EXPECT_TRUE(exists(install + "/skyrondo.zip"));
+
+    // Escape after partial progress gives false; what was found stays stored.
+    RomSet other = {};
+    ASSERT_EQ(rom_set_alloc(other), 0);
+    SDL_Event drop = {};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup((roms + "/vorlane.zip").c_str());
+    SDL_PushEvent(&drop);
+    SDL_Event escape = {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&escape);
+    EXPECT_FALSE(rom_drop_window(other, install.c_str(), setting, sizeof setting));
+    EXPECT_EQ(rom_set_missing(other, nullptr, 0), 16);
+    rom_set_free(other);
+    SDL_Quit();
+}

@@ -1,0 +1,250 @@
+// Whole-program runs of host_main on a synthetic ROM set, with a small test game in place of
+// the reset entry, under SDL's dummy video and audio drivers.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/m68k.h"
+#include "host/host.h"
+#include "tests/host/program_support.h"
+
+namespace {
+
+// What the test game does in each frame, and what it saw.
+struct TestGame {
+    void (*script)(uint32_t frame) = nullptr;
+    uint32_t frames = 0; // frame bodies run since the last reset
+    uint32_t total_frames = 0;
+    uint32_t resets = 0;
+    uint16_t inputs_seen = 0, dsw_seen = 0, system_seen = 0;
+};
+
+TestGame game;
+
+void test_vblank(M68kRegs&) {
+    bus_write16(0x320004, 0); // acknowledge
+    cycle_charge_fixed(20, 16);
+}
+M68K_ROUTINE(0x000100, test_vblank, "test_vblank");
+
+void test_reset_entry(M68kRegs&) {
+    game.resets += 1;
+    game.frames = 0;
+    m68k_write_sr(0x2000);
+    for (;;) {
+        game.inputs_seen = bus_read16(0xFF4582);
+        game.dsw_seen = bus_read16(0xFF4672);
+        game.system_seen = bus_read16(0xFF404C) & 0x0007;
+        if (game.script) game.script(game.frames);
+        game.frames += 1;
+        game.total_frames += 1;
+        m68k_stop(0x2000);
+    }
+}
+
+void push_key(SDL_Scancode code) {
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+uint32_t read_top_score() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | ram_read8(0xFF803A + i);
+    return v;
+}
+
+void write_top_score(uint32_t value) {
+    for (int i = 0; i < 4; ++i) ram_write8(0xFF803A + i, uint8_t(value >> (24 - 8 * i)));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override {
+        game = TestGame{};
+        board_runtime.reset_entry_override = test_reset_entry;
+        dir = make_temp_dir();
+        roms = synthetic_rom_folder();
+        ASSERT_FALSE(roms.empty());
+    }
+    void TearDown() override { board_runtime.reset_entry_override = nullptr; }
+
+    // Runs the program; `extra` goes before the ROM folder.
+    int run(std::vector<std::string> extra, bool with_roms = true) {
+        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings",
+                                         dir + "/x.ini"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (with_roms) args.push_back(roms);
+        return run_host_main(args);
+    }
+
+    std::string dir, roms;
+};
+
+} // namespace
+
+TEST_F(Program, FramesLimitRunsExactlyThatManyFrames) {
+    for (auto [limit, frames] : {std::pair{100, 100u}, {1, 1u}, {0, 1u}}) {
+        game = TestGame{};
+        EXPECT_EQ(run({"--frames", std::to_string(limit)}), 0);
+        EXPECT_EQ(game.frames, frames) << limit;
+        EXPECT_EQ(host.host_frame_counter, frames) << limit;
+        EXPECT_EQ(game.resets, 1u);
+    }
+}
+
+TEST_F(Program, ShotWritesTheWindowAsBmpAndQuits) {
+    struct Case {
+        const char* settings;
+        int width, height;
+    } cases[] = {
+        {"", 1280, 720},                               // panels on: the wide window
+        {"[video]\npanels = off\n[window]\nscale = 1\n", 240, 320},
+    };
+    for (const Case& c : cases) {
+        game = TestGame{};
+        write_text(dir + "/x.ini", c.settings);
+        std::string shot = dir + "/s.bmp";
+        remove(shot.c_str());
+        EXPECT_EQ(run({"--shot", "10", shot, "--frames", "50"}), 0);
+        EXPECT_EQ(game.frames, 11u); // frames 0-10; the program quits after the shot
+        Bmp bmp;
+        ASSERT_TRUE(read_bmp(shot, bmp)) << shot;
+        EXPECT_EQ(bmp.width, c.width);
+        EXPECT_EQ(bmp.height, c.height);
+        if (c.width == 1280) {
+            EXPECT_EQ(bmp.pixel(5, 5), 0x060912u); // the dark background in the margin
+        }
+    }
+}
+
+TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
+    std::string missing_set = make_temp_dir();
+    SyntheticSetOptions partial;
+    partial.omit_rows = 1u << 0 | 1u << 21;
+    ASSERT_EQ(write_host_test_set(missing_set, partial), "");
+    std::string expected_missing = std::string("vorlane: missing ROM files: ") +
+                                   rom_image_table[0].member + ", " + rom_image_table[21].member + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool with_roms;
+        std::string message;
+    } cases[] = {
+        {{missing_set}, false, expected_missing},
+        {{"--inputs", dir + "/none.inp"}, true, "vorlane: cannot read " + dir + "/none.inp\n"},
+        {{"--shot", "2", dir + "/no/such/folder/s.bmp"}, true,
+         "vorlane: cannot write " + dir + "/no/such/folder/s.bmp\n"},
+        {{"--frames", "-5"}, true,
+         "vorlane: --frames needs a frame number of 0 or more (at most 2147483647), not \"-5\"\n"},
+        {{"--menu", "x"}, true,
+         "vorlane: --menu needs a frame number of 0 or more (at most 2147483647), not \"x\"\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        int code = run(c.args, c.with_roms);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << c.message;
+        EXPECT_EQ(err, c.message);
+    }
+}
+
+TEST_F(Program, TopScoreIsRestoredAndKept) {
+    std::string path = base_folder() + "/vorlane.hi";
+    struct Case {
+        bool file_present;
+        std::string file;
+        uint32_t reached;  // the top score the game reaches at frame 5
+        uint32_t in_ram;   // the game's top score after the run
+        std::string after; // the file after the run
+    } cases[] = {
+        {false, "", 0x00250000, 0x00250000, std::string("\x00\x25\x00\x00", 4)},
+        {true, std::string("\x00\x99\x00", 3), 0x00120000, 0x00120000,
+         std::string("\x00\x12\x00\x00", 4)}, // a short file counts as none
+        {true, std::string("\x00\x30\x00\x00", 4), 0x00200000, 0x00300000,
+         std::string("\x00\x30\x00\x00", 4)}, // restored; a lower game score never overwrites it
+        {true, std::string("\x00\x30\x00\x00", 4), 0x00400000, 0x00400000,
+         std::string("\x00\x40\x00\x00", 4)},
+        {true, std::string("\x00\x05\x00\x00", 4), 0x00100000, 0x00100000,
+         std::string("\x00\x05\x00\x00", 4)}, // not above the default: never restored
+    };
+    static uint32_t reached;
+    for (const Case& c : cases) {
+        game = TestGame{};
+        remove(path.c_str());
+        if (c.file_present) write_text(path, c.file);
+        reached = c.reached;
+        game.script = [](uint32_t frame) {
+            if (frame == 0) write_top_score(0x00100000); // the game's power-on value
+            if (frame == 5 && reached > read_top_score()) write_top_score(reached);
+        };
+        EXPECT_EQ(run({"--frames", "10"}), 0);
+        EXPECT_EQ(read_top_score(), c.in_ram) << c.reached;
+        EXPECT_EQ(read_file(path), c.after) << c.reached;
+    }
+    remove(path.c_str());
+}
+
+TEST_F(Program, HotkeysBoardResetAndStateSlot) {
+    game.script = [](uint32_t frame) {
+        if (game.resets == 1 && frame == 5) push_key(SDL_SCANCODE_F3);
+        if (game.resets == 2 && frame == 2) {
+            for (int i = 0; i < 8; ++i) push_key(SDL_SCANCODE_F6); // eight steps come back to 1
+            push_key(SDL_SCANCODE_F6);
+        }
+    };
+    EXPECT_EQ(run({"--frames", "20"}), 0);
+    EXPECT_EQ(game.resets, 2u);
+    EXPECT_EQ(game.frames, 20u); // the counter restarted at the reset
+    EXPECT_GT(game.total_frames, 20u);
+    EXPECT_EQ(host.settings.state_slot, 2);
+    EXPECT_STREQ(host.message_text, "STATE SLOT 2");
+}
+
+TEST_F(Program, BoardSeesSettingsAndIdleInputs) {
+    write_text(dir + "/x.ini", "[game]\nlives = 4\n");
+    EXPECT_EQ(run({"--frames", "3"}), 0);
+    EXPECT_EQ(game.dsw_seen, 0x7EFF);
+    EXPECT_EQ(game.inputs_seen, 0xFFFF);
+    EXPECT_EQ(game.system_seen, 0x0007);
+}
+
+TEST_F(Program, LostFramesSpeedrunAndSoundCommands) {
+    game.script = [](uint32_t frame) {
+        if (frame == 10) ram_write16(0xFEC54A, 0xFFFF); // a game starts
+        if (frame == 20) ram_write16(0xFF9DDE, 0xFFFF); // demo play does not count
+        if (frame == 25) ram_write16(0xFF9DDE, 0);
+        if (frame == 40) ram_write16(0xFEC54A, 0);      // the game ends
+        if (frame == 30) bus_write16(0xFF4260, 0x0012); // a sound command
+        if (frame == 50) {
+            // The interrupt masked into frame 53: frames 51 and 52 take none.
+            m68k_write_sr(0x2700);
+            uint64_t end = frame_start_cycle(board_state.board_frame_number + 3) + 8;
+            while (board_runtime.cycle_counter < end) cycle_charge_fixed(4, 0);
+            m68k_write_sr(0x2000);
+        }
+    };
+    EXPECT_EQ(run({"--frames", "60"}), 0);
+    EXPECT_EQ(host.sound_board.latch, 0x12);
+    SpeedrunReading r = speedrun_get();
+    EXPECT_EQ(r.state, 2);
+    EXPECT_EQ(r.elapsed, 14u); // frames 25-39 in game, ended at 40
+    EXPECT_EQ(host.lost_frame_total, 2);
+    EXPECT_EQ(host.lost_frame_ring[51], 1);
+    EXPECT_EQ(host.lost_frame_ring[52], 1);
+    EXPECT_EQ(host.lost_frame_ring[0], 0); // no interrupt yet, but nothing lost before the first
+}

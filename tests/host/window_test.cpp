@@ -1,0 +1,176 @@
+// The program binary itself: a headless run that saves a shot, and a run under Xvfb whose
+// real window is captured from the X server.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <csignal>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "tests/host/program_support.h"
+
+namespace {
+
+std::string program_path() {
+    char self[1024];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    self[n] = 0;
+    std::string dir(self);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../host/vorlane";
+}
+
+// Starts `args` with extra environment entries; returns the process id or -1.
+pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env_extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool overridden = false; // the first entry of a name wins, so extras replace it
+        for (const std::string& x : env_extra)
+            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) overridden = true;
+        if (!overridden) env.push_back(entry);
+    }
+    env.insert(env.end(), env_extra.begin(), env_extra.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+int wait_exit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The few Xlib calls the capture needs, loaded at run time.
+struct Xlib {
+    void* library = dlopen("libX11.so.6", RTLD_NOW);
+    template <typename F> F get(const char* name) { return reinterpret_cast<F>(dlsym(library, name)); }
+    decltype(&XOpenDisplay) open_display = library ? get<decltype(&XOpenDisplay)>("XOpenDisplay") : nullptr;
+    decltype(&XCloseDisplay) close_display = library ? get<decltype(&XCloseDisplay)>("XCloseDisplay") : nullptr;
+    decltype(&XQueryTree) query_tree = library ? get<decltype(&XQueryTree)>("XQueryTree") : nullptr;
+    decltype(&XFetchName) fetch_name = library ? get<decltype(&XFetchName)>("XFetchName") : nullptr;
+    decltype(&XFree) free = library ? get<decltype(&XFree)>("XFree") : nullptr;
+    decltype(&XGetWindowAttributes) attributes =
+        library ? get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes") : nullptr;
+    decltype(&XGetImage) get_image = library ? get<decltype(&XGetImage)>("XGetImage") : nullptr;
+    bool ok() const { return open_display && query_tree && fetch_name && attributes && get_image; }
+
+    Window find(Display* d, Window w, const char* title) {
+        char* name = nullptr;
+        if (fetch_name(d, w, &name) && name) {
+            bool match = !strcmp(name, title);
+            free(name);
+            if (match) return w;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!query_tree(d, w, &root, &parent, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i) found = find(d, children[i], title);
+        if (children) free(children);
+        return found;
+    }
+};
+
+} // namespace
+
+TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
+    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    pid_t pid = spawn({program_path(), "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+                       "--frames", "30", "--shot", "20", dir + "/s.bmp", roms},
+                      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_exit(pid), 0);
+    Bmp bmp;
+    ASSERT_TRUE(read_bmp(dir + "/s.bmp", bmp));
+    EXPECT_EQ(bmp.width, 1280);
+    EXPECT_EQ(bmp.height, 720);
+    EXPECT_EQ(bmp.pixel(0, 0), 0x060912u);
+    EXPECT_EQ(bmp.pixel(1279, 719), 0x060912u);
+    // The settings file was written with the defaults.
+    struct stat info;
+    EXPECT_EQ(stat((dir + "/x.ini").c_str(), &info), 0);
+}
+
+TEST(ProgramBinary, RealWindowUnderXvfb) {
+    Xlib x;
+    if (!x.ok()) GTEST_SKIP() << "libX11 is not available";
+    int number = 100 + int(getpid() % 400);
+    while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
+    std::string display = ":" + std::to_string(number);
+    pid_t server = spawn({"Xvfb", display, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {});
+    if (server <= 0) GTEST_SKIP() << "Xvfb is not available";
+    Display* d = nullptr;
+    for (int i = 0; i < 100 && !d; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        d = x.open_display(display.c_str());
+    }
+    if (!d) {
+        kill(server, SIGTERM);
+        wait_exit(server);
+        GTEST_SKIP() << "Xvfb did not start";
+    }
+    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
+    pid_t program = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
+                           "400", roms},
+                          {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    auto stop_all = [&] {
+        if (program > 0) kill(program, SIGTERM);
+        if (program > 0) wait_exit(program);
+        x.close_display(d);
+        kill(server, SIGTERM);
+        wait_exit(server);
+    };
+    if (program <= 0) {
+        stop_all();
+        FAIL() << "the program did not start";
+    }
+
+    Window w = 0;
+    XWindowAttributes a = {};
+    for (int i = 0; i < 200; ++i) { // the window shows within ten seconds
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        w = x.find(d, DefaultRootWindow(d), "Vorlane Trevik v0.2.0");
+        if (w && x.attributes(d, w, &a) && a.map_state == IsViewable) break;
+    }
+    if (!w) {
+        stop_all();
+        FAIL() << "no window titled \"Vorlane Trevik v0.2.0\" appeared";
+    }
+    EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(a.width, 1280);
+    EXPECT_EQ(a.height, 720);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // some frames presented
+    XImage* image = x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) {
+        stop_all();
+        FAIL() << "the window could not be captured";
+    }
+    unsigned long margin = XGetPixel(image, 5, 5);
+    unsigned long left_edge = XGetPixel(image, 369, 360);
+    unsigned long picture = XGetPixel(image, 640, 360);
+    XDestroyImage(image);
+    EXPECT_EQ(margin & 0xFFFFFF, 0x060912u);
+    EXPECT_EQ(left_edge & 0xFFFFFF, 0x060912u); // the fit picture starts at x 370
+    EXPECT_EQ(picture & 0xFFFFFF, 0x000000u);   // the board picture: nothing drawn yet
+    x.close_display(d);
+    EXPECT_EQ(wait_exit(program), 0);
+    kill(server, SIGTERM);
+    wait_exit(server);
+}
