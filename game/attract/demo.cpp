@@ -3,12 +3,18 @@
 // the second it ends the attract pass through end_game.
 #include "game/attract/attract.h"
 #include "game/core/core.h"
+#include "game/core/steps.h"
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "game/players/players.h"
 #include "game/text/text.h"
+
+using core::one_frame;
+using core::store_byte;
+using core::store_long;
+using core::store_word;
 
 namespace {
 
@@ -31,27 +37,6 @@ constexpr uint32_t slot_status = 0x4E;             // player slot word
 constexpr uint32_t demo_end_placement_list = 0x016494;
 
 void charge(uint32_t n) { cycle_charge_plain(n); }
-
-void store_word(uint32_t address, uint16_t value) {
-    ram_write16(address, value);
-    charge(20);
-}
-
-void store_byte(uint32_t address, uint8_t value) {
-    ram_write8(address, value);
-    charge(20);
-}
-
-void store_long(uint32_t address, uint32_t value) {
-    ram_write32(address, value);
-    charge(28);
-}
-
-void one_frame() {
-    uint32_t d0 = 0;
-    charge_bsr_w();
-    wait_frame_and_check_start(d0);
-}
 
 uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
@@ -104,7 +89,8 @@ void run_demo_game_thunk(M68kRegs&) { run_demo_game(); }
 }
 
 // The two frames of the round body; the freeze test of each frame skips most object work.
-void frame_a(M68kRegs& r) {
+// The start both frames share; false when the objects are frozen and the frame ends there.
+bool frame_start(M68kRegs& r) {
     one_frame();
     charge_bsr_w();
     handle_start_buttons(r.d[0], r.a[0], r.a[1]);
@@ -112,11 +98,16 @@ void frame_a(M68kRegs& r) {
     update_players();
     charge_jsr_abs_l();
     run_object_group_10(r);
-    if (charge_branch_word(test_word(core::object_freeze) != 0)) return;
+    if (charge_branch_word(test_word(core::object_freeze) != 0)) return false;
     charge_jsr_abs_l();
     run_object_group_0(r);
     charge_jsr_abs_l();
     run_object_groups_3_and_1(r);
+    return true;
+}
+
+void frame_a(M68kRegs& r) {
+    if (!frame_start(r)) return;
     charge_jsr_abs_l();
     run_object_groups(r);
     charge_jsr_abs_l();
@@ -134,18 +125,7 @@ void frame_a(M68kRegs& r) {
 }
 
 void frame_b(M68kRegs& r) {
-    one_frame();
-    charge_bsr_w();
-    handle_start_buttons(r.d[0], r.a[0], r.a[1]);
-    charge_jsr_abs_l();
-    update_players();
-    charge_jsr_abs_l();
-    run_object_group_10(r);
-    if (charge_branch_word(test_word(core::object_freeze) != 0)) return;
-    charge_jsr_abs_l();
-    run_object_group_0(r);
-    charge_jsr_abs_l();
-    run_object_groups_3_and_1(r);
+    if (!frame_start(r)) return;
     charge_jsr_abs_l();
     update_fixed_objects(r);
     charge_jsr_abs_l();

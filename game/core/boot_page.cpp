@@ -2,6 +2,7 @@
 // alternate sides (258 frames), and the logo (195 frames). Every wait may start a game.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/core/steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
 
@@ -19,17 +20,6 @@ constexpr uint32_t boot_lines = 40;
 constexpr uint32_t logo_palette = 0x0EB000;      // ROM, 256 colours
 constexpr uint32_t logo_tiles_left = 0x0C1E00;   // ROM, 16 rows of 8 longs
 constexpr uint32_t logo_tiles_right = 0x0C2000;
-
-void store_word(uint32_t address, uint16_t value) {
-    write16(address, value);
-    charge(20);
-}
-
-void one_frame() {
-    uint32_t d0 = 0;
-    charge_bsr_w();
-    wait_frame_and_check_start(d0);
-}
 
 } // namespace
 

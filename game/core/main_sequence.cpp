@@ -4,6 +4,7 @@
 #include "game/attract/attract.h"
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/core/steps.h"
 #include "game/text/text.h"
 
 using namespace core;
@@ -12,16 +13,6 @@ namespace {
 
 constexpr uint32_t round_flags = 0xFEC56E;        // byte
 constexpr uint32_t round_cleared_flag = 0xFEC55E; // word
-
-void clear_word(uint32_t address) {
-    ram_write16(address, 0);
-    charge(20);
-}
-
-void clear_byte(uint32_t address) {
-    ram_write8(address, 0);
-    charge(20);
-}
 
 void clear_new_game_job() {
     ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) & 0x7F);
@@ -50,17 +41,17 @@ void main_sequence() {
 }
 
 void end_game() {
-    clear_byte(round_flags);
-    clear_word(round_cleared_flag);
-    clear_word(active_player_count);
-    clear_byte(joined_players_mask);
-    clear_byte(pending_players_mask);
-    clear_byte(active_players_mask);
-    for (uint32_t i = 0; i < 3; ++i) clear_word(player_record_1 + player_stride * i);
+    store_byte(round_flags, 0);
+    store_word(round_cleared_flag, 0);
+    store_word(active_player_count, 0);
+    store_byte(joined_players_mask, 0);
+    store_byte(pending_players_mask, 0);
+    store_byte(active_players_mask, 0);
+    for (uint32_t i = 0; i < 3; ++i) store_word(player_record_1 + player_stride * i, 0);
     clear_new_game_job();
     charge_jsr_abs_l();
     ranking_screen();
-    clear_word(game_active);
+    store_word(game_active, 0);
     cycle_charge_fixed(12, 8); // the jump to the main sequence
     m68k_hand_over(main_sequence_thunk, M68kRegs{});
 }

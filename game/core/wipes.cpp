@@ -2,6 +2,7 @@
 // every other layer, with the next tile word of a ROM sequence before the next scene is drawn.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/core/steps.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 
@@ -16,17 +17,6 @@ constexpr uint32_t frames_since_score_change = 0xFEC06A;
 constexpr uint32_t blink_slow = 0xFF2D52;     // timer and phase
 constexpr uint32_t blink_fast = 0xFF2D54;     // timer and phase
 constexpr uint32_t hud_anim_counter = 0xFF2D56;
-
-void store_word(uint32_t address, uint16_t value) {
-    ram_write16(address, value);
-    charge(20);
-}
-
-void one_frame() {
-    uint32_t d0 = 0;
-    charge_bsr_w();
-    wait_frame_and_check_start(d0);
-}
 
 // The nine wipe steps; the registers they use are saved and restored around every step.
 void wipe_steps(uint32_t sequence) {
