@@ -158,6 +158,9 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         testing::internal::CaptureStderr();
         int code = run(c.args, c.with_roms);
         std::string err = testing::internal::GetCapturedStderr();
+        // A sanitizer build adds its own notice lines ("==pid==..."): they are not ours.
+        for (size_t at; (at = err.find("==")) != std::string::npos && (at == 0 || err[at - 1] == '\n');)
+            err.erase(at, err.find('\n', at) - at + 1);
         EXPECT_EQ(code, 1) << c.message;
         EXPECT_EQ(err, c.message);
     }

@@ -129,7 +129,10 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
     pid_t program = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
                            "400", roms},
-                          {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                          // The X11 driver's system libraries (D-Bus) keep allocations to the end, which
+                          // a sanitizer build would count as our leaks.
+                          {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "ASAN_OPTIONS=detect_leaks=0"});
     auto stop_all = [&] {
         if (program > 0) kill(program, SIGTERM);
         if (program > 0) wait_exit(program);
