@@ -284,6 +284,21 @@ void menu_shot_frame() {
     }
 }
 
+// The controllers, textures, renderer, window, video state and ROM set, in reverse order of
+// creation, then SDL itself.
+void release_board_and_window() {
+    HostState& h = host;
+    close_controllers();
+    present_release();
+    if (h.renderer) SDL_DestroyRenderer(h.renderer);
+    if (h.window) SDL_DestroyWindow(h.window);
+    h.renderer = nullptr;
+    h.window = nullptr;
+    video_free(h.video);
+    rom_set_free(h.rom_set);
+    SDL_Quit();
+}
+
 void shut_down(char** argv) {
     HostState& h = host;
     replay_discard_live();
@@ -292,31 +307,14 @@ void shut_down(char** argv) {
     settings_save(h.settings, h.settings_path);
     input_log_free();
     replay_drop_loaded();
-    close_controllers();
-    present_release();
-    if (h.renderer) SDL_DestroyRenderer(h.renderer);
-    if (h.window) SDL_DestroyWindow(h.window);
-    h.renderer = nullptr;
-    h.window = nullptr;
-    video_free(h.video);
-    rom_set_free(h.rom_set);
-    SDL_Quit();
+    release_board_and_window();
     if (h.relaunch_pending) relaunch_program(argv);
 }
 
 // Releases what a failed start-up created and gives exit code 1.
 int abandon_start_up() {
-    HostState& h = host;
     audio_output_close();
-    close_controllers();
-    present_release();
-    if (h.renderer) SDL_DestroyRenderer(h.renderer);
-    if (h.window) SDL_DestroyWindow(h.window);
-    h.renderer = nullptr;
-    h.window = nullptr;
-    video_free(h.video);
-    rom_set_free(h.rom_set);
-    SDL_Quit();
+    release_board_and_window();
     return 1;
 }
 
