@@ -1,5 +1,5 @@
-// Frames per second of the whole host loop, headless and unpaced: a test game that waits for
-// the vertical blank every frame, the video render, the sound board, rotation and the present
+// Frames per second of the whole host loop, headless and unpaced: a test game that idles through
+// every frame, the video render, the sound board, rotation and the present
 // under SDL's dummy drivers. The counter "fps" is the host's own measurement over its last
 // half-second window; wall time per iteration includes start-up (set search and decode).
 #include <benchmark/benchmark.h>
@@ -9,18 +9,11 @@
 
 namespace {
 
-void bench_vblank(M68kRegs&) {
-    bus_write16(0x320004, 0);
-    cycle_charge_fixed(20, 16);
-}
-M68K_ROUTINE(0x000100, bench_vblank, "bench_vblank");
-
 void bench_reset_entry(M68kRegs&) {
-    m68k_write_sr(0x2000);
-    for (uint32_t frame = 0;; ++frame) {
-        ram_write16(0xFEC000, uint16_t(frame)); // a frame's work: one word and the wait
-        m68k_stop(0x2000);
-    }
+    // Interrupts stay masked (the benchmark may be linked with the game, whose entry points
+    // own the interrupt vectors): it idles from frame to frame.
+    ram_write16(0xFEC000, 0);
+    for (;;) m68k_stop(0x2700);
 }
 
 void host_loop(benchmark::State& state) {
