@@ -25,14 +25,6 @@ inline void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A sound program that holds only its reset vector ($E000, where the sound CPU idles).
-inline std::vector<uint8_t> idle_sound_program() {
-    std::vector<uint8_t> p(0x10000, 0);
-    p[0x1FFE] = 0x00;
-    p[0x1FFF] = 0xE0;
-    return p;
-}
-
 // A program whose vertical-blank vector points at 0x000100, the test game's handler.
 inline std::vector<uint8_t> test_program() {
     SyntheticRom rom;

@@ -58,7 +58,7 @@ Snapshot snapshot() {
 class States : public testing::Test {
 protected:
     void SetUp() override {
-        sound_program = replay_test::idle_sound();
+        sound_program = idle_sound_program();
         samples.assign(sound_sample_rom_size, 0);
         SoundRegions regions = {sound_program.data(), samples.data(), samples.data()};
         soundboard_init(&host.sound_board, &regions);

@@ -371,3 +371,10 @@ std::string write_synthetic_set(const std::string& folder, const SyntheticSetOpt
     }
     return "";
 }
+
+std::vector<uint8_t> idle_sound_program() {
+    std::vector<uint8_t> p(0x10000, 0);
+    p[0x1FFE] = 0x00; // reset vector, low byte first
+    p[0x1FFF] = 0xE0;
+    return p;
+}

@@ -44,6 +44,10 @@ struct SyntheticSetOptions {
     std::array<std::vector<uint8_t>, 10> regions;
 };
 
+// A sound program that holds only its reset vector ($E000, where the sound CPU idles until
+// the sound driver is translated).
+std::vector<uint8_t> idle_sound_program();
+
 // The 22 images of a set; "" on success, else an error text.
 std::string synthetic_images(const SyntheticSetOptions& options,
                              std::array<std::vector<uint8_t>, 22>& images);

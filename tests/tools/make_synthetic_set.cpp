@@ -8,6 +8,8 @@
 //     --omit ROW                           leave an image out (repeatable)
 //     --upper-case                         upper-case archive, folder and member names
 //     --program FILE                       a 1 MB program ROM image to cut rows 0-5 from
+//     --idle-sound                         a sound program of only its reset vector, on which
+//                                          the board idles (the program runs on the set)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,7 @@ namespace {
 int usage() {
     fprintf(stderr, "usage: make_synthetic_set [--layout archives|set-folders|flat] "
                     "[--compression stored|deflated|mixed] [--seed N] [--omit ROW]... "
-                    "[--upper-case] [--program FILE] FOLDER\n");
+                    "[--upper-case] [--program FILE] [--idle-sound] FOLDER\n");
     return 2;
 }
 
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         } else if (a == "--omit" && has_value) {
             if (!parse_number(argv[++i], rom_image_count - 1, n)) return usage();
             options.omit_rows |= 1u << n;
+        } else if (a == "--idle-sound") {
+            options.regions[1] = idle_sound_program();
         } else if (a == "--upper-case") {
             options.upper_case = true;
         } else if (a == "--program" && has_value) {
