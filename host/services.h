@@ -1,5 +1,5 @@
 // What the host calls of the front end (menu, message bar, side panels, CRT look), the
-// recorder, the updater and its own replay, state and practice features. Parts that are not
+// recorder, the updater and its own replay, state and practice features. Those that are not
 // built yet are placeholders in the pending.cpp of their folders.
 #pragma once
 

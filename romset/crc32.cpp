@@ -1,8 +1,8 @@
-// CRC-32 of zip archives (Part 3.103): reflected polynomial 0xEDB88320, table-driven.
+// CRC-32 of zip archives: reflected polynomial 0xEDB88320, table-driven.
 //
 // The tables are computed at compile time, so there is no first-call filling and the function
 // is safe on any thread. Eight tables let the loop take eight bytes per step; the result is the
-// byte-by-byte CRC of the Part.
+// byte-by-byte CRC.
 #include "romset/inflate.h"
 
 #include <array>

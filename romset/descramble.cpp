@@ -1,4 +1,4 @@
-// Graphics descrambling (Part 3.104). The tables are data in romset/descramble.inc.
+// Graphics descrambling. The tables are data in romset/descramble.inc.
 #include <cstdlib>
 #include <cstring>
 

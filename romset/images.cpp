@@ -1,4 +1,4 @@
-// The image table (Part 3.101). Sizes, regions, offsets and steps are the Part's; member names
+// The image table. Sizes, regions, offsets and steps are fixed by the board; member names
 // and CRC-32 values come from the data file romset/images.tsv (through romset_images.inc,
 // generated at build time), so the published values drop in without touching code.
 #include "romset/romset.h"
@@ -55,7 +55,7 @@ constexpr bool layout_covers_regions() {
 }
 static_assert(layout_covers_regions(), "the image layout must tile every region");
 
-// The data file: as many rows as the table, each with the Part's size, all CRC-32s distinct.
+// The data file: as many rows as the table, each with the board's size, all CRC-32s distinct.
 #define ROM_IMAGE_ROW(row_, member_, size_, crc_) +1
 constexpr int data_rows = 0
 #include "romset_images.inc"
@@ -65,7 +65,7 @@ static_assert(data_rows == rom_image_count, "romset/images.tsv must have 22 rows
 
 #define ROM_IMAGE_ROW(row_, member_, size_, crc_)                                                  \
     static_assert(layout[row_].size == (size_),                                                    \
-                  "romset/images.tsv: row " #row_ " has a size other than Part 3.101's");
+                  "romset/images.tsv: row " #row_ " has a size other than the board's");
 #include "romset_images.inc"
 #undef ROM_IMAGE_ROW
 

@@ -1,9 +1,9 @@
-// Raw DEFLATE decoder (Part 3.103).
+// Raw DEFLATE decoder.
 //
-// The decoder follows the Part's rules exactly (canonical tables built from code lengths, the
+// The decoder follows the format's rules exactly (canonical tables built from code lengths, the
 // same error conditions); for speed each table also carries a lookup of its codes of up to
 // fast_bits bits, read from a 64-bit bit buffer. Longer codes, and bit patterns that no code
-// starts with, go to the Part's bit-by-bit canonical decode.
+// starts with, go to the bit-by-bit canonical decode.
 #include "romset/inflate.h"
 #include "romset/deflate_tables.h"
 
@@ -29,7 +29,7 @@ struct HuffmanTable {
     uint16_t fast[fast_size];
 };
 
-// Part 3.103 `huffman_build`: false only when the lengths over-subscribe the code space.
+// `huffman_build`: false only when the lengths over-subscribe the code space.
 bool huffman_build(HuffmanTable& t, const uint8_t* lengths, int n) {
     std::memset(t.count, 0, sizeof t.count);
     for (int s = 0; s < n; ++s)
@@ -108,7 +108,7 @@ inline int64_t read_bits(InflateState& s, unsigned n) {
     return int64_t(v);
 }
 
-// Part 3.103 `huffman_decode`, one bit at a time through the canonical counts.
+// `huffman_decode`, one bit at a time through the canonical counts.
 int huffman_decode_slow(InflateState& s, const HuffmanTable& t) {
     int code = 0, first = 0, index = 0;
     for (int len = 1; len <= max_code_bits; ++len) {
@@ -136,7 +136,7 @@ inline int huffman_decode(InflateState& s, const HuffmanTable& t) {
     return entry >> 4;
 }
 
-// Part 3.103 block loop step 6: symbols until the end of the block. False on any error.
+// The block loop: symbols until the end of the block. False on any error.
 bool decode_symbols(InflateState& s, const HuffmanTable& lit, const HuffmanTable& dist) {
     uint8_t* const out = s.destination;
     const size_t capacity = s.capacity;
@@ -227,7 +227,7 @@ bool stored_block(InflateState& s) {
     return true;
 }
 
-// Part 3.103 `inflate_dynamic_block`.
+// `inflate_dynamic_block`.
 bool dynamic_block(InflateState& s) {
     int64_t hlit = read_bits(s, 5), hdist = read_bits(s, 5), hclen = read_bits(s, 4);
     if (hlit < 0 || hdist < 0 || hclen < 0) return false;

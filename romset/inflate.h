@@ -1,4 +1,4 @@
-// Raw DEFLATE decoding and CRC-32 (Part 3.103). Shared by the ROM set reader and the updater;
+// Raw DEFLATE decoding and CRC-32. Shared by the ROM set reader and the updater;
 // neither needs zlib.
 #pragma once
 

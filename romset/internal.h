@@ -14,6 +14,6 @@ extern void* (*romset_allocate)(size_t size);
 // with the number of images stored from it.
 extern void (*rom_set_search_hook)(const char* place, int stored);
 
-// The zip reader of rom_set_read_zip over an archive already in memory (Part 3.102 steps
-// 2-7). Returns the number of images stored.
+// The zip reader of rom_set_read_zip over an archive already in memory (the archive steps after
+// reading the file). Returns the number of images stored.
 int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size);

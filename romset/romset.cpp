@@ -1,4 +1,4 @@
-// ROM set regions, storing images and the missing list (Part 3.101).
+// ROM set regions, storing images and the missing list.
 #include "romset/romset.h"
 
 #include <cstdio>

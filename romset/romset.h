@@ -13,7 +13,7 @@
 #include "romset/inflate.h"
 
 // ---------------------------------------------------------------------------------------------
-// Regions and the RomSet record (Part 3.101): romset.cpp
+// Regions and the RomSet record: romset.cpp
 // ---------------------------------------------------------------------------------------------
 
 constexpr int rom_region_count = 10;
@@ -69,7 +69,7 @@ int rom_set_store_image(RomSet& set, int row, const uint8_t* data, size_t length
 // terminated when capacity > 0) while the count stays exact.
 int rom_set_missing(const RomSet& set, char* text, size_t capacity);
 
-// What the video initialisation (Part 2.105) reads, in this order. Already descrambled.
+// What the video initialisation reads, in this order. Already descrambled.
 struct RomVideoRegions {
     const uint8_t* characters;    // 0x20000
     const uint8_t* tiles_a;       // 0x100000
@@ -80,7 +80,7 @@ struct RomVideoRegions {
 };
 RomVideoRegions rom_set_video_regions(const RomSet& set);
 
-// What soundboard_init (Part 0.12) reads, in this order. Must outlive the SoundBoard.
+// What soundboard_init reads, in this order. Must outlive the SoundBoard.
 struct RomSoundRegions {
     const uint8_t* sound_program; // 0x10000
     const uint8_t* adpcm_1;       // 0x80000
@@ -89,7 +89,7 @@ struct RomSoundRegions {
 RomSoundRegions rom_set_sound_regions(const RomSet& set);
 
 // ---------------------------------------------------------------------------------------------
-// The image table (Part 3.101): images.cpp, from the data file romset/images.tsv
+// The image table: images.cpp, from the data file romset/images.tsv
 // ---------------------------------------------------------------------------------------------
 
 struct RomImage {
@@ -107,7 +107,7 @@ extern const RomImage rom_image_table[rom_image_count];
 extern const char* const rom_set_names[2];
 
 // ---------------------------------------------------------------------------------------------
-// Finding and reading the set (Part 3.102): search.cpp, zip.cpp
+// Finding and reading the set: search.cpp, zip.cpp
 // ---------------------------------------------------------------------------------------------
 
 // Searches one place: a path ending in ".zip" (any case) is read as an archive; any other path
@@ -126,7 +126,7 @@ int rom_set_read_loose(RomSet& set, const char* folder);
 uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size);
 
 // ---------------------------------------------------------------------------------------------
-// Graphics descrambling (Part 3.104): descramble.cpp, tables in romset/descramble.inc
+// Graphics descrambling: descramble.cpp, tables in romset/descramble.inc
 // ---------------------------------------------------------------------------------------------
 
 // One table set. Both sets of the board point at the shared descramble_xor_values and

@@ -1,4 +1,4 @@
-// Searching one archive or folder and reading loose image files (Part 3.102).
+// Searching one archive or folder and reading loose image files.
 //
 // On Linux file names are case-sensitive while the set's lists and users' copies are not
 // consistent about case: when an archive ("vorlane.zip"), a set folder ("vorlane") or a

@@ -1,4 +1,4 @@
-// Reading whole files and zip archives (Part 3.102). All offset and size arithmetic is done in
+// Reading whole files and zip archives. All offset and size arithmetic is done in
 // 64 bits, so no field of a damaged archive can wrap a bounds test.
 #include <sys/stat.h>
 

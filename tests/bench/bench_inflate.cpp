@@ -1,4 +1,4 @@
-// inflate_raw against zlib's inflate on the same 1 MB members (Part 3.103). Goal: within 1.5x
+// inflate_raw against zlib's inflate on the same 1 MB members. Goal: within 1.5x
 // of zlib. BM_InflateRatio reports the ratio (ours / zlib, by time) as a counter.
 #include <benchmark/benchmark.h>
 #include <zlib.h>

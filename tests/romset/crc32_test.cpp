@@ -1,4 +1,4 @@
-// CRC-32 (Part 3.103), with zlib as the oracle.
+// CRC-32, with zlib as the oracle.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-// Graphics descrambling (Part 3.104).
+// Graphics descrambling.
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -7,7 +7,7 @@
 
 namespace {
 
-// Random table sets of the Part's form, with their own XOR words and bit orders.
+// Random table sets of the usual form, with their own XOR words and bit orders.
 struct RandomTables {
     uint16_t permutation[2048];
     uint8_t xor_select[2048];
@@ -35,7 +35,7 @@ struct RandomTables {
     }
 };
 
-// The Part's algorithm, written out plainly.
+// The descrambling written out plainly.
 std::vector<uint8_t> reference(const std::vector<uint8_t>& in, const DescrambleTables& t) {
     std::vector<uint8_t> out(in.size());
     for (size_t i = 0; i < in.size() / 2; ++i) {
@@ -89,7 +89,7 @@ TEST(Descramble, MatchesThePartsAlgorithm) {
 }
 
 TEST(Descramble, TheBoardsTablesMatchThePartsAlgorithm) {
-    // Whatever values descramble.inc holds, the table sets are read as the Part says.
+    // Whatever values descramble.inc holds, the table sets are read the same way.
     for (const DescrambleTables* t : {&descramble_tables_a, &descramble_tables_b}) {
         EXPECT_EQ(t->xor_values, descramble_xor_values);
         EXPECT_EQ(t->bit_orders, descramble_bit_orders);

@@ -1,4 +1,4 @@
-// ROM set regions and the image table (Part 3.101).
+// ROM set regions and the image table.
 #include <cstring>
 #include <string>
 

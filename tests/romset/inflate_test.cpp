@@ -1,5 +1,5 @@
-// Raw DEFLATE decoder (Part 3.103): streams made by zlib inflate to identical bytes, the
-// Part's edge cases, and damaged streams that must fail cleanly.
+// Raw DEFLATE decoder: streams made by zlib inflate to identical bytes, the
+// format's edge cases, and damaged streams that must fail cleanly.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -202,7 +202,7 @@ TEST(InflateZlib, ConcurrentCallsAgree) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Hand-made streams for the Part's edge cases
+// Hand-made streams for the decoder's edge cases
 // ---------------------------------------------------------------------------------------------
 
 struct Bits {

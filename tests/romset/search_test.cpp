@@ -1,4 +1,4 @@
-// Searching archives and folders, loose files (Part 3.102), and the synthetic set writer.
+// Searching archives and folders, loose files, and the synthetic set writer.
 #include <sys/stat.h>
 
 #include <cstring>

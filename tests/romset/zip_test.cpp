@@ -1,5 +1,5 @@
-// Reading zip archives (Part 3.102): archives of Info-ZIP `zip` and Python's zipfile, the
-// Part's edge cases, and damaged archives that must be refused cleanly.
+// Reading zip archives: archives of Info-ZIP `zip` and Python's zipfile, the
+// format's edge cases, and damaged archives that must be refused cleanly.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,7 +150,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 }
 
 // ---------------------------------------------------------------------------------------------
-// The Part's edge cases
+// The format's edge cases
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(ZipTest, ImageUnderAnotherNameOrInASubFolderIsFound) {
