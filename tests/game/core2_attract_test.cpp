@@ -8,6 +8,7 @@
 #include "board/runtime.h"
 #include "game/attract/attract.h"
 #include "game/core/core.h"
+#include "tests/game/attract_rom.h"
 #include "tests/support/harness.h"
 
 using namespace core;
@@ -15,24 +16,6 @@ using namespace core;
 namespace {
 
 constexpr uint32_t demo_index = 0xFF9DDC;
-
-SyntheticRom attract_rom() {
-    SyntheticRom rom;
-    rom.vblank_vector(0x00015A);
-    for (uint32_t i = 0; i < 8; ++i) {
-        rom.put16(coinage_table + 4 * i, 1);     // one coin
-        rom.put16(coinage_table + 4 * i + 2, 1); // one credit
-    }
-    // Boot notice page: two characters, a line break, one more, the end.
-    rom.put32(0x07BC92, 0x00200A00).put16(0x07BC96, 0x0011).put32(0x07BC98, 0x07BD00);
-    rom.put_bytes(0x07BD00, {'V', 'O', 0x01, 'R', 0x02});
-    // Demo table: the two-player demos, one stream entry each that lasts.
-    rom.put32(0x067BAC, 0x067BE2).put32(0x067BB0, 0x067BFE);
-    rom.put32(0x067BB4, 0x067C1A).put32(0x067BB8, 0x067C36);
-    for (uint32_t stream : {0x07C000u, 0x07D000u, 0x07E000u, 0x07F000u})
-        rom.put32(stream, 0x00000010).put32(stream + 4, 0x7FFFFFFF);
-    return rom;
-}
 
 // Board frames at which a condition first holds, sampled after every frame.
 struct Timeline {
