@@ -12,6 +12,7 @@
 #include "host/replays.h"
 #include "host/services.h"
 #include "tests/host/replays_support.h"
+#include "tests/host/state_snapshot.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -35,36 +36,12 @@ void state_game_entry(M68kRegs&) {
 }
 
 
-void forward(uint8_t command, uint64_t cycle) { soundboard_write_latch(&host.sound_board, command, cycle); }
-
-struct Snapshot {
-    std::vector<uint8_t> ram, palette, sound;
-    uint64_t cycles;
-};
-
-Snapshot snapshot() {
-    Snapshot s;
-    s.ram.assign(board_state.work_ram_image, board_state.work_ram_image + sizeof board_state.work_ram_image);
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(board_state.palette_colours);
-    s.palette.assign(p, p + sizeof board_state.palette_colours);
-    static SoundBoard image;
-    soundboard_save_image(&host.sound_board, &image);
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(&image);
-    s.sound.assign(b, b + sizeof image);
-    s.cycles = board_runtime.cycle_counter;
-    return s;
-}
-
 class States : public testing::Test {
 protected:
     void SetUp() override {
-        sound_program = idle_sound_program();
-        samples.assign(sound_sample_rom_size, 0);
-        SoundRegions regions = {sound_program.data(), samples.data(), samples.data()};
-        soundboard_init(&host.sound_board, &regions);
-        host.sound_board.sample_sink = nullptr;
+        idle_sound_board_init();
         ASSERT_EQ(frame_harness_setup(rom, state_game_entry), nullptr);
-        board_state.sound_command_hook = forward;
+        board_state.sound_command_hook = forward_to_sound_board;
         input_log_init(input_log);
         input_log_restart(input_log, 0x7FFF);
         board_state.inputs_word = 0xFFFF;
@@ -91,7 +68,6 @@ protected:
         host.host_frame_counter += 1;
     }
     SyntheticRom rom;
-    std::vector<uint8_t> sound_program, samples;
     std::string dir;
 };
 
@@ -111,7 +87,7 @@ TEST_F(States, LoadReRunsToTheSavedFrame) {
     std::string path = dir + "/slot1.state";
     ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 1, 0xC0FFEE),
               nullptr);
-    Snapshot saved = snapshot();
+    StateSnapshot saved = state_snapshot();
     uint64_t saved_count = input_log.count;
     EXPECT_GT(saved_count, 0u);
     for (const InputLogEntry* e = input_log.entries; e != input_log.entries + input_log.count; ++e) {
@@ -121,7 +97,7 @@ TEST_F(States, LoadReRunsToTheSavedFrame) {
     }
     EXPECT_EQ(read_all(path).size(), state_header_size + state_sound_size + 8 * saved_count);
     for (int i = 0; i < 77; ++i) frame(); // the game goes on elsewhere
-    ASSERT_NE(snapshot().ram, saved.ram);
+    ASSERT_NE(state_snapshot().ram, saved.ram);
 
     uint64_t frames = 0;
     int32_t accuracy = -1;
@@ -129,22 +105,22 @@ TEST_F(States, LoadReRunsToTheSavedFrame) {
     EXPECT_EQ(frames, 150u);
     EXPECT_EQ(accuracy, 1);
     EXPECT_EQ(input_log.count, saved_count);
-    Snapshot loaded = snapshot();
+    StateSnapshot loaded = state_snapshot();
     EXPECT_EQ(loaded.ram, saved.ram);
-    EXPECT_EQ(loaded.palette, saved.palette);
+    EXPECT_EQ(loaded.colours, saved.colours);
     EXPECT_EQ(loaded.sound, saved.sound);
     EXPECT_EQ(loaded.cycles, saved.cycles);
-    EXPECT_EQ(board_state.sound_command_hook, forward); // the hooks are back
+    EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board); // the hooks are back
 
     // Both runs go on alike from there.
     host.host_frame_counter = frames;
     for (int i = 0; i < 40; ++i) frame();
-    Snapshot after_load = snapshot();
+    StateSnapshot after_load = state_snapshot();
     ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE), nullptr);
     host.host_frame_counter = frames;
     for (int i = 0; i < 40; ++i) frame();
-    EXPECT_EQ(snapshot().ram, after_load.ram);
-    EXPECT_EQ(snapshot().sound, after_load.sound);
+    EXPECT_EQ(state_snapshot().ram, after_load.ram);
+    EXPECT_EQ(state_snapshot().sound, after_load.sound);
 }
 
 TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
@@ -180,7 +156,7 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         {changed(log_at + 8, {0xFF, 0, 0, 0}), "input log in state out of order"},
         {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"}, // past the frame count
     };
-    Snapshot before = snapshot();
+    StateSnapshot before = state_snapshot();
     InputLogEntry* entries = input_log.entries;
     uint64_t count = input_log.count;
     std::string bad = dir + "/bad.state";
@@ -194,7 +170,7 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(frames, 99u);
         EXPECT_EQ(input_log.entries, entries);
         EXPECT_EQ(input_log.count, count);
-        Snapshot now = snapshot();
+        StateSnapshot now = state_snapshot();
         EXPECT_EQ(now.ram, before.ram) << c.error;
         EXPECT_EQ(now.sound, before.sound) << c.error;
     }
