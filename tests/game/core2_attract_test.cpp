@@ -114,11 +114,11 @@ TEST(Core2Attract, LongRunKeepsAFlatStack) {
     board_runtime.irq_hook = note_stack;
     frame_harness_run(10000);
     uintptr_t depth = stack_high - stack_low;
-    frame_harness_run(200000);
+    frame_harness_run(220000); // 250,000 frames of attract in all
     EXPECT_EQ(stack_high - stack_low, depth); // no deeper than in any earlier pass
     EXPECT_LT(depth, 64u * 1024);
     board_runtime.irq_hook = nullptr;
-    EXPECT_GT(ram_read32(vblank_irq_count), 229000u);
+    EXPECT_GT(ram_read32(vblank_irq_count), 249000u);
 }
 
 } // namespace
