@@ -244,9 +244,11 @@ inline uint8_t m68k_read8(uint32_t a) {
     return work_ram_contains(a, 1) ? ram_read8(a) : bus_read8(a & 0xFFFFFF);
 }
 inline uint16_t m68k_read16(uint32_t a) {
+    a &= 0xFFFFFE; // word and long accesses use the even address, in RAM as on the bus
     return work_ram_contains(a, 2) ? ram_read16(a) : bus_read16(a & 0xFFFFFF);
 }
 inline uint32_t m68k_read32(uint32_t a) {
+    a &= 0xFFFFFE;
     return work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a & 0xFFFFFF);
 }
 inline void m68k_write8(uint32_t a, uint8_t v) {
@@ -254,10 +256,12 @@ inline void m68k_write8(uint32_t a, uint8_t v) {
     else bus_write8(a & 0xFFFFFF, v);
 }
 inline void m68k_write16(uint32_t a, uint16_t v) {
+    a &= 0xFFFFFE;
     if (work_ram_contains(a, 2)) ram_write16(a, v);
     else bus_write16(a & 0xFFFFFF, v);
 }
 inline void m68k_write32(uint32_t a, uint32_t v) {
+    a &= 0xFFFFFE;
     if (work_ram_contains(a, 4)) ram_write32(a, v);
     else bus_write32(a & 0xFFFFFF, v);
 }

@@ -10,36 +10,15 @@ namespace svc {
 
 // A fixed-time instruction (or run of instructions) of n cycles, after its bus accesses; the
 // frame-end test lies in its last bus cycle.
-inline void charge(uint32_t n) { cycle_charge_fixed(n, n >= 4 ? n - 4 : 0); }
+inline void charge(uint32_t n) { cycle_charge_plain(n); }
 
-// Computed work-RAM or bus addresses: RAM directly when wholly inside one window, else the bus.
-inline uint8_t read8(uint32_t a) {
-    a &= 0xFFFFFF;
-    return work_ram_contains(a, 1) ? ram_read8(a) : bus_read8(a);
-}
-inline uint16_t read16(uint32_t a) {
-    a &= 0xFFFFFE;
-    return work_ram_contains(a, 2) ? ram_read16(a) : bus_read16(a);
-}
-inline uint32_t read32(uint32_t a) {
-    a &= 0xFFFFFE;
-    return work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a);
-}
-inline void write8(uint32_t a, uint8_t v) {
-    a &= 0xFFFFFF;
-    if (work_ram_contains(a, 1)) ram_write8(a, v);
-    else bus_write8(a, v);
-}
-inline void write16(uint32_t a, uint16_t v) {
-    a &= 0xFFFFFE;
-    if (work_ram_contains(a, 2)) ram_write16(a, v);
-    else bus_write16(a, v);
-}
-inline void write32(uint32_t a, uint32_t v) {
-    a &= 0xFFFFFE;
-    if (work_ram_contains(a, 4)) ram_write32(a, v);
-    else bus_write32(a, v);
-}
+// Computed work-RAM or bus addresses.
+inline uint8_t read8(uint32_t a) { return m68k_read8(a); }
+inline uint16_t read16(uint32_t a) { return m68k_read16(a); }
+inline uint32_t read32(uint32_t a) { return m68k_read32(a); }
+inline void write8(uint32_t a, uint8_t v) { m68k_write8(a, v); }
+inline void write16(uint32_t a, uint16_t v) { m68k_write16(a, v); }
+inline void write32(uint32_t a, uint32_t v) { m68k_write32(a, v); }
 
 // ROM data at a computed address (program ROM or work RAM), byte by byte.
 inline uint8_t data8(uint32_t a) { return *m68k_data_pointer(a & 0xFFFFFF); }
