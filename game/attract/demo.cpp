@@ -9,12 +9,14 @@
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "game/players/players.h"
+#include "game/routine.h"
 #include "game/text/text.h"
 
 using core::one_frame;
-using core::store_byte;
-using core::store_long;
-using core::store_word;
+using rt::charge;
+using rt::store_byte;
+using rt::store_long;
+using rt::store_word;
 
 namespace {
 
@@ -35,8 +37,6 @@ constexpr uint32_t player_balls = 0x26;            // PlayerRecord word
 constexpr uint32_t slot_ball_stock = 0x46;         // player slot word
 constexpr uint32_t slot_status = 0x4E;             // player slot word
 constexpr uint32_t demo_end_placement_list = 0x016494;
-
-void charge(uint32_t n) { cycle_charge_plain(n); }
 
 uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);

@@ -4,14 +4,16 @@
 
 #include "game/attract/attract.h"
 #include "game/core/core.h"
-#include "game/core/local.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
+#include "game/routine.h"
 #include "game/text/text.h"
 
 using namespace attract;
-using core::charge;
+using rt::charge;
+using rt::store_long;
+using rt::store_word;
 
 namespace {
 
@@ -21,16 +23,6 @@ constexpr uint32_t title_tile_block = 324;
 constexpr uint32_t speed_8 = 0x00080000u;
 constexpr uint32_t speed_minus_8 = 0xFFF80000u;
 constexpr uint32_t speed_256 = 0x01000000u;
-
-void put_long(uint32_t address, uint32_t value) {
-    ram_write32(address, value);
-    charge(28);
-}
-
-void put_word(uint32_t address, uint16_t value) {
-    ram_write16(address, value);
-    charge(20);
-}
 
 // fill_panel_positions with a value: load it, point at the table, call.
 void panel_speeds(uint32_t value) {
@@ -49,14 +41,14 @@ void setup_screen(bool credit) {
     clear_scene_variables();
     charge_jsr_abs_l();
     build_draw_order_table();
-    put_word(core::video_ctrl_request_2, 0xFFFF);
-    put_word(0xFEC044, 0xFFFF);
+    store_word(core::video_ctrl_request_2, 0xFFFF);
+    store_word(0xFEC044, 0xFFFF);
     for (uint32_t mask : {core::joined_players_mask, core::pending_players_mask,
                           core::active_players_mask}) {
         ram_write8(mask, 0);
         charge(20);
     }
-    put_word(core::active_player_count, 0);
+    store_word(core::active_player_count, 0);
     charge_jsr_abs_l();
     clear_line_scroll();
     if (credit) {
@@ -70,8 +62,8 @@ void setup_screen(bool credit) {
         charge_jsr_abs_l();
         clear_line_fx_tables();
     }
-    put_word(core::hud_job_request, 0x9020);
-    put_word(core::hud_jobs_hold, 0);
+    store_word(core::hud_job_request, 0x9020);
+    store_word(core::hud_jobs_hold, 0);
     uint32_t d0 = 0;
     charge_bsr_w();
     wait_vblank(d0);
@@ -83,12 +75,12 @@ void setup_screen(bool credit) {
     charge(20);
     bus_write16(0x31000E, 0x2101);
     charge(20);
-    put_word(core::camera_x, 0);
-    put_word(core::camera_y, 0);
-    put_word(core::layer2_follows_camera, 0); // both follow flags
+    store_word(core::camera_x, 0);
+    store_word(core::camera_y, 0);
+    store_word(core::layer2_follows_camera, 0); // both follow flags
     charge_jsr_abs_l();
     load_default_palette();
-    put_long(title_object_speed, speed_8);
+    store_long(title_object_speed, speed_8);
     charge_bsr_w();
     copy_title_text_page();
     if (credit) {
@@ -96,9 +88,9 @@ void setup_screen(bool credit) {
         spawn_title_object_left();
     } else {
         panel_speeds(speed_8);
-        put_long(scene_scroll_speed, speed_minus_8);
-        put_long(line_speed_34, speed_minus_8);
-        put_long(line_speed_36, speed_minus_8);
+        store_long(scene_scroll_speed, speed_minus_8);
+        store_long(line_speed_34, speed_minus_8);
+        store_long(line_speed_36, speed_minus_8);
         charge_bsr_w();
         reset_panel_states();
         charge_bsr_w();
@@ -108,19 +100,19 @@ void setup_screen(bool credit) {
     cycle_charge_fixed(8, 4);
     charge_jsr_abs_l();
     draw_tile_block_pf1(block, a3);
-    put_word(core::vblank_scroll_job, 4);
-    put_word(core::job_scroll_2_y, 96);
-    put_word(core::job_scroll_2_x, 0);
+    store_word(core::vblank_scroll_job, 4);
+    store_word(core::job_scroll_2_y, 96);
+    store_word(core::job_scroll_2_x, 0);
     ram_write8(core::layer3_follows_camera, 0);
     charge(20);
-    put_word(core::job_scroll_b_y, 8);
-    put_word(core::job_scroll_b_x, 0);
+    store_word(core::job_scroll_b_y, 8);
+    store_word(core::job_scroll_b_x, 0);
     charge_bsr_w();
     spawn_title_object_b();
     charge_bsr_w();
     copy_title_text_blocks();
-    put_word(core::video_ctrl_request_1, 0xFFFF);
-    if (!credit) put_word(title_phase_timer, 32);
+    store_word(core::video_ctrl_request_1, 0xFFFF);
+    if (!credit) store_word(title_phase_timer, 32);
 }
 
 // Credit test of the hold and the outro: sets title_credit_flag when credits exist.
@@ -173,14 +165,14 @@ void place_spawned(uint32_t record, uint32_t slot_var, int16_t x, int16_t y, boo
     charge(8);
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    put_long(slot_var, a1);
+    store_long(slot_var, a1);
     if (speed) {
-        core::write32(a1 + 0x28, ram_read32(title_object_speed));
+        rt::write32(a1 + 0x28, ram_read32(title_object_speed));
         charge(24);
     }
-    core::write16(a1 + 0x08, uint16_t(x));
+    rt::write16(a1 + 0x08, uint16_t(x));
     charge(16);
-    core::write16(a1 + 0x0C, uint16_t(y));
+    rt::write16(a1 + 0x0C, uint16_t(y));
     charge(16);
 }
 
@@ -212,7 +204,7 @@ void run_title_intro() {
     run_phase(Phase::intro);
     charge_bsr_w();
     reset_panel_positions();
-    put_word(title_phase_timer, 256);
+    store_word(title_phase_timer, 256);
     cycle_charge_return();
 }
 
@@ -234,7 +226,7 @@ void fill_panel_positions(uint32_t d0, uint32_t& a0) {
     uint32_t counter = 8;
     charge(4);
     do {
-        core::write32(a0, d0);
+        rt::write32(a0, d0);
         a0 += 4;
         charge(12);
     } while (charge_dbcc(counter));
@@ -245,7 +237,7 @@ void fill_panel_line_states(uint32_t d0, uint32_t& a0) {
     uint32_t counter = 8;
     charge(4);
     do {
-        core::write8(a0, uint8_t(d0));
+        rt::write8(a0, uint8_t(d0));
         a0 += 1;
         charge(8);
     } while (charge_dbcc(counter));
@@ -254,18 +246,18 @@ void fill_panel_line_states(uint32_t d0, uint32_t& a0) {
 
 void reset_panel_positions() {
     panel_speeds(0);
-    put_long(scene_scroll_speed, 0);
-    put_long(line_speed_34, 0);
-    put_long(line_speed_36, 0);
+    store_long(scene_scroll_speed, 0);
+    store_long(line_speed_34, 0);
+    store_long(line_speed_36, 0);
     cycle_charge_return();
 }
 
 void preset_panel_positions() {
     panel_speeds(speed_8);
-    put_long(scene_scroll_speed, speed_minus_8);
-    put_long(line_speed_34, speed_minus_8);
-    put_long(line_speed_36, speed_minus_8);
-    put_word(title_phase_timer, 32);
+    store_long(scene_scroll_speed, speed_minus_8);
+    store_long(line_speed_34, speed_minus_8);
+    store_long(line_speed_36, speed_minus_8);
+    store_word(title_phase_timer, 32);
     cycle_charge_return();
 }
 
@@ -284,8 +276,8 @@ void reset_panel_states() {
 
 void launch_title_panels() {
     panel_speeds(speed_256);
-    put_long(line_speed_34, speed_256);
-    put_long(line_speed_36, speed_256);
+    store_long(line_speed_34, speed_256);
+    store_long(line_speed_36, speed_256);
     charge_bsr_w();
     reset_panel_states();
     cycle_charge_return();
@@ -352,13 +344,13 @@ void spawn_title_object_b() {
 void park_title_object() {
     uint32_t slot = ram_read32(title_object_slot);
     charge(20);
-    core::write16(slot + 0x08, 32);
+    rt::write16(slot + 0x08, 32);
     charge(16);
-    core::write16(slot + 0x0C, 152);
+    rt::write16(slot + 0x0C, 152);
     charge(16);
-    core::write32(slot + 0x28, 0);
+    rt::write32(slot + 0x28, 0);
     charge(24);
-    core::write32(slot + 0x2C, 0);
+    rt::write32(slot + 0x2C, 0);
     charge(24);
     cycle_charge_return();
 }

@@ -7,6 +7,7 @@
 #include "game/playfield/playfield.h"
 
 using namespace core;
+using namespace rt;
 
 namespace {
 

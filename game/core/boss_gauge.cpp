@@ -4,6 +4,7 @@
 #include "game/core/local.h"
 
 using namespace core;
+using namespace rt;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "game/core/local.h"
 
 using namespace core;
+using namespace rt;
 
 void convert_coins_to_credits(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1) {
     uint16_t count = read16(a0);

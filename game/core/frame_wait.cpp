@@ -8,6 +8,7 @@
 #include "game/playfield/playfield.h"
 
 using namespace core;
+using namespace rt;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "game/text/text.h"
 
 using namespace core;
+using namespace rt;
 
 namespace {
 

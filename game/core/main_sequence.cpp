@@ -8,6 +8,7 @@
 #include "game/text/text.h"
 
 using namespace core;
+using namespace rt;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "game/core/local.h"
 
 using namespace core;
+using namespace rt;
 
 void request_sound(uint32_t& d0, uint32_t& a0, uint32_t& x) {
     charge(4); // three steps without effect

@@ -9,6 +9,7 @@
 #include "game/text/text.h"
 
 using namespace core;
+using namespace rt;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Angles and directions: the direction from one point to another through a ratio search over
 // the arctangent thresholds and a quadrant base, and the speed code of a distance.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
+using rt::charge;
 using namespace services;
-using svc::set_low_byte;
-using svc::set_low_word;
+using rt::set_low_byte;
+using rt::set_low_word;
 
 namespace {
 
@@ -44,7 +44,7 @@ void arctan_search(uint32_t d0, uint32_t& d1, uint32_t& d3, uint32_t& d5, uint32
     bool exact = false;
     for (;;) {
         d3 = set_low_word(d3, uint16_t(t * 2)); // move.w d5,d3; add.w d3,d3
-        e = svc::data16(arctan_table + 2u * t);  // cmp.w 0(a2,d3.w),d0
+        e = rt::data16(arctan_table + 2u * t);  // cmp.w 0(a2,d3.w),d0
         charge(4 + 4 + 14);
         if (charge_branch_byte(ratio == e)) {
             exact = true;
@@ -114,7 +114,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     uint16_t idx = uint16_t(d5);
     uint16_t first_below = uint16_t(d4 & 1);
     a1 = quadrant_base_table; // lea quadrant_base_table,a1
-    uint8_t base = svc::data8(quadrant_base_table + 2u * second_below + first_below);
+    uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
     charge(4 + 6 + 8 + 12 + 4 + 4 + 14); // cmp; scs; andi; lea; add.w; add.w; move.b (a1,dn)
     uint16_t mixed = uint16_t(first_below ^ second_below);
     d5 = set_low_word(d5, mixed); // eor.w d4,d5 (the xor replaces the index)
@@ -158,7 +158,7 @@ void encode_speed_code(uint32_t a, uint32_t& d1, uint32_t& d2, uint32_t& d3, uin
     d4 = 15;                     // moveq #15,d4
     charge(8 + 4 + 4);
     for (;;) {
-        d3 = svc::data32(a2); // move.l (a2)+,d3; cmp.l d3,d5
+        d3 = rt::data32(a2); // move.l (a2)+,d3; cmp.l d3,d5
         a2 = (a2 + 4) & 0xFFFFFF;
         charge(12 + 6);
         if (charge_branch_byte(d3 <= a)) break; // bls? found
@@ -174,7 +174,7 @@ void encode_speed_code(uint32_t a, uint32_t& d1, uint32_t& d2, uint32_t& d3, uin
             return;
         }
     }
-    d2 = svc::data32(a3 + (d2 & 0xFFFF)); // move.l 0(a3,d2.w),d2
+    d2 = rt::data32(a3 + (d2 & 0xFFFF)); // move.l 0(a3,d2.w),d2
     d4 = set_low_word(d4, 15);            // moveq #15,d4 keeps the upper half clear
     d4 = 15;
     charge(18 + 4);
@@ -238,13 +238,13 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     uint32_t a = 0;
     charge(6); // cmp.l d1,d3
     if (charge_branch_byte(ax >= ay)) {
-        a2 = svc::data32(a1 + 0); // movea.l (a1),a2; movea.l 8(a1),a3
-        a3 = svc::data32(a1 + 8);
+        a2 = rt::data32(a1 + 0); // movea.l (a1),a2; movea.l 8(a1),a3
+        a3 = rt::data32(a1 + 8);
         a = ax;
         charge(12 + 16 + 4);
     } else {
-        a2 = svc::data32(a1 + 4);
-        a3 = svc::data32(a1 + 12);
+        a2 = rt::data32(a1 + 4);
+        a3 = rt::data32(a1 + 12);
         a = ay;
         charge(16 + 16 + 4);
     }
@@ -258,8 +258,8 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
 void direction_of_velocity(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t& d4,
                            uint32_t& d5, uint32_t& d6, uint32_t a0, uint32_t& a1, uint32_t& a2,
                            uint32_t& a3, uint32_t& x) {
-    d3 = svc::read32(a0 + slot::x); // move.l 8(a0),d3; move.l $C(a0),d2
-    d2 = svc::read32(a0 + slot::y);
+    d3 = rt::read32(a0 + slot::x); // move.l 8(a0),d3; move.l $C(a0),d2
+    d2 = rt::read32(a0 + slot::y);
     charge(16 + 16);
     d0 += d2; // add.l d2,d0; add.l d3,d1
     d1 += d3;

@@ -1,11 +1,11 @@
 // Animation steppers: a frame timer counted down per step, and on run-out the next sprite code
 // of a zero-terminated ROM list, starting over at the terminator.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
-using svc::set_low_byte;
-using svc::set_low_word;
+using rt::charge;
+using rt::set_low_byte;
+using rt::set_low_word;
 
 namespace {
 
@@ -16,15 +16,15 @@ constexpr uint32_t word_index = 0x4E;
 
 // Timer decrement of either width: true when the timer had run out (old value 0).
 bool decrement_byte_timer(uint32_t a0) {
-    uint8_t old = svc::read8(a0 + byte_timer); // subq.b #1,$4E(a0); bcc.s running
-    svc::write8(a0 + byte_timer, uint8_t(old - 1));
+    uint8_t old = rt::read8(a0 + byte_timer); // subq.b #1,$4E(a0); bcc.s running
+    rt::write8(a0 + byte_timer, uint8_t(old - 1));
     charge(16);
     return !charge_branch_byte(old != 0);
 }
 
 bool decrement_word_timer(uint32_t a0) {
-    uint16_t old = svc::read16(a0 + word_timer); // subq.w #1,$4C(a0); bcc.s running
-    svc::write16(a0 + word_timer, uint16_t(old - 1));
+    uint16_t old = rt::read16(a0 + word_timer); // subq.w #1,$4C(a0); bcc.s running
+    rt::write16(a0 + word_timer, uint16_t(old - 1));
     charge(16);
     return !charge_branch_byte(old != 0);
 }
@@ -32,17 +32,17 @@ bool decrement_word_timer(uint32_t a0) {
 // The run-out branch of either step: reload, read the code at the index, advance or start
 // over. `dest` is +0x26 or +0x22.
 void next_code_bytes(uint32_t& d0, uint32_t d1, uint32_t a0, uint32_t a1, uint32_t dest) {
-    svc::write8(a0 + byte_timer, uint8_t(d1)); // move.b d1,$4E(a0)
-    uint32_t index = svc::read8(a0 + byte_index) & 0xFE; // moveq #0,d3; move.b; andi.w #$FE
-    uint16_t code = svc::data16(a1 + index);              // move.w 0(a1,d3.w),d3
+    rt::write8(a0 + byte_timer, uint8_t(d1)); // move.b d1,$4E(a0)
+    uint32_t index = rt::read8(a0 + byte_index) & 0xFE; // moveq #0,d3; move.b; andi.w #$FE
+    uint16_t code = rt::data16(a1 + index);              // move.w 0(a1,d3.w),d3
     charge(12 + 4 + 12 + 8 + 14);
     if (!charge_branch_byte(code == 0)) {
-        svc::write8(a0 + byte_index, uint8_t(svc::read8(a0 + byte_index) + 2)); // addq.b #2
-        svc::write16(a0 + dest, code);                                         // move.w d3
+        rt::write8(a0 + byte_index, uint8_t(rt::read8(a0 + byte_index) + 2)); // addq.b #2
+        rt::write16(a0 + dest, code);                                         // move.w d3
         charge(16 + 12);
     } else {
-        svc::write16(a0 + dest, svc::data16(a1)); // move.w (a1),dest(a0)
-        svc::write8(a0 + byte_index, 2);          // move.b #2,$4F(a0)
+        rt::write16(a0 + dest, rt::data16(a1)); // move.w (a1),dest(a0)
+        rt::write8(a0 + byte_index, 2);          // move.b #2,$4F(a0)
         d0 = 0;                                   // moveq #0,d0
         charge(16 + 16 + 4);
     }
@@ -50,19 +50,19 @@ void next_code_bytes(uint32_t& d0, uint32_t d1, uint32_t a0, uint32_t a1, uint32
 
 void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint32_t a1,
                      uint32_t dest) {
-    svc::write16(a0 + word_timer, uint16_t(d1)); // move.w d1,$4C(a0)
-    int32_t index = int16_t(svc::read16(a0 + word_index)); // move.w $4E(a0),d3
+    rt::write16(a0 + word_timer, uint16_t(d1)); // move.w d1,$4C(a0)
+    int32_t index = int16_t(rt::read16(a0 + word_index)); // move.w $4E(a0),d3
     uint32_t at = a1 + uint32_t(index);
-    d2 = set_low_word(d2, svc::data16(at - 2)); // move.w -2(a1,d3.w),d2
-    uint16_t code = svc::data16(at);            // move.w 0(a1,d3.w),d3
+    d2 = set_low_word(d2, rt::data16(at - 2)); // move.w -2(a1,d3.w),d2
+    uint16_t code = rt::data16(at);            // move.w 0(a1,d3.w),d3
     charge(12 + 12 + 14 + 14);
     if (!charge_branch_byte(code == 0)) {
-        svc::write16(a0 + word_index, uint16_t(index + 2)); // addq.w #2,$4E(a0)
-        svc::write16(a0 + dest, code);
+        rt::write16(a0 + word_index, uint16_t(index + 2)); // addq.w #2,$4E(a0)
+        rt::write16(a0 + dest, code);
         charge(16 + 12);
     } else {
-        svc::write16(a0 + dest, svc::data16(a1));
-        svc::write16(a0 + word_index, 2); // move.w #2,$4E(a0)
+        rt::write16(a0 + dest, rt::data16(a1));
+        rt::write16(a0 + word_index, 2); // move.w #2,$4E(a0)
         d0 = 0;
         charge(16 + 16 + 4);
     }
@@ -70,10 +70,10 @@ void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint3
 
 // The timer still runs: a flash code is shown in place of the sprite code.
 void copy_flash_code(uint32_t a0) {
-    uint16_t flash = svc::read16(a0 + slot::flash_code); // tst.w $22(a0); beq.s
+    uint16_t flash = rt::read16(a0 + slot::flash_code); // tst.w $22(a0); beq.s
     charge(12);
     if (!charge_branch_byte(flash == 0)) {
-        svc::write16(a0 + slot::sprite_code, flash); // move.w $22(a0),$26(a0)
+        rt::write16(a0 + slot::sprite_code, flash); // move.w $22(a0),$26(a0)
         charge(20);
     }
 }
@@ -103,7 +103,7 @@ void step_flash_animation_bytes(uint32_t& d0, uint32_t d1, uint32_t a0, uint32_t
     if (decrement_byte_timer(a0)) {
         next_code_bytes(d0, d1, a0, a1, slot::flash_code);
     } else {
-        svc::write16(a0 + slot::flash_code, 0); // clr.w $22(a0)
+        rt::write16(a0 + slot::flash_code, 0); // clr.w $22(a0)
         charge(16);
     }
     cycle_charge_return();
@@ -120,7 +120,7 @@ void step_flash_animation_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_
     if (decrement_word_timer(a0)) {
         next_code_words(d0, d1, d2, a0, a1, slot::flash_code);
     } else {
-        svc::write16(a0 + slot::flash_code, 0);
+        rt::write16(a0 + slot::flash_code, 0);
         charge(16);
     }
     cycle_charge_return();
@@ -143,7 +143,7 @@ void step_animation_list(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
     charge(4);
     charge_bsr_w();
     step_animation_words(d0, d1, d2, a0, a1);
-    bool flash = (svc::read8(a0 + slot::flags) & slot_flag::half_step) != 0; // btst #1,$24(a0)
+    bool flash = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0; // btst #1,$24(a0)
     charge(16);
     if (charge_branch_byte(flash)) {
         charge_bsr_w();

@@ -1,10 +1,10 @@
 // Easing and steering: an axis velocity pulled toward a target point like a damped spring,
 // snapped onto the target once close and slow enough.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
-using svc::set_low_word;
+using rt::charge;
+using rt::set_low_word;
 
 namespace {
 
@@ -14,8 +14,8 @@ enum class Pull { ease, steer_x, steer_y };
 // integer word of the new velocity. Returns false when ease found the object on its target.
 bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_field,
                uint32_t vel_field, uint32_t target_field, uint32_t& x) {
-    uint32_t target = svc::read32(a0 + target_field); // move.l $38(a0),d0; cmp.l 8(a0),d0
-    uint32_t pos = svc::read32(a0 + pos_field);
+    uint32_t target = rt::read32(a0 + target_field); // move.l $38(a0),d0; cmp.l 8(a0),d0
+    uint32_t pos = rt::read32(a0 + pos_field);
     d0 = target;
     if (pull == Pull::ease) {
         charge(16 + 18);
@@ -35,8 +35,8 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
         charge(10);
     }
     d0 = d;
-    uint32_t vel = svc::read32(a0 + vel_field) + d; // add.l d0,$28(a0)
-    svc::write32(a0 + vel_field, vel);
+    uint32_t vel = rt::read32(a0 + vel_field) + d; // add.l d0,$28(a0)
+    rt::write32(a0 + vel_field, vel);
     charge(24);
     uint16_t whole = uint16_t(vel >> 16); // move.w $28(a0),d1; bpl.s; neg.w d1
     charge(12);
@@ -59,13 +59,13 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
         snap = !charge_branch_byte(size >= 0x8000);
     }
     if (snap) {
-        svc::write32(a0 + pos_field, target); // move.l $38(a0),8(a0); clr.l $28(a0)
-        svc::write32(a0 + vel_field, 0);
+        rt::write32(a0 + pos_field, target); // move.l $38(a0),8(a0); clr.l $28(a0)
+        rt::write32(a0 + vel_field, 0);
         charge(32 + 24);
     } else {
         uint32_t half = uint32_t(int32_t(vel) >> 1); // move.l $28(a0),d0; asr.l #1,d0
         x = vel < half;                               // sub.l d0,$28(a0)
-        svc::write32(a0 + vel_field, vel - half);
+        rt::write32(a0 + vel_field, vel - half);
         d0 = half;
         charge(16 + 10 + 24);
     }

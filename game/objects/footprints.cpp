@@ -1,9 +1,9 @@
 // Collision-grid footprints: solid objects mark the cells they cover in the grid ring and clear
 // them again from the cell stored at stamp time.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
+using rt::charge;
 using namespace services;
 
 namespace {
@@ -16,12 +16,12 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
     uint32_t base = collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid_ring_offset))));
     charge(12 + 16 + 8); // lea grid,a1; move.w ring_offset,d1; adda.w d1,a1
     charge(16);          // btst #7,$24(a0)
-    if (!charge_branch_byte((svc::read8(a0 + slot::flags) & 0x80) == 0)) {
+    if (!charge_branch_byte((rt::read8(a0 + slot::flags) & 0x80) == 0)) {
         base += 2; // addq.l #2,a1
         charge(8);
     }
-    uint16_t x = uint16_t(svc::read16(a0 + slot::x) + dx);
-    uint16_t y = uint16_t(svc::read16(a0 + slot::y) + dy);
+    uint16_t x = uint16_t(rt::read16(a0 + slot::x) + dx);
+    uint16_t y = uint16_t(rt::read16(a0 + slot::y) + dy);
     uint16_t oy = ram_read16(grid_origin_y);
     charge(2 * (12 + 4) + 16); // move.w 8(a0),d2; add.w; cmp.w grid_origin_y,d3
     if (charge_branch_byte(y < oy)) return false;
@@ -35,7 +35,7 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
         cell -= 0x4000;
         charge(16);
     }
-    svc::write16(a0 + slot::grid_cell, uint16_t(cell & 0x3FFF)); // move.w; andi.w; move.w d0,4(a0)
+    rt::write16(a0 + slot::grid_cell, uint16_t(cell & 0x3FFF)); // move.w; andi.w; move.w d0,4(a0)
     charge(4 + 8 + 12);
     return true;
 }
@@ -72,13 +72,13 @@ void walk_cells(uint32_t row, uint32_t columns, uint32_t rows, Cell cell) {
 // The stored first cell of a clear.
 uint32_t stored_cell(uint32_t a0) {
     charge(12 + 12 + 8); // lea grid,a1; move.w 4(a0),d0; adda.w d0,a1
-    return collision_grid + uint32_t(int32_t(int16_t(svc::read16(a0 + slot::grid_cell))));
+    return collision_grid + uint32_t(int32_t(int16_t(rt::read16(a0 + slot::grid_cell))));
 }
 
 uint16_t footprint_of_type(uint32_t a0) {
-    int16_t index = int16_t(uint16_t(svc::read16(a0 + slot::handler_id) * 4)); // move.w (a0),d0; add.w; add.w
+    int16_t index = int16_t(uint16_t(rt::read16(a0 + slot::handler_id) * 4)); // move.w (a0),d0; add.w; add.w
     charge(8 + 4 + 4 + 14); // move.w $1025A(d0.w)... through lea and index
-    return svc::data16(type_footprint_words + uint32_t(int32_t(index)));
+    return rt::data16(type_footprint_words + uint32_t(int32_t(index)));
 }
 
 } // namespace
@@ -87,25 +87,25 @@ void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
     uint32_t record = footprint_table + uint32_t(int32_t(int16_t(d0))); // lea table,a2; adda.w d0,a2
     charge(12 + 8);
     uint32_t cell = 0;
-    uint16_t dx = svc::data16(record), dy = svc::data16(record + 2);
+    uint16_t dx = rt::data16(record), dy = rt::data16(record + 2);
     charge(12 + 12);
     if (!first_cell(a0, dx, dy, cell)) {
         cycle_charge_return();
         return;
     }
-    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
-    uint8_t mask = uint8_t(svc::data16(record + 8));
-    uint32_t bytes = svc::data32(record + 0x0C);
+    uint32_t columns = rt::data16(record + 4), rows = rt::data16(record + 6);
+    uint8_t mask = uint8_t(rt::data16(record + 8));
+    uint32_t bytes = rt::data32(record + 0x0C);
     charge(12 + 12 + 12 + 16);
     walk_cells(cell, columns, rows, [&](uint32_t at) {
-        uint8_t d = svc::data8(bytes); // move.b (a4)+,d6
+        uint8_t d = rt::data8(bytes); // move.b (a4)+,d6
         bytes = (bytes + 1) & 0xFFFFFF;
         charge(8 + 12); // tst.b 1(a3)
-        if (!charge_branch_byte(svc::read8(at + 1) != 0)) {
-            svc::write8(at + 1, d); // move.b d6,1(a3)
+        if (!charge_branch_byte(rt::read8(at + 1) != 0)) {
+            rt::write8(at + 1, d); // move.b d6,1(a3)
             charge(12 + 4);         // tst.b d6
             if (!charge_branch_byte(d == 0)) {
-                svc::write8(at, uint8_t(svc::read8(at) | mask)); // or.b d7,(a3)
+                rt::write8(at, uint8_t(rt::read8(at) | mask)); // or.b d7,(a3)
                 charge(12);
             }
         }
@@ -117,15 +117,15 @@ void grid_clear_footprint(uint32_t d0, uint32_t a0) {
     uint32_t record = footprint_table + uint32_t(int32_t(int16_t(d0)));
     charge(12 + 8);
     uint32_t row = stored_cell(a0);
-    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
-    uint8_t mask = uint8_t(svc::data16(record + 8));
+    uint32_t columns = rt::data16(record + 4), rows = rt::data16(record + 6);
+    uint8_t mask = uint8_t(rt::data16(record + 8));
     charge(12 + 12 + 12 + 4); // and not.b d7
     walk_cells(row, columns, rows, [&](uint32_t at) {
-        uint8_t high = svc::read8(at); // move.b (a3),d6; and.b d7,d6
+        uint8_t high = rt::read8(at); // move.b (a3),d6; and.b d7,d6
         charge(8 + 4);
         if (!charge_branch_byte((high & mask) == 0)) {
-            svc::write8(at + 1, 0);                          // clr.b 1(a3)
-            svc::write8(at, uint8_t(high & uint8_t(~mask))); // and.b d5,(a3)
+            rt::write8(at + 1, 0);                          // clr.b 1(a3)
+            rt::write8(at, uint8_t(high & uint8_t(~mask))); // and.b d5,(a3)
             charge(16 + 12);
         }
     });
@@ -136,17 +136,17 @@ void grid_stamp_shape(uint32_t d0, uint32_t a0) {
     uint32_t record = shape_table + (d0 & 0xFFFF); // lea table,a2; adda.l (unsigned offset)
     charge(12 + 4 + 8);
     uint32_t cell = 0;
-    uint16_t dx = svc::data16(record), dy = svc::data16(record + 2);
+    uint16_t dx = rt::data16(record), dy = rt::data16(record + 2);
     charge(4 * (8 + 8)); // the record is read a byte at a time
     if (!first_cell(a0, dx, dy, cell)) {
         cycle_charge_return();
         return;
     }
-    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
-    uint16_t w = svc::data16(record + 8);
+    uint32_t columns = rt::data16(record + 4), rows = rt::data16(record + 6);
+    uint16_t w = rt::data16(record + 8);
     charge(6 * (8 + 8));
     walk_cells(cell, columns, rows, [&](uint32_t at) {
-        svc::write16(at, uint16_t(svc::read16(at) | w)); // or.w d7,(a3)
+        rt::write16(at, uint16_t(rt::read16(at) | w)); // or.w d7,(a3)
         charge(12);
     });
     cycle_charge_return();
@@ -156,11 +156,11 @@ void grid_clear_shape(uint32_t d0, uint32_t a0) {
     uint32_t record = shape_table + (d0 & 0xFFFF);
     charge(12 + 4 + 8);
     uint32_t row = stored_cell(a0);
-    uint32_t columns = svc::data16(record + 4), rows = svc::data16(record + 6);
-    uint16_t w = svc::data16(record + 8);
+    uint32_t columns = rt::data16(record + 4), rows = rt::data16(record + 6);
+    uint16_t w = rt::data16(record + 8);
     charge(12 + 12 + 12 + 4);
     walk_cells(row, columns, rows, [&](uint32_t at) {
-        svc::write16(at, uint16_t(svc::read16(at) & uint16_t(~w))); // and.w d7,(a3)
+        rt::write16(at, uint16_t(rt::read16(at) & uint16_t(~w))); // and.w d7,(a3)
         charge(12);
     });
     cycle_charge_return();

@@ -1,45 +1,45 @@
 // Headings and turning: heading quantisation through per-kind tables, velocity rebuilt along the
 // heading at the old speed, bouncing off another object and turn steps toward a direction.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
-using svc::set_low_byte;
-using svc::set_low_word;
+using rt::charge;
+using rt::set_low_byte;
+using rt::set_low_word;
 using namespace services;
 
 namespace {
 // The quantised direction of heading h for a kind 1-15: the table byte at the rounded index.
 uint8_t quantised(uint32_t table, uint8_t h) {
     uint32_t index = (((h + 2) & 0xFF) & 0xFC) >> 2;
-    return svc::data8(table + index);
+    return rt::data8(table + index);
 }
 } // namespace
 
 void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
                       uint32_t& a1, uint32_t& x) {
-    uint32_t kind = svc::read8(a0 + 0x1F) & 0x0F; // move.b $1F(a0),d2; andi.w #$F,d2
+    uint32_t kind = rt::read8(a0 + 0x1F) & 0x0F; // move.b $1F(a0),d2; andi.w #$F,d2
     charge(12 + 8);
     if (!charge_branch_byte(kind != 0)) {
-        uint8_t h = uint8_t(svc::read8(a0 + slot::heading) + 0x80); // addi.b #$80,$25(a0)
-        svc::write8(a0 + slot::heading, h);
+        uint8_t h = uint8_t(rt::read8(a0 + slot::heading) + 0x80); // addi.b #$80,$25(a0)
+        rt::write8(a0 + slot::heading, h);
         d0 = set_low_byte(d0, h); // move.b $25(a0),d0
         charge(20 + 12);
     } else {
-        a1 = svc::data32(heading_table_pointers + 4 * kind); // lsl.w #2; lea; movea.l
+        a1 = rt::data32(heading_table_pointers + 4 * kind); // lsl.w #2; lea; movea.l
         charge(10 + 12 + 18);
-        uint8_t h = svc::read8(a0 + slot::heading);
+        uint8_t h = rt::read8(a0 + slot::heading);
         uint16_t rounded = uint16_t(((h + 2) & 0xFF) & 0xFC); // move.b; addq.b #2; andi.w #$FC
         uint8_t q = quantised(a1, h);                          // lsr.b #2; move.b 0(a1,d0.w),d0
         d0 = set_low_word(d0, rounded);
         d0 = set_low_byte(d0, q);
-        svc::write8(a0 + slot::heading, q); // move.b d0,$25(a0)
+        rt::write8(a0 + slot::heading, q); // move.b d0,$25(a0)
         charge(12 + 4 + 8 + 10 + 14 + 12);
     }
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
-    svc::write32(a0 + slot::vel_x, d2); // move.l d2,$28(a0); move.l d3,$2C(a0)
-    svc::write32(a0 + slot::vel_y, d3);
+    rt::write32(a0 + slot::vel_x, d2); // move.l d2,$28(a0); move.l d3,$2C(a0)
+    rt::write32(a0 + slot::vel_y, d3);
     charge(16 + 16);
     cycle_charge_return();
 }
@@ -57,7 +57,7 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
         cycle_charge_return();
         return;
     }
-    a1 = svc::data32(heading_table_pointers + 4u * kind); // lsl.w #2; lea; movea.l
+    a1 = rt::data32(heading_table_pointers + 4u * kind); // lsl.w #2; lea; movea.l
     charge(10 + 12 + 18);
     uint8_t h = uint8_t(d0);
     d1 = set_low_word(d1, quantised(a1, h)); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
@@ -78,12 +78,12 @@ void quantise_heading_capped(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
 void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                    uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
                                    uint32_t& a1, uint32_t& a2, uint32_t& a3, uint32_t& x) {
-    d1 = svc::read32(a0 + slot::vel_x); // move.l $28(a0),d1; move.l $2C(a0),d0
-    d0 = svc::read32(a0 + slot::vel_y);
+    d1 = rt::read32(a0 + slot::vel_x); // move.l $28(a0),d1; move.l $2C(a0),d0
+    d0 = rt::read32(a0 + slot::vel_y);
     charge(16 + 16);
     charge_bsr_w();
     direction_of_velocity(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
-    bool capped_low = (svc::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
+    bool capped_low = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
     charge(16); // btst #1,$24(a0)
     uint8_t code = uint8_t(d1);
     charge(8); // cmpi.b #$69 / #$76,d1
@@ -102,15 +102,15 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
 void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
                                uint32_t& a1, uint32_t& x) {
-    d0 = set_low_word(d0, svc::read16(a1 + slot::y)); // move.w $C(a1),d0; move.w 8(a1),d1
-    d1 = set_low_word(d1, svc::read16(a1 + slot::x));
-    d2 = set_low_word(d2, svc::read16(a0 + slot::y)); // move.w $C(a0),d2; move.w 8(a0),d3
-    d3 = set_low_word(d3, svc::read16(a0 + slot::x));
+    d0 = set_low_word(d0, rt::read16(a1 + slot::y)); // move.w $C(a1),d0; move.w 8(a1),d1
+    d1 = set_low_word(d1, rt::read16(a1 + slot::x));
+    d2 = set_low_word(d2, rt::read16(a0 + slot::y)); // move.w $C(a0),d2; move.w 8(a0),d3
+    d3 = set_low_word(d3, rt::read16(a0 + slot::x));
     charge(4 * 12);
     charge_bsr_w();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     uint16_t dir = uint16_t(d0 & 0xFF);
-    uint16_t heading = svc::read8(a0 + slot::heading); // moveq #0,d5; move.b $25(a0),d5
+    uint16_t heading = rt::read8(a0 + slot::heading); // moveq #0,d5; move.b $25(a0),d5
     int16_t diff = int16_t(uint16_t((dir + 0x100) - (heading + 0x100)));
     d5 = heading;
     charge(4 + 12 + 8 + 8 + 4 + 4); // addi.w #$100 twice; move.w d0,d4; sub.w d5,d4
@@ -128,7 +128,7 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
         turned = uint8_t(dir + 0x80); // addi.b #$80,d0
         charge(8);
     }
-    svc::write8(a0 + slot::heading, turned); // move.b d0,$25(a0); moveq #-1,d0
+    rt::write8(a0 + slot::heading, turned); // move.b d0,$25(a0); moveq #-1,d0
     d0 = 0xFFFFFFFF;
     charge(12 + 4);
     cycle_charge_return();
@@ -139,7 +139,7 @@ namespace {
 // that scales to 0 turns straight onto the target.
 uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_t column,
                    uint32_t scale) {
-    uint8_t e = svc::data8(turn_table + row + column); // move.b 0(a1,d1.w),d0
+    uint8_t e = rt::data8(turn_table + row + column); // move.b 0(a1,d1.w),d0
     uint8_t s = uint8_t(e * scale);
     charge(14 + (scale > 1 ? 4 * (scale / 2) : 0)); // add.b d0,d0 per doubling
     d2 = set_low_byte(d2, tgt);

@@ -2,9 +2,10 @@
 // positions as the camera reaches their trigger positions.
 #include "game/objects/objects.h"
 #include "game/objects/services_local.h"
+#include "game/routine.h"
 #include "game/playfield/playfield.h"
 
-using svc::charge;
+using rt::charge;
 using namespace services;
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint32_t returns_at_once = 0x0015F4;
 // to its decision. True when the entry is due.
 bool entry_due(uint32_t routine, uint32_t& entry) {
     entry = ram_read32(placement_list_ptr) & 0xFFFFFF; // movea.l placement_list_ptr,a1
-    uint16_t trigger = svc::read16(entry);              // move.w (a1),d0
+    uint16_t trigger = rt::read16(entry);              // move.w (a1),d0
     charge(20 + 8);
     if (charge_branch_byte((trigger & 0x8000) != 0)) return false; // bmi.s hold
     bool x_axis = routine != trigger_y_rising;
@@ -36,13 +37,13 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
 bool place_entry(uint32_t entry) {
     uint32_t a2 = 0, a3 = 0, d1 = 0;
     uint32_t type = svc::locate_pool(entry, a2, a3, true);
-    bool downward = (svc::read8(entry + 0x0A) & 1) != 0; // btst #0,$A(a1)
+    bool downward = (rt::read8(entry + 0x0A) & 1) != 0; // btst #0,$A(a1)
     charge(16);
     charge_branch_byte(downward);
     uint32_t slot = svc::search_pool(a3, downward, d1);
     if (slot != 0) {
-        uint16_t x_word = svc::read16(entry + 2);
-        uint16_t y_word = svc::read16(entry + 4);
+        uint16_t x_word = rt::read16(entry + 2);
+        uint16_t y_word = rt::read16(entry + 4);
         svc::fill_slot(svc::SpawnForm::at_view, slot, entry, type, 0, 0, x_word, y_word);
         charge_bsr_w();
         finish_spawn(slot);
@@ -66,7 +67,7 @@ void run_stage_placement() {
     uint32_t levels = 0;
     for (;;) {
         uint32_t index = ram_read8(auto_scroll_mode) & 0x0C; // moveq; move.b; andi.w #$C
-        uint32_t routine = svc::data32(placement_trigger_table + index); // lea; movea.l
+        uint32_t routine = rt::data32(placement_trigger_table + index); // lea; movea.l
         charge(4 + 16 + 8 + 12 + 18);
         bool trigger = routine == trigger_y_rising || routine == trigger_x_falling ||
                        routine == trigger_x_rising;

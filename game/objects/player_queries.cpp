@@ -1,10 +1,10 @@
 // Player queries: the nearest active player by x + y or by y distance, and the in-play player
 // standing inside a box.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
-using svc::set_low_word;
+using rt::charge;
+using rt::set_low_word;
 using namespace services;
 
 namespace {
@@ -23,8 +23,8 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
                   uint32_t& x) {
     Distances r{};
     uint8_t mask = ram_read8(active_players_mask);
-    uint16_t ox = svc::read16(a0 + slot::x);
-    uint16_t oy = svc::read16(a0 + slot::y);
+    uint16_t ox = rt::read16(a0 + slot::x);
+    uint16_t oy = rt::read16(a0 + slot::y);
     uint32_t* ids[4] = {nullptr, &d4, &d5, &d6};
     for (uint32_t n = 1; n <= 3; ++n) {
         r.present[n] = (mask >> (n - 1)) & 1; // btst #n-1,active_players_mask
@@ -122,8 +122,8 @@ void find_nearest_player_y(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t& d
 void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& d4, uint32_t& d6,
                   uint32_t& d7, uint32_t a1, uint32_t& x) {
     d4 = 0; // moveq #0,d4
-    int16_t py = int16_t(svc::read16(a1 + slot::y));
-    int16_t px = int16_t(svc::read16(a1 + slot::x));
+    int16_t py = int16_t(rt::read16(a1 + slot::y));
+    int16_t px = int16_t(rt::read16(a1 + slot::x));
     uint16_t top = uint16_t(d1 - d3); // move.w d1,d6; sub.w d3,d6; cmp.w $C(a1),d6
     x = uint16_t(d1) < uint16_t(d3);
     d6 = set_low_word(d6, top);

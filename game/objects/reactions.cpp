@@ -3,9 +3,10 @@
 // state and the player count allow it.
 #include "game/objects/objects.h"
 #include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
-using svc::set_low_byte;
+using rt::charge;
+using rt::set_low_byte;
 using namespace services;
 
 namespace {
@@ -16,8 +17,8 @@ enum class Bit { none, bit1, bit2 };
 // The class check of a spawn step: the hitter's class byte into the work register's low byte;
 // false when it is 8 or more or its class bits are 0. a1 is left on the hitter.
 bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
-    a1 = svc::read32(a0 + slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d0
-    uint8_t hit_class = svc::read8(a1 + slot::hit_class);
+    a1 = rt::read32(a0 + slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d0
+    uint8_t hit_class = rt::read8(a1 + slot::hit_class);
     d0 = set_low_byte(d0, hit_class);
     charge(16 + 12 + 8); // cmpi.b #8,d0
     if (charge_branch_byte(hit_class >= 8)) return false;
@@ -30,7 +31,7 @@ bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
 void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
                    uint32_t& a2, uint32_t& a3, Gate gate, Bit bit, uint32_t base,
                    uint32_t stride, uint32_t mask = 0x1F, bool skip_zero = false) {
-    a1 = svc::read32(a0 + slot::link); // movea.l $40(a0),a1
+    a1 = rt::read32(a0 + slot::link); // movea.l $40(a0),a1
     charge(16);
     if (gate != Gate::none) {
         bool multi = ram_read16(active_player_count) >= 2; // cmpi.w #2,active_player_count
@@ -38,17 +39,17 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
         if (charge_branch_byte(multi != (gate == Gate::multi))) return;
     }
     if (bit != Bit::none) {
-        uint8_t changed = uint8_t(svc::read8(a1 + slot::last_published) ^
-                                  svc::read8(a1 + slot::published_state));
+        uint8_t changed = uint8_t(rt::read8(a1 + slot::last_published) ^
+                                  rt::read8(a1 + slot::published_state));
         d0 = set_low_byte(d0, changed); // move.b $52(a1),d0; move.b $44(a1),d1; eor.b d1,d0
-        uint8_t b = svc::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
+        uint8_t b = rt::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
         charge(12 + 12 + 4 + 12 + 6); // move.b $56(a1),d1; btst d1,d0
         if (charge_branch_byte(((d0 >> (b & 31)) & 1) == 0)) return;
     }
-    uint32_t n = svc::read8(a1 + slot::reaction_select) & mask; // moveq; move.b; andi.w; mulu-free
+    uint32_t n = rt::read8(a1 + slot::reaction_select) & mask; // moveq; move.b; andi.w; mulu-free
     uint32_t word_address = base + stride * n;                   // lsl.w; lea; adda.w
-    uint16_t record = svc::data16(word_address);                 // move.w (a2),d0
-    d0 = svc::set_low_word(d0, record);
+    uint16_t record = rt::data16(word_address);                 // move.w (a2),d0
+    d0 = rt::set_low_word(d0, record);
     charge(4 + 12 + 8 + 8 + 12 + 8 + 8);
     if (skip_zero) {
         a1 = word_address; // lea base(pc),a1: the table word's address

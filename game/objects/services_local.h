@@ -1,5 +1,5 @@
-// Shared helpers of the object services: instruction charges and the RAM and ROM accesses at
-// computed addresses.
+// Steps shared by the object services: spawning and the piece reports. The access and charge
+// helpers are those of game/routine.h.
 #pragma once
 
 #include <cstdint>
@@ -7,26 +7,6 @@
 #include "board/m68k.h"
 
 namespace svc {
-
-// A fixed-time instruction (or run of instructions) of n cycles, after its bus accesses; the
-// frame-end test lies in its last bus cycle.
-inline void charge(uint32_t n) { cycle_charge_plain(n); }
-
-// Computed work-RAM or bus addresses.
-inline uint8_t read8(uint32_t a) { return m68k_read8(a); }
-inline uint16_t read16(uint32_t a) { return m68k_read16(a); }
-inline uint32_t read32(uint32_t a) { return m68k_read32(a); }
-inline void write8(uint32_t a, uint8_t v) { m68k_write8(a, v); }
-inline void write16(uint32_t a, uint16_t v) { m68k_write16(a, v); }
-inline void write32(uint32_t a, uint32_t v) { m68k_write32(a, v); }
-
-// ROM data at a computed address (program ROM or work RAM), byte by byte.
-inline uint8_t data8(uint32_t a) { return *m68k_data_pointer(a & 0xFFFFFF); }
-inline uint16_t data16(uint32_t a) { return m68k_data_read16(a & 0xFFFFFF); }
-inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
-
-inline uint32_t set_low_word(uint32_t r, uint32_t w) { return (r & 0xFFFF0000u) | (w & 0xFFFF); }
-inline uint32_t set_low_byte(uint32_t r, uint32_t b) { return (r & 0xFFFFFF00u) | (b & 0xFF); }
 
 // Spawning steps shared by the spawn routines and stage placement (spawn.cpp).
 enum class SpawnForm { child, child_offset, at_point, at_view };

@@ -1,10 +1,10 @@
 // Slot clearing, freeing, the removal state, the link hit timer, initial hit points and the
 // readers for computed ROM addresses.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 
-using svc::charge;
+using rt::charge;
 using namespace services;
 
 void clear_object_slots() {
@@ -52,15 +52,15 @@ void clear_line_scroll() {
 }
 
 void free_current_object(uint32_t a0) { // 0x00D62C, 0x026B10, 0x02BFEA
-    svc::write16(a0 + slot::handler_id, 0); // clr.w (a0)
+    rt::write16(a0 + slot::handler_id, 0); // clr.w (a0)
     charge(12);
     cycle_charge_return();
 }
 
 void set_removal_state(uint32_t a0) { // 0x004BFC
-    svc::write8(a0 + slot::flags, 0); // clr.b $24(a0)
+    rt::write8(a0 + slot::flags, 0); // clr.b $24(a0)
     charge(16);
-    svc::write8(a0 + slot::cull_margin, 0x10); // move.b #$10,$15(a0)
+    rt::write8(a0 + slot::cull_margin, 0x10); // move.b #$10,$15(a0)
     charge(16);
     uint32_t d7 = 0;
     charge_bsr_w();
@@ -69,21 +69,21 @@ void set_removal_state(uint32_t a0) { // 0x004BFC
 }
 
 void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
-    uint16_t t = svc::read16(a0 + slot::hit_cooldown); // subq.w #1,$4A(a0)
-    svc::write16(a0 + slot::hit_cooldown, uint16_t(t - 1));
+    uint16_t t = rt::read16(a0 + slot::hit_cooldown); // subq.w #1,$4A(a0)
+    rt::write16(a0 + slot::hit_cooldown, uint16_t(t - 1));
     charge(16);
     bool hit = false;
     if (!charge_branch_byte(t != 0)) { // bcc.s none: counted down by one
-        svc::write16(a0 + slot::hit_cooldown, 0); // clr.w $4A(a0)
+        rt::write16(a0 + slot::hit_cooldown, 0); // clr.w $4A(a0)
         charge(16);
-        uint32_t partner = svc::read32(a0 + slot::hit_partner);
+        uint32_t partner = rt::read32(a0 + slot::hit_partner);
         charge(12); // tst.w $18(a0)
         if (!charge_branch_byte((partner >> 16) == 0)) {
             a1 = partner; // movea.l $18(a0),a1; tst.b 6(a1)
-            uint8_t partner_class = svc::read8(partner + slot::hit_class);
+            uint8_t partner_class = rt::read8(partner + slot::hit_class);
             charge(16 + 12);
             if (!charge_branch_byte(partner_class == 0)) {
-                svc::write16(a0 + slot::hit_cooldown, 5); // move.w #5,$4A(a0)
+                rt::write16(a0 + slot::hit_cooldown, 5); // move.w #5,$4A(a0)
                 charge(16);
                 uint32_t d7 = 0;
                 charge_bsr_w();
@@ -101,11 +101,11 @@ void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
 void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x) {
     uint16_t difficulty = ram_read16(difficulty_offset); // move.w difficulty_offset,d0
     uint32_t a = (a1 + uint32_t(int32_t(int16_t(difficulty)))) & 0xFFFFFF;
-    svc::write8(a0 + slot::hit_points, svc::read8(a)); // move.b 0(a1,d0.w),$11(a0)
+    rt::write8(a0 + slot::hit_points, rt::read8(a)); // move.b 0(a1,d0.w),$11(a0)
     charge(16 + 22);
     uint16_t players = ram_read16(active_player_count); // move.w active_player_count,d0
     uint16_t index = uint16_t(players * 4);                // add.w d0,d0; add.w d0,d0
-    d0 = svc::set_low_word(d0, index);
+    d0 = rt::set_low_word(d0, index);
     x = 0;
     charge(16 + 4 + 4 + 8); // cmpi.w #12,d0
     if (charge_branch_byte(index > 12)) {

@@ -2,8 +2,9 @@
 // of the pool in the routine's search order is filled from the record, the type and the parent.
 #include "game/objects/objects.h"
 #include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
+using rt::charge;
 using namespace services;
 
 namespace svc {
@@ -11,10 +12,10 @@ namespace svc {
 // Steps 1-3: record, type record, pool byte and descriptor. Returns the type record address.
 uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_pool_offset) {
     a2 = record & 0xFFFFFF;
-    uint16_t type_id = svc::read16(a2 + 6); // move.w 6(a2),d1; lsl.w #2,d1
+    uint16_t type_id = rt::read16(a2 + 6); // move.w 6(a2),d1; lsl.w #2,d1
     charge(12 + 10);
     uint32_t type = object_type_table + uint32_t(uint16_t(type_id * 4));
-    uint8_t pool = svc::data8(type + 6); // lea table,a4; adda.w d1,a4; moveq #0,d1; move.b 6(a4),d1
+    uint8_t pool = rt::data8(type + 6); // lea table,a4; adda.w d1,a4; moveq #0,d1; move.b 6(a4),d1
     charge(12 + 8 + 4 + 12);
     uint16_t pool_offset = uint16_t(pool * 2); // add.w d1,d1
     charge(4);
@@ -30,17 +31,17 @@ uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_poo
 // Step 4: examines count + 1 slots from the start, stepping by +stride or -stride. Returns the
 // free slot or 0; d1 ends as the DBF counter.
 uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
-    uint16_t count = svc::data16(a3 + 4);                          // move.w 4(a3),d1
-    int16_t stride = int16_t(svc::data16(a3 + 6));                 // move.w 6(a3),d2
-    uint32_t slot = svc::data32(a3 + (downward ? 8 : 0)) & 0xFFFFFF; // movea.l 8(a3),a1
+    uint16_t count = rt::data16(a3 + 4);                          // move.w 4(a3),d1
+    int16_t stride = int16_t(rt::data16(a3 + 6));                 // move.w 6(a3),d2
+    uint32_t slot = rt::data32(a3 + (downward ? 8 : 0)) & 0xFFFFFF; // movea.l 8(a3),a1
     charge(12 + 12 + 16);
     if (downward) {
         stride = int16_t(-stride); // neg.w d2
         charge(4);
     }
-    d1 = svc::set_low_word(d1, count);
+    d1 = rt::set_low_word(d1, count);
     for (;;) {
-        bool free = svc::read16(slot) == 0; // tst.w (a1)
+        bool free = rt::read16(slot) == 0; // tst.w (a1)
         charge(8);
         if (charge_branch_byte(free)) return slot; // beq.s found
         slot = (slot + uint32_t(int32_t(stride))) & 0xFFFFFF; // adda.w d2,a1
@@ -52,49 +53,49 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
 // Step 6: fills the slot in address order.
 void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, uint32_t parent,
                uint32_t record_offset, uint16_t x_word, uint16_t y_word) {
-    svc::write16(slot + slot::handler_id, svc::read16(record + 6));
-    svc::write32(slot + slot::aux_word, 0);
+    rt::write16(slot + slot::handler_id, rt::read16(record + 6));
+    rt::write32(slot + slot::aux_word, 0);
     charge(16 + 24);
-    svc::write8(slot + slot::hit_class, svc::data8(type + 7));
+    rt::write8(slot + slot::hit_class, rt::data8(type + 7));
     uint8_t owner = form == SpawnForm::at_view ? uint8_t(record_offset)
-                                                : svc::read8(parent + slot::owner_players);
-    svc::write8(slot + slot::owner_players, owner);
+                                                : rt::read8(parent + slot::owner_players);
+    rt::write8(slot + slot::owner_players, owner);
     charge(20 + 20);
-    svc::write16(slot + slot::x, x_word);
-    svc::write16(slot + slot::x + 2, 0);
-    svc::write16(slot + slot::y, y_word);
-    svc::write16(slot + slot::y + 2, 0);
+    rt::write16(slot + slot::x, x_word);
+    rt::write16(slot + slot::x + 2, 0);
+    rt::write16(slot + slot::y, y_word);
+    rt::write16(slot + slot::y + 2, 0);
     charge(2 * (12 + 12 + 12 + 16));
-    svc::write16(slot + slot::spawn_param, svc::read16(record + 0x0A));
+    rt::write16(slot + slot::spawn_param, rt::read16(record + 0x0A));
     charge(20);
-    uint16_t attr = svc::data16(type + 4);
-    uint16_t flags = svc::data16(type + 0);
+    uint16_t attr = rt::data16(type + 4);
+    uint16_t flags = rt::data16(type + 0);
     if (form != SpawnForm::at_view) {
-        attr |= svc::read16(parent + slot::sprite_attr) & 0x6000;
-        flags |= svc::read16(parent + slot::flags) & 0x8000;
+        attr |= rt::read16(parent + slot::sprite_attr) & 0x6000;
+        flags |= rt::read16(parent + slot::flags) & 0x8000;
         charge(12 + 8);
     }
-    svc::write16(slot + slot::sprite_attr, attr);
+    rt::write16(slot + slot::sprite_attr, attr);
     charge(12 + 12);
-    svc::write16(slot + slot::view_extent_x, svc::data16(type + 2));
+    rt::write16(slot + slot::view_extent_x, rt::data16(type + 2));
     charge(20);
-    svc::write32(slot + 0x18, 0);
-    svc::write32(slot + 0x1C, 0);
+    rt::write32(slot + 0x18, 0);
+    rt::write32(slot + 0x1C, 0);
     charge(24 + 24);
-    svc::write16(slot + slot::state, svc::read16(record + 0x0E));
-    svc::write16(slot + slot::flash_code, 0);
+    rt::write16(slot + slot::state, rt::read16(record + 0x0E));
+    rt::write16(slot + slot::flash_code, 0);
     charge(20 + 16);
     if (form != SpawnForm::at_view) charge(12 + 8);
-    svc::write16(slot + slot::flags, flags);
+    rt::write16(slot + slot::flags, flags);
     charge(8 + 12);
-    svc::write16(slot + slot::sprite_code, svc::read16(record + 8));
+    rt::write16(slot + slot::sprite_code, rt::read16(record + 8));
     charge(20);
-    for (uint32_t f = 0x28; f < 0x50; f += 4) svc::write32(slot + f, 0);
+    for (uint32_t f = 0x28; f < 0x50; f += 4) rt::write32(slot + f, 0);
     charge(4 + 10 * 16);
-    svc::write16(slot + slot::reaction_select, svc::read16(record + 0x0C));
+    rt::write16(slot + slot::reaction_select, rt::read16(record + 0x0C));
     charge(20);
-    svc::write16(slot + 0x52, 0);
-    svc::write32(slot + 0x54, 0);
+    rt::write16(slot + 0x52, 0);
+    rt::write32(slot + 0x54, 0);
     charge(12 + 16);
 }
 
@@ -126,18 +127,18 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
         return;
     }
     a1 = slot;
-    uint16_t dx = svc::read16(a2 + 2);
-    uint16_t dy = svc::read16(a2 + 4);
+    uint16_t dx = rt::read16(a2 + 2);
+    uint16_t dy = rt::read16(a2 + 4);
     uint16_t x_word = 0;
     uint16_t y_word = 0;
     switch (form) {
     case SpawnForm::child:
-        x_word = uint16_t(svc::read16(parent + slot::x) + dx);
-        y_word = uint16_t(svc::read16(parent + slot::y) + dy);
+        x_word = uint16_t(rt::read16(parent + slot::x) + dx);
+        y_word = uint16_t(rt::read16(parent + slot::y) + dy);
         break;
     case SpawnForm::child_offset:
-        x_word = uint16_t(svc::read16(parent + slot::x) + dx + extra_x);
-        y_word = uint16_t(svc::read16(parent + slot::y) + dy + extra_y);
+        x_word = uint16_t(rt::read16(parent + slot::x) + dx + extra_x);
+        y_word = uint16_t(rt::read16(parent + slot::y) + dy + extra_y);
         charge(2 * 4);
         break;
     case SpawnForm::at_point:
@@ -185,14 +186,14 @@ void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
     uint32_t offset = uint32_t(int32_t(int16_t(d0)));
     charge(12 + 8);
     locate_pool(spawn_record_table + offset, a2, a3, false);
-    uint16_t count = svc::data16(a3 + 4);
-    int16_t stride = int16_t(svc::data16(a3 + 6));
-    uint32_t slot = svc::data32(a3) & 0xFFFFFF;
+    uint16_t count = rt::data16(a3 + 4);
+    int16_t stride = int16_t(rt::data16(a3 + 6));
+    uint32_t slot = rt::data32(a3) & 0xFFFFFF;
     d0 = 0; // moveq #0,d0
     charge(12 + 12 + 16 + 4);
     uint32_t counter = count;
     for (;;) {
-        bool free = svc::read16(slot) == 0; // tst.w (a1); bne.s next; addq.l #1,d0
+        bool free = rt::read16(slot) == 0; // tst.w (a1); bne.s next; addq.l #1,d0
         charge(8);
         if (!charge_branch_byte(!free)) {
             ++d0;
@@ -209,10 +210,10 @@ void finish_spawn(uint32_t a1) {
     uint16_t serial = uint16_t(ram_read16(spawn_serial) + 1); // addq.w #1,spawn_serial
     ram_write16(spawn_serial, serial);
     charge(20);
-    svc::write16(a1 + slot::serial, serial); // move.w spawn_serial,$5E(a1)
+    rt::write16(a1 + slot::serial, serial); // move.w spawn_serial,$5E(a1)
     charge(24);
     uint32_t index = ram_read16(spawn_pool_offset) >> 2; // move.w; lsr.w #2
-    uint32_t routine = svc::data32(post_spawn_routine_table + index); // lea; movea.l (a,d.w)
+    uint32_t routine = rt::data32(post_spawn_routine_table + index); // lea; movea.l (a,d.w)
     charge(16 + 10 + 12 + 18);
     switch (routine) {
     case 0x000F64:
@@ -235,7 +236,7 @@ void scale_spawn_hit_points(uint32_t a1) { // 0x000F64
     charge_bsr_w();
     set_draw_key_from_y(d6, d7, a1);
     uint32_t index = (ram_read16(active_player_count) & 3) * 4; // move.w; andi.w #3; lsl.w #2
-    uint32_t routine = svc::data32(hit_point_scale_table + index); // lea; movea.l (a,d.w)
+    uint32_t routine = rt::data32(hit_point_scale_table + index); // lea; movea.l (a,d.w)
     charge(16 + 8 + 10 + 12 + 18);
     uint32_t map = 0;
     if (routine == 0x000F9C) map = hit_point_map_a;
@@ -243,8 +244,8 @@ void scale_spawn_hit_points(uint32_t a1) { // 0x000F64
     if (routine == 0x000F9C || routine == 0x000FAE || routine == 0x0015F4) {
         cycle_charge_fixed(16, 12); // jsr (a4)
         if (map) {
-            uint8_t hp = svc::read8(a1 + slot::hit_points); // moveq #0,d0; move.b $11(a1),d0
-            svc::write8(a1 + slot::hit_points, svc::data8(map + hp)); // lea; move.b (a,d0.w)
+            uint8_t hp = rt::read8(a1 + slot::hit_points); // moveq #0,d0; move.b $11(a1),d0
+            rt::write8(a1 + slot::hit_points, rt::data8(map + hp)); // lea; move.b (a,d0.w)
             charge(4 + 12 + 12 + 18);
         }
         cycle_charge_return();

@@ -1,9 +1,9 @@
 // Tile blocks: rectangles of ROM tile words copied into, or erased from, two tilemaps at once,
 // wrapping within the 32 x 32 tile RAM.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
+using rt::charge;
 using namespace services;
 
 namespace {
@@ -15,12 +15,12 @@ constexpr uint32_t layer4 = 0x20A000;
 // Walks the block's w x h offsets; `draw` copies the source words, else writes zeros. A row
 // length or row count of 0 makes an empty block.
 void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) {
-    uint32_t record = svc::data32(tile_block_table + uint32_t(int32_t(int16_t(d0)))); // lea; movea.l
+    uint32_t record = rt::data32(tile_block_table + uint32_t(int32_t(int16_t(d0)))); // lea; movea.l
     charge(12 + 18);
-    uint32_t w = svc::data8(record);          // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1
-    uint32_t h = svc::data8(record + 1);      // moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2
-    uint32_t source = svc::data32(record + 2); // movea.l (a3)+,a4
-    uint16_t start = svc::data16(record + 6);  // move.w (a3)+,d3
+    uint32_t w = rt::data8(record);          // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1
+    uint32_t h = rt::data8(record + 1);      // moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2
+    uint32_t source = rt::data32(record + 2); // movea.l (a3)+,a4
+    uint16_t start = rt::data16(record + 6);  // move.w (a3)+,d3
     a3 = (record + 8) & 0xFFFFFF;
     charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8);
     if (w == 0 || h == 0) {
@@ -36,12 +36,12 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
         for (uint32_t j = 0; j < w; ++j) {
             uint16_t tile = 0;
             if (draw) {
-                tile = svc::data16(source + source_row + column); // move.w 0(a4,d5.w),0(a1,d4.w)
+                tile = rt::data16(source + source_row + column); // move.w 0(a4,d5.w),0(a1,d4.w)
                 charge(4 + 4);                                    // address forming
             }
             bus_write16((a1 + offset) & 0xFFFFFF, tile);
             charge(draw ? 18 : 14);
-            if (draw) tile = svc::data16(source + source_row + column); // read again
+            if (draw) tile = rt::data16(source + source_row + column); // read again
             bus_write16((a2 + offset) & 0xFFFFFF, tile);
             charge(draw ? 18 : 14);
             column += 2; // addq.w #2,d5

@@ -1,9 +1,9 @@
 // Velocity from a direction byte and a speed byte: a table lookup scaled by a power of two.
 #include "game/objects/objects.h"
-#include "game/objects/services_local.h"
+#include "game/routine.h"
 
-using svc::charge;
-using svc::set_low_word;
+using rt::charge;
+using rt::set_low_word;
 using namespace services;
 
 void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
@@ -19,13 +19,13 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
     uint16_t speed = uint16_t(d1 & 0xFF); // andi.w #$FF,d1
     d1 = set_low_word(d1, speed);
     charge(8);
-    a1 = svc::data32(speed_table_pointers + 4u * (speed & 0x0F)); // move.w; andi.w; lsl.w; lea; movea.l
+    a1 = rt::data32(speed_table_pointers + 4u * (speed & 0x0F)); // move.w; andi.w; lsl.w; lea; movea.l
     charge(4 + 8 + 10 + 12 + 18);
     uint16_t offset = uint16_t(((d0 + 2) & 0xFF) & 0xFC); // addq.b #2,d0; andi.w #$FC,d0
     d0 = set_low_word(d0, offset);
     charge(4 + 8);
-    d2 = svc::data32(a1 + offset);        // move.l 0(a1,d0.w),d2
-    d3 = svc::data32(a1 + offset + 0x40); // move.l $40(a1,d0.w),d3
+    d2 = rt::data32(a1 + offset);        // move.l 0(a1,d0.w),d2
+    d3 = rt::data32(a1 + offset + 0x40); // move.l $40(a1,d0.w),d3
     charge(18 + 18);
     uint16_t n = uint16_t(speed >> 4); // lsr.w #4,d1
     x = (speed >> 3) & 1;
@@ -68,7 +68,7 @@ void velocity_from_direction_boosted(uint32_t& d0, uint32_t& d1, uint32_t& d2, u
     uint32_t first = (d1 & 0xFF) + boost;
     uint32_t second = (first & 0xFF) + boost;
     x = second > 0xFF;
-    d1 = svc::set_low_byte(d1, second);
+    d1 = rt::set_low_byte(d1, second);
     charge(16 + 16);
     charge_bra();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
