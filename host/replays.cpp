@@ -295,9 +295,9 @@ void replay_describe(const char* name, char* label, size_t label_size, char* det
 }
 
 bool replay_delete(const char* folder, const char* name) {
-    char path[1200];
-    snprintf(path, sizeof path, "%s/%s.inp", folder, name);
-    return remove(path) == 0;
+    char file[replay_name_size + 8];
+    if (size_t(snprintf(file, sizeof file, "%s.inp", name)) >= sizeof file) return false;
+    return remove_plain_file(folder, file);
 }
 
 void replay_list_refresh() {

@@ -116,5 +116,8 @@ void updater_cleanup_old(const char* folder_with_slash);
 void updater_start_check(const char* folder_with_slash, const char* repository,
                          const char* package_suffix, const char* running_version);
 int updater_state();
+int updater_progress();
+const char* updater_release_version();
+void updater_start_download();
 bool updater_install();
 bool relaunch_program(char** argv);

@@ -19,14 +19,14 @@ const char* const binding_names[key_binding_count] = {
     "state_slot", "reset",   "fullscreen", "record",   "quit",
 };
 
-namespace {
+const char* const aspect_names[2] = {"3:4", "pixels"};
+const char* const scaling_names[3] = {"fit", "integer", "stretch"};
+const char* const crt_names[4] = {"off", "scanlines", "arcade", "pvm"};
+const char* const recording_names[3] = {"1080p", "1440p", "board"};
+const char* const sync_names[2] = {"board", "display"};
+const char* const accuracy_names[2] = {"mame", "board"};
 
-const char* const aspect_names[] = {"3:4", "pixels"};
-const char* const scaling_names[] = {"fit", "integer", "stretch"};
-const char* const crt_names[] = {"off", "scanlines", "arcade", "pvm"};
-const char* const recording_names[] = {"1080p", "1440p", "board"};
-const char* const sync_names[] = {"board", "display"};
-const char* const accuracy_names[] = {"mame", "board"};
+namespace {
 
 constexpr DipOption lives_options[] = {{"1", 0x0100}, {"2", 0x0000}, {"3", 0x0300}, {"4", 0x0200}};
 constexpr DipOption difficulty_options[] = {

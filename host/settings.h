@@ -67,6 +67,13 @@ struct Settings {
 
 // Names of the 33 key bindings as the file uses them (game actions, then window keys).
 extern const char* const binding_names[key_binding_count];
+// Names of the enumerated settings as the file uses them, by value.
+extern const char* const aspect_names[2];
+extern const char* const scaling_names[3];
+extern const char* const crt_names[4];
+extern const char* const recording_names[3];
+extern const char* const sync_names[2];
+extern const char* const accuracy_names[2];
 
 void settings_defaults(Settings& settings);
 // Reads the file over the record (the caller fills the defaults first). A file that cannot be

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,4 +34,15 @@ bool rename_no_replace(const char* from, const char* to) {
         return false;
     }
     return true;
+}
+
+bool remove_plain_file(const char* folder, const char* name) {
+    if (!name[0] || strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..")) return false;
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    struct stat info;
+    bool plain = fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    bool removed = plain && unlinkat(dir, name, 0) == 0;
+    close(dir);
+    return removed;
 }

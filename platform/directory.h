@@ -10,3 +10,7 @@ bool directory_list_files(const char* folder, bool (*visit)(const char* name, vo
 // Renames `from` to `to` only when nothing exists at `to`; false on any failure, with both
 // names left as they were.
 bool rename_no_replace(const char* from, const char* to);
+// Removes the file `name` of `folder` only when it is a plain file there: a name with a folder
+// part, a symbolic link (which is not followed) or anything else is left alone. False when
+// nothing was removed.
+bool remove_plain_file(const char* folder, const char* name);

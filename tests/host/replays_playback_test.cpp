@@ -73,6 +73,21 @@ std::string read_text(const std::string& path) {
     return s.str();
 }
 
+// The shot of a 720 x 960 window without its message bar (rows 295-308 of the picture at three
+// times its size): the live run shows "REPLAY SAVED" there when its game ends.
+std::string game_picture(const std::string& path) {
+    std::string bmp = read_text(path);
+    if (bmp.size() < 54) return bmp;
+    auto u32 = [&](size_t o) { return uint32_t(uint8_t(bmp[o]) | uint8_t(bmp[o + 1]) << 8 | uint8_t(bmp[o + 2]) << 16 | uint32_t(uint8_t(bmp[o + 3])) << 24); };
+    uint32_t offset = u32(10), width = u32(18), height = u32(22);
+    size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    for (uint32_t y = 295 * 3; y < 309 * 3 && y < height; ++y) {
+        size_t row = offset + stride * (height - 1 - y);
+        if (row + stride <= bmp.size()) bmp.replace(row, stride, stride, '\0');
+    }
+    return bmp;
+}
+
 } // namespace
 
 TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
@@ -81,6 +96,8 @@ TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
     std::string folder = replay_test::base_folder() + "/replays";
     std::set<std::string> before = replay_files(folder);
     board_runtime.reset_entry_override = playback_entry;
+    // The side panels show the measured frame rate and the run's status: only the game is compared.
+    replay_test::write_text(dir + "/x.ini", "[video]\npanels = off\n");
     auto run = [&](std::vector<std::string> extra, const std::string& shot) {
         std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
                                          "--shot", "200", shot};
@@ -105,11 +122,11 @@ TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
     EXPECT_NE(kept.find("-mame-0001.inp"), std::string::npos) << kept;
 
     ASSERT_EQ(run({"--inputs", folder + "/" + kept}, dir + "/played.bmp"), 0);
-    EXPECT_EQ(read_text(dir + "/played.bmp"), read_text(dir + "/live.bmp"));
+    EXPECT_EQ(game_picture(dir + "/played.bmp"), game_picture(dir + "/live.bmp"));
     // An idle run from the same reset draws another picture: the inputs made the difference.
     replay_test::write_text(dir + "/idle.inp", "# nothing\n");
     ASSERT_EQ(run({"--inputs", dir + "/idle.inp"}, dir + "/idle.bmp"), 0);
-    EXPECT_NE(read_text(dir + "/idle.bmp"), read_text(dir + "/live.bmp"));
+    EXPECT_NE(game_picture(dir + "/idle.bmp"), game_picture(dir + "/live.bmp"));
     remove((folder + "/" + kept).c_str());
     board_runtime.reset_entry_override = nullptr;
 }
