@@ -140,28 +140,37 @@ bool crt_build_kernel(CrtState* state, int mode, int source_width, int height) {
 void crt_blur_lines(const CrtJob& job, int first, int end) {
     const CrtState& s = *job.state;
     int sw = job.source_width, h = job.output_height;
+    // One line decoded to linear light per colour, and the kernel's source indices clamped to
+    // the line once for all lines of the slice.
     std::vector<float> linear(size_t(sw) * 3);
+    std::vector<int32_t> taps(size_t(h) * 5);
+    for (int i = 0; i < h; ++i)
+        for (int k = 0; k < 5; ++k) {
+            int j = s.kernel_base[i] + k;
+            taps[size_t(i) * 5 + k] = j < 0 ? 0 : j >= sw ? sw - 1 : j;
+        }
+    float* red = linear.data();
+    float* green = red + sw;
+    float* blue = green + sw;
     for (int y = first; y < end; ++y) {
         const uint32_t* row = job.source + size_t(y) * sw;
         for (int x = 0; x < sw; ++x) {
             uint32_t p = row[x];
-            linear[x * 3] = crt_decode_table[p >> 16 & 0xFF];
-            linear[x * 3 + 1] = crt_decode_table[p >> 8 & 0xFF];
-            linear[x * 3 + 2] = crt_decode_table[p & 0xFF];
+            red[x] = crt_decode_table[p >> 16 & 0xFF];
+            green[x] = crt_decode_table[p >> 8 & 0xFF];
+            blue[x] = crt_decode_table[p & 0xFF];
         }
         uint16_t* out = s.lines + size_t(y) * h * 3;
         for (int i = 0; i < h; ++i) {
             const float* w = s.kernel_weights + i * 5;
-            int base = s.kernel_base[i];
+            const int32_t* t = &taps[size_t(i) * 5];
             float r = 0, g = 0, b = 0;
             for (int k = 0; k < 5; ++k) {
-                int j = base + k;
-                j = j < 0 ? 0 : j >= sw ? sw - 1 : j;
-                r += w[k] * linear[j * 3];
-                g += w[k] * linear[j * 3 + 1];
-                b += w[k] * linear[j * 3 + 2];
+                r += w[k] * red[t[k]];
+                g += w[k] * green[t[k]];
+                b += w[k] * blue[t[k]];
             }
-            float v[3] = {r, g, b};
+            const float v[3] = {r, g, b};
             for (int ch = 0; ch < 3; ++ch) {
                 int q = int(v[ch] * 1023.0f + 0.5f);
                 out[i * 3 + ch] = uint16_t(q < 0 ? 0 : q > 1023 ? 1023 : q);
@@ -197,20 +206,23 @@ void crt_beam_columns(const CrtJob& job, int first, int end) {
             factor[c] = (1.0f - m.vignette * 0.5f * x * x) * 8191.0f * 0.5f;
             mask[c] = s.mask + size_t(e & 3) * h * 3;
         }
-        for (int i = 0; i < h; ++i) {
-            uint32_t* out = job.destination + size_t(h - 1 - i) * job.pitch + e0;
-            for (int c = 0; c < n; ++c) {
-                const uint16_t* a = near_line[c] + i * 3;
-                const uint16_t* b = far_line[c] + i * 3;
-                const float* k = mask[c] + i * 3;
+        for (int c = 0; c < n; ++c) {
+            const uint16_t* a = near_line[c];
+            const uint16_t* b = far_line[c];
+            const float* k = mask[c];
+            const float* pn = near[c];
+            const float* pf = far[c];
+            float f = factor[c];
+            uint32_t* out = job.destination + size_t(h - 1) * job.pitch + e0 + c;
+            for (int i = 0; i < h; ++i, a += 3, b += 3, k += 3, out -= job.pitch) {
                 uint32_t pixel = 0xFF000000u;
                 for (int ch = 0; ch < 3; ++ch) {
-                    float value = (far[c][b[ch]] + near[c][a[ch]]) * k[ch] * factor[c];
-                    int index = int(value);
-                    index = index < 0 ? 0 : index > crt_encode_size - 1 ? crt_encode_size - 1 : index;
+                    float value = (pf[b[ch]] + pn[a[ch]]) * k[ch] * f;
+                    uint32_t index = value > 0.0f ? uint32_t(value) : 0u;
+                    index = index > crt_encode_size - 1 ? crt_encode_size - 1 : index;
                     pixel |= uint32_t(crt_encode_table[index]) << (16 - 8 * ch);
                 }
-                out[c] = pixel;
+                *out = pixel;
             }
         }
     }
