@@ -2,11 +2,13 @@
 // "--menu-keys" feeds it keys, and the shot of that frame shows the page and its help.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board/m68k.h"
+#include "tests/host/frontend_support.h"
 #include "tests/host/program_support.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
     std::string dir, roms;
     void SetUp() override {
         board_runtime.reset_entry_override = idle_entry;
-        dir = make_temp_dir();
+        dir = temp_folder();
         ASSERT_FALSE(dir.empty());
         roms = synthetic_rom_folder();
         ASSERT_FALSE(roms.empty());

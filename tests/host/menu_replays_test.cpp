@@ -14,16 +14,11 @@
 #include "host/replays.h"
 #include "host/services.h"
 #include "platform/directory.h"
+#include "tests/host/frontend_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string temp_folder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorlane_menu_XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : "";
-}
 
 void write(const fs::path& path) { std::ofstream(path) << "0 INPUTS FFFF\n"; }
 
