@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -165,16 +166,17 @@ void crt_blur_lines(const CrtJob& job, int first, int end) {
             const float* w = s.kernel_weights + i * 5;
             const int32_t* t = &taps[size_t(i) * 5];
             float r = 0, g = 0, b = 0;
+#pragma GCC unroll 5
             for (int k = 0; k < 5; ++k) {
                 r += w[k] * red[t[k]];
                 g += w[k] * green[t[k]];
                 b += w[k] * blue[t[k]];
             }
-            const float v[3] = {r, g, b};
-            for (int ch = 0; ch < 3; ++ch) {
-                int q = int(v[ch] * 1023.0f + 0.5f);
-                out[i * 3 + ch] = uint16_t(q < 0 ? 0 : q > 1023 ? 1023 : q);
-            }
+            // The sums are weighted means of values 0-1, so never below 0.
+            int qr = int(r * 1023.0f + 0.5f), qg = int(g * 1023.0f + 0.5f), qb = int(b * 1023.0f + 0.5f);
+            out[i * 3] = uint16_t(qr > 1023 ? 1023 : qr);
+            out[i * 3 + 1] = uint16_t(qg > 1023 ? 1023 : qg);
+            out[i * 3 + 2] = uint16_t(qb > 1023 ? 1023 : qb);
         }
     }
 }
@@ -214,14 +216,18 @@ void crt_beam_columns(const CrtJob& job, int first, int end) {
             const float* pf = far[c];
             float f = factor[c];
             uint32_t* out = job.destination + size_t(h - 1) * job.pitch + e0 + c;
-            for (int i = 0; i < h; ++i, a += 3, b += 3, k += 3, out -= job.pitch) {
-                uint32_t pixel = 0xFF000000u;
-                for (int ch = 0; ch < 3; ++ch) {
-                    float value = (pf[b[ch]] + pn[a[ch]]) * k[ch] * f;
-                    uint32_t index = value > 0.0f ? uint32_t(value) : 0u;
-                    index = index > crt_encode_size - 1 ? crt_encode_size - 1 : index;
-                    pixel |= uint32_t(crt_encode_table[index]) << (16 - 8 * ch);
-                }
+            const ptrdiff_t pitch = job.pitch;
+            for (int j = 0; j < 3 * h; j += 3, out -= pitch) {
+                // Profiles, mask and column factor are never negative: the products index
+                // the encode table from 0 up, capped at its end.
+                int red = int((pf[b[j]] + pn[a[j]]) * k[j] * f);
+                int green = int((pf[b[j + 1]] + pn[a[j + 1]]) * k[j + 1] * f);
+                int blue = int((pf[b[j + 2]] + pn[a[j + 2]]) * k[j + 2] * f);
+                red = red > crt_encode_size - 1 ? crt_encode_size - 1 : red;
+                green = green > crt_encode_size - 1 ? crt_encode_size - 1 : green;
+                blue = blue > crt_encode_size - 1 ? crt_encode_size - 1 : blue;
+                uint32_t pixel = 0xFF000000u | uint32_t(crt_encode_table[red]) << 16 |
+                                 uint32_t(crt_encode_table[green]) << 8 | crt_encode_table[blue];
                 *out = pixel;
             }
         }
