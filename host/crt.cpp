@@ -288,8 +288,18 @@ void crt_filter_render(CrtState* state, const uint32_t* source, int source_width
     crt_run_parallel(job, crt_beam_columns, width);
 }
 
+namespace {
+CrtState* display_state; // the window's, from its first filtered frame to the shutdown
+} // namespace
+
 void crt_filter_display(const uint32_t* source, int source_width, int source_height, uint32_t* destination,
                         int width, int height, int mode) {
-    static CrtState* display = crt_state_new(); // lives for the run
-    crt_filter_render(display, source, source_width, source_height, destination, width, width, height, mode);
+    if (!display_state) display_state = crt_state_new();
+    crt_filter_render(display_state, source, source_width, source_height, destination, width, width, height,
+                      mode);
+}
+
+void crt_display_release() {
+    crt_state_free(display_state);
+    display_state = nullptr;
 }

@@ -192,6 +192,7 @@ void present_release() {
     free(h.crt_buffer);
     h.crt_texture = nullptr;
     h.crt_buffer = nullptr;
+    crt_display_release();
     if (h.prescale_texture) SDL_DestroyTexture(h.prescale_texture);
     h.prescale_texture = nullptr;
     for (SDL_Texture** t : {&h.panel_texture_right, &h.panel_texture_left, &h.main_texture}) {

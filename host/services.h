@@ -54,6 +54,8 @@ void message_draw(VideoState& video, uint32_t* picture, const char* text);
 void panels_render(bool for_recording);
 void crt_filter_display(const uint32_t* board_picture, int width, int height, uint32_t* output,
                         int output_width, int output_height, int mode);
+// Frees the window's CRT state (at shutdown).
+void crt_display_release();
 
 // ---------------------------------------------------------------------------------------------
 // Replays, save states and practice starts (host/)

@@ -92,3 +92,20 @@ TEST_F(MenuProgram, TheRightPanelShowsTheHelpOnTheMenuFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuProgram, TheCrtLookOfABlackBoardIsBlackInTheWindow) {
+    for (const char* mode : {"scanlines", "arcade", "pvm"}) {
+        Bmp bmp;
+        ASSERT_TRUE(shot("[video]\npanels = off\n[window]\nscale = 2\n", {"--crt", mode}, bmp)) << mode;
+        ASSERT_EQ(bmp.width, 480);
+        ASSERT_EQ(bmp.height, 640);
+        size_t lit = 0;
+        for (int y = 0; y < bmp.height; ++y)
+            for (int x = 0; x < bmp.width; ++x) lit += bmp.pixel(x, y) != 0;
+        EXPECT_EQ(lit, 0u) << mode;
+    }
+}
+
+} // namespace
