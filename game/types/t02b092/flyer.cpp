@@ -1,0 +1,114 @@
+// The homing flyer's handler: one state routine through the ROM state table, then the draw key
+// reset and the removal of a flyer under a wipe or 160 pixels or more beside the view centre.
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/types/t02b092/flyer_local.h"
+#include "game/types/t02b092/t02b092.h"
+
+using namespace rt;
+
+namespace {
+
+constexpr uint32_t homing_flyer_state_table = 0x02B0CC; // ROM longs by state
+
+// Every state routine of the type, sorted ascending.
+const uint32_t flyer_state_addresses[] = {
+    0x02B0CA, 0x02B1BC, 0x02B208, 0x02B2A4, 0x02B35A, 0x02B36C, 0x02B444, 0x02B50E, 0x02B594,
+    0x02B5CE, 0x02B656, 0x02B744, 0x02B77A, 0x02B79A, 0x02B830, 0x02B860, 0x02B870, 0x02B880,
+    0x02B890, 0x02B8A0, 0x02B8DE, 0x02B962, 0x02B96E, 0x02B9A0, 0x02BA14, 0x02BA20, 0x02BB14,
+    0x02BB34, 0x02BB4C, 0x02BB64, 0x02BB84, 0x02BB9C, 0x02BBB4, 0x02BBD4, 0x02BBEC, 0x02BC04,
+    0x02BC24, 0x02BC3C, 0x02BC54, 0x02BC74, 0x02BC8C, 0x02BCA4, 0x02BCC4, 0x02BCDC, 0x02BCF4,
+    0x02BD14, 0x02BD2C, 0x02BD44, 0x02BD64, 0x02BD7C, 0x02BECE, 0x02BEE8, 0x02BEF4, 0x02BF50,
+};
+static_assert(sizeof flyer_state_addresses / sizeof flyer_state_addresses[0] == 54);
+const M68kCallSet flyer_state_set = {flyer_state_addresses, 54};
+
+// 0x02B0CA: the empty state.
+void flyer_idle(M68kRegs&) { cycle_charge_return(); }
+
+} // namespace
+
+M68K_ROUTINE(0x02B092, homing_flyer_update, "homing_flyer_update");
+M68K_ROUTINE(0x02B0CA, flyer_idle, "flyer_idle");
+
+void homing_flyer_update(M68kRegs& r) { // 0x02B092
+    uint32_t a0 = r.a[object_register];
+    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0
+    r.d[0] = set_low_word(r.d[0], state);
+    charge(12);
+    r.a[1] = homing_flyer_state_table; // lea table,a1
+    charge(12);
+    uint32_t routine = data32(homing_flyer_state_table + sign_extend16(state)); // movea.l (a1,d0.w)
+    r.a[1] = routine;
+    charge(18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(flyer_state_set, routine, r);
+    charge_bsr_w();
+    clear_draw_key(r.d[0], a0);
+    bool wipe = ram_read16(flyer::object_wipe) != 0; // tst.w object_wipe
+    charge(16);
+    if (!charge_branch_byte(!wipe)) {
+        flyer::free_slot(a0);
+        cycle_charge_return();
+        return;
+    }
+    uint16_t d = uint16_t(ram_read16(services::view_centre_x) - object_read16(a0, slot::x));
+    charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
+    if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
+        d = uint16_t(-d); // neg.w d0
+        charge(4);
+    }
+    r.d[0] = set_low_word(r.d[0], d);
+    charge(8); // cmpi.w #160,d0
+    if (!charge_branch_byte(d < 160)) flyer::free_slot(a0); // bcs.s
+    cycle_charge_return();
+}
+
+namespace flyer {
+
+void call_velocity(M68kRegs& r, bool boosted) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+}
+
+void store_velocity(M68kRegs& r) {
+    object_write32(r.a[0], slot::vel_x, r.d[2]); // move.l d2,$28(a0)
+    object_write32(r.a[0], slot::vel_y, r.d[3]); // move.l d3,$2C(a0)
+    charge(16 + 16);
+}
+
+void store_probe_offsets(M68kRegs& r) {
+    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0)
+    r.d[3] = r.d[3] << 16 | r.d[3] >> 16; // swap d3; move.b d3,$1D(a0)
+    object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
+    object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
+    charge(4 + 12 + 4 + 12);
+}
+
+void set_velocity(M68kRegs& r, uint32_t speed, bool boosted) {
+    r.d[1] = set_low_word(r.d[1], speed); // move.w #speed,d1
+    charge(8);
+    call_velocity(r, boosted);
+    store_velocity(r);
+}
+
+void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted) {
+    r.d[1] = set_low_word(r.d[1], speed);
+    charge(8);
+    call_velocity(r, boosted);
+    store_probe_offsets(r);
+}
+
+bool animate(M68kRegs& r, uint32_t list, uint32_t reload) {
+    uint32_t z = 0;
+    r.a[1] = list;
+    r.d[1] = set_low_word(r.d[1], reload); // moveq #reload,d1
+    charge(4);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
+    return z != 0;
+}
+
+} // namespace flyer

@@ -1,0 +1,188 @@
+// The eight-way burst of the homing flyer and its direction family: 24 launch routines, three
+// for each eighth of a turn (delayed, straight and course).
+#include "game/objects/objects.h"
+#include "game/types/t02b092/flyer_local.h"
+
+using namespace rt;
+using namespace flyer;
+
+namespace {
+
+constexpr uint32_t round_attributes = 0x02BDAE;  // ROM words by round
+constexpr uint32_t direction_records = 0x02BDD2; // ROM longs by direction
+constexpr uint32_t state_sprites = 0x02BE2A;     // ROM longs by state - 0x34
+constexpr uint32_t piece_record = 0x2D50;
+
+constexpr uint32_t launch_delay = 0x30; // byte
+constexpr uint32_t end_timer = 0x36;    // word
+constexpr uint32_t course = 0x40;       // long
+
+// The seven pieces around the burst slot: state and whole-pixel offsets.
+struct Piece {
+    uint16_t state;
+    int16_t dx, dy;
+};
+constexpr Piece pieces[7] = {{8, 6, -2},   {12, 8, -4},  {16, 6, -6}, {20, 0, -8},
+                             {24, -6, -6}, {28, -8, -4}, {32, -6, -2}};
+
+// addq.w / subq.w #n,field(a1); nothing for 0.
+void nudge(uint32_t a1, uint32_t field, int16_t d) {
+    if (d == 0) return;
+    object_write16(a1, field, uint16_t(object_read16(a1, field) + d));
+    charge(16);
+}
+
+// 0x02BA20: the burst.
+void flyer_burst(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write8(a0, launch_delay, 7); // move.b #7,$30(a0)
+    object_write16(a0, slot::state, 4); // move.w #4,$20(a0)
+    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 8)); // addq.w #8,$0C(a0)
+    charge(16 + 16 + 16);
+    for (const Piece& p : pieces) {
+        uint32_t z = 0;
+        r.d[0] = set_low_word(r.d[0], piece_record); // move.w #$2D50,d0
+        charge(8);
+        charge_jsr_abs_l();
+        spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
+        if (charge_branch_word(z != 0)) break; // beq.w done
+        uint32_t a1 = r.a[1];
+        object_write8(a1, launch_delay, 7);     // move.b #7,$30(a1)
+        object_write16(a1, slot::state, p.state); // move.w #s,$20(a1)
+        charge(16 + 16);
+        nudge(a1, slot::x, p.dx);
+        nudge(a1, slot::y, p.dy);
+    }
+    cycle_charge_return();
+}
+
+// flyer_set_course (d0 the direction): velocity at 0x5A, probe offsets of direction 0 at 0x68,
+// end timer 48 - 8 x difficulty_offset.
+void flyer_set_course(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    set_velocity(r, 0x5A, true);
+    r.d[0] = 0; // moveq #0,d0
+    charge(4);
+    set_probe_offsets(r, 0x68, true);
+    uint16_t difficulty = ram_read16(services::difficulty_offset); // move.w difficulty_offset,d1
+    uint16_t t = uint16_t(48 - (difficulty << 3)); // moveq #48,d0; lsl.w #3,d1; sub.w d1,d0
+    r.d[1] = set_low_word(r.d[1], uint16_t(difficulty << 3));
+    r.d[0] = set_low_word(r.d[0], t);
+    object_write16(a0, end_timer, t); // move.w d0,$36(a0)
+    charge(16 + 4 + 12 + 4 + 12);
+    cycle_charge_return();
+}
+
+// flyer_launch_straight (d0 the direction).
+void flyer_launch_straight(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    set_velocity(r, 0x72, true);
+    grid_probe_off(a0);
+    object_write8(a0, slot::sprite_attr, 9); // move.b #9,$14(a0)
+    object_write16(a0, end_timer, 64);       // move.w #64,$36(a0)
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+// flyer_attr_for_round: sprite_attr := low byte of the round's word.
+void flyer_attr_for_round(M68kRegs& r) {
+    uint16_t i = uint16_t(ram_read16(flyer::round_index) >> 1); // move.w round_index,d0; lsr.w #1
+    uint16_t w = data16(round_attributes + i); // lea; move.w (a1,d0.w),d0
+    r.a[1] = round_attributes;
+    r.d[0] = set_low_word(r.d[0], w);
+    object_write8(r.a[0], slot::sprite_attr, uint8_t(w)); // move.b d0,$14(a0)
+    charge(16 + 8 + 12 + 14 + 12);
+    cycle_charge_return();
+}
+
+// flyer_load_direction_record: the long +0x40 from the heading's record.
+void flyer_load_direction_record(M68kRegs& r) {
+    uint32_t offset = object_read8(r.a[0], slot::heading) >> 3; // moveq #0; move.b; lsr.b #3
+    r.d[0] = offset;
+    r.a[1] = direction_records;
+    object_write32(r.a[0], course, data32(direction_records + offset)); // move.l (a1,d0.w),$40(a0)
+    charge(4 + 12 + 12 + 12 + 30);
+    cycle_charge_return();
+}
+
+// flyer_sprite_for_state: the sprite word named by the state's pointer.
+void flyer_sprite_for_state(M68kRegs& r) {
+    uint16_t i = uint16_t(object_read16(r.a[0], slot::state) - 0x34); // move.w; subi.w #$34
+    r.d[0] = set_low_word(r.d[0], i);
+    r.a[1] = data32(state_sprites + sign_extend16(i)); // lea; movea.l (a1,d0.w),a1
+    object_write16(r.a[0], slot::sprite_code, data16(r.a[1])); // move.w (a1),$26(a0)
+    charge(12 + 8 + 12 + 18 + 16);
+    cycle_charge_return();
+}
+
+// move.b #d,$25(a0); moveq #d,d0.
+void head(M68kRegs& r, uint8_t d) {
+    object_write8(r.a[0], slot::heading, d);
+    r.d[0] = sign_extend8(d);
+    charge(16 + 4);
+}
+
+template <uint8_t D> void flyer_launch_delayed(M68kRegs& r) {
+    if (!count_down_byte(r.a[0], launch_delay)) {
+        cycle_charge_return();
+        return;
+    }
+    charge_bsr_w();
+    flyer_attr_for_round(r);
+    head(r, D);
+    charge_bsr_w();
+    flyer_set_course(r);
+    set_state(r.a[0], 0x24);
+    cycle_charge_return();
+}
+
+template <uint8_t D> void flyer_launch_straight_dir(M68kRegs& r) {
+    head(r, D);
+    charge_bsr_w();
+    flyer_launch_straight(r);
+    charge_bsr_w();
+    flyer_sprite_for_state(r);
+    set_state(r.a[0], 0x54);
+    cycle_charge_return();
+}
+
+template <uint8_t D> void flyer_launch_course(M68kRegs& r) {
+    head(r, D);
+    charge_bsr_w();
+    flyer_set_course(r);
+    charge_bsr_w();
+    flyer_load_direction_record(r);
+    set_state(r.a[0], 0x80);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x02BA20, flyer_burst, "flyer_burst");
+
+// clang-format off
+M68K_ROUTINE(0x02BB14, flyer_launch_delayed<0x00>, "flyer_launch_delayed_00");
+M68K_ROUTINE(0x02BB34, flyer_launch_straight_dir<0x00>, "flyer_launch_straight_00");
+M68K_ROUTINE(0x02BB4C, flyer_launch_course<0x00>, "flyer_launch_course_00");
+M68K_ROUTINE(0x02BB64, flyer_launch_delayed<0x20>, "flyer_launch_delayed_20");
+M68K_ROUTINE(0x02BB84, flyer_launch_straight_dir<0x20>, "flyer_launch_straight_20");
+M68K_ROUTINE(0x02BB9C, flyer_launch_course<0x20>, "flyer_launch_course_20");
+M68K_ROUTINE(0x02BBB4, flyer_launch_delayed<0x40>, "flyer_launch_delayed_40");
+M68K_ROUTINE(0x02BBD4, flyer_launch_straight_dir<0x40>, "flyer_launch_straight_40");
+M68K_ROUTINE(0x02BBEC, flyer_launch_course<0x40>, "flyer_launch_course_40");
+M68K_ROUTINE(0x02BC04, flyer_launch_delayed<0x60>, "flyer_launch_delayed_60");
+M68K_ROUTINE(0x02BC24, flyer_launch_straight_dir<0x60>, "flyer_launch_straight_60");
+M68K_ROUTINE(0x02BC3C, flyer_launch_course<0x60>, "flyer_launch_course_60");
+M68K_ROUTINE(0x02BC54, flyer_launch_delayed<0x80>, "flyer_launch_delayed_80");
+M68K_ROUTINE(0x02BC74, flyer_launch_straight_dir<0x80>, "flyer_launch_straight_80");
+M68K_ROUTINE(0x02BC8C, flyer_launch_course<0x80>, "flyer_launch_course_80");
+M68K_ROUTINE(0x02BCA4, flyer_launch_delayed<0xA0>, "flyer_launch_delayed_A0");
+M68K_ROUTINE(0x02BCC4, flyer_launch_straight_dir<0xA0>, "flyer_launch_straight_A0");
+M68K_ROUTINE(0x02BCDC, flyer_launch_course<0xA0>, "flyer_launch_course_A0");
+M68K_ROUTINE(0x02BCF4, flyer_launch_delayed<0xC0>, "flyer_launch_delayed_C0");
+M68K_ROUTINE(0x02BD14, flyer_launch_straight_dir<0xC0>, "flyer_launch_straight_C0");
+M68K_ROUTINE(0x02BD2C, flyer_launch_course<0xC0>, "flyer_launch_course_C0");
+M68K_ROUTINE(0x02BD44, flyer_launch_delayed<0xE0>, "flyer_launch_delayed_E0");
+M68K_ROUTINE(0x02BD64, flyer_launch_straight_dir<0xE0>, "flyer_launch_straight_E0");
+M68K_ROUTINE(0x02BD7C, flyer_launch_course<0xE0>, "flyer_launch_course_E0");
+// clang-format on

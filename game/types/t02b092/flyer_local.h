@@ -1,0 +1,89 @@
+// Steps shared by the homing flyer's state routines: the counting, state, stop and flag
+// instructions they all use, and the velocity and probe-offset computations. Register roles:
+// a0 the flyer; d0 the direction and d1 the speed byte of a velocity, d2/d3 its X/Y longs.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/object_slot.h"
+#include "game/routine.h"
+
+namespace flyer {
+
+constexpr uint32_t object_wipe = 0xFEC594; // word: non-zero frees every flyer
+constexpr uint32_t round_index = 0xFEC57E; // word: round x 4
+
+// subq.w #1,field(a0); bcc.s: true on the call that found the word at 0 (it ran out).
+inline bool count_down_word(uint32_t a0, uint32_t field) {
+    uint16_t v = object_read16(a0, field);
+    object_write16(a0, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.b #1,field(a0); bcc.s.
+inline bool count_down_byte(uint32_t a0, uint32_t field) {
+    uint8_t v = object_read8(a0, field);
+    object_write8(a0, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// addq.w #4,$20(a0).
+inline void next_state(uint32_t a0) {
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
+    rt::charge(16);
+}
+
+// move.w #s,$20(a0).
+inline void set_state(uint32_t a0, uint16_t s) {
+    object_write16(a0, slot::state, s);
+    rt::charge(16);
+}
+
+// clr.w (a0).
+inline void free_slot(uint32_t a0) {
+    object_write16(a0, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+// clr.l $28(a0); clr.l $2C(a0).
+inline void stop(uint32_t a0) {
+    object_write32(a0, slot::vel_x, 0);
+    object_write32(a0, slot::vel_y, 0);
+    rt::charge(24 + 24);
+}
+
+// bset/bclr #n,field(a0).
+inline void set_bit(uint32_t a0, uint32_t field, uint8_t mask) {
+    object_write8(a0, field, uint8_t(object_read8(a0, field) | mask));
+    rt::charge(20);
+}
+inline void clear_bit(uint32_t a0, uint32_t field, uint8_t mask) {
+    object_write8(a0, field, uint8_t(object_read8(a0, field) & ~mask));
+    rt::charge(20);
+}
+inline void blink_on(uint32_t a0) { set_bit(a0, slot::spawn_param, 0x20); }
+inline void hit_checks_off(uint32_t a0) { clear_bit(a0, slot::flags, slot_flag::hit_checks); }
+inline void grid_probe_off(uint32_t a0) { clear_bit(a0, slot::flags, slot_flag::probe_grid); }
+
+// move.b $25(a0),d0: the heading as the direction of a velocity.
+inline void load_heading(M68kRegs& r) {
+    r.d[0] = rt::set_low_byte(r.d[0], object_read8(r.a[0], slot::heading));
+    rt::charge(12);
+}
+
+// jsr velocity_from_direction(_boosted): the velocity of direction d0 and speed byte d1 into
+// d2/d3. store_velocity puts them into vel_x/vel_y; store_probe_offsets puts the low bytes of
+// their whole parts into step_xy. The forms with a speed load it with move.w #speed,d1 first.
+void call_velocity(M68kRegs& r, bool boosted);
+void store_velocity(M68kRegs& r);
+void store_probe_offsets(M68kRegs& r);
+void set_velocity(M68kRegs& r, uint32_t speed, bool boosted);
+void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted);
+
+// animate_object with the list a1 and the frame-time reload; true on the call whose list
+// restarted (Z set).
+bool animate(M68kRegs& r, uint32_t list, uint32_t reload);
+
+} // namespace flyer

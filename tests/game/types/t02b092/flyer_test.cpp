@@ -1,0 +1,388 @@
+// The homing flyer: the handler's dispatch and after-steps, the homing variants, the burst,
+// the course timer and the bouncing chain.
+#include "tests/game/types/t02b092/fixture.h"
+
+using namespace t02b092_test;
+
+namespace {
+
+constexpr uint32_t state_table = 0x02B0CC;
+constexpr uint32_t object_wipe = 0xFEC594;
+constexpr uint16_t flyer_type = 0x0040;
+
+// A ROM whose state table holds `entries` from state 0 on.
+SyntheticRom flyer_rom(std::initializer_list<uint32_t> entries) {
+    SyntheticRom rom;
+    uint32_t s = 0;
+    for (uint32_t e : entries) rom.put32(state_table + 4 * s++, e);
+    put_speed_tables(rom);
+    return rom;
+}
+
+void put_flyer(RamView ram, uint32_t slot, uint16_t x, uint16_t state) {
+    ram.w16(slot + slot::handler_id, flyer_type);
+    ram.w16(slot + slot::x, x);
+    ram.w16(slot + slot::y, 0x0100);
+    ram.w16(slot + slot::state, state);
+}
+
+TEST(HomingFlyer, SideDistanceFreesAfterTheRoutineAndTheDrawKeyIsAlwaysReset) {
+    SyntheticRom rom = flyer_rom({0x02B77A}); // straight shot launch: life 24, next state
+    RoutineHarness h(rom);
+    const uint16_t centre = 0x4000;
+    h.ram.w16(services::view_centre_x, centre);
+    struct Case {
+        int32_t dx;
+        bool freed;
+    } cases[] = {{0, false}, {159, false}, {-159, false}, {160, true}, {-160, true}, {0x8000, true}};
+    for (const Case& c : cases) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, uint16_t(centre + c.dx), 0);
+        h.ram.w16(own + slot::draw_key, 0x1234);
+        h.ram.w8(own + slot::sprite_attr, 0x65);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), c.freed ? 0 : flyer_type) << c.dx;
+        EXPECT_EQ(h.ram.r16(own + 0x30), 24) << "the routine ran first, " << c.dx;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 4) << c.dx;
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x6000) << c.dx;
+    }
+}
+
+TEST(HomingFlyer, WipeFreesEveryStateAfterItsRoutine) {
+    SyntheticRom rom = flyer_rom({0x02B0CA, 0x02B77A, 0x02BECE, 0x0DEAD0});
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    h.ram.w16(object_wipe, 1);
+    for (uint16_t state : {0, 4, 8, 12}) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, 0x100, state);
+        h.ram.w16(own + slot::draw_key, 0x0FFF);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << state;
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0) << state;
+    }
+    // The routines ran before the wipe: the straight launch and the end timer left their marks.
+    h.ram.fill(own, 0x60, 0);
+    put_flyer(h.ram, own, 0x100, 8);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + 0x36), 3);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 12);
+}
+
+TEST(HomingFlyer, EmptyOrUnknownStateKeepsTheSlotAsItWas) {
+    SyntheticRom rom = flyer_rom({0x02B0CA, 0x02B0CB});
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    for (uint16_t state : {0, 4}) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, 0x120, state);
+        h.ram.w32(own + 0x30, 0x11223344);
+        h.mark();
+        run_flyer(own);
+        EXPECT_GT(h.cycles(), 0u);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), flyer_type);
+        EXPECT_EQ(h.ram.r16(own + slot::state), state);
+        EXPECT_EQ(h.ram.r32(own + 0x30), 0x11223344u);
+    }
+}
+
+// Variant 1: the set-up, then 31 homing frames; the 32nd ends it.
+TEST(HomingFlyer, VariantOneHomesThirtyOneFramesAndEndsOnTheThirtySecond) {
+    SyntheticRom rom = flyer_rom({0x02B1BC, 0x02B208, 0x02B0CA});
+    for (uint32_t k = 0; k < 2; ++k) rom.put32(0x02B2EE + 4 * k, 0x51000 + 0x10 * k);
+    rom.put16(0x51000, 0x0100).put16(0x51002, 0x0101);
+    rom.put16(0x51010, 0x0200);
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    h.ram.w16(services::view_centre_y, 0x180);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::reaction_armed, 0x90); // start direction 0x90
+    h.ram.w8(own + slot::flags, 0xE0);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x90);
+    EXPECT_EQ(h.ram.r8(own + 0x41), 0x90);
+    EXPECT_EQ(h.ram.r8(own + 0x40), 0x60);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 31);
+    EXPECT_EQ(h.ram.r16(own + 0x34), 7);
+    EXPECT_EQ(h.ram.r8(own + 0x57), 4); // second list for a start direction of 0x80 or more
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 6);
+    EXPECT_EQ(h.ram.r8(own + slot::flags), 0xA0); // grid probe off
+    run_flyer(own);
+    // First homing frame: the re-aim timer ran out at once; period 7 then 11, speed + 1.
+    EXPECT_EQ(h.ram.r16(own + 0x32), 7);
+    EXPECT_EQ(h.ram.r16(own + 0x34), 11);
+    EXPECT_EQ(h.ram.r8(own + 0x40), 0x61);
+    EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x0200); // the second list's first word
+    for (int frame = 2; frame <= 31; ++frame) {
+        run_flyer(own);
+        ASSERT_EQ(h.ram.r16(own + slot::state), 4) << frame;
+    }
+    EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+    EXPECT_NE(h.ram.r32(own + slot::vel_x) | h.ram.r32(own + slot::vel_y), 0u);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 8);
+    EXPECT_EQ(h.ram.r8(own + slot::flags), 0);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_y), 0u);
+    EXPECT_EQ(h.ram.r16(own + slot::anim_timer), 0);
+}
+
+TEST(HomingFlyer, VariantOneTouchedEndsWithoutCounting) {
+    SyntheticRom rom = flyer_rom({0x02B208, 0x02B0CA});
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w16(own + 0x30, 5);
+    h.ram.w32(own + slot::hit_partner, 0xFEC680);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 5);
+}
+
+TEST(HomingFlyer, VariantTwoEndsInItsSpawnAndFreesEvenWhenThePoolIsFull) {
+    for (uint16_t pool : {2, 0}) {
+        SyntheticRom rom = flyer_rom({0x02B5CE});
+        put_child_pool(rom, pool == 0 ? 1 : pool);
+        put_record(rom, 0x3AB0, 0x0C);
+        RoutineHarness h(rom);
+        h.ram.w16(services::view_centre_x, 0x100);
+        if (pool == 0) h.ram.w16(pool_slot(0), 0x0008); // the only slot is taken
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(own + 0x30, 0); // the life runs out on this frame
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+        if (pool) {
+            EXPECT_EQ(live_in_pool(pool, child_type), 1u);
+            EXPECT_EQ(h.ram.r16(pool_slot(1) + slot::state), 0x0C);
+        }
+    }
+}
+
+TEST(HomingFlyer, VariantThreeCountsItsLifeByteAndEndsBlinking) {
+    SyntheticRom rom = flyer_rom({0x02B96E, 0x02B9A0, 0x02BA14});
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::hit_points, 0x40);
+    h.ram.w8(own + slot::flags, 0x60);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + 0x34), 0x1F0F);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x40);
+    h.ram.w32(own + slot::hit_partner, 0xFEC680); // touching does not end variant 3
+    run_flyer(own);
+    // First homing frame: life 0x1F -> 0x1E, then the reload takes 0x1E0F and the life + 1.
+    EXPECT_EQ(h.ram.r16(own + 0x32), 0x1E0F);
+    EXPECT_EQ(h.ram.r8(own + 0x34), 0x1F);
+    int frames = 1;
+    while (h.ram.r16(own + slot::state) == 4 && frames < 100) {
+        run_flyer(own);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 33); // 0x1F counted from the second frame on, out on the 33rd
+    EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x20, 0);
+    EXPECT_EQ(h.ram.r8(own + slot::spawn_param) & 0x20, 0x20);
+    for (int f = 1; f <= 16; ++f) {
+        ASSERT_EQ(h.ram.r16(own + slot::handler_id), flyer_type) << f;
+        run_flyer(own);
+    }
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0); // end count 0x0F: freed on the 16th
+}
+
+TEST(HomingFlyer, BurstWithRoomForThreePiecesLeavesFourSlots) {
+    SyntheticRom rom = flyer_rom({0x02BA20});
+    put_child_pool(rom, 3);
+    put_record(rom, 0x2D50, 0);
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w16(own + slot::y + 2, 0x8000);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r8(own + 0x30), 7);
+    EXPECT_EQ(h.ram.r16(own + slot::y), 0x108);
+    EXPECT_EQ(h.ram.r16(own + slot::y + 2), 0x8000);
+    EXPECT_EQ(live_in_pool(3), 3u);
+    // Spawned from the last slot down: pieces 1, 2, 3.
+    struct Piece {
+        uint32_t slot;
+        uint16_t state;
+        int16_t dx, dy;
+    } pieces[] = {{pool_slot(2), 8, 6, -2}, {pool_slot(1), 12, 8, -4}, {pool_slot(0), 16, 6, -6}};
+    for (const Piece& p : pieces) {
+        EXPECT_EQ(h.ram.r16(p.slot + slot::state), p.state);
+        EXPECT_EQ(h.ram.r8(p.slot + 0x30), 7);
+        EXPECT_EQ(h.ram.r16(p.slot + slot::x), uint16_t(0x100 + p.dx));
+        EXPECT_EQ(h.ram.r16(p.slot + slot::y), uint16_t(0x108 + p.dy));
+        EXPECT_EQ(h.ram.r16(p.slot + slot::x + 2), 0); // fractions as the spawn left them
+    }
+}
+
+TEST(HomingFlyer, CourseEndTimerFollowsTheDifficulty) {
+    SyntheticRom rom = flyer_rom({0x02BB4C + 2 * 0x50}); // course variant of direction 0x40
+    rom.put32(0x02BDD2 + 8, 0x12345678);
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    const uint16_t expected[] = {48, 40, 32, 24};
+    for (uint16_t d = 0; d < 4; ++d) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(services::difficulty_offset, d);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own + 0x36), expected[d]) << d;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x80);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0x40);
+        EXPECT_EQ(h.ram.r32(own + 0x40), 0x12345678u);
+    }
+}
+
+TEST(HomingFlyer, DelayedVariantSetsOffOnItsEighthFrame) {
+    SyntheticRom rom = flyer_rom({0x02BB14 + 3 * 0x50});
+    rom.put16(0x02BDAE + 4, 0x0033); // round_index 8: the word 4 bytes on
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    h.ram.w16(0xFEC57E, 8);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + 0x30, 7);
+    for (int f = 1; f <= 7; ++f) run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x24);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x60);
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x33);
+    EXPECT_EQ(h.ram.r16(own + 0x36), 48);
+}
+
+// A chain entered at its entry state: launch, bounce at a wall, end.
+TEST(HomingFlyer, ChainFromItsEntryMakesTwoSegments) {
+    SyntheticRom rom = flyer_rom({0x02B35A, 0x02B36C, 0x02B444, 0x02B50E});
+    for (uint32_t s = 0; s < 8; ++s) {
+        rom.put32(0x02B3E4 + 4 * s, 0x52000); // launch list: one picture
+        rom.put32(0x02B534 + 4 * s, 0x52000);
+    }
+    rom.put16(0x52000, 0x0300);
+    put_child_pool(rom, 4);
+    put_record(rom, 0x3DE0, 4, flyer_type); // a new segment starts in the launch
+    put_type(rom, flyer_type, 0, 0, 0, pool_byte, 0);
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::reaction_armed, 0x20);
+    // Segments made: the first one and every spawn (the spawn counter counts them).
+    auto made = [&] { return 1u + h.ram.r16(spawn_serial); };
+    // Runs a segment until it is freed, putting a wall under it when it flies.
+    auto run_segment = [&](uint32_t seg) {
+        for (int f = 0; f < 20 && h.ram.r16(seg) != 0; ++f) {
+            if (h.ram.r16(seg + slot::state) == 8) h.ram.w8(seg + 0x1F, 0x10);
+            run_flyer(seg);
+        }
+        EXPECT_EQ(h.ram.r16(seg), 0);
+    };
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + 0x40), 1);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4); // entry ran on into the launch
+    EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x60, 0x60);
+    run_segment(own);
+    ASSERT_EQ(made(), 2u);
+    uint32_t second = pool_slot(3);
+    EXPECT_EQ(h.ram.r16(second + 0x40), 0);
+    // The wall of kind 0 sends it straight back, so the reflection turns by +0x20.
+    EXPECT_EQ(h.ram.r8(second + slot::heading), uint8_t(0x20 + 0x80 + 0x20));
+    run_segment(second);
+    EXPECT_EQ(made(), 2u);
+    EXPECT_EQ(live_in_pool(4), 0u);
+}
+
+TEST(HomingFlyer, ShotFliesItsLifeThenFadesAndAWallEndsEitherPhase) {
+    SyntheticRom rom = flyer_rom({0x02B77A, 0x02B79A, 0x02B830});
+    for (uint32_t q = 0; q < 4; ++q) rom.put32(0x02B7E0 + 8 * q, 0x53000 + 0x10 * q);
+    rom.put16(0x53010, 0x0777);
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::heading, 0x30); // quarter 1: the second long
+    h.ram.w8(own + slot::flags, 0x20);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 24);
+    int frames = 0;
+    while (h.ram.r16(own + slot::state) == 4 && frames < 100) {
+        run_flyer(own);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 25);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 8);
+    EXPECT_EQ(h.ram.r8(own + slot::spawn_param) & 0x20, 0x20);
+    EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x20, 0);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0777);
+    for (int f = 1; f <= 8; ++f) run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own), flyer_type);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own), 0); // the fade frees on its 9th frame
+    // A wall on the first flight frame frees before any animation.
+    put_flyer(h.ram, own, 0x100, 4);
+    h.ram.w8(own + 0x1F, 0x01);
+    h.ram.w16(own + slot::sprite_code, 0x0123);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0123);
+}
+
+TEST(HomingFlyer, FragmentsTakeTheirFinalSpriteByDirection) {
+    struct Case {
+        uint32_t routine;
+        uint8_t dir;
+        uint16_t final_sprite;
+    } cases[] = {{0x02B860, 0x40, 0x0B69}, {0x02B870, 0x60, 0x0B6A}, {0x02B880, 0x80, 0x0B6B},
+                 {0x02B890, 0xA0, 0x0B6A}, {0x02B8A0, 0xC0, 0x0B69}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = flyer_rom({c.routine});
+        rom.put32(state_table + 0xA0, 0x02B8DE).put32(state_table + 0xA4, 0x02B962);
+        for (uint32_t t = 0; t < 8; ++t) rom.put32(0x02B924 + 4 * t, 0x54000 + 0x10 * t);
+        rom.put16(0x54000 + 0x10 * (c.dir >> 5), 0x0555); // the truncated sector's list
+        RoutineHarness h(rom);
+        h.ram.w16(services::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), c.dir);
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.final_sprite);
+        EXPECT_EQ(h.ram.r16(own + 0x32), 15);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0xA0);
+        int frames = 0;
+        while (h.ram.r16(own + slot::state) == 0xA0 && frames < 200) {
+            run_flyer(own);
+            ++frames;
+        }
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.final_sprite);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
+        for (int f = 1; f <= 7; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0); // the fragment end frees on its 8th frame
+    }
+}
+
+TEST(HomingFlyer, StopperIgnoresPlayerHittersAndStopsOnHarmlessContact) {
+    SyntheticRom rom = flyer_rom({0x02BEF4});
+    RoutineHarness h(rom);
+    h.ram.w16(services::view_centre_x, 0x100);
+    const uint32_t other = 0xFEC800;
+    for (uint8_t hit_class : {1, 0}) {
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(own + 0x36, 10);
+        h.ram.w32(own + slot::vel_x, 0x10000);
+        h.ram.w32(own + slot::hit_partner, other);
+        h.ram.w8(other + slot::hit_class, hit_class);
+        run_flyer(own);
+        if (hit_class) {
+            EXPECT_EQ(h.ram.r16(own + slot::state), 0);
+            EXPECT_EQ(h.ram.r16(own + 0x36), 9);
+        } else {
+            EXPECT_EQ(h.ram.r16(own + slot::state), 0x28);
+            EXPECT_EQ(h.ram.r16(own + 0x36), 1);
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 902);
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
+        }
+    }
+}
+
+} // namespace
