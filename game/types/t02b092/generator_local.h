@@ -1,0 +1,45 @@
+// Steps shared by the enemy generator's state routines. Register roles: a0 the running object,
+// d0 a spawn record offset (the spawn services hand back -1 or 0 in it), a1 a new slot or a
+// linked object.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/object_slot.h"
+#include "game/routine.h"
+
+namespace gen {
+
+constexpr uint32_t generator_clear = 0xFF2980;      // word: non-zero frees the children
+constexpr uint32_t event_running = 0xFF297A;        // word: timed event running (high byte)
+constexpr uint32_t script_end_flag = 0xFEC61B;      // byte
+constexpr uint32_t placement_sideways = 0xFEC618;   // byte
+constexpr uint32_t structure_ready = 0xFF2A32;      // byte
+constexpr uint32_t group_end_flag = 0xFF2A30;       // byte
+constexpr uint32_t big_enemy_hit_points = 0xFEC070; // byte
+constexpr uint32_t turret_count = 0xFF2A14;         // byte
+
+// Per-type fields of the generator's objects.
+constexpr uint32_t place_timer = 0x30;  // word
+constexpr uint32_t colour_index = 0x30; // word
+constexpr uint32_t hold_count = 0x32;   // word
+constexpr uint32_t report_count = 0x34; // word
+constexpr uint32_t group_timer = 0x36;  // word
+constexpr uint32_t colour_delay = 0x36; // word
+constexpr uint32_t group_bursts = 0x11; // byte
+
+// move.w #record,d0; jsr spawn_child_object; beq: true when a slot came (in a1).
+bool spawn_record(M68kRegs& r, uint16_t record);
+// The same, then move.w #state,$20(a1) when a slot came.
+bool spawn_record_in_state(M68kRegs& r, uint16_t record, uint16_t state);
+// jsr free_current_object.
+void call_free_current_object(M68kRegs& r);
+// tst.w generator_clear; beq: when the word is set, free_current_object and true.
+bool freed_by_clear(M68kRegs& r);
+
+// The first step of the gauge states and their two gauge steps.
+void generator_link_countdown_step(M68kRegs& r);
+void generator_gauge_step_a(M68kRegs& r);
+void generator_gauge_step_b(M68kRegs& r);
+
+} // namespace gen

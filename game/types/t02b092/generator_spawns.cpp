@@ -1,0 +1,286 @@
+// The generator's spawning states: the replacement by a mover, the pair spawners and the nine
+// group spawners that release enemies in bursts every 65 runs.
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/types/t02b092/generator_local.h"
+
+using namespace rt;
+using namespace gen;
+
+namespace {
+
+// movea.l $40(a0),a1; move.b $44(a1),d0: the high byte of the linked object's published word.
+uint8_t link_byte(M68kRegs& r) {
+    r.a[1] = object_read32(r.a[0], slot::link);
+    uint8_t b = object_read8(r.a[1], slot::published_state);
+    r.d[0] = set_low_byte(r.d[0], b);
+    charge(16 + 12);
+    return b;
+}
+
+// clr.w (a0).
+void clear_handler(uint32_t a0) {
+    object_write16(a0, slot::handler_id, 0);
+    charge(12);
+}
+
+// 0x02C6BC: hands the state and the turret count to one mover, then frees itself.
+void generator_replace_with_child(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool waiting = object_read16(a0, place_timer) != 0; // tst.w $30(a0); bne.s
+    charge(12);
+    if (charge_branch_byte(waiting) || !spawn_record(r, 0x29E0)) return cycle_charge_return();
+    uint16_t s = uint16_t(object_read16(a0, slot::state) - 0xF0); // move.w $20(a0),d0; subi.w
+    object_write16(r.a[1], 0x30, s);                                // move.w d0,$30(a1)
+    uint8_t turrets = ram_read8(turret_count) & 3; // move.b turret_count,d0; andi.b #3,d0
+    object_write8(r.a[1], 0x37, turrets);          // move.b d0,$37(a1)
+    r.d[0] = set_low_byte(r.d[0], turrets);
+    charge(12 + 8 + 12 + 16 + 8 + 12);
+    clear_handler(a0);
+    cycle_charge_return();
+}
+
+// The pair spawners: next state, hold count 1, two linked children 64 pixels apart in y.
+template <uint16_t Next, uint16_t ChildState> void generator_spawn_pair(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write8(a0, slot::cull_margin, 0x60); // move.b #$60,$15(a0)
+    object_write16(a0, slot::state, Next);      // move.w #next,$20(a0)
+    object_write16(a0, hold_count, 1);          // move.w #1,$32(a0)
+    charge(16 + 16 + 16);
+    if (!spawn_record_in_state(r, 0x29D0, ChildState)) return cycle_charge_return();
+    object_write32(r.a[1], slot::link, a0); // move.l a0,$40(a1)
+    charge(16);
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], 0x29D0); // move.w #$29D0,d0; moveq #0,d2; moveq #64,d3
+    r.d[2] = 0;
+    r.d[3] = 64;
+    charge(8 + 4 + 4);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
+    if (!charge_branch_byte(z != 0)) {
+        object_write16(r.a[1], slot::state, ChildState);
+        object_write32(r.a[1], slot::link, a0);
+        charge(16 + 16);
+    }
+    cycle_charge_return();
+}
+
+// A group member's records and states, some computed from the spawner's own state S.
+enum class Gate { none, big_enemy, clear };
+enum class ExtraEnd { none, structure_ready, group_end };
+enum class Second { by_link_byte, always, by_bit_0, by_bit_1 };
+constexpr uint16_t own_state = 0xFFFF; // "the record's own state"
+
+struct Member {
+    bool formulas; // records and states computed from S (else fixed immediates)
+    Gate gate;
+    uint16_t check_record;
+    uint8_t limit;
+    ExtraEnd extra;
+    bool free_on_failure;
+    uint16_t (*end_record)(uint16_t s);
+    uint16_t (*end_state)(uint16_t s);
+    uint16_t first_state_fixed;
+    uint16_t (*first_state)(uint16_t s);
+    Second second;
+    // The record and state taken when the link byte (or bit) is set, and when it is clear.
+    uint16_t (*set_record)(uint16_t s);
+    uint16_t (*set_state)(uint16_t s);
+    uint16_t (*clear_record)(uint16_t s);
+    uint16_t (*clear_state)(uint16_t s);
+};
+
+// The record step of the computed members: the low byte shifted left by 2 within the byte.
+constexpr uint16_t record_step(uint16_t v) { return uint16_t((v & 0xFF00) + ((v << 2) & 0xFF)); }
+
+// A member's value; a formula costs move.w $20(a0),d0 and two immediate steps.
+uint16_t value(M68kRegs& r, const Member& m, uint16_t (*f)(uint16_t), uint16_t s) {
+    uint16_t v = f(s);
+    if (m.formulas) {
+        r.d[0] = set_low_word(r.d[0], v);
+        charge(12 + 8 + 8);
+    }
+    return v;
+}
+
+bool spawn_member(M68kRegs& r, uint16_t record, uint16_t state) {
+    return state == own_state ? spawn_record(r, record) : spawn_record_in_state(r, record, state);
+}
+
+// The end: the end record, then the slot freed.
+void group_end(M68kRegs& r, const Member& m, uint16_t s) {
+    uint16_t record = value(r, m, m.end_record, s);
+    uint16_t state = m.end_state ? value(r, m, m.end_state, s) : own_state;
+    bool came = spawn_member(r, record, state);
+    if (m.free_on_failure && !came) {
+        call_free_current_object(r);
+        return cycle_charge_return();
+    }
+    clear_handler(r.a[0]);
+    cycle_charge_return();
+}
+
+void group_spawn(M68kRegs& r, const Member& m) {
+    uint32_t a0 = r.a[0];
+    uint16_t s = object_read16(a0, slot::state);
+    switch (m.gate) {
+    case Gate::none:
+        break;
+    case Gate::big_enemy: {
+        bool low = ram_read8(big_enemy_hit_points) < 15; // cmpi.b #15,big_enemy_hit_points
+        charge(20);
+        if (charge_branch_word(low)) return group_end(r, m, s);
+        break;
+    }
+    case Gate::clear:
+        if (freed_by_clear(r)) return cycle_charge_return();
+        break;
+    }
+    uint16_t t = object_read16(a0, group_timer); // subq.w #1,$36(a0); bcc.s
+    object_write16(a0, group_timer, uint16_t(t - 1));
+    charge(16);
+    if (charge_branch_byte(t != 0)) return cycle_charge_return();
+    object_write16(a0, group_timer, 64);        // move.w #64,$36(a0)
+    object_write8(a0, slot::cull_margin, 0x60); // move.b #$60,$15(a0)
+    charge(16 + 16);
+    r.d[0] = set_low_word(r.d[0], m.check_record);
+    charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    charge(8); // cmpi.b #limit,d0; bcs.s
+    if (charge_branch_byte(uint8_t(r.d[0]) < m.limit)) return cycle_charge_return();
+    if (m.extra != ExtraEnd::none) {
+        uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
+        bool set = ram_read8(flag) != 0; // tst.b flag; bne.w end
+        charge(16);
+        if (charge_branch_word(set)) return group_end(r, m, s);
+    }
+    uint8_t b = object_read8(a0, group_bursts); // subq.b #1,$11(a0); bcs.w end
+    object_write8(a0, group_bursts, uint8_t(b - 1));
+    charge(16);
+    if (charge_branch_word(b == 0)) return group_end(r, m, s);
+    uint16_t first = m.first_state ? value(r, m, m.first_state, s) : m.first_state_fixed;
+    if (!spawn_record_in_state(r, 0x29C0, first)) return cycle_charge_return();
+    bool set = true;
+    switch (m.second) {
+    case Second::always:
+        break;
+    case Second::by_link_byte:
+        set = link_byte(r) != 0;
+        charge_branch_byte(!set);
+        break;
+    case Second::by_bit_0:
+    case Second::by_bit_1: {
+        uint8_t bit = m.second == Second::by_bit_0 ? 0x01 : 0x02;
+        r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; btst #n,$44(a1)
+        set = (object_read8(r.a[1], slot::published_state) & bit) != 0;
+        charge(16 + 16);
+        charge_branch_byte(!set);
+        break;
+    }
+    }
+    uint16_t record = value(r, m, set ? m.set_record : m.clear_record, s);
+    uint16_t (*state_f)(uint16_t) = set ? m.set_state : m.clear_state;
+    uint16_t state = state_f ? value(r, m, state_f, s) : own_state;
+    spawn_member(r, record, state);
+    cycle_charge_return();
+}
+
+// Fixed values as formulas of S.
+template <uint16_t V> uint16_t fixed(uint16_t) { return V; }
+
+constexpr Member member_02D546 = {
+    false, Gate::none, 0x2C50, 14, ExtraEnd::none, false, fixed<0x3380>, nullptr, 12, nullptr,
+    Second::by_link_byte, fixed<0x30C0>, fixed<0x10C>, fixed<0x2880>, nullptr};
+constexpr Member member_02D5B6 = {
+    false, Gate::none, 0x2C50, 14, ExtraEnd::none, false, fixed<0x3390>, nullptr, 16, nullptr,
+    Second::by_link_byte, fixed<0x30C0>, fixed<0x110>, fixed<0x2890>, nullptr};
+constexpr Member member_02D626 = {
+    false, Gate::big_enemy, 0x30C0, 5, ExtraEnd::structure_ready, true, fixed<0x3380>, fixed<0x28>,
+    0x24, nullptr, Second::always, fixed<0x30C0>, fixed<0x114>, nullptr, nullptr};
+constexpr Member member_02D6A0 = {
+    false, Gate::big_enemy, 0x30C0, 5, ExtraEnd::structure_ready, true, fixed<0x3390>, fixed<0x2C>,
+    0x28, nullptr, Second::always, fixed<0x30C0>, fixed<0x118>, nullptr, nullptr};
+
+uint16_t end_record_71A(uint16_t s) { return uint16_t((s + 0x0BE0) << 2); }
+uint16_t end_state_71A(uint16_t s) { return uint16_t(s - 0x100 + 0x18); }
+uint16_t first_state_71A(uint16_t s) { return uint16_t(s - 0xEC); }
+uint16_t set_state_71A(uint16_t s) { return uint16_t(s + 8); }
+uint16_t clear_record_71A(uint16_t s) { return uint16_t(0x2880 + record_step(uint16_t(s - 0x100))); }
+constexpr Member member_02D71A = {
+    true, Gate::clear, 0x2C50, 9, ExtraEnd::none, true, end_record_71A, end_state_71A, 0,
+    first_state_71A, Second::by_link_byte, fixed<0x2C50>, set_state_71A, clear_record_71A,
+    nullptr};
+
+uint16_t end_record_7C8(uint16_t s) { return uint16_t((s + 0x0BB0) << 2); }
+uint16_t end_state_7C8(uint16_t s) { return uint16_t(s - 0x130 + 0x20); }
+uint16_t first_state_7C8(uint16_t s) { return uint16_t(s - 0x114); }
+uint16_t set_record_7C8(uint16_t s) { return uint16_t(0x2880 + record_step(uint16_t(s - 0x130))); }
+uint16_t clear_state_7C8(uint16_t s) { return uint16_t(s - 0x20); }
+constexpr Member member_02D7C8 = {
+    true, Gate::none, 0x2C50, 9, ExtraEnd::group_end, true, end_record_7C8, end_state_7C8, 0,
+    first_state_7C8, Second::by_bit_0, set_record_7C8, nullptr, fixed<0x2C50>, clear_state_7C8};
+constexpr Member member_02D878 = {
+    true, Gate::none, 0x2C50, 9, ExtraEnd::group_end, true, end_record_7C8, end_state_7C8, 0,
+    first_state_7C8, Second::by_bit_1, set_record_7C8, nullptr, fixed<0x2C50>, clear_state_7C8};
+
+void generator_group_spawn_02D546(M68kRegs& r) { group_spawn(r, member_02D546); }
+void generator_group_spawn_02D5B6(M68kRegs& r) { group_spawn(r, member_02D5B6); }
+void generator_group_spawn_02D626(M68kRegs& r) { group_spawn(r, member_02D626); }
+void generator_group_spawn_02D6A0(M68kRegs& r) { group_spawn(r, member_02D6A0); }
+void generator_group_spawn_02D71A(M68kRegs& r) { group_spawn(r, member_02D71A); }
+void generator_group_spawn_02D7C8(M68kRegs& r) { group_spawn(r, member_02D7C8); }
+void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); }
+
+// The two members that spawn the burst first and count afterwards.
+template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>
+void group_spawn_counting_after(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool past = ram_read16(runner::camera_y) >= 1184; // cmpi.w #1184,camera_y; bcc.s
+    charge(20);
+    if (!charge_branch_byte(!past)) {
+        call_free_current_object(r);
+        return cycle_charge_return();
+    }
+    uint16_t t = object_read16(a0, group_timer);
+    object_write16(a0, group_timer, uint16_t(t - 1));
+    charge(16);
+    if (charge_branch_byte(t != 0)) return cycle_charge_return();
+    object_write16(a0, group_timer, 64);
+    charge(16);
+    r.d[0] = set_low_word(r.d[0], 0x2870);
+    charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    charge(8);
+    if (charge_branch_byte(uint8_t(r.d[0]) < 9)) return cycle_charge_return();
+    bool linked = link_byte(r) != 0;
+    charge_branch_byte(!linked);
+    if (!spawn_record(r, linked ? Linked : Plain)) return cycle_charge_return();
+    if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
+    uint8_t b = object_read8(a0, group_bursts); // subq.b #1,$11(a0); bcc.s
+    object_write8(a0, group_bursts, uint8_t(b - 1));
+    charge(16);
+    if (charge_branch_byte(b != 0)) return cycle_charge_return();
+    spawn_record(r, Last);
+    clear_handler(a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x02C6BC, generator_replace_with_child, "generator_replace_with_child");
+M68K_ROUTINE(0x02C8B4, (generator_spawn_pair<0x94, 4>), "generator_spawn_pair_02C8B4");
+M68K_ROUTINE(0x02CA10, (generator_spawn_pair<0xA4, 8>), "generator_spawn_pair_02CA10");
+M68K_ROUTINE(0x02CB90, (generator_spawn_pair<0xB4, 12>), "generator_spawn_pair_02CB90");
+M68K_ROUTINE(0x02D546, generator_group_spawn_02D546, "generator_group_spawn_02D546");
+M68K_ROUTINE(0x02D5B6, generator_group_spawn_02D5B6, "generator_group_spawn_02D5B6");
+M68K_ROUTINE(0x02D626, generator_group_spawn_02D626, "generator_group_spawn_02D626");
+M68K_ROUTINE(0x02D6A0, generator_group_spawn_02D6A0, "generator_group_spawn_02D6A0");
+M68K_ROUTINE(0x02D71A, generator_group_spawn_02D71A, "generator_group_spawn_02D71A");
+M68K_ROUTINE(0x02D7C8, generator_group_spawn_02D7C8, "generator_group_spawn_02D7C8");
+M68K_ROUTINE(0x02D878, generator_group_spawn_02D878, "generator_group_spawn_02D878");
+M68K_ROUTINE(0x02D968, (group_spawn_counting_after<0x2930, 0x2880, 0x1C, 0x28B0>),
+             "generator_group_spawn_02D968");
+M68K_ROUTINE(0x02D9D2, (group_spawn_counting_after<0x2940, 0x2890, 0x20, 0x28C0>),
+             "generator_group_spawn_02D9D2");
