@@ -2,6 +2,7 @@
 // reset and the removal of a flyer under a wipe or 160 pixels or more beside the view centre.
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
 #include "game/types/t02b092/flyer_local.h"
 #include "game/types/t02b092/t02b092.h"
 
@@ -52,7 +53,7 @@ void homing_flyer_update(M68kRegs& r) { // 0x02B092
         cycle_charge_return();
         return;
     }
-    uint16_t d = uint16_t(ram_read16(services::view_centre_x) - object_read16(a0, slot::x));
+    uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d); // neg.w d0

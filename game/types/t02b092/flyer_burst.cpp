@@ -1,5 +1,6 @@
 // The eight-way burst of the homing flyer and its direction family: 24 launch routines, three
 // for each eighth of a turn (delayed, straight and course).
+#include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/types/t02b092/flyer_local.h"
 
@@ -64,7 +65,7 @@ void flyer_set_course(M68kRegs& r) {
     r.d[0] = 0; // moveq #0,d0
     charge(4);
     set_probe_offsets(r, 0x68, true);
-    uint16_t difficulty = ram_read16(services::difficulty_offset); // move.w difficulty_offset,d1
+    uint16_t difficulty = ram_read16(core::difficulty_offset); // move.w difficulty_offset,d1
     uint16_t t = uint16_t(48 - (difficulty << 3)); // moveq #48,d0; lsl.w #3,d1; sub.w d1,d0
     r.d[1] = set_low_word(r.d[1], uint16_t(difficulty << 3));
     r.d[0] = set_low_word(r.d[0], t);

@@ -35,8 +35,8 @@ void generator_place_spawn(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], reload);
     object_write16(a0, place_timer, reload); // move.w d0,$30(a0)
     charge(8 + 8 + 12);
-    object_write16(a0, slot::x, ram_read16(services::view_centre_x)); // move.w abs.l,$08(a0)
-    object_write16(a0, slot::y, ram_read16(services::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x)); // move.w abs.l,$08(a0)
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(28 + 28);
     r.d[0] = set_low_word(r.d[0], placed_enemy); // move.w #$30C0,d0
     charge(8);
@@ -59,7 +59,7 @@ void generator_place_spawn(M68kRegs& r) {
         if (charge_branch_byte(neg_marked)) {
             positive = true;
         } else {
-            positive = (ram_read8(services::vblank_count + 1) & 0x02) != 0; // btst #1; beq.s
+            positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0; // btst #1; beq.s
             charge(20);
             charge_branch_byte(!positive);
         }

@@ -30,7 +30,7 @@ template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wa
     bool reported = object_read16(a0, report_count) == 2; // cmpi.w #2,$34(a0); bne.s
     charge(16);
     if (charge_branch_byte(!reported)) return cycle_charge_return();
-    bool phase = (ram_read8(services::vblank_count + 1) & 0x02) != 0; // btst #1,vblank_count+1
+    bool phase = (ram_read8(core::vblank_count + 1) & 0x02) != 0; // btst #1,vblank_count+1
     charge(20);
     if (charge_branch_byte(phase != PhaseSet)) return cycle_charge_return();
     object_write16(a0, colour_delay, 0); // clr.w $36(a0); clr.w $30(a0)

@@ -1,7 +1,7 @@
 // The generator's spawning states: the replacement by a mover, the pair spawners and the nine
 // group spawners that release enemies in bursts every 65 runs.
 #include "game/objects/objects.h"
-#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
 #include "game/types/t02b092/generator_local.h"
 
 using namespace rt;
@@ -236,7 +236,7 @@ void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); 
 template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>
 void group_spawn_counting_after(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool past = ram_read16(runner::camera_y) >= 1184; // cmpi.w #1184,camera_y; bcc.s
+    bool past = ram_read16(cam::camera_y) >= 1184; // cmpi.w #1184,camera_y; bcc.s
     charge(20);
     if (!charge_branch_byte(!past)) {
         call_free_current_object(r);

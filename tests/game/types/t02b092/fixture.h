@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "game/core/core.h"
 #include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
 #include "game/types/t02b092/t02b092.h"
 #include "tests/game/objects_fixture.h"
 

@@ -131,8 +131,8 @@ struct Placement {
 };
 
 void set_view(RamView ram) {
-    ram.w16(services::view_centre_x, cx);
-    ram.w16(services::view_centre_y, cy);
+    ram.w16(cam::view_centre_x, cx);
+    ram.w16(cam::view_centre_y, cy);
 }
 
 TEST(EnemyGeneratorPlacement, TimerOfFiveAttemptsOnTheSixthRun) {
@@ -142,7 +142,7 @@ TEST(EnemyGeneratorPlacement, TimerOfFiveAttemptsOnTheSixthRun) {
     put_generator(h.ram, 0);
     h.ram.w16(own + slot::x, 0x1234);
     h.ram.w16(own + 0x30, 5);
-    h.ram.w16(services::random_seed, 0x1000);
+    h.ram.w16(core::random_seed, 0x1000);
     for (int run = 1; run <= 5; ++run) {
         run_generator(own);
         ASSERT_EQ(h.ram.r16(own + slot::x), 0x1234) << run;
@@ -176,7 +176,7 @@ TEST(EnemyGeneratorPlacement, VerticalPositiveSecondTryPlacesTheEnemy) {
     put_generator(h.ram, 0);
     h.ram.w8(0xFEC001, 0x02); // vblank bit 1: positive side
     uint16_t s1 = next_seed(0x2345), s2 = next_seed(s1), s3 = next_seed(s2);
-    h.ram.w16(services::random_seed, 0x2345);
+    h.ram.w16(core::random_seed, 0x2345);
     int16_t r1 = int16_t((s2 & 0xFF) - 0x80), r2 = int16_t((s3 & 0xFF) - 0x80);
     h.ram.w16(cell_address(uint16_t(cx + r1), cy + 176), 0x0001); // first try blocked
     run_generator(own);
@@ -195,7 +195,7 @@ TEST(EnemyGeneratorPlacement, SidewaysFirstTryLiesBesideTheView) {
     put_generator(h.ram, 0);
     h.ram.w8(placement_sideways, 1);
     h.ram.w8(0xFEC001, 0x02);
-    h.ram.w16(services::random_seed, 0x0777);
+    h.ram.w16(core::random_seed, 0x0777);
     uint16_t s2 = next_seed(next_seed(0x0777));
     run_generator(own);
     ASSERT_EQ(live_in_pool(8), 1u);
@@ -459,7 +459,7 @@ TEST(EnemyGeneratorSmall, TwinkleFlashesOnARandomLowNibbleOfZero) {
     RoutineHarness h(rom);
     put_generator(h.ram, 0);
     h.ram.w16(own + slot::sprite_code, 0x0456);
-    h.ram.w16(services::random_seed, uint16_t(0x1230 + 0x61D7)); // next word 0x1230
+    h.ram.w16(core::random_seed, uint16_t(0x1230 + 0x61D7)); // next word 0x1230
     run_generator(own);
     EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x0457);
     run_generator(own);
