@@ -59,6 +59,7 @@ struct HostState {
     double speed_factor;
     uint64_t pacing_deadline;
     uint64_t host_frame_counter; // frames run since the last board reset
+    uint64_t frames_presented;   // pictures presented since start-up
 
     // Pictures, 0xAARRGGBB, rows top to bottom.
     uint32_t board_picture[board_width * board_height];

@@ -523,13 +523,16 @@ bool run_frame(double frequency) {
     if (h.options.menu_frame >= 0 && uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter))
         menu_shot_frame();
     if (h.message_timer > 0) h.message_timer -= 1;
-    if (h.options.shot_frame >= 0 && uint32_t(h.options.shot_frame) == uint32_t(h.host_frame_counter)) {
+    uint32_t frame = uint32_t(h.host_frame_counter);
+    bool menu_frame = h.options.menu_frame >= 0 && uint32_t(h.options.menu_frame) == frame;
+    if (h.options.shot_frame >= 0 && uint32_t(h.options.shot_frame) == frame) {
         if (!present_frame(h.options.shot_path)) {
             fprintf(stderr, "vorlane: cannot write %s\n", h.options.shot_path);
             return false;
         }
         h.quit_requested = true;
-    } else {
+    } else if (!h.options.hidden || menu_frame) {
+        // A hidden window shows nobody its frames: only the shot and the menu frame are drawn.
         present_frame(nullptr);
     }
     h.host_frame_counter += 1;

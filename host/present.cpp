@@ -183,6 +183,7 @@ bool present_frame(const char* bmp_path) {
     bool saved = true;
     if (bmp_path) saved = save_bmp(bmp_path, width, height);
     SDL_RenderPresent(h.renderer);
+    h.frames_presented += 1;
     return saved;
 }
 

@@ -133,6 +133,21 @@ TEST_F(Program, ShotWritesTheWindowAsBmpAndQuits) {
     }
 }
 
+// A hidden window shows nobody its frames: only the shot and the menu frame are drawn.
+TEST_F(Program, HiddenRunPresentsOnlyTheShotAndTheMenuFrame) {
+    EXPECT_EQ(run({"--frames", "30"}), 0);
+    EXPECT_EQ(host.host_frame_counter, 30u);
+    EXPECT_EQ(host.frames_presented, 0u);
+    EXPECT_EQ(run({"--menu", "5", "--frames", "30"}), 0);
+    EXPECT_EQ(host.frames_presented, 1u);
+    std::string shot = dir + "/s.bmp";
+    EXPECT_EQ(run({"--menu", "5", "--shot", "12", shot, "--frames", "30"}), 0);
+    EXPECT_EQ(host.frames_presented, 2u);
+    Bmp bmp;
+    EXPECT_TRUE(read_bmp(shot, bmp));
+    remove(shot.c_str());
+}
+
 TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     std::string missing_set = make_temp_dir();
     SyntheticSetOptions partial;
