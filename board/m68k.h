@@ -295,6 +295,12 @@ void m68k_rte();
 void m68k_yield_frame();
 // Called at every turn of the game's per-frame wait loop; changes nothing observable.
 void m68k_idle_mark();
+// The wait loop's turns that cannot change anything, taken at once: at a turn's start, with no
+// interrupt the mask admits pending, every whole turn of `pass_cycles` cycles whose last
+// frame-end check, `last_check` cycles into it, falls before the frame's end. Charges them and
+// counts their marks; returns how many. The turn that reaches the frame's end runs as usual,
+// so the frame ends at the same check and cycle. The caller knows the turns would repeat.
+uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check);
 // Fatal stop of the emulated program: prints the line and ends the process with exit code 3.
 [[noreturn]] void m68k_fatal(const char* text, uint32_t address);
 // Hands control over for good to `target`, run at the task entry with `regs`: the routines in

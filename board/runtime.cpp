@@ -82,6 +82,21 @@ void m68k_yield_frame() {
 
 void m68k_idle_mark() { ++idle_mark_count; }
 
+uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check) {
+    BoardRuntime& r = board_runtime;
+    // An interrupt the mask admits would be taken inside the next pass.
+    if (board_state.irq_pending && ((r.status_register >> 8) & 7u) < 6) return 0;
+    if (r.wait_cycles || !pass_cycles) return 0;
+    uint64_t first_check = r.cycle_counter + last_check;
+    if (first_check >= r.deadline) return 0;
+    // Passes k = 0 .. n - 1 whose last checks, first_check + k x pass_cycles, fall before the
+    // frame's end.
+    uint64_t n = (r.deadline - 1 - first_check) / pass_cycles + 1;
+    r.cycle_counter += n * pass_cycles;
+    idle_mark_count += n;
+    return n;
+}
+
 uint64_t m68k_idle_marks() { return idle_mark_count; }
 
 void m68k_fatal(const char* text, uint32_t address) {
