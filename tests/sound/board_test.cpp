@@ -25,6 +25,9 @@ void collect(void* user, int16_t left, int16_t right) {
 class SoundBoardTest : public testing::Test {
   protected:
     void SetUp() override {
+        // A stand-in program that idles at its reset entry, two cycles an instruction.
+        idle.bank0_blocks = {{{0xE000, 2, 0xE000, nullptr}}};
+        idle.install();
         program = sound_program_with_vectors(0xE000);
         regions = {program.data(), samples1.bytes.data(), samples2.bytes.data()};
         soundboard_init(&board, &regions);
@@ -43,6 +46,9 @@ class SoundBoardTest : public testing::Test {
     // Output pairs whose instant lies before sound-CPU time t.
     static uint64_t pairs_before(uint64_t t) { return (t * 55937 + 2684999) / 2685000; }
 
+    void TearDown() override { TestProgram::uninstall(); }
+
+    TestProgram idle;
     std::vector<uint8_t> program;
     SampleRom samples1, samples2;
     SoundRegions regions{};

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "romset/romset.h"
+#include "tests/support/synthetic_sound.h"
 
 namespace {
 
@@ -372,9 +373,4 @@ std::string write_synthetic_set(const std::string& folder, const SyntheticSetOpt
     return "";
 }
 
-std::vector<uint8_t> idle_sound_program() {
-    std::vector<uint8_t> p(0x10000, 0);
-    p[0x1FFE] = 0x00; // reset vector, low byte first
-    p[0x1FFF] = 0xE0;
-    return p;
-}
+std::vector<uint8_t> idle_sound_program() { return synthetic_sound_program(); }

@@ -44,8 +44,8 @@ struct SyntheticSetOptions {
     std::array<std::vector<uint8_t>, 10> regions;
 };
 
-// A sound program that holds only its reset vector ($E000, where the sound CPU idles until
-// the sound driver is translated).
+// The synthetic sound program (tests/support/synthetic_sound.h): the driver resets on it and
+// idles between its interrupts.
 std::vector<uint8_t> idle_sound_program();
 
 // The 22 images of a set; "" on success, else an error text.

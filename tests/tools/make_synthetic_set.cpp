@@ -8,8 +8,8 @@
 //     --omit ROW                           leave an image out (repeatable)
 //     --upper-case                         upper-case archive, folder and member names
 //     --program FILE                       a 1 MB program ROM image to cut rows 0-5 from
-//     --idle-sound                         a sound program of only its reset vector, on which
-//                                          the board idles (the program runs on the set)
+//     --idle-sound                         the synthetic sound program (also the default), on
+//                                          which the sound driver resets and idles
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,0 +1,117 @@
+// The dispatch tables of the translated sound program, generated at start-up from the blocks
+// themselves: every block is listed by its first address, in ascending order, and each address
+// from there up to the next listed one is tried on a scratch CPU; the addresses at which the
+// block carries out an instruction are its instruction starts. A null block is one of the
+// single instructions the dispatcher runs inline, at its own address only.
+#include <cstdio>
+#include <cstdlib>
+
+#include "sound/driver/blocks.h"
+
+namespace {
+
+struct BlockEntry {
+    uint16_t first; // logical address ($E000-$FE9B in bank 0, $4203-$45CC in bank 6)
+    H6280Block block;
+};
+
+constexpr BlockEntry bank0_entries[] = {
+    {0xE000, snd_reset},
+    {0xE0E8, snd_irq_internal_timer},
+    {0xE171, snd_irq_fm_timer},
+    {0xE204, snd_irq_latch},
+    {0xE24C, snd_receive_command},
+    {0xE5C9, snd_tick_tracks},
+    {0xE667, snd_tempo_divider},
+    {0xE97A, snd_dispatch_command},
+    {0xEA6C, nullptr}, // STA $21
+    {0xF50B, snd_read_latch},
+    {0xF513, snd_read_adpcm1_status},
+    {0xF51B, snd_read_adpcm2_status},
+    {0xF537, nullptr}, // RTS: the second FM chip's register select
+    {0xF538, nullptr}, // RTS: the second FM chip's data write
+    {0xF539, snd_write_fm_address},
+    {0xF548, snd_write_fm_data},
+    {0xF62E, nullptr}, // RTS
+    {0xF71D, snd_update_adpcm_voices},
+    {0xF84C, snd_process_midi_events},
+    {0xF8DB, nullptr}, // RTS
+    {0xFC68, snd_tick_midi_voices},
+    {0xFD47, snd_report_note_on},
+    {0xFD6E, snd_report_note_off},
+    {0xFD93, snd_count_play_time},
+    {0xFDD0, snd_count_beats},
+    {0xFE1C, snd_report_status},
+    {0xFE3F, snd_report_track_event},
+    {0xFE64, snd_silence_all},
+    {0xFE83, snd_copy_header_table},
+};
+
+// The jump-table entries of ROM page 6, run inline.
+constexpr BlockEntry bank6_entries[] = {
+    {0x4203, nullptr}, {0x4206, nullptr}, {0x4209, nullptr}, {0x420C, nullptr},
+    {0x420F, nullptr}, {0x4212, nullptr}, {0x4215, nullptr}, {0x4218, nullptr},
+    {0x421B, nullptr}, {0x421E, nullptr},
+};
+
+constexpr uint32_t bank0_count = sizeof bank0_entries / sizeof bank0_entries[0];
+constexpr uint32_t bank6_count = sizeof bank6_entries / sizeof bank6_entries[0];
+static_assert(bank0_count < 256 && bank6_count < 256);
+
+uint8_t bank0_table[h6280_bank0_table_size];
+uint8_t bank6_table[h6280_bank6_table_size];
+H6280Block bank0_blocks[bank0_count];
+H6280Block bank6_blocks[bank6_count];
+
+// True when the block carries out an instruction at `pc` (a scratch CPU without a bus, the
+// budget already used up, so that exactly one instruction runs).
+bool starts_instruction(H6280Block block, uint16_t pc) {
+    SoundCpu probe{};
+    probe.speed = 1;
+    probe.pc = pc;
+    block(&probe);
+    return probe.clock != 0;
+}
+
+[[noreturn]] void table_fault(const char* what, uint16_t address) {
+    std::fprintf(stderr, "vorlane: sound program tables: %s at $%04X\n", what, address);
+    std::abort();
+}
+
+void build(const BlockEntry* entries, uint32_t count, uint8_t* table, uint32_t size,
+           H6280Block* blocks, uint32_t (*index_of)(uint16_t)) {
+    for (uint32_t i = 0; i < size; ++i) table[i] = static_cast<uint8_t>(count);
+    for (uint32_t n = 0; n < count; ++n) {
+        const BlockEntry& e = entries[n];
+        blocks[n] = e.block;
+        if (n > 0 && entries[n - 1].first >= e.first) table_fault("blocks out of order", e.first);
+        if (index_of(e.first) >= size) table_fault("block outside its table", e.first);
+        if (!e.block) {
+            table[index_of(e.first)] = static_cast<uint8_t>(n);
+            continue;
+        }
+        if (!starts_instruction(e.block, e.first)) table_fault("no instruction at entry", e.first);
+        uint32_t end = n + 1 < count ? entries[n + 1].first : 0x10000;
+        for (uint32_t pc = e.first; pc < end && index_of(static_cast<uint16_t>(pc)) < size; ++pc)
+            if (starts_instruction(e.block, static_cast<uint16_t>(pc)))
+                table[index_of(static_cast<uint16_t>(pc))] = static_cast<uint8_t>(n);
+    }
+}
+
+uint32_t bank0_index(uint16_t logical) { return static_cast<uint32_t>(logical) - 0xE000u; }
+uint32_t bank6_index(uint16_t logical) {
+    return (0xC000u | (logical & 0x1FFFu)) - h6280_bank6_base;
+}
+
+const bool tables_built = [] {
+    build(bank0_entries, bank0_count, bank0_table, h6280_bank0_table_size, bank0_blocks,
+          bank0_index);
+    build(bank6_entries, bank6_count, bank6_table, h6280_bank6_table_size, bank6_blocks,
+          bank6_index);
+    return true;
+}();
+
+} // namespace
+
+const H6280BlockSet h6280_program_blocks = {bank0_table, bank0_blocks, bank0_count,
+                                            bank6_table, bank6_blocks, bank6_count};
