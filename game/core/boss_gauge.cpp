@@ -2,6 +2,7 @@
 // of the vertical blank draws.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
@@ -12,7 +13,6 @@ constexpr uint32_t boss_gauge_value = 0xFF2D44;   // word: units left
 constexpr uint32_t boss_gauge_step = 0xFF2D46;    // word: 0x10000 / maximum
 constexpr uint32_t boss_gauge_tiles = 0xFF2D48;   // word: whole tiles, 0-15
 constexpr uint32_t boss_gauge_eighths = 0xFF2D4A; // word: eighths of the partial tile
-constexpr uint32_t bcd_print_value_b = 0xFEC1C8;  // long
 
 // DIVU: the dividend in d, the divisor in the low word of s. Charges the data-dependent time
 // and leaves d unchanged when the quotient overflows.
@@ -58,7 +58,7 @@ void start_boss_gauge(uint32_t& d0, uint32_t& d1) {
     charge(16);
     ram_write16(boss_gauge_step, 0);
     charge(20);
-    ram_write32(bcd_print_value_b, d0);
+    ram_write32(text::bcd_print_value_b, d0);
     charge(20);
     charge(4);
     if (!charge_branch_byte(d0 == 0)) {

@@ -18,8 +18,6 @@ constexpr uint32_t map_ptr_a = 0xFF2938;               // long
 constexpr uint32_t map_ptr_b = 0xFF2940;               // long
 constexpr uint32_t fixed_map_a = 0x0C0000;             // ROM
 constexpr uint32_t fixed_map_b = 0x0C0680;             // ROM
-constexpr uint32_t text_cursor_row = 0xFEC1D0;         // word
-constexpr uint32_t text_cursor_col = 0xFEC1D2;         // word
 constexpr uint32_t code_positions_3p = 0x06A416;       // ROM: row, column words per player
 constexpr uint32_t code_positions_2p = 0x06A422;
 constexpr uint32_t code_letters = 0x06A42A;            // ROM: big-font character per code
@@ -111,9 +109,9 @@ void print_player_code_text(uint32_t a0, uint32_t a1) {
     uint16_t entry = uint16_t(read16(a0 + 2) - 4);
     charge(12);
     charge(4);
-    ram_write16(text_cursor_row, read16(table + sign_extend16(entry)));
+    ram_write16(text::text_cursor_row, read16(table + sign_extend16(entry)));
     charge(26);
-    ram_write16(text_cursor_col, read16(table + sign_extend16(entry) + 2));
+    ram_write16(text::text_cursor_col, read16(table + sign_extend16(entry) + 2));
     charge(26);
     for (uint32_t i = 0; i < 3; ++i) {
         uint8_t code = read8(a1 + 0x56 + i);

@@ -14,10 +14,6 @@ namespace {
 constexpr uint32_t wipe_tiles_plain = 0x06DC50; // ROM, nine tile words
 constexpr uint32_t wipe_tiles_hud = 0x06DD2C;   // ROM, nine tile words
 constexpr uint32_t text_tilemap = 0x200000;
-constexpr uint32_t frames_since_score_change = 0xFEC06A;
-constexpr uint32_t blink_slow = 0xFF2D52;     // timer and phase
-constexpr uint32_t blink_fast = 0xFF2D54;     // timer and phase
-constexpr uint32_t hud_anim_counter = 0xFF2D56;
 
 // The nine wipe steps; the registers they use are saved and restored around every step.
 void wipe_steps(uint32_t sequence) {
@@ -49,10 +45,10 @@ void wipe_screen_and_reset_hud() {
     one_frame();
     wipe_steps(wipe_tiles_hud);
     store_word(hud_jobs_hold, 0);
-    store_word(frames_since_score_change, 0);
-    store_word(blink_slow, 0);
-    store_word(blink_fast, 0);
-    store_word(hud_anim_counter, 0);
+    store_word(text::frames_since_score_change, 0);
+    store_word(text::blink_timer_slow, 0); // the timer and its phase
+    store_word(text::blink_timer_fast, 0);
+    store_word(text::hud_anim_counter, 0);
     cycle_charge_return();
 }
 

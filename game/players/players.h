@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "game/players/player_record.h"
 
 // Object handlers reached through the handler table (object register a0).
 void clamp_to_camera_view(uint32_t a0); // 0x00AABC

@@ -65,8 +65,9 @@ TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
         EXPECT_EQ(ram_read16(credit_sound_command), 0x0041u);
         EXPECT_EQ(ram_read16(sprite_latch_value_a), 0x0011u);
         EXPECT_EQ(ram_read16(sprite_latch_value_b), 0x0011u);
-        // By now the boot notice page has taken over the HUD requests and layer control B.
-        EXPECT_EQ(ram_read16(hud_job_request), 0xD020u);
+        // By now the boot notice page has taken over the HUD requests and layer control B; the
+        // HUD runner has served the one-shot text clear and line-wipe restart of its 0xD020.
+        EXPECT_EQ(ram_read16(hud_job_request), 0x1020u);
         EXPECT_EQ(ram_read16(back_layer_ctrl), 0x8888u);
         EXPECT_EQ(ram_read32(stage_script_base), 0x0000E456u);
         EXPECT_EQ(ram_read16(stage_script_step), 0x0034u);

@@ -143,8 +143,9 @@ TEST(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
             EXPECT_EQ(ram_read16(0xFF9100 + 0x08), 32u);
             EXPECT_EQ(ram_read8(attract::title_credit_flag), 0xFFu);
         } else {
-            // The screen built afresh clears the scene variables and requests the line wipe.
-            EXPECT_EQ(ram_read16(core::hud_job_request), 0x9020u);
+            // The screen built afresh clears the scene variables and requests the line wipe
+            // (0x9020, whose one-shot text clear the HUD runner has served).
+            EXPECT_EQ(ram_read16(core::hud_job_request), 0x1020u);
             EXPECT_EQ(ram_read8(attract::title_credit_flag), 0u);
         }
         EXPECT_EQ(ram_read8(core::hud_job_request + 3) & 0x80, 0x80);

@@ -6,6 +6,10 @@
 
 #include "board/m68k.h"
 
+// The line-scroll wave: one signed 16.16 sideways offset per row of the back layer's band.
+constexpr uint32_t wave_row_offsets = 0xFF2B08; // 48 longs
+constexpr uint32_t wave_row_phases = 0xFF2C08;  // 48 bytes, 256 per turn
+
 void object_04CCCA_update(uint32_t a0); // 0x04CCCA
 void structure_04CECA_update(uint32_t& a0); // 0x04CECA
 void structure_04DBBE_update(uint32_t& a0); // 0x04DBBE
@@ -19,3 +23,6 @@ void object_050F08_update(uint32_t a0); // 0x050F08
 void object_051026_update(uint32_t a0); // 0x051026
 void object_05110A_update(uint32_t a0); // 0x05110A
 void object_05121E_update(uint32_t a0); // 0x05121E
+
+// line_wave.cpp: the vertical-blank copy of the wave rows into the back layer's row scroll.
+void copy_wave_to_row_scroll();

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "game/playfield/playfield.h"
+#include "game/core/core.h"
+#include "game/text/text.h"
+#include "game/types/t04ccca/t04ccca.h"
+#include "tests/game/text_support.h"
+
+using namespace text_test;
+
+namespace {
+
+// The line-wipe task's state table, every state a bare return.
+SyntheticRom hud_rom() {
+    SyntheticRom rom;
+    for (uint32_t i = 0; i < 4; ++i) rom.put32(0x0063A0 + 4 * i, 0x0063B0);
+    plant_small_a(rom, {0x41, 0x42});
+    put_words(rom, text::blink_text_a, {0x1041, 0x1041, 0x0000});
+    put_words(rom, text::blink_text_b, {0x2042, 0x0000});
+    return rom;
+}
+
+TEST(TextHudJobs, ClearPassResetsTheTimersAndRestoresTheCursor) {
+    SyntheticRom rom = hud_rom();
+    RoutineHarness h(rom, false);
+    fill_cells(0xEEEE);
+    h.ram.w16(core::hud_job_request, 0x8800); // clear the text layer, the status line
+    h.ram.w16(core::hud_job_request + 2, 0x0102);
+    h.ram.w8(text::blink_timer_slow, 7);
+    h.ram.w8(text::blink_phase_slow, 0x00);
+    h.ram.w8(text::blink_timer_fast, 3);
+    h.ram.w8(text::blink_phase_fast, 0x00);
+    h.ram.w16(text::hud_anim_counter, 0x1234);
+    h.ram.w16(text::frames_since_score_change, 99);
+    set_cursor(h, 17, 33);
+    run_vblank_jobs();
+    EXPECT_EQ(cells_not(0), 0);
+    EXPECT_EQ(h.ram.r16(core::hud_job_request), 0x0800u); // the clear is one-shot
+    EXPECT_EQ(h.ram.r16(core::hud_job_request + 2), 0x0102u);
+    EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 31u);
+    EXPECT_EQ(h.ram.r8(text::blink_phase_slow), 0xFFu);
+    EXPECT_EQ(h.ram.r8(text::blink_timer_fast), 15u);
+    EXPECT_EQ(h.ram.r8(text::blink_phase_fast), 0xFFu);
+    EXPECT_EQ(h.ram.r16(text::hud_anim_counter), 1u);
+    EXPECT_EQ(h.ram.r16(text::frames_since_score_change), 1u);
+    EXPECT_EQ(h.ram.r16(core::hud_jobs_hold), 0u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 17u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_col), 33u);
+    EXPECT_EQ(h.ram.r16(text::saved_cursor_row), 17u);
+    EXPECT_EQ(h.ram.r16(text::saved_cursor_col), 33u);
+}
+
+TEST(TextHudJobs, HoldStopsEverything) {
+    SyntheticRom rom = hud_rom();
+    RoutineHarness h(rom, false);
+    fill_cells(0xEEEE);
+    h.ram.w16(core::hud_jobs_hold, 0xFFFF);
+    h.ram.w16(core::hud_job_request, 0xE001);
+    h.ram.w8(wipe::line_wipe_state, 8);
+    h.ram.w8(text::blink_timer_slow, 0);
+    h.ram.w16(text::hud_anim_counter, 5);
+    set_cursor(h, 3, 4);
+    h.ram.w16(text::saved_cursor_row, 0x55);
+    run_vblank_jobs();
+    EXPECT_EQ(cells_not(0xEEEE), 0);
+    EXPECT_EQ(h.ram.r16(core::hud_job_request), 0xE001u);
+    EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 8u);
+    EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 0u);
+    EXPECT_EQ(h.ram.r8(text::blink_phase_slow), 0u);
+    EXPECT_EQ(h.ram.r16(text::hud_anim_counter), 5u);
+    EXPECT_EQ(h.ram.r16(text::saved_cursor_row), 0x55u);
+}
+
+TEST(TextHudJobs, LineWipeRequests) {
+    struct Case {
+        uint16_t request;
+        uint8_t state_before, state_after;
+        uint16_t request_after;
+    } cases[] = {
+        {0x4000, 8, 0, 0x0000}, {0x2000, 4, 12, 0x0000}, {0x6000, 4, 12, 0x0000},
+        {0x7000, 4, 12, 0x1000}, {0x1000, 4, 4, 0x1000},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = hud_rom();
+        RoutineHarness h(rom, false);
+        h.ram.w16(core::hud_job_request, c.request);
+        h.ram.w8(wipe::line_wipe_state, c.state_before);
+        run_vblank_jobs();
+        EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), c.state_after) << std::hex << c.request;
+        EXPECT_EQ(h.ram.r16(core::hud_job_request), c.request_after) << std::hex << c.request;
+    }
+}
+
+TEST(TextHudJobs, BlinkPhasesFlipEvery32And16Runs) {
+    SyntheticRom rom = hud_rom();
+    RoutineHarness h(rom, false);
+    h.ram.w8(text::blink_timer_slow, 31);
+    h.ram.w8(text::blink_timer_fast, 15);
+    for (int run = 1; run <= 64; ++run) {
+        run_vblank_jobs();
+        uint8_t slow = ((run / 32) & 1) ? 0xFF : 0x00;
+        uint8_t fast = ((run / 16) & 1) ? 0xFF : 0x00;
+        EXPECT_EQ(h.ram.r8(text::blink_phase_slow), slow) << run;
+        EXPECT_EQ(h.ram.r8(text::blink_phase_fast), fast) << run;
+    }
+    EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 31u);
+    EXPECT_EQ(h.ram.r16(text::hud_anim_counter), 64u);
+    // From 0 the first run flips.
+    h.ram.w8(text::blink_timer_slow, 0);
+    h.ram.w8(text::blink_timer_fast, 0);
+    run_vblank_jobs();
+    EXPECT_EQ(h.ram.r8(text::blink_phase_slow), 0xFFu);
+    EXPECT_EQ(h.ram.r8(text::blink_phase_fast), 0xFFu);
+    EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 31u);
+    EXPECT_EQ(h.ram.r8(text::blink_timer_fast), 15u);
+}
+
+TEST(TextHudJobs, WaveRowsReachTheBackLayerScroll) {
+    SyntheticRom rom = hud_rom();
+    RoutineHarness h(rom, false);
+    for (uint32_t k = 0; k < 48; ++k)
+        h.ram.w32(wave_row_offsets + 4 * k, uint32_t(0x0100 + k) << 16 | 0xBEEF);
+    h.ram.w8(core::hud_job_request + 2, 0x80);
+    run_vblank_jobs();
+    for (uint32_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(bus_read16(0x20C000 + 2 * i), 0x0118 + i) << i;
+        EXPECT_EQ(bus_read16(0x20E000 + 2 * i), 0x0118 + i) << i;
+        EXPECT_EQ(bus_read16(0x20C1D0 + 2 * i), 0x0100 + i) << i;
+        EXPECT_EQ(bus_read16(0x20E1D0 + 2 * i), 0x0100 + i) << i;
+    }
+    EXPECT_EQ(bus_read16(0x20C030), 0u);
+    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2), 0x80u); // the job keeps running
+}
+
+TEST(TextMessages, BlinkMessageFollowsTheSlowPhase) {
+    SyntheticRom rom = hud_rom();
+    RoutineHarness h(rom, false);
+    fill_cells(0xEEEE);
+    h.ram.w8(text::blink_phase_slow, 0xFF);
+    print_blink_message();
+    EXPECT_EQ(small_chars(7, 9, 2, 0x1000), (std::vector<std::string>{"a41", "a41"}));
+    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_col), 9u);
+    h.ram.w8(text::blink_phase_slow, 0x00);
+    print_blink_message();
+    EXPECT_EQ(small_chars(7, 9, 1, 0x2000), (std::vector<std::string>{"a42"}));
+    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 8u);
+
+    fill_cells(0xEEEE);
+    h.ram.w16(core::hud_jobs_hold, 1);
+    set_cursor(h, 1, 2);
+    print_blink_message();
+    EXPECT_EQ(cells_not(0xEEEE), 0);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 1u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_col), 2u);
+    show_timer_message(); // no hold test
+    EXPECT_EQ(small_chars(7, 9, 1, 0x2000), (std::vector<std::string>{"a42"}));
+}
+
+TEST(TextMessages, BlinkMessageAsAJobLeavesTheCursor) {
+    SyntheticRom rom = hud_rom();
+    RoutineHarness h(rom, false);
+    fill_cells(0xEEEE);
+    h.ram.w16(core::hud_job_request, 0x0001);
+    set_cursor(h, 30, 60);
+    run_vblank_jobs();
+    EXPECT_EQ(small_chars(7, 9, 1, 0x2000), (std::vector<std::string>{"a42"}));
+    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 30u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_col), 60u);
+    EXPECT_EQ(h.ram.r16(core::hud_job_request), 0x0001u);
+}
+
+TEST(TextMessages, GameOverText) {
+    SyntheticRom rom = hud_rom();
+    put_words(rom, text::font_big_c + 8 * 0x47, {0x0801, 0x0802, 0x0803, 0x0804});
+    put_words(rom, text::game_over_text, {0x3047, 0x0000});
+    RoutineHarness h(rom, false);
+    fill_cells(0xEEEE);
+    h.ram.w8(core::hud_job_request + 2, 0x01);
+    h.ram.w8(core::hud_job_request + 3, 0x40);
+    show_game_over_text();
+    for (uint32_t r = 11; r <= 19; ++r)
+        for (uint32_t k = 12; k <= 13; ++k) EXPECT_EQ(cell(r, k), 0u) << r << "," << k;
+    EXPECT_EQ(cell(7, 16), 0x3801);
+    EXPECT_EQ(cell(7, 17), 0x3802);
+    EXPECT_EQ(cell(8, 16), 0x3803);
+    EXPECT_EQ(cell(8, 17), 0x3804);
+    EXPECT_EQ(cells_not(0xEEEE), 18 + 4);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(h.ram.r16(text::player_message_timers + 2 * i), 1023u);
+    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2), 0x11u);
+    EXPECT_EQ(h.ram.r8(core::hud_job_request + 3), 0x48u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9u);
+    EXPECT_EQ(h.ram.r16(text::text_cursor_col), 16u);
+}
+
+} // namespace
