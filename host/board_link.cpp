@@ -22,6 +22,12 @@ uint32_t big_endian(const uint8_t b[4]) {
 
 } // namespace
 
+bool top_score_value_valid(const uint8_t score[4]) {
+    for (int i = 0; i < 4; ++i)
+        if ((score[i] >> 4) > 9 || (score[i] & 0x0F) > 9) return false;
+    return big_endian(score) <= 0x09999999u;
+}
+
 void board_reset_host() {
     HostState& h = host;
     request_board_reset();

@@ -137,6 +137,8 @@ PacingDecision pacing_decide(uint64_t deadline, uint64_t now, double frame_perio
 
 // Top score in the board's byte order (most significant byte first), step 14 of a frame.
 void top_score_update();
+// True when four top-score bytes are packed BCD of at most 9,999,999 points, the game's cap.
+bool top_score_value_valid(const uint8_t score[4]);
 
 // ---------------------------------------------------------------------------------------------
 // Input (input.cpp)

@@ -50,6 +50,9 @@ void read_top_score_file(HostState& h) {
     size_t n = fread(bytes, 1, sizeof bytes, f);
     fclose(f);
     if (n != top_score_bytes) return;
+    // A value the game could never have written (not packed BCD, or above its seven-digit cap)
+    // counts as no file: it is neither restored nor kept against a new top score.
+    if (!top_score_value_valid(bytes)) return;
     memcpy(h.top_score_file_value, bytes, top_score_bytes);
     h.top_score_file_loaded = true;
 }

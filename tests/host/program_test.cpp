@@ -199,6 +199,15 @@ TEST_F(Program, TopScoreIsRestoredAndKept) {
          std::string("\x00\x40\x00\x00", 4)},
         {true, std::string("\x00\x05\x00\x00", 4), 0x00100000, 0x00100000,
          std::string("\x00\x05\x00\x00", 4)}, // not above the default: never restored
+        {true, std::string("\x09\x99\x99\x99", 4), 0x00200000, 0x09999999,
+         std::string("\x09\x99\x99\x99", 4)}, // the score cap itself is restored
+        // Values the game could never write count as no file: ignored, then replaced.
+        {true, std::string("\x10\x00\x00\x00", 4), 0x00200000, 0x00200000,
+         std::string("\x00\x20\x00\x00", 4)}, // packed BCD above the cap
+        {true, std::string("\x00\x3A\x00\x00", 4), 0x00200000, 0x00200000,
+         std::string("\x00\x20\x00\x00", 4)}, // a digit above 9
+        {true, std::string("\xFF\xFF\xFF\xFF", 4), 0x00100000, 0x00100000,
+         std::string("\xFF\xFF\xFF\xFF", 4)}, // nothing above the default to keep
     };
     static uint32_t reached;
     for (const Case& c : cases) {
