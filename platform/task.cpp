@@ -20,11 +20,51 @@ constexpr size_t guard_size = 0x1000;
 } // namespace
 
 struct Task {
-    ucontext_t context;
+    ucontext_t context; // the switch of other machines
+    void* saved_sp;     // x86-64: the stack pointer the task was left at
     void (*entry)();
     void* stack_bottom;
     size_t stack_size;
 };
+
+#if defined(__x86_64__)
+// x86-64: a switch saves the callee-saved registers and the SSE and x87 control words on the
+// stack it leaves, stores that stack pointer, loads the other and restores the same from it.
+// No system call is made (the C library's switch also sets the signal mask each time).
+extern "C" void vorlane_task_switch(void** save_sp, void* load_sp);
+asm(R"(
+    .text
+    .globl vorlane_task_switch
+    .type vorlane_task_switch, @function
+vorlane_task_switch:
+    .cfi_startproc
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .cfi_endproc
+    .size vorlane_task_switch, .-vorlane_task_switch
+    .section .note.GNU-stack,"",@progbits
+    .text
+)");
+#endif
 
 namespace {
 
@@ -64,7 +104,9 @@ void task_start() {
 
 Task* task_main() {
     if (!main_task_ready) {
+#if !defined(__x86_64__)
         if (getcontext(&main_task_record.context) != 0) task_die("The main task could not be set up\n");
+#endif
         main_task_ready = true;
         current_task = &main_task_record;
     }
@@ -82,12 +124,26 @@ Task* task_create(void (*entry)()) {
     task->entry = entry;
     task->stack_bottom = static_cast<char*>(mem) + guard_size;
     task->stack_size = task_stack_size;
+#if defined(__x86_64__)
+    // The first switch to the task "returns" into task_start as if called: from the stack
+    // pointer up, the control words (MXCSR 0x1F80, x87 0x037F), six zero registers, the
+    // address of task_start and an empty return address for it.
+    uint64_t* top = reinterpret_cast<uint64_t*>(static_cast<char*>(task->stack_bottom) + task->stack_size);
+    uint64_t* sp = top - 9;
+    sp[0] = 0x037F00001F80ull;
+    for (int i = 1; i <= 6; ++i) sp[i] = 0;
+    sp[7] = reinterpret_cast<uint64_t>(&task_start);
+    sp[8] = 0;
+    task->saved_sp = sp;
+    return task;
+#else
     if (getcontext(&task->context) != 0) task_die("A task could not be created\n");
     task->context.uc_stack.ss_sp = task->stack_bottom;
     task->context.uc_stack.ss_size = task->stack_size;
     task->context.uc_link = nullptr;
     makecontext(&task->context, task_start, 0);
     return task;
+#endif
 }
 
 void task_destroy(Task* task) {
@@ -111,7 +167,11 @@ void task_switch(Task* task) {
     void* fake_stack = nullptr;
     __sanitizer_start_switch_fiber(&fake_stack, task->stack_bottom, task->stack_size);
 #endif
+#if defined(__x86_64__)
+    vorlane_task_switch(&from->saved_sp, task->saved_sp);
+#else
     swapcontext(&from->context, &task->context);
+#endif
 #if defined(VORLANE_ASAN)
     finish_switch(fake_stack);
 #endif
