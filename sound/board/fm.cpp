@@ -430,11 +430,36 @@ void fm_timer_expired(FmChip* chip, int index) {
     }
 }
 
-void fm_generate(FmChip* chip, int32_t out[2]) {
+namespace {
+
+// Channels that are silent and stay so until the next preparation: out of the active set, and
+// every operator released to full attenuation (its envelope can go nowhere) with a phase step
+// that needs no LFO. For them a sample only moves the phases on.
+uint32_t quiet_channels(const FmChip* chip) {
+    uint32_t quiet = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        if (chip->active_channels & (1u << ch)) continue;
+        bool still = true;
+        for (int k = 0; k < 4 && still; ++k) {
+            const FmOperator* op = &chip->op[chip->channel[ch].slots[k] & 31];
+            still = op->env_state == fm_env_release && op->env_attenuation == 0x3FF &&
+                    op->phase_step != 1;
+        }
+        if (still) quiet |= 1u << ch;
+    }
+    return quiet;
+}
+
+// One sample, with `quiet` the silent channels of the current preparation (updated when the
+// sample prepares again).
+[[gnu::always_inline]] inline void generate(FmChip* chip, int32_t out[2], uint32_t& quiet) {
     const uint16_t* sine = fm_sine_table();
     const uint16_t* exp = fm_level_table();
     chip->total_clocks += 1;
-    if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) prepare(chip);
+    if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) {
+        prepare(chip);
+        quiet = quiet_channels(chip);
+    }
     chip->env_counter += 1;
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
     int32_t pm = clock_noise_and_lfo(chip);
@@ -446,6 +471,13 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
         FmChannel& channel = chip->channel[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
+        if (quiet & (1u << ch)) {
+            for (int k = 0; k < 4; ++k) {
+                FmOperator* op = &chip->op[channel.slots[k] & 31];
+                op->phase += op->phase_step;
+            }
+            continue;
+        }
         int32_t delta = pm_delta((chip->regs[reg_pms_ams + ch] >> 4) & 7, pm);
         // Operators that share the channel's block and frequency and a DT2 share the base.
         uint32_t shared_block_freq = chip->op[channel.slots[0] & 31].block_freq;
@@ -475,4 +507,17 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
     }
     out[0] = fm_dac_round(out[0]);
     out[1] = fm_dac_round(out[1]);
+}
+
+} // namespace
+
+void fm_generate(FmChip* chip, int32_t out[2]) {
+    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip);
+    generate(chip, out, quiet);
+}
+
+void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
+    if (count <= 0) return;
+    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip);
+    for (int i = 0; i < count; ++i) generate(chip, out[i], quiet);
 }

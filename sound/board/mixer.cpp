@@ -41,12 +41,23 @@ void soundboard_mix_pair(int32_t fm_left, int32_t fm_right, double a1, double a2
 }
 
 void soundboard_mix_until(SoundBoard* board, uint64_t t) {
-    while (board->out_samples * sound_cpu_hz < t * sound_output_hz) {
+    // The pairs before t, their FM samples made a block at a time: nothing writes the chips
+    // between them.
+    uint64_t end = (t * sound_output_hz + sound_cpu_hz - 1) / sound_cpu_hz;
+    constexpr int block = 256;
+    int32_t fm_block[block][2];
+    int made = 0, used = 0;
+    while (board->out_samples < end) {
+        if (used == made) {
+            uint64_t left = end - board->out_samples;
+            made = left < block ? static_cast<int>(left) : block;
+            used = 0;
+            fm_generate_many(&board->fm, fm_block, made);
+        }
         uint64_t n = board->out_samples;
         double a1 = chip_at_pair(board, 0, n);
         double a2 = chip_at_pair(board, 1, n);
-        int32_t fm[2];
-        fm_generate(&board->fm, fm);
+        const int32_t* fm = fm_block[used++];
         board->out_samples += 1;
         if (board->sample_sink) {
             int16_t out[2];
