@@ -23,8 +23,12 @@ constexpr BlockEntry bank0_entries[] = {
     {0xE24C, snd_receive_command},
     {0xE5C9, snd_tick_tracks},
     {0xE667, snd_tempo_divider},
+    {0xE7FB, snd_play_adpcm_note},
+    {0xE82C, snd_multiply},
+    {0xE849, snd_divide},
     {0xE97A, snd_dispatch_command},
     {0xEA6C, nullptr}, // STA $21
+    {0xF4DA, snd_scale_volume},
     {0xF50B, snd_read_latch},
     {0xF513, snd_read_adpcm1_status},
     {0xF51B, snd_read_adpcm2_status},
@@ -33,6 +37,7 @@ constexpr BlockEntry bank0_entries[] = {
     {0xF539, snd_write_fm_address},
     {0xF548, snd_write_fm_data},
     {0xF62E, nullptr}, // RTS
+    {0xF62F, snd_trigger_adpcm_sample},
     {0xF71D, snd_update_adpcm_voices},
     {0xF84C, snd_process_midi_events},
     {0xF8DB, nullptr}, // RTS

@@ -28,9 +28,16 @@ void snd_report_status(SoundCpu* c);      // $FE1C
 void snd_report_track_event(SoundCpu* c); // $FE3F
 void snd_silence_all(SoundCpu* c);        // $FE64
 void snd_copy_header_table(SoundCpu* c);  // $FE83
+// tempo.cpp
+void snd_tempo_divider(SoundCpu* c); // $E667
+// arithmetic.cpp
+void snd_play_adpcm_note(SoundCpu* c); // $E7FB
+void snd_multiply(SoundCpu* c);        // $E834, with snd_multiply_4bit at $E82C
+void snd_divide(SoundCpu* c);          // $E849
 // pending.cpp
 void snd_tick_tracks(SoundCpu* c);         // $E5C9
-void snd_tempo_divider(SoundCpu* c);       // $E667
+void snd_scale_volume(SoundCpu* c);        // $F4DA
+void snd_trigger_adpcm_sample(SoundCpu* c); // $F62F
 void snd_update_adpcm_voices(SoundCpu* c); // $F71D
 void snd_process_midi_events(SoundCpu* c); // $F84C
 void snd_tick_midi_voices(SoundCpu* c);    // $FC68
