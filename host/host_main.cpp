@@ -13,9 +13,6 @@ HostState host;
 
 namespace {
 
-constexpr const char* window_title = "Vorlane Trevik v0.2.0";
-constexpr const char* running_version = "0.2.0";
-constexpr const char* release_repository = "vorlane/vorlane-trevik";
 constexpr uint32_t top_score_bytes = 4;
 
 // Prints a start-up failure and gives the exit code.
@@ -299,6 +296,7 @@ void release_board_and_window() {
     h.window = nullptr;
     video_free(h.video);
     rom_set_free(h.rom_set);
+    updater_shutdown();
     SDL_Quit();
 }
 
@@ -334,8 +332,8 @@ int start_up(int argc, char** argv) {
     settings_load(h.settings, h.settings_path, nullptr);
     read_top_score_file(h);
     if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
-        updater_start_check(h.base_path_slash, release_repository, "-win64.zip",
-                            h.options.update_test ? "0.0.0" : running_version);
+        updater_start_check(h.base_path_slash, updater_repository(), updater_package_suffix(),
+                            h.options.update_test ? "0.0.0" : program_version());
 
     if (rom_set_alloc(h.rom_set) != 0) return abandon_start_up();
     if (!search_rom_set(h)) {
@@ -397,6 +395,8 @@ int start_up(int argc, char** argv) {
     int height = s.panels ? 720 : s.scale * portrait_height;
     uint32_t flags = SDL_WINDOW_RESIZABLE | (h.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (s.fullscreen && !h.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    char window_title[64];
+    snprintf(window_title, sizeof window_title, "Vorlane Trevik v%s", program_version());
     h.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                 height, flags);
     if (!h.window) {

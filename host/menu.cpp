@@ -96,6 +96,8 @@ void dip_value_text(const Settings& s, int row, char* buffer, size_t size) {
 
 const char* on_off(bool v) { return v ? "ON" : "OFF"; }
 
+char main_heading[32]; // "VORLANE V" and the build's version
+
 } // namespace
 
 bool menu_item_selectable(const MenuItem& item) {
@@ -106,7 +108,8 @@ void menu_build_pages() {
     MenuState& m = menu_state;
     int updater = menu_updater.state();
     PageBuilder main = {m.main_items, 0};
-    main.add(menu_heading, "VORLANE V0.2.0");
+    snprintf(main_heading, sizeof main_heading, "VORLANE V%s", program_version());
+    main.add(menu_heading, main_heading);
     main.add(menu_blank, "");
     main.add(menu_resume, "RESUME");
     main.add(menu_save_state, "SAVE STATE");

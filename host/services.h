@@ -8,6 +8,7 @@
 
 #include "board/video.h"
 #include "host/settings.h"
+#include "updater/updater.h"
 
 union SDL_Event;
 
@@ -109,17 +110,3 @@ int recorder_write_frame(const uint32_t* board_picture, const uint32_t* portrait
                          const uint32_t* panel_left, const uint32_t* panel_right,
                          const RecordingOptions* options);
 void recorder_push_audio(int16_t left, int16_t right);
-
-// ---------------------------------------------------------------------------------------------
-// Updater (updater/)
-// ---------------------------------------------------------------------------------------------
-
-void updater_cleanup_old(const char* folder_with_slash);
-void updater_start_check(const char* folder_with_slash, const char* repository,
-                         const char* package_suffix, const char* running_version);
-int updater_state();
-int updater_progress();
-const char* updater_release_version();
-void updater_start_download();
-bool updater_install();
-bool relaunch_program(char** argv);

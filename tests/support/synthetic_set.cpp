@@ -244,7 +244,7 @@ std::vector<uint8_t> zip_archive(const std::vector<ZipMember>& members,
         out.insert(out.end(), body.begin(), body.end());
 
         put32(central, 0x02014B50u);
-        put16(central, 20); // version made by
+        put16(central, m.unix_mode ? 0x0314 : 20); // version made by (3: Unix)
         put16(central, 20); // version needed
         put16(central, 0);
         put16(central, m.method);
@@ -258,7 +258,7 @@ std::vector<uint8_t> zip_archive(const std::vector<ZipMember>& members,
         put16(central, 0); // comment
         put16(central, 0); // disk
         put16(central, 0); // internal attributes
-        put32(central, 0); // external attributes
+        put32(central, m.unix_mode ? *m.unix_mode << 16 : 0); // external attributes
         put32(central, local);
         central.insert(central.end(), m.name.begin(), m.name.end());
     }

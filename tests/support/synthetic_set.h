@@ -76,6 +76,8 @@ struct ZipMember {
     std::optional<uint32_t> compressed_size;
     std::optional<uint32_t> uncompressed_size;
     std::optional<std::vector<uint8_t>> payload;
+    // Permission and type bits of a member made on a Unix system (external attributes).
+    std::optional<uint32_t> unix_mode;
 };
 
 // A zip archive of the members, in order, with an archive comment (at most 65,535 bytes).

@@ -1,0 +1,159 @@
+// Reading the release feed: string members, the version, this system's package and its
+// digest, and the decision whether an update is available.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "updater/internal.h"
+
+namespace {
+
+const std::string digest_a(64, 'a');
+const std::string digest_b = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+// An asset object as the service writes it: the digest comes before the address.
+std::string asset(const std::string& name, const std::string& digest = "") {
+    std::string s = "{\"name\": \"" + name + "\", ";
+    if (!digest.empty()) s += "\"digest\": \"" + digest + "\", ";
+    return s + "\"browser_download_url\": \"https://example.test/dl/" + name + "\"}";
+}
+
+std::string feed(const std::string& tag, const std::vector<std::string>& assets) {
+    std::string s = "{\"tag_name\": \"" + tag + "\", \"assets\": [";
+    for (size_t i = 0; i < assets.size(); ++i) s += (i ? ", " : "") + assets[i];
+    return s + "]}";
+}
+
+class FeedTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        updater_reset();
+        snprintf(updater_record.package_suffix, sizeof updater_record.package_suffix,
+                 "-linux.tar.gz");
+        running("0.2.0");
+    }
+    void TearDown() override { updater_reset(); }
+    void running(const char* version) {
+        snprintf(updater_record.running_version, sizeof updater_record.running_version, "%s",
+                 version);
+    }
+    int parse(const std::string& text) {
+        SDL_AtomicSet(&updater_record.state, updater_checking);
+        parse_release(text.c_str());
+        return updater_state();
+    }
+};
+
+TEST(JsonString, FindsValues) {
+    struct Case {
+        const char* text;
+        const char* name;
+        size_t size;
+        const char* value;   // what is in the buffer afterwards
+        int end;             // offset returned, -1 for none
+    };
+    const Case cases[] = {
+        {"{\"a\": \"xy\"}", "a", 16, "xy", 10},
+        {"{\"a\"\t\r\n: :\"xy\"}", "a", 16, "xy", 14},
+        {"{\"a\": 5, \"a\": \"late\"}", "a", 16, "", -1},      // first member is no string
+        {"{\"ab\": \"1\", \"a\": \"2\"}", "a", 16, "2", 20},  // the quotes delimit the name
+        {"{\"a\": \"q\\\"r\"}", "a", 16, "q\"r", 12},          // escaped quote taken literally
+        {"{\"a\": \"x\\/y\\n\"}", "a", 16, "x/yn", 14},        // escape letters not translated
+        {"{\"a\": \"abcdef\"}", "a", 4, "abc", -1},            // too long: cut copy, no end
+        {"{\"a\": \"abc", "a", 16, "abc", -1},                 // text ends inside the value
+        {"{\"b\": \"abc\"}", "a", 16, "", -1},
+    };
+    for (const Case& c : cases) {
+        char out[16] = "junk";
+        const char* end = json_find_string(c.text, c.name, out, c.size);
+        EXPECT_STREQ(out, c.value) << c.text;
+        EXPECT_EQ(end ? int(end - c.text) : -1, c.end) << c.text;
+    }
+}
+
+TEST_F(FeedTest, VersionComparison) {
+    struct Case {
+        const char* tag;
+        const char* running;
+        int state;
+    };
+    const Case cases[] = {
+        {"0.3.0", "0.2.0", updater_available},
+        {"V2.1.0", "0.2.0", updater_available},
+        {"v0.2.0", "0.2.0", updater_up_to_date},
+        {"0.2.0", "V0.2.0", updater_up_to_date},
+        {"0.1.9", "0.2.0", updater_up_to_date},
+        {"0.10.0", "0.9.5", updater_available},  // numbers, not text
+        {"1.0.0", "0.99.99", updater_available}, // the first difference decides
+        {"1.2", "0.2.0", updater_up_to_date},    // does not parse: up to date
+        {"banana", "0.2.0", updater_up_to_date},
+        {"0.3.0", "dev", updater_up_to_date},
+        {"0.2.1-beta", "0.2.0", updater_available}, // text after the three numbers is ignored
+        {"0.0.1", "0.0.0", updater_available},      // a test run counts any release as newer
+    };
+    for (const Case& c : cases) {
+        running(c.running);
+        EXPECT_EQ(parse(feed(c.tag, {asset("vorlane-linux.tar.gz", "sha256:" + digest_a)})),
+                  c.state)
+            << c.tag << " against " << c.running;
+    }
+    parse(feed("V2.1.0", {}));
+    EXPECT_STREQ(updater_release_version(), "2.1.0");
+}
+
+TEST_F(FeedTest, MissingOrLongTagIsAnError) {
+    EXPECT_EQ(parse("{\"assets\": []}"), updater_error);
+    EXPECT_EQ(parse(feed(std::string(32, '1'), {asset("x-linux.tar.gz")})), updater_error);
+    EXPECT_EQ(parse(feed(std::string(31, '1'), {asset("x-linux.tar.gz")})), updater_up_to_date);
+}
+
+TEST_F(FeedTest, NewerReleaseWithoutOurPackageIsAnError) {
+    EXPECT_EQ(parse(feed("0.3.0", {asset("vorlane-win64.zip", "sha256:" + digest_a)})),
+              updater_error);
+    EXPECT_STREQ(updater_record.package_url, "");
+    // The ending must match in letter case too.
+    EXPECT_EQ(parse(feed("0.3.0", {asset("vorlane-LINUX.tar.gz")})), updater_error);
+}
+
+TEST_F(FeedTest, PackageAndDigest) {
+    UpdaterRecord& u = updater_record;
+    // The first matching asset wins; its digest is the one after the previous address.
+    std::string text = feed("0.3.0", {asset("vorlane-win64.zip", "sha256:" + digest_b),
+                                      asset("vorlane-linux.tar.gz", "sha256:" + digest_a),
+                                      asset("other-linux.tar.gz", "sha256:" + digest_b)});
+    EXPECT_EQ(parse(text), updater_available);
+    EXPECT_STREQ(u.package_url, "https://example.test/dl/vorlane-linux.tar.gz");
+    EXPECT_EQ(std::string(u.package_digest), digest_a);
+
+    // Upper-case digests are stored in lower case.
+    std::string upper = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+    parse(feed("0.3.0", {asset("vorlane-linux.tar.gz", "sha256:" + upper)}));
+    EXPECT_EQ(std::string(u.package_digest), digest_b);
+
+    // Another algorithm or another length is ignored, and no digest leaves it empty.
+    for (const std::string& d : {"sha512:" + digest_a, "sha256:" + digest_a.substr(1),
+                                 "sha256:" + digest_a + "0", std::string()}) {
+        EXPECT_EQ(parse(feed("0.3.0", {asset("vorlane-linux.tar.gz", d)})), updater_available);
+        EXPECT_STREQ(u.package_digest, "") << d;
+    }
+
+    // Several digests between the previous address and ours: the last one wins.
+    std::string two = "{\"tag_name\": \"1.0.0\", \"assets\": [{\"digest\": \"sha256:" + digest_b +
+                      "\", \"digest\": \"sha256:" + digest_a +
+                      "\", \"browser_download_url\": \"https://h/p-linux.tar.gz\"}]}";
+    EXPECT_EQ(parse(two), updater_available);
+    EXPECT_EQ(std::string(u.package_digest), digest_a);
+}
+
+TEST_F(FeedTest, ResultsOfAnEarlierReadAreCleared) {
+    UpdaterRecord& u = updater_record;
+    parse(feed("0.3.0", {asset("vorlane-linux.tar.gz", "sha256:" + digest_a)}));
+    ASSERT_STRNE(u.package_url, "");
+    parse(feed("0.3.0", {asset("vorlane-win64.zip")}));
+    EXPECT_STREQ(u.package_url, "");
+    EXPECT_STREQ(u.package_digest, "");
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// Putting staged files in place with ".old" copies and roll-back, removing the ".old" files
+// at the next start, and starting the installed program again.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "tests/updater/updater_support.h"
+
+namespace {
+
+class InstallTest : public ProgramFolderTest {
+  protected:
+    // Stages the package and marks it ready, as the download thread does.
+    void stage(const std::vector<ZipMember>& members) {
+        ASSERT_TRUE(unpack(zip_archive(members)));
+        SDL_AtomicSet(&updater_record.state, updater_ready);
+    }
+    static ZipMember file(const std::string& name, const std::string& data) {
+        ZipMember m;
+        m.name = name;
+        m.data = bytes_of(data);
+        m.method = 0;
+        return m;
+    }
+    std::string list() const { return read_text(folder + "update_old.txt"); }
+};
+
+TEST_F(InstallTest, ReplacesAndAddsFiles) {
+    write_text(folder + "vorlane", "old program");
+    write_text(folder + "vorlane.old", "from an earlier update");
+    stage({file("pkg-2/vorlane", "new program"), file("pkg-2/data/new.txt", "added")});
+    ASSERT_TRUE(updater_install());
+    EXPECT_TRUE(updater_record.installed);
+    EXPECT_EQ(read_text(folder + "vorlane"), "new program");
+    EXPECT_EQ(read_text(folder + "vorlane.old"), "old program");
+    EXPECT_EQ(read_text(folder + "data/new.txt"), "added");
+    EXPECT_FALSE(exists(folder + "data/new.txt.old"));
+    EXPECT_EQ(list(), "vorlane\n"); // only replaced files are listed
+    EXPECT_FALSE(exists(folder + "update_new"));
+    // The running executable's path was taken.
+    char own[1200];
+    ASSERT_TRUE(program_own_path(own, sizeof own));
+    EXPECT_STREQ(updater_record.module_path, own);
+
+    // The next start deletes the listed ".old" files and the list.
+    updater_reset();
+    updater_cleanup_old(folder.c_str());
+    EXPECT_FALSE(exists(folder + "vorlane.old"));
+    EXPECT_FALSE(exists(folder + "update_old.txt"));
+    EXPECT_EQ(read_text(folder + "vorlane"), "new program");
+}
+
+TEST_F(InstallTest, OnlyWhenReady) {
+    write_text(folder + "a", "old");
+    ASSERT_TRUE(unpack(zip_archive({file("a", "new")})));
+    for (int state : {updater_idle, updater_available, updater_downloading, updater_error}) {
+        SDL_AtomicSet(&updater_record.state, state);
+        EXPECT_FALSE(updater_install());
+        EXPECT_EQ(updater_state(), state);
+    }
+    EXPECT_EQ(read_text(folder + "a"), "old");
+}
+
+TEST_F(InstallTest, UnreadableTargetIsStillMovedAside) {
+    // A link to nothing cannot be opened, but it exists and is kept for a roll-back.
+    ASSERT_EQ(symlink("nowhere", (folder + "tool").c_str()), 0);
+    stage({file("tool", "new tool")});
+    ASSERT_TRUE(updater_install());
+    EXPECT_EQ(read_text(folder + "tool"), "new tool");
+    char target[64] = {};
+    EXPECT_EQ(readlink((folder + "tool.old").c_str(), target, sizeof target - 1), 7);
+    EXPECT_STREQ(target, "nowhere");
+    EXPECT_EQ(list(), "tool\n");
+}
+
+TEST_F(InstallTest, FailedMoveRollsBack) {
+    write_text(folder + "one", "old 1");
+    write_text(folder + "two", "old 2");
+    write_text(folder + "three", "old 3");
+    stage({file("one", "new 1"), file("fresh", "new fresh"), file("two", "new 2"),
+           file("three", "new 3"), file("four", "new 4")});
+    // The third replaced file's staged copy is gone, so its move fails.
+    ASSERT_EQ(unlink((folder + "update_new/three").c_str()), 0);
+    EXPECT_FALSE(updater_install());
+    EXPECT_EQ(updater_state(), updater_error);
+    EXPECT_FALSE(updater_record.installed);
+    EXPECT_EQ(read_text(folder + "one"), "old 1");
+    EXPECT_EQ(read_text(folder + "two"), "old 2");
+    EXPECT_EQ(read_text(folder + "three"), "old 3");
+    EXPECT_FALSE(exists(folder + "one.old"));
+    EXPECT_FALSE(exists(folder + "three.old"));
+    EXPECT_EQ(read_text(folder + "fresh"), "new fresh"); // new files stay installed
+    EXPECT_FALSE(exists(folder + "four"));
+    EXPECT_EQ(read_text(folder + "update_new/four"), "new 4"); // not moved: still staged
+    EXPECT_EQ(list(), "one\ntwo\nthree\n");
+}
+
+TEST_F(InstallTest, UnmovableTargetStopsInstallation) {
+    write_text(folder + "one", "old 1");
+    write_text(folder + "two", "old 2");
+    // "two.old" is a folder with a file in it: neither deleted nor replaced by a rename.
+    ASSERT_EQ(mkdir((folder + "two.old").c_str(), 0755), 0);
+    write_text(folder + "two.old/x", "x");
+    stage({file("one", "new 1"), file("two", "new 2")});
+    EXPECT_FALSE(updater_install());
+    EXPECT_EQ(read_text(folder + "one"), "old 1");
+    EXPECT_EQ(read_text(folder + "two"), "old 2");
+    EXPECT_EQ(read_text(folder + "update_new/two"), "new 2");
+}
+
+TEST_F(InstallTest, UnwritableListMovesNothing) {
+    write_text(folder + "a", "old");
+    ASSERT_EQ(mkdir((folder + "update_old.txt").c_str(), 0755), 0);
+    stage({file("a", "new")});
+    EXPECT_FALSE(updater_install());
+    EXPECT_EQ(updater_state(), updater_error);
+    EXPECT_EQ(read_text(folder + "a"), "old");
+    EXPECT_EQ(read_text(folder + "update_new/a"), "new");
+}
+
+TEST_F(InstallTest, CleanupSkipsUnsafeLinesAndKeepsWhatStays) {
+    TempFolder outside("updater_outside");
+    write_text(outside / "x.old", "outside");
+    write_text(folder + "gone.old", "1");
+    ASSERT_EQ(mkdir((folder + "sub").c_str(), 0755), 0);
+    write_text(folder + "sub/lib.old", "2");
+    // A folder cannot be deleted as a file: it stays, and its name stays listed.
+    ASSERT_EQ(mkdir((folder + "busy.old").c_str(), 0755), 0);
+    write_text(folder + "busy.old/f", "3");
+    std::string escape = "../" + outside.path.substr(outside.path.rfind('/') + 1) + "/x";
+    write_text(folder + "update_old.txt", "gone\r\n" + escape + "\nc:x\n/abs\n\nsub\\lib\nbusy\n" +
+                                              "missing\n" + std::string(600, 'y') + "\n");
+    updater_cleanup_old(folder.c_str());
+    EXPECT_FALSE(exists(folder + "gone.old"));
+    EXPECT_FALSE(exists(folder + "sub/lib.old"));
+    EXPECT_TRUE(exists(folder + "busy.old/f"));
+    EXPECT_EQ(read_text(outside / "x.old"), "outside");
+    EXPECT_EQ(list(), "busy\n");
+
+    // Once it is gone, the list goes too.
+    std::filesystem::remove_all(folder + "busy.old");
+    updater_cleanup_old(folder.c_str());
+    EXPECT_FALSE(exists(folder + "update_old.txt"));
+    updater_cleanup_old(folder.c_str()); // no list: nothing happens
+}
+
+TEST_F(InstallTest, RelaunchPassesTheSameArguments) {
+    // The package brings the program, which must be able to run once installed.
+    std::string helper = read_text(RECORD_ARGUMENTS_PROGRAM);
+    ASSERT_FALSE(helper.empty());
+    ZipMember program = file("pkg/vorlane", helper);
+    program.unix_mode = 0100755;
+    write_text(folder + "vorlane", "old program");
+    stage({program});
+    ASSERT_TRUE(updater_install());
+    EXPECT_EQ(mode_of(folder + "vorlane"), 0755u);
+    // Installed here as the running program.
+    snprintf(updater_record.module_path, sizeof updater_record.module_path, "%svorlane",
+             folder.c_str());
+
+    std::vector<std::string> args = {"vorlane", folder + "args.bin", "two words", "say \"hi\"",
+                                     "back\\slash", "", "--settings", "a b.ini"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = relaunch_program_process(argv.data());
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string expected;
+    for (const std::string& a : args) expected += a + std::string(1, '\0');
+    EXPECT_EQ(read_text(folder + "args.bin"), expected);
+}
+
+TEST_F(InstallTest, NoRelaunchWithoutInstallation) {
+    std::string name = "vorlane";
+    char* argv[] = {name.data(), nullptr};
+    EXPECT_FALSE(relaunch_program(argv));
+    updater_record.installed = true; // but no program path
+    EXPECT_FALSE(relaunch_program(argv));
+}
+
+} // namespace

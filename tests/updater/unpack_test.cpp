@@ -1,0 +1,189 @@
+// Unpacking packages into "update_new/": zip and tar.gz, the common top folder, refused
+// names, limits, file modes and links.
+#include <unistd.h>
+
+#include "tests/updater/updater_support.h"
+
+namespace {
+
+using UnpackTest = ProgramFolderTest;
+
+ZipMember zip_member(const std::string& name, const std::string& data, uint16_t method = 8) {
+    ZipMember m;
+    m.name = name;
+    m.data = bytes_of(data);
+    m.method = method;
+    return m;
+}
+
+Bytes tar_gz(const std::vector<TarMember>& members, bool end_blocks = true) {
+    return gzip_file(tar_image(members, end_blocks));
+}
+
+TEST_F(UnpackTest, ZipUnderOneTopFolder) {
+    Bytes zip = zip_archive({zip_member("pkg-1.0/", ""), zip_member("pkg-1.0/vorlane", "program"),
+                             zip_member("pkg-1.0/docs/readme.txt", "read me", 0)});
+    ASSERT_TRUE(unpack(zip));
+    EXPECT_EQ(staged(), (std::vector<std::string>{"pkg-1.0/vorlane", "pkg-1.0/docs/readme.txt"}));
+    EXPECT_EQ(updater_record.strip_length, 8u);
+    EXPECT_EQ(read_text(folder + "update_new/pkg-1.0/vorlane"), "program");
+    EXPECT_EQ(read_text(folder + "update_new/pkg-1.0/docs/readme.txt"), "read me");
+}
+
+TEST_F(UnpackTest, TopLevelFileMeansNothingIsStripped) {
+    ASSERT_TRUE(unpack(zip_archive({zip_member("pkg/a", "1"), zip_member("b", "2")})));
+    EXPECT_EQ(updater_record.strip_length, 0u);
+    ASSERT_TRUE(unpack(zip_archive({zip_member("pkg/a", "1"), zip_member("pkgx/b", "2")})));
+    EXPECT_EQ(updater_record.strip_length, 0u);
+    ASSERT_TRUE(unpack(zip_archive({zip_member("a", "1")})));
+    EXPECT_EQ(updater_record.strip_length, 0u);
+}
+
+TEST_F(UnpackTest, NamesThatEscapeAreRefused) {
+    for (const char* name : {"../x", "a/../../x", "/x", "\\x", "c:x", "a/b:c", "..", "a/..",
+                             "..\\x", "a\\..\\x", "a\x01" "b", "tab\there", "del\x7F", "line\nfeed"}) {
+        for (bool as_tar : {false, true}) {
+            Bytes package = as_tar ? tar_gz({{"ok", "fine"}, {name, "bad"}})
+                                   : zip_archive({zip_member("ok", "fine"), zip_member(name, "bad")});
+            EXPECT_FALSE(unpack(package)) << name << (as_tar ? " in a tar" : " in a zip");
+        }
+    }
+    EXPECT_FALSE(exists(tmp.path + "/x"));
+    EXPECT_FALSE(exists(folder + "update_new/x"));
+}
+
+TEST_F(UnpackTest, DotsInsideNamesAreAllowed) {
+    ASSERT_TRUE(unpack(zip_archive({zip_member("a..b", "1"), zip_member("..x", "2"),
+                                    zip_member("d/x..", "3")})));
+    EXPECT_EQ(staged(), (std::vector<std::string>{"a..b", "..x", "d/x.."}));
+    EXPECT_EQ(read_text(folder + "update_new/..x"), "2");
+}
+
+TEST_F(UnpackTest, LeadingDotSlashesAndBackslashes) {
+    ASSERT_TRUE(unpack(zip_archive({zip_member(".\\.\\sub\\f", "data")})));
+    EXPECT_EQ(staged(), std::vector<std::string>{"sub/f"});
+    EXPECT_EQ(read_text(folder + "update_new/sub/f"), "data");
+}
+
+TEST_F(UnpackTest, TarNames) {
+    std::string long_path = "pkg/" + std::string(116, 'p'); // 120 characters
+    std::string gnu_path = "pkg/" + std::string(200, 'g');
+    ASSERT_TRUE(unpack(tar_gz({
+        {"pkg/", "", '5'},
+        {"PaxHeader", pax_path_record(long_path), 'x'},
+        {long_path.substr(0, 100), "pax"},
+        {"././@LongLink", gnu_path + std::string(1, '\0'), 'L'},
+        {gnu_path.substr(0, 100), "gnu"},
+        {"file", "prefixed", '0', 0644, "pkg/deep"},
+        {"pkg/link", "", '2'},   // links are not staged
+        {"pkg/plain", "old style", '\0'},
+    })));
+    EXPECT_EQ(staged(), (std::vector<std::string>{long_path, gnu_path, "pkg/deep/file", "pkg/plain"}));
+    EXPECT_EQ(read_text(folder + "update_new/" + long_path), "pax");
+    EXPECT_EQ(read_text(folder + "update_new/" + gnu_path), "gnu");
+    EXPECT_EQ(read_text(folder + "update_new/pkg/deep/file"), "prefixed");
+    EXPECT_EQ(updater_record.strip_length, 4u);
+}
+
+TEST_F(UnpackTest, TarEndingRightAfterAMember) {
+    ASSERT_TRUE(unpack(tar_gz({{"a", "1"}, {"b", std::string(512, 'b')}}, false)));
+    EXPECT_EQ(staged(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(UnpackTest, TarMemberLongerThanTheArchiveFails) {
+    Bytes tar = tar_image({{"a", std::string(600, 'a')}}, false);
+    tar.resize(1024); // the member's data is cut
+    EXPECT_FALSE(unpack(gzip_file(tar)));
+}
+
+TEST_F(UnpackTest, GzipHeaderFields) {
+    Bytes tar = tar_image({{"a", "data"}});
+    for (uint8_t flags : {0x00, 0x02, 0x04, 0x08, 0x10, 0x1E}) {
+        GzipHeader g;
+        g.flags = flags;
+        EXPECT_TRUE(unpack(gzip_file(tar, g))) << int(flags);
+        EXPECT_EQ(read_text(folder + "update_new/a"), "data");
+    }
+    GzipHeader zero;
+    zero.isize_zero = true;
+    EXPECT_FALSE(unpack(gzip_file(tar, zero)));
+    Bytes wrong_size = gzip_file(tar);
+    wrong_size[wrong_size.size() - 4] ^= 1; // ISIZE one off
+    EXPECT_FALSE(unpack(wrong_size));
+}
+
+TEST_F(UnpackTest, OtherPackagesFail) {
+    EXPECT_FALSE(unpack({}));
+    EXPECT_FALSE(unpack(bytes_of("plain text is no package")));
+    EXPECT_FALSE(unpack(zip_archive({})));                              // no file staged
+    EXPECT_FALSE(unpack(tar_gz({{"folder/", "", '5'}})));              // no file staged
+    EXPECT_FALSE(unpack(zip_archive({zip_member("a", "bzip2", 12)}))); // unknown method
+    ZipMember wrong = zip_member("a", "abc", 0);
+    wrong.uncompressed_size = 4; // stored with unequal sizes
+    EXPECT_FALSE(unpack(zip_archive({wrong})));
+    Bytes cut = zip_archive({zip_member("a", std::string(100, 'z'))});
+    cut.erase(cut.begin() + 40, cut.begin() + 60);
+    EXPECT_FALSE(unpack(cut));
+}
+
+TEST_F(UnpackTest, AtMost256Files) {
+    std::vector<ZipMember> members;
+    for (int i = 0; i < 256; ++i) members.push_back(zip_member("f" + std::to_string(i), "x", 0));
+    ASSERT_TRUE(unpack(zip_archive(members)));
+    EXPECT_EQ(updater_record.staged_count, 256);
+    members.push_back(zip_member("f256", "x", 0));
+    EXPECT_FALSE(unpack(zip_archive(members)));
+}
+
+TEST_F(UnpackTest, NextAttemptRemovesEarlierFiles) {
+    ASSERT_TRUE(unpack(zip_archive({zip_member("pkg/one", "1"), zip_member("pkg/sub/two", "2")})));
+    ASSERT_TRUE(exists(folder + "update_new/pkg/sub/two"));
+    ASSERT_TRUE(unpack(zip_archive({zip_member("three", "3")})));
+    EXPECT_FALSE(exists(folder + "update_new/pkg"));
+    EXPECT_EQ(staged(), std::vector<std::string>{"three"});
+    updater_remove_staged();
+    EXPECT_FALSE(exists(folder + "update_new"));
+}
+
+TEST_F(UnpackTest, ModesAreMaskedTo0755) {
+    ZipMember exe = zip_member("zip-program", "x");
+    exe.unix_mode = 0100755;
+    ZipMember odd = zip_member("zip-setuid", "x");
+    odd.unix_mode = 0104777;
+    ZipMember plain = zip_member("zip-plain", "x"); // not made on Unix
+    ZipMember link = zip_member("zip-link", "target");
+    link.unix_mode = 0120777;
+    ASSERT_TRUE(unpack(zip_archive({exe, odd, plain, link})));
+    EXPECT_EQ(mode_of(folder + "update_new/zip-program"), 0755u);
+    EXPECT_EQ(mode_of(folder + "update_new/zip-setuid"), 0755u);
+    EXPECT_EQ(mode_of(folder + "update_new/zip-plain"), 0644u);
+    EXPECT_FALSE(exists(folder + "update_new/zip-link"));
+
+    ASSERT_TRUE(unpack(tar_gz({{"tar-program", "x", '0', 0755}, {"tar-setgid", "x", '0', 02777},
+                               {"tar-private", "x", '0', 0400}})));
+    EXPECT_EQ(mode_of(folder + "update_new/tar-program"), 0755u);
+    EXPECT_EQ(mode_of(folder + "update_new/tar-setgid"), 0755u);
+    EXPECT_EQ(mode_of(folder + "update_new/tar-private"), 0600u);
+}
+
+TEST_F(UnpackTest, LinksAreNotFollowed) {
+    TempFolder outside("updater_outside");
+    write_text(outside / "victim", "keep");
+    ASSERT_EQ(mkdir((folder + "update_new").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((outside / "victim").c_str(), (folder + "update_new/file").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path.c_str(), (folder + "update_new/sub").c_str()), 0);
+
+    // A link in the place of a staged file is replaced, not written through.
+    ASSERT_TRUE(unpack(zip_archive({zip_member("file", "new")})));
+    EXPECT_EQ(read_text(outside / "victim"), "keep");
+    EXPECT_EQ(read_text(folder + "update_new/file"), "new");
+    struct stat info;
+    ASSERT_EQ(lstat((folder + "update_new/file").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+
+    // A linked folder on the way fails the package.
+    EXPECT_FALSE(unpack(zip_archive({zip_member("sub/f", "new")})));
+    EXPECT_FALSE(exists(outside / "f"));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Putting a staged update in place, removing the replaced files at the next start, and
+// starting the installed program again.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "updater/internal.h"
+
+namespace {
+
+constexpr size_t max_installed_path = 1699;
+constexpr size_t max_old_path = 1799;
+constexpr int max_kept_names = 256;
+constexpr size_t max_kept_name = 255;
+
+bool exists(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0;
+}
+
+struct InstallPaths {
+    char target[max_installed_path + 1];
+    char source[max_installed_path + 1];
+    char old[max_old_path + 1];
+};
+
+bool install_paths(const char* name, InstallPaths& p) {
+    const char* installed = name + updater_record.strip_length;
+    return compose_updater_path(p.target, sizeof p.target, installed, "", "") &&
+           compose_updater_path(p.source, sizeof p.source, "update_new/", name, "") &&
+           compose_updater_path(p.old, sizeof p.old, installed, ".old", "");
+}
+
+// Reads one line of at most 511 characters, cut at its first CR or LF; the rest of a longer
+// line is dropped with it. False at the end of the file.
+bool read_list_line(FILE* f, char* line, size_t size, bool& whole) {
+    if (!fgets(line, int(size), f)) return false;
+    size_t n = strcspn(line, "\r\n");
+    whole = line[n] != 0 || feof(f);
+    if (!whole) {
+        int c;
+        while ((c = fgetc(f)) != EOF && c != '\n') {
+        }
+    }
+    line[n] = 0;
+    return true;
+}
+
+} // namespace
+
+bool updater_install() {
+    UpdaterRecord& u = updater_record;
+    if (SDL_AtomicGet(&u.state) != updater_ready) return false;
+    // Taken before anything is renamed, so it names the installed program afterwards.
+    program_own_path(u.module_path, sizeof u.module_path);
+    char list_path[1200];
+    FILE* list = compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")
+                     ? fopen(list_path, "a")
+                     : nullptr;
+    if (!list) {
+        SDL_AtomicSet(&u.state, updater_error);
+        return false;
+    }
+    int done = 0;
+    bool ok = true;
+    for (; done < u.staged_count; ++done) {
+        const char* name = u.staged_names[done];
+        InstallPaths p;
+        if (!install_paths(name, p)) {
+            ok = false;
+            break;
+        }
+        make_parent_folders(p.target);
+        unlink(p.old);
+        if (exists(p.target)) {
+            if (rename(p.target, p.old) != 0) {
+                ok = false;
+                break;
+            }
+            fprintf(list, "%s\n", name + u.strip_length);
+            fflush(list);
+        }
+        if (rename(p.source, p.target) != 0) {
+            rename(p.old, p.target);
+            ok = false;
+            break;
+        }
+    }
+    fclose(list);
+    if (ok) {
+        updater_remove_staged();
+        u.installed = true;
+        return true;
+    }
+    for (int i = done - 1; i >= 0; --i) {
+        InstallPaths p;
+        if (install_paths(u.staged_names[i], p) && exists(p.old)) rename(p.old, p.target);
+    }
+    SDL_AtomicSet(&u.state, updater_error);
+    return false;
+}
+
+void updater_cleanup_old(const char* program_folder) {
+    UpdaterRecord& u = updater_record;
+    snprintf(u.program_folder, sizeof u.program_folder, "%s", program_folder);
+    char list_path[1200];
+    if (!compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")) return;
+    FILE* list = fopen(list_path, "r");
+    if (!list) return;
+    static char kept[max_kept_names][max_kept_name + 1];
+    int kept_count = 0;
+    char line[512];
+    bool whole = true;
+    while (read_list_line(list, line, sizeof line, whole)) {
+        if (!whole || relative_name_refused(line)) continue;
+        char old[max_old_path + 1];
+        if (!compose_updater_path(old, sizeof old, line, ".old", "")) continue;
+        if (unlink(old) == 0 || !exists(old)) continue;
+        if (kept_count < max_kept_names && strlen(line) <= max_kept_name)
+            snprintf(kept[kept_count++], sizeof kept[0], "%s", line);
+    }
+    fclose(list);
+    if (kept_count == 0) {
+        unlink(list_path);
+        return;
+    }
+    FILE* out = fopen(list_path, "w");
+    if (!out) return;
+    for (int i = 0; i < kept_count; ++i) fprintf(out, "%s\n", kept[i]);
+    fclose(out);
+}
+
+pid_t relaunch_program_process(char** argv) {
+    const UpdaterRecord& u = updater_record;
+    if (!u.installed || !u.module_path[0]) return -1;
+    return spawn_program(u.module_path, argv);
+}
+
+bool relaunch_program(char** argv) { return relaunch_program_process(argv) >= 0; }

@@ -1,0 +1,79 @@
+// The updater's record and the steps its files share; for the updater's own files and tests.
+#pragma once
+
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+#include "updater/updater.h"
+
+constexpr int updater_max_staged = 256;
+constexpr uint64_t updater_max_body = 268435456; // 256 MiB, also the largest unpacked member
+
+struct UpdaterRecord {
+    char program_folder[1024]; // ends with a slash; every path is this plus a relative name
+    char repository_path[128]; // owner/name on the release service
+    char package_suffix[64];
+    char running_version[32];
+    char release_version[32];  // tag without a leading "V" or "v"
+    char package_url[1024];    // empty when the newest release has no package for us
+    char package_digest[65];   // 64 lower-case hex digits, empty when the feed gave none
+    bool installed;
+    SDL_atomic_t state;
+    SDL_atomic_t progress;
+    char* staged_names[updater_max_staged]; // relative to "update_new/", forward slashes
+    int32_t staged_count;
+    uint64_t strip_length;     // a top folder common to all staged names, dropped on install
+    char module_path[1200];    // the running executable, taken when installing
+    // Worker control: set to abort the transfers; the threads are joined at shutdown.
+    SDL_atomic_t stop_requested;
+    SDL_Thread* check_thread;
+    SDL_Thread* download_thread;
+};
+
+extern UpdaterRecord updater_record;
+
+// threads.cpp
+int updater_check_thread(void* unused);
+int updater_download_thread(void* unused);
+// Waits for both worker threads to end.
+void updater_join_workers();
+// Test seam: the release service's address ("https://host[:port]") in place of the build
+// setting; null restores the build setting.
+void updater_set_service_address(const char* address);
+// Test seam: back to the state of a fresh run (threads joined, staged names freed).
+void updater_reset();
+
+// feed.cpp
+// Fetches an https address into memory (caller frees); null with a count of 0 on failure.
+uint8_t* fetch_url(const char* address, size_t* size, bool report_progress);
+// The string value of the first member `name` in `text`, copied into `out`; returns the
+// position after its closing quote, or null (the cut copy stays in `out`).
+const char* json_find_string(const char* text, const char* name, char* out, size_t out_size);
+// Reads the release feed text into the record and sets state 2, 3 or 6.
+void parse_release(const char* text);
+
+// sha256.cpp
+void sha256_block(uint32_t words[8], const uint8_t block[64]);
+void sha256_hex(const uint8_t* data, size_t size, char out[65]);
+
+// unpack.cpp
+bool unpack_package(const uint8_t* data, size_t size);
+bool unpack_zip(const uint8_t* data, size_t size);
+bool unpack_tar(const uint8_t* data, size_t size);
+// Stages one file of an archive; `mode` is its permission bits from the archive (masked to
+// 0755). True for a folder name, which writes nothing.
+bool stage_file(const char* name, const uint8_t* data, size_t size, unsigned mode);
+void make_parent_folders(const char* path);
+void updater_remove_staged();
+// True for a relative name that must not be used: empty, absolute, with a colon or a control
+// character, or with a ".." component.
+bool relative_name_refused(const char* name);
+// program_folder + a + b + c, with every separator after the folder made a '/'. False when
+// the result would not fit into `size` bytes.
+bool compose_updater_path(char* out, size_t size, const char* a, const char* b, const char* c);
+
+// install.cpp
+// relaunch_program's process id, or -1 when nothing was started.
+pid_t relaunch_program_process(char** argv);

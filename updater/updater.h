@@ -1,0 +1,51 @@
+// The self-updater: at start-up it asks the release service for the newest release, on
+// request downloads and verifies its package and stages it below "update_new/", and the main
+// thread then puts the files in place and starts the program again.
+//
+// Two worker threads ("updater check" and "updater download") do the web work; everything
+// below is called on the main thread, and the status queries may be called in any frame.
+#pragma once
+
+// The values of updater_state().
+enum UpdaterStateValue : int {
+    updater_idle = 0,
+    updater_checking = 1,
+    updater_up_to_date = 2,
+    updater_available = 3,
+    updater_downloading = 4,
+    updater_ready = 5,
+    updater_error = 6,
+};
+
+// Build settings. The version is the one text the window title, the menu heading and the
+// release check all use.
+const char* program_version();
+const char* updater_repository();
+// The ending of this system's package among a release's files.
+const char* updater_package_suffix();
+
+// Start-up, as soon as the program folder is known: deletes the ".old" files that the last
+// installation left and that "update_old.txt" lists.
+void updater_cleanup_old(const char* program_folder);
+// Starts the check thread (state 1, then 2, 3 or 6). The folder ends with a slash.
+void updater_start_check(const char* program_folder, const char* repository,
+                         const char* package_suffix, const char* running_version);
+// In state 3, or in state 6 once a package address is known: starts the download thread
+// (state 4, then 5 or 6). Otherwise does nothing.
+void updater_start_download();
+
+int updater_state();
+// Download progress in percent, 0-100.
+int updater_progress();
+// The newest release's version text, without a leading "V"; empty until a check read one.
+const char* updater_release_version();
+
+// In state 5: moves the staged files into the program folder, keeping what they replace as
+// ".old" files. True when every file is in place; on failure rolls back and sets state 6.
+bool updater_install();
+// Stops the worker threads (a transfer in progress is aborted) and releases the web library.
+// Call before the program exits; the status stays readable and the relaunch still works.
+void updater_shutdown();
+// After an installation and shutdown: starts the installed program with the same argument
+// vector (`argv[0]` the program's name, ending with a null entry). True when it started.
+bool relaunch_program(char** argv);
