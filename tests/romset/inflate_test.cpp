@@ -10,25 +10,11 @@
 
 #include "romset/inflate.h"
 #include "tests/support/synthetic_set.h"
+#include "tests/support/zlib_oracle.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// zlib's raw DEFLATE of data (windowBits -15) at a level with a strategy.
-Bytes zlib_deflate(const Bytes& data, int level, int strategy = Z_DEFAULT_STRATEGY) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -15, 9, strategy), Z_OK);
-    Bytes out(deflateBound(&z, uLong(data.size())) + 64);
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = uInt(data.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Inflates into a buffer of exactly `capacity` bytes: the result, or -1.
 int inflate_to(const Bytes& stream, Bytes& out, size_t capacity) {

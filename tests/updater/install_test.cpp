@@ -1,6 +1,5 @@
 // Putting staged files in place with ".old" copies and roll-back, removing the ".old" files
 // at the next start, and starting the installed program again.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/process.h"
@@ -160,18 +159,7 @@ TEST_F(InstallTest, RelaunchPassesTheSameArguments) {
 
     std::vector<std::string> args = {"vorlane", folder + "args.bin", "two words", "say \"hi\"",
                                      "back\\slash", "", "--settings", "a b.ini"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = relaunch_program_process(argv.data());
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::string expected;
-    for (const std::string& a : args) expected += a + std::string(1, '\0');
-    EXPECT_EQ(read_text(folder + "args.bin"), expected);
+    EXPECT_EQ(relaunch_and_record(args), recorded(args));
 }
 
 TEST_F(InstallTest, NoRelaunchWithoutInstallation) {

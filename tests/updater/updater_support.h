@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <fstream>
@@ -15,6 +15,7 @@
 
 #include "tests/support/scratch.h"
 #include "tests/support/synthetic_set.h"
+#include "tests/support/zlib_oracle.h"
 #include "updater/internal.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -92,21 +93,6 @@ inline std::string pax_path_record(const std::string& path) {
     return std::to_string(length) + body;
 }
 
-// Raw DEFLATE by zlib.
-inline Bytes zlib_deflate(const Bytes& data) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, uLong(data.size())) + 16);
-    z.next_in = const_cast<uint8_t*>(data.data());
-    z.avail_in = uInt(data.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 struct GzipHeader {
     uint8_t flags = 0;       // FHCRC 0x02, FEXTRA 0x04, FNAME 0x08, FCOMMENT 0x10
     std::string extra = "xy";
@@ -139,6 +125,28 @@ inline Bytes gzip_file(const Bytes& data, const GzipHeader& g = {}) {
     for (uint32_t v : {crc, size})
         for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     return out;
+}
+
+// Starts the installed program (the argument recorder) with `args` as the relaunch does,
+// waits for it and returns what it recorded in the file named by args[1].
+inline std::string relaunch_and_record(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = relaunch_program_process(argv.data());
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return "";
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return read_text(args[1]);
+}
+
+// Every argument followed by a zero byte, as the recorder writes them.
+inline std::string recorded(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += a + std::string(1, '\0');
+    return s;
 }
 
 // A temporary program folder set as the updater's, with a fresh updater record.

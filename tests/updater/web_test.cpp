@@ -127,17 +127,7 @@ TEST_F(WebUpdateTest, CheckDownloadInstallRelaunchAndCleanUp) {
     snprintf(updater_record.module_path, sizeof updater_record.module_path, "%svorlane",
              folder.c_str());
     std::vector<std::string> args = {"vorlane", folder + "args.bin", "--settings", "my settings.ini"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = relaunch_program_process(argv.data());
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::string expected;
-    for (const std::string& a : args) expected += a + std::string(1, '\0');
-    EXPECT_EQ(read_text(folder + "args.bin"), expected);
+    EXPECT_EQ(relaunch_and_record(args), recorded(args));
 
     // The next start removes what the installation replaced.
     updater_reset();
