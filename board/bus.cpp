@@ -6,11 +6,6 @@ BoardState board_state;
 
 namespace {
 
-constexpr uint32_t system_port = 0xFF404C;
-constexpr uint32_t inputs_port = 0xFF4582;
-constexpr uint32_t dip_port = 0xFF4672;
-constexpr uint32_t sound_command_port = 0xFF4260;
-
 // The byte pair in video memory that an address selects, or null.
 uint8_t* video_ram_decode_address(uint32_t a) {
     BoardState& b = board_state;
@@ -31,7 +26,7 @@ uint8_t* video_ram_decode_address(uint32_t a) {
     return nullptr;
 }
 
-void palette_commit() {
+void commit_palette() {
     BoardState& b = board_state;
     for (int i = 0; i < 2048; ++i) {
         if (!b.palette_dirty[i]) continue;
@@ -63,7 +58,7 @@ uint16_t bus_read16(uint32_t address, uint16_t /*mask*/) {
     }
     if (a < program_rom_size) return b.program_rom ? rom_read16(a) : 0;
     if (a < 0x200000) return 0;
-    if (a == 0x320000) return b.dsw3_word;
+    if (a == dsw3_port) return b.dsw3_word;
     if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000) return ram_read16(a);
     if (const uint8_t* p = video_ram_decode_address(a)) return uint16_t(p[0] << 8 | p[1]);
     return 0;
@@ -89,11 +84,11 @@ void bus_write16(uint32_t address, uint16_t value, uint16_t mask) {
         return;
     }
     switch (a) {
-    case 0x320000: b.priority_ctrl = value; return;
-    case 0x320004: b.irq_pending = false; return;
-    case 0x350000: memcpy(b.sprite_latched_a, b.sprite_list_a, sizeof b.sprite_list_a); return;
-    case 0x370000: memcpy(b.sprite_latched_b, b.sprite_list_b, sizeof b.sprite_list_b); return;
-    case 0x390008: palette_commit(); return;
+    case dsw3_port: b.priority_ctrl = value; return;
+    case irq_ack: b.irq_pending = false; return;
+    case sprite_latch_a: memcpy(b.sprite_latched_a, b.sprite_list_a, sizeof b.sprite_list_a); return;
+    case sprite_latch_b: memcpy(b.sprite_latched_b, b.sprite_list_b, sizeof b.sprite_list_b); return;
+    case palette_commit: commit_palette(); return;
     default: break;
     }
     if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000) {

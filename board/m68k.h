@@ -228,6 +228,17 @@ inline uint32_t rom_read32(uint32_t address) {
 // The bus: every address outside work RAM.
 // ---------------------------------------------------------------------------------------------
 
+// The ports of the I/O window and the control addresses of the board.
+constexpr uint32_t system_port = 0xFF404C;        // word read: system inputs, bit 3 vertical blank
+constexpr uint32_t sound_command_port = 0xFF4260; // word write: low byte to the sound board
+constexpr uint32_t inputs_port = 0xFF4582;        // word read: the INPUTS word
+constexpr uint32_t dip_port = 0xFF4672;           // word read: DIP banks 1 and 2
+constexpr uint32_t dsw3_port = 0x320000;      // word: DIP bank 3 on read, priority control on write
+constexpr uint32_t irq_ack = 0x320004;        // word write: acknowledges the interrupt
+constexpr uint32_t sprite_latch_a = 0x350000; // word write: latches sprite list A
+constexpr uint32_t sprite_latch_b = 0x370000; // word write: latches sprite list B
+constexpr uint32_t palette_commit = 0x390008; // word write: commits the palette RAM
+
 uint16_t bus_read16(uint32_t address, uint16_t mask = 0xFFFF);
 void bus_write16(uint32_t address, uint16_t value, uint16_t mask = 0xFFFF);
 uint8_t bus_read8(uint32_t address);

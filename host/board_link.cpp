@@ -4,6 +4,7 @@
 
 #include "board/m68k.h"
 #include "board/runtime.h"
+#include "game/core/core.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "host/services.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t game_active_address = 0xFEC54A;
-constexpr uint32_t demo_mode_address = 0xFF9DDE;
-constexpr uint32_t top_score_address = 0xFF803A;
 constexpr uint8_t top_score_default[4] = {0x00, 0x10, 0x00, 0x00}; // 100,000 points
 
 uint32_t big_endian(const uint8_t b[4]) {
@@ -65,7 +63,7 @@ void sample_sink(void*, int16_t left, int16_t right) {
 }
 
 bool game_in_progress() {
-    return host_read_ram16(game_active_address) != 0 && host_read_ram16(demo_mode_address) == 0;
+    return host_read_ram16(core::game_active) != 0 && host_read_ram16(core::demo_mode) == 0;
 }
 
 void record_lost_frame() {
@@ -79,13 +77,13 @@ void top_score_update() {
     HostState& h = host;
     if (!h.settings.keep_high_scores || h.replay_loaded || h.replay_playing) return;
     uint8_t score[4];
-    for (int i = 0; i < 4; ++i) score[i] = ram_read8(top_score_address + i);
+    for (int i = 0; i < 4; ++i) score[i] = ram_read8(core::top_score + i);
     uint32_t value = big_endian(score), standard = big_endian(top_score_default);
     if (!h.top_score_restored) {
         if (value != standard) return;
         h.top_score_restored = true;
         if (h.top_score_file_loaded && big_endian(h.top_score_file_value) > standard)
-            for (int i = 0; i < 4; ++i) ram_write8(top_score_address + i, h.top_score_file_value[i]);
+            for (int i = 0; i < 4; ++i) ram_write8(core::top_score + i, h.top_score_file_value[i]);
         return;
     }
     if (value <= standard) return;

@@ -5,24 +5,22 @@
 
 #include "board/m68k.h"
 #include "board/runtime.h"
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/object_slot.h"
+#include "game/players/players.h"
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
 
 namespace {
 
-constexpr uint32_t game_active_address = 0xFEC54A;
-constexpr uint32_t stage_script_base_address = 0xFF9060;
-constexpr uint32_t round_cleared_flag_address = 0xFEC55E;
-constexpr uint32_t round_index_address = 0xFEC57E;
 constexpr uint32_t first_round_script = 0x0000E48E;
 // Player 1's record in the player table, and the ball stock of its object slot, which the
-// per-frame player update copies over the record.
-constexpr uint32_t player1_lives_low = 0xFF2803;
-constexpr uint32_t player1_round_points_a = 0xFF2810;
-constexpr uint32_t player1_balls_low = 0xFF2827;
-constexpr uint32_t player1_score = 0xFF284C;
-constexpr uint32_t player1_ball_stock = 0xFEC666;
+// per-frame player update copies over the record. The lives and balls are set through the low
+// bytes of their words.
+constexpr uint32_t player1_record = players::player_records;
+constexpr uint32_t player1_slot = player_slots;
 
 constexpr int coin_phase_frames = 2200;
 constexpr int steer_phase_frames = 3200;
@@ -57,8 +55,8 @@ void practice_start(int stage, int lives, int balls) {
     for (int i = 0; i < coin_phase_frames; ++i) {
         bool coin = in_range(i, 900, 905) || in_range(i, 920, 925);
         practice_frame(in_range(i, 1000, 1005) ? 0xFF6F : 0xFFFF, coin ? 0x0006 : 0x0007);
-        if (i > 1050 && ram_read16(game_active_address) != 0 &&
-            ram_read32(stage_script_base_address) == first_round_script)
+        if (i > 1050 && ram_read16(core::game_active) != 0 &&
+            ram_read32(flow::stage_script_base) == first_round_script)
             break;
     }
     board_state.dsw3_word = 0x00FF;
@@ -70,25 +68,25 @@ void practice_start(int stage, int lives, int balls) {
         // through the screens between the rounds.
         practice_frame(0xFFFF, 0x0007);
         practice_frame(0xFFFF, 0x0007);
-        ram_write16(round_cleared_flag_address, 1);
-        ram_write16(round_index_address, uint16_t(stage * 4 - 4));
+        ram_write16(flow::round_cleared_flag, 1);
+        ram_write16(flow::round_index, uint16_t(stage * 4 - 4));
         for (int i = 0; i < steer_phase_frames; ++i) {
             bool shot = i >= 80 && i % 40 < 6;
             practice_frame(shot ? 0xFFEF : 0xFFFF, 0x0007);
-            if (ram_read16(round_index_address) == stage * 4 &&
-                ram_read16(round_cleared_flag_address) == 0)
+            if (ram_read16(flow::round_index) == stage * 4 &&
+                ram_read16(flow::round_cleared_flag) == 0)
                 break;
         }
         board_state.inputs_word = 0xFFFF;
     }
     for (int i = 0; i < settle_frames; ++i) practice_frame(0xFFFF, 0x0007);
 
-    ram_write32(player1_round_points_a, 0);
-    ram_write32(player1_score, 0);
-    if (lives > 0) ram_write8(player1_lives_low, uint8_t(lives - 1));
+    ram_write32(player1_record + player_record::round_points_a, 0);
+    ram_write32(player1_record + player_record::score, 0);
+    if (lives > 0) ram_write8(player1_record + player_record::lives + 1, uint8_t(lives - 1));
     if (balls > 0) {
-        ram_write8(player1_balls_low, uint8_t(balls));
-        ram_write16(player1_ball_stock, uint16_t(uint8_t(balls)));
+        ram_write8(player1_record + player_record::balls + 1, uint8_t(balls));
+        ram_write16(player1_slot + player_slot_field::ball_stock, uint16_t(uint8_t(balls)));
     }
     // The run was changed outside its inputs: no state saved in it could re-run into it.
     input_log.broken = true;

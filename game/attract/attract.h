@@ -5,22 +5,23 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "game/playfield/playfield.h"
 
 namespace attract {
-constexpr uint32_t title_object_speed = 0xFF9F62;  // long, 16.16
+constexpr uint32_t scene_variables = 0xFF9F62;           // 32 longs, cleared together
+constexpr uint32_t title_object_speed = scene_variables; // long, 16.16
+constexpr uint32_t screen_setup_mark = 0xFEC044;         // word: 0xFFFF after either screen set-up
 constexpr uint32_t title_phase_timer = 0xFF9F66;   // word
 constexpr uint32_t title_credit_flag = 0xFF9F68;   // byte
 constexpr uint32_t title_object_slot = 0xFF9F6A;   // long
 constexpr uint32_t title_object_b_slot = 0xFF9F6E; // long
 constexpr uint32_t scene_scroll_speed = 0xFF9F7A;  // long, 16.16
-constexpr uint32_t scene_variables = 0xFF9F62;     // 32 longs
-constexpr uint32_t panel_positions = 0xFEC29A;     // nine longs: line speeds 9-17
-constexpr uint32_t line_speed_34 = 0xFEC2FE;       // long
-constexpr uint32_t line_speed_36 = 0xFEC306;       // long
-constexpr uint32_t panel_line_states = 0xFEC3BF;   // nine bytes: line modes 9-17
-constexpr uint32_t line_mode_34 = 0xFEC3D8;        // byte
-constexpr uint32_t line_mode_36 = 0xFEC3DA;        // byte
-constexpr uint32_t text_page_buffer = 0xFF803E;    // 4 KB
+constexpr uint32_t panel_positions = wipe::line_fx_speed + 4 * 9; // nine longs: lines 9-17
+constexpr uint32_t line_speed_34 = wipe::line_fx_speed + 4 * 34;  // long
+constexpr uint32_t line_speed_36 = wipe::line_fx_speed + 4 * 36;  // long
+constexpr uint32_t panel_line_states = wipe::line_fx_state + 9;   // nine bytes: lines 9-17
+constexpr uint32_t line_mode_34 = wipe::line_fx_state + 34;       // byte
+constexpr uint32_t line_mode_36 = wipe::line_fx_state + 36;       // byte
 constexpr uint32_t title_text_page = 0x07BA52;     // ROM, 32 rows x 9 tile words
 constexpr uint32_t title_text_block_a = 0x06B6E2;  // ROM, 10 tile words
 constexpr uint32_t title_text_block_b = 0x06B6F6;  // ROM, 29 tile words

@@ -23,19 +23,10 @@ namespace {
 constexpr uint32_t demo_index = 0xFF9DDC;          // word: demo number x 4
 constexpr uint32_t demo_timer = 0xFF2CEA;          // word
 constexpr uint32_t demo_table = 0x067BAC;          // ROM: four set-up routine addresses
-constexpr uint32_t round_index = 0xFEC57E;         // word: round x 4
 constexpr uint32_t target_cycle_offset = 0xFEC59E; // word
 constexpr uint32_t target_cycle_step = 0xFEC5A0;   // word
-constexpr uint32_t round_flags = 0xFEC56E;         // byte
 constexpr uint32_t object_wipe = 0xFEC594;         // word
-constexpr uint32_t time_out_flag = 0xFEC556;       // word
-constexpr uint32_t game_over_flag = 0xFEC558;      // word
-constexpr uint32_t round_cleared_flag = 0xFEC55E;  // word
 constexpr uint32_t player_entry_hold = 0xFF2928;   // word
-constexpr uint32_t player_lives = 0x02;            // PlayerRecord word
-constexpr uint32_t player_balls = 0x26;            // PlayerRecord word
-constexpr uint32_t slot_ball_stock = 0x46;         // player slot word
-constexpr uint32_t slot_status = 0x4E;             // player slot word
 constexpr uint32_t demo_end_placement_list = 0x016494;
 
 uint16_t test_word(uint32_t address) {
@@ -57,7 +48,7 @@ struct DemoSettings {
 };
 
 void apply_demo_settings(const DemoSettings& s) {
-    store_word(round_index, s.round);
+    store_word(flow::round_index, s.round);
     store_long(core::demo_input_ptr, s.inputs);
     store_word(demo_timer, s.timer);
     cycle_charge_return();
@@ -82,7 +73,7 @@ void run_demo_game_thunk(M68kRegs&) { run_demo_game(); }
         ram_write16(core::difficulty_offset + 2 * i, ram_read16(core::difficulty_offset_saved + 2 * i));
         charge(28);
     }
-    store_long(core::placement_list_ptr, demo_end_placement_list);
+    store_long(services::placement_list_ptr, demo_end_placement_list);
     store_word(core::hud_job_request, 0x5000);
     charge_jsr_abs_l();
     end_game();
@@ -211,7 +202,7 @@ bool end_demo_round() {
     clear_low_work_ram();
     store_word(core::game_active, 0xFFFF);
     store_word(core::hud_job_request, 0x5000);
-    store_long(core::placement_list_ptr, demo_end_placement_list);
+    store_long(services::placement_list_ptr, demo_end_placement_list);
     charge_jsr_abs_l();
     end_game();
 }
@@ -232,7 +223,7 @@ bool end_demo_round() {
     one_frame();
     store_word(core::game_active, 0xFFFF);
     clear_hud_jobs_4_to_7();
-    store_long(core::placement_list_ptr, demo_end_placement_list);
+    store_long(services::placement_list_ptr, demo_end_placement_list);
     store_word(core::hud_job_request, 0x5000);
     charge_jsr_abs_l();
     end_game();
@@ -251,22 +242,24 @@ void start_demo_play() {
 }
 
 void setup_demo_players() {
-    store_byte(core::joined_players_mask, 3);
-    store_byte(core::active_players_mask, 3);
-    store_word(core::active_player_count, 2);
+    store_byte(players::joined_players_mask, 3);
+    store_byte(players::active_players_mask, 3);
+    store_word(players::active_player_count, 2);
     auto demo_player = [](uint32_t i) {
-        store_word(core::player_record_1 + core::player_stride * i + player_lives, 2);
-        store_word(core::player_slot_1 + core::player_stride * i + slot_ball_stock, 2);
-        store_word(core::player_record_1 + core::player_stride * i + player_balls, 2);
+        store_word(players::player_records + players::player_record_size * i + player_record::lives,
+                   2);
+        store_word(player_slots + object_slot_size * i + player_slot_field::ball_stock, 2);
+        store_word(players::player_records + players::player_record_size * i + player_record::balls,
+                   2);
     };
     demo_player(0);
     demo_player(1);
     uint8_t three = ram_read8(core::three_player_cabinet);
     charge(16);
     if (!charge_branch_byte(three == 0)) {
-        store_byte(core::joined_players_mask, 7);
-        store_byte(core::active_players_mask, 7);
-        store_word(core::active_player_count, 3);
+        store_byte(players::joined_players_mask, 7);
+        store_byte(players::active_players_mask, 7);
+        store_word(players::active_player_count, 3);
         demo_player(2);
     }
     store_long(core::demo_input_frames, 0);
@@ -310,13 +303,13 @@ void run_demo_game() {
             frame_b(r);
             charge_jsr_abs_l();
             check_game_over();
-            if (charge_branch_word(test_word(game_over_flag) != 0)) end_demo_on_game_over();
+            if (charge_branch_word(test_word(flow::game_over_flag) != 0)) end_demo_on_game_over();
             charge_jsr_abs_l();
             check_round_cleared();
-            if (charge_branch_word(test_word(round_cleared_flag) != 0)) break;
+            if (charge_branch_word(test_word(flow::round_cleared_flag) != 0)) break;
             charge_jsr_abs_l();
             step_round_timer_and_demo();
-            if (!charge_branch_byte(test_word(time_out_flag) == 0)) {
+            if (!charge_branch_byte(test_word(flow::time_out_flag) == 0)) {
                 charge_jsr_abs_l();
                 run_time_out_step();
             }
@@ -333,17 +326,17 @@ void step_demo_timer() {
     charge(20);
     if (charge_branch_byte(int16_t(left) >= 0)) return;
     for (uint32_t i = 0; i < 8; ++i) one_frame();
-    static constexpr uint32_t words[] = {object_wipe,         time_out_flag,
-                                         game_over_flag,      target_cycle_offset,
-                                         target_cycle_step,   core::active_player_count,
-                                         core::object_freeze};
+    static constexpr uint32_t words[] = {
+        object_wipe,       flow::time_out_flag,          flow::game_over_flag, target_cycle_offset,
+        target_cycle_step, players::active_player_count, core::object_freeze};
     for (uint32_t a : words) store_word(a, 0);
-    static constexpr uint32_t bytes[] = {core::active_players_mask, core::joined_players_mask,
-                                         round_flags};
+    static constexpr uint32_t bytes[] = {players::active_players_mask, players::joined_players_mask,
+                                         flow::round_flags};
     for (uint32_t a : bytes) store_byte(a, 0);
-    for (uint32_t i = 0; i < 3; ++i) store_word(core::player_record_1 + core::player_stride * i, 0);
     for (uint32_t i = 0; i < 3; ++i)
-        store_word(core::player_slot_1 + core::player_stride * i + slot_status, 0);
+        store_word(players::player_records + players::player_record_size * i, 0);
+    for (uint32_t i = 0; i < 3; ++i)
+        store_word(player_slots + object_slot_size * i + player_slot_field::player_state_bits, 0);
     clear_hud_jobs_4_to_7();
     charge_jsr_abs_l();
     clear_object_slots();

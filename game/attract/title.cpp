@@ -6,6 +6,7 @@
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
+#include "game/players/players.h"
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 #include "game/text/text.h"
@@ -42,13 +43,13 @@ void setup_screen(bool credit) {
     charge_jsr_abs_l();
     build_draw_order_table();
     store_word(core::video_ctrl_request_2, 0xFFFF);
-    store_word(0xFEC044, 0xFFFF);
-    for (uint32_t mask : {core::joined_players_mask, core::pending_players_mask,
-                          core::active_players_mask}) {
+    store_word(screen_setup_mark, 0xFFFF);
+    for (uint32_t mask : {players::joined_players_mask, players::pending_players_mask,
+                          players::active_players_mask}) {
         ram_write8(mask, 0);
         charge(20);
     }
-    store_word(core::active_player_count, 0);
+    store_word(players::active_player_count, 0);
     charge_jsr_abs_l();
     clear_line_scroll();
     if (credit) {
@@ -75,8 +76,8 @@ void setup_screen(bool credit) {
     charge(20);
     bus_write16(0x31000E, 0x2101);
     charge(20);
-    store_word(core::camera_x, 0);
-    store_word(core::camera_y, 0);
+    store_word(cam::camera_x, 0);
+    store_word(cam::camera_y, 0);
     store_word(core::layer2_follows_camera, 0); // both follow flags
     charge_jsr_abs_l();
     load_default_palette();
@@ -302,7 +303,7 @@ void copy_title_text_page() {
     cycle_charge_fixed(12, 8);
     cycle_charge_fixed(12, 8);
     charge_jsr_abs_l();
-    text_copy_block(31, 8, title_text_page, text_page_buffer + 0x2C);
+    text_copy_block(31, 8, title_text_page, wipe::line_wipe_image + 0x2C);
     cycle_charge_return();
 }
 
@@ -312,12 +313,12 @@ void copy_title_text_blocks() {
     cycle_charge_fixed(12, 8);
     cycle_charge_fixed(12, 8);
     charge_jsr_abs_l();
-    text_copy_block(9, 0, title_text_block_a, 0xFF85C8);
+    text_copy_block(9, 0, title_text_block_a, wipe::line_wipe_image + 11 * 128 + 5 * 2);
     charge(4);
     cycle_charge_fixed(12, 8);
     cycle_charge_fixed(12, 8);
     charge_jsr_abs_l();
-    text_copy_block(28, 0, title_text_block_b, 0xFF8144);
+    text_copy_block(28, 0, title_text_block_b, wipe::line_wipe_image + 2 * 128 + 3 * 2);
     cycle_charge_return();
 }
 

@@ -4,6 +4,8 @@
 
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
 
 using namespace core;
@@ -206,15 +208,15 @@ void init_ranking_table() {
     build_draw_order_table();
     ram_write16(back_layer_ctrl, 0x8888);
     charge(20);
-    ram_write32(stage_script_base, 0x0000E456);
+    ram_write32(flow::stage_script_base, 0x0000E456);
     charge(28);
-    ram_write16(stage_script_step, 0x0034);
+    ram_write16(flow::stage_script_step, 0x0034);
     charge(20);
     ram_write32(top_score, 0x00100000);
     charge(28);
-    ram_write32(palette_glow_phase, 0);
+    ram_write32(glow_phase, 0);
     charge(28);
-    ram_write32(placement_list_ptr, 0x00016494);
+    ram_write32(services::placement_list_ptr, 0x00016494);
     charge(28);
     // 29.
     charge_jsr_abs_l();

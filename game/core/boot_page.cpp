@@ -12,11 +12,7 @@ using namespace rt;
 namespace {
 
 constexpr uint32_t boot_page_header = 0x07BC92; // ROM: destination, attribute, text address
-constexpr uint32_t logo_timer = 0xFEC042;        // word
-constexpr uint32_t line_positions = 0xFEC1D6;    // 40 longs, 16.16
-constexpr uint32_t line_speeds = 0xFEC276;       // 40 longs, 16.16
-constexpr uint32_t line_modes = 0xFEC3B6;        // 40 bytes
-constexpr uint32_t line_delays = 0xFEC3DE;       // 40 words
+constexpr uint32_t logo_timer = 0xFEC042;       // word
 constexpr uint32_t boot_lines = 40;
 constexpr uint32_t logo_palette = 0x0EB000;      // ROM, 256 colours
 constexpr uint32_t logo_tiles_left = 0x0C1E00;   // ROM, 16 rows of 8 longs
@@ -113,16 +109,16 @@ void setup_boot_lines() {
     charge(8);
     charge(12 * 3);
     for (uint32_t i = 0; i < boot_lines; ++i) {
-        ram_write16(line_delays + 2 * i, uint16_t(d1));
+        ram_write16(wipe::line_delays + 2 * i, uint16_t(d1));
         charge(8);
         d1 += 2;
         charge(4);
         bool even = (i & 1) == 0;
         charge(10);
         charge_branch_byte(even);
-        ram_write32(line_positions + 4 * i, even ? 0xFF040000u : 0x00FC0000u);
+        ram_write32(wipe::line_fx_position + 4 * i, even ? 0xFF040000u : 0x00FC0000u);
         charge(20);
-        ram_write32(line_speeds + 4 * i, even ? 0x00060000u : 0xFFFA0000u);
+        ram_write32(wipe::line_fx_speed + 4 * i, even ? 0x00060000u : 0xFFFA0000u);
         charge(20);
         charge(10); // the loop step
     }
@@ -135,21 +131,21 @@ void step_boot_lines() {
     charge(4);
     uint32_t i = 0;
     do {
-        uint16_t whole = ram_read16(line_positions + 4 * i);
+        uint16_t whole = ram_read16(wipe::line_fx_position + 4 * i);
         charge(8);
         if (!charge_branch_byte(whole != 0)) {
-            ram_write32(line_speeds + 4 * i, 0);
+            ram_write32(wipe::line_fx_speed + 4 * i, 0);
             charge(20);
-            ram_write32(line_positions + 4 * i, 0);
+            ram_write32(wipe::line_fx_position + 4 * i, 0);
             charge(20);
         } else {
-            uint16_t delay = ram_read16(line_delays + 2 * i);
+            uint16_t delay = ram_read16(wipe::line_delays + 2 * i);
             charge(8);
             if (!charge_branch_byte(delay != 0)) {
-                ram_write8(line_modes + i, 4); // the line starts moving
+                ram_write8(wipe::line_fx_state + i, 4); // the line starts moving
                 charge(12);
             }
-            ram_write16(line_delays + 2 * i, uint16_t(delay - 1));
+            ram_write16(wipe::line_delays + 2 * i, uint16_t(delay - 1));
             charge(12);
         }
         charge(8 * 4); // the four table pointers step on
@@ -168,8 +164,8 @@ void show_logo_screen() {
     charge_bsr_w();
     clear_text_tilemap();
     store_word(vblank_scroll_job, 0);
-    store_word(camera_x, 0);
-    store_word(camera_y, 0);
+    store_word(cam::camera_x, 0);
+    store_word(cam::camera_y, 0);
     ram_write8(layer2_follows_camera, 0xFF);
     charge(20);
     ram_write8(layer3_follows_camera, 0xFF);

@@ -29,7 +29,7 @@ constexpr uint32_t object_freeze = 0xFEC598;     // word
 // Settings from the DIP switches.
 constexpr uint32_t credit_sound_command = 0xFF8004; // word
 constexpr uint32_t dip_inverted = 0xFF8006;         // word
-constexpr uint32_t dip_high_inverted = 0xFF8006;    // byte
+constexpr uint32_t dip_high_inverted = dip_inverted; // byte: the word's high byte
 constexpr uint32_t dip_low_inverted = 0xFF8007;     // byte
 constexpr uint32_t difficulty_offset = 0xFF9042;    // word
 constexpr uint32_t difficulty_offset_w = 0xFF9044;  // word
@@ -44,11 +44,7 @@ constexpr uint32_t hud_job_request = 0xFF2D58;      // four bytes
 constexpr uint32_t hud_jobs_hold = 0xFF2D5C;        // word
 constexpr uint32_t ranking_table = 0xFF9DEA;        // 336 bytes
 constexpr uint32_t back_layer_ctrl = 0xFF904A;      // word
-constexpr uint32_t stage_script_base = 0xFF9060;    // long
-constexpr uint32_t stage_script_step = 0xFF9064;    // word
 constexpr uint32_t top_score = 0xFF803A;            // long, BCD
-constexpr uint32_t palette_glow_phase = 0xFF9FF2;   // long
-constexpr uint32_t placement_list_ptr = 0xFF8034;   // long
 
 // Coins and credits.
 constexpr uint32_t credits = 0xFFA1B0;          // word, BCD
@@ -82,14 +78,6 @@ constexpr uint32_t fixed_scroll_mode = 0xFEC034;
 constexpr uint32_t fixed_scroll_camera_select = 0xFEC040; // byte
 constexpr uint32_t layer2_follows_camera = 0xFEC03E;      // byte
 constexpr uint32_t layer3_follows_camera = 0xFEC03F;      // byte
-constexpr uint32_t camera_x = 0xFEC5BA;        // word: the whole part of the 16.16 long
-constexpr uint32_t camera_y = 0xFEC5BE;
-constexpr uint32_t view_centre_x = 0xFEC5EA;
-constexpr uint32_t view_centre_y = 0xFEC5EE;
-constexpr uint32_t layer2_stream_y = 0xFEC018;
-constexpr uint32_t layer2_stream_x = 0xFEC01A;
-constexpr uint32_t layer34_stream_y = 0xFEC01C;
-constexpr uint32_t layer34_stream_x = 0xFEC01E;
 constexpr uint32_t job_scroll_2_x = 0xFEC010;
 constexpr uint32_t job_scroll_2_y = 0xFEC012;
 constexpr uint32_t job_scroll_b_x = 0xFEC014;
@@ -98,8 +86,6 @@ constexpr uint32_t video_ctrl_request_1 = 0xFEC020;
 constexpr uint32_t video_ctrl_request_2 = 0xFEC022;
 constexpr uint32_t vblank_scroll_job = 0xFEC02A;
 constexpr uint32_t vblank_oneshot_request = 0xFEC02C;
-constexpr uint32_t camera_step_x = 0xFEC5F6; // long
-constexpr uint32_t camera_step_y = 0xFEC5FE; // long
 
 // Screen shake.
 constexpr uint32_t shake_request = 0xFEC613;   // byte
@@ -108,18 +94,8 @@ constexpr uint32_t shake_active = 0xFEC02E;    // word
 constexpr uint32_t shake_amplitude = 0xFEC03A; // long, 16.16
 constexpr uint32_t shake_sound_off = 0xFEC032; // word
 constexpr uint32_t shake_axis_select = 0xFF2972; // word
-constexpr uint32_t auto_scroll_mode = 0xFEC61A;  // byte
-constexpr uint32_t scroll_x = 0xFEC5CA;          // long, 16.16
-constexpr uint32_t scroll_y = 0xFEC5CE;          // long, 16.16
 
 // Players.
-constexpr uint32_t player_slot_1 = 0xFEC620;   // slots 0x60 apart
-constexpr uint32_t player_record_1 = 0xFF2800; // records 0x60 apart
-constexpr uint32_t player_stride = 0x60;
-constexpr uint32_t active_players_mask = 0xFEC5A8;  // byte
-constexpr uint32_t joined_players_mask = 0xFEC5A9;  // byte
-constexpr uint32_t pending_players_mask = 0xFEC5AA; // byte
-constexpr uint32_t active_player_count = 0xFEC59C;  // word
 constexpr uint32_t dropout_message_bits = 0xFEC5AE; // byte
 
 // Sound and random numbers.
@@ -128,15 +104,8 @@ constexpr uint32_t random_seed = 0xFEC046;   // word
 constexpr uint32_t scene_abort = 0xFF9F72;   // byte
 
 // Title and credit screen.
-constexpr uint32_t title_credit_flag = 0xFF9F68; // byte
 
-// Ports.
-constexpr uint32_t system_port = 0xFF404C;
-constexpr uint32_t inputs_port = 0xFF4582;
-constexpr uint32_t dip_port = 0xFF4672;
-constexpr uint32_t dsw3_port = 0x320000; // byte read; priority_ctrl on write
-constexpr uint32_t sound_command_port = 0xFF4260;
-constexpr uint32_t irq_ack = 0x320004;
+// The ports and control addresses are those of board/m68k.h.
 
 // ROM tables, read at run time.
 constexpr uint32_t shake_step_table = 0x0006A2;

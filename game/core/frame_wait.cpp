@@ -64,14 +64,14 @@ namespace {
     charge(24);
     bus_write32(0x380C00, 0);
     charge(28);
-    ram_write32(camera_step_y, 0);
+    ram_write32(cam::camera_step_y, 0);
     charge(28);
-    ram_write32(camera_step_x, 0);
+    ram_write32(cam::camera_step_x, 0);
     charge(28);
     charge(12); // an operation whose result nothing reads
     charge_jsr_abs_l();
     build_draw_order_table();
-    uint8_t flag = ram_read8(title_credit_flag);
+    uint8_t flag = ram_read8(attract::title_credit_flag);
     charge(16);
     if (charge_branch_word(flag == 0)) {
         charge_bsr_w();

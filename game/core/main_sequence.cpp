@@ -5,15 +5,14 @@
 #include "game/core/core.h"
 #include "game/core/local.h"
 #include "game/core/steps.h"
+#include "game/flow/flow.h"
+#include "game/players/players.h"
 #include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
 
 namespace {
-
-constexpr uint32_t round_flags = 0xFEC56E;        // byte
-constexpr uint32_t round_cleared_flag = 0xFEC55E; // word
 
 void clear_new_game_job() {
     ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) & 0x7F);
@@ -42,13 +41,14 @@ void main_sequence() {
 }
 
 void end_game() {
-    store_byte(round_flags, 0);
-    store_word(round_cleared_flag, 0);
-    store_word(active_player_count, 0);
-    store_byte(joined_players_mask, 0);
-    store_byte(pending_players_mask, 0);
-    store_byte(active_players_mask, 0);
-    for (uint32_t i = 0; i < 3; ++i) store_word(player_record_1 + player_stride * i, 0);
+    store_byte(flow::round_flags, 0);
+    store_word(flow::round_cleared_flag, 0);
+    store_word(players::active_player_count, 0);
+    store_byte(players::joined_players_mask, 0);
+    store_byte(players::pending_players_mask, 0);
+    store_byte(players::active_players_mask, 0);
+    for (uint32_t i = 0; i < 3; ++i)
+        store_word(players::player_records + players::player_record_size * i, 0);
     clear_new_game_job();
     charge_jsr_abs_l();
     ranking_screen();

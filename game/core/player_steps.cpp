@@ -2,6 +2,8 @@
 // players, and the status step and drop-out of players in the play.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/objects/object_slot.h"
+#include "game/players/players.h"
 #include "game/text/text.h"
 
 using namespace core;
@@ -17,8 +19,12 @@ constexpr uint32_t slot_handler = 0x00;     // ObjectSlot: handler id word
 constexpr uint32_t slot_aux = 0x02;         // ObjectSlot: word
 constexpr uint32_t slot_input = 0x30;       // ObjectSlot: input word
 
-uint32_t slot_of(uint32_t i) { return player_slot_1 + player_stride * i; }
-uint32_t record_of(uint32_t i) { return player_record_1 + player_stride * i; }
+uint32_t slot_of(uint32_t i) {
+    return player_slots + object_slot_size * i;
+}
+uint32_t record_of(uint32_t i) {
+    return players::player_records + players::player_record_size * i;
+}
 // Player i's byte of player_inputs_new: player 1 in the lowest byte of the long.
 uint32_t new_input_byte(uint32_t i) { return player_inputs_new + 3 - i; }
 
@@ -104,7 +110,8 @@ void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     write8(a1 + flags, 0);
     charge(12);
     uint32_t bit = d0 & 7;
-    ram_write8(joined_players_mask, uint8_t(ram_read8(joined_players_mask) & ~(1u << bit)));
+    ram_write8(players::joined_players_mask,
+               uint8_t(ram_read8(players::joined_players_mask) & ~(1u << bit)));
     charge(20);
     ram_write8(dropout_message_bits, uint8_t(ram_read8(dropout_message_bits) | (1u << bit)));
     charge(20);

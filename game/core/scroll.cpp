@@ -2,6 +2,7 @@
 // tilemap clears: main code sets RAM words, the vertical blank writes the chips.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/playfield/playfield.h"
 
 using namespace core;
 using namespace rt;
@@ -24,11 +25,11 @@ uint16_t load(uint32_t address) {
 void camera_from_pair(uint8_t select, uint32_t bit, uint16_t x, uint16_t y) {
     charge(10);
     if (charge_branch_byte((select & bit) == 0)) return;
-    put(camera_x, x);
-    put(view_centre_x, uint16_t(x + 128));
+    put(cam::camera_x, x);
+    put(cam::view_centre_x, uint16_t(x + 128));
     charge(8);
-    put(camera_y, y);
-    put(view_centre_y, uint16_t(y + 160));
+    put(cam::camera_y, y);
+    put(cam::view_centre_y, uint16_t(y + 160));
     charge(8);
 }
 
@@ -38,58 +39,58 @@ void write_scroll_fixed() {
     // Pair 1: layer 1.
     uint16_t x = load(fixed_scroll_1_x);
     put(0x300004, x);
-    put(layer2_stream_x, x);
+    put(tms::layer2_stream_pos + 2, x);
     uint16_t y = load(fixed_scroll_1_x + 2);
     put(0x300002, y);
-    put(layer2_stream_y, y);
+    put(tms::layer2_stream_pos, y);
     camera_from_pair(select, 0x01, x, y);
     // Pair 2: layer 2.
     x = load(fixed_scroll_1_x + 4);
     put(0x300008, x);
-    put(layer2_stream_x, x);
+    put(tms::layer2_stream_pos + 2, x);
     y = load(fixed_scroll_1_x + 6);
     put(0x300006, y);
-    put(layer2_stream_y, y);
+    put(tms::layer2_stream_pos, y);
     camera_from_pair(select, 0x02, x, y);
     // Pair 3: layers 3 and 4.
     x = load(fixed_scroll_1_x + 8);
     put(0x310004, x);
     put(0x310008, x);
-    put(layer34_stream_x, x);
+    put(tms::layer34_stream_pos + 2, x);
     y = load(fixed_scroll_1_x + 10);
     put(0x310002, y);
     put(0x310006, y);
     charge(10);
     if (charge_branch_byte((select & 0x04) == 0)) return;
-    put(layer34_stream_y, y);
+    put(tms::layer34_stream_pos, y);
     camera_from_pair(select, 0x04, x, y);
 }
 
 void write_scroll_follow() {
-    uint16_t x = load(camera_x);
-    uint16_t y = load(camera_y);
+    uint16_t x = load(cam::camera_x);
+    uint16_t y = load(cam::camera_y);
     uint8_t layer2 = ram_read8(layer2_follows_camera);
     charge(16);
     if (!charge_branch_byte(layer2 == 0)) {
         put(0x300008, x);
-        put(layer2_stream_x, x);
+        put(tms::layer2_stream_pos + 2, x);
         put(0x300006, y);
-        put(layer2_stream_y, y);
+        put(tms::layer2_stream_pos, y);
     }
     uint8_t layer3 = ram_read8(layer3_follows_camera);
     charge(16);
     if (!charge_branch_byte(layer3 == 0)) {
         put(0x310004, x);
         put(0x310008, x);
-        put(layer34_stream_x, x);
+        put(tms::layer34_stream_pos + 2, x);
         put(0x310002, y);
         put(0x310006, y);
-        put(layer34_stream_y, y);
+        put(tms::layer34_stream_pos, y);
     }
     charge(8);
-    put(view_centre_x, uint16_t(x + 128));
+    put(cam::view_centre_x, uint16_t(x + 128));
     charge(8);
-    put(view_centre_y, uint16_t(y + 160));
+    put(cam::view_centre_y, uint16_t(y + 160));
 }
 
 } // namespace

@@ -13,9 +13,6 @@ using namespace rt;
 namespace {
 
 constexpr uint32_t pool_table = 0x01004E;              // ROM: first slot, count - 1, stride
-constexpr uint32_t scroll_flags = 0xFF2953;            // byte
-constexpr uint32_t map_ptr_a = 0xFF2938;               // long
-constexpr uint32_t map_ptr_b = 0xFF2940;               // long
 constexpr uint32_t fixed_map_a = 0x0C0000;             // ROM
 constexpr uint32_t fixed_map_b = 0x0C0680;             // ROM
 constexpr uint32_t code_positions_3p = 0x06A416;       // ROM: row, column words per player
@@ -78,19 +75,20 @@ void move_object_to_pool(uint32_t& d0, uint32_t a0, uint32_t& a1) {
 }
 
 void draw_background_from_fixed_map() {
-    ram_write8(scroll_flags, 0x0B);
+    ram_write8(tms::playfield_scroll_flags, 0x0B);
     charge(20);
-    ram_write32(map_ptr_a, fixed_map_a);
+    ram_write32(tms::bg_map_ptr_a, fixed_map_a);
     charge(28);
-    ram_write32(map_ptr_b, fixed_map_b);
+    ram_write32(tms::bg_map_ptr_b, fixed_map_b);
     charge(28);
-    ram_write8(scroll_flags, ram_read8(scroll_flags) & 0xF7); // nothing streams meanwhile
+    ram_write8(tms::playfield_scroll_flags,
+               ram_read8(tms::playfield_scroll_flags) & 0xF7); // nothing streams meanwhile
     charge(24);
     charge_jsr_abs_l();
     redraw_playfield_layer_a();
     charge_jsr_abs_l();
     redraw_playfield_layer_b();
-    ram_write8(scroll_flags, ram_read8(scroll_flags) | 0x08);
+    ram_write8(tms::playfield_scroll_flags, ram_read8(tms::playfield_scroll_flags) | 0x08);
     charge(24);
     cycle_charge_return();
 }

@@ -2,6 +2,8 @@
 // state per handed-over frame, entered through the shake step table.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
 
 using namespace core;
 using namespace rt;
@@ -10,14 +12,14 @@ namespace {
 
 // Adds d to the shake axis: scroll_y, or scroll_x when the axis follows a horizontal stage.
 void add_to_axis(uint32_t d) {
-    uint32_t axis = scroll_y;
+    uint32_t axis = cam::scroll_y;
     uint16_t select = ram_read16(shake_axis_select);
     charge(16);
     if (!charge_branch_byte(select == 0)) {
-        uint8_t mode = ram_read8(auto_scroll_mode);
+        uint8_t mode = ram_read8(flow::auto_scroll_mode);
         charge(16);
         charge(8);
-        if (!charge_branch_byte((mode & 0x0C) != 0)) axis = scroll_x;
+        if (!charge_branch_byte((mode & 0x0C) != 0)) axis = cam::scroll_x;
     }
     ram_write32(axis, ram_read32(axis) + d);
     charge(28);

@@ -2,6 +2,7 @@
 // brings the player in (joining the game, or coming back when he waits out of play).
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/players/players.h"
 
 using namespace core;
 using namespace rt;
@@ -11,8 +12,6 @@ namespace {
 constexpr uint32_t start_buttons_locked = 0xFF2EDA; // word
 constexpr uint32_t credit_take_amount = 0xFFA1D0;   // word, BCD
 constexpr uint32_t credit_take_work = 0xFFA1D2;     // word, BCD
-constexpr uint32_t place_request_mask = 0xFEC5AB;   // byte
-constexpr uint32_t respawn_request_mask = 0xFEC5AC; // byte
 
 // Two-digit BCD subtraction dst - src - x (SBCD); x becomes the borrow.
 uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {
@@ -76,7 +75,7 @@ struct PlayerStart {
     uint8_t hud_bit;        // HUD request bit of byte 0xFF2D5B
 };
 
-constexpr PlayerStart players[3] = {
+constexpr PlayerStart player_starts[3] = {
     {0x01, start_pressed + 3, 0xFFA1B6, 0xFF2800, 0xFEC620, 4, 0x10},
     {0x02, start_pressed + 2, 0xFFA1BC, 0xFF2860, 0xFEC680, 8, 0x20},
     {0x04, start_pressed + 1, 0xFFA1C2, 0xFF28C0, 0xFEC6E0, 12, 0x40},
@@ -101,7 +100,7 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
     charge(16);
     if (charge_branch_word(credit == 0)) return;
     if (charge_branch_word(test_bit(p.record, 0x10))) return;
-    if (!charge_branch_word(!test_bit(joined_players_mask, p.mask))) {
+    if (!charge_branch_word(!test_bit(players::joined_players_mask, p.mask))) {
         // In the game but out of play: a comeback always costs one credit.
         if (charge_branch_byte(!test_bit(p.record, 0x40))) return;
         a0 = credit_word;
@@ -111,12 +110,12 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
         if (charge_branch_byte(z != 0)) return;
         ram_write16(p.slot, p.handler_id);
         charge(20);
-        set_bit(active_players_mask, p.mask);
+        set_bit(players::active_players_mask, p.mask);
         set_bit(hud_job_request + 3, p.hud_bit);
-        set_bit(respawn_request_mask, p.mask);
+        set_bit(players::respawn_request_mask, p.mask);
         return;
     }
-    set_bit(pending_players_mask, p.mask);
+    set_bit(players::pending_players_mask, p.mask);
     bool two_credits = test_bit(dip_low_inverted, 0x80);
     if (!charge_branch_byte(two_credits)) {
         a0 = credit_word;
@@ -131,7 +130,8 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
         charge_bsr_w();
         take_two_credits(d0, a0, a1, z, x);
         if (!charge_branch_byte(z == 0)) {
-            ram_write8(pending_players_mask, ram_read8(pending_players_mask) & uint8_t(~p.mask));
+            ram_write8(players::pending_players_mask,
+                       ram_read8(players::pending_players_mask) & uint8_t(~p.mask));
             charge(24);
             charge_bra();
             return;
@@ -139,10 +139,10 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
     }
     ram_write16(p.slot, p.handler_id);
     charge(20);
-    set_bit(joined_players_mask, p.mask);
-    set_bit(active_players_mask, p.mask);
+    set_bit(players::joined_players_mask, p.mask);
+    set_bit(players::active_players_mask, p.mask);
     set_bit(hud_job_request + 3, p.hud_bit);
-    set_bit(place_request_mask, p.mask);
+    set_bit(players::place_request_mask, p.mask);
     charge_bra();
 }
 
@@ -163,10 +163,11 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     bool separate = test_bit(dip_high_inverted, 0x10);
     charge_branch_word(separate);
     for (uint32_t i = 0; i < 2; ++i)
-        player_start(players[i], separate ? players[i].chute_credits : credits, d0, a0, a1);
+        player_start(player_starts[i], separate ? player_starts[i].chute_credits : credits, d0, a0,
+                     a1);
     uint8_t three = ram_read8(three_player_cabinet);
     charge(16);
     if (charge_branch_word(three == 0)) return cycle_charge_return();
-    player_start(players[2], separate ? players[2].chute_credits : credits, d0, a0, a1);
+    player_start(player_starts[2], separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
     cycle_charge_return();
 }

@@ -13,10 +13,6 @@ using namespace rt;
 
 namespace {
 
-constexpr uint32_t sprite_latch_a = 0x350000;
-constexpr uint32_t sprite_latch_b = 0x370000;
-constexpr uint32_t palette_commit = 0x390008;
-
 // The routines the shake and scroll-job tables may name; any other address runs nothing.
 constexpr uint32_t shake_targets[] = {0x0006C6, 0x000704, 0x00073C, 0x00076E, 0x0007A6};
 constexpr M68kCallSet shake_target_set = {shake_targets, 5};

@@ -5,6 +5,22 @@
 
 #include "board/m68k.h"
 
+// ---------------------------------------------------------------------------------------------
+// Work RAM of the round flow.
+// ---------------------------------------------------------------------------------------------
+
+namespace flow {
+constexpr uint32_t time_out_flag = 0xFEC556;      // word
+constexpr uint32_t game_over_flag = 0xFEC558;     // word
+constexpr uint32_t round_cleared_flag = 0xFEC55E; // word: set by check_round_cleared
+constexpr uint32_t round_flags = 0xFEC56E;        // byte: bit 0 set when the round end finishes
+constexpr uint32_t round_index = 0xFEC57E;        // word: round number x 4
+constexpr uint32_t auto_scroll_mode = 0xFEC61A;   // byte: bit 7 next terrain strip, bits 2-3 the
+                                                  // stage direction
+constexpr uint32_t stage_script_base = 0xFF9060;  // long: ROM address of the stage camera script
+constexpr uint32_t stage_script_step = 0xFF9064;  // word: offset of the running step
+} // namespace flow
+
 // Object handlers reached through the handler table (object register a0).
 void blinking_timed_object_update(uint32_t a0); // 0x00A7A6
 void warp_box_object_update(uint32_t a0); // 0x00AA7C

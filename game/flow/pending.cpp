@@ -27,7 +27,7 @@ void clear_objects_except_players() {} // not built yet
 void run_between_round_sequence() {} // not built yet
 void send_sound_stop() {} // not built yet
 // Not built yet: counts the round on and reports the last one.
-void advance_round(uint32_t& z) { uint16_t r = uint16_t(ram_read16(0xFEC57E) + 4); ram_write16(0xFEC57E, r); z = r == 24; }
+void advance_round(uint32_t& z) { uint16_t r = uint16_t(ram_read16(flow::round_index) + 4); ram_write16(flow::round_index, r); z = r == 24; }
 void run_final_sequence() {} // not built yet
 void run_game_over() {} // not built yet
 void run_results_scene() {} // not built yet

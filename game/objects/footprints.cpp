@@ -1,6 +1,7 @@
 // Collision-grid footprints: solid objects mark the cells they cover in the grid ring and clear
 // them again from the cell stored at stamp time.
 #include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
 #include "game/routine.h"
 
 using rt::charge;
@@ -13,7 +14,8 @@ constexpr uint32_t type_footprint_words = 0x01025A; // object_type_table + 0x0C
 // The first cell of a stamp at the object's position plus (dx, dy); stores its ring offset in
 // +0x04. False when the footprint lies above the grid window.
 bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
-    uint32_t base = collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid_ring_offset))));
+    uint32_t base =
+        grid::collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid::grid_ring_offset))));
     charge(12 + 16 + 8); // lea grid,a1; move.w ring_offset,d1; adda.w d1,a1
     charge(16);          // btst #7,$24(a0)
     if (!charge_branch_byte((rt::read8(a0 + slot::flags) & 0x80) == 0)) {
@@ -22,11 +24,12 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
     }
     uint16_t x = uint16_t(rt::read16(a0 + slot::x) + dx);
     uint16_t y = uint16_t(rt::read16(a0 + slot::y) + dy);
-    uint16_t oy = ram_read16(grid_origin_y);
+    uint16_t oy = ram_read16(grid::grid_origin_y);
     charge(2 * (12 + 4) + 16); // move.w 8(a0),d2; add.w; cmp.w grid_origin_y,d3
     if (charge_branch_byte(y < oy)) return false;
     uint16_t row = uint16_t(((uint16_t(y - oy - 1)) & 0xFFF8) << 5);
-    uint16_t column = uint16_t(int16_t(uint16_t(x - ram_read16(grid_origin_x) - 1)) >> 1) & 0xFFFC;
+    uint16_t column =
+        uint16_t(int16_t(uint16_t(x - ram_read16(grid::grid_origin_x) - 1)) >> 1) & 0xFFFC;
     uint32_t sum = uint16_t(row + column);
     charge(16 + 4 + 8 + 16 + 16 + 4 + 8 + 8 + 4 + 8); // sub, subq, andi, lsl, sub, subq, asr, andi, add, andi.l
     cell = base + sum;
@@ -72,7 +75,7 @@ void walk_cells(uint32_t row, uint32_t columns, uint32_t rows, Cell cell) {
 // The stored first cell of a clear.
 uint32_t stored_cell(uint32_t a0) {
     charge(12 + 12 + 8); // lea grid,a1; move.w 4(a0),d0; adda.w d0,a1
-    return collision_grid + uint32_t(int32_t(int16_t(rt::read16(a0 + slot::grid_cell))));
+    return grid::collision_grid + uint32_t(int32_t(int16_t(rt::read16(a0 + slot::grid_cell))));
 }
 
 uint16_t footprint_of_type(uint32_t a0) {

@@ -11,15 +11,16 @@
 // The table and its runs.
 // ---------------------------------------------------------------------------------------------
 
-constexpr uint32_t object_table = 0xFEC620;     // slot 0
-constexpr uint32_t object_table_end = 0xFF2800; // first player record, not a slot
+constexpr uint32_t object_table = 0xFEC620; // slot 0
 constexpr uint32_t object_slot_size = 0x60;
 constexpr uint32_t object_slot_count = 261;
+// The first player record, not a slot.
+constexpr uint32_t object_table_end = object_table + object_slot_size * object_slot_count;
 
 // 68000 address of slot n (0-260).
 constexpr uint32_t object_slot_address(uint32_t n) { return object_table + object_slot_size * n; }
 
-constexpr uint32_t player_slots = 0xFEC620; // slots 0-2, handler ids 4, 8, 12
+constexpr uint32_t player_slots = object_table; // slots 0-2, handler ids 4, 8, 12
 constexpr uint32_t player_slot_count = 3;
 
 // Runner groups: first slot and slot count.

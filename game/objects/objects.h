@@ -19,10 +19,6 @@
 // ---------------------------------------------------------------------------------------------
 
 // The collision grid window (also read by the runners' post steps).
-constexpr uint32_t collision_grid = 0xFFC000;  // 16 KB ring
-constexpr uint32_t grid_ring_offset = 0xFEC540; // word, signed
-constexpr uint32_t grid_origin_x = 0xFEC544;    // word
-constexpr uint32_t grid_origin_y = 0xFEC546;    // word
 
 namespace services {
 constexpr uint32_t spawn_pool_offset = 0xFEC048;      // word: 2 x pool byte of the last attempt
@@ -33,12 +29,6 @@ constexpr uint32_t post_spawn_routine_table = 0x000EE4; // ROM longs by pool
 constexpr uint32_t hit_point_scale_table = 0x000F8C;  // ROM, 4 longs by player count
 constexpr uint32_t hit_point_map_a = 0x000DC3;        // ROM, 256 bytes
 constexpr uint32_t hit_point_map_b = 0x000E43;        // ROM, 256 bytes
-constexpr uint32_t active_players_mask = 0xFEC5A8;    // byte: bit n-1 = player n active
-constexpr uint32_t active_player_count = 0xFEC59C;    // word, 0-3
-constexpr uint32_t difficulty_offset = 0xFF9042;      // word, signed
-constexpr uint32_t view_centre_x = 0xFEC5EA;          // word
-constexpr uint32_t view_centre_y = 0xFEC5EE;          // word
-constexpr uint32_t vblank_count = 0xFEC000;           // word
 
 constexpr uint32_t direction_origin_x = 0xFEC04A; // long 16.16
 constexpr uint32_t direction_origin_y = 0xFEC04E; // long 16.16
@@ -55,10 +45,8 @@ constexpr uint32_t turn_table = 0x004CAE;         // ROM, 16 x 16 bytes
 constexpr uint32_t no_player_target = 0xFEC42E;   // stand-by record of find_nearest_player
 constexpr uint32_t no_player_target_y = 0xFEC4B4; // stand-by record of find_nearest_player_y
 constexpr uint32_t hit_player_slot = 0xFEC4AE;    // long
-constexpr uint32_t player_records = 0xFF2800;     // three records 0x60 apart
 
-constexpr uint32_t last_reaction_spawn = 0xFF903E; // long
-constexpr uint32_t random_seed = 0xFEC046;         // word
+constexpr uint32_t last_reaction_spawn = 0xFF903E;  // long
 constexpr uint32_t piece_reaction_table = 0x006748; // ROM, 16 longs
 constexpr uint32_t reaction_choice_table = 0x0071BC; // ROM, 4 longs
 constexpr uint32_t hit_effect_offset_table = 0x0070D0; // ROM, 16 records of 8 bytes
@@ -70,8 +58,7 @@ constexpr uint32_t shape_table = 0x002DC6;      // ROM
 
 constexpr uint32_t tile_block_table = 0x003798; // ROM longs
 
-constexpr uint32_t placement_list_ptr = 0xFF8034;     // long
-constexpr uint32_t auto_scroll_mode = 0xFEC61A;       // byte
+constexpr uint32_t placement_list_ptr = 0xFF8034;      // long
 constexpr uint32_t placement_trigger_table = 0x00142C; // ROM, 4 longs
 } // namespace services
 

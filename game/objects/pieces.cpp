@@ -233,7 +233,8 @@ void choose_reaction_bit_1(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     uint32_t x = 0;
     charge_bsr_w();
     random_step(d0, x);
-    uint32_t s = (uint32_t(ram_read16(vblank_count) >> 1) + d0) & 0xFFFF; // move.w; lsr.w; add.w
+    uint32_t s =
+        (uint32_t(ram_read16(core::vblank_count) >> 1) + d0) & 0xFFFF; // move.w; lsr.w; add.w
     charge(16 + 8 + 4);
     choose_bit(a0, a1, s, slot::reaction_bit_1, [](uint8_t bit) { return bit < 0x80; });
     cycle_charge_return();

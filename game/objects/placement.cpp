@@ -4,6 +4,7 @@
 #include "game/objects/services_local.h"
 #include "game/routine.h"
 #include "game/playfield/playfield.h"
+#include "game/flow/flow.h"
 
 using rt::charge;
 using namespace services;
@@ -66,7 +67,7 @@ void run_stage_placement() {
     // charged as they happen and their returns once the last trigger finds nothing due.
     uint32_t levels = 0;
     for (;;) {
-        uint32_t index = ram_read8(auto_scroll_mode) & 0x0C; // moveq; move.b; andi.w #$C
+        uint32_t index = ram_read8(flow::auto_scroll_mode) & 0x0C;      // moveq; move.b; andi.w #$C
         uint32_t routine = rt::data32(placement_trigger_table + index); // lea; movea.l
         charge(4 + 16 + 8 + 12 + 18);
         bool trigger = routine == trigger_y_rising || routine == trigger_x_falling ||

@@ -1,6 +1,8 @@
 // Player queries: the nearest active player by x + y or by y distance, and the in-play player
 // standing inside a box.
 #include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
 #include "game/routine.h"
 
 using rt::charge;
@@ -22,7 +24,7 @@ struct Distances {
 Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t& d6,
                   uint32_t& x) {
     Distances r{};
-    uint8_t mask = ram_read8(active_players_mask);
+    uint8_t mask = ram_read8(players::active_players_mask);
     uint16_t ox = rt::read16(a0 + slot::x);
     uint16_t oy = rt::read16(a0 + slot::y);
     uint32_t* ids[4] = {nullptr, &d4, &d5, &d6};
@@ -65,8 +67,8 @@ uint32_t choose(const Distances& r) {
 
 // Stand-by record at `record` holding the view centre.
 void stand_by(uint32_t record, uint32_t& a1) {
-    uint16_t cy = ram_read16(view_centre_y);
-    ram_write16(record + slot::x, ram_read16(view_centre_x)); // move.w view_centre_x,abs
+    uint16_t cy = ram_read16(cam::view_centre_y);
+    ram_write16(record + slot::x, ram_read16(cam::view_centre_x)); // move.w view_centre_x,abs
     ram_write16(record + slot::y, cy);
     a1 = record; // lea record,a1
     charge(2 * 24 + 12);
@@ -86,7 +88,7 @@ void find_nearest_player(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
         stand_by(no_player_target, a1);
         d0 = 0; // moveq #0,d0; moveq #0,d1
         d1 = 0;
-        z = ram_read16(view_centre_y) == 0 ? 1 : 0;
+        z = ram_read16(cam::view_centre_y) == 0 ? 1 : 0;
         charge(8);
         cycle_charge_return();
         return;
@@ -165,7 +167,7 @@ void hit_test_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32
     ram_write32(hit_player_slot, player_slots); // move.l #$FEC620,hit_player_slot; moveq #-1,d5
     d5 = 0xFFFFFFFF;
     charge(28 + 4);
-    uint8_t mask = ram_read8(active_players_mask);
+    uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n = 1; n <= 3; ++n) {
         charge(20); // btst #n-1,active_players_mask
         if (!charge_branch_byte((mask >> (n - 1)) & 1)) continue;
@@ -179,7 +181,7 @@ void hit_test_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32
         if (charge_branch_byte((ram_read8(a1 + 0x4E) & 0x08) != 0)) continue;
         d5 = n - 1;               // moveq #n-1,d5
         ram_write32(hit_player_slot, a1); // move.l a1,hit_player_slot
-        a2 = player_records + 0x60 * (n - 1); // lea record,a2
+        a2 = players::player_records + 0x60 * (n - 1); // lea record,a2
         charge(4 + 20 + 12);
     }
     a1 = ram_read32(hit_player_slot); // movea.l hit_player_slot,a1

@@ -3,6 +3,7 @@
 // state and the player count allow it.
 #include "game/objects/objects.h"
 #include "game/objects/services_local.h"
+#include "game/players/players.h"
 #include "game/routine.h"
 
 using rt::charge;
@@ -34,7 +35,7 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     a1 = rt::read32(a0 + slot::link); // movea.l $40(a0),a1
     charge(16);
     if (gate != Gate::none) {
-        bool multi = ram_read16(active_player_count) >= 2; // cmpi.w #2,active_player_count
+        bool multi = ram_read16(players::active_player_count) >= 2; // cmpi.w #2,active_player_count
         charge(20);
         if (charge_branch_byte(multi != (gate == Gate::multi))) return;
     }

@@ -4,6 +4,7 @@
 
 using namespace runner;
 #include "game/types/t05e384/t05e384.h"
+#include "game/playfield/playfield.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void run_object_group_0(M68kRegs& regs) {
     bool follow = charge_branch_byte(follows != 0);
     if (follow) {
         uint32_t& d7 = regs.d[runner_count_register];
-        d7 = ram_read32(camera_y);
+        d7 = ram_read32(cam::camera_y);
         op(20);
         d7 -= ram_read32(group0_camera_y_prev);
         cycle_charge_fixed(22, 20);
@@ -92,7 +93,7 @@ void run_object_group_0(M68kRegs& regs) {
         op(20);
         ram_write32(group0_camera_dy_sum, ram_read32(group0_camera_dy_sum) + d7);
         op(28);
-        ram_write32(group0_camera_y_prev, ram_read32(camera_y));
+        ram_write32(group0_camera_y_prev, ram_read32(cam::camera_y));
         op(36);
     }
     walk_group(walk(0, posts_cull, follow), regs);

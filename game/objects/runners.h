@@ -33,15 +33,18 @@ constexpr uint32_t group0_camera_y_prev = 0xFF9054;     // long
 constexpr uint32_t group0_camera_dy = 0xFF9058;         // long
 constexpr uint32_t group0_camera_dy_sum = 0xFF9050;     // long
 constexpr uint32_t group0_camera_dy_last_sum = 0xFF904C; // long
-constexpr uint32_t camera_x = 0xFEC5BA;                 // long 16.16
-constexpr uint32_t camera_y = 0xFEC5BE;                 // long 16.16
 constexpr uint32_t pull_mode = 0xFF2D76;                // word
 constexpr uint32_t pull_speed = 0xFF905E;               // word, speed byte in its low byte
 constexpr uint32_t group8_probe_flag = 0xFF905C;        // word
 constexpr uint32_t pull_point_routines = 0x00E0BA;      // ROM longs, groups 4 and 5
 constexpr uint32_t pull_point_routines_group8 = 0x00E100; // ROM longs, group 8
-constexpr uint32_t stage_script_step = 0xFF9064;        // word
 constexpr uint32_t saved_effect_colours = 0xFF9066;     // 32 longs
+// Speeds of the scene actors, in the scene variables (the x scroll speed is the title's).
+constexpr uint32_t scene_scroll_speed_y = 0xFF9F7E; // long 16.16
+constexpr uint32_t scene_drift_speed_x = 0xFF9F82;  // long 16.16
+constexpr uint32_t scene_drift_speed_y = 0xFF9F86;  // long 16.16
+constexpr uint32_t scene_mover_speed_x = 0xFF9FB2;  // long 16.16
+constexpr uint32_t scene_mover_speed_y = 0xFF9FB6;  // long 16.16
 } // namespace runner
 
 // ---------------------------------------------------------------------------------------------

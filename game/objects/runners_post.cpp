@@ -16,8 +16,12 @@ inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
 
 inline bool negative16(uint32_t v) { return (v & 0x8000) != 0; }
 
-inline uint16_t camera_x_whole() { return ram_read16(camera_x); }
-inline uint16_t camera_y_whole() { return ram_read16(camera_y); }
+inline uint16_t camera_x_whole() {
+    return ram_read16(cam::camera_x);
+}
+inline uint16_t camera_y_whole() {
+    return ram_read16(cam::camera_y);
+}
 
 // clr.w (a0); rts
 void free_slot_and_return(uint32_t a0) {
@@ -282,12 +286,13 @@ void group8_probe_step(uint32_t a0) {
     if (charge_branch_byte(hp != 12)) return cycle_charge_return();
     object_write32(a0, 0x54, object_read32(a0, slot::y));
     op(24);
-    uint32_t origin_x = ram_read16(grid_origin_x);
+    uint32_t origin_x = ram_read16(grid::grid_origin_x);
     op(16);
-    uint32_t origin_y = ram_read16(grid_origin_y);
+    uint32_t origin_y = ram_read16(grid::grid_origin_y);
     op(16);
     cycle_charge_fixed(12, 8); // lea collision_grid
-    uint32_t ring_base = collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid_ring_offset))));
+    uint32_t ring_base =
+        grid::collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid::grid_ring_offset))));
     cycle_charge_fixed(20, 18); // adda.w grid_ring_offset
     uint32_t result = 0;
     charge_bsr_w();

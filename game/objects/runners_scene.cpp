@@ -1,5 +1,7 @@
 // The script trigger, which sends the stage script to the step in its state word when a
 // player touches it, and the scene actors, which move by shared speed longs.
+#include "game/attract/attract.h"
+#include "game/flow/flow.h"
 #include "game/objects/runners.h"
 
 using namespace runner;
@@ -7,13 +9,6 @@ using namespace runner;
 namespace {
 
 inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
-
-constexpr uint32_t scene_scroll_speed = 0xFF9F7A;   // long 16.16
-constexpr uint32_t scene_scroll_speed_y = 0xFF9F7E; // long 16.16
-constexpr uint32_t scene_drift_speed_x = 0xFF9F82;  // long 16.16
-constexpr uint32_t scene_drift_speed_y = 0xFF9F86;  // long 16.16
-constexpr uint32_t scene_mover_speed_x = 0xFF9FB2;  // long 16.16
-constexpr uint32_t scene_mover_speed_y = 0xFF9FB6;  // long 16.16
 
 // move.l speed,d0; add.l d0,field(a0)
 void add_speed(uint32_t a0, uint32_t field, uint32_t speed) {
@@ -47,7 +42,7 @@ void script_trigger_01002E_update(uint32_t a0) {
     if (charge_branch_byte(id == 0)) return cycle_charge_return();
     op(8); // cmpi.w #16,d0
     if (charge_branch_byte(!(uint16_t(id - 16) & 0x8000))) return cycle_charge_return();
-    ram_write16(stage_script_step, object_read16(a0, slot::state));
+    ram_write16(flow::stage_script_step, object_read16(a0, slot::state));
     op(20);
     object_write16(a0, slot::handler_id, 0);
     op(12);
@@ -56,7 +51,7 @@ void script_trigger_01002E_update(uint32_t a0) {
 
 // 0x06B730
 void scene_scroller_06B730_update(uint32_t a0) {
-    move_by(a0, scene_scroll_speed, scene_scroll_speed_y);
+    move_by(a0, attract::scene_scroll_speed, scene_scroll_speed_y);
 }
 
 // 0x06B746

@@ -1,6 +1,8 @@
 // Slot clearing, freeing, the removal state, the link hit timer, initial hit points and the
 // readers for computed ROM addresses.
+#include "game/core/core.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 
@@ -99,12 +101,12 @@ void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
 }
 
 void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x) {
-    uint16_t difficulty = ram_read16(difficulty_offset); // move.w difficulty_offset,d0
+    uint16_t difficulty = ram_read16(core::difficulty_offset); // move.w difficulty_offset,d0
     uint32_t a = (a1 + uint32_t(int32_t(int16_t(difficulty)))) & 0xFFFFFF;
     rt::write8(a0 + slot::hit_points, rt::read8(a)); // move.b 0(a1,d0.w),$11(a0)
     charge(16 + 22);
-    uint16_t players = ram_read16(active_player_count); // move.w active_player_count,d0
-    uint16_t index = uint16_t(players * 4);                // add.w d0,d0; add.w d0,d0
+    uint16_t count = ram_read16(players::active_player_count); // move.w active_player_count,d0
+    uint16_t index = uint16_t(count * 4);                      // add.w d0,d0; add.w d0,d0
     d0 = rt::set_low_word(d0, index);
     x = 0;
     charge(16 + 4 + 4 + 8); // cmpi.w #12,d0

@@ -2,6 +2,8 @@
 // of the pool in the routine's search order is filled from the record, the type and the parent.
 #include "game/objects/objects.h"
 #include "game/objects/services_local.h"
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
 #include "game/routine.h"
 
 using rt::charge;
@@ -146,8 +148,8 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
         y_word = uint16_t(extra_y);
         break;
     case SpawnForm::at_view:
-        x_word = uint16_t(ram_read16(view_centre_x) + dx);
-        y_word = uint16_t(ram_read16(view_centre_y) + dy);
+        x_word = uint16_t(ram_read16(cam::view_centre_x) + dx);
+        y_word = uint16_t(ram_read16(cam::view_centre_y) + dy);
         charge(2 * 4);
         break;
     }
@@ -235,7 +237,8 @@ void scale_spawn_hit_points(uint32_t a1) { // 0x000F64
     charge(4 + 4 + 8); // exg a0,a1 around the call
     charge_bsr_w();
     set_draw_key_from_y(d6, d7, a1);
-    uint32_t index = (ram_read16(active_player_count) & 3) * 4; // move.w; andi.w #3; lsl.w #2
+    uint32_t index =
+        (ram_read16(players::active_player_count) & 3) * 4;       // move.w; andi.w #3; lsl.w #2
     uint32_t routine = rt::data32(hit_point_scale_table + index); // lea; movea.l (a,d.w)
     charge(16 + 8 + 10 + 12 + 18);
     uint32_t map = 0;

@@ -1,4 +1,5 @@
 // Velocity from a direction byte and a speed byte: a table lookup scaled by a power of two.
+#include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 
@@ -64,7 +65,7 @@ void velocity_from_direction_boosted(uint32_t& d0, uint32_t& d1, uint32_t& d2, u
         cycle_charge_return();
         return;
     }
-    uint8_t boost = ram_read8(difficulty_offset + 1); // add.b difficulty_offset+1,d1 (twice)
+    uint8_t boost = ram_read8(core::difficulty_offset + 1); // add.b difficulty_offset+1,d1 (twice)
     uint32_t first = (d1 & 0xFF) + boost;
     uint32_t second = (first & 0xFF) + boost;
     x = second > 0xFF;

@@ -1,5 +1,6 @@
 // The camera: requests applied within caps, holds and limits, the whole position published and
 // the per-frame steps computed.
+#include "game/core/core.h"
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
 
@@ -39,7 +40,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
 
 void update_camera() {
     cycle_charge_plain(16); // tst.w shake_step
-    if (!charge_branch_byte(ram_read16(cam::shake_step) == 0)) {
+    if (!charge_branch_byte(ram_read16(core::shake_step) == 0)) {
         ram_write32(cam::scroll_request, 0);
         ram_write32(cam::scroll_request_right, 0);
         ram_write32(cam::scroll_request_left, 0);

@@ -5,13 +5,17 @@
 
 namespace {
 
-constexpr uint32_t p1 = 0xFEC620, p2 = 0xFEC680, p3 = 0xFEC6E0;
-constexpr uint32_t group0_thirds[3] = {0xFEC740, 0xFECAA0, 0xFECE00};
-constexpr uint32_t groups_1_to_5 = 0xFED160;
-constexpr uint32_t groups_3_4 = 0xFEE360;
-constexpr uint32_t group3 = 0xFEE360;
-constexpr uint32_t group5 = 0xFEF560;
-constexpr uint32_t group6 = 0xFEFB60;
+constexpr uint32_t p1 = object_slot_address(0), p2 = object_slot_address(1),
+                   p3 = object_slot_address(2);
+// Group 0 in three runs of nine slots.
+constexpr uint32_t group0_thirds[3] = {object_groups[0].first,
+                                       object_groups[0].first + 9 * object_slot_size,
+                                       object_groups[0].first + 18 * object_slot_size};
+constexpr uint32_t groups_1_to_5 = object_groups[1].first;
+constexpr uint32_t groups_3_4 = object_groups[3].first;
+constexpr uint32_t group3 = object_groups[3].first;
+constexpr uint32_t group5 = object_groups[5].first;
+constexpr uint32_t group6 = object_groups[6].first;
 
 bool takes_part(uint32_t s) {
     cycle_charge_plain(8); // tst.w (a0)

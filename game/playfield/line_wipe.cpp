@@ -229,7 +229,7 @@ void clear_line_fx_tables() {
         ram_write32(wipe::line_fx_position + 4 * i, 0x01000000);
         ram_write32(wipe::line_fx_speed + 4 * i, 0);
         ram_write32(wipe::line_fx_spare + 4 * i, 0);
-        ram_write16(wipe::line_fx_spare_words + 2 * i, 0);
+        ram_write16(wipe::line_delays + 2 * i, 0);
         cycle_charge_plain(12 + 20 + 12 + 12 + 8);
         ++i;
     } while (charge_dbcc(counter));

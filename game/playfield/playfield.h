@@ -39,29 +39,28 @@ void draw_object_sprites_half_step(uint32_t piece_size, uint32_t slot, uint32_t&
 // ---------------------------------------------------------------------------------------------
 
 namespace cam {
-constexpr uint32_t camera_x = 0xFEC5BA;
-constexpr uint32_t camera_y = 0xFEC5BE;
-constexpr uint32_t camera_prev_x = 0xFEC5C2;
-constexpr uint32_t camera_prev_y = 0xFEC5C6;
-constexpr uint32_t scroll_x = 0xFEC5CA;
-constexpr uint32_t scroll_y = 0xFEC5CE;
+constexpr uint32_t camera_x = 0xFEC5BA; // long 16.16: whole pixels in the high word (the word here)
+constexpr uint32_t camera_y = 0xFEC5BE; // long 16.16: whole pixels in the high word
+constexpr uint32_t camera_prev_x = 0xFEC5C2; // long
+constexpr uint32_t camera_prev_y = 0xFEC5C6; // long
+constexpr uint32_t scroll_x = 0xFEC5CA;      // long, signed 16.16
+constexpr uint32_t scroll_y = 0xFEC5CE;      // long, signed 16.16
 constexpr uint32_t scroll_request_right = 0xFEC5D2;
 constexpr uint32_t scroll_request_left = 0xFEC5D6;
 constexpr uint32_t scroll_request = 0xFEC5DA;
 constexpr uint32_t scroll_step_limits = 0xFEC5DE; // three longs: right, left, y
-constexpr uint32_t view_centre_x = 0xFEC5EA;
-constexpr uint32_t view_centre_y = 0xFEC5EE;
+constexpr uint32_t view_centre_x = 0xFEC5EA;      // word: camera_x + 128
+constexpr uint32_t view_centre_y = 0xFEC5EE;      // word: camera_y + 160
 constexpr uint32_t camera_step_base_x = 0xFEC5F2;
-constexpr uint32_t camera_step_x = 0xFEC5F6;
+constexpr uint32_t camera_step_x = 0xFEC5F6; // word, the word after it cleared with it
 constexpr uint32_t camera_step_base_y = 0xFEC5FA;
-constexpr uint32_t camera_step_y = 0xFEC5FE;
+constexpr uint32_t camera_step_y = 0xFEC5FE; // word, the word after it cleared with it
 constexpr uint32_t scroll_hold_right = 0xFEC606;
 constexpr uint32_t scroll_hold_left = 0xFEC608;
 constexpr uint32_t scroll_hold_y = 0xFEC60A;
 constexpr uint32_t scroll_limit_y = 0xFEC60C;
 constexpr uint32_t scroll_limit_left = 0xFEC60E;
 constexpr uint32_t scroll_limit_right = 0xFEC610;
-constexpr uint32_t shake_step = 0xFEC028;
 constexpr uint32_t camera_y_reach = 0xFF292C;
 } // namespace cam
 
@@ -136,7 +135,6 @@ constexpr uint32_t terrain_step = 0xFEC542;          // word
 constexpr uint32_t grid_origin_x = 0xFEC544;         // word
 constexpr uint32_t grid_origin_y = 0xFEC546;         // word
 constexpr uint32_t terrain_stream_alt = 0xFEC614;    // word
-constexpr uint32_t auto_scroll_mode = 0xFEC61A;      // byte: bit 7 advances the terrain step
 } // namespace grid
 
 void build_terrain_grid();
@@ -227,7 +225,7 @@ void draw_map_tile(uint32_t y, uint32_t x, uint32_t map, uint32_t dest1, uint32_
 
 constexpr uint32_t palette_bank = 0xFEC1C2;  // word
 constexpr uint32_t palette_stage = 0xFEC0C2; // ColourLong list
-constexpr uint32_t glow_phase = 0xFF9FF2;    // word
+constexpr uint32_t glow_phase = 0xFF9FF2;    // word: high byte a direction, 256 per turn
 constexpr uint32_t glow_colour = 0xFF9FF6;   // long
 
 void apply_palette_group_lo(uint32_t group_word);
@@ -254,7 +252,7 @@ constexpr uint32_t line_fx_speed = 0xFEC276;       // 40 longs
 constexpr uint32_t line_fx_mask = 0xFEC2D6;        // 24 longs
 constexpr uint32_t line_fx_spare = 0xFEC316;       // 40 longs
 constexpr uint32_t line_fx_state = 0xFEC3B6;       // 40 bytes
-constexpr uint32_t line_fx_spare_words = 0xFEC3DE; // 40 words
+constexpr uint32_t line_delays = 0xFEC3DE;         // 40 words: start delays of the boot lines
 constexpr uint32_t line_wipe_image = 0xFF803E;     // 32 rows of 128 bytes
 constexpr uint32_t hud_mode_flags = 0xFF2D59;      // byte: bit 5 wide, bit 7 masked
 } // namespace wipe

@@ -1,5 +1,6 @@
 // The collision grid ring and the terrain builder: two run-length streams in ROM, one per
 // level word, decoded a strip of cells at a time.
+#include "game/flow/flow.h"
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
 
@@ -175,14 +176,14 @@ void build_terrain_grid() {
     cycle_charge_plain(3 * 20);
     ram_write16(grid::grid_ring_offset, 0xF800);
     cycle_charge_plain(20);
-    ram_write8(grid::auto_scroll_mode, uint8_t(ram_read8(grid::auto_scroll_mode) & 0x7F));
+    ram_write8(flow::auto_scroll_mode, uint8_t(ram_read8(flow::auto_scroll_mode) & 0x7F));
     cycle_charge_plain(24); // bclr #7,auto_scroll_mode
     cycle_charge_return();
 }
 
 void stream_terrain_step() {
-    uint8_t mode = ram_read8(grid::auto_scroll_mode);
-    ram_write8(grid::auto_scroll_mode, uint8_t(mode & 0x7F));
+    uint8_t mode = ram_read8(flow::auto_scroll_mode);
+    ram_write8(flow::auto_scroll_mode, uint8_t(mode & 0x7F));
     cycle_charge_plain(24); // bclr #7,auto_scroll_mode
     bool alt = false;
     if (!charge_branch_byte((mode & 0x80) == 0)) {

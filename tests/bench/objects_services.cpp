@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -54,7 +55,7 @@ BENCHMARK(BM_AimAtPoint);
 
 void BM_SpawnAndFree(benchmark::State& state) {
     RoutineHarness h(services_rom());
-    h.ram.w16(active_player_count, 2);
+    h.ram.w16(players::active_player_count, 2);
     for (uint32_t i = 0; i < 16; ++i) h.ram.w16(0xFEFB60 + 0x60 * (31 - i), 4); // half full
     for (auto _ : state) {
         uint32_t d0 = 0x20, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/players/players.h"
 #include "tests/support/harness.h"
 
 using namespace core;
@@ -96,20 +98,20 @@ TEST(Core2Credits, StartsJoinAndComeBack) {
         h.ram.w16(credits, c.credits);
         for (int i = 0; i < 3; ++i) {
             h.ram.w16(chute_credits_1 + 6 * i, c.chutes[i]);
-            h.ram.w8(player_record_1 + 0x60 * i, c.flags[i]);
+            h.ram.w8(players::player_records + 0x60 * i, c.flags[i]);
         }
-        h.ram.w8(joined_players_mask, c.joined);
+        h.ram.w8(players::joined_players_mask, c.joined);
         h.ram.w16(0xFF2EDA, c.locked);
         uint32_t d0 = 0x11, a0 = 0x22, a1 = 0x33;
         handle_start_buttons(d0, a0, a1);
         EXPECT_EQ(h.ram.r16(credits), c.credits_after) << c.name;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(h.ram.r16(chute_credits_1 + 6 * i), c.chutes_after[i]) << c.name << i;
-            EXPECT_EQ(h.ram.r16(player_slot_1 + 0x60 * i), c.handlers[i]) << c.name << i;
+            EXPECT_EQ(h.ram.r16(player_slots + 0x60 * i), c.handlers[i]) << c.name << i;
         }
-        EXPECT_EQ(h.ram.r8(joined_players_mask), c.joined_after) << c.name;
-        EXPECT_EQ(h.ram.r8(active_players_mask), c.active_after) << c.name;
-        EXPECT_EQ(h.ram.r8(pending_players_mask), c.pending_after) << c.name;
+        EXPECT_EQ(h.ram.r8(players::joined_players_mask), c.joined_after) << c.name;
+        EXPECT_EQ(h.ram.r8(players::active_players_mask), c.active_after) << c.name;
+        EXPECT_EQ(h.ram.r8(players::pending_players_mask), c.pending_after) << c.name;
         EXPECT_EQ(h.ram.r8(0xFEC5AB), c.place_after) << c.name;
         EXPECT_EQ(h.ram.r8(0xFEC5AC), c.respawn_after) << c.name;
         EXPECT_EQ(h.ram.r8(hud_job_request + 3), c.hud_after) << c.name;

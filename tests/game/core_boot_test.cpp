@@ -4,6 +4,8 @@
 
 #include "board/runtime.h"
 #include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
 #include "tests/game/core_support.h"
 #include "tests/support/harness.h"
 
@@ -69,10 +71,10 @@ TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
         // HUD runner has served the one-shot text clear and line-wipe restart of its 0xD020.
         EXPECT_EQ(ram_read16(hud_job_request), 0x1020u);
         EXPECT_EQ(ram_read16(back_layer_ctrl), 0x8888u);
-        EXPECT_EQ(ram_read32(stage_script_base), 0x0000E456u);
-        EXPECT_EQ(ram_read16(stage_script_step), 0x0034u);
+        EXPECT_EQ(ram_read32(flow::stage_script_base), 0x0000E456u);
+        EXPECT_EQ(ram_read16(flow::stage_script_step), 0x0034u);
         EXPECT_EQ(ram_read32(top_score), 0x00100000u);
-        EXPECT_EQ(ram_read32(placement_list_ptr), 0x00016494u);
+        EXPECT_EQ(ram_read32(services::placement_list_ptr), 0x00016494u);
         EXPECT_EQ(ram_read32(ranking_table), 0x01000000u);
         EXPECT_EQ(ram_read32(ranking_table + 4 * 83), 0x01000053u);
         EXPECT_EQ(ram_read32(ranking_table + 4 * 84), 0u);

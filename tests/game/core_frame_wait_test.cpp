@@ -91,7 +91,7 @@ void start_entry(M68kRegs&) {
     ram_write16(difficulty_offset_saved, 7);
     ram_write16(difficulty_offset_saved + 2, 14);
     ram_write16(difficulty_offset_saved + 4, 28);
-    ram_write8(title_credit_flag, start_flag);
+    ram_write8(attract::title_credit_flag, start_flag);
     uint32_t d0 = 0;
     wait_frame_and_check_start(d0);
     seen.returns += 1;

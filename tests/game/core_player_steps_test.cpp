@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/players/players.h"
 #include "tests/support/harness.h"
 
 using namespace core;
 
 namespace {
 
-uint32_t slot(int i) { return player_slot_1 + player_stride * i; }
-uint32_t record(int i) { return player_record_1 + player_stride * i; }
+uint32_t slot(int i) {
+    return player_slots + object_slot_size * i;
+}
+uint32_t record(int i) {
+    return players::player_records + players::player_record_size * i;
+}
 void press(const RoutineHarness& h, int player, uint8_t bits) {
     h.ram.w32(player_inputs_new, uint32_t(bits) << (8 * player));
 }
@@ -84,12 +90,12 @@ TEST(CorePlayerSteps, StatusStepsAndDropOut) {
         SyntheticRom rom;
         RoutineHarness h(rom);
         h.ram.w8(record(1), c.flags);
-        h.ram.w8(joined_players_mask, 0x07);
+        h.ram.w8(players::joined_players_mask, 0x07);
         h.ram.w16(slot(1), 0x1234);
         press(h, 1, 0x30);
         run_player_status_steps();
         EXPECT_EQ(h.ram.r8(record(1)), c.flags_after) << int(c.flags);
-        EXPECT_EQ(h.ram.r8(joined_players_mask), c.joined_after) << int(c.flags);
+        EXPECT_EQ(h.ram.r8(players::joined_players_mask), c.joined_after) << int(c.flags);
         EXPECT_EQ(h.ram.r8(dropout_message_bits), c.message_bits) << int(c.flags);
         EXPECT_EQ(h.ram.r16(slot(1)), c.handler_after) << int(c.flags);
         EXPECT_EQ(h.ram.r16(slot(1) + 2), c.aux) << int(c.flags);
@@ -102,7 +108,7 @@ TEST(CorePlayerSteps, SecondEntryDropsTheHeldPlayerThenServesPlayers2And3) {
     RoutineHarness h(rom);
     h.ram.w8(record(0), 0x30);
     h.ram.w8(record(2), 0x10);
-    h.ram.w8(joined_players_mask, 0x05);
+    h.ram.w8(players::joined_players_mask, 0x05);
     M68kRegs regs{};
     regs.d[0] = 0;
     regs.a[0] = slot(0);
@@ -110,7 +116,7 @@ TEST(CorePlayerSteps, SecondEntryDropsTheHeldPlayerThenServesPlayers2And3) {
     ASSERT_NE(m68k_registry_lookup(0x0003B2), nullptr);
     m68k_registry_lookup(0x0003B2)(regs);
     EXPECT_EQ(h.ram.r8(record(0)), 0u);
-    EXPECT_EQ(h.ram.r8(joined_players_mask), 0x04u);
+    EXPECT_EQ(h.ram.r8(players::joined_players_mask), 0x04u);
     EXPECT_EQ(h.ram.r16(slot(2) + 2), 12u);
 }
 

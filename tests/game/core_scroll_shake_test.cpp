@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
 #include "tests/game/core_support.h"
 #include "tests/support/harness.h"
 
@@ -22,19 +24,19 @@ TEST(CoreScroll, FollowModeByFlags) {
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);
-        h.ram.w16(camera_x, 0x0123);
-        h.ram.w16(camera_y, 0xFFA0);
+        h.ram.w16(cam::camera_x, 0x0123);
+        h.ram.w16(cam::camera_y, 0xFFA0);
         h.ram.w8(layer2_follows_camera, c.layer2);
         h.ram.w8(layer3_follows_camera, c.layer3);
         write_scroll_registers();
-        EXPECT_EQ(h.ram.r16(view_centre_x), 0x01A3u);
-        EXPECT_EQ(h.ram.r16(view_centre_y), 0x0040u); // wraps
+        EXPECT_EQ(h.ram.r16(cam::view_centre_x), 0x01A3u);
+        EXPECT_EQ(h.ram.r16(cam::view_centre_y), 0x0040u); // wraps
         EXPECT_EQ(reg_a(0x300008), c.a_written ? 0x0123 : 0);
         EXPECT_EQ(reg_a(0x300006), c.a_written ? 0xFFA0 : 0);
-        EXPECT_EQ(h.ram.r16(layer2_stream_x), c.a_written ? 0x0123u : 0u);
+        EXPECT_EQ(h.ram.r16((tms::layer2_stream_pos + 2)), c.a_written ? 0x0123u : 0u);
         for (uint32_t r : {0x310004u, 0x310008u}) EXPECT_EQ(reg_b(r), c.b_written ? 0x0123 : 0);
         for (uint32_t r : {0x310002u, 0x310006u}) EXPECT_EQ(reg_b(r), c.b_written ? 0xFFA0 : 0);
-        EXPECT_EQ(h.ram.r16(layer34_stream_y), c.b_written ? 0xFFA0u : 0u);
+        EXPECT_EQ(h.ram.r16(tms::layer34_stream_pos), c.b_written ? 0xFFA0u : 0u);
         EXPECT_EQ(reg_a(0x300004), 0); // the text layer is not touched in follow mode
     }
 }
@@ -53,18 +55,18 @@ TEST(CoreScroll, FixedModeAndCameraSelect) {
         h.ram.w8(fixed_scroll_camera_select, c.select);
         const uint16_t pairs[6] = {0x11, 0x12, 0x21, 0x22, 0x31, 0x32};
         for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, pairs[i]);
-        h.ram.w16(camera_x, 0x7777);
-        h.ram.w16(camera_y, 0x8888);
-        h.ram.w16(layer34_stream_y, 0x5555);
+        h.ram.w16(cam::camera_x, 0x7777);
+        h.ram.w16(cam::camera_y, 0x8888);
+        h.ram.w16(tms::layer34_stream_pos, 0x5555);
         write_scroll_registers();
-        EXPECT_EQ(h.ram.r16(camera_x), c.camera_x_after) << int(c.select);
-        EXPECT_EQ(h.ram.r16(camera_y), c.camera_y_after) << int(c.select);
+        EXPECT_EQ(h.ram.r16(cam::camera_x), c.camera_x_after) << int(c.select);
+        EXPECT_EQ(h.ram.r16(cam::camera_y), c.camera_y_after) << int(c.select);
         if (c.select) {
-            EXPECT_EQ(h.ram.r16(view_centre_x), uint16_t(c.camera_x_after + 128));
-            EXPECT_EQ(h.ram.r16(view_centre_y), uint16_t(c.camera_y_after + 160));
+            EXPECT_EQ(h.ram.r16(cam::view_centre_x), uint16_t(c.camera_x_after + 128));
+            EXPECT_EQ(h.ram.r16(cam::view_centre_y), uint16_t(c.camera_y_after + 160));
         }
-        EXPECT_EQ(h.ram.r16(layer34_stream_y), c.stream34_y);
-        EXPECT_EQ(h.ram.r16(layer2_stream_x), 0x21u); // pair 2 wins
+        EXPECT_EQ(h.ram.r16(tms::layer34_stream_pos), c.stream34_y);
+        EXPECT_EQ(h.ram.r16((tms::layer2_stream_pos + 2)), 0x21u); // pair 2 wins
         EXPECT_EQ(reg_a(0x300004), 0x11);
         EXPECT_EQ(reg_a(0x300002), 0x12);
         EXPECT_EQ(reg_a(0x300008), 0x21);
@@ -79,11 +81,11 @@ TEST(CoreScroll, ResetZeroesInFixedModeThenFollows) {
     h.ram.w16(fixed_scroll_mode, 1);
     h.ram.w8(fixed_scroll_camera_select, 0x07);
     for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, 0x40);
-    h.ram.w16(camera_x, 0x7777);
+    h.ram.w16(cam::camera_x, 0x7777);
     bus_write16(0x310008, 0x99);
     reset_scroll_registers();
     EXPECT_EQ(h.ram.r16(fixed_scroll_mode), 0u);
-    EXPECT_EQ(h.ram.r16(camera_x), 0u);
+    EXPECT_EQ(h.ram.r16(cam::camera_x), 0u);
     EXPECT_EQ(reg_b(0x310008), 0);
     EXPECT_EQ(h.ram.r16(fixed_scroll_1_x + 10), 0u);
 }
@@ -175,8 +177,8 @@ TEST(CoreShake, NormalDecayWithSound) {
     capture_sound_commands();
     h.ram.w16(game_active, 1);
     h.ram.w8(shake_request, 1);
-    h.ram.w32(scroll_y, 0x00500000);
-    std::vector<int> seen = run_shake(h, scroll_y, 21);
+    h.ram.w32(cam::scroll_y, 0x00500000);
+    std::vector<int> seen = run_shake(h, cam::scroll_y, 21);
     const std::vector<int> expect = {0, -16, 0, 16, 0, -12, 0, 12, 0, -8, 0, 8, 0, -4, 0, 4, 0, 0, 0, 0, 0};
     EXPECT_EQ(seen, expect);
     ASSERT_EQ(sound_log().size(), 1u);
@@ -194,10 +196,10 @@ TEST(CoreShake, SlowDecayWithoutSoundLasts68Frames) {
     h.ram.w16(game_active, 1);
     h.ram.w16(shake_sound_off, 1);
     h.ram.w8(shake_request, 1);
-    run_shake(h, scroll_y, 1);
+    run_shake(h, cam::scroll_y, 1);
     int frames = 0;
     while (h.ram.r16(shake_step) != 0 && frames < 200) {
-        run_shake(h, scroll_y, 1);
+        run_shake(h, cam::scroll_y, 1);
         ++frames;
     }
     EXPECT_EQ(frames, 68);
@@ -209,17 +211,17 @@ TEST(CoreShake, AxisFollowsTheStageAndRequestsWait) {
     SyntheticRom rom;
     RoutineHarness h(rom);
     h.ram.w16(shake_axis_select, 1);
-    h.ram.w8(auto_scroll_mode, 0x03); // bits 2-3 zero: x swings
+    h.ram.w8(flow::auto_scroll_mode, 0x03); // bits 2-3 zero: x swings
     h.ram.w8(shake_request, 1);
-    run_shake(h, scroll_x, 2);
-    EXPECT_EQ(h.ram.r32(scroll_x), 0xFFFC0000u);
-    EXPECT_EQ(h.ram.r32(scroll_y), 0u);
+    run_shake(h, cam::scroll_x, 2);
+    EXPECT_EQ(h.ram.r32(cam::scroll_x), 0xFFFC0000u);
+    EXPECT_EQ(h.ram.r32(cam::scroll_y), 0u);
     h.ram.w8(shake_request, 1); // raised during the shake: waits for the end
-    run_shake(h, scroll_x, 19);
+    run_shake(h, cam::scroll_x, 19);
     EXPECT_EQ(h.ram.r16(shake_step), 0u);
     EXPECT_EQ(h.ram.r16(shake_axis_select), 0u);
     EXPECT_EQ(h.ram.r8(shake_request), 1u);
-    run_shake(h, scroll_x, 1);
+    run_shake(h, cam::scroll_x, 1);
     EXPECT_EQ(h.ram.r16(shake_step), 4u);
     EXPECT_EQ(h.ram.r16(shake_active), 0xFFFFu);
 }

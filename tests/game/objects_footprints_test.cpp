@@ -1,3 +1,4 @@
+#include "game/playfield/playfield.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -20,9 +21,9 @@ SyntheticRom footprint_rom() {
 }
 
 void setup(RamView ram, uint16_t x, uint16_t y, uint16_t ring = 0, uint8_t flags = 0) {
-    ram.w16(grid_ring_offset, ring);
-    ram.w16(grid_origin_x, ox);
-    ram.w16(grid_origin_y, oy);
+    ram.w16(grid::grid_ring_offset, ring);
+    ram.w16(grid::grid_origin_x, ox);
+    ram.w16(grid::grid_origin_y, oy);
     ram.w16(obj + slot::x, x);
     ram.w16(obj + slot::y, y);
     ram.w8(obj + slot::flags, flags);
@@ -66,7 +67,7 @@ TEST(ObjectsFootprints, FirstCellEdges) {
         grid_stamp_footprint(fp, obj);
         EXPECT_EQ(h.ram.r16(obj + slot::grid_cell), c.stored) << c.name;
         if (c.first == 0) {
-            for (uint32_t a = collision_grid; a < collision_grid + 0x4000; a += 2)
+            for (uint32_t a = grid::collision_grid; a < grid::collision_grid + 0x4000; a += 2)
                 ASSERT_EQ(h.ram.r16(a), 0) << c.name;
             continue;
         }

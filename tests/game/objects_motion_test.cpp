@@ -1,3 +1,4 @@
+#include "game/core/core.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -62,7 +63,7 @@ TEST(ObjectsVelocity, FromDirectionAndSpeedByte) {
 TEST(ObjectsVelocity, BoostedAddsTwiceTheDifficulty) {
     SyntheticRom rom = speed_rom();
     RoutineHarness h(rom);
-    h.ram.w16(difficulty_offset, 0x0001);
+    h.ram.w16(core::difficulty_offset, 0x0001);
     uint32_t d0 = 0x02, d1 = 0x1F, d2 = 0, d3 = 0, a1 = 0, x = 0;
     velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
     uint32_t e0 = 0x02, e1 = 0x21, e2 = 0, e3 = 0, ea1 = 0, ex = 0;

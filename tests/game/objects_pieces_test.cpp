@@ -1,3 +1,4 @@
+#include "game/core/core.h"
 #include "tests/game/objects_pieces_fixture.h"
 
 using namespace objects_test;
@@ -129,8 +130,8 @@ TEST(ObjectsPieces, NotifyDrawsReactionBits) {
         SyntheticRom rom = choice_rom(c.lists, 0x21);
         RoutineHarness h(rom);
         put_pieces(h.ram, 0x02);
-        h.ram.w16(random_seed, 0x61D7);
-        h.ram.w16(vblank_count, 6);
+        h.ram.w16(core::random_seed, 0x61D7);
+        h.ram.w16(core::vblank_count, 6);
         h.ram.w8(parent_slot + slot::published_state, 0x21);
         h.ram.w8(parent_slot + slot::notify_event, 0x01);
         uint32_t d0 = 0, a1 = 0;

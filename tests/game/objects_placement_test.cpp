@@ -1,3 +1,4 @@
+#include "game/flow/flow.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -31,7 +32,7 @@ void put_entry(SyntheticRom& rom, uint32_t n, uint16_t trigger, uint16_t type, u
 
 void start(RamView ram, uint8_t mode, uint16_t cx, uint16_t cy) {
     ram.w32(placement_list_ptr, list);
-    ram.w8(auto_scroll_mode, mode);
+    ram.w8(flow::auto_scroll_mode, mode);
     ram.w16(camera_x_word, cx);
     ram.w16(camera_y_word, cy);
 }

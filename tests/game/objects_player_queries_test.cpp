@@ -1,3 +1,5 @@
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -37,7 +39,7 @@ TEST(ObjectsPlayers, NearestPlayerTies) {
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);
-        h.ram.w8(active_players_mask, c.mask);
+        h.ram.w8(players::active_players_mask, c.mask);
         place(h.ram, obj, 1000, 1000);
         place(h.ram, p1, uint16_t(1000 - c.dist1), 1000);
         place(h.ram, p2, uint16_t(1000 + c.dist2), 1000);
@@ -56,8 +58,8 @@ TEST(ObjectsPlayers, NearestPlayerTies) {
 TEST(ObjectsPlayers, NoPlayerGivesTheViewCentre) {
     SyntheticRom rom;
     RoutineHarness h(rom);
-    h.ram.w16(view_centre_x, 0x0123);
-    h.ram.w16(view_centre_y, 0x0456);
+    h.ram.w16(cam::view_centre_x, 0x0123);
+    h.ram.w16(cam::view_centre_y, 0x0456);
     Nearest r;
     r.run();
     EXPECT_EQ(r.a1, no_player_target);
@@ -76,7 +78,7 @@ TEST(ObjectsPlayers, NoPlayerGivesTheViewCentre) {
 TEST(ObjectsPlayers, TheTwoMeasuresDiffer) {
     SyntheticRom rom;
     RoutineHarness h(rom);
-    h.ram.w8(active_players_mask, 3);
+    h.ram.w8(players::active_players_mask, 3);
     place(h.ram, obj, 1000, 1000);
     place(h.ram, p1, 1200, 990);  // 200 to the side, 10 above
     place(h.ram, p2, 1000, 900);  // 100 straight above
@@ -91,7 +93,7 @@ TEST(ObjectsPlayers, TheTwoMeasuresDiffer) {
 TEST(ObjectsPlayers, DistanceSumWrapsAndAbsentPlayersCanWin) {
     SyntheticRom rom;
     RoutineHarness h(rom);
-    h.ram.w8(active_players_mask, 2);
+    h.ram.w8(players::active_players_mask, 2);
     place(h.ram, obj, 0xFFFF, 0xFFFF);
     place(h.ram, p2, 0x7FFF, 0x8001); // differences 0x8000 and 0x7FFE: sum 0xFFFE
     Nearest r;
@@ -100,7 +102,7 @@ TEST(ObjectsPlayers, DistanceSumWrapsAndAbsentPlayersCanWin) {
     // At 0x7FFF or more an absent player's sentinel wins: players 1 and 3 tie at 0x7FFF below
     // player 2, so absent player 3 is returned.
     EXPECT_EQ(r.a1, p3);
-    h.ram.w8(active_players_mask, 1);
+    h.ram.w8(players::active_players_mask, 1);
     place(h.ram, p1, 0x7FFF, 0x8001);
     r.run();
     EXPECT_EQ(r.a1, p2); // absent player 2 at 0x7FFF is nearer than 0xFFFE
@@ -123,7 +125,7 @@ TEST(ObjectsPlayers, BoxEdgesAndPlayersInTheBox) {
         rect_overlap(100, 200, 10, 20, d4, d6, d7, p1, x);
         EXPECT_EQ(d4, c.inside) << c.px << "," << c.py;
     }
-    h.ram.w8(active_players_mask, 7);
+    h.ram.w8(players::active_players_mask, 7);
     place(h.ram, p1, 100, 200);
     place(h.ram, p2, 105, 205);
     place(h.ram, p3, 500, 500);

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "game/players/players.h"
 #include "tests/game/objects_pieces_fixture.h"
 
 using namespace objects_test;
@@ -26,7 +27,7 @@ void put_parent(RamView ram, uint8_t hit_class, const Parent& p, uint8_t owner =
     ram.w8(parent_slot + slot::reaction_bit_2, p.bit2);
     ram.w8(parent_slot + slot::published_state, p.published);
     ram.w8(parent_slot + slot::last_published, p.last);
-    ram.w16(active_player_count, p.players);
+    ram.w16(players::active_player_count, p.players);
 }
 
 // Sprite codes of the live effect-pool slots, from the last slot down (spawn order).

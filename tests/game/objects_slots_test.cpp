@@ -1,3 +1,5 @@
+#include "game/core/core.h"
+#include "game/players/players.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -68,8 +70,8 @@ TEST(ObjectsSlots, InitialHitPointsByDifficultyAndPlayers) {
         SyntheticRom rom;
         rom.put8(0x020824 - 2, 0x11).put8(0x020824 + 3, c.table_byte);
         RoutineHarness h(rom);
-        h.ram.w16(difficulty_offset, 3);
-        h.ram.w16(active_player_count, c.players);
+        h.ram.w16(core::difficulty_offset, 3);
+        h.ram.w16(players::active_player_count, c.players);
         uint32_t d0 = 0, x = 0;
         set_initial_hit_points(d0, obj, 0x020824, x);
         EXPECT_EQ(h.ram.r8(obj + slot::hit_points), c.hp) << c.players << " " << int(c.table_byte);
@@ -77,8 +79,8 @@ TEST(ObjectsSlots, InitialHitPointsByDifficultyAndPlayers) {
     SyntheticRom rom;
     rom.put8(0x020824 - 2, 0x11);
     RoutineHarness h(rom);
-    h.ram.w16(difficulty_offset, 0xFFFE); // signed
-    h.ram.w16(active_player_count, 1);
+    h.ram.w16(core::difficulty_offset, 0xFFFE); // signed
+    h.ram.w16(players::active_player_count, 1);
     uint32_t d0 = 0, x = 0;
     set_initial_hit_points(d0, obj, 0x020824, x);
     EXPECT_EQ(h.ram.r8(obj + slot::hit_points), 0x11);

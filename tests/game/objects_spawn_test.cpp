@@ -1,3 +1,5 @@
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -131,8 +133,8 @@ TEST(ObjectsSpawn, CountWordZeroIsOneSlot) {
 TEST(ObjectsSpawn, AtViewUsesViewCentreAndOffsetAsOwner) {
     SyntheticRom rom = spawn_rom();
     RoutineHarness h(rom);
-    h.ram.w16(view_centre_x, 0x1000);
-    h.ram.w16(view_centre_y, 0xFFFE);
+    h.ram.w16(cam::view_centre_x, 0x1000);
+    h.ram.w16(cam::view_centre_y, 0xFFFE);
     SpawnRegs r;
     r.d0 = 0x0120;
     spawn_object_at_view(r.d0, r.d1, r.a1, r.a2, r.a3, r.z);
@@ -196,7 +198,7 @@ TEST(ObjectsSpawn, ScaleStepPicksEntryByPlayerCountAndSetsDrawKey) {
         rom.put8(hit_point_map_a + 5, 0xA5).put8(hit_point_map_b + 5, 0xB5);
         RoutineHarness h(rom);
         put_parent(h.ram);
-        h.ram.w16(active_player_count, c.players);
+        h.ram.w16(players::active_player_count, c.players);
         SpawnRegs r;
         r.d0 = 0x20;
         spawn_child_object(r.d0, r.d1, parent, r.a1, r.a2, r.a3, r.z);

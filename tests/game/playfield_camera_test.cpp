@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/core.h"
 #include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
 
@@ -39,7 +40,7 @@ void set(const RoutineHarness& h, const Camera& c) {
     h.ram.w16(cam::scroll_limit_left, uint16_t(c.limit_left));
     h.ram.w16(cam::scroll_limit_right, uint16_t(c.limit_right));
     h.ram.w16(cam::scroll_limit_y, uint16_t(c.limit_y));
-    h.ram.w16(cam::shake_step, c.shake);
+    h.ram.w16(core::shake_step, c.shake);
     h.ram.w16(cam::camera_y_reach, c.reach);
 }
 

@@ -122,7 +122,7 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
         EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * i), 0u);
         EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), 0);
         EXPECT_EQ(h.ram.r32(wipe::line_fx_spare + 4 * i), 0u);
-        EXPECT_EQ(h.ram.r16(wipe::line_fx_spare_words + 2 * i), 0);
+        EXPECT_EQ(h.ram.r16(wipe::line_delays + 2 * i), 0);
     }
     EXPECT_EQ(bus_read16(0x20447E), 0);
     EXPECT_EQ(text(5, 40), 0); // narrow source cleared

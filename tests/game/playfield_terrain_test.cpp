@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
 
@@ -139,7 +140,7 @@ TEST(PlayfieldTerrain, BuildFillsRingRowsAndResetsThePosition) {
     h.ram.fill(0xFFC000, 0x4000, 0xAA);
     h.ram.w16(grid::terrain_step, 8);
     h.ram.w16(grid::terrain_stream_alt, 1); // the build ignores the alternate table
-    h.ram.w8(grid::auto_scroll_mode, 0x84);
+    h.ram.w8(flow::auto_scroll_mode, 0x84);
     build_terrain_grid();
     for (uint32_t row = 0; row < 56; ++row)
         for (uint32_t col = 0; col < 64; col += 21) {
@@ -151,7 +152,7 @@ TEST(PlayfieldTerrain, BuildFillsRingRowsAndResetsThePosition) {
     EXPECT_EQ(h.ram.r32(grid::terrain_stream_level0), s0_at + 9 * 56);
     EXPECT_EQ(h.ram.r32(grid::terrain_stream_level1), s1_at + 4 * 56);
     EXPECT_EQ(h.ram.r16(grid::grid_ring_offset), 0xF800);
-    EXPECT_EQ(h.ram.r8(grid::auto_scroll_mode), 0x04);
+    EXPECT_EQ(h.ram.r8(flow::auto_scroll_mode), 0x04);
 }
 
 struct StepCase {
@@ -199,7 +200,7 @@ TEST(PlayfieldTerrain, StreamingStep) {
         RoutineHarness h(rom, false);
         h.ram.w16(grid::terrain_step, c.step);
         h.ram.w16(grid::terrain_stream_alt, c.alt);
-        h.ram.w8(grid::auto_scroll_mode, c.mode);
+        h.ram.w8(flow::auto_scroll_mode, c.mode);
         h.ram.w16(cam::camera_step_x, c.camera_step_x);
         h.ram.w16(cam::camera_step_y, c.camera_step_y);
         h.ram.w16(grid::grid_origin_x, 0x100);
@@ -214,7 +215,7 @@ TEST(PlayfieldTerrain, StreamingStep) {
         EXPECT_EQ(h.ram.r16(grid::grid_origin_y), c.want_origin_y) << c.what;
         EXPECT_EQ(h.ram.r16(grid::grid_ring_offset), c.want_offset) << c.what;
         EXPECT_EQ(h.ram.r32(grid::terrain_stream_level0), c.want_s0) << c.what;
-        EXPECT_EQ(h.ram.r8(grid::auto_scroll_mode) & 0x80, 0) << c.what;
+        EXPECT_EQ(h.ram.r8(flow::auto_scroll_mode) & 0x80, 0) << c.what;
     }
 }
 

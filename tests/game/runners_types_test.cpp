@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "tests/support/harness.h"
@@ -231,13 +232,13 @@ TEST(RunnerScriptTrigger, FiresOnlyForPlayerPartners) {
     };
     for (const Case& c : cases) {
         RoutineHarness h(rom, false);
-        h.ram.w16(stage_script_step, 0x5555);
+        h.ram.w16(flow::stage_script_step, 0x5555);
         h.ram.w16(obj + slot::handler_id, 0x30);
         h.ram.w16(obj + slot::state, 0x0018);
         h.ram.w32(obj + slot::hit_partner, c.partner_address);
         if (c.partner_address) h.ram.w16(c.partner_address, c.partner_id);
         script_trigger_01002E_update(obj);
-        EXPECT_EQ(h.ram.r16(stage_script_step), c.fires ? 0x0018 : 0x5555) << c.partner_id;
+        EXPECT_EQ(h.ram.r16(flow::stage_script_step), c.fires ? 0x0018 : 0x5555) << c.partner_id;
         EXPECT_EQ(h.ram.r16(obj + slot::handler_id), c.fires ? 0 : 0x30) << c.partner_id;
         EXPECT_EQ(h.ram.r32(obj + slot::hit_partner), c.partner_address) << "left as it was";
     }
