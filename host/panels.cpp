@@ -7,18 +7,15 @@
 #include <cstring>
 
 #include "board/m68k.h"
+#include "game/core/core.h"
+#include "game/players/players.h"
 #include "host/host.h"
 #include "host/menu.h"
 #include "host/services.h"
 
 namespace {
 
-constexpr uint32_t game_active_address = 0xFEC54A;
-constexpr uint32_t demo_mode_address = 0xFF9DDE;
-constexpr uint32_t top_score_address = 0xFF803A;
 constexpr uint32_t credit_count_address = 0xFEC1C7;
-constexpr uint32_t player_table_address = 0xFF2800;
-constexpr uint32_t player_record_size = 0x60;
 
 // A work RAM byte; 0 outside work RAM.
 uint8_t ram_byte(uint32_t address) { return work_ram_contains(address, 1) ? ram_read8(address) : 0; }
@@ -135,7 +132,7 @@ PanelStack panel_stack(const int* base, int count) {
 }
 
 void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info) {
-    bool in_game = host_read_ram16(game_active_address) != 0 && host_read_ram16(demo_mode_address) == 0;
+    bool in_game = host_read_ram16(core::game_active) != 0 && host_read_ram16(core::demo_mode) == 0;
     int players = info.three_players ? 3 : 2;
     int pitch = info.three_players ? 46 : 52;
     int base[4], kind[4], n = 0;
@@ -151,7 +148,7 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
         case 0:
             panel_draw_box(video, p, y, h, "VORLANE", panel_title_colour);
             text(video, p, 8, r, "HI", panel_label_colour);
-            format_bcd_score(buffer, sizeof buffer, top_score_address);
+            format_bcd_score(buffer, sizeof buffer, core::top_score);
             right_text(video, p, r, buffer, panel_title_colour);
             text(video, p, 8, r + 13, "CREDITS", panel_label_colour);
             snprintf(buffer, sizeof buffer, "%02u", capped(ram_byte(credit_count_address)));
@@ -166,7 +163,7 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
             }
             for (int q = 0; q < players; ++q) {
                 int row = r + 30 * q;
-                uint32_t record = player_table_address + player_record_size * uint32_t(q);
+                uint32_t record = players::player_records + players::player_record_size * uint32_t(q);
                 const char names[3][3] = {"1P", "2P", "3P"};
                 text(video, p, 8, row, names[q], panel_player_colours[q]);
                 format_bcd_score(buffer, sizeof buffer, record + 0x10);

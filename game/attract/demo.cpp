@@ -25,7 +25,6 @@ constexpr uint32_t demo_timer = 0xFF2CEA;          // word
 constexpr uint32_t demo_table = 0x067BAC;          // ROM: four set-up routine addresses
 constexpr uint32_t target_cycle_offset = 0xFEC59E; // word
 constexpr uint32_t target_cycle_step = 0xFEC5A0;   // word
-constexpr uint32_t object_wipe = 0xFEC594;         // word
 constexpr uint32_t player_entry_hold = 0xFF2928;   // word
 constexpr uint32_t demo_end_placement_list = 0x016494;
 
@@ -327,7 +326,7 @@ void step_demo_timer() {
     if (charge_branch_byte(int16_t(left) >= 0)) return;
     for (uint32_t i = 0; i < 8; ++i) one_frame();
     static constexpr uint32_t words[] = {
-        object_wipe,       flow::time_out_flag,          flow::game_over_flag, target_cycle_offset,
+        players::object_wipe,       flow::time_out_flag,          flow::game_over_flag, target_cycle_offset,
         target_cycle_step, players::active_player_count, core::object_freeze};
     for (uint32_t a : words) store_word(a, 0);
     static constexpr uint32_t bytes[] = {players::active_players_mask, players::joined_players_mask,

@@ -21,6 +21,7 @@ constexpr uint32_t pending_players_mask = 0xFEC5AA; // byte: pressed start on th
 constexpr uint32_t place_request_mask = 0xFEC5AB;   // byte: set up fresh during the game
 constexpr uint32_t respawn_request_mask = 0xFEC5AC; // byte: continue
 constexpr uint32_t restore_request_mask = 0xFEC5AD; // byte: bring back after a lost life
+constexpr uint32_t object_wipe = 0xFEC594;          // word: non-zero while a ball attack runs
 } // namespace players
 
 // Fields of a PlayerRecord, byte offsets from its address.

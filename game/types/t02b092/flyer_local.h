@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "game/flow/flow.h"
 #include "game/objects/object_slot.h"
+#include "game/players/players.h"
 #include "game/routine.h"
 
 namespace flyer {
 
-constexpr uint32_t object_wipe = 0xFEC594; // word: non-zero frees every flyer
-constexpr uint32_t round_index = 0xFEC57E; // word: round x 4
+using flow::round_index;   // non-zero object_wipe frees every flyer
+using players::object_wipe;
 
 // subq.w #1,field(a0); bcc.s: true on the call that found the word at 0 (it ran out).
 inline bool count_down_word(uint32_t a0, uint32_t field) {
