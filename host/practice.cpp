@@ -86,7 +86,7 @@ void practice_start(int stage, int lives, int balls) {
     if (lives > 0) ram_write8(player1_record + player_record::lives + 1, uint8_t(lives - 1));
     if (balls > 0) {
         ram_write8(player1_record + player_record::balls + 1, uint8_t(balls));
-        ram_write16(player1_slot + player_slot_field::ball_stock, uint16_t(uint8_t(balls)));
+        ram_write16(player1_slot + player_slot::ball_stock, uint16_t(uint8_t(balls)));
     }
     // The run was changed outside its inputs: no state saved in it could re-run into it.
     input_log.broken = true;

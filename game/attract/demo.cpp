@@ -247,7 +247,7 @@ void setup_demo_players() {
     auto demo_player = [](uint32_t i) {
         store_word(players::player_records + players::player_record_size * i + player_record::lives,
                    2);
-        store_word(player_slots + object_slot_size * i + player_slot_field::ball_stock, 2);
+        store_word(player_slots + object_slot_size * i + player_slot::ball_stock, 2);
         store_word(players::player_records + players::player_record_size * i + player_record::balls,
                    2);
     };
@@ -335,7 +335,7 @@ void step_demo_timer() {
     for (uint32_t i = 0; i < 3; ++i)
         store_word(players::player_records + players::player_record_size * i, 0);
     for (uint32_t i = 0; i < 3; ++i)
-        store_word(player_slots + object_slot_size * i + player_slot_field::player_state_bits, 0);
+        store_word(player_slots + object_slot_size * i + player_slot::player_state_bits, 0);
     clear_hud_jobs_4_to_7();
     charge_jsr_abs_l();
     clear_object_slots();

@@ -11,7 +11,7 @@ using namespace services;
 
 namespace {
 
-uint32_t player_slot(uint32_t n) { return object_table + 0x60 * (n - 1); } // players 1-3
+uint32_t player_slot_of(uint32_t n) { return object_table + 0x60 * (n - 1); } // players 1-3
 
 uint16_t magnitude(uint16_t d) { return (d & 0x8000) ? uint16_t(-d) : d; }
 
@@ -38,7 +38,7 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
             continue;
         }
         *ids[n] = 4 * n; // moveq #4n,id
-        uint32_t p = player_slot(n);
+        uint32_t p = player_slot_of(n);
         uint16_t dy = magnitude(uint16_t(oy - ram_read16(p + slot::y)));
         charge(4 + 12 + 16 + 10 + 4); // move.w; sub.w; bpl.s; neg.w
         if (with_x) {
@@ -93,7 +93,7 @@ void find_nearest_player(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
         cycle_charge_return();
         return;
     }
-    a1 = player_slot(winner); // lea slot,a1; move.w dn,d1; moveq #id,d0
+    a1 = player_slot_of(winner); // lea slot,a1; move.w dn,d1; moveq #id,d0
     d0 = 4 * winner;
     d1 = set_low_word(d1, r.d[winner]);
     z = winner == 1 ? 0 : (r.d[winner] == 0 ? 1 : 0);
@@ -115,7 +115,7 @@ void find_nearest_player_y(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t& d
         cycle_charge_return();
         return;
     }
-    a1 = player_slot(winner);
+    a1 = player_slot_of(winner);
     d0 = 4 * winner;
     charge(12 + 4);
     cycle_charge_return();
@@ -171,7 +171,7 @@ void hit_test_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32
     for (uint32_t n = 1; n <= 3; ++n) {
         charge(20); // btst #n-1,active_players_mask
         if (!charge_branch_byte((mask >> (n - 1)) & 1)) continue;
-        a1 = player_slot(n); // lea slot,a1
+        a1 = player_slot_of(n); // lea slot,a1
         charge(12);
         charge_bsr_w();
         rect_overlap(d0, d1, d2, d3, d4, d6, d7, a1, x);
