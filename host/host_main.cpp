@@ -84,8 +84,7 @@ bool start_recording(const char* path, char* error, size_t size) {
 
 void toggle_recording() {
     if (recorder_is_active()) {
-        recorder_stop();
-        show_message("RECORDING STOPPED");
+        show_message(recorder_stop() ? "RECORDING STOPPED" : "RECORDING ERROR");
         return;
     }
     time_t now = time(nullptr);

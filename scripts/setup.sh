@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev zip unzip python3 sox xvfb xauth clang libclang-rt-14-dev
-          libcurl4-openssl-dev ca-certificates openssl)
+          libcurl4-openssl-dev ca-certificates openssl ffmpeg)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,108 @@
+// The recorder's record: a lossless board-size AVI or an MP4 composed at 1080 or 1440 lines and
+// encoded by an external ffmpeg.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <sys/types.h>
+
+#include "host/audio.h"
+#include "host/services.h"
+
+struct CrtState;
+
+struct AxisMapEntry {
+    int32_t first;
+    int32_t second;
+    int32_t weight; // of the second, 0-256
+};
+
+struct FrameComposer {
+    CrtState* crt;
+    AxisMapEntry* columns;
+    int32_t column_capacity;
+    AxisMapEntry* rows;
+    int32_t row_capacity;
+};
+
+struct AviIndexEntry {
+    char id[4];
+    uint32_t offset;
+    uint32_t size;
+};
+
+struct Mp4Writer {
+    int32_t width, height;
+    uint32_t rate_num, rate_den;
+    int32_t audio_rate;
+    uint64_t frames_written;
+    uint64_t pairs_written;
+    int32_t failed;
+    int32_t media_started;
+    int pipe;      // the encoder's standard input, -1 when closed
+    pid_t encoder; // 0 when none
+    FILE* wav_file;
+    char ffmpeg_path[512];
+    char temp_video_path[1088];
+    char temp_wav_path[1088];
+    char output_path[1024];
+};
+
+constexpr int avi_width = 240;
+constexpr int avi_height = 320;
+constexpr uint32_t avi_frame_bytes = avi_width * avi_height * 3;
+constexpr int avi_audio_capacity = 4096;
+constexpr uint32_t avi_header_bytes = 326;
+
+struct Recorder {
+    int32_t active;
+    int32_t composing;
+    Mp4Writer* writer;
+    FrameComposer* composer;
+    uint32_t* frame;
+    int32_t width, height;
+    ResamplerState resampler;
+    int16_t audio_out[4096 * 2];
+    // Lossless AVI
+    FILE* file;
+    uint8_t* pixels;
+    uint32_t movi_base;
+    uint64_t position; // bytes written so far, the file position
+    uint32_t video_frames;
+    uint32_t audio_frames;
+    int32_t audio_pending;
+    int16_t audio_buffer[avi_audio_capacity * 2];
+    AviIndexEntry* index;
+    uint32_t index_count, index_capacity;
+    int32_t avi_failed;
+};
+
+extern Recorder recorder;
+// The largest AVI file written; the file is finished before a chunk would pass it. Tests lower it.
+extern uint64_t avi_size_limit;
+
+int recording_width(const RecordingOptions* options, int height);
+FrameComposer* composer_new();
+void composer_free(FrameComposer* composer);
+void build_axis_map(AxisMapEntry* map, int n, int k, int m);
+void scale_blit(FrameComposer* composer, const uint32_t* source, int source_width, int source_height,
+                int kx, int ky, uint32_t* destination, int pitch, int x, int y, int width, int height);
+void compose_frame(FrameComposer* composer, const RecordingOptions* options,
+                   const uint32_t* board_picture, const uint32_t* portrait_picture,
+                   const uint32_t* panel_left, const uint32_t* panel_right, uint32_t* frame, int width,
+                   int height);
+
+// AVI
+int avi_start(const char* path, char* error, size_t error_size);
+int avi_write_frame(const uint32_t* portrait_picture);
+void avi_push_audio(int16_t left, int16_t right);
+int avi_stop();
+
+// MP4
+Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
+                    uint32_t video_bit_rate, int32_t audio_rate, char* error, size_t error_size);
+int mp4_write_video(Mp4Writer* writer, const uint32_t* frame);
+int mp4_write_audio(Mp4Writer* writer, const int16_t* pairs, int count);
+int mp4_finish(Mp4Writer* writer);
+void wav_write_header(uint8_t* header, int32_t rate, uint32_t data_bytes);

@@ -1,0 +1,368 @@
+// The recorder: lossless AVI files read back by ffprobe and ffmpeg, MP4 files through ffmpeg,
+// failing encoders, and the composition of MP4 frames.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "media/recorder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        const char* t = getenv("TMPDIR");
+        std::string pattern = std::string(t && *t ? t : "/tmp") + "/vorlane-rec-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        path = mkdtemp(buffer.data());
+    }
+    ~TempFolder() {
+        recorder_stop();
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string probe(const fs::path& file, const char* stream, const char* entries) {
+    return run("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
+               " -show_entries stream=" + entries + " -of default=noprint_wrappers=1 " + quoted(file));
+}
+
+std::vector<uint32_t> test_picture(int width, int height, uint32_t seed) {
+    std::vector<uint32_t> p((size_t)width * height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            p[(size_t)y * width + x] = 0xFF000000u | ((x * 7 + seed) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 |
+                                       ((x ^ y) & 0xFF);
+    return p;
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+std::vector<uint8_t> read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+RecordingOptions plain_options() { return {0, 0, 0, 0}; }
+
+void write_script(const fs::path& p, const std::string& body) {
+    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+    chmod(p.c_str(), 0755);
+}
+
+struct EnvironmentValue {
+    EnvironmentValue(const char* value) { setenv("VORLANE_FFMPEG", value, 1); }
+    ~EnvironmentValue() { unsetenv("VORLANE_FFMPEG"); }
+};
+
+} // namespace
+
+TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
+    TempFolder folder;
+    fs::path file = folder.path / "take.AVI";
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    EXPECT_TRUE(recorder_is_active());
+    EXPECT_FALSE(recorder_is_composing());
+    std::vector<uint32_t> board(320 * 240, 0xFF102030u);
+    std::vector<uint32_t> first = test_picture(240, 320, 0);
+    for (int f = 0; f < 4; f++) {
+        int pairs = f == 2 ? 5000 : 964; // one interval holds more than a whole audio buffer
+        for (int i = 0; i < pairs; i++) recorder_push_audio(int16_t(i * 31), int16_t(-i));
+        std::vector<uint32_t> picture = f == 0 ? first : test_picture(240, 320, f);
+        ASSERT_EQ(recorder_write_frame(board.data(), picture.data(), nullptr, nullptr, &o), 1);
+    }
+    EXPECT_EQ(recorder_stop(), 1);
+    EXPECT_FALSE(recorder_is_active());
+
+    EXPECT_EQ(probe(file, "v:0", "codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames"),
+              "codec_name=rawvideo\nwidth=240\nheight=320\npix_fmt=bgr24\nr_frame_rate=58/1\n"
+              "nb_read_frames=4\n");
+    EXPECT_EQ(probe(file, "a:0", "codec_name,sample_rate,channels"),
+              "codec_name=pcm_s16le\nsample_rate=55937\nchannels=2\n");
+
+    std::string frame0 = run("ffmpeg -v error -i " + quoted(file) +
+                             " -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
+    ASSERT_EQ(frame0.size(), 240u * 320 * 3);
+    std::string expected;
+    for (uint32_t p : first) expected += {char(p), char(p >> 8), char(p >> 16)};
+    EXPECT_TRUE(frame0 == expected);
+
+    std::vector<uint8_t> b = read_file(file);
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 48), 4u);
+    EXPECT_EQ(le32(b, 264), 964u * 3 + 5000);
+}
+
+TEST(AviRecording, StoppedBeforeTheFirstFrameHoldsHeaderAndEmptyIndex) {
+    TempFolder folder;
+    fs::path file = folder.path / "empty.avi";
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 0, &o, error, sizeof error), 1);
+    EXPECT_EQ(recorder_stop(), 1);
+    std::vector<uint8_t> b = read_file(file);
+    ASSERT_EQ(b.size(), 334u);
+    EXPECT_EQ(le32(b, 4), 326u);
+    EXPECT_EQ(le32(b, 318), 4u);
+    EXPECT_EQ(le32(b, 48), 0u);
+    EXPECT_EQ(le32(b, 264), 0u);
+    EXPECT_EQ(std::string(b.begin() + 326, b.begin() + 330), "idx1");
+    EXPECT_EQ(le32(b, 330), 0u);
+}
+
+TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
+    TempFolder folder;
+    fs::path file = folder.path / "index.avi";
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    std::vector<uint32_t> picture = test_picture(240, 320, 5);
+    for (int i = 0; i < 10; i++) recorder_push_audio(1, 2);
+    ASSERT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
+    ASSERT_EQ(recorder_stop(), 1);
+    std::vector<uint8_t> b = read_file(file);
+    size_t index = 326 + 8 + 40 + 8 + avi_frame_bytes;
+    ASSERT_EQ(b.size(), index + 8 + 32);
+    EXPECT_EQ(std::string(b.begin() + index, b.begin() + index + 4), "idx1");
+    EXPECT_EQ(std::string(b.begin() + index + 8, b.begin() + index + 12), "01wb");
+    EXPECT_EQ(le32(b, index + 12), 16u);
+    EXPECT_EQ(le32(b, index + 16), 4u);
+    EXPECT_EQ(le32(b, index + 20), 40u);
+    EXPECT_EQ(std::string(b.begin() + index + 24, b.begin() + index + 28), "00dc");
+    EXPECT_EQ(le32(b, index + 28), 16u);
+    EXPECT_EQ(le32(b, index + 32), 4u + 8 + 40);
+    EXPECT_EQ(le32(b, 318), index - 322);
+}
+
+TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
+    TempFolder folder;
+    fs::path file = folder.path / "limit.avi";
+    uint64_t saved = avi_size_limit;
+    avi_size_limit = 1000000; // four frames fit, the fifth does not
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    std::vector<uint32_t> picture = test_picture(240, 320, 9);
+    int frames = 0;
+    while (recorder_is_active() && frames < 20) {
+        for (int i = 0; i < 964; i++) recorder_push_audio(3, 4);
+        EXPECT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
+        frames++;
+    }
+    avi_size_limit = saved;
+    EXPECT_FALSE(recorder_is_active());
+    EXPECT_EQ(frames, 5);
+    std::vector<uint8_t> b = read_file(file);
+    EXPECT_LE(b.size(), 1000000u);
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 48), 4u);
+    EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=4\n");
+}
+
+TEST(AviRecording, FailedWriteIsReported) {
+    TempFolder folder;
+    fs::path file = folder.path / "full.avi";
+    fs::create_symlink("/dev/full", file);
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    std::vector<uint32_t> picture = test_picture(240, 320, 1);
+    EXPECT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 0);
+    EXPECT_EQ(recorder_stop(), 0);
+}
+
+TEST(AviRecording, UnwritablePathCannotRecord) {
+    TempFolder folder;
+    fs::path file = folder.path / "missing" / "x.avi";
+    RecordingOptions o = plain_options();
+    char error[128];
+    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 0);
+    EXPECT_STREQ(error, "cannot create AVI");
+    EXPECT_FALSE(recorder_is_active());
+}
+
+TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
+    TempFolder folder;
+    EnvironmentValue empty(""); // an empty value takes ffmpeg from the search path
+    fs::path file = folder.path / "a \"b\" $(touch made) `touch made2` 'c'.mp4";
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
+    EXPECT_TRUE(recorder_is_composing());
+    std::vector<uint32_t> board = test_picture(320, 240, 2);
+    std::vector<uint32_t> portrait = test_picture(240, 320, 2);
+    int t = 0;
+    for (int f = 0; f < 10; f++) {
+        for (int i = 0; i < 964; i++, t++) {
+            int16_t v = int16_t(8000 * ((t / 64) % 2 ? 1 : -1));
+            recorder_push_audio(v, v);
+        }
+        ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
+    }
+    EXPECT_EQ(recorder_stop(), 1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "made"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "made2"));
+    std::string path = file.string();
+    std::string q;
+    for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    std::string args = " -v error -select_streams ";
+    EXPECT_EQ(run("ffprobe" + args + "v:0 -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate "
+                  "-of default=noprint_wrappers=1 '" + q + "'"),
+              "codec_name=h264\nwidth=810\nheight=1080\npix_fmt=yuv420p\nr_frame_rate=58/1\n");
+    EXPECT_EQ(run("ffprobe" + args + "a:0 -show_entries stream=codec_name,sample_rate,channels "
+                  "-of default=noprint_wrappers=1 '" + q + "'"),
+              "codec_name=aac\nsample_rate=48000\nchannels=2\n");
+}
+
+TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {{"exits with 1", "cat >/dev/null; exit 1"}, {"exits at once", "exit 0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::path script = folder.path / "fake ffmpeg";
+        write_script(script, c.script);
+        EnvironmentValue program(script.c_str());
+        fs::path file = folder.path / "out.mp4";
+        RecordingOptions o = plain_options();
+        char error[128];
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+        std::vector<uint32_t> board = test_picture(320, 240, 3), portrait = test_picture(240, 320, 3);
+        int result = 1;
+        for (int f = 0; f < 10 && result; f++)
+            result = recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o);
+        EXPECT_EQ(recorder_stop(), 0);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    }
+}
+
+TEST(Mp4Recording, MissingFfmpegCannotRecord) {
+    TempFolder folder;
+    EnvironmentValue program((folder.path / "no-such-program").c_str());
+    fs::path file = folder.path / "out.mp4";
+    RecordingOptions o = plain_options();
+    char error[128];
+    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 0);
+    EXPECT_STREQ(error, "ffmpeg unavailable");
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+}
+
+TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
+    TempFolder folder;
+    fs::path script = folder.path / "ffmpeg-mux-fails";
+    write_script(script, "case \"$*\" in *copy*) exit 1;; esac\nexec ffmpeg \"$@\"");
+    EnvironmentValue program(script.c_str());
+    fs::path file = folder.path / "out.mp4";
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    std::vector<uint32_t> board = test_picture(320, 240, 4), portrait = test_picture(240, 320, 4);
+    for (int f = 0; f < 3; f++)
+        ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
+    EXPECT_EQ(recorder_stop(), 0);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(fs::path(file.string() + ".video.mp4")));
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+}
+
+TEST(Composition, WidthsAndPanelPlaces) {
+    RecordingOptions with = {0, 0, 0, 1}, without = {0, 0, 0, 0};
+    EXPECT_EQ(recording_width(&without, 1080), 810);
+    EXPECT_EQ(recording_width(&with, 1080), 1920);
+    EXPECT_EQ(recording_width(&without, 1440), 1080);
+    EXPECT_EQ(recording_width(&with, 1440), 2560);
+
+    FrameComposer* c = composer_new();
+    ASSERT_NE(c, nullptr);
+    std::vector<uint32_t> board(320 * 240, 0xFF112233u), portrait(240 * 320, 0xFF445566u);
+    std::vector<uint32_t> left(160 * 512, 0xFFAA0000u), right(160 * 512, 0xFF00BB00u);
+    std::vector<uint32_t> frame(1920 * 1080);
+    compose_frame(c, &with, board.data(), portrait.data(), left.data(), right.data(), frame.data(), 1920, 1080);
+    auto at = [&](int x, int y) { return frame[(size_t)y * 1920 + x]; };
+    EXPECT_EQ(at(114, 18), 0xFFAA0000u);
+    EXPECT_EQ(at(113, 18), 0xFF060912u);
+    EXPECT_EQ(at(114 + 325, 18 + 1043), 0xFFAA0000u);
+    EXPECT_EQ(at(114 + 326, 18), 0xFF060912u);
+    EXPECT_EQ(at(114, 17), 0xFF060912u);
+    EXPECT_EQ(at(1479, 18), 0xFF00BB00u);
+    EXPECT_EQ(at(1478, 18), 0xFF060912u);
+    EXPECT_EQ(at(555, 0), 0xFF445566u);
+    EXPECT_EQ(at(554, 0), 0xFF060912u);
+    EXPECT_EQ(at(555 + 809, 1079), 0xFF445566u);
+
+    // Panels switched on during an 810-wide recording: no room, none drawn.
+    std::vector<uint32_t> narrow(810 * 1080);
+    compose_frame(c, &with, board.data(), portrait.data(), left.data(), right.data(), narrow.data(), 810, 1080);
+    for (uint32_t p : narrow) ASSERT_EQ(p, 0xFF445566u);
+    composer_free(c);
+}
+
+TEST(Composition, PrescaledMapKeepsPixelsSharp) {
+    // 240 columns to 810 with threefold enlargement: 720 enlarged columns spread over 810.
+    std::vector<AxisMapEntry> map(810);
+    build_axis_map(map.data(), 240, 3, 810);
+    // Column 0: e = 0.5 * 720 / 810 - 0.5 < 0, both neighbours clamp into source column 0.
+    EXPECT_EQ(map[0].first, 0);
+    EXPECT_EQ(map[0].second, 0);
+    EXPECT_EQ(map[0].weight, 0);
+    // Column 3: e = 3.5 * 720 / 810 - 0.5 = 2.6111; enlarged 2 and 3 are source 0 and 1.
+    EXPECT_EQ(map[3].first, 0);
+    EXPECT_EQ(map[3].second, 1);
+    EXPECT_EQ(map[3].weight, 156); // lround(0.6111 * 256)
+    EXPECT_EQ(map[809].first, 239);
+    EXPECT_EQ(map[809].second, 239);
+    // Plain bilinear: 2 columns to 4.
+    AxisMapEntry plain[4];
+    build_axis_map(plain, 2, 1, 4);
+    EXPECT_EQ(plain[1].first, 0);
+    EXPECT_EQ(plain[1].second, 1);
+    EXPECT_EQ(plain[1].weight, 64); // e = 0.25
+    EXPECT_EQ(plain[2].weight, 192);
+}
+
+TEST(Mp4Writer, WavHeaderHoldsRateAndSize) {
+    uint8_t h[44];
+    wav_write_header(h, 48000, 4000);
+    std::vector<uint8_t> b(h, h + 44);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), 4036u);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(b, 24), 48000u);
+    EXPECT_EQ(le32(b, 28), 192000u);
+    EXPECT_EQ(le32(b, 40), 4000u);
+}
