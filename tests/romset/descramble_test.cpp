@@ -78,7 +78,7 @@ TEST(Descramble, IdentityTablesLeaveARegionUnchanged) {
     EXPECT_TRUE(region == before);
 }
 
-TEST(Descramble, MatchesThePartsAlgorithm) {
+TEST(Descramble, MatchesTheReferenceOnRandomTables) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         RandomTables rt(seed);
         std::vector<uint8_t> region = noise(0x20000, seed + 10);
@@ -88,7 +88,7 @@ TEST(Descramble, MatchesThePartsAlgorithm) {
     }
 }
 
-TEST(Descramble, TheBoardsTablesMatchThePartsAlgorithm) {
+TEST(Descramble, TheBoardsTablesMatchTheReference) {
     // Whatever values descramble.inc holds, the table sets are read the same way.
     for (const DescrambleTables* t : {&descramble_tables_a, &descramble_tables_b}) {
         EXPECT_EQ(t->xor_values, descramble_xor_values);

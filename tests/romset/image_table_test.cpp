@@ -8,7 +8,7 @@ namespace {
 
 using ImageTable = RomSetTest;
 
-TEST(ImageTableData, MatchesThePart) {
+TEST(ImageTableData, SizesRegionsOffsetsAndStepsOfEveryRow) {
     const uint32_t sizes[22] = {0x20000,  0x20000,  0x20000,  0x20000, 0x40000, 0x40000,
                                 0x10000,  0x10000,  0x10000,  0x80000, 0x80000, 0x100000,
                                 0x100000, 0x100000, 0x100000, 0x80000, 0x80000, 0x40000,
@@ -235,7 +235,7 @@ TEST_F(ImageTable, MissingListIsCutAtEveryCapacityWithTheCountExact) {
     }
 }
 
-TEST_F(ImageTable, RegionRecordsInThePartsOrder) {
+TEST_F(ImageTable, RegionRecordsPointAtTheSetsOwnRegions) {
     RomVideoRegions v = rom_set_video_regions(set);
     EXPECT_EQ(v.characters, set.characters);
     EXPECT_EQ(v.tiles_a, set.tiles_a);

@@ -59,7 +59,7 @@ class SearchTest : public RomSetTest {
     TempFolder tmp;
 };
 
-TEST_F(SearchTest, FolderIsSearchedInThePartsOrder) {
+TEST_F(SearchTest, ArchiveThenSetFolderPerSetThenLooseFiles) {
     // Images that lie in several places count only for the first place searched.
     archive(tmp / "vorlane.zip", {0, 1, 21});
     loose(tmp / "vorlane", 2);
