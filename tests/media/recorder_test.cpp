@@ -11,25 +11,17 @@
 #include <vector>
 
 #include "media/recorder.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        const char* t = getenv("TMPDIR");
-        std::string pattern = std::string(t && *t ? t : "/tmp") + "/vorlane-rec-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        path = mkdtemp(buffer.data());
-    }
-    ~TempFolder() {
-        recorder_stop();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// A temporary folder that stops a recording still running into it before it is removed.
+struct RecordingFolder {
+    TempFolder scratch{"vorlane_rec"};
+    fs::path path{scratch.path};
+    ~RecordingFolder() { recorder_stop(); }
 };
 
 std::string run(const std::string& command) {
@@ -83,7 +75,7 @@ struct EnvironmentValue {
 } // namespace
 
 TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path file = folder.path / "take.AVI";
     RecordingOptions o = plain_options();
     char error[128];
@@ -121,7 +113,7 @@ TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
 }
 
 TEST(AviRecording, StoppedBeforeTheFirstFrameHoldsHeaderAndEmptyIndex) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path file = folder.path / "empty.avi";
     RecordingOptions o = plain_options();
     char error[128];
@@ -138,7 +130,7 @@ TEST(AviRecording, StoppedBeforeTheFirstFrameHoldsHeaderAndEmptyIndex) {
 }
 
 TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path file = folder.path / "index.avi";
     RecordingOptions o = plain_options();
     char error[128];
@@ -162,7 +154,7 @@ TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
 }
 
 TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path file = folder.path / "limit.avi";
     uint64_t saved = avi_size_limit;
     avi_size_limit = 1000000; // four frames fit, the fifth does not
@@ -187,7 +179,7 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
 }
 
 TEST(AviRecording, FailedWriteIsReported) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path file = folder.path / "full.avi";
     fs::create_symlink("/dev/full", file);
     RecordingOptions o = plain_options();
@@ -199,7 +191,7 @@ TEST(AviRecording, FailedWriteIsReported) {
 }
 
 TEST(AviRecording, UnwritablePathCannotRecord) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path file = folder.path / "missing" / "x.avi";
     RecordingOptions o = plain_options();
     char error[128];
@@ -209,7 +201,7 @@ TEST(AviRecording, UnwritablePathCannotRecord) {
 }
 
 TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
-    TempFolder folder;
+    RecordingFolder folder;
     EnvironmentValue empty(""); // an empty value takes ffmpeg from the search path
     fs::path file = folder.path / "a \"b\" $(touch made) `touch made2` 'c'.mp4";
     RecordingOptions o = plain_options();
@@ -252,7 +244,7 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
     const Case cases[] = {{"exits with 1", "cat >/dev/null; exit 1"}, {"exits at once", "exit 0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        RecordingFolder folder;
         fs::path script = folder.path / "fake ffmpeg";
         write_script(script, c.script);
         EnvironmentValue program(script.c_str());
@@ -272,7 +264,7 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
 }
 
 TEST(Mp4Recording, MissingFfmpegCannotRecord) {
-    TempFolder folder;
+    RecordingFolder folder;
     EnvironmentValue program((folder.path / "no-such-program").c_str());
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
@@ -283,7 +275,7 @@ TEST(Mp4Recording, MissingFfmpegCannotRecord) {
 }
 
 TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
-    TempFolder folder;
+    RecordingFolder folder;
     fs::path script = folder.path / "ffmpeg-mux-fails";
     write_script(script, "case \"$*\" in *copy*) exit 1;; esac\nexec ffmpeg \"$@\"");
     EnvironmentValue program(script.c_str());
