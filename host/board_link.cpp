@@ -1,4 +1,5 @@
 // Board reset, the three board callbacks, the in-game test, lost frames and the top score.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -88,8 +89,13 @@ void top_score_update() {
     }
     if (value <= standard) return;
     if (h.top_score_file_loaded && value <= big_endian(h.top_score_file_value)) return;
-    // A failed write is silent and tried again on a later frame; the old file stays whole.
-    if (!write_file_replace(h.top_score_path, score, 4)) return;
+    // A failed write is named once and tried again on a later frame; the old file stays whole.
+    errno = 0;
+    if (!write_file_replace(h.top_score_path, score, 4)) {
+        if (!h.top_score_failure_reported) report_write_failure(h.top_score_path);
+        h.top_score_failure_reported = true;
+        return;
+    }
     memcpy(h.top_score_file_value, score, 4);
     h.top_score_file_loaded = true;
 }

@@ -99,6 +99,7 @@ struct HostState {
     // Top score.
     uint8_t top_score_file_value[4];
     bool top_score_file_loaded;
+    bool top_score_failure_reported;
     bool top_score_restored;
     bool game_was_in_progress;
 
@@ -126,6 +127,8 @@ int host_main(int argc, char** argv);
 const char* parse_command_line(int argc, char** argv, HostOptions& options);
 // Copies a text, cut to 63 characters, into the message bar for 120 frames.
 void show_message(const char* text);
+// Names a file that could not be written on standard error, with the reason `errno` gives.
+void report_write_failure(const char* path);
 
 // Pacing to 58 Hz: the deadline after the frame and how to wait for it.
 struct PacingDecision {

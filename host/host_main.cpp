@@ -1,5 +1,7 @@
 // Start-up, the frame loop and shutdown.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -52,6 +54,12 @@ void read_top_score_file(HostState& h) {
     if (!top_score_value_valid(bytes)) return;
     memcpy(h.top_score_file_value, bytes, top_score_bytes);
     h.top_score_file_loaded = true;
+}
+
+// Saves the settings; a failure is named on standard error.
+void save_settings(HostState& h) {
+    errno = 0;
+    if (settings_save(h.settings, h.settings_path)) report_write_failure(h.settings_path);
 }
 
 // The ROM search in its order; true when the set is complete.
@@ -174,17 +182,17 @@ void menu_event(const SDL_Event& event) {
     case menu_action_resume:
         h.menu_open = false;
         resume_audio_to_match();
-        settings_save(h.settings, h.settings_path);
+        save_settings(h);
         break;
     case menu_action_reset:
         h.menu_open = false;
         h.paused = false;
         audio_pause(false);
-        settings_save(h.settings, h.settings_path);
+        save_settings(h);
         reset_from_user();
         break;
     case menu_action_quit:
-        settings_save(h.settings, h.settings_path);
+        save_settings(h);
         h.quit_requested = true;
         break;
     case menu_action_save_state:
@@ -304,11 +312,20 @@ void shut_down(char** argv) {
     replay_discard_live();
     recorder_stop();
     audio_output_close();
-    settings_save(h.settings, h.settings_path);
+    save_settings(h);
     input_log_free();
     replay_drop_loaded();
     release_board_and_window();
     if (h.relaunch_pending) relaunch_program(argv);
+}
+
+// SDL falls back to a driver that shows nothing when no display can be reached; a run the user
+// did not ask to be windowless has nowhere to go then.
+bool landed_without_display() {
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0]) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
 }
 
 // Releases what a failed start-up created and gives exit code 1.
@@ -324,6 +341,10 @@ int start_up(int argc, char** argv) {
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0)
         return fail("SDL_Init failed: %s", SDL_GetError());
+    if (!h.options.hidden && landed_without_display()) {
+        fail("%s", "no display to open the window on");
+        return abandon_start_up();
+    }
     derive_paths(h);
     updater_cleanup_old(h.base_path_slash);
     input_log_init();
@@ -347,7 +368,7 @@ int start_up(int argc, char** argv) {
         if (!rom_drop_window(h.rom_set, install, folder, sizeof folder)) return abandon_start_up();
         if (folder[0]) {
             snprintf(h.settings.rom_folder, sizeof h.settings.rom_folder, "%s", folder);
-            settings_save(h.settings, h.settings_path);
+            save_settings(h);
         }
     }
 
@@ -552,6 +573,11 @@ bool run_frame(double frequency) {
 }
 
 } // namespace
+
+void report_write_failure(const char* path) {
+    int reason = errno;
+    fprintf(stderr, "vorlane: cannot write %s: %s\n", path, strerror(reason ? reason : EIO));
+}
 
 void show_message(const char* text) {
     snprintf(host.message_text, sizeof host.message_text, "%.63s", text);

@@ -253,8 +253,13 @@ void replay_finish(bool keep) {
                      h.host_frame_counter - replay.start_frame);
     // Never over an existing replay; on failure the log stays as "_active.tmp" until the next
     // game's log takes its place.
-    if (rename_no_replace(replay.tmp_path, kept)) show_message("REPLAY SAVED");
-    else show_message("SAVE FAILED");
+    errno = 0;
+    if (rename_no_replace(replay.tmp_path, kept)) {
+        show_message("REPLAY SAVED");
+    } else {
+        report_write_failure(kept);
+        show_message("SAVE FAILED");
+    }
 }
 
 void replay_discard_live() { replay_finish(false); }

@@ -1,6 +1,7 @@
 // Save states: the DIP word, the input log since the last board reset, the frame count and the
 // sound board's image. A load checks the whole file, then re-runs the board from its reset to
 // the saved frame and puts the sound board's image back.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,9 @@ const char* state_save(const char* path, const InputLog& log, const SoundBoard& 
         ok = fwrite(entry, 1, sizeof entry, file) == sizeof entry;
     }
     if (!ok) {
+        int reason = errno; // the reason the write failed, not what tidying up gives
         file_replace_abort(replace);
+        errno = reason;
         return "failed writing state file";
     }
     if (!file_replace_commit(replace)) return "failed writing state file";
@@ -182,8 +185,10 @@ void state_slot_save(int slot) {
         make_directory(h.states_dir);
         char path[1200];
         state_path(path, sizeof path, slot);
+        errno = 0;
         ok = state_save(path, input_log, h.sound_board, h.host_frame_counter, accuracy_in_effect(),
                         h.program_rom_crc) == nullptr;
+        if (!ok) report_write_failure(path);
     }
     char text[64];
     if (ok) snprintf(text, sizeof text, "STATE %d SAVED", slot);

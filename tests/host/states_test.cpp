@@ -207,6 +207,21 @@ TEST_F(States, SlotsShowTheirMessages) {
     EXPECT_FALSE(input_log.broken);
 }
 
+// A folder that cannot hold the slot (its parent is a plain file, which holds for every user)
+// loses the save with its path and reason named on standard error beside the message.
+TEST_F(States, FailedSaveIsNamedOnStandardError) {
+    write_all(dir + "/plain", {1, 2, 3});
+    snprintf(host.states_dir, sizeof host.states_dir, "%s/plain/states", dir.c_str());
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    for (int i = 0; i < 30; ++i) frame();
+    testing::internal::CaptureStderr();
+    state_slot_save(1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(host.message_text, "SAVE FAILED");
+    EXPECT_EQ(said, "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");
+}
+
 TEST(InputLog, RecordsChangesAndGrows) {
     InputLog log;
     input_log_init(log);

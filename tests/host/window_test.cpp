@@ -7,6 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "tests/host/program_support.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -47,6 +51,39 @@ pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env_e
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
+}
+
+// Starts `args` with the environment minus the `dropped` names, its standard error into
+// `error_path`; returns the process id or -1. The display libraries SDL tries keep allocations
+// to the end, which a sanitizer build would count as our leaks.
+pid_t spawn_without(std::vector<std::string> args, const std::vector<std::string>& dropped,
+                    const std::string& error_path) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool drop = entry.compare(0, 13, "ASAN_OPTIONS=") == 0;
+        for (const std::string& name : dropped)
+            if (entry.compare(0, name.size() + 1, name + "=") == 0) drop = true;
+        if (!drop) env.push_back(entry);
+    }
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid;
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 int wait_exit(pid_t pid) {
@@ -105,6 +142,31 @@ TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
     // The settings file was written with the defaults.
     struct stat info;
     EXPECT_EQ(stat((dir + "/x.ini").c_str(), &info), 0);
+}
+
+// With no display to reach and no driver named, SDL falls back to a driver that shows nothing:
+// the program says so and stops instead of running unseen.
+TEST(ProgramBinary, NoDisplayEndsTheStartUp) {
+    TempFolder scratch("vorlane_nodisplay");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
+    std::string roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    pid_t pid = spawn_without({program_path(), "--no-sound", "--settings", dir + "/x.ini",
+                               "--frames", "5", roms},
+                              no_display, dir + "/err.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_exit(pid), 1);
+    EXPECT_NE(read_whole(dir + "/err.txt").find("vorlane: no display to open the window on\n"),
+              std::string::npos)
+        << read_whole(dir + "/err.txt");
+    // A hidden run needs no display.
+    pid = spawn_without({program_path(), "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+                         "--frames", "5", roms},
+                        no_display, dir + "/err2.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_exit(pid), 0) << read_whole(dir + "/err2.txt");
 }
 
 TEST(ProgramBinary, RealWindowUnderXvfb) {
