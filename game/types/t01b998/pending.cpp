@@ -16,8 +16,6 @@ void timed_event_01C57C_update(uint32_t) {} OBJECT_HANDLER(0x01C57C, timed_event
 void timed_event_01C840_update(uint32_t) {} OBJECT_HANDLER(0x01C840, timed_event_01C840_update); // does nothing yet
 void timed_event_01CA2E_update(uint32_t) {} OBJECT_HANDLER(0x01CA2E, timed_event_01CA2E_update); // does nothing yet
 void object_01CD14_update(uint32_t) {} OBJECT_HANDLER(0x01CD14, object_01CD14_update); // does nothing yet
-void structure_01CE08_update(uint32_t&) {} OBJECT_HANDLER(0x01CE08, structure_01CE08_update); // does nothing yet
-void structure_01E710_update(uint32_t&) {} OBJECT_HANDLER(0x01E710, structure_01E710_update); // does nothing yet
 void hit_count_target_update(uint32_t) {} OBJECT_HANDLER(0x01F6CC, hit_count_target_update); // does nothing yet
 void counter_keyed_spawner_update(uint32_t) {} OBJECT_HANDLER(0x020104, counter_keyed_spawner_update); // does nothing yet
 // clang-format on

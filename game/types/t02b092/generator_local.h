@@ -7,6 +7,7 @@
 
 #include "game/objects/object_slot.h"
 #include "game/routine.h"
+#include "game/types/t01b998/t01b998.h"
 
 namespace gen {
 
@@ -14,7 +15,7 @@ constexpr uint32_t generator_clear = 0xFF2980;      // word: non-zero frees the 
 constexpr uint32_t event_running = 0xFF297A;        // word: timed event running (high byte)
 constexpr uint32_t script_end_flag = 0xFEC61B;      // byte
 constexpr uint32_t placement_sideways = 0xFEC618;   // byte
-constexpr uint32_t structure_ready = 0xFF2A32;      // byte
+using structure::structure_ready;                    // byte
 constexpr uint32_t group_end_flag = 0xFF2A30;       // byte
 constexpr uint32_t big_enemy_hit_points = 0xFEC070; // byte
 constexpr uint32_t turret_count = 0xFF2A14;         // byte

@@ -1,0 +1,266 @@
+// Structure 0x01CE08: the building states that make the running object a root, spawn and
+// place its pieces and the objects that go with some structures, and the state that spawns a
+// pair of companions once hits are no longer suspended. A spawn that finds its pool full
+// leaves that object out: nothing is written through the missing slot, no footprint stamped.
+#include <initializer_list>
+#include <utility>
+
+#include "game/objects/objects.h"
+#include "game/types/t01b998/structure_local.h"
+#include "game/types/t01b998/t01b998.h"
+
+using namespace rt;
+using namespace sx;
+
+namespace {
+
+enum BuildFlags : uint32_t {
+    column = 1,     // pieces below the root; no footprints, no sprite copy, +0x46 preset
+    four_mark = 2,  // structure_piece_mask := 15 and cull margin 7 on every member
+    spawn_mark = 4, // bit 0 of spawn_param set on every member
+};
+
+// Root set-up: its own link, the mask, a notification of itself, the state and flash code.
+void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint32_t flags) {
+    uint32_t a0 = r.a[0];
+    object_write32(a0, slot::link, a0); // move.l a0,$40(a0)
+    object_write8(a0, piece_mask, mask);
+    charge(16 + 16);
+    call_notify_parent(r);
+    if (flags & four_mark) {
+        ram_write8(structure::structure_piece_mask, 15);
+        charge(20);
+    }
+    object_write16(a0, slot::state, state);
+    object_write16(a0, slot::flash_source, flash);
+    charge(16 + 16);
+    if (flags & column) {
+        object_write16(a0, slot::hit_count_x16, 0x2002); // move.w #$2002,$46(a0)
+        charge(16);
+    }
+    if (flags & four_mark) {
+        object_write8(a0, slot::cull_margin, 7);
+        charge(16);
+    }
+    if (flags & spawn_mark) {
+        object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 1);
+        charge(20);
+    }
+    if (!(flags & column)) call_grid_add(r);
+    call_draw_key_from_y(r);
+}
+
+// One piece from record 0x2400 at the root's x (rows) or y (columns) plus `offset`.
+void piece_setup(M68kRegs& r, uint16_t offset, uint16_t state, uint32_t flags) {
+    if (!spawn(r, 0x2400)) return;
+    uint32_t a0 = r.a[0], a1 = r.a[1];
+    object_write32(a1, slot::link, a0);
+    uint32_t axis = (flags & column) ? slot::y : slot::x;
+    object_write16(a1, axis, uint16_t(object_read16(a0, axis) + offset));
+    charge(16 + 12 + 8 + 12);
+    if (!(flags & column)) {
+        object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+        charge(20);
+    }
+    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
+    charge(16 + 20);
+    if (flags & four_mark) {
+        object_write8(a1, slot::cull_margin, 7);
+        charge(16);
+    }
+    if (flags & spawn_mark) {
+        object_write8(a1, slot::spawn_param, object_read8(a1, slot::spawn_param) | 1);
+        charge(20);
+    }
+    place_new_part(r, !(flags & column));
+}
+
+// An object from record 0x29C0 at a fixed place, linked to the root.
+void place_extra(M68kRegs& r, uint8_t hit_points, uint16_t state, uint16_t x, uint16_t y) {
+    if (!spawn(r, 0x29C0)) return;
+    uint32_t a1 = r.a[1];
+    object_write32(a1, slot::link, r.a[0]);
+    object_write8(a1, slot::hit_points, hit_points);
+    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::x, x);
+    object_write16(a1, slot::y, y);
+    charge(16 + 16 + 16 + 16 + 16);
+}
+
+struct RowBuild {
+    uint8_t mask;
+    uint16_t state, flash;
+    uint16_t piece_states[3]; // 0 ends the list
+    uint32_t palette_list;
+    uint32_t flags;
+};
+
+void row_pieces(M68kRegs& r, const RowBuild& b) {
+    for (uint32_t k = 0; k < 3 && b.piece_states[k]; ++k)
+        piece_setup(r, uint16_t(24 * (k + 1)), b.piece_states[k], b.flags);
+}
+
+constexpr RowBuild build_01CF8A = {7, 0x64, 0x1A9, {0x68, 0x6C, 0}, 0x01D776, 0};
+constexpr RowBuild build_01D032 = {7, 0x70, 0x1A9, {0x74, 0x78, 0}, 0x01D848, 0};
+constexpr RowBuild build_01D0DA = {15, 0x40, 0x1A7, {0x44, 0x48, 0x4C}, 0x01D486,
+                                   four_mark | spawn_mark};
+constexpr RowBuild build_01D2E6 = {15, 0x40, 0x1A7, {0x44, 0x48, 0x4C}, 0x01D486, four_mark};
+constexpr RowBuild build_01D850 = {15, 0x34, 0x1A7, {0x80, 0x84, 0x88}, 0x01D946, 0};
+
+// Rows of three and of four without extras: 0x01CF8A, 0x01D032, 0x01D0DA.
+template <const RowBuild& B> void structure_01CE08_build_row(M68kRegs& r) {
+    root_setup(r, B.mask, B.state, B.flash, B.flags);
+    row_pieces(r, B);
+    call_palette_list(r, B.palette_list);
+    cycle_charge_return();
+}
+
+// 0x01D6AC and 0x01D77E: a row of three with a 0x29C0 object placed before the pieces.
+template <const RowBuild& B, uint16_t ExtraState, uint16_t ExtraX>
+void structure_01CE08_build_row_extra(M68kRegs& r) {
+    root_setup(r, B.mask, B.state, B.flash, B.flags);
+    place_extra(r, 4, ExtraState, ExtraX, 704);
+    row_pieces(r, B);
+    call_palette_list(r, B.palette_list);
+    cycle_charge_return();
+}
+
+// 0x01D2E6: a row of four, with four 0x2C50 objects above it unless bit 0 of spawn_param is
+// set; the bit is cleared either way.
+void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
+    const RowBuild& b = build_01D2E6;
+    root_setup(r, b.mask, b.state, b.flash, b.flags);
+    uint32_t a0 = r.a[0];
+    bool marked = (object_read8(a0, slot::spawn_param) & 1) != 0; // btst #0,$10(a0)
+    charge(16);
+    if (!charge_branch_byte(marked)) {
+        for (uint16_t x : {464, 496, 528, 560}) {
+            if (!spawn(r, 0x2C50)) continue;
+            uint32_t a1 = r.a[1];
+            object_write16(a1, slot::sprite_code, 0x37C);
+            object_write16(a1, slot::state, 0x104);
+            object_write32(a1, slot::link, a0);
+            object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) - 48));
+            object_write16(a1, slot::x, x);
+            charge(16 + 16 + 16 + 20 + 16);
+        }
+    }
+    object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) & 0xFE);
+    charge(20); // bclr #0,$10(a0)
+    row_pieces(r, b);
+    call_palette_list(r, b.palette_list);
+    cycle_charge_return();
+}
+
+// 0x01D850: a row of four, then one 0x29C0 object where the spawn puts it.
+void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
+    const RowBuild& b = build_01D850;
+    root_setup(r, b.mask, b.state, b.flash, b.flags);
+    row_pieces(r, b);
+    call_palette_list(r, b.palette_list);
+    if (spawn(r, 0x29C0)) {
+        object_write16(r.a[1], slot::state, 0x84);
+        object_write32(r.a[1], slot::link, r.a[0]);
+        charge(16 + 16);
+    }
+    cycle_charge_return();
+}
+
+// 0x01D9B4: a root and one piece 96 pixels to its right, with two 0x29C0 objects.
+void structure_01CE08_build_row_of_two(M68kRegs& r) {
+    root_setup(r, 3, 0x8C, 0x1A8, 0);
+    for (auto [state, x] : {std::pair<uint16_t, uint16_t>{0x130, 364}, {0x134, 660}}) {
+        if (!spawn(r, 0x29C0)) continue;
+        uint32_t a1 = r.a[1];
+        object_write32(a1, slot::link, r.a[0]);
+        object_write8(a1, slot::hit_points, 8);
+        object_write16(a1, slot::state, state);
+        object_write16(a1, slot::x, x);
+        object_write16(a1, slot::y, 1376);
+        object_write8(a1, slot::cull_margin, 0);
+        charge(16 + 16 + 16 + 16 + 16 + 16);
+    }
+    piece_setup(r, 96, 0x90, 0);
+    call_palette_list(r, 0x01DA80);
+    call_palette_sparse(r, 0x01DA88, 0);
+    cycle_charge_return();
+}
+
+// 0x01DA90: a root and one piece of hit class 0xFF; no mask, notification, footprint or key.
+void structure_01CE08_build_pair(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write32(a0, slot::link, a0);
+    object_write16(a0, slot::state, 0x118);
+    object_write8(a0, slot::heading, 0);
+    object_write8(a0, slot::hit_class, 0xFF);
+    charge(16 + 16 + 16 + 16);
+    if (spawn(r, 0x2400)) {
+        uint32_t a1 = r.a[1];
+        object_write32(a1, slot::link, a0);
+        object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 96));
+        object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+        object_write16(a1, slot::state, 0x11C);
+        object_write8(a1, slot::heading, 0);
+        object_write8(a1, slot::hit_class, 0xFF);
+        object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
+        charge(16 + 12 + 8 + 12 + 20 + 16 + 16 + 16 + 20);
+    }
+    call_palette_list(r, 0x01DAEE);
+    cycle_charge_return();
+}
+
+// 0x01D52E and 0x01D5EA: a tally target first, then a column of a root and two pieces.
+template <uint16_t TargetState, uint16_t TargetX, bool Publish>
+void structure_01CE08_build_column(M68kRegs& r) {
+    if (spawn(r, 0x2400)) {
+        uint32_t a1 = r.a[1];
+        object_write32(a1, slot::link, r.a[0]);
+        object_write16(a1, slot::state, TargetState);
+        object_write16(a1, slot::sprite_code, 0x57);
+        object_write8(a1, slot::hit_class, 0x0C);
+        object_write8(a1, slot::hit_points, 4);
+        object_write16(a1, slot::x, TargetX);
+        object_write16(a1, slot::y, 560);
+        charge(16 + 16 + 16 + 16 + 16 + 16 + 16);
+        if (Publish) {
+            ram_write32(structure::tally_object, a1); // move.l a1,tally_object
+            charge(20);
+        }
+    }
+    root_setup(r, 7, 0xA0, 0x1AA, column);
+    piece_setup(r, 32, 0xA4, column);
+    piece_setup(r, 64, 0xA8, column);
+    cycle_charge_return();
+}
+
+// 0x01D950: once hits are no longer suspended, state 0x7C and two companions of 16 points.
+void structure_01CE08_spawn_pair(M68kRegs& r) {
+    bool held = ram_read16(structure::hits_suspended) != 0;
+    charge(16);
+    if (charge_branch_byte(held)) return cycle_charge_return();
+    object_write16(r.a[0], slot::state, 0x7C);
+    charge(16);
+    place_extra(r, 16, 0x100, 384, 1056);
+    place_extra(r, 16, 0x104, 640, 1056);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x01CF8A, structure_01CE08_build_row<build_01CF8A>, "structure_01CE08_build_01CF8A");
+M68K_ROUTINE(0x01D032, structure_01CE08_build_row<build_01D032>, "structure_01CE08_build_01D032");
+M68K_ROUTINE(0x01D0DA, structure_01CE08_build_row<build_01D0DA>, "structure_01CE08_build_01D0DA");
+M68K_ROUTINE(0x01D2E6, structure_01CE08_build_row_of_four_with_row, "structure_01CE08_build_01D2E6");
+M68K_ROUTINE(0x01D6AC, (structure_01CE08_build_row_extra<build_01CF8A, 0xE8, 364>),
+             "structure_01CE08_build_01D6AC");
+M68K_ROUTINE(0x01D77E, (structure_01CE08_build_row_extra<build_01D032, 0xEC, 660>),
+             "structure_01CE08_build_01D77E");
+M68K_ROUTINE(0x01D850, structure_01CE08_build_row_of_four_extra, "structure_01CE08_build_01D850");
+M68K_ROUTINE(0x01D9B4, structure_01CE08_build_row_of_two, "structure_01CE08_build_01D9B4");
+M68K_ROUTINE(0x01DA90, structure_01CE08_build_pair, "structure_01CE08_build_01DA90");
+M68K_ROUTINE(0x01D52E, (structure_01CE08_build_column<0x20, 404, false>),
+             "structure_01CE08_build_01D52E");
+M68K_ROUTINE(0x01D5EA, (structure_01CE08_build_column<0x24, 619, true>),
+             "structure_01CE08_build_01D5EA");
+M68K_ROUTINE(0x01D950, structure_01CE08_spawn_pair, "structure_01CE08_spawn_pair");

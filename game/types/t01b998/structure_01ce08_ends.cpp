@@ -1,0 +1,222 @@
+// Structure 0x01CE08: the destroyed-part steps that run on the countdown a destroying shot
+// leaves, the row built with final colours in aux_word, the fixed companions, the hand-over of
+// an empty root to its follow-up, the pieces that break on the root's tally and the palette
+// steps of the parts that leave.
+#include "game/objects/objects.h"
+#include "game/types/t01b998/structure_local.h"
+#include "game/types/t01b998/t01b998.h"
+
+using namespace rt;
+using namespace sx;
+
+namespace {
+
+// --- destroyed-part steps -------------------------------------------------------------------
+
+void count_kill() {
+    ram_write16(structure::event_kill_count, uint16_t(ram_read16(structure::event_kill_count) + 1));
+    charge(20); // addq.w #1,event_kill_count
+}
+
+// A piece leaves: its group, sprite 0, footprint out, hidden and freed.
+void remove_after_countdown(M68kRegs& r, uint16_t group, bool kill) {
+    if (!countdown_ran_out(r)) return cycle_charge_return();
+    call_palette(r, group);
+    object_write16(r.a[0], slot::sprite_code, 0); // clr.w $26(a0)
+    charge(16);
+    call_grid_remove(r);
+    if (kill) count_kill();
+    call_draw_key_max(r);
+    object_write16(r.a[0], slot::handler_id, 0); // clr.w (a0)
+    charge(12);
+    cycle_charge_return();
+}
+
+// A part whose slot lives on: its group, sprite 0, the next state, footprint out.
+void end_body_after_countdown(M68kRegs& r, uint16_t group, uint16_t next, bool kill) {
+    if (!countdown_ran_out(r)) return cycle_charge_return();
+    call_palette(r, group);
+    object_write16(r.a[0], slot::sprite_code, 0);
+    object_write16(r.a[0], slot::state, next);
+    charge(16 + 16);
+    call_grid_remove(r);
+    if (kill) count_kill();
+    cycle_charge_return();
+}
+
+// Clears the part's piece bit itself: a root (bit 0) moves to state 0, a piece is freed.
+void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
+    if (flash) flash_attribute(r);
+    if (!countdown_ran_out(r)) return cycle_charge_return();
+    if (!flash) call_palette_of_field(r, slot::aux_word);
+    clear_piece_bit(r, bit);
+    object_write16(r.a[0], slot::sprite_code, 0);
+    charge(16);
+    call_grid_remove(r);
+    if (bit == 0) {
+        object_write16(r.a[0], slot::state, 0); // clr.w $20(a0)
+        charge(16);
+    } else {
+        call_draw_key_max(r);
+        object_write16(r.a[0], slot::handler_id, 0);
+        charge(12);
+    }
+    cycle_charge_return();
+}
+
+template <uint16_t Group, bool Kill> void removal_step(M68kRegs& r) {
+    remove_after_countdown(r, Group, Kill);
+}
+template <uint16_t Group, uint16_t Next, bool Kill> void end_body_step(M68kRegs& r) {
+    end_body_after_countdown(r, Group, Next, Kill);
+}
+template <uint32_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
+    clear_piece_bit_after_countdown(r, Bit, Flash);
+}
+
+// --- the row with final colours ---------------------------------------------------------------
+
+// One piece of the row: x + dx, state, the root's sprite and flash codes, its final colour.
+void row_piece(M68kRegs& r, uint16_t dx, uint16_t state, uint16_t final_group) {
+    if (!spawn(r, 0x2400)) return; // a full pool leaves this piece out
+    uint32_t a0 = r.a[0], a1 = r.a[1];
+    object_write32(a1, slot::link, a0); // move.l a0,$40(a1)
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+    object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
+    object_write16(a1, slot::aux_word, final_group);
+    charge(16 + 12 + 8 + 12 + 16 + 20 + 20 + 16);
+}
+
+// 0x01D490: a root and two pieces 27 and 54 pixels to its right; no footprint, no draw key.
+void build_three_piece_row(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write32(a0, slot::link, a0); // move.l a0,$40(a0)
+    object_write8(a0, piece_mask, 0x07);
+    charge(16 + 16);
+    call_notify_parent(r);
+    object_write16(a0, slot::state, 0xB0);
+    object_write16(a0, slot::flash_source, 0x1A7);
+    object_write16(a0, slot::aux_word, 0x80C5);
+    charge(16 + 16 + 16);
+    row_piece(r, 27, 0xB4, 0x80CA);
+    row_piece(r, 54, 0xB8, 0x80D0);
+    call_palette_list(r, 0x01D526);
+    cycle_charge_return();
+}
+
+// --- companions, hand-over and breaking pieces ----------------------------------------------
+
+// 0x01DE58 and 0x01DEA4: a companion at a fixed place; retried every frame until a slot comes.
+void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, uint16_t next) {
+    if (!spawn(r, 0x29C0)) return cycle_charge_return();
+    uint32_t a0 = r.a[0], a1 = r.a[1];
+    object_write8(a1, slot::flags, object_read8(a1, slot::flags) | 0x02); // bset #1,$24(a1)
+    object_write32(a1, slot::link, a0);
+    object_write16(a1, slot::x, x);
+    object_write16(a1, slot::y, 522);
+    object_write16(a1, slot::sprite_code, 739);
+    object_write16(a1, slot::state, companion_state);
+    object_write16(a1, companion_mark, 0x8888);
+    charge(20 + 16 + 16 + 16 + 16 + 16 + 16);
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02);
+    object_write16(a0, slot::state, next);
+    object_write8(a0, slot::heading, 0);
+    object_write16(a0, slot::sprite_code, 87);
+    charge(20 + 16 + 16 + 16);
+    cycle_charge_return();
+}
+
+void spawn_fixed_companion_01DE58(M68kRegs& r) { spawn_fixed_companion(r, 396, 0xE0, 0x5C); }
+void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0xE4, 0x60); }
+
+// A root whose mask is empty frees itself and, unless its allowance byte is 0xFF, leaves a
+// follow-up from the root's place; the follow-up may take the root's own slot.
+void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
+    uint32_t a0 = r.a[0];
+    bool standing = object_read8(a0, piece_mask) != 0; // tst.b $44(a0)
+    charge(12);
+    if (charge_branch_byte(standing)) return cycle_charge_return();
+    call_draw_key_max(r);
+    object_write16(a0, slot::handler_id, 0); // clr.w (a0)
+    bool none = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
+    charge(12 + 16);
+    if (charge_branch_byte(none)) return cycle_charge_return();
+    if (spawn(r, 0x29C0)) {
+        object_write16(r.a[1], slot::state, follow_up_state);
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+template <uint16_t State> void hand_over_step(M68kRegs& r) { hand_over_when_pieces_gone(r, State); }
+
+// 0x01E18E (own tally non-zero), 0x01E1D4 and 0x01E220 (the root's tally at least 2 or 3):
+// a part shows itself and breaks.
+void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
+    uint32_t a0 = r.a[0];
+    uint16_t tally;
+    if (threshold == 0) {
+        tally = object_read16(a0, hit_tally); // tst.w $34(a0)
+        charge(12);
+        if (charge_branch_byte(tally == 0)) return cycle_charge_return();
+    } else {
+        r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; cmpi.w #n,$34(a1)
+        tally = object_read16(r.a[1], hit_tally);
+        charge(16 + 16);
+        if (charge_branch_byte(tally < threshold)) return cycle_charge_return();
+    }
+    spawn(r, 0x3A60);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x50));
+    object_write16(a0, slot::sprite_code, 413);
+    object_write16(a0, slot::countdown, 1);
+    charge(20 + 16 + 16);
+    call_grid_add(r);
+    call_draw_key_from_y(r);
+    flash_attribute(r);
+    cycle_charge_return();
+}
+
+void break_on_parent_tally_01E18E(M68kRegs& r) { break_on_parent_tally(r, 0); }
+void break_on_parent_tally_01E1D4(M68kRegs& r) { break_on_parent_tally(r, 2); }
+void break_on_parent_tally_01E220(M68kRegs& r) { break_on_parent_tally(r, 3); }
+
+} // namespace
+
+void remove_piece_after_countdown(M68kRegs& r) { remove_after_countdown(r, 0x80CA, false); }
+
+M68K_ROUTINE(0x01E6D0, remove_piece_after_countdown, "remove_piece_after_countdown");
+M68K_ROUTINE(0x056650, remove_piece_after_countdown, "remove_piece_after_countdown");
+M68K_ROUTINE(0x01DDB0, (removal_step<0x8025, false>), "remove_piece_after_countdown_01DDB0");
+M68K_ROUTINE(0x01DDD0, (removal_step<0x802A, false>), "remove_piece_after_countdown_01DDD0");
+M68K_ROUTINE(0x01DDF0, (removal_step<0x8030, false>), "remove_piece_after_countdown_01DDF0");
+M68K_ROUTINE(0x01E306, (removal_step<0x8075, false>), "remove_piece_after_countdown_01E306");
+M68K_ROUTINE(0x01E326, (removal_step<0x807A, false>), "remove_piece_after_countdown_01E326");
+M68K_ROUTINE(0x01E40C, (removal_step<0x8065, false>), "remove_piece_after_countdown_01E40C");
+M68K_ROUTINE(0x01E42C, (removal_step<0x806A, false>), "remove_piece_after_countdown_01E42C");
+M68K_ROUTINE(0x01E56A, (removal_step<0x8085, true>), "remove_piece_after_countdown_01E56A");
+M68K_ROUTINE(0x01E590, (removal_step<0x808A, true>), "remove_piece_after_countdown_01E590");
+M68K_ROUTINE(0x01E5B6, (removal_step<0x8090, true>), "remove_piece_after_countdown_01E5B6");
+M68K_ROUTINE(0x01E6F0, (removal_step<0x80D0, false>), "remove_piece_after_countdown_01E6F0");
+M68K_ROUTINE(0x01DD90, (end_body_step<0x8020, 0x140, false>), "end_body_after_countdown_01DD90");
+M68K_ROUTINE(0x01E2E6, (end_body_step<0x8070, 0x148, false>), "end_body_after_countdown_01E2E6");
+M68K_ROUTINE(0x01E3EC, (end_body_step<0x8060, 0x14C, false>), "end_body_after_countdown_01E3EC");
+M68K_ROUTINE(0x01E544, (end_body_step<0x8080, 0x150, true>), "end_body_after_countdown_01E544");
+M68K_ROUTINE(0x01E6B2, (end_body_step<0x80C5, 0, false>), "end_body_after_countdown_01E6B2");
+M68K_ROUTINE(0x01E0E6, (clear_bit_step<0, true>), "clear_piece_bit_after_countdown_01E0E6");
+M68K_ROUTINE(0x01E11A, (clear_bit_step<1, true>), "clear_piece_bit_after_countdown_01E11A");
+M68K_ROUTINE(0x01E154, (clear_bit_step<2, true>), "clear_piece_bit_after_countdown_01E154");
+M68K_ROUTINE(0x01DC4E, (clear_bit_step<0, false>), "clear_piece_bit_after_countdown_01DC4E");
+M68K_ROUTINE(0x01DC74, (clear_bit_step<1, false>), "clear_piece_bit_after_countdown_01DC74");
+M68K_ROUTINE(0x01DCA0, (clear_bit_step<2, false>), "clear_piece_bit_after_countdown_01DCA0");
+M68K_ROUTINE(0x01D490, build_three_piece_row, "build_three_piece_row");
+M68K_ROUTINE(0x01DE58, spawn_fixed_companion_01DE58, "spawn_fixed_companion_01DE58");
+M68K_ROUTINE(0x01DEA4, spawn_fixed_companion_01DEA4, "spawn_fixed_companion_01DEA4");
+M68K_ROUTINE(0x01DE10, hand_over_step<0x44>, "hand_over_when_pieces_gone_01DE10");
+M68K_ROUTINE(0x01E346, hand_over_step<0x48>, "hand_over_when_pieces_gone_01E346");
+M68K_ROUTINE(0x01E44C, hand_over_step<0x4C>, "hand_over_when_pieces_gone_01E44C");
+M68K_ROUTINE(0x01E5DC, hand_over_step<0x68>, "hand_over_when_pieces_gone_01E5DC");
+M68K_ROUTINE(0x01E18E, break_on_parent_tally_01E18E, "break_on_parent_tally_01E18E");
+M68K_ROUTINE(0x01E1D4, break_on_parent_tally_01E1D4, "break_on_parent_tally_01E1D4");
+M68K_ROUTINE(0x01E220, break_on_parent_tally_01E220, "break_on_parent_tally_01E220");

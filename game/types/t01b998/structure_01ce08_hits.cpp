@@ -1,0 +1,337 @@
+// Structure 0x01CE08: the states in which parts take hits. Shot targets that report to the
+// root, delayed shot targets, the class-hit parts that count hitters of class 2 and 3 (with a
+// cooldown, or under the allowance byte +0x25), the tally set-up and the settle after a lift.
+#include "game/objects/objects.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/structure_local.h"
+#include "game/types/t01b998/t01b998.h"
+
+using namespace rt;
+using namespace sx;
+
+namespace {
+
+// --- shots that report to the root ------------------------------------------------------------
+
+struct ReportMember {
+    bool suspendable;  // skips the damage check while hits_suspended is set
+    uint16_t group;    // palette group word of the frame of destruction
+    uint32_t sparse;   // sparse colour list, or 0
+    uint32_t bit;      // piece bit: 0 the own mask, 1-3 the root's
+    bool copy_mask;    // the new mask goes to structure_piece_mask
+    bool bit_first;    // clears the bit before the palette group
+};
+
+void take_shots_report(M68kRegs& r, const ReportMember& m) {
+    uint32_t a0 = r.a[0];
+    if (m.suspendable) {
+        bool held = ram_read16(structure::hits_suspended) != 0; // tst.w hits_suspended
+        charge(16);
+        if (charge_branch_byte(held)) return cycle_charge_return();
+    }
+    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
+    charge(16);
+    if (charge_branch_byte(!drawn)) return cycle_charge_return();
+    charge_bsr_w();
+    if (charge_branch_byte(!take_shot_damage(r))) return cycle_charge_return();
+    if (m.bit_first) clear_piece_bit(r, m.bit);
+    call_palette(r, m.group);
+    if (m.sparse) call_palette_sparse(r, m.sparse, 4);
+    if (!m.bit_first) clear_piece_bit(r, m.bit);
+    if (m.copy_mask) {
+        uint32_t root = m.bit == 0 ? a0 : object_read32(a0, slot::link);
+        if (m.bit != 0) r.a[1] = root; // movea.l $40(a0),a1
+        ram_write8(structure::structure_piece_mask, object_read8(root, piece_mask));
+        charge(m.bit != 0 ? 16 + 24 : 24); // move.b $44(an),structure_piece_mask
+    }
+    call_notify_parent_hit(r);
+    cycle_charge_return();
+}
+
+constexpr ReportMember report_members[] = {
+    {false, 0xC020, 0, 0, true, false},        // 0x01DCCC
+    {false, 0xC025, 0, 1, true, false},        // 0x01DCFA
+    {false, 0xC02A, 0, 2, true, false},        // 0x01DD2C
+    {false, 0xC030, 0, 3, true, false},        // 0x01DD5E
+    {false, 0xC070, 0, 0, false, false},       // 0x01E26C
+    {false, 0xC075, 0, 1, false, false},       // 0x01E292
+    {false, 0xC07A, 0, 2, false, false},       // 0x01E2BC
+    {false, 0xC060, 0, 0, false, false},       // 0x01E372
+    {false, 0xC065, 0, 1, false, false},       // 0x01E398
+    {false, 0xC06A, 0, 2, false, false},       // 0x01E3C2
+    {true, 0xC080, 0, 0, false, true},         // 0x01E478
+    {true, 0xC085, 0, 1, false, true},         // 0x01E4A8
+    {true, 0xC08A, 0, 2, false, true},         // 0x01E4DC
+    {true, 0xC090, 0, 3, false, true},         // 0x01E510
+    {false, 0xC0C5, 0x01E63A, 0, false, false}, // 0x01E608
+    {false, 0xC0CA, 0x01E674, 1, false, false}, // 0x01E63E
+    {false, 0xC0D0, 0x01E6AE, 2, false, false}, // 0x01E678
+};
+
+template <int N> void piece_take_shots_report(M68kRegs& r) { take_shots_report(r, report_members[N]); }
+
+// --- shots after a delay ------------------------------------------------------------------
+
+void wait_then_take_shots(M68kRegs& r, uint16_t sprite) {
+    if (!countdown_ran_out(r)) return cycle_charge_return();
+    object_write16(r.a[0], slot::countdown, 0);       // clr.w $4C(a0)
+    object_write16(r.a[0], slot::sprite_code, sprite); // move.w #sprite,$26(a0)
+    charge(16 + 16);
+    charge_bsr_w();
+    if (!charge_branch_byte(!take_shot_damage(r))) call_notify_parent_hit(r);
+    cycle_charge_return();
+}
+
+// 0x01DC2A: the draw key from y in every frame, then sprite 406 once the countdown has run out.
+void wait_then_take_shots_01DC2A(M68kRegs& r) {
+    call_draw_key_from_y(r);
+    wait_then_take_shots(r, 406);
+}
+
+// 0x01E0A4: the attribute flash in every frame, then sprite 412.
+void wait_then_take_shots_01E0A4(M68kRegs& r) {
+    flash_attribute(r);
+    wait_then_take_shots(r, 412);
+}
+
+// --- hits of class 2 and 3 -----------------------------------------------------------------
+
+// flags := 0; state 0x120; bit 6 of sprite_attr; +0x38 := y; y -= 24.
+void knock_out(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write8(a0, slot::flags, 0);                                       // clr.b $24(a0)
+    object_write16(a0, slot::state, 0x120);                                  // move.w #$120
+    object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) | 0x40); // bset #6
+    uint16_t y = object_read16(a0, slot::y);
+    object_write16(a0, score_step, y);                 // move.w $0C(a0),$38(a0)
+    object_write16(a0, slot::y, uint16_t(y - 24));     // subi.w #24,$0C(a0)
+    charge(16 + 16 + 20 + 20 + 20);
+}
+
+// The tail after the allowance was spent: d0 holds the partner's class and the carry of
+// cmpi.b #2,d0 the caller's below-2 condition.
+void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
+    if (charge_branch_byte(below_2)) return cycle_charge_return(); // bcs.s
+    charge(8);                                                     // cmpi.b #4,d0
+    if (charge_branch_byte(hit_class >= 4)) return cycle_charge_return();
+    call_sound(r, 0x62);
+    raise_score_step(r);
+    uint32_t a0 = r.a[0];
+    bool capped = object_read16(a0, score_step) >= 4; // cmpi.w #4,$38(a0)
+    charge(16);
+    if (!charge_branch_byte(!capped)) {
+        object_write16(a0, score_step, 4);
+        charge(16);
+    }
+    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0)
+    object_write8(a0, slot::hit_points, uint8_t(points - 1));
+    charge(16);
+    if (!charge_branch_byte(points != 0)) knock_out(r); // bcc.s
+    cycle_charge_return();
+}
+
+// 0x01D270: a linked partner spends one unit of the allowance, then the class decides.
+void structure_01CE08_tally_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
+    charge(12);
+    if (charge_branch_byte(!linked)) return cycle_charge_return();
+    uint8_t allowance = object_read8(a0, slot::heading); // tst.b $25(a0)
+    charge(12);
+    if (charge_branch_byte(allowance == 0)) return cycle_charge_return();
+    object_write8(a0, slot::heading, uint8_t(allowance - 1)); // subq.b #1,$25(a0)
+    r.a[1] = object_read32(a0, slot::hit_partner);            // movea.l $18(a0),a1
+    uint8_t hit_class = object_read8(r.a[1], slot::hit_class); // move.b 6(a1),d0
+    r.d[0] = set_low_byte(r.d[0], hit_class);
+    charge(16 + 16 + 12 + 8); // cmpi.b #2,d0
+    class_hit_lose_point(r, hit_class, hit_class < 2);
+}
+
+// The tail of the cooldown class hits: a palette group, sound 0x3E, the next score step, and a
+// point less; the hit that finds none frees the slot.
+void class_hit_flash_and_free(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
+    call_palette(r, hit_group);
+    call_sound(r, 0x3E);
+    raise_score_step(r);
+    uint32_t a0 = r.a[0];
+    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0)
+    object_write8(a0, slot::hit_points, uint8_t(points - 1));
+    charge(16);
+    if (!charge_branch_byte(points != 0)) {
+        call_draw_key_max(r);
+        object_write16(a0, slot::handler_id, 0); // clr.w (a0)
+        charge(12);
+        call_palette(r, gone_group);
+    }
+    cycle_charge_return();
+}
+
+// The cooldown of 15 and the class bits (low two bits 2 or 3) of the partner.
+void cooldown_class_hit(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
+    uint32_t a0 = r.a[0];
+    uint16_t cooldown = object_read16(a0, slot::hit_cooldown); // subq.w #1,$4A(a0)
+    object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
+    charge(16);
+    if (charge_branch_byte(cooldown != 0)) return cycle_charge_return();
+    object_write16(a0, slot::hit_cooldown, 0);                // clr.w $4A(a0)
+    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
+    charge(16 + 12);
+    if (charge_branch_byte(!linked)) return cycle_charge_return();
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    uint8_t bits = object_read8(r.a[1], slot::hit_class) & 3; // move.b 6(a1),d0; andi.b #3,d0
+    r.d[0] = set_low_byte(r.d[0], bits);
+    charge(16 + 12 + 8 + 8); // cmpi.b #2,d0
+    if (charge_branch_byte(bits < 2)) return cycle_charge_return();
+    object_write16(a0, slot::hit_cooldown, 15); // move.w #15,$4A(a0)
+    charge(16);
+    class_hit_flash_and_free(r, hit_group, gone_group);
+}
+
+// 0x01DAF6: colours 0x80D5 and 0x40D5.
+void structure_01CE08_class_hit(M68kRegs& r) { cooldown_class_hit(r, 0x80D5, 0x40D5); }
+
+// 0x01DB5C: colours 0x80E0 and 0x40E0.
+void take_class_hit_with_cooldown(M68kRegs& r) { cooldown_class_hit(r, 0x80E0, 0x40E0); }
+
+// The hidden parts: hidden every frame; a linked partner spends one unit of the allowance and
+// counts when its whole class byte is 2 or 3. There is no cooldown, so a partner that stays
+// linked counts in every frame until the allowance is spent.
+bool hidden_part_counts(M68kRegs& r) {
+    call_draw_key_max(r);
+    uint32_t a0 = r.a[0];
+    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    charge(12);
+    if (charge_branch_byte(!linked)) return false;
+    uint8_t allowance = object_read8(a0, slot::heading);
+    charge(12);
+    if (charge_branch_byte(allowance == 0)) return false;
+    object_write8(a0, slot::heading, uint8_t(allowance - 1));
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    uint8_t hit_class = object_read8(r.a[1], slot::hit_class);
+    r.d[0] = set_low_byte(r.d[0], hit_class);
+    charge(16 + 16 + 12 + 8);
+    if (charge_branch_byte(hit_class < 2)) return false;
+    charge(8);
+    return !charge_branch_byte(hit_class >= 4);
+}
+
+// 0x01DEF0: three counted hits pay 0x0500 and spawn the rewards.
+void count_class_hits_bonus(M68kRegs& r) {
+    if (!hidden_part_counts(r)) return cycle_charge_return();
+    uint32_t a0 = r.a[0];
+    object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
+    uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1); // addq.w #1,$32(a0)
+    object_write16(a0, flash_phase, count);
+    charge(20 + 16 + 16); // cmpi.w #3,$32(a0)
+    if (!charge_branch_byte(count >= 3)) {
+        call_sound(r, 0x62);
+        raise_score_step(r);
+        return cycle_charge_return();
+    }
+    r.d[0] = 0x0500; // move.l #$0500,d0
+    charge(12);
+    charge_jsr_abs_l();
+    add_player_score(r.d[0], a0);
+    object_write16(a0, slot::state, 0x38);
+    charge(16);
+    spawn(r, 0x2F60);
+    if (spawn(r, 0x3640)) {
+        object_write8(r.a[1], slot::state + 1, 0x20); // move.b #$20,$21(a1)
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+// 0x01DF62 and 0x01DFF8: each counted hit raises the root's tally and spawns a reward below;
+// the third lifts the part.
+void count_class_hits_tally(M68kRegs& r) {
+    if (!hidden_part_counts(r)) return cycle_charge_return();
+    uint32_t a0 = r.a[0];
+    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; addq.w #1,$34(a1)
+    object_write16(r.a[1], hit_tally, uint16_t(object_read16(r.a[1], hit_tally) + 1));
+    object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
+    charge(16 + 16 + 20);
+    call_sound(r, 0x62);
+    spawn_offset(r, 0x2F60, 0, 48);
+    r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3)); // move; addq
+    charge(12 + 4);
+    call_award_by_index(r);
+    uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
+    object_write16(a0, flash_phase, count);
+    charge(16 + 16);
+    if (!charge_branch_byte(count < 3)) {
+        object_write16(a0, slot::flash_source, 0x3FFF);
+        charge(16);
+        knock_out(r);
+    }
+    cycle_charge_return();
+}
+
+// 0x01D24A and 0x01DE3C (the same routine): a hitter of class 0x0C without allowance, sprite
+// 87, the next state.
+void structure_01CE08_tally_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02); // bset #1,$24(a0)
+    object_write8(a0, slot::heading, 0);                                  // clr.b $25(a0)
+    object_write8(a0, slot::hit_class, 0x0C);
+    object_write16(a0, slot::sprite_code, 87);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
+    charge(20 + 16 + 16 + 16 + 16);
+    cycle_charge_return();
+}
+
+// 0x01D1F2: sinks back by a pixel a frame to the y kept in +0x38 and animates; when the list
+// wraps, the lifted picture and the next state.
+void structure_01CE08_settle(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t y = object_read16(a0, slot::y);
+    charge(12 + 12); // move.w $0C(a0),d0; cmp.w $38(a0),d0
+    if (!charge_branch_byte(y == object_read16(a0, score_step))) {
+        object_write16(a0, slot::y, uint16_t(y + 1));
+        charge(16);
+    }
+    uint32_t z = 0;
+    r.a[1] = 0x01D22A; // lea list,a1
+    r.d[1] = 1;        // moveq #1,d1
+    charge(12 + 4);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], a0, r.a[1], z);
+    if (!charge_branch_byte(z == 0)) {
+        object_write16(a0, slot::flash_code, 0);
+        object_write16(a0, slot::sprite_code, 0xEB7);
+        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
+        charge(16 + 16 + 16);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x01D1F2, structure_01CE08_settle, "structure_01CE08_settle");
+M68K_ROUTINE(0x01D24A, structure_01CE08_tally_setup, "structure_01CE08_tally_setup");
+M68K_ROUTINE(0x01DE3C, structure_01CE08_tally_setup, "arm_piece_as_hitter");
+M68K_ROUTINE(0x01D270, structure_01CE08_tally_hit, "structure_01CE08_tally_hit");
+M68K_ROUTINE(0x01DAF6, structure_01CE08_class_hit, "structure_01CE08_class_hit");
+M68K_ROUTINE(0x01DB5C, take_class_hit_with_cooldown, "take_class_hit_with_cooldown");
+M68K_ROUTINE(0x01DC2A, wait_then_take_shots_01DC2A, "wait_then_take_shots_01DC2A");
+M68K_ROUTINE(0x01E0A4, wait_then_take_shots_01E0A4, "wait_then_take_shots_01E0A4");
+M68K_ROUTINE(0x01DEF0, count_class_hits_bonus, "count_class_hits_bonus");
+M68K_ROUTINE(0x01DF62, count_class_hits_tally, "count_class_hits_tally");
+M68K_ROUTINE(0x01DFF8, count_class_hits_tally, "count_class_hits_tally");
+M68K_ROUTINE(0x01DCCC, piece_take_shots_report<0>, "piece_take_shots_report_01DCCC");
+M68K_ROUTINE(0x01DCFA, piece_take_shots_report<1>, "piece_take_shots_report_01DCFA");
+M68K_ROUTINE(0x01DD2C, piece_take_shots_report<2>, "piece_take_shots_report_01DD2C");
+M68K_ROUTINE(0x01DD5E, piece_take_shots_report<3>, "piece_take_shots_report_01DD5E");
+M68K_ROUTINE(0x01E26C, piece_take_shots_report<4>, "piece_take_shots_report_01E26C");
+M68K_ROUTINE(0x01E292, piece_take_shots_report<5>, "piece_take_shots_report_01E292");
+M68K_ROUTINE(0x01E2BC, piece_take_shots_report<6>, "piece_take_shots_report_01E2BC");
+M68K_ROUTINE(0x01E372, piece_take_shots_report<7>, "piece_take_shots_report_01E372");
+M68K_ROUTINE(0x01E398, piece_take_shots_report<8>, "piece_take_shots_report_01E398");
+M68K_ROUTINE(0x01E3C2, piece_take_shots_report<9>, "piece_take_shots_report_01E3C2");
+M68K_ROUTINE(0x01E478, piece_take_shots_report<10>, "piece_take_shots_report_01E478");
+M68K_ROUTINE(0x01E4A8, piece_take_shots_report<11>, "piece_take_shots_report_01E4A8");
+M68K_ROUTINE(0x01E4DC, piece_take_shots_report<12>, "piece_take_shots_report_01E4DC");
+M68K_ROUTINE(0x01E510, piece_take_shots_report<13>, "piece_take_shots_report_01E510");
+M68K_ROUTINE(0x01E608, piece_take_shots_report<14>, "piece_take_shots_report_01E608");
+M68K_ROUTINE(0x01E63E, piece_take_shots_report<15>, "piece_take_shots_report_01E63E");
+M68K_ROUTINE(0x01E678, piece_take_shots_report<16>, "piece_take_shots_report_01E678");

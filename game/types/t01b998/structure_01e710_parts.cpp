@@ -1,0 +1,306 @@
+// Structure 0x01E710: the damage step and the hit states of standing parts, the destroyed-part
+// states that count the rebuilds and release a part on its sixth destruction, and the wait and
+// rebuild states of parts that are down, which come back while their variant's bit of
+// piece_flags is set.
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t01b998/structure_local.h"
+#include "game/types/t01b998/t01b998.h"
+
+using namespace rt;
+using namespace sx;
+
+namespace {
+
+constexpr uint16_t row_footprint = 0x10;
+constexpr uint16_t follow_up_record = 0x29C0;
+
+// --- hits -------------------------------------------------------------------------------
+
+// The damage step: d0 -1 when this call destroyed the part (picture off, sound 0x3F, draw key
+// at its maximum, state + 0x80), else 0.
+bool structure_01E710_take_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (land_shot(r) == 2) {
+        object_write16(a0, slot::flash_code, 0);
+        object_write16(a0, slot::sprite_code, 0);
+        charge(16 + 16);
+        call_sound(r, 0x3F);
+        call_draw_key_max(r);
+        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
+        r.d[0] = 0xFFFFFFFF;
+        charge(20 + 4);
+        cycle_charge_return();
+        return true;
+    }
+    r.d[0] = 0;
+    charge(4);
+    cycle_charge_return();
+    return false;
+}
+
+struct HitMember {
+    uint32_t bit;   // 0 the root's own bit, k piece k
+    uint16_t group; // colour code of the frame of destruction; 0: sprite 0x1A2 instead
+};
+
+void part_hit(M68kRegs& r, const HitMember& m) {
+    uint32_t a0 = r.a[0];
+    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
+    charge(16);
+    if (charge_branch_byte(!drawn)) return cycle_charge_return();
+    if (m.bit == 0) {
+        object_write8(a0, parent_hit_byte, 0); // clr.b $48(a0)
+        charge(16);
+    }
+    charge_bsr_w();
+    if (charge_branch_byte(!structure_01E710_take_hit(r))) return cycle_charge_return();
+    if (m.group) {
+        call_palette(r, m.group);
+    } else {
+        object_write16(a0, slot::sprite_code, 0x1A2);
+        charge(16);
+    }
+    clear_piece_bit(r, m.bit);
+    call_notify_parent_hit(r);
+    cycle_charge_return();
+}
+
+constexpr HitMember hit_members[] = {
+    {0, 0xC0F0}, {1, 0xC0F5}, {2, 0xC0FA}, {3, 0xC100}, {4, 0xC105}, // variant 0
+    {0, 0xC10A}, {1, 0xC110}, {2, 0xC115}, {3, 0xC11A},              // variant 1
+    {0, 0}, {1, 0}, {2, 0}, {3, 0},                                  // variant 2
+};
+
+template <int N> void part_hit_state(M68kRegs& r) { part_hit(r, hit_members[N]); }
+
+// --- destroyed parts --------------------------------------------------------------------------
+
+void clear_permission(uint32_t variant) {
+    ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~(1u << variant)));
+    charge(24); // bclr #variant,piece_flags
+}
+
+bool permission(uint32_t variant) {
+    bool set = (ram_read8(structure::piece_flags) >> variant) & 1; // btst #variant,piece_flags
+    charge(20);
+    return set;
+}
+
+struct DestroyedMember {
+    uint32_t variant;
+    uint16_t group;      // list 2 colour code (variants 0 and 1)
+    uint16_t wait_state; // a root's fixed wait state; 0: a piece, state + 0x80
+};
+
+void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
+    uint32_t a0 = r.a[0];
+    clear_permission(m.variant);
+    if (m.variant != 2) {
+        call_palette(r, m.group);
+    } else {
+        object_write16(a0, slot::sprite_code, 0);
+        charge(16);
+    }
+    uint16_t state = m.wait_state ? m.wait_state : uint16_t(object_read16(a0, slot::state) + 0x80);
+    object_write16(a0, slot::state, state);
+    charge(m.wait_state ? 16 : 20);
+    if (m.variant != 2) {
+        call_grid_remove(r);
+    } else {
+        r.d[0] = row_footprint; // moveq #$10,d0
+        charge(4);
+        charge_jsr_abs_l();
+        grid_clear_footprint(r.d[0], a0);
+    }
+    uint16_t left = object_read16(a0, rebuilds_left); // subq.w #1,$02(a0)
+    object_write16(a0, rebuilds_left, uint16_t(left - 1));
+    charge(16);
+    if (charge_branch_byte(left != 0)) return cycle_charge_return();
+    // Released for good: a wreck picture and the release effect.
+    if (m.variant != 2) {
+        object_write16(a0, slot::sprite_code, m.variant == 0 ? 0xFBC : 0xFBD);
+        object_write16(a0, slot::flash_source, uint16_t(m.group - 0x4000));
+        object_write16(a0, slot::state, 0x20);
+        charge(16 + 16 + 16);
+        spawn_offset(r, 0x2740, 0, 32);
+    } else {
+        object_write16(a0, slot::sprite_code, 0xFBA);
+        object_write16(a0, slot::state, 0);
+        charge(16 + 16);
+        spawn(r, 0x2740);
+    }
+    cycle_charge_return();
+}
+
+constexpr DestroyedMember destroyed_members[] = {
+    {0, 0x80F0, 0x148}, {0, 0x80F5, 0}, {0, 0x80FA, 0}, {0, 0x8100, 0}, {0, 0x8105, 0},
+    {1, 0x810A, 0x14C}, {1, 0x8110, 0}, {1, 0x8115, 0}, {1, 0x811A, 0},
+    {2, 0, 0x150},      {2, 0, 0},
+};
+
+template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed(r, destroyed_members[N]); }
+
+// --- down parts: rebuilds and the roots' waits ----------------------------------------------
+
+// The object a variant 0 or 1 root left at its total loss, freed at its rebuild while the slot
+// still holds the follow-up's type; +0x34 is cleared then, so no later rebuild frees a slot
+// that another object has taken.
+void free_recorded_follow_up(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t recorded = object_read32(a0, hit_tally); // move.l $34(a0),d0
+    charge(16);
+    if (charge_branch_byte(recorded == 0)) return;
+    r.a[1] = recorded; // movea.l d0,a1
+    uint16_t type = data16(services::spawn_record_table + follow_up_record + 6);
+    bool same = object_read16(recorded, slot::handler_id) == type; // move.w abs,d1; cmp.w (a1),d1
+    charge(4 + 16 + 8);
+    if (!charge_branch_byte(!same)) {
+        object_write16(recorded, slot::handler_id, 0); // clr.w (a1)
+        charge(12);
+    }
+    object_write32(a0, hit_tally, 0); // clr.l $34(a0)
+    charge(24);
+}
+
+struct RebuildMember {
+    uint32_t variant;
+    uint32_t bit;      // bit of the root's mask set again
+    uint16_t sprite;
+    uint16_t group;    // list 1 colour code, 0 for none
+};
+
+void part_rebuild(M68kRegs& r, const RebuildMember& m) {
+    if (charge_branch_byte(!permission(m.variant))) return cycle_charge_return();
+    uint32_t a0 = r.a[0];
+    if (m.bit == 0 && m.variant != 2) free_recorded_follow_up(r);
+    if (m.variant == 0) {
+        object_write16(a0, slot::hit_count_x16, 0); // clr.w $46(a0)
+        object_write16(a0, piece_mask, 0);         // clr.w $44(a0)
+        charge(16 + 16);
+    }
+    object_write16(a0, slot::sprite_code, m.sprite);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x100));
+    object_write8(a0, slot::hit_points, 2);
+    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; bset #bit,$44(a1)
+    object_write8(r.a[1], piece_mask, uint8_t(object_read8(r.a[1], piece_mask) | (1u << m.bit)));
+    charge(16 + 20 + 16 + 16 + 20);
+    call_notify_parent(r);
+    r.a[1] = object_read32(a0, slot::link);
+    object_write8(r.a[1], slot::heading, 0);        // clr.b $25(a1)
+    object_write16(r.a[1], slot::hit_count_x16, 0); // clr.w $46(a1)
+    charge(16 + 16 + 16);
+    if (m.group) call_palette(r, m.group);
+    call_draw_key_from_y(r);
+    cycle_charge_return();
+}
+
+constexpr RebuildMember rebuild_members[] = {
+    {0, 0, 0x1A3, 0x40F0}, {0, 1, 0x1A3, 0x40F5}, {0, 2, 0x1A3, 0x40FA}, {0, 3, 0x1A3, 0x4100},
+    {0, 4, 0x1A3, 0x4105}, {1, 0, 0x1A4, 0x410A}, {1, 1, 0x1A4, 0x4110}, {1, 2, 0x1A4, 0x4115},
+    {1, 3, 0x1A4, 0x411A}, {2, 0, 0x19E, 0},      {2, 1, 0x19F, 0},      {2, 2, 0x1A0, 0},
+    {2, 3, 0x1A1, 0},
+};
+
+template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild(r, rebuild_members[N]); }
+
+struct WaitMember {
+    uint32_t variant;
+    uint16_t sprite, standing, group; // the immediate rebuild
+    uint16_t total_loss;              // state when every part is gone
+    uint16_t follow_up_state;         // of the 0x29C0 object (variants 0 and 1)
+};
+
+// A destroyed root: rebuilt at once while its variant may rebuild; otherwise, once every part is
+// gone, it records a follow-up (variants 0 and 1) or signals structure_ready (variant 2).
+void parent_wait(M68kRegs& r, const WaitMember& m) {
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(!permission(m.variant))) {
+        object_write16(a0, slot::sprite_code, m.sprite);
+        object_write16(a0, slot::state, m.standing);
+        object_write8(a0, slot::hit_points, 2);
+        object_write8(a0, slot::heading, 0);
+        object_write8(a0, piece_mask, object_read8(a0, piece_mask) | 1);
+        charge(16 + 16 + 16 + 16 + 20);
+        call_notify_parent(r);
+        object_write16(a0, slot::hit_count_x16, 0);
+        charge(16);
+        if (m.group) call_palette(r, m.group);
+        call_draw_key_from_y(r);
+        return cycle_charge_return();
+    }
+    bool standing = object_read8(a0, piece_mask) != 0; // tst.b $44(a0)
+    charge(12);
+    if (charge_branch_byte(standing)) return cycle_charge_return();
+    if (m.variant == 2) {
+        ram_write8(structure::structure_ready, 0xFF); // st structure_ready
+        object_write16(a0, slot::state, m.total_loss);
+        charge(20 + 16);
+        return cycle_charge_return();
+    }
+    object_write16(a0, slot::state, m.total_loss);
+    charge(16);
+    if (spawn(r, follow_up_record)) {
+        object_write32(a0, hit_tally, r.a[1]); // move.l a1,$34(a0)
+        bool plain = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
+        charge(16 + 16);
+        if (!charge_branch_byte(plain)) {
+            object_write16(r.a[1], slot::state, m.follow_up_state);
+            charge(16);
+        }
+    }
+    cycle_charge_return();
+}
+
+constexpr WaitMember wait_members[] = {
+    {0, 0x1A3, 0x60, 0x40F0, 0x160, 0x6C},
+    {1, 0x1A4, 0x74, 0x410A, 0x174, 0x70},
+    {2, 0x19E, 0x84, 0, 0x184, 0},
+};
+
+template <int N> void parent_wait_state(M68kRegs& r) { parent_wait(r, wait_members[N]); }
+
+} // namespace
+
+M68K_ROUTINE(0x01EC2E, part_hit_state<0>, "part_hit_01EC2E");
+M68K_ROUTINE(0x01EC58, part_hit_state<1>, "part_hit_01EC58");
+M68K_ROUTINE(0x01EC82, part_hit_state<2>, "part_hit_01EC82");
+M68K_ROUTINE(0x01ECAC, part_hit_state<3>, "part_hit_01ECAC");
+M68K_ROUTINE(0x01ECD6, part_hit_state<4>, "part_hit_01ECD6");
+M68K_ROUTINE(0x01F040, part_hit_state<5>, "part_hit_01F040");
+M68K_ROUTINE(0x01F06A, part_hit_state<6>, "part_hit_01F06A");
+M68K_ROUTINE(0x01F094, part_hit_state<7>, "part_hit_01F094");
+M68K_ROUTINE(0x01F0BE, part_hit_state<8>, "part_hit_01F0BE");
+M68K_ROUTINE(0x01F392, part_hit_state<9>, "part_hit_01F392");
+M68K_ROUTINE(0x01F3BA, part_hit_state<10>, "part_hit_01F3BA");
+M68K_ROUTINE(0x01F3E2, part_hit_state<11>, "part_hit_01F3E2");
+M68K_ROUTINE(0x01F416, part_hit_state<12>, "part_hit_01F416");
+M68K_ROUTINE(0x01ED00, part_destroyed_state<0>, "part_destroyed_01ED00");
+M68K_ROUTINE(0x01ED42, part_destroyed_state<1>, "part_destroyed_01ED42");
+M68K_ROUTINE(0x01ED84, part_destroyed_state<2>, "part_destroyed_01ED84");
+M68K_ROUTINE(0x01EDC6, part_destroyed_state<3>, "part_destroyed_01EDC6");
+M68K_ROUTINE(0x01EE08, part_destroyed_state<4>, "part_destroyed_01EE08");
+M68K_ROUTINE(0x01F0E8, part_destroyed_state<5>, "part_destroyed_01F0E8");
+M68K_ROUTINE(0x01F12A, part_destroyed_state<6>, "part_destroyed_01F12A");
+M68K_ROUTINE(0x01F16C, part_destroyed_state<7>, "part_destroyed_01F16C");
+M68K_ROUTINE(0x01F1AE, part_destroyed_state<8>, "part_destroyed_01F1AE");
+M68K_ROUTINE(0x01F43E, part_destroyed_state<9>, "part_destroyed_01F43E");
+M68K_ROUTINE(0x01F474, part_destroyed_state<10>, "part_destroyed_01F474");
+M68K_ROUTINE(0x01F4AA, part_destroyed_state<10>, "part_destroyed_01F474");
+M68K_ROUTINE(0x01F4EC, part_destroyed_state<10>, "part_destroyed_01F474");
+M68K_ROUTINE(0x01EE66, parent_wait_state<0>, "parent_wait_01EE66");
+M68K_ROUTINE(0x01F1F0, parent_wait_state<1>, "parent_wait_01F1F0");
+M68K_ROUTINE(0x01F522, parent_wait_state<2>, "parent_wait_01F522");
+M68K_ROUTINE(0x01EEE0, part_rebuild_state<0>, "part_rebuild_01EEE0");
+M68K_ROUTINE(0x01EF28, part_rebuild_state<1>, "part_rebuild_01EF28");
+M68K_ROUTINE(0x01EF6E, part_rebuild_state<2>, "part_rebuild_01EF6E");
+M68K_ROUTINE(0x01EFB4, part_rebuild_state<3>, "part_rebuild_01EFB4");
+M68K_ROUTINE(0x01EFFA, part_rebuild_state<4>, "part_rebuild_01EFFA");
+M68K_ROUTINE(0x01F268, part_rebuild_state<5>, "part_rebuild_01F268");
+M68K_ROUTINE(0x01F2AC, part_rebuild_state<6>, "part_rebuild_01F2AC");
+M68K_ROUTINE(0x01F2FA, part_rebuild_state<7>, "part_rebuild_01F2FA");
+M68K_ROUTINE(0x01F346, part_rebuild_state<8>, "part_rebuild_01F346");
+M68K_ROUTINE(0x01F57A, part_rebuild_state<9>, "part_rebuild_01F57A");
+M68K_ROUTINE(0x01F5B0, part_rebuild_state<10>, "part_rebuild_01F5B0");
+M68K_ROUTINE(0x01F5EA, part_rebuild_state<11>, "part_rebuild_01F5EA");
+M68K_ROUTINE(0x01F624, part_rebuild_state<12>, "part_rebuild_01F624");

@@ -1,0 +1,217 @@
+// Service calls and short steps shared by the multi-piece structures, and the shot damage
+// step of 0x01CE08 parts.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/structure_local.h"
+
+using namespace rt;
+
+namespace sx {
+
+void run_state(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
+    r.d[0] = set_low_word(r.d[0], state);
+    r.a[1] = table; // lea table,a1
+    charge(12 + 12);
+    uint32_t routine = data32(table + sign_extend16(state)); // movea.l (a1,d0.w),a1
+    r.a[1] = routine;
+    charge(18);
+    cycle_charge_fixed(8, 4); // jmp (a1)
+    if (!m68k_call_known(set, routine, r)) cycle_charge_return();
+}
+
+void call_draw_key_max(M68kRegs& r) {
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], r.a[0]);
+}
+
+void call_draw_key_from_y(M68kRegs& r) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+}
+
+void call_grid_add(M68kRegs& r) {
+    charge_jsr_abs_l();
+    grid_add_object(r.a[0]);
+}
+
+void call_grid_remove(M68kRegs& r) {
+    charge_jsr_abs_l();
+    grid_remove_object(r.a[0]);
+}
+
+void call_notify_parent(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent(r.d[0], r.a[0], r.a[1]);
+}
+
+void call_notify_parent_hit(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
+}
+
+void call_palette(M68kRegs& r, uint16_t group) {
+    r.d[0] = set_low_word(r.d[0], group); // move.w #group,d0
+    charge(8);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+
+void call_palette_of_field(M68kRegs& r, uint32_t field) {
+    uint16_t group = object_read16(r.a[0], field); // move.w field(a0),d0
+    r.d[0] = set_low_word(r.d[0], group);
+    charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+
+void call_palette_list(M68kRegs& r, uint32_t list) {
+    r.a[1] = list; // lea list,a1
+    charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_hi(list);
+}
+
+void call_palette_sparse(M68kRegs& r, uint32_t list, uint16_t mode) {
+    r.d[0] = mode; // moveq #mode,d0
+    r.a[1] = list; // lea list,a1
+    charge(4 + 12);
+    charge_jsr_abs_l();
+    apply_palette_sparse_hi(mode, list);
+}
+
+void call_sound(M68kRegs& r, uint16_t id) {
+    r.d[0] = id; // moveq #id,d0
+    charge(4);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+void call_award_by_index(M68kRegs& r) {
+    charge_jsr_abs_l();
+    award_score_by_index(r.d[0], r.d[3], r.a[0]);
+}
+
+uint16_t raise_score_step(M68kRegs& r) {
+    uint16_t step = uint16_t(object_read16(r.a[0], score_step) + 1); // addq.w #1,$38(a0)
+    object_write16(r.a[0], score_step, step);
+    r.d[0] = set_low_word(r.d[0], step); // move.w $38(a0),d0
+    charge(16 + 12);
+    call_award_by_index(r);
+    return step;
+}
+
+bool spawn(M68kRegs& r, uint16_t record) {
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], record); // move.w #record,d0
+    charge(8);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0); // beq.s
+}
+
+bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
+    uint32_t z = 0;
+    r.d[2] = uint32_t(int32_t(int16_t(dx))); // moveq #dx,d2
+    r.d[3] = uint32_t(int32_t(int16_t(dy))); // moveq #dy,d3
+    r.d[0] = set_low_word(r.d[0], record);  // move.w #record,d0
+    charge(4 + 4 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+
+void place_new_part(M68kRegs& r, bool footprint) {
+    charge(6); // exg a0,a1
+    if (footprint) {
+        charge_jsr_abs_l();
+        grid_add_object(r.a[1]);
+    }
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], r.a[1]);
+    charge(6); // exg a0,a1
+}
+
+bool countdown_ran_out(M68kRegs& r) {
+    uint16_t before = object_read16(r.a[0], slot::countdown); // subq.w #1,$4C(a0)
+    object_write16(r.a[0], slot::countdown, uint16_t(before - 1));
+    charge(16);
+    return !charge_branch_byte(before != 0); // bcc.s: no borrow, not yet
+}
+
+void flash_attribute(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t phase = uint16_t(object_read16(a0, flash_phase) + 2); // addq.w #2,$32(a0)
+    object_write16(a0, flash_phase, phase);
+    r.d[0] = set_low_word(r.d[0], phase & 6); // move.w $32(a0),d0; andi.w #6,d0
+    r.a[1] = flash_table;                     // lea table,a1
+    charge(16 + 12 + 8 + 12);
+    object_write8(a0, slot::sprite_attr, data8(flash_table + (phase & 6) + 1)); // move.b 1(a1,d0.w)
+    charge(22);
+}
+
+void clear_piece_bit(M68kRegs& r, uint32_t bit) {
+    uint32_t root = r.a[0];
+    if (bit != 0) {
+        root = r.a[1] = object_read32(r.a[0], slot::link); // movea.l $40(a0),a1
+        charge(16);
+    }
+    object_write8(root, piece_mask, uint8_t(object_read8(root, piece_mask) & ~(1u << bit)));
+    charge(20); // bclr #bit,$44(an)
+}
+
+int land_shot(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t cooldown = object_read16(a0, slot::hit_cooldown); // subq.w #1,$4A(a0)
+    object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
+    charge(16);
+    if (charge_branch_byte(cooldown != 0)) return 0; // bcc.s
+    object_write16(a0, slot::hit_cooldown, 0); // clr.w $4A(a0)
+    object_write16(a0, slot::flash_code, 0);   // clr.w $22(a0)
+    charge(16 + 16);
+    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
+    charge(12);
+    if (charge_branch_byte(!linked)) return 0;
+    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    bool hitter = object_read8(r.a[1], slot::hit_class) != 0; // tst.b 6(a1)
+    charge(16 + 12);
+    if (charge_branch_byte(!hitter)) return 0;
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    call_sound(r, 0x30);
+    object_write16(a0, slot::hit_cooldown, 3);                                    // move.w #3
+    object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source)); // move.w $30,$22
+    charge(16 + 20);
+    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    uint8_t damage = object_read8(r.a[1], slot::hit_points); // move.b $11(a1),d0
+    r.d[0] = set_low_byte(r.d[0], damage);
+    uint8_t points = object_read8(a0, slot::hit_points);
+    object_write8(a0, slot::hit_points, uint8_t(points - damage)); // sub.b d0,$11(a0)
+    charge(16 + 12 + 16);
+    return charge_branch_byte(damage > points) ? 2 : 1; // bcs.s destroyed
+}
+
+} // namespace sx
+
+bool take_shot_damage(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (sx::land_shot(r) == 2) {
+        sx::call_sound(r, 0x3E);
+        object_write16(a0, slot::flash_code, 0);                                         // clr.w
+        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80)); // addi.w
+        object_write16(a0, slot::countdown, 1);                                          // move.w #1
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+        charge(16 + 20 + 16 + 16); // addq.w #1,$26(a0)
+        sx::call_draw_key_max(r);
+        r.d[0] = 0xFFFFFFFF; // moveq #-1,d0
+        charge(4);
+        cycle_charge_return();
+        return true;
+    }
+    r.d[0] = 0; // moveq #0,d0
+    charge(4);
+    cycle_charge_return();
+    return false;
+}
