@@ -114,7 +114,7 @@ struct StructureRom {
 struct StructureTest {
     RoutineHarness h;
     M68kRegs regs{};
-    explicit StructureTest(const StructureRom& r) : h(r.rom) {
+    explicit StructureTest(const StructureRom& r) : h(r.rom, false) {
         ram_write16(core::game_active, 0xFFFF);
         capture_sound_commands();
         clear_palette();
@@ -123,6 +123,13 @@ struct StructureTest {
     // One run of group 2 through the real runner.
     void frame() { run_object_group_2(regs); }
 };
+
+// Number of slots of `type` among `count` slots from `first`.
+inline uint32_t live(uint32_t first, uint32_t count, uint16_t type) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) n += ram_read16(first + 0x60 * i) == type;
+    return n;
+}
 
 inline uint32_t score_of_player_1() { return ram_read32(player_record_1 + 0x10); }
 

@@ -22,12 +22,6 @@ StructureRom idle_rom(uint32_t build, uint16_t count = 24, uint16_t other_count 
     return r;
 }
 
-uint32_t live(uint32_t first, uint32_t count, uint16_t type) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) n += ram_read16(first + 0x60 * i) == type;
-    return n;
-}
-
 TEST(Structure01CE08, DispatchRunsOnlyTheRoutinesOfTheSet) {
     StructureRom r;
     r.ce08_state(0x10, 0x01CE2C); // inside the table, not a routine
