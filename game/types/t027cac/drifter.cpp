@@ -1,0 +1,80 @@
+// The drifter: drifts by its velocity while its sprite code steps three times, then moves on
+// along y only and frees itself; its draw key is cleared every frame.
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/types/t027cac/t027cac.h"
+#include "game/routine.h"
+
+using namespace rt;
+
+namespace {
+
+constexpr uint32_t drifter_state_table = 0x02BF7A; // ROM longs by state word
+constexpr uint32_t drifter_tick = 0x30;            // word
+constexpr uint32_t drifter_frame_steps = 0x32;     // word
+
+const uint32_t drifter_state_addresses[] = {0x02BF82, 0x02BFC4};
+const M68kCallSet drifter_state_set = {drifter_state_addresses, 2};
+
+void add_long(uint32_t a0, uint32_t field, uint32_t v) {
+    object_write32(a0, field, object_read32(a0, field) + v);
+    charge(16 + 24); // move.l vel,d0; add.l d0,pos(a0)
+}
+
+// 0x02BF82
+void drifter_animate(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    add_long(a0, slot::x, object_read32(a0, slot::vel_x));
+    add_long(a0, slot::y, object_read32(a0, slot::vel_y));
+    uint16_t t = uint16_t(object_read16(a0, drifter_tick) + 1);
+    object_write16(a0, drifter_tick, t); // addq.w #1,$30(a0); cmpi.w #2,$30(a0)
+    charge(16 + 12);
+    if (charge_branch_byte(t < 2)) return cycle_charge_return();
+    object_write16(a0, drifter_tick, 0);
+    uint16_t steps = uint16_t(object_read16(a0, drifter_frame_steps) + 1);
+    object_write16(a0, drifter_frame_steps, steps);
+    charge(16 + 16 + 12);
+    if (!charge_branch_byte(steps >= 4)) {
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+        charge(16);
+        return cycle_charge_return();
+    }
+    object_write16(a0, drifter_tick, 15);
+    object_write16(a0, slot::state, 4);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+// 0x02BFC4
+void drifter_move_y(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    add_long(a0, slot::y, object_read32(a0, slot::vel_y));
+    uint16_t t = object_read16(a0, drifter_tick);
+    object_write16(a0, drifter_tick, uint16_t(t - 1)); // subq.w #1,$30(a0); bcc.s
+    charge(16);
+    if (!charge_branch_byte(t != 0)) {
+        object_write16(a0, slot::handler_id, 0);
+        charge(12);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x02BF64, drifter_update, "drifter_update");
+M68K_ROUTINE(0x02BF82, drifter_animate, "drifter_animate");
+M68K_ROUTINE(0x02BFC4, drifter_move_y, "drifter_move_y");
+
+void drifter_update(M68kRegs& r) { // 0x02BF64
+    uint32_t a0 = r.a[object_register];
+    uint16_t state = object_read16(a0, slot::state);
+    r.d[0] = set_low_word(r.d[0], state);
+    uint32_t routine = data32(drifter_state_table + sign_extend16(state));
+    r.a[1] = routine;
+    charge(12 + 12 + 18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(drifter_state_set, routine, r);
+    charge_bsr_w();
+    clear_draw_key(r.d[0], a0);
+    cycle_charge_return();
+}

@@ -1,0 +1,216 @@
+// The homing enemies' bounce and capture states: a thrown body bounces off walls through the
+// zone map, rebounds off other terrain, is deflected by hitters or caught by a catcher (hit
+// class 12) and then rises into it; and the slide, count-down and vanish states.
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+using namespace homing;
+
+namespace {
+
+struct Variant {
+    uint32_t walk_lists; // type-table offset of the variant's eight walk lists
+    uint16_t reaction_state;
+};
+constexpr Variant variant_a = {0x40, 0x84};
+constexpr Variant variant_b = {0x20, 0x80};
+
+constexpr uint32_t catcher_count = 0x25; // byte of the catcher
+
+void bounce_animation(M68kRegs& r, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    uint32_t offset = octant(get8(a0, slot::heading)) >> 3;
+    r.d[0] = set_low_word(r.d[0], offset);
+    uint32_t list = data32(get32(a0, type_table) + v.walk_lists + offset);
+    r.a[1] = list;
+    r.d[1] = set_low_word(r.d[1], 1); // moveq #1,d1
+    charge(12 + 8 + 8 + 12 + 16 + 8 + 18 + 4);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], a0, list, z);
+}
+
+void set_caught_sprite_attr(uint32_t a0) {
+    put8(a0, slot::sprite_attr, 0x4C);
+    if (test8(a0, type_flags, 0x10)) put8(a0, slot::sprite_attr, 0x2C);
+    cycle_charge_return();
+}
+
+void catch_by(M68kRegs& r, uint32_t p) {
+    uint32_t a0 = r.a[0];
+    object_write8(p, catcher_count, uint8_t(object_read8(p, catcher_count) + 1));
+    charge(16); // addq.b #1,$25(a1)
+    add_state(a0, 0x18);
+    object_write16(a0, slot::x, object_read16(p, slot::x)); // move.w $08(a1),$08(a0)
+    object_write16(a0, slot::y, object_read16(p, slot::y));
+    object_write32(a0, slot::target_x, object_read32(p, slot::x)); // move.l $08(a1),$38(a0)
+    object_write32(a0, slot::target_y, object_read32(p, slot::y));
+    object_write16(a0, rise_limit, uint16_t(object_read16(p, slot::y) - 24));
+    charge(20 + 20 + 24 + 24 + 12 + 8 + 12);
+    and8(a0, slot::flags, uint8_t(~0x40));
+    charge_bsr_w();
+    set_caught_sprite_attr(a0);
+}
+
+void deflect_from(M68kRegs& r, uint32_t p, uint8_t k, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    charge(8); // cmpi.b #4,d0
+    if (!charge_branch_byte(k >= 4)) {
+        object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
+        charge(20);
+    }
+    put8(a0, partner_timer, 7);
+    set_state(a0, v.reaction_state);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
+                              x);
+    uint16_t n = next_random(r);
+    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + (n & 0x0F) - 4));
+    charge(8 + 4 + 16);
+    charge_bsr_w();
+    set_velocity_from_heading(r);
+    charge_bsr_w();
+    set_step_from_heading(r);
+}
+
+void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    bounce_animation(r, v);
+    if (!count_down(a0, contact_timer)) return cycle_charge_return();
+    put8(a0, contact_timer, 0);
+    uint8_t c = get8(a0, contact_byte); // move.b $1F(a0),d0
+    r.d[0] = set_low_byte(r.d[0], c);
+    charge(12 + 8); // and btst #4,d0
+    if (!charge_branch_byte((c & 0x10) == 0)) {
+        charge_jsr_abs_l();
+        bounce_object_by_zone(a0);
+        put8(a0, step_count, 0x10);
+        set_state(a0, v.reaction_state);
+        charge_bsr_w();
+        set_step_from_heading(r);
+    } else {
+        charge(4 + 8); // tst.b d0; cmpi.b #$40,d0
+        if (!charge_branch_byte(c == 0 || c == 0x40)) {
+            uint32_t x = 0;
+            charge_jsr_abs_l();
+            rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6],
+                                          a0, r.a[1], r.a[2], r.a[3], x);
+            put8(a0, contact_timer, 7);
+            put16(a0, slot::aux_word, 0);
+            put8(a0, partner_timer, 0);
+            set_state(a0, v.reaction_state);
+            charge_bsr_w();
+            set_step_from_heading(r);
+        }
+    }
+    if (!count_down(a0, partner_timer)) return cycle_charge_return();
+    put8(a0, partner_timer, 0);
+    bool none = object_read16(a0, slot::hit_partner) == 0; // tst.w $18(a0)
+    charge(12);
+    if (charge_branch_byte(none)) return cycle_charge_return();
+    uint32_t p = object_read32(a0, slot::hit_partner);
+    r.a[1] = p;
+    uint8_t k = object_read8(p, slot::hit_class);
+    r.d[0] = set_low_byte(r.d[0], k);
+    charge(16 + 12 + 8 + 8 + 8); // the three class compares
+    if (charge_branch_byte(k == 15)) return cycle_charge_return();
+    if (charge_branch_byte(k == 12)) catch_by(r, p);
+    else if (!charge_branch_byte(k >= 32)) deflect_from(r, p, k, v);
+    cycle_charge_return();
+}
+
+void bounce_phase(M68kRegs& r, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    bounce_and_catch_step(r, v);
+    if (!count_down(a0, step_count)) return cycle_charge_return();
+    put8(a0, step_count, 0);
+    uint16_t base = data16(get32(a0, type_table) + knocked_base);
+    object_write16(a0, slot::sprite_code,
+                   uint16_t(base + octant_index(uint8_t(get8(a0, slot::heading) + 0x80))));
+    charge(16 + 12 + 12 + 8 + 8 + 10 + 4 + 12);
+    put16(a0, slot::flash_code, 0);
+    add_state(a0, 8);
+    cycle_charge_return();
+}
+
+void rise_into_catcher(M68kRegs& r, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    bounce_animation(r, v);
+    object_write32(a0, slot::target_y, get32(a0, slot::target_y) - 0x40000);
+    charge(16 + 24); // move.l #$40000,d0; sub.l d0,$3C(a0)
+    charge_jsr_abs_l();
+    steer_toward_target_x(a0);
+    charge_jsr_abs_l();
+    steer_toward_target_y(r.d[0], r.d[1], a0);
+    charge(12 + 12); // move.w $0C(a0),d0; cmp.w $46(a0),d0
+    if (!charge_branch_byte(get16(a0, slot::y) > get16(a0, rise_limit))) free_slot(a0);
+    cycle_charge_return();
+}
+
+// 0x028E74, 0x028FC6
+void bounce_phase_a(M68kRegs& r) { bounce_phase(r, variant_a); }
+void bounce_phase_b(M68kRegs& r) { bounce_phase(r, variant_b); }
+// 0x029118, 0x02915C
+void rise_into_catcher_a(M68kRegs& r) { rise_into_catcher(r, variant_a); }
+void rise_into_catcher_b(M68kRegs& r) { rise_into_catcher(r, variant_b); }
+
+// 0x02922A
+void slide_to_stop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_down(a0, contact_timer)) {
+        put8(a0, contact_timer, 0);
+        charge(12); // tst.b $1F(a0)
+        if (!charge_branch_byte(get8(a0, contact_byte) == 0)) {
+            uint32_t x = 0;
+            charge_jsr_abs_l();
+            rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6],
+                                          a0, r.a[1], r.a[2], r.a[3], x);
+            put8(a0, contact_timer, 7);
+            charge_bsr_w();
+            set_step_from_heading(r);
+        }
+    }
+    for (uint32_t field : {slot::vel_x, slot::vel_y}) {
+        uint32_t v = get32(a0, field); // move.l $28(a0),d0; asr.l #4,d0; sub.l d0,$28(a0)
+        object_write32(a0, field, v - uint32_t(int32_t(v) >> 4));
+        charge(16 + 16 + 24);
+    }
+    if (!count_down(a0, frame_count)) return cycle_charge_return();
+    stop(a0);
+    put8(a0, step_count, 3);
+    add_state(a0, 8);
+    cycle_charge_return();
+}
+
+// 0x029278
+void wait_then_flag_and_advance(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_down(a0, step_count)) return cycle_charge_return();
+    or8(a0, slot::spawn_param, 0x20);
+    put8(a0, step_count, 7);
+    add_state(a0, 0x10);
+    cycle_charge_return();
+}
+
+// 0x029294
+void count_then_vanish(M68kRegs& r) {
+    if (count_down(r.a[0], step_count)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x028E74, bounce_phase_a, "bounce_phase_a");
+M68K_ROUTINE(0x028FC6, bounce_phase_b, "bounce_phase_b");
+M68K_ROUTINE(0x029118, rise_into_catcher_a, "rise_into_catcher_a");
+M68K_ROUTINE(0x02915C, rise_into_catcher_b, "rise_into_catcher_b");
+M68K_ROUTINE(0x02922A, slide_to_stop, "slide_to_stop");
+M68K_ROUTINE(0x029278, wait_then_flag_and_advance, "wait_then_flag_and_advance");
+M68K_ROUTINE(0x029294, count_then_vanish, "count_then_vanish");

@@ -1,0 +1,180 @@
+// The homing enemies' hit routine: after its delay it settles the sprite attribute, then a
+// player's hitter costs hit points and knocks the enemy back or destroys it into pool 0x70,
+// and any other hitter knocks it away; a destroyed or knocked-away enemy is a thrown body.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/text/text.h"
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+
+namespace homing {
+
+namespace {
+
+constexpr uint8_t thrown_body_pool = 0x70;
+
+void settle_sprite_attr(uint32_t a0) {
+    or8(a0, type_flags, 0x01);
+    bool bit5 = test8(a0, type_flags, 0x20);
+    uint8_t attr = 0x8C;
+    if (!charge_branch_byte(!bit5)) attr = 0xAC;
+    put8(a0, slot::sprite_attr, attr);
+    cycle_charge_return();
+}
+
+// The fields of a body thrown off by a destroying or knocking-away hit.
+void load_thrown_body(uint32_t a0) {
+    put8(a0, step_count, 0x3F);
+    put8(a0, frame_count, 0x0F);
+    put16(a0, anim_word, 0x0300);
+    or8(a0, slot::flags, 0x40);
+    put8(a0, slot::hit_class, 2);
+    put8(a0, speed, 0x70);
+    put8(a0, slot::hit_points, 3);
+}
+
+void take_owner(uint32_t a0, uint32_t p) {
+    object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
+    charge(20); // move.b $07(a1),$07(a0)
+}
+
+// The heading rounded to its 8-way direction with a jitter of -4..+3.
+void jitter_heading(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write8(a0, slot::heading, octant(get8(a0, slot::heading)));
+    charge(12 + 8 + 8 + 12);
+    uint16_t n = next_random(r);
+    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + (n & 7) - 4));
+    charge(8 + 4 + 16); // andi.w #7; subq.b #4; add.b d0,$25(a0)
+}
+
+void set_sprite_from(uint32_t a0, uint32_t entry, uint8_t index) {
+    uint16_t base = data16(get32(a0, type_table) + entry);
+    object_write16(a0, slot::sprite_code, uint16_t(base + index));
+    charge(16 + 12 + 4 + 12);
+}
+
+void knock_back(M68kRegs& r, uint32_t p) {
+    uint32_t a0 = r.a[0];
+    take_owner(a0, p);
+    put8(a0, aim, get8(a0, slot::heading));
+    and8(a0, type_flags, 0xFE);
+    object_write8(a0, slot::sprite_attr, uint8_t((get8(a0, slot::sprite_attr) & 0xF0) | 0x0D));
+    charge(20 + 20);
+    jitter_heading(r);
+    put16(a0, slot::flash_code, 0);
+    or8(a0, slot::flags, 0x40);
+    put16(a0, anim_word, 0x0300);
+    sound(r, 0x3C);
+    set_sprite_from(a0, destroyed_base, octant_index(get8(a0, aim)));
+    charge_bsr_w();
+    set_velocity_from_heading(r);
+    charge_bsr_w();
+    set_step_from_heading(r);
+    put8(a0, slot::heading, get8(a0, aim));
+    set_state(a0, 0x28);
+}
+
+void destroy(M68kRegs& r, uint32_t p) {
+    uint32_t a0 = r.a[0];
+    put8(a0, aim, get8(a0, slot::heading));
+    take_owner(a0, p);
+    put8(a0, partner_timer, 1);
+    uint8_t row = octant_index(get8(a0, slot::heading));
+    charge(12 + 8 + 10);
+    jitter_heading(r);
+    uint8_t column = octant_index(get8(a0, slot::heading));
+    uint8_t s = data8(death_state_table + 8u * row + column);
+    r.d[0] = s;
+    object_write16(a0, slot::state, s);
+    charge(12 + 8 + 10 + 4 + 12 + 14 + 12);
+    put16(a0, slot::flash_code, 0);
+    load_thrown_body(a0);
+    set_sprite_from(a0, destroyed_base, octant_index(get8(a0, aim)));
+    charge_bsr_w();
+    set_velocity_from_heading(r);
+    charge_bsr_w();
+    set_step_from_heading(r);
+    sound(r, 0x73);
+    put16(a0, reaction_word, 0);
+    r.d[0] = thrown_body_pool; // moveq #$70,d0
+    charge(4);
+    charge_jsr_abs_l();
+    uint32_t a1 = r.a[1];
+    move_object_to_pool(r.d[0], a0, a1); // the object register stays on the old slot
+    r.a[1] = a1;
+}
+
+void knock_away(M68kRegs& r, uint32_t p) {
+    uint32_t a0 = r.a[0];
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    take_owner(a0, p);
+    load_thrown_body(a0);
+    uint16_t px = object_read16(p, slot::x), py = uint16_t(object_read16(p, slot::y) + 8);
+    charge(12 + 12 + 8);
+    uint8_t h = uint8_t(angle_from_enemy(r, px, py) - 0x78);
+    object_write8(a0, slot::heading, h); // subi.b #$78,d0; move.b d0,$25(a0)
+    charge(8 + 12);
+    set_sprite_from(a0, knocked_base, uint8_t(h >> 5));
+    put16(a0, slot::flash_code, 0);
+    charge_bsr_w();
+    set_velocity_from_heading(r);
+    set_state(a0, 0x88);
+    sound(r, 0x73);
+}
+
+} // namespace
+
+void homing_enemy_take_hit(M68kRegs& r) { // 0x028BAA
+    uint32_t a0 = r.a[0];
+    if (!count_down(a0, partner_timer)) {
+        cycle_charge_return();
+        return;
+    }
+    put8(a0, partner_timer, 0);
+    bool settled = test8(a0, type_flags, 0x01);
+    if (!charge_branch_byte(settled)) {
+        charge_bsr_w();
+        settle_sprite_attr(a0);
+    }
+    bool none = object_read16(a0, slot::hit_partner) == 0; // tst.w $18(a0)
+    charge(12);
+    if (charge_branch_byte(none)) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t p = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    r.a[1] = p;
+    uint8_t k = object_read8(p, slot::hit_class); // move.b $06(a1),d0
+    r.d[0] = set_low_byte(r.d[0], k);
+    charge(16 + 12);
+    if (charge_branch_byte(k == 0)) {
+        cycle_charge_return();
+        return;
+    }
+    charge(8); // cmpi.b #4,d0
+    if (!charge_branch_byte(k < 4)) {
+        knock_away(r, p);
+        cycle_charge_return();
+        return;
+    }
+    uint8_t level = object_read8(p, slot::flags) & 0x80;
+    object_write8(a0, slot::flags, uint8_t((get8(a0, slot::flags) & 0x7F) | level));
+    charge(12 + 8 + 8 + 12 + 16);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    p = r.a[1] = object_read32(a0, slot::hit_partner);
+    uint8_t damage = object_read8(p, slot::hit_points);
+    uint8_t hp = get8(a0, slot::hit_points);
+    object_write8(a0, slot::hit_points, uint8_t(hp - damage)); // move.b $11(a1),d0; sub.b
+    charge(16 + 12 + 16);
+    if (!charge_branch_byte(damage <= hp)) destroy(r, p); // bcs.s destroy
+    else knock_back(r, p);
+    cycle_charge_return();
+}
+
+} // namespace homing
+
+M68K_ROUTINE(0x028BAA, homing::homing_enemy_take_hit, "homing_enemy_take_hit");

@@ -1,0 +1,170 @@
+// The four later homing handlers: below state 0x100 the shared state and hit routines, the
+// draw key and (three types) the side-distance removal; at 0x100 or more a one-frame start that
+// places the enemy from a start record, aims it at the nearest player with a probe of the way
+// ahead, or faces it along the heading written in the state word.
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+using namespace homing;
+
+namespace {
+
+enum class Start { record, aimed, facing_only, script_only, facing_and_script, none };
+
+struct LaterType {
+    uint32_t records;       // start-record table
+    uint16_t aimed_end;     // first state past the aimed starts (0 = up to 0xFFFF)
+    uint32_t type_table;    // value of type_table
+    uint32_t direction_table;
+    uint16_t distance;      // 0: never freed by distance
+};
+
+// Start states past the aimed range, by type.
+Start heading_start_kind(uint32_t handler, uint16_t s) {
+    switch (handler) {
+    case 0x063196: return s < 0x400 ? Start::facing_only : Start::script_only;
+    case 0x06360A: return Start::facing_and_script;
+    case 0x064544: return Start::facing_and_script;
+    default: return Start::none;
+    }
+}
+
+void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s) {
+    uint32_t a0 = r.a[0];
+    uint32_t rec = t.records + 4u * uint32_t(s - 0x100); // subi.w #$100; lsl.w #2; lea; adda
+    r.a[1] = rec;
+    charge(8 + 10 + 12 + 8);
+    set_state(a0, 0xFC);
+    uint16_t x = data16(rec), y = data16(rec + 2);
+    if (handler == 0x06360A) {
+        x = uint16_t(x + object_read16(a0, slot::vel_x)); // add.w $28(a0),d0
+        y = uint16_t(y + object_read16(a0, slot::vel_y));
+        object_write16(a0, slot::vel_x, 0); // clr.w $28(a0); clr.w $2C(a0)
+        object_write16(a0, slot::vel_y, 0);
+        charge(12 + 12 + 16 + 16);
+    }
+    object_write16(a0, slot::x, x); // move.w (a1)+,$08(a0); move.w (a1)+,$0C(a0)
+    object_write16(a0, slot::y, y);
+    object_write16(a0, slot::sprite_code, data16(rec + 4));
+    object_write16(a0, type_flags, data16(rec + 6));
+    object_write32(a0, type_table, data32(rec + 8));
+    object_write32(a0, path_script, data32(rec + 12));
+    charge(16 + 16 + 16 + 16 + 28 + 28);
+    switch (handler) {
+    case 0x063196: or8(a0, slot::sprite_attr, 0x20); break;
+    case 0x064544:
+    case 0x0648FC:
+        object_write8(a0, slot::sprite_attr, data8(rec + 7)); // move.b 7(a1),$14(a0)
+        charge(20);
+        charge_jsr_abs_l();
+        set_draw_key_max(r.d[7], a0);
+        break;
+    default: break;
+    }
+}
+
+void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
+    uint32_t a0 = r.a[0];
+    nearest_player(r);
+    uint32_t p = r.a[1];
+    uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
+    charge(12 + 12);
+    uint8_t a = angle_from_enemy(r, px, py); // leaves the quadrant flag in d5
+    uint8_t h = octant(a);
+    r.d[0] = set_low_byte(r.d[0], h);
+    object_write8(a0, slot::heading, h); // addi.b #$10; andi.b #$E0; move.b d0,$25(a0)
+    charge(8 + 8 + 12);
+    object_write32(a0, path_script, t.direction_table + (h >> 3)); // lsr.b #3; lea; move.l
+    charge(12 + 12 + 8 + 16);
+    put32(a0, homing::type_table, t.type_table);
+    set_state(a0, 0xFC);
+    if (handler == 0x064544) {
+        put16(a0, type_flags, 0xE0AC);
+        put8(a0, slot::sprite_attr, 0xAC);
+    } else if (handler == 0x0648FC) {
+        or8(a0, slot::sprite_attr, 0x20);
+        or8(a0, type_flags, 0x10);
+    }
+    // The way ahead at six speeds; a point outside the grid window leaves d5 as it was.
+    static constexpr uint8_t speeds[6] = {0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0};
+    for (uint8_t s : speeds) {
+        velocity(r, get8(a0, slot::heading), s, false);
+        uint32_t px32 = object_read32(a0, slot::x) + r.d[2]; // add.l $08(a0),d2; swap d2
+        uint32_t py32 = object_read32(a0, slot::y) + r.d[3];
+        charge(18 + 4 + 18 + 4);
+        charge_jsr_abs_l();
+        grid_test_at_object(px32 >> 16, py32 >> 16, a0, r.d[5]);
+        charge(4); // tst.b d5
+        if (!charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+            free_slot(a0);
+            return;
+        }
+    }
+}
+
+void heading_start(M68kRegs& r, uint32_t handler, Start kind, const LaterType& t, uint16_t s) {
+    uint32_t a0 = r.a[0];
+    put32(a0, homing::type_table, t.type_table);
+    uint8_t h = uint8_t(s);
+    r.d[0] = set_low_byte(r.d[0], h);
+    object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
+    charge(12);
+    if (kind != Start::script_only) {
+        object_write16(a0, slot::sprite_code, facing_frame(a0, h));
+        charge(12);
+        or8(a0, slot::flags, 0x60);
+    }
+    if (kind != Start::facing_only) {
+        object_write32(a0, path_script, t.direction_table + (octant(h) >> 3));
+        charge(8 + 8 + 12 + 12 + 16);
+    }
+    if (handler == 0x064544) put16(a0, type_flags, 0xE0AC);
+    set_state(a0, kind == Start::facing_only ? 0x24 : 0x14);
+}
+
+void later_update(M68kRegs& r, uint32_t handler, const LaterType& t) {
+    uint32_t a0 = r.a[object_register];
+    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0
+    charge(12 + 8);
+    if (charge_branch_byte(state < 0x100)) {
+        run_state_routine(r);
+        run_hit_routine(r);
+        charge_jsr_abs_l();
+        set_draw_key_from_y(r.d[6], r.d[7], a0);
+        if (t.distance != 0) free_when_beside_view(a0, t.distance);
+        cycle_charge_return();
+        return;
+    }
+    uint16_t s = uint16_t(state & 0xFFFC); // andi.w #$FFFC,d0
+    r.d[0] = set_low_word(r.d[0], s);
+    charge(8 + 8); // and the range compare
+    if (!charge_branch_byte(s >= 0x200)) {
+        record_start(r, handler, t, s);
+    } else if (!charge_branch_byte(t.aimed_end != 0 && s >= t.aimed_end)) {
+        aimed_start(r, handler, t);
+    } else {
+        Start kind = heading_start_kind(handler, s);
+        if (kind != Start::none) heading_start(r, handler, kind, t, s);
+    }
+    cycle_charge_return();
+}
+
+constexpr LaterType type_063196 = {0x063222, 0x300, 0x07812A, 0x063330, 0};
+constexpr LaterType type_06360A = {0x0636BC, 0x400, 0x07828A, 0x06392A, 192};
+constexpr LaterType type_064544 = {0x0645EE, 0x300, 0x07856A, 0x0647C8, 160};
+constexpr LaterType type_0648FC = {0x06499A, 0, 0x0786CA, 0x064A2C, 160};
+
+} // namespace
+
+M68K_ROUTINE(0x063196, homing_enemy_063196_update, "homing_enemy_063196_update");
+M68K_ROUTINE(0x06360A, homing_enemy_06360A_update, "homing_enemy_06360A_update");
+M68K_ROUTINE(0x064544, homing_enemy_064544_update, "homing_enemy_064544_update");
+M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update, "homing_enemy_0648FC_update");
+
+void homing_enemy_063196_update(M68kRegs& r) { later_update(r, 0x063196, type_063196); }
+void homing_enemy_06360A_update(M68kRegs& r) { later_update(r, 0x06360A, type_06360A); }
+void homing_enemy_064544_update(M68kRegs& r) { later_update(r, 0x064544, type_064544); }
+void homing_enemy_0648FC_update(M68kRegs& r) { later_update(r, 0x0648FC, type_0648FC); }

@@ -1,0 +1,133 @@
+// The homing enemies' path-script states: the two branch choices (toward the nearest player,
+// or at random among four), and the states that walk their last legs and vanish, stand and set
+// off on the grid, follow a script jump, stop after a leg, or pause before the next pair.
+#include "game/objects/objects.h"
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+using namespace homing;
+
+namespace homing {
+
+void pick_script_branch(M68kRegs& r) { // 0x0288DC
+    uint32_t a0 = r.a[0];
+    uint16_t n = next_random(r);
+    uint32_t list = get32(a0, path_script); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
+    object_write32(a0, path_script, data32(list + 4u * (n & 3)));
+    charge(8 + 10 + 16 + 18 + 16);
+    read_script_pair(r);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    cycle_charge_return();
+}
+
+void pick_script_branch_toward_player(M68kRegs& r) { // 0x0288A2
+    uint32_t a0 = r.a[0];
+    nearest_player(r);
+    uint32_t p = r.a[1];
+    uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
+    uint8_t dir = uint8_t((a + 8) & 0xE0);
+    r.d[0] = set_low_byte(r.d[0], dir);
+    charge(12 + 12 + 4 + 8);
+    uint32_t list = get32(a0, path_script);
+    charge(16 + 4); // movea.l $38(a0),a2; moveq #2,d7
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint32_t pair = data32(list + 4 * i); // movea.l (a2)+,a1; move.b 1(a1),d1
+        uint8_t h = uint8_t(data8(pair + 1) & 0xE0);
+        charge(12 + 12 + 8 + 4);
+        if (!charge_branch_byte(h != dir)) {
+            object_write32(a0, path_script, pair); // move.l a1,$38(a0)
+            charge(16);
+            read_script_pair(r);
+            charge_bsr_w();
+            set_velocity_8way_boosted(r);
+            cycle_charge_return();
+            return;
+        }
+        charge(10); // dbf
+    }
+    charge_bra();
+    pick_script_branch(r);
+}
+
+} // namespace homing
+
+namespace {
+
+// 0x02894A
+void walk_legs_then_vanish(M68kRegs& r) {
+    charge_bsr_w();
+    walk_animation_step(r);
+    charge_bsr_w();
+    if (!advance_travel_mark(r)) return cycle_charge_return();
+    if (count_down(r.a[0], step_count)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+// 0x028962
+void stand_then_walk_on_grid(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    stop_and_face_heading(r);
+    if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
+    put8(a0, frame_count, 0);
+    put8(a0, aim, get8(a0, slot::heading));
+    or8(a0, slot::flags, 0x40);
+    set_state(a0, 0xA8);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    charge_bsr_w();
+    set_step_from_heading(r);
+    cycle_charge_return();
+}
+
+// 0x028996
+void walk_leg_then_jump_script(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    walk_animation_step(r);
+    charge_bsr_w();
+    if (!advance_travel_mark(r)) return cycle_charge_return();
+    object_write32(a0, path_script, data32(get32(a0, path_script))); // movea.l $38(a0),a1
+    charge(16 + 12 + 16);
+    read_script_pair(r);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    cycle_charge_return();
+}
+
+// 0x028A9C
+void walk_leg_then_stop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    walk_animation_step(r);
+    charge_bsr_w();
+    if (!advance_travel_mark(r)) return cycle_charge_return();
+    charge_bsr_w();
+    stop_and_face_heading(r);
+    put8(a0, shot_dir, get8(a0, slot::heading));
+    set_state(a0, 0xD8);
+    cycle_charge_return();
+}
+
+// 0x028B6E
+void pause_then_next_script_pair(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_up(a0, frame_count, 8)) return cycle_charge_return();
+    put8(a0, frame_count, 0);
+    read_script_pair(r);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x0288A2, homing::pick_script_branch_toward_player,
+             "pick_script_branch_toward_player");
+M68K_ROUTINE(0x0288DC, homing::pick_script_branch, "pick_script_branch");
+M68K_ROUTINE(0x02894A, walk_legs_then_vanish, "walk_legs_then_vanish");
+M68K_ROUTINE(0x028962, stand_then_walk_on_grid, "stand_then_walk_on_grid");
+M68K_ROUTINE(0x028996, walk_leg_then_jump_script, "walk_leg_then_jump_script");
+M68K_ROUTINE(0x028A9C, walk_leg_then_stop, "walk_leg_then_stop");
+M68K_ROUTINE(0x028B6E, pause_then_next_script_pair, "pause_then_next_script_pair");

@@ -1,0 +1,79 @@
+// The homing enemies' shot-firing states: count frames to a limit, then fire one shot of the
+// eight-way direction of the heading or of shot_dir, from the 0x3E00 records (with bit 4 of the
+// type flags, carrying shot_param) or the 0x2780 records; the aimed burst repeats until its
+// count runs out.
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+using namespace homing;
+
+namespace {
+
+bool param_kind(uint32_t a0) { return test8(a0, type_flags, 0x10); }
+
+// 0x028300
+void fire_heading_shot(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_up(a0, frame_count, 15)) return cycle_charge_return();
+    uint8_t h = get8(a0, slot::heading);
+    if (param_kind(a0)) {
+        set_state(a0, 0xF0);
+        put8(a0, frame_count, 0);
+        put8(a0, step_count, 2);
+        spawn_shot(r, h, true);
+    } else {
+        spawn_shot(r, h, false);
+        set_state(a0, 0xF0);
+        put8(a0, frame_count, 0);
+        put8(a0, step_count, 0);
+    }
+    cycle_charge_return();
+}
+
+// 0x0287A0
+void fire_heading_shot_next(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
+    put8(a0, frame_count, 0);
+    spawn_shot(r, get8(a0, slot::heading), param_kind(a0));
+    add_state(a0, 4);
+    cycle_charge_return();
+}
+
+// 0x028ABA
+void fire_aim_shot(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
+    put8(a0, frame_count, 0);
+    bool kind = param_kind(a0);
+    spawn_shot(r, get8(a0, shot_dir), kind);
+    set_state(a0, 0xF8);
+    if (kind) put8(a0, step_count, 6);
+    cycle_charge_return();
+}
+
+// 0x028B14
+void fire_aim_burst(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
+    put8(a0, frame_count, 0);
+    uint8_t d = get8(a0, shot_dir);
+    if (!param_kind(a0)) {
+        spawn_shot(r, d, false);
+        set_state(a0, 0xE0);
+        return cycle_charge_return();
+    }
+    if (!spawn_shot(r, d, true)) {
+        set_state(a0, 0xE0);
+        return cycle_charge_return();
+    }
+    if (count_down(a0, step_count)) set_state(a0, 0xE0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x028300, fire_heading_shot, "fire_heading_shot");
+M68K_ROUTINE(0x0287A0, fire_heading_shot_next, "fire_heading_shot_next");
+M68K_ROUTINE(0x028ABA, fire_aim_shot, "fire_aim_shot");
+M68K_ROUTINE(0x028B14, fire_aim_burst, "fire_aim_burst");

@@ -1,0 +1,243 @@
+// The homing enemies' steering states: homing on the nearest player in legs, stopping to fire
+// when a player comes near, turning to sight or fire along the heading, and standing to aim or
+// taking the next script pair at the end of a leg; with the break-off on terrain contact.
+#include "game/objects/objects.h"
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+using namespace homing;
+
+namespace {
+
+// The contact break-off: true when it stopped the enemy (the routine then ends).
+bool contact_break_off(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_down(a0, contact_timer)) return false;
+    put8(a0, contact_timer, 0);
+    uint8_t c = get8(a0, contact_byte); // move.b $1F(a0),d2
+    r.d[2] = set_low_byte(r.d[2], c);
+    charge(12);
+    if (charge_branch_byte(c == 0)) return false;
+    put8(a0, contact_timer, 3);
+    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    charge(12);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
+    object_write8(a0, aim, uint8_t(r.d[1])); // move.b d1,$49(a0)
+    charge(12);
+    uint16_t n = next_random(r);
+    object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
+    charge(8 + 4 + 16);
+    set_state(a0, 0xB8);
+    put8(a0, step_count, 7);
+    charge_bsr_w();
+    stop_and_face_heading(r);
+    return true;
+}
+
+// diff := direction - heading as a byte, made positive; 0x80 stays 0x80.
+uint8_t byte_distance(uint8_t a, uint8_t h) {
+    uint8_t d = uint8_t(a - h);
+    charge(4 + 4);
+    if (!charge_branch_byte(d < 0x80)) {
+        d = uint8_t(-d); // neg.b
+        charge(4);
+    }
+    return d;
+}
+
+// Turns the heading one 4-sector step toward aim and shows its facing frame.
+void turn_to_aim_and_face(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], get8(a0, aim));
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    turn_toward_dir4(r.d[0], r.d[1], r.d[2]);
+    uint8_t h = uint8_t(get8(a0, slot::heading) + r.d[0]);
+    object_write8(a0, slot::heading, h); // add.b d0,$25(a0)
+    charge(16);
+    object_write16(a0, slot::sprite_code, facing_frame(a0, h));
+    charge(12);
+}
+
+// Every 7 frames: state 0xB4, and unless bit 5, true when a player lies within 32 of the
+// heading.
+bool sighted_every_seven(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_up(a0, frame_count, 7)) return false;
+    put8(a0, frame_count, 0);
+    set_state(a0, 0xB4);
+    if (test8(a0, type_flags, 0x20)) return false;
+    nearest_player(r);
+    uint32_t p = r.a[1];
+    uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
+    charge(12 + 12);
+    uint8_t d = byte_distance(a, get8(a0, slot::heading));
+    charge(8); // cmpi.b #32
+    return !charge_branch_byte(d >= 32);
+}
+
+// 0x02805E
+void home_on_target(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    walk_animation_step(r);
+    if (contact_break_off(r)) return cycle_charge_return();
+    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], get8(a0, aim));
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    turn_toward_dir8(r.d[0], r.d[1], r.d[2], r.a[1]);
+    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + r.d[0]));
+    charge(16);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    charge_bsr_w();
+    set_step_from_aim(r);
+    charge_bsr_w();
+    if (!advance_travel_mark(r)) return cycle_charge_return();
+    if (!count_down(a0, step_count)) return cycle_charge_return();
+    uint16_t d = nearest_player(r);
+    charge(8); // cmpi.w #96,d1
+    if (!charge_branch_byte(d >= 96)) set_state(a0, 0xAC);
+    uint8_t a = aim_at_player_or_away(r);
+    object_write8(a0, aim, a);
+    charge(12);
+    uint16_t n = next_random(r);
+    object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x3F) - 0x20));
+    charge(8 + 8 + 16);
+    n = next_random(r);
+    object_write8(a0, step_count, uint8_t(n & 3));
+    charge(8 + 12);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    charge_bsr_w();
+    set_step_from_aim(r);
+    cycle_charge_return();
+}
+
+// 0x028148
+void walk_legs_then_aim_to_fire(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    walk_animation_step(r);
+    if (contact_break_off(r)) return cycle_charge_return();
+    charge_bsr_w();
+    if (!advance_travel_mark(r)) return cycle_charge_return();
+    uint16_t n = next_random(r);
+    object_write8(a0, step_count, uint8_t(n & 7));
+    charge(8 + 12);
+    set_state(a0, 0xA8);
+    charge(16); // tst.b $4A(a0)
+    if (charge_branch_byte(get8(a0, contact_timer) != 0)) return cycle_charge_return();
+    if (charge_branch_byte(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
+    uint16_t d = nearest_player(r);
+    charge(4);
+    if (!charge_branch_byte((d & 0x8000) == 0)) {
+        d = uint16_t(-d);
+        charge(4);
+    }
+    charge(8); // cmpi.w #128,d1
+    if (charge_branch_byte(d >= 128)) return cycle_charge_return();
+    uint8_t a = aim_at_player_or_away(r);
+    object_write8(a0, aim, a);
+    charge(12);
+    n = next_random(r);
+    object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
+    charge(8 + 4 + 16);
+    object_write16(a0, slot::sprite_code, facing_frame(a0, get8(a0, slot::heading)));
+    charge(12);
+    put16(a0, slot::flash_code, 0);
+    stop(a0);
+    put16(a0, anim_word, 0);
+    n = next_random(r);
+    object_write16(a0, shot_param, n); // move.w d0,$52(a0)
+    charge(12);
+    set_state(a0, 0xB0);
+    cycle_charge_return();
+}
+
+// 0x02826A
+void turn_and_sight_player(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!test8(a0, type_flags, 0x10)) turn_to_aim_and_face(r);
+    if (sighted_every_seven(r)) {
+        set_state(a0, 0x2C);
+        put8(a0, frame_count, 0);
+        put8(a0, step_count, 0);
+    }
+    cycle_charge_return();
+}
+
+// 0x028364
+void turn_and_fire(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (test8(a0, type_flags, 0x10)) {
+        if (!count_up(a0, frame_count, 3)) return cycle_charge_return();
+        put8(a0, frame_count, 0);
+        if (!spawn_shot(r, get8(a0, slot::heading), true)) {
+            set_state(a0, 0xB4);
+            return cycle_charge_return();
+        }
+        if (count_down(a0, step_count)) set_state(a0, 0xB4);
+        return cycle_charge_return();
+    }
+    turn_to_aim_and_face(r);
+    if (sighted_every_seven(r)) spawn_shot(r, get8(a0, slot::heading), false);
+    cycle_charge_return();
+}
+
+// 0x0289D2
+void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    walk_animation_step(r);
+    charge_bsr_w();
+    if (!advance_travel_mark(r)) return cycle_charge_return();
+    uint16_t d = nearest_player(r);
+    charge(4);
+    if (!charge_branch_byte((d & 0x8000) == 0)) {
+        d = uint16_t(-d);
+        charge(4);
+    }
+    bool aims = false;
+    charge(8 + 8); // cmpi.w #95; cmpi.w #32
+    if (!charge_branch_byte(d > 95 || d < 32)) {
+        uint32_t p = r.a[1];
+        uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
+        charge(12 + 12);
+        uint8_t dir = uint8_t((a + 8) & 0xE0);
+        object_write8(a0, shot_dir, dir); // addq.b #8; andi.b #$E0; move.b d0,$48(a0)
+        charge(4 + 8 + 12);
+        uint8_t diff = byte_distance(dir, get8(a0, slot::heading));
+        charge(8);
+        aims = !charge_branch_byte(diff >= 64);
+        if (aims && test8(a0, type_flags, 0x10)) {
+            aims = !charge_branch_byte(free_slots(r, shot_records_param) < 12);
+        }
+        if (aims) {
+            uint16_t base = data16(get32(a0, type_table) + facing_base);
+            object_write16(a0, slot::sprite_code, uint16_t(base + (dir >> 5)));
+            charge(16 + 12 + 12 + 4 + 12);
+            put16(a0, slot::flash_code, 0);
+            stop(a0);
+            put16(a0, anim_word, 0);
+            set_state(a0, 0xD8);
+            return cycle_charge_return();
+        }
+    }
+    read_script_pair(r);
+    charge_bsr_w();
+    set_velocity_8way_boosted(r);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x02805E, home_on_target, "home_on_target");
+M68K_ROUTINE(0x028148, walk_legs_then_aim_to_fire, "walk_legs_then_aim_to_fire");
+M68K_ROUTINE(0x02826A, turn_and_sight_player, "turn_and_sight_player");
+M68K_ROUTINE(0x028364, turn_and_fire, "turn_and_fire");
+M68K_ROUTINE(0x0289D2, walk_leg_then_aim_or_next_pair, "walk_leg_then_aim_or_next_pair");

@@ -1,0 +1,307 @@
+// The approach steps of the homing enemies: velocities from the heading or the aim, the grid
+// look-ahead, standing to face the heading, the 8-pixel travel mark, the near-player check and
+// the walk animation; with the field instructions and service calls the state routines share.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t027cac/homing_local.h"
+
+using namespace rt;
+
+namespace homing {
+
+void put8(uint32_t a0, uint32_t field, uint8_t v) {
+    object_write8(a0, field, v);
+    charge(16);
+}
+void put16(uint32_t a0, uint32_t field, uint16_t v) {
+    object_write16(a0, field, v);
+    charge(16);
+}
+void put32(uint32_t a0, uint32_t field, uint32_t v) {
+    object_write32(a0, field, v);
+    charge(24);
+}
+
+bool count_down(uint32_t a0, uint32_t field) {
+    uint8_t v = object_read8(a0, field);
+    object_write8(a0, field, uint8_t(v - 1));
+    charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
+    uint8_t v = uint8_t(object_read8(a0, field) + 1);
+    object_write8(a0, field, v);
+    charge(16 + 12); // addq.b #1; cmpi.b #limit
+    return !charge_branch_byte(v < limit);
+}
+
+void set_state(uint32_t a0, uint16_t s) { put16(a0, slot::state, s); }
+
+void add_state(uint32_t a0, uint16_t n) {
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + n));
+    charge(16);
+}
+
+void free_slot(uint32_t a0) {
+    object_write16(a0, slot::handler_id, 0); // clr.w (a0)
+    charge(12);
+}
+
+void stop(uint32_t a0) {
+    object_write32(a0, slot::vel_x, 0);
+    object_write32(a0, slot::vel_y, 0);
+    charge(24 + 24);
+}
+
+void or8(uint32_t a0, uint32_t field, uint8_t mask) {
+    object_write8(a0, field, uint8_t(object_read8(a0, field) | mask));
+    charge(20);
+}
+void and8(uint32_t a0, uint32_t field, uint8_t mask) {
+    object_write8(a0, field, uint8_t(object_read8(a0, field) & mask));
+    charge(20);
+}
+bool test8(uint32_t a0, uint32_t field, uint8_t mask) {
+    charge(16); // btst #n,field(a0)
+    return (object_read8(a0, field) & mask) != 0;
+}
+
+uint16_t facing_frame(uint32_t a0, uint8_t d) {
+    uint32_t table = object_read32(a0, type_table); // movea.l $34(a0),a1; move.w $60(a1),d1
+    uint16_t base = data16(table + facing_base);
+    charge(16 + 12 + 4 + 8 + 10 + 4); // the 8-way index of d added
+    return uint16_t(base + octant_index(d));
+}
+
+uint16_t next_random(M68kRegs& r) {
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    return uint16_t(r.d[0]);
+}
+
+uint16_t nearest_player(M68kRegs& r) {
+    uint32_t z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
+                        x);
+    return uint16_t(r.d[1]);
+}
+
+uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y) {
+    uint32_t a0 = r.a[0];
+    r.d[0] = set_low_word(r.d[0], y);
+    r.d[1] = set_low_word(r.d[1], x);
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y)); // move.w $0C(a0),d2
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x)); // move.w $08(a0),d3
+    charge(12 + 12);
+    uint32_t xf = 0;
+    charge_jsr_abs_l();
+    angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], xf);
+    return uint8_t(r.d[0]);
+}
+
+uint8_t aim_at_player_or_away(M68kRegs& r) {
+    uint32_t p = r.a[1];
+    uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
+    charge(12 + 12); // move.w $0C(a1),d0; move.w $08(a1),d1
+    uint8_t a = angle_from_enemy(r, px, py);
+    bool away = ram_read16(homing_withdraw_flag) != 0; // tst.w homing_withdraw_flag
+    charge(16);
+    if (charge_branch_byte(!away)) return a;
+    uint16_t cx = ram_read16(cam::view_centre_x), cy = ram_read16(cam::view_centre_y);
+    charge(16 + 16);
+    a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80); // addi.b #$80,d0
+    r.d[0] = set_low_byte(r.d[0], a);
+    charge(8);
+    return a;
+}
+
+void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
+    r.d[0] = set_low_byte(r.d[0], dir);
+    r.d[1] = set_low_word(r.d[1], speed_byte);
+    charge(4);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+}
+
+bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
+    uint32_t a0 = r.a[0];
+    uint16_t base = param_kind ? shot_records_param : shot_records_plain;
+    uint16_t record = uint16_t(base + (octant(d) >> 1)); // addi.b #$10; andi.w #$E0; lsr.w #1
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(8 + 8 + 8 + 8);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
+    if (charge_branch_byte(z != 0)) return false;
+    if (param_kind) {
+        object_write16(r.a[1], shot_param_in_shot, object_read16(a0, shot_param));
+        charge(20); // move.w $52(a0),$32(a1)
+    }
+    return true;
+}
+
+uint32_t free_slots(M68kRegs& r, uint16_t record) {
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    charge(8); // cmpi.w #n,d0
+    return r.d[0];
+}
+
+void sound(M68kRegs& r, uint16_t id) {
+    r.d[0] = set_low_word(r.d[0], id);
+    charge(8);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+namespace {
+
+void store_velocity(uint32_t a0, const M68kRegs& r) {
+    object_write32(a0, slot::vel_x, r.d[2]); // move.l d2,$28(a0); move.l d3,$2C(a0)
+    object_write32(a0, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+}
+
+void store_step(uint32_t a0, M68kRegs& r) {
+    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0)
+    r.d[3] = r.d[3] << 16 | r.d[3] >> 16; // swap d3; move.b d3,$1D(a0)
+    object_write8(a0, slot::step_xy, uint8_t(r.d[2]));
+    object_write8(a0, slot::step_xy + 1, uint8_t(r.d[3]));
+    charge(4 + 12 + 4 + 12);
+}
+
+} // namespace
+
+void set_velocity_from_heading(M68kRegs& r) {
+    charge(12); // move.b $25(a0),d0
+    velocity(r, get8(r.a[0], slot::heading), 0x68, false);
+    store_velocity(r.a[0], r);
+    cycle_charge_return();
+}
+
+void set_velocity_8way_boosted(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(12 + 8 + 8 + 12); // move.b $25(a0),d0; addi.b #$10; andi.b #$E0; move.b $33(a0),d1
+    velocity(r, octant(get8(a0, slot::heading)), get8(a0, speed), true);
+    store_velocity(a0, r);
+    cycle_charge_return();
+}
+
+void set_velocity_from_aim_boosted(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(12 + 12);
+    velocity(r, get8(a0, aim), get8(a0, speed), true);
+    store_velocity(a0, r);
+    cycle_charge_return();
+}
+
+void set_step_from_heading(M68kRegs& r) {
+    charge(12 + 8 + 8);
+    velocity(r, octant(get8(r.a[0], slot::heading)), 0x58, false);
+    store_step(r.a[0], r);
+    cycle_charge_return();
+}
+
+void set_step_from_aim(M68kRegs& r) {
+    charge(12 + 8 + 8);
+    velocity(r, octant(get8(r.a[0], aim)), 0x60, false);
+    store_step(r.a[0], r);
+    cycle_charge_return();
+}
+
+void stop_and_face_heading(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t frame = facing_frame(a0, get8(a0, slot::heading));
+    r.d[1] = set_low_word(r.d[1], frame);
+    object_write16(a0, slot::sprite_code, frame); // move.w d1,$26(a0)
+    charge(12);
+    put16(a0, slot::flash_code, 0);
+    stop(a0);
+    put16(a0, anim_word, 0);
+    cycle_charge_return();
+}
+
+bool advance_travel_mark(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool use_x = object_read32(a0, slot::vel_x) != 0; // tst.l $28(a0)
+    charge(16);
+    charge_branch_byte(!use_x);
+    uint32_t pos = use_x ? slot::x : slot::y;
+    uint32_t mark = use_x ? mark_x : mark_y;
+    uint32_t other_pos = use_x ? slot::y : slot::x;
+    uint32_t other_mark = use_x ? mark_y : mark_x;
+    uint16_t d = uint16_t(object_read16(a0, pos) - object_read16(a0, mark));
+    charge(12 + 12); // move.w pos,d0; sub.w mark,d0
+    uint16_t size = d;
+    if (!charge_branch_byte((d & 0x8000) == 0)) {
+        size = uint16_t(-d); // neg.w d1
+        charge(4);
+    }
+    r.d[1] = set_low_word(r.d[1], size);
+    charge(4 + 8); // move.w d0,d1; cmpi.b #8,d1
+    if (charge_branch_byte(uint8_t(size) < 8)) {
+        r.d[0] = 0; // moveq #0,d0
+        charge(4);
+        cycle_charge_return();
+        return false;
+    }
+    object_write16(a0, other_mark, object_read16(a0, other_pos)); // move.w other,mark
+    charge(20);
+    uint16_t m = object_read16(a0, mark);
+    if (!charge_branch_byte((d & 0x8000) == 0)) {
+        object_write16(a0, mark, uint16_t(m - 8)); // subq.w #8,mark
+    } else {
+        object_write16(a0, mark, uint16_t(m + 8)); // addq.w #8,mark
+        charge_bra();
+    }
+    charge(16);
+    r.d[0] = 0xFFFFFFFF; // moveq #-1,d0
+    charge(4);
+    cycle_charge_return();
+    return true;
+}
+
+void check_player_close(M68kRegs& r) {
+    uint16_t d = nearest_player(r);
+    charge(8); // cmpi.w #$80,d1
+    if (!charge_branch_byte(d >= 0x80)) set_state(r.a[0], 0xFC);
+    cycle_charge_return();
+}
+
+void walk_animation_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t offset = octant(get8(a0, slot::heading)) >> 3;
+    r.d[0] = set_low_word(r.d[0], offset);
+    uint32_t list = data32(get32(a0, type_table) + offset); // movea.l $34(a0),a1; movea.l (a1,d0)
+    r.a[1] = list;
+    r.d[1] = set_low_word(r.d[1], get8(a0, anim_delay)); // move.b $32(a0),d1
+    charge(12 + 8 + 8 + 12 + 16 + 18 + 12);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], a0, list, z);
+    cycle_charge_return();
+}
+
+void read_script_pair(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t p = get32(a0, path_script); // movea.l $38(a0),a1
+    r.a[1] = p;
+    uint8_t s = data8(p), b = data8(p + 1);
+    r.d[0] = s; // moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0)
+    object_write16(a0, slot::state, s);
+    r.d[1] = set_low_byte(r.d[1], b); // move.b (a1)+,d1
+    object_write8(a0, step_count, b & 0x0F);
+    object_write8(a0, slot::heading, b & 0xF0);
+    object_write32(a0, path_script, p + 2); // move.l a1,$38(a0)
+    r.a[1] = p + 2;
+    charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 4 + 8 + 12 + 16);
+}
+
+} // namespace homing

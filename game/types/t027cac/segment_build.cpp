@@ -1,0 +1,154 @@
+// The segmented enemy's chain builders: a head that waits for room, spawns a companion and
+// seven segments of one kind and starts moving; and two heads that spawn six segments of two
+// kinds in alternation at once or free themselves. Each links its members into a ring. A
+// segment spawn that fails in spite of the free-slot test frees what the attempt spawned.
+#include "game/objects/objects.h"
+#include "game/types/t027cac/segment_local.h"
+
+using namespace rt;
+using namespace segment;
+
+namespace {
+
+constexpr uint16_t segment_record = 0x3A10;
+constexpr uint16_t alternate_record = 0x2870;
+constexpr uint16_t companion_record = 0x3000;
+
+// Frees the members spawned by a build that could not finish (the head's chain_next run of
+// `count` members, then `extra` when non-zero).
+void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
+    uint32_t m = head;
+    for (uint32_t i = 0; i < count; ++i) {
+        m = get32(m, chain_next);
+        free_slot(m);
+    }
+    if (extra != 0) free_slot(extra);
+}
+
+// Links s behind p: the state byte, the ring links, the head, the index and the y word.
+void link_common(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
+    put8(s, state_byte, state);
+    object_write32(s, chain_prev, p); // move.l a2,$54(a1); move.l a1,$40(a2)
+    object_write32(p, chain_next, s);
+    object_write32(s, chain_head, head);
+    object_write8(s, chain_index, uint8_t(object_read8(p, chain_index) + 1));
+    object_write16(s, slot::y, uint16_t(object_read16(p, slot::y) + 8));
+    charge(16 + 16 + 16 + 12 + 4 + 12 + 12 + 8 + 12);
+    put8(s, slot::sprite_attr, 0x12);
+}
+
+void link_new_segment(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
+    link_common(head, s, p, state);
+    object_write8(s, hit_delay, object_read8(head, hit_delay));
+    charge(20);
+    put8(s, slot::heading, 0x80);
+    object_write8(s, slot::hit_points, object_read8(head, slot::hit_points));
+    charge(20);
+}
+
+void close_ring(uint32_t head, uint32_t tail) {
+    object_write32(head, chain_prev, tail);
+    object_write32(tail, chain_next, head);
+    charge(16 + 16);
+    put8(tail, slot::hit_points, 0x0F);
+}
+
+void set_up_head(uint32_t a0, uint8_t rhythm, uint8_t heading, uint8_t delay, uint8_t history) {
+    put32(a0, chain_head, a0);
+    put8(a0, history_rhythm, rhythm);
+    put8(a0, slot::heading, heading);
+    put8(a0, head_mode, 6);
+    put8(a0, segment_count, 8);
+    put8(a0, slot::sprite_attr, 0x12);
+    put8(a0, hit_delay, delay);
+    for (uint32_t i = 0; i < 8; ++i) put8(a0, heading_history + i, history);
+}
+
+// 0x029F0A
+void build_segment_chain(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_down(a0, hit_delay)) return cycle_charge_return();
+    put8(a0, hit_delay, 0x0F);
+    if (charge_branch_byte(free_slots(r, segment_record) < 7)) return cycle_charge_return();
+    uint32_t companion = spawn(r, companion_record);
+    if (companion == 0) return cycle_charge_return();
+    object_write8(companion, slot::hit_points, get8(a0, slot::hit_points));
+    charge(20);
+    put16(companion, slot::state, 0x00F4);
+    put8(a0, slot::hit_points, 0x0B);
+    set_up_head(a0, 0x80, 0x80, 0x3F, 0x80);
+    velocity(r, 0x80, 0x58, true);
+    store_velocity(r);
+    uint32_t p = a0;
+    for (uint32_t k = 1; k <= 7; ++k) {
+        r.d[0] = set_low_word(r.d[0], segment_record);
+        r.d[2] = 0; // moveq #0,d2; moveq #0,d3
+        r.d[3] = 0;
+        charge(8 + 4 + 4);
+        uint32_t z = 0;
+        charge_jsr_abs_l();
+        spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
+        if (charge_branch_byte(z != 0)) {
+            free_partial_build(a0, k - 1, companion);
+            return cycle_charge_return();
+        }
+        uint32_t s = r.a[1];
+        link_common(a0, s, p, k == 7 ? 0x18 : 0x14);
+        put8(s, hit_delay, 0x3F);
+        put8(s, slot::heading, 0);
+        if (k == 7) close_ring(a0, s);
+        p = s;
+    }
+    uint8_t old = get8(a0, state_byte);
+    put8(a0, state_byte, 0x08);
+    charge(12 + 8); // cmpi.b #$0C,d0
+    if (charge_branch_byte(old != 0x0C)) return cycle_charge_return();
+    put8(a0, slot::sprite_attr, 0x32);
+    uint32_t m = a0;
+    for (uint32_t i = 0; i < 7; ++i) {
+        m = get32(m, chain_next);
+        charge(16);
+        put8(m, slot::sprite_attr, 0x32);
+    }
+    cycle_charge_return();
+}
+
+void build_alternating_chain(M68kRegs& r, uint8_t final_state) {
+    uint32_t a0 = r.a[0];
+    bool room = free_slots(r, segment_record) >= 3;
+    if (room) room = free_slots(r, alternate_record) >= 3;
+    if (!charge_branch_byte(room)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    set_up_head(a0, 0x88, 0, 0x7F, 0);
+    put8(a0, slot::hit_points, 7);
+    static constexpr uint16_t records[6] = {alternate_record, segment_record, alternate_record,
+                                            segment_record,   alternate_record, segment_record};
+    uint32_t p = a0;
+    for (uint32_t k = 0; k < 6; ++k) {
+        uint32_t s = spawn(r, records[k]);
+        if (s == 0) {
+            free_partial_build(a0, k, 0);
+            free_slot(a0);
+            return cycle_charge_return();
+        }
+        charge_bsr_w();
+        link_new_segment(a0, s, p, k == 5 ? 0x18 : 0x14);
+        cycle_charge_return();
+        if (k == 5) close_ring(a0, s);
+        p = s;
+    }
+    put8(a0, state_byte, final_state);
+    cycle_charge_return();
+}
+
+// 0x0298C8, 0x029B1A
+void build_alternating_chain_a(M68kRegs& r) { build_alternating_chain(r, 0x60); }
+void build_alternating_chain_b(M68kRegs& r) { build_alternating_chain(r, 0x64); }
+
+} // namespace
+
+M68K_ROUTINE(0x0298C8, build_alternating_chain_a, "build_alternating_chain_a");
+M68K_ROUTINE(0x029B1A, build_alternating_chain_b, "build_alternating_chain_b");
+M68K_ROUTINE(0x029F0A, build_segment_chain, "build_segment_chain");

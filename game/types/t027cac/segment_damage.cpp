@@ -1,0 +1,140 @@
+// The segmented enemy's damage: every member breaks away or vanishes when its head says so,
+// and otherwise, once its hit delay has run out, tests its range from the view and takes a hit
+// from a hitter of class 1-7, which sets the head's hit timer and may kill the member.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t027cac/segment_local.h"
+
+using namespace rt;
+
+namespace segment {
+
+namespace {
+
+uint16_t distance_to(uint16_t pos, uint16_t centre) {
+    uint16_t d = uint16_t(pos - centre);
+    charge(12 + 16); // move.w pos,d0; sub.w centre,d0
+    if (!charge_branch_byte((d & 0x8000) == 0)) {
+        d = uint16_t(-d);
+        charge(4);
+    }
+    return d;
+}
+
+// The leaving set-up shared by a kill and a break-away.
+void leave_chain(M68kRegs& r, uint8_t timer) {
+    uint32_t a0 = r.a[0];
+    uint32_t head = head_of(r);
+    object_write8(head, segment_count, uint8_t(object_read8(head, segment_count) - 1));
+    charge(16);
+    put8(a0, move_speed, 0x70);
+    or8(a0, slot::flags, 0x60);
+    add_state_byte(a0, 0x10);
+    put8(a0, state_timer, timer);
+}
+
+void check_chain_in_range(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(8); // cmpi.w #$E0,d0
+    if (charge_branch_byte(distance_to(get16(a0, slot::x), ram_read16(cam::view_centre_x)) <
+                           0xE0)) {
+        charge(8);
+        if (charge_branch_byte(distance_to(get16(a0, slot::y), ram_read16(cam::view_centre_y)) <
+                               0x100))
+            return cycle_charge_return();
+    }
+    uint32_t head = head_of(r);
+    or8(head, chain_flags, flag_broken);
+    or8(head, chain_flags, flag_out_of_range);
+    cycle_charge_return();
+}
+
+} // namespace
+
+bool segmented_enemy_take_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t head = head_of(r);
+    uint8_t flags = object_read8(head, chain_flags);
+    charge(20); // btst #0,$10(a1)
+    if (!charge_branch_byte((flags & flag_broken) == 0)) {
+        charge(20);
+        if (!charge_branch_byte((flags & flag_out_of_range) == 0)) {
+            free_slot(a0);
+            cycle_charge_return();
+            return false;
+        }
+        charge_jsr_abs_l();
+        random_step(r.d[0]);
+        object_write8(a0, slot::heading, uint8_t(r.d[0]));
+        charge(12);
+        stop(a0);
+        leave_chain(r, 0x1F);
+        cycle_charge_return();
+        return true;
+    }
+    if (!count_down(a0, hit_delay)) {
+        cycle_charge_return();
+        return false;
+    }
+    put8(a0, hit_delay, 0);
+    and8(a0, slot::sprite_attr, 0xFE);
+    charge_bsr_w();
+    check_chain_in_range(r);
+    bool none = get32(a0, slot::hit_partner) == 0; // tst.l $18(a0)
+    charge(16);
+    if (charge_branch_byte(none)) {
+        cycle_charge_return();
+        return false;
+    }
+    uint32_t p = get32(a0, slot::hit_partner);
+    r.a[2] = p;
+    uint8_t k = object_read8(p, slot::hit_class);
+    charge(16 + 12 + 4 + 8);
+    if (charge_branch_byte(k == 0 || k >= 8)) {
+        cycle_charge_return();
+        return false;
+    }
+    head = head_of(r);
+    put8(head, chain_hit_timer, 0x0F);
+    r.d[0] = set_low_word(r.d[0], 0x2D);
+    charge(8);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    put8(a0, hit_delay, 3);
+    or8(a0, slot::sprite_attr, 0x01);
+    uint8_t damage = object_read8(p, slot::hit_points);
+    uint8_t hp = get8(a0, slot::hit_points);
+    object_write8(a0, slot::hit_points, uint8_t(hp - damage));
+    charge(12 + 16);
+    if (charge_branch_byte(damage <= hp)) {
+        cycle_charge_return();
+        return false;
+    }
+    put8(a0, slot::sprite_attr, 0x12);
+    stop(a0);
+    object_write8(a0, slot::heading, object_read8(p, slot::heading));
+    charge(20);
+    put16(a0, anim_word, 0);
+    leave_chain(r, 0x3F);
+    charge(8); // cmpi.b #4
+    if (!charge_branch_byte(k < 4)) {
+        r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
+        r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
+        r.d[2] = set_low_word(r.d[2], get16(a0, slot::y));
+        r.d[3] = set_low_word(r.d[3], get16(a0, slot::x));
+        charge(4 * 12);
+        uint32_t x = 0;
+        charge_jsr_abs_l();
+        angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+        object_write8(a0, slot::heading, uint8_t(r.d[0] + 0x80));
+        charge(8 + 12);
+    }
+    cycle_charge_return();
+    return true;
+}
+
+} // namespace segment

@@ -1,0 +1,502 @@
+// The segmented enemy's motion and aiming: the head on its fixed paths, the leaders (head or
+// tail) that write the heading history and run their action steps, the followers that steer
+// toward the entry at their chain index and move half-way to the point behind their
+// neighbour; with the field instructions the chain's routines share.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/types/t027cac/segment_local.h"
+
+using namespace rt;
+
+namespace segment {
+
+void put8(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    charge(16);
+}
+void put16(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    charge(16);
+}
+void put32(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    charge(24);
+}
+void or8(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
+    charge(20);
+}
+void and8(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) & mask));
+    charge(20);
+}
+void add_state_byte(uint32_t a, uint8_t n) {
+    object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n));
+    charge(20); // addi.b #n,$20(a0)
+}
+bool count_down(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    charge(16);
+    return !charge_branch_byte(v != 0);
+}
+bool count_down_to_zero(uint32_t a, uint32_t field) {
+    if (!count_down(a, field)) return false;
+    put8(a, field, 0);
+    return true;
+}
+void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    charge(12);
+}
+void stop(uint32_t a) {
+    object_write32(a, slot::vel_x, 0);
+    object_write32(a, slot::vel_y, 0);
+    charge(24 + 24);
+}
+uint32_t head_of(M68kRegs& r) {
+    r.a[1] = object_read32(r.a[0], chain_head);
+    charge(16);
+    return r.a[1];
+}
+
+void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
+    r.d[0] = set_low_byte(r.d[0], dir);
+    r.d[1] = set_low_word(r.d[1], speed_byte);
+    charge(4);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+}
+void store_velocity(M68kRegs& r) {
+    object_write32(r.a[0], slot::vel_x, r.d[2]);
+    object_write32(r.a[0], slot::vel_y, r.d[3]);
+    charge(16 + 16);
+}
+void store_step(M68kRegs& r) {
+    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0)
+    r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
+    object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
+    object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
+    charge(4 + 12 + 4 + 12);
+}
+bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
+    r.a[1] = list;
+    r.d[1] = set_low_word(r.d[1], frame_time); // moveq #t,d1
+    charge(4);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], r.a[0], list, z);
+    return z != 0;
+}
+uint32_t spawn(M68kRegs& r, uint16_t record) {
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(8);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+uint32_t free_slots(M68kRegs& r, uint16_t record) {
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    charge(8); // cmpi.w #n,d0
+    return r.d[0];
+}
+bool rhythm_tick(uint32_t owner) {
+    uint8_t v = object_read8(owner, history_rhythm);
+    v = uint8_t(v << 1 | v >> 7);
+    object_write8(owner, history_rhythm, v); // move.b; rol.b #1; move.b
+    charge(12 + 8 + 12);
+    return !charge_branch_byte((v & 1) == 0);
+}
+void shift_history_forward(uint32_t head) {
+    for (uint32_t i = 7; i >= 1; --i) {
+        object_write8(head, heading_history + i, object_read8(head, heading_history + i - 1));
+        charge(20);
+    }
+}
+void shift_history_backward(uint32_t head) {
+    for (uint32_t i = 0; i <= 6; ++i) {
+        object_write8(head, heading_history + i, object_read8(head, heading_history + i + 1));
+        charge(20);
+    }
+}
+
+namespace {
+
+constexpr uint32_t path_script_a = 0x029AF8;
+constexpr uint32_t path_script_b = 0x029D86;
+constexpr uint32_t heading_anim_lists = 0x02A46E;
+constexpr uint32_t aim_wobble_table = 0x02A4EC;
+constexpr uint32_t head_action_table = 0x02A5AE;
+constexpr uint32_t tail_action_table = 0x02A7A2;
+constexpr uint32_t tail_fire_anim_lists = 0x02A908;
+constexpr uint32_t tail_recover_anim_lists = 0x02A9E2;
+constexpr uint16_t tail_shot_records = 0x3100;
+
+const uint32_t head_action_addresses[] = {0x0297C4, 0x02A5CE, 0x02A64C, 0x02A68C};
+const M68kCallSet head_action_set = {head_action_addresses, 4};
+const uint32_t tail_action_addresses[] = {0x0297C4, 0x02A7C2, 0x02A852, 0x02A8B4, 0x02A9A8};
+const M68kCallSet tail_action_set = {tail_action_addresses, 5};
+
+// turn_toward_dir16 from `current` toward `target`; the step (d0).
+uint8_t turn_step(M68kRegs& r, uint8_t current, uint8_t target) {
+    r.d[0] = set_low_byte(r.d[0], current);
+    r.d[1] = set_low_byte(r.d[1], target);
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
+    return uint8_t(r.d[0]);
+}
+
+void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t restart_heading) {
+    uint32_t a0 = r.a[0];
+    uint8_t h0 = get8(a0, heading_history);
+    h0 = uint8_t(h0 + turn_step(r, h0, get8(a0, slot::heading)));
+    object_write8(a0, heading_history, h0); // add.b d0,$30(a0)
+    charge(16);
+    velocity(r, h0, 0x50, false);
+    store_velocity(r);
+    uint32_t list = data32(heading_anim_lists + 4u * eighth(h0));
+    charge(12 + 8 + 10 + 12 + 18);
+    animate(r, list, 7);
+    if (!rhythm_tick(a0)) return;
+    shift_history_forward(a0);
+    uint16_t pos = get16(a0, slot::aux_word);
+    uint8_t b = data8(script + pos); // move.w $02(a0),d0; move.b 0(a1,d0.w),d0
+    object_write16(a0, slot::aux_word, uint16_t(pos + 1));
+    object_write8(a0, slot::heading, b);
+    charge(12 + 12 + 14 + 16 + 12 + 8);
+    if (!charge_branch_byte(b != 0xFF)) {
+        put16(a0, slot::aux_word, restart);
+        put8(a0, slot::heading, restart_heading);
+    }
+}
+
+// The leader's velocity at speed 0x58 (boosted) and its look-ahead at 0x78.
+void lead_velocity(M68kRegs& r) {
+    uint8_t h = get8(r.a[0], slot::heading);
+    charge(12);
+    velocity(r, h, 0x58, true);
+    store_velocity(r);
+    velocity(r, h, 0x78, false);
+    store_step(r);
+}
+
+// Aim at the nearest player from the member: the direction to its point 16 below, with the
+// head's wobble added.
+uint8_t aim_at_nearest_player(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z,
+                        x);
+    uint32_t p = r.a[1];
+    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y) + 16);
+    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
+    charge(12 + 8 + 12 + 12 + 12);
+    charge_jsr_abs_l();
+    angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    // add_aim_wobble
+    uint32_t head = head_of(r);
+    uint8_t w = uint8_t(get8(head, wobble_index) + 1);
+    object_write8(head, wobble_index, w);
+    uint8_t a = uint8_t(r.d[0] + data8(aim_wobble_table + (w & 7)));
+    r.d[0] = set_low_byte(r.d[0], a);
+    charge_bsr_w();
+    charge(16 + 12 + 8 + 12 + 14 + 4);
+    cycle_charge_return();
+    return a;
+}
+
+// Head and tail actions: the 1-in-4 draw after an aim.
+void maybe_start_pause(M68kRegs& r, uint32_t head) {
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    charge(8); // andi.w #3,d0
+    if (charge_branch_byte((r.d[0] & 3) != 0)) return;
+    put8(head, state_timer, 0x1F);
+    put8(r.a[0], action_step, 4);
+}
+
+void rearm_fire(uint32_t head) {
+    uint8_t m = uint8_t((get8(head, segment_count) << 3) | (get8(head, head_mode) & 0x0F) | 8);
+    object_write8(head, head_mode, m);
+    charge(12 + 6 + 12 + 8 + 4 + 8 + 12);
+}
+
+void run_action(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    uint8_t step = get8(r.a[0], action_step);
+    r.d[0] = set_low_word(r.d[0], step);
+    uint32_t routine = data32(table + step);
+    r.a[1] = routine;
+    charge(4 + 12 + 12 + 18);
+    cycle_charge_fixed(16, 12);
+    m68k_call_known(set, routine, r);
+}
+
+// 0x02A5CE
+void head_aim_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (rhythm_tick(a0)) {
+        shift_history_forward(a0);
+        object_write8(a0, heading_history, aim_at_nearest_player(r));
+        charge(12);
+        maybe_start_pause(r, a0);
+    }
+    cycle_charge_return();
+}
+
+// 0x02A64C
+void head_pause_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    stop(a0);
+    uint32_t head = head_of(r);
+    if (count_down(head, state_timer)) {
+        put8(head, state_timer, 0x0F);
+        rearm_fire(a0);
+        put8(a0, action_step, 8);
+    }
+    cycle_charge_return();
+}
+
+// 0x02A68C
+void head_aim_countdown_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (rhythm_tick(a0)) {
+        shift_history_forward(a0);
+        object_write8(a0, heading_history, aim_at_nearest_player(r));
+        charge(12);
+        uint32_t head = head_of(r);
+        if (count_down(head, state_timer)) {
+            put8(a0, action_step, 0);
+            and8(a0, head_mode, 0xF7);
+        }
+    }
+    cycle_charge_return();
+}
+
+// 0x02A7C2
+void tail_aim_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t head = head_of(r);
+    if (rhythm_tick(head)) {
+        shift_history_backward(head);
+        uint8_t a = aim_at_nearest_player(r);
+        head = head_of(r);
+        object_write8(head, heading_history + get8(a0, chain_index), uint8_t(a - 0x80));
+        charge(8 + 12 + 14);
+        maybe_start_pause(r, head);
+    }
+    cycle_charge_return();
+}
+
+// 0x02A852
+void tail_wait_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    stop(a0);
+    uint32_t head = head_of(r);
+    if (count_down(head, state_timer)) {
+        put8(head, state_timer, 0x0F);
+        put8(a0, action_step, 0);
+        uint32_t z = 0, x = 0;
+        charge_jsr_abs_l();
+        find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
+                            z, x);
+        uint32_t p = r.a[1];
+        r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
+        r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
+        r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+        r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
+        charge(4 * 12);
+        charge_jsr_abs_l();
+        angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+        uint8_t a = uint8_t(r.d[0]);
+        object_write8(a0, move_speed, a);
+        uint8_t d = uint8_t(a - 0x80 - get8(a0, slot::heading));
+        charge(12 + 8 + 12 + 4);
+        if (!charge_branch_byte(d < 0x80)) {
+            d = uint8_t(-d);
+            charge(4);
+        }
+        charge(8); // cmpi.b #$20
+        if (!charge_branch_byte(d >= 0x20)) {
+            put8(a0, action_step, 8);
+            put16(a0, anim_word, 0);
+        }
+    }
+    cycle_charge_return();
+}
+
+// 0x02A8B4
+void tail_fire_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    stop(a0);
+    uint8_t e = eighth(get8(a0, move_speed));
+    charge(12 + 8 + 10 + 8);
+    if (animate(r, data32(tail_fire_anim_lists + 4u * e), 7)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, 0);
+        put8(a0, action_step, 0x0C);
+        spawn(r, uint16_t(tail_shot_records + 0x10 * e));
+    }
+    cycle_charge_return();
+}
+
+// 0x02A9A8
+void tail_recover_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    stop(a0);
+    uint8_t e = eighth(get8(a0, move_speed));
+    charge(12 + 8 + 10 + 8);
+    if (animate(r, data32(tail_recover_anim_lists + 4u * e), 15)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, 0);
+        put8(a0, action_step, 0);
+    }
+    cycle_charge_return();
+}
+
+// 0x02A4F4
+void head_lead_motion(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint8_t h = get8(a0, slot::heading);
+    object_write8(a0, slot::heading, uint8_t(h + turn_step(r, h, get8(a0, heading_history))));
+    charge(16);
+    lead_velocity(r);
+    run_action(r, head_action_table, head_action_set);
+    charge(20); // btst #0,$53(a0)
+    if (charge_branch_byte((get8(a0, head_mode) & 1) != 0)) return cycle_charge_return();
+    if (!count_down_to_zero(a0, turn_timer)) return cycle_charge_return();
+    or8(a0, slot::flags, 0x60);
+    uint8_t c = get8(a0, contact_byte);
+    r.d[2] = set_low_byte(r.d[2], c);
+    charge(12);
+    if (charge_branch_byte(c == 0)) return cycle_charge_return();
+    put8(a0, turn_timer, 0x0F);
+    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    charge(12);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
+    uint8_t q = uint8_t(r.d[1]);
+    object_write8(a0, slot::heading, q);
+    object_write8(a0, heading_history, q);
+    charge(12 + 12);
+    lead_velocity(r);
+    cycle_charge_return();
+}
+
+// 0x02A704
+void tail_lead_motion(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t prev = get32(a0, chain_prev);
+    uint8_t idx = uint8_t(object_read8(prev, chain_index) + 1);
+    object_write8(a0, chain_index, idx);
+    charge(16 + 12 + 4 + 12);
+    uint32_t head = head_of(r);
+    uint8_t h = get8(a0, slot::heading);
+    h = uint8_t(h + turn_step(r, h, object_read8(head, heading_history + idx)));
+    object_write8(a0, slot::heading, h);
+    charge(16 + 14);
+    velocity(r, uint8_t(h - 0x80), 0x58, true);
+    store_velocity(r);
+    run_action(r, tail_action_table, tail_action_set);
+    head = head_of(r);
+    charge(20); // btst #0,$53(a1)
+    if (charge_branch_byte((get8(head, head_mode) & 1) == 0)) return cycle_charge_return();
+    if (!count_down_to_zero(a0, turn_timer)) return cycle_charge_return();
+    or8(a0, slot::flags, 0x60);
+    charge(12);
+    if (charge_branch_byte(get8(a0, contact_byte) == 0)) return cycle_charge_return();
+    put8(a0, turn_timer, 0x0F);
+    and8(a0, slot::flags, 0xBF);
+    put16(a0, slot::mode_word, 0);
+    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + 0x80));
+    charge(20);
+    head = head_of(r);
+    and8(head, head_mode, 0xFE);
+    cycle_charge_return();
+}
+
+// The follower's velocity: half the way to `leader`'s position plus (vx, vy).
+void follow_point(M68kRegs& r, uint32_t leader) {
+    uint32_t a0 = r.a[0];
+    for (uint32_t k = 0; k < 2; ++k) {
+        uint32_t pos = k == 0 ? slot::x : slot::y;
+        uint32_t v = k == 0 ? r.d[2] : r.d[3];
+        uint32_t d = object_read32(leader, pos) + v - object_read32(a0, pos);
+        object_write32(a0, k == 0 ? slot::vel_x : slot::vel_y, uint32_t(int32_t(d) >> 1));
+        charge(18 + 6 + 18 + 10 + 16);
+    }
+}
+
+} // namespace
+
+void follow_head_path_a(M68kRegs& r) { follow_head_path(r, path_script_a, 1, 0x40); }
+void follow_head_path_b(M68kRegs& r) { follow_head_path(r, path_script_b, 9, 0x10); }
+
+void follow_segment_ahead(M68kRegs& r) { // 0x02AAC4
+    uint32_t a0 = r.a[0];
+    uint32_t prev = get32(a0, chain_prev);
+    uint8_t idx = uint8_t(object_read8(prev, chain_index) + 1);
+    object_write8(a0, chain_index, idx);
+    charge(16 + 12 + 4 + 12);
+    uint32_t head = head_of(r);
+    uint8_t target = uint8_t(object_read8(head, heading_history + idx) + 0x80);
+    uint8_t cht = object_read8(head, chain_hit_timer);
+    uint8_t h = get8(a0, slot::heading);
+    h = uint8_t(h + turn_step(r, h, target));
+    object_write8(a0, slot::heading, h);
+    charge(14 + 8 + 16);
+    uint8_t speed_byte = uint8_t(0x70 - 2 * idx - 2 * cht);
+    charge(4 + 4 + 4 + 12 + 4 + 4);
+    velocity(r, h, speed_byte, false);
+    follow_point(r, get32(a0, chain_prev));
+    cycle_charge_return();
+}
+
+void follow_segment_behind(M68kRegs& r) { // 0x02AB86
+    uint32_t a0 = r.a[0];
+    uint8_t idx = get8(a0, chain_index);
+    uint32_t head = head_of(r);
+    uint8_t target = uint8_t(object_read8(head, heading_history + idx) + 0x80);
+    uint8_t cht = object_read8(head, chain_hit_timer);
+    uint8_t h = get8(a0, slot::heading);
+    h = uint8_t(h + turn_step(r, h, target));
+    object_write8(a0, slot::heading, h);
+    charge(12 + 14 + 8 + 16);
+    uint8_t speed_byte = uint8_t(0x70 + 2 * idx - 2 * cht);
+    charge(4 + 4 + 4 + 12 + 4 + 4);
+    velocity(r, uint8_t(h + 0x80), speed_byte, false);
+    follow_point(r, get32(a0, chain_next));
+    cycle_charge_return();
+}
+
+void index_and_follow_behind(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t prev = get32(a0, chain_prev);
+    object_write8(a0, chain_index, uint8_t(object_read8(prev, chain_index) + 1));
+    charge(16 + 12 + 4 + 12);
+    follow_segment_behind(r);
+}
+
+} // namespace segment
+
+M68K_ROUTINE(0x02A4F4, segment::head_lead_motion, "head_lead_motion");
+M68K_ROUTINE(0x02A5CE, segment::head_aim_step, "head_aim_step");
+M68K_ROUTINE(0x02A64C, segment::head_pause_step, "head_pause_step");
+M68K_ROUTINE(0x02A68C, segment::head_aim_countdown_step, "head_aim_countdown_step");
+M68K_ROUTINE(0x02A704, segment::tail_lead_motion, "tail_lead_motion");
+M68K_ROUTINE(0x02A7C2, segment::tail_aim_step, "tail_aim_step");
+M68K_ROUTINE(0x02A852, segment::tail_wait_step, "tail_wait_step");
+M68K_ROUTINE(0x02A8B4, segment::tail_fire_step, "tail_fire_step");
+M68K_ROUTINE(0x02A9A8, segment::tail_recover_step, "tail_recover_step");
+M68K_ROUTINE(0x02AAC4, segment::follow_segment_ahead, "follow_segment_ahead");
+M68K_ROUTINE(0x02AB86, segment::follow_segment_behind, "follow_segment_behind");
