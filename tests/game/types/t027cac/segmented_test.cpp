@@ -1,0 +1,322 @@
+// The segmented enemy: the ring after builds and unlinks, the builders' waits and failures,
+// the damage gate, the range test, the break-away count, the fire request and the followers'
+// speeds.
+#include "tests/game/types/t027cac/fixture.h"
+
+using namespace t027cac_test;
+
+namespace {
+
+constexpr uint32_t state_table = 0x0297C6;
+constexpr uint32_t body_motion_table = 0x02A30A;
+constexpr uint8_t pool_companion = 0x12;
+constexpr uint32_t companion_first = 0xFF1AE0; // group 9
+constexpr uint16_t companion_type = 0x0048;
+
+// Field offsets of a member.
+constexpr uint32_t chain_flags = 0x10, chain_next = 0x40, chain_head = 0x44;
+constexpr uint32_t segment_count = 0x49, chain_hit_timer = 0x4B, hit_delay = 0x4D;
+constexpr uint32_t chain_index = 0x52, head_mode = 0x53, chain_prev = 0x54;
+
+// State bytes of the planted table.
+constexpr uint8_t s_build = 0x0C, s_alternate = 0x04, s_body = 0x20, s_unlink = 0x24;
+constexpr uint8_t s_launched = 0x34;
+
+SyntheticRom segment_rom() {
+    SyntheticRom rom = family_rom();
+    for (uint32_t s = 0; s < 0x100; s += 4) rom.put32(state_table + s, 0x0297C4);
+    rom.put32(state_table + s_build, 0x029F0A);
+    rom.put32(state_table + s_alternate, 0x0298C8);
+    rom.put32(state_table + s_body, 0x02A2E0);
+    rom.put32(state_table + s_unlink, 0x02AC44);
+    // Segments and alternates of the segmented type in pool 0x10; the companion elsewhere.
+    put_type(rom, id_segmented, 0, 0, 0, pool_byte, 0);
+    put_record(rom, 0x3A10, 0, id_segmented, 0x0005);
+    put_record(rom, 0x2870, 0, id_segmented, 0x0006);
+    put_type(rom, companion_type, 0, 0, 0, pool_companion, 0);
+    put_pool(rom, pool_companion, companion_first, 4, 0x60);
+    put_record(rom, 0x3000, 0, companion_type);
+    return rom;
+}
+
+uint32_t next_of(uint32_t m) { return ram_read32(m + chain_next); }
+uint32_t prev_of(uint32_t m) { return ram_read32(m + chain_prev); }
+
+// Walks the ring from the head: every member's next names it as its prev; returns the count.
+uint32_t check_ring(uint32_t head) {
+    uint32_t m = head, n = 0;
+    do {
+        EXPECT_EQ(prev_of(next_of(m)), m) << std::hex << m;
+        EXPECT_EQ(ram_read32(m + chain_head), head) << std::hex << m;
+        m = next_of(m);
+        ++n;
+    } while (m != head && n < 20);
+    EXPECT_EQ(m, head);
+    return n;
+}
+
+void put_head(RamView ram, uint32_t slot, uint8_t state_byte, uint16_t y = 0x0100) {
+    put_object(ram, slot, id_segmented, 0x0100, y, uint16_t(state_byte << 8));
+    ram.w8(slot + slot::hit_points, 0x21);
+    ram.w16(cam::view_centre_x, 0x0100);
+    ram.w16(cam::view_centre_y, 0x0100);
+}
+
+// A ring of `n` members in group 2 (the first the head), all in state byte `state`.
+void put_ring(RamView ram, uint32_t n, uint8_t state) {
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t m = group_slot(i);
+        put_head(ram, m, state);
+        ram.w32(m + chain_head, group2);
+        ram.w32(m + chain_next, group_slot((i + 1) % n));
+        ram.w32(m + chain_prev, group_slot((i + n - 1) % n));
+        ram.w8(m + chain_index, uint8_t(i));
+    }
+    ram.w8(group2 + segment_count, 8);
+}
+
+TEST(SegmentBuild, SevenFreeSlotsBuildARingSixWaitSixteenFrames) {
+    SyntheticRom rom = segment_rom();
+    put_pool(rom, pool_byte, pool_first, 7, 0x60);
+    RoutineHarness h(rom);
+    for (bool six : {false, true}) {
+        h.ram.fill(pool_first, 7 * 0x60, 0);
+        h.ram.fill(companion_first, 4 * 0x60, 0);
+        put_head(h.ram, own, s_build, 0x0100);
+        if (six) h.ram.w16(pool_slot(6), 0x0004); // one slot taken
+        run_frame();
+        if (six) {
+            EXPECT_EQ(live_in_pool(7), 1u);
+            EXPECT_EQ(h.ram.r16(companion_first + 0x60 * 3), 0) << "no companion either";
+            EXPECT_EQ(h.ram.r8(own + hit_delay), 0x0F);
+            h.ram.w16(pool_slot(6), 0);
+            for (int frame = 2; frame <= 16; ++frame) {
+                run_frame();
+                ASSERT_EQ(live_in_pool(7), 0u) << frame;
+            }
+            run_frame(); // frame 17: the next attempt
+        }
+        EXPECT_EQ(h.ram.r8(own + slot::state), 0x08) << six;
+        EXPECT_EQ(live_in_pool(7, id_segmented), 7u) << six;
+        EXPECT_EQ(check_ring(own), 8u);
+        uint32_t m = own;
+        for (uint32_t i = 0; i < 8; ++i, m = next_of(m)) {
+            EXPECT_EQ(h.ram.r8(m + chain_index), i);
+            EXPECT_EQ(h.ram.r16(m + slot::y), 0x0100 + 8 * i);
+            EXPECT_EQ(h.ram.r8(m + slot::sprite_attr), 0x32) << "built in state 0x0C";
+            EXPECT_EQ(h.ram.r8(m + hit_delay), 0x3F);
+        }
+        EXPECT_EQ(h.ram.r8(prev_of(own) + slot::hit_points), 0x0F);
+        EXPECT_EQ(h.ram.r8(prev_of(own) + slot::state), 0x18);
+        EXPECT_EQ(h.ram.r8(next_of(own) + slot::state), 0x14);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0x0B);
+        const uint32_t companion = companion_first + 0x60 * 3;
+        EXPECT_EQ(h.ram.r16(companion + slot::state), 0x00F4);
+        EXPECT_EQ(h.ram.r8(companion + slot::hit_points), 0x21);
+    }
+}
+
+// A segment spawn that fails after the free-slot test passed (the companion took a slot of
+// the same pool) frees what the attempt spawned and retries later.
+TEST(SegmentBuild, FailedSpawnFreesTheAttempt) {
+    SyntheticRom rom = segment_rom();
+    put_pool(rom, pool_byte, pool_first, 7, 0x60);
+    put_record(rom, 0x3000, 0, id_segmented); // the companion in the segments' pool
+    RoutineHarness h(rom);
+    put_head(h.ram, own, s_build);
+    run_frame();
+    EXPECT_EQ(live_in_pool(7), 0u);
+    EXPECT_EQ(h.ram.r8(own + slot::state), s_build);
+    EXPECT_EQ(h.ram.r16(own), id_segmented);
+    EXPECT_EQ(h.ram.r8(own + hit_delay), 0x3F);
+}
+
+TEST(SegmentBuild, AlternatingBuilderNeedsThreeOfEachOrFreesTheHead) {
+    for (uint16_t pool : {6, 5}) {
+        SyntheticRom rom = segment_rom();
+        put_pool(rom, pool_byte, pool_first, pool, 0x60); // both records share this pool
+        RoutineHarness h(rom);
+        put_head(h.ram, own, s_alternate);
+        run_frame();
+        if (pool == 6) {
+            EXPECT_EQ(h.ram.r8(own + slot::state), 0x60);
+            EXPECT_EQ(check_ring(own), 7u);
+            EXPECT_EQ(h.ram.r8(prev_of(own) + slot::hit_points), 0x0F);
+            EXPECT_EQ(h.ram.r8(next_of(own) + slot::hit_points), 7);
+            EXPECT_EQ(h.ram.r8(next_of(own) + slot::heading), 0x80);
+            EXPECT_EQ(h.ram.r8(next_of(own) + hit_delay), 0x7F);
+            EXPECT_EQ(h.ram.r8(next_of(own) + slot::sprite_code + 1), 0x70) << "0x2870 first";
+        } else {
+            // The free-slot tests pass (5 each) but the sixth spawn fails.
+            EXPECT_EQ(h.ram.r16(own), 0);
+            EXPECT_EQ(live_in_pool(pool), 0u);
+        }
+    }
+    SyntheticRom rom = segment_rom();
+    put_pool(rom, pool_byte, pool_first, 2, 0x60);
+    RoutineHarness h(rom);
+    put_head(h.ram, own, s_alternate);
+    run_frame();
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(live_in_pool(2), 0u);
+}
+
+TEST(SegmentUnlink, RingStaysWholeAndTheCopyRunsOn) {
+    SyntheticRom rom = segment_rom();
+    put_pools(rom, 8, 2);
+    RoutineHarness h(rom);
+    put_ring(h.ram, 4, 0);
+    uint32_t m = group_slot(2);
+    h.ram.w8(m + slot::state, s_unlink);
+    h.ram.w8(m + slot::flags, 0x21);
+    M68kRegs regs{};
+    regs.a[0] = m;
+    segmented_enemy_update(regs);
+    EXPECT_EQ(h.ram.r16(m), 0);
+    EXPECT_EQ(check_ring(group2), 3u);
+    EXPECT_EQ(next_of(group_slot(1)), group_slot(3));
+    EXPECT_EQ(h.ram.r16(pool70_first), id_segmented);
+    EXPECT_EQ(h.ram.r8(pool70_first + slot::state), s_launched);
+    EXPECT_EQ(h.ram.r8(pool70_first + slot::cull_margin), 0x10);
+    EXPECT_EQ(h.ram.r8(pool70_first + slot::flags) & 0x20, 0);
+    // The only segment of a ring: the head is left linked to itself.
+    put_ring(h.ram, 2, 0);
+    h.ram.w8(group_slot(1) + slot::state, s_unlink);
+    regs.a[0] = group_slot(1);
+    segmented_enemy_update(regs);
+    EXPECT_EQ(next_of(group2), group2);
+    EXPECT_EQ(prev_of(group2), group2);
+    // No room in pool 0x70: the member is freed instead.
+    put_ring(h.ram, 3, 0);
+    h.ram.w8(group_slot(1) + slot::state, s_unlink);
+    regs.a[0] = group_slot(1);
+    segmented_enemy_update(regs);
+    EXPECT_EQ(h.ram.r16(group_slot(1)), 0);
+    EXPECT_EQ(check_ring(group2), 2u);
+}
+
+// A member hit on frame t ignores hits on t+1 to t+3 and takes one again on t+4.
+TEST(SegmentDamage, HitGateOfThreeFrames) {
+    constexpr uint32_t hitter = 0xFEC680;
+    SyntheticRom rom = segment_rom();
+    RoutineHarness h(rom);
+    put_ring(h.ram, 2, 0);
+    uint32_t m = group_slot(1);
+    h.ram.w8(m + slot::state, s_body);
+    h.ram.w8(m + slot::hit_points, 10);
+    h.ram.w32(m + slot::hit_partner, hitter);
+    put_object(h.ram, hitter, 0x0008, 0x0100, 0x0100, 0);
+    h.ram.w8(hitter + slot::hit_class, 1);
+    h.ram.w8(hitter + slot::hit_points, 1);
+    const uint8_t hp_after[6] = {9, 9, 9, 9, 8, 8};
+    for (int t = 0; t < 6; ++t) {
+        run_frame();
+        EXPECT_EQ(h.ram.r8(m + slot::hit_points), hp_after[t]) << t;
+    }
+    EXPECT_EQ(h.ram.r8(group2 + chain_hit_timer), 0x0F);
+    // Exactly the remaining hit points leave the member alive at 0; the next hit kills it.
+    h.ram.w8(m + slot::hit_points, 1);
+    h.ram.w8(m + hit_delay, 0);
+    run_frame();
+    EXPECT_EQ(h.ram.r8(m + slot::hit_points), 0);
+    EXPECT_EQ(h.ram.r8(m + slot::state), s_body);
+    for (int t = 0; t < 4; ++t) run_frame();
+    EXPECT_EQ(h.ram.r8(m + slot::state), s_body + 0x10);
+    EXPECT_EQ(h.ram.r8(m + 0x4A), 0x3F);
+    EXPECT_EQ(h.ram.r8(group2 + segment_count), 7);
+}
+
+TEST(SegmentDamage, RangeTestFreesTheWholeChain) {
+    struct Case {
+        int16_t dx, dy;
+        bool fires;
+    } cases[] = {{224, 0, true},  {-224, 0, true},  {223, 0, false}, {-223, 0, false},
+                 {0, 256, true},  {0, -256, true},  {0, 255, false}, {0, -255, false}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = segment_rom();
+        RoutineHarness h(rom);
+        put_ring(h.ram, 3, s_body);
+        uint32_t m = group_slot(2);
+        h.ram.w16(m + slot::x, uint16_t(0x0100 + c.dx));
+        h.ram.w16(m + slot::y, uint16_t(0x0100 + c.dy));
+        run_frame();
+        EXPECT_EQ(h.ram.r8(group2 + chain_flags), c.fires ? 3 : 0) << c.dx << " " << c.dy;
+        run_frame();
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(h.ram.r16(group_slot(i)), c.fires ? 0 : id_segmented) << c.dx << c.dy;
+        EXPECT_EQ(h.ram.r8(group2 + segment_count), 8) << "vanishing counts nothing";
+    }
+}
+
+TEST(SegmentDamage, BreakCountsDownOncePerMember) {
+    SyntheticRom rom = segment_rom();
+    RoutineHarness h(rom);
+    put_ring(h.ram, 4, s_body);
+    h.ram.w8(group2 + chain_flags, 1);
+    for (uint32_t i = 0; i < 4; ++i) h.ram.w8(group_slot(i) + hit_delay, 0x30);
+    run_frame();
+    EXPECT_EQ(h.ram.r8(group2 + segment_count), 4);
+    for (uint32_t i = 0; i < 4; ++i) {
+        uint32_t m = group_slot(i);
+        EXPECT_EQ(h.ram.r8(m + slot::state), s_body + 0x10) << i;
+        EXPECT_EQ(h.ram.r8(m + 0x4A), 0x1F) << i;
+        EXPECT_EQ(h.ram.r8(m + 0x50), 0x70) << i;
+        EXPECT_EQ(h.ram.r8(m + slot::flags) & 0x60, 0x60) << i;
+    }
+    run_frame();
+    EXPECT_EQ(h.ram.r8(group2 + segment_count), 4);
+}
+
+TEST(SegmentFire, OnlyTheRequestedIndexFiresAndTakesTheRequest) {
+    for (uint16_t free : {8, 7}) {
+        SyntheticRom rom = segment_rom();
+        rom.put32(body_motion_table, 0x02AA82); // fire_if_selected_a
+        put_pools(rom, free);
+        put_record(rom, 0x2D60);
+        RoutineHarness h(rom);
+        put_ring(h.ram, 4, s_body);
+        h.ram.w8(group2 + slot::state, 0); // the head idles
+        h.ram.w8(group2 + head_mode, 0x20);
+        for (uint32_t i = 0; i < 4; ++i) h.ram.w8(group_slot(i) + hit_delay, 0x30);
+        run_frame();
+        for (uint32_t i = 1; i < 4; ++i)
+            EXPECT_EQ(h.ram.r16(group_slot(i) + slot::sprite_code), i == 2 ? 0x069D : 0) << i;
+        EXPECT_EQ(h.ram.r8(group2 + head_mode), 0x00) << free;
+        EXPECT_EQ(live_in_pool(free), free == 8 ? 1u : 0u) << free;
+    }
+}
+
+// chain_index 7 and a head hit timer of 15: 0x70 - 14 - 30 = 0x44 ahead, 0x70 + 14 - 30 = 0x60
+// behind.
+TEST(SegmentFollow, SpeedsOfIndexSevenWhileTheHeadIsHit) {
+    struct Case {
+        uint32_t entry;
+        uint32_t vel_x;
+    } cases[] = {{0x02AABE, 0x00020000}, {0x02AB72, 0xFFFE8000}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = segment_rom();
+        rom.put32(body_motion_table, c.entry);
+        rom.put32(services::speed_table_pointers + 16, 0x51000); // nibble 4
+        rom.put32(0x51000, 0x00100000);                          // 16 px, scaled by 1/4
+        rom.put32(services::speed_table_pointers, 0x52000);      // nibble 0
+        rom.put32(0x52080, 0xFFFD0000);                          // -3 px at direction 0x80
+        RoutineHarness h(rom);
+        put_ring(h.ram, 3, s_body);
+        h.ram.w8(group2 + slot::state, 0);
+        h.ram.w8(group2 + chain_hit_timer, 15);
+        h.ram.w8(group2 + 0x30 + 7, 0x80);
+        uint32_t m = group_slot(1);
+        h.ram.w8(group2 + chain_index, 6);
+        h.ram.w8(m + hit_delay, 0x30);
+        h.ram.w8(group_slot(2) + slot::state, 0);
+        M68kRegs regs{};
+        regs.a[0] = m;
+        segmented_enemy_update(regs);
+        EXPECT_EQ(h.ram.r8(m + chain_index), 7);
+        EXPECT_EQ(h.ram.r8(m + slot::heading), 0x00);
+        EXPECT_EQ(h.ram.r16(m + slot::sprite_code), 0x069C);
+        EXPECT_EQ(h.ram.r32(m + slot::vel_x), c.vel_x) << std::hex << c.entry;
+    }
+}
+
+} // namespace
