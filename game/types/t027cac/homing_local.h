@@ -9,6 +9,7 @@
 
 #include "game/objects/object_slot.h"
 #include "game/routine.h"
+#include "game/types/t027cac/family_steps.h"
 #include "game/types/t027cac/t027cac.h"
 
 namespace homing {
@@ -59,27 +60,15 @@ inline uint8_t octant(uint32_t d) { return uint8_t((d + 0x10) & 0xE0); }
 inline uint8_t octant_index(uint32_t d) { return uint8_t(((d + 0x10) & 0xFF) >> 5); }
 
 // ---------------------------------------------------------------------------------------------
-// Field instructions (homing_steps.cpp).
+// Field instructions (family_steps.h, homing_steps.cpp).
 // ---------------------------------------------------------------------------------------------
 
-inline uint8_t get8(uint32_t a0, uint32_t field) { return object_read8(a0, field); }
-inline uint16_t get16(uint32_t a0, uint32_t field) { return object_read16(a0, field); }
-inline uint32_t get32(uint32_t a0, uint32_t field) { return object_read32(a0, field); }
-// move.b/move.w/move.l #v,field(a0).
-void put8(uint32_t a0, uint32_t field, uint8_t v);
-void put16(uint32_t a0, uint32_t field, uint16_t v);
-void put32(uint32_t a0, uint32_t field, uint32_t v);
-// subq.b #1,field(a0); bcc: true on the call that found 0 (the byte wraps to 0xFF).
-bool count_down(uint32_t a0, uint32_t field);
+using namespace family;
 // addq.b #1,field(a0); cmpi.b #limit; bcs: true when the new value reached the limit.
 bool count_up(uint32_t a0, uint32_t field, uint8_t limit);
 void set_state(uint32_t a0, uint16_t s);
 void add_state(uint32_t a0, uint16_t n);
-void free_slot(uint32_t a0);
-void stop(uint32_t a0);
-// bset/bclr of a mask in a byte field.
-void or8(uint32_t a0, uint32_t field, uint8_t mask);
-void and8(uint32_t a0, uint32_t field, uint8_t mask);
+// btst of a mask in a byte field.
 bool test8(uint32_t a0, uint32_t field, uint8_t mask);
 // The facing frame of direction d: the type table's word +0x60 plus its 8-way index.
 uint16_t facing_frame(uint32_t a0, uint8_t d);
@@ -97,13 +86,9 @@ uint16_t nearest_player(M68kRegs& r);
 uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y);
 // Aim at the slot in a1, or away from the view centre while the withdraw flag is set.
 uint8_t aim_at_player_or_away(M68kRegs& r);
-// velocity_from_direction(_boosted) of d0 and speed d1 into d2/d3.
-void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
 // spawn_child_object of the shot record of direction d (0x3E00 kind with type_flags bit 4,
 // which also receives shot_param); true when a shot came (a1).
 bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind);
-// count_free_spawn_slots of a record.
-uint32_t free_slots(M68kRegs& r, uint16_t record);
 void sound(M68kRegs& r, uint16_t id);
 
 // ---------------------------------------------------------------------------------------------

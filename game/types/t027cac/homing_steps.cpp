@@ -10,26 +10,6 @@ using namespace rt;
 
 namespace homing {
 
-void put8(uint32_t a0, uint32_t field, uint8_t v) {
-    object_write8(a0, field, v);
-    charge(16);
-}
-void put16(uint32_t a0, uint32_t field, uint16_t v) {
-    object_write16(a0, field, v);
-    charge(16);
-}
-void put32(uint32_t a0, uint32_t field, uint32_t v) {
-    object_write32(a0, field, v);
-    charge(24);
-}
-
-bool count_down(uint32_t a0, uint32_t field) {
-    uint8_t v = object_read8(a0, field);
-    object_write8(a0, field, uint8_t(v - 1));
-    charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
 bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
@@ -44,25 +24,6 @@ void add_state(uint32_t a0, uint16_t n) {
     charge(16);
 }
 
-void free_slot(uint32_t a0) {
-    object_write16(a0, slot::handler_id, 0); // clr.w (a0)
-    charge(12);
-}
-
-void stop(uint32_t a0) {
-    object_write32(a0, slot::vel_x, 0);
-    object_write32(a0, slot::vel_y, 0);
-    charge(24 + 24);
-}
-
-void or8(uint32_t a0, uint32_t field, uint8_t mask) {
-    object_write8(a0, field, uint8_t(object_read8(a0, field) | mask));
-    charge(20);
-}
-void and8(uint32_t a0, uint32_t field, uint8_t mask) {
-    object_write8(a0, field, uint8_t(object_read8(a0, field) & mask));
-    charge(20);
-}
 bool test8(uint32_t a0, uint32_t field, uint8_t mask) {
     charge(16); // btst #n,field(a0)
     return (object_read8(a0, field) & mask) != 0;
@@ -118,16 +79,6 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     return a;
 }
 
-void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
-    r.d[0] = set_low_byte(r.d[0], dir);
-    r.d[1] = set_low_word(r.d[1], speed_byte);
-    charge(4);
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-}
-
 bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint32_t a0 = r.a[0];
     uint16_t base = param_kind ? shot_records_param : shot_records_plain;
@@ -145,15 +96,6 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     return true;
 }
 
-uint32_t free_slots(M68kRegs& r, uint16_t record) {
-    r.d[0] = set_low_word(r.d[0], record);
-    charge(8);
-    charge_jsr_abs_l();
-    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    charge(8); // cmpi.w #n,d0
-    return r.d[0];
-}
-
 void sound(M68kRegs& r, uint16_t id) {
     r.d[0] = set_low_word(r.d[0], id);
     charge(8);
@@ -161,28 +103,10 @@ void sound(M68kRegs& r, uint16_t id) {
     request_sound(r.d[0]);
 }
 
-namespace {
-
-void store_velocity(uint32_t a0, const M68kRegs& r) {
-    object_write32(a0, slot::vel_x, r.d[2]); // move.l d2,$28(a0); move.l d3,$2C(a0)
-    object_write32(a0, slot::vel_y, r.d[3]);
-    charge(16 + 16);
-}
-
-void store_step(uint32_t a0, M68kRegs& r) {
-    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0)
-    r.d[3] = r.d[3] << 16 | r.d[3] >> 16; // swap d3; move.b d3,$1D(a0)
-    object_write8(a0, slot::step_xy, uint8_t(r.d[2]));
-    object_write8(a0, slot::step_xy + 1, uint8_t(r.d[3]));
-    charge(4 + 12 + 4 + 12);
-}
-
-} // namespace
-
 void set_velocity_from_heading(M68kRegs& r) {
     charge(12); // move.b $25(a0),d0
     velocity(r, get8(r.a[0], slot::heading), 0x68, false);
-    store_velocity(r.a[0], r);
+    store_velocity(r);
     cycle_charge_return();
 }
 
@@ -190,7 +114,7 @@ void set_velocity_8way_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8 + 8 + 12); // move.b $25(a0),d0; addi.b #$10; andi.b #$E0; move.b $33(a0),d1
     velocity(r, octant(get8(a0, slot::heading)), get8(a0, speed), true);
-    store_velocity(a0, r);
+    store_velocity(r);
     cycle_charge_return();
 }
 
@@ -198,21 +122,21 @@ void set_velocity_from_aim_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 12);
     velocity(r, get8(a0, aim), get8(a0, speed), true);
-    store_velocity(a0, r);
+    store_velocity(r);
     cycle_charge_return();
 }
 
 void set_step_from_heading(M68kRegs& r) {
     charge(12 + 8 + 8);
     velocity(r, octant(get8(r.a[0], slot::heading)), 0x58, false);
-    store_step(r.a[0], r);
+    store_step(r);
     cycle_charge_return();
 }
 
 void set_step_from_aim(M68kRegs& r) {
     charge(12 + 8 + 8);
     velocity(r, octant(get8(r.a[0], aim)), 0x60, false);
-    store_step(r.a[0], r);
+    store_step(r);
     cycle_charge_return();
 }
 

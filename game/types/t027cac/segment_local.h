@@ -8,6 +8,7 @@
 
 #include "game/objects/object_slot.h"
 #include "game/routine.h"
+#include "game/types/t027cac/family_steps.h"
 #include "game/types/t027cac/t027cac.h"
 
 namespace segment {
@@ -43,36 +44,19 @@ constexpr uint8_t flag_out_of_range = 0x02; // chain_flags bit 1
 inline uint8_t eighth(uint32_t d) { return uint8_t(((d + 16) & 0xFF) >> 5); }
 
 // ---------------------------------------------------------------------------------------------
-// Field instructions and service calls (segment_motion.cpp).
+// Field instructions and service calls (family_steps.h, segment_motion.cpp).
 // ---------------------------------------------------------------------------------------------
 
-inline uint8_t get8(uint32_t a, uint32_t field) { return object_read8(a, field); }
-inline uint16_t get16(uint32_t a, uint32_t field) { return object_read16(a, field); }
-inline uint32_t get32(uint32_t a, uint32_t field) { return object_read32(a, field); }
-void put8(uint32_t a, uint32_t field, uint8_t v);
-void put16(uint32_t a, uint32_t field, uint16_t v);
-void put32(uint32_t a, uint32_t field, uint32_t v);
-void or8(uint32_t a, uint32_t field, uint8_t mask);
-void and8(uint32_t a, uint32_t field, uint8_t mask);
+using namespace family;
 void add_state_byte(uint32_t a, uint8_t n);
-// subq.b #1; bcc: true on the call that found 0 (the byte wraps to 0xFF).
-bool count_down(uint32_t a, uint32_t field);
-// The same, the byte staying 0 once there.
+// count_down that stores 0 back when it ran out, so that the byte stays 0.
 bool count_down_to_zero(uint32_t a, uint32_t field);
-void free_slot(uint32_t a);
-void stop(uint32_t a);
 // movea.l $44(a0),a1: the member's head.
 uint32_t head_of(M68kRegs& r);
-// velocity_from_direction(_boosted) of direction and speed byte into d2/d3.
-void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
-// d2/d3 into vel_x/vel_y; the low bytes of their whole parts into step_xy.
-void store_velocity(M68kRegs& r);
-void store_step(M68kRegs& r);
 // animate_object with list and frame time; true when the list ended.
 bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time);
 // spawn_child_object of a record from a0; the new slot (a1) or 0.
 uint32_t spawn(M68kRegs& r, uint16_t record);
-uint32_t free_slots(M68kRegs& r, uint16_t record);
 // Rotates history_rhythm of `owner` left by one; true when the bit moved into bit 0 is 1.
 bool rhythm_tick(uint32_t owner);
 void shift_history_forward(uint32_t head);

@@ -10,49 +10,14 @@ using namespace rt;
 
 namespace segment {
 
-void put8(uint32_t a, uint32_t field, uint8_t v) {
-    object_write8(a, field, v);
-    charge(16);
-}
-void put16(uint32_t a, uint32_t field, uint16_t v) {
-    object_write16(a, field, v);
-    charge(16);
-}
-void put32(uint32_t a, uint32_t field, uint32_t v) {
-    object_write32(a, field, v);
-    charge(24);
-}
-void or8(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
-    charge(20);
-}
-void and8(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) & mask));
-    charge(20);
-}
 void add_state_byte(uint32_t a, uint8_t n) {
     object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n));
     charge(20); // addi.b #n,$20(a0)
-}
-bool count_down(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    charge(16);
-    return !charge_branch_byte(v != 0);
 }
 bool count_down_to_zero(uint32_t a, uint32_t field) {
     if (!count_down(a, field)) return false;
     put8(a, field, 0);
     return true;
-}
-void free_slot(uint32_t a) {
-    object_write16(a, slot::handler_id, 0);
-    charge(12);
-}
-void stop(uint32_t a) {
-    object_write32(a, slot::vel_x, 0);
-    object_write32(a, slot::vel_y, 0);
-    charge(24 + 24);
 }
 uint32_t head_of(M68kRegs& r) {
     r.a[1] = object_read32(r.a[0], chain_head);
@@ -60,27 +25,6 @@ uint32_t head_of(M68kRegs& r) {
     return r.a[1];
 }
 
-void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
-    r.d[0] = set_low_byte(r.d[0], dir);
-    r.d[1] = set_low_word(r.d[1], speed_byte);
-    charge(4);
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-}
-void store_velocity(M68kRegs& r) {
-    object_write32(r.a[0], slot::vel_x, r.d[2]);
-    object_write32(r.a[0], slot::vel_y, r.d[3]);
-    charge(16 + 16);
-}
-void store_step(M68kRegs& r) {
-    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0)
-    r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
-    object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
-    object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
-    charge(4 + 12 + 4 + 12);
-}
 bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], frame_time); // moveq #t,d1
@@ -97,14 +41,6 @@ uint32_t spawn(M68kRegs& r, uint16_t record) {
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return charge_branch_byte(z != 0) ? 0 : r.a[1];
-}
-uint32_t free_slots(M68kRegs& r, uint16_t record) {
-    r.d[0] = set_low_word(r.d[0], record);
-    charge(8);
-    charge_jsr_abs_l();
-    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    charge(8); // cmpi.w #n,d0
-    return r.d[0];
 }
 bool rhythm_tick(uint32_t owner) {
     uint8_t v = object_read8(owner, history_rhythm);
@@ -151,6 +87,15 @@ uint8_t turn_step(M68kRegs& r, uint8_t current, uint8_t target) {
     charge_jsr_abs_l();
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     return uint8_t(r.d[0]);
+}
+
+// chain_index := chain_prev's chain_index + 1; the new index.
+uint8_t renumber_from_prev(uint32_t a0) {
+    uint32_t prev = get32(a0, chain_prev);
+    uint8_t idx = uint8_t(object_read8(prev, chain_index) + 1);
+    object_write8(a0, chain_index, idx);
+    charge(16 + 12 + 4 + 12);
+    return idx;
 }
 
 void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t restart_heading) {
@@ -334,33 +279,27 @@ void tail_wait_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A8B4
-void tail_fire_step(M68kRegs& r) {
+// The tail's standing animation of its aim's eighth; at the end of the list the sprite is
+// cleared and the action moves on, the firing one spawning the shot of that eighth.
+void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, uint8_t next,
+                         bool fires) {
     uint32_t a0 = r.a[0];
     stop(a0);
     uint8_t e = eighth(get8(a0, move_speed));
     charge(12 + 8 + 10 + 8);
-    if (animate(r, data32(tail_fire_anim_lists + 4u * e), 7)) {
+    if (animate(r, data32(lists + 4u * e), frame_time)) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
-        put8(a0, action_step, 0x0C);
-        spawn(r, uint16_t(tail_shot_records + 0x10 * e));
+        put8(a0, action_step, next);
+        if (fires) spawn(r, uint16_t(tail_shot_records + 0x10 * e));
     }
     cycle_charge_return();
 }
 
-// 0x02A9A8
+// 0x02A8B4, 0x02A9A8
+void tail_fire_step(M68kRegs& r) { tail_animation_step(r, tail_fire_anim_lists, 7, 0x0C, true); }
 void tail_recover_step(M68kRegs& r) {
-    uint32_t a0 = r.a[0];
-    stop(a0);
-    uint8_t e = eighth(get8(a0, move_speed));
-    charge(12 + 8 + 10 + 8);
-    if (animate(r, data32(tail_recover_anim_lists + 4u * e), 15)) {
-        put16(a0, slot::flash_code, 0);
-        put16(a0, slot::sprite_code, 0);
-        put8(a0, action_step, 0);
-    }
-    cycle_charge_return();
+    tail_animation_step(r, tail_recover_anim_lists, 15, 0, false);
 }
 
 // 0x02A4F4
@@ -396,10 +335,7 @@ void head_lead_motion(M68kRegs& r) {
 // 0x02A704
 void tail_lead_motion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t prev = get32(a0, chain_prev);
-    uint8_t idx = uint8_t(object_read8(prev, chain_index) + 1);
-    object_write8(a0, chain_index, idx);
-    charge(16 + 12 + 4 + 12);
+    uint8_t idx = renumber_from_prev(a0);
     uint32_t head = head_of(r);
     uint8_t h = get8(a0, slot::heading);
     h = uint8_t(h + turn_step(r, h, object_read8(head, heading_history + idx)));
@@ -437,32 +373,10 @@ void follow_point(M68kRegs& r, uint32_t leader) {
     }
 }
 
-} // namespace
-
-void follow_head_path_a(M68kRegs& r) { follow_head_path(r, path_script_a, 1, 0x40); }
-void follow_head_path_b(M68kRegs& r) { follow_head_path(r, path_script_b, 9, 0x10); }
-
-void follow_segment_ahead(M68kRegs& r) { // 0x02AAC4
-    uint32_t a0 = r.a[0];
-    uint32_t prev = get32(a0, chain_prev);
-    uint8_t idx = uint8_t(object_read8(prev, chain_index) + 1);
-    object_write8(a0, chain_index, idx);
-    charge(16 + 12 + 4 + 12);
-    uint32_t head = head_of(r);
-    uint8_t target = uint8_t(object_read8(head, heading_history + idx) + 0x80);
-    uint8_t cht = object_read8(head, chain_hit_timer);
-    uint8_t h = get8(a0, slot::heading);
-    h = uint8_t(h + turn_step(r, h, target));
-    object_write8(a0, slot::heading, h);
-    charge(14 + 8 + 16);
-    uint8_t speed_byte = uint8_t(0x70 - 2 * idx - 2 * cht);
-    charge(4 + 4 + 4 + 12 + 4 + 4);
-    velocity(r, h, speed_byte, false);
-    follow_point(r, get32(a0, chain_prev));
-    cycle_charge_return();
-}
-
-void follow_segment_behind(M68kRegs& r) { // 0x02AB86
+// The follower's step: turn toward the reversed history entry at its index, then half the way
+// to the point behind the member ahead (forward) or the member behind (backward), at a speed
+// that the index and the head's hit timer set.
+void follow_member(M68kRegs& r, bool behind) {
     uint32_t a0 = r.a[0];
     uint8_t idx = get8(a0, chain_index);
     uint32_t head = head_of(r);
@@ -472,19 +386,28 @@ void follow_segment_behind(M68kRegs& r) { // 0x02AB86
     h = uint8_t(h + turn_step(r, h, target));
     object_write8(a0, slot::heading, h);
     charge(12 + 14 + 8 + 16);
-    uint8_t speed_byte = uint8_t(0x70 + 2 * idx - 2 * cht);
+    uint8_t speed_byte = behind ? uint8_t(0x70 + 2 * idx - 2 * cht) : uint8_t(0x70 - 2 * idx - 2 * cht);
     charge(4 + 4 + 4 + 12 + 4 + 4);
-    velocity(r, uint8_t(h + 0x80), speed_byte, false);
-    follow_point(r, get32(a0, chain_next));
+    velocity(r, behind ? uint8_t(h + 0x80) : h, speed_byte, false);
+    follow_point(r, get32(a0, behind ? chain_next : chain_prev));
     cycle_charge_return();
 }
 
+} // namespace
+
+void follow_head_path_a(M68kRegs& r) { follow_head_path(r, path_script_a, 1, 0x40); }
+void follow_head_path_b(M68kRegs& r) { follow_head_path(r, path_script_b, 9, 0x10); }
+
+void follow_segment_ahead(M68kRegs& r) { // 0x02AAC4
+    renumber_from_prev(r.a[0]);
+    follow_member(r, false);
+}
+
+void follow_segment_behind(M68kRegs& r) { follow_member(r, true); } // 0x02AB86
+
 void index_and_follow_behind(M68kRegs& r) {
-    uint32_t a0 = r.a[0];
-    uint32_t prev = get32(a0, chain_prev);
-    object_write8(a0, chain_index, uint8_t(object_read8(prev, chain_index) + 1));
-    charge(16 + 12 + 4 + 12);
-    follow_segment_behind(r);
+    renumber_from_prev(r.a[0]);
+    follow_member(r, true);
 }
 
 } // namespace segment
