@@ -1,0 +1,180 @@
+// The homing enemies' travel mark, script step, watch, timed stop and heading starts.
+#include "game/core/core.h"
+#include "game/text/text.h"
+#include "tests/game/types/t027cac/fixture.h"
+
+using namespace t027cac_test;
+
+namespace {
+
+constexpr uint32_t state_table = 0x027CF6;
+constexpr uint32_t type_table = 0x060000;
+constexpr uint32_t script = 0x062000;
+using core::random_seed;
+using text::frames_since_score_change;
+
+SyntheticRom states_rom(uint32_t routine) {
+    SyntheticRom rom = family_rom();
+    for (uint32_t s = 4; s < 0x100; s += 4) rom.put32(state_table + s, 0x027CF4);
+    rom.put32(state_table, routine);
+    for (uint32_t k = 0; k < 8; ++k) rom.put32(type_table + 4 * k, 0x061000);
+    rom.put16(type_table + 0x60, 0x0300).put16(type_table + 0x66, 0x0502);
+    return rom;
+}
+
+void put_enemy(RamView ram, uint16_t state = 0, uint16_t id = id_027cac) {
+    put_object(ram, own, id, 0x0100, 0x0100, state);
+    ram.w32(own + 0x34, type_table);
+    ram.w32(own + 0x38, script);
+    ram.w16(cam::view_centre_x, 0x0100);
+    ram.w16(cam::view_centre_y, 0x0100);
+}
+
+// walk_leg_then_stop stops in state 0xD8 on the frame a leg completes.
+TEST(HomingTravelMark, LegsOfEightPixels) {
+    struct Case {
+        const char* name;
+        uint32_t vel_x, vel_y;
+        int16_t dx, dy;      // position minus mark
+        bool leg;
+        uint16_t mark_x, mark_y; // after the frame
+    } cases[] = {
+        {"7 px on x", 1, 1, 7, 30, false, 0x0100 - 7, 0x0100 - 30},
+        {"8 px on x", 1, 1, 8, 30, true, 0x0100, 0x0100},
+        {"-8 px on x", 1, 0, -8, 3, true, 0x0100, 0x0100},
+        {"y when vel_x is 0", 0, 0, 30, 8, true, 0x0100, 0x0100},
+        {"0x104: low byte 4", 1, 0, 0x104, 0, false, uint16_t(0x0100 - 0x104), 0x0100},
+        {"300 moves 8 only", 1, 0, 300, 5, true, uint16_t(0x0100 - 300 + 8), 0x0100},
+    };
+    SyntheticRom rom = states_rom(0x028A9C);
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        put_enemy(h.ram);
+        h.ram.w8(own + slot::heading, 0x44);
+        h.ram.w32(own + slot::vel_x, c.vel_x);
+        h.ram.w32(own + slot::vel_y, c.vel_y);
+        h.ram.w16(own + 0x3C, uint16_t(0x0100 - c.dx));
+        h.ram.w16(own + 0x3E, uint16_t(0x0100 - c.dy));
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.leg ? 0xD8 : 0) << c.name;
+        EXPECT_EQ(h.ram.r16(own + 0x3C), c.mark_x) << c.name;
+        EXPECT_EQ(h.ram.r16(own + 0x3E), c.mark_y) << c.name;
+        if (c.leg) {
+            EXPECT_EQ(h.ram.r8(own + 0x48), 0x44) << c.name;
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0302) << c.name;
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u) << c.name;
+        }
+    }
+}
+
+TEST(HomingScriptStep, StopsFromStateByte0x14AndTakesTheLinkSnapshot) {
+    constexpr uint32_t linked = 0xFEC680;
+    for (uint8_t state : {0x13, 0x14}) {
+        SyntheticRom rom = states_rom(0x0284A0); // start_script_step
+        rom.put8(script, state).put8(script + 1, 0x35);
+        rom.put32(0x50000 + 0x40, 0x00010000); // X of direction 0x40; speed 0xFE scales by 512
+        RoutineHarness h(rom);
+        put_enemy(h.ram);
+        h.ram.w16(own + slot::x, 0x0123);
+        h.ram.w32(own + slot::link, linked);
+        h.ram.w8(linked + 0x44, 0x5A);
+        h.ram.w16(random_seed, 0x61D7); // the next random word is 0: a speed change of -4
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + 0x3C), 0x0123);
+        EXPECT_EQ(h.ram.r16(own + 0x3E), 0x0100);
+        EXPECT_EQ(h.ram.r16(own + slot::state), state);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0x30);
+        EXPECT_EQ(h.ram.r8(own + 0x30), 5);
+        EXPECT_EQ(h.ram.r8(own + 0x32), 0x05);
+        EXPECT_EQ(h.ram.r8(own + 0x33), 0xFE);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), state < 0x14 ? 0x02000000u : 0u) << int(state);
+        EXPECT_EQ(h.ram.r8(own + 0x49), state < 0x14 ? 0 : 0x5A) << int(state);
+    }
+}
+
+TEST(HomingWatch, NearPlayerLinkChangeOrScoreIdleEndTheWatch) {
+    constexpr uint32_t linked = 0xFEC680;
+    struct Case {
+        const char* name;
+        uint16_t idle;
+        uint8_t type_flags, link_byte;
+        uint16_t player_distance;
+        uint16_t state, idle_after;
+    } cases[] = {
+        {"nothing", 0xFF, 0, 0x11, 0x200, 0x00, 0xFF},
+        {"score idle", 0x100, 0, 0x11, 0x200, 0xFC, 0},
+        {"score idle switched off", 0x100, 0x80, 0x11, 0x200, 0x00, 0x100},
+        {"link changed", 0, 0x80, 0x12, 0x200, 0xFC, 0},
+        {"player at 0x7F", 0, 0x80, 0x11, 0x7F, 0xFC, 0},
+        {"player at 0x80", 0, 0x80, 0x11, 0x80, 0x00, 0},
+    };
+    SyntheticRom rom = states_rom(0x0285EA);
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        put_enemy(h.ram);
+        h.ram.w8(own + 0x4C, c.type_flags);
+        h.ram.w8(own + 0x49, 0x11);
+        h.ram.w32(own + slot::link, linked);
+        h.ram.w8(linked + 0x44, c.link_byte);
+        put_player(h.ram, uint16_t(0x0100 + c.player_distance), 0x0100);
+        h.ram.w16(frames_since_score_change, c.idle);
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << c.name;
+        EXPECT_EQ(h.ram.r16(frames_since_score_change), c.idle_after) << c.name;
+    }
+}
+
+TEST(HomingTimed, StopOnContactOrTimer) {
+    SyntheticRom rom = states_rom(0x027E16);
+    RoutineHarness h(rom);
+    put_enemy(h.ram);
+    h.ram.w8(own + 0x4B, 3);
+    h.ram.w32(own + slot::vel_x, 0x00010000);
+    for (int frame = 1; frame <= 3; ++frame) {
+        run_frame();
+        ASSERT_EQ(h.ram.r16(own + slot::state), 0) << frame;
+    }
+    run_frame();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0xA8);
+    EXPECT_EQ(h.ram.r8(own + 0x4B), 0);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
+    put_enemy(h.ram);
+    h.ram.w8(own + 0x4B, 3);
+    h.ram.w8(own + 0x1F, 0x02);
+    run_frame();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0xA8);
+    EXPECT_EQ(h.ram.r8(own + 0x4B), 3);
+}
+
+TEST(HomingStarts, HeadingStartsByTypeAndRange) {
+    struct Case {
+        uint16_t id, state;
+        uint8_t heading;
+        uint16_t sprite;
+        uint8_t flags;
+        uint32_t path;
+        uint16_t next, word4c;
+    } cases[] = {
+        {id_063196, 0x3F0, 0xF0, 0x0700, 0x61, script, 0x24, 0},
+        {id_063196, 0x46C, 0x6C, 0x0000, 0x01, 0x063330 + 12, 0x14, 0},
+        {id_06360A, 0x4F3, 0xF0, 0x0800, 0x61, 0x06392A, 0x14, 0},
+        {id_064544, 0x36C, 0x6C, 0x0903, 0x61, 0x0647C8 + 12, 0x14, 0xE0AC},
+    };
+    SyntheticRom rom = states_rom(0x027CF4);
+    rom.put16(0x07818A, 0x0700).put16(0x0782EA, 0x0800).put16(0x0785CA, 0x0900);
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        put_enemy(h.ram, c.state, c.id);
+        h.ram.w16(own + slot::draw_key, 0x0ABC);
+        run_frame();
+        EXPECT_EQ(h.ram.r8(own + slot::heading), c.heading) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.sprite) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r8(own + slot::flags), c.flags) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r32(own + 0x38), c.path) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.next) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r16(own + 0x4C), c.word4c) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0ABC) << "no draw key in a start frame";
+    }
+}
+
+} // namespace
