@@ -1,0 +1,156 @@
+// The burst effect object: one state routine a frame through its ROM state table, then the
+// draw key cleared. A burst plays its sound, makes its children, restarts the animation and
+// moves the state on by 0x40, and the routine of the new state runs at once in the same frame;
+// the animation routines play one list through and free the slot at its end.
+//
+// The chain of a burst and the routine it selects (which may be a burst again) runs as a loop:
+// each burst is charged as the call of the next routine and, once the last one has returned,
+// its own return, so the native stack stays flat however long the table chains.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/types/t0262a0/local.h"
+#include "game/types/t0262a0/t0262a0.h"
+
+using namespace rt;
+using namespace t0262a0;
+
+namespace {
+
+constexpr uint32_t state_table = 0x02668C;   // ROM longs by state
+constexpr uint32_t heading_lists = 0x02673E; // ROM longs by 8-way heading
+
+// Every state routine of the type, sorted ascending.
+const uint32_t burst_state_addresses[] = {
+    0x026718, 0x0267AE, 0x0267BA, 0x0267DA, 0x026800, 0x026826, 0x02684C, 0x02686A, 0x026888,
+    0x0268A6, 0x0268CC, 0x0268F2, 0x026918, 0x02691E, 0x02693E, 0x026944, 0x026964, 0x02696A,
+    0x02698A, 0x0269C0, 0x0269E8, 0x026A10, 0x026A38, 0x026A6C, 0x026AA8, 0x026ADC,
+};
+static_assert(sizeof burst_state_addresses / sizeof burst_state_addresses[0] == 26);
+const M68kCallSet burst_state_set = {burst_state_addresses, 26};
+
+// A burst entry: its sound (0 for none), the record of its children and how many it makes.
+struct Burst {
+    uint32_t address;
+    uint8_t sound;
+    uint16_t record;
+    uint8_t children;
+};
+constexpr Burst bursts[16] = {
+    {0x0267DA, 0x34, 0x3AC0, 1}, {0x026800, 0x32, 0x3AC0, 1}, {0x026826, 0x31, 0x3AC0, 1},
+    {0x02684C, 0x34, 0, 0},      {0x02686A, 0x32, 0, 0},      {0x026888, 0x31, 0, 0},
+    {0x0268A6, 0x34, 0x2770, 1}, {0x0268CC, 0x32, 0x2770, 1}, {0x0268F2, 0x31, 0x2770, 1},
+    {0x026918, 0x34, 0x2770, 1}, {0x02693E, 0x32, 0x2770, 1}, {0x026964, 0x31, 0x2770, 1},
+    {0x02691E, 0, 0x2770, 1},    {0x026944, 0, 0x2770, 1},    {0x02696A, 0, 0x2770, 1},
+    {0x02698A, 0x34, 0x2770, 3},
+};
+
+const Burst* find_burst(uint32_t address) {
+    for (const Burst& b : bursts)
+        if (b.address == address) return &b;
+    return nullptr;
+}
+
+// The burst's own work, up to the state advance.
+void burst_body(M68kRegs& r, const Burst& b) {
+    uint32_t a0 = r.a[0];
+    if (b.sound) sound(r, b.sound);
+    for (uint32_t i = 0; i < b.children; ++i) {
+        r.d[0] = set_low_word(r.d[0], b.record); // move.w #record,d0
+        charge(8);
+        uint32_t z = 0;
+        charge_jsr_abs_l();
+        spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
+    }
+    object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
+    charge(16);
+    add_state(a0, 0x40);
+}
+
+// The routine of the object's state and, while that is a burst, the routine of its new state.
+void run_state_chain(M68kRegs& r) {
+    uint32_t chained = 0;
+    for (;;) {
+        uint32_t routine = state_routine(r, state_table);
+        cycle_charge_fixed(16, 12); // jsr (a1)
+        const Burst* b = find_burst(routine);
+        if (!b) {
+            m68k_call_known(burst_state_set, routine, r);
+            break;
+        }
+        burst_body(r, *b);
+        ++chained;
+    }
+    for (; chained; --chained) cycle_charge_return(); // each burst's own return
+}
+
+// A burst entered by its address: the same work, then its chain.
+template <uint32_t Address> void object_026676_burst(M68kRegs& r) {
+    burst_body(r, *find_burst(Address));
+    run_state_chain(r);
+    cycle_charge_return();
+}
+
+// 0x0267AE
+void object_026676_sound_step(M68kRegs& r) {
+    sound(r, 0x31);
+    add_state(r.a[0], 4);
+    cycle_charge_return();
+}
+
+// 0x026718
+void object_026676_animate_by_heading(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t i = d8(object_read8(a0, slot::heading)) << 2; // moveq #0,d0; move.b $25(a0),d0
+    r.d[0] = i; // addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0
+    r.a[1] = data32(heading_lists + i); // lea lists,a1; movea.l 0(a1,d0.w),a1
+    charge(4 + 12 + 8 + 16 + 10 + 12 + 18);
+    if (!charge_branch_byte(!animate(r, 1))) free_slot(a0); // bne.s keep
+    cycle_charge_return();
+}
+
+template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
+    r.a[1] = List; // lea list,a1
+    charge(12);
+    if (!charge_branch_byte(!animate(r, 3))) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x026676, object_026676_update, "object_026676_update");
+
+void object_026676_update(M68kRegs& r) { // 0x026676
+    run_state_chain(r);
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], r.a[0]);
+    cycle_charge_return();
+}
+
+// clang-format off
+M68K_ROUTINE(0x026718, object_026676_animate_by_heading, "object_026676_animate_by_heading");
+M68K_ROUTINE(0x0267AE, object_026676_sound_step, "object_026676_sound_step");
+M68K_ROUTINE(0x0267BA, object_026676_animate_once<0x0267CE>, "object_026676_animate_once");
+M68K_ROUTINE(0x0267DA, object_026676_burst<0x0267DA>, "object_026676_burst");
+M68K_ROUTINE(0x026800, object_026676_burst<0x026800>, "object_026676_burst");
+M68K_ROUTINE(0x026826, object_026676_burst<0x026826>, "object_026676_burst");
+M68K_ROUTINE(0x02684C, object_026676_burst<0x02684C>, "object_026676_burst");
+M68K_ROUTINE(0x02686A, object_026676_burst<0x02686A>, "object_026676_burst");
+M68K_ROUTINE(0x026888, object_026676_burst<0x026888>, "object_026676_burst");
+M68K_ROUTINE(0x0268A6, object_026676_burst<0x0268A6>, "object_026676_burst");
+M68K_ROUTINE(0x0268CC, object_026676_burst<0x0268CC>, "object_026676_burst");
+M68K_ROUTINE(0x0268F2, object_026676_burst<0x0268F2>, "object_026676_burst");
+M68K_ROUTINE(0x026918, object_026676_burst<0x026918>, "object_026676_burst");
+M68K_ROUTINE(0x02691E, object_026676_burst<0x02691E>, "object_026676_burst");
+M68K_ROUTINE(0x02693E, object_026676_burst<0x02693E>, "object_026676_burst");
+M68K_ROUTINE(0x026944, object_026676_burst<0x02691E>, "object_026676_burst");
+M68K_ROUTINE(0x026964, object_026676_burst<0x026964>, "object_026676_burst");
+M68K_ROUTINE(0x02696A, object_026676_burst<0x02691E>, "object_026676_burst");
+M68K_ROUTINE(0x02698A, object_026676_burst<0x02698A>, "object_026676_burst");
+M68K_ROUTINE(0x0269C0, object_026676_animate_once<0x0269D6>, "object_026676_animate_once");
+M68K_ROUTINE(0x0269E8, object_026676_animate_once<0x0269FE>, "object_026676_animate_once");
+M68K_ROUTINE(0x026A10, object_026676_animate_once<0x026A26>, "object_026676_animate_once");
+M68K_ROUTINE(0x026A38, object_026676_animate_once<0x026A4E>, "object_026676_animate_once");
+M68K_ROUTINE(0x026A6C, object_026676_animate_once<0x026A82>, "object_026676_animate_once");
+M68K_ROUTINE(0x026AA8, object_026676_animate_once<0x026ABE>, "object_026676_animate_once");
+M68K_ROUTINE(0x026ADC, object_026676_animate_once<0x026AF2>, "object_026676_animate_once");
+// clang-format on

@@ -1,0 +1,84 @@
+// Steps shared by the routines of the family: the counting, state, freeing and animation
+// instructions they all use, and the table dispatch of a state routine. Register roles: a0 the
+// object; a1 the list or table; d0 the state or result, d1 the frame time.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+
+namespace t0262a0 {
+
+// The 8-way direction of a heading byte, 0-7.
+inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
+
+// subq.b #1,field(a0); bcc.s: true on the call that found the byte at 0 (it ran out).
+inline bool count_down_byte(uint32_t a0, uint32_t field) {
+    uint8_t v = object_read8(a0, field);
+    object_write8(a0, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.w #1,field(a0); bcc.s.
+inline bool count_down_word(uint32_t a0, uint32_t field) {
+    uint16_t v = object_read16(a0, field);
+    object_write16(a0, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// move.w #s,$20(a0).
+inline void set_state(uint32_t a0, uint16_t s) {
+    object_write16(a0, slot::state, s);
+    rt::charge(16);
+}
+
+// addq.w #n,$20(a0) for n up to 8, addi.w #n,$20(a0) above.
+inline void add_state(uint32_t a0, uint16_t n) {
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + n));
+    rt::charge(n <= 8 ? 16 : 20);
+}
+
+// clr.w (a0).
+inline void free_slot(uint32_t a0) {
+    object_write16(a0, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+// clr.l $28(a0); clr.l $2C(a0).
+inline void stop_moving(uint32_t a0) {
+    object_write32(a0, slot::vel_x, 0);
+    object_write32(a0, slot::vel_y, 0);
+    rt::charge(24 + 24);
+}
+
+// jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on
+// the call whose list restarted (Z set).
+inline bool animate(M68kRegs& r, uint32_t reload) {
+    uint32_t z = 0;
+    r.d[1] = reload; // moveq #reload,d1
+    rt::charge(4);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
+    return z != 0;
+}
+
+// jsr random_step: the new seed in d0's low word.
+inline uint16_t draw(M68kRegs& r) {
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    return uint16_t(r.d[0]);
+}
+
+// moveq #id,d0; jsr request_sound.
+void sound(M68kRegs& r, uint8_t id);
+
+// The table dispatch of a handler: move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1;
+// the routine's address in a1, returned.
+uint32_t state_routine(M68kRegs& r, uint32_t table);
+
+} // namespace t0262a0

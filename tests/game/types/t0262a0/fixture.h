@@ -1,0 +1,99 @@
+// Shared set-up of the tests of the effect objects and the walker: a synthetic ROM with the
+// handler table entries, a pool for the children, the sound table, and frames run by the
+// object runner of group 2, where the objects under test live.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t0262a0/t0262a0.h"
+#include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
+
+namespace t0262a0_test {
+
+using objects_test::put_pool;
+using objects_test::put_spawn_record;
+using objects_test::put_type;
+
+constexpr uint32_t own = 0xFEDA60;        // the slot under test: the first slot of group 2
+constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool the children use
+constexpr uint8_t child_pool = 0x10;
+constexpr uint16_t child_type = 0x0044;   // type id of every child
+constexpr uint16_t effect_type = 0x0100;  // handler ids of the types under test
+constexpr uint16_t burst_type = 0x0104;
+constexpr uint16_t walker_type = 0x0108;
+
+inline void put_handlers(SyntheticRom& rom) {
+    rom.put32(runner::object_handler_table + effect_type, 0x0262A0);
+    rom.put32(runner::object_handler_table + burst_type, 0x026676);
+    rom.put32(runner::object_handler_table + walker_type, 0x063FBA);
+}
+
+// A pool of `count` slots of group 6 for the child type.
+inline void put_child_pool(SyntheticRom& rom, uint16_t count) {
+    put_type(rom, child_type, 0x0000, 0x0000, 0x0000, child_pool, 0);
+    put_pool(rom, child_pool, pool_first, count, 0x60);
+}
+
+// A spawn record of the child type with offsets 0; its sprite code is the record offset.
+inline void put_record(SyntheticRom& rom, uint32_t offset, uint16_t state = 0) {
+    put_spawn_record(rom, offset, 0, 0, child_type, uint16_t(offset), 0x0000, 0x0000, state);
+}
+
+// Sound effect ids map to command id + 0x80, so every requested id shows in the log.
+inline void put_sound_table(SyntheticRom& rom) {
+    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
+}
+
+// A 0-terminated sprite-code list.
+inline void put_list(SyntheticRom& rom, uint32_t address, std::vector<uint16_t> codes) {
+    codes.push_back(0);
+    for (uint16_t c : codes) {
+        rom.put16(address, c);
+        address += 2;
+    }
+}
+
+inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+
+inline uint32_t live_children(uint16_t count) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (ram_read16(pool_slot(i)) != 0) ++n;
+    return n;
+}
+
+// The sound ids requested since the last capture.
+inline std::vector<uint8_t> sounds() {
+    std::vector<uint8_t> ids;
+    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
+    return ids;
+}
+
+// Board set-up for a frame test: sounds allowed and logged, the random seed given.
+inline void start_game(RamView ram, uint16_t seed = 0) {
+    ram.w16(core::game_active, 0xFFFF);
+    ram.w16(core::random_seed, seed);
+    capture_sound_commands();
+}
+
+// The seed that makes the next draw return r.
+constexpr uint16_t seed_for(uint16_t r) { return uint16_t(r + 0x61D7); }
+// The draw after r.
+constexpr uint16_t next_draw(uint16_t r) { return uint16_t(r - 0x61D7); }
+
+// One frame of the objects of group 2, run by their runner.
+inline void run_frame(M68kRegs& regs) { run_object_group_2(regs); }
+inline void run_frame() {
+    M68kRegs regs{};
+    run_frame(regs);
+}
+
+} // namespace t0262a0_test
