@@ -177,4 +177,57 @@ TEST(HomingStarts, HeadingStartsByTypeAndRange) {
     }
 }
 
+// A new pair naming 0xC4 (or 0xC0) chooses its branch in the same frame; step_and_pause_legs
+// stops after each leg but the last.
+TEST(HomingScriptStep, BranchStatesRunAtOnce) {
+    struct Case {
+        uint32_t routine;
+        uint8_t branch_state;
+        uint8_t count;
+        uint16_t state;
+        uint32_t path; // path_script after the frame
+    } cases[] = {
+        {0x028678, 0xC4, 0, 0x1C, script + 0x28}, // random 3: the fourth branch
+        {0x028678, 0xC0, 0, 0x14, script + 0x24}, // toward the player (direction 0x00)
+        {0x028746, 0xC4, 0, 0x1C, script + 0x28},
+        {0x028746, 0xC4, 2, 0x04, script},        // a leg with count left: stop, state + 4
+        {0x028634, 0xC4, 0, 0xC4, script + 2},    // follow_script_legs does not branch
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom(c.routine);
+        rom.put8(script, c.branch_state).put8(script + 1, 0x00);
+        rom.put32(script + 2, script + 0x20).put32(script + 6, script + 0x22);
+        rom.put32(script + 10, script + 0x24).put32(script + 14, script + 0x26);
+        rom.put8(script + 0x20, 0x10).put8(script + 0x21, 0x23);
+        rom.put8(script + 0x22, 0x14).put8(script + 0x23, 0x05);
+        rom.put8(script + 0x24, 0x18).put8(script + 0x25, 0x47);
+        rom.put8(script + 0x26, 0x1C).put8(script + 0x27, 0x67);
+        put_angle_down_right(rom, 0x07);
+        RoutineHarness h(rom);
+        put_enemy(h.ram);
+        put_player(h.ram, 0x0140, 0x0140);
+        h.ram.w8(own + 0x30, c.count);
+        h.ram.w16(own + 0x3E, 0x0100 - 8);
+        h.ram.w16(core::random_seed, 0x61DA); // the next random word is 3
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << c.routine << " " << int(c.count);
+        EXPECT_EQ(h.ram.r32(own + 0x38), c.path) << c.routine;
+    }
+}
+
+TEST(HomingHandlers, EveryFrameChargesCycles) {
+    SyntheticRom rom = states_rom(0x027CF4);
+    RoutineHarness h(rom);
+    put_enemy(h.ram);
+    h.mark();
+    M68kRegs regs{};
+    regs.a[0] = own;
+    homing_enemy_027CAC_update(regs);
+    uint64_t idle = h.cycles();
+    EXPECT_GT(idle, 100u);
+    h.mark();
+    homing_enemy_027CAC_update(regs);
+    EXPECT_EQ(h.cycles(), idle) << "the same frame costs the same";
+}
+
 } // namespace
