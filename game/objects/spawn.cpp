@@ -258,3 +258,12 @@ void scale_spawn_hit_points(uint32_t a1) { // 0x000F64
 
 M68K_ROUTINE(0x000F64, [](M68kRegs& r) { scale_spawn_hit_points(r.a[1]); },
              "scale_spawn_hit_points");
+
+bool spawn_record(M68kRegs& r, uint16_t record) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record); // move.w #record,d0
+    charge(8);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0); // beq.s
+}

@@ -52,7 +52,7 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
 
 // One piece from record 0x2400 at the root's x (rows) or y (columns) plus `offset`.
 void piece_setup(M68kRegs& r, uint16_t offset, uint16_t state, uint32_t flags) {
-    if (!spawn(r, 0x2400)) return;
+    if (!spawn_record(r, 0x2400)) return;
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write32(a1, slot::link, a0);
     uint32_t axis = (flags & column) ? slot::y : slot::x;
@@ -78,7 +78,7 @@ void piece_setup(M68kRegs& r, uint16_t offset, uint16_t state, uint32_t flags) {
 
 // An object from record 0x29C0 at a fixed place, linked to the root.
 void place_extra(M68kRegs& r, uint8_t hit_points, uint16_t state, uint16_t x, uint16_t y) {
-    if (!spawn(r, 0x29C0)) return;
+    if (!spawn_record(r, 0x29C0)) return;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, r.a[0]);
     object_write8(a1, slot::hit_points, hit_points);
@@ -136,7 +136,7 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
     charge(16);
     if (!charge_branch_byte(marked)) {
         for (uint16_t x : {464, 496, 528, 560}) {
-            if (!spawn(r, 0x2C50)) continue;
+            if (!spawn_record(r, 0x2C50)) continue;
             uint32_t a1 = r.a[1];
             object_write16(a1, slot::sprite_code, 0x37C);
             object_write16(a1, slot::state, 0x104);
@@ -159,7 +159,7 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
     root_setup(r, b.mask, b.state, b.flash, b.flags);
     row_pieces(r, b);
     call_palette_list(r, b.palette_list);
-    if (spawn(r, 0x29C0)) {
+    if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, 0x84);
         object_write32(r.a[1], slot::link, r.a[0]);
         charge(16 + 16);
@@ -171,7 +171,7 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
 void structure_01CE08_build_row_of_two(M68kRegs& r) {
     root_setup(r, 3, 0x8C, 0x1A8, 0);
     for (auto [state, x] : {std::pair<uint16_t, uint16_t>{0x130, 364}, {0x134, 660}}) {
-        if (!spawn(r, 0x29C0)) continue;
+        if (!spawn_record(r, 0x29C0)) continue;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, r.a[0]);
         object_write8(a1, slot::hit_points, 8);
@@ -195,7 +195,7 @@ void structure_01CE08_build_pair(M68kRegs& r) {
     object_write8(a0, slot::heading, 0);
     object_write8(a0, slot::hit_class, 0xFF);
     charge(16 + 16 + 16 + 16);
-    if (spawn(r, 0x2400)) {
+    if (spawn_record(r, 0x2400)) {
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 96));
@@ -213,7 +213,7 @@ void structure_01CE08_build_pair(M68kRegs& r) {
 // 0x01D52E and 0x01D5EA: a tally target first, then a column of a root and two pieces.
 template <uint16_t TargetState, uint16_t TargetX, bool Publish>
 void structure_01CE08_build_column(M68kRegs& r) {
-    if (spawn(r, 0x2400)) {
+    if (spawn_record(r, 0x2400)) {
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, r.a[0]);
         object_write16(a1, slot::state, TargetState);

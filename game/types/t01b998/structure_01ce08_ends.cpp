@@ -78,7 +78,7 @@ template <uint32_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
 
 // One piece of the row: x + dx, state, the root's sprite and flash codes, its final colour.
 void row_piece(M68kRegs& r, uint16_t dx, uint16_t state, uint16_t final_group) {
-    if (!spawn(r, 0x2400)) return; // a full pool leaves this piece out
+    if (!spawn_record(r, 0x2400)) return; // a full pool leaves this piece out
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write32(a1, slot::link, a0); // move.l a0,$40(a1)
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
@@ -110,7 +110,7 @@ void build_three_piece_row(M68kRegs& r) {
 
 // 0x01DE58 and 0x01DEA4: a companion at a fixed place; retried every frame until a slot comes.
 void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, uint16_t next) {
-    if (!spawn(r, 0x29C0)) return cycle_charge_return();
+    if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write8(a1, slot::flags, object_read8(a1, slot::flags) | 0x02); // bset #1,$24(a1)
     object_write32(a1, slot::link, a0);
@@ -143,7 +143,7 @@ void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     bool none = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
     charge(12 + 16);
     if (charge_branch_byte(none)) return cycle_charge_return();
-    if (spawn(r, 0x29C0)) {
+    if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, follow_up_state);
         charge(16);
     }
@@ -167,7 +167,7 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
         charge(16 + 16);
         if (charge_branch_byte(tally < threshold)) return cycle_charge_return();
     }
-    spawn(r, 0x3A60);
+    spawn_record(r, 0x3A60);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x50));
     object_write16(a0, slot::sprite_code, 413);
     object_write16(a0, slot::countdown, 1);

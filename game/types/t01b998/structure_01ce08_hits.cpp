@@ -234,8 +234,8 @@ void count_class_hits_bonus(M68kRegs& r) {
     add_player_score(r.d[0], a0);
     object_write16(a0, slot::state, 0x38);
     charge(16);
-    spawn(r, 0x2F60);
-    if (spawn(r, 0x3640)) {
+    spawn_record(r, 0x2F60);
+    if (spawn_record(r, 0x3640)) {
         object_write8(r.a[1], slot::state + 1, 0x20); // move.b #$20,$21(a1)
         charge(16);
     }

@@ -65,7 +65,7 @@ void build_column(M68kRegs& r, uint8_t mask, uint16_t flash, uint16_t state, uin
     call_grid_add(r);
     call_draw_key_from_y(r);
     for (uint32_t k = 1; k <= pieces; ++k) {
-        if (!spawn(r, 0x2430)) continue;
+        if (!spawn_record(r, 0x2430)) continue;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
@@ -102,7 +102,7 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
     stamp_row_part(r, a0);
     call_draw_key_from_y(r);
     for (uint32_t k = 1; k <= 3; ++k) {
-        if (!spawn(r, 0x2420)) continue;
+        if (!spawn_record(r, 0x2420)) continue;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 24 * k));

@@ -128,7 +128,7 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
         object_write16(a0, slot::sprite_code, 0xFBA);
         object_write16(a0, slot::state, 0);
         charge(16 + 16);
-        spawn(r, 0x2740);
+        spawn_record(r, 0x2740);
     }
     cycle_charge_return();
 }
@@ -240,7 +240,7 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
     }
     object_write16(a0, slot::state, m.total_loss);
     charge(16);
-    if (spawn(r, follow_up_record)) {
+    if (spawn_record(r, follow_up_record)) {
         object_write32(a0, hit_tally, r.a[1]); // move.l a1,$34(a0)
         bool plain = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
         charge(16 + 16);

@@ -49,8 +49,6 @@ void call_award_by_index(M68kRegs& r);
 // addq.w #1,$38(a0); move.w $38(a0),d0; jsr award_score_by_index. Returns the new step.
 uint16_t raise_score_step(M68kRegs& r);
 
-// move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1).
-bool spawn(M68kRegs& r, uint16_t record);
 // moveq #dx,d2; moveq #dy,d3; move.w #record,d0; jsr spawn_child_object_offset; beq.s.
 bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy);
 // exg a0,a1 around a footprint stamp and a draw key from y of the new slot in a1.

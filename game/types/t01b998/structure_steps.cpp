@@ -103,15 +103,6 @@ uint16_t raise_score_step(M68kRegs& r) {
     return step;
 }
 
-bool spawn(M68kRegs& r, uint16_t record) {
-    uint32_t z = 0;
-    r.d[0] = set_low_word(r.d[0], record); // move.w #record,d0
-    charge(8);
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0); // beq.s
-}
-
 bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
     uint32_t z = 0;
     r.d[2] = uint32_t(int32_t(int16_t(dx))); // moveq #dx,d2

@@ -168,15 +168,6 @@ void enemy_generator_update(M68kRegs& r) {
 
 namespace gen {
 
-bool spawn_record(M68kRegs& r, uint16_t record) {
-    uint32_t z = 0;
-    r.d[0] = set_low_word(r.d[0], record); // move.w #record,d0
-    charge(8);
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0); // beq.s
-}
-
 bool spawn_record_in_state(M68kRegs& r, uint16_t record, uint16_t state) {
     if (!spawn_record(r, record)) return false;
     object_write16(r.a[1], slot::state, state); // move.w #state,$20(a1)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 
@@ -29,8 +29,8 @@ constexpr uint32_t group_timer = 0x36;  // word
 constexpr uint32_t colour_delay = 0x36; // word
 constexpr uint32_t group_bursts = 0x11; // byte
 
-// move.w #record,d0; jsr spawn_child_object; beq: true when a slot came (in a1).
-bool spawn_record(M68kRegs& r, uint16_t record);
+// The object services' spawn call of a state routine (game/objects/objects.h).
+using ::spawn_record;
 // The same, then move.w #state,$20(a1) when a slot came.
 bool spawn_record_in_state(M68kRegs& r, uint16_t record, uint16_t state);
 // jsr free_current_object.

@@ -366,6 +366,34 @@ TEST(Structure01CE08Hidden, BonusTargetCountsEveryFrameAndPaysOnTheThird) {
     EXPECT_EQ(t.h.ram.r16(pool_slot(22) + slot::state), 0x0020);
 }
 
+TEST(Structure01CE08Hidden, ContactsSpendTheAllowanceWhateverTheirClass) {
+    struct Case {
+        uint32_t routine;
+        uint8_t hit_class, allowance;
+        bool counts;
+    } cases[] = {
+        {0x01DEF0, 1, 1, false}, {0x01DEF0, 4, 1, false}, {0x01DEF0, 2, 1, true},
+        {0x01DEF0, 3, 0, false}, {0x01DF62, 1, 2, false}, {0x01DF62, 6, 2, false},
+        {0x01DF62, 3, 2, true},  {0x01DF62, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        StructureRom r(24, 16, false);
+        r.ce08_state(0x00, 0x01CE28);
+        r.ce08_state(0x40, c.routine);
+        StructureTest t(r);
+        put_part(root, ce08_type, 0x00);
+        put_part(piece, ce08_type, 0x40, 1);
+        t.h.ram.w32(piece + slot::link, root);
+        t.h.ram.w8(piece + slot::heading, c.allowance);
+        link_hitter(piece, c.hit_class, 1);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(piece + slot::heading), c.allowance ? c.allowance - 1 : 0) << c.routine;
+        EXPECT_EQ(t.h.ram.r16(piece + 0x32), c.counts ? 1 : 0) << c.routine << int(c.hit_class);
+        EXPECT_EQ(sounds(0x62), c.counts ? 1u : 0u) << c.routine << int(c.hit_class);
+        EXPECT_EQ(t.h.ram.r16(piece + slot::draw_key), 0x0FFF) << "hidden in every frame";
+    }
+}
+
 TEST(Structure01CE08Hidden, BonusTargetWithAFullRewardPoolStillMovesOn) {
     StructureRom r(2); // the root and one free slot
     r.ce08_state(0x40, 0x01DEF0);
