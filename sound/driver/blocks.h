@@ -28,15 +28,52 @@ void snd_report_status(SoundCpu* c);      // $FE1C
 void snd_report_track_event(SoundCpu* c); // $FE3F
 void snd_silence_all(SoundCpu* c);        // $FE64
 void snd_copy_header_table(SoundCpu* c);  // $FE83
+// start.cpp
+void snd_start_next_request(SoundCpu* c); // $E306
+void snd_may_override(SoundCpu* c);       // $E495
+void snd_stop_tracks(SoundCpu* c);        // $E4B6
+void snd_tone_test_request(SoundCpu* c);  // $E4E9
+// tick.cpp
+void snd_tick_tracks(SoundCpu* c); // $E5C9
 // tempo.cpp
 void snd_tempo_divider(SoundCpu* c); // $E667
+// sequence.cpp
+void snd_step_ticked_track(SoundCpu* c); // $E68C, with $E6B2 (interpreter) and $E6FE (advance)
+void snd_set_note(SoundCpu* c);          // $E70B, with $E71F (update pitch), $E734 (write pitch)
+void snd_split_octave(SoundCpu* c);      // $E820
+void snd_glide_pitch(SoundCpu* c);       // $E865, with snd_compare_pitch at $E8BF
+void snd_slide_volume(SoundCpu* c);      // $E8CF
+void snd_start_note(SoundCpu* c);        // $E91C
+void snd_step_timed_track(SoundCpu* c);  // $E936, with $E963 (interpreter)
 // arithmetic.cpp
 void snd_play_adpcm_note(SoundCpu* c); // $E7FB
 void snd_multiply(SoundCpu* c);        // $E834, with snd_multiply_4bit at $E82C
 void snd_divide(SoundCpu* c);          // $E849
+// commands.cpp
+void snd_add_carrier_level(SoundCpu* c);  // $E5A0
+void snd_cmd_rest(SoundCpu* c);           // $EA23, with the octave commands and their clamp
+void snd_cmd_set_volume(SoundCpu* c);     // $EA56, with snd_update_volume at $EA62
+void snd_write_fm_volume(SoundCpu* c);    // $EA6E
+void snd_write_opn_volume(SoundCpu* c);   // $EABB
+void snd_write_ssg_volume(SoundCpu* c);   // $EAFD
+void snd_cmd_tie(SoundCpu* c);            // $EB1A, with the gate ratio at $EB23
+void snd_set_volume(SoundCpu* c);         // $EB3D
+void snd_cmd_load_opn_voice(SoundCpu* c); // $EB59, with the tempo command at $EB7A
+void snd_cmd_jump(SoundCpu* c);           // $EB8E, with loops $EB9D/$EBC0, call $EBE8, return $EC13
+void snd_key_off(SoundCpu* c);            // $EC29, with snd_key_on at $EC51
+// pitch_commands.cpp
+void snd_cmd_set_pitch_word(SoundCpu* c);     // $EC96-$ED60: the direct pitch commands
+void snd_cmd_add_operator_level(SoundCpu* c); // $ED71, $EDB5, $EDF9
+void snd_opn_carrier_mask(SoundCpu* c);       // $EE4B
+void snd_write_direct_period(SoundCpu* c);    // $EE59
+void snd_write_direct_pitch(SoundCpu* c);     // $EE76
+void snd_write_opn_pair(SoundCpu* c);         // $EF36
+void snd_cmd_end_track(SoundCpu* c);          // $EFAF
+// levels.cpp
+void snd_clamp_level(SoundCpu* c);  // $F416
+void snd_scale_volume(SoundCpu* c); // $F4DA
 // pending.cpp
-void snd_tick_tracks(SoundCpu* c);         // $E5C9
-void snd_scale_volume(SoundCpu* c);        // $F4DA
+void snd_load_opn_voice(SoundCpu* c);      // $F557
 void snd_trigger_adpcm_sample(SoundCpu* c); // $F62F
 void snd_update_adpcm_voices(SoundCpu* c); // $F71D
 void snd_process_midi_events(SoundCpu* c); // $F84C

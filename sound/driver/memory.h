@@ -162,7 +162,17 @@ constexpr uint16_t snd_stack_table_hi = 0xE2F6;    //   and high bytes
 constexpr uint16_t snd_bit_table = 0xE4E1;         // 8 bytes: the bit of track t & 7
 constexpr uint16_t snd_command_table = 0xE98B;     // command routine addresses
 constexpr uint16_t snd_ticks_per_beat_table = 0xFE0C; // 16 bytes
+constexpr uint16_t snd_opn_operator_offset_table = 0xF4C2; // 4 bytes: operator register offsets
+constexpr uint16_t snd_opn_pair_register_table = 0xF614; // 4 bytes: high register of each pair
+constexpr uint16_t snd_opn_fnum_table = 0xF7DD;    // 12 words: second-chip F-number by semitone
+constexpr uint16_t snd_opn_fnum_slope_table = 0xF7F7; // 12 bytes: F-number rise per semitone
+constexpr uint16_t snd_ssg_period_table = 0xF804;  // 12 words: tone period of octave 1
+constexpr uint16_t snd_fm_note_code_table = 0xF81E; // 12 bytes: note field of the key code
+constexpr uint16_t snd_fm_octave_adjust_table = 0xF82D; // 12 bytes: added to the octave
+constexpr uint16_t snd_carrier_table = 0xF83C;     // 8 bytes: carrier operators by algorithm
+constexpr uint16_t snd_operator_bit_table = 0xF844; // 4 bytes: each operator's carrier bit
 constexpr uint16_t snd_sound_table = 0x4000;       // through MPR2 (ROM page 6)
+constexpr uint16_t snd_sound_headers = 0x4007;     // + 2 x sound: header address of the sound
 
 // Sound RAM as the host sees it: index into SoundBoard::ram of a logical address.
 constexpr uint32_t snd_ram_index(uint16_t logical) { return logical - 0x2000u; }

@@ -16,12 +16,14 @@ TEST_F(InterruptsTest, OneSecondOfHeartbeats) {
     soundboard_run_until(&board, 2685000);
     // 7,168 FM clocks (5,376 cycles) from each reload: a little under 500 a second. The
     // play time counts each one until a sound starts.
+    ASSERT_TRUE(run_to(0xE0E6)); // between two heartbeats
     int beats = zp(snd_play_tenths) * 50 + zp(snd_play_interrupts);
     EXPECT_GE(beats, 2685000 / (5376 + 400));
-    EXPECT_LE(beats, 2685000 / 5376);
+    EXPECT_LE(beats, 2685000 / 5376 + 1);
     EXPECT_EQ(zp(snd_tick_count), beats & 0xFF);
-    EXPECT_TRUE(queue(1).empty()); // the first counted second needs 500
-    ASSERT_TRUE(run_to(0xE0E6));
+    // The first counted second needs 500: no play-time report yet, only the beats of the
+    // tempo ticks (0x61, and 0x60 for each new measure).
+    for (uint8_t entry : queue(1)) EXPECT_TRUE(entry == 0x60 || entry == 0x61) << int(entry);
     EXPECT_EQ(zp16(snd_elapsed_time), 0);
     EXPECT_EQ(board.cpu.a, 0x11);
     EXPECT_EQ(board.cpu.x, 0x22);
