@@ -46,10 +46,16 @@ constexpr uint8_t snd_adpcm1_atten = 0x2A;       // byte: first ADPCM chip's att
 constexpr uint8_t snd_adpcm2_atten = 0x2B;       // byte: second ADPCM chip's attenuation
 constexpr uint8_t snd_request_count = 0x2C;      // byte: queued requests, 0-16
 constexpr uint8_t snd_request_write = 0x2D;      // byte: FIFO write index, 0-15
+constexpr uint8_t snd_adpcm_command = 0x35;    // byte: stop bit, then start bit | volume index
 constexpr uint8_t snd_adpcm_voice = 0x36;        // 8 bytes: priority per ADPCM voice, 0xFF free
 constexpr uint8_t snd_adpcm_age = 0x3E;          // 8 low bytes, then 8 high bytes at 0x46
 constexpr uint8_t snd_adpcm_age_high = 0x46;     //   (reset 0xFFFF each)
+constexpr uint8_t snd_adpcm_best_age = 0x4E;   // 16-bit: the new priority, then the best age
+constexpr uint8_t snd_adpcm_mask = 0x50;       // byte: voice mask of the first pass
+constexpr uint8_t snd_adpcm_mask_copy = 0x51;  // byte: voice mask of the second pass
+constexpr uint8_t snd_adpcm_status_bit = 0x52; // byte: busy bit of the chosen voice
 constexpr uint8_t snd_adpcm_chip = 0x53;         // byte: 0 first ADPCM chip, else the second
+constexpr uint8_t snd_sample_table_ptr = 0x54; // 16-bit: the chip's sample table
 constexpr uint8_t snd_tone_test_mode = 0x56;     // byte: special-request state 0, 1 or 2
 constexpr uint8_t snd_tone_test_byte = 0x57;     // byte
 constexpr uint8_t snd_tone_test_coarse = 0x58;   // byte
@@ -76,6 +82,14 @@ constexpr uint8_t snd_status_write_1 = 0x80;     // byte: next index of status q
 constexpr uint8_t snd_status_count_2 = 0x81;     // byte
 constexpr uint8_t snd_status_write_2 = 0x82;     // byte
 constexpr uint8_t snd_sound_started = 0x85;      // byte: 0 until the first sound starts, then 1
+// The bank-6 library's cells.
+constexpr uint8_t snd_lib_block = 0xE0;          // 16-bit: block address of the record found
+constexpr uint8_t snd_lib_copy_ptrs = 0xE2;      // 6 x 16-bit: the loader's register-copy arrays
+constexpr uint8_t snd_lib_channel = 0xEE;        // byte: the loader's channel
+constexpr uint8_t snd_lib_voice = 0xEF;          // 16-bit: VoiceRecord address of the record found
+constexpr uint8_t snd_lib_return = 0xF1;         // 16-bit: return address inside the bank save
+constexpr uint8_t snd_lib_work = 0xF3;           // 16-bit: instrument number, index, record address
+constexpr uint8_t snd_lib_table = 0xF7;          // 16-bit: the instrument table's address
 
 // ---------------------------------------------------------------------------------------------
 // Track and slot records: one byte per track (or slot) 0-15 from each address.
@@ -95,6 +109,7 @@ struct TrackRecord {
     static constexpr uint16_t pitch_note = 0x22A0;      // current pitch, note
     static constexpr uint16_t detune_fine = 0x22B0;
     static constexpr uint16_t detune_coarse = 0x22C0;
+    static constexpr uint16_t instrument = 0x22F0;      // instrument number
     static constexpr uint16_t seq_ptr_lo = 0x2350;      // sequence read pointer between steps
     static constexpr uint16_t seq_ptr_hi = 0x2360;
     static constexpr uint16_t slot = 0x2370;            // the SoundSlot that owns the track
@@ -138,8 +153,14 @@ constexpr uint16_t fm_key_mask = 0x2440;         // by FM channel
 constexpr uint16_t fm_connect = 0x2448;          // copy of FM register 0x20 + channel
 constexpr uint16_t fm_tl = 0x2450;               // channel + 8 x operator
 constexpr uint16_t fm_lfo_sens = 0x2470;         // copy of FM register 0x38 + channel
+constexpr uint16_t opn_level_scaling = 0x2478;   // channel + 4 x operator (+ track at 0x2470)
+constexpr uint16_t fm_level_scaling = 0x2488;    // channel + 8 x operator
 constexpr uint16_t opn_level_offset = 0x24A0;    // + track + 4 x operator (0x24A8-0x24B6)
 constexpr uint16_t fm_level_offset = 0x24B8;     // channel + 8 x operator
+constexpr uint16_t opn_ks_ar = 0x24D8;           // channel + 4 x operator (+ track at 0x24D0)
+constexpr uint16_t fm_ks_ar = 0x24E8;            // channel + 8 x operator
+constexpr uint16_t opn_sl_rr = 0x2508;           // channel + 4 x operator (+ track at 0x2500)
+constexpr uint16_t fm_d1l_rr = 0x2518;           // channel + 8 x operator
 
 // ---------------------------------------------------------------------------------------------
 // Buffers
@@ -157,6 +178,7 @@ constexpr uint16_t snd_status_queue_2 = 0x299A;  // 256 bytes
 constexpr uint16_t snd_mpr_bytes = 0xE2CE;         // MPR0-MPR4 at the reset
 constexpr uint16_t snd_mpr_bytes_data = 0xE2DB;    // MPR5-MPR6 at the reset
 constexpr uint16_t snd_irq_mpr_bytes = 0xE2D3;     // MPR5-MPR6 in the interrupt handlers
+constexpr uint16_t snd_loader_bank = 0xE2E0;      // bank mapped at $4000 for the library (6)
 constexpr uint16_t snd_stack_table_lo = 0xE2E6;    // loop/call stack of each track, low bytes
 constexpr uint16_t snd_stack_table_hi = 0xE2F6;    //   and high bytes
 constexpr uint16_t snd_bit_table = 0xE4E1;         // 8 bytes: the bit of track t & 7
@@ -169,10 +191,17 @@ constexpr uint16_t snd_opn_fnum_slope_table = 0xF7F7; // 12 bytes: F-number rise
 constexpr uint16_t snd_ssg_period_table = 0xF804;  // 12 words: tone period of octave 1
 constexpr uint16_t snd_fm_note_code_table = 0xF81E; // 12 bytes: note field of the key code
 constexpr uint16_t snd_fm_octave_adjust_table = 0xF82D; // 12 bytes: added to the octave
-constexpr uint16_t snd_carrier_table = 0xF83C;     // 8 bytes: carrier operators by algorithm
+constexpr uint16_t snd_mixer_bits_2 = 0xF839;      // + track: mixer bits of the second pair
+constexpr uint16_t snd_carrier_table = 0xF83C;     // 8 bytes: carrier operators by algorithm;
+                                                   //   + track: mixer bits of the first pair
 constexpr uint16_t snd_operator_bit_table = 0xF844; // 4 bytes: each operator's carrier bit
 constexpr uint16_t snd_sound_table = 0x4000;       // through MPR2 (ROM page 6)
 constexpr uint16_t snd_sound_headers = 0x4007;     // + 2 x sound: header address of the sound
+constexpr uint16_t snd_sample_tables = 0x4001;     // 4 words: chip 0 banks 0/1, chip 1 banks 0/1
+// Bank 6 at $4000 (the library's data; $4000-$41FF also holds the instrument numbers).
+constexpr uint16_t snd_opn_operator_offsets = 0x453F; // 4 bytes
+constexpr uint16_t snd_fm_operator_offsets = 0x4543;  // 4 bytes
+constexpr uint16_t snd_instrument_table_address = 0x45FC; // word
 
 // Sound RAM as the host sees it: index into SoundBoard::ram of a logical address.
 constexpr uint32_t snd_ram_index(uint16_t logical) { return logical - 0x2000u; }

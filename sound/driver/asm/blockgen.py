@@ -107,6 +107,7 @@ IMPLIED = {
     "CLC": ("set_flag(c, h6280_flag_c, false)", 2), "SEC": ("set_flag(c, h6280_flag_c, true)", 2),
     "SEI": ("c->p |= h6280_flag_i", 2), "CLI": ("h6280_cli(c)", 2),
     "CLD": ("set_flag(c, h6280_flag_d, false)", 2), "NOP": ("(void)0", 2),
+    "CLA": ("c->a = 0", 2), "CLX": ("c->x = 0", 2), "CLY": ("c->y = 0", 2),
     "INC A": ("c->a = inc8(c, c->a)", 2), "DEC A": ("c->a = dec8(c, c->a)", 2),
     "ASL A": ("c->a = asl(c, c->a)", 2), "LSR A": ("c->a = lsr(c, c->a)", 2),
     "ROL A": ("c->a = rol(c, c->a)", 2), "ROR A": ("c->a = ror(c, c->a)", 2),

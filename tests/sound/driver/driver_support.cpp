@@ -2,7 +2,8 @@
 
 void DriverTest::log_fm(void* user, uint64_t clock, uint32_t port, uint8_t value) {
     DriverTest* t = static_cast<DriverTest*>(user);
-    t->fm_log.push_back({clock, port, value, static_cast<uint8_t>(t->board.fm.total_clocks & 15)});
+    t->fm_log.push_back({clock, port, value, static_cast<uint8_t>(t->board.fm.total_clocks & 15),
+                         t->board.ram[snd_tick_count]});
 }
 
 void DriverTest::power_on() {
@@ -56,4 +57,46 @@ std::vector<uint8_t> DriverTest::queue(int which) {
     std::vector<uint8_t> out;
     for (int i = 0; i < count; ++i) out.push_back(ram(static_cast<uint16_t>(ring + uint8_t(write - count + i))));
     return out;
+}
+
+std::vector<FmRegister> DriverTest::fm_registers() const {
+    std::vector<FmRegister> out;
+    uint8_t reg = 0;
+    for (const FmWrite& w : fm_log) {
+        if (w.port == 0) reg = w.value;
+        else out.push_back({reg, w.value, w.heartbeat});
+    }
+    return out;
+}
+
+void plant_driver_tables(SyntheticSound& rom) {
+    const uint16_t handlers[] = {
+        0xEA23, 0xEA31, 0xEA37, 0xEA3D, 0xEA56, 0xEB1A, 0xEB23, 0xEB59, 0xEB7A, 0xEB8E,
+        0xEB9D, 0xEBC0, 0xEBE8, 0xEC13, 0xEC96, 0xECAC, 0xECC7, 0xECE3, 0xECF7, 0xED0B,
+        0xED1E, 0xED36, 0xED4F, 0xED60, 0xED71, 0xEDB5, 0xEDF9, 0xEFAF,
+    };
+    for (size_t i = 0; i < sizeof handlers / sizeof handlers[0]; ++i)
+        rom.put16(static_cast<uint16_t>(snd_command_table + 2 * i), handlers[i]);
+    rom.put(snd_carrier_table, {0x08, 0x08, 0x08, 0x08, 0x0C, 0x0E, 0x0E, 0x0F});
+    rom.put(snd_operator_bit_table, {0x01, 0x02, 0x04, 0x08});
+    rom.put(snd_fm_note_code_table, {14, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13});
+    rom.put(snd_fm_octave_adjust_table, {0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    rom.put(snd_opn_operator_offset_table, {0, 8, 4, 12});
+    rom.put(snd_opn_pair_register_table, {0xA4, 0xA5, 0xA6, 0xAC});
+    for (int s = 0; s < 12; ++s) {
+        rom.put16(static_cast<uint16_t>(snd_opn_fnum_table + 2 * s), static_cast<uint16_t>(0x268 + 37 * s));
+        rom.put(static_cast<uint16_t>(snd_opn_fnum_slope_table + s), static_cast<uint8_t>(0x24 + 2 * s));
+        rom.put16(static_cast<uint16_t>(snd_ssg_period_table + 2 * s), static_cast<uint16_t>(0xEEE - 0xE1 * s));
+    }
+}
+
+void plant_sound(SyntheticSound& rom, uint8_t n, uint16_t header, uint8_t mask_lo,
+                 uint8_t mask_hi, uint8_t flags, uint16_t bitmap,
+                 const std::vector<uint16_t>& sequences) {
+    rom.put16(static_cast<uint16_t>(snd_sound_headers + 2 * n), header);
+    if (rom.image[SyntheticSound::physical(snd_sound_table)] < n) rom.put(snd_sound_table, n);
+    rom.put(header, {mask_lo, mask_hi, flags});
+    rom.put16(static_cast<uint16_t>(header + 3), bitmap);
+    for (size_t i = 0; i < sequences.size(); ++i)
+        rom.put16(static_cast<uint16_t>(header + 5 + 2 * i), sequences[i]);
 }
