@@ -69,12 +69,49 @@ void snd_write_direct_period(SoundCpu* c);    // $EE59
 void snd_write_direct_pitch(SoundCpu* c);     // $EE76
 void snd_write_opn_pair(SoundCpu* c);         // $EF36
 void snd_cmd_end_track(SoundCpu* c);          // $EFAF
+// voice_commands.cpp
+void snd_cmd_ssg_mixer_enable_1(SoundCpu* c); // $EFF7-$F05E: mixer and noise commands
+void snd_cmd_set_volume_slide(SoundCpu* c);   // $F05F, with the glide at $F06C
+void snd_cmd_stop_adpcm_2(SoundCpu* c);       // $F079-$F0B4: ADPCM stop, play, volume
+void snd_cmd_set_fm_pms(SoundCpu* c);         // $F0B5-$F14C: LFO and sensitivity commands
+void snd_cmd_adpcm_chord(SoundCpu* c);        // $F14D
+void snd_cmd_set_velocity_10(SoundCpu* c);    // $F156-$F1A4: the velocity commands
+void snd_cmd_set_report_offset(SoundCpu* c);  // $F1A5, with the time signature at $F1B2
+void snd_cmd_set_instrument(SoundCpu* c);     // $F1B8
+void snd_cmd_set_fm_pan(SoundCpu* c);         // $F2A5, with snd_set_fm_pan at $F2A8
+void snd_cmd_adpcm_2_bank_0(SoundCpu* c);     // $F2CC-$F301: the four bank commands
+void snd_cmd_set_attack_offset(SoundCpu* c);  // $F304, with the release offset at $F319
+void snd_write_fm_attack_rates(SoundCpu* c);  // $F32E, with the release rates at $F363
+void snd_write_opn_rates(SoundCpu* c);        // $F398, release at $F3CC
+void snd_clamp_0_31(SoundCpu* c);             // $F400, with snd_clamp_0_15 at $F40B
 // levels.cpp
-void snd_clamp_level(SoundCpu* c);  // $F416
-void snd_scale_volume(SoundCpu* c); // $F4DA
-// pending.cpp
-void snd_load_opn_voice(SoundCpu* c);      // $F557
+void snd_clamp_level(SoundCpu* c);               // $F416
+void snd_compute_fm_level_offsets(SoundCpu* c);  // $F41F
+void snd_compute_opn_level_offsets(SoundCpu* c); // $F472
+void snd_cmd_set_detune(SoundCpu* c);            // $F4CA
+void snd_scale_volume(SoundCpu* c);              // $F4DA
+void snd_cmd_adpcm_samples_high(SoundCpu* c);    // $F4FE, with the low samples at $F502
+// adpcm.cpp
+void snd_write_adpcm_1(SoundCpu* c);        // $F523, with the second chip at $F52D
 void snd_trigger_adpcm_sample(SoundCpu* c); // $F62F
-void snd_update_adpcm_voices(SoundCpu* c); // $F71D
+void snd_update_adpcm_voices(SoundCpu* c);  // $F71D
+void snd_choose_adpcm_voice(SoundCpu* c);   // $F749
+void snd_write_adpcm(SoundCpu* c);          // $F7A4, with the delay, status and volume scaling
+// opn_voice.cpp
+void snd_load_opn_voice(SoundCpu* c);     // $F557
+void snd_write_opn_feedback(SoundCpu* c); // $F618
+// bank6.cpp (ROM page 6 at $4000)
+void snd_map_following_banks(SoundCpu* c);     // $4221, the service $4233, $4245
+void snd_save_banks(SoundCpu* c);              // $4255, the service $4273
+void snd_write_opn_address_b6(SoundCpu* c);    // $43AD
+void snd_write_opn_data_b6(SoundCpu* c);       // $43BC
+void snd_write_fm_address_b6(SoundCpu* c);     // $43CB
+void snd_write_fm_data_b6(SoundCpu* c);        // $43DA
+void snd_load_opn_instrument(SoundCpu* c);     // $43E9
+void snd_load_fm_instrument(SoundCpu* c);      // $448D
+void snd_find_instrument(SoundCpu* c);         // $4547
+void snd_instrument_bank_pointer(SoundCpu* c); // $454E
+void snd_instrument_record(SoundCpu* c);       // $4578
+// pending.cpp
 void snd_process_midi_events(SoundCpu* c); // $F84C
 void snd_tick_midi_voices(SoundCpu* c);    // $FC68

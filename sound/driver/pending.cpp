@@ -3,8 +3,5 @@
 #include "sound/driver/block.h"
 #include "sound/driver/blocks.h"
 
-void snd_update_adpcm_voices(SoundCpu* c) { snd::pending_return(c, 0xF71D); }
 void snd_process_midi_events(SoundCpu* c) { snd::pending_return(c, 0xF84C); }
 void snd_tick_midi_voices(SoundCpu* c) { snd::pending_return(c, 0xFC68); }
-void snd_load_opn_voice(SoundCpu* c) { snd::pending_return(c, 0xF557); }
-void snd_trigger_adpcm_sample(SoundCpu* c) { snd::pending_return(c, 0xF62F); }

@@ -14,7 +14,7 @@ TEST(SoundProgramTables, InstructionStartsOnly) {
                         0xFD6E, 0xFE9A})
         EXPECT_LT(entry(pc), set.bank0_count) << std::hex << pc;
     // Operand bytes, ROM data between routines, the gap past the last routine.
-    for (uint16_t pc : {0xE006, 0xE0E7, 0xE2CE, 0xE2E6, 0xE98B, 0xF523, 0xFE0C, 0xFE9B})
+    for (uint16_t pc : {0xE006, 0xE0E7, 0xE2CE, 0xE2E6, 0xE98B, 0xF614, 0xFE0C, 0xFE9B})
         EXPECT_EQ(entry(pc), set.bank0_count) << std::hex << pc;
     // One block serves every start of its stretch; blocks are numbered by address.
     EXPECT_EQ(entry(0xE0E6), entry(0xE000));

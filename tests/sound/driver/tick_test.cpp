@@ -9,21 +9,6 @@
 
 namespace {
 
-// The tempo divider as the heartbeats run it: the passes (heartbeat numbers) that have a
-// tick, for a step and the reset's counter of 1,250.
-std::vector<int> tick_passes(int heartbeats, int step, int counter = 1250, bool due = false) {
-    std::vector<int> passes;
-    if (due) passes.push_back(0); // fired after the last pass took its tick
-    for (int k = 0; k < heartbeats; ++k) {
-        counter -= step;
-        if (counter <= 0) {
-            if (passes.empty() || passes.back() != k) passes.push_back(k);
-            counter += 1250;
-        }
-    }
-    return passes;
-}
-
 class TickTest : public DriverTest {
   protected:
     void SetUp() override {
@@ -57,49 +42,40 @@ TEST_F(TickTest, FixtureSongKeysOnAtTheTicksOfItsNotes) {
     ram(fm_connect + 3) = 0xC7;
     fm_setup_tone(&board.fm, 3, 0x4A, 0x00, 0x01);
     board.sample_sink = sink;
-    // The start pass, long with its music start (the internal timer may add a divider call):
-    // the model of the ticks starts from the counter it leaves.
+    // 125 heartbeats without a sound: short passes, one divider call each: 12 ticks.
+    int counted_before = zp(snd_beat_tick);
+    heartbeats(125);
+    EXPECT_EQ(zp(snd_beat_tick) - counted_before, 12);
     latch(0x01);
     heartbeats(1);
     ASSERT_EQ(ram(SoundSlot::sound + 15), 1);
-    int counter = zp16(snd_tempo_counter);
-    bool due = zp(snd_tick_due) != 0;
-    int ticks_before = zp(snd_beat_tick);
+    int ticks_before = zp(snd_beat_tick); // the music start set the counters back
     fm_log.clear();
     samples.clear();
+    // One second instruction by instruction: the passes that count a tick (the beat counter
+    // runs on every tick) and the heartbeat of every key write.
     uint64_t start = board.cycles_run;
-    // One second, in steps shorter than a heartbeat, counting the heartbeats (the count
-    // byte wraps) and numbering the logged writes by their heartbeat.
     int passes = 0;
-    uint8_t seen = zp(snd_tick_count);
-    std::vector<int> numbers; // the heartbeat number of each logged FM write
-    for (uint64_t t = start; t < start + 2685000;) {
-        t = std::min<uint64_t>(t + 1000, start + 2685000);
-        soundboard_run_until(&board, t);
-        for (size_t i = numbers.size(); i < fm_log.size(); ++i)
-            numbers.push_back(passes + uint8_t(fm_log[i].heartbeat - seen));
-        passes += uint8_t(zp(snd_tick_count) - seen);
-        seen = zp(snd_tick_count);
-    }
-    for (size_t i = 0; i < fm_log.size(); ++i) fm_log[i].heartbeat = 0;
-
-    // Key-ons (all four operators) and key-offs of channel 3, by heartbeat.
-    std::vector<int> ons, offs;
+    std::vector<int> ticks, ons, offs;
     uint8_t reg = 0;
-    for (size_t i = 0; i < fm_log.size(); ++i) {
-        if (fm_log[i].port == 0) {
-            reg = fm_log[i].value;
-            continue;
+    size_t seen_writes = 0;
+    while (board.cycles_run < start + 2685000) {
+        step();
+        if (board.cpu.pc == 0xFDD0) ticks.push_back(passes);
+        if (board.cpu.pc == 0xE1F7) ++passes; // after the heartbeat count
+        for (; seen_writes < fm_log.size(); ++seen_writes) {
+            const FmWrite& w = fm_log[seen_writes];
+            if (w.port == 0) {
+                reg = w.value;
+            } else if (reg == 0x08) {
+                if (w.value == 0x7B) ons.push_back(passes);
+                else if (w.value == 0x03) offs.push_back(passes);
+                else ADD_FAILURE() << "key register " << int(w.value);
+            }
         }
-        if (reg != 0x08) continue;
-        if (fm_log[i].value == 0x7B) ons.push_back(numbers[i]);
-        else if (fm_log[i].value == 0x03) offs.push_back(numbers[i]);
-        else ADD_FAILURE() << "key register " << int(fm_log[i].value);
     }
-    std::vector<int> ticks = tick_passes(passes, 120, counter, due);
     ASSERT_GE(passes, 490);
     ASSERT_LE(passes, 500);
-    EXPECT_EQ(tick_passes(125, 120).size(), 12u); // 12 of 125 heartbeats have a tick
     ASSERT_GE(ticks.size(), 43u);
     // The first tick steps the track (its first duration is 1); each note lasts 24 ticks and
     // is keyed off after its gate of 18.
