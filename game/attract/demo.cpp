@@ -23,9 +23,9 @@ namespace {
 constexpr uint32_t demo_index = 0xFF9DDC;          // word: demo number x 4
 constexpr uint32_t demo_timer = 0xFF2CEA;          // word
 constexpr uint32_t demo_table = 0x067BAC;          // ROM: four set-up routine addresses
-constexpr uint32_t target_cycle_offset = 0xFEC59E; // word
-constexpr uint32_t target_cycle_step = 0xFEC5A0;   // word
-constexpr uint32_t player_entry_hold = 0xFF2928;   // word
+constexpr uint32_t target_cycle_offset = players::cycled_player_offset;
+constexpr uint32_t target_cycle_step = players::cycled_player_index;
+constexpr uint32_t player_entry_hold = players::player_entry_hold;
 constexpr uint32_t demo_end_placement_list = 0x016494;
 
 uint16_t test_word(uint32_t address) {

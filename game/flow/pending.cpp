@@ -22,6 +22,7 @@ void step_round_timer_and_demo() { step_demo_timer(); }
 void check_game_over() {} // not built yet
 void check_round_cleared() {} // not built yet
 void run_time_out_step() {} // not built yet
+void reset_second_counter() {} // not built yet
 void wait_end_of_round() {} // not built yet
 void clear_objects_except_players() {} // not built yet
 void run_between_round_sequence() {} // not built yet

@@ -1,4 +1,10 @@
-// Routines of game/players that other parts of the game call.
+// Routines of game/players: the per-frame update of the three players, the player action
+// routine with its state routines, the camera coupling, the set-ups and respawns, and the
+// regrouping and round results. The player records, masks and slot fields are those of
+// game/players/player_record.h.
+//
+// Registers: a0 the player slot (or the object slot of a handler), a1 the PlayerRecord, d0 the
+// handler id of a set-up, a2 the address of the player's forced-input word.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +12,48 @@
 #include "board/m68k.h"
 #include "game/players/player_record.h"
 
-// The player records, masks and slot fields are those of game/players/player_record.h.
+// ---------------------------------------------------------------------------------------------
+// Work RAM of the players.
+// ---------------------------------------------------------------------------------------------
+
 namespace players {
-constexpr uint32_t object_wipe = 0xFEC594; // word: non-zero while a ball attack runs
+constexpr uint32_t object_wipe = 0xFEC594;          // word: non-zero while a ball attack runs
+constexpr uint32_t out_of_play_count = 0xFEC596;    // word: records with flag bit 3, each frame
+constexpr uint32_t cycled_target_slot = 0xFEC586;   // long: the slot offered to the pick-ups
+constexpr uint32_t cycled_target_record = 0xFEC58A; // long: that player's PlayerRecord
+constexpr uint32_t cycled_player_offset = 0xFEC59E; // word: 0, 8, 16 into the cycled table
+constexpr uint32_t cycled_player_index = 0xFEC5A0;  // word: 0, 4, 8
+constexpr uint32_t player_sound_cooldown = 0xFEC5B8; // word: frames until a state sound again
+constexpr uint32_t regroup_request = 0xFF2922;      // word: non-zero, the regroup places nobody
+constexpr uint32_t entry_index = 0xFF2924;          // word: byte offset into the entry list
+constexpr uint32_t player_entry_hold = 0xFF2928;    // word: set-ups take partner positions as is
+constexpr uint32_t saved_slot_flags = 0xFF292A;     // byte: player_state_bits across a restore
+
+// ROM tables (the user's program ROM, read at run time).
+constexpr uint32_t forced_stick_table = 0x00A684;   // 16 bytes by the forced word's low nibble
+constexpr uint32_t cycled_player_table = 0x00A7CC;  // 3 x (long slot, long record)
+constexpr uint32_t auto_scroll_table = 0x00A95A;    // 4 longs: automatic scroll routines
+constexpr uint32_t player_pull_point_table = 0x00A9EE; // longs by pull_mode
+constexpr uint32_t player_state_table = 0x00B252;   // longs by 4 x state
+constexpr uint32_t walk_velocity_table = 0x00B3BA;  // 8 x (vel_x, vel_y) by direction
+constexpr uint32_t stick_direction_table = 0x00B4CA; // 16 words by the stick nibble
+constexpr uint32_t stick_step_table = 0x00B4EA;     // 16 longs by the stick nibble
+constexpr uint32_t player_step_table = 0x00B53A;    // 8 words by direction
+constexpr uint32_t hit_state_table = 0x00B54A;      // 64 words: direction x 16 + sector x 2
+constexpr uint32_t knockback_velocity_table = 0x00B5CA; // 8 x (vel_x, vel_y) by sector
+constexpr uint32_t player_sprite_table = 0x00B60A;  // longs by 4 x state
+constexpr uint32_t lives_table = 0x01A912;          // 4 words by the lives setting
+constexpr uint32_t entry_offset_lists = 0x01A9D4;   // longs by 4 x players counted
+constexpr uint32_t partner_record_table = 0x01AA78; // 3 x (long, long)
+constexpr uint32_t spot_seek_table = 0x01AA90;      // 4 longs: free-spot searches
+constexpr uint32_t player_attribute_table = 0x01AD1E; // 4 bytes per player, by id - 4
+constexpr uint32_t entry_block = 0x0702BE;          // 10 rows of 2 tile words
 } // namespace players
 
+// ---------------------------------------------------------------------------------------------
 // Object handlers reached through the handler table (object register a0).
+// ---------------------------------------------------------------------------------------------
+
 void clamp_to_camera_view(uint32_t a0); // 0x00AABC
 void player_action_update(uint32_t a0); // 0x00C062
 void attached_sprite_update(uint32_t a0); // 0x00D29E
@@ -26,10 +68,119 @@ void object_00D5BA_update(uint32_t a0); // 0x00D5BA
 void object_00D5F6_update(uint32_t a0); // 0x00D5F6
 void object_00D616_update(uint32_t a0); // 0x00D616
 
-// The per-frame player step of the round loops and the request steps of the round set-up.
+// ---------------------------------------------------------------------------------------------
+// update.cpp: the per-frame update of the three players.
+// ---------------------------------------------------------------------------------------------
+
 void update_players();
-void regroup_players();
+// a2: the address of the player's forced-input word.
+void apply_forced_input(uint32_t a0, uint32_t a2);
+void pull_player_to_point(uint32_t a0);
+void store_player_motion(uint32_t a0, uint32_t a1);
+void player_status_step(uint32_t a0, uint32_t a1);
+void step_player_immunity(uint32_t a0);
+void step_weapon_time(uint32_t a0, uint32_t a1);
+void take_life_on_request(uint32_t a0, uint32_t a1);
+void remove_player_on_request(uint32_t a0, uint32_t a1);
+void update_object_freeze();
+void cycle_round_table_pointers();
+void count_active_players();
+
+namespace players {
+// 0x00AA58: the point of pull mode b, y in d0 and x in d1 (whole pixels). The pull table's
+// other routine is pick_pull_point_a of the object runners.
+void pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1);
+} // namespace players
+
+// ---------------------------------------------------------------------------------------------
+// camera.cpp: the players' camera coupling.
+// ---------------------------------------------------------------------------------------------
+
+void push_camera_by_player(uint32_t a0, uint32_t a1);
+void limit_scroll_by_player(uint32_t a0, uint32_t a1);
+void auto_scroll_step();
+
+// ---------------------------------------------------------------------------------------------
+// action.cpp: the player action routine and the state routines that are part of it.
+// ---------------------------------------------------------------------------------------------
+
+// The state routine at a 68000 address of the state table, run on the slot.
+void run_player_state(uint32_t routine, uint32_t a0);
+
+// ---------------------------------------------------------------------------------------------
+// movement.cpp: movement by the stick, the hit reaction and the knock-back.
+// ---------------------------------------------------------------------------------------------
+
+void player_move_by_stick(uint32_t a0); // 0x00C0F4
+void player_stand_step(uint32_t a0);    // 0x00C144
+void player_walk_step(uint32_t a0);     // 0x00C17A
+void player_check_hit(uint32_t a0);
+// Kind k (0-15): set-up at 0x00C388 + 0x4C k, motion at 0x00C39A + 0x4C k.
+void player_knockback_start(uint32_t a0, uint32_t k);
+void player_knockback_step(uint32_t a0, uint32_t k);
+void player_settle_step(uint32_t a0);   // 0x00C848
+void player_side_arc_step(uint32_t a0); // 0x00C868
+
+// ---------------------------------------------------------------------------------------------
+// fall.cpp: the fall and life-loss states.
+// ---------------------------------------------------------------------------------------------
+
+void player_drop_start_step(uint32_t a0); // 0x00C234
+void player_rise_step(uint32_t a0);       // 0x00C2F0
+void player_down_step(uint32_t a0);       // 0x00C352
+void player_down_blink_step(uint32_t a0); // 0x00C89C
+
+// ---------------------------------------------------------------------------------------------
+// Later player states, the weapons and the ball (see pending.cpp until built).
+// ---------------------------------------------------------------------------------------------
+
+void player_fire(uint32_t a0);
+void player_use_ball(uint32_t a0);
+
+// ---------------------------------------------------------------------------------------------
+// setup.cpp: set-ups, respawns and the request handlers. a0 the slot, a1 the record, d0 the
+// handler id.
+// ---------------------------------------------------------------------------------------------
+
 void respawn_players_on_request();
 void place_players_on_request();
 void restore_players_on_request();
-void count_active_players();
+void respawn_flagged_players_on_request();
+void player_place(uint32_t d0, uint32_t a0, uint32_t a1);
+void place_player_for_next_round(uint32_t d0, uint32_t a0, uint32_t a1);
+void enter_player_from_top(uint32_t d0, uint32_t a0, uint32_t a1, uint32_t a2);
+void player_respawn(uint32_t d0, uint32_t a0, uint32_t a1);
+void player_respawn_between_rounds(uint32_t d0, uint32_t a0, uint32_t a1);
+void player_restore(uint32_t d0, uint32_t a0, uint32_t a1);
+
+void clear_player_slot_header(uint32_t a0);
+void clear_player_slot_body(uint32_t a0);
+void clear_player_flags(uint32_t a0, uint32_t a1);
+void clear_player_record_counters(uint32_t a1);
+void clear_player_slot_flags(uint32_t a0);
+void init_player_lives(uint32_t a0, uint32_t a1);
+void init_player_balls(uint32_t a0, uint32_t a1);
+void reset_player_slot_state(uint32_t a0, uint32_t a1);
+void init_player_attributes(uint32_t a0);
+void set_entry_position(uint32_t a0);
+void place_player_at_partner(uint32_t a0);
+void place_player_keep_position(uint32_t a0);
+void start_hit_immunity(uint32_t a0);
+void apply_player_entry_effects();
+void draw_entry_block();
+// The free-spot searches of spot_seek_table.
+void seek_spot_plus_y(uint32_t a0);  // 0x01AB80
+void seek_spot_minus_x(uint32_t a0); // 0x01ABC8
+void seek_spot_plus_x(uint32_t a0);  // 0x01AC26
+
+// ---------------------------------------------------------------------------------------------
+// regroup.cpp: regrouping at a round start and the round results.
+// ---------------------------------------------------------------------------------------------
+
+void regroup_players();
+void regroup_place_player(uint32_t d0, uint32_t a0, uint32_t a1, uint32_t a2);
+void mark_player_game_over(uint32_t d0, uint32_t a0, uint32_t a1);
+void park_player_slot(uint32_t a0);
+void store_player_round_results();
+// a0: the slot, handed back 0x60 further.
+void clear_one_slot(uint32_t& a0);

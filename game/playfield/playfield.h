@@ -62,6 +62,7 @@ constexpr uint32_t scroll_limit_y = 0xFEC60C;
 constexpr uint32_t scroll_limit_left = 0xFEC60E;
 constexpr uint32_t scroll_limit_right = 0xFEC610;
 constexpr uint32_t camera_y_reach = 0xFF292C;
+constexpr uint32_t placement_min_x = 0xFF292E; // word: smallest x of a free-spot search
 } // namespace cam
 
 void update_camera();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
@@ -13,7 +14,7 @@ namespace gen {
 
 constexpr uint32_t generator_clear = 0xFF2980;      // word: non-zero frees the children
 constexpr uint32_t event_running = 0xFF297A;        // word: timed event running (high byte)
-constexpr uint32_t script_end_flag = 0xFEC61B;      // byte
+constexpr uint32_t script_end_flag = flow::script_end_flag;
 constexpr uint32_t placement_sideways = 0xFEC618;   // byte
 using structure::structure_ready;                    // byte
 constexpr uint32_t group_end_flag = 0xFF2A30;       // byte

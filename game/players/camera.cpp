@@ -1,0 +1,245 @@
+// The players' camera coupling: each present player pushes the camera toward the leading edge
+// of the view, lowers the camera's step limits so that nobody is left behind the trailing
+// margin and is kept inside the view; while a player is in a contact-attack mode the camera
+// advances by itself.
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/runners.h"
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+
+using namespace rt;
+
+namespace {
+
+constexpr uint32_t limit_right = cam::scroll_step_limits;     // +X cap
+constexpr uint32_t limit_left = cam::scroll_step_limits + 4;  // -X cap
+constexpr uint32_t limit_down = cam::scroll_step_limits + 8;  // +Y cap
+
+// The larger of the request and v (signed longs) into the request: cmp.l abs.l,d0; ble; move.l.
+void raise_request(uint32_t request, uint32_t v) {
+    int32_t old = int32_t(read32(request));
+    charge(22);
+    if (charge_branch_byte(int32_t(v) <= old)) return;
+    write32(request, v);
+    charge(20);
+}
+
+// The smaller of the limit and t into the limit.
+void lower_limit(uint32_t limit, uint32_t t) {
+    int32_t old = int32_t(read32(limit));
+    charge(22);
+    if (charge_branch_byte(int32_t(t) >= old)) return;
+    write32(limit, t);
+    charge(20);
+}
+
+// t, or 0 when t is negative: tst.l d0; bpl.s; moveq #0,d0.
+uint32_t not_below_zero(uint32_t t) {
+    charge(4);
+    if (charge_branch_byte(int32_t(t) >= 0)) return t;
+    charge(4);
+    return 0;
+}
+
+// The automatic scroll routines of auto_scroll_table: each stores its requests while its hold
+// word is 0.
+void auto_scroll_none() { cycle_charge_return(); } // 0x00A990
+
+void auto_scroll_down() { // 0x00A9A6
+    uint16_t hold = read16(cam::scroll_hold_y);
+    charge(16);
+    if (!charge_branch_byte(hold != 0)) store_long(cam::scroll_request, 0x8000);
+    cycle_charge_return();
+}
+
+void auto_scroll_left() { // 0x00A9BA
+    uint16_t hold = read16(cam::scroll_hold_left);
+    charge(16);
+    if (!charge_branch_byte(hold != 0)) {
+        store_long(cam::scroll_request_left, 0x8000);
+        store_long(cam::scroll_request_right, 0);
+    }
+    cycle_charge_return();
+}
+
+void auto_scroll_right() { // 0x00A9D4
+    uint16_t hold = read16(cam::scroll_hold_right);
+    charge(16);
+    if (!charge_branch_byte(hold != 0)) {
+        store_long(cam::scroll_request_right, 0x8000);
+        store_long(cam::scroll_request_left, 0);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void push_camera_by_player(uint32_t a0, uint32_t a1) {
+    uint8_t flags = read8(a1 + player_record::flags);
+    charge(16); // btst #3,(a1)
+    if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
+    uint8_t bits = read8(a0 + player_slot::player_state_bits);
+    charge(16); // btst #1,$4E(a0)
+    if (charge_branch_byte((bits & player_state_bit::timed_out) != 0)) return cycle_charge_return();
+
+    uint32_t vx = read32(a1 + player_record::movement_x);
+    charge(16);
+    if (!charge_branch_byte(vx == 0)) {
+        uint16_t x = read16(a0 + slot::x);
+        uint16_t cx = read16(cam::camera_x);
+        charge(12 + 16);
+        if (charge_branch_byte(int32_t(vx) < 0)) {
+            int16_t d = int16_t(uint16_t(x - cx));
+            charge(4 + 8); // sub.w; cmpi.w #112
+            if (!charge_branch_byte(d >= 112)) {
+                charge(6); // neg.l
+                raise_request(cam::scroll_request_left, 0u - vx);
+            }
+        } else {
+            int16_t edge = int16_t(uint16_t(x - 144));
+            charge(8 + 4); // subi.w #144; cmp.w
+            if (!charge_branch_byte(int16_t(cx) >= edge)) raise_request(cam::scroll_request_right, vx);
+        }
+    }
+
+    uint32_t vy = read32(a1 + player_record::movement_y);
+    charge(16);
+    if (charge_branch_byte(int32_t(vy) < 0)) return cycle_charge_return();
+    uint16_t y = read16(a0 + slot::y);
+    uint16_t cy = read16(cam::camera_y);
+    charge(12 + 16);
+    int16_t edge = int16_t(uint16_t(y - 112));
+    charge(8 + 4);
+    if (!charge_branch_byte(int16_t(cy) >= edge)) raise_request(cam::scroll_request, vy);
+    cycle_charge_return();
+}
+
+void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
+    uint8_t flags = read8(a1 + player_record::flags);
+    charge(16);
+    if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
+
+    uint32_t x = read32(a0 + slot::x);
+    uint32_t cx = read32(cam::camera_x);
+    uint32_t centre = read32(cam::view_centre_x);
+    charge(16 + 20 + 22); // move.l x; move.l camera_x; cmp.l view_centre_x
+    if (charge_branch_byte(int32_t(x - centre) < 0)) {
+        uint32_t t = x - cx - 0x100000;
+        charge(8 + 16); // sub.l; subi.l #$100000
+        lower_limit(limit_right, not_below_zero(t));
+    } else {
+        uint32_t t = cx + 0xF00000 - x;
+        charge(16 + 8); // addi.l #$F00000; sub.l
+        lower_limit(limit_left, not_below_zero(t));
+    }
+
+    uint32_t y = read32(a0 + slot::y);
+    uint32_t cy = read32(cam::camera_y);
+    uint32_t t = y - cy - 0x100000;
+    charge(16 + 22 + 16);
+    lower_limit(limit_down, not_below_zero(t));
+    cycle_charge_return();
+}
+
+void auto_scroll_step() {
+    uint16_t freeze = read16(core::object_freeze);
+    charge(16);
+    if (charge_branch_byte(freeze != 0)) return cycle_charge_return();
+    bool any = false;
+    for (uint32_t i = 0; i < players::player_count && !any; ++i) {
+        any = read8(players::slot_address(i) + slot::hit_class) != 0;
+        charge(16); // tst.b abs.l
+        charge_branch_byte(any);
+    }
+    if (!any) return cycle_charge_return();
+    uint8_t mode = read8(flow::auto_scroll_mode);
+    charge(16 + 4 + 8 + 8); // move.b; lsr.b #2... andi.w #3; add.w x2
+    uint32_t routine = read32(players::auto_scroll_table + 4u * ((mode >> 2) & 3)) & 0xFFFFFF;
+    charge(12 + 18 + 16); // lea; movea.l (a1,d0.w); jsr (a1)
+    switch (routine) {
+    case 0x00A990: auto_scroll_none(); break;
+    case 0x00A9A6: auto_scroll_down(); break;
+    case 0x00A9BA: auto_scroll_left(); break;
+    case 0x00A9D4: auto_scroll_right(); break;
+    default: break; // no routine of its own at that address: nothing
+    }
+    cycle_charge_return();
+}
+
+void clamp_to_camera_view(uint32_t a0) {
+    uint8_t bits = read8(a0 + player_slot::player_state_bits);
+    charge(16); // btst #4,$4E(a0)
+    if (!charge_branch_word((bits & player_state_bit::entering) != 0)) {
+        // Right edge.
+        uint16_t r = uint16_t(read16(cam::camera_x) + 241);
+        charge(16 + 8);
+        int16_t x = int16_t(read16(a0 + slot::x));
+        charge(12); // cmp.w 8(a0),d0
+        if (!charge_branch_byte(x < int16_t(r))) {
+            store_word(cam::scroll_hold_left, 0xFFFF);
+            store_long(cam::scroll_request_left, 0);
+            int32_t vx = int32_t(read32(a0 + slot::vel_x));
+            charge(16);
+            if (!charge_branch_byte(vx < 0)) {
+                write16(a0 + slot::x, r);
+                charge(12);
+            }
+        }
+        // Left edge.
+        uint16_t l = uint16_t(read16(cam::camera_x) + 15);
+        charge(16 + 8);
+        x = int16_t(read16(a0 + slot::x));
+        charge(12);
+        if (!charge_branch_byte(x > int16_t(l))) {
+            store_word(cam::scroll_hold_right, 0xFFFF);
+            store_long(cam::scroll_request_right, 0);
+            int32_t vx = int32_t(read32(a0 + slot::vel_x));
+            charge(16);
+            if (!charge_branch_byte(vx > 0)) {
+                write16(a0 + slot::x, l);
+                charge(12);
+            }
+        }
+        // Bottom.
+        uint16_t b = uint16_t(read16(cam::camera_y) + 284);
+        charge(16 + 8);
+        int16_t y = int16_t(read16(a0 + slot::y));
+        charge(12);
+        if (!charge_branch_byte(y < int16_t(b))) {
+            write16(a0 + slot::y, b);
+            charge(12);
+        }
+        write8(a0 + player_slot::player_life_bits,
+               uint8_t(read8(a0 + player_slot::player_life_bits) & ~0x40));
+        charge(20); // bclr #6,$4F(a0)
+        // Top.
+        uint16_t t = uint16_t(read16(cam::camera_y) + 8);
+        charge(16 + 8);
+        y = int16_t(read16(a0 + slot::y));
+        charge(12);
+        if (charge_branch_byte(y < int16_t(t))) {
+            store_long(cam::scroll_request, 0);
+            store_word(cam::scroll_hold_y, 0xFFFF);
+            write8(a0 + player_slot::player_life_bits,
+                   uint8_t(read8(a0 + player_slot::player_life_bits) | 0x40));
+            charge(20);
+            int16_t vy = int16_t(read16(a0 + slot::vel_y));
+            charge(12);
+            if (!charge_branch_byte(vy > 0)) {
+                write16(a0 + slot::y, t);
+                charge(12);
+            }
+        }
+    }
+    uint16_t cell = read16(a0 + slot::mode_word);
+    charge(12 + 6 + 8); // move.w $1E(a0),d0; lsr.w #8... andi.w #$F000; cmpi.w
+    if (!charge_branch_byte((cell & 0xF000) != 0xA000)) {
+        write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | slot_flag::grid_level));
+        charge(20);
+    }
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x00AABC, clamp_to_camera_view);

@@ -1,0 +1,270 @@
+// The player states of movement by the stick, the hit reaction and the knock-back: standing,
+// walking, taking a hit (knock-back or fall), the knock-back motion, the settle and the side arc.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/players/local.h"
+#include "game/players/players.h"
+#include "game/routine.h"
+
+using namespace rt;
+using player_steps::add_side_step;
+using player_steps::count_down_running;
+
+namespace {
+
+constexpr uint32_t stand_step_address = 0x00C144;
+constexpr uint32_t walk_step_address = 0x00C17A;
+
+uint32_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction); }
+
+// The heading byte from the direction: direction x 0x20, its low byte.
+void set_heading_from_direction(uint32_t a0, uint32_t mask) {
+    uint16_t d = uint16_t(direction_of(a0) & mask);
+    charge(12 + 8 + 10); // move.w $36(a0),d0; andi.w #7; lsl.w #5
+    write8(a0 + slot::heading, uint8_t(d * 0x20));
+    charge(12);
+}
+
+// The three calls the stand and walk steps share.
+void fire_ball_and_hit(uint32_t a0) {
+    charge_jsr_abs_l();
+    player_fire(a0);
+    charge_jsr_abs_l();
+    player_use_ball(a0);
+    charge_bsr_w();
+    player_check_hit(a0);
+}
+
+void request_effect(uint16_t id) {
+    uint32_t d0 = id;
+    charge(4); // moveq
+    charge_jsr_abs_l();
+    request_sound(d0);
+}
+
+void lower_vel_y(uint32_t a0, uint32_t amount) {
+    write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) - amount);
+    charge(32); // subi.l #amount,$2C(a0)
+}
+
+void move_by_stick_thunk(M68kRegs& r) { player_move_by_stick(r.a[object_register]); }
+void settle_thunk(M68kRegs& r) { player_settle_step(r.a[object_register]); }
+void side_arc_thunk(M68kRegs& r) { player_side_arc_step(r.a[object_register]); }
+template <uint32_t k> void knockback_thunk(M68kRegs& r) {
+    player_knockback_step(r.a[object_register], k);
+}
+
+} // namespace
+
+M68K_ROUTINE(0x00C0F4, move_by_stick_thunk, "player_move_by_stick");
+M68K_ROUTINE(0x00C848, settle_thunk, "player_settle_step");
+M68K_ROUTINE(0x00C868, side_arc_thunk, "player_side_arc_step");
+M68K_ROUTINE(0x00C39A, knockback_thunk<0>, "player_state_00C39A");
+M68K_ROUTINE(0x00C3E6, knockback_thunk<1>, "player_state_00C3E6");
+M68K_ROUTINE(0x00C432, knockback_thunk<2>, "player_state_00C432");
+M68K_ROUTINE(0x00C47E, knockback_thunk<3>, "player_state_00C47E");
+M68K_ROUTINE(0x00C4CA, knockback_thunk<4>, "player_state_00C4CA");
+M68K_ROUTINE(0x00C516, knockback_thunk<5>, "player_state_00C516");
+M68K_ROUTINE(0x00C562, knockback_thunk<6>, "player_state_00C562");
+M68K_ROUTINE(0x00C5AE, knockback_thunk<7>, "player_state_00C5AE");
+M68K_ROUTINE(0x00C5FA, knockback_thunk<8>, "player_state_00C5FA");
+M68K_ROUTINE(0x00C646, knockback_thunk<9>, "player_state_00C646");
+M68K_ROUTINE(0x00C692, knockback_thunk<10>, "player_state_00C692");
+M68K_ROUTINE(0x00C6DE, knockback_thunk<11>, "player_state_00C6DE");
+M68K_ROUTINE(0x00C72A, knockback_thunk<12>, "player_state_00C72A");
+M68K_ROUTINE(0x00C776, knockback_thunk<13>, "player_state_00C776");
+M68K_ROUTINE(0x00C7C2, knockback_thunk<14>, "player_state_00C7C2");
+M68K_ROUTINE(0x00C80E, knockback_thunk<15>, "player_state_00C80E");
+
+void player_move_by_stick(uint32_t a0) {
+    uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;
+    charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F; add.w d0,d0
+    uint16_t d = read16(players::stick_direction_table + 2 * n);
+    charge(12 + 14); // lea; move.w 0(a1,d0.w),d1
+    if (!charge_branch_byte((d & 0x8000) != 0)) {
+        write16(a0 + player_slot::direction, d);
+        charge(12);
+    }
+    uint32_t r = read32(players::stick_step_table + 4 * n) & 0xFFFFFF;
+    charge(4 + 12 + 18 + 8); // add.w; lea; movea.l 0(a1,d0.w),a1; jmp (a1)
+    if (r == stand_step_address) player_stand_step(a0);
+    else if (r == walk_step_address) player_walk_step(a0);
+    else cycle_charge_return(); // no step of its own at that address
+}
+
+void player_stand_step(uint32_t a0) {
+    // 0x00C144
+    uint8_t before = read8(a0 + player_slot::direction + 5);
+    charge(16); // btst #0,$3B(a0)
+    if (!charge_branch_byte((before & 1) == 0)) {
+        uint16_t d = read16(a0 + player_slot::direction + 4);
+        write16(a0 + player_slot::direction, d);
+        write16(a0 + player_slot::direction + 2, d);
+        charge(24 + 24);
+    }
+    write16(a0 + slot::state, 2);
+    charge(16);
+    write32(a0 + slot::vel_x, 0);
+    write32(a0 + slot::vel_y, 0);
+    write16(a0 + player_slot::anim_frame, 0);
+    write16(a0 + player_slot::anim_timer, 0);
+    charge(24 + 24 + 16 + 16);
+    fire_ball_and_hit(a0);
+    set_heading_from_direction(a0, 7);
+    cycle_charge_return();
+}
+
+void player_walk_step(uint32_t a0) {
+    // 0x00C17A
+    write16(a0 + slot::state, 3);
+    charge(16);
+    if (!count_down_running(a0)) {
+        write16(a0 + player_slot::anim_timer, 7);
+        charge(16);
+        write16(a0 + player_slot::anim_frame,
+                uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 3));
+        charge(16 + 12 + 8 + 12); // addq; move.w; andi.w #3; move.w
+    }
+    uint32_t offset = sign_extend16(uint16_t(direction_of(a0) * 8));
+    charge(12 + 10 + 12); // move.w $36(a0),d0; lsl.w #3; lea
+    write32(a0 + slot::vel_x, read32(players::walk_velocity_table + offset));
+    write32(a0 + slot::vel_y, read32(players::walk_velocity_table + 4 + offset));
+    charge(26 + 26);
+    fire_ball_and_hit(a0);
+    set_heading_from_direction(a0, 0xFFFF);
+    cycle_charge_return();
+}
+
+void player_check_hit(uint32_t a0) {
+    uint16_t immune = read16(a0 + player_slot::countdown);
+    charge(12);
+    if (charge_branch_byte(immune != 0)) return cycle_charge_return();
+    uint32_t p = read32(a0 + slot::hit_partner);
+    charge(16);
+    if (charge_branch_byte(p == 0)) return cycle_charge_return();
+    uint8_t hc = object_read8(p, slot::hit_class);
+    charge(12 + 8); // move.b 6(a1),d0; cmpi.b #$10
+    if (charge_branch_byte(hc < 0x10)) return cycle_charge_return();
+
+    write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) & ~0x08));
+    charge(20);
+    write8(a0 + slot::hit_class, 0);
+    charge(16);
+    write32(a0 + slot::vel_x, 0);
+    write32(a0 + slot::vel_y, 0);
+    charge(24 + 24);
+    write16(a0 + player_slot::anim_timer, 0);
+    write16(a0 + player_slot::anim_frame, 0);
+    write16(a0 + player_slot::weapon_kind, 0);
+    write16(a0 + 0x48, 0);
+    charge(16 * 4);
+    write16(a0 + player_slot::player_state_bits,
+            uint16_t(read16(a0 + player_slot::player_state_bits) | 0x0A80));
+    charge(20);
+
+    charge(8); // subi.b #$12,d0
+    if (charge_branch_byte(int8_t(uint8_t(hc - 0x12)) < 0)) {
+        // Knock-back: the state by direction and the hitter's heading sector.
+        uint8_t h = object_read8(p, slot::heading);
+        uint32_t s = ((uint32_t(h) + 8) >> 4) & 0x0E;
+        charge(12 + 8 + 8 + 8); // move.b $25(a1),d0; addq.b #8; lsr.b #4; andi.w #$E
+        uint32_t index = sign_extend16(uint16_t(direction_of(a0) * 16 + s));
+        charge(12 + 10 + 4);
+        write16(a0 + slot::state, read16(players::hit_state_table + index));
+        charge(12 + 18);
+        write32(a0 + slot::vel_x, read32(players::knockback_velocity_table + 4 * s));
+        write32(a0 + slot::vel_y, read32(players::knockback_velocity_table + 4 + 4 * s));
+        charge(4 + 12 + 26 + 26);
+        uint32_t d0 = 0x2CD0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+        charge(8);
+        charge_jsr_abs_l();
+        spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+        if (charge_branch_byte(z != 0)) return cycle_charge_return();
+        object_write32(a1, 0x30, a0);
+        charge(16);
+        object_write16(a1, 0x34, uint16_t(4 * s));
+        charge(12);
+        request_effect(0x28);
+        return cycle_charge_return();
+    }
+
+    // Fall reaction.
+    write16(a0 + player_slot::burst_count, 0);
+    charge(16);
+    write8(a0 + slot::flags, uint8_t((read8(a0 + slot::flags) & ~0x40) | 0x04));
+    charge(20 + 20);
+    charge(4); // tst.b d0 (the class)
+    if (!charge_branch_byte((hc & 0x80) == 0)) {
+        write8(a0 + player_slot::player_state_bits,
+               uint8_t(read8(a0 + player_slot::player_state_bits) | 0x10));
+        charge(20);
+        uint8_t h = object_read8(p, slot::heading);
+        charge(16); // tst.b $25(a1)
+        uint16_t side = (h & 0x80) ? 0xFFFC : 4;
+        charge_branch_byte((h & 0x80) != 0);
+        write16(a0 + player_slot::burst_count, side);
+        charge(16);
+    }
+    write16(a0 + slot::state, 7);
+    charge(16);
+    request_effect(0x29);
+    cycle_charge_return();
+}
+
+void player_knockback_start(uint32_t a0, uint32_t k) {
+    write16(a0 + slot::state, uint16_t(20 + 2 * k));
+    charge(16);
+    write16(a0 + player_slot::anim_frame, 0);
+    write16(a0 + player_slot::anim_timer, 3);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void player_knockback_step(uint32_t a0, uint32_t k) {
+    lower_vel_y(a0, 0x2000);
+    if (count_down_running(a0)) return cycle_charge_return();
+    write16(a0 + player_slot::anim_timer, 3);
+    charge(16);
+    uint16_t frame = uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 3);
+    write16(a0 + player_slot::anim_frame, frame);
+    charge(16 + 12 + 8 + 12);
+    if (charge_branch_byte(frame != 0)) return cycle_charge_return();
+    write16(a0 + slot::state, uint16_t(51 + k));
+    charge(16);
+    write32(a0 + slot::vel_x, 0);
+    charge(24);
+    write32(a0 + slot::vel_y, 0x8000);
+    charge(24);
+    write16(a0 + player_slot::anim_timer, 7);
+    charge(16);
+    cycle_charge_return();
+}
+
+void player_settle_step(uint32_t a0) {
+    lower_vel_y(a0, 0x2000);
+    if (count_down_running(a0)) return cycle_charge_return();
+    write16(a0 + slot::state, uint16_t(read16(a0 + slot::state) + 17));
+    charge(16);
+    write32(a0 + slot::vel_y, 0);
+    charge(24);
+    write16(a0 + player_slot::anim_timer, 32);
+    charge(16);
+    cycle_charge_return();
+}
+
+void player_side_arc_step(uint32_t a0) {
+    add_side_step(a0);
+    lower_vel_y(a0, 0x4000);
+    if (count_down_running(a0)) return cycle_charge_return();
+    write16(a0 + slot::state, 18);
+    charge(16);
+    write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) & ~0x04));
+    charge(20);
+    write32(a0 + slot::vel_y, 0);
+    charge(24);
+    write16(a0 + player_slot::anim_frame, 7);
+    write16(a0 + player_slot::anim_timer, 48);
+    charge(16 + 16);
+    cycle_charge_return();
+}

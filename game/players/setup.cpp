@@ -1,0 +1,601 @@
+// Putting a player's character on the field: the request handlers, the six set-ups and their
+// steps, the placements at an entry position, at a partner record, at the last position or at
+// the first free spot of a search, and the entry effects that restart the round's time.
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/object_slot.h"
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+using namespace rt;
+
+namespace {
+
+// One turn of the collision grid's ring of 64 cells: a search line without a free cell ends
+// after this many steps.
+constexpr uint32_t search_step_limit = 64;
+
+using SetUp = void (*)(uint32_t d0, uint32_t a0, uint32_t a1);
+
+// For players 1-3: the bit is taken from the mask; a set bit runs the set-up when the record
+// allows it (a respawn needs the continue countdown).
+void run_requests(uint32_t mask_address, bool needs_countdown, SetUp set_up) {
+    for (uint32_t i = 0; i < players::player_count; ++i) {
+        uint8_t mask = read8(mask_address);
+        uint8_t bit = players::mask_bit(i);
+        write8(mask_address, uint8_t(mask & ~bit));
+        charge(20); // bclr #i,mask
+        if (charge_branch_byte((mask & bit) == 0)) continue;
+        uint32_t a1 = players::record_address(i);
+        if (needs_countdown) {
+            uint8_t flags = read8(a1 + player_record::flags);
+            charge(12 + 16); // lea record; btst #6,(a1)
+            if (charge_branch_byte((flags & player_flag::continue_running) == 0)) continue;
+        }
+        charge(4 + 12 + 12); // moveq #id,d0; lea slot; lea record
+        charge_bsr_w();
+        set_up(players::handler_id_of(i), players::slot_address(i), a1);
+    }
+    cycle_charge_return();
+}
+
+void set_handler_id(uint32_t d0, uint32_t a0) {
+    write16(a0 + slot::handler_id, uint16_t(d0));
+    charge(8);
+}
+
+// The index 0-2 of the player whose slot a0 is.
+uint32_t player_index_of_slot(uint32_t a0) {
+    return ((a0 & 0xFFFFFF) - players::slot_address(0)) / object_slot_size;
+}
+
+// Sets up the grid probe of a placement: probing on, both velocities one fraction unit, no
+// probe step.
+void set_up_probe(uint32_t a0) {
+    write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | slot_flag::probe_grid));
+    charge(20);
+    write32(a0 + slot::vel_x, 1);
+    write32(a0 + slot::vel_y, 1);
+    charge(24 + 24);
+    write16(a0 + slot::step_xy, 0);
+    charge(16);
+}
+
+// The grid pass on the slot; the cell word it met.
+uint16_t probe(uint32_t a0) {
+    charge_jsr_abs_l();
+    move_player_on_grid(a0);
+    uint16_t cell = read16(a0 + slot::mode_word);
+    charge(12);
+    return cell;
+}
+
+uint16_t whole_word(uint32_t address) {
+    uint16_t v = read16(address);
+    charge(16);
+    return v;
+}
+
+// a < b as the sign of their 16-bit difference.
+bool before(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)) < 0; }
+
+// The larger of a and b by the sign of their 16-bit difference.
+uint16_t larger(uint16_t a, uint16_t b) {
+    charge(4 + 4);
+    return charge_branch_byte(before(a, b)) ? b : a;
+}
+
+void set_position(uint32_t a0, uint16_t x, uint16_t y) {
+    write16(a0 + slot::x, x);
+    write16(a0 + slot::y, y);
+    charge(12 + 12);
+}
+
+// Probes from (x, y) stepping (dx, dy) until a cell's low byte is 0; true when one was found.
+// Without one in a whole turn of the ring the start position is kept.
+bool search_line(uint32_t a0, uint16_t x, uint16_t y, int16_t dx, int16_t dy, bool probe_each) {
+    set_position(a0, x, y);
+    if (!probe_each) set_up_probe(a0);
+    for (uint32_t steps = 0;; ++steps) {
+        if (probe_each) set_up_probe(a0);
+        uint16_t cell = probe(a0);
+        charge(4); // tst.b d0
+        if (charge_branch_byte((cell & 0xFF) == 0)) return true;
+        if (steps + 1 == search_step_limit) {
+            set_position(a0, x, y);
+            return false;
+        }
+        write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + dx));
+        write16(a0 + slot::y, uint16_t(read16(a0 + slot::y) + dy));
+        charge(16);
+        charge_bra();
+    }
+}
+
+void seek_plus_y_thunk(M68kRegs& r) { seek_spot_plus_y(r.a[0]); }
+void seek_minus_x_thunk(M68kRegs& r) { seek_spot_minus_x(r.a[0]); }
+void seek_plus_x_thunk(M68kRegs& r) { seek_spot_plus_x(r.a[0]); }
+
+void run_spot_search(uint32_t a0) {
+    static const uint32_t known[] = {0x01AB80, 0x01ABC8, 0x01AC26};
+    static const M68kCallSet set{known, 3};
+    uint8_t mode = read8(flow::auto_scroll_mode);
+    charge(16 + 8 + 8); // move.b; andi.w #$C
+    uint32_t routine = read32(players::spot_seek_table + (mode & 0x0C)) & 0xFFFFFF;
+    charge(12 + 18 + 16); // lea; movea.l (a1,d0.w),a1; jsr (a1)
+    M68kRegs regs{};
+    regs.a[0] = a0;
+    m68k_call_known(set, routine, regs);
+}
+
+// The window a partner or kept position must lie in: x from lo to camera_x + 240, y above
+// top + 16 and at most camera_y + 304.
+bool inside_window(uint16_t x, uint16_t y, uint16_t lo, uint16_t top) {
+    uint16_t cx = whole_word(cam::camera_x);
+    uint16_t cy = whole_word(cam::camera_y);
+    charge(4 * 8);
+    bool outside = before(x, lo) || before(uint16_t(cx + 240), x) ||
+                   !before(uint16_t(top + 16), y) || before(uint16_t(cy + 304), y);
+    charge_branch_byte(outside);
+    return !outside;
+}
+
+} // namespace
+
+M68K_ROUTINE(0x01AB80, seek_plus_y_thunk, "seek_spot_plus_y");
+M68K_ROUTINE(0x01ABC8, seek_minus_x_thunk, "seek_spot_minus_x");
+M68K_ROUTINE(0x01AC26, seek_plus_x_thunk, "seek_spot_plus_x");
+
+// ---------------------------------------------------------------------------------------------
+// Request handlers.
+// ---------------------------------------------------------------------------------------------
+
+void respawn_players_on_request() {
+    run_requests(players::respawn_request_mask, true, player_respawn);
+}
+void place_players_on_request() { run_requests(players::place_request_mask, false, player_place); }
+void restore_players_on_request() {
+    run_requests(players::restore_request_mask, false, player_restore);
+}
+void respawn_flagged_players_on_request() {
+    run_requests(players::respawn_request_mask, true, player_respawn_between_rounds);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-ups.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Steps 1-7 of player_place: a fresh slot and record for handler id d0.
+void fresh_player(uint32_t d0, uint32_t a0, uint32_t a1) {
+    charge_bsr_w();
+    clear_player_slot_header(a0);
+    charge_bsr_w();
+    clear_player_slot_body(a0);
+    set_handler_id(d0, a0);
+    charge_bsr_w();
+    reset_player_slot_state(a0, a1);
+    charge_bsr_w();
+    init_player_lives(a0, a1);
+    charge_bsr_w();
+    clear_player_record_counters(a1);
+}
+
+// Steps 1-10 of player_place.
+void place_fresh_player(uint32_t d0, uint32_t a0, uint32_t a1) {
+    fresh_player(d0, a0, a1);
+    charge_bsr_w();
+    init_player_attributes(a0);
+    charge_bsr_w();
+    place_player_at_partner(a0);
+    charge_bsr_w();
+    init_player_balls(a0, a1);
+    charge_bsr_w();
+    clear_player_slot_flags(a0);
+}
+
+// Steps 1-8 of player_respawn.
+void respawn_player(uint32_t d0, uint32_t a0, uint32_t a1) {
+    charge_bsr_w();
+    clear_player_slot_header(a0);
+    charge_bsr_w();
+    place_player_keep_position(a0);
+    set_handler_id(d0, a0);
+    charge_bsr_w();
+    reset_player_slot_state(a0, a1);
+    charge_bsr_w();
+    init_player_attributes(a0);
+    charge_bsr_w();
+    init_player_lives(a0, a1);
+    charge_bsr_w();
+    clear_player_flags(a0, a1);
+    charge_bsr_w();
+    init_player_balls(a0, a1);
+}
+
+void immunity_and_entry_effects(uint32_t a0) {
+    charge_bsr_w();
+    start_hit_immunity(a0);
+    charge_bsr_w();
+    apply_player_entry_effects();
+}
+} // namespace
+
+void player_place(uint32_t d0, uint32_t a0, uint32_t a1) {
+    place_fresh_player(d0, a0, a1);
+    immunity_and_entry_effects(a0);
+    cycle_charge_return();
+}
+
+void place_player_for_next_round(uint32_t d0, uint32_t a0, uint32_t a1) {
+    place_fresh_player(d0, a0, a1);
+    cycle_charge_return();
+}
+
+void enter_player_from_top(uint32_t d0, uint32_t a0, uint32_t a1, uint32_t a2) {
+    fresh_player(d0, a0, a1);
+    charge_bsr_w();
+    set_entry_position(a0);
+    charge_bsr_w();
+    init_player_attributes(a0);
+    charge_bsr_w();
+    init_player_balls(a0, a1);
+    charge_bsr_w();
+    clear_player_slot_flags(a0);
+    write16(a0 + slot::y, 0xFFB0);
+    charge(16);
+    write16(a2, 1);
+    charge(12);
+    write8(a0 + slot::flags, 0);
+    charge(16);
+    store_word(players::regroup_request, 0xFFFF);
+    write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & 0x9F));
+    charge(20);
+    write8(a0 + player_slot::player_state_bits,
+           uint8_t(read8(a0 + player_slot::player_state_bits) | player_state_bit::entering));
+    charge(20);
+    cycle_charge_return();
+}
+
+void player_respawn(uint32_t d0, uint32_t a0, uint32_t a1) {
+    respawn_player(d0, a0, a1);
+    immunity_and_entry_effects(a0);
+    cycle_charge_return();
+}
+
+void player_respawn_between_rounds(uint32_t d0, uint32_t a0, uint32_t a1) {
+    respawn_player(d0, a0, a1);
+    cycle_charge_return();
+}
+
+void player_restore(uint32_t d0, uint32_t a0, uint32_t a1) {
+    charge_bsr_w();
+    clear_player_slot_header(a0);
+    write8(players::saved_slot_flags, read8(a0 + player_slot::player_state_bits));
+    charge(24);
+    charge_bsr_w();
+    place_player_keep_position(a0);
+    write8(a0 + player_slot::player_state_bits, read8(players::saved_slot_flags));
+    charge(24);
+    set_handler_id(d0, a0);
+    charge_bsr_w();
+    reset_player_slot_state(a0, a1);
+    charge_bsr_w();
+    init_player_attributes(a0);
+    charge_bsr_w();
+    init_player_balls(a0, a1);
+    immunity_and_entry_effects(a0);
+    cycle_charge_return();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps.
+// ---------------------------------------------------------------------------------------------
+
+void clear_player_slot_header(uint32_t a0) {
+    for (uint32_t offset : {0x00u, 0x04u, 0x10u, 0x14u, 0x18u, 0x20u, 0x24u}) {
+        write32(a0 + offset, 0);
+        charge(offset ? 24 : 20);
+    }
+    cycle_charge_return();
+}
+
+void clear_player_slot_body(uint32_t a0) {
+    for (uint32_t offset = 0x30; offset < 0x50; offset += 4) {
+        write32(a0 + offset, 0);
+        charge(24);
+    }
+    cycle_charge_return();
+}
+
+void clear_player_flags(uint32_t a0, uint32_t a1) {
+    write16(a0 + player_slot::player_state_bits,
+            uint16_t(read16(a0 + player_slot::player_state_bits) & 0xFDFD));
+    charge(20);
+    write8(a1 + player_record::flags, uint8_t(read8(a1 + player_record::flags) & 0xB7));
+    charge(16);
+    write16(a1 + player_record::continue_frames, 0);
+    write16(a1 + player_record::continue_seconds, 0);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void clear_player_record_counters(uint32_t a1) {
+    for (uint32_t offset : {0x10u, 0x14u, 0x18u, 0x1Cu, 0x30u, 0x34u, 0x38u, 0x3Cu, 0x40u, 0x44u,
+                            0x48u, 0x4Cu, 0x20u}) {
+        write32(a1 + offset, 0);
+        charge(24);
+    }
+    cycle_charge_return();
+}
+
+void clear_player_slot_flags(uint32_t a0) {
+    write16(a0 + player_slot::player_state_bits, 0);
+    charge(16);
+    cycle_charge_return();
+}
+
+void init_player_lives(uint32_t a0, uint32_t a1) {
+    uint32_t index = read8(core::dip_high_inverted) & 3;
+    charge(16 + 8 + 4); // move.b; andi.w #3; add.w d0,d0
+    uint16_t lives = read16(players::lives_table + 2 * index);
+    write16(a1 + player_record::lives, lives);
+    charge(12 + 18);
+    if (!charge_branch_byte(lives != 0)) {
+        write8(a0 + player_slot::player_life_bits,
+               uint8_t(read8(a0 + player_slot::player_life_bits) | 0x01));
+        charge(20);
+    }
+    cycle_charge_return();
+}
+
+void init_player_balls(uint32_t a0, uint32_t a1) {
+    write16(a0 + player_slot::ball_stock, 2);
+    write16(a1 + player_record::balls, 2);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void reset_player_slot_state(uint32_t a0, uint32_t a1) {
+    write16(a1 + player_record::panel_count, 0);
+    charge(16);
+    write16(a0 + slot::x + 2, 0);
+    write16(a0 + slot::y + 2, 0);
+    charge(16 + 16);
+    for (uint32_t offset : {0x28u, 0x2Cu, 0x30u, 0x34u, 0x38u}) {
+        write32(a0 + offset, 0);
+        charge(24);
+    }
+    write16(a0 + player_slot::burst_count, 0);
+    write16(a0 + player_slot::weapon_kind, 0);
+    charge(16 + 16);
+    write8(a0 + slot::hit_points, 1);
+    charge(16);
+    write16(a0 + slot::view_extent_x, 0x2030);
+    charge(16);
+    write16(a0 + slot::state, 87);
+    charge(16);
+    write8(a0 + slot::flags, 0x68);
+    charge(16);
+    write16(a0 + slot::sprite_code, 0x10);
+    charge(16);
+    write8(a0 + player_slot::player_state_bits,
+           uint8_t(read8(a0 + player_slot::player_state_bits) & 0x05));
+    charge(20);
+    store_word(text::frames_since_score_change, 0);
+    cycle_charge_return();
+}
+
+void init_player_attributes(uint32_t a0) {
+    uint16_t id = read16(a0 + slot::handler_id);
+    charge(12);
+    if (charge_branch_byte(id == 0)) return cycle_charge_return();
+    uint32_t entry = players::player_attribute_table + sign_extend16(uint16_t(id - 4));
+    charge(4 + 12 + 8); // subq.w #4; lea; adda.w
+    write16(a0 + slot::sprite_attr, read16(entry));
+    write16(a0 + slot::hit_class, read16(entry + 2));
+    charge(16 + 20);
+    uint8_t bits = read8(flow::round_attr_bits + 1);
+    write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) | bits));
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void set_entry_position(uint32_t a0) {
+    uint8_t present = uint8_t(read8(players::pending_players_mask) |
+                              read8(players::active_players_mask));
+    charge(16 + 16 + 4 + 4);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < players::player_count; ++i) {
+        if (i == 2) {
+            uint8_t cabinet = read8(core::three_player_cabinet);
+            charge(16);
+            if (charge_branch_byte(cabinet == 0)) break;
+        }
+        charge(10);
+        if (!charge_branch_byte((present & players::mask_bit(i)) == 0)) {
+            ++count;
+            charge(4);
+        }
+    }
+    uint32_t list = data32(players::entry_offset_lists + 4 * count);
+    charge(4 + 12 + 18); // add.w x2; lea; movea.l 0(a1,d0.w),a1
+    uint32_t entry = list + sign_extend16(read16(players::entry_index));
+    charge(16 + 8);
+    uint16_t dy = data16(entry);
+    uint16_t dx = data16(entry + 2);
+    charge(8 + 12);
+    write16(a0 + slot::x, uint16_t(read16(cam::camera_x) + dx));
+    write16(a0 + slot::y, uint16_t(read16(cam::camera_y) + dy));
+    charge(2 * (16 + 4 + 12));
+    write16(players::entry_index, uint16_t(read16(players::entry_index) + 4));
+    charge(20);
+    cycle_charge_return();
+}
+
+void place_player_at_partner(uint32_t a0) {
+    uint32_t p = 8 * player_index_of_slot(a0);
+    uint32_t a = data32(players::partner_record_table + p) & 0xFFFFFF;
+    uint32_t b = data32(players::partner_record_table + p + 4) & 0xFFFFFF;
+    charge(12 + 18 + 18);
+    uint32_t r = 0;
+    bool usable = true;
+    uint16_t in_use = object_read16(a, slot::handler_id);
+    charge(8);
+    if (!charge_branch_byte(in_use == 0)) {
+        uint8_t marked = object_read8(a, slot::hit_class);
+        charge(12);
+        usable = charge_branch_byte(marked == 0);
+        r = a;
+    } else {
+        uint16_t second = object_read16(b, slot::handler_id);
+        charge(8);
+        usable = !charge_branch_byte(second == 0);
+        r = b;
+    }
+    uint16_t x = 0, y = 0;
+    if (usable) {
+        x = object_read16(r, slot::x);
+        charge(12);
+        usable = !charge_branch_byte(x == 0);
+    }
+    if (usable) {
+        write16(a0 + slot::x, x);
+        charge(12);
+        y = object_read16(r, slot::y);
+        charge(12);
+        usable = !charge_branch_byte(y == 0);
+    }
+    if (usable) {
+        write16(a0 + slot::y, y);
+        charge(12);
+        uint16_t hold = whole_word(players::player_entry_hold);
+        if (charge_branch_byte(hold != 0)) return cycle_charge_return();
+        set_up_probe(a0);
+        uint16_t cell = probe(a0);
+        charge(4);
+        usable = charge_branch_byte((cell & 0xFF) == 0);
+    }
+    if (usable) {
+        uint16_t lo = uint16_t(whole_word(cam::camera_x) + 16);
+        uint16_t top = whole_word(cam::camera_y);
+        if (inside_window(x, y, lo, top)) return cycle_charge_return();
+    }
+    // The free-spot search.
+    run_spot_search(a0);
+    write16(a0 + slot::aux_word, 0);
+    write16(a0 + slot::mode_word, 0);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void place_player_keep_position(uint32_t a0) {
+    uint16_t x = read16(a0 + slot::x);
+    uint16_t y = read16(a0 + slot::y);
+    charge(12 + 12);
+    charge_bsr_w();
+    clear_player_slot_body(a0);
+    set_position(a0, x, y);
+    uint16_t hold = whole_word(players::player_entry_hold);
+    if (charge_branch_byte(hold != 0)) {
+        charge_bsr_w();
+        place_player_at_partner(a0);
+        return cycle_charge_return();
+    }
+    uint16_t lo = uint16_t(whole_word(cam::camera_x) + 16);
+    uint16_t min_x = whole_word(cam::placement_min_x);
+    charge(8);
+    if (charge_branch_byte(before(lo, min_x))) lo = min_x;
+    uint16_t top = whole_word(cam::camera_y_reach);
+    bool stands = inside_window(x, y, lo, top);
+    if (stands) {
+        set_up_probe(a0);
+        uint16_t cell = probe(a0);
+        charge(8); // andi.w #$3F,d0
+        stands = charge_branch_byte((cell & 0x3F) == 0);
+    }
+    if (!stands) {
+        charge_bsr_w();
+        place_player_at_partner(a0);
+    }
+    cycle_charge_return();
+}
+
+void seek_spot_minus_x(uint32_t a0) {
+    uint16_t x = larger(uint16_t(whole_word(cam::camera_x) + 208), whole_word(cam::placement_min_x));
+    uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 24);
+    if (search_line(a0, x, y, -8, 0, false)) {
+        write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) - 8));
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+void seek_spot_plus_y(uint32_t a0) {
+    uint16_t x = whole_word(cam::view_centre_x);
+    uint16_t y = uint16_t(whole_word(cam::camera_y_reach) + 48);
+    search_line(a0, x, y, 0, 8, true);
+    cycle_charge_return();
+}
+
+void seek_spot_plus_x(uint32_t a0) {
+    uint16_t x = larger(uint16_t(whole_word(cam::camera_x) + 48), whole_word(cam::placement_min_x));
+    uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 48);
+    search_line(a0, x, y, 8, 0, false);
+    cycle_charge_return();
+}
+
+void start_hit_immunity(uint32_t a0) {
+    write16(a0 + player_slot::countdown, 168);
+    charge(16);
+    write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));
+    charge(20);
+    write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & 0x7F));
+    charge(20);
+    cycle_charge_return();
+}
+
+void apply_player_entry_effects() {
+    if (charge_branch_byte(whole_word(flow::between_round_active) != 0)) return cycle_charge_return();
+    if (!charge_branch_byte(whole_word(flow::round_play_started) == 0)) {
+        uint32_t d0 = 0x79;
+        charge(4);
+        charge_jsr_abs_l();
+        request_sound(d0);
+    }
+    charge_jsr_abs_l();
+    reset_second_counter();
+    write16(flow::time_left, read16(flow::round_time_start));
+    charge(28);
+    store_word(flow::time_out_flag, 0);
+    store_word(flow::time_out_done, 0);
+    charge_bsr_w();
+    draw_entry_block();
+    if (charge_branch_byte(whole_word(flow::warning_music_on) == 0)) return cycle_charge_return();
+    store_word(flow::warning_music_on, 0);
+    uint8_t ended = read8(flow::script_end_flag);
+    charge(16);
+    uint32_t d0 = 0x18;
+    if (charge_branch_byte(ended == 0)) {
+        d0 = read16(flow::round_music);
+        charge(16);
+    } else {
+        charge(4);
+    }
+    charge_jsr_abs_l();
+    request_sound(d0);
+    cycle_charge_return();
+}
+
+void draw_entry_block() {
+    store_word(text::text_cursor_row, 12);
+    store_word(text::text_cursor_col, 12);
+    charge(4 + 4 + 12); // moveq #9,d0; moveq #1,d1; lea entry_block,a0
+    charge_jsr_abs_l();
+    text_copy_block_at_cursor(9, 1, players::entry_block);
+    cycle_charge_return();
+}

@@ -1,0 +1,396 @@
+// The per-frame update of the three players: input word, forced input, the action routine,
+// the pull toward a point, the motion copy, the camera coupling, the status step (immunity,
+// weapon time, life loss, removal, round won), the grid move and the view clamp; then the
+// automatic scroll, the object freeze, the cycled contact-test target and the player count.
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+
+using namespace rt;
+
+namespace {
+
+uint32_t forced_word_address(uint32_t i) { return core::forced_input_words + 2 * i; }
+// Player i's byte of an input long: player 1 in the lowest byte (the highest address).
+uint32_t input_byte(uint32_t long_address, uint32_t i) { return long_address + 3 - i; }
+
+void run_pull_point_routine(uint32_t routine, uint32_t a0, uint32_t& d0, uint32_t& d1) {
+    static const uint32_t known[] = {0x00AA34, 0x00AA58};
+    static const M68kCallSet set{known, 2};
+    M68kRegs regs{};
+    regs.a[object_register] = a0;
+    regs.d[0] = d0;
+    regs.d[1] = d1;
+    m68k_call_known(set, routine, regs);
+    d0 = regs.d[0];
+    d1 = regs.d[1];
+}
+
+void pick_pull_point_b_thunk(M68kRegs& r) { players::pick_pull_point_b(r.a[0], r.d[0], r.d[1]); }
+
+} // namespace
+
+M68K_ROUTINE(0x00AA58, pick_pull_point_b_thunk, "pick_pull_point_b");
+
+void update_players() {
+    charge_bsr_w();
+    respawn_players_on_request();
+    charge_bsr_w();
+    place_players_on_request();
+    charge_bsr_w();
+    restore_players_on_request();
+    for (uint32_t k = 0; k < 3; ++k) store_long(cam::scroll_step_limits + 4 * k, 0x7FFFFFFF);
+
+    for (uint32_t i = 0; i < players::player_count; ++i) {
+        uint32_t a0 = players::slot_address(i);
+        uint32_t a1 = players::record_address(i);
+        uint32_t a2 = forced_word_address(i);
+        charge(12 + 12 + 12); // lea slot, record, forced word
+        uint16_t id = read16(a0 + slot::handler_id);
+        charge(8); // tst.w (a0)
+        if (charge_branch_word(id == 0)) continue;
+        write8(a0 + player_slot::input_word + 1, read8(input_byte(core::player_inputs_new, i)));
+        charge(24);
+        write8(a0 + player_slot::input_word, read8(input_byte(core::raw_player_inputs, i)));
+        charge(24);
+        charge_bsr_w();
+        apply_forced_input(a0, a2);
+        charge_jsr_abs_l();
+        player_action_update(a0);
+        charge_bsr_w();
+        pull_player_to_point(a0);
+        charge_bsr_w();
+        store_player_motion(a0, a1);
+        charge_bsr_w();
+        push_camera_by_player(a0, a1);
+        charge_bsr_w();
+        limit_scroll_by_player(a0, a1);
+        charge_bsr_w();
+        player_status_step(a0, a1);
+        charge_jsr_abs_l();
+        move_player_on_grid(a0);
+        charge_bsr_w();
+        clamp_to_camera_view(a0);
+    }
+
+    charge_bsr_w();
+    auto_scroll_step();
+    charge_bsr_w();
+    update_object_freeze();
+    charge_bsr_w();
+    cycle_round_table_pointers();
+    charge_bsr_w();
+    count_active_players();
+    int16_t cooldown = int16_t(read16(players::player_sound_cooldown));
+    charge(16);
+    if (!charge_branch_byte(cooldown <= 0)) {
+        write16(players::player_sound_cooldown, uint16_t(cooldown - 1));
+        charge(20);
+    }
+    cycle_charge_return();
+}
+
+void apply_forced_input(uint32_t a0, uint32_t a2) {
+    uint16_t wipe = read16(players::object_wipe);
+    charge(16);
+    if (!charge_branch_byte(wipe == 0)) {
+        write32(a0 + slot::hit_partner, 0);
+        charge(24);
+    }
+    uint16_t w = read16(a2);
+    charge(8);
+    if (charge_branch_byte(w == 0)) return cycle_charge_return();
+    write32(a0 + slot::hit_partner, 0);
+    charge(24);
+    uint32_t presses = a0 + player_slot::input_word + 1;
+    charge(10); // btst #15,d0
+    if (charge_branch_byte((w & 0x8000) == 0)) {
+        uint8_t stick = read8(players::forced_stick_table + (w & 0x0F));
+        charge(8 + 12 + 14); // andi.w; lea; move.b (a3,d1.w)
+        write8(presses, uint8_t(stick | (w & 0xF0)));
+        charge(8 + 4 + 12); // andi.b; or.b; move.b d1,$31(a0)
+        return cycle_charge_return();
+    }
+    charge(8 + 8); // move.w; andi.w #$C0; cmpi.w #$40
+    if (charge_branch_byte((w & 0xC0) == 0x40)) {
+        write8(presses, uint8_t(read8(presses) & 0x30));
+        charge(20);
+        return cycle_charge_return();
+    }
+    write8(presses, 0);
+    charge(16);
+    charge(10); // btst #7,d0
+    if (!charge_branch_byte((w & 0x80) != 0)) {
+        write8(presses, uint8_t(w & 0x30));
+        charge(8 + 12);
+    }
+    cycle_charge_return();
+}
+
+void pull_player_to_point(uint32_t a0) {
+    uint16_t mode = read16(runner::pull_mode);
+    charge(16);
+    if (charge_branch_byte(mode == 0)) return cycle_charge_return();
+    uint8_t flags = read8(a0 + slot::flags);
+    charge(16);
+    if (charge_branch_byte((flags & slot_flag::pullable) == 0)) return cycle_charge_return();
+    uint32_t routine =
+        read32(players::player_pull_point_table + sign_extend16(mode)) & 0xFFFFFF;
+    charge(12 + 18 + 16); // lea; movea.l (a1,d0.w); jsr (a1)
+    uint32_t d0 = 0, d1 = 0; // the point, (0, 0) when no routine runs
+    charge(4 + 4);
+    run_pull_point_routine(routine, a0, d0, d1);
+    uint32_t d2 = read16(a0 + slot::y);
+    uint32_t d3 = read16(a0 + slot::x);
+    charge(12 + 12);
+    uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    charge_bsr_w();
+    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    d1 = 0x3C;
+    charge(4);
+    charge_bsr_w();
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+    write32(a0 + slot::vel_x, read32(a0 + slot::vel_x) + d2);
+    write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) + d3);
+    charge(24 + 24);
+    write16(a0 + slot::step_xy, 0);
+    charge(16);
+    cycle_charge_return();
+}
+
+void players::pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
+    int16_t y = int16_t(read16(a0 + slot::y));
+    int16_t x = int16_t(read16(a0 + slot::x));
+    charge(16); // cmpi.w #816,$0C(a0)
+    bool first = false;
+    if (charge_branch_byte(y < 816)) {
+        charge(16); // cmpi.w #5408,8(a0)
+        first = charge_branch_byte(x > 5408);
+    }
+    d0 = set_low_word(d0, first ? 816 : 912);
+    d1 = set_low_word(d1, first ? 5408 : 5504);
+    charge(8 + 8);
+    cycle_charge_return();
+}
+
+void store_player_motion(uint32_t a0, uint32_t a1) {
+    write32(a1 + player_record::movement_x, read32(a0 + slot::vel_x));
+    charge(32);
+    write32(a1 + player_record::movement_y, read32(a0 + slot::vel_y));
+    charge(32);
+    write16(a1 + player_record::balls, read16(a0 + player_slot::ball_stock));
+    charge(24);
+    cycle_charge_return();
+}
+
+void player_status_step(uint32_t a0, uint32_t a1) {
+    charge_bsr_w();
+    step_player_immunity(a0);
+    charge_bsr_w();
+    step_weapon_time(a0, a1);
+    charge_bsr_w();
+    take_life_on_request(a0, a1);
+    charge_bsr_w();
+    remove_player_on_request(a0, a1);
+
+    uint8_t round = read8(flow::round_flags);
+    charge(20); // btst #0,round_flags
+    if (charge_branch_byte((round & 1) == 0)) return cycle_charge_return();
+    uint8_t flags = read8(a1 + player_record::flags);
+    charge(12 + 8); // move.b (a1),d0; andi.b #$50
+    if (charge_branch_byte((flags & 0x50) != 0)) return cycle_charge_return();
+    uint16_t state = read16(a0 + slot::state);
+    charge(12);
+    for (uint16_t s : {uint16_t(10), uint16_t(7), uint16_t(9), uint16_t(11), uint16_t(0x58)}) {
+        charge(8); // cmpi.w #s,d0
+        if (charge_branch_byte(state == s)) return cycle_charge_return();
+    }
+    write16(a0 + slot::state, 10);
+    charge(16);
+    write32(a0 + slot::vel_x, 0);
+    write32(a0 + slot::vel_y, 0);
+    charge(24 + 24);
+    write16(a0 + player_slot::anim_frame, 0);
+    write16(a0 + player_slot::anim_timer, 1);
+    charge(16 + 16);
+    write16(a0 + player_slot::direction, 0);
+    write16(a0 + player_slot::direction + 2, 0);
+    write16(a0 + player_slot::direction + 4, 0);
+    charge(16 * 3);
+    write16(a0 + player_slot::burst_count, 0);
+    write16(a0 + player_slot::countdown, 0);
+    charge(16 + 16);
+    charge_jsr_abs_l();
+    init_player_attributes(a0);
+    cycle_charge_return();
+}
+
+void step_player_immunity(uint32_t a0) {
+    write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) & ~0x20));
+    charge(20);
+    write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) | 0x80));
+    charge(20);
+    int16_t t = int16_t(read16(a0 + player_slot::countdown) - 1);
+    write16(a0 + player_slot::countdown, uint16_t(t));
+    charge(16);
+    if (charge_branch_byte(t < 0)) {
+        write16(a0 + player_slot::countdown, 0);
+        charge(16);
+        return cycle_charge_return();
+    }
+    charge(12 + 8); // move.w; cmpi.w #24
+    if (charge_branch_byte(t <= 24)) return cycle_charge_return();
+    charge(8); // cmpi.w #128
+    if (charge_branch_byte(t >= 128)) return cycle_charge_return();
+    write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));
+    charge(20);
+    write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & ~0x80));
+    charge(20);
+    cycle_charge_return();
+}
+
+void step_weapon_time(uint32_t a0, uint32_t a1) {
+    uint16_t time = read16(a1 + player_record::panel_count);
+    charge(12);
+    if (charge_branch_byte(time == 0)) return cycle_charge_return();
+    uint8_t flags = read8(a1 + player_record::flags);
+    charge(12);
+    if (charge_branch_byte((flags & player_flag::continue_running) != 0))
+        return cycle_charge_return();
+    uint8_t hit_class = read8(a0 + slot::hit_class);
+    charge(12);
+    if (charge_branch_byte(hit_class != 0)) return cycle_charge_return();
+    int16_t tick = int16_t(read16(a1 + player_record::panel_tick) - 1);
+    write16(a1 + player_record::panel_tick, uint16_t(tick));
+    charge(16);
+    if (charge_branch_byte(tick >= 0)) return cycle_charge_return();
+    write16(a1 + player_record::panel_tick, 58);
+    charge(16);
+    int16_t old = int16_t(read16(a1 + player_record::panel_count));
+    write16(a1 + player_record::panel_count, uint16_t(old - 1));
+    charge(12 + 16);
+    charge(8); // cmpi.w #1,d0
+    if (charge_branch_byte(old > 1)) return cycle_charge_return();
+    write16(a1 + player_record::panel_count, 0);
+    write16(a1 + player_record::panel_tick, 0);
+    write16(a0 + player_slot::weapon_kind, 0);
+    charge(16 * 3);
+    cycle_charge_return();
+}
+
+void take_life_on_request(uint32_t a0, uint32_t a1) {
+    uint8_t d = read8(a0 + player_slot::player_state_bits);
+    write8(a0 + player_slot::player_state_bits, uint8_t(d & ~player_state_bit::life_loss));
+    charge(20); // bclr #2,$4E(a0)
+    if (!charge_branch_byte((d & player_state_bit::life_loss) == 0)) {
+        int16_t lives = int16_t(read16(a1 + player_record::lives) - 1);
+        write16(a1 + player_record::lives, uint16_t(lives));
+        charge(16);
+        if (charge_branch_byte(lives < 0)) {
+            write16(a1 + player_record::lives, 0);
+            charge(16);
+        } else {
+            uint32_t i = players::index_of_id(read16(a0 + slot::handler_id));
+            charge(12 + 10 + 4); // move.w (a0),d0; lsr.w #2; subq.w #1
+            uint8_t mask = read8(players::restore_request_mask);
+            write8(players::restore_request_mask, uint8_t(mask | (1u << (i & 7))));
+            charge(20); // bset d0,restore_request_mask
+        }
+    }
+    uint16_t lives = read16(a1 + player_record::lives);
+    charge(12);
+    if (!charge_branch_byte(lives != 0)) {
+        write8(a0 + player_slot::player_life_bits,
+               uint8_t(read8(a0 + player_slot::player_life_bits) | 0x01));
+        charge(20);
+    }
+    cycle_charge_return();
+}
+
+void remove_player_on_request(uint32_t a0, uint32_t a1) {
+    uint8_t d = read8(a0 + player_slot::player_state_bits);
+    write8(a0 + player_slot::player_state_bits, uint8_t(d & ~player_state_bit::out_of_lives));
+    charge(20); // bclr #0,$4E(a0)
+    if (charge_branch_byte((d & player_state_bit::out_of_lives) == 0)) return cycle_charge_return();
+    uint32_t i = players::index_of_id(read16(a0 + slot::handler_id));
+    charge(12 + 10 + 4);
+    uint8_t mask = read8(players::active_players_mask);
+    write8(players::active_players_mask, uint8_t(mask & ~(1u << (i & 7))));
+    charge(20); // bclr d0,active_players_mask
+    write8(a1 + player_record::flags, uint8_t(read8(a1 + player_record::flags) | 0x48));
+    charge(16);
+    write16(a1 + player_record::continue_seconds, 9);
+    write16(a1 + player_record::continue_frames, 64);
+    charge(16 + 16);
+    write16(a0 + slot::handler_id, 0);
+    charge(12);
+    cycle_charge_return();
+}
+
+void update_object_freeze() {
+    uint16_t count = 0;
+    charge(4);
+    for (uint32_t i = 0; i < players::player_count; ++i) {
+        uint8_t flags = read8(players::record_address(i) + player_record::flags);
+        charge(20); // btst #3,abs.l
+        if (!charge_branch_byte((flags & player_flag::out_of_play) == 0)) {
+            ++count;
+            charge(4);
+        }
+    }
+    write16(players::out_of_play_count, count);
+    charge(16);
+    charge(8); // cmpi.w #1,d0
+    if (!charge_branch_byte(count != 1)) store_word(core::object_freeze, 0xFFFF);
+    for (uint32_t i = 0; i < players::player_count; ++i) {
+        uint16_t id = read16(players::slot_address(i) + slot::handler_id);
+        charge(16);
+        if (charge_branch_byte(id == 0)) continue;
+        uint8_t flags = read8(players::record_address(i) + player_record::flags);
+        charge(20);
+        if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) continue;
+        store_word(core::object_freeze, 0);
+    }
+    cycle_charge_return();
+}
+
+void cycle_round_table_pointers() {
+    uint16_t index = uint16_t(read16(players::cycled_player_index) + 4);
+    write16(players::cycled_player_index, index);
+    charge(20);
+    uint16_t offset = uint16_t(read16(players::cycled_player_offset) + 8);
+    write16(players::cycled_player_offset, offset);
+    charge(20 + 16 + 8); // addq; move.w; cmpi.w #24
+    if (!charge_branch_byte(int16_t(offset) < 24)) {
+        store_word(players::cycled_player_index, 0);
+        store_word(players::cycled_player_offset, 0);
+    }
+    uint32_t entry = players::cycled_player_table + sign_extend16(read16(players::cycled_player_offset));
+    charge(16 + 12 + 8); // move.w; lea; adda.w
+    write32(players::cycled_target_slot, read32(entry));
+    write32(players::cycled_target_record, read32(entry + 4));
+    charge(28 + 28);
+    cycle_charge_return();
+}
+
+void count_active_players() {
+    uint8_t mask = read8(players::active_players_mask);
+    uint16_t n = 0;
+    charge(16 + 4);
+    for (uint32_t bit = 0; bit < 3; ++bit) {
+        charge(10); // btst #bit,d0
+        if (!charge_branch_byte((mask & (1u << bit)) == 0)) {
+            ++n;
+            charge(4);
+        }
+    }
+    write16(players::active_player_count, n);
+    charge(16);
+    cycle_charge_return();
+}
