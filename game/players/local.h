@@ -25,4 +25,10 @@ inline void add_side_step(uint32_t a0) {
     rt::charge(12 + 16); // move.w $40(a0),d0; add.w d0,8(a0)
 }
 
+// The player (0-2) whose slot a0 is. The player's bit of the masks follows the slot, also when
+// a state routine has freed the slot earlier in the frame.
+inline uint32_t player_of_slot(uint32_t a0) {
+    return (((a0 & 0xFFFFFF) - players::slot_address(0)) / object_slot_size) % players::player_count;
+}
+
 } // namespace player_steps

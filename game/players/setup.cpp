@@ -6,6 +6,7 @@
 #include "game/core/core.h"
 #include "game/flow/flow.h"
 #include "game/objects/object_slot.h"
+#include "game/players/local.h"
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
@@ -46,11 +47,6 @@ void run_requests(uint32_t mask_address, bool needs_countdown, SetUp set_up) {
 void set_handler_id(uint32_t d0, uint32_t a0) {
     write16(a0 + slot::handler_id, uint16_t(d0));
     charge(8);
-}
-
-// The index 0-2 of the player whose slot a0 is.
-uint32_t player_index_of_slot(uint32_t a0) {
-    return ((a0 & 0xFFFFFF) - players::slot_address(0)) / object_slot_size;
 }
 
 // Sets up the grid probe of a placement: probing on, both velocities one fraction unit, no
@@ -438,7 +434,7 @@ void set_entry_position(uint32_t a0) {
 }
 
 void place_player_at_partner(uint32_t a0) {
-    uint32_t p = 8 * player_index_of_slot(a0);
+    uint32_t p = 8 * player_steps::player_of_slot(a0);
     uint32_t a = data32(players::partner_record_table + p) & 0xFFFFFF;
     uint32_t b = data32(players::partner_record_table + p + 4) & 0xFFFFFF;
     charge(12 + 18 + 18);

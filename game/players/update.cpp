@@ -8,6 +8,7 @@
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
+#include "game/players/local.h"
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
@@ -296,10 +297,10 @@ void take_life_on_request(uint32_t a0, uint32_t a1) {
             write16(a1 + player_record::lives, 0);
             charge(16);
         } else {
-            uint32_t i = players::index_of_id(read16(a0 + slot::handler_id));
+            uint32_t i = player_steps::player_of_slot(a0);
             charge(12 + 10 + 4); // move.w (a0),d0; lsr.w #2; subq.w #1
             uint8_t mask = read8(players::restore_request_mask);
-            write8(players::restore_request_mask, uint8_t(mask | (1u << (i & 7))));
+            write8(players::restore_request_mask, uint8_t(mask | players::mask_bit(i)));
             charge(20); // bset d0,restore_request_mask
         }
     }
@@ -318,10 +319,10 @@ void remove_player_on_request(uint32_t a0, uint32_t a1) {
     write8(a0 + player_slot::player_state_bits, uint8_t(d & ~player_state_bit::out_of_lives));
     charge(20); // bclr #0,$4E(a0)
     if (charge_branch_byte((d & player_state_bit::out_of_lives) == 0)) return cycle_charge_return();
-    uint32_t i = players::index_of_id(read16(a0 + slot::handler_id));
+    uint32_t i = player_steps::player_of_slot(a0);
     charge(12 + 10 + 4);
     uint8_t mask = read8(players::active_players_mask);
-    write8(players::active_players_mask, uint8_t(mask & ~(1u << (i & 7))));
+    write8(players::active_players_mask, uint8_t(mask & ~players::mask_bit(i)));
     charge(20); // bclr d0,active_players_mask
     write8(a1 + player_record::flags, uint8_t(read8(a1 + player_record::flags) | 0x48));
     charge(16);

@@ -101,6 +101,19 @@ TEST(PlayerUpdate, LifeLossAndRemoval) {
     }
 }
 
+TEST(PlayerUpdate, AFreedSlotLosesItsOwnLife) {
+    // state 0x00D28A frees player 3's slot in the frame its life-loss request is taken
+    Fixture f;
+    put_player(f.h, 2, st::freed, 100, 100);
+    f.h.ram.w8(p3 + player_slot::player_state_bits, 0x05);
+    update_players();
+    EXPECT_EQ(f.h.ram.r16(p3 + slot::handler_id), 0);
+    EXPECT_EQ(f.h.ram.r16(r3 + player_record::lives), 1);
+    EXPECT_EQ(f.h.ram.r8(restore_request_mask), 0x04);
+    EXPECT_EQ(f.h.ram.r8(active_players_mask), 0x00);
+    EXPECT_EQ(f.h.ram.r8(r3 + player_record::flags), 0x48);
+}
+
 TEST(PlayerUpdate, ImmunityBlink) {
     Fixture f;
     f.h.ram.w16(p1 + player_slot::countdown, 168);
