@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "romset/romset.h"
+#include "tests/support/readable_set.h"
 #include "tests/support/synthetic_sound.h"
 
 namespace {
@@ -286,8 +287,17 @@ std::string write_file(const std::string& path, const std::vector<uint8_t>& byte
     return ok ? "" : "cannot write " + path;
 }
 
-std::string synthetic_images(const SyntheticSetOptions& options,
+std::string synthetic_images(const SyntheticSetOptions& given,
                              std::array<std::vector<uint8_t>, 22>& images) {
+    SyntheticSetOptions options = given;
+    if (options.readable) {
+        if (options.regions[rom_region_program].empty())
+            options.regions[rom_region_program] = readable_program();
+        if (options.regions[rom_region_characters].empty())
+            options.regions[rom_region_characters] = readable_characters();
+        if (options.regions[rom_region_sound_program].empty())
+            options.regions[rom_region_sound_program] = idle_sound_program();
+    }
     for (int r = 0; r < rom_region_count; ++r)
         if (!options.regions[r].empty() && options.regions[r].size() != rom_region_sizes[r])
             return "region " + std::to_string(r) + " must be " +

@@ -42,6 +42,10 @@ struct SyntheticSetOptions {
     // last four bytes of each image are changed to solve its CRC-32: for `program` that is
     // the eight bytes at 0x03FFF8, 0x07FFF8 and 0x0FFFF8.
     std::array<std::vector<uint8_t>, 10> regions;
+    // The program and character regions not supplied above come from the readable set
+    // (tests/support/readable_set.h): an attract program with plain texts, a font and a text
+    // palette, so that the program's pictures can be read.
+    bool readable = false;
 };
 
 // The synthetic sound program (tests/support/synthetic_sound.h): the driver resets on it and

@@ -10,6 +10,8 @@
 //     --program FILE                       a 1 MB program ROM image to cut rows 0-5 from
 //     --idle-sound                         the synthetic sound program (also the default), on
 //                                          which the sound driver resets and idles
+//     --readable                           a program and font whose boot page and title
+//                                          screen can be read (tests/support/readable_set.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +25,7 @@ namespace {
 int usage() {
     fprintf(stderr, "usage: make_synthetic_set [--layout archives|set-folders|flat] "
                     "[--compression stored|deflated|mixed] [--seed N] [--omit ROW]... "
-                    "[--upper-case] [--program FILE] [--idle-sound] FOLDER\n");
+                    "[--upper-case] [--program FILE] [--idle-sound] [--readable] FOLDER\n");
     return 2;
 }
 
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
             options.omit_rows |= 1u << n;
         } else if (a == "--idle-sound") {
             options.regions[1] = idle_sound_program();
+        } else if (a == "--readable") {
+            options.readable = true;
         } else if (a == "--upper-case") {
             options.upper_case = true;
         } else if (a == "--program" && has_value) {
