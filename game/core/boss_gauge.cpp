@@ -9,11 +9,6 @@ using namespace rt;
 
 namespace {
 
-constexpr uint32_t boss_gauge_value = 0xFF2D44;   // word: units left
-constexpr uint32_t boss_gauge_step = 0xFF2D46;    // word: 0x10000 / maximum
-constexpr uint32_t boss_gauge_tiles = 0xFF2D48;   // word: whole tiles, 0-15
-constexpr uint32_t boss_gauge_eighths = 0xFF2D4A; // word: eighths of the partial tile
-
 // DIVU: the dividend in d, the divisor in the low word of s. Charges the data-dependent time
 // and leaves d unchanged when the quotient overflows.
 void divu(uint32_t& d, uint16_t s) {

@@ -45,6 +45,10 @@ constexpr uint32_t hud_jobs_hold = 0xFF2D5C;        // word
 constexpr uint32_t ranking_table = 0xFF9DEA;        // 336 bytes
 constexpr uint32_t back_layer_ctrl = 0xFF904A;      // word
 constexpr uint32_t top_score = 0xFF803A;            // long, BCD
+constexpr uint32_t boss_gauge_value = 0xFF2D44;     // word: units left
+constexpr uint32_t boss_gauge_step = 0xFF2D46;      // word: 0x10000 / maximum
+constexpr uint32_t boss_gauge_tiles = 0xFF2D48;     // word: whole tiles, 0-15
+constexpr uint32_t boss_gauge_eighths = 0xFF2D4A;   // word: eighths of the partial tile
 
 // Coins and credits.
 constexpr uint32_t credits = 0xFFA1B0;          // word, BCD

@@ -62,6 +62,24 @@ constexpr uint32_t blink_text_a = 0x06E2D4;
 constexpr uint32_t blink_text_b = 0x06E2F8;
 constexpr uint32_t game_over_text = 0x06E10C;
 
+// Ranking screen.
+constexpr uint32_t ranking_timer = 0xFF9F3A;          // word: 64 before the roll, 128 after
+constexpr uint32_t ranking_done = 0xFF9F3C;           // byte: bit 0 the screen has finished
+constexpr uint32_t ranking_line_index = 0xFF9F3E;     // word: next ranking line
+constexpr uint32_t ranking_rank_number = 0xFF9F40;    // word: rank within the group
+constexpr uint32_t ranking_colour_pos = 0xFF9F42;     // byte: offset of the next colour pair
+constexpr uint32_t ranking_colour_timer = 0xFF9F43;   // byte: frames left of the colour step
+constexpr uint32_t ranking_colour_started = 0xFF9F44; // byte: bit 0 colour list 0 applied
+constexpr uint32_t ranking_roll_offset = 0xFF9F46;    // word: offset of the next roll text
+constexpr uint32_t ranking_roll_column = 0xFF9F48;    // word: column of the next roll text
+constexpr uint32_t ranking_phase = 0xFF9F60;          // byte: bit 0 rolling, bit 1 final hold
+constexpr uint32_t ranking_entry_size = 16;           // name (4 words), score long, 4 bytes
+
+// Timer, gauge and panel jobs (the round timer and the gauge words belong to their owners).
+constexpr uint32_t event_seconds = 0xFF2974; // word: seconds left of a timed event, binary
+// Scroll-table jobs: one enable byte per column entry, entry i at 0xFF2D03 - i.
+constexpr uint32_t column_wave_enables = 0xFF2CEC; // 24 bytes
+
 // Scoring tables (ROM).
 constexpr uint32_t score_routine_table = 0x002E08;   // longs by pool byte / 8
 constexpr uint32_t player_record_pointers = 0x002E88; // 4 longs by owner bits 2-3
@@ -191,22 +209,93 @@ void show_timer_message();
 void show_game_over_text();
 
 // ---------------------------------------------------------------------------------------------
-// Jobs and screens of the HUD (see pending.cpp until built).
+// timer_jobs.cpp: the round time, event seconds, time-out text, boss gauge and the fixed
+// player 1 panel (vertical-blank jobs).
 // ---------------------------------------------------------------------------------------------
 
-// One frame of a player's name entry: a0 the player slot, a1 its PlayerRecord.
-void update_player_status(uint32_t a0, uint32_t a1);
-// The ranking screen with its own frame loop; returns when it is over.
-void ranking_screen();
-void draw_status_line();
-void update_player_panels();
 void draw_time_left_3_digits();
 void draw_time_left_2_digits();
 void draw_event_seconds();
 void show_time_out_text();
 void draw_player1_panel();
 void draw_boss_gauge();
+
+// ---------------------------------------------------------------------------------------------
+// credit_display.cpp: the credit counts (vertical-blank job).
+// ---------------------------------------------------------------------------------------------
+
+void draw_credit_display();
+void draw_credit_counts_a(); // 0x06DD9A
+void draw_credit_counts_b(); // 0x06DF10
+
+// ---------------------------------------------------------------------------------------------
+// fade_scroll.cpp: the game-over palette fade and the back layers' scroll tables.
+// ---------------------------------------------------------------------------------------------
+
+void fade_palette_step();
+// a0 the first of 256 palette entries.
+void fade_palette_bank(uint32_t a0);
 void copy_wave_to_column_scroll();
 void copy_row_scroll_table();
-void fade_palette_step();
-void draw_credit_display();
+
+// ---------------------------------------------------------------------------------------------
+// panels.cpp: the per-player panels in columns 0-3, every fourth vertical blank.
+// ---------------------------------------------------------------------------------------------
+
+void update_player_panels();
+void update_panel_p1();
+void update_panel_p2_right();
+void update_panel_p2_middle();
+void update_panel_p3();
+void clear_panel_p1();
+
+// ---------------------------------------------------------------------------------------------
+// status_line.cpp: labels, scores, continue countdowns, credit prompts and result labels in
+// columns 37-39.
+// ---------------------------------------------------------------------------------------------
+
+void draw_status_line();
+// a1 the tilemap address after the list (the chained labels take it in and hand it on).
+void draw_label_p1(uint32_t& a1);
+void draw_label_middle(uint32_t& a1);
+void draw_label_p2_middle(uint32_t& a1);
+void draw_label_p2_right(uint32_t a1);
+void draw_label_p3(uint32_t a1);
+void update_status_p1();
+void update_status_p2_right();
+void update_status_p2_middle();
+void update_status_p3();
+void clear_status_right();
+void print_status_top_score();
+
+// ---------------------------------------------------------------------------------------------
+// ranking.cpp: the ranking screen with its own frame loop; returns when it is over.
+// ---------------------------------------------------------------------------------------------
+
+void ranking_screen();
+void draw_ranking_line();
+void place_ranking_sprites();
+void step_ranking_colours();
+void step_ranking_screen();
+void roll_ranking_text();
+
+// ---------------------------------------------------------------------------------------------
+// name_entry.cpp: the ranking name entry, one call per frame while a player's game is over.
+// a0 the player slot, a1 its PlayerRecord.
+// ---------------------------------------------------------------------------------------------
+
+void update_player_status(uint32_t a0, uint32_t a1);
+// d0 the place being edited, handed back.
+void step_name_letter(uint32_t a1, uint32_t& d0);
+void handle_name_button(uint32_t a1, uint32_t d0);
+void find_ranking_place(uint32_t a1);
+// d7 the count (entries - 1), left at the entry found, 0xFFFF when none; d0 the value; a2 the
+// table. Returns true when an entry below the value was found.
+bool search_ranking_table(uint32_t& d7, uint32_t d0, uint32_t a2);
+void store_player_rankings(uint32_t a1);
+// d0 the value, d1 the table index x 4, a2 the table, d7 the count. d2 receives the entry
+// offset, d3 the store flag (0 = store); d7 is left at the entry found.
+void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint32_t& d2,
+                       uint32_t& d3);
+// d2 the entry offset, d0 the value, a1 the record, a2 the table.
+void write_ranking_entry(uint32_t d2, uint32_t d0, uint32_t a1, uint32_t a2);

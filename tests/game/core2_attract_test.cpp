@@ -19,7 +19,7 @@ constexpr uint32_t demo_index = 0xFF9DDC;
 
 // Board frames at which a condition first holds, sampled after every frame.
 struct Timeline {
-    std::vector<uint16_t> hud, demo_mode, demo_index, count;
+    std::vector<uint16_t> hud, demo_mode, demo_index, count, difficulty;
 };
 
 Timeline run_frames(uint32_t n) {
@@ -30,6 +30,7 @@ Timeline run_frames(uint32_t n) {
         t.demo_mode.push_back(ram_read16(demo_mode));
         t.demo_index.push_back(ram_read16(demo_index));
         t.count.push_back(ram_read16(vblank_count));
+        t.difficulty.push_back(ram_read16(difficulty_offset));
     }
     return t;
 }
@@ -70,7 +71,8 @@ TEST(Core2Attract, MilestonesOfOnePass) {
     EXPECT_GE(over - second, 997 + 8);
     int next_page = first_at(t.hud, 0xD020, over);
     EXPECT_GT(next_page, over);
-    EXPECT_EQ(ram_read16(difficulty_offset), ram_read16(difficulty_offset_saved));
+    // The game's difficulty is back by the next pass (its demos change it again later).
+    EXPECT_EQ(t.difficulty[next_page], ram_read16(difficulty_offset_saved));
 }
 
 // Coins during the boot page, the title hold and a demo start a game at the next frame wait

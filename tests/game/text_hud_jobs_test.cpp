@@ -15,6 +15,7 @@ SyntheticRom hud_rom() {
     SyntheticRom rom;
     for (uint32_t i = 0; i < 4; ++i) rom.put32(0x0063A0 + 4 * i, 0x0063B0);
     plant_small_a(rom, {0x41, 0x42});
+    plant_number_fonts(rom);
     put_words(rom, text::blink_text_a, {0x1041, 0x1041, 0x0000});
     put_words(rom, text::blink_text_b, {0x2042, 0x0000});
     return rom;
@@ -33,8 +34,17 @@ TEST(TextHudJobs, ClearPassResetsTheTimersAndRestoresTheCursor) {
     h.ram.w16(text::hud_anim_counter, 0x1234);
     h.ram.w16(text::frames_since_score_change, 99);
     set_cursor(h, 17, 33);
+    h.ram.w16(0xFEC620, 4); // player 1 has a character: the status line prints the score
     run_vblank_jobs();
-    EXPECT_EQ(cells_not(0), 0);
+    // Only the status line, drawn after the clear, leaves cells in columns 37-39; the score
+    // is printed in the same pass.
+    int outside = 0;
+    for (uint32_t row = 0; row < 32; ++row)
+        for (uint32_t column = 0; column < 37; ++column) outside += cell(row, column) != 0;
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(small_chars(1, 37, 9, 0),
+              (std::vector<std::string>{"a24", "a30", "a30", "a30", "a30", "a30", "a30", "a30",
+                                        "a30"}));
     EXPECT_EQ(h.ram.r16(core::hud_job_request), 0x0800u); // the clear is one-shot
     EXPECT_EQ(h.ram.r16(core::hud_job_request + 2), 0x0102u);
     EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 31u);

@@ -1,0 +1,121 @@
+// Vertical-blank jobs without text: the game-over palette fade, four blocks of the palette a
+// step at a time, and the copies of a stage object's scroll table into the back layers'
+// column and row scroll RAMs.
+#include <initializer_list>
+
+#include "game/routine.h"
+#include "game/text/text.h"
+#include "game/types/t04ccca/t04ccca.h"
+
+using namespace rt;
+using namespace text;
+
+namespace {
+
+constexpr uint32_t fade_step_routines = 0x06CE9E; // ROM: four longs, step addresses
+constexpr uint32_t cleared_entry = 0x380C00;       // palette entry 768
+constexpr uint32_t layer3_scroll = 0x20C000, layer4_scroll = 0x20E000;
+
+// lea bank,a0; bsr fade_palette_bank
+void fade(uint32_t bank) {
+    charge(12);
+    charge_bsr_w();
+    fade_palette_bank(bank);
+}
+
+void fade_step_a() { fade(0x380400); cycle_charge_return(); } // 0x06CEAE
+void fade_step_b() { fade(0x380800); cycle_charge_return(); } // 0x06CEBA
+void fade_step_c() { // 0x06CEC6
+    fade(0x381000);
+    fade(0x381400);
+    cycle_charge_return();
+}
+void fade_step_d() { fade(0x381800); cycle_charge_return(); } // 0x06CEDC
+
+void step_a_thunk(M68kRegs&) { fade_step_a(); }
+void step_b_thunk(M68kRegs&) { fade_step_b(); }
+void step_c_thunk(M68kRegs&) { fade_step_c(); }
+void step_d_thunk(M68kRegs&) { fade_step_d(); }
+
+M68K_ROUTINE(0x06CEAE, step_a_thunk, "fade_step_a");
+M68K_ROUTINE(0x06CEBA, step_b_thunk, "fade_step_b");
+M68K_ROUTINE(0x06CEC6, step_c_thunk, "fade_step_c");
+M68K_ROUTINE(0x06CEDC, step_d_thunk, "fade_step_d");
+
+constexpr uint32_t step_addresses[] = {0x06CEAE, 0x06CEBA, 0x06CEC6, 0x06CEDC};
+constexpr M68kCallSet step_set = {step_addresses, 4};
+
+uint8_t faded(uint8_t c) { return uint8_t(c - (c >> 5)); }
+
+} // namespace
+
+void fade_palette_step() {
+    write16(cleared_entry + 2, 0); // clr.w abs
+    charge(20);
+    write16(cleared_entry, 0);
+    charge(20);
+    uint16_t anim = ram_read16(hud_anim_counter);
+    charge(16 + 8 + 4 + 4); // move.w abs,d0; andi.w #3,d0; add.w d0,d0 twice
+    uint32_t routine = read32(fade_step_routines + 4 * (anim & 3));
+    charge(12 + 18);
+    M68kRegs regs{};
+    charge_jsr_abs_l();
+    m68k_call_known(step_set, routine, regs);
+    cycle_charge_return();
+}
+
+void fade_palette_bank(uint32_t a0) {
+    uint32_t counter = 255;
+    charge(8);
+    do {
+        uint16_t first = read16(a0), second = read16(a0 + 2);
+        uint8_t c1 = faded(uint8_t(first)), c2 = faded(uint8_t(second >> 8));
+        uint8_t c3 = faded(uint8_t(second));
+        // Per component: move.b, move.b, lsr.b #5, sub.b; then the two word writes.
+        charge(8 + 12 + 3 * (4 + 4 + 16 + 4) + 4 + 6 + 4 * 2 + 4);
+        write16(a0, c1);
+        charge(8);
+        write16(a0 + 2, uint16_t(c2 << 8 | c3));
+        charge(12);
+        a0 += 4;
+        charge(8);
+    } while (charge_dbcc(counter));
+    cycle_charge_return();
+}
+
+void copy_wave_to_column_scroll() {
+    for (uint32_t layer : {layer3_scroll, layer4_scroll}) {
+        uint32_t counter = 23;
+        charge(12 + 12 + 12 + 4); // lea table, enables, destination; moveq #23,d7
+        for (uint32_t i = 0;; ++i) {
+            uint8_t enabled = ram_read8(column_wave_enables + 23 - i); // move.b -(a2),d0
+            charge(10);
+            uint16_t value = 0;
+            if (!charge_branch_byte(enabled == 0)) {
+                value = ram_read16(wave_row_offsets + 4 * i); // move.w (a0),(a1)
+                charge(12);
+            } else {
+                charge(8); // clr.w (a1)
+            }
+            write16(layer + 0x450 + 2 * i, value);
+            charge(8 + 4); // addq.l #4,a0; addq.l #2,a1
+            if (!charge_dbcc(counter)) break;
+        }
+    }
+    cycle_charge_return();
+}
+
+void copy_row_scroll_table() {
+    uint32_t counter = 31;
+    charge(12 + 12 + 12 + 4);
+    for (uint32_t i = 0;; ++i) {
+        uint16_t value = ram_read16(wave_row_offsets + 2 * i); // move.w (a0)+,d0
+        charge(8);
+        write16(layer3_scroll + 2 * i, value); // move.w d0,(a1)+
+        charge(8);
+        write16(layer4_scroll + 2 * i, value); // move.w d0,(a2)+
+        charge(8);
+        if (!charge_dbcc(counter)) break;
+    }
+    cycle_charge_return();
+}

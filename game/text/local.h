@@ -1,0 +1,80 @@
+// Steps shared by the HUD jobs and screens of game/text: setting the cursor, request bits and
+// the block copies through ROM tables of block addresses.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+namespace text_step {
+
+// move.w #row,abs; move.w #column,abs
+inline void set_cursor(uint16_t row, uint16_t column) {
+    rt::store_word(text::text_cursor_row, row);
+    rt::store_word(text::text_cursor_col, column);
+}
+
+// btst #bit,abs.l: the bit of a work-RAM byte.
+inline bool test_bit(uint32_t byte_address, uint32_t bit) {
+    bool set = (ram_read8(byte_address) >> bit & 1) != 0;
+    rt::charge(20);
+    return set;
+}
+
+// ori.b / andi.b #bits,abs.l
+inline void or_byte(uint32_t byte_address, uint8_t bits) {
+    ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits));
+    rt::charge(24);
+}
+inline void and_byte(uint32_t byte_address, uint8_t keep) {
+    ram_write8(byte_address, uint8_t(ram_read8(byte_address) & keep));
+    rt::charge(24);
+}
+
+// The long at table + 4 x index, as movea.l 0(a0,d0.w),a0 after the index is scaled.
+inline uint32_t table_long(uint32_t table, uint32_t index) {
+    rt::charge(4 + 4 + 12); // add.w d0,d0 twice; lea table,a0
+    rt::charge(18);
+    return rt::read32(table + 4 * index);
+}
+
+// The cursor at (row, column), then the block whose address is entry `index` of `table`
+// copied there: rows - 1 and columns - 1 as text_copy_block_at_cursor takes them.
+inline void copy_table_block(uint16_t row, uint16_t column, uint32_t table, uint32_t index,
+                             uint32_t rows_1, uint32_t columns_1) {
+    set_cursor(row, column);
+    uint32_t block = table_long(table, index);
+    rt::charge(4 + 4); // moveq rows, moveq columns
+    charge_jsr_abs_l();
+    text_copy_block_at_cursor(rows_1, columns_1, block);
+}
+
+// The cursor at (row, column), then a block at a fixed address copied there.
+inline void copy_block(uint16_t row, uint16_t column, uint32_t block, uint32_t rows_1,
+                       uint32_t columns_1) {
+    set_cursor(row, column);
+    rt::charge(4 + 4 + 12); // moveq, moveq, lea block,a0
+    charge_jsr_abs_l();
+    text_copy_block_at_cursor(rows_1, columns_1, block);
+}
+
+// bin_to_bcd of a work-RAM word.
+inline void convert_word(uint32_t address) {
+    uint32_t value = ram_read16(address);
+    rt::charge(4 + 16); // moveq #0,d0; move.w abs,d0
+    charge_jsr_abs_l();
+    bin_to_bcd(value);
+}
+
+// The cursor at (row, column) and bcd_print_value in tile digits with the attribute.
+inline void print_digits_at(uint16_t row, uint16_t column, uint16_t attribute) {
+    set_cursor(row, column);
+    uint32_t a1 = 0;
+    rt::charge(4 + 8); // moveq #8,d0; move.w #attr,d1
+    charge_jsr_abs_l();
+    print_bcd_digits_at_cursor(8, attribute, a1);
+}
+
+} // namespace text_step

@@ -1,0 +1,335 @@
+// The ranking name entry: once a player's game is over, the six ranking tables are searched
+// for a place; a player who takes one enters three letters with the stick and the buttons
+// (or lets the timer close the entry), and the player's values then go into every table that
+// takes them. Either way the player's drop-out is requested at the end.
+#include "game/core/core.h"
+#include "game/players/player_record.h"
+#include "game/routine.h"
+#include "game/text/local.h"
+#include "game/text/text.h"
+
+using namespace rt;
+using namespace text;
+using namespace text_step;
+namespace pr = player_record;
+
+namespace {
+
+constexpr uint32_t ranking_table_addresses = 0x06AE88; // ROM: longs by table
+constexpr uint32_t ranking_value_offsets = 0x06AEA2;   // ROM: words, 4 bytes apart
+constexpr uint32_t name_title_positions_3p = 0x06A2C2;  // ROM: (row, column) by id - 4
+constexpr uint32_t name_title_positions_2p = 0x06A2CE;
+constexpr uint32_t name_title_text = 0x06A2D6;
+constexpr uint32_t name_entry_bits = core::hud_job_request + 2; // bits 0-2, players 1-3
+
+constexpr uint8_t code_blank = 26, code_end = 29, code_delete = 30;
+
+// bset / bclr #n on a record byte.
+void set_entry_flag(uint32_t a1, uint8_t bit) {
+    ram_write8(a1 + pr::entry_flags, uint8_t(ram_read8(a1 + pr::entry_flags) | bit));
+    charge(16);
+}
+
+void put_code(uint32_t a1, uint32_t place, uint8_t code) {
+    write8(a1 + pr::entry_codes + place, code); // move.b d0,$56(a1,d1.w)
+    charge(14);
+}
+
+// The table's address and the player's value that it ranks.
+void table_and_value(uint32_t i, uint32_t a1, uint32_t& table, uint32_t& value) {
+    table = read32(ranking_table_addresses + 4 * i);
+    uint16_t offset = read16(ranking_value_offsets + 4 * i);
+    value = read32(a1 + offset);
+    charge(18 + 14 + 18);
+}
+
+} // namespace
+
+void update_player_status(uint32_t a0, uint32_t a1) {
+    uint8_t entry = ram_read8(a1 + pr::entry_flags);
+    ram_write8(a1 + pr::entry_flags, uint8_t(entry | 1)); // bset #0,$50(a1)
+    charge(16);
+    if (!charge_branch_byte((entry & 1) != 0)) {
+        charge_bsr_w();
+        find_ranking_place(a1);
+        charge(12); // cmpi.b #$FF,$55(a1)
+        if (!charge_branch_byte(ram_read8(a1 + pr::entry_rank_code) != 0xFF)) {
+            ram_write8(a1 + pr::flags, uint8_t(ram_read8(a1 + pr::flags) | player_flag::drop_out));
+            charge(16);
+            ram_write8(a1 + pr::entry_flags, 0);
+            charge(16);
+            return cycle_charge_return();
+        }
+        ram_write16(a1 + pr::entry_timer, 0x0800);
+        charge(16);
+        ram_write16(a1 + pr::entry_codes, 0x001A); // codes 0, 26
+        charge(16);
+        ram_write16(a1 + pr::entry_codes + 2, 0x1A00); // code 26 and the end byte
+        charge(16);
+        set_entry_flag(a1, 0x02);
+        ram_write8(a1 + pr::entry_repeat, 10);
+        charge(16);
+        ram_write8(a1 + pr::entry_position, 0);
+        charge(16);
+        ram_write8(a1 + pr::entry_letter, 0); // the letter of place 0
+        charge(16);
+        uint16_t id = ram_read16(a0 + 0x02);
+        charge(12 + 8 + 6 + 4); // move.w 2(a0),d0; subq.w #4,d0; lsr.w #2,d1; bset d1,abs
+        uint32_t player = uint32_t(id - 4) >> 2;
+        or_byte(name_entry_bits, uint8_t(1u << (player & 7)));
+        charge(16); // tst.b three_player_cabinet
+        uint32_t positions = name_title_positions_2p;
+        if (!charge_branch_byte(ram_read8(core::three_player_cabinet) == 0))
+            positions = name_title_positions_3p;
+        charge(12);
+        uint32_t at = positions + uint16_t(id - 4);
+        ram_write16(text_cursor_row, read16(at));
+        ram_write16(text_cursor_col, read16(at + 2));
+        charge(14 + 18 + 4);
+        charge(12);
+        charge_jsr_abs_l();
+        text_print_big_c(name_title_text);
+        return cycle_charge_return();
+    }
+
+    uint32_t place = 0;
+    charge_bsr_w();
+    step_name_letter(a1, place);
+    charge_bsr_w();
+    handle_name_button(a1, place);
+    uint8_t flags = ram_read8(a1 + pr::entry_flags);
+    ram_write8(a1 + pr::entry_flags, uint8_t(flags & ~0x02)); // bclr #1,$50(a1)
+    charge(16);
+    if (!charge_branch_byte((flags & 0x02) == 0)) {
+        charge_jsr_abs_l();
+        print_player_code_text(a0, a1);
+    }
+    charge(16); // btst #2,$50(a1)
+    if (charge_branch_byte((ram_read8(a1 + pr::entry_flags) & 0x04) == 0)) {
+        uint16_t timer = ram_read16(a1 + pr::entry_timer);
+        ram_write16(a1 + pr::entry_timer, uint16_t(timer - 1)); // subq.w #1,$5A(a1); bcc.s
+        charge(16);
+        if (charge_branch_byte(timer != 0)) return cycle_charge_return();
+    }
+    charge_bsr_w();
+    store_player_rankings(a1);
+    ram_write8(a1 + pr::flags, uint8_t(ram_read8(a1 + pr::flags) | player_flag::drop_out));
+    charge(16);
+    ram_write8(a1 + pr::entry_flags, 0);
+    charge(16);
+    uint16_t id = ram_read16(a0 + 0x02);
+    charge(12 + 8 + 6);
+    uint32_t player = uint32_t(id - 4) >> 2;
+    and_byte(name_entry_bits, uint8_t(~(1u << (player & 7))));
+    cycle_charge_return();
+}
+
+void step_name_letter(uint32_t a1, uint32_t& d0) {
+    uint8_t stick = ram_read8(a1 + pr::entry_input) & 0x0C;
+    charge(12 + 8); // move.b $51(a1),d1; andi.b #$C,d1
+    uint8_t n = 10;
+    charge(4);
+    if (!charge_branch_byte(stick == 0)) {
+        n = ram_read8(a1 + pr::entry_repeat);
+        charge(12);
+    }
+    n = uint8_t(n + 1);
+    charge(4);
+    d0 = ram_read8(a1 + pr::entry_position);
+    charge(4 + 12); // moveq #0,d0; move.b $54(a1),d0
+    charge(8); // cmpi.b #16,d2
+    if (charge_branch_byte(n < 16)) {
+        ram_write8(a1 + pr::entry_repeat, n);
+        charge(12);
+        return cycle_charge_return();
+    }
+    int x = ram_read8(a1 + pr::entry_letter);
+    charge(12);
+    charge(10); // btst #2,d1
+    if (!charge_branch_byte((stick & 0x04) == 0)) {
+        x -= 1;
+        charge(4 + 4);
+        if (!charge_branch_byte(x >= 0)) {
+            x = code_delete;
+            charge(4);
+        }
+    } else {
+        x += 1;
+        charge(4 + 8);
+        if (!charge_branch_byte(x <= code_delete)) {
+            x = 0;
+            charge(4);
+        }
+    }
+    ram_write8(a1 + pr::entry_letter, uint8_t(x));
+    charge(12);
+    put_code(a1, d0, uint8_t(x));
+    set_entry_flag(a1, 0x02);
+    ram_write8(a1 + pr::entry_repeat, 8);
+    charge(16);
+    cycle_charge_return();
+}
+
+void handle_name_button(uint32_t a1, uint32_t d0) {
+    uint8_t buttons = ram_read8(a1 + pr::entry_input) & 0x30;
+    charge(12 + 8);
+    if (charge_branch_byte(buttons == 0)) return cycle_charge_return();
+    uint8_t x = ram_read8(a1 + pr::entry_letter);
+    uint32_t p = d0 & 0xFF;
+    charge(12 + 8); // move.b $53(a1),d1; cmpi.b #30,d1
+    if (!charge_branch_byte(x != code_delete)) {
+        charge(4); // tst.b d0
+        if (!charge_branch_byte(p != 0)) {
+            put_code(a1, 0, 0);
+            ram_write8(a1 + pr::entry_position, 0);
+            charge(16);
+        } else {
+            put_code(a1, p, code_blank);
+            ram_write8(a1 + pr::entry_position, uint8_t(p - 1));
+            charge(4 + 12);
+            put_code(a1, p - 1, 0);
+        }
+        ram_write8(a1 + pr::entry_letter, 0); // the letter of the place moved to
+        charge(16);
+        set_entry_flag(a1, 0x02);
+        return cycle_charge_return();
+    }
+    charge(8); // cmpi.b #29,d1
+    if (!charge_branch_byte(x != code_end)) {
+        set_entry_flag(a1, 0x04);
+        set_entry_flag(a1, 0x02);
+        return cycle_charge_return();
+    }
+    ram_write8(a1 + pr::entry_letter, 0);
+    charge(16);
+    charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
+    if (!charge_branch_byte(p + 1 != 3)) {
+        set_entry_flag(a1, 0x04);
+        set_entry_flag(a1, 0x02);
+        return cycle_charge_return();
+    }
+    ram_write8(a1 + pr::entry_position, uint8_t(p + 1));
+    charge(12);
+    put_code(a1, p + 1, 0);
+    set_entry_flag(a1, 0x02);
+    cycle_charge_return();
+}
+
+void find_ranking_place(uint32_t a1) {
+    uint32_t count = 5;
+    charge(4 + 4); // moveq #5,d6; moveq #0,d5
+    for (uint32_t i = 0; i < 6; ++i) {
+        uint32_t table = 0, value = 0;
+        table_and_value(i, a1, table, value);
+        uint32_t left = count;
+        charge(4); // move.w d6,d7
+        charge_bsr_w();
+        if (search_ranking_table(left, value, table)) {
+            ram_write8(a1 + pr::entry_rank_code, uint8_t(9 - left));
+            charge(4 + 4 + 12); // moveq #9,d0; sub.w d7,d0; move.b d0,$55(a1)
+            return cycle_charge_return();
+        }
+        count = 2;
+        charge(4 + 4 + 10); // moveq #2,d6; addq.w #4,d5; the loop test
+    }
+    ram_write8(a1 + pr::entry_rank_code, 0xFF);
+    charge(16);
+    cycle_charge_return();
+}
+
+bool search_ranking_table(uint32_t& d7, uint32_t d0, uint32_t a2) {
+    uint32_t entry = a2 + 8;
+    charge(8); // lea 8(a2),a0
+    for (;;) {
+        uint32_t v = read32(entry);
+        charge(14); // cmp.l (a0),d0
+        if (!charge_branch_byte(v >= d0)) {
+            cycle_charge_return();
+            return true;
+        }
+        entry += ranking_entry_size;
+        charge(8);
+        if (!charge_dbcc(d7)) break;
+    }
+    cycle_charge_return();
+    return false;
+}
+
+void store_player_rankings(uint32_t a1) {
+    ram_write8(a1 + pr::entry_rank_code, 0xFF);
+    charge(16);
+    uint32_t count = 5;
+    charge(4 + 4);
+    for (uint32_t i = 0; i < 6; ++i) {
+        uint32_t table = 0, value = 0;
+        table_and_value(i, a1, table, value);
+        uint32_t left = count, offset = 0, flag = 0;
+        charge(4 + 4); // move.w d6,d7; move.w d5,d1
+        charge_bsr_w();
+        open_ranking_slot(value, 4 * i, table, left, offset, flag);
+        charge(4); // tst.w d3
+        if (!charge_branch_byte(flag != 0)) {
+            charge_bsr_w();
+            write_ranking_entry(offset, value, a1, table);
+            ram_write8(a1 + pr::entry_rank_code, uint8_t(9 - left));
+            charge(4 + 4 + 12);
+        }
+        count = 2;
+        charge(4 + 4 + 10);
+    }
+    cycle_charge_return();
+}
+
+void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint32_t& d2,
+                       uint32_t& d3) {
+    for (uint32_t k = 0;; ++k) {
+        uint32_t v = read32(a2 + ranking_entry_size * k + 8);
+        charge(18 + 6); // cmp.l 8(a2,d2.w),d0
+        if (!charge_branch_byte(v >= d0)) {
+            uint32_t last = d1 == 0 ? 80 : 32;
+            charge(4 + 4 + 8);
+            for (int32_t j = int32_t(last) - 16; j >= int32_t(ranking_entry_size * k); j -= 16) {
+                for (uint32_t b = 0; b < 16; b += 4) {
+                    write32(a2 + uint32_t(j) + 16 + b, read32(a2 + uint32_t(j) + b));
+                    charge(26);
+                }
+                charge(8 + 4 + 10); // suba.w #32,a0; cmp.w; the loop branch
+            }
+            d2 = ranking_entry_size * k;
+            d3 = 0;
+            charge(4);
+            cycle_charge_return();
+            return;
+        }
+        charge(4); // tst.w d7
+        if (!charge_branch_byte(uint16_t(d7) != 0)) {
+            d2 = ranking_entry_size * k;
+            d3 = int32_t(d0 - v) >= 0 ? 0 : 1;
+            charge(4 + 8 + 4 + 6);
+            cycle_charge_return();
+            return;
+        }
+        d7 = (d7 & 0xFFFF0000u) | uint16_t(d7 - 1);
+        charge(4 + 8 + 10); // subq.w #1,d7; addi.w #16,d2; bra
+    }
+}
+
+void write_ranking_entry(uint32_t d2, uint32_t d0, uint32_t a1, uint32_t a2) {
+    uint32_t e = a2 + d2;
+    charge(8 + 12); // lea (a2,d2.w),a0; lea $44(a1),a3
+    for (uint32_t w = 0; w < 3; ++w) {
+        uint16_t c = ram_read16(a1 + pr::entry_name + 2 * w);
+        charge(8 + 8); // move.w (a3)+,d1; cmpi.b #$20,d1
+        if (!charge_branch_byte((c & 0xFF) >= 0x20)) {
+            c = 0x0020;
+            charge(8);
+        }
+        write16(e + 2 * w, c);
+        charge(8);
+    }
+    write16(e + 6, ram_read16(a1 + pr::entry_name + 6));
+    charge(12);
+    write32(e + 8, d0);
+    charge(16);
+    cycle_charge_return();
+}

@@ -1,0 +1,151 @@
+// The per-player panels and the fixed player 1 panel: cells in both cabinet layouts, the
+// wipe once per clear request, the weapon time, the ball icon and the quarter-rate redraw.
+#include <gtest/gtest.h>
+
+#include "game/core/core.h"
+#include "game/players/player_record.h"
+#include "game/text/text.h"
+#include "tests/game/text/hud_support.h"
+
+using namespace text_test;
+using namespace hud_test;
+
+namespace {
+
+constexpr uint32_t digit_tables[3] = {0x070024, 0x07004C, 0x070074};
+constexpr uint32_t state_icons[3] = {0x0700C4, 0x070104, 0x070144};
+constexpr uint32_t ball_icons[3] = {0x0701B0, 0x0701C4, 0x0701D8};
+constexpr uint32_t weapon_icons = 0x070184;
+constexpr uint32_t zero_texts[3] = {0x0702AC, 0x0702B2, 0x0702B8};
+
+SyntheticRom panel_rom() {
+    SyntheticRom rom;
+    plant_two_digit_entry(rom);
+    for (uint32_t p = 0; p < 3; ++p) {
+        plant_blocks(rom, digit_tables[p], 10, 2);
+        plant_blocks(rom, state_icons[p], 16, 4);
+        plant_blocks(rom, ball_icons[p], 5, 4);
+        put_words(rom, zero_texts[p], {uint16_t(0x0041 + p), uint16_t(0x0044 + p), 0});
+    }
+    plant_blocks(rom, weapon_icons, 11, 8);
+    plant_small_a(rom, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46});
+    return rom;
+}
+
+void player(const RoutineHarness& h, uint32_t i, uint16_t lives, uint16_t balls, uint16_t count,
+            uint16_t state, uint16_t weapon) {
+    uint32_t slot = players::slot_address(i), record = players::record_address(i);
+    h.ram.w16(slot, uint16_t(players::handler_id_of(i)));
+    h.ram.w16(slot + 0x20, state);
+    h.ram.w16(slot + player_slot::weapon_kind, weapon);
+    h.ram.w8(record + player_record::flags, 0);
+    h.ram.w16(record + player_record::lives, lives);
+    h.ram.w16(record + player_record::balls, balls);
+    h.ram.w16(record + player_record::panel_count, count);
+}
+
+// A panel at base row b: picture, weapon icon, ball icon, digits of lives and balls and the
+// weapon time's two digit blocks.
+void expect_panel(uint32_t p, uint32_t b, uint32_t attribute, uint32_t lives, uint32_t balls,
+                  uint32_t tens, uint32_t ones, uint32_t state, uint32_t weapon,
+                  uint32_t ball_entry) {
+    EXPECT_TRUE(block_at(b, 0, 2, 2, state_icons[p], state)) << p;
+    EXPECT_TRUE(block_at(b + 2, 0, 4, 2, weapon_icons, weapon)) << p;
+    EXPECT_TRUE(block_at(b + 6, 0, 2, 2, ball_icons[p], ball_entry)) << p;
+    EXPECT_EQ(cell(b, 2), 0x30 + lives / 10 + attribute) << p;
+    EXPECT_EQ(cell(b + 1, 2), 0x30 + lives % 10 + attribute) << p;
+    EXPECT_EQ(cell(b + 6, 2), 0x30 + balls / 10 + attribute) << p;
+    EXPECT_EQ(cell(b + 7, 2), 0x30 + balls % 10 + attribute) << p;
+    EXPECT_TRUE(block_at(b + 3, 2, 1, 2, digit_tables[p], tens)) << p;
+    EXPECT_TRUE(block_at(b + 4, 2, 1, 2, digit_tables[p], ones)) << p;
+}
+
+} // namespace
+
+TEST(TextPanels, BothLayouts) {
+    for (bool three : {false, true}) {
+        SyntheticRom rom = panel_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        h.ram.w8(core::three_player_cabinet, three ? 0xFF : 0);
+        h.ram.w16(text::hud_anim_counter, 8);
+        player(h, 0, 3, 2, 15, 0, 1);
+        player(h, 1, 12, 0, 123, 13, 10);
+        player(h, 2, 7, 1, 7, 89, 2);
+        h.ram.w8(core::hud_job_request + 3, 0x70);
+        update_player_panels();
+        expect_panel(0, 2, 0x0000, 3, 2, 1, 5, 0, 1, 1);
+        // 123 shows as 2 and 3; state 13 shows entry 13; no balls: entry 0.
+        expect_panel(1, three ? 12 : 22, 0x1000, 12, 0, 2, 3, 13, 10, 0);
+        if (three) {
+            expect_panel(2, 22, 0x2000, 7, 1, 0, 7, 9, 2, 1); // state 89: entry 9
+        } else {
+            // Player 3 has no panel: the middle rows stay as they were.
+            for (uint32_t row = 12; row < 20; ++row)
+                for (uint32_t column = 0; column < 4; ++column)
+                    EXPECT_EQ(cell(row, column), 0x7777u) << row << "," << column;
+        }
+        // Column 3 of the picture rows is the wipe's only.
+        EXPECT_EQ(cell(2, 3), 0x7777u);
+        // Present players keep their clear requests.
+        EXPECT_EQ(h.ram.r8(core::hud_job_request + 3), 0x70u) << three;
+    }
+}
+
+TEST(TextPanels, AbsentOrOutOfPlayIsWipedOncePerRequest) {
+    struct Case {
+        const char* what;
+        bool character;
+        uint8_t flags;
+    } cases[] = {{"no character", false, 0}, {"out of play", true, player_flag::out_of_play}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = panel_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        player(h, 1, 3, 3, 3, 0, 0);
+        if (!c.character) h.ram.w16(players::slot_address(1), 0);
+        h.ram.w8(players::record_address(1), c.flags);
+        h.ram.w8(core::hud_job_request + 3, 0x20);
+        update_panel_p2_right();
+        for (uint32_t row = 22; row < 30; ++row)
+            for (uint32_t column = 0; column < 4; ++column)
+                EXPECT_EQ(cell(row, column), 0x0020u) << c.what;
+        EXPECT_EQ(cells_not(0x7777), 32) << c.what;
+        EXPECT_EQ(h.ram.r8(core::hud_job_request + 3), 0x00u) << c.what;
+        fill_cells(0x7777);
+        update_panel_p2_right();
+        EXPECT_EQ(cells_not(0x7777), 0) << c.what;
+    }
+}
+
+TEST(TextPanels, WeaponTimeZeroBallAnimationAndQuarterRate) {
+    SyntheticRom rom = panel_rom();
+    RoutineHarness h(rom, false);
+    fill_cells(0x7777);
+    player(h, 0, 1, 0, 0, 5, 0);
+    for (uint16_t anim : {0, 4, 8, 12}) {
+        h.ram.w16(text::hud_anim_counter, anim);
+        update_player_panels();
+        // A ball in use animates entries 1-4 whatever the balls hold.
+        EXPECT_TRUE(block_at(8, 0, 2, 2, ball_icons[0], 1 + anim / 4)) << anim;
+    }
+    // The zero text covers rows 5 and 6 of columns 2-3.
+    EXPECT_EQ(small_chars(5, 2, 2, 0), (std::vector<std::string>{"a41", "a44"}));
+    fill_cells(0x7777);
+    for (uint16_t anim : {1, 2, 3, 0x7FFF}) {
+        h.ram.w16(text::hud_anim_counter, anim);
+        update_player_panels();
+    }
+    EXPECT_EQ(cells_not(0x7777), 0);
+}
+
+TEST(TextPanels, FixedPlayerOnePanelIsDrawnWithoutACharacter) {
+    SyntheticRom rom = panel_rom();
+    RoutineHarness h(rom, false);
+    fill_cells(0x7777);
+    player(h, 0, 4, 9, 42, 3, 6);
+    h.ram.w16(players::slot_address(0), 0);
+    h.ram.w8(players::record_address(0), player_flag::out_of_play);
+    draw_player1_panel();
+    expect_panel(0, 12, 0x0000, 4, 9, 4, 2, 3, 6, 1);
+}
