@@ -185,9 +185,18 @@ struct PictureRect {
     int x, y, w, h;
 };
 
+struct WindowSize {
+    int w, h;
+};
+
 // Where the portrait picture goes in a W x H output for a scaling mode (0 fit, 1 integer,
 // 2 stretch).
 PictureRect picture_rect(int scaling, int width, int height);
+// The size the window opens at: 1280 x 720 with the side panels, else `scale` x 240 by
+// `scale` x 320. Within usable bounds of `fit_width` x `fit_height` (both above 0) a size that
+// does not fit is reduced: to the largest scale that fits (at least 1), or the panel window to
+// the largest of its shape that fits.
+WindowSize window_open_size(bool panels, int scale, int fit_width, int fit_height);
 // Where the side panels go; false when they are not shown.
 bool panel_rects(int width, int height, const PictureRect& picture, PictureRect& left,
                  PictureRect& right);

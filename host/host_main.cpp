@@ -411,8 +411,11 @@ int start_up(int argc, char** argv) {
     }
 
     const Settings& s = h.settings;
-    int width = s.panels ? 1280 : s.scale * portrait_width;
-    int height = s.panels ? 720 : s.scale * portrait_height;
+    // A shown window fits the usable part of the display it opens on; the setting is kept.
+    SDL_Rect usable = {0, 0, 0, 0};
+    if (!h.options.hidden && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    WindowSize size = window_open_size(s.panels, s.scale, usable.w, usable.h);
+    int width = size.w, height = size.h;
     uint32_t flags = SDL_WINDOW_RESIZABLE | (h.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (s.fullscreen && !h.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     char window_title[64];

@@ -1,4 +1,5 @@
 // Rotation of the board picture and presentation of the window.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,22 @@ void rotate_picture() {
         for (int x = 0; x < board_width; ++x)
             host.portrait_picture[(portrait_height - 1 - x) * portrait_width + y] = row[x];
     }
+}
+
+WindowSize window_open_size(bool panels, int scale, int fit_width, int fit_height) {
+    bool bounded = fit_width > 0 && fit_height > 0;
+    if (panels) {
+        constexpr int wide = 1280, high = 720;
+        if (!bounded || (wide <= fit_width && high <= fit_height)) return {wide, high};
+        // The panel window's own shape, as large as the bounds allow.
+        if (int64_t(fit_width) * high <= int64_t(fit_height) * wide)
+            return {fit_width, std::max(1, int(int64_t(fit_width) * high / wide))};
+        return {std::max(1, int(int64_t(fit_height) * wide / high)), fit_height};
+    }
+    int n = scale;
+    if (bounded)
+        while (n > 1 && (n * portrait_width > fit_width || n * portrait_height > fit_height)) --n;
+    return {n * portrait_width, n * portrait_height};
 }
 
 PictureRect picture_rect(int scaling, int width, int height) {

@@ -55,6 +55,35 @@ TEST(Presentation, SidePanels) {
     EXPECT_FALSE(panel_rects(400 + 540 + 99, 720, s, left, right));
 }
 
+// The window opens at its setting's size unless that is larger than the usable bounds of the
+// display; then the scale steps down to the largest that fits, the panel window keeps its shape.
+TEST(Presentation, WindowOpenSizeFitsTheUsableBounds) {
+    struct Case {
+        bool panels;
+        int scale, fit_w, fit_h;
+        WindowSize expected;
+    } cases[] = {
+        {false, 3, 0, 0, {720, 960}},        // no bounds known: as set
+        {false, 8, 0, 0, {1920, 2560}},
+        {false, 8, 1920, 1040, {720, 960}},  // 4 x 320 = 1280 is too high, 3 x 320 fits
+        {false, 8, 2560, 1400, {960, 1280}},
+        {false, 2, 1920, 1040, {480, 640}},  // fits: unchanged
+        {false, 3, 1024, 768, {480, 640}},
+        {false, 5, 1200, 1600, {1200, 1600}}, // exactly the bounds: fits
+        {false, 5, 1199, 1600, {960, 1280}},  // one pixel too narrow
+        {false, 4, 200, 200, {240, 320}},     // never below scale 1
+        {true, 3, 1920, 1040, {1280, 720}},
+        {true, 3, 1280, 720, {1280, 720}},
+        {true, 3, 1024, 768, {1024, 576}},   // the width limits
+        {true, 3, 1366, 600, {1066, 600}},   // the height limits: 600 x 16 / 9 = 1066.7
+    };
+    for (const Case& c : cases) {
+        WindowSize size = window_open_size(c.panels, c.scale, c.fit_w, c.fit_h);
+        EXPECT_EQ(size.w, c.expected.w) << c.panels << " " << c.scale << " " << c.fit_w << "x" << c.fit_h;
+        EXPECT_EQ(size.h, c.expected.h) << c.panels << " " << c.scale << " " << c.fit_w << "x" << c.fit_h;
+    }
+}
+
 TEST(Presentation, PrescaleFactor) {
     for (auto [h, k] : {std::pair{100, 1}, {319, 1}, {640, 2}, {1919, 5}, {1920, 6}, {4000, 6}})
         EXPECT_EQ(prescale_factor(h), k) << h;

@@ -123,6 +123,38 @@ struct Xlib {
     }
 };
 
+// An X server of a known screen size on a free display number, stopped at the end.
+struct XvfbServer {
+    Xlib& x;
+    pid_t pid = -1;
+    Display* display = nullptr;
+    std::string name;
+    XvfbServer(Xlib& xlib, const char* screen) : x(xlib) {
+        int number = 100 + int(getpid() % 400);
+        while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
+        name = ":" + std::to_string(number);
+        pid = spawn({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
+        for (int i = 0; pid > 0 && i < 100 && !display; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            display = x.open_display(name.c_str());
+        }
+    }
+    ~XvfbServer() {
+        if (display) x.close_display(display);
+        if (pid > 0) kill(pid, SIGTERM);
+        if (pid > 0) wait_exit(pid);
+    }
+    // The viewable window of that title, waiting up to ten seconds for it; 0 when none shows.
+    Window viewable(const char* title, XWindowAttributes& a) {
+        for (int i = 0; i < 200; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Window w = x.find(display, DefaultRootWindow(display), title);
+            if (w && x.attributes(display, w, &a) && a.map_state == IsViewable) return w;
+        }
+        return 0;
+    }
+};
+
 } // namespace
 
 TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
@@ -238,4 +270,34 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     EXPECT_EQ(wait_exit(program), 0);
     kill(server, SIGTERM);
     wait_exit(server);
+}
+
+// A scale too large for the display opens the window at the largest scale that fits, for this
+// run only: the settings file keeps the scale that was set.
+TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
+    Xlib x;
+    if (!x.ok()) GTEST_SKIP() << "libX11 is not available";
+    XvfbServer server(x, "1024x768x24");
+    if (!server.display) GTEST_SKIP() << "Xvfb did not start";
+    TempFolder scratch("vorlane_fit");
+    ASSERT_FALSE(scratch.path.empty());
+    std::string settings = scratch / "x.ini", roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    write_text(settings, "[game]\ncheck_updates = off\n[window]\nscale = 8\n"
+                         "[video]\nvsync = off\npanels = off\n");
+    pid_t program = spawn({program_path(), "--no-sound", "--settings", settings, "--frames", "120",
+                           roms},
+                          {"DISPLAY=" + server.name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(program, 0);
+    XWindowAttributes a = {};
+    Window w = server.viewable("Vorlane Trevik v0.2.0", a);
+    EXPECT_NE(w, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" appeared";
+    if (!w) kill(program, SIGTERM);
+    EXPECT_EQ(wait_exit(program), w ? 0 : 128 + SIGTERM);
+    if (!w) return;
+    // 3 x 320 = 960 is higher than 768; 2 x 320 = 640 fits.
+    EXPECT_EQ(a.width, 480);
+    EXPECT_EQ(a.height, 640);
+    EXPECT_NE(read_whole(settings).find("\nscale = 8\n"), std::string::npos) << read_whole(settings);
 }
