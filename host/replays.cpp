@@ -2,7 +2,6 @@
 // list of kept replays, and playback of a replay file in place of live input.
 #include <cctype>
 #include <cerrno>
-#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +17,6 @@
 
 namespace {
 
-constexpr int first_event_capacity = 64;
-constexpr size_t line_capacity = 256; // lines longer than 255 characters are skipped whole
 constexpr const char* kind_names[3] = {"INPUTS", "SYSTEM", "DSW3"};
 
 struct ReplayState {
@@ -38,22 +35,8 @@ struct ReplayState {
 
 ReplayState replay;
 
-const char* skip_spaces(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') ++p;
-    return p;
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 void write_line(FILE* file, uint64_t frame, int kind, uint16_t value) {
-    fprintf(file, "%" PRIu64 " %s %04X\n", frame, kind_names[kind], value);
+    replay_write_event(file, int64_t(frame), kind_names[kind], value);
 }
 
 void clear_loaded() {
@@ -62,35 +45,6 @@ void clear_loaded() {
     replay.count = replay.capacity = replay.next = 0;
     host.replay_loaded = false;
     host.replay_playing = false;
-}
-
-bool add_event(const ReplayEvent& event) {
-    if (replay.count == replay.capacity) {
-        if (replay.capacity > INT32_MAX / 2) return false;
-        int32_t capacity = replay.capacity ? replay.capacity * 2 : first_event_capacity;
-        void* grown = realloc(replay.events, size_t(capacity) * sizeof(ReplayEvent));
-        if (!grown) return false;
-        replay.events = static_cast<ReplayEvent*>(grown);
-        replay.capacity = capacity;
-    }
-    replay.events[replay.count++] = event;
-    return true;
-}
-
-// Reads one line into `line`; false at the end of the file. A line that does not fit is read
-// to its end and handed back empty, so that its rest is never taken for a line of its own.
-bool read_line(FILE* file, char (&line)[line_capacity]) {
-    size_t n = 0;
-    bool too_long = false;
-    int c;
-    while ((c = fgetc(file)) != EOF) {
-        if (c == '\n') break;
-        if (n + 1 < line_capacity) line[n++] = char(c);
-        else too_long = true;
-    }
-    if (c == EOF && n == 0 && !too_long) return false;
-    line[too_long ? 0 : n] = 0;
-    return true;
 }
 
 struct ScanList {
@@ -112,52 +66,13 @@ bool take_replay_name(const char* name, void* user) {
 
 } // namespace
 
-bool replay_parse_line(const char* line, ReplayEvent& event) {
-    if (line[0] == '\n' || line[0] == '\r' || line[0] == '#') return false;
-    const char* p = skip_spaces(line);
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (*p < '0' || *p > '9') return false;
-    int64_t frame = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        frame = frame * 10 + (*p - '0');
-        if (frame > int64_t(INT32_MAX) + 1) return false; // beyond a signed 32-bit frame
-    }
-    if (negative) frame = -frame;
-    if (frame > INT32_MAX || frame < INT32_MIN) return false;
-    p = skip_spaces(p);
-    size_t kind_length = 0;
-    while (p[kind_length] && !is_space(p[kind_length])) ++kind_length;
-    if (kind_length == 0 || kind_length >= sizeof event.kind) return false;
-    ReplayEvent e = {};
-    e.frame = int32_t(frame);
-    memcpy(e.kind, p, kind_length);
-    p = skip_spaces(p + kind_length);
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hex_digit(p[2]) >= 0) p += 2;
-    if (hex_digit(*p) < 0) return false;
-    uint32_t value = 0;
-    for (; hex_digit(*p) >= 0; ++p) value = (value << 4 | uint32_t(hex_digit(*p))) & 0xFFFF;
-    e.value = uint16_t(value);
-    event = e;
-    return true;
-}
-
 const char* replay_read(const char* path) {
     clear_loaded();
-    FILE* file = fopen(path, "rb");
-    if (!file) return "cannot read";
-    char line[line_capacity];
-    bool ok = true;
-    while (ok && read_line(file, line)) {
-        ReplayEvent event;
-        if (replay_parse_line(line, event)) ok = add_event(event);
-    }
-    if (ferror(file)) ok = false;
-    fclose(file);
-    if (!ok) {
-        clear_loaded();
-        return "cannot read";
-    }
+    ReplayEvents read = {};
+    if (replay_file_read(path, read)) return "cannot read";
+    replay.events = read.events;
+    replay.count = read.count;
+    replay.capacity = read.capacity;
     host.replay_loaded = true;
     return nullptr;
 }

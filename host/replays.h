@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "sound/soundboard.h"
@@ -57,6 +58,16 @@ constexpr size_t replay_text_size = 16;
 // One line of a replay file (without its line end, or with it): true with the event when the
 // line yields a frame, a kind and a value.
 bool replay_parse_line(const char* line, ReplayEvent& event);
+// The events of a replay file (replay_file.cpp), in file order.
+struct ReplayEvents {
+    ReplayEvent* events; // from malloc, the caller's to free; null for none
+    int32_t count, capacity;
+};
+// Reads every event of a replay file: null when it opened and was read whole (even with no
+// events), else an error text with nothing kept.
+const char* replay_file_read(const char* path, ReplayEvents& list);
+// Writes one event line, "frame KIND value" with four hexadecimal digits; false when it failed.
+bool replay_write_event(FILE* file, int64_t frame, const char* kind, uint16_t value);
 // The loaded replay's events.
 int replay_event_count();
 const ReplayEvent* replay_event_list();
@@ -81,8 +92,23 @@ constexpr uint32_t state_header_size = 40;
 constexpr uint32_t state_sound_size = sizeof(SoundBoard);
 constexpr uint32_t state_entry_size = 8;
 
+// Writes the state file (state_file.cpp) whole through a temporary file beside it.
 const char* state_save(const char* path, const InputLog& log, const SoundBoard& board,
                        uint64_t frames, int32_t accuracy, uint32_t rom_crc);
+
+// A state file's contents once read and checked whole.
+struct StateFile {
+    uint64_t frames;
+    int32_t accuracy;
+    uint16_t dip_word;
+    uint64_t count;
+    InputLogEntry* entries; // `count` entries from malloc, the caller's to free; null for none
+};
+// Reads and checks a state file for the program ROM of `rom_crc`: the sound board's image into
+// `image` (checked), the rest into `state`. Null on success, else an error text with nothing
+// kept. A count of entries that the file's size cannot hold is refused before any allocation.
+const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& image,
+                            StateFile& state);
 // Checks the whole file first; on success the board has been reset and run forward to the
 // saved frame, the sound board and the log hold the saved state.
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
