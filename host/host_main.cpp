@@ -349,7 +349,11 @@ int start_up(int argc, char** argv) {
     updater_cleanup_old(h.base_path_slash);
     input_log_init();
     settings_defaults(h.settings);
-    settings_load(h.settings, h.settings_path, nullptr);
+    // A missing file is written with the defaults; failing that is named like any failed save.
+    errno = 0;
+    const char* settings_error = settings_load(h.settings, h.settings_path, nullptr);
+    if (settings_error && !strcmp(settings_error, "cannot write settings file"))
+        report_write_failure(h.settings_path);
     read_top_score_file(h);
     if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
         updater_start_check(h.base_path_slash, updater_repository(), updater_package_suffix(),

@@ -13,7 +13,8 @@ build_and_test() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-})
 }
 
-# A bounded fuzzing run of the archive reader and the DEFLATE decoder.
+# A bounded fuzzing run of the archive reader, the DEFLATE decoder and the settings, replay and
+# state file readers.
 bash "$top/tests/fuzz/run.sh" 60
 
 build_and_test "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON

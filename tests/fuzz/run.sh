@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (inflate_raw, the zip reader) with clang and runs each for half
-# of a bounded time. Usage: tests/fuzz/run.sh [total seconds, default 60]
+# Builds the libFuzzer targets (inflate_raw, the zip reader, the settings, replay and state
+# file readers) with clang and runs each for a fifth of a bounded time.
+# Usage: tests/fuzz/run.sh [total seconds, default 60]
 # The build and the growing corpora live in build/fuzz (or $FUZZ_BUILD_DIR).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD_DIR:-$top/build/fuzz}
 total=${1:-60}
-each=$(( total / 2 > 0 ? total / 2 : 1 ))
+targets=5
+each=$(( total / targets > 0 ? total / targets : 1 ))
 
 cmake -S "$top/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build"
 
-mkdir -p "$build/seeds/inflate" "$build/seeds/zip" "$build/corpus/inflate" "$build/corpus/zip"
+for name in inflate zip settings replay state; do
+  mkdir -p "$build/seeds/$name" "$build/corpus/$name"
+done
 "$build/fuzz_seeds" "$build/seeds/inflate" "$build/seeds/zip"
+"$build/fuzz_host_seeds" "$build/seeds/settings" "$build/seeds/replay" "$build/seeds/state"
 if command -v python3 >/dev/null; then
   # Dynamic-Huffman streams as further inflate seeds (capacity prefix, then raw DEFLATE).
   python3 - "$build/seeds/inflate" <<'PY'
@@ -28,9 +33,18 @@ PY
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The file readers' targets write every input to a scratch file (and the writers sync theirs):
+# in memory unless TMPDIR names another place.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build/fuzz_inflate" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 "$build/corpus/inflate" "$build/seeds/inflate"
 "$build/fuzz_zip" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 "$build/corpus/zip" "$build/seeds/zip"
+"$build/fuzz_settings" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+    -print_final_stats=1 "$build/corpus/settings" "$build/seeds/settings"
+"$build/fuzz_replay" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    -print_final_stats=1 "$build/corpus/replay" "$build/seeds/replay"
+"$build/fuzz_state" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+    -print_final_stats=1 "$build/corpus/state" "$build/seeds/state"
 echo "fuzz: no failures in ${total} s"

@@ -1,0 +1,42 @@
+// libFuzzer target: the replay reader on any file. Every event it takes has a kind of 1-15
+// characters without spaces, and the events written back as the program writes them read back
+// as the same events.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/replays.h"
+#include "tests/fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzFile file;
+    ReplayEvents list;
+    if (replay_file_read(file.hold(data, size), list)) abort(); // the file opens: it is read
+    if (list.count < 0 || list.count > list.capacity || (list.count && !list.events)) abort();
+    for (int32_t i = 0; i < list.count; ++i) {
+        const ReplayEvent& e = list.events[i];
+        size_t length = strnlen(e.kind, sizeof e.kind);
+        if (length == 0 || length == sizeof e.kind) abort();
+        for (size_t c = 0; c < length; ++c)
+            if (strchr(" \t\r\n\v\f", e.kind[c])) abort();
+    }
+
+    std::string again = file.again();
+    FILE* out = fopen(again.c_str(), "wb");
+    if (!out) abort();
+    for (int32_t i = 0; i < list.count; ++i) {
+        const ReplayEvent& e = list.events[i];
+        if (!replay_write_event(out, e.frame, e.kind, e.value)) abort();
+    }
+    if (fclose(out) != 0) abort();
+    ReplayEvents back;
+    if (replay_file_read(again.c_str(), back) || back.count != list.count) abort();
+    for (int32_t i = 0; i < list.count; ++i) {
+        const ReplayEvent &a = list.events[i], &b = back.events[i];
+        if (a.frame != b.frame || a.value != b.value || strcmp(a.kind, b.kind) != 0) abort();
+    }
+    free(list.events);
+    free(back.events);
+    return 0;
+}

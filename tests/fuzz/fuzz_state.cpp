@@ -1,0 +1,57 @@
+// libFuzzer target: the state-file reader on any file. A file it takes is exactly as long as
+// its header says, its entries come in frame order before the saved frame, its sound image
+// passes the board's checks, and written back and read again it gives the same state.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/replays.h"
+#include "tests/fuzz/fuzz_file.h"
+#include "tests/fuzz/fuzz_host_seeds.h"
+
+namespace {
+
+SoundBoard image, image_again;
+
+bool same(const StateFile& a, const StateFile& b) {
+    if (a.frames != b.frames || a.accuracy != b.accuracy || a.dip_word != b.dip_word ||
+        a.count != b.count)
+        return false;
+    for (uint64_t i = 0; i < a.count; ++i)
+        if (a.entries[i].frame != b.entries[i].frame || a.entries[i].kind != b.entries[i].kind ||
+            a.entries[i].value != b.entries[i].value)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzFile file;
+    StateFile state;
+    if (state_file_read(file.hold(data, size), fuzz_state_rom_crc, image, state)) {
+        if (state.entries || state.count) abort(); // a refusal keeps nothing
+        return 0;
+    }
+    if (size != state_header_size + state_sound_size + state.count * state_entry_size) abort();
+    if (soundboard_validate(&image)) abort();
+    for (uint64_t i = 0; i < state.count; ++i)
+        if (state.entries[i].frame >= state.frames ||
+            (i && state.entries[i].frame < state.entries[i - 1].frame))
+            abort();
+
+    InputLog log = {};
+    log.dip_word = state.dip_word;
+    log.entries = state.entries;
+    log.count = log.capacity = state.count;
+    std::string again = file.again();
+    if (state_save(again.c_str(), log, image, state.frames, state.accuracy, fuzz_state_rom_crc))
+        abort();
+    StateFile back;
+    if (state_file_read(again.c_str(), fuzz_state_rom_crc, image_again, back)) abort();
+    if (!same(state, back)) abort();
+    free(state.entries);
+    free(back.entries);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Saves that cannot reach their folder are named on standard error with the path and the
+// reason, beside the on-screen message. A folder below a plain file cannot be written by any
+// user, the superuser included; a read-only folder stops every other user.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "board/m68k.h"
+#include "board/runtime.h"
+#include "host/host.h"
+#include "host/replays.h"
+#include "host/services.h"
+#include "tests/host/program_support.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+constexpr uint32_t top_score_address = 0xFF803A;
+
+void write_top_score(uint32_t value) {
+    for (int i = 0; i < 4; ++i) ram_write8(top_score_address + i, uint8_t(value >> (24 - 8 * i)));
+}
+
+// A folder with a plain file in it, below which nothing can be made.
+struct Blocked {
+    TempFolder scratch{"vorlane_saves"};
+    std::string plain = scratch / "plain";
+    Blocked() { write_text(plain, "not a folder"); }
+};
+
+// A test game that only waits for each frame.
+void idle_game_entry(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    for (;;) m68k_stop(0x2000);
+}
+
+} // namespace
+
+TEST(FailedSaves, TopScoreIsNamedOnceAndTriedAgain) {
+    Blocked blocked;
+    ASSERT_FALSE(blocked.scratch.path.empty());
+    auto saved = std::make_unique<HostState>(host); // put back at the end
+    host.settings.keep_high_scores = true;
+    host.replay_loaded = host.replay_playing = false;
+    host.top_score_restored = true;
+    host.top_score_file_loaded = false;
+    host.top_score_failure_reported = false;
+    std::string path = blocked.plain + "/vorlane.hi";
+    snprintf(host.top_score_path, sizeof host.top_score_path, "%s", path.c_str());
+    write_top_score(0x00200000);
+    testing::internal::CaptureStderr();
+    top_score_update();
+    top_score_update(); // tried again, said once
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "vorlane: cannot write " + path + ": Not a directory\n");
+    EXPECT_FALSE(host.top_score_file_loaded);
+    host = *saved;
+}
+
+TEST(FailedSaves, KeptReplayThatCannotBeRenamedIsNamed) {
+    Blocked blocked;
+    ASSERT_FALSE(blocked.scratch.path.empty());
+    auto saved = std::make_unique<HostState>(host); // put back at the end
+    input_log_init(input_log);
+    input_log_restart(input_log, 0x7FFF);
+    host.settings.keep_replays = true;
+    host.replay_loaded = host.replay_playing = false;
+    host.host_frame_counter = 100;
+    snprintf(host.replays_dir, sizeof host.replays_dir, "%s", blocked.scratch.path.c_str());
+    replay_game_started();
+    ASSERT_TRUE(replay_live_file_open());
+    host.host_frame_counter = 700;
+    std::string folder = blocked.plain + "/replays";
+    snprintf(host.replays_dir, sizeof host.replays_dir, "%s", folder.c_str());
+    testing::internal::CaptureStderr();
+    replay_finish(true);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(host.message_text, "SAVE FAILED");
+    std::string start = "vorlane: cannot write " + folder + "/", end = "-0010.inp: Not a directory\n";
+    ASSERT_GE(said.size(), start.size() + end.size()) << said;
+    EXPECT_EQ(said.substr(0, start.size()), start) << said;
+    EXPECT_EQ(said.substr(said.size() - end.size()), end) << said;
+    input_log_free(input_log);
+    host = *saved;
+}
+
+TEST(FailedSaves, SettingsThatCannotBeWrittenAreNamed) {
+    Blocked blocked;
+    ASSERT_FALSE(blocked.scratch.path.empty());
+    std::string roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    std::string path = blocked.plain + "/x.ini";
+    board_runtime.reset_entry_override = idle_game_entry;
+    testing::internal::CaptureStderr();
+    int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", path, "--frames",
+                              "3", roms});
+    std::string said = testing::internal::GetCapturedStderr();
+    board_runtime.reset_entry_override = nullptr;
+    EXPECT_EQ(code, 0);
+    // Once when the missing file is made at start-up, once when the run ends.
+    std::string line = "vorlane: cannot write " + path + ": Not a directory\n";
+    size_t first = said.find(line);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find(line, first + line.size()), std::string::npos) << said;
+}
+
+TEST(FailedSaves, StateIntoAReadOnlyFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    TempFolder scratch("vorlane_saves");
+    ASSERT_FALSE(scratch.path.empty());
+    std::string states = scratch / "states";
+    ASSERT_EQ(mkdir(states.c_str(), 0555), 0);
+    auto saved = std::make_unique<HostState>(host); // put back at the end
+    input_log_init(input_log);
+    input_log_restart(input_log, 0x7FFF);
+    host.host_frame_counter = 0;
+    snprintf(host.states_dir, sizeof host.states_dir, "%s", states.c_str());
+    testing::internal::CaptureStderr();
+    state_slot_save(3);
+    std::string said = testing::internal::GetCapturedStderr();
+    chmod(states.c_str(), 0755);
+    EXPECT_STREQ(host.message_text, "SAVE FAILED");
+    EXPECT_EQ(said, "vorlane: cannot write " + states + "/slot3.state: Permission denied\n");
+    input_log_free(input_log);
+    host = *saved;
+}
