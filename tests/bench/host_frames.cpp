@@ -18,7 +18,9 @@ void bench_reset_entry(M68kRegs&) {
 
 void host_loop(benchmark::State& state) {
     const std::string& roms = synthetic_rom_folder();
-    std::string dir = make_temp_dir();
+    TempFolder tmp;
+    ProgramFolderGuard program_folder;
+    const std::string& dir = tmp.path;
     board_runtime.reset_entry_override = bench_reset_entry;
     int frames = int(state.range(0));
     for (auto _ : state) {

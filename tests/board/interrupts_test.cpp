@@ -37,7 +37,9 @@ void acknowledge_and_return() {
     cycle_charge_fixed(20, 16);
 }
 
-TEST(Interrupts, AcknowledgeCostFollowsTheEclockPhase) {
+class Interrupts : public BoardHooksTest {};
+
+TEST_F(Interrupts, AcknowledgeCostFollowsTheEclockPhase) {
     // t = counter + 10; the cost is 44 + w with w = next E-clock edge - t + 1.
     const uint64_t expected_cost[10] = {55, 54, 53, 52, 51, 50, 49, 58, 57, 56};
     for (uint64_t phase = 0; phase < 10; ++phase) {
@@ -55,7 +57,7 @@ TEST(Interrupts, AcknowledgeCostFollowsTheEclockPhase) {
     }
 }
 
-TEST(Interrupts, TheHookSeesTheSerialAndTheAcknowledgeCycle) {
+TEST_F(Interrupts, TheHookSeesTheSerialAndTheAcknowledgeCycle) {
     RoutineHarness h(vblank_rom(), false);
     static uint32_t serial_seen;
     static uint64_t cycle_seen;
@@ -74,7 +76,7 @@ TEST(Interrupts, TheHookSeesTheSerialAndTheAcknowledgeCycle) {
     EXPECT_EQ(handler_entry_cycle, 996u + 49);
 }
 
-TEST(Interrupts, TheMaskHoldsTheInterruptUntilLowered) {
+TEST_F(Interrupts, TheMaskHoldsTheInterruptUntilLowered) {
     RoutineHarness h(vblank_rom(), false);
     vblank_body = acknowledge_and_return;
     handler_runs = 0;
@@ -91,7 +93,7 @@ TEST(Interrupts, TheMaskHoldsTheInterruptUntilLowered) {
     EXPECT_EQ(board_runtime.status_register, 0x2500);
 }
 
-TEST(Interrupts, SrWritesKeepOnlyTraceSupervisorAndMask) {
+TEST_F(Interrupts, SrWritesKeepOnlyTraceSupervisorAndMask) {
     RoutineHarness h(vblank_rom(), false);
     m68k_write_sr(0xFFFF);
     EXPECT_EQ(m68k_read_sr(), 0xA700);
@@ -99,14 +101,14 @@ TEST(Interrupts, SrWritesKeepOnlyTraceSupervisorAndMask) {
     EXPECT_EQ(m68k_read_sr(), 0x0000);
 }
 
-TEST(Interrupts, RteWithoutAnInterruptChangesNothing) {
+TEST_F(Interrupts, RteWithoutAnInterruptChangesNothing) {
     RoutineHarness h(vblank_rom(), false);
     board_runtime.status_register = 0x2300;
     m68k_rte();
     EXPECT_EQ(board_runtime.status_register, 0x2300);
 }
 
-TEST(Interrupts, RaisedMaskInsideTheHandler) {
+TEST_F(Interrupts, RaisedMaskInsideTheHandler) {
     RoutineHarness h(vblank_rom(), false);
     static uint16_t sr_inside;
     vblank_body = [] {
@@ -130,7 +132,9 @@ void stop_entry(M68kRegs&) {
     m68k_stop(0x2700);
 }
 
-TEST(Stop, IdlesToTheFrameEndThenTakesTheInterruptOnResume) {
+class Stop : public BoardHooksTest {};
+
+TEST_F(Stop, IdlesToTheFrameEndThenTakesTheInterruptOnResume) {
     vblank_body = [] { bus_write16(0x320004, 0); };
     handler_runs = 0;
     ASSERT_EQ(frame_harness_setup(vblank_rom(), stop_entry), nullptr);
@@ -151,7 +155,7 @@ TEST(Stop, IdlesToTheFrameEndThenTakesTheInterruptOnResume) {
     EXPECT_EQ(board_runtime.cycle_counter, frame_start_cycle(52)); // idled to the end of frame 51
 }
 
-TEST(Stop, NeverMovesTheCounterBackwards) {
+TEST_F(Stop, NeverMovesTheCounterBackwards) {
     RoutineHarness h(vblank_rom(), false);
     // A STOP whose counter already lies past the deadline stays where it is when it yields;
     // outside the task we only check the record it leaves before switching.

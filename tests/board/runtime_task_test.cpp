@@ -32,7 +32,9 @@ void waiting_entry(M68kRegs&) {
     }
 }
 
-TEST(GameTask, StartsAtItsEntryAfterReset) {
+class GameTask : public BoardHooksTest {};
+
+TEST_F(GameTask, StartsAtItsEntryAfterReset) {
     trace = {};
     ASSERT_EQ(frame_harness_setup(empty_rom(), waiting_entry), nullptr);
     EXPECT_EQ(board_runtime.cycle_counter, 34u);
@@ -47,7 +49,7 @@ TEST(GameTask, StartsAtItsEntryAfterReset) {
     EXPECT_TRUE(board_state.irq_pending);
 }
 
-TEST(GameTask, ResetWhileSuspendedRestartsAtTheEntry) {
+TEST_F(GameTask, ResetWhileSuspendedRestartsAtTheEntry) {
     trace = {};
     ASSERT_EQ(frame_harness_setup(empty_rom(), waiting_entry), nullptr);
     frame_harness_run(5);
@@ -65,7 +67,7 @@ TEST(GameTask, ResetWhileSuspendedRestartsAtTheEntry) {
     EXPECT_EQ(board_state.board_frame_number, 3u);
 }
 
-TEST(GameTask, ResetBeforeTheFirstFrameDoesNothing) {
+TEST_F(GameTask, ResetBeforeTheFirstFrameDoesNothing) {
     trace = {};
     ASSERT_EQ(frame_harness_setup(empty_rom(), waiting_entry), nullptr);
     request_board_reset();
@@ -112,7 +114,7 @@ void hand_over_target(M68kRegs& regs) {
 
 void hand_over_entry(M68kRegs& regs) { nested_call(regs, 3); }
 
-TEST(GameTask, HandOversLeaveNoNativeFrames) {
+TEST_F(GameTask, HandOversLeaveNoNativeFrames) {
     hand_trace = {};
     ASSERT_EQ(frame_harness_setup(empty_rom(), hand_over_entry), nullptr);
     while (hand_trace.count < 10000) frame_harness_run(1);
@@ -132,7 +134,7 @@ void long_run_entry(M68kRegs&) {
     }
 }
 
-TEST(GameTask, HundredThousandFramesKeepTheStackFlat) {
+TEST_F(GameTask, HundredThousandFramesKeepTheStackFlat) {
     frame_depth_first = frame_depth_drift = 0;
     ASSERT_EQ(frame_harness_setup(empty_rom(), long_run_entry), nullptr);
     frame_harness_run(100000);
@@ -150,7 +152,9 @@ TEST(GameTaskDeathTest, TheResetEntryReturningStopsTheProgram) {
         "68000 stopped: the program came to its end, after 000000 \\(frame 0, cycle 34\\)\n$");
 }
 
-TEST(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
+class RuntimeInit : public BoardHooksTest {};
+
+TEST_F(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
     static SyntheticRom rom;
     for (uint32_t a = 0x0FF4D0; a < 0x100000; ++a) rom.put8(a, uint8_t(a * 7 + 3));
     rom.put16(0x000DC3, 0x1234).put32(0x000EE4, 0xA1B2C3D4);

@@ -93,7 +93,9 @@ bool charge_ends_frame(int64_t start_offset, void (*charge)()) {
     return probe.frame_after == 1;
 }
 
-TEST(FrameEndCheck, FixedInstructionEndsFrameAtItsCheckOffset) {
+class FrameEndCheck : public BoardHooksTest {};
+
+TEST_F(FrameEndCheck, FixedInstructionEndsFrameAtItsCheckOffset) {
     // A 12-cycle instruction checked 8 cycles in.
     auto charge = [] { cycle_charge_fixed(12, 8); };
     EXPECT_FALSE(charge_ends_frame(-8 - 1, charge));
@@ -102,7 +104,7 @@ TEST(FrameEndCheck, FixedInstructionEndsFrameAtItsCheckOffset) {
     EXPECT_EQ(probe.counter_after, probe.deadline_before - 8 + 12);
 }
 
-TEST(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
+TEST_F(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
     struct Row {
         const char* what;
         void (*charge)();
@@ -125,7 +127,7 @@ TEST(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
     }
 }
 
-TEST(FrameEndCheck, ACheckBeyondSeveralFrameEndsYieldsOncePerFrameEnd) {
+TEST_F(FrameEndCheck, ACheckBeyondSeveralFrameEndsYieldsOncePerFrameEnd) {
     static SyntheticRom rom;
     struct Local {
         static void entry(M68kRegs&) {
@@ -144,7 +146,9 @@ TEST(FrameEndCheck, ACheckBeyondSeveralFrameEndsYieldsOncePerFrameEnd) {
     EXPECT_EQ(board_runtime.deadline, frame_start_cycle(4));
 }
 
-TEST(BusTime, APortAccessSeesEightCyclesIntoItsInstruction) {
+class BusTime : public BoardHooksTest {};
+
+TEST_F(BusTime, APortAccessSeesEightCyclesIntoItsInstruction) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);
     static uint64_t seen;

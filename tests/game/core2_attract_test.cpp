@@ -41,7 +41,9 @@ int first_at(const std::vector<uint16_t>& v, uint16_t value, int from = 0) {
     return -1;
 }
 
-TEST(Core2Attract, MilestonesOfOnePass) {
+class Core2Attract : public BoardHooksTest {};
+
+TEST_F(Core2Attract, MilestonesOfOnePass) {
     SyntheticRom rom = attract_rom();
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
     Timeline t = run_frames(6000);
@@ -77,7 +79,7 @@ TEST(Core2Attract, MilestonesOfOnePass) {
 
 // Coins during the boot page, the title hold and a demo start a game at the next frame wait
 // that may start one; the title's waits only end its hold.
-TEST(Core2Attract, ACoinStartsAGame) {
+TEST_F(Core2Attract, ACoinStartsAGame) {
     struct Case {
         const char* name;
         uint32_t coin_frame;
@@ -108,7 +110,7 @@ void note_stack(uint32_t, uint64_t) {
     if (p > stack_high) stack_high = p;
 }
 
-TEST(Core2Attract, LongRunKeepsAFlatStack) {
+TEST_F(Core2Attract, LongRunKeepsAFlatStack) {
     SyntheticRom rom = attract_rom();
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
     frame_harness_run(20000);

@@ -22,7 +22,9 @@ void vblank_entry(M68kRegs&) {
     for (uint32_t d0 = 0;;) wait_frame_and_check_start(d0);
 }
 
-TEST(Core2Vblank, OnlyHandedOverFramesRunTheServices) {
+class Core2Vblank : public BoardHooksTest {};
+
+TEST_F(Core2Vblank, OnlyHandedOverFramesRunTheServices) {
     for (bool h : {false, true}) {
         hand_over = h;
         SyntheticRom rom;
@@ -49,7 +51,7 @@ void wipe_entry(M68kRegs&) {
     for (;;) m68k_stop(0x2500);
 }
 
-TEST(Core2Vblank, WipeLasts37FramesAndClearsTheLayers) {
+TEST_F(Core2Vblank, WipeLasts37FramesAndClearsTheLayers) {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
     ASSERT_EQ(frame_harness_setup(rom, wipe_entry), nullptr);

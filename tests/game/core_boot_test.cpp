@@ -34,7 +34,9 @@ struct BootCase {
     uint16_t flip_ctrl;
 };
 
-TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
+class CoreBoot : public BoardHooksTest {};
+
+TEST_F(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
     const BootCase cases[] = {
         {"all switches off", 0xFFFF, 0x0010, {1, 1, 0x10, 0x10}, 0x00, 0x0010},
         // low 0x6B: coin A 3, coin B 5, flip; high 0x08: difficulty 2
@@ -102,7 +104,7 @@ TEST(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
     }
 }
 
-TEST(CoreBoot, BoardResetBootsAgainWithTheNewSwitches) {
+TEST_F(CoreBoot, BoardResetBootsAgainWithTheNewSwitches) {
     SyntheticRom rom = boot_rom();
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
     frame_harness_run(12);
@@ -119,7 +121,7 @@ TEST(CoreBoot, BoardResetBootsAgainWithTheNewSwitches) {
     EXPECT_GT(ram_read16(vblank_count), 0u);
 }
 
-TEST(CoreBoot, ExceptionStubsHaltAndTheIgnoredInterruptReturns) {
+TEST_F(CoreBoot, ExceptionStubsHaltAndTheIgnoredInterruptReturns) {
     for (uint32_t a = 0x000100; a <= 0x000152; a += 8) {
         const char* name = m68k_registry_name(a == 0x000100 ? a : a + 2);
         ASSERT_NE(name, nullptr) << std::hex << a;
@@ -135,7 +137,7 @@ void halt_entry(M68kRegs& regs) {
     m68k_registry_lookup(0x000112)(regs);
 }
 
-TEST(CoreBoot, HaltedProgramStaysFrozen) {
+TEST_F(CoreBoot, HaltedProgramStaysFrozen) {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
     ASSERT_EQ(frame_harness_setup(rom, halt_entry), nullptr);

@@ -52,7 +52,9 @@ void waits_entry(M68kRegs&) {
     idle();
 }
 
-TEST(CoreFrameWait, WaitsReturnTheCountReadOnEntry) {
+class CoreFrameWait : public BoardHooksTest {};
+
+TEST_F(CoreFrameWait, WaitsReturnTheCountReadOnEntry) {
     seen = {};
     SyntheticRom rom = vblank_rom();
     ASSERT_EQ(frame_harness_setup(rom, waits_entry), nullptr);
@@ -98,7 +100,7 @@ void start_entry(M68kRegs&) {
     idle();
 }
 
-TEST(CoreFrameWait, StartsAGameOnlyWithCreditsAndNoGame) {
+TEST_F(CoreFrameWait, StartsAGameOnlyWithCreditsAndNoGame) {
     const StartCase cases[] = {
         {"shared credits", 0, 0x00, 0x01, {0, 0, 0}, true},
         {"no credits", 0, 0x00, 0x00, {0, 0, 0}, false},
@@ -126,7 +128,7 @@ TEST(CoreFrameWait, StartsAGameOnlyWithCreditsAndNoGame) {
     }
 }
 
-TEST(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
+TEST_F(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
     static const StartCase credit = {"credit", 0, 0x00, 0x01, {0, 0, 0}, true};
     for (uint8_t flag : {0x00, 0xFF}) {
         seen = {};

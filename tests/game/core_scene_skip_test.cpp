@@ -27,7 +27,9 @@ void skip_entry(M68kRegs&) {
     for (;;) m68k_stop(0x2700);
 }
 
-TEST(CoreSceneSkip, NewButtonPressesEndTheScene) {
+class CoreSceneSkip : public BoardHooksTest {};
+
+TEST_F(CoreSceneSkip, NewButtonPressesEndTheScene) {
     const SkipCase cases[] = {
         {"player 1 shot", 0x00, 0x000010, 0xFF},
         {"player 2 ball", 0x00, 0x002000, 0xFF},

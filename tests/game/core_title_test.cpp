@@ -49,7 +49,9 @@ int first_count_with_speed(const std::vector<Sample>& s, uint32_t speed, uint16_
     return -1;
 }
 
-TEST(CoreTitle, PhasesRun32_256_32FramesWithoutCredits) {
+class CoreTitle : public BoardHooksTest {};
+
+TEST_F(CoreTitle, PhasesRun32_256_32FramesWithoutCredits) {
     std::vector<Sample> s = run_title(0);
     EXPECT_EQ(title_done_count, 1 + 32 + 256 + 32);
     int intro = first_count_with_speed(s, 0x80000, 0);
@@ -69,7 +71,7 @@ TEST(CoreTitle, PhasesRun32_256_32FramesWithoutCredits) {
     EXPECT_EQ(board_state.video_ctrl_a[7], 0x3101);
 }
 
-TEST(CoreTitle, CreditsEndTheHoldAtOnceAndTheOutroRunsFull) {
+TEST_F(CoreTitle, CreditsEndTheHoldAtOnceAndTheOutroRunsFull) {
     struct Case {
         uint16_t credit_at, done;
     };
@@ -93,7 +95,7 @@ void credit_screen_entry(M68kRegs&) {
     for (;;) m68k_stop(0x2700);
 }
 
-TEST(CoreTitle, CreditScreenKeepsTheLinesStillUntilLaunched) {
+TEST_F(CoreTitle, CreditScreenKeepsTheLinesStillUntilLaunched) {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
     ASSERT_EQ(frame_harness_setup(rom, credit_screen_entry), nullptr);

@@ -12,6 +12,7 @@
 #include "tests/game/attract_rom.h"
 #include "tests/host/state_snapshot.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ protected:
         input_log_init(input_log);
         input_log_restart(input_log, 0x7FFF);
         host.host_frame_counter = 0;
-        char pattern[] = "/tmp/vorlane_game_state_XXXXXX";
-        dir = mkdtemp(pattern);
+        ASSERT_FALSE(tmp.path.empty());
+        dir = tmp.path;
     }
     void TearDown() override {
         board_state.sound_command_hook = nullptr;
@@ -43,6 +44,7 @@ protected:
         host.host_frame_counter += 1;
     }
     SyntheticRom rom = attract_rom();
+    TempFolder tmp;
     std::string dir;
 };
 

@@ -182,7 +182,7 @@ TEST(PlayfieldCamera, RestsOneStepBeyondALimit) {
     EXPECT_EQ(h.ram.r16(cam::camera_y), 104);
 }
 
-TEST(PlayfieldCamera, StepFollowsTheWholePart) {
+TEST(PlayfieldCamera, StepFollowsTheWholePixels) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);
     Camera c;

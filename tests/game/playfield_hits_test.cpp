@@ -102,7 +102,7 @@ TEST(PlayfieldHits, Group0ThirdsRotate) {
     }
 }
 
-TEST(PlayfieldHits, WhoTakesPart) {
+TEST(PlayfieldHits, WhichPairsAreChecked) {
     struct Case {
         const char* what;
         uint32_t a, b;

@@ -294,7 +294,9 @@ void walking_entry(M68kRegs& regs) {
     }
 }
 
-TEST(RunnerWalkOnTheTask, WalksCutByFrameEndsGoOnWhereTheyStopped) {
+class RunnerWalkOnTheTask : public BoardHooksTest {};
+
+TEST_F(RunnerWalkOnTheTask, WalksCutByFrameEndsGoOnWhereTheyStopped) {
     static SyntheticRom rom;
     rom.put32(object_handler_table + 0x44, 0x06B730);
     task_passes = 0;

@@ -29,7 +29,8 @@ struct DropFixture : testing::Test {
         state = {};
         setting[0] = 'x';
         setting[1] = 0;
-        dir = make_temp_dir();
+        ASSERT_FALSE(tmp.path.empty());
+        dir = tmp.path;
         install = dir + "/install";
     }
     void TearDown() override { rom_set_free(set); }
@@ -39,6 +40,7 @@ struct DropFixture : testing::Test {
     RomSet set = {};
     DropState state;
     char setting[512];
+    TempFolder tmp;
     std::string dir, install;
 };
 
@@ -113,7 +115,9 @@ TEST_F(DropFixture, ANinthArchiveIsHandedBackInsteadOfCopied) {
 }
 
 TEST(CopyFile, CopiesWholeOrNotAtAll) {
-    std::string dir = make_temp_dir();
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string& dir = tmp.path;
     std::string big(100000, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 + i / 300);
     write_text(dir + "/a", big);

@@ -52,8 +52,12 @@ void practice_entry(M68kRegs&) {
 
 } // namespace
 
-TEST(Practice, StartsAtTheChosenStage) {
-    std::string dir = replay_test::temp_dir(), roms = replay_test::rom_folder();
+using Practice = ProgramRunTest;
+
+TEST_F(Practice, StartsAtTheChosenStage) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string dir = tmp.path, roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
     board_runtime.reset_entry_override = practice_entry;
     struct Case {
@@ -77,5 +81,4 @@ TEST(Practice, StartsAtTheChosenStage) {
         EXPECT_EQ(ram_read16(0xFEC666), 3) << c.option;
     }
     EXPECT_STREQ(host.message_text, "SAVE FAILED"); // the F5 of frame 1190 in the stage 3 run
-    board_runtime.reset_entry_override = nullptr;
 }

@@ -1,51 +1,37 @@
 // Helpers for whole-program tests and benchmarks of the host: a synthetic ROM set the program
-// can run on, temporary folders, in-process runs of host_main and BMP reading.
+// can run on, the program's own folder, in-process runs of host_main and BMP reading.
 #pragma once
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/harness.h"
 #include "tests/support/synthetic_rom.h"
 #include "tests/support/synthetic_set.h"
-
-inline std::string make_temp_dir() {
-    char pattern[] = "/tmp/vorlane_host_XXXXXX";
-    const char* d = mkdtemp(pattern);
-    return d ? d : "";
-}
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_sets.h"
 
 inline void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A program whose vertical-blank vector points at 0x000100, the test game's handler.
-inline std::vector<uint8_t> test_program() {
-    SyntheticRom rom;
-    rom.vblank_vector(0x000100);
-    return rom.image;
-}
-
+// A complete set whose program's vertical-blank vector points at 0x000100, the test game's
+// handler.
 inline std::string write_host_test_set(const std::string& folder, SyntheticSetOptions options = {}) {
-    options.regions[0] = test_program();
-    options.regions[1] = idle_sound_program();
-    return write_synthetic_set(folder, options);
+    return write_test_set(folder, TestSet::vblank_handler, options);
 }
 
-// One complete set for the whole test program.
-inline const std::string& synthetic_rom_folder() {
-    static std::string folder = [] {
-        std::string d = make_temp_dir();
-        return write_host_test_set(d).empty() ? d : std::string();
-    }();
-    return folder;
-}
+// The shared set of the program tests.
+inline const std::string& synthetic_rom_folder() { return shared_test_set(TestSet::vblank_handler); }
 
 // The folder SDL reports for the program (the top-score file lives there).
 inline std::string base_folder() {
@@ -55,6 +41,62 @@ inline std::string base_folder() {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
 }
+
+// What the program keeps in its own folder (the folder of the test program): the replays and
+// states folders and the top-score file. What a test's runs add there goes when the guard
+// goes, and the top-score file comes back as it was.
+class ProgramFolderGuard {
+public:
+    ProgramFolderGuard() {
+        std::string base = base_folder();
+        for (const char* name : {"replays", "states"}) {
+            Folder f{base + "/" + name, false, {}};
+            std::error_code ec;
+            f.existed = std::filesystem::is_directory(f.path, ec);
+            if (f.existed)
+                for (const auto& e : std::filesystem::directory_iterator(f.path, ec)) f.names.insert(e.path().filename());
+            folders.push_back(f);
+        }
+        top_score_path = base + "/vorlane.hi";
+        std::ifstream in(top_score_path, std::ios::binary);
+        top_score_existed = bool(in);
+        if (in) top_score.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~ProgramFolderGuard() {
+        std::error_code ec;
+        for (const Folder& f : folders) {
+            if (!f.existed) {
+                std::filesystem::remove_all(f.path, ec);
+                continue;
+            }
+            std::vector<std::filesystem::path> added;
+            for (const auto& e : std::filesystem::directory_iterator(f.path, ec))
+                if (!f.names.count(e.path().filename())) added.push_back(e.path());
+            for (const auto& p : added) std::filesystem::remove_all(p, ec);
+        }
+        if (top_score_existed) std::ofstream(top_score_path, std::ios::binary) << top_score;
+        else std::filesystem::remove(top_score_path, ec);
+    }
+    ProgramFolderGuard(const ProgramFolderGuard&) = delete;
+    ProgramFolderGuard& operator=(const ProgramFolderGuard&) = delete;
+
+private:
+    struct Folder {
+        std::string path;
+        bool existed;
+        std::set<std::filesystem::path> names;
+    };
+    std::vector<Folder> folders;
+    std::string top_score_path, top_score;
+    bool top_score_existed = false;
+};
+
+// A test that runs the program with a test game in place of the reset entry: the hooks are
+// cleared and what the runs keep in the program's folder goes after it.
+class ProgramRunTest : public BoardHooksTest {
+protected:
+    ProgramFolderGuard program_folder;
+};
 
 inline int run_host_main(std::vector<std::string> args) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -73,16 +73,16 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-class Program : public testing::Test {
+class Program : public ProgramRunTest {
 protected:
     void SetUp() override {
         game = TestGame{};
         board_runtime.reset_entry_override = test_reset_entry;
-        dir = make_temp_dir();
+        ASSERT_FALSE(tmp.path.empty());
+        dir = tmp.path;
         roms = synthetic_rom_folder();
         ASSERT_FALSE(roms.empty());
     }
-    void TearDown() override { board_runtime.reset_entry_override = nullptr; }
 
     // Runs the program; `extra` goes before the ROM folder.
     int run(std::vector<std::string> extra, bool with_roms = true) {
@@ -93,6 +93,7 @@ protected:
         return run_host_main(args);
     }
 
+    TempFolder tmp;
     std::string dir, roms;
 };
 
@@ -149,7 +150,7 @@ TEST_F(Program, HiddenRunPresentsOnlyTheShotAndTheMenuFrame) {
 }
 
 TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
-    std::string missing_set = make_temp_dir();
+    std::string missing_set = dir + "/partial";
     SyntheticSetOptions partial;
     partial.omit_rows = 1u << 0 | 1u << 21;
     ASSERT_EQ(write_host_test_set(missing_set, partial), "");

@@ -49,7 +49,9 @@ TEST(ReplayParse, LineForms) {
 }
 
 TEST(ReplayRead, FileOrderCommentsAndLongLines) {
-    std::string dir = replay_test::temp_dir();
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string& dir = tmp.path;
     std::string path = dir + "/r.inp";
     std::string long_comment = "#" + std::string(300, 'x') + " 4 INPUTS 0000\n";
     replay_test::write_text(path, "# header\n\n-1 DSW 7EFF\r\n" + long_comment +
@@ -104,7 +106,9 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
     replay_kept_name(name, sizeof name, "r", local, 0, 58 * 75);
     EXPECT_STREQ(name, "r/20261215-040500-mame-0075.inp");
 
-    std::string dir = replay_test::temp_dir();
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string& dir = tmp.path;
     for (int i = 0; i < 25; ++i) replay_test::write_text(dir + "/2026010" + std::to_string(i % 10) + "-" +
                                                 std::to_string(100000 + i) + ".inp", "");
     replay_test::write_text(dir + "/notes.txt", "");
@@ -115,7 +119,9 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
 }
 
 TEST(ReplayKeep, RenameNeverReplacesAnExistingReplay) {
-    std::string dir = replay_test::temp_dir();
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string& dir = tmp.path;
     std::string from = dir + "/_active.tmp", to = dir + "/kept.inp";
     replay_test::write_text(from, "new\n");
     replay_test::write_text(to, "old\n");

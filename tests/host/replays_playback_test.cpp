@@ -90,8 +90,12 @@ std::string game_picture(const std::string& path) {
 
 } // namespace
 
-TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
-    std::string dir = replay_test::temp_dir(), roms = replay_test::rom_folder();
+using ReplayPlayback = ProgramRunTest;
+
+TEST_F(ReplayPlayback, KeptReplayReproducesTheFrames) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string dir = tmp.path, roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
     std::string folder = replay_test::base_folder() + "/replays";
     std::set<std::string> before = replay_files(folder);
@@ -128,5 +132,4 @@ TEST(ReplayPlayback, KeptReplayReproducesTheFrames) {
     ASSERT_EQ(run({"--inputs", dir + "/idle.inp"}, dir + "/idle.bmp"), 0);
     EXPECT_NE(game_picture(dir + "/idle.bmp"), game_picture(dir + "/live.bmp"));
     remove((folder + "/" + kept).c_str());
-    board_runtime.reset_entry_override = nullptr;
 }

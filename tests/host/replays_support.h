@@ -6,22 +6,12 @@
 
 namespace replay_test {
 
-inline std::string temp_dir() { return make_temp_dir(); }
 using ::base_folder;
 using ::write_text;
 
 inline int run_program(std::vector<std::string> args) { return run_host_main(std::move(args)); }
 
-// One complete set for the whole test program; empty when it could not be written.
-inline const std::string& rom_folder() {
-    static std::string folder = [] {
-        std::string d = make_temp_dir();
-        SyntheticSetOptions options;
-        options.regions[0] = SyntheticRom().image;
-        options.regions[1] = idle_sound_program();
-        return write_synthetic_set(d, options).empty() ? d : std::string();
-    }();
-    return folder;
-}
+// The shared set of these tests; empty when it could not be written.
+inline const std::string& rom_folder() { return shared_test_set(TestSet::zeroed); }
 
 } // namespace replay_test

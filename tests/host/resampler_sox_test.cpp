@@ -56,7 +56,9 @@ TEST(ResamplerAgainstSox, TonesAgreeWithinAFewSteps) {
         input[2 * i] = int16_t(std::lround(l));
         input[2 * i + 1] = int16_t(std::lround(r));
     }
-    std::string dir = make_temp_dir();
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string& dir = tmp.path;
     {
         std::ofstream f(dir + "/in.raw", std::ios::binary);
         f.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size() * 2));

@@ -11,13 +11,9 @@
 #include <unistd.h>
 
 #include "host/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string temp_dir() {
-    char pattern[] = "/tmp/vorlane_settings_XXXXXX";
-    return mkdtemp(pattern);
-}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -38,9 +34,11 @@ Settings defaults() {
 
 // Loads `text` as a whole file over the defaults.
 Settings load_text(const std::string& text) {
-    std::string path = temp_dir() + "/v.ini";
-    write_file(path, text);
     Settings s = defaults();
+    TempFolder tmp;
+    if (tmp.path.empty()) return s;
+    std::string path = tmp / "v.ini";
+    write_file(path, text);
     EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
     return s;
 }
@@ -154,7 +152,9 @@ const char* const default_file =
 } // namespace
 
 TEST(Settings, MissingFileIsCreatedWithTheDefaultsByteForByte) {
-    std::string path = temp_dir() + "/vorlane.ini";
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string path = tmp / "vorlane.ini";
     Settings s = defaults();
     bool created = false;
     EXPECT_EQ(settings_load(s, path.c_str(), &created), nullptr);
@@ -206,7 +206,9 @@ TEST(Settings, EveryFieldReadsBackAsSaved) {
     s.stick_deadzone = 80;
     s.state_slot = 1;
 
-    std::string path = temp_dir() + "/v.ini";
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string path = tmp / "v.ini";
     ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
     Settings back = defaults();
     ASSERT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
@@ -304,7 +306,9 @@ TEST(Settings, AnyDipWordReadsBackUnchanged) {
     for (uint16_t word : {0x0000, 0x1234, 0x7FFF, 0x8001, 0xA5A5, 0xFFFF}) {
         Settings s = defaults();
         s.dip_word = word;
-        std::string path = temp_dir() + "/v.ini";
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
         ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
         Settings back = defaults();
         back.dip_word = uint16_t(~word);
@@ -369,7 +373,9 @@ TEST(Settings, ControlCharactersNeverReachTheFile) {
     // A folder name with a line break must not add an ini line of its own.
     Settings s = defaults();
     snprintf(s.rom_folder, sizeof s.rom_folder, "/roms\n[sound]\nvolume = 1");
-    std::string path = temp_dir() + "/v.ini";
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string path = tmp / "v.ini";
     ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
     Settings back = defaults();
     settings_load(back, path.c_str(), nullptr);
@@ -384,7 +390,9 @@ TEST(Settings, ControlCharactersNeverReachTheFile) {
 
 TEST(Settings, FailedSaveLeavesNoTraceAndReportsIt) {
     // The target is a folder that holds a file, so the final rename cannot succeed.
-    std::string dir = temp_dir();
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string& dir = tmp.path;
     std::string path = dir + "/v.ini";
     mkdir(path.c_str(), 0700);
     write_file(path + "/keep", "old");

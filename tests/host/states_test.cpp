@@ -49,7 +49,8 @@ protected:
         board_state.dsw3_word = 0x00FF;
         board_state.dsw_word = 0x7FFF;
         host.host_frame_counter = 0;
-        dir = replay_test::temp_dir();
+        ASSERT_FALSE(tmp.path.empty());
+        dir = tmp.path;
     }
     void TearDown() override {
         board_runtime.reset_entry_override = nullptr;
@@ -68,6 +69,7 @@ protected:
         host.host_frame_counter += 1;
     }
     SyntheticRom rom;
+    TempFolder tmp;
     std::string dir;
 };
 

@@ -158,7 +158,9 @@ struct XvfbServer {
 } // namespace
 
 TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
-    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    TempFolder tmp;
+    std::string dir = tmp.path, roms = synthetic_rom_folder();
+    ASSERT_FALSE(dir.empty());
     ASSERT_FALSE(roms.empty());
     pid_t pid = spawn({program_path(), "--hidden", "--no-sound", "--settings", dir + "/x.ini",
                        "--frames", "30", "--shot", "20", dir + "/s.bmp", roms},
@@ -219,7 +221,8 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
         wait_exit(server);
         GTEST_SKIP() << "Xvfb did not start";
     }
-    std::string dir = make_temp_dir(), roms = synthetic_rom_folder();
+    TempFolder tmp;
+    std::string dir = tmp.path, roms = synthetic_rom_folder();
     write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
     pid_t program = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
                            "400", roms},
@@ -253,16 +256,24 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     EXPECT_EQ(a.map_state, IsViewable);
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // some frames presented
-    XImage* image = x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!image) {
+    // The window is captured once a frame has been presented in it: the margin then shows the
+    // dark background (a window never drawn in is black).
+    unsigned long margin = 0, left_edge = 0, picture = 0;
+    bool captured = false;
+    for (int i = 0; i < 200 && (margin & 0xFFFFFF) != 0x060912u; ++i) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XImage* image = x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image) continue;
+        captured = true;
+        margin = XGetPixel(image, 5, 5);
+        left_edge = XGetPixel(image, 369, 360);
+        picture = XGetPixel(image, 640, 360);
+        XDestroyImage(image);
+    }
+    if (!captured) {
         stop_all();
         FAIL() << "the window could not be captured";
     }
-    unsigned long margin = XGetPixel(image, 5, 5);
-    unsigned long left_edge = XGetPixel(image, 369, 360);
-    unsigned long picture = XGetPixel(image, 640, 360);
-    XDestroyImage(image);
     EXPECT_EQ(margin & 0xFFFFFF, 0x060912u);
     EXPECT_EQ(left_edge & 0xFFFFFF, 0x060912u); // the fit picture starts at x 370
     EXPECT_EQ(picture & 0xFFFFFF, 0x000000u);   // the board picture: nothing drawn yet

@@ -13,6 +13,7 @@
 #include "romset/romset.h"
 #include "tests/support/scratch.h"
 #include "tests/support/synthetic_set.h"
+#include "tests/support/temp_folder.h"
 
 inline std::vector<uint8_t> read_file(const std::string& path) {
     uint64_t size = 0;

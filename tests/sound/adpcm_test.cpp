@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "sound_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -66,9 +67,13 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
         error = "sox is not installed: run scripts/setup.sh (it installs the sox package)";
         return {};
     }
-    std::string stem = testing::TempDir() + "vorlane_adpcm_peer_" + std::to_string(getpid());
-    std::string in = stem + ".vox";
-    std::string out = stem + ".raw";
+    TempFolder tmp; // both files go with it, also when sox fails
+    if (tmp.path.empty()) {
+        error = "no temporary folder";
+        return {};
+    }
+    std::string in = tmp / "peer.vox";
+    std::string out = tmp / "peer.raw";
     std::ofstream(in, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
     std::string command = "sox -V1 -t vox -r 8000 -c 1 '" + in + "' -t raw -e signed -b 16 -L '" + out + "'";
@@ -80,8 +85,6 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
     std::vector<int16_t> samples;
     unsigned char b[2];
     while (f.read(reinterpret_cast<char*>(b), 2)) samples.push_back(static_cast<int16_t>(b[0] | (b[1] << 8)));
-    std::remove(in.c_str());
-    std::remove(out.c_str());
     return samples;
 }
 

@@ -23,3 +23,9 @@ const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs&
 void frame_harness_run(uint64_t n) {
     for (uint64_t i = 0; i < n; ++i) run_game_frame();
 }
+
+void BoardHooksTest::TearDown() {
+    board_runtime.reset_entry_override = nullptr;
+    board_state.sound_command_hook = nullptr;
+    board_runtime.irq_hook = nullptr;
+}

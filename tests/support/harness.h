@@ -5,6 +5,8 @@
 // Run tests: run N frames on the real game task with an injected reset entry.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "board/m68k.h"
@@ -38,3 +40,11 @@ struct RoutineHarness {
 const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs& regs));
 // Runs n board frames on the game task.
 void frame_harness_run(uint64_t n);
+
+// A test that replaces the reset entry (frame_harness_setup) or sets the board's sound command
+// or interrupt hook: all three are cleared after it, also when an assertion ended it early, so
+// that no test runs on another's hooks.
+class BoardHooksTest : public testing::Test {
+protected:
+    void TearDown() override;
+};

@@ -1,34 +1,15 @@
-// Temporary folders below TMPDIR and running installed programs without a shell.
+// Running installed programs without a shell; temporary folders come from temp_folder.h.
 #pragma once
 
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/temp_folder.h"
 
-// A fresh folder below the temporary folder, removed with its contents at the end.
-struct TempFolder {
-    std::string path;
-    explicit TempFolder(const char* prefix = "romset_test") {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "_XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path = buffer.data();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-};
+extern char** environ;
 
 // Runs a program found on PATH with arguments (no shell), in `folder` when given. Its exit
 // status, or -1 when it could not be started.
