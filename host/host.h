@@ -123,8 +123,12 @@ extern HostState host;
 // The program: returns the process exit code (0 after a quit, 1 after a start-up failure).
 int host_main(int argc, char** argv);
 // Reads the command line into `options`. A negative or non-numeric count is refused: the
-// result is then an error text, else null.
+// result is then an error text, else null. An option it does not know, or one without its
+// value, is ignored and named on standard error.
 const char* parse_command_line(int argc, char** argv, HostOptions& options);
+// Fills the paths of the program's files from its folder and the settings option; an error
+// text when one of them does not fit its buffer whole, else null.
+const char* derive_paths(HostState& h, const char* program_folder);
 // Copies a text, cut to 63 characters, into the message bar for 120 frames.
 void show_message(const char* text);
 // Names a file that could not be written on standard error, with the reason `errno` gives.

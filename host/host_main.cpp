@@ -25,21 +25,10 @@ int fail(const char* format, const char* detail) {
     return 1;
 }
 
-void derive_paths(HostState& h) {
-    char* base = SDL_GetBasePath();
-    snprintf(h.base_path, sizeof h.base_path, "%s", base ? base : ".");
-    SDL_free(base);
-    size_t n = strlen(h.base_path);
-    while (n > 1 && (h.base_path[n - 1] == '/' || h.base_path[n - 1] == '\\')) h.base_path[--n] = 0;
-    if (!n) snprintf(h.base_path, sizeof h.base_path, ".");
-    snprintf(h.base_path_slash, sizeof h.base_path_slash, "%s/", h.base_path);
-    if (h.options.settings_path)
-        snprintf(h.settings_path, sizeof h.settings_path, "%s", h.options.settings_path);
-    else
-        snprintf(h.settings_path, sizeof h.settings_path, "%s/vorlane.ini", h.base_path);
-    snprintf(h.replays_dir, sizeof h.replays_dir, "%s/replays", h.base_path);
-    snprintf(h.states_dir, sizeof h.states_dir, "%s/states", h.base_path);
-    snprintf(h.top_score_path, sizeof h.top_score_path, "%s/vorlane.hi", h.base_path);
+// Writes the formatted path into `out`; false when it does not fit whole.
+template <size_t N> bool build_path(char (&out)[N], const char* format, const char* part) {
+    int n = snprintf(out, N, format, part);
+    return n >= 0 && size_t(n) < N;
 }
 
 void read_top_score_file(HostState& h) {
@@ -328,6 +317,15 @@ bool landed_without_display() {
     return driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
 }
 
+// The loop runs at least one frame, and with "--frames M" none from frame M on: a shot frame
+// after the last one would never be taken.
+bool shot_is_reached(const HostState& h) {
+    if (h.options.shot_frame < 0 || h.options.frames_limit < 0) return true;
+    uint64_t first = h.host_frame_counter;
+    uint64_t end = uint64_t(h.options.frames_limit) > first ? uint64_t(h.options.frames_limit) : first + 1;
+    return uint64_t(h.options.shot_frame) < end;
+}
+
 // Releases what a failed start-up created and gives exit code 1.
 int abandon_start_up() {
     audio_output_close();
@@ -345,7 +343,13 @@ int start_up(int argc, char** argv) {
         fail("%s", "no display to open the window on");
         return abandon_start_up();
     }
-    derive_paths(h);
+    char* base = SDL_GetBasePath();
+    const char* path_error = derive_paths(h, base ? base : ".");
+    SDL_free(base);
+    if (path_error) {
+        fail("%s", path_error);
+        return abandon_start_up();
+    }
     updater_cleanup_old(h.base_path_slash);
     input_log_init();
     settings_defaults(h.settings);
@@ -354,6 +358,11 @@ int start_up(int argc, char** argv) {
     const char* settings_error = settings_load(h.settings, h.settings_path, nullptr);
     if (settings_error && !strcmp(settings_error, "cannot write settings file"))
         report_write_failure(h.settings_path);
+    if (settings_error == settings_not_regular || settings_error == settings_too_large) {
+        fprintf(stderr, "vorlane: %s: %s (the default settings are used and not saved)\n",
+                settings_error, h.settings_path);
+        h.settings_path[0] = 0; // nothing is written over it
+    }
     read_top_score_file(h);
     if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
         updater_start_check(h.base_path_slash, updater_repository(), updater_package_suffix(),
@@ -467,17 +476,23 @@ int start_up(int argc, char** argv) {
         if (!h.options.no_sound && s.sound_enabled) h.audio_open = audio_output_open(s.volume, s.latency);
     }
 
+    refresh_controllers();
+    board_reset_host();
+    int32_t shot_asked = h.options.shot_frame;
+    if (h.options.practice_option >= 1 && h.options.practice_option <= 5) {
+        practice_start(h.options.practice_option - 1, 0, 0);
+        if (h.options.shot_frame >= 0) h.options.shot_frame += int32_t(h.host_frame_counter);
+    }
+    if (!shot_is_reached(h)) {
+        fprintf(stderr, "vorlane: --shot %d is never reached: --frames %d ends the run first\n",
+                int(shot_asked), int(h.options.frames_limit));
+        return abandon_start_up();
+    }
     if (h.options.record_path) {
         char error[160];
         if (!start_recording(h.options.record_path, error, sizeof error))
             fprintf(stderr, "vorlane: cannot record %s: %s\n", h.options.record_path,
                     error[0] ? error : "error");
-    }
-    refresh_controllers();
-    board_reset_host();
-    if (h.options.practice_option >= 1 && h.options.practice_option <= 5) {
-        practice_start(h.options.practice_option - 1, 0, 0);
-        if (h.options.shot_frame >= 0) h.options.shot_frame += int32_t(h.host_frame_counter);
     }
     h.measured_fps = 58.0;
     h.fps_start = h.pacing_deadline = SDL_GetPerformanceCounter();
@@ -584,6 +599,30 @@ bool run_frame(double frequency) {
 void report_write_failure(const char* path) {
     int reason = errno;
     fprintf(stderr, "vorlane: cannot write %s: %s\n", path, strerror(reason ? reason : EIO));
+}
+
+const char* derive_paths(HostState& h, const char* program_folder) {
+    static char error[1200];
+    bool fits = build_path(h.base_path, "%s", program_folder);
+    size_t n = strlen(h.base_path);
+    while (n > 1 && (h.base_path[n - 1] == '/' || h.base_path[n - 1] == '\\')) h.base_path[--n] = 0;
+    if (!n) snprintf(h.base_path, sizeof h.base_path, ".");
+    fits = fits && build_path(h.base_path_slash, "%s/", h.base_path) &&
+           build_path(h.replays_dir, "%s/replays", h.base_path) &&
+           build_path(h.states_dir, "%s/states", h.base_path) &&
+           build_path(h.top_score_path, "%s/vorlane.hi", h.base_path) &&
+           (h.options.settings_path || build_path(h.settings_path, "%s/vorlane.ini", h.base_path));
+    if (!fits) {
+        snprintf(error, sizeof error, "the program folder's path is too long for its files: %.1100s",
+                 program_folder);
+        return error;
+    }
+    if (h.options.settings_path && !build_path(h.settings_path, "%s", h.options.settings_path)) {
+        snprintf(error, sizeof error, "the settings file's path is too long: %.1100s",
+                 h.options.settings_path);
+        return error;
+    }
+    return nullptr;
 }
 
 void show_message(const char* text) {

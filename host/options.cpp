@@ -21,6 +21,15 @@ bool parse_count(const char* text, int32_t& out) {
     return true;
 }
 
+// The options that are followed by a value (two for --shot).
+bool takes_values(const char* option) {
+    const char* names[] = {"--settings", "--frames", "--menu", "--inputs", "--shot",
+                           "--menu-keys", "--record", "--practice", "--accuracy", "--crt"};
+    for (const char* name : names)
+        if (!strcmp(option, name)) return true;
+    return false;
+}
+
 const char* refuse(const char* option, const char* value) {
     snprintf(option_error, sizeof option_error,
              "%s needs a frame number of 0 or more (at most 2147483647), not \"%.60s\"", option,
@@ -72,6 +81,10 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
                 if (!strcmp(v, names[m])) o.crt_override = m;
         } else if (a[0] != '-') {
             o.rom_path_argument = a;
+        } else if (takes_values(a)) {
+            fprintf(stderr, "vorlane: ignoring option %s without its value\n", a);
+        } else {
+            fprintf(stderr, "vorlane: ignoring unknown option %s\n", a);
         }
     }
     return nullptr;

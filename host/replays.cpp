@@ -25,6 +25,7 @@ struct ReplayState {
     int32_t count, capacity, next;
     // The live log.
     FILE* file;
+    bool write_failed; // a line could not be written: the log is not kept
     char tmp_path[1100];
     uint64_t start_frame;
     uint16_t last_inputs, last_system, last_dsw3;
@@ -35,8 +36,10 @@ struct ReplayState {
 
 ReplayState replay;
 
-void write_line(FILE* file, uint64_t frame, int kind, uint16_t value) {
-    replay_write_event(file, int64_t(frame), kind_names[kind], value);
+// One line of the live log; once a write has failed the log takes no more.
+void write_line(uint64_t frame, int kind, uint16_t value) {
+    if (replay.write_failed) return;
+    if (!replay_write_event(replay.file, int64_t(frame), kind_names[kind], value)) replay.write_failed = true;
 }
 
 void clear_loaded() {
@@ -111,11 +114,11 @@ void replay_game_started() {
     snprintf(replay.tmp_path, sizeof replay.tmp_path, "%s/_active.tmp", h.replays_dir);
     replay.file = fopen(replay.tmp_path, "w");
     if (!replay.file) return;
+    replay.write_failed = fprintf(replay.file, "-1 DSW %04X\n", input_log.dip_word) < 0;
     replay.start_frame = h.host_frame_counter;
-    fprintf(replay.file, "-1 DSW %04X\n", input_log.dip_word);
     for (uint64_t i = 0; i < input_log.count; ++i) {
         const InputLogEntry& e = input_log.entries[i];
-        if (e.kind <= log_kind_dsw3) write_line(replay.file, e.frame, e.kind, e.value);
+        if (e.kind <= log_kind_dsw3) write_line(e.frame, e.kind, e.value);
     }
     replay.last_inputs = input_log.last_inputs;
     replay.last_system = input_log.last_system;
@@ -126,15 +129,15 @@ void replay_log_inputs() {
     if (!replay.file) return;
     uint64_t frame = host.host_frame_counter;
     if (board_state.inputs_word != replay.last_inputs) {
-        write_line(replay.file, frame, log_kind_inputs, board_state.inputs_word);
+        write_line(frame, log_kind_inputs, board_state.inputs_word);
         replay.last_inputs = board_state.inputs_word;
     }
     if ((board_state.system_word ^ replay.last_system) & ~0x0008u) {
-        write_line(replay.file, frame, log_kind_system, board_state.system_word & uint16_t(~0x0008u));
+        write_line(frame, log_kind_system, board_state.system_word & uint16_t(~0x0008u));
         replay.last_system = board_state.system_word;
     }
     if (board_state.dsw3_word != replay.last_dsw3) {
-        write_line(replay.file, frame, log_kind_dsw3, board_state.dsw3_word);
+        write_line(frame, log_kind_dsw3, board_state.dsw3_word);
         replay.last_dsw3 = board_state.dsw3_word;
     }
 }
@@ -153,10 +156,14 @@ void replay_kept_name(char* out, size_t size, const char* folder, const tm& loca
 void replay_finish(bool keep) {
     HostState& h = host;
     if (!replay.file) return;
-    fclose(replay.file);
+    // Every line reached the file only if no write failed and the close flushed the rest.
+    bool written = !replay.write_failed && !ferror(replay.file);
+    if (fclose(replay.file) != 0) written = false;
     replay.file = nullptr;
-    if (!keep) {
-        remove(replay.tmp_path);
+    if (!keep || !written) {
+        if (keep) report_write_failure(replay.tmp_path);
+        remove(replay.tmp_path); // a log with lines missing would play back another game
+        if (keep) show_message("SAVE FAILED");
         return;
     }
     make_directory(h.replays_dir);

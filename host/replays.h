@@ -91,6 +91,9 @@ bool replay_delete(const char* folder, const char* name);
 constexpr uint32_t state_header_size = 40;
 constexpr uint32_t state_sound_size = sizeof(SoundBoard);
 constexpr uint32_t state_entry_size = 8;
+// A day of play at 58 frames a second: a state beyond it is taken for a damaged file (a load
+// re-runs every frame) and is neither saved nor loaded.
+constexpr uint64_t state_frame_limit = 58ull * 86400;
 
 // Writes the state file (state_file.cpp) whole through a temporary file beside it.
 const char* state_save(const char* path, const InputLog& log, const SoundBoard& board,

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/files.h"
 
@@ -325,12 +326,27 @@ void apply_line(Settings& s, const char* section, const char* key, const char* v
     }
 }
 
-// One whole line without its line end; false at the end of the file.
-bool read_line(FILE* file, std::string& line) {
+// One line without its line end; false at the end of the file. A line longer than the limit
+// is read to its end and handed back empty. `left` counts down the bytes the file may still
+// have; below zero the file is larger than the limit.
+bool read_line(FILE* file, std::string& line, long& left) {
     line.clear();
+    bool any = false, too_long = false;
     int c;
-    while ((c = fgetc(file)) != EOF && c != '\n') line.push_back(char(c));
-    return c != EOF || !line.empty();
+    while (left >= 0 && (c = fgetc(file)) != EOF) {
+        left -= 1;
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < settings_line_limit) line.push_back(char(c));
+        else too_long = true;
+    }
+    if (too_long) line.clear();
+    return any && left >= 0;
+}
+
+bool names_other_than_a_file(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -361,17 +377,32 @@ void parse_pad_list(const char* text, PadBinding& binding) {
     });
 }
 
+const char* const settings_not_regular = "settings file is not a regular file";
+const char* const settings_too_large = "settings file is larger than 1 MB";
+
 const char* settings_load(Settings& settings, const char* path, bool* created) {
     if (created) *created = false;
+    if (names_other_than_a_file(path)) return settings_not_regular; // never opened: a pipe would wait
     FILE* file = fopen(path, "rb");
     if (!file) {
         const char* error = settings_save(settings, path);
         if (created) *created = error == nullptr;
         return error;
     }
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fclose(file);
+        return settings_not_regular;
+    }
+    long left = settings_file_limit;
+    if (info.st_size > left) {
+        fclose(file);
+        return settings_too_large;
+    }
+    Settings loaded = settings; // taken only once the whole file is read
     std::string buffer;
     char section[64] = "";
-    while (read_line(file, buffer)) {
+    while (read_line(file, buffer, left)) {
         char* line = trim_spaces(buffer.data());
         if (!*line || *line == ';' || *line == '#') continue;
         if (*line == '[') {
@@ -384,9 +415,11 @@ const char* settings_load(Settings& settings, const char* path, bool* created) {
         char* equals = strchr(line, '=');
         if (!equals || !section[0]) continue;
         *equals = 0;
-        apply_line(settings, section, trim_spaces(line), trim_spaces(equals + 1));
+        apply_line(loaded, section, trim_spaces(line), trim_spaces(equals + 1));
     }
     fclose(file);
+    if (left < 0) return settings_too_large; // it grew while it was read
+    settings = loaded;
     return nullptr;
 }
 
@@ -432,6 +465,7 @@ void write_pad_list(FILE* file, const char* name, const PadBinding& binding) {
 }
 
 const char* settings_save(const Settings& s, const char* path) {
+    if (names_other_than_a_file(path)) return "cannot write settings file";
     FileReplace replace;
     FILE* f = file_replace_open(replace, path);
     if (!f) return "cannot write settings file";

@@ -76,10 +76,19 @@ extern const char* const sync_names[2];
 extern const char* const accuracy_names[2];
 
 void settings_defaults(Settings& settings);
-// Reads the file over the record (the caller fills the defaults first). A file that cannot be
-// opened is written with the record as it is; `created` (when given) tells whether that worked.
+// The sizes a settings file is read to: a longer line is skipped whole, a larger file refused.
+constexpr size_t settings_line_limit = 4096;
+constexpr long settings_file_limit = 1 << 20;
+// settings_load's refusals of a file it does not read (and settings_save does not replace):
+// one that is not a regular file (a folder, a device, a pipe), and one beyond the size limit.
+extern const char* const settings_not_regular;
+extern const char* const settings_too_large;
+// Reads the file over the record (the caller fills the defaults first); a refused file leaves
+// the record as it was. A file that cannot be opened is written with the record as it is;
+// `created` (when given) tells whether that worked.
 const char* settings_load(Settings& settings, const char* path, bool* created);
-// Writes the whole file through a temporary file; the old file stays whole on failure.
+// Writes the whole file through a temporary file; the old file stays whole on failure. A path
+// that names something other than a regular file is never replaced.
 const char* settings_save(const Settings& settings, const char* path);
 
 bool equals_nocase(const char* a, const char* b);

@@ -105,7 +105,8 @@ const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& imag
         return refuse(file, "truncated sound state");
     if (size < expected) return refuse(file, "truncated input log in state");
     if (size > expected) return refuse(file, "state file is longer than its input log");
-    if (frame_count > UINT32_MAX) return refuse(file, "state frame count out of range");
+    if (frame_count > state_frame_limit) return refuse(file, "state frame count out of range");
+    if (get32(header + 12) > 1) return refuse(file, "state accuracy mode out of range");
 
     if (fread(&image, 1, state_sound_size, file) != state_sound_size)
         return refuse(file, "truncated sound state");

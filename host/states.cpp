@@ -70,8 +70,9 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
 void state_slot_save(int slot) {
     HostState& h = host;
     // A log that lost entries, or a run changed outside its inputs, would re-run into another
-    // game; such states are refused until the next board reset. So are frames past 32 bits.
-    bool ok = !input_log.broken && h.host_frame_counter <= UINT32_MAX;
+    // game; such states are refused until the next board reset. So is a run longer than a day,
+    // which a load takes for a damaged file.
+    bool ok = !input_log.broken && h.host_frame_counter <= state_frame_limit;
     if (ok) {
         make_directory(h.states_dir);
         char path[1200];

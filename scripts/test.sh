@@ -18,7 +18,9 @@ build_and_test() {
 bash "$top/tests/fuzz/run.sh" 60
 
 build_and_test "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON
-ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0 \
+# Leak detection stays on; only the system libraries named in lsan.supp are let off.
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \
+LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 CTEST_ARGS="-LE bench" \
 build_and_test "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON -DVORLANE_SANITIZE=ON

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,49 @@ TEST(CommandLine, NegativeOrNonNumericCountsAreRefused) {
         EXPECT_NE(std::string(p.error).find(args[0]), std::string::npos) << p.error;
     }
     EXPECT_EQ(parse({"--frames", "2147483647"}).options.frames_limit, 2147483647);
+}
+
+TEST(CommandLine, OptionsItDoesNotTakeAreNamedAndIgnored) {
+    testing::internal::CaptureStderr();
+    Parsed p = parse({"--help", "roms", "-x", "--frames", "9", "--record"});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p.error, nullptr);
+    EXPECT_EQ(err, "vorlane: ignoring unknown option --help\n"
+                   "vorlane: ignoring unknown option -x\n"
+                   "vorlane: ignoring option --record without its value\n");
+    EXPECT_STREQ(p.options.rom_path_argument, "roms");
+    EXPECT_EQ(p.options.frames_limit, 9);
+    EXPECT_EQ(p.options.record_path, nullptr);
+}
+
+TEST(StartUp, PathsThatDoNotFitEndTheStartUp) {
+    auto h = std::make_unique<HostState>();
+    // The longest folder whose files all fit: "/vorlane.ini" and "/replays" add 12 characters.
+    std::string fits = "/" + std::string(1023 - 12 - 1, 'f');
+    EXPECT_EQ(derive_paths(*h, (fits + "/").c_str()), nullptr);
+    EXPECT_EQ(std::string(h->base_path), fits);
+    EXPECT_EQ(std::string(h->settings_path), fits + "/vorlane.ini");
+    EXPECT_EQ(std::string(h->replays_dir), fits + "/replays");
+    EXPECT_EQ(std::string(h->states_dir), fits + "/states");
+    EXPECT_EQ(std::string(h->top_score_path), fits + "/vorlane.hi");
+
+    std::string longer = fits + "g";
+    const char* error = derive_paths(*h, longer.c_str());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(error), "the program folder's path is too long for its files: " + longer);
+    std::string beyond(2000, 'b');
+    EXPECT_NE(derive_paths(*h, beyond.c_str()), nullptr);
+
+    // A settings file named on the command line fits or ends the start-up itself.
+    std::string settings(1023, 's');
+    h->options.settings_path = settings.c_str();
+    EXPECT_EQ(derive_paths(*h, "/opt/vorlane"), nullptr);
+    EXPECT_EQ(std::string(h->settings_path), settings);
+    settings += "s";
+    h->options.settings_path = settings.c_str();
+    error = derive_paths(*h, "/opt/vorlane");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(error), "the settings file's path is too long: " + settings);
 }
 
 TEST(Pacing, SleepSpinAndResynchronise) {

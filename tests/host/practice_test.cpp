@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <string>
+#include <unistd.h>
 
 #include "board/m68k.h"
 #include "host/host.h"
@@ -81,4 +82,22 @@ TEST_F(Practice, StartsAtTheChosenStage) {
         EXPECT_EQ(ram_read16(0xFEC666), 3) << c.option;
     }
     EXPECT_STREQ(host.message_text, "SAVE FAILED"); // the F5 of frame 1190 in the stage 3 run
+}
+
+TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string roms = replay_test::rom_folder();
+    ASSERT_FALSE(roms.empty());
+    board_runtime.reset_entry_override = practice_entry;
+    // The start takes 1,102 frames: "--frames 1000" ends the run after its first frame of play.
+    testing::internal::CaptureStderr();
+    int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "x.ini",
+                                         "--practice", "1", "--frames", "1000", "--shot", "1",
+                                         tmp / "p.bmp", roms});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("vorlane: --shot 1 is never reached: --frames 1000 ends the run first\n"),
+              std::string::npos) << err;
+    EXPECT_EQ(access((tmp / "p.bmp").c_str(), F_OK), -1);
 }

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "board/m68k.h"
@@ -73,6 +76,13 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+// A sanitizer build adds its own notice lines ("==pid==..."): they are not ours.
+std::string sanitizer_lines_removed(std::string err) {
+    for (size_t at; (at = err.find("==")) != std::string::npos && (at == 0 || err[at - 1] == '\n');)
+        err.erase(at, err.find('\n', at) - at + 1);
+    return err;
+}
+
 class Program : public ProgramRunTest {
 protected:
     void SetUp() override {
@@ -82,6 +92,14 @@ protected:
         dir = tmp.path;
         roms = synthetic_rom_folder();
         ASSERT_FALSE(roms.empty());
+    }
+
+    // Runs the program as run() does; `err` receives what it wrote to standard error.
+    int run_capturing_stderr(std::vector<std::string> extra, std::string& err, bool with_roms = true) {
+        testing::internal::CaptureStderr();
+        int code = run(extra, with_roms);
+        err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+        return code;
     }
 
     // Runs the program; `extra` goes before the ROM folder.
@@ -169,17 +187,52 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
          "vorlane: --frames needs a frame number of 0 or more (at most 2147483647), not \"-5\"\n"},
         {{"--menu", "x"}, true,
          "vorlane: --menu needs a frame number of 0 or more (at most 2147483647), not \"x\"\n"},
+        {{"--shot", "50", dir + "/s.bmp", "--frames", "50"}, true,
+         "vorlane: --shot 50 is never reached: --frames 50 ends the run first\n"},
+        {{"--frames", "0", "--shot", "1", dir + "/s.bmp"}, true,
+         "vorlane: --shot 1 is never reached: --frames 0 ends the run first\n"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStderr();
-        int code = run(c.args, c.with_roms);
-        std::string err = testing::internal::GetCapturedStderr();
-        // A sanitizer build adds its own notice lines ("==pid==..."): they are not ours.
-        for (size_t at; (at = err.find("==")) != std::string::npos && (at == 0 || err[at - 1] == '\n');)
-            err.erase(at, err.find('\n', at) - at + 1);
+        std::string err;
+        int code = run_capturing_stderr(c.args, err, c.with_roms);
         EXPECT_EQ(code, 1) << c.message;
         EXPECT_EQ(err, c.message);
     }
+}
+
+TEST_F(Program, ShotOnTheLastFrameOfTheRunIsTaken) {
+    for (auto [shot, limit, frames] : {std::tuple{49, 50, 50u}, {0, 0, 1u}, {0, 1, 1u}}) {
+        game = TestGame{};
+        std::string path = dir + "/s" + std::to_string(shot) + ".bmp";
+        EXPECT_EQ(run({"--shot", std::to_string(shot), path, "--frames", std::to_string(limit)}), 0);
+        EXPECT_EQ(game.frames, frames) << shot << " " << limit;
+        Bmp bmp;
+        EXPECT_TRUE(read_bmp(path, bmp)) << shot << " " << limit;
+    }
+}
+
+TEST_F(Program, UnknownOptionsAndRefusedSettingsAreNamedAndTheRunGoesOn) {
+    // The settings file a link to a device: neither read (it never ends) nor replaced.
+    std::string zero = dir + "/zero.ini";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    std::string err;
+    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", zero,
+                                     "--help", "--frames", "3", roms, "--record"};
+    testing::internal::CaptureStderr();
+    int code = run_host_main(args);
+    err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(err, "vorlane: ignoring unknown option --help\n"
+                   "vorlane: ignoring option --record without its value\n"
+                   "vorlane: settings file is not a regular file: " + zero +
+                   " (the default settings are used and not saved)\n");
+    EXPECT_EQ(game.frames, 3u);
+    EXPECT_EQ(host.settings.volume, 100); // the defaults
+    struct stat info;
+    ASSERT_EQ(lstat(zero.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat("/dev/zero", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST_F(Program, TopScoreIsRestoredAndKept) {

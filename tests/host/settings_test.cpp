@@ -26,6 +26,20 @@ void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The names in a folder other than "." and "..".
+int entry_count(const std::string& folder) {
+    int entries = 0;
+    for (DIR* d = opendir(folder.c_str()); d;) {
+        dirent* e = readdir(d);
+        if (!e) {
+            closedir(d);
+            break;
+        }
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) ++entries;
+    }
+    return entries;
+}
+
 Settings defaults() {
     Settings s;
     settings_defaults(s);
@@ -399,16 +413,7 @@ TEST(Settings, FailedSaveLeavesNoTraceAndReportsIt) {
     Settings s = defaults();
     EXPECT_STREQ(settings_save(s, path.c_str()), "cannot write settings file");
     EXPECT_EQ(read_file(path + "/keep"), "old");
-    int entries = 0;
-    for (DIR* d = opendir(dir.c_str()); d;) {
-        dirent* e = readdir(d);
-        if (!e) {
-            closedir(d);
-            break;
-        }
-        if (e->d_name[0] != '.') ++entries;
-    }
-    EXPECT_EQ(entries, 1); // no temporary file left behind
+    EXPECT_EQ(entry_count(dir), 1); // no temporary file left behind
 }
 
 TEST(Settings, PadBindingPressed) {
@@ -432,4 +437,66 @@ TEST(Settings, PadBindingPressed) {
         {&pad, {1, 99}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(pad_binding_pressed(c.pad, c.input), c.pressed);
+}
+
+TEST(Settings, OnlyARegularFileIsReadOrReplaced) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string fifo = tmp / "pipe.ini", folder = tmp / "folder.ini", link = tmp / "zero.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, folder, link}) {
+        Settings s = defaults();
+        s.volume = 55;
+        bool created = true;
+        // Neither waits for a writer nor reads without end.
+        EXPECT_EQ(settings_load(s, path.c_str(), &created), settings_not_regular) << path;
+        EXPECT_FALSE(created);
+        EXPECT_EQ(s.volume, 55) << path;
+    }
+    Settings s = defaults();
+    for (const std::string& path : {fifo, folder, link})
+        EXPECT_STREQ(settings_save(s, path.c_str()), "cannot write settings file") << path;
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(entry_count(tmp.path), 3); // no temporary file beside them
+}
+
+TEST(Settings, LinesAndFilesBeyondTheirLimitsAreRefused) {
+    // A line of 4,096 characters is read; one of 4,097 is skipped whole, the next line is read.
+    std::string at_limit = "volume = 7" + std::string(4096 - 10, ' ');
+    std::string over_limit = "volume = 8" + std::string(4097 - 10, ' ');
+    Settings a = load_text("[sound]\n" + at_limit + "\nlatency = 80\n");
+    EXPECT_EQ(a.volume, 7);
+    EXPECT_EQ(a.latency, 80);
+    Settings b = load_text("[sound]\n" + over_limit + "\nlatency = 80\n");
+    EXPECT_EQ(b.volume, 100);
+    EXPECT_EQ(b.latency, 80);
+    Settings c = load_text("[sound]\n" + over_limit); // the last line, without a line end
+    EXPECT_EQ(c.volume, 100);
+
+    // A file of 1 MB (1,048,576 bytes) is read; one byte more and it is refused as a whole.
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string head = "[sound]\nvolume = 9\n";
+    std::string comment = ";" + std::string(1022, 'x') + "\n"; // 1,024 bytes
+    std::string file = head;
+    while (file.size() + comment.size() <= size_t(1 << 20)) file += comment;
+    file += std::string((1 << 20) - file.size() - 1, ';') + "\n";
+    ASSERT_EQ(file.size(), 1048576u);
+    std::string path = tmp / "v.ini";
+    write_file(path, file);
+    Settings d = defaults();
+    EXPECT_EQ(settings_load(d, path.c_str(), nullptr), nullptr);
+    EXPECT_EQ(d.volume, 9);
+    write_file(path, file + "\n");
+    Settings e = defaults();
+    EXPECT_EQ(settings_load(e, path.c_str(), nullptr), settings_too_large);
+    EXPECT_EQ(e.volume, 100);
 }

@@ -155,6 +155,10 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         {changed(20, {0xFF, 0xFF, 0xFF, 0xFF}), "truncated input log in state"},
         {longer, "state file is longer than its input log"},
         {changed(28, {1}), "state frame count out of range"},
+        {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "state frame count out of range"}, // a day + 1
+        {changed(24, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), "state frame count out of range"},
+        {changed(12, {2, 0, 0, 0}), "state accuracy mode out of range"},
+        {changed(12, {0xFF, 0xFF, 0xFF, 0xFF}), "state accuracy mode out of range"},
         {changed(log_at + 8, {0xFF, 0, 0, 0}), "input log in state out of order"},
         {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"}, // past the frame count
     };
@@ -188,6 +192,14 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     memcpy(&f[state_header_size], &image, sizeof image);
     write_all(bad, f);
     EXPECT_NE(state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234), nullptr);
+    // Exactly a day of play (5,011,200 frames) passes the frame count: the refusal comes from
+    // the sound image, checked before any frame runs.
+    const uint8_t day[8] = {0x00, 0x77, 0x4C, 0, 0, 0, 0, 0};
+    memcpy(&f[24], day, sizeof day);
+    write_all(bad, f);
+    const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, soundboard_validate(&image));
 }
 
 TEST_F(States, SlotsShowTheirMessages) {
@@ -207,6 +219,11 @@ TEST_F(States, SlotsShowTheirMessages) {
     EXPECT_EQ(read_all(dir + "/states/slot3.state"), kept); // the slot keeps its old state
     input_log_restart(input_log, 0x7FFF); // the next reset allows saving again
     EXPECT_FALSE(input_log.broken);
+    // A run longer than a day is not saved: its state would be refused when loaded.
+    host.host_frame_counter = 58ull * 86400 + 1;
+    state_slot_save(3);
+    EXPECT_STREQ(host.message_text, "SAVE FAILED");
+    EXPECT_EQ(read_all(dir + "/states/slot3.state"), kept);
 }
 
 // A folder that cannot hold the slot (its parent is a plain file, which holds for every user)
