@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "board/runtime.h"
@@ -16,31 +15,20 @@
 #include "tests/host/program_support.h"
 #include "tests/host/state_snapshot.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-// A fresh folder below TMPDIR (or /tmp), removed by its owner.
-std::string temp_folder(const char* name) {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + name + "_XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    return made ? made : "";
-}
-
 struct AttractSet {
-    std::string folder;
+    TempFolder scratch{"vorlane_attract_set"};
+    std::string folder = scratch.path;
     bool ready = false;
     AttractSet() {
-        folder = temp_folder("vorlane_attract_set");
         if (folder.empty()) return;
         SyntheticSetOptions options;
         options.regions[0] = attract_rom().image;
         options.regions[1] = idle_sound_program();
         ready = write_synthetic_set(folder, options).empty();
-    }
-    ~AttractSet() {
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -61,21 +49,23 @@ double run_seconds(const std::string& settings, int frames, int& code) {
 // Start-up to the first frame and back: a run of one frame.
 void BM_StartUp(benchmark::State& state) {
     if (!attract_set().ready) return state.SkipWithError("no synthetic set");
-    std::string dir = temp_folder("vorlane_attract_run");
+    TempFolder run_folder("vorlane_attract_run");
+    ProgramFolderGuard program_folder;
+    std::string dir = run_folder.path;
     for (auto _ : state) {
         int code = 0;
         run_seconds(dir + "/x.ini", 1, code);
         if (code != 0) state.SkipWithError("the program failed");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Frames a second of the frame loop: the run's time less that of a one-frame run.
 void BM_HiddenAttract(benchmark::State& state) {
     if (!attract_set().ready) return state.SkipWithError("no synthetic set");
-    std::string dir = temp_folder("vorlane_attract_run");
+    TempFolder run_folder("vorlane_attract_run");
+    ProgramFolderGuard program_folder;
+    std::string dir = run_folder.path;
     int frames = int(state.range(0));
     double loop_seconds = 0;
     for (auto _ : state) {
@@ -89,8 +79,6 @@ void BM_HiddenAttract(benchmark::State& state) {
     state.counters["frames_per_s"] = fps;
     state.counters["x_real_time"] = fps / 58.0;
     state.counters["host_fps"] = host.measured_fps;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_HiddenAttract)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -100,7 +88,8 @@ void BM_StateLoadOneHour(benchmark::State& state) {
     static SyntheticRom rom = attract_rom();
     idle_sound_board_init();
     if (frame_harness_setup(rom, nullptr)) return state.SkipWithError("set-up failed");
-    std::string dir = temp_folder("vorlane_attract_state");
+    TempFolder state_folder("vorlane_attract_state");
+    std::string dir = state_folder.path;
     std::string path = dir + "/slot1.state";
     InputLog log;
     input_log_init(log);
@@ -117,8 +106,6 @@ void BM_StateLoadOneHour(benchmark::State& state) {
     state.counters["frames_per_s"] =
         benchmark::Counter(double(hour) * double(state.iterations()), benchmark::Counter::kIsRate);
     input_log_free(log);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_StateLoadOneHour)->Arg(208800)->Unit(benchmark::kMillisecond)->Iterations(1);
 

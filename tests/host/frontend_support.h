@@ -1,6 +1,5 @@
 // Helpers for the tests of the menu, the message bar and the side panels: a video state whose
-// font can be read back from a picture, a reader for the texts drawn with it, and a temporary
-// folder.
+// font can be read back from a picture and a reader for the texts drawn with it.
 //
 // Every character 0x21-0x7F of the test font has its code in binary on glyph row 0 (pen 15 for
 // a set bit, most significant bit at glyph column 0), a full row of pen 15 on glyph row 1 and a
@@ -42,13 +41,6 @@ struct TestFont {
     ~TestFont() { video_free(*video); }
     const VideoState& state() const { return *video; }
 };
-
-// A fresh folder below TMPDIR (or /tmp); empty when it cannot be made.
-inline std::string temp_folder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorlane_menu_XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : "";
-}
 
 // The character drawn with its top-left corner at (x, y) in `colour` (glyph pixels `size`
 // wide), or ' ' when none is.

@@ -20,20 +20,16 @@ void idle_entry(M68kRegs&) {
     for (;;) m68k_stop(0x2700);
 }
 
-class MenuProgram : public ::testing::Test {
+class MenuProgram : public ProgramRunTest {
 protected:
+    TempFolder folder{"vorlane_menu"};
     std::string dir, roms;
     void SetUp() override {
         board_runtime.reset_entry_override = idle_entry;
-        dir = temp_folder();
+        dir = folder.path;
         ASSERT_FALSE(dir.empty());
         roms = synthetic_rom_folder();
         ASSERT_FALSE(roms.empty());
-    }
-    void TearDown() override {
-        board_runtime.reset_entry_override = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
     bool shot(const std::string& settings, std::vector<std::string> extra, Bmp& bmp) {
         write_text(dir + "/x.ini", settings);

@@ -15,6 +15,7 @@
 #include "host/services.h"
 #include "platform/directory.h"
 #include "tests/host/frontend_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ SDL_Event key(SDL_Scancode code) {
 
 class MenuReplays : public ::testing::Test {
 protected:
+    TempFolder root_folder{"vorlane_menu"};
     std::string root;
     fs::path replays, outside;
     char saved_dir[sizeof host.replays_dir];
     Settings settings;
 
     void SetUp() override {
-        root = temp_folder();
+        root = root_folder.path;
         ASSERT_FALSE(root.empty());
         replays = fs::path(root) / "replays";
         outside = fs::path(root) / "outside";
@@ -54,8 +56,6 @@ protected:
         menu_build_replays_page(0, nullptr, nullptr);
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
-        std::error_code ignored;
-        if (!root.empty()) fs::remove_all(root, ignored);
     }
     // Opens REPLAYS, goes down to the replay of list index `index`, marks and confirms it, and
     // carries the action out as the host does.

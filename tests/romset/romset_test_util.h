@@ -11,7 +11,7 @@
 
 #include "romset/internal.h"
 #include "romset/romset.h"
-#include "tests/support/scratch.h"
+#include "tests/support/run_program.h"
 #include "tests/support/synthetic_set.h"
 #include "tests/support/temp_folder.h"
 

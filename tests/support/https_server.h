@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "tests/support/scratch.h"
+#include "tests/support/temp_folder.h"
 
 struct HttpsServer {
     // Makes the certificates and starts the server; false (with a message) when openssl or

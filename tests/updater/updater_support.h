@@ -7,14 +7,16 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/support/scratch.h"
+#include "tests/support/run_program.h"
 #include "tests/support/synthetic_set.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/zlib_oracle.h"
 #include "updater/internal.h"
 

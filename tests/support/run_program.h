@@ -1,4 +1,4 @@
-// Running installed programs without a shell; temporary folders come from temp_folder.h.
+// Running installed programs without a shell.
 #pragma once
 
 #include <spawn.h>
@@ -6,8 +6,6 @@
 
 #include <string>
 #include <vector>
-
-#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
