@@ -45,8 +45,10 @@ void read_top_score_file(HostState& h) {
     h.top_score_file_loaded = true;
 }
 
-// Saves the settings; a failure is named on standard error.
+// Saves the settings; a failure is named on standard error. A settings file that was refused
+// at start-up (no path left) is not written.
 void save_settings(HostState& h) {
+    if (!h.settings_path[0]) return;
     errno = 0;
     if (settings_save(h.settings, h.settings_path)) report_write_failure(h.settings_path);
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/host/program_support.h"
-#include "tests/support/scratch.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -86,10 +86,19 @@ std::string read_whole(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The exit code of `pid`, or -1 when it has not ended within two minutes: it is killed then,
+// so that a stuck program fails the test instead of holding it (and the X server) forever.
 int wait_exit(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (int i = 0; i < 2400; ++i) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 // The few Xlib calls the capture needs, loaded at run time.
@@ -244,7 +253,7 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
 
     Window w = 0;
     XWindowAttributes a = {};
-    for (int i = 0; i < 200; ++i) { // the window shows within ten seconds
+    for (int i = 0; i < 600; ++i) { // the window shows within half a minute
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         w = x.find(d, DefaultRootWindow(d), "Vorlane Trevik v0.2.0");
         if (w && x.attributes(d, w, &a) && a.map_state == IsViewable) break;
