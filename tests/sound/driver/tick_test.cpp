@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "driver_support.h"
-#include "tests/support/scratch.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
