@@ -11,7 +11,7 @@
 #include "board/runtime.h"
 #include "host/host.h"
 #include "tests/host/program_support.h"
-#include "tests/support/scratch.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

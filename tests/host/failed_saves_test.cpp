@@ -14,7 +14,7 @@
 #include "host/replays.h"
 #include "host/services.h"
 #include "tests/host/program_support.h"
-#include "tests/support/scratch.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

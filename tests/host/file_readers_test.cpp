@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/replays.h"
-#include "tests/support/scratch.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

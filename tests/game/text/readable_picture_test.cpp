@@ -11,7 +11,8 @@
 #include "romset/romset.h"
 #include "tests/host/program_support.h"
 #include "tests/support/readable_set.h"
-#include "tests/support/scratch.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
