@@ -113,7 +113,14 @@ struct Xlib {
     decltype(&XGetWindowAttributes) attributes =
         library ? get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes") : nullptr;
     decltype(&XGetImage) get_image = library ? get<decltype(&XGetImage)>("XGetImage") : nullptr;
-    bool ok() const { return open_display && query_tree && fetch_name && attributes && get_image; }
+    decltype(&XSetErrorHandler) set_error_handler =
+        library ? get<decltype(&XSetErrorHandler)>("XSetErrorHandler") : nullptr;
+    // A window that goes away while it is looked at is an error the test reports itself; Xlib's
+    // own handler would end the test process and leave its X server running.
+    bool ok() {
+        if (set_error_handler) set_error_handler([](Display*, XErrorEvent*) { return 0; });
+        return open_display && query_tree && fetch_name && attributes && get_image && set_error_handler;
+    }
 
     Window find(Display* d, Window w, const char* title) {
         char* name = nullptr;
@@ -233,8 +240,9 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     TempFolder tmp;
     std::string dir = tmp.path, roms = synthetic_rom_folder();
     write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
+    // Long enough for the window to be found and captured on a slow (sanitizer) build.
     pid_t program = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
-                           "400", roms},
+                           "1200", roms},
                           // The X11 driver's system libraries (D-Bus) keep allocations to the end, which
                           // a sanitizer build would count as our leaks.
                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
