@@ -238,6 +238,21 @@ constexpr uint32_t irq_ack = 0x320004;        // word write: acknowledges the in
 constexpr uint32_t sprite_latch_a = 0x350000; // word write: latches sprite list A
 constexpr uint32_t sprite_latch_b = 0x370000; // word write: latches sprite list B
 constexpr uint32_t palette_commit = 0x390008; // word write: commits the palette RAM
+constexpr uint32_t sprite_build_mark = 0x320002; // word write: 0 before a sprite build, 3 after
+constexpr uint32_t layer_ctrl_a2 = 0x30000E; // word: control byte 2 of layers 1 and 2 (tile bank)
+constexpr uint32_t layer_ctrl_b2 = 0x31000E; // word: control byte 2 of layers 3 and 4 (tile bank)
+
+// Video memory as the game addresses it (the text layer's tilemap is text::text_tilemap).
+constexpr uint32_t layer2_tilemap = 0x202000;    // 0x800 bytes of tile words
+constexpr uint32_t layer3_tilemap = 0x208000;    // 0x800 bytes of tile words
+constexpr uint32_t layer4_tilemap = 0x20A000;    // 0x800 bytes of tile words
+constexpr uint32_t text_scroll_ram = 0x204000;   // 0x800 bytes: row scroll, column scroll at +0x400
+constexpr uint32_t layer2_scroll_ram = 0x206000; // 0x800 bytes: row scroll, column scroll at +0x400
+constexpr uint32_t layer3_scroll_ram = 0x20C000; // 0x800 bytes: row scroll, column scroll at +0x400
+constexpr uint32_t layer4_scroll_ram = 0x20E000; // 0x800 bytes: row scroll, column scroll at +0x400
+constexpr uint32_t sprite_list_a = 0x340000;     // 0x800 bytes, 8-byte entries
+constexpr uint32_t sprite_list_b = 0x360000;     // 0x800 bytes, 8-byte entries
+constexpr uint32_t palette_ram = 0x380000;       // 2048 entries of 4 bytes
 
 uint16_t bus_read16(uint32_t address, uint16_t mask = 0xFFFF);
 void bus_write16(uint32_t address, uint16_t value, uint16_t mask = 0xFFFF);

@@ -72,9 +72,9 @@ void setup_screen(bool credit) {
     clear_playfield_tilemaps();
     charge_jsr_abs_l();
     clear_object_slots();
-    bus_write16(0x30000E, 0x3101);
+    bus_write16(layer_ctrl_a2, 0x3101);
     charge(20);
-    bus_write16(0x31000E, 0x2101);
+    bus_write16(layer_ctrl_b2, 0x2101);
     charge(20);
     store_word(cam::camera_x, 0);
     store_word(cam::camera_y, 0);

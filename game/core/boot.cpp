@@ -7,6 +7,7 @@
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
+#include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
@@ -94,15 +95,15 @@ void init_ranking_table() {
     static constexpr uint16_t chip_b[8] = {0x0053, 0, 0, 0, 0, 0x8888, 0x0000, 0x4101};
     for (uint32_t i = 0; i < 8; ++i) poke(0x300000 + 2 * i, chip_a[i]);
     for (uint32_t i = 0; i < 8; ++i) poke(0x310000 + 2 * i, chip_b[i]);
-    poke(0x320002, 0x0003);
+    poke(sprite_build_mark, 0x0003);
     // 5: work RAM, tilemaps, scroll RAMs and the first 6 KB of palette RAM.
     clear_through_bus(0xFEC000, 8192, true);
     clear_through_bus(0xFF8000, 8192, true);
-    for (uint32_t base : {0x200000u, 0x202000u, 0x208000u, 0x20A000u})
+    for (uint32_t base : {text::text_tilemap, layer2_tilemap, layer3_tilemap, layer4_tilemap})
         clear_through_bus(base, 2048, false);
-    for (uint32_t base : {0x204000u, 0x206000u, 0x20C000u, 0x20E000u})
+    for (uint32_t base : {text_scroll_ram, layer2_scroll_ram, layer3_scroll_ram, layer4_scroll_ram})
         clear_through_bus(base, 576, false);
-    clear_through_bus(0x380000, 3072, false);
+    clear_through_bus(palette_ram, 3072, false);
     // 6-8.
     poke(sound_command_port, 0xFFFF);
     charge_jsr_abs_l();

@@ -1,6 +1,7 @@
 // Video RAM clears and block copies, all through the bus.
 #include "game/core/core.h"
 #include "game/core/local.h"
+#include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
@@ -23,10 +24,10 @@ void clear_4k(uint32_t base) {
 
 } // namespace
 
-void clear_text_tilemap() { clear_4k(0x200000); }  // 0x0008CA
-void clear_tile_ram_1() { clear_4k(0x202000); }    // 0x0008D4
-void clear_tile_ram_2() { clear_4k(0x208000); }    // 0x0008DE
-void clear_tile_ram_3() { clear_4k(0x20A000); }    // 0x0008E8
+void clear_text_tilemap() { clear_4k(text::text_tilemap); } // 0x0008CA
+void clear_tile_ram_1() { clear_4k(layer2_tilemap); }       // 0x0008D4
+void clear_tile_ram_2() { clear_4k(layer3_tilemap); }       // 0x0008DE
+void clear_tile_ram_3() { clear_4k(layer4_tilemap); }       // 0x0008E8
 
 void clear_playfield_tilemaps() { // 0x0008BE: the first two, then on into the third
     charge_bsr_s();

@@ -39,7 +39,8 @@ void clear_object_codes() {
 
 void clear_line_scroll() {
     // 511 longs of each table: the last long (+0x7FC) keeps its value.
-    const uint32_t tables[] = {0x204000, 0x206000, 0x20C000, 0x20E000};
+    const uint32_t tables[] = {text_scroll_ram, layer2_scroll_ram, layer3_scroll_ram,
+                               layer4_scroll_ram};
     for (uint32_t base : tables) {
         charge(12 + 8); // lea table,a0; move.w #510,d0
         uint32_t d0 = 510;

@@ -8,10 +8,6 @@ using namespace services;
 
 namespace {
 
-constexpr uint32_t layer2 = 0x202000;
-constexpr uint32_t layer3 = 0x208000;
-constexpr uint32_t layer4 = 0x20A000;
-
 // Walks the block's w x h offsets; `draw` copies the source words, else writes zeros. A row
 // length or row count of 0 makes an empty block.
 void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) {
@@ -66,19 +62,19 @@ void erase_tile_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3) {
 }
 
 void draw_tile_block_pf1(uint32_t d0, uint32_t& a3) {
-    charge(12 + 12); // lea layer2,a1; lea layer2,a2
+    charge(12 + 12); // lea layer2_tilemap,a1; lea layer2_tilemap,a2
     charge_bra();
-    draw_tile_block(d0, layer2, layer2, a3);
+    draw_tile_block(d0, layer2_tilemap, layer2_tilemap, a3);
 }
 
 void draw_tile_block_pf2(uint32_t d0, uint32_t& a3) {
     charge(12 + 12);
     charge_bra();
-    draw_tile_block(d0, layer3, layer4, a3);
+    draw_tile_block(d0, layer3_tilemap, layer4_tilemap, a3);
 }
 
 void erase_tile_block_pf1(uint32_t d0, uint32_t& a3) {
     charge(12 + 12);
     charge_bra();
-    erase_tile_block(d0, layer2, layer2, a3);
+    erase_tile_block(d0, layer2_tilemap, layer2_tilemap, a3);
 }

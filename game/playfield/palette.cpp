@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t palette_bank_tables_lo = 0x00415E;
 constexpr uint32_t palette_bank_tables_hi = 0x0041F4;
-constexpr uint32_t palette_ram = 0x380000;
 
 // The colour list of `slot_offset` in the current bank of one bank table.
 uint32_t colour_list(uint32_t bank_tables, uint32_t slot_offset) {

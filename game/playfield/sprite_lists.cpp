@@ -6,10 +6,7 @@
 namespace {
 
 constexpr uint32_t sprite_frame_table = 0x082E20;
-constexpr uint32_t list_a = 0x340000;
-constexpr uint32_t list_b = 0x360000;
 constexpr uint32_t list_bytes = 0x800;
-constexpr uint32_t sprite_build_mark = 0x320002;
 constexpr uint16_t empty_entry[4] = {0x0100, 0x0000, 0xFF00, 0x0000};
 
 void write_empty(uint32_t at) {
@@ -122,8 +119,8 @@ void close_list(uint32_t end_variable, uint32_t pointer) {
 void build(bool half_step) {
     bus_write16(sprite_build_mark, 0);
     cycle_charge_plain(20); // move.w #0,mark
-    uint32_t pa = list_a;
-    uint32_t pb = list_b;
+    uint32_t pa = sprite_list_a;
+    uint32_t pb = sprite_list_b;
     cycle_charge_plain(24); // two lea
     void (*draw)(uint32_t, uint32_t, uint32_t&, uint32_t&) =
         half_step ? draw_object_sprites_half_step : draw_object_sprites;
@@ -216,7 +213,7 @@ void build_sprite_lists_half_step() {
 void clear_sprite_lists() {
     bus_write16(sprite_build_mark, 0);
     cycle_charge_plain(20);
-    const uint32_t lists[2] = {list_a, list_b};
+    const uint32_t lists[2] = {sprite_list_a, sprite_list_b};
     const uint32_t ends[2] = {sprite_list_end_a, sprite_list_end_b};
     for (int l = 0; l < 2; ++l) {
         uint32_t counter = 255;

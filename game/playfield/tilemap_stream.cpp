@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr uint32_t layer2_tiles = 0x202000;
-constexpr uint32_t layer3_tiles = 0x208000;
-constexpr uint32_t layer4_tiles = 0x20A000;
-
 // 32 tiles 16 pixels apart along one axis.
 void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, int fixed_delta) {
     ram_write8(tms::strip_tile_count, 32);
@@ -115,13 +111,13 @@ void redraw_playfield_layer_b() {
 }
 
 void stream_playfield_layer_a() {
-    stream_layer(tms::bg_map_ptr_a, tms::layer_a_streamed_y, tms::layer_a_streamed_x, layer2_tiles,
-                 layer2_tiles);
+    stream_layer(tms::bg_map_ptr_a, tms::layer_a_streamed_y, tms::layer_a_streamed_x,
+                 layer2_tilemap, layer2_tilemap);
 }
 
 void stream_playfield_layer_b() {
-    stream_layer(tms::bg_map_ptr_b, tms::layer_b_streamed_y, tms::layer_b_streamed_x, layer3_tiles,
-                 layer4_tiles);
+    stream_layer(tms::bg_map_ptr_b, tms::layer_b_streamed_y, tms::layer_b_streamed_x,
+                 layer3_tilemap, layer4_tilemap);
 }
 
 void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
