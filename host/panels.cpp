@@ -9,20 +9,19 @@
 #include "board/m68k.h"
 #include "game/core/core.h"
 #include "game/players/players.h"
+#include "game/text/text.h"
 #include "host/host.h"
 #include "host/menu.h"
 #include "host/services.h"
 
 namespace {
 
-constexpr uint32_t credit_count_address = 0xFEC1C7;
-
 // A work RAM byte; 0 outside work RAM.
 uint8_t ram_byte(uint32_t address) { return work_ram_contains(address, 1) ? ram_read8(address) : 0; }
 
 unsigned capped(unsigned v) { return v > 99 ? 99 : v; }
 
-void text(const VideoState& v, uint32_t* p, int x, int y, const char* s, uint32_t colour) {
+void put_text(const VideoState& v, uint32_t* p, int x, int y, const char* s, uint32_t colour) {
     panel_draw_text(v, p, x, y, s, colour);
 }
 
@@ -32,8 +31,8 @@ void right_text(const VideoState& v, uint32_t* p, int y, const char* s, uint32_t
 }
 
 void draw_timer(const VideoState& video, uint32_t* p, const PanelInfo& info, int y, int h) {
-    if (info.timer_state == 2) text(video, p, 120, y + 6, "OVER", panel_red_colour);
-    else if (info.timer_state == 1) text(video, p, 128, y + 6, "RUN", panel_green_colour);
+    if (info.timer_state == 2) put_text(video, p, 120, y + 6, "OVER", panel_red_colour);
+    else if (info.timer_state == 1) put_text(video, p, 128, y + 6, "RUN", panel_green_colour);
     char time[40];
     speedrun_format(time, sizeof time, info.timer_frames);
     uint32_t colour = info.timer_state == 1   ? panel_value_colour
@@ -45,7 +44,7 @@ void draw_timer(const VideoState& video, uint32_t* p, const PanelInfo& info, int
         draw_text_rule(video, p, panel_width, panel_height, (10 - n) * 8, t, time, colour, n, 2);
     } else {
         int x = (20 - n) * 4;
-        text(video, p, x < 8 ? 8 : x, t + 4, time, colour);
+        put_text(video, p, x < 8 ? 8 : x, t + 4, time, colour);
     }
 }
 
@@ -73,13 +72,13 @@ void panel_draw_box(const VideoState& video, uint32_t* p, int y, int height, con
     panel_fill_rect(p, 0, y, 1, height, panel_border_colour);
     panel_fill_rect(p, panel_width - 1, y, 1, height, panel_border_colour);
     panel_fill_rect(p, 1, y + 20, panel_width - 2, 1, panel_border_colour);
-    text(video, p, 8, y + 6, title, colour);
+    put_text(video, p, 8, y + 6, title, colour);
 }
 
 void panel_draw_input_row(const VideoState& video, uint32_t* p, int y, uint8_t input, const char* name,
                           uint32_t colour) {
     auto on = [&](int bit) { return !(input >> bit & 1); };
-    text(video, p, 8, y, name, colour);
+    put_text(video, p, 8, y, name, colour);
     struct Square {
         int x, y, bit;
     };
@@ -90,8 +89,8 @@ void panel_draw_input_row(const VideoState& video, uint32_t* p, int y, uint8_t i
     panel_fill_rect(p, 24, y + 22, 8, 8, any ? colour : panel_dim_colour);
     panel_fill_rect(p, 66, y + 14, 22, 16, on(4) ? panel_red_colour : panel_dim_colour);
     panel_fill_rect(p, 106, y + 14, 22, 16, on(5) ? 0xFF50E0F8 : panel_dim_colour);
-    text(video, p, 65, y + 33, "SHT", panel_label_colour);
-    text(video, p, 105, y + 33, "BAL", panel_label_colour);
+    put_text(video, p, 65, y + 33, "SHT", panel_label_colour);
+    put_text(video, p, 105, y + 33, "BAL", panel_label_colour);
 }
 
 void format_bcd_score(char* buffer, size_t size, uint32_t address) {
@@ -147,29 +146,29 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
         switch (kind[k]) {
         case 0:
             panel_draw_box(video, p, y, h, "VORLANE", panel_title_colour);
-            text(video, p, 8, r, "HI", panel_label_colour);
+            put_text(video, p, 8, r, "HI", panel_label_colour);
             format_bcd_score(buffer, sizeof buffer, core::top_score);
             right_text(video, p, r, buffer, panel_title_colour);
-            text(video, p, 8, r + 13, "CREDITS", panel_label_colour);
-            snprintf(buffer, sizeof buffer, "%02u", capped(ram_byte(credit_count_address)));
+            put_text(video, p, 8, r + 13, "CREDITS", panel_label_colour);
+            snprintf(buffer, sizeof buffer, "%02u", capped(ram_byte(text::credit_count)));
             right_text(video, p, r + 13, buffer, panel_value_colour);
             break;
         case 1:
             panel_draw_box(video, p, y, h, in_game ? "PLAYERS" : "DEMO MODE", panel_title_colour);
             if (!in_game) {
-                text(video, p, 8, r + 6, "INSERT COIN", panel_label_colour);
-                text(video, p, 8, r + 22, "PRESS START", 0xFF50E0F8);
+                put_text(video, p, 8, r + 6, "INSERT COIN", panel_label_colour);
+                put_text(video, p, 8, r + 22, "PRESS START", 0xFF50E0F8);
                 break;
             }
             for (int q = 0; q < players; ++q) {
                 int row = r + 30 * q;
                 uint32_t record = players::player_records + players::player_record_size * uint32_t(q);
                 const char names[3][3] = {"1P", "2P", "3P"};
-                text(video, p, 8, row, names[q], panel_player_colours[q]);
+                put_text(video, p, 8, row, names[q], panel_player_colours[q]);
                 format_bcd_score(buffer, sizeof buffer, record + 0x10);
                 right_text(video, p, row, buffer, panel_value_colour);
                 snprintf(buffer, sizeof buffer, "LV %02u", capped(ram_byte(record + 0x03)));
-                text(video, p, 8, row + 11, buffer, panel_label_colour);
+                put_text(video, p, 8, row + 11, buffer, panel_label_colour);
                 snprintf(buffer, sizeof buffer, "BALL %02u", capped(ram_byte(record + 0x27)));
                 right_text(video, p, row + 11, buffer, panel_label_colour);
                 if (q + 1 < players) panel_fill_rect(p, 8, row + 24, 144, 1, panel_dim_colour);
@@ -188,8 +187,8 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
             int e = r + pitch * players;
             bool coin = (info.system & 3) != 3 || (info.three_players && !(info.dsw3 & 0x80));
             bool start = (info.inputs & 0x8080) != 0x8080;
-            text(video, p, 8, e + 2, "COIN", coin ? panel_title_colour : panel_dim_colour);
-            text(video, p, 112, e + 2, "START", start ? panel_title_colour : panel_dim_colour);
+            put_text(video, p, 8, e + 2, "COIN", coin ? panel_title_colour : panel_dim_colour);
+            put_text(video, p, 112, e + 2, "START", start ? panel_title_colour : panel_dim_colour);
             break;
         }
         }
@@ -214,7 +213,7 @@ void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& inf
             char line[20];
             memcpy(line, rest, take);
             line[take] = 0;
-            text(video, p, 8, row, line, panel_value_colour);
+            put_text(video, p, 8, row, line, panel_value_colour);
             rest += take;
             while (*rest == ' ') ++rest;
         }
@@ -225,22 +224,22 @@ void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& inf
 
     panel_draw_box(video, p, s.y[0], s.height[0], "THE BOARD", panel_title_colour);
     int r = s.content[0];
-    text(video, p, 8, r, "MODE", panel_label_colour);
+    put_text(video, p, 8, r, "MODE", panel_label_colour);
     if (info.board_mixing) right_text(video, p, r, "BOARD", panel_green_colour);
     else right_text(video, p, r, "MAME 1:1", 0xFF50E0F8);
-    text(video, p, 8, r + 13, "FPS", panel_label_colour);
+    put_text(video, p, 8, r + 13, "FPS", panel_label_colour);
     snprintf(buffer, sizeof buffer, "%.2f", info.fps);
     right_text(video, p, r + 13, buffer, panel_value_colour);
-    text(video, p, 8, r + 26, "CABINET", panel_label_colour);
+    put_text(video, p, 8, r + 26, "CABINET", panel_label_colour);
     right_text(video, p, r + 26, info.three_players ? "3P" : "2P", panel_value_colour);
 
     panel_draw_box(video, p, s.y[1], s.height[1], "SLOWDOWN", panel_title_colour);
     r = s.content[1];
-    if (info.lost_last_second) text(video, p, 128, s.y[1] + 6, "NOW", panel_red_colour);
-    text(video, p, 8, r, "LOST", panel_label_colour);
+    if (info.lost_last_second) put_text(video, p, 128, s.y[1] + 6, "NOW", panel_red_colour);
+    put_text(video, p, 8, r, "LOST", panel_label_colour);
     snprintf(buffer, sizeof buffer, "%u", info.lost_total);
     right_text(video, p, r, buffer, panel_value_colour);
-    text(video, p, 8, r + 13, "LAST SEC", panel_label_colour);
+    put_text(video, p, 8, r + 13, "LAST SEC", panel_label_colour);
     snprintf(buffer, sizeof buffer, "%u", info.lost_last_second);
     right_text(video, p, r + 13, buffer, info.lost_last_second ? panel_red_colour : panel_value_colour);
     for (int k = 0; k < 60; ++k) {
@@ -252,11 +251,11 @@ void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& inf
 
     panel_draw_box(video, p, s.y[2], s.height[2], "STATUS", panel_title_colour);
     r = s.content[2];
-    if (info.paused) text(video, p, 8, r, "PAUSED", panel_title_colour);
-    else if (info.replay) text(video, p, 8, r, "REPLAY", 0xFF50E0F8);
-    else text(video, p, 8, r, "RUNNING", panel_green_colour);
-    if (info.recording) text(video, p, 128, r, "REC", panel_red_colour);
-    text(video, p, 8, r + 13, "STATE SLOT", panel_label_colour);
+    if (info.paused) put_text(video, p, 8, r, "PAUSED", panel_title_colour);
+    else if (info.replay) put_text(video, p, 8, r, "REPLAY", 0xFF50E0F8);
+    else put_text(video, p, 8, r, "RUNNING", panel_green_colour);
+    if (info.recording) put_text(video, p, 128, r, "REC", panel_red_colour);
+    put_text(video, p, 8, r + 13, "STATE SLOT", panel_label_colour);
     snprintf(buffer, sizeof buffer, "%d", info.state_slot <= 0 ? 1 : info.state_slot);
     right_text(video, p, r + 13, buffer, panel_value_colour);
 
@@ -264,7 +263,7 @@ void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& inf
     r = s.content[3];
     const char* labels[7] = {"MENU", "PAUSE", "SAVE", "LOAD", "SLOT", "RESET", "REC"};
     for (int k = 0; k < 7; ++k) {
-        text(video, p, 8, r + 12 * k, labels[k], panel_label_colour);
+        put_text(video, p, 8, r + 12 * k, labels[k], panel_label_colour);
         right_text(video, p, r + 12 * k, info.key_names[k][0] ? info.key_names[k] : "-", panel_value_colour);
     }
 }

@@ -12,6 +12,8 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
+using attract::demo_index;
+using attract::demo_timer;
 using core::one_frame;
 using rt::charge;
 using rt::store_byte;
@@ -20,8 +22,6 @@ using rt::store_word;
 
 namespace {
 
-constexpr uint32_t demo_index = 0xFF9DDC;          // word: demo number x 4
-constexpr uint32_t demo_timer = 0xFF2CEA;          // word
 constexpr uint32_t demo_table = 0x067BAC;          // ROM: four set-up routine addresses
 constexpr uint32_t target_cycle_offset = players::cycled_player_offset;
 constexpr uint32_t target_cycle_step = players::cycled_player_index;

@@ -5,6 +5,7 @@
 #include "game/core/steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
+#include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
@@ -12,7 +13,6 @@ using namespace rt;
 namespace {
 
 constexpr uint32_t boot_page_header = 0x07BC92; // ROM: destination, attribute, text address
-constexpr uint32_t logo_timer = 0xFEC042;       // word
 constexpr uint32_t boot_lines = 40;
 constexpr uint32_t logo_palette = 0x0EB000;      // ROM, 256 colours
 constexpr uint32_t logo_tiles_left = 0x0C1E00;   // ROM, 16 rows of 8 longs
@@ -26,8 +26,8 @@ void setup_screen() {
     clear_low_work_ram();
     store_word(hud_job_request, 0xD020); // clear text, reset the line wipe, run it, 40 lines
     one_frame();
-    store_word(0x30000E, 0x2101);
-    store_word(0x31000E, 0x2101);
+    store_word(layer_ctrl_a2, 0x2101);
+    store_word(layer_ctrl_b2, 0x2101);
     charge(12);
     charge_bsr_w();
     // Line-break code 0x00 starts its columns from 0: the page's own lines break with 0x01.
@@ -188,7 +188,7 @@ void show_logo_screen() {
 }
 
 void draw_logo_screen() {
-    store_word(0x30000E, 0x2101);
+    store_word(layer_ctrl_a2, 0x2101);
     uint32_t a0 = logo_palette, a1 = 0x380400;
     charge(12);
     charge(12);

@@ -64,6 +64,8 @@ constexpr uint32_t coin_meter_pending = 0xFFA1D8;  // word
 constexpr uint32_t coin_meter_timer = 0xFFA1DA;    // word
 constexpr uint32_t credits_before = 0xFFA1DC;      // word
 constexpr uint32_t chute_credits_before_1 = 0xFFA1DE; // three words
+constexpr uint32_t credit_take_amount = 0xFFA1D0;     // word, BCD: the price of a start
+constexpr uint32_t credit_take_work = 0xFFA1D2;       // word, BCD
 
 // Player inputs, one byte per player in each long (player 1 in the low byte).
 constexpr uint32_t start_held = 0xFF2EC4;
@@ -75,6 +77,7 @@ constexpr uint32_t demo_input_ptr = 0xFF2CDC;    // long, ROM address
 constexpr uint32_t demo_input_value = 0xFF2CE0;  // long
 constexpr uint32_t demo_input_frames = 0xFF2CE4; // long
 constexpr uint32_t forced_input_words = 0xFEC58E; // three words
+constexpr uint32_t start_buttons_locked = 0xFF2EDA; // word: non-zero, the starts are ignored
 
 // Scroll registers and video requests.
 constexpr uint32_t fixed_scroll_1_x = 0xFEC004; // words x, y of pairs 1, 2, 3
@@ -106,6 +109,15 @@ constexpr uint32_t dropout_message_bits = 0xFEC5AE; // byte
 constexpr uint32_t sound_mute = 0xFF8032;    // word
 constexpr uint32_t random_seed = 0xFEC046;   // word
 constexpr uint32_t scene_abort = 0xFF9F72;   // byte
+
+// Boot notice page and logo.
+constexpr uint32_t logo_timer = 0xFEC042; // word: frame counter of the logo hold
+
+// Object, background, text and colour services.
+constexpr uint32_t glow_colours = 0x380BE8;       // six palette entries, colours 0x2FA-0x2FF
+constexpr uint32_t text_unpack_buffer = 0xFFA000; // 64 words: a stored text, unpacked
+// Palette entry 768, cleared by the per-frame wait, the game-over fade and the ranking.
+constexpr uint32_t cleared_entry = 0x380C00; // long
 
 // Title and credit screen.
 

@@ -6,6 +6,7 @@
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
+#include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
@@ -58,11 +59,11 @@ namespace {
     charge(24);
     charge_bsr_w();
     clear_line_scroll();
-    bus_write16(0x30000E, 0x3101);
+    bus_write16(layer_ctrl_a2, 0x3101);
     charge(20);
     ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) | 0x80);
     charge(24);
-    bus_write32(0x380C00, 0);
+    bus_write32(cleared_entry, 0);
     charge(28);
     ram_write32(cam::camera_step_y, 0);
     charge(28);

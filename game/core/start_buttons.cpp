@@ -3,15 +3,12 @@
 #include "game/core/core.h"
 #include "game/core/local.h"
 #include "game/players/players.h"
+#include "game/text/text.h"
 
 using namespace core;
 using namespace rt;
 
 namespace {
-
-constexpr uint32_t start_buttons_locked = 0xFF2EDA; // word
-constexpr uint32_t credit_take_amount = 0xFFA1D0;   // word, BCD
-constexpr uint32_t credit_take_work = 0xFFA1D2;     // word, BCD
 
 // Two-digit BCD subtraction dst - src - x (SBCD); x becomes the borrow.
 uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {

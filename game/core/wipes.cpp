@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t wipe_tiles_plain = 0x06DC50; // ROM, nine tile words
 constexpr uint32_t wipe_tiles_hud = 0x06DD2C;   // ROM, nine tile words
-constexpr uint32_t text_tilemap = 0x200000;
 
 // The nine wipe steps; the registers they use are saved and restored around every step.
 void wipe_steps(uint32_t sequence) {
@@ -29,7 +28,7 @@ void wipe_steps(uint32_t sequence) {
         charge(8);
         charge(4);
         charge(4);
-        uint32_t a0 = text_tilemap;
+        uint32_t a0 = text::text_tilemap;
         charge(12);
         charge_bsr_w();
         text_fill_rect(31, 63, tile, a0);

@@ -39,6 +39,7 @@ constexpr uint32_t group8_probe_flag = 0xFF905C;        // word
 constexpr uint32_t pull_point_routines = 0x00E0BA;      // ROM longs, groups 4 and 5
 constexpr uint32_t pull_point_routines_group8 = 0x00E100; // ROM longs, group 8
 constexpr uint32_t saved_effect_colours = 0xFF9066;     // 32 longs
+constexpr uint32_t effect_colour_block = 0x381480;      // 32 palette entries, colours 0x520-0x53F
 // Speeds of the scene actors, in the scene variables (the x scroll speed is the title's).
 constexpr uint32_t scene_scroll_speed_y = 0xFF9F7E; // long 16.16
 constexpr uint32_t scene_drift_speed_x = 0xFF9F82;  // long 16.16

@@ -13,7 +13,6 @@ inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
 
 constexpr uint32_t palette_effect_states = 0x011E64;  // 16 longs, by state
 constexpr uint32_t palette_effect_colours = 0x011EA4; // 32 longs
-constexpr uint32_t effect_colour_block = 0x381480;    // palette entries 0x520-0x53F
 constexpr uint32_t effect_colour_count = 32;
 
 const uint32_t palette_effect_state_addresses[] = {

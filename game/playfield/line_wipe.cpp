@@ -2,13 +2,15 @@
 // its own 16.16 position, speed and state, run from the vertical-blank HUD jobs.
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
+#include "game/text/text.h"
+
+using text::text_column_scroll;
+using text::text_tilemap;
 
 namespace {
 
 constexpr uint32_t task_state_table = 0x0063A0;
 constexpr uint32_t line_state_table = 0x006514;
-constexpr uint32_t text_tilemap = 0x200000;
-constexpr uint32_t text_column_scroll = 0x204400;
 
 void line_wipe_idle() {
     cycle_charge_return();

@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t credit_display_routines = 0x06DD5A; // ROM: longs, routine addresses
 constexpr uint32_t credit_label_plain = 0x06DD86;      // ROM: tile list of 0x06DD6A
 constexpr uint32_t labels_a = 0x06DE10, labels_b = 0x06DF86;
-constexpr uint32_t text_column_scroll_4 = 0x204408;
 
 // 0x06DD6A: a fixed label at row 20, column 32.
 void credit_label() {
@@ -88,7 +87,7 @@ void draw_credit_display() {
     charge(4);
     charge(20); // btst #7,abs
     if (!charge_branch_byte((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
-        write16(text_column_scroll_4, 0xFFFC);
+        write16(text_column_scroll + 8, 0xFFFC); // column 4
         charge(20);
         offset = 8;
         charge(4);

@@ -3,6 +3,7 @@
 // column and row scroll RAMs.
 #include <initializer_list>
 
+#include "game/core/core.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 #include "game/types/t04ccca/t04ccca.h"
@@ -13,8 +14,6 @@ using namespace text;
 namespace {
 
 constexpr uint32_t fade_step_routines = 0x06CE9E; // ROM: four longs, step addresses
-constexpr uint32_t cleared_entry = 0x380C00;       // palette entry 768
-constexpr uint32_t layer3_scroll = 0x20C000, layer4_scroll = 0x20E000;
 
 // lea bank,a0; bsr fade_palette_bank
 void fade(uint32_t bank) {
@@ -50,9 +49,9 @@ uint8_t faded(uint8_t c) { return uint8_t(c - (c >> 5)); }
 } // namespace
 
 void fade_palette_step() {
-    write16(cleared_entry + 2, 0); // clr.w abs
+    write16(core::cleared_entry + 2, 0); // clr.w abs
     charge(20);
-    write16(cleared_entry, 0);
+    write16(core::cleared_entry, 0);
     charge(20);
     uint16_t anim = ram_read16(hud_anim_counter);
     charge(16 + 8 + 4 + 4); // move.w abs,d0; andi.w #3,d0; add.w d0,d0 twice
@@ -84,7 +83,7 @@ void fade_palette_bank(uint32_t a0) {
 }
 
 void copy_wave_to_column_scroll() {
-    for (uint32_t layer : {layer3_scroll, layer4_scroll}) {
+    for (uint32_t layer : {layer3_scroll_ram, layer4_scroll_ram}) {
         uint32_t counter = 23;
         charge(12 + 12 + 12 + 4); // lea table, enables, destination; moveq #23,d7
         for (uint32_t i = 0;; ++i) {
@@ -111,9 +110,9 @@ void copy_row_scroll_table() {
     for (uint32_t i = 0;; ++i) {
         uint16_t value = ram_read16(wave_row_offsets + 2 * i); // move.w (a0)+,d0
         charge(8);
-        write16(layer3_scroll + 2 * i, value); // move.w d0,(a1)+
+        write16(layer3_scroll_ram + 2 * i, value); // move.w d0,(a1)+
         charge(8);
-        write16(layer4_scroll + 2 * i, value); // move.w d0,(a2)+
+        write16(layer4_scroll_ram + 2 * i, value); // move.w d0,(a2)+
         charge(8);
         if (!charge_dbcc(counter)) break;
     }

@@ -26,7 +26,7 @@ constexpr uint32_t colour_script = 0x06AC52; // byte pairs: duration, list offse
 constexpr uint32_t colour_lists = 0x06AC7C;  // longs: palette group list addresses
 
 constexpr uint32_t fixed_scroll_1_y = core::fixed_scroll_1_x + 2;
-constexpr uint32_t sprite_slots = 0xFEE360; // the first slot of object group 3
+constexpr uint32_t sprite_slots = object_groups[3].first;
 constexpr uint16_t roll_start = 0x06BF, roll_end = 0x04C0;
 
 struct Group {
@@ -90,9 +90,9 @@ void ranking_screen() {
     store_word(palette_bank, 24);
     store_word(cam::camera_x, 0);
     store_word(cam::camera_y, 0);
-    bus_write16(0x30000E, 0x2101);
+    bus_write16(layer_ctrl_a2, 0x2101);
     charge(20);
-    bus_write16(0x31000E, 0x3111);
+    bus_write16(layer_ctrl_b2, 0x3111);
     charge(20);
     copy_screen_blocks();
     charge_jsr_abs_l();
@@ -269,9 +269,9 @@ void step_ranking_screen() {
     if (!count_down(ranking_timer)) return cycle_charge_return();
     charge_jsr_abs_l();
     wipe_screen_and_clear_layers();
-    bus_write16(0x380C02, 0);
+    bus_write16(core::cleared_entry + 2, 0);
     charge(20);
-    bus_write16(0x380C00, 0);
+    bus_write16(core::cleared_entry, 0);
     charge(20);
     charge_jsr_abs_l();
     reset_scroll_registers();

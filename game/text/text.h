@@ -19,12 +19,16 @@
 
 namespace text {
 constexpr uint32_t text_tilemap = 0x200000;   // 32 rows of 64 cells, rows 128 bytes apart
+// 64 words: the column scroll of the text layer, which runs in per-column scroll mode.
+constexpr uint32_t text_column_scroll = text_scroll_ram + 0x400;
 constexpr uint32_t text_cursor_row = 0xFEC1D0; // word: row index 0-31
 constexpr uint32_t text_cursor_col = 0xFEC1D2; // word: column index 0-63
 
 // Number printing.
 constexpr uint32_t bcd_print_value = 0xFEC1C4;   // long, packed BCD
 constexpr uint32_t bcd_print_value_b = 0xFEC1C8; // long, packed BCD
+// byte: the lowest byte of bcd_print_value, shown by the host's side panel as the credits.
+constexpr uint32_t credit_count = bcd_print_value + 3;
 
 // Scoring (the top score is core::top_score, kept from boot).
 constexpr uint32_t frames_since_score_change = 0xFEC06A; // word
