@@ -35,7 +35,7 @@ uint16_t test_word(uint32_t address) {
 }
 
 void clear_hud_jobs_4_to_7() {
-    ram_write8(core::hud_job_request + 2, ram_read8(core::hud_job_request + 2) & 0x0F);
+    ram_write8(text::hud_job_request + 2, ram_read8(text::hud_job_request + 2) & 0x0F);
     charge(24);
 }
 
@@ -73,7 +73,7 @@ void run_demo_game_thunk(M68kRegs&) { run_demo_game(); }
         charge(28);
     }
     store_long(services::placement_list_ptr, demo_end_placement_list);
-    store_word(core::hud_job_request, 0x5000);
+    store_word(text::hud_job_request, 0x5000);
     charge_jsr_abs_l();
     end_game();
 }
@@ -200,7 +200,7 @@ bool end_demo_round() {
     charge_jsr_abs_l();
     clear_low_work_ram();
     store_word(core::game_active, 0xFFFF);
-    store_word(core::hud_job_request, 0x5000);
+    store_word(text::hud_job_request, 0x5000);
     store_long(services::placement_list_ptr, demo_end_placement_list);
     charge_jsr_abs_l();
     end_game();
@@ -223,7 +223,7 @@ bool end_demo_round() {
     store_word(core::game_active, 0xFFFF);
     clear_hud_jobs_4_to_7();
     store_long(services::placement_list_ptr, demo_end_placement_list);
-    store_word(core::hud_job_request, 0x5000);
+    store_word(text::hud_job_request, 0x5000);
     charge_jsr_abs_l();
     end_game();
 }

@@ -63,7 +63,7 @@ void setup_screen(bool credit) {
         charge_jsr_abs_l();
         clear_line_fx_tables();
     }
-    store_word(core::hud_job_request, 0x9020);
+    store_word(text::hud_job_request, 0x9020);
     store_word(core::hud_jobs_hold, 0);
     uint32_t d0 = 0;
     charge_bsr_w();

@@ -11,6 +11,7 @@
 
 using namespace core;
 using namespace rt;
+using text::hud_job_request;
 
 namespace {
 

@@ -40,7 +40,6 @@ constexpr uint32_t three_player_cabinet = 0xFF9048; // byte
 // Boot values.
 constexpr uint32_t sprite_latch_value_a = 0xFF98AE; // word
 constexpr uint32_t sprite_latch_value_b = 0xFF98B0; // word
-constexpr uint32_t hud_job_request = 0xFF2D58;      // four bytes
 constexpr uint32_t hud_jobs_hold = 0xFF2D5C;        // word
 constexpr uint32_t ranking_table = 0xFF9DEA;        // 336 bytes
 constexpr uint32_t back_layer_ctrl = 0xFF904A;      // word

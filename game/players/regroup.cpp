@@ -7,12 +7,13 @@
 #include "game/objects/object_slot.h"
 #include "game/players/players.h"
 #include "game/routine.h"
+#include "game/text/text.h"
 
 using namespace rt;
 
 namespace {
 // Bits 0-2 of the HUD request byte 0xFF2D5A: a player's name entry runs.
-constexpr uint32_t name_entry_bits = core::hud_job_request + 2;
+constexpr uint32_t name_entry_bits = text::hud_job_request + 2;
 } // namespace
 
 void regroup_players() {

@@ -30,7 +30,7 @@ void job(void (*routine)()) {
 
 // andi.w #mask,abs.l on the request word.
 void clear_request_bits(uint16_t keep) {
-    ram_write16(core::hud_job_request, uint16_t(ram_read16(core::hud_job_request) & keep));
+    ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) & keep));
     charge(28);
 }
 
@@ -56,8 +56,8 @@ void run_vblank_jobs() {
     ram_write16(saved_cursor_col, ram_read16(text_cursor_col));
     charge(28);
 
-    constexpr uint32_t b0 = core::hud_job_request, b1 = core::hud_job_request + 1;
-    constexpr uint32_t b2 = core::hud_job_request + 2, b3 = core::hud_job_request + 3;
+    constexpr uint32_t b0 = text::hud_job_request, b1 = text::hud_job_request + 1;
+    constexpr uint32_t b2 = text::hud_job_request + 2, b3 = text::hud_job_request + 3;
     if (requested(b0, 7)) job(clear_text_layer);
     if (requested(b0, 6)) {
         ram_write8(wipe::line_wipe_state, 0); // clr.b abs

@@ -63,7 +63,7 @@ void show_game_over_text() {
     charge_jsr_abs_l();
     text_print_big_c(a0, a1);
     for (uint32_t i = 0; i < 3; ++i) store_word(player_message_timers + 2 * i, 1023);
-    set_request_bits(core::hud_job_request + 2, 0x10); // the palette fade
-    set_request_bits(core::hud_job_request + 3, 0x08); // the status line's game-over flag
+    set_request_bits(text::hud_job_request + 2, 0x10); // the palette fade
+    set_request_bits(text::hud_job_request + 3, 0x08); // the status line's game-over flag
     cycle_charge_return();
 }

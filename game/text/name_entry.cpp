@@ -20,7 +20,7 @@ constexpr uint32_t ranking_value_offsets = 0x06AEA2;   // ROM: words, 4 bytes ap
 constexpr uint32_t name_title_positions_3p = 0x06A2C2;  // ROM: (row, column) by id - 4
 constexpr uint32_t name_title_positions_2p = 0x06A2CE;
 constexpr uint32_t name_title_text = 0x06A2D6;
-constexpr uint32_t name_entry_bits = core::hud_job_request + 2; // bits 0-2, players 1-3
+constexpr uint32_t name_entry_bits = text::hud_job_request + 2; // bits 0-2, players 1-3
 
 constexpr uint8_t code_blank = 26, code_end = 29, code_delete = 30;
 

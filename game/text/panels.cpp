@@ -15,7 +15,7 @@ using namespace text_step;
 namespace {
 
 constexpr uint32_t panel_weapon_icons = 0x070184; // ROM: longs by weapon kind, 4 x 2 blocks
-constexpr uint32_t panel_clear_bits = core::hud_job_request + 3;
+constexpr uint32_t panel_clear_bits = text::hud_job_request + 3;
 
 // One player's panel and its tables.
 struct Panel {

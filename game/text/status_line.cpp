@@ -14,7 +14,7 @@ using namespace text_step;
 
 namespace {
 
-constexpr uint32_t request_byte_3 = core::hud_job_request + 3; // bit 3 game over, 0-2 results
+constexpr uint32_t request_byte_3 = text::hud_job_request + 3; // bit 3 game over, 0-2 results
 constexpr uint32_t shared_blink_list = 0x070244;
 
 // A label: the player whose flags it follows (none for the middle label) and its lists.

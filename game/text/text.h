@@ -36,8 +36,9 @@ constexpr uint32_t points_to_add = 0xFEC06C;             // long, packed BCD
 constexpr uint32_t score_cap = 0x09999999;               // the largest score kept
 
 // Vertical-blank HUD jobs.
-// The request bytes (core::hud_job_request, 0xFF2D58-0xFF2D5B) and the hold word
-// (core::hud_jobs_hold) are set up at boot.
+// Four bytes of job request bits, 0xFF2D58-0xFF2D5B: each set bit asks the vertical blank to
+// run one job. They and the hold word (core::hud_jobs_hold) are set up at boot.
+constexpr uint32_t hud_job_request = 0xFF2D58;
 constexpr uint32_t saved_cursor_row = 0xFF9FFC; // word
 constexpr uint32_t saved_cursor_col = 0xFF9FFE; // word
 constexpr uint32_t blink_timer_slow = 0xFF2D52; // byte

@@ -8,10 +8,12 @@
 #include "board/runtime.h"
 #include "game/attract/attract.h"
 #include "game/core/core.h"
+#include "game/text/text.h"
 #include "tests/game/attract_rom.h"
 #include "tests/support/harness.h"
 
 using namespace core;
+using text::hud_job_request;
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include "game/core/core.h"
 #include "game/objects/object_slot.h"
 #include "game/players/players.h"
+#include "game/text/text.h"
 #include "tests/support/harness.h"
 
 using namespace core;
+using text::hud_job_request;
 
 namespace {
 

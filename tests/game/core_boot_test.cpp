@@ -6,10 +6,12 @@
 #include "game/core/core.h"
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
+#include "game/text/text.h"
 #include "tests/game/core_support.h"
 #include "tests/support/harness.h"
 
 using namespace core;
+using text::hud_job_request;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "board/runtime.h"
 #include "game/attract/attract.h"
 #include "game/core/core.h"
+#include "game/text/text.h"
 #include "tests/support/harness.h"
 
 using namespace core;
@@ -141,16 +142,16 @@ TEST_F(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
         EXPECT_EQ(seen.returns, 0);
         if (flag) {
             // The short refresh: no new screen, the title object parked.
-            EXPECT_EQ(ram_read16(core::hud_job_request), 0u);
+            EXPECT_EQ(ram_read16(text::hud_job_request), 0u);
             EXPECT_EQ(ram_read16(0xFF9100 + 0x08), 32u);
             EXPECT_EQ(ram_read8(attract::title_credit_flag), 0xFFu);
         } else {
             // The screen built afresh clears the scene variables and requests the line wipe
             // (0x9020, whose one-shot text clear the HUD runner has served).
-            EXPECT_EQ(ram_read16(core::hud_job_request), 0x1020u);
+            EXPECT_EQ(ram_read16(text::hud_job_request), 0x1020u);
             EXPECT_EQ(ram_read8(attract::title_credit_flag), 0u);
         }
-        EXPECT_EQ(ram_read8(core::hud_job_request + 3) & 0x80, 0x80);
+        EXPECT_EQ(ram_read8(text::hud_job_request + 3) & 0x80, 0x80);
         EXPECT_EQ(ram_read32(attract::panel_positions), 0x01000000u); // launched in both
     }
     start_flag = 1;

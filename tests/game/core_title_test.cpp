@@ -4,6 +4,7 @@
 
 #include "game/attract/attract.h"
 #include "game/core/core.h"
+#include "game/text/text.h"
 #include "tests/support/harness.h"
 
 using namespace attract;
@@ -64,7 +65,7 @@ TEST_F(CoreTitle, PhasesRun32_256_32FramesWithoutCredits) {
     EXPECT_EQ(ram_read8(title_credit_flag), 0u);
     EXPECT_EQ(ram_read8(panel_line_states + 8), 4u);
     EXPECT_EQ(ram_read8(line_mode_36), 4u);
-    EXPECT_EQ(ram_read16(core::hud_job_request), 0x1020u); // 0x9020, the text clear served
+    EXPECT_EQ(ram_read16(text::hud_job_request), 0x1020u); // 0x9020, the text clear served
     EXPECT_EQ(ram_read16(core::vblank_scroll_job), 4u);
     EXPECT_EQ(ram_read16(core::job_scroll_2_y), 96u);
     EXPECT_EQ(ram_read16(core::video_ctrl_request_1), 0u); // served by the vertical blank

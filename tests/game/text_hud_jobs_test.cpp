@@ -25,8 +25,8 @@ TEST(TextHudJobs, ClearPassResetsTheTimersAndRestoresTheCursor) {
     SyntheticRom rom = hud_rom();
     RoutineHarness h(rom, false);
     fill_cells(0xEEEE);
-    h.ram.w16(core::hud_job_request, 0x8800); // clear the text layer, the status line
-    h.ram.w16(core::hud_job_request + 2, 0x0102);
+    h.ram.w16(text::hud_job_request, 0x8800); // clear the text layer, the status line
+    h.ram.w16(text::hud_job_request + 2, 0x0102);
     h.ram.w8(text::blink_timer_slow, 7);
     h.ram.w8(text::blink_phase_slow, 0x00);
     h.ram.w8(text::blink_timer_fast, 3);
@@ -45,8 +45,8 @@ TEST(TextHudJobs, ClearPassResetsTheTimersAndRestoresTheCursor) {
     EXPECT_EQ(small_chars(1, 37, 9, 0),
               (std::vector<std::string>{"a24", "a30", "a30", "a30", "a30", "a30", "a30", "a30",
                                         "a30"}));
-    EXPECT_EQ(h.ram.r16(core::hud_job_request), 0x0800u); // the clear is one-shot
-    EXPECT_EQ(h.ram.r16(core::hud_job_request + 2), 0x0102u);
+    EXPECT_EQ(h.ram.r16(text::hud_job_request), 0x0800u); // the clear is one-shot
+    EXPECT_EQ(h.ram.r16(text::hud_job_request + 2), 0x0102u);
     EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 31u);
     EXPECT_EQ(h.ram.r8(text::blink_phase_slow), 0xFFu);
     EXPECT_EQ(h.ram.r8(text::blink_timer_fast), 15u);
@@ -65,7 +65,7 @@ TEST(TextHudJobs, HoldStopsEverything) {
     RoutineHarness h(rom, false);
     fill_cells(0xEEEE);
     h.ram.w16(core::hud_jobs_hold, 0xFFFF);
-    h.ram.w16(core::hud_job_request, 0xE001);
+    h.ram.w16(text::hud_job_request, 0xE001);
     h.ram.w8(wipe::line_wipe_state, 8);
     h.ram.w8(text::blink_timer_slow, 0);
     h.ram.w16(text::hud_anim_counter, 5);
@@ -73,7 +73,7 @@ TEST(TextHudJobs, HoldStopsEverything) {
     h.ram.w16(text::saved_cursor_row, 0x55);
     run_vblank_jobs();
     EXPECT_EQ(cells_not(0xEEEE), 0);
-    EXPECT_EQ(h.ram.r16(core::hud_job_request), 0xE001u);
+    EXPECT_EQ(h.ram.r16(text::hud_job_request), 0xE001u);
     EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 8u);
     EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 0u);
     EXPECT_EQ(h.ram.r8(text::blink_phase_slow), 0u);
@@ -93,11 +93,11 @@ TEST(TextHudJobs, LineWipeRequests) {
     for (const Case& c : cases) {
         SyntheticRom rom = hud_rom();
         RoutineHarness h(rom, false);
-        h.ram.w16(core::hud_job_request, c.request);
+        h.ram.w16(text::hud_job_request, c.request);
         h.ram.w8(wipe::line_wipe_state, c.state_before);
         run_vblank_jobs();
         EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), c.state_after) << std::hex << c.request;
-        EXPECT_EQ(h.ram.r16(core::hud_job_request), c.request_after) << std::hex << c.request;
+        EXPECT_EQ(h.ram.r16(text::hud_job_request), c.request_after) << std::hex << c.request;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(TextHudJobs, WaveRowsReachTheBackLayerScroll) {
     RoutineHarness h(rom, false);
     for (uint32_t k = 0; k < 48; ++k)
         h.ram.w32(wave_row_offsets + 4 * k, uint32_t(0x0100 + k) << 16 | 0xBEEF);
-    h.ram.w8(core::hud_job_request + 2, 0x80);
+    h.ram.w8(text::hud_job_request + 2, 0x80);
     run_vblank_jobs();
     for (uint32_t i = 0; i < 24; ++i) {
         EXPECT_EQ(bus_read16(0x20C000 + 2 * i), 0x0118 + i) << i;
@@ -139,7 +139,7 @@ TEST(TextHudJobs, WaveRowsReachTheBackLayerScroll) {
         EXPECT_EQ(bus_read16(0x20E1D0 + 2 * i), 0x0100 + i) << i;
     }
     EXPECT_EQ(bus_read16(0x20C030), 0u);
-    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2), 0x80u); // the job keeps running
+    EXPECT_EQ(h.ram.r8(text::hud_job_request + 2), 0x80u); // the job keeps running
 }
 
 TEST(TextMessages, BlinkMessageFollowsTheSlowPhase) {
@@ -171,13 +171,13 @@ TEST(TextMessages, BlinkMessageAsAJobLeavesTheCursor) {
     SyntheticRom rom = hud_rom();
     RoutineHarness h(rom, false);
     fill_cells(0xEEEE);
-    h.ram.w16(core::hud_job_request, 0x0001);
+    h.ram.w16(text::hud_job_request, 0x0001);
     set_cursor(h, 30, 60);
     run_vblank_jobs();
     EXPECT_EQ(small_chars(7, 9, 1, 0x2000), (std::vector<std::string>{"a42"}));
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 30u);
     EXPECT_EQ(h.ram.r16(text::text_cursor_col), 60u);
-    EXPECT_EQ(h.ram.r16(core::hud_job_request), 0x0001u);
+    EXPECT_EQ(h.ram.r16(text::hud_job_request), 0x0001u);
 }
 
 TEST(TextMessages, GameOverText) {
@@ -186,8 +186,8 @@ TEST(TextMessages, GameOverText) {
     put_words(rom, text::game_over_text, {0x3047, 0x0000});
     RoutineHarness h(rom, false);
     fill_cells(0xEEEE);
-    h.ram.w8(core::hud_job_request + 2, 0x01);
-    h.ram.w8(core::hud_job_request + 3, 0x40);
+    h.ram.w8(text::hud_job_request + 2, 0x01);
+    h.ram.w8(text::hud_job_request + 3, 0x40);
     show_game_over_text();
     for (uint32_t r = 11; r <= 19; ++r)
         for (uint32_t k = 12; k <= 13; ++k) EXPECT_EQ(cell(r, k), 0u) << r << "," << k;
@@ -197,8 +197,8 @@ TEST(TextMessages, GameOverText) {
     EXPECT_EQ(cell(8, 17), 0x3804);
     EXPECT_EQ(cells_not(0xEEEE), 18 + 4);
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(h.ram.r16(text::player_message_timers + 2 * i), 1023u);
-    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2), 0x11u);
-    EXPECT_EQ(h.ram.r8(core::hud_job_request + 3), 0x48u);
+    EXPECT_EQ(h.ram.r8(text::hud_job_request + 2), 0x11u);
+    EXPECT_EQ(h.ram.r8(text::hud_job_request + 3), 0x48u);
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9u);
     EXPECT_EQ(h.ram.r16(text::text_cursor_col), 16u);
 }

@@ -1,4 +1,5 @@
 // Regrouping at a round start and the filing of the round points.
+#include "game/text/text.h"
 #include "tests/game/players/players_fixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(PlayerRegroup, PlacesParksAndMarks) {
     EXPECT_EQ(r.r16(p3 + slot::state), 88);
     EXPECT_EQ(r.r16(p3 + slot::x), 77);
     EXPECT_EQ(r.r8(r3 + player_record::entry_flags), 0x02);
-    EXPECT_EQ(r.r8(core::hud_job_request + 2), 0x04);
+    EXPECT_EQ(r.r8(text::hud_job_request + 2), 0x04);
     EXPECT_EQ(r.r16(entry_index), 4);
 }
 

@@ -75,7 +75,7 @@ TEST(TextNameEntry, ABetterScoreIsEnteredAndInserted) {
     EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0x03u);
     EXPECT_EQ(h.ram.r16(record + pr::entry_timer), 0x0800u);
     EXPECT_EQ(h.ram.r32(record + pr::entry_codes), 0x001A1A00u);
-    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2) & 1, 1u);
+    EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 1, 1u);
     EXPECT_EQ(h.ram.r8(record) & player_flag::drop_out, 0u);
     // Stick down held from the start: 0 steps to 30 on the 6th call and to 29 on the 14th.
     for (int n = 1; n <= 14; ++n) {
@@ -88,7 +88,7 @@ TEST(TextNameEntry, ABetterScoreIsEnteredAndInserted) {
     call(h, 0x10);
     EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0u);
     EXPECT_EQ(h.ram.r8(record) & player_flag::drop_out, player_flag::drop_out);
-    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2) & 1, 0u);
+    EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 1, 0u);
     // Entries 2-4 moved to 3-5, the old last lost, the player at 2.
     static const uint32_t after[6] = {0x500000, 0x400000, 0x350000, 0x300000, 0x200000, 0x100000};
     for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(h.ram.r32(core::ranking_table + 16 * k + 8), after[k]) << k;
@@ -119,7 +119,7 @@ TEST(TextNameEntry, TiesWithTheLastEntriesAreRefusedAndDropOutInTheSameFrame) {
     EXPECT_EQ(h.ram.r8(record), 0u);               // dropped out in this frame
     EXPECT_EQ(h.ram.r16(slot), 0u);                // the character slot freed
     EXPECT_EQ(h.ram.r8(players::joined_players_mask), 0u);
-    EXPECT_EQ(h.ram.r8(core::hud_job_request + 2), 0u);
+    EXPECT_EQ(h.ram.r8(text::hud_job_request + 2), 0u);
     EXPECT_EQ(cells_not(0x7777), 0); // no title
     EXPECT_EQ(h.ram.r32(core::ranking_table + 80 + 8), 0x050000u);
 }

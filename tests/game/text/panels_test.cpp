@@ -72,7 +72,7 @@ TEST(TextPanels, BothLayouts) {
         player(h, 0, 3, 2, 15, 0, 1);
         player(h, 1, 12, 0, 123, 13, 10);
         player(h, 2, 7, 1, 7, 89, 2);
-        h.ram.w8(core::hud_job_request + 3, 0x70);
+        h.ram.w8(text::hud_job_request + 3, 0x70);
         update_player_panels();
         expect_panel(0, 2, 0x0000, 3, 2, 1, 5, 0, 1, 1);
         // 123 shows as 2 and 3; state 13 shows entry 13; no balls: entry 0.
@@ -88,7 +88,7 @@ TEST(TextPanels, BothLayouts) {
         // Column 3 of the picture rows is the wipe's only.
         EXPECT_EQ(cell(2, 3), 0x7777u);
         // Present players keep their clear requests.
-        EXPECT_EQ(h.ram.r8(core::hud_job_request + 3), 0x70u) << three;
+        EXPECT_EQ(h.ram.r8(text::hud_job_request + 3), 0x70u) << three;
     }
 }
 
@@ -105,13 +105,13 @@ TEST(TextPanels, AbsentOrOutOfPlayIsWipedOncePerRequest) {
         player(h, 1, 3, 3, 3, 0, 0);
         if (!c.character) h.ram.w16(players::slot_address(1), 0);
         h.ram.w8(players::record_address(1), c.flags);
-        h.ram.w8(core::hud_job_request + 3, 0x20);
+        h.ram.w8(text::hud_job_request + 3, 0x20);
         update_panel_p2_right();
         for (uint32_t row = 22; row < 30; ++row)
             for (uint32_t column = 0; column < 4; ++column)
                 EXPECT_EQ(cell(row, column), 0x0020u) << c.what;
         EXPECT_EQ(cells_not(0x7777), 32) << c.what;
-        EXPECT_EQ(h.ram.r8(core::hud_job_request + 3), 0x00u) << c.what;
+        EXPECT_EQ(h.ram.r8(text::hud_job_request + 3), 0x00u) << c.what;
         fill_cells(0x7777);
         update_panel_p2_right();
         EXPECT_EQ(cells_not(0x7777), 0) << c.what;

@@ -149,7 +149,7 @@ TEST(TextRanking, RunsInTheAttractCycle) {
             count_held = ram_read16(core::vblank_count);
         }
         if (held >= 0 && done < 0 && (ram_read8(text::ranking_done) & 1)) done = frame;
-        if (done >= 0 && ram_read16(core::hud_job_request) == 0xD020) next_page = frame;
+        if (done >= 0 && ram_read16(text::hud_job_request) == 0xD020) next_page = frame;
     }
     ASSERT_GE(started, 0);
     ASSERT_GT(rolling, started);

@@ -118,7 +118,7 @@ TEST(TextStatusLine, ThreePlayerLayout) {
     h.ram.w8(players::record_address(1), player_flag::name_entry | player_flag::out_of_play);
     h.ram.w8(text::blink_phase_fast, 0xFF);
     present(h, 2, 0x00012340);
-    h.ram.w8(core::hud_job_request + 3, 0x04);
+    h.ram.w8(text::hud_job_request + 3, 0x04);
     h.ram.w16(text::frames_since_score_change, 0);
     draw_status_line();
     EXPECT_TRUE(list_at(1, 39, 10, steady_tag[0]));
@@ -139,7 +139,7 @@ TEST(TextStatusLine, ThreePlayerLayout) {
     draw_status_line();
     EXPECT_TRUE(list_at(11, 39, 10, shared_blink_tag));
     // With the game-over text up the centre is not drawn: only cleared by the label.
-    h.ram.w8(core::hud_job_request + 3, 0x08 | 0x04);
+    h.ram.w8(text::hud_job_request + 3, 0x08 | 0x04);
     draw_status_line();
     EXPECT_EQ(cell(11, 12), 0x0000u);
     EXPECT_EQ(cell(19, 13), 0x0000u);
@@ -190,7 +190,7 @@ TEST(TextStatusLine, DropOutMessageTimer) {
     absent(h, 0);
     h.ram.w8(core::dropout_message_bits, 0x05);
     // Both request bits: the job runs twice in the pass.
-    h.ram.w16(core::hud_job_request, 0x0C00);
+    h.ram.w16(text::hud_job_request, 0x0C00);
     run_vblank_jobs();
     EXPECT_EQ(h.ram.r8(core::dropout_message_bits), 0x04u);
     EXPECT_EQ(h.ram.r16(text::player_message_timers), 190u);
@@ -198,7 +198,7 @@ TEST(TextStatusLine, DropOutMessageTimer) {
     EXPECT_EQ(cell(1, 37), 0x0020u);
     // A timer at 0 with the game-over text up stays 0 and the message stays.
     h.ram.w16(text::player_message_timers, 0);
-    h.ram.w8(core::hud_job_request + 3, 0x08);
+    h.ram.w8(text::hud_job_request + 3, 0x08);
     fill_cells(0x7777);
     update_status_p1();
     EXPECT_EQ(h.ram.r16(text::player_message_timers), 0u);
