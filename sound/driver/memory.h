@@ -146,7 +146,9 @@ constexpr uint16_t opn_mixer_copy = 0x2420;      // second chip's mixer register
 constexpr uint16_t opn_noise_copy = 0x2421;      // second chip's noise period
 constexpr uint16_t opn_pair_semitone = 0x2422;   // by register pair 0-3
 constexpr uint16_t opn_pair_fine = 0x2426;       // by register pair 0-3
-constexpr uint16_t opn_key_mask = 0x2422;        // + track 8-10 (0x242A-0x242C)
+// Indexed by track 8-10: its three bytes are 0x242A-0x242C, so its base is that of
+// opn_pair_semitone.
+constexpr uint16_t opn_key_mask = 0x242A - 8;
 constexpr uint16_t opn_algorithm = 0x2425;       // + track 8-10 (0x242D-0x242F)
 constexpr uint16_t opn_tl = 0x2428;              // + track + 4 x operator
 constexpr uint16_t fm_key_mask = 0x2440;         // by FM channel
