@@ -1,0 +1,3 @@
+// Tests plant addresses of their own: not scanned.
+#include <cstdint>
+constexpr uint32_t planted = 0xFF2EDA;
