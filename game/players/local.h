@@ -31,4 +31,16 @@ inline uint32_t player_of_slot(uint32_t a0) {
     return (((a0 & 0xFFFFFF) - players::slot_address(0)) / object_slot_size) % players::player_count;
 }
 
+// The four bounce sub-steps every bouncing state ends with, each called by bsr.
+inline void bounce_sub_steps(uint32_t a0) {
+    charge_bsr_w();
+    player_check_view_edges(a0);
+    charge_bsr_w();
+    player_deflect(a0);
+    charge_bsr_w();
+    player_decay_speed(a0);
+    charge_bsr_w();
+    player_face_velocity(a0);
+}
+
 } // namespace player_steps

@@ -157,7 +157,7 @@ void player_check_hit(uint32_t a0) {
     write16(a0 + player_slot::anim_timer, 0);
     write16(a0 + player_slot::anim_frame, 0);
     write16(a0 + player_slot::weapon_kind, 0);
-    write16(a0 + 0x48, 0);
+    write16(a0 + player_slot::power_word, 0);
     charge(16 * 4);
     write16(a0 + player_slot::player_state_bits,
             uint16_t(read16(a0 + player_slot::player_state_bits) | 0x0A80));

@@ -96,10 +96,14 @@ constexpr uint32_t burst_count = 0x40;       // word: shots left, or an x drift
 constexpr uint32_t burst_timer = 0x42;       // word
 constexpr uint32_t weapon_kind = 0x44;       // word
 constexpr uint32_t ball_stock = 0x46;        // word
-constexpr uint32_t contact_timer = 0x4A;     // word
+constexpr uint32_t power_word = 0x48;        // word: cleared by a hit, a launch, the power
+constexpr uint32_t contact_timer = 0x4A;     // word, signed: the power countdown
 constexpr uint32_t countdown = 0x4C;         // word: hit-immunity timer
 constexpr uint32_t player_state_bits = 0x4E; // byte: bits below
 constexpr uint32_t player_life_bits = 0x4F;  // byte: bit 0 no lives in reserve, bit 6 at top
+constexpr uint32_t stuck_counter = 0x50;     // word: power bounce frames without a y change
+constexpr uint32_t stuck_y = 0x52;           // word: the whole y last seen by the stuck test
+constexpr uint32_t push_side = 0x54;         // word: 0 pushes left, any other value right
 } // namespace player_slot
 
 // Bits of the slot's player_state_bits byte.

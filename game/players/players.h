@@ -23,7 +23,8 @@ constexpr uint32_t cycled_target_slot = 0xFEC586;   // long: the slot offered to
 constexpr uint32_t cycled_target_record = 0xFEC58A; // long: that player's PlayerRecord
 constexpr uint32_t cycled_player_offset = 0xFEC59E; // word: 0, 8, 16 into the cycled table
 constexpr uint32_t cycled_player_index = 0xFEC5A0;  // word: 0, 4, 8
-constexpr uint32_t player_sound_cooldown = 0xFEC5B8; // word: frames until a state sound again
+constexpr uint32_t bounce_sound_id = 0xFEC5A2;      // word: the sound of a player's terrain rebound
+constexpr uint32_t bounce_sound_timer = 0xFEC5B8;   // word, signed: the rebound sound plays at 0 or less
 constexpr uint32_t regroup_request = 0xFF2922;      // word: non-zero, the regroup places nobody
 constexpr uint32_t entry_index = 0xFF2924;          // word: byte offset into the entry list
 constexpr uint32_t player_entry_hold = 0xFF2928;    // word: set-ups take partner positions as is
@@ -48,7 +49,41 @@ constexpr uint32_t partner_record_table = 0x01AA78; // 3 x (long, long)
 constexpr uint32_t spot_seek_table = 0x01AA90;      // 4 longs: free-spot searches
 constexpr uint32_t player_attribute_table = 0x01AD1E; // 4 bytes per player, by id - 4
 constexpr uint32_t entry_block = 0x0702BE;          // 10 rows of 2 tile words
+
+// ROM tables of the weapons, the ball attack and the bounce states.
+constexpr uint32_t weapon_routine_table = 0x00AB72;  // longs by 4 x weapon kind
+constexpr uint32_t spread_shot_table = 0x00AB9E;     // 64 bytes by direction: 3 x 16-byte shots
+constexpr uint32_t accel_shot_table = 0x00AE36;      // 16 bytes by direction
+constexpr uint32_t single_shot_velocities = 0x00AEB6; // 8 x (vel_x, vel_y) by direction
+constexpr uint32_t scatter_offsets = 0x00AEF6;       // 32 signed words
+constexpr uint32_t scatter_tables = 0x00AF36;        // longs by direction: scatter table address
+constexpr uint32_t aim_table = 0x00B112;             // 8 x 8 bytes: heading by two directions
+constexpr uint32_t aimed_velocities = 0x00B152;      // 16 x (vel_x, vel_y) by heading / 2
+constexpr uint32_t spin_burst_velocities = 0x00B1D2; // 16 x (vel_x, vel_y) by shot index
+constexpr uint32_t launch_velocities = 0x00B3FA;     // 8 x (vel_x, vel_y) by direction
+constexpr uint32_t timed_launch_velocities = 0x00B43A; // 8 x (vel_x, vel_y) by direction
+constexpr uint32_t bounce_end_lengths = 0x00B47A;    // 16 words by animation frame
+constexpr uint32_t timed_launch_lengths = 0x00B49A;  // 16 words by animation frame
+constexpr uint32_t shot_record_bases = 0x00B4BA;     // words: spawn record bases by player
+constexpr uint32_t steer_accelerations = 0x00CE9E;   // 16 x (x, y) longs by the stick nibble
+
+// Spawn records and sound effects of the ball attack and the bounce states.
+constexpr uint16_t ball_record = 0x28A0;
+constexpr uint16_t bounce_end_record = 0x3070;
+constexpr uint16_t ball_sound = 0x27;
+constexpr uint16_t launch_sound = 0x2A;
 } // namespace players
+
+// The shots' and effects' use of their object slots beyond the common layout.
+namespace shot_slot {
+constexpr uint32_t frame_timer = 0x30;    // word: animation timer, or a step offset
+constexpr uint32_t link = 0x30;           // long: the linked slot of the following types
+constexpr uint32_t anim_index = 0x32;     // word
+constexpr uint32_t velocity_index = 0x34; // word: byte offset into a velocity table
+constexpr uint32_t accel_x = 0x38;        // long 16.16, added to vel_x every call
+constexpr uint32_t accel_y = 0x3C;        // long 16.16, added to vel_y every call
+constexpr uint32_t lifetime = 0x46;       // word: calls left
+} // namespace shot_slot
 
 // ---------------------------------------------------------------------------------------------
 // Object handlers reached through the handler table (object register a0).
@@ -131,11 +166,63 @@ void player_down_step(uint32_t a0);       // 0x00C352
 void player_down_blink_step(uint32_t a0); // 0x00C89C
 
 // ---------------------------------------------------------------------------------------------
-// Later player states, the weapons and the ball (see pending.cpp until built).
+// weapons.cpp: firing. The five weapon routines of weapon_routine_table.
 // ---------------------------------------------------------------------------------------------
 
 void player_fire(uint32_t a0);
+void fire_aimed_burst(uint32_t a0);   // 0x00C908
+void fire_accel_shot(uint32_t a0);    // 0x00C9C6
+void fire_scatter_burst(uint32_t a0); // 0x00CA4A
+void fire_single_shot(uint32_t a0);   // 0x00CB24
+void fire_triple_spread(uint32_t a0); // 0x00CBA4
+
+// ---------------------------------------------------------------------------------------------
+// ball.cpp: the ball attack, the shot pose and the bounce sub-steps.
+// ---------------------------------------------------------------------------------------------
+
 void player_use_ball(uint32_t a0);
+void player_shot_pose(uint32_t a0);
+void player_check_view_edges(uint32_t a0);
+void player_deflect(uint32_t a0);
+void player_decay_speed(uint32_t a0);
+void player_face_velocity(uint32_t a0);
+
+// ---------------------------------------------------------------------------------------------
+// burst.cpp: the turn-and-fire, spin burst, recovery, round-exit, timed launch and flicker
+// bounce states.
+// ---------------------------------------------------------------------------------------------
+
+void player_turn_and_fire_step(uint32_t a0);  // 0x00C118
+void player_spin_burst_step(uint32_t a0);     // 0x00C1BC
+void player_recover_step(uint32_t a0);        // 0x00C26A
+void player_round_exit_step(uint32_t a0);     // 0x00C2BC
+void player_timed_launch_step(uint32_t a0);   // 0x00CCAC
+void player_flicker_bounce_step(uint32_t a0); // 0x00CCEC
+
+// ---------------------------------------------------------------------------------------------
+// power.cpp: the launch start, the power bounce and its end step.
+// ---------------------------------------------------------------------------------------------
+
+void player_launch_start_step(uint32_t a0); // 0x00CC6E
+void player_power_bounce_step(uint32_t a0); // 0x00CD22
+void player_bounce_end_step(uint32_t a0);   // 0x00CD88
+void player_steer_by_stick(uint32_t a0);
+void player_unstick(uint32_t a0);
+
+// ---------------------------------------------------------------------------------------------
+// shots.cpp, shot_steps.cpp: the steps of the shot and effect types (their handlers are listed
+// with the object handlers above).
+// ---------------------------------------------------------------------------------------------
+
+void shot_lifetime_step(uint32_t a0);
+void shot_impact_check(uint32_t a0);
+void free_outside_view_x(uint32_t a0);
+void follower_launch_step(uint32_t a0);        // 0x00D31E
+void object_00D30C_wait_step(uint32_t a0);     // 0x00D33A
+void object_00D416_advance_frame(uint32_t a0); // 0x00D424
+void object_00D416_fade_step(uint32_t a0);     // 0x00D44A
+void debris_a_frames_once(uint32_t a0);        // 0x00D4E0
+void debris_a_frames_loop(uint32_t a0);        // 0x00D50E
 
 // ---------------------------------------------------------------------------------------------
 // setup.cpp: set-ups, respawns and the request handlers. a0 the slot, a1 the record, d0 the

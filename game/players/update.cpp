@@ -88,10 +88,10 @@ void update_players() {
     cycle_round_table_pointers();
     charge_bsr_w();
     count_active_players();
-    int16_t cooldown = int16_t(read16(players::player_sound_cooldown));
+    int16_t cooldown = int16_t(read16(players::bounce_sound_timer));
     charge(16);
     if (!charge_branch_byte(cooldown <= 0)) {
-        write16(players::player_sound_cooldown, uint16_t(cooldown - 1));
+        write16(players::bounce_sound_timer, uint16_t(cooldown - 1));
         charge(20);
     }
     cycle_charge_return();

@@ -230,9 +230,9 @@ TEST(PlayerUpdate, SoundCooldown) {
     for (auto [before, after] : {std::pair{5, 4}, std::pair{1, 0}, std::pair{0, 0},
                                  std::pair{-3, -3}}) {
         Fixture f;
-        f.h.ram.w16(player_sound_cooldown, uint16_t(before));
+        f.h.ram.w16(bounce_sound_timer, uint16_t(before));
         update_players();
-        EXPECT_EQ(int16_t(f.h.ram.r16(player_sound_cooldown)), after);
+        EXPECT_EQ(int16_t(f.h.ram.r16(bounce_sound_timer)), after);
     }
 }
 

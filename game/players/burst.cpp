@@ -1,0 +1,200 @@
+// Player states of the ball attack and the poses around it: turning and firing on the spot, the
+// spinning shot burst that a ball press starts, the recovery pose that ends the object wipe,
+// the round-exit pose, the timed launch and the flickering bounce.
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/players/local.h"
+#include "game/players/players.h"
+#include "game/routine.h"
+
+using namespace rt;
+using player_steps::count_down_running;
+
+namespace {
+
+uint16_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction); }
+
+// heading := (direction AND 7) x 0x20.
+void heading_from_direction(uint32_t a0) {
+    uint8_t h = uint8_t((direction_of(a0) & 7) << 5);
+    charge(12 + 8 + 16);
+    write8(a0 + slot::heading, h);
+    charge(12);
+}
+
+// Animation countdown := 1 and frame + 1: the new frame.
+uint16_t next_pose_frame(uint32_t a0) {
+    write16(a0 + player_slot::anim_timer, 1);
+    charge(16);
+    uint16_t frame = uint16_t(read16(a0 + player_slot::anim_frame) + 1);
+    write16(a0 + player_slot::anim_frame, frame);
+    charge(16 + 12 + 8); // addq.w #1,$32(a0); move.w $32(a0),d0; cmpi.w #n,d0
+    return frame;
+}
+
+void clear_heading(uint32_t a0) {
+    write8(a0 + slot::heading, 0);
+    charge(16);
+}
+
+void turn_and_fire_thunk(M68kRegs& r) { player_turn_and_fire_step(r.a[object_register]); }
+void spin_burst_thunk(M68kRegs& r) { player_spin_burst_step(r.a[object_register]); }
+void recover_thunk(M68kRegs& r) { player_recover_step(r.a[object_register]); }
+void round_exit_thunk(M68kRegs& r) { player_round_exit_step(r.a[object_register]); }
+void timed_launch_thunk(M68kRegs& r) { player_timed_launch_step(r.a[object_register]); }
+void flicker_bounce_thunk(M68kRegs& r) { player_flicker_bounce_step(r.a[object_register]); }
+
+} // namespace
+
+M68K_ROUTINE(0x00C118, turn_and_fire_thunk, "player_turn_and_fire_step");
+M68K_ROUTINE(0x00C1BC, spin_burst_thunk, "player_spin_burst_step");
+M68K_ROUTINE(0x00C26A, recover_thunk, "player_recover_step");
+M68K_ROUTINE(0x00C2BC, round_exit_thunk, "player_round_exit_step");
+M68K_ROUTINE(0x00CCAC, timed_launch_thunk, "player_timed_launch_step");
+M68K_ROUTINE(0x00CCEC, flicker_bounce_thunk, "player_flicker_bounce_step");
+
+void player_turn_and_fire_step(uint32_t a0) {
+    uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;
+    charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
+    uint16_t d = read16(players::stick_direction_table + 2 * n);
+    charge(12 + 14);
+    if (!charge_branch_byte((d & 0x8000) != 0)) {
+        write16(a0 + player_slot::direction, d);
+        charge(12);
+    }
+    write32(a0 + slot::vel_x, 0);
+    write32(a0 + slot::vel_y, 0);
+    write16(a0 + player_slot::anim_timer, 0);
+    write16(a0 + player_slot::anim_frame, 0);
+    charge(24 + 24 + 16 + 16);
+    charge_jsr_abs_l();
+    player_fire(a0);
+    heading_from_direction(a0);
+    cycle_charge_return();
+}
+
+void player_spin_burst_step(uint32_t a0) {
+    write8(a0 + player_slot::input_word + 1, 0);
+    charge(16);
+    int16_t count = int16_t(read16(a0 + player_slot::volley_timer) - 1);
+    write16(a0 + player_slot::volley_timer, uint16_t(count));
+    charge(16); // subq.w #1,$3C(a0)
+    if (charge_branch_byte(count < 0)) {
+        write16(a0 + slot::state, 8);
+        write16(a0 + player_slot::anim_frame, 0);
+        write16(a0 + player_slot::anim_timer, 1);
+        write16(a0 + player_slot::burst_count, 0);
+        charge(16 * 4);
+        heading_from_direction(a0);
+        return cycle_charge_return();
+    }
+    charge(16); // btst #0,$3D(a0)
+    if (charge_branch_byte((count & 1) == 0)) {
+        write16(a0 + player_slot::direction, uint16_t((direction_of(a0) - 1) & 7));
+        charge(16 + 12 + 8 + 12); // subq.w #1; move.w; andi.w #7; move.w
+    }
+    uint16_t index = uint16_t((read16(a0 + player_slot::volley_direction) - 1) & 0x0F);
+    write16(a0 + player_slot::volley_direction, index);
+    charge(16 + 12 + 8 + 12);
+    uint16_t id = read16(a0 + slot::handler_id);
+    uint16_t base = read16(players::shot_record_bases + sign_extend16(uint16_t(id >> 1)));
+    charge(8 + 8 + 12 + 14); // move.w (a0),d0; lsr.w #1; lea; move.w 0(a1,d0.w),d0
+    uint16_t record = uint16_t((base | uint16_t(index << 4)) + 0x0B00);
+    charge(4 + 14 + 4 + 8); // move.w d1,d2; lsl.w #4; or.w; addi.w #$B00
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+    // A shot that finds no slot is skipped; the burst goes on.
+    if (!charge_branch_byte(z != 0)) {
+        uint32_t entry = players::spin_burst_velocities + sign_extend16(uint16_t(index * 8));
+        charge(12 + 12 + 12);
+        object_write32(a1, slot::vel_x, read32(entry));
+        object_write32(a1, slot::vel_y, read32(entry + 4));
+        charge(26 + 26);
+        object_write16(a1, shot_slot::lifetime, 19);
+        charge(16);
+    }
+    heading_from_direction(a0);
+    cycle_charge_return();
+}
+
+void player_recover_step(uint32_t a0) {
+    write8(a0 + player_slot::input_word + 1, 0);
+    charge(16);
+    if (!count_down_running(a0)) {
+        uint16_t frame = next_pose_frame(a0);
+        if (!charge_branch_byte(frame < 24)) {
+            write16(a0 + slot::state, 2);
+            charge(16);
+            write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | 0x08));
+            charge(20);
+            write16(a0 + player_slot::anim_timer, 0);
+            write16(a0 + player_slot::anim_frame, 0);
+            charge(16 + 16);
+            store_word(players::object_wipe, 0);
+            charge_jsr_abs_l();
+            start_hit_immunity(a0);
+        }
+    }
+    clear_heading(a0);
+    cycle_charge_return();
+}
+
+void player_round_exit_step(uint32_t a0) {
+    if (!count_down_running(a0)) {
+        uint16_t frame = next_pose_frame(a0);
+        if (!charge_branch_byte(frame < 26)) {
+            write8(flow::round_flags, uint8_t(read8(flow::round_flags) | 0x02));
+            charge(24); // ori.b #2,round_flags
+            write16(a0 + player_slot::anim_timer, 0x7FFF);
+            charge(16);
+        }
+    }
+    clear_heading(a0);
+    cycle_charge_return();
+}
+
+void player_timed_launch_step(uint32_t a0) {
+    if (count_down_running(a0)) return cycle_charge_return();
+    uint16_t frame = read16(a0 + player_slot::anim_frame);
+    charge(12 + 4); // move.w $32(a0),d0; add.w d0,d0
+    write16(a0 + player_slot::anim_timer,
+            read16(players::timed_launch_lengths + sign_extend16(uint16_t(frame * 2))));
+    charge(12 + 18);
+    frame = uint16_t((frame + 1) & 0x0F);
+    write16(a0 + player_slot::anim_frame, frame);
+    charge(16 + 12 + 8 + 12); // addq.w; move.w; andi.w #$F; move.w
+    if (charge_branch_byte(frame != 0)) return cycle_charge_return();
+    write16(a0 + slot::state, 85);
+    charge(16);
+    uint32_t offset = sign_extend16(uint16_t(direction_of(a0) * 8));
+    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3; lea
+    write32(a0 + slot::vel_x, read32(players::timed_launch_velocities + offset));
+    write32(a0 + slot::vel_y, read32(players::timed_launch_velocities + 4 + offset));
+    charge(26 + 26);
+    cycle_charge_return();
+}
+
+void player_flicker_bounce_step(uint32_t a0) {
+    uint16_t c = uint16_t(~read16(a0 + player_slot::anim_timer));
+    write16(a0 + player_slot::anim_timer, c);
+    charge(16); // not.w $34(a0)
+    uint8_t attr = read8(a0 + slot::sprite_attr);
+    bool raised = !charge_branch_byte(c == 0);
+    attr = uint8_t(attr + (raised ? 3 : 0xFD));
+    write8(a0 + slot::sprite_attr, attr);
+    charge(16);
+    uint16_t frame = uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 0x0F);
+    write16(a0 + player_slot::anim_frame, frame);
+    charge(16 + 12 + 8 + 12);
+    if (!charge_branch_byte(frame != 0)) {
+        write16(a0 + slot::state, 13);
+        charge(16);
+        write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) + 3));
+        charge(16);
+    }
+    player_steps::bounce_sub_steps(a0);
+    cycle_charge_return();
+}

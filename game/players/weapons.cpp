@@ -1,0 +1,308 @@
+// Firing: the weapon routine of the player's weapon kind, through the weapon routine table, and
+// the five weapons. The single-press weapons fire on the frame of a new shot press; the two
+// burst weapons load a count of three on the press and fire every second frame while it lasts.
+// Each shot takes its velocity, heading, probe offsets and lifetime from the weapon's ROM
+// tables; three weapons spawn an effect beside the player after the shot.
+#include <iterator>
+
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/routine.h"
+
+using namespace rt;
+
+namespace {
+
+constexpr uint32_t weapon_routines[] = {0x00C908, 0x00C9C6, 0x00CA4A, 0x00CB24, 0x00CBA4};
+const M68kCallSet weapon_routine_set{weapon_routines, std::size(weapon_routines)};
+
+constexpr uint16_t pose_state = 6;
+constexpr uint16_t no_pose_state = 0x59;
+
+// Probe words at +0x1C: x offset in the high byte, y offset -24 in the low byte.
+constexpr uint16_t probe_right = 0x0CE8;
+constexpr uint16_t probe_left = 0xF4E8;
+
+// btst #4,$31(a0); beq.s: the shot button went down this frame.
+bool shot_pressed(uint32_t a0) {
+    uint8_t presses = read8(a0 + player_slot::input_word + 1);
+    charge(16);
+    return !charge_branch_byte((presses & 0x10) == 0);
+}
+
+uint16_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction); }
+
+// move.w (a0),d0; lea shot_record_bases,a1; move.w 0(a1,d0.w),d0: the player's record base.
+uint16_t shot_base(uint32_t a0) {
+    uint16_t id = read16(a0 + slot::handler_id);
+    uint16_t base = read16(players::shot_record_bases + sign_extend16(id));
+    charge(8 + 12 + 14);
+    return base;
+}
+
+// The direction as the shot records' bits: move.w $36(a0),d1; lsl.w #5,d1; or.w d1,d0.
+uint16_t direction_bits(uint32_t a0) {
+    uint16_t d = uint16_t(direction_of(a0) << 5);
+    charge(12 + 16 + 4);
+    return d;
+}
+
+// jsr spawn_child_object; beq.s: the new slot, or 0 with `found` false.
+uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+    found = !charge_branch_byte(z != 0);
+    return a1;
+}
+
+// moveq #id,d0; jsr request_sound.
+void weapon_sound(uint16_t id) {
+    uint32_t d0 = id;
+    charge(4);
+    charge_jsr_abs_l();
+    request_sound(d0);
+}
+
+// The effect beside the player: ((dir OR 0x3F8) + 2 x handler id) x 16, spawned untested.
+void spawn_effect(uint32_t a0) {
+    uint16_t d = uint16_t(direction_of(a0) | 0x3F8);
+    uint16_t id = read16(a0 + slot::handler_id);
+    uint16_t record = uint16_t((d + 2 * id) << 4);
+    charge(12 + 8 + 8 + 4 + 4 + 14); // move.w; ori.w; move.w (a0),d1; add.w x2; lsl.w #4
+    bool found = false;
+    spawn_shot(a0, record, found);
+}
+
+// Probe offsets by the heading byte: x -12 while its bit 7 is clear, +12 otherwise; y -24.
+void probe_by_heading(uint32_t a1, uint8_t heading) {
+    charge(4); // tst.b d1
+    bool right = !charge_branch_byte((heading & 0x80) == 0);
+    object_write16(a1, slot::step_xy, right ? probe_right : probe_left);
+    charge(16);
+}
+
+// The fire pose of the burst weapons, after a shot that leaves two shots in the burst.
+void burst_fire_pose(uint32_t a0) {
+    uint16_t count = read16(a0 + player_slot::burst_count);
+    charge(16); // cmpi.w #2,$40(a0)
+    if (charge_branch_byte(count != 2)) return;
+    charge_jsr_abs_l();
+    player_shot_pose(a0);
+}
+
+// The burst weapons' press and cadence: true when a shot leaves in this call.
+bool burst_step(uint32_t a0, uint16_t sound) {
+    if (shot_pressed(a0)) {
+        write16(a0 + player_slot::burst_count, 3);
+        charge(16);
+        weapon_sound(sound);
+    }
+    int16_t count = int16_t(read16(a0 + player_slot::burst_count));
+    charge(12); // tst.w $40(a0)
+    if (charge_branch_byte(count <= 0)) return false;
+    int16_t timer = int16_t(read16(a0 + player_slot::burst_timer) - 1);
+    write16(a0 + player_slot::burst_timer, uint16_t(timer));
+    charge(16); // subq.w #1,$42(a0)
+    if (charge_branch_byte(timer >= 0)) return false;
+    write16(a0 + player_slot::burst_timer, 1);
+    charge(16);
+    write16(a0 + player_slot::burst_count, uint16_t(count - 1));
+    charge(16);
+    return true;
+}
+
+// The velocity and acceleration longs of a 16-byte shot entry.
+void set_motion(uint32_t a1, uint32_t entry, bool with_acceleration) {
+    object_write32(a1, slot::vel_x, read32(entry));
+    object_write32(a1, slot::vel_y, read32(entry + 4));
+    charge(20 + 24); // move.l (a2)+,$28(a1); move.l (a2)+,$2C(a1)
+    if (!with_acceleration) return;
+    object_write32(a1, shot_slot::accel_x, read32(entry + 8));
+    object_write32(a1, shot_slot::accel_y, read32(entry + 12));
+    charge(24 + 24);
+}
+
+// heading := (dir AND 7) x 0x20: move.w $36(a0),d1; andi.w #7,d1; lsl.w #5,d1; move.b d1,$25(a1).
+uint8_t set_heading_from_direction(uint32_t a0, uint32_t a1) {
+    uint8_t h = uint8_t((direction_of(a0) & 7) << 5);
+    charge(12 + 8 + 16);
+    object_write8(a1, slot::heading, h);
+    charge(12);
+    return h;
+}
+
+void aimed_burst_thunk(M68kRegs& r) { fire_aimed_burst(r.a[0]); }
+void accel_shot_thunk(M68kRegs& r) { fire_accel_shot(r.a[0]); }
+void scatter_burst_thunk(M68kRegs& r) { fire_scatter_burst(r.a[0]); }
+void single_shot_thunk(M68kRegs& r) { fire_single_shot(r.a[0]); }
+void triple_spread_thunk(M68kRegs& r) { fire_triple_spread(r.a[0]); }
+
+} // namespace
+
+M68K_ROUTINE(0x00C908, aimed_burst_thunk, "fire_aimed_burst");
+M68K_ROUTINE(0x00C9C6, accel_shot_thunk, "fire_accel_shot");
+M68K_ROUTINE(0x00CA4A, scatter_burst_thunk, "fire_scatter_burst");
+M68K_ROUTINE(0x00CB24, single_shot_thunk, "fire_single_shot");
+M68K_ROUTINE(0x00CBA4, triple_spread_thunk, "fire_triple_spread");
+
+void player_fire(uint32_t a0) {
+    uint16_t kind = read16(a0 + player_slot::weapon_kind);
+    uint32_t routine = read32(players::weapon_routine_table + sign_extend16(uint16_t(kind * 4)));
+    charge(12 + 4 + 4 + 12 + 18 + 8); // move.w; add.w x2; lea; movea.l 0(a1,d0.w),a1; jmp (a1)
+    M68kRegs regs{};
+    regs.a[0] = a0;
+    if (!m68k_call_known(weapon_routine_set, routine & 0xFFFFFF, regs)) cycle_charge_return();
+}
+
+void fire_single_shot(uint32_t a0) {
+    // 0x00CB24
+    if (!shot_pressed(a0)) return cycle_charge_return();
+    uint32_t d0 = shot_base(a0), a2 = 0, a3 = 0;
+    charge_jsr_abs_l();
+    count_free_spawn_slots(d0, a2, a3);
+    charge(8); // cmpi.w #6,d0
+    if (charge_branch_byte(int16_t(uint16_t(d0)) <= 6)) return cycle_charge_return();
+    weapon_sound(0x25);
+    uint16_t record = uint16_t((shot_base(a0) + 0x900) | direction_bits(a0));
+    charge(8); // addi.w #$900,d0
+    bool found = false;
+    uint32_t a1 = spawn_shot(a0, record, found);
+    if (!found) return cycle_charge_return();
+    uint16_t d = direction_of(a0);
+    uint8_t heading = uint8_t(d << 5);
+    charge(12 + 16);
+    object_write8(a1, slot::heading, heading);
+    charge(12);
+    uint32_t entry = players::single_shot_velocities + sign_extend16(uint16_t(d * 8));
+    charge(12 + 12 + 8); // move.w; lsl.w #3; lea 0(a2,d0.w),a2
+    set_motion(a1, entry, false);
+    probe_by_heading(a1, heading);
+    object_write16(a1, shot_slot::frame_timer, 2);
+    object_write16(a1, shot_slot::lifetime, 0x20);
+    charge(16 + 16);
+    charge_jsr_abs_l();
+    player_shot_pose(a0);
+    cycle_charge_return();
+}
+
+void fire_triple_spread(uint32_t a0) {
+    // 0x00CBA4
+    if (!shot_pressed(a0)) return cycle_charge_return();
+    write16(a0 + player_slot::burst_count, 0);
+    charge(16);
+    weapon_sound(0x26);
+    uint32_t d0 = shot_base(a0), a2 = 0, a3 = 0;
+    charge_jsr_abs_l();
+    count_free_spawn_slots(d0, a2, a3);
+    charge(8); // cmpi.w #2,d0
+    if (charge_branch_byte(int16_t(uint16_t(d0)) <= 2)) return cycle_charge_return();
+    uint32_t entry = players::spread_shot_table +
+                     sign_extend16(uint16_t(direction_of(a0) * 64));
+    charge(12 + 18 + 12); // move.w; lsl.w #6; lea
+    uint32_t k = 2;
+    charge(4); // moveq #2,d7
+    do {
+        uint16_t record = uint16_t((shot_base(a0) + 0xA00) | direction_bits(a0));
+        charge(8);
+        // The count above stands for all three: a spawn that finds no slot writes into
+        // address 0, where the writes are dropped.
+        uint32_t z = 0, d1 = 0, a1 = 0;
+        uint32_t r0 = record;
+        charge_jsr_abs_l();
+        spawn_child_object(r0, d1, a0, a1, a2, a3, z);
+        set_motion(a1, entry, true);
+        set_heading_from_direction(a0, a1);
+        entry += 16;
+        charge(8); // lea 16(a2),a2
+    } while (charge_dbcc(k));
+    charge_jsr_abs_l();
+    player_shot_pose(a0);
+    cycle_charge_return();
+}
+
+void fire_aimed_burst(uint32_t a0) {
+    // 0x00C908
+    if (!burst_step(a0, 0x21)) return cycle_charge_return();
+    uint16_t before = read16(a0 + player_slot::direction + 4);
+    uint8_t aim = read8(players::aim_table + sign_extend16(uint16_t(before * 8)) +
+                        sign_extend16(direction_of(a0)));
+    charge(12 + 12 + 12 + 4 + 12 + 14); // move.w $3A; lsl.w #3; move.w $36; add.w; lea; move.b
+    uint16_t record = uint16_t(shot_base(a0) | aim);
+    charge(4); // or.w d1,d0
+    bool found = false;
+    uint32_t a1 = spawn_shot(a0, record, found);
+    if (!found) return cycle_charge_return();
+    uint8_t heading = uint8_t(aim & 0xF0);
+    charge(8);
+    object_write8(a1, slot::heading, heading);
+    charge(12);
+    uint32_t entry = players::aimed_velocities + (heading >> 1);
+    charge(8 + 12); // lsr.w #1,d1; lea 0(a2,d1.w),a2
+    set_motion(a1, entry, false);
+    object_write16(a1, shot_slot::lifetime, 0x10);
+    charge(16);
+    int32_t vel_x = int32_t(object_read32(a1, slot::vel_x));
+    charge(16); // tst.l $28(a1)
+    bool right = !charge_branch_byte(vel_x >= 0);
+    object_write16(a1, slot::step_xy, right ? probe_right : probe_left);
+    charge(16);
+    spawn_effect(a0);
+    burst_fire_pose(a0);
+    cycle_charge_return();
+}
+
+void fire_accel_shot(uint32_t a0) {
+    // 0x00C9C6
+    if (!shot_pressed(a0)) return cycle_charge_return();
+    uint16_t record = uint16_t((shot_base(a0) + 0x200) | direction_bits(a0));
+    charge(8);
+    bool found = false;
+    uint32_t a1 = spawn_shot(a0, record, found);
+    if (!found) return cycle_charge_return();
+    weapon_sound(0x23);
+    uint32_t entry = players::accel_shot_table + sign_extend16(uint16_t(direction_of(a0) * 16));
+    charge(12 + 14 + 12); // move.w; lsl.w #4; lea
+    set_motion(a1, entry, true);
+    uint8_t heading = set_heading_from_direction(a0, a1);
+    probe_by_heading(a1, heading);
+    object_write16(a1, shot_slot::lifetime, 0x13);
+    charge(16);
+    spawn_effect(a0);
+    charge_jsr_abs_l();
+    player_shot_pose(a0);
+    cycle_charge_return();
+}
+
+void fire_scatter_burst(uint32_t a0) {
+    // 0x00CA4A
+    if (!burst_step(a0, 0x24)) return cycle_charge_return();
+    uint16_t record = uint16_t((shot_base(a0) + 0x800) | direction_bits(a0));
+    charge(8);
+    bool found = false;
+    uint32_t a1 = spawn_shot(a0, record, found);
+    if (!found) return cycle_charge_return();
+    uint32_t r = 0;
+    charge_jsr_abs_l();
+    random_step(r);
+    uint16_t index = uint16_t((r & 0x1F) * 2);
+    uint16_t offset = read16(players::scatter_offsets + index);
+    charge(8 + 4 + 12 + 14); // andi.w #$1F; add.w; lea; move.w 0(a1,d0.w),d0
+    uint32_t table = read32(players::scatter_tables +
+                            sign_extend16(uint16_t(direction_of(a0) * 4)));
+    charge(12 + 4 + 4 + 12 + 18); // move.w $36; add.w x2; lea; movea.l
+    uint32_t entry = (table + sign_extend16(offset)) & 0xFFFFFF;
+    charge(8); // adda.w d0,a2
+    set_motion(a1, entry, false);
+    uint8_t heading = read8(entry + 11);
+    object_write8(a1, slot::heading, heading);
+    charge(16 + 4);
+    probe_by_heading(a1, heading);
+    object_write16(a1, shot_slot::frame_timer, 1);
+    object_write16(a1, shot_slot::lifetime, 0x20);
+    charge(16 + 16);
+    spawn_effect(a0);
+    burst_fire_pose(a0);
+    cycle_charge_return();
+}
