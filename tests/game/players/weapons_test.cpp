@@ -153,6 +153,25 @@ TEST_F(Weapons, TripleSpreadStopsWhenTwoSlotsAreLeft) {
     EXPECT_EQ(sound_commands(), (std::vector<uint8_t>{0x26, 0x26}));
 }
 
+TEST_F(Weapons, TripleSpreadShotsThatFindNoSlotWriteNothing) {
+    // The spread's record (base 0x0100 + 0xA00, direction 0) of a type whose pool has one
+    // slot: the count of the base record's pool passes, two of the three spawns find none.
+    ShotFixture f;
+    constexpr uint32_t lone_slot = 0xFF2200;
+    objects_test::put_spawn_record(f.rom, 0xB00, 0, 0, 0x58, 0xB00, 0, 0, 0);
+    objects_test::put_type(f.rom, 0x58, 0, 0, 0, 0x20, 0);
+    objects_test::put_pool(f.rom, 0x20, lone_slot, 1, 0x60);
+    RoutineHarness h(f.rom);
+    f.player(0, kind::spread, 0, press);
+    uint32_t rom_before = bus_read32(slot::vel_x);
+    fire_triple_spread(p1);
+    EXPECT_EQ(h.ram.r16(lone_slot + slot::handler_id), 0x58);
+    EXPECT_EQ(h.ram.r32(lone_slot + slot::vel_x), spread_long(0, 0, 0)) << "the first entry";
+    EXPECT_EQ(h.ram.r32(lone_slot + shot_slot::accel_y), spread_long(0, 0, 3));
+    EXPECT_EQ(bus_read32(slot::vel_x), rom_before) << "the writes to address 0 are dropped";
+    EXPECT_EQ(h.ram.r16(p1 + slot::state), 6);
+}
+
 TEST_F(Weapons, AccelShotFieldsAndItsSilenceOnAFullPool) {
     for (bool full : {false, true}) {
         ShotFixture f;
