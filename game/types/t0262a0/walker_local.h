@@ -46,14 +46,14 @@ using t0262a0::set_state;
 // The shared steps, each called with a bsr and ending in its return.
 void step_from_heading(M68kRegs& r);
 void velocity_from_heading(M68kRegs& r);
-void set_knock_velocity(M68kRegs& r);
-void set_knock_step(M68kRegs& r);
-void set_launch_velocity(M68kRegs& r);
-void face_and_stop(M68kRegs& r);
-void walk_step(M68kRegs& r);
+void object_063FBA_set_knock_velocity(M68kRegs& r);
+void object_063FBA_set_knock_step(M68kRegs& r);
+void object_063FBA_set_launch_velocity(M68kRegs& r);
+void object_063FBA_face_and_stop(M68kRegs& r);
+void object_063FBA_walk_step(M68kRegs& r);
 // True when the walker passed its next 8-pixel checkpoint.
-bool pass_checkpoint(M68kRegs& r);
-void read_script_step(M68kRegs& r);
+bool object_063FBA_pass_checkpoint(M68kRegs& r);
+void object_063FBA_read_script_step(M68kRegs& r);
 
 // The callers' forms: bsr to a step.
 inline void call(void (*step)(M68kRegs&), M68kRegs& r) {
@@ -62,15 +62,15 @@ inline void call(void (*step)(M68kRegs&), M68kRegs& r) {
 }
 // The script step of the states: read the step, then its velocity and probe step.
 inline void script_step(M68kRegs& r) {
-    call(read_script_step, r);
+    call(object_063FBA_read_script_step, r);
     call(velocity_from_heading, r);
     call(step_from_heading, r);
 }
-// walk_step, then pass_checkpoint: true when the checkpoint was passed.
+// object_063FBA_walk_step, then object_063FBA_pass_checkpoint: true when the checkpoint was passed.
 inline bool walk(M68kRegs& r) {
-    call(walk_step, r);
+    call(object_063FBA_walk_step, r);
     charge_bsr_w();
-    return pass_checkpoint(r);
+    return object_063FBA_pass_checkpoint(r);
 }
 
 // jsr find_nearest_player: the player in a1, its distance in d1's low word.
@@ -79,10 +79,10 @@ void nearest_player(M68kRegs& r);
 uint8_t angle_to(M68kRegs& r, bool scaled);
 
 // The state routines that the script states call at once.
-void script_toward_player(M68kRegs& r); // 0x0273D6
-void script_at_random(M68kRegs& r);     // 0x027410
+void object_063FBA_script_toward_player(M68kRegs& r); // 0x0273D6
+void object_063FBA_script_at_random(M68kRegs& r);     // 0x027410
 
 // The walker's reaction to a hit, after the state routine.
-void take_hit(M68kRegs& r); // 0x0276D0
+void object_063FBA_take_hit(M68kRegs& r); // 0x0276D0
 
 } // namespace walker

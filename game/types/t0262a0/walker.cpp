@@ -1,0 +1,349 @@
+// The walker's handler: a set-up state places it from a ROM record, aims it at the nearest
+// player when the way ahead is clear, or heads it by the state word; otherwise one state
+// routine and one after-state routine through the ROM tables, the draw key and the cull by the
+// distance from the view centre and by the camera's y. Also the movement steps that the state
+// routines share.
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t0262a0/t0262a0.h"
+#include "game/types/t0262a0/walker_local.h"
+
+using namespace rt;
+using namespace walker;
+
+namespace {
+
+constexpr uint32_t state_table = 0x026B14;       // ROM longs by state
+constexpr uint32_t after_state_table = 0x026C14; // ROM longs by state
+constexpr uint32_t placements = 0x06407C;        // ROM, 16-byte records
+constexpr uint32_t direction_scripts = 0x06438A; // ROM, 4 bytes by 8-way direction
+constexpr uint32_t default_look = 0x0783EA;      // ROM look record
+constexpr uint32_t nothing = 0x026B12;
+constexpr uint32_t take_hit_address = 0x0276D0;
+
+// Every state routine of the type, sorted ascending.
+const uint32_t walker_state_addresses[] = {
+    0x026B12, 0x026D14, 0x026D7C, 0x026DCC, 0x026E20, 0x026EDE, 0x026FD0, 0x027080,
+    0x02709A, 0x0270BC, 0x0270DA, 0x027232, 0x02726C, 0x0272DA, 0x0273D6, 0x027410,
+    0x027486, 0x02749E, 0x0274D2, 0x027512, 0x0275C2, 0x0275E0, 0x027690, 0x0278C8,
+    0x0279F6, 0x027B24, 0x027B68, 0x027C36, 0x027C84, 0x027CA0,
+};
+static_assert(sizeof walker_state_addresses / sizeof walker_state_addresses[0] == 30);
+const M68kCallSet walker_state_set = {walker_state_addresses, 30};
+
+const uint32_t after_state_addresses[] = {nothing, take_hit_address};
+const M68kCallSet after_state_set = {after_state_addresses, 2};
+
+void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[0]); }
+
+// The speeds of the six probes of the aimed set-up.
+constexpr uint16_t probe_speeds[6] = {0x68, 0x78, 0x88, 0x98, 0xA8, 0xB8};
+
+void placement_setup(M68kRegs& r, uint16_t k) {
+    uint32_t a0 = r.a[0];
+    uint32_t rec = placements + 4u * k; // lsl.w #2,d0; lea placements,a1; adda.w d0,a1
+    r.d[0] = set_low_word(r.d[0], uint16_t(4u * k));
+    r.a[1] = rec;
+    charge(10 + 12 + 8);
+    set_state(a0, 0xFC);
+    object_write16(a0, slot::x, data16(rec));           // move.w (a1)+,$08(a0)
+    object_write16(a0, slot::y, data16(rec + 2));       // move.w (a1)+,$0C(a0)
+    object_write16(a0, slot::sprite_code, data16(rec + 4)); // move.w (a1)+,$26(a0)
+    object_write16(a0, placement_word, data16(rec + 6)); // move.w (a1),$4C(a0)
+    object_write8(a0, slot::sprite_attr, data8(rec + 7)); // move.b 1(a1),$14(a0)
+    charge(4 * 16 + 20);
+    object_write8(a0, slot::flags, 2); // move.b #2,$24(a0)
+    object_write32(a0, look, data32(rec + 8));    // move.l 2(a1),$34(a0)
+    object_write32(a0, script, data32(rec + 12)); // move.l 6(a1),$38(a0)
+    charge(16 + 32 + 32);
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], a0);
+}
+
+// The probe result lies in d4, where angle_to_point leaves its quadrant flag; a probe point
+// outside the grid's window leaves it as it was.
+void aimed_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    nearest_player(r);
+    uint8_t h = uint8_t((angle_to(r, false) + 16) & 0xE0); // addi.b #$10,d0; andi.b #$E0,d0
+    r.d[0] = set_low_byte(r.d[0], h);
+    object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
+    charge(8 + 8 + 12);
+    uint32_t s = direction_scripts + (h >> 3); // moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea; adda
+    r.d[1] = h >> 3;
+    r.a[1] = s;
+    object_write32(a0, script, s);            // move.l a1,$38(a0)
+    object_write32(a0, look, default_look);   // move.l #look,$34(a0)
+    charge(4 + 4 + 12 + 12 + 8 + 16 + 28);
+    set_state(a0, 0xFC);
+    for (uint16_t speed : probe_speeds) {
+        uint32_t x = 0;
+        r.d[0] = object_read8(a0, slot::heading); // moveq #0,d0; move.b $25(a0),d0
+        r.d[1] = set_low_word(r.d[1], speed);     // move.w #speed,d1
+        charge(4 + 12 + 8);
+        charge_jsr_abs_l();
+        velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+        r.d[2] += object_read32(a0, slot::x); // add.l $08(a0),d2; add.l $0C(a0),d3; swap both
+        r.d[3] += object_read32(a0, slot::y);
+        r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
+        r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
+        charge(18 + 18 + 4 + 4);
+        charge_jsr_abs_l();
+        grid_test_at_object(r.d[2] & 0xFFFF, r.d[3] & 0xFFFF, a0, r.d[4]);
+        charge(4); // tst.b d4
+        if (charge_branch_byte((r.d[4] & 0xFF) != 0)) { // bne.s blocked
+            free_slot(a0);
+            return;
+        }
+    }
+}
+
+void heading_setup(M68kRegs& r, uint16_t k) {
+    uint32_t a0 = r.a[0];
+    object_write32(a0, look, default_look); // move.l #look,$34(a0)
+    uint8_t h = uint8_t(k);
+    object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
+    charge(28 + 12);
+    uint32_t d = d8(h); // moveq #0,d1; move.b d0,d1; addi.b #$10,d1; lsr.b #5,d1
+    r.d[1] = d;
+    charge(4 + 4 + 8 + 16);
+    uint16_t base = data16(default_look + look_stand_base); // move.w look+$60,d2; add.w d1,d2
+    r.d[2] = set_low_word(r.d[2], uint16_t(base + d));
+    object_write16(a0, slot::sprite_code, uint16_t(base + d)); // move.w d2,$26(a0)
+    charge(16 + 4 + 12);
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x60); // ori.b #$60,$24(a0)
+    charge(20);
+    uint32_t s = direction_scripts + 4 * d; // lsl.w #2,d1; lea; adda.w d1,a1; move.l a1,$38(a0)
+    r.d[1] = 4 * d;
+    r.a[1] = s;
+    object_write32(a0, script, s);
+    charge(10 + 12 + 8 + 16);
+    set_state(a0, 0x14);
+}
+
+void setup(M68kRegs& r, uint16_t state) {
+    uint16_t k = uint16_t((state & 0xFFFC) - 0x100); // andi.w #$FFFC,d0; subi.w #$100,d0
+    r.d[0] = set_low_word(r.d[0], k);
+    charge(8 + 8 + 8); // cmpi.w #$100,d0
+    if (charge_branch_byte(k < 0x100)) {
+        placement_setup(r, k);
+    } else {
+        charge(8); // cmpi.w #$300,d0
+        if (charge_branch_byte(k < 0x300)) aimed_setup(r);
+        else heading_setup(r, k);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x063FBA, object_063FBA_update, "object_063FBA_update");
+M68K_ROUTINE(0x026B12, object_idle_thunk, "object_idle_update");
+
+void object_063FBA_update(M68kRegs& r) { // 0x063FBA
+    uint32_t a0 = r.a[0];
+    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0
+    r.d[0] = set_low_word(r.d[0], state);
+    charge(12 + 8);
+    if (charge_branch_word(state >= 0x100)) { // bcc.w setup
+        setup(r, state);
+        return;
+    }
+    uint32_t routine = t0262a0::state_routine(r, state_table);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(walker_state_set, routine, r);
+    routine = t0262a0::state_routine(r, after_state_table);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(after_state_set, routine, r);
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a0);
+    // The cull, on the slot the handler was called with.
+    uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
+    if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
+        d = uint16_t(-d); // neg.w d0
+        charge(4);
+    }
+    r.d[0] = set_low_word(r.d[0], d);
+    charge(8); // cmpi.w #168,d0
+    bool freed = false;
+    if (charge_branch_byte(d >= 168)) { // bcc.s free
+        freed = true;
+    } else {
+        uint16_t top = uint16_t(ram_read16(cam::camera_y) - 32); // move.w camera_y,d0; subi.w
+        r.d[0] = set_low_word(r.d[0], top);
+        charge(16 + 8 + 12); // cmp.w $0C(a0),d0
+        freed = !charge_branch_byte(top < object_read16(a0, slot::y)); // bcs.s keep
+    }
+    if (freed) free_slot(a0);
+    cycle_charge_return();
+}
+
+namespace walker {
+
+void nearest_player(M68kRegs& r) {
+    uint32_t z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
+                        x);
+}
+
+uint8_t angle_to(M68kRegs& r, bool scaled) {
+    uint32_t p = r.a[1], a0 = r.a[0], x = 0;
+    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));  // move.w $0C(a1),d0
+    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));  // move.w $08(a1),d1
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y)); // move.w $0C(a0),d2
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x)); // move.w $08(a0),d3
+    charge(4 * 12);
+    charge_jsr_abs_l();
+    if (scaled)
+        angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    else angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    return uint8_t(r.d[0]);
+}
+
+// moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.w #speed,d1; the
+// velocity of that direction; its whole parts' low bytes into the probe step bytes.
+void probe_step_at(M68kRegs& r, uint16_t speed) {
+    uint32_t x = 0;
+    r.d[0] = uint8_t((object_read8(r.a[0], slot::heading) + 16) & 0xE0);
+    r.d[1] = set_low_word(r.d[1], speed);
+    charge(4 + 12 + 8 + 8 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
+    r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
+    object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
+    object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
+    charge(4 + 12 + 4 + 12);
+    cycle_charge_return();
+}
+
+void step_from_heading(M68kRegs& r) { probe_step_at(r, 0x70); }
+void object_063FBA_set_knock_step(M68kRegs& r) { probe_step_at(r, 0x58); }
+
+// move.l d2,$28(a0); move.l d3,$2C(a0); rts.
+void store_velocity(M68kRegs& r) {
+    object_write32(r.a[0], slot::vel_x, r.d[2]);
+    object_write32(r.a[0], slot::vel_y, r.d[3]);
+    charge(16 + 16);
+    cycle_charge_return();
+}
+
+void velocity_from_heading(M68kRegs& r) {
+    uint32_t a0 = r.a[0], x = 0;
+    r.d[0] = uint8_t((object_read8(a0, slot::heading) + 16) & 0xE0);
+    charge(4 + 12 + 8 + 8);
+    uint32_t i = object_read8(a0, slot::anim_index) >> 1; // moveq #0,d1; move.b $4F(a0),d1
+    r.a[1] = speed_class_table;                            // lsr.b #1,d1; lea table,a1
+    r.d[1] = data8(speed_class_table + i);                 // move.b 0(a1,d1.w),d1
+    charge(4 + 12 + 8 + 12 + 14);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    store_velocity(r);
+}
+
+void object_063FBA_set_knock_velocity(M68kRegs& r) {
+    uint32_t x = 0;
+    r.d[0] = object_read8(r.a[0], slot::heading); // moveq #0,d0; move.b $25(a0),d0
+    r.d[1] = set_low_word(r.d[1], 0x68);          // move.w #$68,d1
+    charge(4 + 12 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    store_velocity(r);
+}
+
+void object_063FBA_set_launch_velocity(M68kRegs& r) {
+    uint32_t x = 0;
+    r.d[0] = object_read8(r.a[0], slot::heading);      // moveq #0,d0; move.b $25(a0),d0
+    r.d[1] = object_read8(r.a[0], launch_speed);       // moveq #0,d1; move.b $33(a0),d1
+    charge(4 + 12 + 4 + 12);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    store_velocity(r);
+}
+
+void object_063FBA_face_and_stop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    r.a[1] = object_read32(a0, look);                  // movea.l $34(a0),a1
+    uint16_t base = data16(r.a[1] + look_stand_base);  // move.w $60(a1),d0
+    uint32_t d = d8(object_read8(a0, slot::heading));  // moveq; move.b; addi.b; lsr.b #5
+    r.d[1] = d;
+    r.d[0] = set_low_word(r.d[0], uint16_t(base + d)); // add.w d1,d0; move.w d0,$26(a0)
+    object_write16(a0, slot::sprite_code, uint16_t(base + d));
+    charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12);
+    object_write16(a0, slot::flash_code, 0); // clr.w $22(a0)
+    charge(16);
+    t0262a0::stop_moving(a0);
+    object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
+    charge(16);
+    cycle_charge_return();
+}
+
+void object_063FBA_walk_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t i = d8(object_read8(a0, slot::heading)) << 2; // moveq; move.b; addi.b; lsr.b; lsl.w
+    r.d[0] = i;
+    r.a[1] = data32(object_read32(a0, look) + i); // movea.l $34(a0),a1; movea.l 0(a1,d0.w),a1
+    r.d[1] = object_read8(a0, anim_frame_time);   // moveq #0,d1; move.b $32(a0),d1
+    charge(4 + 12 + 8 + 16 + 10 + 16 + 18 + 4 + 12);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], a0, r.a[1], z);
+    call(velocity_from_heading, r);
+    call(step_from_heading, r);
+    cycle_charge_return();
+}
+
+bool object_063FBA_pass_checkpoint(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool along_x = object_read32(a0, slot::vel_x) != 0; // tst.l $28(a0); beq.s on_y
+    charge(16);
+    uint32_t pos = along_x ? slot::x : slot::y;
+    uint32_t mark = along_x ? checkpoint_x : checkpoint_y;
+    charge_branch_byte(!along_x);
+    uint16_t old = object_read16(a0, mark);
+    int16_t d = int16_t(object_read16(a0, pos) - old); // move.w pos,d0; sub.w mark,d0
+    uint16_t m = uint16_t(d);
+    charge(12 + 12);
+    if (!charge_branch_byte(d >= 0)) { // bpl.s
+        m = uint16_t(-m);              // neg.w d0
+        charge(4);
+    }
+    r.d[0] = set_low_word(r.d[0], m);
+    charge(8); // cmpi.b #8,d0
+    if (charge_branch_byte(uint8_t(m) < 8)) { // bcs.s not passed
+        cycle_charge_return();
+        return false;
+    }
+    object_write16(a0, checkpoint_x, object_read16(a0, slot::x)); // move.w $08(a0),$3C(a0)
+    object_write16(a0, checkpoint_y, object_read16(a0, slot::y)); // move.w $0C(a0),$3E(a0)
+    charge(20 + 20);
+    // subq.w #8,d0; then sub.w (d positive) or add.w (d negative) d0 at the axis' checkpoint.
+    uint16_t back = uint16_t(m - 8);
+    uint16_t now = object_read16(a0, mark);
+    object_write16(a0, mark, uint16_t(d >= 0 ? now - back : now + back));
+    charge(4 + 10 + 16);
+    cycle_charge_return();
+    return true;
+}
+
+void object_063FBA_read_script_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t p = object_read32(a0, script); // movea.l $38(a0),a1
+    r.a[1] = p;
+    uint8_t s = data8(p);     // moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0)
+    uint8_t b = data8(p + 1); // move.b (a1)+,d0; move.b d0,d1
+    object_write16(a0, slot::state, s);
+    object_write8(a0, step_count, uint8_t(b & 0x0F)); // andi.b #$0F,d0; move.b d0,$30(a0)
+    object_write8(a0, slot::heading, uint8_t(b & 0xF0)); // andi.b #$F0,d1; move.b d1,$25(a0)
+    r.d[0] = b & 0x0F;
+    r.d[1] = set_low_byte(r.d[1], b & 0xF0);
+    r.a[1] = p + 2;
+    object_write32(a0, script, p + 2); // move.l a1,$38(a0)
+    charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 8 + 12 + 16);
+    cycle_charge_return();
+}
+
+} // namespace walker

@@ -1,0 +1,209 @@
+// The walker's flight after a hit and its end states: flying for its count, bouncing off
+// marked cells, deflected by other objects or carried off by one of class 12, then sliding to
+// rest, blinking and freeing its slot.
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t0262a0/walker_local.h"
+
+using namespace rt;
+using namespace walker;
+
+namespace {
+
+constexpr uint8_t carrier_class = 12;
+
+// animate_object with the flight list of the heading's eighth, frame time 1.
+void animate_flight(M68kRegs& r, uint32_t lists) {
+    uint32_t a0 = r.a[0];
+    uint32_t i = d8(object_read8(a0, slot::heading)) << 2; // moveq; move.b; addi.b; lsr.b; lsl.w
+    r.d[0] = i;
+    r.a[1] = data32(object_read32(a0, look) + lists + i); // movea.l $34(a0),a1; movea.l n(a1,d0.w)
+    charge(4 + 12 + 8 + 16 + 10 + 16 + 18);
+    t0262a0::animate(r, 1);
+}
+
+// jsr heading_from_velocity.
+void rebound(M68kRegs& r) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0],
+                                  r.a[1], r.a[2], r.a[3], x);
+}
+
+// object_063FBA_flight_step of a variant: lists at look + lists, state s on a bounce.
+void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
+    uint32_t a0 = r.a[0];
+    animate_flight(r, lists);
+    if (!count_down_byte(a0, turn_timer)) return;
+    object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
+    uint8_t cell = object_read8(a0, probe_cell_low); // move.b $1F(a0),d0; beq.s partners
+    r.d[0] = set_low_byte(r.d[0], cell);
+    charge(16 + 12);
+    if (!charge_branch_byte(cell == 0)) {
+        charge(10); // btst #4,d0
+        if (!charge_branch_byte((cell & 0x10) == 0)) {
+            charge_jsr_abs_l();
+            bounce_object_by_zone(a0);
+            object_write8(a0, step_count, 0x10); // move.b #$10,$30(a0)
+            charge(16);
+        } else {
+            rebound(r);
+            object_write16(a0, slot::aux_word, 0); // clr.w $02(a0)
+            object_write8(a0, contact_timer, 0);   // clr.b $4B(a0)
+            object_write8(a0, turn_timer, 7);      // move.b #7,$4A(a0)
+            charge(16 + 16 + 16);
+        }
+        set_state(a0, s);
+        call(object_063FBA_set_knock_step, r);
+    }
+    if (!count_down_byte(a0, contact_timer)) return;
+    object_write8(a0, contact_timer, 0); // clr.b $4B(a0)
+    uint16_t high = object_read16(a0, slot::hit_partner); // tst.w $18(a0); beq.s done
+    charge(16 + 12);
+    if (charge_branch_byte(high == 0)) return;
+    uint32_t p = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d0
+    r.a[1] = p;
+    uint8_t cls = object_read8(p, slot::hit_class);
+    r.d[0] = set_low_byte(r.d[0], cls);
+    charge(16 + 12 + 8); // cmpi.b #12,d0
+    if (charge_branch_byte(cls == carrier_class)) {
+        object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1)); // addq.b
+        charge(16);
+        t0262a0::add_state(a0, 0x18);
+        object_write32(a0, script, object_read32(p, slot::x));       // move.l $08(a1),$38(a0)
+        object_write32(a0, checkpoint_x, object_read32(p, slot::y)); // move.l $0C(a1),$3C(a0)
+        uint16_t y = uint16_t(object_read16(p, slot::y) - 24); // move.w $0C(a1),d0; subi.w #24
+        r.d[0] = set_low_word(r.d[0], y);
+        object_write16(a0, release_y, y); // move.w d0,$46(a0)
+        object_write8(a0, slot::flags, object_read8(a0, slot::flags) & 0xBF); // andi.b #$BF
+        charge(28 + 28 + 12 + 8 + 12 + 20);
+        return;
+    }
+    charge(8); // cmpi.b #16,d0
+    if (charge_branch_byte(cls >= 16)) return;
+    charge(8); // cmpi.b #4,d0
+    if (!charge_branch_byte(cls >= 4)) {
+        object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
+        charge(20); // move.b $07(a1),$07(a0)
+    }
+    object_write8(a0, contact_timer, 7); // move.b #7,$4B(a0)
+    charge(16);
+    set_state(a0, s);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
+                              x);
+    uint16_t d = t0262a0::draw(r);
+    object_write8(a0, slot::heading,
+                  uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4)); // andi; subq; add.b
+    charge(8 + 4 + 16);
+    call(object_063FBA_set_knock_velocity, r);
+    call(object_063FBA_set_knock_step, r);
+}
+
+void knocked_flight(M68kRegs& r, uint32_t lists, uint16_t s) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    object_063FBA_flight_step(r, lists, s);
+    cycle_charge_return();
+    if (count_down_byte(a0, step_count)) {
+        r.a[1] = object_read32(a0, look); // movea.l $34(a0),a1; move.w $64(a1),d0
+        uint8_t pose = uint8_t(object_read8(a0, slot::heading) - 0x70) >> 5;
+        uint16_t code = uint16_t(data16(r.a[1] + look_away_base) + pose);
+        r.d[0] = set_low_word(r.d[0], code);
+        object_write16(a0, slot::sprite_code, code); // move.b; subi.b; lsr.b; add.w; move.w
+        object_write16(a0, slot::flash_code, 0);     // clr.w $22(a0)
+        charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12 + 16);
+        t0262a0::add_state(a0, 8);
+    }
+    cycle_charge_return();
+}
+
+// 0x0278C8
+void object_063FBA_knocked_flight_a(M68kRegs& r) { knocked_flight(r, look_flight_a, 0x84); }
+// 0x0279F6
+void object_063FBA_knocked_flight_b(M68kRegs& r) { knocked_flight(r, look_flight_b, 0x80); }
+
+void carried_off(M68kRegs& r, uint32_t lists) {
+    uint32_t a0 = r.a[0];
+    animate_flight(r, lists);
+    object_write16(a0, checkpoint_x, uint16_t(object_read16(a0, checkpoint_x) - 4)); // subq.w
+    charge(16);
+    charge_jsr_abs_l();
+    steer_toward_target_x(a0);
+    charge_jsr_abs_l();
+    steer_toward_target_y(r.d[0], r.d[1], a0);
+    uint16_t limit = object_read16(a0, release_y); // move.w $46(a0),d0; cmp.w $0C(a0),d0
+    r.d[0] = set_low_word(r.d[0], limit);
+    charge(12 + 12);
+    if (!charge_branch_byte(limit < object_read16(a0, slot::y))) free_slot(a0); // bcs.s keep
+    cycle_charge_return();
+}
+
+// 0x027B24
+void object_063FBA_carried_off_a(M68kRegs& r) { carried_off(r, look_flight_a); }
+// 0x027B68
+void object_063FBA_carried_off_b(M68kRegs& r) { carried_off(r, look_flight_b); }
+
+// vel -= vel >> 4 (arithmetic).
+void slow(uint32_t a0, uint32_t field) {
+    int32_t v = int32_t(object_read32(a0, field)); // move.l vel,d0; move.l d0,d1; asr.l #4,d1
+    object_write32(a0, field, uint32_t(v - (v >> 4))); // sub.l d1,d0; move.l d0,vel
+    charge(16 + 4 + 16 + 8 + 16);
+}
+
+// 0x027C36
+void object_063FBA_slide_to_rest(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_down_byte(a0, turn_timer)) {
+        object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
+        uint8_t cell = object_read8(a0, probe_cell_low); // tst.b $1F(a0); beq.s slow
+        charge(16 + 12);
+        if (!charge_branch_byte(cell == 0)) {
+            rebound(r);
+            object_write8(a0, turn_timer, 7); // move.b #7,$4A(a0)
+            charge(16);
+            call(step_from_heading, r);
+        }
+    }
+    slow(a0, slot::vel_x);
+    slow(a0, slot::vel_y);
+    if (count_down_byte(a0, tick_count)) {
+        t0262a0::stop_moving(a0);
+        object_write8(a0, step_count, 3); // move.b #3,$30(a0)
+        charge(16);
+        t0262a0::add_state(a0, 8);
+    }
+    cycle_charge_return();
+}
+
+// 0x027C84
+void object_063FBA_start_blinking(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_down_byte(a0, step_count)) {
+        object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x20);
+        object_write8(a0, step_count, 7); // bset #5,$10(a0); move.b #7,$30(a0)
+        charge(20 + 16);
+        t0262a0::add_state(a0, 0x10);
+    }
+    cycle_charge_return();
+}
+
+// 0x027CA0
+void object_063FBA_blink_out(M68kRegs& r) {
+    if (count_down_byte(r.a[0], step_count)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+} // namespace
+
+// clang-format off
+M68K_ROUTINE(0x0278C8, object_063FBA_knocked_flight_a, "object_063FBA_knocked_flight");
+M68K_ROUTINE(0x0279F6, object_063FBA_knocked_flight_b, "object_063FBA_knocked_flight");
+M68K_ROUTINE(0x027B24, object_063FBA_carried_off_a, "object_063FBA_carried_off");
+M68K_ROUTINE(0x027B68, object_063FBA_carried_off_b, "object_063FBA_carried_off");
+M68K_ROUTINE(0x027C36, object_063FBA_slide_to_rest, "object_063FBA_slide_to_rest");
+M68K_ROUTINE(0x027C84, object_063FBA_start_blinking, "object_063FBA_start_blinking");
+M68K_ROUTINE(0x027CA0, object_063FBA_blink_out, "object_063FBA_blink_out");
+// clang-format on
