@@ -61,8 +61,8 @@ void placement_setup(M68kRegs& r, uint16_t k) {
     set_draw_key_max(r.d[7], a0);
 }
 
-// The probe result lies in d4, where angle_to_point leaves its quadrant flag; a probe point
-// outside the grid's window leaves it as it was.
+// The probe result lies in d5, where angle_to_point leaves its quadrant flag (0 or 1); a probe
+// point outside the grid's window leaves it as the aim or the probe before left it.
 void aimed_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     nearest_player(r);
@@ -90,9 +90,9 @@ void aimed_setup(M68kRegs& r) {
         r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
         charge(18 + 18 + 4 + 4);
         charge_jsr_abs_l();
-        grid_test_at_object(r.d[2] & 0xFFFF, r.d[3] & 0xFFFF, a0, r.d[4]);
-        charge(4); // tst.b d4
-        if (charge_branch_byte((r.d[4] & 0xFF) != 0)) { // bne.s blocked
+        grid_test_at_object(r.d[2] & 0xFFFF, r.d[3] & 0xFFFF, a0, r.d[5]);
+        charge(4); // tst.b d5
+        if (charge_branch_byte((r.d[5] & 0xFF) != 0)) { // bne.s blocked
             free_slot(a0);
             return;
         }
