@@ -6,6 +6,7 @@
 #include "board/m68k.h"
 #include "board/runtime.h"
 #include "game/core/core.h"
+#include "game/players/players.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "host/services.h"
@@ -63,8 +64,13 @@ void sample_sink(void*, int16_t left, int16_t right) {
     if (recorder_is_active()) recorder_push_audio(left, right);
 }
 
+// A credited game runs: game_active set outside the demo, with a player in the game. The mask
+// keeps a game over from reading as the end of one game and the start of another: the round
+// end clears game_active for one wait and the ranking screen sets it again, but the players
+// have left by then.
 bool game_in_progress() {
-    return host_read_ram16(core::game_active) != 0 && host_read_ram16(core::demo_mode) == 0;
+    return host_read_ram16(core::game_active) != 0 && host_read_ram16(core::demo_mode) == 0 &&
+           ram_read8(players::joined_players_mask) != 0;
 }
 
 void record_lost_frame() {

@@ -131,7 +131,7 @@ PanelStack panel_stack(const int* base, int count) {
 }
 
 void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info) {
-    bool in_game = host_read_ram16(core::game_active) != 0 && host_read_ram16(core::demo_mode) == 0;
+    bool in_game = game_in_progress();
     int players = info.three_players ? 3 : 2;
     int pitch = info.three_players ? 46 : 52;
     int base[4], kind[4], n = 0;

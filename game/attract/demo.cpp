@@ -1,5 +1,5 @@
-// The attract demo: two short games played from recorded inputs on a fixed round, with the
-// round loop's two-frame body. The demo timer ends a demo: it starts the second one, and after
+// The attract demo: two short games played from recorded inputs on a fixed round, in the
+// round loop. The demo timer ends a demo: it starts the second one, and after
 // the second it ends the attract pass through end_game.
 #include "game/attract/attract.h"
 #include "game/core/core.h"
@@ -25,8 +25,6 @@ namespace {
 constexpr uint32_t demo_table = 0x067BAC;          // ROM: four set-up routine addresses
 constexpr uint32_t target_cycle_offset = players::cycled_player_offset;
 constexpr uint32_t target_cycle_step = players::cycled_player_index;
-constexpr uint32_t player_entry_hold = players::player_entry_hold;
-constexpr uint32_t demo_end_placement_list = 0x016494;
 
 uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
@@ -72,157 +70,7 @@ void run_demo_game_thunk(M68kRegs&) { run_demo_game(); }
         ram_write16(core::difficulty_offset + 2 * i, ram_read16(core::difficulty_offset_saved + 2 * i));
         charge(28);
     }
-    store_long(services::placement_list_ptr, demo_end_placement_list);
-    store_word(text::hud_job_request, 0x5000);
-    charge_jsr_abs_l();
-    end_game();
-}
-
-// The two frames of the round body; the freeze test of each frame skips most object work.
-// The start both frames share; false when the objects are frozen and the frame ends there.
-bool frame_start(M68kRegs& r) {
-    one_frame();
-    charge_bsr_w();
-    handle_start_buttons(r.d[0], r.a[0], r.a[1]);
-    charge_jsr_abs_l();
-    update_players();
-    charge_jsr_abs_l();
-    run_object_group_10(r);
-    if (charge_branch_word(test_word(core::object_freeze) != 0)) return false;
-    charge_jsr_abs_l();
-    run_object_group_0(r);
-    charge_jsr_abs_l();
-    run_object_groups_3_and_1(r);
-    return true;
-}
-
-void frame_a(M68kRegs& r) {
-    if (!frame_start(r)) return;
-    charge_jsr_abs_l();
-    run_object_groups(r);
-    charge_jsr_abs_l();
-    move_objects_a(r.d[0]);
-    charge_jsr_abs_l();
-    move_objects_b(r.d[0]);
-    charge_jsr_abs_l();
-    update_camera();
-    charge_jsr_abs_l();
-    step_round_timer_and_demo();
-    charge_jsr_abs_l();
-    sort_draw_order();
-    charge_jsr_abs_l();
-    build_sprite_lists_half_step();
-}
-
-void frame_b(M68kRegs& r) {
-    if (!frame_start(r)) return;
-    charge_jsr_abs_l();
-    update_fixed_objects(r);
-    charge_jsr_abs_l();
-    move_objects_a(r.d[0]);
-    charge_jsr_abs_l();
-    check_object_hits();
-    charge_jsr_abs_l();
-    update_camera();
-    charge_jsr_abs_l();
-    sort_draw_order();
-    charge_jsr_abs_l();
-    build_sprite_lists();
-}
-
-void start_demo_round(M68kRegs& r) {
-    charge_jsr_abs_l();
-    start_round();
-    charge_jsr_abs_l();
-    run_stage_placement();
-    charge_jsr_abs_l();
-    regroup_players();
-    charge_bsr_w();
-    handle_start_buttons(r.d[0], r.a[0], r.a[1]);
-    charge_jsr_abs_l();
-    respawn_players_on_request();
-    charge_jsr_abs_l();
-    place_players_on_request();
-    charge_jsr_abs_l();
-    restore_players_on_request();
-    charge_jsr_abs_l();
-    count_active_players();
-    charge_jsr_abs_l();
-    set_required_score();
-    charge_jsr_abs_l();
-    run_object_groups(r);
-    charge_jsr_abs_l();
-    sort_draw_order();
-    charge_jsr_abs_l();
-    build_sprite_lists();
-    charge_jsr_abs_l();
-    wipe_screen_and_reset_hud();
-    charge_jsr_abs_l();
-    run_round_start_phase();
-    charge_jsr_abs_l();
-    reset_player_round_flags();
-}
-
-// After a cleared round: the results and the between-round sequence. True while rounds remain.
-bool end_demo_round() {
-    charge_jsr_abs_l();
-    wait_end_of_round();
-    charge_jsr_abs_l();
-    wipe_screen_and_clear_layers();
-    charge_jsr_abs_l();
-    clear_objects_except_players();
-    charge_jsr_abs_l();
-    clear_sprite_lists();
-    charge_jsr_abs_l();
-    clear_playfield_tilemaps();
-    store_word(player_entry_hold, 0xFFFF);
-    charge_jsr_abs_l();
-    run_results_scene();
-    charge_jsr_abs_l();
-    run_between_round_sequence();
-    charge_jsr_abs_l();
-    clear_line_scroll();
-    charge_jsr_abs_l();
-    send_sound_stop();
-    charge_jsr_abs_l();
-    clear_objects_except_players();
-    uint32_t z = 0;
-    charge_jsr_abs_l();
-    advance_round(z);
-    return !charge_branch_word(z != 0);
-}
-
-[[noreturn]] void end_demo_after_ending() {
-    charge_jsr_abs_l();
-    wipe_screen_and_clear_layers();
-    charge_jsr_abs_l();
-    run_final_sequence();
-    charge_jsr_abs_l();
-    clear_low_work_ram();
-    store_word(core::game_active, 0xFFFF);
-    store_word(text::hud_job_request, 0x5000);
-    store_long(services::placement_list_ptr, demo_end_placement_list);
-    charge_jsr_abs_l();
-    end_game();
-}
-
-[[noreturn]] void end_demo_on_game_over() {
-    charge_jsr_abs_l();
-    run_game_over();
-    charge_jsr_abs_l();
-    clear_low_work_ram();
-    charge_jsr_abs_l();
-    clear_line_scroll();
-    charge_jsr_abs_l();
-    send_sound_stop();
-    charge_jsr_abs_l();
-    clear_playfield_tilemaps();
-    charge_jsr_abs_l();
-    clear_sprite_lists();
-    one_frame();
-    store_word(core::game_active, 0xFFFF);
-    clear_hud_jobs_4_to_7();
-    store_long(services::placement_list_ptr, demo_end_placement_list);
+    store_long(services::placement_list_ptr, flow::attract_placement_list);
     store_word(text::hud_job_request, 0x5000);
     charge_jsr_abs_l();
     end_game();
@@ -295,27 +143,8 @@ void run_demo_game() {
     setup_demo_players();
     charge_bsr_w();
     setup_demo_start();
-    for (;;) {
-        start_demo_round(r);
-        for (;;) {
-            frame_a(r);
-            frame_b(r);
-            charge_jsr_abs_l();
-            check_game_over();
-            if (charge_branch_word(test_word(flow::game_over_flag) != 0)) end_demo_on_game_over();
-            charge_jsr_abs_l();
-            check_round_cleared();
-            if (charge_branch_word(test_word(flow::round_cleared_flag) != 0)) break;
-            charge_jsr_abs_l();
-            step_round_timer_and_demo();
-            if (!charge_branch_byte(test_word(flow::time_out_flag) == 0)) {
-                charge_jsr_abs_l();
-                run_time_out_step();
-            }
-            charge_bra();
-        }
-        if (!end_demo_round()) end_demo_after_ending();
-    }
+    charge_bra();
+    run_round_loop(r);
 }
 
 void step_demo_timer() {

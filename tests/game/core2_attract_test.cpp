@@ -64,15 +64,16 @@ TEST_F(Core2Attract, MilestonesOfOnePass) {
     // The demo's own set-up clears the count in the frame it starts, so count to the one before.
     int waited = t.count[demo - 1] - t.count[title] + 1;
     EXPECT_EQ(waited, 321 + 1 + 37 + 1); // no credits: the full title
-    // Demo 1 ends on its 1000-step timer, about a step a frame; then demo 2 runs.
+    // Demo 1 opens with the 37-frame wipe and the 258-frame round start phase, then ends on
+    // its 1000-step timer, a step a frame; after 8 frames and the closing wipe demo 2 runs.
     int second = first_at(t.demo_index, 4, demo);
     ASSERT_GT(second, demo);
-    EXPECT_GE(second - demo, 1001 + 8);
-    EXPECT_LE(second - demo, 1001 + 8 + 37 + 60);
+    EXPECT_GE(second - demo, 36 + 258 + 1001 + 8);
+    EXPECT_LE(second - demo, 37 + 258 + 1001 + 8 + 37 + 60);
     // After demo 2 the pass ends through end_game: demo mode off, the next boot page.
     int over = first_at(t.demo_mode, 0, second);
     ASSERT_GT(over, second);
-    EXPECT_GE(over - second, 997 + 8);
+    EXPECT_GE(over - second, 36 + 258 + 997 + 8);
     int next_page = first_at(t.hud, 0xD020, over);
     EXPECT_GT(next_page, over);
     // The game's difficulty is back by the next pass (its demos change it again later).

@@ -55,7 +55,11 @@ protected:
         EXPECT_EQ(at(p, 158, y + 20), panel_border_colour) << name;
         EXPECT_EQ(at(p, 1, y + 21), panel_box_colour) << name;
     }
-    void game_in_progress() { ram_write16(0xFEC54A, 1); }
+    // game_active set and player 1 in the game.
+    void game_in_progress() {
+        ram_write16(0xFEC54A, 1);
+        ram_write8(0xFEC5A9, 1);
+    }
 };
 
 TEST_F(Panels, BoxStacking) {

@@ -6,6 +6,13 @@
 
 #include "board/m68k.h"
 
+namespace turret {
+constexpr uint32_t turret_phase = 0xFF2A18; // word
+} // namespace turret
+
+// Round start: turret_phase := 0.
+void clear_turret_phase();
+
 void object_022F22_update(uint32_t a0); // 0x022F22
 void object_024256_update(uint32_t a0); // 0x024256
 void object_0244EC_update(uint32_t a0); // 0x0244EC

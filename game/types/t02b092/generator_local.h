@@ -12,10 +12,10 @@
 
 namespace gen {
 
-constexpr uint32_t generator_clear = 0xFF2980;      // word: non-zero frees the children
-constexpr uint32_t event_running = 0xFF297A;        // word: timed event running (high byte)
+using flow::generator_clear;                         // word: non-zero frees the children
+using flow::event_running;                           // word: timed event running (high byte)
 constexpr uint32_t script_end_flag = flow::script_end_flag;
-constexpr uint32_t placement_sideways = 0xFEC618;   // byte
+constexpr uint32_t placement_sideways = flow::side_spawn_mode; // its high byte
 using structure::structure_ready;                    // byte
 constexpr uint32_t group_end_flag = 0xFF2A30;       // byte
 constexpr uint32_t big_enemy_hit_points = 0xFEC070; // byte

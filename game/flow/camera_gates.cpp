@@ -1,0 +1,278 @@
+// Stage script steps of the second range that gate the camera on its own position: Y gates,
+// X gates and centring steps of 0x00F294-0x00FFA0.
+#include "game/flow/script_ops.h"
+#include "game/players/players.h"
+
+using namespace script;
+
+namespace {
+
+constexpr uint16_t marker_record = 0x3ED0;
+
+// ---- Y gates ------------------------------------------------------------------------------
+
+void stage_step_00F294() {
+    free_y(), up(2);
+    if (y_ge(512)) next(12), limit_l(4720), limit_r(4752), limit_y(1216);
+    cycle_charge_return();
+}
+void stage_step_00F2CE() {
+    free_all();
+    if (y_ge(992) && spawn_at(marker_record, 4896, 1264, 120)) {
+        next(124);
+        spawn_at(0x2980, 4920, 1200);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F33A() {
+    free_all(), up(1);
+    if (y_ge(1216)) {
+        hold_y(), side_set(), limit_l(4224), limit_r(4224), next(16);
+        spawn_at(0x2990, 4800, 1392);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F4AA() {
+    free_all();
+    if (y_ge(496)) {
+        up(1);
+        if (y_ge(560)) ev2_set(), next(48);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F514() {
+    free_all();
+    if (y_ge(688)) {
+        up(1);
+        if (y_ge(800)) {
+            up(2);
+            if (y_ge(896)) ev2_set(), hold_y(), next(60);
+        }
+    }
+    cycle_charge_return();
+}
+void stage_step_00F604() {
+    hold_r(), hold_l(), free_y(), up(1);
+    if (y_ge(1088)) {
+        up(2);
+        if (y_ge(1216)) {
+            next(72);
+            store_long(services::placement_list_ptr, 0x018444);
+            ev1_clear();
+            store_word(flow::timed_event_start, 0xFFFF);
+        }
+    }
+    cycle_charge_return();
+}
+void stage_step_00F674() {
+    free_y();
+    if (y_ge(1376)) {
+        up(1);
+        if (y_ge(1472)) hold_y(), limit_l(4208), limit_r(4240), next(80);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F802() {
+    pin_x(4224);
+    hold_l(), hold_r(), free_y(), up(1);
+    if (y_ge(3776)) next(108);
+    cycle_charge_return();
+}
+// Two-band Y gates with free holds: up 1 from the first value, the stage's writes at the second.
+void stage_step_00F882() {
+    free_all();
+    if (y_ge(384)) {
+        up(1);
+        if (y_ge(416)) ev1_clear(), next(4);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F8EA() {
+    free_all();
+    if (y_ge(608)) {
+        up(1);
+        if (y_ge(720)) hold_y(), next(12);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F952() {
+    free_all();
+    if (y_ge(832)) {
+        up(1);
+        if (y_ge(896)) hold_y(), next(20);
+    }
+    cycle_charge_return();
+}
+void stage_step_00FA28() {
+    free_y(), hold_l(), hold_r(), up(1);
+    if (y_ge(1104)) {
+        up(2);
+        if (y_ge(1216)) hold_y(), next(32), store_word(flow::timed_event_start, 0xFFFF);
+    }
+    cycle_charge_return();
+}
+void stage_step_00FA8A() {
+    free_y(), hold_r(), hold_l(), up(3);
+    if (y_ge(1392)) {
+        up(1);
+        if (y_ge(1520)) next(40);
+    }
+    cycle_charge_return();
+}
+void rising_gate(uint16_t step) {
+    free_all();
+    if (y_ge(1712)) {
+        up(1);
+        if (y_ge(1744)) next(step);
+    }
+    cycle_charge_return();
+}
+void stage_step_00FACA() { rising_gate(44); }
+void stage_step_00FC4E() { rising_gate(68); }
+void stage_step_00FD1E() {
+    free_y(), hold_r(), hold_l(), up(1);
+    if (y_ge(1920)) {
+        up(2);
+        if (y_ge(2048)) {
+            uint32_t d0 = 0x4190, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            rt::charge(8);
+            charge_jsr_abs_l();
+            spawn_object_at_view(d0, d1, a1, a2, a3, z);
+            next(80);
+        }
+    }
+    cycle_charge_return();
+}
+void stage_step_00FEC4() {
+    store_word(players::player_entry_hold, 0xFFFF);
+    hold_r(), hold_l(), free_y(), up(4);
+    if (y_ge(2044)) limit_l(6256), limit_r(6288), next(4);
+    cycle_charge_return();
+}
+void stage_step_00FFA0() {
+    hold_r(), hold_l(), free_y(), up(1);
+    if (y_ge(2112)) {
+        up(2);
+        if (y_ge(2352)) up(0), sound(23), end_flag(), next(16);
+    }
+    cycle_charge_return();
+}
+
+// ---- X gates ------------------------------------------------------------------------------
+
+void leftward_entry() { hold_y(), hold_r(), free_l(); }
+
+void stage_step_00F39A() {
+    leftward_entry();
+    if (x_lt(4718)) auto_mode(132), next(24);
+    cycle_charge_return();
+}
+void stage_step_00F3C8() {
+    leftward_entry();
+    if (x_lt(4352)) {
+        left(1);
+        if (x_le(4224)) next(116), store_word(flow::timed_event_start, 0xFFFF);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F40C() {
+    leftward_entry(), left(3);
+    if (x_le(4480)) hold_l(), next(40);
+    cycle_charge_return();
+}
+void stage_step_00F446() {
+    leftward_entry();
+    if (x_le(4352)) {
+        left(1);
+        if (x_le(4224))
+            limit_l(4208), limit_r(4240), limit_y(560), auto_mode(128), side_clear(), next(44);
+    }
+    cycle_charge_return();
+}
+void stage_step_00FB9A() {
+    free_r(), hold_l(), hold_y(), right_only(2);
+    if (x_ge(5488)) limit_l(5744), next(56);
+    cycle_charge_return();
+}
+void stage_step_00FBD0() {
+    free_r(), hold_l(), hold_y();
+    if (x_ge(5696)) {
+        right_only(1);
+        if (x_ge(5776)) auto_mode(128), next(60);
+    }
+    cycle_charge_return();
+}
+
+// ---- Centre on x --------------------------------------------------------------------------
+
+// Every call free R, free L, hold Y, then a pixel a frame toward X; true on arrival.
+bool centred_on(uint16_t target) {
+    free_r(), free_l(), hold_y();
+    int16_t d = camera_difference(cam::camera_x, target);
+    if (!charge_branch_byte(d != 0)) return true;
+    if (!charge_branch_byte(d < 0)) hold_r(), left(1);
+    else hold_l(), right(1);
+    return false;
+}
+
+void stage_step_00FF46() {
+    if (centred_on(6272)) next(12), free_y();
+    cycle_charge_return();
+}
+void stage_step_00F6DA() {
+    if (centred_on(4224)) {
+        hold_y(), hold_r(), hold_l();
+        store_byte(flow::side_spawn_mode, 0xFF);
+        next(92);
+    }
+    cycle_charge_return();
+}
+void stage_step_00F798() {
+    if (centred_on(4224)) free_y(), limit_y(3776), next(104), store_word(cam::scroll_x, 4224);
+    cycle_charge_return();
+}
+void stage_step_00F9CE() {
+    if (centred_on(5248)) free_y(), next(28);
+    cycle_charge_return();
+}
+void stage_step_00FB40() {
+    if (centred_on(5248)) free_y(), next(76);
+    cycle_charge_return();
+}
+void stage_step_00FCC4() {
+    if (centred_on(5760)) free_y(), next(76);
+    cycle_charge_return();
+}
+
+} // namespace
+
+STAGE_STEP(0x00F294, stage_step_00F294);
+STAGE_STEP(0x00F2CE, stage_step_00F2CE);
+STAGE_STEP(0x00F33A, stage_step_00F33A);
+STAGE_STEP(0x00F4AA, stage_step_00F4AA);
+STAGE_STEP(0x00F514, stage_step_00F514);
+STAGE_STEP(0x00F604, stage_step_00F604);
+STAGE_STEP(0x00F674, stage_step_00F674);
+STAGE_STEP(0x00F802, stage_step_00F802);
+STAGE_STEP(0x00F882, stage_step_00F882);
+STAGE_STEP(0x00F8EA, stage_step_00F8EA);
+STAGE_STEP(0x00F952, stage_step_00F952);
+STAGE_STEP(0x00FA28, stage_step_00FA28);
+STAGE_STEP(0x00FA8A, stage_step_00FA8A);
+STAGE_STEP(0x00FACA, stage_step_00FACA);
+STAGE_STEP(0x00FC4E, stage_step_00FC4E);
+STAGE_STEP(0x00FD1E, stage_step_00FD1E);
+STAGE_STEP(0x00FEC4, stage_step_00FEC4);
+STAGE_STEP(0x00FFA0, stage_step_00FFA0);
+STAGE_STEP(0x00F39A, stage_step_00F39A);
+STAGE_STEP(0x00F3C8, stage_step_00F3C8);
+STAGE_STEP(0x00F40C, stage_step_00F40C);
+STAGE_STEP(0x00F446, stage_step_00F446);
+STAGE_STEP(0x00FB9A, stage_step_00FB9A);
+STAGE_STEP(0x00FBD0, stage_step_00FBD0);
+STAGE_STEP(0x00FF46, stage_step_00FF46);
+STAGE_STEP(0x00F6DA, stage_step_00F6DA);
+STAGE_STEP(0x00F798, stage_step_00F798);
+STAGE_STEP(0x00F9CE, stage_step_00F9CE);
+STAGE_STEP(0x00FB40, stage_step_00FB40);
+STAGE_STEP(0x00FCC4, stage_step_00FCC4);

@@ -1,0 +1,45 @@
+// Helpers of the round flow's routines beyond the shared ones of game/routine.h: tests of work
+// RAM words, calls and the camera-script write forms shared by the stage script steps.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/routine.h"
+
+namespace flow_rt {
+
+// TST.W / TST.B of an absolute long address: 16 cycles.
+inline uint16_t test_word(uint32_t address) {
+    uint16_t v = ram_read16(address);
+    rt::charge(16);
+    return v;
+}
+inline uint8_t test_byte(uint32_t address) {
+    uint8_t v = ram_read8(address);
+    rt::charge(16);
+    return v;
+}
+
+// JSR to an absolute long address, then the routine.
+inline void call(void (*routine)()) {
+    charge_jsr_abs_l();
+    routine();
+}
+
+// MOVEQ #id,d0 and JSR request_sound.
+inline void sound(uint16_t id) {
+    uint32_t d0 = id;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    request_sound(d0);
+}
+
+// One frame wait that may start a credited game: JSR wait_frame_and_check_start.
+inline void frame_wait() {
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    wait_frame_and_check_start(d0);
+}
+
+} // namespace flow_rt

@@ -1,0 +1,91 @@
+// The script branch object: a player walking into it sends the stage camera script to another
+// section with new holds, limits, stage direction and placement list, and removes the objects
+// placed for the same choice.
+#include "game/flow/script_ops.h"
+#include "game/objects/runners.h"
+
+using namespace script;
+using rt::charge;
+
+namespace {
+
+void script_branch_00FD96() {
+    hold_r();
+    store_word(grid::terrain_stream_alt, 0xFFFF);
+    side_set(), limit_l(2416), limit_r(3472);
+    store_long(services::placement_list_ptr, 0x0179F4);
+    auto_mode(132), next(24);
+    cycle_charge_return();
+}
+void script_branch_00FDD6() {
+    hold_l(), side_set(), limit_l(2416), limit_r(3472), auto_mode(136), next(48);
+    cycle_charge_return();
+}
+void script_branch_00FE06() {
+    hold_y(), limit_l(4224);
+    store_long(services::placement_list_ptr, 0x018654);
+    auto_mode(132), side_set();
+    store_word(grid::terrain_stream_alt, 0xFFFF);
+    next(32);
+    cycle_charge_return();
+}
+void script_branch_00FE3E() { hold_l(), limit_y(1216), next(8), cycle_charge_return(); }
+void script_branch_00FE58() { next(36), cycle_charge_return(); }
+void script_branch_00FE62() {
+    store_long(services::placement_list_ptr, 0x0191E4);
+    auto_mode(136);
+    store_word(runner::group8_probe_flag, 0xFFFF);
+    store_word(grid::terrain_stream_alt, 0xFFFF);
+    side_set();
+    store_byte(core::layer3_follows_camera, 0xFF);
+    store_byte(tms::playfield_scroll_flags, 11);
+    limit_r(5776), next(52);
+    cycle_charge_return();
+}
+
+constexpr uint32_t branch_addresses[] = {0x00FD96, 0x00FDD6, 0x00FE06, 0x00FE3E, 0x00FE58, 0x00FE62};
+constexpr M68kCallSet branch_set = {branch_addresses, 6};
+
+// Frees the slot a remembered address names, when there is one.
+void free_remembered(uint32_t word) {
+    uint32_t a1 = ram_read32(word);
+    charge(20); // move.l abs.l,d0
+    if (charge_branch_byte(a1 == 0)) return;
+    charge(4); // movea.l d0,a1
+    object_write32(a1, slot::handler_id, 0);
+    charge(20); // clr.l (a1)
+}
+
+} // namespace
+
+#define BRANCH(address, fn) M68K_ROUTINE(address, [](M68kRegs&) { fn(); }, #fn)
+BRANCH(0x00FD96, script_branch_00FD96);
+BRANCH(0x00FDD6, script_branch_00FDD6);
+BRANCH(0x00FE06, script_branch_00FE06);
+BRANCH(0x00FE3E, script_branch_00FE3E);
+BRANCH(0x00FE58, script_branch_00FE58);
+BRANCH(0x00FE62, script_branch_00FE62);
+
+OBJECT_HANDLER(0x06CC72, object_06CC72_update);
+
+// 0x06CC72
+void object_06CC72_update(uint32_t a0) {
+    uint32_t partner = object_read32(a0, slot::hit_partner);
+    charge(16); // move.l $18(a0),d0
+    if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+    charge(4); // movea.l d0,a1
+    uint8_t hit_class = object_read8(partner, slot::hit_class);
+    charge(12); // tst.b 6(a1)
+    if (charge_branch_byte(hit_class != 0)) return cycle_charge_return();
+    uint32_t state = sign_extend16(object_read16(a0, slot::state));
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
+    uint32_t routine = rt::read32(flow::branch_routine_table + state) & 0xFFFFFF;
+    charge(18 + 16); // movea.l 0(a1,d0.w),a1; jsr (a1)
+    M68kRegs regs{};
+    m68k_call_known(branch_set, routine, regs);
+    free_remembered(flow::event_object_b);
+    free_remembered(flow::event_object_a);
+    store_long(flow::event_object_b, 0);
+    store_long(flow::event_object_a, 0);
+    cycle_charge_return();
+}

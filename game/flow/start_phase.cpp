@@ -1,0 +1,68 @@
+// The round start phase: 258 frames in which the players appear and settle under forced-off
+// input while only the players, the fixed objects and object groups 10, 6 and 8 run.
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/flow/local.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/players/players.h"
+#include "game/routine.h"
+
+using namespace flow_rt;
+using rt::charge;
+using rt::store_word;
+
+namespace {
+
+void phase_frame_start(M68kRegs& r) {
+    frame_wait();
+    charge_jsr_abs_l();
+    handle_start_buttons(r.d[0], r.a[0], r.a[1]);
+    call(respawn_players_on_request);
+    call(place_players_on_request);
+    call(update_players);
+    charge_jsr_abs_l();
+    update_fixed_objects(r);
+    charge_jsr_abs_l();
+    run_object_group_10(r);
+}
+
+} // namespace
+
+void run_round_start_phase() {
+    M68kRegs r{};
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint32_t word = core::forced_input_words + 2 * i;
+        if (!charge_branch_byte(test_word(word) != 0)) store_word(word, 0xFFFF);
+    }
+    store_word(flow::start_phase_counter, 128);
+    store_word(core::credit_sound_command, 0x6E);
+    for (;;) {
+        phase_frame_start(r);
+        charge_jsr_abs_l();
+        run_object_group_6(r);
+        charge_jsr_abs_l();
+        run_object_group_8(r);
+        charge_jsr_abs_l();
+        move_objects_a(r.d[0]);
+        charge_jsr_abs_l();
+        move_objects_b(r.d[0]);
+        call(sort_draw_order);
+        call(sort_draw_order);
+        call(build_sprite_lists_half_step);
+
+        phase_frame_start(r);
+        charge_jsr_abs_l();
+        move_objects_a(r.d[0]);
+        call(sort_draw_order);
+        call(sort_draw_order);
+        call(build_sprite_lists);
+
+        uint16_t left = uint16_t(ram_read16(flow::start_phase_counter) - 1);
+        ram_write16(flow::start_phase_counter, left);
+        charge(20); // subq.w #1,abs.l
+        if (!charge_branch_word(int16_t(left) >= 0)) break;
+    }
+    store_word(core::credit_sound_command, 0x41);
+    cycle_charge_return();
+}

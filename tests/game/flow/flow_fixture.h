@@ -1,0 +1,69 @@
+// Shared set-up of the round flow tests: a synthetic ROM whose sound ids send their own number,
+// one spawn pool that every spawn record of the round flow fills, and a game running.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/object_slot.h"
+#include "game/playfield/playfield.h"
+#include "game/players/players.h"
+#include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
+#include "tests/support/harness.h"
+
+namespace flow_test {
+
+constexpr uint32_t p1 = 0xFEC620, p2 = 0xFEC680, p3 = 0xFEC6E0;
+constexpr uint32_t pool_first = 0xFF0760; // group 7
+constexpr uint16_t spawned_type = 0x40;
+
+// The spawn records the round flow names, all of one type in a pool of `slots` slots.
+inline void put_spawns(SyntheticRom& rom, uint16_t slots) {
+    for (uint16_t offset : {0x34D0, 0x2B20, 0x3ED0, 0x2980, 0x2990, 0x4190})
+        objects_test::put_spawn_record(rom, offset, 0, 0, spawned_type, 0x100, 0, 0, 0x77);
+    objects_test::put_type(rom, spawned_type, 0, 0, 0, 0x38, 0);
+    objects_test::put_pool(rom, 0x38, pool_first, slots, 0x60);
+}
+
+inline std::vector<uint8_t> sound_commands() {
+    std::vector<uint8_t> out;
+    for (const SoundWrite& w : sound_log()) out.push_back(w.command);
+    return out;
+}
+
+// Slots of the pool that hold a spawned object.
+inline std::vector<uint32_t> spawned_slots() {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < 8; ++i) {
+        uint32_t s = pool_first + 0x60 * i;
+        if (ram_read16(s + slot::handler_id) == spawned_type) out.push_back(s);
+    }
+    return out;
+}
+
+inline SyntheticRom flow_rom(uint16_t slots = 4) {
+    SyntheticRom rom;
+    for (uint16_t id = 1; id < 0x80; ++id) rom.put16(core::sound_command_table + 2 * id, id);
+    put_spawns(rom, slots);
+    return rom;
+}
+
+// A routine harness with a game running and the sound commands captured.
+struct Fixture {
+    SyntheticRom rom;
+    RoutineHarness h;
+    explicit Fixture(uint16_t slots = 4) : rom(flow_rom(slots)), h(rom) {
+        capture_sound_commands();
+        h.ram.w16(core::game_active, 0xFFFF);
+        h.ram.w16(cam::view_centre_x, 0x200);
+        h.ram.w16(cam::view_centre_y, 0x1A0);
+    }
+    ~Fixture() { board_state.sound_command_hook = nullptr; }
+};
+
+} // namespace flow_test

@@ -1,0 +1,275 @@
+// The stage camera script: the dispatcher's conditions and the writes of its steps, run through
+// the dispatcher from planted script tables.
+#include "tests/game/flow/flow_fixture.h"
+
+namespace {
+
+using namespace flow_test;
+
+constexpr uint32_t script_base = 0x00E456;
+
+struct Script : Fixture {
+    using Fixture::Fixture;
+    // The script's entry at `step` names `routine`; the camera at whole (x, y).
+    void at(uint32_t routine, uint16_t x = 0x100, uint16_t y = 0x100, uint16_t step = 0) {
+        rom.put32(script_base + step, routine);
+        h.ram.w32(flow::stage_script_base, script_base);
+        h.ram.w16(flow::stage_script_step, step);
+        h.ram.w32(cam::camera_x, uint32_t(x) << 16);
+        h.ram.w32(cam::camera_y, uint32_t(y) << 16);
+    }
+    uint16_t r16(uint32_t a) const { return h.ram.r16(a); }
+    uint16_t step() const { return r16(flow::stage_script_step); }
+    uint16_t up() const { return r16(cam::scroll_request); }
+    uint32_t right() const { return h.ram.r32(cam::scroll_request_right); }
+    uint32_t left() const { return h.ram.r32(cam::scroll_request_left); }
+    // Holds R, L, Y as three bits.
+    int holds() const {
+        return (r16(cam::scroll_hold_right) ? 4 : 0) | (r16(cam::scroll_hold_left) ? 2 : 0) |
+               (r16(cam::scroll_hold_y) ? 1 : 0);
+    }
+};
+constexpr int R = 4, L = 2, Y = 1;
+
+TEST(StageScript, RunsInGamesAndInTheDemoOnly) {
+    struct Case {
+        const char* what;
+        uint16_t demo, game, freeze;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a game", 0, 0xFFFF, 0, true},
+        {"a game with the objects frozen", 0, 0xFFFF, 0xFFFF, false},
+        {"the demo, frozen", 0xFFFF, 0xFFFF, 0xFFFF, true},
+        {"the demo while game_active is clear", 0xFFFF, 0, 0, true},
+        {"the attract screens", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(0x00E8D0);
+        s.h.ram.w16(core::demo_mode, c.demo);
+        s.h.ram.w16(core::game_active, c.game);
+        s.h.ram.w16(core::object_freeze, c.freeze);
+        run_stage_script();
+        EXPECT_EQ(s.h.ram.r8(flow::script_end_flag), c.runs ? 0xFF : 0) << c.what;
+        EXPECT_EQ(s.holds(), c.runs ? R | L | Y : 0) << c.what;
+    }
+}
+
+TEST(StageScript, StepOffsetSelectsTheEntry) {
+    Script s;
+    s.at(0x00F1D2, 0x100, 0x100, 52); // the fourteenth entry
+    run_stage_script();
+    EXPECT_EQ(s.step(), 84);
+    EXPECT_EQ(s.h.ram.r8(flow::auto_scroll_mode), 128);
+    EXPECT_EQ(sound_commands(), std::vector<uint8_t>{21});
+    // Not a step routine: nothing, every frame.
+    Script t;
+    t.at(0x00E8D2);
+    run_stage_script();
+    run_stage_script();
+    EXPECT_EQ(t.h.ram.r8(flow::script_end_flag), 0);
+    EXPECT_EQ(t.holds(), 0);
+}
+
+TEST(StageScript, YGateRaisesItsSpeedBandByBand) {
+    struct Case {
+        uint16_t y;
+        uint16_t up, step;
+        int holds;
+    };
+    // 0x00E9C4: hold L, hold R, free Y; y >= 832 up 1, >= 928 up 2, >= 1024 hold Y, next 16.
+    const Case cases[] = {
+        {800, 0, 0, R | L}, {831, 0, 0, R | L},  {832, 1, 0, R | L},     {900, 1, 0, R | L},
+        {928, 2, 0, R | L}, {1000, 2, 0, R | L}, {1024, 2, 16, R | L | Y}, {1500, 2, 16, R | L | Y},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(0x00E9C4, 0x100, c.y);
+        s.h.ram.w16(cam::scroll_hold_y, 0xFFFF);
+        run_stage_script();
+        EXPECT_EQ(s.up(), c.up) << c.y;
+        EXPECT_EQ(s.step(), c.step) << c.y;
+        EXPECT_EQ(s.holds(), c.holds) << c.y;
+    }
+}
+
+TEST(StageScript, CentreOnXWalksToItsTarget) {
+    struct Case {
+        uint16_t x;
+        uint32_t right, left;
+        int holds;
+        uint16_t step, limit_y;
+    };
+    // 0x00E68E: target 384; arrival next 12, limits Y 832, free Y.
+    const Case cases[] = {
+        {384, 0, 0, 0, 12, 832},
+        {385, 0, 0x10000, R | Y, 0, 0x500},
+        {500, 0, 0x10000, R | Y, 0, 0x500},
+        {383, 0x10000, 0, L | Y, 0, 0x500},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(0x00E68E, c.x);
+        s.h.ram.w16(cam::scroll_limit_y, 0x500);
+        s.h.ram.w32(cam::scroll_request_right, 0x00030000);
+        s.h.ram.w32(cam::scroll_request_left, 0x00030000);
+        run_stage_script();
+        if (c.step == 0) {
+            EXPECT_EQ(s.right(), c.right) << c.x;
+            EXPECT_EQ(s.left(), c.left) << c.x;
+        } else {
+            EXPECT_EQ(s.right(), 0x00030000u) << c.x << ": no request on arrival";
+        }
+        EXPECT_EQ(s.holds(), c.holds) << c.x;
+        EXPECT_EQ(s.step(), c.step) << c.x;
+        EXPECT_EQ(s.r16(cam::scroll_limit_y), c.limit_y) << c.x;
+    }
+}
+
+TEST(StageScript, GatesPastEveryThresholdCompleteInOneCall) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x, y;
+        uint16_t up, step;
+        int holds;
+        uint16_t ev2;
+    };
+    const Case cases[] = {
+        {0x00F514, 0x100, 2000, 2, 60, Y, 0xFFFF},       // up 1, up 2, then ev2, hold Y, next 60
+        {0x00FFA0, 0x100, 2400, 0, 16, R | L, 0},        // the last request is up 0
+        {0x00EC1C, 0x100, 600, 1, 4, 0, 0},
+        {0x00F294, 0x100, 600, 2, 12, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine, c.x, c.y);
+        run_stage_script();
+        EXPECT_EQ(s.up(), c.up) << std::hex << c.routine;
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.routine;
+        EXPECT_EQ(s.holds(), c.holds) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(flow::stage_event_word_2), c.ev2) << std::hex << c.routine;
+    }
+    Script s;
+    s.at(0x00FFA0, 0x100, 2400);
+    run_stage_script();
+    EXPECT_EQ(s.h.ram.r8(flow::script_end_flag), 0xFF);
+    EXPECT_EQ(sound_commands(), std::vector<uint8_t>{23});
+}
+
+TEST(StageScript, XGateWithADeadBand) {
+    struct Case {
+        uint16_t x;
+        uint32_t left;
+        uint16_t step;
+    };
+    // 0x00ED9A: x >= 2720 left 3; x <= 2528 left 1, then x <= 2416 the stop; nothing between.
+    const Case cases[] = {
+        {2800, 0x30000, 0}, {2720, 0x30000, 0}, {2600, 0, 0}, {2528, 0x10000, 0}, {2416, 0x10000, 28},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(0x00ED9A, c.x, 0x100);
+        run_stage_script();
+        EXPECT_EQ(s.left(), c.left) << c.x;
+        EXPECT_EQ(s.step(), c.step) << c.x;
+    }
+}
+
+TEST(StageScript, EventWaitsTakeTheirSignal) {
+    struct Case {
+        uint32_t routine;
+        uint16_t step;
+        uint16_t event_after;
+    };
+    const Case cases[] = {
+        {0x00E928, 8, 0},      {0x00F220, 36, 0}, {0x00F256, 4, 0},
+        {0x00F65A, 76, 0x1234}, // advances and leaves the word set
+        {0x00F85A, 76, 0x1234},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine);
+        run_stage_script();
+        EXPECT_EQ(s.step(), 0) << std::hex << c.routine << ": waits";
+        s.h.ram.w16(flow::stage_event_word, 0x1234);
+        run_stage_script();
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(flow::stage_event_word), c.event_after) << std::hex << c.routine;
+    }
+    Script s;
+    s.at(0x00F220);
+    s.h.ram.w16(flow::stage_event_word, 1);
+    run_stage_script();
+    EXPECT_EQ(s.r16(cam::scroll_limit_left), 2944) << "left limit above the right one";
+    EXPECT_EQ(s.r16(cam::scroll_limit_right), 2688);
+}
+
+TEST(StageScript, EventSpawnPlacesOneMarkerPerEvent) {
+    Script s(2);
+    s.at(0x00E650);
+    run_stage_script();
+    EXPECT_TRUE(spawned_slots().empty());
+    EXPECT_EQ(s.holds(), Y);
+    for (int n = 1; n <= 3; ++n) {
+        s.h.ram.w16(flow::stage_event_word, 0xFFFF);
+        run_stage_script();
+        size_t placed = spawned_slots().size();
+        EXPECT_EQ(placed, size_t(n < 2 ? n : 2)) << n;
+        // The third event finds the pool full: the event stays for the next frame.
+        EXPECT_EQ(s.r16(flow::stage_event_word), n <= 2 ? 0 : 0xFFFF) << n;
+    }
+    for (uint32_t m : spawned_slots()) {
+        EXPECT_EQ(s.r16(m + slot::x), 512);
+        EXPECT_EQ(s.r16(m + slot::y), 848);
+        EXPECT_EQ(s.r16(m + slot::state), 8);
+    }
+    EXPECT_EQ(s.step(), 0) << "the players move the script on";
+}
+
+TEST(StageScript, SpawnGatesRetryOrMoveOn) {
+    // 0x00EE22 retries each frame without a slot; 0x00F106 moves on to 68 without the object.
+    Script a(1);
+    a.h.ram.w16(pool_first, 0x44); // the pool's one slot is taken
+    a.at(0x00EE22, 0x100, 1400);
+    run_stage_script();
+    EXPECT_EQ(a.step(), 0);
+    a.h.ram.w16(pool_first, 0);
+    run_stage_script();
+    EXPECT_EQ(a.step(), 96) << "the next frame finds the slot";
+    Script b(1);
+    b.h.ram.w16(pool_first, 0x44);
+    b.at(0x00F106, 0x100, 1700);
+    run_stage_script();
+    EXPECT_EQ(b.step(), 68);
+    Script c(1);
+    c.at(0x00EE22, 0x100, 1400);
+    run_stage_script();
+    EXPECT_EQ(c.step(), 96);
+    ASSERT_EQ(spawned_slots().size(), 1u);
+    EXPECT_EQ(c.r16(spawned_slots()[0] + slot::x), 2560);
+    EXPECT_EQ(c.r16(spawned_slots()[0] + slot::y), 1663);
+    EXPECT_EQ(c.r16(spawned_slots()[0] + slot::state), 100);
+    Script d(1);
+    d.at(0x00F106, 0x100, 1700);
+    run_stage_script();
+    ASSERT_EQ(spawned_slots().size(), 1u);
+    EXPECT_EQ(d.r16(spawned_slots()[0] + slot::state), 0x77) << "the record's own state";
+}
+
+TEST(StageScript, PinnedCameraSteps) {
+    Script s;
+    s.at(0x00ED4A, 0x100, 0x200);
+    s.h.ram.w16(cam::scroll_x + 2, 0x8000);
+    run_stage_script();
+    EXPECT_EQ(s.r16(cam::camera_x), 2944);
+    EXPECT_EQ(s.r16(cam::scroll_x), 2944);
+    EXPECT_EQ(s.r16(cam::scroll_x + 2), 0x8000) << "the fraction is kept";
+    EXPECT_EQ(s.up(), 1);
+    Script t;
+    t.at(0x00FD66);
+    run_stage_script();
+    EXPECT_EQ(t.r16(flow::timer_frame_count), 0x7FFF);
+}
+
+} // namespace
