@@ -307,6 +307,7 @@ TEST_F(Program, BoardSeesSettingsAndIdleInputs) {
 TEST_F(Program, LostFramesSpeedrunAndSoundCommands) {
     game.script = [](uint32_t frame) {
         if (frame == 10) ram_write16(0xFEC54A, 0xFFFF); // a game starts
+        if (frame == 10) ram_write8(0xFEC5A9, 1);       // with player 1 in it
         if (frame == 20) ram_write16(0xFF9DDE, 0xFFFF); // demo play does not count
         if (frame == 25) ram_write16(0xFF9DDE, 0);
         if (frame == 40) ram_write16(0xFEC54A, 0);      // the game ends

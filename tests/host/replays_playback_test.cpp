@@ -26,7 +26,7 @@ void press(SDL_Scancode code, bool down) {
     const_cast<uint8_t*>(keys)[code] = down ? 1 : 0; // the keyboard as the player holds it
 }
 
-// The game starts when it has seen a coin and then start 1; its background colour follows
+// The game starts, with player 1 in it, when it has seen a coin and then start 1; its background colour follows
 // every input it reads.
 void playback_entry(M68kRegs&) {
     for (uint32_t a = 0xFEC000; a < 0xFEC100; a += 4) ram_write32(a, 0);
@@ -36,7 +36,10 @@ void playback_entry(M68kRegs&) {
     for (uint32_t frame = 0;; ++frame) {
         uint16_t inputs = bus_read16(0xFF4582), system = bus_read16(0xFF404C) & 7;
         if (!(system & 1)) ram_write16(0xFEC030, 1);
-        if (ram_read16(0xFEC030) && !(inputs & 0x80)) ram_write16(0xFEC54A, 0xFFFF);
+        if (ram_read16(0xFEC030) && !(inputs & 0x80)) {
+            ram_write16(0xFEC54A, 0xFFFF);
+            ram_write8(0xFEC5A9, 1); // player 1 joins
+        }
         uint32_t sum = ram_read32(0xFEC010) * 31 + inputs + system * 7;
         ram_write32(0xFEC010, sum);
         bus_write16(0x380800, uint16_t(sum));
