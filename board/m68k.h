@@ -239,6 +239,9 @@ constexpr uint32_t sprite_latch_a = 0x350000; // word write: latches sprite list
 constexpr uint32_t sprite_latch_b = 0x370000; // word write: latches sprite list B
 constexpr uint32_t palette_commit = 0x390008; // word write: commits the palette RAM
 constexpr uint32_t sprite_build_mark = 0x320002; // word write: 0 before a sprite build, 3 after
+constexpr uint32_t layer_ctrl_a0 = 0x30000A; // word: control byte 0 of layers 1 and 2
+constexpr uint32_t layer_ctrl_b0 = 0x31000A; // word: control byte 0 of layers 3 and 4
+constexpr uint32_t layer_ctrl_b1 = 0x31000C; // word: control byte 1 of layers 3 and 4
 constexpr uint32_t layer_ctrl_a2 = 0x30000E; // word: control byte 2 of layers 1 and 2 (tile bank)
 constexpr uint32_t layer_ctrl_b2 = 0x31000E; // word: control byte 2 of layers 3 and 4 (tile bank)
 

@@ -82,12 +82,6 @@ constexpr uint32_t required_score_table = 0x0099E0; // four BCD longs by players
 constexpr uint32_t branch_routine_table = 0x06CC5A; // six longs by the branch object's state
 constexpr uint32_t attract_placement_list = 0x016494; // the placement list between games
 
-// Video control words the round flow writes whole.
-constexpr uint32_t layer_ctrl_a0 = 0x30000A;
-constexpr uint32_t layer_ctrl_a2 = 0x30000E;
-constexpr uint32_t layer_ctrl_b0 = 0x31000A;
-constexpr uint32_t layer_ctrl_b1 = 0x31000C;
-constexpr uint32_t layer_ctrl_b2 = 0x31000E;
 } // namespace flow
 
 // Object handlers reached through the handler table (object register a0).

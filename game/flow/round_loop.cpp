@@ -297,10 +297,10 @@ void clear_player_round_values() {
     constexpr struct {
         uint32_t address;
         uint16_t value;
-    } video[] = {{flow::layer_ctrl_a0, 0x0300},
-                 {flow::layer_ctrl_b0, 0x0808},
-                 {flow::layer_ctrl_a2, 0x2101},
-                 {flow::layer_ctrl_b2, 0x2101},
+    } video[] = {{layer_ctrl_a0, 0x0300},
+                 {layer_ctrl_b0, 0x0808},
+                 {layer_ctrl_a2, 0x2101},
+                 {layer_ctrl_b2, 0x2101},
                  {dsw3_port, 0}};
     for (const auto& v : video) store_word(v.address, v.value);
     store_word(runner::pull_mode, 0);

@@ -155,10 +155,10 @@ void copy_palette_block(uint32_t source, uint32_t target) {
 }
 
 void run_round_start(const RoundStart& v, Extra extra) {
-    store_word(flow::layer_ctrl_a2, v.layer_a2);
-    store_word(flow::layer_ctrl_b2, v.layer_b2);
-    if (v.layer_b0 >= 0) store_word(flow::layer_ctrl_b0, uint16_t(v.layer_b0));
-    if (v.layer_b1 >= 0) store_word(flow::layer_ctrl_b1, uint16_t(v.layer_b1));
+    store_word(layer_ctrl_a2, v.layer_a2);
+    store_word(layer_ctrl_b2, v.layer_b2);
+    if (v.layer_b0 >= 0) store_word(layer_ctrl_b0, uint16_t(v.layer_b0));
+    if (v.layer_b1 >= 0) store_word(layer_ctrl_b1, uint16_t(v.layer_b1));
     store_word(dsw3_port, v.priority); // the priority control on write
 
     uint16_t x = v.camera_x;
