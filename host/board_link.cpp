@@ -30,6 +30,7 @@ bool top_score_value_valid(const uint8_t score[4]) {
 
 void board_reset_host() {
     HostState& h = host;
+    draw_due_picture(); // drawn in the mixing mode of its frame
     request_board_reset();
     soundboard_reset(&h.sound_board);
     board_state.dsw_word = h.settings.dip_word;

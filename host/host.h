@@ -60,6 +60,10 @@ struct HostState {
     uint64_t pacing_deadline;
     uint64_t host_frame_counter; // frames run since the last board reset
     uint64_t frames_presented;   // pictures presented since start-up
+    // The board picture of frame `picture_frame` is still to be drawn: a hidden run draws a
+    // frame only when something takes its picture.
+    bool picture_due;
+    uint64_t picture_frame;
 
     // Pictures, 0xAARRGGBB, rows top to bottom.
     uint32_t board_picture[board_width * board_height];
@@ -208,6 +212,13 @@ bool panel_rects(int width, int height, const PictureRect& picture, PictureRect&
 int prescale_factor(int h);
 // board_picture, 320 x 240, turned a quarter counter-clockwise into portrait_picture.
 void rotate_picture();
+// Draws the board picture of frame `frame` from the board as it is now and turns it.
+void draw_picture(uint64_t frame);
+// Leaves the picture of frame `frame` to be drawn when something takes it; the board must not
+// change before then, or the picture is drawn first (draw_due_picture).
+void defer_picture(uint64_t frame);
+// Draws a deferred picture; nothing when none is due.
+void draw_due_picture();
 // Draws the frame, saves it as a BMP when a path is given, presents it. False when the BMP
 // could not be written.
 bool present_frame(const char* bmp_path);

@@ -168,7 +168,10 @@ void menu_event(const SDL_Event& event) {
     int action = menu_handle_event(event, h.settings, changes);
     if (changes & menu_changed_fullscreen) apply_fullscreen();
     if (changes & menu_changed_volume) audio_set_volume(h.settings.volume);
-    if (changes & menu_changed_accuracy) set_mix_mode(h.video, h.settings.accuracy);
+    if (changes & menu_changed_accuracy) {
+        draw_due_picture();
+        set_mix_mode(h.video, h.settings.accuracy);
+    }
     switch (action) {
     case menu_action_resume:
         h.menu_open = false;
@@ -544,9 +547,11 @@ bool run_frame(double frequency) {
     h.interrupts_this_frame = 0;
     run_game_frame();
     soundboard_run_until(&h.sound_board, frame_start_cycle(h.host_frame_counter + 1) * 537 / 2800);
-    render_frame(h.video, h.board_picture, h.host_frame_counter);
-    rotate_picture();
+    // Only the shot, the menu frame and the recording take a hidden run's pictures.
+    defer_picture(h.host_frame_counter);
+    if (!h.options.hidden) draw_due_picture();
     if (recorder_is_active()) {
+        draw_due_picture();
         RecordingOptions o = recording_options();
         if (recorder_is_composing() && o.panels) panels_render(true);
         if (!recorder_write_frame(h.board_picture, h.portrait_picture, o.panels ? h.panel_left : nullptr,

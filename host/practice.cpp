@@ -96,8 +96,7 @@ void practice_start(int stage, int lives, int balls) {
     h.lost_frame_total = 0;
     speedrun_reset();
     h.game_was_in_progress = true;
-    render_frame(h.video, h.board_picture, h.host_frame_counter ? h.host_frame_counter - 1 : 0);
-    rotate_picture();
+    draw_picture(h.host_frame_counter ? h.host_frame_counter - 1 : 0);
     char text[64];
     snprintf(text, sizeof text, "PRACTICE STAGE %d", stage + 1);
     show_message(text);

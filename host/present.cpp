@@ -16,6 +16,21 @@ void rotate_picture() {
     }
 }
 
+void draw_picture(uint64_t frame) {
+    render_frame(host.video, host.board_picture, frame);
+    rotate_picture();
+    host.picture_due = false;
+}
+
+void defer_picture(uint64_t frame) {
+    host.picture_due = true;
+    host.picture_frame = frame;
+}
+
+void draw_due_picture() {
+    if (host.picture_due) draw_picture(host.picture_frame);
+}
+
 WindowSize window_open_size(bool panels, int scale, int fit_width, int fit_height) {
     bool bounded = fit_width > 0 && fit_height > 0;
     if (panels) {
@@ -173,6 +188,7 @@ bool save_bmp(const char* path, int width, int height) {
 
 bool present_frame(const char* bmp_path) {
     HostState& h = host;
+    draw_due_picture();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(h.renderer, &width, &height);
     PictureRect r = picture_rect(h.settings.scaling, width, height);

@@ -90,6 +90,7 @@ void state_slot_save(int slot) {
 
 void state_slot_load(int slot) {
     HostState& h = host;
+    draw_due_picture(); // a refused load leaves the last picture as it was
     char path[1200], text[64];
     state_path(path, sizeof path, slot);
     uint64_t frames = 0;
@@ -105,8 +106,7 @@ void state_slot_load(int slot) {
     speedrun_reset();
     replay_drop_loaded();
     replay_discard_live();
-    render_frame(h.video, h.board_picture, frames ? frames - 1 : 0);
-    rotate_picture();
+    draw_picture(frames ? frames - 1 : 0);
     snprintf(text, sizeof text, "STATE %d LOADED", slot);
     show_message(text);
 }
