@@ -1,6 +1,7 @@
-// Host-order copies of the program's ROM data tables. Element i of a table with element size
-// s is the native value rom_XXXXXX[i]. Each copy is min(0x40000, 0x100000 - address) bytes of
-// program ROM followed by 4 zero bytes.
+// Host-order views of the program's ROM data tables. Element i of a table with element size
+// s is the native value rom_XXXXXX[i]. Each view reaches from the table's address to the end
+// of program ROM, followed by 4 zero bytes; tables of one element size whose addresses agree
+// modulo that size share one host-order image of the ROM.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct RomDataTable {
 extern const RomDataTable rom_data_tables[];
 extern const size_t rom_data_table_count;
 
-// Copies every table into its host-order buffer (reusing buffers made by an earlier call).
+// Fills the host-order images and points every table into its own (reusing the images made
+// by an earlier call).
 // Returns null on success, else an error text.
 const char* rom_tables_copy(const uint8_t* program_rom);

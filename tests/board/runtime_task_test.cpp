@@ -158,6 +158,9 @@ TEST_F(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
     static SyntheticRom rom;
     for (uint32_t a = 0x0FF4D0; a < 0x100000; ++a) rom.put8(a, uint8_t(a * 7 + 3));
     rom.put16(0x000DC3, 0x1234).put32(0x000EE4, 0xA1B2C3D4);
+    // Long tables on a multiple of four and two bytes off one.
+    rom.put32(0x001C56, 0x01020304).put32(0x001C5A, 0x05060708);
+    rom.put32(0x000F8C, 0x0BADCAFE);
     ASSERT_EQ(frame_harness_setup(rom, waiting_entry), nullptr);
     // The word table at the top of the ROM holds 0xB30 bytes, then four zero bytes.
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(rom_0FF4D0);
@@ -169,6 +172,9 @@ TEST_F(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
     EXPECT_EQ(rom_000DC3[0], 0x12);
     EXPECT_EQ(rom_000DC3[1], 0x34);
     EXPECT_EQ(rom_000EE4[0], 0xA1B2C3D4u);
+    EXPECT_EQ(rom_000F8C[0], 0x0BADCAFEu);
+    EXPECT_EQ(rom_001C56[0], 0x01020304u);
+    EXPECT_EQ(rom_001C56[1], 0x05060708u);
     EXPECT_EQ(rom_data_table_count, 341u);
 }
 
