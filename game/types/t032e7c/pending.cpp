@@ -3,31 +3,27 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void layer_boss_update(uint32_t&) {} OBJECT_HANDLER(0x032E7C, layer_boss_update); // does nothing yet
-void layer_boss_companion_033C1A_update(uint32_t) {} OBJECT_HANDLER(0x033C1A, layer_boss_companion_033C1A_update); // does nothing yet
-void layer_boss_companion_033F96_update(uint32_t) {} OBJECT_HANDLER(0x033F96, layer_boss_companion_033F96_update); // does nothing yet
-void layer_boss_companion_0341C8_update(uint32_t) {} OBJECT_HANDLER(0x0341C8, layer_boss_companion_0341C8_update); // does nothing yet
-void layer_boss_companion_0343C6_update(uint32_t&) {} OBJECT_HANDLER(0x0343C6, layer_boss_companion_0343C6_update); // does nothing yet
-void layer_boss_companion_034674_update(uint32_t) {} OBJECT_HANDLER(0x034674, layer_boss_companion_034674_update); // does nothing yet
-void layer_boss_companion_034678_update(uint32_t) {} OBJECT_HANDLER(0x034678, layer_boss_companion_034678_update); // does nothing yet
-void layer_boss_companion_03467C_update(uint32_t) {} OBJECT_HANDLER(0x03467C, layer_boss_companion_03467C_update); // does nothing yet
-void layer_boss_companion_0346CA_update(uint32_t) {} OBJECT_HANDLER(0x0346CA, layer_boss_companion_0346CA_update); // does nothing yet
-void layer_boss_companion_034708_update(uint32_t) {} OBJECT_HANDLER(0x034708, layer_boss_companion_034708_update); // does nothing yet
-void layer_boss_companion_03486C_update(uint32_t) {} OBJECT_HANDLER(0x03486C, layer_boss_companion_03486C_update); // does nothing yet
-void layer_boss_companion_0348AE_update(uint32_t) {} OBJECT_HANDLER(0x0348AE, layer_boss_companion_0348AE_update); // does nothing yet
-void layer_boss_companion_03493A_update(uint32_t) {} OBJECT_HANDLER(0x03493A, layer_boss_companion_03493A_update); // does nothing yet
-void layer_boss_companion_034A74_update(uint32_t) {} OBJECT_HANDLER(0x034A74, layer_boss_companion_034A74_update); // does nothing yet
-void layer_boss_companion_034B8A_update(uint32_t) {} OBJECT_HANDLER(0x034B8A, layer_boss_companion_034B8A_update); // does nothing yet
-void layer_boss_companion_034C20_update(uint32_t) {} OBJECT_HANDLER(0x034C20, layer_boss_companion_034C20_update); // does nothing yet
-void layer_boss_companion_034DB0_update(uint32_t) {} OBJECT_HANDLER(0x034DB0, layer_boss_companion_034DB0_update); // does nothing yet
+void layer_boss_companion_033C1A_update(M68kRegs&) {} M68K_ROUTINE(0x033C1A, layer_boss_companion_033C1A_update, "layer_boss_companion_033C1A_update"); // does nothing yet
+void layer_boss_companion_034674_update(M68kRegs&) {} M68K_ROUTINE(0x034674, layer_boss_companion_034674_update, "layer_boss_companion_034674_update"); // does nothing yet
+void layer_boss_companion_034678_update(M68kRegs&) {} M68K_ROUTINE(0x034678, layer_boss_companion_034678_update, "layer_boss_companion_034678_update"); // does nothing yet
+void layer_boss_companion_03467C_update(M68kRegs&) {} M68K_ROUTINE(0x03467C, layer_boss_companion_03467C_update, "layer_boss_companion_03467C_update"); // does nothing yet
+void layer_boss_companion_0346CA_update(M68kRegs&) {} M68K_ROUTINE(0x0346CA, layer_boss_companion_0346CA_update, "layer_boss_companion_0346CA_update"); // does nothing yet
+void layer_boss_companion_034708_update(M68kRegs&) {} M68K_ROUTINE(0x034708, layer_boss_companion_034708_update, "layer_boss_companion_034708_update"); // does nothing yet
+void layer_boss_companion_03486C_update(M68kRegs&) {} M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update, "layer_boss_companion_03486C_update"); // does nothing yet
+void layer_boss_companion_0348AE_update(M68kRegs&) {} M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update, "layer_boss_companion_0348AE_update"); // does nothing yet
+void layer_boss_companion_03493A_update(M68kRegs&) {} M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update, "layer_boss_companion_03493A_update"); // does nothing yet
+void layer_boss_companion_034A74_update(M68kRegs&) {} M68K_ROUTINE(0x034A74, layer_boss_companion_034A74_update, "layer_boss_companion_034A74_update"); // does nothing yet
+void layer_boss_companion_034B8A_update(M68kRegs&) {} M68K_ROUTINE(0x034B8A, layer_boss_companion_034B8A_update, "layer_boss_companion_034B8A_update"); // does nothing yet
+void layer_boss_companion_034C20_update(M68kRegs&) {} M68K_ROUTINE(0x034C20, layer_boss_companion_034C20_update, "layer_boss_companion_034C20_update"); // does nothing yet
+void layer_boss_companion_034DB0_update(M68kRegs&) {} M68K_ROUTINE(0x034DB0, layer_boss_companion_034DB0_update, "layer_boss_companion_034DB0_update"); // does nothing yet
 void composite_boss_sequencer_update(uint32_t) {} OBJECT_HANDLER(0x035B40, composite_boss_sequencer_update); // does nothing yet
-void parent_follower_035F5C_update(uint32_t) {} OBJECT_HANDLER(0x035F5C, parent_follower_035F5C_update); // does nothing yet
+void parent_follower_035F5C_update(M68kRegs&) {} M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update, "parent_follower_035F5C_update"); // does nothing yet
 void composite_boss_master_update(uint32_t) {} OBJECT_HANDLER(0x0363C8, composite_boss_master_update); // does nothing yet
 void composite_boss_part_0368CE_update(uint32_t) {} OBJECT_HANDLER(0x0368CE, composite_boss_part_0368CE_update); // does nothing yet
 void composite_boss_part_036DC8_update(uint32_t) {} OBJECT_HANDLER(0x036DC8, composite_boss_part_036DC8_update); // does nothing yet
 void composite_boss_part_036F0E_update(uint32_t) {} OBJECT_HANDLER(0x036F0E, composite_boss_part_036F0E_update); // does nothing yet
 void composite_boss_part_0370FC_update(uint32_t) {} OBJECT_HANDLER(0x0370FC, composite_boss_part_0370FC_update); // does nothing yet
-void object_0377C2_update(uint32_t) {} OBJECT_HANDLER(0x0377C2, object_0377C2_update); // does nothing yet
-void object_0377E2_update(uint32_t) {} OBJECT_HANDLER(0x0377E2, object_0377E2_update); // does nothing yet
-void object_037896_update(uint32_t) {} OBJECT_HANDLER(0x037896, object_037896_update); // does nothing yet
+void object_0377C2_update(M68kRegs&) {} M68K_ROUTINE(0x0377C2, object_0377C2_update, "object_0377C2_update"); // does nothing yet
+void object_0377E2_update(M68kRegs&) {} M68K_ROUTINE(0x0377E2, object_0377E2_update, "object_0377E2_update"); // does nothing yet
+void object_037896_update(M68kRegs&) {} M68K_ROUTINE(0x037896, object_037896_update, "object_037896_update"); // does nothing yet
 // clang-format on

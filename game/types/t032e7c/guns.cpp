@@ -1,0 +1,213 @@
+// The layer boss's two guns, twins that differ in their ROM tables, shot offset bases, the half
+// of layer_boss_guns_ready they set and their draw keys: each waits for a step number, turns
+// to the step's heading by 2 a frame, reports, and fires up to five bursts of two shots.
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t shot_offsets = 0x034760; // ROM: word dx, word dy per entry
+constexpr uint32_t anim_tick = 0x30;   // word
+constexpr uint32_t anim_frame = 0x32;  // word, 0-2
+constexpr uint32_t burst_count = 0x36; // word
+constexpr uint32_t step_number = 0x40; // word
+constexpr uint32_t target = 0x42;      // word
+constexpr uint32_t anim_list = 0x44;   // word
+constexpr uint32_t step_word = 0x46;   // word
+
+struct GunType {
+    uint32_t state_table;
+    uint32_t target_table;
+    uint32_t list_table;
+    uint16_t first_base;
+    uint16_t second_base;
+    uint16_t ready_bits;
+    bool own_keys; // the routines set the draw key themselves (type 0x033F96)
+};
+constexpr GunType gun_a = {0x0341A0, 0x034164, 0x0342EC, 32, 48, 0x00FF, false}; // 0x0341C8
+constexpr GunType gun_b = {0x033F6E, 0x033F32, 0x0340E6, 0, 16, 0xFF00, true};   // 0x033F96
+
+const uint32_t gun_a_addresses[] = {0x0340C2, 0x0340E4, 0x0341DA, 0x0341EA, 0x03420E, 0x034294};
+const M68kCallSet gun_a_set = {gun_a_addresses, 6};
+const uint32_t gun_b_addresses[] = {0x033FA4, 0x033FB8, 0x033FE0, 0x03406A, 0x0340C2, 0x0340E4};
+const M68kCallSet gun_b_set = {gun_b_addresses, 6};
+
+// Sprite code := the word of the animation list of +0x44 at the frame +0x32.
+void set_sprite(M68kRegs& r, const GunType& t) {
+    uint32_t a0 = r.a[0];
+    uint32_t list = data32(t.list_table + sign_extend16(object_read16(a0, anim_list)));
+    uint16_t code = data16(list + 2u * object_read16(a0, anim_frame));
+    object_write16(a0, slot::sprite_code, code);
+    charge(12 + 12 + 18 + 12 + 4 + 14 + 12); // move.w $44; lea; movea.l; move.w $32; add.w; move.w; move.w
+    if (t.own_keys) key_from_y(r, a0);
+}
+
+// The sprite update of type 0x033F96 (with its draw key from y).
+void layer_boss_gun_b_set_sprite(M68kRegs& r) {
+    set_sprite(r, gun_b);
+}
+
+void sprite_update(M68kRegs& r, const GunType& t) {
+    if (t.own_keys) {
+        charge_bsr_w();
+        layer_boss_gun_b_set_sprite(r);
+        cycle_charge_return();
+    } else {
+        set_sprite(r, t);
+    }
+}
+
+// The frame +0x32 advances: 0, 1, 2, 0. True when it wrapped to 0.
+bool next_frame(uint32_t a0) {
+    uint16_t f = uint16_t(object_read16(a0, anim_frame) + 1); // addq.w #1; cmpi.w #3; bcs.s; clr.w
+    charge(16 + 12);
+    bool wrapped = !charge_branch_byte(f < 3);
+    if (wrapped) {
+        f = 0;
+        charge(16);
+    }
+    object_write16(a0, anim_frame, f);
+    return wrapped;
+}
+
+template <const GunType& T> void layer_boss_gun_init(M68kRegs& r) {
+    put16(r.a[0], slot::state, 4);
+    put16(r.a[0], anim_list, 8);
+    sprite_update(r, T);
+    cycle_charge_return();
+}
+
+template <const GunType& T> void layer_boss_gun_wait_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t step = object_read16(a0, step_number); // move.w $40(a0),d0; beq.s
+    charge(12);
+    if (!charge_branch_byte(step == 0)) {
+        put16(a0, slot::state, 8);
+        uint32_t at = T.target_table + 4u * step; // lsl.w #2,d0; lea; move.w (a1,d0.w) (x2)
+        object_write16(a0, target, data16(at));
+        object_write16(a0, step_word, data16(at + 2));
+        charge(10 + 12 + 2 * 18);
+    }
+    sprite_update(r, T);
+    cycle_charge_return();
+}
+
+template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint8_t heading = object_read8(a0, slot::heading); // moveq #0,d0; move.b $25(a0),d0
+    uint16_t goal = object_read16(a0, target);          // cmp.w $42(a0),d0; bne.s
+    charge(4 + 12 + 12);
+    if (!charge_branch_byte(heading != goal)) {
+        put16(a0, slot::state, 12);
+        uint16_t ready = uint16_t(ram_read16(layer_boss_guns_ready) | T.ready_bits);
+        ram_write16(layer_boss_guns_ready, ready); // ori.w #bits,layer_boss_guns_ready
+        charge(32);
+        put16(a0, burst_count, 0);
+    } else if (!charge_branch_byte(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
+        heading = uint8_t(heading - 2); // subq.b #2; move.b; subi.b #$20; bpl.s
+        charge(16 + 4 + 8);
+        if (!charge_branch_byte(int8_t(uint8_t(heading - 0x20)) >= 0)) {
+            heading = 0x20;
+            charge(16);
+        }
+        object_write8(a0, slot::heading, heading);
+    } else {
+        heading = uint8_t(heading + 2); // addq.b #2; cmpi.b #$60; ble.s
+        charge(16 + 8);
+        if (!charge_branch_byte(int8_t(heading) <= 0x60)) {
+            heading = 0x60;
+            charge(16);
+        }
+        object_write8(a0, slot::heading, heading);
+    }
+    if (count_below_zero(a0, anim_tick)) {
+        put16(a0, anim_tick, 0);
+        next_frame(a0);
+    }
+    heading = object_read8(a0, slot::heading);
+    uint16_t list = uint16_t((uint8_t(heading - 0x20) >> 2) & 0xFC);
+    charge(4 + 12 + 8 + 10 + 8 + 12); // moveq; move.b; subi.b; lsr.b #2; andi.b; tst.w $46
+    if (!charge_branch_byte(int16_t(object_read16(a0, step_word)) >= 0)) {
+        list = uint16_t(list + 20);
+        charge(8);
+    }
+    object_write16(a0, anim_list, list);
+    charge(12);
+    sprite_update(r, T);
+    cycle_charge_return();
+}
+
+// layer_boss_gun_place_shot: the shot moves by the offset entry; its priority bits go.
+void layer_boss_gun_place_shot(uint16_t index, uint32_t shot) {
+    uint32_t at = shot_offsets + 4u * index;
+    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + data16(at)));
+    object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + data16(at + 2)));
+    object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x1F));
+    charge(10 + 12 + 2 * (14 + 16) + 20);
+    cycle_charge_return();
+}
+
+template <const GunType& T> void layer_boss_gun_fire(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_below_zero(a0, anim_tick)) {
+        put16(a0, anim_tick, 2);
+        if (next_frame(a0)) {
+            uint16_t n = uint16_t(object_read16(a0, burst_count) + 1); // addq.w #1; cmpi.w #6
+            object_write16(a0, burst_count, n);
+            charge(16 + 12);
+            if (!charge_branch_byte(n >= 6) && spawn(r, 0x33B0)) {
+                uint16_t step = object_read16(a0, step_number);
+                charge(12 + 8);
+                charge_bsr_w();
+                layer_boss_gun_place_shot(uint16_t(step + T.first_base), r.a[1]);
+                if (spawn(r, 0x33B0)) {
+                    charge(12 + 8);
+                    charge_bsr_w();
+                    layer_boss_gun_place_shot(uint16_t(step + T.second_base), r.a[1]);
+                }
+            }
+        }
+    }
+    sprite_update(r, T);
+    cycle_charge_return();
+}
+
+// 0x0340C2: two wreck effects, the parked state, the hidden draw key.
+void layer_boss_gun_wreck(M68kRegs& r) {
+    spawn_offset(r, 0x3AD0, 0, -8);
+    spawn_offset(r, 0x3AD0, 0, 8);
+    put16(r.a[0], slot::state, 36);
+    key_max(r, r.a[0]);
+    cycle_charge_return();
+}
+
+// 0x0340E4: the parked state.
+void layer_boss_gun_parked(M68kRegs&) { cycle_charge_return(); }
+
+} // namespace
+
+void layer_boss_companion_0341C8_update(M68kRegs& r) { // 0x0341C8
+    dispatch(r, gun_a.state_table, object_read16(r.a[0], slot::state), gun_a_set);
+    key_from_y(r, r.a[0]);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_033F96_update(M68kRegs& r) { // 0x033F96
+    dispatch(r, gun_b.state_table, object_read16(r.a[0], slot::state), gun_b_set);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x0341C8, layer_boss_companion_0341C8_update, "layer_boss_companion_0341C8_update");
+M68K_ROUTINE(0x033F96, layer_boss_companion_033F96_update, "layer_boss_companion_033F96_update");
+M68K_ROUTINE(0x0341DA, layer_boss_gun_init<gun_a>, "layer_boss_gun_a_init");
+M68K_ROUTINE(0x0341EA, layer_boss_gun_wait_step<gun_a>, "layer_boss_gun_a_wait_step");
+M68K_ROUTINE(0x03420E, layer_boss_gun_turn<gun_a>, "layer_boss_gun_a_turn");
+M68K_ROUTINE(0x034294, layer_boss_gun_fire<gun_a>, "layer_boss_gun_a_fire");
+M68K_ROUTINE(0x033FA4, layer_boss_gun_init<gun_b>, "layer_boss_gun_b_init");
+M68K_ROUTINE(0x033FB8, layer_boss_gun_wait_step<gun_b>, "layer_boss_gun_b_wait_step");
+M68K_ROUTINE(0x033FE0, layer_boss_gun_turn<gun_b>, "layer_boss_gun_b_turn");
+M68K_ROUTINE(0x03406A, layer_boss_gun_fire<gun_b>, "layer_boss_gun_b_fire");
+M68K_ROUTINE(0x0340C2, layer_boss_gun_wreck, "layer_boss_gun_wreck");
+M68K_ROUTINE(0x0340E4, layer_boss_gun_parked, "layer_boss_gun_parked");

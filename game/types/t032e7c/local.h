@@ -1,0 +1,180 @@
+// Steps shared by the layer boss group's routines: countdowns, field stores, table dispatch,
+// spawns and sounds. Every access through a slot address read from a slot or the block goes
+// through object_read*/object_write*, so a missing part (address 0) reads ROM and its writes
+// are dropped. Register roles: a0 the object; a1 a new slot or a linked object.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+#include "game/types/t032e7c/t032e7c.h"
+
+namespace lb {
+
+using namespace lboss;
+
+// subq.w #1,field(a0); bpl.s: true when the result is negative (a countdown to below zero).
+inline bool count_below_zero(uint32_t a, uint32_t field) {
+    uint16_t v = uint16_t(object_read16(a, field) - 1);
+    object_write16(a, field, v);
+    rt::charge(16);
+    return !charge_branch_byte(int16_t(v) >= 0);
+}
+
+// subq.w #1,abs.l; bpl.s on a word of the block.
+inline bool ram_count_below_zero(uint32_t address) {
+    uint16_t v = uint16_t(ram_read16(address) - 1);
+    ram_write16(address, v);
+    rt::charge(24);
+    return !charge_branch_byte(int16_t(v) >= 0);
+}
+
+// subq.w #1,field(a0); bgt.s: true when the result is 0 or less (a countdown to zero).
+inline bool count_to_zero(uint32_t a, uint32_t field) {
+    uint16_t v = uint16_t(object_read16(a, field) - 1);
+    object_write16(a, field, v);
+    rt::charge(16);
+    return !charge_branch_byte(int16_t(v) > 0);
+}
+
+// subq.w #1,field(a0); bcc.s: true when the word was already 0 (it wraps to 0xFFFF).
+inline bool count_wrapped(uint32_t a, uint32_t field) {
+    uint16_t v = object_read16(a, field);
+    object_write16(a, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// move.w #v,field(a0) / move.b #v,field(a0) / move.l #v,field(a0).
+inline void put16(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    rt::charge(16);
+}
+inline void put8(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    rt::charge(16);
+}
+inline void put32(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    rt::charge(24);
+}
+
+// movea.l abs.l,a1: a slot address kept in the block.
+inline uint32_t held(uint32_t address) {
+    uint32_t v = ram_read32(address);
+    rt::charge(20);
+    return v;
+}
+
+// clr.w (a0): frees the slot.
+inline void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+// bset / bclr #n,field(a0).
+inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
+    rt::charge(20);
+}
+inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
+    rt::charge(20);
+}
+
+// move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): one routine of a ROM
+// state table; an address outside the set runs nothing.
+inline void dispatch(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCallSet& set) {
+    r.d[0] = rt::set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12);
+    m68k_call_known(set, target, r);
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
+inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+
+// move.w #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint16_t id) {
+    r.d[0] = rt::set_low_word(r.d[0], id);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the slot a.
+inline void key_from_y(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a);
+}
+inline void key_max(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], a);
+}
+inline void key_clear(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], a);
+}
+
+// The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a.
+inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, uint8_t speed) {
+    uint32_t x = 0;
+    r.d[0] = rt::set_low_byte(r.d[0], direction);
+    r.d[1] = rt::set_low_word(r.d[1], speed);
+    rt::charge(4 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    object_write32(a, slot::vel_x, r.d[2]);
+    object_write32(a, slot::vel_y, r.d[3]);
+    rt::charge(16 + 16);
+}
+
+// The direction from slot a's position to (tx, ty) with the x difference scaled by 4/3.
+inline uint8_t direction_to(M68kRegs& r, uint32_t a, uint16_t tx, uint16_t ty) {
+    uint32_t x = 0;
+    r.d[0] = rt::set_low_word(r.d[0], ty);
+    r.d[1] = rt::set_low_word(r.d[1], tx);
+    r.d[2] = rt::set_low_word(r.d[2], object_read16(a, slot::y));
+    r.d[3] = rt::set_low_word(r.d[3], object_read16(a, slot::x));
+    rt::charge(12 + 12);
+    charge_jsr_abs_l();
+    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    return uint8_t(r.d[0]);
+}
+
+// jsr find_nearest_player: the nearest active player's slot in a1, or 0 when none is active
+// (its index in d0 is 0 then).
+inline uint32_t nearest_player(M68kRegs& r) {
+    uint32_t z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1],
+                        z, x);
+    rt::charge(4); // tst.w d0
+    return charge_branch_byte(uint16_t(r.d[0]) == 0) ? 0 : r.a[1];
+}
+
+// The controller's frame steps, in their own files.
+void layer_boss_ending_machine(M68kRegs& r); // ending.cpp
+void layer_boss_run_step_phase(M68kRegs& r); // steps.cpp
+
+} // namespace lb
