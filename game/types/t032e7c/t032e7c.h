@@ -13,9 +13,6 @@
 // ---------------------------------------------------------------------------------------------
 
 namespace lboss {
-constexpr uint32_t block_first = 0xFF2A38u + 0; // the block starts with layer_boss_slot
-constexpr uint32_t block_size = 114;
-
 constexpr uint32_t layer_boss_slot = 0xFF2A38;          // long: the controller's slot
 constexpr uint32_t layer_boss_scroll_x = 0xFF2A3C;      // long 16.16: layer 2 x scroll
 constexpr uint32_t layer_boss_scroll_y = 0xFF2A40;      // long 16.16: layer 2 y scroll
@@ -56,6 +53,9 @@ constexpr uint32_t layer_boss_colour_timer = 0xFF2AA2;  // word: reload 12
 constexpr uint32_t layer_boss_step_frames = 0xFF2AA6;   // word: frames since the step's load
 constexpr uint32_t layer_boss_bound_hits = 0xFF2AA8;    // byte: 0 min_y, 1 max_y, 2 min_x, 3 max_x
 constexpr uint32_t layer_boss_side_flags = 0xFF2AA9;    // byte: bit 2/3 side part 1/2 replaced
+
+constexpr uint32_t block_first = layer_boss_slot; // the whole block, cleared by the set-up
+constexpr uint32_t block_size = 114;
 } // namespace lboss
 
 // ---------------------------------------------------------------------------------------------
