@@ -55,6 +55,9 @@ constexpr int board_lines = 256;      // lines of the sprite and priority buffer
 constexpr int32_t mix_mode_mame = 0;  // fixed mixing table
 constexpr int32_t mix_mode_board = 1; // the board's priority PROM
 
+// Each pen buffer holds its cells and after them the same cells mirrored left to right (the
+// form the pixel loops read when they walk a cell backwards): pen (x, y) of cell n of size s
+// is at n*s*s + y*s + x, and again at (count + n)*s*s + y*s + (s - 1 - x).
 struct VideoState {
     uint8_t* characters; // 4,096 x 64 pens: character n, row r, column x at n*64 + r*8 + x
     uint8_t* tiles_a;    // 8,192 x 256 pens: tile t, row r, column x at t*256 + r*16 + x
@@ -73,6 +76,9 @@ struct VideoState {
 // pointer; mix mode `mame`. Returns 0, or -1 with a cleared state when memory runs out or a
 // region given has the wrong length (nothing of it is read then).
 int video_init(VideoState& state, const VideoRegions& regions);
+// Rebuilds the mirrored cells of every pen buffer from the cells before them, after those were
+// changed in place.
+void video_mirror_graphics(VideoState& state);
 // Releases the decoded graphics and clears the whole state.
 void video_free(VideoState& state);
 // mix_mode_mame (0) or mix_mode_board (1); any other value counts as `mame`.

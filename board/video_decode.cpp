@@ -47,6 +47,27 @@ constexpr DecodeJob decode_jobs[] = {
     {&VideoState::sprites_b, &VideoRegions::sprites_b, sprites_b_region_size, 16},
 };
 
+inline uint64_t reverse_bytes(uint64_t v) {
+    v = (v & 0x00FF00FF00FF00FFull) << 8 | ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v = (v & 0x0000FFFF0000FFFFull) << 16 | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return v << 32 | v >> 32;
+}
+
+// Writes the `pens` bytes of rows of `size` pens (8 or 16) at `from` mirrored to `to`.
+void mirror_rows(uint8_t* to, const uint8_t* from, size_t pens, int size) {
+    for (size_t i = 0; i < pens; i += static_cast<size_t>(size)) {
+        uint64_t w[2];
+        memcpy(w, from + i, static_cast<size_t>(size));
+        if (size == 8) {
+            w[0] = reverse_bytes(w[0]);
+            memcpy(to + i, w, 8);
+        } else {
+            uint64_t m[2] = {reverse_bytes(w[1]), reverse_bytes(w[0])};
+            memcpy(to + i, m, 16);
+        }
+    }
+}
+
 } // namespace
 
 void decode_graphics(uint8_t* out, const uint8_t* region, size_t length, int size) {
@@ -79,7 +100,7 @@ int video_init(VideoState& state, const VideoRegions& regions) {
     }
     for (const DecodeJob& job : decode_jobs) {
         size_t pens = job.length * 2; // four bits a pixel become one byte
-        uint8_t* buffer = static_cast<uint8_t*>(malloc(pens));
+        uint8_t* buffer = static_cast<uint8_t*>(malloc(2 * pens)); // the cells, then mirrored
         if (!buffer) {
             video_free(state);
             return -1;
@@ -88,14 +109,23 @@ int video_init(VideoState& state, const VideoRegions& regions) {
         const VideoRegion& region = regions.*job.region;
         if (region.data) {
             decode_graphics(buffer, region.data, job.length, job.size);
+            mirror_rows(buffer + pens, buffer, pens, job.size);
         } else {
-            memset(buffer, 0, pens);
+            memset(buffer, 0, 2 * pens);
         }
     }
     if (regions.priority_prom.data && regions.priority_prom.size >= priority_prom_size)
         state.priority_prom = regions.priority_prom.data;
     state.mix_mode = mix_mode_mame;
     return 0;
+}
+
+void video_mirror_graphics(VideoState& state) {
+    for (const DecodeJob& job : decode_jobs) {
+        uint8_t* buffer = state.*job.buffer;
+        size_t pens = job.length * 2;
+        if (buffer) mirror_rows(buffer + pens, buffer, pens, job.size);
+    }
 }
 
 void video_free(VideoState& state) {

@@ -48,6 +48,12 @@ constexpr MameDecisions mame_decisions(const PrioritySet& set) {
 constexpr MameDecisions mame_tables[2] = {mame_decisions(priority_sets[0]),
                                           mame_decisions(priority_sets[1])};
 
+// `yes` where `condition` is not 0, else `no`, without a branch.
+inline uint32_t select_if(uint32_t condition, uint32_t yes, uint32_t no) {
+    uint32_t mask = 0u - static_cast<uint32_t>(condition != 0);
+    return (yes & mask) | (no & ~mask);
+}
+
 inline bool no_sprite_pixels(const uint16_t* a, const uint16_t* b) {
     uint64_t w[4];
     memcpy(w, a, 16);
@@ -76,13 +82,15 @@ void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int
         for (int i0 = 0; i0 < picture_width; i0 += 8) {
             if (no_sprite_pixels(line_a + i0, line_b + i0)) continue;
             for (int i = i0; i < i0 + 8; ++i) {
+                // Every value is made and then chosen, so that no branch depends on a pixel.
                 uint32_t a = line_a[i], b = line_b[i];
                 uint32_t index = a ? (a >> 9) & 7 : 8;
-                uint8_t action = table.action[index][b != 0][marks[i]];
-                uint32_t pixel = (action & show_chip_a) ? colours_a[a & 0x1FF] | 0xFF000000u : out[i];
-                uint32_t colour_b = colours_b[b & 0xFF];
-                uint32_t over = (b & 0x100) ? blend_colours(pixel, colour_b) : colour_b | 0xFF000000u;
-                out[i] = (action & show_chip_b) ? over : pixel;
+                uint32_t action = table.action[index][b != 0][marks[i]];
+                uint32_t colour_a = colours_a[a & 0x1FF] | 0xFF000000u;
+                uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
+                uint32_t pixel = select_if(action & show_chip_a, colour_a, out[i]);
+                uint32_t over = select_if(b & 0x100, blend_colours(pixel, colour_b), colour_b);
+                out[i] = select_if(action & show_chip_b, over, pixel);
             }
         }
     }
@@ -126,14 +134,15 @@ void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, in
                 uint32_t address = ((a >> 8) & 7) | (a ? 0 : 0x08) | (b ? 0 : 0x10) |
                                    (l ? 0 : 0x40) | (b & 0x100) | ctrl_bit;
                 uint32_t action = actions[address];
+                uint32_t old = out[i];
+                uint32_t colour_a = colours_a[a & 0x1FF] | 0xFF000000u;
                 uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
-                uint32_t sources[4];
-                sources[0] = out[i];
-                sources[1] = l ? l : out[i]; // a transparent layer 2 lets the pixel beneath show
-                sources[2] = colours_a[a & 0x1FF] | 0xFF000000u;
-                sources[3] = colour_b;
-                uint32_t result = sources[action & 3];
-                out[i] = (action & 8) ? blend_colours(result, colour_b) : result;
+                // A transparent layer 2 lets the pixel beneath show.
+                uint32_t source = action & 3;
+                uint32_t result = select_if(source == 1, select_if(l, l, old), old);
+                result = select_if(source == 2, colour_a, result);
+                result = select_if(source == 3, colour_b, result);
+                out[i] = select_if(action & 8, blend_colours(result, colour_b), result);
             }
         }
     }

@@ -7,51 +7,47 @@
 
 namespace {
 
-inline uint64_t reverse_bytes(uint64_t v) {
-    v = (v & 0x00FF00FF00FF00FFull) << 8 | ((v >> 8) & 0x00FF00FF00FF00FFull);
-    v = (v & 0x0000FFFF0000FFFFull) << 16 | ((v >> 16) & 0x0000FFFF0000FFFFull);
-    return v << 32 | v >> 32;
-}
-
-// The 16 pens of a row in reverse order.
-inline void reverse16(uint8_t* out, const uint8_t* in) {
-    uint64_t low, high;
-    memcpy(&low, in, 8);
-    memcpy(&high, in + 8, 8);
-    low = reverse_bytes(low);
-    high = reverse_bytes(high);
-    memcpy(out, &high, 8);
-    memcpy(out + 8, &low, 8);
-}
-
 inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
+using Pens8 = uint8_t __attribute__((vector_size(8)));
+using Values8 = uint16_t __attribute__((vector_size(16)));
+
+// Eight pixels of a row: where the pen is not 0 its value (pen | attribute) replaces the
+// buffer's.
+inline void draw_eight(uint16_t* out, const uint8_t* pens, Values8 attribute) {
+    Pens8 p;
+    memcpy(&p, pens, 8);
+    Values8 v = __builtin_convertvector(p, Values8);
+    Values8 drawn = reinterpret_cast<Values8>(v != 0);
+    Values8 old;
+    memcpy(&old, out, 16);
+    Values8 result = ((v | attribute) & drawn) | (old & ~drawn);
+    memcpy(out, &result, 16);
+}
+
 // One 16x16 tile with its top-left corner at (x, y), clipped to columns 0-319 and the lines
-// first-last. Pixel (px, py) comes from decoded pixel (15 - px, 15 - py) where mirrored.
-void draw_sprite_tile(uint16_t* buffer, const uint8_t* pens, int x, int y, bool mirror_x,
-                      bool mirror_y, uint16_t attribute, int first, int last) {
-    if (x < -15 || x > picture_width - 1) return;
+// first-last. `pens` is the tile as it shows: its mirrored copy where it is mirrored in x, its
+// rows taken from the bottom where it is mirrored in y.
+void draw_sprite_tile(uint16_t* buffer, const uint8_t* pens, int x, int y, bool mirror_y,
+                      uint16_t attribute, int first, int last) {
     int px0 = std::max(0, -x), px1 = std::min(15, picture_width - 1 - x);
     int py0 = std::max(0, first - y), py1 = std::min(15, last - y);
+    Values8 values = {attribute, attribute, attribute, attribute,
+                      attribute, attribute, attribute, attribute};
     for (int py = py0; py <= py1; ++py) {
-        const uint8_t* source = pens + (mirror_y ? 15 - py : py) * 16;
-        uint8_t row[16];
-        if (mirror_x) {
-            reverse16(row, source);
-        } else {
-            memcpy(row, source, 16);
-        }
+        const uint8_t* row = pens + (mirror_y ? 15 - py : py) * 16;
+        uint64_t w[2];
+        memcpy(w, row, 16);
+        if (!(w[0] | w[1])) continue; // a transparent row
         uint16_t* out = buffer + (y + py) * picture_width + x;
         if (px0 == 0 && px1 == 15) {
-            for (int px = 0; px < 16; ++px) {
-                uint16_t value = static_cast<uint16_t>(row[px] | attribute);
-                out[px] = row[px] ? value : out[px];
-            }
-        } else {
-            for (int px = px0; px <= px1; ++px) {
-                uint16_t value = static_cast<uint16_t>(row[px] | attribute);
-                out[px] = row[px] ? value : out[px];
-            }
+            draw_eight(out, row, values);
+            draw_eight(out + 8, row + 8, values);
+            continue;
+        }
+        for (int px = px0; px <= px1; ++px) {
+            uint16_t value = static_cast<uint16_t>(row[px] | attribute);
+            out[px] = row[px] ? value : out[px];
         }
     }
 }
@@ -94,19 +90,20 @@ void draw_sprite_list(uint16_t* line_buffer, const uint8_t* tiles, uint32_t tile
             mirror_x = flip_x;
             mirror_y = flip_y;
         }
+        // The mirrored copies follow the tiles.
+        const uint8_t* source = tiles + (mirror_x ? static_cast<size_t>(tile_count) * 256 : 0);
         for (int a = 0; a < across; ++a) {
             int x = x0 + step_x * (flip_x ? across - 1 - a : a);
             if (x < -15 || x > picture_width - 1) continue;
-            for (int d = 0; d < down; ++d) {
+            uint32_t tile = (first_tile + static_cast<uint32_t>(a * down)) % tile_count;
+            for (int d = 0; d < down; ++d, tile = tile + 1 == tile_count ? 0 : tile + 1) {
                 int y = y0 + step_y * (flip_y ? down - 1 - d : d);
-                uint32_t tile = (first_tile + static_cast<uint32_t>(a * down + d)) % tile_count;
-                const uint8_t* pens = tiles + static_cast<size_t>(tile) * 256;
-                if (y >= first - 16 && y <= last)
-                    draw_sprite_tile(line_buffer, pens, x, y, mirror_x, mirror_y, attribute, first,
+                const uint8_t* pens = source + static_cast<size_t>(tile) * 256;
+                if (y >= first - 15 && y <= last)
+                    draw_sprite_tile(line_buffer, pens, x, y, mirror_y, attribute, first, last);
+                if (y - 512 >= first - 15 && y - 512 <= last)
+                    draw_sprite_tile(line_buffer, pens, x, y - 512, mirror_y, attribute, first,
                                      last);
-                if (y - 512 >= first - 16 && y - 512 <= last)
-                    draw_sprite_tile(line_buffer, pens, x, y - 512, mirror_x, mirror_y, attribute,
-                                     first, last);
             }
         }
     }

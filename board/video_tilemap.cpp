@@ -47,66 +47,54 @@ LayerMap layer_map(const TileLayerView& layer, bool cells8) {
     return map;
 }
 
-inline uint64_t reverse_bytes(uint64_t v) {
-    v = (v & 0x00FF00FF00FF00FFull) << 8 | ((v >> 8) & 0x00FF00FF00FF00FFull);
-    v = (v & 0x0000FFFF0000FFFFull) << 16 | ((v >> 16) & 0x0000FFFF0000FFFFull);
-    return v << 32 | v >> 32;
-}
+// One cell's pens along a span: pen k of the span is pens[k], read from the cell or from its
+// mirrored copy, whichever runs the way the span goes.
+constexpr uint8_t span_transparent = 0, span_mixed = 1, span_opaque = 2;
 
-// One cell's pens along a span: pen k of the span is pens[k]. Filled in place by fetch_cell;
-// pens may point into `reversed`, so the record is never copied.
 struct CellSpan {
     const uint8_t* pens;
     uint32_t colour;
-    bool transparent; // the whole row has pen 0
-    uint8_t reversed[16];
+    uint8_t kind; // span_transparent or span_opaque when the whole cell row is so
 };
 
-inline void fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, int dir, CellSpan& span) {
+inline bool has_zero_byte(uint64_t v) {
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+}
+
+// `backward` when the span walks the map leftwards; the cell's own flip is resolved here, so
+// that the pens always run forwards in memory.
+inline void fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, bool backward,
+                       CellSpan& span) {
     uint32_t column = X >> map.shift, line = Y >> map.shift;
     uint32_t cell = map.shift == 3 ? line * map.cells_across + column
                                    : (line & 0x20) << 6 | (column & 0x20) << 5 |
                                          (line & 31) << 5 | (column & 31);
     uint32_t word = be16(map.tile_ram + 2 * cell);
-    uint32_t colour = word >> 12;
-    uint32_t x = X & map.cell_mask, y = Y & map.cell_mask;
-    bool forward = dir > 0;
-    if ((word & 0x8000) && map.word_flips) {
-        colour &= 7;
-        if (map.word_flips & 1) {
-            x = map.cell_mask - x;
-            forward = !forward;
-        }
-        if (map.word_flips & 2) y = map.cell_mask - y;
-    }
+    uint32_t flips = (word & 0x8000) ? map.word_flips : 0;
+    uint32_t colour = (word >> 12) & (flips ? 7u : 15u);
+    uint32_t mask = map.cell_mask;
+    uint32_t y = (Y & mask) ^ ((flips & 2) ? mask : 0);
+    // A cell flipped in x and walked backwards reads forwards again; the mirrored copy serves
+    // the two other cases. Either way the column within the row read is x, or mask - x when
+    // walking backwards.
+    bool mirrored = backward != ((flips & 1) != 0);
+    uint32_t x = (X & mask) ^ (backward ? mask : 0);
     uint32_t number = map.bank + (word & 0xFFF);
     uint32_t tile = map.count_mask ? number & map.count_mask : number % map.count;
-    uint32_t size = map.cell_mask + 1;
-    const uint8_t* row = map.source + (tile * size + y) * size;
+    uint32_t size = mask + 1;
+    const uint8_t* row = map.source + ((mirrored ? map.count : 0) + tile) * size * size + y * size;
     span.colour = colour;
+    span.pens = row + x;
     uint64_t w[2];
     memcpy(&w[0], row, 8);
     if (size == 8) {
-        span.transparent = !w[0];
-        if (forward) {
-            span.pens = row + x;
-        } else {
-            w[0] = reverse_bytes(w[0]);
-            memcpy(span.reversed, &w[0], 8);
-            span.pens = span.reversed + (7 - x);
-        }
+        span.kind = !w[0] ? span_transparent : has_zero_byte(w[0]) ? span_mixed : span_opaque;
         return;
     }
     memcpy(&w[1], row + 8, 8);
-    span.transparent = !(w[0] | w[1]);
-    if (forward) {
-        span.pens = row + x;
-    } else {
-        uint64_t low = reverse_bytes(w[1]), high = reverse_bytes(w[0]);
-        memcpy(span.reversed, &low, 8);
-        memcpy(span.reversed + 8, &high, 8);
-        span.pens = span.reversed + (15 - x);
-    }
+    span.kind = !(w[0] | w[1])                              ? span_transparent
+                : has_zero_byte(w[0]) || has_zero_byte(w[1]) ? span_mixed
+                                                             : span_opaque;
 }
 
 // Pixels until X leaves its cell (or any aligned block of `mask` + 1), moving by dir.
@@ -116,22 +104,22 @@ inline int run_in_block(uint32_t X, uint32_t mask, int dir) {
 
 inline void draw_span(const CellSpan& cell, const uint32_t* colours, uint32_t* __restrict out,
                       uint8_t* __restrict marks, uint8_t mark, int n) {
-    if (cell.transparent) return;
     const uint8_t* pens = cell.pens;
-    if (!mark) {
-        for (int k = 0; k < n; ++k) {
-            uint8_t pen = pens[k];
-            uint32_t colour = colours[pen] | 0xFF000000u;
-            out[k] = pen ? colour : out[k];
-        }
+    if (cell.kind == span_opaque) {
+        for (int k = 0; k < n; ++k) out[k] = colours[pens[k]] | 0xFF000000u;
+        if (mark)
+            for (int k = 0; k < n; ++k) marks[k] = static_cast<uint8_t>(marks[k] | mark);
         return;
     }
+    if (cell.kind == span_transparent) return;
     for (int k = 0; k < n; ++k) {
         uint8_t pen = pens[k];
         uint32_t colour = colours[pen] | 0xFF000000u;
         out[k] = pen ? colour : out[k];
-        marks[k] = static_cast<uint8_t>(marks[k] | (pen ? mark : 0));
     }
+    if (mark)
+        for (int k = 0; k < n; ++k)
+            marks[k] = static_cast<uint8_t>(marks[k] | (pens[k] ? mark : 0));
 }
 
 } // namespace
@@ -239,7 +227,7 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
                 uint32_t Y = (y + column_entry(scroll, (x & 0x1FF) >> (3 + m))) & map.height_mask;
                 if (flip) Y = map.height_mask - Y;
-                fetch_cell(map, X, Y, dir, spans.cell[spans.count]);
+                fetch_cell(map, X, Y, flip, spans.cell[spans.count]);
                 spans.start[spans.count] = i;
                 spans.length[spans.count] = n;
                 i += n;
@@ -285,7 +273,7 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 Y = (sy + column_entry(scroll, (X >> column_shift) & column_index_mask) + line) &
                     map.height_mask;
             }
-            fetch_cell(map, X, Y, dir, spans.cell[spans.count]);
+            fetch_cell(map, X, Y, flip, spans.cell[spans.count]);
             spans.start[spans.count] = i;
             spans.length[spans.count] = n;
             i += n;
@@ -325,8 +313,8 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
             uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
             if (flip) Y = 511 - Y;
-            fetch_cell(map3, X, Y, dir, spans3.cell[count]);
-            fetch_cell(map4, X, Y, dir, spans4.cell[count]);
+            fetch_cell(map3, X, Y, flip, spans3.cell[count]);
+            fetch_cell(map4, X, Y, flip, spans4.cell[count]);
             spans3.start[count] = i;
             spans3.length[count] = n;
             i += n;

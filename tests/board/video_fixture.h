@@ -69,6 +69,7 @@ protected:
         fill_pattern(video->tiles_b, tiles_b_count, 16);
         fill_pattern(video->sprites_a, sprites_a_count, 16);
         fill_pattern(video->sprites_b, sprites_b_count, 16);
+        video_mirror_graphics(*video);
     }
 
     static void TearDownTestSuite() {
@@ -92,6 +93,7 @@ protected:
                 for (int x = 0; x < p.size; ++x)
                     p.cells[(p.cell * p.size + y) * p.size + x] = pattern_pen(p.cell, x, y);
         }
+        if (!poked.empty()) video_mirror_graphics(*video);
         poked.clear();
     }
 
@@ -101,6 +103,7 @@ protected:
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 cells[(cell * size + y) * size + x] = static_cast<uint8_t>(pen(x, y));
+        video_mirror_graphics(*video);
     }
 
     static uint8_t pen_at(const uint8_t* cells, int size, uint32_t cell, int x, int y) {

@@ -78,6 +78,7 @@ VideoScene::VideoScene(SceneKind kind, int layout) {
     fill_cells(video->tiles_b, tiles_b_count, 16, kind, rng);
     fill_cells(video->sprites_a, sprites_a_count, 16, kind, rng);
     fill_cells(video->sprites_b, sprites_b_count, 16, kind, rng);
+    video_mirror_graphics(*video);
     for (uint8_t& b : prom)
         b = static_cast<uint8_t>(rng());
     video->priority_prom = prom;
