@@ -48,10 +48,24 @@ constexpr MameDecisions mame_decisions(const PrioritySet& set) {
 constexpr MameDecisions mame_tables[2] = {mame_decisions(priority_sets[0]),
                                           mame_decisions(priority_sets[1])};
 
-// `yes` where `condition` is not 0, else `no`, without a branch.
-inline uint32_t select_if(uint32_t condition, uint32_t yes, uint32_t no) {
-    uint32_t mask = 0u - static_cast<uint32_t>(condition != 0);
+using Pens8 = uint8_t __attribute__((vector_size(8)));
+using Values8 = uint16_t __attribute__((vector_size(16)));
+using Colours4 = uint32_t __attribute__((vector_size(16)));
+
+inline Colours4 load4(const uint32_t* p) {
+    Colours4 v;
+    memcpy(&v, p, 16);
+    return v;
+}
+inline void store4(uint32_t* p, Colours4 v) { memcpy(p, &v, 16); }
+// `yes` in the lanes where `condition` is not 0, else `no`.
+template <class Condition> inline Colours4 choose4(Condition condition, Colours4 yes, Colours4 no) {
+    Colours4 mask = reinterpret_cast<Colours4>(condition != 0);
     return (yes & mask) | (no & ~mask);
+}
+// blend_colours in four lanes.
+inline Colours4 blend4(Colours4 x, Colours4 y) {
+    return ((((x & 0xFEFEFEu) + (y & 0xFEFEFEu)) >> 1) + (x & y & 0x010101u)) | 0xFF000000u;
 }
 
 inline bool no_sprite_pixels(const uint16_t* a, const uint16_t* b) {
@@ -72,6 +86,7 @@ bool back_pair_drawn(const TileLayerView& layer3, const VideoState& state) {
 // picture as the layers left it.
 void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int first, int last) {
     const MameDecisions& table = mame_tables[board.priority_ctrl == 0x20 ? 1 : 0];
+    const uint8_t* flat = &table.action[0][0][0];
     const uint32_t* colours_a = board.palette_colours + 1024;
     const uint32_t* colours_b = board.palette_colours + 1536;
     for (int L = first; L <= last; ++L) {
@@ -81,16 +96,29 @@ void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int
         const uint8_t* marks = state.priority_buffer[L];
         for (int i0 = 0; i0 < picture_width; i0 += 8) {
             if (no_sprite_pixels(line_a + i0, line_b + i0)) continue;
-            for (int i = i0; i < i0 + 8; ++i) {
-                // Every value is made and then chosen, so that no branch depends on a pixel.
-                uint32_t a = line_a[i], b = line_b[i];
-                uint32_t index = a ? (a >> 9) & 7 : 8;
-                uint32_t action = table.action[index][b != 0][marks[i]];
-                uint32_t colour_a = colours_a[a & 0x1FF] | 0xFF000000u;
-                uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
-                uint32_t pixel = select_if(action & show_chip_a, colour_a, out[i]);
-                uint32_t over = select_if(b & 0x100, blend_colours(pixel, colour_b), colour_b);
-                out[i] = select_if(action & show_chip_b, over, pixel);
+            // The table keys of the eight pixels, then their colours fetched one by one,
+            // then the choices made four pixels at a time without a branch.
+            Values8 va, vb, vm;
+            memcpy(&va, line_a + i0, 16);
+            memcpy(&vb, line_b + i0, 16);
+            Pens8 m8;
+            memcpy(&m8, marks + i0, 8);
+            vm = __builtin_convertvector(m8, Values8);
+            Values8 no_a = reinterpret_cast<Values8>(va == 0);
+            Values8 index = (((va >> 9) & 7) & ~no_a) | (no_a & 8);
+            Values8 key = (index << 9) | (reinterpret_cast<Values8>(vb != 0) & 256) | vm;
+            alignas(16) uint32_t action[8], colour_a[8], colour_b[8];
+            for (int k = 0; k < 8; ++k) {
+                action[k] = flat[key[k]] | ((line_b[i0 + k] & 0x100) ? 4u : 0u);
+                colour_a[k] = colours_a[line_a[i0 + k] & 0x1FF];
+                colour_b[k] = colours_b[line_b[i0 + k] & 0xFF];
+            }
+            for (int h = 0; h < 8; h += 4) {
+                Colours4 act = load4(action + h), ca = load4(colour_a + h) | 0xFF000000u;
+                Colours4 cb = load4(colour_b + h) | 0xFF000000u;
+                Colours4 pixel = choose4(act & show_chip_a, ca, load4(out + i0 + h));
+                Colours4 over = choose4(act & 4, blend4(pixel, cb), cb);
+                store4(out + i0 + h, choose4(act & show_chip_b, over, pixel));
             }
         }
     }
@@ -129,20 +157,29 @@ void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, in
                     for (int i = i0; i < i0 + 8; ++i) out[i] = layer2[i] ? layer2[i] : out[i];
                 continue;
             }
-            for (int i = i0; i < i0 + 8; ++i) {
-                uint32_t a = line_a[i], b = line_b[i], l = layer2[i];
-                uint32_t address = ((a >> 8) & 7) | (a ? 0 : 0x08) | (b ? 0 : 0x10) |
-                                   (l ? 0 : 0x40) | (b & 0x100) | ctrl_bit;
-                uint32_t action = actions[address];
-                uint32_t old = out[i];
-                uint32_t colour_a = colours_a[a & 0x1FF] | 0xFF000000u;
-                uint32_t colour_b = colours_b[b & 0xFF] | 0xFF000000u;
+            Values8 va, vb;
+            memcpy(&va, line_a + i0, 16);
+            memcpy(&vb, line_b + i0, 16);
+            Values8 address = ((va >> 8) & 7) | (reinterpret_cast<Values8>(va == 0) & 0x08) |
+                              (reinterpret_cast<Values8>(vb == 0) & 0x10) | (vb & 0x100) |
+                              static_cast<uint16_t>(ctrl_bit);
+            alignas(16) uint32_t action[8], colour_a[8], colour_b[8];
+            for (int k = 0; k < 8; ++k) {
+                action[k] = actions[address[k] | (layer2[i0 + k] ? 0 : 0x40)];
+                colour_a[k] = colours_a[line_a[i0 + k] & 0x1FF];
+                colour_b[k] = colours_b[line_b[i0 + k] & 0xFF];
+            }
+            for (int h = 0; h < 8; h += 4) {
+                Colours4 act = load4(action + h), old = load4(out + i0 + h);
+                Colours4 ca = load4(colour_a + h) | 0xFF000000u;
+                Colours4 cb = load4(colour_b + h) | 0xFF000000u;
+                Colours4 l = load4(layer2 + i0 + h);
+                Colours4 source = act & 3;
                 // A transparent layer 2 lets the pixel beneath show.
-                uint32_t source = action & 3;
-                uint32_t result = select_if(source == 1, select_if(l, l, old), old);
-                result = select_if(source == 2, colour_a, result);
-                result = select_if(source == 3, colour_b, result);
-                out[i] = select_if(action & 8, blend_colours(result, colour_b), result);
+                Colours4 result = choose4(source == 1, choose4(l, l, old), old);
+                result = choose4(source == 2, ca, result);
+                result = choose4(source == 3, cb, result);
+                store4(out + i0 + h, choose4(act & 8, blend4(result, cb), result));
             }
         }
     }
