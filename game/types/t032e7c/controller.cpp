@@ -14,9 +14,9 @@ constexpr uint32_t difficulty_table = 0x032E6C; // ROM: word interval, word rest
 constexpr uint32_t step_table = 0x032D5C;       // ROM: long dx, long dy per step number
 constexpr uint32_t boss_colours = 0x032DD4;     // ROM: sparse colour list
 constexpr uint32_t colour_lists = 0x033514;     // ROM: four longs, colour list addresses
-constexpr uint32_t boss_palette_1 = 0x381780;   // palette RAM
-constexpr uint32_t boss_palette_2 = 0x3817C0;
-constexpr uint32_t cycle_palette = 0x3807C0;
+constexpr uint32_t boss_palette_1 = palette_ram + 0x1780; // entries 0x5E0 and 0x5F0
+constexpr uint32_t boss_palette_2 = palette_ram + 0x17C0;
+constexpr uint32_t cycle_palette = palette_ram + 0x07C0;
 
 constexpr uint32_t part_aa0 = 0x38; // long: the 0x2AA0 part
 constexpr uint32_t part_ac0 = 0x40; // long: the 0x2AC0 part
