@@ -24,8 +24,10 @@ constexpr size_t program_bytes = 0x100000;
 // One host-order image of the whole program ROM per element size and address phase: bytes;
 // words from even and from odd addresses; longs from each address modulo 4. A table is its
 // image from the table's address on, so each table's elements are those of its own copy and
-// the ROM is turned only seven times however many tables there are.
+// the ROM is turned only seven times however many tables there are. Each image starts a few
+// bytes into its memory, so that its elements lie on their natural alignment.
 uint8_t* host_order_images[7];
+uint8_t* image_memory[7];
 
 int image_index(uint32_t element_size, uint32_t address) {
     if (element_size == 2) return 1 + int(address & 1);
@@ -77,9 +79,12 @@ const char* rom_tables_copy(const uint8_t* program_rom) {
     for (int i = 0; i < 7; ++i) {
         if (!wanted[i]) continue;
         if (!host_order_images[i]) {
-            // Every byte is written below: nothing to clear first.
-            host_order_images[i] = static_cast<uint8_t*>(malloc(program_bytes + 4));
-            if (!host_order_images[i]) return "no memory for the program's tables";
+            // Every byte of the image is written below: nothing to clear first.
+            image_memory[i] = static_cast<uint8_t*>(malloc(program_bytes + 4 + 3));
+            if (!image_memory[i]) return "no memory for the program's tables";
+            // malloc's memory is aligned for any element: an element at an address of phase p
+            // lies on its alignment when the image starts (size - p) % size bytes in.
+            host_order_images[i] = image_memory[i] + (sizes[i] - phases[i]) % sizes[i];
         }
         fill_image(host_order_images[i], program_rom, sizes[i], phases[i]);
     }

@@ -175,6 +175,10 @@ TEST_F(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
     EXPECT_EQ(rom_000F8C[0], 0x0BADCAFEu);
     EXPECT_EQ(rom_001C56[0], 0x01020304u);
     EXPECT_EQ(rom_001C56[1], 0x05060708u);
+    // Every element lies on its natural alignment, whatever the table's address.
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(rom_001C56) % 4, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(rom_000EE4) % 4, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(rom_0FF4D0) % 2, 0u);
     EXPECT_EQ(rom_data_table_count, 341u);
 }
 
