@@ -438,7 +438,7 @@ TEST(WalkerFlight, PartnerClass12CarriesOffClassesFrom16AreIgnoredOthersDeflect)
     }
 }
 
-TEST(WalkerFlight, TimersSuspendTheBounceAndThePartnerTest) {
+TEST(WalkerFlight, TimersSuspendTheBounceAndTheContactCheck) {
     SyntheticRom rom = flight_rom();
     RoutineHarness h(rom);
     start_game(h.ram);

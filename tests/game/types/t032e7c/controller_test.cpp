@@ -22,7 +22,7 @@ SyntheticRom boss_rom(uint16_t pool = 16) {
     return rom;
 }
 
-TEST_F(LayerBossTest, SetUpClearsTheBlockSpawnsTheEightPartsAndLoadsTheColours) {
+TEST_F(LayerBossTest, SetUpClearsTheBlockSpawnsItsEightPiecesAndLoadsTheColours) {
     SyntheticRom rom = boss_rom();
     rom.put16(0x032E6C + 8, 100).put16(0x032E6E + 8, 300); // difficulty 2
     rom.put16(0x032E6C, 7).put16(0x032E6E, 9);

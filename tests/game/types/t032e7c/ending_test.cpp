@@ -162,7 +162,7 @@ TEST_F(LayerBossTest, BothSidesReplacedInOneFrameStartTheAttackPair) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x30) << "already at 0x24 or more";
 }
 
-TEST_F(LayerBossTest, DamageAboveHitPointsPlus128LeavesThePartAlive) {
+TEST_F(LayerBossTest, DamageAboveHitPointsPlus128LeavesTheSideAlive) {
     Boss b;
     RoutineHarness h(b.rom);
     b.place(h.ram, 4, 0x1C);
@@ -268,7 +268,7 @@ TEST_F(LayerBossTest, RoundEndBeatsAndSetsTheRoundFlagInItsSixtySixthFrame) {
     EXPECT_EQ(h.ram.r16(flow::event_running), 0xFFFF);
 }
 
-TEST_F(LayerBossTest, LastStandCountsThroughTheHitPartAndDefeatsBelowZero) {
+TEST_F(LayerBossTest, LastStandCountsThroughTheCannonAndDefeatsBelowZero) {
     Boss b;
     RoutineHarness h(b.rom);
     b.place(h.ram, 16);
