@@ -3,10 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void large_enemy_048BF0_update(uint32_t) {} OBJECT_HANDLER(0x048BF0, large_enemy_048BF0_update); // does nothing yet
-void object_049042_update(uint32_t) {} OBJECT_HANDLER(0x049042, object_049042_update); // does nothing yet
-void round_end_object_049222_update(uint32_t) {} OBJECT_HANDLER(0x049222, round_end_object_049222_update); // does nothing yet
-void object_0495C2_update(uint32_t) {} OBJECT_HANDLER(0x0495C2, object_0495C2_update); // does nothing yet
 void layer_enemy_049864_update(uint32_t) {} OBJECT_HANDLER(0x049864, layer_enemy_049864_update); // does nothing yet
 void large_enemy_049E54_update(uint32_t) {} OBJECT_HANDLER(0x049E54, large_enemy_049E54_update); // does nothing yet
 void round_end_object_04A27E_update(uint32_t) {} OBJECT_HANDLER(0x04A27E, round_end_object_04A27E_update); // does nothing yet

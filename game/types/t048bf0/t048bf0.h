@@ -1,10 +1,25 @@
-// Object types of the handler family 048BF0: handlers reached through the handler table
-// (object register a0).
+// Object types of the handler family 048BF0: the round bosses of this range (a large enemy
+// with its overlay, marker and fan shots; a layer enemy with two arms, two hands on cables and
+// a core), the two round-end object types and the small followers beside them. The handlers
+// are reached through the handler table (object register a0).
 #pragma once
 
 #include <cstdint>
 
 #include "board/m68k.h"
+
+// ---------------------------------------------------------------------------------------------
+// Work RAM of the family.
+// ---------------------------------------------------------------------------------------------
+
+namespace bosses {
+constexpr uint32_t large_enemy_048BF0_freeze = 0xFF2AAA;       // word: non-zero holds the boss
+constexpr uint32_t round_end_object_049222_trigger = 0xFF2AAC; // byte: 0xFF once a round end ran
+} // namespace bosses
+
+// ---------------------------------------------------------------------------------------------
+// The handlers.
+// ---------------------------------------------------------------------------------------------
 
 void large_enemy_048BF0_update(uint32_t a0); // 0x048BF0
 void object_049042_update(uint32_t a0); // 0x049042

@@ -1,0 +1,378 @@
+// Steps shared by the round bosses' routines: countdowns, field stores, the in-code state
+// dispatch on +0x30, spawns, sounds, draw keys, aiming and velocities. Every access through a
+// slot address read from a slot (a link, a companion, a spawn result) goes through
+// object_read*/object_write*, so a missing object (address 0) reads ROM and its writes are
+// dropped. The handlers carry only the object register a0; the services' scratch registers are
+// locals of these steps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t048bf0/t048bf0.h"
+
+namespace t48 {
+
+using namespace rt;
+using namespace bosses;
+
+// ---------------------------------------------------------------------------------------------
+// Field access.
+// ---------------------------------------------------------------------------------------------
+
+// move.b / move.w / move.l field(a0),dn (or a tst of the field).
+inline uint8_t get8(uint32_t a, uint32_t field) {
+    charge(12);
+    return object_read8(a, field);
+}
+inline uint16_t get16(uint32_t a, uint32_t field) {
+    charge(12);
+    return object_read16(a, field);
+}
+inline uint32_t get32(uint32_t a, uint32_t field) {
+    charge(16);
+    return object_read32(a, field);
+}
+
+// move.b / move.w / move.l #v,field(a0).
+inline void put8(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    charge(16);
+}
+inline void put16(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    charge(16);
+}
+inline void put32(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    charge(24);
+}
+
+// addq / subq / addi on a field; the new value.
+inline uint8_t add8(uint32_t a, uint32_t field, int v) {
+    uint8_t n = uint8_t(object_read8(a, field) + v);
+    object_write8(a, field, n);
+    charge(16);
+    return n;
+}
+inline uint16_t add16(uint32_t a, uint32_t field, int v) {
+    uint16_t n = uint16_t(object_read16(a, field) + v);
+    object_write16(a, field, n);
+    charge(16);
+    return n;
+}
+
+// bset / bclr / bchg #n,field(a0); the bit's old value (btst before the change).
+inline bool set_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v | mask));
+    charge(20);
+    return (v & mask) != 0;
+}
+inline bool clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v & ~mask));
+    charge(20);
+    return (v & mask) != 0;
+}
+inline void toggle_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) ^ mask));
+    charge(20);
+}
+// btst #n,field(a0).
+inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    charge(16);
+    return (object_read8(a, field) & mask) != 0;
+}
+
+// subq.b / subq.w #1,field(a0); bcc.s: true on the step that found the timer at 0 (it wraps
+// to all ones unless reloaded).
+inline bool count_byte(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    charge(16);
+    return !charge_branch_byte(v != 0);
+}
+inline bool count_word(uint32_t a, uint32_t field) {
+    uint16_t v = object_read16(a, field);
+    object_write16(a, field, uint16_t(v - 1));
+    charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// The state word +0x30.
+constexpr uint32_t state_word = 0x30;
+inline void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
+inline void next_state(uint32_t a) { add16(a, state_word, 4); }
+
+// clr.w (a0): frees the slot.
+inline void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    charge(12);
+}
+
+// clr.l $28(a0); clr.l $2C(a0).
+inline void stop(uint32_t a) {
+    object_write32(a, slot::vel_x, 0);
+    object_write32(a, slot::vel_y, 0);
+    charge(24 + 24);
+}
+
+// movea.l field(a0),a1: a linked object.
+inline uint32_t linked(uint32_t a, uint32_t field = slot::link) { return get32(a, field); }
+
+// ---------------------------------------------------------------------------------------------
+// The in-code dispatch of a handler on its state word.
+// ---------------------------------------------------------------------------------------------
+
+using StateRoutine = void (*)(uint32_t a0);
+struct StateCase {
+    uint16_t value;
+    StateRoutine routine;
+};
+
+// move.w $30(a0),d0, then cmpi.w #value,d0; beq.w for each case in turn; at the match
+// bsr.w routine and bra.w past the chain. A value with no case runs nothing. True when a
+// routine ran.
+template <size_t N> bool run_state(uint32_t a0, const StateCase (&cases)[N]) {
+    uint16_t s = get16(a0, state_word);
+    for (const StateCase& c : cases) {
+        charge(8);
+        if (charge_branch_word(s == c.value)) {
+            charge_bsr_w();
+            c.routine(a0);
+            charge_bra();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A lead-in entry: bra.s into the shared routine.
+inline void enter(StateRoutine routine, uint32_t a0) {
+    charge_bra();
+    routine(a0);
+}
+
+// bsr.w to a step of the family.
+inline void call(StateRoutine routine, uint32_t a0) {
+    charge_bsr_w();
+    routine(a0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services.
+// ---------------------------------------------------------------------------------------------
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is full.
+inline uint32_t spawn(uint32_t a0, uint16_t record) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge(8);
+    charge_jsr_abs_l();
+    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, uint16_t(dx), uint16_t(dy), a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
+// move.w #record,d0; jsr count_free_spawn_slots; tst.l d0.
+inline uint32_t free_spawn_slots(uint16_t record) {
+    uint32_t d0 = record, a2 = 0, a3 = 0;
+    charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(d0, a2, a3);
+    charge(4);
+    return d0;
+}
+
+// move.w #id,d0; jsr request_sound.
+inline void sound(uint16_t id) {
+    uint32_t d0 = id;
+    charge(8);
+    charge_jsr_abs_l();
+    request_sound(d0);
+}
+
+// jsr random_step: the new seed.
+inline uint16_t random() {
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    random_step(d0);
+    return uint16_t(d0);
+}
+
+// jsr award_object_score.
+inline void pay(uint32_t a0) {
+    charge_jsr_abs_l();
+    award_object_score(a0);
+}
+
+// lea table,a1; jsr set_initial_hit_points: the hit points +0x11.
+inline uint8_t initial_hit_points(uint32_t a0, uint32_t table) {
+    uint32_t d0 = 0, x = 0;
+    charge(12);
+    charge_jsr_abs_l();
+    set_initial_hit_points(d0, a0, table, x);
+    return object_read8(a0, slot::hit_points);
+}
+
+// Draw keys.
+inline void key_from_y(uint32_t a) {
+    uint32_t d6 = 0, d7 = 0;
+    charge_jsr_abs_l();
+    set_draw_key_from_y(d6, d7, a);
+}
+inline void key_from_y_minus_32(uint32_t a) {
+    uint32_t d6 = 0, d7 = 0, x = 0;
+    charge_jsr_abs_l();
+    set_draw_key_from_y_minus_32(d6, d7, a, x);
+}
+inline void key_max(uint32_t a) {
+    uint32_t d7 = 0;
+    charge_jsr_abs_l();
+    set_draw_key_max(d7, a);
+}
+inline void key_clear(uint32_t a) {
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    clear_draw_key(d0, a);
+}
+
+// move.w #block,d0; jsr draw_tile_block_pf1 / draw_tile_block_pf2.
+inline void tiles_pf1(uint16_t block) {
+    uint32_t a3 = 0;
+    charge(8);
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(block, a3);
+}
+inline void tiles_pf2(uint16_t block) {
+    uint32_t a3 = 0;
+    charge(8);
+    charge_jsr_abs_l();
+    draw_tile_block_pf2(block, a3);
+}
+
+// The X and Y velocity longs of a direction and speed byte.
+struct Velocity {
+    uint32_t x, y;
+};
+inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted) {
+    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    charge(4 + 4);
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    else velocity_from_direction(d0, d1, d2, d3, a1, x);
+    return {d2, d3};
+}
+// ... into vel_x/vel_y of slot a.
+inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted) {
+    Velocity v = velocity(direction, speed, boosted);
+    object_write32(a, slot::vel_x, v.x);
+    object_write32(a, slot::vel_y, v.y);
+    charge(16 + 16);
+}
+
+// jsr find_nearest_player: the nearest active player's slot (the stand-by target when none is
+// active).
+inline uint32_t nearest_player(uint32_t a0) {
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
+    return a1;
+}
+
+// jsr angle_to_point_scaled: the direction from (fx, fy) to (tx, ty), words.
+inline uint8_t angle_scaled(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty) {
+    uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    charge(12 + 12 + 12 + 12);
+    charge_jsr_abs_l();
+    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    return uint8_t(d0);
+}
+
+// tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0; beq.s; cmpi.b #8,d0; bcc.s:
+// the hit partner when there is one of hit class 1 to 7, else 0.
+inline uint32_t hitter(uint32_t a0) {
+    charge(12);
+    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
+    uint32_t p = get32(a0, slot::hit_partner);
+    uint8_t c = get8(p, slot::hit_class);
+    if (!charge_branch_byte(c != 0)) return 0;
+    charge(8);
+    if (!charge_branch_byte(c < 8)) return 0;
+    return p;
+}
+
+// move.w #$FFFF,$FEC612: a screen shake (shake_request) and every piece flag at once.
+inline void shake() { store_word(structure::piece_flags, 0xFFFF); }
+
+// bclr #5 of the flags byte of the three player slots: no player is hit or scores any more.
+inline void players_out() {
+    for (uint32_t n = 0; n < player_slot_count; ++n) {
+        uint32_t p = player_slots + object_slot_size * n + slot::flags;
+        ram_write8(p, uint8_t(ram_read8(p) & ~slot_flag::hit_checks));
+        charge(24);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fields of the large enemy 0x048BF0.
+// ---------------------------------------------------------------------------------------------
+
+namespace le048 {
+constexpr uint32_t phase = 0x32;
+constexpr uint32_t initial_hit_points_field = 0x33;
+constexpr uint32_t frame = 0x34;
+constexpr uint32_t step_timer = 0x35;
+constexpr uint32_t fan_index = 0x36;
+constexpr uint32_t action_toggle = 0x37;
+constexpr uint32_t flash = 0x40;
+constexpr uint32_t threshold = 0x41;
+constexpr uint32_t playfield_block = 0x42;
+constexpr uint32_t back_block = 0x44;
+constexpr uint32_t row_offset = 0x46;
+constexpr uint32_t bits = 0x4F;
+
+constexpr uint32_t spawn_index = 0x39;
+constexpr uint32_t anim_timer = 0x38;
+constexpr uint32_t target_x = 0x3A;
+constexpr uint32_t target_y = 0x3C;
+constexpr uint32_t back_direction = 0x3E;
+constexpr uint32_t distance_code = 0x3F;
+} // namespace le048
+
+// ---------------------------------------------------------------------------------------------
+// Steps that one file of the family calls in another.
+// ---------------------------------------------------------------------------------------------
+
+// large_enemy_048bf0_fight.cpp
+void large_enemy_048BF0_hold(uint32_t a0);
+void large_enemy_048BF0_pause_entry(uint32_t a0);
+void large_enemy_048BF0_open(uint32_t a0);
+void large_enemy_048BF0_ring_wait(uint32_t a0);
+void large_enemy_048BF0_attack_wait(uint32_t a0);
+void large_enemy_048BF0_drift_entry_a(uint32_t a0);
+void large_enemy_048BF0_drift_entry_b(uint32_t a0);
+void large_enemy_048BF0_close(uint32_t a0);
+void large_enemy_048BF0_step_frames_entry_a(uint32_t a0);
+void large_enemy_048BF0_step_frames_entry_b(uint32_t a0);
+void large_enemy_048BF0_glide(uint32_t a0);
+void large_enemy_048BF0_break_up(uint32_t a0);
+void large_enemy_048BF0_ring_entry(uint32_t a0);
+void large_enemy_048BF0_take_hit(uint32_t a0);
+
+} // namespace t48

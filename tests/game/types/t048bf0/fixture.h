@@ -1,0 +1,101 @@
+// Shared set-up of the round bosses' tests: a synthetic ROM with one child pool for every spawn
+// record of the family, the sound table, and helpers that run a handler on a slot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
+#include "game/players/player_record.h"
+#include "game/types/t048bf0/t048bf0.h"
+#include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
+
+namespace t048bf0_test {
+
+using namespace bosses;
+using objects_test::put_pool;
+using objects_test::put_spawn_record;
+using objects_test::put_type;
+
+constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
+constexpr uint32_t other = 0xFEC7A0;      // a second object of group 0
+constexpr uint32_t pool_first = 0xFF0760; // group 7: the pool of every spawn
+constexpr uint8_t child_pool = 0x10;
+constexpr uint16_t child_type = 0x0044;
+constexpr uint32_t state_word = 0x30;
+
+inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+
+// A pool of `count` slots for the child type, and every record the family spawns: offsets 0,
+// sprite code = the record offset.
+inline void put_children(SyntheticRom& rom, uint16_t count) {
+    put_type(rom, child_type, 0x0000, 0x0000, 0x0000, child_pool, 0);
+    put_pool(rom, child_pool, pool_first, count, 0x60);
+    for (uint16_t rec : {0x3780, 0x2DE0, 0x2700, 0x3790, 0x39B0, 0x37A0, 0x3930, 0x3940,
+                         0x3BF0, 0x3B60, 0x3BD0, 0x3BE0, 0x3D30, 0x2440, 0x3B70, 0x2710,
+                         0x3B80, 0x3BB0, 0x3BC0, 0x2730, 0x3B90, 0x3BA0, 0x2740, 0x3AB0}) {
+        put_spawn_record(rom, rec, 0, 0, child_type, rec, 0x0000, 0x0000, 0);
+    }
+}
+
+// Sound ids map to command id + 0x80.
+inline void put_sound_table(SyntheticRom& rom) {
+    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
+}
+
+// A ROM with the sound table and a pool of `count` children.
+inline SyntheticRom family_rom(uint16_t count = 16) {
+    SyntheticRom rom;
+    put_children(rom, count);
+    put_sound_table(rom);
+    return rom;
+}
+
+// The sound ids requested since the last capture.
+inline std::vector<uint8_t> sounds() {
+    std::vector<uint8_t> ids;
+    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
+    return ids;
+}
+
+// Sounds allowed and logged.
+inline void start_game(RamView ram) {
+    ram.w16(core::game_active, 0xFFFF);
+    capture_sound_commands();
+}
+
+// Live children of the pool whose sprite code (= record) is `record` (any when 0).
+inline uint32_t children(uint16_t count, uint16_t record = 0) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = pool_slot(i);
+        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
+    }
+    return n;
+}
+
+// A live object of the given handler id at `slot_address`.
+inline void place(RamView ram, uint32_t slot_address, uint16_t handler_id, uint16_t state = 0) {
+    ram.w16(slot_address + slot::handler_id, handler_id);
+    ram.w16(slot_address + state_word, state);
+}
+
+// A hitter of class `cls` doing `damage`, recorded as the partner of `target`.
+inline void hit_by(RamView ram, uint32_t target, uint32_t hitter, uint8_t cls, uint8_t damage) {
+    ram.w16(hitter + slot::handler_id, 0x0004);
+    ram.w8(hitter + slot::hit_class, cls);
+    ram.w8(hitter + slot::hit_points, damage);
+    ram.w32(target + slot::hit_partner, hitter);
+}
+
+template <void (*Handler)(uint32_t)> void run(uint32_t slot_address, int frames = 1) {
+    for (int i = 0; i < frames; ++i) Handler(slot_address);
+}
+
+} // namespace t048bf0_test
