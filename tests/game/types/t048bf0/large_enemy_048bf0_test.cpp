@@ -134,7 +134,9 @@ TEST_F(LargeEnemyTest, HitsByPhase) {
         EXPECT_EQ(h.ram.r16(large_enemy_048BF0_freeze), c.want_freeze) << c.what;
         EXPECT_EQ(h.ram.r8(own + 0x40), taken ? 8 : 0) << c.what;
         EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x0E) << c.what;
-        EXPECT_EQ(h.ram.r16(core::boss_gauge_value), taken ? c.want_hit_points : 200) << c.what;
+        // The gauge only falls.
+        uint16_t gauge = taken && c.want_hit_points < 200 ? c.want_hit_points : 200;
+        EXPECT_EQ(h.ram.r16(core::boss_gauge_value), gauge) << c.what;
         EXPECT_EQ(h.ram.r16(0xFEC612), c.want_freeze ? 0xFFFF : 0) << c.what;
         if (c.want_state == 96) {
             EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0xD4A) << c.what;

@@ -1,0 +1,187 @@
+// The layer enemy's core (type 0x04AA44), the arms' fan shots (type 0x04AB9C) and two small
+// helpers: one that frees itself on a grid probe result (0x04AB7C) and one that takes its draw
+// key from its link once (0x04AB64).
+#include "game/objects/runners.h"
+#include "game/types/t048bf0/local.h"
+
+namespace t48 {
+
+namespace {
+
+constexpr uint32_t timed_reloads = 0x04AAFA; // ROM bytes by loop count; 0 ends the cycle
+constexpr uint32_t first_sprites = 0x04ABA8; // ROM words by 2 x (direction step - 4)
+constexpr uint32_t last_sprites = 0x04ABBA;  // ROM words, same index
+
+// Core fields.
+constexpr uint32_t core_timer = 0x32; // byte
+constexpr uint32_t loop_count = 0x33; // byte
+
+// Fan shot fields.
+constexpr uint32_t direction_step = 0x32; // byte
+constexpr uint32_t shot_timer = 0x33;     // byte
+constexpr uint32_t last_sprite = 0x34;    // word
+constexpr uint32_t launch_steps = 0x36;   // byte
+
+// The frame timer with a reload; true on the frames it acts.
+bool frame_step(uint32_t a0, uint32_t field, uint8_t reload) {
+    if (!count_byte(a0, field)) return false;
+    put8(a0, field, reload);
+    return true;
+}
+
+} // namespace
+
+// Core 16, 32: opens 0x1074 to 0x1077 at 4 frames a step, then state + 4.
+void object_04AA44_open(uint32_t a0) {
+    if (frame_step(a0, core_timer, 3)) {
+        uint16_t c = add16(a0, slot::sprite_code, 1);
+        charge(8);
+        if (!charge_branch_byte(c <= 0x1076)) next_state(a0);
+    }
+    cycle_charge_return();
+}
+void object_04AA44_frames_entry(uint32_t a0) { enter(object_04AA44_open, a0); }
+
+// Core 20, 40: cycles 0x1077-0x1087 at 2 frames a step, without end.
+void object_04AA44_cycle(uint32_t a0) {
+    if (frame_step(a0, core_timer, 1)) {
+        uint16_t c = add16(a0, slot::sprite_code, 1);
+        charge(8);
+        if (!charge_branch_byte(c < 0x1088)) put16(a0, slot::sprite_code, 0x1077);
+    }
+    cycle_charge_return();
+}
+
+// Core 24: closes to 0x1074 at 4 frames a step, then state + 4 with the timer at 0.
+void object_04AA44_close(uint32_t a0) {
+    if (frame_step(a0, core_timer, 3)) {
+        uint16_t c = add16(a0, slot::sprite_code, -1);
+        charge(8);
+        if (!charge_branch_byte(c >= 0x1075)) {
+            put8(a0, core_timer, 0);
+            put16(a0, slot::sprite_code, 0x1074);
+            next_state(a0);
+        }
+    }
+    cycle_charge_return();
+}
+
+// Core 36: the cycle with the step times of the ROM list; its 0 entry ends it (state + 4).
+void object_04AA44_cycle_timed(uint32_t a0) {
+    if (count_byte(a0, core_timer)) {
+        uint8_t i = get8(a0, loop_count);
+        charge(14);
+        uint8_t r = data8(timed_reloads + i);
+        put8(a0, core_timer, r);
+        charge(4);
+        if (charge_branch_byte(r == 0)) {
+            put8(a0, core_timer, 1);
+            next_state(a0);
+        } else {
+            uint16_t c = add16(a0, slot::sprite_code, 1);
+            charge(8);
+            if (!charge_branch_byte(c < 0x1088)) {
+                add8(a0, loop_count, 1);
+                put16(a0, slot::sprite_code, 0x1077);
+            }
+        }
+    }
+    cycle_charge_return();
+}
+
+// Fan shot 0: the sprite range of its direction step, the timers, state 4.
+void object_04AB9C_start(uint32_t a0) {
+    uint8_t step = get8(a0, direction_step);
+    charge(4 + 8 + 4);
+    uint32_t i = 2u * uint8_t(step - 4);
+    charge(14);
+    put16(a0, slot::sprite_code, data16(first_sprites + i));
+    charge(14);
+    put16(a0, last_sprite, data16(last_sprites + i));
+    put8(a0, shot_timer, 3);
+    put8(a0, launch_steps, 2);
+    set_state(a0, 4);
+    cycle_charge_return();
+}
+
+// Fan shot 4: three frame steps of 4 frames in place, then the flight at 16 x the step.
+void object_04AB9C_launch(uint32_t a0) {
+    if (frame_step(a0, shot_timer, 3)) {
+        add16(a0, slot::sprite_code, 1);
+        if (count_byte(a0, launch_steps)) {
+            charge(12 + 10);
+            set_velocity(a0, uint8_t(object_read8(a0, direction_step) << 4), 0x60, false);
+            set_state(a0, 16);
+        }
+    }
+    cycle_charge_return();
+}
+
+// Fan shot 16: animates; the last two frames of its range alternate.
+void object_04AB9C_fly(uint32_t a0) {
+    if (frame_step(a0, shot_timer, 3)) {
+        uint16_t c = add16(a0, slot::sprite_code, 1);
+        uint16_t last = get16(a0, last_sprite);
+        if (!charge_branch_byte(c <= last)) put16(a0, slot::sprite_code, uint16_t(last - 1));
+    }
+    cycle_charge_return();
+}
+void object_04AB9C_frames_entry(uint32_t a0) { enter(object_04AB9C_fly, a0); }
+
+} // namespace t48
+
+using namespace t48;
+
+OBJECT_HANDLER(0x04AA44, object_04AA44_update);
+OBJECT_HANDLER(0x04AB9C, object_04AB9C_update);
+OBJECT_HANDLER(0x04AB7C, object_04AB7C_update);
+OBJECT_HANDLER(0x04AB64, object_04AB64_update);
+
+void object_04AA44_update(uint32_t a0) { // 0x04AA44
+    charge(12);
+    if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
+        key_from_y(a0);
+        put16(a0, slot::sprite_code, 0x1074);
+        next_state(a0);
+        cycle_charge_return();
+        return;
+    }
+    static const StateCase cases[] = {
+        {8, object_04AA44_frames_entry}, {12, object_04AA44_frames_entry},
+        {16, object_04AA44_open},        {20, object_04AA44_cycle},
+        {24, object_04AA44_close},       {32, object_04AA44_open},
+        {36, object_04AA44_cycle_timed}, {40, object_04AA44_cycle},
+    };
+    run_state(a0, cases);
+    cycle_charge_return();
+}
+
+void object_04AB9C_update(uint32_t a0) { // 0x04AB9C
+    static const StateCase cases[] = {
+        {0, object_04AB9C_start},        {4, object_04AB9C_launch},
+        {8, object_04AB9C_frames_entry}, {12, object_04AB9C_frames_entry},
+        {16, object_04AB9C_fly},
+    };
+    run_state(a0, cases);
+    cycle_charge_return();
+}
+
+void object_04AB7C_update(uint32_t a0) { // 0x04AB7C
+    charge(12);
+    if (!charge_branch_byte(object_read8(a0, slot::mode_word + 1) == 0)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void object_04AB64_update(uint32_t a0) { // 0x04AB64
+    if (!set_bits(a0, 0x4F, 0x01)) {
+        charge_branch_byte(false);
+        uint32_t l = linked(a0);
+        uint32_t d6 = 0, d7 = 0, x = 0;
+        charge(4);
+        charge_jsr_abs_l();
+        set_draw_key_from_object_y(3, d6, d7, a0, l, x);
+    } else {
+        charge_branch_byte(true);
+    }
+    cycle_charge_return();
+}
