@@ -9,8 +9,6 @@
 void blinking_timed_object_update(uint32_t) {} OBJECT_HANDLER(0x00A7A6, blinking_timed_object_update); // does nothing yet
 void warp_box_object_update(uint32_t) {} OBJECT_HANDLER(0x00AA7C, warp_box_object_update); // does nothing yet
 void round_exit_update(uint32_t&) {} OBJECT_HANDLER(0x074AC2, round_exit_update); // does nothing yet
-// Not built yet: waits frame after frame, as the credit screen does before any start.
-void run_credited_game() { for (uint32_t d0 = 0;;) wait_vblank(d0); }
 void run_between_round_sequence() {} // not built yet
 void run_final_sequence() {} // not built yet
 void run_results_scene() {} // not built yet

@@ -138,7 +138,12 @@ TEST_F(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
         SyntheticRom rom = vblank_rom();
         ASSERT_EQ(frame_harness_setup(rom, start_entry), nullptr);
         ram_write32(attract::title_object_slot, 0xFF9100); // the slot the title left
-        frame_harness_run(4);
+        // The panels launch before the first credit-screen frame and are reset after it.
+        bool launched = false;
+        for (int f = 0; f < 8; ++f) {
+            frame_harness_run(1);
+            launched |= ram_read32(attract::panel_positions) == 0x01000000u;
+        }
         EXPECT_EQ(seen.returns, 0);
         if (flag) {
             // The short refresh: no new screen, the title object parked.
@@ -152,7 +157,8 @@ TEST_F(CoreFrameWait, TitleCreditFlagChoosesTheScreenSetUp) {
             EXPECT_EQ(ram_read8(attract::title_credit_flag), 0u);
         }
         EXPECT_EQ(ram_read8(text::hud_job_request + 3) & 0x80, 0x80);
-        EXPECT_EQ(ram_read32(attract::panel_positions), 0x01000000u); // launched in both
+        EXPECT_TRUE(launched) << "launched in both";
+        EXPECT_EQ(ram_read32(attract::panel_positions), 0u);
     }
     start_flag = 1;
 }

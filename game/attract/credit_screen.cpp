@@ -1,0 +1,206 @@
+// The credit screen's prompts, printed anew every frame from the credit words and the HUD blink
+// phases, and the two steps with which a credited game leaves the screen: the 32-frame opening
+// slide and the frame budgets of the intro scenes.
+#include "game/attract/attract.h"
+#include "game/core/core.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+using namespace attract;
+using rt::charge;
+using rt::store_byte;
+using rt::store_word;
+
+namespace {
+
+// The shared line's texts (word-coded ROM strings).
+constexpr uint32_t shared_blank_text = 0x06E242;
+constexpr uint32_t shared_short_credit_text = 0x06E21E;
+constexpr uint32_t shared_start_text_a = 0x06E1FA;
+constexpr uint32_t shared_start_text_b = 0x06E266;
+
+// One player's line with separate chutes: its column, its credit word and its four texts.
+struct PlayerPrompt {
+    uint16_t column;
+    uint32_t chute_credits;
+    uint32_t no_credit, blank, short_credit, start_a, start_b;
+};
+constexpr PlayerPrompt prompts[3] = {
+    {13, core::chute_credits_1, 0x06D26C, 0x06D22E, 0x06D2AA, 0x06D2E8, 0x06D326},
+    {11, core::chute_credits_1 + core::chute_stride, 0x06D3A2, 0x06D364, 0x06D3E0, 0x06D41E,
+     0x06D45C},
+    {9, core::chute_credits_1 + 2 * core::chute_stride, 0x06D4D8, 0x06D49A, 0x06D516, 0x06D554,
+     0x06D592},
+};
+
+// BTST #n of a byte at an absolute long address: 20 cycles.
+bool test_bit(uint32_t address, uint32_t bit) {
+    bool set = (ram_read8(address) >> bit & 1) != 0;
+    charge(20);
+    return set;
+}
+
+// TST.B of an absolute long address: 16 cycles.
+bool byte_set(uint32_t address) {
+    bool set = ram_read8(address) != 0;
+    charge(16);
+    return set;
+}
+
+// The start text's form: A when the shot-to-start bit or the three-players bit is on (bit 6
+// tested first), B when both are off.
+uint32_t start_form(uint32_t form_a, uint32_t form_b) {
+    if (charge_branch_byte(test_bit(core::dip_high_inverted, 6))) return form_a;
+    if (charge_branch_byte(test_bit(core::dip_high_inverted, 5))) return form_a;
+    return form_b;
+}
+
+// The cursor to the line, then text_print of the text.
+void print_at(uint16_t row, uint16_t column, uint32_t text_address) {
+    store_word(text::text_cursor_row, row);
+    store_word(text::text_cursor_col, column);
+    charge(12); // lea text,a0
+    charge_jsr_abs_l();
+    text_print(text_address);
+}
+
+void print_player_text(uint32_t player, uint32_t text_address) {
+    print_at(1, prompts[player].column, text_address);
+    cycle_charge_return();
+}
+
+void print_player_start(uint32_t player) {
+    const PlayerPrompt& p = prompts[player];
+    uint32_t text_address = start_form(p.start_a, p.start_b);
+    charge(12); // lea
+    charge_bra();
+    print_player_text(player, text_address);
+}
+
+using TextRoutine = void (*)();
+struct PlayerTexts {
+    TextRoutine no_credit, blank, short_credit, start;
+};
+constexpr PlayerTexts player_texts[3] = {
+    {print_p1_no_credit_prompt, print_p1_blank_prompt, print_p1_short_credit_prompt,
+     print_p1_start_prompt},
+    {print_p2_no_credit_prompt, print_p2_blank_prompt, print_p2_short_credit_prompt,
+     print_p2_start_prompt},
+    {print_p3_no_credit_prompt, print_p3_blank_prompt, print_p3_short_credit_prompt,
+     print_p3_start_prompt},
+};
+
+// One player's line: no credit (slow blink), one credit where two are needed (fast blink),
+// else the steady start text.
+void print_player_prompt(uint32_t player) {
+    const PlayerTexts& t = player_texts[player];
+    uint16_t count = ram_read16(prompts[player].chute_credits);
+    charge(16); // move.w abs.l,d0
+    TextRoutine routine;
+    if (!charge_branch_byte(count != 0)) {
+        routine = charge_branch_byte(!byte_set(text::blink_phase_slow)) ? t.blank : t.no_credit;
+    } else if (charge_branch_byte(!test_bit(core::dip_low_inverted, 7))) {
+        routine = t.start;
+    } else {
+        charge(4); // subq.w #2,d0
+        if (charge_branch_byte(int16_t(uint16_t(count - 2)) >= 0)) routine = t.start;
+        else routine = charge_branch_byte(!byte_set(text::blink_phase_fast)) ? t.blank
+                                                                              : t.short_credit;
+    }
+    charge_bsr_w();
+    routine();
+    cycle_charge_return();
+}
+
+} // namespace
+
+void print_credit_prompts() {
+    if (charge_branch_word(test_bit(core::dip_high_inverted, 4))) {
+        charge_bsr_w();
+        print_player1_prompt();
+        charge_bsr_w();
+        print_player2_prompt();
+        if (!charge_branch_byte(!byte_set(core::three_player_cabinet))) {
+            charge_bsr_w();
+            print_player3_prompt();
+        }
+        return cycle_charge_return();
+    }
+    uint32_t text_address;
+    bool short_of_two = false;
+    if (!charge_branch_byte(!test_bit(core::dip_low_inverted, 7))) {
+        uint16_t count = ram_read16(core::credits);
+        charge(16 + 4); // move.w abs.l,d0; subq.w #2,d0
+        short_of_two = !charge_branch_byte(int16_t(uint16_t(count - 2)) >= 0);
+    }
+    if (short_of_two) {
+        text_address = charge_branch_byte(!byte_set(text::blink_phase_slow))
+                           ? shared_blank_text
+                           : shared_short_credit_text;
+    } else if (charge_branch_byte(!byte_set(text::blink_phase_fast))) {
+        text_address = shared_blank_text;
+    } else {
+        text_address = start_form(shared_start_text_a, shared_start_text_b);
+    }
+    charge(12); // lea
+    print_at(7, 9, text_address);
+    cycle_charge_return();
+}
+
+void print_player1_prompt() { print_player_prompt(0); }
+void print_player2_prompt() { print_player_prompt(1); }
+void print_player3_prompt() { print_player_prompt(2); }
+
+void print_p1_no_credit_prompt() { print_player_text(0, prompts[0].no_credit); }
+void print_p1_blank_prompt() { print_player_text(0, prompts[0].blank); }
+void print_p1_short_credit_prompt() { print_player_text(0, prompts[0].short_credit); }
+void print_p1_start_prompt() { print_player_start(0); }
+void print_p2_no_credit_prompt() { print_player_text(1, prompts[1].no_credit); }
+void print_p2_blank_prompt() { print_player_text(1, prompts[1].blank); }
+void print_p2_short_credit_prompt() { print_player_text(1, prompts[1].short_credit); }
+void print_p2_start_prompt() { print_player_start(1); }
+void print_p3_no_credit_prompt() { print_player_text(2, prompts[2].no_credit); }
+void print_p3_blank_prompt() { print_player_text(2, prompts[2].blank); }
+void print_p3_short_credit_prompt() { print_player_text(2, prompts[2].short_credit); }
+void print_p3_start_prompt() { print_player_start(2); }
+
+void run_opening_slide() {
+    for (;;) {
+        uint32_t d0 = 0, a0 = 0, a1 = 0;
+        charge_jsr_abs_l();
+        wait_vblank(d0);
+        charge_jsr_abs_l();
+        handle_start_buttons(d0, a0, a1);
+        charge_jsr_abs_l();
+        animate_palette_glow();
+        M68kRegs regs{};
+        charge_jsr_abs_l();
+        run_object_group_0(regs);
+        charge_jsr_abs_l();
+        sort_draw_order();
+        charge_jsr_abs_l();
+        build_sprite_lists();
+        uint16_t before = ram_read16(title_phase_timer);
+        ram_write16(title_phase_timer, uint16_t(before - 1));
+        charge(20); // subq.w #1,abs.l
+        if (!charge_branch_word(before != 1)) break;
+    }
+    charge_jsr_abs_l();
+    reset_panel_positions();
+    cycle_charge_return();
+}
+
+void setup_intro_durations() {
+    if (!charge_branch_byte(!byte_set(core::three_player_cabinet))) {
+        store_word(scene_1_frames, 66);
+        store_word(scene_2_frames, 66);
+        store_word(scene_3_frames, 66);
+        store_byte(third_scene_enabled, 0xFF);
+        return cycle_charge_return();
+    }
+    store_word(scene_1_frames, 120);
+    store_word(scene_2_frames, 120);
+    cycle_charge_return();
+}
