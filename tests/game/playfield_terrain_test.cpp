@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/flow/flow.h"
@@ -121,12 +122,17 @@ TEST(PlayfieldTerrain, ColumnRightPastTheRingEnd) {
 // Streams for n row strips: strip k has level-0 value (k / 15) << 8 | k % 15, level 1
 // k << 4 | 1.
 void put_build_streams(SyntheticRom& rom, uint32_t at0, uint32_t at1, uint32_t n) {
-    std::vector<uint8_t> l0, l1;
+    // Sized up front and filled in place: gcc 12 at -O3 sees a false overflow in growing
+    // inserts here.
+    std::vector<uint8_t> l0(9 * n), l1(4 * n);
     for (uint32_t k = 0; k < n; ++k) {
         uint8_t v = uint8_t(k % 15);
-        l0.insert(l0.end(), {0x00, uint8_t(k / 15), 0x00, uint8_t(0xF0 | v), uint8_t(0xF0 | v),
-                             uint8_t(0xF0 | v), uint8_t(0xF0 | v), uint8_t(0x40 | v), 0x0F});
-        l1.insert(l1.end(), {0x00, uint8_t(k >> 4), uint8_t(k << 4), 0x01});
+        const uint8_t strip0[9] = {0x00,           uint8_t(k / 15),  0x00,
+                                   uint8_t(0xF0 | v), uint8_t(0xF0 | v), uint8_t(0xF0 | v),
+                                   uint8_t(0xF0 | v), uint8_t(0x40 | v), 0x0F};
+        const uint8_t strip1[4] = {0x00, uint8_t(k >> 4), uint8_t(k << 4), 0x01};
+        std::copy(strip0, strip0 + 9, l0.begin() + 9 * k);
+        std::copy(strip1, strip1 + 4, l1.begin() + 4 * k);
     }
     rom.put_bytes(at0, l0);
     rom.put_bytes(at1, l1);
