@@ -147,8 +147,10 @@ struct XvfbServer {
     std::string name;
     XvfbServer(Xlib& xlib, const char* screen) : x(xlib) {
         int number = 100 + int(getpid() % 400);
-        while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
-        name = ":" + std::to_string(number);
+        while (access(std::string("/tmp/.X").append(std::to_string(number)).append("-lock").c_str(),
+                      F_OK) == 0)
+            ++number;
+        name = std::string(":").append(std::to_string(number));
         pid = spawn({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
         for (int i = 0; pid > 0 && i < 100 && !display; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -223,8 +225,10 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     Xlib x;
     if (!x.ok()) GTEST_SKIP() << "libX11 is not available";
     int number = 100 + int(getpid() % 400);
-    while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
-    std::string display = ":" + std::to_string(number);
+    while (access(std::string("/tmp/.X").append(std::to_string(number)).append("-lock").c_str(),
+                  F_OK) == 0)
+        ++number;
+    std::string display = std::string(":").append(std::to_string(number));
     pid_t server = spawn({"Xvfb", display, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {});
     if (server <= 0) GTEST_SKIP() << "Xvfb is not available";
     Display* d = nullptr;

@@ -35,7 +35,9 @@ std::string run(const std::string& command) {
     return out;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) {
+    return std::string("'").append(p.string()).append("'");
+}
 
 std::string probe(const fs::path& file, const char* stream, const char* entries) {
     return run("ffprobe -v error -count_frames -select_streams " + std::string(stream) +

@@ -128,7 +128,8 @@ TEST_F(UnpackTest, OtherPackagesFail) {
 
 TEST_F(UnpackTest, AtMost256Files) {
     std::vector<ZipMember> members;
-    for (int i = 0; i < 256; ++i) members.push_back(zip_member("f" + std::to_string(i), "x", 0));
+    for (int i = 0; i < 256; ++i)
+        members.push_back(zip_member(std::string("f").append(std::to_string(i)), "x", 0));
     ASSERT_TRUE(unpack(zip_archive(members)));
     EXPECT_EQ(updater_record.staged_count, 256);
     members.push_back(zip_member("f256", "x", 0));
