@@ -9,6 +9,7 @@
 #include "game/objects/objects.h"
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
+#include "game/types/t0207ea/t0207ea.h"
 
 namespace gen {
 
@@ -18,8 +19,8 @@ constexpr uint32_t script_end_flag = flow::script_end_flag;
 constexpr uint32_t placement_sideways = flow::side_spawn_mode; // its high byte
 using structure::structure_ready;                    // byte
 constexpr uint32_t group_end_flag = 0xFF2A30;       // byte
-constexpr uint32_t big_enemy_hit_points = 0xFEC070; // byte
-constexpr uint32_t turret_count = 0xFF2A14;         // byte
+using multipart::big_enemy_hit_points;               // byte
+using aim::turret_count;                             // byte
 
 // Per-type fields of the generator's objects.
 constexpr uint32_t place_timer = 0x30;  // word

@@ -1,0 +1,135 @@
+// Steps shared by the routines of the family 0207EA: table dispatch, countdowns, spawns and
+// sounds on the whole register set. Every access through a slot address read from a slot goes
+// through object_read*/object_write*, so a missing object (address 0) reads ROM and its writes
+// are dropped. Register roles: a0 the object; d0 a spawn record offset or a sound id; a1 a new
+// slot or a linked object.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+#include "game/types/t0207ea/t0207ea.h"
+
+namespace t207 {
+
+constexpr uint32_t return_only = 0x001028; // a routine that only returns
+
+// Table dispatch of a state, mode or step byte of the object: the long at table + offset names
+// the routine, run when the call site knows it. `byte_scale`: the byte is multiplied by 4 in
+// 8 bits (add.b d0,d0 twice), else as a word (lsl.w #2,d0).
+inline void dispatch_byte(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set,
+                          bool byte_scale) {
+    uint32_t v = object_read8(r.a[0], field); // moveq #0,d0; move.b field(a0),d0
+    uint32_t offset = byte_scale ? (v * 4) & 0xFF : v * 4;
+    r.d[0] = offset;
+    rt::charge(4 + 12 + (byte_scale ? 8 : 10));
+    r.a[1] = table; // lea table,a1
+    rt::charge(12);
+    uint32_t routine = rt::data32(table + offset); // movea.l (a1,d0.w),a1
+    r.a[1] = routine;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(set, routine, r);
+}
+
+// Dispatch of the state word +0x20 as a byte offset into a ROM long table.
+inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
+    r.d[0] = rt::set_low_word(r.d[0], state);
+    rt::charge(12);
+    r.a[1] = table; // lea table,a1
+    rt::charge(12);
+    uint32_t routine = rt::data32(table + sign_extend16(state)); // movea.l (a1,d0.w),a1
+    r.a[1] = routine;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(set, routine, r);
+}
+
+// moveq #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint32_t id) {
+    r.d[0] = id;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// move.w #record,d0; jsr spawn_child_object; true when a slot came (in a1).
+inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset.
+inline bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], dx);
+    r.d[3] = rt::set_low_word(r.d[3], dy);
+    rt::charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0); // beq.s
+}
+
+// subq.w #1,field(a0); bcc.s: true when the word was 0 before (it wraps to 0xFFFF).
+inline bool count_through_zero_word(uint32_t a, uint32_t field) {
+    uint16_t v = object_read16(a, field);
+    object_write16(a, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.b #1,field(a0); bcc.s: true when the byte was 0 before (it wraps to 0xFF).
+inline bool count_through_zero_byte(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.w #1,field(a0); bpl.s: true when the result is negative.
+inline bool count_below_zero_word(uint32_t a, uint32_t field) {
+    uint16_t v = uint16_t(object_read16(a, field) - 1);
+    object_write16(a, field, v);
+    rt::charge(16);
+    return !charge_branch_byte(int16_t(v) >= 0);
+}
+
+// clr.w (a0): the object frees its own slot.
+inline void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+// jsr set_draw_key_from_y on the object.
+inline void draw_key_from_y(M68kRegs& r) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+}
+
+// jsr grid_add_object / grid_remove_object on the object.
+inline void grid_add(M68kRegs& r) {
+    charge_jsr_abs_l();
+    grid_add_object(r.a[0]);
+}
+inline void grid_remove(M68kRegs& r) {
+    charge_jsr_abs_l();
+    grid_remove_object(r.a[0]);
+}
+
+// The type id that the spawn record at `record` gives its objects.
+inline uint16_t record_type(uint16_t record) {
+    return rt::data16(services::spawn_record_table + record + 6);
+}
+
+// True when the slot at `address` still holds the type that spawn record `record` made; the
+// test of a stored object address before a write through it (move.w record type,d1;
+// cmp.w (a1),d1).
+inline bool slot_holds_record_type(uint32_t address, uint16_t record) {
+    bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
+    rt::charge(16 + 8);
+    return same;
+}
+
+} // namespace t207

@@ -1,0 +1,181 @@
+// The seven tile-animating enemies: their handlers, set-ups and arming states.
+#include "game/types/t0207ea/tile_local.h"
+
+using namespace rt;
+using namespace tile;
+
+namespace {
+
+// The routines each member's state table may name, sorted ascending.
+const uint32_t set_0218C4[] = {0x0218D2, 0x0218F2, 0x021920, 0x0219CE,
+                               0x021A0E, 0x021A42, 0x021A6C};
+const uint32_t set_021A8A[] = {0x0219CE, 0x021A0E, 0x021A42, 0x021A6C,
+                               0x021A98, 0x021AAE, 0x021AD2};
+const uint32_t set_021B44[] = {0x0219CE, 0x021A0E, 0x021A42, 0x021A6C,
+                               0x021A98, 0x021B52, 0x021B76};
+const uint32_t set_021C4C[] = {0x021A0E, 0x021C5A, 0x021C80, 0x021CA4,
+                               0x021D1E, 0x021D74, 0x021DB2};
+const uint32_t set_021F54[] = {0x021A0E, 0x021F62, 0x021F7A, 0x021F9A, 0x022008, 0x022046};
+const uint32_t set_021E26[] = {0x021A0E, 0x021A98, 0x021E48, 0x021E5E, 0x021E98, 0x021ED8};
+const uint32_t set_0220D2[] = {0x021A0E, 0x0220E0, 0x0220F8, 0x02211E, 0x02218C, 0x0221CA};
+
+const M68kCallSet call_0218C4 = {set_0218C4, 7};
+const M68kCallSet call_021A8A = {set_021A8A, 7};
+const M68kCallSet call_021B44 = {set_021B44, 7};
+const M68kCallSet call_021C4C = {set_021C4C, 7};
+const M68kCallSet call_021F54 = {set_021F54, 6};
+const M68kCallSet call_021E26 = {set_021E26, 6};
+const M68kCallSet call_0220D2 = {set_0220D2, 6};
+
+void handler(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    t207::dispatch_state_word(r, table, set);
+    cycle_charge_return();
+}
+
+// The common end of the set-ups: state 4, the stage event word cleared, the footprint.
+void setup_end(M68kRegs& r) {
+    put_word(r.a[0], slot::state, 4);
+    store_word(flow::stage_event_word, 0);
+}
+
+void draw_block(M68kRegs& r, uint16_t block) {
+    r.d[0] = set_low_word(r.d[0], block); // move.w #block,d0
+    charge(8);
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(r.d[0], r.a[3]);
+}
+
+// Arming with a companion: the camera threshold, then the companion spawn; a full pool tries
+// again in the next run.
+bool arm_with_companion(M68kRegs& r, uint16_t threshold, bool offset) {
+    if (!camera_reached(threshold)) return false;
+    bool got = offset ? t207::spawn_offset(r, companion_record, 0, uint16_t(-12))
+                      : t207::spawn(r, companion_record);
+    if (!got) return false;
+    object_write32(r.a[0], companion, r.a[1]); // move.l a1,$4C(a0)
+    charge(16);
+    return true;
+}
+
+} // namespace
+
+M68K_ROUTINE(0x0218C4, tile_enemy_0218C4_update, "tile_enemy_0218C4_update");
+M68K_ROUTINE(0x021A8A, tile_enemy_021A8A_update, "tile_enemy_021A8A_update");
+M68K_ROUTINE(0x021B44, tile_enemy_021B44_update, "tile_enemy_021B44_update");
+M68K_ROUTINE(0x021C4C, tile_enemy_021C4C_update, "tile_enemy_021C4C_update");
+M68K_ROUTINE(0x021F54, tile_enemy_021F54_update, "tile_enemy_021F54_update");
+M68K_ROUTINE(0x021E26, tile_enemy_021E26_update, "tile_enemy_021E26_update");
+M68K_ROUTINE(0x0220D2, tile_enemy_0220D2_update, "tile_enemy_0220D2_update");
+M68K_ROUTINE(0x0218D2, tile_enemy_setup_0218D2, "tile_enemy_setup_0218D2");
+M68K_ROUTINE(0x021A98, tile_enemy_setup_021A98, "tile_enemy_setup_021A98");
+M68K_ROUTINE(0x021C5A, tile_enemy_setup_021C5A, "tile_enemy_setup_021C5A");
+M68K_ROUTINE(0x021F62, tile_enemy_setup_021F62, "tile_enemy_setup_021F62");
+M68K_ROUTINE(0x0220E0, tile_enemy_setup_0220E0, "tile_enemy_setup_0220E0");
+M68K_ROUTINE(0x0218F2, tile_enemy_arm_0218F2, "tile_enemy_arm_0218F2");
+M68K_ROUTINE(0x021AAE, tile_enemy_arm_021AAE, "tile_enemy_arm_021AAE");
+M68K_ROUTINE(0x021B52, tile_enemy_arm_021B52, "tile_enemy_arm_021B52");
+M68K_ROUTINE(0x021C80, tile_enemy_arm_021C80, "tile_enemy_arm_021C80");
+M68K_ROUTINE(0x021F7A, tile_enemy_arm_021F7A, "tile_enemy_arm_021F7A");
+M68K_ROUTINE(0x0220F8, tile_enemy_arm_0220F8, "tile_enemy_arm_0220F8");
+M68K_ROUTINE(0x021E48, tile_enemy_await_signal_021E48, "tile_enemy_await_signal_021E48");
+M68K_ROUTINE(0x021A6C, tile_enemy_idle_021A6C, "tile_enemy_idle_021A6C");
+
+void tile_enemy_0218C4_update(M68kRegs& r) { handler(r, 0x021866, call_0218C4); }
+void tile_enemy_021A8A_update(M68kRegs& r) { handler(r, 0x021A6E, call_021A8A); }
+void tile_enemy_021B44_update(M68kRegs& r) { handler(r, 0x021B28, call_021B44); }
+void tile_enemy_021C4C_update(M68kRegs& r) { handler(r, 0x021BEE, call_021C4C); }
+void tile_enemy_021F54_update(M68kRegs& r) { handler(r, 0x021F0C, call_021F54); }
+void tile_enemy_021E26_update(M68kRegs& r) { handler(r, 0x021DE0, call_021E26); }
+void tile_enemy_0220D2_update(M68kRegs& r) { handler(r, 0x02208C, call_0220D2); }
+
+void tile_enemy_setup_0218D2(M68kRegs& r) { // 0x0218D2
+    object_write8(r.a[0], slot::hit_points, 12); // move.b #12,$11(a0)
+    charge(16);
+    setup_end(r);
+    r.d[0] = set_low_word(r.d[0], 0); // moveq #0,d0; lea damage_colour_table,a1
+    r.a[1] = damage_colour_table;
+    charge(4 + 12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
+    t207::grid_add(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_setup_021A98(M68kRegs& r) { // 0x021A98
+    object_write8(r.a[0], slot::hit_points, 12);
+    charge(16);
+    setup_end(r);
+    t207::grid_add(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_setup_021C5A(M68kRegs& r) { // 0x021C5A
+    draw_block(r, 0x40);
+    setup_end(r);
+    store_word(flow::stage_gate_open, 0);
+    t207::grid_add(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_setup_021F62(M68kRegs& r) { // 0x021F62
+    draw_block(r, 0x84);
+    setup_end(r);
+    t207::grid_add(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_setup_0220E0(M68kRegs& r) { // 0x0220E0
+    draw_block(r, 0x10C);
+    setup_end(r);
+    t207::grid_add(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_arm_0218F2(M68kRegs& r) { // 0x0218F2
+    if (arm_with_companion(r, 512, true)) put_word(r.a[0], slot::state, 8);
+    cycle_charge_return();
+}
+
+void tile_enemy_arm_021B52(M68kRegs& r) { // 0x021B52
+    if (arm_with_companion(r, 1152, true)) put_word(r.a[0], slot::state, 8);
+    cycle_charge_return();
+}
+
+void tile_enemy_arm_021C80(M68kRegs& r) { // 0x021C80
+    if (arm_with_companion(r, 1664, true)) put_word(r.a[0], slot::state, 8);
+    cycle_charge_return();
+}
+
+void tile_enemy_arm_021F7A(M68kRegs& r) { // 0x021F7A
+    if (arm_with_companion(r, 1400, false)) put_word(r.a[0], slot::state, 8);
+    cycle_charge_return();
+}
+
+void tile_enemy_arm_0220F8(M68kRegs& r) { // 0x0220F8
+    if (arm_with_companion(r, 3456, false)) {
+        store_word(flow::cutscene_start_flag, 0);
+        put_word(r.a[0], slot::state, 8);
+    }
+    cycle_charge_return();
+}
+
+void tile_enemy_arm_021AAE(M68kRegs& r) { // 0x021AAE
+    if (camera_reached(832)) {
+        bool running = ram_read16(flow::event_running) != 0; // tst.w event_running; bne.s
+        charge(16);
+        if (!charge_branch_byte(running)) put_word(r.a[0], slot::state, 8);
+    }
+    cycle_charge_return();
+}
+
+void tile_enemy_await_signal_021E48(M68kRegs& r) { // 0x021E48
+    bool signalled = ram_read16(flow::stage_event_word_2) != 0; // tst.w; beq.s
+    charge(16);
+    if (!charge_branch_byte(!signalled)) {
+        store_word(flow::stage_event_word_2, 0);
+        put_word(r.a[0], slot::state, 8);
+    }
+    cycle_charge_return();
+}
+
+void tile_enemy_idle_021A6C(M68kRegs&) { cycle_charge_return(); } // 0x021A6C: rts

@@ -1,0 +1,151 @@
+// The animations of the tile-animating enemies: sprite codes counted up and down, tile blocks
+// drawn from ROM lists, the wait for the players to pass, and the gate of member 0x021C4C.
+#include "game/types/t0207ea/tile_local.h"
+
+using namespace rt;
+using namespace tile;
+
+namespace {
+
+enum class End { open_pf1_set, open_pf1_invert, open_pf2, close_pf1, close_free_invert, close_free };
+
+struct TileRun {
+    bool back_pair;    // draw_tile_block_pf2, else pf1
+    uint32_t list;     // ROM words by step_index
+    uint16_t limit;
+    uint16_t reload;   // 2 for an opening, 0 for a closing
+    End end;
+};
+
+void tile_run(M68kRegs& r, const TileRun& t) {
+    uint32_t a0 = r.a[0];
+    if (!t207::count_below_zero_word(a0, step_countdown)) return cycle_charge_return();
+    put_word(a0, step_countdown, t.reload);
+    uint16_t index = uint16_t(object_read16(a0, step_index) + 2); // addq.w #2,$34(a0)
+    object_write16(a0, step_index, index);
+    r.d[0] = set_low_word(r.d[0], index); // move.w $34(a0),d0; cmpi.w #limit,d0
+    charge(16 + 12 + 8);
+    if (charge_branch_byte(index < t.limit)) { // bcs.s: draw the block
+        uint16_t block = data16(t.list + index); // lea list,a1; move.w (a1,d0.w),d0
+        r.d[0] = set_low_word(r.d[0], block);
+        charge(12 + 14);
+        charge_jsr_abs_l();
+        if (t.back_pair) draw_tile_block_pf2(r.d[0], r.a[3]);
+        else draw_tile_block_pf1(r.d[0], r.a[3]);
+        return cycle_charge_return();
+    }
+    switch (t.end) {
+    case End::open_pf1_set:
+        put_word(a0, slot::state, 16);
+        store_word(flow::stage_event_word, 0xFFFF);
+        t207::spawn(r, opened_record);
+        break;
+    case End::open_pf1_invert:
+        invert_stage_event();
+        put_word(a0, slot::state, 16);
+        t207::spawn(r, opened_record);
+        break;
+    case End::open_pf2:
+        put_word(a0, slot::state, 16);
+        t207::spawn_offset(r, opened_record, 0, uint16_t(-24));
+        r.a[0] = a0;
+        t207::grid_remove(r);
+        break;
+    case End::close_pf1:
+        put_word(a0, slot::state, 24);
+        put_word(a0, slot::sprite_code, 0x0417);
+        t207::spawn(r, closed_record);
+        break;
+    case End::close_free_invert:
+        t207::free_slot(a0);
+        invert_stage_event();
+        t207::spawn(r, closed_record);
+        break;
+    case End::close_free:
+        t207::free_slot(a0);
+        t207::spawn(r, closed_record);
+        break;
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x0219CE, tile_enemy_open_0219CE, "tile_enemy_open_0219CE");
+M68K_ROUTINE(0x021A42, tile_enemy_close_021A42, "tile_enemy_close_021A42");
+M68K_ROUTINE(0x021D1E, tile_enemy_open_021D1E, "tile_enemy_open_021D1E");
+M68K_ROUTINE(0x022008, tile_enemy_open_022008, "tile_enemy_open_022008");
+M68K_ROUTINE(0x02218C, tile_enemy_open_02218C, "tile_enemy_open_02218C");
+M68K_ROUTINE(0x021E98, tile_enemy_open_021E98, "tile_enemy_open_021E98");
+M68K_ROUTINE(0x021D74, tile_enemy_close_021D74, "tile_enemy_close_021D74");
+M68K_ROUTINE(0x022046, tile_enemy_close_022046, "tile_enemy_close_022046");
+M68K_ROUTINE(0x0221CA, tile_enemy_close_0221CA, "tile_enemy_close_0221CA");
+M68K_ROUTINE(0x021ED8, tile_enemy_close_021ED8, "tile_enemy_close_021ED8");
+M68K_ROUTINE(0x021A0E, tile_enemy_await_players_021A0E, "tile_enemy_await_players_021A0E");
+M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2, "tile_enemy_release_gate_021DB2");
+
+void tile_enemy_open_021D1E(M68kRegs& r) { tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set}); }
+void tile_enemy_open_022008(M68kRegs& r) { tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert}); }
+void tile_enemy_open_02218C(M68kRegs& r) { tile_run(r, {false, 0x0220A4, 24, 2, End::open_pf1_invert}); }
+void tile_enemy_open_021E98(M68kRegs& r) { tile_run(r, {true, 0x021DF8, 22, 2, End::open_pf2}); }
+void tile_enemy_close_021D74(M68kRegs& r) { tile_run(r, {false, 0x021C2A, 34, 0, End::close_pf1}); }
+void tile_enemy_close_022046(M68kRegs& r) { tile_run(r, {false, 0x021F3C, 24, 0, End::close_free_invert}); }
+void tile_enemy_close_0221CA(M68kRegs& r) { tile_run(r, {false, 0x0220BA, 24, 0, End::close_free_invert}); }
+void tile_enemy_close_021ED8(M68kRegs& r) { tile_run(r, {true, 0x021E0E, 24, 0, End::close_free}); }
+
+void tile_enemy_open_0219CE(M68kRegs& r) { // 0x0219CE
+    uint32_t a0 = r.a[0];
+    if (!t207::count_below_zero_word(a0, step_countdown)) return cycle_charge_return();
+    put_word(a0, step_countdown, 2);
+    object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+    uint16_t index = uint16_t(object_read16(a0, step_index) + 1); // addq.w #1 twice
+    object_write16(a0, step_index, index);
+    charge(16 + 16 + 8); // cmpi.w #16,$34(a0)
+    if (charge_branch_byte(index != 16)) return cycle_charge_return();
+    t207::spawn(r, opened_record);
+    put_word(a0, slot::state, 16);
+    invert_stage_event();
+    r.a[0] = a0;
+    t207::grid_remove(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_close_021A42(M68kRegs& r) { // 0x021A42
+    uint32_t a0 = r.a[0];
+    if (!t207::count_below_zero_word(a0, step_countdown)) return cycle_charge_return();
+    put_word(a0, step_countdown, 0);
+    object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) - 1));
+    uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
+    object_write16(a0, step_index, index);
+    charge(16 + 16 + 8);
+    if (charge_branch_byte(index != 16)) return cycle_charge_return();
+    put_word(a0, slot::state, 24);
+    t207::spawn(r, closed_record);
+    cycle_charge_return();
+}
+
+void tile_enemy_await_players_021A0E(M68kRegs& r) { // 0x021A0E
+    uint32_t a0 = r.a[0], z = 0;
+    charge_jsr_abs_l();
+    count_players_below(r.d[0], r.d[1], a0, r.a[1], z);
+    if (charge_branch_byte(z == 0)) return cycle_charge_return(); // bne.s
+    move_respawn_line(a0);
+    t207::grid_add(r);
+    put_word(a0, slot::state, 20);
+    put_word(a0, step_countdown, 0);
+    put_word(a0, step_index, 0);
+    t207::sound(r, 0x36);
+    cycle_charge_return();
+}
+
+void tile_enemy_release_gate_021DB2(M68kRegs& r) { // 0x021DB2
+    if (!camera_reached(1976)) return cycle_charge_return();
+    store_word(flow::stage_gate_open, 0xFFFF);
+    store_word(cam::scroll_hold_y, 0xFFFF);
+    t207::free_slot(r.a[0]);
+    r.d[0] = set_low_word(r.d[0], 0x218); // move.w #$218,d0
+    charge(8);
+    charge_jsr_abs_l();
+    draw_tile_block_pf2(r.d[0], r.a[3]);
+    cycle_charge_return();
+}

@@ -1,0 +1,206 @@
+// The breaks of the tile-animating enemies: by hits (with the colour flash or the sprite
+// change and, for one member, the damage colour steps), by a stage event, or at once.
+#include "game/types/t0207ea/tile_local.h"
+
+using namespace rt;
+using namespace tile;
+
+namespace {
+
+struct Flash {
+    uint32_t destination; // palette RAM
+    uint32_t normal;      // ROM colour lists
+    uint32_t hit;
+};
+
+void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
+    // movem.l a0,-(sp); lea list,a0; lea destination,a1; jsr copy_long_list; movem.l (sp)+,a0
+    uint32_t source = list;
+    r.a[1] = destination;
+    charge(12 + 12 + 12);
+    charge_jsr_abs_l();
+    copy_long_list(r.d[0], source, r.a[1]);
+    charge(16);
+}
+
+void call_tick(M68kRegs& r) {
+    charge_jsr_abs_l();
+    tick_hit_immunity(r.a[0]);
+}
+
+// tst.l $18(a0); beq.s
+bool has_partner(uint32_t a0) {
+    bool linked = object_read32(a0, slot::hit_partner) != 0;
+    charge(16);
+    return !charge_branch_byte(!linked);
+}
+
+// Steps 3 to 5: a partner whose class, read signed, is at most 3 and odd takes 4 runs of
+// immunity and deals its damage; a1 the partner. True for a counted hit; `destroyed` whether
+// the hit points went negative.
+bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_member) {
+    uint32_t a0 = r.a[0];
+    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    int8_t c = int8_t(object_read8(r.a[1], slot::hit_class)); // move.b 6(a1),d0
+    r.d[0] = set_low_byte(r.d[0], uint8_t(c));
+    charge(16 + 12 + 8); // cmpi.b #3,d0
+    if (charge_branch_byte(c > 3)) return false; // bgt.s
+    charge(10); // btst #0,d0
+    if (charge_branch_byte((c & 1) == 0)) return false;
+    if (sprite_member) put_word(a0, slot::sprite_code, 0x0273);
+    put_word(a0, below::hit_immunity, 4);
+    damage = object_read8(r.a[1], slot::hit_points); // move.b $11(a1),d0; sub.b d0,$11(a0)
+    uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
+    object_write8(a0, slot::hit_points, left);
+    r.d[0] = set_low_byte(r.d[0], damage);
+    charge(12 + 16);
+    destroyed = !charge_branch_byte((left & 0x80) == 0); // bpl.s
+    return true;
+}
+
+void break_sound_and_spawn(M68kRegs& r) {
+    t207::sound(r, 0x37);
+    t207::spawn_offset(r, break_record, 0, 18);
+}
+
+void take_hits_flash(M68kRegs& r, const Flash& f) {
+    uint32_t a0 = r.a[0];
+    call_tick(r);
+    if (!has_partner(a0)) {
+        copy_colours(r, f.normal, f.destination);
+        return cycle_charge_return();
+    }
+    bool destroyed = false;
+    uint8_t damage = 0;
+    if (!counted_hit(r, destroyed, damage, false)) return cycle_charge_return();
+    if (!destroyed) {
+        copy_colours(r, f.hit, f.destination);
+        return cycle_charge_return();
+    }
+    put_word(a0, step_countdown, 2);
+    put_word(a0, slot::state, 12);
+    put_word(a0, slot::sprite_code, 0);
+    end_companion(r);
+    t207::grid_remove(r);
+    break_sound_and_spawn(r);
+    cycle_charge_return();
+}
+
+} // namespace
+
+namespace tile {
+void end_companion(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t c = object_read32(a0, companion); // movea.l $4C(a0),a1
+    r.a[1] = c;
+    charge(16);
+    if (t207::slot_holds_record_type(c, companion_record)) {
+        object_write16(c, slot::handler_id, 0); // clr.w (a1)
+        object_write32(a0, companion, 0);       // clr.l $4C(a0)
+        charge(12 + 24);
+    }
+}
+} // namespace tile
+
+M68K_ROUTINE(0x021920, tile_enemy_take_hits_021920, "tile_enemy_take_hits_021920");
+M68K_ROUTINE(0x021B76, tile_enemy_take_hits_021B76, "tile_enemy_take_hits_021B76");
+M68K_ROUTINE(0x021CA4, tile_enemy_take_hits_021CA4, "tile_enemy_take_hits_021CA4");
+M68K_ROUTINE(0x021F9A, tile_enemy_take_hits_021F9A, "tile_enemy_take_hits_021F9A");
+M68K_ROUTINE(0x02211E, tile_enemy_take_hits_02211E, "tile_enemy_take_hits_02211E");
+M68K_ROUTINE(0x021AD2, tile_enemy_await_event_021AD2, "tile_enemy_await_event_021AD2");
+M68K_ROUTINE(0x021E5E, tile_enemy_burst_021E5E, "tile_enemy_burst_021E5E");
+
+void tile_enemy_take_hits_021CA4(M68kRegs& r) { take_hits_flash(r, {0x380700, 0x022210, 0x05E72E}); }
+void tile_enemy_take_hits_021F9A(M68kRegs& r) { take_hits_flash(r, {0x3806A4, 0x022254, 0x05E752}); }
+void tile_enemy_take_hits_02211E(M68kRegs& r) { take_hits_flash(r, {0x380740, 0x022274, 0x05E72E}); }
+
+void tile_enemy_take_hits_021920(M68kRegs& r) { // 0x021920
+    uint32_t a0 = r.a[0];
+    call_tick(r);
+    put_word(a0, slot::sprite_code, 0x02EF);
+    if (!has_partner(a0)) return cycle_charge_return();
+    bool destroyed = false;
+    uint8_t damage = 0;
+    if (!counted_hit(r, destroyed, damage, true)) return cycle_charge_return();
+    if (!destroyed) {
+        uint8_t stored = uint8_t(object_read8(a0, damage_taken) + damage); // add.b d0,$38(a0)
+        object_write8(a0, damage_taken, stored);
+        charge(16);
+        for (;;) {
+            uint8_t less = uint8_t(stored - 2); // move.b $38(a0),d0; subq.b #2,d0; bmi.s
+            charge(12 + 4);
+            if (charge_branch_byte((less & 0x80) != 0)) break;
+            stored = less;
+            object_write8(a0, damage_taken, stored); // move.b d0,$38(a0)
+            uint16_t offset = uint16_t(object_read16(a0, damage_colour) + 4); // addq.w #4,$3A(a0)
+            object_write16(a0, damage_colour, offset);
+            r.d[0] = set_low_word(r.d[0], offset); // move.w $3A(a0),d0; lea table,a1
+            r.a[1] = damage_colour_table;
+            charge(12 + 16 + 12 + 12);
+            charge_jsr_abs_l();
+            apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
+            charge_bra();
+        }
+        return cycle_charge_return();
+    }
+    put_word(a0, slot::sprite_code, 0x02EF);
+    r.d[0] = set_low_word(r.d[0], 24); // moveq #24,d0; lea table,a1
+    r.a[1] = damage_colour_table;
+    charge(4 + 12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
+    put_word(a0, step_countdown, 2);
+    put_word(a0, slot::state, 12);
+    end_companion(r);
+    t207::grid_remove(r);
+    break_sound_and_spawn(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_take_hits_021B76(M68kRegs& r) { // 0x021B76
+    uint32_t a0 = r.a[0];
+    call_tick(r);
+    put_word(a0, slot::sprite_code, 0x02EF);
+    if (!has_partner(a0)) return cycle_charge_return();
+    bool destroyed = false;
+    uint8_t damage = 0;
+    if (!counted_hit(r, destroyed, damage, true) || !destroyed) return cycle_charge_return();
+    put_word(a0, slot::sprite_code, 0x02EF);
+    t207::grid_remove(r);
+    put_word(a0, step_countdown, 2);
+    put_word(a0, slot::state, 12);
+    end_companion(r);
+    t207::sound(r, 0x37);
+    invert_stage_event();
+    t207::spawn_offset(r, break_record, 0, 18);
+    cycle_charge_return();
+}
+
+void tile_enemy_await_event_021AD2(M68kRegs& r) { // 0x021AD2
+    uint32_t a0 = r.a[0];
+    bool trigger = ram_read16(structure::event_trigger) != 0; // tst.w event_trigger; bne.s
+    charge(16);
+    if (!charge_branch_byte(trigger)) {
+        bool signal = ram_read16(flow::stage_event_word_2) != 0; // tst.w; beq.s
+        charge(16);
+        if (charge_branch_byte(!signal)) return cycle_charge_return();
+    }
+    put_word(a0, step_countdown, 2);
+    put_word(a0, slot::state, 12);
+    invert_stage_event();
+    t207::grid_remove(r);
+    move_respawn_line(a0);
+    break_sound_and_spawn(r);
+    cycle_charge_return();
+}
+
+void tile_enemy_burst_021E5E(M68kRegs& r) { // 0x021E5E
+    uint32_t a0 = r.a[0];
+    put_word(a0, step_countdown, 2);
+    put_word(a0, slot::state, 12);
+    put_word(a0, slot::sprite_code, 0);
+    invert_stage_event();
+    t207::grid_remove(r);
+    break_sound_and_spawn(r);
+    cycle_charge_return();
+}

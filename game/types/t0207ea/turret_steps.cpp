@@ -1,0 +1,201 @@
+// The turret's step routines: choose, aim and track the target, turn, click, fire along the
+// facing, wait and switch modes.
+#include "game/types/t0207ea/local.h"
+#include "game/types/t0207ea/turret_local.h"
+
+using namespace rt;
+using namespace aim;
+
+namespace {
+
+constexpr uint32_t shot_record_table = 0x022CE8; // ROM: record words by facing
+constexpr uint32_t shot_offset_table = 0x022EE2; // ROM: x word, y word by facing
+constexpr uint16_t shot_sprite = 0x04C1;
+
+// addq.b #1,$3A(a0)
+void next_step(uint32_t a0) {
+    object_write8(a0, turret_step, uint8_t(object_read8(a0, turret_step) + 1));
+    charge(16);
+}
+
+void call_choose(M68kRegs& r) {
+    charge_bsr_w();
+    choose_target_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1]);
+}
+void call_aim(M68kRegs& r) {
+    charge_bsr_w();
+    aim_at_target(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], r.a[2]);
+}
+bool call_matches(M68kRegs& r) {
+    uint32_t z = 0;
+    charge_bsr_w();
+    facing_matches_target(r.d[0], r.a[0], z);
+    return z != 0;
+}
+void call_down(M68kRegs& r) {
+    charge_bsr_w();
+    step_facing_down(r.d[0], r.d[1], r.a[0]);
+}
+void call_up(M68kRegs& r) {
+    charge_bsr_w();
+    step_facing_up(r.d[0], r.d[1], r.a[0]);
+}
+
+} // namespace
+
+M68K_ROUTINE(0x022B82, turret_track_022B82, "turret_track_022B82");
+M68K_ROUTINE(0x022BAA, turret_choose_022BAA, "turret_choose_022BAA");
+M68K_ROUTINE(0x022BBC, turret_aim_022BBC, "turret_aim_022BBC");
+M68K_ROUTINE(0x022BCE, turret_check_aim_022BCE, "turret_check_aim_022BCE");
+M68K_ROUTINE(0x022BF0, turret_turn_down_next_022BF0, "turret_turn_down_next_022BF0");
+M68K_ROUTINE(0x022C06, turret_turn_up_next_022C06, "turret_turn_up_next_022C06");
+M68K_ROUTINE(0x022C1C, turret_turn_down_022C1C, "turret_turn_down_022C1C");
+M68K_ROUTINE(0x022C30, turret_click_down_022C30, "turret_click_down_022C30");
+M68K_ROUTINE(0x022C4E, turret_turn_up_022C4E, "turret_turn_up_022C4E");
+M68K_ROUTINE(0x022C62, turret_click_up_022C62, "turret_click_up_022C62");
+M68K_ROUTINE(0x022C96, turret_fire_022C96, "turret_fire_022C96");
+M68K_ROUTINE(0x022D28, turret_wait_022D28, "turret_wait_022D28");
+M68K_ROUTINE(0x022D7A, turret_wait_short_022D7A, "turret_wait_short_022D7A");
+M68K_ROUTINE(0x022D94, turret_next_mode_022D94, "turret_next_mode_022D94");
+
+void turret_track_022B82(M68kRegs& r) { // 0x022B82
+    call_choose(r);
+    call_aim(r);
+    if (charge_branch_byte(call_matches(r))) {
+        next_step(r.a[0]);
+    } else {
+        charge_bsr_w();
+        turn_toward_target_facing(r.d[0], r.d[1], r.a[0]);
+    }
+    cycle_charge_return();
+}
+
+void turret_choose_022BAA(M68kRegs& r) { // 0x022BAA
+    call_choose(r);
+    next_step(r.a[0]);
+    cycle_charge_return();
+}
+
+void turret_aim_022BBC(M68kRegs& r) { // 0x022BBC
+    call_aim(r);
+    next_step(r.a[0]);
+    cycle_charge_return();
+}
+
+void turret_check_aim_022BCE(M68kRegs& r) { // 0x022BCE
+    if (charge_branch_byte(call_matches(r))) {
+        object_write8(r.a[0], turret_step, 4); // move.b #4,$3A(a0)
+        charge(16);
+    } else {
+        next_step(r.a[0]);
+    }
+    cycle_charge_return();
+}
+
+void turret_turn_down_next_022BF0(M68kRegs& r) { // 0x022BF0
+    call_down(r);
+    charge_bra();
+    turret_next_mode_022D94(r); // its return ends this step
+}
+
+void turret_turn_up_next_022C06(M68kRegs& r) { // 0x022C06
+    call_up(r);
+    charge_bra();
+    turret_next_mode_022D94(r);
+}
+
+void turret_turn_down_022C1C(M68kRegs& r) { // 0x022C1C
+    call_down(r);
+    next_step(r.a[0]);
+    cycle_charge_return();
+}
+
+void turret_click_down_022C30(M68kRegs& r) { // 0x022C30
+    t207::sound(r, 0x41);
+    call_down(r);
+    next_step(r.a[0]);
+    cycle_charge_return();
+}
+
+void turret_turn_up_022C4E(M68kRegs& r) { // 0x022C4E
+    call_up(r);
+    next_step(r.a[0]);
+    cycle_charge_return();
+}
+
+void turret_click_up_022C62(M68kRegs& r) { // 0x022C62
+    t207::sound(r, 0x41);
+    call_up(r);
+    next_step(r.a[0]);
+    cycle_charge_return();
+}
+
+void turret_fire_022C96(M68kRegs& r) { // 0x022C96
+    uint32_t a0 = r.a[0];
+    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
+    charge(16);
+    if (!charge_branch_byte(!drawn)) {
+        uint32_t offset = (object_read8(a0, facing) * 2) & 0xFF; // moveq #0,d0; move.b; add.b
+        r.a[1] = shot_record_table;                              // lea shot_record_table,a1
+        uint16_t record = data16(shot_record_table + offset);    // move.w (a1,d0.w),d0
+        charge(4 + 12 + 4 + 12 + 14);
+        if (t207::spawn(r, record)) {
+            charge_bsr_w();
+            place_turret_shot(r.d[0], a0, r.a[1]);
+            t207::sound(r, 0x46);
+            object_write8(a0, turret_wait, 4); // move.b #4,$31(a0)
+            charge(16);
+            next_step(a0);
+        }
+    }
+    charge_bsr_w();
+    count_group_event(a0);
+    cycle_charge_return();
+}
+
+void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
+    uint8_t f = object_read8(a0, facing);
+    uint32_t i = (f * 4) & 0xFF; // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0 twice
+    d0 = i;
+    charge(4 + 12 + 8);
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + data16(shot_offset_table + i)));
+    object_write16(a1, slot::y,
+                   uint16_t(object_read16(a0, slot::y) + data16(shot_offset_table + 2 + i)));
+    charge(12 + 14 + 12 + 12 + 14 + 12); // move.w $8(a0),d1; add.w table(pc,d0.w),d1; move.w
+    object_write8(a1, aim_angle, f);                  // move.b $32(a0),$45(a1)
+    object_write8(a1, slot::heading, uint8_t(f * 16)); // move.b; lsl.b #4; move.b d0,$25(a1)
+    object_write16(a1, slot::sprite_code, shot_sprite); // move.w #$04C1,$26(a1)
+    charge(20 + 12 + 14 + 12 + 16);
+    cycle_charge_return();
+}
+
+void turret_wait_022D28(M68kRegs& r) { // 0x022D28
+    uint32_t a0 = r.a[0];
+    uint8_t w = uint8_t(object_read8(a0, turret_wait) - 1); // subq.b #1,$31(a0); bne.s
+    object_write8(a0, turret_wait, w);
+    charge(16);
+    if (!charge_branch_byte(w != 0)) {
+        object_write8(a0, turret_step, 3); // move.b #3,$3A(a0)
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+void turret_wait_short_022D7A(M68kRegs& r) { // 0x022D7A
+    uint32_t a0 = r.a[0];
+    uint8_t w = uint8_t(object_read8(a0, turret_wait) - 2); // subq.b #2,$31(a0); bne.s
+    object_write8(a0, turret_wait, w);
+    charge(16);
+    if (!charge_branch_byte(w != 0)) next_step(a0);
+    cycle_charge_return();
+}
+
+void turret_next_mode_022D94(M68kRegs& r) { // 0x022D94
+    uint32_t a0 = r.a[0];
+    object_write8(a0, turret_mode, object_read8(a0, turret_next_mode)); // move.b $39,$38(a0)
+    object_write8(a0, turret_next_mode, 1);                              // move.b #1,$39(a0)
+    object_write8(a0, turret_step, 0);                                   // clr.b $3A(a0)
+    object_write8(a0, turret_wait, 0);                                   // clr.b $31(a0)
+    charge(20 + 16 + 16 + 16);
+    cycle_charge_return();
+}
