@@ -50,6 +50,7 @@ constexpr uint32_t walk_in_done_bits = 0xFF2D98;    // byte
 constexpr uint32_t side_spawn_mode = 0xFEC618;      // word: high byte non-zero, enemies come
                                                     // in beside the view
 constexpr uint32_t timed_event_start = 0xFF298C;    // word: 0xFFFF starts the timed event
+constexpr uint32_t event_tick = 0xFF2976;           // word: updates left of the event second
 constexpr uint32_t stage_event_word_2 = 0xFF2A0E;   // word: set and cleared by both sides
 constexpr uint32_t stage_event_word = 0xFF2A10;     // word: an object's wave or target is done
 constexpr uint32_t stage_gate_open = 0xFF2A12;      // word

@@ -1,0 +1,175 @@
+// Steps shared by the routines of the family: countdowns, field stores, spawns, sounds and draw
+// keys, and the fields and steps of the scripted movers. Every access through a slot address
+// read from a slot or handed back by a spawn goes through object_read*/object_write*, so a
+// missing slot (address 0) reads ROM and its writes are dropped. Register roles: a0 the object;
+// a1 a new slot, a linked object or a script.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+
+namespace t02df28 {
+
+// subq.b #1,field(a0); bcc.s: true on the call that found the byte at 0 (it wraps to 0xFF).
+inline bool count_byte(uint32_t a0, uint32_t field) {
+    uint8_t v = object_read8(a0, field);
+    object_write8(a0, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.w #1,field(a0); bcc.s: true on the call that found the word at 0 (it wraps to 0xFFFF).
+inline bool count_word(uint32_t a0, uint32_t field) {
+    uint16_t v = object_read16(a0, field);
+    object_write16(a0, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// move.b #v,field(a0) / move.w #v,field(a0) / move.l #v,field(a0).
+inline void put8(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    rt::charge(16);
+}
+inline void put16(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    rt::charge(16);
+}
+inline void put32(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    rt::charge(24);
+}
+
+// move.l a0,field(a1): a link to the object a0.
+inline void put_link(uint32_t a1, uint32_t field, uint32_t a0) {
+    object_write32(a1, field, a0);
+    rt::charge(16);
+}
+
+// movea.l field(a0),a1: a linked slot.
+inline uint32_t linked(uint32_t a0, uint32_t field) {
+    uint32_t v = object_read32(a0, field);
+    rt::charge(16);
+    return v;
+}
+
+// clr.w (a0): frees the slot.
+inline void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot in a1, or 0 when the pool was
+// full.
+inline uint32_t spawn(M68kRegs& r, uint16_t record) {
+    return spawn_record(r, record) ? r.a[1] : 0;
+}
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+
+// moveq #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint8_t id) {
+    r.d[0] = id;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the object a0.
+inline void key_from_y(M68kRegs& r) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+}
+inline void key_max(M68kRegs& r) {
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], r.a[0]);
+}
+inline void key_clear(M68kRegs& r) {
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], r.a[0]);
+}
+
+// move.w field(a0),d0; cmpi.w #last,d0; bhi.s; the in-code jump table of a state word whose
+// values are multiples of 4 up to `last`: the state's index, or -1 for any other value.
+inline int state_index(M68kRegs& r, uint32_t field, uint16_t last) {
+    uint16_t s = object_read16(r.a[0], field);
+    r.d[0] = rt::set_low_word(r.d[0], s);
+    rt::charge(12 + 8);
+    if (charge_branch_byte(s > last)) return -1;
+    rt::charge(8); // andi.w #3,d0 / btst #1: the odd values fall through
+    if (charge_branch_byte((s & 3) != 0)) return -1;
+    rt::charge(10 + 14); // move.w jt(pc,d0.w),d0; jsr jt(pc,d0.w)
+    return s / 4;
+}
+
+} // namespace t02df28
+
+// ---------------------------------------------------------------------------------------------
+// The scripted movers.
+// ---------------------------------------------------------------------------------------------
+
+namespace mover {
+
+// Fields of a mover, its door and its follower.
+constexpr uint32_t mover_state = 0x30;   // word
+constexpr uint32_t mover_timer = 0x32;   // byte
+constexpr uint32_t mover_frame = 0x33;   // byte: 0, 2, 4
+constexpr uint32_t door_timer = 0x32;    // word (the door)
+constexpr uint32_t action_offset = 0x34; // word, signed
+constexpr uint32_t mover_facing = 0x36;  // byte: bit 0 the second sprite base
+constexpr uint32_t burst_select = 0x37;  // byte: 0-3
+constexpr uint32_t burst_count = 0x38;   // byte
+constexpr uint32_t mover_done = 0x39;    // byte
+constexpr uint32_t link = slot::link;    // long: door and follower: the mover
+// Fields of the movement script.
+constexpr uint32_t accel_x = 0x48;    // word, signed
+constexpr uint32_t accel_y = 0x4A;    // word, signed
+constexpr uint32_t move_count = 0x4C; // byte
+constexpr uint32_t move_index = 0x4D; // byte
+constexpr uint32_t move_flags = 0x4F; // byte: bit 0 loaded, 1 accelerating, 2 mirrored
+
+constexpr uint16_t mover_record = 0x29E0; // doors and followers (type 0x02DF28)
+
+// scripts.cpp: one call of the movement script whose entry 0 lies at `script`.
+void run_movement_script(M68kRegs& r, uint32_t script);
+
+// One mover type's action script: its address and the sprite bases of its two facings.
+struct ActionScript {
+    uint32_t script;
+    uint16_t base_plain, base_facing;
+};
+// scripts.cpp: one call of the mover's action script.
+void run_action_script(M68kRegs& r, const ActionScript& copy);
+
+// What the two mover types share but for their literals.
+struct MoverType {
+    ActionScript action;
+    uint32_t movement_script;
+    uint32_t emerge_frames, exit_frames; // ROM words by mover_frame
+    uint16_t follower_sprite;
+};
+// movers.cpp: the emerge step (state 0x10): two frames of four calls each, then the follower,
+// the performance and sound 0x4B.
+void mover_emerge(M68kRegs& r, const MoverType& t);
+// The exit step (state 0x18): three frames of two calls each; the third frees the slot.
+void mover_exit(M68kRegs& r, const MoverType& t);
+// A placement state: move.w #x,$08(a0); move.w #y,$0C(a0); bra place.
+void place_at(M68kRegs& r, uint16_t x, uint16_t y, void (*place)(M68kRegs& r));
+// The performance (states 0x14 and 0x1C): the action script, then the movement script.
+void mover_perform(M68kRegs& r, const MoverType& t);
+
+} // namespace mover

@@ -1,0 +1,97 @@
+// Shared set-up of the tests of the movers, the panels and the small stage objects: a
+// synthetic ROM with one child pool for every spawn record, the sound table, and helpers that
+// run a handler on a slot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/types/t02df28/t02df28.h"
+#include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
+
+namespace t02df28_test {
+
+using objects_test::put_pool;
+using objects_test::put_spawn_record;
+using objects_test::put_type;
+
+constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
+constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
+constexpr uint8_t child_pool = 0x10;
+constexpr uint16_t child_type = 0x0044;
+
+inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+
+// A pool of `count` slots for the child type, and spawn records of that type at the given
+// offsets: dx, dy as given (0 by default), sprite code = the record offset, state 0.
+inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_list<uint16_t> records,
+                         uint16_t dx = 0, uint16_t dy = 0) {
+    put_type(rom, child_type, 0x0000, 0x0000, 0x0000, child_pool, 0);
+    put_pool(rom, child_pool, pool_first, count, 0x60);
+    for (uint16_t rec : records) put_spawn_record(rom, rec, dx, dy, child_type, rec, 0, 0, 0);
+}
+
+// Sound ids map to command id + 0x80.
+inline void put_sound_table(SyntheticRom& rom) {
+    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
+}
+
+// The sound ids requested since the last capture.
+inline std::vector<uint8_t> sounds() {
+    std::vector<uint8_t> ids;
+    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
+    return ids;
+}
+
+// Sounds allowed and logged.
+inline void start_game(RamView ram) {
+    ram.w16(core::game_active, 0xFFFF);
+    capture_sound_commands();
+}
+
+// Live slots of the pool whose sprite code (= record) is `record` (any when 0).
+inline uint32_t children(uint16_t count, uint16_t record = 0) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = pool_slot(i);
+        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
+    }
+    return n;
+}
+
+// The first live slot of the pool whose sprite code is `record`, or 0.
+inline uint32_t child(uint16_t count, uint16_t record) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = pool_slot(i);
+        if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) == record) return s;
+    }
+    return 0;
+}
+
+template <void (*Handler)(M68kRegs&)> void run(uint32_t slot, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+        M68kRegs regs{};
+        regs.a[0] = slot;
+        Handler(regs);
+    }
+}
+
+// A live slot of type `type` with every other field 0.
+inline void put_object(RamView ram, uint32_t slot_address, uint16_t type = 0x0048) {
+    ram.fill(slot_address, 0x60, 0);
+    ram.w16(slot_address + slot::handler_id, type);
+}
+
+// Clears the sound hook after each test.
+class StageObjectTest : public testing::Test {
+protected:
+    void TearDown() override { board_state.sound_command_hook = nullptr; }
+};
+
+} // namespace t02df28_test
