@@ -11,13 +11,13 @@
 
 namespace flow {
 constexpr uint32_t time_out_done = 0xFEC550;      // word
-constexpr uint32_t round_play_started = 0xFEC54C; // word: non-zero from the start of round play
+constexpr uint32_t round_in_progress = 0xFEC54C; // word: 0xFFFF from the end of the round set-up
 constexpr uint32_t time_left = 0xFEC554;          // word: BCD seconds left of the round
 constexpr uint32_t time_out_flag = 0xFEC556;      // word
 constexpr uint32_t game_over_flag = 0xFEC558;     // word
 constexpr uint32_t round_time_start = 0xFEC55C;   // word: BCD seconds the round starts with
 constexpr uint32_t round_cleared_flag = 0xFEC55E; // word: set by check_round_cleared
-constexpr uint32_t warning_music_on = 0xFEC564;   // word: the round's warning sound plays
+constexpr uint32_t low_time_music_on = 0xFEC564; // word: the low-time music was requested
 constexpr uint32_t timer_frame_count = 0xFEC552; // word: frames left of the running second; 0x7FFF parks it
 constexpr uint32_t round_flags = 0xFEC56E;        // byte: bit 0 set when the round end finishes
 constexpr uint32_t between_round_active = 0xFEC574; // word: the between-round phase runs

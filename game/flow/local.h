@@ -9,6 +9,10 @@
 
 namespace flow_rt {
 
+// Watch on the steps of the round loop's frames and end checks: when set (tests only), called
+// with each routine's name just before the loop calls it. Null in the game.
+extern void (*round_step_watch)(const char* routine);
+
 // TST.W / TST.B of an absolute long address: 16 cycles.
 inline uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);

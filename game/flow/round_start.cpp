@@ -72,7 +72,7 @@ constexpr Store round_variables[] = {
     {flow::walk_in_arrived_count, 2, 0},
     {flow::walk_in_done_bits, 1, 0},
     // Round state.
-    {flow::round_play_started, 2, 0},
+    {flow::round_in_progress, 2, 0},
     {flow::time_out_done, 2, 0},
     {flow::time_out_flag, 2, 0},
     {flow::round_end_wait_counter, 2, 0},

@@ -83,7 +83,7 @@ void step_round_timer_and_demo() {
     }
     charge(8); // cmpi.w #$27,d0
     if (charge_branch_byte(now != 0x0027)) return cycle_charge_return();
-    store_word(flow::warning_music_on, 0xFFFF);
+    store_word(flow::low_time_music_on, 0xFFFF);
     uint32_t d0 = ram_read16(flow::low_time_music);
     charge(16);
     charge_jsr_abs_l();

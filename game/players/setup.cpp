@@ -557,7 +557,7 @@ void start_hit_immunity(uint32_t a0) {
 
 void apply_player_entry_effects() {
     if (charge_branch_byte(whole_word(flow::between_round_active) != 0)) return cycle_charge_return();
-    if (!charge_branch_byte(whole_word(flow::round_play_started) == 0)) {
+    if (!charge_branch_byte(whole_word(flow::round_in_progress) == 0)) {
         uint32_t d0 = 0x79;
         charge(4);
         charge_jsr_abs_l();
@@ -571,8 +571,8 @@ void apply_player_entry_effects() {
     store_word(flow::time_out_done, 0);
     charge_bsr_w();
     draw_entry_block();
-    if (charge_branch_byte(whole_word(flow::warning_music_on) == 0)) return cycle_charge_return();
-    store_word(flow::warning_music_on, 0);
+    if (charge_branch_byte(whole_word(flow::low_time_music_on) == 0)) return cycle_charge_return();
+    store_word(flow::low_time_music_on, 0);
     uint8_t ended = read8(flow::script_end_flag);
     charge(16);
     uint32_t d0 = 0x18;

@@ -107,7 +107,7 @@ TEST(RoundEnd, PlayerFlagsAfterTheSetUp) {
     }
     f.h.ram.w16(players::regroup_request, 0xFFFF);
     reset_player_round_flags();
-    EXPECT_EQ(f.h.ram.r16(flow::round_play_started), 0xFFFF);
+    EXPECT_EQ(f.h.ram.r16(flow::round_in_progress), 0xFFFF);
     EXPECT_EQ(f.h.ram.r16(players::regroup_request), 0);
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t s = players::slot_address(i);

@@ -83,7 +83,7 @@ TEST(RoundTimer, ThirtyAndTwentySevenSeconds) {
         step_round_timer_and_demo();
         EXPECT_EQ(sound_commands(), c.sounds) << c.what;
         EXPECT_EQ(spawned_slots().size(), c.spawns) << c.what;
-        EXPECT_EQ(f.h.ram.r16(flow::warning_music_on), c.music_on) << c.what;
+        EXPECT_EQ(f.h.ram.r16(flow::low_time_music_on), c.music_on) << c.what;
     }
 }
 

@@ -268,7 +268,7 @@ TEST(PlayerSetUp, PlaceRespawnRestore) {
         f.h.ram.w16(flow::round_attr_bits, 0x0040);
         f.h.ram.w16(flow::round_time_start, 0x0150);
         f.h.ram.w16(flow::time_left, 0x0003);
-        f.h.ram.w16(flow::round_play_started, 0xFFFF);
+        f.h.ram.w16(flow::round_in_progress, 0xFFFF);
         f.h.ram.w16(text::frames_since_score_change, 9);
         c.set_up(8, p2, r2);
         const RamView& r = f.h.ram;
@@ -383,8 +383,8 @@ TEST(PlayerSetUp, EntryEffects) {
         Fixture f;
         for (uint32_t k = 0; k < 20; ++k) f.rom.put16(entry_block + 2 * k, uint16_t(0x100 + k));
         f.h.ram.w16(flow::between_round_active, c.between);
-        f.h.ram.w16(flow::round_play_started, c.started);
-        f.h.ram.w16(flow::warning_music_on, c.warning);
+        f.h.ram.w16(flow::round_in_progress, c.started);
+        f.h.ram.w16(flow::low_time_music_on, c.warning);
         f.h.ram.w8(flow::script_end_flag, c.script_end);
         f.h.ram.w16(flow::round_music, 0x33);
         f.h.ram.w16(flow::round_time_start, 0x0240);
@@ -395,7 +395,7 @@ TEST(PlayerSetUp, EntryEffects) {
         EXPECT_EQ(f.h.ram.r16(flow::time_left), c.timer ? 0x0240 : 0) << c.what;
         EXPECT_EQ(f.h.ram.r16(flow::time_out_flag), c.timer ? 0 : 0xFF00) << c.what;
         EXPECT_EQ(f.h.ram.r16(flow::time_out_done), c.timer ? 0 : 0xFFFF) << c.what;
-        EXPECT_EQ(f.h.ram.r16(flow::warning_music_on), c.timer ? 0 : c.warning) << c.what;
+        EXPECT_EQ(f.h.ram.r16(flow::low_time_music_on), c.timer ? 0 : c.warning) << c.what;
         // the entry block: rows 12-21, columns 12-13
         uint32_t first = text::text_tilemap + 12 * 128 + 12 * 2;
         EXPECT_EQ(bus_read16(first), c.timer ? 0x100 : 0) << c.what;
