@@ -11,9 +11,6 @@ void layer_boss_companion_0346CA_update(M68kRegs&) {} M68K_ROUTINE(0x0346CA, lay
 void layer_boss_companion_034708_update(M68kRegs&) {} M68K_ROUTINE(0x034708, layer_boss_companion_034708_update, "layer_boss_companion_034708_update"); // does nothing yet
 void layer_boss_companion_03486C_update(M68kRegs&) {} M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update, "layer_boss_companion_03486C_update"); // does nothing yet
 void layer_boss_companion_0348AE_update(M68kRegs&) {} M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update, "layer_boss_companion_0348AE_update"); // does nothing yet
-void layer_boss_companion_03493A_update(M68kRegs&) {} M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update, "layer_boss_companion_03493A_update"); // does nothing yet
-void layer_boss_companion_034A74_update(M68kRegs&) {} M68K_ROUTINE(0x034A74, layer_boss_companion_034A74_update, "layer_boss_companion_034A74_update"); // does nothing yet
-void layer_boss_companion_034B8A_update(M68kRegs&) {} M68K_ROUTINE(0x034B8A, layer_boss_companion_034B8A_update, "layer_boss_companion_034B8A_update"); // does nothing yet
 void layer_boss_companion_034C20_update(M68kRegs&) {} M68K_ROUTINE(0x034C20, layer_boss_companion_034C20_update, "layer_boss_companion_034C20_update"); // does nothing yet
 void layer_boss_companion_034DB0_update(M68kRegs&) {} M68K_ROUTINE(0x034DB0, layer_boss_companion_034DB0_update, "layer_boss_companion_034DB0_update"); // does nothing yet
 void composite_boss_sequencer_update(uint32_t) {} OBJECT_HANDLER(0x035B40, composite_boss_sequencer_update); // does nothing yet

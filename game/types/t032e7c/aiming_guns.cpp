@@ -1,0 +1,178 @@
+// The layer boss's aiming guns 0x03493A and 0x034A74, one design built twice: each turns in
+// sixteen directions toward the nearest player, fires a shot whose kind depends on the
+// direction, waits half the fire interval and aims again. They differ only in the sector of
+// headings in which they hold their fire, carried by their fire routines.
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t shot_records = 0x0348CA; // ROM: 16 words, SpawnRecord by heading sector
+constexpr uint32_t gun_sprites = 0x034B0C;  // ROM: 16 words, sprite code by heading sector
+constexpr uint32_t table_03493A = 0x0348EA; // ROM: 10 longs by state
+constexpr uint32_t table_034A74 = 0x034912; // ROM: 10 longs by state
+
+constexpr uint32_t wait_count = 0x30;     // word: frames left after a shot
+constexpr uint32_t target = 0x32;         // word: target heading (its low byte +0x33 counts)
+constexpr uint32_t target_byte = 0x33;    // byte
+constexpr uint32_t fire_countdown = 0x34; // word
+
+const uint32_t set_03493A_addresses[] = {0x034950, 0x034952, 0x03498A, 0x034A0C,
+                                         0x034A1A, 0x034A2C, 0x034A50};
+const M68kCallSet set_03493A = {set_03493A_addresses, 7};
+const uint32_t set_034A74_addresses[] = {0x034950, 0x034952, 0x034A0C, 0x034A1A,
+                                         0x034A2C, 0x034A50, 0x034A8A};
+const M68kCallSet set_034A74 = {set_034A74_addresses, 7};
+
+// move.b $25(a0),d0; move.b $33(a0),d1; jsr turn_toward_dir16; add.b d0,$25(a0).
+void turn_one_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], object_read8(a0, target_byte));
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + uint8_t(r.d[0])));
+    charge(16);
+}
+
+// move.b $25(a0),d0; cmp.b $33(a0),d0; beq.s: true when the gun faces its target.
+bool on_target(uint32_t a0) {
+    bool equal = object_read8(a0, slot::heading) == object_read8(a0, target_byte);
+    charge(12 + 12);
+    return charge_branch_byte(equal);
+}
+
+// 0x034950: the empty state.
+void layer_boss_aimgun_idle(M68kRegs&) { cycle_charge_return(); }
+
+void layer_boss_aimgun_aim(M68kRegs& r) { // 0x034952
+    uint32_t a0 = r.a[0];
+    uint32_t player = nearest_player(r);
+    if (player == 0) return cycle_charge_return();
+    uint16_t px = object_read16(player, slot::x);
+    uint16_t py = uint16_t(object_read16(player, slot::y) + 24); // addi.w #24,d0
+    charge(8);
+    uint8_t direction = direction_to(r, a0, px, py);
+    uint16_t sector = uint16_t((direction + 8) & 0xF0); // addq.b #8,d0; andi.w #$F0,d0
+    r.d[0] = set_low_word(r.d[0], sector);
+    charge(4 + 8);
+    object_write16(a0, target, sector);
+    charge(12);
+    put16(a0, fire_countdown, 32);
+    put16(a0, slot::state, 0x10);
+    cycle_charge_return();
+}
+
+void layer_boss_aimgun_turn(M68kRegs& r) { // 0x034A2C
+    uint32_t a0 = r.a[0];
+    if (on_target(a0)) {
+        put16(a0, slot::state, 0x08);
+        put16(a0, fire_countdown, 0xFFFF);
+    } else {
+        turn_one_step(r);
+    }
+    cycle_charge_return();
+}
+
+// The shared body of the two fire routines, with the hold-fire sector first..last.
+void fire(M68kRegs& r, uint8_t first, uint8_t last) {
+    uint32_t a0 = r.a[0];
+    if (!on_target(a0)) {
+        turn_one_step(r);
+        return cycle_charge_return();
+    }
+    uint8_t heading = object_read8(a0, slot::heading); // cmpi.b #first,d0; bcs.s; cmpi.b #last; bhi.s
+    charge(8);
+    bool below = charge_branch_byte(heading < first);
+    if (!below) {
+        charge(8);
+        if (!charge_branch_byte(heading > last)) {
+            put16(a0, slot::state, 0x0C);
+            return cycle_charge_return();
+        }
+    }
+    if (!count_below_zero(a0, fire_countdown)) return cycle_charge_return();
+    uint16_t sector = uint16_t(heading & 0xF0); // andi.w #$F0,d0; move.w d0,abs.l
+    ram_write16(layer_boss_shot_heading, sector);
+    charge(8 + 16);
+    uint16_t record = data16(shot_records + sector / 8u); // lsr.w #3,d0; lea; move.w (a1,d0.w),d0
+    charge(12 + 12 + 14);
+    if (!spawn(r, record)) return cycle_charge_return();
+    put16(a0, slot::state, 0x14);
+    uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1); // move.w abs; asr.w; move.w
+    object_write16(a0, wait_count, half);
+    charge(16 + 8 + 12);
+    uint32_t shot = r.a[1];
+    uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading)); // move.w abs.l,d0
+    charge(16);
+    set_boosted_velocity(r, shot, kept, 0x62);
+    object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
+    charge(20);
+    sound(r, 0x48);
+    cycle_charge_return();
+}
+
+void layer_boss_aimgun_fire_03493A(M68kRegs& r) { fire(r, 0x97, 0xD7); } // 0x03498A
+void layer_boss_aimgun_fire_034A74(M68kRegs& r) { fire(r, 0x27, 0x67); } // 0x034A8A
+
+void layer_boss_aimgun_wait(M68kRegs& r) { // 0x034A0C
+    if (count_below_zero(r.a[0], wait_count)) put16(r.a[0], slot::state, 0x0C);
+    cycle_charge_return();
+}
+
+void layer_boss_aimgun_park(M68kRegs& r) { // 0x034A1A
+    put16(r.a[0], target, 0x80);
+    put16(r.a[0], slot::state, 0x1C);
+    put16(r.a[0], fire_countdown, 0);
+    cycle_charge_return();
+}
+
+void layer_boss_aimgun_break(M68kRegs& r) { // 0x034A50
+    uint32_t a0 = r.a[0];
+    spawn_offset(r, 0x3AC0, 0, 16);
+    put16(a0, slot::state, 0x24);
+    clear_bits(a0, slot::flags, slot_flag::hit_checks);
+    put16(a0, slot::sprite_code, 0);
+    spawn(r, 0x3AD0);
+    cycle_charge_return();
+}
+
+// The sprite follows the heading's sector while the gun takes part in hit checks.
+void layer_boss_aimgun_show_heading(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16); // btst #5,$24(a0); beq.s
+    if (!charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::hit_checks) == 0)) {
+        uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0); // moveq; move.b; andi; lsr
+        uint16_t code = data16(gun_sprites + sector / 8u);
+        object_write16(a0, slot::sprite_code, code);
+        charge(4 + 12 + 8 + 12 + 12 + 18);
+    }
+    cycle_charge_return();
+}
+
+void run_gun(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    dispatch(r, table, object_read16(r.a[0], slot::state), set);
+    charge_bsr_w();
+    layer_boss_aimgun_show_heading(r);
+    key_from_y(r, r.a[0]);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void layer_boss_companion_03493A_update(M68kRegs& r) { run_gun(r, table_03493A, set_03493A); }
+void layer_boss_companion_034A74_update(M68kRegs& r) { run_gun(r, table_034A74, set_034A74); }
+
+M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update, "layer_boss_companion_03493A_update");
+M68K_ROUTINE(0x034A74, layer_boss_companion_034A74_update, "layer_boss_companion_034A74_update");
+M68K_ROUTINE(0x034950, layer_boss_aimgun_idle, "layer_boss_aimgun_idle");
+M68K_ROUTINE(0x034952, layer_boss_aimgun_aim, "layer_boss_aimgun_aim");
+M68K_ROUTINE(0x034A2C, layer_boss_aimgun_turn, "layer_boss_aimgun_turn");
+M68K_ROUTINE(0x03498A, layer_boss_aimgun_fire_03493A, "layer_boss_aimgun_fire_03493A");
+M68K_ROUTINE(0x034A8A, layer_boss_aimgun_fire_034A74, "layer_boss_aimgun_fire_034A74");
+M68K_ROUTINE(0x034A0C, layer_boss_aimgun_wait, "layer_boss_aimgun_wait");
+M68K_ROUTINE(0x034A1A, layer_boss_aimgun_park, "layer_boss_aimgun_park");
+M68K_ROUTINE(0x034A50, layer_boss_aimgun_break, "layer_boss_aimgun_break");

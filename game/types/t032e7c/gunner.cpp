@@ -1,0 +1,103 @@
+// The layer boss's gunner 0x034B8A: a gun that does not aim. It fires the SpawnRecord named by
+// its word +0x20 at the fire interval or once on command (only inside the firing window of the
+// view), and leaves the field with a final object when told to.
+#include "game/playfield/playfield.h"
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t state_table = 0x034B72; // ROM: 6 longs by state
+constexpr uint32_t shot_record = 0x20;     // word: SpawnRecord of the shot
+constexpr uint32_t gunner_state = 0x30;    // word
+constexpr uint32_t fire_countdown = 0x32;  // word
+
+const uint32_t state_addresses[] = {0x034B98, 0x034BA8, 0x034BCE, 0x034BD8, 0x034C1E};
+const M68kCallSet state_set = {state_addresses, 5};
+
+void reload(uint32_t a0) { // move.w layer_boss_fire_interval,$32(a0)
+    object_write16(a0, fire_countdown, ram_read16(layer_boss_fire_interval));
+    charge(24);
+}
+
+// The shot's priority bits go and the gun's sound plays.
+void shot_fired(M68kRegs& r) {
+    uint32_t shot = r.a[1];
+    object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
+    charge(20);
+    sound(r, 0x49);
+}
+
+// move.w $20(a0),d0; jsr spawn_child_object; beq.s.
+bool spawn_shot(M68kRegs& r) {
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], object_read16(r.a[0], shot_record));
+    charge(12);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+
+void layer_boss_gunner_start(M68kRegs& r) { // 0x034B98
+    reload(r.a[0]);
+    put16(r.a[0], gunner_state, 0x08);
+    cycle_charge_return();
+}
+
+void layer_boss_gunner_idle(M68kRegs&) { cycle_charge_return(); } // 0x034C1E
+
+void layer_boss_gunner_fire_periodic(M68kRegs& r) { // 0x034BA8
+    uint32_t a0 = r.a[0];
+    if (count_below_zero(a0, fire_countdown) && spawn_shot(r)) {
+        reload(a0);
+        shot_fired(r);
+    }
+    cycle_charge_return();
+}
+
+void layer_boss_gunner_fire_once(M68kRegs& r) { // 0x034BD8
+    uint32_t a0 = r.a[0];
+    uint16_t x = object_read16(a0, slot::x);
+    uint16_t camera = ram_read16(cam::camera_x);
+    // move.w camera_x,d0; addi.w #32,d0; sub.w $08(a0),d0; bpl.s; then the same with 224, bmi.s
+    int16_t left = int16_t(uint16_t(camera + 32 - x));
+    charge(16 + 8 + 12);
+    bool outside = charge_branch_byte(left >= 0);
+    if (!outside) {
+        int16_t right = int16_t(uint16_t(camera + 224 - x));
+        charge(16 + 8 + 12);
+        outside = charge_branch_byte(right < 0);
+    }
+    if (outside) {
+        store_word(layer_boss_volley_timer, 0);
+        put16(a0, gunner_state, 0x14);
+        return cycle_charge_return();
+    }
+    if (spawn_shot(r)) {
+        put16(a0, gunner_state, 0x14);
+        shot_fired(r);
+    }
+    cycle_charge_return();
+}
+
+void layer_boss_gunner_leave(M68kRegs& r) { // 0x034BCE
+    free_slot(r.a[0]);
+    spawn(r, 0x3AD0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void layer_boss_companion_034B8A_update(M68kRegs& r) { // 0x034B8A
+    dispatch(r, state_table, object_read16(r.a[0], gunner_state), state_set);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x034B8A, layer_boss_companion_034B8A_update, "layer_boss_companion_034B8A_update");
+M68K_ROUTINE(0x034B98, layer_boss_gunner_start, "layer_boss_gunner_start");
+M68K_ROUTINE(0x034BA8, layer_boss_gunner_fire_periodic, "layer_boss_gunner_fire_periodic");
+M68K_ROUTINE(0x034BCE, layer_boss_gunner_leave, "layer_boss_gunner_leave");
+M68K_ROUTINE(0x034BD8, layer_boss_gunner_fire_once, "layer_boss_gunner_fire_once");
+M68K_ROUTINE(0x034C1E, layer_boss_gunner_idle, "layer_boss_gunner_idle");
