@@ -11,8 +11,6 @@ void layer_boss_companion_0346CA_update(M68kRegs&) {} M68K_ROUTINE(0x0346CA, lay
 void layer_boss_companion_034708_update(M68kRegs&) {} M68K_ROUTINE(0x034708, layer_boss_companion_034708_update, "layer_boss_companion_034708_update"); // does nothing yet
 void layer_boss_companion_03486C_update(M68kRegs&) {} M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update, "layer_boss_companion_03486C_update"); // does nothing yet
 void layer_boss_companion_0348AE_update(M68kRegs&) {} M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update, "layer_boss_companion_0348AE_update"); // does nothing yet
-void layer_boss_companion_034C20_update(M68kRegs&) {} M68K_ROUTINE(0x034C20, layer_boss_companion_034C20_update, "layer_boss_companion_034C20_update"); // does nothing yet
-void layer_boss_companion_034DB0_update(M68kRegs&) {} M68K_ROUTINE(0x034DB0, layer_boss_companion_034DB0_update, "layer_boss_companion_034DB0_update"); // does nothing yet
 void composite_boss_sequencer_update(uint32_t) {} OBJECT_HANDLER(0x035B40, composite_boss_sequencer_update); // does nothing yet
 void parent_follower_035F5C_update(M68kRegs&) {} M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update, "parent_follower_035F5C_update"); // does nothing yet
 void composite_boss_master_update(uint32_t) {} OBJECT_HANDLER(0x0363C8, composite_boss_master_update); // does nothing yet

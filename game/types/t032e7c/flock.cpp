@@ -1,0 +1,200 @@
+// The layer boss's flock: a leader 0x034C20 that launches with four members, brakes until its x
+// velocity is exactly 0, dives once toward the nearest player and cruises on; members 0x034DB0
+// that copy the leader's velocity and frame every frame and add a drift of their own. A screen
+// wipe makes both mark themselves and free their slots some frames later.
+#include "game/players/players.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t launch_table = 0x034B4A;   // ROM: by variant, long acceleration, long x velocity
+constexpr uint32_t fallback_x_table = 0x034B5A; // ROM: 2 words by variant / 4
+constexpr uint32_t leader_states = 0x034B5E;  // ROM: 5 longs
+constexpr uint32_t drift_table = 0x034D84;    // ROM: by variant, long drift x, long drift y
+constexpr uint32_t member_states = 0x034DA4;  // ROM: 3 longs
+
+constexpr uint32_t variant = 0x20;      // word: offset into the ROM tables
+constexpr uint32_t flock_state = 0x30;  // word
+constexpr uint32_t removal_count = 0x32; // word
+constexpr uint32_t drift_x = 0x38;      // long
+constexpr uint32_t drift_y = 0x3C;      // long
+constexpr uint32_t acceleration = 0x48; // long: the leader's x acceleration
+constexpr uint32_t leader = 0x4C;       // long: the member's leader
+constexpr uint8_t wiped = 0x20;         // bit 5 of +0x10
+
+const uint32_t leader_addresses[] = {0x034C50, 0x034CD4, 0x034CEE, 0x034D5E, 0x034D7A};
+const M68kCallSet leader_set = {leader_addresses, 5};
+const uint32_t member_addresses[] = {0x034DBE, 0x034DF0, 0x034E32};
+const M68kCallSet member_set = {member_addresses, 3};
+
+// The four members, each a primary record and its fallback.
+constexpr uint16_t member_records[4][2] = {
+    {0x33C0, 0x39C0}, {0x33D0, 0x39D0}, {0x33E0, 0x39E0}, {0x33F0, 0x39F0}};
+
+bool wipe_running() { // tst.w object_wipe; beq.s
+    bool on = ram_read16(players::object_wipe) != 0;
+    charge(16);
+    return !charge_branch_byte(!on);
+}
+
+// move.l field(a1),field(a0): a long copied from the linked object.
+void copy_long(uint32_t a0, uint32_t from, uint32_t field) {
+    object_write32(a0, field, object_read32(from, field));
+    charge(32);
+}
+
+// move.w $26(a1),$26(a0)
+void copy_frame(uint32_t a0, uint32_t from) {
+    object_write16(a0, slot::sprite_code, object_read16(from, slot::sprite_code));
+    charge(20);
+}
+
+void layer_boss_flock_leader_launch(M68kRegs& r) { // 0x034C50
+    uint32_t a0 = r.a[0];
+    uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a1
+    charge(12 + 12);
+    object_write32(a0, acceleration, data32(launch_table + sign_extend16(d)));
+    object_write32(a0, slot::vel_x, data32(launch_table + 4 + sign_extend16(d)));
+    charge(2 * 26);
+    put32(a0, slot::vel_y, 0x00030000);
+    put16(a0, flock_state, 0x04);
+    for (const auto& pair : member_records) {
+        if (!spawn(r, pair[0]) && !spawn(r, pair[1])) break;
+        object_write32(r.a[1], leader, a0); // move.l a0,$4C(a1)
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+void layer_boss_flock_leader_brake(M68kRegs& r) { // 0x034CD4
+    uint32_t a0 = r.a[0];
+    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000); // subi.l #$4000
+    uint32_t vx = object_read32(a0, slot::vel_x) + object_read32(a0, acceleration);
+    object_write32(a0, slot::vel_x, vx); // move.l $48(a0),d0; add.l d0,$28(a0); bne.s
+    charge(32 + 16 + 24);
+    if (!charge_branch_byte(vx != 0)) put16(a0, flock_state, 0x08);
+    cycle_charge_return();
+}
+
+void layer_boss_flock_leader_dive(M68kRegs& r) { // 0x034CEE
+    uint32_t a0 = r.a[0];
+    uint16_t breaks = ram_read16(layer_boss_break_count);
+    uint32_t player = nearest_player(r);
+    uint16_t tx, ty;
+    if (player != 0) {
+        tx = object_read16(player, slot::x);
+        ty = uint16_t(object_read16(player, slot::y) + 24);
+        charge(12 + 12 + 8);
+    } else {
+        uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lsr.w #2,d0; lea; move.w
+        tx = uint16_t(object_read16(a0, slot::x) + data16(fallback_x_table + (d >> 2)));
+        ty = uint16_t(object_read16(a0, slot::y) + uint16_t(breaks << 6) - 224);
+        charge(12 + 10 + 12 + 14 + 12 + 4 + 16 + 18 + 12 + 4 + 8);
+        charge_bra();
+    }
+    uint8_t direction = direction_to(r, a0, tx, ty);
+    uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50); // move.w; add.w; addi.w
+    charge(16 + 4 + 8);
+    set_boosted_velocity(r, a0, direction, speed);
+    put16(a0, flock_state, 0x0C);
+    cycle_charge_return();
+}
+
+void layer_boss_flock_leader_cruise(M68kRegs& r) { // 0x034D5E
+    uint32_t a0 = r.a[0];
+    if (wipe_running()) {
+        put16(a0, flock_state, 0x10);
+        put16(a0, removal_count, 32);
+        set_bits(a0, slot::spawn_param, wiped);
+    }
+    cycle_charge_return();
+}
+
+// 0x034D7A: the leader frees its slot once +0x32 runs out.
+void layer_boss_flock_leader_remove(M68kRegs& r) {
+    if (count_below_zero(r.a[0], removal_count)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+uint32_t leader_of(uint32_t a0) { // movea.l $4C(a0),a1
+    uint32_t l = object_read32(a0, leader);
+    charge(16);
+    return l;
+}
+
+void layer_boss_flock_member_join(M68kRegs& r) { // 0x034DBE
+    uint32_t a0 = r.a[0];
+    uint32_t l = leader_of(a0);
+    r.a[1] = l;
+    uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a2
+    charge(12 + 12);
+    object_write32(a0, drift_x, data32(drift_table + sign_extend16(d)));
+    object_write32(a0, drift_y, data32(drift_table + 4 + sign_extend16(d)));
+    charge(2 * 26);
+    copy_long(a0, l, slot::vel_x);
+    copy_long(a0, l, slot::vel_y);
+    put16(a0, flock_state, 0x04);
+    copy_frame(a0, l);
+    cycle_charge_return();
+}
+
+void layer_boss_flock_member_follow(M68kRegs& r) { // 0x034DF0
+    uint32_t a0 = r.a[0];
+    uint32_t l = leader_of(a0);
+    r.a[1] = l;
+    copy_long(a0, l, slot::vel_x);
+    copy_long(a0, l, slot::vel_y);
+    object_write32(a0, slot::x, object_read32(a0, slot::x) + object_read32(a0, drift_x));
+    object_write32(a0, slot::y, object_read32(a0, slot::y) + object_read32(a0, drift_y));
+    charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$08(a0)
+    if (wipe_running()) {
+        put16(a0, flock_state, 0x08);
+        put16(a0, removal_count, 31);
+        set_bits(a0, slot::spawn_param, wiped);
+    }
+    copy_frame(a0, l);
+    cycle_charge_return();
+}
+
+void layer_boss_flock_member_fade(M68kRegs& r) { // 0x034E32
+    uint32_t a0 = r.a[0];
+    if (count_below_zero(a0, removal_count)) free_slot(a0);
+    uint32_t l = leader_of(a0);
+    r.a[1] = l;
+    copy_frame(a0, l);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void layer_boss_companion_034C20_update(M68kRegs& r) { // 0x034C20
+    uint32_t a0 = r.a[0];
+    uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x4C3) | 4);
+    object_write16(a0, slot::sprite_code, code); // move.w; addq.w; andi.w; ori.w; move.w
+    charge(12 + 4 + 8 + 8 + 12);
+    uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192); // move.w camera_y,d0; subi.w; cmp.w; bge.s
+    charge(16 + 8 + 12);
+    if (!charge_branch_byte(int16_t(object_read16(a0, slot::y)) >= int16_t(limit))) free_slot(a0);
+    dispatch(r, leader_states, object_read16(a0, flock_state), leader_set);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_034DB0_update(M68kRegs& r) { // 0x034DB0
+    dispatch(r, member_states, object_read16(r.a[0], flock_state), member_set);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x034C20, layer_boss_companion_034C20_update, "layer_boss_companion_034C20_update");
+M68K_ROUTINE(0x034DB0, layer_boss_companion_034DB0_update, "layer_boss_companion_034DB0_update");
+M68K_ROUTINE(0x034C50, layer_boss_flock_leader_launch, "layer_boss_flock_leader_launch");
+M68K_ROUTINE(0x034CD4, layer_boss_flock_leader_brake, "layer_boss_flock_leader_brake");
+M68K_ROUTINE(0x034CEE, layer_boss_flock_leader_dive, "layer_boss_flock_leader_dive");
+M68K_ROUTINE(0x034D5E, layer_boss_flock_leader_cruise, "layer_boss_flock_leader_cruise");
+M68K_ROUTINE(0x034D7A, layer_boss_flock_leader_remove, "layer_boss_flock_leader_remove");
+M68K_ROUTINE(0x034DBE, layer_boss_flock_member_join, "layer_boss_flock_member_join");
+M68K_ROUTINE(0x034DF0, layer_boss_flock_member_follow, "layer_boss_flock_member_follow");
+M68K_ROUTINE(0x034E32, layer_boss_flock_member_fade, "layer_boss_flock_member_fade");
