@@ -3,14 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void layer_boss_companion_033C1A_update(M68kRegs&) {} M68K_ROUTINE(0x033C1A, layer_boss_companion_033C1A_update, "layer_boss_companion_033C1A_update"); // does nothing yet
-void layer_boss_companion_034674_update(M68kRegs&) {} M68K_ROUTINE(0x034674, layer_boss_companion_034674_update, "layer_boss_companion_034674_update"); // does nothing yet
-void layer_boss_companion_034678_update(M68kRegs&) {} M68K_ROUTINE(0x034678, layer_boss_companion_034678_update, "layer_boss_companion_034678_update"); // does nothing yet
-void layer_boss_companion_03467C_update(M68kRegs&) {} M68K_ROUTINE(0x03467C, layer_boss_companion_03467C_update, "layer_boss_companion_03467C_update"); // does nothing yet
-void layer_boss_companion_0346CA_update(M68kRegs&) {} M68K_ROUTINE(0x0346CA, layer_boss_companion_0346CA_update, "layer_boss_companion_0346CA_update"); // does nothing yet
-void layer_boss_companion_034708_update(M68kRegs&) {} M68K_ROUTINE(0x034708, layer_boss_companion_034708_update, "layer_boss_companion_034708_update"); // does nothing yet
-void layer_boss_companion_03486C_update(M68kRegs&) {} M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update, "layer_boss_companion_03486C_update"); // does nothing yet
-void layer_boss_companion_0348AE_update(M68kRegs&) {} M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update, "layer_boss_companion_0348AE_update"); // does nothing yet
 void composite_boss_sequencer_update(uint32_t) {} OBJECT_HANDLER(0x035B40, composite_boss_sequencer_update); // does nothing yet
 void parent_follower_035F5C_update(M68kRegs&) {} M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update, "parent_follower_035F5C_update"); // does nothing yet
 void composite_boss_master_update(uint32_t) {} OBJECT_HANDLER(0x0363C8, composite_boss_master_update); // does nothing yet

@@ -1,0 +1,187 @@
+// The layer boss group's small companions: a contact marker that vanishes when touched, two
+// draw-key-only placeholders, a delayed trigger that shakes the screen and spawns two objects,
+// two frame-stepping animations that free themselves, a rider that sits on its carrier, and a
+// burst spawner that follows its source.
+#include "game/playfield/playfield.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t marker_states = 0x034700;    // ROM: 2 longs
+constexpr uint32_t animation_states = 0x034860; // ROM: 3 longs
+
+constexpr uint32_t countdown = 0x30;     // word (marker, animations, burst spawner)
+constexpr uint32_t burst_count = 0x32;   // word
+constexpr uint32_t trigger_delay = 0x40; // word
+constexpr uint32_t trigger_done = 0x42;  // word
+constexpr uint32_t burst_source = 0x40;  // long
+constexpr uint32_t burst_dx = 0x44;      // word
+constexpr uint32_t burst_dy = 0x46;      // word
+constexpr uint32_t carrier = 0x4C;       // long
+constexpr uint8_t finished = 0x20;       // bit 5 of +0x10
+
+const uint32_t marker_addresses[] = {0x03471A, 0x034756};
+const M68kCallSet marker_set = {marker_addresses, 2};
+const uint32_t animation_addresses[] = {0x03487E, 0x0348A4};
+const M68kCallSet animation_set = {animation_addresses, 2};
+
+// 0x034756 and 0x0348A4: free the slot once +0x30 runs out.
+void layer_boss_companion_removal(M68kRegs& r) {
+    if (count_below_zero(r.a[0], countdown)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_034708_wait_contact(M68kRegs& r) { // 0x03471A
+    uint32_t a0 = r.a[0];
+    uint32_t partner = object_read32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
+    charge(16);
+    if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+    r.a[1] = partner;
+    uint8_t hit_class = object_read8(partner, slot::hit_class); // movea.l d0,a1; move.b 6(a1),d0
+    charge(4 + 12);
+    uint16_t delay;
+    if (charge_branch_byte(hit_class == 0)) { // beq.s
+        delay = 3;
+    } else {
+        charge(8); // cmpi.b #5,d0; bne.s
+        if (!charge_branch_byte(hit_class == 5)) return cycle_charge_return();
+        delay = 32;
+    }
+    put16(a0, slot::state, 0x04);
+    put16(a0, countdown, delay);
+    set_bits(a0, slot::spawn_param, finished);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_03486C_animate(M68kRegs& r) { // 0x03487E
+    uint32_t a0 = r.a[0];
+    if (count_below_zero(a0, countdown)) {
+        put16(a0, countdown, 4);
+        uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w; move.w; subi.w; bmi.s
+        object_write16(a0, slot::sprite_code, code);
+        charge(16 + 12 + 8);
+        if (!charge_branch_byte(int16_t(uint16_t(code - 0x8FF)) < 0)) {
+            put16(a0, slot::state, 0x08);
+            set_bits(a0, slot::spawn_param, finished);
+        }
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void layer_boss_companion_034708_update(M68kRegs& r) { // 0x034708
+    dispatch(r, marker_states, object_read16(r.a[0], slot::state), marker_set);
+    key_clear(r, r.a[0]);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_034678_update(M68kRegs& r) { // 0x034678
+    key_max(r, r.a[0]);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_034674_update(M68kRegs& r) { // 0x034674
+    key_clear(r, r.a[0]);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_03467C_update(M68kRegs& r) { // 0x03467C
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, trigger_delay)) return cycle_charge_return();
+    charge(12); // tst.w $42(a0); bne.s
+    if (!charge_branch_byte(object_read16(a0, trigger_done) != 0)) {
+        uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128); // move.w; addi.w; cmp.w; ble.s
+        charge(16 + 8 + 12);
+        if (!charge_branch_byte(int16_t(object_read16(a0, slot::y)) >= int16_t(line))) {
+            put16(a0, trigger_done, 0xFFFF);
+            store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
+            spawn_offset(r, 0x3AD0, 0, -120);
+            spawn_offset(r, 0x3AC0, 0, -120);
+        }
+    }
+    object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) & 0x9F));
+    charge(20);
+    key_clear(r, a0);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_03486C_update(M68kRegs& r) { // 0x03486C
+    dispatch(r, animation_states, object_read16(r.a[0], slot::state), animation_set);
+    key_clear(r, r.a[0]);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_0348AE_update(M68kRegs& r) { // 0x0348AE
+    uint32_t a0 = r.a[0];
+    if (count_below_zero(a0, countdown)) {
+        put16(a0, countdown, 4);
+        uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
+        object_write16(a0, slot::sprite_code, code);
+        charge(16 + 12 + 8);
+        if (!charge_branch_byte(int16_t(uint16_t(code - 0xFD4)) < 0)) free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+void layer_boss_companion_0346CA_update(M68kRegs& r) { // 0x0346CA
+    uint32_t a0 = r.a[0];
+    uint32_t c = object_read32(a0, carrier); // movea.l $4C(a0),a1
+    r.a[1] = c;
+    object_write16(a0, slot::x, object_read16(c, slot::x));
+    uint16_t y = uint16_t(object_read16(c, slot::y) - 16); // move.w; subi.w #16; move.w
+    object_write16(a0, slot::y, y);
+    charge(16 + 20 + 12 + 8 + 12);
+    clear_bits(a0, slot::flags, slot_flag::hit_checks);
+    charge(8); // cmpi.w #$880,d0; bge.s
+    if (!charge_branch_byte(int16_t(y) >= 0x880)) set_bits(a0, slot::flags, slot_flag::hit_checks);
+    charge(8); // cmpi.w #$800,d0; bgt.s
+    if (!charge_branch_byte(int16_t(y) > 0x800)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void layer_boss_companion_033C1A_update(M68kRegs& r) { // 0x033C1A
+    uint32_t a0 = r.a[0];
+    if (count_below_zero(a0, countdown)) {
+        put16(a0, countdown, 2);
+        uint16_t n = uint16_t(object_read16(a0, burst_count) + 1); // addq.w #1; cmpi.w #4; bge.s
+        object_write16(a0, burst_count, n);
+        charge(16 + 12);
+        if (!charge_branch_byte(int16_t(n) >= 4)) {
+            uint32_t source = object_read32(a0, burst_source); // movea.l $40(a0),a1
+            r.a[1] = source;
+            charge(16);
+            object_write32(a0, slot::x, object_read32(source, slot::x)); // move.l 8(a1),8(a0)
+            object_write32(a0, slot::y, object_read32(source, slot::y)); // move.l $C(a1),$C(a0)
+            charge(32 + 32);
+            // The offsets come from the slot: move.w $44(a0),d2 and move.w $46(a0),d3 take 4
+            // cycles more each than the immediates spawn_offset charges.
+            charge(4 + 4);
+            if (spawn_offset(r, 0x3B10, int16_t(object_read16(a0, burst_dx)),
+                             int16_t(object_read16(a0, burst_dy)))) {
+                put16(r.a[1], countdown, 4);
+            }
+        } else {
+            free_slot(a0);
+        }
+    }
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x033C1A, layer_boss_companion_033C1A_update, "layer_boss_companion_033C1A_update");
+M68K_ROUTINE(0x034674, layer_boss_companion_034674_update, "layer_boss_companion_034674_update");
+M68K_ROUTINE(0x034678, layer_boss_companion_034678_update, "layer_boss_companion_034678_update");
+M68K_ROUTINE(0x03467C, layer_boss_companion_03467C_update, "layer_boss_companion_03467C_update");
+M68K_ROUTINE(0x0346CA, layer_boss_companion_0346CA_update, "layer_boss_companion_0346CA_update");
+M68K_ROUTINE(0x034708, layer_boss_companion_034708_update, "layer_boss_companion_034708_update");
+M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update, "layer_boss_companion_03486C_update");
+M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update, "layer_boss_companion_0348AE_update");
+M68K_ROUTINE(0x03471A, layer_boss_companion_034708_wait_contact,
+             "layer_boss_companion_034708_wait_contact");
+M68K_ROUTINE(0x034756, layer_boss_companion_removal, "layer_boss_companion_034708_removal");
+M68K_ROUTINE(0x03487E, layer_boss_companion_03486C_animate, "layer_boss_companion_03486C_animate");
+M68K_ROUTINE(0x0348A4, layer_boss_companion_removal, "layer_boss_companion_03486C_removal");
