@@ -4,13 +4,9 @@
 
 // clang-format off
 void composite_boss_sequencer_update(uint32_t) {} OBJECT_HANDLER(0x035B40, composite_boss_sequencer_update); // does nothing yet
-void parent_follower_035F5C_update(M68kRegs&) {} M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update, "parent_follower_035F5C_update"); // does nothing yet
 void composite_boss_master_update(uint32_t) {} OBJECT_HANDLER(0x0363C8, composite_boss_master_update); // does nothing yet
 void composite_boss_part_0368CE_update(uint32_t) {} OBJECT_HANDLER(0x0368CE, composite_boss_part_0368CE_update); // does nothing yet
 void composite_boss_part_036DC8_update(uint32_t) {} OBJECT_HANDLER(0x036DC8, composite_boss_part_036DC8_update); // does nothing yet
 void composite_boss_part_036F0E_update(uint32_t) {} OBJECT_HANDLER(0x036F0E, composite_boss_part_036F0E_update); // does nothing yet
 void composite_boss_part_0370FC_update(uint32_t) {} OBJECT_HANDLER(0x0370FC, composite_boss_part_0370FC_update); // does nothing yet
-void object_0377C2_update(M68kRegs&) {} M68K_ROUTINE(0x0377C2, object_0377C2_update, "object_0377C2_update"); // does nothing yet
-void object_0377E2_update(M68kRegs&) {} M68K_ROUTINE(0x0377E2, object_0377E2_update, "object_0377E2_update"); // does nothing yet
-void object_037896_update(M68kRegs&) {} M68K_ROUTINE(0x037896, object_037896_update, "object_037896_update"); // does nothing yet
 // clang-format on

@@ -1,0 +1,85 @@
+// Blocks that stamp a footprint into the collision grid: 0x0377C2 keeps its footprint for good;
+// 0x0377E2 is four blocks in one, chosen by its starting state, three of which lift their
+// footprint and free themselves when the terrain stream reaches their step.
+#include "game/playfield/playfield.h"
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t footprint_choice = 0x50; // word: the larger footprint when non-zero
+
+// move.w #footprint,d0; jsr grid_stamp_footprint / grid_clear_footprint.
+void stamp(uint32_t a0, uint16_t footprint) {
+    charge(8);
+    charge_jsr_abs_l();
+    grid_stamp_footprint(footprint, a0);
+}
+void lift(uint32_t a0, uint16_t footprint) {
+    charge(8);
+    charge_jsr_abs_l();
+    grid_clear_footprint(footprint, a0);
+}
+
+// The block that stays: footprint 0x200 or 0x250, sprite 0xE76, hit checks on, +0x20 += 4.
+void object_0377C2_stamp(uint32_t a0) {
+    uint16_t footprint = 0x200; // move.w #$200,d0; tst.w $50(a0); beq.s; move.w #$250,d0
+    charge(8 + 12);
+    if (!charge_branch_byte(object_read16(a0, footprint_choice) == 0)) {
+        footprint = 0x250;
+        charge(8);
+    }
+    charge_jsr_abs_l();
+    grid_stamp_footprint(footprint, a0);
+    put16(a0, slot::sprite_code, 0xE76);
+    set_bits(a0, slot::flags, slot_flag::hit_checks);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
+    charge(16);
+}
+
+// Lifts the footprint and frees the slot when the terrain stream stands at `step`.
+void release(uint32_t a0, uint16_t step, uint16_t footprint) {
+    charge(20); // cmpi.w #step,terrain_step; bne.s
+    if (charge_branch_byte(ram_read16(grid::terrain_step) != step)) return;
+    lift(a0, footprint);
+    free_slot(a0);
+}
+
+void object_0377E2_release_a(uint32_t a0) { release(a0, 24, 0x280); }
+void object_0377E2_release_b(uint32_t a0) { release(a0, 28, 0x2A0); }
+void object_0377E2_release_c(uint32_t a0) { release(a0, 24, 0x2B0); }
+
+// Stamps a lifting block's footprint and moves on to its release state.
+void stamp_and_wait(uint32_t a0, uint16_t footprint, uint16_t next) {
+    stamp(a0, footprint);
+    put16(a0, slot::state, next);
+}
+
+} // namespace
+
+void object_0377C2_update(M68kRegs& r) { // 0x0377C2
+    object_0377C2_stamp(r.a[0]);
+    cycle_charge_return();
+}
+
+void object_0377E2_update(M68kRegs& r) { // 0x0377E2
+    uint32_t a0 = r.a[0];
+    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table
+    charge(12 + 8 + 10 + 14 + 10);
+    switch (state) {
+    case 0: object_0377C2_stamp(a0); break;
+    case 8: stamp_and_wait(a0, 0x280, 12); break;
+    case 12: object_0377E2_release_a(a0); break;
+    case 16: stamp_and_wait(a0, 0x2A0, 20); break;
+    case 20: object_0377E2_release_b(a0); break;
+    case 24: stamp_and_wait(a0, 0x2B0, 28); break;
+    case 28: object_0377E2_release_c(a0); break;
+    default: break; // 4 keeps the footprint; other values do nothing
+    }
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x0377C2, object_0377C2_update, "object_0377C2_update");
+M68K_ROUTINE(0x0377E2, object_0377E2_update, "object_0377E2_update");

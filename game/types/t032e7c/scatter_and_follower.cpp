@@ -1,0 +1,89 @@
+// The scatter object 0x037896, which flies off in a randomly spread direction around its base
+// direction, animates and frees itself when the movement pass's grid probe finds something; and
+// the follower 0x035F5C, which sits on its parent while the parent's word +0x30 is 0x24.
+#include "game/types/t032e7c/local.h"
+
+using namespace rt;
+using namespace lb;
+
+namespace {
+
+constexpr uint32_t probe_byte = 0x1F;     // low byte of the grid probe word +0x1E
+constexpr uint32_t scatter_state = 0x30;  // word: 0 or 4
+constexpr uint32_t base_direction = 0x32; // word
+constexpr uint32_t anim_count = 0x34;     // word
+constexpr uint32_t parent = 0x40;         // long: the follower's parent
+constexpr uint32_t parent_state = 0x30;   // word of the parent
+
+void object_037896_launch(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put16(a0, slot::sprite_code, 0xD8);
+    put16(a0, anim_count, 8);
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    uint16_t random = uint16_t(r.d[0]);
+    uint16_t spread = uint16_t(random & 0x0F); // move.w d0,d1; andi.w #$F,d1; btst #4,d0; beq.s
+    charge(4 + 8 + 10);
+    if (!charge_branch_byte((random & 0x10) == 0)) {
+        spread = uint16_t(-spread); // neg.w d1
+        charge(4);
+    }
+    uint8_t direction = uint8_t(object_read16(a0, base_direction) + spread); // add.w $32(a0),d1
+    charge(12);
+    set_boosted_velocity(r, a0, direction, 0x60);
+    put16(a0, scatter_state, 4);
+}
+
+void object_037896_animate(uint32_t a0) {
+    if (!count_wrapped(a0, anim_count)) return;
+    put16(a0, anim_count, 4);
+    uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w; cmpi.w #$DD; bcs.s
+    charge(16 + 12 + 8);
+    if (!charge_branch_byte(code < 0xDD)) {
+        code = 0xDA;
+        charge(16);
+    }
+    object_write16(a0, slot::sprite_code, code);
+}
+
+} // namespace
+
+void object_037896_update(M68kRegs& r) { // 0x037896
+    uint32_t a0 = r.a[0];
+    uint16_t state = object_read16(a0, scatter_state); // move.w $30(a0),d0; beq.s; subq.w #4; beq.s
+    charge(12);
+    if (charge_branch_byte(state == 0)) {
+        charge_bsr_w();
+        object_037896_launch(r);
+        cycle_charge_return();
+    } else {
+        charge(4);
+        if (charge_branch_byte(state == 4)) {
+            charge_bsr_w();
+            object_037896_animate(a0);
+            cycle_charge_return();
+        }
+    }
+    key_from_y(r, a0);
+    charge(16); // tst.b $1F(a0); beq.s
+    if (!charge_branch_byte(object_read8(a0, probe_byte) == 0)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void parent_follower_035F5C_update(M68kRegs& r) { // 0x035F5C
+    uint32_t a0 = r.a[0];
+    uint32_t p = object_read32(a0, parent); // movea.l $40(a0),a1; cmpi.w #$24,$30(a1); bne.s
+    r.a[1] = p;
+    charge(16 + 16);
+    if (charge_branch_byte(object_read16(p, parent_state) != 0x24)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    object_write16(a0, slot::x, object_read16(p, slot::x)); // move.w 8(a1),8(a0)
+    object_write16(a0, slot::y, object_read16(p, slot::y)); // move.w $C(a1),$C(a0)
+    charge(20 + 20);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x037896, object_037896_update, "object_037896_update");
+M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update, "parent_follower_035F5C_update");
