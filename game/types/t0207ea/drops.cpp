@@ -1,0 +1,425 @@
+// The small types of the multi-part enemy: the dropped children of 0x02126E (fan launcher, fan
+// shots, column carrier and the growing column, flash), the probing shot 0x022DC4 and the
+// short-lived object 0x022414.
+#include "game/types/t0207ea/multipart_local.h"
+
+using namespace rt;
+using namespace body;
+
+namespace {
+
+constexpr uint32_t drop_state = 0x30;     // word
+constexpr uint32_t frame_timer = 0x32;    // byte
+constexpr uint32_t frame_index = 0x33;    // byte
+constexpr uint32_t role_param = 0x34;     // word
+constexpr uint32_t base_frame = 0x36;     // word (shots), byte pulse countdown (column base)
+constexpr uint32_t spread_base = 0x3F;    // byte
+constexpr uint32_t column_head = 0x44;    // long
+constexpr uint32_t column_signals = 0x4F; // byte
+constexpr uint32_t life_timer = 0x31;     // byte of 0x022DC4
+constexpr uint16_t column_top_y = 0x5E0;
+
+uint8_t set_bit(uint32_t a, uint32_t field, uint8_t bit) { // bset: the old byte
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, v | bit);
+    charge(20);
+    return v;
+}
+uint8_t clear_bit(uint32_t a, uint32_t field, uint8_t bit) { // bclr: the old byte
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, v & ~bit);
+    charge(20);
+    return v;
+}
+bool attack_over(uint32_t link) { // tst.b $34(a1); beq.s
+    bool over = object_read8(link, 0x34) == 0;
+    charge(12);
+    return charge_branch_byte(over);
+}
+uint32_t link_of(M68kRegs& r) {
+    r.a[1] = object_read32(r.a[0], slot::link); // movea.l $40(a0),a1
+    charge(16);
+    return r.a[1];
+}
+void ride(uint32_t a0, uint32_t link, uint32_t table) {
+    uint32_t i = sign_extend16(uint16_t((object_read16(link, slot::sprite_code) - 0x220) * 4));
+    object_write16(a0, slot::x, uint16_t(x_of(link) + data16(table + i)));
+    object_write16(a0, slot::y, uint16_t(y_of(link) + data16(table + i + 2)));
+    charge(12 + 8 + 4 + 4 + 12 + 12 + 14 + 12 + 12 + 14 + 12);
+}
+void step_frame(uint32_t a0) { // move.b #4,$32(a0); addq.w #1,$26(a0)
+    put_byte(a0, frame_timer, 4);
+    object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+    charge(16);
+}
+bool frame_due(uint32_t a0) { return t207::count_through_zero_byte(a0, frame_timer); }
+
+} // namespace
+
+void object_02126E_cycle_sprite(uint16_t base, uint32_t a0) {
+    if (frame_due(a0)) {
+        put_byte(a0, frame_timer, 4);
+        uint8_t k = object_read8(a0, frame_index);
+        object_write16(a0, slot::sprite_code, uint16_t(base + k));
+        k = uint8_t(k + 1);
+        charge(12 + 8 + 12 + 16 + 8);
+        if (!charge_branch_byte(k <= 3)) k = 0;
+        object_write8(a0, frame_index, k);
+        charge(12);
+    }
+    cycle_charge_return();
+}
+
+void object_02126E_sprite_from_base(uint16_t base, uint32_t a0, uint32_t column_base) {
+    object_write16(a0, slot::sprite_code, uint16_t(base + object_read8(column_base, frame_index)));
+    charge(4 + 12 + 8 + 12);
+    cycle_charge_return();
+}
+
+namespace {
+
+void start_fan(M68kRegs& r) { // state 0
+    uint32_t a0 = r.a[0];
+    put_word(a0, slot::sprite_code, 0x3EC);
+    put_byte(a0, frame_timer, 4);
+    put_word(a0, drop_state, 8);
+    t207::sound(r, 0x52);
+}
+
+void start_carrier(M68kRegs& r) { // state 4
+    uint32_t a0 = r.a[0];
+    put_word(a0, slot::sprite_code, 0x3E8);
+    put_byte(a0, frame_timer, 8);
+    put_word(a0, drop_state, 20);
+    if (!t207::spawn_offset(r, child_record, 0, 0)) return;
+    uint32_t base = r.a[1];
+    put_word(base, drop_state, 24);
+    put_long(base, slot::link, object_read32(a0, slot::link));
+    put_word(base, role_param, 0);
+    put_word(base, 0x32, 0);
+    put_word(base, slot::sprite_code, 0);
+    t207::sound(r, 0x52);
+}
+
+void fan(M68kRegs& r) { // state 8
+    uint32_t a0 = r.a[0];
+    if (!frame_due(a0)) return;
+    step_frame(a0);
+    charge(16 + 8);
+    if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) return;
+    put_byte(a0, frame_index, 2);
+    for (;;) {
+        if (!t207::spawn_offset(r, child_record, 0, 0)) break;
+        put_word(r.a[1], drop_state, 12);
+        uint16_t d = uint16_t(object_read8(a0, spread_base) - 16 * object_read8(a0, frame_index));
+        put_word(r.a[1], role_param, d);
+        charge(4 + 12 + 4 + 12 + 10 + 4);
+        if (t207::count_through_zero_byte(a0, frame_index)) break; // the third shot is out
+    }
+    t207::sound(r, 0x50);
+    t207::free_slot(a0);
+}
+
+void shot_setup(M68kRegs& r) { // state 12
+    uint32_t a0 = r.a[0], x = 0;
+    uint16_t d = object_read16(a0, role_param);
+    uint16_t sprite = data16(0x0213AE + (uint16_t(d - 0x50) >> 3));
+    object_write16(a0, base_frame, sprite);
+    object_write16(a0, slot::sprite_code, sprite);
+    charge(12 + 8 + 12 + 12 + 4 + 4 + 14 + 12 + 12);
+    put_byte(a0, frame_timer, 4);
+    r.d[0] = d & 0xFF;
+    r.d[1] = set_low_word(r.d[1], 0x58);
+    charge(4 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    object_write32(a0, slot::vel_x, r.d[2]);
+    object_write32(a0, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+    put_word(a0, drop_state, 16);
+}
+
+void shot(M68kRegs& r) { // state 16
+    uint32_t a0 = r.a[0];
+    if (frame_due(a0)) {
+        step_frame(a0);
+        uint16_t first = object_read16(a0, base_frame);
+        charge(12 + 8 + 12);
+        if (!charge_branch_byte(object_read16(a0, slot::sprite_code) <= uint16_t(first + 3))) {
+            object_write16(a0, slot::sprite_code, first);
+            charge(20);
+        }
+    }
+    t207::draw_key_from_y(r);
+    bool blocked = object_read16(a0, slot::mode_word) != 0; // tst.w $1E(a0)
+    charge(12);
+    if (!charge_branch_byte(!blocked)) t207::free_slot(a0);
+}
+
+void carrier(M68kRegs& r) { // state 20
+    uint32_t a0 = r.a[0];
+    uint32_t link = link_of(r);
+    if (attack_over(link)) return t207::free_slot(a0);
+    ride(a0, link, 0x021490);
+    if (!frame_due(a0)) return;
+    step_frame(a0);
+    charge(16 + 8);
+    if (charge_branch_byte(object_read16(a0, slot::sprite_code) < 0x3EC)) return;
+    set_bit(link, child_done, 0x01);
+    put_word(a0, slot::sprite_code, 0x3E8);
+}
+
+void pulse(uint32_t a0) { // the step pulse of every second call
+    if (!t207::count_through_zero_byte(a0, base_frame)) return;
+    put_byte(a0, base_frame, 1);
+    set_bit(a0, column_signals, 0x02);
+}
+
+void to_rise(uint32_t a0) {
+    put_word(a0, drop_state, 32);
+    put_byte(a0, base_frame, 1);
+}
+
+void column_base(M68kRegs& r) { // state 24
+    uint32_t a0 = r.a[0];
+    uint32_t link = link_of(r);
+    bool signalled = (object_read8(link, child_done) & 1) != 0; // btst #0,$4C(a1)
+    charge(16);
+    if (charge_branch_byte(!signalled)) {
+        if (attack_over(link)) t207::free_slot(a0);
+        return;
+    }
+    if (attack_over(link)) return to_rise(a0);
+    if ((set_bit(a0, column_signals, 0x04) & 0x04) == 0) {
+        if (!t207::spawn_offset(r, child_record, 0, uint16_t(-8))) return;
+        put_word(r.a[1], drop_state, 36);
+        put_long(r.a[1], slot::link, a0);
+        put_word(r.a[1], role_param, 1);
+        put_long(a0, column_head, r.a[1]);
+    }
+    if (clear_bit(a0, column_signals, 0x10) & 0x10) return put_word(a0, drop_state, 28);
+    if (clear_bit(a0, column_signals, 0x08) & 0x08) {
+        if (!t207::spawn_offset(r, child_record, 0, 0)) return;
+        put_word(r.a[1], drop_state, 40);
+        put_long(r.a[1], slot::link, a0);
+        put_word(r.a[1], role_param, object_read16(a0, role_param));
+    }
+    charge(8);
+    charge_bsr_w();
+    object_02126E_cycle_sprite(0x398, a0);
+    pulse(a0);
+}
+
+void column_follow(M68kRegs& r) { // state 28
+    uint32_t a0 = r.a[0];
+    uint32_t link = link_of(r);
+    if (attack_over(link)) return to_rise(a0);
+    charge(8);
+    charge_bsr_w();
+    object_02126E_cycle_sprite(0x398, a0);
+    ride(a0, link, 0x021606);
+}
+
+void column_rise(M68kRegs& r) { // state 32
+    uint32_t a0 = r.a[0];
+    charge(8);
+    charge_bsr_w();
+    object_02126E_cycle_sprite(0x39C, a0);
+    if (!t207::count_through_zero_byte(a0, base_frame)) return;
+    put_byte(a0, base_frame, 1);
+    set_bit(a0, column_signals, 0x02);
+    uint16_t y = uint16_t(y_of(a0) - 8); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
+    object_write16(a0, slot::y, y);
+    charge(16 + 16);
+    if (charge_branch_byte(y >= column_top_y)) return;
+    uint32_t head = object_read32(a0, column_head); // move.l $44(a0),d0
+    uint16_t own_type = object_read16(a0, slot::handler_id);
+    t207::free_slot(a0);
+    charge(16);
+    if (charge_branch_byte(head == 0)) return;
+    // The head is freed only while its slot still holds this type and this base as its link.
+    bool same = object_read16(head, slot::handler_id) == own_type &&
+                object_read32(head, slot::link) == a0;
+    charge(8 + 16 + 16 + 8);
+    if (same) t207::free_slot(head);
+}
+
+void column_head_state(M68kRegs& r) { // state 36
+    uint32_t a0 = r.a[0];
+    uint32_t base = link_of(r);
+    charge(8);
+    charge_bsr_w();
+    object_02126E_sprite_from_base(0x390, a0, base);
+    object_write16(a0, slot::x, x_of(base));
+    charge(20);
+    if ((clear_bit(base, column_signals, 0x02) & 0x02) == 0) return;
+    uint16_t n = uint16_t(object_read16(a0, role_param) + 1);
+    uint16_t y = uint16_t(y_of(base) - 8 * n);
+    charge(12 + 4 + 4 + 10 + 12 + 4 + 8);
+    if (!charge_branch_byte(y >= column_top_y)) {
+        put_word(a0, drop_state, 44);
+        set_bit(base, column_signals, 0x10);
+        return;
+    }
+    object_write16(a0, role_param, n);
+    object_write16(a0, slot::y, y);
+    charge(12 + 12 + 10);
+    if (charge_branch_byte((n & 1) != 0)) return;
+    object_write16(base, role_param, n);
+    charge(12);
+    set_bit(base, column_signals, 0x08);
+}
+
+void column_segment(M68kRegs& r) { // state 40
+    uint32_t a0 = r.a[0];
+    uint32_t base = link_of(r);
+    object_write16(a0, slot::sprite_code, uint16_t(0x394 + object_read8(base, frame_index)));
+    object_write16(a0, slot::x, x_of(base));
+    uint16_t y = uint16_t(y_of(base) - 8 * object_read16(a0, role_param));
+    charge(4 + 12 + 8 + 12 + 20 + 12 + 12 + 10 + 4 + 8);
+    if (!charge_branch_byte(y >= column_top_y)) return t207::free_slot(a0);
+    object_write16(a0, slot::y, y);
+    charge(12);
+}
+
+void column_top(M68kRegs& r) { // state 44
+    uint32_t a0 = r.a[0];
+    uint32_t base = link_of(r);
+    charge(8 + 12); // cmpi.w #$180,(a1)
+    if (charge_branch_byte(object_read16(base, slot::handler_id) != 0x180))
+        return t207::free_slot(a0);
+    object_write16(a0, slot::sprite_code, uint16_t(0x3E4 + object_read8(base, frame_index)));
+    object_write16(a0, slot::x, x_of(base));
+    charge(4 + 12 + 8 + 12 + 20);
+}
+
+void start_flash(M68kRegs& r) { // state 48
+    uint32_t a0 = r.a[0];
+    put_word(a0, slot::sprite_code, 0x3EC);
+    put_byte(a0, frame_timer, 4);
+    put_word(a0, drop_state, 52);
+    t207::sound(r, 0x52);
+}
+
+void flash(M68kRegs& r) { // state 52
+    uint32_t a0 = r.a[0];
+    if (!frame_due(a0)) return;
+    step_frame(a0);
+    charge(16 + 8);
+    if (!charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
+}
+
+// The state routines of 0x022DC4 by address.
+void launch(M68kRegs& r) { // 0x022E0E
+    uint32_t a0 = r.a[0], x = 0;
+    r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16); // moveq; move.b $45(a0),d0; lsl.b #4
+    r.d[1] = set_low_word(r.d[1], 0x60);
+    charge(4 + 12 + 14 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    object_write32(a0, slot::vel_x, r.d[2]);
+    object_write32(a0, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+    set_bit(a0, slot::flags, slot_flag::hit_checks);
+    put_byte(a0, slot::sprite_attr, 0x0F);
+    put_byte(a0, life_timer, 6);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
+    charge(16);
+    cycle_charge_return();
+}
+
+void arm(M68kRegs& r) { // 0x022E4C
+    uint32_t a0 = r.a[0];
+    uint8_t t = uint8_t(object_read8(a0, life_timer) - 1); // subq.b #1,$31(a0); bne.s
+    object_write8(a0, life_timer, t);
+    charge(16);
+    if (!charge_branch_byte(t != 0)) {
+        set_bit(a0, slot::flags, slot_flag::probe_grid);
+        put_byte(a0, life_timer, 30);
+        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+void expire(M68kRegs& r) { // 0x022E76
+    uint32_t a0 = r.a[0];
+    bool blocked = object_read8(a0, slot::mode_word + 1) != 0; // tst.b $1F(a0); bne.s
+    charge(12);
+    if (!charge_branch_byte(!blocked)) {
+        t207::free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint8_t t = uint8_t(object_read8(a0, life_timer) - 1);
+    object_write8(a0, life_timer, t);
+    charge(16);
+    if (!charge_branch_byte(t != 0)) t207::free_slot(a0);
+    cycle_charge_return();
+}
+
+const uint32_t shot_state_addresses[] = {0x022E0E, 0x022E4C, 0x022E76};
+const M68kCallSet shot_state_set = {shot_state_addresses, 3};
+
+} // namespace
+
+M68K_ROUTINE(0x02126E, object_02126E_update, "object_02126E_update");
+M68K_ROUTINE(0x022DC4, object_022DC4_update, "object_022DC4_update");
+M68K_ROUTINE(0x022414, object_022414_update, "object_022414_update");
+M68K_ROUTINE(0x022E0E, launch, "object_022DC4_launch");
+M68K_ROUTINE(0x022E4C, arm, "object_022DC4_arm");
+M68K_ROUTINE(0x022E76, expire, "object_022DC4_expire");
+
+void object_02126E_update(M68kRegs& r) { // 0x02126E
+    uint16_t s = object_read16(r.a[0], drop_state); // move.w $30(a0),d0
+    charge(12 + 8);
+    if (s > 52 || (s & 3) != 0) return cycle_charge_return();
+    charge(14 + 10);
+    charge_bsr_w();
+    switch (s) {
+    case 0: start_fan(r); break;
+    case 4: start_carrier(r); break;
+    case 8: fan(r); break;
+    case 12: shot_setup(r); break;
+    case 16: shot(r); break;
+    case 20: carrier(r); break;
+    case 24: column_base(r); break;
+    case 28: column_follow(r); break;
+    case 32: column_rise(r); break;
+    case 36: column_head_state(r); break;
+    case 40: column_segment(r); break;
+    case 44: column_top(r); break;
+    case 48: start_flash(r); break;
+    default: flash(r); break;
+    }
+    cycle_charge_return(); // the state's return
+    cycle_charge_return();
+}
+
+void object_022DC4_update(M68kRegs& r) { // 0x022DC4
+    uint32_t a0 = r.a[0], z = 0;
+    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
+    uint16_t offset = uint16_t((state & 0xFF00) | uint8_t(state << 2));
+    r.d[0] = set_low_word(r.d[0], offset);
+    r.a[1] = 0x022DFA;
+    uint32_t routine = data32(0x022DFA + sign_extend16(offset));
+    r.a[1] = routine;
+    charge(12 + 10 + 12 + 18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(shot_state_set, routine, r);
+    r.a[1] = 0x022E06;                 // lea sprite list,a1
+    r.d[1] = set_low_word(r.d[1], 3); // moveq #3,d1
+    charge(12 + 4);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], a0, r.a[1], z);
+    t207::draw_key_from_y(r);
+    cycle_charge_return();
+}
+
+void object_022414_update(M68kRegs& r) { // 0x022414
+    uint32_t a0 = r.a[0];
+    uint16_t v = uint16_t(~object_read16(a0, 0x30)); // not.w $30(a0); bne.s
+    object_write16(a0, 0x30, v);
+    charge(16);
+    if (!charge_branch_byte(v != 0)) t207::free_slot(a0);
+    cycle_charge_return();
+}

@@ -1,0 +1,220 @@
+// The multi-part enemy's handler: the state switch, then the trail record, the draw key and
+// the hit flash and hit check in every call; its set-up with the five parts.
+#include <initializer_list>
+
+#include "game/text/text.h"
+#include "game/types/t048bf0/t048bf0.h"
+#include "game/types/t0207ea/multipart_local.h"
+
+using namespace rt;
+using namespace body;
+using namespace multipart;
+
+namespace {
+
+constexpr uint32_t hit_point_table = 0x020824; // ROM bytes by difficulty_offset
+constexpr uint16_t first_part_record = 0x26D0;
+constexpr uint16_t part_record = 0x3990;
+
+void run_state(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    int16_t s = int16_t(object_read16(a0, body_state)); // move.w $30(a0),d0
+    r.d[0] = set_low_word(r.d[0], uint16_t(s));
+    charge(12 + 8); // cmpi.w #124,d0
+    if (charge_branch_byte(s < 0 || s > 124 || (s & 3) != 0)) return;
+    charge(14 + 10); // move.w table(pc,d0.w),d0; jsr table(pc,d0.w)
+    charge_jsr_abs_l();
+    switch (s) {
+    case 0: multipart_enemy_init(r); break;
+    case 4: multipart_enemy_wait_for_start(r); break;
+    case 8: case 12: case 16: multipart_enemy_walk_cycle(r, left_run_table); break;
+    case 20: multipart_enemy_walk_cycle(r, right_run_table); break;
+    case 24: multipart_enemy_follow_path(r); break;
+    case 28: case 32: multipart_enemy_wait_for_child(r); break;
+    case 36: multipart_enemy_walk_loop(r, left_run_table); break;
+    case 40: multipart_enemy_walk_loop(r, right_run_table); break;
+    case 44: case 48: multipart_enemy_contact_animation(r); break;
+    case 52: multipart_enemy_start_drops(r); break;
+    case 56: multipart_enemy_drop_sequence_a(r); break;
+    case 60: multipart_enemy_drop_sequence_b(r); break;
+    case 64: multipart_enemy_choose_attack(r); break;
+    case 68: case 72: case 76: case 80: multipart_enemy_enter_last_phase(r); break;
+    case 84: multipart_enemy_spin_up(r); break;
+    case 88: multipart_enemy_rise(r); break;
+    case 92: multipart_enemy_aim_swoop(r); break;
+    case 96: multipart_enemy_swoop(r); break;
+    case 100: multipart_enemy_after_swoop(r); break;
+    case 104: case 108: case 112: multipart_enemy_wreck_drop(r); break;
+    case 116: multipart_enemy_wreck_wait(r); break;
+    case 120: multipart_enemy_wreck_frames(r); break;
+    default: do_nothing(); break; // 124
+    }
+}
+
+void hit_check(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint8_t flash = object_read8(a0, flash_count); // tst.b $40(a0); beq.s
+    charge(12);
+    if (!charge_branch_byte(flash == 0)) {
+        object_write8(a0, flash_count, uint8_t(flash - 1));                       // subq.b #1
+        object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) ^ 0x08); // eori.b
+        charge(16 + 20);
+        return;
+    }
+    put_byte(a0, slot::sprite_attr, 0x8D);
+    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0); beq.s
+    charge(12);
+    if (charge_branch_byte(!linked)) return;
+    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    uint8_t c = object_read8(r.a[1], slot::hit_class); // move.b 6(a1),d0; beq.s; cmpi.b #8; bcc.s
+    r.d[0] = set_low_byte(r.d[0], c);
+    charge(16 + 12);
+    if (charge_branch_byte(c == 0)) return;
+    charge(8);
+    if (charge_branch_byte(c >= 8)) return;
+    t207::sound(r, 0x5B);
+    put_byte(a0, flash_count, 0x20);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    uint32_t partner = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    uint8_t damage = object_read8(partner, slot::hit_points);  // move.b $11(a1),d1
+    r.a[1] = partner;
+    r.d[1] = set_low_byte(r.d[1], damage);
+    uint16_t phase = object_read16(a0, damage_phase); // move.w $3A(a0),d0
+    charge(16 + 12 + 12);
+    charge(8 + 8 + 8); // the three compares
+    if (phase == 0 || phase == 4 || phase == 8) charge_bsr_w();
+    if (phase == 0) multipart_enemy_hit_first_phase(r, damage);
+    else if (phase == 4) multipart_enemy_hit_second_phase(r, damage);
+    else if (phase == 8) multipart_enemy_hit_last_phase(r, damage);
+    uint8_t hp = object_read8(a0, slot::hit_points); // move.b $11(a0),big_enemy_hit_points
+    ram_write8(big_enemy_hit_points, hp);
+    r.d[0] = set_low_byte(r.d[0], hp); // moveq #0,d0; move.b $11(a0),d0
+    charge(20 + 4 + 12);
+    charge_jsr_abs_l();
+    update_boss_gauge(r.d[0], r.d[1], r.d[2]);
+}
+
+// spawn, then link := the body; a1 the part or 0.
+bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
+    bool got = offset ? t207::spawn_offset(r, record, uint16_t(-16), 0) : t207::spawn(r, record);
+    if (got) put_long(r.a[1], slot::link, r.a[0]);
+    return got;
+}
+
+} // namespace
+
+M68K_ROUTINE(0x0207EA, multipart_enemy_update, "multipart_enemy_update");
+
+void multipart_enemy_update(M68kRegs& r) { // 0x0207EA
+    run_state(r);
+    charge_bsr_w();
+    multipart_enemy_record_trail(r);
+    t207::draw_key_from_y(r);
+    hit_check(r);
+    cycle_charge_return();
+}
+
+void multipart_enemy_init(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    store_byte(multipart_flags, 0);
+    store_byte(multipart_end_flags, 0);
+    r.a[1] = hit_point_table; // lea table,a1
+    charge(12);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    set_initial_hit_points(r.d[0], a0, r.a[1], x);
+    uint8_t hp = object_read8(a0, slot::hit_points);
+    object_write8(a0, full_hit_points, hp);                // move.b $11(a0),$45(a0)
+    object_write8(a0, phase_threshold, uint8_t(hp >> 1)); // move.b; lsr.b #1; move.b
+    charge(20 + 12 + 8 + 12);
+    put_byte(a0, slot::sprite_attr, 0x8D);
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
+    ram_write8(big_enemy_hit_points, hp); // move.b $11(a0),abs
+    charge(20 + 20);
+    t207::draw_key_from_y(r);
+    spawn_part(r, first_part_record, true);
+    if (spawn_part(r, part_record, false)) {
+        put_byte(r.a[1], slot::hit_points, 7);
+        put_byte(r.a[1], slot::owner_players, 0x0C);
+    }
+    if (spawn_part(r, part_record, false)) {
+        put_word(r.a[1], body_state, 12);
+        put_word(r.a[1], slot::sprite_code, 0x0DBF);
+    }
+    for (uint16_t lag : {0, 2}) {
+        if (!spawn_part(r, part_record, false)) continue;
+        put_word(r.a[1], body_state, 4);
+        put_word(r.a[1], step_timer, lag);
+        object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));
+        charge(20);
+    }
+    add_state(a0, 4);
+    cycle_charge_return();
+}
+
+void multipart_enemy_record_trail(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    for (uint32_t k = 15; k >= 1; --k) { // move.l / move.w -6(a1),(a1) down the records
+        uint32_t to = multipart_trail + 6 * k, from = to - 6;
+        ram_write32(to, ram_read32(from));
+        ram_write16(to + 4, ram_read16(from + 4));
+        charge(20 + 12 + 10);
+    }
+    bool recording = (ram_read8(multipart_flags) & 0x08) != 0; // btst #3,abs; beq.s
+    charge(20);
+    if (!charge_branch_byte(!recording)) {
+        ram_write16(multipart_trail, x_of(a0));
+        ram_write16(multipart_trail + 2, y_of(a0));
+        ram_write16(multipart_trail + 4, object_read16(a0, slot::sprite_code));
+        charge(3 * 20);
+    } else {
+        store_word(multipart_trail, 0);
+    }
+    cycle_charge_return();
+}
+
+namespace body {
+
+void nearest_player(M68kRegs& r) {
+    uint32_t z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
+                        x);
+}
+
+uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
+    uint32_t a0 = r.a[0], cx = 0;
+    r.d[0] = set_low_word(r.d[0], y); // move.w target y,d0; move.w target x,d1
+    r.d[1] = set_low_word(r.d[1], x);
+    r.d[2] = set_low_word(r.d[2], y_of(a0)); // move.w $C(a0),d2; move.w $8(a0),d3
+    r.d[3] = set_low_word(r.d[3], x_of(a0));
+    charge(12 + 12 + 12 + 12);
+    charge_jsr_abs_l();
+    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], cx);
+    return uint8_t(r.d[0]);
+}
+
+void spawn_debris(M68kRegs& r) {
+    constexpr uint32_t debris_list = 0x020CFA;
+    for (uint32_t e = debris_list;; e += 6) {
+        uint16_t record = data16(e); // move.w (a2)+,d0; beq.s
+        charge(8);
+        if (charge_branch_byte(record == 0)) break;
+        uint32_t z = 0;
+        r.d[0] = set_low_word(r.d[0], record);
+        r.d[2] = set_low_word(r.d[2], data16(e + 2)); // move.w (a2)+,d2; move.w (a2)+,d3
+        r.d[3] = set_low_word(r.d[3], data16(e + 4));
+        r.a[2] = e + 6;
+        charge(8 + 8);
+        charge_jsr_abs_l();
+        uint32_t keep = r.a[2];
+        spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3],
+                                  z);
+        r.a[2] = keep; // movem.l a2 around the call
+        charge(24);
+        charge_bra();
+    }
+}
+
+} // namespace body

@@ -1,0 +1,129 @@
+// The multi-part enemy (the body): its fields, the steps its states share and its state
+// routines (object register a0; the whole register set).
+#pragma once
+
+#include <cstdint>
+
+#include "game/flow/flow.h"
+#include "game/players/player_record.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t0207ea/local.h"
+
+namespace body {
+
+constexpr uint32_t body_state = 0x30;       // word: 0-124 in steps of 4
+constexpr uint32_t step_timer = 0x32;       // word: fires when it was 0
+constexpr uint32_t path_select = 0x34;      // word: high byte bit 0 path started, low byte index
+constexpr uint32_t path_index = 0x35;       // byte: the low byte of path_select
+constexpr uint32_t last_phase_word = 0x36;  // word: cleared when the last phase begins
+constexpr uint32_t list_index = 0x38;       // word: offset into the path or frame list
+constexpr uint32_t damage_phase = 0x3A;     // word: 0, 4, 8, 12
+constexpr uint32_t drop_armed = 0x3C;       // byte
+constexpr uint32_t phase_threshold = 0x3D;  // byte
+constexpr uint32_t flash_count = 0x40;      // byte
+constexpr uint32_t flash_toggle = 0x41;     // byte: bit 1 flipped by a part
+constexpr uint32_t launch_direction = 0x42; // byte
+constexpr uint32_t script_index = 0x43;     // byte
+constexpr uint32_t end_bits = 0x44;         // byte: bit 0 cleared at the destruction
+constexpr uint32_t full_hit_points = 0x45;  // byte
+constexpr uint32_t contact_repeats = 0x49;  // byte
+constexpr uint32_t contact_index = 0x4A;    // byte
+constexpr uint32_t child_done = 0x4C;       // byte: bit 0 set by the released child
+constexpr uint32_t drop_param = 0x4E;       // byte
+constexpr uint32_t part_signals = 0x4F;     // byte: bit 0 new frame, 1 stop x, 7 wreck done
+
+constexpr uint32_t left_run_table = 0x020924;  // ROM: timer word, x step word by frame - 544
+constexpr uint32_t right_run_table = 0x020942;
+constexpr uint16_t child_record = 0x2570;
+
+// The whole words of x and y.
+inline uint16_t x_of(uint32_t a) { return object_read16(a, slot::x); }
+inline uint16_t y_of(uint32_t a) { return object_read16(a, slot::y); }
+
+// bset #bits,$4F(a0) as one or two instructions.
+inline void signal(uint32_t a0, uint8_t bits) {
+    object_write8(a0, part_signals, object_read8(a0, part_signals) | bits);
+    rt::charge(bits == 3 ? 40 : 20);
+}
+// move.w #sprite,$26(a0); bset #0,$4F(a0)
+inline void new_frame(uint32_t a0, uint16_t sprite) {
+    object_write16(a0, slot::sprite_code, sprite);
+    rt::charge(16);
+    signal(a0, 1);
+}
+inline void put_word(uint32_t a0, uint32_t field, uint16_t value) {
+    object_write16(a0, field, value);
+    rt::charge(16);
+}
+inline void put_byte(uint32_t a0, uint32_t field, uint8_t value) {
+    object_write8(a0, field, value);
+    rt::charge(16);
+}
+inline void put_long(uint32_t a0, uint32_t field, uint32_t value) {
+    object_write32(a0, field, value);
+    rt::charge(24);
+}
+inline void add_state(uint32_t a0, uint16_t n) { // addq.w #n,$30(a0)
+    object_write16(a0, body_state, uint16_t(object_read16(a0, body_state) + n));
+    rt::charge(16);
+}
+// The timed step of the states: true in the call where step_timer was 0.
+inline bool timer_fires(uint32_t a0) { return t207::count_through_zero_word(a0, step_timer); }
+
+// jsr find_nearest_player: a1 the player's record.
+void nearest_player(M68kRegs& r);
+// angle_to_point_scaled from the body's point to (x, y); the direction in d0's low byte.
+uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y);
+// The debris spawn from the ROM list 0x020CFA.
+void spawn_debris(M68kRegs& r);
+// The end of the wait for the released child: frame 544 and a return run to the side the
+// nearest player chooses.
+void start_return_run(M68kRegs& r);
+
+} // namespace body
+
+// Run steps (table: the run table).
+void multipart_enemy_walk_cycle(M68kRegs& r, uint32_t table);
+void multipart_enemy_walk_loop(M68kRegs& r, uint32_t table);
+void multipart_enemy_start_dash(M68kRegs& r);
+
+// Attack choice and runs.
+void multipart_enemy_wait_for_start(M68kRegs& r);
+void multipart_enemy_start_run(M68kRegs& r);
+void multipart_enemy_aim_dive(M68kRegs& r);
+void multipart_enemy_pick_dive(M68kRegs& r);
+void multipart_enemy_prepare_spin(M68kRegs& r);
+void multipart_enemy_choose_attack(M68kRegs& r);
+
+// Dives, contact and drops.
+void multipart_enemy_follow_path(M68kRegs& r);
+void multipart_enemy_wait_for_child(M68kRegs& r);
+void multipart_enemy_contact_animation(M68kRegs& r);
+void multipart_enemy_start_drops(M68kRegs& r);
+void multipart_enemy_drop_sequence_a(M68kRegs& r);
+void multipart_enemy_drop_sequence_b(M68kRegs& r);
+void multipart_enemy_drop(M68kRegs& r);
+void multipart_enemy_armed_drop(M68kRegs& r);
+
+// Spin attack.
+void multipart_enemy_spin_up(M68kRegs& r);
+void multipart_enemy_rise(M68kRegs& r);
+void multipart_enemy_aim_swoop(M68kRegs& r);
+void multipart_enemy_swoop(M68kRegs& r);
+void multipart_enemy_after_swoop(M68kRegs& r);
+// selector 0, 4, 8, 12; a1 the script. Returns the script byte read (0 when ended); the fixed
+// members return 1.
+uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t script);
+
+// Damage phases and the wreck (d1 the damage byte).
+void multipart_enemy_hit_first_phase(M68kRegs& r, uint8_t damage);
+void multipart_enemy_hit_second_phase(M68kRegs& r, uint8_t damage);
+void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage);
+void multipart_enemy_enter_last_phase(M68kRegs& r);
+void multipart_enemy_wreck_drop(M68kRegs& r);
+void multipart_enemy_wreck_wait(M68kRegs& r);
+void multipart_enemy_wreck_frames(M68kRegs& r);
+
+// Set-up and the steps after every state.
+void multipart_enemy_init(M68kRegs& r);
+void multipart_enemy_record_trail(M68kRegs& r);

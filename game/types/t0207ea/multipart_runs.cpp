@@ -1,0 +1,221 @@
+// The multi-part enemy's horizontal runs between its x bounds, the start of a spin launch, the
+// wait for the end of the stage script and the choice of the next attack.
+#include "game/types/t0207ea/multipart_local.h"
+
+using namespace rt;
+using namespace body;
+
+namespace {
+
+constexpr uint16_t run_first_frame = 0x220; // 544
+constexpr uint16_t run_last_frame = 0x225;
+
+uint16_t damage_phase_of(uint32_t a0) {
+    uint16_t phase = object_read16(a0, damage_phase); // move.w $3A(a0),d0
+    charge(12);
+    return phase;
+}
+
+// The attack choice by the damage phase: 0, 4 and 8 each call theirs, other values nothing.
+void attack_by_phase(M68kRegs& r) {
+    uint16_t phase = damage_phase_of(r.a[0]);
+    charge(8 + 8 + 8); // the three compares
+    if (phase != 0 && phase != 4 && phase != 8) return;
+    charge_bsr_w();
+    if (phase == 0) multipart_enemy_aim_dive(r);
+    else if (phase == 4) multipart_enemy_pick_dive(r);
+    else multipart_enemy_prepare_spin(r);
+}
+
+// The walk shared by the run and the return run: `loop` wraps the frames, tests the left bound
+// at 0x1D0 and clamps to 0x1C0, and lengthens the frames outside phase 0.
+void walk(M68kRegs& r, uint32_t table, bool loop) {
+    uint32_t a0 = r.a[0];
+    uint8_t sig = object_read8(a0, part_signals); // bclr #1,$4F(a0); beq.s
+    object_write8(a0, part_signals, sig & ~0x02);
+    charge(20);
+    if (!charge_branch_byte((sig & 0x02) == 0)) put_long(a0, slot::vel_x, 0);
+    if (!timer_fires(a0)) return cycle_charge_return();
+    uint16_t sprite = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w #1,$26(a0)
+    object_write16(a0, slot::sprite_code, sprite);
+    charge(16 + 8); // cmpi.w #$225,$26(a0)
+    if (charge_branch_byte(sprite > run_last_frame)) {
+        if (!loop) {
+            attack_by_phase(r);
+            return cycle_charge_return();
+        }
+        sprite = run_first_frame;
+        put_word(a0, slot::sprite_code, sprite);
+    }
+    uint32_t i = sign_extend16(uint16_t((sprite - run_first_frame) * 4)); // subi.w; add.w twice
+    r.a[1] = table;
+    uint16_t timer = data16(table + i); // move.w (a1,d0.w),$32(a0)
+    uint16_t step = data16(table + i + 2); // move.w 2(a1,d0.w),d1
+    object_write16(a0, step_timer, timer);
+    r.d[1] = set_low_word(r.d[1], step);
+    uint16_t nx = uint16_t(x_of(a0) + step); // move.w $8(a0),d2; add.w d1,d2
+    r.d[2] = set_low_word(r.d[2], nx);
+    charge(12 + 8 + 4 + 4 + 12 + 22 + 18 + 12 + 4);
+    uint16_t left_test = loop ? 0x1D0 : 0x1B0, left_clamp = loop ? 0x1C0 : 0x1B0;
+    charge(8);
+    bool left = nx < left_test, right = nx >= 0x240;
+    if (!charge_branch_byte(!left)) {
+        put_word(a0, slot::x, left_clamp);
+    } else {
+        charge(8);
+        if (charge_branch_byte(right)) put_word(a0, slot::x, 0x240);
+    }
+    if (left || right) {
+        put_word(a0, path_select, 0);
+        charge_bsr_w();
+        multipart_enemy_start_run(r);
+        return cycle_charge_return();
+    }
+    object_write16(a0, slot::vel_x, step); // move.w d1,$28(a0)
+    charge(12);
+    bool phase0 = object_read16(a0, damage_phase) == 0; // tst.w $3A(a0); beq.s
+    charge(12);
+    if (!charge_branch_byte(phase0)) {
+        uint16_t t = object_read16(a0, step_timer);
+        object_write16(a0, step_timer, uint16_t(loop ? t + 1 : t - 4)); // addq/subq.w
+        charge(16);
+    }
+    signal(a0, 3);
+    cycle_charge_return();
+}
+
+// The side of a new run: right when the player is to the left and the body at 432 or less, or
+// the player is not to the left and the body below 576.
+bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
+    uint32_t a0 = r.a[0];
+    nearest_player(r);
+    uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0); // move.w 8(a1),d0; cmp.w 8(a0)
+    charge(12 + 12);
+    if (!charge_branch_byte(px >= bx)) {
+        charge(8);
+        return bx < left_limit_exclusive;
+    }
+    charge(8);
+    return bx < 576;
+}
+
+void start_walk(uint32_t a0, bool right, uint16_t right_state, uint16_t left_state,
+                bool step_byte) {
+    put_word(a0, body_state, right ? right_state : left_state);
+    put_long(a0, slot::vel_x, right ? 0x000A0000u : 0xFFFE0000u);
+    put_word(a0, step_timer, 10);
+    if (step_byte) put_byte(a0, slot::step_xy, right ? 0x20 : 0xE0);
+}
+
+} // namespace
+
+void multipart_enemy_walk_cycle(M68kRegs& r, uint32_t table) { walk(r, table, false); }
+void multipart_enemy_walk_loop(M68kRegs& r, uint32_t table) { walk(r, table, true); }
+
+void multipart_enemy_start_dash(M68kRegs& r) {
+    uint32_t a0 = r.a[0], x = 0;
+    ram_write8(multipart::multipart_flags, ram_read8(multipart::multipart_flags) | 0x02);
+    charge(24); // bset #1,abs
+    put_byte(a0, script_index, 0);
+    add_state(a0, 4);
+    r.d[0] = object_read8(a0, launch_direction); // moveq #0,d0; move.b $42(a0),d0
+    r.d[1] = set_low_word(r.d[1], 0x68);         // move.w #$68,d1
+    charge(4 + 12 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    object_write32(a0, slot::vel_x, r.d[2]);
+    object_write32(a0, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+    put_word(a0, step_timer, 2);
+    put_word(a0, slot::step_xy, 0);
+    cycle_charge_return();
+}
+
+void multipart_enemy_wait_for_start(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool ended = ram_read8(flow::script_end_flag) != 0; // tst.b script_end_flag; beq.s
+    charge(16);
+    if (charge_branch_byte(!ended)) return cycle_charge_return();
+    t207::sound(r, 0x3B);
+    put_byte(a0, flash_count, 0);
+    charge_bsr_w();
+    multipart_enemy_start_run(r);
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::hit_checks);
+    r.d[0] = object_read8(a0, slot::hit_points); // moveq #0,d0; move.b $11(a0),d0
+    charge(20 + 4 + 12);
+    charge_jsr_abs_l();
+    start_boss_gauge(r.d[0], r.d[1]);
+    cycle_charge_return();
+}
+
+void multipart_enemy_start_run(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put_word(a0, slot::sprite_code, run_first_frame);
+    signal(a0, 3);
+    bool right = run_right(r, 433);
+    start_walk(a0, right, 20, 16, true);
+    cycle_charge_return();
+}
+
+void multipart_enemy_aim_dive(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    new_frame(a0, run_first_frame);
+    put_word(a0, step_timer, 8);
+    put_word(a0, body_state, 24);
+    nearest_player(r);
+    uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), object_read16(r.a[1], slot::y));
+    charge(8 + 8); // cmpi.b #112,d0; bcs.s; cmpi.b #144,d0; bcs.s
+    put_word(a0, path_select, d < 112 ? 4 : d < 144 ? 2 : 0);
+    cycle_charge_return();
+}
+
+void multipart_enemy_pick_dive(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    charge(10); // btst #0,d0
+    if (!charge_branch_byte((r.d[0] & 1) == 0)) {
+        charge_bsr_w();
+        multipart_enemy_aim_dive(r);
+        return cycle_charge_return();
+    }
+    new_frame(a0, run_first_frame);
+    put_word(a0, step_timer, 8);
+    put_word(a0, body_state, 24);
+    put_word(a0, path_select, 2);
+    put_byte(a0, drop_armed, 1);
+    cycle_charge_return();
+}
+
+void multipart_enemy_prepare_spin(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    new_frame(a0, 0x02D3);
+    put_word(a0, step_timer, 16);
+    nearest_player(r);
+    uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1472);
+    put_byte(a0, launch_direction, d);
+    put_word(a0, body_state, 84);
+    cycle_charge_return();
+}
+
+void multipart_enemy_choose_attack(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!timer_fires(a0)) return cycle_charge_return();
+    ram_write8(multipart::multipart_flags, ram_read8(multipart::multipart_flags) & ~0x01);
+    charge(24); // bclr #0,abs
+    put_byte(a0, path_index, 4);
+    signal(a0, 1);
+    attack_by_phase(r);
+    cycle_charge_return();
+}
+
+// The return run's side choice, used by the wait for the released child.
+namespace body {
+void start_return_run(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put_word(a0, slot::sprite_code, run_first_frame);
+    signal(a0, 3);
+    bool right = run_right(r, 432);
+    start_walk(a0, right, 40, 36, false);
+}
+} // namespace body

@@ -1,0 +1,189 @@
+// The multi-part enemy's spin attack of its last damage phase: the spin-up by a ROM script, the
+// launch, the rise to the top of its band, the swoop to the bottom and what follows it.
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t0207ea/multipart_local.h"
+
+using namespace rt;
+using namespace body;
+using namespace multipart;
+
+namespace {
+
+constexpr uint32_t spin_script = 0x02046E; // ROM bytes, 0 ends
+constexpr uint16_t spin_first = 725, spin_last = 728;
+
+// The x band of the spin: below 444 or at 580 and beyond the body stands on the edge.
+void keep_in_band(uint32_t a0) {
+    uint16_t x = x_of(a0);
+    charge(12 + 8); // cmpi.w #444,$8(a0)
+    uint16_t edge = 0;
+    if (!charge_branch_byte(x >= 444)) edge = 444;
+    else {
+        charge(8);
+        if (!charge_branch_byte(x < 580)) edge = 580;
+    }
+    if (!edge) return;
+    put_word(a0, slot::x, edge);
+    put_word(a0, slot::x + 2, 0);
+    put_long(a0, slot::vel_x, 0);
+}
+
+bool player_low() {
+    uint8_t mask = ram_read8(players::active_players_mask); // move.b abs,d0
+    charge(16);
+    bool low = false;
+    for (uint32_t n = 0; n < 3; ++n) {
+        charge(10); // btst #n,d0
+        if (charge_branch_byte((mask & (1u << n)) == 0)) continue;
+        charge(16 + 8); // cmpi.w #$680,abs
+        if (!charge_branch_byte(ram_read16(player_slots + 0x60 * n + slot::y) < 0x680)) {
+            low = true;
+            break;
+        }
+    }
+    return low;
+}
+
+} // namespace
+
+uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t script) {
+    uint32_t a0 = r.a[0];
+    charge(12 + 14 + 10); // move.w (sp),d0; move.w table(pc,d0.w); jsr
+    if (selector != 0 && selector != 4 && selector != 8 && selector != 12) return 0;
+    uint32_t s = 1;
+    if (selector == 0 || selector == 8) {
+        s = data8(script + object_read8(a0, script_index)); // moveq; move.b $43(a0),d0; move.b
+        r.d[0] = s;
+        charge(4 + 12 + 14);
+        if (charge_branch_byte(s == 0)) {
+            cycle_charge_return();
+            return 0;
+        }
+        put_word(a0, step_timer, uint16_t(s));
+        object_write8(a0, script_index, uint8_t(object_read8(a0, script_index) + 1));
+        charge(16);
+    } else {
+        put_word(a0, step_timer, 4);
+    }
+    uint16_t sprite = object_read16(a0, slot::sprite_code);
+    if (selector <= 4) {
+        sprite = uint16_t(sprite + 1);
+        if (sprite >= spin_last + 1) sprite = spin_first;
+    } else {
+        sprite = uint16_t(sprite - 1);
+        if (sprite < spin_first) sprite = spin_last;
+    }
+    charge(16 + 8 + 10 + 16); // addq/subq; cmpi; bcs; move.w #frame
+    new_frame(a0, sprite);
+    cycle_charge_return();
+    return s;
+}
+
+void multipart_enemy_spin_up(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!timer_fires(a0)) return cycle_charge_return();
+    charge(8 + 12); // move.w #0,-(sp); lea script,a1
+    charge_bsr_w();
+    if (multipart_enemy_step_action(r, 0, spin_script) != 0) return cycle_charge_return();
+    uint16_t x = x_of(a0), y = y_of(a0), sprite = object_read16(a0, slot::sprite_code);
+    for (uint32_t k = 0; k < 16; ++k) {
+        uint32_t e = multipart_trail + 6 * k;
+        ram_write16(e, x);
+        ram_write16(e + 2, y);
+        ram_write16(e + 4, sprite);
+        charge(12 + 12 + 12 + 10);
+    }
+    ram_write8(multipart_flags, ram_read8(multipart_flags) | 0x08);
+    charge(24);
+    charge_bsr_w();
+    multipart_enemy_start_dash(r);
+    cycle_charge_return();
+}
+
+void multipart_enemy_rise(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16 + 8); // cmpi.w #$5D0,$C(a0)
+    if (!charge_branch_byte(y_of(a0) >= 0x05D0)) {
+        ram_write8(multipart_flags, ram_read8(multipart_flags) & ~0x02);
+        charge(24);
+        add_state(a0, 4);
+        put_long(a0, slot::vel_x, 0);
+        put_long(a0, slot::vel_y, 0);
+        store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request: both 0xFF
+        return cycle_charge_return();
+    }
+    keep_in_band(a0);
+    if (timer_fires(a0)) {
+        charge(8);
+        charge_bsr_w();
+        multipart_enemy_step_action(r, 4, 0);
+    }
+    cycle_charge_return();
+}
+
+void multipart_enemy_aim_swoop(M68kRegs& r) {
+    uint32_t a0 = r.a[0], x = 0;
+    if (!timer_fires(a0)) return cycle_charge_return();
+    charge(8);
+    charge_bsr_w();
+    multipart_enemy_step_action(r, 4, 0);
+    charge(16 + 8);
+    if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x02D7))
+        return cycle_charge_return();
+    add_state(a0, 4);
+    nearest_player(r);
+    uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1680);
+    r.d[0] = d;
+    r.d[1] = set_low_word(r.d[1], 0x69);
+    charge(4 + 8);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    object_write32(a0, slot::vel_x, r.d[2]);
+    object_write32(a0, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+    put_word(a0, step_timer, 2);
+    cycle_charge_return();
+}
+
+void multipart_enemy_swoop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16 + 8); // cmpi.w #$698,$C(a0)
+    if (!charge_branch_byte(y_of(a0) < 0x0698)) {
+        add_state(a0, 4);
+        put_long(a0, slot::vel_x, 0);
+        put_long(a0, slot::vel_y, 0);
+        return cycle_charge_return();
+    }
+    keep_in_band(a0);
+    if (timer_fires(a0)) {
+        charge(8);
+        charge_bsr_w();
+        multipart_enemy_step_action(r, 12, 0);
+    }
+    cycle_charge_return();
+}
+
+void multipart_enemy_after_swoop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    new_frame(a0, spin_last);
+    put_byte(a0, script_index, 0);
+    put_word(a0, path_select, 0);
+    if (player_low()) {
+        new_frame(a0, 0x02D3);
+        put_word(a0, step_timer, 16);
+        nearest_player(r);
+        put_byte(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+        put_word(a0, body_state, 84);
+        charge_bsr_w();
+        multipart_enemy_start_dash(r);
+        return cycle_charge_return();
+    }
+    put_word(a0, slot::sprite_code, 0x0DBD);
+    charge_bsr_w();
+    multipart_enemy_drop(r);
+    put_word(a0, step_timer, 16);
+    put_word(a0, body_state, 60);
+    ram_write8(multipart_flags, uint8_t((ram_read8(multipart_flags) | 0x01) & ~0x08));
+    charge(24 + 24);
+    cycle_charge_return();
+}

@@ -1,0 +1,307 @@
+// The parts of the multi-part enemy: the part 0x02100C that follows the body through its damage
+// phases and its wreck and ends the round, and the parts 0x021728 that strike, replay the
+// body's trail or ride on it.
+#include "game/flow/flow.h"
+#include "game/types/t0207ea/multipart_local.h"
+
+using namespace rt;
+using namespace body;
+using namespace multipart;
+
+namespace {
+
+constexpr uint32_t part_state = 0x30; // word
+constexpr uint32_t end_delay = 0x48;  // word
+constexpr uint32_t trail_select = 0x32; // word
+constexpr uint32_t trail_offset = 0x34; // word
+constexpr uint32_t blink = 0x36;        // word
+
+uint16_t table_word(uint32_t table, uint16_t sprite, uint16_t first, uint32_t extra = 0) {
+    uint32_t i = sign_extend16(uint16_t((sprite - first) * 4)); // subi.w; add.w d0,d0 twice
+    charge(8 + 4 + 4 + 12 + 14);
+    return data16(table + i + extra);
+}
+
+// bclr #0,$4F(a1): true when the bit was set.
+bool take_new_frame(uint32_t link) {
+    uint8_t s = object_read8(link, part_signals);
+    object_write8(link, part_signals, s & ~0x01);
+    charge(20);
+    return !charge_branch_byte((s & 1) == 0);
+}
+
+void draw_key_from_link(M68kRegs& r) {
+    uint32_t x = 0;
+    r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(r.a[0], trail_select) + 1));
+    charge(12 + 4); // move.w $32(a0),d0; addq.w #1,d0
+    charge_jsr_abs_l();
+    set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], r.a[0], r.a[1], x);
+}
+
+void place_on_body(uint32_t a0, uint32_t link) {
+    object_write16(a0, slot::x, x_of(link)); // move.w 8(a1),8(a0)
+    object_write16(a0, slot::y, y_of(link)); // move.w $C(a1),$C(a0)
+    charge(20 + 20);
+}
+
+} // namespace
+
+void object_02100C_follow(M68kRegs& r, uint32_t link);
+void object_02100C_follow_phase0(M68kRegs& r, uint32_t link);
+void object_02100C_follow_phase4(M68kRegs& r, uint32_t link);
+void object_02100C_follow_phase8(M68kRegs& r, uint32_t link);
+void object_02100C_enter_wreck(M68kRegs& r, uint32_t link);
+void object_02100C_follow_wreck(M68kRegs& r, uint32_t link);
+void object_02100C_end_round(M68kRegs& r);
+void object_02100C_place_on_link(uint32_t a0, uint32_t link);
+void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint32_t table);
+void object_021728_strike(M68kRegs& r, uint32_t link);
+void object_021728_await_trail(M68kRegs& r, uint32_t link);
+void object_021728_trail_image(M68kRegs& r, uint32_t link);
+void object_021728_follow(M68kRegs& r, uint32_t link);
+
+M68K_ROUTINE(0x02100C, object_02100C_update, "object_02100C_update");
+M68K_ROUTINE(0x021728, object_021728_update, "object_021728_update");
+
+void object_02100C_update(M68kRegs& r) { // 0x02100C
+    uint32_t a0 = r.a[0];
+    uint32_t link = object_read32(a0, slot::link); // movea.l $40(a0),a1
+    r.a[1] = link;
+    uint16_t s = object_read16(a0, part_state); // move.w $30(a0),d0
+    charge(16 + 12 + 8 + 14 + 10);
+    switch (s) {
+    case 0:
+        t207::draw_key_from_y(r);
+        put_word(a0, part_state, 4);
+        break;
+    case 4: case 8: charge_bsr_w(); object_02100C_follow(r, link); break;
+    case 12: charge_bsr_w(); object_02100C_follow_wreck(r, link); break;
+    case 16: charge_bsr_w(); object_02100C_end_round(r); break;
+    default: break;
+    }
+    t207::draw_key_from_y(r);
+    cycle_charge_return();
+}
+
+void object_02100C_follow(M68kRegs& r, uint32_t link) {
+    uint16_t phase = object_read16(link, damage_phase); // move.w $3A(a1),d0
+    charge(12 + 8 + 8 + 8 + 8);
+    if (phase != 0 && phase != 4 && phase != 8 && phase != 12) return cycle_charge_return();
+    charge_bsr_w();
+    if (phase == 0) object_02100C_follow_phase0(r, link);
+    else if (phase == 4) object_02100C_follow_phase4(r, link);
+    else if (phase == 8) object_02100C_follow_phase8(r, link);
+    else object_02100C_enter_wreck(r, link);
+    cycle_charge_return();
+}
+
+void object_02100C_follow_phase0(M68kRegs& r, uint32_t link) {
+    charge_bsr_w();
+    object_02100C_place_on_link(r.a[0], link);
+    charge(8 + 12);
+    charge_bsr_w();
+    object_02100C_copy_sprite(0x10, r.a[0], link, 0x02115E);
+    cycle_charge_return();
+}
+
+void object_02100C_follow_phase4(M68kRegs& r, uint32_t link) {
+    charge_bsr_w();
+    object_02100C_place_on_link(r.a[0], link);
+    charge(8 + 12);
+    charge_bsr_w();
+    object_02100C_copy_sprite(0x1C, r.a[0], link, 0x02116E);
+    cycle_charge_return();
+}
+
+void object_02100C_place_on_link(uint32_t a0, uint32_t link) {
+    uint16_t sprite = object_read16(link, slot::sprite_code);
+    uint16_t dx = table_word(0x0211C0, sprite, 0x220);
+    uint16_t dy = table_word(0x0211C0, sprite, 0x220, 2);
+    object_write16(a0, slot::x, uint16_t(x_of(link) + dx));
+    object_write16(a0, slot::y, uint16_t(y_of(link) + dy));
+    charge(12 + 14 + 12 + 12 + 14 + 12);
+    cycle_charge_return();
+}
+
+void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint32_t table) {
+    bool flashing = object_read8(link, flash_count) != 0; // tst.b $40(a1); beq.s
+    charge(12);
+    if (!charge_branch_byte(!flashing)) {
+        bool attack = (object_read8(link, path_select) & 1) != 0; // btst #0,$34(a1); beq.s
+        charge(16);
+        if (!charge_branch_byte(!attack)) {
+            uint8_t toggle = object_read8(link, flash_toggle) ^ 0x02; // bchg #1,$41(a1)
+            object_write8(link, flash_toggle, toggle);
+            uint8_t index = uint8_t(toggle + 2 * object_read8(link, path_index));
+            object_write16(a0, slot::sprite_code, data16(table + index));
+            charge(20 + 4 + 12 + 4 + 12 + 4 + 14 + 12);
+            return cycle_charge_return();
+        }
+    }
+    if (take_new_frame(link)) {
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(link, slot::sprite_code) + offset));
+        charge(12 + 4 + 12);
+    }
+    cycle_charge_return();
+}
+
+void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
+    uint32_t a0 = r.a[0];
+    bool grounded = (ram_read8(multipart_flags) & 0x01) != 0; // btst #0,abs; beq.s
+    charge(20);
+    uint16_t sprite = object_read16(link, slot::sprite_code);
+    if (!charge_branch_byte(!grounded)) {
+        object_write16(a0, slot::x, x_of(link));
+        object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
+        charge(20 + 12 + 8 + 12 + 8 + 8);
+        uint16_t own = sprite == 0x0DBD ? 0x243 : sprite == 0x02D3 ? 0x245 : 0x247;
+        put_word(a0, slot::sprite_code, own);
+        return cycle_charge_return();
+    }
+    object_write8(link, part_signals, object_read8(link, part_signals) & ~0x01);
+    charge(20);
+    object_write16(a0, slot::sprite_code, table_word(0x02117E, sprite, 0x2D3));
+    uint16_t dy = table_word(0x02117E, sprite, 0x2D3, 2);
+    object_write16(a0, slot::x, x_of(link));
+    object_write32(a0, slot::y, object_read32(link, slot::y) + (uint32_t(dy) << 16));
+    charge(12 + 20 + 16 + 4 + 8 + 16);
+    cycle_charge_return();
+}
+
+void object_02100C_enter_wreck(M68kRegs& r, uint32_t link) {
+    put_word(r.a[0], part_state, 12);
+    charge_bra();
+    object_02100C_follow_wreck(r, link);
+}
+
+void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
+    uint32_t a0 = r.a[0];
+    bool ended = (object_read8(link, part_signals) & 0x80) != 0; // btst #7,$4F(a1); beq.s
+    charge(16);
+    if (!charge_branch_byte(!ended)) {
+        put_word(a0, part_state, 16);
+        put_word(a0, end_delay, 16);
+        return cycle_charge_return();
+    }
+    if (take_new_frame(link)) {
+        uint16_t sprite = object_read16(link, slot::sprite_code);
+        object_write16(a0, slot::sprite_code, table_word(0x021238, sprite, 0x22C));
+        uint16_t dy = table_word(0x021238, sprite, 0x22C, 2);
+        object_write32(a0, slot::y, object_read32(link, slot::y) + (uint32_t(dy) << 16));
+        charge(12 + 16 + 4 + 8 + 16);
+    }
+    cycle_charge_return();
+}
+
+void object_02100C_end_round(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!t207::count_through_zero_word(a0, end_delay)) return cycle_charge_return();
+    put_word(a0, slot::sprite_code, 0x0252);
+    t207::spawn(r, 0x3900);
+    ram_write8(flow::round_flags, ram_read8(flow::round_flags) | 0x01);
+    charge(24); // bset #0,round_flags
+    cycle_charge_return();
+}
+
+void object_021728_update(M68kRegs& r) { // 0x021728
+    uint32_t a0 = r.a[0];
+    uint32_t link = object_read32(a0, slot::link);
+    r.a[1] = link;
+    uint16_t s = object_read16(a0, part_state);
+    charge(16 + 12 + 8 + 14 + 10);
+    switch (s) {
+    case 0: charge_bsr_w(); object_021728_strike(r, link); break;
+    case 4: charge_bsr_w(); object_021728_await_trail(r, link); break;
+    case 8: charge_bsr_w(); object_021728_trail_image(r, link); break;
+    case 12: charge_bsr_w(); object_021728_follow(r, link); break;
+    default: break;
+    }
+    cycle_charge_return();
+}
+
+void object_021728_strike(M68kRegs& r, uint32_t link) {
+    uint32_t a0 = r.a[0];
+    place_on_body(a0, link);
+    bool dashing = (ram_read8(multipart_flags) & 0x02) != 0; // btst #1,abs; beq.s
+    charge(20);
+    if (charge_branch_byte(!dashing)) return cycle_charge_return();
+    uint32_t own = hitbox_table + sign_extend16(uint16_t(object_read16(a0, slot::sprite_code) * 8));
+    charge(12 + 10 + 12 + 8); // move.w $26(a0),d0; lsl.w #3; lea; adda.w
+    uint32_t group6 = object_groups[6].first;
+    for (uint32_t n = 0; n < object_groups[6].count; ++n) {
+        uint32_t s = group6 + object_slot_size * n;
+        r.a[2] = s;
+        charge(8); // tst.w (a2)
+        if (charge_branch_byte(ram_read16(s) == 0)) continue;
+        uint8_t f = ram_read8(s + slot::flags);
+        charge(16 + 16); // btst #0 / #5,$24(a2)
+        if (charge_branch_byte((f & slot_flag::drawn) == 0 || (f & slot_flag::hit_checks) == 0))
+            continue;
+        uint32_t other =
+            hitbox_table + sign_extend16(uint16_t(ram_read16(s + slot::sprite_code) * 8));
+        charge(12 + 10 + 12 + 8);
+        uint32_t hit = 0;
+        charge_jsr_abs_l();
+        test_object_pair_hit(a0, s, own, other, hit);
+        if (!charge_branch_byte(hit == 0)) {
+            ram_write32(s + slot::hit_partner, a0); // move.l a0,$18(a2)
+            charge(16);
+            break;
+        }
+    }
+    cycle_charge_return();
+}
+
+void object_021728_await_trail(M68kRegs& r, uint32_t link) {
+    uint32_t a0 = r.a[0];
+    draw_key_from_link(r);
+    r.a[1] = link;
+    bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
+    charge(20);
+    if (!charge_branch_byte(!recording)) {
+        uint16_t lag = data16(0x0217F0 + sign_extend16(object_read16(a0, trail_select)));
+        object_write16(a0, trail_offset, lag);
+        charge(12 + 12 + 18);
+        put_word(a0, part_state, 8);
+        put_word(a0, blink, 0);
+    }
+    cycle_charge_return();
+}
+
+void object_021728_trail_image(M68kRegs& r, uint32_t link) {
+    uint32_t a0 = r.a[0];
+    draw_key_from_link(r);
+    r.a[1] = link;
+    uint32_t e = multipart_trail + sign_extend16(object_read16(a0, trail_offset)); // lea; adda.w
+    r.a[2] = e;
+    uint16_t x = object_read16(e, 0); // move.w (a2),d0; beq.s
+    charge(12 + 12 + 8 + 8);
+    if (charge_branch_byte(x == 0)) {
+        put_word(a0, slot::sprite_code, 0);
+        put_word(a0, part_state, 4);
+        return cycle_charge_return();
+    }
+    object_write16(a0, slot::x, x);
+    object_write16(a0, slot::y, object_read16(e, 2));
+    charge(12 + 16);
+    if (t207::count_through_zero_word(a0, blink)) {
+        object_write16(a0, slot::sprite_code, object_read16(e, 4));
+        charge(16);
+        put_word(a0, blink, 1);
+    } else {
+        put_word(a0, slot::sprite_code, 0);
+    }
+    cycle_charge_return();
+}
+
+void object_021728_follow(M68kRegs& r, uint32_t link) {
+    uint32_t a0 = r.a[0];
+    place_on_body(a0, link);
+    bool destroyed = (ram_read8(multipart_end_flags) & 0x01) != 0;
+    charge(20);
+    if (!charge_branch_byte(!destroyed)) {
+        object_write16(a0, slot::y, uint16_t(y_of(a0) + 16)); // addi.w #16,$C(a0)
+        charge(20);
+    }
+    cycle_charge_return();
+}
