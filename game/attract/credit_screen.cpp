@@ -2,6 +2,7 @@
 // phases, and the two steps with which a credited game leaves the screen: the 32-frame opening
 // slide and the frame budgets of the intro scenes.
 #include "game/attract/attract.h"
+#include "game/attract/local.h"
 #include "game/core/core.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
@@ -173,15 +174,7 @@ void run_opening_slide() {
         wait_vblank(d0);
         charge_jsr_abs_l();
         handle_start_buttons(d0, a0, a1);
-        charge_jsr_abs_l();
-        animate_palette_glow();
-        M68kRegs regs{};
-        charge_jsr_abs_l();
-        run_object_group_0(regs);
-        charge_jsr_abs_l();
-        sort_draw_order();
-        charge_jsr_abs_l();
-        build_sprite_lists();
+        attract_rt::scene_objects_frame();
         uint16_t before = ram_read16(title_phase_timer);
         ram_write16(title_phase_timer, uint16_t(before - 1));
         charge(20); // subq.w #1,abs.l

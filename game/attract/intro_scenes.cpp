@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game/attract/attract.h"
+#include "game/attract/local.h"
 #include "game/core/core.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -104,15 +105,7 @@ void run_scene_loop(const SceneLoop& loop) {
             charge_bsr_w();
             step();
         }
-        charge_jsr_abs_l();
-        animate_palette_glow();
-        M68kRegs regs{};
-        charge_jsr_abs_l();
-        run_object_group_0(regs);
-        charge_jsr_abs_l();
-        sort_draw_order();
-        charge_jsr_abs_l();
-        build_sprite_lists();
+        attract_rt::scene_objects_frame();
         bool done = count_down(loop.frames);
         if (loop.step_timer) done = count_down(loop.step_timer);
         if (!charge_branch_word(!done)) break;

@@ -2,6 +2,7 @@
 // ROM list drawn onto the playfield layer one every four frames, while the glowing colours
 // move. A skip ends it within the frame of the press.
 #include "game/attract/attract.h"
+#include "game/attract/local.h"
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
@@ -47,15 +48,7 @@ void run_tile_reveal_scene() {
     charge_bsr_w();
     draw_reveal_columns();
     if (frame_skipped()) return cycle_charge_return();
-    charge_jsr_abs_l();
-    animate_palette_glow();
-    M68kRegs regs{};
-    charge_jsr_abs_l();
-    run_object_group_0(regs);
-    charge_jsr_abs_l();
-    sort_draw_order();
-    charge_jsr_abs_l();
-    build_sprite_lists();
+    attract_rt::scene_objects_frame();
     for (;;) {
         uint32_t counter = 3;
         charge(4); // moveq #3,d7

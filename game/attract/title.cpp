@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "game/attract/attract.h"
+#include "game/attract/local.h"
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
@@ -144,15 +145,7 @@ void run_phase(Phase phase) {
             charge_jsr_abs_l();
             print_blink_message();
         }
-        charge_jsr_abs_l();
-        animate_palette_glow();
-        M68kRegs regs{};
-        charge_jsr_abs_l();
-        run_object_group_0(regs);
-        charge_jsr_abs_l();
-        sort_draw_order();
-        charge_jsr_abs_l();
-        build_sprite_lists();
+        attract_rt::scene_objects_frame();
         uint16_t timer = uint16_t(ram_read16(title_phase_timer) - 1);
         ram_write16(title_phase_timer, timer);
         charge(20);
