@@ -3,6 +3,7 @@
 // place when the game ends in end_game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -296,6 +297,69 @@ TEST_F(CreditedGame, GameOverEndsInEndGameWithTheGameStillActive) {
     EXPECT_EQ(end_state.game_active, 0xFFFFu);
     EXPECT_EQ(end_state.placement, 0x016494u);
     EXPECT_EQ(end_state.hud, 0x5000u);
+}
+
+// The checks after a frame pair, forced in one pair: the game over comes before the round end,
+// and the round end before the time-out step; after the sixth round the ending leads to
+// end_game with the same state in place as after a game over.
+TEST_F(CreditedGame, EndChecksInTheirOrder) {
+    struct Case {
+        const char* what;
+        bool leave, time_out;
+        uint16_t round_index;
+        bool round_end, ends_game;
+    };
+    const Case cases[] = {
+        {"game over and round cleared: the game over", true, false, 0, false, true},
+        {"round cleared and time out: the round ends, no time-out step", false, true, 0, true,
+         false},
+        {"the sixth round cleared: the ending", false, false, 20, true, true},
+    };
+    SyntheticRom rom = driver_rom();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phases p = run_to_round(rom, {});
+        ASSERT_GT(p.round_start, 0);
+        for (int k = 0; k < 270; ++k) frame(); // the round start phase
+        ASSERT_EQ(ram_read16(flow::round_end_wait_counter), 0u);
+        capture_sound_commands();
+        end_state = {};
+        board_runtime.irq_hook = note_end;
+        ram_write16(flow::round_index, c.round_index);
+        ram_write8(flow::round_flags, 0x07); // both end bits, the clear sound already played
+        if (c.leave) ram_write8(players::joined_players_mask, 0);
+        if (c.time_out) {
+            ram_write16(flow::time_out_flag, 0xFFFF);
+            ram_write16(flow::time_out_done, 0); // the step would set it at once
+        }
+        bool round_end = false;
+        uint16_t time_out_done_at_end = 0xFFFF;
+        for (int k = 0; k < 700 && !end_state.seen; ++k) {
+            frame();
+            uint16_t wait = ram_read16(flow::round_end_wait_counter);
+            if (!round_end && wait != 0 && wait <= 208) {
+                round_end = true;
+                time_out_done_at_end = ram_read16(flow::time_out_done);
+            }
+            if (round_end && !c.ends_game) break;
+        }
+        board_runtime.irq_hook = nullptr;
+        EXPECT_EQ(round_end, c.round_end);
+        EXPECT_EQ(end_state.seen, c.ends_game);
+        std::vector<uint8_t> sounds;
+        for (const SoundWrite& w : sound_log()) sounds.push_back(w.command);
+        bool game_over_sound = std::find(sounds.begin(), sounds.end(), 29) != sounds.end();
+        EXPECT_EQ(game_over_sound, c.leave);
+        if (c.time_out) {
+            EXPECT_EQ(time_out_done_at_end, 0u);
+            EXPECT_EQ(std::find(sounds.begin(), sounds.end(), 41), sounds.end());
+        }
+        if (c.ends_game) {
+            EXPECT_EQ(end_state.game_active, 0xFFFFu);
+            EXPECT_EQ(end_state.placement, 0x016494u);
+            EXPECT_EQ(end_state.hud, 0x5000u);
+        }
+    }
 }
 
 } // namespace
