@@ -1,0 +1,407 @@
+// The layer enemy 0x049864: a round boss drawn into the back tile layers, with two arms that
+// take its hits in turn, a core and a further object. Its states run the intro (fanfare with
+// the sounds muted, the wake animation, the core's opening), the two arm phases and the final
+// phase in which it fires freely and takes the hits itself; its destruction hands the end of
+// the round to a round-end object 0x04A27E.
+#include <initializer_list>
+
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t048bf0/local.h"
+
+namespace t48 {
+
+namespace {
+
+constexpr uint32_t hit_point_table = 0x0498CA; // ROM bytes by difficulty
+constexpr uint32_t wake_table = 0x049A26;      // ROM pairs: frames, sprite offset
+constexpr uint32_t attack_table = 0x049660;    // ROM pairs, ended by a frame byte 0
+
+constexpr uint32_t timer = 0x32;        // word
+constexpr uint32_t wake_timer = 0x34;   // byte; afterwards bit 0 is the arms' turn
+constexpr uint32_t wake_index = 0x35;   // byte
+constexpr uint32_t pause = 0x36;        // word
+constexpr uint32_t attack_timer = 0x38; // byte; the word +0x38 with the index
+constexpr uint32_t attack_index = 0x39; // byte
+constexpr uint32_t flash = 0x3E;        // byte
+constexpr uint32_t mode = 0x3F;         // byte
+constexpr uint32_t arm_a = 0x40;        // long
+constexpr uint32_t arm_b = 0x44;        // long
+constexpr uint32_t core_object = 0x48;  // long
+constexpr uint32_t cover = 0x4C;        // long
+constexpr uint32_t arm_bits = 0x4F;     // byte of an arm
+
+// The 8-bit sum of the body's hit points and both arms' two sets.
+uint8_t gauge_units(uint32_t a0) {
+    uint32_t a = linked(a0, arm_a), b = linked(a0, arm_b);
+    charge(12 + 4 * 12);
+    return uint8_t(object_read8(a0, slot::hit_points) + object_read8(a, slot::hit_points) +
+                   object_read8(a, 0x50) + object_read8(b, slot::hit_points) +
+                   object_read8(b, 0x50));
+}
+
+// The arms' turn: bit 0 of +0x34 is flipped; the candidate is the second arm when it was set.
+struct Turn {
+    uint32_t candidate, other;
+    bool second;
+};
+Turn next_turn(uint32_t a0) {
+    bool second = test_bits(a0, wake_timer, 0x01);
+    toggle_bits(a0, wake_timer, 0x01);
+    uint32_t a = linked(a0, arm_a), b = linked(a0, arm_b);
+    charge_branch_byte(second);
+    return second ? Turn{b, a, true} : Turn{a, b, false};
+}
+
+// The destruction: the wreck into the tile layers, the players out of the hit checks, the
+// round timer parked and the round-end object that ends the round.
+void destroy(uint32_t a0) {
+    put8(a0, slot::hit_points, 0);
+    spawn_offset(a0, 0x2440, 0, 0);
+    put16(linked(a0, cover), slot::sprite_code, 0x106D);
+    free_slot(linked(a0, core_object));
+    tiles_pf1(0x294);
+    tiles_pf2(0x28C);
+    players_out();
+    store_word(flow::timer_frame_count, 0x7FFF);
+    uint32_t e = spawn_offset(a0, 0x3B70, 8, 48);
+    if (e != 0) {
+        put16(e, timer, 0x40);
+        put16(e, state_word, 0x50);
+        put16(e, slot::sprite_code, 0x10F0);
+    }
+    clear_bits(a0, mode, 0x20);
+    clear_bits(a0, slot::flags, slot_flag::hit_checks);
+    put16(a0, slot::sprite_code, 0x106B);
+    set_state(a0, 96);
+    uint32_t s = spawn(a0, 0x2710);
+    if (s != 0) add16(s, slot::y, 32);
+}
+
+} // namespace
+
+// 0: the back layers on the playfield's position, the body picture, the arms, the core and
+// the cover, the hit points; no hits yet; state 4. The spawns are not tested: a missing object
+// is slot 0, which reads ROM and takes no writes.
+void layer_enemy_049864_setup(uint32_t a0) {
+    store_byte(core::layer3_follows_camera, 0xFF);
+    store_word(layer_enemy_049864_back_layer_word, 0xFFFF);
+    ram_write16(tms::layer34_stream_pos, ram_read16(tms::layer2_stream_pos));
+    ram_write16(tms::layer34_stream_pos + 2, ram_read16(tms::layer2_stream_pos + 2));
+    charge(28 + 28);
+    uint16_t v = uint16_t(ram_read16(tms::layer2_stream_pos) + 32);
+    charge(16 + 8);
+    write16(0x310002, v);
+    write16(0x310006, v);
+    charge(16 + 16);
+    tiles_pf2(0x2D8);
+    uint32_t a = spawn_offset(a0, 0x3B60, -80, 32);
+    put32(a, slot::link, a0);
+    put32(a0, arm_a, a);
+    uint32_t b = spawn_offset(a0, 0x3B60, 80, 32);
+    put32(b, slot::link, a0);
+    set_bits(b, arm_bits, 0x01);
+    put32(a0, arm_b, b);
+    put32(b, 0x3C, a);
+    put32(a, 0x3C, b);
+    uint32_t c = spawn(a0, 0x3BD0);
+    put32(c, slot::link, a0);
+    put32(a0, core_object, c);
+    uint32_t d = spawn(a0, 0x3BE0);
+    put16(d, slot::sprite_code, 0x106C);
+    put32(d, slot::link, a0);
+    put32(a0, cover, d);
+    initial_hit_points(a0, hit_point_table);
+    key_from_y(a0);
+    set_bits(a0, mode, 0x04);
+    set_state(a0, 4);
+    cycle_charge_return();
+}
+
+// 4: waits for the end of the stage script; the gauge over the body and both arms, the core
+// to state 16, state 8.
+void layer_enemy_049864_wait_script_end(uint32_t a0) {
+    charge(16);
+    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t d0 = gauge_units(a0), d1 = 0;
+    charge_jsr_abs_l();
+    start_boss_gauge(d0, d1);
+    put16(linked(a0, core_object), state_word, 16);
+    put16(a0, timer, 64);
+    set_state(a0, 8);
+    cycle_charge_return();
+}
+
+// 8: after 65 frames the fanfare, then every sound muted; state 12.
+void layer_enemy_049864_fanfare(uint32_t a0) {
+    if (count_word(a0, timer)) {
+        store_word(core::credit_sound_command, 0x6E);
+        sound(0x4D);
+        store_word(core::sound_mute, 0xFFFF);
+        put16(a0, timer, 256);
+        set_state(a0, 12);
+    }
+    cycle_charge_return();
+}
+
+// 12: the wake animation for 257 frames; then the sounds back, sprite 0x1070, state 16.
+void layer_enemy_049864_wake(uint32_t a0) {
+    if (count_byte(a0, wake_timer)) {
+        uint8_t i = get8(a0, wake_index);
+        charge(14 + 14);
+        put8(a0, wake_timer, data8(wake_table + i));
+        put16(a0, slot::sprite_code, uint16_t(0x1070 + data8(wake_table + i + 1)));
+        add8(a0, wake_index, 2);
+    }
+    if (count_word(a0, timer)) {
+        store_word(core::credit_sound_command, 0x41);
+        store_word(core::sound_mute, 0);
+        put16(a0, slot::sprite_code, 0x1070);
+        set_state(a0, 16);
+    }
+    cycle_charge_return();
+}
+
+// 16: once the core shows 0x1080 it closes (its timer 3, sprite 0x1077, state + 4); state 20.
+void layer_enemy_049864_open_core(uint32_t a0) {
+    uint32_t c = linked(a0, core_object);
+    charge(12 + 8);
+    if (charge_branch_byte(object_read16(c, slot::sprite_code) == 0x1080)) {
+        put8(c, 0x32, 3);
+        put16(c, slot::sprite_code, 0x1077);
+        add16(c, state_word, 4);
+        put16(a0, timer, 64);
+        set_state(a0, 20);
+    }
+    cycle_charge_return();
+}
+
+// 20: after 65 frames hits are handled; state 32.
+void layer_enemy_049864_arm_hits(uint32_t a0) {
+    if (count_word(a0, timer)) {
+        clear_bits(a0, mode, 0x04);
+        put16(a0, timer, 64);
+        set_state(a0, 32);
+    }
+    cycle_charge_return();
+}
+
+// 32: phase one: the body attacks with pauses; every 193 frames the arm of the turn still on
+// its first set aims its hand; both spent ends the phase (no hits, state 48).
+void layer_enemy_049864_send_arms(uint32_t a0) {
+    uint16_t p = get16(a0, pause);
+    if (charge_branch_byte(p == 0)) set_bits(a0, mode, 0x20);
+    else add16(a0, pause, -1);
+    if (count_word(a0, timer)) {
+        Turn t = next_turn(a0);
+        if (!test_bits(t.candidate, arm_bits, 0x02)) {
+            charge_branch_byte(false);
+            put16(t.candidate, state_word, 16);
+            put16(a0, timer, 192);
+        } else if (charge_branch_byte(true), test_bits(t.other, arm_bits, 0x02)) {
+            charge_branch_byte(false);
+            set_bits(a0, mode, 0x04);
+            set_state(a0, 48);
+        } else {
+            charge_branch_byte(true);
+            put16(a0, timer, 192);
+        }
+    }
+    cycle_charge_return();
+}
+void layer_enemy_049864_alternate_entry(uint32_t a0) { enter(layer_enemy_049864_send_arms, a0); }
+
+// 48: the core to state 32; state 52 after the rest attribute.
+void layer_enemy_049864_regroup(uint32_t a0) {
+    put8(a0, slot::sprite_attr, 0x15);
+    put16(linked(a0, core_object), state_word, 32);
+    put16(a0, timer, 192);
+    set_state(a0, 52);
+    cycle_charge_return();
+}
+void layer_enemy_049864_open_entry_b(uint32_t a0) { enter(layer_enemy_049864_regroup, a0); }
+void layer_enemy_049864_open_entry_a(uint32_t a0) { enter(layer_enemy_049864_open_entry_b, a0); }
+
+// 52: after 193 frames both arms start their own attack; state 56.
+void layer_enemy_049864_start_arm_attacks(uint32_t a0) {
+    if (count_word(a0, timer)) {
+        put16(linked(a0, arm_a), state_word, 48);
+        put16(linked(a0, arm_b), state_word, 48);
+        put16(a0, timer, 192);
+        set_state(a0, 56);
+    }
+    cycle_charge_return();
+}
+
+// 56: after 193 frames the arms' and the body's hits are on again; state 64.
+void layer_enemy_049864_rearm(uint32_t a0) {
+    if (count_word(a0, timer)) {
+        clear_bits(linked(a0, arm_a), arm_bits, 0x04);
+        clear_bits(linked(a0, arm_b), arm_bits, 0x04);
+        clear_bits(a0, mode, 0x04);
+        put16(a0, timer, 0);
+        set_state(a0, 64);
+    }
+    cycle_charge_return();
+}
+
+// 64: phase two: the arm of the turn still on its second set drops an object (state 80);
+// both spent sends the body to state 80, taking its hits itself.
+void layer_enemy_049864_send_arms_again(uint32_t a0) {
+    if (count_word(a0, timer)) {
+        Turn t = next_turn(a0);
+        if (test_bits(t.candidate, arm_bits, 0x02)) {
+            charge_branch_byte(false);
+            put16(t.candidate, state_word, 80);
+            put16(a0, timer, t.second ? 128 : 192);
+        } else {
+            charge_branch_byte(true);
+            put16(a0, timer, 64);
+            if (!test_bits(t.other, arm_bits, 0x02)) {
+                charge_branch_byte(false);
+                set_state(a0, 80);
+                set_bits(a0, mode, 0x02);
+            } else {
+                charge_branch_byte(true);
+            }
+        }
+    }
+    cycle_charge_return();
+}
+
+// 80: the attack step again on the frame after each attack.
+void layer_enemy_049864_fire_freely(uint32_t a0) {
+    set_bits(a0, mode, 0x20);
+    cycle_charge_return();
+}
+void layer_enemy_049864_attack_entry_b(uint32_t a0) { enter(layer_enemy_049864_fire_freely, a0); }
+void layer_enemy_049864_attack_entry_a(uint32_t a0) { enter(layer_enemy_049864_attack_entry_b, a0); }
+
+// 96: nothing.
+void layer_enemy_049864_end_entry_b(uint32_t a0) {
+    (void)a0;
+    charge_bra();
+    do_nothing();
+}
+void layer_enemy_049864_end_entry_a(uint32_t a0) { enter(layer_enemy_049864_end_entry_b, a0); }
+
+// The attack step: the sprites of the attack list; three shots when the index reaches 8; the
+// list's end pauses the next attack 256 frames in phase one.
+void layer_enemy_049864_attack(uint32_t a0) {
+    if (count_byte(a0, attack_timer)) {
+        uint8_t i = get8(a0, attack_index);
+        charge(14);
+        uint8_t frames = data8(attack_table + i);
+        put8(a0, attack_timer, frames);
+        charge(4);
+        if (charge_branch_byte(frames == 0)) {
+            put16(a0, pause, 255);
+            put16(a0, attack_timer, 0);
+            clear_bits(a0, mode, 0x20);
+        } else {
+            charge(14);
+            put16(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
+            uint8_t n = add8(a0, attack_index, 2);
+            charge(8);
+            if (charge_branch_byte(n == 8)) {
+                for (uint8_t d : {uint8_t(0xA0), uint8_t(0x80), uint8_t(0x60)}) {
+                    uint32_t s = spawn(a0, 0x3D30);
+                    if (s == 0) break;
+                    put8(s, 0x33, d);
+                    put32(s, slot::link, a0);
+                }
+            }
+        }
+    }
+    cycle_charge_return();
+}
+
+} // namespace t48
+
+using namespace t48;
+
+OBJECT_HANDLER(0x049864, layer_enemy_049864_update);
+
+namespace {
+// 96: do_nothing itself.
+void end_state(uint32_t) { do_nothing(); }
+} // namespace
+
+void layer_enemy_049864_update(uint32_t a0) { // 0x049864
+    static const StateCase cases[] = {
+        {0, layer_enemy_049864_setup},            {4, layer_enemy_049864_wait_script_end},
+        {8, layer_enemy_049864_fanfare},          {12, layer_enemy_049864_wake},
+        {16, layer_enemy_049864_open_core},       {20, layer_enemy_049864_arm_hits},
+        {24, layer_enemy_049864_alternate_entry}, {28, layer_enemy_049864_alternate_entry},
+        {32, layer_enemy_049864_send_arms},       {36, layer_enemy_049864_open_entry_a},
+        {40, layer_enemy_049864_open_entry_a},    {44, layer_enemy_049864_open_entry_b},
+        {48, layer_enemy_049864_regroup},         {52, layer_enemy_049864_start_arm_attacks},
+        {56, layer_enemy_049864_rearm},           {60, layer_enemy_049864_send_arms_again},
+        {64, layer_enemy_049864_send_arms_again}, {68, layer_enemy_049864_attack_entry_a},
+        {72, layer_enemy_049864_attack_entry_a},  {76, layer_enemy_049864_attack_entry_b},
+        {80, layer_enemy_049864_fire_freely},     {84, layer_enemy_049864_end_entry_a},
+        {88, layer_enemy_049864_end_entry_a},     {92, layer_enemy_049864_end_entry_b},
+        {96, end_state},
+    };
+    run_state(a0, cases);
+    if (test_bits(a0, mode, 0x20)) {
+        charge_branch_byte(false);
+        call(layer_enemy_049864_attack, a0);
+    } else {
+        charge_branch_byte(true);
+    }
+    uint32_t d0 = gauge_units(a0), d1 = 0, d2 = 0;
+    charge_jsr_abs_l();
+    update_boss_gauge(d0, d1, d2);
+    if (test_bits(a0, mode, 0x04)) {
+        charge_branch_byte(false);
+        cycle_charge_return();
+        return;
+    }
+    charge_branch_byte(true);
+    uint8_t f = get8(a0, flash);
+    if (!charge_branch_byte(f == 0)) {
+        put8(a0, flash, uint8_t(f - 1));
+        toggle_bits(a0, slot::sprite_attr, 0x03);
+        cycle_charge_return();
+        return;
+    }
+    put8(a0, slot::sprite_attr, 0x15);
+    charge(12);
+    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
+        cycle_charge_return();
+        return;
+    }
+    charge(12 + 8);
+    if (!charge_branch_byte(object_read16(a0, state_word) >= 32)) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t p = hitter(a0);
+    if (p == 0) {
+        cycle_charge_return();
+        return;
+    }
+    sound(0x5F);
+    put8(a0, flash, 0x10);
+    uint8_t damage = get8(p, slot::hit_points);
+    if (!test_bits(a0, mode, 0x02)) {
+        charge_branch_byte(false);
+        bool second = test_bits(a0, mode, 0x01);
+        toggle_bits(a0, mode, 0x01);
+        uint32_t part = linked(a0, second ? arm_b : arm_a);
+        put32(part, slot::hit_partner, get32(a0, slot::hit_partner));
+        put8(part, 0x38, damage);
+        cycle_charge_return();
+        return;
+    }
+    charge_branch_byte(true);
+    pay(a0);
+    uint8_t before = object_read8(a0, slot::hit_points);
+    add8(a0, slot::hit_points, -int(damage));
+    if (!charge_branch_byte(before > damage)) destroy(a0);
+    cycle_charge_return();
+}

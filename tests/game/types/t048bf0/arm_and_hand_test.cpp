@@ -1,0 +1,359 @@
+// The layer enemy's arms (0x049E54) with their two sets of hit points, and the hands
+// (0x04A534) with their gated hits, swing, shot ring, cable and fade; the cable pieces
+// (0x04A9CE).
+#include "tests/game/types/t048bf0/fixture.h"
+
+using namespace t048bf0_test;
+
+namespace {
+
+constexpr uint16_t arm_id = 0x0078, hand_id = 0x007C, piece_id = 0x0080;
+constexpr uint32_t body = 0xFEC800, arm = 0xFEC860, hand = 0xFEC8C0;
+constexpr uint32_t other_arm = 0xFEC920, other_hand = 0xFEC980;
+constexpr uint32_t object_a = 0xFEC9E0;
+constexpr uint32_t hitter = 0xFEC680;
+
+class ArmTest : public BoardHooksTest {};
+class HandTest : public BoardHooksTest {};
+
+void place_arm(RamView ram, uint16_t state, uint16_t body_state) {
+    place(ram, body, 0x70, body_state);
+    place(ram, own, arm_id, state);
+    place(ram, object_a, 0x4C, 0);
+    place(ram, hand, hand_id, 0);
+    ram.w32(own + slot::link, body);
+    ram.w32(own + 0x44, object_a);
+    ram.w32(own + 0x48, hand);
+    ram.w8(own + 0x4C, 50); // no spin step
+}
+
+TEST_F(ArmTest, DirectHitsCountOnlyOnceTheBodyIsAtStateThirtyTwo) {
+    struct Case {
+        uint16_t body_state;
+        uint8_t cls;
+        bool taken;
+    };
+    for (Case c : {Case{31, 1, false}, Case{32, 1, true}, Case{0xFFFF, 7, true},
+                   Case{32, 0, false}, Case{32, 8, false}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_arm(h.ram, 36, c.body_state);
+        h.ram.w8(own + slot::hit_points, 40);
+        hit_by(h.ram, own, hitter, c.cls, 5);
+        run<large_enemy_049E54_update>(own);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.taken ? 35 : 40) << c.body_state;
+        EXPECT_EQ(h.ram.r8(own + 0x4E), c.taken ? 0x10 : 0) << c.body_state;
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x19) << c.body_state;
+        EXPECT_EQ(sounds(), c.taken ? std::vector<uint8_t>{0x5F} : std::vector<uint8_t>{});
+    }
+}
+
+TEST_F(ArmTest, HandedInDamageIsTakenDuringTheFlashWithoutSoundAndThrownAwayWhileHeld) {
+    struct Case {
+        uint8_t bits, flash;
+        uint8_t want_hp, want_flash;
+    };
+    for (Case c : {Case{0x00, 5, 32, 0x10}, Case{0x04, 5, 40, 4}, Case{0x04, 0, 40, 0}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_arm(h.ram, 36, 32);
+        h.ram.w8(own + slot::hit_points, 40);
+        h.ram.w8(own + 0x4F, c.bits);
+        h.ram.w8(own + 0x4E, c.flash);
+        h.ram.w8(own + 0x38, 8);
+        run<large_enemy_049E54_update>(own);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.want_hp) << int(c.bits);
+        EXPECT_EQ(h.ram.r8(own + 0x38), 0) << int(c.bits);
+        EXPECT_TRUE(sounds().empty());
+        if (c.bits == 0) {
+            EXPECT_EQ(h.ram.r8(own + 0x4E), c.want_flash);
+        }
+    }
+}
+
+TEST_F(ArmTest, TheFirstLifeEndsIntoTheReserveAndTheSecondIntoTheWreck) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place_arm(h.ram, 36, 32);
+    h.ram.w8(own + slot::hit_points, 6);
+    h.ram.w8(own + 0x50, 30);
+    h.ram.w8(own + 0x38, 6);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 30);
+    EXPECT_EQ(h.ram.r8(own + 0x50), 0);
+    EXPECT_EQ(h.ram.r8(own + 0x4F), 0x06);
+    EXPECT_EQ(h.ram.r16(own + state_word), 32);
+    EXPECT_EQ(h.ram.r16(object_a + state_word), 16);
+    EXPECT_EQ(h.ram.r16(hand + state_word), 80);
+    EXPECT_EQ(children(16, 0x2440), 1u);
+    // Held: nothing counts until bit 2 is cleared (by the body's re-arm).
+    h.ram.w8(own + 0x38, 50);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 30);
+    h.ram.w8(own + 0x4F, 0x02);
+    h.ram.w16(own + state_word, 36);
+    h.ram.w8(own + 0x38, 40);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
+    EXPECT_EQ(h.ram.r16(own + state_word), 96);
+    EXPECT_EQ(h.ram.r8(own + 0x4F), 0x04);
+    EXPECT_EQ(h.ram.r16(core::shake_sound_off), 0xFFFF);
+    EXPECT_EQ(h.ram.r16(0xFEC612), 0xFFFF);
+    EXPECT_EQ(children(16, 0x2710), 1u);
+}
+
+TEST_F(ArmTest, SetUpTakesTheSecondHitPointsFirst) {
+    SyntheticRom rom = family_rom();
+    rom.put8(0x049EA4, 20).put8(0x049EA8, 60);
+    RoutineHarness h(rom);
+    h.ram.w16(players::active_player_count, 1);
+    place(h.ram, own, arm_id, 0);
+    h.ram.w8(own + 0x4F, 0x01);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 20);
+    EXPECT_EQ(h.ram.r8(own + 0x50), 60);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x1062);
+    EXPECT_EQ(h.ram.r16(own + state_word), 4);
+    const uint32_t a = pool_slot(15), b = pool_slot(14);
+    EXPECT_EQ(h.ram.r32(own + 0x44), a);
+    EXPECT_EQ(h.ram.r32(own + 0x48), b);
+    EXPECT_EQ(h.ram.r16(a + slot::sprite_code), 0x1067);
+    EXPECT_EQ(h.ram.r8(a + 0x4F), 0x01);
+    EXPECT_EQ(h.ram.r8(b + 0x4F), 0x01);
+    EXPECT_EQ(h.ram.r32(b + slot::link), own);
+}
+
+TEST_F(ArmTest, AFullPoolEndsTheFanEarlyButTheSoundStillPlays) {
+    for (uint16_t pool : {16, 2}) {
+        SyntheticRom rom = family_rom(pool);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_arm(h.ram, 64, 32);
+        h.ram.w8(own + 0x36, 7);
+        h.ram.w8(own + 0x35, 0);
+        run<large_enemy_049E54_update>(own);
+        EXPECT_EQ(children(pool, 0x3BB0), pool == 16 ? 5u : 2u);
+        EXPECT_EQ(h.ram.r8(own + 0x35), 0x80);
+        EXPECT_EQ(sounds(), std::vector<uint8_t>{0x4C});
+        // The values 11 down to 7 with base 7.
+        EXPECT_EQ(h.ram.r8(pool_slot(0) + 0x32), 11);
+        EXPECT_EQ(h.ram.r8(pool_slot(1) + 0x32), 10);
+    }
+}
+
+void place_hand(RamView ram, uint16_t state, uint16_t body_state) {
+    place(ram, body, 0x70, body_state);
+    place(ram, arm, arm_id, 0);
+    place(ram, other_arm, arm_id, 0);
+    place(ram, own, hand_id, state);
+    place(ram, other_hand, hand_id, 16);
+    ram.w32(own + slot::link, arm);
+    ram.w32(arm + slot::link, body);
+    ram.w32(arm + 0x3C, other_arm);
+    ram.w32(other_arm + 0x48, other_hand);
+}
+
+TEST_F(HandTest, NoHitWhileTheObjectTwoLinksUpIsAtStateThirtyOne) {
+    struct Case {
+        uint16_t body_state;
+        uint8_t damage;
+        uint8_t want_hp;
+        uint16_t want_state;
+        uint8_t want_arm_bits;
+    };
+    for (Case c : {Case{31, 5, 20, 4, 0}, Case{32, 5, 15, 4, 0}, Case{32, 20, 0, 96, 0x10},
+                   Case{32, 25, 251, 96, 0x10}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_hand(h.ram, 4, c.body_state);
+        h.ram.w8(own + 0x35, 1); // no swing step this frame
+        h.ram.w8(own + slot::hit_points, 20);
+        hit_by(h.ram, own, hitter, 1, c.damage);
+        run<large_enemy_04A534_update>(own);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.want_hp) << c.body_state;
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state) << c.body_state;
+        EXPECT_EQ(h.ram.r8(arm + 0x4F), c.want_arm_bits) << c.body_state;
+        EXPECT_EQ(h.ram.r8(own + 0x4E), c.body_state >= 32 ? 0x10 : 0);
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x14);
+    }
+}
+
+TEST_F(HandTest, StatesThatWouldRerunTheHandlerRunNothing) {
+    for (uint16_t s : {104, 108}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_hand(h.ram, s, 0);
+        h.ram.w16(own + slot::sprite_code, 0x1234);
+        h.ram.w16(own + slot::y, 0x0345);
+        run<large_enemy_04A534_update>(own);
+        EXPECT_EQ(h.ram.r16(own + state_word), s);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x1234);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0345);
+    }
+}
+
+TEST_F(HandTest, SwingMovesEverySecondFrameAndTurnsExactlyAtTheEnd) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    place_hand(h.ram, 16, 0);
+    h.ram.w8(own + 0x32, 0x85);
+    h.ram.w8(own + 0x33, 0x88);
+    h.ram.w8(own + 0x34, 0x68);
+    std::vector<uint8_t> angles;
+    for (int f = 0; f < 8; ++f) {
+        run<large_enemy_04A534_update>(own);
+        angles.push_back(h.ram.r8(own + 0x32));
+    }
+    EXPECT_EQ(angles, (std::vector<uint8_t>{0x86, 0x86, 0x87, 0x87, 0x88, 0x88, 0x87, 0x87}));
+    EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x02, 0x02);
+    EXPECT_EQ(h.ram.r16(own + state_word), 32);
+}
+
+TEST_F(HandTest, TheTargetLaunchesUnlessTheOtherHandIsOut) {
+    struct Case {
+        uint16_t other_state;
+        uint16_t want_state;
+    };
+    for (Case c : {Case{16, 48}, Case{47, 48}, Case{48, 16}, Case{63, 16}, Case{64, 48}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_hand(h.ram, 16, 0);
+        h.ram.w16(other_hand + state_word, c.other_state);
+        h.ram.w8(own + 0x32, 0x6F);
+        h.ram.w8(own + 0x33, 0x88);
+        h.ram.w8(own + 0x34, 0x68);
+        h.ram.w8(own + 0x36, 0x70);
+        run<large_enemy_04A534_update>(own);
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state) << c.other_state;
+        EXPECT_EQ(h.ram.r8(own + 0x36), 0x70) << c.other_state;
+    }
+}
+
+TEST_F(HandTest, ATargetOutsideItsSideIsPulledToTheMiddle) {
+    // The first arm's hand (bit 0 clear) swinging down with a target on the other side.
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    place_hand(h.ram, 32, 0);
+    h.ram.w8(own + 0x32, 0x81);
+    h.ram.w8(own + 0x33, 0x88);
+    h.ram.w8(own + 0x34, 0x68);
+    h.ram.w8(own + 0x36, 0x90);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r8(own + 0x36), 0x80);
+    EXPECT_EQ(h.ram.r16(own + state_word), 48);
+}
+
+TEST_F(HandTest, AFlightStartingBeyondALimitStopsAtOnceAndTheRingHasSixteenShots) {
+    SyntheticRom rom = family_rom(32);
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place_hand(h.ram, 48, 0);
+    h.ram.w16(own + slot::x, 0x1900);
+    h.ram.w16(own + slot::y, 0x0900); // above the upper limit 0x958
+    h.ram.w8(own + 0x36, 0x40);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 52);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 56);
+    EXPECT_EQ(h.ram.r16(own + slot::y), 0x958);
+    EXPECT_EQ(h.ram.r16(own + 0x38), 0);
+    EXPECT_EQ(h.ram.r16(0xFEC612), 0xFFFF);
+    EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x04, 0x04);
+    std::vector<int> shots;
+    for (int f = 1; f <= 120 && h.ram.r16(own + state_word) == 56; ++f) {
+        uint32_t before = children(32, 0x10C0);
+        run<large_enemy_04A534_update>(own);
+        if (children(32, 0x10C0) != before) shots.push_back(f);
+    }
+    ASSERT_EQ(shots.size(), 16u);
+    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(shots[i], int(17 + 5 * i));
+    EXPECT_EQ(h.ram.r16(own + state_word), 60);
+    EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x04, 0);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 16); // bit 1 clear: back to swinging up
+}
+
+TEST_F(HandTest, AHandDestroyedWithNoPiecesFadesFor256Ticks) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    place_hand(h.ram, 96, 0);
+    h.ram.w8(arm + 0x4F, 0x08);
+    h.ram.w8(own + 0x3D, 0);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 100);
+    EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x80, 0x80);
+    EXPECT_EQ(children(16, 0x2740), 1u);
+    int freed = 0;
+    for (int f = 1; f <= 3000 && freed == 0; ++f) {
+        run<large_enemy_04A534_update>(own);
+        if (f == 9) {
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0);
+        }
+        if (h.ram.r16(own + slot::handler_id) == 0) freed = f;
+    }
+    EXPECT_EQ(freed, 9 * 256);
+    EXPECT_EQ(h.ram.r8(arm + 0x4F), 0);
+}
+
+TEST_F(HandTest, CollapseBurstsThePiecesFromTheLaunchEndThenTheHand) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    place_hand(h.ram, 80, 0);
+    h.ram.w8(own + 0x3D, 2);
+    h.ram.w8(arm + 0x4F, 0x08);
+    const uint32_t p1 = 0xFECA40, p2 = 0xFECAA0;
+    for (uint32_t p : {p1, p2}) {
+        place(h.ram, p, piece_id, 0);
+        h.ram.w32(p + slot::link, own);
+        h.ram.w8(p + 0x4F, 0x01);
+    }
+    h.ram.w8(p1 + 0x32, 1);
+    h.ram.w8(p2 + 0x32, 2);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 84);
+    run<object_04A9CE_update>(p1);
+    run<object_04A9CE_update>(p2);
+    EXPECT_EQ(h.ram.r16(p1 + slot::handler_id), 0);
+    EXPECT_EQ(h.ram.r16(p2 + slot::handler_id), piece_id);
+    run<large_enemy_04A534_update>(own, 9);
+    EXPECT_EQ(h.ram.r8(own + 0x3C), 2);
+    run<object_04A9CE_update>(p2);
+    EXPECT_EQ(h.ram.r16(p2 + slot::handler_id), 0);
+    EXPECT_EQ(children(16, 0x3AB0), 2u);
+    run<large_enemy_04A534_update>(own, 9);
+    EXPECT_EQ(h.ram.r16(own + state_word), 88);
+    EXPECT_EQ(h.ram.r8(arm + 0x4F), 0);
+    run<large_enemy_04A534_update>(own, 16);
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), hand_id);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+}
+
+TEST_F(HandTest, ACablePieceFreesItselfOnceTheHandIsBackAtItsHeight) {
+    struct Case {
+        uint16_t hand_y;
+        bool freed;
+    };
+    for (Case c : {Case{0x0600, false}, Case{0x0700, true}, Case{0x0701, true}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_id, 0);
+        place(h.ram, hand, hand_id, 60);
+        h.ram.w32(own + slot::link, hand);
+        h.ram.w16(own + slot::y, 0x0700);
+        h.ram.w16(hand + slot::y, c.hand_y);
+        h.ram.w8(hand + 0x3D, 5);
+        run<object_04A9CE_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), piece_id); // the first frame: key only
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0700);
+        run<object_04A9CE_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), c.freed ? 0 : piece_id) << c.hand_y;
+        EXPECT_EQ(h.ram.r8(hand + 0x3D), c.freed ? 4 : 5) << c.hand_y;
+    }
+}
+
+} // namespace

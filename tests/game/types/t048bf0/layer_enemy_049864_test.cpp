@@ -1,0 +1,180 @@
+// The layer enemy 0x049864: its set-up with untested spawns, the hits handed to its arms in
+// turn, the arms' commands of phase one and its destruction.
+#include "tests/game/types/t048bf0/fixture.h"
+
+using namespace t048bf0_test;
+
+namespace {
+
+constexpr uint16_t body_id = 0x0070;
+constexpr uint32_t arm_a = 0xFEC800, arm_b = 0xFEC860, core_slot = 0xFEC8C0, cover = 0xFEC920;
+constexpr uint32_t hitter = 0xFEC680;
+
+class LayerEnemyTest : public BoardHooksTest {};
+
+// A body in `state` with its two arms, core and cover, and the timers out of the way.
+void place_body(RamView ram, uint16_t state) {
+    place(ram, own, body_id, state);
+    for (uint32_t s : {arm_a, arm_b, core_slot, cover}) place(ram, s, 0x74, 0);
+    ram.w32(own + 0x40, arm_a);
+    ram.w32(own + 0x44, arm_b);
+    ram.w32(own + 0x48, core_slot);
+    ram.w32(own + 0x4C, cover);
+    ram.w16(own + 0x32, 1000);
+    ram.w16(own + 0x36, 1000);
+}
+
+TEST_F(LayerEnemyTest, SetUpSpawnsTheArmsCoreAndCoverAndLinksThem) {
+    SyntheticRom rom = family_rom(4);
+    RoutineHarness h(rom);
+    place(h.ram, own, body_id, 0);
+    h.ram.w16(own + slot::x, 0x1000);
+    h.ram.w16(own + slot::y, 0x0800);
+    h.ram.w16(0xFEC018, 0x1234);
+    h.ram.w16(0xFEC01A, 0x5678);
+    run<layer_enemy_049864_update>(own);
+    const uint32_t a = pool_slot(0), b = pool_slot(1), c = pool_slot(3), d = pool_slot(2);
+    EXPECT_EQ(h.ram.r32(own + 0x40), a);
+    EXPECT_EQ(h.ram.r32(own + 0x44), b);
+    EXPECT_EQ(h.ram.r32(own + 0x48), c);
+    EXPECT_EQ(h.ram.r32(own + 0x4C), d);
+    EXPECT_EQ(h.ram.r16(a + slot::x), 0x1000 - 80);
+    EXPECT_EQ(h.ram.r16(b + slot::x), 0x1000 + 80);
+    EXPECT_EQ(h.ram.r16(a + slot::y), 0x0800 + 32);
+    for (uint32_t s : {a, b, c, d}) EXPECT_EQ(h.ram.r32(s + slot::link), own);
+    EXPECT_EQ(h.ram.r32(a + 0x3C), b);
+    EXPECT_EQ(h.ram.r32(b + 0x3C), a);
+    EXPECT_EQ(h.ram.r8(a + 0x4F), 0);
+    EXPECT_EQ(h.ram.r8(b + 0x4F), 1);
+    EXPECT_EQ(h.ram.r16(d + slot::sprite_code), 0x106C);
+    EXPECT_EQ(h.ram.r8(own + 0x3F), 0x04);
+    EXPECT_EQ(h.ram.r16(own + state_word), 4);
+    EXPECT_EQ(h.ram.r8(core::layer3_follows_camera), 0xFF);
+    EXPECT_EQ(h.ram.r16(layer_enemy_049864_back_layer_word), 0xFFFF);
+    EXPECT_EQ(h.ram.r16(0xFEC01C), 0x1234);
+    EXPECT_EQ(h.ram.r16(0xFEC01E), 0x5678);
+}
+
+TEST_F(LayerEnemyTest, SetUpWithAFullPoolWritesItsMissingObjectsNowhere) {
+    SyntheticRom rom = family_rom(2);
+    RoutineHarness h(rom);
+    place(h.ram, own, body_id, 0);
+    run<layer_enemy_049864_update>(own);
+    EXPECT_EQ(h.ram.r32(own + 0x48), 0u);
+    EXPECT_EQ(h.ram.r32(own + 0x4C), 0u);
+    EXPECT_EQ(h.ram.r16(own + state_word), 4);
+    EXPECT_EQ(rom_read16(0x000026), 0); // slot 0's sprite field, which lies in ROM
+    EXPECT_EQ(rom_read16(0x000040), 0);
+}
+
+TEST_F(LayerEnemyTest, TheFirstHitGoesToArmATheNextToArmB) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place_body(h.ram, 32);
+    h.ram.w8(own + slot::hit_points, 50);
+    h.ram.w8(arm_a + 0x4F, 0x02); // a spent arm still takes its turn
+    hit_by(h.ram, own, hitter, 1, 7);
+    run<layer_enemy_049864_update>(own);
+    EXPECT_EQ(h.ram.r32(arm_a + slot::hit_partner), hitter);
+    EXPECT_EQ(h.ram.r8(arm_a + 0x38), 7);
+    EXPECT_EQ(h.ram.r32(arm_b + slot::hit_partner), 0u);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 50);
+    EXPECT_EQ(h.ram.r8(own + 0x3E), 0x10);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x5F});
+    // Sixteen flash frames take no hit.
+    run<layer_enemy_049864_update>(own, 16);
+    EXPECT_EQ(h.ram.r32(arm_b + slot::hit_partner), 0u);
+    hit_by(h.ram, own, hitter, 2, 9);
+    run<layer_enemy_049864_update>(own);
+    EXPECT_EQ(h.ram.r32(arm_b + slot::hit_partner), hitter);
+    EXPECT_EQ(h.ram.r8(arm_b + 0x38), 9);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 50);
+}
+
+TEST_F(LayerEnemyTest, HitsBeforeTheFightOrFromHarmlessPartnersDoNothing) {
+    struct Case {
+        uint16_t state;
+        uint8_t mode, cls;
+    };
+    for (Case c : {Case{20, 0x00, 1}, Case{28, 0x00, 1}, Case{32, 0x04, 1}, Case{32, 0x00, 0},
+                   Case{32, 0x00, 8}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_body(h.ram, c.state);
+        h.ram.w8(own + 0x3F, c.mode);
+        hit_by(h.ram, own, hitter, c.cls, 7);
+        run<layer_enemy_049864_update>(own);
+        EXPECT_EQ(h.ram.r32(arm_a + slot::hit_partner), 0u) << c.state;
+        EXPECT_EQ(h.ram.r8(own + 0x3E), 0) << c.state;
+        EXPECT_TRUE(sounds().empty()) << c.state;
+    }
+}
+
+TEST_F(LayerEnemyTest, PhaseOneSendsTheArmOfTheTurnAndEndsWhenBothAreSpent) {
+    struct Case {
+        uint8_t turn, bits_a, bits_b;
+        uint16_t want_a, want_b, want_state, want_timer;
+        uint8_t want_mode;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 16, 0, 32, 192, 0x20},
+        {1, 0, 0, 0, 16, 32, 192, 0x20},
+        {0, 2, 0, 0, 0, 32, 192, 0x20},
+        {0, 2, 2, 0, 0, 48, 0xFFFF, 0x24},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_body(h.ram, 32);
+        h.ram.w16(own + 0x32, 0);
+        h.ram.w16(own + 0x36, 0);
+        h.ram.w8(own + 0x38, 9); // no attack frame this time
+        h.ram.w8(own + 0x34, c.turn);
+        h.ram.w8(arm_a + 0x4F, c.bits_a);
+        h.ram.w8(arm_b + 0x4F, c.bits_b);
+        run<layer_enemy_049864_update>(own);
+        EXPECT_EQ(h.ram.r16(arm_a + state_word), c.want_a) << int(c.turn);
+        EXPECT_EQ(h.ram.r16(arm_b + state_word), c.want_b) << int(c.turn);
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state);
+        EXPECT_EQ(h.ram.r16(own + 0x32), c.want_timer);
+        EXPECT_EQ(h.ram.r8(own + 0x3F), c.want_mode);
+        EXPECT_EQ(h.ram.r8(own + 0x34), c.turn ^ 1);
+    }
+}
+
+TEST_F(LayerEnemyTest, DestructionHandsTheRoundEndToItsSpinner) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place_body(h.ram, 84);
+    for (uint32_t p : {0xFEC620u, 0xFEC680u, 0xFEC6E0u}) h.ram.w8(p + slot::flags, 0xFF);
+    h.ram.w8(own + 0x3F, 0x22);
+    h.ram.w8(own + slot::flags, 0xFF);
+    h.ram.w8(own + slot::hit_points, 10);
+    h.ram.w16(own + slot::y, 0x0500);
+    hit_by(h.ram, own, hitter, 1, 10);
+    run<layer_enemy_049864_update>(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
+    EXPECT_EQ(h.ram.r16(own + state_word), 96);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x106B);
+    EXPECT_EQ(h.ram.r8(own + 0x3F), 0x02);
+    EXPECT_EQ(h.ram.r8(own + slot::flags), 0xDF);
+    EXPECT_EQ(h.ram.r16(cover + slot::sprite_code), 0x106D);
+    EXPECT_EQ(h.ram.r16(core_slot + slot::handler_id), 0);
+    EXPECT_EQ(h.ram.r16(flow::timer_frame_count), 0x7FFF);
+    for (uint32_t p : {0xFEC620u, 0xFEC680u, 0xFEC6E0u}) EXPECT_EQ(h.ram.r8(p + slot::flags), 0xDF);
+    EXPECT_EQ(h.ram.r8(flow::round_flags), 0);
+    // The spinner (first slot forwards) and the 0x2710 object (last slot backwards).
+    const uint32_t spinner = pool_slot(1), blast = pool_slot(15);
+    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::sprite_code), 0x2440);
+    EXPECT_EQ(h.ram.r16(spinner + state_word), 0x50);
+    EXPECT_EQ(h.ram.r16(spinner + 0x32), 0x40);
+    EXPECT_EQ(h.ram.r16(spinner + slot::sprite_code), 0x10F0);
+    EXPECT_EQ(h.ram.r16(spinner + slot::y), 0x0500 + 48);
+    EXPECT_EQ(h.ram.r16(blast + slot::sprite_code), 0x2710);
+    EXPECT_EQ(h.ram.r16(blast + slot::y), 0x0500 + 32);
+}
+
+} // namespace
