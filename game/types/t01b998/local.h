@@ -1,0 +1,123 @@
+// Steps shared by the pick-ups, the timed events, the hit-count target, the hit counter and
+// the counted spawner: field and RAM word stores, countdowns, the spawn calls of their three
+// forms, sounds and the state dispatch. Every access through a slot address that a spawn
+// returned or a slot holds goes through object_read*/object_write*, so a missing object
+// (address 0) reads ROM and its writes are dropped. Register roles: a0 the object; a1 a new
+// slot or the player slot; a2 a PlayerRecord; d0 a record offset, a sound id or a result.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+#include "game/types/t01b998/t01b998.h"
+
+namespace ev {
+
+// move.w #v,field(a0) / move.b / move.l.
+inline void put16(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    rt::charge(16);
+}
+inline void put8(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    rt::charge(16);
+}
+inline void put32(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    rt::charge(24);
+}
+
+// bset / bclr #n,field(a0).
+inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
+    rt::charge(20);
+}
+inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
+    rt::charge(20);
+}
+
+// clr.w (a0): frees the slot.
+inline void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+// tst.w abs.l: the word at a RAM address.
+inline uint16_t ram_test(uint32_t address) {
+    uint16_t v = ram_read16(address);
+    rt::charge(16);
+    return v;
+}
+
+// subq.w #1,field(a0); bcc.s: true in the call that finds the word at 0 (it wraps to 0xFFFF).
+inline bool count_wrapped(uint32_t a, uint32_t field) {
+    uint16_t v = object_read16(a, field);
+    object_write16(a, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.w #1,field(a0); bpl.s: true when the result is negative.
+inline bool count_below_zero(uint32_t a, uint32_t field) {
+    uint16_t v = uint16_t(object_read16(a, field) - 1);
+    object_write16(a, field, v);
+    rt::charge(16);
+    return !charge_branch_byte(int16_t(v) >= 0);
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
+inline bool child(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+inline bool child_at(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+
+// move.w #record,d0; move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s. `operand_cycles`
+// is what loading x and y cost (8 each for immediates, 16 for an absolute word).
+inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
+                     uint32_t operand_cycles = 16) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], x);
+    r.d[3] = rt::set_low_word(r.d[3], y);
+    rt::charge(8 + operand_cycles);
+    charge_jsr_abs_l();
+    spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+
+// moveq #id,d0 (or move.w abs,d0); jsr request_sound.
+inline void sound(M68kRegs& r, uint16_t id, uint32_t load_cycles = 4) {
+    r.d[0] = rt::set_low_word(r.d[0], id);
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine a ROM table
+// names for the state word; an address outside the set runs nothing.
+inline void dispatch(M68kRegs& r, uint32_t table, uint32_t field, const M68kCallSet& set) {
+    uint16_t offset = object_read16(r.a[0], field);
+    r.d[0] = rt::set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12);
+    m68k_call_known(set, target, r);
+}
+
+} // namespace ev
