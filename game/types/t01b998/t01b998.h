@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "game/flow/flow.h"
 
 // ---------------------------------------------------------------------------------------------
 // Pick-ups, timed events, the hit-count target, the hit counter and the counted spawner. The
@@ -61,10 +62,10 @@ constexpr uint32_t tally_object = 0xFF2D8C;         // long: the tally target of
 // start request timed_event_start, event_timeout_flag, event_finished, event_object_a and
 // event_object_b (flow), and event_kill_count above.
 namespace timed_event {
-constexpr uint32_t event_tick = 0xFF2976;          // countdown steps to the next second
+using flow::event_tick;       // 0xFF2976: countdown steps to the next second
 constexpr uint32_t event_reward_index = 0xFF297C;  // byte offset of the next reward record
 constexpr uint32_t event_01C33C_over = 0xFF2986;   // -1 once the event 0x01C33C has ended
-constexpr uint32_t event_trigger = 0xFF2988;       // release signal written by other objects
+using structure::event_trigger; // 0xFF2988: release signal written by other objects
 constexpr uint32_t event_jingle_played = 0xFF298A; // -1 after a success played the jingle
 constexpr uint32_t event_time_left = 0xFF2990;     // seconds left at a success
 constexpr uint32_t keyed_count_1 = 0xFF2994;       // arrivals at the first marks
