@@ -55,6 +55,10 @@ constexpr int board_lines = 256;      // lines of the sprite and priority buffer
 constexpr int32_t mix_mode_mame = 0;  // fixed mixing table
 constexpr int32_t mix_mode_board = 1; // the board's priority PROM
 
+// Bytes after the mirrored cells of every pen buffer, zero, so that 16 pens can be read from
+// any pen.
+constexpr size_t pen_buffer_spare = 16;
+
 // Each pen buffer holds its cells and after them the same cells mirrored left to right (the
 // form the pixel loops read when they walk a cell backwards): pen (x, y) of cell n of size s
 // is at n*s*s + y*s + x, and again at (count + n)*s*s + y*s + (s - 1 - x).

@@ -100,7 +100,9 @@ int video_init(VideoState& state, const VideoRegions& regions) {
     }
     for (const DecodeJob& job : decode_jobs) {
         size_t pens = job.length * 2; // four bits a pixel become one byte
-        uint8_t* buffer = static_cast<uint8_t*>(malloc(2 * pens)); // the cells, then mirrored
+        // The cells, then mirrored, then 16 spare bytes: the pixel loops read 16 pens from
+        // any pen of any row.
+        uint8_t* buffer = static_cast<uint8_t*>(malloc(2 * pens + pen_buffer_spare));
         if (!buffer) {
             video_free(state);
             return -1;
@@ -110,8 +112,9 @@ int video_init(VideoState& state, const VideoRegions& regions) {
         if (region.data) {
             decode_graphics(buffer, region.data, job.length, job.size);
             mirror_rows(buffer + pens, buffer, pens, job.size);
+            memset(buffer + 2 * pens, 0, pen_buffer_spare);
         } else {
-            memset(buffer, 0, 2 * pens);
+            memset(buffer, 0, 2 * pens + pen_buffer_spare);
         }
     }
     if (regions.priority_prom.data && regions.priority_prom.size >= priority_prom_size)

@@ -57,6 +57,8 @@ struct CellSpan {
     uint8_t kind; // span_transparent or span_opaque when the whole cell row is so
 };
 
+using Pens16 = uint8_t __attribute__((vector_size(16)));
+
 inline bool has_zero_byte(uint64_t v) {
     return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
 }
@@ -85,6 +87,10 @@ inline void fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, bool backwar
     const uint8_t* row = map.source + ((mirrored ? map.count : 0) + tile) * size * size + y * size;
     span.colour = colour;
     span.pens = row + x;
+    // The graphics are far larger than the cache and each row is read once a frame. The
+    // cell's rows four lines on lie in the next 64 bytes, up or down as its rows are walked:
+    // asked for now, they are at hand when those lines come.
+    if (size == 16) __builtin_prefetch(row + (((flips & 2) != 0) != backward ? -64 : 64));
     uint64_t w[2];
     memcpy(&w[0], row, 8);
     if (size == 8) {
@@ -300,32 +306,34 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     uint32_t group = 1u << (3 + m);
     uint32_t group_mask = column_on && group < 1024 ? group - 1 : 0;
     const uint8_t* scroll = layer3.scroll_ram;
-    const uint32_t* colours = palette + 512;
+    // The pair's 256 colours, opaque, by layer 4's pen << 4 | layer 3's pen.
+    alignas(64) uint32_t colours[256];
+    for (int k = 0; k < 256; ++k) colours[k] = palette[512 + k] | 0xFF000000u;
     int dir = flip ? -1 : 1;
-    LineSpans spans3, spans4;
+    // Each span's sixteen colour indices are stored at its start; the next span overwrites
+    // what lies past its end (the pen buffers carry 16 spare bytes for the last reads).
+    alignas(16) uint8_t index[picture_width + 16];
+    CellSpan cell3, cell4;
     uint32_t y = (layer3.scroll_y + static_cast<uint32_t>(first)) & 511;
     for (int L = first; L <= last; ++L, y = (y + 1) & 511) {
         uint32_t x = (layer3.scroll_x + (row_on ? row_entry(scroll, y >> r) : 0)) & 511;
-        int count = 0;
-        for (int i = 0; i < picture_width; ++count) {
+        for (int i = 0; i < picture_width;) {
             uint32_t X = flip ? 511 - x : x;
             int n = std::min(picture_width - i, run_in_block(X, 15, dir));
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
             uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
             if (flip) Y = 511 - Y;
-            fetch_cell(map3, X, Y, flip, spans3.cell[count]);
-            fetch_cell(map4, X, Y, flip, spans4.cell[count]);
-            spans3.start[count] = i;
-            spans3.length[count] = n;
+            fetch_cell(map3, X, Y, flip, cell3);
+            fetch_cell(map4, X, Y, flip, cell4);
+            Pens16 p3, p4;
+            memcpy(&p3, cell3.pens, 16);
+            memcpy(&p4, cell4.pens, 16);
+            Pens16 pair = (p4 << 4) | p3;
+            memcpy(index + i, &pair, 16);
             i += n;
             x = (x + static_cast<uint32_t>(n)) & 511;
         }
         uint32_t* out = picture + (L - first_board_line) * picture_width;
-        for (int s = 0; s < count; ++s) {
-            uint32_t* o = out + spans3.start[s];
-            const uint8_t *p3 = spans3.cell[s].pens, *p4 = spans4.cell[s].pens;
-            for (int k = 0, n = spans3.length[s]; k < n; ++k)
-                o[k] = colours[p4[k] << 4 | p3[k]] | 0xFF000000u;
-        }
+        for (int i = 0; i < picture_width; ++i) out[i] = colours[index[i]];
     }
 }
