@@ -193,7 +193,7 @@ void h6280_write(SoundCpu* cpu, uint32_t physical, uint8_t value) {
     if (cpu->write) cpu->write(cpu->user, physical, value);
 }
 
-int h6280_end_instruction(SoundCpu* cpu, uint16_t next_pc) {
+int h6280_end_instruction_events(SoundCpu* cpu, uint16_t next_pc) {
     cpu->pc = next_pc;
     if (cpu->irq_check_delay == 1) {
         if (!(cpu->p & h6280_flag_i)) {

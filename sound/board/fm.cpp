@@ -450,16 +450,36 @@ uint32_t quiet_channels(const FmChip* chip) {
     return quiet;
 }
 
+// A silent channel's samples only move its phases on by their fixed steps and pass its
+// first operator's output along the feedback pair; `pending` such samples are applied at once.
+void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
+    if (!pending) return;
+    for (int ch = 0; ch < 8; ++ch) {
+        if (!(quiet & (1u << ch))) continue;
+        FmChannel& channel = chip->channel[ch];
+        channel.feedback[0] = pending >= 2 ? channel.feedback_in : channel.feedback[1];
+        channel.feedback[1] = channel.feedback_in;
+        for (int k = 0; k < 4; ++k) {
+            FmOperator* op = &chip->op[channel.slots[k] & 31];
+            op->phase += op->phase_step * pending;
+        }
+    }
+    pending = 0;
+}
+
 // One sample, with `quiet` the silent channels of the current preparation (updated when the
-// sample prepares again).
-[[gnu::always_inline]] inline void generate(FmChip* chip, int32_t out[2], uint32_t& quiet) {
+// sample prepares again) and `pending` the samples they have not been moved on by yet.
+[[gnu::always_inline]] inline void generate(FmChip* chip, int32_t out[2], uint32_t& quiet,
+                                            uint32_t& pending) {
     const uint16_t* sine = fm_sine_table();
     const uint16_t* exp = fm_level_table();
     chip->total_clocks += 1;
     if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) {
+        settle_quiet(chip, quiet, pending); // with the steps they had
         prepare(chip);
         quiet = quiet_channels(chip);
     }
+    pending += 1;
     chip->env_counter += 1;
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
     int32_t pm = clock_noise_and_lfo(chip);
@@ -468,16 +488,10 @@ uint32_t quiet_channels(const FmChip* chip) {
     out[0] = out[1] = 0;
     // Channels touch only their own operators, so each is clocked and then heard in turn.
     for (int ch = 0; ch < 8; ++ch) {
+        if (quiet & (1u << ch)) continue; // moved on by settle_quiet
         FmChannel& channel = chip->channel[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
-        if (quiet & (1u << ch)) {
-            for (int k = 0; k < 4; ++k) {
-                FmOperator* op = &chip->op[channel.slots[k] & 31];
-                op->phase += op->phase_step;
-            }
-            continue;
-        }
         int32_t delta = pm_delta((chip->regs[reg_pms_ams + ch] >> 4) & 7, pm);
         // Operators that share the channel's block and frequency and a DT2 share the base.
         uint32_t shared_block_freq = chip->op[channel.slots[0] & 31].block_freq;
@@ -512,12 +526,14 @@ uint32_t quiet_channels(const FmChip* chip) {
 } // namespace
 
 void fm_generate(FmChip* chip, int32_t out[2]) {
-    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip);
-    generate(chip, out, quiet);
+    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;
+    generate(chip, out, quiet, pending);
+    settle_quiet(chip, quiet, pending);
 }
 
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
     if (count <= 0) return;
-    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip);
-    for (int i = 0; i < count; ++i) generate(chip, out[i], quiet);
+    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;
+    for (int i = 0; i < count; ++i) generate(chip, out[i], quiet, pending);
+    settle_quiet(chip, quiet, pending);
 }

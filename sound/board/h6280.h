@@ -99,8 +99,18 @@ uint8_t h6280_read(SoundCpu* cpu, uint32_t physical);
 void h6280_write(SoundCpu* cpu, uint32_t physical, uint8_t value);
 // Runs blocks for about `cycles` cycles; returns the cycles actually run.
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles);
+// The end of an instruction when an interrupt check is due or the timer has run out.
+int h6280_end_instruction_events(SoundCpu* cpu, uint16_t next_pc);
 // Every translated instruction ends here; 1 tells its block to return to the dispatcher.
-int h6280_end_instruction(SoundCpu* cpu, uint16_t next_pc);
+// Most instructions end with no interrupt check due and the timer still running down, and
+// then only the program counter and the budget matter.
+inline int h6280_end_instruction(SoundCpu* cpu, uint16_t next_pc) {
+    if (cpu->irq_check_delay == 0 && !(cpu->timer_enabled && cpu->timer_count <= 0)) {
+        cpu->pc = next_pc;
+        return cpu->budget > 0 ? 0 : 1;
+    }
+    return h6280_end_instruction_events(cpu, next_pc);
+}
 void h6280_check_interrupts(SoundCpu* cpu);
 void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
 // Prints the unreached-block line and ends the program abnormally.

@@ -1,6 +1,6 @@
 // The output mixer: one FM sample per output pair at 55,937 Hz, and the two ADPCM chips at
 // their own rates, linearly interpolated one chip sample behind the pair's instant.
-#include <cmath>
+#include <cstring>
 
 #include "sound/soundboard.h"
 
@@ -23,13 +23,33 @@ double chip_at_pair(SoundBoard* board, int k, uint64_t n) {
     return board->adpcm_prev[k] + f * (board->adpcm_cur[k] - board->adpcm_prev[k]);
 }
 
+// Rounds to the nearest integer, halves away from zero. Within the 16-bit range the
+// truncated value and the remainder beside it are exact.
 int16_t to_sample(double v) {
     double scaled = v * 32768.0;
     if (!(scaled > -32768.0)) return -32768; // NaN included
     if (scaled >= 32767.0) return 32767;
-    long rounded = std::lround(scaled);
+    int32_t rounded = static_cast<int32_t>(scaled);
+    double rest = scaled - static_cast<double>(rounded);
+    if (rest >= 0.5)
+        rounded += 1;
+    else if (rest <= -0.5)
+        rounded -= 1;
     return static_cast<int16_t>(rounded < -32768 ? -32768 : (rounded > 32767 ? 32767 : rounded));
 }
+
+// A chip with no voice playing whose two latest samples are 0 gives 0 at every pair until a
+// command reaches it: its next samples are 0 too, so they need only be counted.
+bool chip_silent(const SoundBoard* board, int k) {
+    for (const AdpcmVoice& v : board->adpcm[k].voice)
+        if (v.playing) return false;
+    uint64_t prev, cur;
+    memcpy(&prev, &board->adpcm_prev[k], 8);
+    memcpy(&cur, &board->adpcm_cur[k], 8);
+    return prev == 0 && cur == 0; // +0.0 both
+}
+
+uint64_t at_least(uint64_t value, uint64_t floor) { return value > floor ? value : floor; }
 
 } // namespace
 
@@ -47,6 +67,8 @@ void soundboard_mix_until(SoundBoard* board, uint64_t t) {
     constexpr int block = 256;
     int32_t fm_block[block][2];
     int made = 0, used = 0;
+    bool silent[2] = {chip_silent(board, 0), chip_silent(board, 1)};
+    uint64_t first = board->out_samples;
     while (board->out_samples < end) {
         if (used == made) {
             uint64_t left = end - board->out_samples;
@@ -55,8 +77,8 @@ void soundboard_mix_until(SoundBoard* board, uint64_t t) {
             fm_generate_many(&board->fm, fm_block, made);
         }
         uint64_t n = board->out_samples;
-        double a1 = chip_at_pair(board, 0, n);
-        double a2 = chip_at_pair(board, 1, n);
+        double a1 = silent[0] ? 0.0 : chip_at_pair(board, 0, n);
+        double a2 = silent[1] ? 0.0 : chip_at_pair(board, 1, n);
         const int32_t* fm = fm_block[used++];
         board->out_samples += 1;
         if (board->sample_sink) {
@@ -65,6 +87,16 @@ void soundboard_mix_until(SoundBoard* board, uint64_t t) {
             board->sample_sink(board->user, out[0], out[1]);
         }
     }
-    for (int k = 0; k < 2; ++k)
-        while (board->adpcm_samples[k] * sound_cpu_hz < t * adpcm_rate[k]) advance_chip(board, k);
+    for (int k = 0; k < 2; ++k) {
+        uint64_t r = adpcm_rate[k];
+        if (silent[k]) {
+            // The count the pairs and the catch-up below would have reached one by one.
+            uint64_t& samples = board->adpcm_samples[k];
+            if (board->out_samples > first)
+                samples = at_least(samples, (board->out_samples - 1) * r / sound_output_hz + 1);
+            samples = at_least(samples, (t * r + sound_cpu_hz - 1) / sound_cpu_hz);
+            continue;
+        }
+        while (board->adpcm_samples[k] * sound_cpu_hz < t * r) advance_chip(board, k);
+    }
 }

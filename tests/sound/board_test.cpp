@@ -310,6 +310,9 @@ TEST_F(SoundBoardTest, MixPairWeightsAndLimits) {
         {0, 0, 1.0, 0, 15073, 15073},    {0, 0, 0, 1.0, 5898, 5898},
         {0, 0, 4.0, 0, 32767, 32767},    {0, 0, -4.0, 0, -32768, -32768},
         {32704, -32768, 0.5, 0.25, 20785, -2785},
+        // to the nearest step on both sides of zero: 0.72 and 2.52, 0.36 below a half
+        {2, -2, 0, 0, 1, -1},            {7, -7, 0, 0, 3, -3},
+        {1, -1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int16_t out[2];
