@@ -174,31 +174,57 @@ void prepare(FmChip* chip) {
     }
 }
 
-// Noise and LFO for one sample; returns the PM value.
-int32_t clock_noise_and_lfo(FmChip* chip) {
+// What the noise and the LFO read of the registers; nothing writes them within a block of
+// samples.
+struct NoiseLfoSettings {
+    int noise_period;    // 31 - noise frequency
+    bool lfo_reset;      // test register bit 1 holds the LFO at 0
+    uint32_t lfo_step;   // LFO counter increment
+    const uint16_t* wave; // the selected wave
+    int32_t amd, pmd;
+};
+
+NoiseLfoSettings noise_lfo_settings(const FmChip* chip) {
     const uint8_t* r = chip->regs;
-    int f = 31 - (r[reg_noise] & 0x1F);
+    NoiseLfoSettings n;
+    n.noise_period = 31 - (r[reg_noise] & 0x1F);
+    n.lfo_reset = r[reg_test] & 2;
+    uint8_t lfrq = r[reg_lfrq];
+    n.lfo_step = static_cast<uint32_t>((lfrq & 0x0F) | 0x10) << (lfrq >> 4);
+    n.wave = chip->lfo_wave[r[reg_ctw] & 3];
+    n.amd = r[reg_amd] & 0x7F;
+    n.pmd = r[reg_pmd] & 0x7F;
+    return n;
+}
+
+// Noise and LFO for one sample; returns the PM value.
+[[gnu::always_inline]] inline int32_t clock_noise_and_lfo(FmChip* chip,
+                                                          const NoiseLfoSettings& settings) {
+    int f = settings.noise_period;
+    uint32_t lfsr = chip->noise_lfsr;
+    uint8_t counter = chip->noise_counter;
     for (int i = 0; i < 2; ++i) {
-        uint32_t shifted = chip->noise_lfsr << 1;
-        chip->noise_lfsr = shifted | (((shifted >> 17) ^ (shifted >> 14) ^ 1) & 1);
-        if (chip->noise_counter >= f) {
-            chip->noise_counter = 0;
-            chip->noise_state = (chip->noise_lfsr >> 17) & 1;
+        uint32_t shifted = lfsr << 1;
+        lfsr = shifted | (((shifted >> 17) ^ (shifted >> 14) ^ 1) & 1);
+        if (counter >= f) {
+            counter = 0;
+            chip->noise_state = (lfsr >> 17) & 1;
         } else {
-            chip->noise_counter += 1;
+            counter += 1;
         }
     }
-    uint8_t lfrq = r[reg_lfrq];
-    if (r[reg_test] & 2)
+    chip->noise_lfsr = lfsr;
+    chip->noise_counter = counter;
+    if (settings.lfo_reset)
         chip->lfo_counter = 0;
     else
-        chip->lfo_counter += static_cast<uint32_t>((lfrq & 0x0F) | 0x10) << (lfrq >> 4);
+        chip->lfo_counter += settings.lfo_step;
     uint32_t index = (chip->lfo_counter >> 22) & 0xFF;
-    uint16_t n = (chip->noise_lfsr >> 17) & 0xFF;
+    uint16_t n = (lfsr >> 17) & 0xFF;
     chip->lfo_wave[3][(index + 1) & 0xFF] = static_cast<uint16_t>(n * 0x101);
-    uint16_t v = chip->lfo_wave[r[reg_ctw] & 3][index];
-    chip->lfo_am = static_cast<uint8_t>(((v & 0xFF) * (r[reg_amd] & 0x7F)) >> 7);
-    return (static_cast<int8_t>(v >> 8) * (r[reg_pmd] & 0x7F)) >> 7;
+    uint16_t v = settings.wave[index];
+    chip->lfo_am = static_cast<uint8_t>(((v & 0xFF) * settings.amd) >> 7);
+    return (static_cast<int8_t>(v >> 8) * settings.pmd) >> 7;
 }
 
 inline int32_t operator_attenuation(const FmChip* chip, const FmOperator* op, int32_t am) {
@@ -470,9 +496,8 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
 // One sample, with `quiet` the silent channels of the current preparation (updated when the
 // sample prepares again) and `pending` the samples they have not been moved on by yet.
 [[gnu::always_inline]] inline void generate(FmChip* chip, int32_t out[2], uint32_t& quiet,
-                                            uint32_t& pending) {
-    const uint16_t* sine = fm_sine_table();
-    const uint16_t* exp = fm_level_table();
+                                            uint32_t& pending, const NoiseLfoSettings& settings,
+                                            const uint16_t* sine, const uint16_t* exp) {
     chip->total_clocks += 1;
     if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) {
         settle_quiet(chip, quiet, pending); // with the steps they had
@@ -482,13 +507,14 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
     pending += 1;
     chip->env_counter += 1;
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-    int32_t pm = clock_noise_and_lfo(chip);
+    int32_t pm = clock_noise_and_lfo(chip, settings);
     bool envelope_tick = (chip->env_counter & 3) == 0;
     uint32_t counter = chip->env_counter >> 2;
     out[0] = out[1] = 0;
     // Channels touch only their own operators, so each is clocked and then heard in turn.
-    for (int ch = 0; ch < 8; ++ch) {
-        if (quiet & (1u << ch)) continue; // moved on by settle_quiet
+    // The quiet channels are moved on by settle_quiet.
+    for (uint32_t live = ~quiet & 0xFF; live; live &= live - 1) {
+        int ch = __builtin_ctz(live);
         FmChannel& channel = chip->channel[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
@@ -519,21 +545,27 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
         }
         if (chip->active_channels & (1u << ch)) channel_output(chip, &channel, out, sine, exp);
     }
-    out[0] = fm_dac_round(out[0]);
-    out[1] = fm_dac_round(out[1]);
+    if (out[0] | out[1]) {
+        out[0] = fm_dac_round(out[0]);
+        out[1] = fm_dac_round(out[1]);
+    }
 }
 
 } // namespace
 
 void fm_generate(FmChip* chip, int32_t out[2]) {
     uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;
-    generate(chip, out, quiet, pending);
+    generate(chip, out, quiet, pending, noise_lfo_settings(chip), fm_sine_table(),
+             fm_level_table());
     settle_quiet(chip, quiet, pending);
 }
 
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
     if (count <= 0) return;
     uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;
-    for (int i = 0; i < count; ++i) generate(chip, out[i], quiet, pending);
+    NoiseLfoSettings settings = noise_lfo_settings(chip);
+    const uint16_t* sine = fm_sine_table();
+    const uint16_t* exp = fm_level_table();
+    for (int i = 0; i < count; ++i) generate(chip, out[i], quiet, pending, settings, sine, exp);
     settle_quiet(chip, quiet, pending);
 }

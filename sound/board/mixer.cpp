@@ -82,8 +82,9 @@ void soundboard_mix_until(SoundBoard* board, uint64_t t) {
         const int32_t* fm = fm_block[used++];
         board->out_samples += 1;
         if (board->sample_sink) {
-            int16_t out[2];
-            soundboard_mix_pair(fm[0], fm[1], a1, a2, out);
+            int16_t out[2] = {0, 0}; // silence mixes to 0
+            if (fm[0] | fm[1] || !silent[0] || !silent[1])
+                soundboard_mix_pair(fm[0], fm[1], a1, a2, out);
             board->sample_sink(board->user, out[0], out[1]);
         }
     }
