@@ -10,11 +10,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/host/program_support.h"
@@ -139,23 +141,35 @@ struct Xlib {
     }
 };
 
-// An X server of a known screen size on a free display number, stopped at the end.
+// An X server of a known screen size on a free display number, stopped at the end. The server
+// picks the number itself and reports it once it takes connections, so test runs side by side
+// never meet on one display.
 struct XvfbServer {
     Xlib& x;
     pid_t pid = -1;
     Display* display = nullptr;
     std::string name;
     XvfbServer(Xlib& xlib, const char* screen) : x(xlib) {
-        int number = 100 + int(getpid() % 400);
-        while (access(std::string("/tmp/.X").append(std::to_string(number)).append("-lock").c_str(),
-                      F_OK) == 0)
-            ++number;
-        name = std::string(":").append(std::to_string(number));
-        pid = spawn({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
-        for (int i = 0; pid > 0 && i < 100 && !display; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            display = x.open_display(name.c_str());
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+        pid = spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", screen,
+                     "-nolisten", "tcp"},
+                    {});
+        close(ends[1]);
+        std::string number;
+        for (int i = 0; pid > 0 && i < 200; ++i) { // up to ten seconds for the server to start
+            pollfd ready = {ends[0], POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            char c;
+            ssize_t n = read(ends[0], &c, 1);
+            if (n <= 0 || c == '\n') break;
+            number += c;
         }
+        close(ends[0]);
+        if (number.empty()) return;
+        name = ":" + number;
+        display = x.open_display(name.c_str());
     }
     ~XvfbServer() {
         if (display) x.close_display(display);
@@ -224,23 +238,11 @@ TEST(ProgramBinary, NoDisplayEndsTheStartUp) {
 TEST(ProgramBinary, RealWindowUnderXvfb) {
     Xlib x;
     if (!x.ok()) GTEST_SKIP() << "libX11 is not available";
-    int number = 100 + int(getpid() % 400);
-    while (access(std::string("/tmp/.X").append(std::to_string(number)).append("-lock").c_str(),
-                  F_OK) == 0)
-        ++number;
-    std::string display = std::string(":").append(std::to_string(number));
-    pid_t server = spawn({"Xvfb", display, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {});
-    if (server <= 0) GTEST_SKIP() << "Xvfb is not available";
-    Display* d = nullptr;
-    for (int i = 0; i < 100 && !d; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        d = x.open_display(display.c_str());
-    }
-    if (!d) {
-        kill(server, SIGTERM);
-        wait_exit(server);
-        GTEST_SKIP() << "Xvfb did not start";
-    }
+    XvfbServer server(x, "1600x900x24");
+    if (server.pid <= 0) GTEST_SKIP() << "Xvfb is not available";
+    if (!server.display) GTEST_SKIP() << "Xvfb did not start";
+    Display* d = server.display;
+    const std::string& display = server.name;
     TempFolder tmp;
     std::string dir = tmp.path, roms = synthetic_rom_folder();
     write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
@@ -254,9 +256,6 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     auto stop_all = [&] {
         if (program > 0) kill(program, SIGTERM);
         if (program > 0) wait_exit(program);
-        x.close_display(d);
-        kill(server, SIGTERM);
-        wait_exit(server);
     };
     if (program <= 0) {
         stop_all();
@@ -298,10 +297,7 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     EXPECT_EQ(margin & 0xFFFFFF, 0x060912u);
     EXPECT_EQ(left_edge & 0xFFFFFF, 0x060912u); // the fit picture starts at x 370
     EXPECT_EQ(picture & 0xFFFFFF, 0x000000u);   // the board picture: nothing drawn yet
-    x.close_display(d);
     EXPECT_EQ(wait_exit(program), 0);
-    kill(server, SIGTERM);
-    wait_exit(server);
 }
 
 // A scale too large for the display opens the window at the largest scale that fits, for this
