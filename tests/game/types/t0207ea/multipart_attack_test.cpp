@@ -1,0 +1,292 @@
+// The multi-part enemy's attacks and end: the wreck's timeline, the dive's attack points with
+// the contact animation, the drops and the released child, the spin's band and the small shot
+// types.
+#include "tests/game/types/t0207ea/fixture.h"
+
+using namespace t0207ea_test;
+
+namespace {
+
+constexpr uint32_t body = own_slot(0);
+constexpr uint32_t player_1 = 0xFEC620;
+constexpr uint32_t body_state = 0x30, step_timer = 0x32, path_select = 0x34, list_index = 0x38;
+constexpr uint32_t damage_phase = 0x3A, drop_armed = 0x3C, child_done = 0x4C, drop_param = 0x4E;
+constexpr uint32_t part_signals = 0x4F;
+constexpr uint32_t path_table = 0x0209DA, contact_list = 0x020BC6, wait_list = 0x0209F2;
+constexpr uint32_t drop_offsets = 0x0203CA;
+
+struct AttackRom : FamilyRom {
+    AttackRom() {
+        record(0x2570, 0, 0, drop_type, 0);
+        // Path 0: an attack point (5 calls, frame 0x230), then the end (frame 0x231).
+        rom.put32(path_table, 0x0A5000);
+        rom.put16(0x0A5000, 0x4004).put16(0x0A5002, 0x230);
+        rom.put16(0x0A5004, 0x8003).put16(0x0A5006, 0x231);
+        for (uint16_t i = 0; i < 3; ++i) rom.put16(contact_list + 2 * i, uint16_t(0x300 + i));
+        rom.put16(contact_list + 6, 0);
+        rom.put8(drop_offsets, uint8_t(-5)).put8(drop_offsets + 1, 7).put8(drop_offsets + 2, 0x66);
+        // The wait list from offset 8: two frames, the second ends it.
+        rom.put16(wait_list + 8, 0x0001).put16(wait_list + 10, 0x240);
+        rom.put16(wait_list + 12, 0x8001).put16(wait_list + 14, 0x241);
+    }
+};
+
+void put_body(RamView ram, uint16_t state, uint16_t phase = 0) {
+    ram.fill(body, 0x60, 0);
+    ram.w16(body + slot::handler_id, multipart_type);
+    ram.w16(body + body_state, state);
+    ram.w16(body + damage_phase, phase);
+    ram.w8(body + slot::hit_points, 100);
+    ram.w16(body + slot::x, 500);
+    ram.w16(body + slot::y, 0x600);
+}
+
+TEST(MultipartWreck, TheWreckStepsToItsFinalStateAndSignalsTheParts) {
+    AttackRom r;
+    FamilyTest t(r);
+    put_body(t.h.ram, 112, 12);
+    t.h.ram.w16(body + step_timer, 64);
+    t.h.ram.w16(body + slot::sprite_code, 0x22C);
+    std::vector<std::pair<int, uint16_t>> states, sprites;
+    uint16_t last_state = 112, last_sprite = 0x22C;
+    uint32_t child = own_slot(1), child_link = 0;
+    uint16_t child_type_seen = 0;
+    for (int frame = 1; frame <= 200; ++frame) {
+        t.frame();
+        if (frame == 65) { // the wreck's child, which its own flash frees later
+            child_type_seen = t.h.ram.r16(child);
+            child_link = t.h.ram.r32(child + slot::link);
+        }
+        uint16_t s = t.h.ram.r16(body + body_state), sp = t.h.ram.r16(body + slot::sprite_code);
+        if (s != last_state) states.push_back({frame, s});
+        if (sp != last_sprite) sprites.push_back({frame, sp});
+        last_state = s;
+        last_sprite = sp;
+    }
+    EXPECT_EQ(states, (std::vector<std::pair<int, uint16_t>>{{65, 116}, {130, 120}, {182, 124}}));
+    EXPECT_EQ(sprites, (std::vector<std::pair<int, uint16_t>>{{131, 0x22D}, {148, 0x22E}, {165, 0x22F}}));
+    EXPECT_EQ(t.h.ram.r8(body + part_signals) & 0x80, 0x80);
+    EXPECT_EQ(child_type_seen, drop_type);
+    EXPECT_EQ(child_link, body);
+}
+
+TEST(MultipartDives, AnAttackPointWithAPlayerInTheBoxPlaysTheContactAnimation) {
+    AttackRom r;
+    FamilyTest t(r);
+    put_body(t.h.ram, 24);
+    t.h.ram.w8(players::active_players_mask, 1);
+    t.h.ram.w16(player_1 + slot::handler_id, 4);
+    t.h.ram.w16(player_1 + slot::x, 500 + 63);
+    t.h.ram.w16(player_1 + slot::y, 0x600 - 16 + 31);
+    std::vector<uint16_t> frames;
+    uint16_t last = 0;
+    for (int call = 0; call < 80 && t.h.ram.r16(body + body_state) != 56; ++call) {
+        t.frame();
+        uint16_t sp = t.h.ram.r16(body + slot::sprite_code);
+        if (sp != last || sp == 0) frames.push_back(sp);
+        last = sp;
+    }
+    EXPECT_EQ(frames, (std::vector<uint16_t>{0x230, 0x301, 0x302, 0x300, 0x301, 0x302, 0x300, 0x301,
+                                             0x302, 0x300, 0x301, 0x302, 0, 0x227}));
+    EXPECT_EQ(t.h.ram.r16(body + body_state), 56);
+    uint32_t drop = own_slot(1);
+    EXPECT_EQ(t.h.ram.r16(drop), drop_type) << "the drop of the drop sequence's start";
+    EXPECT_EQ(t.h.ram.r16(drop + slot::x), 500 - 5);
+    EXPECT_EQ(t.h.ram.r16(drop + slot::y), 0x600 + 7);
+    EXPECT_EQ(t.h.ram.r8(drop + 0x3F), 0x66);
+}
+
+TEST(MultipartDives, WithoutAPlayerTheAttackPointDropsOrReleasesTheArmedChild) {
+    struct Case {
+        uint16_t phase;
+        bool armed;
+        uint16_t body_state_after;
+        uint16_t child_state; // the state the body wrote, before the child's own first run
+    } cases[] = {{0, false, 24, 0}, {4, false, 24, 0}, {4, true, 32, 4}, {8, true, 24, 0}};
+    for (const Case& c : cases) {
+        AttackRom r;
+        FamilyTest t(r);
+        put_body(t.h.ram, 24, c.phase);
+        t.h.ram.w8(body + drop_armed, c.armed ? 1 : 0);
+        t.frame();
+        SCOPED_TRACE(testing::Message() << c.phase << " " << c.armed);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), c.body_state_after);
+        uint32_t child = own_slot(1);
+        ASSERT_EQ(t.h.ram.r16(child), drop_type);
+        EXPECT_EQ(t.h.ram.r32(child + slot::link), body);
+        if (c.child_state == 4) {
+            EXPECT_EQ(t.h.ram.r16(child + slot::x), 500 - 24);
+            EXPECT_EQ(t.h.ram.r16(child + slot::y), 0x600 - 16);
+            EXPECT_EQ(t.h.ram.r8(body + drop_armed), 0);
+            EXPECT_EQ(t.h.ram.r16(child + 0x30), 20) << "a carrier after its first run";
+        } else {
+            EXPECT_EQ(t.h.ram.r16(child + 0x30), 8) << "a fan launcher after its first run";
+            EXPECT_EQ(t.h.ram.r8(body + drop_param), 0x66);
+        }
+    }
+}
+
+TEST(MultipartDives, TheBodyWaitsForTheReleasedChildThenReturnsSideways) {
+    AttackRom r;
+    FamilyTest t(r);
+    put_body(t.h.ram, 32, 4);
+    t.h.ram.w16(body + list_index, 8);
+    t.h.ram.w16(body + slot::sprite_code, 0x230);
+    t.frames(10);
+    EXPECT_EQ(t.h.ram.r16(body + body_state), 32);
+    EXPECT_EQ(t.h.ram.r16(body + step_timer), 0) << "the timer is not touched while it waits";
+    t.h.ram.w8(body + child_done, 1);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), 0x240);
+    t.frames(2);
+    EXPECT_EQ(t.h.ram.r16(body + body_state), 36) << "no player: the view centre at x 0 is left";
+    EXPECT_EQ(t.h.ram.r32(body + slot::vel_x), 0xFFFE0000u);
+    EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), 0x220);
+    EXPECT_EQ(t.h.ram.r16(body + list_index), 16);
+}
+
+TEST(MultipartSpin, TheRiseStopsAboveTheBandTopAndTheBandHoldsX) {
+    AttackRom r;
+    FamilyTest t(r);
+    struct Case {
+        uint16_t x, y;
+        uint16_t state_after, x_after;
+        uint32_t vel_x_after;
+    } cases[] = {{500, 0x5CF, 92, 500, 0}, {600, 0x5D0, 88, 580, 0},
+                 {400, 0x700, 88, 444, 0}, {500, 0x700, 88, 500, 0x00012345}};
+    for (const Case& c : cases) {
+        put_body(t.h.ram, 88, 8);
+        t.h.ram.w16(body + slot::x, c.x);
+        t.h.ram.w16(body + slot::x + 2, 0x8000);
+        t.h.ram.w16(body + slot::y, c.y);
+        t.h.ram.w32(body + slot::vel_x, 0x00012345);
+        t.h.ram.w16(body + step_timer, 9);
+        t.h.ram.w16(0xFEC612, 0);
+        t.frame();
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), c.state_after);
+        EXPECT_EQ(t.h.ram.r16(body + slot::x), c.x_after);
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_x), c.vel_x_after);
+        EXPECT_EQ(t.h.ram.r16(0xFEC612), c.state_after == 92 ? 0xFFFF : 0) << "shake and flags";
+    }
+}
+
+TEST(SmallTypes, TheProbingShotArmsAfterSixCallsAndExpiresThirtyLater) {
+    FamilyRom r;
+    r.rom.put32(0x022DFA, 0x022E0E).put32(0x022DFE, 0x022E4C).put32(0x022E02, 0x022E76);
+    r.rom.put16(0x022E06, 0x0111).put16(0x022E08, 0x0112).put16(0x022E0A, 0);
+    FamilyTest t(r);
+    for (bool blocked : {false, true}) {
+        const uint32_t s = own_slot(0);
+        t.h.ram.fill(s, 0x60, 0);
+        t.h.ram.w16(s + slot::handler_id, shot_022DC4_type);
+        t.h.ram.w8(s + 0x45, 0x13); // only the low nibble counts
+        int calls = 0;
+        while (t.h.ram.r16(s) != 0 && calls < 50) {
+            t.frame();
+            ++calls;
+            if (calls == 1) {
+                EXPECT_EQ(t.h.ram.r8(s + slot::flags) & 0x60, 0x20);
+                EXPECT_EQ(t.h.ram.r8(s + slot::sprite_attr), 0x0F);
+                EXPECT_EQ(t.h.ram.r16(s + slot::sprite_code), 0x0111);
+            }
+            if (calls == 7) {
+                EXPECT_EQ(t.h.ram.r8(s + slot::flags) & 0x40, 0x40);
+            }
+            if (blocked && calls == 9) t.h.ram.w16(s + slot::mode_word, 0x0001);
+        }
+        EXPECT_EQ(calls, blocked ? 10 : 37) << blocked;
+    }
+}
+
+TEST(SmallTypes, TheShortLivedObjectIsFreedInItsSecondCall) {
+    FamilyRom r;
+    FamilyTest t(r);
+    const uint32_t s = own_slot(0);
+    t.h.ram.w16(s + slot::handler_id, short_lived_type);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(s), short_lived_type);
+    EXPECT_EQ(t.h.ram.r16(s + 0x30), 0xFFFF);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(s), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MultipartParts, TheBodyPartTakesNewFramesOnceAndAlternatesTheFlashPictures) {
+    FamilyRom r;
+    r.rom.put16(0x0211C0 + 4, 5).put16(0x0211C0 + 6, uint16_t(-3)); // frame 0x221
+    for (uint16_t i = 0; i < 6; ++i) r.rom.put16(0x02115E + 2 * i, uint16_t(0x700 + i));
+    FamilyTest t(r);
+    const uint32_t part = own_slot(0), enemy = child_slot(0); // the body is not walked here
+    t.h.ram.w16(part + slot::handler_id, part_02100C_type);
+    t.h.ram.w16(part + 0x30, 4);
+    t.h.ram.w32(part + slot::link, enemy);
+    t.h.ram.w16(enemy + slot::x, 500);
+    t.h.ram.w16(enemy + slot::y, 0x600);
+    t.h.ram.w16(enemy + slot::sprite_code, 0x221);
+    t.h.ram.w8(enemy + part_signals, 0x01);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(part + slot::sprite_code), 0x231);
+    EXPECT_EQ(t.h.ram.r16(part + slot::x), 505);
+    EXPECT_EQ(t.h.ram.r16(part + slot::y), 0x600 - 3);
+    EXPECT_EQ(t.h.ram.r8(enemy + part_signals), 0) << "a second reader sees the bit clear";
+    t.h.ram.w16(enemy + slot::sprite_code, 0x222);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(part + slot::sprite_code), 0x231) << "no new frame flagged";
+    // A flash during the attack sequence: the words at 2 x 1 + 2 and 2 x 1, in turn.
+    t.h.ram.w16(enemy + slot::sprite_code, 0x221);
+    t.h.ram.w8(enemy + 0x40, 0x10);
+    t.h.ram.w16(enemy + path_select, 0x0101);
+    std::vector<uint16_t> shown;
+    for (int i = 0; i < 3; ++i) {
+        t.frame();
+        shown.push_back(t.h.ram.r16(part + slot::sprite_code));
+    }
+    EXPECT_EQ(shown, (std::vector<uint16_t>{0x702, 0x701, 0x702}));
+    // A damage phase without a routine leaves the part as it is.
+    t.h.ram.w16(enemy + damage_phase, 2);
+    t.h.ram.w16(enemy + slot::x, 600);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(part + slot::x), 505);
+}
+
+TEST(MultipartParts, TheStrikerHitsTheFirstDrawnHitCheckedObjectOfGroupSixWhileALaunchFlies) {
+    FamilyRom r;
+    r.rom.put8(0x08AE20, 8).put8(0x08AE21, 8);         // sprite 0: 8 x 8
+    r.rom.put8(0x08AE20 + 8, 8).put8(0x08AE20 + 9, 8); // sprite 1: 8 x 8
+    FamilyTest t(r);
+    const uint32_t part = own_slot(0), enemy = own_slot(5);
+    t.h.ram.w16(part + slot::handler_id, part_021728_type);
+    t.h.ram.w32(part + slot::link, enemy);
+    t.h.ram.w16(enemy + slot::x, 300);
+    t.h.ram.w16(enemy + slot::y, 300);
+    struct Target {
+        uint32_t n;
+        uint8_t flags;
+        uint16_t x;
+    } targets[] = {{1, 0x20, 300}, {2, 0x01, 300}, {3, 0x21, 320}, {4, 0x21, 305}, {5, 0x21, 302}};
+    for (const Target& g : targets) {
+        uint32_t s = child_slot(g.n);
+        t.h.ram.w16(s + slot::handler_id, child_type);
+        t.h.ram.w8(s + slot::flags, g.flags);
+        t.h.ram.w16(s + slot::sprite_code, 1);
+        t.h.ram.w16(s + slot::x, g.x);
+        t.h.ram.w16(s + slot::y, 300);
+    }
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(part + slot::x), 300) << "it rides on the body";
+    for (const Target& g : targets) EXPECT_EQ(t.h.ram.r32(child_slot(g.n) + slot::hit_partner), 0u);
+    t.h.ram.w8(0xFF299A, 0x02);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r32(child_slot(1) + slot::hit_partner), 0u) << "not drawn";
+    EXPECT_EQ(t.h.ram.r32(child_slot(2) + slot::hit_partner), 0u) << "no hit checks";
+    EXPECT_EQ(t.h.ram.r32(child_slot(3) + slot::hit_partner), 0u) << "too far";
+    EXPECT_EQ(t.h.ram.r32(child_slot(4) + slot::hit_partner), part);
+    EXPECT_EQ(t.h.ram.r32(child_slot(5) + slot::hit_partner), 0u) << "one strike per call";
+    EXPECT_EQ(t.h.ram.r32(part + slot::hit_partner), 0u);
+}
+
+} // namespace
