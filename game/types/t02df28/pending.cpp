@@ -6,9 +6,4 @@ void video_mode_object_update(M68kRegs&) {} M68K_ROUTINE(0x02E6BC, video_mode_ob
 void object_02E7C0_update(M68kRegs&) {} M68K_ROUTINE(0x02E7C0, object_02E7C0_update, "object_02E7C0_update"); // does nothing yet
 void object_02EB1A_update(M68kRegs&) {} M68K_ROUTINE(0x02EB1A, object_02EB1A_update, "object_02EB1A_update"); // does nothing yet
 void object_02ECD4_update(M68kRegs&) {} M68K_ROUTINE(0x02ECD4, object_02ECD4_update, "object_02ECD4_update"); // does nothing yet
-void panel_02EDC2_update(M68kRegs&) {} M68K_ROUTINE(0x02EDC2, panel_02EDC2_update, "panel_02EDC2_update"); // does nothing yet
-void panel_02FACC_update(M68kRegs&) {} M68K_ROUTINE(0x02FACC, panel_02FACC_update, "panel_02FACC_update"); // does nothing yet
-void panel_030752_update(M68kRegs&) {} M68K_ROUTINE(0x030752, panel_030752_update, "panel_030752_update"); // does nothing yet
-void panel_0313FE_update(M68kRegs&) {} M68K_ROUTINE(0x0313FE, panel_0313FE_update, "panel_0313FE_update"); // does nothing yet
-void panel_0320AC_update(M68kRegs&) {} M68K_ROUTINE(0x0320AC, panel_0320AC_update, "panel_0320AC_update"); // does nothing yet
 // clang-format on

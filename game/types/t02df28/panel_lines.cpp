@@ -1,0 +1,162 @@
+// The panel routines that read no ROM data, one for all five copies: they stop, hold, speed up
+// and end the lines of the line wipe that slide a panel's picture in and out, and blank the
+// strip.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t02df28/local.h"
+#include "game/types/t02df28/panel_local.h"
+
+using namespace rt;
+using namespace t02df28;
+
+namespace panel {
+
+bool panel_gate_open() {
+    bool held = ram_read16(core::hud_jobs_hold) != 0; // tst.w hud_jobs_hold; bne.s
+    charge(16);
+    return !charge_branch_byte(held);
+}
+
+bool line_reached(uint32_t line, uint16_t limit) {
+    uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line); // cmpi.w #limit,abs.l
+    charge(24);
+    return !charge_branch_byte(whole < limit); // bcs.s
+}
+
+// lea table,a1; moveq #count-1,d0; loop: move.b #v,(a1)+; dbf d0,loop.
+void set_line_states(uint32_t first, uint32_t count, uint8_t value) {
+    uint32_t d0 = count - 1;
+    charge(12 + 4);
+    uint32_t a = wipe::line_fx_state + first;
+    do {
+        ram_write8(a++, value);
+        charge(12);
+    } while (charge_dbcc(d0));
+}
+
+// lea table,a1; moveq #count-1,d0; loop: move.l #v,(a1)+; dbf d0,loop.
+void set_line_speeds(uint32_t first, uint32_t count, uint32_t value) {
+    uint32_t d0 = count - 1;
+    charge(12 + 4);
+    uint32_t a = wipe::line_fx_speed + 4 * first;
+    do {
+        ram_write32(a, value);
+        a += 4;
+        charge(20);
+    } while (charge_dbcc(d0));
+}
+
+namespace {
+
+// lea table,a1; moveq #count-1,d0; loop: addi.l #step,(a1)+; dbf d0,loop.
+void add_line_speeds(uint32_t first, uint32_t count, uint32_t step) {
+    uint32_t d0 = count - 1;
+    charge(12 + 4);
+    uint32_t a = wipe::line_fx_speed + 4 * first;
+    do {
+        ram_write32(a, ram_read32(a) + step);
+        a += 4;
+        charge(28);
+    } while (charge_dbcc(d0));
+}
+
+void next_state(uint32_t a0) {
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
+    charge(16);
+}
+
+} // namespace
+
+// The nine lines stop once line 8 stands in place (512).
+void panel_slide9_stop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!line_reached(8, 512)) return cycle_charge_return();
+    set_line_speeds(8, 9, 0);
+    next_state(a0);
+    put16(a0, panel_timer, 95);
+    put16(a0, panel_list_index, 0);
+    cycle_charge_return();
+}
+
+// The display time, then the nine lines move on.
+void panel_slide9_hold(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!panel_gate_open()) return cycle_charge_return();
+    if (!count_word(a0, panel_timer)) return cycle_charge_return();
+    put16(a0, panel_timer, 1);
+    set_line_states(8, 9, 4);
+    set_line_speeds(8, 9, 0x80000);
+    store_word(flow::event_tick, 58);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+// The nine lines leave faster on every call; once line 8 has passed 768 they are ended.
+void advance_row_offsets(M68kRegs& r) {
+    add_line_speeds(8, 9, 0x2000);
+    if (!line_reached(8, 768)) return cycle_charge_return();
+    set_line_states(8, 9, 12);
+    set_line_speeds(8, 9, 0);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+// The eight lines stop in place and stay; the panel's slot is freed.
+void panel_slide8_stop(M68kRegs& r) {
+    if (!line_reached(8, 512)) return cycle_charge_return();
+    set_line_speeds(8, 8, 0);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void panel_block_stop(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!line_reached(0, 512)) return cycle_charge_return();
+    set_line_speeds(0, 4, 0);
+    put16(a0, panel_hold_count, 63);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void panel_block_hold(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_word(a0, panel_hold_count)) return cycle_charge_return();
+    set_line_speeds(0, 4, 0x40000);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void panel_block_exit(M68kRegs& r) {
+    if (!line_reached(0, 768)) return cycle_charge_return();
+    set_line_states(0, 4, 12);
+    set_line_speeds(0, 4, 0);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+// Copy 2: after the hold the block's lines are ended where they stand.
+void panel_block_hold_end(M68kRegs& r) {
+    if (!count_word(r.a[0], panel_hold_count)) return cycle_charge_return();
+    set_line_states(0, 4, 12);
+    set_line_speeds(0, 4, 0);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void panel_strip_blank(M68kRegs& r) {
+    store_word(text::text_cursor_row, 4);
+    store_word(text::text_cursor_col, 22);
+    r.d[0] = 23; // moveq #23,d0; moveq #3,d1; move.w #391,d2
+    r.d[1] = 3;
+    r.d[2] = set_low_word(r.d[2], 391);
+    charge(4 + 4 + 8);
+    uint32_t cell = r.a[0];
+    charge(12); // move.l a0,-(sp)
+    charge_jsr_abs_l();
+    text_fill_at_cursor(r.d[0], r.d[1], r.d[2], cell);
+    charge(12); // movea.l (sp)+,a0
+    cycle_charge_return();
+}
+
+} // namespace panel

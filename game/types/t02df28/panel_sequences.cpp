@@ -1,0 +1,268 @@
+// The panel routines that read a copy's ROM data: the box and the strip, drawn in place with
+// tile wipes, frames and big-font texts, and the starts of the three slides, whose pictures
+// are drawn into the line wipe's source columns.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t02df28/local.h"
+#include "game/types/t02df28/panel_local.h"
+
+using namespace rt;
+using namespace t02df28;
+
+namespace panel {
+
+namespace {
+
+constexpr uint16_t background_a = 390;
+constexpr uint16_t background_b = 391;
+
+struct Area {
+    uint16_t row, col, rows, cols;
+};
+constexpr Area box = {3, 21, 26, 11};
+constexpr Area strip = {4, 22, 24, 4};
+
+void set_cursor(uint16_t row, uint16_t col) {
+    store_word(text::text_cursor_row, row);
+    store_word(text::text_cursor_col, col);
+}
+
+// The text services hand back a0 changed: the object register is kept on the stack around
+// them (move.l a0,-(sp) ... movea.l (sp)+,a0).
+void fill(M68kRegs& r, const Area& a, uint16_t tile) {
+    set_cursor(a.row, a.col);
+    r.d[0] = uint32_t(a.rows - 1); // moveq #rows-1,d0; moveq #cols-1,d1; move.w #tile,d2
+    r.d[1] = uint32_t(a.cols - 1);
+    r.d[2] = set_low_word(r.d[2], tile);
+    charge(4 + 4 + 8 + 12);
+    uint32_t cell = r.a[0];
+    charge_jsr_abs_l();
+    text_fill_at_cursor(r.d[0], r.d[1], r.d[2], cell);
+    charge(12);
+}
+
+void frame(M68kRegs& r, const Area& a) {
+    set_cursor(a.row, a.col);
+    r.d[0] = uint32_t(a.rows - 1);
+    r.d[1] = uint32_t(a.cols - 1);
+    charge(4 + 4);
+    charge_jsr_abs_l();
+    text_draw_frame(r.d[0], r.d[1]);
+}
+
+void print(M68kRegs& r, uint16_t row, uint16_t col, uint32_t text, bool font_b) {
+    set_cursor(row, col);
+    uint32_t a0 = text, a1 = r.a[1];
+    charge(12 + 12); // move.l a0,-(sp); lea text,a0
+    charge_jsr_abs_l();
+    if (font_b) text_print_big_b(a0, a1);
+    else text_print_big(a0, a1);
+    r.a[1] = a1;
+    charge(12);
+}
+
+void next_state(uint32_t a0) {
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
+    charge(16);
+}
+
+// One step of a tile wipe over the area: true when the list's 0 word was reached (the
+// routine's end action follows), false when the call ends here.
+bool wipe_step(M68kRegs& r, const Area& a, uint32_t list) {
+    uint32_t a0 = r.a[0];
+    if (!count_word(a0, panel_timer)) return false;
+    put16(a0, panel_timer, 1);
+    uint16_t index = object_read16(a0, panel_list_index); // move.w $32(a0),d0
+    uint16_t w = data16(list + index);                     // lea list,a1; move.w (a1,d0.w),d2
+    object_write16(a0, panel_list_index, uint16_t(index + 2)); // addq.w #2,$32(a0)
+    r.d[0] = set_low_word(r.d[0], index);
+    r.a[1] = list;
+    charge(12 + 12 + 14 + 16);
+    if (charge_branch_byte(w == 0)) return true; // beq.s end
+    fill(r, a, w);
+    return false;
+}
+
+// The display ends: timer 1, event_tick 58, the next state, the area filled with 390 and
+// hits let through again.
+void display_end(M68kRegs& r, const Area& a) {
+    put16(r.a[0], panel_timer, 1);
+    store_word(flow::event_tick, 58);
+    next_state(r.a[0]);
+    fill(r, a, background_a);
+    store_word(structure::hits_suspended, 0);
+}
+
+// The strip's display time: one step of the timer and, when it fires, the end of the
+// display (and copy 2's spawn).
+void strip_timer_step(M68kRegs& r, const PanelCopy& c) {
+    if (!count_word(r.a[0], panel_timer)) return;
+    display_end(r, strip);
+    if (c.strip_end_spawn != 0) spawn(r, c.strip_end_spawn);
+}
+
+} // namespace
+
+void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c) {
+    uint32_t a0 = r.a[0];
+    store_word(structure::hits_suspended, 0xFFFF);
+    if (!panel_gate_open()) return cycle_charge_return();
+    if (!wipe_step(r, box, c.opening_list)) return cycle_charge_return();
+    put16(a0, panel_timer, c.box_time);
+    put16(a0, panel_list_index, 0);
+    next_state(a0);
+    frame(r, box);
+    cycle_charge_return();
+}
+
+void panel_box_show(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    print(r, 4, 26, c.box_texts[0], false);
+    print(r, 4, 24, c.box_texts[1], false);
+    print(r, 4, 22, c.box_texts[2], false);
+    print(r, 11, 29, c.box_text_4, true);
+    if (count_word(r.a[0], panel_timer)) display_end(r, box);
+    cycle_charge_return();
+}
+
+void panel_box_wipe_out(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    if (wipe_step(r, box, c.closing_list)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c) {
+    uint32_t a0 = r.a[0];
+    store_word(structure::hits_suspended, 0xFFFF);
+    if (!panel_gate_open()) return cycle_charge_return();
+    if (!wipe_step(r, strip, c.opening_list)) return cycle_charge_return();
+    put16(a0, panel_timer, c.strip_time);
+    put16(a0, panel_list_index, 0);
+    put16(a0, slot::state, 0x20);
+    frame(r, strip);
+    cycle_charge_return();
+}
+
+// The strip follows the camera; near the nearest player (by y) it blinks, and its display
+// time runs only on the frames it is drawn.
+void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
+    uint32_t a0 = r.a[0];
+    if (!panel_gate_open()) return cycle_charge_return();
+    uint16_t camera = ram_read16(cam::camera_y); // move.w camera_y,d0; addi.w #176,d0
+    object_write16(a0, slot::y, uint16_t(camera + 176)); // move.w d0,$0C(a0)
+    charge(16 + 8 + 12);
+    charge_jsr_abs_l();
+    find_nearest_player_y(r.d[0], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1]);
+    // move.w $0C(a1),d0; sub.w camera_y,d0; subi.w #184,d0; bpl.s; neg.w d0
+    int16_t d = int16_t(object_read16(r.a[1], slot::y) - camera - 184);
+    charge(12 + 16 + 8 + 4);
+    if (!charge_branch_byte(d >= 0)) {
+        d = int16_t(-d);
+        charge(4);
+    }
+    r.d[0] = set_low_word(r.d[0], uint16_t(d));
+    bool near = uint16_t(d) < 32; // cmpi.w #32,d0; bcc.s far
+    charge(8);
+    bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0; // btst #0,vblank_count+1
+    if (!charge_branch_byte(!near)) {
+        object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 1));
+        charge(20 + 20); // bset #0,$10(a0); btst; beq.s
+        if (charge_branch_byte(!drawn_phase)) {
+            fill(r, strip, 0);
+            return cycle_charge_return();
+        }
+        charge_bsr_w();
+        panel_strip_blank(r);
+    } else {
+        charge(20); // btst #0,vblank_count+1; beq.s
+        if (charge_branch_byte(!drawn_phase)) {
+            strip_timer_step(r, c);
+            return cycle_charge_return();
+        }
+        uint8_t p = object_read8(a0, slot::spawn_param); // bclr #0,$10(a0); beq.s
+        object_write8(a0, slot::spawn_param, uint8_t(p & ~1));
+        charge(20);
+        if (!charge_branch_byte((p & 1) == 0)) {
+            charge_bsr_w();
+            panel_strip_blank(r);
+        }
+    }
+    frame(r, strip);
+    print(r, 6, 23, c.strip_text, false);
+    strip_timer_step(r, c);
+    cycle_charge_return();
+}
+
+void panel_strip_wipe_out(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    if (wipe_step(r, strip, c.closing_list)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+// The nine-line picture in columns 47-55, then lines 8-16 start to slide it in.
+void panel_slide9_start(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    sound(r, c.slide9_sound);
+    constexpr Area picture = {3, 47, 26, 9};
+    fill(r, picture, background_b);
+    frame(r, picture);
+    print(r, 4, 53, c.slide9_texts[0], true);
+    print(r, 4, 51, c.slide9_texts[1], true);
+    set_line_states(8, 9, 4);
+    set_line_speeds(8, 9, 0x80000);
+    put16(r.a[0], slot::state, 0x10);
+    uint16_t players = ram_read16(flow::player_count_index); // move.w abs.l,d0; beq.s; subq.w #1
+    charge(16 + 4);
+    uint32_t text = c.slide9_count_texts[2];
+    if (charge_branch_byte(players == 0)) {
+        text = c.slide9_count_texts[0];
+    } else {
+        charge(4);
+        if (charge_branch_byte(players == 1)) text = c.slide9_count_texts[1];
+    }
+    print(r, 4, 48, text, false);
+    cycle_charge_return();
+}
+
+void panel_slide8_start(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    print(r, 4, 53, c.slide8_texts[0], true);
+    print(r, 4, 51, c.slide8_texts[1], true);
+    print(r, 4, 49, c.slide8_texts[2], true);
+    frame(r, {3, 48, 26, 8});
+    set_line_states(8, 8, 4);
+    set_line_speeds(8, 8, 0x80000);
+    put16(r.a[0], slot::state, 0x30);
+    cycle_charge_return();
+}
+
+// The 8 x 4 tile block to rows 12-19 of columns 60-63, then lines 0-3 start.
+void panel_block_start(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    r.d[0] = 7; // moveq #7,d0; moveq #3,d1; lea block,a0 (saved); lea $200678,a1
+    r.d[1] = 3;
+    r.a[1] = text::text_tilemap + 12 * 128 + 60 * 2;
+    charge(4 + 4 + 12 + 12 + 12);
+    charge_jsr_abs_l();
+    text_copy_block(r.d[0], r.d[1], c.block, r.a[1]);
+    charge(12);
+    set_line_states(0, 4, 4);
+    set_line_speeds(0, 4, 0x40000);
+    put16(r.a[0], slot::state, 0x40);
+    cycle_charge_return();
+}
+
+// Copy 2: a framed column of big characters in rows 6-25 of columns 60-63, four times as fast.
+void panel_block_text_start(M68kRegs& r, const PanelCopy& c) {
+    if (!panel_gate_open()) return cycle_charge_return();
+    print(r, 6, 61, c.block, true);
+    frame(r, {6, 60, 20, 4});
+    set_line_states(0, 4, 4);
+    set_line_speeds(0, 4, 0x100000);
+    put16(r.a[0], slot::state, 0x40);
+    cycle_charge_return();
+}
+
+} // namespace panel

@@ -1,0 +1,186 @@
+// The five panel objects: each copy's handler runs the routine that its ROM state table names
+// for the panel's state, with the copy's own ROM data; the data and literals of the copies;
+// and the registrations of every copy's routine addresses.
+#include "game/types/t02df28/local.h"
+#include "game/types/t02df28/panel_local.h"
+#include "game/types/t02df28/t02df28.h"
+
+using namespace rt;
+
+namespace panel {
+
+const PanelCopy panel_copies[5] = {
+    // copy 1 (0x030752)
+    {0x030766, 0x0307B6, 0x0307C8, {0x030910, 0x03092C, 0x030948}, 0x03095C, 0x030AE4,
+     {0x030CAA, 0x030CC4}, {0x030CDE, 0x030CFA, 0x030D16}, 0x03110E,
+     {0x0312D4, 0x0312EE, 0x031308}, 0x33, 95, 127, 0},
+    // copy 2 (0x02FACC): the block item is its block text
+    {0x02FAE0, 0x02FB30, 0x02FB42, {0x02FC8A, 0x02FCA6, 0x02FCC2}, 0x02FCD6, 0x02FE90,
+     {0x03002C, 0x030046}, {0x030060, 0x03007C, 0x030098}, 0x030498,
+     {0x030660, 0x03067A, 0x030694}, 0x2F, 95, 127, 0x3180},
+    // copy 3 (0x02EDC2): the two display times exchanged
+    {0x02EDD6, 0x02EE26, 0x02EE38, {0x02EF80, 0x02EF9C, 0x02EFB8}, 0x02EFCC, 0x02F154,
+     {0x02F376, 0x02F390}, {0x02F3AA, 0x02F3C6, 0x02F3E2}, 0x02F7DA,
+     {0x02F9A2, 0x02F9BC, 0x02F9D6}, 0x2E, 127, 95, 0},
+    // copy 4 (0x0313FE)
+    {0x031412, 0x031462, 0x031474, {0x0315BC, 0x0315D8, 0x0315F4}, 0x031608, 0x031790,
+     {0x031956, 0x031970}, {0x03198A, 0x0319A6, 0x0319C2}, 0x031DBA,
+     {0x031F82, 0x031F9C, 0x031FB6}, 0x35, 95, 127, 0},
+    // copy 5 (0x0320AC)
+    {0x0320C0, 0x032110, 0x032122, {0x03226A, 0x032286, 0x0322A2}, 0x0322B6, 0x03243E,
+     {0x032604, 0x03261E}, {0x032638, 0x032654, 0x032670}, 0x032A68,
+     {0x032C32, 0x032C4C, 0x032C66}, 0x43, 95, 127, 0},
+};
+
+} // namespace panel
+
+using namespace panel;
+
+namespace {
+
+// A copy's routine of the copy's ROM data, as the thunk of one of its addresses.
+template <void (*Routine)(M68kRegs&, const PanelCopy&), int Copy> void on_copy(M68kRegs& r) {
+    Routine(r, panel_copies[Copy]);
+}
+
+// The routines of copy 1's state table, sorted ascending.
+const uint32_t copy1_routines[] = {
+    0x0307DA, 0x03085A, 0x030A30, 0x030A7E, 0x030B24, 0x030D9E, 0x030DE8, 0x030E98,
+    0x030F60, 0x03102A, 0x03118C, 0x0311DA, 0x031322, 0x03135C, 0x03138A, 0x0313BC,
+};
+const M68kCallSet copy1_set = {copy1_routines, 16};
+
+// The routines of copy 2's state table, sorted ascending.
+const uint32_t copy2_routines[] = {
+    0x02FB54, 0x02FBD4, 0x02FDAA, 0x02FDF8, 0x02FEA6, 0x030120, 0x03016A, 0x03021A,
+    0x0302E2, 0x0303AC, 0x030518, 0x030566, 0x0306AE, 0x0306E8, 0x030716,
+};
+const M68kCallSet copy2_set = {copy2_routines, 15};
+
+// The routines of copy 3's state table, sorted ascending.
+const uint32_t copy3_routines[] = {
+    0x02EE4A, 0x02EECA, 0x02F0A0, 0x02F0EE, 0x02F194, 0x02F46A, 0x02F4B4, 0x02F564,
+    0x02F62C, 0x02F6F6, 0x02F85A, 0x02F8A8, 0x02F9F0, 0x02FA2A, 0x02FA58, 0x02FA8A,
+};
+const M68kCallSet copy3_set = {copy3_routines, 16};
+
+// The routines of copy 4's state table, sorted ascending.
+const uint32_t copy4_routines[] = {
+    0x031486, 0x031506, 0x0316DC, 0x03172A, 0x0317D0, 0x031A4A, 0x031A94, 0x031B44,
+    0x031C0C, 0x031CD6, 0x031E3A, 0x031E88, 0x031FD0, 0x03200A, 0x032038, 0x03206A,
+};
+const M68kCallSet copy4_set = {copy4_routines, 16};
+
+// The routines of copy 5's state table, sorted ascending.
+const uint32_t copy5_routines[] = {
+    0x032134, 0x0321B4, 0x03238A, 0x0323D8, 0x03247E, 0x0326F8, 0x032742, 0x0327F2,
+    0x0328BA, 0x032984, 0x032AEA, 0x032B38, 0x032C80, 0x032CBA, 0x032CE8, 0x032D1A,
+};
+const M68kCallSet copy5_set = {copy5_routines, 16};
+
+// move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jmp (a1): the routine of the
+// state; an address outside the copy's routines (the handler's own rts among them) returns.
+void run_panel(M68kRegs& r, const PanelCopy& c, const M68kCallSet& set) {
+    uint16_t state = object_read16(r.a[0], slot::state);
+    r.d[0] = set_low_word(r.d[0], state);
+    uint32_t target = data32(c.state_table + sign_extend16(state));
+    r.a[1] = target;
+    charge(12 + 12 + 18);
+    cycle_charge_fixed(8, 4); // jmp (a1)
+    if (!m68k_call_known(set, target, r)) cycle_charge_return();
+}
+
+} // namespace
+
+void panel_030752_update(M68kRegs& r) { run_panel(r, panel_copies[0], copy1_set); }
+void panel_02FACC_update(M68kRegs& r) { run_panel(r, panel_copies[1], copy2_set); }
+void panel_02EDC2_update(M68kRegs& r) { run_panel(r, panel_copies[2], copy3_set); }
+void panel_0313FE_update(M68kRegs& r) { run_panel(r, panel_copies[3], copy4_set); }
+void panel_0320AC_update(M68kRegs& r) { run_panel(r, panel_copies[4], copy5_set); }
+
+// clang-format off
+M68K_ROUTINE(0x030752, panel_030752_update, "panel_030752_update");
+M68K_ROUTINE(0x0307DA, (on_copy<panel_box_wipe_in, 0>), "panel_box_wipe_in");
+M68K_ROUTINE(0x03085A, (on_copy<panel_box_show, 0>), "panel_box_show");
+M68K_ROUTINE(0x030A30, (on_copy<panel_box_wipe_out, 0>), "panel_box_wipe_out");
+M68K_ROUTINE(0x030A7E, (on_copy<panel_block_start, 0>), "panel_block_start");
+M68K_ROUTINE(0x030B24, (on_copy<panel_slide9_start, 0>), "panel_slide9_start");
+M68K_ROUTINE(0x030D9E, panel_slide9_stop, "panel_slide9_stop");
+M68K_ROUTINE(0x030DE8, panel_slide9_hold, "panel_slide9_hold");
+M68K_ROUTINE(0x030E98, advance_row_offsets, "advance_row_offsets");
+M68K_ROUTINE(0x030F60, (on_copy<panel_strip_wipe_in, 0>), "panel_strip_wipe_in");
+M68K_ROUTINE(0x03102A, (on_copy<panel_strip_show, 0>), "panel_strip_show");
+M68K_ROUTINE(0x03118C, (on_copy<panel_strip_wipe_out, 0>), "panel_strip_wipe_out");
+M68K_ROUTINE(0x0311DA, (on_copy<panel_slide8_start, 0>), "panel_slide8_start");
+M68K_ROUTINE(0x031322, panel_slide8_stop, "panel_slide8_stop");
+M68K_ROUTINE(0x03135C, panel_block_stop, "panel_block_stop");
+M68K_ROUTINE(0x03138A, panel_block_hold, "panel_block_hold");
+M68K_ROUTINE(0x0313BC, panel_block_exit, "panel_block_exit");
+M68K_ROUTINE(0x02FACC, panel_02FACC_update, "panel_02FACC_update");
+M68K_ROUTINE(0x02FB54, (on_copy<panel_box_wipe_in, 1>), "panel_box_wipe_in");
+M68K_ROUTINE(0x02FBD4, (on_copy<panel_box_show, 1>), "panel_box_show");
+M68K_ROUTINE(0x02FDAA, (on_copy<panel_box_wipe_out, 1>), "panel_box_wipe_out");
+M68K_ROUTINE(0x02FDF8, (on_copy<panel_block_text_start, 1>), "panel_block_text_start");
+M68K_ROUTINE(0x02FEA6, (on_copy<panel_slide9_start, 1>), "panel_slide9_start");
+M68K_ROUTINE(0x030120, panel_slide9_stop, "panel_slide9_stop");
+M68K_ROUTINE(0x03016A, panel_slide9_hold, "panel_slide9_hold");
+M68K_ROUTINE(0x03021A, advance_row_offsets, "advance_row_offsets");
+M68K_ROUTINE(0x0302E2, (on_copy<panel_strip_wipe_in, 1>), "panel_strip_wipe_in");
+M68K_ROUTINE(0x0303AC, (on_copy<panel_strip_show, 1>), "panel_strip_show");
+M68K_ROUTINE(0x030518, (on_copy<panel_strip_wipe_out, 1>), "panel_strip_wipe_out");
+M68K_ROUTINE(0x030566, (on_copy<panel_slide8_start, 1>), "panel_slide8_start");
+M68K_ROUTINE(0x0306AE, panel_slide8_stop, "panel_slide8_stop");
+M68K_ROUTINE(0x0306E8, panel_block_stop, "panel_block_stop");
+M68K_ROUTINE(0x030716, panel_block_hold_end, "panel_block_hold_end");
+M68K_ROUTINE(0x02EDC2, panel_02EDC2_update, "panel_02EDC2_update");
+M68K_ROUTINE(0x02EE4A, (on_copy<panel_box_wipe_in, 2>), "panel_box_wipe_in");
+M68K_ROUTINE(0x02EECA, (on_copy<panel_box_show, 2>), "panel_box_show");
+M68K_ROUTINE(0x02F0A0, (on_copy<panel_box_wipe_out, 2>), "panel_box_wipe_out");
+M68K_ROUTINE(0x02F0EE, (on_copy<panel_block_start, 2>), "panel_block_start");
+M68K_ROUTINE(0x02F194, (on_copy<panel_slide9_start, 2>), "panel_slide9_start");
+M68K_ROUTINE(0x02F46A, panel_slide9_stop, "panel_slide9_stop");
+M68K_ROUTINE(0x02F4B4, panel_slide9_hold, "panel_slide9_hold");
+M68K_ROUTINE(0x02F564, advance_row_offsets, "advance_row_offsets");
+M68K_ROUTINE(0x02F62C, (on_copy<panel_strip_wipe_in, 2>), "panel_strip_wipe_in");
+M68K_ROUTINE(0x02F6F6, (on_copy<panel_strip_show, 2>), "panel_strip_show");
+M68K_ROUTINE(0x02F85A, (on_copy<panel_strip_wipe_out, 2>), "panel_strip_wipe_out");
+M68K_ROUTINE(0x02F8A8, (on_copy<panel_slide8_start, 2>), "panel_slide8_start");
+M68K_ROUTINE(0x02F9F0, panel_slide8_stop, "panel_slide8_stop");
+M68K_ROUTINE(0x02FA2A, panel_block_stop, "panel_block_stop");
+M68K_ROUTINE(0x02FA58, panel_block_hold, "panel_block_hold");
+M68K_ROUTINE(0x02FA8A, panel_block_exit, "panel_block_exit");
+M68K_ROUTINE(0x0313FE, panel_0313FE_update, "panel_0313FE_update");
+M68K_ROUTINE(0x031486, (on_copy<panel_box_wipe_in, 3>), "panel_box_wipe_in");
+M68K_ROUTINE(0x031506, (on_copy<panel_box_show, 3>), "panel_box_show");
+M68K_ROUTINE(0x0316DC, (on_copy<panel_box_wipe_out, 3>), "panel_box_wipe_out");
+M68K_ROUTINE(0x03172A, (on_copy<panel_block_start, 3>), "panel_block_start");
+M68K_ROUTINE(0x0317D0, (on_copy<panel_slide9_start, 3>), "panel_slide9_start");
+M68K_ROUTINE(0x031A4A, panel_slide9_stop, "panel_slide9_stop");
+M68K_ROUTINE(0x031A94, panel_slide9_hold, "panel_slide9_hold");
+M68K_ROUTINE(0x031B44, advance_row_offsets, "advance_row_offsets");
+M68K_ROUTINE(0x031C0C, (on_copy<panel_strip_wipe_in, 3>), "panel_strip_wipe_in");
+M68K_ROUTINE(0x031CD6, (on_copy<panel_strip_show, 3>), "panel_strip_show");
+M68K_ROUTINE(0x031E3A, (on_copy<panel_strip_wipe_out, 3>), "panel_strip_wipe_out");
+M68K_ROUTINE(0x031E88, (on_copy<panel_slide8_start, 3>), "panel_slide8_start");
+M68K_ROUTINE(0x031FD0, panel_slide8_stop, "panel_slide8_stop");
+M68K_ROUTINE(0x03200A, panel_block_stop, "panel_block_stop");
+M68K_ROUTINE(0x032038, panel_block_hold, "panel_block_hold");
+M68K_ROUTINE(0x03206A, panel_block_exit, "panel_block_exit");
+M68K_ROUTINE(0x0320AC, panel_0320AC_update, "panel_0320AC_update");
+M68K_ROUTINE(0x032134, (on_copy<panel_box_wipe_in, 4>), "panel_box_wipe_in");
+M68K_ROUTINE(0x0321B4, (on_copy<panel_box_show, 4>), "panel_box_show");
+M68K_ROUTINE(0x03238A, (on_copy<panel_box_wipe_out, 4>), "panel_box_wipe_out");
+M68K_ROUTINE(0x0323D8, (on_copy<panel_block_start, 4>), "panel_block_start");
+M68K_ROUTINE(0x03247E, (on_copy<panel_slide9_start, 4>), "panel_slide9_start");
+M68K_ROUTINE(0x0326F8, panel_slide9_stop, "panel_slide9_stop");
+M68K_ROUTINE(0x032742, panel_slide9_hold, "panel_slide9_hold");
+M68K_ROUTINE(0x0327F2, advance_row_offsets, "advance_row_offsets");
+M68K_ROUTINE(0x0328BA, (on_copy<panel_strip_wipe_in, 4>), "panel_strip_wipe_in");
+M68K_ROUTINE(0x032984, (on_copy<panel_strip_show, 4>), "panel_strip_show");
+M68K_ROUTINE(0x032AEA, (on_copy<panel_strip_wipe_out, 4>), "panel_strip_wipe_out");
+M68K_ROUTINE(0x032B38, (on_copy<panel_slide8_start, 4>), "panel_slide8_start");
+M68K_ROUTINE(0x032C80, panel_slide8_stop, "panel_slide8_stop");
+M68K_ROUTINE(0x032CBA, panel_block_stop, "panel_block_stop");
+M68K_ROUTINE(0x032CE8, panel_block_hold, "panel_block_hold");
+M68K_ROUTINE(0x032D1A, panel_block_exit, "panel_block_exit");
+// clang-format on
