@@ -1,0 +1,244 @@
+// The gun carrier 0x02E7C0 and its gun, one type in two modes: the carrier spawns its gun,
+// moves sideways on cues from the gun's frames and hands over to its follow-up object; the gun
+// rides on it, blinks, animates, fires at two of its frames and later bobs. Also the
+// byte-list animation step of the carrier's group.
+#include "game/types/t02df28/local.h"
+#include "game/types/t02df28/stage_local.h"
+#include "game/types/t02df28/t02df28.h"
+#include "game/types/t048bf0/t048bf0.h"
+
+using namespace rt;
+using namespace t02df28;
+
+namespace stage {
+
+bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
+    uint32_t a0 = r.a[0];
+    if (!count_word(a0, anim_timer)) return false;
+    put16(a0, anim_timer, a.reload);
+    uint32_t list = a.list;
+    if (a.second_list != 0) { // btst #1,$4F(a0); beq.s; lea list 2,a1
+        bool second = (object_read8(a0, gun_flags) & 2) != 0;
+        charge(16);
+        charge_branch_byte(!second);
+        if (second) list = a.second_list;
+    }
+    r.a[1] = list;
+    charge(12);
+    uint16_t index = uint16_t(object_read16(a0, anim_index) + 1); // addq.w #1,$36(a0)
+    object_write16(a0, anim_index, index);
+    uint8_t b = data8(list + sign_extend16(index)); // move.w $36(a0),d0; move.b (a1,d0.w),d0
+    charge(16 + 12 + 14);
+    if (!charge_branch_byte(b != 0)) { // bne.s
+        if (a.second_list != 0) {
+            object_write8(a0, gun_flags, uint8_t(object_read8(a0, gun_flags) | 2)); // bset #1
+            charge(20);
+        }
+        object_write16(a0, anim_index, 0); // clr.w $36(a0); move.b (a1),d0
+        b = data8(list);
+        charge(16 + 8);
+    }
+    r.d[0] = set_low_byte(r.d[0], b);
+    // andi.w #$FF,d0; add.w $32(a0),d0; move.w d0,$26(a0)
+    object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, sprite_base) + b));
+    charge(8 + 12 + 12);
+    return true;
+}
+
+// A shot from record 0x25C0, else 0x3FC0: the new slot, or 0 when both pools are full.
+uint32_t spawn_shot(M68kRegs& r) {
+    if (uint32_t s = spawn(r, 0x25C0)) return s;
+    return spawn(r, 0x3FC0);
+}
+
+} // namespace stage
+
+using namespace stage;
+
+namespace {
+
+constexpr ByteAnimation gun_animation = {0x02EAE8, 0x02EB13, 7};
+constexpr uint32_t bob_table = 0x02E9B4;
+
+constexpr uint32_t pause_timer = 0x44; // word: the carrier's pause
+constexpr uint32_t route = 0x38;       // word: the carrier's route, 1 or 2 moves
+constexpr uint32_t blink_count = 0x36; // word: the gun's blink
+constexpr uint32_t bob_index = 0x38;   // word: the gun's bob
+
+void set_state(uint32_t a, uint16_t s) { put16(a, 0x30, s); }
+
+} // namespace
+
+// The gun's animation step, firing at frames 0x98C (to +x) and 0x98A (to -x).
+void object_02E7C0_anim_fire_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!anim_byte_step(r, gun_animation)) return cycle_charge_return();
+    uint16_t frame = object_read16(a0, slot::sprite_code);
+    charge(12 + 8); // cmpi.w #$98C,d0; beq.s
+    bool right = frame == 0x98C;
+    if (!charge_branch_byte(right)) {
+        charge(8);
+        if (!charge_branch_byte(frame == 0x98A)) return cycle_charge_return();
+    }
+    uint32_t shot = spawn_shot(r);
+    charge(4); // tst (the spawn's result); beq.s
+    if (charge_branch_byte(shot == 0)) return cycle_charge_return();
+    int16_t dx = right ? 24 : -24;
+    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx)); // addi.w
+    object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 40));
+    charge(20 + 20);
+    put16(shot, 0x48, 40);
+    put16(shot, 0x4A, right ? 92 : 96);
+    put_link(shot, 0x4C, a0);
+    sound(r, 0x6B);
+    cycle_charge_return();
+}
+
+namespace {
+
+void carrier_state(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    int s = state_index(r, 0x30, 28);
+    if (s < 0) return;
+    uint32_t gun = s == 0 ? 0 : linked(a0, slot::link);
+    r.a[1] = gun;
+    switch (s) {
+    case 0: {
+        uint32_t g = spawn(r, 0x34B0); // not tested: a missing gun is address 0
+        put_link(g, slot::link, a0);
+        put_link(a0, slot::link, g);
+        object_write8(g, gun_flags, uint8_t(object_read8(g, gun_flags) | 1)); // bset #0
+        charge(20);
+        put16(a0, anim_timer, 3);
+        put8(a0, slot::sprite_attr, 0x10);
+        put16(a0, slot::sprite_code, 0x992);
+        set_state(a0, 4);
+        break;
+    }
+    case 8 / 4:
+    case 16 / 4: {
+        bool first = s == 8 / 4;
+        bool cue = object_read16(gun, slot::sprite_code) == (first ? 0x97D : 0x983);
+        charge(16); // cmpi.w #cue,$26(a1); bne.s
+        if (charge_branch_byte(!cue)) break;
+        bool moves = object_read16(a0, route) == (first ? 1 : 2); // cmpi.w #n,$38(a0); bne.s
+        charge(16);
+        if (!charge_branch_byte(!moves)) put16(a0, slot::vel_x, first ? 2 : 0xFFFE);
+        set_state(gun, 12);
+        put16(a0, pause_timer, 24);
+        set_state(a0, first ? 12 : 20);
+        break;
+    }
+    case 12 / 4:
+    case 20 / 4: {
+        bool first = s == 12 / 4;
+        if (!count_word(a0, pause_timer)) break;
+        set_state(gun, first ? 8 : 16);
+        object_write32(a0, slot::vel_x, 0); // clr.l $28(a0)
+        charge(24);
+        set_state(a0, first ? 16 : 24);
+        break;
+    }
+    case 24 / 4: {
+        bool ended = (object_read8(gun, gun_flags) & 2) != 0; // btst #1,$4F(a1); beq.s
+        charge(16);
+        if (charge_branch_byte(!ended)) break;
+        uint32_t next = spawn_offset(r, 0x34A0, 0, 256); // not tested
+        put_link(next, slot::link, a0);
+        set_state(a0, 28);
+        break;
+    }
+    default: // 4 and 28: nothing
+        break;
+    }
+    cycle_charge_return();
+}
+
+void gun_state(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    int s = state_index(r, 0x30, 16);
+    if (s < 0) return;
+    switch (s) {
+    case 0:
+        put16(a0, sprite_base, 0x977);
+        put16(a0, anim_timer, 0);
+        put16(a0, blink_count, 64);
+        put16(a0, slot::sprite_code, 0x978);
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6)); // addq.w #6
+        charge(16);
+        set_state(a0, 4);
+        break;
+    case 1:
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6));
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 0x978));
+        charge(16 + 20); // eori.w #$978,$26(a0)
+        if (!count_word(a0, blink_count)) break;
+        put16(a0, slot::sprite_code, 0x978);
+        {
+            uint32_t carrier = linked(a0, slot::link);
+            object_write16(carrier, 0x30, uint16_t(object_read16(carrier, 0x30) + 4)); // addq.w
+            charge(16);
+        }
+        set_state(a0, 8);
+        break;
+    case 2:
+        charge_bsr_w();
+        object_02E7C0_anim_fire_step(r);
+        break;
+    case 3:
+        charge_jsr_abs_l();
+        do_nothing();
+        break;
+    case 4: {
+        bool even = (ram_read8(core::vblank_count + 1) & 1) == 0; // btst #0,abs.l; bne.s
+        charge(20);
+        if (!charge_branch_byte(!even)) {
+            object_write16(a0, bob_index, uint16_t(object_read16(a0, bob_index) + 2));
+            charge(16);
+        }
+        uint16_t i = object_read16(a0, bob_index); // move.w $38(a0),d0; move.w (a1,d0.w),d1
+        uint16_t f = data16(bob_table + sign_extend16(i));
+        charge(12 + 12 + 14);
+        if (!charge_branch_byte(f != 0)) {
+            object_write16(a0, bob_index, 0); // clr.w $38(a0); move.w (a1),d1
+            f = data16(bob_table);
+            charge(16 + 8);
+        }
+        r.d[1] = set_low_word(r.d[1], f);
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + f)); // add.w d1
+        charge(16);
+        charge_bsr_w();
+        object_02E7C0_anim_fire_step(r);
+        break;
+    }
+    default:
+        break;
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+// 0x02E7C0: gun mode (bit 0 of +0x4F) rides on its carrier 24 pixels further in y; then the
+// state routine of either mode and the mode's draw key.
+void object_02E7C0_update(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    bool gun = (object_read8(a0, gun_flags) & 1) != 0; // btst #0,$4F(a0); beq.s carrier
+    charge(16);
+    if (!charge_branch_byte(!gun)) {
+        uint32_t carrier = linked(a0, slot::link);
+        r.a[1] = carrier;
+        object_write16(a0, slot::x, object_read16(carrier, slot::x)); // move.w $08(a1),$08(a0)
+        object_write16(a0, slot::y, object_read16(carrier, slot::y));
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 24)); // addi.w #24
+        charge(20 + 20 + 20);
+        gun_state(r);
+        key_from_y(r);
+    } else {
+        carrier_state(r);
+        key_max(r);
+    }
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x02E7C0, object_02E7C0_update, "object_02E7C0_update");
