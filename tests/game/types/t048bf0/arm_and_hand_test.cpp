@@ -144,6 +144,62 @@ TEST_F(ArmTest, AFullPoolEndsTheFanEarlyButTheSoundStillPlays) {
     }
 }
 
+TEST_F(ArmTest, TheHoldLasts129FramesAndTheSecondSpinScriptEndsOnItsTwelfthFrame) {
+    SyntheticRom rom = family_rom();
+    rom.put8(0x049FEC, 0);
+    RoutineHarness h(rom);
+    place_arm(h.ram, 48, 0);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 52);
+    EXPECT_EQ(h.ram.r8(own + 0x34), 3);
+    run<large_enemy_049E54_update>(own, 128);
+    EXPECT_EQ(h.ram.r16(own + state_word), 52);
+    EXPECT_EQ(h.ram.r16(object_a + state_word), 0);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 56);
+    EXPECT_EQ(h.ram.r16(object_a + state_word), 48);
+    run<large_enemy_049E54_update>(own, 11);
+    EXPECT_EQ(h.ram.r16(own + state_word), 56);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 60);
+    // 60 moves on to 64 and runs the attack in the same frame: the first fan at once.
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 64);
+    EXPECT_EQ(children(16, 0x3BB0), 0u); // the attack timer 0x80 from the set-up
+}
+
+TEST_F(ArmTest, SpinStepsEveryFiveFramesWrappingWithinItsSixFrames) {
+    for (uint8_t variant : {0, 1}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_arm(h.ram, 4, 0);
+        h.ram.w8(own + 0x4C, 0);
+        h.ram.w8(own + 0x34, 4);
+        h.ram.w8(own + 0x4F, variant);
+        h.ram.w16(own + slot::sprite_code, variant ? 0x1065 : 0x1060);
+        run<large_enemy_049E54_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), variant ? 0x1060 : 0x1065);
+        run<large_enemy_049E54_update>(own, 4);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), variant ? 0x1060 : 0x1065);
+        run<large_enemy_049E54_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), variant ? 0x1061 : 0x1064);
+    }
+}
+
+TEST_F(ArmTest, WaitingForTheSignalLeavesOnBitFour) {
+    SyntheticRom rom = family_rom();
+    RoutineHarness h(rom);
+    place_arm(h.ram, 16, 0);
+    place(h.ram, 0xFECA40, arm_id, 0);
+    h.ram.w32(own + 0x3C, 0xFECA40);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 16);
+    h.ram.w8(own + 0x4F, 0x10);
+    run<large_enemy_049E54_update>(own);
+    EXPECT_EQ(h.ram.r16(own + state_word), 20);
+    EXPECT_EQ(h.ram.r8(hand + 0x36), 0);
+}
+
 void place_hand(RamView ram, uint16_t state, uint16_t body_state) {
     place(ram, body, 0x70, body_state);
     place(ram, arm, arm_id, 0);
@@ -331,6 +387,28 @@ TEST_F(HandTest, CollapseBurstsThePiecesFromTheLaunchEndThenTheHand) {
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), hand_id);
     run<large_enemy_04A534_update>(own);
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+}
+
+TEST_F(HandTest, ALaunchWithAFullPoolKeepsSlotZeroAsItsNewestPieceAndFliesOn) {
+    SyntheticRom rom = family_rom(1);
+    RoutineHarness h(rom);
+    place(h.ram, pool_slot(0), 0x99);
+    place_hand(h.ram, 48, 0);
+    h.ram.w16(own + slot::x, 0x1900);
+    h.ram.w16(own + slot::y, 0x0A00);
+    h.ram.w8(own + 0x36, 0x40);
+    run<large_enemy_04A534_update>(own);
+    EXPECT_EQ(h.ram.r32(own + 0x44), 0u);
+    EXPECT_EQ(h.ram.r8(own + 0x3D), 1);
+    EXPECT_EQ(h.ram.r16(own + state_word), 52);
+    EXPECT_EQ(h.ram.r8(own + 0x36), 0);
+    // Slot 0 reads ROM: its y word (0) less 14 wraps above the hand, so a piece is tried
+    // again each frame; none comes, and nothing is written to slot 0.
+    run<large_enemy_04A534_update>(own, 3);
+    EXPECT_EQ(h.ram.r32(own + 0x44), 0u);
+    EXPECT_EQ(h.ram.r8(own + 0x3D), 4);
+    EXPECT_EQ(h.ram.r16(own + 0x38), 3);
+    EXPECT_EQ(rom_read16(0x000026), 0);
 }
 
 TEST_F(HandTest, ACablePieceFreesItselfOnceTheHandIsBackAtItsHeight) {
