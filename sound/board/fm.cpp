@@ -227,75 +227,111 @@ NoiseLfoSettings noise_lfo_settings(const FmChip* chip) {
     return (static_cast<int8_t>(v >> 8) * settings.pmd) >> 7;
 }
 
-inline int32_t operator_attenuation(const FmChip* chip, const FmOperator* op, int32_t am) {
-    int32_t att = op->env_attenuation + static_cast<int32_t>(op->total_level);
-    if (chip->regs[reg_amsen_d1r + op->slot] & 0x80) att += am;
+// What one channel's output reads of the registers, gathered once per block of samples:
+// nothing writes the registers within it.
+struct ChannelSettings {
+    FmOperator* op[4];   // M1, C1, M2, C2
+    int32_t am_on[4];    // all ones where the operator takes the LFO's AM
+    int32_t ams;         // 0-3
+    int32_t pms;         // 0-7
+    int32_t fb;          // 0-7
+    uint8_t control;     // RL, FB, CON
+    bool noise;          // channel 7 with noise on: C2 is the noise
+    // The algorithm's inputs as masks: C1 from M1; M2 from M1, C1; C2 from M1, C1, M2; and
+    // which of M1, C1, M2 are heard beside C2.
+    int32_t c1_m1, m2_m1, m2_c1, c2_m1, c2_c1, c2_m2;
+    uint16_t alg;
+};
+
+inline int32_t mask_if(bool b) { return b ? -1 : 0; }
+
+void channel_settings(FmChip* chip, ChannelSettings settings[8]) {
+    const uint8_t* r = chip->regs;
+    for (int ch = 0; ch < 8; ++ch) {
+        ChannelSettings& c = settings[ch];
+        const FmChannel& channel = chip->channel[ch];
+        for (int k = 0; k < 4; ++k) {
+            c.op[k] = &chip->op[channel.slots[k] & 31];
+            c.am_on[k] = mask_if(r[reg_amsen_d1r + c.op[k]->slot] & 0x80);
+        }
+        int number = static_cast<int>(channel.number & 7);
+        c.ams = r[reg_pms_ams + number] & 3;
+        c.pms = (r[reg_pms_ams + ch] >> 4) & 7;
+        c.control = r[reg_rl_fb_con + number];
+        c.fb = (c.control >> 3) & 7;
+        c.noise = number == 7 && (r[reg_noise] & 0x80);
+        c.alg = fm_algorithm_table[c.control & 7];
+        // input_of codes: 1 op1, 2 op2, 3 op3, 5 op1 + op2, 6 op1 + op3, 7 op2 + op3.
+        auto takes = [](int code, int which) {
+            switch (code) {
+            case 1: return which == 1;
+            case 2: return which == 2;
+            case 3: return which == 3;
+            case 5: return which == 1 || which == 2;
+            case 6: return which == 1 || which == 3;
+            case 7: return which == 2 || which == 3;
+            default: return false;
+            }
+        };
+        int m2_code = (c.alg >> 1) & 7, c2_code = (c.alg >> 4) & 7;
+        c.c1_m1 = mask_if(c.alg & 1);
+        c.m2_m1 = mask_if(takes(m2_code, 1));
+        c.m2_c1 = mask_if(takes(m2_code, 2));
+        c.c2_m1 = mask_if(takes(c2_code, 1));
+        c.c2_c1 = mask_if(takes(c2_code, 2));
+        c.c2_m2 = mask_if(takes(c2_code, 3));
+    }
+}
+
+[[gnu::always_inline]] inline int32_t operator_attenuation(const FmOperator* op, int32_t am) {
+    int32_t att = op->env_attenuation + static_cast<int32_t>(op->total_level) + am;
     return att > 0x3FF ? 0x3FF : att;
 }
 
-[[gnu::always_inline]] inline int32_t operator_value(const FmChip* chip, const FmOperator* op, int32_t p, int32_t am,
-                       const uint16_t* sine, const uint16_t* exp) {
+[[gnu::always_inline]] inline int32_t operator_value(const FmOperator* op, int32_t p, int32_t am,
+                                                     const uint16_t* sine, const uint16_t* exp) {
     if (op->env_attenuation > 0x380) return 0;
-    int32_t att = operator_attenuation(chip, op, am);
+    int32_t att = operator_attenuation(op, am);
     uint16_t s = sine[p & 0x3FF];
     int32_t value = exp[(s & 0x7FFF) + (att << 2)];
     return (s & 0x8000) ? -value : value;
 }
 
-int32_t input_of(int code, int32_t op1, int32_t op2, int32_t op3) {
-    switch (code) {
-    case 1: return op1;
-    case 2: return op2;
-    case 3: return op3;
-    case 5: return op1 + op2;
-    case 6: return op1 + op3;
-    case 7: return op2 + op3;
-    default: return 0;
-    }
-}
-
-[[gnu::always_inline]] inline void channel_output(FmChip* chip, FmChannel* channel, int32_t out[2], const uint16_t* sine,
-                    const uint16_t* exp) {
-    const uint8_t* r = chip->regs;
-    int ch = static_cast<int>(channel->number & 7);
-    int ams = r[reg_pms_ams + ch] & 3;
-    int32_t am = ams ? chip->lfo_am << (ams - 1) : 0;
-    uint8_t control = r[reg_rl_fb_con + ch];
-    int fb = (control >> 3) & 7;
-    int32_t mod = fb ? (channel->feedback[0] + channel->feedback[1]) >> (10 - fb) : 0;
-    const FmOperator* m1 = &chip->op[channel->slots[0] & 31];
-    int32_t op1 = operator_value(chip, m1, static_cast<int32_t>(m1->phase >> 10) + mod, am, sine,
-                                 exp);
+[[gnu::always_inline]] inline void channel_output(FmChip* chip, FmChannel* channel,
+                                                  const ChannelSettings& c, int32_t out[2],
+                                                  const uint16_t* sine, const uint16_t* exp) {
+    int32_t am = c.ams ? chip->lfo_am << (c.ams - 1) : 0;
+    int32_t mod = c.fb ? (channel->feedback[0] + channel->feedback[1]) >> (10 - c.fb) : 0;
+    const FmOperator* m1 = c.op[0];
+    int32_t op1 = operator_value(m1, static_cast<int32_t>(m1->phase >> 10) + mod, am & c.am_on[0],
+                                 sine, exp);
     channel->feedback_in = static_cast<int16_t>(op1);
-    if (!(control & 0xC0)) return;
-    uint16_t alg = fm_algorithm_table[control & 7];
-    const FmOperator* c1 = &chip->op[channel->slots[1] & 31];
-    const FmOperator* m2 = &chip->op[channel->slots[2] & 31];
-    const FmOperator* c2 = &chip->op[channel->slots[3] & 31];
-    int32_t op2 = operator_value(
-        chip, c1, static_cast<int32_t>(c1->phase >> 10) + (((alg & 1) ? op1 : 0) >> 1), am, sine,
-        exp);
+    if (!(c.control & 0xC0)) return;
+    const FmOperator* c1 = c.op[1];
+    const FmOperator* m2 = c.op[2];
+    const FmOperator* c2 = c.op[3];
+    int32_t op2 = operator_value(c1, static_cast<int32_t>(c1->phase >> 10) + ((op1 & c.c1_m1) >> 1),
+                                 am & c.am_on[1], sine, exp);
     int32_t op3 = operator_value(
-        chip, m2,
-        static_cast<int32_t>(m2->phase >> 10) + (input_of((alg >> 1) & 7, op1, op2, 0) >> 1), am,
-        sine, exp);
+        m2, static_cast<int32_t>(m2->phase >> 10) + (((op1 & c.m2_m1) + (op2 & c.m2_c1)) >> 1),
+        am & c.am_on[2], sine, exp);
     int32_t op4;
-    if (ch == 7 && (r[reg_noise] & 0x80)) {
-        int32_t att = operator_attenuation(chip, c2, am);
+    if (c.noise) {
+        int32_t att = operator_attenuation(c2, am & c.am_on[3]);
         op4 = (att ^ 0x3FF) * 2;
         if (chip->noise_state == 1) op4 = -op4;
     } else {
-        op4 = operator_value(
-            chip, c2,
-            static_cast<int32_t>(c2->phase >> 10) + (input_of((alg >> 4) & 7, op1, op2, op3) >> 1),
-            am, sine, exp);
+        op4 = operator_value(c2,
+                             static_cast<int32_t>(c2->phase >> 10) +
+                                 (((op1 & c.c2_m1) + (op2 & c.c2_c1) + (op3 & c.c2_m2)) >> 1),
+                             am & c.am_on[3], sine, exp);
     }
     int32_t sum = op4;
-    if (alg & 0x080) sum = limit16(sum + op1);
-    if (alg & 0x100) sum = limit16(sum + op2);
-    if (alg & 0x200) sum = limit16(sum + op3);
-    if (control & 0x40) out[0] += sum;
-    if (control & 0x80) out[1] += sum;
+    if (c.alg & 0x080) sum = limit16(sum + op1);
+    if (c.alg & 0x100) sum = limit16(sum + op2);
+    if (c.alg & 0x200) sum = limit16(sum + op3);
+    if (c.control & 0x40) out[0] += sum;
+    if (c.control & 0x80) out[1] += sum;
 }
 
 void write_register(FmChip* chip, uint8_t reg, uint8_t value) {
@@ -497,7 +533,8 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
 // sample prepares again) and `pending` the samples they have not been moved on by yet.
 [[gnu::always_inline]] inline void generate(FmChip* chip, int32_t out[2], uint32_t& quiet,
                                             uint32_t& pending, const NoiseLfoSettings& settings,
-                                            const uint16_t* sine, const uint16_t* exp) {
+                                            const ChannelSettings* channels, const uint16_t* sine,
+                                            const uint16_t* exp) {
     chip->total_clocks += 1;
     if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) {
         settle_quiet(chip, quiet, pending); // with the steps they had
@@ -518,13 +555,14 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
         FmChannel& channel = chip->channel[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
-        int32_t delta = pm_delta((chip->regs[reg_pms_ams + ch] >> 4) & 7, pm);
+        const ChannelSettings& setup = channels[ch];
+        int32_t delta = pm_delta(setup.pms, pm);
         // Operators that share the channel's block and frequency and a DT2 share the base.
         uint32_t shared_block_freq = chip->op[channel.slots[0] & 31].block_freq;
         int32_t shared_base[4];
         uint8_t have_base = 0;
         for (int k = 0; k < 4; ++k) {
-            FmOperator* op = &chip->op[channel.slots[k] & 31];
+            FmOperator* op = setup.op[k];
             if (envelope_tick) clock_envelope(op, counter);
             if (op->phase_step != 1) {
                 op->phase += op->phase_step;
@@ -543,7 +581,8 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
             }
             op->phase += step_of(op, base);
         }
-        if (chip->active_channels & (1u << ch)) channel_output(chip, &channel, out, sine, exp);
+        if (chip->active_channels & (1u << ch))
+            channel_output(chip, &channel, setup, out, sine, exp);
     }
     if (out[0] | out[1]) {
         out[0] = fm_dac_round(out[0]);
@@ -555,7 +594,9 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
 
 void fm_generate(FmChip* chip, int32_t out[2]) {
     uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;
-    generate(chip, out, quiet, pending, noise_lfo_settings(chip), fm_sine_table(),
+    ChannelSettings channels[8];
+    channel_settings(chip, channels);
+    generate(chip, out, quiet, pending, noise_lfo_settings(chip), channels, fm_sine_table(),
              fm_level_table());
     settle_quiet(chip, quiet, pending);
 }
@@ -566,6 +607,9 @@ void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
     NoiseLfoSettings settings = noise_lfo_settings(chip);
     const uint16_t* sine = fm_sine_table();
     const uint16_t* exp = fm_level_table();
-    for (int i = 0; i < count; ++i) generate(chip, out[i], quiet, pending, settings, sine, exp);
+    ChannelSettings channels[8];
+    channel_settings(chip, channels);
+    for (int i = 0; i < count; ++i)
+        generate(chip, out[i], quiet, pending, settings, channels, sine, exp);
     settle_quiet(chip, quiet, pending);
 }
