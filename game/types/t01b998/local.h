@@ -121,3 +121,41 @@ inline void dispatch(M68kRegs& r, uint32_t table, uint32_t field, const M68kCall
 }
 
 } // namespace ev
+
+// ---------------------------------------------------------------------------------------------
+// The timed events' shared steps (events.cpp).
+// ---------------------------------------------------------------------------------------------
+
+namespace ev {
+
+constexpr uint32_t event_state = 0x40;   // word of an event object: offset into its state table
+constexpr uint32_t event_flags = 0x02;   // byte of an event object: bit 7 the burst is spawned
+
+// The handler frame: nothing while object_freeze is set, else a jump to the routine the state
+// table names for the state word +0x40; an address outside the set returns at once.
+void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set);
+
+// One countdown step; true when the time is up.
+bool countdown_step();
+
+// The first-countdown burst: once event_tick is below 256, and only once per event object,
+// record 0x3EA0 at each of the `count` positions. True in the call that spawned it.
+struct Point {
+    uint16_t x, y;
+};
+bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count);
+
+// move.w #v,abs.l for the words of the block and the other owners' words.
+inline void set_word(uint32_t address, uint16_t v) { rt::store_word(address, v); }
+// ori.w #$10,hud_job_request: the seconds display.
+void request_seconds_display();
+// move.w #$D700,hud_job_request: the event is decided; the HUD is redrawn.
+void decide_display();
+// move.l #$00050000,d0; jsr add_score_all_players.
+void pay_all_players(M68kRegs& r);
+// cmpi.w #v,abs.l; blt.s: true when the signed word is at least v.
+bool word_at_least(uint32_t address, int16_t v);
+// The slot at `address` still runs the type that record `record` spawns.
+bool holds_record_type(uint32_t address, uint16_t record);
+
+} // namespace ev

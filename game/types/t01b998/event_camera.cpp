@@ -1,0 +1,227 @@
+// The timed events 0x01C57C and 0x01C33C, which start when the camera reaches their place:
+// the first with a companion, an arch burst and the camera held at either end, the second
+// with mirrored groups of objects around a release signal.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/local.h"
+
+using namespace rt;
+using namespace ev;
+using namespace timed_event;
+
+namespace {
+
+constexpr uint32_t companion = 0x4C; // long of the 0x01C57C object: its 0x3320 companion
+
+// The words both types write at their start and at their ends.
+void start_countdown(uint16_t state, uint32_t a0) {
+    set_word(text::event_seconds, 10);
+    set_word(event_tick, 0x7FFF);
+    request_seconds_display();
+    set_word(flow::event_running, 0xFFFF);
+    put16(a0, event_state, state);
+}
+
+void end_event(uint32_t a0) {
+    free_slot(a0);
+    set_word(flow::event_running, 0);
+    set_word(structure::event_kill_count, 0);
+}
+
+// move.w round_music,d0; jsr request_sound.
+void restore_music(M68kRegs& r) { sound(r, ram_read16(flow::round_music), 16); }
+
+// --- 0x01C57C -------------------------------------------------------------------------------
+
+// The camera held sideways, the event words of an end.
+void hold_camera_and_end(uint32_t a0) {
+    set_word(flow::stage_event_word, 0xFFFF);
+    set_word(text::event_seconds, 0xFFFF);
+    set_word(cam::scroll_hold_right, 0xFFFF);
+    set_word(cam::scroll_hold_left, 0xFFFF);
+    end_event(a0);
+}
+
+// 0x01C5A0: the companion 0x3320 first; the colours once it came.
+void timed_event_01C57C_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!child(r, 0x3320)) return cycle_charge_return();
+    put32(a0, companion, r.a[1]);
+    put16(a0, event_state, 4);
+    set_word(event_jingle_played, 0);
+    set_word(flow::event_goal_reached, 0);
+    set_word(event_trigger, 0);
+    r.a[1] = 0x01C560; // lea list,a1; jsr apply_palette_group_list_lo
+    charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(r.a[1]);
+    cycle_charge_return();
+}
+
+// 0x01C5D6: waits for camera_y 896.
+void timed_event_01C57C_wait_camera(M68kRegs& r) {
+    if (!word_at_least(cam::camera_y, 896)) return cycle_charge_return();
+    start_countdown(8, r.a[0]);
+    cycle_charge_return();
+}
+
+constexpr Point arch[] = {{2976, 1096}, {3000, 1120}, {3028, 1144},
+                          {3116, 1144}, {3144, 1120}, {3168, 1096}};
+
+// 0x01C608: the arch burst, then the goal or the countdown.
+void timed_event_01C57C_run(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    first_countdown_burst(r, arch, 6);
+    charge(16); // tst.w event_goal_reached; beq.s
+    if (!charge_branch_byte(ram_read16(flow::event_goal_reached) == 0)) {
+        set_word(text::event_seconds, 0xFFFF);
+        set_word(event_jingle_played, 0xFFFF);
+        put16(a0, event_state, 12);
+        decide_display();
+        sound(r, 0x1B);
+        pay_all_players(r);
+        set_word(flow::event_finished, 0xFFFF);
+        child(r, 0x3A50);
+        child(r, 0x2F90);
+        spawn_at(r, 0x28D0, ram_read16(cam::view_centre_x), ram_read16(cam::view_centre_y), 32);
+        set_word(event_trigger, 0);
+        child(r, 0x3490);
+        return cycle_charge_return();
+    }
+    if (!countdown_step()) return cycle_charge_return();
+    hold_camera_and_end(a0);
+    decide_display();
+    child_at(r, 0x29A0, 96, -128);
+    if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
+    put16(r.a[1], slot::state, 4);
+    ram_write32(flow::event_object_a, r.a[1]); // move.l a1,event_object_a
+    charge(20);
+    child(r, 0x28D0);
+    cycle_charge_return();
+}
+
+// 0x01C732: after a success, ends on the release signal with two pairs of objects.
+void timed_event_01C57C_wait_release(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16); // tst.w event_trigger; beq.s
+    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    hold_camera_and_end(a0);
+    child_at(r, 0x2990, -96, -128);
+    if (!spawn_at(r, 0x3880, 2960, 1056)) return cycle_charge_return();
+    ram_write32(flow::event_object_b, r.a[1]);
+    charge(20);
+    child_at(r, 0x29A0, 96, -128);
+    if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
+    put16(r.a[1], slot::state, 4);
+    ram_write32(flow::event_object_a, r.a[1]);
+    charge(20);
+    restore_music(r);
+    cycle_charge_return();
+}
+
+const uint32_t states_01C57C[] = {0x01C5A0, 0x01C5D6, 0x01C608, 0x01C732};
+const M68kCallSet state_set_01C57C = {states_01C57C, 4};
+
+// --- 0x01C33C -------------------------------------------------------------------------------
+
+// The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
+void group_of_three(M68kRegs& r, uint16_t record, int16_t side, uint16_t last) {
+    child(r, record);
+    child_at(r, record, int16_t(24 * side), 16);
+    child_at(r, record, int16_t(48 * side), -16);
+    store_long(colour_switch_bits, 0);
+    child(r, last);
+}
+
+// The two 0x2990 children and the music of both ends.
+void end_pair(M68kRegs& r) {
+    child_at(r, 0x2990, -96, -128);
+    child_at(r, 0x2990, -96, -48);
+    charge(16); // tst.w event_jingle_played; beq.s
+    if (!charge_branch_byte(ram_read16(event_jingle_played) == 0)) restore_music(r);
+}
+
+// 0x01C354: waits for camera_y 1024.
+void timed_event_01C33C_wait_camera(M68kRegs& r) {
+    if (!word_at_least(cam::camera_y, 1024)) return cycle_charge_return();
+    set_word(text::event_seconds, 10);
+    set_word(event_tick, 0x7FFF);
+    request_seconds_display();
+    set_word(flow::event_running, 0xFFFF);
+    set_word(flow::generator_clear, 0);
+    set_word(flow::event_goal_reached, 0);
+    set_word(event_01C33C_over, 0);
+    set_word(event_trigger, 0);
+    set_word(event_jingle_played, 0);
+    put16(r.a[0], event_state, 4);
+    cycle_charge_return();
+}
+
+// 0x01C3AA: the goal brings the reward and the left group; else the countdown.
+void timed_event_01C33C_run(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16); // tst.w event_goal_reached; beq.s
+    if (!charge_branch_byte(ram_read16(flow::event_goal_reached) == 0)) {
+        decide_display();
+        pay_all_players(r);
+        set_word(flow::event_finished, 0xFFFF);
+        child(r, 0x3A50);
+        child(r, 0x28D0);
+        child(r, 0x3590);
+        set_word(text::event_seconds, 0xFFFF);
+        set_word(event_jingle_played, 0xFFFF);
+        store_long(colour_switch_bits, 0);
+        put16(a0, event_state, 8);
+        group_of_three(r, 0x3190, -1, 0x3580);
+        sound(r, 0x1B);
+        return cycle_charge_return();
+    }
+    if (!countdown_step()) return cycle_charge_return();
+    decide_display();
+    set_word(event_01C33C_over, 0xFFFF);
+    set_word(flow::stage_event_word, 0xFFFF);
+    set_word(text::event_seconds, 0xFFFF);
+    end_event(a0);
+    end_pair(r);
+    cycle_charge_return();
+}
+
+// 0x01C486: the release signal brings the right group.
+void timed_event_01C33C_wait_trigger(M68kRegs& r) {
+    charge(16);
+    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    group_of_three(r, 0x31A0, 1, 0x3590);
+    put16(r.a[0], event_state, 12);
+    cycle_charge_return();
+}
+
+// 0x01C49A: ends once the release signal is 0 again.
+void timed_event_01C33C_wait_release(M68kRegs& r) {
+    charge(16);
+    if (charge_branch_byte(ram_read16(event_trigger) != 0)) return cycle_charge_return();
+    set_word(event_01C33C_over, 0xFFFF);
+    set_word(flow::stage_event_word, 0xFFFF);
+    end_event(r.a[0]);
+    end_pair(r);
+    cycle_charge_return();
+}
+
+const uint32_t states_01C33C[] = {0x01C354, 0x01C3AA, 0x01C486, 0x01C49A};
+const M68kCallSet state_set_01C33C = {states_01C33C, 4};
+
+} // namespace
+
+void timed_event_01C57C_update(M68kRegs& r) { run_event(r, 0x01C56C, state_set_01C57C); }
+void timed_event_01C33C_update(M68kRegs& r) { run_event(r, 0x01C32C, state_set_01C33C); }
+
+M68K_ROUTINE(0x01C57C, timed_event_01C57C_update, "timed_event_01C57C_update");
+M68K_ROUTINE(0x01C5A0, timed_event_01C57C_setup, "timed_event_01C57C_setup");
+M68K_ROUTINE(0x01C5D6, timed_event_01C57C_wait_camera, "timed_event_01C57C_wait_camera");
+M68K_ROUTINE(0x01C608, timed_event_01C57C_run, "timed_event_01C57C_run");
+M68K_ROUTINE(0x01C732, timed_event_01C57C_wait_release, "timed_event_01C57C_wait_release");
+M68K_ROUTINE(0x01C33C, timed_event_01C33C_update, "timed_event_01C33C_update");
+M68K_ROUTINE(0x01C354, timed_event_01C33C_wait_camera, "timed_event_01C33C_wait_camera");
+M68K_ROUTINE(0x01C3AA, timed_event_01C33C_run, "timed_event_01C33C_run");
+M68K_ROUTINE(0x01C486, timed_event_01C33C_wait_trigger, "timed_event_01C33C_wait_trigger");
+M68K_ROUTINE(0x01C49A, timed_event_01C33C_wait_release, "timed_event_01C33C_wait_release");

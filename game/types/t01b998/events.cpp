@@ -1,0 +1,76 @@
+// The timed events' shared steps: the handler frame, the countdown, the first-countdown burst,
+// the seconds display requests and the reward paid to every player.
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/local.h"
+
+using namespace rt;
+using namespace timed_event;
+
+namespace ev {
+
+void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    charge(16); // tst.w object_freeze; bne.s
+    if (charge_branch_byte(ram_read16(core::object_freeze) != 0)) return cycle_charge_return();
+    uint16_t offset = object_read16(r.a[0], event_state); // move.w $40(a0),d0
+    r.d[0] = set_low_word(r.d[0], offset);
+    r.a[1] = table; // lea table,a1; movea.l (a1,d0.w),a1; jmp (a1)
+    charge(12 + 12);
+    uint32_t target = data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    charge(18);
+    cycle_charge_fixed(8, 4);
+    if (!m68k_call_known(set, target, r)) cycle_charge_return();
+}
+
+bool countdown_step() {
+    uint16_t tick = uint16_t(ram_read16(event_tick) - 1); // subq.w #1,event_tick; bpl.s
+    ram_write16(event_tick, tick);
+    charge(20);
+    if (!charge_branch_byte(int16_t(tick) >= 0)) {
+        store_word(event_tick, 58);
+        ram_write16(text::event_seconds, uint16_t(ram_read16(text::event_seconds) - 1));
+        charge(20); // subq.w #1,event_seconds
+    }
+    charge(16); // tst.w event_seconds; bmi.s
+    return charge_branch_byte(int16_t(ram_read16(text::event_seconds)) < 0);
+}
+
+bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count) {
+    uint32_t a0 = r.a[0];
+    charge(20); // cmpi.w #256,event_tick; bge.s
+    if (charge_branch_byte(int16_t(ram_read16(event_tick)) >= 256)) return false;
+    charge(16); // btst #7,2(a0); bne.s
+    if (charge_branch_byte((object_read8(a0, event_flags) & 0x80) != 0)) return false;
+    set_bits(a0, event_flags, 0x80);
+    for (uint32_t i = 0; i < count; ++i) spawn_at(r, 0x3EA0, points[i].x, points[i].y, 8 + 8);
+    return true;
+}
+
+void request_seconds_display() {
+    ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) | 0x10));
+    charge(28); // ori.w #$10,hud_job_request
+}
+
+void decide_display() { store_word(text::hud_job_request, 0xD700); }
+
+void pay_all_players(M68kRegs& r) {
+    r.d[0] = 0x00050000; // move.l #$50000,d0
+    charge(12);
+    charge_jsr_abs_l();
+    add_score_all_players(r.d[0]);
+}
+
+bool word_at_least(uint32_t address, int16_t v) {
+    charge(20);
+    return !charge_branch_byte(int16_t(ram_read16(address)) < v);
+}
+
+bool holds_record_type(uint32_t address, uint16_t record) {
+    uint16_t type = data16(services::spawn_record_table + record + 6); // move.w abs,d1
+    bool same = object_read16(address, slot::handler_id) == type;       // cmp.w (a1),d1; bne.s
+    charge(16 + 8);
+    return !charge_branch_byte(!same);
+}
+
+} // namespace ev

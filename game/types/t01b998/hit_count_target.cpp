@@ -1,0 +1,196 @@
+// The hit-count target 0x01F6CC: six variants in three pairs, each with a set-up, a hit-count
+// state, a destroyed state and a hit animation. Every counted hit spawns a 0x29C0 object,
+// scores and plays sound 0x3D; the hit that finds the hit points at 0 starts 17 destroyed runs,
+// after which the footprint goes and one more 0x29C0 object comes.
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/local.h"
+
+using namespace rt;
+using namespace ev;
+
+namespace {
+
+constexpr uint32_t state_table = 0x01F6DE; // ROM longs by state
+constexpr uint32_t destroyed_countdown = 0x30; // word: 16 at the last hit
+constexpr uint32_t setup_word_32 = 0x32;       // word, written at set-up only
+constexpr uint32_t anim_running = 0x44;        // byte: bit 7 the hit animation runs
+constexpr uint32_t setup_word_48 = 0x48;       // word, written at set-up only
+
+enum class End { stay, free_and_count, free };
+
+struct Variant {
+    uint16_t sprite, count_state, word_48, word_32;
+    uint32_t colours, sprites;
+    bool held_by_suspension;
+    uint16_t hit_child_state, destroyed_state;
+    bool two_last_spawns; // 0x2930 and 0x2710, else 0x2710 40 pixels further along y
+    End end;
+    uint16_t end_sprite, end_child_state;
+};
+
+constexpr Variant variants[6] = {
+    {0x190, 0x08, 0x18, 0x00, 0x01F78C, 0x01F856, false, 0x34, 0x0C, true, End::stay, 0x2EA, 0x3C},
+    {0x193, 0x18, 0x1C, 0x00, 0x01F88A, 0x01F954, false, 0x38, 0x1C, true, End::stay, 0x2EB, 0x40},
+    {0x183, 0x28, 0x38, 0x30, 0x01F98A, 0x01FA56, true, 0x58, 0x2C, false, End::free_and_count, 0,
+     0x60},
+    {0x186, 0x38, 0x3C, 0x30, 0x01FA8C, 0x01FB58, true, 0x5C, 0x3C, false, End::free_and_count, 0,
+     0x64},
+    {0x186, 0x48, 0x3C, 0x30, 0x01FB8E, 0x01FC4E, false, 0x74, 0x4C, false, End::free, 0, 0x7C},
+    {0x183, 0x58, 0x38, 0x30, 0x01FC84, 0x01FD44, false, 0x78, 0x5C, false, End::free, 0, 0x80},
+};
+
+// hit_target_animate_1 to _6: the hit animation once through its list, frame time 0.
+template <int V> void hit_target_animate(M68kRegs& r) {
+    uint32_t a0 = r.a[0], z = 0;
+    r.d[1] = 0;               // moveq #0,d1
+    r.a[1] = variants[V].sprites; // lea list,a1
+    charge(4 + 12);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], a0, r.a[1], z);
+    if (!charge_branch_byte(z == 0)) { // bne.s: the list has not wrapped
+        put16(a0, slot::flash_code, 0);
+        clear_bits(a0, anim_running, 0x80);
+    }
+    cycle_charge_return();
+}
+
+template <int V> void run_animation_if_running(M68kRegs& r) {
+    charge(16); // btst #7,$44(a0); beq.s
+    if (charge_branch_byte((object_read8(r.a[0], anim_running) & 0x80) == 0)) return;
+    charge_bsr_w();
+    hit_target_animate<V>(r);
+}
+
+// The 0x29C0 object's state, when the spawn found a slot.
+void spawn_marker(M68kRegs& r, uint16_t state) {
+    if (child(r, 0x29C0)) put16(r.a[1], slot::state, state);
+}
+
+template <int V> void hit_target_setup(M68kRegs& r) {
+    const Variant& v = variants[V];
+    uint32_t a0 = r.a[0];
+    charge_jsr_abs_l();
+    grid_add_object(a0);
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a0);
+    put16(a0, slot::sprite_code, v.sprite);
+    put16(a0, slot::state, v.count_state);
+    put16(a0, setup_word_48, v.word_48);
+    put16(a0, setup_word_32, v.word_32);
+    r.a[1] = v.colours; // lea list,a1; jsr apply_palette_group_list_lo
+    charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(r.a[1]);
+    cycle_charge_return();
+}
+
+template <int V> void hit_target_count_hits(M68kRegs& r) {
+    const Variant& v = variants[V];
+    uint32_t a0 = r.a[0];
+    if (v.held_by_suspension) {
+        charge(16); // tst.w hits_suspended; bne.s
+        if (charge_branch_byte(ram_read16(structure::hits_suspended) != 0))
+            return cycle_charge_return();
+    }
+    charge(16); // btst #0,$24(a0); beq.s
+    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+        return cycle_charge_return();
+    run_animation_if_running<V>(r);
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    check_link_timer(r.d[0], a0, r.a[1], z);
+    if (charge_branch_byte(z != 0)) return cycle_charge_return();
+    spawn_marker(r, v.hit_child_state);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    sound(r, 0x3D);
+    set_bits(a0, anim_running, 0x80);
+    put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
+    put16(a0, slot::countdown, 0);
+    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0); bcc.s
+    object_write8(a0, slot::hit_points, uint8_t(points - 1));
+    charge(16);
+    if (charge_branch_byte(points != 0)) return cycle_charge_return();
+    put16(a0, slot::state, v.destroyed_state);
+    put16(a0, destroyed_countdown, 16);
+    if (v.two_last_spawns) {
+        child(r, 0x2930);
+        child(r, 0x2710);
+    } else {
+        child_at(r, 0x2710, 0, 40);
+    }
+    cycle_charge_return();
+}
+
+template <int V> void hit_target_destroyed(M68kRegs& r) {
+    const Variant& v = variants[V];
+    uint32_t a0 = r.a[0];
+    run_animation_if_running<V>(r);
+    if (!count_wrapped(a0, destroyed_countdown)) return cycle_charge_return();
+    charge_jsr_abs_l();
+    grid_remove_object(a0);
+    switch (v.end) {
+    case End::stay:
+        put16(a0, slot::sprite_code, v.end_sprite);
+        put16(a0, slot::state, 0);
+        break;
+    case End::free_and_count:
+        free_slot(a0);
+        ram_write16(structure::event_kill_count,
+                    uint16_t(ram_read16(structure::event_kill_count) + 1));
+        charge(20); // addq.w #1,event_kill_count
+        break;
+    case End::free:
+        free_slot(a0);
+        break;
+    }
+    spawn_marker(r, v.end_child_state);
+    cycle_charge_return();
+}
+
+// 0x01F6DC: returns at once.
+void hit_target_idle(M68kRegs&) { cycle_charge_return(); }
+
+const uint32_t state_addresses[] = {
+    0x004BFC, 0x01F6DC, 0x01F762, 0x01F796, 0x01F802, 0x01F860, 0x01F894,
+    0x01F900, 0x01F95E, 0x01F992, 0x01FA04, 0x01FA60, 0x01FA94, 0x01FB06,
+    0x01FB62, 0x01FB98, 0x01FC02, 0x01FC58, 0x01FC8E, 0x01FCF8,
+};
+static_assert(sizeof state_addresses / sizeof state_addresses[0] == 2 + 18);
+const M68kCallSet state_set = {state_addresses, 20};
+
+} // namespace
+
+void hit_count_target_update(M68kRegs& r) { // 0x01F6CC
+    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
+    r.d[0] = set_low_word(r.d[0], state);
+    r.a[1] = state_table; // lea table,a1; movea.l (a1,d0.w),a1; jmp (a1)
+    charge(12 + 12);
+    uint32_t target = data32(state_table + sign_extend16(state));
+    r.a[1] = target;
+    charge(18);
+    cycle_charge_fixed(8, 4);
+    if (!m68k_call_known(state_set, target, r)) cycle_charge_return();
+}
+
+M68K_ROUTINE(0x01F6CC, hit_count_target_update, "hit_count_target_update");
+M68K_ROUTINE(0x01F6DC, hit_target_idle, "hit_target_idle");
+M68K_ROUTINE(0x01F762, hit_target_setup<0>, "hit_target_setup_01F762");
+M68K_ROUTINE(0x01F796, hit_target_count_hits<0>, "hit_target_count_hits_01F796");
+M68K_ROUTINE(0x01F802, hit_target_destroyed<0>, "hit_target_destroyed_01F802");
+M68K_ROUTINE(0x01F860, hit_target_setup<1>, "hit_target_setup_01F860");
+M68K_ROUTINE(0x01F894, hit_target_count_hits<1>, "hit_target_count_hits_01F894");
+M68K_ROUTINE(0x01F900, hit_target_destroyed<1>, "hit_target_destroyed_01F900");
+M68K_ROUTINE(0x01F95E, hit_target_setup<2>, "hit_target_setup_01F95E");
+M68K_ROUTINE(0x01F992, hit_target_count_hits<2>, "hit_target_count_hits_01F992");
+M68K_ROUTINE(0x01FA04, hit_target_destroyed<2>, "hit_target_destroyed_01FA04");
+M68K_ROUTINE(0x01FA60, hit_target_setup<3>, "hit_target_setup_01FA60");
+M68K_ROUTINE(0x01FA94, hit_target_count_hits<3>, "hit_target_count_hits_01FA94");
+M68K_ROUTINE(0x01FB06, hit_target_destroyed<3>, "hit_target_destroyed_01FB06");
+M68K_ROUTINE(0x01FB62, hit_target_setup<4>, "hit_target_setup_01FB62");
+M68K_ROUTINE(0x01FB98, hit_target_count_hits<4>, "hit_target_count_hits_01FB98");
+M68K_ROUTINE(0x01FC02, hit_target_destroyed<4>, "hit_target_destroyed_01FC02");
+M68K_ROUTINE(0x01FC58, hit_target_setup<5>, "hit_target_setup_01FC58");
+M68K_ROUTINE(0x01FC8E, hit_target_count_hits<5>, "hit_target_count_hits_01FC8E");
+M68K_ROUTINE(0x01FCF8, hit_target_destroyed<5>, "hit_target_destroyed_01FCF8");

@@ -1,0 +1,148 @@
+// The handler 0x01CD14 with its two behaviours: a breakable block that pays 1,000 points when
+// it falls, and a hidden counter of hits by id-164 objects that prints a block of six texts on
+// its 4,096th counted hit and clears them 512 calls later.
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t01b998/local.h"
+
+using namespace rt;
+using namespace ev;
+
+namespace {
+
+constexpr uint32_t state_table = 0x01CD28; // ROM longs by state
+constexpr uint32_t check_timer = 0x30;     // word: calls to the next check, then the text hold
+constexpr uint32_t hits_needed = 0x32;     // word: counted hits still needed, less one
+constexpr uint32_t type_param = 0x16;      // word
+constexpr uint16_t counted_id = 164;
+
+// 0x01CDCE: the block stamps its footprint.
+void object_01CD14_block_setup(M68kRegs& r) {
+    put16(r.a[0], slot::state, 8);
+    charge_jsr_abs_l();
+    grid_add_object(r.a[0]);
+    cycle_charge_return();
+}
+
+// 0x01CDDA: the block falls to its (hit points + 1)th counted hit.
+void object_01CD14_take_hits(M68kRegs& r) {
+    uint32_t a0 = r.a[0], z = 0;
+    charge_jsr_abs_l();
+    check_link_timer(r.d[0], a0, r.a[1], z);
+    if (charge_branch_byte(z != 0)) return cycle_charge_return();
+    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0); bcc.s
+    object_write8(a0, slot::hit_points, uint8_t(points - 1));
+    charge(16);
+    if (charge_branch_byte(points != 0)) return cycle_charge_return();
+    r.d[0] = 0x1000; // move.l #$1000,d0; jsr add_player_score
+    charge(12);
+    charge_jsr_abs_l();
+    add_player_score(r.d[0], a0);
+    charge_jsr_abs_l();
+    grid_remove_object(a0);
+    child_at(r, 0x2460, 0, 16);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+// 0x01CD4A: the counter moves to the mirror image of its x about the view centre.
+void object_01CD14_counter_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put16(a0, type_param, 0x1010);
+    put16(a0, slot::sprite_code, 0x57);
+    put16(a0, hits_needed, 0x0FFF);
+    uint16_t centre = ram_read16(cam::view_centre_x); // move.w view_centre_x,d0; add.w d0,d0
+    uint16_t x = uint16_t(2 * centre - object_read16(a0, slot::x)); // sub.w 8(a0),d0
+    object_write16(a0, slot::x, x);                                  // move.w d0,8(a0)
+    charge(16 + 4 + 12 + 12);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
+    charge(16); // addq.w #4,$20(a0)
+    cycle_charge_return();
+}
+
+struct TextItem {
+    uint32_t source;
+    uint16_t row, column;
+    bool tiles;
+};
+constexpr TextItem text_items[] = {
+    {0x06E41A, 6, 26, false}, {0x06E444, 6, 23, false}, {0x06E470, 24, 23, true},
+    {0x06E47A, 10, 20, false}, {0x072DE8, 8, 17, false}, {0x06E494, 2, 8, true},
+};
+
+void print_object_01CD76_texts(M68kRegs& r) {
+    for (const TextItem& t : text_items) {
+        r.a[0] = t.source; // lea source,a0; jsr fill_ffa000_table
+        charge(12);
+        charge_jsr_abs_l();
+        fill_ffa000_table(r.a[0]);
+        store_word(text::text_cursor_row, t.row);
+        store_word(text::text_cursor_col, t.column);
+        r.a[0] = core::text_unpack_buffer; // lea $FFA000,a0; jsr printer
+        charge(12);
+        charge_jsr_abs_l();
+        if (t.tiles) text_put_tiles_at_cursor(r.a[0], r.a[1]);
+        else text_print(r.a[0], r.a[1]);
+    }
+    cycle_charge_return();
+}
+
+// 0x01CD76: counts id-164 hitters, one check every 4 calls once one was counted.
+void object_01CD14_count_hits(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, check_timer)) return cycle_charge_return();
+    put16(a0, check_timer, 0);
+    uint32_t partner = object_read32(a0, slot::hit_partner);
+    charge(12); // tst.w $18(a0); beq.s
+    if (charge_branch_byte((partner >> 16) == 0)) return cycle_charge_return();
+    r.a[1] = partner; // movea.l $18(a0),a1; cmpi.w #164,(a1); bne.s
+    charge(16 + 12);
+    if (charge_branch_byte(object_read16(partner, slot::handler_id) != counted_id))
+        return cycle_charge_return();
+    put16(a0, check_timer, 3);
+    if (!count_wrapped(a0, hits_needed)) return cycle_charge_return();
+    uint32_t own = r.a[0];
+    charge_bsr_w();
+    print_object_01CD76_texts(r);
+    r.a[0] = own; // the object register kept on the stack around the printing
+    charge(8 + 12);
+    put16(own, check_timer, 511);
+    object_write16(own, slot::state, uint16_t(object_read16(own, slot::state) + 4));
+    charge(16);
+    put8(own, slot::cull_margin, 0);
+    cycle_charge_return();
+}
+
+// 0x01CDBA: holds the texts for 512 calls, then asks for the text layer's reset.
+void object_01CD14_show_texts(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, check_timer)) return cycle_charge_return();
+    ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) | 0x8000));
+    charge(24); // bset #7,hud_job_request
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+// 0x01CD48: does nothing.
+void object_01CD14_idle(M68kRegs&) { cycle_charge_return(); }
+
+const uint32_t state_addresses[] = {0x004BFC, 0x01CD48, 0x01CD4A, 0x01CD76,
+                                    0x01CDBA, 0x01CDCE, 0x01CDDA};
+const M68kCallSet state_set = {state_addresses, 7};
+
+} // namespace
+
+void object_01CD14_update(M68kRegs& r) { // 0x01CD14
+    dispatch(r, state_table, slot::state, state_set);
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x01CD14, object_01CD14_update, "object_01CD14_update");
+M68K_ROUTINE(0x01CD48, object_01CD14_idle, "object_01CD14_idle");
+M68K_ROUTINE(0x01CD4A, object_01CD14_counter_setup, "object_01CD14_counter_setup");
+M68K_ROUTINE(0x01CD76, object_01CD14_count_hits, "object_01CD14_count_hits");
+M68K_ROUTINE(0x01CDBA, object_01CD14_show_texts, "object_01CD14_show_texts");
+M68K_ROUTINE(0x01CDCE, object_01CD14_block_setup, "object_01CD14_block_setup");
+M68K_ROUTINE(0x01CDDA, object_01CD14_take_hits, "object_01CD14_take_hits");

@@ -1,0 +1,185 @@
+// The counted spawner 0x020104: objects that arrive at marks held in them, count their
+// arrivals in keyed_count_1-3, and once a count reads exactly 11 spawn an object per
+// animation cycle or move to their final animation; a timed sequence spawns at two of its
+// frames, sets event_trigger at frame 29 and ends by setting the object moving.
+#include "game/types/t01b998/local.h"
+
+using namespace rt;
+using namespace ev;
+using namespace timed_event;
+
+namespace {
+
+constexpr uint32_t state_table = 0x0200E4; // ROM: eight longs by state
+constexpr uint32_t anim_tables = 0x01FD4E; // ROM: a long per type id, from id 0x140
+constexpr uint32_t frame = 0x30;           // word: frame index of the animation list
+constexpr uint32_t frame_timer = 0x32;     // word
+constexpr uint32_t mark_a = 0x34, mark_b = 0x36, mark_c = 0x38; // words
+constexpr uint32_t mark_velocity = 0x44;   // long: vel_y taken at mark a
+constexpr uint32_t end_vel_x = 0x48, end_vel_y = 0x4C; // longs: taken at the sequence's end
+
+// The 4-frame animation of period 3: true when the frame index wrapped back to 0.
+bool keyed_spawner_animate(uint32_t a0) {
+    uint16_t t = object_read16(a0, frame_timer); // move.w $32(a0),d0; subq.w #1,$32(a0)
+    object_write16(a0, frame_timer, uint16_t(t - 1));
+    charge(12 + 16 + 8); // cmpi.w #1,d0; bgt.s
+    if (charge_branch_byte(int16_t(t) > 1)) {
+        cycle_charge_return();
+        return false;
+    }
+    put16(a0, frame_timer, 3);
+    uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3); // addq.w #1; andi.w #3
+    object_write16(a0, frame, f);
+    charge(16 + 16 + 4); // tst.w
+    cycle_charge_return();
+    return f == 0;
+}
+
+// The arrival states: whole x (or y) on the mark counts an arrival and moves on.
+struct Arrival {
+    uint32_t axis, mark, counter;
+    uint16_t next_state;
+    bool mark_a;
+};
+constexpr Arrival arrivals[3] = {{slot::x, mark_a, keyed_count_1, 8, true},
+                                 {slot::x, mark_b, keyed_count_2, 12, false},
+                                 {slot::y, mark_c, keyed_count_3, 24, false}};
+
+template <int N> void keyed_spawner_to_mark(M68kRegs& r) {
+    const Arrival& m = arrivals[N];
+    uint32_t a0 = r.a[0];
+    bool there = object_read16(a0, m.axis) == object_read16(a0, m.mark);
+    charge(12 + 12); // move.w axis(a0),d0; cmp.w mark(a0),d0; bne.s
+    if (!charge_branch_byte(!there)) {
+        put16(a0, slot::state, m.next_state);
+        if (m.mark_a) {
+            object_write32(a0, slot::vel_y, object_read32(a0, mark_velocity));
+            charge(24); // move.l $44(a0),$2C(a0)
+            clear_bits(a0, slot::sprite_attr, 0x20);
+        }
+        ram_write16(m.counter, uint16_t(ram_read16(m.counter) + 1));
+        charge(20); // addq.w #1,counter
+    }
+    charge_bsr_w();
+    keyed_spawner_animate(a0);
+    cycle_charge_return();
+}
+
+// The first of the records that gives an object, moved 40 down with its words +0x48/+0x4A.
+void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!child(r, records[i])) continue;
+        uint32_t a1 = r.a[1];
+        object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 40));
+        charge(16); // addi.w #40,$C(a1)
+        put16(a1, 0x48, 40);
+        put16(a1, 0x4A, 76);
+        return;
+    }
+}
+
+constexpr uint16_t records_no_time[] = {0x25C0, 0x3FC0, 0x25B0, 0x3FB0};
+constexpr uint16_t records_time[] = {0x25B0, 0x3FB0};
+
+// 0x020162: while keyed_count_2 reads 11, one spawn per animation cycle.
+void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    if (!keyed_spawner_animate(a0)) return cycle_charge_return();
+    charge(20); // cmpi.w #11,keyed_count_2; bne.s
+    if (charge_branch_byte(ram_read16(keyed_count_2) != 11)) return cycle_charge_return();
+    put16(a0, frame_timer, 4);
+    charge(16); // tst.w event_time_left; bne.s
+    if (!charge_branch_byte(ram_read16(event_time_left) != 0)) spawn_first_of(r, records_no_time, 4);
+    else spawn_first_of(r, records_time, 2);
+    cycle_charge_return();
+}
+
+// 0x020244: the final animation once keyed_count_3 reads 11.
+void keyed_spawner_wait_count_c(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    if (!keyed_spawner_animate(a0)) return cycle_charge_return();
+    charge(20);
+    if (charge_branch_byte(ram_read16(keyed_count_3) != 11)) return cycle_charge_return();
+    put16(a0, slot::state, 28);
+    put16(a0, frame, 0);
+    put16(a0, frame_timer, 4);
+    cycle_charge_return();
+}
+
+// 0x0201B8: a frame every 5 calls; spawns at frames 14 and 29, the release signal at 29, and
+// at frame 32 the object sets off with its end velocities.
+void keyed_spawner_sequence(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, frame_timer)) return cycle_charge_return();
+    put16(a0, frame_timer, 4);
+    uint16_t f = uint16_t(object_read16(a0, frame) + 1);
+    object_write16(a0, frame, f);
+    charge(16 + 12 + 8); // addq.w #1,$30(a0); move.w $30(a0),d0; cmpi.w #32,d0; blt.s
+    if (!charge_branch_byte(int16_t(f) < 32)) {
+        put16(a0, slot::state, 20);
+        object_write32(a0, slot::vel_x, object_read32(a0, end_vel_x));
+        object_write32(a0, slot::vel_y, object_read32(a0, end_vel_y));
+        charge(24 + 24);
+        put16(a0, frame, 0);
+        put16(a0, frame_timer, 3);
+        return cycle_charge_return();
+    }
+    charge(8); // cmpi.w #29,d0; bne.s
+    if (!charge_branch_byte(f != 29)) {
+        store_word(event_trigger, 0xFFFF);
+    } else {
+        charge(8); // cmpi.w #14,d0; bne.s
+        if (charge_branch_byte(f != 14)) return cycle_charge_return();
+    }
+    spawn_first_of(r, records_time, 2);
+    cycle_charge_return();
+}
+
+// 0x020266: the final animation, a frame every 5 calls through 16 frames.
+void keyed_spawner_cycle(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, frame_timer)) return cycle_charge_return();
+    put16(a0, frame_timer, 4);
+    object_write16(a0, frame, uint16_t((object_read16(a0, frame) + 1) & 0xF));
+    charge(16 + 16 + 4);
+    cycle_charge_return();
+}
+
+// The sprite code of the type's list for the state and frame.
+void keyed_spawner_set_sprite(uint32_t a0) {
+    uint16_t offset = uint16_t(object_read16(a0, slot::handler_id) - 0x140);
+    uint32_t table = data32(anim_tables + sign_extend16(offset)); // move.w (a0),d0; subi.w; movea.l
+    charge(8 + 8 + 12 + 18);
+    uint32_t list = data32(table + sign_extend16(object_read16(a0, slot::state)));
+    charge(12 + 18);
+    uint16_t f = object_read16(a0, frame);
+    object_write16(a0, slot::sprite_code, data16(list + sign_extend16(uint16_t(2 * f))));
+    charge(12 + 4 + 14 + 12);
+    cycle_charge_return();
+}
+
+const uint32_t state_addresses[] = {0x02011A, 0x020140, 0x020162, 0x0201B8,
+                                    0x020222, 0x020244, 0x020266};
+const M68kCallSet state_set = {state_addresses, 7};
+
+} // namespace
+
+void counter_keyed_spawner_update(M68kRegs& r) { // 0x020104
+    dispatch(r, state_table, slot::state, state_set);
+    charge_bsr_w();
+    keyed_spawner_set_sprite(r.a[0]);
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x020104, counter_keyed_spawner_update, "counter_keyed_spawner_update");
+M68K_ROUTINE(0x02011A, keyed_spawner_to_mark<0>, "keyed_spawner_to_mark_a");
+M68K_ROUTINE(0x020140, keyed_spawner_to_mark<1>, "keyed_spawner_to_mark_b");
+M68K_ROUTINE(0x020222, keyed_spawner_to_mark<2>, "keyed_spawner_to_mark_c");
+M68K_ROUTINE(0x020162, keyed_spawner_spawn_on_count_b, "keyed_spawner_spawn_on_count_b");
+M68K_ROUTINE(0x020244, keyed_spawner_wait_count_c, "keyed_spawner_wait_count_c");
+M68K_ROUTINE(0x0201B8, keyed_spawner_sequence, "keyed_spawner_sequence");
+M68K_ROUTINE(0x020266, keyed_spawner_cycle, "keyed_spawner_cycle");
