@@ -78,7 +78,7 @@ void object_02126E_sprite_from_base(uint16_t base, uint32_t a0, uint32_t column_
 
 namespace {
 
-void start_fan(M68kRegs& r) { // state 0
+void object_02126E_start_fan(M68kRegs& r) { // state 0
     uint32_t a0 = r.a[0];
     put_word(a0, slot::sprite_code, 0x3EC);
     put_byte(a0, frame_timer, 4);
@@ -86,7 +86,7 @@ void start_fan(M68kRegs& r) { // state 0
     t207::sound(r, 0x52);
 }
 
-void start_carrier(M68kRegs& r) { // state 4
+void object_02126E_start_carrier(M68kRegs& r) { // state 4
     uint32_t a0 = r.a[0];
     put_word(a0, slot::sprite_code, 0x3E8);
     put_byte(a0, frame_timer, 8);
@@ -101,7 +101,7 @@ void start_carrier(M68kRegs& r) { // state 4
     t207::sound(r, 0x52);
 }
 
-void fan(M68kRegs& r) { // state 8
+void object_02126E_fan(M68kRegs& r) { // state 8
     uint32_t a0 = r.a[0];
     if (!frame_due(a0)) return;
     step_frame(a0);
@@ -120,7 +120,7 @@ void fan(M68kRegs& r) { // state 8
     t207::free_slot(a0);
 }
 
-void shot_setup(M68kRegs& r) { // state 12
+void object_02126E_shot_setup(M68kRegs& r) { // state 12
     uint32_t a0 = r.a[0], x = 0;
     uint16_t d = object_read16(a0, role_param);
     uint16_t sprite = data16(0x0213AE + (uint16_t(d - 0x50) >> 3));
@@ -139,7 +139,7 @@ void shot_setup(M68kRegs& r) { // state 12
     put_word(a0, drop_state, 16);
 }
 
-void shot(M68kRegs& r) { // state 16
+void object_02126E_shot(M68kRegs& r) { // state 16
     uint32_t a0 = r.a[0];
     if (frame_due(a0)) {
         step_frame(a0);
@@ -156,7 +156,7 @@ void shot(M68kRegs& r) { // state 16
     if (!charge_branch_byte(!blocked)) t207::free_slot(a0);
 }
 
-void carrier(M68kRegs& r) { // state 20
+void object_02126E_carrier(M68kRegs& r) { // state 20
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
     if (attack_over(link)) return t207::free_slot(a0);
@@ -180,7 +180,7 @@ void to_rise(uint32_t a0) {
     put_byte(a0, base_frame, 1);
 }
 
-void column_base(M68kRegs& r) { // state 24
+void object_02126E_column_base(M68kRegs& r) { // state 24
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
     bool signalled = (object_read8(link, child_done) & 1) != 0; // btst #0,$4C(a1)
@@ -210,7 +210,7 @@ void column_base(M68kRegs& r) { // state 24
     pulse(a0);
 }
 
-void column_follow(M68kRegs& r) { // state 28
+void object_02126E_column_follow(M68kRegs& r) { // state 28
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
     if (attack_over(link)) return to_rise(a0);
@@ -220,7 +220,7 @@ void column_follow(M68kRegs& r) { // state 28
     ride(a0, link, 0x021606);
 }
 
-void column_rise(M68kRegs& r) { // state 32
+void object_02126E_column_rise(M68kRegs& r) { // state 32
     uint32_t a0 = r.a[0];
     charge(8);
     charge_bsr_w();
@@ -244,7 +244,7 @@ void column_rise(M68kRegs& r) { // state 32
     if (same) t207::free_slot(head);
 }
 
-void column_head_state(M68kRegs& r) { // state 36
+void object_02126E_column_head(M68kRegs& r) { // state 36
     uint32_t a0 = r.a[0];
     uint32_t base = link_of(r);
     charge(8);
@@ -270,7 +270,7 @@ void column_head_state(M68kRegs& r) { // state 36
     set_bit(base, column_signals, 0x08);
 }
 
-void column_segment(M68kRegs& r) { // state 40
+void object_02126E_column_segment(M68kRegs& r) { // state 40
     uint32_t a0 = r.a[0];
     uint32_t base = link_of(r);
     object_write16(a0, slot::sprite_code, uint16_t(0x394 + object_read8(base, frame_index)));
@@ -282,7 +282,7 @@ void column_segment(M68kRegs& r) { // state 40
     charge(12);
 }
 
-void column_top(M68kRegs& r) { // state 44
+void object_02126E_column_top(M68kRegs& r) { // state 44
     uint32_t a0 = r.a[0];
     uint32_t base = link_of(r);
     charge(8 + 12); // cmpi.w #$180,(a1)
@@ -293,7 +293,7 @@ void column_top(M68kRegs& r) { // state 44
     charge(4 + 12 + 8 + 12 + 20);
 }
 
-void start_flash(M68kRegs& r) { // state 48
+void object_02126E_start_flash(M68kRegs& r) { // state 48
     uint32_t a0 = r.a[0];
     put_word(a0, slot::sprite_code, 0x3EC);
     put_byte(a0, frame_timer, 4);
@@ -301,7 +301,7 @@ void start_flash(M68kRegs& r) { // state 48
     t207::sound(r, 0x52);
 }
 
-void flash(M68kRegs& r) { // state 52
+void object_02126E_flash(M68kRegs& r) { // state 52
     uint32_t a0 = r.a[0];
     if (!frame_due(a0)) return;
     step_frame(a0);
@@ -310,7 +310,7 @@ void flash(M68kRegs& r) { // state 52
 }
 
 // The state routines of 0x022DC4 by address.
-void launch(M68kRegs& r) { // 0x022E0E
+void object_022DC4_launch(M68kRegs& r) { // 0x022E0E
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16); // moveq; move.b $45(a0),d0; lsl.b #4
     r.d[1] = set_low_word(r.d[1], 0x60);
@@ -328,7 +328,7 @@ void launch(M68kRegs& r) { // 0x022E0E
     cycle_charge_return();
 }
 
-void arm(M68kRegs& r) { // 0x022E4C
+void object_022DC4_arm(M68kRegs& r) { // 0x022E4C
     uint32_t a0 = r.a[0];
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1); // subq.b #1,$31(a0); bne.s
     object_write8(a0, life_timer, t);
@@ -342,7 +342,7 @@ void arm(M68kRegs& r) { // 0x022E4C
     cycle_charge_return();
 }
 
-void expire(M68kRegs& r) { // 0x022E76
+void object_022DC4_expire(M68kRegs& r) { // 0x022E76
     uint32_t a0 = r.a[0];
     bool blocked = object_read8(a0, slot::mode_word + 1) != 0; // tst.b $1F(a0); bne.s
     charge(12);
@@ -365,9 +365,9 @@ const M68kCallSet shot_state_set = {shot_state_addresses, 3};
 M68K_ROUTINE(0x02126E, object_02126E_update, "object_02126E_update");
 M68K_ROUTINE(0x022DC4, object_022DC4_update, "object_022DC4_update");
 M68K_ROUTINE(0x022414, object_022414_update, "object_022414_update");
-M68K_ROUTINE(0x022E0E, launch, "object_022DC4_launch");
-M68K_ROUTINE(0x022E4C, arm, "object_022DC4_arm");
-M68K_ROUTINE(0x022E76, expire, "object_022DC4_expire");
+M68K_ROUTINE(0x022E0E, object_022DC4_launch, "object_022DC4_launch");
+M68K_ROUTINE(0x022E4C, object_022DC4_arm, "object_022DC4_arm");
+M68K_ROUTINE(0x022E76, object_022DC4_expire, "object_022DC4_expire");
 
 void object_02126E_update(M68kRegs& r) { // 0x02126E
     uint16_t s = object_read16(r.a[0], drop_state); // move.w $30(a0),d0
@@ -376,20 +376,20 @@ void object_02126E_update(M68kRegs& r) { // 0x02126E
     charge(14 + 10);
     charge_bsr_w();
     switch (s) {
-    case 0: start_fan(r); break;
-    case 4: start_carrier(r); break;
-    case 8: fan(r); break;
-    case 12: shot_setup(r); break;
-    case 16: shot(r); break;
-    case 20: carrier(r); break;
-    case 24: column_base(r); break;
-    case 28: column_follow(r); break;
-    case 32: column_rise(r); break;
-    case 36: column_head_state(r); break;
-    case 40: column_segment(r); break;
-    case 44: column_top(r); break;
-    case 48: start_flash(r); break;
-    default: flash(r); break;
+    case 0: object_02126E_start_fan(r); break;
+    case 4: object_02126E_start_carrier(r); break;
+    case 8: object_02126E_fan(r); break;
+    case 12: object_02126E_shot_setup(r); break;
+    case 16: object_02126E_shot(r); break;
+    case 20: object_02126E_carrier(r); break;
+    case 24: object_02126E_column_base(r); break;
+    case 28: object_02126E_column_follow(r); break;
+    case 32: object_02126E_column_rise(r); break;
+    case 36: object_02126E_column_head(r); break;
+    case 40: object_02126E_column_segment(r); break;
+    case 44: object_02126E_column_top(r); break;
+    case 48: object_02126E_start_flash(r); break;
+    default: object_02126E_flash(r); break;
     }
     cycle_charge_return(); // the state's return
     cycle_charge_return();
