@@ -1,12 +1,10 @@
 // Placeholders for routines whose own code is not written yet, one line each.
 #include "game/types/t032e7c/t032e7c.h"
-#include "game/objects/runners.h"
 
 // clang-format off
-void composite_boss_sequencer_update(uint32_t) {} OBJECT_HANDLER(0x035B40, composite_boss_sequencer_update); // does nothing yet
-void composite_boss_master_update(uint32_t) {} OBJECT_HANDLER(0x0363C8, composite_boss_master_update); // does nothing yet
-void composite_boss_part_0368CE_update(uint32_t) {} OBJECT_HANDLER(0x0368CE, composite_boss_part_0368CE_update); // does nothing yet
-void composite_boss_part_036DC8_update(uint32_t) {} OBJECT_HANDLER(0x036DC8, composite_boss_part_036DC8_update); // does nothing yet
-void composite_boss_part_036F0E_update(uint32_t) {} OBJECT_HANDLER(0x036F0E, composite_boss_part_036F0E_update); // does nothing yet
-void composite_boss_part_0370FC_update(uint32_t) {} OBJECT_HANDLER(0x0370FC, composite_boss_part_0370FC_update); // does nothing yet
+void composite_boss_sequencer_update(M68kRegs&) {} M68K_ROUTINE(0x035B40, composite_boss_sequencer_update, "composite_boss_sequencer_update"); // does nothing yet
+void composite_boss_part_0368CE_update(M68kRegs&) {} M68K_ROUTINE(0x0368CE, composite_boss_part_0368CE_update, "composite_boss_part_0368CE_update"); // does nothing yet
+void composite_boss_part_036DC8_update(M68kRegs&) {} M68K_ROUTINE(0x036DC8, composite_boss_part_036DC8_update, "composite_boss_part_036DC8_update"); // does nothing yet
+void composite_boss_part_036F0E_update(M68kRegs&) {} M68K_ROUTINE(0x036F0E, composite_boss_part_036F0E_update, "composite_boss_part_036F0E_update"); // does nothing yet
+void composite_boss_part_0370FC_update(M68kRegs&) {} M68K_ROUTINE(0x0370FC, composite_boss_part_0370FC_update, "composite_boss_part_0370FC_update"); // does nothing yet
 // clang-format on

@@ -93,12 +93,30 @@ void object_0377E2_update(M68kRegs& r);          // 0x0377E2
 void object_037896_update(M68kRegs& r);          // 0x037896
 
 // ---------------------------------------------------------------------------------------------
-// The composite boss (see pending.cpp until built).
+// The composite boss group's shared block 0xFF98BA-0xFF98D7. Nothing clears it as a whole: the
+// master's set-up resets the step, index, flags and selector; each pointer is written by the
+// object it names and keeps its value after that object is gone.
 // ---------------------------------------------------------------------------------------------
 
-void composite_boss_sequencer_update(uint32_t a0);  // 0x035B40
-void composite_boss_master_update(uint32_t a0);     // 0x0363C8
-void composite_boss_part_0368CE_update(uint32_t a0); // 0x0368CE
-void composite_boss_part_036DC8_update(uint32_t a0); // 0x036DC8
-void composite_boss_part_036F0E_update(uint32_t a0); // 0x036F0E
-void composite_boss_part_0370FC_update(uint32_t a0); // 0x0370FC
+namespace cboss {
+constexpr uint32_t composite_boss_master_obj = 0xFF98BA;     // long: the master's slot
+constexpr uint32_t composite_boss_hit_part_obj = 0xFF98BE;   // long: the part 0x0368CE's slot
+constexpr uint32_t composite_boss_step = 0xFF98C2;           // byte: pose level 4..12, 8 middle
+constexpr uint32_t composite_boss_step_index = 0xFF98C4;     // word: choreography step offset
+constexpr uint32_t composite_boss_flags = 0xFF98C6;          // byte: bit 0 new step, bit 7 signal
+constexpr uint32_t composite_boss_selector = 0xFF98CA;       // byte: 0xFF none, else 0, 2, 4
+constexpr uint32_t composite_boss_beat_counter = 0xFF98CB;   // byte: 7 down to 0, wrapping
+constexpr uint32_t composite_boss_unit_objs = 0xFF98CC;      // 3 longs: units at offsets 0, 4, 8
+} // namespace cboss
+
+// ---------------------------------------------------------------------------------------------
+// The composite boss group (whole register set, object register a0; see pending.cpp for the
+// handlers not written yet).
+// ---------------------------------------------------------------------------------------------
+
+void composite_boss_sequencer_update(M68kRegs& r);   // 0x035B40
+void composite_boss_master_update(M68kRegs& r);      // 0x0363C8
+void composite_boss_part_0368CE_update(M68kRegs& r); // 0x0368CE
+void composite_boss_part_036DC8_update(M68kRegs& r); // 0x036DC8
+void composite_boss_part_036F0E_update(M68kRegs& r); // 0x036F0E
+void composite_boss_part_0370FC_update(M68kRegs& r); // 0x0370FC

@@ -1,0 +1,102 @@
+// Steps shared by the composite boss group's routines: the master's fields, byte countdowns,
+// the shared block's bits and the master's helpers. Slots found through the block or a link
+// are read and written through object_read*/object_write*, so a missing one (address 0) reads
+// ROM and its writes are dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "game/types/t032e7c/local.h"
+
+namespace cb {
+
+using namespace cboss;
+
+// Fields of the master's slot.
+namespace master {
+constexpr uint32_t state = 0x30;            // word: 0x00-0x74 in steps of 4
+constexpr uint32_t cycle = 0x32;            // byte: 0-17
+constexpr uint32_t cycle_timer = 0x33;      // byte: 9-frame countdown of the sway
+constexpr uint32_t pose = 0x34;             // byte: even 2-14
+constexpr uint32_t timer = 0x35;            // byte: 0x40-frame countdowns
+constexpr uint32_t cycle_mode = 0x36;       // byte
+constexpr uint32_t fire_timer = 0x37;       // byte: shots; the settle wait
+constexpr uint32_t goal = 0x38;             // word: target x, then the distance to the unit
+constexpr uint32_t unit_a = 0x3A;           // word: offset 0, 4, 8
+constexpr uint32_t unit_b = 0x3C;           // word
+constexpr uint32_t link = 0x40;             // long: the unit being ridden
+constexpr uint32_t death_timer = 0x48;      // word
+constexpr uint32_t death_x = 0x4A;          // word
+constexpr uint32_t death_y = 0x4C;          // word; before that bit 1 is the next muzzle
+constexpr uint32_t flash_timer = 0x4E;      // byte
+constexpr uint32_t reaction_select = 0x50;  // byte: 0, 4, 8
+constexpr uint32_t hp_threshold = 0x56;     // byte
+constexpr uint32_t part_flags = 0x57;       // byte: bit 0 flash phase, bit 1 last phase
+} // namespace master
+
+// Fields of a unit's slot that the master writes.
+namespace unit {
+constexpr uint32_t state = 0x30;   // word: unit_state
+constexpr uint32_t flags = 0x4F;   // byte: unit_flags
+constexpr uint32_t signals = 0x55; // byte: unit_signals
+} // namespace unit
+
+// subq.b #1,field(a0); bcc.s: true when the byte was 0 before (it wraps to 0xFF).
+inline bool count_byte(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.w #1,field(a0); bcc.s on a word.
+inline bool count_word(uint32_t a, uint32_t field) { return lb::count_wrapped(a, field); }
+
+// bset #n,abs.w / bclr #n,abs.w on a byte of the block.
+inline void block_set(uint32_t address, uint8_t mask) {
+    ram_write8(address, uint8_t(ram_read8(address) | mask));
+    rt::charge(20);
+}
+inline void block_clear(uint32_t address, uint8_t mask) {
+    ram_write8(address, uint8_t(ram_read8(address) & ~mask));
+    rt::charge(20);
+}
+
+// move.w #index,composite_boss_step_index; bset #0,composite_boss_flags.
+inline void announce_step(uint16_t index) {
+    ram_write16(composite_boss_step_index, index);
+    rt::charge(20);
+    block_set(composite_boss_flags, 0x01);
+}
+
+// move.b #v,composite_boss_step; move.b #v,$34(a0).
+inline void set_step_and_pose(uint32_t a0, uint8_t v) {
+    ram_write8(composite_boss_step, v);
+    rt::charge(20);
+    lb::put8(a0, master::pose, v);
+}
+
+// The unit at composite_boss_unit_objs + offset.
+inline uint32_t unit_at(uint16_t offset) {
+    uint32_t u = ram_read32(composite_boss_unit_objs + sign_extend16(offset));
+    rt::charge(8 + 18);
+    return u;
+}
+
+// The master's helpers (composite_helpers.cpp).
+void composite_boss_master_settle(M68kRegs& r);      // state 0x14
+void composite_boss_master_await_lift(M68kRegs& r);  // state 0x4C
+void composite_boss_master_board_lift(M68kRegs& r);  // state 0x50
+void composite_boss_master_ride_lift(M68kRegs& r);   // state 0x54
+// d0 (low word): the chosen step index.
+void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector);
+// d0 (low byte): the sector 0, 2, ..., 14 toward the nearest player.
+uint8_t composite_boss_master_aim_sector(M68kRegs& r);
+void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector);
+void composite_boss_master_turn_step(uint8_t sector);
+void composite_boss_step_toward(uint8_t target, uint8_t current);
+// The shot's slot in a1 when one came, else 0.
+void composite_boss_master_fire_gun(M68kRegs& r);
+bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uint16_t value);
+
+} // namespace cb
