@@ -1,8 +1,8 @@
-// The hand 0x04A534 that hangs from each arm of the layer enemy, and its cable pieces
+// The hand 0x04A534 that hangs from each arm of the layer enemy, and its cable segments
 // (0x04A9CE). A hand swings at a fixed distance from its arm; when the swing meets the arm's
-// target angle it launches on a cable of pieces, stops at the flight limits with a shake,
+// target angle it launches on a cable of segments, stops at the flight limits with a shake,
 // fires a ring of sixteen shots, flies back and swings again. Collapse or destruction bursts
-// the cable piece by piece.
+// the cable segment by segment.
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
@@ -24,7 +24,7 @@ constexpr uint32_t flight = 0x38;      // word
 constexpr uint32_t shot_direction = 0x3A; // byte
 constexpr uint32_t frame = 0x3B;       // byte
 constexpr uint32_t burst = 0x3C;       // byte
-constexpr uint32_t pieces = 0x3D;      // byte
+constexpr uint32_t segments = 0x3D;      // byte
 constexpr uint32_t sound_timer = 0x3E; // byte
 constexpr uint32_t newest = 0x44;      // long; then the saved x velocity
 constexpr uint32_t saved_vy = 0x48;    // long
@@ -182,15 +182,15 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 48: the first cable piece and the launch along the target; state 52. The spawn is not
-// tested: a missing piece is slot 0, which reads ROM and takes no writes.
+// 48: the first cable segment and the launch along the target; state 52. The spawn is not
+// tested: a missing segment is slot 0, which reads ROM and takes no writes.
 void large_enemy_04A534_launch(uint32_t a0) {
     uint32_t p = spawn(a0, cable_record);
     put16(p, slot::sprite_code, 0x1066);
     put8(p, 0x32, 1);
     put32(p, slot::link, a0);
     put32(a0, newest, p);
-    put8(a0, pieces, 1);
+    put8(a0, segments, 1);
     charge(12);
     set_velocity(a0, object_read8(a0, target), 0x6A, true);
     put8(a0, target, 0);
@@ -212,7 +212,7 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     uint16_t hy = object_read16(a0, slot::y);
     if (charge_branch_byte(ny >= hy)) {
         uint32_t q = spawn_offset(a0, cable_record, 0, int16_t(uint16_t(ny - hy)));
-        uint8_t count = add8(a0, pieces, 1);
+        uint8_t count = add8(a0, segments, 1);
         put8(q, 0x32, count);
         put16(q, slot::sprite_code, 0x1066);
         put32(q, slot::link, a0);
@@ -298,13 +298,13 @@ void large_enemy_04A534_rest_entry_c(uint32_t a0) { enter(large_enemy_04A534_col
 void large_enemy_04A534_rest_entry_b(uint32_t a0) { enter(large_enemy_04A534_rest_entry_c, a0); }
 void large_enemy_04A534_rest_entry_a(uint32_t a0) { enter(large_enemy_04A534_rest_entry_b, a0); }
 
-// 84: the next piece bursts every 9 frames; after the last the hand bursts; state 88.
+// 84: the next segment bursts every 9 frames; after the last the hand bursts; state 88.
 void large_enemy_04A534_burst_cable(uint32_t a0) {
     if (count_word(a0, flight)) {
         put16(a0, flight, 8);
         uint8_t b = add8(a0, burst, 1);
         charge(12 + 4);
-        if (charge_branch_byte(object_read8(a0, pieces) < b)) {
+        if (charge_branch_byte(object_read8(a0, segments) < b)) {
             clear_bits(linked(a0), bits, 0x08);
             spawn(a0, 0x2740);
             put16(a0, flight, 16);
@@ -317,7 +317,7 @@ void large_enemy_04A534_burst_cable(uint32_t a0) {
 // 96 (set by the hit step): the cable bursts from the hand end; state 100.
 void large_enemy_04A534_destroyed(uint32_t a0) {
     set_bits(a0, bits, 0x80);
-    put8(a0, burst, get8(a0, pieces));
+    put8(a0, burst, get8(a0, segments));
     spawn(a0, 0x2740);
     stop(a0);
     put16(a0, flight, 8);
@@ -325,7 +325,7 @@ void large_enemy_04A534_destroyed(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 100: invisible; one piece every 9 frames back toward the arm, then the slot is freed.
+// 100: invisible; one segment every 9 frames back toward the arm, then the slot is freed.
 void large_enemy_04A534_fade_cable(uint32_t a0) {
     if (count_word(a0, flight)) {
         put16(a0, slot::sprite_code, 0);
@@ -435,7 +435,7 @@ void object_04A9CE_update(uint32_t a0) { // 0x04A9CE
         charge_branch_byte(true);
         charge(12 + 12);
         if (!charge_branch_byte(object_read16(hand, slot::y) < object_read16(a0, slot::y))) {
-            add8(hand, pieces, -1);
+            add8(hand, segments, -1);
             free_slot(a0);
         }
     }

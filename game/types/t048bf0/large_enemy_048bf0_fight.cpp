@@ -1,4 +1,4 @@
-// The fight of the arena boss: hold, opening, the ring of pieces, the attack with its drift,
+// The fight of the arena boss: hold, opening, the ring of small homing objects, the attack with its drift,
 // closing, the target choice and glide, the hit step with its three phases and the break-up
 // into debris.
 #include "game/types/t048bf0/local.h"
@@ -33,7 +33,7 @@ void start_closing(uint32_t a0) {
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
 }
 
-// x, y words := the target point plus the whole parts of the velocity that direction +0x3E
+// x, y words := the target point plus the whole words of the velocity that direction +0x3E
 // and speed +0x3F give: the offset of the boss from its target.
 void place_from_target(uint32_t a0) {
     Velocity v = velocity(object_read8(a0, back_direction), object_read8(a0, distance_code), false);
@@ -43,9 +43,9 @@ void place_from_target(uint32_t a0) {
     charge(4 + 12 + 12 + 4 + 12 + 12);
 }
 
-// Up to `count` pieces of `record` at the offsets of `table` by index (first, first - 4, ...
+// Up to `count` objects of `record` at the offsets of `table` by index (first, first - 4, ...
 // 0); byte +0x44 := the index; a full pool ends the series.
-void spawn_pieces(uint32_t a0, uint16_t record, uint32_t table, uint8_t first, bool debris) {
+void spawn_ring_objects(uint32_t a0, uint16_t record, uint32_t table, uint8_t first, bool debris) {
     put8(a0, spawn_index, first);
     for (;;) {
         uint32_t p = spawn(a0, record);
@@ -113,7 +113,7 @@ void large_enemy_048BF0_idle_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The ring of up to twelve pieces, state 64; a pool with no room sends the boss into an
+// The ring of up to twelve small homing objects, state 64; a pool with no room sends the boss into an
 // attack instead and keeps the ring for the next opening.
 void large_enemy_048BF0_spawn_ring(uint32_t a0) {
     set_state(a0, 64);
@@ -128,7 +128,7 @@ void large_enemy_048BF0_spawn_ring(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    spawn_pieces(a0, ring_record, ring_offsets, 44, false);
+    spawn_ring_objects(a0, ring_record, ring_offsets, 44, false);
     cycle_charge_return();
 }
 
@@ -331,7 +331,7 @@ void large_enemy_048BF0_take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 88, 96: sixteen debris pieces 48 frames after the destruction, then the wreck frames up to
+// 88, 96: sixteen debris objects 48 frames after the destruction, then the wreck frames up to
 // 0xD4F and the resting wreck of state 100.
 void large_enemy_048BF0_break_up(uint32_t a0) {
     uint8_t t = object_read8(a0, anim_timer);
@@ -345,7 +345,7 @@ void large_enemy_048BF0_break_up(uint32_t a0) {
     } else {
         charge(8);
         if (charge_branch_byte(uint8_t(t - 1) == 16))
-            spawn_pieces(a0, debris_record, debris_offsets, 60, true);
+            spawn_ring_objects(a0, debris_record, debris_offsets, 60, true);
     }
     cycle_charge_return();
 }

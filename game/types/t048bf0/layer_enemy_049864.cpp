@@ -392,9 +392,9 @@ void layer_enemy_049864_update(uint32_t a0) { // 0x049864
         charge_branch_byte(false);
         bool second = test_bits(a0, mode, 0x01);
         toggle_bits(a0, mode, 0x01);
-        uint32_t part = linked(a0, second ? arm_b : arm_a);
-        put32(part, slot::hit_partner, get32(a0, slot::hit_partner));
-        put8(part, 0x38, damage);
+        uint32_t target_arm = linked(a0, second ? arm_b : arm_a);
+        put32(target_arm, slot::hit_partner, get32(a0, slot::hit_partner));
+        put8(target_arm, 0x38, damage);
         cycle_charge_return();
         return;
     }

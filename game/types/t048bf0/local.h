@@ -317,7 +317,7 @@ inline uint32_t hitter(uint32_t a0) {
     return p;
 }
 
-// move.w #$FFFF,$FEC612: a screen shake (shake_request) and every piece flag at once.
+// move.w #$FFFF,$FEC612: a screen shake (shake_request) and every structure rebuild flag at once.
 inline void shake() { store_word(structure::piece_flags, 0xFFFF); }
 
 // bclr #5 of the flags byte of the three player slots: no player is hit or scores any more.

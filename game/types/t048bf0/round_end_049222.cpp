@@ -1,6 +1,6 @@
 // Round-end object 0x049222. Byte +0x46 picks the kind: 0 is a small homing enemy that blinks
 // in, homes on the nearest player and dies from a hit or a touch of a group-6 object (or,
-// without score, on its link's order); any other value is a piece of a set of which the first
+// without score, on its link's order); any other value is one of a set of which the first
 // hit or timed-out one starts the end of the round, 193 frames before bit 0 of round_flags.
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"

@@ -1,4 +1,4 @@
-// Round-end object 0x04A27E: a scripted piece that other objects drive by writing its state
+// Round-end object 0x04A27E: a scripted object that other objects drive by writing its state
 // word. Its sequences: a burst of particles, the particles themselves, a spin through a ROM
 // list of delays, and the end sequence that counts its sprite up to 0x10FF and, 41 frames
 // later, spawns 0x3940 and sets bit 0 of round_flags.

@@ -1,5 +1,5 @@
 // The layer enemy's arms (0x049E54) with their two sets of hit points, and the hands
-// (0x04A534) with their gated hits, swing, shot ring, cable and fade; the cable pieces
+// (0x04A534) with their gated hits, swing, shot ring, cable and fade; the cable segments
 // (0x04A9CE).
 #include "tests/game/types/t048bf0/fixture.h"
 
@@ -7,7 +7,7 @@ using namespace t048bf0_test;
 
 namespace {
 
-constexpr uint16_t arm_id = 0x0078, hand_id = 0x007C, piece_id = 0x0080;
+constexpr uint16_t arm_id = 0x0078, hand_id = 0x007C, segment_id = 0x0080;
 constexpr uint32_t body = 0xFEC800, arm = 0xFEC860, hand = 0xFEC8C0;
 constexpr uint32_t other_arm = 0xFEC920, other_hand = 0xFEC980;
 constexpr uint32_t object_a = 0xFEC9E0;
@@ -333,7 +333,7 @@ TEST_F(HandTest, AFlightStartingBeyondALimitStopsAtOnceAndTheRingHasSixteenShots
     EXPECT_EQ(h.ram.r16(own + state_word), 16); // bit 1 clear: back to swinging up
 }
 
-TEST_F(HandTest, AHandDestroyedWithNoPiecesFadesFor256Ticks) {
+TEST_F(HandTest, AHandDestroyedWithNoSegmentsFadesFor256Ticks) {
     SyntheticRom rom = family_rom();
     RoutineHarness h(rom);
     place_hand(h.ram, 96, 0);
@@ -355,7 +355,7 @@ TEST_F(HandTest, AHandDestroyedWithNoPiecesFadesFor256Ticks) {
     EXPECT_EQ(h.ram.r8(arm + 0x4F), 0);
 }
 
-TEST_F(HandTest, CollapseBurstsThePiecesFromTheLaunchEndThenTheHand) {
+TEST_F(HandTest, CollapseBurstsTheSegmentsFromTheLaunchEndThenTheHand) {
     SyntheticRom rom = family_rom();
     RoutineHarness h(rom);
     place_hand(h.ram, 80, 0);
@@ -363,7 +363,7 @@ TEST_F(HandTest, CollapseBurstsThePiecesFromTheLaunchEndThenTheHand) {
     h.ram.w8(arm + 0x4F, 0x08);
     const uint32_t p1 = 0xFECA40, p2 = 0xFECAA0;
     for (uint32_t p : {p1, p2}) {
-        place(h.ram, p, piece_id, 0);
+        place(h.ram, p, segment_id, 0);
         h.ram.w32(p + slot::link, own);
         h.ram.w8(p + 0x4F, 0x01);
     }
@@ -374,7 +374,7 @@ TEST_F(HandTest, CollapseBurstsThePiecesFromTheLaunchEndThenTheHand) {
     run<object_04A9CE_update>(p1);
     run<object_04A9CE_update>(p2);
     EXPECT_EQ(h.ram.r16(p1 + slot::handler_id), 0);
-    EXPECT_EQ(h.ram.r16(p2 + slot::handler_id), piece_id);
+    EXPECT_EQ(h.ram.r16(p2 + slot::handler_id), segment_id);
     run<large_enemy_04A534_update>(own, 9);
     EXPECT_EQ(h.ram.r8(own + 0x3C), 2);
     run<object_04A9CE_update>(p2);
@@ -389,7 +389,7 @@ TEST_F(HandTest, CollapseBurstsThePiecesFromTheLaunchEndThenTheHand) {
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
 }
 
-TEST_F(HandTest, ALaunchWithAFullPoolKeepsSlotZeroAsItsNewestPieceAndFliesOn) {
+TEST_F(HandTest, ALaunchWithAFullPoolKeepsSlotZeroAsItsNewestSegmentAndFliesOn) {
     SyntheticRom rom = family_rom(1);
     RoutineHarness h(rom);
     place(h.ram, pool_slot(0), 0x99);
@@ -402,7 +402,7 @@ TEST_F(HandTest, ALaunchWithAFullPoolKeepsSlotZeroAsItsNewestPieceAndFliesOn) {
     EXPECT_EQ(h.ram.r8(own + 0x3D), 1);
     EXPECT_EQ(h.ram.r16(own + state_word), 52);
     EXPECT_EQ(h.ram.r8(own + 0x36), 0);
-    // Slot 0 reads ROM: its y word (0) less 14 wraps above the hand, so a piece is tried
+    // Slot 0 reads ROM: its y word (0) less 14 wraps above the hand, so a segment is tried
     // again each frame; none comes, and nothing is written to slot 0.
     run<large_enemy_04A534_update>(own, 3);
     EXPECT_EQ(h.ram.r32(own + 0x44), 0u);
@@ -411,7 +411,7 @@ TEST_F(HandTest, ALaunchWithAFullPoolKeepsSlotZeroAsItsNewestPieceAndFliesOn) {
     EXPECT_EQ(rom_read16(0x000026), 0);
 }
 
-TEST_F(HandTest, ACablePieceFreesItselfOnceTheHandIsBackAtItsHeight) {
+TEST_F(HandTest, ACableSegmentFreesItselfOnceTheHandIsBackAtItsHeight) {
     struct Case {
         uint16_t hand_y;
         bool freed;
@@ -419,17 +419,17 @@ TEST_F(HandTest, ACablePieceFreesItselfOnceTheHandIsBackAtItsHeight) {
     for (Case c : {Case{0x0600, false}, Case{0x0700, true}, Case{0x0701, true}}) {
         SyntheticRom rom = family_rom();
         RoutineHarness h(rom);
-        place(h.ram, own, piece_id, 0);
+        place(h.ram, own, segment_id, 0);
         place(h.ram, hand, hand_id, 60);
         h.ram.w32(own + slot::link, hand);
         h.ram.w16(own + slot::y, 0x0700);
         h.ram.w16(hand + slot::y, c.hand_y);
         h.ram.w8(hand + 0x3D, 5);
         run<object_04A9CE_update>(own);
-        EXPECT_EQ(h.ram.r16(own + slot::handler_id), piece_id); // the first frame: key only
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), segment_id); // the first frame: key only
         EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0700);
         run<object_04A9CE_update>(own);
-        EXPECT_EQ(h.ram.r16(own + slot::handler_id), c.freed ? 0 : piece_id) << c.hand_y;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), c.freed ? 0 : segment_id) << c.hand_y;
         EXPECT_EQ(h.ram.r8(hand + 0x3D), c.freed ? 4 : 5) << c.hand_y;
     }
 }
