@@ -1,0 +1,236 @@
+// The judgement of the results scene: the number roll that the shot button cuts short, then the
+// pass or fail verdict of a single player against the required score, or the ranking of two or
+// three players against each other; and the marks of the lottery field.
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/flow/local.h"
+#include "game/flow/results.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+using namespace flow_rt;
+using rt::charge;
+
+namespace {
+
+constexpr uint16_t judge_sound = 0x02;
+constexpr uint16_t verdict_sound = 0x5E;
+constexpr uint16_t verdict_coin_command = 0x6E;
+constexpr uint8_t shot_bit = 0x10;
+constexpr uint16_t field_colour = 0x1000;
+constexpr uint32_t field_column = 5;
+
+bool final_scene() {
+    return !charge_branch_byte(test_word(flow::results_start_x) != results::final_start_x);
+}
+
+void set_result(uint32_t a0, uint32_t player, uint8_t value) {
+    ram_write8(a0 + results::seq::result + player, value);
+    charge(12); // move.b #n,d16(a0)
+}
+
+void set_rank(uint32_t player, uint8_t rank) {
+    ram_write8(results::player_ranks + player, rank);
+    charge(20);
+}
+
+// Player n's byte of player_inputs_new: player 1 in the lowest byte.
+bool shot_down(uint32_t player) {
+    bool plays = (ram_read8(results::players) >> player) & 1;
+    charge(16 + 10);
+    if (charge_branch_byte(!plays)) return false;
+    bool down = (ram_read8(core::player_inputs_new + 3 - player) & shot_bit) != 0;
+    charge(20);
+    return !charge_branch_byte(!down);
+}
+
+void show_all(uint32_t value) {
+    rt::store_byte(results::redraw_mask, 7);
+    for (uint32_t p = 0; p < 3; ++p) rt::store_long(results::shown_values + 4 * p, value);
+    ram_write8(results::display_flags, ram_read8(results::display_flags) & ~1u);
+    charge(24); // bclr #0,abs.l
+}
+
+void judge(uint32_t a0) {
+    sound(judge_sound);
+    uint32_t v[3];
+    uint32_t playing = 0;
+    for (uint32_t p = 0; p < 3; ++p) {
+        bool plays = (ram_read8(results::players) >> p) & 1;
+        charge(16 + 10);
+        if (!charge_branch_byte(!plays)) {
+            v[p] = ram_read32(results::player_values + 4 * p);
+            ram_write16(results::lottery_digits + 2 * p, v[p] & 0x000F);
+            charge(20 + 8 + 16 + 4);
+            ++playing;
+        } else {
+            v[p] = 0;
+            ram_write16(results::lottery_digits + 2 * p, 0xFFFF);
+            charge(4 + 20);
+        }
+    }
+    rt::store_byte(results::redraw_mask, 7);
+    for (uint32_t p = 0; p < 3; ++p) {
+        ram_write32(results::shown_values + 4 * p, v[p]);
+        charge(20);
+    }
+    ram_write8(results::display_flags, ram_read8(results::display_flags) | 1u);
+    charge(24); // bset #0,abs.l
+    for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::neither);
+    rt::store_byte(results::mark_hide_mask, 7);
+    charge(4); // cmpi.w #1,d7
+    if (!charge_branch_byte(playing != 1)) {
+        charge_jsr_abs_l();
+        judge_single_player(v[0], v[1], v[2], a0);
+    } else if (!charge_branch_byte(test_byte(core::three_player_cabinet) == 0)) {
+        charge_jsr_abs_l();
+        rank_three_players(v[0], v[1], v[2], a0);
+    } else {
+        charge_jsr_abs_l();
+        rank_two_players(v[0], v[1], a0);
+    }
+    ram_write16(a0 + results::seq::category, ram_read16(a0 + results::seq::category) + 4);
+    ram_write16(a0 + results::seq::state, ram_read16(a0 + results::seq::state) + 4);
+    charge(2 * 16);
+    ram_write16(a0 + results::seq::timer_c, 0x80);
+    ram_write16(a0 + results::seq::timer_b, 0x40);
+    charge(2 * 16);
+    sound(verdict_sound);
+    rt::store_word(core::credit_sound_command, verdict_coin_command);
+}
+
+} // namespace
+
+void results_judgement_step(uint32_t a0) {
+    for (uint32_t p = 0; p < 3; ++p) {
+        if (shot_down(p)) {
+            judge(a0);
+            cycle_charge_return();
+            return;
+        }
+    }
+    uint32_t index = ram_read8(a0 + results::seq::roll_index);
+    uint32_t e = rt::data32(results::roll_table + index);
+    charge(4 + 12 + 12 + 18);
+    if (!charge_branch_byte(e == 0)) {
+        show_all(e);
+        ram_write8(a0 + results::seq::roll_index, index + 4);
+        charge(16);
+        cycle_charge_return();
+        return;
+    }
+    uint8_t passes = ram_read8(a0 + results::seq::roll_passes);
+    ram_write8(a0 + results::seq::roll_index, 0);
+    ram_write8(a0 + results::seq::roll_passes, passes - 1);
+    charge(12 + 16);
+    // A list that opens with its zero long has nothing to roll: the roll is over at once
+    // rather than reading on past the end of the list.
+    uint32_t first = rt::data32(results::roll_table);
+    if (charge_branch_byte(passes == 0) || first == 0) {
+        judge(a0);
+        cycle_charge_return();
+        return;
+    }
+    show_all(first);
+    ram_write8(a0 + results::seq::roll_index, 4);
+    charge(12);
+    cycle_charge_return();
+}
+
+void judge_single_player(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
+    if (final_scene()) {
+        for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::passed);
+        for (uint32_t p = 0; p < 3; ++p) set_rank(p, 1);
+        cycle_charge_return();
+        return;
+    }
+    const uint32_t v[3] = {d0, d1, d2};
+    uint32_t required = ram_read32(flow::required_score);
+    charge(20);
+    for (uint32_t p = 0; p < 3; ++p) {
+        charge(4); // tst.l
+        if (charge_branch_byte(v[p] == 0)) continue;
+        charge(6); // cmp.l
+        set_result(a0, p, v[p] >= required ? results::passed : results::failed);
+        cycle_charge_return();
+        return;
+    }
+    for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::failed);
+    cycle_charge_return();
+}
+
+void rank_two_players(uint32_t d0, uint32_t d1, uint32_t a0) {
+    charge(6); // cmp.l d1,d0
+    if (final_scene()) {
+        set_rank(0, 2);
+        set_rank(1, 2);
+        if (!charge_branch_byte(!(d1 > d0))) set_rank(1, 1);
+        else set_rank(0, 1);
+        if (d0 == d1) {
+            set_result(a0, 0, results::passed);
+            set_result(a0, 1, results::passed);
+        } else {
+            set_result(a0, d1 > d0 ? 1 : 0, results::passed);
+        }
+        cycle_charge_return();
+        return;
+    }
+    if (!charge_branch_byte(!(d0 > d1))) {
+        set_result(a0, 0, results::passed);
+        set_result(a0, 1, results::failed);
+    } else if (!charge_branch_byte(!(d1 > d0))) {
+        set_result(a0, 1, results::passed);
+        set_result(a0, 0, results::failed);
+    }
+    cycle_charge_return();
+}
+
+void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
+    const uint32_t v[3] = {d0, d1, d2};
+    bool final = final_scene();
+    if (final) rt::store_long(results::player_ranks, 0x02020200);
+    for (uint32_t p = 0; p < 3; ++p) {
+        uint32_t a = v[(p + 1) % 3], b = v[(p + 2) % 3];
+        charge(2 * 6 + 2 * 10); // two compares with their branches
+        if (final) {
+            uint8_t rank = 1;
+            for (uint32_t q = 0; q < 3; ++q) {
+                if (v[q] > v[p] || (q < p && v[q] == v[p])) ++rank;
+            }
+            charge(3 * 16);
+            set_rank(p, rank);
+            if (v[p] >= a && v[p] >= b) set_result(a0, p, results::passed);
+            else if (v[p] < a && v[p] < b) set_result(a0, p, results::failed);
+        } else {
+            if (v[p] > a && v[p] > b) set_result(a0, p, results::passed);
+            else if (v[p] < a && v[p] < b) set_result(a0, p, results::failed);
+        }
+    }
+    cycle_charge_return();
+}
+
+void results_shot_pressed(uint32_t& d0) {
+    d0 = 0;
+    charge(4); // moveq #0,d0
+    for (uint32_t p = 0; p < 3; ++p) {
+        if (shot_down(p)) {
+            d0 = 1;
+            charge(4);
+        }
+    }
+    cycle_charge_return();
+}
+
+void lottery_mark_digit(uint32_t d0, uint32_t a0) {
+    ram_write16(a0 + results::seq::marked_digit, d0 & 0xFFFF);
+    charge(12);
+    uint32_t digit = d0 & 0xFFFF;
+    charge(4 + 4 + 4 + 4 + 6); // colour, row 2d+6, column
+    charge_jsr_abs_l();
+    text_print_digit(digit, field_colour, 2 * digit + 6, field_column);
+    uint32_t marked = ram_read16(a0 + results::seq::marked_digit);
+    charge(12 + 4 + 4 + 4 + 6);
+    charge_jsr_abs_l();
+    text_print_digit(0, field_colour, 2 * marked + 7, field_column);
+    cycle_charge_return();
+}
