@@ -50,3 +50,43 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0);
 void results_shot_pressed(uint32_t& d0);
 // d0 the digit: prints it and a 0 in its place of the lottery field.
 void lottery_mark_digit(uint32_t d0, uint32_t a0);
+
+// lottery.cpp: the number lottery at the end of a round's results scene, states 80-132 of the
+// sequencer. a0 the sequencer's slot.
+namespace results {
+namespace seq {
+constexpr uint32_t cursor = 0x3A;     // word: cell under the cursor, 0-9
+constexpr uint32_t target = 0x3E;     // byte: the cell the lottery stops on
+constexpr uint32_t slow_steps = 0x43; // byte: steps of the slowing round
+constexpr uint32_t field_rows = 0x48; // long: ROM address of the field row table in use
+constexpr uint32_t done = 0x4F;       // byte: 1 ends the scene
+} // namespace seq
+constexpr uint32_t lottery_title_text = 0x04B9DC;
+constexpr uint32_t field_rows_three = 0x04BA44; // three words: first rows of the players' fields
+constexpr uint32_t field_rows_two = 0x04BA4A;
+constexpr uint32_t board_text = 0x04BB20;
+constexpr uint32_t target_table = 0x04BB62;     // 32 bytes
+constexpr uint32_t slow_delay_table = 0x04BCD0; // bytes by step 1-10
+constexpr uint32_t unmarked_cell_text = 0x04C2E2;
+constexpr uint32_t won_text = 0x04BD76;
+constexpr uint32_t lost_text = 0x04BE82;
+constexpr uint32_t lost_text_last_round = 0x04BEA6;
+} // namespace results
+
+void results_lottery_title(uint32_t a0);  // state 80
+void results_lottery_fields(uint32_t a0); // state 84
+void results_lottery_setup(uint32_t a0);  // state 88
+void results_lottery_mark(uint32_t a0);   // state 92
+void results_lottery_spin(uint32_t a0);   // state 96
+void results_lottery_seek(uint32_t a0);   // state 100
+void results_lottery_slow(uint32_t a0);   // state 104
+void results_lottery_check(uint32_t a0);  // state 108
+void results_lottery_won(uint32_t a0);    // state 112
+void results_won_sound_a(uint32_t a0);    // state 116
+void results_won_sound_b(uint32_t a0);    // state 120
+void results_won_finish(uint32_t a0);     // state 124
+void results_lottery_lost(uint32_t a0);   // state 128
+void results_lost_text(uint32_t a0);      // state 132
+void results_lottery_step(uint32_t a0);
+// d0 cells - 1, d1 the colour bits (12-15), d2 the row, d3 the column; d3 := column x 2.
+void recolour_text_run(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t& d3);
