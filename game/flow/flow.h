@@ -45,6 +45,9 @@ constexpr uint32_t required_score = 0xFF2AE0;       // long, BCD: the score a ro
 constexpr uint32_t walk_in_start_x = 0xFF2D90;      // three words, players 1-3
 constexpr uint32_t walk_in_arrived_count = 0xFF2D96; // word
 constexpr uint32_t walk_in_done_bits = 0xFF2D98;    // byte
+constexpr uint32_t between_round_counter = 0xFEC57A;   // word: lead-in pairs, then wind-down frames
+constexpr uint32_t between_round_counter_2 = 0xFEC57C; // word: lead-in pairs after its sound
+constexpr uint32_t players_out_flag = 0xFF2EBA;        // word: no present player is in play
 
 // Signals between the stage camera script and the objects of the stage.
 constexpr uint32_t side_spawn_mode = 0xFEC618;      // word: high byte non-zero, enemies come
@@ -80,16 +83,20 @@ constexpr uint32_t collected_set = 0xFF2EC0;        // byte
 // ROM tables of the round flow.
 constexpr uint32_t round_start_table = 0x00974E;    // longs by round_index
 constexpr uint32_t required_score_table = 0x0099E0; // four BCD longs by players on the field
+constexpr uint32_t scene_setup_table = 0x009164;    // longs by scene_index
 constexpr uint32_t branch_routine_table = 0x06CC5A; // six longs by the branch object's state
 constexpr uint32_t attract_placement_list = 0x016494; // the placement list between games
 
 } // namespace flow
 
 // Object handlers reached through the handler table (object register a0).
-void blinking_timed_object_update(uint32_t a0); // 0x00A7A6
+void animated_timed_object_update(uint32_t a0); // 0x00A7A6
 void warp_box_object_update(uint32_t a0); // 0x00AA7C
 void object_06CC72_update(uint32_t a0); // 0x06CC72
-void round_exit_update(uint32_t& a0); // 0x074AC2
+// 0x074AC2: on its exit it plays the rest of the game in a round loop of its own (a hand-over).
+void round_exit_update(M68kRegs& regs);
+// z 1 when the players still counted match the items collected.
+void round_exit_test(uint32_t& z);
 
 // The credited game, entered from the frame wait once credits exist; ends through end_game.
 void run_credited_game();
@@ -152,13 +159,28 @@ void run_round_start_phase();
 void run_stage_script();
 
 // ---------------------------------------------------------------------------------------------
+// scene_setup.cpp, between_round.cpp: the between-round scenes and sequence.
+// ---------------------------------------------------------------------------------------------
+
+void run_scene_setup();
+void scene_setup_009192(); // 0x009192
+void scene_setup_00929A(); // 0x00929A
+void scene_setup_0093A2(); // 0x0093A2
+void scene_setup_0094BA(); // 0x0094BA
+void scene_setup_0095CA(); // 0x0095CA
+// Waits two frames of its own.
+void setup_walk_in_scene();
+// The same four tile blocks into the first 2 KB of both back tilemaps.
+void draw_scene_tile_blocks();
+void run_between_round_sequence();
+void init_between_round_phase();
+
+// ---------------------------------------------------------------------------------------------
 // Later parts of the round flow (see pending.cpp until built).
 // ---------------------------------------------------------------------------------------------
 
-void run_between_round_sequence();
 void run_final_sequence();
 // The results scene after a cleared round.
 void run_results_scene();
-void draw_scene_tile_blocks();
 // 0x00A340: the walk-in round start; plays the rest of the game in its own round loop.
 void start_round_with_walk_in();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/objects.h"
 #include "game/routine.h"
 
 namespace flow_rt {
@@ -44,6 +45,22 @@ inline void frame_wait() {
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     wait_frame_and_check_start(d0);
+}
+
+// LEA source,a0; LEA target,a1; JSR copy_1k_block: one kilobyte of colours.
+inline void copy_palette_block(uint32_t source, uint32_t target) {
+    uint32_t a0 = source, a1 = target;
+    rt::charge(12 + 12);
+    charge_jsr_abs_l();
+    copy_1k_block(a0, a1);
+}
+
+// MOVE.W #record,d0; JSR spawn_object_at_view, the result unused.
+inline void spawn_at_view(uint16_t record) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8);
+    charge_jsr_abs_l();
+    spawn_object_at_view(d0, d1, a1, a2, a3, z);
 }
 
 } // namespace flow_rt

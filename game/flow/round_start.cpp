@@ -147,13 +147,6 @@ constexpr uint32_t palette_targets[5] = {0x380400, 0x380800, 0x381000, 0x381400,
 
 enum class Extra { none, structures, countdowns, walk_in };
 
-void copy_palette_block(uint32_t source, uint32_t target) {
-    uint32_t a0 = source, a1 = target;
-    charge(12 + 12); // lea source,a0; lea target,a1
-    charge_jsr_abs_l();
-    copy_1k_block(a0, a1);
-}
-
 void run_round_start(const RoundStart& v, Extra extra) {
     store_word(layer_ctrl_a2, v.layer_a2);
     store_word(layer_ctrl_b2, v.layer_b2);

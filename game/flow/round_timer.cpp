@@ -21,13 +21,6 @@ namespace {
 constexpr uint16_t tick_object_record = 0x34D0;
 constexpr uint16_t time_out_object_record = 0x2B20;
 
-void spawn_at_view(uint16_t record) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    charge(8); // move.w #record,d0
-    charge_jsr_abs_l();
-    spawn_object_at_view(d0, d1, a1, a2, a3, z);
-}
-
 // One BCD digit pair minus one: the new pair and whether it borrowed (0x00 becomes 0x99).
 uint8_t bcd_decrement(uint8_t v, bool& borrow) {
     borrow = v == 0;

@@ -1,0 +1,61 @@
+// Two object types among the round flow's routines: an object that animates its sprite on every
+// second call and frees itself when its countdown runs out, and a box that moves a player who
+// walks into it to a fixed point until the camera passes y 0x1E0.
+#include "game/flow/flow.h"
+#include "game/flow/local.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+
+using rt::charge;
+
+void animated_timed_object_update(uint32_t a0) {
+    slot_write16(a0, 0x50, 0xFFFF);
+    charge(12); // move.w #-1,$50(a0)
+    uint16_t phase = uint16_t(~slot_read16(a0, 0x30));
+    slot_write16(a0, 0x30, phase);
+    charge(16); // not.w $30(a0)
+    if (!charge_branch_byte(phase != 0)) {
+        uint16_t code = slot_read16(a0, slot::sprite_code);
+        code = uint16_t(((code + 1) & 0x131F) | 0x10);
+        slot_write16(a0, slot::sprite_code, code);
+        charge(12 + 4 + 8 + 8 + 12); // move.w; addq; andi; ori; move.w back
+    }
+    uint16_t left = uint16_t(slot_read16(a0, slot::state) - 1);
+    slot_write16(a0, slot::state, left);
+    charge(16); // subq.w #1,$20(a0)
+    if (!charge_branch_byte(int16_t(left) >= 0)) {
+        slot_write16(a0, slot::handler_id, 0);
+        charge(12);
+    }
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x00A7A6, animated_timed_object_update);
+
+void warp_box_object_update(uint32_t a0) {
+    uint16_t y = ram_read16(cam::camera_y);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0
+    if (!charge_branch_byte(int16_t(uint16_t(y - 0x1E0)) < 0)) {
+        slot_write16(a0, slot::handler_id, 0);
+        charge(12);
+        return cycle_charge_return();
+    }
+    uint32_t d4 = 0, d5 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, x = 0;
+    charge(4 * 8); // the centre, half width and half height
+    charge_jsr_abs_l();
+    hit_test_players(0x1110, 0x2C0, 15, 31, d4, d5, d6, d7, a1, a2, x);
+    charge(4); // tst.w d5
+    if (charge_branch_byte(int16_t(uint16_t(d5)) < 0)) return cycle_charge_return();
+    charge(16); // btst #7,$24(a1)
+    if (charge_branch_byte((rt::read8(a1 + slot::flags) & 0x80) != 0)) return cycle_charge_return();
+    charge(16); // btst #1,$4e(a1)
+    if (charge_branch_byte((rt::read8(a1 + 0x4E) & 0x02) != 0)) return cycle_charge_return();
+    rt::write16(a1 + slot::x, 0x10B0);
+    charge(16);
+    rt::write16(a1 + slot::y, 0x2A0);
+    charge(16);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x00AA7C, warp_box_object_update);

@@ -1,0 +1,208 @@
+// The between-round sequence on the game task: the lead-in under forced input, free play on
+// the 15-second timer, the exit on the round-exit pose and the wind-down; the short path when
+// the results scene did not enable the phase; the scene set-ups.
+#include <algorithm>
+#include <vector>
+
+#include "game/text/text.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace {
+
+using namespace flow_test;
+
+struct Start {
+    uint16_t enable = 0x7FFF;
+    uint16_t scene = 0;
+    uint8_t place_requests = 0;
+    uint8_t round_flags = 0;
+};
+Start start;
+bool returned;
+
+void enter_sequence(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    ram_write16(core::game_active, 0xFFFF);
+    ram_write16(flow::between_round_enable, start.enable);
+    ram_write16(flow::scene_index, start.scene);
+    ram_write8(players::place_request_mask, start.place_requests);
+    ram_write8(flow::round_flags, start.round_flags);
+    ram_write16(core::credit_sound_command, 0x41);
+    run_between_round_sequence();
+    returned = true;
+    for (uint32_t d0 = 0;;) wait_vblank(d0);
+}
+
+struct Frame {
+    uint16_t coin_sound, forced, active;
+    uint8_t round_flags;
+    size_t sounds;
+};
+
+class BetweenRound : public BoardHooksTest {
+protected:
+    SyntheticRom rom = flow_rom();
+    std::vector<Frame> frames;
+    void SetUp() override {
+        rom.vblank_vector(0x00015A);
+        returned = false;
+    }
+    void run(uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            frame_harness_run(1);
+            frames.push_back({ram_read16(core::credit_sound_command),
+                              ram_read16(core::forced_input_words),
+                              ram_read16(flow::between_round_active), ram_read8(flow::round_flags),
+                              sound_log().size()});
+        }
+    }
+    int first(bool (*holds)(const Frame&), int from = 0) const {
+        for (int i = from; i < int(frames.size()); ++i)
+            if (holds(frames[i])) return i;
+        return -1;
+    }
+};
+
+TEST_F(BetweenRound, LeadInPlayTimeOutAndWindDown) {
+    start = Start{};
+    ASSERT_EQ(frame_harness_setup(rom, enter_sequence), nullptr);
+    capture_sound_commands();
+    run(400);
+    int lead = first([](const Frame& f) { return f.coin_sound == 0x6E; });
+    ASSERT_GE(lead, 0);
+    int free = first([](const Frame& f) { return f.forced == 0; }, lead);
+    EXPECT_EQ(free - lead, 178) << "89 pairs under forced input";
+    int after_sound = first([](const Frame& f) { return f.coin_sound == 0x41; }, lead);
+    EXPECT_EQ(after_sound - lead, 130) << "the coin sound goes back after the 65th pair";
+    EXPECT_EQ(frames[after_sound].active, 0xFFFF);
+
+    // The 15 seconds run out: bit 0 set once, sound 123 once, and the phase goes on.
+    run(16 * 61 + 60 - (400 - free));
+    std::vector<uint8_t> sounds = sound_commands();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 123), 1);
+    EXPECT_EQ(spawned_slots().size(), 1u);
+    EXPECT_EQ(frames.back().round_flags & 0x01, 1);
+    EXPECT_EQ(frames.back().active, 0xFFFF);
+    run(200);
+    sounds = sound_commands();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 123), 1) << "the time-out acts once";
+
+    // The round-exit pose ends free play at the next end check; 33 frames later the phase is over.
+    ram_write8(flow::round_flags, ram_read8(flow::round_flags) | 0x02);
+    int posed = int(frames.size());
+    run(120);
+    int taken = first([](const Frame& f) { return (f.round_flags & 0x02) == 0; }, posed);
+    ASSERT_GE(taken, posed);
+    EXPECT_LE(taken - posed, 2);
+    int over = first([](const Frame& f) { return f.active == 0; }, taken);
+    EXPECT_EQ(over - taken, 33);
+    run(60);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(ram_read8(flow::round_flags), 0);
+    EXPECT_EQ(ram_read16(flow::results_start_x), 0) << "no extra results scene after scene 0";
+}
+
+TEST_F(BetweenRound, PoseDuringTheLeadInEndsAfterTheFirstPlayPair) {
+    start = Start{};
+    start.round_flags = 0x02;
+    ASSERT_EQ(frame_harness_setup(rom, enter_sequence), nullptr);
+    run(400);
+    int lead = first([](const Frame& f) { return f.coin_sound == 0x6E; });
+    int free = first([](const Frame& f) { return f.forced == 0; }, lead);
+    ASSERT_GE(lead, 0);
+    ASSERT_GE(free, 0);
+    int over = first([](const Frame& f) { return f.active == 0; }, free);
+    EXPECT_EQ(over - free, 2 + 33) << "one play pair, then the wind-down";
+}
+
+TEST_F(BetweenRound, ShortPathServesThePlaceRequests) {
+    struct Case {
+        const char* what;
+        uint16_t scene;
+        uint16_t results_x;
+        uint8_t mask_after, flags_after;
+        uint16_t slot_2_id;
+    };
+    const Case cases[] = {
+        {"scene 4: the requests, flags kept", 4, 0, 0, 0x03, 8},
+        {"scene 16: the extra results scene, flags cleared", 16, 0x600, 0x02, 0, 0},
+    };
+    for (const Case& c : cases) {
+        start = Start{0, c.scene, 0x02, 0x03};
+        returned = false;
+        frames.clear();
+        ASSERT_EQ(frame_harness_setup(rom, enter_sequence), nullptr);
+        run(80);
+        EXPECT_TRUE(returned) << c.what;
+        EXPECT_EQ(ram_read16(flow::between_round_active), 0) << c.what;
+        EXPECT_EQ(ram_read16(flow::results_start_x), c.results_x) << c.what;
+        EXPECT_EQ(ram_read8(players::place_request_mask), c.mask_after) << c.what;
+        EXPECT_EQ(ram_read8(flow::round_flags), c.flags_after) << c.what;
+        EXPECT_EQ(ram_read16(p2 + slot::handler_id), c.slot_2_id) << c.what;
+    }
+}
+
+TEST(SceneSetUp, TableChoosesTheScene) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x, y, step, terrain;
+        uint32_t script, placement;
+    };
+    const Case cases[] = {
+        {0x009192, 0x100, 0x800, 0x30, 0x20, 0x00E4C2, 0x016994},
+        {0x0094BA, 0x200, 0xA00, 0x70, 0x28, 0x00E4C2, 0x018B14},
+        {0x0095CA, 0x300, 0x800, 0x54, 0x48, 0x00E5AA, 0x0194E4},
+        {0x00A080, 0x777, 0x777, 0x99, 0x04, 0x00E4C2, 0x012345}, // not a scene: nothing
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.rom.put32(flow::scene_setup_table + 8, c.routine);
+        f.rom.put32(0x0B0098 + 2 * c.terrain, 0x0C8000).put32(0x0B009C + 2 * c.terrain, 0x0CC000);
+        f.rom.put_bytes(0x0C8000, std::vector<uint8_t>(0x100, 0x1F));
+        RoutineHarness h(f.rom);
+        h.ram.w16(flow::scene_index, 8);
+        h.ram.w32(flow::stage_script_base, 0x00E4C2);
+        h.ram.w16(flow::stage_script_step, 0x99);
+        h.ram.w32(cam::camera_x, 0x0777ABCD);
+        h.ram.w32(cam::camera_y, 0x07771234);
+        h.ram.w16(grid::terrain_step, 0x04);
+        h.ram.w32(services::placement_list_ptr, 0x012345);
+        run_scene_setup();
+        EXPECT_EQ(h.ram.r16(cam::camera_x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(cam::camera_x + 2), 0xABCD) << "the fraction stays";
+        EXPECT_EQ(h.ram.r16(cam::camera_y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(flow::stage_script_step), c.step) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r32(flow::stage_script_base), c.script) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(grid::terrain_step), c.terrain) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r32(services::placement_list_ptr), c.placement) << std::hex << c.routine;
+        if (c.routine != 0x00A080) {
+            EXPECT_EQ(h.ram.r16(grid::grid_origin_x), c.x - 0x80);
+            EXPECT_EQ(h.ram.r16(grid::grid_origin_y), c.y - 0x40);
+            EXPECT_EQ(h.ram.r16(cam::scroll_limit_left), c.x);
+            EXPECT_EQ(h.ram.r16(cam::scroll_limit_y), c.y);
+        }
+    }
+}
+
+TEST(SceneSetUp, TileBlocksFillBothBackMaps) {
+    SyntheticRom rom;
+    const uint32_t sources[] = {0x0E8C00, 0x0E8E00, 0x0E9200, 0x0E9600};
+    for (uint32_t k = 0; k < 4; ++k)
+        for (uint32_t i = 0; i < 512; i += 2) rom.put16(sources[k] + i, uint16_t(0x1000 * (k + 1) + i));
+    RoutineHarness h(rom);
+    for (uint32_t map : {0x208000u, 0x20A000u})
+        for (uint32_t i = 0; i < 0x1000; i += 2) m68k_write16(map + i, 0xEEEE);
+    draw_scene_tile_blocks();
+    // Block and row of each 64-byte row of the picture: upper left 0x0E8C00, upper right
+    // 0x0E8E00, lower left 0x0E9600, lower right 0x0E9200.
+    for (uint32_t map : {0x208000u, 0x20A000u}) {
+        for (uint32_t row = 0; row < 32; ++row) {
+            uint32_t left = row < 16 ? 0 : 3, right = row < 16 ? 1 : 2;
+            uint32_t r = row % 16;
+            EXPECT_EQ(m68k_read16(map + 64 * row), 0x1000 * (left + 1) + 32 * r) << row;
+            EXPECT_EQ(m68k_read16(map + 64 * row + 62), 0x1000 * (right + 1) + 32 * r + 30) << row;
+        }
+    }
+}
+
+} // namespace
