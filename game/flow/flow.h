@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "game/core/core.h"
 
 // ---------------------------------------------------------------------------------------------
 // Work RAM of the round flow.
@@ -42,6 +43,8 @@ constexpr uint32_t between_round_enable = 0xFEC576; // word
 constexpr uint32_t player_count_index = 0xFEC584;   // word: players on the field - 1
 constexpr uint32_t results_start_x = 0xFF2AAE;      // word: camera x of the results scene
 constexpr uint32_t required_score = 0xFF2AE0;       // long, BCD: the score a round asks for
+constexpr uint32_t player_result_codes = 0xFF2AF4;  // three bytes: result code 1-3 by player
+constexpr uint32_t player_ranks = 0xFF2AF8;         // three bytes: rank 1-3 by player
 constexpr uint32_t walk_in_start_x = 0xFF2D90;      // three words, players 1-3
 constexpr uint32_t walk_in_arrived_count = 0xFF2D96; // word
 constexpr uint32_t walk_in_done_bits = 0xFF2D98;    // byte
@@ -88,6 +91,38 @@ constexpr uint32_t branch_routine_table = 0x06CC5A; // six longs by the branch o
 constexpr uint32_t attract_placement_list = 0x016494; // the placement list between games
 
 } // namespace flow
+
+// The ending: its script record (the first slot of object pool 4, never run as an object), the
+// words that end it and the ending fields of the player slots.
+namespace ending {
+constexpr uint32_t ending_step = 0xFEEF90;         // word: script step, by fours
+constexpr uint32_t ending_timer = 0xFEEF92;        // word
+constexpr uint32_t ending_player_count = 0xFEEF94; // word: present players, 1-3
+constexpr uint32_t ending_panel_index = 0xFEEF96;  // word: offset into panel_open_tiles
+constexpr uint32_t ending_page_timer = 0xFEEF98;   // word
+constexpr uint32_t ending_page_index = 0xFEEF9C;   // word: offset into ending_page_table
+constexpr uint32_t ending_winner_ready = 0xFEEFAF; // byte: bit 0 the winner's scroll is done
+constexpr uint32_t ending_done = 0xFF2D5E;         // word
+constexpr uint32_t ending_final_phase = 0xFF2D60;  // word
+constexpr uint32_t saved_player_ids = 0xFFA1A0;    // three words, four bytes apart
+constexpr uint32_t fixed_scroll_2_x = core::fixed_scroll_1_x + 4;
+constexpr uint32_t fixed_scroll_2_y = core::fixed_scroll_1_x + 6;
+constexpr uint32_t fixed_scroll_3_x = core::fixed_scroll_1_x + 8;
+constexpr uint32_t fixed_scroll_3_y = core::fixed_scroll_1_x + 10;
+constexpr uint32_t panel_open_tiles = 0x0761C2;    // ROM: tile words ended by 0
+constexpr uint32_t panel_close_tiles = 0x0761D4;   // ROM: tile words ended by 0
+constexpr uint32_t ending_page_table = 0x0764D4;   // ROM: longs, each a page line record
+} // namespace ending
+
+namespace player_ending {
+constexpr uint32_t state = 0x30;        // word: a multiple of 4
+constexpr uint32_t result_code = 0x32;  // word: 1-3
+constexpr uint32_t panel_offset = 0x34; // word
+constexpr uint32_t timer = 0x36;        // word
+constexpr uint32_t list_index = 0x38;   // word: offset into the panel step's tile list
+constexpr uint32_t rank = 0x3A;         // word: 1-3
+constexpr uint32_t result_block = 0x3C; // word: tile block of the result
+} // namespace player_ending
 
 // Object handlers reached through the handler table (object register a0).
 void animated_timed_object_update(uint32_t a0); // 0x00A7A6
@@ -179,7 +214,18 @@ void init_between_round_phase();
 // Later parts of the round flow (see pending.cpp until built).
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// ending.cpp, ending_steps.cpp: the ending after the sixth round; returns when every player
+// record has been released.
+// ---------------------------------------------------------------------------------------------
+
 void run_final_sequence();
+void run_ending_script();
+void check_ending_done();
+void mark_player_record_flags();
+// a0 the player slot: one step of its ending.
+void run_player_ending_step(uint32_t a0);
+
 // The results scene after a cleared round.
 void run_results_scene();
 // 0x00A340: the walk-in round start; plays the rest of the game in its own round loop.

@@ -10,8 +10,9 @@
 
 namespace flow_rt {
 
-// Watch on the steps of the round loop's frames and end checks: when set (tests only), called
-// with each routine's name just before the loop calls it. Null in the game.
+// Watch on the steps of the round loop's frames and end checks and on the ending's script:
+// when set (tests only), called with each routine's name just before it is called. Null in
+// the game.
 extern void (*round_step_watch)(const char* routine);
 
 // TST.W / TST.B of an absolute long address: 16 cycles.

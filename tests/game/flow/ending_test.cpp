@@ -1,0 +1,119 @@
+// The ending: the script's step lengths on the game task, the one-player result codes by score
+// and the pose of a two-player code 2.
+#include <map>
+#include <string>
+
+#include "game/flow/local.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace {
+
+using namespace flow_test;
+
+std::map<uint16_t, int> passes; // script calls by step
+void count_pass(const char* routine) {
+    if (std::string(routine) == "run_ending_script") ++passes[ram_read16(ending::ending_step)];
+}
+
+bool finished;
+void enter_ending(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    ram_write16(core::game_active, 0xFFFF);
+    ram_write16(p1 + slot::handler_id, 4);
+    ram_write8(flow::player_result_codes, 2);
+    ram_write8(flow::player_ranks, 1);
+    run_final_sequence();
+    finished = true;
+    for (uint32_t d0 = 0;;) wait_vblank(d0);
+}
+
+class Ending : public BoardHooksTest {
+protected:
+    void TearDown() override {
+        flow_rt::round_step_watch = nullptr;
+        BoardHooksTest::TearDown();
+    }
+};
+
+TEST_F(Ending, ScriptStepsKeepTheirLengths) {
+    SyntheticRom rom = flow_rom();
+    rom.vblank_vector(0x00015A);
+    rom.put32(ending::ending_page_table, 0x076600); // a table end record (row 0, column 0)
+    ASSERT_EQ(frame_harness_setup(rom, enter_ending), nullptr);
+    passes.clear();
+    finished = false;
+    flow_rt::round_step_watch = count_pass;
+    frame_harness_run(1500);
+    flow_rt::round_step_watch = nullptr;
+    const std::pair<uint16_t, int> lengths[] = {{0, 1}, {4, 1}, {8, 129}, {12, 257}, {16, 4}, {20, 513}};
+    for (auto [step, n] : lengths) EXPECT_EQ(passes[step], n) << "step " << step;
+    // Empty panel lists: the winner opens and closes its band in one pass each, and its scroll
+    // ends in the next (it starts below the view), so the wait lasts three passes.
+    EXPECT_EQ(passes[24], 3);
+    EXPECT_EQ(passes[28], 1) << "an empty panel list frames the panel at once";
+    EXPECT_EQ(passes[32], 1) << "the table end starts the final phase";
+    EXPECT_EQ(ram_read16(ending::ending_final_phase), 0xFFFF);
+    EXPECT_EQ(ram_read8(players::record_address(0) + player_record::flags) & 0x10, 0x10)
+        << "the player is handed to the status step, or has left it";
+}
+
+TEST(EndingSteps, OnePlayerResultCodeByScore) {
+    struct Case {
+        uint32_t score;
+        uint16_t code;
+    };
+    const Case cases[] = {{0x00499999, 3}, {0x00500000, 2}, {0x00749999, 2}, {0x00750000, 1}, {0x09999999, 1}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.rom.put32(0x076AFA, 0x077000);               // one player: positions by rank
+        f.rom.put16(0x077000, 0x0123).put16(0x077004, 2); // y, panel offset
+        f.rom.put32(0x076B3C + 4, 0x077100);             // result blocks of panel offset 2
+        f.rom.put16(0x077100, 0x11).put16(0x077102, 0x22).put16(0x077104, 0x33);
+        f.rom.put32(0x076EEA, 0xFF2800);
+        f.rom.put16(0x076B36, 0x0456);
+        RoutineHarness h(f.rom);
+        h.ram.w16(ending::ending_player_count, 1);
+        h.ram.w16(p1 + slot::handler_id, 4);
+        h.ram.w16(p1 + player_ending::state, 4);
+        h.ram.w16(p1 + player_ending::rank, 1);
+        h.ram.w16(p1 + player_ending::result_code, 7);
+        h.ram.w32(0xFF2800 + 0x4C, c.score);
+        run_player_ending_step(p1);
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::result_code), c.code) << std::hex << c.score;
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::result_block), 0x11 * c.code) << std::hex << c.score;
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::panel_offset), 2);
+        EXPECT_EQ(h.ram.r16(p1 + slot::x), 0x950);
+        EXPECT_EQ(h.ram.r16(p1 + slot::y), 0x0123);
+        EXPECT_EQ(h.ram.r16(p1 + slot::sprite_code), 0x0456);
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::state), 8);
+    }
+}
+
+TEST(EndingSteps, TwoPlayersShowCodeTwoAsThree) {
+    struct Case {
+        uint16_t players, code, sprite;
+    };
+    const Case cases[] = {{2, 2, 0x3333}, {3, 2, 0x2222}, {2, 1, 0x1111}};
+    for (const Case& c : cases) {
+        Fixture f;
+        for (uint16_t k = 0; k < 3; ++k) {
+            f.rom.put32(0x076C1A + 4 * k, 0x077200 + 0x10 * k);
+            f.rom.put16(0x077200 + 0x10 * k + 2, uint16_t(0x1111 * (k + 1))); // player 2's word
+        }
+        RoutineHarness h(f.rom);
+        h.ram.w16(ending::ending_player_count, c.players);
+        h.ram.w16(p2 + slot::handler_id, 8);
+        h.ram.w16(p2 + player_ending::state, 16);
+        h.ram.w16(p2 + player_ending::result_code, c.code);
+        h.ram.w16(p2 + slot::x, 0x950);
+        h.ram.w16(p2 + slot::y, 0x100);
+        run_player_ending_step(p2);
+        EXPECT_EQ(h.ram.r16(p2 + slot::sprite_code), c.sprite) << c.players << " " << c.code;
+        EXPECT_EQ(h.ram.r16(p2 + player_ending::result_code), c.code) << "the code stays";
+        EXPECT_EQ(h.ram.r16(p2 + slot::x), 0x980);
+        EXPECT_EQ(h.ram.r16(p2 + slot::y), 0xFC);
+        EXPECT_EQ(h.ram.r16(p2 + player_ending::state), 20);
+    }
+}
+
+} // namespace
