@@ -28,7 +28,7 @@ constexpr uint32_t result_text_table = 0x076CA0;
 constexpr uint32_t winner_picture_list = 0x076F2C;
 constexpr uint32_t winner_own_sprite_table = 0x076F90;
 constexpr uint16_t winner_tile_block = 0x2F8;
-constexpr uint32_t picture_first_slot = 0xFEE360;
+constexpr uint32_t picture_first_slot = object_groups[3].first; // the first slot of pool 3
 constexpr uint16_t picture_handler_id = 0x320;
 
 uint16_t field(uint32_t s, uint32_t f) {

@@ -273,6 +273,10 @@ EndState end_state;
 
 void note_end(uint32_t, uint64_t) {
     if (end_state.seen || board_state.video_ctrl_b[7] != 0x3111) return;
+    // The ending sets the same layer word: it moves the camera with the second fixed scroll
+    // pair and then marks its final phase, until work RAM is cleared before end_game.
+    if (ram_read8(core::fixed_scroll_camera_select) & 0x02) return;
+    if (ram_read16(ending::ending_final_phase) != 0) return;
     end_state.seen = true;
     end_state.game_active = ram_read16(core::game_active);
     end_state.hud = ram_read16(text::hud_job_request);
@@ -334,7 +338,9 @@ TEST_F(CreditedGame, EndChecksInTheirOrder) {
         }
         bool round_end = false;
         uint16_t time_out_done_at_end = 0xFFFF;
-        for (int k = 0; k < 700 && !end_state.seen; ++k) {
+        // The ending runs its script and waits for the players' status steps: thousands of frames.
+        int frames = c.round_index == 20 ? 12000 : 700;
+        for (int k = 0; k < frames && !end_state.seen; ++k) {
             frame();
             uint16_t wait = ram_read16(flow::round_end_wait_counter);
             if (!round_end && wait != 0 && wait <= 208) {
