@@ -7,6 +7,7 @@
 #include "game/core/core.h"
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
+#include "game/flow/results.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
@@ -76,7 +77,7 @@ void ending_step_take_results() {
         charge(16);
         if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
         store_word(s + player_ending::result_code, ram_read8(flow::player_result_codes + k));
-        store_word(s + player_ending::rank, ram_read8(flow::player_ranks + k));
+        store_word(s + player_ending::rank, ram_read8(results::player_ranks + k));
         charge(2 * 16);
         ++count;
     }

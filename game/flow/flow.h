@@ -44,7 +44,6 @@ constexpr uint32_t player_count_index = 0xFEC584;   // word: players on the fiel
 constexpr uint32_t results_start_x = 0xFF2AAE;      // word: camera x of the results scene
 constexpr uint32_t required_score = 0xFF2AE0;       // long, BCD: the score a round asks for
 constexpr uint32_t player_result_codes = 0xFF2AF4;  // three bytes: result code 1-3 by player
-constexpr uint32_t player_ranks = 0xFF2AF8;         // three bytes: rank 1-3 by player
 constexpr uint32_t walk_in_start_x = 0xFF2D90;      // three words, players 1-3
 constexpr uint32_t walk_in_arrived_count = 0xFF2D96; // word
 constexpr uint32_t walk_in_done_bits = 0xFF2D98;    // byte

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/flow/local.h"
+#include "game/flow/results.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ void enter_ending(M68kRegs&) {
     ram_write16(core::game_active, 0xFFFF);
     ram_write16(p1 + slot::handler_id, 4);
     ram_write8(flow::player_result_codes, 2);
-    ram_write8(flow::player_ranks, 1);
+    ram_write8(results::player_ranks, 1);
     run_final_sequence();
     finished = true;
     for (uint32_t d0 = 0;;) wait_vblank(d0);
