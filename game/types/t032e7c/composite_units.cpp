@@ -1,0 +1,478 @@
+// The composite boss units 0x035B40: the sequencer's intro (outer units, gauge, tile blocks,
+// the first selector), the units' states (idle, open, close, pose, launch, rise, landing,
+// destruction) with their animation clock and the sweep of group 4, and the followers.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t032e7c/composite_local.h"
+#include "game/types/t048bf0/t048bf0.h"
+
+using namespace rt;
+using namespace lb;
+using namespace cb;
+
+namespace {
+
+constexpr uint32_t unit_slot_no = 0x32;   // word: 0, 2, 4; low byte +0x33
+constexpr uint32_t step_timer = 0x34;     // word
+constexpr uint32_t anim_offset = 0x36;    // word
+constexpr uint32_t block_timer = 0x38;    // byte
+constexpr uint32_t block_offset = 0x39;   // byte
+constexpr uint32_t hold_timer = 0x3A;     // word
+constexpr uint32_t intro_state = 0x44;    // word
+constexpr uint32_t unit_animation_table = 0x035A22; // ROM: sprite codes ending in 0
+constexpr uint32_t unit_height_sprites = 0x035E38;  // ROM: six words
+constexpr uint32_t unit_colours = 0x035BE2;         // ROM: a colour list
+constexpr uint32_t unit_palette = palette_ram + 0x1900;
+constexpr uint32_t group4_first = 0xFEEF60;
+
+inline void add_state(uint32_t a, uint16_t n) {
+    object_write16(a, unit::state, uint16_t(object_read16(a, unit::state) + n));
+    charge(16);
+}
+
+inline void set_nibble(uint32_t a, uint8_t v) { // andi.b #$F0,$14(a0); ori.b #v,$14(a0)
+    object_write8(a, slot::sprite_attr, uint8_t((object_read8(a, slot::sprite_attr) & 0xF0) | v));
+    charge(20 + 20);
+}
+
+// The master's hit points byte (through the block).
+inline uint8_t master_hit_points(M68kRegs& r) {
+    uint32_t m = held(composite_boss_master_obj);
+    r.a[1] = m;
+    charge(12);
+    return object_read8(m, slot::hit_points);
+}
+
+// 0 -> 64 when the master's hit points are 0; a1: the master.
+void composite_boss_master_dead_check(M68kRegs& r) {
+    if (!charge_branch_byte(master_hit_points(r) != 0)) put16(r.a[0], unit::state, 64);
+    cycle_charge_return();
+}
+
+// One animation step: timer 8, offset + 2, the sprite from the table (wrapping at a 0 word).
+void composite_boss_anim_advance(uint32_t a0) {
+    put16(a0, step_timer, 8);
+    uint16_t o = uint16_t(object_read16(a0, anim_offset) + 2);
+    object_write16(a0, anim_offset, o);
+    charge(16 + 12);
+    uint16_t code = data16(unit_animation_table + o);
+    object_write16(a0, slot::sprite_code, code);
+    charge(14 + 12);
+    if (!charge_branch_byte(code != 0)) {
+        object_write16(a0, anim_offset, 0);
+        object_write16(a0, slot::sprite_code, data16(unit_animation_table));
+        charge(16 + 20);
+    }
+    cycle_charge_return();
+}
+
+// The animation clock: mode 0 loops, 4 holds at offset 6, 8 holds at offset 0.
+bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
+    if (!count_word(a0, step_timer)) return false;
+    uint16_t o = object_read16(a0, anim_offset);
+    charge(8 + 12);
+    bool hold = (mode == 4 && o == 6) || (mode == 8 && o == 0);
+    if (mode == 0 || ((mode == 4 || mode == 8) && !hold)) {
+        charge_bsr_w();
+        composite_boss_anim_advance(a0);
+    } else if (hold) {
+        put16(a0, step_timer, 0);
+    }
+    cycle_charge_return();
+    return true;
+}
+
+// Group 4's objects near a rising unit: just above it they are launched off, around it they
+// are sent to their state 0x48.
+void composite_boss_sequencer_push_objects(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t lx = object_read16(a0, slot::x), ly = object_read16(a0, slot::y);
+    charge(12 + 12 + 8 + 4);
+    for (uint32_t n = 0; n < 16; ++n) {
+        uint32_t s = group4_first + 0x60 * n;
+        r.a[1] = s;
+        charge(12);
+        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
+        charge(16);
+        if (charge_branch_byte((ram_read8(s + slot::spawn_param) & 1) != 0)) continue;
+        uint16_t sx = ram_read16(s + slot::x), sy = ram_read16(s + slot::y);
+        charge(12 + 4);
+        bool near_x;
+        if (!charge_branch_byte(lx >= sx)) near_x = sx < uint16_t(lx + 48);
+        else near_x = uint16_t(lx - 48) < sx;
+        charge(8 + 4);
+        if (!charge_branch_byte(near_x)) continue;
+        charge(12 + 8 + 4);
+        if (charge_branch_byte(uint16_t(ly + 32) < sy)) {
+            charge(8 + 4);
+            if (charge_branch_byte(sy < uint16_t(ly + 144))) {
+                ram_write16(s + slot::state, 0x48);
+                charge(16);
+            }
+            continue;
+        }
+        charge(8 + 4);
+        if (!charge_branch_byte(uint16_t(ly - 80) < sy)) continue;
+        charge(8 + 4);
+        if (charge_branch_byte(uint16_t(ly - 48) < sy)) {
+            ram_write16(s + slot::state, 0x48);
+            charge(16);
+            continue;
+        }
+        ram_write8(s + slot::spawn_param, uint8_t(ram_read8(s + slot::spawn_param) | 1));
+        ram_write16(s + slot::state, 0x40);
+        ram_write8(s + slot::sprite_attr, uint8_t(ram_read8(s + slot::sprite_attr) | 0x40));
+        ram_write16(s + slot::vel_x, uint16_t(int16_t(uint16_t(lx - sx)) >> 4));
+        ram_write16(s + slot::vel_y, 0xFFFE);
+        charge(20 + 16 + 20 + 4 + 4 + 12 + 12 + 16);
+    }
+    cycle_charge_return();
+}
+
+// The frame 0xA7E ends the wait: dead check, mode 0, then += 4.
+void composite_boss_unit_await_sprite(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    composite_boss_master_dead_check(r);
+    composite_boss_step_timer(a0, 0);
+    charge(16);
+    if (charge_branch_byte(object_read16(a0, slot::sprite_code) == 0x0A7E)) add_state(a0, 4);
+    cycle_charge_return();
+}
+
+// A spawn whose new slot gets `link` := the object.
+void spawn_linked(M68kRegs& r, uint16_t record) {
+    if (spawn(r, record)) {
+        object_write32(r.a[1], slot::link, r.a[0]);
+        charge(16);
+    }
+}
+
+// ---- The sequencer's intro ----
+
+void composite_boss_seq_start(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    for (int side = 0; side < 2; ++side) {
+        int16_t dx = side == 0 ? -64 : 64;
+        uint32_t entry = composite_boss_unit_objs + (side == 0 ? 0 : 8);
+        if (spawn_offset(r, 0x32B0, dx, 0)) {
+            uint32_t u = r.a[1];
+            put16(u, unit::state, 16);
+            put16(u, unit_slot_no, side == 0 ? 0 : 4);
+            set_bits(u, unit::flags, 0x01);
+        }
+        ram_write32(entry, r.a[1]); // move.l a1,entry (0 when none came)
+        charge(20);
+    }
+    uint32_t a = unit_colours, d = unit_palette;
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    copy_long_list(r.d[0], a, d);
+    r.a[0] = a0;
+    put32(a0, slot::link, a0);
+    put16(a0, unit_slot_no, 2);
+    put16(a0, unit::state, 16);
+    ram_write32(composite_boss_unit_objs + 4, a0);
+    charge(20);
+    object_write16(a0, intro_state, uint16_t(object_read16(a0, intro_state) + 4));
+    charge(16);
+    cycle_charge_return();
+}
+
+void composite_boss_seq_await_script_end(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16);
+    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
+    put8(a0, block_timer, 7);
+    put8(a0, block_offset, 0);
+    r.d[0] = set_low_byte(r.d[0], master_hit_points(r));
+    charge(12);
+    charge_jsr_abs_l();
+    start_boss_gauge(r.d[0], r.d[1]);
+    object_write16(a0, intro_state, uint16_t(object_read16(a0, intro_state) + 4));
+    charge(16);
+    cycle_charge_return();
+}
+
+void composite_boss_seq_block_steps(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_byte(a0, block_timer)) return cycle_charge_return();
+    uint8_t n = object_read8(a0, block_offset);
+    charge(12);
+    for (uint16_t base : {uint16_t(0x298), uint16_t(0x2B8)}) {
+        r.d[0] = set_low_word(r.d[0], uint16_t(base + n));
+        charge(4 + 8);
+        charge_jsr_abs_l();
+        draw_tile_block_pf1(r.d[0], r.a[3]);
+    }
+    n = uint8_t(n + 4);
+    object_write8(a0, block_offset, n);
+    charge(16);
+    put8(a0, block_timer, 7);
+    charge(16);
+    if (charge_branch_byte(n < 32)) return cycle_charge_return();
+    const uint16_t places[2][2] = {{0xB88, 0x6B0}, {0xC78, 0x710}};
+    for (const auto& p : places) {
+        if (spawn(r, 0x2CC0)) {
+            object_write16(r.a[1], slot::x, p[0]);
+            object_write16(r.a[1], slot::y, p[1]);
+            object_write16(r.a[1], 0x50, ram_read16(grid::terrain_stream_alt));
+            charge(16 + 16 + 24);
+        }
+    }
+    set_bits(a0, unit::flags, 0x01);
+    ram_write8(composite_boss_selector, 2);
+    charge(20);
+    cycle_charge_return();
+}
+
+// ---- Followers and units ----
+
+void composite_boss_follower_start(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put16(a0, slot::sprite_code, 0x0A7F);
+    set_bits(a0, slot::sprite_attr, 0x40);
+    key_max(r, a0);
+    add_state(a0, 4);
+    cycle_charge_return();
+}
+
+void composite_boss_follower_track(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(master_hit_points(r) != 0)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint32_t l = object_read32(a0, slot::link);
+    r.a[1] = l;
+    object_write16(a0, slot::x, object_read16(l, slot::x));
+    object_write16(a0, slot::y, object_read16(l, slot::y));
+    charge(16 + 20 + 20);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_start(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (spawn_offset(r, 0x32C0, 0, 0)) {
+        object_write32(r.a[1], slot::link, a0);
+        charge(16);
+        set_bits(r.a[1], unit::flags, 0x01);
+    }
+    put16(a0, slot::sprite_code, 0x0A7B);
+    set_nibble(a0, 4);
+    add_state(a0, 4);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_idle(M68kRegs& r) {
+    composite_boss_master_dead_check(r);
+    composite_boss_step_timer(r.a[0], 0);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_launch(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put16(a0, slot::vel_y, 0xFFFC);
+    sound(r, 0x5B);
+    spawn_linked(r, 0x3B30);
+    spawn_linked(r, 0x3DC0);
+    add_state(a0, 4);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_rise(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    composite_boss_master_dead_check(r);
+    composite_boss_sequencer_push_objects(r);
+    uint16_t y = object_read16(a0, slot::y);
+    charge(12 + 8 + 8);
+    if (y >= 0x6E0 && y < 0x730) {
+        uint16_t at = uint16_t(((0x730 - y) & 0xFFF0) >> 3);
+        object_write16(a0, slot::sprite_code, data16(unit_height_sprites + at));
+        charge(8 + 4 + 8 + 12 + 14 + 12);
+    } else {
+        composite_boss_step_timer(a0, 4);
+    }
+    charge(16);
+    if (charge_branch_byte(object_read16(a0, slot::y) >= 0x618)) return cycle_charge_return();
+    put16(a0, slot::sprite_code, 0x0A7B);
+    put16(a0, anim_offset, 0);
+    put16(a0, slot::y, 0x810);
+    add_state(a0, 4);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_return(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    composite_boss_master_dead_check(r);
+    composite_boss_step_timer(a0, 8);
+    charge(16);
+    if (!charge_branch_byte(object_read16(a0, slot::y) < 2000)) return cycle_charge_return();
+    ram_write16(structure::piece_flags, 0x00FF); // piece_flags 0, shake_request 0xFF
+    charge(20);
+    uint8_t signals = object_read8(a0, unit::signals);
+    clear_bits(a0, unit::signals, 0x01);
+    if (!charge_branch_byte((signals & 1) == 0)) {
+        ram_write8(structure::piece_flags, 0xFF);
+        charge(20);
+    }
+    put16(a0, slot::vel_y, 0);
+    put16(a0, slot::y, 2000);
+    set_nibble(a0, 4);
+    uint8_t flags = object_read8(a0, unit::flags);
+    clear_bits(a0, unit::flags, 0x80);
+    if (!charge_branch_byte((flags & 0x80) != 0)) {
+        ram_write8(composite_boss_selector, object_read8(a0, unit_slot_no + 1));
+        charge(24);
+    }
+    put16(a0, unit::state, 20);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_open(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    composite_boss_master_dead_check(r);
+    composite_boss_step_timer(a0, 4);
+    uint32_t m = held(composite_boss_master_obj);
+    charge(16); // cmpi.w #$18,$30(a1); bcs.s
+    if (!charge_branch_byte(object_read16(m, master::state) < 0x18)) add_state(a0, 4);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_close(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    composite_boss_master_dead_check(r);
+    composite_boss_step_timer(a0, 8);
+    charge(12);
+    if (charge_branch_byte(object_read16(a0, anim_offset) == 0)) put16(a0, unit::state, 20);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_destroyed(M68kRegs& r) {
+    spawn(r, 0x2440);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_pose(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    set_nibble(a0, 3);
+    add_state(a0, 4);
+    composite_boss_unit_await_sprite(r);
+    cycle_charge_return();
+}
+
+void composite_boss_unit_pose_wait(M68kRegs& r) {
+    composite_boss_unit_await_sprite(r);
+    cycle_charge_return();
+}
+
+// States 92-104, which nothing sets: the pose, then a 128-frame hold and a launch unnamed.
+void composite_boss_sequencer_lift_hold(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_word(a0, hold_timer)) return cycle_charge_return();
+    set_bits(a0, unit::flags, 0x80);
+    put16(a0, unit::state, 32);
+    cycle_charge_return();
+}
+
+void composite_boss_sequencer_lift_arm(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    composite_boss_master_dead_check(r);
+    composite_boss_step_timer(a0, 0);
+    charge(16);
+    if (!charge_branch_byte(object_read16(a0, slot::sprite_code) == 0x0A7E))
+        return cycle_charge_return();
+    put16(a0, hold_timer, 128);
+    add_state(a0, 4);
+    composite_boss_sequencer_lift_hold(r);
+}
+
+void composite_boss_sequencer_lift_arm_start(M68kRegs& r) {
+    set_nibble(r.a[0], 3);
+    add_state(r.a[0], 4);
+    composite_boss_sequencer_lift_arm(r);
+}
+
+bool rerunning = false; // the handler is running again from its state 108
+
+void composite_boss_sequencer_restart(M68kRegs& r);
+
+// The unit dispatch (values 0-108; the intro's values 16-124 land here too).
+void unit_dispatch(M68kRegs& r, uint16_t v) {
+    charge(8);
+    if (charge_branch_byte(v > 108 || (v & 3) != 0)) return;
+    charge(22 + 10);
+    auto lead_in = [](int n) { charge(10 * uint32_t(n)); };
+    switch (v) {
+    case 0: composite_boss_follower_start(r); break;
+    case 4: composite_boss_follower_track(r); break;
+    case 8: case 12: lead_in(1); [[fallthrough]];
+    case 16: composite_boss_unit_start(r); break;
+    case 20: composite_boss_unit_idle(r); break;
+    case 24: case 28: lead_in(1); [[fallthrough]];
+    case 32: composite_boss_unit_launch(r); break;
+    case 36: composite_boss_unit_rise(r); break;
+    case 40: composite_boss_unit_return(r); break;
+    case 44: lead_in(1); [[fallthrough]];
+    case 48: composite_boss_unit_open(r); break;
+    case 52: composite_boss_unit_close(r); break;
+    case 56: case 60: lead_in(1); [[fallthrough]];
+    case 64: composite_boss_unit_destroyed(r); break;
+    case 68: case 72: case 76: lead_in(1); [[fallthrough]];
+    case 80: composite_boss_unit_pose(r); break;
+    case 84: composite_boss_unit_pose_wait(r); break;
+    case 88: do_nothing(); break;
+    case 92: case 96: composite_boss_sequencer_lift_arm_start(r); break;
+    case 100: composite_boss_sequencer_lift_arm(r); break;
+    case 104: composite_boss_sequencer_lift_hold(r); break;
+    default: composite_boss_sequencer_restart(r); break; // 108
+    }
+}
+
+void intro_dispatch(M68kRegs& r, uint16_t v) {
+    switch (v) {
+    case 0: charge(22 + 10); composite_boss_seq_start(r); break;
+    case 4: charge(22 + 10); composite_boss_seq_await_script_end(r); break;
+    case 8: charge(22 + 10); composite_boss_seq_block_steps(r); break;
+    case 12: break; // nothing leads here
+    default:
+        if (v >= 16) unit_dispatch(r, uint16_t(v - 16));
+        break;
+    }
+}
+
+} // namespace
+
+void composite_boss_sequencer_update(M68kRegs& r) { // 0x035B40
+    uint32_t a0 = r.a[0];
+    charge(16); // btst #0,$4F(a0); bne.s
+    if (!charge_branch_byte((object_read8(a0, unit::flags) & 1) != 0)) {
+        uint16_t v = object_read16(a0, intro_state);
+        charge(12);
+        intro_dispatch(r, v);
+        r.a[0] = a0;
+    }
+    uint16_t v = object_read16(a0, unit::state);
+    charge(12);
+    unit_dispatch(r, v);
+    r.a[0] = a0;
+    cycle_charge_return();
+}
+
+namespace {
+
+// State 108 (intro 124): the handler once more. A second arrival within one call runs nothing,
+// so the routine cannot call itself without end.
+void composite_boss_sequencer_restart(M68kRegs& r) {
+    if (rerunning) return cycle_charge_return();
+    rerunning = true;
+    charge_bsr_w();
+    composite_boss_sequencer_update(r);
+    rerunning = false;
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x035B40, composite_boss_sequencer_update, "composite_boss_sequencer_update");

@@ -1,0 +1,333 @@
+// The composite boss units: the sequencer's first frame, the block steps with the first
+// selector, the landing with its shake and selector, the animation clock's modes, the rise's
+// height sprites and sweep, the followers, the dead check and the rerun of state 108.
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t032e7c/composite_fixture.h"
+
+using namespace composite_test;
+
+namespace {
+
+constexpr uint32_t state = 0x30;
+constexpr uint32_t step_timer = 0x34;
+constexpr uint32_t anim = 0x36;
+constexpr uint32_t intro = 0x44;
+constexpr uint32_t flags = 0x4F;
+constexpr uint32_t signals = 0x55;
+constexpr uint32_t seq = unit_slot[1];
+
+struct Units {
+    SyntheticRom rom;
+    explicit Units(uint16_t pool = 12) {
+        put_group_children(rom, pool);
+        // the animation: 0xA70, 0xA72, 0xA74, 0xA76 at offsets 0-6, then the 0 word
+        for (uint32_t i = 0; i < 4; ++i) rom.put16(0x035A22 + 2 * i, uint16_t(0xA70 + 2 * i));
+        for (uint32_t i = 0; i < 6; ++i) rom.put16(0x035E38 + 2 * i, uint16_t(0xB00 + i));
+        rom.put32(0x035BE2, 0xFF000000); // an empty colour list
+    }
+};
+
+void run_unit(uint32_t s, int frames = 1) { step<composite_boss_sequencer_update>(s, frames); }
+
+void place_master_hp(RamView ram, uint8_t hp) {
+    place_group(ram);
+    ram.w8(master_slot + slot::hit_points, hp);
+    for (uint32_t u : unit_slot) ram.w8(u + flags, 1); // past the intro
+}
+
+TEST(CompositeBossUnits, TheSequencersFirstFrameRunsIntroZeroAndUnitStateSixteen) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 50);
+    h.ram.w8(seq + flags, 0); // the sequencer before its intro
+    for (uint32_t i = 0; i < 3; ++i) h.ram.w32(composite_boss_unit_objs + 4 * i, 0xAAAAAAAA);
+    h.ram.w16(seq + slot::x, 0xC00);
+    h.ram.w8(seq + slot::sprite_attr, 0x2F);
+    run_unit(seq);
+    ASSERT_EQ(children(12, 0x32B0), 2u);
+    uint32_t left = h.ram.r32(composite_boss_unit_objs), right = h.ram.r32(composite_boss_unit_objs + 8);
+    EXPECT_EQ(h.ram.r16(left + slot::x), 0xC00 - 64);
+    EXPECT_EQ(h.ram.r16(right + slot::x), 0xC00 + 64);
+    EXPECT_EQ(h.ram.r16(left + state), 16);
+    EXPECT_EQ(h.ram.r16(left + 0x32), 0);
+    EXPECT_EQ(h.ram.r16(right + 0x32), 4);
+    EXPECT_EQ(h.ram.r8(right + flags) & 1, 1);
+    EXPECT_EQ(h.ram.r32(composite_boss_unit_objs + 4), seq);
+    EXPECT_EQ(h.ram.r32(seq + slot::link), seq);
+    EXPECT_EQ(h.ram.r16(seq + 0x32), 2);
+    EXPECT_EQ(h.ram.r16(seq + intro), 4);
+    // unit state 16 in the same call
+    uint32_t follower = child_of(12, 0x32C0);
+    ASSERT_NE(follower, 0u);
+    EXPECT_EQ(h.ram.r32(follower + slot::link), seq);
+    EXPECT_EQ(h.ram.r8(follower + flags) & 1, 1);
+    EXPECT_EQ(h.ram.r16(seq + slot::sprite_code), 0xA7B);
+    EXPECT_EQ(h.ram.r8(seq + slot::sprite_attr), 0x24);
+    EXPECT_EQ(h.ram.r16(seq + state), 20);
+}
+
+TEST(CompositeBossUnits, AFullPoolLeavesZeroForTheOuterUnits) {
+    Units u(1);
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 50);
+    h.ram.w8(seq + flags, 0); // the sequencer before its intro
+    h.ram.w16(pool_slot(0) + slot::handler_id, 0x44);
+    run_unit(seq);
+    EXPECT_EQ(h.ram.r32(composite_boss_unit_objs), 0u);
+    EXPECT_EQ(h.ram.r32(composite_boss_unit_objs + 8), 0u);
+    EXPECT_EQ(h.ram.r32(composite_boss_unit_objs + 4), seq);
+    EXPECT_EQ(h.ram.r16(seq + state), 20);
+}
+
+TEST(CompositeBossUnits, TheLastBlockPairComesWithTheTwoPlacementsAndSelectorTwo) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 50);
+    h.ram.w8(seq + flags, 0); // the sequencer before its intro
+    h.ram.w16(seq + intro, 4);
+    h.ram.w16(seq + state, 88); // holding: only the intro acts
+    h.ram.w8(composite_boss_selector, 0xFF);
+    h.ram.w16(grid::terrain_stream_alt, 0x1234);
+    run_unit(seq);
+    EXPECT_EQ(h.ram.r16(seq + intro), 4) << "waits for the end of the script";
+    h.ram.w8(flow::script_end_flag, 1);
+    run_unit(seq);
+    EXPECT_EQ(h.ram.r16(seq + intro), 8);
+    EXPECT_EQ(h.ram.r8(seq + 0x38), 7);
+    run_unit(seq, 7);
+    EXPECT_EQ(h.ram.r8(seq + 0x39), 0);
+    run_unit(seq);
+    EXPECT_EQ(h.ram.r8(seq + 0x39), 4) << "the first pair on the 8th call";
+    run_unit(seq, 55);
+    EXPECT_EQ(h.ram.r8(seq + 0x39), 28);
+    EXPECT_EQ(h.ram.r8(composite_boss_selector), 0xFF);
+    EXPECT_EQ(children(12, 0x2CC0), 0u);
+    run_unit(seq);
+    EXPECT_EQ(h.ram.r8(seq + 0x39), 32);
+    EXPECT_EQ(h.ram.r8(composite_boss_selector), 2);
+    EXPECT_EQ(children(12, 0x2CC0), 2u);
+    bool first = false, second = false;
+    for (uint32_t i = 0; i < 12; ++i) {
+        uint32_t s = pool_slot(i);
+        if (h.ram.r16(s) == 0 || h.ram.r16(s + slot::sprite_code) != 0x2CC0) continue;
+        EXPECT_EQ(h.ram.r16(s + 0x50), 0x1234);
+        first |= h.ram.r16(s + slot::x) == 0xB88 && h.ram.r16(s + slot::y) == 0x6B0;
+        second |= h.ram.r16(s + slot::x) == 0xC78 && h.ram.r16(s + slot::y) == 0x710;
+    }
+    EXPECT_TRUE(first && second);
+    EXPECT_EQ(h.ram.r8(seq + flags) & 1, 1);
+    EXPECT_EQ(h.ram.r16(seq + intro), 8);
+    run_unit(seq, 16);
+    EXPECT_EQ(h.ram.r8(seq + 0x39), 32) << "the intro runs no more";
+}
+
+struct LandingCase {
+    uint8_t signals, flags;
+    uint16_t shake_word;
+    uint8_t selector;
+};
+
+TEST(CompositeBossUnits, ALandingShakesAndNamesTheUnitUnlessMarked) {
+    const LandingCase cases[] = {
+        {0, 0x00, 0x00FF, 4}, {1, 0x00, 0xFFFF, 4}, {0, 0x80, 0x00FF, 0xFF}, {1, 0x81, 0xFFFF, 0xFF}};
+    for (const LandingCase& c : cases) {
+        Units u;
+        RoutineHarness h(u.rom);
+        place_master_hp(h.ram, 50);
+        uint32_t s = unit_slot[2];
+        h.ram.w16(s + state, 40);
+        h.ram.w16(s + 0x32, 4);
+        h.ram.w16(s + slot::y, 2000);
+        h.ram.w16(s + slot::vel_y, 0xFFFC);
+        h.ram.w8(s + signals, c.signals);
+        h.ram.w8(s + flags, uint8_t(c.flags | 1));
+        h.ram.w8(s + slot::sprite_attr, 0x33);
+        h.ram.w8(composite_boss_selector, 0xFF);
+        h.ram.w16(0xFEC612, 0x1234);
+        run_unit(s);
+        EXPECT_EQ(h.ram.r16(s + state), 40) << "2000 is not below 2000";
+        h.ram.w16(s + slot::y, 1999);
+        run_unit(s);
+        SCOPED_TRACE(testing::Message() << int(c.signals) << " " << int(c.flags));
+        EXPECT_EQ(h.ram.r16(0xFEC612), c.shake_word);
+        EXPECT_EQ(h.ram.r8(composite_boss_selector), c.selector);
+        EXPECT_EQ(h.ram.r16(s + slot::y), 2000);
+        EXPECT_EQ(h.ram.r16(s + slot::vel_y), 0);
+        EXPECT_EQ(h.ram.r8(s + slot::sprite_attr), 0x34);
+        EXPECT_EQ(h.ram.r8(s + flags), (c.flags | 1) & 0x7F);
+        EXPECT_EQ(h.ram.r8(s + signals), c.signals & 0xFE);
+        EXPECT_EQ(h.ram.r16(s + state), 20);
+    }
+}
+
+struct ClockCase {
+    uint16_t state; // 20 mode 0, 48 mode 4, 40 mode 8
+    uint16_t offset_before, offset_after, timer_after, sprite_after;
+};
+
+TEST(CompositeBossUnits, TheAnimationClockLoopsOrHoldsByMode) {
+    const ClockCase cases[] = {
+        {20, 2, 4, 8, 0xA74}, {20, 6, 0, 8, 0xA70}, // the 0 word wraps to the first frame
+        {48, 4, 6, 8, 0xA76}, {48, 6, 6, 0, 0x0},  // mode 4 holds at 6
+        {40, 6, 0, 8, 0xA70}, {40, 0, 0, 0, 0x0},  // mode 8 holds at 0
+    };
+    for (const ClockCase& c : cases) {
+        Units u;
+        RoutineHarness h(u.rom);
+        place_master_hp(h.ram, 50);
+        h.ram.w16(master_slot + state, 0x10); // the master still emerging
+        uint32_t s = unit_slot[0];
+        h.ram.w16(s + state, c.state);
+        h.ram.w16(s + slot::y, 0x810); // below its stop: no landing
+        h.ram.w16(s + anim, c.offset_before);
+        h.ram.w16(s + step_timer, 1);
+        run_unit(s);
+        EXPECT_EQ(h.ram.r16(s + step_timer), 0) << "not due yet";
+        run_unit(s);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " offset " << c.offset_before);
+        EXPECT_EQ(h.ram.r16(s + anim), c.offset_after);
+        EXPECT_EQ(h.ram.r16(s + step_timer), c.timer_after);
+        EXPECT_EQ(h.ram.r16(s + slot::sprite_code), c.sprite_after);
+    }
+}
+
+TEST(CompositeBossUnits, OpenHoldsUntilTheMasterReachesItsStateEighteenHex) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 50);
+    uint32_t s = unit_slot[1];
+    h.ram.w16(s + state, 48);
+    h.ram.w16(master_slot + state, 0x14);
+    run_unit(s, 3);
+    EXPECT_EQ(h.ram.r16(s + state), 48);
+    h.ram.w16(master_slot + state, 0x18);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + state), 52);
+}
+
+TEST(CompositeBossUnits, TheRiseShowsHeightSpritesSweepsAndWrapsBelow) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 50);
+    uint32_t s = unit_slot[1];
+    h.ram.w16(s + state, 36);
+    h.ram.w16(s + slot::x, 0xC00);
+    h.ram.w16(s + slot::y, 0x72F);
+    h.ram.w16(s + step_timer, 5);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + slot::sprite_code), 0xB00);
+    EXPECT_EQ(h.ram.r16(s + step_timer), 5) << "no clock in the band";
+    h.ram.w16(s + slot::y, 0x6E0);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + slot::sprite_code), 0xB05);
+    h.ram.w16(s + slot::y, 0x6DF);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + step_timer), 4) << "above the band the clock runs";
+    // group 4: one caught just above, one beside, one launched before, one too far aside
+    const uint32_t g4 = 0xFEEF60;
+    struct Obj { uint16_t x, y; uint8_t param; };
+    const Obj objs[] = {{0xC10, 0x6DF - 60, 0}, {0xC00, 0x6DF + 10, 0}, {0xC00, 0x6DF - 60, 1},
+                        {0xC30, 0x6DF - 60, 0}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        uint32_t o = g4 + 0x60 * i;
+        h.ram.w16(o, 0x50);
+        h.ram.w16(o + slot::x, objs[i].x);
+        h.ram.w16(o + slot::y, objs[i].y);
+        h.ram.w8(o + slot::spawn_param, objs[i].param);
+        h.ram.w16(o + slot::state, 4);
+    }
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(g4 + slot::state), 0x40);
+    EXPECT_EQ(h.ram.r8(g4 + slot::spawn_param) & 1, 1);
+    EXPECT_EQ(h.ram.r16(g4 + slot::vel_x), 0xFFFF) << "(0xC00 - 0xC10) >> 4";
+    EXPECT_EQ(h.ram.r16(g4 + slot::vel_y), 0xFFFE);
+    EXPECT_EQ(h.ram.r16(g4 + 0x60 + slot::state), 0x48);
+    EXPECT_EQ(h.ram.r16(g4 + 0xC0 + slot::state), 4);
+    EXPECT_EQ(h.ram.r16(g4 + 0x120 + slot::state), 4);
+    h.ram.w16(s + slot::y, 0x617);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + slot::y), 0x810);
+    EXPECT_EQ(h.ram.r16(s + slot::sprite_code), 0xA7B);
+    EXPECT_EQ(h.ram.r16(s + anim), 0);
+    EXPECT_EQ(h.ram.r16(s + state), 40);
+}
+
+TEST(CompositeBossUnits, ALaunchWithFullPoolsStillSoundsAndFlies) {
+    Units u(1);
+    u.rom.put16(0x000B80 + 2 * 0x5B, 0x80 + 0x5B);
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 50);
+    start_game(h.ram);
+    h.ram.w16(pool_slot(0), 0x44);
+    uint32_t s = unit_slot[0];
+    h.ram.w16(s + state, 32);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + slot::vel_y), 0xFFFC);
+    EXPECT_EQ(h.ram.r16(s + state), 36);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x5B});
+    board_state.sound_command_hook = nullptr;
+}
+
+TEST(CompositeBossUnits, WithTheMasterDeadUnitsAreDestroyedFollowersLeaveAndPosesHold) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 0);
+    h.ram.w16(unit_slot[0] + state, 20);
+    h.ram.w16(unit_slot[1] + state, 88);
+    uint32_t f = pool_slot(5);
+    h.ram.w16(f, 0x48);
+    h.ram.w16(f + state, 4);
+    h.ram.w32(f + slot::link, unit_slot[1]);
+    h.ram.w8(f + flags, 1);
+    h.ram.w16(unit_slot[1] + slot::x, 0x999);
+    run_unit(unit_slot[0]);
+    EXPECT_EQ(h.ram.r16(unit_slot[0] + state), 64);
+    run_unit(unit_slot[0]);
+    EXPECT_EQ(h.ram.r16(unit_slot[0]), 0);
+    EXPECT_EQ(children(12, 0x2440), 1u);
+    run_unit(unit_slot[1], 3);
+    EXPECT_EQ(h.ram.r16(unit_slot[1] + state), 88);
+    run_unit(f);
+    EXPECT_EQ(h.ram.r16(f), 0);
+    EXPECT_EQ(h.ram.r16(f + slot::x), 0) << "no copy once the master is dead";
+}
+
+TEST(CompositeBossUnits, AFollowerShowsItselfThenTracksItsUnit) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 9);
+    uint32_t f = pool_slot(5);
+    h.ram.w16(f, 0x48);
+    h.ram.w32(f + slot::link, unit_slot[2]);
+    h.ram.w8(f + flags, 1);
+    h.ram.w16(unit_slot[2] + slot::x, 0x999);
+    h.ram.w16(unit_slot[2] + slot::y, 0x777);
+    run_unit(f);
+    EXPECT_EQ(h.ram.r16(f + slot::sprite_code), 0xA7F);
+    EXPECT_EQ(h.ram.r8(f + slot::sprite_attr) & 0x40, 0x40);
+    EXPECT_EQ(h.ram.r16(f + state), 4);
+    run_unit(f);
+    EXPECT_EQ(h.ram.r16(f + slot::x), 0x999);
+    EXPECT_EQ(h.ram.r16(f + slot::y), 0x777);
+}
+
+TEST(CompositeBossUnits, StateOneHundredEightRerunsTheHandlerOnceAndReturns) {
+    Units u;
+    RoutineHarness h(u.rom);
+    place_master_hp(h.ram, 9);
+    uint32_t s = unit_slot[0];
+    h.ram.w8(s + flags, 1);
+    h.ram.w16(s + state, 108);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + state), 108);
+    // the intro's 124 reaches the same routine: the rerun runs the intro again, which reruns
+    // nothing more
+    h.ram.w8(s + flags, 0);
+    h.ram.w16(s + intro, 124);
+    h.ram.w16(s + state, 20);
+    h.ram.w16(s + step_timer, 5);
+    run_unit(s);
+    EXPECT_EQ(h.ram.r16(s + step_timer), 3) << "idle ran twice: once rerun, once itself";
+}
+
+} // namespace
