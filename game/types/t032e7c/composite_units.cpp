@@ -24,7 +24,7 @@ constexpr uint32_t unit_animation_table = 0x035A22; // ROM: sprite codes ending 
 constexpr uint32_t unit_height_sprites = 0x035E38;  // ROM: six words
 constexpr uint32_t unit_colours = 0x035BE2;         // ROM: a colour list
 constexpr uint32_t unit_palette = palette_ram + 0x1900;
-constexpr uint32_t group4_first = 0xFEEF60;
+constexpr uint32_t group4_first = object_groups[4].first; // the 16 slots of runner group 4
 
 inline void add_state(uint32_t a, uint16_t n) {
     object_write16(a, unit::state, uint16_t(object_read16(a, unit::state) + n));
