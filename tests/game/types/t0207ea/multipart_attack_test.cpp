@@ -41,7 +41,7 @@ void put_body(RamView ram, uint16_t state, uint16_t phase = 0) {
     ram.w16(body + slot::y, 0x600);
 }
 
-TEST(MultipartWreck, TheWreckStepsToItsFinalStateAndSignalsTheParts) {
+TEST(MultipartWreck, TheWreckStepsToItsFinalStateAndSignalsItsPieces) {
     AttackRom r;
     FamilyTest t(r);
     put_body(t.h.ram, 112, 12);

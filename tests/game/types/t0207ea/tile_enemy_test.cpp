@@ -130,7 +130,7 @@ TEST(PlayersBelow, CountsPlayersMoreThanSixtyFourBelowAgainstThePresentOnes) {
     }
 }
 
-TEST(PlayersBelow, ImmunityClearsThePartnerForItsRunsAndThenLetsItBe) {
+TEST(PlayersBelow, ImmunityClearsTheHitPartnerForItsRunsAndThenLetsItBe) {
     TileRom r;
     FamilyTest t(r);
     put_enemy(t.h.ram, m0218C4, 16);
