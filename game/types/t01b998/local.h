@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
@@ -16,49 +17,19 @@
 
 namespace ev {
 
-// move.w #v,field(a0) / move.b / move.l.
-inline void put16(uint32_t a, uint32_t field, uint16_t v) {
-    object_write16(a, field, v);
-    rt::charge(16);
-}
-inline void put8(uint32_t a, uint32_t field, uint8_t v) {
-    object_write8(a, field, v);
-    rt::charge(16);
-}
-inline void put32(uint32_t a, uint32_t field, uint32_t v) {
-    object_write32(a, field, v);
-    rt::charge(24);
-}
-
-// bset / bclr #n,field(a0).
-inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
-    rt::charge(20);
-}
-inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
-    rt::charge(20);
-}
-
-// clr.w (a0): frees the slot.
-inline void free_slot(uint32_t a) {
-    object_write16(a, slot::handler_id, 0);
-    rt::charge(12);
-}
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::set_bits;
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
 
 // tst.w abs.l: the word at a RAM address.
 inline uint16_t ram_test(uint32_t address) {
     uint16_t v = ram_read16(address);
     rt::charge(16);
     return v;
-}
-
-// subq.w #1,field(a0); bcc.s: true in the call that finds the word at 0 (it wraps to 0xFFFF).
-inline bool count_wrapped(uint32_t a, uint32_t field) {
-    uint16_t v = object_read16(a, field);
-    object_write16(a, field, uint16_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
 }
 
 // subq.w #1,field(a0); bpl.s: true when the result is negative.

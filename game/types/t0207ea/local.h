@@ -8,12 +8,15 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 
 namespace t207 {
+
+using field_steps::free_slot;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -94,12 +97,6 @@ inline bool count_below_zero_word(uint32_t a, uint32_t field) {
     object_write16(a, field, v);
     rt::charge(16);
     return !charge_branch_byte(int16_t(v) >= 0);
-}
-
-// clr.w (a0): the object frees its own slot.
-inline void free_slot(uint32_t a) {
-    object_write16(a, slot::handler_id, 0);
-    rt::charge(12);
 }
 
 // jsr set_draw_key_from_y on the object.

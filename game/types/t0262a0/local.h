@@ -6,11 +6,14 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 
 namespace t0262a0 {
+
+using field_steps::free_slot;
 
 // The 8-way direction of a heading byte, 0-7.
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
@@ -41,12 +44,6 @@ inline void set_state(uint32_t a0, uint16_t s) {
 inline void add_state(uint32_t a0, uint16_t n) {
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + n));
     rt::charge(n <= 8 ? 16 : 20);
-}
-
-// clr.w (a0).
-inline void free_slot(uint32_t a0) {
-    object_write16(a0, slot::handler_id, 0);
-    rt::charge(12);
 }
 
 // clr.l $28(a0); clr.l $2C(a0).

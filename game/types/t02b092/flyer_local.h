@@ -6,11 +6,14 @@
 #include <cstdint>
 
 #include "game/flow/flow.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/players/players.h"
 #include "game/routine.h"
 
 namespace flyer {
+
+using field_steps::free_slot;
 
 using flow::round_index;   // non-zero object_wipe frees every flyer
 using players::object_wipe;
@@ -41,12 +44,6 @@ inline void next_state(uint32_t a0) {
 inline void set_state(uint32_t a0, uint16_t s) {
     object_write16(a0, slot::state, s);
     rt::charge(16);
-}
-
-// clr.w (a0).
-inline void free_slot(uint32_t a0) {
-    object_write16(a0, slot::handler_id, 0);
-    rt::charge(12);
 }
 
 // clr.l $28(a0); clr.l $2C(a0).

@@ -14,7 +14,7 @@ namespace stage {
 
 bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, anim_timer)) return false;
+    if (!count_wrapped(a0, anim_timer)) return false;
     put16(a0, anim_timer, a.reload);
     uint32_t list = a.list;
     if (a.second_list != 0) { // btst #1,$4F(a0); beq.s; lea list 2,a1
@@ -132,7 +132,7 @@ void carrier_state(M68kRegs& r) {
     case 12 / 4:
     case 20 / 4: {
         bool first = s == 12 / 4;
-        if (!count_word(a0, pause_timer)) break;
+        if (!count_wrapped(a0, pause_timer)) break;
         set_state(gun, first ? 8 : 16);
         object_write32(a0, slot::vel_x, 0); // clr.l $28(a0)
         charge(24);
@@ -172,7 +172,7 @@ void gun_state(M68kRegs& r) {
         object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6));
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 0x978));
         charge(16 + 20); // eori.w #$978,$26(a0)
-        if (!count_word(a0, blink_count)) break;
+        if (!count_wrapped(a0, blink_count)) break;
         put16(a0, slot::sprite_code, 0x978);
         {
             uint32_t carrier = linked(a0, slot::link);

@@ -8,11 +8,18 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 
 namespace t02df28 {
+
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
 
 // subq.b #1,field(a0); bcc.s: true on the call that found the byte at 0 (it wraps to 0xFF).
 inline bool count_byte(uint32_t a0, uint32_t field) {
@@ -20,28 +27,6 @@ inline bool count_byte(uint32_t a0, uint32_t field) {
     object_write8(a0, field, uint8_t(v - 1));
     rt::charge(16);
     return !charge_branch_byte(v != 0);
-}
-
-// subq.w #1,field(a0); bcc.s: true on the call that found the word at 0 (it wraps to 0xFFFF).
-inline bool count_word(uint32_t a0, uint32_t field) {
-    uint16_t v = object_read16(a0, field);
-    object_write16(a0, field, uint16_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// move.b #v,field(a0) / move.w #v,field(a0) / move.l #v,field(a0).
-inline void put8(uint32_t a, uint32_t field, uint8_t v) {
-    object_write8(a, field, v);
-    rt::charge(16);
-}
-inline void put16(uint32_t a, uint32_t field, uint16_t v) {
-    object_write16(a, field, v);
-    rt::charge(16);
-}
-inline void put32(uint32_t a, uint32_t field, uint32_t v) {
-    object_write32(a, field, v);
-    rt::charge(24);
 }
 
 // move.l a0,field(a1): a link to the object a0.
@@ -55,12 +40,6 @@ inline uint32_t linked(uint32_t a0, uint32_t field) {
     uint32_t v = object_read32(a0, field);
     rt::charge(16);
     return v;
-}
-
-// clr.w (a0): frees the slot.
-inline void free_slot(uint32_t a) {
-    object_write16(a, slot::handler_id, 0);
-    rt::charge(12);
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: the new slot in a1, or 0 when the pool was

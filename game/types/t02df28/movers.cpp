@@ -125,7 +125,7 @@ void mover_follow(M68kRegs& r) {
 // The door stays shut 17 calls, then slides open toward +x at half a pixel per frame.
 void door_open_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, door_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, door_timer)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0xFF5);
     put16(a0, door_timer, 0x30);
     put32(a0, slot::vel_x, 0x00008000);
@@ -136,7 +136,7 @@ void door_open_start(M68kRegs& r) {
 // 49 calls later the door stops and releases its mover.
 void door_release_mover(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, door_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, door_timer)) return cycle_charge_return();
     object_write32(a0, slot::vel_x, 0); // clr.l $28(a0)
     charge(24);
     uint32_t m = linked(a0, link);
@@ -163,7 +163,7 @@ void door_wait_mover_gone(M68kRegs& r) {
 
 void door_close_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, door_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, door_timer)) return cycle_charge_return();
     object_write32(a0, slot::vel_x, 0);
     charge(24);
     put16(a0, slot::sprite_code, 0xFF4);

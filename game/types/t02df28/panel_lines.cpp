@@ -83,7 +83,7 @@ void panel_slide9_stop(M68kRegs& r) {
 void panel_slide9_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!panel_gate_open()) return cycle_charge_return();
-    if (!count_word(a0, panel_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, panel_timer)) return cycle_charge_return();
     put16(a0, panel_timer, 1);
     set_line_states(8, 9, 4);
     set_line_speeds(8, 9, 0x80000);
@@ -121,7 +121,7 @@ void panel_block_stop(M68kRegs& r) {
 
 void panel_block_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, panel_hold_count)) return cycle_charge_return();
+    if (!count_wrapped(a0, panel_hold_count)) return cycle_charge_return();
     set_line_speeds(0, 4, 0x40000);
     next_state(a0);
     cycle_charge_return();
@@ -137,7 +137,7 @@ void panel_block_exit(M68kRegs& r) {
 
 // Copy 2: after the hold the block's lines are ended where they stand.
 void panel_block_hold_end(M68kRegs& r) {
-    if (!count_word(r.a[0], panel_hold_count)) return cycle_charge_return();
+    if (!count_wrapped(r.a[0], panel_hold_count)) return cycle_charge_return();
     set_line_states(0, 4, 12);
     set_line_speeds(0, 4, 0);
     free_slot(r.a[0]);

@@ -72,7 +72,7 @@ void next_state(uint32_t a0) {
 // routine's end action follows), false when the call ends here.
 bool wipe_step(M68kRegs& r, const Area& a, uint32_t list) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, panel_timer)) return false;
+    if (!count_wrapped(a0, panel_timer)) return false;
     put16(a0, panel_timer, 1);
     uint16_t index = object_read16(a0, panel_list_index); // move.w $32(a0),d0
     uint16_t w = data16(list + index);                     // lea list,a1; move.w (a1,d0.w),d2
@@ -98,7 +98,7 @@ void display_end(M68kRegs& r, const Area& a) {
 // The strip's display time: one step of the timer and, when it fires, the end of the
 // display (and copy 2's spawn).
 void strip_timer_step(M68kRegs& r, const PanelCopy& c) {
-    if (!count_word(r.a[0], panel_timer)) return;
+    if (!count_wrapped(r.a[0], panel_timer)) return;
     display_end(r, strip);
     if (c.strip_end_spawn != 0) spawn(r, c.strip_end_spawn);
 }
@@ -123,7 +123,7 @@ void panel_box_show(M68kRegs& r, const PanelCopy& c) {
     print(r, 4, 24, c.box_texts[1], false);
     print(r, 4, 22, c.box_texts[2], false);
     print(r, 11, 29, c.box_text_4, true);
-    if (count_word(r.a[0], panel_timer)) display_end(r, box);
+    if (count_wrapped(r.a[0], panel_timer)) display_end(r, box);
     cycle_charge_return();
 }
 

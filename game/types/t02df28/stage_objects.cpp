@@ -77,7 +77,7 @@ void video_mode_object_update(M68kRegs& r) {
         break;
     }
     key_clear(r);
-    if (count_word(a0, life_count)) {
+    if (count_wrapped(a0, life_count)) {
         write_priority(0x20);
         store_word(structure::event_trigger, 0xFFFF);
         free_slot(a0);
@@ -104,12 +104,12 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 1:
-        if (!count_word(a0, wait_count)) break;
+        if (!count_wrapped(a0, wait_count)) break;
         put16(a0, wait_count, 31);
         set_state(a0, 8);
         break;
     case 2: {
-        if (!count_word(a0, wait_count)) break;
+        if (!count_wrapped(a0, wait_count)) break;
         put32(a0, slot::vel_y, 0x00020000);
         uint32_t carrier = linked(a0, slot::link);
         put16(carrier, slot::vel_y, 2);
@@ -156,7 +156,7 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 6: {
-        if (!count_word(a0, wait_count)) break;
+        if (!count_wrapped(a0, wait_count)) break;
         put16(a0, wait_count, 2);
         uint32_t shot = spawn_shot(r);
         charge(4);

@@ -49,9 +49,6 @@ inline bool count_byte(uint32_t a, uint32_t field) {
     return !charge_branch_byte(v != 0);
 }
 
-// subq.w #1,field(a0); bcc.s on a word.
-inline bool count_word(uint32_t a, uint32_t field) { return lb::count_wrapped(a, field); }
-
 // bset #n,abs.w / bclr #n,abs.w on a byte of the block.
 inline void block_set(uint32_t address, uint8_t mask) {
     ram_write8(address, uint8_t(ram_read8(address) | mask));

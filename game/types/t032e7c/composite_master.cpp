@@ -266,7 +266,7 @@ void composite_boss_master_drift(M68kRegs& r) {
 // 0x64-0x70: the death countdown; a blast 32 pixels lower.
 void composite_boss_master_death_blast(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, master::death_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, master::death_timer)) return cycle_charge_return();
     put16(a0, master::death_timer, 32);
     if (spawn(r, 0x2460)) {
         object_write16(r.a[1], slot::y, uint16_t(object_read16(r.a[1], slot::y) + 32));
@@ -279,7 +279,7 @@ void composite_boss_master_death_blast(M68kRegs& r) {
 // 0x74: the final object, the end of the round and the slot freed, in one frame.
 void composite_boss_master_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, master::death_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, master::death_timer)) return cycle_charge_return();
     spawn(r, 0x3920);
     ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
     charge(20); // bset #0,round_flags

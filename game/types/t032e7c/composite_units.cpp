@@ -69,7 +69,7 @@ void composite_boss_anim_advance(uint32_t a0) {
 
 // The animation clock: mode 0 loops, 4 holds at offset 6, 8 holds at offset 0.
 bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
-    if (!count_word(a0, step_timer)) return false;
+    if (!count_wrapped(a0, step_timer)) return false;
     uint16_t o = object_read16(a0, anim_offset);
     charge(8 + 12);
     bool hold = (mode == 4 && o == 6) || (mode == 8 && o == 0);
@@ -370,7 +370,7 @@ void composite_boss_unit_pose_wait(M68kRegs& r) {
 // States 92-104, which nothing sets: the pose, then a 128-frame hold and a launch unnamed.
 void composite_boss_sequencer_lift_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_word(a0, hold_timer)) return cycle_charge_return();
+    if (!count_wrapped(a0, hold_timer)) return cycle_charge_return();
     set_bits(a0, unit::flags, 0x80);
     put16(a0, unit::state, 32);
     cycle_charge_return();

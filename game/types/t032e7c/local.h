@@ -8,12 +8,21 @@
 #include <initializer_list>
 
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 #include "game/types/t032e7c/t032e7c.h"
 
 namespace lb {
+
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::set_bits;
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
 
 using namespace lboss;
 
@@ -41,49 +50,11 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
     return !charge_branch_byte(int16_t(v) > 0);
 }
 
-// subq.w #1,field(a0); bcc.s: true when the word was already 0 (it wraps to 0xFFFF).
-inline bool count_wrapped(uint32_t a, uint32_t field) {
-    uint16_t v = object_read16(a, field);
-    object_write16(a, field, uint16_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// move.w #v,field(a0) / move.b #v,field(a0) / move.l #v,field(a0).
-inline void put16(uint32_t a, uint32_t field, uint16_t v) {
-    object_write16(a, field, v);
-    rt::charge(16);
-}
-inline void put8(uint32_t a, uint32_t field, uint8_t v) {
-    object_write8(a, field, v);
-    rt::charge(16);
-}
-inline void put32(uint32_t a, uint32_t field, uint32_t v) {
-    object_write32(a, field, v);
-    rt::charge(24);
-}
-
 // movea.l abs.l,a1: a slot address kept in the block.
 inline uint32_t held(uint32_t address) {
     uint32_t v = ram_read32(address);
     rt::charge(20);
     return v;
-}
-
-// clr.w (a0): frees the slot.
-inline void free_slot(uint32_t a) {
-    object_write16(a, slot::handler_id, 0);
-    rt::charge(12);
-}
-
-// bset / bclr #n,field(a0).
-inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
-    rt::charge(20);
-}
-inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
-    rt::charge(20);
 }
 
 // move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): one routine of a ROM

@@ -277,7 +277,7 @@ void large_enemy_04A534_shot_ring(uint32_t a0) {
 // 60: back for one frame more than the counted flight out; then the swing in its direction.
 void large_enemy_04A534_fly_back(uint32_t a0) {
     flight_sound(a0);
-    if (count_word(a0, flight)) {
+    if (count_wrapped(a0, flight)) {
         stop(a0);
         set_state(a0, test_bits(a0, bits, 0x02) ? 32 : 16);
     }
@@ -300,7 +300,7 @@ void large_enemy_04A534_rest_entry_a(uint32_t a0) { enter(large_enemy_04A534_res
 
 // 84: the next segment bursts every 9 frames; after the last the hand bursts; state 88.
 void large_enemy_04A534_burst_cable(uint32_t a0) {
-    if (count_word(a0, flight)) {
+    if (count_wrapped(a0, flight)) {
         put16(a0, flight, 8);
         uint8_t b = add8(a0, burst, 1);
         charge(12 + 4);
@@ -327,7 +327,7 @@ void large_enemy_04A534_destroyed(uint32_t a0) {
 
 // 100: invisible; one segment every 9 frames back toward the arm, then the slot is freed.
 void large_enemy_04A534_fade_cable(uint32_t a0) {
-    if (count_word(a0, flight)) {
+    if (count_wrapped(a0, flight)) {
         put16(a0, slot::sprite_code, 0);
         put16(a0, flight, 8);
         uint8_t b = object_read8(a0, burst);
@@ -352,7 +352,7 @@ OBJECT_HANDLER(0x04A9CE, object_04A9CE_update);
 namespace {
 // 88: the last countdown, then the slot is freed.
 void last_countdown(uint32_t a0) {
-    if (count_word(a0, flight)) free_slot(a0);
+    if (count_wrapped(a0, flight)) free_slot(a0);
     cycle_charge_return();
 }
 } // namespace

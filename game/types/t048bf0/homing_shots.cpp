@@ -44,7 +44,7 @@ uint8_t turn_toward_player(uint32_t a0, uint32_t field);
 
 // The word timer with a reload; true on the frames it acts.
 bool word_step(uint32_t a0, uint32_t field, uint16_t reload) {
-    if (!count_word(a0, field)) return false;
+    if (!count_wrapped(a0, field)) return false;
     put16(a0, field, reload);
     return true;
 }
@@ -127,7 +127,7 @@ void object_04ACAC_delay(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         put16(a0, slot::sprite_code, 0x1090);
         put16(a0, timer, 3);
         next_state(a0);

@@ -180,7 +180,7 @@ void large_enemy_049E54_brace_entry(uint32_t a0) { enter(large_enemy_049E54_arm,
 
 // 52: 129 frames; then A to state 48, the second spin script, state + 4.
 void large_enemy_049E54_hold(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(linked(a0, object_a), state_word, 48);
         put8(a0, spin_index, 0);
         put8(a0, spin_timer, 0x0B);
@@ -232,7 +232,7 @@ void large_enemy_049E54_wreck_entry_b(uint32_t a0) { enter(large_enemy_049E54_fi
 
 // 100: 49 frames; then A is freed, the arm hidden and its wreck drawn into both layers.
 void large_enemy_049E54_remove(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         free_slot(linked(a0, object_a));
         put16(a0, slot::sprite_code, 0);
         if (test_bits(a0, bits, 0x01)) {

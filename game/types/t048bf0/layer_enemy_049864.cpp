@@ -137,7 +137,7 @@ void layer_enemy_049864_wait_script_end(uint32_t a0) {
 
 // 8: after 65 frames the fanfare, then every sound muted; state 12.
 void layer_enemy_049864_fanfare(uint32_t a0) {
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         store_word(core::credit_sound_command, 0x6E);
         sound(0x4D);
         store_word(core::sound_mute, 0xFFFF);
@@ -156,7 +156,7 @@ void layer_enemy_049864_wake(uint32_t a0) {
         put16(a0, slot::sprite_code, uint16_t(0x1070 + data8(wake_table + i + 1)));
         add8(a0, wake_index, 2);
     }
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         store_word(core::credit_sound_command, 0x41);
         store_word(core::sound_mute, 0);
         put16(a0, slot::sprite_code, 0x1070);
@@ -181,7 +181,7 @@ void layer_enemy_049864_open_core(uint32_t a0) {
 
 // 20: after 65 frames hits are handled; state 32.
 void layer_enemy_049864_arm_hits(uint32_t a0) {
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         clear_bits(a0, mode, 0x04);
         put16(a0, timer, 64);
         set_state(a0, 32);
@@ -195,7 +195,7 @@ void layer_enemy_049864_send_arms(uint32_t a0) {
     uint16_t p = get16(a0, pause);
     if (charge_branch_byte(p == 0)) set_bits(a0, mode, 0x20);
     else add16(a0, pause, -1);
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
         if (!test_bits(t.candidate, arm_bits, 0x02)) {
             charge_branch_byte(false);
@@ -227,7 +227,7 @@ void layer_enemy_049864_open_entry_a(uint32_t a0) { enter(layer_enemy_049864_ope
 
 // 52: after 193 frames both arms start their own attack; state 56.
 void layer_enemy_049864_start_arm_attacks(uint32_t a0) {
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         put16(linked(a0, arm_a), state_word, 48);
         put16(linked(a0, arm_b), state_word, 48);
         put16(a0, timer, 192);
@@ -238,7 +238,7 @@ void layer_enemy_049864_start_arm_attacks(uint32_t a0) {
 
 // 56: after 193 frames the arms' and the body's hits are on again; state 64.
 void layer_enemy_049864_rearm(uint32_t a0) {
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         clear_bits(linked(a0, arm_a), arm_bits, 0x04);
         clear_bits(linked(a0, arm_b), arm_bits, 0x04);
         clear_bits(a0, mode, 0x04);
@@ -251,7 +251,7 @@ void layer_enemy_049864_rearm(uint32_t a0) {
 // 64: phase two: the arm of the turn still on its second set drops an object (state 80);
 // both spent sends the body to state 80, taking its hits itself.
 void layer_enemy_049864_send_arms_again(uint32_t a0) {
-    if (count_word(a0, timer)) {
+    if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
         if (test_bits(t.candidate, arm_bits, 0x02)) {
             charge_branch_byte(false);

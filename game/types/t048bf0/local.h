@@ -11,6 +11,7 @@
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
@@ -19,6 +20,12 @@
 #include "game/types/t048bf0/t048bf0.h"
 
 namespace t48 {
+
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
 
 using namespace rt;
 using namespace bosses;
@@ -39,20 +46,6 @@ inline uint16_t get16(uint32_t a, uint32_t field) {
 inline uint32_t get32(uint32_t a, uint32_t field) {
     charge(16);
     return object_read32(a, field);
-}
-
-// move.b / move.w / move.l #v,field(a0).
-inline void put8(uint32_t a, uint32_t field, uint8_t v) {
-    object_write8(a, field, v);
-    charge(16);
-}
-inline void put16(uint32_t a, uint32_t field, uint16_t v) {
-    object_write16(a, field, v);
-    charge(16);
-}
-inline void put32(uint32_t a, uint32_t field, uint32_t v) {
-    object_write32(a, field, v);
-    charge(24);
 }
 
 // addq / subq / addi on a field; the new value.
@@ -100,23 +93,11 @@ inline bool count_byte(uint32_t a, uint32_t field) {
     charge(16);
     return !charge_branch_byte(v != 0);
 }
-inline bool count_word(uint32_t a, uint32_t field) {
-    uint16_t v = object_read16(a, field);
-    object_write16(a, field, uint16_t(v - 1));
-    charge(16);
-    return !charge_branch_byte(v != 0);
-}
 
 // The state word +0x30.
 constexpr uint32_t state_word = 0x30;
 inline void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
 inline void next_state(uint32_t a) { add16(a, state_word, 4); }
-
-// clr.w (a0): frees the slot.
-inline void free_slot(uint32_t a) {
-    object_write16(a, slot::handler_id, 0);
-    charge(12);
-}
 
 // clr.l $28(a0); clr.l $2C(a0).
 inline void stop(uint32_t a) {

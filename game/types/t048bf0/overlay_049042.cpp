@@ -54,7 +54,7 @@ void object_049042_update_sprite(uint32_t a0) {
         put16(a0, slot::sprite_code, 0);
     } else if (bool open = test_bits(b, le048::bits, 0x20); !charge_branch_byte(open)) {
         put16(a0, slot::sprite_code, 0xD50);
-    } else if (count_word(a0, frame_timer)) {
+    } else if (count_wrapped(a0, frame_timer)) {
         put16(a0, frame_timer, 7);
         uint16_t f = object_read16(a0, open_frame);
         object_write16(a0, open_frame, uint16_t(f - 1));
@@ -71,7 +71,7 @@ void object_049042_update_sprite(uint32_t a0) {
 
 // Fan state 4: index 8 -> 10 every 4 frames, the first shot at 10.
 void object_049042_fan_open(uint32_t a0) {
-    if (count_word(a0, fan_timer)) {
+    if (count_wrapped(a0, fan_timer)) {
         put16(a0, fan_timer, 3);
         uint32_t b = linked(a0);
         uint8_t k = add8(b, le048::fan_index, 1);
@@ -87,7 +87,7 @@ void object_049042_fan_open(uint32_t a0) {
 
 // Fan state 8: every 16 frames index - 1 and a shot, to 6.
 void object_049042_fan_sweep(uint32_t a0) {
-    if (count_word(a0, fan_timer)) {
+    if (count_wrapped(a0, fan_timer)) {
         put16(a0, fan_timer, 15);
         uint32_t b = linked(a0);
         add8(b, le048::fan_index, -1);
@@ -101,7 +101,7 @@ void object_049042_fan_sweep(uint32_t a0) {
 
 // Fan state 12: index 6 -> 8; at 8 the boss's fan request is cleared.
 void object_049042_fan_close(uint32_t a0) {
-    if (count_word(a0, fan_timer)) {
+    if (count_wrapped(a0, fan_timer)) {
         put16(a0, fan_timer, 3);
         uint32_t b = linked(a0);
         uint8_t k = add8(b, le048::fan_index, 1);

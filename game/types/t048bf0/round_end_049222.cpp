@@ -37,7 +37,7 @@ void toggle_frame(uint32_t a0) {
 
 // The countdown with a reload and a frame toggle at each run-out.
 void animate(uint32_t a0, uint16_t reload) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, reload);
         toggle_frame(a0);
     }
@@ -107,7 +107,7 @@ void round_end_object_049222_homing_init(uint32_t a0) {
 
 // Homing 4: shown on every other frame for 17 frames, then 16 hit points and state 8.
 void round_end_object_049222_appear(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(a0, slot::sprite_code, get16(a0, shown));
         put16(a0, countdown, 7);
         put8(a0, slot::hit_points, 0x10);
@@ -124,7 +124,7 @@ void round_end_object_049222_appear(uint32_t a0) {
 
 // Homing 8: 8 frames, then solid, 64 frames of homing, state 12.
 void round_end_object_049222_arm(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, 0);
         put8(a0, turn_timer, 0);
         set_state(a0, 12);
@@ -139,7 +139,7 @@ void round_end_object_049222_arm(uint32_t a0) {
 // other frames; after 65 frames it coasts.
 void round_end_object_049222_home(uint32_t a0) {
     animate(a0, 4);
-    if (count_word(a0, homing_time)) {
+    if (count_wrapped(a0, homing_time)) {
         set_state(a0, 20);
     } else if (count_byte(a0, turn_timer)) {
         put8(a0, turn_timer, 1);
@@ -161,7 +161,7 @@ void round_end_object_049222_home(uint32_t a0) {
 
 // Homing 16: the dying frames 0x0D3E and 0x0D3F, then the slot is freed.
 void round_end_object_049222_die(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, 4);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
@@ -191,7 +191,7 @@ void round_end_object_049222_trigger_init(uint32_t a0) {
 // Trigger 4: waits up to 193 frames; flies off once the round end has been started, or starts
 // it itself when hit or when its wait runs out.
 void round_end_object_049222_wait(uint32_t a0) {
-    bool start = count_word(a0, shown);
+    bool start = count_wrapped(a0, shown);
     if (!start) {
         animate(a0, 7);
         charge(16);
@@ -228,7 +228,7 @@ void round_end_object_049222_leave(uint32_t a0) {
 // leaves.
 void round_end_object_049222_end_round(uint32_t a0) {
     animate(a0, 3);
-    if (count_word(a0, shown)) {
+    if (count_wrapped(a0, shown)) {
         spawn(a0, end_record);
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
         charge(24);

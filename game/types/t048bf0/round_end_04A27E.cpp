@@ -95,7 +95,7 @@ void round_end_object_04A27E_spawn_entry(uint32_t a0) { enter(round_end_object_0
 
 // 20: one particle a frame until the 33rd frame, then state + 4.
 void round_end_object_04A27E_emit(uint32_t a0) {
-    if (count_word(a0, particles)) next_state(a0);
+    if (count_wrapped(a0, particles)) next_state(a0);
     else call(round_end_object_04A27E_emit_particle, a0);
     cycle_charge_return();
 }
@@ -158,7 +158,7 @@ void round_end_object_04A27E_spin(uint32_t a0) {
 // 80: draw key 0; a pause until the countdown runs out, then 4-frame pauses; state + 4.
 void round_end_object_04A27E_pause(uint32_t a0) {
     key_clear(a0);
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, 3);
         next_state(a0);
     }
@@ -175,7 +175,7 @@ void round_end_object_04A27E_fade_entry_a(uint32_t a0) {
 
 // 84: the sprite one up every 4 frames to 0x10FF; then the 41-frame countdown and state 88.
 void round_end_object_04A27E_count_up(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, 3);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
@@ -191,7 +191,7 @@ void round_end_object_04A27E_count_up(uint32_t a0) {
 // 88: when the countdown runs out, the spawn of 0x3940 and bit 0 of round_flags. The state
 // stays, and the countdown runs on through 0xFFFF.
 void round_end_object_04A27E_end_round(uint32_t a0) {
-    if (count_word(a0, countdown)) {
+    if (count_wrapped(a0, countdown)) {
         spawn(a0, end_record);
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
         charge(24);

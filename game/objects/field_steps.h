@@ -1,0 +1,52 @@
+// The object-field steps that every object type's routines share: a constant stored into a
+// field, bits set and cleared, the countdown that ends on a wrapped word and the free of a slot,
+// each with its 68000 cycles. Every access goes through object_read*/object_write*, so a missing
+// object (address 0) reads ROM and its writes are dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/object_slot.h"
+#include "game/routine.h"
+
+namespace field_steps {
+
+// move.b #v,field(a0) / move.w #v,field(a0) / move.l #v,field(a0).
+inline void put8(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    rt::charge(16);
+}
+inline void put16(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    rt::charge(16);
+}
+inline void put32(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    rt::charge(24);
+}
+
+// bset / bclr #n,field(a0).
+inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
+    rt::charge(20);
+}
+inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
+    rt::charge(20);
+}
+
+// subq.w #1,field(a0); bcc.s: true in the call that finds the word at 0 (it wraps to 0xFFFF).
+inline bool count_wrapped(uint32_t a, uint32_t field) {
+    uint16_t v = object_read16(a, field);
+    object_write16(a, field, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// clr.w (a0): the object frees its own slot.
+inline void free_slot(uint32_t a) {
+    object_write16(a, slot::handler_id, 0);
+    rt::charge(12);
+}
+
+} // namespace field_steps
