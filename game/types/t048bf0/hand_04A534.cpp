@@ -377,10 +377,7 @@ void large_enemy_04A534_update(uint32_t a0) { // 0x04A534
     };
     run_state(a0, cases);
     key_from_y(a0);
-    uint8_t f = get8(a0, flash);
-    if (!charge_branch_byte(f == 0)) {
-        put8(a0, flash, uint8_t(f - 1));
-        toggle_bits(a0, slot::sprite_attr, 0x07);
+    if (flash_step(a0, flash, 0x07)) {
         cycle_charge_return();
         return;
     }

@@ -362,10 +362,7 @@ void layer_enemy_049864_update(uint32_t a0) { // 0x049864
         return;
     }
     charge_branch_byte(true);
-    uint8_t f = get8(a0, flash);
-    if (!charge_branch_byte(f == 0)) {
-        put8(a0, flash, uint8_t(f - 1));
-        toggle_bits(a0, slot::sprite_attr, 0x03);
+    if (flash_step(a0, flash, 0x03)) {
         cycle_charge_return();
         return;
     }

@@ -79,6 +79,15 @@ inline void toggle_bits(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) ^ mask));
     charge(20);
 }
+// tst.b field(a0); beq.s; subq.b #1,field(a0); eori.b #mask,sprite_attr(a0): true while the
+// object still flashes, its count taken down and its palette bits toggled.
+inline bool flash_step(uint32_t a, uint32_t field, uint8_t mask) {
+    uint8_t f = get8(a, field);
+    if (charge_branch_byte(f == 0)) return false;
+    put8(a, field, uint8_t(f - 1));
+    toggle_bits(a, slot::sprite_attr, mask);
+    return true;
+}
 // btst #n,field(a0).
 inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
     charge(16);
