@@ -7,6 +7,4 @@ void object_0512F8_update(uint32_t&) {} OBJECT_HANDLER(0x0512F8, object_0512F8_u
 void object_051DAA_update(uint32_t) {} OBJECT_HANDLER(0x051DAA, object_051DAA_update); // does nothing yet
 void multipart_enemy_0523BE_update(uint32_t&) {} OBJECT_HANDLER(0x0523BE, multipart_enemy_0523BE_update); // does nothing yet
 void multipart_structure_052D66_update(uint32_t&) {} OBJECT_HANDLER(0x052D66, multipart_structure_052D66_update); // does nothing yet
-void four_way_mover_053B80_update(uint32_t) {} OBJECT_HANDLER(0x053B80, four_way_mover_053B80_update); // does nothing yet
-void object_053EE6_update(uint32_t) {} OBJECT_HANDLER(0x053EE6, object_053EE6_update); // does nothing yet
 // clang-format on

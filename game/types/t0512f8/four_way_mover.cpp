@@ -1,0 +1,215 @@
+// The four-way mover 0x053B80: launches along one axis, glides to a stop and stands as a solid
+// block of the collision grid; it takes hits of classes 1-7 only while it stands, and every
+// third survived hit makes it slide a quarter-turn direction towards the nearest player when
+// the grid ahead is free. Destroyed, it spawns its debris and frees itself 8 calls later.
+#include "game/objects/runners.h"
+#include "game/types/t0512f8/local.h"
+
+using namespace rt;
+using namespace hp;
+
+namespace {
+
+constexpr uint32_t state_table = 0x053B94; // ROM longs by state
+constexpr uint32_t stand_list = 0x053BDA;  // ROM sprite list (also the hit recovery)
+constexpr uint32_t glide_list = 0x053D10;  // ROM sprite list
+constexpr uint32_t timer = 0x30;           // word: countdown of the timed states
+constexpr uint32_t launch_word_32 = 0x32;  // word, written at launch only
+constexpr uint32_t hits_to_slide = 0x34;   // word: survived hits left before a slide
+constexpr uint32_t launch_points = 0x3C;   // byte: hit points at launch
+constexpr uint32_t launch_word_48 = 0x48;  // word, written at launch only
+constexpr uint32_t recovery = 0x4C;        // byte: calls left without hits
+
+constexpr uint16_t still_sprite = 0x0730;
+constexpr uint16_t stopped_sprite = 0x0734;
+
+// mover_053B80_idle (0x053BC8).
+void idle(M68kRegs&) { done(); }
+
+// mover_053B80_animate (0x053BCA).
+void animate_only(M68kRegs& r) {
+    animate(r, stand_list, 3);
+    done();
+}
+
+// The four launches: one velocity long along an axis.
+template <uint16_t Count, uint32_t Field, int16_t Speed> void launch(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put16(a0, timer, Count);
+    set_state(a0, 0x20);
+    put16(a0, launch_word_48, 0x30);
+    object_write8(a0, launch_points, object_read8(a0, slot::hit_points));
+    charge(20);
+    put16(a0, launch_word_32, 0x28);
+    put32(a0, Field, uint32_t(uint16_t(Speed)) << 16);
+    done();
+}
+
+// mover_053B80_glide (0x053CB8).
+void glide(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    animate(r, glide_list, 3);
+    for (uint32_t field : {slot::vel_x, slot::vel_y}) {
+        uint32_t v = object_read32(a0, field); // move.l; asr.l #6; sub.l d0,field(a0)
+        object_write32(a0, field, v - uint32_t(int32_t(v) >> 6));
+        charge(16 + 20 + 24);
+    }
+    if (count_wrapped(a0, timer)) {
+        put32(a0, slot::vel_x, 0);
+        put32(a0, slot::vel_y, 0);
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, stopped_sprite);
+        set_state(a0, 0x24);
+        put16(a0, timer, 7);
+        grid_add(a0);
+    }
+    done();
+}
+
+// mover_053B80_settle (0x053D16).
+void settle(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_wrapped(a0, timer)) {
+        put16(a0, slot::sprite_code, still_sprite);
+        set_state(a0, 0x28);
+        put16(a0, hits_to_slide, 2);
+    }
+    done();
+}
+
+// mover_053B80_stand (0x053D3C).
+void stand(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(get8(a0, recovery) == 0)) {
+        animate(r, stand_list, 3);
+    } else {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, still_sprite);
+    }
+    uint8_t left = get8(a0, recovery);
+    if (!charge_branch_byte(left == 0)) {
+        object_write8(a0, recovery, uint8_t(left - 1));
+        charge(16);
+        return done();
+    }
+    uint32_t h = partner(r);
+    if (h == 0) return done();
+    uint8_t c = get8(h, slot::hit_class);
+    if (charge_branch_byte(c == 0)) return done();
+    charge(8);
+    if (!charge_branch_byte(c < 8)) return done();
+    sound(r, 0x30);
+    pay(r);
+    put8(a0, recovery, 5);
+    if (lose_point(a0)) {
+        put16(a0, timer, 7);
+        set_state(a0, 0x30);
+        spawn_offset(r, 0x2700, 0, 32);
+        if (spawn(r, 0x2920)) {
+            object_write8(r.a[1], slot::hit_points, object_read8(a0, launch_points));
+            charge(20);
+        }
+        return done();
+    }
+    if (count_wrapped(a0, hits_to_slide)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, stopped_sprite);
+        put16(a0, timer, 3);
+        set_state(a0, 0x2C);
+    }
+    done();
+}
+
+// find_nearest_player, then the direction from the own point to the player's, quantised to a
+// quarter turn: (d - 0x70) & 0xC0.
+uint8_t quarter_towards_player(M68kRegs& r) {
+    uint32_t a0 = r.a[0], z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
+    uint32_t p = r.a[1];
+    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
+    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
+    charge(4 * 12);
+    charge_jsr_abs_l();
+    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    uint8_t d = uint8_t((uint8_t(r.d[0]) - 0x70) & 0xC0); // subi.b #$70,d0; andi.b #$C0,d0
+    r.d[0] = set_low_byte(r.d[0], d);
+    charge(8 + 8);
+    return d;
+}
+
+void velocity(M68kRegs& r, uint8_t d, uint8_t speed) {
+    uint32_t x = 0;
+    r.d[0] = set_low_byte(r.d[0], d);
+    r.d[1] = set_low_word(r.d[1], speed);
+    charge(8);
+    charge_jsr_abs_l();
+    velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+}
+
+// mover_053B80_steer (0x053E04). The probe's result register is d5, which a point outside the
+// grid window leaves as the direction search left it.
+void steer(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, timer)) return done();
+    put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
+    put16(a0, timer, 7);
+    set_state(a0, 0x20);
+    velocity(r, quarter_towards_player(r), 0xA0);
+    uint16_t px = uint16_t(object_read16(a0, slot::x) + (r.d[2] >> 16)); // swap; add.w
+    uint16_t py = uint16_t(object_read16(a0, slot::y) + (r.d[3] >> 16));
+    r.d[2] = set_low_word(r.d[2], px);
+    r.d[3] = set_low_word(r.d[3], py);
+    charge(4 + 12 + 4 + 12);
+    charge_jsr_abs_l();
+    grid_test_at_object(px, py, a0, r.d[5]);
+    charge(4); // tst.b d5
+    if (charge_branch_byte((r.d[5] & 0xFF) != 0)) return done();
+    velocity(r, quarter_towards_player(r), 0x50);
+    object_write32(a0, slot::vel_x, r.d[2]);
+    object_write32(a0, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+    grid_remove(a0);
+    done();
+}
+
+// mover_053B80_expire (0x053EB4).
+void expire(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_wrapped(a0, timer)) {
+        grid_remove(a0);
+        key_max(r, a0);
+        free_slot(a0);
+    }
+    done();
+}
+
+const uint32_t state_addresses[] = {0x053BC8, 0x053BCA, 0x053BE6, 0x053C18, 0x053C4A, 0x053C86,
+                                    0x053CB8, 0x053D16, 0x053D3C, 0x053E04, 0x053EB4};
+const M68kCallSet state_set = {state_addresses, 11};
+
+} // namespace
+
+// The state routine, then the draw key from y, also after a free.
+void four_way_mover_053B80_update(uint32_t a0) { // 0x053B80
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch(r, state_table, state_set);
+    key_from_y(r, a0);
+    done();
+}
+
+OBJECT_HANDLER(0x053B80, four_way_mover_053B80_update);
+M68K_ROUTINE(0x053BC8, idle, "mover_053B80_idle");
+M68K_ROUTINE(0x053BCA, animate_only, "mover_053B80_animate");
+M68K_ROUTINE(0x053BE6, (launch<39, slot::vel_y, -3>), "mover_053B80_launch_y_minus");
+M68K_ROUTINE(0x053C18, (launch<23, slot::vel_x, 2>), "mover_053B80_launch_x_plus");
+M68K_ROUTINE(0x053C4A, (launch<23, slot::vel_x, -2>), "mover_053B80_launch_x_minus");
+M68K_ROUTINE(0x053C86, (launch<39, slot::vel_y, 3>), "mover_053B80_launch_y_plus");
+M68K_ROUTINE(0x053CB8, glide, "mover_053B80_glide");
+M68K_ROUTINE(0x053D16, settle, "mover_053B80_settle");
+M68K_ROUTINE(0x053D3C, stand, "mover_053B80_stand");
+M68K_ROUTINE(0x053E04, steer, "mover_053B80_steer");
+M68K_ROUTINE(0x053EB4, expire, "mover_053B80_expire");

@@ -1,0 +1,282 @@
+// Steps shared by the state routines of the family: field reads and stores, counters, the
+// handler's table dispatch, spawns, sounds, scores, draw keys, footprints and palette loads.
+// Every access through a slot address read from a slot or handed back by a spawn goes through
+// object_read*/object_write*, so a missing object (address 0) reads ROM and its writes are
+// dropped. Register roles: a0 the object, a1 a new slot or a linked object, d0 an argument or a
+// service's result, d2/d3 the extra offsets of a spawn, d5 the collision-grid probe's result.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/objects/field_steps.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+#include "game/types/t0512f8/t0512f8.h"
+
+namespace hp {
+
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::set_bits;
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+
+using StateRoutine = void (*)(M68kRegs& r);
+
+// move.b / move.w / move.l field(a0),dn (or a tst of the field).
+inline uint8_t get8(uint32_t a, uint32_t field) {
+    rt::charge(12);
+    return object_read8(a, field);
+}
+inline uint16_t get16(uint32_t a, uint32_t field) {
+    rt::charge(12);
+    return object_read16(a, field);
+}
+inline uint32_t get32(uint32_t a, uint32_t field) {
+    rt::charge(16);
+    return object_read32(a, field);
+}
+
+// addq / subq / addi on a field of a slot; the new value.
+inline uint8_t add8(uint32_t a, uint32_t field, int v) {
+    uint8_t n = uint8_t(object_read8(a, field) + v);
+    object_write8(a, field, n);
+    rt::charge(v >= -8 && v <= 8 ? 16 : 20);
+    return n;
+}
+inline uint16_t add16(uint32_t a, uint32_t field, int v) {
+    uint16_t n = uint16_t(object_read16(a, field) + v);
+    object_write16(a, field, n);
+    rt::charge(v >= -8 && v <= 8 ? 16 : 20);
+    return n;
+}
+
+// btst #n,field(a0).
+inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    rt::charge(16);
+    return (object_read8(a, field) & mask) != 0;
+}
+// The object was drawn in the last sprite build: btst #0,$24(a0); beq.s.
+inline bool drawn(uint32_t a) {
+    return !charge_branch_byte(!test_bits(a, slot::flags, slot_flag::drawn));
+}
+
+// subq.b #1,field(a0); bcc.s: true in the call that finds the byte at 0 (it wraps).
+inline bool count_byte(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// The state word +0x20.
+inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
+inline uint16_t add_state(uint32_t a, int v) { return add16(a, slot::state, v); }
+
+// subq.b #1,$11(a0); bcs.s: true on a borrow (the points were 0).
+inline bool lose_point(uint32_t a) {
+    uint8_t p = object_read8(a, slot::hit_points);
+    object_write8(a, slot::hit_points, uint8_t(p - 1));
+    rt::charge(16);
+    return charge_branch_byte(p == 0);
+}
+// move.b $11(a1),d0; sub.b d0,$11(a0); bcs.s: the hitter's damage; true on a borrow.
+inline bool take_damage(uint32_t a, uint32_t hitter) {
+    uint8_t d = object_read8(hitter, slot::hit_points);
+    uint8_t p = object_read8(a, slot::hit_points);
+    object_write8(a, slot::hit_points, uint8_t(p - d));
+    rt::charge(12 + 16);
+    return charge_branch_byte(d > p);
+}
+
+// tst.w $18(a0); beq.s; movea.l $18(a0),a1: the hitter, or 0 when the high word is 0.
+inline uint32_t partner(M68kRegs& r) {
+    rt::charge(12);
+    if (charge_branch_byte(object_read16(r.a[0], slot::hit_partner) == 0)) return 0;
+    r.a[1] = get32(r.a[0], slot::hit_partner);
+    return r.a[1];
+}
+
+// move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine that the ROM
+// state table names for the state word; an address outside the set runs nothing.
+inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    uint16_t state = object_read16(r.a[0], slot::state);
+    r.d[0] = rt::set_low_word(r.d[0], state);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(state));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12);
+    m68k_call_known(set, target, r);
+}
+// The same ending in jmp (a1): the state routine's return ends the handler; a target outside
+// the set returns at once.
+inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    uint16_t state = object_read16(r.a[0], slot::state);
+    r.d[0] = rt::set_low_word(r.d[0], state);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(state));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(8, 4);
+    if (!m68k_call_known(set, target, r)) cycle_charge_return();
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
+inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
+// The same with a record offset already in d0 (move.w field(a0),d0 first).
+inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], object_read16(r.a[0], field));
+    rt::charge(12);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 4 + 4);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+// move.w #record,d0; jsr count_free_spawn_slots: the number of free slots of its pool.
+inline uint32_t free_slots_for(M68kRegs& r, uint16_t record) {
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    return r.d[0];
+}
+
+// moveq #id,d0 (move.w above 0x7F); jsr request_sound.
+inline void sound(M68kRegs& r, uint16_t id) {
+    r.d[0] = id < 0x80 ? id : rt::set_low_word(r.d[0], id);
+    rt::charge(id < 0x80 ? 4 : 8);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+// jsr random_step: the new seed in d0's low word.
+inline uint16_t random(M68kRegs& r) {
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    return uint16_t(r.d[0]);
+}
+
+// jsr award_object_score: the type's points to the hitter's player.
+inline void pay(M68kRegs& r) {
+    charge_jsr_abs_l();
+    award_object_score(r.a[0]);
+}
+// move.w index,d0; jsr award_score_by_index.
+inline void pay_by_index(M68kRegs& r, uint16_t index, uint32_t load_cycles = 4) {
+    r.d[0] = rt::set_low_word(r.d[0], index);
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    award_score_by_index(r.d[0], r.d[3], r.a[0]);
+}
+// move.l #amount,d0; jsr add_player_score.
+inline void pay_amount(M68kRegs& r, uint32_t amount) {
+    r.d[0] = amount;
+    rt::charge(amount < 0x80 ? 4 : 12);
+    charge_jsr_abs_l();
+    add_player_score(r.d[0], r.a[0]);
+}
+
+// Draw keys of the slot a (exg a0,a1 around the call when a is another slot).
+inline void key_from_y(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a);
+}
+inline void key_max(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], a);
+}
+inline void key_clear(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], a);
+}
+// exg a0,a1 / exg a1,a0 around a call on the other slot.
+inline void exchange() { rt::charge(6); }
+
+// The type's footprint of the slot a.
+inline void grid_add(uint32_t a) {
+    charge_jsr_abs_l();
+    grid_add_object(a);
+}
+inline void grid_remove(uint32_t a) {
+    charge_jsr_abs_l();
+    grid_remove_object(a);
+}
+
+// move.w #group,d0 (or from a field); jsr apply_palette_group_lo / _hi.
+inline void palette_lo(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    apply_palette_group_lo(r.d[0]);
+}
+inline void palette_hi(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(r.d[0]);
+}
+// move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_hi.
+inline void palette_field_hi(M68kRegs& r, uint32_t field, uint16_t bits) {
+    palette_hi(r, uint16_t(object_read16(r.a[0], field) | bits), 12 + 8);
+}
+// lea list,a1; jsr apply_palette_group_list_lo / _hi.
+inline void palette_list_lo(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
+    r.a[1] = list;
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(r.a[1]);
+}
+inline void palette_list_hi(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
+    r.a[1] = list;
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    apply_palette_group_list_hi(r.a[1]);
+}
+
+// jsr notify_parent / notify_parent_hit on the object a0.
+inline void notify(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent(r.d[0], r.a[0], r.a[1]);
+}
+inline void notify_hit(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
+}
+
+// lea list,a1; moveq #reload,d1; jsr animate_object (or the single step): true when the list
+// restarted (Z set).
+inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = false) {
+    uint32_t z = 0;
+    r.a[1] = list;
+    r.d[1] = reload;
+    rt::charge(12 + 4);
+    charge_jsr_abs_l();
+    if (single) animate_object_single(r.d[0], r.d[1], r.a[0], r.a[1], z);
+    else animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
+    return z != 0;
+}
+
+// A bare return.
+inline void done() { cycle_charge_return(); }
+
+} // namespace hp
