@@ -23,3 +23,13 @@ void object_06A0F6_update(uint32_t a0); // 0x06A0F6
 void object_06A112_update(uint32_t a0); // 0x06A112
 void object_06A140_update(uint32_t a0); // 0x06A140
 void object_06A1B0_update(uint32_t a0); // 0x06A1B0
+
+// The knock-back hit step of the types that are pushed by what hits them (also used by other
+// families). The cooldown word +0x4A blocks the five calls after a hit; a hit partner of class
+// 1-3 pushes along its heading, one of class 4 or above straight away from itself, by the
+// velocity of speed byte 0x60 added to vel_x/vel_y. d0: -1 after a hit (Z clear), 0 otherwise
+// (Z set); d1-d3 as velocity_from_direction leaves them, d4-d6 as angle_to_point leaves them,
+// d7 as set_draw_key_max leaves it; a1: the partner, then the services' table registers.
+void take_hit_knockback(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t& d4,
+                        uint32_t& d5, uint32_t& d6, uint32_t& d7, uint32_t a0, uint32_t& a1,
+                        uint32_t& z);
