@@ -3,8 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void ease_release_004302_update(uint32_t) {} OBJECT_HANDLER(0x004302, ease_release_004302_update); // does nothing yet
-void ease_release_004612_update(uint32_t) {} OBJECT_HANDLER(0x004612, ease_release_004612_update); // does nothing yet
 void ease_release_004876_update(uint32_t) {} OBJECT_HANDLER(0x004876, ease_release_004876_update); // does nothing yet
 void chasing_enemy_004DAE_update(uint32_t) {} OBJECT_HANDLER(0x004DAE, chasing_enemy_004DAE_update); // does nothing yet
 void wave_generator_update(uint32_t) {} OBJECT_HANDLER(0x067CF2, wave_generator_update); // does nothing yet

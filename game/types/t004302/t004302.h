@@ -6,6 +6,15 @@
 
 #include "board/m68k.h"
 
+// ---------------------------------------------------------------------------------------------
+// Work RAM of the family.
+// ---------------------------------------------------------------------------------------------
+
+namespace family_004302 {
+// Word: pieces of the stage structures destroyed since the wave generator last cleared it.
+constexpr uint32_t destroyed_piece_count = 0xFF2D2C;
+} // namespace family_004302
+
 void ease_release_004302_update(uint32_t a0); // 0x004302
 void ease_release_004612_update(uint32_t a0); // 0x004612
 void ease_release_004876_update(uint32_t a0); // 0x004876
@@ -33,3 +42,8 @@ void object_06A1B0_update(uint32_t a0); // 0x06A1B0
 void take_hit_knockback(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t& d4,
                         uint32_t& d5, uint32_t& d6, uint32_t& d7, uint32_t a0, uint32_t& a1,
                         uint32_t& z);
+
+// The carriers' feeding step: every 33 to 64 calls, when enough slots are free and two fixed
+// points of the grid are clear, an object of record 0x30C0 whose state follows the camera
+// height. d0: -1 when it spawned (Z clear), else 0 (Z set).
+void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z);
