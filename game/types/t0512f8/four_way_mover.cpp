@@ -194,11 +194,7 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 // The state routine, then the draw key from y, also after a free.
 void four_way_mover_053B80_update(uint32_t a0) { // 0x053B80
-    M68kRegs r{};
-    r.a[0] = a0;
-    dispatch(r, state_table, state_set);
-    key_from_y(r, a0);
-    done();
+    run_state_then_key(a0, state_table, state_set);
 }
 
 OBJECT_HANDLER(0x053B80, four_way_mover_053B80_update);

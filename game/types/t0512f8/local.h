@@ -209,6 +209,16 @@ inline void key_clear(M68kRegs& r, uint32_t a) {
     charge_jsr_abs_l();
     clear_draw_key(r.d[0], a);
 }
+// The handler of a type with a common tail: the state routine, then the draw key from y, also
+// after a routine that freed the slot.
+inline void run_state_then_key(uint32_t a0, uint32_t table, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch(r, table, set);
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
 // exg a0,a1 / exg a1,a0 around a call on the other slot.
 inline void exchange() { rt::charge(6); }
 

@@ -22,7 +22,7 @@ FamilyRom block_rom(uint16_t child_count = 32) {
     return r;
 }
 
-TEST(BreakableBlock, SetUpSpawnsItsEffectChildThenEntersTheGrid) {
+TEST(BreakableBlock053EE6, SetUpSpawnsItsEffectChildThenEntersTheGrid) {
     struct Case {
         uint16_t setup, take_hits, word_48;
     } cases[] = {{0x04, 0x08, 0x18}, {0x14, 0x18, 0x1C}};
@@ -46,7 +46,7 @@ TEST(BreakableBlock, SetUpSpawnsItsEffectChildThenEntersTheGrid) {
     }
 }
 
-TEST(BreakableBlock, SetUpWaitsOutsideTheGridWhileThePoolIsFull) {
+TEST(BreakableBlock053EE6, SetUpWaitsOutsideTheGridWhileThePoolIsFull) {
     FamilyRom rom = block_rom();
     FamilyTest t(rom);
     put_object(object, 0x04, 3);
@@ -64,7 +64,7 @@ TEST(BreakableBlock, SetUpWaitsOutsideTheGridWhileThePoolIsFull) {
 // With n hit points the block breaks on hit n + 1, each hit six calls after the one before;
 // 17 calls after the break it leaves the grid, frees its slot and spawns a last child with
 // +0x30 = 8 from the freed slot.
-TEST(BreakableBlock, BreaksOnHitNPlusOneAndFreesItselfSeventeenCallsLater) {
+TEST(BreakableBlock053EE6, BreaksOnHitNPlusOneAndFreesItselfSeventeenCallsLater) {
     struct Case {
         uint16_t take_hits, breaking;
         uint8_t hit_points;
@@ -117,7 +117,7 @@ TEST(BreakableBlock, BreaksOnHitNPlusOneAndFreesItselfSeventeenCallsLater) {
     }
 }
 
-TEST(BreakableBlock, UndrawnBlockTakesNoHitAndHoldsItsFlash) {
+TEST(BreakableBlock053EE6, UndrawnBlockTakesNoHitAndHoldsItsFlash) {
     FamilyRom rom = block_rom();
     FamilyTest t(rom);
     put_object(object, 0x08, 3);
@@ -134,7 +134,7 @@ TEST(BreakableBlock, UndrawnBlockTakesNoHitAndHoldsItsFlash) {
 
 // A hit steps the flash list from its first entry on every call; the list's end brings back
 // the first code and ends the flash.
-TEST(BreakableBlock, HitStartsTheFlashFromTheFirstEntry) {
+TEST(BreakableBlock053EE6, HitStartsTheFlashFromTheFirstEntry) {
     FamilyRom rom = block_rom();
     FamilyTest t(rom);
     put_object(object, 0x08, 5);
@@ -157,7 +157,7 @@ TEST(BreakableBlock, HitStartsTheFlashFromTheFirstEntry) {
     EXPECT_EQ(t.h.ram.r8(object + 0x44), 0);
 }
 
-TEST(BreakableBlock, HitWithAFullPoolOnlyCostsAPoint) {
+TEST(BreakableBlock053EE6, HitWithAFullPoolOnlyCostsAPoint) {
     FamilyRom rom = block_rom();
     FamilyTest t(rom);
     put_object(object, 0x08, 2);

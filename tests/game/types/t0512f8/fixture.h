@@ -42,8 +42,10 @@ constexpr uint32_t speed_table = 0x0A8000;
 constexpr uint32_t own_slot(uint32_t n) { return own_first + 0x60 * n; }
 constexpr uint32_t child_slot(uint32_t n) { return child_first + 0x60 * n; }
 
-// Cell of the collision grid (level 0, origin 0, ring offset 0) that holds (x, y).
+// Cell of the collision grid (level 0, ring offset 0, the origin in RAM) that holds (x, y).
 inline uint32_t grid_cell_of(uint16_t x, uint16_t y) {
+    x = uint16_t(x - ram_read16(grid::grid_origin_x));
+    y = uint16_t(y - ram_read16(grid::grid_origin_y));
     return 0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) + ((uint16_t(x - 1) >> 1) & ~3u);
 }
 // The footprint byte of the own type stamped at (x, y).

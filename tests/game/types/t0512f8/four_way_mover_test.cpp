@@ -31,7 +31,7 @@ void run(int calls) {
 
 // A launch sets one velocity and its countdown; the glide stamps the footprint on call
 // count + 1 and stops.
-TEST(FourWayMover, LaunchGlidesUntilItsCountRunsOutThenStampsItsFootprint) {
+TEST(FourWayMover053B80, LaunchGlidesUntilItsCountRunsOutThenStampsItsFootprint) {
     struct Case {
         uint16_t state, count;
         uint32_t vel_x, vel_y;
@@ -76,7 +76,7 @@ TEST(FourWayMover, LaunchGlidesUntilItsCountRunsOutThenStampsItsFootprint) {
     }
 }
 
-TEST(FourWayMover, OnlyHittersOfClassOneToSevenCount) {
+TEST(FourWayMover053B80, OnlyHittersOfClassOneToSevenCount) {
     struct Case {
         uint8_t hit_class;
         bool counts;
@@ -98,7 +98,7 @@ TEST(FourWayMover, OnlyHittersOfClassOneToSevenCount) {
 // After a hit the next five calls animate and take no hit; the sixth shows the still sprite
 // and takes the next. Three survived hits start the steer; its countdown fires on the fourth
 // call, and with the cell ahead free the mover slides and leaves the grid.
-TEST(FourWayMover, ThreeSurvivedHitsStartASlideTowardThePlayer) {
+TEST(FourWayMover053B80, ThreeSurvivedHitsStartASlideTowardThePlayer) {
     FamilyRom rom = mover_rom();
     FamilyTest t(rom);
     put_object(object, stand, 9);
@@ -134,7 +134,7 @@ TEST(FourWayMover, ThreeSurvivedHitsStartASlideTowardThePlayer) {
 
 // A taken cell 32 pixels ahead (the probe's 2.0 at scale 16) stops the slide; the mover
 // stays in the grid and glides at zero speed for 8 calls.
-TEST(FourWayMover, BlockedProbeKeepsTheMoverInPlace) {
+TEST(FourWayMover053B80, BlockedProbeKeepsTheMoverInPlace) {
     FamilyRom rom = mover_rom();
     FamilyTest t(rom);
     put_object(object, steer, 9);
@@ -154,7 +154,7 @@ TEST(FourWayMover, BlockedProbeKeepsTheMoverInPlace) {
 // A mover with 0 hit points falls to its first hit: debris 32 pixels below, a child with the
 // launch hit points, and 8 calls later it leaves the grid and frees itself, the draw key set
 // after the free.
-TEST(FourWayMover, LastHitSpawnsDebrisAndExpiresEightCallsLater) {
+TEST(FourWayMover053B80, LastHitSpawnsDebrisAndExpiresEightCallsLater) {
     FamilyRom rom = mover_rom();
     FamilyTest t(rom);
     put_object(object, stand, 0);

@@ -1,0 +1,32 @@
+// Steps of the enemy type 0x0512F8 that its two files share (enemy_0512f8.cpp and
+// enemy_0512f8_releaser.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "game/types/t0512f8/local.h"
+
+namespace en {
+
+// move.w #block,d0; jsr draw_tile_block_pf2.
+inline void tiles_pf2(M68kRegs& r, uint16_t block) {
+    r.d[0] = rt::set_low_word(r.d[0], block);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    draw_tile_block_pf2(r.d[0], r.a[3]);
+}
+
+// moveq #shape,d0; jsr grid_stamp_shape / grid_clear_shape.
+inline void shape(M68kRegs& r, uint16_t index, bool stamp) {
+    r.d[0] = index;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    if (stamp) grid_stamp_shape(r.d[0], r.a[0]);
+    else grid_clear_shape(r.d[0], r.a[0]);
+}
+
+// The body and part hit step: no hit looked at or counted, a counted hit, or a destroying one.
+enum class Hit { none, counted, destroyed };
+Hit body_hit_step(M68kRegs& r);
+
+} // namespace en

@@ -1,0 +1,223 @@
+// The multi-part structure 0x052D66: the build of a parent and its two or three pieces, the
+// damage step, the hit states, the ends of plain structures and the wreck display. The
+// re-arming kinds' down and waiting routines are in structure_052d66_rearm.cpp.
+#include "game/objects/runners.h"
+#include "game/types/t0512f8/structure_local.h"
+
+using namespace rt;
+using namespace hp;
+using namespace st52;
+
+namespace {
+
+constexpr uint32_t state_table = 0x052D7E;  // ROM longs by state
+constexpr uint32_t mask_table = 0x052F5C;   // ROM bytes by (S - 4) / 4
+constexpr uint32_t record_table = 0x052F6C; // ROM bytes by (S - 4) / 4
+constexpr uint32_t list_table = 0x052F8C;   // ROM longs by S
+
+// structure_052D66_apply_hit: the score, the sound, the flash and the damage; true when it
+// destroyed the part.
+bool apply_hit(M68kRegs& r, uint32_t h) {
+    uint32_t a0 = r.a[0];
+    pay(r);
+    sound(r, 0x30);
+    put16(a0, slot::hit_cooldown, 3);
+    object_write16(a0, slot::flash_code, object_read16(a0, flash_frame));
+    charge(20);
+    if (!take_damage(a0, h)) return false;
+    put16(a0, slot::flash_code, 0);
+    put16(a0, slot::sprite_code, 0);
+    sound(r, 0x3F);
+    add_state(a0, 0xC0);
+    return true;
+}
+
+// structure_052D66_check_hit: the cooldown and the partner, then the hit.
+bool check_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    bool destroyed = false;
+    if (count_wrapped(a0, slot::hit_cooldown)) {
+        put16(a0, slot::hit_cooldown, 0);
+        put16(a0, slot::flash_code, 0);
+        uint32_t h = partner(r);
+        if (h != 0 && !charge_branch_byte(get8(h, slot::hit_class) == 0)) {
+            charge_bsr_w();
+            destroyed = apply_hit(r, h);
+            done();
+        }
+    }
+    done();
+    charge(4); // tst.w d0
+    return !charge_branch_byte(!destroyed);
+}
+
+// One piece of the build: spawned from the structure's piece record, placed 24k pixels below
+// the parent and given the parent's values; a full pool skips its steps.
+void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t list) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, record)) return;
+    uint32_t a1 = r.a[1];
+    object_write32(a1, slot::link, a0);
+    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 24 * k));
+    object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+    object_write16(a1, slot::state, uint16_t(4 * s + 0x30 + 4 * k));
+    object_write16(a1, rebuilds_left, object_read16(a0, rebuilds_left));
+    object_write16(a1, flash_frame, object_read16(a0, flash_frame));
+    object_write16(a1, colour_group, data16(list + 2 * k) & 0x0FFF);
+    object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
+    charge(20 + 12 + 8 + 12 + 20 + 12 + 8 + 12 + 20 + 20 + 20 + 16 + 8 + 12 + 20);
+    exchange();
+    grid_add(a1);
+    key_from_y(r, a1);
+    exchange();
+}
+
+// structure_052D66_build (0x053712).
+void build(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t s = get16(a0, slot::state);
+    put32(a0, slot::link, a0);
+    object_write16(a0, flash_frame, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+    charge(12 + 4 + 12);
+    put16(a0, rebuilds_left, 5);
+    grid_add(a0);
+    key_from_y(r, a0);
+    uint32_t index = uint16_t(s - 4) >> 2;
+    uint16_t record = uint16_t(0x2DB0 + data8(record_table + index));
+    uint32_t list = data32(list_table + sign_extend16(s));
+    charge(8 + 10 + 14 + 8 + 12 + 18);
+    build_piece(r, 1, record, s, list);
+    build_piece(r, 2, record, s, list);
+    uint8_t mask = data8(mask_table + index);
+    object_write8(a0, parts_mask, mask);
+    charge(14 + 12 + 8);
+    if (!charge_branch_byte(mask == 0x07)) build_piece(r, 3, record, s, list);
+    object_write16(a0, colour_group, data16(list) & 0x0FFF);
+    charge(8 + 8 + 12);
+    palette_list_hi(r, list, 4);
+    object_write16(a0, build_state, s);
+    set_state(a0, uint16_t(4 * s + 0x30));
+    charge(12 + 8 + 8);
+    notify(r);
+    done();
+}
+
+// The hit states: the damage step, the list-3 colour, the part's mask bit and the report.
+template <bool ParentOfFlagKind, uint8_t Bit> void hit_state(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!drawn(a0)) return done();
+    if (ParentOfFlagKind) put8(a0, drawn_mark, 0);
+    if (!check_hit(r)) return done();
+    colour(r, 0xC000);
+    uint32_t parent = a0;
+    if (Bit != 0) {
+        parent = get32(a0, slot::link);
+        r.a[1] = parent;
+    }
+    clear_bits(parent, parts_mask, uint8_t(1u << Bit));
+    notify_hit(r);
+    done();
+}
+
+// structure_052D66_parent_down (0x053A1E).
+void parent_down(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    colour(r, 0x8000);
+    set_state(a0, 0x3C);
+    grid_remove(a0);
+    done();
+}
+
+// structure_052D66_leave: the slot is freed first; the follow-up is spawned at its position.
+void leave(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    key_max(r, a0);
+    free_slot(a0);
+    charge(8);
+    if (charge_branch_byte(get8(a0, slot::heading) == 0xFF)) return done();
+    if (spawn(r, 0x3000)) {
+        object_write16(r.a[1], slot::state, object_read16(a0, build_state));
+        charge(20);
+    }
+    done();
+}
+
+// structure_052D66_wait_cleared (0x053ABA).
+void wait_cleared(M68kRegs& r) {
+    if (!charge_branch_byte(get8(r.a[0], parts_mask) == 0)) return done();
+    charge_bsr_w();
+    leave(r);
+    done();
+}
+
+// structure_052D66_piece_vanish and structure_052D66_piece_rubble.
+void piece_vanish(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    colour(r, 0x8000);
+    grid_remove(a0);
+    key_max(r, a0);
+    free_slot(a0);
+    done();
+}
+void piece_rubble(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    colour(r, 0x8000);
+    grid_remove(a0);
+    put16(a0, slot::sprite_code, 0x0FE7);
+    set_state(a0, 0);
+    done();
+}
+
+// structure_052D66_wreck_display (0x052F4E): the wreck's group word as it stands.
+void wreck_display(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    palette_hi(r, object_read16(a0, flash_frame), 12);
+    key_from_y(r, a0);
+    done();
+}
+
+// 0x052D7C: returns at once.
+void idle(M68kRegs&) { done(); }
+
+const uint32_t state_addresses[] = {
+    0x00165E, 0x052D7C, 0x052F4E, 0x053022, 0x05305C, 0x05308A, 0x0530E6, 0x053132, 0x05317E,
+    0x053216, 0x053286, 0x0532CE, 0x053314, 0x0533A0, 0x0533CE, 0x0533FC, 0x053458, 0x0534A4,
+    0x0534F0, 0x053588, 0x0535F8, 0x053640, 0x053686, 0x053712, 0x05395E, 0x053994, 0x0539C2,
+    0x0539F0, 0x053A1E, 0x053A42, 0x053A72, 0x053A96, 0x053ABA, 0x053AFE, 0x053B30, 0x053B58,
+};
+constexpr size_t state_count = sizeof state_addresses / sizeof state_addresses[0];
+static_assert(state_count == 36);
+const M68kCallSet state_set = {state_addresses, state_count};
+
+} // namespace
+
+void multipart_structure_052D66_update(uint32_t& a0) { // 0x052D66
+    M68kRegs r{};
+    r.a[0] = a0;
+    jump(r, state_table, state_set);
+    a0 = r.a[0];
+}
+
+OBJECT_HANDLER(0x052D66, multipart_structure_052D66_update);
+M68K_ROUTINE(0x052D7C, idle, "structure_052D66_idle");
+M68K_ROUTINE(0x052F4E, wreck_display, "structure_052D66_wreck_display");
+M68K_ROUTINE(0x053712, build, "structure_052D66_build");
+M68K_ROUTINE(0x053022, (hit_state<true, 0>), "structure_052D66_parent_hit_flag");
+M68K_ROUTINE(0x0533A0, (hit_state<true, 0>), "structure_052D66_parent_hit_flag");
+M68K_ROUTINE(0x05395E, (hit_state<false, 0>), "structure_052D66_parent_hit");
+M68K_ROUTINE(0x05305C, (hit_state<false, 1>), "structure_052D66_piece1_hit");
+M68K_ROUTINE(0x0533CE, (hit_state<false, 1>), "structure_052D66_piece1_hit");
+M68K_ROUTINE(0x053994, (hit_state<false, 1>), "structure_052D66_piece1_hit");
+M68K_ROUTINE(0x05308A, (hit_state<false, 2>), "structure_052D66_piece2_hit");
+M68K_ROUTINE(0x0533FC, (hit_state<false, 2>), "structure_052D66_piece2_hit");
+M68K_ROUTINE(0x0539C2, (hit_state<false, 2>), "structure_052D66_piece2_hit");
+M68K_ROUTINE(0x0539F0, (hit_state<false, 3>), "structure_052D66_piece3_hit");
+M68K_ROUTINE(0x053A1E, parent_down, "structure_052D66_parent_down");
+M68K_ROUTINE(0x053ABA, wait_cleared, "structure_052D66_wait_cleared");
+M68K_ROUTINE(0x053A42, piece_vanish, "structure_052D66_piece_vanish");
+M68K_ROUTINE(0x053A72, piece_vanish, "structure_052D66_piece_vanish");
+M68K_ROUTINE(0x053A96, piece_vanish, "structure_052D66_piece_vanish");
+M68K_ROUTINE(0x053AFE, piece_rubble, "structure_052D66_piece_rubble");
+M68K_ROUTINE(0x053B30, piece_rubble, "structure_052D66_piece_rubble");
+M68K_ROUTINE(0x053B58, piece_rubble, "structure_052D66_piece_rubble");

@@ -1,0 +1,212 @@
+// The enemy type 0x0512F8 on a planted state table, per-contact table and spawn records: the
+// score target's contacts and settle, the body and parts' hit step and periodic release, the
+// body's wait and the releaser's idle removal.
+#include "tests/game/types/t0512f8/fixture.h"
+
+using namespace hp_test;
+
+namespace {
+
+constexpr uint32_t table = 0x051308;
+
+FamilyRom enemy_rom(uint16_t child_count = 32) {
+    FamilyRom r(child_count);
+    const std::pair<uint16_t, uint32_t> states[] = {
+        {0x00, 0x051388}, {0x04, 0x05138A}, {0x08, 0x0513A0}, {0x0C, 0x0514CA},
+        {0x10, 0x051388}, {0x14, 0x051AEC}, {0x18, 0x051B24}, {0x1C, 0x051C06},
+        {0x20, 0x0516CA}, {0x24, 0x05175E}, {0x28, 0x051856}, {0x2C, 0x0518AA},
+        {0x30, 0x051950}, {0x34, 0x051976}, {0x38, 0x051A04}, {0x40, 0x051A1E},
+        {0x44, 0x051A44}, {0x48, 0x051AD2}, {0x4C, 0x051932}, {0x50, 0x051388},
+    };
+    for (auto [s, routine] : states) r.state(table, s, routine);
+    for (uint16_t rec : {0x2F60, 0x2B00, 0x2B10, 0x2B20, 0x30E0, 0x41A0, 0x41B0, 0x2700, 0x3000,
+                         0x2590})
+        r.record(rec);
+    r.record(0x34E0, 0, 0, own_type);
+    r.rom.put16(0x051430, 0x2B00).put16(0x051432, 0x2B10).put16(0x051434, 0x2B20);
+    // Colour lists 0, 4, 8 of target a: one group word each.
+    for (uint32_t k = 0; k < 3; ++k) {
+        r.rom.put32(0x0514AC + 4 * k, 0x0A9100 + 0x10 * k);
+        r.rom.put16(0x0A9100 + 0x10 * k, uint16_t(0x4030 + 8 * k));
+    }
+    r.rom.put16(0x0514FC, 0x0E01).put16(0x0514FE, 0x0E02);
+    return r;
+}
+
+void run(uint32_t s, int calls = 1) {
+    for (int k = 0; k < calls; ++k) {
+        uint32_t a0 = s;
+        object_0512F8_update(a0);
+    }
+}
+
+// The score target: three counted contacts award the indexes 3, 4 and 5 and the third ends it
+// 24 pixels up; it sinks back one pixel a call and finishes on the 25th.
+TEST(Enemy0512F8, ScoreTargetFallsToItsThirdContactAwardingIndexesThreeToFive) {
+    FamilyRom rom = enemy_rom();
+    FamilyTest t(rom);
+    put_object(object, 0x04, 9, 300, 200);
+    t.h.ram.w8(object + slot::heading, 5); // contacts left
+    run(object);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), 0x0C);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 2);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x08);
+    link_hitter(object, 2);
+    const uint32_t scores[3] = {0x0300, 0x0700, 0x1200}; // BCD running totals
+    for (int n = 0; n < 3; ++n) {
+        run(object);
+        EXPECT_EQ(score_of_player_1(), scores[n]) << n;
+        EXPECT_EQ(t.h.ram.r16(object + 0x38), n == 2 ? 200 : n + 1);
+        EXPECT_EQ(children(0x2F60), uint32_t(n + 1));
+        uint32_t c = child_of(uint16_t(0x2B00 + 0x10 * n));
+        ASSERT_NE(c, 0u);
+        EXPECT_EQ(t.h.ram.r16(c + slot::hit_cooldown), 0x70);
+    }
+    EXPECT_EQ(sounds(0x62), 3u);
+    EXPECT_EQ(t.h.ram.r16(child_of(0x2F60) + slot::y), 248);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x0C);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 176);
+    EXPECT_EQ(t.h.ram.r8(object + slot::flags), 0);
+    EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr) & 0x40, 0x40);
+    EXPECT_EQ(t.h.ram.r8(object + slot::heading), 2);
+    // The settle: colour lists 0, 4, 8, 0 on every 4th call, and all three hit-point colours.
+    uint32_t lists = 0;
+    for (int k = 1; k <= 24; ++k) {
+        clear_palette();
+        run(object);
+        EXPECT_EQ(t.h.ram.r16(object + slot::y), 176 + k);
+        for (uint32_t n = 0; n < 3; ++n)
+            if (palette_lo_shows(uint16_t(0x4030 + 8 * n))) {
+                EXPECT_EQ(n, lists % 3) << k;
+                ++lists;
+            }
+        EXPECT_EQ(palette_lo_shows(0x801D) && palette_lo_shows(0x801A) && palette_lo_shows(0x8017),
+                  (k - 1) % 4 == 0);
+    }
+    EXPECT_EQ(lists, 6u);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x0C);
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 200);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x10);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
+}
+
+TEST(Enemy0512F8, ContactOfAnotherClassTakesOneOffAndScoresNothing) {
+    struct Case {
+        uint8_t left, hit_class;
+        uint8_t left_after;
+        uint32_t score;
+    } cases[] = {{3, 1, 2, 0}, {3, 3, 2, 0x0300}, {0, 2, 0, 0}};
+    for (const Case& c : cases) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, 0x20, 0);
+        t.h.ram.w8(object + slot::heading, c.left);
+        link_hitter(object, c.hit_class);
+        run(object);
+        EXPECT_EQ(t.h.ram.r8(object + slot::heading), c.left_after);
+        EXPECT_EQ(score_of_player_1(), c.score);
+        EXPECT_EQ(t.h.ram.r16(object + 0x38), c.score ? 1 : 0);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x20);
+    }
+}
+
+// The body and the parts count hitters of class 0-7 at most 32 pixels below them: 20 points,
+// sound 0x30, the hit's attribute and a cooldown of three calls.
+TEST(Enemy0512F8, BodyAndPartsIgnoreClassEightAndHittersBelowYPlus32) {
+    struct Case {
+        uint16_t state;
+        uint8_t hit_class;
+        uint16_t dy;
+        bool counts;
+    } cases[] = {{0x2C, 7, 32, true},  {0x2C, 8, 0, false}, {0x2C, 0x0F, 0, false},
+                 {0x2C, 1, 33, false}, {0x34, 0, 32, true}, {0x44, 8, 0, false},
+                 {0x44, 2, 33, false}, {0x34, 3, 0, true}};
+    for (const Case& c : cases) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, c.state, 5, 300, 200);
+        t.h.ram.w16(object + 0x32, 5); // no release this call
+        link_hitter(object, c.hit_class, 1, uint16_t(200 + c.dy));
+        run(object);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), c.counts ? 4 : 5) << c.state << " "
+                                                                            << int(c.hit_class);
+        EXPECT_EQ(score_of_player_1(), c.counts ? 0x20u : 0u);
+        EXPECT_EQ(sounds(0x30), c.counts ? 1u : 0u);
+        EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), c.counts ? 0x10 : 0x1F);
+        if (!c.counts) continue;
+        run(object, 3);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 4) << "three calls without a look";
+        EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x1F);
+        run(object);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 3);
+    }
+}
+
+// One release chance every 32 calls, taken with 13 free slots of the release pool, not with
+// 12; a part's release brings its extra object.
+TEST(Enemy0512F8, PeriodicReleaseNeedsThirteenFreeSlots) {
+    struct Case {
+        uint32_t taken;
+        uint32_t releases;
+    } cases[] = {{19, 1}, {20, 0}};
+    for (const Case& c : cases) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, 0x34, 5);
+        t.h.ram.w16(object + 0x30, 0x180);
+        for (uint32_t i = 0; i < c.taken; ++i) ram_write16(child_slot(i), child_type);
+        run(object);
+        EXPECT_EQ(children(0x30E0), c.releases);
+        EXPECT_EQ(children(0x41A0), c.releases);
+        if (c.releases) {
+            EXPECT_EQ(t.h.ram.r16(child_of(0x30E0) + slot::state), 0x180);
+            ram_write16(child_of(0x30E0), 0);
+            ram_write16(child_of(0x41A0), 0);
+        }
+        run(object, 31);
+        EXPECT_EQ(children(0x30E0), 0u);
+        run(object);
+        EXPECT_EQ(children(0x30E0), c.releases) << "the next chance, 32 calls later";
+    }
+}
+
+TEST(Enemy0512F8, BodyWaitGoesOnOnceTheCameraReaches576) {
+    for (uint16_t camera : {575, 576}) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, 0x28, 5, 300, 200);
+        t.h.ram.w16(cam::camera_y, camera);
+        run(object);
+        bool on = camera >= 576;
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), on ? 0x2C : 0x28);
+        uint32_t sub = t.h.ram.r32(object + 0x34);
+        EXPECT_EQ(sub != 0, on);
+        if (on) {
+            EXPECT_EQ(t.h.ram.r16(sub + slot::y), 236);
+            EXPECT_EQ(t.h.ram.r16(sub + slot::state), 0x50);
+        }
+    }
+}
+
+// An idle releaser (activity 0) above y 1024 removes itself and its companion.
+TEST(Enemy0512F8, IdleReleaserAtY1023GoesWithItsCompanionAt1024ItStays) {
+    for (uint16_t y : {1023, 1024}) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, 0x14, 3, 300, y);
+        run(object);
+        uint32_t companion = t.h.ram.r32(object + slot::link);
+        ASSERT_NE(companion, 0u);
+        EXPECT_EQ(t.h.ram.r16(companion + slot::state), 0x10C);
+        EXPECT_EQ(t.h.ram.r16(companion + slot::y), y - 8);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x18);
+        run(object);
+        bool gone = y < 1024;
+        EXPECT_EQ(t.h.ram.r16(object), gone ? 0 : own_type) << y;
+        EXPECT_EQ(t.h.ram.r16(companion), gone ? 0 : child_type);
+        EXPECT_EQ(t.h.ram.r16(companion + 0x30), 0x1F);
+    }
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+// The multi-part enemy 0x0523BE on a planted state table, layout table and spawn records: the
+// set-ups of the three-, five- and nine-part sets, the members' damage and mask bits, the
+// waits of destroyed parents and the cycling block.
+#include "game/types/t0512f8/t0512f8.h"
+#include "tests/game/types/t0512f8/fixture.h"
+
+using namespace hp_test;
+
+namespace {
+
+constexpr uint32_t table = 0x0523D6;
+constexpr uint32_t parent = own_slot(0);
+
+FamilyRom multipart_rom(uint16_t own_count = 24) {
+    FamilyRom r(32, own_count);
+    const std::pair<uint16_t, uint32_t> states[] = {
+        {0x00, 0x0523D4}, {0x04, 0x052700}, {0x08, 0x052890}, {0x0C, 0x05297C},
+        {0x10, 0x0524D6}, {0x20, 0x052C32}, {0x24, 0x052C60}, {0x28, 0x052C92},
+        {0x2C, 0x052CC4}, {0x58, 0x052AE0}, {0x5C, 0x052B32}, {0x60, 0x052AE0},
+        {0x64, 0x052B32}, {0x68, 0x052AE0}, {0x6C, 0x052B32}, {0x70, 0x052CF6},
+        {0x74, 0x052D0A}, {0x78, 0x052B16}, {0x7C, 0x052B68}, {0x80, 0x052BBC},
+        {0x84, 0x052BBC}, {0x34, 0x052BBC}, {0x38, 0x052BBC}, {0xC0, 0x052B88}, {0xC4, 0x052D3A}, {0xD0, 0x05250E},
+        {0xD4, 0x052514}, {0xD8, 0x052534}, {0xDC, 0x052562}, {0xE0, 0x052568},
+        {0xE4, 0x052588}, {0xE8, 0x0525B6}, {0xEC, 0x0525BC}, {0xF0, 0x0525DE},
+        {0xF4, 0x05260C}, {0xF8, 0x052612}, {0xFC, 0x052634},
+    };
+    for (auto [s, routine] : states) r.state(table, s, routine);
+    r.record(0x2D90, 0, 6, own_type);
+    for (uint16_t rec : {0x2620, 0x2630, 0x2640, 0x2650, 0x25C0, 0x3000}) r.record(rec);
+    // Nine-part layout: piece k at (+8k, +k), colour 0x200 + k, state 0x30 + 4k.
+    for (uint16_t k = 1; k <= 9; ++k) {
+        uint32_t e = 0x052A28 + 8 * k;
+        r.rom.put16(e, uint16_t(8 * k)).put16(e + 2, k).put16(e + 4, uint16_t(0x200 + k));
+        r.rom.put16(e + 6, uint16_t(0x30 + 4 * k));
+    }
+    // The nine-part pieces' footprint 0x260: one cell, mask bit 1.
+    uint32_t f = services::footprint_table + 0x260;
+    r.rom.put16(f + 8, 2).put32(f + 0x0C, 0x0A0010);
+    r.rom.put8(0x0A0010, 0x77);
+    return r;
+}
+
+void run(uint32_t s, int calls = 1) {
+    for (int k = 0; k < calls; ++k) {
+        uint32_t a0 = s;
+        multipart_enemy_0523BE_update(a0);
+    }
+}
+
+// Slots of the own type in group 2 other than the parent, from the last slot down.
+uint32_t member(uint32_t n) { return own_slot(23 - n); }
+
+// Number of grid cells of level 0 with a footprint byte.
+uint32_t stamped_cells() {
+    uint32_t n = 0;
+    for (uint32_t a = 0xFFC000; a < 0x1000000; a += 4) n += ram_read8(a + 1) != 0;
+    return n;
+}
+
+TEST(MultipartEnemy0523BE, FivePartSetUpLinksFiveMembersAndPublishesTheFullMask) {
+    FamilyRom rom = multipart_rom();
+    FamilyTest t(rom);
+    put_object(parent, 0x04, 3, 200, 100);
+    t.h.ram.w16(parent + slot::sprite_code, 0x0444);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r32(parent + slot::link), parent);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x3F);
+    EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), 0x3F);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x58);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x34), 0x140);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::flash_source), 0x71E);
+    const struct {
+        uint16_t dx, state, palette;
+    } parts[5] = {{24, 0x5C, 0x145}, {72, 0x60, 0x14A}, {96, 0x64, 0x150},
+                  {144, 0x68, 0x155}, {168, 0x6C, 0x15A}};
+    for (uint32_t k = 0; k < 5; ++k) {
+        uint32_t p = member(k);
+        ASSERT_EQ(t.h.ram.r16(p), own_type);
+        EXPECT_EQ(t.h.ram.r32(p + slot::link), parent);
+        EXPECT_EQ(t.h.ram.r16(p + slot::x), 200 + parts[k].dx);
+        EXPECT_EQ(t.h.ram.r16(p + slot::y), 106);
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), 0x0444);
+        EXPECT_EQ(t.h.ram.r16(p + slot::flash_source), 0x71E);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), parts[k].state);
+        EXPECT_EQ(t.h.ram.r16(p + 0x34), parts[k].palette);
+        EXPECT_TRUE(stamped_at(200 + parts[k].dx, 106));
+    }
+    EXPECT_TRUE(stamped_at(200, 100));
+}
+
+// A part spawn that finds the pool full is skipped with its steps and footprint; the parent's
+// mask keeps the bit, so the destroyed parent waits hidden.
+TEST(MultipartEnemy0523BE, SetUpSkipsAPartThePoolCannotHoldAndItsBitStays) {
+    FamilyRom rom = multipart_rom(3); // the parent and two parts
+    FamilyTest t(rom);
+    put_object(parent, 0x08, 0, 200, 100);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0F);
+    EXPECT_EQ(t.h.ram.r16(own_slot(2) + slot::state), 0x24);
+    EXPECT_EQ(t.h.ram.r16(own_slot(1) + slot::state), 0x28);
+    EXPECT_EQ(stamped_cells(), 3u) << "the parent and two parts";
+    // Destroy the parent and both parts; bit 3 stays and the parent keeps its slot.
+    for (uint32_t s : {parent, own_slot(1), own_slot(2)}) {
+        t.h.ram.w8(s + slot::flags, slot_flag::drawn);
+        link_hitter(s, 1, 1);
+        run(s, 2);
+        unlink_hitter(s);
+    }
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x08);
+    t.h.ram.w16(parent + slot::state, 0xC0);
+    run(parent, 10);
+    EXPECT_EQ(t.h.ram.r16(parent), own_type);
+}
+
+// The five destroyed states name the bit they clear: 0xA8 bit 0 ... 0xBC bit 5, through both
+// copies of the hit state.
+TEST(MultipartEnemy0523BE, FivePartDestroyedStatesClearMaskBitsZeroToFive) {
+    for (uint16_t bit = 0; bit < 6; ++bit) {
+        FamilyRom rom = multipart_rom();
+        FamilyTest t(rom);
+        uint32_t m = bit == 0 ? parent : member(bit);
+        if (bit != 0) put_object(parent, 0xC0);
+        put_object(m, uint16_t(0x58 + 4 * bit), 0);
+        t.h.ram.w8(parent + 0x44, 0x3F);
+        t.h.ram.w32(m + slot::link, parent);
+        t.h.ram.w16(m + 0x34, uint16_t(0x140 + bit));
+        t.h.ram.w16(m + slot::sprite_code, 0x0500);
+        link_hitter(m, 1, 1);
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), 0xA8 + 4 * bit);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), uint8_t(0x3F & ~(1u << bit))) << bit;
+        EXPECT_TRUE(palette_hi_shows(uint16_t(0xC140 + bit)));
+        EXPECT_EQ(t.h.ram.r16(m + slot::sprite_code), 0x0501);
+        EXPECT_EQ(t.h.ram.r16(m + slot::countdown), 1);
+        EXPECT_EQ(sounds(0x30), 1u);
+        EXPECT_EQ(sounds(0x3E), 1u);
+    }
+}
+
+// Hits every call count one in four; two hits whose damage sums to the hit points leave 0,
+// the next destroys; an undrawn member takes none.
+TEST(MultipartEnemy0523BE, TwoHitsSummingToTheHitPointsLeaveZeroAndTheNextDestroys) {
+    FamilyRom rom = multipart_rom();
+    FamilyTest t(rom);
+    put_object(parent, 0xC0);
+    uint32_t m = member(0);
+    put_object(m, 0x24, 5);
+    t.h.ram.w8(parent + 0x44, 0x0F);
+    t.h.ram.w32(m + slot::link, parent);
+    t.h.ram.w16(m + slot::flash_source, 0x71E);
+    link_hitter(m, 1, 2);
+    run(m);
+    EXPECT_EQ(t.h.ram.r8(m + slot::hit_points), 3);
+    EXPECT_EQ(t.h.ram.r16(m + slot::flash_code), 0x71E);
+    t.h.ram.w8(hitter + slot::hit_points, 3);
+    run(m, 3);
+    EXPECT_EQ(t.h.ram.r8(m + slot::hit_points), 3) << "three calls of cooldown";
+    run(m);
+    EXPECT_EQ(t.h.ram.r8(m + slot::hit_points), 0);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x24);
+    t.h.ram.w8(m + slot::flags, 0);
+    run(m, 8);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x24) << "not drawn: no hit";
+    t.h.ram.w8(m + slot::flags, slot_flag::drawn);
+    t.h.ram.w8(hitter + slot::hit_points, 1);
+    run(m, 4);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x74);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0D);
+    EXPECT_TRUE(palette_lo_shows(0x81E7));
+    EXPECT_TRUE(palette_lo_shows(0x81EA));
+    EXPECT_EQ(score_of_player_1(), 3 * points);
+    // The destroyed member frees itself on its second run.
+    unlink_hitter(m);
+    run(m);
+    EXPECT_EQ(t.h.ram.r16(m), own_type);
+    run(m);
+    EXPECT_EQ(t.h.ram.r16(m), 0);
+}
+
+TEST(MultipartEnemy0523BE, DestroyedParentHidesAndWaitsForAnEmptyMask) {
+    struct Case {
+        uint16_t state, wait_state;
+        uint8_t heading;
+        uint32_t follow_ups;
+    } cases[] = {{0x70, 0xC0, 0, 0}, {0x7C, 0xC4, 0, 1}, {0x7C, 0xC4, 0xFF, 0}};
+    for (const Case& c : cases) {
+        FamilyRom rom = multipart_rom();
+        FamilyTest t(rom);
+        put_object(parent, c.state, 0, 300, 120);
+        t.h.ram.w8(parent + 0x44, 0x02);
+        t.h.ram.w8(parent + slot::heading, c.heading);
+        t.h.ram.w16(parent + slot::countdown, 1);
+        t.h.ram.w16(parent + slot::sprite_code, 0x0500);
+        run(parent, 2);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), c.wait_state);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::sprite_code), 0);
+        run(parent, 5);
+        EXPECT_EQ(t.h.ram.r16(parent), own_type);
+        t.h.ram.w8(parent + 0x44, 0);
+        run(parent);
+        EXPECT_EQ(t.h.ram.r16(parent), 0);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::draw_key), 0xFFF);
+        EXPECT_EQ(children(0x3000), c.follow_ups);
+        if (c.follow_ups) {
+            uint32_t f = child_of(0x3000);
+            EXPECT_EQ(t.h.ram.r16(f + slot::state), 0xA8);
+            EXPECT_EQ(t.h.ram.r16(f + slot::x), 300) << "at the freed slot's position";
+            EXPECT_EQ(t.h.ram.r16(f + slot::y), 120);
+        }
+    }
+}
+
+TEST(MultipartEnemy0523BE, FreeObjectWhenClearFreesAnEmptyMaskOnItsFirstRun) {
+    FamilyRom rom = multipart_rom();
+    FamilyTest t(rom);
+    put_object(parent, 0xC0);
+    free_object_when_clear(parent);
+    EXPECT_EQ(t.h.ram.r16(parent), 0);
+    put_object(parent, 0xC0);
+    t.h.ram.w8(parent + 0x44, 0x80);
+    free_object_when_clear(parent);
+    EXPECT_EQ(t.h.ram.r16(parent), own_type);
+}
+
+// The nine pieces from the layout table; each destroyed piece counts its hitter and sets the
+// bit its state names.
+TEST(MultipartEnemy0523BE, NinePartPiecesSetTheirDoneBitsAndCountTheirHitters) {
+    FamilyRom rom = multipart_rom();
+    FamilyTest t(rom);
+    put_object(parent, 0x0C, 1, 400, 200);
+    t.h.ram.w32(t0512f8::piece_done_bits, 0xFFFFFFFF);
+    t.h.ram.w32(t0512f8::piece_kill_counts, 0x010203FF);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x30);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x34), 0x95);
+    EXPECT_EQ(t.h.ram.r32(t0512f8::piece_done_bits), 0u);
+    EXPECT_EQ(t.h.ram.r32(t0512f8::piece_kill_counts), 0u);
+    EXPECT_EQ(stamped_cells(), 0u) << "no footprints at set-up";
+    for (uint16_t k = 1; k <= 9; ++k) {
+        uint32_t p = member(k - 1);
+        EXPECT_EQ(t.h.ram.r16(p + slot::x), 400 + 8 * k);
+        EXPECT_EQ(t.h.ram.r16(p + slot::y), 200 + k);
+        EXPECT_EQ(t.h.ram.r16(p + 0x34), 0x200 + k);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x30 + 4 * k);
+    }
+    // Pieces 1 and 2 (states 0x34 and 0x38) destroyed: 0x84 sets bit 1 and 0x88 bit 2.
+    for (uint16_t k = 1; k <= 2; ++k) {
+        uint32_t p = member(k - 1);
+        t.h.ram.w8(p + slot::flags, slot_flag::drawn);
+        link_hitter(p, uint8_t(k == 1 ? 0x03 : 0x07), 5);
+        run(p);
+        EXPECT_EQ(t.h.ram.r8(p + slot::spawn_param) & 1, 1);
+        EXPECT_EQ(t.h.ram.r8(p + slot::flags) & slot_flag::cull_x, slot_flag::cull_x);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x80 + 4 * k);
+    }
+    EXPECT_EQ(t.h.ram.r32(t0512f8::piece_done_bits), 0x00000006u);
+    EXPECT_EQ(t.h.ram.r8(t0512f8::piece_kill_counts + 3), 2);
+    EXPECT_EQ(stamped_cells(), 2u);
+}
+
+TEST(MultipartEnemy0523BE, NinePartKillCountWrapsAndTheBitIndexWrapsModuloThirtyTwo) {
+    FamilyRom rom = multipart_rom();
+    FamilyTest t(rom);
+    uint32_t p = member(0);
+    put_object(p, 0x80, 0);
+    t.h.ram.w16(p + slot::state, 0x80);
+    t.h.ram.w8(t0512f8::piece_kill_counts + 1, 0xFF);
+    link_hitter(p, 0x01, 1);
+    // State 0x80 destroyed is 0xD0: ((0xD0 - 0x80) >> 2) & 31 = 20.
+    run(p);
+    EXPECT_EQ(t.h.ram.r8(t0512f8::piece_kill_counts + 1), 0);
+    EXPECT_EQ(t.h.ram.r32(t0512f8::piece_done_bits), 1u << 20);
+}
+
+// One cycle of the block: four heights, each with its break, hide and reappearance; the first
+// drop is the one the set-up drew, later drops 0x25C0.
+TEST(MultipartEnemy0523BE, CyclingBlockRunsItsFourHeightsAndRestoresItsHitPoints) {
+    FamilyRom rom = multipart_rom();
+    FamilyTest t(rom);
+    t.h.ram.w16(grid::grid_origin_y, 2048);
+    put_object(parent, 0x10, 1, 500, 0);
+    t.h.ram.w16(core::random_seed, 0x61D7 + 2); // the step leaves 2: record 0x2640
+    run(parent);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x30), 0x2640);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x45), 1);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0xD0);
+    const uint16_t heights[5] = {2135, 2183, 2231, 2279, 2135};
+    link_hitter(parent, 1, 1);
+    t.h.ram.w8(parent + slot::flags, 0); // the block does not look at being drawn
+    for (int h = 0; h < 4; ++h) {
+        EXPECT_EQ(t.h.ram.r16(parent + slot::y), heights[h]);
+        uint16_t take = uint16_t(0xD0 + 12 * h);
+        int calls = 0;
+        while (t.h.ram.r16(parent + slot::state) == take && calls < 50) {
+            run(parent);
+            ++calls;
+        }
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), take + 4);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::sprite_code), 0x71D);
+        EXPECT_FALSE(stamped_at(500, heights[h]));
+        uint32_t drop = child_of(h == 0 ? 0x2640 : 0x25C0);
+        ASSERT_NE(drop, 0u);
+        EXPECT_EQ(t.h.ram.r16(drop + 0x48), 0x20);
+        EXPECT_EQ(t.h.ram.r16(drop + slot::hit_cooldown), 0x30);
+        EXPECT_EQ(t.h.ram.r16(drop + slot::y), heights[h] + 32);
+        run(parent, 2);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::sprite_code), 0);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), take + 8);
+        run(parent);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::y), heights[h]) << "reappears on its second run";
+        run(parent);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::y), heights[h + 1]);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::hit_points), 1);
+        EXPECT_TRUE(stamped_at(500, heights[h + 1]));
+        EXPECT_EQ(ram_read16(parent + slot::state), h == 3 ? 0xD0 : take + 12);
+        ram_write16(drop, 0);
+    }
+    EXPECT_EQ(children(0x25C0), 0u);
+    EXPECT_EQ(score_of_player_1(), 0x2000u) << "eight hits of 100 and four awards of 300, BCD";
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// The multi-part structure 0x052D66 on a planted state table in the layout its routines are
+// written for: the build, the damage step, the ends of plain structures and the re-arming
+// kinds with their rebuild count and follow-up object.
+#include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/t0512f8/fixture.h"
+
+using namespace hp_test;
+
+namespace {
+
+constexpr uint32_t table = 0x052D7E;
+constexpr uint32_t parent = own_slot(0);
+constexpr uint32_t colours = 0x0A9000; // palette list of every build
+
+FamilyRom structure_rom(uint16_t own_count = 24, uint16_t child_count = 32) {
+    FamilyRom r(child_count, own_count);
+    const std::pair<uint16_t, uint32_t> states[] = {
+        {0x00, 0x052D7C},  {0x04, 0x053712},  {0x08, 0x053712},  {0x14, 0x053712},
+        {0x18, 0x053712},  {0x30, 0x052F4E},  {0x3C, 0x053ABA},  {0x40, 0x05395E},
+        {0x44, 0x053994},  {0x48, 0x0539C2},  {0x4C, 0x0539F0},  {0x50, 0x05395E},
+        {0x54, 0x053994},  {0x58, 0x0539C2},  {0x80, 0x053022},  {0x84, 0x05305C},
+        {0x88, 0x05308A},  {0x90, 0x0533A0},  {0x94, 0x0533CE},  {0x98, 0x0533FC},
+        {0x100, 0x053A1E}, {0x104, 0x053A42}, {0x108, 0x053AFE}, {0x10C, 0x053A96},
+        {0x110, 0x053A1E}, {0x114, 0x053B30}, {0x118, 0x053A72},
+        {0x140, 0x0530E6}, {0x144, 0x053132}, {0x148, 0x05317E}, {0x150, 0x053458},
+        {0x154, 0x0534A4}, {0x158, 0x0534F0}, {0x1B0, 0x053286}, {0x1B4, 0x0532CE},
+        {0x1B8, 0x053314}, {0x1BC, 0x053216}, {0x1C0, 0x0535F8}, {0x1C4, 0x053640},
+        {0x1C8, 0x053686}, {0x1CC, 0x053588},
+    };
+    for (auto [s, routine] : states) r.state(table, s, routine);
+    // Builds: S = 4 three pieces of record 0x2DC0, S = 8 two, S = 0x14 / 0x18 the re-arming
+    // kinds with two pieces.
+    const std::pair<uint16_t, uint8_t> masks[] = {{4, 0x0F}, {8, 0x07}, {0x14, 0x07}, {0x18, 0x07}};
+    for (auto [s, mask] : masks) {
+        uint32_t index = (s - 4) / 4;
+        r.rom.put8(0x052F5C + index, mask).put8(0x052F6C + index, 0x10);
+        r.rom.put32(0x052F8C + s, colours);
+    }
+    r.rom.put16(colours, 0x8100).put16(colours + 2, 0x8101).put16(colours + 4, 0x8102);
+    r.rom.put16(colours + 6, 0x8103);
+    r.record(0x2DC0, 0, 0, own_type).record(0x2740).record(0x3000);
+    return r;
+}
+
+void run(uint32_t s, int calls = 1) {
+    for (int k = 0; k < calls; ++k) {
+        uint32_t a0 = s;
+        multipart_structure_052D66_update(a0);
+    }
+}
+
+uint32_t piece(uint32_t k) { return own_slot(24 - k); }
+
+void build(FamilyTest& t, uint16_t s, uint8_t hit_points = 4, uint32_t at = parent) {
+    put_object(at, s, hit_points, 200, 100);
+    t.h.ram.w16(at + slot::sprite_code, 0x0600);
+    run(at);
+}
+
+// Runs the part until it leaves its hit state, each call drawn and hit by the linked hitter.
+void destroy(uint32_t part) {
+    uint16_t s = ram_read16(part + slot::state);
+    for (int k = 0; k < 12 && ram_read16(part + slot::state) == s; ++k) {
+        ram_write8(part + slot::flags, slot_flag::drawn);
+        run(part);
+    }
+}
+
+TEST(MultipartStructure052D66, BuildInStateFourGivesTheParentAndThreePiecesTheirStates) {
+    FamilyRom rom = structure_rom();
+    FamilyTest t(rom);
+    build(t, 4);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x40);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x36), 4);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0F);
+    EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), 0x0F);
+    EXPECT_EQ(t.h.ram.r32(parent + slot::link), parent);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x30), 0x0601);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x02), 5);
+    EXPECT_EQ(t.h.ram.r16(parent + 0x34), 0x100);
+    EXPECT_TRUE(palette_hi_shows(0x8100));
+    EXPECT_TRUE(palette_hi_shows(0x8103));
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t p = piece(k);
+        ASSERT_EQ(t.h.ram.r16(p), own_type);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x40 + 4 * k);
+        EXPECT_EQ(t.h.ram.r16(p + slot::y), 100 + 24 * k);
+        EXPECT_EQ(t.h.ram.r16(p + slot::x), 200);
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), 0x0600);
+        EXPECT_EQ(t.h.ram.r16(p + 0x30), 0x0601);
+        EXPECT_EQ(t.h.ram.r16(p + 0x02), 5);
+        EXPECT_EQ(t.h.ram.r16(p + 0x34), 0x100 + k);
+        EXPECT_EQ(t.h.ram.r8(p + slot::hit_points), 4);
+        EXPECT_EQ(t.h.ram.r32(p + slot::link), parent);
+        EXPECT_TRUE(stamped_at(200, uint16_t(100 + 24 * k)));
+    }
+    EXPECT_TRUE(stamped_at(200, 100));
+}
+
+TEST(MultipartStructure052D66, MaskSevenBuildsTwoPiecesAndAFullPoolSkipsAPiece) {
+    {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        build(t, 8);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x07);
+        EXPECT_EQ(t.h.ram.r16(piece(2) + slot::state), 0x58);
+        EXPECT_EQ(t.h.ram.r16(piece(3)), 0);
+    }
+    {
+        FamilyRom rom = structure_rom(3); // room for two pieces of three
+        FamilyTest t(rom);
+        put_object(parent, 4, 4, 200, 100);
+        run(parent);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0F);
+        EXPECT_EQ(t.h.ram.r16(own_slot(2) + slot::state), 0x44);
+        EXPECT_EQ(t.h.ram.r16(own_slot(1) + slot::state), 0x48);
+        EXPECT_FALSE(stamped_at(200, 172)) << "no third piece, no footprint";
+    }
+}
+
+// Damage equal to the hit points leaves 0; the next damaging hit, four calls later, destroys
+// with sounds 0x30 and 0x3F; an undrawn part counts no cooldown.
+TEST(MultipartStructure052D66, DamageStepLeavesZeroAliveAndTheNextHitDestroys) {
+    FamilyRom rom = structure_rom();
+    FamilyTest t(rom);
+    build(t, 4, 3);
+    uint32_t p = piece(1);
+    t.h.ram.w8(p + slot::flags, slot_flag::drawn);
+    link_hitter(p, 1, 3);
+    run(p);
+    EXPECT_EQ(t.h.ram.r8(p + slot::hit_points), 0);
+    EXPECT_EQ(t.h.ram.r16(p + slot::flash_code), 0x0601);
+    t.h.ram.w8(p + slot::flags, 0);
+    run(p, 5);
+    EXPECT_EQ(t.h.ram.r16(p + slot::hit_cooldown), 3);
+    t.h.ram.w8(p + slot::flags, slot_flag::drawn);
+    t.h.ram.w8(hitter + slot::hit_points, 1);
+    run(p, 3);
+    EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x44);
+    run(p);
+    EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x104);
+    EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), 0);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0D);
+    EXPECT_TRUE(palette_hi_shows(0xC101));
+    EXPECT_EQ(sounds(0x30), 2u);
+    EXPECT_EQ(sounds(0x3F), 1u);
+    ASSERT_GE(sound_log().size(), 2u);
+    EXPECT_EQ(sound_log().back().command, 0x3F);
+}
+
+// A plain structure: pieces vanish or stay as rubble, the parent hides at 0x3C and leaves once
+// the mask is empty, with a follow-up in the build state unless its heading is 0xFF.
+TEST(MultipartStructure052D66, PlainParentLeavesWithItsFollowUpOnceEveryPartIsGone) {
+    for (uint8_t heading : {0x00, 0xFF}) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        build(t, 4, 0);
+        t.h.ram.w8(parent + slot::heading, heading);
+        for (uint32_t s : {parent, piece(1), piece(2), piece(3)}) {
+            link_hitter(s, 1, 1);
+            destroy(s);
+            unlink_hitter(s);
+            run(s);
+        }
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x3C);
+        EXPECT_FALSE(stamped_at(200, 100));
+        EXPECT_EQ(t.h.ram.r16(piece(1)), 0) << "vanished";
+        EXPECT_EQ(t.h.ram.r16(piece(2) + slot::sprite_code), 0x0FE7) << "rubble";
+        EXPECT_EQ(t.h.ram.r16(piece(2) + slot::state), 0);
+        EXPECT_EQ(t.h.ram.r16(piece(3)), 0);
+        EXPECT_EQ(t.h.ram.r16(parent), own_type) << "the mask was emptied by the last piece";
+        run(parent);
+        EXPECT_EQ(t.h.ram.r16(parent), 0);
+        EXPECT_EQ(children(0x3000), heading == 0xFF ? 0u : 1u);
+        if (heading != 0xFF) {
+            EXPECT_EQ(t.h.ram.r16(child_of(0x3000) + slot::state), 4);
+        }
+    }
+}
+
+// A piece of the flag-1 kind arms again after each of its first five destructions; the sixth
+// wrecks it, with its wreck frame, its list-1 colour word and an effect 32 pixels below.
+TEST(MultipartStructure052D66, RearmingPartArmsAfterFiveDestructionsAndTheSixthWrecksIt) {
+    FamilyRom rom = structure_rom();
+    FamilyTest t(rom);
+    build(t, 0x14, 0);
+    uint32_t p = piece(1);
+    EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x84);
+    link_hitter(p, 1, 9);
+    for (int n = 1; n <= 6; ++n) {
+        destroy(p);
+        ASSERT_EQ(t.h.ram.r16(p + slot::state), 0x144) << n;
+        ram_write8(structure::piece_flags, 0xFF);
+        run(p);
+        EXPECT_EQ(ram_read8(structure::piece_flags), 0xFD) << "the kind's bit cleared";
+        EXPECT_FALSE(stamped_at(200, 124));
+        if (n == 6) break;
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x1B4);
+        EXPECT_EQ(t.h.ram.r16(p + 0x02), 5 - n);
+        run(p, 2);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x1B4) << "down while the bit is clear";
+        ram_write8(structure::piece_flags, 0x02);
+        run(p);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x84);
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), 0x071A);
+        EXPECT_EQ(t.h.ram.r8(p + slot::hit_points), 2);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44) & 0x02, 0x02);
+        EXPECT_TRUE(palette_hi_shows(0x4101));
+    }
+    EXPECT_EQ(t.h.ram.r16(p + slot::state), 0x30);
+    EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), 0x128D);
+    EXPECT_EQ(t.h.ram.r16(p + 0x30), 0x4101);
+    uint32_t effect = child_of(0x2740);
+    ASSERT_NE(effect, 0u);
+    EXPECT_EQ(t.h.ram.r16(effect + slot::y), 124 + 32);
+    clear_palette();
+    run(p);
+    EXPECT_TRUE(palette_hi_shows(0x4101)) << "the wreck display every call";
+}
+
+// Every part of a flag-0 structure down: the parent spawns its follow-up with the build state
+// and releases it when it arms; a later clearing whose spawn fails releases nothing, even when
+// the old follow-up's slot holds another object by then.
+TEST(MultipartStructure052D66, ClearedParentReleasesOnlyTheFollowUpOfTheCurrentClearing) {
+    FamilyRom rom = structure_rom();
+    FamilyTest t(rom);
+    build(t, 0x18, 0);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
+    for (uint32_t s : {parent, piece(1), piece(2)}) {
+        link_hitter(s, 1, 1);
+        destroy(s);
+        unlink_hitter(s);
+        run(s);
+    }
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1CC);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1C0);
+    uint32_t f = child_of(0x3000);
+    ASSERT_NE(f, 0u);
+    EXPECT_EQ(t.h.ram.r32(parent + 0x38), f);
+    EXPECT_EQ(t.h.ram.r16(f + slot::state), 0x18);
+    ram_write8(structure::piece_flags, 0x01);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r16(f), 0) << "released";
+    EXPECT_EQ(t.h.ram.r32(parent + 0x38), 0u);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x01);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::sprite_code), 0x0718);
+    // Another object takes the old slot; the parent falls again with a full pool.
+    t.h.ram.w16(f, child_type);
+    fill_child_pool();
+    link_hitter(parent, 1, 9);
+    destroy(parent);
+    unlink_hitter(parent);
+    run(parent); // down: the bit is cleared
+    run(parent); // every part down: the spawn fails
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1C0);
+    ram_write8(structure::piece_flags, 0x01);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
+    EXPECT_EQ(t.h.ram.r16(f), child_type) << "the other object keeps its slot";
+}
+
+} // namespace
