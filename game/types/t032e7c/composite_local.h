@@ -41,6 +41,17 @@ constexpr uint32_t flags = 0x4F;   // byte: unit_flags
 constexpr uint32_t signals = 0x55; // byte: unit_signals
 } // namespace unit
 
+// Fields that the parts 0x0368CE, 0x036DC8, 0x036F0E and 0x0370FC share.
+namespace part {
+constexpr uint32_t state = 0x30;         // word: part_state
+constexpr uint32_t scatter_count = 0x48; // byte: frames of the break-away
+constexpr uint32_t scatter_dir = 0x49;   // byte: direction of the break-away
+constexpr uint32_t scatter_base_x = 0x4A; // word
+constexpr uint32_t scatter_base_y = 0x4C; // word
+constexpr uint32_t side = 0x4E;          // byte: part_side, 0 or 0xFF
+constexpr uint32_t flags = 0x4F;         // byte: part_flags, bit 7 break-away set up
+} // namespace part
+
 // subq.b #1,field(a0); bcc.s: true when the byte was 0 before (it wraps to 0xFF).
 inline bool count_byte(uint32_t a, uint32_t field) {
     uint8_t v = object_read8(a, field);
@@ -95,5 +106,17 @@ void composite_boss_step_toward(uint8_t target, uint8_t current);
 // The shot's slot in a1 when one came, else 0.
 void composite_boss_master_fire_gun(M68kRegs& r);
 bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uint16_t value);
+
+// The parts' shared steps (composite_parts.cpp). a0: the part.
+// Its integer x, y := the break-away base + the velocity of its direction and count.
+void composite_boss_part_place(M68kRegs& r);
+// One frame of the break-away with the turn table `turns`; `clear_hits` takes the part out of
+// the hit checks in its first frame. The slot is freed in the frame the count reaches 0xE0.
+void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits);
+// sprite_attr := the master's high nibble with 0xE, or 0 while the master flashes; the master
+// in a1 and as the result.
+uint32_t composite_boss_part_follow_attr(M68kRegs& r);
+// The draw key of a0 from the master's y + offset.
+void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset);
 
 } // namespace cb

@@ -2,8 +2,5 @@
 #include "game/types/t032e7c/t032e7c.h"
 
 // clang-format off
-void composite_boss_part_0368CE_update(M68kRegs&) {} M68K_ROUTINE(0x0368CE, composite_boss_part_0368CE_update, "composite_boss_part_0368CE_update"); // does nothing yet
-void composite_boss_part_036DC8_update(M68kRegs&) {} M68K_ROUTINE(0x036DC8, composite_boss_part_036DC8_update, "composite_boss_part_036DC8_update"); // does nothing yet
-void composite_boss_part_036F0E_update(M68kRegs&) {} M68K_ROUTINE(0x036F0E, composite_boss_part_036F0E_update, "composite_boss_part_036F0E_update"); // does nothing yet
 void composite_boss_part_0370FC_update(M68kRegs&) {} M68K_ROUTINE(0x0370FC, composite_boss_part_0370FC_update, "composite_boss_part_0370FC_update"); // does nothing yet
 // clang-format on
