@@ -116,6 +116,9 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits);
 // sprite_attr := the master's high nibble with 0xE, or 0 while the master flashes; the master
 // in a1 and as the result.
 uint32_t composite_boss_part_follow_attr(M68kRegs& r);
+// On the new-step bit: the state from the word of `table` at the step index unless it is 0;
+// true when a state was taken.
+bool composite_boss_part_take_step(uint32_t a0, uint32_t table);
 // The draw key of a0 from the master's y + offset.
 void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset);
 

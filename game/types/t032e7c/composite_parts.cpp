@@ -392,6 +392,17 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     }
 }
 
+bool composite_boss_part_take_step(uint32_t a0, uint32_t table) {
+    charge(20); // btst #0,composite_boss_flags; beq.s
+    if (charge_branch_byte((ram_read8(composite_boss_flags) & 1) == 0)) return false;
+    uint16_t w = data16(table + sign_extend16(ram_read16(composite_boss_step_index)));
+    charge(16 + 14 + 4); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
+    if (charge_branch_byte(w == 0)) return false;
+    object_write16(a0, part::state, w);
+    charge(12);
+    return true;
+}
+
 uint32_t composite_boss_part_follow_attr(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = held(composite_boss_master_obj);
@@ -427,15 +438,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) { // 0x0368CE
         composite_boss_part_scatter(r, hit_part_turns, true);
         return cycle_charge_return();
     }
-    charge(20); // btst #0,composite_boss_flags; beq.s
-    if (!charge_branch_byte((ram_read8(composite_boss_flags) & 1) == 0)) {
-        uint16_t w = data16(hit_part_steps + sign_extend16(ram_read16(composite_boss_step_index)));
-        charge(16 + 14 + 4); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
-        if (!charge_branch_byte(w == 0)) {
-            object_write16(a0, part::state, w);
-            charge(12);
-        }
-    }
+    composite_boss_part_take_step(a0, hit_part_steps);
     hit_part_dispatch(r, object_read16(a0, part::state));
     r.a[0] = a0;
     uint8_t p = object_read8(a0, pose);

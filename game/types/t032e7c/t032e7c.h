@@ -110,8 +110,7 @@ constexpr uint32_t composite_boss_unit_objs = 0xFF98CC;      // 3 longs: units a
 } // namespace cboss
 
 // ---------------------------------------------------------------------------------------------
-// The composite boss group (whole register set, object register a0; see pending.cpp for the
-// handlers not written yet).
+// The composite boss group (whole register set, object register a0).
 // ---------------------------------------------------------------------------------------------
 
 void composite_boss_sequencer_update(M68kRegs& r);   // 0x035B40

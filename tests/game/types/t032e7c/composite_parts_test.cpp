@@ -1,7 +1,7 @@
 // The composite boss parts on the master: the hit part's set-up, frame, step table and cue
 // scripts (state 56 going on with entry 2 of the sounding loop, the loop's count and wrap), the
 // anchor's chain heads and sprite, the side pieces' sprites and shots, and the break-away of all
-// three, which frees a part in the frame its count reaches 0xE0.
+// parts and segments, which frees one in the frame its count reaches 0xE0.
 #include <string>
 
 #include "tests/game/types/t032e7c/composite_fixture.h"
@@ -527,6 +527,7 @@ TEST(CompositeBossParts, TheBreakAwaySpiralsOutAndFreesTheSlotWhenTheCountReache
         {"hit part", composite_boss_part_0368CE_update, hit_part, 0x036D30, false},
         {"anchor", composite_boss_part_036DC8_update, anchor, 0x036EF6, true},
         {"side piece", composite_boss_part_036F0E_update, side_piece, 0x037060, false},
+        {"segment", composite_boss_part_0370FC_update, 0xFEE300, 0x0376DE, true},
     };
     for (const ScatterCase& c : cases) {
         Parts p;
