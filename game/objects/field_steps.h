@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
 #include "game/routine.h"
 
 namespace field_steps {
@@ -41,6 +42,20 @@ inline bool count_wrapped(uint32_t a, uint32_t field) {
     object_write16(a, field, uint16_t(v - 1));
     rt::charge(16);
     return !charge_branch_byte(v != 0);
+}
+
+// The type id that spawn record `record` gives its objects (the record's word +6).
+inline uint16_t record_type(uint16_t record) {
+    return rt::data16(services::spawn_record_table + record + 6);
+}
+
+// move.w record type,d1; cmp.w (a1),d1; bne.s: true while the slot at `address` still holds
+// the type that spawn record `record` made (a stored object address is checked before it is
+// written through; address 0 never holds it).
+inline bool holds_record_type(uint32_t address, uint16_t record) {
+    bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
+    rt::charge(16 + 8);
+    return !charge_branch_byte(!same);
 }
 
 // clr.w (a0): the object frees its own slot.

@@ -24,5 +24,12 @@ void object_051026_update(uint32_t a0); // 0x051026
 void object_05110A_update(uint32_t a0); // 0x05110A
 void object_05121E_update(uint32_t a0); // 0x05121E
 
+// free_with_link_on_timeout.cpp: the timed removal shared by the set piece's emitters
+// (0x04F37C, 0x04F4DC, 0x04F610, 0x04F744, registered there with companion record 0x2CF0) and
+// the releasers of family 0512F8 (0x051C06, 0x051D66, which register their own thunks with
+// their companion's record). a0 the object; the countdown in +0x4A, the companion in +0x40.
+// The companion is freed only while its slot still holds the type of `companion_record`.
+void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record);
+
 // line_wave.cpp: the vertical-blank copy of the wave rows into the back layer's row scroll.
 void copy_wave_to_row_scroll();

@@ -1,0 +1,29 @@
+// The timed removal with a companion: the object lingers for the steps its word +0x4A counts,
+// then frees the companion named by its link (only while that slot still holds the companion's
+// type), hides itself and frees its own slot.
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record) {
+    uint32_t a0 = r.a[0];
+    if (count_wrapped(a0, slot::hit_cooldown)) { // subq.w #1,$4A(a0); bcc.s
+        r.a[1] = get32(a0, slot::link);           // movea.l $40(a0),a1
+        if (holds_record_type(r.a[1], companion_record)) {
+            object_write16(r.a[1], slot::handler_id, 0); // clr.w (a1)
+            charge(12);
+        }
+        key_max(r, a0);
+        free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+// The emitters' end states; their companion is spawn record 0x2CF0.
+namespace {
+void free_emitter_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x2CF0); }
+} // namespace
+M68K_ROUTINE(0x04F37C, free_emitter_on_timeout, "free_with_link_on_timeout");
+M68K_ROUTINE(0x04F4DC, free_emitter_on_timeout, "free_with_link_on_timeout");
+M68K_ROUTINE(0x04F610, free_emitter_on_timeout, "free_with_link_on_timeout");
+M68K_ROUTINE(0x04F744, free_emitter_on_timeout, "free_with_link_on_timeout");

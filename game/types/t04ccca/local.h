@@ -1,0 +1,208 @@
+// Steps shared by the structures, the set piece, the stage event controller, the eased target,
+// the capture points and the carriers: field reads and stores, countdowns, the ROM state table
+// dispatch, spawns, sounds, draw keys, colours and footprints. Every access through a slot
+// address read from a slot (a link, a parent, a piece, a companion) or handed back by a spawn
+// goes through object_read*/object_write*, so a missing object (address 0) reads ROM and its
+// writes are dropped. Register roles: a0 the object; a1 a new slot or a linked object; d0 a
+// record offset, a sound id or a group word.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/objects/field_steps.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/routine.h"
+#include "game/types/t04ccca/t04ccca.h"
+
+namespace sp {
+
+using namespace rt;
+
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::set_bits;
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+using field_steps::holds_record_type;
+
+// move.b / move.w / move.l field(a0),dn (or a tst of the field).
+inline uint8_t get8(uint32_t a, uint32_t field) {
+    rt::charge(12);
+    return object_read8(a, field);
+}
+inline uint16_t get16(uint32_t a, uint32_t field) {
+    rt::charge(12);
+    return object_read16(a, field);
+}
+inline uint32_t get32(uint32_t a, uint32_t field) {
+    rt::charge(16);
+    return object_read32(a, field);
+}
+
+// addq / subq / addi on a field; the new value.
+inline uint8_t add8(uint32_t a, uint32_t field, int v) {
+    uint8_t n = uint8_t(object_read8(a, field) + v);
+    object_write8(a, field, n);
+    rt::charge(16);
+    return n;
+}
+inline uint16_t add16(uint32_t a, uint32_t field, int v) {
+    uint16_t n = uint16_t(object_read16(a, field) + v);
+    object_write16(a, field, n);
+    rt::charge(16);
+    return n;
+}
+inline uint32_t add32(uint32_t a, uint32_t field, uint32_t v) {
+    uint32_t n = object_read32(a, field) + v;
+    object_write32(a, field, n);
+    rt::charge(24);
+    return n;
+}
+
+// btst #n,field(a0).
+inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    rt::charge(16);
+    return (object_read8(a, field) & mask) != 0;
+}
+
+// subq.b #1,field(a0); bcc.s: true in the call that finds the byte at 0.
+inline bool count_byte_wrapped(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// The state word +0x20.
+inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
+inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
+inline void next_state(uint32_t a) { add16(a, slot::state, 4); }
+
+// move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine that the
+// ROM table names for the signed state word; an address outside the set runs nothing.
+inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    uint16_t offset = object_read16(r.a[0], slot::state);
+    r.d[0] = rt::set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12);
+    m68k_call_known(set, target, r);
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the pool
+// is full.
+inline uint32_t spawn(M68kRegs& r, uint16_t record) {
+    return spawn_record(r, record) ? r.a[1] : 0;
+}
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+
+// move.w #record,d0; jsr count_free_spawn_slots: the free slots of the record's pool.
+inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    return r.d[0];
+}
+
+// moveq #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint16_t id) {
+    r.d[0] = rt::set_low_word(r.d[0], id);
+    rt::charge(4);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// jsr random_step: the new seed in d0.
+inline uint16_t random(M68kRegs& r) {
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    return uint16_t(r.d[0]);
+}
+
+// jsr set_draw_key_from_y / set_draw_key_max on the slot a.
+inline void key_from_y(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a);
+}
+inline void key_max(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], a);
+}
+
+// move.w #group,d0; jsr apply_palette_group_hi / _lo.
+inline void group_hi(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+inline void group_lo(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group);
+}
+// lea list,a1; jsr apply_palette_group_list_hi / _lo.
+inline void group_list_hi(M68kRegs& r, uint32_t list) {
+    r.a[1] = list;
+    rt::charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_hi(list);
+}
+inline void group_list_lo(M68kRegs& r, uint32_t list) {
+    r.a[1] = list;
+    rt::charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(list);
+}
+
+// jsr grid_add_object / grid_remove_object on the slot a; move.w #id,d0 and
+// jsr grid_stamp_footprint / grid_clear_footprint.
+inline void grid_add(uint32_t a) {
+    charge_jsr_abs_l();
+    grid_add_object(a);
+}
+inline void grid_remove(uint32_t a) {
+    charge_jsr_abs_l();
+    grid_remove_object(a);
+}
+inline void footprint_stamp(M68kRegs& r, uint32_t a, uint16_t id) {
+    r.d[0] = rt::set_low_word(r.d[0], id);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    grid_stamp_footprint(r.d[0], a);
+}
+inline void footprint_clear(M68kRegs& r, uint32_t a, uint16_t id) {
+    r.d[0] = rt::set_low_word(r.d[0], id);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    grid_clear_footprint(r.d[0], a);
+}
+
+// The hit partner: the high word of +0x18 is non-zero.
+inline uint32_t partner(uint32_t a) {
+    uint32_t p = get32(a, slot::hit_partner);
+    return charge_branch_byte((p >> 16) == 0) ? 0 : p;
+}
+
+} // namespace sp

@@ -1,0 +1,89 @@
+// Shared set-up of the structure, set piece and stage event tests: a synthetic ROM with one
+// child pool that every spawn record of the family fills, the sound table, planted state
+// tables, and helpers that place objects and run a handler on a slot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "game/core/core.h"
+#include "game/objects/objects.h"
+#include "game/types/t04ccca/t04ccca.h"
+#include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
+
+namespace t04ccca_test {
+
+using objects_test::put_pool;
+using objects_test::put_spawn_record;
+using objects_test::put_type;
+
+constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
+constexpr uint32_t second = 0xFEC7A0;     // a second object of group 0
+constexpr uint32_t third = 0xFEC800;      // a third object of group 0
+constexpr uint32_t fourth = 0xFEC860;     // a fourth object of group 0
+constexpr uint32_t pool_first = 0xFF0760; // group 7: the pool of every spawn
+constexpr uint8_t child_pool = 0x10;
+constexpr uint16_t child_type = 0x0044;   // the type of every record but those named below
+
+inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+
+// The pool's slots are taken from the last one backwards by spawn_child_object.
+inline uint32_t last_pool_slot(uint16_t count) { return pool_slot(count - 1u); }
+
+// A pool of `count` slots and a record for each offset in `records`: offsets 0, type
+// child_type, sprite code = the record offset, state `state`.
+inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_list<uint16_t> records,
+                         uint16_t state = 0, uint16_t type = child_type) {
+    put_type(rom, type, 0x0000, 0x0000, 0x0000, child_pool, 0);
+    put_pool(rom, child_pool, pool_first, count, 0x60);
+    for (uint16_t rec : records) put_spawn_record(rom, rec, 0, 0, type, rec, 0x0000, 0x0000, state);
+}
+
+// Sound ids map to command id + 0x80.
+inline void put_sound_table(SyntheticRom& rom) {
+    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
+}
+
+// The sound ids requested since the last capture.
+inline std::vector<uint8_t> sounds() {
+    std::vector<uint8_t> ids;
+    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
+    return ids;
+}
+
+// Sounds allowed and logged.
+inline void start_game(RamView ram) {
+    ram.w16(core::game_active, 0xFFFF);
+    capture_sound_commands();
+}
+
+// A live object of the given handler id and state word at `slot_address`.
+inline void place(RamView ram, uint32_t slot_address, uint16_t handler_id, uint16_t state = 0) {
+    ram.w16(slot_address + slot::handler_id, handler_id);
+    ram.w16(slot_address + slot::state, state);
+}
+
+// Live children of a pool of `count` slots (whose sprite code is `record`, any when 0).
+inline uint32_t children(uint16_t count, uint16_t record = 0) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = pool_slot(i);
+        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
+    }
+    return n;
+}
+
+// Runs a routine taking the whole register set with the object register on `slot_address`.
+inline void run_on(void (*routine)(M68kRegs&), uint32_t slot_address, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        M68kRegs r{};
+        r.a[0] = slot_address;
+        routine(r);
+    }
+}
+
+} // namespace t04ccca_test
