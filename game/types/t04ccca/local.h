@@ -206,3 +206,32 @@ inline uint32_t partner(uint32_t a) {
 }
 
 } // namespace sp
+
+// ---------------------------------------------------------------------------------------------
+// The structures' shared steps (structure_damage.cpp).
+// ---------------------------------------------------------------------------------------------
+
+namespace sp {
+
+// The damage routines of the two structures' blocks: true (d0 = -1, Z clear) when this call
+// destroyed the block.
+bool structure_04DBBE_take_hit(M68kRegs& r);
+bool structure_04CECA_take_hit(M68kRegs& r);
+
+// jsr notify_parent_hit / notify_parent on the object a0; notify_parent hands back the parent
+// in a1.
+void report_hit(M68kRegs& r);
+uint32_t report_rise(M68kRegs& r);
+
+// The empty state routine: rts.
+void empty_state(M68kRegs& r);
+
+// The piece of a set-up: `spawn_child_object` from `record` next to the parent; when a slot
+// came, its link := the parent and the returned slot; 0 when the pool was full (nothing is then
+// written through it).
+uint32_t spawn_piece(M68kRegs& r, uint16_t record);
+
+// The high byte of the parent's published state: the mask of the blocks still standing.
+constexpr uint32_t live_block_mask = slot::published_state;
+
+} // namespace sp

@@ -4,8 +4,6 @@
 
 // clang-format off
 void object_04CCCA_update(uint32_t) {} OBJECT_HANDLER(0x04CCCA, object_04CCCA_update); // does nothing yet
-void structure_04CECA_update(uint32_t&) {} OBJECT_HANDLER(0x04CECA, structure_04CECA_update); // does nothing yet
-void structure_04DBBE_update(uint32_t&) {} OBJECT_HANDLER(0x04DBBE, structure_04DBBE_update); // does nothing yet
 void object_04E976_update(uint32_t) {} OBJECT_HANDLER(0x04E976, object_04E976_update); // does nothing yet
 void stage_event_controller_update(uint32_t) {} OBJECT_HANDLER(0x04F75A, stage_event_controller_update); // does nothing yet
 void object_050C3E_update(uint32_t) {} OBJECT_HANDLER(0x050C3E, object_050C3E_update); // does nothing yet

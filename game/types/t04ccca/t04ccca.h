@@ -11,8 +11,8 @@ constexpr uint32_t wave_row_offsets = 0xFF2B08; // 48 longs
 constexpr uint32_t wave_row_phases = 0xFF2C08;  // 48 bytes, 256 per turn
 
 void object_04CCCA_update(uint32_t a0); // 0x04CCCA
-void structure_04CECA_update(uint32_t& a0); // 0x04CECA
-void structure_04DBBE_update(uint32_t& a0); // 0x04DBBE
+void structure_04CECA_update(M68kRegs& r); // 0x04CECA
+void structure_04DBBE_update(M68kRegs& r); // 0x04DBBE
 void object_04E976_update(uint32_t a0); // 0x04E976
 void stage_event_controller_update(uint32_t a0); // 0x04F75A
 void object_050C3E_update(uint32_t a0); // 0x050C3E

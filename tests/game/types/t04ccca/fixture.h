@@ -86,4 +86,37 @@ inline void run_on(void (*routine)(M68kRegs&), uint32_t slot_address, int times 
     }
 }
 
+// The long at `table` + `state`: the routine a state word selects.
+inline void plant_state(SyntheticRom& rom, uint32_t table, uint16_t state, uint32_t routine) {
+    rom.put32(table + state, routine);
+}
+
+// Palette groups: list k (1-3) of group g holds the long (k << 16) | g as its first colour, in
+// both banks; `shown_lo` / `shown_hi` give the list last loaded into a group's window (0 when
+// none).
+inline void put_palette_lists(SyntheticRom& rom) {
+    rom.put32(0x00415E, 0x0A0000).put32(0x0041F4, 0x0A0000);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t list = 0x0B0000 + 0x10000 * (k - 1);
+        rom.put32(0x0A0000 + 4 * (k - 1), list);
+        for (uint32_t g = 0; g < 0x200; ++g) rom.put32(list + 4 * g, k << 16 | g);
+    }
+}
+inline uint32_t shown_lo(uint32_t g) {
+    uint32_t v = bus_read32(0x380400 + 4 * (g & 0x7F));
+    return (v & 0xFFFF) == g ? v >> 16 : 0;
+}
+inline uint32_t shown_hi(uint32_t g) {
+    uint32_t v = bus_read32(0x380A00 + 4 * (g & 0x7F));
+    return (v & 0xFFFF) == g ? v >> 16 : 0;
+}
+
+// A hitter of class `cls` doing `damage`, recorded as the partner of `target`.
+inline void hit_by(RamView ram, uint32_t target, uint32_t hitter, uint8_t cls, uint8_t damage) {
+    ram.w16(hitter + slot::handler_id, 0x0004);
+    ram.w8(hitter + slot::hit_class, cls);
+    ram.w8(hitter + slot::hit_points, damage);
+    ram.w32(target + slot::hit_partner, hitter);
+}
+
 } // namespace t04ccca_test

@@ -1,0 +1,129 @@
+// The block structure 0x04CECA: a column of four blocks (the parent and three pieces 16, 32
+// and 48 further along y) run by one handler that only dispatches on the state word through
+// the ROM table 0x04CEDA. Two set-ups build a column, the end routines free the parent once no
+// block stands and drop an object, and one destroyed routine of a parent lives here; the
+// blocks' own routines are in structure_04ceca_pieces.cpp. A piece whose spawn finds no slot
+// is left out: nothing is written through it and its mask bit stays.
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t state_table = 0x04CEDA;
+constexpr uint32_t column_lists = 0x04D74A; // ROM longs: palette group list by state value
+
+// link := itself, mask 0x0F, notify_parent; flash source := sprite code + 1.
+void start_column(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::link, a0);
+    put8(a0, live_block_mask, 0x0F);
+    report_rise(r);
+    uint16_t code = get16(a0, slot::sprite_code);
+    charge(4);
+    put16(a0, slot::flash_source, uint16_t(code + 1));
+}
+
+void copy_field(uint32_t a0, uint32_t a1, uint32_t field) {
+    object_write16(a1, field, object_read16(a0, field));
+    charge(20);
+}
+
+// The three pieces, with the state words first + 4k.
+void spawn_pieces(M68kRegs& r, uint16_t first) {
+    uint32_t a0 = r.a[0];
+    for (int k = 1; k <= 3; ++k) {
+        uint32_t a1 = spawn_piece(r, 0x2D30);
+        if (a1 == 0) continue;
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
+        charge(12 + 8 + 12);
+        copy_field(a0, a1, slot::sprite_code);
+        put16(a1, slot::state, uint16_t(first + 4 * k));
+        copy_field(a0, a1, slot::flash_source);
+        copy_field(a0, a1, slot::aux_word);
+        grid_add(a1);
+        key_from_y(r, a1);
+    }
+}
+
+void free_and_drop(M68kRegs& r, uint16_t drop_state) {
+    uint32_t a0 = r.a[0];
+    uint8_t mask = get8(a0, live_block_mask);
+    if (charge_branch_byte(mask != 0)) return cycle_charge_return();
+    key_max(r, a0);
+    free_slot(a0);
+    charge(8);
+    if (charge_branch_byte(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
+    uint32_t a1 = spawn(r, 0x2CF0);
+    if (a1 != 0) put16(a1, slot::state, drop_state);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void structure_04CECA_build_column_by_state(M68kRegs& r) { // 0x04D618
+    uint32_t a0 = r.a[0];
+    uint16_t s = state_of(a0);
+    charge(4 + 4 + 8); // add.w d0,d0 twice; addi.w #$10,d0
+    uint16_t first = uint16_t(4 * s + 0x10);
+    start_column(r);
+    put16(a0, slot::aux_word, 5);
+    grid_add(a0);
+    key_from_y(r, a0);
+    spawn_pieces(r, first);
+    uint32_t list = data32(column_lists + sign_extend16(s));
+    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
+    group_list_hi(r, list);
+    set_state(a0, first);
+    cycle_charge_return();
+}
+
+void structure_04CECA_build_column_fixed(M68kRegs& r) { // 0x04D778
+    uint32_t a0 = r.a[0];
+    start_column(r);
+    set_state(a0, 0x50);
+    put16(a0, slot::aux_word, 5);
+    grid_add(a0);
+    key_from_y(r, a0);
+    spawn_pieces(r, 0x50);
+    group_list_hi(r, 0x04D88E);
+    cycle_charge_return();
+}
+
+void structure_04CECA_free_and_drop_04DA0A(M68kRegs& r) { free_and_drop(r, 0x6C); }
+void structure_04CECA_free_and_drop_04DB7A(M68kRegs& r) { free_and_drop(r, 0x74); }
+
+void structure_04CECA_parent_destroyed_04DB08(M68kRegs& r) { // 0x04DB08
+    group_hi(r, 0x806A);
+    set_state(r.a[0], 0xA4);
+    grid_remove(r.a[0]);
+    cycle_charge_return();
+}
+
+namespace {
+constexpr uint32_t states_04CECA[] = {
+    0x00165E, 0x04CFBA, 0x04CFBC, 0x04CFE6, 0x04D010, 0x04D03A, 0x04D064, 0x04D0A6, 0x04D0E8,
+    0x04D12A, 0x04D17C, 0x04D1E8, 0x04D22C, 0x04D26E, 0x04D2B0, 0x04D2F2, 0x04D31C, 0x04D346,
+    0x04D370, 0x04D39A, 0x04D3DC, 0x04D41E, 0x04D460, 0x04D4A2, 0x04D50E, 0x04D552, 0x04D594,
+    0x04D5D6, 0x04D618, 0x04D778, 0x04D90A, 0x04D930, 0x04D95A, 0x04D984, 0x04D9AE, 0x04D9CE,
+    0x04D9E2, 0x04D9F6, 0x04DA0A, 0x04DA42, 0x04DA74, 0x04DAAA, 0x04DADE, 0x04DB08, 0x04DB1C,
+    0x04DB3C, 0x04DB5A, 0x04DB7A};
+constexpr M68kCallSet state_set = {states_04CECA, sizeof states_04CECA / sizeof states_04CECA[0]};
+} // namespace
+
+void structure_04CECA_update(M68kRegs& r) { // 0x04CECA
+    dispatch(r, state_table, state_set);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04CECA, structure_04CECA_update, "structure_04CECA_update");
+M68K_ROUTINE(0x04CFBA, empty_state, "empty_state");
+M68K_ROUTINE(0x04D618, structure_04CECA_build_column_by_state,
+             "structure_04CECA_build_column_by_state");
+M68K_ROUTINE(0x04D778, structure_04CECA_build_column_fixed, "structure_04CECA_build_column_fixed");
+M68K_ROUTINE(0x04DA0A, structure_04CECA_free_and_drop_04DA0A,
+             "structure_04CECA_free_and_drop_04DA0A");
+M68K_ROUTINE(0x04DB08, structure_04CECA_parent_destroyed_04DB08,
+             "structure_04CECA_parent_destroyed_04DB08");
+M68K_ROUTINE(0x04DB7A, structure_04CECA_free_and_drop_04DB7A,
+             "structure_04CECA_free_and_drop_04DB7A");

@@ -1,0 +1,233 @@
+// The blocks of the structure 0x04CECA from their set-up on. Standing: hits while drawn; the
+// fall loads list 3 of the block's group, clears its mask bit and reports to the parent. In
+// the two rebuilding colour sets (0xD5 and 0xC0) the frame after the fall clears the set's bit
+// of piece_flags, loads list 2 and leaves the grid; the block then waits for that bit to stand
+// up again with two hit points, at most five times (the sixth fall is final); the parent,
+// when all four are down, drops an object that its next rise frees again. In the other two
+// sets the pieces disappear after their fall.
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t dropped = 0x34;     // long, parent: the object of record 0x2CF0
+constexpr uint32_t hit_counts = 0x46;  // word, parent: the hit-count bytes of notify_parent_hit
+constexpr uint32_t hit_guard = 0x48;   // byte, piece 0 of the rebuilding sets
+constexpr uint16_t dropped_record = 0x2CF0;
+
+// A colour set that rises again.
+struct RebuildSet {
+    uint8_t flag;         // its bit of piece_flags
+    uint16_t risen_code;  // sprite code of a risen block
+    uint16_t wreck_code;  // sprite code after a final fall
+    uint16_t parent_wait; // the parent's state after its fall
+    uint16_t parent_risen;
+    uint16_t all_down;      // the parent's state when every block is down
+    uint16_t dropped_state; // given to the dropped object
+};
+constexpr RebuildSet set_d5 = {0x02, 0x029E, 0x0FBF, 0xAC, 0x50, 0xD0, 0xC4};
+constexpr RebuildSet set_c0 = {0x01, 0x029C, 0x0FBE, 0xA8, 0x40, 0xC0, 0xC0};
+
+struct HitStep {
+    uint8_t piece;
+    uint8_t group;
+    bool guard; // clears +0x48 first
+};
+constexpr HitStep hit_steps[] = {
+    {0, 0xD5, true},  {1, 0xDA, false}, {2, 0xE0, false}, {3, 0xE5, false}, // 0x04CFBC-0x04D03A
+    {0, 0xC0, true},  {1, 0xC5, false}, {2, 0xCA, false}, {3, 0xD0, false}, // 0x04D2F2-0x04D370
+    {0, 0x35, false}, {1, 0x3A, false}, {2, 0x40, false}, {3, 0x45, false}, // 0x04D90A-0x04D984
+    {0, 0x6A, false}, {1, 0x70, false}, {2, 0x75, false}, {3, 0x7A, false}, // 0x04DA42-0x04DADE
+};
+
+// The parent of piece `piece` (the object itself for piece 0), in a1 for the others.
+uint32_t parent_of(M68kRegs& r, uint8_t piece) {
+    if (piece == 0) return r.a[0];
+    r.a[1] = get32(r.a[0], slot::link);
+    return r.a[1];
+}
+
+template <size_t I> void structure_04CECA_piece_hit_step(M68kRegs& r) {
+    const HitStep& s = hit_steps[I];
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
+        return cycle_charge_return();
+    if (s.guard) put8(a0, hit_guard, 0);
+    if (!structure_04CECA_take_hit(r)) return cycle_charge_return();
+    group_hi(r, uint16_t(0xC000 | s.group));
+    clear_bits(parent_of(r, s.piece), live_block_mask, uint8_t(1u << s.piece));
+    report_hit(r);
+    cycle_charge_return();
+}
+
+struct Step {
+    const RebuildSet* set;
+    uint8_t piece;
+    uint8_t group;
+};
+constexpr Step ruin_steps[] = {
+    {&set_d5, 0, 0xD5}, {&set_d5, 1, 0xDA}, {&set_d5, 2, 0xE0}, {&set_d5, 3, 0xE5}, // 0x04D064
+    {&set_c0, 0, 0xC0}, {&set_c0, 1, 0xC5}, {&set_c0, 2, 0xCA}, {&set_c0, 3, 0xD0}, // 0x04D39A
+};
+
+template <size_t I> void structure_04CECA_piece_ruin_step(M68kRegs& r) {
+    const Step& s = ruin_steps[I];
+    uint32_t a0 = r.a[0];
+    ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~s.set->flag));
+    charge(20); // bclr #n,piece_flags
+    group_hi(r, uint16_t(0x8000 | s.group));
+    if (s.piece == 0) set_state(a0, s.set->parent_wait);
+    else add16(a0, slot::state, 0x40);
+    grid_remove(a0);
+    if (count_wrapped(a0, slot::aux_word)) { // the final fall
+        put16(a0, slot::sprite_code, s.set->wreck_code);
+        put16(a0, slot::flash_source, uint16_t(0x4000 | s.group));
+        set_state(a0, 0x18);
+        spawn_offset(r, 0x2740, 0, 32);
+    }
+    cycle_charge_return();
+}
+
+bool signal_set(const RebuildSet& set) {
+    charge(16); // btst #n,piece_flags
+    return !charge_branch_byte((ram_read8(structure::piece_flags) & set.flag) == 0);
+}
+
+// The rise of a block: the given state, two hit points, its mask bit, the report, the
+// parent's words, the colours and the draw key.
+void rise(M68kRegs& r, const Step& s, bool by_wait) {
+    uint32_t a0 = r.a[0];
+    put16(a0, slot::sprite_code, s.set->risen_code);
+    if (by_wait) set_state(a0, s.set->parent_risen);
+    else add16(a0, slot::state, -0x80);
+    put8(a0, slot::hit_points, 2);
+    if (s.piece == 0) {
+        put8(a0, slot::heading, 0);
+        set_bits(a0, live_block_mask, 0x01);
+    } else {
+        uint32_t p = get32(a0, slot::link);
+        set_bits(p, live_block_mask, uint8_t(1u << s.piece));
+    }
+    uint32_t parent = report_rise(r);
+    if (s.piece != 0) put8(parent, slot::heading, 0);
+    put16(parent, hit_counts, 0);
+    group_hi(r, uint16_t(0x4000 | s.group));
+    key_from_y(r, a0);
+}
+
+constexpr Step wait_steps[] = {{&set_d5, 0, 0xD5}, {&set_c0, 0, 0xC0}}; // 0x04D17C, 0x04D4A2
+
+template <size_t I> void structure_04CECA_parent_wait_step(M68kRegs& r) {
+    const Step& s = wait_steps[I];
+    uint32_t a0 = r.a[0];
+    if (signal_set(*s.set)) {
+        rise(r, s, true);
+        return cycle_charge_return();
+    }
+    uint8_t mask = get8(a0, live_block_mask);
+    if (charge_branch_byte(mask != 0)) return cycle_charge_return();
+    set_state(a0, s.set->all_down);
+    uint32_t a1 = spawn(r, dropped_record);
+    if (a1 == 0) return cycle_charge_return();
+    put32(a0, dropped, a1);
+    charge(8);
+    if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
+        put16(a1, slot::state, s.set->dropped_state);
+    cycle_charge_return();
+}
+
+constexpr Step rebuild_steps[] = {
+    {&set_d5, 0, 0xD5}, {&set_d5, 1, 0xDA}, {&set_d5, 2, 0xE0}, {&set_d5, 3, 0xE5}, // 0x04D1E8
+    {&set_c0, 0, 0xC0}, {&set_c0, 1, 0xC5}, {&set_c0, 2, 0xCA}, {&set_c0, 3, 0xD0}, // 0x04D50E
+};
+
+template <size_t I> void structure_04CECA_piece_rebuild_step(M68kRegs& r) {
+    const Step& s = rebuild_steps[I];
+    uint32_t a0 = r.a[0];
+    if (!signal_set(*s.set)) return cycle_charge_return();
+    if (s.piece == 0) {
+        // The dropped object goes only while its slot still holds that object's type; the
+        // stored address is spent either way.
+        uint32_t d = get32(a0, dropped);
+        if (holds_record_type(d, dropped_record)) free_slot(d);
+        put32(a0, dropped, 0);
+    }
+    rise(r, s, false);
+    cycle_charge_return();
+}
+
+struct RemoveStep {
+    uint8_t piece;
+    uint8_t group;
+};
+constexpr RemoveStep remove_steps[] = {
+    {0, 0x35}, {1, 0x3A}, {2, 0x40}, {3, 0x45}, // 0x04D9AE-0x04D9F6
+    {1, 0x70}, {2, 0x75}, {3, 0x7A},            // 0x04DB1C-0x04DB5A
+};
+
+template <size_t I> void structure_04CECA_piece_remove_step(M68kRegs& r) {
+    const RemoveStep& s = remove_steps[I];
+    uint32_t a0 = r.a[0];
+    group_hi(r, uint16_t(0x8000 | s.group));
+    if (s.piece == 0) {
+        set_state(a0, 0xA0);
+        grid_remove(a0);
+    } else {
+        grid_remove(a0);
+        key_max(r, a0);
+        free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+// clang-format off
+M68K_ROUTINE(0x04CFBC, structure_04CECA_piece_hit_step<0>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04CFE6, structure_04CECA_piece_hit_step<1>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D010, structure_04CECA_piece_hit_step<2>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D03A, structure_04CECA_piece_hit_step<3>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D2F2, structure_04CECA_piece_hit_step<4>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D31C, structure_04CECA_piece_hit_step<5>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D346, structure_04CECA_piece_hit_step<6>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D370, structure_04CECA_piece_hit_step<7>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D90A, structure_04CECA_piece_hit_step<8>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D930, structure_04CECA_piece_hit_step<9>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D95A, structure_04CECA_piece_hit_step<10>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04D984, structure_04CECA_piece_hit_step<11>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04DA42, structure_04CECA_piece_hit_step<12>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04DA74, structure_04CECA_piece_hit_step<13>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04DAAA, structure_04CECA_piece_hit_step<14>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04DADE, structure_04CECA_piece_hit_step<15>, "structure_04CECA_piece_hit_step");
+
+M68K_ROUTINE(0x04D064, structure_04CECA_piece_ruin_step<0>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D0A6, structure_04CECA_piece_ruin_step<1>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D0E8, structure_04CECA_piece_ruin_step<2>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D12A, structure_04CECA_piece_ruin_step<3>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D39A, structure_04CECA_piece_ruin_step<4>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D3DC, structure_04CECA_piece_ruin_step<5>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D41E, structure_04CECA_piece_ruin_step<6>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D460, structure_04CECA_piece_ruin_step<7>, "structure_04CECA_piece_ruin_step");
+
+M68K_ROUTINE(0x04D17C, structure_04CECA_parent_wait_step<0>, "structure_04CECA_parent_wait_step");
+M68K_ROUTINE(0x04D4A2, structure_04CECA_parent_wait_step<1>, "structure_04CECA_parent_wait_step");
+
+M68K_ROUTINE(0x04D1E8, structure_04CECA_piece_rebuild_step<0>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D22C, structure_04CECA_piece_rebuild_step<1>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D26E, structure_04CECA_piece_rebuild_step<2>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D2B0, structure_04CECA_piece_rebuild_step<3>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D50E, structure_04CECA_piece_rebuild_step<4>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D552, structure_04CECA_piece_rebuild_step<5>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D594, structure_04CECA_piece_rebuild_step<6>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D5D6, structure_04CECA_piece_rebuild_step<7>, "structure_04CECA_piece_rebuild_step");
+
+M68K_ROUTINE(0x04D9AE, structure_04CECA_piece_remove_step<0>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04D9CE, structure_04CECA_piece_remove_step<1>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04D9E2, structure_04CECA_piece_remove_step<2>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04D9F6, structure_04CECA_piece_remove_step<3>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04DB1C, structure_04CECA_piece_remove_step<4>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04DB3C, structure_04CECA_piece_remove_step<5>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04DB5A, structure_04CECA_piece_remove_step<6>, "structure_04CECA_piece_remove_step");
+// clang-format on

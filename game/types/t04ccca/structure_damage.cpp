@@ -1,0 +1,88 @@
+// The damage routines of the structures' blocks: a hit every fourth call at most, from a
+// partner of a class other than 0 and 4; score, sound 0x30, a flash and the damage; the hit
+// that borrows from the hit points destroys the block, each structure in its own way.
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+namespace sp {
+
+namespace {
+
+// The shared steps: true when the damage borrowed (the block falls in this call).
+bool damage(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, slot::hit_cooldown)) return false;
+    put16(a0, slot::hit_cooldown, 0);
+    put16(a0, slot::flash_code, 0);
+    uint32_t p = get32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
+    if (charge_branch_byte(p == 0)) return false;
+    r.a[1] = p; // movea.l d0,a1
+    uint8_t cls = get8(p, slot::hit_class);
+    charge(4);
+    if (charge_branch_byte(cls == 0)) return false;
+    charge(8); // cmpi.b #4,d0
+    if (charge_branch_byte(cls == 4)) return false;
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    sound(r, 0x30);
+    put16(a0, slot::hit_cooldown, 3);
+    object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
+    charge(20); // move.w $30(a0),$22(a0)
+    uint8_t damage = object_read8(p, slot::hit_points);
+    uint8_t hp = object_read8(a0, slot::hit_points);
+    object_write8(a0, slot::hit_points, uint8_t(hp - damage));
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
+    return !charge_branch_byte(damage <= hp);
+}
+
+bool result(M68kRegs& r, bool destroyed) {
+    r.d[0] = destroyed ? 0xFFFFFFFFu : 0; // moveq #-1,d0 / moveq #0,d0
+    charge(4);
+    cycle_charge_return();
+    return destroyed;
+}
+
+} // namespace
+
+bool structure_04DBBE_take_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!damage(r)) return result(r, false);
+    sound(r, 0x3E);
+    put16(a0, slot::flash_code, 0);
+    add16(a0, slot::state, 0x80);
+    put16(a0, slot::countdown, 1);
+    add16(a0, slot::sprite_code, 1);
+    return result(r, true);
+}
+
+bool structure_04CECA_take_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!damage(r)) return result(r, false);
+    put16(a0, slot::flash_code, 0);
+    put16(a0, slot::sprite_code, 0);
+    sound(r, 0x3F);
+    add16(a0, slot::state, 0x40);
+    return result(r, true);
+}
+
+void report_hit(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
+}
+
+uint32_t report_rise(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent(r.d[0], r.a[0], r.a[1]);
+    return r.a[1];
+}
+
+void empty_state(M68kRegs&) { cycle_charge_return(); }
+
+uint32_t spawn_piece(M68kRegs& r, uint16_t record) {
+    uint32_t a1 = spawn(r, record);
+    if (a1 == 0) return 0;
+    put32(a1, slot::link, r.a[0]); // move.l a0,$40(a1)
+    return a1;
+}
+
+} // namespace sp

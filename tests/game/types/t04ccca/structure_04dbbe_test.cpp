@@ -1,0 +1,298 @@
+// The block structure 0x04DBBE: its seven set-ups, a set-up short of slots, the damage rule,
+// the pair's camera gate, the blocks' fall, removal and the parents' end routines.
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t04ccca/fixture.h"
+
+using namespace t04ccca_test;
+
+namespace {
+
+constexpr uint32_t table = 0x04DBD6;
+constexpr uint16_t structure_type = 0x0100;
+constexpr uint32_t hitter = 0xFEC680; // a player slot
+constexpr uint16_t pool_count = 8;
+
+class Structure04DBBETest : public BoardHooksTest {};
+
+SyntheticRom structure_rom(uint16_t pool = pool_count) {
+    SyntheticRom rom;
+    put_children(rom, pool, {0x2D00, 0x2D10, 0x2D20, 0x2CF0});
+    put_sound_table(rom);
+    put_palette_lists(rom);
+    return rom;
+}
+
+void run(uint32_t slot_address, int times = 1) { run_on(structure_04DBBE_update, slot_address, times); }
+
+// The parent at own in the state that selects `routine`.
+void place_parent(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t sprite = 0x0294) {
+    plant_state(rom, table, 0x10, routine);
+    place(ram, own, structure_type, 0x10);
+    ram.w16(own + slot::x, 0x0100);
+    ram.w16(own + slot::y, 0x0200);
+    ram.w16(own + slot::sprite_code, sprite);
+}
+
+TEST_F(Structure04DBBETest, EachSetUpPlacesLinksAndStatesItsBlocks) {
+    struct Piece {
+        int16_t dx, dy;
+        uint16_t state, sprite, flash;
+    };
+    struct Case {
+        uint32_t routine;
+        uint8_t mask;
+        uint16_t parent_state, parent_sprite, parent_flash;
+        std::vector<Piece> pieces;
+        uint32_t list;  // palette group list loaded (0 none)
+        bool high_bank;
+    };
+    // Parent sprite 0x0294: a derived flash source of 0x538 + (2 >> 1) = 0x539.
+    const Case cases[] = {
+        {0x04DD16, 3, 0xA0, 0x0294, 0x0ABF, {{24, 0, 0xA4, 0x0294, 0x0ABF}}, 0, false},
+        {0x04DE2E, 7, 0x40, 0x0294, 0x0539,
+         {{16, 16, 0x44, 0x0294, 0x0539}, {32, 32, 0x48, 0x0294, 0x0539}}, 0x04DF04, true},
+        {0x04DF0C, 7, 0x4C, 0x0294, 0x0539,
+         {{-16, 16, 0x50, 0x0294, 0x0539}, {-32, 32, 0x54, 0x0294, 0x0539}}, 0x04DFD8, true},
+        {0x04DFE0, 7, 0x68, 0x0294, 0x0539,
+         {{-16, 16, 0x6C, 0x0294, 0x0539}, {-32, 32, 0x70, 0x0294, 0x0539}}, 0x04E0C2, true},
+        {0x04E0CA, 7, 0x74, 0x0294, 0x0539,
+         {{16, 16, 0x78, 0x0294, 0x0539}, {32, 32, 0x7C, 0x0294, 0x0539}}, 0x04E1A2, true},
+        {0x04E1AA, 7, 0x80, 0x0294, 0x0539,
+         {{16, 16, 0x84, 0x0294, 0x0539}, {32, 32, 0x88, 0x0294, 0x0539}}, 0x04E292, true},
+        {0x04E29A, 3, 0x8C, 0x0274, 0x0ABE, {{216, 0, 0x90, 0x0276, 0x0ABF}}, 0x04E322, false},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = structure_rom();
+        if (c.list != 0) rom.put16(c.list, 0x4000 | 0x21).put16(c.list + 2, 0);
+        RoutineHarness h(rom);
+        place_parent(rom, h.ram, c.routine);
+        run(own);
+        EXPECT_EQ(h.ram.r8(own + slot::published_state), c.mask) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r32(own + slot::link), own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.parent_state) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.parent_sprite) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::flash_source), c.parent_flash) << std::hex << c.routine;
+        EXPECT_NE(h.ram.r8(own + slot::notify_event) & 0x80, 0) << "the parent notified itself";
+        ASSERT_EQ(children(pool_count), c.pieces.size()) << std::hex << c.routine;
+        for (size_t k = 0; k < c.pieces.size(); ++k) {
+            uint32_t p = pool_slot(pool_count - 1 - uint32_t(k)); // taken from the last backwards
+            const Piece& want = c.pieces[k];
+            EXPECT_EQ(h.ram.r32(p + slot::link), own) << std::hex << c.routine << " " << k;
+            EXPECT_EQ(h.ram.r16(p + slot::x), uint16_t(0x0100 + want.dx)) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(p + slot::y), uint16_t(0x0200 + want.dy)) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(p + slot::state), want.state) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(p + slot::sprite_code), want.sprite) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(p + slot::flash_source), want.flash) << std::hex << c.routine;
+        }
+        if (c.list != 0) {
+            EXPECT_EQ(c.high_bank ? shown_hi(0x21) : shown_lo(0x21), 1u) << std::hex << c.routine;
+        }
+    }
+}
+
+TEST_F(Structure04DBBETest, TheDerivedFlashSourceWrapsBelowItsBaseCode) {
+    for (auto [sprite, flash] : {std::pair<uint16_t, uint16_t>{0x0292, 0x0538}, {0x0294, 0x0539},
+                                 {0x0290, uint16_t(0x538 + (0xFFFE >> 1))}}) {
+        SyntheticRom rom = structure_rom();
+        RoutineHarness h(rom);
+        place_parent(rom, h.ram, 0x04DE2E, sprite);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::flash_source), flash) << std::hex << sprite;
+    }
+}
+
+TEST_F(Structure04DBBETest, APieceThatFindsNoSlotIsLeftOutAndKeepsItsMaskBit) {
+    SyntheticRom rom = structure_rom(1);
+    RoutineHarness h(rom);
+    place_parent(rom, h.ram, 0x04DE2E);
+    run(own);
+    EXPECT_EQ(children(1), 1u);
+    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::state), 0x44);
+    EXPECT_EQ(h.ram.r8(own + slot::published_state), 7) << "the missing piece's bit stays";
+}
+
+// A standing block (piece 1 of 0x04DE2E, hit routine 0x04E3C4) in state 0x44, drawn.
+void place_piece(SyntheticRom& rom, RamView ram, uint8_t hp) {
+    plant_state(rom, table, 0x44, 0x04E3C4);
+    plant_state(rom, table, 0xC4, 0x04E438);
+    place(ram, own, structure_type, 0x44);
+    place(ram, second, structure_type, 0x40);
+    ram.w32(own + slot::link, second);
+    ram.w32(second + slot::link, second);
+    ram.w8(second + slot::published_state, 7);
+    ram.w8(own + slot::flags, slot_flag::drawn);
+    ram.w8(own + slot::hit_points, hp);
+    ram.w16(own + slot::sprite_code, 0x0294);
+    ram.w16(own + slot::flash_source, 0x0539);
+}
+
+TEST_F(Structure04DBBETest, DamageFollowsThePartnersClassAndTheBorrow) {
+    struct Case {
+        uint8_t hp, cls, damage;
+        uint16_t cooldown;
+        bool scored, destroyed;
+        uint8_t hp_after;
+    };
+    for (Case c : {Case{3, 1, 3, 0, true, false, 0}, Case{0, 2, 1, 0, true, true, 0xFF},
+                   Case{5, 3, 0, 0, true, false, 5}, Case{5, 4, 5, 0, false, false, 5},
+                   Case{5, 0, 5, 0, false, false, 5}, Case{5, 1, 9, 2, false, false, 5}}) {
+        SyntheticRom rom = structure_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_piece(rom, h.ram, c.hp);
+        h.ram.w16(own + slot::hit_cooldown, c.cooldown);
+        h.ram.w16(own + slot::flash_code, 0x1234);
+        hit_by(h.ram, own, hitter, c.cls, c.damage);
+        run(own);
+        std::string what = std::to_string(c.hp) + "/" + std::to_string(c.cls);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.hp_after) << what;
+        std::vector<uint8_t> want;
+        if (c.scored) want.push_back(0x30);
+        if (c.destroyed) want.push_back(0x3E);
+        EXPECT_EQ(sounds(), want) << what;
+        if (c.cooldown != 0) {
+            EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), c.cooldown - 1) << what;
+            EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x1234) << what;
+            continue;
+        }
+        EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), c.scored ? 3 : 0) << what;
+        uint16_t flash = c.scored && !c.destroyed ? 0x0539 : 0;
+        EXPECT_EQ(h.ram.r16(own + slot::flash_code), flash) << what;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.destroyed ? 0xC4 : 0x44) << what;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.destroyed ? 0x0295 : 0x0294) << what;
+        EXPECT_EQ(h.ram.r8(second + slot::published_state), c.destroyed ? 5 : 7) << what;
+        if (c.destroyed) {
+            EXPECT_EQ(h.ram.r16(own + slot::countdown), 1) << what;
+            EXPECT_EQ(shown_hi(0x05), 3u) << "list 3 of the piece's group";
+        }
+    }
+}
+
+TEST_F(Structure04DBBETest, ThreeHitPointsHitForThreeStandAtZeroUntilTheNextHit) {
+    SyntheticRom rom = structure_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place_piece(rom, h.ram, 3);
+    hit_by(h.ram, own, hitter, 1, 3);
+    run(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
+    run(own, 3); // the cooldown of 3 holds the partner off for three calls
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
+    EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x30}));
+    h.ram.w8(hitter + slot::hit_points, 1);
+    run(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0xC4);
+}
+
+TEST_F(Structure04DBBETest, AnUndrawnBlockTakesNoHitAndKeepsItsCooldown) {
+    SyntheticRom rom = structure_rom();
+    RoutineHarness h(rom);
+    place_piece(rom, h.ram, 0);
+    h.ram.w8(own + slot::flags, 0);
+    h.ram.w16(own + slot::hit_cooldown, 2);
+    hit_by(h.ram, own, hitter, 1, 3);
+    run(own);
+    EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), 2);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
+}
+
+TEST_F(Structure04DBBETest, ThePairTakesHitsOnlyOnceTheCameraIsAt0x420) {
+    for (auto [camera, hit] : {std::pair<uint16_t, bool>{0x041F, false}, {0x0420, true}}) {
+        SyntheticRom rom = structure_rom();
+        plant_state(rom, table, 0xA4, 0x04DDAE);
+        RoutineHarness h(rom);
+        place(h.ram, own, structure_type, 0xA4);
+        place(h.ram, second, structure_type, 0xA0);
+        h.ram.w32(own + slot::link, second);
+        h.ram.w32(second + slot::link, second);
+        h.ram.w8(second + slot::published_state, 3);
+        h.ram.w16(cam::camera_y, camera);
+        h.ram.w16(own + slot::hit_cooldown, 2);
+        hit_by(h.ram, own, hitter, 1, 1);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), hit ? 1 : 2) << camera;
+        h.ram.w16(own + slot::hit_cooldown, 0);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), hit ? 0x124 : 0xA4) << camera;
+        EXPECT_EQ(h.ram.r8(second + slot::published_state), hit ? 1 : 3) << camera;
+    }
+}
+
+TEST_F(Structure04DBBETest, TheDestroyedBlockActsOnItsSecondCall) {
+    struct Case {
+        uint32_t routine;
+        bool parent;
+        uint16_t end_state;
+        uint16_t group; // list 2 loaded (hi), 0 none
+    };
+    for (Case c : {Case{0x04E438, false, 0, 0x05}, Case{0x04E418, true, 0x24, 0x00},
+                   Case{0x04DDDC, true, 0x2C, 0}, Case{0x04DDF8, false, 0, 0}}) {
+        SyntheticRom rom = structure_rom();
+        plant_state(rom, table, 0xC4, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, structure_type, 0xC4);
+        h.ram.w16(own + slot::countdown, 1);
+        h.ram.w16(own + slot::sprite_code, 0x0295);
+        h.ram.w16(own + slot::draw_key, 0x0123);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), structure_type) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0295) << std::hex << c.routine;
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::countdown), 0xFFFF) << std::hex << c.routine;
+        if (c.parent) {
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id), structure_type) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.end_state) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0123) << std::hex << c.routine;
+        } else {
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0FFF) << std::hex << c.routine;
+        }
+        if (c.routine == 0x04E438 || c.routine == 0x04E418) {
+            EXPECT_EQ(shown_hi(c.group), 2u) << std::hex << c.routine;
+        }
+    }
+}
+
+TEST_F(Structure04DBBETest, TheParentFreesItselfOnceNoBlockStandsAndDropsItsObject) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask, heading;
+        bool freed;
+        int drop_state; // -1: nothing dropped
+    };
+    for (Case c : {Case{0x04E478, 2, 0, false, -1}, Case{0x04E478, 0, 0, true, 0x60},
+                   Case{0x04E57E, 0, 0, true, 0x64}, Case{0x04E688, 0, 0, true, 0x70},
+                   Case{0x04E792, 0, 0, true, 0x78}, Case{0x04E89C, 0, 0, true, 0x7C},
+                   Case{0x04E89C, 0, 0xFF, true, -1}, Case{0x04DE14, 0, 0, true, -1},
+                   Case{0x04E95C, 1, 0, false, -1}, Case{0x04E95C, 0, 0, true, -1}}) {
+        SyntheticRom rom = structure_rom();
+        plant_state(rom, table, 0x24, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, structure_type, 0x24);
+        h.ram.w8(own + slot::published_state, c.mask);
+        h.ram.w8(own + slot::heading, c.heading);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.freed) << std::hex << c.routine;
+        EXPECT_EQ(children(pool_count), c.drop_state < 0 ? 0u : 1u) << std::hex << c.routine;
+        if (c.drop_state >= 0) {
+            EXPECT_EQ(h.ram.r16(last_pool_slot(pool_count) + slot::state), c.drop_state);
+        }
+    }
+}
+
+TEST_F(Structure04DBBETest, AnEmptyOrUnknownStateLeavesTheObjectAlone) {
+    for (uint32_t routine : {0x04DBD4u, 0x04DBD6u, 0u}) {
+        SyntheticRom rom = structure_rom();
+        plant_state(rom, table, 0x08, routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, structure_type, 0x08);
+        h.ram.w16(own + slot::hit_cooldown, 4);
+        run(own, 3);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+        EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), 4);
+    }
+}
+
+} // namespace
