@@ -11,24 +11,24 @@ using namespace cb;
 namespace {
 
 // Fields of a segment.
-constexpr uint32_t segment_index = 0x32;      // word: segment_index, 0 head to 4 tip
-constexpr uint32_t direction = 0x34;  // byte: swing direction; +0x35..+0x39 the delay line
-constexpr uint32_t offset_x = 0x3A;   // word: segment_offset_x
-constexpr uint32_t offset_y = 0x3C;   // word: segment_offset_y
-constexpr uint32_t push_timer = 0x3E; // word: segment_push_timer
-constexpr uint32_t next = 0x44;       // long: segment_next
+constexpr uint32_t segment_index = 0x32; // word: segment_index, 0 head to 4 tip
+constexpr uint32_t direction = 0x34;     // byte: swing direction; +0x35..+0x39 the delay line
+constexpr uint32_t offset_x = 0x3A;      // word: segment_offset_x
+constexpr uint32_t offset_y = 0x3C;      // word: segment_offset_y
+constexpr uint32_t push_timer = 0x3E;    // word: segment_push_timer
+constexpr uint32_t next = 0x44;          // long: segment_next
 
 // ROM tables.
-constexpr uint32_t step_states = 0x0376E8; // word state by step index
-constexpr uint32_t poses_a = 0x034E3E;     // long by 2 * level: the pose table of side 0
-constexpr uint32_t poses_b = 0x034E52;     // the same for side 0xFF
-constexpr uint32_t hang_limits = 0x037432; // byte by index
-constexpr uint32_t rise_limits = 0x037496; // signed byte by index
+constexpr uint32_t step_states = 0x0376E8;  // word state by step index
+constexpr uint32_t poses_a = 0x034E3E;      // long by 2 * level: the pose table of side 0
+constexpr uint32_t poses_b = 0x034E52;      // the same for side 0xFF
+constexpr uint32_t hang_limits = 0x037432;  // byte by index
+constexpr uint32_t rise_limits = 0x037496;  // signed byte by index
 constexpr uint32_t push_targets = 0x0376F4; // signed byte pair by level
-constexpr uint32_t goals_a = 0x037674;     // signed byte pair by level: the head's goal
+constexpr uint32_t goals_a = 0x037674;      // signed byte pair by level: the head's goal
 constexpr uint32_t goals_b = 0x03767E;
 constexpr uint32_t turns = 0x0376DE;
-constexpr uint32_t swing_up = 0x037398;    // byte by level / 2
+constexpr uint32_t swing_up = 0x037398; // byte by level / 2
 constexpr uint32_t swing_down = 0x03739F;
 constexpr uint8_t swing_speed = 0x8A;
 
@@ -49,7 +49,9 @@ inline uint8_t level() {
     return ram_read8(composite_boss_step);
 }
 
-inline void set_state(uint32_t a0, uint16_t v) { put16(a0, part::state, v); }
+inline void set_state(uint32_t a0, uint16_t v) {
+    put16(a0, part::state, v);
+}
 
 // The velocity that covers an eighth of `distance` per frame: the 16-bit difference as the
 // integer word, shifted right by 3 with the sign kept.
@@ -89,8 +91,7 @@ void composite_boss_chain_place_from_link(uint16_t offset, uint32_t seg, uint32_
 }
 
 // The link at the segment + the pose table's offsets.
-void composite_boss_chain_place_link(uint16_t offset, uint32_t seg, uint32_t link,
-                                     uint32_t table) {
+void composite_boss_chain_place_link(uint16_t offset, uint32_t seg, uint32_t link, uint32_t table) {
     place_by_pose(link, seg, table, offset);
 }
 
@@ -216,10 +217,14 @@ void swing_step(M68kRegs& r, uint32_t limits, bool rising, uint16_t turn_state) 
 }
 
 // 8: the head's direction rises by 2 up to its limit, then state 12.
-void composite_boss_chain_swing_increase(M68kRegs& r) { swing_step(r, swing_up, true, 12); }
+void composite_boss_chain_swing_increase(M68kRegs& r) {
+    swing_step(r, swing_up, true, 12);
+}
 
 // 12: the mirror: the direction falls by 2 down to its limit, then state 8.
-void composite_boss_chain_swing_decrease(M68kRegs& r) { swing_step(r, swing_down, false, 8); }
+void composite_boss_chain_swing_decrease(M68kRegs& r) {
+    swing_step(r, swing_down, false, 8);
+}
 
 // 24: on the link.
 void segment_on_link(M68kRegs& r) {
@@ -280,8 +285,12 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
     cycle_charge_return();
 }
 
-void segment_pose(M68kRegs& r) { segment_pose_with(r, poses_a, 0x01, 0x02); }
-void segment_pose_b(M68kRegs& r) { segment_pose_with(r, poses_b, 0x02, 0x01); }
+void segment_pose(M68kRegs& r) {
+    segment_pose_with(r, poses_a, 0x01, 0x02);
+}
+void segment_pose_b(M68kRegs& r) {
+    segment_pose_with(r, poses_b, 0x02, 0x01);
+}
 
 // 16: under the link (a head beside the master), at most the table's distance below it.
 void segment_hang_with(M68kRegs& r, int16_t head_dx) {
@@ -306,8 +315,12 @@ void segment_hang_with(M68kRegs& r, int16_t head_dx) {
     cycle_charge_return();
 }
 
-void segment_hang(M68kRegs& r) { segment_hang_with(r, -9); }
-void segment_hang_b(M68kRegs& r) { segment_hang_with(r, 11); }
+void segment_hang(M68kRegs& r) {
+    segment_hang_with(r, -9);
+}
+void segment_hang_b(M68kRegs& r) {
+    segment_hang_with(r, 11);
+}
 
 // 20: at most the table's distance above the link.
 void segment_rise_limit(M68kRegs& r) {
@@ -380,7 +393,8 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
         if (!charge_branch_byte(i != 0)) block_set(composite_boss_flags, 0x80);
     }
     charge(16); // tst.b composite_boss_beat_counter; bne.s
-    if (charge_branch_byte(ram_read8(composite_boss_beat_counter) != 0)) return cycle_charge_return();
+    if (charge_branch_byte(ram_read8(composite_boss_beat_counter) != 0))
+        return cycle_charge_return();
     uint16_t gx = 0, gy = 0;
     charge(4);
     if (!charge_branch_byte(i != 0)) {
@@ -402,8 +416,12 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
     cycle_charge_return();
 }
 
-void segment_ease(M68kRegs& r) { segment_ease_with(r, goals_a, true); }
-void segment_ease_b(M68kRegs& r) { segment_ease_with(r, goals_b, false); }
+void segment_ease(M68kRegs& r) {
+    segment_ease_with(r, goals_a, true);
+}
+void segment_ease_b(M68kRegs& r) {
+    segment_ease_with(r, goals_b, false);
+}
 
 // The state and side dispatch (0-44; any other value runs nothing).
 void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
@@ -418,12 +436,24 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
         set_state(r.a[0], 16);
         composite_boss_chain_spawn_next(r);
         break;
-    case 4: side_b ? segment_pose_b(r) : segment_pose(r); break;
-    case 8: composite_boss_chain_swing_increase(r); break;
-    case 12: composite_boss_chain_swing_decrease(r); break;
-    case 16: side_b ? segment_hang_b(r) : segment_hang(r); break;
-    case 20: segment_rise_limit(r); break;
-    case 24: segment_on_link(r); break;
+    case 4:
+        side_b ? segment_pose_b(r) : segment_pose(r);
+        break;
+    case 8:
+        composite_boss_chain_swing_increase(r);
+        break;
+    case 12:
+        composite_boss_chain_swing_decrease(r);
+        break;
+    case 16:
+        side_b ? segment_hang_b(r) : segment_hang(r);
+        break;
+    case 20:
+        segment_rise_limit(r);
+        break;
+    case 24:
+        segment_on_link(r);
+        break;
     case 28:
         if (side_b) {
             charge(4);
@@ -434,10 +464,18 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
         }
         composite_boss_chain_measure_link(r);
         break;
-    case 32: segment_carry_link(r); break;
-    case 36: side_b ? segment_push_start_b(r) : composite_boss_chain_pull_link(r); break;
-    case 40: side_b ? segment_push_wait_b(r) : segment_push_wait(r); break;
-    default: side_b ? segment_ease_b(r) : segment_ease(r); break; // 44
+    case 32:
+        segment_carry_link(r);
+        break;
+    case 36:
+        side_b ? segment_push_start_b(r) : composite_boss_chain_pull_link(r);
+        break;
+    case 40:
+        side_b ? segment_push_wait_b(r) : segment_push_wait(r);
+        break;
+    default:
+        side_b ? segment_ease_b(r) : segment_ease(r);
+        break; // 44
     }
 }
 

@@ -1,5 +1,5 @@
 // The composite boss parts that sit on the master: the hit part 0x0368CE with its cue scripts,
-// the anchor 0x036DC8 that hangs the two chains on the master, and the two side pieces
+// the anchor 0x036DC8 that hangs the two chains on the master, and the two side parts
 // 0x036F0E that show the hit part's cue and fire in its firing poses. All of them copy the
 // master's colour and flash every frame and break away on a widening spiral once the master's
 // hit points are 0.
@@ -12,19 +12,19 @@ using namespace cb;
 namespace {
 
 // Fields of the hit part.
-constexpr uint32_t timer = 0x32;       // byte: hit_part_timer
-constexpr uint32_t script_pos = 0x33;  // byte: hit_part_script_pos
-constexpr uint32_t cue = 0x34;         // word: hit_part_cue, read by the side pieces
-constexpr uint32_t pose = 0x36;        // byte: hit_part_pose
-constexpr uint32_t repeats = 0x37;     // byte: hit_part_repeats
-constexpr uint32_t anim_timer = 0x51;  // byte: hit_part_anim_timer
-constexpr uint32_t anim_pos = 0x52;    // byte: hit_part_anim_pos
+constexpr uint32_t timer = 0x32;      // byte: hit_part_timer
+constexpr uint32_t script_pos = 0x33; // byte: hit_part_script_pos
+constexpr uint32_t cue = 0x34;        // word: hit_part_cue, read by the side parts
+constexpr uint32_t pose = 0x36;       // byte: hit_part_pose
+constexpr uint32_t repeats = 0x37;    // byte: hit_part_repeats
+constexpr uint32_t anim_timer = 0x51; // byte: hit_part_anim_timer
+constexpr uint32_t anim_pos = 0x52;   // byte: hit_part_anim_pos
 
 // ROM tables of the hit part.
-constexpr uint32_t idle_offsets = 0x0368C8;   // 3 words
+constexpr uint32_t idle_offsets = 0x0368C8;     // 3 words
 constexpr uint32_t hit_part_sprites = 0x036D2A; // word by pose + 4 * step
-constexpr uint32_t hit_part_turns = 0x036D30; // byte by count >> 4
-constexpr uint32_t hit_part_steps = 0x036D62; // word state by step index
+constexpr uint32_t hit_part_turns = 0x036D30;   // byte by count >> 4
+constexpr uint32_t hit_part_steps = 0x036D62;   // word state by step index
 constexpr uint32_t script_52 = 0x036D72;
 constexpr uint32_t script_56 = 0x036D7A;
 constexpr uint32_t script_60 = 0x036D82;
@@ -33,14 +33,14 @@ constexpr uint32_t script_68 = 0x036D94;
 constexpr uint32_t script_84 = 0x036D9C;
 constexpr uint32_t script_88 = 0x036DAA;
 
-// ROM tables of the anchor and the side pieces.
+// ROM tables of the anchor and the side parts.
 constexpr uint32_t anchor_sprites = 0x036F00; // word by step
 constexpr uint32_t anchor_turns = 0x036EF6;
 constexpr uint32_t side_turns = 0x037060;
 constexpr uint32_t side_a_sprites = 0x03706A; // word by step - 4
 constexpr uint32_t side_b_sprites = 0x037074;
-constexpr uint32_t side_rows = 0x03707E;      // word by 4 (step - 4) + 4 (cue & 0xF) + side
-constexpr uint32_t side_a_shots = 0x0370A6;   // signed byte pairs by step - 4
+constexpr uint32_t side_rows = 0x03707E;    // word by 4 (step - 4) + 4 (cue & 0xF) + side
+constexpr uint32_t side_a_shots = 0x0370A6; // signed byte pairs by step - 4
 constexpr uint32_t side_b_shots = 0x0370B0;
 
 inline void add_state(uint32_t a0, uint16_t n) {
@@ -50,10 +50,10 @@ inline void add_state(uint32_t a0, uint16_t n) {
 
 // The cue script entry at script + position; the position moves on by 2.
 uint16_t next_entry(uint32_t a0, uint32_t script) {
-    uint8_t at = object_read8(a0, script_pos); // moveq #0,d0; move.b $33(a0),d0
-    uint16_t w = data16(script + at);            // lea script,a1; move.w (a1,d0.w),d0
+    uint8_t at = object_read8(a0, script_pos);      // moveq #0,d0; move.b $33(a0),d0
+    uint16_t w = data16(script + at);               // lea script,a1; move.w (a1,d0.w),d0
     object_write8(a0, script_pos, uint8_t(at + 2)); // addq.b #2,$33(a0)
-    charge(4 + 12 + 12 + 14 + 16 + 4);           // tst.w d0
+    charge(4 + 12 + 12 + 14 + 16 + 4);              // tst.w d0
     return w;
 }
 
@@ -76,7 +76,7 @@ void apply_split(uint32_t a0, uint16_t w) {
 
 // ---- The hit part's states ----
 
-// 0: the two side pieces, the part published, state 4.
+// 0: the two side parts, the part published, state 4.
 void hit_part_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     for (uint8_t side : {uint8_t(0x00), uint8_t(0xFF)}) {
@@ -147,8 +147,12 @@ void cue_script(M68kRegs& r, uint32_t script, uint8_t end_pos, uint16_t end_add)
     cycle_charge_return();
 }
 
-void hit_part_script_a(M68kRegs& r) { cue_script(r, script_52, 0, 8); }
-void hit_part_script_b(M68kRegs& r) { cue_script(r, script_56, 4, 4); }
+void hit_part_script_a(M68kRegs& r) {
+    cue_script(r, script_52, 0, 8);
+}
+void hit_part_script_b(M68kRegs& r) {
+    cue_script(r, script_56, 4, 4);
+}
 
 // 60: the sounding loop, 9 frames an entry; ends at its (repeats + 1)-th plain entry.
 void hit_part_script_loop(M68kRegs& r) {
@@ -156,7 +160,8 @@ void hit_part_script_loop(M68kRegs& r) {
     if (!count_byte(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_60);
-    if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_60, w)) return cycle_charge_return();
+    if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_60, w))
+        return cycle_charge_return();
     charge(10); // bmi.s
     if (charge_branch_byte((w & 0x8000) != 0)) {
         object_write16(a0, cue, uint16_t(0x8000 + (w & 0xFF)));
@@ -195,8 +200,12 @@ void closing_script(M68kRegs& r, uint32_t script) {
     cycle_charge_return();
 }
 
-void hit_part_script_c(M68kRegs& r) { closing_script(r, script_64); }
-void hit_part_script_d(M68kRegs& r) { closing_script(r, script_68); }
+void hit_part_script_c(M68kRegs& r) {
+    closing_script(r, script_64);
+}
+void hit_part_script_d(M68kRegs& r) {
+    closing_script(r, script_68);
+}
 
 // 72-80: cleared, one frame per value, then 84.
 void hit_part_script_reset(M68kRegs& r) {
@@ -230,7 +239,8 @@ void hit_part_script_f(M68kRegs& r) {
     if (!count_byte(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_88);
-    if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_88, w)) return cycle_charge_return();
+    if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_88, w))
+        return cycle_charge_return();
     object_write16(a0, cue, w);
     charge(12);
     cycle_charge_return();
@@ -266,27 +276,74 @@ void hit_part_dispatch(M68kRegs& r, uint16_t v) {
     charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
     auto lead_in = [](int n) { charge(10 * uint32_t(n)); };
     switch (v) {
-    case 0: hit_part_setup(r); break;
-    case 4: cycle_charge_return(); break;
-    case 8: case 12: lead_in(1); [[fallthrough]];
-    case 16: hit_part_cue_open(r); break;
-    case 20: case 24: lead_in(1); [[fallthrough]];
-    case 28: lead_in(1); [[fallthrough]];
-    case 32: hit_part_cue_close(r); break;
-    case 36: case 40: lead_in(1); [[fallthrough]];
-    case 44: lead_in(1); [[fallthrough]];
-    case 48: hit_part_pick_script(r); break;
-    case 52: hit_part_script_a(r); break;
-    case 56: hit_part_script_b(r); break;
-    case 60: hit_part_script_loop(r); break;
-    case 64: hit_part_script_c(r); break;
-    case 68: hit_part_script_d(r); break;
-    case 72: case 76: lead_in(1); [[fallthrough]];
-    case 80: hit_part_script_reset(r); break;
-    case 84: hit_part_script_e(r); break;
-    case 88: hit_part_script_f(r); break;
-    case 92: case 96: hit_part_cue_rise_start(r); break;
-    default: hit_part_cue_rise(r); break; // 100
+    case 0:
+        hit_part_setup(r);
+        break;
+    case 4:
+        cycle_charge_return();
+        break;
+    case 8:
+    case 12:
+        lead_in(1);
+        [[fallthrough]];
+    case 16:
+        hit_part_cue_open(r);
+        break;
+    case 20:
+    case 24:
+        lead_in(1);
+        [[fallthrough]];
+    case 28:
+        lead_in(1);
+        [[fallthrough]];
+    case 32:
+        hit_part_cue_close(r);
+        break;
+    case 36:
+    case 40:
+        lead_in(1);
+        [[fallthrough]];
+    case 44:
+        lead_in(1);
+        [[fallthrough]];
+    case 48:
+        hit_part_pick_script(r);
+        break;
+    case 52:
+        hit_part_script_a(r);
+        break;
+    case 56:
+        hit_part_script_b(r);
+        break;
+    case 60:
+        hit_part_script_loop(r);
+        break;
+    case 64:
+        hit_part_script_c(r);
+        break;
+    case 68:
+        hit_part_script_d(r);
+        break;
+    case 72:
+    case 76:
+        lead_in(1);
+        [[fallthrough]];
+    case 80:
+        hit_part_script_reset(r);
+        break;
+    case 84:
+        hit_part_script_e(r);
+        break;
+    case 88:
+        hit_part_script_f(r);
+        break;
+    case 92:
+    case 96:
+        hit_part_cue_rise_start(r);
+        break;
+    default:
+        hit_part_cue_rise(r);
+        break; // 100
     }
 }
 
@@ -321,7 +378,7 @@ void anchor_part_follow(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// ---- The side pieces ----
+// ---- The side parts ----
 
 // The sprite from the hit part's cue: cue + the side's base, or a row entry for a marked cue.
 uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset, uint32_t table) {
@@ -330,7 +387,7 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     r.a[1] = h;
     uint16_t f = object_read16(h, cue);
     uint16_t s = uint16_t(ram_read8(composite_boss_step) - 4); // moveq #0,d1; move.b step,d1
-    charge(12 + 4 + 16 + 4 + 10);                               // subq.w #4,d1; tst.w d0; bmi.s
+    charge(12 + 4 + 16 + 4 + 10);                              // subq.w #4,d1; tst.w d0; bmi.s
     if (!charge_branch_byte((f & 0x8000) != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
         charge(14 + 4 + 12);
@@ -491,11 +548,21 @@ void composite_boss_part_036DC8_update(M68kRegs& r) { // 0x036DC8
     if (!charge_branch_byte(v > 16 || (v & 3) != 0)) {
         charge(22 + 10);
         switch (v) {
-        case 0: anchor_part_setup(r); break;
-        case 4: cycle_charge_return(); break;
-        case 8: charge(10); [[fallthrough]];
-        case 12: charge(10); [[fallthrough]];
-        default: anchor_part_follow(r); break; // 16
+        case 0:
+            anchor_part_setup(r);
+            break;
+        case 4:
+            cycle_charge_return();
+            break;
+        case 8:
+            charge(10);
+            [[fallthrough]];
+        case 12:
+            charge(10);
+            [[fallthrough]];
+        default:
+            anchor_part_follow(r);
+            break; // 16
         }
         r.a[0] = a0;
     }

@@ -29,11 +29,14 @@ struct Chains {
     SyntheticRom rom;
     explicit Chains(uint16_t pool = 12) {
         put_group_children(rom, pool);
-        for (uint32_t s = 4; s <= 12; s += 2) rom.put16(0x036F00 + s, 0x5B6);
+        for (uint32_t s = 4; s <= 12; s += 2)
+            rom.put16(0x036F00 + s, 0x5B6);
     }
 };
 
-void run_segment(uint32_t s, int frames = 1) { step<composite_boss_part_0370FC_update>(s, frames); }
+void run_segment(uint32_t s, int frames = 1) {
+    step<composite_boss_part_0370FC_update>(s, frames);
+}
 
 // The master alive at (0x800, 0x700), level 8.
 void place_master(RamView ram) {
@@ -72,7 +75,8 @@ TEST(CompositeBossChains, TheAnchorsHeadsGrowTwoChainsOfFiveSegments) {
     place_master(h.ram);
     h.ram.w16(anchor + slot::handler_id, 0x50);
     step<composite_boss_part_036DC8_update>(anchor);
-    for (int frame = 0; frame < 5; ++frame) run_pool(12);
+    for (int frame = 0; frame < 5; ++frame)
+        run_pool(12);
     ASSERT_EQ(children(12), 10u);
     for (uint8_t s : {0x00, 0xFF}) {
         // walk the chain from its head through segment_next
@@ -105,13 +109,15 @@ TEST(CompositeBossChains, AFullPoolEndsAChainEarly) {
     place_master(h.ram);
     h.ram.w16(anchor + slot::handler_id, 0x50);
     step<composite_boss_part_036DC8_update>(anchor);
-    for (int frame = 0; frame < 5; ++frame) run_pool(4);
+    for (int frame = 0; frame < 5; ++frame)
+        run_pool(4);
     EXPECT_EQ(children(4), 4u);
     uint32_t last = 0;
     for (uint32_t i = 0; i < 4; ++i)
         if (h.ram.r32(pool_slot(i) + next) == 0) ++last;
     EXPECT_EQ(last, 2u) << "each chain's last segment keeps no next";
-    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(h.ram.r16(pool_slot(i) + state), 16);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(h.ram.r16(pool_slot(i) + state), 16);
 }
 
 // The draw key of segment n is the master's y + n + 8, in 12 bits, with the master's bands.
@@ -171,9 +177,9 @@ TEST(CompositeBossChains, HangingPutsTheHeadsBesideTheMasterAndAllAtMostTheLimit
         int16_t below_after;
     };
     const Case cases[] = {
-        {0x00, 0, 20, 0x800 - 9, 20},  {0xFF, 0, 20, 0x800 + 11, 20}, {0x00, 0, 21, 0x7F7, 20},
-        {0xFF, 2, 30, 0x7C0, 30},      {0x00, 2, 31, 0x7C0, 30},      {0x00, 2, -1, 0x7C0, 30},
-        {0xFF, 3, 0, 0x7C0, 0},        {0x00, 4, 255, 0x7C0, 200},    {0x00, 4, -200, 0x7C0, 200},
+        {0x00, 0, 20, 0x800 - 9, 20}, {0xFF, 0, 20, 0x800 + 11, 20}, {0x00, 0, 21, 0x7F7, 20},
+        {0xFF, 2, 30, 0x7C0, 30},     {0x00, 2, 31, 0x7C0, 30},      {0x00, 2, -1, 0x7C0, 30},
+        {0xFF, 3, 0, 0x7C0, 0},       {0x00, 4, 255, 0x7C0, 200},    {0x00, 4, -200, 0x7C0, 200},
     };
     for (const Case& k : cases) {
         Chains c;
@@ -186,8 +192,8 @@ TEST(CompositeBossChains, HangingPutsTheHeadsBesideTheMasterAndAllAtMostTheLimit
         h.ram.w16(seg[k.k] + slot::x, 0x123);
         h.ram.w16(seg[k.k] + slot::y, uint16_t(h.ram.r16(link + slot::y) + k.below));
         run_segment(seg[k.k]);
-        std::string at = std::to_string(k.side) + "/" + std::to_string(k.k) + "/" +
-                         std::to_string(k.below);
+        std::string at =
+            std::to_string(k.side) + "/" + std::to_string(k.k) + "/" + std::to_string(k.below);
         EXPECT_EQ(h.ram.r16(seg[k.k] + slot::x), k.x) << at;
         EXPECT_EQ(int16_t(h.ram.r16(seg[k.k] + slot::y) - h.ram.r16(link + slot::y)), k.below_after)
             << at;
@@ -248,8 +254,8 @@ TEST(CompositeBossChains, ThePoseModeComesFromTheMastersCycleModeBitsPerSide) {
         h.ram.w16(s + slot::y, 0x950);
         run_segment(s);
         int8_t dx = k.side == 0 ? 5 : -7;
-        std::string at = std::to_string(k.side) + "/" + std::to_string(k.mode) + "/" +
-                         std::to_string(k.k);
+        std::string at =
+            std::to_string(k.side) + "/" + std::to_string(k.mode) + "/" + std::to_string(k.k);
         uint16_t sx = 0x900, sy = 0x950, lx = 0x600, ly = 0x500;
         if (k.expected == place) sx = uint16_t(0x600 + dx), sy = 0x500 - 3;
         if (k.expected == drag) lx = uint16_t(0x900 + dx), ly = 0x950 - 3;
@@ -267,11 +273,14 @@ TEST(CompositeBossChains, StiffeningKeepsEachOffsetAndTheChainCarriesItsLinks) {
         Chains c;
         RoutineHarness h(c.rom);
         place_chain(h.ram, s, 28);
-        for (uint32_t k = 0; k < 5; ++k) h.ram.w16(seg[k] + slot::x, uint16_t(0x810 + 4 * k));
-        for (uint32_t k = 0; k < 5; ++k) run_segment(seg[k]);
+        for (uint32_t k = 0; k < 5; ++k)
+            h.ram.w16(seg[k] + slot::x, uint16_t(0x810 + 4 * k));
+        for (uint32_t k = 0; k < 5; ++k)
+            run_segment(seg[k]);
         std::string at = std::to_string(s);
         EXPECT_EQ(h.ram.r16(seg[4] + state), 36) << at;
-        for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(h.ram.r16(seg[k] + state), 32) << at << k;
+        for (uint32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(h.ram.r16(seg[k] + state), 32) << at << k;
         for (uint32_t k = 1; k < 4; ++k) {
             EXPECT_EQ(int16_t(h.ram.r16(seg[k] + offset_x)), -4) << at << k;
             EXPECT_EQ(int16_t(h.ram.r16(seg[k] + offset_y)), -16) << at << k;
@@ -319,7 +328,8 @@ TEST(CompositeBossChains, APushLastsEightFramesOfState40AndPassesToTheLink) {
         // target (0x850, 0x768): 0x50 and 0x68 away, an eighth each frame
         EXPECT_EQ(h.ram.r32(link + slot::vel_x), k.pushes ? 0x000A0000u : 0u) << at;
         EXPECT_EQ(h.ram.r32(link + slot::vel_y), k.pushes ? 0x000D0000u : 0u) << at;
-        for (int f = 2; f <= 8; ++f) run_segment(s);
+        for (int f = 2; f <= 8; ++f)
+            run_segment(s);
         EXPECT_EQ(h.ram.r16(s + state), 40) << at << ": frame 8 of state 40";
         run_segment(s);
         EXPECT_EQ(h.ram.r16(s + state), 44) << at << ": ended in the ninth frame";
@@ -341,14 +351,14 @@ TEST(CompositeBossChains, EasingSignalsFromTheFirstHeadAndReAimsOnTheBeat) {
         uint32_t vx, vy;
     };
     const Case cases[] = {
-        {0x00, 0, 3, true, 0x11111111, 0x22222222}, {0x00, 0, 0, true, 0x00010000, 0xFFFE0000},
+        {0x00, 0, 3, true, 0x11111111, 0x22222222},  {0x00, 0, 0, true, 0x00010000, 0xFFFE0000},
         {0xFF, 0, 0, false, 0xFFFF0000, 0x00030000}, {0xFF, 0, 5, false, 0x11111111, 0x22222222},
         {0x00, 2, 0, false, 0xFFFF8000, 0xFFFE0000}, {0x00, 2, 1, false, 0x11111111, 0x22222222},
     };
     for (const Case& k : cases) {
         Chains c;
-        c.rom.put8(0x037674 + 8, 0x08).put8(0x037675 + 8, 0xF0);  // side 0, level 8: +8, -16
-        c.rom.put8(0x03767E + 8, 0xF8).put8(0x03767F + 8, 0x18);  // side 0xFF: -8, +24
+        c.rom.put8(0x037674 + 8, 0x08).put8(0x037675 + 8, 0xF0); // side 0, level 8: +8, -16
+        c.rom.put8(0x03767E + 8, 0xF8).put8(0x03767F + 8, 0x18); // side 0xFF: -8, +24
         RoutineHarness h(c.rom);
         place_chain(h.ram, k.side, 44);
         h.ram.w8(composite_boss_beat_counter, k.beat);
@@ -361,8 +371,8 @@ TEST(CompositeBossChains, EasingSignalsFromTheFirstHeadAndReAimsOnTheBeat) {
         h.ram.w16(seg[1] + slot::x, 0x800);
         h.ram.w16(seg[1] + slot::y, 0x720);
         run_segment(s);
-        std::string at = std::to_string(k.side) + "/" + std::to_string(k.k) + "/" +
-                         std::to_string(k.beat);
+        std::string at =
+            std::to_string(k.side) + "/" + std::to_string(k.k) + "/" + std::to_string(k.beat);
         EXPECT_EQ((h.ram.r8(composite_boss_flags) & 0x80) != 0, k.signal) << at;
         EXPECT_EQ(h.ram.r32(s + slot::vel_x), k.vx) << at;
         EXPECT_EQ(h.ram.r32(s + slot::vel_y), k.vy) << at;
@@ -377,7 +387,8 @@ TEST(CompositeBossChains, TheHeadSwingsBetweenTheLimitsAndTheNextSegmentTrailsIt
     Chains c;
     // speed 0x8A: table 10, scale x4; the long at offset o is o as its integer part
     c.rom.put32(services::speed_table_pointers + 4 * 10, swing_speeds);
-    for (uint32_t o = 0; o < 0x140; o += 4) c.rom.put32(swing_speeds + o, o << 16);
+    for (uint32_t o = 0; o < 0x140; o += 4)
+        c.rom.put32(swing_speeds + o, o << 16);
     c.rom.put8(0x037398 + 4, 0x24).put8(0x03739F + 4, 0x1E); // level 8: up to 0x24, down to 0x1E
     RoutineHarness h(c.rom);
     place_chain(h.ram, 0, 8);

@@ -1,6 +1,6 @@
 // The composite boss parts on the master: the hit part's set-up, frame, step table and cue
 // scripts (state 56 going on with entry 2 of the sounding loop, the loop's count and wrap), the
-// anchor's chain heads and sprite, the side pieces' sprites and shots, and the break-away of all
+// anchor's chain heads and sprite, the side parts' sprites and shots, and the break-away of all
 // parts and segments, which frees one in the frame its count reaches 0xE0.
 #include <string>
 
@@ -27,7 +27,7 @@ constexpr uint32_t anim_pos = 0x52;
 constexpr uint32_t master_flags = 0x57;
 
 constexpr uint32_t anchor = 0xFEE240;
-constexpr uint32_t side_piece = 0xFEE2A0;
+constexpr uint32_t side_part = 0xFEE2A0;
 constexpr uint32_t speeds = 0x0A5000;
 
 // Clears the sound hook after each test.
@@ -41,9 +41,11 @@ struct Parts {
         put_group_children(rom, pool);
         put_sound_table(rom);
         for (uint32_t s = 6; s <= 12; s += 2)
-            for (uint32_t p = 0; p <= 6; p += 2) rom.put16(0x036D2A + 4 * s + p, uint16_t(0x1000 + 0x10 * s + p));
+            for (uint32_t p = 0; p <= 6; p += 2)
+                rom.put16(0x036D2A + 4 * s + p, uint16_t(0x1000 + 0x10 * s + p));
         rom.put16(0x0368C8, 0x100).put16(0x0368CA, 0x200).put16(0x0368CC, 0x300);
-        for (uint32_t s = 4; s <= 12; s += 2) rom.put16(0x036F00 + s, uint16_t(0x5B0 + s));
+        for (uint32_t s = 4; s <= 12; s += 2)
+            rom.put16(0x036F00 + s, uint16_t(0x5B0 + s));
     }
     // A cue script of words at `address`.
     void script(uint32_t address, std::initializer_list<uint16_t> words) {
@@ -54,7 +56,9 @@ struct Parts {
     }
 };
 
-void run_part(int frames = 1) { step<composite_boss_part_0368CE_update>(hit_part, frames); }
+void run_part(int frames = 1) {
+    step<composite_boss_part_0368CE_update>(hit_part, frames);
+}
 
 // The master alive at (0x800, 0x700) on level `level`, the hit part in `s`.
 void place_parts(RamView ram, uint16_t s, uint8_t level = 8) {
@@ -68,7 +72,7 @@ void place_parts(RamView ram, uint16_t s, uint8_t level = 8) {
     ram.w8(hit_part + slot::flags, 0xFF);
 }
 
-TEST_F(CompositeBossHitPart, SetUpSpawnsBothSidePiecesAndPublishesItself) {
+TEST_F(CompositeBossHitPart, SetUpSpawnsBothSidePartsAndPublishesItself) {
     for (uint16_t pool : {8, 1}) {
         Parts p(pool);
         RoutineHarness h(p.rom);
@@ -97,8 +101,10 @@ TEST_F(CompositeBossHitPart, TheFrameFollowsTheMastersColourPoseLevelAndPosition
         uint16_t code;
     };
     const Case cases[] = {
-        {0x20, 0x00, 8, 2, 0x2E, 0x1082},  {0x6F, 0x01, 8, 2, 0x60, 0x1082},
-        {0x47, 0x02, 12, 6, 0x4E, 0x10C6 + 15}, {0x31, 0x03, 6, 4, 0x30, 0x1064 + 15},
+        {0x20, 0x00, 8, 2, 0x2E, 0x1082},
+        {0x6F, 0x01, 8, 2, 0x60, 0x1082},
+        {0x47, 0x02, 12, 6, 0x4E, 0x10C6 + 15},
+        {0x31, 0x03, 6, 4, 0x30, 0x1064 + 15},
     };
     for (const Case& c : cases) {
         Parts p;
@@ -114,7 +120,8 @@ TEST_F(CompositeBossHitPart, TheFrameFollowsTheMastersColourPoseLevelAndPosition
         EXPECT_EQ(h.ram.r16(hit_part + slot::sprite_code), c.code) << at;
         EXPECT_EQ(h.ram.r16(hit_part + slot::x), 0x800) << at;
         EXPECT_EQ(h.ram.r16(hit_part + slot::y), 0x700) << at;
-        EXPECT_EQ(h.ram.r16(hit_part + slot::draw_key), 0x703 | ((c.master_attr & 0x60) << 8)) << at;
+        EXPECT_EQ(h.ram.r16(hit_part + slot::draw_key), 0x703 | ((c.master_attr & 0x60) << 8))
+            << at;
         EXPECT_EQ(h.ram.r8(hit_part + anim_timer), 2) << at << ": the idle clock rests with a pose";
     }
 }
@@ -312,8 +319,8 @@ TEST_F(CompositeBossHitPart, ThePickGoesOnByFourOrEightWithOneToEightRepeats) {
         uint16_t from, random, after;
         uint8_t repeats;
     };
-    const Case cases[] = {{48, 0x0006, 52, 7}, {48, 0x0007, 56, 8}, {36, 0x0001, 44, 2},
-                          {44, 0x0000, 48, 1}};
+    const Case cases[] = {
+        {48, 0x0006, 52, 7}, {48, 0x0007, 56, 8}, {36, 0x0001, 44, 2}, {44, 0x0000, 48, 1}};
     for (const Case& c : cases) {
         Parts p;
         RoutineHarness h(p.rom);
@@ -373,11 +380,38 @@ TEST_F(CompositeBossHitPart, TheClosingAndWordScriptsRunTheirEntries) {
     EXPECT_EQ(h.ram.r16(hit_part + state), 88);
 }
 
+// Two hit parts, one updated before the master and one after it, and the master announcing
+// step 0 on the selector: each part takes the step's state once, the later one in the same
+// frame, the earlier one a frame later.
+TEST_F(CompositeBossHitPart, PartsBeforeAndAfterTheMasterEachTakeTheNewStepOnce) {
+    constexpr uint32_t early = 0xFEE300;
+    Parts p;
+    p.rom.put16(0x036D62 + 0, 92);
+    RoutineHarness h(p.rom);
+    place_parts(h.ram, 4);
+    h.ram.w16(master_slot + 0x30, 0x04);
+    h.ram.w8(composite_boss_selector, 2);
+    h.ram.w16(early + slot::handler_id, 0x44);
+    h.ram.w16(early + state, 4);
+    std::vector<uint16_t> early_states, late_states;
+    for (int frame = 0; frame < 3; ++frame) {
+        step<composite_boss_part_0368CE_update>(early);
+        step<composite_boss_master_update>(master_slot);
+        run_part();
+        early_states.push_back(h.ram.r16(early + state));
+        late_states.push_back(h.ram.r16(hit_part + state));
+    }
+    EXPECT_EQ(early_states, (std::vector<uint16_t>{4, 96, 100}));
+    EXPECT_EQ(late_states, (std::vector<uint16_t>{96, 100, 100}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The anchor.
 // ---------------------------------------------------------------------------------------------
 
-void run_anchor(int frames = 1) { step<composite_boss_part_036DC8_update>(anchor, frames); }
+void run_anchor(int frames = 1) {
+    step<composite_boss_part_036DC8_update>(anchor, frames);
+}
 
 TEST(CompositeBossAnchor, SetUpHangsTwoChainHeadsOnTheMaster) {
     for (uint16_t pool : {8, 1}) {
@@ -424,27 +458,29 @@ TEST(CompositeBossAnchor, TheSpriteFollowsTheLevelInEveryStateAndThePositionIn8T
 }
 
 // ---------------------------------------------------------------------------------------------
-// The side pieces.
+// The side parts.
 // ---------------------------------------------------------------------------------------------
 
-void run_side(int frames = 1) { step<composite_boss_part_036F0E_update>(side_piece, frames); }
+void run_side(int frames = 1) {
+    step<composite_boss_part_036F0E_update>(side_part, frames);
+}
 
 void place_side(RamView ram, uint8_t s, uint8_t level, uint16_t hit_cue, uint8_t hit_timer) {
     place_parts(ram, 4, level);
-    ram.w16(side_piece + slot::handler_id, 0x54);
-    ram.w8(side_piece + side, s);
+    ram.w16(side_part + slot::handler_id, 0x54);
+    ram.w8(side_part + side, s);
     ram.w16(hit_part + cue, hit_cue);
     ram.w8(hit_part + timer, hit_timer);
 }
 
-TEST(CompositeBossSidePiece, TheSpriteComesFromTheHitPartsCueAndTheLevel) {
+TEST(CompositeBossSidePart, TheSpriteComesFromTheHitPartsCueAndTheLevel) {
     struct Case {
         uint8_t side, level;
         uint16_t cue, code;
     };
     const Case cases[] = {
-        {0x00, 8, 0x0003, 0x0703},  {0xFF, 12, 0x0020, 0x0A20}, {0x01, 4, 0x0000, 0x0800},
-        {0x00, 4, 0x8002, 0x0B01},  {0xFF, 6, 0x8001, 0x0B02},  {0x00, 12, 0x80F1, 0x0B03},
+        {0x00, 8, 0x0003, 0x0703}, {0xFF, 12, 0x0020, 0x0A20}, {0x01, 4, 0x0000, 0x0800},
+        {0x00, 4, 0x8002, 0x0B01}, {0xFF, 6, 0x8001, 0x0B02},  {0x00, 12, 0x80F1, 0x0B03},
     };
     for (const Case& c : cases) {
         Parts p;
@@ -459,19 +495,19 @@ TEST(CompositeBossSidePiece, TheSpriteComesFromTheHitPartsCueAndTheLevel) {
         place_side(h.ram, c.side, c.level, c.cue, 1);
         h.ram.w8(master_slot + slot::sprite_attr, 0x6B);
         run_side();
-        std::string at = std::to_string(c.side) + "/" + std::to_string(c.level) + "/" +
-                         std::to_string(c.cue);
-        EXPECT_EQ(h.ram.r16(side_piece + slot::sprite_code), c.code) << at;
-        EXPECT_EQ(h.ram.r8(side_piece + slot::sprite_attr), 0x6B) << at << ": a plain copy";
-        EXPECT_EQ(h.ram.r16(side_piece + slot::x), 0x800) << at;
-        EXPECT_EQ(h.ram.r16(side_piece + slot::y), 0x700) << at;
-        EXPECT_EQ(h.ram.r16(side_piece + slot::draw_key), 0x6701) << at;
+        std::string at =
+            std::to_string(c.side) + "/" + std::to_string(c.level) + "/" + std::to_string(c.cue);
+        EXPECT_EQ(h.ram.r16(side_part + slot::sprite_code), c.code) << at;
+        EXPECT_EQ(h.ram.r8(side_part + slot::sprite_attr), 0x6B) << at << ": a plain copy";
+        EXPECT_EQ(h.ram.r16(side_part + slot::x), 0x800) << at;
+        EXPECT_EQ(h.ram.r16(side_part + slot::y), 0x700) << at;
+        EXPECT_EQ(h.ram.r16(side_part + slot::draw_key), 0x6701) << at;
     }
 }
 
 // A shot in every frame in which the hit part shows the side's firing cue and its timer is a
 // multiple of 4, at the side's offset, heading by the level.
-TEST(CompositeBossSidePiece, ItFiresInTheSidesFiringCueOnTimersThatAreMultiplesOfFour) {
+TEST(CompositeBossSidePart, ItFiresInTheSidesFiringCueOnTimersThatAreMultiplesOfFour) {
     struct Case {
         uint8_t side;
         uint16_t cue;
@@ -526,15 +562,18 @@ TEST(CompositeBossParts, TheBreakAwaySpiralsOutAndFreesTheSlotWhenTheCountReache
     const ScatterCase cases[] = {
         {"hit part", composite_boss_part_0368CE_update, hit_part, 0x036D30, false},
         {"anchor", composite_boss_part_036DC8_update, anchor, 0x036EF6, true},
-        {"side piece", composite_boss_part_036F0E_update, side_piece, 0x037060, false},
+        {"side part", composite_boss_part_036F0E_update, side_part, 0x037060, false},
         {"segment", composite_boss_part_0370FC_update, 0xFEE300, 0x0376DE, true},
     };
     for (const ScatterCase& c : cases) {
         Parts p;
-        for (uint32_t k = 0; k < 16; ++k) p.rom.put32(services::speed_table_pointers + 4 * k, speeds);
-        for (uint32_t o = 0; o < 0x140; o += 4) p.rom.put32(speeds + o, 0x01000000);
+        for (uint32_t k = 0; k < 16; ++k)
+            p.rom.put32(services::speed_table_pointers + 4 * k, speeds);
+        for (uint32_t o = 0; o < 0x140; o += 4)
+            p.rom.put32(speeds + o, 0x01000000);
         p.rom.put8(c.turns, 0x10);
-        for (uint32_t k = 1; k < 14; ++k) p.rom.put8(c.turns + k, 0x04);
+        for (uint32_t k = 1; k < 14; ++k)
+            p.rom.put8(c.turns + k, 0x04);
         RoutineHarness h(p.rom);
         place_parts(h.ram, 4);
         h.ram.w8(master_slot + slot::hit_points, 0);
@@ -564,12 +603,14 @@ TEST(CompositeBossParts, TheBreakAwaySpiralsOutAndFreesTheSlotWhenTheCountReache
         EXPECT_EQ(h.ram.r16(c.slot + slot::x), 0x404) << c.name << ": speed byte 1, 256 / 64";
         EXPECT_EQ(h.ram.r16(c.slot + slot::y), 0x304) << c.name;
         h.ram.w16(master_slot + slot::x, 0x900); // the master moves on; the base stays
-        for (int f = 2; f <= 16; ++f) frame();
+        for (int f = 2; f <= 16; ++f)
+            frame();
         EXPECT_EQ(h.ram.r8(c.slot + direction), uint8_t(16 * 0x10)) << c.name;
         EXPECT_EQ(h.ram.r16(c.slot + slot::x), 0x408) << c.name << ": speed byte 16, 256 / 32";
         frame();
         EXPECT_EQ(h.ram.r8(c.slot + direction), uint8_t(16 * 0x10 + 0x04)) << c.name;
-        for (int f = 18; f <= 223; ++f) frame();
+        for (int f = 18; f <= 223; ++f)
+            frame();
         EXPECT_EQ(h.ram.r16(c.slot + slot::handler_id), 0x58) << c.name << ": frame 223";
         EXPECT_EQ(h.ram.r8(c.slot + count), 0xDF) << c.name;
         frame();
