@@ -91,7 +91,7 @@ void play_frame_start(M68kRegs& r) {
     run_object_groups_3_and_1(r);
 }
 
-// Free play until a player reaches the round-exit pose.
+// Free play until a player reaches the round-exit pose or every player has left the game.
 void play_until_exit(M68kRegs& r) {
     for (;;) {
         play_frame_start(r);
@@ -118,6 +118,9 @@ void play_until_exit(M68kRegs& r) {
         ram_write8(flow::round_flags, uint8_t(flags & ~0x02));
         charge(24); // bclr #1,abs.l
         if (charge_branch_byte((flags & 0x02) != 0)) return;
+        // With every player gone nobody can reach the pose: the phase ends, and the next
+        // round's first end check gives the game over.
+        if (charge_branch_byte(test_byte(players::joined_players_mask) == 0)) return;
         call(step_round_timer_and_demo);
         if (charge_branch_byte(test_word(flow::time_out_flag) == 0)) continue;
         store_word(flow::time_out_flag, 0);

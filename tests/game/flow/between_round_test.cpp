@@ -16,6 +16,7 @@ struct Start {
     uint16_t scene = 0;
     uint8_t place_requests = 0;
     uint8_t round_flags = 0;
+    uint8_t joined = 0x01;
 };
 Start start;
 bool returned;
@@ -27,6 +28,7 @@ void enter_sequence(M68kRegs&) {
     ram_write16(flow::scene_index, start.scene);
     ram_write8(players::place_request_mask, start.place_requests);
     ram_write8(flow::round_flags, start.round_flags);
+    ram_write8(players::joined_players_mask, start.joined);
     ram_write16(core::credit_sound_command, 0x41);
     run_between_round_sequence();
     returned = true;
@@ -115,6 +117,46 @@ TEST_F(BetweenRound, PoseDuringTheLeadInEndsAfterTheFirstPlayPair) {
     EXPECT_EQ(over - free, 2 + 33) << "one play pair, then the wind-down";
 }
 
+// With every player gone nobody can reach the round-exit pose: the play phase ends at the end
+// check of the pair in which the last player left (or of the first pair when nobody is left),
+// then the 33-frame wind-down follows.
+TEST_F(BetweenRound, PlayEndsOnceEveryPlayerHasLeft) {
+    struct Case {
+        const char* what;
+        uint8_t joined;
+        int leave; // frames after the first free frame at which the mask is cleared; -1 never
+        int pair;  // the play pair whose end check ends the phase, from 0
+    };
+    const Case cases[] = {
+        {"nobody joined from the start", 0x00, -1, 0},
+        {"the last player leaves before a frame A", 0x04, 1 + 2 * 40, 40},
+        {"the last player leaves before a frame B", 0x04, 2 + 2 * 40, 40},
+    };
+    for (const Case& c : cases) {
+        start = Start{};
+        start.joined = c.joined;
+        returned = false;
+        frames.clear();
+        ASSERT_EQ(frame_harness_setup(rom, enter_sequence), nullptr);
+        int free = -1;
+        for (int n = 0; n < 400 && free < 0; ++n) {
+            run(1);
+            int lead = first([](const Frame& f) { return f.coin_sound == 0x6E; });
+            if (lead >= 0) free = first([](const Frame& f) { return f.forced == 0; }, lead);
+        }
+        ASSERT_GE(free, 0) << c.what;
+        if (c.leave >= 0) {
+            run(uint32_t(free + c.leave - int(frames.size())));
+            EXPECT_EQ(frames.back().active, 0xFFFF) << c.what << ": still playing";
+            ram_write8(players::joined_players_mask, 0);
+        }
+        run(200);
+        int over = first([](const Frame& f) { return f.active == 0; }, free);
+        EXPECT_EQ(over - free, 2 * c.pair + 2 + 33) << c.what;
+        EXPECT_TRUE(returned) << c.what;
+    }
+}
+
 TEST_F(BetweenRound, ShortPathServesThePlaceRequests) {
     struct Case {
         const char* what;
@@ -128,7 +170,7 @@ TEST_F(BetweenRound, ShortPathServesThePlaceRequests) {
         {"scene 16: the extra results scene, flags cleared", 16, 0x600, 0x02, 0, 0},
     };
     for (const Case& c : cases) {
-        start = Start{0, c.scene, 0x02, 0x03};
+        start = Start{0, c.scene, 0x02, 0x03, 0x01};
         returned = false;
         frames.clear();
         ASSERT_EQ(frame_harness_setup(rom, enter_sequence), nullptr);
