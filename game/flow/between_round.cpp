@@ -1,7 +1,7 @@
 // The between-round sequence after a cleared round: when the results scene enabled it, a short
 // play phase on a scene of its own (a lead-in of 178 frames under forced input, free play on a
-// 15-second timer until a player reaches the round-exit pose, a wind-down of 33 frames);
-// otherwise only the pending player requests. After the fifth scene a second results scene
+// 15-second timer until a player reaches the round-exit pose or every player has left the game,
+// a wind-down of 33 frames); otherwise only the pending player requests. After the fifth scene a second results scene
 // follows.
 #include "game/core/core.h"
 #include "game/flow/flow.h"
