@@ -47,6 +47,7 @@ constexpr uint32_t player_result_codes = 0xFF2AF4;  // three bytes: result code 
 constexpr uint32_t walk_in_start_x = 0xFF2D90;      // three words, players 1-3
 constexpr uint32_t walk_in_arrived_count = 0xFF2D96; // word
 constexpr uint32_t walk_in_done_bits = 0xFF2D98;    // byte
+constexpr uint32_t player_slot_save_area = 0xFF2D9A; // 288 bytes: the three player slots
 constexpr uint32_t between_round_counter = 0xFEC57A;   // word: lead-in pairs, then wind-down frames
 constexpr uint32_t between_round_counter_2 = 0xFEC57C; // word: lead-in pairs after its sound
 constexpr uint32_t players_out_flag = 0xFF2EBA;        // word: no present player is in play
@@ -227,5 +228,6 @@ void run_player_ending_step(uint32_t a0);
 
 // The results scene after a cleared round.
 void run_results_scene();
-// 0x00A340: the walk-in round start; plays the rest of the game in its own round loop.
-void start_round_with_walk_in();
+// 0x00A340 (walk_in_round.cpp): the walk-in round start; never returns: it plays the rest of
+// the game in its own round loop, a hand-over.
+[[noreturn]] void start_round_with_walk_in();

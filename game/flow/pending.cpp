@@ -6,4 +6,3 @@
 #include "game/objects/runners.h"
 
 void run_results_scene() {} // not built yet
-void start_round_with_walk_in() {} // not built yet: returns to the loop that started the round
