@@ -74,7 +74,13 @@ struct VideoState {
     uint8_t priority_buffer[board_lines][picture_width];  // layer 2 marks by board line
     uint32_t layer2_picture[picture_height][picture_width]; // layer 2 alone, 0 = transparent
     int32_t mix_mode; // mix_mode_mame or mix_mode_board
+    // The pixel loops may use the processor's 256-bit vector instructions (set by video_init
+    // when the processor has them; cleared, the portable loops draw the same picture).
+    bool wide_vectors;
 };
+
+// Whether this processor runs the render's 256-bit vector loops.
+bool video_wide_vectors_available();
 
 // Clears the state, decodes the graphics regions into one pen per byte and keeps the PROM
 // pointer; mix mode `mame`. Returns 0, or -1 with a cleared state when memory runs out or a
@@ -117,6 +123,7 @@ struct TileLayerView {
     uint8_t ctrl1; // bit 7 enable, bits 3-6 row-scroll step, bits 0-2 column-scroll step
     uint8_t ctrl2; // bit 7 8x8 cells, 6 row scroll, 5 column scroll, 1-0 tile-word flips
     uint8_t ctrl3; // bits 4-5 tile bank
+    bool wide_vectors; // VideoState::wide_vectors
 };
 
 // The view of layer n (1-4) as the board holds it now.

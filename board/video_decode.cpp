@@ -120,6 +120,7 @@ int video_init(VideoState& state, const VideoRegions& regions) {
     if (regions.priority_prom.data && regions.priority_prom.size >= priority_prom_size)
         state.priority_prom = regions.priority_prom.data;
     state.mix_mode = mix_mode_mame;
+    state.wide_vectors = video_wide_vectors_available();
     return 0;
 }
 

@@ -6,6 +6,12 @@
 #include "board/m68k.h"
 #include "board/video.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORLANE_WIDE_VECTORS 1
+#define WIDE [[gnu::target("avx2")]]
+#endif
+
 namespace {
 
 // Fixed priorities of `mame` mixing: chip A's value by attribute bits 5-7, chip B's value and
@@ -30,6 +36,7 @@ constexpr uint8_t show_chip_a = 1, show_chip_b = 2;
 
 struct MameDecisions {
     uint8_t action[9][2][256];
+    uint8_t spare[4]; // four-byte reads of the last entries stay inside
 };
 
 constexpr MameDecisions mame_decisions(const PrioritySet& set) {
@@ -80,11 +87,140 @@ bool back_pair_drawn(const TileLayerView& layer3, const VideoState& state) {
     return (layer3.ctrl1 & 0x80) && !(layer3.ctrl2 & 0x80) && state.tiles_b;
 }
 
+#ifdef VORLANE_WIDE_VECTORS
+
+// The mixing loops eight pixels at a time with 256-bit vectors and table gathers; they make
+// exactly the choices of the portable loops below.
+WIDE inline __m256i load_values8(const uint16_t* p) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+WIDE inline __m256i blend8(__m256i x, __m256i y) {
+    __m256i fe = _mm256_set1_epi32(0xFEFEFE), low = _mm256_set1_epi32(0x010101);
+    __m256i half = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_and_si256(x, fe), _mm256_and_si256(y, fe)), 1);
+    return _mm256_or_si256(_mm256_add_epi32(half, _mm256_and_si256(_mm256_and_si256(x, y), low)),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+WIDE inline bool no_sprite_pixels8(const uint16_t* a, const uint16_t* b) {
+    __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    return _mm_testz_si128(v, v);
+}
+
+WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* picture, int first,
+                        int last) {
+    const MameDecisions& table = mame_tables[board.priority_ctrl == 0x20 ? 1 : 0];
+    const int* flat = reinterpret_cast<const int*>(&table.action[0][0][0]);
+    const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
+    const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
+    const __m256i bit8 = _mm256_set1_epi32(0x100), byte = _mm256_set1_epi32(0xFF);
+    const __m256i mask_a = _mm256_set1_epi32(0x1FF);
+    for (int L = first; L <= last; ++L) {
+        uint32_t* out = picture + (L - first_board_line) * picture_width;
+        const uint16_t* line_a = state.sprite_buffer_a[L];
+        const uint16_t* line_b = state.sprite_buffer_b[L];
+        const uint8_t* marks = state.priority_buffer[L];
+        for (int i0 = 0; i0 < picture_width; i0 += 8) {
+            if (no_sprite_pixels8(line_a + i0, line_b + i0)) continue;
+            __m256i va = load_values8(line_a + i0), vb = load_values8(line_b + i0);
+            __m256i vm = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i0)));
+            __m256i no_a = _mm256_cmpeq_epi32(va, zero), no_b = _mm256_cmpeq_epi32(vb, zero);
+            __m256i index = _mm256_blendv_epi8(
+                _mm256_and_si256(_mm256_srli_epi32(va, 9), seven), eight, no_a);
+            __m256i key = _mm256_or_si256(_mm256_slli_epi32(index, 9),
+                                          _mm256_or_si256(_mm256_andnot_si256(no_b, bit8), vm));
+            __m256i act = _mm256_and_si256(_mm256_i32gather_epi32(flat, key, 1), byte);
+            __m256i ca = _mm256_or_si256(
+                _mm256_i32gather_epi32(colours_a, _mm256_and_si256(va, mask_a), 4), opaque);
+            __m256i cb = _mm256_or_si256(
+                _mm256_i32gather_epi32(colours_b, _mm256_and_si256(vb, byte), 4), opaque);
+            __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i0));
+            __m256i show_a = _mm256_cmpeq_epi32(_mm256_and_si256(act, _mm256_set1_epi32(show_chip_a)), zero);
+            __m256i pixel = _mm256_blendv_epi8(ca, old, show_a);
+            __m256i half = _mm256_cmpeq_epi32(_mm256_and_si256(vb, bit8), zero);
+            __m256i over = _mm256_blendv_epi8(blend8(pixel, cb), cb, half);
+            __m256i show_b = _mm256_cmpeq_epi32(_mm256_and_si256(act, _mm256_set1_epi32(show_chip_b)), zero);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0),
+                                _mm256_blendv_epi8(over, pixel, show_b));
+        }
+    }
+}
+
+WIDE void mix_board_wide(const uint32_t* actions, bool plain_runs, bool runs_show_layer2,
+                         uint32_t ctrl_bit, VideoState& state, const BoardState& board,
+                         uint32_t* picture, int first, int last) {
+    const int* act_table = reinterpret_cast<const int*>(actions);
+    const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
+    const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i seven = _mm256_set1_epi32(7), three = _mm256_set1_epi32(3);
+    const __m256i bit8 = _mm256_set1_epi32(0x100), byte = _mm256_set1_epi32(0xFF);
+    const __m256i mask_a = _mm256_set1_epi32(0x1FF), ctrl = _mm256_set1_epi32(static_cast<int>(ctrl_bit));
+    for (int L = first; L <= last; ++L) {
+        int row = L - first_board_line;
+        uint32_t* out = picture + row * picture_width;
+        const uint32_t* layer2 = state.layer2_picture[row];
+        const uint16_t* line_a = state.sprite_buffer_a[L];
+        const uint16_t* line_b = state.sprite_buffer_b[L];
+        for (int i0 = 0; i0 < picture_width; i0 += 8) {
+            __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layer2 + i0));
+            __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i0));
+            __m256i no_l = _mm256_cmpeq_epi32(l, zero);
+            __m256i under = _mm256_blendv_epi8(l, old, no_l); // layer 2, or what it lets show
+            if (plain_runs && no_sprite_pixels8(line_a + i0, line_b + i0)) {
+                if (runs_show_layer2)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0), under);
+                continue;
+            }
+            __m256i va = load_values8(line_a + i0), vb = load_values8(line_b + i0);
+            __m256i no_a = _mm256_cmpeq_epi32(va, zero), no_b = _mm256_cmpeq_epi32(vb, zero);
+            __m256i address = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(va, 8), seven),
+                                _mm256_and_si256(no_a, _mm256_set1_epi32(0x08))),
+                _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(no_b, _mm256_set1_epi32(0x10)),
+                                                _mm256_and_si256(vb, bit8)),
+                                _mm256_or_si256(ctrl, _mm256_and_si256(no_l, _mm256_set1_epi32(0x40)))));
+            __m256i act = _mm256_i32gather_epi32(act_table, address, 4);
+            __m256i ca = _mm256_or_si256(
+                _mm256_i32gather_epi32(colours_a, _mm256_and_si256(va, mask_a), 4), opaque);
+            __m256i cb = _mm256_or_si256(
+                _mm256_i32gather_epi32(colours_b, _mm256_and_si256(vb, byte), 4), opaque);
+            __m256i source = _mm256_and_si256(act, three);
+            __m256i result = _mm256_blendv_epi8(
+                old, under, _mm256_cmpeq_epi32(source, _mm256_set1_epi32(1)));
+            result = _mm256_blendv_epi8(result, ca, _mm256_cmpeq_epi32(source, _mm256_set1_epi32(2)));
+            result = _mm256_blendv_epi8(result, cb, _mm256_cmpeq_epi32(source, three));
+            __m256i plain = _mm256_cmpeq_epi32(_mm256_and_si256(act, _mm256_set1_epi32(8)), zero);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0),
+                                _mm256_blendv_epi8(blend8(result, cb), result, plain));
+        }
+    }
+}
+
+#endif
+
 } // namespace
+
+bool video_wide_vectors_available() {
+#ifdef VORLANE_WIDE_VECTORS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 // A sprite value is 0 exactly where its chip drew no pen, so runs without sprites keep the
 // picture as the layers left it.
 void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int first, int last) {
+#ifdef VORLANE_WIDE_VECTORS
+    if (state.wide_vectors) {
+        mix_mame_wide(state, board, picture, first, last);
+        return;
+    }
+#endif
     const MameDecisions& table = mame_tables[board.priority_ctrl == 0x20 ? 1 : 0];
     const uint8_t* flat = &table.action[0][0][0];
     const uint32_t* colours_a = board.palette_colours + 1024;
@@ -138,13 +274,20 @@ void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, in
     const uint32_t* colours_a = board.palette_colours + 1024;
     const uint32_t* colours_b = board.palette_colours + 1536;
     uint32_t ctrl_bit = (board.priority_ctrl & 0x20u) << 4; // bit 5 to address bit 9
-    uint8_t actions[priority_prom_size];
+    uint32_t actions[priority_prom_size];
     for (uint32_t k = 0; k < priority_prom_size; ++k) actions[k] = prom_action(prom[k]);
     // Without sprite pixels the address is 0x18 or, where layer 2 is transparent, 0x58. When
     // neither byte blends nor picks a sprite chip, such runs reduce to "layer 2 or keep".
-    uint8_t over_layer2 = actions[0x18 | ctrl_bit], over_nothing = actions[0x58 | ctrl_bit];
+    uint32_t over_layer2 = actions[0x18 | ctrl_bit], over_nothing = actions[0x58 | ctrl_bit];
     bool plain_runs = over_layer2 <= 1 && over_nothing <= 1;
     bool runs_show_layer2 = over_layer2 == 1;
+#ifdef VORLANE_WIDE_VECTORS
+    if (state.wide_vectors) {
+        mix_board_wide(actions, plain_runs, runs_show_layer2, ctrl_bit, state, board, picture,
+                       first, last);
+        return;
+    }
+#endif
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;

@@ -8,6 +8,12 @@
 #include "board/m68k.h"
 #include "board/video.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORLANE_WIDE_VECTORS 1
+#define WIDE [[gnu::target("avx2")]]
+#endif
+
 namespace {
 
 inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
@@ -139,6 +145,7 @@ TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, 
     view.ctrl1 = static_cast<uint8_t>(ctrl[5] >> high);
     view.ctrl2 = static_cast<uint8_t>(ctrl[6] >> high);
     view.ctrl3 = static_cast<uint8_t>(ctrl[7] >> high);
+    view.wide_vectors = video.wide_vectors;
     view.cells_across = layer == 1 ? 64 : 32;
     view.cells_down = 32;
     switch (layer) {
@@ -192,8 +199,73 @@ inline const uint32_t* span_colours(const TileLayerView& layer, const uint32_t* 
     return palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 + layer.palette_base;
 }
 
+#ifdef VORLANE_WIDE_VECTORS
+
+// Eight pens' colours from the span's sixteen, opaque: two eight-entry permutes, picked by
+// pen bit 3.
+WIDE inline __m256i colours8(__m256i pens, __m256i low, __m256i high) {
+    __m256 pick_high = _mm256_castsi256_ps(_mm256_slli_epi32(pens, 28));
+    __m256 c = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low, pens)),
+                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high, pens)),
+                                pick_high);
+    return _mm256_or_si256(_mm256_castps_si256(c), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Eight pixels of a span: opaque ones replace the picture's.
+WIDE inline void draw_eight(const uint8_t* pens, __m256i low, __m256i high, uint32_t* out,
+                            bool opaque) {
+    __m256i p = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens)));
+    __m256i c = colours8(p, low, high);
+    if (!opaque) {
+        __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        c = _mm256_blendv_epi8(c, old, _mm256_cmpeq_epi32(p, _mm256_setzero_si256()));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c);
+}
+
+// Spans of a whole cell row (8 or 16 pixels) with vectors; the others as draw_span does.
+WIDE void draw_line_spans_wide(const LineSpans& spans, const TileLayerView& layer,
+                               const uint32_t* palette, uint32_t* out, uint8_t* marks,
+                               uint8_t mark) {
+    const __m128i mark16 = _mm_set1_epi8(static_cast<char>(mark)), zero16 = _mm_setzero_si128();
+    for (int s = 0; s < spans.count; ++s) {
+        const CellSpan& cell = spans.cell[s];
+        int n = spans.length[s], i = spans.start[s];
+        if (cell.kind == span_transparent) continue;
+        const uint32_t* colours = span_colours(layer, palette, cell);
+        if (n != 8 && n != 16) {
+            draw_span(cell, colours, out + i, marks + i, mark, n);
+            continue;
+        }
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
+        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
+        bool opaque = cell.kind == span_opaque;
+        draw_eight(cell.pens, low, high, out + i, opaque);
+        if (n == 16) draw_eight(cell.pens + 8, low, high, out + i + 8, opaque);
+        if (!mark) continue;
+        // The marks of the drawn pixels, 8 or 16 bytes.
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.pens));
+        __m128i add = opaque ? mark16 : _mm_andnot_si128(_mm_cmpeq_epi8(p, zero16), mark16);
+        if (n == 16) {
+            __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + i), _mm_or_si128(m, add));
+        } else {
+            __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(marks + i), _mm_or_si128(m, add));
+        }
+    }
+}
+
+#endif
+
 void draw_line_spans(const LineSpans& spans, const TileLayerView& layer, const uint32_t* palette,
                      uint32_t* out, uint8_t* marks, uint8_t mark) {
+#ifdef VORLANE_WIDE_VECTORS
+    if (layer.wide_vectors) {
+        draw_line_spans_wide(spans, layer, palette, out, marks, mark);
+        return;
+    }
+#endif
     for (int s = 0; s < spans.count; ++s) {
         int i = spans.start[s];
         draw_span(spans.cell[s], span_colours(layer, palette, spans.cell[s]), out + i, marks + i,

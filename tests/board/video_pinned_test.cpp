@@ -43,6 +43,28 @@ TEST(VideoPinnedPictures, EveryLayoutOfTheBusyAndTheNoiseSceneDrawsAsBefore) {
     }
 }
 
+// The portable pixel loops and the wide vector ones (where this processor has them) draw the
+// same pinned pictures; video_init picks the wide ones exactly when the processor runs them.
+TEST(VideoPinnedPictures, ThePortableAndTheWideLoopsDrawTheSamePictures) {
+    for (SceneKind kind : {SceneKind::busy, SceneKind::noise}) {
+        VideoScene scene(kind);
+        ASSERT_TRUE(scene.ready);
+        EXPECT_EQ(scene.video->wide_vectors, video_wide_vectors_available());
+        for (bool wide : {false, true}) {
+            if (wide && !video_wide_vectors_available()) continue;
+            scene.video->wide_vectors = wide;
+            for (const Pinned& p : pinned) {
+                if (p.kind != kind) continue;
+                scene.set_layout(p.layout);
+                SCOPED_TRACE(testing::Message() << (kind == SceneKind::busy ? "busy" : "noise")
+                                                << " layout " << p.layout << (wide ? " wide" : " portable"));
+                EXPECT_EQ(scene.render(mix_mode_mame), p.mame);
+                EXPECT_EQ(scene.render(mix_mode_board), p.board);
+            }
+        }
+    }
+}
+
 // A render depends only on the board and the frame: drawing the same picture twice, or after
 // another picture, gives the same pixels.
 TEST(VideoPinnedPictures, ARenderLeavesNothingBehindForTheNext) {
