@@ -557,6 +557,42 @@ struct ScatterCase {
     bool leaves_hits;
 };
 
+// Every part takes the master's high nibble with palette 0xE, or 0 in the master's flash
+// phase; the side parts copy the master's attribute as it is.
+TEST(CompositeBossParts, ThePartsShowPaletteZeroInTheMastersFlashPhase) {
+    struct Handler {
+        const char* name;
+        void (*handler)(M68kRegs&);
+        uint32_t slot;
+        uint16_t state;
+        bool copies;
+    };
+    const Handler handlers[] = {
+        {"hit part", composite_boss_part_0368CE_update, hit_part, 4, false},
+        {"anchor", composite_boss_part_036DC8_update, anchor, 4, false},
+        {"side part", composite_boss_part_036F0E_update, side_part, 0, true},
+        {"segment", composite_boss_part_0370FC_update, 0xFEE300, 24, false},
+    };
+    for (const Handler& k : handlers) {
+        for (uint8_t flash : {0x00, 0x01, 0x03}) {
+            Parts p;
+            RoutineHarness h(p.rom);
+            place_parts(h.ram, 4);
+            h.ram.w8(master_slot + slot::sprite_attr, 0x35);
+            h.ram.w8(master_slot + master_flags, flash);
+            h.ram.w16(k.slot + slot::handler_id, 0x58);
+            h.ram.w16(k.slot + state, k.state);
+            h.ram.w32(k.slot + slot::link, master_slot);
+            h.ram.w8(k.slot + slot::sprite_attr, 0xCC);
+            M68kRegs regs{};
+            regs.a[0] = k.slot;
+            k.handler(regs);
+            uint8_t expected = k.copies ? 0x35 : (flash & 1) ? 0x30 : 0x3E;
+            EXPECT_EQ(h.ram.r8(k.slot + slot::sprite_attr), expected) << k.name << int(flash);
+        }
+    }
+}
+
 // Speed tables whose entries are all 256.0, turn bytes 0x10 then 0x04.
 TEST(CompositeBossParts, TheBreakAwaySpiralsOutAndFreesTheSlotWhenTheCountReaches0xE0) {
     const ScatterCase cases[] = {
