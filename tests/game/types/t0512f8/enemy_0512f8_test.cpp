@@ -1,6 +1,7 @@
 // The enemy type 0x0512F8 on a planted state table, per-contact table and spawn records: the
 // score target's contacts and settle, the body and parts' hit step and periodic release, the
 // body's wait and the releaser's idle removal.
+#include "game/flow/flow.h"
 #include "tests/game/types/t0512f8/fixture.h"
 
 using namespace hp_test;
@@ -14,9 +15,10 @@ FamilyRom enemy_rom(uint16_t child_count = 32) {
     const std::pair<uint16_t, uint32_t> states[] = {
         {0x00, 0x051388}, {0x04, 0x05138A}, {0x08, 0x0513A0}, {0x0C, 0x0514CA},
         {0x10, 0x051388}, {0x14, 0x051AEC}, {0x18, 0x051B24}, {0x1C, 0x051C06},
-        {0x20, 0x0516CA}, {0x24, 0x05175E}, {0x28, 0x051856}, {0x2C, 0x0518AA},
-        {0x30, 0x051950}, {0x34, 0x051976}, {0x38, 0x051A04}, {0x40, 0x051A1E},
-        {0x44, 0x051A44}, {0x48, 0x051AD2}, {0x4C, 0x051932}, {0x50, 0x051388},
+        {0x20, 0x0516CA}, {0x30, 0x051950}, {0x34, 0x051976}, {0x38, 0x051A04},
+        {0x40, 0x051A1E}, {0x44, 0x051A44}, {0x48, 0x051AD2}, {0x50, 0x051388},
+        {0x5C, 0x051388}, {0x60, 0x05175E}, {0x64, 0x051856}, {0x68, 0x0518AA},
+        {0x6C, 0x051932},
     };
     for (auto [s, routine] : states) r.state(table, s, routine);
     for (uint16_t rec : {0x2F60, 0x2B00, 0x2B10, 0x2B20, 0x30E0, 0x41A0, 0x41B0, 0x2700, 0x3000,
@@ -119,8 +121,8 @@ TEST(Enemy0512F8, BodyAndPartsIgnoreClassEightAndHittersBelowYPlus32) {
         uint8_t hit_class;
         uint16_t dy;
         bool counts;
-    } cases[] = {{0x2C, 7, 32, true},  {0x2C, 8, 0, false}, {0x2C, 0x0F, 0, false},
-                 {0x2C, 1, 33, false}, {0x34, 0, 32, true}, {0x44, 8, 0, false},
+    } cases[] = {{0x68, 7, 32, true},  {0x68, 8, 0, false}, {0x68, 0x0F, 0, false},
+                 {0x68, 1, 33, false}, {0x34, 0, 32, true}, {0x44, 8, 0, false},
                  {0x44, 2, 33, false}, {0x34, 3, 0, true}};
     for (const Case& c : cases) {
         FamilyRom rom = enemy_rom();
@@ -175,11 +177,11 @@ TEST(Enemy0512F8, BodyWaitGoesOnOnceTheCameraReaches576) {
     for (uint16_t camera : {575, 576}) {
         FamilyRom rom = enemy_rom();
         FamilyTest t(rom);
-        put_object(object, 0x28, 5, 300, 200);
+        put_object(object, 0x64, 5, 300, 200);
         t.h.ram.w16(cam::camera_y, camera);
         run(object);
         bool on = camera >= 576;
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), on ? 0x2C : 0x28);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), on ? 0x68 : 0x64);
         uint32_t sub = t.h.ram.r32(object + 0x34);
         EXPECT_EQ(sub != 0, on);
         if (on) {
@@ -207,6 +209,118 @@ TEST(Enemy0512F8, IdleReleaserAtY1023GoesWithItsCompanionAt1024ItStays) {
         EXPECT_EQ(t.h.ram.r16(companion), gone ? 0 : child_type);
         EXPECT_EQ(t.h.ram.r16(companion + 0x30), 0x1F);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A hit on a releaser: sound 0x40, the type's points, seven calls of blinking cooldown and an
+// activity count of 16 + the random step's low four bits; with no hit point left it drops
+// 0x2700 16 pixels below and moves to its end state.
+TEST(Enemy0512F8, ReleaserHitRestartsItsActivityAndTheLastHitEndsIt) {
+    FamilyRom rom = enemy_rom();
+    FamilyTest t(rom);
+    put_object(object, 0x18, 1, 300, 2000);
+    uint32_t companion = child_slot(0);
+    t.h.ram.w16(companion, child_type);
+    t.h.ram.w32(object + slot::link, companion);
+    t.h.ram.w16(core::random_seed, 0x61D7 + 0x0123); // the step leaves 0x0123: activity 19
+    link_hitter(object, 0x0C);
+    run(object);
+    EXPECT_EQ(sounds(0x40), 1u);
+    EXPECT_EQ(score_of_player_1(), 0u) << "class 0x0C pays no type points";
+    EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 7);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 0);
+    EXPECT_EQ(t.h.ram.r16(object + 0x30), 19);
+    EXPECT_EQ(t.h.ram.r16(companion + 0x30), 0x1F);
+    // Seven calls of cooldown: the lit and dark colours alternate every second call.
+    link_hitter(object, 1);
+    int dark = 0;
+    for (int k = 0; k < 7; ++k) {
+        clear_palette();
+        run(object);
+        dark += palette_lo_shows(0x8074);
+    }
+    EXPECT_EQ(dark, 2);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 0);
+    run(object); // the cooldown has run out: the hit that finds 0 points
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x0C);
+    EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+    EXPECT_EQ(score_of_player_1(), points);
+    uint32_t debris = child_of(0x2700);
+    ASSERT_NE(debris, 0u);
+    EXPECT_EQ(t.h.ram.r16(debris + slot::y), 2016);
+}
+
+} // namespace
+
+namespace {
+
+// The body's set-up makes its two parts at their fixed places with the body's hit points; a
+// destroyed body ends on the fourth call, freeing its sub-object and setting the stage word;
+// a destroyed part hands its sub-object state 0x5C.
+TEST(Enemy0512F8, BodySetsUpTwoPartsAndBodyAndPartsEndOnTheFourthCall) {
+    FamilyRom rom = enemy_rom();
+    FamilyTest t(rom);
+    put_object(object, 0x60, 7, 3072, 700);
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x64);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), 0x0F);
+    EXPECT_EQ(t.h.ram.r16(object + 0x16), 0x2020);
+    EXPECT_EQ(t.h.ram.r16(object + 0x30), 0x184);
+    const struct {
+        uint16_t x, sprite, state, release;
+    } parts[2] = {{3001, 0x0AB1, 0x30, 0x180}, {3143, 0x0AB2, 0x40, 0x188}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        uint32_t p = own_slot(23 - k);
+        ASSERT_EQ(t.h.ram.r16(p), own_type);
+        EXPECT_EQ(t.h.ram.r16(p + slot::x), parts[k].x);
+        EXPECT_EQ(t.h.ram.r16(p + slot::y), 728);
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), parts[k].sprite);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), parts[k].state);
+        EXPECT_EQ(t.h.ram.r16(p + 0x30), parts[k].release);
+        EXPECT_EQ(t.h.ram.r8(p + slot::hit_points), 7);
+        EXPECT_EQ(t.h.ram.r32(p + slot::link), object);
+    }
+    // The first part hangs its sub-object 4 pixels left and 48 below.
+    uint32_t part = own_slot(23);
+    uint32_t a0 = part;
+    object_0512F8_update(a0);
+    uint32_t part_sub = t.h.ram.r32(part + 0x34);
+    ASSERT_NE(part_sub, 0u);
+    EXPECT_EQ(t.h.ram.r16(part_sub + slot::x), 2997);
+    EXPECT_EQ(t.h.ram.r16(part_sub + slot::y), 776);
+    // Body and part destroyed by one hit each (7 points, damage 8).
+    put_object(object, 0x68, 7, 3072, 700);
+    uint32_t body_sub = own_slot(10);
+    t.h.ram.w16(body_sub, own_type);
+    t.h.ram.w32(object + 0x34, body_sub);
+    for (uint32_t s : {object, part}) {
+        t.h.ram.w16(s + 0x32, 5);
+        link_hitter(s, 1, 8, 700);
+        a0 = s;
+        object_0512F8_update(a0);
+        unlink_hitter(s);
+    }
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x6C);
+    EXPECT_EQ(t.h.ram.r16(part + slot::state), 0x38);
+    EXPECT_EQ(children(0x2700), 2u);
+    for (int k = 0; k < 3; ++k) {
+        run(object);
+        a0 = part;
+        object_0512F8_update(a0);
+    }
+    EXPECT_EQ(t.h.ram.r16(object), own_type);
+    EXPECT_EQ(t.h.ram.r16(part), own_type);
+    run(object);
+    a0 = part;
+    object_0512F8_update(a0);
+    EXPECT_EQ(t.h.ram.r16(object), 0);
+    EXPECT_EQ(t.h.ram.r16(body_sub), 0);
+    EXPECT_EQ(t.h.ram.r16(flow::stage_event_word_2), 0xFFFF);
+    EXPECT_EQ(t.h.ram.r16(part), 0);
+    EXPECT_EQ(t.h.ram.r16(part_sub + slot::state), 0x5C);
 }
 
 } // namespace
