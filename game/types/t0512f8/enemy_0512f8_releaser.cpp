@@ -2,6 +2,7 @@
 // object every time its animation starts over while its activity count runs, blinks after a
 // hit and ends through the timed removal with its companion; an idle releaser above y 1024
 // removes itself and its companion at once.
+#include "game/types/t04ccca/t04ccca.h"
 #include "game/types/t0512f8/enemy_local.h"
 
 using namespace rt;
@@ -124,8 +125,13 @@ template <int V> void releaser_active(M68kRegs& r) {
     done();
 }
 
+// The releasers' end states: the timed removal with the companion (record 0x3000).
+void free_releaser_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x3000); }
+
 } // namespace
 
+M68K_ROUTINE(0x051C06, free_releaser_on_timeout, "free_with_link_on_timeout");
+M68K_ROUTINE(0x051D66, free_releaser_on_timeout, "free_with_link_on_timeout");
 M68K_ROUTINE(0x051AEC, releaser_setup<0>, "object_0512F8_releaser_setup_a");
 M68K_ROUTINE(0x051C4C, releaser_setup<1>, "object_0512F8_releaser_setup_b");
 M68K_ROUTINE(0x051B24, releaser_active<0>, "object_0512F8_releaser_active_a");

@@ -324,3 +324,35 @@ TEST(Enemy0512F8, BodySetsUpTwoPartsAndBodyAndPartsEndOnTheFourthCall) {
 }
 
 } // namespace
+
+namespace {
+
+// The destroyed releaser ends through the timed removal: with the cooldown at 7 it frees its
+// companion and itself on the eighth call.
+TEST(Enemy0512F8, DestroyedReleaserGoesWithItsCompanionOnTheEighthCall) {
+    for (uint16_t active : {0x18, 0x14}) {
+        FamilyRom rom = enemy_rom();
+        rom.state(table, 0x0C, 0x051C06).state(table, 0x1C, 0x051D66);
+        rom.state(table, 0x14, active == 0x18 ? 0x051AEC : 0x051C4C);
+        rom.state(table, 0x18, active == 0x18 ? 0x051B24 : 0x051C84);
+        FamilyTest t(rom);
+        put_object(object, 0x14, 0, 300, 2000);
+        run(object);
+        uint32_t companion = t.h.ram.r32(object + slot::link);
+        ASSERT_NE(companion, 0u);
+        link_hitter(object, 1);
+        run(object);
+        uint16_t end = active == 0x18 ? 0x0C : 0x1C;
+        ASSERT_EQ(t.h.ram.r16(object + slot::state), end);
+        unlink_hitter(object);
+        run(object, 7);
+        EXPECT_EQ(t.h.ram.r16(object), own_type);
+        EXPECT_EQ(t.h.ram.r16(companion), child_type);
+        run(object);
+        EXPECT_EQ(t.h.ram.r16(object), 0);
+        EXPECT_EQ(t.h.ram.r16(companion), 0);
+        EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 0xFFF);
+    }
+}
+
+} // namespace
