@@ -1,0 +1,184 @@
+// The arc carrier 0x0244EC and its companion 0x0246D6: the carrier flies in 64 frames to 16
+// pixels past its target's y, stops, plays its end animation and frees itself; the companion
+// rides on the carrier's position with a y velocity that runs ahead of it and comes back after
+// 63 frames.
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+
+namespace {
+
+constexpr uint32_t carrier_states = 0x02450E;
+constexpr uint32_t end_steps = 0x02465A;
+constexpr uint32_t end_frames = 0x0246C4;     // ROM words by end_step
+constexpr uint32_t flight_frames = 0x0247A4;  // ROM words by the flight time
+constexpr uint32_t companion_states = 0x024702;
+constexpr uint32_t companion_frames = 0x0247EA; // ROM words by the arc time
+constexpr uint16_t companion_record = 0x3360;
+
+// The carrier.
+constexpr uint32_t flight_timer = 0x31;  // byte
+constexpr uint32_t carrier_state = 0x38; // byte
+constexpr uint32_t end_step = 0x3A;      // byte
+// The companion.
+constexpr uint32_t arc_timer = 0x31;       // byte
+constexpr uint32_t carrier = 0x34;         // long: the carrier's slot
+constexpr uint32_t companion_state = 0x38; // byte
+constexpr uint32_t arc_rate = 0x48;        // long 16.16
+constexpr uint32_t arc_accel = 0x4C;       // long 16.16
+
+const uint32_t carrier_addresses[] = {0x02451A, 0x0245F4, 0x024632};
+const uint32_t end_addresses[] = {0x02467E, 0x024682};
+const uint32_t companion_addresses[] = {0x02470E, 0x024736, 0x024772};
+const M68kCallSet carrier_set = {carrier_addresses, 3};
+const M68kCallSet end_set = {end_addresses, 2};
+const M68kCallSet companion_set = {companion_addresses, 3};
+
+// sprite_code := the word of `table` at ((timer >> 1) & 0x1E).
+void frame_by_timer(uint32_t a0, uint32_t table, uint32_t timer) {
+    uint32_t k = (get8(a0, timer) >> 1) & 0x1Eu; // moveq #0,d0; move.b; lsr.b #1; andi.b
+    charge(4 + 8 + 8 + 12);
+    put16(a0, slot::sprite_code, data16(table + k));
+}
+
+void object_0244EC_set_frame(uint32_t a0) {
+    frame_by_timer(a0, flight_frames, flight_timer);
+    cycle_charge_return();
+}
+
+// -(distance >> 6): the 16.16 step that covers the distance in 64 frames.
+uint32_t step_of(uint32_t distance) { return uint32_t(-(int32_t(distance) >> 6)); }
+
+void object_0244EC_launch(M68kRegs& r) { // 0x02451A
+    uint32_t a0 = r.a[0];
+    set_bits(a0, slot::spawn_param, 0x20);
+    put8(a0, slot::heading, 0x80);
+    uint32_t t = get32(a0, slot::link);
+    r.a[1] = t;
+    uint32_t dx = object_read32(a0, slot::x) - object_read32(t, slot::x);
+    uint32_t dy = object_read32(a0, slot::y) - 0x00100000u - object_read32(t, slot::y);
+    r.d[0] = step_of(dx);
+    r.d[1] = step_of(dy);
+    object_write32(a0, slot::vel_x, r.d[0]);
+    object_write32(a0, slot::vel_y, r.d[1]);
+    // move.l 8(a0),d0; sub.l 8(a1),d0; asr.l #6,d0; neg.l d0; move.l d0,$28(a0); the same for
+    // y with subi.l #$100000,d1.
+    charge(16 + 18 + 20 + 6 + 16 + 16 + 16 + 18 + 20 + 6 + 16);
+    put8(a0, flight_timer, 63);
+    next(a0, carrier_state);
+    uint32_t c = spawn(r, companion_record);
+    if (c == 0) {
+        free_slot(a0);
+    } else {
+        object_write32(c, carrier, a0);
+        object_write32(c, slot::x, object_read32(a0, slot::x));
+        object_write32(c, slot::y, object_read32(a0, slot::y));
+        object_write32(c, slot::vel_x, object_read32(a0, slot::vel_x));
+        object_write32(c, slot::vel_y, object_read32(a0, slot::vel_y));
+        charge(16 + 4 * 24);
+    }
+    key_from_y(r, a0);
+    charge_bsr_w();
+    object_0244EC_set_frame(a0);
+    cycle_charge_return();
+}
+
+void object_0244EC_fly(M68kRegs& r) { // 0x0245F4
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, flight_timer)) {
+        next(a0, carrier_state);
+        put8(a0, end_step, 0);
+        put8(a0, flight_timer, 3);
+        stop(a0);
+        clear_bits(a0, slot::spawn_param, 0x20);
+    }
+    key_from_y(r, a0);
+    charge_bsr_w();
+    object_0244EC_set_frame(a0);
+    cycle_charge_return();
+}
+
+void object_0244EC_free(M68kRegs& r) { // 0x02467E
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void object_0244EC_end_step(M68kRegs& r) { // 0x024682
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, flight_timer)) {
+        next(a0, end_step);
+        put8(a0, flight_timer, 3);
+    }
+    uint32_t k = uint8_t(get8(a0, end_step) * 2); // add.b d0,d0
+    charge(4 + 4 + 12);
+    put16(a0, slot::sprite_code, data16(end_frames + k));
+    cycle_charge_return();
+}
+
+void object_0244EC_end_animation(M68kRegs& r) { // 0x024632
+    dispatch(r, end_steps, byte_offset(r.a[0], end_step), end_set);
+    key_clear(r, r.a[0]);
+    cycle_charge_return();
+}
+
+void object_0246D6_set_up(M68kRegs& r) { // 0x02470E
+    uint32_t a0 = r.a[0];
+    put32(a0, arc_rate, 0x00040000);
+    put32(a0, arc_accel, 0xFFFFE000);
+    put8(a0, arc_timer, 63);
+    next(a0, companion_state);
+    cycle_charge_return();
+}
+
+void object_0246D6_follow(M68kRegs& r) { // 0x024736
+    uint32_t a0 = r.a[0];
+    uint32_t c = get32(a0, carrier);
+    r.a[1] = c;
+    object_write32(a0, slot::x, object_read32(c, slot::x));
+    object_write32(a0, slot::y, object_read32(c, slot::y));
+    charge(2 * 24);
+    uint32_t rate = object_read32(a0, arc_rate) + object_read32(a0, arc_accel);
+    object_write32(a0, arc_rate, rate);
+    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) + rate);
+    r.d[0] = rate;
+    charge(16 + 16 + 16 + 16); // move.l $4C(a0),d0; add.l d0,$48(a0); move.l $48(a0),d0; add.l
+    if (count_to_zero(a0, arc_timer)) next(a0, companion_state);
+    cycle_charge_return();
+}
+
+void object_0246D6_free(M68kRegs& r) { // 0x024772
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void object_0246D6_set_frame(uint32_t a0) {
+    frame_by_timer(a0, companion_frames, arc_timer);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x0244EC, object_0244EC_update, "object_0244EC_update");
+M68K_ROUTINE(0x02451A, object_0244EC_launch, "object_0244EC_launch");
+M68K_ROUTINE(0x0245F4, object_0244EC_fly, "object_0244EC_fly");
+M68K_ROUTINE(0x024632, object_0244EC_end_animation, "object_0244EC_end_animation");
+M68K_ROUTINE(0x02467E, object_0244EC_free, "object_0244EC_free");
+M68K_ROUTINE(0x024682, object_0244EC_end_step, "object_0244EC_end_step");
+M68K_ROUTINE(0x0246D6, object_0246D6_update, "object_0246D6_update");
+M68K_ROUTINE(0x02470E, object_0246D6_set_up, "object_0246D6_set_up");
+M68K_ROUTINE(0x024736, object_0246D6_follow, "object_0246D6_follow");
+M68K_ROUTINE(0x024772, object_0246D6_free, "object_0246D6_free");
+
+void object_0244EC_update(M68kRegs& r) { // 0x0244EC
+    dispatch(r, carrier_states, byte_offset(r.a[0], carrier_state), carrier_set);
+    cycle_charge_return();
+}
+
+void object_0246D6_update(M68kRegs& r) { // 0x0246D6
+    uint32_t a0 = r.a[0];
+    dispatch(r, companion_states, byte_offset(a0, companion_state), companion_set);
+    charge_bsr_w();
+    object_0246D6_set_frame(a0);
+    key_clear(r, a0);
+    cycle_charge_return();
+}

@@ -1,0 +1,173 @@
+// The directional shot 0x02568C: a ready sequence in place, a flight in one of sixteen
+// directions for at most 40 frames with a grid probe ahead, and an impact sequence when the
+// probe is blocked; every phase and step a routine named by a ROM table.
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+
+namespace {
+
+constexpr uint32_t phase_table = 0x0256A8;
+constexpr uint32_t ready_script = 0x0256CE;
+constexpr uint32_t impact_script = 0x0259D4;
+constexpr uint32_t ready_sprites = 0x0257DA;  // ROM longs by direction: sprite word lists
+constexpr uint32_t impact_sprites = 0x025ABE; // the same for the impact
+constexpr uint32_t probe_table = 0x025716;    // ROM byte pairs by direction: y, then x
+constexpr uint32_t flight_lists = 0x0258C8;   // ROM longs by direction: animation lists
+constexpr uint32_t shift_table = 0x025A20;    // ROM: dy word, dx word by direction
+
+constexpr uint32_t wait = 0x31;          // byte
+constexpr uint32_t phase = 0x38;         // byte
+constexpr uint32_t step = 0x3A;          // byte
+constexpr uint32_t target_facing = 0x46; // byte: the direction 0-15
+constexpr uint32_t probe_blocked = 0x1F; // byte: the low byte of the probed cell word
+
+const uint32_t phase_addresses[] = {0x0256B4, 0x02589A, 0x0259B0};
+const uint32_t ready_addresses[] = {return_only, 0x0256E6, 0x025700, 0x025736, 0x02574E};
+const uint32_t impact_addresses[] = {return_only, 0x0259EC, 0x025A0A, 0x025A60, 0x025A78};
+const M68kCallSet phase_set = {phase_addresses, 3};
+const M68kCallSet ready_set = {ready_addresses, 5};
+const M68kCallSet impact_set = {impact_addresses, 5};
+
+// sprite_code := the word at (the list of the direction) + (step & 6).
+void sprite_from_list(M68kRegs& r, uint32_t lists) {
+    uint32_t a0 = r.a[0];
+    uint32_t k = byte_offset(a0, target_facing);
+    uint32_t list = data32(lists + k); // lea lists,a1; movea.l (a1,d0.w),a1
+    r.a[1] = list;
+    uint32_t i = get8(a0, step) & 6u; // move.b $3A(a0),d0; andi.w #6,d0
+    charge(12 + 18 + 8);
+    put16(a0, slot::sprite_code, read16(list + i)); // move.w (a1,d0.w),$26(a0)
+    charge(4);
+}
+
+// wait := 1; step += 1 (the body of both one-frame wait set-ups).
+void wait_one(uint32_t a0) {
+    put8(a0, wait, 1);
+    next(a0, step);
+    cycle_charge_return();
+}
+// wait -= 1; when it reaches 0, step += 1.
+void wait_then_step(uint32_t a0) {
+    if (count_to_zero(a0, wait)) next(a0, step);
+    cycle_charge_return();
+}
+
+void object_02568C_ready_sprite(M68kRegs& r) {
+    sprite_from_list(r, ready_sprites);
+    cycle_charge_return();
+}
+void object_02568C_impact_sprite(M68kRegs& r) {
+    sprite_from_list(r, impact_sprites);
+    cycle_charge_return();
+}
+
+void object_02568C_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); }        // 0x025700
+void object_02568C_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }   // 0x025736
+void object_02568C_impact_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); } // 0x025A0A
+void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); } // 0x025A60
+
+void object_02568C_set_probe(M68kRegs& r) { // 0x0256E6
+    uint32_t a0 = r.a[0];
+    uint32_t k = uint32_t(get8(a0, target_facing)) * 2; // add.w d0,d0
+    charge(4 + 4 + 12);
+    put8(a0, slot::step_xy + 1, data8(probe_table + k));
+    put8(a0, slot::step_xy, data8(probe_table + 1 + k));
+    wait_one(a0);
+}
+
+void object_02568C_launch(M68kRegs& r) { // 0x02574E
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, wait)) {
+        uint8_t f = get8(a0, target_facing);
+        charge(10); // lsl.b #4,d0
+        set_boosted_velocity(r, a0, uint8_t(f << 4), 0x74);
+        set_bits(a0, slot::flags, slot_flag::any_level);
+        set_bits(a0, slot::flags, slot_flag::hit_checks);
+        set_bits(a0, slot::flags, slot_flag::probe_grid);
+        put8(a0, slot::sprite_attr, 0x0F);
+        put8(a0, wait, 0x28);
+        put8(a0, phase, 1);
+        put8(a0, step, 0);
+        put16(a0, slot::anim_timer, 0);
+    }
+    cycle_charge_return();
+}
+
+void object_02568C_ready(M68kRegs& r) { // 0x0256B4
+    charge_bsr_w();
+    object_02568C_ready_sprite(r);
+    dispatch(r, ready_script, byte_offset(r.a[0], step), ready_set);
+    cycle_charge_return();
+}
+
+void object_02568C_lifetime_step(uint32_t a0) {
+    if (count_to_zero(a0, wait)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void object_02568C_stop_when_blocked(uint32_t a0) {
+    charge(12); // tst.b $1F(a0)
+    if (!charge_branch_byte(object_read8(a0, probe_blocked) == 0)) {
+        put8(a0, phase, 2);
+        put8(a0, step, 0);
+        put16(a0, slot::anim_timer, 0);
+        stop(a0);
+    }
+    cycle_charge_return();
+}
+
+void object_02568C_fly(M68kRegs& r) { // 0x02589A
+    uint32_t a0 = r.a[0];
+    uint32_t k = masked_offset(a0, target_facing);
+    charge(12 + 18); // lea flight_lists,a1; movea.l (a1,d0.w),a1
+    animate(r, data32(flight_lists + k), 3);
+    charge_bsr_w();
+    object_02568C_lifetime_step(a0);
+    charge_bsr_w();
+    object_02568C_stop_when_blocked(a0);
+    cycle_charge_return();
+}
+
+void object_02568C_shift_by_facing(M68kRegs& r) { // 0x0259EC
+    uint32_t a0 = r.a[0];
+    uint32_t k = byte_offset(a0, target_facing);
+    uint32_t e = shift_table + k;
+    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + data16(e)));
+    object_write16(a0, slot::x, uint16_t(object_read16(a0, slot::x) + data16(e + 2)));
+    charge(12 + 14 + 16 + 14 + 16); // lea; move.w (a1,d0.w),d1; add.w d1,$C(a0); the same for x
+    wait_one(a0);
+}
+
+void object_02568C_expire_step(M68kRegs& r) { // 0x025A78
+    if (count_to_zero(r.a[0], wait)) free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void object_02568C_impact(M68kRegs& r) { // 0x0259B0
+    charge_bsr_w();
+    object_02568C_impact_sprite(r);
+    dispatch(r, impact_script, byte_offset(r.a[0], step), impact_set);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x02568C, object_02568C_update, "object_02568C_update");
+M68K_ROUTINE(0x0256B4, object_02568C_ready, "object_02568C_ready");
+M68K_ROUTINE(0x0256E6, object_02568C_set_probe, "object_02568C_set_probe");
+M68K_ROUTINE(0x025700, object_02568C_set_wait_1, "object_02568C_set_wait_1");
+M68K_ROUTINE(0x025736, object_02568C_wait_step, "object_02568C_wait_step");
+M68K_ROUTINE(0x02574E, object_02568C_launch, "object_02568C_launch");
+M68K_ROUTINE(0x02589A, object_02568C_fly, "object_02568C_fly");
+M68K_ROUTINE(0x0259B0, object_02568C_impact, "object_02568C_impact");
+M68K_ROUTINE(0x0259EC, object_02568C_shift_by_facing, "object_02568C_shift_by_facing");
+M68K_ROUTINE(0x025A0A, object_02568C_impact_set_wait_1, "object_02568C_impact_set_wait_1");
+M68K_ROUTINE(0x025A60, object_02568C_impact_wait_step, "object_02568C_impact_wait_step");
+M68K_ROUTINE(0x025A78, object_02568C_expire_step, "object_02568C_expire_step");
+
+void object_02568C_update(M68kRegs& r) { // 0x02568C
+    dispatch(r, phase_table, masked_offset(r.a[0], phase), phase_set);
+    key_from_y(r, r.a[0]);
+    cycle_charge_return();
+}

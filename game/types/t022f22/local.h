@@ -1,0 +1,223 @@
+// Steps shared by the routines of the family 022F22: field reads and stores, byte countdowns,
+// table dispatch by 68000 address, spawns, sounds, draw keys and velocities, on the whole
+// register set. Every access through a slot address read from a slot (a link, a companion, a
+// carrier, a spawn result) goes through object_read*/object_write*, so a missing object
+// (address 0) reads ROM and its writes are dropped. Register roles: a0 the object; a1 a new
+// slot or a linked object; d0 a table offset, a spawn record or a sound id.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/objects/field_steps.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+#include "game/types/t022f22/t022f22.h"
+
+namespace t22 {
+
+using field_steps::clear_bits;
+using field_steps::free_slot;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::set_bits;
+
+using namespace rt;
+
+constexpr uint32_t return_only = 0x001028; // a routine that only returns
+
+// move.b / move.w / move.l field(a0),dn (or a tst of the field).
+inline uint8_t get8(uint32_t a, uint32_t field) {
+    charge(12);
+    return object_read8(a, field);
+}
+inline uint16_t get16(uint32_t a, uint32_t field) {
+    charge(12);
+    return object_read16(a, field);
+}
+inline uint32_t get32(uint32_t a, uint32_t field) {
+    charge(16);
+    return object_read32(a, field);
+}
+
+// addq.b / subq.b #v,field(a0); the new value.
+inline uint8_t add8(uint32_t a, uint32_t field, int v) {
+    uint8_t n = uint8_t(object_read8(a, field) + v);
+    object_write8(a, field, n);
+    charge(16);
+    return n;
+}
+
+// bclr #n,field(a0); beq.s: true when the bit was set (it is clear now).
+inline bool take_bit(uint32_t a, uint32_t field, uint8_t mask) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v & ~mask));
+    charge(20);
+    return !charge_branch_byte((v & mask) == 0);
+}
+
+// btst #n,field(a0); beq.s: true when the bit is set.
+inline bool test_bit(uint32_t a, uint32_t field, uint8_t mask) {
+    charge(16);
+    return !charge_branch_byte((object_read8(a, field) & mask) == 0);
+}
+
+// subq.b #1,field(a0); bne.s: true in the call where the byte reaches 0 (a count entered at 0
+// runs 256 calls).
+inline bool count_to_zero(uint32_t a, uint32_t field) {
+    return !charge_branch_byte(add8(a, field, -1) != 0);
+}
+
+// addq.b #1,field(a0) (8 bits).
+inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }
+
+// clr.l $28(a0); clr.l $2C(a0).
+inline void stop(uint32_t a) {
+    object_write32(a, slot::vel_x, 0);
+    object_write32(a, slot::vel_y, 0);
+    charge(24 + 24);
+}
+
+// Exchange of two bytes of the object (move.b f1,d0; move.b f2,f1; move.b d0,f2).
+inline void swap_bytes(M68kRegs& r, uint32_t a, uint32_t f1, uint32_t f2) {
+    uint8_t v = object_read8(a, f1);
+    object_write8(a, f1, object_read8(a, f2));
+    object_write8(a, f2, v);
+    r.d[0] = set_low_byte(r.d[0], v);
+    charge(12 + 20 + 12);
+}
+
+// lea table,a1; movea.l (a1,d0.w),a1; jsr (a1) with d0 = offset (a signed word offset): the
+// routine named there runs when the call site knows it.
+inline void dispatch(M68kRegs& r, uint32_t table, uint32_t offset, const M68kCallSet& set) {
+    r.d[0] = set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    charge(12);
+    uint32_t routine = data32(table + sign_extend16(uint16_t(offset)));
+    r.a[1] = routine;
+    charge(18);
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    m68k_call_known(set, routine, r);
+}
+
+// moveq #0,d0; move.b field(a0),d0; add.b d0,d0; add.b d0,d0: the byte times 4 in 8 bits.
+inline uint32_t byte_offset(uint32_t a, uint32_t field) {
+    charge(4 + 12 + 8);
+    return (object_read8(a, field) * 4u) & 0xFF;
+}
+// moveq #0,d0; move.b field(a0),d0; lsl.w #2,d0: the byte times 4 as a word.
+inline uint32_t word_offset(uint32_t a, uint32_t field) {
+    charge(4 + 12 + 10);
+    return object_read8(a, field) * 4u;
+}
+// The same with the byte masked to its low six bits first (andi.b #$3F,d0).
+inline uint32_t masked_offset(uint32_t a, uint32_t field) {
+    charge(4 + 12 + 8 + 10);
+    return (object_read8(a, field) & 0x3Fu) * 4u;
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot in a1, or 0.
+inline uint32_t spawn(M68kRegs& r, uint16_t record) {
+    return spawn_record(r, record) ? r.a[1] : 0;
+}
+
+// moveq #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint8_t id) {
+    r.d[0] = id;
+    charge(4);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// jsr award_object_score for the object.
+inline void pay(uint32_t a0) {
+    charge_jsr_abs_l();
+    award_object_score(a0);
+}
+
+// Draw keys of slot a.
+inline void key_from_y(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a);
+}
+inline void key_from_y_offset(M68kRegs& r, uint32_t a, int16_t offset) {
+    uint32_t x = 0;
+    r.d[0] = set_low_word(r.d[0], uint16_t(offset));
+    charge(8);
+    charge_jsr_abs_l();
+    set_draw_key_from_y_offset(r.d[0], r.d[6], r.d[7], a, x);
+}
+inline void key_clear(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], a);
+}
+
+// jsr grid_add_object / grid_remove_object for the object.
+inline void grid_add(uint32_t a0) {
+    charge_jsr_abs_l();
+    grid_add_object(a0);
+}
+inline void grid_remove(uint32_t a0) {
+    charge_jsr_abs_l();
+    grid_remove_object(a0);
+}
+
+// The velocity of a direction and speed byte (boosted by the difficulty): d2 x, d3 y.
+inline void boosted_velocity(M68kRegs& r, uint8_t direction, uint8_t speed) {
+    uint32_t x = 0;
+    r.d[0] = direction;
+    r.d[1] = speed;
+    charge(4 + 4);
+    charge_jsr_abs_l();
+    velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+}
+// ... into vel_x/vel_y of slot a.
+inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, uint8_t speed) {
+    boosted_velocity(r, direction, speed);
+    object_write32(a, slot::vel_x, r.d[2]);
+    object_write32(a, slot::vel_y, r.d[3]);
+    charge(16 + 16);
+}
+
+// lea list,a1; moveq #time,d1; jsr animate_object.
+inline void animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
+    uint32_t z = 0;
+    r.a[1] = list;
+    r.d[1] = frame_time;
+    charge(12 + 4);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
+}
+
+// The hit test of the family's guns: tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0;
+// beq.s; subq.b #8,d0; bpl.s. The partner when it hurts (classes 1-7 and 0x88-0xFF), else 0.
+inline uint32_t hurting_partner(M68kRegs& r, uint32_t a0) {
+    charge(12);
+    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
+    uint32_t p = get32(a0, slot::hit_partner);
+    r.a[1] = p;
+    uint8_t c = get8(p, slot::hit_class);
+    r.d[0] = set_low_byte(r.d[0], c);
+    if (charge_branch_byte(c == 0)) return 0;
+    uint8_t below = uint8_t(c - 8);
+    r.d[0] = set_low_byte(r.d[0], below);
+    charge(4);
+    if (charge_branch_byte((below & 0x80) == 0)) return 0;
+    return p;
+}
+
+// move.b $11(a1),d1; sub.b d1,$11(a0); bpl.s: the hit points left; true when bit 7 is set
+// (the object is destroyed).
+inline bool take_damage(M68kRegs& r, uint32_t a0, uint32_t partner) {
+    uint8_t damage = get8(partner, slot::hit_points);
+    r.d[1] = set_low_byte(r.d[1], damage);
+    uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
+    object_write8(a0, slot::hit_points, left);
+    charge(16);
+    return !charge_branch_byte((left & 0x80) == 0);
+}
+
+} // namespace t22

@@ -1,0 +1,104 @@
+// The ranged shot 0x024256: a flight in one of sixteen directions for a time from a ROM table
+// (drawn 64 lines higher while much of it is left), ended early by a hit, then a burst of two
+// sprite frames and the end.
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+
+namespace {
+
+constexpr uint32_t state_table = 0x024270;
+constexpr uint32_t range_table = 0x0242C4;  // ROM bytes by 2 x range_index
+constexpr uint32_t cycle_sprites = 0x02449E; // ROM words by the cycle index
+
+constexpr uint32_t state_high = 0x20;  // byte: the high byte of the state word
+constexpr uint32_t wait = 0x31;        // byte
+constexpr uint32_t facing = 0x32;      // byte: 0-15
+constexpr uint32_t cycle_index = 0x3B; // byte: 0-15
+constexpr uint32_t range_index = 0x3C; // byte
+
+const uint32_t state_addresses[] = {0x024280, 0x0242D4, 0x024346, 0x024376};
+const M68kCallSet state_set = {state_addresses, 4};
+
+void next_state(uint32_t a0) {
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
+    charge(16); // addq.w #1,$20(a0)
+}
+
+void object_024256_launch(M68kRegs& r) { // 0x024280
+    uint32_t a0 = r.a[0];
+    uint8_t f = get8(a0, facing);
+    charge(10); // lsl.b #4,d0
+    set_boosted_velocity(r, a0, uint8_t(f << 4), 0x64);
+    set_bits(a0, slot::flags, slot_flag::hit_checks);
+    uint8_t k = uint8_t(get8(a0, range_index) * 2); // add.b d0,d0
+    charge(4 + 12 + 14);
+    put8(a0, wait, data8(range_table + k));
+    next_state(a0);
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+void object_024256_fly(M68kRegs& r) { // 0x0242D4
+    uint32_t a0 = r.a[0];
+    charge(12); // tst.w $18(a0)
+    bool ends = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
+    if (!ends) {
+        ends = count_to_zero(a0, wait);
+        if (!ends) {
+            uint8_t w = uint8_t(get8(a0, wait) - 16); // move.b $31(a0),d0; subi.b #16,d0; bmi.s
+            charge(8);
+            if (!charge_branch_byte((w & 0x80) != 0)) key_from_y_offset(r, a0, -64);
+            else key_from_y(r, a0);
+            return cycle_charge_return();
+        }
+    }
+    put16(a0, slot::sprite_code, 0x0386);
+    put8(a0, wait, 2);
+    stop(a0);
+    next_state(a0);
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+void object_024256_burst_a(M68kRegs& r) { // 0x024346
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, wait)) {
+        put16(a0, slot::sprite_code, 0x0387);
+        put8(a0, wait, 4);
+        next_state(a0);
+    }
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+void object_024256_burst_b(M68kRegs& r) { // 0x024376
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, wait)) free_slot(a0);
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x024256, object_024256_update, "object_024256_update");
+M68K_ROUTINE(0x024280, object_024256_launch, "object_024256_launch");
+M68K_ROUTINE(0x0242D4, object_024256_fly, "object_024256_fly");
+M68K_ROUTINE(0x024346, object_024256_burst_a, "object_024256_burst_a");
+M68K_ROUTINE(0x024376, object_024256_burst_b, "object_024256_burst_b");
+
+void object_024256_update(M68kRegs& r) { // 0x024256
+    uint32_t a0 = r.a[0];
+    uint16_t s = get16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
+    charge(10);
+    dispatch(r, state_table, (s & 0xFF00u) | ((s << 2) & 0xFF), state_set);
+    // The sprite cycle of a state word whose high byte is 1.
+    charge(16); // cmpi.b #1,$20(a0)
+    if (!charge_branch_byte(object_read8(a0, state_high) != 1)) {
+        uint8_t i = uint8_t((get8(a0, cycle_index) + 1) & 0x0F); // addq.b #1,d0; andi.b #$0F
+        put8(a0, cycle_index, i);
+        charge(4 + 8 + 4 + 12 + 14);
+        put16(a0, slot::sprite_code, data16(cycle_sprites + 2u * i));
+    }
+    cycle_charge_return();
+}

@@ -1,0 +1,28 @@
+// The reacting animation 0x025C12: its sprite list at frame time 6, or at frame time 0 for the
+// frames that another object asks for (bit 1 of +0x36 with a count in +0x31).
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+
+namespace {
+constexpr uint32_t sprite_list = 0x025C36;
+constexpr uint32_t wait = 0x31;        // byte: frames left of the fast animation
+constexpr uint32_t react_flags = 0x36; // byte: bit 1 a reaction runs
+} // namespace
+
+M68K_ROUTINE(0x025C12, object_025C12_update, "object_025C12_update");
+
+void object_025C12_update(M68kRegs& r) { // 0x025C12
+    uint32_t a0 = r.a[0];
+    uint8_t frame_time = 6;
+    if (test_bit(a0, react_flags, 0x02)) {
+        if (count_to_zero(a0, wait)) {
+            clear_bits(a0, react_flags, 0x02);
+            put16(a0, slot::anim_timer, 0);
+        } else {
+            frame_time = 0;
+        }
+    }
+    animate(r, sprite_list, frame_time);
+    cycle_charge_return();
+}
