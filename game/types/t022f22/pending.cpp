@@ -4,5 +4,4 @@
 // clang-format off
 void object_022F22_update(M68kRegs&) {} M68K_ROUTINE(0x022F22, object_022F22_update, "object_022F22_update"); // does nothing yet
 void aiming_spawner_update(M68kRegs&) {} M68K_ROUTINE(0x02480A, aiming_spawner_update, "aiming_spawner_update"); // does nothing yet
-void turret_025210_update(M68kRegs&) {} M68K_ROUTINE(0x025210, turret_025210_update, "turret_025210_update"); // does nothing yet
 // clang-format on
