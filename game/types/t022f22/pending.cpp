@@ -3,5 +3,4 @@
 
 // clang-format off
 void object_022F22_update(M68kRegs&) {} M68K_ROUTINE(0x022F22, object_022F22_update, "object_022F22_update"); // does nothing yet
-void aiming_spawner_update(M68kRegs&) {} M68K_ROUTINE(0x02480A, aiming_spawner_update, "aiming_spawner_update"); // does nothing yet
 // clang-format on
