@@ -64,13 +64,4 @@ inline void free_slot(uint32_t a) {
     rt::charge(12);
 }
 
-// True while the slot at `address` still holds the type that spawn record `record` gives its
-// objects: the check before a write through a stored object address that the board makes
-// unchecked (it charges nothing, so the board's timing stays).
-inline bool holds_record_type(uint32_t address, uint16_t record) {
-    return address != 0 &&
-           object_read16(address, slot::handler_id) ==
-               rt::data16(services::spawn_record_table + record + 6);
-}
-
 } // namespace field_steps
