@@ -6,6 +6,12 @@
 
 #include "board/m68k.h"
 
+// Work RAM that the background spawners share with the multi-mode aimer's guns.
+namespace bg_spawner {
+constexpr uint32_t spawner_destroyed_flag = 0xFF2C7E; // word: -1 once a spawner is destroyed
+constexpr uint32_t spawner_child_count = 0xFF2C80;    // word: children lost, counted up
+} // namespace bg_spawner
+
 void background_spawner_05E384_update(uint32_t a0); // 0x05E384
 void background_spawner_05E564_update(uint32_t a0); // 0x05E564
 void deferred_spawn_update(uint32_t a0); // 0x05E78E

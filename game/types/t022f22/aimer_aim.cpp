@@ -1,0 +1,215 @@
+// How the multi-mode aimer chooses its target: the rotation of twelve positions kept in the
+// stage-wide group_hit_index, each naming a player, with the facing window of the mode; and
+// the three sweeps over the players in a fixed order with their accepted facings, falling back
+// to the nearest player.
+#include "game/players/player_record.h"
+#include "game/types/t0207ea/t0207ea.h"
+#include "game/types/t022f22/aimer_local.h"
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+using namespace aimer;
+
+namespace {
+
+constexpr uint32_t rotation_test_table = 0x023CD4;   // ROM longs: the player test by position
+constexpr uint32_t rotation_target_table = 0x023CA4; // ROM longs: the player slot by position
+constexpr uint32_t window_low_table = 0x023C80;      // ROM bytes by mode
+constexpr uint32_t window_high_table = 0x023C8C;     // ROM bytes by mode
+constexpr uint32_t default_facing_table = 0x023C98;  // ROM bytes by mode
+constexpr uint32_t rotation_positions = 12;
+
+const uint32_t test_addresses[] = {0x023D04, 0x023D0E, 0x023D18};
+const M68kCallSet test_set = {test_addresses, 3};
+
+bool player_active(uint8_t bit) {
+    charge(20); // btst #n,active_players_mask
+    return (ram_read8(players::active_players_mask) & bit) != 0;
+}
+
+// The player test that `address` names; an address outside the set runs nothing and counts as
+// no player.
+bool run_player_test(uint32_t address) {
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    if (!test_set.contains(address)) return false;
+    if (address == 0x023D04) return object_022F22_player1_active();
+    if (address == 0x023D0E) return object_022F22_player2_active();
+    return object_022F22_player3_active();
+}
+
+void aim(M68kRegs& r) {
+    charge_jsr_abs_l();
+    aim_at_target(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], r.a[2]);
+}
+
+void object_022F22_aim_rotation(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::link, 0);
+    uint8_t m = get8(a0, mode);
+    uint8_t i = ram_read8(aim::group_hit_index);
+    charge(16);
+    uint32_t passes = 11; // moveq #11,d7
+    bool qualified = false;
+    charge(4);
+    for (;;) {
+        // Positions past the tables (the byte left at 12 or more by other types) are read at
+        // the position modulo 12.
+        uint32_t k = (uint32_t(i % rotation_positions) * 4) & 0xFF;
+        charge(4 + 4 + 4 + 12 + 18);
+        if (run_player_test(data32(rotation_test_table + k))) {
+            charge_branch_byte(false);
+            put32(a0, slot::link, data32(rotation_target_table + k));
+            aim(r);
+            uint8_t f = get8(a0, target_facing);
+            uint8_t lo = data8(window_low_table + m), hi = data8(window_high_table + m);
+            charge(12 + 14 + 4 + 14 + 4);
+            if (((f - lo) & 0x80) == 0 && ((f - hi) & 0x80) != 0) {
+                passes = 0;
+                qualified = true;
+            }
+        } else {
+            charge_branch_byte(true);
+        }
+        i = uint8_t(i + 1);
+        charge(4 + 8);
+        if (!charge_branch_byte(i != 12)) {
+            i = 0;
+            charge(4);
+        }
+        ram_write8(aim::group_hit_index, i);
+        charge(16);
+        if (!charge_dbcc(passes)) {
+            if (!qualified) {
+                put8(a0, target_facing, data8(default_facing_table + m));
+                charge(14);
+            }
+            break;
+        }
+    }
+    cycle_charge_return();
+}
+
+void object_022F22_aim_rotation_step(M68kRegs& r) { // 0x02356C
+    charge_bsr_w();
+    object_022F22_aim_rotation(r);
+    next(r.a[0], step);
+    cycle_charge_return();
+}
+
+// The aim of a sweep: the muzzle entry and entry 0 of `muzzles`, the facing from `facings`.
+void aim_variant(M68kRegs& r, uint32_t muzzles, uint32_t facings) {
+    uint32_t a0 = r.a[0], x = 0;
+    uint32_t t = get32(a0, slot::link);
+    r.a[2] = t;
+    uint32_t k = get8(a0, muzzle_index);
+    r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(t, slot::y) + data16(muzzles)));
+    r.d[1] = set_low_word(r.d[1], uint16_t(object_read16(t, slot::x) + data16(muzzles + 2)));
+    r.d[2] = set_low_word(r.d[2], uint16_t(object_read16(a0, slot::y) + data16(muzzles + k)));
+    r.d[3] = set_low_word(r.d[3], uint16_t(object_read16(a0, slot::x) + data16(muzzles + 2 + k)));
+    charge(12 + 4 * (12 + 14));
+    charge_jsr_abs_l();
+    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    uint8_t angle = uint8_t(r.d[0]);
+    object_write8(a0, aim_angle, angle);
+    r.d[1] = angle >> 3;
+    r.a[1] = facings;
+    object_write8(a0, target_facing, data8(facings + (angle >> 3)));
+    charge(12 + 4 + 4 + 12 + 18);
+    cycle_charge_return();
+}
+
+void object_022F22_aim_variant_a(M68kRegs& r) { aim_variant(r, 0x023F48, 0x023F68); }
+void object_022F22_aim_variant_b(M68kRegs& r) { aim_variant(r, 0x023FD4, 0x023FF4); }
+void object_022F22_aim_variant_c(M68kRegs& r) { aim_variant(r, 0x024060, 0x024080); }
+
+using PlayerTest = bool (*)();
+using Variant = void (*)(M68kRegs&);
+struct Sweep {
+    PlayerTest tests[3];
+    uint32_t slots[3];
+    uint8_t accepted[3];
+    uint32_t accepted_count;
+    Variant variant;
+};
+
+void sweep(M68kRegs& r, const Sweep& s) {
+    uint32_t a0 = r.a[0];
+    for (uint32_t n = 0; n < 3; ++n) {
+        charge_bsr_w();
+        if (!charge_branch_byte(s.tests[n]())) continue;
+        put32(a0, slot::link, s.slots[n]);
+        charge_bsr_w();
+        s.variant(r);
+        uint8_t f = get8(a0, target_facing);
+        for (uint32_t j = 0; j < s.accepted_count; ++j) {
+            charge(8);
+            if (charge_branch_byte(f == s.accepted[j])) return cycle_charge_return();
+        }
+    }
+    charge_jsr_abs_l();
+    choose_target_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1]);
+    charge_bsr_w();
+    s.variant(r);
+    put8(a0, facing, object_read8(a0, target_facing));
+    charge(4);
+    set_bits(a0, aim_flags, 0x01);
+    cycle_charge_return();
+}
+
+constexpr uint32_t p1 = player_slots, p2 = player_slots + 0x60, p3 = player_slots + 0xC0;
+
+const Sweep sweep_a = {{object_022F22_player1_active, object_022F22_player2_active,
+                        object_022F22_player3_active},
+                       {p1, p2, p3},
+                       {8, 12, 0},
+                       2,
+                       object_022F22_aim_variant_a};
+const Sweep sweep_b = {{object_022F22_player2_active, object_022F22_player3_active,
+                        object_022F22_player1_active},
+                       {p2, p3, p1},
+                       {4, 8, 0},
+                       2,
+                       object_022F22_aim_variant_b};
+const Sweep sweep_c = {{object_022F22_player3_active, object_022F22_player1_active,
+                        object_022F22_player2_active},
+                       {p3, p1, p2},
+                       {4, 8, 12},
+                       3,
+                       object_022F22_aim_variant_c};
+
+void object_022F22_aim_sweep_a(M68kRegs& r) { sweep(r, sweep_a); }
+void object_022F22_aim_sweep_b(M68kRegs& r) { sweep(r, sweep_b); }
+void object_022F22_aim_sweep_c(M68kRegs& r) { sweep(r, sweep_c); }
+
+void sweep_step(M68kRegs& r, Variant s) {
+    charge_bsr_w();
+    s(r);
+    next(r.a[0], step);
+    cycle_charge_return();
+}
+void object_022F22_aim_sweep_a_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_a); }
+void object_022F22_aim_sweep_b_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_b); }
+void object_022F22_aim_sweep_c_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_c); }
+
+} // namespace
+
+bool object_022F22_player1_active() { // 0x023D04
+    bool on = player_active(0x01);
+    cycle_charge_return();
+    return on;
+}
+bool object_022F22_player2_active() { // 0x023D0E
+    bool on = player_active(0x02);
+    cycle_charge_return();
+    return on;
+}
+bool object_022F22_player3_active() { // 0x023D18
+    bool on = player_active(0x04);
+    cycle_charge_return();
+    return on;
+}
+
+M68K_ROUTINE(0x02356C, object_022F22_aim_rotation_step, "object_022F22_aim_rotation_step");
+M68K_ROUTINE(0x023582, object_022F22_aim_sweep_a_step, "object_022F22_aim_sweep_a_step");
+M68K_ROUTINE(0x023598, object_022F22_aim_sweep_b_step, "object_022F22_aim_sweep_b_step");
+M68K_ROUTINE(0x0235AE, object_022F22_aim_sweep_c_step, "object_022F22_aim_sweep_c_step");

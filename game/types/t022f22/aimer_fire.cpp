@@ -1,0 +1,195 @@
+// The firing steps of the multi-mode aimer (bursts whose length grows with the difficulty,
+// shots placed by the facing, with or without muzzle flash and sound, and the linked shot of
+// the spawner-bound modes), its wait setters and wait steps, the end of the hit flash and the
+// set-up phase of the spawner-bound modes.
+#include "game/types/t022f22/aimer_local.h"
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+using namespace aimer;
+
+namespace {
+
+constexpr uint32_t shot_offset_table_a = 0x0243DC; // ROM: x word, y word by facing
+constexpr uint32_t shot_offset_table_b = 0x02441C;
+constexpr uint32_t step_sprite_table = 0x023758; // ROM words by step
+constexpr uint16_t shot_record = 0x2810;
+constexpr uint16_t linked_shot_record = 0x3370;
+constexpr uint32_t difficulty_low = core::difficulty_offset + 1; // byte
+
+// The shot's fields that it takes from the gun.
+constexpr uint32_t shot_facing = 0x32; // byte
+constexpr uint32_t shot_range = 0x3C;  // byte: the burst count left
+
+uint8_t difficulty() {
+    charge(16); // move.b difficulty_low,d0
+    return ram_read8(difficulty_low);
+}
+
+void object_022F22_place_shot(uint32_t a0, uint32_t s, uint32_t table) {
+    uint32_t e = table + byte_offset(a0, facing);
+    charge(12);
+    object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(e)));
+    object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(e + 2)));
+    charge(2 * (12 + 14 + 12));
+    object_write8(s, shot_facing, object_read8(a0, facing));
+    object_write8(s, slot::heading, object_read8(a0, aim_angle));
+    object_write8(s, shot_range, object_read8(a0, burst_count));
+    charge(3 * 20);
+    cycle_charge_return();
+}
+
+void object_022F22_place_linked_shot(uint32_t a0, uint32_t s) {
+    object_write16(s, slot::x, object_read16(a0, slot::x));
+    object_write16(s, slot::y, object_read16(a0, slot::y));
+    object_write32(s, slot::link, object_read32(a0, slot::link));
+    charge(20 + 20 + 28);
+    cycle_charge_return();
+}
+
+enum class Shot { flash, plain, linked };
+
+void fire(M68kRegs& r, Shot kind) {
+    uint32_t a0 = r.a[0];
+    if (kind == Shot::flash) next(a0, shot_count);
+    if (test_bit(a0, aim_flags, 0x01)) {
+        next(a0, step);
+        return cycle_charge_return();
+    }
+    if (!test_bit(a0, slot::flags, slot_flag::drawn)) return cycle_charge_return();
+    uint32_t s = spawn(r, kind == Shot::linked ? linked_shot_record : shot_record);
+    if (s == 0) return cycle_charge_return();
+    charge_bsr_w();
+    if (kind == Shot::linked) {
+        object_022F22_place_linked_shot(a0, s);
+    } else {
+        object_022F22_place_shot(a0, s, kind == Shot::flash ? shot_offset_table_a
+                                                            : shot_offset_table_b);
+    }
+    if (kind == Shot::flash) {
+        sound(r, 0x46);
+        uint16_t code = uint16_t(get16(a0, slot::sprite_code) + 9); // addi.w #9,d0
+        charge(8);
+        put16(a0, slot::flash_code, code);
+    }
+    next(a0, step);
+    cycle_charge_return();
+}
+
+void object_022F22_fire_shot_flash(M68kRegs& r) { fire(r, Shot::flash); }    // 0x0237D4
+void object_022F22_fire_shot(M68kRegs& r) { fire(r, Shot::plain); }          // 0x02382A
+void object_022F22_fire_linked_shot(M68kRegs& r) { fire(r, Shot::linked); }  // 0x023864
+
+void object_022F22_start_burst_plus3(M68kRegs& r) { // 0x023776
+    uint32_t a0 = r.a[0];
+    put8(a0, shot_count, 0);
+    put8(a0, step, 1);
+    uint8_t n = uint8_t(difficulty() + 3);
+    charge(4 + 12);
+    object_write8(a0, burst_count, n);
+    cycle_charge_return();
+}
+
+void object_022F22_start_burst_plus1(M68kRegs& r) { // 0x02379E
+    uint32_t a0 = r.a[0];
+    put8(a0, step, 1);
+    uint8_t n = uint8_t(difficulty() + 1);
+    charge(4 + 12);
+    object_write8(a0, burst_count, n);
+    cycle_charge_return();
+}
+
+void object_022F22_burst_countdown(M68kRegs& r) { // 0x02389E
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(add8(a0, burst_count, -1) != 0)) {
+        charge_bsr_w();
+        object_022F22_set_wait_6(a0);
+        clear_bits(a0, aim_flags, 0x01);
+        put8(a0, shot_count, 0);
+        put16(a0, slot::flash_code, 0);
+    } else {
+        put8(a0, step, 1);
+    }
+    cycle_charge_return();
+}
+
+void set_wait(uint32_t a0, uint8_t n) {
+    put8(a0, wait, n);
+    next(a0, step);
+    cycle_charge_return();
+}
+
+void object_022F22_set_wait_by_difficulty(M68kRegs& r) { // 0x023AF6
+    uint8_t n = uint8_t(2 - (difficulty() >> 1)); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
+    charge(8 + 4 + 4);
+    set_wait(r.a[0], n);
+}
+void object_022F22_set_wait_3(M68kRegs& r) { set_wait(r.a[0], 3); } // 0x023B18
+void object_022F22_set_wait_1(M68kRegs& r) { set_wait(r.a[0], 1); } // 0x023B56
+void object_022F22_set_wait_5(M68kRegs& r) { set_wait(r.a[0], 5); } // 0x023B82
+
+void object_022F22_set_wait_2_if_facing(M68kRegs& r) { // 0x023B2E
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(get8(a0, target_facing) == 0)) {
+        put8(a0, step, 0);
+        return cycle_charge_return();
+    }
+    set_wait(a0, 2);
+}
+
+void object_022F22_wait_step(M68kRegs& r) { // 0x023B98
+    if (count_to_zero(r.a[0], wait)) next(r.a[0], step);
+    cycle_charge_return();
+}
+
+void object_022F22_wait_then_phase_1(M68kRegs& r) { // 0x023BB4
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, wait)) {
+        put8(a0, phase, 1);
+        put8(a0, step, 0);
+    }
+    cycle_charge_return();
+}
+
+void object_022F22_setup_phase(M68kRegs& r) { // 0x02334A
+    uint32_t a0 = r.a[0];
+    put16(a0, slot::flash_code, 0);
+    put8(a0, facing, 8);
+    put8(a0, phase, 1);
+    put8(a0, muzzle_index, 0x1C);
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void object_022F22_set_wait_6(uint32_t a0) { set_wait(a0, 6); }
+
+void object_022F22_swap_flash_attribute(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (take_bit(a0, aim_flags, 0x40)) swap_bytes(r, a0, slot::sprite_attr, flash_attr);
+    cycle_charge_return();
+}
+
+void object_022F22_sprite_from_step(uint32_t a0) {
+    uint32_t k = uint8_t(get8(a0, step) * 2);
+    charge(4 + 4 + 12 + 14);
+    put16(a0, slot::sprite_code, data16(step_sprite_table + k));
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x02334A, object_022F22_setup_phase, "object_022F22_setup_phase");
+M68K_ROUTINE(0x023776, object_022F22_start_burst_plus3, "object_022F22_start_burst_plus3");
+M68K_ROUTINE(0x02379E, object_022F22_start_burst_plus1, "object_022F22_start_burst_plus1");
+M68K_ROUTINE(0x0237D4, object_022F22_fire_shot_flash, "object_022F22_fire_shot_flash");
+M68K_ROUTINE(0x02382A, object_022F22_fire_shot, "object_022F22_fire_shot");
+M68K_ROUTINE(0x023864, object_022F22_fire_linked_shot, "object_022F22_fire_linked_shot");
+M68K_ROUTINE(0x02389E, object_022F22_burst_countdown, "object_022F22_burst_countdown");
+M68K_ROUTINE(0x023AF6, object_022F22_set_wait_by_difficulty,
+             "object_022F22_set_wait_by_difficulty");
+M68K_ROUTINE(0x023B18, object_022F22_set_wait_3, "object_022F22_set_wait_3");
+M68K_ROUTINE(0x023B2E, object_022F22_set_wait_2_if_facing, "object_022F22_set_wait_2_if_facing");
+M68K_ROUTINE(0x023B56, object_022F22_set_wait_1, "object_022F22_set_wait_1");
+M68K_ROUTINE(0x023B82, object_022F22_set_wait_5, "object_022F22_set_wait_5");
+M68K_ROUTINE(0x023B98, object_022F22_wait_step, "object_022F22_wait_step");
+M68K_ROUTINE(0x023BB4, object_022F22_wait_then_phase_1, "object_022F22_wait_then_phase_1");

@@ -1,0 +1,101 @@
+// Turning the multi-mode aimer one facing a step toward its target facing within the arc of
+// its mode (8-12, 4-8 or 4-12), the pose that the facing gives, the check that ends the aim
+// phase, and the sprite of the pose.
+#include "game/types/t0207ea/t0207ea.h"
+#include "game/types/t022f22/aimer_local.h"
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+using namespace aimer;
+
+namespace {
+
+constexpr uint32_t pose_sprite_table_a = 0x02416A;
+constexpr uint32_t pose_sprite_table_b = 0x024174;
+constexpr uint32_t pose_sprite_table_c = 0x024186;
+
+// The facing moved one unit by the sign of (target - facing) in 8 bits; not stored.
+uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
+    uint8_t f = get8(a0, facing);
+    uint8_t d = uint8_t(get8(a0, target_facing) - f);
+    charge(4);
+    if (!charge_branch_byte(d == 0)) {
+        f = uint8_t((d & 0x80) ? f - 1 : f + 1);
+        charge(4 + 4 + 2);
+    }
+    cycle_charge_return();
+    return f;
+}
+
+// A facing just outside the arc [low, high] comes back to its edge; facing and pose stored.
+void clamp(uint32_t a0, uint8_t f, uint8_t low, uint8_t high, uint8_t base) {
+    charge(8);
+    if (!charge_branch_byte(f != uint8_t(low - 1))) f = low;
+    charge(8);
+    if (!charge_branch_byte(f != uint8_t(high + 1))) f = high;
+    object_write8(a0, facing, f);
+    object_write8(a0, pose, uint8_t(f - base));
+    charge(12 + 8 + 12);
+    cycle_charge_return();
+}
+void object_022F22_clamp_facing_8_12(uint8_t f, uint32_t a0) { clamp(a0, f, 8, 12, 8); }
+void object_022F22_clamp_facing_4_8(uint8_t f, uint32_t a0) { clamp(a0, f, 4, 8, 4); }
+void object_022F22_clamp_facing_4_12(uint8_t f, uint32_t a0) { clamp(a0, f, 4, 12, 4); }
+
+void turn_step(M68kRegs& r, void (*clamp_routine)(uint8_t, uint32_t)) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    uint8_t f = object_022F22_facing_step_toward_target(a0);
+    r.d[0] = set_low_byte(r.d[0], f);
+    charge_bsr_w();
+    clamp_routine(f, a0);
+    next(a0, step);
+    cycle_charge_return();
+}
+
+void object_022F22_turn_8_12_step(M68kRegs& r) { // 0x0235C4
+    turn_step(r, object_022F22_clamp_facing_8_12);
+}
+void object_022F22_turn_4_8_step(M68kRegs& r) { // 0x0235DE
+    turn_step(r, object_022F22_clamp_facing_4_8);
+}
+void object_022F22_turn_4_12_step(M68kRegs& r) { // 0x0235F8
+    turn_step(r, object_022F22_clamp_facing_4_12);
+}
+
+void object_022F22_goto_phase_2(M68kRegs& r) { // 0x023626
+    put8(r.a[0], phase, 2);
+    put8(r.a[0], step, 0);
+    cycle_charge_return();
+}
+
+void object_022F22_turn_until_aligned(M68kRegs& r) { // 0x023612
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    facing_matches_target(r.d[0], r.a[0], z);
+    if (charge_branch_byte(z != 0)) {
+        object_022F22_goto_phase_2(r);
+        return;
+    }
+    put8(r.a[0], step, 1);
+    cycle_charge_return();
+}
+
+void sprite_from_pose(uint32_t a0, uint32_t table) {
+    uint32_t k = uint8_t(get8(a0, pose) * 2); // moveq #0,d0; move.b; add.b d0,d0
+    charge(4 + 4 + 12 + 14);
+    put16(a0, slot::sprite_code, data16(table + k));
+    cycle_charge_return();
+}
+
+} // namespace
+
+void object_022F22_sprite_from_pose_a(uint32_t a0) { sprite_from_pose(a0, pose_sprite_table_a); }
+void object_022F22_sprite_from_pose_b(uint32_t a0) { sprite_from_pose(a0, pose_sprite_table_b); }
+void object_022F22_sprite_from_pose_c(uint32_t a0) { sprite_from_pose(a0, pose_sprite_table_c); }
+
+M68K_ROUTINE(0x0235C4, object_022F22_turn_8_12_step, "object_022F22_turn_8_12_step");
+M68K_ROUTINE(0x0235DE, object_022F22_turn_4_8_step, "object_022F22_turn_4_8_step");
+M68K_ROUTINE(0x0235F8, object_022F22_turn_4_12_step, "object_022F22_turn_4_12_step");
+M68K_ROUTINE(0x023612, object_022F22_turn_until_aligned, "object_022F22_turn_until_aligned");
+M68K_ROUTINE(0x023626, object_022F22_goto_phase_2, "object_022F22_goto_phase_2");

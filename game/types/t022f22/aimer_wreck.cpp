@@ -1,0 +1,102 @@
+// The destruction mode of the multi-mode aimer: by the saved mode the wreck glides 16 frames
+// at +2 pixels a frame in y (and 0, +2 or -2 in x), blinks, stops, waits 12 frames and goes;
+// or it goes at once, counted as a lost child of a background spawner or not.
+#include "game/types/t05e384/t05e384.h"
+#include "game/types/t022f22/aimer_local.h"
+#include "game/types/t022f22/local.h"
+
+using namespace t22;
+using namespace aimer;
+
+namespace {
+
+constexpr uint32_t wreck_table = 0x023902;
+
+const uint32_t wreck_addresses[] = {0x023932, 0x023968, 0x02399E, 0x023AB0, 0x023AC4};
+const uint32_t wreck_a_addresses[] = {0x0239D4, 0x023A58, 0x023A76, 0x023A98, 0x023AB0};
+const uint32_t wreck_b_addresses[] = {0x023A00, 0x023A58, 0x023A76, 0x023A98, 0x023AB0};
+const uint32_t wreck_c_addresses[] = {0x023A2C, 0x023A58, 0x023A76, 0x023A98, 0x023AB0};
+const M68kCallSet wreck_set = {wreck_addresses, 5};
+const M68kCallSet wreck_a_set = {wreck_a_addresses, 5};
+const M68kCallSet wreck_b_set = {wreck_b_addresses, 5};
+const M68kCallSet wreck_c_set = {wreck_c_addresses, 5};
+
+void object_022F22_destroyed_mode(M68kRegs& r) { // 0x0238D4
+    uint32_t a0 = r.a[0];
+    put8(a0, shot_count, 0);
+    put16(a0, slot::flash_code, 0);
+    dispatch(r, wreck_table, word_offset(a0, saved_mode), wreck_set);
+    cycle_charge_return();
+}
+
+void wreck(M68kRegs& r, uint32_t step_table, const M68kCallSet& set) {
+    dispatch(r, step_table, word_offset(r.a[0], step), set);
+    cycle_charge_return();
+}
+void object_022F22_wreck_a(M68kRegs& r) { wreck(r, 0x023954, wreck_a_set); } // 0x023932
+void object_022F22_wreck_b(M68kRegs& r) { wreck(r, 0x02398A, wreck_b_set); } // 0x023968
+void object_022F22_wreck_c(M68kRegs& r) { wreck(r, 0x0239C0, wreck_c_set); } // 0x02399E
+
+void wreck_start(uint32_t a0, uint16_t sprite, uint32_t vel_x) {
+    put16(a0, slot::sprite_code, sprite);
+    put32(a0, slot::vel_x, vel_x);
+    put32(a0, slot::vel_y, 0x00020000);
+    put8(a0, wait, 16);
+    next(a0, step);
+    cycle_charge_return();
+}
+void object_022F22_wreck_start_a(M68kRegs& r) { wreck_start(r.a[0], 0x0371, 0x00020000); }
+void object_022F22_wreck_start_b(M68kRegs& r) { wreck_start(r.a[0], 0x0370, 0); }
+void object_022F22_wreck_start_c(M68kRegs& r) { wreck_start(r.a[0], 0x0377, 0xFFFE0000); }
+
+void object_022F22_wreck_glide(M68kRegs& r) { // 0x023A58
+    uint32_t a0 = r.a[0];
+    if (count_to_zero(a0, wait)) {
+        set_bits(a0, slot::spawn_param, 0x20);
+        next(a0, step);
+    }
+    cycle_charge_return();
+}
+
+void object_022F22_wreck_stop(M68kRegs& r) { // 0x023A76
+    uint32_t a0 = r.a[0];
+    stop(a0);
+    put8(a0, wait, 12);
+    next(a0, step);
+    cycle_charge_return();
+}
+
+void object_022F22_wreck_wait(M68kRegs& r) { // 0x023A98
+    if (count_to_zero(r.a[0], wait)) next(r.a[0], step);
+    cycle_charge_return();
+}
+
+void object_022F22_remove(M68kRegs& r) { // 0x023AB0
+    grid_remove(r.a[0]);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+void object_022F22_remove_spawner_child(M68kRegs& r) { // 0x023AC4
+    uint16_t n = uint16_t(ram_read16(bg_spawner::spawner_child_count) + 1);
+    ram_write16(bg_spawner::spawner_child_count, n);
+    charge(20); // addq.w #1,spawner_child_count
+    grid_remove(r.a[0]);
+    free_slot(r.a[0]);
+    cycle_charge_return();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x0238D4, object_022F22_destroyed_mode, "object_022F22_destroyed_mode");
+M68K_ROUTINE(0x023932, object_022F22_wreck_a, "object_022F22_wreck_a");
+M68K_ROUTINE(0x023968, object_022F22_wreck_b, "object_022F22_wreck_b");
+M68K_ROUTINE(0x02399E, object_022F22_wreck_c, "object_022F22_wreck_c");
+M68K_ROUTINE(0x0239D4, object_022F22_wreck_start_a, "object_022F22_wreck_start_a");
+M68K_ROUTINE(0x023A00, object_022F22_wreck_start_b, "object_022F22_wreck_start_b");
+M68K_ROUTINE(0x023A2C, object_022F22_wreck_start_c, "object_022F22_wreck_start_c");
+M68K_ROUTINE(0x023A58, object_022F22_wreck_glide, "object_022F22_wreck_glide");
+M68K_ROUTINE(0x023A76, object_022F22_wreck_stop, "object_022F22_wreck_stop");
+M68K_ROUTINE(0x023A98, object_022F22_wreck_wait, "object_022F22_wreck_wait");
+M68K_ROUTINE(0x023AB0, object_022F22_remove, "object_022F22_remove");
+M68K_ROUTINE(0x023AC4, object_022F22_remove_spawner_child, "object_022F22_remove_spawner_child");
