@@ -1,0 +1,142 @@
+// The camera-carried markers: each spawns a companion and both stay at one place of the screen
+// while the camera moves in the marker's direction, until the camera has gone 48 pixels; then
+// both vanish. The companion is held by slot address only, so every write through it first
+// checks that the slot still holds the companion's type.
+#include <initializer_list>
+
+#include "game/types/t004302/local.h"
+
+namespace t43 {
+
+namespace {
+
+constexpr uint32_t limit = 0x30; // word: the camera value at which the marker ends
+
+const uint32_t addresses_069F30[] = {0x069F4E, 0x069F78, 0x069F9C};
+const uint32_t addresses_069FB6[] = {0x069F9C, 0x069FCE, 0x069FFE};
+const uint32_t addresses_06A030[] = {0x069F9C, 0x06A048, 0x06A078};
+const M68kCallSet set_069F30 = {addresses_069F30, 3};
+const M68kCallSet set_069FB6 = {addresses_069FB6, 3};
+const M68kCallSet set_06A030 = {addresses_06A030, 3};
+
+constexpr uint16_t record_y = 0x2950;
+constexpr uint16_t record_x_down = 0x2960;
+constexpr uint16_t record_x_up = 0x2970;
+
+void marker_setup(uint32_t a0, uint16_t record, bool lower, uint32_t camera, int16_t offset) {
+    uint32_t c = spawn(a0, record);
+    if (c == 0) {
+        cycle_charge_return();
+        return;
+    }
+    if (lower) add16(c, slot::y, 16);
+    object_write32(a0, slot::link, c); // move.l a1,$40(a0)
+    charge(16);
+    set_state(a0, 4);
+    put16(a0, limit, uint16_t(ram_read16(camera) + offset));
+    charge(16 + 8); // move.w camera,d0; addi.w / subi.w
+    sound(0x39);
+    cycle_charge_return();
+}
+
+// The companion when its slot still holds it, else 0.
+uint32_t companion(uint32_t a0, uint16_t record) {
+    uint32_t c = get32(a0, slot::link);
+    return field_steps::holds_record_type(c, record) ? c : 0;
+}
+
+// Both freed, the companion first.
+void marker_end(uint32_t a0, uint16_t record) {
+    uint32_t c = companion(a0, record);
+    if (c != 0) free_slot(c);
+    free_slot(a0);
+}
+
+// Marker and companion moved by the camera step d along `field`.
+void carry(uint32_t a0, uint16_t record, uint32_t field, uint16_t d) {
+    add16(a0, field, int16_t(d));
+    uint32_t c = companion(a0, record);
+    if (c != 0) add16(c, field, int16_t(d));
+}
+
+// Direction of an x marker: -1 decreasing, +1 increasing.
+void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
+    uint16_t d = ram_read16(cam::camera_step_x);
+    charge(16 + 4); // move.w camera_step_x,d0; tst.w d0
+    bool wrong = direction < 0 ? int16_t(d) > 0 : int16_t(d) < 0;
+    if (charge_branch_byte(wrong)) {
+        marker_end(a0, record);
+        cycle_charge_return();
+        return;
+    }
+    carry(a0, record, slot::x, d);
+    int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_x));
+    charge(12 + 16); // move.w $30(a0),d0; sub.w camera_x,d0
+    bool ends = direction < 0 ? left >= 0 : left < 0;
+    if (charge_branch_byte(ends)) marker_end(a0, record);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void camera_marker_setup_069F4E(uint32_t a0) { marker_setup(a0, record_y, false, cam::camera_y, 48); }
+void camera_marker_setup_069FCE(uint32_t a0) {
+    marker_setup(a0, record_x_down, true, cam::camera_x, -48);
+}
+void camera_marker_setup_06A048(uint32_t a0) { marker_setup(a0, record_x_up, true, cam::camera_x, 48); }
+
+void camera_marker_carry_069F78(uint32_t a0) {
+    uint16_t d = ram_read16(cam::camera_step_y);
+    charge(16);
+    carry(a0, record_y, slot::y, d);
+    int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_y));
+    charge(12 + 16);
+    if (charge_branch_byte(left < 0)) marker_end(a0, record_y);
+    cycle_charge_return();
+}
+void camera_marker_carry_069FFE(uint32_t a0) { marker_carry_x(a0, record_x_down, -1); }
+void camera_marker_carry_06A078(uint32_t a0) { marker_carry_x(a0, record_x_up, 1); }
+
+// Shared by the three types: the companion is any of the three companions' types.
+void camera_marker_remove(uint32_t a0) {
+    free_slot(a0);
+    uint32_t c = get32(a0, slot::link);
+    charge(4);
+    if (!charge_branch_byte(c == 0)) {
+        bool held = false;
+        for (uint16_t record : {record_y, record_x_down, record_x_up})
+            held = held || field_steps::holds_record_type(c, record);
+        if (held) free_slot(c);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t43
+
+T43_STATE(0x069F4E, t43::camera_marker_setup_069F4E);
+T43_STATE(0x069FCE, t43::camera_marker_setup_069FCE);
+T43_STATE(0x06A048, t43::camera_marker_setup_06A048);
+T43_STATE(0x069F78, t43::camera_marker_carry_069F78);
+T43_STATE(0x069FFE, t43::camera_marker_carry_069FFE);
+T43_STATE(0x06A078, t43::camera_marker_carry_06A078);
+T43_STATE(0x069F9C, t43::camera_marker_remove);
+
+namespace {
+// The sprite cycle, then the state routine.
+void marker_update(uint32_t a0, uint16_t mask, uint16_t set_bits, uint32_t table,
+                   const M68kCallSet& set) {
+    using namespace t43;
+    uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & mask) | set_bits);
+    object_write16(a0, slot::sprite_code, code);
+    charge(12 + 4 + 8 + (set_bits != 0 ? 8 : 0) + 12);
+    dispatch(a0, table, set);
+    cycle_charge_return();
+}
+} // namespace
+
+void object_069F30_update(uint32_t a0) { marker_update(a0, 0x0EEF, 8, 0x069F24, t43::set_069F30); }
+void object_069FB6_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x069FAA, t43::set_069FB6); }
+void object_06A030_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x06A024, t43::set_06A030); }
+OBJECT_HANDLER(0x069F30, object_069F30_update);
+OBJECT_HANDLER(0x069FB6, object_069FB6_update);
+OBJECT_HANDLER(0x06A030, object_06A030_update);

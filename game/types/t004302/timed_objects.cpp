@@ -1,0 +1,109 @@
+// The small timed objects: a sprite that blinks every 17 frames, four short-lived effects that
+// run through six sprite codes, and two delayed movers that stand still for 113 frames and then
+// move off at one pixel a frame.
+#include "game/types/t004302/local.h"
+
+namespace t43 {
+
+namespace {
+
+constexpr uint32_t counter = 0x30;     // word: blink and wait counters
+constexpr uint32_t anim_timer = 0x32;  // word
+constexpr uint32_t anim_index = 0x34;  // word
+constexpr uint32_t blink_phase = 0x4F; // byte
+constexpr uint32_t mover_codes = 0x06A12E; // ROM, three words
+
+const uint32_t addresses_06A140[] = {0x06A17A, 0x06A188, 0x06A18E};
+const uint32_t addresses_06A1B0[] = {0x06A17A, 0x06A18E, 0x06A1DE};
+const M68kCallSet set_06A140 = {addresses_06A140, 3};
+const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
+
+// The effect frame step: the lifetime in the hit points, then the code cycle from `first` up to
+// `end` (the code after the last).
+void effect_step(uint32_t a0, uint16_t first, uint16_t end) {
+    uint8_t life = add8(a0, slot::hit_points, -1);
+    if (!charge_branch_byte((life & 0x80) == 0)) free_slot(a0);
+    uint16_t code = add16(a0, slot::sprite_code, 1);
+    charge(4 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
+    if (!charge_branch_byte((uint16_t(code - end) & 0x8000) != 0)) put16(a0, slot::sprite_code, first);
+    cycle_charge_return();
+}
+
+// The mover's wait: after 113 frames the velocity and state 8.
+void mover_wait(uint32_t a0, uint32_t vel) {
+    if (count_negative(a0, counter)) {
+        put32(a0, slot::vel_x, vel);
+        set_state(a0, 8);
+        if (vel == 0xFFFF0000u) sound(0x3B);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void delayed_mover_setup_06A17A(uint32_t a0) {
+    set_state(a0, 4);
+    put16(a0, counter, 112);
+    cycle_charge_return();
+}
+void delayed_mover_wait_06A188(uint32_t a0) { mover_wait(a0, 0xFFFF0000u); }
+void delayed_mover_wait_06A1DE(uint32_t a0) { mover_wait(a0, 0x00010000u); }
+
+} // namespace t43
+
+T43_STATE(0x06A17A, t43::delayed_mover_setup_06A17A);
+T43_STATE(0x06A188, t43::delayed_mover_wait_06A188);
+T43_STATE(0x06A1DE, t43::delayed_mover_wait_06A1DE);
+T43_STATE(0x06A18E, t43::empty_state);
+
+void blinking_sprite_update(uint32_t a0) { // 0x06A09E
+    using namespace t43;
+    if (count_negative(a0, counter)) {
+        put16(a0, slot::sprite_code, 0);
+        put16(a0, counter, 16);
+        uint8_t phase = object_read8(a0, blink_phase);
+        object_write8(a0, blink_phase, uint8_t(phase ^ 0xFF)); // not.b $4F(a0); bne.s
+        charge(16);
+        if (!charge_branch_byte(phase != 0)) put16(a0, slot::sprite_code, 0x03E3);
+    }
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x06A09E, blinking_sprite_update);
+
+void object_06A0BE_update(uint32_t a0) { t43::effect_step(a0, 0x0ED0, 0x0ED6); } // 0x06A0BE
+void object_06A0DA_update(uint32_t a0) { t43::effect_step(a0, 0x0ED6, 0x0EDC); } // 0x06A0DA
+void object_06A0F6_update(uint32_t a0) { t43::effect_step(a0, 0x0EDC, 0x0EE2); } // 0x06A0F6
+void object_06A112_update(uint32_t a0) { t43::effect_step(a0, 0x0EE2, 0x0EE8); } // 0x06A112
+OBJECT_HANDLER(0x06A0BE, object_06A0BE_update);
+OBJECT_HANDLER(0x06A0DA, object_06A0DA_update);
+OBJECT_HANDLER(0x06A0F6, object_06A0F6_update);
+OBJECT_HANDLER(0x06A112, object_06A112_update);
+
+void object_06A140_update(uint32_t a0) { // 0x06A140
+    using namespace t43;
+    dispatch(a0, 0x06A134, set_06A140);
+    if (count_negative(a0, anim_timer)) {
+        put16(a0, anim_timer, 2);
+        uint16_t i = add16(a0, anim_index, 2);
+        charge(8); // cmpi.w #6
+        if (!charge_branch_byte((uint16_t(i - 6) & 0x8000) != 0)) put16(a0, anim_index, 0);
+    }
+    uint16_t i = get16(a0, anim_index);
+    put16(a0, slot::sprite_code, data16(mover_codes + i)); // move.w 0(a1,d0.w),$26(a0)
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x06A140, object_06A140_update);
+
+void object_06A1B0_update(uint32_t a0) { // 0x06A1B0
+    using namespace t43;
+    dispatch(a0, 0x06A1A4, set_06A1B0);
+    if (count_negative(a0, anim_timer)) {
+        put16(a0, anim_timer, 2);
+        uint16_t code = add16(a0, slot::sprite_code, 1);
+        charge(8);
+        if (!charge_branch_byte((uint16_t(code - 0x0D66) & 0x8000) != 0))
+            put16(a0, slot::sprite_code, 0x0D63);
+    }
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x06A1B0, object_06A1B0_update);
