@@ -1,0 +1,172 @@
+// The wave generator's effect roles: the colour blink, cycle and table cycle, the column wave of
+// the back layers, the flyer that circles a drifting anchor, and a sprite shown for 8 runs.
+#include "game/types/t04ccca/t04ccca.h"
+#include "game/types/t004302/local.h"
+
+namespace t43 {
+
+namespace {
+
+constexpr uint32_t cycle_lists = 0x067E48;  // ROM, 5 longs
+constexpr uint32_t flyer_lists = 0x067F5E;  // ROM, 8 lists of 8 bytes
+constexpr uint32_t colour_lists = 0x06838A; // ROM longs by state
+constexpr uint32_t colour_tables = 0x0683CA; // ROM longs by state
+
+constexpr uint32_t timer = 0x30;       // word (colour cycle), wobble phase (flyer)
+constexpr uint32_t list_index = 0x32;  // word
+constexpr uint32_t table_long = 0x30;  // long (colour table)
+constexpr uint32_t table_index = 0x34; // word
+constexpr uint32_t anchor_x = 0x38, anchor_y = 0x3C;
+constexpr uint32_t drift_x = 0x40, drift_y = 0x44;
+constexpr uint32_t direction = 0x51; // byte
+
+constexpr uint32_t job_request_bits = text::hud_job_request + 2; // byte: bit 6 the column wave
+
+bool vblank_bit(uint8_t mask) {
+    charge(20); // btst #n,vblank_count+1
+    return !charge_branch_byte((ram_read8(core::vblank_count + 1) & mask) == 0);
+}
+
+void group_hi(uint16_t group) {
+    charge(4);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+
+} // namespace
+
+void wave_generator_blink_colours(uint32_t a0) {
+    uint32_t list = vblank_bit(0x04) ? 0x067E08 : 0x067E0E;
+    charge(12);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(list);
+    (void)a0;
+    cycle_charge_return();
+}
+
+void wave_generator_cycle_colours(uint32_t a0) {
+    if (count_wrapped(a0, timer)) {
+        put16(a0, timer, 1);
+        uint16_t i = get16(a0, list_index);
+        charge(12 + 18);
+        charge_jsr_abs_l();
+        apply_palette_group_list_lo(data32(cycle_lists + i));
+        uint16_t next = add16(a0, list_index, 4);
+        charge(8);
+        if (!charge_branch_byte(next < 20)) put16(a0, list_index, 0);
+    }
+    cycle_charge_return();
+}
+
+void wave_generator_set_colour_table(uint32_t a0) {
+    uint16_t k = get16(a0, slot::state);
+    charge(12 + 18);
+    charge_jsr_abs_l();
+    apply_palette_group_list_hi(data32(colour_lists + k));
+    object_write32(a0, table_long, data32(colour_tables + k));
+    charge(12 + 18 + 16);
+    set_state(a0, 0x48);
+    cycle_charge_return();
+}
+
+void wave_generator_cycle_colour_table(uint32_t a0) {
+    if (vblank_bit(0x02)) {
+        uint32_t base = get32(a0, table_long);
+        uint16_t i = get16(a0, table_index);
+        charge(18 + 8);
+        group_hi(uint16_t(data16(base + i) | 0x4000));
+        uint16_t next = add16(a0, table_index, 2);
+        charge(8);
+        if (!charge_branch_byte(next < 24)) {
+            put16(a0, table_index, 0);
+            next = 0;
+        }
+        charge(12 + 18 + 8);
+        group_hi(uint16_t(data16(get32(a0, table_long) + next) | 0x8000));
+    }
+    cycle_charge_return();
+}
+
+void wave_generator_start_column_wave(uint32_t a0) {
+    for (uint32_t i = 0; i < 24; ++i) {
+        ram_write32(wave_row_offsets + 4 * i, 0);
+        ram_write8(text::column_wave_enables + i, 0);
+        charge(12 + 12 + 10);
+    }
+    for (uint32_t i = 0; i < 24; ++i) {
+        ram_write8(wave_row_phases + i, uint8_t(16 * i));
+        charge(8 + 8 + 10);
+    }
+    charge_jsr_abs_l();
+    clear_line_scroll();
+    ram_write8(job_request_bits, uint8_t(ram_read8(job_request_bits) | 0x40));
+    charge(24); // bset #6,hud_job_request+2
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void wave_generator_step_column_wave(uint32_t a0) {
+    for (uint32_t i = 0; i < 32; ++i) {
+        int distance = int(i) < 15 ? 15 - int(i) : int(i) - 15;
+        uint8_t speed = uint8_t(88 - 2 * distance);
+        uint8_t phase = ram_read8(wave_row_phases + i);
+        charge(4 + 8 + 4 + 4 + 14);
+        Velocity v = velocity(phase, speed);
+        uint32_t a = wave_row_offsets + 4 * i;
+        ram_write32(a, ram_read32(a) + v.x + 0x28000); // addi.l #$28000,d2; add.l d2,(a2)+
+        ram_write8(wave_row_phases + i, uint8_t(phase + 4));
+        charge(16 + 20 + 18 + 10);
+    }
+    (void)a0;
+    cycle_charge_return();
+}
+
+void wave_generator_start_flyer(uint32_t a0) {
+    object_write32(a0, anchor_x, object_read32(a0, slot::x));
+    object_write32(a0, anchor_y, object_read32(a0, slot::y));
+    charge(32 + 32);
+    Velocity v = velocity(get8(a0, direction), 0x58, true);
+    object_write32(a0, drift_x, v.x);
+    object_write32(a0, drift_y, v.y);
+    charge(16 + 16);
+    set_bits(a0, slot::flags, slot_flag::cull_x);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void wave_generator_fly(uint32_t a0) {
+    uint32_t s = ((object_read8(a0, direction) + 16) & 0xE0) >> 5;
+    charge(12 + 8 + 8 + 10 + 12);
+    animate(a0, flyer_lists + 8 * s, 7);
+    add32(a0, anchor_x, object_read32(a0, drift_x));
+    add32(a0, anchor_y, object_read32(a0, drift_y));
+    charge(16 + 16);
+    uint16_t phase = add16(a0, timer, 2);
+    Velocity v = velocity(uint8_t(phase), 0x80);
+    uint32_t gx = object_read32(a0, anchor_x) + v.x - object_read32(a0, slot::x);
+    uint32_t gy = object_read32(a0, anchor_y) + v.y - object_read32(a0, slot::y);
+    object_write32(a0, slot::vel_x, uint32_t(int32_t(gx) >> 4));
+    object_write32(a0, slot::vel_y, uint32_t(int32_t(gy) >> 4));
+    charge(2 * (16 + 8 + 16 + 16 + 16));
+    cycle_charge_return();
+}
+
+void wave_generator_show_briefly(uint32_t a0) {
+    key_from_y(a0);
+    uint8_t n = add8(a0, timer, 1);
+    charge(8);
+    if (!charge_branch_byte(n < 8)) free_slot(a0);
+    cycle_charge_return();
+}
+
+} // namespace t43
+
+T43_STATE(0x067DE6, t43::wave_generator_blink_colours);
+T43_STATE(0x067E14, t43::wave_generator_cycle_colours);
+T43_STATE(0x068356, t43::wave_generator_set_colour_table);
+T43_STATE(0x0685E6, t43::wave_generator_cycle_colour_table);
+T43_STATE(0x068188, t43::wave_generator_start_column_wave);
+T43_STATE(0x0681D2, t43::wave_generator_step_column_wave);
+T43_STATE(0x067ED4, t43::wave_generator_start_flyer);
+T43_STATE(0x067EFE, t43::wave_generator_fly);
+T43_STATE(0x068AE0, t43::wave_generator_show_briefly);

@@ -1,0 +1,242 @@
+// The wave generator's spawning roles: the edge spawner that feeds objects from beyond one edge
+// of the view, the sixteen timed spawners with their camera stretches, and the two triggers that
+// wait for destroyed pieces or done bits.
+#include "game/types/t004302/local.h"
+
+namespace t43 {
+
+namespace {
+
+constexpr uint32_t countdown = 0x30;    // word
+constexpr uint32_t plus_blocked = 0x32; // byte
+constexpr uint32_t minus_blocked = 0x33; // byte
+
+constexpr uint16_t wave_record = 0x30F0;
+
+// move.w view_centre_x,8(a0) / move.w view_centre_y,$C(a0).
+void to_centre_x(uint32_t a0) {
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    charge(24);
+}
+void to_centre_y(uint32_t a0) {
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(24);
+}
+
+// One try of the edge spawner: the move, the probe and, on a free cell, the spawn. True when
+// the cell was free (the run ends there, whether or not a slot came).
+bool edge_try(uint32_t a0, bool plus) {
+    uint16_t r = random();
+    int16_t spread = int16_t((r & 0xFF) - 128);
+    charge(8 + 8);
+    charge(20); // tst.b side_spawn_mode
+    if (charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0)) {
+        add16(a0, slot::y, spread);
+        add16(a0, slot::x, plus ? 144 : -144);
+    } else {
+        add16(a0, slot::x, spread);
+        add16(a0, slot::y, plus ? 176 : -192);
+    }
+    // A point outside the grid window reads no cell: it counts as blocked.
+    uint32_t cell = 0xFFFF;
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, cell);
+    charge(4);
+    if (charge_branch_byte((cell & 0xFF) != 0)) return false;
+    uint32_t c = spawn(a0, wave_record);
+    if (c != 0) put16(c, slot::state, 0x200);
+    return true;
+}
+
+// The camera stretches of the timed spawners.
+enum class Gate { always, below_y_928, below_y_3520, from_x_4256, from_x_4480, from_x_4704,
+                  from_x_4704_below_y_768 };
+
+bool gate_open(Gate g) {
+    uint16_t cx = ram_read16(cam::camera_x), cy = ram_read16(cam::camera_y);
+    switch (g) {
+    case Gate::always: return true;
+    case Gate::below_y_928: charge(20); return !charge_branch_byte(cy >= 928);
+    case Gate::below_y_3520: charge(20); return !charge_branch_byte(cy >= 3520);
+    case Gate::from_x_4256: charge(20); return !charge_branch_byte(cx < 4256);
+    case Gate::from_x_4480: charge(20); return !charge_branch_byte(cx < 4480);
+    case Gate::from_x_4704: charge(20); return !charge_branch_byte(cx < 4704);
+    case Gate::from_x_4704_below_y_768:
+        charge(20);
+        if (charge_branch_byte(cx < 4704)) return false;
+        charge(20);
+        return !charge_branch_byte(cy >= 768);
+    }
+    return false;
+}
+
+struct Spawner {
+    Gate gate;
+    uint16_t reload; // 0: 32 + (random & 0x1F)
+    bool centre_x, centre_y;
+    uint16_t record;
+    uint8_t threshold;
+    bool offset; // spawn_child_object_offset with x (random & 0x3F) - 32 and y +160
+    uint16_t child_state;
+};
+
+void timed_spawner(uint32_t a0, const Spawner& s) {
+    if (!gate_open(s.gate)) {
+        free_slot(a0);
+        cycle_charge_return();
+        return;
+    }
+    if (!count_wrapped(a0, countdown)) {
+        cycle_charge_return();
+        return;
+    }
+    if (s.reload != 0) {
+        put16(a0, countdown, s.reload);
+    } else {
+        put16(a0, countdown, uint16_t(0x20 + (random() & 0x1F)));
+        charge(8 + 8);
+    }
+    if (s.centre_x) to_centre_x(a0);
+    if (s.centre_y) to_centre_y(a0);
+    if (!free_slots_at_least(s.record, s.threshold)) {
+        cycle_charge_return();
+        return;
+    }
+    uint32_t c;
+    if (s.offset) {
+        uint16_t dx = uint16_t((random() & 0x3F) - 32);
+        charge(8 + 8);
+        c = spawn_offset(a0, s.record, dx, 160);
+    } else {
+        c = spawn(a0, s.record);
+    }
+    if (c != 0) put16(c, slot::state, s.child_state);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void wave_generator_spawn_at_edges(uint32_t a0) {
+    charge(20); // tst.b script_end_flag
+    if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return cycle_charge_return();
+    charge(20); // tst.b event_running
+    if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
+    if (!count_wrapped(a0, countdown)) return cycle_charge_return();
+    put16(a0, countdown, uint16_t(8 + (random() & 7)));
+    charge(8 + 8);
+    to_centre_x(a0);
+    to_centre_y(a0);
+    if (!free_slots_at_least(wave_record, 12)) return cycle_charge_return();
+    bool plus;
+    if (get8(a0, plus_blocked) != 0) {
+        plus = false;
+    } else if (get8(a0, minus_blocked) != 0) {
+        plus = true;
+    } else {
+        charge(20); // btst #1,vblank_count+1
+        plus = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
+    }
+    put16(a0, plus_blocked, 0); // clr.w $32(a0): both marks
+    for (int tries = 0; tries < 4; ++tries) {
+        if (edge_try(a0, plus)) return cycle_charge_return();
+    }
+    put8(a0, plus ? plus_blocked : minus_blocked, 0xFF);
+    cycle_charge_return();
+}
+
+void wave_generator_wait_destroyed_pieces(uint32_t a0) {
+    charge(20); // cmpi.w #13,destroyed_piece_count
+    if (charge_branch_byte(ram_read16(destroyed_piece_count) < 13)) return cycle_charge_return();
+    sound(0x1F);
+    spawn(a0, 0x3F80);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+void wave_generator_wait_done_bits(uint32_t a0) {
+    to_centre_x(a0);
+    to_centre_y(a0);
+    uint32_t bits = ram_read32(flow::done_bits_b) & 0x00FFFFFF;
+    charge(20 + 16 + 14);
+    if (charge_branch_byte(bits != 0x00FFFFFF)) return cycle_charge_return();
+    free_slot(a0);
+    uint32_t c = spawn(a0, 0x35D0);
+    if (c != 0) {
+        put8(c, slot::heading, 0);
+        sound(0x70);
+    }
+    cycle_charge_return();
+}
+
+// The timed spawners.
+void wave_generator_spawner_06868E(uint32_t a0) {
+    timed_spawner(a0, {Gate::below_y_928, 31, true, true, 0x36B0, 13, true, 0x0004});
+}
+void wave_generator_spawner_0686F4(uint32_t a0) {
+    timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x014C});
+}
+void wave_generator_spawner_068736(uint32_t a0) {
+    timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x0148});
+}
+void wave_generator_spawner_068778(uint32_t a0) {
+    timed_spawner(a0, {Gate::below_y_928, 15, false, true, 0x36C0, 13, false, 0x003C});
+}
+void wave_generator_spawner_0687C2(uint32_t a0) {
+    timed_spawner(a0, {Gate::below_y_3520, 15, false, true, 0x36C0, 13, false, 0x003C});
+}
+void wave_generator_spawner_06880C(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0138});
+}
+void wave_generator_spawner_068842(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x013C});
+}
+void wave_generator_spawner_068878(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0140});
+}
+void wave_generator_spawner_0688AE(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0130});
+}
+void wave_generator_spawner_0688E4(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0134});
+}
+void wave_generator_spawner_06891A(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x010C});
+}
+void wave_generator_spawner_06895A(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0110});
+}
+void wave_generator_spawner_06899A(uint32_t a0) {
+    timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0144});
+}
+void wave_generator_spawner_0689DA(uint32_t a0) {
+    timed_spawner(a0, {Gate::from_x_4256, 31, true, false, 0x36C0, 15, false, 0x003C});
+}
+void wave_generator_spawner_068A24(uint32_t a0) {
+    timed_spawner(a0, {Gate::from_x_4704, 31, true, true, 0x36B0, 15, true, 0x0004});
+}
+void wave_generator_spawner_068A8A(uint32_t a0) {
+    timed_spawner(a0, {Gate::from_x_4704_below_y_768, 31, false, true, 0x36C0, 15, false, 0x003C});
+}
+
+} // namespace t43
+
+T43_STATE(0x067FA8, t43::wave_generator_spawn_at_edges);
+T43_STATE(0x067E9E, t43::wave_generator_wait_destroyed_pieces);
+T43_STATE(0x068312, t43::wave_generator_wait_done_bits);
+T43_STATE(0x06868E, t43::wave_generator_spawner_06868E);
+T43_STATE(0x0686F4, t43::wave_generator_spawner_0686F4);
+T43_STATE(0x068736, t43::wave_generator_spawner_068736);
+T43_STATE(0x068778, t43::wave_generator_spawner_068778);
+T43_STATE(0x0687C2, t43::wave_generator_spawner_0687C2);
+T43_STATE(0x06880C, t43::wave_generator_spawner_06880C);
+T43_STATE(0x068842, t43::wave_generator_spawner_068842);
+T43_STATE(0x068878, t43::wave_generator_spawner_068878);
+T43_STATE(0x0688AE, t43::wave_generator_spawner_0688AE);
+T43_STATE(0x0688E4, t43::wave_generator_spawner_0688E4);
+T43_STATE(0x06891A, t43::wave_generator_spawner_06891A);
+T43_STATE(0x06895A, t43::wave_generator_spawner_06895A);
+T43_STATE(0x06899A, t43::wave_generator_spawner_06899A);
+T43_STATE(0x0689DA, t43::wave_generator_spawner_0689DA);
+T43_STATE(0x068A24, t43::wave_generator_spawner_068A24);
+T43_STATE(0x068A8A, t43::wave_generator_spawner_068A8A);

@@ -1,0 +1,341 @@
+// The wave generator: the triggers, the edge spawner's sides, marks and free-slot test, the
+// timed spawners' gates and periods, the handler's own states and the effect roles.
+#include "game/types/t04ccca/t04ccca.h"
+#include "game/text/text.h"
+#include "tests/game/types/t004302/fixture.h"
+
+using namespace t004302_test;
+
+namespace {
+
+constexpr uint32_t table = 0x067D06;
+constexpr uint16_t generator_id = 0x40;
+
+// State 0 of the table names `routine`.
+SyntheticRom generator_rom(uint32_t routine, uint16_t count = 16) {
+    SyntheticRom rom = family_rom(count);
+    put_state(rom, table, 0, routine);
+    put_state(rom, table, 4, 0x067D04);
+    return rom;
+}
+
+void generator(RamView ram, uint16_t state = 0) {
+    place(ram, own, generator_id, state, 500, 600);
+    ram.w16(cam::view_centre_x, 400);
+    ram.w16(cam::view_centre_y, 700);
+}
+
+class WaveTest : public FamilyTest {};
+
+TEST_F(WaveTest, TheDestroyedPieceTriggerWaitsAt12AndFiresAt13) {
+    for (uint16_t count : {12, 13, 0x8000}) {
+        SyntheticRom rom = generator_rom(0x067E9E);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        generator(h.ram);
+        h.ram.w16(family_004302::destroyed_piece_count, count);
+        run<wave_generator_update>(own);
+        bool fired = count >= 13;
+        EXPECT_EQ(h.ram.r16(own) == 0, fired) << count;
+        EXPECT_EQ(children(16, 0x3F80), fired ? 1u : 0u);
+        EXPECT_EQ(sounds(), fired ? std::vector<uint8_t>{0x1F} : std::vector<uint8_t>{});
+    }
+}
+
+TEST_F(WaveTest, ClearingTheCountThenWaitingCountsOnlyLaterPieces) {
+    SyntheticRom rom = generator_rom(0x067E92);
+    put_state(rom, table, 4, 0x067E9E);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    h.ram.w16(family_004302::destroyed_piece_count, 20);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(family_004302::destroyed_piece_count), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own), generator_id);
+}
+
+TEST_F(WaveTest, TheDoneBitsTriggerNeedsTheLow24Bits) {
+    for (uint32_t bits : {0x00FFFFFFu, 0xFFFFFFFFu, 0x00FFFFFEu, 0xFF7FFFFFu}) {
+        SyntheticRom rom = generator_rom(0x068312);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        generator(h.ram);
+        h.ram.w32(flow::done_bits_b, bits);
+        run<wave_generator_update>(own);
+        bool fired = (bits & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_EQ(h.ram.r16(own + slot::x), 400); // rides with the view
+        EXPECT_EQ(h.ram.r16(own + slot::y), 700);
+        EXPECT_EQ(h.ram.r16(own) == 0, fired) << std::hex << bits;
+        uint32_t c = child(16, 0x35D0);
+        EXPECT_EQ(c != 0, fired);
+        if (c != 0) {
+            EXPECT_EQ(h.ram.r8(c + slot::heading), 0);
+            EXPECT_EQ(h.ram.r16(c + slot::x), 400);
+        }
+        EXPECT_EQ(sounds(), fired ? std::vector<uint8_t>{0x70} : std::vector<uint8_t>{});
+    }
+}
+
+TEST_F(WaveTest, TheEdgeSpawnerNeedsTwelveFreeSlotsButMovesAndReloadsAnyway) {
+    for (uint16_t free_slots : {11, 12}) {
+        SyntheticRom rom = generator_rom(0x067FA8);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        put_grid(h.ram, 0, 0, 0);
+        fill_pool(h.ram, 16 - free_slots);
+        h.ram.w16(core::random_seed, 0);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 8 + (0x9E29 & 7));
+        if (free_slots == 11) {
+            EXPECT_EQ(h.ram.r16(own + slot::x), 400);
+            EXPECT_EQ(h.ram.r16(own + slot::y), 700);
+        }
+        uint32_t c = child(16, 0x30F0);
+        EXPECT_EQ(c != 0, free_slots == 12) << free_slots;
+        if (c != 0) {
+            EXPECT_EQ(h.ram.r16(c + slot::state), 0x200);
+        }
+    }
+}
+
+TEST_F(WaveTest, EdgeTriesStepOutwardsAndABlockedSideIsMarked) {
+    struct Case {
+        bool sideways;
+        uint8_t vblank;
+        uint8_t mark32, mark33;
+        int16_t step_x, step_y; // the outward step of each try, besides the spread
+        uint8_t want32, want33;
+    };
+    const Case cases[] = {
+        {false, 0x02, 0, 0, 0, 176, 0xFF, 0},  // plus side by the frame bit
+        {false, 0x00, 0, 0, 0, -192, 0, 0xFF}, // minus side
+        {true, 0x02, 0, 0, 144, 0, 0xFF, 0},
+        {true, 0x02, 0xFF, 0, -144, 0, 0, 0xFF}, // plus blocked last time: minus first
+        {true, 0x00, 0, 0xFF, 144, 0, 0xFF, 0},  // minus blocked last time: plus first
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(0x067FA8);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        put_grid(h.ram, 0x0001, 0, 0); // every cell blocked
+        h.ram.w8(flow::side_spawn_mode, c.sideways ? 0xFF : 0);
+        h.ram.w8(core::vblank_count + 1, c.vblank);
+        h.ram.w8(own + 0x32, c.mark32);
+        h.ram.w8(own + 0x33, c.mark33);
+        h.ram.w16(core::random_seed, 0);
+        run<wave_generator_update>(own);
+        // Five random draws: the reload and four spreads.
+        int spread = 0;
+        for (int i = 2; i <= 5; ++i) spread += int((uint16_t(i * 0x9E29) & 0xFF)) - 128;
+        int16_t want_x = int16_t(400 + 4 * c.step_x + (c.sideways ? 0 : spread));
+        int16_t want_y = int16_t(700 + 4 * c.step_y + (c.sideways ? spread : 0));
+        EXPECT_EQ(int16_t(h.ram.r16(own + slot::x)), want_x) << c.sideways << int(c.vblank);
+        EXPECT_EQ(int16_t(h.ram.r16(own + slot::y)), want_y);
+        EXPECT_EQ(h.ram.r8(own + 0x32), c.want32);
+        EXPECT_EQ(h.ram.r8(own + 0x33), c.want33);
+        EXPECT_EQ(children(16), 0u);
+    }
+}
+
+TEST_F(WaveTest, TheEdgeSpawnerIdlesWhileTheScriptEndsOrAnEventRuns) {
+    for (uint32_t flag : {flow::script_end_flag, flow::event_running}) {
+        SyntheticRom rom = generator_rom(0x067FA8);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        h.ram.w8(flag, 1);
+        h.ram.w16(own + 0x30, 3);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 3);
+        EXPECT_EQ(h.ram.r16(own + slot::x), 500);
+    }
+}
+
+TEST_F(WaveTest, TimedSpawnerGatesFreeAtTheirLimits) {
+    struct Case {
+        uint32_t routine;
+        uint16_t camera_x, camera_y;
+        bool runs;
+    };
+    const Case cases[] = {
+        {0x068A8A, 4704, 767, true},  {0x068A8A, 4704, 768, false}, {0x068A8A, 4703, 0, false},
+        {0x06868E, 0, 927, true},     {0x06868E, 0, 928, false},    {0x0687C2, 0, 3519, true},
+        {0x0687C2, 0, 3520, false},   {0x0686F4, 4480, 0, true},    {0x068736, 4479, 0, false},
+        {0x0689DA, 4256, 0, true},    {0x0689DA, 4255, 0, false},   {0x068A24, 4703, 0, false},
+        {0x06880C, 0, 0xFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(c.routine);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        h.ram.w16(cam::camera_x, c.camera_x);
+        h.ram.w16(cam::camera_y, c.camera_y);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own) != 0, c.runs) << std::hex << c.routine << std::dec << " "
+                                               << c.camera_x << "," << c.camera_y;
+        EXPECT_EQ(children(16) != 0, c.runs); // a first run that passes its gate spawns
+    }
+}
+
+TEST_F(WaveTest, TimedSpawnersSpawnOncePerPeriodWithTheirChildState) {
+    struct Case {
+        uint32_t routine;
+        uint16_t record, child_state;
+        int period;
+        bool offset;
+    };
+    const Case cases[] = {
+        {0x06868E, 0x36B0, 0x0004, 32, true},  {0x068778, 0x36C0, 0x003C, 16, false},
+        {0x0688AE, 0x30F0, 0x0130, 32, false}, {0x068A24, 0x36B0, 0x0004, 32, true},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(c.routine, 32);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        h.ram.w16(cam::camera_x, 4704);
+        h.ram.w16(core::random_seed, 0);
+        run<wave_generator_update>(own, c.period);
+        EXPECT_EQ(children(32, c.record), 1u) << std::hex << c.routine;
+        uint32_t first = child(32, c.record);
+        EXPECT_EQ(h.ram.r16(first + slot::state), c.child_state);
+        if (c.offset) {
+            // y 160 below the view centre, x spread by (0x9E29 & 0x3F) - 32.
+            EXPECT_EQ(h.ram.r16(first + slot::y), 700 + 160);
+            EXPECT_EQ(int16_t(h.ram.r16(first + slot::x)), 400 + (0x9E29 & 0x3F) - 32);
+        }
+        run<wave_generator_update>(own);
+        EXPECT_EQ(children(32, c.record), 2u);
+    }
+}
+
+TEST_F(WaveTest, RandomPeriodsRunFrom33To64AndAThinPoolSkipsTheWave) {
+    SyntheticRom rom = generator_rom(0x06891A, 16);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    h.ram.w16(core::random_seed, 0);
+    fill_pool(h.ram, 9); // 7 free: below the threshold of 8
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 0x20 + (0x9E29 & 0x1F));
+    EXPECT_EQ(children(16, 0x30F0), 0u);
+}
+
+TEST_F(WaveTest, TheHandlersOwnStates) {
+    struct Case {
+        uint32_t routine;
+        bool frees;
+        uint16_t state_after;
+        uint8_t side_after;
+    };
+    const Case cases[] = {
+        {0x067E7A, true, 0, 0},      {0x067E86, true, 0, 0xFF}, {0x067F9E, false, 4, 0x55},
+        {0x067EBC, false, 0, 0x55},  {0x067EC8, false, 0, 0x55}, {0x0682F4, true, 0, 0x55},
+        {0x06862A, true, 0, 0x55},   {0x06864E, true, 0, 0x55}, {0x067D04, false, 0, 0x55},
+        {0x067E10, false, 0, 0x55}, // not one of the handler's routines: nothing
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(c.routine);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        h.ram.w8(flow::side_spawn_mode, 0x55);
+        h.ram.w8(own + slot::cull_margin, 9);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own) == 0, c.frees) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r8(flow::side_spawn_mode), c.side_after);
+        if (c.routine == 0x067F9E) {
+            EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0);
+        }
+        if (c.routine == 0x067EBC || c.routine == 0x067EC8) {
+            EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x20);
+            // The draw key keeps the band of sprite_attr bit 5.
+            EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.routine == 0x067EBC ? 0x2FFF : 0x2000);
+        }
+    }
+}
+
+TEST_F(WaveTest, TheColourCycleStepsEverySecondRunThroughFiveLists) {
+    SyntheticRom rom = generator_rom(0x067E14);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    std::vector<uint16_t> indices;
+    for (int run_no = 1; run_no <= 12; ++run_no) {
+        run<wave_generator_update>(own);
+        indices.push_back(h.ram.r16(own + 0x32));
+    }
+    EXPECT_EQ(indices, (std::vector<uint16_t>{4, 4, 8, 8, 12, 12, 16, 16, 0, 0, 4, 4}));
+    EXPECT_EQ(h.ram.r16(own), generator_id); // it never frees itself
+}
+
+TEST_F(WaveTest, TheColourTableSetUpReadsByStateAndEndsIn48) {
+    SyntheticRom rom = family_rom();
+    put_state(rom, table, 0x10, 0x068356);
+    rom.put32(0x0683DA, 0x00071234);
+    RoutineHarness h(rom);
+    generator(h.ram, 0x10);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x48);
+    EXPECT_EQ(h.ram.r32(own + 0x30), 0x00071234u);
+}
+
+TEST_F(WaveTest, TheColumnWaveStartsItsPhasesAndTheStepMovesEveryColumn) {
+    SyntheticRom rom = generator_rom(0x068188);
+    put_state(rom, table, 4, 0x0681D2);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    for (uint32_t i = 0; i < 32; ++i) {
+        h.ram.w32(wave_row_offsets + 4 * i, 0x11110000);
+        h.ram.w8(wave_row_phases + i, 0xFE);
+    }
+    h.ram.fill(text::column_wave_enables, 24, 1);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r32(wave_row_offsets), 0u);
+    EXPECT_EQ(h.ram.r32(wave_row_offsets + 4 * 24), 0x11110000u); // 24-31 left alone
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 15), 0xF0);
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 16), 0x00);
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 23), 0x70);
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 24), 0xFE);
+    EXPECT_EQ(h.ram.r8(text::column_wave_enables + 23), 0);
+    EXPECT_NE(h.ram.r8(text::hud_job_request + 2) & 0x40, 0);
+    run<wave_generator_update>(own);
+    // Column 15: speed byte 88 (0x58: scale 5 halves the entry); phase 0xF0.
+    EXPECT_EQ(h.ram.r32(wave_row_offsets + 4 * 15), x_of(0xF0) / 2 + 0x28000);
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 15), 0xF4);
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 24), 0x02); // 0xFE wraps to 0x02
+}
+
+TEST_F(WaveTest, TheFlyerPicksItsListByTheNearestEighthAndClosesASixteenth) {
+    struct Case {
+        uint8_t direction;
+        uint16_t list_code;
+    };
+    for (Case c : {Case{0x0F, 0x0A00}, Case{0x10, 0x0A01}, Case{0xEF, 0x0A07}, Case{0xF0, 0x0A00}}) {
+        SyntheticRom rom = generator_rom(0x067EFE);
+        for (uint32_t s = 0; s < 8; ++s) rom.put16(0x067F5E + 8 * s, uint16_t(0x0A00 + s));
+        RoutineHarness h(rom);
+        generator(h.ram);
+        h.ram.w8(own + 0x51, c.direction);
+        h.ram.w32(own + 0x38, 500u << 16);
+        h.ram.w32(own + 0x3C, 600u << 16);
+        h.ram.w32(own + slot::x, (500u << 16) + 16 * 0x1000);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.list_code) << std::hex << int(c.direction);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 2);
+        // Speed byte 0x80: four times the entry of direction 2.
+        uint32_t gx = 4 * x_of(2) - 16 * 0x1000;
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), gx >> 4);
+    }
+}
+
+TEST_F(WaveTest, TheShortLivedSpriteIsFreedOnItsEighthRun) {
+    SyntheticRom rom = generator_rom(0x068AE0);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    run<wave_generator_update>(own, 7);
+    EXPECT_EQ(h.ram.r8(own + 0x30), 7);
+    EXPECT_EQ(h.ram.r16(own), generator_id);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+}
+
+} // namespace
