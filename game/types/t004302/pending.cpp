@@ -3,6 +3,5 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void object_068AF8_update(uint32_t) {} OBJECT_HANDLER(0x068AF8, object_068AF8_update); // does nothing yet
 void homing_enemy_068FC6_update(uint32_t&) {} OBJECT_HANDLER(0x068FC6, homing_enemy_068FC6_update); // does nothing yet
 // clang-format on

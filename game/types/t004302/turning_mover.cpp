@@ -1,0 +1,248 @@
+// The turning mover 0x068AF8: a sliding kind that moves out from its start point, plays its
+// animations and restarts there (or frees itself when started from state 0), and an orbiting
+// kind that flies a 2:1 figure around its start point. One animation releases children frame
+// by frame and is the only phase in which a hit ends the object.
+#include "game/types/t027cac/t027cac.h"
+#include "game/types/t004302/local.h"
+
+namespace t43 {
+
+namespace {
+
+constexpr uint32_t table = 0x068B2A; // ROM longs by state
+constexpr uint32_t slide_list = 0x068D90;
+constexpr uint32_t fire_list = 0x068E9C;
+constexpr uint32_t action_table = 0x068E14; // ROM longs by frame index
+
+constexpr uint32_t timer = 0x30;      // byte; the whole word before the restart
+constexpr uint32_t y_phase = 0x34;    // byte
+constexpr uint32_t orbit_word = 0x36; // word
+constexpr uint32_t hit_delay = 0x4C;  // byte
+constexpr uint32_t anim_word = 0x4E;  // word: timer and index of animate_object
+constexpr uint32_t start_state = 0x52; // word
+
+const uint32_t addresses[] = {0x00165E, 0x068B28, 0x068BAA, 0x068BCC, 0x068BEE, 0x068C10,
+                              0x068C32, 0x068C5C, 0x068CA0, 0x068CE4, 0x068D0E, 0x068D9A,
+                              0x068DD2, 0x068F06, 0x068F36, 0x068F4A, 0x068F76, 0x068F8C};
+const M68kCallSet state_set = {addresses, 18};
+
+bool withdrawing() {
+    charge(16); // tst.w homing_withdraw_flag
+    return !charge_branch_byte(ram_read16(homing::homing_withdraw_flag) == 0);
+}
+
+// d: the distance between x and the start x, whole words.
+uint16_t start_distance(uint32_t a0) {
+    uint16_t d = uint16_t(object_read16(a0, slot::x) - object_read16(a0, slot::target_x));
+    charge(12 + 12);
+    return magnitude(d);
+}
+
+void start(uint32_t a0, uint32_t vel, uint16_t next) {
+    object_write16(a0, start_state, object_read16(a0, slot::state)); // move.w $20(a0),$52(a0)
+    charge(20);
+    object_write32(a0, slot::target_x, object_read32(a0, slot::x));
+    object_write32(a0, slot::target_y, object_read32(a0, slot::y));
+    charge(32 + 32);
+    put32(a0, slot::vel_x, vel);
+    set_state(a0, next);
+    cycle_charge_return();
+}
+
+void slide(uint32_t a0, uint16_t limit, bool priority) {
+    call(turning_mover_animate, a0);
+    uint16_t d = start_distance(a0);
+    if (priority) {
+        set_bits(a0, slot::sprite_attr, 0x40);
+        charge(8);
+        if (!charge_branch_byte(d < 16)) clear_bits(a0, slot::sprite_attr, 0x40);
+    }
+    charge(8);
+    if (!charge_branch_byte(d < limit)) {
+        put32(a0, slot::vel_x, 0);
+        put16(a0, anim_word, 0);
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+// One pass of an animation; at its end the flash cleared and the closing code.
+enum class PlayEnd { restart_animation, pause_15, back_12 };
+void play(uint32_t a0, uint32_t list, uint16_t code, PlayEnd end) {
+    if (animate(a0, list, 7)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, code);
+        if (end == PlayEnd::pause_15) put8(a0, timer, 0x0F);
+        else put16(a0, anim_word, 0);
+        next_state(a0, end == PlayEnd::back_12 ? -12 : 4);
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void turning_mover_animate(uint32_t a0) {
+    animate(a0, slide_list, 7);
+    cycle_charge_return();
+}
+
+void turning_mover_start_068BAA(uint32_t a0) { start(a0, 0x00010000u, 0x30); }
+void turning_mover_start_068BCC(uint32_t a0) { start(a0, 0xFFFF0000u, 0x40); }
+void turning_mover_start_068BEE(uint32_t a0) { start(a0, 0x00010000u, 0x50); }
+void turning_mover_start_068C10(uint32_t a0) { start(a0, 0xFFFF0000u, 0x60); }
+void turning_mover_slide_out(uint32_t a0) { slide(a0, 64, false); }
+void turning_mover_slide_near(uint32_t a0) { slide(a0, 56, true); }
+
+void turning_mover_start_orbit(uint32_t a0) {
+    if (withdrawing()) {
+        free_slot(a0);
+        cycle_charge_return();
+        return;
+    }
+    object_write32(a0, slot::target_x, object_read32(a0, slot::x));
+    object_write32(a0, slot::target_y, object_read32(a0, slot::y));
+    charge(32 + 32);
+    put16(a0, orbit_word, 0x40);
+    put16(a0, timer, 0x1F00);
+    set_state(a0, 0x10);
+    cycle_charge_return();
+}
+
+void turning_mover_orbit_step(uint32_t a0) {
+    uint8_t h = add8(a0, slot::heading, 2);
+    Velocity vx = velocity(h, 0xA0);
+    object_write32(a0, slot::x, object_read32(a0, slot::target_x) + vx.x);
+    charge(16 + 8 + 16);
+    uint8_t p = add8(a0, y_phase, 1);
+    Velocity vy = velocity(p, 0x98);
+    object_write32(a0, slot::y, object_read32(a0, slot::target_y) + vy.y);
+    charge(16 + 8 + 16);
+    cycle_charge_return();
+}
+
+void turning_mover_orbit_timer(uint32_t a0) {
+    if (withdrawing()) return cycle_charge_return();
+    if (count_byte(a0, timer)) {
+        put8(a0, timer, uint8_t((random() & 0x1F) | 0x20));
+        charge(8 + 8);
+        stop(a0);
+        put16(a0, anim_word, 0);
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+void turning_mover_orbit(uint32_t a0) {
+    call(turning_mover_animate, a0);
+    call(turning_mover_orbit_step, a0);
+    call(turning_mover_orbit_timer, a0);
+    cycle_charge_return();
+}
+
+void turning_mover_fire_animation(uint32_t a0) {
+    if (animate(a0, fire_list, 3)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, 0x0CC4);
+        put16(a0, anim_word, 0);
+        next_state(a0);
+        return cycle_charge_return();
+    }
+    if (charge_branch_byte(get8(a0, anim_word) != 0)) return cycle_charge_return();
+    uint32_t i = 2u * (object_read8(a0, slot::anim_index) & 0xFE);
+    charge(12 + 8 + 4 + 18);
+    uint32_t action = data32(action_table + i);
+    uint16_t record = action == 0x068E66 ? 0x37E0 : action == 0x068E70 ? 0x37D0
+                    : action == 0x068E7A ? 0x37C0 : 0;
+    cycle_charge_fixed(16, 12); // jsr (a1)
+    if (record != 0) spawn(a0, record);
+    cycle_charge_return(); // the action's return
+    cycle_charge_return();
+}
+
+void turning_mover_check_hit(uint32_t a0) {
+    if (count_byte(a0, hit_delay)) {
+        put8(a0, hit_delay, 0);
+        if (hitter(a0) != 0) {
+            put8(a0, hit_delay, 3);
+            pay(a0);
+            put16(a0, anim_word, 0);
+            set_state(a0, 0x20);
+            spawn(a0, 0x2460);
+        }
+    }
+    cycle_charge_return();
+}
+
+void turning_mover_fire_and_hit(uint32_t a0) {
+    call(turning_mover_fire_animation, a0);
+    call(turning_mover_check_hit, a0);
+    cycle_charge_return();
+}
+
+void turning_mover_play_068D9A(uint32_t a0) {
+    play(a0, 0x068DC4, 0x0CC8, PlayEnd::restart_animation);
+}
+void turning_mover_play_068F06(uint32_t a0) { play(a0, 0x068F2C, 0x0CDB, PlayEnd::pause_15); }
+void turning_mover_play_068F8C(uint32_t a0) { play(a0, 0x068FB8, 0x0CDC, PlayEnd::back_12); }
+
+void turning_mover_pause(uint32_t a0) {
+    if (count_byte(a0, timer)) {
+        put8(a0, timer, 7);
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+void turning_mover_vanish(uint32_t a0) {
+    if (count_byte(a0, timer)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, 0);
+        next_state(a0);
+        put16(a0, timer, uint16_t(random() & 0x1F));
+        charge(8);
+        if (charge_branch_byte(get16(a0, start_state) == 0)) free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+void turning_mover_restart(uint32_t a0) {
+    if (count_wrapped(a0, timer)) {
+        set_state(a0, get16(a0, start_state));
+        object_write16(a0, slot::x, object_read16(a0, slot::target_x)); // move.w $38(a0),8(a0)
+        charge(20);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t43
+
+T43_STATE(0x068B28, t43::empty_state);
+T43_STATE(0x068BAA, t43::turning_mover_start_068BAA);
+T43_STATE(0x068BCC, t43::turning_mover_start_068BCC);
+T43_STATE(0x068BEE, t43::turning_mover_start_068BEE);
+T43_STATE(0x068C10, t43::turning_mover_start_068C10);
+T43_STATE(0x068C32, t43::turning_mover_slide_out);
+T43_STATE(0x068C5C, t43::turning_mover_slide_near);
+T43_STATE(0x068CA0, t43::turning_mover_slide_near);
+T43_STATE(0x068CE4, t43::turning_mover_start_orbit);
+T43_STATE(0x068D0E, t43::turning_mover_orbit);
+T43_STATE(0x068D9A, t43::turning_mover_play_068D9A);
+T43_STATE(0x068DD2, t43::turning_mover_fire_and_hit);
+T43_STATE(0x068F06, t43::turning_mover_play_068F06);
+T43_STATE(0x068F36, t43::turning_mover_pause);
+T43_STATE(0x068F4A, t43::turning_mover_vanish);
+T43_STATE(0x068F76, t43::turning_mover_restart);
+T43_STATE(0x068F8C, t43::turning_mover_play_068F8C);
+
+void object_068AF8_update(uint32_t a0) { // 0x068AF8
+    using namespace t43;
+    dispatch(a0, table, state_set);
+    key_from_y(a0);
+    uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    charge(16 + 12);
+    d = magnitude(d);
+    charge(8); // cmpi.w #160,d0
+    if (!charge_branch_byte(d < 160)) free_slot(a0);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x068AF8, object_068AF8_update);
