@@ -1,5 +1,6 @@
 // The FM chip: register writes, timers, preparation of the cached operator values, and the
 // per-sample envelope, phase, LFO, noise and channel output.
+#include <algorithm>
 #include <cstring>
 
 #include "sound/board/fm.h"
@@ -297,43 +298,6 @@ void channel_settings(FmChip* chip, ChannelSettings settings[8]) {
     return (s & 0x8000) ? -value : value;
 }
 
-[[gnu::always_inline]] inline void channel_output(FmChip* chip, FmChannel* channel,
-                                                  const ChannelSettings& c, int32_t out[2],
-                                                  const uint16_t* sine, const uint16_t* exp) {
-    int32_t am = c.ams ? chip->lfo_am << (c.ams - 1) : 0;
-    int32_t mod = c.fb ? (channel->feedback[0] + channel->feedback[1]) >> (10 - c.fb) : 0;
-    const FmOperator* m1 = c.op[0];
-    int32_t op1 = operator_value(m1, static_cast<int32_t>(m1->phase >> 10) + mod, am & c.am_on[0],
-                                 sine, exp);
-    channel->feedback_in = static_cast<int16_t>(op1);
-    if (!(c.control & 0xC0)) return;
-    const FmOperator* c1 = c.op[1];
-    const FmOperator* m2 = c.op[2];
-    const FmOperator* c2 = c.op[3];
-    int32_t op2 = operator_value(c1, static_cast<int32_t>(c1->phase >> 10) + ((op1 & c.c1_m1) >> 1),
-                                 am & c.am_on[1], sine, exp);
-    int32_t op3 = operator_value(
-        m2, static_cast<int32_t>(m2->phase >> 10) + (((op1 & c.m2_m1) + (op2 & c.m2_c1)) >> 1),
-        am & c.am_on[2], sine, exp);
-    int32_t op4;
-    if (c.noise) {
-        int32_t att = operator_attenuation(c2, am & c.am_on[3]);
-        op4 = (att ^ 0x3FF) * 2;
-        if (chip->noise_state == 1) op4 = -op4;
-    } else {
-        op4 = operator_value(c2,
-                             static_cast<int32_t>(c2->phase >> 10) +
-                                 (((op1 & c.c2_m1) + (op2 & c.c2_c1) + (op3 & c.c2_m2)) >> 1),
-                             am & c.am_on[3], sine, exp);
-    }
-    int32_t sum = op4;
-    if (c.alg & 0x080) sum = limit16(sum + op1);
-    if (c.alg & 0x100) sum = limit16(sum + op2);
-    if (c.alg & 0x200) sum = limit16(sum + op3);
-    if (c.control & 0x40) out[0] += sum;
-    if (c.control & 0x80) out[1] += sum;
-}
-
 void write_register(FmChip* chip, uint8_t reg, uint8_t value) {
     switch (reg) {
     case reg_timer:
@@ -529,76 +493,125 @@ void settle_quiet(FmChip* chip, uint32_t quiet, uint32_t& pending) {
     pending = 0;
 }
 
-// One sample, with `quiet` the silent channels of the current preparation (updated when the
-// sample prepares again) and `pending` the samples they have not been moved on by yet.
-[[gnu::always_inline]] inline void generate(FmChip* chip, int32_t out[2], uint32_t& quiet,
-                                            uint32_t& pending, const NoiseLfoSettings& settings,
-                                            const ChannelSettings* channels, const uint16_t* sine,
-                                            const uint16_t* exp) {
-    chip->total_clocks += 1;
-    if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) {
-        settle_quiet(chip, quiet, pending); // with the steps they had
-        prepare(chip);
-        quiet = quiet_channels(chip);
+// Samples are made a run at a time: first what every channel shares (noise, LFO and the
+// envelope clock) for each sample of the run, then each channel on its own over the whole run,
+// its operators held in locals, adding into the run's sums; channels touch only their own
+// operators, so the order of the work does not change a bit.
+constexpr int run_length = 256;
+
+struct SharedClock {
+    int32_t pm[run_length];        // the LFO's PM value
+    int32_t am[run_length];        // the LFO's AM value
+    uint8_t noise[run_length];     // the noise output bit
+    uint8_t tick[run_length];      // the envelopes are clocked
+    uint32_t counter[run_length];  // the envelope counter then
+};
+
+// Moves the noise, the LFO and the envelope counter on by n samples.
+void clock_shared(FmChip* chip, const NoiseLfoSettings& settings, SharedClock& clock, int n) {
+    for (int i = 0; i < n; ++i) {
+        chip->env_counter += 1;
+        if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
+        clock.pm[i] = clock_noise_and_lfo(chip, settings);
+        clock.am[i] = chip->lfo_am;
+        clock.noise[i] = chip->noise_state;
+        clock.tick[i] = (chip->env_counter & 3) == 0;
+        clock.counter[i] = chip->env_counter >> 2;
     }
-    pending += 1;
-    chip->env_counter += 1;
-    if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-    int32_t pm = clock_noise_and_lfo(chip, settings);
-    bool envelope_tick = (chip->env_counter & 3) == 0;
-    uint32_t counter = chip->env_counter >> 2;
-    out[0] = out[1] = 0;
-    // Channels touch only their own operators, so each is clocked and then heard in turn.
-    // The quiet channels are moved on by settle_quiet.
-    for (uint32_t live = ~quiet & 0xFF; live; live &= live - 1) {
-        int ch = __builtin_ctz(live);
-        FmChannel& channel = chip->channel[ch];
-        channel.feedback[0] = channel.feedback[1];
-        channel.feedback[1] = channel.feedback_in;
-        const ChannelSettings& setup = channels[ch];
-        int32_t delta = pm_delta(setup.pms, pm);
-        // Operators that share the channel's block and frequency and a DT2 share the base.
-        uint32_t shared_block_freq = chip->op[channel.slots[0] & 31].block_freq;
-        int32_t shared_base[4];
-        uint8_t have_base = 0;
-        for (int k = 0; k < 4; ++k) {
-            FmOperator* op = setup.op[k];
-            if (envelope_tick) clock_envelope(op, counter);
-            if (op->phase_step != 1) {
-                op->phase += op->phase_step;
-                continue;
-            }
-            int dt2 = chip->regs[reg_dt2_d2r + op->slot] >> 6;
-            int32_t base;
-            if (op->block_freq != shared_block_freq) {
-                base = base_from(op->block_freq, fm_dt2_table[dt2] + delta);
-            } else {
-                if (!(have_base & (1 << dt2))) {
-                    shared_base[dt2] = base_from(shared_block_freq, fm_dt2_table[dt2] + delta);
-                    have_base |= static_cast<uint8_t>(1 << dt2);
-                }
-                base = shared_base[dt2];
-            }
-            op->phase += step_of(op, base);
+}
+
+// One channel over n samples; `heard` when it is in the active set (its output is added to
+// left and right), otherwise only its envelopes and phases move.
+void run_channel(FmChip* chip, int ch, const ChannelSettings& c, bool heard,
+                 const SharedClock& clock, int n, int32_t* left, int32_t* right,
+                 const uint16_t* sine, const uint16_t* exp) {
+    FmChannel& channel = chip->channel[ch];
+    FmOperator o[4];
+    for (int k = 0; k < 4; ++k) o[k] = *c.op[k];
+    int32_t fb0 = channel.feedback[0], fb1 = channel.feedback[1], fb_in = channel.feedback_in;
+    bool any_lfo_step = false;
+    for (int k = 0; k < 4; ++k) any_lfo_step |= o[k].phase_step == 1;
+    uint32_t shared_block_freq = o[0].block_freq;
+    int dt2[4];
+    for (int k = 0; k < 4; ++k) dt2[k] = chip->regs[reg_dt2_d2r + o[k].slot] >> 6;
+    bool output = heard && (c.control & 0xC0);
+    for (int i = 0; i < n; ++i) {
+        fb0 = fb1;
+        fb1 = fb_in;
+        if (clock.tick[i]) {
+            uint32_t counter = clock.counter[i];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) clock_envelope(&o[k], counter);
         }
-        if (chip->active_channels & (1u << ch))
-            channel_output(chip, &channel, setup, out, sine, exp);
+        if (!any_lfo_step) {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) o[k].phase += o[k].phase_step;
+        } else {
+            // Operators that share the channel's block and frequency and a DT2 share the base.
+            int32_t delta = pm_delta(c.pms, clock.pm[i]);
+            int32_t shared_base[4];
+            uint8_t have_base = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (o[k].phase_step != 1) {
+                    o[k].phase += o[k].phase_step;
+                    continue;
+                }
+                int d = dt2[k];
+                int32_t base;
+                if (o[k].block_freq != shared_block_freq) {
+                    base = base_from(o[k].block_freq, fm_dt2_table[d] + delta);
+                } else {
+                    if (!(have_base & (1 << d))) {
+                        shared_base[d] = base_from(shared_block_freq, fm_dt2_table[d] + delta);
+                        have_base |= static_cast<uint8_t>(1 << d);
+                    }
+                    base = shared_base[d];
+                }
+                o[k].phase += step_of(&o[k], base);
+            }
+        }
+        if (!heard) continue;
+        int32_t am = c.ams ? clock.am[i] << (c.ams - 1) : 0;
+        int32_t mod = c.fb ? (fb0 + fb1) >> (10 - c.fb) : 0;
+        int32_t op1 = operator_value(&o[0], static_cast<int32_t>(o[0].phase >> 10) + mod,
+                                     am & c.am_on[0], sine, exp);
+        fb_in = static_cast<int16_t>(op1);
+        if (!output) continue;
+        int32_t op2 = operator_value(&o[1],
+                                     static_cast<int32_t>(o[1].phase >> 10) + ((op1 & c.c1_m1) >> 1),
+                                     am & c.am_on[1], sine, exp);
+        int32_t op3 = operator_value(
+            &o[2], static_cast<int32_t>(o[2].phase >> 10) + (((op1 & c.m2_m1) + (op2 & c.m2_c1)) >> 1),
+            am & c.am_on[2], sine, exp);
+        int32_t op4;
+        if (c.noise) {
+            int32_t att = operator_attenuation(&o[3], am & c.am_on[3]);
+            op4 = (att ^ 0x3FF) * 2;
+            if (clock.noise[i] == 1) op4 = -op4;
+        } else {
+            op4 = operator_value(&o[3],
+                                 static_cast<int32_t>(o[3].phase >> 10) +
+                                     (((op1 & c.c2_m1) + (op2 & c.c2_c1) + (op3 & c.c2_m2)) >> 1),
+                                 am & c.am_on[3], sine, exp);
+        }
+        int32_t sum = op4;
+        if (c.alg & 0x080) sum = limit16(sum + op1);
+        if (c.alg & 0x100) sum = limit16(sum + op2);
+        if (c.alg & 0x200) sum = limit16(sum + op3);
+        if (c.control & 0x40) left[i] += sum;
+        if (c.control & 0x80) right[i] += sum;
     }
-    if (out[0] | out[1]) {
-        out[0] = fm_dac_round(out[0]);
-        out[1] = fm_dac_round(out[1]);
-    }
+    for (int k = 0; k < 4; ++k) *c.op[k] = o[k];
+    channel.feedback[0] = static_cast<int16_t>(fb0);
+    channel.feedback[1] = static_cast<int16_t>(fb1);
+    channel.feedback_in = static_cast<int16_t>(fb_in);
 }
 
 } // namespace
 
 void fm_generate(FmChip* chip, int32_t out[2]) {
-    uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;
-    ChannelSettings channels[8];
-    channel_settings(chip, channels);
-    generate(chip, out, quiet, pending, noise_lfo_settings(chip), channels, fm_sine_table(),
-             fm_level_table());
-    settle_quiet(chip, quiet, pending);
+    int32_t (*pair)[2] = reinterpret_cast<int32_t (*)[2]>(out);
+    fm_generate_many(chip, pair, 1);
 }
 
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
@@ -609,7 +622,34 @@ void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
     const uint16_t* exp = fm_level_table();
     ChannelSettings channels[8];
     channel_settings(chip, channels);
-    for (int i = 0; i < count; ++i)
-        generate(chip, out[i], quiet, pending, settings, channels, sine, exp);
+    SharedClock clock;
+    int32_t left[run_length], right[run_length];
+    for (int i = 0; i < count;) {
+        // A run starts at a sample and ends before the next preparation (the first sample
+        // after 4,096 without one) or at the run length.
+        if (chip->modified_channels != 0 || chip->prepare_count++ >= 4096) {
+            settle_quiet(chip, quiet, pending); // with the steps they had
+            prepare(chip);
+            quiet = quiet_channels(chip);
+        }
+        int n = std::min({count - i, run_length, static_cast<int>(4097 - chip->prepare_count)});
+        chip->prepare_count += static_cast<uint32_t>(n - 1);
+        chip->total_clocks = static_cast<uint8_t>(chip->total_clocks + n);
+        pending += static_cast<uint32_t>(n);
+        clock_shared(chip, settings, clock, n);
+        std::fill(left, left + n, 0);
+        std::fill(right, right + n, 0);
+        for (uint32_t live = ~quiet & 0xFF; live; live &= live - 1) {
+            int ch = __builtin_ctz(live);
+            run_channel(chip, ch, channels[ch], (chip->active_channels >> ch) & 1, clock, n, left,
+                        right, sine, exp);
+        }
+        for (int k = 0; k < n; ++k) {
+            bool sound = left[k] | right[k];
+            out[i + k][0] = sound ? fm_dac_round(left[k]) : 0;
+            out[i + k][1] = sound ? fm_dac_round(right[k]) : 0;
+        }
+        i += n;
+    }
     settle_quiet(chip, quiet, pending);
 }
