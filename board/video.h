@@ -69,6 +69,10 @@ struct VideoState {
     uint8_t* sprites_a;  // 24,576 x 256 pens
     uint8_t* sprites_b;  // 4,096 x 256 pens
     const uint8_t* priority_prom; // 1 KB, not copied; null when absent
+    // What each row of a layer cell holds, two bits a row (0 no pen, 1 some, 2 all pens),
+    // row r at bits 2r: 4,096 characters, 8,192 tiles of chip A. Built with the mirrored cells.
+    uint16_t* character_rows;
+    uint32_t* tile_a_rows;
     uint16_t sprite_buffer_a[board_lines][picture_width]; // chip A pixel values by board line
     uint16_t sprite_buffer_b[board_lines][picture_width]; // chip B pixel values by board line
     uint8_t priority_buffer[board_lines][picture_width];  // layer 2 marks by board line
@@ -86,8 +90,8 @@ bool video_wide_vectors_available();
 // pointer; mix mode `mame`. Returns 0, or -1 with a cleared state when memory runs out or a
 // region given has the wrong length (nothing of it is read then).
 int video_init(VideoState& state, const VideoRegions& regions);
-// Rebuilds the mirrored cells of every pen buffer from the cells before them, after those were
-// changed in place.
+// Rebuilds the mirrored cells of every pen buffer from the cells before them, and the row
+// kinds, after the cells were changed in place.
 void video_mirror_graphics(VideoState& state);
 // Releases the decoded graphics and clears the whole state.
 void video_free(VideoState& state);
@@ -113,6 +117,8 @@ struct TileLayerView {
     uint32_t count8;
     const uint8_t* source16;    // decoded 16x16 cells
     uint32_t count16;
+    const uint16_t* rows8;      // VideoState::character_rows, or null
+    const uint32_t* rows16;     // VideoState::tile_a_rows, or null
     int cells_across;
     int cells_down;
     uint32_t colour_mask;

@@ -68,6 +68,29 @@ void mirror_rows(uint8_t* to, const uint8_t* from, size_t pens, int size) {
     }
 }
 
+// Two bits a row: 0 when no pen of the row is set, 2 when every pen is, else 1.
+template <class Word>
+void classify_rows(Word* kinds, const uint8_t* pens, uint32_t count, int size) {
+    for (uint32_t c = 0; c < count; ++c) {
+        Word w = 0;
+        for (int r = 0; r < size; ++r) {
+            const uint8_t* row = pens + (static_cast<size_t>(c) * size + r) * size;
+            int set = 0;
+            for (int x = 0; x < size; ++x) set += row[x] != 0;
+            Word kind = set == 0 ? 0 : set == size ? 2 : 1;
+            w = static_cast<Word>(w | kind << (2 * r));
+        }
+        kinds[c] = w;
+    }
+}
+
+void build_row_kinds(VideoState& state) {
+    if (state.characters && state.character_rows)
+        classify_rows(state.character_rows, state.characters, character_count, 8);
+    if (state.tiles_a && state.tile_a_rows)
+        classify_rows(state.tile_a_rows, state.tiles_a, tiles_a_count, 16);
+}
+
 } // namespace
 
 void decode_graphics(uint8_t* out, const uint8_t* region, size_t length, int size) {
@@ -117,6 +140,13 @@ int video_init(VideoState& state, const VideoRegions& regions) {
             memset(buffer, 0, 2 * pens + pen_buffer_spare);
         }
     }
+    state.character_rows = static_cast<uint16_t*>(malloc(character_count * sizeof(uint16_t)));
+    state.tile_a_rows = static_cast<uint32_t*>(malloc(tiles_a_count * sizeof(uint32_t)));
+    if (!state.character_rows || !state.tile_a_rows) {
+        video_free(state);
+        return -1;
+    }
+    build_row_kinds(state);
     if (regions.priority_prom.data && regions.priority_prom.size >= priority_prom_size)
         state.priority_prom = regions.priority_prom.data;
     state.mix_mode = mix_mode_mame;
@@ -130,10 +160,13 @@ void video_mirror_graphics(VideoState& state) {
         size_t pens = job.length * 2;
         if (buffer) mirror_rows(buffer + pens, buffer, pens, job.size);
     }
+    build_row_kinds(state);
 }
 
 void video_free(VideoState& state) {
     for (const DecodeJob& job : decode_jobs) free(state.*job.buffer);
+    free(state.character_rows);
+    free(state.tile_a_rows);
     memset(&state, 0, sizeof state);
 }
 

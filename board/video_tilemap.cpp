@@ -27,6 +27,8 @@ struct LayerMap {
     const uint8_t* tile_ram;
     const uint8_t* source; // decoded cells of the size below
     uint32_t count;
+    const uint16_t* rows8;  // row kinds of 8x8 cells, or null
+    const uint32_t* rows16; // row kinds of 16x16 cells, or null
     uint32_t count_mask;   // count - 1 when the count is a power of two, else 0
     uint32_t bank;         // added to the tile number
     uint32_t shift;        // 3 for 8x8 cells, 4 for 16x16
@@ -42,6 +44,8 @@ LayerMap layer_map(const TileLayerView& layer, bool cells8) {
     map.tile_ram = layer.tile_ram;
     map.source = cells8 ? layer.source8 : layer.source16;
     map.count = cells8 ? layer.count8 : layer.count16;
+    map.rows8 = cells8 ? layer.rows8 : nullptr;
+    map.rows16 = cells8 ? nullptr : layer.rows16;
     map.count_mask = std::has_single_bit(map.count) ? map.count - 1 : 0;
     map.bank = static_cast<uint32_t>((layer.ctrl3 >> 4) & 3) << 12;
     map.shift = cells8 ? 3 : 4;
@@ -97,6 +101,15 @@ inline void fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, bool backwar
     // cell's rows four lines on lie in the next 64 bytes, up or down as its rows are walked:
     // asked for now, they are at hand when those lines come.
     if (size == 16) __builtin_prefetch(row + (((flips & 2) != 0) != backward ? -64 : 64));
+    // With the row kinds at hand the pens are only asked for here; the line's spans are
+    // drawn after all of them are fetched.
+    if (map.rows8 || map.rows16) {
+        uint32_t kinds = map.rows8 ? map.rows8[tile] : map.rows16[tile];
+        uint32_t kind = (kinds >> (2 * y)) & 3;
+        span.kind = static_cast<uint8_t>(kind); // the same codes as span_transparent, _mixed, _opaque
+        if (kind) __builtin_prefetch(row);
+        return;
+    }
     uint64_t w[2];
     memcpy(&w[0], row, 8);
     if (size == 8) {
@@ -172,6 +185,8 @@ TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, 
         view.count8 = character_count;
         view.source16 = video.tiles_a;
         view.count16 = tiles_a_count;
+        view.rows8 = video.character_rows;
+        view.rows16 = video.tile_a_rows;
         view.colour_mask = 0xF;
     } else {
         view.source16 = video.tiles_b;

@@ -137,6 +137,27 @@ TEST(VideoDecode, FreeClearsTheState) {
     EXPECT_EQ(font_pixel(state.get(), 'A', 0, 0), 0);
 }
 
+// Each row of a layer cell is known as empty (0), partly drawn (1) or full (2), also after
+// the cells are changed in place and mirrored again.
+TEST(VideoDecode, RowKindsFollowThePens) {
+    auto state = std::make_unique<VideoState>();
+    ASSERT_EQ(video_init(*state, VideoRegions{}), 0);
+    EXPECT_EQ(state->character_rows[5], 0);
+    EXPECT_EQ(state->tile_a_rows[8191], 0u);
+    uint8_t* character = state->characters + 5 * 64;
+    character[1 * 8 + 7] = 3;                                 // row 1: one pen
+    for (int x = 0; x < 8; ++x) character[6 * 8 + x] = 1;    // row 6: every pen
+    uint8_t* tile = state->tiles_a + 8191 * 256;
+    for (int x = 0; x < 15; ++x) tile[15 * 16 + x] = 9;       // row 15: all but one
+    for (int x = 0; x < 16; ++x) tile[0 * 16 + x] = 15;       // row 0: every pen
+    video_mirror_graphics(*state);
+    EXPECT_EQ(state->character_rows[5], 1u << 2 | 2u << 12);
+    EXPECT_EQ(state->tile_a_rows[8191], 2u | 1u << 30);
+    EXPECT_EQ(state->character_rows[4], 0);
+    video_free(*state);
+    EXPECT_EQ(state->tile_a_rows, nullptr);
+}
+
 TEST(VideoDecode, MixModeTakesOnlyTheTwoModes) {
     auto state = std::make_unique<VideoState>();
     const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}};
