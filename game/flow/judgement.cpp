@@ -5,10 +5,12 @@
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
 #include "game/flow/results.h"
+#include "game/flow/results_steps.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
 using namespace flow_rt;
+using results_rt::shot_down;
 using rt::charge;
 
 namespace {
@@ -16,7 +18,6 @@ namespace {
 constexpr uint16_t judge_sound = 0x02;
 constexpr uint16_t verdict_sound = 0x5E;
 constexpr uint16_t verdict_coin_command = 0x6E;
-constexpr uint8_t shot_bit = 0x10;
 constexpr uint16_t field_colour = 0x1000;
 constexpr uint32_t field_column = 5;
 
@@ -32,16 +33,6 @@ void set_result(uint32_t a0, uint32_t player, uint8_t value) {
 void set_rank(uint32_t player, uint8_t rank) {
     ram_write8(results::player_ranks + player, rank);
     charge(20);
-}
-
-// Player n's byte of player_inputs_new: player 1 in the lowest byte.
-bool shot_down(uint32_t player) {
-    bool plays = (ram_read8(results::players) >> player) & 1;
-    charge(16 + 10);
-    if (charge_branch_byte(!plays)) return false;
-    bool down = (ram_read8(core::player_inputs_new + 3 - player) & shot_bit) != 0;
-    charge(20);
-    return !charge_branch_byte(!down);
 }
 
 void show_all(uint32_t value) {

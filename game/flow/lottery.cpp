@@ -5,6 +5,7 @@
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
 #include "game/flow/results.h"
+#include "game/flow/results_steps.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
@@ -15,54 +16,15 @@ using rt::store_word;
 namespace {
 
 using namespace results;
+using namespace results_rt;
 
 constexpr uint16_t won_flag_value = 0x7FFF;
 constexpr uint32_t field_column = 5;
-
-uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
-void set_field(uint32_t a0, uint32_t off, uint16_t v) {
-    ram_write16(a0 + off, v);
-    charge(12); // move.w #n,d16(a0)
-}
-void next_state(uint32_t a0, uint16_t state) { set_field(a0, seq::state, state); }
-
-// SUBQ.W #1 on the counter and BCC past the work: true in the call in which it was 0.
-bool waited_out(uint32_t a0, uint32_t counter) {
-    uint16_t v = ram_read16(a0 + counter);
-    ram_write16(a0 + counter, uint16_t(v - 1));
-    charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-void coin_command(uint16_t v) { store_word(core::credit_sound_command, v); }
-
-void print_at(uint32_t text, uint32_t row, uint32_t column, bool big) {
-    store_word(text::text_cursor_row, uint16_t(row));
-    store_word(text::text_cursor_col, uint16_t(column));
-    uint32_t a0 = text, a1 = 0;
-    charge(12); // lea text,a0
-    charge_jsr_abs_l();
-    if (big) text_print_big(a0, a1);
-    else text_print(a0, a1);
-}
 
 void print_digit(uint32_t digit, uint32_t colour, uint32_t row) {
     charge(4 + 4 + 4 + 4); // the four arguments
     charge_jsr_abs_l();
     text_print_digit(digit, colour, row, field_column);
-}
-
-bool plays(uint32_t player) {
-    bool in = (ram_read8(results::players) >> player) & 1;
-    charge(16 + 10);
-    return !charge_branch_byte(!in);
-}
-
-bool shot_down(uint32_t player) {
-    if (!plays(player)) return false;
-    bool down = (ram_read8(core::player_inputs_new + 3 - player) & 0x10) != 0;
-    charge(20);
-    return !charge_branch_byte(!down);
 }
 
 bool on_target(uint32_t a0) {
@@ -71,15 +33,10 @@ bool on_target(uint32_t a0) {
     return !charge_branch_byte(!hit);
 }
 
-void set_results(uint32_t a0, uint8_t v) {
-    for (uint32_t p = 0; p < 3; ++p) ram_write8(a0 + seq::result + p, v);
-    charge(3 * 12);
-}
-
 } // namespace
 
 void results_lottery_title(uint32_t a0) {
-    print_at(lottery_title_text, 0, 5, true);
+    print_at(lottery_title_text, 0, 5, Font::big);
     sound(0x64);
     coin_command(0x6E);
     rt::store_byte(mark_hide_mask, 7);
@@ -115,7 +72,7 @@ void results_lottery_fields(uint32_t a0) {
 
 void results_lottery_setup(uint32_t a0) {
     if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
-    print_at(board_text, 0, 5, false);
+    print_at(board_text, 0, 5, Font::small_a);
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     random_step(d0);
@@ -193,7 +150,7 @@ void results_lottery_check(uint32_t a0) {
 void results_lottery_won(uint32_t a0) {
     rt::store_byte(mark_hide_mask, 0);
     set_results(a0, passed);
-    print_at(won_text, 0, 5, true);
+    print_at(won_text, 0, 5, Font::big);
     set_results(a0, passed);
     sound(0x4E);
     coin_command(0x41);
@@ -243,7 +200,7 @@ void results_lost_text(uint32_t a0) {
     bool last = !charge_branch_byte(test_word(flow::results_start_x) != 0x500);
     sound(last ? 0x78 : 0x74);
     coin_command(0x41);
-    print_at(last ? lost_text_last_round : lost_text, 0, 5, true);
+    print_at(last ? lost_text_last_round : lost_text, 0, 5, Font::big);
     set_field(a0, seq::timer_b, 64);
     next_state(a0, 136);
     cycle_charge_return();
@@ -267,7 +224,7 @@ void results_lottery_step(uint32_t a0) {
         print_digit(digit, 0x1000, 2 * digit + 6);
         print_digit(0, 0x1000, 2 * ram_read16(a0 + seq::marked_digit) + 7);
     }
-    if (!marked) print_at(unmarked_cell_text, 2 * left + 6, field_column, false);
+    if (!marked) print_at(unmarked_cell_text, 2 * left + 6, field_column, Font::small_a);
     print_digit(at, 0, 2 * at + 6);
     print_digit(0, 0, 2 * at + 7);
     sound(0x2C);

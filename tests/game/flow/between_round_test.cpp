@@ -164,17 +164,18 @@ TEST_F(BetweenRound, ShortPathServesThePlaceRequests) {
         uint16_t results_x;
         uint8_t mask_after, flags_after;
         uint16_t slot_2_id;
+        uint32_t frames; // the extra results scene runs to its end
     };
     const Case cases[] = {
-        {"scene 4: the requests, flags kept", 4, 0, 0, 0x03, 8},
-        {"scene 16: the extra results scene, flags cleared", 16, 0x600, 0x02, 0, 0},
+        {"scene 4: the requests, flags kept", 4, 0, 0, 0x03, 8, 80},
+        {"scene 16: the extra results scene, flags cleared", 16, 0x600, 0x02, 0, 0, 700},
     };
     for (const Case& c : cases) {
         start = Start{0, c.scene, 0x02, 0x03, 0x01};
         returned = false;
         frames.clear();
         ASSERT_EQ(frame_harness_setup(rom, enter_sequence), nullptr);
-        run(80);
+        run(c.frames);
         EXPECT_TRUE(returned) << c.what;
         EXPECT_EQ(ram_read16(flow::between_round_active), 0) << c.what;
         EXPECT_EQ(ram_read16(flow::results_start_x), c.results_x) << c.what;

@@ -10,6 +10,7 @@
 #include "game/attract/attract.h"
 #include "game/core/core.h"
 #include "game/flow/flow.h"
+#include "game/flow/results.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/text/text.h"
@@ -49,6 +50,9 @@ SyntheticRom driver_rom() {
     for (uint16_t id = 1; id < 0x80; ++id) rom.put16(core::sound_command_table + 2 * id, id);
     rom.put16(reveal_column_tiles, reveal_tile);
     for (uint32_t i = 0; i < 256; ++i) rom.put32(reveal_colours + 4 * i, 0x00010203 + i);
+    rom.put32(results::handler_table + results::sequencer_id, 0x04B35C); // the results sequencer
+    // The lottery stops on cell 5, no player's digit: no between-round play phase follows.
+    for (uint32_t i = 0; i < 32; ++i) rom.put8(results::target_table + i, 5);
     return rom;
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
+#include "game/flow/results.h"
 #include "game/objects/object_slot.h"
 #include "game/playfield/playfield.h"
 #include "game/players/players.h"
@@ -46,8 +47,14 @@ inline std::vector<uint32_t> spawned_slots() {
     return out;
 }
 
+// The results pool's handler table names the sequencer, so that a results scene runs to its end.
+inline void put_results_sequencer(SyntheticRom& rom) {
+    rom.put32(results::handler_table + results::sequencer_id, 0x04B35C);
+}
+
 inline SyntheticRom flow_rom(uint16_t slots = 4) {
     SyntheticRom rom;
+    put_results_sequencer(rom);
     for (uint16_t id = 1; id < 0x80; ++id) rom.put16(core::sound_command_table + 2 * id, id);
     put_spawns(rom, slots);
     return rom;

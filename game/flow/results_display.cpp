@@ -1,0 +1,398 @@
+// The objects that draw the results scene: each player's panel, which drops into place and
+// prints the player's number beside it with its sprite chosen by the player's result; the two
+// companion sprites that stay on a panel; the result mark that animates on a panel; and the two
+// halves of the backdrop at the top of the view. They follow the sequencer through the results
+// block of work RAM and never end by themselves.
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/flow/results.h"
+#include "game/flow/results_steps.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/players/player_record.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+using namespace results;
+using rt::charge;
+
+namespace {
+
+constexpr uint16_t panel_drop_steps = 0x1D;
+constexpr uint16_t companion_b_shown = 0x04AC;
+constexpr uint32_t number_column = 0x13;
+// The sequencer's state in which the panels make their entry (results_choose_path).
+constexpr uint16_t entry_state = 8;
+
+uint16_t word(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
+void set_word(uint32_t a0, uint32_t off, uint16_t v) {
+    ram_write16(a0 + off, v);
+    charge(12);
+}
+uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
+uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
+void set_x(uint32_t a0, uint16_t v) { set_word(a0, slot::x, v); }
+void set_y(uint32_t a0, uint16_t v) { set_word(a0, slot::y, v); }
+
+void set_sprite(uint32_t a0, uint16_t code) { set_word(a0, slot::sprite_code, code); }
+void set_attr(uint32_t a0, uint8_t v) {
+    ram_write8(a0 + slot::sprite_attr, v);
+    charge(12);
+}
+void set_extents(uint32_t a0) { set_word(a0, slot::view_extent_x, 0x7F7F); }
+
+void draw_key_max(uint32_t a0) {
+    uint32_t d7 = 0;
+    charge_jsr_abs_l();
+    set_draw_key_max(d7, a0);
+}
+void draw_key_from_y(uint32_t a0) {
+    uint32_t d6 = 0, d7 = 0;
+    charge_jsr_abs_l();
+    set_draw_key_from_y(d6, d7, a0);
+}
+
+uint16_t camera_x_whole() { return ram_read16(cam::camera_x); }
+uint16_t camera_y_whole() { return ram_read16(cam::camera_y); }
+
+bool three_player_tables() {
+    bool three = ram_read8(core::three_player_cabinet) != 0;
+    charge(16 + 10);
+    charge_branch_byte(!three);
+    return three;
+}
+
+// The panel's player offset (0, 4, 8) and bit number (0-2).
+uint16_t panel_offset(uint32_t a0) { return word(a0, obj::player); }
+uint32_t panel_bit(uint32_t a0) {
+    charge(12 + 10 + 8);
+    return (panel_offset(a0) >> 2) & 7;
+}
+
+bool sequencer_entering() {
+    charge(16 + 8);
+    return !charge_branch_byte(ram_read16(sequencer_slot + seq::state) != entry_state);
+}
+
+// The entry of the player's number table: its colour and row words.
+uint32_t number_entry(uint32_t a0) {
+    uint32_t table = three_player_tables() ? panel_numbers_three : panel_numbers_two;
+    charge(12 + 12);
+    return table + panel_offset(a0);
+}
+
+// Counter +0x32 down; while it was non-zero the panel moves 4 down. True when it was 0: the
+// panel is put on its resting y.
+bool drop_step(uint32_t a0) {
+    uint16_t before = word(a0, obj::counter);
+    ram_write16(a0 + obj::counter, uint16_t(before - 1));
+    charge(16);
+    if (!charge_branch_byte(before == 0)) {
+        ram_write16(a0 + slot::y, uint16_t(word(a0, slot::y) + 4));
+        charge(16);
+        return false;
+    }
+    set_y(a0, panel_rest_y);
+    return true;
+}
+
+void panel_setup(uint32_t a0) {
+    uint32_t table = three_player_tables() ? panel_places_three : panel_places_two;
+    uint32_t entry = table + panel_offset(a0);
+    charge(12 + 12 + 8);
+    uint8_t dx = rt::data8(entry), dy = rt::data8(entry + 1);
+    uint16_t base = rt::data16(entry + 2);
+    charge(3 * 12);
+    set_x(a0, uint16_t(camera_x_whole() + dx));
+    set_y(a0, uint16_t(camera_y_whole() - dy));
+    charge(2 * (16 + 4));
+    set_word(a0, obj::base_sprite, base);
+    set_sprite(a0, 0x000F);
+    draw_key_max(a0);
+    set_attr(a0, 0);
+    set_word(a0, obj::counter, panel_drop_steps);
+    set_extents(a0);
+    uint32_t p = panel_bit(a0);
+    charge(16 + 10);
+    if (charge_branch_byte(((ram_read8(results::players) >> p) & 1) == 0)) {
+        set_word(a0, obj::state, 16);
+        return;
+    }
+    set_word(a0, obj::state, 4);
+    uint32_t cell = rt::data32(panel_cells + panel_offset(a0));
+    charge(18);
+    rt::write32(cell, a0);
+    charge(12);
+}
+
+// The panel shows its sprite and the companion B two slots on shows its own.
+void panel_enter(uint32_t a0, uint16_t sprite, uint16_t next_state) {
+    set_sprite(a0, sprite);
+    set_word(a0 + 0xC0, slot::sprite_code, companion_b_shown);
+    set_word(a0, obj::state, next_state);
+}
+
+void panel_wait_show(uint32_t a0) {
+    if (!sequencer_entering()) return;
+    charge(12);
+    panel_enter(a0, word(a0, obj::base_sprite), 8);
+}
+
+void panel_drop(uint32_t a0) {
+    if (drop_step(a0)) set_word(a0, obj::state, 12);
+}
+
+void panel_show(uint32_t a0) {
+    uint32_t p = panel_bit(a0);
+    uint8_t mask = ram_read8(redraw_mask);
+    charge(16 + 10);
+    if (!charge_branch_byte(((mask >> p) & 1) == 0)) {
+        ram_write8(redraw_mask, uint8_t(mask & ~(1u << p)));
+        charge(16);
+        uint32_t entry = number_entry(a0);
+        uint32_t colour = rt::data16(entry), row = rt::data16(entry + 2);
+        uint32_t value = ram_read32(shown_values + panel_offset(a0));
+        charge(12 + 12 + 22 + 4);
+        bool score_format = (ram_read8(display_flags) & 0x01) != 0;
+        charge(20 + 10);
+        charge_branch_byte(!score_format);
+        charge_jsr_abs_l();
+        if (score_format) text_print_bcd_small(value, colour, row, number_column);
+        else text_print_bcd_pairs(value, colour, row, number_column);
+    }
+    uint8_t result = ram_read8(sequencer_slot + seq::result + p);
+    bool hidden = ((ram_read8(mark_hide_mask) >> p) & 1) != 0;
+    charge(16 + 16 + 10 + 10);
+    uint16_t k = 0;
+    if (result != 0 && !hidden) k = result == passed ? 1 : uint16_t(0x920 + result);
+    charge(8 + 10);
+    set_sprite(a0, uint16_t(word(a0, obj::base_sprite) + k));
+    draw_key_from_y(a0);
+}
+
+void panel_wait_absent(uint32_t a0) {
+    if (!sequencer_entering()) return;
+    charge(12 + 8);
+    panel_enter(a0, uint16_t(word(a0, obj::base_sprite) + 0x920), 20);
+}
+
+void panel_wait_join(uint32_t a0) {
+    uint32_t p = panel_bit(a0);
+    charge(16 + 10);
+    if (charge_branch_byte(((ram_read8(players::active_players_mask) >> p) & 1) == 0)) return;
+    uint32_t hud = text::hud_job_request + 3;
+    ram_write8(hud, uint8_t(ram_read8(hud) | (1u << p)));
+    charge(24);
+    set_word(a0, obj::state, 24);
+}
+
+void panel_drop_absent(uint32_t a0) {
+    if (!drop_step(a0)) return;
+    set_word(a0, obj::state, 28);
+    uint32_t row = rt::data16(number_entry(a0) + 2);
+    charge(12);
+    results_rt::print_at(joining_text, row, number_column, results_rt::Font::small_b);
+}
+
+// Animation step: the list's word at +0x34 becomes the sprite code; a 0 word restarts the list.
+// A list with no non-zero word would restart without end within one frame: it is restarted
+// once, and then the sprite code stays 0.
+void animation_step(uint32_t a0, uint32_t list) {
+    for (int restarts = 0;; ++restarts) {
+        uint16_t w = rt::data16(list + word(a0, obj::list_offset));
+        charge(12 + 14);
+        set_sprite(a0, w);
+        if (!charge_branch_byte(w == 0)) {
+            set_word(a0, obj::list_offset, uint16_t(word(a0, obj::list_offset) + 2));
+            return;
+        }
+        set_word(a0, obj::list_offset, 0);
+        if (restarts == 1) return;
+        charge_bra();
+    }
+}
+
+// BCLR #7,results_display_flags: true when the sequencer's step signal was set.
+bool take_signal() {
+    uint8_t flags = ram_read8(display_flags);
+    ram_write8(display_flags, uint8_t(flags & 0x7F));
+    charge(24);
+    return !charge_branch_byte((flags & 0x80) == 0);
+}
+
+// Counter +0x32 down; true in the call in which it was 0 (it is then set to 1 again).
+bool every_second_call(uint32_t a0) {
+    uint16_t before = word(a0, obj::counter);
+    ram_write16(a0 + obj::counter, uint16_t(before - 1));
+    charge(16);
+    if (charge_branch_byte(before != 0)) return false;
+    set_word(a0, obj::counter, 1);
+    return true;
+}
+
+void mark_wait(uint32_t a0) {
+    if (!take_signal()) return;
+    set_word(a0, obj::state, 8);
+    set_word(a0, obj::counter, 0);
+    set_word(a0, obj::list_offset, 0);
+}
+
+void mark_animate(uint32_t a0) {
+    if (take_signal()) {
+        set_word(a0, obj::counter, 0);
+        set_word(a0, obj::list_offset, 0);
+        set_sprite(a0, 0);
+        set_word(a0, obj::state, 4);
+        return;
+    }
+    if (!every_second_call(a0)) return;
+    uint32_t list = rt::data32(mark_lists + ram_read16(anim_select));
+    charge(16 + 18);
+    animation_step(a0, list);
+}
+
+bool final_scene() {
+    charge(16 + 8);
+    return !charge_branch_byte(ram_read16(flow::results_start_x) != final_start_x);
+}
+
+void follow_focus(uint32_t a0) {
+    uint16_t focus = ram_read16(focus_player);
+    charge(16);
+    if (charge_branch_byte(focus == 0)) return;
+    charge_jsr_abs_l();
+    results_mark_follow_panel(focus, a0);
+}
+
+} // namespace
+
+void results_panel_update(uint32_t a0) {
+    uint16_t state = word(a0, obj::state);
+    charge(12 + 8 + 14);
+    switch (state) {
+    case 0: panel_setup(a0); break;
+    case 4: panel_wait_show(a0); break;
+    case 8: panel_drop(a0); break;
+    case 12: panel_show(a0); break;
+    case 16: panel_wait_absent(a0); break;
+    case 20: panel_wait_join(a0); break;
+    case 24: panel_drop_absent(a0); break;
+    case 28: draw_key_from_y(a0); break;
+    default: break;
+    }
+    cycle_charge_return();
+}
+
+void results_mark_update(uint32_t a0) {
+    if (final_scene()) {
+        uint16_t focus = ram_read16(focus_player);
+        charge(16);
+        if (!charge_branch_byte(focus == 0) && every_second_call(a0)) {
+            uint16_t n = word(a0, obj::player);
+            charge(12);
+            charge_jsr_abs_l();
+            results_mark_follow_panel(n, a0);
+            uint8_t r = ram_read8(sequencer_slot + seq::result - 1 + n);
+            uint32_t list = rt::data32(final_mark_lists + 4 * (uint32_t(r) - 1));
+            charge(16 + 8 + 18);
+            animation_step(a0, list);
+        }
+        return cycle_charge_return();
+    }
+    charge(12 + 8);
+    if (charge_branch_byte(word(a0, obj::player) != 1)) return cycle_charge_return();
+    uint16_t state = word(a0, obj::state);
+    charge(12 + 14);
+    switch (state) {
+    case 0:
+        set_sprite(a0, 0);
+        set_word(a0, obj::state, 4);
+        break;
+    case 4: mark_wait(a0); break;
+    case 8: mark_animate(a0); break;
+    default: break;
+    }
+    follow_focus(a0);
+    cycle_charge_return();
+}
+
+void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
+    uint32_t cell = rt::data32(mark_panel_cells + 4 * ((d0 & 0xFFFF) - 1));
+    uint32_t panel = rt::read32(cell);
+    charge(8 + 18 + 16);
+    set_x(a0, uint16_t(x_of(panel) + 0x28));
+    set_y(a0, uint16_t(y_of(panel) + 0x18));
+    charge(2 * (12 + 8));
+    cycle_charge_return();
+}
+
+void results_companion_a_update(uint32_t a0) {
+    uint8_t bits = ram_read8(a0 + obj::setup_bits);
+    ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
+    charge(16);
+    if (charge_branch_byte((bits & 1) == 0)) {
+        set_sprite(a0, 0x04AF);
+        set_attr(a0, 0x10);
+        set_extents(a0);
+        return cycle_charge_return();
+    }
+    set_x(a0, x_of(a0 - 0x60));
+    set_y(a0, y_of(a0 - 0x60));
+    charge(8);
+    cycle_charge_return();
+}
+
+void results_companion_b_update(uint32_t a0) {
+    uint8_t bits = ram_read8(a0 + obj::setup_bits);
+    ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
+    charge(16);
+    if (charge_branch_byte((bits & 1) == 0)) {
+        draw_key_max(a0);
+        set_sprite(a0, 0x000F);
+        set_extents(a0);
+        return cycle_charge_return();
+    }
+    set_x(a0, x_of(a0 - 0xC0));
+    set_y(a0, y_of(a0 - 0xC0));
+    charge(8);
+    cycle_charge_return();
+}
+
+namespace {
+
+void backdrop_setup(uint32_t a0, uint16_t dx, uint16_t sprite) {
+    set_x(a0, uint16_t(camera_x_whole() + dx));
+    set_y(a0, camera_y_whole());
+    charge(2 * 16 + 8);
+    set_sprite(a0, sprite);
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    clear_draw_key(d0, a0);
+    set_attr(a0, 0);
+    set_word(a0, obj::player, 8);
+    set_extents(a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void results_backdrop_left_setup(uint32_t a0) { backdrop_setup(a0, 8, 0x04AD); }
+void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE); }
+
+void results_backdrop_update(uint32_t a0) {
+    uint16_t state = word(a0, obj::player);
+    charge(12 + 8 + 14);
+    if (state == 0) results_backdrop_left_setup(a0);
+    else if (state == 4) results_backdrop_right_setup(a0);
+    else cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04C784, [](M68kRegs& r) { results_panel_update(r.a[0]); }, "results_panel_update");
+M68K_ROUTINE(0x04CA10, [](M68kRegs& r) { results_companion_a_update(r.a[0]); },
+             "results_companion_a_update");
+M68K_ROUTINE(0x04CA40, [](M68kRegs& r) { results_companion_b_update(r.a[0]); },
+             "results_companion_b_update");
+M68K_ROUTINE(0x04CA74, [](M68kRegs& r) { results_backdrop_update(r.a[0]); },
+             "results_backdrop_update");
+M68K_ROUTINE(0x04CAF4, [](M68kRegs& r) { results_mark_update(r.a[0]); }, "results_mark_update");

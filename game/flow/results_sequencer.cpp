@@ -1,0 +1,408 @@
+// The results sequencer: the object in the results pool's first slot that runs the scene, one
+// state a frame. A round's scene opens with the round's titles, tallies the three round-point
+// categories and the round total, has the players judged, shows the verdict for one player with
+// its award of a life or a ball, and hands over to the number lottery. The final scene shows the
+// game scores, has them judged and sets each player's result code for the ending.
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/flow/local.h"
+#include "game/flow/results.h"
+#include "game/flow/results_steps.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
+#include "game/players/player_record.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+using namespace flow_rt;
+using namespace results;
+using namespace results_rt;
+using rt::charge;
+using rt::store_byte;
+using rt::store_word;
+
+namespace {
+
+constexpr uint16_t opening_wait = 64;
+constexpr uint16_t step_wait = 64;
+constexpr uint16_t last_state = 176;
+constexpr uint16_t round_line_mark = 0x24;
+
+bool final_scene() {
+    return !charge_branch_byte(test_word(flow::results_start_x) != final_start_x);
+}
+
+// The byte offset start_x >> 6 of the round tables (a logical shift of the word).
+uint32_t round_offset() {
+    uint32_t x = ram_read16(flow::results_start_x);
+    charge(16 + 12);
+    return x >> 6;
+}
+
+void clear_results(uint32_t a0) {
+    for (uint32_t p = 0; p < 3; ++p) ram_write8(a0 + seq::result + p, 0);
+    charge(3 * 16); // clr.b d16(a0)
+}
+
+// +0x32 := 6 (roll index 0, six further passes) and timer_b := 0 before a judgement.
+void prepare_judgement(uint32_t a0) {
+    set_field(a0, seq::roll_index, 6);
+    set_field(a0, seq::timer_b, 0);
+}
+
+void load_player_values(uint32_t record_offset) {
+    for (uint32_t p = 0; p < 3; ++p) {
+        uint32_t v = ram_read32(players::record_address(p) + record_offset);
+        ram_write32(player_values + 4 * p, v);
+        charge(28); // move.l d16(a1),abs.l
+    }
+}
+
+// The first player, 1-3, whose result byte is 1; 0 when none.
+uint16_t first_passed(uint32_t a0) {
+    for (uint32_t p = 0; p < 3; ++p) {
+        charge(12 + 8); // cmpi.b #1,d16(a0)
+        if (!charge_branch_byte(ram_read8(a0 + seq::result + p) != passed)) return uint16_t(p + 1);
+    }
+    return 0;
+}
+
+void show_focus(uint32_t a0, uint16_t player) {
+    store_word(focus_player, player);
+    store_byte(mark_hide_mask, 0);
+    signal_mark();
+    sound(0x3B);
+    coin_command(0x41);
+    set_field(a0, seq::timer_c, step_wait);
+}
+
+// ADDQ.W #1 on a word of a record that ROM data names.
+void add_one(uint32_t address) {
+    rt::write16(address, uint16_t(rt::read16(address) + 1));
+    charge(16);
+}
+
+// State 136: the lost ending's last wait, then the scene is done.
+void lost_finish(uint32_t a0) {
+    if (waited_out(a0, seq::timer_b)) {
+        ram_write8(a0 + seq::done, 1);
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+// The table entries: a state's routine, and the no-op instructions of an entry that runs on
+// into the next one.
+struct Entry {
+    void (*routine)(uint32_t a0);
+    uint8_t no_ops;
+};
+
+constexpr Entry state_table[last_state / 4 + 1] = {
+    {results_open, 0},          // 0
+    {results_wait_open, 0},     // 4
+    {results_choose_path, 0},   // 8
+    {results_load_category, 2}, // 12, runs on into 16
+    {results_load_category, 0}, // 16
+    {results_show_category, 0}, // 20
+    {results_next_category, 0}, // 24
+    {results_load_category, 0}, // 28
+    {results_judge, 0},         // 32
+    {results_pick_focus, 0},    // 36
+    {results_verdict, 4},       // 40, runs on into 48
+    {results_verdict, 2},       // 44
+    {results_verdict, 0},       // 48
+    {results_award_reached, 0}, // 52
+    {results_award_missed, 0},  // 56
+    {results_to_lottery, 0},    // 60
+    {results_lottery_title, 8}, // 64, runs on into 80
+    {results_lottery_title, 6}, // 68
+    {results_lottery_title, 4}, // 72
+    {results_lottery_title, 2}, // 76
+    {results_lottery_title, 0}, // 80
+    {results_lottery_fields, 0}, // 84
+    {results_lottery_setup, 0},  // 88
+    {results_lottery_mark, 0},   // 92
+    {results_lottery_spin, 0},   // 96
+    {results_lottery_seek, 0},   // 100
+    {results_lottery_slow, 0},   // 104
+    {results_lottery_check, 0},  // 108
+    {results_lottery_won, 0},    // 112
+    {results_won_sound_a, 0},    // 116
+    {results_won_sound_b, 0},    // 120
+    {results_won_finish, 0},     // 124
+    {results_lottery_lost, 0},   // 128
+    {results_lost_text, 0},      // 132
+    {lost_finish, 0},            // 136, in the sequencer itself
+    {results_no_focus, 2},       // 140, runs on into 144
+    {results_no_focus, 0},       // 144
+    {results_to_lottery, 0},     // 148
+    {results_final_open, 4},     // 152, runs on into 160
+    {results_final_open, 2},     // 156
+    {results_final_open, 0},     // 160
+    {results_judge, 0},          // 164
+    {results_final_focus, 0},    // 168
+    {results_final_sound, 0},    // 172
+    {results_final_codes, 0},    // 176
+};
+
+} // namespace
+
+void results_sequencer(uint32_t a0) {
+    uint16_t state = field(a0, seq::state);
+    charge(12 + 8); // move.w d16(a0),d0; cmpi.w #176,d0
+    if (charge_branch_byte(state > last_state)) return cycle_charge_return();
+    charge(8 + 14); // the jump through the table (an odd state word lands between entries)
+    const Entry& e = state_table[state >> 2];
+    charge(4 * e.no_ops);
+    charge_bra();
+    // Each state routine's return is the sequencer's own.
+    e.routine(a0);
+}
+
+void results_open(uint32_t a0) {
+    store_word(cam::camera_x, ram_read16(flow::results_start_x));
+    charge(4);
+    store_word(cam::camera_y, 0x0DC0);
+    uint32_t title = rt::data32(round_title_table + round_offset());
+    charge(18);
+    print_at(title, 5, 34, Font::small_b);
+    if (!final_scene()) {
+        uint32_t index = ram_read16(flow::player_count_index);
+        uint32_t text = rt::data32(player_count_titles + 4 * index);
+        charge(16 + 10 + 18);
+        print_at(text, 2, 5, Font::big);
+    }
+    uint32_t line = rt::data32(round_line_table + round_offset());
+    charge(18);
+    uint32_t a1 = print_at(line, 16, 32, Font::small_b) + 128;
+    charge(8 + 4 + 4);
+    charge_jsr_abs_l();
+    text_put_char(round_line_mark, 0, a1);
+    uint32_t number = rt::data32(line + 8);
+    charge(16 + 8 + 8 + 8);
+    charge_jsr_abs_l();
+    text_print_bcd_small(number, 0x1000, 19, 32);
+    // The display objects: (handler id, word +0x30) pairs into slots 1 on; a 0 id ends the list.
+    // Slot 15 is the pool's last: a list that has not ended by then stops there rather than
+    // writing into the slots of the next pool.
+    for (uint32_t k = 0; k < pool_slot_count - 1; ++k) {
+        uint32_t s = sequencer_slot + 0x60 * (k + 1);
+        uint16_t id = rt::data16(object_list + 4 * k);
+        ram_write16(s + slot::handler_id, id);
+        charge(12 + 8 + 10);
+        if (charge_branch_byte(id == 0)) break;
+        ram_write16(s + obj::player, rt::data16(object_list + 4 * k + 2));
+        charge(12 + 8 + 8);
+        charge_bra();
+    }
+    set_field(a0, seq::timer_a, opening_wait);
+    next_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_wait_open(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_a)) return cycle_charge_return();
+    set_field(a0, seq::timer_a, opening_wait);
+    store_byte(redraw_mask, 7);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_choose_path(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_a)) return cycle_charge_return();
+    next_state(a0, final_scene() ? 160 : 16);
+    set_field(a0, seq::category, 0);
+    cycle_charge_return();
+}
+
+void results_load_category(uint32_t a0) {
+    uint16_t k = field(a0, seq::category);
+    charge(12);
+    load_player_values(player_record::round_points_a + k);
+    uint32_t caption = rt::data32(category_captions + k);
+    charge(18);
+    print_at(caption, 14, 22, Font::small_b);
+    clear_results(a0);
+    prepare_judgement(a0);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_show_category(uint32_t a0) {
+    for (uint32_t p = 0; p < 3; ++p) {
+        uint32_t v = plays(p) ? ram_read32(player_values + 4 * p) : 0;
+        ram_write32(shown_values + 4 * p, v);
+        charge(28);
+    }
+    store_byte(redraw_mask, 7);
+    ram_write8(display_flags, ram_read8(display_flags) | 0x01);
+    charge(24); // bset #0,abs.l
+    set_field(a0, seq::category, uint16_t(field(a0, seq::category) + 4));
+    set_field(a0, seq::timer_c, step_wait);
+    sound(0x5E);
+    coin_command(0x6E);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_next_category(uint32_t a0) {
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    results_shot_pressed(d0);
+    charge(4);
+    if (charge_branch_byte(d0 == 0)) {
+        if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    }
+    charge(12 + 8); // cmpi.w #12,d16(a0)
+    if (!charge_branch_byte(field(a0, seq::category) != 12)) {
+        sound(0x5C);
+        coin_command(0x6E);
+        step_state(a0, 4);
+        return cycle_charge_return();
+    }
+    step_state(a0, -8);
+    cycle_charge_return();
+}
+
+void results_judge(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
+    set_field(a0, seq::timer_b, 0);
+    charge_jsr_abs_l();
+    results_judgement_step(a0);
+    cycle_charge_return();
+}
+
+void results_pick_focus(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
+    uint16_t player = first_passed(a0);
+    if (charge_branch_byte(player == 0)) {
+        set_field(a0, seq::timer_c, 0);
+        step_state(a0, 144 - 36);
+        return cycle_charge_return();
+    }
+    show_focus(a0, player);
+    step_state(a0, 48 - 36);
+    cycle_charge_return();
+}
+
+void results_verdict(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    uint32_t focus = ram_read16(focus_player);
+    uint32_t v = ram_read32(player_values + 4 * (focus - 1));
+    uint32_t required = ram_read32(flow::required_score);
+    charge(16 + 4 + 4 + 20 + 20 + 6);
+    bool reached = v >= required;
+    charge_branch_byte(!reached);
+    signal_mark();
+    print_at(reached ? reached_text : missed_text, 0, 5, Font::big);
+    set_field(a0, seq::timer_c, step_wait);
+    step_state(a0, reached ? 4 : 8);
+    cycle_charge_return();
+}
+
+void results_award_reached(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    uint32_t focus = ram_read16(focus_player);
+    uint32_t record = rt::data32(award_records + 4 * (focus - 1));
+    charge(16 + 4 + 4 + 18);
+    add_one(record + player_record::lives);
+    signal_mark();
+    store_word(anim_select, 4);
+    sound(0x41);
+    coin_command(0x41);
+    set_field(a0, seq::timer_c, step_wait);
+    step_state(a0, 8);
+    cycle_charge_return();
+}
+
+void results_award_missed(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    uint32_t focus = ram_read16(focus_player);
+    uint32_t stock = rt::data32(ball_stock_records + 4 * (focus - 1));
+    uint32_t record = rt::data32(award_records + 4 * (focus - 1));
+    charge(16 + 4 + 4 + 18 + 18);
+    add_one(stock + player_slot::ball_stock);
+    add_one(record + player_record::balls);
+    signal_mark();
+    store_word(anim_select, 8);
+    sound(0x2B);
+    coin_command(0x41);
+    set_field(a0, seq::timer_c, step_wait);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_to_lottery(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    signal_mark();
+    next_state(a0, 80);
+    cycle_charge_return();
+}
+
+void results_no_focus(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    store_byte(mark_hide_mask, 0);
+    sound(0x28);
+    coin_command(0x41);
+    uint32_t offset = uint16_t(ram_read16(flow::results_start_x) - 0x100) >> 6;
+    charge(16 + 8 + 12);
+    charge_jsr_abs_l();
+    uint32_t text = read_rom_long(no_focus_texts + offset);
+    print_at(text, 0, 5, Font::big);
+    set_field(a0, seq::timer_c, step_wait);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_final_open(uint32_t a0) {
+    load_player_values(player_record::score);
+    print_at(final_caption, 14, 22, Font::small_b);
+    print_at(final_title, 0, 5, Font::big);
+    clear_results(a0);
+    prepare_judgement(a0);
+    sound(0x5C);
+    coin_command(0x6E);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_final_focus(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
+    uint16_t player = first_passed(a0);
+    if (charge_branch_byte(player == 0)) player = 1;
+    show_focus(a0, player);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_final_sound(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    sound(0x20);
+    coin_command(0x41);
+    set_field(a0, seq::timer_c, 256);
+    step_state(a0, 4);
+    cycle_charge_return();
+}
+
+void results_final_codes(uint32_t a0) {
+    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    uint32_t d0 = 0x3B;
+    charge(4);
+    charge_jsr_abs_l();
+    request_sound(d0);
+    coin_command(0x41);
+    // The index word: the result byte in the low byte, above it what request_sound left.
+    for (uint32_t p = 0; p < 3; ++p) {
+        uint32_t index = (d0 & 0xFF00) | ram_read8(a0 + seq::result + p);
+        uint8_t code = rt::data8(result_code_table + sign_extend16(index));
+        ram_write8(flow::player_result_codes + p, code);
+        charge(12 + 14 + 20);
+    }
+    ram_write8(a0 + seq::done, 1);
+    charge(16);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04B35C, [](M68kRegs& r) { results_sequencer(r.a[0]); }, "results_sequencer");

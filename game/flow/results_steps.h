@@ -1,0 +1,89 @@
+// Steps shared by the results sequencer's states and the lottery's: the slot's word fields,
+// the frame counters, the coin sound command, the printing of a text at a cell and the tests
+// of the players taking part.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/core.h"
+#include "game/flow/results.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+namespace results_rt {
+
+inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
+
+// MOVE.W #n,d16(a0).
+inline void set_field(uint32_t a0, uint32_t off, uint16_t v) {
+    ram_write16(a0 + off, v);
+    rt::charge(12);
+}
+
+inline void next_state(uint32_t a0, uint16_t state) { set_field(a0, results::seq::state, state); }
+
+// ADDQ.W / SUBQ.W #n on the state word.
+inline void step_state(uint32_t a0, int delta) {
+    ram_write16(a0 + results::seq::state, uint16_t(field(a0, results::seq::state) + delta));
+    rt::charge(16);
+}
+
+// SUBQ.W #1 on the counter and BCC past the work: true in the call in which it was 0, so a
+// counter loaded with N lets the work come in the (N+1)-th call.
+inline bool waited_out(uint32_t a0, uint32_t counter) {
+    uint16_t v = ram_read16(a0 + counter);
+    ram_write16(a0 + counter, uint16_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+inline void coin_command(uint16_t v) { rt::store_word(core::credit_sound_command, v); }
+
+// The text cursor set to (row, column).
+inline void set_cursor(uint32_t row, uint32_t column) {
+    rt::store_word(text::text_cursor_row, uint16_t(row));
+    rt::store_word(text::text_cursor_col, uint16_t(column));
+}
+
+enum class Font { small_a, small_b, big };
+
+// The text at (row, column) in the given font; the cell after its last character.
+inline uint32_t print_at(uint32_t text, uint32_t row, uint32_t column, Font font) {
+    set_cursor(row, column);
+    uint32_t a0 = text, a1 = 0;
+    rt::charge(12); // lea text,a0 (or movea.l)
+    charge_jsr_abs_l();
+    if (font == Font::big) text_print_big(a0, a1);
+    else if (font == Font::small_b) text_print_small_b(a0, a1);
+    else text_print(a0, a1);
+    return a1;
+}
+
+// BTST #n,results_players and BEQ: the player (0-2) takes part.
+inline bool plays(uint32_t player) {
+    bool in = (ram_read8(results::players) >> player) & 1;
+    rt::charge(16 + 10);
+    return !charge_branch_byte(!in);
+}
+
+// A player taking part pressed shot this frame (bit 4 of the player's byte of
+// player_inputs_new, player 1 the lowest byte).
+inline bool shot_down(uint32_t player) {
+    if (!plays(player)) return false;
+    bool down = (ram_read8(core::player_inputs_new + 3 - player) & 0x10) != 0;
+    rt::charge(20);
+    return !charge_branch_byte(!down);
+}
+
+inline void set_results(uint32_t a0, uint8_t v) {
+    for (uint32_t p = 0; p < 3; ++p) ram_write8(a0 + results::seq::result + p, v);
+    rt::charge(3 * 12);
+}
+
+// BSET #7,results_display_flags: the step signal to the result mark.
+inline void signal_mark() {
+    ram_write8(results::display_flags, ram_read8(results::display_flags) | 0x80);
+    rt::charge(24);
+}
+
+} // namespace results_rt
