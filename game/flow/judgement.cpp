@@ -11,6 +11,7 @@
 
 using namespace flow_rt;
 using results_rt::shot_down;
+using results_rt::final_scene;
 using rt::charge;
 
 namespace {
@@ -20,10 +21,6 @@ constexpr uint16_t verdict_sound = 0x5E;
 constexpr uint16_t verdict_coin_command = 0x6E;
 constexpr uint16_t field_colour = 0x1000;
 constexpr uint32_t field_column = 5;
-
-bool final_scene() {
-    return !charge_branch_byte(test_word(flow::results_start_x) != results::final_start_x);
-}
 
 void set_result(uint32_t a0, uint32_t player, uint8_t value) {
     ram_write8(a0 + results::seq::result + player, value);

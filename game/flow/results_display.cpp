@@ -15,6 +15,7 @@
 #include "game/text/text.h"
 
 using namespace results;
+using results_rt::final_scene;
 using rt::charge;
 
 namespace {
@@ -250,11 +251,6 @@ void mark_animate(uint32_t a0) {
     uint32_t list = rt::data32(mark_lists + ram_read16(anim_select));
     charge(16 + 18);
     animation_step(a0, list);
-}
-
-bool final_scene() {
-    charge(16 + 8);
-    return !charge_branch_byte(ram_read16(flow::results_start_x) != final_start_x);
 }
 
 void follow_focus(uint32_t a0) {

@@ -8,6 +8,7 @@
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
 #include "game/flow/results.h"
+#include "game/flow/results_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/playfield/playfield.h"
 #include "game/players/player_record.h"
@@ -17,6 +18,7 @@
 
 using namespace flow_rt;
 using namespace results;
+using results_rt::final_scene;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;
@@ -31,10 +33,6 @@ constexpr uint8_t done_bit = 0x01;
 // The six handlers the pool's runner knows.
 constexpr uint32_t pool_handlers[] = {0x04B35C, 0x04C784, 0x04CA10, 0x04CA40, 0x04CA74, 0x04CAF4};
 constexpr M68kCallSet pool_handler_set = {pool_handlers, std::size(pool_handlers)};
-
-bool final_scene() {
-    return !charge_branch_byte(test_word(flow::results_start_x) != final_start_x);
-}
 
 void set_up() {
     bool final = final_scene();

@@ -29,10 +29,6 @@ constexpr uint16_t step_wait = 64;
 constexpr uint16_t last_state = 176;
 constexpr uint16_t round_line_mark = 0x24;
 
-bool final_scene() {
-    return !charge_branch_byte(test_word(flow::results_start_x) != final_start_x);
-}
-
 // The byte offset start_x >> 6 of the round tables (a logical shift of the word).
 uint32_t round_offset() {
     uint32_t x = ram_read16(flow::results_start_x);

@@ -6,11 +6,18 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/flow/local.h"
 #include "game/flow/results.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
 namespace results_rt {
+
+// CMPI.W #$600,results_start_x and BNE: the final results scene.
+inline bool final_scene() {
+    return !charge_branch_byte(flow_rt::test_word(flow::results_start_x) != results::final_start_x);
+}
 
 inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
 
