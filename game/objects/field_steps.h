@@ -64,14 +64,4 @@ inline void free_slot(uint32_t a) {
     rt::charge(12);
 }
 
-// True when the slot at `address` still holds the type that spawn record `record` gives its
-// objects (move.w type,d1; cmp.w (a1),d1): the test of a stored object address before a write
-// through it, since its slot may have been freed and reused.
-inline bool holds_record_type(uint32_t address, uint16_t record) {
-    uint16_t type = rt::data16(services::spawn_record_table + record + 6); // the type id
-    bool same = address != 0 && object_read16(address, slot::handler_id) == type;
-    rt::charge(16 + 8);
-    return same;
-}
-
 } // namespace field_steps
