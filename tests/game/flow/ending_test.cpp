@@ -17,12 +17,13 @@ void count_pass(const char* routine) {
 }
 
 bool finished;
+uint8_t ranks[3] = {1, 0, 0}; // player 1 is present, players 2 and 3 are not
 void enter_ending(M68kRegs&) {
     m68k_write_sr(0x2000);
     ram_write16(core::game_active, 0xFFFF);
     ram_write16(p1 + slot::handler_id, 4);
     ram_write8(flow::player_result_codes, 2);
-    ram_write8(results::player_ranks, 1);
+    for (uint32_t k = 0; k < 3; ++k) ram_write8(results::player_ranks + k, ranks[k]);
     run_final_sequence();
     finished = true;
     for (uint32_t d0 = 0;;) wait_vblank(d0);
@@ -32,6 +33,8 @@ class Ending : public BoardHooksTest {
 protected:
     void TearDown() override {
         flow_rt::round_step_watch = nullptr;
+        ranks[0] = 1;
+        ranks[1] = ranks[2] = 0;
         BoardHooksTest::TearDown();
     }
 };
@@ -56,6 +59,35 @@ TEST_F(Ending, ScriptStepsKeepTheirLengths) {
     EXPECT_EQ(ram_read16(ending::ending_final_phase), 0xFFFF);
     EXPECT_EQ(ram_read8(players::record_address(0) + player_record::flags) & 0x10, 0x10)
         << "the player is handed to the status step, or has left it";
+}
+
+// Only a present player of rank 1 sends the winner's signal: without one, the wait for it
+// goes on at once instead of holding the ending for ever.
+TEST_F(Ending, WinnerWaitWithoutAPresentPlayerOfRankOne) {
+    struct Case {
+        const char* what;
+        uint8_t ranks[3];
+        int passes;
+    };
+    const Case cases[] = {
+        {"the present player ranked first: its scroll", {1, 0, 0}, 3},
+        {"the present player ranked second", {2, 0, 0}, 1},
+        {"rank 1 belongs to a player who has left", {2, 1, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = flow_rom();
+        rom.vblank_vector(0x00015A);
+        rom.put32(ending::ending_page_table, 0x076600);
+        for (uint32_t k = 0; k < 3; ++k) ranks[k] = c.ranks[k];
+        ASSERT_EQ(frame_harness_setup(rom, enter_ending), nullptr);
+        passes.clear();
+        flow_rt::round_step_watch = count_pass;
+        frame_harness_run(1500);
+        flow_rt::round_step_watch = nullptr;
+        EXPECT_EQ(passes[24], c.passes) << c.what;
+        EXPECT_EQ(passes[32], 1) << c.what << ": the pages follow";
+        EXPECT_EQ(ram_read16(ending::ending_final_phase), 0xFFFF) << c.what;
+    }
 }
 
 TEST(EndingSteps, OnePlayerResultCodeByScore) {
