@@ -84,6 +84,18 @@ void serve_requests(uint32_t mask_address, bool needs_countdown, Bring bring) {
     cycle_charge_return();
 }
 
+// The first steps of both ways in: a cleared slot with its handler id and the counters reset.
+void fresh_walk_in_player(uint32_t d0, uint32_t a0, uint32_t a1) {
+    charge_jsr_abs_l();
+    clear_player_slot_header(a0);
+    charge_jsr_abs_l();
+    clear_player_slot_body(a0);
+    write16(a0 + slot::handler_id, uint16_t(d0));
+    charge(8);
+    charge_bsr_w();
+    reset_walk_in_player_counters(a0, a1);
+}
+
 } // namespace
 
 void clear_objects_keeping_players() {
@@ -165,14 +177,7 @@ void place_players_on_request_seq() {
 }
 
 void respawn_player_for_walk_in(uint32_t d0, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) {
-    charge_jsr_abs_l();
-    clear_player_slot_header(a0);
-    charge_jsr_abs_l();
-    clear_player_slot_body(a0);
-    write16(a0 + slot::handler_id, uint16_t(d0));
-    charge(8);
-    charge_bsr_w();
-    reset_walk_in_player_counters(a0, a1);
+    fresh_walk_in_player(d0, a0, a1);
     charge_bsr_w();
     set_walk_in_player_attributes(a0);
     charge_jsr_abs_l();
@@ -188,14 +193,7 @@ void respawn_player_for_walk_in(uint32_t d0, uint32_t a0, uint32_t a1, uint32_t 
 
 void place_joining_player_for_walk_in(uint32_t d0, uint32_t a0, uint32_t a1, uint32_t a2,
                                       uint32_t a3) {
-    charge_jsr_abs_l();
-    clear_player_slot_header(a0);
-    charge_jsr_abs_l();
-    clear_player_slot_body(a0);
-    write16(a0 + slot::handler_id, uint16_t(d0));
-    charge(8);
-    charge_bsr_w();
-    reset_walk_in_player_counters(a0, a1);
+    fresh_walk_in_player(d0, a0, a1);
     charge_jsr_abs_l();
     init_player_lives(a0, a1);
     charge_jsr_abs_l();
