@@ -235,3 +235,40 @@ uint32_t spawn_piece(M68kRegs& r, uint16_t record);
 constexpr uint32_t live_block_mask = slot::published_state;
 
 } // namespace sp
+
+namespace sp {
+
+// moveq #time,d1; lea list,a1; jsr animate_object / step_animation_list: true when the list
+// started over in this call.
+inline bool animate(M68kRegs& r, uint32_t list, uint8_t time) {
+    uint32_t z = 0;
+    r.d[1] = rt::set_low_word(r.d[1], time);
+    r.a[1] = list;
+    rt::charge(4 + 12);
+    charge_jsr_abs_l();
+    animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
+    return z != 0;
+}
+inline bool step_list(M68kRegs& r, uint32_t list, uint16_t time) {
+    uint32_t z = 0;
+    r.d[1] = rt::set_low_word(r.d[1], time);
+    r.a[1] = list;
+    rt::charge(4 + 12);
+    charge_jsr_abs_l();
+    step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
+    return z != 0;
+}
+
+// move.w #index,d0; jsr award_score_by_index.
+inline void score_by_index(M68kRegs& r, uint16_t index) {
+    r.d[0] = rt::set_low_word(r.d[0], index);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    award_score_by_index(r.d[0], r.d[3], r.a[0]);
+}
+
+// The stage event controller's routines that the set piece also runs on its own slot.
+void apply_fixed_group_pair(M68kRegs& r); // colour_cycles.cpp, 0x0503BC
+void launcher_spawn_step(M68kRegs& r);    // timed_spawners.cpp, 0x0503D2 and 0x04EE1C
+
+} // namespace sp

@@ -43,6 +43,12 @@ inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_lis
     for (uint16_t rec : records) put_spawn_record(rom, rec, 0, 0, type, rec, 0x0000, 0x0000, state);
 }
 
+// A record whose objects are of their own `type`, in the same pool.
+inline void put_typed_record(SyntheticRom& rom, uint16_t record, uint16_t type, uint16_t state = 0) {
+    put_type(rom, type, 0x0000, 0x0000, 0x0000, child_pool, 0);
+    put_spawn_record(rom, record, 0, 0, type, record, 0x0000, 0x0000, state);
+}
+
 // Sound ids map to command id + 0x80.
 inline void put_sound_table(SyntheticRom& rom) {
     for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));

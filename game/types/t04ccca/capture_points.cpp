@@ -1,0 +1,242 @@
+// The player capture points: fixed points that take hold of a touching player by spawning a
+// carrier linked to the player's slot with a step taken from the player's speed, and mark the
+// player as held. Two four-state types wait for their camera height and a player in play and
+// unfold first; two stateless twins blink and capture only at stage script steps 120 and 124.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t frame_timer = 0x30; // word, reload 3; the twins' blink word
+constexpr uint32_t carrier_step = 0x44; // long of the carrier
+constexpr uint32_t carrier_speed_x = 0x48; // long of the carrier (twins)
+
+// Steps 1-3 of the touch test: the player slot, or 0.
+uint32_t touching_player(uint32_t a0) {
+    uint32_t p = get32(a0, slot::hit_partner);
+    if (charge_branch_byte(p == 0)) return 0;
+    uint16_t id = object_read16(p, slot::handler_id);
+    charge(8 + 8);
+    if (charge_branch_byte(id == 0) || charge_branch_byte(id >= 16)) return 0;
+    int16_t cooldown = int16_t(object_read16(p, slot::hit_cooldown));
+    charge(12 + 8);
+    if (charge_branch_byte(cooldown >= 0x7000)) return 0;
+    return p;
+}
+
+// The shared start of a capture: the carrier linked to the player (0 when no slot came).
+uint32_t start_capture(M68kRegs& r, uint16_t record, uint32_t player) {
+    uint32_t a1 = spawn(r, record);
+    if (a1 == 0) return 0;
+    put32(a1, slot::link, player);
+    return a1;
+}
+
+void mark_held(uint32_t player) {
+    put16(player, slot::hit_cooldown, 0x7FFF);
+    put16(player, slot::mode_word, 0);
+}
+
+// camera_y >= height and some player slot with a non-zero hit class.
+bool ready(uint16_t height) {
+    uint16_t y = ram_read16(cam::camera_y);
+    charge(16 + 8);
+    if (charge_branch_byte(int16_t(y) < int16_t(height))) return false;
+    for (uint32_t n = 0; n < player_slot_count; ++n) {
+        charge(16);
+        if (!charge_branch_byte(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
+            return true;
+    }
+    return false;
+}
+
+void unfold(M68kRegs& r, uint16_t limit, bool key) {
+    uint32_t a0 = r.a[0];
+    uint16_t t = add16(a0, frame_timer, -1);
+    if (!charge_branch_byte(int16_t(t) >= 0)) {
+        put16(a0, frame_timer, 3);
+        uint16_t code = add16(a0, slot::sprite_code, 1);
+        charge(8);
+        if (!charge_branch_byte(int16_t(code) < int16_t(limit))) set_state(a0, 0x0C);
+    }
+    if (key) key_max(r, a0);
+    cycle_charge_return();
+}
+
+void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
+    uint32_t a0 = r.a[0];
+    uint16_t blink = uint16_t(~object_read16(a0, frame_timer));
+    object_write16(a0, frame_timer, blink);
+    charge(16);
+    if (!charge_branch_byte(blink != 0)) {
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
+        charge(20);
+    }
+    uint32_t p = touching_player(a0);
+    if (p != 0) {
+        uint16_t cy = ram_read16(cam::camera_y);
+        int16_t px = int16_t(object_read16(p, slot::x));
+        int16_t ox = int16_t(object_read16(a0, slot::x));
+        charge(16 + 8 + 12 + 12 + 8 + 16);
+        bool blocked = int16_t(uint16_t(cy - threshold)) < 0 && ox < px &&
+                       (object_read8(p, slot::heading) & 0x80) == 0;
+        uint16_t step = ram_read16(flow::stage_script_step);
+        charge(16 + 8 + 8);
+        if (!charge_branch_byte(blocked) && !charge_branch_byte(step != 120 && step != 124)) {
+            uint32_t a1 = start_capture(r, record, p);
+            if (a1 != 0) {
+                mark_held(p);
+                put32(a1, carrier_speed_x, object_read32(p, slot::vel_x));
+                uint32_t vy = object_read32(p, slot::vel_y);
+                put32(a1, carrier_step, vy);
+                if (!charge_branch_byte(int32_t(vy) > 0)) {
+                    uint32_t n = uint32_t(-int32_t(vy));
+                    object_write32(a1, carrier_step, n);
+                    charge(20);
+                    if (!charge_branch_byte(n != 0)) put32(a1, carrier_step, 0x10000);
+                }
+            }
+        }
+    }
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void object_050C3E_set_up(M68kRegs& r) { // 0x050C4C
+    set_state(r.a[0], 4);
+    group_lo(r, 0x406D);
+    cycle_charge_return();
+}
+
+void object_050C3E_wait(M68kRegs& r) { // 0x050C5A
+    uint32_t a0 = r.a[0];
+    if (ready(704)) {
+        set_state(a0, 8);
+        put16(a0, frame_timer, 3);
+    }
+    key_max(r, a0);
+    cycle_charge_return();
+}
+
+void object_050C3E_unfold(M68kRegs& r) { unfold(r, 0x6E3, true); }  // 0x050C8C
+void object_05110A_unfold(M68kRegs& r) { unfold(r, 0x73F, false); } // 0x05119C
+
+void object_050C3E_grab(M68kRegs& r) { // 0x050CAE
+    uint32_t a0 = r.a[0];
+    uint32_t p = touching_player(a0);
+    if (p != 0 && !charge_branch_byte(get8(p, slot::heading) != 0)) {
+        uint32_t a1 = start_capture(r, 0x2D80, p);
+        if (a1 != 0) {
+            put32(a1, carrier_step, object_read32(p, slot::vel_y));
+            mark_held(p);
+            clear_bits(p, slot::flags, 0x40);
+        }
+    }
+    uint16_t t = add16(a0, frame_timer, -1);
+    if (!charge_branch_byte(int16_t(t) >= 0)) {
+        put16(a0, frame_timer, 3);
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
+        charge(20);
+    }
+    r.d[0] = rt::set_low_word(r.d[0], 0xFF00);
+    uint32_t x = 0;
+    charge(8);
+    charge_jsr_abs_l();
+    set_draw_key_from_object_key(r.d[0], r.d[6], r.d[7], a0, a0, x);
+    cycle_charge_return();
+}
+
+void object_05110A_set_up(M68kRegs& r) { // 0x051118
+    uint32_t a0 = r.a[0];
+    group_lo(r, 0x410D);
+    set_state(a0, 4);
+    set_bits(a0, slot::flags, 0x80);
+    key_max(r, a0);
+    cycle_charge_return();
+}
+
+void object_05110A_wait(M68kRegs& r) { // 0x051130
+    uint32_t a0 = r.a[0];
+    uint16_t y = ram_read16(cam::camera_y);
+    charge(16 + 8);
+    if (!charge_branch_byte(int16_t(y) < 1384)) {
+        if (ready(1384)) {
+            set_state(a0, 8);
+            put16(a0, frame_timer, 3);
+        }
+        return cycle_charge_return();
+    }
+    uint32_t p = get32(a0, slot::hit_partner);
+    if (charge_branch_byte(p == 0)) return cycle_charge_return();
+    charge(8);
+    if (charge_branch_byte(object_read16(p, slot::handler_id) == 0)) return cycle_charge_return();
+    uint8_t cls = object_read8(p, slot::hit_class);
+    charge(12 + 8 + 8);
+    if (charge_branch_byte(cls != 3 && cls != 2)) return cycle_charge_return();
+    uint8_t heading = get8(p, slot::heading);
+    if (charge_branch_byte((heading & 0x80) == 0)) return cycle_charge_return();
+    put8(p, slot::heading, uint8_t(heading + 0x80));
+    object_write32(p, slot::vel_x, uint32_t(-int32_t(object_read32(p, slot::vel_x))));
+    charge(24);
+    charge(8);
+    charge_jsr_abs_l();
+    add_player_score(0x10, a0);
+    sound(r, 0x5F);
+    cycle_charge_return();
+}
+
+void object_05110A_grab(M68kRegs& r) { // 0x0511BC
+    uint32_t a0 = r.a[0];
+    uint32_t p = touching_player(a0);
+    if (p != 0 && !charge_branch_byte((get8(p, slot::heading) & 0x80) == 0)) {
+        uint32_t a1 = start_capture(r, 0x31B0, p);
+        if (a1 != 0) {
+            put32(a1, carrier_step, object_read32(p, slot::vel_x));
+            mark_held(p);
+            clear_bits(p, slot::flags, 0x40);
+            clear_bits(p, slot::flags, 0x20);
+            set_bits(p, slot::anim_timer, 0x10);
+        }
+    }
+    cycle_charge_return();
+}
+
+void object_050DD4_update(M68kRegs& r) { twin(r, 0x438, 0x3A80); } // 0x050DD4
+void object_050E66_update(M68kRegs& r) { twin(r, 0x498, 0x3A90); } // 0x050E66
+
+namespace {
+constexpr uint32_t states_050C3E[] = {0x050C4C, 0x050C5A, 0x050C8C, 0x050CAE};
+constexpr M68kCallSet set_050C3E = {states_050C3E, 4};
+constexpr uint32_t states_05110A[] = {0x051118, 0x051130, 0x05119C, 0x0511BC};
+constexpr M68kCallSet set_05110A = {states_05110A, 4};
+} // namespace
+
+void object_050C3E_update(M68kRegs& r) { // 0x050C3E
+    dispatch(r, 0x050C2E, set_050C3E);
+    cycle_charge_return();
+}
+
+void object_05110A_update(M68kRegs& r) { // 0x05110A
+    dispatch(r, 0x0510FA, set_05110A);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x050C3E, object_050C3E_update, "object_050C3E_update");
+M68K_ROUTINE(0x050C4C, object_050C3E_set_up, "object_050C3E_set_up");
+M68K_ROUTINE(0x050C5A, object_050C3E_wait, "object_050C3E_wait");
+M68K_ROUTINE(0x050C8C, object_050C3E_unfold, "object_050C3E_unfold");
+M68K_ROUTINE(0x050CAE, object_050C3E_grab, "object_050C3E_grab");
+M68K_ROUTINE(0x05110A, object_05110A_update, "object_05110A_update");
+M68K_ROUTINE(0x051118, object_05110A_set_up, "object_05110A_set_up");
+M68K_ROUTINE(0x051130, object_05110A_wait, "object_05110A_wait");
+M68K_ROUTINE(0x05119C, object_05110A_unfold, "object_05110A_unfold");
+M68K_ROUTINE(0x0511BC, object_05110A_grab, "object_05110A_grab");
+M68K_ROUTINE(0x050DD4, object_050DD4_update, "object_050DD4_update");
+M68K_ROUTINE(0x050E66, object_050E66_update, "object_050E66_update");

@@ -1,0 +1,295 @@
+// The player carriers: each holds its linked player on a fixed line with the player's own speed
+// cleared and moves it by the step the capture gave; at the end point it hands the player to
+// one of the player's own states and scores; after 65 runs of its countdown (or, on the drop
+// path, once the player has passed y 1136) it sets the player out at a fixed exit point with a
+// fixed speed and frees its own slot.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t release_count = 0x30; // word
+constexpr uint32_t step = 0x44;          // long 16.16
+
+// The carried player (the link).
+uint32_t player(uint32_t a0) { return get32(a0, slot::link); }
+
+// Speed cleared, the fixed coordinate's whole word set.
+void pin(uint32_t p, uint32_t fixed_field, uint16_t value) {
+    put32(p, slot::vel_x, 0);
+    put32(p, slot::vel_y, 0);
+    put16(p, fixed_field, value);
+}
+
+void advance(uint32_t a0, uint32_t p, uint32_t moving_field) {
+    uint32_t s = get32(a0, step);
+    add32(p, moving_field, s);
+}
+
+// The arrival's common end: the carrier's partner := its link, then the score.
+void score_for_player(uint32_t a0) {
+    object_write32(a0, slot::hit_partner, object_read32(a0, slot::link));
+    charge(24);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+}
+
+// Release countdown: true on the run in which +0x30 goes negative (the carrier is then freed).
+bool release_due(uint32_t a0) {
+    uint16_t v = add16(a0, release_count, -1);
+    if (charge_branch_byte(int16_t(v) >= 0)) return false;
+    free_slot(a0);
+    return true;
+}
+
+void exit_position(uint32_t p, uint16_t x, uint16_t y, bool whole) {
+    if (whole) {
+        put32(p, slot::x, uint32_t(x) << 16);
+        put32(p, slot::y, uint32_t(y) << 16);
+    } else {
+        put16(p, slot::x, x);
+        put16(p, slot::y, y);
+    }
+}
+
+void leave_state(uint32_t p) {
+    put16(p, slot::state, 0x56);
+    put8(p, slot::hit_class, 0);
+}
+
+void lower_priority(uint32_t p) { add8(p, slot::sprite_attr, -3); }
+
+// The exit of the two carriers that hold the player at their stop, after its position.
+void set_out_at_stop(uint32_t p) {
+    leave_state(p);
+    lower_priority(p);
+    put16(p, slot::mode_word, 0);
+    set_bits(p, slot::flags, 0x40);
+    clear_bits(p, slot::flags, 0x80);
+    put16(p, 0x34, 0);
+    put16(p, 0x32, 0);
+}
+
+} // namespace
+
+void object_050D1A_carry(M68kRegs& r) { // 0x050D28
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    pin(p, slot::x, 0x68C);
+    advance(a0, p, slot::y);
+    uint16_t d = uint16_t(object_read16(a0, slot::y) - object_read16(p, slot::y));
+    charge(12 + 12 + 4);
+    if (charge_branch_byte(int16_t(d) >= 0)) return cycle_charge_return();
+    set_state(a0, 4);
+    put16(a0, release_count, 0x40);
+    put16(p, slot::state, 0x0B);
+    if (spawn(r, 0x2CF0) == 0) return cycle_charge_return();
+    put8(p, slot::hit_points, 0x20);
+    put16(p, slot::state, 0x44);
+    put16(p, 0x30, 0x6D);
+    sound(r, 0x62);
+    score_for_player(a0);
+    cycle_charge_return();
+}
+
+void object_050D1A_release(M68kRegs& r) { // 0x050D8C
+    uint32_t a0 = r.a[0];
+    if (!release_due(a0)) return cycle_charge_return();
+    uint32_t p = player(a0);
+    leave_state(p);
+    exit_position(p, 0x6E0, 0x37D, true);
+    lower_priority(p);
+    set_bits(p, slot::flags, 0x40);
+    put8(p, slot::heading, 0x40);
+    put32(p, slot::vel_x, 0x00030000);
+    put32(p, slot::vel_y, 0);
+    put16(p, 0x34, 0);
+    put16(p, 0x32, 0);
+    cycle_charge_return();
+}
+
+void object_05121E_carry(M68kRegs& r) { // 0x05122C
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    charge(8);
+    if (charge_branch_byte(object_read16(p, slot::handler_id) == 0)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    pin(p, slot::y, 0x5B6);
+    advance(a0, p, slot::x);
+    uint16_t d = uint16_t(ram_read16(cam::camera_x) - 24 - object_read16(p, slot::x));
+    charge(16 + 8 + 12 + 4);
+    if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
+    set_state(a0, 4);
+    put16(a0, release_count, 0x40);
+    put16(p, slot::state, 0x0B);
+    if (spawn(r, 0x2CF0) == 0) return cycle_charge_return();
+    put8(p, slot::hit_points, 0x20);
+    put16(p, slot::state, 0x44);
+    put16(p, 0x30, 0x10D);
+    score_for_player(a0);
+    sound(r, 0x62);
+    cycle_charge_return();
+}
+
+void object_05121E_release(M68kRegs& r) { // 0x05129E
+    uint32_t a0 = r.a[0];
+    if (!release_due(a0)) return cycle_charge_return();
+    uint32_t p = player(a0);
+    leave_state(p);
+    exit_position(p, 0x520, 0x5F4, true);
+    lower_priority(p);
+    set_bits(p, slot::flags, 0x40);
+    set_bits(p, slot::flags, 0x20);
+    clear_bits(p, slot::flags, 0x80);
+    put8(p, slot::heading, 0x40);
+    put32(p, slot::vel_x, 0x00030000);
+    put32(p, slot::vel_y, 0);
+    put16(p, 0x34, 0);
+    put16(p, 0x32, 0);
+    clear_bits(p, slot::anim_timer, 0x10);
+    cycle_charge_return();
+}
+
+void object_050F08_descend(M68kRegs& r) { // 0x050F16
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    clear_bits(p, slot::flags, 0x40);
+    pin(p, slot::x, 0x128D);
+    advance(a0, p, slot::y);
+    int16_t y = int16_t(get16(p, slot::y));
+    charge(8);
+    if (!charge_branch_byte(y <= 0x45C)) {
+        put16(p, slot::y, 0x45C);
+        set_state(a0, 4);
+    }
+    cycle_charge_return();
+}
+
+void object_050F08_gate(M68kRegs& r) { // 0x050F4C
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    pin(p, slot::x, 0x128D);
+    charge(16);
+    if (!charge_branch_byte(ram_read16(flow::big_structure_signal) == 0)) {
+        set_state(a0, 8);
+        return cycle_charge_return();
+    }
+    put16(p, slot::state, 0x0B);
+    set_state(a0, 0x0C);
+    put16(a0, release_count, 0x40);
+    sound(r, 0x62);
+    cycle_charge_return();
+}
+
+void object_050F08_drop(M68kRegs& r) { // 0x050F86
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    pin(p, slot::x, 0x128D);
+    advance(a0, p, slot::y);
+    uint16_t d = uint16_t(object_read16(p, slot::y) - 1136);
+    charge(12 + 8);
+    if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
+    free_slot(a0);
+    set_bits(p, slot::flags, 0x40);
+    object_write32(p, slot::vel_y, object_read32(a0, step));
+    charge(24);
+    put16(p, slot::hit_cooldown, 0x800);
+    cycle_charge_return();
+}
+
+void object_050F08_hold(M68kRegs& r) { // 0x050FBC
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    pin(p, slot::x, 0x128D);
+    put16(p, slot::y, 0x45C);
+    if (!release_due(a0)) return cycle_charge_return();
+    exit_position(p, 0x12E8, 0x468, false);
+    set_out_at_stop(p);
+    put8(p, slot::heading, 0x40);
+    put32(p, slot::vel_x, 0x00030000);
+    put32(p, slot::vel_y, 0);
+    cycle_charge_return();
+}
+
+void object_051026_descend(M68kRegs& r) { // 0x051034
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    pin(p, slot::x, 0x128D);
+    advance(a0, p, slot::y);
+    uint16_t d = uint16_t(object_read16(p, slot::y) - 1200);
+    charge(12 + 8);
+    if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
+    put16(p, slot::y, 1200);
+    put16(p, slot::state, 0x0B);
+    put8(p, slot::hit_points, 0x20);
+    set_state(a0, 4);
+    put16(a0, release_count, 0x40);
+    store_word(flow::stage_script_step, 120);
+    sound(r, 0x62);
+    score_for_player(a0);
+    cycle_charge_return();
+}
+
+void object_051026_release(M68kRegs& r) { // 0x05108E
+    uint32_t a0 = r.a[0];
+    uint32_t p = player(a0);
+    pin(p, slot::x, 0x12B0);
+    put16(p, slot::y, 0x4D0);
+    if (!release_due(a0)) return cycle_charge_return();
+    exit_position(p, 0x12BA, 0x4E2, false);
+    set_out_at_stop(p);
+    put16(p, slot::step_xy, 0x0606);
+    put8(p, slot::heading, 0x20);
+    put32(p, slot::vel_x, 0x00030000);
+    put32(p, slot::vel_y, 0x00030000);
+    cycle_charge_return();
+}
+
+namespace {
+constexpr uint32_t states_050D1A[] = {0x050D28, 0x050D8C};
+constexpr M68kCallSet set_050D1A = {states_050D1A, 2};
+constexpr uint32_t states_05121E[] = {0x05122C, 0x05129E};
+constexpr M68kCallSet set_05121E = {states_05121E, 2};
+constexpr uint32_t states_050F08[] = {0x050F16, 0x050F4C, 0x050F86, 0x050FBC};
+constexpr M68kCallSet set_050F08 = {states_050F08, 4};
+constexpr uint32_t states_051026[] = {0x051034, 0x05108E};
+constexpr M68kCallSet set_051026 = {states_051026, 2};
+} // namespace
+
+void object_050D1A_update(M68kRegs& r) { // 0x050D1A
+    dispatch(r, 0x050D12, set_050D1A);
+    cycle_charge_return();
+}
+void object_05121E_update(M68kRegs& r) { // 0x05121E
+    dispatch(r, 0x051216, set_05121E);
+    cycle_charge_return();
+}
+void object_050F08_update(M68kRegs& r) { // 0x050F08
+    dispatch(r, 0x050EF8, set_050F08);
+    cycle_charge_return();
+}
+void object_051026_update(M68kRegs& r) { // 0x051026
+    dispatch(r, 0x05101E, set_051026);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x050D1A, object_050D1A_update, "object_050D1A_update");
+M68K_ROUTINE(0x050D28, object_050D1A_carry, "object_050D1A_carry");
+M68K_ROUTINE(0x050D8C, object_050D1A_release, "object_050D1A_release");
+M68K_ROUTINE(0x05121E, object_05121E_update, "object_05121E_update");
+M68K_ROUTINE(0x05122C, object_05121E_carry, "object_05121E_carry");
+M68K_ROUTINE(0x05129E, object_05121E_release, "object_05121E_release");
+M68K_ROUTINE(0x050F08, object_050F08_update, "object_050F08_update");
+M68K_ROUTINE(0x050F16, object_050F08_descend, "object_050F08_descend");
+M68K_ROUTINE(0x050F4C, object_050F08_gate, "object_050F08_gate");
+M68K_ROUTINE(0x050F86, object_050F08_drop, "object_050F08_drop");
+M68K_ROUTINE(0x050FBC, object_050F08_hold, "object_050F08_hold");
+M68K_ROUTINE(0x051026, object_051026_update, "object_051026_update");
+M68K_ROUTINE(0x051034, object_051026_descend, "object_051026_descend");
+M68K_ROUTINE(0x05108E, object_051026_release, "object_051026_release");

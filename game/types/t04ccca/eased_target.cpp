@@ -1,0 +1,109 @@
+// The eased hit target 0x04CCCA: a stationary target with its type's footprint and one colour
+// group; while drawn, each hit flashes it, kicks it toward smaller y and lets it ease back,
+// scores and sounds; the hit that borrows from its hit points spawns two effects, and 17 runs
+// later the target leaves the grid, draws its ruin into the back layers and frees its slot.
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t state_table = 0x04CCDA;
+constexpr uint32_t colour = 0x30;  // word: the colour group, then the removal countdown
+constexpr uint32_t pattern = 0x36; // word: the flash pattern
+constexpr uint32_t tile_block = 0x4C;
+
+void ease(M68kRegs& r) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
+}
+
+} // namespace
+
+void object_04CCCA_set_up(M68kRegs& r) { // 0x04CD0E
+    uint32_t a0 = r.a[0];
+    grid_add(a0);
+    key_from_y(r, a0);
+    put32(a0, slot::target_x, object_read32(a0, slot::x));
+    put32(a0, slot::target_y, object_read32(a0, slot::y));
+    put16(a0, 0x48, 0);
+    put16(a0, 0x32, 0x30);
+    uint16_t i = uint16_t(uint16_t(state_of(a0) - 4) >> 1);
+    charge(8 + 8);
+    uint16_t g = data16(0x04CDA8 + i);
+    charge(14);
+    put16(a0, colour, g);
+    group_lo(r, uint16_t(g | 0x4000));
+    put16(a0, tile_block, data16(0x04CDB2 + i));
+    put16(a0, pattern, 0xAAAA);
+    set_state(a0, 0x20);
+    cycle_charge_return();
+}
+
+void object_04CCCA_active(M68kRegs& r) { // 0x04CDBC
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
+        return cycle_charge_return();
+    ease(r);
+    uint16_t code = 0x4000;
+    uint16_t p = object_read16(a0, pattern);
+    p = uint16_t(p << 1 | p >> 15);
+    object_write16(a0, pattern, p);
+    charge(4 + 16 + 16);
+    if (!charge_branch_byte((p & 0x0100) == 0)) {
+        uint16_t t = get16(a0, slot::hit_cooldown);
+        if (!charge_branch_byte(t == 0)) {
+            code = 0x8000;
+            charge(4);
+        }
+    }
+    group_lo(r, uint16_t(code | get16(a0, colour)));
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    check_link_timer(r.d[0], a0, r.a[1], z);
+    if (charge_branch_byte(z != 0)) return cycle_charge_return();
+    put32(a0, slot::vel_y, 0xFFFC0000u);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    sound(r, 0x3C);
+    uint8_t hp = get8(a0, slot::hit_points);
+    put8(a0, slot::hit_points, uint8_t(hp - 1));
+    if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
+    set_state(a0, 0x24);
+    put16(a0, colour, 0x10);
+    spawn(r, 0x2920);
+    spawn(r, 0x2710);
+    cycle_charge_return();
+}
+
+void object_04CCCA_destroyed(M68kRegs& r) { // 0x04CE78
+    uint32_t a0 = r.a[0];
+    ease(r);
+    if (!count_wrapped(a0, colour)) return cycle_charge_return();
+    grid_remove(a0);
+    uint16_t block = get16(a0, tile_block);
+    r.d[0] = rt::set_low_word(r.d[0], block);
+    charge_jsr_abs_l();
+    draw_tile_block_pf2(r.d[0], r.a[3]);
+    key_max(r, a0);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+namespace {
+constexpr uint32_t states_04CCCA[] = {0x004BFC, 0x04CD02, 0x04CD0E, 0x04CDBC, 0x04CE78};
+constexpr M68kCallSet state_set = {states_04CCCA, 5};
+} // namespace
+
+void object_04CCCA_update(M68kRegs& r) { // 0x04CCCA
+    dispatch(r, state_table, state_set);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04CCCA, object_04CCCA_update, "object_04CCCA_update");
+M68K_ROUTINE(0x04CD02, empty_state, "empty_state");
+M68K_ROUTINE(0x04CD0E, object_04CCCA_set_up, "object_04CCCA_set_up");
+M68K_ROUTINE(0x04CDBC, object_04CCCA_active, "object_04CCCA_active");
+M68K_ROUTINE(0x04CE78, object_04CCCA_destroyed, "object_04CCCA_destroyed");

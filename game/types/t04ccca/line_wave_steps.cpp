@@ -1,0 +1,87 @@
+// The line-scroll wave's game-task states: the set-up once the camera has passed x 3288 and the
+// step that adds each of the 48 rows' sideways speed along its turning phase, until the camera
+// goes back below 3288.
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint16_t wave_limit = 3288;
+constexpr uint32_t wave_job_byte = text::hud_job_request + 2; // bit 7: the copy job
+
+bool camera_below_limit() {
+    uint16_t x = ram_read16(cam::camera_x);
+    charge(16 + 8);
+    return charge_branch_byte(x < wave_limit);
+}
+
+void clear_scroll() {
+    charge_jsr_abs_l();
+    clear_line_scroll();
+}
+
+// 84 - 2 |12 - |k - 23||: the zig-zag speed codes of the rows.
+uint8_t speed_code(int k) {
+    int a = k - 23 < 0 ? 23 - k : k - 23;
+    int b = 12 - a < 0 ? a - 12 : 12 - a;
+    return uint8_t(84 - 2 * b);
+}
+
+} // namespace
+
+void start_line_wave(M68kRegs& r) { // 0x04FD32
+    if (camera_below_limit()) return cycle_charge_return();
+    uint32_t k = 47;
+    charge(12 + 4);
+    for (uint32_t i = 0; i < 48; ++i) {
+        ram_write32(wave_row_offsets + 4 * i, 0);
+        charge(12);
+    }
+    charge_dbcc(k);
+    uint32_t phase = 0;
+    charge(4 + 12);
+    for (uint32_t i = 0; i < 48; ++i) {
+        ram_write8(wave_row_phases + i, uint8_t(phase >> 16));
+        phase += 0x000A9996;
+        charge(4 + 8 + 4 + 8 + 14);
+    }
+    clear_scroll();
+    ram_write8(wave_job_byte, uint8_t(ram_read8(wave_job_byte) | 0x80));
+    charge(20);
+    next_state(r.a[0]);
+    cycle_charge_return();
+}
+
+void step_line_wave(M68kRegs& r) { // 0x04FD7E
+    uint32_t a0 = r.a[0];
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(20);
+    if (camera_below_limit()) {
+        ram_write8(wave_job_byte, uint8_t(ram_read8(wave_job_byte) & 0x7F));
+        charge(20);
+        clear_scroll();
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint32_t x = 0;
+    for (int k = 0; k < 48; ++k) {
+        r.d[0] = rt::set_low_word(r.d[0], ram_read8(wave_row_phases + k));
+        r.d[1] = rt::set_low_word(r.d[1], speed_code(k));
+        charge(12 + 8);
+        charge_jsr_abs_l();
+        velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+        uint32_t a = wave_row_offsets + 4 * k;
+        uint32_t sum = ram_read32(a) + r.d[2];
+        ram_write16(a + 2, uint16_t(sum)); // the low word first, then the whole pixels
+        ram_write16(a, uint16_t(sum >> 16));
+        ram_write8(wave_row_phases + k, uint8_t(ram_read8(wave_row_phases + k) + 4));
+        charge(20 + 16 + 12 + 12);
+    }
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04FD32, start_line_wave, "start_line_wave");
+M68K_ROUTINE(0x04FD7E, step_line_wave, "step_line_wave");

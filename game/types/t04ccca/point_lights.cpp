@@ -1,0 +1,231 @@
+// The stage event controller's flag-bank colour states: detectors set a bit of a point-light
+// bank while the object they follow stands near one of a list of points; the displays light
+// each newly set bit's colour group for 33 runs and then clear the bit; the follow state
+// mirrors colour_switch_bits into 32 colour groups; the resets put every group of a bank back
+// to its resting colours and clear the bank.
+#include "game/playfield/playfield.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t run_counter = 0x30; // word, detectors
+constexpr uint32_t seen = 0x02;        // long: the bank at the end of the last run
+constexpr uint32_t bit_bytes = 0x30;   // byte per bit n
+
+constexpr uint32_t light_points_a1 = 0x04FEC6;
+constexpr uint32_t light_points_b = 0x04FF62;
+constexpr uint32_t light_points_a2 = 0x050168;
+constexpr uint32_t point_light_groups_a = 0x050308;
+constexpr uint32_t point_light_groups_b = 0x04FFC4;
+constexpr uint32_t colour_switch_groups = 0x050218;
+
+struct Detector {
+    uint32_t points;
+    uint32_t entries;
+    uint16_t limit;
+    uint16_t bound;
+    uint32_t bank;
+    bool moves;
+};
+constexpr Detector detector_a = {light_points_a1, 7, 32, 4, point_light_bits_a, false};
+constexpr Detector detector_b = {light_points_b, 7, 32, 4, point_light_bits_b, false};
+constexpr Detector tracker_a = {light_points_a2, 14, 128, 6, point_light_bits_a, true};
+
+// |a - b| in 16 bits (0x8000 stays 0x8000).
+uint16_t distance(uint16_t a, uint16_t b) {
+    uint16_t d = uint16_t(a - b);
+    charge(4 + 4);
+    if (!charge_branch_byte(int16_t(d) >= 0)) {
+        d = uint16_t(-d);
+        charge(4);
+    }
+    return d;
+}
+
+void detect(M68kRegs& r, const Detector& d) {
+    uint32_t a0 = r.a[0];
+    uint16_t n = add16(a0, run_counter, 1);
+    charge(8);
+    if (!charge_branch_byte(n < d.limit)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint32_t f = get32(a0, slot::link);
+    r.a[1] = f;
+    uint32_t entry = d.points;
+    uint32_t k = d.entries - 1;
+    charge(12 + 4);
+    do {
+        uint16_t dx = distance(object_read16(f, slot::x), data16(entry));
+        charge(12 + 8 + 8);
+        if (!charge_branch_byte(dx >= d.bound)) {
+            uint16_t dy = distance(object_read16(f, slot::y), data16(entry + 2));
+            charge(12 + 8 + 8);
+            if (!charge_branch_byte(dy >= d.bound)) {
+                if (d.moves) {
+                    put16(a0, slot::x, object_read16(f, slot::x));
+                    put16(a0, slot::y, object_read16(f, slot::y));
+                }
+                uint32_t bit = data16(entry + 4) & 31;
+                ram_write32(d.bank, ram_read32(d.bank) | (1u << bit));
+                charge(12 + 20 + 8 + 28);
+                return cycle_charge_return();
+            }
+        }
+        entry += 8;
+        charge(8);
+    } while (charge_dbcc(k));
+    cycle_charge_return();
+}
+
+uint32_t seen_bits(uint32_t a0) {
+    charge(16);
+    return object_read32(a0, seen);
+}
+void store_seen(uint32_t a0, uint32_t bank) {
+    object_write16(a0, seen, uint16_t(bank >> 16));
+    object_write16(a0, seen + 2, uint16_t(bank));
+    charge(12 + 4 + 12);
+}
+
+// The per-bit step of a display: lit with 0x20 runs to go, or back to rest.
+void show_light(M68kRegs& r, uint32_t n, uint32_t bank, uint32_t groups) {
+    uint16_t g = data16(groups + 2 * n);
+    charge(12 + 8 + 14);
+    if (!charge_branch_byte((bank >> n & 1) == 0)) {
+        put8(r.a[0], bit_bytes + n, 0x20);
+        group_lo(r, uint16_t(g | 0x8000));
+    } else {
+        put8(r.a[0], bit_bytes + n, 0);
+        group_lo(r, uint16_t(g | 0x4000));
+    }
+    cycle_charge_return();
+}
+
+void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
+             void (*step)(M68kRegs&, uint32_t, uint32_t)) {
+    uint32_t a0 = r.a[0];
+    uint32_t before = seen_bits(a0);
+    uint32_t bank = ram_read32(bank_address);
+    charge(20);
+    for (uint32_t n = 0; n < bits; ++n) {
+        charge(8 + 6);
+        if (charge_branch_byte((before >> n & 1) == 0)) continue;
+        uint8_t t = object_read8(a0, bit_bytes + n);
+        object_write8(a0, bit_bytes + n, uint8_t(t - 1));
+        charge(16);
+        if (!charge_branch_byte(t != 0)) {
+            bank &= ~(1u << n);
+            charge(8);
+        }
+    }
+    ram_write32(bank_address, bank);
+    charge(20);
+    uint32_t changed = bank ^ before;
+    charge(8);
+    for (uint32_t n = 0; n < bits; ++n) {
+        charge(8 + 6);
+        if (charge_branch_byte((changed >> n & 1) == 0)) continue;
+        charge_bsr_w();
+        step(r, n, ram_read32(bank_address));
+    }
+    store_seen(a0, ram_read32(bank_address));
+    cycle_charge_return();
+}
+
+// lo or hi by the stored word: hi from 0x100 on.
+void switch_group(M68kRegs& r, uint16_t w, uint16_t list_bits) {
+    charge(8);
+    if (charge_branch_byte(w < 0x100)) group_lo(r, uint16_t(w | list_bits));
+    else group_hi(r, uint16_t(w | list_bits));
+}
+
+void rest_groups(M68kRegs& r, uint32_t groups, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) {
+        group_lo(r, uint16_t(data16(groups + 2 * k) | 0x4000));
+        charge(8);
+    }
+}
+
+} // namespace
+
+void show_point_light_b(M68kRegs& r, uint32_t n, uint32_t bank) {
+    show_light(r, n, bank, point_light_groups_b);
+}
+void show_point_light_a(M68kRegs& r, uint32_t n, uint32_t bank) {
+    show_light(r, n, bank, point_light_groups_a);
+}
+
+void watch_light_points_a(M68kRegs& r) { detect(r, detector_a); } // 0x04FE62
+void watch_light_points_b(M68kRegs& r) { detect(r, detector_b); } // 0x04FEFE
+void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }  // 0x0500F6
+
+void show_point_lights_b(M68kRegs& r) { // 0x04FFE4
+    put16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
+    display(r, point_light_bits_b, 16, show_point_light_b);
+}
+
+void show_point_lights_a(M68kRegs& r) { // 0x05032C
+    display(r, point_light_bits_a, 18, show_point_light_a);
+}
+
+void reset_point_lights_b(M68kRegs& r) { // 0x04FF9A
+    rest_groups(r, point_light_groups_b, 16);
+    next_state(r.a[0]);
+    store_long(point_light_bits_b, 0);
+    cycle_charge_return();
+}
+
+void end_point_lights_a(M68kRegs& r) { // 0x0502E0
+    rest_groups(r, point_light_groups_a, 18);
+    free_slot(r.a[0]);
+    store_long(point_light_bits_a, 0);
+    cycle_charge_return();
+}
+
+void reset_colour_switches(M68kRegs& r) { // 0x0501D8
+    for (uint32_t n = 0; n < 32; ++n) {
+        uint16_t w = data16(colour_switch_groups + 2 * n);
+        charge(12);
+        switch_group(r, w, 0x4000);
+    }
+    next_state(r.a[0]);
+    store_long(timed_event::colour_switch_bits, 0);
+    set_bits(r.a[0], slot::flags, slot_flag::cull_x);
+    cycle_charge_return();
+}
+
+void follow_colour_switches(M68kRegs& r) { // 0x050258
+    uint32_t a0 = r.a[0];
+    uint32_t current = ram_read32(timed_event::colour_switch_bits);
+    uint32_t changed = current ^ seen_bits(a0);
+    charge(20 + 8);
+    for (uint32_t n = 0; n < 32; ++n) {
+        charge(8 + 6);
+        if (charge_branch_byte((changed >> n & 1) == 0)) continue;
+        uint16_t w = data16(colour_switch_groups + 2 * n);
+        charge(12);
+        if (!charge_branch_byte((current >> n & 1) == 0)) {
+            put8(a0, bit_bytes + n, 1);
+            switch_group(r, w, 0x8000);
+        } else {
+            put8(a0, bit_bytes + n, 0);
+            switch_group(r, w, 0x4000);
+        }
+    }
+    store_seen(a0, ram_read32(timed_event::colour_switch_bits));
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04FE62, watch_light_points_a, "watch_light_points_a");
+M68K_ROUTINE(0x04FEFE, watch_light_points_b, "watch_light_points_b");
+M68K_ROUTINE(0x0500F6, track_light_points_a, "track_light_points_a");
+M68K_ROUTINE(0x04FFE4, show_point_lights_b, "show_point_lights_b");
+M68K_ROUTINE(0x05032C, show_point_lights_a, "show_point_lights_a");
+M68K_ROUTINE(0x04FF9A, reset_point_lights_b, "reset_point_lights_b");
+M68K_ROUTINE(0x0502E0, end_point_lights_a, "end_point_lights_a");
+M68K_ROUTINE(0x0501D8, reset_colour_switches, "reset_colour_switches");
+M68K_ROUTINE(0x050258, follow_colour_switches, "follow_colour_switches");

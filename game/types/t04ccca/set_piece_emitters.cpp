@@ -1,0 +1,185 @@
+// The set piece's emitters: each places a companion at set-up; a hit (from any partner, at
+// most once every 8 steps) costs a hit point and sets a run of 16 to 31 steps in which the
+// emitter animates and emits a child at every pass of its animation, some variants changing
+// their colours as they go; the hit that borrows spawns a last child and leads to the timed
+// removal that frees the emitter with its companion.
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+void set_piece_colour_flip(M68kRegs& r);
+
+namespace {
+
+constexpr uint32_t flags_byte = 0x10;  // byte from the spawn record
+constexpr uint32_t run_count = 0x30;   // word: 0 at rest
+constexpr uint32_t group_word = 0x50;  // word: palette group from the spawn record
+constexpr uint32_t flash_timer = 0x52; // word, variant 2
+constexpr uint16_t companion_record = 0x2CF0;
+
+
+struct Variant {
+    uint32_t list;
+    uint16_t companion_sprite;
+    int16_t companion_dx, companion_dy;
+    uint16_t child_word; // +0x4A of each emitted child
+    uint16_t destroyed_state;
+};
+constexpr Variant variant_1 = {0x04F16E, 0x288, 12, -10, 12, 0x0C};
+constexpr Variant variant_2 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
+constexpr Variant variant_3 = {0x04F16E, 0x288, 12, -10, 12, 0x0C};
+constexpr Variant variant_4 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
+
+// move.w $50(a0),d0; ori.w #list,d0; jsr apply_palette_group_hi / _lo.
+void own_group(M68kRegs& r, uint16_t list_bits, bool high) {
+    uint16_t g = uint16_t(get16(r.a[0], group_word) | list_bits);
+    charge(8);
+    if (high) group_hi(r, g);
+    else group_lo(r, g);
+}
+
+void place_companion(M68kRegs& r, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn(r, companion_record);
+    if (a1 == 0) return;
+    put16(a1, slot::sprite_code, v.companion_sprite);
+    add16(a1, slot::x, v.companion_dx);
+    add16(a1, slot::y, v.companion_dy);
+    put32(a0, slot::link, a1);
+}
+
+// The child of a finished pass: +0x48 := 0x20, y + 32, +0x4A := the variant's word.
+void mark_child(uint32_t a1, const Variant& v) {
+    put16(a1, 0x48, 0x20);
+    add16(a1, slot::y, 32);
+    put16(a1, slot::hit_cooldown, v.child_word);
+}
+
+// Frame time 1 - (count >> 4) after the decrement, then one step of the list.
+bool animation_pass(M68kRegs& r, const Variant& v) {
+    uint16_t count = add16(r.a[0], run_count, -1);
+    charge(4 + 8 + 4 + 4);
+    return step_list(r, v.list, uint16_t(1 - (count >> 4)));
+}
+
+void refresh_run_count(M68kRegs& r) {
+    uint16_t rnd = random(r);
+    charge(8 + 8 + 8);
+    put16(r.a[0], run_count, uint16_t((rnd & 0x0F) - 8 + 24));
+}
+
+void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    anim(r);
+    if (!count_wrapped(a0, slot::hit_cooldown)) {
+        refresh_run_count(r);
+        return cycle_charge_return();
+    }
+    put16(a0, slot::hit_cooldown, 0);
+    if (partner(a0) == 0) return cycle_charge_return();
+    sound(r, 0x40);
+    charge_jsr_abs_l();
+    award_object_score(a0);
+    put16(a0, slot::hit_cooldown, 7);
+    uint8_t hp = get8(a0, slot::hit_points);
+    put8(a0, slot::hit_points, uint8_t(hp - 1));
+    if (!charge_branch_byte(hp == 0)) {
+        refresh_run_count(r);
+        return cycle_charge_return();
+    }
+    spawn(r, 0x2720);
+    put16(a0, slot::hit_cooldown, 7);
+    set_state(a0, v.destroyed_state);
+    put16(a0, slot::flash_code, 0);
+    cycle_charge_return();
+}
+
+void plain_animation(M68kRegs& r, const Variant& v, bool flashing) {
+    uint32_t a0 = r.a[0];
+    uint16_t count = get16(a0, run_count);
+    if (charge_branch_byte(count == 0)) {
+        put16(a0, slot::flash_code, 0);
+        if (flashing && !charge_branch_byte(!test_bits(a0, flags_byte, 0x01)))
+            own_group(r, 0x4000, false);
+        return cycle_charge_return();
+    }
+    if (flashing && !charge_branch_byte(!test_bits(a0, flags_byte, 0x01))) {
+        charge_bsr_w();
+        set_piece_colour_flip(r);
+    }
+    if (animation_pass(r, v)) {
+        uint32_t a1 = spawn(r, 0x2590);
+        if (a1 != 0) mark_child(a1, v);
+    }
+    cycle_charge_return();
+}
+
+void cycling_animation(M68kRegs& r, const Variant& v) {
+    uint32_t a0 = r.a[0];
+    uint16_t count = get16(a0, run_count);
+    if (charge_branch_byte(count == 0)) {
+        own_group(r, 0x4000, true);
+        put16(a0, slot::flash_code, 0);
+        return cycle_charge_return();
+    }
+    if (animation_pass(r, v)) {
+        uint8_t f = get8(a0, flags_byte);
+        put8(a0, flags_byte, uint8_t(f ^ 0x01)); // bchg #0,$10(a0)
+        own_group(r, (f & 0x01) == 0 ? 0x8000 : 0x4000, true);
+        uint32_t a1 = spawn(r, 0x3FB0);
+        if (a1 == 0) a1 = spawn(r, 0x25B0);
+        if (a1 != 0) mark_child(a1, v);
+    }
+    cycle_charge_return();
+}
+
+void set_up(M68kRegs& r, const Variant& v, bool coloured) {
+    uint32_t a0 = r.a[0];
+    if (!coloured) put8(a0, slot::hit_class, 0x0F);
+    else own_group(r, 0x4000, true);
+    next_state(a0);
+    key_from_y(r, a0);
+    if (&v == &variant_2 && !charge_branch_byte(!test_bits(a0, flags_byte, 0x01)))
+        own_group(r, 0x4000, false);
+    place_companion(r, v);
+    cycle_charge_return();
+}
+
+} // namespace
+
+// The flash of variant 2: every second call the other list of its group, in the low bank.
+void set_piece_colour_flip(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, flash_timer)) return cycle_charge_return();
+    put16(a0, flash_timer, 1);
+    uint8_t f = get8(a0, flags_byte);
+    put8(a0, flags_byte, uint8_t(f ^ 0x02));
+    own_group(r, (f & 0x02) != 0 ? 0x8000 : 0x4000, false);
+    cycle_charge_return();
+}
+
+void set_piece_emitter_anim_1(M68kRegs& r) { plain_animation(r, variant_1, false); }
+void set_piece_emitter_anim_2(M68kRegs& r) { plain_animation(r, variant_2, true); }
+void set_piece_emitter_anim_3(M68kRegs& r) { cycling_animation(r, variant_3); }
+void set_piece_emitter_anim_4(M68kRegs& r) { cycling_animation(r, variant_4); }
+
+void set_piece_emitter_setup_1(M68kRegs& r) { set_up(r, variant_1, false); } // 0x04F2A4
+void set_piece_emitter_setup_2(M68kRegs& r) { set_up(r, variant_2, false); } // 0x04F392
+void set_piece_emitter_setup_3(M68kRegs& r) { set_up(r, variant_3, true); }  // 0x04F4F2
+void set_piece_emitter_setup_4(M68kRegs& r) { set_up(r, variant_4, true); }  // 0x04F626
+
+void set_piece_emitter_step_1(M68kRegs& r) { emitter_step(r, variant_1, set_piece_emitter_anim_1); }
+void set_piece_emitter_step_2(M68kRegs& r) { emitter_step(r, variant_2, set_piece_emitter_anim_2); }
+void set_piece_emitter_step_3(M68kRegs& r) { emitter_step(r, variant_3, set_piece_emitter_anim_3); }
+void set_piece_emitter_step_4(M68kRegs& r) { emitter_step(r, variant_4, set_piece_emitter_anim_4); }
+
+M68K_ROUTINE(0x04F2A4, set_piece_emitter_setup_1, "set_piece_emitter_setup_1");
+M68K_ROUTINE(0x04F2D8, set_piece_emitter_step_1, "set_piece_emitter_step_1");
+M68K_ROUTINE(0x04F392, set_piece_emitter_setup_2, "set_piece_emitter_setup_2");
+M68K_ROUTINE(0x04F3E2, set_piece_emitter_step_2, "set_piece_emitter_step_2");
+M68K_ROUTINE(0x04F4F2, set_piece_emitter_setup_3, "set_piece_emitter_setup_3");
+M68K_ROUTINE(0x04F52E, set_piece_emitter_step_3, "set_piece_emitter_step_3");
+M68K_ROUTINE(0x04F626, set_piece_emitter_setup_4, "set_piece_emitter_setup_4");
+M68K_ROUTINE(0x04F662, set_piece_emitter_step_4, "set_piece_emitter_step_4");

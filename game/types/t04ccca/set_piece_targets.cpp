@@ -1,0 +1,153 @@
+// The set piece's score target (a hit sprite for 16 steps and a rising score per hit), its
+// hit spawners (a child linked to the hitter per hit of a class 2 or 3 partner, at most once
+// every 32 steps and only while the child's pool keeps 8 slots free) and its hit animator (one
+// pass of an animation by the hitter's heading, a child by the hitter's class, and after its
+// hit points a last child and its own end).
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t next_index = 0x34;  // word, score target
+constexpr uint32_t hit_lock = 0x4A;    // byte of the score target, word of the animator
+constexpr uint32_t hit_sprite = 0x50;  // word
+constexpr uint32_t rest_sprite = 0x52; // word
+constexpr uint32_t spawner_lock = 0x30; // word
+constexpr uint32_t running = 0x30;     // word, animator
+constexpr uint32_t direction = 0x32;   // word, animator
+
+void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
+    uint32_t a0 = r.a[0];
+    if (scoring) put8(a0, slot::hit_class, 0xFF);
+    if (!count_wrapped(a0, spawner_lock)) return cycle_charge_return();
+    put16(a0, spawner_lock, 0);
+    uint32_t p = partner(a0);
+    if (p == 0) return cycle_charge_return();
+    uint8_t cls = object_read8(p, slot::hit_class);
+    charge(16 + 12 + 8 + 8);
+    if (charge_branch_byte(cls < 2 || cls > 3)) return cycle_charge_return();
+    if (scoring) {
+        charge(8);
+        charge_jsr_abs_l();
+        add_player_score(0x50, a0);
+    }
+    put16(a0, spawner_lock, 0x1F);
+    uint32_t free_slots = free_spawn_slots(r, record);
+    charge(8);
+    if (charge_branch_byte(free_slots < 8)) return cycle_charge_return();
+    uint32_t a1 = spawn(r, record);
+    if (a1 != 0) {
+        object_write32(a1, slot::link, object_read32(a0, slot::hit_partner));
+        charge(24); // move.l $18(a0),$40(a1)
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void set_piece_score_target_setup(M68kRegs& r) { // 0x04ED7E
+    uint32_t a0 = r.a[0];
+    set_state(a0, 0x44);
+    put8(a0, slot::hit_class, 0xFF);
+    set_bits(a0, slot::flags, 0x80);
+    object_write16(a0, rest_sprite, object_read16(a0, slot::sprite_code));
+    charge(20);
+    put16(a0, next_index, 2);
+    cycle_charge_return();
+}
+
+void set_piece_score_target_step(M68kRegs& r) { // 0x04ED9E
+    uint32_t a0 = r.a[0];
+    if (!count_byte_wrapped(a0, hit_lock)) return cycle_charge_return();
+    put8(a0, hit_lock, 0);
+    object_write16(a0, slot::sprite_code, object_read16(a0, rest_sprite));
+    charge(20);
+    uint32_t p = partner(a0);
+    if (p == 0) return cycle_charge_return();
+    uint8_t cls = object_read8(p, slot::hit_class);
+    uint8_t flags = object_read8(p, slot::flags);
+    charge(16 + 12 + 8 + 8 + 8 + 8 + 16);
+    if (charge_branch_byte(cls >= 8 || (cls & 3) == 1 || (flags & 0x80) == 0))
+        return cycle_charge_return();
+    put8(a0, hit_lock, 0x0F);
+    sound(r, 0x3E);
+    object_write16(a0, slot::sprite_code, object_read16(a0, hit_sprite));
+    charge(20);
+    score_by_index(r, get16(a0, next_index));
+    uint16_t n = add16(a0, next_index, 1);
+    charge(8);
+    if (!charge_branch_byte(n < 5)) put16(a0, next_index, 4);
+    cycle_charge_return();
+}
+
+void set_piece_hit_spawner_a(M68kRegs& r) { hit_spawner(r, 0x3290, false); }     // 0x04EE24
+void set_piece_hit_spawner_b(M68kRegs& r) { hit_spawner(r, 0x3280, false); }     // 0x04EE7A
+void set_piece_scoring_hit_spawner(M68kRegs& r) { hit_spawner(r, 0x3270, true); } // 0x04EED0
+
+void set_piece_hit_animator_setup(M68kRegs& r) { // 0x04EF32
+    uint32_t a0 = r.a[0];
+    put8(a0, slot::sprite_attr, 0x1A);
+    put8(a0, slot::hit_class, 0xFF);
+    set_state(a0, 0x28);
+    r.d[0] = rt::set_low_word(r.d[0], 0xFFD0);
+    r.a[1] = a0;
+    uint32_t x = 0;
+    charge(8 + 4);
+    charge_jsr_abs_l();
+    set_draw_key_from_object_key(r.d[0], r.d[6], r.d[7], a0, a0, x);
+    cycle_charge_return();
+}
+
+void set_piece_hit_animator_sprite(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t on = get16(a0, running);
+    if (charge_branch_byte(on == 0)) {
+        put16(a0, slot::flash_code, 0);
+        put16(a0, slot::sprite_code, 0x28E);
+        return cycle_charge_return();
+    }
+    uint16_t way = get16(a0, direction);
+    bool wrapped = animate(r, charge_branch_byte(way != 0) ? 0x04F032 : 0x04F062, 3);
+    if (wrapped) put16(a0, running, 0);
+    cycle_charge_return();
+}
+
+void set_piece_hit_animator_step(M68kRegs& r) { // 0x04EF4E
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    set_piece_hit_animator_sprite(r);
+    if (!count_wrapped(a0, hit_lock)) return cycle_charge_return();
+    put16(a0, hit_lock, 0);
+    uint32_t p = partner(a0);
+    if (p == 0) return cycle_charge_return();
+    uint8_t cls = object_read8(p, slot::hit_class);
+    charge(16 + 12 + 8 + 8 + 8);
+    if (charge_branch_byte(cls >= 8 || (cls & 3) < 2)) return cycle_charge_return();
+    uint16_t record = (cls & 3) == 3 ? 0x31F0 : 0x31E0;
+    charge(8 + 8);
+    put16(a0, direction, 0);
+    uint8_t heading = object_read8(p, slot::heading);
+    charge(12 + 8);
+    if (!charge_branch_byte(uint8_t(heading + 0x40) < 0x80)) put16(a0, direction, 0xFFFF);
+    put16(a0, hit_lock, 0x3F);
+    put16(a0, slot::anim_timer, 0);
+    put16(a0, running, 1);
+    spawn(r, record);
+    uint8_t hp = get8(a0, slot::hit_points);
+    put8(a0, slot::hit_points, uint8_t(hp - 1));
+    if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
+    spawn(r, 0x2440);
+    key_max(r, a0);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04ED7E, set_piece_score_target_setup, "set_piece_score_target_setup");
+M68K_ROUTINE(0x04ED9E, set_piece_score_target_step, "set_piece_score_target_step");
+M68K_ROUTINE(0x04EE24, set_piece_hit_spawner_a, "set_piece_hit_spawner_a");
+M68K_ROUTINE(0x04EE7A, set_piece_hit_spawner_b, "set_piece_hit_spawner_b");
+M68K_ROUTINE(0x04EED0, set_piece_scoring_hit_spawner, "set_piece_scoring_hit_spawner");
+M68K_ROUTINE(0x04EF32, set_piece_hit_animator_setup, "set_piece_hit_animator_setup");
+M68K_ROUTINE(0x04EF4E, set_piece_hit_animator_step, "set_piece_hit_animator_step");

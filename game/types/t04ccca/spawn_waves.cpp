@@ -1,0 +1,75 @@
+// The stage event controller's spawn waves: every 17 to 32 runs, unless a boss gauge is
+// requested, a timed event runs or the pool of record 0x30D0 is nearly full, up to four tries
+// just outside one edge of the view for a free grid point, and one object there. A side whose
+// tries are all blocked hands the next wave to the other side. A try outside the collision
+// grid's window sees the result register as the run carries it.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t wave_timer = 0x30;  // word
+constexpr uint32_t first_side = 0x32;  // byte: 0xFF after the first side failed
+constexpr uint32_t second_side = 0x33; // byte: 0xFF after the second side failed
+
+} // namespace
+
+void spawn_wave_at_view_edge(M68kRegs& r) { // 0x04FA40
+    uint32_t a0 = r.a[0];
+    charge(16);
+    if (charge_branch_byte((ram_read8(text::hud_job_request + 1) & 0x02) != 0))
+        return cycle_charge_return();
+    charge(16);
+    if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
+    if (!count_wrapped(a0, wave_timer)) return cycle_charge_return();
+    uint16_t rnd = random(r);
+    charge(8 + 8);
+    put16(a0, wave_timer, uint16_t(16 + (rnd & 0x0F)));
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(20 + 20);
+    uint32_t n = free_spawn_slots(r, 0x30D0);
+    charge(8);
+    if (charge_branch_byte(n < 5)) return cycle_charge_return();
+    bool sideways = ram_read8(flow::side_spawn_mode) != 0;
+    charge(16);
+    bool first;
+    if (!charge_branch_byte(get8(a0, first_side) == 0)) first = false;
+    else if (!charge_branch_byte(get8(a0, second_side) == 0)) first = true;
+    else {
+        charge(16);
+        first = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
+        charge_branch_byte(first);
+    }
+    put16(a0, first_side, 0); // clr.w $32(a0): both flags
+    uint32_t k = 3;
+    charge(4);
+    do {
+        int16_t step = int16_t(int16_t(random(r) & 0xFF) - 128);
+        charge(8 + 8);
+        uint32_t along = sideways ? slot::x : slot::y;  // the fixed step
+        uint32_t across = sideways ? slot::y : slot::x; // the random step
+        int16_t fixed = sideways ? (first ? 144 : -144) : (first ? 176 : -192);
+        add16(a0, across, step);
+        add16(a0, along, fixed);
+        uint16_t x = object_read16(a0, slot::x);
+        uint16_t y = object_read16(a0, slot::y);
+        charge(12 + 12);
+        charge_jsr_abs_l();
+        grid_test_at_object(x, y, a0, r.d[5]);
+        charge(4);
+        if (charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+            uint32_t a1 = spawn(r, 0x30D0);
+            if (a1 != 0) put16(a1, slot::state, 0x200);
+            return cycle_charge_return();
+        }
+    } while (charge_dbcc(k));
+    put8(a0, first ? first_side : second_side, 0xFF);
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04FA40, spawn_wave_at_view_edge, "spawn_wave_at_view_edge");

@@ -1,0 +1,213 @@
+// The stage event controller's timed spawners: a spray around the slot, two rings of spokes on
+// a turning heading, the launcher (also a state of the set piece), three spawners whose child's
+// state follows a band of the camera position, and the pincer at the view's upper and lower
+// edges. Each ends its slot after its count borrows or at its camera limit.
+#include "game/playfield/playfield.h"
+#include "game/types/t04ccca/local.h"
+
+using namespace sp;
+
+namespace {
+
+constexpr uint32_t spray_timer = 0x30; // word
+constexpr uint32_t ring_count = 0x30;  // word
+constexpr uint32_t timer = 0x32;       // word
+constexpr uint32_t ring_record = 0x34; // word
+
+// A countdown word with reload: true on the acting run (the reload then written).
+bool acts(uint32_t a0, uint32_t field, uint16_t reload) {
+    if (!count_wrapped(a0, field)) return false;
+    put16(a0, field, reload);
+    return true;
+}
+
+// The count with borrow on byte +0x11: true when the slot was freed.
+bool count_event(uint32_t a0) {
+    if (!count_byte_wrapped(a0, slot::hit_points)) return false;
+    free_slot(a0);
+    return true;
+}
+
+struct Ring {
+    uint16_t reload;
+    uint8_t speed_base;
+    bool wide; // x offset 1.5 X
+};
+
+// Steps 2-4 of a ring: the new heading and the velocity of a speed code S + (random & 0x1F).
+void ring_offsets(M68kRegs& r, const Ring& g, int16_t& dx, int16_t& dy) {
+    uint32_t a0 = r.a[0];
+    uint8_t speed = uint8_t(g.speed_base + (random(r) & 0x1F));
+    charge(8 + 8);
+    uint8_t heading = add8(a0, slot::heading, 0x20);
+    r.d[0] = rt::set_low_word(r.d[0], heading);
+    r.d[1] = rt::set_low_word(r.d[1], speed);
+    uint32_t x = 0;
+    charge(12 + 4);
+    charge_jsr_abs_l();
+    velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    int16_t vx = int16_t(r.d[2] >> 16);
+    dy = int16_t(r.d[3] >> 16);
+    charge(4 + 4);
+    if (g.wide) {
+        dx = int16_t(vx + (vx >> 1));
+        charge(4 + 8 + 4);
+    } else {
+        dx = vx;
+    }
+}
+
+constexpr Ring ring_a = {3, 0x88, true};
+constexpr Ring ring_b = {7, 0x98, false};
+
+// The pincer's two steps: a child at y + 160 or y - 160 and x + (random & 0x1F) - 16.
+void spawn_at_edge(M68kRegs& r, int16_t dy) {
+    int16_t dx = int16_t((random(r) & 0x1F) - 16);
+    charge(8 + 8);
+    if (spawn_offset(r, 0x2DF0, dx, dy) != 0) count_event(r.a[0]);
+}
+
+struct Band {
+    uint16_t limit;   // camera_y at or above frees the slot
+    uint16_t reload;
+    bool centre_y;
+    uint32_t needed;  // free slots for 0x30D0, 0 no check
+    uint32_t table;
+    bool by_camera_x;
+    uint16_t base;
+    bool flags;       // the child's +0x24 |= 0x60
+};
+constexpr Band band_a = {576, 7, true, 4, 0x0508C6, false, 224, false};
+constexpr Band band_b = {1056, 32, false, 5, 0x050940, true, 1216, false};
+constexpr Band band_c = {1408, 32, true, 0, 0x0509AC, false, 1280, true};
+
+void band_spawner(M68kRegs& r, const Band& b) {
+    uint32_t a0 = r.a[0];
+    uint16_t cy = ram_read16(cam::camera_y);
+    charge(16 + 8);
+    if (!charge_branch_byte(int16_t(cy) < int16_t(b.limit))) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    if (!acts(a0, timer, b.reload)) return cycle_charge_return();
+    if (b.centre_y) {
+        object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+        charge(20);
+    }
+    if (b.needed != 0) {
+        uint32_t n = free_spawn_slots(r, 0x30D0);
+        charge(8);
+        if (charge_branch_byte(n < b.needed)) return cycle_charge_return();
+    }
+    uint32_t a1 = spawn(r, 0x30D0);
+    if (a1 == 0) return cycle_charge_return();
+    uint16_t camera = ram_read16(b.by_camera_x ? cam::camera_x : cam::camera_y);
+    uint16_t index = uint16_t((uint16_t(camera - b.base) & 0xFFC0) >> 5);
+    charge(16 + 8 + 8 + 10 + 12 + 14);
+    put16(a1, slot::state, data16(b.table + index));
+    if (b.flags) set_bits(a1, slot::flags, 0x60);
+    count_event(a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void spray_spawner(M68kRegs& r) { // 0x04F978
+    uint32_t a0 = r.a[0];
+    if (!acts(a0, spray_timer, 3)) return cycle_charge_return();
+    int16_t dx = int16_t((random(r) & 0x1F) - 16);
+    int16_t dy = int16_t(random(r) & 0x1F);
+    charge(8 + 8 + 8);
+    if (spawn_offset(r, 0x3A70, dx, dy) != 0) count_event(a0);
+    cycle_charge_return();
+}
+
+void ring_spawner_a(M68kRegs& r) { // 0x04FC5A
+    uint32_t a0 = r.a[0];
+    if (!acts(a0, timer, ring_a.reload)) return cycle_charge_return();
+    int16_t dx = 0, dy = 0;
+    ring_offsets(r, ring_a, dx, dy);
+    uint16_t index = get16(a0, ring_record);
+    uint16_t record = uint16_t(0x2700 + (index & 0x70));
+    charge(8 + 8);
+    add16(a0, ring_record, 0x10);
+    if (spawn_offset(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void ring_spawner_b(M68kRegs& r) { // 0x04FCE2
+    uint32_t a0 = r.a[0];
+    if (!acts(a0, timer, ring_b.reload)) return cycle_charge_return();
+    int16_t dx = 0, dy = 0;
+    ring_offsets(r, ring_b, dx, dy);
+    uint32_t a1 = spawn_offset(r, 0x2F60, dx, dy);
+    if (a1 != 0) put16(a1, slot::state, 0x3C);
+    if (count_wrapped(a0, ring_count)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void sp::launcher_spawn_step(M68kRegs& r) { // 0x0503D2, 0x04EE1C
+    uint32_t a0 = r.a[0];
+    if (!acts(a0, timer, 31)) return cycle_charge_return();
+    uint32_t a1 = spawn(r, 0x2CF0);
+    if (a1 == 0) return cycle_charge_return();
+    set_bits(a1, slot::sprite_attr, 0x40);
+    uint16_t b = random(r) & 1;
+    charge(8 + 10 + 8);
+    put16(a1, slot::state, uint16_t(0xA0 + 4 * b));
+    put8(a1, slot::hit_points, 0x10);
+    count_event(a0);
+    cycle_charge_return();
+}
+
+void band_spawner_a(M68kRegs& r) { band_spawner(r, band_a); } // 0x050860
+void band_spawner_b(M68kRegs& r) { band_spawner(r, band_b); } // 0x0508DE
+void band_spawner_c(M68kRegs& r) { band_spawner(r, band_c); } // 0x050950
+
+void spawn_below_view(M68kRegs& r) { spawn_at_edge(r, 160); }
+void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }
+
+void pincer_spawner(M68kRegs& r) { // 0x05076C
+    uint32_t a0 = r.a[0];
+    if (!acts(a0, timer, 15)) return cycle_charge_return();
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(20);
+    uint16_t cy = ram_read16(cam::camera_y);
+    charge(16 + 8);
+    if (!charge_branch_byte(int16_t(cy) < 1600)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint32_t pattern = data32(0x0507AE + (uint16_t(uint16_t(cy - 992) >> 3) & 0x1FFC));
+    charge(8 + 12 + 8 + 12 + 18);
+    // A step that frees the slot by its count ends the pattern: the freed slot spawns no more.
+    switch (pattern) {
+    case 0x050802:
+        charge_bsr_w();
+        spawn_below_view(r);
+        if (object_read16(a0, slot::handler_id) == 0) break;
+        charge_bsr_w();
+        spawn_above_view(r);
+        break;
+    case 0x05080C:
+        charge_bsr_w();
+        spawn_below_view(r);
+        break;
+    case 0x050836:
+        charge_bsr_w();
+        spawn_above_view(r);
+        break;
+    default: break;
+    }
+    cycle_charge_return();
+}
+
+M68K_ROUTINE(0x04F978, spray_spawner, "spray_spawner");
+M68K_ROUTINE(0x04FC5A, ring_spawner_a, "ring_spawner_a");
+M68K_ROUTINE(0x04FCE2, ring_spawner_b, "ring_spawner_b");
+M68K_ROUTINE(0x0503D2, sp::launcher_spawn_step, "launcher_spawn_step");
+M68K_ROUTINE(0x04EE1C, sp::launcher_spawn_step, "launcher_spawn_step");
+M68K_ROUTINE(0x050860, band_spawner_a, "band_spawner_a");
+M68K_ROUTINE(0x0508DE, band_spawner_b, "band_spawner_b");
+M68K_ROUTINE(0x050950, band_spawner_c, "band_spawner_c");
+M68K_ROUTINE(0x05076C, pincer_spawner, "pincer_spawner");

@@ -1,0 +1,272 @@
+// The block column 0x04CECA: the set-ups, falls in the rebuilding and the vanishing colour
+// sets, the rise on the piece_flags signal, the final sixth fall, the all-down drop and its
+// removal, and the parents' end routines.
+#include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/t04ccca/fixture.h"
+
+using namespace t04ccca_test;
+
+namespace {
+
+constexpr uint32_t table = 0x04CEDA;
+constexpr uint16_t column_type = 0x0104;
+constexpr uint16_t dropped_type = 0x0108; // the type of record 0x2CF0
+constexpr uint32_t hitter = 0xFEC680;
+constexpr uint16_t pool_count = 8;
+
+class Structure04CECATest : public BoardHooksTest {};
+
+// The states of the two rebuilding sets as their set-ups and steps write them.
+void plant_rebuilding_sets(SyntheticRom& rom) {
+    const uint32_t c0[] = {0x04D2F2, 0x04D31C, 0x04D346, 0x04D370, // 0x40-0x4C standing
+                           0x04D39A, 0x04D3DC, 0x04D41E, 0x04D460, // 0x80-0x8C ruin
+                           0x04D50E, 0x04D552, 0x04D594, 0x04D5D6}; // 0xC0-0xCC rebuild
+    const uint32_t d5[] = {0x04CFBC, 0x04CFE6, 0x04D010, 0x04D03A, 0x04D064, 0x04D0A6,
+                           0x04D0E8, 0x04D12A, 0x04D1E8, 0x04D22C, 0x04D26E, 0x04D2B0};
+    for (int k = 0; k < 4; ++k) {
+        for (int step = 0; step < 3; ++step) {
+            plant_state(rom, table, uint16_t(0x40 + 0x40 * step + 4 * k), c0[4 * step + k]);
+            plant_state(rom, table, uint16_t(0x50 + 0x40 * step + 4 * k), d5[4 * step + k]);
+        }
+    }
+    plant_state(rom, table, 0xA8, 0x04D4A2);
+    plant_state(rom, table, 0xAC, 0x04D17C);
+}
+
+SyntheticRom column_rom(uint16_t pool = pool_count) {
+    SyntheticRom rom;
+    put_children(rom, pool, {0x2D30, 0x2740});
+    put_typed_record(rom, 0x2CF0, dropped_type, 0x10);
+    put_sound_table(rom);
+    put_palette_lists(rom);
+    plant_rebuilding_sets(rom);
+    return rom;
+}
+
+void run(uint32_t slot_address, int times = 1) { run_on(structure_04CECA_update, slot_address, times); }
+
+TEST_F(Structure04CECATest, AColumnBuiltInStateEightGivesItsFourConsecutiveStates) {
+    SyntheticRom rom = column_rom();
+    plant_state(rom, table, 0x08, 0x04D618);
+    rom.put32(0x04D74A + 8, 0x070000).put16(0x070000, 0x4000 | 0x33).put16(0x070002, 0);
+    RoutineHarness h(rom);
+    place(h.ram, own, column_type, 0x08);
+    h.ram.w16(own + slot::x, 0x0300);
+    h.ram.w16(own + slot::y, 0x0400);
+    h.ram.w16(own + slot::sprite_code, 0x029E);
+    run(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x30);
+    EXPECT_EQ(h.ram.r8(own + slot::published_state), 0x0F);
+    EXPECT_EQ(h.ram.r32(own + slot::link), own);
+    EXPECT_EQ(h.ram.r16(own + slot::aux_word), 5);
+    EXPECT_EQ(h.ram.r16(own + slot::flash_source), 0x029F);
+    ASSERT_EQ(children(pool_count, 0x029E), 3u);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t p = pool_slot(pool_count - k);
+        EXPECT_EQ(h.ram.r16(p + slot::state), 0x30 + 4 * k) << k;
+        EXPECT_EQ(h.ram.r16(p + slot::y), 0x0400 + 16 * k) << k;
+        EXPECT_EQ(h.ram.r32(p + slot::link), own) << k;
+        EXPECT_EQ(h.ram.r16(p + slot::aux_word), 5) << k;
+        EXPECT_EQ(h.ram.r16(p + slot::flash_source), 0x029F) << k;
+    }
+    EXPECT_EQ(shown_hi(0x33), 1u);
+}
+
+TEST_F(Structure04CECATest, TheFixedColumnStandsInStates50To5C) {
+    SyntheticRom rom = column_rom(2);
+    plant_state(rom, table, 0x08, 0x04D778);
+    RoutineHarness h(rom);
+    place(h.ram, own, column_type, 0x08);
+    run(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x50);
+    EXPECT_EQ(h.ram.r16(pool_slot(1) + slot::state), 0x54);
+    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::state), 0x58);
+    EXPECT_EQ(h.ram.r8(own + slot::published_state), 0x0F) << "the third piece found no slot";
+}
+
+// Piece 1 of a column of the 0xD5 set at own, its parent at second.
+void place_piece_1(RamView ram, uint16_t state) {
+    place(ram, own, column_type, state);
+    place(ram, second, column_type, 0x50);
+    ram.w32(own + slot::link, second);
+    ram.w32(second + slot::link, second);
+    ram.w8(second + slot::published_state, 0x0F);
+    ram.w16(own + slot::aux_word, 5);
+    ram.w8(own + slot::hit_points, 2);
+    ram.w8(own + slot::flags, slot_flag::drawn);
+    ram.w16(own + slot::y, 0x0200);
+}
+
+// A hit that fells the piece at once.
+void fell(RamView ram) {
+    ram.w16(own + slot::hit_cooldown, 0);
+    hit_by(ram, own, hitter, 1, 0x10);
+    run(own);
+}
+
+TEST_F(Structure04CECATest, ThePieceRisesFiveTimesAndItsSixthFallIsFinal) {
+    SyntheticRom rom = column_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place_piece_1(h.ram, 0x54);
+    for (int fall = 1; fall <= 6; ++fall) {
+        fell(h.ram);
+        ASSERT_EQ(h.ram.r16(own + slot::state), 0x94) << fall;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0) << fall;
+        EXPECT_EQ(h.ram.r8(second + slot::published_state), 0x0D) << fall;
+        EXPECT_EQ(shown_hi(0xDA), 3u) << fall;
+        h.ram.w8(structure::piece_flags, 0x02);
+        run(own); // the ruin step clears the signal again
+        EXPECT_EQ(h.ram.r8(structure::piece_flags), 0) << fall;
+        EXPECT_EQ(shown_hi(0xDA), 2u) << fall;
+        if (fall == 6) break;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0xD4) << fall;
+        EXPECT_EQ(h.ram.r16(own + slot::aux_word), 5 - fall) << fall;
+        run(own); // no signal: it waits
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0xD4) << fall;
+        h.ram.w8(structure::piece_flags, 0x02);
+        h.ram.w8(second + slot::heading, 0x33);
+        h.ram.w16(second + 0x46, 0x0102);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x54) << fall;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2) << fall;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x029E) << fall;
+        EXPECT_EQ(h.ram.r8(second + slot::published_state), 0x0F) << fall;
+        EXPECT_EQ(h.ram.r8(second + slot::heading), 0) << fall;
+        EXPECT_EQ(h.ram.r16(second + 0x46), 0) << fall;
+        EXPECT_EQ(shown_hi(0xDA), 1u) << fall;
+        h.ram.w8(structure::piece_flags, 0);
+    }
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0FBF);
+    EXPECT_EQ(h.ram.r16(own + slot::flash_source), 0x40DA);
+    EXPECT_EQ(h.ram.r16(own + slot::aux_word), 0xFFFF);
+    ASSERT_EQ(children(pool_count, 0x2740), 1u);
+    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::y), 0x0200 + 32) << "searched from the first slot";
+}
+
+TEST_F(Structure04CECATest, OneWordWriteOfAllOnesRaisesBothRebuildingSets) {
+    SyntheticRom rom = column_rom();
+    RoutineHarness h(rom);
+    // Fallen piece 1 of a 0xD5 column (own, parent second) and of a 0xC0 column (third,
+    // parent fourth).
+    place_piece_1(h.ram, 0xD4);
+    h.ram.w8(second + slot::published_state, 0x0D);
+    place(h.ram, third, column_type, 0xC4);
+    place(h.ram, fourth, column_type, 0x40);
+    h.ram.w32(third + slot::link, fourth);
+    h.ram.w32(fourth + slot::link, fourth);
+    h.ram.w8(fourth + slot::published_state, 0x0D);
+    h.ram.w16(structure::piece_flags, 0xFFFF); // piece_flags and shake_request at once
+    run(own);
+    run(third);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x54);
+    EXPECT_EQ(h.ram.r16(third + slot::state), 0x44);
+    EXPECT_EQ(h.ram.r16(third + slot::sprite_code), 0x029C);
+    EXPECT_EQ(h.ram.r8(second + slot::published_state), 0x0F);
+    EXPECT_EQ(h.ram.r8(fourth + slot::published_state), 0x0F);
+}
+
+// The parent of a 0xD5 column, fallen, in its wait state with every other piece down.
+void place_fallen_parent(RamView ram, uint8_t heading) {
+    place(ram, own, column_type, 0xAC);
+    ram.w32(own + slot::link, own);
+    ram.w8(own + slot::published_state, 0);
+    ram.w8(own + slot::heading, heading);
+}
+
+TEST_F(Structure04CECATest, AllDownTheParentDropsItsObjectOnceAndRemovesItWhenItRises) {
+    for (uint8_t heading : {0x00, 0xFF}) {
+        SyntheticRom rom = column_rom();
+        RoutineHarness h(rom);
+        place_fallen_parent(h.ram, heading);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0xD0);
+        uint32_t d = last_pool_slot(pool_count);
+        ASSERT_EQ(h.ram.r16(d + slot::handler_id), dropped_type);
+        EXPECT_EQ(h.ram.r32(own + 0x34), d);
+        EXPECT_EQ(h.ram.r16(d + slot::state), heading == 0xFF ? 0x10 : 0xC4);
+        run(own); // no signal: nothing more
+        EXPECT_EQ(children(pool_count), 1u);
+        h.ram.w8(structure::piece_flags, 0x02);
+        run(own);
+        EXPECT_EQ(h.ram.r16(d + slot::handler_id), 0) << "the dropped object goes";
+        EXPECT_EQ(h.ram.r32(own + 0x34), 0u);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x50);
+        EXPECT_EQ(h.ram.r8(own + slot::published_state), 0x01);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0);
+    }
+}
+
+TEST_F(Structure04CECATest, TheRiseLeavesAnotherObjectInTheDroppedObjectsOldSlotAlone) {
+    for (uint16_t in_slot : {uint16_t(0x0200), uint16_t(0)}) {
+        SyntheticRom rom = column_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, column_type, 0xD0);
+        h.ram.w32(own + slot::link, own);
+        h.ram.w32(own + 0x34, third);
+        place(h.ram, third, in_slot); // the slot went to another type (or is free)
+        h.ram.w8(structure::piece_flags, 0x02);
+        run(own);
+        EXPECT_EQ(h.ram.r16(third + slot::handler_id), in_slot);
+        EXPECT_EQ(h.ram.r32(own + 0x34), 0u);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x50);
+    }
+}
+
+TEST_F(Structure04CECATest, TheWaitTestsTheSignalBeforeTheMask) {
+    SyntheticRom rom = column_rom();
+    RoutineHarness h(rom);
+    place_fallen_parent(h.ram, 0);
+    h.ram.w8(structure::piece_flags, 0x02);
+    run(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x50);
+    EXPECT_EQ(children(pool_count), 0u);
+}
+
+TEST_F(Structure04CECATest, TheVanishingSetsRemoveTheirPiecesAndTheParentWaits) {
+    struct Case {
+        uint32_t routine;
+        bool piece;
+        uint16_t group;
+        uint16_t state_after;
+    };
+    for (Case c : {Case{0x04D9CE, true, 0x3A, 0}, Case{0x04DB5A, true, 0x7A, 0},
+                   Case{0x04D9AE, false, 0x35, 0xA0}, Case{0x04DB08, false, 0x6A, 0xA4}}) {
+        SyntheticRom rom = column_rom();
+        plant_state(rom, table, 0x60, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, column_type, 0x60);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.piece) << std::hex << c.routine;
+        if (!c.piece) {
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after) << std::hex << c.routine;
+        }
+        EXPECT_EQ(shown_hi(c.group), 2u) << std::hex << c.routine;
+    }
+}
+
+TEST_F(Structure04CECATest, TheEndRoutinesFreeTheParentAndDropWithTheirStates) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask, heading;
+        int drop_state;
+    };
+    for (Case c : {Case{0x04DA0A, 0, 0, 0x6C}, Case{0x04DB7A, 0, 0, 0x74},
+                   Case{0x04DB7A, 0, 0xFF, -1}, Case{0x04DA0A, 4, 0, -1}}) {
+        SyntheticRom rom = column_rom();
+        plant_state(rom, table, 0xA0, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, column_type, 0xA0);
+        h.ram.w8(own + slot::published_state, c.mask);
+        h.ram.w8(own + slot::heading, c.heading);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.mask == 0) << std::hex << c.routine;
+        EXPECT_EQ(children(pool_count), c.drop_state < 0 ? 0u : 1u) << std::hex << c.routine;
+        if (c.drop_state >= 0) {
+            EXPECT_EQ(h.ram.r16(last_pool_slot(pool_count) + slot::state), c.drop_state);
+        }
+    }
+}
+
+} // namespace
