@@ -1,0 +1,159 @@
+// The stage event controller's clocked colour states and timed spawners: the blinkers'
+// lifetimes (a wrapped one never ends), the chase with a three-step fourth word, the cycle's
+// clock, the camera bands and the counts with borrow.
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t04ccca/fixture.h"
+
+using namespace t04ccca_test;
+
+namespace {
+
+constexpr uint32_t table = 0x04F770;
+constexpr uint16_t controller_type = 0x0110;
+constexpr uint16_t pool_count = 8;
+
+class ControllerColourTest : public BoardHooksTest {};
+class ControllerSpawnerTest : public BoardHooksTest {};
+
+SyntheticRom states_rom(uint16_t pool = pool_count) {
+    SyntheticRom rom;
+    put_children(rom, pool, {0x30D0, 0x2F60, 0x3A70, 0x2DF0});
+    put_palette_lists(rom);
+    return rom;
+}
+
+void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
+    plant_state(rom, table, state, routine);
+    place(ram, own, controller_type, state);
+}
+
+void run(int times = 1) { run_on(stage_event_controller_update, own, times); }
+
+TEST_F(ControllerColourTest, TheTimedBlinkerEndsOnlyOnARunWithItsBlinkBitClear) {
+    struct Case {
+        uint8_t counter, lifetime;
+        int ends_on; // 0: never within 600 runs
+        std::vector<uint32_t> lists; // the list shown on runs 1, 2, ...
+    };
+    const Case cases[] = {{0, 0, 1, {1}}, {1, 0, 0, {2}}, {0, 4, 5, {1, 2, 2, 1, 1}}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x050448);
+        h.ram.w16(own + 0x30, 0x0044);
+        h.ram.w8(own + 0x32, c.counter);
+        h.ram.w8(own + slot::hit_points, c.lifetime);
+        int ended = 0;
+        for (int n = 1; n <= 600 && ended == 0; ++n) {
+            run();
+            if (size_t(n) <= c.lists.size()) {
+                EXPECT_EQ(shown_lo(0x44), c.lists[n - 1]) << int(c.lifetime) << " run " << n;
+            }
+            if (h.ram.r16(own + slot::handler_id) == 0) ended = n;
+        }
+        EXPECT_EQ(ended, c.ends_on) << int(c.counter) << " " << int(c.lifetime);
+    }
+}
+
+TEST_F(ControllerColourTest, TheStateBlinkerHandsOverToItsChildWithTheStateOfItsOffset) {
+    SyntheticRom rom = states_rom();
+    rom.put16(0x050580 + 2, 0x4021).put16(0x05058C + 2, 0x8021).put16(0x050542 + 2, 0x0123);
+    RoutineHarness h(rom);
+    place_controller(rom, h.ram, 0x0504B0, 0x94);
+    run();
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << "lifetime 0, counter 1: out at once";
+    EXPECT_EQ(shown_lo(0x21), 2u) << "the group is left as on the set runs";
+    uint32_t child = last_pool_slot(pool_count);
+    EXPECT_EQ(h.ram.r16(child + slot::state), 0x0123);
+    EXPECT_NE(h.ram.r8(child + slot::sprite_attr) & 0x40, 0);
+}
+
+TEST_F(ControllerColourTest, AChaseWithBit15InItsFourthWordRunsThreeSteps) {
+    SyntheticRom rom = states_rom();
+    plant_state(rom, table, 0x80, 0x050662);
+    plant_state(rom, table, 0x84, 0x050694);
+    plant_state(rom, table, 0x88, 0x0506C2);
+    plant_state(rom, table, 0x8C, 0x0506FE);
+    plant_state(rom, table, 0x10, 0x050622);
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_type, 0x10);
+    run();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x80);
+    h.ram.w16(own + 0x36, 0x80E5);
+    std::vector<uint16_t> states;
+    for (int n = 0; n < 8; ++n) {
+        run();
+        states.push_back(h.ram.r16(own + slot::state));
+    }
+    EXPECT_EQ(states, (std::vector<uint16_t>{0x84, 0x84, 0x88, 0x88, 0x80, 0x80, 0x84, 0x84}));
+    EXPECT_EQ(shown_hi(0xC0), 2u) << "G1 lit at the step of 0x80";
+    EXPECT_EQ(shown_hi(0xE5), 1u) << "the low 12 bits of G4 back to list 1";
+}
+
+TEST_F(ControllerColourTest, TheCycleEnteredWithCountdownThreeStepsOnItsFourthRun) {
+    SyntheticRom rom = states_rom();
+    RoutineHarness h(rom);
+    place_controller(rom, h.ram, 0x04F88E);
+    h.ram.w16(own + 0x30, 3);
+    h.ram.w16(own + 0x32, 10);
+    std::vector<uint16_t> index;
+    for (int n = 0; n < 6; ++n) {
+        run();
+        index.push_back(h.ram.r16(own + 0x32));
+    }
+    EXPECT_EQ(index, (std::vector<uint16_t>{10, 10, 10, 0, 0, 2}));
+}
+
+TEST_F(ControllerSpawnerTest, TheBandSpawnerEndsAtItsCameraLimitBeforeItsCountdown) {
+    for (auto [camera, freed] : {std::pair<uint16_t, bool>{575, false}, {576, true}}) {
+        SyntheticRom rom = states_rom();
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x050860);
+        h.ram.w16(cam::camera_y, camera);
+        h.ram.w16(own + 0x32, 5);
+        run();
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, freed) << camera;
+        if (!freed) {
+            EXPECT_EQ(h.ram.r16(own + 0x32), 4);
+        }
+    }
+}
+
+TEST_F(ControllerSpawnerTest, TheBandIndexStepsOneWordPer64Pixels) {
+    for (auto [camera, word] : {std::pair<uint16_t, uint16_t>{224, 0x0201}, {287, 0x0201},
+                                {288, 0x0202}, {351, 0x0202}}) {
+        SyntheticRom rom = states_rom();
+        rom.put16(0x0508C6, 0x0201).put16(0x0508C8, 0x0202);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x050860);
+        h.ram.w16(cam::camera_y, camera);
+        h.ram.w8(own + slot::hit_points, 3);
+        run();
+        EXPECT_EQ(h.ram.r16(last_pool_slot(pool_count) + slot::state), word) << camera;
+    }
+}
+
+TEST_F(ControllerSpawnerTest, ACountOfNGivesNPlusOneSpawns) {
+    for (uint8_t n : {0, 2}) {
+        SyntheticRom rom = states_rom();
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x04F978);
+        h.ram.w8(own + slot::hit_points, n);
+        run(4 * (n + 1));
+        EXPECT_EQ(children(pool_count), n + 1u) << int(n);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << int(n);
+    }
+}
+
+TEST_F(ControllerSpawnerTest, TheSecondRingCountsItsRunsEvenWithAFullPool) {
+    SyntheticRom rom = states_rom(0);
+    put_pool(rom, child_pool, pool_first, 1, 0x60);
+    RoutineHarness h(rom);
+    place(h.ram, pool_slot(0), 0x0004); // the one slot of the pool is taken
+    place_controller(rom, h.ram, 0x04FCE2);
+    h.ram.w16(own + 0x30, 2);
+    run(8 * 2 + 1);
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+}
+
+} // namespace
