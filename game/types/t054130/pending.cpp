@@ -1,10 +1,93 @@
 // Placeholders for routines whose own code is not written yet, one line each.
-#include "game/types/t054130/t054130.h"
-#include "game/objects/runners.h"
+#include "board/m68k.h"
 
 // clang-format off
-void object_054130_update(uint32_t) {} OBJECT_HANDLER(0x054130, object_054130_update); // does nothing yet
-void object_054D16_update(uint32_t) {} OBJECT_HANDLER(0x054D16, object_054D16_update); // does nothing yet
-void structure_05789C_update(uint32_t&) {} OBJECT_HANDLER(0x05789C, structure_05789C_update); // does nothing yet
-void ease_release_058428_update(uint32_t) {} OBJECT_HANDLER(0x058428, ease_release_058428_update); // does nothing yet
+M68K_ROUTINE(0x0541FA, [](M68kRegs&) {}, "object_054130_0541FA"); // does nothing yet
+M68K_ROUTINE(0x054226, [](M68kRegs&) {}, "object_054130_054226"); // does nothing yet
+M68K_ROUTINE(0x0542D8, [](M68kRegs&) {}, "object_054130_0542D8"); // does nothing yet
+M68K_ROUTINE(0x0542F4, [](M68kRegs&) {}, "object_054130_0542F4"); // does nothing yet
+M68K_ROUTINE(0x054326, [](M68kRegs&) {}, "object_054130_054326"); // does nothing yet
+M68K_ROUTINE(0x05437C, [](M68kRegs&) {}, "object_054130_05437C"); // does nothing yet
+M68K_ROUTINE(0x05449C, [](M68kRegs&) {}, "object_054130_05449C"); // does nothing yet
+M68K_ROUTINE(0x0544F6, [](M68kRegs&) {}, "object_054130_0544F6"); // does nothing yet
+M68K_ROUTINE(0x05451A, [](M68kRegs&) {}, "object_054130_05451A"); // does nothing yet
+M68K_ROUTINE(0x05459A, [](M68kRegs&) {}, "object_054130_05459A"); // does nothing yet
+M68K_ROUTINE(0x0545E8, [](M68kRegs&) {}, "object_054130_0545E8"); // does nothing yet
+M68K_ROUTINE(0x054708, [](M68kRegs&) {}, "object_054130_054708"); // does nothing yet
+M68K_ROUTINE(0x054762, [](M68kRegs&) {}, "object_054130_054762"); // does nothing yet
+M68K_ROUTINE(0x054782, [](M68kRegs&) {}, "object_054130_054782"); // does nothing yet
+M68K_ROUTINE(0x054802, [](M68kRegs&) {}, "object_054130_054802"); // does nothing yet
+M68K_ROUTINE(0x054858, [](M68kRegs&) {}, "object_054130_054858"); // does nothing yet
+M68K_ROUTINE(0x05489A, [](M68kRegs&) {}, "object_054130_05489A"); // does nothing yet
+M68K_ROUTINE(0x0548C4, [](M68kRegs&) {}, "object_054130_0548C4"); // does nothing yet
+M68K_ROUTINE(0x0548E2, [](M68kRegs&) {}, "object_054130_0548E2"); // does nothing yet
+M68K_ROUTINE(0x054950, [](M68kRegs&) {}, "object_054130_054950"); // does nothing yet
+M68K_ROUTINE(0x05496A, [](M68kRegs&) {}, "object_054130_05496A"); // does nothing yet
+M68K_ROUTINE(0x0549C8, [](M68kRegs&) {}, "object_054130_0549C8"); // does nothing yet
+M68K_ROUTINE(0x0549D8, [](M68kRegs&) {}, "object_054130_0549D8"); // does nothing yet
+M68K_ROUTINE(0x0549F2, [](M68kRegs&) {}, "object_054130_0549F2"); // does nothing yet
+M68K_ROUTINE(0x054A50, [](M68kRegs&) {}, "object_054130_054A50"); // does nothing yet
+M68K_ROUTINE(0x054A60, [](M68kRegs&) {}, "object_054130_054A60"); // does nothing yet
+M68K_ROUTINE(0x054A7A, [](M68kRegs&) {}, "object_054130_054A7A"); // does nothing yet
+M68K_ROUTINE(0x054ADA, [](M68kRegs&) {}, "object_054130_054ADA"); // does nothing yet
+M68K_ROUTINE(0x054B40, [](M68kRegs&) {}, "object_054130_054B40"); // does nothing yet
+M68K_ROUTINE(0x054B52, [](M68kRegs&) {}, "object_054130_054B52"); // does nothing yet
+M68K_ROUTINE(0x054C18, [](M68kRegs&) {}, "object_054130_054C18"); // does nothing yet
+M68K_ROUTINE(0x054C28, [](M68kRegs&) {}, "object_054130_054C28"); // does nothing yet
+M68K_ROUTINE(0x054C40, [](M68kRegs&) {}, "object_054130_054C40"); // does nothing yet
+M68K_ROUTINE(0x054D06, [](M68kRegs&) {}, "object_054130_054D06"); // does nothing yet
+M68K_ROUTINE(0x057A0E, [](M68kRegs&) {}, "structure_05789C_057A0E"); // does nothing yet
+M68K_ROUTINE(0x057A3E, [](M68kRegs&) {}, "structure_05789C_057A3E"); // does nothing yet
+M68K_ROUTINE(0x057A72, [](M68kRegs&) {}, "structure_05789C_057A72"); // does nothing yet
+M68K_ROUTINE(0x057AA8, [](M68kRegs&) {}, "structure_05789C_057AA8"); // does nothing yet
+M68K_ROUTINE(0x057AD2, [](M68kRegs&) {}, "structure_05789C_057AD2"); // does nothing yet
+M68K_ROUTINE(0x057AF2, [](M68kRegs&) {}, "structure_05789C_057AF2"); // does nothing yet
+M68K_ROUTINE(0x057B12, [](M68kRegs&) {}, "structure_05789C_057B12"); // does nothing yet
+M68K_ROUTINE(0x057B26, [](M68kRegs&) {}, "structure_05789C_057B26"); // does nothing yet
+M68K_ROUTINE(0x057B46, [](M68kRegs&) {}, "structure_05789C_057B46"); // does nothing yet
+M68K_ROUTINE(0x057B62, [](M68kRegs&) {}, "structure_05789C_057B62"); // does nothing yet
+M68K_ROUTINE(0x057B94, [](M68kRegs&) {}, "structure_05789C_057B94"); // does nothing yet
+M68K_ROUTINE(0x057BCA, [](M68kRegs&) {}, "structure_05789C_057BCA"); // does nothing yet
+M68K_ROUTINE(0x057BF4, [](M68kRegs&) {}, "structure_05789C_057BF4"); // does nothing yet
+M68K_ROUTINE(0x057C16, [](M68kRegs&) {}, "structure_05789C_057C16"); // does nothing yet
+M68K_ROUTINE(0x057C36, [](M68kRegs&) {}, "structure_05789C_057C36"); // does nothing yet
+M68K_ROUTINE(0x057C4A, [](M68kRegs&) {}, "structure_05789C_057C4A"); // does nothing yet
+M68K_ROUTINE(0x057C5E, [](M68kRegs&) {}, "structure_05789C_057C5E"); // does nothing yet
+M68K_ROUTINE(0x057C74, [](M68kRegs&) {}, "structure_05789C_057C74"); // does nothing yet
+M68K_ROUTINE(0x057C90, [](M68kRegs&) {}, "structure_05789C_057C90"); // does nothing yet
+M68K_ROUTINE(0x057D64, [](M68kRegs&) {}, "structure_05789C_057D64"); // does nothing yet
+M68K_ROUTINE(0x057E7A, [](M68kRegs&) {}, "structure_05789C_057E7A"); // does nothing yet
+M68K_ROUTINE(0x057EFA, [](M68kRegs&) {}, "structure_05789C_057EFA"); // does nothing yet
+M68K_ROUTINE(0x057F78, [](M68kRegs&) {}, "structure_05789C_057F78"); // does nothing yet
+M68K_ROUTINE(0x0580E4, [](M68kRegs&) {}, "structure_05789C_0580E4"); // does nothing yet
+M68K_ROUTINE(0x058118, [](M68kRegs&) {}, "structure_05789C_058118"); // does nothing yet
+M68K_ROUTINE(0x058150, [](M68kRegs&) {}, "structure_05789C_058150"); // does nothing yet
+M68K_ROUTINE(0x058188, [](M68kRegs&) {}, "structure_05789C_058188"); // does nothing yet
+M68K_ROUTINE(0x0581CC, [](M68kRegs&) {}, "structure_05789C_0581CC"); // does nothing yet
+M68K_ROUTINE(0x0581F0, [](M68kRegs&) {}, "structure_05789C_0581F0"); // does nothing yet
+M68K_ROUTINE(0x058210, [](M68kRegs&) {}, "structure_05789C_058210"); // does nothing yet
+M68K_ROUTINE(0x058230, [](M68kRegs&) {}, "structure_05789C_058230"); // does nothing yet
+M68K_ROUTINE(0x058244, [](M68kRegs&) {}, "structure_05789C_058244"); // does nothing yet
+M68K_ROUTINE(0x058270, [](M68kRegs&) {}, "structure_05789C_058270"); // does nothing yet
+M68K_ROUTINE(0x0582A4, [](M68kRegs&) {}, "structure_05789C_0582A4"); // does nothing yet
+M68K_ROUTINE(0x0582E8, [](M68kRegs&) {}, "structure_05789C_0582E8"); // does nothing yet
+M68K_ROUTINE(0x05830C, [](M68kRegs&) {}, "structure_05789C_05830C"); // does nothing yet
+M68K_ROUTINE(0x058320, [](M68kRegs&) {}, "structure_05789C_058320"); // does nothing yet
+M68K_ROUTINE(0x05834C, [](M68kRegs&) {}, "structure_05789C_05834C"); // does nothing yet
+M68K_ROUTINE(0x058380, [](M68kRegs&) {}, "structure_05789C_058380"); // does nothing yet
+M68K_ROUTINE(0x0583C4, [](M68kRegs&) {}, "structure_05789C_0583C4"); // does nothing yet
+M68K_ROUTINE(0x0583E8, [](M68kRegs&) {}, "structure_05789C_0583E8"); // does nothing yet
+M68K_ROUTINE(0x0583FC, [](M68kRegs&) {}, "structure_05789C_0583FC"); // does nothing yet
+M68K_ROUTINE(0x0584A0, [](M68kRegs&) {}, "ease_release_058428_0584A0"); // does nothing yet
+M68K_ROUTINE(0x05850C, [](M68kRegs&) {}, "ease_release_058428_05850C"); // does nothing yet
+M68K_ROUTINE(0x0585A4, [](M68kRegs&) {}, "ease_release_058428_0585A4"); // does nothing yet
+M68K_ROUTINE(0x0585CE, [](M68kRegs&) {}, "ease_release_058428_0585CE"); // does nothing yet
+M68K_ROUTINE(0x0585EC, [](M68kRegs&) {}, "ease_release_058428_0585EC"); // does nothing yet
+M68K_ROUTINE(0x058650, [](M68kRegs&) {}, "ease_release_058428_058650"); // does nothing yet
+M68K_ROUTINE(0x05866C, [](M68kRegs&) {}, "ease_release_058428_05866C"); // does nothing yet
+M68K_ROUTINE(0x05868A, [](M68kRegs&) {}, "ease_release_058428_05868A"); // does nothing yet
+M68K_ROUTINE(0x0586EE, [](M68kRegs&) {}, "ease_release_058428_0586EE"); // does nothing yet
+M68K_ROUTINE(0x058716, [](M68kRegs&) {}, "ease_release_058428_058716"); // does nothing yet
+M68K_ROUTINE(0x058764, [](M68kRegs&) {}, "ease_release_058428_058764"); // does nothing yet
+M68K_ROUTINE(0x058818, [](M68kRegs&) {}, "ease_release_058428_058818"); // does nothing yet
 // clang-format on

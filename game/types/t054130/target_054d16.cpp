@@ -1,0 +1,271 @@
+// The target 0x054D16: a moving target that places itself in turn at three fixed points and
+// falls to three hits at each, and indexed pieces whose index byte +0x20 selects a palette
+// group, an entry of piece_byte_table and a done bit. The handler frees any object of the type
+// that lies 160 pixels or more to either side of the view centre.
+#include "game/objects/runners.h"
+#include "game/types/t054130/local.h"
+
+using namespace rt;
+using namespace pods;
+
+namespace {
+
+constexpr uint32_t state_table = 0x054D4A;   // ROM longs by the state byte
+constexpr uint32_t palette_words = 0x0550DE; // ROM words by piece_index
+constexpr uint32_t saved_points = 0x4C;      // byte: hit points saved at set-up
+constexpr uint32_t end_countdown = 0x4C;     // word: countdown of the last step
+constexpr uint16_t target_idle = 0x0CF0, target_flash = 0x0CF1, target_placed = 0x0CF2;
+
+uint8_t index_of(uint32_t a0) { return get8(a0, piece_index); }
+
+// The palette group of the piece's index with the list bits `bits`, loaded high or low.
+void piece_palette(M68kRegs& r, uint8_t index, uint16_t bits, bool high) {
+    uint16_t group = uint16_t(rt::data16(palette_words + index) | bits);
+    rt::charge(12 + 14 + 8);
+    if (high) palette_hi(r, group, 0);
+    else palette_lo(r, group, 0);
+}
+
+void put_piece_byte(uint8_t index, uint8_t value) {
+    rt::write8(family_054130::piece_byte_table + index / 2, value);
+    rt::charge(4 + 14);
+}
+
+void set_done_bit(uint8_t index, bool second) {
+    uint32_t address = second ? flow::done_bits_b : flow::done_bits_a;
+    rt::write32(address, rt::read32(address) | 1u << ((index / 2) & 31));
+    rt::charge(4 + 8 + 20 + 8 + 20);
+}
+
+// The partner is present (high word of hit_partner) and its class is 1-7.
+uint32_t partner_of_class_1_to_7(M68kRegs& r) {
+    uint32_t a1 = partner(r);
+    if (a1 == 0) return 0;
+    uint8_t c = get8(a1, slot::hit_class);
+    rt::charge(8);
+    if (charge_branch_byte(c == 0) || charge_branch_byte(c >= 8)) return 0;
+    return a1;
+}
+
+// Placement of the moving target at one of its three points.
+template <uint16_t Wait, uint16_t X, uint16_t Y> void place(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put16(a0, slot::sprite_code, target_placed);
+    put16(a0, slot::hit_cooldown, Wait);
+    put8(a0, slot::hit_points, 2);
+    put16(a0, slot::x, X);
+    put16(a0, slot::y, Y);
+    grid_add(a0);
+    add_state_byte(a0, 4);
+    done();
+}
+
+// Hit wait of the moving target (0x054DC2, 0x054E5A, 0x054EF2).
+void target_hit_wait(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, slot::hit_cooldown)) return done();
+    put16(a0, slot::hit_cooldown, 0);
+    put16(a0, slot::flash_code, 0);
+    put16(a0, slot::sprite_code, target_idle);
+    if (partner_of_class_1_to_7(r) == 0) return done();
+    put16(a0, slot::flash_code, target_flash);
+    put16(a0, slot::hit_cooldown, 3);
+    if (!lose_point(a0)) return done();
+    grid_remove(a0);
+    put16(a0, slot::flash_code, 0);
+    put16(a0, slot::sprite_code, target_placed);
+    put16(a0, slot::hit_cooldown, 1);
+    add_state_byte(a0, 4);
+    done();
+}
+
+// Timed waits: after the cooldown, the next state (0x054E24, 0x054EBC) or the free (0x054F54).
+void timed_wait_advance(M68kRegs& r) {
+    if (count_wrapped(r.a[0], slot::hit_cooldown)) add_state_byte(r.a[0], 4);
+    done();
+}
+void timed_wait_free(M68kRegs& r) {
+    if (count_wrapped(r.a[0], slot::hit_cooldown)) free_slot(r.a[0]);
+    done();
+}
+
+// Piece set-up with saved hit points (0x054F60).
+void piece_setup_saved(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
+    rt::charge(24);
+    add_state_byte(a0, 4);
+    uint8_t index = index_of(a0);
+    if (charge_branch_byte(index == 0)) return done();
+    piece_palette(r, index, 0x4000, true);
+    put_piece_byte(index, 0);
+    done();
+}
+
+// Piece hit wait with reload (0x054F9C).
+void piece_hit_wait_reload(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, slot::hit_cooldown)) return done();
+    put16(a0, slot::hit_cooldown, 0);
+    put16(a0, slot::mode_word, 0);
+    uint32_t a1 = partner_of_class_1_to_7(r);
+    if (a1 == 0) return done();
+    sound(r, 0x30);
+    put16(a0, slot::hit_cooldown, 3);
+    if (!take_damage(a0, a1)) return done();
+    object_write8(a0, slot::hit_points, object_read8(a0, saved_points));
+    rt::charge(24);
+    pay_by_index(r, 2);
+    add16(a0, slot::sprite_code, 1);
+    put16(a0, slot::hit_cooldown, 3);
+    add_state_byte(a0, 4);
+    uint8_t index = index_of(a0);
+    if (charge_branch_byte(index == 0)) return done();
+    piece_palette(r, index, 0xC000, true);
+    put_piece_byte(index, object_read8(a1, slot::hit_class));
+    done();
+}
+
+// Piece finish A (0x055036): the done bit always in done_bits_a.
+void piece_finish_a(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    sound(r, 0x45);
+    add16(a0, slot::sprite_code, 1);
+    add_state_byte(a0, 4);
+    uint8_t index = index_of(a0);
+    if (charge_branch_byte(index == 0)) return done();
+    piece_palette(r, index, 0x8000, true);
+    set_done_bit(index, false);
+    done();
+}
+
+// Piece set-up in the grid (0x055076); index 0 is an index like any other.
+void piece_setup_grid(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    grid_add(a0);
+    key_from_y(r, a0);
+    add_state_byte(a0, 4);
+    uint8_t index = index_of(a0);
+    piece_palette(r, index, 0x4000, !charge_branch_byte(index >= 64));
+    put_piece_byte(index, 0);
+    done();
+}
+
+// Piece hit wait through the damage step (0x05515E).
+void piece_hit_wait(M68kRegs& r) {
+    uint32_t a0 = r.a[0], z = 0;
+    charge_bsr_w();
+    object_054D16_take_hit(r.d[0], a0, r.a[1], z);
+    if (charge_branch_byte(z != 0)) return done();
+    uint8_t index = index_of(a0);
+    uint32_t a1 = get32(a0, slot::hit_partner);
+    r.a[1] = a1;
+    put_piece_byte(index, object_read8(a1, slot::hit_class));
+    pay_by_index(r, 1);
+    index = index_of(a0);
+    bool high = !charge_branch_byte(index >= 64);
+    piece_palette(r, index, high ? 0xC000 : 0x8000, high);
+    done();
+}
+
+// Piece finish B (0x0551BA): after the countdown the done bit, the list-2 colours, the
+// footprint removed and the slot freed.
+void piece_finish_b(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, end_countdown)) return done();
+    uint8_t index = index_of(a0);
+    bool high = !charge_branch_byte(index >= 64);
+    set_done_bit(index, !high);
+    piece_palette(r, index, 0x8000, high);
+    grid_remove(a0);
+    free_slot(a0);
+    done();
+}
+
+const uint32_t state_addresses[] = {0x00165E, 0x004BFC, 0x054D48, 0x054D9A, 0x054DC2, 0x054E24,
+                                    0x054E32, 0x054E5A, 0x054EBC, 0x054ECA, 0x054EF2, 0x054F54,
+                                    0x054F60, 0x054F9C, 0x055036, 0x055076, 0x05515E, 0x0551BA};
+static_assert(sizeof state_addresses / sizeof state_addresses[0] == 18);
+const M68kCallSet state_set = {state_addresses, 18};
+
+void idle(M68kRegs&) { done(); }
+
+} // namespace
+
+void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    r.a[1] = a1;
+    r.d[0] = d0;
+    auto finish = [&](bool destroyed) {
+        r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
+        rt::charge(4);
+        d0 = r.d[0];
+        a1 = r.a[1];
+        z = destroyed ? 0 : 1;
+        done();
+    };
+    if (!count_wrapped(a0, slot::hit_cooldown)) return finish(false);
+    put16(a0, slot::hit_cooldown, 0);
+    put16(a0, slot::flash_code, 0);
+    bool destroyed;
+    if (charge_branch_byte(get16(a0, slot::aux_word) == 0)) {
+        uint32_t p = partner(r);
+        if (p == 0) return finish(false);
+        if (charge_branch_byte(get8(p, slot::hit_class) == 0)) return finish(false);
+        pay(r);
+        sound(r, 0x30);
+        put16(a0, slot::hit_cooldown, 3);
+        object_write16(a0, slot::flash_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+        rt::charge(12 + 4 + 12);
+        destroyed = take_damage(a0, p);
+    } else {
+        sound(r, 0x30);
+        put16(a0, slot::hit_cooldown, 3);
+        object_write16(a0, slot::flash_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+        rt::charge(12 + 4 + 12);
+        destroyed = lose_point(a0);
+    }
+    if (!destroyed) return finish(false);
+    sound(r, 0x3E);
+    put16(a0, slot::flash_code, 0);
+    add_state_byte(a0, 4);
+    put16(a0, end_countdown, 1);
+    add16(a0, slot::sprite_code, 2);
+    finish(true);
+}
+
+void object_054D16_update(uint32_t a0) { // 0x054D16
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch_byte(r, state_table, state_set);
+    uint16_t d = uint16_t(rt::read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    rt::charge(16 + 12);
+    if (!charge_branch_byte(int16_t(d) >= 0)) {
+        d = uint16_t(-d);
+        rt::charge(4);
+    }
+    rt::charge(8);
+    if (charge_branch_byte(d < 160)) return done();
+    key_max(r, a0);
+    free_slot(a0);
+    done();
+}
+
+OBJECT_HANDLER(0x054D16, object_054D16_update);
+M68K_ROUTINE(0x054D48, idle, "object_054D16_idle");
+M68K_ROUTINE(0x054D9A, (place<3, 4884, 800>), "target_054D16_place_1");
+M68K_ROUTINE(0x054E32, (place<1, 4860, 824>), "target_054D16_place_2");
+M68K_ROUTINE(0x054ECA, (place<1, 4836, 848>), "target_054D16_place_3");
+M68K_ROUTINE(0x054DC2, target_hit_wait, "target_054D16_hit_wait");
+M68K_ROUTINE(0x054E5A, target_hit_wait, "target_054D16_hit_wait");
+M68K_ROUTINE(0x054EF2, target_hit_wait, "target_054D16_hit_wait");
+M68K_ROUTINE(0x054E24, timed_wait_advance, "target_054D16_timed_wait");
+M68K_ROUTINE(0x054EBC, timed_wait_advance, "target_054D16_timed_wait");
+M68K_ROUTINE(0x054F54, timed_wait_free, "target_054D16_timed_free");
+M68K_ROUTINE(0x054F60, piece_setup_saved, "piece_054D16_setup_saved");
+M68K_ROUTINE(0x054F9C, piece_hit_wait_reload, "piece_054D16_hit_wait_reload");
+M68K_ROUTINE(0x055036, piece_finish_a, "piece_054D16_finish_a");
+M68K_ROUTINE(0x055076, piece_setup_grid, "piece_054D16_setup_grid");
+M68K_ROUTINE(0x05515E, piece_hit_wait, "piece_054D16_hit_wait");
+M68K_ROUTINE(0x0551BA, piece_finish_b, "piece_054D16_finish_b");

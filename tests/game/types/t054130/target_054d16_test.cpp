@@ -1,0 +1,305 @@
+// The target 0x054D16 on a planted state table: the moving target's placements and its three
+// hits, the cull at 160 pixels from the view centre, and the indexed pieces' palette groups,
+// piece bytes and done bits.
+#include "tests/game/types/t054130/fixture.h"
+
+using namespace pods_test;
+
+namespace {
+
+constexpr uint32_t table = 0x054D4A;
+constexpr uint32_t palette_words = 0x0550DE;
+constexpr uint32_t piece_bytes = family_054130::piece_byte_table;
+
+// States: 0x00 idle, 0x04 place 1, 0x08 hit wait, 0x0C timed wait, 0x10 place 2, 0x14 hit wait,
+// 0x18 timed free; pieces 0x20 set-up saved, 0x24 hit wait reload, 0x28 finish A, 0x30 set-up
+// grid, 0x34 hit wait, 0x38 finish B, 0x3C removal, 0x40 draw key from y.
+FamilyRom target_rom() {
+    FamilyRom r = pods_rom();
+    r.state(table, 0x00, 0x054D48).state(table, 0x04, 0x054D9A).state(table, 0x08, 0x054DC2);
+    r.state(table, 0x0C, 0x054E24).state(table, 0x10, 0x054E32).state(table, 0x14, 0x054E5A);
+    r.state(table, 0x18, 0x054F54).state(table, 0x20, 0x054F60).state(table, 0x24, 0x054F9C);
+    r.state(table, 0x28, 0x055036).state(table, 0x30, 0x055076).state(table, 0x34, 0x05515E);
+    r.state(table, 0x38, 0x0551BA).state(table, 0x3C, 0x004BFC).state(table, 0x40, 0x00165E);
+    // Palette group of index i: i + 0x10 (groups 0x10-0x10F).
+    for (uint32_t i = 0; i < 256; i += 2) r.rom.put16(palette_words + i, uint16_t(0x10 + i));
+    return r;
+}
+
+void centre_view_at(uint16_t x) { ram_write16(cam::view_centre_x, x); }
+// The collision grid window over the moving target's points.
+void grid_over_points() {
+    ram_write16(grid::grid_origin_x, 4600);
+    ram_write16(grid::grid_origin_y, 600);
+}
+
+TEST(Target054D16, PlacementsSetTheirPointsAndFirstWaits) {
+    struct Case {
+        uint8_t state;
+        uint16_t wait, x, y;
+    } cases[] = {{0x04, 3, 4884, 800}, {0x10, 1, 4860, 824}};
+    for (const Case& c : cases) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(4860);
+        grid_over_points();
+        put_byte_state_object(object, c.state, 0, 9);
+        object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r16(object + slot::x), c.x);
+        EXPECT_EQ(t.h.ram.r16(object + slot::y), c.y);
+        EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), c.wait);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 2);
+        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0CF2);
+        EXPECT_EQ(state_byte_of(object), c.state + 4);
+        EXPECT_TRUE(stamped_at(c.x, c.y));
+    }
+}
+
+// Two hit points fall to the third accepted hit; after each accepted hit the next three calls
+// ignore partners and the fourth tests again; classes 0 and 8 never count.
+TEST(Target054D16, TwoHitPointsFallToTheThirdAcceptedHit) {
+    FamilyRom rom = target_rom();
+    FamilyTest t(rom);
+    centre_view_at(4884);
+    grid_over_points();
+    put_byte_state_object(object, 0x04, 0, 0, 4884, 800);
+    object_054D16_update(object); // placement, cooldown 3
+    EXPECT_EQ(state_byte_of(object), 0x08);
+    for (uint8_t bad : {0, 8, 0xFF}) {
+        link_hitter(object, bad);
+        for (int i = 0; i < 5; ++i) object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 2) << int(bad);
+    }
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0CF0);
+    link_hitter(object, 7);
+    int accepted = 0;
+    for (int call = 0; call < 40 && state_byte_of(object) == 0x08; ++call) {
+        uint8_t before = t.h.ram.r8(object + slot::hit_points);
+        object_054D16_update(object);
+        if (t.h.ram.r8(object + slot::hit_points) != before) {
+            ++accepted;
+            if (state_byte_of(object) == 0x08) {
+                EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0x0CF1);
+                EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 3);
+                for (int k = 0; k < 3; ++k) {
+                    object_054D16_update(object);
+                    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), uint8_t(before - 1));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(accepted, 3);
+    EXPECT_EQ(state_byte_of(object), 0x0C);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0CF2);
+    EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+    EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 1);
+    EXPECT_FALSE(stamped_at(4884, 800));
+    // The timed wait ends on its second call.
+    unlink_hitter(object);
+    object_054D16_update(object);
+    EXPECT_EQ(state_byte_of(object), 0x0C);
+    object_054D16_update(object);
+    EXPECT_EQ(state_byte_of(object), 0x10);
+}
+
+TEST(Target054D16, FreedAtOneHundredSixtyPixelsFromTheViewCentreOrMore) {
+    struct Case {
+        uint16_t centre, x;
+        bool freed;
+    } cases[] = {{1000, 1160, true},  {1000, 840, true},   {1000, 1159, false},
+                 {1000, 841, false},  {1000, 1000, false}, {0x0100, 0x8100, true},
+                 {0x8100, 0x0100, true}, {0x0100, 0x8101, true}};
+    for (const Case& c : cases) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(c.centre);
+        put_byte_state_object(object, 0x00, 0, 0, c.x, 300);
+        object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), c.freed ? 0 : own_type)
+            << c.centre << " " << c.x;
+        EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), c.freed ? 0xFFF : 0) << c.x;
+    }
+}
+
+// The cull also follows the removal state and the draw key from y.
+TEST(Target054D16, CullFollowsTheSharedStates) {
+    for (uint8_t state : {0x3C, 0x40}) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(1000);
+        put_byte_state_object(object, state, 0, 0, 1200, 300);
+        object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), 0);
+        EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 0xFFF);
+    }
+}
+
+// piece_index 64 sets bit 0 of done_bits_b at the end of its countdown in finish B, but bit 0
+// of done_bits_a in finish A; index 2 sets bit 1 of done_bits_a in both.
+TEST(Target054D16, DoneBitsOfTheTwoFinishes) {
+    struct Case {
+        uint8_t state, index;
+        uint32_t bits_a, bits_b;
+        uint16_t group;
+        bool high;
+    } cases[] = {{0x38, 64, 0, 1, 0x8000 | 0x50, false}, {0x28, 64, 1, 0, 0x8000 | 0x50, true},
+                 {0x38, 2, 2, 0, 0x8000 | 0x12, true},   {0x28, 2, 2, 0, 0x8000 | 0x12, true},
+                 {0x38, 0, 1, 0, 0x8000 | 0x10, true},   {0x38, 126, 0, 0x80000000, 0x808E, false}};
+    for (const Case& c : cases) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(200);
+        put_byte_state_object(object, c.state, c.index);
+        t.h.ram.w16(object + 0x4C, 0);
+        object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r32(flow::done_bits_a), c.bits_a) << int(c.index);
+        EXPECT_EQ(t.h.ram.r32(flow::done_bits_b), c.bits_b) << int(c.index);
+        EXPECT_TRUE(c.high ? palette_hi_shows(c.group) : palette_lo_shows(c.group))
+            << int(c.index);
+        if (c.state == 0x38) EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), 0);
+        else EXPECT_EQ(state_byte_of(object), c.state + 4);
+    }
+}
+
+TEST(Target054D16, FinishBWaitsForItsCountdown) {
+    FamilyRom rom = target_rom();
+    FamilyTest t(rom);
+    centre_view_at(200);
+    put_byte_state_object(object, 0x38, 64);
+    t.h.ram.w16(object + 0x4C, 1);
+    object_054D16_update(object);
+    EXPECT_EQ(t.h.ram.r32(flow::done_bits_b), 0u);
+    EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), own_type);
+    object_054D16_update(object);
+    EXPECT_EQ(t.h.ram.r32(flow::done_bits_b), 1u);
+    EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), 0);
+}
+
+// Index 0 in the set-up with saved points, the hit wait with reload and finish A loads no
+// group, writes no piece byte and sets no done bit.
+TEST(Target054D16, IndexZeroLeavesColoursBytesAndBitsInThreeStates) {
+    for (uint8_t state : {0x20, 0x24, 0x28}) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(200);
+        put_byte_state_object(object, state, 0, 0);
+        t.h.ram.w8(piece_bytes, 0x77);
+        link_hitter(object, 3, 5);
+        object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r8(piece_bytes), 0x77) << int(state);
+        EXPECT_EQ(t.h.ram.r32(flow::done_bits_a), 0u);
+        for (uint16_t bits : {0x4000, 0x8000, 0xC000}) {
+            EXPECT_FALSE(palette_hi_shows(uint16_t(bits | 0x10)));
+            EXPECT_FALSE(palette_lo_shows(uint16_t(bits | 0x10)));
+        }
+    }
+}
+
+TEST(Target054D16, SetUpsClearThePieceByteAndLoadListOne) {
+    struct Case {
+        uint8_t state, index;
+        bool high;
+    } cases[] = {{0x20, 6, true}, {0x30, 6, true}, {0x30, 0, true}, {0x30, 64, false},
+                 {0x30, 254, false}};
+    for (const Case& c : cases) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(200);
+        put_byte_state_object(object, c.state, c.index, 4);
+        t.h.ram.w8(piece_bytes + c.index / 2, 0x55);
+        object_054D16_update(object);
+        uint16_t group = uint16_t(0x4000 | (0x10 + c.index));
+        EXPECT_EQ(t.h.ram.r8(piece_bytes + c.index / 2), 0) << int(c.index);
+        EXPECT_TRUE(c.high ? palette_hi_shows(group) : palette_lo_shows(group)) << int(c.index);
+        EXPECT_EQ(state_byte_of(object), c.state + 4);
+        if (c.state == 0x20) EXPECT_EQ(t.h.ram.r8(object + 0x4C), 4);
+        else EXPECT_TRUE(stamped_at(200, 100));
+    }
+}
+
+// The hit wait with reload: damage from the partner; the destroying hit restores the saved
+// points in the same call that advances, pays index 2, steps the sprite and records the class.
+TEST(Target054D16, HitWaitWithReloadRestoresTheSavedPoints) {
+    FamilyRom rom = target_rom();
+    FamilyTest t(rom);
+    centre_view_at(200);
+    put_byte_state_object(object, 0x20, 8, 5);
+    object_054D16_update(object); // saved 5
+    t.h.ram.w16(object + slot::sprite_code, 0x0300);
+    t.h.ram.w16(object + slot::mode_word, 0x1234);
+    link_hitter(object, 6, 5);
+    object_054D16_update(object); // 5 - 5 = 0, no borrow
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 0);
+    EXPECT_EQ(t.h.ram.r16(object + slot::mode_word), 0);
+    EXPECT_EQ(state_byte_of(object), 0x24);
+    EXPECT_EQ(sounds(0x30), 1u);
+    for (int i = 0; i < 3; ++i) object_054D16_update(object);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 0);
+    object_054D16_update(object); // borrow
+    EXPECT_EQ(state_byte_of(object), 0x28);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 5);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0301);
+    EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 3);
+    EXPECT_EQ(score_of_player_1(), 0x0200u);
+    EXPECT_EQ(t.h.ram.r8(piece_bytes + 4), 6);
+    EXPECT_TRUE(palette_hi_shows(0xC000 | 0x18));
+}
+
+// The hit wait through the damage step: with aux_word non-zero a point is lost every fourth
+// call without a partner, and the piece falls when its points were 0; the piece byte then
+// takes the byte +0x06 of whatever hit_partner names.
+TEST(Target054D16, DamageStepWithAuxWordCountsCooldownsAsHits) {
+    FamilyRom rom = target_rom();
+    FamilyTest t(rom);
+    centre_view_at(200);
+    put_byte_state_object(object, 0x34, 66, 1);
+    t.h.ram.w16(object + slot::aux_word, 1);
+    t.h.ram.w16(object + slot::sprite_code, 0x0400);
+    int lost_at[3] = {}, n = 0;
+    for (int call = 1; call <= 12 && state_byte_of(object) == 0x34; ++call) {
+        uint8_t before = t.h.ram.r8(object + slot::hit_points);
+        object_054D16_update(object);
+        if (t.h.ram.r8(object + slot::hit_points) != before && n < 3) lost_at[n++] = call;
+    }
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(lost_at[0], 1);
+    EXPECT_EQ(lost_at[1], 5);
+    EXPECT_EQ(state_byte_of(object), 0x38);
+    EXPECT_EQ(t.h.ram.r16(object + 0x4C), 1);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0402);
+    EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+    EXPECT_EQ(sounds(0x3E), 1u);
+    EXPECT_EQ(score_of_player_1(), 0u); // no partner: nobody is credited
+    EXPECT_TRUE(palette_lo_shows(0x8000 | (0x10 + 66)));
+}
+
+// The ordinary damage step: any non-zero class is taken (no upper bound), the type's points
+// on every hit (the scoring pays classes below 8 only), sound 0x30, then 0x3E on the
+// destroying hit, index 1 paid, the destroyer's class recorded.
+TEST(Target054D16, DamageStepPaysEveryHitAndRecordsTheDestroyer) {
+    struct Case {
+        uint8_t hit_class;
+        uint32_t type_points;
+    } cases[] = {{0x01, points}, {0x0E, 0}};
+    for (const Case& c : cases) {
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(200);
+        put_byte_state_object(object, 0x34, 4, 2);
+        link_hitter(object, c.hit_class, 2);
+        object_054D16_update(object); // 2 - 2 = 0
+        EXPECT_EQ(state_byte_of(object), 0x34);
+        EXPECT_EQ(score_of_player_1(), c.type_points);
+        for (int i = 0; i < 3; ++i) object_054D16_update(object);
+        EXPECT_EQ(sounds(0x30), 1u);
+        object_054D16_update(object); // borrow
+        EXPECT_EQ(state_byte_of(object), 0x38);
+        EXPECT_EQ(sounds(0x30), 2u);
+        EXPECT_EQ(sounds(0x3E), 1u);
+        EXPECT_EQ(score_of_player_1(), 2 * c.type_points + 0x0100);
+        EXPECT_EQ(t.h.ram.r8(piece_bytes + 2), c.hit_class);
+        EXPECT_TRUE(palette_hi_shows(0xC000 | 0x14));
+    }
+}
+
+} // namespace
