@@ -78,16 +78,4 @@ M68K_ROUTINE(0x058380, [](M68kRegs&) {}, "structure_05789C_058380"); // does not
 M68K_ROUTINE(0x0583C4, [](M68kRegs&) {}, "structure_05789C_0583C4"); // does nothing yet
 M68K_ROUTINE(0x0583E8, [](M68kRegs&) {}, "structure_05789C_0583E8"); // does nothing yet
 M68K_ROUTINE(0x0583FC, [](M68kRegs&) {}, "structure_05789C_0583FC"); // does nothing yet
-M68K_ROUTINE(0x0584A0, [](M68kRegs&) {}, "ease_release_058428_0584A0"); // does nothing yet
-M68K_ROUTINE(0x05850C, [](M68kRegs&) {}, "ease_release_058428_05850C"); // does nothing yet
-M68K_ROUTINE(0x0585A4, [](M68kRegs&) {}, "ease_release_058428_0585A4"); // does nothing yet
-M68K_ROUTINE(0x0585CE, [](M68kRegs&) {}, "ease_release_058428_0585CE"); // does nothing yet
-M68K_ROUTINE(0x0585EC, [](M68kRegs&) {}, "ease_release_058428_0585EC"); // does nothing yet
-M68K_ROUTINE(0x058650, [](M68kRegs&) {}, "ease_release_058428_058650"); // does nothing yet
-M68K_ROUTINE(0x05866C, [](M68kRegs&) {}, "ease_release_058428_05866C"); // does nothing yet
-M68K_ROUTINE(0x05868A, [](M68kRegs&) {}, "ease_release_058428_05868A"); // does nothing yet
-M68K_ROUTINE(0x0586EE, [](M68kRegs&) {}, "ease_release_058428_0586EE"); // does nothing yet
-M68K_ROUTINE(0x058716, [](M68kRegs&) {}, "ease_release_058428_058716"); // does nothing yet
-M68K_ROUTINE(0x058764, [](M68kRegs&) {}, "ease_release_058428_058764"); // does nothing yet
-M68K_ROUTINE(0x058818, [](M68kRegs&) {}, "ease_release_058428_058818"); // does nothing yet
 // clang-format on
