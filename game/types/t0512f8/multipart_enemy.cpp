@@ -401,6 +401,8 @@ M68K_ROUTINE(0x052B16, free_after<true>, "multipart_enemy_0523BE_fade_and_free")
 M68K_ROUTINE(0x052C16, free_after<true>, "multipart_enemy_0523BE_fade_and_free");
 M68K_ROUTINE(0x052B68, parent_down<true>, "multipart_enemy_0523BE_parent_fade");
 M68K_ROUTINE(0x052B88, free_object_when_clear_thunk, "free_object_when_clear");
+M68K_ROUTINE(0x056ED4, free_object_when_clear_thunk, "free_object_when_clear");
+M68K_ROUTINE(0x056FD0, free_object_when_clear_thunk, "free_object_when_clear");
 M68K_ROUTINE(0x052BBC, nine_piece_hit, "multipart_enemy_0523BE_nine_piece_hit");
 M68K_ROUTINE(0x052C32, (three_hit<0x81E1, 0x81E4, 0, true>),
              "multipart_enemy_0523BE_three_parent_hit");

@@ -1,7 +1,138 @@
 // Placeholders for routines whose own code is not written yet, one line each.
-#include "game/types/t0552d4/t0552d4.h"
-#include "game/objects/runners.h"
+#include "board/registry.h"
+#include "game/routine.h"
+
+namespace {
+void not_built(M68kRegs&) { cycle_charge_return(); }
+} // namespace
 
 // clang-format off
-void structure_0552D4_update(uint32_t&) {} OBJECT_HANDLER(0x0552D4, structure_0552D4_update); // does nothing yet
+M68K_ROUTINE(0x055A5E, not_built, "structure_0552D4_state_055A5E"); // does nothing yet
+M68K_ROUTINE(0x055AD6, not_built, "structure_0552D4_state_055AD6"); // does nothing yet
+M68K_ROUTINE(0x055B0A, not_built, "structure_0552D4_state_055B0A"); // does nothing yet
+M68K_ROUTINE(0x055B42, not_built, "structure_0552D4_state_055B42"); // does nothing yet
+M68K_ROUTINE(0x055B84, not_built, "structure_0552D4_state_055B84"); // does nothing yet
+M68K_ROUTINE(0x055B98, not_built, "structure_0552D4_state_055B98"); // does nothing yet
+M68K_ROUTINE(0x055BB0, not_built, "structure_0552D4_state_055BB0"); // does nothing yet
+M68K_ROUTINE(0x055C70, not_built, "structure_0552D4_state_055C70"); // does nothing yet
+M68K_ROUTINE(0x055CC0, not_built, "structure_0552D4_state_055CC0"); // does nothing yet
+M68K_ROUTINE(0x055CDA, not_built, "structure_0552D4_state_055CDA"); // does nothing yet
+M68K_ROUTINE(0x055CF4, not_built, "structure_0552D4_state_055CF4"); // does nothing yet
+M68K_ROUTINE(0x055DA0, not_built, "structure_0552D4_state_055DA0"); // does nothing yet
+M68K_ROUTINE(0x055DC2, not_built, "structure_0552D4_state_055DC2"); // does nothing yet
+M68K_ROUTINE(0x055DE8, not_built, "structure_0552D4_state_055DE8"); // does nothing yet
+M68K_ROUTINE(0x055E0E, not_built, "structure_0552D4_state_055E0E"); // does nothing yet
+M68K_ROUTINE(0x055E2A, not_built, "structure_0552D4_state_055E2A"); // does nothing yet
+M68K_ROUTINE(0x055E42, not_built, "structure_0552D4_state_055E42"); // does nothing yet
+M68K_ROUTINE(0x055E5A, not_built, "structure_0552D4_state_055E5A"); // does nothing yet
+M68K_ROUTINE(0x055E68, not_built, "structure_0552D4_state_055E68"); // does nothing yet
+M68K_ROUTINE(0x055EBE, not_built, "structure_0552D4_state_055EBE"); // does nothing yet
+M68K_ROUTINE(0x055EE0, not_built, "structure_0552D4_state_055EE0"); // does nothing yet
+M68K_ROUTINE(0x055F06, not_built, "structure_0552D4_state_055F06"); // does nothing yet
+M68K_ROUTINE(0x055F20, not_built, "structure_0552D4_state_055F20"); // does nothing yet
+M68K_ROUTINE(0x055F3A, not_built, "structure_0552D4_state_055F3A"); // does nothing yet
+M68K_ROUTINE(0x055F90, not_built, "structure_0552D4_state_055F90"); // does nothing yet
+M68K_ROUTINE(0x055FB2, not_built, "structure_0552D4_state_055FB2"); // does nothing yet
+M68K_ROUTINE(0x055FD8, not_built, "structure_0552D4_state_055FD8"); // does nothing yet
+M68K_ROUTINE(0x055FF2, not_built, "structure_0552D4_state_055FF2"); // does nothing yet
+M68K_ROUTINE(0x05600C, not_built, "structure_0552D4_state_05600C"); // does nothing yet
+M68K_ROUTINE(0x056062, not_built, "structure_0552D4_state_056062"); // does nothing yet
+M68K_ROUTINE(0x056084, not_built, "structure_0552D4_state_056084"); // does nothing yet
+M68K_ROUTINE(0x0560AA, not_built, "structure_0552D4_state_0560AA"); // does nothing yet
+M68K_ROUTINE(0x0560C4, not_built, "structure_0552D4_state_0560C4"); // does nothing yet
+M68K_ROUTINE(0x0560DE, not_built, "structure_0552D4_state_0560DE"); // does nothing yet
+M68K_ROUTINE(0x056134, not_built, "structure_0552D4_state_056134"); // does nothing yet
+M68K_ROUTINE(0x056156, not_built, "structure_0552D4_state_056156"); // does nothing yet
+M68K_ROUTINE(0x05617C, not_built, "structure_0552D4_state_05617C"); // does nothing yet
+M68K_ROUTINE(0x056196, not_built, "structure_0552D4_state_056196"); // does nothing yet
+M68K_ROUTINE(0x0561B0, not_built, "structure_0552D4_state_0561B0"); // does nothing yet
+M68K_ROUTINE(0x0561C2, not_built, "structure_0552D4_state_0561C2"); // does nothing yet
+M68K_ROUTINE(0x056240, not_built, "structure_0552D4_state_056240"); // does nothing yet
+M68K_ROUTINE(0x05633C, not_built, "structure_0552D4_state_05633C"); // does nothing yet
+M68K_ROUTINE(0x056362, not_built, "structure_0552D4_state_056362"); // does nothing yet
+M68K_ROUTINE(0x056382, not_built, "structure_0552D4_state_056382"); // does nothing yet
+M68K_ROUTINE(0x0563A2, not_built, "structure_0552D4_state_0563A2"); // does nothing yet
+M68K_ROUTINE(0x0563C2, not_built, "structure_0552D4_state_0563C2"); // does nothing yet
+M68K_ROUTINE(0x0563E2, not_built, "structure_0552D4_state_0563E2"); // does nothing yet
+M68K_ROUTINE(0x056402, not_built, "structure_0552D4_state_056402"); // does nothing yet
+M68K_ROUTINE(0x056422, not_built, "structure_0552D4_state_056422"); // does nothing yet
+M68K_ROUTINE(0x056442, not_built, "structure_0552D4_state_056442"); // does nothing yet
+M68K_ROUTINE(0x05646E, not_built, "structure_0552D4_state_05646E"); // does nothing yet
+M68K_ROUTINE(0x05656A, not_built, "structure_0552D4_state_05656A"); // does nothing yet
+M68K_ROUTINE(0x056590, not_built, "structure_0552D4_state_056590"); // does nothing yet
+M68K_ROUTINE(0x0565B0, not_built, "structure_0552D4_state_0565B0"); // does nothing yet
+M68K_ROUTINE(0x0565D0, not_built, "structure_0552D4_state_0565D0"); // does nothing yet
+M68K_ROUTINE(0x0565F0, not_built, "structure_0552D4_state_0565F0"); // does nothing yet
+M68K_ROUTINE(0x056610, not_built, "structure_0552D4_state_056610"); // does nothing yet
+M68K_ROUTINE(0x056630, not_built, "structure_0552D4_state_056630"); // does nothing yet
+M68K_ROUTINE(0x056670, not_built, "structure_0552D4_state_056670"); // does nothing yet
+M68K_ROUTINE(0x05669C, not_built, "structure_0552D4_state_05669C"); // does nothing yet
+M68K_ROUTINE(0x056752, not_built, "structure_0552D4_state_056752"); // does nothing yet
+M68K_ROUTINE(0x05676E, not_built, "structure_0552D4_state_05676E"); // does nothing yet
+M68K_ROUTINE(0x05678E, not_built, "structure_0552D4_state_05678E"); // does nothing yet
+M68K_ROUTINE(0x0567AE, not_built, "structure_0552D4_state_0567AE"); // does nothing yet
+M68K_ROUTINE(0x0567D2, not_built, "structure_0552D4_state_0567D2"); // does nothing yet
+M68K_ROUTINE(0x0567F6, not_built, "structure_0552D4_state_0567F6"); // does nothing yet
+M68K_ROUTINE(0x05681A, not_built, "structure_0552D4_state_05681A"); // does nothing yet
+M68K_ROUTINE(0x056892, not_built, "structure_0552D4_state_056892"); // does nothing yet
+M68K_ROUTINE(0x0568E2, not_built, "structure_0552D4_state_0568E2"); // does nothing yet
+M68K_ROUTINE(0x056930, not_built, "structure_0552D4_state_056930"); // does nothing yet
+M68K_ROUTINE(0x05697E, not_built, "structure_0552D4_state_05697E"); // does nothing yet
+M68K_ROUTINE(0x056A34, not_built, "structure_0552D4_state_056A34"); // does nothing yet
+M68K_ROUTINE(0x056A50, not_built, "structure_0552D4_state_056A50"); // does nothing yet
+M68K_ROUTINE(0x056A70, not_built, "structure_0552D4_state_056A70"); // does nothing yet
+M68K_ROUTINE(0x056A90, not_built, "structure_0552D4_state_056A90"); // does nothing yet
+M68K_ROUTINE(0x056AB4, not_built, "structure_0552D4_state_056AB4"); // does nothing yet
+M68K_ROUTINE(0x056AD8, not_built, "structure_0552D4_state_056AD8"); // does nothing yet
+M68K_ROUTINE(0x056AFC, not_built, "structure_0552D4_state_056AFC"); // does nothing yet
+M68K_ROUTINE(0x056B74, not_built, "structure_0552D4_state_056B74"); // does nothing yet
+M68K_ROUTINE(0x056BC4, not_built, "structure_0552D4_state_056BC4"); // does nothing yet
+M68K_ROUTINE(0x056C12, not_built, "structure_0552D4_state_056C12"); // does nothing yet
+M68K_ROUTINE(0x056C60, not_built, "structure_0552D4_state_056C60"); // does nothing yet
+M68K_ROUTINE(0x056DD4, not_built, "structure_0552D4_state_056DD4"); // does nothing yet
+M68K_ROUTINE(0x056E00, not_built, "structure_0552D4_state_056E00"); // does nothing yet
+M68K_ROUTINE(0x056E34, not_built, "structure_0552D4_state_056E34"); // does nothing yet
+M68K_ROUTINE(0x056E68, not_built, "structure_0552D4_state_056E68"); // does nothing yet
+M68K_ROUTINE(0x056E8C, not_built, "structure_0552D4_state_056E8C"); // does nothing yet
+M68K_ROUTINE(0x056EB0, not_built, "structure_0552D4_state_056EB0"); // does nothing yet
+M68K_ROUTINE(0x056EE6, not_built, "structure_0552D4_state_056EE6"); // does nothing yet
+M68K_ROUTINE(0x056F1A, not_built, "structure_0552D4_state_056F1A"); // does nothing yet
+M68K_ROUTINE(0x056F88, not_built, "structure_0552D4_state_056F88"); // does nothing yet
+M68K_ROUTINE(0x056FAC, not_built, "structure_0552D4_state_056FAC"); // does nothing yet
+M68K_ROUTINE(0x056FE0, not_built, "structure_0552D4_state_056FE0"); // does nothing yet
+M68K_ROUTINE(0x057074, not_built, "structure_0552D4_state_057074"); // does nothing yet
+M68K_ROUTINE(0x0570BA, not_built, "structure_0552D4_state_0570BA"); // does nothing yet
+M68K_ROUTINE(0x057108, not_built, "structure_0552D4_state_057108"); // does nothing yet
+M68K_ROUTINE(0x057144, not_built, "structure_0552D4_state_057144"); // does nothing yet
+M68K_ROUTINE(0x057192, not_built, "structure_0552D4_state_057192"); // does nothing yet
+M68K_ROUTINE(0x0571CE, not_built, "structure_0552D4_state_0571CE"); // does nothing yet
+M68K_ROUTINE(0x0571FA, not_built, "structure_0552D4_state_0571FA"); // does nothing yet
+M68K_ROUTINE(0x057234, not_built, "structure_0552D4_state_057234"); // does nothing yet
+M68K_ROUTINE(0x05726C, not_built, "structure_0552D4_state_05726C"); // does nothing yet
+M68K_ROUTINE(0x0572BA, not_built, "structure_0552D4_state_0572BA"); // does nothing yet
+M68K_ROUTINE(0x0572F2, not_built, "structure_0552D4_state_0572F2"); // does nothing yet
+M68K_ROUTINE(0x057340, not_built, "structure_0552D4_state_057340"); // does nothing yet
+M68K_ROUTINE(0x057378, not_built, "structure_0552D4_state_057378"); // does nothing yet
+M68K_ROUTINE(0x0573A4, not_built, "structure_0552D4_state_0573A4"); // does nothing yet
+M68K_ROUTINE(0x0573DE, not_built, "structure_0552D4_state_0573DE"); // does nothing yet
+M68K_ROUTINE(0x057464, not_built, "structure_0552D4_state_057464"); // does nothing yet
+M68K_ROUTINE(0x0574EA, not_built, "structure_0552D4_state_0574EA"); // does nothing yet
+M68K_ROUTINE(0x05754E, not_built, "structure_0552D4_state_05754E"); // does nothing yet
+M68K_ROUTINE(0x0575A4, not_built, "structure_0552D4_state_0575A4"); // does nothing yet
+M68K_ROUTINE(0x0575BA, not_built, "structure_0552D4_state_0575BA"); // does nothing yet
+M68K_ROUTINE(0x0575D0, not_built, "structure_0552D4_state_0575D0"); // does nothing yet
+M68K_ROUTINE(0x0575EA, not_built, "structure_0552D4_state_0575EA"); // does nothing yet
+M68K_ROUTINE(0x057604, not_built, "structure_0552D4_state_057604"); // does nothing yet
+M68K_ROUTINE(0x057630, not_built, "structure_0552D4_state_057630"); // does nothing yet
+M68K_ROUTINE(0x057686, not_built, "structure_0552D4_state_057686"); // does nothing yet
+M68K_ROUTINE(0x05769C, not_built, "structure_0552D4_state_05769C"); // does nothing yet
+M68K_ROUTINE(0x0576B2, not_built, "structure_0552D4_state_0576B2"); // does nothing yet
+M68K_ROUTINE(0x0576CC, not_built, "structure_0552D4_state_0576CC"); // does nothing yet
+M68K_ROUTINE(0x0576E6, not_built, "structure_0552D4_state_0576E6"); // does nothing yet
+M68K_ROUTINE(0x057712, not_built, "structure_0552D4_state_057712"); // does nothing yet
+M68K_ROUTINE(0x057768, not_built, "structure_0552D4_state_057768"); // does nothing yet
+M68K_ROUTINE(0x05777E, not_built, "structure_0552D4_state_05777E"); // does nothing yet
+M68K_ROUTINE(0x057794, not_built, "structure_0552D4_state_057794"); // does nothing yet
+M68K_ROUTINE(0x0577AE, not_built, "structure_0552D4_state_0577AE"); // does nothing yet
+M68K_ROUTINE(0x0577C8, not_built, "structure_0552D4_state_0577C8"); // does nothing yet
 // clang-format on
