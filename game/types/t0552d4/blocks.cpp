@@ -39,8 +39,7 @@ void place(uint32_t a, const Placement& p) {
 
 // 0x055616 and 0x055782: the object becomes the formation's parent and spawns its blocks. A
 // block that finds no slot is left out, with nothing written for it.
-template <const Placement* rows, size_t count, bool colours>
-void build_formation(M68kRegs& r) {
+template <const Placement* rows, size_t count, bool colours> void build_formation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ram_write16(t0552d4::block_kill_count, 0); // clr.w abs.l
     charge(20);
@@ -71,8 +70,7 @@ void build_formation(M68kRegs& r) {
 
 // 0x055960 and 0x055982-0x0559F2: a destroyed block clears its bit in the mask (of the parent,
 // or of the object itself for bit 0) and loads its palette group.
-template <uint32_t bit, uint16_t group>
-void block_hit(M68kRegs& r) {
+template <uint32_t bit, uint16_t group> void block_hit(M68kRegs& r) {
     if (destroyed_by(structure_0552D4_take_block_hit, r)) {
         uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
         clear_member_bit(r, owner, bit);

@@ -85,7 +85,8 @@ TEST(LargestStructureDamage, NoPartnerOrAHarmlessOneDoesNoDamage) {
         FamilyTest t(rom);
         put_piece(t, 2);
         if (c.linked) link_hitter(piece, c.hit_class, c.damage);
-        for (int k = 0; k < 2; ++k) EXPECT_FALSE(take_hit(piece).destroyed);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_FALSE(take_hit(piece).destroyed);
         EXPECT_EQ(t.h.ram.r8(piece + slot::hit_points), 2);
         EXPECT_EQ(t.h.ram.r16(piece + slot::hit_cooldown), c.cooldown);
         EXPECT_EQ(t.h.ram.r16(piece + slot::flash_code), c.flash);
@@ -197,11 +198,13 @@ TEST(LargestStructureDispatch, RunsOnlyItsOwnRoutinesAndTheSharedWaits) {
         t.h.ram.w16(piece + slot::countdown, 0);
         t.h.ram.w8(piece + 0x44, c.mask);
         std::vector<uint8_t> before(0x60);
-        for (uint32_t i = 0; i < 0x60; ++i) before[i] = t.h.ram.r8(piece + i);
+        for (uint32_t i = 0; i < 0x60; ++i)
+            before[i] = t.h.ram.r8(piece + i);
         run(piece, 2);
         EXPECT_EQ(t.h.ram.r16(piece), c.freed ? 0 : own_type);
         if (!c.freed) {
-            for (uint32_t i = 0; i < 0x60; ++i) EXPECT_EQ(t.h.ram.r8(piece + i), before[i]) << i;
+            for (uint32_t i = 0; i < 0x60; ++i)
+                EXPECT_EQ(t.h.ram.r8(piece + i), before[i]) << i;
         }
     }
 }

@@ -30,7 +30,8 @@ struct StructureRom : FamilyRom {
     StructureRom(uint16_t own_count = 24, uint16_t child_count = 32)
         : FamilyRom(child_count, own_count) {
         // Attributes by attr_step: 0x11, 0x22, 0x33, 0x44 in the low bytes.
-        for (uint32_t k = 0; k < 4; ++k) rom.put16(attr_table + 2 * k, uint16_t(0xA000 + 0x11 * (k + 1)));
+        for (uint32_t k = 0; k < 4; ++k)
+            rom.put16(attr_table + 2 * k, uint16_t(0xA000 + 0x11 * (k + 1)));
         // The block footprint: one cell, mask bit 0, its own cell byte.
         uint32_t f = services::footprint_table + 0x10;
         rom.put16(f + 8, 1).put32(f + 0x0C, 0x0A0010);
@@ -57,7 +58,9 @@ inline void run(uint32_t s, int calls = 1) {
 }
 
 // The footprint byte at (x, y) of grid level 1, where the blocks stand.
-inline uint8_t level1_cell_at(uint16_t x, uint16_t y) { return ram_read8(grid_cell_of(x, y) + 3); }
+inline uint8_t level1_cell_at(uint16_t x, uint16_t y) {
+    return ram_read8(grid_cell_of(x, y) + 3);
+}
 
 // The slot of group 2 in `state`, or 0.
 inline uint32_t own_in_state(uint16_t state) {

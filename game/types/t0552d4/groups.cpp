@@ -1,0 +1,201 @@
+// The piece groups of the largest structure (a row of three and four columns of two): their
+// set-ups, the take-hit colour states that count destroyed pieces, the colour steps that end a
+// piece and the row's clear wait; and the score piece that pays for three hits by a shot.
+#include "game/objects/runners.h"
+#include "game/types/t004302/t004302.h"
+#include "game/types/t0552d4/local.h"
+
+using namespace rt;
+using namespace big;
+
+namespace {
+
+constexpr uint16_t member_record = 0x38F0;
+constexpr uint16_t prize_record = 0x2F60;
+constexpr uint32_t scoring_hits = 0x38; // word of the score piece (spawning clears it)
+
+// A member of the row: linked to the first member, `dx` pixels right of it, with its sprite,
+// spawn word, flash sprite and `state`; left out when no slot is free.
+void spawn_row_member(M68kRegs& r, int dx, uint16_t state) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, member_record)) return;
+    uint32_t a1 = r.a[1];
+    object_write32(a1, slot::link, a0);
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+    object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
+    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
+    charge(16 + 12 + 8 + 12 + 20 + 20 + 16 + 20);
+    exchange();
+    key_from_y(r, a1);
+    exchange();
+}
+
+// 0x055CF4: the row of three.
+void row_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::link, a0);
+    put8(a0, member_mask, 0x07);
+    notify(r);
+    object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+    charge(12 + 8 + 12);
+    set_state(a0, 0xF0);
+    key_from_y(r, a0);
+    spawn_row_member(r, 32, 0xF4);
+    spawn_row_member(r, 64, 0xF8);
+    palette_list_hi(r, 0x055D96);
+    done();
+}
+
+// 0x055E68, 0x055F3A, 0x05600C and 0x0560DE: a column of two; no draw keys written.
+template <uint16_t flash, uint16_t first_state, uint16_t child_sprite, uint16_t child_state,
+          uint32_t list>
+void column_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::link, a0);
+    put8(a0, member_mask, 0x03);
+    notify(r);
+    put16(a0, slot::flash_source, flash);
+    set_state(a0, first_state);
+    if (spawn(r, member_record)) {
+        uint32_t a1 = r.a[1];
+        object_write32(a1, slot::link, a0);
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 32));
+        charge(16 + 12 + 8 + 12);
+        put16(a1, slot::sprite_code, child_sprite);
+        put16(a1, slot::flash_source, uint16_t(child_sprite + 1));
+        put16(a1, slot::state, child_state);
+    }
+    palette_list_hi(r, list);
+    done();
+}
+
+// The take-hit colour states: a destroyed piece loads its list-3 colour, counts as a destroyed
+// piece, clears its member bit and reports to the first member.
+template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
+    if (destroyed_by(structure_0552D4_take_hit, r)) {
+        palette_hi(r, group);
+        uint32_t count = family_004302::destroyed_piece_count;
+        ram_write16(count, uint16_t(ram_read16(count) + 1)); // addq.w #1,abs.l
+        charge(20);
+        uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+        clear_member_bit(r, owner, bit);
+        notify_hit(r);
+    }
+    done();
+}
+
+enum class Ending { row_first, row_other, column };
+
+// The colour steps: after the countdown the list-2 colour, then the member's ending.
+template <uint16_t group, Ending ending> void member_colour_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_wrapped(a0, slot::countdown)) {
+        palette_hi(r, group);
+        if (ending == Ending::row_first) {
+            put16(a0, slot::sprite_code, 0);
+            set_state(a0, 0x20C);
+        } else if (ending == Ending::row_other) {
+            key_max(r, a0);
+            free_slot(a0);
+        } else {
+            add16(a0, slot::sprite_code, 1);
+            set_state(a0, 0);
+        }
+    }
+    done();
+}
+
+// 0x055E5A: the row's first member waits for every member bit to clear.
+void row_clear_wait(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(get8(a0, member_mask) == 0)) set_state(a0, 0);
+    done();
+}
+
+// 0x0561B0: the score piece arms itself.
+void score_arm(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put8(a0, slot::hit_class, 0x0C);
+    put16(a0, slot::sprite_code, 0x57);
+    add_state(a0, 4);
+    done();
+}
+
+// 0x0561C2: each partner uses up one of the hits the piece reacts to; hits of class 2 or 3
+// score by index 1 and 2, and the third pays 500 points and turns the piece into the type 0x108.
+void score_count(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t h = partner(r);
+    if (h == 0) return done();
+    uint8_t left = get8(a0, slot::heading);
+    if (charge_branch_byte(left == 0)) return done();
+    object_write8(a0, slot::heading, uint8_t(left - 1)); // subq.b #1,$25(a0)
+    charge(16);
+    uint8_t cls = get8(h, slot::hit_class);
+    charge(8 + 8);
+    if (charge_branch_byte(cls < 2) || charge_branch_byte(cls > 3)) return done();
+    uint16_t hits = get16(a0, scoring_hits);
+    charge(8);
+    if (!charge_branch_byte(hits >= 2)) {
+        sound(r, 0x62);
+        uint16_t n = add16(a0, scoring_hits, 1);
+        pay_by_index(r, n, 12);
+        return done();
+    }
+    pay_amount(r, 0x00000500);
+    spawn(r, prize_record);
+    put16(a0, slot::handler_id, 0x108);
+    set_state(a0, 0x38);
+    if (spawn(r, member_record)) put16(r.a[1], slot::state, 0x1C);
+    done();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x055CF4, row_setup, "structure_0552D4_row_setup");
+M68K_ROUTINE(0x055E68, (column_setup<0x0E79, 0xD0, 0x0E7C, 0xD4, 0x055EB8>),
+             "structure_0552D4_column_setup_2");
+M68K_ROUTINE(0x055F3A, (column_setup<0x0EA1, 0xD8, 0x0EA4, 0xDC, 0x055F8A>),
+             "structure_0552D4_column_setup_3");
+M68K_ROUTINE(0x05600C, (column_setup<0x0E79, 0xE0, 0x0E7C, 0xE4, 0x05605C>),
+             "structure_0552D4_column_setup_4");
+M68K_ROUTINE(0x0560DE, (column_setup<0x0EA1, 0xE8, 0x0EA4, 0xEC, 0x05612E>),
+             "structure_0552D4_column_setup_5");
+M68K_ROUTINE(0x055DA0, (member_take_hit<0, 0xC12A>), "structure_0552D4_row_first_hit");
+M68K_ROUTINE(0x055DC2, (member_take_hit<1, 0xC130>), "structure_0552D4_row_member_hit_1");
+M68K_ROUTINE(0x055DE8, (member_take_hit<2, 0xC135>), "structure_0552D4_row_member_hit_2");
+M68K_ROUTINE(0x055EBE, (member_take_hit<0, 0xC11A>), "structure_0552D4_column_2_first_hit");
+M68K_ROUTINE(0x055EE0, (member_take_hit<1, 0xC115>), "structure_0552D4_column_2_member_hit");
+M68K_ROUTINE(0x055F90, (member_take_hit<0, 0xC100>), "structure_0552D4_column_3_first_hit");
+M68K_ROUTINE(0x055FB2, (member_take_hit<1, 0xC105>), "structure_0552D4_column_3_member_hit");
+M68K_ROUTINE(0x056062, (member_take_hit<0, 0xC125>), "structure_0552D4_column_4_first_hit");
+M68K_ROUTINE(0x056084, (member_take_hit<1, 0xC120>), "structure_0552D4_column_4_member_hit");
+M68K_ROUTINE(0x056134, (member_take_hit<0, 0xC10A>), "structure_0552D4_column_5_first_hit");
+M68K_ROUTINE(0x056156, (member_take_hit<1, 0xC110>), "structure_0552D4_column_5_member_hit");
+M68K_ROUTINE(0x055E0E, (member_colour_step<0x812A, Ending::row_first>),
+             "structure_0552D4_row_first_colour");
+M68K_ROUTINE(0x055E2A, (member_colour_step<0x8130, Ending::row_other>),
+             "structure_0552D4_row_member_colour_1");
+M68K_ROUTINE(0x055E42, (member_colour_step<0x8135, Ending::row_other>),
+             "structure_0552D4_row_member_colour_2");
+M68K_ROUTINE(0x055F06, (member_colour_step<0x811A, Ending::column>),
+             "structure_0552D4_column_2_first_colour");
+M68K_ROUTINE(0x055F20, (member_colour_step<0x8115, Ending::column>),
+             "structure_0552D4_column_2_member_colour");
+M68K_ROUTINE(0x055FD8, (member_colour_step<0x8100, Ending::column>),
+             "structure_0552D4_column_3_first_colour");
+M68K_ROUTINE(0x055FF2, (member_colour_step<0x8105, Ending::column>),
+             "structure_0552D4_column_3_member_colour");
+M68K_ROUTINE(0x0560AA, (member_colour_step<0x8125, Ending::column>),
+             "structure_0552D4_column_4_first_colour");
+M68K_ROUTINE(0x0560C4, (member_colour_step<0x8120, Ending::column>),
+             "structure_0552D4_column_4_member_colour");
+M68K_ROUTINE(0x05617C, (member_colour_step<0x810A, Ending::column>),
+             "structure_0552D4_column_5_first_colour");
+M68K_ROUTINE(0x056196, (member_colour_step<0x8110, Ending::column>),
+             "structure_0552D4_column_5_member_colour");
+M68K_ROUTINE(0x055E5A, row_clear_wait, "structure_0552D4_row_clear_wait");
+M68K_ROUTINE(0x0561B0, score_arm, "structure_0552D4_score_arm");
+M68K_ROUTINE(0x0561C2, score_count, "structure_0552D4_score_count");
