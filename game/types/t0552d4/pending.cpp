@@ -7,17 +7,6 @@ void not_built(M68kRegs&) { cycle_charge_return(); }
 } // namespace
 
 // clang-format off
-M68K_ROUTINE(0x056C60, not_built, "structure_0552D4_state_056C60"); // does nothing yet
-M68K_ROUTINE(0x056DD4, not_built, "structure_0552D4_state_056DD4"); // does nothing yet
-M68K_ROUTINE(0x056E00, not_built, "structure_0552D4_state_056E00"); // does nothing yet
-M68K_ROUTINE(0x056E34, not_built, "structure_0552D4_state_056E34"); // does nothing yet
-M68K_ROUTINE(0x056E68, not_built, "structure_0552D4_state_056E68"); // does nothing yet
-M68K_ROUTINE(0x056E8C, not_built, "structure_0552D4_state_056E8C"); // does nothing yet
-M68K_ROUTINE(0x056EB0, not_built, "structure_0552D4_state_056EB0"); // does nothing yet
-M68K_ROUTINE(0x056EE6, not_built, "structure_0552D4_state_056EE6"); // does nothing yet
-M68K_ROUTINE(0x056F1A, not_built, "structure_0552D4_state_056F1A"); // does nothing yet
-M68K_ROUTINE(0x056F88, not_built, "structure_0552D4_state_056F88"); // does nothing yet
-M68K_ROUTINE(0x056FAC, not_built, "structure_0552D4_state_056FAC"); // does nothing yet
 M68K_ROUTINE(0x056FE0, not_built, "structure_0552D4_state_056FE0"); // does nothing yet
 M68K_ROUTINE(0x057074, not_built, "structure_0552D4_state_057074"); // does nothing yet
 M68K_ROUTINE(0x0570BA, not_built, "structure_0552D4_state_0570BA"); // does nothing yet
