@@ -1,0 +1,163 @@
+// The pods of 0x054130 on a planted state table: the set-up, hits spaced eight calls apart, the
+// fall on hit n + 1, the countdown pods' flags and count, the timed pod's blow-up at expiry and
+// the delayed removal.
+#include "game/types/t004302/t004302.h"
+#include "tests/game/types/t054130/fixture.h"
+
+using namespace pods_test;
+
+namespace {
+
+constexpr uint32_t table = 0x05414A;
+constexpr uint32_t piece_count = family_004302::destroyed_piece_count;
+
+// 0x04 set-up, 0x08 the pod's hit state (planted per test), 0x0C delayed removal.
+FamilyRom pod_rom(uint32_t hit_state) {
+    FamilyRom r = pods_rom();
+    r.state(table, 0x04, 0x054B40).state(table, 0x08, hit_state).state(table, 0x0C, 0x0549C8);
+    r.record(0x2590).record(0x2720).record(0x2740);
+    for (uint32_t list : {0x054BF6u, 0x054CE4u})
+        r.rom.put16(list, 0x0901).put16(list + 2, 0x0902).put16(list + 4, 0);
+    return r;
+}
+
+void run(int n = 1) {
+    for (int i = 0; i < n; ++i) object_054130_update(object);
+}
+
+// Hit points n fall to hit n + 1; a partner on every call counts once in eight calls; the
+// scoring pods sound 0x40 and pay on every hit, the countdown pods neither.
+TEST(Pods054130, FallOnHitNPlusOneEightCallsApart) {
+    struct Case {
+        uint32_t routine;
+        uint8_t hit_points;
+        bool scoring;
+        uint16_t end_child;
+    } cases[] = {{0x054B52, 0, true, 0x2720},  {0x054B52, 2, true, 0x2720},
+                 {0x054C40, 1, true, 0x2720},  {0x05496A, 2, false, 0x2740},
+                 {0x0549F2, 0, false, 0x2740}, {0x054A7A, 1, false, 0x2740}};
+    for (const Case& c : cases) {
+        FamilyRom rom = pod_rom(c.routine);
+        FamilyTest t(rom);
+        put_byte_state_object(object, 0x04, 0, c.hit_points);
+        run();
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), 0x0F);
+        EXPECT_EQ(state_byte_of(object), 0x08);
+        EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100);
+        link_hitter(object, 1, 9); // any damage: one point a hit
+        int hits = 0, call = 0, last = -100;
+        while (state_byte_of(object) == 0x08 && call < 100) {
+            uint8_t before = t.h.ram.r8(object + slot::hit_points);
+            run();
+            ++call;
+            if (t.h.ram.r8(object + slot::hit_points) != before) {
+                ++hits;
+                if (hits > 1) {
+                    EXPECT_EQ(call - last, 8);
+                }
+                last = call;
+            }
+        }
+        EXPECT_EQ(hits, c.hit_points + 1) << c.routine;
+        EXPECT_EQ(sounds(0x40), c.scoring ? hits : 0u);
+        EXPECT_EQ(score_of_player_1(), c.scoring ? points * hits : 0u);
+        EXPECT_EQ(children(c.end_child), 1u);
+        EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 7);
+        EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+        // The delayed removal frees the slot on the 8th call.
+        unlink_hitter(object);
+        run(7);
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), own_type);
+        run();
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), 0);
+    }
+}
+
+// A counting pod destroyed in time sets countdown_cancel_flag to 0xFFFF and adds exactly 1 to
+// destroyed_piece_count; the timed pod sets the flag only; the scoring pods touch neither.
+TEST(Pods054130, CountdownPodsStopTheCountdownWhenDestroyed) {
+    struct Case {
+        uint32_t routine;
+        uint16_t flag, count;
+    } cases[] = {{0x05496A, 0xFFFF, 6}, {0x0549F2, 0xFFFF, 6}, {0x054A7A, 0xFFFF, 5},
+                 {0x054B52, 0x0000, 5}, {0x054C40, 0x0000, 5}};
+    for (const Case& c : cases) {
+        FamilyRom rom = pod_rom(c.routine);
+        FamilyTest t(rom);
+        t.h.ram.w16(flow::countdown_cancel_flag, 0);
+        t.h.ram.w16(flow::countdown_expired_flag, 0);
+        t.h.ram.w16(piece_count, 5);
+        put_byte_state_object(object, 0x08, 0, 0);
+        link_hitter(object);
+        run();
+        EXPECT_EQ(state_byte_of(object), 0x0C) << c.routine;
+        EXPECT_EQ(t.h.ram.r16(flow::countdown_cancel_flag), c.flag) << c.routine;
+        EXPECT_EQ(t.h.ram.r16(piece_count), c.count) << c.routine;
+    }
+}
+
+// The expired countdown blows the timed pod up at once, without a hit, without the cancel
+// flag and without a reaction; the other pods ignore it.
+TEST(Pods054130, TimedPodBlowsUpWhenTheCountdownHasExpired) {
+    struct Case {
+        uint32_t routine;
+        bool blows_up;
+    } cases[] = {{0x054A7A, true}, {0x0549F2, false}, {0x054B52, false}};
+    for (const Case& c : cases) {
+        FamilyRom rom = pod_rom(c.routine);
+        FamilyTest t(rom);
+        t.h.ram.w16(flow::countdown_expired_flag, 0xFFFF);
+        put_byte_state_object(object, 0x08, 0, 3);
+        t.h.ram.w16(object + 0x30, 20);
+        t.h.ram.w16(object + slot::hit_cooldown, 2);
+        run();
+        EXPECT_EQ(state_byte_of(object), c.blows_up ? 0x0C : 0x08) << c.routine;
+        EXPECT_EQ(children(0x2740), c.blows_up ? 1u : 0u);
+        EXPECT_EQ(t.h.ram.r16(flow::countdown_cancel_flag), 0);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 3);
+        if (c.blows_up) {
+            EXPECT_EQ(t.h.ram.r16(object + 0x30), 20); // no reaction in this call
+            EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 7);
+        }
+    }
+}
+
+// A pod never hit shows no reaction: the timer stays 0, flash_code is cleared on every call.
+// Timer 20 after a hit's cooldown: 20 calls run the list, then the 21st only clears the flash.
+TEST(Pods054130, ReactionRunsForItsTimerAndSpawnsOnEveryRestart) {
+    FamilyRom rom = pod_rom(0x054B52);
+    FamilyTest t(rom);
+    put_byte_state_object(object, 0x08, 0, 5);
+    for (int i = 0; i < 3; ++i) {
+        t.h.ram.w16(object + slot::flash_code, 0x1234);
+        run();
+        EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+        EXPECT_EQ(t.h.ram.r16(object + 0x30), 0);
+    }
+    t.h.ram.w16(object + 0x30, 20);
+    t.h.ram.w16(object + slot::hit_cooldown, 0xFFFF); // keeps the cooldown running
+    t.h.ram.w16(object + slot::countdown, 0);
+    t.h.ram.w16(object + 0x4E, 0);
+    uint32_t last_restart_children = 0;
+    for (int i = 0; i < 20; ++i) {
+        // Hold the timer's redraw off: the cooldown never runs out in these calls.
+        t.h.ram.w16(object + slot::hit_cooldown, 0xFFFF);
+        uint16_t timer = t.h.ram.r16(object + 0x30);
+        run();
+        EXPECT_NE(t.h.ram.r16(object + 0x30), timer); // redrawn or stepped: never idle
+        t.h.ram.w16(object + 0x30, uint16_t(timer - 1));
+        last_restart_children = children(0x2590);
+    }
+    EXPECT_GT(last_restart_children, 0u);
+    uint32_t child = child_of(0x2590);
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(t.h.ram.r16(child + slot::y), 100 + 32);
+    EXPECT_EQ(t.h.ram.r16(child + 0x48), 32);
+    EXPECT_EQ(t.h.ram.r16(child + slot::hit_cooldown), 12);
+    t.h.ram.w16(object + slot::flash_code, 0x1234);
+    t.h.ram.w16(object + slot::hit_cooldown, 0xFFFF);
+    run();
+    EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+}
+
+} // namespace
