@@ -16,7 +16,7 @@ FamilyRom structure_rom(uint16_t own_count = 24, uint16_t child_count = 32) {
     FamilyRom r(child_count, own_count);
     const std::pair<uint16_t, uint32_t> states[] = {
         {0x00, 0x052D7C},  {0x04, 0x053712},  {0x08, 0x053712},  {0x14, 0x053712},
-        {0x18, 0x053712},  {0x30, 0x052F4E},  {0x3C, 0x053ABA},  {0x40, 0x05395E},
+        {0x18, 0x053712},  {0x60, 0x053712},  {0x30, 0x052F4E},  {0x3C, 0x053ABA},  {0x40, 0x05395E},
         {0x44, 0x053994},  {0x48, 0x0539C2},  {0x4C, 0x0539F0},  {0x50, 0x05395E},
         {0x54, 0x053994},  {0x58, 0x0539C2},  {0x80, 0x053022},  {0x84, 0x05305C},
         {0x88, 0x05308A},  {0x90, 0x0533A0},  {0x94, 0x0533CE},  {0x98, 0x0533FC},
@@ -30,7 +30,8 @@ FamilyRom structure_rom(uint16_t own_count = 24, uint16_t child_count = 32) {
     for (auto [s, routine] : states) r.state(table, s, routine);
     // Builds: S = 4 three pieces of record 0x2DC0, S = 8 two, S = 0x14 / 0x18 the re-arming
     // kinds with two pieces.
-    const std::pair<uint16_t, uint8_t> masks[] = {{4, 0x0F}, {8, 0x07}, {0x14, 0x07}, {0x18, 0x07}};
+    const std::pair<uint16_t, uint8_t> masks[] = {
+        {4, 0x0F}, {8, 0x07}, {0x14, 0x07}, {0x18, 0x07}, {0x60, 0x07}};
     for (auto [s, mask] : masks) {
         uint32_t index = (s - 4) / 4;
         r.rom.put8(0x052F5C + index, mask).put8(0x052F6C + index, 0x10);
@@ -260,6 +261,49 @@ TEST(MultipartStructure052D66, ClearedParentReleasesOnlyTheFollowUpOfTheCurrentC
     run(parent);
     EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
     EXPECT_EQ(t.h.ram.r16(f), child_type) << "the other object keeps its slot";
+}
+
+// A build in state 0x60 starts every part down (flag-1 kind): the first set bit arms them, and
+// the parent's release frees nothing, since no follow-up was spawned.
+TEST(MultipartStructure052D66, BuildInState0x60StartsDownAndArmsAtTheFirstSetBit) {
+    FamilyRom rom = structure_rom();
+    FamilyTest t(rom);
+    build(t, 0x60, 3);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1B0);
+    EXPECT_EQ(t.h.ram.r16(piece(1) + slot::state), 0x1B4);
+    EXPECT_EQ(t.h.ram.r16(piece(2) + slot::state), 0x1B8);
+    run(parent);
+    run(piece(1));
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1B0) << "the bit is clear";
+    ram_write8(structure::piece_flags, 0x02);
+    uint32_t live_before = children(0x3000);
+    run(parent);
+    run(piece(1));
+    run(piece(2));
+    EXPECT_EQ(children(0x3000), live_before);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x80);
+    EXPECT_EQ(t.h.ram.r16(piece(1) + slot::state), 0x84);
+    EXPECT_EQ(t.h.ram.r16(piece(2) + slot::state), 0x88);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x07);
+    EXPECT_EQ(t.h.ram.r8(piece(2) + slot::hit_points), 2);
+}
+
+// Heading 0xFF on a parent of a re-arming kind: the follow-up is still spawned and kept, its
+// state as the spawn set it.
+TEST(MultipartStructure052D66, HeadingFFLeavesTheFollowUpInItsSpawnState) {
+    FamilyRom rom = structure_rom();
+    rom.record(0x3000, 0, 0, child_type, 0, 0x0042);
+    FamilyTest t(rom);
+    build(t, 0x14, 0);
+    t.h.ram.w8(parent + 0x44, 0);
+    t.h.ram.w8(parent + slot::heading, 0xFF);
+    t.h.ram.w16(parent + slot::state, 0x1BC);
+    run(parent);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1B0);
+    uint32_t f = child_of(0x3000);
+    ASSERT_NE(f, 0u);
+    EXPECT_EQ(t.h.ram.r32(parent + 0x38), f);
+    EXPECT_EQ(t.h.ram.r16(f + slot::state), 0x0042);
 }
 
 } // namespace
