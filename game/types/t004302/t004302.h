@@ -21,7 +21,7 @@ void ease_release_004876_update(uint32_t a0); // 0x004876
 void chasing_enemy_004DAE_update(uint32_t a0); // 0x004DAE
 void wave_generator_update(uint32_t a0); // 0x067CF2
 void object_068AF8_update(uint32_t a0); // 0x068AF8
-void homing_enemy_068FC6_update(uint32_t& a0); // 0x068FC6
+void homing_enemy_068FC6_update(uint32_t a0); // 0x068FC6
 void object_069F30_update(uint32_t a0); // 0x069F30
 void object_069FB6_update(uint32_t a0); // 0x069FB6
 void object_06A030_update(uint32_t a0); // 0x06A030

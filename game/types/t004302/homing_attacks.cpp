@@ -1,0 +1,191 @@
+// The homing enemy 0x068FC6, its attacks: stalking the nearest player in eight directions,
+// turning, firing an eight-way shot from an animation, dashing, recoiling, and circling the
+// player after three hits or while the withdraw flag is set.
+#include "game/types/t004302/homing_local.h"
+
+namespace t43 {
+
+using namespace homing_enemy;
+
+namespace {
+
+constexpr uint32_t fire_lists = 0x069E64; // ROM longs by heading sector
+
+// heading += the turn_toward_dir8 step toward aim_dir.
+void turn_to_aim(uint32_t a0) {
+    uint32_t d0 = object_read8(a0, slot::heading), d1 = object_read8(a0, aim_dir), d2 = 0, a1 = 0;
+    charge(12 + 12);
+    charge_jsr_abs_l();
+    turn_toward_dir8(d0, d1, d2, a1);
+    add8(a0, slot::heading, int(uint8_t(d0)));
+}
+
+// aim_dir := dir8 of the direction to the player.
+uint8_t aim_at(uint32_t a0, uint32_t player) {
+    uint8_t d = dir8(angle_to(a0, player));
+    put8(a0, aim_dir, d);
+    return d;
+}
+
+// A byte countdown that reloads when it fires.
+bool every(uint32_t a0, uint32_t field, uint8_t reload) {
+    if (!count_byte(a0, field)) return false;
+    put8(a0, field, reload);
+    return true;
+}
+
+// The firing animation; true when its list started over.
+bool animate_and_fire(uint32_t a0) {
+    uint32_t s = sector(get8(a0, slot::heading));
+    charge(8 + 12 + 18);
+    if (animate(a0, data32(fire_lists + 4 * s), 7)) return true;
+    charge(8 + 8);
+    if (charge_branch_byte(object_read8(a0, slot::anim_index) == 0x10) &&
+        charge_branch_byte(object_read8(a0, slot::anim_timer) == 0)) {
+        spawn(a0, uint16_t(0x3700 + 16 * s));
+    }
+    return false;
+}
+
+void fire(uint32_t a0, uint16_t next, bool key_from_y_after) {
+    call(homing_enemy_068FC6_hover, a0);
+    if (animate_and_fire(a0)) set_state(a0, next);
+    call(homing_enemy_068FC6_take_hit, a0);
+    if (key_from_y_after) key_from_y(a0);
+    else key_clear(a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void homing_enemy_068FC6_turn_and_retarget(uint32_t a0) {
+    turn_to_aim(a0);
+    if (every(a0, countdown, 15)) aim_at(a0, nearest_player(a0).slot);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_check_player_ahead(uint32_t a0) {
+    if (!every(a0, countdown_2, 31)) return cycle_charge_return();
+    Nearest n = nearest_player(a0);
+    uint8_t a = dir8(angle_to(a0, n.slot, true));
+    int e = int8_t(uint8_t(a - object_read8(a0, slot::heading)));
+    uint8_t off = uint8_t(e < 0 ? -e : e); // -128 stays 0x80
+    charge(12 + 4 + 4 + 4 + 8);
+    if (!charge_branch_byte(off < 24)) return cycle_charge_return();
+    put16(a0, anim_word, 0);
+    set_state(a0, 0x14);
+    uint16_t away = magnitude(uint16_t(n.distance - 96));
+    charge(8 + 8);
+    if (!charge_branch_byte(away < 32)) {
+        put8(a0, countdown, 3);
+        set_state(a0, 0x18);
+        call(homing_enemy_068FC6_animate_a, a0);
+    }
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_check_orbit_start(uint32_t a0) {
+    if (!homing_withdrawing()) {
+        charge(8);
+        if (charge_branch_byte(get8(a0, orbit_angle) < 3)) return cycle_charge_return();
+    }
+    put16(a0, countdown, 0);
+    put16(a0, anim_word, 0);
+    set_state(a0, 0x28);
+    uint8_t d = aim_at(a0, nearest_player(a0).slot);
+    put8(a0, orbit_angle, uint8_t(d + 0x80));
+    put8(a0, orbit_time, uint8_t((random() & 0x3F) + 0x40));
+    put8(a0, orbit_turn, orbit_turn_now());
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_orbit_step(uint32_t a0) {
+    if (!every(a0, countdown_2, 3)) return cycle_charge_return();
+    uint8_t phase = add8(a0, countdown, 4);
+    uint8_t r = uint8_t((velocity(phase, 0x88).x >> 16) - 0x58);
+    charge(4 + 8);
+    uint8_t angle_now = add8(a0, orbit_angle, int(object_read8(a0, orbit_turn)));
+    if (homing_withdrawing()) r = 0xD0;
+    uint32_t p = nearest_player(a0).slot;
+    Velocity v = velocity(angle_now, r);
+    uint32_t l = get32(a0, slot::link);
+    object_write32(l, slot::target_x, object_read32(p, slot::x) + v.x);
+    object_write32(l, slot::target_y, object_read32(p, slot::y) + v.y);
+    charge(2 * (16 + 8 + 16));
+    aim_at(a0, p);
+    turn_to_aim(a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_dash_step(uint32_t a0) {
+    if (every(a0, countdown, 31)) {
+        Velocity v = velocity(get8(a0, slot::heading), 0xB8, true);
+        uint32_t l = get32(a0, slot::link);
+        object_write32(l, slot::target_x, object_read32(a0, slot::x) + v.x);
+        object_write32(l, slot::target_y, object_read32(a0, slot::y) + v.y);
+        charge(2 * (16 + 8 + 16));
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_recoil_count(uint32_t a0) {
+    call(homing_enemy_068FC6_animate_a, a0);
+    if (count_byte(a0, countdown)) {
+        put16(a0, countdown, 0);
+        put16(a0, orbit_time, 0);
+        put16(a0, anim_word, 0);
+        set_state(a0, 0x10);
+    }
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_count_turn_time(uint32_t a0) {
+    if (every(a0, countdown_2, 15)) next_state(a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_stalk(uint32_t a0) {
+    call(homing_enemy_068FC6_hover, a0);
+    call(homing_enemy_068FC6_turn_and_retarget, a0);
+    call(homing_enemy_068FC6_animate_d, a0);
+    call(homing_enemy_068FC6_check_player_ahead, a0);
+    call(homing_enemy_068FC6_check_orbit_start, a0);
+    call(homing_enemy_068FC6_take_hit, a0);
+    key_clear(a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_turn(uint32_t a0) {
+    call(homing_enemy_068FC6_hover, a0);
+    call(homing_enemy_068FC6_turn_and_retarget, a0);
+    call(homing_enemy_068FC6_animate_d, a0);
+    call(homing_enemy_068FC6_count_turn_time, a0);
+    call(homing_enemy_068FC6_take_hit, a0);
+    key_clear(a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_fire_a(uint32_t a0) { fire(a0, 0x20, false); }
+void homing_enemy_068FC6_fire_b(uint32_t a0) { fire(a0, 0x10, true); }
+
+void homing_enemy_068FC6_orbit(uint32_t a0) {
+    call(homing_enemy_068FC6_hover, a0);
+    call(homing_enemy_068FC6_animate_c, a0);
+    call(homing_enemy_068FC6_orbit_step, a0);
+    key_clear(a0);
+    if (count_byte(a0, orbit_time)) {
+        put8(a0, orbit_angle, 0);
+        put16(a0, countdown, 0);
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t43
+
+T43_STATE(0x0695F2, t43::homing_enemy_068FC6_stalk);
+T43_STATE(0x0695C4, t43::homing_enemy_068FC6_turn);
+T43_STATE(0x06971E, t43::homing_enemy_068FC6_fire_a);
+T43_STATE(0x0696FC, t43::homing_enemy_068FC6_fire_b);
+T43_STATE(0x069922, t43::homing_enemy_068FC6_orbit);

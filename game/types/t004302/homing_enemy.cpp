@@ -1,0 +1,329 @@
+// The homing enemy 0x068FC6, its core: the anchor it spawns and hangs below, the set-ups, the
+// hover that places it on the anchor every frame, the damage step with its knock-back and
+// wreck, the animations by heading and the turn and glide states; and the handler with its
+// inline states, the anchor's keep-alive and the distance test.
+#include "game/types/t004302/homing_local.h"
+
+namespace t43 {
+
+using namespace homing_enemy;
+
+namespace {
+
+constexpr uint32_t table = 0x069024; // ROM longs by state
+
+const uint32_t addresses[] = {0x0016F6, 0x06900E, 0x069084, 0x069108, 0x06916C, 0x069222,
+                              0x069286, 0x0692A6, 0x069356, 0x06936A, 0x06951E, 0x06955E,
+                              0x06956A, 0x069580, 0x0695C4, 0x0695F2, 0x0696FC, 0x06971E,
+                              0x069740, 0x06978A, 0x0697BC, 0x06986C, 0x069922};
+const M68kCallSet state_set = {addresses, 23};
+
+// The anchor from record 0x3D60, linked and set up: 24 pixels above the enemy, its target its
+// own position. False when the pool was full.
+bool spawn_anchor(uint32_t a0) {
+    uint32_t l = spawn(a0, 0x3D60);
+    if (l == 0) return false;
+    object_write32(a0, slot::link, l);
+    charge(16);
+    put16(l, slot::state, 0x58);
+    put16(l, 0x30, 31);
+    put8(l, slot::cull_margin, 0);
+    put16(l, slot::sprite_code, 0x0CDC);
+    put8(l, slot::spawn_param, 0x20);
+    add16(l, slot::y, -24);
+    object_write32(l, slot::target_x, object_read32(l, slot::x));
+    object_write32(l, slot::target_y, object_read32(l, slot::y));
+    charge(32 + 32);
+    put32(a0, hover_drop, 0x00180000);
+    return true;
+}
+
+// The anchor's target := the view centre (whole words) moved by vector(d, 0xC0).
+void anchor_target_from_centre(uint32_t a0, uint8_t d) {
+    uint32_t l = get32(a0, slot::link);
+    object_write16(l, slot::target_x, ram_read16(cam::view_centre_x));
+    object_write16(l, slot::target_y, ram_read16(cam::view_centre_y));
+    charge(24 + 24);
+    Velocity v = velocity(d, 0xC0);
+    add32(l, slot::target_x, v.x);
+    add32(l, slot::target_y, v.y);
+}
+
+void to_view_centre(uint32_t a0) {
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(24 + 24);
+}
+
+void face(uint32_t a0, uint8_t d) {
+    put8(a0, slot::heading, d);
+    put8(a0, aim_dir, d);
+}
+
+// The withdraw test of the set-ups: true when the enemy freed itself.
+bool withdrawn(uint32_t a0) {
+    if (!homing_withdrawing()) return false;
+    free_slot(a0);
+    return true;
+}
+
+void hover(uint32_t a0, int shift, bool trail) {
+    uint32_t l = get32(a0, slot::link);
+    int32_t dx = int32_t(object_read32(l, slot::target_x) - object_read32(l, slot::x)) >> shift;
+    add32(l, slot::x, uint32_t(dx));
+    int32_t dy = int32_t(object_read32(l, slot::target_y) - object_read32(l, slot::y)) >> shift;
+    add32(l, slot::y, uint32_t(dy));
+    charge(2 * (16 + 16 + 8 + 2 * shift));
+    if (trail) {
+        charge(20); // btst #1,vblank_count+1
+        bool quiet = charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0);
+        if (!quiet) {
+            uint16_t code = get16(a0, slot::sprite_code);
+            charge(8);
+            if (!charge_branch_byte(code >= 0x0BA0)) {
+                int16_t hx = int16_t(uint32_t(dx) >> 16), hy = int16_t(uint32_t(dy) >> 16);
+                int sum = (hx < 0 ? -hx : hx) + (hy < 0 ? -hy : hy);
+                charge(4 + 4 + 4 + 4 + 4 + 8);
+                if (!charge_branch_byte(uint16_t(sum) < 3)) {
+                    uint32_t c = spawn(a0, 0x3690);
+                    if (c != 0) {
+                        put16(c, slot::state, 4);
+                        object_write16(c, slot::sprite_code, uint16_t(code + 0x120));
+                        charge(12 + 8 + 12);
+                    }
+                }
+            }
+        }
+    }
+    uint8_t px = add8(a0, sway_phase_x, 4);
+    Velocity sx = velocity(px, 0x40);
+    l = get32(a0, slot::link);
+    uint32_t lx = add32(l, slot::x, sx.x);
+    object_write32(a0, slot::x, lx);
+    charge(16);
+    uint8_t py = add8(a0, sway_phase_y, 6);
+    Velocity sy = velocity(py, 0x60);
+    uint32_t y = object_read32(l, slot::y) + object_read32(a0, hover_drop) + sy.x;
+    object_write32(a0, slot::y, y);
+    charge(16 + 16 + 8 + 16);
+    cycle_charge_return();
+}
+
+void animate_by(uint32_t a0, uint32_t lists) {
+    uint32_t s = sector(get8(a0, slot::heading));
+    charge(8 + 12);
+    animate(a0, lists + 8 * s, 7);
+    cycle_charge_return();
+}
+
+void turn_animation(uint32_t a0, uint32_t lists, bool to_stalk) {
+    call(homing_enemy_068FC6_hover, a0);
+    key_clear(a0);
+    uint32_t s = sector(get8(a0, slot::heading));
+    charge(8 + 12);
+    if (animate(a0, lists + 16 * s, 1)) {
+        if (to_stalk) {
+            set_state(a0, 0x10);
+            put8(a0, orbit_angle, 0);
+        } else {
+            next_state(a0);
+        }
+    }
+    cycle_charge_return();
+}
+
+} // namespace
+
+void homing_enemy_068FC6_hover(uint32_t a0) { hover(a0, 4, true); }
+void homing_enemy_068FC6_hover_slow(uint32_t a0) { hover(a0, 5, false); }
+
+void homing_enemy_068FC6_animate_a(uint32_t a0) { animate_by(a0, 0x069CB8); }
+void homing_enemy_068FC6_animate_b(uint32_t a0) { animate_by(a0, 0x069D18); }
+void homing_enemy_068FC6_animate_c(uint32_t a0) { animate_by(a0, 0x069D78); }
+void homing_enemy_068FC6_animate_d(uint32_t a0) { animate_by(a0, 0x069DD8); }
+
+void homing_enemy_068FC6_keep_anchor_alive(uint32_t a0) {
+    uint32_t l = get32(a0, slot::link);
+    if (!charge_branch_byte(l == 0)) put16(l, 0x30, 31);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_take_hit(uint32_t a0) {
+    if (!count_byte(a0, hit_gate)) return cycle_charge_return();
+    put8(a0, hit_gate, 0);
+    uint32_t p = hitter(a0);
+    if (p == 0) return cycle_charge_return();
+    uint8_t cls = object_read8(p, slot::hit_class);
+    charge(8); // cmpi.b #4,d0
+    if (charge_branch_byte(cls >= 4)) {
+        set_state(a0, 0x44);
+        uint8_t a = angle_to(a0, p);
+        put8(a0, slot::heading, a);
+        Velocity v = velocity(a, 0x70);
+        add32(a0, slot::target_x, v.x);
+        add32(a0, slot::target_y, v.y);
+        put16(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(a)));
+        uint32_t l = get32(a0, slot::link);
+        if (!charge_branch_byte(l == 0)) put16(l, slot::sprite_code, 0);
+        return cycle_charge_return();
+    }
+    sound(0x6A);
+    pay(a0);
+    uint8_t shot_heading = object_read8(p, slot::heading);
+    Velocity knock = velocity(shot_heading, 0x88);
+    uint32_t l = get32(a0, slot::link);
+    add32(l, slot::target_x, knock.x);
+    add32(l, slot::target_y, knock.y);
+    add8(a0, orbit_angle, 1);
+    put8(a0, hit_gate, 3);
+    put8(a0, slot::anim_timer, 3);
+    put16(a0, slot::sprite_code, uint16_t(0x0BA0 + sector(get8(a0, slot::heading))));
+    put16(a0, slot::flash_code, 0);
+    p = get32(a0, slot::hit_partner);
+    uint8_t damage = object_read8(p, slot::hit_points);
+    uint8_t hp = object_read8(a0, slot::hit_points);
+    object_write8(a0, slot::hit_points, uint8_t(hp - damage)); // sub.b d0,$11(a0); bcc.s
+    charge(12 + 16);
+    if (charge_branch_byte(damage <= hp)) return cycle_charge_return();
+    // Destroyed: the wreck flies on in a copy of the slot in pool 0x70.
+    set_bits(a0, slot::flags, slot_flag::probe_grid);
+    set_state(a0, 0x54);
+    put8(a0, slot::hit_class, 2);
+    put16(a0, anim_word, 0);
+    put8(a0, countdown, 0x40);
+    put8(a0, countdown_2, 0x10);
+    object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
+    object_write8(a0, slot::heading, shot_heading);
+    charge(20 + 20);
+    set_velocity(a0, shot_heading, 0x70);
+    Velocity probe = velocity(shot_heading, 0x58);
+    object_write8(a0, slot::step_xy, uint8_t(probe.x >> 16));
+    object_write8(a0, slot::step_xy + 1, uint8_t(probe.y >> 16));
+    charge(4 + 12 + 4 + 12);
+    uint32_t d0 = 0x70, a1 = 0;
+    charge(4);
+    charge_jsr_abs_l();
+    move_object_to_pool(d0, a0, a1);
+    if (charge_branch_byte(d0 == 0)) free_slot(a0);
+    l = get32(a0, slot::link);
+    if (!charge_branch_byte(l == 0)) put16(l, slot::sprite_code, 0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_setup_aim(uint32_t a0) {
+    if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
+    Nearest n = nearest_player(a0);
+    uint8_t d = dir8(angle_to(a0, n.slot));
+    face(a0, d);
+    put8(a0, orbit_angle, uint8_t(d + 0x80));
+    put8(a0, orbit_time, uint8_t((random() & 0x3F) + 0x80));
+    put8(a0, orbit_turn, orbit_turn_now());
+    set_state(a0, 0x2C);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
+    if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
+    face(a0, 0x80);
+    set_state(a0, 0x10);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
+    if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
+    face(a0, 0x80);
+    set_state(a0, 0x20);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_setup_at_view_centre(uint32_t a0) {
+    to_view_centre(a0);
+    if (!spawn_anchor(a0)) return cycle_charge_return();
+    uint8_t d = get8(a0, 0x51);
+    anchor_target_from_centre(a0, d);
+    face(a0, d);
+    set_state(a0, 0x4C);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
+    if (withdrawn(a0)) return cycle_charge_return();
+    to_view_centre(a0);
+    uint8_t d = uint8_t((random() & 0x7F) - 0x40);
+    charge(8 + 8);
+    put8(a0, slot::heading, d);
+    Velocity v = velocity(d, 0xC2);
+    add32(a0, slot::x, v.x);
+    add32(a0, slot::y, v.y);
+    if (!spawn_anchor(a0)) return cycle_charge_return();
+    anchor_target_from_centre(a0, uint8_t(d + 0x80));
+    face(a0, uint8_t(d + 0x80));
+    set_state(a0, 0x4C);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_turn_animation_a(uint32_t a0) { turn_animation(a0, 0x0697EC, false); }
+void homing_enemy_068FC6_turn_animation_b(uint32_t a0) { turn_animation(a0, 0x0698A2, true); }
+
+void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
+    call(homing_enemy_068FC6_hover_slow, a0);
+    call(homing_enemy_068FC6_animate_b, a0);
+    uint32_t l = get32(a0, slot::link);
+    uint16_t dx = magnitude(uint16_t(object_read16(l, slot::x) - object_read16(l, slot::target_x)));
+    uint16_t dy = magnitude(uint16_t(object_read16(l, slot::y) - object_read16(l, slot::target_y)));
+    charge(2 * (12 + 12 + 8));
+    if (charge_branch_byte(dx < 32) && charge_branch_byte(dy < 32)) set_state(a0, 0x10);
+    cycle_charge_return();
+}
+
+// The inline states of the handler.
+void homing_enemy_068FC6_dash(uint32_t a0) {
+    call(homing_enemy_068FC6_hover, a0);
+    call(homing_enemy_068FC6_take_hit, a0);
+    call(homing_enemy_068FC6_dash_step, a0);
+    key_clear(a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_recoil(uint32_t a0) {
+    call(homing_enemy_068FC6_hover, a0);
+    call(homing_enemy_068FC6_recoil_count, a0);
+    call(homing_enemy_068FC6_take_hit, a0);
+    key_clear(a0);
+    cycle_charge_return();
+}
+
+} // namespace t43
+
+T43_STATE(0x06900E, t43::empty_state);
+T43_STATE(0x0692A6, t43::homing_enemy_068FC6_setup_aim);
+T43_STATE(0x069108, t43::homing_enemy_068FC6_setup_down_a);
+T43_STATE(0x069222, t43::homing_enemy_068FC6_setup_down_b);
+T43_STATE(0x069084, t43::homing_enemy_068FC6_setup_at_view_centre);
+T43_STATE(0x06916C, t43::homing_enemy_068FC6_setup_across_view);
+T43_STATE(0x0697BC, t43::homing_enemy_068FC6_turn_animation_a);
+T43_STATE(0x06986C, t43::homing_enemy_068FC6_turn_animation_b);
+T43_STATE(0x069580, t43::homing_enemy_068FC6_glide_to_target);
+T43_STATE(0x069740, t43::homing_enemy_068FC6_dash);
+T43_STATE(0x06978A, t43::homing_enemy_068FC6_recoil);
+
+void homing_enemy_068FC6_update(uint32_t a0) { // 0x068FC6
+    using namespace t43;
+    dispatch(a0, table, state_set);
+    call(homing_enemy_068FC6_keep_anchor_alive, a0);
+    uint16_t dx = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    charge(16 + 12);
+    dx = magnitude(dx);
+    charge(8); // cmpi.w #192,d0
+    if (!charge_branch_byte(dx < 192)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint16_t dy = uint16_t(ram_read16(cam::view_centre_y) - object_read16(a0, slot::y));
+    charge(16 + 12);
+    dy = magnitude(dy);
+    charge(8);
+    if (!charge_branch_byte(dy < 192)) free_slot(a0);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x068FC6, homing_enemy_068FC6_update);

@@ -1,0 +1,134 @@
+// The homing enemy 0x068FC6 without its anchor: the launched flyer, the flights that turn by
+// the zone map or the probe ahead and change course when touched, the wreck's tumble and stop,
+// and the inline expiry of the handler.
+#include "game/types/t004302/homing_local.h"
+
+namespace t43 {
+
+using namespace homing_enemy;
+
+namespace {
+
+constexpr uint32_t heading_lists = 0x0694AE; // ROM longs by heading sector
+
+// The probe offsets: the whole pixels of vector(heading, 0x58).
+void set_probe_offsets(uint32_t a0) {
+    Velocity v = velocity(object_read8(a0, slot::heading), 0x58);
+    object_write8(a0, slot::step_xy, uint8_t(v.x >> 16));
+    object_write8(a0, slot::step_xy + 1, uint8_t(v.y >> 16));
+    charge(12 + 4 + 12 + 4 + 12);
+}
+
+void wreck_sprite(uint32_t a0) {
+    put16(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(get8(a0, slot::heading))));
+}
+
+} // namespace
+
+void homing_enemy_068FC6_animate_by_heading(uint32_t a0) {
+    uint32_t s = sector(get8(a0, slot::heading));
+    charge(8 + 12 + 18);
+    animate(a0, data32(heading_lists + 4 * s), 1);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_flight_step(uint32_t a0) {
+    if (!count_byte(a0, move_gate)) return cycle_charge_return();
+    put8(a0, move_gate, 0);
+    uint8_t probe = get8(a0, probe_result);
+    if (charge_branch_byte(probe == 0)) {
+        if (!count_byte(a0, hit_gate)) return cycle_charge_return();
+        put8(a0, hit_gate, 0);
+        charge(12); // tst.w $18(a0)
+        if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return cycle_charge_return();
+        uint32_t p = get32(a0, slot::hit_partner);
+        uint8_t cls = get8(p, slot::hit_class);
+        charge(8 + 8 + 8);
+        if (charge_branch_byte(cls == 12 || cls == 15 || cls >= 16)) return cycle_charge_return();
+        object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
+        charge(20);
+        put8(a0, hit_gate, 7);
+        uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = p, x = 0;
+        charge_jsr_abs_l();
+        bounce_heading_off_object(d0, d1, d2, d3, d4, d5, d6, a0, a1, x);
+        uint8_t twist = uint8_t((random() & 0x0F) - 4);
+        charge(8 + 4);
+        uint8_t h = add8(a0, slot::heading, twist);
+        set_velocity(a0, h, 0x70);
+    } else if (charge_branch_byte((probe & 0x10) != 0)) {
+        charge_jsr_abs_l();
+        bounce_object_by_zone(a0);
+        put8(a0, hit_gate, 7);
+        put8(a0, move_gate, 0);
+    } else {
+        uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0,
+                 x = 0;
+        charge_jsr_abs_l();
+        rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
+        put16(a0, slot::aux_word, 0);
+        put8(a0, hit_gate, 0);
+        put8(a0, move_gate, 7);
+    }
+    set_probe_offsets(a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_launch(uint32_t a0) {
+    uint8_t d = get8(a0, slot::hit_points);
+    put8(a0, slot::heading, d);
+    set_velocity(a0, d, 0x68, true);
+    set_state(a0, 0x34);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_fly(uint32_t a0) {
+    add32(a0, slot::x, object_read32(a0, slot::vel_x));
+    add32(a0, slot::y, object_read32(a0, slot::vel_y));
+    charge(16 + 16);
+    call(homing_enemy_068FC6_animate_b, a0);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_choose_flight(uint32_t a0) {
+    bool touching = get8(a0, probe_result) != 0;
+    set_state(a0, charge_branch_byte(touching) ? 0x44 : 0x40);
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_fly_animated(uint32_t a0) {
+    call(homing_enemy_068FC6_animate_by_heading, a0);
+    call(homing_enemy_068FC6_flight_step, a0);
+    key_from_y(a0);
+    if (count_byte(a0, countdown)) {
+        wreck_sprite(a0);
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
+    call(homing_enemy_068FC6_flight_step, a0);
+    wreck_sprite(a0);
+    key_from_y(a0);
+    if (count_byte(a0, countdown_2)) {
+        set_bits(a0, slot::spawn_param, 0x20);
+        put8(a0, countdown, 7);
+        stop(a0);
+        next_state(a0);
+    }
+    cycle_charge_return();
+}
+
+void homing_enemy_068FC6_expire(uint32_t a0) {
+    if (count_byte(a0, countdown)) free_slot(a0);
+    cycle_charge_return();
+}
+
+} // namespace t43
+
+T43_STATE(0x069286, t43::homing_enemy_068FC6_launch);
+T43_STATE(0x06956A, t43::homing_enemy_068FC6_fly);
+T43_STATE(0x069356, t43::homing_enemy_068FC6_choose_flight);
+T43_STATE(0x06936A, t43::homing_enemy_068FC6_fly_animated);
+T43_STATE(0x06951E, t43::homing_enemy_068FC6_fly_and_stop);
+T43_STATE(0x06955E, t43::homing_enemy_068FC6_expire);

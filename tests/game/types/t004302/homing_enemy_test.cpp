@@ -1,0 +1,281 @@
+// The homing enemy: the distance test and keep-alive of the handler, the set-ups and their
+// anchor, the hover, the damage step with its gate, knock-back and wreck, the stalk's hit count
+// and the flights' touch reactions.
+#include "game/types/t027cac/t027cac.h"
+#include "tests/game/types/t004302/fixture.h"
+
+using namespace t004302_test;
+
+namespace {
+
+constexpr uint32_t table = 0x069024;
+constexpr uint16_t enemy_id = 0x40;
+constexpr uint32_t anchor = 0xFEC860;
+constexpr uint32_t wreck_pool = 0xFF1AE0; // group 9
+
+SyntheticRom enemy_rom(std::initializer_list<std::pair<uint16_t, uint32_t>> states) {
+    SyntheticRom rom = family_rom();
+    for (auto [state, routine] : states) put_state(rom, table, state, routine);
+    put_pool(rom, 0x70, wreck_pool, 2, 0x60);
+    return rom;
+}
+
+// An enemy at (400, 300) with its anchor 24 above, the view centred on it.
+void enemy(RamView ram, uint16_t state, uint8_t hp = 3) {
+    place(ram, own, enemy_id, state, 400, 300);
+    ram.w8(own + slot::hit_points, hp);
+    ram.w32(own + slot::link, anchor);
+    ram.w32(own + 0x34, 0x00180000);
+    place(ram, anchor, 0x0044, 0x58, 400, 276);
+    ram.w32(anchor + slot::target_x, 400u << 16);
+    ram.w32(anchor + slot::target_y, 276u << 16);
+    ram.w16(cam::view_centre_x, 400);
+    ram.w16(cam::view_centre_y, 300);
+}
+
+class HomingTest : public FamilyTest {};
+
+TEST_F(HomingTest, TheHandlerFreesAt192OnEitherAxisAndKeepsTheAnchorAlive) {
+    struct Case {
+        uint16_t cx, cy;
+        bool freed;
+    };
+    for (Case c : {Case{592, 300, true}, Case{591, 300, false}, Case{208, 300, true},
+                   Case{400, 492, true}, Case{400, 491, false}, Case{400, 108, true},
+                   Case{uint16_t(400 + 0x8000), 300, true}}) {
+        SyntheticRom rom = enemy_rom({{0, 0x06900E}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0);
+        h.ram.w16(cam::view_centre_x, c.cx);
+        h.ram.w16(cam::view_centre_y, c.cy);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own) == 0, c.freed) << c.cx << "," << c.cy;
+        EXPECT_EQ(h.ram.r16(anchor + 0x30), 31);
+    }
+}
+
+TEST_F(HomingTest, WithoutALinkTheKeepAliveTouchesNothing) {
+    SyntheticRom rom = enemy_rom({{0, 0x06900E}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0);
+    h.ram.w32(own + slot::link, 0);
+    h.ram.w16(anchor + 0x30, 5);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(anchor + 0x30), 5);
+}
+
+TEST_F(HomingTest, SetUpsFreeWhileWithdrawingExceptTheViewCentreOne) {
+    struct Case {
+        uint32_t routine;
+        uint16_t next;
+        bool withdraw_frees;
+    };
+    for (Case c : {Case{0x0692A6, 0x2C, true}, Case{0x069108, 0x10, true},
+                   Case{0x069222, 0x20, true}, Case{0x069084, 0x4C, false},
+                   Case{0x06916C, 0x4C, true}}) {
+        for (bool withdrawing : {false, true}) {
+            SyntheticRom rom = enemy_rom({{0, c.routine}});
+            RoutineHarness h(rom);
+            place(h.ram, own, enemy_id, 0, 400, 300);
+            h.ram.w16(cam::view_centre_x, 400);
+            h.ram.w16(cam::view_centre_y, 300);
+            h.ram.w16(homing::homing_withdraw_flag, withdrawing ? 0xFFFF : 0);
+            run<homing_enemy_068FC6_update>(own);
+            bool freed = withdrawing && c.withdraw_frees;
+            EXPECT_EQ(h.ram.r16(own) == 0, freed) << std::hex << c.routine << " " << withdrawing;
+            if (freed) {
+                EXPECT_EQ(children(16), 0u);
+                continue;
+            }
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.next);
+            uint32_t l = h.ram.r32(own + slot::link);
+            ASSERT_EQ(l, child(16, 0x0CDC));
+            EXPECT_EQ(h.ram.r16(l + slot::state), 0x58);
+            EXPECT_EQ(h.ram.r16(l + 0x30), 31);
+            EXPECT_EQ(h.ram.r8(l + slot::spawn_param), 0x20);
+            EXPECT_EQ(h.ram.r32(own + 0x34), 0x00180000u);
+        }
+    }
+}
+
+TEST_F(HomingTest, ASetUpRetriesWhileTheAnchorPoolIsFull) {
+    SyntheticRom rom = enemy_rom({{0, 0x069108}});
+    RoutineHarness h(rom);
+    fill_pool(h.ram, 16);
+    place(h.ram, own, enemy_id, 0, 400, 300);
+    h.ram.w16(cam::view_centre_x, 400);
+    h.ram.w16(cam::view_centre_y, 300);
+    run<homing_enemy_068FC6_update>(own, 3);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0);
+    EXPECT_EQ(h.ram.r32(own + slot::link), 0u);
+}
+
+TEST_F(HomingTest, EqualDamageSurvivesTheNextHitWrecksAndThreeRunsIgnoreHits) {
+    SyntheticRom rom = enemy_rom({{0x10, 0x069740}, {0x54, 0x06900E}});
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    enemy(h.ram, 0x10, 2);
+    h.ram.w8(own + 0x30, 50); // no dash step meanwhile
+    hit_by(h.ram, own, 1, 2, 0x40);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    EXPECT_EQ(h.ram.r8(own + 0x45), 1);
+    EXPECT_EQ(h.ram.r8(own + 0x4C), 3);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x6A});
+    // The anchor's target knocked along the shot: vector(0x40, 0x88) is 4 x the entry.
+    EXPECT_EQ(h.ram.r32(anchor + slot::target_x), (400u << 16) + 4 * x_of(0x40));
+    h.ram.w8(hitter + slot::hit_points, 1);
+    run<homing_enemy_068FC6_update>(own, 3); // the gate of 3 ignores three runs
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
+    EXPECT_EQ(sounds().size(), 1u);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(sounds().size(), 2u);
+    EXPECT_EQ(h.ram.r16(own), 0); // moved into pool 0x70
+    EXPECT_EQ(h.ram.r16(wreck_pool), enemy_id);
+    EXPECT_EQ(h.ram.r16(wreck_pool + slot::state), 0x54);
+    EXPECT_EQ(h.ram.r8(wreck_pool + slot::hit_class), 2);
+    EXPECT_EQ(h.ram.r8(wreck_pool + 0x30), 0x40);
+    EXPECT_EQ(h.ram.r8(wreck_pool + 0x31), 0x10);
+    EXPECT_EQ(h.ram.r8(wreck_pool + slot::heading), 0x40);
+    EXPECT_NE(h.ram.r8(wreck_pool + slot::flags) & slot_flag::probe_grid, 0);
+    EXPECT_EQ(h.ram.r32(wreck_pool + slot::vel_x), 2 * x_of(0x40)); // speed byte 0x70
+    EXPECT_EQ(h.ram.r16(anchor + slot::sprite_code), 0);
+}
+
+TEST_F(HomingTest, AWreckWithAFullPoolFreesItself) {
+    SyntheticRom rom = enemy_rom({{0x10, 0x069740}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x10, 0);
+    h.ram.w16(wreck_pool, 0x99);
+    h.ram.w16(wreck_pool + 0x60, 0x99);
+    h.ram.w8(own + 0x30, 50);
+    hit_by(h.ram, own, 2, 1);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(h.ram.r16(wreck_pool), 0x99);
+}
+
+TEST_F(HomingTest, HitsOfClassFourToSevenHideTheAnchorWithoutPoints) {
+    SyntheticRom rom = enemy_rom({{0x10, 0x069740}});
+    for (uint32_t i = 0; i < 64; ++i) rom.put16(services::arctan_table + 2 * i, 0xFFFF);
+    rom.put8(services::quadrant_base_table, 0x31); // down-right: 0x30
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    enemy(h.ram, 0x10, 3);
+    h.ram.w8(own + 0x30, 50);
+    h.ram.w16(anchor + slot::sprite_code, 0x0CDC);
+    hit_by(h.ram, own, 5, 9);
+    h.ram.w16(hitter + slot::x, 500);
+    h.ram.w16(hitter + slot::y, 400);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 3);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x30);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0BAA); // 0x30 rounds to sector 2
+    EXPECT_EQ(h.ram.r16(anchor + slot::sprite_code), 0);
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(HomingTest, TheStalkCountsTheThirdHitAndSwitchesToTheOrbitNextFrame) {
+    SyntheticRom rom = enemy_rom({{0x10, 0x0695F2}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x10, 50);
+    h.ram.w8(own + 0x31, 100); // no player-ahead check
+    h.ram.w8(own + 0x30, 100);
+    h.ram.w8(own + 0x45, 2);
+    hit_by(h.ram, own, 1, 1);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r8(own + 0x45), 3);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x28);
+    uint8_t turn = h.ram.r8(own + 0x33);
+    EXPECT_TRUE(turn == 4 || turn == 0xFC);
+    EXPECT_GE(h.ram.r8(own + 0x32), 0x40);
+}
+
+TEST_F(HomingTest, WhileWithdrawingTheStalkOrbitsAtOnce) {
+    SyntheticRom rom = enemy_rom({{0x10, 0x0695F2}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x10, 50);
+    h.ram.w8(own + 0x31, 100);
+    h.ram.w16(homing::homing_withdraw_flag, 1);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x28);
+}
+
+TEST_F(HomingTest, TouchesSteerTheFlightExceptByClasses12And15AndAbove16) {
+    struct Case {
+        uint8_t cls;
+        bool reacts;
+    };
+    for (Case c : {Case{0, true}, Case{3, true}, Case{11, true}, Case{12, false}, Case{13, true},
+                   Case{15, false}, Case{16, false}, Case{0xFF, false}}) {
+        SyntheticRom rom = enemy_rom({{0x54, 0x06951E}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x54, 0);
+        h.ram.w32(own + slot::link, 0);
+        h.ram.w8(own + 0x31, 50);
+        hit_by(h.ram, own, c.cls);
+        h.ram.w8(hitter + slot::owner_players, 0x08);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r8(own + 0x4C), c.reacts ? 7 : 0) << int(c.cls);
+        EXPECT_EQ(h.ram.r8(own + slot::owner_players), c.reacts ? 0x08 : 0);
+    }
+}
+
+TEST_F(HomingTest, AHeadingReDerivationSleepsSevenRunsAndOpensTheTouchTest) {
+    SyntheticRom rom = enemy_rom({{0x54, 0x06951E}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x54, 0);
+    h.ram.w32(own + slot::link, 0);
+    h.ram.w8(own + 0x31, 50);
+    h.ram.w8(own + 0x4C, 4);
+    h.ram.w8(own + 0x1F, 0x01); // a wall kind without the zone bit
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r8(own + 0x4D), 7);
+    EXPECT_EQ(h.ram.r8(own + 0x4C), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0BA8);
+}
+
+TEST_F(HomingTest, ALaunchFliesAlongItsHitPointsAtTheBoostedSpeed) {
+    SyntheticRom rom = enemy_rom({{0, 0x069286}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0, 0x40);
+    h.ram.w8(core::difficulty_offset + 1, 0x01); // 0x68 raised twice: 0x6A
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x34);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x40);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), x_of(0x40) * 1); // scale 6 keeps the entry
+}
+
+TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
+    SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x58);
+    h.ram.w8(own + 0x30, 7);
+    run<homing_enemy_068FC6_update>(own, 7);
+    EXPECT_EQ(h.ram.r16(own), enemy_id);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+}
+
+TEST_F(HomingTest, TheHoverHangsTheEnemyBelowItsEasingAnchor) {
+    SyntheticRom rom = enemy_rom({{0x10, 0x069740}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x10);
+    h.ram.w8(own + 0x30, 50);
+    h.ram.w8(core::vblank_count + 1, 0x02); // no trail
+    h.ram.w32(anchor + slot::target_x, 432u << 16);
+    run<homing_enemy_068FC6_update>(own);
+    // The anchor eases 1/16 of 32 pixels, then sways by X of vector(4, 0x40) (a quarter).
+    uint32_t anchor_x = (402u << 16) + x_of(4) / 4;
+    EXPECT_EQ(h.ram.r32(anchor + slot::x), anchor_x);
+    EXPECT_EQ(h.ram.r32(own + slot::x), anchor_x);
+    // y: the anchor's y + 24 + X of vector(6, 0x60).
+    EXPECT_EQ(h.ram.r32(own + slot::y), (300u << 16) + x_of(6));
+    EXPECT_EQ(children(16), 0u);
+}
+
+} // namespace
