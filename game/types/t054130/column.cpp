@@ -1,0 +1,191 @@
+// The destructible column 0x05789C: a parent that builds one to three pieces straight below it,
+// segments that flash and fall to hits one by one, clear their bit of the parent's piece mask
+// and vanish, and a parent that waits hidden for an empty mask, frees itself and, in three
+// kinds, leaves a follow-up object behind.
+#include "game/objects/runners.h"
+#include "game/types/t054130/local.h"
+
+using namespace rt;
+using namespace pods;
+
+namespace {
+
+constexpr uint32_t flash_frame = 0x30; // word: the build frame + 1
+constexpr uint32_t piece_mask = 0x44;  // byte, the parent's
+constexpr uint16_t no_colour = 0xFFFF;
+
+// structure_05789C_take_hit: true when the segment was destroyed in this call.
+bool take_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, slot::hit_cooldown)) return false;
+    put16(a0, slot::hit_cooldown, 0);
+    put16(a0, slot::flash_code, 0);
+    uint32_t a1 = partner(r);
+    if (a1 == 0) return false;
+    if (charge_branch_byte(get8(a1, slot::hit_class) == 0)) return false;
+    pay(r);
+    sound(r, 0x30);
+    put16(a0, slot::hit_cooldown, 3);
+    object_write16(a0, slot::flash_code, object_read16(a0, flash_frame));
+    rt::charge(20);
+    if (!take_damage(a0, a1)) return false;
+    put16(a0, slot::flash_code, 0);
+    put16(a0, slot::sprite_code, 0);
+    sound(r, 0x3F);
+    add_state(a0, 0x40);
+    return true;
+}
+
+// The hit states: Bit 0 clears the own mask bit, 1-3 the link's.
+template <uint16_t Colour, uint8_t Bit, bool Break> void segment_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!drawn(a0)) return done();
+    charge_bsr_w();
+    if (charge_branch_byte(!take_hit(r))) return done();
+    if (Break) {
+        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, flash_frame) + 1));
+        rt::charge(12 + 4 + 12);
+        put16(a0, slot::hit_cooldown, 0);
+    }
+    if (Colour != no_colour) palette_hi(r, Colour);
+    uint32_t owner = a0;
+    if (Bit != 0) owner = get32(a0, slot::link);
+    clear_bits(owner, piece_mask, uint8_t(1u << Bit));
+    notify_hit(r);
+    done();
+}
+
+// The vanish last steps of a piece.
+template <uint16_t Colour> void vanish(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (Colour != no_colour) palette_hi(r, Colour);
+    grid_remove(a0);
+    key_max(r, a0);
+    free_slot(a0);
+    done();
+}
+
+// The parent-down last steps: the slot stays, hidden, in a wait state.
+template <uint16_t Colour, uint16_t Next, bool ClearSprite> void parent_down(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (ClearSprite) put16(a0, slot::sprite_code, 0);
+    palette_hi(r, Colour);
+    set_state(a0, Next);
+    grid_remove(a0);
+    done();
+}
+
+// The wait routines: free in the first call that finds the mask empty; FollowUp 0 leaves none.
+template <uint16_t FollowUp> void wait_cleared(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(get8(a0, piece_mask) != 0)) return done();
+    key_max(r, a0);
+    free_slot(a0);
+    if (FollowUp == 0) return done();
+    if (charge_branch_byte(get8(a0, slot::heading) == 0xFF)) return done();
+    if (spawn(r, 0x3690)) put16(r.a[1], slot::state, FollowUp);
+    done();
+}
+
+struct Build {
+    uint8_t mask, pieces;
+    uint16_t record, distance;
+    uint16_t piece_states[3]; // 0: computed from the build state
+    uint16_t next;
+    bool both_bytes, footprints;
+    uint32_t palette_list;
+};
+constexpr Build builds[5] = {
+    {0x07, 2, 0x3670, 16, {0xF4, 0xF8, 0}, 0xF0, true, false, 0x057D5C},
+    {0x0F, 3, 0x3670, 16, {0xE4, 0xE8, 0xEC}, 0xE0, true, false, 0x057E70},
+    {0x03, 1, 0x3670, 32, {0, 0, 0}, 0x40, true, true, 0x057EF2},
+    {0x03, 1, 0x3660, 32, {0, 0, 0}, 0x30, false, true, 0x057F72},
+    {0x0F, 3, 0x3660, 32, {0, 0, 0}, 0x20, false, true, 0x05807C}};
+
+// The build routines; the object register comes back unchanged.
+template <int B> void build(M68kRegs& r) {
+    const Build& b = builds[B];
+    uint32_t a0 = r.a[0];
+    uint16_t s = object_read16(a0, slot::state);
+    put32(a0, slot::link, a0);
+    put8(a0, piece_mask, b.mask);
+    notify(r);
+    object_write16(a0, flash_frame, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+    rt::charge(12 + 4 + 12);
+    if (!b.footprints) {
+        set_state(a0, b.next);
+        set_bits(a0, slot::flags, slot_flag::grid_level);
+    } else {
+        grid_add(a0);
+    }
+    key_from_y(r, a0);
+    for (uint16_t i = 1; i <= b.pieces; ++i) {
+        r.a[0] = a0;
+        if (!spawn(r, b.record)) continue;
+        uint32_t a1 = r.a[1];
+        put32(a1, slot::link, a0);
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + i * b.distance));
+        object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+        object_write16(a1, flash_frame, object_read16(a0, flash_frame));
+        if (b.both_bytes) object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
+        else object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
+        rt::charge(4 * 20 + 12);
+        uint16_t ps = b.piece_states[i - 1];
+        if (ps == 0) ps = uint16_t((s + 4 + i) * 4);
+        set_state(a1, ps);
+        if (!b.footprints) set_bits(a1, slot::flags, slot_flag::grid_level);
+        else grid_add(a1);
+        exchange();
+        key_from_y(r, a1);
+        exchange();
+    }
+    r.a[0] = a0;
+    if (b.footprints) set_state(a0, b.next);
+    palette_list_hi(r, b.palette_list);
+    done();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x057C90, build<0>, "structure_05789C_build_column_3");
+M68K_ROUTINE(0x057D64, build<1>, "structure_05789C_build_column_4");
+M68K_ROUTINE(0x057E7A, build<2>, "structure_05789C_build_solid_column_2a");
+M68K_ROUTINE(0x057EFA, build<3>, "structure_05789C_build_solid_column_2b");
+M68K_ROUTINE(0x057F78, build<4>, "structure_05789C_build_solid_column_4");
+M68K_ROUTINE(0x057A0E, (segment_hit<0xC095, 0, false>), "structure_05789C_segment_hit_c095");
+M68K_ROUTINE(0x057A3E, (segment_hit<0xC09A, 1, false>), "structure_05789C_segment_hit_c09a");
+M68K_ROUTINE(0x057A72, (segment_hit<0xC0A0, 2, false>), "structure_05789C_segment_hit_c0a0");
+M68K_ROUTINE(0x057AA8, (segment_hit<0xC0A5, 3, false>), "structure_05789C_segment_hit_c0a5");
+M68K_ROUTINE(0x057B62, (segment_hit<0xC0AA, 0, false>), "structure_05789C_segment_hit_c0aa");
+M68K_ROUTINE(0x057B94, (segment_hit<0xC0B0, 1, false>), "structure_05789C_segment_hit_c0b0");
+M68K_ROUTINE(0x057BCA, (segment_hit<0xC0B5, 2, false>), "structure_05789C_segment_hit_c0b5");
+M68K_ROUTINE(0x057BF4, (segment_hit<no_colour, 3, false>), "structure_05789C_segment_hit_plain");
+M68K_ROUTINE(0x0580E4, (segment_hit<0xC000, 0, true>), "structure_05789C_segment_break_c000");
+M68K_ROUTINE(0x058118, (segment_hit<0xC005, 1, true>), "structure_05789C_segment_break_c005");
+M68K_ROUTINE(0x058150, (segment_hit<0xC00A, 2, true>), "structure_05789C_segment_break_c00a");
+M68K_ROUTINE(0x058188, (segment_hit<0xC010, 3, true>), "structure_05789C_segment_break_c010");
+M68K_ROUTINE(0x058270, (segment_hit<0xC075, 0, true>), "structure_05789C_segment_break_c075");
+M68K_ROUTINE(0x0582A4, (segment_hit<0xC07A, 1, true>), "structure_05789C_segment_break_c07a");
+M68K_ROUTINE(0x05834C, (segment_hit<0xC06A, 0, true>), "structure_05789C_segment_break_c06a");
+M68K_ROUTINE(0x058380, (segment_hit<0xC070, 1, true>), "structure_05789C_segment_break_c070");
+M68K_ROUTINE(0x057AD2, (parent_down<0x8095, 0x150, false>), "structure_05789C_parent_down_8095");
+M68K_ROUTINE(0x057C16, (parent_down<0x80AA, 0x154, false>), "structure_05789C_parent_down_80aa");
+M68K_ROUTINE(0x0581CC, (parent_down<0x8000, 0xA0, true>), "structure_05789C_parent_down_8000");
+M68K_ROUTINE(0x0582E8, (parent_down<0x8075, 0xA4, true>), "structure_05789C_parent_down_8075");
+M68K_ROUTINE(0x0583C4, (parent_down<0x806A, 0xA8, true>), "structure_05789C_parent_down_806a");
+M68K_ROUTINE(0x057AF2, vanish<0x809A>, "structure_05789C_vanish_809a");
+M68K_ROUTINE(0x057B12, vanish<0x80A0>, "structure_05789C_vanish_80a0");
+M68K_ROUTINE(0x057B26, vanish<0x80A5>, "structure_05789C_vanish_80a5");
+M68K_ROUTINE(0x057C36, vanish<0x80B0>, "structure_05789C_vanish_80b0");
+M68K_ROUTINE(0x057C4A, vanish<0x80B5>, "structure_05789C_vanish_80b5");
+M68K_ROUTINE(0x057C5E, vanish<no_colour>, "structure_05789C_vanish_plain");
+M68K_ROUTINE(0x0581F0, vanish<0x8005>, "structure_05789C_vanish_8005");
+M68K_ROUTINE(0x058210, vanish<0x800A>, "structure_05789C_vanish_800a");
+M68K_ROUTINE(0x058230, vanish<0x8010>, "structure_05789C_vanish_8010");
+M68K_ROUTINE(0x05830C, vanish<0x807A>, "structure_05789C_vanish_807a");
+M68K_ROUTINE(0x0583E8, vanish<0x8070>, "structure_05789C_vanish_8070");
+M68K_ROUTINE(0x057B46, wait_cleared<0>, "structure_05789C_wait_cleared_a");
+M68K_ROUTINE(0x057C74, wait_cleared<0>, "structure_05789C_wait_cleared_b");
+M68K_ROUTINE(0x058244, wait_cleared<0x50>, "structure_05789C_wait_cleared_spawn_50");
+M68K_ROUTINE(0x058320, wait_cleared<0x74>, "structure_05789C_wait_cleared_spawn_74");
+M68K_ROUTINE(0x0583FC, wait_cleared<0x78>, "structure_05789C_wait_cleared_spawn_78");
