@@ -17,9 +17,6 @@ M68K_ROUTINE(0x054708, [](M68kRegs&) {}, "object_054130_054708"); // does nothin
 M68K_ROUTINE(0x054762, [](M68kRegs&) {}, "object_054130_054762"); // does nothing yet
 M68K_ROUTINE(0x054782, [](M68kRegs&) {}, "object_054130_054782"); // does nothing yet
 M68K_ROUTINE(0x054802, [](M68kRegs&) {}, "object_054130_054802"); // does nothing yet
-M68K_ROUTINE(0x054858, [](M68kRegs&) {}, "object_054130_054858"); // does nothing yet
-M68K_ROUTINE(0x05489A, [](M68kRegs&) {}, "object_054130_05489A"); // does nothing yet
 M68K_ROUTINE(0x0548C4, [](M68kRegs&) {}, "object_054130_0548C4"); // does nothing yet
 M68K_ROUTINE(0x0548E2, [](M68kRegs&) {}, "object_054130_0548E2"); // does nothing yet
-M68K_ROUTINE(0x054ADA, [](M68kRegs&) {}, "object_054130_054ADA"); // does nothing yet
 // clang-format on

@@ -161,3 +161,48 @@ TEST(Pods054130, ReactionRunsForItsTimerAndSpawnsOnEveryRestart) {
 }
 
 } // namespace
+
+namespace {
+
+// Break-up 8 calls after a destruction before expiry: velocity (2.25, 2.5), +0x34 = 12, state
+// 0x28 and a 0x38C0 piece with (-1.0, 3.25); after expiry no piece. The flight: vel_y 2.5 is
+// 0.53125 after 7 calls, -0.125 after 8, -3.6875 after 12; the 13th clears both and advances.
+TEST(Pods054130, BreakUpAndDebrisFlight) {
+    for (uint16_t expired : {0x0000, 0xFFFF}) {
+        FamilyRom rom = pods_rom();
+        rom.state(table, 0x24, 0x054ADA).state(table, 0x28, 0x054858).record(0x38C0);
+        rom.rom.put16(0x054894, 0x0A01).put16(0x054896, 0);
+        FamilyTest t(rom);
+        t.h.ram.w16(flow::countdown_expired_flag, expired);
+        put_byte_state_object(object, 0x24);
+        t.h.ram.w16(object + slot::hit_cooldown, 7);
+        object_054130_update(object);
+        for (int i = 0; i < 6; ++i) object_054130_update(object);
+        EXPECT_EQ(state_byte_of(object), 0x24);
+        object_054130_update(object);
+        EXPECT_EQ(state_byte_of(object), 0x28);
+        EXPECT_EQ(t.h.ram.r32(object + slot::vel_x), 0x00024000u);
+        EXPECT_EQ(t.h.ram.r32(object + slot::vel_y), 0x00028000u);
+        EXPECT_EQ(t.h.ram.r16(object + 0x34), 12);
+        uint32_t piece = child_of(0x38C0);
+        if (expired) {
+            EXPECT_EQ(piece, 0u);
+        } else {
+            ASSERT_NE(piece, 0u);
+            EXPECT_EQ(t.h.ram.r32(piece + slot::vel_x), 0xFFFF0000u);
+            EXPECT_EQ(t.h.ram.r32(piece + slot::vel_y), 0x00034000u);
+            EXPECT_EQ(t.h.ram.r16(piece + 0x34), 12);
+        }
+        const uint32_t after[13] = {0x28000, 0x26800, 0x23800, 0x1F000, 0x19000, 0x11800,
+                                    0x08800, 0xFFFFE000, 0xFFFF2000, 0xFFFE4800, 0xFFFD5800,
+                                    0xFFFC5000, 0};
+        for (int i = 0; i < 13; ++i) {
+            object_054130_update(object);
+            EXPECT_EQ(t.h.ram.r32(object + slot::vel_y), after[i]) << i;
+        }
+        EXPECT_EQ(state_byte_of(object), 0x2C);
+        EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x0A);
+    }
+}
+
+} // namespace
