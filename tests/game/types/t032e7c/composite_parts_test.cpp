@@ -559,7 +559,7 @@ struct ScatterCase {
 
 // Every part takes the master's high nibble with palette 0xE, or 0 in the master's flash
 // phase; the side parts copy the master's attribute as it is.
-TEST(CompositeBossParts, ThePartsShowPaletteZeroInTheMastersFlashPhase) {
+TEST(CompositeBossParts, BossPiecesShowPaletteZeroInTheMastersFlashPhase) {
     struct Handler {
         const char* name;
         void (*handler)(M68kRegs&);

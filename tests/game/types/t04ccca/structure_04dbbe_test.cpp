@@ -126,7 +126,7 @@ void place_piece(SyntheticRom& rom, RamView ram, uint8_t hp) {
     ram.w16(own + slot::flash_source, 0x0539);
 }
 
-TEST_F(Structure04DBBETest, DamageFollowsThePartnersClassAndTheBorrow) {
+TEST_F(Structure04DBBETest, DamageFollowsTheHitterClassAndTheBorrow) {
     struct Case {
         uint8_t hp, cls, damage;
         uint16_t cooldown;
