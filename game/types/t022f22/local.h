@@ -18,6 +18,10 @@
 
 namespace t22 {
 
+using field_steps::get8;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::add8;
 using field_steps::clear_bits;
 using field_steps::free_slot;
 using field_steps::put16;
@@ -28,28 +32,6 @@ using field_steps::set_bits;
 using namespace rt;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
-
-// move.b / move.w / move.l field(a0),dn (or a tst of the field).
-inline uint8_t get8(uint32_t a, uint32_t field) {
-    charge(12);
-    return object_read8(a, field);
-}
-inline uint16_t get16(uint32_t a, uint32_t field) {
-    charge(12);
-    return object_read16(a, field);
-}
-inline uint32_t get32(uint32_t a, uint32_t field) {
-    charge(16);
-    return object_read32(a, field);
-}
-
-// addq.b / subq.b #v,field(a0); the new value.
-inline uint8_t add8(uint32_t a, uint32_t field, int v) {
-    uint8_t n = uint8_t(object_read8(a, field) + v);
-    object_write8(a, field, n);
-    charge(16);
-    return n;
-}
 
 // bclr #n,field(a0); beq.s: true when the bit was set (it is clear now).
 inline bool take_bit(uint32_t a, uint32_t field, uint8_t mask) {

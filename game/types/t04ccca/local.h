@@ -21,6 +21,12 @@ namespace sp {
 
 using namespace rt;
 
+using field_steps::get8;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::add8;
+using field_steps::add16;
+using field_steps::add32;
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
@@ -29,40 +35,6 @@ using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
 using field_steps::holds_record_type;
-
-// move.b / move.w / move.l field(a0),dn (or a tst of the field).
-inline uint8_t get8(uint32_t a, uint32_t field) {
-    rt::charge(12);
-    return object_read8(a, field);
-}
-inline uint16_t get16(uint32_t a, uint32_t field) {
-    rt::charge(12);
-    return object_read16(a, field);
-}
-inline uint32_t get32(uint32_t a, uint32_t field) {
-    rt::charge(16);
-    return object_read32(a, field);
-}
-
-// addq / subq / addi on a field; the new value.
-inline uint8_t add8(uint32_t a, uint32_t field, int v) {
-    uint8_t n = uint8_t(object_read8(a, field) + v);
-    object_write8(a, field, n);
-    rt::charge(16);
-    return n;
-}
-inline uint16_t add16(uint32_t a, uint32_t field, int v) {
-    uint16_t n = uint16_t(object_read16(a, field) + v);
-    object_write16(a, field, n);
-    rt::charge(16);
-    return n;
-}
-inline uint32_t add32(uint32_t a, uint32_t field, uint32_t v) {
-    uint32_t n = object_read32(a, field) + v;
-    object_write32(a, field, n);
-    rt::charge(24);
-    return n;
-}
 
 // btst #n,field(a0).
 inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {

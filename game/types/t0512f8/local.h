@@ -20,6 +20,9 @@
 
 namespace hp {
 
+using field_steps::get8;
+using field_steps::get16;
+using field_steps::get32;
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
@@ -29,20 +32,6 @@ using field_steps::count_wrapped;
 using field_steps::free_slot;
 
 using StateRoutine = void (*)(M68kRegs& r);
-
-// move.b / move.w / move.l field(a0),dn (or a tst of the field).
-inline uint8_t get8(uint32_t a, uint32_t field) {
-    rt::charge(12);
-    return object_read8(a, field);
-}
-inline uint16_t get16(uint32_t a, uint32_t field) {
-    rt::charge(12);
-    return object_read16(a, field);
-}
-inline uint32_t get32(uint32_t a, uint32_t field) {
-    rt::charge(16);
-    return object_read32(a, field);
-}
 
 // addq / subq / addi on a field of a slot; the new value.
 inline uint8_t add8(uint32_t a, uint32_t field, int v) {
