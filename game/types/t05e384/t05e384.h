@@ -12,6 +12,22 @@ constexpr uint32_t spawner_destroyed_flag = 0xFF2C7E; // word: -1 once a spawner
 constexpr uint32_t spawner_child_count = 0xFF2C80;    // word: children lost, counted up
 } // namespace bg_spawner
 
+// The colour-switch block: which pattern the controller 0x060918 runs, its steps and timing.
+// The controller writes the current step's 32 bits into colour_switch_bits (0xFF2B00).
+namespace colour_switch {
+constexpr uint32_t colour_switch_script = 0xFF2C82; // 12 bytes, the state word first
+// Offsets in the block.
+constexpr uint32_t state = 0x00;      // word: byte offset into the step routine table
+constexpr uint32_t step_count = 0x08; // byte: steps of the pattern
+constexpr uint32_t step = 0x09;       // byte: the current step
+constexpr uint32_t period = 0x0A;     // byte: calls per step
+constexpr uint32_t tick = 0x0B;       // byte: calls counted in the current step
+} // namespace colour_switch
+
+// Programs the colour-switch block for its 48-step pattern (four calls a step); the running
+// controller writes its step 0 on its next call. Called by the object type 0x064C5A.
+void init_colour_switch_script();
+
 void background_spawner_05E384_update(uint32_t a0); // 0x05E384
 void background_spawner_05E564_update(uint32_t a0); // 0x05E564
 void deferred_spawn_update(uint32_t a0); // 0x05E78E

@@ -1,0 +1,108 @@
+// The colour-switch controller 0x060918: it programs the colour-switch block with its own
+// 4-step pattern once, then on every call writes the current step's 32 bits into
+// colour_switch_bits and advances the step timer. init_colour_switch_script programs the
+// 48-step pattern for other objects.
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t05e384/local.h"
+
+namespace t5e {
+
+using namespace colour_switch;
+
+namespace {
+
+constexpr uint32_t object_states = 0x060932; // ROM longs by the phase byte & 0x3F
+constexpr uint32_t step_routines = 0x0609E4; // ROM longs by the block's state word
+constexpr uint32_t phase = 0x38;             // byte of the controller's slot
+
+const uint32_t object_state_addresses[] = {0x06093A, 0x0609C8};
+const M68kCallSet object_state_set = {object_state_addresses, 2};
+const uint32_t step_addresses[] = {0x0609F8, 0x060A1A, 0x060A3C, 0x060A5E, 0x060A80};
+const M68kCallSet step_set = {step_addresses, 5};
+
+// lea block,a1; clr.l (a1)+; clr.l (a1)+; move.l #steps,(a1).
+void program_block(uint32_t steps) {
+    ram_write32(colour_switch_script, 0);
+    ram_write32(colour_switch_script + 4, 0);
+    ram_write32(colour_switch_script + step_count, steps);
+    charge(12 + 20 + 20 + 20);
+}
+
+// The four bit bytes of step `step` from four byte tables `length` bytes apart from `first`.
+void apply_step(uint32_t first, uint32_t length) {
+    uint16_t i = ram_read8(colour_switch_script + step);
+    charge(4 + 16); // moveq #0,d0; move.b step,d0
+    for (uint32_t n = 0; n < 4; ++n) {
+        ram_write8(timed_event::colour_switch_bits + n, data8(first + n * length + i));
+        charge(12 + 14 + 20); // lea table,a1; move.b 0(a1,d0.w),byte.l
+    }
+    cycle_charge_return();
+}
+
+// The step timer: tick += 1; at period the step moves on, wrapping at step_count.
+void advance() {
+    uint32_t b = colour_switch_script;
+    uint8_t t = uint8_t(ram_read8(b + tick) + 1);
+    ram_write8(b + tick, t);
+    charge(12 + 4 + 12 + 4); // lea block,a1; addq.b #1,tick(a1); move.b period(a1),d0; cmp.b
+    if (!charge_branch_byte(t == ram_read8(b + period))) return;
+    ram_write8(b + tick, 0);
+    uint8_t s = uint8_t(ram_read8(b + step) + 1);
+    ram_write8(b + step, s);
+    charge(16 + 16 + 12 + 4); // clr.b; addq.b #1,step(a1); move.b step_count(a1),d0; cmp.b
+    if (!charge_branch_byte(s == ram_read8(b + step_count))) return;
+    ram_write8(b + step, 0);
+    charge(16);
+}
+
+} // namespace
+
+void colour_switch_setup(uint32_t a0) { // 0x06093A
+    program_block(0x04001000);
+    add8(a0, phase, 1);
+    cycle_charge_return();
+}
+
+void colour_switch_run(uint32_t a0) { // 0x0609C8
+    uint16_t s = ram_read16(colour_switch_script + colour_switch::state);
+    charge(4); // the read of the block's state word beyond the table step
+    call_from_table(a0, step_routines, s, step_set);
+    advance();
+    cycle_charge_return();
+}
+
+void colour_switch_apply_4(uint32_t) { apply_step(0x060AF8, 4); }    // 0x0609F8
+void colour_switch_apply_24(uint32_t) { apply_step(0x060B08, 24); }  // 0x060A1A, 0x060A3C, 0x060A5E
+void colour_switch_apply_48(uint32_t) { apply_step(0x060B68, 48); }  // 0x060A80
+
+} // namespace t5e
+
+T5E_STATE(0x06093A, t5e::colour_switch_setup);
+T5E_STATE(0x0609C8, t5e::colour_switch_run);
+T5E_STATE(0x0609F8, t5e::colour_switch_apply_4);
+T5E_STATE(0x060A1A, t5e::colour_switch_apply_24);
+T5E_STATE(0x060A3C, t5e::colour_switch_apply_24);
+T5E_STATE(0x060A5E, t5e::colour_switch_apply_24);
+T5E_STATE(0x060A80, t5e::colour_switch_apply_48);
+
+void init_colour_switch_script() {
+    using namespace t5e;
+    program_block(0x30000400);
+    ram_write16(colour_switch_script + colour_switch::state, 16);
+    charge(16); // move.w #16,(block)
+    cycle_charge_return();
+}
+
+void object_060918_update(uint32_t a0) { // 0x060918
+    using namespace t5e;
+    uint8_t p = object_read8(a0, phase) & 0x3F;
+    uint32_t routine = data32(object_states + 4u * p);
+    charge(4 + 12 + 8 + 10 + 12 + 18); // moveq; move.b; andi.b; lsl.w #2; lea; movea.l
+    cycle_charge_fixed(8, 4);           // jmp (a1)
+    M68kRegs r{};
+    r.a[0] = a0;
+    r.d[0] = 4u * p;
+    r.a[1] = routine;
+    if (!m68k_call_known(object_state_set, routine, r)) cycle_charge_return();
+}
+OBJECT_HANDLER(0x060918, object_060918_update);

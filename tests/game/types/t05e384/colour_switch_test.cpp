@@ -1,0 +1,130 @@
+// The colour-switch controller: its own 4-step pattern, the 48-step pattern programmed for other
+// objects, the step routines by the block's state word, and the step timer.
+#include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/t05e384/fixture.h"
+
+using namespace t05e384_test;
+using namespace colour_switch;
+
+namespace {
+
+constexpr uint16_t controller_id = 0x0050;
+constexpr uint32_t bits = timed_event::colour_switch_bits;
+constexpr uint32_t block = colour_switch_script;
+
+// The routine tables, and pattern tables whose byte i of table t reads 0x10 * t + i.
+SyntheticRom switch_rom(uint32_t step_16 = 0x060A80) {
+    SyntheticRom rom = family_rom();
+    rom.put32(0x060932, 0x06093A).put32(0x060936, 0x0609C8);
+    const uint32_t steps[] = {0x0609F8, 0x060A1A, 0x060A3C, 0x060A5E, step_16};
+    for (uint32_t i = 0; i < 5; ++i) rom.put32(0x0609E4 + 4 * i, steps[i]);
+    auto tables = [&](uint32_t first, uint32_t length) {
+        for (uint32_t t = 0; t < 4; ++t)
+            for (uint32_t i = 0; i < length; ++i)
+                rom.put8(first + t * length + i, uint8_t(0x40 * t + i));
+    };
+    tables(0x060AF8, 4);
+    tables(0x060B08, 24);
+    tables(0x060B68, 48);
+    return rom;
+}
+
+uint32_t step_bits(uint32_t i) { return 0x004080C0u + 0x01010101u * i; }
+
+class ColourSwitchTest : public FamilyTest {};
+
+TEST_F(ColourSwitchTest, TheControllerRunsItsFourStepsSixteenCallsEach) {
+    SyntheticRom rom = switch_rom();
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_id);
+    h.ram.fill(block, 12, 0xAA);
+    h.ram.w32(bits, 0x12345678);
+    object_060918_update(own);
+    EXPECT_EQ(h.ram.r8(own + 0x38), 1);
+    EXPECT_EQ(h.ram.r32(block), 0u);
+    EXPECT_EQ(h.ram.r32(block + 4), 0u);
+    EXPECT_EQ(h.ram.r32(block + 8), 0x04001000u);
+    EXPECT_EQ(h.ram.r32(bits), 0x12345678u); // the set-up call writes no bits
+    for (uint32_t step : {0u, 1u, 2u, 3u, 0u}) {
+        for (int call = 0; call < 16; ++call) {
+            object_060918_update(own);
+            ASSERT_EQ(h.ram.r32(bits), step_bits(step)) << step << " " << call;
+        }
+    }
+    EXPECT_EQ(h.ram.r16(own), controller_id); // it never frees itself
+}
+
+TEST_F(ColourSwitchTest, TheFortyEightStepPatternMovesOnEveryFourthCall) {
+    SyntheticRom rom = switch_rom();
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_id);
+    h.ram.w8(own + 0x38, 1);
+    h.ram.w32(bits, 0x12345678);
+    init_colour_switch_script();
+    EXPECT_EQ(h.ram.r16(block), 16);
+    EXPECT_EQ(h.ram.r16(block + 2), 0);
+    EXPECT_EQ(h.ram.r32(block + 4), 0u);
+    EXPECT_EQ(h.ram.r32(block + 8), 0x30000400u);
+    EXPECT_EQ(h.ram.r32(bits), 0x12345678u); // no controller call yet: no bits
+    for (uint32_t call = 0; call < 192 + 4; ++call) {
+        object_060918_update(own);
+        uint32_t i = (call / 4) % 48;
+        ASSERT_EQ(h.ram.r32(bits), 0x004080C0u + 0x01010101u * i) << call;
+    }
+}
+
+TEST_F(ColourSwitchTest, TheThreeTwentyFourStepStatesShareTheirTables) {
+    for (uint16_t state : {4, 8, 12}) {
+        SyntheticRom rom = switch_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, controller_id);
+        h.ram.w8(own + 0x38, 1);
+        h.ram.w16(block, state);
+        h.ram.w32(block + 8, 0x18000300); // 24 steps, 3 calls each
+        for (uint32_t call = 0; call < 75; ++call) {
+            object_060918_update(own);
+            ASSERT_EQ(h.ram.r32(bits), 0x004080C0u + 0x01010101u * ((call / 3) % 24))
+                << state << " " << call;
+        }
+    }
+}
+
+TEST_F(ColourSwitchTest, AnUnknownStepRoutineWritesNoBitsButTheTimerRuns) {
+    SyntheticRom rom = switch_rom(0x060A82);
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_id);
+    h.ram.w8(own + 0x38, 1);
+    init_colour_switch_script();
+    h.ram.w32(bits, 0x12345678);
+    for (int call = 0; call < 4; ++call) object_060918_update(own);
+    EXPECT_EQ(h.ram.r32(bits), 0x12345678u);
+    EXPECT_EQ(h.ram.r8(block + step), 1);
+    EXPECT_EQ(h.ram.r8(block + tick), 0);
+}
+
+TEST_F(ColourSwitchTest, APeriodOfZeroHoldsAStepForTwoHundredFiftySixCalls) {
+    SyntheticRom rom = switch_rom();
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_id);
+    h.ram.w8(own + 0x38, 1);
+    h.ram.w32(block + 8, 0x04000000);
+    for (int call = 0; call < 256; ++call) {
+        object_060918_update(own);
+        ASSERT_EQ(h.ram.r8(block + step), call < 255 ? 0 : 1) << call;
+    }
+}
+
+TEST_F(ColourSwitchTest, AnUnknownControllerStateRunsNothing) {
+    SyntheticRom rom = switch_rom();
+    rom.put32(0x060936, 0x0609CA);
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_id);
+    h.ram.w8(own + 0x38, 0x41); // the phase is masked with 0x3F: index 1
+    h.ram.w32(bits, 0x12345678);
+    h.ram.w32(block + 8, 0x04001000);
+    object_060918_update(own);
+    EXPECT_EQ(h.ram.r32(bits), 0x12345678u);
+    EXPECT_EQ(h.ram.r8(block + tick), 0);
+}
+
+} // namespace
