@@ -50,3 +50,13 @@ void aiming_shooter_update(uint32_t a0); // 0x067690
 void object_067884_update(uint32_t a0); // 0x067884
 void object_0678B2_update(uint32_t a0); // 0x0678B2
 void object_067A56_update(uint32_t a0); // 0x067A56
+
+// ---------------------------------------------------------------------------------------------
+// The stage countdown and pair trigger, the rising head, the leftward flyers, the short-lived
+// animations, the aiming shooter, the side spawner and the followers.
+// ---------------------------------------------------------------------------------------------
+
+namespace countdown {
+constexpr uint32_t piece_release_signal = 0xFF2CB6; // word: -1 releases the waiting piece
+constexpr uint32_t pair_trigger_arm = 0xFF2CBC;     // word: -1 arms the pair trigger
+} // namespace countdown

@@ -1,0 +1,229 @@
+// The stage countdown 0x0660CE and its pair trigger 0x06640E. The countdown runs ten seconds on
+// the HUD until a pod cancels it or it runs out, then works through one of two spawn lists that
+// put stage objects at fixed world positions, and ends with one or two objects of record
+// 0x3880. The trigger stamps its footprint, waits for the countdown to arm it, asks for the pair,
+// spawns the 0x2980 object and lets it go once the camera is left of x 4735.
+#include "game/objects/runners.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+using namespace rt;
+using namespace stage;
+
+namespace {
+
+constexpr uint32_t controller_table = 0x0660B2; // ROM longs by state
+constexpr uint32_t trigger_table = 0x0663FE;    // ROM longs by state
+constexpr uint32_t list_index = 0x30;           // word: byte offset into the list's records
+constexpr uint32_t list_delay = 0x32;           // word: updates to the next entry
+constexpr uint32_t trigger_child = 0x30;        // long: the 0x2980 object of the trigger
+
+constexpr uint16_t final_record = 0x3880;
+constexpr uint16_t trigger_record = 0x2980;
+constexpr uint16_t list_tile_block = 0x140;
+constexpr int16_t release_camera_x = 4735;
+
+using countdown::pair_trigger_arm;
+using countdown::piece_release_signal;
+
+// 0x0660DC: the countdown starts with ten seconds on the HUD.
+void start_countdown(M68kRegs& r) {
+    set_word(flow::countdown_expired_flag, 0);
+    set_word(text::event_seconds, 10);
+    set_word(flow::event_tick, 58);
+    set_word(flow::event_running, 0xFFFF);
+    or_word(text::hud_job_request, 0x0010);
+    set_state(r.a[0], 4);
+    done();
+}
+
+// stage_flags_countdown (0x06610A): the cancel test comes first on every update.
+void countdown_update(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(ram_word(flow::countdown_cancel_flag) == 0)) {
+        redraw_hud();
+        set_state(a0, 8);
+        put16(a0, list_delay, 56);
+        set_word(flow::pair_spawn_request, 0);
+        return done();
+    }
+    if (charge_branch_byte(int16_t(decrement_word(flow::event_tick)) >= 0)) return done();
+    set_word(flow::event_tick, 58);
+    if (charge_branch_byte(int16_t(decrement_word(text::event_seconds)) >= 0)) return done();
+    set_word(flow::countdown_expired_flag, 0xFFFF);
+    redraw_hud();
+    set_state(a0, 24);
+    put16(a0, list_delay, 56);
+    done();
+}
+
+struct SpawnList {
+    uint32_t records, positions;
+    uint16_t tile_block_index, end_state;
+    bool release_signal;
+};
+constexpr SpawnList list_a = {0x066182, 0x0661FE, 40, 12, true};
+constexpr SpawnList list_b = {0x066164, 0x0661C6, 26, 20, false};
+
+// stage_flags_spawn_list_a (0x06627E) and _b (0x0663A2): one entry every third update, each
+// placed at its world position; the index moves on only after a spawn.
+template <const SpawnList& L> void spawn_list(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, list_delay)) return done();
+    uint16_t index = get16(a0, list_index);
+    r.d[0] = set_low_word(r.d[0], index);
+    charge(8); // cmpi.w #n,d0
+    if (!charge_branch_byte(index != L.tile_block_index)) {
+        r.d[0] = set_low_word(r.d[0], list_tile_block);
+        charge(8);
+        charge_jsr_abs_l();
+        draw_tile_block_pf1(r.d[0], r.a[3]);
+    }
+    if (L.release_signal) {
+        charge(12 + 8); // cmpi.w #32,$30(a0); bne.s
+        if (!charge_branch_byte(object_read16(a0, list_index) != 32))
+            set_word(piece_release_signal, 0xFFFF);
+    }
+    put16(a0, list_delay, 2);
+    index = object_read16(a0, list_index);
+    uint16_t record = data16(L.records + sign_extend16(index));
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(12 + 12 + 14); // move.w $30(a0),d0; lea records,a1; move.w (a1,d0.w),d0
+    if (charge_branch_byte(int16_t(record) < 0)) {
+        set_word(flow::event_running, 0);
+        set_state(a0, L.end_state);
+        return done();
+    }
+    if (!spawn_record_in_d0(r)) return done();
+    uint32_t place = data32(L.positions + 2 * sign_extend16(index));
+    object_write16(r.a[1], slot::y, uint16_t(place));
+    object_write16(r.a[1], slot::x, uint16_t(place >> 16));
+    r.d[1] = place;
+    charge(12 + 4 + 12 + 18 + 12 + 4 + 12); // index, add, lea, move.l, y, swap, x
+    add16(a0, list_index, 2);
+    done();
+}
+
+// 0x0662EA: after list A the stage script and the pair trigger are signalled.
+void arm_trigger(M68kRegs& r) {
+    set_word(flow::stage_event_word_2, 0xFFFF);
+    set_word(pair_trigger_arm, 0xFFFF);
+    set_state(r.a[0], 16);
+    done();
+}
+
+// The first 0x3880 object at (4896, 575): state 12, sprite 0x128A, remembered as event object A.
+bool spawn_first(M68kRegs& r) {
+    if (!spawn_at(r, final_record, 4896, 575)) return false;
+    uint32_t a1 = r.a[1];
+    object_write16(a1, slot::state, 12);
+    object_write16(a1, slot::sprite_code, 0x128A);
+    ram_write32(flow::event_object_a, a1);
+    charge(16 + 16 + 20);
+    return true;
+}
+
+// The controller's end: the HUD is redrawn, the event is over and the controller frees itself.
+void finish(M68kRegs& r) {
+    redraw_hud();
+    set_word(flow::event_running, 0);
+    free_slot(r.a[0]);
+    done();
+}
+
+// stage_flags_spawn_pair (0x066300): once the trigger asks for it, both 0x3880 objects. When the
+// second finds no slot the first is freed again, so the retry of the next update makes no
+// duplicate.
+void spawn_pair(M68kRegs& r) {
+    if (charge_branch_byte(ram_word(flow::pair_spawn_request) == 0)) return done();
+    if (!spawn_first(r)) return done();
+    uint32_t first = r.a[1];
+    if (!spawn_at(r, final_record, 4768, 400)) {
+        free_spawned(first);
+        store_long(flow::event_object_a, 0);
+        return done();
+    }
+    object_write16(r.a[1], slot::state, 8);
+    ram_write32(flow::event_object_b, r.a[1]);
+    charge(16 + 20);
+    finish(r);
+}
+
+// stage_flags_spawn_single (0x066364): one 0x3880 object after the countdown ran out.
+void spawn_single(M68kRegs& r) {
+    set_word(pair_trigger_arm, 0xFFFF);
+    if (!spawn_first(r)) return done();
+    finish(r);
+}
+
+// 0x06641C: the trigger drops an earlier arm and stamps its footprint.
+void trigger_setup(M68kRegs& r) {
+    set_word(pair_trigger_arm, 0);
+    set_state(r.a[0], 4);
+    grid_add(r.a[0]);
+    done();
+}
+
+// 0x06642C: an armed trigger asks the countdown for the pair.
+void trigger_wait(M68kRegs& r) {
+    if (charge_branch_byte(ram_word(pair_trigger_arm) == 0)) return done();
+    set_word(flow::pair_spawn_request, 0xFFFF);
+    set_state(r.a[0], 8);
+    done();
+}
+
+// object_06640E_spawn_child (0x066444).
+void trigger_spawn_child(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!spawn_at(r, trigger_record, 4896, 512)) return done();
+    object_write32(a0, trigger_child, r.a[1]);
+    charge(16);
+    set_state(a0, 12);
+    grid_remove(a0);
+    done();
+}
+
+// object_06640E_release_child (0x066466): signed compare of the camera's whole x.
+void trigger_release_child(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(20); // cmpi.w #$127F,camera_x; bge.s
+    if (charge_branch_byte(int16_t(ram_read16(cam::camera_x)) >= release_camera_x)) return done();
+    r.a[1] = get32(a0, trigger_child);
+    object_write16(r.a[1], slot::state, 8);
+    charge(16);
+    free_slot(a0);
+    done();
+}
+
+const uint32_t controller_addresses[] = {0x0660DC, 0x06610A, 0x06627E, 0x0662EA,
+                                         0x066300, 0x066364, 0x0663A2};
+const M68kCallSet controller_set = {controller_addresses, 7};
+const uint32_t trigger_addresses[] = {0x06641C, 0x06642C, 0x066444, 0x066466};
+const M68kCallSet trigger_set = {trigger_addresses, 4};
+
+} // namespace
+
+void stage_flags_object_update(uint32_t a0) { // 0x0660CE
+    M68kRegs r{};
+    r.a[0] = a0;
+    jump(r, controller_table, controller_set);
+}
+
+void object_06640E_update(uint32_t a0) { // 0x06640E
+    M68kRegs r{};
+    r.a[0] = a0;
+    jump(r, trigger_table, trigger_set);
+}
+
+OBJECT_HANDLER(0x0660CE, stage_flags_object_update);
+OBJECT_HANDLER(0x06640E, object_06640E_update);
+M68K_ROUTINE(0x0660DC, start_countdown, "stage_flags_start_countdown");
+M68K_ROUTINE(0x06610A, countdown_update, "stage_flags_countdown");
+M68K_ROUTINE(0x06627E, spawn_list<list_a>, "stage_flags_spawn_list_a");
+M68K_ROUTINE(0x0662EA, arm_trigger, "stage_flags_arm_trigger");
+M68K_ROUTINE(0x066300, spawn_pair, "stage_flags_spawn_pair");
+M68K_ROUTINE(0x066364, spawn_single, "stage_flags_spawn_single");
+M68K_ROUTINE(0x0663A2, spawn_list<list_b>, "stage_flags_spawn_list_b");
+M68K_ROUTINE(0x06641C, trigger_setup, "object_06640E_setup");
+M68K_ROUTINE(0x06642C, trigger_wait, "object_06640E_wait");
+M68K_ROUTINE(0x066444, trigger_spawn_child, "object_06640E_spawn_child");
+M68K_ROUTINE(0x066466, trigger_release_child, "object_06640E_release_child");
