@@ -5,5 +5,4 @@
 // clang-format off
 void composite_enemy_0598C2_update(uint32_t&) {} OBJECT_HANDLER(0x0598C2, composite_enemy_0598C2_update); // does nothing yet
 void composite_enemy_05AB8C_update(uint32_t&) {} OBJECT_HANDLER(0x05AB8C, composite_enemy_05AB8C_update); // does nothing yet
-void object_05CD68_update(uint32_t) {} OBJECT_HANDLER(0x05CD68, object_05CD68_update); // does nothing yet
 // clang-format on
