@@ -28,4 +28,11 @@ inline void put_byte_state_object(uint32_t s, uint8_t state, uint8_t high = 0,
 
 inline uint8_t state_byte_of(uint32_t s) { return ram_read8(s + 0x21); }
 
+// n hundred points as the BCD long the planted score table pays (entry n pays n hundred).
+inline uint32_t bcd_hundreds(uint32_t n) {
+    uint32_t v = 0, shift = 8;
+    for (; n; n /= 10, shift += 4) v |= (n % 10) << shift;
+    return v;
+}
+
 } // namespace pods_test
