@@ -1,0 +1,32 @@
+// Steps of the flyer, the event target, the touch trigger, the crossing spawners, the rising
+// carrier, the colour objects, the small movers and the background pieces, on top of the
+// family's shared steps (stage_steps.h): the whole-part camera and position words, ROM word
+// tables and the draw-key routines that any state table of the family may name.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/runners.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+namespace stage {
+
+// The shared draw-key routines that a state table of the family may name (ascending, so a call
+// set's address list starts with them).
+#define STAGE_KEY_ROUTINES 0x00165E, 0x0016F6, 0x001704
+
+// move.w abs.l,d0: the whole-part words of the camera.
+inline uint16_t camera_x_word() { return ram_word(cam::camera_x); }
+inline uint16_t camera_y_word() { return ram_word(cam::camera_y); }
+
+// The whole-part words of the position.
+inline uint16_t x_of(uint32_t a) { return get16(a, slot::x); }
+inline uint16_t y_of(uint32_t a) { return get16(a, slot::y); }
+
+// move.w (a2,d0.w),d0: the word of a ROM word table at a byte offset.
+inline uint16_t table_word(uint32_t table, uint16_t offset) {
+    rt::charge(14);
+    return rt::data16(table + sign_extend16(offset));
+}
+
+} // namespace stage
