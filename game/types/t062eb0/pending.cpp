@@ -32,7 +32,6 @@ void object_066DB4_update(uint32_t) {} OBJECT_HANDLER(0x066DB4, object_066DB4_up
 void object_066FAC_update(uint32_t) {} OBJECT_HANDLER(0x066FAC, object_066FAC_update); // does nothing yet
 void object_067014_update(uint32_t) {} OBJECT_HANDLER(0x067014, object_067014_update); // does nothing yet
 void object_067076_update(uint32_t) {} OBJECT_HANDLER(0x067076, object_067076_update); // does nothing yet
-void object_06716A_update(uint32_t) {} OBJECT_HANDLER(0x06716A, object_06716A_update); // does nothing yet
 void object_0673C4_update(uint32_t) {} OBJECT_HANDLER(0x0673C4, object_0673C4_update); // does nothing yet
 void object_067452_update(uint32_t) {} OBJECT_HANDLER(0x067452, object_067452_update); // does nothing yet
 void object_067532_update(uint32_t) {} OBJECT_HANDLER(0x067532, object_067532_update); // does nothing yet

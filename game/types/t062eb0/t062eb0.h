@@ -60,3 +60,10 @@ namespace countdown {
 constexpr uint32_t piece_release_signal = 0xFF2CB6; // word: -1 releases the waiting piece
 constexpr uint32_t pair_trigger_arm = 0xFF2CBC;     // word: -1 arms the pair trigger
 } // namespace countdown
+
+namespace rising_head {
+// The rising head's y velocity of each of the last 65 updates, newest first (long k is that of k
+// updates ago); the head clears 1,024 bytes from here at its set-up.
+constexpr uint32_t vel_y_history = 0xFF98D8; // 65 longs
+constexpr uint32_t history_clear_bytes = 1024;
+} // namespace rising_head
