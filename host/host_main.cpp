@@ -342,8 +342,10 @@ int start_up(int argc, char** argv) {
     HostState& h = host;
     memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0)
-        return fail("SDL_Init failed: %s", SDL_GetError());
+    // A run without sound leaves the audio subsystem alone: no sound server is contacted.
+    uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
+    if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
     if (!h.options.hidden && landed_without_display()) {
         fail("%s", "no display to open the window on");
         return abandon_start_up();
