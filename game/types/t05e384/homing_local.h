@@ -1,0 +1,105 @@
+// The fields and steps of the homing enemy 0x05E7A2 that its three files share.
+#pragma once
+
+#include <cstdint>
+
+#include "game/types/t05e384/local.h"
+
+namespace t5e {
+
+namespace seeker {
+constexpr uint32_t move_speed = 0x30;    // byte: speed byte of the velocity steps
+constexpr uint32_t step_timer = 0x31;    // byte: countdown of the current state
+constexpr uint32_t phase_count = 0x38;   // word: the chase's count, the vanish countdown
+constexpr uint32_t release_y = 0x46;     // word: whole y at which a captured object leaves
+constexpr uint32_t hit_guard = 0x4C;     // byte: countdown before the next partner test
+constexpr uint32_t contact_guard = 0x4D; // byte: countdown before the next contact reaction
+constexpr uint32_t anim_word = 0x4E;     // word: timer and index of animate_object
+constexpr uint32_t probe_result = 0x1F;  // byte: the movement pass's probe, non-zero blocked
+
+constexpr uint32_t walk_lists = 0x05F05A;   // ROM longs by 8-way direction
+constexpr uint32_t flight_lists = 0x05F07A; // ROM longs by 8-way direction
+constexpr uint32_t end_lists = 0x05F09A;    // ROM longs by 8-way direction
+} // namespace seeker
+
+// The 8-way direction of a heading: ((h + 0x10) >> 5) & 7 (moveq #0; move.b; addi.b; lsr.b).
+inline uint32_t eighth(uint8_t h) {
+    charge(4 + 8 + 12);
+    return uint8_t(h + 0x10) >> 5;
+}
+// The ROM list that a table of 8 longs holds for the heading of the object.
+inline uint32_t list_for_heading(uint32_t a0, uint32_t lists) {
+    uint32_t d = eighth(object_read8(a0, slot::heading));
+    charge(12 + 4 + 12 + 18); // the heading read; add.w d0,d0 twice; lea; movea.l
+    return data32(lists + 4 * d);
+}
+
+// A probe contact: the low byte of the movement pass's probe is non-zero.
+inline bool probe_contact(uint32_t a0) {
+    return !charge_branch_byte(get8(a0, seeker::probe_result) == 0);
+}
+
+// The look-ahead bytes +0x1C, +0x1D from the whole parts of a velocity pair.
+inline void set_look_ahead(uint32_t a0, Velocity v) {
+    object_write8(a0, slot::step_xy, uint8_t(v.x >> 16));
+    object_write8(a0, slot::step_xy + 1, uint8_t(v.y >> 16));
+    charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
+}
+
+// g := (heading + 0x10) & 0xF8.
+inline uint8_t rounded_heading(uint32_t a0) {
+    charge(12 + 8 + 8);
+    return uint8_t((object_read8(a0, slot::heading) + 0x10) & 0xF8);
+}
+
+// clr.l $28(a0); clr.l $2C(a0).
+inline void stop(uint32_t a0) {
+    object_write32(a0, slot::vel_x, 0);
+    object_write32(a0, slot::vel_y, 0);
+    charge(24 + 24);
+}
+
+// jsr find_nearest_player: the slot of the nearest active player (the stand-by record at the
+// view centre when none is active).
+inline uint32_t nearest_player(uint32_t a0) {
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
+    return a1;
+}
+// jsr angle_to_point: the direction from (fx, fy) to (tx, ty), whole words.
+inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty) {
+    uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    charge(12 + 12 + 12 + 12);
+    charge_jsr_abs_l();
+    angle_to_point(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    return uint8_t(d0);
+}
+inline uint8_t angle_to(uint32_t a0, uint32_t other) {
+    return angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
+                 object_read16(other, slot::x), object_read16(other, slot::y));
+}
+
+// jsr heading_from_velocity: the heading and velocity rebound off the terrain met.
+inline void rebound(uint32_t a0) {
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0,
+             x = 0;
+    charge_jsr_abs_l();
+    rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
+}
+
+// moveq #$70,d0; jsr move_object_to_pool.
+inline void move_to_flight_pool(uint32_t a0) {
+    uint32_t d0 = 0x70, a1 = 0;
+    charge(4);
+    charge_jsr_abs_l();
+    move_object_to_pool(d0, a0, a1);
+}
+
+// homing_walk.cpp
+void seeker_walk_animation(uint32_t a0);
+void seeker_move_step(uint32_t a0);
+// homing_stops.cpp
+void seeker_face_and_stop(uint32_t a0);
+
+} // namespace t5e

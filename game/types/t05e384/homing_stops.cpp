@@ -1,0 +1,114 @@
+// The homing enemy 0x05E7A2 standing and ending: the played lists, the stops facing the
+// heading, the countdowns that halt it or leave a mark child near x 0x0E00, and the end frame,
+// vanish countdown and end animation that free the slot.
+#include "game/types/t05e384/homing_local.h"
+
+namespace t5e {
+
+using namespace seeker;
+
+namespace {
+
+constexpr uint32_t list_a = 0x05EA28;
+constexpr uint32_t list_b = 0x05EAA2;
+constexpr uint16_t mark_x = 0x0E00;
+
+void stop_and_leave(uint32_t a0) {
+    set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
+    set_state(a0, 0x10);
+    put8(a0, slot::heading, 0x80);
+    put8(a0, move_speed, 0x50);
+    call(seeker_face_and_stop, a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void seeker_face_and_stop(uint32_t a0) {
+    uint32_t d = eighth(get8(a0, slot::heading));
+    object_write16(a0, slot::sprite_code, uint16_t(0x0800 + d));
+    object_write16(a0, slot::flash_code, uint16_t(0x0808 + d));
+    charge(8 + 12 + 8 + 12);
+    stop(a0);
+    put16(a0, anim_word, 0);
+    cycle_charge_return();
+}
+
+void seeker_play_list_a(uint32_t a0) { // 0x05EA10
+    if (animate(a0, list_a, 0)) set_state(a0, 4);
+    cycle_charge_return();
+}
+
+void seeker_stop_and_leave(uint32_t a0) { stop_and_leave(a0); } // 0x05EA56
+
+void seeker_play_list_b(uint32_t a0) { // 0x05EA74
+    if (animate(a0, list_b, 0)) return stop_and_leave(a0);
+    cycle_charge_return();
+}
+
+void seeker_walk_then_stop(uint32_t a0) { // 0x05ED64
+    call(seeker_walk_animation, a0);
+    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    put8(a0, step_timer, 0x10);
+    call(seeker_face_and_stop, a0);
+    set_state(a0, 0x14);
+    cycle_charge_return();
+}
+
+void seeker_halt_after_timer(uint32_t a0) { // 0x05ECD4
+    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    put8(a0, step_timer, 3);
+    stop(a0);
+    put16(a0, anim_word, 0);
+    set_state(a0, 0x28);
+    cycle_charge_return();
+}
+
+void seeker_timed_mark_spawn(uint32_t a0) { // 0x05ECF6
+    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    set_state(a0, 0x2C);
+    uint16_t dx = uint16_t(get16(a0, slot::x) - mark_x);
+    charge(8); // subi.w #$E00,d0
+    dx = magnitude(dx);
+    charge(8); // cmpi.w #40,d0
+    if (!charge_branch_byte(dx < 40)) return cycle_charge_return();
+    uint32_t c = spawn(a0, 0x3000);
+    if (c != 0) {
+        put16(c, slot::state, 0x2C);
+        put16(c, slot::sprite_code, 0x08E0);
+        put8(c, slot::sprite_attr, 0x4C);
+    }
+    cycle_charge_return();
+}
+
+void seeker_show_end_frame(uint32_t a0) { // 0x05E8D2
+    uint32_t list = list_for_heading(a0, end_lists);
+    object_write16(a0, slot::sprite_code, data16(list));
+    charge(12);
+    put16(a0, slot::flash_code, 0);
+    put16(a0, phase_count, 7);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void seeker_vanish_countdown(uint32_t a0) { // 0x05E900
+    if (count_wrapped(a0, phase_count)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void seeker_end_animation(uint32_t a0) { // 0x05ED3C
+    if (animate(a0, list_for_heading(a0, end_lists), 3, 4)) free_slot(a0);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x05EA10, t5e::seeker_play_list_a);
+T5E_STATE(0x05EA56, t5e::seeker_stop_and_leave);
+T5E_STATE(0x05EA74, t5e::seeker_play_list_b);
+T5E_STATE(0x05ED64, t5e::seeker_walk_then_stop);
+T5E_STATE(0x05ECD4, t5e::seeker_halt_after_timer);
+T5E_STATE(0x05ECF6, t5e::seeker_timed_mark_spawn);
+T5E_STATE(0x05E8D2, t5e::seeker_show_end_frame);
+T5E_STATE(0x05E900, t5e::seeker_vanish_countdown);
+T5E_STATE(0x05ED3C, t5e::seeker_end_animation);

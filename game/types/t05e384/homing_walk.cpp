@@ -1,0 +1,156 @@
+// The homing enemy 0x05E7A2 on foot: the set-up that faces the nearest player and gives up on
+// a blocked way, the re-aims with a random error, the timed chase, the child dropped behind it,
+// the swing to heading 0x80, and the shared movement step and walking animation.
+#include "game/types/t05e384/homing_local.h"
+
+namespace t5e {
+
+using namespace seeker;
+
+namespace {
+
+// The heading at the nearest player's y + 16 with an error of -32 to +31.
+void aim_near_player(uint32_t a0) {
+    uint32_t p = nearest_player(a0);
+    uint16_t ty = uint16_t(object_read16(p, slot::y) + 16);
+    charge(8); // addi.w #16,d0
+    put8(a0, slot::heading,
+         angle(object_read16(a0, slot::x), object_read16(a0, slot::y), object_read16(p, slot::x), ty));
+    uint16_t r = random();
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (r & 0x3F) - 32));
+    charge(8 + 8 + 16); // andi.w #$3F,d0; subi.w #32,d0; add.b d0,$25(a0)
+}
+
+// step_timer := 16 to 47.
+void reload_step_timer(uint32_t a0) {
+    uint16_t r = random();
+    put8(a0, step_timer, uint8_t((r & 0x1F) + 16));
+    charge(8 + 8);
+}
+
+} // namespace
+
+void seeker_walk_animation(uint32_t a0) {
+    animate(a0, list_for_heading(a0, walk_lists), 0, 4);
+    cycle_charge_return();
+}
+
+void seeker_move_step(uint32_t a0) {
+    bool tripled = false;
+    if (count_byte(a0, contact_guard)) {
+        put8(a0, contact_guard, 0);
+        if (probe_contact(a0)) {
+            put8(a0, contact_guard, 7);
+            rebound(a0);
+            uint32_t vx = object_read32(a0, slot::vel_x), vy = object_read32(a0, slot::vel_y);
+            object_write32(a0, slot::vel_x, vx + vx + vx);
+            object_write32(a0, slot::vel_y, vy + vy + vy);
+            charge(2 * (16 + 4 + 8 + 16)); // move.l; move.l d0,d1; add.l d0,d0; add.l d1,d0; move.l
+            tripled = true;
+        }
+    }
+    if (!tripled) set_velocity(a0, rounded_heading(a0), get8(a0, move_speed), true);
+    set_look_ahead(a0, velocity(rounded_heading(a0), 0x78, true));
+    cycle_charge_return();
+}
+
+void seeker_aim_and_probe(uint32_t a0) { // 0x05E90C
+    uint32_t p = nearest_player(a0);
+    uint8_t h = uint8_t((angle_to(a0, p) + 0x10) & 0xE0);
+    charge(8 + 8);
+    put8(a0, slot::heading, h);
+    put8(a0, slot::sprite_attr, 0);
+    set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
+    set_state(a0, 0x10);
+    put8(a0, move_speed, 0x50);
+    for (uint8_t s = 0x60; s <= 0xB0; s = uint8_t(s + 0x10)) {
+        Velocity v = velocity(get8(a0, slot::heading), s);
+        uint16_t px = uint16_t((object_read32(a0, slot::x) + v.x) >> 16);
+        uint16_t py = uint16_t((object_read32(a0, slot::y) + v.y) >> 16);
+        charge(2 * (16 + 8 + 4)); // move.l 8(a0),d0; add.l d2,d0; swap d0
+        // A point outside the grid's window has no cell: it counts as free.
+        uint32_t cell = 0;
+        charge(4); // moveq #0,d5
+        charge_jsr_abs_l();
+        grid_test_at_object(px, py, a0, cell);
+        charge(4); // tst.b d5
+        if (!charge_branch_byte((cell & 0xFF) == 0)) {
+            free_slot(a0);
+            return cycle_charge_return();
+        }
+    }
+    cycle_charge_return();
+}
+
+void seeker_timed_reaim(uint32_t a0) { // 0x05ED82
+    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    reload_step_timer(a0);
+    aim_near_player(a0);
+    set_state(a0, 0x10);
+    call(seeker_move_step, a0);
+    cycle_charge_return();
+}
+
+void seeker_reaim(uint32_t a0) { // 0x05EDDA
+    call(seeker_walk_animation, a0);
+    reload_step_timer(a0);
+    aim_near_player(a0);
+    set_state(a0, 0x1C);
+    cycle_charge_return();
+}
+
+void seeker_chase(uint32_t a0) { // 0x05E98C
+    call(seeker_walk_animation, a0);
+    put8(a0, contact_guard, 0x0F);
+    call(seeker_move_step, a0);
+    uint16_t n = add16(a0, phase_count, 1);
+    uint16_t limit = uint16_t(39 - 2 * ram_read16(core::difficulty_offset));
+    charge(8 + 16 + 4 + 4 + 12 + 4); // moveq #39,d0; move.w difficulty,d1; add.w; sub.w; cmp.w
+    if (charge_branch_byte(n > limit)) {
+        put8(a0, slot::sprite_attr, 0);
+        set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
+        set_state(a0, 0x10);
+        put8(a0, slot::heading, 0x80);
+        put8(a0, move_speed, 0x50);
+    }
+    cycle_charge_return();
+}
+
+void seeker_drop_child(uint32_t a0) { // 0x05EE2A
+    call(seeker_walk_animation, a0);
+    set_state(a0, 0x10);
+    uint32_t c = spawn(a0, 0x2DF0);
+    if (c != 0) {
+        object_write8(c, slot::heading, uint8_t(object_read8(a0, slot::heading) + 0x80));
+        charge(12 + 8 + 12);
+    }
+    cycle_charge_return();
+}
+
+void seeker_turn_to_fixed_heading(uint32_t a0) { // 0x05E9D2
+    set_bits(a0, slot::flags, slot_flag::probe_grid);
+    if (probe_contact(a0)) {
+        set_state(a0, 0x34);
+        return cycle_charge_return();
+    }
+    set_velocity(a0, get8(a0, slot::heading), 0x50, true);
+    uint32_t d0 = object_read8(a0, slot::heading), d1 = 0x80, d2 = 0, a1 = 0;
+    charge(12 + 4);
+    charge_jsr_abs_l();
+    turn_toward_dir16(d0, d1, d2, a1);
+    uint8_t t = uint8_t(d0);
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + t));
+    charge(16);
+    charge(4); // tst.b d0
+    if (charge_branch_byte(t == 0)) set_state(a0, 0x34);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x05E90C, t5e::seeker_aim_and_probe);
+T5E_STATE(0x05ED82, t5e::seeker_timed_reaim);
+T5E_STATE(0x05EDDA, t5e::seeker_reaim);
+T5E_STATE(0x05E98C, t5e::seeker_chase);
+T5E_STATE(0x05EE2A, t5e::seeker_drop_child);
+T5E_STATE(0x05E9D2, t5e::seeker_turn_to_fixed_heading);
