@@ -1,0 +1,94 @@
+// The view-edge spawner of the stage object 0x05BFFC: every 9 to 16 updates it goes to the view
+// centre, steps out past one edge of the view (left or right while the stage script asks for
+// enemies beside the view, else top or bottom) with a random offset along it and releases one
+// child there when its pool has four free slots and the collision grid is free; after four
+// blocked tries the next attempt takes the other edge. It rests while the stage script has
+// ended and while a timed event runs.
+#include "game/playfield/playfield.h"
+#include "game/types/t05887a/stage_local.h"
+
+using namespace rt;
+using namespace stage;
+
+namespace {
+
+constexpr uint16_t child_record = 0x3B50;
+constexpr uint16_t child_state = 0x200;
+constexpr uint8_t free_slots_needed = 4;
+constexpr uint32_t tries = 4;
+
+struct Edge {
+    uint32_t along, out; // the field moved by the random offset, the field stepped out
+    int16_t step;
+};
+constexpr Edge left = {slot::y, slot::x, -144};
+constexpr Edge right = {slot::y, slot::x, 144};
+constexpr Edge top = {slot::x, slot::y, -192};
+constexpr Edge bottom = {slot::x, slot::y, 176};
+
+// move.w view_centre,field(a0).
+void to_centre(uint32_t a0, uint32_t field, uint32_t centre) {
+    object_write16(a0, field, ram_read16(centre));
+    charge(24);
+}
+
+// 0x05CB70.
+void edge_spawner(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(16);
+    if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return done();
+    charge(16);
+    if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return done();
+    if (!count_wrapped(a0, countdown)) return done();
+    put16(a0, countdown, uint16_t((random(r) & 7) + 8));
+    charge(8 + 8);
+    to_centre(a0, slot::x, cam::view_centre_x);
+    to_centre(a0, slot::y, cam::view_centre_y);
+    charge(8);
+    if (charge_branch_byte((free_slots_for(r, child_record) & 0xFF) < free_slots_needed))
+        return done();
+    bool near;
+    charge(12);
+    if (!charge_branch_byte(object_read8(a0, near_request) == 0)) {
+        near = true;
+    } else {
+        charge(12);
+        if (!charge_branch_byte(object_read8(a0, far_request) == 0)) {
+            near = false;
+        } else {
+            charge(16 + 8);
+            near = charge_branch_byte((ram_read16(core::vblank_count) & 2) == 0);
+        }
+    }
+    put16(a0, near_request, 0); // both requests
+    charge(16);
+    bool sideways = charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0);
+    const Edge& e = sideways ? (near ? left : right) : (near ? top : bottom);
+    // The probe's result starts blocked: a first try outside the grid window counts as
+    // blocked, a later one keeps the outcome of the try before.
+    r.d[5] = 0xFFFF;
+    r.d[4] = tries - 1;
+    charge(4 + 4);
+    do {
+        int16_t offset = int16_t((random(r) & 0xFF) - 128);
+        charge(8 + 8);
+        add16(a0, e.along, offset);
+        add16(a0, e.out, e.step);
+        charge(12 + 12);
+        charge_jsr_abs_l();
+        grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, r.d[5]);
+        charge(4);
+        if (charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+            if (!spawn(r, child_record)) return done();
+            set_bits(r.a[1], child_bits, 0x10);
+            put16(r.a[1], slot::state, child_state);
+            return done();
+        }
+    } while (charge_dbcc(r.d[4]));
+    put8(a0, near ? far_request : near_request, 0xFF);
+    done();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x05CB70, edge_spawner, "row_scroll_object_05BFFC_edge_spawner");

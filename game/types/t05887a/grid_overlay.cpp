@@ -1,0 +1,77 @@
+// The collision-grid overlay of the stage object 0x05BFFC: in 2 of every 16 frames it walks the
+// view cell by cell with its own position as the probe and prints the low four bits of every
+// collision cell on the text layer, a digit or an empty cell, one text column per probe row;
+// it holds the vertical-blank HUD jobs for as long as it runs.
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t05887a/stage_local.h"
+
+using namespace rt;
+using namespace stage;
+
+namespace {
+
+constexpr uint32_t empty_cell_tiles = 0x05C182; // ROM, a 0-terminated tile list
+constexpr uint32_t probe_rows = 40;
+constexpr uint32_t cells_per_row = 32;
+constexpr uint32_t digit_selector = 12;
+constexpr uint32_t digit_attribute = 0x3000;
+
+// move.l camera,field(a0); addq.w #4,field(a0).
+void from_camera(uint32_t a0, uint32_t field, uint32_t camera) {
+    object_write32(a0, field, ram_read32(camera));
+    charge(28);
+    add16(a0, field, 4);
+}
+
+// 0x05C0DC.
+void grid_overlay(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    store_word(core::hud_jobs_hold, 0xFFFF);
+    charge(16 + 8);
+    if (charge_branch_byte((ram_read16(core::vblank_count) & 0xE) != 0)) return done();
+    store_word(text::text_cursor_row, 0);
+    store_word(text::text_cursor_col, 0);
+    from_camera(a0, slot::x, cam::camera_x);
+    from_camera(a0, slot::y, cam::camera_y);
+    // The probe's result starts 0: a cell outside the grid window prints as the one before.
+    r.d[5] = 0;
+    r.d[4] = probe_rows - 1;
+    charge(4 + 4);
+    do {
+        r.d[3] = cells_per_row - 1;
+        charge(4);
+        do {
+            charge(12 + 12);
+            charge_jsr_abs_l();
+            grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0,
+                                r.d[5]);
+            uint32_t v = r.d[5] & 0xF;
+            charge(4 + 8 + 4);
+            if (!charge_branch_byte(v == 0)) {
+                ram_write32(text::bcd_print_value_b, v);
+                r.d[0] = digit_selector;
+                r.d[1] = digit_attribute;
+                charge(20 + 4 + 8);
+                charge_jsr_abs_l();
+                text_print_bcd_b(r.d[1], r.d[0]);
+            } else {
+                uint32_t list = empty_cell_tiles;
+                charge(8 + 12 + 8); // movea.l a0,-(sp); lea list,a0; ... movea.l (sp)+,a0
+                charge_jsr_abs_l();
+                text_put_tiles_at_cursor(list, r.a[1]);
+            }
+            add16(a0, slot::x, 8);
+        } while (charge_dbcc(r.d[3]));
+        store_word(text::text_cursor_row, 0);
+        ram_write16(text::text_cursor_col, uint16_t(ram_read16(text::text_cursor_col) + 1));
+        charge(20);
+        from_camera(a0, slot::x, cam::camera_x);
+        add16(a0, slot::y, 8);
+    } while (charge_dbcc(r.d[4]));
+    done();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x05C0DC, grid_overlay, "row_scroll_object_05BFFC_grid_overlay");
