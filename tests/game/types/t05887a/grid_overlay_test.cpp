@@ -1,0 +1,93 @@
+// The collision-grid overlay of 0x05BFFC: the HUD jobs held at every update, the map printed in
+// 2 of every 16 frames, a digit for a cell with a non-zero low nibble and the empty-cell tiles
+// otherwise, one text column per probe row.
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "tests/game/types/t05887a/fixture.h"
+
+using namespace family_05887a_test;
+
+namespace {
+
+constexpr uint32_t table = 0x05C010;
+constexpr uint16_t empty_tile = 0x0077;
+
+struct Overlay {
+    FamilyRom rom = family_rom();
+    Overlay() {
+        rom.state(table, 8, 0x05C0DC);
+        rom.rom.put32(0x006256 + 12, 0x00636A); // selector 12: one digit
+        for (uint32_t d = 0; d < 16; ++d) rom.rom.put16(0x006266 + 2 * d, uint16_t(0x0100 + d));
+        rom.rom.put16(0x05C182, empty_tile).put16(0x05C184, 0);
+    }
+};
+
+uint16_t text_cell(uint32_t row, uint32_t column) {
+    return bus_read16(0x200000 + 128 * row + 2 * column);
+}
+void run() { row_scroll_object_05BFFC_update(object); }
+
+// A printing frame maps the 32 x 40 cells of the view onto text rows 0-31 of columns 0-39.
+TEST(GridOverlay05BFFC, PrintsTheLowNibbleOfEveryCellInView) {
+    Overlay o;
+    FamilyTest t(o.rom);
+    put_object(object, 8);
+    clear_grid();
+    t.h.ram.w16(cam::camera_x, 0);
+    t.h.ram.w16(cam::camera_y, 0);
+    t.h.ram.w16(core::vblank_count, 0x0011);
+    put_cell(4, 4, 0x0003);
+    put_cell(12, 4, 0xFFF0);
+    put_cell(4 + 8 * 31, 4 + 8 * 39, 0x000A);
+    run();
+    EXPECT_EQ(text_cell(0, 0), 0x3103);
+    EXPECT_EQ(text_cell(1, 0), empty_tile);
+    EXPECT_EQ(text_cell(2, 0), empty_tile);
+    EXPECT_EQ(text_cell(31, 39), 0x310A);
+    EXPECT_EQ(text_cell(30, 39), empty_tile);
+    EXPECT_EQ(text_cell(0, 40), 0);
+    EXPECT_EQ(t.h.ram.r16(text::text_cursor_row), 0);
+    EXPECT_EQ(t.h.ram.r16(text::text_cursor_col), 40);
+    EXPECT_EQ(t.h.ram.r16(object + slot::x), 4);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 324);
+    EXPECT_EQ(t.h.ram.r16(core::hud_jobs_hold), 0xFFFF);
+}
+
+// Outside the grid window a probe reads no cell: the first one prints empty, a later one
+// repeats the cell before it.
+TEST(GridOverlay05BFFC, ProbesOutsideTheWindowRepeatTheCellBefore) {
+    Overlay o;
+    FamilyTest t(o.rom);
+    put_object(object, 8);
+    clear_grid();
+    t.h.ram.w16(grid::grid_origin_x, 8); // x 4 lies left of the window
+    t.h.ram.w16(cam::camera_x, 0);
+    t.h.ram.w16(cam::camera_y, 0);
+    t.h.ram.w16(core::vblank_count, 0);
+    put_cell(4 + 8 * 31, 4, 0x0005);
+    run();
+    EXPECT_EQ(text_cell(0, 0), empty_tile);
+    EXPECT_EQ(text_cell(31, 0), 0x3105);
+    EXPECT_EQ(text_cell(0, 1), 0x3105);
+    EXPECT_EQ(text_cell(1, 1), empty_tile);
+}
+
+// In the other frames only the HUD jobs are held; the probe and the cursor stay.
+TEST(GridOverlay05BFFC, OtherFramesOnlyHoldTheHudJobs) {
+    for (uint16_t frame : {0x0002, 0x0004, 0x0008, 0x000F}) {
+        Overlay o;
+        FamilyTest t(o.rom);
+        put_object(object, 8, 0, 77, 88);
+        clear_grid();
+        t.h.ram.w16(text::text_cursor_col, 9);
+        t.h.ram.w16(core::vblank_count, frame);
+        run();
+        EXPECT_EQ(t.h.ram.r16(core::hud_jobs_hold), 0xFFFF) << frame;
+        EXPECT_EQ(t.h.ram.r16(text::text_cursor_col), 9) << frame;
+        EXPECT_EQ(t.h.ram.r16(object + slot::x), 77);
+        EXPECT_EQ(t.h.ram.r16(object + slot::y), 88);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
+    }
+}
+
+} // namespace
