@@ -12,6 +12,12 @@ constexpr uint32_t spawner_destroyed_flag = 0xFF2C7E; // word: -1 once a spawner
 constexpr uint32_t spawner_child_count = 0xFF2C80;    // word: children lost, counted up
 } // namespace bg_spawner
 
+// The colour-script object's trigger: raised by the object type 0x065842 each time one of its
+// objects is destroyed (by 1 from 0, else by 2), read and cleared by colour-script states.
+namespace colour_script {
+constexpr uint32_t colour_script_trigger = 0xFF2CB2; // word
+} // namespace colour_script
+
 // The colour-switch block: which pattern the controller 0x060918 runs, its steps and timing.
 // The controller writes the current step's 32 bits into colour_switch_bits (0xFF2B00).
 namespace colour_switch {
