@@ -8,24 +8,8 @@ using namespace big;
 
 namespace {
 
-constexpr uint16_t piece_record = 0x38F0;
 constexpr uint16_t event_record = 0x3A60;
 constexpr uint32_t event_bits = 0x45; // byte of the parent: bits 0-2 tested by the event states
-
-// One piece of the set-up: linked to the parent, `dx` pixels off its x, in `state`. A piece that
-// finds no slot is left out.
-void spawn_piece(M68kRegs& r, int dx, uint16_t state) {
-    uint32_t a0 = r.a[0];
-    if (!spawn(r, piece_record)) return;
-    uint32_t a1 = r.a[1];
-    object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
-    object_write16(a1, slot::state, state);
-    charge(16 + 12 + 8 + 12 + 16);
-    exchange();
-    key_from_y(r, a1);
-    exchange();
-}
 
 // 0x055A5E: the object becomes the cluster's parent, with a reaction to its pieces' reports.
 void setup(M68kRegs& r) {
@@ -36,8 +20,8 @@ void setup(M68kRegs& r) {
     notify(r);
     set_state(a0, 0x220);
     key_from_y(r, a0);
-    spawn_piece(r, -24, 0x224);
-    spawn_piece(r, -48, 0x228);
+    spawn_cluster_piece(r, -24, 0x224);
+    spawn_cluster_piece(r, -48, 0x228);
     done();
 }
 

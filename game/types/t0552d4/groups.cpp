@@ -48,29 +48,6 @@ void row_setup(M68kRegs& r) {
     done();
 }
 
-// 0x055E68, 0x055F3A, 0x05600C and 0x0560DE: a column of two; no draw keys written.
-template <uint16_t flash, uint16_t first_state, uint16_t child_sprite, uint16_t child_state,
-          uint32_t list>
-void column_setup(M68kRegs& r) {
-    uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
-    put8(a0, member_mask, 0x03);
-    notify(r);
-    put16(a0, slot::flash_source, flash);
-    set_state(a0, first_state);
-    if (spawn(r, member_record)) {
-        uint32_t a1 = r.a[1];
-        object_write32(a1, slot::link, a0);
-        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 32));
-        charge(16 + 12 + 8 + 12);
-        put16(a1, slot::sprite_code, child_sprite);
-        put16(a1, slot::flash_source, uint16_t(child_sprite + 1));
-        put16(a1, slot::state, child_state);
-    }
-    palette_list_hi(r, list);
-    done();
-}
-
 // The take-hit colour states: a destroyed piece loads its list-3 colour, counts as a destroyed
 // piece, clears its member bit and reports to the first member.
 template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
@@ -86,7 +63,7 @@ template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
     done();
 }
 
-enum class Ending { row_first, row_other, column };
+enum class Ending { row_first, row_other };
 
 // The colour steps: after the countdown the list-2 colour, then the member's ending.
 template <uint16_t group, Ending ending> void member_colour_step(M68kRegs& r) {
@@ -96,12 +73,9 @@ template <uint16_t group, Ending ending> void member_colour_step(M68kRegs& r) {
         if (ending == Ending::row_first) {
             put16(a0, slot::sprite_code, 0);
             set_state(a0, 0x20C);
-        } else if (ending == Ending::row_other) {
+        } else {
             key_max(r, a0);
             free_slot(a0);
-        } else {
-            add16(a0, slot::sprite_code, 1);
-            set_state(a0, 0);
         }
     }
     done();
@@ -155,13 +129,13 @@ void score_count(M68kRegs& r) {
 } // namespace
 
 M68K_ROUTINE(0x055CF4, row_setup, "structure_0552D4_row_setup");
-M68K_ROUTINE(0x055E68, (column_setup<0x0E79, 0xD0, 0x0E7C, 0xD4, 0x055EB8>),
+M68K_ROUTINE(0x055E68, (two_member_setup<0x0E79, 0xD0, 0x0E7C, 0xD4, 0x055EB8>),
              "structure_0552D4_column_setup_2");
-M68K_ROUTINE(0x055F3A, (column_setup<0x0EA1, 0xD8, 0x0EA4, 0xDC, 0x055F8A>),
+M68K_ROUTINE(0x055F3A, (two_member_setup<0x0EA1, 0xD8, 0x0EA4, 0xDC, 0x055F8A>),
              "structure_0552D4_column_setup_3");
-M68K_ROUTINE(0x05600C, (column_setup<0x0E79, 0xE0, 0x0E7C, 0xE4, 0x05605C>),
+M68K_ROUTINE(0x05600C, (two_member_setup<0x0E79, 0xE0, 0x0E7C, 0xE4, 0x05605C>),
              "structure_0552D4_column_setup_4");
-M68K_ROUTINE(0x0560DE, (column_setup<0x0EA1, 0xE8, 0x0EA4, 0xEC, 0x05612E>),
+M68K_ROUTINE(0x0560DE, (two_member_setup<0x0EA1, 0xE8, 0x0EA4, 0xEC, 0x05612E>),
              "structure_0552D4_column_setup_5");
 M68K_ROUTINE(0x055DA0, (member_take_hit<0, 0xC12A>), "structure_0552D4_row_first_hit");
 M68K_ROUTINE(0x055DC2, (member_take_hit<1, 0xC130>), "structure_0552D4_row_member_hit_1");
@@ -180,21 +154,21 @@ M68K_ROUTINE(0x055E2A, (member_colour_step<0x8130, Ending::row_other>),
              "structure_0552D4_row_member_colour_1");
 M68K_ROUTINE(0x055E42, (member_colour_step<0x8135, Ending::row_other>),
              "structure_0552D4_row_member_colour_2");
-M68K_ROUTINE(0x055F06, (member_colour_step<0x811A, Ending::column>),
+M68K_ROUTINE(0x055F06, two_member_colour_step<0x811A>,
              "structure_0552D4_column_2_first_colour");
-M68K_ROUTINE(0x055F20, (member_colour_step<0x8115, Ending::column>),
+M68K_ROUTINE(0x055F20, two_member_colour_step<0x8115>,
              "structure_0552D4_column_2_member_colour");
-M68K_ROUTINE(0x055FD8, (member_colour_step<0x8100, Ending::column>),
+M68K_ROUTINE(0x055FD8, two_member_colour_step<0x8100>,
              "structure_0552D4_column_3_first_colour");
-M68K_ROUTINE(0x055FF2, (member_colour_step<0x8105, Ending::column>),
+M68K_ROUTINE(0x055FF2, two_member_colour_step<0x8105>,
              "structure_0552D4_column_3_member_colour");
-M68K_ROUTINE(0x0560AA, (member_colour_step<0x8125, Ending::column>),
+M68K_ROUTINE(0x0560AA, two_member_colour_step<0x8125>,
              "structure_0552D4_column_4_first_colour");
-M68K_ROUTINE(0x0560C4, (member_colour_step<0x8120, Ending::column>),
+M68K_ROUTINE(0x0560C4, two_member_colour_step<0x8120>,
              "structure_0552D4_column_4_member_colour");
-M68K_ROUTINE(0x05617C, (member_colour_step<0x810A, Ending::column>),
+M68K_ROUTINE(0x05617C, two_member_colour_step<0x810A>,
              "structure_0552D4_column_5_first_colour");
-M68K_ROUTINE(0x056196, (member_colour_step<0x8110, Ending::column>),
+M68K_ROUTINE(0x056196, two_member_colour_step<0x8110>,
              "structure_0552D4_column_5_member_colour");
 M68K_ROUTINE(0x055E5A, row_clear_wait, "structure_0552D4_row_clear_wait");
 M68K_ROUTINE(0x0561B0, score_arm, "structure_0552D4_score_arm");

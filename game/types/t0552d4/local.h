@@ -46,6 +46,78 @@ inline uint32_t parent_of(M68kRegs& r) {
     return r.a[1];
 }
 
+// The attribute cycle: attr_step += 2; sprite_attr := the low byte of the table word at
+// attr_step & 6, one entry a call.
+inline void cycle_attribute(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t step = add16(a0, attr_step, 2);
+    r.d[0] = rt::set_low_word(r.d[0], step & 6);
+    r.a[1] = attr_cycle_table;
+    rt::charge(12 + 8 + 12);
+    object_write8(a0, slot::sprite_attr, rt::data8(attr_cycle_table + (step & 6) + 1));
+    rt::charge(22);
+}
+
+// One piece of a cluster of three: record 0x38F0 linked to the parent, `dx` pixels off its x
+// (and `dy` off its y when `move_y`), in `state`, with its draw key. A piece that finds no slot
+// is left out.
+inline void spawn_cluster_piece(M68kRegs& r, int dx, uint16_t state, bool move_y = false,
+                                int dy = 0) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, 0x38F0)) return;
+    uint32_t a1 = r.a[1];
+    object_write32(a1, slot::link, a0);
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    rt::charge(16 + 12 + 8 + 12);
+    if (move_y) {
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
+        rt::charge(12 + 8 + 12);
+    }
+    object_write16(a1, slot::state, state);
+    rt::charge(16);
+    exchange();
+    key_from_y(r, a1);
+    exchange();
+}
+
+// The set-up of a group of two: the object becomes the first member (mask 3, its flash sprite,
+// state `first_state`); the second member, linked to it, stands 32 pixels below with its sprite,
+// that sprite + 1 as its flash sprite and `second_state`; then the group's colours. No draw keys
+// are written; a second member that finds no slot is left out.
+template <uint16_t flash, uint16_t first_state, uint16_t second_sprite, uint16_t second_state,
+          uint32_t list>
+void two_member_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::link, a0);
+    put8(a0, member_mask, 0x03);
+    notify(r);
+    put16(a0, slot::flash_source, flash);
+    set_state(a0, first_state);
+    if (spawn(r, 0x38F0)) {
+        uint32_t a1 = r.a[1];
+        object_write32(a1, slot::link, a0);
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 32));
+        rt::charge(16 + 12 + 8 + 12);
+        put16(a1, slot::sprite_code, second_sprite);
+        put16(a1, slot::flash_source, uint16_t(second_sprite + 1));
+        put16(a1, slot::state, second_state);
+    }
+    palette_list_hi(r, list);
+    done();
+}
+
+// The colour step of a destroyed member of a group of two: when the countdown runs out, the
+// list-2 colour, the next sprite and state 0.
+template <uint16_t group> void two_member_colour_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_wrapped(a0, slot::countdown)) {
+        palette_hi(r, group);
+        add16(a0, slot::sprite_code, 1);
+        set_state(a0, 0);
+    }
+    done();
+}
+
 // bsr damage step; beq.s: true when the step destroyed the object.
 inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
     charge_bsr_w();

@@ -92,12 +92,7 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
 
 bool structure_0552D4_take_block_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t step = add16(a0, attr_step, 2);
-    r.d[0] = set_low_word(r.d[0], step & 6);
-    r.a[1] = attr_cycle_table;
-    charge(12 + 8 + 12);
-    object_write8(a0, slot::sprite_attr, data8(attr_cycle_table + (step & 6) + 1));
-    charge(22);
+    cycle_attribute(r);
     if (!count_wrapped(a0, slot::hit_cooldown)) return result(r, false);
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
