@@ -11,7 +11,6 @@ void object_064C5A_update(uint32_t) {} OBJECT_HANDLER(0x064C5A, object_064C5A_up
 void object_064D32_update(uint32_t) {} OBJECT_HANDLER(0x064D32, object_064D32_update); // does nothing yet
 void object_064E10_update(uint32_t) {} OBJECT_HANDLER(0x064E10, object_064E10_update); // does nothing yet
 void colour_cycle_object_update(uint32_t) {} OBJECT_HANDLER(0x064E2C, colour_cycle_object_update); // does nothing yet
-void circling_flyer_update(uint32_t) {} OBJECT_HANDLER(0x064FC2, circling_flyer_update); // does nothing yet
 void object_065842_update(uint32_t) {} OBJECT_HANDLER(0x065842, object_065842_update); // does nothing yet
 void object_0659C8_update(uint32_t) {} OBJECT_HANDLER(0x0659C8, object_0659C8_update); // does nothing yet
 void object_065AD2_update(uint32_t) {} OBJECT_HANDLER(0x065AD2, object_065AD2_update); // does nothing yet

@@ -110,7 +110,8 @@ void object_064CDE_update(uint32_t a0) { // 0x064CDE
 
 M68K_ROUTINE(0x064C8C, dropper_start, "object_064C70_start");
 M68K_ROUTINE(0x064CBA, dropper_drop, "object_064C70_drop");
-M68K_ROUTINE(0x064CDC, [](M68kRegs&) { done(); }, "object_064C70_idle");
+M68K_ROUTINE(
+    0x064CDC, [](M68kRegs&) { done(); }, "object_064C70_idle");
 M68K_ROUTINE(0x064C16, oneshot_animate, "object_064C04_animate");
 M68K_ROUTINE(0x064C50, oneshot_end_wait, "object_064C04_end_wait");
 OBJECT_HANDLER(0x064C70, object_064C70_update);

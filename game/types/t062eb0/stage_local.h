@@ -16,12 +16,20 @@ namespace stage {
 #define STAGE_KEY_ROUTINES 0x00165E, 0x0016F6, 0x001704
 
 // move.w abs.l,d0: the whole-part words of the camera.
-inline uint16_t camera_x_word() { return ram_word(cam::camera_x); }
-inline uint16_t camera_y_word() { return ram_word(cam::camera_y); }
+inline uint16_t camera_x_word() {
+    return ram_word(cam::camera_x);
+}
+inline uint16_t camera_y_word() {
+    return ram_word(cam::camera_y);
+}
 
 // The whole-part words of the position.
-inline uint16_t x_of(uint32_t a) { return get16(a, slot::x); }
-inline uint16_t y_of(uint32_t a) { return get16(a, slot::y); }
+inline uint16_t x_of(uint32_t a) {
+    return get16(a, slot::x);
+}
+inline uint16_t y_of(uint32_t a) {
+    return get16(a, slot::y);
+}
 
 // move.w (a2,d0.w),d0: the word of a ROM word table at a byte offset.
 inline uint16_t table_word(uint32_t table, uint16_t offset) {

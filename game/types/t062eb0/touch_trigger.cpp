@@ -9,20 +9,20 @@ using namespace stage;
 
 namespace {
 
-constexpr uint32_t capture_word_table = 0x062EA4; // ROM, a long per player: the capture word
+constexpr uint32_t capture_word_table = 0x062EA4;  // ROM, a long per player: the capture word
 constexpr uint32_t carrier_state_table = 0x062F16; // ROM, longs by the carrier's +0x32
 constexpr uint32_t carry_table = 0x062F1E;         // ROM, three words: step x, step y, duration
 constexpr uint16_t carrier_record = 0x3090;
 
 // Carrier fields.
-constexpr uint32_t carry_program = 0x20; // word: offset into carry_table (from the trigger)
-constexpr uint32_t carry_count = 0x30;   // word: updates left of the carry
-constexpr uint32_t carrier_state = 0x32; // word: offset into carrier_state_table
-constexpr uint32_t frame_timer = 0x36;   // word: reloaded with 1
-constexpr uint32_t capture_word = 0x38;  // long: address of the player's capture word
+constexpr uint32_t carry_program = 0x20;  // word: offset into carry_table (from the trigger)
+constexpr uint32_t carry_count = 0x30;    // word: updates left of the carry
+constexpr uint32_t carrier_state = 0x32;  // word: offset into carrier_state_table
+constexpr uint32_t frame_timer = 0x36;    // word: reloaded with 1
+constexpr uint32_t capture_word = 0x38;   // long: address of the player's capture word
 constexpr uint32_t carried_player = 0x3C; // long: the player's slot
 
-constexpr uint32_t player_touch_flags = 0x4F; // player byte: bit 7 keeps the player untouched
+constexpr uint32_t player_touch_flags = 0x4F;  // player byte: bit 7 keeps the player untouched
 constexpr uint32_t player_release_wait = 0x4C; // player word: 128 at the release
 
 // object_062F9E_setup (0x062FB0): the first step, the count, the player stopped off the grid
@@ -99,9 +99,9 @@ void player_touch_trigger_update(uint32_t a0) { // 0x062EB0
     uint32_t player = r.a[1];
     if (!charge_branch_byte(!test_bits(player, player_touch_flags, 0x80))) return done();
     uint16_t index = uint16_t(r.d[5]);
-    charge(10 + 12); // lsl.w #2,d5; lea table,a2
+    charge(10 + 12);                                      // lsl.w #2,d5; lea table,a2
     uint32_t w = data32(capture_word_table + 4u * index); // movea.l (a2,d5.w),a2
-    charge(18 + 8);                                        // tst.w (a2); bne.s
+    charge(18 + 8);                                       // tst.w (a2); bne.s
     if (charge_branch_byte(read16(w) != 0)) return done();
     r.a[4] = player; // movea.l a1,a4; movea.l a2,a5
     r.a[5] = w;

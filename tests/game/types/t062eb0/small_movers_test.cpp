@@ -83,7 +83,8 @@ TEST(OneShotAnimation, PlaysItsListThenBlinksSevenUpdates) {
         FamilyRom rom = stage_rom();
         rom.state(oneshot_table, 0, 0x064C16).state(oneshot_table, 4, 0x064C50);
         uint32_t at = oneshot_list + 2;
-        for (uint16_t w : c.list) rom.rom.put16(at, w), at += 2;
+        for (uint16_t w : c.list)
+            rom.rom.put16(at, w), at += 2;
         FamilyTest t(rom);
         put_object_at(object, slot::state, 0, 100, 0x0345);
         t.h.ram.w16(object + slot::sprite_code, 0x0300);

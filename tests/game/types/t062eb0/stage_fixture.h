@@ -14,7 +14,9 @@ namespace stage_test {
 
 using namespace family_test;
 
-constexpr uint32_t player_slot_at(uint32_t n) { return 0xFEC620 + 0x60 * n; } // players 0-2
+constexpr uint32_t player_slot_at(uint32_t n) {
+    return 0xFEC620 + 0x60 * n;
+} // players 0-2
 
 // The family ROM with every sound id the family requests sending itself.
 inline FamilyRom stage_rom(uint16_t child_count = 32) {

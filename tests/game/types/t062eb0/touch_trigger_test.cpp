@@ -13,21 +13,24 @@ constexpr uint32_t carry_table = 0x062F1E;
 FamilyRom trigger_rom(uint16_t child_count = 32) {
     FamilyRom rom = stage_rom(child_count);
     rom.record(0x3090);
-    for (uint32_t n = 0; n < 3; ++n) rom.rom.put32(0x062EA4 + 4 * n, capture_words + 2 * n);
+    for (uint32_t n = 0; n < 3; ++n)
+        rom.rom.put32(0x062EA4 + 4 * n, capture_words + 2 * n);
     rom.state(carrier_table, 0, 0x062FB0).state(carrier_table, 4, 0x062FFC);
     return rom;
 }
 
 // A trigger at (1000, 500) with carry program offset 6.
-void put_trigger() { put_object_at(object, slot::state, 6, 1000, 500); }
+void put_trigger() {
+    put_object_at(object, slot::state, 6, 1000, 500);
+}
 
 // A player exactly 28 pixels off on both axes is inside; one more on either axis is outside.
 TEST(TouchTrigger, SquareIncludesTwentyEightPixels) {
     struct Case {
         int dx, dy;
         bool captured;
-    } cases[] = {{28, 28, true},   {-28, -28, true}, {0, 0, true},
-                 {29, 0, false},   {0, -29, false},  {-29, 28, false}};
+    } cases[] = {{28, 28, true}, {-28, -28, true}, {0, 0, true},
+                 {29, 0, false}, {0, -29, false},  {-29, 28, false}};
     for (const Case& c : cases) {
         FamilyRom rom = trigger_rom();
         FamilyTest t(rom);
@@ -78,8 +81,10 @@ TEST(TouchTrigger, CarriedOrExemptPlayerShieldsLowerOnes) {
         put_trigger();
         put_player(0, 1000, 500);
         put_player(1, 1000, 500);
-        if (carried) t.h.ram.w16(capture_words + 2, 0xFFFF);
-        else t.h.ram.w8(player_slot_at(1) + 0x4F, 0x80);
+        if (carried)
+            t.h.ram.w16(capture_words + 2, 0xFFFF);
+        else
+            t.h.ram.w8(player_slot_at(1) + 0x4F, 0x80);
         player_touch_trigger_update(object);
         EXPECT_EQ(t.h.ram.r16(capture_words), 0);
         EXPECT_EQ(children(0x3090), 0u);
