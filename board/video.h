@@ -148,9 +148,10 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
 // ---------------------------------------------------------------------------------------------
 
 // Draws one chip's latched 256-entry list into its line buffer (256 board lines x 320) for
-// board lines first-last, after clearing those lines.
+// board lines first-last, after clearing those lines; `wide_vectors` as VideoState's.
 void draw_sprite_list(uint16_t* line_buffer, const uint8_t* tiles, uint32_t tile_count,
-                      const uint8_t* list, bool flip, uint64_t frame, int first, int last);
+                      const uint8_t* list, bool flip, uint64_t frame, int first, int last,
+                      bool wide_vectors);
 
 // ---------------------------------------------------------------------------------------------
 // Frame render and priority mixing (video_render.cpp)

@@ -335,9 +335,9 @@ void render_board_lines(VideoState& state, const BoardState& board, uint32_t* pi
     if (first > last) return;
     bool flip = board.video_ctrl_a[0] & 0x80;
     draw_sprite_list(&state.sprite_buffer_b[0][0], state.sprites_b, sprites_b_count,
-                     board.sprite_latched_b, flip, frame, first, last);
+                     board.sprite_latched_b, flip, frame, first, last, state.wide_vectors);
     draw_sprite_list(&state.sprite_buffer_a[0][0], state.sprites_a, sprites_a_count,
-                     board.sprite_latched_a, flip, frame, first, last);
+                     board.sprite_latched_a, flip, frame, first, last, state.wide_vectors);
     const uint32_t* palette = board.palette_colours;
     int rows = last - first + 1;
     memset(state.priority_buffer[first], 0, sizeof state.priority_buffer[0] * rows);

@@ -5,6 +5,12 @@
 
 #include "board/video.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORLANE_WIDE_VECTORS 1
+#define WIDE [[gnu::target("avx2")]]
+#endif
+
 namespace {
 
 inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
@@ -52,10 +58,36 @@ void draw_sprite_tile(uint16_t* buffer, const uint8_t* pens, int x, int y, bool 
     }
 }
 
+#ifdef VORLANE_WIDE_VECTORS
+
+// The tile as draw_sprite_tile draws it, its unclipped rows sixteen values at a time.
+WIDE void draw_sprite_tile_wide(uint16_t* buffer, const uint8_t* pens, int x, int y,
+                                bool mirror_y, uint16_t attribute, int first, int last) {
+    int px0 = std::max(0, -x), px1 = std::min(15, picture_width - 1 - x);
+    if (px0 != 0 || px1 != 15) {
+        draw_sprite_tile(buffer, pens, x, y, mirror_y, attribute, first, last);
+        return;
+    }
+    int py0 = std::max(0, first - y), py1 = std::min(15, last - y);
+    const __m256i values = _mm256_set1_epi16(static_cast<short>(attribute));
+    const __m256i zero = _mm256_setzero_si256();
+    for (int py = py0; py <= py1; ++py) {
+        const uint8_t* row = pens + (mirror_y ? 15 - py : py) * 16;
+        __m256i p = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+        __m256i* out = reinterpret_cast<__m256i*>(buffer + (y + py) * picture_width + x);
+        __m256i old = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_or_si256(p, values), old,
+                                                     _mm256_cmpeq_epi16(p, zero)));
+    }
+}
+
+#endif
+
 } // namespace
 
 void draw_sprite_list(uint16_t* line_buffer, const uint8_t* tiles, uint32_t tile_count,
-                      const uint8_t* list, bool flip, uint64_t frame, int first, int last) {
+                      const uint8_t* list, bool flip, uint64_t frame, int first, int last,
+                      bool wide_vectors) {
     first = std::max(first, first_board_line);
     last = std::min(last, last_board_line);
     if (first > last) return;
@@ -63,6 +95,12 @@ void draw_sprite_list(uint16_t* line_buffer, const uint8_t* tiles, uint32_t tile
            sizeof(uint16_t) * picture_width * static_cast<size_t>(last - first + 1));
     if (!tiles || !tile_count) return;
     bool odd_frame = frame & 1;
+    auto draw = draw_sprite_tile;
+#ifdef VORLANE_WIDE_VECTORS
+    if (wide_vectors) draw = draw_sprite_tile_wide;
+#else
+    (void)wide_vectors;
+#endif
     for (int e = 0; e < 256; ++e) {
         const uint8_t* entry = list + 8 * e;
         uint32_t w0 = be16(entry), w1 = be16(entry + 2);
@@ -100,10 +138,9 @@ void draw_sprite_list(uint16_t* line_buffer, const uint8_t* tiles, uint32_t tile
                 int y = y0 + step_y * (flip_y ? down - 1 - d : d);
                 const uint8_t* pens = source + static_cast<size_t>(tile) * 256;
                 if (y >= first - 15 && y <= last)
-                    draw_sprite_tile(line_buffer, pens, x, y, mirror_y, attribute, first, last);
+                    draw(line_buffer, pens, x, y, mirror_y, attribute, first, last);
                 if (y - 512 >= first - 15 && y - 512 <= last)
-                    draw_sprite_tile(line_buffer, pens, x, y - 512, mirror_y, attribute, first,
-                                     last);
+                    draw(line_buffer, pens, x, y - 512, mirror_y, attribute, first, last);
             }
         }
     }

@@ -1,8 +1,10 @@
 // The four tilemap layers: layer 1 (text) and layer 2 of chip A, and the opaque back pair of
 // layers 3 and 4 of chip B. Each line is drawn in spans that stay inside one map cell and one
-// scroll group, so a tile word is read and resolved once per span.
+// scroll group; each tile word is read and resolved once per draw, when a line first reaches
+// its map row.
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cstring>
 
 #include "board/m68k.h"
@@ -73,39 +75,70 @@ inline bool has_zero_byte(uint64_t v) {
     return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
 }
 
-// `backward` when the span walks the map leftwards; the cell's own flip is resolved here, so
+// One map cell as this draw walks it: where its row 0 starts in the pen buffer (in the copy
+// whose rows run the way the walk goes), its colour, its row kinds and the y flip of its rows.
+// A draw resolves each row of the map the first time one of its lines reads it.
+struct ResolvedCell {
+    uint32_t offset;
+    uint32_t kinds;
+    uint8_t colour;
+    uint8_t y_flip; // cell_mask when the cell is flipped in y, else 0
+};
+
+constexpr int max_map_rows = 32;    // cells down of every layer
+constexpr int max_map_columns = 64; // cells across of layer 1
+
+struct CellCache {
+    bool ready[max_map_rows];
+    ResolvedCell cell[max_map_rows * max_map_columns];
+};
+
+// `backward` when the spans walk the map leftwards; the cell's own flip is resolved here, so
 // that the pens always run forwards in memory.
-inline void fetch_cell(const LayerMap& map, uint32_t X, uint32_t Y, bool backward,
-                       CellSpan& span) {
+void resolve_row(const LayerMap& map, CellCache& cache, uint32_t line, bool backward) {
+    uint32_t mask = map.cell_mask, area = (mask + 1) * (mask + 1);
+    ResolvedCell* out = cache.cell + line * map.cells_across;
+    for (uint32_t column = 0; column < map.cells_across; ++column) {
+        uint32_t cell = map.shift == 3 ? line * map.cells_across + column
+                                       : (line & 0x20) << 6 | (column & 0x20) << 5 |
+                                             (line & 31) << 5 | (column & 31);
+        uint32_t word = be16(map.tile_ram + 2 * cell);
+        uint32_t flips = (word & 0x8000) ? map.word_flips : 0;
+        uint32_t number = map.bank + (word & 0xFFF);
+        uint32_t tile = map.count_mask ? number & map.count_mask : number % map.count;
+        // A cell flipped in x and walked backwards reads forwards again; the mirrored copy
+        // serves the two other cases.
+        bool mirrored = backward != ((flips & 1) != 0);
+        ResolvedCell& r = out[column];
+        r.offset = ((mirrored ? map.count : 0) + tile) * area;
+        r.kinds = map.rows8 ? map.rows8[tile] : map.rows16 ? map.rows16[tile] : 0;
+        r.colour = static_cast<uint8_t>((word >> 12) & (flips ? 7u : 15u));
+        r.y_flip = static_cast<uint8_t>((flips & 2) ? mask : 0);
+    }
+    cache.ready[line] = true;
+}
+
+inline void fetch_cell(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y,
+                       bool backward, CellSpan& span) {
     uint32_t column = X >> map.shift, line = Y >> map.shift;
-    uint32_t cell = map.shift == 3 ? line * map.cells_across + column
-                                   : (line & 0x20) << 6 | (column & 0x20) << 5 |
-                                         (line & 31) << 5 | (column & 31);
-    uint32_t word = be16(map.tile_ram + 2 * cell);
-    uint32_t flips = (word & 0x8000) ? map.word_flips : 0;
-    uint32_t colour = (word >> 12) & (flips ? 7u : 15u);
+    if (!cache.ready[line]) resolve_row(map, cache, line, backward);
+    const ResolvedCell& c = cache.cell[line * map.cells_across + column];
     uint32_t mask = map.cell_mask;
-    uint32_t y = (Y & mask) ^ ((flips & 2) ? mask : 0);
-    // A cell flipped in x and walked backwards reads forwards again; the mirrored copy serves
-    // the two other cases. Either way the column within the row read is x, or mask - x when
-    // walking backwards.
-    bool mirrored = backward != ((flips & 1) != 0);
+    uint32_t y = (Y & mask) ^ c.y_flip;
+    // The column within the row read is x, or mask - x when walking backwards.
     uint32_t x = (X & mask) ^ (backward ? mask : 0);
-    uint32_t number = map.bank + (word & 0xFFF);
-    uint32_t tile = map.count_mask ? number & map.count_mask : number % map.count;
     uint32_t size = mask + 1;
-    const uint8_t* row = map.source + ((mirrored ? map.count : 0) + tile) * size * size + y * size;
-    span.colour = colour;
+    const uint8_t* row = map.source + c.offset + y * size;
+    span.colour = c.colour;
     span.pens = row + x;
     // The graphics are far larger than the cache and each row is read once a frame. The
     // cell's rows four lines on lie in the next 64 bytes, up or down as its rows are walked:
     // asked for now, they are at hand when those lines come.
-    if (size == 16) __builtin_prefetch(row + (((flips & 2) != 0) != backward ? -64 : 64));
+    if (size == 16) __builtin_prefetch(row + ((c.y_flip != 0) != backward ? -64 : 64));
     // With the row kinds at hand the pens are only asked for here; the line's spans are
     // drawn after all of them are fetched.
     if (map.rows8 || map.rows16) {
-        uint32_t kinds = map.rows8 ? map.rows8[tile] : map.rows16[tile];
-        uint32_t kind = (kinds >> (2 * y)) & 3;
+        uint32_t kind = (c.kinds >> (2 * y)) & 3;
         span.kind = static_cast<uint8_t>(kind); // the same codes as span_transparent, _mixed, _opaque
         if (kind) __builtin_prefetch(row);
         return;
@@ -271,6 +304,15 @@ WIDE void draw_line_spans_wide(const LineSpans& spans, const TileLayerView& laye
     }
 }
 
+// The back pair's line from its colour indices, eight pixels a gather.
+WIDE void colour_pair_line_wide(const uint8_t* index, const uint32_t* colours, uint32_t* out) {
+    const int* table = reinterpret_cast<const int*>(colours);
+    for (int i = 0; i < picture_width; i += 8) {
+        __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_i32gather_epi32(table, k, 4));
+    }
+}
+
 #endif
 
 void draw_line_spans(const LineSpans& spans, const TileLayerView& layer, const uint32_t* palette,
@@ -305,6 +347,8 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
     uint32_t sx = layer.scroll_x, sy = layer.scroll_y;
     int dir = flip ? -1 : 1;
     LineSpans spans;
+    CellCache cache;
+    std::fill(std::begin(cache.ready), std::end(cache.ready), false);
 
     if (mode == 0x60) {
         // Row and column scroll together; a flip mirrors the map.
@@ -320,7 +364,7 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
                 uint32_t Y = (y + column_entry(scroll, (x & 0x1FF) >> (3 + m))) & map.height_mask;
                 if (flip) Y = map.height_mask - Y;
-                fetch_cell(map, X, Y, flip, spans.cell[spans.count]);
+                fetch_cell(map, cache, X, Y, flip, spans.cell[spans.count]);
                 spans.start[spans.count] = i;
                 spans.length[spans.count] = n;
                 i += n;
@@ -366,7 +410,7 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 Y = (sy + column_entry(scroll, (X >> column_shift) & column_index_mask) + line) &
                     map.height_mask;
             }
-            fetch_cell(map, X, Y, flip, spans.cell[spans.count]);
+            fetch_cell(map, cache, X, Y, flip, spans.cell[spans.count]);
             spans.start[spans.count] = i;
             spans.length[spans.count] = n;
             i += n;
@@ -401,6 +445,9 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     // what lies past its end (the pen buffers carry 16 spare bytes for the last reads).
     alignas(16) uint8_t index[picture_width + 16];
     CellSpan cell3, cell4;
+    CellCache cache3, cache4;
+    std::fill(std::begin(cache3.ready), std::end(cache3.ready), false);
+    std::fill(std::begin(cache4.ready), std::end(cache4.ready), false);
     uint32_t y = (layer3.scroll_y + static_cast<uint32_t>(first)) & 511;
     for (int L = first; L <= last; ++L, y = (y + 1) & 511) {
         uint32_t x = (layer3.scroll_x + (row_on ? row_entry(scroll, y >> r) : 0)) & 511;
@@ -410,8 +457,8 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
             uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
             if (flip) Y = 511 - Y;
-            fetch_cell(map3, X, Y, flip, cell3);
-            fetch_cell(map4, X, Y, flip, cell4);
+            fetch_cell(map3, cache3, X, Y, flip, cell3);
+            fetch_cell(map4, cache4, X, Y, flip, cell4);
             Pens16 p3, p4;
             memcpy(&p3, cell3.pens, 16);
             memcpy(&p4, cell4.pens, 16);
@@ -421,6 +468,16 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
             x = (x + static_cast<uint32_t>(n)) & 511;
         }
         uint32_t* out = picture + (L - first_board_line) * picture_width;
-        for (int i = 0; i < picture_width; ++i) out[i] = colours[index[i]];
+#ifdef VORLANE_WIDE_VECTORS
+        if (layer3.wide_vectors) {
+            colour_pair_line_wide(index, colours, out);
+            continue;
+        }
+#endif
+        for (int i = 0; i < picture_width; i += 8) {
+            uint64_t w;
+            memcpy(&w, index + i, 8);
+            for (int k = 0; k < 8; ++k) out[i + k] = colours[(w >> (8 * k)) & 0xFF];
+        }
     }
 }

@@ -58,7 +58,7 @@ void BM_BusyStage(benchmark::State& state) {
         switch (state.range(0)) {
         case 0:
             draw_sprite_list(&v.sprite_buffer_a[0][0], v.sprites_a, sprites_a_count,
-                             b.sprite_latched_a, false, 0, first, last);
+                             b.sprite_latched_a, false, 0, first, last, v.wide_vectors);
             break;
         case 1:
             draw_back_pair(tile_layer_view(b, v, 3), tile_layer_view(b, v, 4), palette, picture,

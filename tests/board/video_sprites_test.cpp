@@ -23,7 +23,7 @@ protected:
 
     void draw(bool flip, uint64_t frame = 0) {
         draw_sprite_list(&buffer()[0][0], video->sprites_a, sprites_a_count,
-                         board_state.sprite_latched_a, flip, frame, 8, 247);
+                         board_state.sprite_latched_a, flip, frame, 8, 247, video->wide_vectors);
     }
     // The expected line buffer of one entry: tile first + a * down + d per block.
     void place(Lines& out, const Placement& p, int across, int down, uint32_t first, uint8_t attribute) {
@@ -156,7 +156,7 @@ TEST_F(VideoSpriteTest, TileNumbersWrapRoundTheChipsCount) {
     // Chip B has 4,096 tiles.
     put_sprite(board_state.sprite_latched_b, 0, 100, 100, 0x11, 0x00, 0x1005);
     draw_sprite_list(&video->sprite_buffer_b[0][0], video->sprites_b, sprites_b_count,
-                     board_state.sprite_latched_b, false, 0, 8, 247);
+                     board_state.sprite_latched_b, false, 0, 8, 247, video->wide_vectors);
     EXPECT_EQ(video->sprite_buffer_b[100][100], pen_at(video->sprites_b, 16, 5, 15, 15));
 }
 
