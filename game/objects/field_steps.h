@@ -8,6 +8,7 @@
 
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/runners.h"
 #include "game/routine.h"
 
 namespace field_steps {
@@ -89,6 +90,19 @@ inline uint16_t record_type(uint16_t record) {
 inline bool holds_record_type(uint32_t address, uint16_t record) {
     bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
     rt::charge(16 + 8);
+    return !charge_branch_byte(!same);
+}
+
+// move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w); bne.s: true while the
+// slot at `address` holds an object whose handler id names the handler at `handler` (a stored
+// object address is checked before it is written through; address 0 never holds one).
+inline bool holds_handler(uint32_t address, uint32_t handler) {
+    bool same = false;
+    if (address != 0) {
+        uint16_t id = object_read16(address, slot::handler_id);
+        same = id != 0 && rt::data32(runner::object_handler_table + sign_extend16(id)) == handler;
+    }
+    rt::charge(8 + 12 + 20);
     return !charge_branch_byte(!same);
 }
 

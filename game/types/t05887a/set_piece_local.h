@@ -1,0 +1,64 @@
+// Steps shared by the state routines of the set piece 0x05887A. The field, spawn, sound, score,
+// animation and draw-key steps are those of the handler family 0512F8 (game/types/t0512f8/
+// local.h); this header adds the set piece's own fields and the stage words it shares.
+#pragma once
+
+#include <cstdint>
+
+#include "game/flow/flow.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t05887a/t05887a.h"
+#include "game/types/t0512f8/local.h"
+
+namespace set_piece {
+
+using namespace hp;
+
+// Fields of the set piece's objects.
+constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts
+constexpr uint32_t count_word = 0x34;  // word: score index, shared hit count, published count
+constexpr uint32_t hits_scored = 0x38; // word: scoring hits, then the rest y once jumped away
+constexpr uint32_t partner_object = 0x44; // long: the partner of a breakable target
+constexpr uint32_t hit_anim_count = slot::flash_source; // word: breakable target's animation
+
+// The two published stage objects that the covers drive.
+using stage_object::published_object_a;
+using stage_object::published_object_b;
+
+// The stage object type whose objects publish themselves, by its handler.
+constexpr uint32_t published_handler = 0x05BFFC;
+
+// movea.l address,a1: a stored object address read from a RAM long.
+inline uint32_t read_object_long(uint32_t address) {
+    rt::charge(20);
+    return rt::read32(address);
+}
+
+// move.w field(a1),field(a0) and the like: a word copied from one slot's field to another's.
+inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
+    object_write16(to, to_field, object_read16(from, from_field));
+    rt::charge(20);
+}
+inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
+    object_write8(to, to_field, object_read8(from, from_field));
+    rt::charge(20);
+}
+
+// move.l a0,field(a1) / move.l a1,field(a0): a slot address stored in a field.
+inline void put_address(uint32_t to, uint32_t field, uint32_t address) {
+    object_write32(to, field, address);
+    rt::charge(16);
+}
+
+// A spawn whose result is used without a test (a1 holds 0 when the pool was full): move.w
+// #record,d0; jsr spawn_child_object.
+inline uint32_t spawn_untested(M68kRegs& r, uint16_t record) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return r.a[1];
+}
+
+} // namespace set_piece
