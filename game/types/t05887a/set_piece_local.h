@@ -16,8 +16,8 @@ using namespace hp;
 
 // Fields of the set piece's objects.
 constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts
-constexpr uint32_t count_word = 0x34;  // word: score index, shared hit count, published count
-constexpr uint32_t hits_scored = 0x38; // word: scoring hits, then the rest y once jumped away
+constexpr uint32_t count_word = 0x34;     // word: score index, shared hit count, published count
+constexpr uint32_t hits_scored = 0x38;    // word: scoring hits, then the rest y once jumped away
 constexpr uint32_t partner_object = 0x44; // long: the partner of a breakable target
 constexpr uint32_t hit_anim_count = slot::flash_source; // word: breakable target's animation
 
