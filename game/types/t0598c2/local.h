@@ -16,6 +16,76 @@ namespace composite {
 
 using namespace hp;
 
+// Per-type fields of the composite enemies' slots.
+constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter
+constexpr uint32_t group_wake_count = 0x34;       // word of a parent: raised by other objects
+constexpr uint32_t state_timer = 0x38;            // word: countdown of the timed states
+constexpr uint32_t composite_hit_cooldown = 0x3C; // word: 0x0598C2's hit cooldown
+constexpr uint32_t member_bits = slot::published_state; // byte of a parent: one bit per member
+constexpr uint32_t kept_hit_points = 0x45;        // byte of the core: its hit points at set-up
+constexpr uint32_t hit_tally = 0x46;              // word: hit_count_x16 and hit_count together
+constexpr uint32_t shuttle_slot = 0x48;           // long: the core's shuttle, the shuttle's marker
+constexpr uint32_t destroyed_member_bits = slot::countdown; // byte of a parent
+
+// State routines that both twins run.
+void composite_enemy_wait_group_cleared(M68kRegs& r);
+void composite_enemy_end_after_timer(M68kRegs& r);
+
+// A bare return.
+void composite_idle(M68kRegs& r);
+
+// bsr damage step; beq.s: true when the step destroyed the member.
+inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
+    charge_bsr_w();
+    return !charge_branch_byte(!step(r));
+}
+
+// movea.l $40(a0),a1: the parent.
+inline uint32_t parent_of(M68kRegs& r) {
+    r.a[1] = get32(r.a[0], slot::link);
+    return r.a[1];
+}
+
+// The member bit `bit` of a destroyed member: cleared in the owner's live bits (and set in its
+// destroyed bits where `record` says so); the owner is the member itself for bit 0, else its
+// parent. Then the report to the parent.
+inline void report_destroyed(M68kRegs& r, uint32_t bit, bool record) {
+    uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+    clear_bits(owner, member_bits, uint8_t(1u << bit));
+    if (record) set_bits(owner, destroyed_member_bits, uint8_t(1u << bit));
+    notify_hit(r);
+}
+
+// A member state of a group: the damage step on every call and, when it destroys the member,
+// the member's report.
+template <bool (*step)(M68kRegs&), uint32_t bit, bool record> void member_hit(M68kRegs& r) {
+    if (destroyed_by(step, r)) report_destroyed(r, bit, record);
+    done();
+}
+
+// A piece of a group: linked to the parent a0, with the parent's word +0x10 (spawn parameter
+// and hit points) and flash sprite.
+inline void join_group(uint32_t a0, uint32_t a1) {
+    object_write32(a1, slot::link, a0);
+    object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
+    object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
+    rt::charge(16 + 12 + 12 + 20 + 20);
+}
+
+// The parent of a new group: its own link, its live bits and the report to itself.
+inline void found_group(M68kRegs& r, uint8_t bits) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::link, a0);
+    put8(a0, member_bits, bits);
+    notify(r);
+}
+
+// move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0): the flash sprite follows the sprite.
+inline void flash_from_sprite(uint32_t a0) {
+    object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
+    rt::charge(12 + 4 + 12);
+}
+
 // moveq #footprint,d0 (move.w above 0x7F); jsr grid_stamp_footprint / grid_clear_footprint on
 // the slot a.
 inline void load_footprint(M68kRegs& r, uint16_t footprint) {

@@ -90,9 +90,6 @@ void hand_over_main_piece(M68kRegs& r) {
     put16(a1, slot::state, 4);
 }
 
-// 0x05CD82: the empty state.
-void idle(M68kRegs&) { done(); }
-
 // 0x05CE34 and its mirror 0x05CEC0: the companion and the main piece, the footprint, the saved
 // hit points and the hit phase. A missing companion ends the step; a missing main piece frees
 // the companion made in the same run; either way the step runs again on the next run.
@@ -239,7 +236,7 @@ void object_05CD68_update(uint32_t a0) { // 0x05CD68
 }
 
 OBJECT_HANDLER(0x05CD68, object_05CD68_update);
-M68K_ROUTINE(0x05CD82, idle, "object_05CD68_idle");
+M68K_ROUTINE(0x05CD82, composite_idle, "object_05CD68_idle");
 M68K_ROUTINE(0x05CE34, (fixed_setup<1, 0x12F0, 0x50, 0x90>), "object_05CD68_fixed_setup");
 M68K_ROUTINE(0x05CEC0, (fixed_setup<-1, 0x12E0, 0x40, 0xA0>), "object_05CD68_fixed_setup_mirror");
 M68K_ROUTINE(0x05CF42, fixed_hits, "object_05CD68_fixed_hits");

@@ -3,6 +3,5 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void composite_enemy_0598C2_update(uint32_t&) {} OBJECT_HANDLER(0x0598C2, composite_enemy_0598C2_update); // does nothing yet
 void composite_enemy_05AB8C_update(uint32_t&) {} OBJECT_HANDLER(0x05AB8C, composite_enemy_05AB8C_update); // does nothing yet
 // clang-format on

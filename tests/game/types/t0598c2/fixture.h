@@ -52,6 +52,26 @@ inline uint32_t live_slots() {
     return n;
 }
 
+constexpr uint32_t table_0598c2 = 0x0598E0;
+constexpr uint32_t table_05ab8c = 0x05ABB4;
+
+inline void run_0598c2(uint32_t s, int calls = 1) {
+    for (int k = 0; k < calls; ++k) {
+        uint32_t a0 = s;
+        composite_enemy_0598C2_update(a0);
+        EXPECT_EQ(a0, s);
+    }
+}
+
+// A member of a group: state, link, sprite and flash sprite.
+inline void put_member(uint32_t s, uint16_t state, uint32_t parent, uint8_t hit_points = 1,
+                       uint16_t sprite = 0x0D00, uint16_t flash_source = 0x0E01) {
+    put_object(s, state, hit_points);
+    ram_write32(s + slot::link, parent);
+    ram_write16(s + slot::sprite_code, sprite);
+    ram_write16(s + slot::flash_source, flash_source);
+}
+
 inline uint16_t draw_key_from_y(uint32_t s) {
     return uint16_t((ram_read16(s + slot::y) & 0x0FFF) | (ram_read16(s + slot::sprite_attr) & 0x6000));
 }

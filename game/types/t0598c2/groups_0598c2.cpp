@@ -1,0 +1,122 @@
+// The column and pair groups of the composite enemy 0x0598C2: the builders that make the object
+// the parent of a group, the column pieces that wait for their turn, the member states that
+// report a destroyed member to the parent, and the expiry that lifts a member's footprint.
+#include "game/types/t0598c2/local.h"
+
+using namespace rt;
+using namespace composite;
+
+namespace {
+
+constexpr uint16_t piece_record = 0x3DB0, companion_record = 0x3D60;
+constexpr uint16_t member_footprint = 0x00E0;
+
+// 0x059AFE: the parent in state 0x40 with its footprint, and three waiting pieces 16, 32 and 48
+// pixels below it.
+void build_column(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    found_group(r, 0x0F);
+    flash_from_sprite(a0);
+    set_state(a0, 0x40);
+    stamp(r, a0, member_footprint);
+    key_from_y(r, a0);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        if (!spawn(r, piece_record)) continue;
+        uint32_t a1 = r.a[1];
+        join_group(a0, a1);
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
+        charge(12 + 8 + 12);
+        put16(a1, slot::state, uint16_t(0x1A0 + 4 * k));
+        put16(a1, slot::sprite_code, 0x0DF3);
+        exchange();
+        key_from_y(r, a1);
+        exchange();
+    }
+    done();
+}
+
+// 0x059DEA and 0x059F68: a companion 40 pixels to the side, then the parent and two pieces on
+// the diagonal 16 and 32 pixels out and down. No companion, no group: the step runs again.
+template <int side, uint16_t companion_sprite, uint8_t bits, uint16_t parent_state>
+void build_pair(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, companion_record)) return done();
+    uint32_t c = r.a[1];
+    add16(c, slot::x, 40 * side);
+    put32(c, slot::link, a0);
+    put16(c, slot::flash_source, companion_sprite);
+    put16(c, slot::sprite_code, companion_sprite);
+    put16(c, slot::state, 0x50);
+    found_group(r, bits);
+    flash_from_sprite(a0);
+    set_state(a0, parent_state);
+    key_from_y(r, a0);
+    for (uint32_t k = 1; k <= 2; ++k) {
+        if (!spawn(r, piece_record)) continue;
+        uint32_t a1 = r.a[1];
+        join_group(a0, a1);
+        object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + side * 16 * int(k)));
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
+        object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+        charge(2 * (12 + 8 + 12) + 20);
+        put16(a1, slot::state, uint16_t(parent_state + 4 * k));
+        exchange();
+        key_from_y(r, a1);
+        exchange();
+    }
+    done();
+}
+
+// 0x059C0C, 0x059C40 and 0x059C74: a column piece waits until member `bit` of its group is
+// gone, then stands in the grid with sprite 0xDF2 and enters its member state.
+template <uint8_t bit> void wait_turn(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t parent = parent_of(r);
+    if (!charge_branch_byte(!test_bits(parent, member_bits, bit))) return done();
+    stamp(r, a0, member_footprint);
+    put16(a0, slot::sprite_code, 0x0DF2);
+    put16(a0, composite_hit_cooldown, 1);
+    add_state(a0, -0x160);
+    done();
+}
+
+// 0x059D40, 0x059D66, 0x059D8A and 0x059DAE: on the call that finds the timer at 0, the wreck
+// sprite, the footprint lifted and the final state.
+template <uint16_t final_state> void member_expire(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (count_wrapped(a0, state_timer)) {
+        add16(a0, slot::sprite_code, 1);
+        set_state(a0, final_state);
+        unstamp(r, a0, member_footprint);
+    }
+    done();
+}
+
+constexpr auto& hit_step = composite_enemy_0598C2_take_hit;
+
+} // namespace
+
+M68K_ROUTINE(0x059AFE, build_column, "composite_enemy_0598C2_build_column");
+M68K_ROUTINE(0x059DEA, (build_pair<1, 0x1268, 0x07, 0x60>), "composite_enemy_0598C2_build_pair");
+M68K_ROUTINE(0x059F68, (build_pair<-1, 0x1270, 0x0F, 0x70>),
+             "composite_enemy_0598C2_build_pair_left");
+M68K_ROUTINE(0x059C0C, wait_turn<0x01>, "composite_enemy_0598C2_wait_turn_0");
+M68K_ROUTINE(0x059C40, wait_turn<0x02>, "composite_enemy_0598C2_wait_turn_1");
+M68K_ROUTINE(0x059C74, wait_turn<0x04>, "composite_enemy_0598C2_wait_turn_2");
+M68K_ROUTINE(0x059CA8, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x059CCC, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x059CF4, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x059D1A, (member_hit<hit_step, 3, true>), "composite_enemy_0598C2_member_hit_3");
+M68K_ROUTINE(0x059EC2, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x059EDC, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x059EFA, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x05A040, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x05A05A, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x05A078, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x05A1E8, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x05A202, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x05A220, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x059D40, member_expire<0x100>, "composite_enemy_0598C2_member_expire_to_100");
+M68K_ROUTINE(0x059D66, member_expire<0>, "composite_enemy_0598C2_member_expire");
+M68K_ROUTINE(0x059D8A, member_expire<0>, "composite_enemy_0598C2_member_expire");
+M68K_ROUTINE(0x059DAE, member_expire<0>, "composite_enemy_0598C2_member_expire");
