@@ -1,0 +1,199 @@
+// The two leftward flyers. 0x066DB4 flies in at -6.0, brakes near the view's centre, releases a
+// burst of 20 children, sets the event trigger and leaves at -13.0 with a trail object every
+// update. 0x067076 flies across at -6.0 with its sound, releasing an object every sixth update
+// and, every update, a child whose record cycles through an eight-entry list.
+#include "game/objects/runners.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+using namespace rt;
+using namespace stage;
+
+namespace {
+
+constexpr uint32_t burst_table = 0x066D90;     // ROM longs by state
+constexpr uint32_t burst_sprites = 0x066F08;   // ROM longs by state: sprite-code word lists
+constexpr uint32_t cycle_records = 0x06705E;   // ROM words: eight records
+constexpr uint32_t cycle_table = 0x06706E;     // ROM longs by state
+constexpr uint32_t step = 0x30;                // word: sprite index and step counter
+constexpr uint32_t delay = 0x32;               // word
+constexpr uint32_t cycle_index = 0x32;         // word: byte offset into the eight records
+constexpr uint32_t side_delay = 0x34;          // word: updates to the next 0x33B0 object
+
+constexpr uint32_t speed_in = 0xFFFA0000;  // -6.0
+constexpr uint32_t speed_out = 0xFFF30000; // -13.0
+
+// +0x30 := (+0x30 + 2) AND mask.
+void step_masked(uint32_t a0, uint16_t mask) {
+    object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & mask));
+    charge(12 + 8 + 8 + 12);
+}
+
+// 0x066DCA.
+void burst_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::vel_x, speed_in);
+    set_state(a0, 12);
+    set_bits(a0, slot::sprite_attr, 0x20);
+    done();
+}
+
+// object_066DB4_approach (0x066DE6): two frames until x is at most view_centre_x + 72.
+void approach(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    step_masked(a0, 2);
+    charge(16 + 8 + 12); // move.w view_centre_x,d0; addi.w #72,d0; sub.w 8(a0),d0
+    int16_t d = int16_t(ram_read16(cam::view_centre_x) + 72 - object_read16(a0, slot::x));
+    if (charge_branch_byte(d < 0)) return done();
+    set_state(a0, 16);
+    put16(a0, step, 0);
+    put16(a0, delay, 1);
+    done();
+}
+
+// object_066DB4_brake (0x066E12): 0.25 per update to a standstill.
+void brake(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(add32(a0, slot::vel_x, 0x4000) == 0)) {
+        charge(8);
+        if (!charge_branch_byte(add16(a0, step, 2) < 8)) put16(a0, step, 6);
+        return done();
+    }
+    set_state(a0, 20);
+    put16(a0, step, 0);
+    put16(a0, delay, 3);
+    done();
+}
+
+// object_066DB4_animate (0x066E42).
+void animate_burst(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, delay)) return done();
+    put16(a0, delay, 1);
+    charge(8);
+    if (charge_branch_byte(add16(a0, step, 2) < 24)) return done();
+    set_state(a0, 24);
+    put16(a0, step, 0);
+    put16(a0, delay, 3);
+    done();
+}
+
+// A burst child 80 below the flyer, of record 0x25C0 or, with that pool full, 0x3FC0.
+void release_burst_child(M68kRegs& r) {
+    if (!spawn(r, 0x25C0) && !spawn(r, 0x3FC0)) return;
+    uint32_t a1 = r.a[1];
+    object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 80));
+    object_write16(a1, 0x48, 80);
+    object_write16(a1, 0x4A, 4);
+    charge(16 + 16 + 16);
+}
+
+// object_066DB4_drop_children (0x066E6C): releases while the step counter is 4 or more.
+void drop_children(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(12 + 8); // cmpi.w #4,$30(a0); blt.s
+    if (!charge_branch_byte(object_read16(a0, step) < 4)) release_burst_child(r);
+    if (!count_below_zero(a0, delay)) return done();
+    put16(a0, delay, 3);
+    charge(8);
+    if (charge_branch_byte(add16(a0, step, 2) != 14)) return done();
+    set_state(a0, 28);
+    put16(a0, step, 0);
+    done();
+}
+
+// object_066DB4_depart (0x066EBC): after eight steps it leaves at -13.0 and releases the
+// timed-event objects.
+void depart(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, delay)) return done();
+    put16(a0, delay, 3);
+    charge(8);
+    if (charge_branch_byte(add16(a0, step, 2) < 16)) return done();
+    set_state(a0, 32);
+    put32(a0, slot::vel_x, speed_out);
+    put16(a0, delay, 0);
+    put16(a0, step, 0);
+    set_word(structure::event_trigger, 0xFFFF);
+    set_bits(a0, slot::flags, slot_flag::cull_x);
+    done();
+}
+
+// 0x066EF6: a trail object every update.
+void trail(M68kRegs& r) {
+    step_masked(r.a[0], 2);
+    spawn(r, 0x3850);
+    done();
+}
+
+// 0x0670A6.
+void cycle_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put32(a0, slot::vel_x, speed_in);
+    set_bits(a0, slot::sprite_attr, 0x20);
+    set_state(a0, 4);
+    sound(r, 0x56);
+    done();
+}
+
+// object_067076_spawn_cycle (0x0670C0): the next of the eight records, 32 below.
+void spawn_cycle(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t i = uint16_t((object_read16(a0, cycle_index) + 2) & 0x0E);
+    object_write16(a0, cycle_index, i);
+    charge(12 + 8 + 8 + 12);
+    uint16_t record = data16(cycle_records + i);
+    charge(12 + 14); // lea records,a1; move.w (a1,d0.w),d0
+    if (spawn_offset(r, record, 0, 32)) {
+        object_write16(r.a[1], 0x48, 64);
+        object_write16(r.a[1], 0x4A, 40);
+        charge(16 + 16);
+    }
+    done();
+}
+
+const uint32_t burst_addresses[] = {0x066DCA, 0x066DE6, 0x066E12, 0x066E42,
+                                    0x066E6C, 0x066EBC, 0x066EF6};
+const M68kCallSet burst_set = {burst_addresses, 7};
+const uint32_t cycle_addresses[] = {0x0670A6, 0x0670C0};
+const M68kCallSet cycle_set = {cycle_addresses, 2};
+
+} // namespace
+
+void object_066DB4_update(uint32_t a0) { // 0x066DB4
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch(r, burst_table, burst_set);
+    uint16_t state = object_read16(a0, slot::state);
+    uint32_t list = data32(burst_sprites + sign_extend16(state));
+    object_write16(a0, slot::sprite_code, data16(list + sign_extend16(object_read16(a0, step))));
+    charge(12 + 12 + 18 + 12 + 14 + 12);
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+void object_067076_update(uint32_t a0) { // 0x067076
+    M68kRegs r{};
+    r.a[0] = a0;
+    object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
+    charge(16); // bchg #0,$27(a0)
+    dispatch(r, cycle_table, cycle_set);
+    if (count_below_zero(a0, side_delay)) {
+        put16(a0, side_delay, 5);
+        spawn_offset(r, 0x33B0, 32, 8);
+    }
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+OBJECT_HANDLER(0x066DB4, object_066DB4_update);
+OBJECT_HANDLER(0x067076, object_067076_update);
+M68K_ROUTINE(0x066DCA, burst_setup, "object_066DB4_setup");
+M68K_ROUTINE(0x066DE6, approach, "object_066DB4_approach");
+M68K_ROUTINE(0x066E12, brake, "object_066DB4_brake");
+M68K_ROUTINE(0x066E42, animate_burst, "object_066DB4_animate");
+M68K_ROUTINE(0x066E6C, drop_children, "object_066DB4_drop_children");
+M68K_ROUTINE(0x066EBC, depart, "object_066DB4_depart");
+M68K_ROUTINE(0x066EF6, trail, "object_066DB4_trail");
+M68K_ROUTINE(0x0670A6, cycle_setup, "object_067076_setup");
+M68K_ROUTINE(0x0670C0, spawn_cycle, "object_067076_spawn_cycle");
