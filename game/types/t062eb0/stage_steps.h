@@ -63,6 +63,20 @@ inline void dispatch_on(M68kRegs& r, uint32_t field, uint32_t table, const M68kC
     m68k_call_known(set, target, r);
 }
 
+// The same ending in jmp (a1): the state routine's return ends the handler; a target outside
+// the set returns at once.
+inline void jump_on(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set) {
+    uint16_t offset = object_read16(r.a[0], field);
+    r.d[0] = rt::set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(8, 4);
+    if (!m68k_call_known(set, target, r)) cycle_charge_return();
+}
+
 // move.w #record,d0; move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s: true when a slot
 // came (in a1). `operand_cycles` is what loading x and y cost.
 inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
