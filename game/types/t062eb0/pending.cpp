@@ -27,11 +27,6 @@ void object_066BF4_update(uint32_t) {} OBJECT_HANDLER(0x066BF4, object_066BF4_up
 void object_066C36_update(uint32_t) {} OBJECT_HANDLER(0x066C36, object_066C36_update); // does nothing yet
 void object_066CEE_update(uint32_t) {} OBJECT_HANDLER(0x066CEE, object_066CEE_update); // does nothing yet
 void object_066D5C_update(uint32_t) {} OBJECT_HANDLER(0x066D5C, object_066D5C_update); // does nothing yet
-void object_0673C4_update(uint32_t) {} OBJECT_HANDLER(0x0673C4, object_0673C4_update); // does nothing yet
-void object_067452_update(uint32_t) {} OBJECT_HANDLER(0x067452, object_067452_update); // does nothing yet
 void object_067532_update(uint32_t) {} OBJECT_HANDLER(0x067532, object_067532_update); // does nothing yet
 void aiming_shooter_update(uint32_t) {} OBJECT_HANDLER(0x067690, aiming_shooter_update); // does nothing yet
-void object_067884_update(uint32_t) {} OBJECT_HANDLER(0x067884, object_067884_update); // does nothing yet
-void object_0678B2_update(uint32_t) {} OBJECT_HANDLER(0x0678B2, object_0678B2_update); // does nothing yet
-void object_067A56_update(uint32_t) {} OBJECT_HANDLER(0x067A56, object_067A56_update); // does nothing yet
 // clang-format on

@@ -1,0 +1,120 @@
+// Five single-routine types: two pinned to the view's centre in x (one replaying a velocity
+// that its leader long names, one choosing its frame by the distance to its leader), a rising
+// frame_countdown object, a frame-list object and a frame-cycling follower that copies its leader's
+// velocity until the leader goes or reaches state 8.
+#include "game/objects/runners.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+using namespace rt;
+using namespace stage;
+
+namespace {
+
+constexpr uint32_t frame_countdown = 0x30;     // word
+constexpr uint32_t list_index = 0x32;    // word: byte offset into the frame list
+constexpr uint32_t leader = 0x4C;        // long: the leader's address
+constexpr uint32_t distance_codes = 0x067412; // ROM, 32 sprite-code words
+constexpr uint32_t frame_list = 0x0678A4;     // ROM, sprite-code words ended by a negative one
+
+constexpr int16_t last_distance_offset = 62; // the 32nd word
+
+} // namespace
+
+// object_0673C4_update: replays the long its leader address names as its y velocity and ends
+// beyond the view's far edge while moving down.
+void object_0673C4_update(uint32_t a0) { // 0x0673C4
+    M68kRegs r{};
+    object_write16(a0, slot::x, uint16_t(ram_read16(cam::view_centre_x) - 16));
+    charge(16 + 8 + 12);
+    r.a[1] = get32(a0, leader);
+    object_write32(a0, slot::vel_y, object_read32(r.a[1], 0));
+    charge(20);
+    if (count_below_zero(a0, frame_countdown)) {
+        put16(a0, frame_countdown, 3);
+        uint16_t code = object_read16(a0, slot::sprite_code);
+        object_write16(a0, slot::sprite_code, uint16_t(((code + 1) & 0x0B43) | 0x000C));
+        charge(12 + 4 + 8 + 8 + 12);
+    }
+    charge(16); // tst.l $2C(a0); bmi.s
+    if (!charge_branch_byte(int32_t(object_read32(a0, slot::vel_y)) < 0)) {
+        charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #320,d0; sub.w $C(a0),d0
+        int16_t d = int16_t(ram_read16(cam::camera_y) + 320 - object_read16(a0, slot::y));
+        if (charge_branch_byte(d < 0)) free_slot(a0);
+    }
+    key_from_y(r, a0);
+    cycle_charge_return();
+}
+
+// object_067452_update: one frame per 32 pixels of distance to its leader. A leader above it
+// or 1,024 pixels or more below takes the first or the last of the 32 words.
+void object_067452_update(uint32_t a0) { // 0x067452
+    M68kRegs r{};
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    charge(20);
+    r.a[1] = get32(a0, leader);
+    int16_t d = int16_t(object_read16(r.a[1], slot::y) - object_read16(a0, slot::y));
+    int16_t offset = int16_t((d >> 4) & 0xFFFE);
+    charge(12 + 12 + 4 + 14 + 8); // move.w; sub.w; asr.w #4; andi.w
+    if (offset < 0) offset = 0;
+    if (offset > last_distance_offset) offset = last_distance_offset;
+    charge(2 * (8 + 10));
+    object_write16(a0, slot::sprite_code, data16(distance_codes + uint32_t(offset)));
+    charge(12 + 14 + 12);
+    key_max(r, a0);
+    cycle_charge_return();
+}
+
+// object_067884_update: rises ever faster, blinks from its frame_countdown's 4 and ends when it runs
+// out.
+void object_067884_update(uint32_t a0) { // 0x067884
+    add32(a0, slot::vel_y, uint32_t(-0x4000));
+    if (count_below_zero(a0, frame_countdown)) free_slot(a0);
+    charge(12 + 8); // cmpi.w #4,$30(a0); bne.s
+    if (!charge_branch_byte(object_read16(a0, frame_countdown) != 4))
+        set_bits(a0, slot::spawn_param, 0x20);
+    cycle_charge_return();
+}
+
+// object_0678B2_update: the list's frames for nine updates each; the negative end word is shown
+// and frees the object.
+void object_0678B2_update(uint32_t a0) { // 0x0678B2
+    M68kRegs r{};
+    if (count_below_zero(a0, frame_countdown)) {
+        put16(a0, frame_countdown, 8);
+        uint16_t index = object_read16(a0, list_index);
+        uint16_t w = data16(frame_list + sign_extend16(index));
+        charge(12 + 12 + 14);
+        add16(a0, list_index, 2);
+        object_write16(a0, slot::sprite_code, w);
+        charge(12);
+        if (charge_branch_byte(int16_t(w) < 0)) free_slot(a0);
+    }
+    key_max(r, a0);
+    cycle_charge_return();
+}
+
+// object_067A56_update: cycles 0x0EDC-0x0EE1, moves as its leader and ends once the leader is
+// gone or in state 8 or beyond.
+void object_067A56_update(uint32_t a0) { // 0x067A56
+    uint16_t code = add16(a0, slot::sprite_code, 1);
+    charge(8);
+    if (!charge_branch_byte(int16_t(code) < 0x0EE2)) put16(a0, slot::sprite_code, 0x0EDC);
+    uint32_t a1 = get32(a0, leader);
+    object_write32(a0, slot::vel_x, object_read32(a1, slot::vel_x));
+    object_write32(a0, slot::vel_y, object_read32(a1, slot::vel_y));
+    charge(2 * 32);
+    charge(12 + 8); // cmpi.w #8,$20(a1); bge.s
+    if (charge_branch_byte(int16_t(object_read16(a1, slot::state)) >= 8)) {
+        free_slot(a0);
+    } else {
+        charge(8); // tst.w (a1)
+        if (charge_branch_byte(object_read16(a1, slot::handler_id) == 0)) free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+OBJECT_HANDLER(0x0673C4, object_0673C4_update);
+OBJECT_HANDLER(0x067452, object_067452_update);
+OBJECT_HANDLER(0x067884, object_067884_update);
+OBJECT_HANDLER(0x0678B2, object_0678B2_update);
+OBJECT_HANDLER(0x067A56, object_067A56_update);
