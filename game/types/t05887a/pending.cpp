@@ -3,6 +3,5 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void object_05D446_update(uint32_t) {} OBJECT_HANDLER(0x05D446, object_05D446_update); // does nothing yet
 void object_05D94C_update(uint32_t&) {} OBJECT_HANDLER(0x05D94C, object_05D94C_update); // does nothing yet
 // clang-format on

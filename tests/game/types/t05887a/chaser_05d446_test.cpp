@@ -1,0 +1,328 @@
+// The circling chaser 0x05D446: its four set-ups, the wait for a near player, the launch, the
+// flight's re-aim rhythm, peer check, hits and bounces, and the exit that frees it with its
+// companion. The handler takes the draw key from y after every routine.
+#include "tests/game/types/t05887a/fixture.h"
+
+using namespace family_05887a_test;
+
+namespace {
+
+constexpr uint32_t table = 0x05D45C;
+constexpr uint16_t companion_record = 0x3D60;
+constexpr uint16_t burst_record = 0x2720;
+constexpr uint32_t companion = child_slot(31);
+constexpr uint32_t peer_pool = object_groups[4].first;
+constexpr uint16_t seed = 0x2345;
+
+uint16_t random_value(uint32_t n) { return uint16_t(seed - 0x61D7 * n); }
+
+struct Chaser {
+    FamilyRom rom = family_rom();
+    Chaser() {
+        rom.record(companion_record).record(burst_record);
+        rom.rom.put16(0x05D922, 0x0C01).put16(0x05D924, 0x0C02); // then 0
+        rom.state(table, 0x10, 0x05D6B2).state(table, 0x14, 0x05D92A);
+    }
+};
+
+// A chaser in `state` with its companion linked, at (200, 100).
+void put_chaser(RamView& ram, uint16_t state, uint8_t hit_points = 0) {
+    put_object(object, state, hit_points, 200, 100);
+    ram.w8(object + slot::flags, 0x61);
+    ram.w16(companion + slot::handler_id, child_type);
+    ram.w32(object + slot::link, companion);
+    ram.w16(object + 0x3A, 0x0101);
+    ram.w16(core::random_seed, seed);
+    no_players();
+}
+void run(uint32_t n = 1) {
+    for (uint32_t i = 0; i < n; ++i) object_05D446_update(object);
+}
+uint16_t state() { return ram_read16(object + slot::state); }
+
+// The set-ups spawn the companion, set the flags, speed, heading and orbit radius and step
+// the state; a full pool leaves everything as it was.
+TEST(Chaser05D446, SetUpsPrepareTheFlight) {
+    struct Case {
+        uint32_t routine;
+        uint16_t state_after;
+        uint8_t flags_after, cooldown;
+        bool random_heading;
+    } cases[] = {{0x05D48C, 12, 0x61, 0x00, true},
+                 {0x05D52E, 0x10, 0x61, 0x00, true},
+                 {0x05D592, 4, 0x21, 0x1F, false},
+                 {0x05D5FA, 12, 0x21, 0x0F, false}};
+    for (const Case& c : cases) {
+        Chaser ch;
+        ch.rom.state(table, 8, c.routine);
+        FamilyTest t(ch.rom);
+        put_object(object, 8, 0, 200, 100);
+        t.h.ram.w8(object + slot::cull_margin, 0x20);
+        t.h.ram.w8(object + slot::heading, 0x33);
+        t.h.ram.w16(core::random_seed, seed);
+        t.h.ram.w16(core::difficulty_offset, 0x0103);
+        run();
+        EXPECT_EQ(state(), c.state_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(object + slot::flags), c.flags_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(object + 0x4A), c.cooldown);
+        EXPECT_EQ(t.h.ram.r16(object + 0x3A), 0x0101);
+        EXPECT_EQ(t.h.ram.r8(object + 0x47), 0x57);
+        uint8_t heading = c.random_heading ? uint8_t(random_value(1)) : 0x33;
+        EXPECT_EQ(t.h.ram.r8(object + slot::heading), heading);
+        EXPECT_EQ(t.h.ram.r8(object + 0x45), heading);
+        uint32_t calls = c.random_heading ? 2 : 1;
+        EXPECT_EQ(t.h.ram.r8(object + 0x48), random_value(calls) & 0x3F);
+        EXPECT_EQ(t.h.ram.r16(core::random_seed), random_value(calls));
+        uint32_t comp = t.h.ram.r32(object + slot::link);
+        EXPECT_EQ(comp, child_slot(31)); // the pool's last slot
+        EXPECT_EQ(t.h.ram.r16(comp + slot::state), 0x58);
+        EXPECT_EQ(t.h.ram.r8(comp + slot::cull_margin), 0x20);
+        EXPECT_EQ(t.h.ram.r16(comp + slot::sprite_code), 0x1213);
+        EXPECT_EQ(t.h.ram.r16(comp + 0x30), 0x1F);
+        EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100);
+    }
+    Chaser ch;
+    ch.rom.state(table, 8, 0x05D48C);
+    FamilyTest t(ch.rom);
+    put_object(object, 8, 0, 200, 100);
+    t.h.ram.w16(core::random_seed, seed);
+    fill_child_pool();
+    run();
+    EXPECT_EQ(state(), 8);
+    EXPECT_EQ(t.h.ram.r8(object + slot::flags), 0x01);
+    EXPECT_EQ(t.h.ram.r16(core::random_seed), seed);
+}
+
+// The waiting chaser tests for a player once per pass through its list: one nearer than 192
+// (or none at all, distance 0) is aimed at and the flight begins.
+TEST(Chaser05D446, WaitsForAPlayerNearerThan192) {
+    struct Case {
+        bool player;
+        uint16_t dx;
+        bool pass_ends, starts;
+    } cases[] = {{true, 191, true, true},   {true, 192, true, false},
+                 {true, 10, false, false},  {false, 0, true, true}};
+    for (const Case& c : cases) {
+        Chaser ch;
+        ch.rom.state(table, 8, 0x05D4EE);
+        FamilyTest t(ch.rom);
+        put_chaser(t.h.ram, 8);
+        if (c.player) put_player(0, uint16_t(200 + c.dx), 100);
+        t.h.ram.w16(object + 0x4C, 0);                     // the timer runs out now
+        t.h.ram.w16(object + 0x4E, c.pass_ends ? 4 : 0);  // at the list's end, or its start
+        run();
+        EXPECT_EQ(state(), c.starts ? 0x10 : 8) << c.player << " " << c.dx;
+        EXPECT_EQ(t.h.ram.r8(object + 0x45), t.h.ram.r8(object + slot::heading));
+    }
+}
+
+// The launch flies straight, carries the companion and ends on its 32nd (0x1F) or 16th (0x0F)
+// run with grid probing on.
+TEST(Chaser05D446, LaunchEndsAfterItsCountdown) {
+    for (uint8_t countdown : {0x1F, 0x0F}) {
+        Chaser ch;
+        ch.rom.state(table, 8, 0x05D662);
+        FamilyTest t(ch.rom);
+        put_chaser(t.h.ram, 8);
+        t.h.ram.w8(object + slot::flags, 0x21);
+        t.h.ram.w8(object + 0x4A, countdown);
+        run(countdown);
+        EXPECT_EQ(state(), 8);
+        EXPECT_EQ(t.h.ram.r8(object + slot::flags), 0x21);
+        EXPECT_EQ(t.h.ram.r16(companion + slot::x), 200);
+        EXPECT_EQ(t.h.ram.r16(companion + slot::y), 100);
+        EXPECT_EQ(t.h.ram.r16(companion + 0x30), 0x1F);
+        run();
+        EXPECT_EQ(state(), 0x10) << int(countdown);
+        EXPECT_EQ(t.h.ram.r8(object + slot::flags), 0x61);
+    }
+}
+
+// A chaser with n hit points, hit by damage 1 while the hitter stays linked, loses a point at
+// every sixth run and is destroyed by hit n + 1: no more hit checks, state 0x14, exit
+// countdown 5 and a burst child.
+TEST(Chaser05D446, NHitPointsFallOnHitNPlusOne) {
+    for (uint8_t n : {0, 1, 3}) {
+        Chaser ch;
+        FamilyTest t(ch.rom);
+        put_chaser(t.h.ram, 0x10, n);
+        link_hitter(object, 0x01, 1);
+        for (uint32_t hit = 1; hit <= n; ++hit) {
+            run();
+            EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), n - hit);
+            EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x0D);
+            run(5);
+            EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), n - hit);
+            EXPECT_EQ(state(), 0x10);
+            EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x0C);
+        }
+        EXPECT_EQ(children(burst_record), 0u);
+        run();
+        EXPECT_EQ(state(), 0x14) << int(n);
+        EXPECT_EQ(t.h.ram.r16(object + 0x30), 5);
+        EXPECT_EQ(t.h.ram.r8(object + slot::flags) & 0x20, 0);
+        EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x0C);
+        EXPECT_EQ(children(burst_record), 1u);
+        EXPECT_EQ(score_of_player_1(), 0x0100u * (n + 1)) << int(n);
+        EXPECT_EQ(sounds(0x3C), n + 1u);
+    }
+}
+
+// Class 1-3 pushes along the hitter's heading with sound 0x3C, class 4-7 knocks away without
+// it; both score and set the hit speed. Class 0 or 8 and above does nothing and the test runs
+// again on the next run.
+TEST(Chaser05D446, HitClassesPushKnockOrPassOver) {
+    struct Case {
+        uint8_t hit_class;
+        bool hit, sound;
+        uint32_t score; // the type's points times 1, 2 or 4 by the hitter's low class bits
+    } cases[] = {{0x01, true, true, 0x100},   {0x03, true, true, 0x400},
+                 {0x04, true, false, 0},      {0x05, true, false, 0x100},
+                 {0x07, true, false, 0x400},  {0x00, false, false, 0},
+                 {0x08, false, false, 0},     {0x83, false, false, 0}};
+    for (const Case& c : cases) {
+        Chaser ch;
+        FamilyTest t(ch.rom);
+        put_chaser(t.h.ram, 0x10, 5);
+        t.h.ram.w8(object + slot::heading, 0x10);
+        t.h.ram.w8(object + 0x45, 0x10);
+        t.h.ram.w8(object + 0x47, 0x54);
+        link_hitter(object, c.hit_class, 1);
+        t.h.ram.w8(hitter + slot::heading, 0x90);
+        run();
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), c.hit ? 4 : 5) << int(c.hit_class);
+        EXPECT_EQ(score_of_player_1(), c.score);
+        EXPECT_EQ(sounds(0x3C), c.sound ? 1u : 0u);
+        EXPECT_EQ(t.h.ram.r8(object + 0x4A), c.hit ? 5 : 0);
+        EXPECT_EQ(t.h.ram.r8(object + 0x47), c.hit ? 0x60 : 0x54);
+        EXPECT_EQ(t.h.ram.r8(object + 0x45), t.h.ram.r8(object + slot::heading));
+        if (c.sound) {
+            EXPECT_EQ(t.h.ram.r8(object + slot::heading), 0x90);
+        }
+        if (c.hit) continue;
+        t.h.ram.w8(hitter + slot::hit_class, 0x01);
+        run();
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 4) << int(c.hit_class);
+    }
+}
+
+// The destroyed chaser flies on, animating on every run, and is freed with its companion on
+// the sixth run of the exit.
+TEST(Chaser05D446, FreedWithItsCompanionOnExitRunSix) {
+    Chaser ch;
+    FamilyTest t(ch.rom);
+    put_chaser(t.h.ram, 0x14);
+    t.h.ram.w16(object + 0x30, 5);
+    uint16_t last = 0xFFFF;
+    for (uint32_t i = 0; i < 5; ++i) {
+        run();
+        uint16_t code = t.h.ram.r16(object + slot::sprite_code);
+        EXPECT_NE(code, last) << i;
+        last = code;
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), own_type);
+        EXPECT_EQ(t.h.ram.r16(companion + slot::handler_id), child_type);
+    }
+    t.h.ram.w16(object + slot::draw_key, 0x0999);
+    run();
+    EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), 0);
+    EXPECT_EQ(t.h.ram.r16(companion + slot::handler_id), 0);
+    EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100); // the key from y follows the free
+}
+
+// The re-aim runs on every eighth flight run: the speed back to 0x54 + difficulty and the
+// orbit radius word lowered by 0x40, its high byte wrapping from 0 to 0x3F.
+TEST(Chaser05D446, ReAimsEveryEighthRun) {
+    Chaser ch;
+    FamilyTest t(ch.rom);
+    put_chaser(t.h.ram, 0x10);
+    t.h.ram.w16(core::difficulty_offset, 0x0002);
+    t.h.ram.w16(object + 0x48, 0x0100);
+    t.h.ram.w8(object + 0x47, 0x60);
+    const uint16_t radius[] = {0x00C0, 0x0080, 0x0040, 0x0000, 0x3FC0};
+    for (uint16_t r : radius) {
+        run(7);
+        EXPECT_NE(t.h.ram.r16(object + 0x3A), 0x0101);
+        EXPECT_EQ(t.h.ram.r8(object + 0x47), r == 0x00C0 ? 0x60 : 0x56);
+        run();
+        EXPECT_EQ(t.h.ram.r16(object + 0x3A), 0x0101);
+        EXPECT_EQ(t.h.ram.r16(object + 0x48), r);
+        EXPECT_EQ(t.h.ram.r8(object + 0x47), 0x56);
+    }
+    EXPECT_EQ(t.h.ram.r16(object + 0x32), uint16_t(40 * 0x80));
+}
+
+// A blocked probe turns heading and aim by the bounce table of the cell's kind and clears the
+// probe word; the bounce test then rests for one run.
+TEST(Chaser05D446, BouncesByTheCellKindThenRestsOneRun) {
+    Chaser ch;
+    ch.rom.rom.put32(0x07B36A + 4 * 3, 0x0A9000);
+    for (uint32_t i = 0; i < 64; ++i) ch.rom.rom.put8(0x0A9000 + i, uint8_t(0x80 + i));
+    FamilyTest t(ch.rom);
+    put_chaser(t.h.ram, 0x10);
+    t.h.ram.w8(object + slot::heading, 0x10);
+    t.h.ram.w8(object + 0x45, 0x10);
+    t.h.ram.w16(object + 0x1E, 0x0003);
+    run();
+    EXPECT_EQ(t.h.ram.r8(object + slot::heading), 0x84); // entry (0x10 + 2) >> 2
+    EXPECT_EQ(t.h.ram.r8(object + 0x45), 0x84);
+    EXPECT_EQ(t.h.ram.r16(object + 0x1E), 0);
+    EXPECT_EQ(t.h.ram.r8(object + 0x4B), 1);
+    EXPECT_EQ(t.h.ram.r16(object + 0x3A), 0x0101);
+    t.h.ram.w16(object + 0x1E, 0x0003);
+    run();
+    EXPECT_EQ(t.h.ram.r16(object + 0x1E), 0x0003);
+    EXPECT_EQ(t.h.ram.r8(object + 0x4B), 0);
+    run();
+    EXPECT_EQ(t.h.ram.r16(object + 0x1E), 0);
+    EXPECT_EQ(t.h.ram.r8(object + slot::heading), uint8_t(0x80 + ((0x84 + 2) >> 2)));
+}
+
+// The peer check (on the re-aim run) turns away from every object of handler id 0x05DC within
+// 24 in both axes, in slot order, then rests for seven checks.
+TEST(Chaser05D446, TurnsAwayFromNearPeers) {
+    Chaser ch;
+    FamilyTest t(ch.rom);
+    put_chaser(t.h.ram, 0x10);
+    t.h.ram.w8(object + slot::heading, 0x20);
+    t.h.ram.w8(object + 0x45, 0x20);
+    t.h.ram.w16(object + 0x3A, 0x8080); // the next run re-aims and checks
+    struct Peer {
+        uint32_t n;
+        uint16_t handler, x, y;
+    } peers[] = {{0, 0x05DC, 223, 77}, {3, 0x05DC, 180, 110}, {5, 0x05DC, 224, 100},
+                 {6, 0x05D8, 201, 101}};
+    for (const Peer& p : peers) {
+        uint32_t s = peer_pool + 0x60 * p.n;
+        t.h.ram.fill(s, 0x60, 0);
+        t.h.ram.w16(s + slot::handler_id, p.handler);
+        t.h.ram.w16(s + slot::x, p.x);
+        t.h.ram.w16(s + slot::y, p.y);
+    }
+    // The expected heading: the shared turn-away step off peers 0 and 3, on a copy.
+    uint32_t copy = own_slot(5);
+    t.h.ram.fill(copy, 0x60, 0);
+    t.h.ram.w16(copy + slot::x, 200);
+    t.h.ram.w16(copy + slot::y, 100);
+    t.h.ram.w8(copy + slot::heading, 0x20);
+    for (uint32_t n : {0u, 3u}) {
+        M68kRegs r{};
+        uint32_t x = 0;
+        r.a[1] = peer_pool + 0x60 * n;
+        bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], copy,
+                                  r.a[1], x);
+    }
+    uint8_t expected = t.h.ram.r8(copy + slot::heading);
+    t.h.ram.w16(companion + slot::handler_id, child_type);
+    run();
+    EXPECT_EQ(t.h.ram.r8(object + 0x38), 7);
+    EXPECT_EQ(t.h.ram.r8(object + slot::heading), expected);
+    // Seven more checks only count the pause down; the eighth scans again.
+    for (uint8_t check = 1; check <= 7; ++check) {
+        run(8);
+        EXPECT_EQ(t.h.ram.r8(object + 0x38), 7 - check) << int(check);
+    }
+    run(8);
+    EXPECT_EQ(t.h.ram.r8(object + 0x38), 7);
+}
+
+} // namespace
