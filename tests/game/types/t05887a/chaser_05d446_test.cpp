@@ -25,6 +25,12 @@ struct Chaser {
     }
 };
 
+// Speed tables whose long k is k whole pixels: a direction d gives x = (d + 2) / 4 and
+// y = x + 16 before the speed byte's scale (high nibble 8: x 4, 5: / 2, 4: / 4).
+void plant_speed_table(FamilyRom& rom) {
+    for (uint32_t k = 0; k < 80; ++k) rom.rom.put32(speed_table + 4 * k, k << 16);
+}
+
 // A chaser in `state` with its companion linked, at (200, 100).
 void put_chaser(RamView& ram, uint16_t state, uint8_t hit_points = 0) {
     put_object(object, state, hit_points, 200, 100);
@@ -323,6 +329,39 @@ TEST(Chaser05D446, TurnsAwayFromNearPeers) {
     }
     run(8);
     EXPECT_EQ(t.h.ram.r8(object + 0x38), 7);
+}
+
+// The exit flies on with the heading and speed byte it keeps: the velocity and the probe
+// offsets (speed byte 0x44) come from the speed tables.
+TEST(Chaser05D446, ExitSetsVelocityAndProbeOffsetsFromTheHeading) {
+    Chaser ch;
+    plant_speed_table(ch.rom);
+    FamilyTest t(ch.rom);
+    put_chaser(t.h.ram, 0x14);
+    t.h.ram.w16(object + 0x30, 5);
+    t.h.ram.w8(object + slot::heading, 0x1F); // rounds to 0x20: entry 8
+    t.h.ram.w8(object + 0x47, 0x54);
+    run();
+    EXPECT_EQ(t.h.ram.r32(object + slot::vel_x), 0x00040000u);
+    EXPECT_EQ(t.h.ram.r32(object + slot::vel_y), 0x000C0000u);
+    EXPECT_EQ(t.h.ram.r8(object + slot::step_xy), 2);
+    EXPECT_EQ(t.h.ram.r8(object + slot::step_xy + 1), 6);
+}
+
+// The burst child of the destroying hit starts a step along the knock direction (speed byte
+// 0x88) from where its record places it.
+TEST(Chaser05D446, BurstChildStartsAlongTheKnock) {
+    Chaser ch;
+    plant_speed_table(ch.rom);
+    FamilyTest t(ch.rom);
+    put_chaser(t.h.ram, 0x10, 0);
+    link_hitter(object, 0x01, 1);
+    t.h.ram.w8(hitter + slot::heading, 0x20);
+    run();
+    uint32_t burst = child_of(burst_record);
+    ASSERT_NE(burst, 0u);
+    EXPECT_EQ(t.h.ram.r16(burst + slot::x), 200 + 4 * 8);
+    EXPECT_EQ(t.h.ram.r16(burst + slot::y), 100 + 4 * 24);
 }
 
 } // namespace
