@@ -3,14 +3,10 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void palette_set_object_update(uint32_t) {} OBJECT_HANDLER(0x0635A4, palette_set_object_update); // does nothing yet
-void palette_set_object_hi_update(uint32_t) {} OBJECT_HANDLER(0x0635D6, palette_set_object_hi_update); // does nothing yet
 void counter_spawner_update(uint32_t) {} OBJECT_HANDLER(0x064A54, counter_spawner_update); // does nothing yet
 void counter_spawner_b_update(uint32_t) {} OBJECT_HANDLER(0x064B1C, counter_spawner_b_update); // does nothing yet
-void object_064C5A_update(uint32_t) {} OBJECT_HANDLER(0x064C5A, object_064C5A_update); // does nothing yet
 void object_064D32_update(uint32_t) {} OBJECT_HANDLER(0x064D32, object_064D32_update); // does nothing yet
 void object_064E10_update(uint32_t) {} OBJECT_HANDLER(0x064E10, object_064E10_update); // does nothing yet
-void colour_cycle_object_update(uint32_t) {} OBJECT_HANDLER(0x064E2C, colour_cycle_object_update); // does nothing yet
 void object_065842_update(uint32_t) {} OBJECT_HANDLER(0x065842, object_065842_update); // does nothing yet
 void object_0659C8_update(uint32_t) {} OBJECT_HANDLER(0x0659C8, object_0659C8_update); // does nothing yet
 void object_065AD2_update(uint32_t) {} OBJECT_HANDLER(0x065AD2, object_065AD2_update); // does nothing yet
