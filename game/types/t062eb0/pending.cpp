@@ -3,12 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void counter_spawner_update(uint32_t) {} OBJECT_HANDLER(0x064A54, counter_spawner_update); // does nothing yet
-void counter_spawner_b_update(uint32_t) {} OBJECT_HANDLER(0x064B1C, counter_spawner_b_update); // does nothing yet
-void object_064D32_update(uint32_t) {} OBJECT_HANDLER(0x064D32, object_064D32_update); // does nothing yet
-void object_064E10_update(uint32_t) {} OBJECT_HANDLER(0x064E10, object_064E10_update); // does nothing yet
-void object_065842_update(uint32_t) {} OBJECT_HANDLER(0x065842, object_065842_update); // does nothing yet
-void object_0659C8_update(uint32_t) {} OBJECT_HANDLER(0x0659C8, object_0659C8_update); // does nothing yet
 void object_065AD2_update(uint32_t) {} OBJECT_HANDLER(0x065AD2, object_065AD2_update); // does nothing yet
 void object_065BD6_update(uint32_t) {} OBJECT_HANDLER(0x065BD6, object_065BD6_update); // does nothing yet
 void object_065CEA_update(uint32_t) {} OBJECT_HANDLER(0x065CEA, object_065CEA_update); // does nothing yet
