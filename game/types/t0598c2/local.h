@@ -34,6 +34,9 @@ void composite_enemy_end_after_timer(M68kRegs& r);
 // A bare return.
 void composite_idle(M68kRegs& r);
 
+// 0x05AB8C's state := 0, called by some of its states (bsr).
+void composite_enemy_05AB8C_reset_state(M68kRegs& r);
+
 // bsr damage step; beq.s: true when the step destroyed the member.
 inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
     charge_bsr_w();

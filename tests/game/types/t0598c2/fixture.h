@@ -63,6 +63,14 @@ inline void run_0598c2(uint32_t s, int calls = 1) {
     }
 }
 
+inline void run_05ab8c(uint32_t s, int calls = 1) {
+    for (int k = 0; k < calls; ++k) {
+        uint32_t a0 = s;
+        composite_enemy_05AB8C_update(a0);
+        EXPECT_EQ(a0, s);
+    }
+}
+
 // A member of a group: state, link, sprite and flash sprite.
 inline void put_member(uint32_t s, uint16_t state, uint32_t parent, uint8_t hit_points = 1,
                        uint16_t sprite = 0x0D00, uint16_t flash_source = 0x0E01) {

@@ -17,6 +17,7 @@ struct Twin {
 };
 const Twin twins[] = {
     {"0x0598C2", composite_enemy_0598C2_take_hit, 0x3C, true},
+    {"0x05AB8C", composite_enemy_05AB8C_take_hit, slot::hit_cooldown, false},
 };
 
 bool take_hit(const Twin& twin, uint32_t& d0) {

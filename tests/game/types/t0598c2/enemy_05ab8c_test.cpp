@@ -1,0 +1,334 @@
+// The composite enemy 0x05AB8C on a planted state table: the eight phase builders with their
+// side pieces and columns, a column member that finds no slot, the member states and expiries
+// with their footprints and revival flags, the waiting members that revive, the group-gone
+// ends, and the handler's small states.
+#include "tests/game/types/t0598c2/fixture.h"
+
+using namespace composite_test;
+
+namespace {
+
+constexpr uint32_t parent = own_slot(0);
+constexpr uint32_t flags = structure::piece_flags;
+
+CompositeRom enemy_rom() {
+    CompositeRom r;
+    r.record(0x3D60, 6, 7).record(0x3D50, 3, 5, own_type, 0x0909);
+    // Where a spawn that found no slot would place its object: x and y read from ROM at 0.
+    r.rom.put16(0x000008, 300).put16(0x00000C, 60);
+    return r;
+}
+
+void put_parent(uint16_t state, uint8_t hit_points = 4) {
+    put_object(parent, state, hit_points, 200, 100);
+    ram_write16(parent + slot::sprite_code, 0x0C43);
+    ram_write8(parent + slot::spawn_param, 0x21);
+    ram_write8(parent + slot::aux_word, 0x66);
+}
+
+struct Phase {
+    uint32_t routine;
+    int side_dx;
+    uint16_t side_sprite, parent_state;
+    uint32_t members;
+    uint8_t mask;
+    bool stamps, aux;
+};
+const Phase phases[] = {
+    {0x05ADC4, -34, 0x0C20, 0x40, 3, 0x0F, true, false},
+    {0x05AF1A, -34, 0x0C30, 0xB0, 3, 0x0F, true, false},
+    {0x05B19E, -34, 0x0C10, 0x50, 3, 0x0F, true, false},
+    {0x05B3DE, 12, 0x0C00, 0x60, 3, 0x0F, true, false},
+    {0x05B5FA, 12, 0x0C00, 0x70, 3, 0x0F, true, false},
+    {0x05B816, -34, 0x0C20, 0x80, 3, 0x0F, false, false},
+    {0x05BA0A, 12, 0x0C60, 0x90, 3, 0x0F, false, true},
+    {0x05BD62, -34, 0x0C70, 0xA0, 2, 0x07, false, true},
+};
+
+// Each phase: the side piece at its record's place plus (dx, -8) in 0x50 with its sprite; the
+// parent its own group with the phase's mask (replaced, not combined), flash sprite S + 1, cull
+// margin 0x50 and its state; the members 16 pixels apart below it on their record's x, with the
+// parent's sprite, word +0x10 and flash sprite, stamped where the phase stamps.
+TEST(Composite05AB8CPhases, EachPhaseBuildsItsColumnAndSidePiece) {
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.routine);
+        CompositeRom rom = enemy_rom();
+        rom.at(table_05ab8c, 0x04, p.routine);
+        FamilyTest t(rom);
+        put_parent(0x04);
+        t.h.ram.w8(parent + 0x44, 0x30);
+        run_05ab8c(parent);
+        uint32_t side = linked_in_state(parent, 0x50, parent);
+        ASSERT_NE(side, 0u);
+        EXPECT_EQ(t.h.ram.r16(side + slot::handler_id), child_type);
+        EXPECT_EQ(t.h.ram.r32(side + slot::x), uint32_t(206 + p.side_dx) << 16);
+        EXPECT_EQ(t.h.ram.r32(side + slot::y), uint32_t(107 - 8) << 16);
+        EXPECT_EQ(t.h.ram.r16(side + slot::sprite_code), p.side_sprite);
+        EXPECT_EQ(t.h.ram.r16(side + slot::flash_source), p.side_sprite);
+        EXPECT_EQ(t.h.ram.r32(parent + slot::link), parent);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), p.mask);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), p.mask);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::flash_source), 0x0C44);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::sprite_code), 0x0C43);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::cull_margin), 0x50);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::aux_word), p.aux ? 5 : 0x66);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), p.parent_state);
+        EXPECT_EQ(stamped_at(200, 100), p.stamps);
+        for (uint32_t k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            uint32_t m = linked_in_state(parent, uint16_t(p.parent_state + 4 * k), parent);
+            if (k > p.members) {
+                EXPECT_EQ(m, 0u);
+                continue;
+            }
+            ASSERT_NE(m, 0u);
+            uint16_t y = uint16_t(100 + 16 * k);
+            EXPECT_EQ(t.h.ram.r32(m + slot::x), 203u << 16);
+            EXPECT_EQ(t.h.ram.r32(m + slot::y), uint32_t(y) << 16);
+            EXPECT_EQ(t.h.ram.r16(m + slot::sprite_code), 0x0C43);
+            EXPECT_EQ(t.h.ram.r16(m + slot::spawn_param), 0x2104);
+            EXPECT_EQ(t.h.ram.r16(m + slot::flash_source), 0x0C44);
+            EXPECT_EQ(t.h.ram.r8(m + slot::aux_word), p.aux ? 5 : 0);
+            EXPECT_EQ(t.h.ram.r16(m + slot::draw_key), y);
+            EXPECT_EQ(stamped_at(203, y), p.stamps);
+        }
+    }
+}
+
+// Without a slot for the side piece nothing of the parent changes and nothing is stamped.
+TEST(Composite05AB8CPhases, NoSidePieceNoPhase) {
+    CompositeRom rom = enemy_rom();
+    rom.at(table_05ab8c, 0x04, 0x05ADC4);
+    FamilyTest t(rom);
+    put_parent(0x04);
+    fill_child_pool();
+    run_05ab8c(parent, 2);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x04);
+    EXPECT_EQ(t.h.ram.r32(parent + slot::link), 0u);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::flash_source), 0);
+    EXPECT_EQ(t.h.ram.r8(parent + slot::cull_margin), 0);
+    EXPECT_FALSE(stamped_at(200, 100));
+}
+
+// A column member that finds no free slot is left out: the others are built, the mask keeps
+// its bit, and no footprint appears where a missing object's ROM x and y would put it.
+TEST(Composite05AB8CPhases, MissingColumnMemberIsSkipped) {
+    CompositeRom rom = enemy_rom();
+    rom.at(table_05ab8c, 0x04, 0x05ADC4);
+    FamilyTest t(rom);
+    put_parent(0x04);
+    for (uint32_t i = 1; i < 23; ++i) t.h.ram.w16(own_slot(i), own_type);
+    run_05ab8c(parent);
+    EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x40);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0F);
+    EXPECT_NE(linked_in_state(parent, 0x44, parent), 0u);
+    EXPECT_EQ(linked_in_state(parent, 0x48, parent), 0u);
+    EXPECT_EQ(linked_in_state(parent, 0x4C, parent), 0u);
+    EXPECT_TRUE(stamped_at(203, 116));
+    EXPECT_FALSE(stamped_at(203, 132));
+    EXPECT_FALSE(stamped_at(300, 60));
+    EXPECT_FALSE(stamped_at(300, 60 + 32));
+}
+
+// A member destroyed by a partner whose damage exceeds its hit points clears its bit in the
+// owner's mask, sets it in the destroyed bits and reports in that call; two calls later the
+// expiry shows the wreck (the sprite before the destruction + 3), gives up its footprint, clears
+// the revival flag of its phase and writes the next state.
+TEST(Composite05AB8CMembers, DestroyedMemberReportsAndExpires) {
+    struct Case {
+        uint32_t hit, expire;
+        uint32_t bit;
+        bool type_footprint;
+        int flag;
+        uint16_t state, next;
+    } cases[] = {
+        {0x05B070, 0x05B0F0, 0, false, -1, 0x40, 0x140},
+        {0x05B096, 0x05B118, 1, false, -1, 0x44, 0},
+        {0x05B0B4, 0x05B132, 2, false, -1, 0x48, 0},
+        {0x05B0D2, 0x05B156, 3, false, -1, 0x4C, 0},
+        {0x05B91C, 0x05B990, 0, false, -1, 0x80, 0x150},
+        {0x05BB28, 0x05BB9C, 0, true, 0, 0x90, 0x154},
+        {0x05BB7E, 0x05BBFC, 3, true, 0, 0x9C, 0x9C + 0x80 + 0x60},
+        {0x05BE40, 0x05BE96, 0, true, 1, 0xA0, 0x158},
+        {0x05BE78, 0x05BED6, 2, true, 1, 0xA8, 0xA8 + 0x80 + 0x60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit);
+        CompositeRom rom = enemy_rom();
+        rom.at(table_05ab8c, c.state, c.hit).at(table_05ab8c, uint16_t(c.state + 0x80), c.expire);
+        FamilyTest t(rom);
+        put_parent(0x40);
+        uint32_t m = c.bit == 0 ? parent : own_slot(3);
+        put_member(m, c.state, parent, 1, 0x0C43, 0x0C44);
+        t.h.ram.w8(parent + 0x44, 0x0F);
+        t.h.ram.w8(parent + slot::reaction_armed, 0x10);
+        t.h.ram.w16(m + slot::x, 150);
+        if (c.type_footprint) grid_add_object(m);
+        else grid_stamp_footprint(0x100, m);
+        ASSERT_TRUE(stamped_at(150, 100));
+        t.h.ram.w8(flags, 0xFF);
+        link_hitter(m, 1, 3);
+        run_05ab8c(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), c.state + 0x80);
+        EXPECT_EQ(t.h.ram.r8(m + slot::hit_points), 0xFE);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), uint8_t(0x0F & ~(1u << c.bit)));
+        EXPECT_EQ(t.h.ram.r8(parent + 0x4C), uint8_t(1u << c.bit));
+        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), t.h.ram.r8(parent + 0x44));
+        unlink_hitter(m);
+        run_05ab8c(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), c.state + 0x80);
+        EXPECT_EQ(t.h.ram.r8(flags), 0xFF);
+        run_05ab8c(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), c.next);
+        EXPECT_EQ(t.h.ram.r16(m + slot::sprite_code), 0x0C43 + 3);
+        EXPECT_FALSE(stamped_at(150, 100));
+        EXPECT_EQ(t.h.ram.r8(flags), c.flag < 0 ? 0xFF : uint8_t(0xFF & ~(1u << c.flag)));
+        EXPECT_EQ(t.h.ram.r8(parent + 0x4C), uint8_t(1u << c.bit)) << "kept until a revival";
+    }
+}
+
+struct Wait {
+    uint32_t routine;
+    int flag;
+    uint32_t bit;
+    int revived; // the state on revival, or -1 for the state - 0xE0
+};
+const Wait waits[] = {
+    {0x05BC1C, 0, 0, 0x90}, {0x05BC66, 0, 0, -1}, {0x05BCA2, 0, 1, -1},
+    {0x05BCE2, 0, 2, -1},   {0x05BD22, 0, 3, -1}, {0x05BEF6, 1, 0, 0xA0},
+    {0x05BF40, 1, 0, -1},   {0x05BF7C, 1, 1, -1}, {0x05BFBC, 1, 2, -1},
+};
+
+// A waiting member does nothing while its revival flag is clear; once the flag is set it shows
+// 0x0DF8 with 2 hit points in its revival state, takes its bit back (mask set, destroyed bit
+// clear), reports, and the parent's heading and hit count start again. Its flash sprite stays;
+// nothing is stamped or spawned.
+TEST(Composite05AB8CMembers, WaitingMemberRevivesWhenItsFlagIsSet) {
+    for (const Wait& w : waits) {
+        SCOPED_TRACE(w.routine);
+        CompositeRom rom = enemy_rom();
+        rom.at(table_05ab8c, 0x1F0, w.routine);
+        FamilyTest t(rom);
+        put_parent(0x60);
+        t.h.ram.w8(parent + 0x44, 0x10);
+        t.h.ram.w8(parent + 0x4C, 0x0F);
+        t.h.ram.w16(parent + 0x46, 0x3003);
+        t.h.ram.w8(parent + slot::heading, 0x44);
+        uint32_t m = w.bit == 0 ? parent : own_slot(3);
+        put_member(m, 0x1F0, parent, 0xFE, 0x0C46, 0x0C44);
+        if (w.bit == 0) {
+            t.h.ram.w8(m + 0x44, 0x10);
+            t.h.ram.w8(m + 0x4C, 0x0F);
+            t.h.ram.w16(m + 0x46, 0x3003);
+        }
+        t.h.ram.w8(m + slot::heading, 0x44);
+        t.h.ram.w16(m + slot::y, 0x0123);
+        t.h.ram.w8(flags, uint8_t(0xFF & ~(1u << w.flag)));
+        uint32_t live = live_slots();
+        run_05ab8c(m, 2);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x1F0);
+        EXPECT_EQ(t.h.ram.r16(m + slot::sprite_code), 0x0C46);
+        t.h.ram.w8(flags, uint8_t(1u << w.flag));
+        run_05ab8c(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), w.revived >= 0 ? w.revived : 0x1F0 - 0xE0);
+        EXPECT_EQ(t.h.ram.r16(m + slot::sprite_code), 0x0DF8);
+        EXPECT_EQ(t.h.ram.r8(m + slot::hit_points), 2);
+        EXPECT_EQ(t.h.ram.r16(m + slot::flash_source), 0x0C44);
+        uint8_t mask = uint8_t(0x10 | 1u << w.bit);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), mask);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x4C), uint8_t(0x0F & ~(1u << w.bit)));
+        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), mask);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::heading), 0);
+        EXPECT_EQ(t.h.ram.r16(parent + 0x46), 0);
+        EXPECT_EQ(t.h.ram.r16(m + slot::draw_key), 0x0123);
+        EXPECT_EQ(live_slots(), live);
+        EXPECT_FALSE(stamped_at(200, 0x0123));
+        EXPECT_EQ(t.h.ram.r8(flags), uint8_t(1u << w.flag)) << "the flag is only read";
+    }
+}
+
+// The parents' waits end the group once it is gone: 0x05BC1C writes 0x170 and 0x05BEF6 0x180
+// while their flag is clear and their mask 0; with any bit of the mask set they wait; with the
+// flag set the revival wins over the end.
+TEST(Composite05AB8CMembers, ParentWaitEndsWhenTheGroupIsGone) {
+    struct Case {
+        uint32_t routine;
+        int flag;
+        uint16_t gone, revived;
+    } cases[] = {{0x05BC1C, 0, 0x170, 0x90}, {0x05BEF6, 1, 0x180, 0xA0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        CompositeRom rom = enemy_rom();
+        rom.at(table_05ab8c, 0x1F0, c.routine);
+        FamilyTest t(rom);
+        put_member(parent, 0x1F0, parent);
+        t.h.ram.w8(parent + 0x44, 0x40);
+        run_05ab8c(parent);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1F0);
+        t.h.ram.w8(parent + 0x44, 0);
+        run_05ab8c(parent);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), c.gone);
+        t.h.ram.w16(parent + slot::state, 0x1F0);
+        t.h.ram.w8(flags, uint8_t(1u << c.flag));
+        run_05ab8c(parent);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), c.revived);
+    }
+}
+
+// Destruction (+ 0x80), the expiry of the last phases (+ 0x60) and the revival (- 0xE0) bring
+// a member back to the state it held, with its bit back in the mask.
+TEST(Composite05AB8CMembers, DestroyedMemberComesBackToItsState) {
+    CompositeRom rom = enemy_rom();
+    rom.at(table_05ab8c, 0x98, 0x05BB60).at(table_05ab8c, 0x118, 0x05BBDC);
+    rom.at(table_05ab8c, 0x178, 0x05BCE2);
+    FamilyTest t(rom);
+    put_parent(0x90);
+    t.h.ram.w8(parent + 0x44, 0x0F);
+    uint32_t m = own_slot(3);
+    put_member(m, 0x98, parent, 0, 0x0C43, 0x0C44);
+    link_hitter(m, 1, 1);
+    run_05ab8c(m);
+    unlink_hitter(m);
+    run_05ab8c(m, 2);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x178);
+    EXPECT_EQ(t.h.ram.r8(flags), 0);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0B);
+    run_05ab8c(m, 2);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x178);
+    t.h.ram.w8(flags, 0xFF); // a screen shake sets every flag
+    run_05ab8c(m);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x98);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0F);
+    EXPECT_EQ(t.h.ram.r8(parent + 0x4C), 0);
+}
+
+// The handler's small states and shared waits, each followed by the draw key from y.
+TEST(Composite05AB8CMembers, SmallStatesAndTheDrawKey) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask;
+        uint16_t state_after;
+        uint8_t flags_after;
+    } cases[] = {
+        {0x05ABA8, 0, 0x30, 0x21}, {0x05ABAA, 0x01, 0x30, 0},   {0x05B17A, 0x01, 0x30, 0x21},
+        {0x05B17A, 0, 0, 0x21},    {0x05B3C6, 0, 0, 0x21},      {0x05B9F2, 0x80, 0x30, 0x21},
+        {0x05ABAC, 0, 0x30, 0x21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        CompositeRom rom = enemy_rom();
+        rom.at(table_05ab8c, 0x30, c.routine);
+        FamilyTest t(rom);
+        put_member(parent, 0x30, parent);
+        t.h.ram.w8(parent + 0x44, c.mask);
+        t.h.ram.w8(parent + slot::flags, 0x21);
+        t.h.ram.w16(parent + slot::y, 0x2345);
+        run_05ab8c(parent);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), c.state_after);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::flags), c.flags_after);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::draw_key), 0x0345);
+    }
+}
+
+} // namespace
