@@ -90,8 +90,6 @@ void flight_contact(uint32_t a0) {
 
 } // namespace
 
-void seeker_none(uint32_t) { cycle_charge_return(); } // 0x05E7E2
-
 void seeker_knock_reaction(uint32_t a0) { // 0x05EE56
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
@@ -169,7 +167,6 @@ void seeker_captured_rise(uint32_t a0) { // 0x05EC06
 
 } // namespace t5e
 
-T5E_STATE(0x05E7E2, t5e::seeker_none);
 T5E_STATE(0x05EE56, t5e::seeker_knock_reaction);
 T5E_STATE(0x05E884, t5e::seeker_launch);
 T5E_STATE(0x05EAB0, t5e::seeker_flight);

@@ -64,10 +64,25 @@ inline void call_from_table(uint32_t a0, uint32_t table, uint16_t offset, const 
     r.a[1] = routine;
     m68k_call_known(set, routine, r);
 }
+// The same ending in jmp (a1): the routine's return ends the caller; an address outside the
+// set returns at once.
+inline void jump_from_table(uint32_t a0, uint32_t table, uint16_t offset, const M68kCallSet& set) {
+    uint32_t routine = data32(table + sign_extend16(offset));
+    charge(12 + 12 + 18);
+    cycle_charge_fixed(8, 4); // jmp (a1)
+    M68kRegs r{};
+    r.a[0] = a0;
+    r.d[0] = offset;
+    r.a[1] = routine;
+    if (!m68k_call_known(set, routine, r)) cycle_charge_return();
+}
 // The same by the state word.
 inline void dispatch(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     call_from_table(a0, table, object_read16(a0, slot::state), set);
 }
+
+// A routine that only returns (0x05E7E2, 0x061184, 0x0620AC, 0x06271C and 0x062744).
+void empty_routine(uint32_t a0);
 
 using Step = void (*)(uint32_t a0);
 // bsr.w to a step of the family.

@@ -13,7 +13,6 @@ void aiming_enemy_05FEA2_update(uint32_t) {} OBJECT_HANDLER(0x05FEA2, aiming_ene
 void object_06022A_update(uint32_t) {} OBJECT_HANDLER(0x06022A, object_06022A_update); // does nothing yet
 void object_060558_update(uint32_t) {} OBJECT_HANDLER(0x060558, object_060558_update); // does nothing yet
 void object_060754_update(uint32_t) {} OBJECT_HANDLER(0x060754, object_060754_update); // does nothing yet
-void colour_script_update(uint32_t) {} OBJECT_HANDLER(0x061172, colour_script_update); // does nothing yet
 void player_marker_1_update(uint32_t) {} OBJECT_HANDLER(0x062D70, player_marker_1_update); // does nothing yet
 void player_marker_2_update(uint32_t) {} OBJECT_HANDLER(0x062DB8, player_marker_2_update); // does nothing yet
 void player_marker_3_update(uint32_t) {} OBJECT_HANDLER(0x062E00, player_marker_3_update); // does nothing yet

@@ -16,6 +16,9 @@ constexpr uint32_t spawner_child_count = 0xFF2C80;    // word: children lost, co
 // objects is destroyed (by 1 from 0, else by 2), read and cleared by colour-script states.
 namespace colour_script {
 constexpr uint32_t colour_script_trigger = 0xFF2CB2; // word
+// The colour wave's two palette blocks of three entries (colours 0x641-0x643, 0x651-0x653).
+constexpr uint32_t wave_colours_a = 0x381904;
+constexpr uint32_t wave_colours_b = 0x381944;
 } // namespace colour_script
 
 // The colour-switch block: which pattern the controller 0x060918 runs, its steps and timing.

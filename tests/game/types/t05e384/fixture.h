@@ -174,3 +174,24 @@ template <typename Handler> void run(Handler handler, uint32_t slot_address, int
 class FamilyTest : public BoardHooksTest {};
 
 } // namespace t05e384_test
+
+namespace t05e384_test {
+
+constexpr uint32_t colour_states = 0x061186;
+constexpr uint16_t colour_id = 0x0048;
+
+// The colour-script state table: each state names its routine.
+inline void put_colour_states(SyntheticRom& rom,
+                              std::initializer_list<std::pair<uint16_t, uint32_t>> states) {
+    for (auto [state, routine] : states) rom.put32(colour_states + state, routine);
+}
+
+// A colour-script object in `state` at (x, y), its fields cleared.
+inline void colour_object(RamView ram, uint16_t state, uint16_t x = 100, uint16_t y = 100) {
+    place(ram, own, colour_id, state, x, y);
+    clear_palette();
+}
+
+inline void colour_update(uint32_t a0 = own) { colour_script_update(a0); }
+
+} // namespace t05e384_test

@@ -1,0 +1,101 @@
+// Colour-script states that change whole palette groups or lists: the timed blink, the list
+// cycle, the seven-step blink of the spawn record's group, the trigger list and its restore,
+// and the reset of the pieces' progress words.
+#include "game/types/t0512f8/t0512f8.h"
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+using colour_script::colour_script_trigger;
+
+namespace {
+
+constexpr uint32_t cycle_lists = 0x061536;   // ROM, 4 longs
+constexpr uint32_t trigger_words = 0x061FD6; // ROM, 18 group words
+constexpr uint32_t trigger_word_count = 18;
+
+} // namespace
+
+void colour_script_blink_timed(uint32_t a0) { // 0x0614D0
+    charge(20); // btst #2,vblank_count+1
+    bool first = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x04) == 0);
+    field_lo(a0, script_timer, first ? 0x4000 : 0x8000);
+    if (count_wrapped(a0, script_phase)) {
+        field_lo(a0, script_timer, 0x4000);
+        free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+void colour_script_cycle_lists(uint32_t a0) { // 0x06150C
+    if (!step_due(a0, script_timer)) return cycle_charge_return();
+    uint16_t i = get16(a0, script_phase);
+    add16(a0, script_phase, 4);
+    uint32_t list = data32(cycle_lists + (i & 0x0C));
+    charge(8 + 12 + 18); // andi.w #$C,d0; lea; movea.l
+    palette_list_lo(list, 0);
+    cycle_charge_return();
+}
+
+void colour_script_blink_param_group(uint32_t a0) { // 0x061B78
+    if (!count_byte(a0, script_timer)) return cycle_charge_return();
+    put8(a0, script_timer, 1);
+    uint8_t n = add8(a0, script_timer + 1, 1);
+    uint16_t group = object_read8(a0, slot::hit_points);
+    charge(4 + 12 + 12 + 10); // moveq #0,d0; move.b $11(a0),d0; move.b $31(a0),d1; btst #0,d1
+    if (charge_branch_byte((n & 1) == 0)) {
+        palette_lo(uint16_t(0x8000 | group));
+        return cycle_charge_return();
+    }
+    palette_lo(uint16_t(0x4000 | group));
+    charge(12 + 8); // move.b $31(a0),d0; cmpi.b #7,d0
+    if (!charge_branch_byte(n < 7)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void colour_script_apply_trigger_list(uint32_t a0) { // 0x061DE6
+    free_slot(a0);
+    uint16_t n = ram_read16(colour_script_trigger);
+    charge(16);
+    if (charge_branch_byte(n == 0)) return cycle_charge_return();
+    // The list holds 18 words: a larger count applies those and no more.
+    if (n > trigger_word_count) n = trigger_word_count;
+    charge(12 + 4); // lea list,a1; subq.w #1,d1
+    for (uint32_t k = 0; k < n; ++k) {
+        uint16_t w = data16(trigger_words + 2 * k);
+        uint16_t g = uint16_t((w & 0x0FFF) | 0x8000);
+        charge(8 + 4 + 8 + 8 + 4); // move.w (a1)+,d0; move.w d0,d2; andi.w; ori.w; tst.w d2
+        if (charge_branch_byte((w & 0x8000) != 0)) palette_hi(g, 0);
+        else palette_lo(g, 0);
+        charge(10); // dbra
+    }
+    cycle_charge_return();
+}
+
+void colour_script_restore_trigger_colours(uint32_t a0) { // 0x061FFA
+    palette_list_lo(0x062018);
+    palette_list_hi(0x062030);
+    store_word(colour_script_trigger, 0);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+void colour_script_reset_piece_progress(uint32_t a0) { // 0x06249E
+    palette_list_lo(0x0624C8);
+    store_long(t0512f8::group_kill_bits, 0);
+    store_long(t0512f8::group_reentry_counts, 0x00010203);
+    charge(8); // the immediate long
+    put8(a0, slot::cull_margin, 0x7F);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x0614D0, t5e::colour_script_blink_timed);
+T5E_STATE(0x06150C, t5e::colour_script_cycle_lists);
+T5E_STATE(0x061B78, t5e::colour_script_blink_param_group);
+T5E_STATE(0x061DE6, t5e::colour_script_apply_trigger_list);
+T5E_STATE(0x061FFA, t5e::colour_script_restore_trigger_colours);
+T5E_STATE(0x06249E, t5e::colour_script_reset_piece_progress);

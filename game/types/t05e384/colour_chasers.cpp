@@ -1,0 +1,159 @@
+// Colour-script highlights over a few palette groups: the pulse of two groups through lists 3,
+// 2 and 1, the chase over four pairs of a group list, the run along four groups once or for
+// ever, and the four-group ring over the script words.
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+namespace {
+
+const uint32_t pulse_addresses[] = {0x062112, 0x06212C, 0x062146};
+const M68kCallSet pulse_set = {pulse_addresses, 3};
+const uint32_t pair_addresses[] = {0x0621B8, 0x0621F8, 0x062238, 0x06227A};
+const M68kCallSet pair_set = {pair_addresses, 4};
+const uint32_t once_addresses[] = {0x062302, 0x062316, 0x062336, 0x062358, 0x06237A};
+const M68kCallSet once_set = {once_addresses, 5};
+const uint32_t loop_addresses[] = {0x062302, 0x062316, 0x062336, 0x062358, 0x0623C0};
+const M68kCallSet loop_set = {loop_addresses, 5};
+
+// The group word Ln of the object's list.
+uint16_t list_word(uint32_t a0, uint32_t n) {
+    charge(16 + 12); // movea.l $40(a0),a1; move.w n(a1),d0
+    return data16(object_read32(a0, group_list) + 2 * n);
+}
+// Ln in its stored colours, and highlighted: its group in list 2.
+void stored(uint32_t a0, uint32_t n) { palette_lo(list_word(a0, n), 0); }
+void lit(uint32_t a0, uint32_t n) {
+    uint16_t w = list_word(a0, n);
+    charge(8 + 8); // andi.w #$FFF,d0; ori.w #$8000,d0
+    palette_lo(uint16_t((w & 0x0FFF) | 0x8000), 0);
+}
+
+void pulse(uint32_t a0, uint16_t list_bits) {
+    field_hi(a0, script_timer, list_bits);
+    field_hi(a0, script_phase, list_bits);
+    cycle_charge_return();
+}
+
+// The step countdown, then the sub-step at table + i, i := script_phase before += 4.
+void list_chase(uint32_t a0, uint32_t table, const M68kCallSet& set) {
+    if (!step_due(a0, script_count)) return cycle_charge_return();
+    uint16_t i = get16(a0, script_phase);
+    add16(a0, script_phase, 4);
+    call_from_table(a0, table, i, set);
+    cycle_charge_return();
+}
+
+// One step of the ring: the countdown, the next state, then the highlight and the restore.
+void ring_step(uint32_t a0, uint16_t next, uint16_t lit_word, uint16_t restored_word) {
+    if (!step_due(a0, script_step_timer)) return cycle_charge_return();
+    set_state(a0, next);
+    palette_hi(uint16_t(lit_word | 0x8000), 12 + 8);
+    palette_hi(uint16_t(restored_word | 0x4000), 12 + 8);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void colour_script_pulse_pair(uint32_t a0) { // 0x0620DC
+    if (!step_due(a0, script_count)) return cycle_charge_return();
+    uint16_t p = add16(a0, script_param, 4);
+    uint16_t e = (p >> 2) & 3;
+    charge(12 + 10 + 8 + 10); // move.w; lsr.w #2; andi.w #3; lsl.w #2
+    call_from_table(a0, 0x062102, uint16_t(4 * e), pulse_set);
+    cycle_charge_return();
+}
+void colour_script_pulse_list_3(uint32_t a0) { pulse(a0, 0xC000); } // 0x062112
+void colour_script_pulse_list_2(uint32_t a0) { pulse(a0, 0x8000); } // 0x06212C
+void colour_script_pulse_list_1(uint32_t a0) { pulse(a0, 0x4000); } // 0x062146
+
+void colour_script_chase_pairs(uint32_t a0) { list_chase(a0, 0x0621A8, pair_set); } // 0x062186
+void colour_script_pair_0(uint32_t a0) { // 0x0621B8
+    stored(a0, 6), stored(a0, 7), lit(a0, 0), lit(a0, 1);
+    cycle_charge_return();
+}
+void colour_script_pair_1(uint32_t a0) { // 0x0621F8
+    stored(a0, 0), stored(a0, 1), lit(a0, 2), lit(a0, 3);
+    cycle_charge_return();
+}
+void colour_script_pair_2(uint32_t a0) { // 0x062238
+    stored(a0, 2), stored(a0, 3), lit(a0, 4), lit(a0, 5);
+    cycle_charge_return();
+}
+void colour_script_pair_3(uint32_t a0) { // 0x06227A
+    stored(a0, 4), stored(a0, 5), lit(a0, 6), lit(a0, 7);
+    put16(a0, script_phase, 0);
+    cycle_charge_return();
+}
+
+void colour_script_run_groups_once(uint32_t a0) { list_chase(a0, 0x0622EE, once_set); } // 0x0622CC
+void colour_script_run_groups_loop(uint32_t a0) { list_chase(a0, 0x0623AC, loop_set); } // 0x06238A
+void colour_script_run_0(uint32_t a0) { // 0x062302
+    lit(a0, 0);
+    cycle_charge_return();
+}
+void colour_script_run_1(uint32_t a0) { // 0x062316
+    stored(a0, 0), lit(a0, 1);
+    cycle_charge_return();
+}
+void colour_script_run_2(uint32_t a0) { // 0x062336
+    stored(a0, 1), lit(a0, 2);
+    cycle_charge_return();
+}
+void colour_script_run_3(uint32_t a0) { // 0x062358
+    stored(a0, 2), lit(a0, 3);
+    cycle_charge_return();
+}
+void colour_script_run_end(uint32_t a0) { // 0x06237A
+    stored(a0, 3);
+    free_slot(a0);
+    cycle_charge_return();
+}
+void colour_script_run_wrap(uint32_t a0) { // 0x0623C0
+    stored(a0, 3), lit(a0, 0);
+    put16(a0, script_phase, 4);
+    cycle_charge_return();
+}
+
+void colour_script_chase_four_1(uint32_t a0) { // 0x062CA6
+    ring_step(a0, 0x44, object_read16(a0, script_timer),
+              uint16_t(object_read16(a0, script_param) & 0x0FFF));
+}
+void colour_script_chase_four_2(uint32_t a0) { // 0x062CD8
+    ring_step(a0, 0x48, object_read16(a0, script_phase), object_read16(a0, script_timer));
+}
+void colour_script_chase_four_3(uint32_t a0) { // 0x062D06
+    charge(12); // tst.w $36(a0)
+    bool three = !charge_branch_byte((object_read16(a0, script_param) & 0x8000) == 0);
+    ring_step(a0, three ? 0x40 : 0x4C, object_read16(a0, script_count),
+              object_read16(a0, script_phase));
+}
+void colour_script_chase_four_4(uint32_t a0) { // 0x062D42
+    ring_step(a0, 0x40, object_read16(a0, script_param), object_read16(a0, script_count));
+}
+
+} // namespace t5e
+
+T5E_STATE(0x0620DC, t5e::colour_script_pulse_pair);
+T5E_STATE(0x062112, t5e::colour_script_pulse_list_3);
+T5E_STATE(0x06212C, t5e::colour_script_pulse_list_2);
+T5E_STATE(0x062146, t5e::colour_script_pulse_list_1);
+T5E_STATE(0x062186, t5e::colour_script_chase_pairs);
+T5E_STATE(0x0621B8, t5e::colour_script_pair_0);
+T5E_STATE(0x0621F8, t5e::colour_script_pair_1);
+T5E_STATE(0x062238, t5e::colour_script_pair_2);
+T5E_STATE(0x06227A, t5e::colour_script_pair_3);
+T5E_STATE(0x0622CC, t5e::colour_script_run_groups_once);
+T5E_STATE(0x06238A, t5e::colour_script_run_groups_loop);
+T5E_STATE(0x062302, t5e::colour_script_run_0);
+T5E_STATE(0x062316, t5e::colour_script_run_1);
+T5E_STATE(0x062336, t5e::colour_script_run_2);
+T5E_STATE(0x062358, t5e::colour_script_run_3);
+T5E_STATE(0x06237A, t5e::colour_script_run_end);
+T5E_STATE(0x0623C0, t5e::colour_script_run_wrap);
+T5E_STATE(0x062CA6, t5e::colour_script_chase_four_1);
+T5E_STATE(0x062CD8, t5e::colour_script_chase_four_2);
+T5E_STATE(0x062D06, t5e::colour_script_chase_four_3);
+T5E_STATE(0x062D42, t5e::colour_script_chase_four_4);

@@ -1,0 +1,41 @@
+// The fields and steps of the colour-script object 0x061172 that its files share.
+#pragma once
+
+#include <cstdint>
+
+#include "game/types/t05e384/local.h"
+
+// A sub-step of the family that takes nothing, registered at its 68000 address.
+#define T5E_STEP(address, fn) M68K_ROUTINE(address, [](M68kRegs&) { fn(); }, #fn)
+
+namespace t5e {
+
+namespace colour {
+constexpr uint32_t script_timer = 0x30;      // word
+constexpr uint32_t script_phase = 0x32;      // word
+constexpr uint32_t script_count = 0x34;      // word
+constexpr uint32_t script_param = 0x36;      // word
+constexpr uint32_t script_step_timer = 0x38; // word
+constexpr uint32_t group_list = 0x40;        // long: ROM address of group words
+} // namespace colour
+
+// The step countdown of the chasers: field -= 1; on the call that found it 0 it is reloaded
+// with `reload` and the step is made (true).
+inline bool step_due(uint32_t a0, uint32_t field, uint16_t reload = 1) {
+    if (!count_wrapped(a0, field)) return false;
+    put16(a0, field, reload);
+    return true;
+}
+
+// move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_lo / _hi.
+inline void field_lo(uint32_t a0, uint32_t field, uint16_t bits) {
+    palette_lo(uint16_t(object_read16(a0, field) | bits), 12 + 8);
+}
+inline void field_hi(uint32_t a0, uint32_t field, uint16_t bits) {
+    palette_hi(uint16_t(object_read16(a0, field) | bits), 12 + 8);
+}
+
+// clr.b $15(a0).
+inline void pin(uint32_t a0) { put8(a0, slot::cull_margin, 0); }
+
+} // namespace t5e

@@ -1,0 +1,124 @@
+// Colour-script states that move the object: the edge spawner, which brings objects in at
+// grid-tested places beyond the view's edges, and the drifter with its home position.
+#include "game/flow/flow.h"
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+namespace {
+
+constexpr uint32_t plus_edge_failed = 0x32;  // byte
+constexpr uint32_t minus_edge_failed = 0x33; // byte
+constexpr uint16_t edge_child = 0x3410;
+
+constexpr uint32_t home_x = 0x38;        // long 16.16
+constexpr uint32_t home_y = 0x3C;        // long 16.16
+constexpr uint32_t drift_delay = 0x50;   // byte
+constexpr uint32_t drift_heading = 0x51; // byte
+constexpr uint32_t drift_lists = 0x061740;  // ROM, 8 longs by direction / 8
+constexpr uint32_t drift_speeds = 0x061738; // ROM, 8 bytes by the list entry shown
+constexpr uint16_t home_line = 464;
+
+// One try of the edge spawner from the position reached: true when it found a free cell.
+bool edge_try(uint32_t a0, bool across_x, bool plus) {
+    uint16_t r = random();
+    uint16_t d = uint16_t((r & 0xFF) - 128);
+    charge(4 + 8 + 8); // andi.w #$FF,d0; subi.w #128,d0
+    uint32_t scatter = across_x ? slot::y : slot::x, along = across_x ? slot::x : slot::y;
+    uint16_t step = across_x ? 128 : 160;
+    object_write16(a0, scatter, uint16_t(object_read16(a0, scatter) + d));
+    object_write16(a0, along, uint16_t(object_read16(a0, along) + (plus ? step : -step)));
+    charge(16 + 20);
+    // A point outside the grid's window has no cell: it counts as blocked.
+    uint32_t cell = 0xFF;
+    charge(4 + 12 + 12); // moveq #-1,d5; move.w 8(a0),d0; move.w $C(a0),d1
+    charge_jsr_abs_l();
+    grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, cell);
+    charge(4); // tst.b d5
+    return charge_branch_byte((cell & 0xFF) == 0);
+}
+
+} // namespace
+
+void colour_script_edge_spawner(uint32_t a0) { // 0x061980
+    charge(16); // tst.b script_end_flag
+    if (!charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
+    charge(16); // tst.b event_running
+    if (!charge_branch_byte(ram_read8(flow::event_running) == 0)) return cycle_charge_return();
+    if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
+    uint16_t r = random();
+    put16(a0, script_timer, uint16_t((r & 0x0F) + 0x10));
+    charge(8 + 8 - 4);
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(24 + 24);
+    if (!free_slots_at_least(edge_child, 5)) return cycle_charge_return();
+    bool plus;
+    if (!charge_branch_byte(get8(a0, plus_edge_failed) == 0)) plus = false;
+    else if (!charge_branch_byte(get8(a0, minus_edge_failed) == 0)) plus = true;
+    else {
+        charge(20); // btst #1,vblank_count+1
+        plus = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) == 0);
+    }
+    put16(a0, plus_edge_failed, 0);
+    charge(16); // tst.b side_spawn_mode
+    bool across_x = ram_read8(flow::side_spawn_mode) != 0;
+    charge_branch_byte(!across_x);
+    for (uint32_t n = 0; n < 4; ++n) {
+        if (edge_try(a0, across_x, plus)) {
+            uint32_t c = spawn(a0, edge_child);
+            if (c != 0) {
+                put16(c, slot::state, 8);
+                object_write8(c, slot::heading, object_read8(a0, slot::heading));
+                charge(12 + 12);
+            }
+            return cycle_charge_return();
+        }
+        charge(10); // dbra
+    }
+    put8(a0, plus ? plus_edge_failed : minus_edge_failed, 0xFF);
+    cycle_charge_return();
+}
+
+void colour_script_drifter_init(uint32_t a0) { // 0x06169E
+    object_write32(a0, home_x, object_read32(a0, slot::x));
+    object_write32(a0, home_y, object_read32(a0, slot::y));
+    charge(24 + 24);
+    set_bits(a0, slot::sprite_attr, 0x40);
+    object_write16(a0, script_timer, object_read8(a0, drift_delay));
+    charge(4 + 12 + 12); // moveq #0,d0; move.b $50(a0),d0; move.w d0,$30(a0)
+    put8(a0, slot::cull_margin, 0x7F);
+    key_max(a0);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void colour_script_drifter_move(uint32_t a0) { // 0x0616D8
+    uint8_t dir = uint8_t((get8(a0, drift_heading) + 0x10) & 0xE0);
+    charge(8 + 8);
+    uint32_t list = data32(drift_lists + (dir >> 3));
+    charge(4 + 10 + 12 + 18); // moveq; lsr.b #3; lea; movea.l
+    uint32_t d0 = 0, d1 = 9, d2 = 0, d3 = 0, z = 0;
+    charge(4);
+    charge_jsr_abs_l();
+    step_animation_list(d0, d1, d2, d3, a0, list, z);
+    uint8_t speed = data8(drift_speeds + (object_read8(a0, 0x4F) >> 1));
+    charge(4 + 12 + 8 + 12 + 14); // moveq; move.b $4F(a0),d0; lsr.b #1; lea; move.b 0(a1,d0.w)
+    set_velocity(a0, dir, speed, true);
+    uint16_t y = get16(a0, slot::y);
+    charge(8); // cmpi.w #464,d0
+    if (!charge_branch_byte(y < home_line)) {
+        object_write32(a0, slot::x, object_read32(a0, home_x));
+        object_write32(a0, slot::y, object_read32(a0, home_y));
+        charge(24 + 24);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x061980, t5e::colour_script_edge_spawner);
+T5E_STATE(0x06169E, t5e::colour_script_drifter_init);
+T5E_STATE(0x0616D8, t5e::colour_script_drifter_move);

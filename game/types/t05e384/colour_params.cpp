@@ -1,0 +1,64 @@
+// Colour-script states that load their words from ROM by the state word (the step pair, the
+// group list, the four parameters), and the two ends: one pass of an animation and a timed
+// stay.
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+void colour_script_load_step_pair(uint32_t a0) { // 0x0620AE
+    uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 0xC0));
+    charge(8 + 12); // subi.w #$C0,d0; lea table,a1
+    put16(a0, script_timer, data16(0x0620D0 + d));
+    put16(a0, script_phase, data16(0x0620D2 + d));
+    charge(2 * (14 - 12)); // the indexed reads
+    set_state(a0, 0xCC);
+    cycle_charge_return();
+}
+
+void colour_script_select_group_list(uint32_t a0) { // 0x0623E6
+    uint16_t offset = uint16_t(4 * (get16(a0, slot::state) - 0x80));
+    charge(8 + 4 + 4 + 4 + 12); // subi.w; add.w twice; moveq #0; lea
+    object_write32(a0, group_list, 0x06240E + uint32_t(offset));
+    charge(16);
+    uint16_t t = get16(a0, script_timer);
+    set_state(a0, uint16_t(0xB0 + t));
+    charge(8);
+    cycle_charge_return();
+}
+
+void colour_script_load_params(uint32_t a0) { // 0x062C04
+    uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 4));
+    charge(4 + 12); // subq.w #4,d0; lea table,a1
+    uint32_t r = data32(0x062C2E + d);
+    charge(18);
+    put16(a0, script_timer, data16(r));
+    put16(a0, script_phase, data16(r + 2));
+    put16(a0, script_count, data16(r + 4));
+    put16(a0, script_param, data16(r + 6));
+    charge(4 * (8 - 4)); // the reads through (a1)+
+    set_state(a0, 0x40);
+    cycle_charge_return();
+}
+
+void colour_script_play_once(uint32_t a0) { // 0x062866
+    key_max(a0);
+    if (animate(a0, 0x06287E, 3)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void colour_script_timed_stay(uint32_t a0) { // 0x0617D0
+    key_from_y(a0);
+    pin(a0);
+    if (count_wrapped(a0, script_timer)) free_slot(a0);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x0620AE, t5e::colour_script_load_step_pair);
+T5E_STATE(0x0623E6, t5e::colour_script_select_group_list);
+T5E_STATE(0x062C04, t5e::colour_script_load_params);
+T5E_STATE(0x062866, t5e::colour_script_play_once);
+T5E_STATE(0x0617D0, t5e::colour_script_timed_stay);

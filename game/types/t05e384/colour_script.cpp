@@ -1,0 +1,141 @@
+// The colour-script object 0x061172: the handler that runs the state routine its ROM table
+// names, and the short states that live inside it (waits, delays, pins, list applications,
+// animations and the ends).
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+namespace {
+
+constexpr uint32_t state_table = 0x061186; // ROM longs by state
+
+const uint32_t state_addresses[] = {
+    0x00165E, 0x061184, 0x0612E6, 0x061346, 0x06137A, 0x0614A8, 0x0614BC, 0x0614D0, 0x06150C,
+    0x06158E, 0x0615A0, 0x0615D2, 0x0615E4, 0x061616, 0x061628, 0x06165A, 0x06166C, 0x06169E,
+    0x0616CA, 0x0616D8, 0x0617D0, 0x0617E4, 0x061976, 0x061980, 0x061B78, 0x061BBE, 0x061BCE,
+    0x061C4C, 0x061C82, 0x061CA0, 0x061CE4, 0x061D28, 0x061D72, 0x061DE6, 0x061FFA, 0x062048,
+    0x0620AC, 0x0620AE, 0x0620DC, 0x062160, 0x062186, 0x0622C0, 0x0622CC, 0x06238A, 0x0623E6,
+    0x06249E, 0x0624EA, 0x06251A, 0x062746, 0x06278C, 0x0627D2, 0x06281C, 0x062866, 0x0628A4,
+    0x0628C2, 0x0628E0, 0x062900, 0x062920, 0x0629B6, 0x062A4C, 0x062C04, 0x062CA6, 0x062CD8,
+    0x062D06, 0x062D42};
+const M68kCallSet state_set = {state_addresses, 65};
+
+void blink_setup(uint32_t a0, uint16_t group, uint16_t length) {
+    put16(a0, script_timer, group);
+    put16(a0, script_phase, length);
+    set_state(a0, 0x144);
+    cycle_charge_return();
+}
+
+void set_colours_and_free(uint32_t a0, uint32_t list) {
+    palette_list_lo(list);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+void animate_loop(uint32_t a0, uint32_t list) {
+    animate(a0, list, 3);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void empty_routine(uint32_t) { cycle_charge_return(); }
+
+void colour_script_blink_setup_1d(uint32_t a0) { blink_setup(a0, 0x1D, 15); } // 0x0614A8
+void colour_script_blink_setup_0d(uint32_t a0) { blink_setup(a0, 0x0D, 31); } // 0x0614BC
+
+// 0x06158E, 0x0615D2, 0x061616 and 0x06165A.
+void colour_script_random_delay(uint32_t a0) {
+    uint16_t r = random();
+    put16(a0, script_timer, uint16_t(r & 0x1F));
+    charge(8 - 4); // andi.w #$1F,d0 (the store is charged as a move)
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void colour_script_wait(uint32_t a0) { // 0x0616CA
+    if (count_wrapped(a0, script_timer)) next_state(a0);
+    cycle_charge_return();
+}
+
+void colour_script_pin_next(uint32_t a0) { // 0x061976
+    pin(a0);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void colour_script_pin_mark_next(uint32_t a0) { // 0x061BBE
+    pin(a0);
+    put8(a0, script_step_timer, 2);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void colour_script_set_colours_and_free_c5a(uint32_t a0) { set_colours_and_free(a0, 0x061C5A); } // 0x061C4C
+void colour_script_set_colours_and_free_4f8(uint32_t a0) { set_colours_and_free(a0, 0x0624F8); } // 0x0624EA
+
+void colour_script_start_group_list(uint32_t a0) { // 0x062160
+    put32(a0, group_list, 0x062174);
+    palette_list_lo(0x062174);
+    next_state(a0);
+    cycle_charge_return();
+}
+
+void colour_script_apply_group_list_and_free(uint32_t a0) { // 0x0622C0
+    palette_list_lo(object_read32(a0, group_list), 16);
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+void colour_script_animate_8b2(uint32_t a0) { animate_loop(a0, 0x0628B2); } // 0x0628A4
+void colour_script_animate_8d0(uint32_t a0) { animate_loop(a0, 0x0628D0); } // 0x0628C2
+void colour_script_animate_8ee(uint32_t a0) { animate_loop(a0, 0x0628EE); } // 0x0628E0
+void colour_script_animate_90e(uint32_t a0) { animate_loop(a0, 0x06290E); } // 0x062900
+
+// 0x062920 and 0x0629B6.
+void colour_script_pin(uint32_t a0) {
+    pin(a0);
+    cycle_charge_return();
+}
+
+void colour_script_free(uint32_t a0) { // 0x062A4C
+    free_slot(a0);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x05E7E2, t5e::empty_routine);
+T5E_STATE(0x061184, t5e::empty_routine);
+T5E_STATE(0x0620AC, t5e::empty_routine);
+T5E_STATE(0x06271C, t5e::empty_routine);
+T5E_STATE(0x062744, t5e::empty_routine);
+T5E_STATE(0x0614A8, t5e::colour_script_blink_setup_1d);
+T5E_STATE(0x0614BC, t5e::colour_script_blink_setup_0d);
+T5E_STATE(0x06158E, t5e::colour_script_random_delay);
+T5E_STATE(0x0615D2, t5e::colour_script_random_delay);
+T5E_STATE(0x061616, t5e::colour_script_random_delay);
+T5E_STATE(0x06165A, t5e::colour_script_random_delay);
+T5E_STATE(0x0616CA, t5e::colour_script_wait);
+T5E_STATE(0x061976, t5e::colour_script_pin_next);
+T5E_STATE(0x061BBE, t5e::colour_script_pin_mark_next);
+T5E_STATE(0x061C4C, t5e::colour_script_set_colours_and_free_c5a);
+T5E_STATE(0x0624EA, t5e::colour_script_set_colours_and_free_4f8);
+T5E_STATE(0x062160, t5e::colour_script_start_group_list);
+T5E_STATE(0x0622C0, t5e::colour_script_apply_group_list_and_free);
+T5E_STATE(0x0628A4, t5e::colour_script_animate_8b2);
+T5E_STATE(0x0628C2, t5e::colour_script_animate_8d0);
+T5E_STATE(0x0628E0, t5e::colour_script_animate_8ee);
+T5E_STATE(0x062900, t5e::colour_script_animate_90e);
+T5E_STATE(0x062920, t5e::colour_script_pin);
+T5E_STATE(0x0629B6, t5e::colour_script_pin);
+T5E_STATE(0x062A4C, t5e::colour_script_free);
+
+void colour_script_update(uint32_t a0) { // 0x061172
+    using namespace t5e;
+    jump_from_table(a0, state_table, object_read16(a0, slot::state), state_set);
+}
+OBJECT_HANDLER(0x061172, colour_script_update);

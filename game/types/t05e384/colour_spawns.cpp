@@ -1,0 +1,151 @@
+// Colour-script states that release other objects: the room check, the blinks that turn into
+// a child, the timed spawners, the random-interval spawners and the table emitter.
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+namespace {
+
+constexpr uint16_t blink_child = 0x30E0;
+constexpr uint16_t stream_child = 0x3410;
+constexpr uint32_t emitter_intervals = 0x061C1C; // ROM, up to 32 words
+
+// A blink of one group every second call; on its (script_count + 1)-th list-1 toggle the object
+// frees itself and spawns its child in state `child_state`.
+void blink_then_spawn(uint32_t a0, bool high, uint16_t group, uint16_t child_state,
+                      bool child_mark) {
+    if (!step_due(a0, script_timer)) return cycle_charge_return();
+    uint16_t p = uint16_t(~object_read16(a0, script_phase));
+    object_write16(a0, script_phase, p);
+    charge(16); // not.w $32(a0)
+    if (!charge_branch_byte(p == 0)) {
+        if (high) palette_hi(uint16_t(0x8000 | group));
+        else palette_lo(uint16_t(0x8000 | group));
+        return cycle_charge_return();
+    }
+    if (high) palette_hi(uint16_t(0x4000 | group));
+    else palette_lo(uint16_t(0x4000 | group));
+    if (!count_wrapped(a0, script_count)) return cycle_charge_return();
+    free_slot(a0);
+    uint32_t c = spawn(a0, blink_child);
+    if (c != 0) {
+        put16(c, slot::state, child_state);
+        if (child_mark) set_bits(c, slot::sprite_attr, 0x20);
+    }
+    cycle_charge_return();
+}
+
+// Every reload + 1 calls while the record's pool has `minimum` free slots: one child, set up
+// by `setup`, and one spawn fewer to come.
+void timed_spawner(uint32_t a0, uint8_t reload, uint16_t record, uint8_t minimum,
+                   void (*setup)(uint32_t child)) {
+    if (!count_byte(a0, script_timer)) return cycle_charge_return();
+    put8(a0, script_timer, reload);
+    if (!free_slots_at_least(record, minimum)) return cycle_charge_return();
+    uint32_t c = spawn(a0, record);
+    if (c == 0) return cycle_charge_return();
+    setup(c);
+    charge(16); // subq.b #1,$11(a0); bcc.s
+    uint8_t n = object_read8(a0, slot::hit_points);
+    object_write8(a0, slot::hit_points, uint8_t(n - 1));
+    if (!charge_branch_byte(n != 0)) free_slot(a0);
+    cycle_charge_return();
+}
+
+void stream_setup(uint32_t c, uint8_t heading) {
+    put8(c, slot::heading, heading);
+    put8(c, script_timer, 0x50);
+    put8(c, slot::sprite_attr, 0x40);
+}
+void stream_up(uint32_t c) { stream_setup(c, 0x90); }
+void stream_down(uint32_t c) { stream_setup(c, 0x50); }
+void pair_states(uint32_t c) {
+    uint16_t r = random();
+    put16(c, slot::state, uint16_t(0x128 + (r & 4)));
+    charge(8 + 8);
+}
+void quad_states(uint32_t c) {
+    uint16_t r = random();
+    put16(c, slot::state, uint16_t(0x100 + (r & 0x0C)));
+    charge(8 + 8);
+}
+
+// Every 65 to 96 calls one child of `record` while its pool has 13 free slots.
+void interval_spawner(uint32_t a0, uint16_t record) {
+    if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
+    uint16_t r = random();
+    put16(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
+    charge(8 + 8 - 4);
+    if (!free_slots_at_least(record, 13)) return cycle_charge_return();
+    spawn(a0, record);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void colour_script_check_spawn_room(uint32_t a0) { // 0x061C82
+    if (free_slots_at_least(blink_child, 13)) {
+        next_state(a0, 0x10);
+        put16(a0, script_count, 2);
+    } else {
+        free_slot(a0);
+    }
+    cycle_charge_return();
+}
+
+void colour_script_blink_then_spawn_70(uint32_t a0) { blink_then_spawn(a0, true, 0x70, 0x17C, false); } // 0x061CA0
+void colour_script_blink_then_spawn_75(uint32_t a0) { blink_then_spawn(a0, true, 0x75, 0x178, false); } // 0x061CE4
+void colour_script_blink_then_spawn_71(uint32_t a0) { blink_then_spawn(a0, false, 0x71, 0x120, true); } // 0x061D28
+
+void colour_script_timed_spawner_up(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_up); } // 0x062746
+void colour_script_timed_spawner_down(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_down); } // 0x06278C
+void colour_script_timed_spawner_pair(uint32_t a0) { timed_spawner(a0, 0x0F, blink_child, 13, pair_states); } // 0x0627D2
+void colour_script_timed_spawner_quad(uint32_t a0) { timed_spawner(a0, 0x1F, blink_child, 13, quad_states); } // 0x06281C
+
+void colour_script_interval_spawner_1c0(uint32_t a0) { interval_spawner(a0, 0x41C0); } // 0x0615A0
+void colour_script_interval_spawner_1d0(uint32_t a0) { interval_spawner(a0, 0x41D0); } // 0x0615E4
+void colour_script_interval_spawner_1e0(uint32_t a0) { interval_spawner(a0, 0x41E0); } // 0x061628
+void colour_script_interval_spawner_1f0(uint32_t a0) { interval_spawner(a0, 0x41F0); } // 0x06166C
+
+void colour_script_table_emitter(uint32_t a0) { // 0x061BCE
+    charge(16 + 8); // move.w camera_x,d0; cmpi.w #$D00,d0
+    if (!charge_branch_byte(ram_read16(cam::camera_x) < 0x0D00)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
+    uint16_t i = get16(a0, script_phase) & 0x3E;
+    add16(a0, script_phase, 2);
+    charge(8 + 12); // andi.w #$3E,d0; lea table,a1
+    uint16_t w = data16(emitter_intervals + i);
+    put16(a0, script_timer, w);
+    charge(14 - 12);
+    if (!charge_branch_byte((w & 0x8000) == 0)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    uint32_t c = spawn_offset(a0, 0x3310, 0, 0, 8 + 4 + 4);
+    if (c != 0) {
+        put16(c, slot::state, 0x60);
+        set_bits(c, slot::sprite_attr, 0x40);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x061C82, t5e::colour_script_check_spawn_room);
+T5E_STATE(0x061CA0, t5e::colour_script_blink_then_spawn_70);
+T5E_STATE(0x061CE4, t5e::colour_script_blink_then_spawn_75);
+T5E_STATE(0x061D28, t5e::colour_script_blink_then_spawn_71);
+T5E_STATE(0x062746, t5e::colour_script_timed_spawner_up);
+T5E_STATE(0x06278C, t5e::colour_script_timed_spawner_down);
+T5E_STATE(0x0627D2, t5e::colour_script_timed_spawner_pair);
+T5E_STATE(0x06281C, t5e::colour_script_timed_spawner_quad);
+T5E_STATE(0x0615A0, t5e::colour_script_interval_spawner_1c0);
+T5E_STATE(0x0615E4, t5e::colour_script_interval_spawner_1d0);
+T5E_STATE(0x061628, t5e::colour_script_interval_spawner_1e0);
+T5E_STATE(0x06166C, t5e::colour_script_interval_spawner_1f0);
+T5E_STATE(0x061BCE, t5e::colour_script_table_emitter);

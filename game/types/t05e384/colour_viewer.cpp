@@ -1,0 +1,92 @@
+// The colour-script sprite viewer: the third player's stick steps a tile code and its buttons
+// two sizes, at the rate of the object's bit pattern, shown as numbers on the text layer.
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+namespace {
+
+const uint32_t stick_addresses[] = {0x061184, 0x062BE8, 0x062BEE, 0x062BF4, 0x062BFC};
+const M68kCallSet stick_set = {stick_addresses, 5};
+const uint32_t button_addresses[] = {0x061184, 0x061948, 0x061954, 0x061960};
+const M68kCallSet button_set = {button_addresses, 4};
+
+void step_code(uint32_t a0, int v) {
+    add16(a0, script_timer, v);
+    cycle_charge_return();
+}
+void step_size(uint32_t a0, uint32_t field) {
+    object_write16(a0, field, uint16_t((object_read16(a0, field) + 1) & 0xF));
+    charge(12 + 4 + 8 + 12); // move.w; addq.w #1; andi.w #$F; move.w
+}
+// A size of 0 shows as 1.
+void at_least_one(uint32_t a0, uint32_t field) {
+    if (!charge_branch_byte(get16(a0, field) != 0)) put16(a0, field, 1);
+}
+
+void print_at(uint16_t row, uint16_t value, uint8_t format) {
+    store_word(text::text_cursor_row, row);
+    store_word(text::text_cursor_col, 16);
+    ram_write32(text::bcd_print_value_b, value);
+    charge(4 + 12 + 20); // moveq #0,d0; move.w field(a0),d0; move.l d0,value
+    charge(4 + 4); // moveq #0,d1; moveq #format,d0
+    charge_jsr_abs_l();
+    text_print_bcd_b(0, format);
+}
+
+// The complemented DSW3 byte.
+uint8_t controls() {
+    charge(16 + 4); // move.b dsw3+1,d0; not.b d0
+    return uint8_t(~bus_read16(dsw3_port));
+}
+
+} // namespace
+
+void colour_script_code_up(uint32_t a0) { step_code(a0, 1); }       // 0x062BE8
+void colour_script_code_down(uint32_t a0) { step_code(a0, -1); }    // 0x062BEE
+void colour_script_code_up_16(uint32_t a0) { step_code(a0, 16); }   // 0x062BF4
+void colour_script_code_down_16(uint32_t a0) { step_code(a0, -16); } // 0x062BFC
+void colour_script_rows_up(uint32_t a0) { // 0x061948
+    step_size(a0, script_phase);
+    cycle_charge_return();
+}
+void colour_script_columns_up(uint32_t a0) { // 0x061954
+    step_size(a0, script_count);
+    cycle_charge_return();
+}
+void colour_script_both_up(uint32_t a0) { // 0x061960
+    step_size(a0, script_phase);
+    step_size(a0, script_count);
+    cycle_charge_return();
+}
+
+void colour_script_sprite_viewer(uint32_t a0) { // 0x0617E4
+    pin(a0);
+    uint8_t p = object_read8(a0, slot::hit_points);
+    p = uint8_t(p << 1 | p >> 7);
+    object_write8(a0, slot::hit_points, p);
+    charge(16); // rol.b $11(a0)... as a read, rotate and write
+    charge(10); // btst #0
+    if (charge_branch_byte((p & 1) == 0)) return cycle_charge_return();
+    call_from_table(a0, 0x062BA8, uint16_t(4 * (controls() & 0xF)), stick_set);
+    call_from_table(a0, 0x061938, uint16_t((controls() & 0x30) >> 2), button_set);
+    at_least_one(a0, script_phase);
+    at_least_one(a0, script_count);
+    print_at(12, object_read16(a0, script_timer), 4);
+    print_at(17, object_read16(a0, script_phase), 8);
+    print_at(21, object_read16(a0, script_count), 8);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x062BE8, t5e::colour_script_code_up);
+T5E_STATE(0x062BEE, t5e::colour_script_code_down);
+T5E_STATE(0x062BF4, t5e::colour_script_code_up_16);
+T5E_STATE(0x062BFC, t5e::colour_script_code_down_16);
+T5E_STATE(0x061948, t5e::colour_script_rows_up);
+T5E_STATE(0x061954, t5e::colour_script_columns_up);
+T5E_STATE(0x061960, t5e::colour_script_both_up);
+T5E_STATE(0x0617E4, t5e::colour_script_sprite_viewer);

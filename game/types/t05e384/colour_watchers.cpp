@@ -1,0 +1,94 @@
+// Colour-script states that watch the pieces of the multi-piece enemy: the order watcher at
+// the view centre and the row watcher that answers each completed row with a row of spawns.
+#include "game/types/t0512f8/t0512f8.h"
+#include "game/types/t05e384/colour_local.h"
+
+namespace t5e {
+
+using namespace colour;
+
+namespace {
+
+constexpr uint32_t seen_done_bits = 0x30; // long
+constexpr uint32_t row_routines = 0x06270C; // ROM, 4 longs by completion
+constexpr uint16_t row_routine_bytes = 16;
+
+const uint32_t row_routine_addresses[] = {0x061184, 0x06271C, 0x06271E, 0x062744};
+const M68kCallSet row_routine_set = {row_routine_addresses, 4};
+
+// A cell child: bit 7 of its byte +0x46, words +0x48 := 0x10 and +0x4A := 0x30.
+void cell_setup(uint32_t c) {
+    set_bits(c, 0x46, 0x80);
+    put16(c, 0x48, 0x10);
+    put16(c, 0x4A, 0x30);
+}
+
+void spawn_row(uint32_t a0) {
+    uint16_t dy = get16(a0, script_timer);
+    spawn_offset(a0, 0x2F60, 0, dy, 8 + 4 + 4);
+    static const int16_t offsets[8] = {16, -16, 48, -48, 80, -80, 112, -112};
+    for (int16_t dx : offsets) {
+        uint16_t record = uint16_t(0x25A0 + object_read16(a0, script_phase));
+        charge(12 + 8);
+        uint32_t c = spawn_offset(a0, record, uint16_t(dx), dy, 8 + 12);
+        if (c != 0) cell_setup(c);
+    }
+    add16(a0, script_phase, 0x10);
+    uint16_t i = get16(a0, script_count);
+    add16(a0, script_count, 4);
+    // The table holds four completions: a later one calls nothing.
+    if (i >= row_routine_bytes) return cycle_charge_return();
+    call_from_table(a0, row_routines, i, row_routine_set);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void colour_script_row_extra_spawn(uint32_t a0) { // 0x06271E
+    uint32_t c = spawn_offset(a0, 0x26B0, 32, get16(a0, script_timer), 8 + 8);
+    if (c != 0) cell_setup(c);
+    cycle_charge_return();
+}
+
+void colour_script_piece_order_watch(uint32_t a0) { // 0x062048
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    charge(24 + 24);
+    uint32_t b = ram_read32(t0512f8::piece_done_bits);
+    charge(20 + 16 + 6); // move.l done,d0; cmp.l $30(a0),d0
+    if (charge_branch_byte(b == object_read32(a0, seen_done_bits))) return cycle_charge_return();
+    uint32_t n = object_read16(a0, script_count) & 0x1F;
+    charge(12 + 8 + 10); // move.w $34(a0),d1; andi.w #$1F,d1; btst d1,d0
+    if (charge_branch_byte((b >> n & 1) == 0)) {
+        free_slot(a0);
+        return cycle_charge_return();
+    }
+    object_write32(a0, seen_done_bits, b);
+    charge(16);
+    uint16_t count = add16(a0, script_count, 1);
+    charge(8); // cmpi.w #10,$34(a0)
+    if (charge_branch_byte(count < 10)) return cycle_charge_return();
+    spawn(a0, 0x3A50);
+    uint32_t c = spawn(a0, 0x34A0);
+    if (c != 0) put16(c, 0x30, 0x10);
+    cycle_charge_return();
+}
+
+void colour_script_row_watch(uint32_t a0) { // 0x06251A
+    static const uint16_t row_offsets[4] = {0x10, 0x30, 0x50, 0x70};
+    for (uint32_t n = 0; n < 4; ++n) {
+        uint32_t row = t0512f8::group_kill_bits + n;
+        charge(16 + 4); // move.b row,d0; addq.b #1,d0
+        if (charge_branch_byte(ram_read8(row) != 0xFF)) continue;
+        store_byte(row, 0);
+        put16(a0, script_timer, row_offsets[n]);
+        call(spawn_row, a0);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x06271E, t5e::colour_script_row_extra_spawn);
+T5E_STATE(0x062048, t5e::colour_script_piece_order_watch);
+T5E_STATE(0x06251A, t5e::colour_script_row_watch);
