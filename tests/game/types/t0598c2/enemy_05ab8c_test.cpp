@@ -188,6 +188,22 @@ TEST(Composite05AB8CMembers, DestroyedMemberReportsAndExpires) {
     }
 }
 
+// The expiries after the phase 0x05B816 clear the footprint 0x100 although that phase stamps
+// none: for a member never stamped the clear acts at grid cell 0, where every spawn leaves it.
+TEST(Composite05AB8CMembers, ExpiryClearsAFootprintNeverStampedAtCellZero) {
+    CompositeRom rom = enemy_rom();
+    rom.at(table_05ab8c, 0x104, 0x05B9BE);
+    FamilyTest t(rom);
+    uint32_t m = own_slot(3);
+    put_member(m, 0x104, parent);
+    t.h.ram.w8(0xFFC000, 0x03);
+    t.h.ram.w8(0xFFC001, 0x77);
+    run_05ab8c(m);
+    EXPECT_EQ(t.h.ram.r16(m + slot::state), 0);
+    EXPECT_EQ(t.h.ram.r8(0xFFC000), 0x02);
+    EXPECT_EQ(t.h.ram.r8(0xFFC001), 0);
+}
+
 struct Wait {
     uint32_t routine;
     int flag;
