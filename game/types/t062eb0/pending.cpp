@@ -17,5 +17,4 @@ void object_066BF4_update(uint32_t) {} OBJECT_HANDLER(0x066BF4, object_066BF4_up
 void object_066C36_update(uint32_t) {} OBJECT_HANDLER(0x066C36, object_066C36_update); // does nothing yet
 void object_066CEE_update(uint32_t) {} OBJECT_HANDLER(0x066CEE, object_066CEE_update); // does nothing yet
 void object_066D5C_update(uint32_t) {} OBJECT_HANDLER(0x066D5C, object_066D5C_update); // does nothing yet
-void object_067532_update(uint32_t) {} OBJECT_HANDLER(0x067532, object_067532_update); // does nothing yet
 // clang-format on

@@ -67,3 +67,7 @@ namespace rising_head {
 constexpr uint32_t vel_y_history = 0xFF98D8; // 65 longs
 constexpr uint32_t history_clear_bytes = 1024;
 } // namespace rising_head
+
+namespace side_spawner {
+constexpr uint32_t last_spawned_object = 0xFF9DD8; // long: the side spawner's newest object
+} // namespace side_spawner

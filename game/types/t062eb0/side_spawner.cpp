@@ -1,0 +1,92 @@
+// The timed side spawner 0x067532: while a timed event counts, an object of record 0x3610 every
+// 21 updates from a random side of the view at the next height of its list; the first one gets
+// a companion linked to it. It clears the event's kill count at the start and ends with the
+// event. Nothing runs while the objects are frozen.
+#include "game/core/core.h"
+#include "game/objects/runners.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+using namespace rt;
+using namespace stage;
+using side_spawner::last_spawned_object;
+
+namespace {
+
+constexpr uint32_t state_table = 0x06752A;  // ROM longs by state
+constexpr uint32_t height_table = 0x06751A; // ROM, eight y offsets from the camera
+constexpr uint32_t companion_sent = 0x02;   // byte: bit 7
+constexpr uint32_t timer = 0x30;            // word
+constexpr uint32_t height_index = 0x32;     // word: byte offset into the heights
+
+// object_067532_wait_event (0x06754A): an event counts once its tick is at most 58.
+void wait_event(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(20); // cmpi.w #58,event_tick; bgt.s
+    if (charge_branch_byte(int16_t(ram_read16(flow::event_tick)) > 58)) return done();
+    set_word(flow::event_goal_reached, 0);
+    set_bits(a0, slot::sprite_attr, 0x20);
+    set_state(a0, 4);
+    done();
+}
+
+// object_067532_spawn_step (0x067568).
+void spawn_step(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) < 0)) {
+        free_slot(a0);
+        return done();
+    }
+    if (!count_below_zero(a0, timer)) return done();
+    uint16_t i = uint16_t((object_read16(a0, height_index) + 2) & 0x0E);
+    object_write16(a0, height_index, i);
+    charge(12 + 8 + 8 + 12);
+    put16(a0, timer, 20);
+    bool left = (random(r) & 1) != 0;
+    charge(8 + 10); // btst #0,d0; beq.s
+    uint16_t camera_x = ram_read16(cam::camera_x);
+    uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
+    uint8_t heading = left ? 0x40 : 0xC0;
+    r.d[4] = set_low_byte(r.d[4], heading);
+    charge(16 + 8 + 4);
+    uint16_t y = uint16_t(ram_read16(cam::camera_y) + data16(height_table + i));
+    charge(16 + 12 + 14 + 4);
+    if (!spawn_at(r, 0x3610, x, y, 8)) return done();
+    uint32_t a1 = r.a[1];
+    ram_write32(last_spawned_object, a1);
+    object_write8(a1, slot::heading, heading);
+    object_write16(a1, 0x34, 16);
+    charge(20 + 12 + 16);
+    if (left) {
+        object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
+        charge(20);
+    }
+    bool sent = object_read8(a0, companion_sent) & 0x80;
+    object_write8(a0, companion_sent, uint8_t(object_read8(a0, companion_sent) | 0x80));
+    charge(20); // bset #7,2(a0); bne.s
+    if (charge_branch_byte(sent)) return done();
+    if (!spawn(r, 0x3EC0)) return done();
+    a1 = r.a[1];
+    uint32_t led = ram_read32(last_spawned_object);
+    object_write32(a1, 0x4C, led);
+    object_write32(a1, slot::x, object_read32(led, slot::x));
+    object_write32(a1, slot::y, object_read32(led, slot::y));
+    object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 32));
+    charge(20 + 16 + 28 + 28 + 16);
+    done();
+}
+
+const uint32_t state_addresses[] = {0x06754A, 0x067568};
+const M68kCallSet state_set = {state_addresses, 2};
+
+} // namespace
+
+void object_067532_update(uint32_t a0) { // 0x067532
+    M68kRegs r{};
+    r.a[0] = a0;
+    if (!charge_branch_byte(ram_word(core::object_freeze) == 0)) return cycle_charge_return();
+    jump(r, state_table, state_set);
+}
+
+OBJECT_HANDLER(0x067532, object_067532_update);
+M68K_ROUTINE(0x06754A, wait_event, "object_067532_wait_event");
+M68K_ROUTINE(0x067568, spawn_step, "object_067532_spawn_step");
