@@ -1,0 +1,316 @@
+// The six-piece target 0x05F26A: a body that places six pieces, moves them with it, requests
+// sound 0x57 every 16 runs, takes hits with a one-run flash for a limited life and then frees
+// itself and its pieces. Its three variants differ in place, direction, piece layout, the
+// colour-switch pattern they start and the mover they launch.
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+using namespace target;
+
+namespace {
+
+constexpr uint32_t variant_table = 0x05F284; // ROM longs by state byte & 0x3F
+constexpr uint32_t sprite_codes = 0x05F7D8;  // ROM words: the three alive pictures
+
+// Fields of the body.
+constexpr uint32_t sound_tick = 0x33;    // byte
+constexpr uint32_t variant_tag = 0x3F;   // byte
+constexpr uint32_t anim_step = 0x40;     // byte: 0-5
+constexpr uint32_t life_timer = 0x42;    // word
+constexpr uint32_t piece_offsets = 0x44; // six signed words: piece address - body address
+
+constexpr uint16_t life_length = 0x150;
+
+// The pieces in order: spawn record and draw key delta.
+struct Piece {
+    uint16_t record;
+    int16_t key_delta;
+};
+const Piece pieces[6] = {{0x2F70, -2}, {0x2F80, -3}, {0x2FC0, -1},
+                         {0x2FD0, -1}, {0x2FE0, -1}, {0x2FF0, -1}};
+
+const uint32_t variant_addresses[] = {0x05F2AC, 0x05F2CE, 0x05F2F0};
+const M68kCallSet variant_set = {variant_addresses, 3};
+const uint32_t variant_1_addresses[] = {0x05F312, 0x05F3A4, 0x05F622};
+const M68kCallSet variant_1_set = {variant_1_addresses, 3};
+const uint32_t variant_2_addresses[] = {0x05F37A, 0x05F404, 0x05F622};
+const M68kCallSet variant_2_set = {variant_2_addresses, 3};
+const uint32_t variant_3_addresses[] = {0x05F37A, 0x05F46A, 0x05F622};
+const M68kCallSet variant_3_set = {variant_3_addresses, 3};
+
+void step_sound(uint32_t a0) {
+    uint8_t t = add8(a0, sound_tick, 1);
+    charge(12 + 8); // move.b $33(a0),d0; andi.b #$F,d0
+    if (!charge_branch_byte((t & 0x0F) != 0)) sound(0x57);
+    cycle_charge_return();
+}
+
+void tick_life(uint32_t a0) {
+    uint16_t t = add16(a0, life_timer, -1);
+    // A body destroyed in this run has left the alive sub-state already: it stays at its end.
+    if (!charge_branch_byte(t != 0) && get8(a0, sub_state) == 1) add8(a0, sub_state, 1);
+    cycle_charge_return();
+}
+
+void set_life(uint32_t a0) {
+    put16(a0, life_timer, life_length);
+    cycle_charge_return();
+}
+
+// The piece k (0-5) while its slot still holds it, else 0. A piece that found no slot at the
+// set-up has the offset 0.
+uint32_t piece(uint32_t a0, int k) {
+    uint16_t o = get16(a0, piece_offsets + 2 * k);
+    if (charge_branch_byte(o == 0)) return 0;
+    uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
+    charge(8); // adda.l a0,a1
+    return holds_record_type(p, pieces[k].record) ? p : 0;
+}
+
+void place_piece(uint32_t a0, uint32_t p, uint32_t q) {
+    object_write16(p, slot::x, uint16_t(object_read16(a0, slot::x) + data16(q)));
+    object_write16(p, slot::y, uint16_t(object_read16(a0, slot::y) + data16(q + 2)));
+    charge(12 + 12 + 12 + 12 + 12 + 12); // two sums through (a2)+
+    object_write32(p, body_link, a0);
+    charge(16);
+    cycle_charge_return();
+}
+
+void spawn_pieces(uint32_t a0, uint32_t placements) {
+    key_from_y(a0);
+    uint32_t q = placements;
+    charge(12); // lea placements,a2
+    for (int k = 0; k < 6; ++k) {
+        uint32_t p = spawn_offset(a0, pieces[k].record, 0, 0);
+        uint16_t offset = 0;
+        if (p != 0) {
+            object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
+            charge(32); // move.l $28(a0),$28(a1)
+            charge_bsr_w();
+            place_piece(a0, p, q);
+            uint32_t d0 = uint16_t(pieces[k].key_delta), d6 = 0, d7 = 0, x = 0;
+            charge(8);
+            charge_jsr_abs_l();
+            set_draw_key_from_object_key(d0, d6, d7, a0, p, x);
+            offset = uint16_t(p - a0);
+            charge(4 + 4); // move.l a1,d0; sub.l a0,d0
+        }
+        q += 4;
+        put16(a0, piece_offsets + 2 * k, offset);
+    }
+    cycle_charge_return();
+}
+
+void spawn_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
+    uint32_t m = spawn(a0, record);
+    if (m != 0) {
+        put16(m, slot::x, x);
+        put16(m, slot::y, y);
+        put8(m, 0x31, 0x18);
+        object_write32(m, slot::link, a0);
+        charge(16);
+    }
+    cycle_charge_return();
+}
+
+void start_3(uint32_t a0) {
+    put32(a0, slot::vel_x, 0x00010000);
+    charge_bsr_w();
+    spawn_pieces(a0, 0x05F60A);
+    cycle_charge_return();
+}
+
+// The common steps of the three set-ups.
+struct SetUp {
+    uint16_t x, y;
+    uint8_t tag;
+    bool clear_all;
+    uint32_t velocity, placements;
+    uint16_t pattern;
+};
+
+void set_up(uint32_t a0, const SetUp& s, bool own_start) {
+    set_bits(a0, slot::flags, slot_flag::hit_checks);
+    put8(a0, sub_state, 1);
+    put8(a0, alt_attr, 0x3F);
+    put8(a0, hit_timer, 0xF0);
+    put16(a0, slot::x, s.x);
+    put16(a0, slot::y, s.y);
+    put8(a0, variant_tag, s.tag);
+    put16(a0, slot::hit_partner, 0);
+    if (s.clear_all) {
+        store_long(aim::turret_count, 0);
+    } else {
+        store_byte(aim::group_hit_index, 0);
+        store_byte(aim::group_hit_count, 0);
+    }
+    call(set_life, a0);
+    if (own_start) {
+        call(start_3, a0);
+    } else {
+        put32(a0, slot::vel_x, s.velocity);
+        charge_bsr_w();
+        spawn_pieces(a0, s.placements);
+    }
+    store_long(colour_switch::colour_switch_script, 0);
+    store_long(colour_switch::colour_switch_script + 4, 0);
+    store_long(colour_switch::colour_switch_script + colour_switch::step_count, 0x18000300);
+    store_word(colour_switch::colour_switch_script + colour_switch::state, s.pattern);
+    charge_bsr_w();
+    tick_life(a0);
+}
+
+void exchange_flash(uint32_t a0) {
+    swap_attrs(a0);
+    uint32_t p = piece(a0, 0);
+    if (p != 0) swap_attrs(p);
+    cycle_charge_return();
+}
+
+void end_flash(uint32_t a0) {
+    if (flash_was_on(a0)) call(exchange_flash, a0);
+    cycle_charge_return();
+}
+
+void destroyed(uint32_t a0) {
+    add8(a0, sub_state, 1);
+    clear_bits(a0, slot::flags, slot_flag::hit_checks);
+    spawn(a0, 0x2760);
+    uint8_t n = uint8_t(ram_read8(aim::turret_count) + 1);
+    ram_write8(aim::turret_count, n);
+    charge(20 + 20); // addq.b #1,turret_count; cmpi.b #2,turret_count
+    if (!charge_branch_byte(n != 2)) store_word(flow::event_goal_reached, 0xFFFF);
+}
+
+void take_hit(uint32_t a0) {
+    uint32_t p = hitter_of(a0);
+    if (p == 0 || !damaging_class(p)) return cycle_charge_return();
+    uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
+    object_write8(a0, slot::hit_points, hp);
+    charge(12 + 16);
+    if (!charge_branch_byte((hp & 0x80) == 0)) {
+        destroyed(a0);
+        return cycle_charge_return();
+    }
+    put8(a0, hit_timer, 0xFC);
+    call(exchange_flash, a0);
+    set_bits(a0, flash_flags, 0x40);
+    pay(a0);
+    put16(a0, slot::hit_partner, 0);
+    uint32_t second = piece(a0, 1);
+    if (second != 0) {
+        charge(20); // btst #1,$36(a1)
+        if (!charge_branch_byte((object_read8(second, flash_flags) & 0x02) != 0)) {
+            object_write8(second, flash_flags, object_read8(second, flash_flags) | 0x01);
+            object_write8(second, 0x44, object_read8(a0, slot::owner_players));
+            charge(20 + 20);
+        }
+    }
+    cycle_charge_return();
+}
+
+void animate_body(uint32_t a0) {
+    uint8_t s = uint8_t(get8(a0, anim_step) + 1);
+    charge(4 + 8); // addq.b #1,d0; cmpi.b #6,d0
+    if (!charge_branch_byte(s != 6)) {
+        put8(a0, anim_step, 0);
+        put16(a0, slot::sprite_code, data16(sprite_codes));
+        charge(16);
+        return cycle_charge_return();
+    }
+    put8(a0, anim_step, s);
+    put16(a0, slot::sprite_code, data16(sprite_codes + (s & 0xFE)));
+    charge(8 + 12 + 14);
+    cycle_charge_return();
+}
+
+// Frees the body, then each piece that its slot still holds.
+void free_all(uint32_t a0) {
+    free_slot(a0);
+    for (int k = 0; k < 6; ++k) {
+        uint32_t p = piece(a0, k);
+        if (p != 0) free_slot(p);
+    }
+}
+
+} // namespace
+
+void object_05F26A_variant_1(uint32_t a0) { // 0x05F2AC
+    call_by_byte(a0, 0x05F2C2, sub_state, variant_1_set);
+    cycle_charge_return();
+}
+void object_05F26A_variant_2(uint32_t a0) { // 0x05F2CE
+    call_by_byte(a0, 0x05F2E4, sub_state, variant_2_set);
+    cycle_charge_return();
+}
+void object_05F26A_variant_3(uint32_t a0) { // 0x05F2F0
+    call_by_byte(a0, 0x05F306, sub_state, variant_3_set);
+    cycle_charge_return();
+}
+
+void object_05F26A_set_up_1(uint32_t a0) { // 0x05F3A4
+    set_up(a0, {1952, 1224, 0x20, true, 0xFFFF0000, 0x05F5F2, 4}, false);
+    charge_bsr_w();
+    spawn_mover(a0, 0x3F00, 1872, 1232);
+    cycle_charge_return();
+}
+void object_05F26A_set_up_2(uint32_t a0) { // 0x05F404
+    set_up(a0, {1632, 1144, 0x24, false, 0x00010000, 0x05F60A, 8}, false);
+    charge_bsr_w();
+    spawn_mover(a0, 0x3F10, 1712, 1152);
+    cycle_charge_return();
+}
+void object_05F26A_set_up_3(uint32_t a0) { // 0x05F46A
+    set_up(a0, {1632, 1224, 0x28, false, 0x00010000, 0x05F60A, 12}, true);
+    cycle_charge_return();
+}
+
+void object_05F26A_alive(uint32_t a0) { // 0x05F622
+    call(end_flash, a0);
+    hit_timer_step(a0);
+    call(take_hit, a0);
+    call(animate_body, a0);
+    charge_bsr_w();
+    tick_life(a0);
+    cycle_charge_return();
+}
+
+void object_05F26A_end(uint32_t a0) { // 0x05F37A
+    store_long(aim::turret_count, 0);
+    free_all(a0);
+    cycle_charge_return();
+}
+
+void object_05F26A_end_1(uint32_t a0) { // 0x05F312
+    charge(16); // tst.w event_time_up
+    if (!charge_branch_byte(ram_read16(timed_event::event_01C33C_over) == 0)) {
+        charge(10); // bra
+        return object_05F26A_end(a0);
+    }
+    free_all(a0);
+    spawn(a0, 0x3020);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x05F2AC, t5e::object_05F26A_variant_1);
+T5E_STATE(0x05F2CE, t5e::object_05F26A_variant_2);
+T5E_STATE(0x05F2F0, t5e::object_05F26A_variant_3);
+T5E_STATE(0x05F3A4, t5e::object_05F26A_set_up_1);
+T5E_STATE(0x05F404, t5e::object_05F26A_set_up_2);
+T5E_STATE(0x05F46A, t5e::object_05F26A_set_up_3);
+T5E_STATE(0x05F622, t5e::object_05F26A_alive);
+T5E_STATE(0x05F312, t5e::object_05F26A_end_1);
+T5E_STATE(0x05F37A, t5e::object_05F26A_end);
+
+void object_05F26A_update(uint32_t a0) { // 0x05F26A
+    using namespace t5e;
+    call_by_byte(a0, variant_table, target::state_byte, variant_set, 0x3F);
+    charge_bsr_w();
+    step_sound(a0);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x05F26A, object_05F26A_update);

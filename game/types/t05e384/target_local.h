@@ -1,0 +1,95 @@
+// The fields and steps that the six-piece target 0x05F26A, its pieces (the sweeping turret
+// 0x05F96A, the breakable piece 0x06022A, the aiming enemy 0x05FEA2), the straight shots and the
+// twin movers share: the nested dispatch by a byte of the slot, the pieces' link to their body.
+#pragma once
+
+#include <cstdint>
+
+#include "game/flow/flow.h"
+#include "game/players/player_record.h"
+#include "game/types/t0207ea/t0207ea.h"
+#include "game/types/t05e384/local.h"
+
+namespace t5e {
+
+using field_steps::holds_record_type;
+
+namespace target {
+constexpr uint32_t state_byte = 0x21;  // byte: the low byte of the state word
+constexpr uint32_t pause_timer = 0x31; // byte: calls left in a pause
+constexpr uint32_t facing = 0x32;      // byte: the facing of a turret or barrel
+constexpr uint32_t hit_timer = 0x34;   // byte: counted up to 0 by tick_hit_timer
+constexpr uint32_t flash_flags = 0x36; // byte: bit 6 the hit flash shows; a turret's turn bit 5
+constexpr uint32_t alt_attr = 0x37;    // byte: the attribute byte exchanged for the flash
+constexpr uint32_t sub_state = 0x38;   // byte: the second level of the dispatch
+constexpr uint32_t sub_step = 0x3A;    // byte: the third level of the dispatch
+constexpr uint32_t shot_count = 0x3C;  // byte: copied into every shot
+constexpr uint32_t aim_angle = 0x45;   // byte: the angle toward the target
+constexpr uint32_t target_facing = 0x46; // byte: the facing toward the target
+constexpr uint32_t body_link = 0x4C;   // long: the body that placed a piece
+
+constexpr uint8_t turn_down = 0x20; // bit 5 of the turn byte: the facing falls
+} // namespace target
+
+// moveq #0,d0; move.b field(a0),d0; [andi.b #mask,d0;] lsl.w #2,d0 (lsl.b when the offset is
+// a byte); lea table,a1; movea.l 0(a1,d0.w),a1; jsr (a1): the routine that a ROM table names
+// for the byte, when it is one of the set.
+inline void call_by_byte(uint32_t a0, uint32_t table, uint32_t field, const M68kCallSet& set,
+                         uint8_t mask = 0xFF, bool byte_offset = false) {
+    uint8_t n = object_read8(a0, field) & mask;
+    uint16_t offset = byte_offset ? uint8_t(n * 4) : uint16_t(n * 4);
+    charge(4 + (mask != 0xFF ? 8 : 0) + 10); // call_from_table charges the move.b as its move
+    call_from_table(a0, table, offset, set);
+}
+
+// subq.b #1,field(a0); bne.s: true in the call that finds the byte at 1 (now 0).
+inline bool count_down_to_zero(uint32_t a, uint32_t field) {
+    uint8_t v = uint8_t(object_read8(a, field) - 1);
+    object_write8(a, field, v);
+    charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// The slot whose address a field of the object holds (movea.l field(a0),a1).
+inline uint32_t linked(uint32_t a0, uint32_t field) { return get32(a0, field); }
+
+// jsr tick_hit_timer.
+inline void hit_timer_step(uint32_t a0) {
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    tick_hit_timer(a0, z);
+}
+
+// The partner of the last hit pass (tst.w $18(a0); beq.s; movea.l $18(a0),a1), or 0.
+inline uint32_t hitter_of(uint32_t a0) {
+    charge(12);
+    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
+    return get32(a0, slot::hit_partner);
+}
+
+// move.b 6(a1),d0; beq.s; subq.b #8,d0; bpl.s: a partner class that deals damage (1 to 7 and
+// 0x88 to 0xFF).
+inline bool damaging_class(uint32_t partner) {
+    uint8_t k = get8(partner, slot::hit_class);
+    if (charge_branch_byte(k == 0)) return false;
+    charge(4);
+    return !charge_branch_byte(int8_t(uint8_t(k - 8)) >= 0);
+}
+
+// Exchange the bytes +0x14 and +0x37 of a slot.
+inline void swap_attrs(uint32_t a) {
+    uint8_t shown = object_read8(a, slot::sprite_attr);
+    object_write8(a, slot::sprite_attr, object_read8(a, target::alt_attr));
+    object_write8(a, target::alt_attr, shown);
+    charge(12 + 24 + 12);
+}
+
+// bclr #6,$36(a0); beq.s; then the attribute exchange: true when the flash was showing.
+inline bool flash_was_on(uint32_t a0) {
+    uint8_t f = object_read8(a0, target::flash_flags);
+    object_write8(a0, target::flash_flags, f & ~0x40);
+    charge(20);
+    return !charge_branch_byte((f & 0x40) == 0);
+}
+
+} // namespace t5e

@@ -1,0 +1,342 @@
+// The six-piece target: the three set-ups with their pieces, movers and colour-switch pattern,
+// the life timer and the periodic sound, hits with flash, signal and immunity, the destroyed
+// count toward the event goal, and the end states that free the body and its pieces.
+#include "game/flow/flow.h"
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t0207ea/t0207ea.h"
+#include "tests/game/types/t05e384/fixture.h"
+
+using namespace t05e384_test;
+
+namespace {
+
+constexpr uint16_t body_id = 0x0060;
+constexpr uint16_t piece_records[6] = {0x2F70, 0x2F80, 0x2FC0, 0x2FD0, 0x2FE0, 0x2FF0};
+constexpr uint16_t piece_types[6] = {0x70, 0x74, 0x78, 0x7C, 0x80, 0x84};
+constexpr int16_t key_deltas[6] = {-2, -3, -1, -1, -1, -1};
+constexpr uint16_t pool_size = 16;
+
+// Placements: variant 1 piece k at (10k, -k), variants 2 and 3 at (-20k, 2k).
+int16_t dx(int variant, int k) { return int16_t(variant == 1 ? 10 * k : -20 * k); }
+int16_t dy(int variant, int k) { return int16_t(variant == 1 ? -k : 2 * k); }
+
+// State bytes 1, 2 and 3 are the variants; sub-states 0-2 as the set-ups and the alive state
+// write them; alive pictures 0x501-0x503.
+SyntheticRom target_rom() {
+    SyntheticRom rom = family_rom(pool_size, {0x2760, 0x3020, 0x3F00, 0x3F10});
+    put_routine(rom, 0x05F284, 4, 0x05F2AC);
+    put_routine(rom, 0x05F284, 8, 0x05F2CE);
+    put_routine(rom, 0x05F284, 12, 0x05F2F0);
+    const uint32_t subs[3][4] = {{0x05F2C2, 0x05F3A4, 0x05F622, 0x05F312},
+                                 {0x05F2E4, 0x05F404, 0x05F622, 0x05F37A},
+                                 {0x05F306, 0x05F46A, 0x05F622, 0x05F37A}};
+    for (const auto& s : subs)
+        for (uint16_t i = 0; i < 3; ++i) put_routine(rom, s[0], uint16_t(4 * i), s[1 + i]);
+    for (int k = 1; k <= 6; ++k) {
+        rom.put16(0x05F5F2 + 4 * (k - 1), uint16_t(dx(1, k))).put16(0x05F5F4 + 4 * (k - 1), uint16_t(dy(1, k)));
+        rom.put16(0x05F60A + 4 * (k - 1), uint16_t(dx(2, k))).put16(0x05F60C + 4 * (k - 1), uint16_t(dy(2, k)));
+        put_type(rom, piece_types[k - 1], 0, 0, 0, child_pool, 0);
+        put_spawn_record(rom, piece_records[k - 1], 0, 0, piece_types[k - 1], piece_records[k - 1], 0, 0, 0);
+    }
+    rom.put16(0x05F7D8, 0x501).put16(0x05F7DA, 0x502).put16(0x05F7DC, 0x503);
+    return rom;
+}
+
+void update(uint32_t a0 = own) { object_05F26A_update(a0); }
+
+uint32_t piece(RamView ram, int k) {
+    int16_t o = int16_t(ram.r16(own + 0x44 + 2 * (k - 1)));
+    return uint32_t(int32_t(own) + o);
+}
+
+// A body of `variant` with 40 hit points and draw key `key`, set up by one run.
+void set_up(RamView ram, int variant, uint16_t key = 0x2100) {
+    place(ram, own, body_id, uint16_t(0x40 | variant));
+    ram.w8(own + slot::hit_points, 40);
+    ram.w16(own + slot::draw_key, key);
+    ram.w8(own + slot::sprite_attr, 0x21);
+    update();
+}
+
+// A hitter of class `cls` and damage `damage` touches the body.
+void hit(RamView ram, uint8_t damage, uint8_t cls = 1) {
+    hit_by(ram, own, cls);
+    ram.w8(hitter + slot::hit_points, damage);
+}
+
+class SixPieceTargetTest : public FamilyTest {};
+
+TEST_F(SixPieceTargetTest, TheFirstVariantPlacesItsSixPiecesAndItsMover) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    h.ram.w32(aim::turret_count, 0x05060708);
+    set_up(h.ram, 1);
+    EXPECT_EQ(h.ram.r16(own + slot::x), 1952);
+    EXPECT_EQ(h.ram.r16(own + slot::y), 1224);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0xFFFF0000u);
+    EXPECT_EQ(h.ram.r8(own + 0x38), 1);
+    EXPECT_EQ(h.ram.r8(own + 0x37), 0x3F);
+    EXPECT_EQ(h.ram.r8(own + 0x3F), 0x20);
+    EXPECT_EQ(h.ram.r8(own + 0x34), 0xF0);
+    EXPECT_EQ(h.ram.r16(own + 0x42), 335);
+    EXPECT_EQ(h.ram.r8(own + slot::flags) & slot_flag::hit_checks, slot_flag::hit_checks);
+    EXPECT_EQ(h.ram.r32(aim::turret_count), 0u);
+    EXPECT_EQ(h.ram.r32(colour_switch::colour_switch_script + 8), 0x18000300u);
+    EXPECT_EQ(h.ram.r32(colour_switch::colour_switch_script + 4), 0u);
+    EXPECT_EQ(h.ram.r16(colour_switch::colour_switch_script), 4);
+    uint16_t key = uint16_t(1224 & 0xFFF) | 0x2000;
+    EXPECT_EQ(h.ram.r16(own + slot::draw_key), key);
+    for (int k = 1; k <= 6; ++k) {
+        uint32_t p = piece(h.ram, k);
+        ASSERT_EQ(p, pool_slot(uint32_t(k - 1))) << k; // the pool is searched forwards
+        EXPECT_EQ(h.ram.r16(p), piece_types[k - 1]);
+        EXPECT_EQ(h.ram.r32(p + 0x4C), own);
+        EXPECT_EQ(h.ram.r32(p + slot::vel_x), 0xFFFF0000u);
+        EXPECT_EQ(h.ram.r16(p + slot::x), uint16_t(1952 + dx(1, k)));
+        EXPECT_EQ(h.ram.r16(p + slot::y), uint16_t(1224 + dy(1, k)));
+        EXPECT_EQ(h.ram.r16(p + slot::draw_key), uint16_t(((key + key_deltas[k - 1]) & 0xFFF) | 0x2000));
+    }
+    uint32_t mover = pool_slot(pool_size - 1); // searched from the last slot back
+    EXPECT_EQ(h.ram.r16(mover + slot::sprite_code), 0x3F00);
+    EXPECT_EQ(h.ram.r16(mover + slot::x), 1872);
+    EXPECT_EQ(h.ram.r16(mover + slot::y), 1232);
+    EXPECT_EQ(h.ram.r8(mover + 0x31), 0x18);
+    EXPECT_EQ(h.ram.r32(mover + slot::link), own);
+    EXPECT_EQ(children(pool_size), 7u);
+}
+
+TEST_F(SixPieceTargetTest, TheOtherVariantsStartElsewhereAndKeepTheTurretCount) {
+    struct Case {
+        int variant;
+        uint16_t x, y, pattern, mover;
+        uint8_t tag;
+    };
+    for (Case c : {Case{2, 1632, 1144, 8, 0x3F10, 0x24}, Case{3, 1632, 1224, 12, 0, 0x28}}) {
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        h.ram.w32(aim::turret_count, 0x05060708);
+        set_up(h.ram, c.variant);
+        EXPECT_EQ(h.ram.r16(own + slot::x), c.x);
+        EXPECT_EQ(h.ram.r16(own + slot::y), c.y);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x00010000u);
+        EXPECT_EQ(h.ram.r8(own + 0x3F), c.tag);
+        EXPECT_EQ(h.ram.r32(aim::turret_count), 0x05000008u) << c.variant;
+        EXPECT_EQ(h.ram.r16(colour_switch::colour_switch_script), c.pattern);
+        for (int k = 1; k <= 6; ++k) {
+            uint32_t p = piece(h.ram, k);
+            EXPECT_EQ(h.ram.r16(p + slot::x), uint16_t(c.x + dx(2, k)));
+            EXPECT_EQ(h.ram.r16(p + slot::y), uint16_t(c.y + dy(2, k)));
+            EXPECT_EQ(h.ram.r32(p + slot::vel_x), 0x00010000u);
+        }
+        uint32_t mover = pool_slot(pool_size - 1);
+        if (c.mover == 0) {
+            EXPECT_EQ(children(pool_size), 6u);
+        } else {
+            EXPECT_EQ(h.ram.r16(mover + slot::sprite_code), c.mover);
+            EXPECT_EQ(h.ram.r16(mover + slot::x), 1712);
+            EXPECT_EQ(h.ram.r16(mover + slot::y), 1152);
+        }
+    }
+}
+
+TEST_F(SixPieceTargetTest, SoundFiftySevenEverySixteenRunsFromTheSixteenth) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    place(h.ram, own, body_id, 0x41);
+    for (int run = 1; run <= 48; ++run) {
+        update();
+        std::vector<uint8_t> want;
+        if (run % 16 == 0) want.push_back(0x57);
+        ASSERT_EQ(sounds(), want) << run;
+        capture_sound_commands();
+    }
+}
+
+TEST_F(SixPieceTargetTest, ItIgnoresHitsForItsFirstSixteenAliveRuns) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    set_up(h.ram, 1);
+    for (int run = 1; run <= 17; ++run) {
+        EXPECT_EQ(h.ram.r16(own + 0x42), 336 - run) << run; // the life left as the run begins
+        hit(h.ram, 1);
+        update();
+        ASSERT_EQ(h.ram.r8(own + slot::hit_points), run <= 16 ? 40 : 39) << run;
+    }
+}
+
+TEST_F(SixPieceTargetTest, AHitOfResultEightyToFFDestroysTheBody) {
+    struct Case {
+        uint8_t hp, damage, cls;
+        bool counts, destroys;
+    };
+    for (Case c : {Case{5, 5, 1, true, false}, Case{5, 6, 7, true, true},
+                   Case{0x10, 0x90, 0x88, true, true}, Case{0x7F, 0x00, 1, true, false},
+                   Case{5, 6, 0, false, false}, Case{5, 6, 8, false, false},
+                   Case{5, 6, 0x87, false, false}}) {
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        set_up(h.ram, 1);
+        h.ram.w8(own + 0x34, 0);
+        h.ram.w8(own + slot::hit_points, c.hp);
+        h.ram.w8(own + slot::owner_players, 0x08);
+        h.ram.w8(aim::turret_count, 0);
+        hit(h.ram, c.damage, c.cls);
+        update();
+        uint32_t second = piece(h.ram, 2);
+        uint8_t want_hp = c.counts ? uint8_t(c.hp - c.damage) : c.hp;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), want_hp) << int(c.cls);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.destroys ? 2 : 1);
+        EXPECT_EQ(h.ram.r8(aim::turret_count), c.destroys ? 1 : 0);
+        EXPECT_EQ(children(pool_size, 0x2760), c.destroys ? 1u : 0u);
+        EXPECT_EQ(h.ram.r8(own + slot::flags) & slot_flag::hit_checks, c.destroys ? 0 : 0x20);
+        bool survived = c.counts && !c.destroys;
+        EXPECT_EQ(h.ram.r8(own + 0x34), survived ? 0xFC : 0x00);
+        EXPECT_EQ(h.ram.r8(own + 0x36), survived ? 0x40 : 0x00);
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), survived ? 0x3F : 0x21); // the flash
+        EXPECT_EQ(h.ram.r8(second + 0x36), survived ? 0x01 : 0x00);          // the signal
+        EXPECT_EQ(h.ram.r8(second + 0x44), survived ? 0x08 : 0x00);
+        // The partner stays set except after a surviving hit.
+        EXPECT_EQ(h.ram.r16(own + slot::hit_partner), survived ? 0 : hitter >> 16);
+    }
+}
+
+TEST_F(SixPieceTargetTest, TheFlashShowsForTheRunOfTheHitOnTheBodyAndItsFirstPiece) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    set_up(h.ram, 1);
+    uint32_t first = piece(h.ram, 1);
+    h.ram.w8(first + slot::sprite_attr, 0x11);
+    h.ram.w8(first + 0x37, 0x22);
+    h.ram.w8(own + 0x34, 0);
+    hit(h.ram, 1);
+    update();
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x3F);
+    EXPECT_EQ(h.ram.r8(own + 0x37), 0x21);
+    EXPECT_EQ(h.ram.r8(first + slot::sprite_attr), 0x22);
+    EXPECT_EQ(h.ram.r8(first + 0x37), 0x11);
+    update();
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x21);
+    EXPECT_EQ(h.ram.r8(first + slot::sprite_attr), 0x11);
+    EXPECT_EQ(h.ram.r8(own + 0x36), 0);
+}
+
+TEST_F(SixPieceTargetTest, ABlockedSecondPieceGetsNoSignal) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    set_up(h.ram, 1);
+    uint32_t second = piece(h.ram, 2);
+    h.ram.w8(second + 0x36, 0x02);
+    h.ram.w8(own + 0x34, 0);
+    hit(h.ram, 1);
+    update();
+    EXPECT_EQ(h.ram.r8(second + 0x36), 0x02);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 39);
+}
+
+TEST_F(SixPieceTargetTest, TheSecondDestroyedBodyReachesTheEventGoal) {
+    for (uint8_t before : {0, 1, 2}) {
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        set_up(h.ram, 2);
+        h.ram.w8(own + 0x34, 0);
+        h.ram.w8(aim::turret_count, before);
+        hit(h.ram, 100);
+        update();
+        EXPECT_EQ(h.ram.r8(aim::turret_count), before + 1);
+        EXPECT_EQ(h.ram.r16(flow::event_goal_reached), before == 1 ? 0xFFFF : 0) << int(before);
+    }
+}
+
+TEST_F(SixPieceTargetTest, TheAlivePicturesStepEveryTwoRuns) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    set_up(h.ram, 1);
+    const uint16_t want[] = {0x501, 0x502, 0x502, 0x503, 0x503, 0x501, 0x501, 0x502};
+    for (uint16_t w : want) {
+        update();
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), w);
+    }
+}
+
+TEST_F(SixPieceTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsPieces) {
+    struct Case {
+        int variant;
+        bool time_up, spawns_end;
+    };
+    for (Case c : {Case{1, false, true}, Case{1, true, false}, Case{2, false, false},
+                   Case{3, false, false}}) {
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        set_up(h.ram, c.variant);
+        h.ram.w32(aim::turret_count, 0x01020304);
+        h.ram.w16(timed_event::event_01C33C_over, c.time_up ? 0xFFFF : 0);
+        for (int run = 1; run <= 335; ++run) update();
+        ASSERT_EQ(h.ram.r8(own + 0x38), 2);
+        ASSERT_EQ(h.ram.r16(own), body_id);
+        update();
+        EXPECT_EQ(h.ram.r16(own), 0);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(h.ram.r16(pool_slot(uint32_t(k))), 0) << k;
+        EXPECT_EQ(children(pool_size, 0x3020), c.spawns_end ? 1u : 0u);
+        EXPECT_EQ(h.ram.r32(aim::turret_count), c.spawns_end ? 0x01020304u : 0u);
+    }
+}
+
+TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsStillFreed) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    set_up(h.ram, 2);
+    h.ram.w8(own + 0x34, 0);
+    h.ram.w16(own + 0x42, 1);
+    hit(h.ram, 100);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x38), 2);
+    update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(children(pool_size, piece_records[0]), 0u);
+}
+
+TEST_F(SixPieceTargetTest, PiecesThatFoundNoSlotAreSkippedByTheFlashSignalAndEnd) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    // Only the first slot is free: piece 1 finds it, the other pieces and the mover none.
+    fill_pool(h.ram, pool_size);
+    h.ram.w16(pool_slot(0), 0);
+    set_up(h.ram, 1);
+    EXPECT_EQ(piece(h.ram, 1), pool_slot(0));
+    for (int k = 2; k <= 6; ++k) EXPECT_EQ(h.ram.r16(own + 0x44 + 2 * (k - 1)), 0) << k;
+    h.ram.w8(own + 0x34, 0);
+    hit(h.ram, 1);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x36), 0x40); // no signal bit 0 written into the body itself
+    EXPECT_EQ(int16_t(h.ram.r16(own + 0x44)), int16_t(pool_slot(0) - own));
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x3F); // flashed once, not twice
+    h.ram.w16(own + 0x42, 1);
+    update();
+    update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::sprite_code), 0x3020); // freed, then taken by the end spawn
+    for (uint32_t i = 1; i < pool_size; ++i) EXPECT_EQ(h.ram.r16(pool_slot(i)), 0x0099) << i;
+}
+
+TEST_F(SixPieceTargetTest, TheEndLeavesAPieceSlotThatNowHoldsAnotherObject) {
+    SyntheticRom rom = target_rom();
+    RoutineHarness h(rom);
+    set_up(h.ram, 3);
+    uint32_t third = piece(h.ram, 3);
+    h.ram.w16(third, 0x0099); // freed and taken again by another object
+    uint32_t second = piece(h.ram, 2);
+    h.ram.w16(second, 0);
+    h.ram.w8(own + 0x34, 0);
+    hit(h.ram, 1);
+    update();
+    EXPECT_EQ(h.ram.r8(second + 0x36), 0); // a freed piece gets no signal
+    h.ram.w16(own + 0x42, 1);
+    update();
+    update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(h.ram.r16(third), 0x0099);
+    for (int k : {1, 4, 5, 6}) EXPECT_EQ(h.ram.r16(piece(h.ram, k)), 0) << k;
+}
+
+} // namespace
