@@ -1,0 +1,108 @@
+// Steps shared by the state routines of the carrier and turret 0x05D94C: the type's fields, the
+// 8-way direction and the quadrant of a heading, the velocities and probe offsets along a
+// heading rounded to eight directions, and the turret's test that its link still holds a
+// carrier. The field, spawn, sound, score, draw-key and animation steps are those of the
+// handler family 0512F8 (game/types/t0512f8/local.h). Register roles: a0 the object, a1 the
+// linked object or a new slot, d0-d3 the arguments and results of the services.
+#pragma once
+
+#include <cstdint>
+
+#include "game/types/t0512f8/local.h"
+#include "game/types/t05887a/t05887a.h"
+
+namespace carrier {
+
+using namespace hp;
+
+constexpr uint32_t handler = 0x05D94C; // the type's handler: carrier and turret alike
+
+// Fields of the type's objects.
+constexpr uint32_t keep_alive = 0x30;   // word of the turret: keep-alive, then the throw's counter
+constexpr uint32_t shot_timer_a = 0x34; // word of the turret, 0x7FFF idle
+constexpr uint32_t shot_timer_b = 0x36; // word of the turret, 0x7FFF idle
+constexpr uint32_t aim_target = 0x4A;   // byte of the turret: the heading it turns to
+constexpr uint32_t count = 0x4C;        // byte: hit cooldown, drive-in frames, release delay
+constexpr uint32_t wall_delay = 0x4D;   // byte of the tumbling turret
+constexpr uint32_t anim_word = 0x4E;    // word: animation timer and index together
+constexpr uint32_t first_heading = 0x51; // byte of the carrier: the heading 0x05DC72 starts on
+constexpr uint32_t probe_x = 0x1C;      // signed byte: probe offset x
+constexpr uint32_t probe_y = 0x1D;      // signed byte: probe offset y
+constexpr uint32_t probe_result = 0x1F; // byte: the movement pass's probe of the point ahead
+
+// ROM data.
+constexpr uint32_t carrier_lists = 0x05DB0A; // 8 longs: the carrier's animation list by d
+constexpr uint32_t tumble_lists = 0x05E1B4;  // 8 longs: the tumbling turret's list by d
+constexpr uint16_t turret_record = 0x2550;
+constexpr uint16_t shot_record = 0x2560;
+constexpr uint16_t burst_record = 0x2720;
+
+// The 8-way direction index d and the quadrant q of heading h.
+inline uint32_t direction8(uint8_t h) { return uint8_t(h + 0x10) >> 5; }
+inline uint32_t quadrant(uint8_t h) { return uint8_t(h + 0x10) >> 6; }
+// The heading rounded to the nearest of eight directions.
+inline uint8_t rounded(uint8_t h) { return uint8_t(h + 0x10) & 0xE0; }
+// The run state of heading h's quadrant.
+inline uint16_t run_state(uint8_t h) { return uint16_t(0x10 + 4 * quadrant(h)); }
+
+// move.b $25(a0),d0: the object's heading.
+inline uint8_t heading_of(uint32_t a) { return get8(a, slot::heading); }
+
+// moveq #speed,d1; jsr velocity_from_direction (_boosted): the velocity of direction `dir` in
+// d2 (x) and d3 (y).
+inline void velocity(M68kRegs& r, uint8_t dir, uint8_t speed, bool boosted = false) {
+    uint32_t x = 0;
+    r.d[0] = rt::set_low_byte(r.d[0], dir);
+    r.d[1] = speed;
+    rt::charge(4 + 4);
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+    else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
+}
+// The velocity of direction `dir` and speed byte `speed` into vel_x and vel_y.
+inline void set_velocity(M68kRegs& r, uint8_t dir, uint8_t speed, bool boosted = false) {
+    velocity(r, dir, speed, boosted);
+    put32(r.a[0], slot::vel_x, r.d[2]);
+    put32(r.a[0], slot::vel_y, r.d[3]);
+}
+// The whole-pixel parts of that velocity as the probe offsets +0x1C and +0x1D.
+inline void set_probe(M68kRegs& r, uint8_t dir, uint8_t speed) {
+    velocity(r, dir, speed);
+    object_write8(r.a[0], probe_x, uint8_t(r.d[2] >> 16));
+    object_write8(r.a[0], probe_y, uint8_t(r.d[3] >> 16));
+    rt::charge(2 * (4 + 12));
+}
+
+// The first word of the animation list that `table` names for direction index d.
+inline uint16_t first_code(uint32_t table, uint32_t d) {
+    rt::charge(8 + 12 + 16);
+    return rt::data16(rt::data32(table + 4 * d));
+}
+
+// subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,
+// which then stays 0.
+inline bool count_byte_held(uint32_t a, uint32_t field) {
+    if (!count_byte(a, field)) return false;
+    put8(a, field, 0);
+    return true;
+}
+
+// movea.l $40(a0),a1 and the type test: the carrier in a1 while the turret's link holds an
+// object of this type, else 0 (the turret then leaves it alone).
+inline uint32_t linked_carrier(M68kRegs& r) {
+    r.a[1] = get32(r.a[0], slot::link);
+    return field_steps::holds_handler(r.a[1], handler) ? r.a[1] : 0;
+}
+// x, y (longs) and sprite_attr := those of the carrier c.
+inline void ride_on(uint32_t a0, uint32_t c) {
+    object_write32(a0, slot::x, object_read32(c, slot::x));
+    object_write32(a0, slot::y, object_read32(c, slot::y));
+    object_write8(a0, slot::sprite_attr, object_read8(c, slot::sprite_attr));
+    rt::charge(28 + 28 + 20);
+}
+
+// object_05D94C_follow_link (0x05DA7A): the draw key and cull margin from the carrier, then
+// the keep-alive count, which frees the turret when it finds the word at 0.
+void follow_link(M68kRegs& r);
+
+} // namespace carrier

@@ -1,0 +1,151 @@
+// The turret 0x05D94C aiming and firing on its running carrier: one turning step a call toward
+// the direction of the nearest player, a two-shot burst now and then while the player is at
+// middle range straight ahead, and the pair's damage from the carrier's hitters: class 1-3
+// costs hit points until the turret goes to its release, class 4-7 frees the carrier at once
+// and knocks the turret loose into the slide.
+#include "game/core/core.h"
+#include "game/objects/runners.h"
+#include "game/types/t05887a/carrier_local.h"
+
+using namespace rt;
+using namespace carrier;
+
+namespace {
+
+constexpr uint32_t muzzle_a = 0x05DF78; // ROM, 8 rows of (x, y) words by d
+constexpr uint32_t muzzle_b = 0x05DFE0;
+
+// move.w target y,d0; move.w target x,d1; move.w $C(a0),d2; move.w 8(a0),d3;
+// jsr angle_to_point_scaled: the direction from the turret to (x, y).
+uint8_t direction_to(M68kRegs& r, uint16_t x, uint16_t y) {
+    uint32_t a0 = r.a[0], cx = 0;
+    r.d[0] = set_low_word(r.d[0], y);
+    r.d[1] = set_low_word(r.d[1], x);
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
+    rt::charge(4 * 12);
+    charge_jsr_abs_l();
+    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], cx);
+    return uint8_t(r.d[0]);
+}
+
+// Step 1: turn toward the aim target; on it, aim anew at the nearest player and perhaps start
+// a burst; the sprite of the heading, and the carrier's place and attribute.
+void aim(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    r.d[0] = rt::set_low_byte(r.d[0], heading_of(a0));
+    r.d[1] = get8(a0, aim_target);
+    charge_jsr_abs_l();
+    turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
+    uint8_t s = uint8_t(r.d[0]);
+    uint8_t heading = uint8_t(object_read8(a0, slot::heading) + s);
+    object_write8(a0, slot::heading, heading);
+    rt::charge(16 + 4);
+    if (!charge_branch_byte(s != 0)) {
+        uint32_t z = 0, x = 0;
+        charge_jsr_abs_l();
+        find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
+                            z, x);
+        uint16_t distance = uint16_t(r.d[1]);
+        uint32_t p = r.a[1];
+        uint8_t a = direction_to(r, object_read16(p, slot::x), object_read16(p, slot::y));
+        uint8_t target = rounded(a);
+        object_write8(a0, aim_target, target);
+        rt::charge(8 + 8 + 12);
+        int16_t off = int16_t(uint16_t(distance - 128));
+        rt::charge(8 + 4 + 8);
+        bool in_range = (off < 0 ? -off : off) < 32;
+        if (charge_branch_byte(in_range) && !charge_branch_byte(target != heading)) {
+            uint16_t v = random(r);
+            rt::charge(8);
+            if (!charge_branch_byte((v & 0x1F) != 0) &&
+                !charge_branch_byte((free_slots_for(r, shot_record) & 0xFF) < 15)) {
+                put16(a0, shot_timer_a, 0);
+                put16(a0, shot_timer_b, 7);
+            }
+        }
+    }
+    put16(a0, slot::sprite_code, uint16_t(0x0E10 + direction8(heading_of(a0))));
+    rt::charge(8 + 10);
+    if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
+}
+
+// Steps 2 and 3: when the timer runs out, one shot from the muzzle row of the heading.
+void shoot(M68kRegs& r, uint32_t timer, uint32_t muzzle) {
+    uint32_t a0 = r.a[0];
+    if (!count_wrapped(a0, timer)) return;
+    put16(a0, timer, 0x7FFF);
+    if (!spawn(r, shot_record)) return;
+    uint32_t shot = r.a[1];
+    uint8_t h = heading_of(a0);
+    object_write8(shot, slot::heading, rounded(h));
+    uint32_t row = muzzle + 4 * direction8(h);
+    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + rt::data16(row)));
+    object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + rt::data16(row + 2)));
+    rt::charge(8 + 8 + 12 + 8 + 10 + 12 + 2 * (8 + 16));
+    sound(r, 0x46);
+}
+
+// Step 4: the carrier's hitter, once the cooldown has run out.
+void take_carrier_hits(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_byte_held(a0, count)) return;
+    uint32_t c = linked_carrier(r);
+    if (c == 0) return;
+    uint32_t h = get32(c, slot::hit_partner);
+    r.a[2] = h;
+    rt::charge(12);
+    if (charge_branch_byte((h >> 16) == 0)) return;
+    uint8_t cls = get8(h, slot::hit_class);
+    rt::charge(8);
+    if (charge_branch_byte(cls == 0 || cls >= 8)) return;
+    rt::charge(8);
+    if (charge_branch_byte(cls < 4)) {
+        put8(a0, count, 5);
+        if (!take_damage(a0, h)) return;
+        put8(a0, slot::hit_class, 2);
+        spawn(r, burst_record);
+        object_write8(a0, slot::heading, object_read8(h, slot::heading));
+        rt::charge(20);
+        put16(a0, slot::flash_code, 0);
+        add_state(a0, 4);
+        return;
+    }
+    spawn(r, burst_record);
+    free_slot(c);
+    uint8_t heading = uint8_t(direction_to(r, object_read16(h, slot::x),
+                                           object_read16(h, slot::y)) + 0x80);
+    object_write8(a0, slot::heading, heading);
+    rt::charge(8 + 12);
+    put16(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading)));
+    put16(a0, slot::flash_code, 0);
+    put8(a0, slot::sprite_attr, 0x12);
+    put16(a0, keep_alive, 7);
+    set_state(a0, 0x50);
+    put8(a0, slot::hit_class, 2);
+    set_velocity(r, rounded(heading), 0x68);
+    set_probe(r, rounded(heading), 0x80);
+    r.d[0] = 0x70;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    move_object_to_pool(r.d[0], a0, r.a[1]);
+}
+
+// 0x05DE54.
+void aim_and_fire(M68kRegs& r) {
+    charge_bsr_w();
+    aim(r);
+    charge_bsr_w();
+    shoot(r, shot_timer_a, muzzle_a);
+    charge_bsr_w();
+    shoot(r, shot_timer_b, muzzle_b);
+    charge_bsr_w();
+    take_carrier_hits(r);
+    charge_bsr_w();
+    follow_link(r);
+    done();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x05DE54, aim_and_fire, "object_05D94C_aim_and_fire");

@@ -1,0 +1,135 @@
+// The turret 0x05D94C off its carrier's run: riding parked, the release that rides on for the
+// rest of its delay and then frees the carrier, and the throw: the loose turret moves to pool
+// 0x70, tumbles along its heading for eight turns of its animation, bouncing off walls and
+// kicked on by hits, then slides to rest.
+#include "game/core/core.h"
+#include "game/objects/runners.h"
+#include "game/types/t05887a/carrier_local.h"
+
+using namespace rt;
+using namespace carrier;
+
+namespace {
+
+// 0x05DA52: riding on the carrier.
+void ride(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    follow_link(r);
+    if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
+    done();
+}
+
+// 0x05E10C: rides on until the count runs out, then frees the carrier and goes on.
+void release(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge_bsr_w();
+    follow_link(r);
+    uint32_t c = linked_carrier(r);
+    if (c) ride_on(a0, c);
+    if (!count_byte(a0, count)) return done();
+    if (c) free_slot(c);
+    add_state(a0, 4);
+    done();
+}
+
+// The tumbling list of the heading's direction.
+uint32_t tumble_list(uint32_t a0) {
+    rt::charge(8 + 8 + 10 + 12 + 18);
+    return rt::data32(tumble_lists + 4 * direction8(heading_of(a0)));
+}
+
+// 0x05E13A: thrown along the heading, tumbling, into pool 0x70.
+void throw_off(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    add_state(a0, 4);
+    put16(a0, slot::sprite_code, rt::data16(tumble_list(a0)));
+    rt::charge(12);
+    put8(a0, slot::sprite_attr, 0x92);
+    set_bits(a0, slot::flags, 0x62);
+    put16(a0, keep_alive, 7);
+    put8(a0, count, 7);
+    uint8_t dir = rounded(heading_of(a0));
+    set_velocity(r, dir, 0x68);
+    set_probe(r, dir, 0x80);
+    r.d[0] = 0x70;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    move_object_to_pool(r.d[0], a0, r.a[1]);
+    done();
+}
+
+// jsr heading_from_velocity: the heading follows the velocity off the terrain met.
+void rebound(M68kRegs& r) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0],
+                                  r.a[1], r.a[2], r.a[3], x);
+}
+
+// 0x05E224: the tumble; the eighth restart of the animation ends it; a wall turns the heading,
+// a hit kicks the turret on away from the hitter.
+void tumble(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (animate(r, tumble_list(a0), 3) && count_wrapped(a0, keep_alive)) {
+        put16(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading_of(a0))));
+        rt::charge(8 + 10);
+        put16(a0, slot::flash_code, 0);
+        put16(a0, keep_alive, 7);
+        add_state(a0, 4);
+        return done();
+    }
+    if (!count_byte_held(a0, wall_delay)) return done();
+    if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
+        put8(a0, wall_delay, 3);
+        rebound(r);
+        set_probe(r, rounded(heading_of(a0)), 0x80);
+        return done();
+    }
+    if (!count_byte_held(a0, count)) return done();
+    uint32_t h = partner(r);
+    if (h == 0) return done();
+    uint8_t cls = get8(h, slot::hit_class);
+    rt::charge(2 * 8);
+    if (charge_branch_byte(cls == 15 || cls >= 32)) return done();
+    put8(a0, count, 5);
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
+                              x);
+    uint8_t dir = rounded(heading_of(a0));
+    set_velocity(r, dir, 0x68);
+    set_probe(r, dir, 0x80);
+    done();
+}
+
+// v - (v >> 4) with an arithmetic shift.
+uint32_t slowed(uint32_t v) { return v - uint32_t(int32_t(v) >> 4); }
+
+// 0x05E320: friction, stopped dead by a wall; after the count, at rest.
+void slide(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
+        put32(a0, slot::vel_x, 0);
+        put32(a0, slot::vel_y, 0);
+    }
+    for (uint32_t f : {slot::vel_x, slot::vel_y}) {
+        object_write32(a0, f, slowed(object_read32(a0, f)));
+        rt::charge(16 + 4 + 8 + 8 + 16);
+    }
+    if (!count_wrapped(a0, keep_alive)) return done();
+    put16(a0, keep_alive, 15);
+    set_bits(a0, slot::spawn_param, 0x20);
+    put32(a0, slot::vel_x, 0);
+    put32(a0, slot::vel_y, 0);
+    add_state(a0, 4);
+    done();
+}
+
+} // namespace
+
+M68K_ROUTINE(0x05DA52, ride, "object_05D94C_ride");
+M68K_ROUTINE(0x05E10C, release, "object_05D94C_release");
+M68K_ROUTINE(0x05E13A, throw_off, "object_05D94C_throw");
+M68K_ROUTINE(0x05E224, tumble, "object_05D94C_tumble");
+M68K_ROUTINE(0x05E320, slide, "object_05D94C_slide");
