@@ -1,6 +1,6 @@
 // Colour-script states that change whole palette groups or lists: the timed blink, the list
 // cycle, the seven-step blink of the spawn record's group, the trigger list and its restore,
-// and the reset of the pieces' progress words.
+// and the reset of the progress words of the enemy 0x0523BE.
 #include "game/types/t0512f8/t0512f8.h"
 #include "game/types/t05e384/colour_local.h"
 

@@ -1,4 +1,4 @@
-// Colour-script states that watch the pieces of the multi-piece enemy: the order watcher at
+// Colour-script states that watch the progress words of the enemy 0x0523BE: the order watcher at
 // the view centre and the row watcher that answers each completed row with a row of spawns.
 #include "game/types/t0512f8/t0512f8.h"
 #include "game/types/t05e384/colour_local.h"

@@ -39,7 +39,7 @@ inline bool probe_contact(uint32_t a0) {
     return !charge_branch_byte(get8(a0, seeker::probe_result) == 0);
 }
 
-// The look-ahead bytes +0x1C, +0x1D from the whole parts of a velocity pair.
+// The look-ahead bytes +0x1C, +0x1D from the whole-number words of a velocity pair.
 inline void set_look_ahead(uint32_t a0, Velocity v) {
     object_write8(a0, slot::step_xy, uint8_t(v.x >> 16));
     object_write8(a0, slot::step_xy + 1, uint8_t(v.y >> 16));

@@ -158,7 +158,7 @@ TEST_F(ColourChaserTest, TheThirteenStepChaserStartsOnceThenCyclesTwelve) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
 }
 
-// Speed tables whose entry i has the whole part i after the scale of 0xA0 (times 16).
+// Speed tables whose entry i has the whole number i after the scale of 0xA0 (times 16).
 SyntheticRom wave_rom() {
     SyntheticRom rom = family_rom();
     for (uint32_t i = 0; i < 80; ++i) rom.put32(speeds + 4 * i, i << 12);
@@ -187,7 +187,7 @@ TEST_F(ColourChaserTest, TheWaveStartWritesItsFirstColoursFromTheSteppedPhases) 
 
 TEST_F(ColourChaserTest, TheWavePhaseWrapsAndItsSumsWrapModulo256) {
     SyntheticRom rom = wave_rom();
-    rom.put32(speeds, 0xFFFF0000u >> 4); // entry 0: the whole part -1 after the scale
+    rom.put32(speeds, 0xFFFF0000u >> 4); // entry 0: the whole number -1 after the scale
     RoutineHarness h(rom);
     colour_object(h.ram, 0x0C);
     h.ram.w32(own + 0x30, 0x00FF0010);

@@ -1,5 +1,5 @@
 // The colour-script object's frame and its short states: the dispatch, waits and delays, the
-// blinks, the list cycle, the trigger list and its restore, the piece reset, the parameter
+// blinks, the list cycle, the trigger list and its restore, the progress reset, the parameter
 // loads and the two ends.
 #include "game/types/t0512f8/t0512f8.h"
 #include "tests/game/types/t05e384/fixture.h"
@@ -167,7 +167,7 @@ TEST_F(ColourScriptTest, ARestoreAppliesBothListsAndClearsTheTrigger) {
     EXPECT_EQ(h.ram.r16(own), 0);
 }
 
-TEST_F(ColourScriptTest, ThePieceResetClearsTheRowsAndCountsZeroToThree) {
+TEST_F(ColourScriptTest, TheProgressResetClearsTheRowsAndCountsZeroToThree) {
     SyntheticRom rom = family_rom();
     put_colour_states(rom, {{0x08, 0x06249E}});
     rom.put16(0x0624C8, 0x4013).put16(0x0624CA, 0);

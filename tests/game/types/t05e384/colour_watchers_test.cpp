@@ -1,4 +1,4 @@
-// The colour-script watchers of the multi-piece enemy's progress words, and the sprite viewer.
+// The colour-script watchers of the progress words of the enemy 0x0523BE, and the sprite viewer.
 #include "game/text/text.h"
 #include "game/types/t0512f8/t0512f8.h"
 #include "tests/game/types/t05e384/fixture.h"
@@ -12,7 +12,7 @@ const std::initializer_list<uint16_t> records = {0x3A50, 0x34A0, 0x2F60, 0x25A0,
 
 class ColourWatcherTest : public FamilyTest {};
 
-TEST_F(ColourWatcherTest, TheTenthPieceInOrderSpawnsBothObjects) {
+TEST_F(ColourWatcherTest, TheTenthFinishInOrderSpawnsBothObjects) {
     SyntheticRom rom = family_rom(16, records);
     put_colour_states(rom, {{0x08, 0x062048}});
     RoutineHarness h(rom);
@@ -36,7 +36,7 @@ TEST_F(ColourWatcherTest, TheTenthPieceInOrderSpawnsBothObjects) {
     EXPECT_EQ(h.ram.r16(c + slot::x), 500);
 }
 
-TEST_F(ColourWatcherTest, APieceOutOfOrderEndsTheOrderWatcher) {
+TEST_F(ColourWatcherTest, AFinishOutOfOrderEndsTheOrderWatcher) {
     SyntheticRom rom = family_rom(16, records);
     put_colour_states(rom, {{0x08, 0x062048}});
     RoutineHarness h(rom);

@@ -1,4 +1,4 @@
-// The homing enemy: the distance test, the knock into pool 0x70, the flight's partner guard,
+// The homing enemy: the distance test, the knock into pool 0x70, the flight's hitter guard,
 // bounce and capture, the captured rise, the chase's length by difficulty, the way probe, the
 // stops and the endings.
 #include "game/players/player_record.h"
@@ -126,14 +126,14 @@ TEST_F(HomingEnemyTest, AKnockByClassFourToSevenFliesStraightAwayWithoutASound) 
     uint32_t moved = flight_pool;
     EXPECT_EQ(h.ram.r16(moved + slot::state), 0x20);
     EXPECT_EQ(h.ram.r8(moved + 0x31), 0);
-    EXPECT_EQ(h.ram.r8(moved + 0x4C), 0x33); // the partner guard keeps its value
+    EXPECT_EQ(h.ram.r8(moved + 0x4C), 0x33); // the hitter guard keeps its value
     EXPECT_TRUE(sounds().empty());
     update(moved); // the flight ends on its first call
     EXPECT_EQ(h.ram.r16(moved + slot::state), 0x24);
     EXPECT_EQ(h.ram.r8(moved + 0x31), 7);
 }
 
-TEST_F(HomingEnemyTest, PartnersOutsideClassesOneToSevenDoNotKnockIt) {
+TEST_F(HomingEnemyTest, HittersOutsideClassesOneToSevenDoNotKnockIt) {
     for (uint8_t cls : {0, 8, 12}) {
         SyntheticRom rom = enemy_rom({{0x10, idle, knock}});
         RoutineHarness h(rom);
@@ -165,7 +165,7 @@ TEST_F(HomingEnemyTest, TheLaunchLeavesTheVacatedSlotToThePostStateAndTheDistanc
     EXPECT_EQ(h.ram.r16(own + slot::draw_key), 300);
 }
 
-TEST_F(HomingEnemyTest, TheFlightLooksAtAPartnerOnTheSixteenthCallAfterAKnock) {
+TEST_F(HomingEnemyTest, TheFlightLooksAtAHitterOnTheSixteenthCallAfterAKnock) {
     SyntheticRom rom = enemy_rom({{0x20, 0x05EAB0, idle}});
     RoutineHarness h(rom);
     enemy(h.ram, 0x20);
