@@ -60,20 +60,16 @@ LayerMap layer_map(const TileLayerView& layer, bool cells8) {
 }
 
 // One cell's pens along a span: pen k of the span is pens[k], read from the cell or from its
-// mirrored copy, whichever runs the way the span goes.
-constexpr uint8_t span_transparent = 0, span_mixed = 1, span_opaque = 2;
-
+// mirrored copy, whichever runs the way the span goes; 16 pens can be read from there.
 struct CellSpan {
     const uint8_t* pens;
     uint32_t colour;
-    uint8_t kind; // span_transparent or span_opaque when the whole cell row is so
 };
 
 using Pens16 = uint8_t __attribute__((vector_size(16)));
 
-inline bool has_zero_byte(uint64_t v) {
-    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
-}
+// Sixteen pens 0, read for a cell row the row kinds show empty.
+alignas(16) constexpr uint8_t no_pens[16] = {};
 
 // One map cell as this draw walks it: where its row 0 starts in the pen buffer (in the copy
 // whose rows run the way the walk goes), its colour, its row kinds and the y flip of its rows.
@@ -135,49 +131,44 @@ inline void fetch_cell(const LayerMap& map, CellCache& cache, uint32_t X, uint32
     // cell's rows four lines on lie in the next 64 bytes, up or down as its rows are walked:
     // asked for now, they are at hand when those lines come.
     if (size == 16) __builtin_prefetch(row + ((c.y_flip != 0) != backward ? -64 : 64));
-    // With the row kinds at hand the pens are only asked for here; the line's spans are
-    // drawn after all of them are fetched.
+    // A row without pens is not read.
     if (map.rows8 || map.rows16) {
-        uint32_t kind = (c.kinds >> (2 * y)) & 3;
-        span.kind = static_cast<uint8_t>(kind); // the same codes as span_transparent, _mixed, _opaque
-        if (kind) __builtin_prefetch(row);
-        return;
+        if (!((c.kinds >> (2 * y)) & 3)) span.pens = no_pens;
     }
-    uint64_t w[2];
-    memcpy(&w[0], row, 8);
-    if (size == 8) {
-        span.kind = !w[0] ? span_transparent : has_zero_byte(w[0]) ? span_mixed : span_opaque;
-        return;
+}
+
+// The indices of a line that reads one map line Y from X on: a span for each cell, the first
+// one from X to its cell's edge, the others whole cells.
+void draw_map_line(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y, bool backward,
+                   uint8_t* index) {
+    uint32_t shift = map.shift, mask = map.cell_mask, size = mask + 1;
+    uint32_t line = Y >> shift;
+    if (!cache.ready[line]) resolve_row(map, cache, line, backward);
+    const ResolvedCell* cells = cache.cell + line * map.cells_across;
+    uint32_t column_mask = map.cells_across - 1, column = X >> shift;
+    uint32_t step = backward ? column_mask : 1; // the next column, modulo the map width
+    uint32_t y0 = Y & mask;
+    bool kinds = map.rows8 || map.rows16;
+    // Walking backwards the column read within a row is mask - (X & mask).
+    uint32_t x = (X & mask) ^ (backward ? mask : 0);
+    for (int i = 0; i < picture_width; column = (column + step) & column_mask) {
+        const ResolvedCell& c = cells[column];
+        uint32_t y = y0 ^ c.y_flip;
+        const uint8_t* row = map.source + c.offset + y * size;
+        if (size == 16) __builtin_prefetch(row + ((c.y_flip != 0) != backward ? -64 : 64));
+        bool empty = kinds && !((c.kinds >> (2 * y)) & 3);
+        Pens16 p;
+        memcpy(&p, empty ? no_pens : row + x, 16);
+        p |= static_cast<uint8_t>(c.colour << 4);
+        memcpy(index + i, &p, 16);
+        i += static_cast<int>(size - x);
+        x = 0;
     }
-    memcpy(&w[1], row + 8, 8);
-    span.kind = !(w[0] | w[1])                              ? span_transparent
-                : has_zero_byte(w[0]) || has_zero_byte(w[1]) ? span_mixed
-                                                             : span_opaque;
 }
 
 // Pixels until X leaves its cell (or any aligned block of `mask` + 1), moving by dir.
 inline int run_in_block(uint32_t X, uint32_t mask, int dir) {
     return dir > 0 ? static_cast<int>(mask + 1 - (X & mask)) : static_cast<int>((X & mask) + 1);
-}
-
-inline void draw_span(const CellSpan& cell, const uint32_t* colours, uint32_t* __restrict out,
-                      uint8_t* __restrict marks, uint8_t mark, int n) {
-    const uint8_t* pens = cell.pens;
-    if (cell.kind == span_opaque) {
-        for (int k = 0; k < n; ++k) out[k] = colours[pens[k]] | 0xFF000000u;
-        if (mark)
-            for (int k = 0; k < n; ++k) marks[k] = static_cast<uint8_t>(marks[k] | mark);
-        return;
-    }
-    if (cell.kind == span_transparent) return;
-    for (int k = 0; k < n; ++k) {
-        uint8_t pen = pens[k];
-        uint32_t colour = colours[pen] | 0xFF000000u;
-        out[k] = pen ? colour : out[k];
-    }
-    if (mark)
-        for (int k = 0; k < n; ++k)
-            marks[k] = static_cast<uint8_t>(marks[k] | (pens[k] ? mark : 0));
 }
 
 } // namespace
@@ -231,76 +222,34 @@ TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, 
 
 namespace {
 
-// A line is drawn in two passes: first every span's cell is fetched (the fetches do not depend
-// on each other, so their memory reads overlap), then the spans are drawn.
-constexpr int max_spans = picture_width; // a span has at least one pixel
-
-struct LineSpans {
-    int count;
-    int start[max_spans];
-    int length[max_spans];
-    CellSpan cell[max_spans];
-};
-
-inline const uint32_t* span_colours(const TileLayerView& layer, const uint32_t* palette,
-                                    const CellSpan& cell) {
-    return palette + ((cell.colour & layer.colour_mask) + layer.colour_bank) * 16 + layer.palette_base;
-}
+// A line is drawn in two passes: first each span stores its 16 pens, with the cell's colour
+// in bits 4-7, at the span's start (the next span overwrites what lies past its end), then the
+// line's pixels are coloured from those indices. Pen 0 is transparent.
+constexpr int index_spare = 16;
 
 #ifdef VORLANE_WIDE_VECTORS
 
-// Eight pens' colours from the span's sixteen, opaque: two eight-entry permutes, picked by
-// pen bit 3.
-WIDE inline __m256i colours8(__m256i pens, __m256i low, __m256i high) {
-    __m256 pick_high = _mm256_castsi256_ps(_mm256_slli_epi32(pens, 28));
-    __m256 c = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low, pens)),
-                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high, pens)),
-                                pick_high);
-    return _mm256_or_si256(_mm256_castps_si256(c), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-
-// Eight pixels of a span: opaque ones replace the picture's.
-WIDE inline void draw_eight(const uint8_t* pens, __m256i low, __m256i high, uint32_t* out,
-                            bool opaque) {
-    __m256i p = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens)));
-    __m256i c = colours8(p, low, high);
-    if (!opaque) {
-        __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-        c = _mm256_blendv_epi8(c, old, _mm256_cmpeq_epi32(p, _mm256_setzero_si256()));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c);
-}
-
-// Spans of a whole cell row (8 or 16 pixels) with vectors; the others as draw_span does.
-WIDE void draw_line_spans_wide(const LineSpans& spans, const TileLayerView& layer,
-                               const uint32_t* palette, uint32_t* out, uint8_t* marks,
-                               uint8_t mark) {
-    const __m128i mark16 = _mm_set1_epi8(static_cast<char>(mark)), zero16 = _mm_setzero_si128();
-    for (int s = 0; s < spans.count; ++s) {
-        const CellSpan& cell = spans.cell[s];
-        int n = spans.length[s], i = spans.start[s];
-        if (cell.kind == span_transparent) continue;
-        const uint32_t* colours = span_colours(layer, palette, cell);
-        if (n != 8 && n != 16) {
-            draw_span(cell, colours, out + i, marks + i, mark, n);
-            continue;
-        }
-        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
-        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
-        bool opaque = cell.kind == span_opaque;
-        draw_eight(cell.pens, low, high, out + i, opaque);
-        if (n == 16) draw_eight(cell.pens + 8, low, high, out + i + 8, opaque);
+// The line's opaque pixels from their indices into the layer's 256 colours, eight pixels a
+// gather; `mark` is or-ed into the priority bytes of the pixels drawn.
+WIDE void draw_index_line_wide(const uint8_t* index, const uint32_t* colours, uint32_t* out,
+                               uint8_t* marks, uint8_t mark) {
+    const int* table = reinterpret_cast<const int*>(colours);
+    const __m256i fifteen = _mm256_set1_epi32(15), zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i pen_bits = _mm_set1_epi8(15), mark8 = _mm_set1_epi8(static_cast<char>(mark));
+    for (int i = 0; i < picture_width; i += 8) {
+        __m128i k8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i));
+        __m128i pens8 = _mm_and_si128(k8, pen_bits);
+        if (_mm_testz_si128(pens8, _mm_set_epi64x(0, -1))) continue; // no pen drawn
+        __m256i k = _mm256_cvtepu8_epi32(k8);
+        __m256i c = _mm256_or_si256(_mm256_i32gather_epi32(table, k, 4), opaque);
+        __m256i* to = reinterpret_cast<__m256i*>(out + i);
+        __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(k, fifteen), zero);
+        _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), none));
         if (!mark) continue;
-        // The marks of the drawn pixels, 8 or 16 bytes.
-        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.pens));
-        __m128i add = opaque ? mark16 : _mm_andnot_si128(_mm_cmpeq_epi8(p, zero16), mark16);
-        if (n == 16) {
-            __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + i), _mm_or_si128(m, add));
-        } else {
-            __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(marks + i), _mm_or_si128(m, add));
-        }
+        __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i));
+        __m128i add = _mm_andnot_si128(_mm_cmpeq_epi8(pens8, _mm_setzero_si128()), mark8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(marks + i), _mm_or_si128(m, add));
     }
 }
 
@@ -315,19 +264,37 @@ WIDE void colour_pair_line_wide(const uint8_t* index, const uint32_t* colours, u
 
 #endif
 
-void draw_line_spans(const LineSpans& spans, const TileLayerView& layer, const uint32_t* palette,
-                     uint32_t* out, uint8_t* marks, uint8_t mark) {
+void draw_index_line(const uint8_t* index, const uint32_t* colours, uint32_t* out,
+                     uint8_t* marks, uint8_t mark, bool wide_vectors) {
 #ifdef VORLANE_WIDE_VECTORS
-    if (layer.wide_vectors) {
-        draw_line_spans_wide(spans, layer, palette, out, marks, mark);
+    if (wide_vectors) {
+        draw_index_line_wide(index, colours, out, marks, mark);
         return;
     }
+#else
+    (void)wide_vectors;
 #endif
-    for (int s = 0; s < spans.count; ++s) {
-        int i = spans.start[s];
-        draw_span(spans.cell[s], span_colours(layer, palette, spans.cell[s]), out + i, marks + i,
-                  mark, spans.length[s]);
+    for (int i = 0; i < picture_width; i += 8) {
+        uint64_t w;
+        memcpy(&w, index + i, 8);
+        if (!(w & 0x0F0F0F0F0F0F0F0Full)) continue; // no pen drawn
+        for (int k = i; k < i + 8; ++k) {
+            uint8_t v = index[k];
+            uint32_t colour = colours[v] | 0xFF000000u;
+            out[k] = (v & 15) ? colour : out[k];
+        }
+        if (mark)
+            for (int k = i; k < i + 8; ++k)
+                marks[k] = static_cast<uint8_t>(marks[k] | ((index[k] & 15) ? mark : 0));
     }
+}
+
+// The span's 16 pens with its cell's colour, at `to`.
+inline void store_span(uint8_t* to, const CellSpan& cell) {
+    Pens16 p;
+    memcpy(&p, cell.pens, 16);
+    p |= static_cast<uint8_t>(cell.colour << 4);
+    memcpy(to, &p, 16);
 }
 
 } // namespace
@@ -346,7 +313,9 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
     const uint8_t* scroll = layer.scroll_ram;
     uint32_t sx = layer.scroll_x, sy = layer.scroll_y;
     int dir = flip ? -1 : 1;
-    LineSpans spans;
+    const uint32_t* colours = palette + layer.colour_bank * 16 + layer.palette_base;
+    alignas(16) uint8_t index[picture_width + index_spare];
+    CellSpan cell;
     CellCache cache;
     std::fill(std::begin(cache.ready), std::end(cache.ready), false);
 
@@ -357,21 +326,19 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
         uint32_t y = (sy + static_cast<uint32_t>(first)) & map.height_mask;
         for (int L = first; L <= last; ++L, y = (y + 1) & map.height_mask) {
             uint32_t x = (sx + row_entry(scroll, y >> r)) & map.width_mask;
-            spans.count = 0;
-            for (int i = 0; i < picture_width; ++spans.count) {
+            for (int i = 0; i < picture_width;) {
                 uint32_t X = flip ? map.width_mask - x : x;
                 int n = std::min(picture_width - i, run_in_block(X, map.cell_mask, dir));
                 if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
                 uint32_t Y = (y + column_entry(scroll, (x & 0x1FF) >> (3 + m))) & map.height_mask;
                 if (flip) Y = map.height_mask - Y;
-                fetch_cell(map, cache, X, Y, flip, spans.cell[spans.count]);
-                spans.start[spans.count] = i;
-                spans.length[spans.count] = n;
+                fetch_cell(map, cache, X, Y, flip, cell);
+                store_span(index + i, cell);
                 i += n;
                 x = (x + static_cast<uint32_t>(n)) & map.width_mask;
             }
-            draw_line_spans(spans, layer, palette, picture + (L - first_board_line) * picture_width,
-                            priority + L * picture_width, mark);
+            draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
+                            priority + L * picture_width, mark, layer.wide_vectors);
         }
         return;
     }
@@ -401,8 +368,13 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
         uint32_t y = (sy + line) & map.height_mask;
         uint32_t x0 = sx + (mode == 0x40 ? row_entry(scroll, y >> row_shift) : 0);
         uint32_t X = (x0 + (flip ? picture_width - 1 : 0)) & map.width_mask;
-        spans.count = 0;
-        for (int i = 0; i < picture_width; ++spans.count) {
+        if (mode != 0x20) {
+            draw_map_line(map, cache, X, y, flip, index);
+            draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
+                            priority + L * picture_width, mark, layer.wide_vectors);
+            continue;
+        }
+        for (int i = 0; i < picture_width;) {
             int n = std::min(picture_width - i, run_in_block(X, map.cell_mask, dir));
             uint32_t Y = y;
             if (mode == 0x20) {
@@ -410,14 +382,13 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 Y = (sy + column_entry(scroll, (X >> column_shift) & column_index_mask) + line) &
                     map.height_mask;
             }
-            fetch_cell(map, cache, X, Y, flip, spans.cell[spans.count]);
-            spans.start[spans.count] = i;
-            spans.length[spans.count] = n;
+            fetch_cell(map, cache, X, Y, flip, cell);
+            store_span(index + i, cell);
             i += n;
             X = (X + static_cast<uint32_t>(dir * n)) & map.width_mask;
         }
-        draw_line_spans(spans, layer, palette, picture + (L - first_board_line) * picture_width,
-                        priority + L * picture_width, mark);
+        draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
+                        priority + L * picture_width, mark, layer.wide_vectors);
     }
 }
 
@@ -443,7 +414,7 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     int dir = flip ? -1 : 1;
     // Each span's sixteen colour indices are stored at its start; the next span overwrites
     // what lies past its end (the pen buffers carry 16 spare bytes for the last reads).
-    alignas(16) uint8_t index[picture_width + 16];
+    alignas(16) uint8_t index[picture_width + index_spare];
     CellSpan cell3, cell4;
     CellCache cache3, cache4;
     std::fill(std::begin(cache3.ready), std::end(cache3.ready), false);
