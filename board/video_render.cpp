@@ -109,12 +109,14 @@ WIDE inline bool no_sprite_pixels8(const uint16_t* a, const uint16_t* b) {
 
 WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* picture, int first,
                         int last) {
-    const MameDecisions& table = mame_tables[board.priority_ctrl == 0x20 ? 1 : 0];
-    const int* flat = reinterpret_cast<const int*>(&table.action[0][0][0]);
+    // The choices of the decision table, made from the priorities themselves: chip A's by its
+    // attribute bits 5-7 through a permute.
+    const PrioritySet& set = priority_set(board);
+    const __m256i chip_a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.chip_a));
+    const __m256i chip_b = _mm256_set1_epi32(static_cast<int>(set.chip_b));
     const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
     const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i seven = _mm256_set1_epi32(7), eight = _mm256_set1_epi32(8);
     const __m256i bit8 = _mm256_set1_epi32(0x100), byte = _mm256_set1_epi32(0xFF);
     const __m256i mask_a = _mm256_set1_epi32(0x1FF);
     for (int L = first; L <= last; ++L) {
@@ -128,23 +130,21 @@ WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* pi
             __m256i vm = _mm256_cvtepu8_epi32(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i0)));
             __m256i no_a = _mm256_cmpeq_epi32(va, zero), no_b = _mm256_cmpeq_epi32(vb, zero);
-            __m256i index = _mm256_blendv_epi8(
-                _mm256_and_si256(_mm256_srli_epi32(va, 9), seven), eight, no_a);
-            __m256i key = _mm256_or_si256(_mm256_slli_epi32(index, 9),
-                                          _mm256_or_si256(_mm256_andnot_si256(no_b, bit8), vm));
-            __m256i act = _mm256_and_si256(_mm256_i32gather_epi32(flat, key, 1), byte);
+            __m256i d = _mm256_permutevar8x32_epi32(chip_a, _mm256_srli_epi32(va, 9));
+            __m256i a_drawn = _mm256_andnot_si256(no_a, _mm256_cmpgt_epi32(d, vm));
+            __m256i b_drawn = _mm256_and_si256(
+                _mm256_andnot_si256(no_b, _mm256_cmpgt_epi32(chip_b, vm)),
+                _mm256_or_si256(_mm256_cmpeq_epi32(a_drawn, zero), _mm256_cmpgt_epi32(chip_b, d)));
             __m256i ca = _mm256_or_si256(
                 _mm256_i32gather_epi32(colours_a, _mm256_and_si256(va, mask_a), 4), opaque);
             __m256i cb = _mm256_or_si256(
                 _mm256_i32gather_epi32(colours_b, _mm256_and_si256(vb, byte), 4), opaque);
             __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i0));
-            __m256i show_a = _mm256_cmpeq_epi32(_mm256_and_si256(act, _mm256_set1_epi32(show_chip_a)), zero);
-            __m256i pixel = _mm256_blendv_epi8(ca, old, show_a);
+            __m256i pixel = _mm256_blendv_epi8(old, ca, a_drawn);
             __m256i half = _mm256_cmpeq_epi32(_mm256_and_si256(vb, bit8), zero);
             __m256i over = _mm256_blendv_epi8(blend8(pixel, cb), cb, half);
-            __m256i show_b = _mm256_cmpeq_epi32(_mm256_and_si256(act, _mm256_set1_epi32(show_chip_b)), zero);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0),
-                                _mm256_blendv_epi8(over, pixel, show_b));
+                                _mm256_blendv_epi8(pixel, over, b_drawn));
         }
     }
 }
@@ -152,13 +152,19 @@ WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* pi
 WIDE void mix_board_wide(const uint32_t* actions, bool plain_runs, bool runs_show_layer2,
                          uint32_t ctrl_bit, VideoState& state, const BoardState& board,
                          uint32_t* picture, int first, int last) {
-    const int* act_table = reinterpret_cast<const int*>(actions);
+    // Address bits 0-2 pick the nibble; 3, 4 and 6 the word; 8 the half.
+    alignas(32) uint32_t packed_actions[16] = {};
+    for (uint32_t k = 0; k < 128; ++k) {
+        uint32_t address = (k & 0x1F) | (k & 0x20) << 1 | (k & 0x40) << 2 | ctrl_bit;
+        packed_actions[((k >> 3) & 7) | (k & 0x40) >> 3] |= actions[address] << (4 * (k & 7));
+    }
+    const __m256i packed_low = _mm256_load_si256(reinterpret_cast<const __m256i*>(packed_actions));
+    const __m256i packed_high = _mm256_load_si256(reinterpret_cast<const __m256i*>(packed_actions + 8));
     const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
     const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i seven = _mm256_set1_epi32(7), three = _mm256_set1_epi32(3);
-    const __m256i bit8 = _mm256_set1_epi32(0x100), byte = _mm256_set1_epi32(0xFF);
-    const __m256i mask_a = _mm256_set1_epi32(0x1FF), ctrl = _mm256_set1_epi32(static_cast<int>(ctrl_bit));
+    const __m256i byte = _mm256_set1_epi32(0xFF), mask_a = _mm256_set1_epi32(0x1FF);
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;
@@ -177,13 +183,19 @@ WIDE void mix_board_wide(const uint32_t* actions, bool plain_runs, bool runs_sho
             }
             __m256i va = load_values8(line_a + i0), vb = load_values8(line_b + i0);
             __m256i no_a = _mm256_cmpeq_epi32(va, zero), no_b = _mm256_cmpeq_epi32(vb, zero);
-            __m256i address = _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(va, 8), seven),
-                                _mm256_and_si256(no_a, _mm256_set1_epi32(0x08))),
-                _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(no_b, _mm256_set1_epi32(0x10)),
-                                                _mm256_and_si256(vb, bit8)),
-                                _mm256_or_si256(ctrl, _mm256_and_si256(no_l, _mm256_set1_epi32(0x40)))));
-            __m256i act = _mm256_i32gather_epi32(act_table, address, 4);
+            // The action of each pixel from the PROM's 128 addresses that can occur here
+            // (bits 5 and 7 stay 0 and bit 9 is the frame's), packed eight to a word.
+            __m256i word = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(no_a, _mm256_set1_epi32(1)),
+                                _mm256_and_si256(no_b, _mm256_set1_epi32(2))),
+                _mm256_and_si256(no_l, _mm256_set1_epi32(4)));
+            __m256 pick_high = _mm256_castsi256_ps(_mm256_slli_epi32(vb, 23));
+            __m256i packed = _mm256_castps_si256(_mm256_blendv_ps(
+                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(packed_low, word)),
+                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(packed_high, word)), pick_high));
+            __m256i act = _mm256_and_si256(
+                _mm256_srlv_epi32(packed, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(va, 8), seven), 2)),
+                _mm256_set1_epi32(15));
             __m256i ca = _mm256_or_si256(
                 _mm256_i32gather_epi32(colours_a, _mm256_and_si256(va, mask_a), 4), opaque);
             __m256i cb = _mm256_or_si256(
