@@ -139,6 +139,10 @@ TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, 
 // or-ing `mark` into the priority bytes (256 board lines) of the pixels it draws.
 void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
                      uint8_t* priority, bool flip, uint8_t mark, int first, int last);
+// Draws layer 1 or 2 alone into `rows` (240 rows, as `picture`): every pixel of board lines
+// first-last is written, 0 where the layer is transparent or off.
+void draw_tile_layer_alone(const TileLayerView& layer, const uint32_t* palette, uint32_t* rows,
+                           bool flip, int first, int last);
 // Draws the opaque back pair of layers 3 and 4 over board lines first-last.
 void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
                     const uint32_t* palette, uint32_t* picture, bool flip, int first, int last);

@@ -366,10 +366,7 @@ void render_board_lines(VideoState& state, const BoardState& board, uint32_t* pi
     TileLayerView layer2 = tile_layer_view(board, state, 2);
     uint8_t* priority = &state.priority_buffer[0][0];
     if (state.mix_mode == mix_mode_board && state.priority_prom) {
-        uint32_t* layer2_rows = &state.layer2_picture[0][0];
-        memset(state.layer2_picture[first - first_board_line], 0,
-               sizeof state.layer2_picture[0] * rows);
-        draw_tile_layer(layer2, palette, layer2_rows, priority, flip, 0, first, last);
+        draw_tile_layer_alone(layer2, palette, &state.layer2_picture[0][0], flip, first, last);
         mix_board(state, board, picture, first, last);
     } else {
         draw_tile_layer(layer2, palette, picture, priority, flip,

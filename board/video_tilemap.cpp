@@ -230,9 +230,10 @@ constexpr int index_spare = 16;
 #ifdef VORLANE_WIDE_VECTORS
 
 // The line's opaque pixels from their indices into the layer's 256 colours, eight pixels a
-// gather; `mark` is or-ed into the priority bytes of the pixels drawn.
+// gather; `mark` is or-ed into the priority bytes of the pixels drawn. Drawn `alone`, the
+// transparent pixels become 0.
 WIDE void draw_index_line_wide(const uint8_t* index, const uint32_t* colours, uint32_t* out,
-                               uint8_t* marks, uint8_t mark) {
+                               uint8_t* marks, uint8_t mark, bool alone) {
     const int* table = reinterpret_cast<const int*>(colours);
     const __m256i fifteen = _mm256_set1_epi32(15), zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -240,12 +241,16 @@ WIDE void draw_index_line_wide(const uint8_t* index, const uint32_t* colours, ui
     for (int i = 0; i < picture_width; i += 8) {
         __m128i k8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i));
         __m128i pens8 = _mm_and_si128(k8, pen_bits);
-        if (_mm_testz_si128(pens8, _mm_set_epi64x(0, -1))) continue; // no pen drawn
+        __m256i* to = reinterpret_cast<__m256i*>(out + i);
+        if (_mm_testz_si128(pens8, _mm_set_epi64x(0, -1))) { // no pen drawn
+            if (alone) _mm256_storeu_si256(to, zero);
+            continue;
+        }
         __m256i k = _mm256_cvtepu8_epi32(k8);
         __m256i c = _mm256_or_si256(_mm256_i32gather_epi32(table, k, 4), opaque);
-        __m256i* to = reinterpret_cast<__m256i*>(out + i);
         __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(k, fifteen), zero);
-        _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), none));
+        __m256i under = alone ? zero : _mm256_loadu_si256(to);
+        _mm256_storeu_si256(to, _mm256_blendv_epi8(c, under, none));
         if (!mark) continue;
         __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i));
         __m128i add = _mm_andnot_si128(_mm_cmpeq_epi8(pens8, _mm_setzero_si128()), mark8);
@@ -265,10 +270,10 @@ WIDE void colour_pair_line_wide(const uint8_t* index, const uint32_t* colours, u
 #endif
 
 void draw_index_line(const uint8_t* index, const uint32_t* colours, uint32_t* out,
-                     uint8_t* marks, uint8_t mark, bool wide_vectors) {
+                     uint8_t* marks, uint8_t mark, bool alone, bool wide_vectors) {
 #ifdef VORLANE_WIDE_VECTORS
     if (wide_vectors) {
-        draw_index_line_wide(index, colours, out, marks, mark);
+        draw_index_line_wide(index, colours, out, marks, mark, alone);
         return;
     }
 #else
@@ -277,16 +282,24 @@ void draw_index_line(const uint8_t* index, const uint32_t* colours, uint32_t* ou
     for (int i = 0; i < picture_width; i += 8) {
         uint64_t w;
         memcpy(&w, index + i, 8);
-        if (!(w & 0x0F0F0F0F0F0F0F0Full)) continue; // no pen drawn
+        if (!(w & 0x0F0F0F0F0F0F0F0Full)) { // no pen drawn
+            if (alone) std::fill(out + i, out + i + 8, 0u);
+            continue;
+        }
         for (int k = i; k < i + 8; ++k) {
             uint8_t v = index[k];
             uint32_t colour = colours[v] | 0xFF000000u;
-            out[k] = (v & 15) ? colour : out[k];
+            out[k] = (v & 15) ? colour : alone ? 0 : out[k];
         }
         if (mark)
             for (int k = i; k < i + 8; ++k)
                 marks[k] = static_cast<uint8_t>(marks[k] | ((index[k] & 15) ? mark : 0));
     }
+}
+
+// The priority bytes of board line L, where the layer marks its pixels.
+inline uint8_t* line_marks(uint8_t* priority, uint8_t mark, int L) {
+    return mark ? priority + L * picture_width : nullptr;
 }
 
 // The span's 16 pens with its cell's colour, at `to`.
@@ -299,14 +312,16 @@ inline void store_span(uint8_t* to, const CellSpan& cell) {
 
 } // namespace
 
-void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
-                     uint8_t* priority, bool flip, uint8_t mark, int first, int last) {
-    if (!(layer.ctrl1 & 0x80)) return;
-    first = std::max(first, first_board_line);
-    last = std::min(last, last_board_line);
+namespace {
+
+// Draws the layer's lines; `alone`, every pixel of them is written, 0 where the layer is
+// transparent. Returns false when the layer draws nothing.
+bool draw_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
+                uint8_t* priority, bool flip, uint8_t mark, int first, int last, bool alone) {
+    if (!(layer.ctrl1 & 0x80)) return false;
     bool cells8 = layer.ctrl2 & 0x80;
     LayerMap map = layer_map(layer, cells8);
-    if (!map.source || !map.count) return;
+    if (!map.source || !map.count) return false;
     uint32_t W = map.width_mask + 1, H = map.height_mask + 1;
     uint32_t r = (layer.ctrl1 >> 3) & 15, m = layer.ctrl1 & 7;
     uint32_t mode = layer.ctrl2 & 0x60;
@@ -338,9 +353,9 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
                 x = (x + static_cast<uint32_t>(n)) & map.width_mask;
             }
             draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
-                            priority + L * picture_width, mark, layer.wide_vectors);
+                            line_marks(priority, mark, L), mark, alone, layer.wide_vectors);
         }
-        return;
+        return true;
     }
 
     uint32_t row_shift = 0;
@@ -371,7 +386,7 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
         if (mode != 0x20) {
             draw_map_line(map, cache, X, y, flip, index);
             draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
-                            priority + L * picture_width, mark, layer.wide_vectors);
+                            line_marks(priority, mark, L), mark, alone, layer.wide_vectors);
             continue;
         }
         for (int i = 0; i < picture_width;) {
@@ -388,8 +403,29 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
             X = (X + static_cast<uint32_t>(dir * n)) & map.width_mask;
         }
         draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
-                        priority + L * picture_width, mark, layer.wide_vectors);
+                        line_marks(priority, mark, L), mark, alone, layer.wide_vectors);
     }
+    return true;
+}
+
+} // namespace
+
+void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
+                     uint8_t* priority, bool flip, uint8_t mark, int first, int last) {
+    first = std::max(first, first_board_line);
+    last = std::min(last, last_board_line);
+    if (first > last) return;
+    draw_layer(layer, palette, picture, priority, flip, mark, first, last, false);
+}
+
+void draw_tile_layer_alone(const TileLayerView& layer, const uint32_t* palette, uint32_t* rows,
+                           bool flip, int first, int last) {
+    first = std::max(first, first_board_line);
+    last = std::min(last, last_board_line);
+    if (first > last) return;
+    if (!draw_layer(layer, palette, rows, nullptr, flip, 0, first, last, true))
+        std::fill(rows + (first - first_board_line) * picture_width,
+                  rows + (last + 1 - first_board_line) * picture_width, 0u);
 }
 
 void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
