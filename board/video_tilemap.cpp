@@ -451,7 +451,6 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     // Each span's sixteen colour indices are stored at its start; the next span overwrites
     // what lies past its end (the pen buffers carry 16 spare bytes for the last reads).
     alignas(16) uint8_t index[picture_width + index_spare];
-    CellSpan cell3, cell4;
     CellCache cache3, cache4;
     std::fill(std::begin(cache3.ready), std::end(cache3.ready), false);
     std::fill(std::begin(cache4.ready), std::end(cache4.ready), false);
@@ -464,11 +463,23 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
             uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
             if (flip) Y = 511 - Y;
-            fetch_cell(map3, cache3, X, Y, flip, cell3);
-            fetch_cell(map4, cache4, X, Y, flip, cell4);
+            // The two layers share the map's shape, so the cell and its row are found once.
+            uint32_t line = Y >> 4;
+            if (!cache3.ready[line]) {
+                resolve_row(map3, cache3, line, flip);
+                resolve_row(map4, cache4, line, flip);
+            }
+            uint32_t at = line * 32 + (X >> 4);
+            const ResolvedCell& c3 = cache3.cell[at];
+            const ResolvedCell& c4 = cache4.cell[at];
+            uint32_t x_in = (X & 15) ^ (flip ? 15 : 0);
+            const uint8_t* row3 = map3.source + c3.offset + ((Y & 15) ^ c3.y_flip) * 16;
+            const uint8_t* row4 = map4.source + c4.offset + ((Y & 15) ^ c4.y_flip) * 16;
+            __builtin_prefetch(row3 + ((c3.y_flip != 0) != flip ? -64 : 64));
+            __builtin_prefetch(row4 + ((c4.y_flip != 0) != flip ? -64 : 64));
             Pens16 p3, p4;
-            memcpy(&p3, cell3.pens, 16);
-            memcpy(&p4, cell4.pens, 16);
+            memcpy(&p3, row3 + x_in, 16);
+            memcpy(&p4, row4 + x_in, 16);
             Pens16 pair = (p4 << 4) | p3;
             memcpy(index + i, &pair, 16);
             i += n;
