@@ -26,7 +26,7 @@ void demo_indicator_c_update(uint32_t a0); // 0x071E78
 void demo_indicator_d_update(uint32_t a0); // 0x071E94
 void demo_message_b_update(uint32_t a0); // 0x07294A
 void demo_input_script_update(uint32_t a0); // 0x072AE4
-void object_072E2E_update(uint32_t& a0); // 0x072E2E
+void object_072E2E_update(uint32_t a0); // 0x072E2E
 void pickup_item_update(uint32_t a0); // 0x074A58
 void object_074A7C_update(uint32_t a0); // 0x074A7C
 void collectible_074B2E_update(uint32_t a0); // 0x074B2E
@@ -46,3 +46,24 @@ void colour_cycler_a_update(uint32_t a0); // 0x077212
 void colour_cycler_b_update(uint32_t a0); // 0x07728A
 void object_077302_update(uint32_t a0); // 0x077302
 void object_07734A_update(uint32_t a0); // 0x07734A
+
+// ---------------------------------------------------------------------------------------------
+// The launch group, the how-to-play demonstration and the collectibles: their shared words.
+// ---------------------------------------------------------------------------------------------
+
+namespace launch {
+constexpr uint32_t launcher_child_slots = 0xFF2D66; // three longs: the stage children of the twins
+constexpr uint32_t launch_end_signal = 0xFF2D74;    // word: -1 when a launch phase ends
+} // namespace launch
+
+namespace demo {
+constexpr uint32_t demo_countdown_done = 0xFF2D78;   // word: 0xFFFF when the timer runs out
+constexpr uint32_t demo_message_a_done = 0xFF2D7A;   // word: 0xFFFF at the item's end
+constexpr uint32_t demo_burst_done = 0xFF2D7C;       // word: 0xFFFF at the end of a burst
+constexpr uint32_t demo_burst_request = 0xFF2D7E;    // word: non-zero asks for a burst
+constexpr uint32_t demo_shot_press_flags = 0xFF2D80; // byte: bits 0-1 set at every shot press
+constexpr uint32_t demo_ball_press_flags = 0xFF2D81; // byte: bits 0-1 set at the ball press
+constexpr uint32_t demo_message_b_slot = 0xFF2D82;   // long: the message panel object
+constexpr uint32_t demo_script_slot = 0xFF2D86;      // long: the input script object
+constexpr uint32_t demo_message_b_done = 0xFF2D8A;   // word: 0xFFFF at the panel's end
+} // namespace demo

@@ -1,0 +1,201 @@
+// The message panel of the how-to-play demonstration: four messages in boxes on the text layer,
+// each shown for 193 calls and cleared again, and three targets for player 1 below the camera.
+// It paces itself against the input script, whose state it reads through demo_script_slot; at
+// its end it sets demo_message_b_done and frees itself.
+#include "game/types/t0708e8/launch_demo_local.h"
+
+using namespace rt;
+using namespace launch_demo;
+
+namespace {
+
+constexpr uint32_t state_table = 0x07291E; // ROM, 11 longs by the state word
+constexpr uint32_t countdown = 0x32;       // word
+constexpr uint16_t message_calls = 192;
+constexpr uint16_t last_calls = 164;
+constexpr uint16_t box_tile = 0x0187;
+constexpr uint32_t clear_list = 0x072632;
+constexpr uint16_t target_record = 0x3B40;
+
+// The script's state word, through the address demo_script_slot holds.
+bool script_state_is(uint16_t state) {
+    uint32_t a1 = ram_object(demo::demo_script_slot);
+    charge(12 + 8);
+    return !charge_branch_byte(object_read16(a1, slot::state) != state);
+}
+
+// subq.w #1,$32(a0); bpl.s: true when the count has turned negative.
+bool counted_out(uint32_t a0) {
+    uint16_t v = add16(a0, countdown, -1);
+    return !charge_branch_byte((v & 0x8000) == 0);
+}
+
+void draw_demo_message_box_small() {
+    cursor(3, 17);
+    fill_at_cursor(25, 5, box_tile);
+    cursor(3, 17);
+    draw_frame(25, 5);
+    cycle_charge_return();
+}
+
+void draw_demo_message_box_large() {
+    cursor(3, 15);
+    fill_at_cursor(25, 7, box_tile);
+    cursor(3, 15);
+    draw_frame(25, 7);
+    cycle_charge_return();
+}
+
+void clear_demo_message_lines() {
+    for (uint16_t column : {21, 19, 17, 15, 13, 10}) print_big_at(3, column, clear_list);
+    cycle_charge_return();
+}
+
+// bsr.w to one of the steps above.
+void call(void (*step)()) {
+    charge_bsr_w();
+    step();
+}
+
+struct Line {
+    uint16_t row, column;
+    uint32_t list;
+};
+
+void message_1() {
+    call(draw_demo_message_box_small);
+    for (Line l : {Line{4, 20, 0x0726E0}, Line{9, 18, 0x0726F4}}) print_big_at(l.row, l.column, l.list);
+}
+void message_2() {
+    call(draw_demo_message_box_small);
+    for (Line l : {Line{4, 20, 0x072792}, Line{15, 18, 0x0727A6}}) print_big_at(l.row, l.column, l.list);
+}
+void message_3() {
+    call(draw_demo_message_box_large);
+    for (Line l : {Line{4, 20, 0x07270A}, Line{5, 18, 0x07271E}, Line{6, 16, 0x072738}})
+        print_big_at(l.row, l.column, l.list);
+}
+void message_4() {
+    call(draw_demo_message_box_large);
+    for (Line l : {Line{11, 20, 0x072752}, Line{4, 18, 0x07275E}, Line{4, 16, 0x072778}})
+        print_big_at(l.row, l.column, l.list);
+}
+
+// 0x072958: the panel published.
+void publish(M68kRegs& r) {
+    store_address(demo::demo_message_b_slot, r.a[0]);
+    set_state(r.a[0], 4);
+    done();
+}
+
+// 0x072966.
+void start(M68kRegs& r) {
+    set_state(r.a[0], 8);
+    done();
+}
+
+// 0x07296E: message 1.
+void show_first(M68kRegs& r) {
+    put16(r.a[0], countdown, message_calls);
+    set_state(r.a[0], 12);
+    message_1();
+    done();
+}
+
+// 0x07297E: message 1 cleared when its count runs out.
+void end_first(M68kRegs& r) {
+    if (!counted_out(r.a[0])) return done();
+    set_state(r.a[0], 16);
+    call(clear_demo_message_lines);
+    done();
+}
+
+// 0x072990: message 2 once the script has reached its state 56.
+void show_second(M68kRegs& r) {
+    if (!script_state_is(56)) return done();
+    put16(r.a[0], countdown, message_calls);
+    set_state(r.a[0], 20);
+    message_2();
+    done();
+}
+
+// 0x0729B0.
+void end_second(M68kRegs& r) {
+    if (!counted_out(r.a[0])) return done();
+    set_state(r.a[0], 24);
+    put16(r.a[0], countdown, message_calls);
+    call(clear_demo_message_lines);
+    done();
+}
+
+// 0x0729C8: the three targets below the camera once the script has reached its state 64.
+void spawn_targets(M68kRegs& r) {
+    if (!script_state_is(64)) return done();
+    set_state(r.a[0], 28);
+    uint16_t x = uint16_t(read16(cam::camera_x) + 192);
+    uint16_t y = read16(cam::camera_y);
+    charge(16 + 8 + 16);
+    for (uint16_t dy : {320, 360, 400}) {
+        charge(4 + 8);
+        spawn_at(r, target_record, x, uint16_t(y + dy), 4);
+    }
+    done();
+}
+
+// 0x072A12: message 3 once the script has reached its state 92.
+void show_third(M68kRegs& r) {
+    if (!script_state_is(92)) return done();
+    put16(r.a[0], countdown, message_calls);
+    set_state(r.a[0], 32);
+    message_3();
+    done();
+}
+
+// 0x072A32: message 4 in place of message 3.
+void show_fourth(M68kRegs& r) {
+    if (!counted_out(r.a[0])) return done();
+    set_state(r.a[0], 36);
+    put16(r.a[0], countdown, message_calls);
+    message_4();
+    done();
+}
+
+// 0x072A4A.
+void end_fourth(M68kRegs& r) {
+    if (!counted_out(r.a[0])) return done();
+    set_state(r.a[0], 40);
+    put16(r.a[0], countdown, last_calls);
+    call(clear_demo_message_lines);
+    done();
+}
+
+// 0x072A62: the done word set and the slot freed.
+void finish(M68kRegs& r) {
+    if (!counted_out(r.a[0])) return done();
+    store_word(demo::demo_message_b_done, 0xFFFF);
+    free_slot(r.a[0]);
+    done();
+}
+
+const uint32_t state_addresses[] = {0x072958, 0x072966, 0x07296E, 0x07297E, 0x072990, 0x0729B0,
+                                    0x0729C8, 0x072A12, 0x072A32, 0x072A4A, 0x072A62};
+const M68kCallSet state_set = {state_addresses, 11};
+
+} // namespace
+
+void demo_message_b_update(uint32_t a0) { // 0x07294A
+    run_state(a0, slot::state, state_table, state_set);
+}
+
+OBJECT_HANDLER(0x07294A, demo_message_b_update);
+M68K_ROUTINE(0x072958, publish, "demo_panel_publish");
+M68K_ROUTINE(0x072966, start, "demo_panel_start");
+M68K_ROUTINE(0x07296E, show_first, "demo_panel_show_first");
+M68K_ROUTINE(0x07297E, end_first, "demo_panel_end_first");
+M68K_ROUTINE(0x072990, show_second, "demo_panel_show_second");
+M68K_ROUTINE(0x0729B0, end_second, "demo_panel_end_second");
+M68K_ROUTINE(0x0729C8, spawn_targets, "demo_panel_spawn_targets");
+M68K_ROUTINE(0x072A12, show_third, "demo_panel_show_third");
+M68K_ROUTINE(0x072A32, show_fourth, "demo_panel_show_fourth");
+M68K_ROUTINE(0x072A4A, end_fourth, "demo_panel_end_fourth");
+M68K_ROUTINE(0x072A62, finish, "demo_panel_finish");

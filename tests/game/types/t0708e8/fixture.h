@@ -1,0 +1,136 @@
+// Shared set-up of the family's tests: a synthetic ROM with a type of the family's own (group 2,
+// a one-cell footprint, 100 points), one child type in group 6 whose spawn records give their
+// objects the record offset as sprite code, a sound table whose effects send their own id, and
+// state tables planted in the order in which a type's routines run; helpers place objects,
+// link hitters, count children and fill the child pool.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/core/core.h"
+#include "game/flow/flow.h"
+#include "game/objects/objects.h"
+#include "game/objects/runners.h"
+#include "game/players/player_record.h"
+#include "game/playfield/playfield.h"
+#include "game/text/text.h"
+#include "game/types/t0708e8/t0708e8.h"
+#include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
+
+namespace t0708e8_test {
+
+using objects_test::put_pool;
+using objects_test::put_spawn_record;
+using objects_test::put_type;
+
+constexpr uint16_t own_type = 0x0060;   // the type under test
+constexpr uint16_t child_type = 0x0058; // every spawned object
+constexpr uint8_t own_pool = 0x04;      // group 2
+constexpr uint8_t child_pool = 0x10;    // group 6
+constexpr uint32_t own_first = 0xFEDA60;   // group 2, 24 slots
+constexpr uint32_t child_first = 0xFEFB60; // group 6, 32 slots
+constexpr uint32_t object = own_first;     // the object under test
+constexpr uint32_t other = own_first + 0x60; // a second object of group 2
+constexpr uint32_t hitter = 0xFF1AE0;      // group 9
+constexpr uint16_t footprint = 0x20;
+constexpr uint32_t player_1 = 0xFEC620;
+constexpr uint32_t player_record_1 = 0xFF2800;
+
+constexpr uint32_t child_slot(uint32_t n) { return child_first + 0x60 * n; }
+
+struct FamilyRom {
+    SyntheticRom rom;
+    explicit FamilyRom(uint16_t child_count = 32) {
+        put_type(rom, own_type, 0, 0, 0, own_pool, 0, footprint);
+        rom.put32(services::object_type_table + 4u * own_type + 8, 0x0100);
+        put_type(rom, child_type, 0, 0, 0, child_pool, 0);
+        put_pool(rom, own_pool, own_first, 24, 0x60);
+        put_pool(rom, child_pool, child_first, child_count, 0x60);
+        // A one-cell footprint: mask bit 0, cell byte 0x5A.
+        uint32_t f = services::footprint_table + footprint;
+        rom.put16(f + 8, 1).put32(f + 0x0C, 0x0A0000);
+        rom.put8(0x0A0000, 0x5A);
+        // Sounds: each effect id sends itself.
+        for (uint16_t id = 1; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, id);
+    }
+    // A spawn record of the child type: sprite code = the record offset.
+    FamilyRom& record(uint16_t offset, int16_t dx = 0, int16_t dy = 0, uint16_t state = 0) {
+        put_spawn_record(rom, offset, uint16_t(dx), uint16_t(dy), child_type, offset, 0, 0, state);
+        return *this;
+    }
+    // The state table at `table` naming `routines` for the states 0, 4, 8, ...
+    FamilyRom& table(uint32_t table, std::initializer_list<uint32_t> routines) {
+        uint32_t state = 0;
+        for (uint32_t routine : routines) {
+            rom.put32(table + state, routine);
+            state += 4;
+        }
+        return *this;
+    }
+};
+
+// Board set-up on the ROM: a game in progress, sounds logged.
+struct FamilyTest {
+    RoutineHarness h;
+    explicit FamilyTest(const FamilyRom& r) : h(r.rom, false) {
+        ram_write16(core::game_active, 0xFFFF);
+        capture_sound_commands();
+    }
+    ~FamilyTest() { board_state.sound_command_hook = nullptr; }
+};
+
+// A slot of the own type at (x, y) with its state word at `state_field`.
+inline void put_object(uint32_t s, uint16_t state = 0, uint16_t x = 200, uint16_t y = 100,
+                       uint32_t state_field = slot::state) {
+    RamView ram;
+    ram.fill(s, 0x60, 0);
+    ram.w16(s + slot::handler_id, own_type);
+    ram.w16(s + state_field, state);
+    ram.w16(s + slot::x, x);
+    ram.w16(s + slot::y, y);
+}
+
+// A hitter of class `hit_class` with `damage`, linked to `target`.
+inline void link_hitter(uint32_t target, uint8_t hit_class = 1, uint8_t damage = 1) {
+    RamView ram;
+    ram.w16(hitter + slot::handler_id, 0x7C);
+    ram.w8(hitter + slot::hit_class, hit_class);
+    ram.w8(hitter + slot::hit_points, damage);
+    ram.w8(hitter + slot::owner_players, 0x04);
+    ram.w32(target + slot::hit_partner, hitter);
+}
+
+// Live children of record `offset`.
+inline uint32_t children(uint16_t offset) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < 32; ++i)
+        n += ram_read16(child_slot(i)) == child_type &&
+             ram_read16(child_slot(i) + slot::sprite_code) == offset;
+    return n;
+}
+// A live child of record `offset` (the one nearest the pool's start), or 0.
+inline uint32_t child_of(uint16_t offset) {
+    for (uint32_t i = 0; i < 32; ++i)
+        if (ram_read16(child_slot(i)) == child_type &&
+            ram_read16(child_slot(i) + slot::sprite_code) == offset)
+            return child_slot(i);
+    return 0;
+}
+// Every free slot of group 6 taken by a child of no record.
+inline void fill_child_pool() {
+    for (uint32_t i = 0; i < 32; ++i)
+        if (ram_read16(child_slot(i)) == 0) ram_write16(child_slot(i), child_type);
+}
+
+// Number of sound commands `id` sent since the log was cleared.
+inline uint32_t sounds(uint8_t id) {
+    uint32_t n = 0;
+    for (const SoundWrite& w : sound_log()) n += w.command == id;
+    return n;
+}
+
+} // namespace t0708e8_test
