@@ -1,0 +1,287 @@
+// The background pieces 0x065AD2, 0x065BD6 and 0x065CEA and the steps the pieces share: the
+// set-up that stamps the footprint and clears the event words, the target steps with their
+// colour flash, the break-up into six children and the finish that reports to the stage.
+#include "game/types/t062eb0/pieces_local.h"
+
+using namespace rt;
+using namespace pieces;
+
+namespace {
+
+constexpr uint32_t table_065AD2 = 0x065AC2;       // ROM, four longs by the state word
+constexpr uint32_t table_065BD6 = 0x065BB6;       // ROM, five longs
+constexpr uint32_t table_065CEA = 0x065CD6;       // ROM, five longs
+constexpr uint32_t break_offset_table = 0x065BCA; // ROM, six signed words: children's x
+constexpr uint16_t second_record = 0x3EE0;
+
+constexpr Flash flash_065AD2 = {0x380780, 0x065A7A, 0x05E74A};
+constexpr Flash flash_065CEA = {0x380700, 0x065C92, 0x05E72E};
+
+bool release_signal() {
+    charge(4); // tst.w abs.l (read below); beq.s
+    return !charge_branch_byte(ram_word(flow::stage_event_word_2) == 0);
+}
+
+// object_065AD2_release (0x065AF6): both children or none; a second child that finds no room
+// takes the first one back out, so the next signal makes no duplicate.
+void release_065AD2(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!release_signal()) return done();
+    set_word(flow::stage_event_word_2, 0);
+    if (!spawn_offset(r, release_child, -16, 0)) return done();
+    uint32_t first = r.a[1];
+    put32(a0, first_child, first);
+    if (!spawn_offset(r, second_record, -12, 8)) {
+        free_spawned(first);
+        put32(a0, first_child, 0);
+        return done();
+    }
+    put32(a0, second_child, r.a[1]);
+    set_state(a0, 8);
+    done();
+}
+
+// object_065AD2_take_hits (0x065B30).
+void take_hits_065AD2(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t p = counted_hitter(r, Rule::odd_up_to_3, &flash_065AD2);
+    if (p == 0) return done();
+    if (!take_counted_hit(r, p, Damage::one)) {
+        copy_colours(r, flash_065AD2.hit, flash_065AD2.destination);
+        return done();
+    }
+    spawn(r, debris);
+    free_child(a0, first_child, release_child);
+    free_child(a0, second_child, second_record);
+    set_state(a0, 12);
+    put16(a0, slot::sprite_code, 0);
+    spawn(r, 0x29A0);
+    copy_colours(r, flash_065AD2.normal, flash_065AD2.destination);
+    done();
+}
+
+// object_065AD2_remove (0x065BA2).
+void remove_065AD2(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    grid_remove(a0);
+    free_slot(a0);
+    report_done();
+    erase_block(r, 0xF4);
+    done();
+}
+
+// object_065BD6_release (0x065BE4): the signal is left set.
+void release_065BD6(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!release_signal()) return done();
+    set_state(a0, 8);
+    put16(a0, slot::sprite_code, 0);
+    spawn(r, debris);
+    done();
+}
+
+// object_065CEA_release (0x065CF8): the signal is cleared once the child exists.
+void release_065CEA(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!release_signal()) return done();
+    if (!spawn(r, release_child)) return done();
+    set_word(flow::stage_event_word_2, 0);
+    put32(a0, first_child, r.a[1]);
+    set_state(a0, 8);
+    done();
+}
+
+// object_065CEA_take_hits (0x065D1C).
+void take_hits_065CEA(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065CEA);
+    if (p == 0) return done();
+    if (!take_counted_hit(r, p, Damage::partner)) {
+        copy_colours(r, flash_065CEA.hit, flash_065CEA.destination);
+        return done();
+    }
+    pay(r);
+    put16(a0, slot::sprite_code, 0);
+    free_child(a0, first_child, release_child);
+    set_state(a0, 12);
+    spawn(r, debris);
+    done();
+}
+
+// One child of a break-up step: at the table's x offset and 16 lower. True when it came.
+bool break_child(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, debris)) return false;
+    uint32_t c = r.a[1];
+    uint16_t dx = table_word(break_offset_table, get16(a0, break_index));
+    object_write16(c, slot::x, uint16_t(object_read16(c, slot::x) + dx));
+    charge(16);
+    add16(c, slot::y, 16);
+    add16(a0, break_index, 2);
+    return true;
+}
+
+// object_065BD6_break_up (0x065C00) / object_065CEA_break_up (0x065D84): two children every
+// fourth call until six are placed, then the end step.
+template <bool Cea> void break_up(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(8 + 4); // subi.w #12,d0; bmi.s
+    if (!charge_branch_byte(int16_t(uint16_t(get16(a0, break_index) - 12)) < 0)) {
+        if (Cea) {
+            erase_block(r, 0x108);
+            set_state(a0, 16);
+        } else {
+            set_state(a0, 12);
+            draw_block(r, 0x13C);
+        }
+        grid_remove(a0);
+        return done();
+    }
+    if (!count_below_zero(a0, break_timer)) return done();
+    put16(a0, break_timer, 3);
+    if (!break_child(r)) return done();
+    charge(12 + 8); // cmpi.w #12,$30(a0); bcc.s
+    if (charge_branch_byte(object_read16(a0, break_index) >= 12)) return done();
+    break_child(r);
+    done();
+}
+
+// object_065BD6_stamp_and_free (0x065C8A): the footprint stays after the slot is free.
+void stamp_and_free(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    grid_add(a0);
+    free_slot(a0);
+    done();
+}
+
+const uint32_t addresses_065AD2[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065AF6, 0x065B30, 0x065BA2};
+const M68kCallSet set_065AD2 = {addresses_065AD2, 7};
+const uint32_t addresses_065BD6[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065BE4,
+                                     0x065C00,           0x065C70, 0x065C8A};
+const M68kCallSet set_065BD6 = {addresses_065BD6, 8};
+const uint32_t addresses_065CEA[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065C70,
+                                     0x065CF8,           0x065D1C, 0x065D84};
+const M68kCallSet set_065CEA = {addresses_065CEA, 8};
+
+void run(uint32_t a0, uint32_t table, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch_on(r, slot::state, table, set);
+    done();
+}
+
+} // namespace
+
+namespace pieces {
+
+void background_piece_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    set_state(a0, 4);
+    set_word(flow::stage_event_word, 0);
+    set_word(flow::stage_event_word_2, 0);
+    grid_add(a0);
+    done();
+}
+
+void background_piece_finish(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, break_index)) return done();
+    if (!spawn(r, 0x2980)) return done();
+    free_slot(a0);
+    report_done();
+    done();
+}
+
+void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
+    uint32_t source = list;
+    r.a[1] = destination;
+    charge(12 + 12 + 12);
+    charge_jsr_abs_l();
+    copy_long_list(r.d[0], source, r.a[1]);
+    charge(16);
+}
+
+uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, hit_flash_countdown)) {
+        if (flash) copy_colours(r, flash->normal, flash->destination);
+        return 0;
+    }
+    uint32_t p = partner(r);
+    if (p == 0) return 0;
+    int8_t c = int8_t(get8(p, slot::hit_class));
+    charge(8); // cmpi.b #limit,d0; bgt.s
+    if (charge_branch_byte(c > (rule == Rule::up_to_1 ? 1 : 3))) return 0;
+    if (rule == Rule::odd_up_to_3) {
+        charge(10); // btst #0,d0; beq.s
+        if (charge_branch_byte((c & 1) == 0)) return 0;
+    }
+    r.a[1] = p;
+    return p;
+}
+
+bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
+    uint32_t a0 = r.a[0];
+    put16(a0, hit_flash_countdown, 4);
+    uint8_t d = 1;
+    if (damage == Damage::partner) d = get8(hitter, slot::hit_points);
+    int8_t before = int8_t(object_read8(a0, slot::hit_points));
+    object_write8(a0, slot::hit_points, uint8_t(before - int8_t(d)));
+    charge(damage == Damage::one ? 16 : 16 + 4); // subq.b / sub.b d0,$11(a0); blt.s
+    return !charge_branch_byte(before - int8_t(d) >= 0);
+}
+
+void free_child(uint32_t a0, uint32_t field, uint16_t record) {
+    uint32_t c = get32(a0, field);
+    if (!holds_record_type(c, record)) return;
+    free_slot(c);
+    put32(a0, field, 0);
+}
+
+void report_done() {
+    ram_write16(flow::stage_event_word, uint16_t(~ram_read16(flow::stage_event_word)));
+    charge(20); // not.w abs.l
+}
+
+void draw_block(M68kRegs& r, uint16_t block) {
+    r.d[0] = set_low_word(r.d[0], block);
+    charge(8);
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(r.d[0], r.a[3]);
+}
+
+void erase_block(M68kRegs& r, uint16_t block) {
+    r.d[0] = set_low_word(r.d[0], block);
+    charge(8);
+    charge_jsr_abs_l();
+    erase_tile_block_pf1(r.d[0], r.a[3]);
+}
+
+} // namespace pieces
+
+void object_065AD2_update(uint32_t a0) { // 0x065AD2
+    run(a0, table_065AD2, set_065AD2);
+}
+
+void object_065BD6_update(uint32_t a0) { // 0x065BD6
+    run(a0, table_065BD6, set_065BD6);
+}
+
+void object_065CEA_update(uint32_t a0) { // 0x065CEA
+    run(a0, table_065CEA, set_065CEA);
+}
+
+OBJECT_HANDLER(0x065AD2, object_065AD2_update);
+OBJECT_HANDLER(0x065BD6, object_065BD6_update);
+OBJECT_HANDLER(0x065CEA, object_065CEA_update);
+M68K_ROUTINE(0x065AE0, background_piece_setup, "background_piece_setup");
+M68K_ROUTINE(0x065C70, background_piece_finish, "background_piece_finish");
+M68K_ROUTINE(0x065AF6, release_065AD2, "object_065AD2_release");
+M68K_ROUTINE(0x065B30, take_hits_065AD2, "object_065AD2_take_hits");
+M68K_ROUTINE(0x065BA2, remove_065AD2, "object_065AD2_remove");
+M68K_ROUTINE(0x065BE4, release_065BD6, "object_065BD6_release");
+M68K_ROUTINE(0x065C00, break_up<false>, "object_065BD6_break_up");
+M68K_ROUTINE(0x065C8A, stamp_and_free, "object_065BD6_stamp_and_free");
+M68K_ROUTINE(0x065CF8, release_065CEA, "object_065CEA_release");
+M68K_ROUTINE(0x065D1C, take_hits_065CEA, "object_065CEA_take_hits");
+M68K_ROUTINE(0x065D84, break_up<true>, "object_065CEA_break_up");

@@ -1,0 +1,223 @@
+// The background pieces 0x065E04 (released by the stage countdown, hands over to an object it
+// places once the camera leaves y 256), 0x065EA8 (a target that breaks up in two steps),
+// 0x065FCE (a target of 12 hit points whose destruction the stage script waits for) and
+// 0x0660A6 (steps its sprite code every call).
+#include "game/types/t062eb0/pieces_local.h"
+
+using namespace rt;
+using namespace pieces;
+
+namespace {
+
+constexpr uint32_t table_065E04 = 0x065DF4; // ROM, four longs by the state word
+constexpr uint32_t table_065EA8 = 0x065E98; // ROM, four longs by the state word
+constexpr uint32_t table_065FCE = 0x065FC2; // ROM, three longs by piece_state
+
+constexpr uint32_t linked_object = 0x30; // long of 0x065E04: the object placed at removal
+constexpr uint32_t break_delay = 0x30;   // word of 0x065EA8: reloaded with 4
+constexpr uint32_t break_step = 0x32;    // word of 0x065EA8: 1 and 2 place children, 3 ends
+constexpr uint32_t piece_state = 0x30;   // word of 0x065FCE: its state word
+constexpr uint32_t setup_record = 0x20;  // word of 0x065FCE: the first set-up child's record
+
+constexpr uint16_t handover_record = 0x2990;
+constexpr Flash flash_065EA8 = {0x3807A4, 0x065AA2, 0x05E752};
+
+// object_065E04_setup (0x065E12).
+void setup_065E04(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    set_state(a0, 4);
+    set_word(countdown::piece_release_signal, 0);
+    set_word(flow::stage_event_word, 0);
+    grid_add(a0);
+    done();
+}
+
+// object_065E04_release (0x065E28): the signal is left set.
+void release_065E04(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(4);
+    if (charge_branch_byte(ram_word(countdown::piece_release_signal) == 0)) return done();
+    set_state(a0, 8);
+    spawn_offset(r, debris, 0, 24);
+    done();
+}
+
+// object_065E04_remove (0x065E44): repeated whole until the hand-over object is placed.
+void remove_065E04(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    grid_remove(a0);
+    erase_block(r, 0x100);
+    spawn_offset(r, debris, 0, 64);
+    if (!spawn_at(r, handover_record, 0x12A0, 0x0180)) return done();
+    put32(a0, linked_object, r.a[1]);
+    report_done();
+    set_state(a0, 12);
+    done();
+}
+
+// object_065E04_wait_camera (0x065E80): once the camera is off y 256 the placed object gets
+// state 8, while its slot still holds it, and the piece goes.
+void wait_camera_065E04(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(8); // cmpi.w #256,camera_y; beq.s
+    if (charge_branch_byte(camera_y_word() == 256)) return done();
+    uint32_t o = get32(a0, linked_object);
+    if (holds_record_type(o, handover_record)) put16(o, slot::state, 8);
+    free_slot(a0);
+    done();
+}
+
+// object_065EA8_release (0x065EB6): the signal is cleared before the child is placed.
+void release_065EA8(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(4);
+    if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
+    set_word(flow::stage_event_word_2, 0);
+    if (!spawn_at(r, release_child, 0x1100, 0x0340)) return done();
+    put32(a0, first_child, r.a[1]);
+    set_state(a0, 8);
+    done();
+}
+
+// object_065EA8_take_hits (0x065EE2).
+void take_hits_065EA8(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065EA8);
+    if (p == 0) return done();
+    if (!take_counted_hit(r, p, Damage::partner)) {
+        copy_colours(r, flash_065EA8.hit, flash_065EA8.destination);
+        return done();
+    }
+    spawn(r, debris);
+    free_child(a0, first_child, release_child);
+    set_state(a0, 12);
+    put16(a0, slot::sprite_code, 0);
+    erase_block(r, 0x104);
+    spawn_at(r, 0x2980, 0x1100, 0x0340);
+    done();
+}
+
+// object_065EA8_break_up (0x065F5A): children at x +-24 and +-48 on steps 1 and 2, the end on
+// step 3, a step every fifth call.
+void break_up_065EA8(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, break_delay)) return done();
+    put16(a0, break_delay, 4);
+    uint16_t step = add16(a0, break_step, 1);
+    charge(8); // cmpi.w #3,d0; bne.s
+    if (!charge_branch_byte(step != 3)) {
+        grid_remove(a0);
+        free_slot(a0);
+        report_done();
+        return done();
+    }
+    uint16_t dx = uint16_t(24 * step);
+    charge(4 + 38); // move.w d0,d1; mulu.w #24,d1
+    for (int side = 0; side < 2; ++side) {
+        if (!spawn(r, debris)) return done();
+        uint32_t c = r.a[1];
+        add16(c, slot::y, 18);
+        uint16_t x = object_read16(c, slot::x);
+        object_write16(c, slot::x, side == 0 ? uint16_t(x + dx) : uint16_t(x - dx));
+        charge(16);
+    }
+    done();
+}
+
+// object_065FCE_setup (0x065FDC): 12 hit points, the two children of its record word, the
+// footprint and its colours.
+void setup_065FCE(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put8(a0, slot::hit_points, 12);
+    put16(a0, piece_state, 4);
+    spawn_from_field(r, setup_record);
+    r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, setup_record) + 0x10));
+    charge(12 + 8); // move.w $20(a0),d0; addi.w #$10,d0
+    spawn_record_in_d0(r);
+    grid_add(a0);
+    copy_colours(r, 0x05E72E, 0x381980);
+    done();
+}
+
+// object_065FCE_release (0x066010): the signal is cleared once the child exists.
+void release_065FCE(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    charge(4);
+    if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
+    if (!spawn(r, release_child)) return done();
+    put32(a0, first_child, r.a[1]);
+    put16(a0, piece_state, 8);
+    set_word(flow::stage_event_word_2, 0);
+    done();
+}
+
+// object_065FCE_take_hits (0x066034): the flash through the sprite attribute, sound 0x30 on
+// every counted hit, and on destruction the signal the stage script waits for.
+void take_hits_065FCE(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put8(a0, slot::sprite_attr, 0x17);
+    uint32_t p = counted_hitter(r, Rule::up_to_1, nullptr);
+    if (p == 0) return done();
+    put8(a0, slot::sprite_attr, 0x16);
+    sound(r, 0x30);
+    if (!take_counted_hit(r, p, Damage::partner)) return done();
+    grid_remove(a0);
+    free_child(a0, first_child, release_child);
+    free_slot(a0);
+    set_word(flow::blocker_destroyed_flag, 0xFFFF);
+    spawn_offset(r, 0x2440, 0, 18);
+    charge(12 + 8); // cmpi.w #$32D0,$20(a0); bne.s
+    bool first_kind = object_read16(a0, setup_record) == 0x32D0;
+    spawn_offset(r, first_kind ? 0x29A0 : handover_record, 0, 16);
+    done();
+}
+
+const uint32_t addresses_065E04[] = {STAGE_KEY_ROUTINES, 0x065E12, 0x065E28, 0x065E44, 0x065E80};
+const M68kCallSet set_065E04 = {addresses_065E04, 7};
+const uint32_t addresses_065EA8[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065EB6, 0x065EE2, 0x065F5A};
+const M68kCallSet set_065EA8 = {addresses_065EA8, 7};
+const uint32_t addresses_065FCE[] = {STAGE_KEY_ROUTINES, 0x065FDC, 0x066010, 0x066034};
+const M68kCallSet set_065FCE = {addresses_065FCE, 6};
+
+void run(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch_on(r, field, table, set);
+    done();
+}
+
+} // namespace
+
+void object_065E04_update(uint32_t a0) { // 0x065E04
+    run(a0, slot::state, table_065E04, set_065E04);
+}
+
+void object_065EA8_update(uint32_t a0) { // 0x065EA8
+    run(a0, slot::state, table_065EA8, set_065EA8);
+}
+
+void object_065FCE_update(uint32_t a0) { // 0x065FCE
+    run(a0, piece_state, table_065FCE, set_065FCE);
+}
+
+void object_0660A6_update(uint32_t a0) { // 0x0660A6
+    uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0EF7);
+    object_write16(a0, slot::sprite_code, code);
+    charge(12 + 4 + 8 + 12); // move.w; addq.w #1; andi.w #$EF7; move.w
+    done();
+}
+
+OBJECT_HANDLER(0x065E04, object_065E04_update);
+OBJECT_HANDLER(0x065EA8, object_065EA8_update);
+OBJECT_HANDLER(0x065FCE, object_065FCE_update);
+OBJECT_HANDLER(0x0660A6, object_0660A6_update);
+M68K_ROUTINE(0x065E12, setup_065E04, "object_065E04_setup");
+M68K_ROUTINE(0x065E28, release_065E04, "object_065E04_release");
+M68K_ROUTINE(0x065E44, remove_065E04, "object_065E04_remove");
+M68K_ROUTINE(0x065E80, wait_camera_065E04, "object_065E04_wait_camera");
+M68K_ROUTINE(0x065EB6, release_065EA8, "object_065EA8_release");
+M68K_ROUTINE(0x065EE2, take_hits_065EA8, "object_065EA8_take_hits");
+M68K_ROUTINE(0x065F5A, break_up_065EA8, "object_065EA8_break_up");
+M68K_ROUTINE(0x065FDC, setup_065FCE, "object_065FCE_setup");
+M68K_ROUTINE(0x066010, release_065FCE, "object_065FCE_release");
+M68K_ROUTINE(0x066034, take_hits_065FCE, "object_065FCE_take_hits");

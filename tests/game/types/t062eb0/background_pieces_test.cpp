@@ -1,0 +1,296 @@
+// The background pieces 0x065AD2, 0x065BD6 and 0x065CEA: the set-up, the releases, the hit
+// rules and 8-bit damage, the colour flash and its countdown, destruction with the children
+// freed only while their slots still hold them, the break-up and the finish.
+#include "tests/game/types/t062eb0/stage_fixture.h"
+
+using namespace stage_test;
+
+namespace {
+
+constexpr uint32_t table_ad2 = 0x065AC2, table_bd6 = 0x065BB6, table_cea = 0x065CD6;
+constexpr uint32_t break_offsets = 0x065BCA;
+constexpr uint32_t normal_ad2 = 0x065A7A, hit_ad2 = 0x05E74A;
+constexpr uint32_t normal_cea = 0x065C92, hit_cea = 0x05E72E;
+constexpr uint32_t normal_colour = 0x00112233, hit_colour = 0x00445566;
+
+// A one-entry colour list at `at`.
+void put_colour_list(FamilyRom& rom, uint32_t at, uint32_t colour) {
+    rom.rom.put32(at, colour).put32(at + 4, 0x80000000);
+}
+
+FamilyRom pieces_rom() {
+    FamilyRom rom = family_rom({0x2730, 0x2980, 0x29A0, 0x29B0, 0x3EE0});
+    put_states(rom, table_ad2, {0x065AE0, 0x065AF6, 0x065B30, 0x065BA2});
+    put_states(rom, table_bd6, {0x065AE0, 0x065BE4, 0x065C00, 0x065C70, 0x065C8A});
+    put_states(rom, table_cea, {0x065AE0, 0x065CF8, 0x065D1C, 0x065D84, 0x065C70});
+    put_colour_list(rom, normal_ad2, normal_colour);
+    put_colour_list(rom, hit_ad2, hit_colour);
+    put_colour_list(rom, normal_cea, normal_colour);
+    put_colour_list(rom, hit_cea, hit_colour);
+    int16_t offsets[] = {-24, 24, -8, 8, -40, 40};
+    for (uint32_t i = 0; i < 6; ++i)
+        rom.rom.put16(break_offsets + 2 * i, uint16_t(offsets[i]));
+    for (uint16_t b : {0xF4, 0x108, 0x13C})
+        put_tile_block(rom, b, 0x4321);
+    return rom;
+}
+
+struct Piece {
+    FamilyRom rom;
+    FamilyTest t;
+    void (*handler)(uint32_t);
+    Piece(void (*h)(uint32_t), uint16_t state, uint8_t hit_points = 0)
+        : rom(pieces_rom()), t(rom), handler(h) {
+        put_object(object, state, hit_points);
+    }
+    void update() { handler(object); }
+    uint16_t state() const { return ram_read16(object + slot::state); }
+};
+
+uint32_t colour_at(uint32_t a) {
+    return bus_read32(a);
+}
+
+// The set-up clears both event words, stamps the footprint and moves on to the release.
+TEST(BackgroundPiece, SetupStampsAndClearsTheEventWords) {
+    Piece p(object_065AD2_update, 0);
+    p.t.h.ram.w16(flow::stage_event_word, 0xFFFF);
+    p.t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
+    p.update();
+    EXPECT_EQ(p.state(), 4);
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0);
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word_2), 0);
+    EXPECT_TRUE(stamped_at(200, 100));
+}
+
+// 0x065AD2's release clears the signal and places both children; a second child that finds no
+// room takes the first back out, so the next signal makes no duplicate.
+TEST(BackgroundPiece, FirstReleaseMakesBothChildrenOrNone) {
+    FamilyRom rom = pieces_rom();
+    rom.record(0x3EE0, 0, 0, 0x0060); // the second child lives in the own type's pool
+    FamilyTest t(rom);
+    for (uint32_t i = 1; i < 24; ++i)
+        put_object(own_slot(i), 0x7000);
+    put_object(object, 4);
+    t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
+    object_065AD2_update(object);
+    EXPECT_EQ(t.h.ram.r16(flow::stage_event_word_2), 0);
+    EXPECT_EQ(children(0x29B0), 0u);
+    EXPECT_EQ(t.h.ram.r32(object + 0x4C), 0u);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 4);
+    t.h.ram.w16(own_slot(7), 0);
+    t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
+    object_065AD2_update(object);
+    uint32_t first = child_of(0x29B0);
+    EXPECT_EQ(children(0x29B0), 1u);
+    EXPECT_EQ(t.h.ram.r32(object + 0x4C), first);
+    EXPECT_EQ(t.h.ram.r32(object + 0x48), own_slot(7));
+    EXPECT_EQ(t.h.ram.r16(first + slot::x), 200 - 16);
+    EXPECT_EQ(t.h.ram.r16(own_slot(7) + slot::x), 200 - 12);
+    EXPECT_EQ(t.h.ram.r16(own_slot(7) + slot::y), 108);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
+}
+
+// Hit points are a signed byte and damage wraps in 8 bits: 0 and 128-255 fall at the first
+// counted hit, 12 less 144 leaves 124.
+TEST(BackgroundPiece, HitPointsFallBySignedByte) {
+    struct Case {
+        uint8_t hit_points, damage;
+        bool destroyed;
+        uint8_t left;
+    } cases[] = {{0, 1, true, 0xFF}, {128, 1, true, 127},   {255, 1, true, 254},
+                 {1, 1, false, 0},   {12, 144, false, 124}, {12, 13, true, 0xFF}};
+    for (const Case& c : cases) {
+        Piece p(object_065CEA_update, 8, c.hit_points);
+        link_hitter(object, 1, c.damage);
+        p.update();
+        EXPECT_EQ(p.state(), c.destroyed ? 12 : 8) << int(c.hit_points) << "-" << int(c.damage);
+        EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), c.left);
+        if (c.damage == 1) {
+            Piece q(object_065AD2_update, 8, c.hit_points);
+            link_hitter(object, 1, 99);
+            q.update();
+            EXPECT_EQ(q.state(), c.destroyed ? 12 : 8) << int(c.hit_points);
+        }
+    }
+}
+
+// 0x065AD2 counts classes 1, 3 and negative odd ones; 0x065CEA classes 1, 0 and negative ones.
+TEST(BackgroundPiece, HitRulesByClass) {
+    struct Case {
+        uint8_t hit_class;
+        bool ad2, cea;
+    } cases[] = {{0, false, true},    {1, true, true},    {2, false, false},
+                 {3, true, false},    {5, false, false},  {0xFF, true, true},
+                 {0xFE, false, true}, {0x81, true, true}, {0x80, false, true}};
+    for (const Case& c : cases) {
+        for (bool cea : {false, true}) {
+            Piece p(cea ? object_065CEA_update : object_065AD2_update, 8, 5);
+            link_hitter(object, c.hit_class, 1);
+            p.update();
+            EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), (cea ? c.cea : c.ad2) ? 4 : 5)
+                << cea << " " << int(c.hit_class);
+        }
+    }
+}
+
+// A counted hit shows the hit colours for one call; the next four calls show the normal
+// colours and ignore hits; the fifth counts again.
+TEST(BackgroundPiece, FlashThenFourCallsOfNormalColours) {
+    Piece p(object_065AD2_update, 8, 20);
+    link_hitter(object, 1);
+    p.update();
+    EXPECT_EQ(colour_at(0x380780), hit_colour);
+    for (int n = 0; n < 4; ++n) {
+        p.update();
+        EXPECT_EQ(colour_at(0x380780), normal_colour) << n;
+        EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19) << n;
+    }
+    p.update();
+    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 18);
+    EXPECT_EQ(colour_at(0x380780), hit_colour);
+}
+
+// Destroyed, 0x065AD2 releases 0x2730 and 0x29A0, frees its children, shows sprite 0 and its
+// normal colours; a child slot that now holds another object is left alone.
+TEST(BackgroundPiece, DestroyedFreesOnlyItsOwnChildren) {
+    for (bool reused : {false, true}) {
+        Piece p(object_065AD2_update, 8, 0);
+        uint32_t a = child_slot(10), b = child_slot(11);
+        put_object(a, 0);
+        put_object(b, 0);
+        p.t.h.ram.w16(a, child_type);
+        p.t.h.ram.w16(b, reused ? 0x7C : child_type);
+        p.t.h.ram.w32(object + 0x4C, a);
+        p.t.h.ram.w32(object + 0x48, b);
+        p.t.h.ram.w16(object + slot::sprite_code, 0x0123);
+        link_hitter(object, 1);
+        p.update();
+        EXPECT_EQ(p.state(), 12);
+        EXPECT_EQ(p.t.h.ram.r16(a), 0);
+        EXPECT_EQ(p.t.h.ram.r16(b), reused ? 0x7C : 0);
+        EXPECT_EQ(children(0x2730), 1u);
+        EXPECT_EQ(children(0x29A0), 1u);
+        EXPECT_EQ(p.t.h.ram.r16(object + slot::sprite_code), 0);
+        EXPECT_EQ(colour_at(0x380780), normal_colour);
+    }
+}
+
+// 0x065CEA destroyed: score for the hitter's player, its child freed while still its own,
+// 0x2730, no colours in that call.
+TEST(BackgroundPiece, ScoringPieceDestroyed) {
+    for (bool reused : {false, true}) {
+        Piece p(object_065CEA_update, 8, 0);
+        uint32_t a = child_slot(10);
+        put_object(a, 0);
+        p.t.h.ram.w16(a, reused ? 0x7C : child_type);
+        p.t.h.ram.w32(object + 0x4C, a);
+        link_hitter(object, 1);
+        p.update();
+        EXPECT_EQ(p.state(), 12);
+        EXPECT_EQ(score_of_player_1(), points);
+        EXPECT_EQ(p.t.h.ram.r16(a), reused ? 0x7C : 0);
+        EXPECT_EQ(children(0x2730), 1u);
+        EXPECT_EQ(colour_at(0x380700), 0u);
+    }
+}
+
+// The removal of 0x065AD2: footprint out, slot free, the report inverted, tile block erased.
+TEST(BackgroundPiece, RemovalReportsAndErases) {
+    Piece p(object_065AD2_update, 0);
+    p.update(); // set-up: stamps
+    p.t.h.ram.w16(object + slot::state, 12);
+    bus_write16(0x202000, 0x1111);
+    p.update();
+    EXPECT_FALSE(stamped_at(200, 100));
+    EXPECT_EQ(p.t.h.ram.r16(object), 0);
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0xFFFF);
+    EXPECT_EQ(bus_read16(0x202000), 0);
+}
+
+// 0x065BD6's release leaves the signal set; 0x065CEA's clears it once its child exists and
+// keeps it while the pool is full.
+TEST(BackgroundPiece, ReleasesAndTheSignal) {
+    Piece p(object_065BD6_update, 4);
+    p.t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
+    p.t.h.ram.w16(object + slot::sprite_code, 0x0123);
+    p.update();
+    EXPECT_EQ(p.state(), 8);
+    EXPECT_EQ(p.t.h.ram.r16(object + slot::sprite_code), 0);
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word_2), 0xFFFF);
+    EXPECT_EQ(children(0x2730), 1u);
+    Piece q(object_065CEA_update, 4);
+    q.t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
+    fill_child_pool();
+    q.update();
+    EXPECT_EQ(q.state(), 4);
+    EXPECT_EQ(q.t.h.ram.r16(flow::stage_event_word_2), 0xFFFF);
+    q.t.h.ram.w16(child_slot(2), 0);
+    q.update();
+    EXPECT_EQ(q.state(), 8);
+    EXPECT_EQ(q.t.h.ram.r16(flow::stage_event_word_2), 0);
+    EXPECT_EQ(q.t.h.ram.r32(object + 0x4C), child_slot(2));
+}
+
+// The break-up places two children on calls 1, 5 and 9 at the table's x offsets and 16 lower,
+// ends on call 10 (0x065BD6: block 0x13C drawn, state 12), and the finish releases 0x2980 on
+// its 13th call, frees the piece and inverts the report.
+TEST(BackgroundPiece, BreakUpAndFinish) {
+    Piece p(object_065BD6_update, 8);
+    p.t.h.ram.w16(object + slot::state, 0);
+    p.update(); // set-up: stamps
+    p.t.h.ram.w16(object + slot::state, 8);
+    int16_t offsets[] = {-24, 24, -8, 8, -40, 40};
+    std::vector<int> steps;
+    for (int call = 1; call <= 10; ++call) {
+        uint32_t before = children(0x2730);
+        p.update();
+        if (children(0x2730) > before) steps.push_back(call);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(children(0x2730), 6u);
+    for (int16_t dx : offsets) {
+        bool found = false;
+        for (uint32_t i = 0; i < 32; ++i)
+            found |= ram_read16(child_slot(i) + slot::x) == uint16_t(200 + dx) &&
+                     ram_read16(child_slot(i) + slot::y) == 116;
+        EXPECT_TRUE(found) << dx;
+    }
+    EXPECT_EQ(p.state(), 12);
+    EXPECT_EQ(bus_read16(0x202000), 0x4321);
+    EXPECT_FALSE(stamped_at(200, 100));
+    int calls = 0;
+    while (p.t.h.ram.r16(object) != 0 && calls < 20)
+        p.update(), ++calls;
+    EXPECT_EQ(calls, 13);
+    EXPECT_EQ(children(0x2980), 1u);
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0xFFFF);
+}
+
+// 0x065CEA's break-up erases block 0x108 at its end and goes to state 16; with the pool full a
+// step places nothing and the children come at later steps.
+TEST(BackgroundPiece, ScoringPieceBreakUpEndsWithTheBlockErased) {
+    Piece p(object_065CEA_update, 12);
+    fill_child_pool();
+    p.update();
+    EXPECT_EQ(p.t.h.ram.r16(object + 0x30), 0);
+    for (uint32_t i = 0; i < 32; ++i)
+        p.t.h.ram.w16(child_slot(i), 0);
+    bus_write16(0x202000, 0x1111);
+    int calls = 0;
+    while (p.state() == 12 && calls < 30)
+        p.update(), ++calls;
+    EXPECT_EQ(children(0x2730), 6u);
+    EXPECT_EQ(p.state(), 16);
+    EXPECT_EQ(bus_read16(0x202000), 0);
+}
+
+// 0x065BD6's last routine stamps the footprint and frees the slot; the footprint stays.
+TEST(BackgroundPiece, StampAndFreeLeavesTheFootprint) {
+    Piece p(object_065BD6_update, 16);
+    p.update();
+    EXPECT_EQ(p.t.h.ram.r16(object), 0);
+    EXPECT_TRUE(stamped_at(200, 100));
+}
+
+} // namespace
