@@ -214,7 +214,9 @@ TEST(StageObjects054130, TargetsShowTheirHitPictureForSixteenCalls) {
         EXPECT_EQ(state_byte_of(object), 0x08);
         EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), second ? 0x0F : 0xFF);
         EXPECT_EQ(t.h.ram.r8(object + slot::flags) & 0x80, 0x80);
-        if (!second) EXPECT_EQ(t.h.ram.r16(object + 0x34), 2);
+        if (!second) {
+            EXPECT_EQ(t.h.ram.r16(object + 0x34), 2);
+        }
         link_hitter(object, 2);
         t.h.ram.w8(hitter + slot::flags, 0x80);
         const uint32_t paid[4] = {2, 5, 9, 13};

@@ -129,7 +129,9 @@ TEST(SetPieceBreakable, EighthHitBreaksAndTheDisplayStepsTo11D7) {
             if (t.h.ram.r8(object + slot::hit_points) != before) {
                 ++hits;
                 EXPECT_EQ(t.h.ram.r16(d + slot::sprite_code), 0x11CF + hits) << hits;
-                if (hits > 1) EXPECT_EQ(update - last, 8);
+                if (hits > 1) {
+                    EXPECT_EQ(update - last, 8);
+                }
                 last = update;
             }
         }

@@ -205,7 +205,9 @@ TEST(BreakableObstacle, ReleasesOnHitNPlusOneAndIsRemovedOnTheEighthRun) {
         EXPECT_EQ(t.h.ram.r16(m + slot::handler_id), main_type);
         EXPECT_EQ(t.h.ram.r16(m + slot::state), 4);
         EXPECT_FALSE(stamped_at(200, 100));
-        if (!c.fixed) EXPECT_EQ(t.h.ram.r16(second + slot::handler_id), 0);
+        if (!c.fixed) {
+            EXPECT_EQ(t.h.ram.r16(second + slot::handler_id), 0);
+        }
         EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100) << "the key from y after the free";
     }
 }
