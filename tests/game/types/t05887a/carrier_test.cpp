@@ -62,7 +62,9 @@ TEST(Carrier05D94C, TurretLeavesALinkThatHoldsNoCarrierAlone) {
             EXPECT_EQ(t.h.ram.r8(turret + slot::cull_margin), 0);
             EXPECT_EQ(t.h.ram.r16(turret + slot::x), 300);
             EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), 0);
-            if (kind == 1) EXPECT_EQ(t.h.ram.r16(other + slot::handler_id), child_type);
+            if (kind == 1) {
+                EXPECT_EQ(t.h.ram.r16(other + slot::handler_id), child_type);
+            }
         }
     }
 }

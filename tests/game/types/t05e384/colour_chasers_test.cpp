@@ -80,13 +80,19 @@ TEST_F(ColourChaserTest, TheOnceRunEndsOnCallNineAndTheLoopGoesOn) {
                 EXPECT_EQ(h.ram.r16(own), 0);
                 break;
             }
-            if (call == 1 || call == 9) EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(0)))) << call;
+            if (call == 1 || call == 9) {
+                EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(0)))) << call;
+            }
             if (call == 3) {
                 EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(1))));
                 EXPECT_TRUE(lo_shows(uint16_t(0x4000 | g(0))));
             }
-            if (call == 5) EXPECT_TRUE(lo_shows(uint16_t(0xC000 | g(1))));
-            if (call == 11) EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(1))));
+            if (call == 5) {
+                EXPECT_TRUE(lo_shows(uint16_t(0xC000 | g(1))));
+            }
+            if (call == 11) {
+                EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(1))));
+            }
             EXPECT_EQ(h.ram.r16(own), colour_id) << call;
         }
     }

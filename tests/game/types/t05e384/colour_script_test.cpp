@@ -65,7 +65,9 @@ TEST_F(ColourScriptTest, TheBlinkSetUpsHandTheirGroupToTheTimedBlink) {
         h.ram.w16(core::vblank_count, uint16_t(call));
         colour_update();
         ASSERT_EQ(h.ram.r16(own) == 0, call == 32) << call;
-        if (call < 32) EXPECT_TRUE(lo_shows(call & 4 ? 0x400D : 0x800D)) << call;
+        if (call < 32) {
+            EXPECT_TRUE(lo_shows(call & 4 ? 0x400D : 0x800D)) << call;
+        }
     }
     EXPECT_TRUE(lo_shows(0x400D));
 }

@@ -117,7 +117,9 @@ TEST_F(ColourSpawnTest, TheBlinkEndsOnItsCountPlusFirstListOneToggleWithAChild) 
     for (int call = 1; call <= 20 && freed == 0; ++call) {
         clear_palette();
         colour_update();
-        if (call % 2 == 1) EXPECT_TRUE(lo_shows((call / 2) % 2 ? 0x4071 : 0x8071)) << call;
+        if (call % 2 == 1) {
+            EXPECT_TRUE(lo_shows((call / 2) % 2 ? 0x4071 : 0x8071)) << call;
+        }
         if (h.ram.r16(own) == 0) freed = call;
     }
     EXPECT_EQ(freed, 11); // toggles on calls 1, 3, ..., the third list-1 one on call 11

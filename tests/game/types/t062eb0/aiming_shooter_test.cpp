@@ -129,8 +129,12 @@ TEST(AimingShooter, WallContactTurnsItStraightToItsSide) {
         EXPECT_EQ(ram_read8(object + slot::heading), c.bounces ? side : c.heading);
         EXPECT_EQ(t.h.ram.r32(object + slot::vel_y), c.bounces ? 0xFFFE0000u : 0x00020000u);
         EXPECT_EQ(t.h.ram.r32(object + slot::vel_x), 0x00012345u);
-        if (c.bounces) EXPECT_EQ(word(object + slot::sprite_code), 0x0FCA);
-        if (c.state < 8) EXPECT_EQ(ram_read8(object + 0x1F), c.probe & 0x0F);
+        if (c.bounces) {
+            EXPECT_EQ(word(object + slot::sprite_code), 0x0FCA);
+        }
+        if (c.state < 8) {
+            EXPECT_EQ(ram_read8(object + 0x1F), c.probe & 0x0F);
+        }
     }
 }
 

@@ -75,7 +75,9 @@ TEST(ColourCycler, ChannelsStepByTheirDelays) {
     for (uint32_t n = 0; n < 8; ++n) {
         clear_palette();
         colour_cycle_object_update(object);
-        if (n == 0) EXPECT_EQ(lo_colour(0x08), 1u << 16 | 0x08); // the list at offset 0
+        if (n == 0) {
+            EXPECT_EQ(lo_colour(0x08), 1u << 16 | 0x08); // the list at offset 0
+        }
         uint32_t list = expected[n] / 4 + 1;
         // Channel 1 applied the group list at table offset v: group 0x08 + v / 4 of list 1;
         // channels 2 and 3 write groups 0x44 and 0x41 from the colour list at offset v.
