@@ -1,0 +1,257 @@
+// The sweeping turret 0x05F96A, a piece of a six-piece target: three levels of dispatch (state
+// byte, mode, step). Its idle steps sweep the facing between 4 and 12 and look out for an active
+// player whose facing from the muzzle lies in that range; its attack steps turn onto that
+// facing one step at a time and fire a shot of record 0x2FA0 with sound 0x47.
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+using namespace target;
+
+namespace {
+
+constexpr uint32_t state_table = 0x05F984;  // ROM longs by state byte & 0x3F
+constexpr uint32_t facing_codes = 0x05F9A2; // ROM words by facing - 4
+constexpr uint32_t mode_table = 0x05F9CA;   // ROM longs by sub_state
+constexpr uint32_t idle_table = 0x05FA14;   // ROM longs by sub_step
+constexpr uint32_t attack_table = 0x05FA98; // ROM longs by sub_step
+constexpr uint32_t player_tests = 0x05FD84; // ROM longs by player index
+constexpr uint32_t player_aims = 0x05FD90;  // ROM longs by player index
+constexpr uint32_t pause_lengths = 0x05FC5C; // ROM bytes by active player count
+constexpr uint32_t muzzle_points = 0x060714; // ROM x, y words by facing
+
+constexpr uint32_t next_player = 0x3E;   // byte: the player the next look-out tests first
+constexpr uint32_t muzzle_index = 0x3F;  // byte: offset into the muzzle table of aim_at_target
+
+const uint32_t state_addresses[] = {0x05F9B4};
+const M68kCallSet state_set = {state_addresses, 1};
+const uint32_t mode_addresses[] = {0x05F9D6, 0x05F9FE, 0x05FA6E};
+const M68kCallSet mode_set = {mode_addresses, 3};
+const uint32_t idle_addresses[] = {0x05FA24, 0x05FC06, 0x05FC60, 0x05FCD0};
+const M68kCallSet idle_set = {idle_addresses, 4};
+const uint32_t attack_addresses[] = {0x05FB0A, 0x05FBD6, 0x05FC36, 0x05FC60, 0x05FC86, 0x05FCD0};
+const M68kCallSet attack_set = {attack_addresses, 6};
+const uint32_t test_addresses[] = {0x05FD9C, 0x05FDB0, 0x05FDC4};
+const M68kCallSet test_set = {test_addresses, 3};
+
+void set_sprite(uint32_t a0) {
+    uint8_t i = uint8_t(get8(a0, facing) - 4);
+    put16(a0, slot::sprite_code, data16(facing_codes + 2u * i));
+    charge(4 + 8 + 4 + 12 + 14); // moveq; subq.b; add.w; lea; move.w (a1,d0.w)
+    cycle_charge_return();
+}
+
+// btst #n,active_players_mask: true when the player's bit is set.
+bool player_on_field(uint8_t bit) {
+    charge(20);
+    bool on = (ram_read8(players::active_players_mask) >> bit) & 1;
+    cycle_charge_return();
+    return on;
+}
+
+// The test that the ROM names for player i, through its call set: true for an active player.
+bool test_player(uint32_t a0, uint8_t i) {
+    uint32_t routine = data32(player_tests + 4u * i);
+    charge(4 + 12 + 4 + 4 + 12 + 18); // moveq; move.b $3E(a0); add.w twice; lea; movea.l
+    cycle_charge_fixed(16, 12);       // jsr (a1)
+    (void)a0;
+    if (!test_set.contains(routine)) return false;
+    return player_on_field(uint8_t((routine - 0x05FD9C) / 0x14));
+}
+
+void pause_for(uint32_t a0, uint8_t length) {
+    put8(a0, pause_timer, length);
+    add8(a0, sub_step, 1);
+    cycle_charge_return();
+}
+
+void fire_shot(uint32_t a0) {
+    charge(20); // btst #0,$24(a0)
+    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+        return cycle_charge_return();
+    uint32_t s = spawn(a0, 0x2FA0);
+    if (s == 0) return cycle_charge_return();
+    uint8_t f = get8(a0, facing);
+    uint32_t e = uint8_t(f * 4);
+    charge(4 + 4 + 12); // add.b d0,d0 twice; lea muzzle_points,a2
+    object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(muzzle_points + e)));
+    object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(muzzle_points + 2 + e)));
+    charge(12 + 14 + 12 + 12 + 14 + 12);
+    object_write8(s, facing, f);
+    object_write8(s, aim_angle, f);
+    object_write8(s, slot::heading, f);
+    object_write8(s, shot_count, object_read8(a0, shot_count));
+    object_write16(s, slot::sprite_code, 0x0B00);
+    charge(12 + 12 + 12 + 20 + 16);
+    sound(0x47);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void sweep_turret_step_facing(uint32_t a0) {
+    uint8_t f = get8(a0, facing);
+    charge(20); // btst #5,$36(a0)
+    if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) {
+        f = uint8_t(f + 1);
+        charge(4 + 8);
+        if (!charge_branch_byte(f != 13)) {
+            f = 12;
+            object_write8(a0, flash_flags, object_read8(a0, flash_flags) ^ turn_down);
+            charge(4 + 20);
+        }
+    } else {
+        f = uint8_t(f - 1);
+        charge(4 + 8);
+        if (!charge_branch_byte(f != 3)) {
+            f = 4;
+            object_write8(a0, flash_flags, object_read8(a0, flash_flags) ^ turn_down);
+            charge(4 + 20);
+        }
+    }
+    object_write8(a0, facing, f);
+    charge(12);
+    cycle_charge_return();
+}
+
+void sweep_turret_run_mode(uint32_t a0) { // 0x05F9B4
+    call_by_byte(a0, mode_table, sub_state, mode_set);
+    cycle_charge_return();
+}
+
+void sweep_turret_setup(uint32_t a0) { // 0x05F9D6
+    put8(a0, facing, 8);
+    put8(a0, alt_attr, 0x0F);
+    set_bits(a0, alt_attr, 0x20);
+    put8(a0, sub_state, 1);
+    uint32_t body = linked(a0, body_link);
+    object_write8(a0, muzzle_index, object_read8(body, muzzle_index));
+    charge(20);
+    put16(a0, slot::hit_partner, 0);
+    cycle_charge_return();
+}
+
+void sweep_turret_idle_steps(uint32_t a0) { // 0x05F9FE
+    call_by_byte(a0, idle_table, sub_step, idle_set);
+    cycle_charge_return();
+}
+
+void sweep_turret_attack_steps(uint32_t a0) { // 0x05FA6E
+    call_by_byte(a0, attack_table, sub_step, attack_set);
+    cycle_charge_return();
+}
+
+void sweep_turret_sweep_step(uint32_t a0) { // 0x05FA24
+    charge_bsr_w();
+    sweep_turret_step_facing(a0);
+    add8(a0, sub_step, 1);
+    cycle_charge_return();
+}
+
+void sweep_turret_pause_4(uint32_t a0) { pause_for(a0, 4); } // 0x05FC06
+void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); } // 0x05FBD6
+
+void sweep_turret_pause_by_players(uint32_t a0) { // 0x05FC36
+    uint16_t n = ram_read16(players::active_player_count);
+    charge(16 + 12); // move.w active_player_count,d0; lea pause_lengths,a1
+    pause_for(a0, data8(pause_lengths + n));
+}
+
+void sweep_turret_wait_then_step_0(uint32_t a0) { // 0x05FC60
+    if (count_down_to_zero(a0, pause_timer)) put8(a0, sub_step, 0);
+    cycle_charge_return();
+}
+
+void sweep_turret_wait_then_step_1(uint32_t a0) { // 0x05FC86
+    if (count_down_to_zero(a0, pause_timer)) put8(a0, sub_step, 1);
+    cycle_charge_return();
+}
+
+void sweep_turret_turn_and_fire(uint32_t a0) { // 0x05FB0A
+    uint8_t d = uint8_t(get8(a0, facing) - object_read8(a0, target_facing));
+    charge(12); // sub.b $46(a0),d0
+    if (!charge_branch_byte(d != 0)) {
+        charge_bsr_w();
+        fire_shot(a0);
+        put8(a0, sub_step, 4);
+        return cycle_charge_return();
+    }
+    if (!charge_branch_byte((d & 0x80) == 0)) clear_bits(a0, flash_flags, turn_down);
+    else set_bits(a0, flash_flags, turn_down);
+    add8(a0, sub_step, 1);
+    charge_bsr_w();
+    sweep_turret_step_facing(a0);
+    cycle_charge_return();
+}
+
+void sweep_turret_look_out(uint32_t a0) { // 0x05FCD0
+    put32(a0, slot::link, 0);
+    uint8_t found = 0;
+    uint8_t i = get8(a0, next_player);
+    charge(4);
+    for (int pass = 0; pass < 3; ++pass) {
+        bool last = false;
+        if (test_player(a0, i)) {
+            object_write32(a0, slot::link, data32(player_aims + 4u * i));
+            charge(12 + 18 + 16); // lea; move.l (a1,d0.w); move.l to $40(a0)
+            uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0;
+            charge_jsr_abs_l();
+            aim_at_target(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2);
+            uint8_t tf = get8(a0, target_facing);
+            charge(4 + 4 + 8); // move.b; subq.b #4; bmi; subi.b #9; bpl
+            bool low_ok = !charge_branch_byte(int8_t(uint8_t(tf - 4)) < 0);
+            bool in_range = low_ok && !charge_branch_byte(int8_t(uint8_t(tf - 13)) >= 0);
+            if (in_range) {
+                ++found;
+                charge(4);
+                last = true;
+            }
+        }
+        i = uint8_t(i + 1);
+        charge(4 + 8);
+        if (!charge_branch_byte(i != 3)) {
+            i = 0;
+            charge(4);
+        }
+        object_write8(a0, next_player, i);
+        charge(12);
+        if (last) break;
+        charge(10); // dbra
+    }
+    charge(4); // tst.b d7
+    if (!charge_branch_byte(found == 0)) {
+        put8(a0, sub_state, 2);
+        put8(a0, sub_step, 1);
+    } else {
+        put8(a0, sub_state, 1);
+        add8(a0, sub_step, 1);
+    }
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x05F9B4, t5e::sweep_turret_run_mode);
+T5E_STATE(0x05F9D6, t5e::sweep_turret_setup);
+T5E_STATE(0x05F9FE, t5e::sweep_turret_idle_steps);
+T5E_STATE(0x05FA6E, t5e::sweep_turret_attack_steps);
+T5E_STATE(0x05FA24, t5e::sweep_turret_sweep_step);
+T5E_STATE(0x05FC06, t5e::sweep_turret_pause_4);
+T5E_STATE(0x05FC60, t5e::sweep_turret_wait_then_step_0);
+T5E_STATE(0x05FCD0, t5e::sweep_turret_look_out);
+T5E_STATE(0x05FB0A, t5e::sweep_turret_turn_and_fire);
+T5E_STATE(0x05FBD6, t5e::sweep_turret_pause_1);
+T5E_STATE(0x05FC36, t5e::sweep_turret_pause_by_players);
+T5E_STATE(0x05FC86, t5e::sweep_turret_wait_then_step_1);
+M68K_ROUTINE(0x05FD9C, [](M68kRegs&) { t5e::player_on_field(0); }, "sweep_turret_test_player_1");
+M68K_ROUTINE(0x05FDB0, [](M68kRegs&) { t5e::player_on_field(1); }, "sweep_turret_test_player_2");
+M68K_ROUTINE(0x05FDC4, [](M68kRegs&) { t5e::player_on_field(2); }, "sweep_turret_test_player_3");
+
+void object_05F96A_update(uint32_t& a0) { // 0x05F96A
+    using namespace t5e;
+    call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
+    charge_bsr_w();
+    set_sprite(a0);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x05F96A, object_05F96A_update);

@@ -1,0 +1,217 @@
+// The sweeping turret: its set-up from the body, the sweep between facings 4 and 12, the
+// look-out over the active players in turn, the turn onto a player's facing with the shot and
+// its sound, and the pauses.
+#include "game/players/player_record.h"
+#include "tests/game/types/t05e384/fixture.h"
+
+using namespace t05e384_test;
+
+namespace {
+
+constexpr uint16_t turret_id = 0x0064;
+constexpr uint32_t body = 0xFEC860;
+constexpr uint32_t aims[3] = {0xFEC620, 0xFEC680, 0xFEC6E0};
+constexpr uint32_t look_out = 0x05FCD0, sweep = 0x05FA24, wait_0 = 0x05FC60;
+constexpr uint32_t turn = 0x05FB0A, pause_1 = 0x05FBD6, by_players = 0x05FC36;
+
+// State byte 1; idle steps `idle`, attack steps `attack` (the last entry repeated to 32);
+// sprite code 0x600 + facing; every angle aims at facing `facing_seen`; muzzle point of facing
+// f at (16f, -f); pauses 7, 6, 5, 4 by player count.
+SyntheticRom turret_rom(std::vector<uint32_t> idle, std::vector<uint32_t> attack,
+                        uint8_t facing_seen = 8) {
+    SyntheticRom rom = family_rom(4, {0x2FA0});
+    put_routine(rom, 0x05F984, 4, 0x05F9B4);
+    put_routine(rom, 0x05F9CA, 0, 0x05F9D6);
+    put_routine(rom, 0x05F9CA, 4, 0x05F9FE);
+    put_routine(rom, 0x05F9CA, 8, 0x05FA6E);
+    for (uint16_t i = 0; i < 32; ++i) {
+        put_routine(rom, 0x05FA14, uint16_t(4 * i), idle[std::min<size_t>(i, idle.size() - 1)]);
+        put_routine(rom, 0x05FA98, uint16_t(4 * i), attack[std::min<size_t>(i, attack.size() - 1)]);
+    }
+    for (uint16_t f = 4; f <= 12; ++f) rom.put16(0x05F9A2 + 2 * (f - 4), uint16_t(0x600 + f));
+    for (uint32_t i = 0; i < 3; ++i) {
+        rom.put32(0x05FD84 + 4 * i, 0x05FD9C + 0x14 * i);
+        rom.put32(0x05FD90 + 4 * i, aims[i]);
+    }
+    for (uint32_t i = 0; i < 32; ++i) rom.put8(0x0224D6 + i, facing_seen);
+    for (uint16_t f = 0; f < 16; ++f) rom.put16(0x060714 + 4 * f, uint16_t(16 * f)).put16(0x060716 + 4 * f, uint16_t(-f));
+    rom.put8(0x05FC5C, 7).put8(0x05FC5D, 6).put8(0x05FC5E, 5).put8(0x05FC5F, 4);
+    return rom;
+}
+
+void update() {
+    uint32_t a0 = own;
+    object_05F96A_update(a0);
+}
+
+// A turret of the body, set up by one call, at (500, 400).
+void set_up(RamView ram) {
+    place(ram, body, 0x0060);
+    ram.w8(body + 0x3F, 0x0C);
+    place(ram, own, turret_id, 0x41, 500, 400);
+    ram.w32(own + 0x4C, body);
+    ram.w32(own + slot::hit_partner, 0x00FEC800);
+    update();
+}
+
+class SweepTurretTest : public FamilyTest {};
+
+TEST_F(SweepTurretTest, TheSetUpFacesEightAndTakesTheBodysMuzzle) {
+    SyntheticRom rom = turret_rom({sweep}, {turn});
+    RoutineHarness h(rom);
+    set_up(h.ram);
+    EXPECT_EQ(h.ram.r8(own + 0x32), 8);
+    EXPECT_EQ(h.ram.r8(own + 0x37), 0x2F);
+    EXPECT_EQ(h.ram.r8(own + 0x38), 1);
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 0);
+    EXPECT_EQ(h.ram.r8(own + 0x3F), 0x0C);
+    EXPECT_EQ(h.ram.r16(own + slot::hit_partner), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x608);
+}
+
+TEST_F(SweepTurretTest, TheSweepShowsEachEndFacingForTwoSteps) {
+    SyntheticRom rom = turret_rom({sweep}, {turn});
+    RoutineHarness h(rom);
+    set_up(h.ram);
+    const uint8_t want[] = {9, 10, 11, 12, 12, 11, 10, 9, 8, 7, 6, 5, 4, 4, 5, 6};
+    for (uint8_t f : want) {
+        update();
+        ASSERT_EQ(h.ram.r8(own + 0x32), f);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x600 + f);
+    }
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 16);
+}
+
+TEST_F(SweepTurretTest, APlayerAtFacingFourToTwelveIsFound) {
+    struct Case {
+        uint8_t facing;
+        bool found;
+    };
+    for (Case c : {Case{4, true}, Case{12, true}, Case{8, true}, Case{3, false},
+                   Case{13, false}, Case{0x84, false}}) {
+        SyntheticRom rom = turret_rom({look_out}, {turn}, c.facing);
+        RoutineHarness h(rom);
+        set_up(h.ram);
+        h.ram.w8(players::active_players_mask, 0x01);
+        h.ram.w8(own + 0x3A, 5);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x46), c.facing);
+        EXPECT_EQ(h.ram.r32(own + slot::link), aims[0]);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.found ? 2 : 1) << int(c.facing);
+        EXPECT_EQ(h.ram.r8(own + 0x3A), c.found ? 1 : 6);
+        EXPECT_EQ(h.ram.r8(own + 0x3E), c.found ? 1 : 0); // three passes when none is found
+    }
+}
+
+TEST_F(SweepTurretTest, TheLookOutStartsAfterThePlayerLastTested) {
+    struct Case {
+        uint8_t mask, next;
+        uint32_t link;
+        uint8_t next_after, sub_state;
+    };
+    for (Case c : {Case{0x07, 1, aims[1], 2, 2}, Case{0x04, 0, aims[2], 0, 2},
+                   Case{0x00, 1, 0, 1, 1}, Case{0x01, 1, aims[0], 1, 2}}) {
+        SyntheticRom rom = turret_rom({look_out}, {turn});
+        RoutineHarness h(rom);
+        set_up(h.ram);
+        h.ram.w32(own + slot::link, 0x00FEC800);
+        h.ram.w8(players::active_players_mask, c.mask);
+        h.ram.w8(own + 0x3E, c.next);
+        update();
+        EXPECT_EQ(h.ram.r32(own + slot::link), c.link) << int(c.mask);
+        EXPECT_EQ(h.ram.r8(own + 0x3E), c.next_after);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.sub_state);
+    }
+}
+
+TEST_F(SweepTurretTest, ItTurnsOntoTheTargetFacingAndFires) {
+    SyntheticRom rom = turret_rom({sweep}, {turn});
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    set_up(h.ram);
+    h.ram.w8(own + 0x38, 2);
+    h.ram.w8(own + 0x3A, 1);
+    h.ram.w8(own + 0x32, 6);
+    h.ram.w8(own + 0x46, 9);
+    h.ram.w8(own + 0x3C, 0x33);
+    h.ram.w8(own + slot::flags, slot_flag::drawn);
+    for (uint8_t f : {7, 8, 9}) {
+        update();
+        ASSERT_EQ(h.ram.r8(own + 0x32), f);
+        EXPECT_EQ(h.ram.r8(own + 0x36) & 0x20, 0);
+    }
+    EXPECT_EQ(children(4), 0u);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 4);
+    uint32_t shot = child(4, 0x0B00);
+    ASSERT_NE(shot, 0u);
+    EXPECT_EQ(h.ram.r16(shot + slot::x), 500 + 16 * 9);
+    EXPECT_EQ(h.ram.r16(shot + slot::y), 400 - 9);
+    EXPECT_EQ(h.ram.r8(shot + 0x32), 9);
+    EXPECT_EQ(h.ram.r8(shot + 0x45), 9);
+    EXPECT_EQ(h.ram.r8(shot + slot::heading), 9);
+    EXPECT_EQ(h.ram.r8(shot + 0x3C), 0x33);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x47});
+}
+
+TEST_F(SweepTurretTest, ATurnDownSetsTheTurnBit) {
+    SyntheticRom rom = turret_rom({sweep}, {turn});
+    RoutineHarness h(rom);
+    set_up(h.ram);
+    h.ram.w8(own + 0x38, 2);
+    h.ram.w8(own + 0x32, 10);
+    h.ram.w8(own + 0x46, 5);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x32), 9);
+    EXPECT_EQ(h.ram.r8(own + 0x36) & 0x20, 0x20);
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 1);
+}
+
+TEST_F(SweepTurretTest, NoShotWhenUndrawnOrThePoolIsFullYetTheStepMovesOn) {
+    for (bool drawn : {false, true}) {
+        SyntheticRom rom = turret_rom({sweep}, {turn});
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        set_up(h.ram);
+        if (drawn) fill_pool(h.ram, 4);
+        h.ram.w8(own + 0x38, 2);
+        h.ram.w8(own + 0x32, 9);
+        h.ram.w8(own + 0x46, 9);
+        h.ram.w8(own + slot::flags, drawn ? slot_flag::drawn : 0);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x3A), 4);
+        EXPECT_EQ(child(4, 0x0B00), 0u);
+        EXPECT_TRUE(sounds().empty());
+    }
+}
+
+TEST_F(SweepTurretTest, PausesLastByTheirLengthAndAWaitFromZeroLasts256) {
+    struct Case {
+        uint32_t pause;
+        uint16_t players;
+        int calls;
+    };
+    for (Case c : {Case{pause_1, 3, 1}, Case{by_players, 0, 7}, Case{by_players, 3, 4}}) {
+        SyntheticRom rom = turret_rom({sweep}, {c.pause, wait_0});
+        RoutineHarness h(rom);
+        set_up(h.ram);
+        h.ram.w16(players::active_player_count, c.players);
+        h.ram.w8(own + 0x38, 2);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x3A), 1);
+        for (int i = 1; i < c.calls; ++i) update();
+        EXPECT_EQ(h.ram.r8(own + 0x3A), 1) << c.calls;
+        update(); // the wait ends
+        EXPECT_EQ(h.ram.r8(own + 0x3A), 0);
+    }
+    SyntheticRom rom = turret_rom({wait_0}, {turn});
+    RoutineHarness h(rom);
+    set_up(h.ram);
+    h.ram.w8(own + 0x3A, 3);
+    for (int i = 0; i < 255; ++i) update();
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 3);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 0);
+}
+
+} // namespace
