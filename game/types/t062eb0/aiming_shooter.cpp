@@ -25,7 +25,9 @@ constexpr uint32_t saved_y = 0x4C;          // long
 
 constexpr uint32_t kill_bonus = 0x00010000; // BCD
 
-bool mirrored(uint32_t a0) { return test_bits(a0, slot::spawn_param, 0x80); }
+bool mirrored(uint32_t a0) {
+    return test_bits(a0, slot::spawn_param, 0x80);
+}
 
 // aiming_shooter_clamp_heading: the cone of the side that bit 7 of the heading names; the
 // result is the new heading.
@@ -33,11 +35,15 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
     int16_t d = direction;
     charge(12 + 4);
     if (!test_bits(a0, slot::heading, 0x80)) {
-        if (charge_branch_byte(d < 46)) d = 46;
-        else if (charge_branch_byte(d > 82)) d = 82;
+        if (charge_branch_byte(d < 46))
+            d = 46;
+        else if (charge_branch_byte(d > 82))
+            d = 82;
     } else {
-        if (charge_branch_byte(d < 174)) d = 174;
-        else if (charge_branch_byte(d > 210)) d = 216;
+        if (charge_branch_byte(d < 174))
+            d = 174;
+        else if (charge_branch_byte(d > 210))
+            d = 216;
     }
     object_write8(a0, slot::heading, uint8_t(d));
     charge(12);
@@ -49,8 +55,10 @@ uint8_t sprite_by_heading(uint32_t a0) {
     uint8_t h = get8(a0, slot::heading);
     uint16_t code;
     charge(8 + 8);
-    if (h < 0x80) code = h < 58 ? 0x0E0E : h < 70 ? 0x0FCA : 0x0E0C;
-    else code = h < 186 ? 0x0E0C : h < 198 ? 0x0FCA : 0x0E0E;
+    if (h < 0x80)
+        code = h < 58 ? 0x0E0E : h < 70 ? 0x0FCA : 0x0E0C;
+    else
+        code = h < 186 ? 0x0E0C : h < 198 ? 0x0FCA : 0x0E0E;
     put16(a0, slot::sprite_code, code);
     return h;
 }
@@ -274,8 +282,7 @@ void burst_step(M68kRegs& r) {
     done();
 }
 
-const uint32_t state_addresses[] = {0x0676AA, 0x0676C6, 0x067724,
-                                    0x067794, 0x0677D2, 0x0677F0};
+const uint32_t state_addresses[] = {0x0676AA, 0x0676C6, 0x067724, 0x067794, 0x0677D2, 0x0677F0};
 const M68kCallSet state_set = {state_addresses, 6};
 
 } // namespace

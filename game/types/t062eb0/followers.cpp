@@ -10,9 +10,9 @@ using namespace stage;
 
 namespace {
 
-constexpr uint32_t frame_countdown = 0x30;     // word
-constexpr uint32_t list_index = 0x32;    // word: byte offset into the frame list
-constexpr uint32_t leader = 0x4C;        // long: the leader's address
+constexpr uint32_t frame_countdown = 0x30;    // word
+constexpr uint32_t list_index = 0x32;         // word: byte offset into the frame list
+constexpr uint32_t leader = 0x4C;             // long: the leader's address
 constexpr uint32_t distance_codes = 0x067412; // ROM, 32 sprite-code words
 constexpr uint32_t frame_list = 0x0678A4;     // ROM, sprite-code words ended by a negative one
 
@@ -64,8 +64,8 @@ void object_067452_update(uint32_t a0) { // 0x067452
     cycle_charge_return();
 }
 
-// object_067884_update: rises ever faster, blinks from its frame_countdown's 4 and ends when it runs
-// out.
+// object_067884_update: rises ever faster, blinks from its frame_countdown's 4 and ends when it
+// runs out.
 void object_067884_update(uint32_t a0) { // 0x067884
     add32(a0, slot::vel_y, uint32_t(-0x4000));
     if (count_below_zero(a0, frame_countdown)) free_slot(a0);

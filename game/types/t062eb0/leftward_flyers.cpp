@@ -11,14 +11,14 @@ using namespace stage;
 
 namespace {
 
-constexpr uint32_t burst_table = 0x066D90;     // ROM longs by state
-constexpr uint32_t burst_sprites = 0x066F08;   // ROM longs by state: sprite-code word lists
-constexpr uint32_t cycle_records = 0x06705E;   // ROM words: eight records
-constexpr uint32_t cycle_table = 0x06706E;     // ROM longs by state
-constexpr uint32_t step = 0x30;                // word: sprite index and step counter
-constexpr uint32_t delay = 0x32;               // word
-constexpr uint32_t cycle_index = 0x32;         // word: byte offset into the eight records
-constexpr uint32_t side_delay = 0x34;          // word: updates to the next 0x33B0 object
+constexpr uint32_t burst_table = 0x066D90;   // ROM longs by state
+constexpr uint32_t burst_sprites = 0x066F08; // ROM longs by state: sprite-code word lists
+constexpr uint32_t cycle_records = 0x06705E; // ROM words: eight records
+constexpr uint32_t cycle_table = 0x06706E;   // ROM longs by state
+constexpr uint32_t step = 0x30;              // word: sprite index and step counter
+constexpr uint32_t delay = 0x32;             // word
+constexpr uint32_t cycle_index = 0x32;       // word: byte offset into the eight records
+constexpr uint32_t side_delay = 0x34;        // word: updates to the next 0x33B0 object
 
 constexpr uint32_t speed_in = 0xFFFA0000;  // -6.0
 constexpr uint32_t speed_out = 0xFFF30000; // -13.0

@@ -51,7 +51,8 @@ void release_child(M68kRegs& r, uint16_t record) {
 // One segment of the chain, or false with the slots of this call's earlier segments freed.
 bool spawn_segment(M68kRegs& r, uint16_t record, const uint32_t* spawned, uint32_t count) {
     if (spawn(r, record)) return true;
-    for (uint32_t k = 0; k < count; ++k) free_spawned(spawned[k]);
+    for (uint32_t k = 0; k < count; ++k)
+        free_spawned(spawned[k]);
     if (count > 0) put32(r.a[0], first_segment, 0);
     return false;
 }
@@ -66,7 +67,8 @@ void setup(M68kRegs& r) {
     if (!spawn_segment(r, first_segment_record, spawned, 0)) return done();
     spawned[0] = r.a[1];
     object_write32(r.a[1], first_segment, a0);
-    object_write8(r.a[1], slot::spawn_param, uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x20));
+    object_write8(r.a[1], slot::spawn_param,
+                  uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x20));
     object_write32(a0, first_segment, r.a[1]);
     charge(16 + 20 + 16);
     for (uint32_t k = 1; k < 5; ++k) {
@@ -75,7 +77,8 @@ void setup(M68kRegs& r) {
         object_write32(a1, first_segment, vel_y_history + 4 * (80 - 16 * k));
         charge(24);
         if (k == 1) {
-            object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x20));
+            object_write8(a1, slot::spawn_param,
+                          uint8_t(object_read8(a1, slot::spawn_param) | 0x20));
             charge(20);
         } else {
             object_write16(a1, slot::sprite_code,

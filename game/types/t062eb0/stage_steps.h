@@ -25,7 +25,9 @@ inline uint16_t ram_word(uint32_t address) {
     return ram_read16(address);
 }
 // move.w #v,abs.l (clr.w and st abs.l alike).
-inline void set_word(uint32_t address, uint16_t v) { rt::store_word(address, v); }
+inline void set_word(uint32_t address, uint16_t v) {
+    rt::store_word(address, v);
+}
 // ori.w #bits,abs.l.
 inline void or_word(uint32_t address, uint16_t bits) {
     ram_write16(address, uint16_t(ram_read16(address) | bits));
@@ -39,7 +41,9 @@ inline uint16_t decrement_word(uint32_t address) {
     return v;
 }
 // move.w #$D700,hud_job_request: the HUD is cleared and redrawn.
-inline void redraw_hud() { set_word(text::hud_job_request, 0xD700); }
+inline void redraw_hud() {
+    set_word(text::hud_job_request, 0xD700);
+}
 
 // subq.w #1,field(a0); bpl.s: true when the result is negative.
 inline bool count_below_zero(uint32_t a, uint32_t field) {
@@ -100,6 +104,8 @@ inline bool spawn_record_in_d0(M68kRegs& r) {
 }
 
 // clr.w (a1): frees the slot that a spawn of this call handed back.
-inline void free_spawned(uint32_t a1) { free_slot(a1); }
+inline void free_spawned(uint32_t a1) {
+    free_slot(a1);
+}
 
 } // namespace stage

@@ -17,7 +17,8 @@ FamilyRom shooter_rom(uint8_t direction = 64) {
     FamilyRom r = family_rom({0x2460, 0x3620, 0x3C60, 0x3C70, 0x3680, 0x3850}, {0x56});
     put_states(r, table, {0x0676AA, 0x0676C6, 0x067724, 0x067794, 0x0677D2, 0x0677F0});
     r.rom.put8(services::quadrant_base_table, uint8_t(direction + 1));
-    for (uint32_t k = 0; k < 0x180; k += 4) r.rom.put32(speed_table + k, k << 12);
+    for (uint32_t k = 0; k < 0x180; k += 4)
+        r.rom.put32(speed_table + k, k << 12);
     for (uint32_t n = 0; n < 5; ++n) {
         uint32_t e = debris_table + 10 * n;
         r.rom.put32(e, 0x00010000 * (n + 1)).put32(e + 4, 0xFFFF0000 - n).put16(e + 8, 0x0D00 + n);
@@ -44,10 +45,13 @@ void put_shooter(uint16_t state, uint8_t heading = 0x40, uint8_t param = 0) {
 }
 
 void run(int updates) {
-    for (int k = 0; k < updates; ++k) aiming_shooter_update(object);
+    for (int k = 0; k < updates; ++k)
+        aiming_shooter_update(object);
 }
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 TEST(AimingShooter, WaitsForAPlayerSlotInUse) {
     FamilyRom rom = shooter_rom();
@@ -72,7 +76,7 @@ TEST(AimingShooter, HoldsItsAimInsideTheConeOfItsSide) {
     struct Case {
         uint8_t heading, direction, clamped;
         uint16_t sprite;
-    } cases[] = {{0x40, 100, 82, 0x0E0C}, {0x40, 30, 46, 0x0E0E}, {0x40, 60, 60, 0x0FCA},
+    } cases[] = {{0x40, 100, 82, 0x0E0C},  {0x40, 30, 46, 0x0E0E},   {0x40, 60, 60, 0x0FCA},
                  {0xC0, 230, 216, 0x0E0E}, {0xC0, 200, 200, 0x0E0E}, {0xC0, 100, 174, 0x0E0C},
                  {0xC0, 190, 190, 0x0FCA}, {0xC0, 211, 216, 0x0E0E}, {0x40, 83, 82, 0x0E0C}};
     for (const Case& c : cases) {
@@ -114,7 +118,9 @@ TEST(AimingShooter, WallContactTurnsItStraightToItsSide) {
         uint16_t state;
         uint8_t heading, probe;
         bool bounces;
-    } cases[] = {{fly, 0x52, 0x13, true}, {fly, 0xB0, 0x01, true}, {fly, 0x52, 0x10, false},
+    } cases[] = {{fly, 0x52, 0x13, true},
+                 {fly, 0xB0, 0x01, true},
+                 {fly, 0x52, 0x10, false},
                  {hit, 0x52, 0x03, false}};
     for (const Case& c : cases) {
         FamilyRom rom = shooter_rom();
@@ -163,7 +169,9 @@ TEST(AimingShooter, CountsItsKillsAndPaysTheTwentiethAndLater) {
         uint16_t kills_before;
         bool destroyed;
         uint32_t score;
-    } cases[] = {{0, 5, false, 0}, {1, 18, true, points}, {1, 19, true, 0x00010000 + points},
+    } cases[] = {{0, 5, false, 0},
+                 {1, 18, true, points},
+                 {1, 19, true, 0x00010000 + points},
                  {1, 40, true, 0x00010000 + points}};
     for (const Case& c : cases) {
         FamilyRom rom = shooter_rom();
@@ -193,8 +201,10 @@ TEST(AimingShooter, CountsItsKillsAndPaysTheTwentiethAndLater) {
 void run_moving(int updates) {
     for (int k = 0; k < updates; ++k) {
         aiming_shooter_update(object);
-        ram_write32(object + slot::y, ram_read32(object + slot::y) + ram_read32(object + slot::vel_y));
-        ram_write32(object + slot::x, ram_read32(object + slot::x) + ram_read32(object + slot::vel_x));
+        ram_write32(object + slot::y,
+                    ram_read32(object + slot::y) + ram_read32(object + slot::vel_y));
+        ram_write32(object + slot::x,
+                    ram_read32(object + slot::x) + ram_read32(object + slot::vel_x));
     }
 }
 
@@ -266,7 +276,8 @@ TEST(AimingShooter, DebrisFallsBackToItsOtherRecords) {
     rom.record(0x3620, 0, 0, own_type);
     ShooterTest t(rom);
     put_shooter(hit);
-    for (uint32_t n = 1; n < 24; ++n) t.h.ram.w16(own_slot(n), own_type);
+    for (uint32_t n = 1; n < 24; ++n)
+        t.h.ram.w16(own_slot(n), own_type);
     run(1);
     EXPECT_EQ(children(0x3C60), 0u) << "each piece shows its table entry's sprite code";
     uint32_t debris = 0;

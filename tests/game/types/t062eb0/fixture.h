@@ -19,8 +19,10 @@ inline FamilyRom family_rom(std::initializer_list<uint16_t> records = {},
                             std::initializer_list<uint16_t> sounds = {},
                             uint16_t child_count = 32) {
     FamilyRom r(child_count);
-    for (uint16_t offset : records) r.record(offset);
-    for (uint16_t id : sounds) r.rom.put16(0x000B80 + 2 * id, id);
+    for (uint16_t offset : records)
+        r.record(offset);
+    for (uint16_t id : sounds)
+        r.rom.put16(0x000B80 + 2 * id, id);
     return r;
 }
 
@@ -45,7 +47,8 @@ inline void put_tile_block(FamilyRom& r, uint16_t index, uint16_t tile) {
 // Fills group 6 but its first `n` slots, which it frees.
 inline void leave_free_child_slots(uint32_t n) {
     fill_child_pool();
-    for (uint32_t i = 0; i < n; ++i) ram_write16(child_slot(i), 0);
+    for (uint32_t i = 0; i < n; ++i)
+        ram_write16(child_slot(i), 0);
 }
 
 } // namespace family_test

@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t leader = child_first + 0x60 * 4;
 constexpr uint32_t velocity_long = 0xFF9950;
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 TEST(VelocityFollower, ReplaysTheLongItsLeaderNamesAndStepsItsFrame) {
     FamilyRom rom = family_rom();
@@ -50,10 +52,11 @@ TEST(DistanceFollower, ChoosesItsFrameByTheDistanceToItsLeader) {
     struct Case {
         int16_t distance;
         uint16_t word_index;
-    } cases[] = {{0, 0}, {40, 1}, {63, 1}, {64, 2}, {1023, 31}, {1024, 31}, {-5, 0}, {-2000, 0},
-                 {30000, 31}};
+    } cases[] = {{0, 0},     {40, 1}, {63, 1},    {64, 2},    {1023, 31},
+                 {1024, 31}, {-5, 0}, {-2000, 0}, {30000, 31}};
     FamilyRom rom = family_rom();
-    for (uint16_t i = 0; i < 40; ++i) rom.rom.put16(0x067412 + 2 * i, uint16_t(0x0C00 + i));
+    for (uint16_t i = 0; i < 40; ++i)
+        rom.rom.put16(0x067412 + 2 * i, uint16_t(0x0C00 + i));
     FamilyTest t(rom);
     for (const Case& c : cases) {
         put_object(object, 0, 0, 10, 3000);
@@ -102,8 +105,8 @@ TEST(LeaderFollower, CopiesItsLeaderUntilTheLeaderEndsOrReachesStateEight) {
     struct Case {
         uint16_t leader_id, leader_state;
         bool ends;
-    } cases[] = {{child_type, 4, false}, {child_type, 8, true}, {child_type, 12, true},
-                 {0, 0, true}};
+    } cases[] = {
+        {child_type, 4, false}, {child_type, 8, true}, {child_type, 12, true}, {0, 0, true}};
     for (const Case& c : cases) {
         FamilyRom rom = family_rom();
         FamilyTest t(rom);

@@ -13,23 +13,28 @@ constexpr uint16_t approach = 12, brake = 16, animate = 20, drop = 24, depart = 
 
 FamilyRom burst_rom() {
     FamilyRom r = family_rom({0x25C0, 0x3FC0, 0x3850});
-    put_states(r, burst_table, {0x066D90, 0x066D90, 0x066D90, 0x066DE6, 0x066E12, 0x066E42,
-                                0x066E6C, 0x066EBC, 0x066EF6});
+    put_states(
+        r, burst_table,
+        {0x066D90, 0x066D90, 0x066D90, 0x066DE6, 0x066E12, 0x066E42, 0x066E6C, 0x066EBC, 0x066EF6});
     r.state(burst_table, 0, 0x066DCA);
     // Sprite list of state s: word i at offset 2i is 0x100 s + i.
     for (uint16_t s = 0; s <= 32; s += 4) {
         uint32_t list = 0x0A7000 + 0x40u * s;
         r.rom.put32(burst_sprites + s, list);
-        for (uint16_t i = 0; i < 32; ++i) r.rom.put16(list + 2 * i, uint16_t(0x100 * s + i));
+        for (uint16_t i = 0; i < 32; ++i)
+            r.rom.put16(list + 2 * i, uint16_t(0x100 * s + i));
     }
     return r;
 }
 
 void run(int updates) {
-    for (int k = 0; k < updates; ++k) object_066DB4_update(object);
+    for (int k = 0; k < updates; ++k)
+        object_066DB4_update(object);
 }
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 TEST(LeftwardFlyer066DB4, ApproachesBrakesReleasesTwentyChildrenAndDeparts) {
     FamilyRom rom = burst_rom();
@@ -99,7 +104,8 @@ TEST(LeftwardFlyer066DB4, BurstFallsBackToTheSecondRecord) {
     put_object(object, drop, 0, 300, 100);
     t.h.ram.w16(object + 0x30, 4);
     t.h.ram.w16(object + 0x32, 3);
-    for (uint32_t n = 1; n < 24; ++n) t.h.ram.w16(own_slot(n), own_type);
+    for (uint32_t n = 1; n < 24; ++n)
+        t.h.ram.w16(own_slot(n), own_type);
     run(1);
     EXPECT_EQ(children(0x3FC0), 1u);
     EXPECT_EQ(word(child_of(0x3FC0) + slot::y), 180);
@@ -110,7 +116,8 @@ TEST(LeftwardFlyer066DB4, BurstFallsBackToTheSecondRecord) {
 }
 
 void run_cycle(int updates) {
-    for (int k = 0; k < updates; ++k) object_067076_update(object);
+    for (int k = 0; k < updates; ++k)
+        object_067076_update(object);
 }
 
 // The side object comes in the first update, then every sixth; the record cycle starts with

@@ -19,7 +19,8 @@ FamilyRom head_rom() {
     for (uint16_t s = 0; s <= 24; s += 4) {
         uint32_t list = 0x0A7000 + 0x10u * s;
         r.rom.put32(sprite_lists + s, list);
-        for (uint16_t i = 0; i < 8; i += 2) r.rom.put16(list + i, uint16_t(0x100 * s + i));
+        for (uint16_t i = 0; i < 8; i += 2)
+            r.rom.put16(list + i, uint16_t(0x100 * s + i));
     }
     return r;
 }
@@ -32,10 +33,13 @@ struct HeadTest : FamilyTest {
 };
 
 void run(int updates) {
-    for (int k = 0; k < updates; ++k) object_06716A_update(object);
+    for (int k = 0; k < updates; ++k)
+        object_06716A_update(object);
 }
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 // Live group-6 slots of record `offset` whose long +0x4C is `leader`.
 uint32_t segments(uint16_t offset, uint32_t leader) {
@@ -58,7 +62,8 @@ TEST(RisingHead, SetUpSpawnsItsChainAndStartsTheHistory) {
         HeadTest t(rom);
         put_object(object, 0, 0, 200, 50);
         t.h.ram.w8(object + slot::heading, c.heading);
-        for (uint32_t a = vel_y_history; a < vel_y_history + 1024; a += 4) ram_write32(a, 0x5555);
+        for (uint32_t a = vel_y_history; a < vel_y_history + 1024; a += 4)
+            ram_write32(a, 0x5555);
         run(1);
         EXPECT_EQ(word(object + slot::x), 640);
         EXPECT_EQ(word(object + slot::y), camera_y + 320);
@@ -97,13 +102,16 @@ TEST(RisingHead, SetUpRetriedAfterAFullPoolMakesNoDuplicateSegments) {
     run(1);
     EXPECT_EQ(word(object + slot::state), 0);
     EXPECT_EQ(ram_read32(object + 0x4C), 0u);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(word(child_slot(i)), 0) << i;
-    for (uint32_t i = 3; i < 5; ++i) ram_write16(child_slot(i), 0);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(word(child_slot(i)), 0) << i;
+    for (uint32_t i = 3; i < 5; ++i)
+        ram_write16(child_slot(i), 0);
     run(1);
     EXPECT_EQ(word(object + slot::state), rise);
     EXPECT_EQ(segments(0x35F0, object), 1u);
     uint32_t live = 0;
-    for (uint32_t i = 0; i < 5; ++i) live += word(child_slot(i)) == child_type;
+    for (uint32_t i = 0; i < 5; ++i)
+        live += word(child_slot(i)) == child_type;
     EXPECT_EQ(live, 5u);
 }
 
@@ -113,12 +121,14 @@ TEST(RisingHead, RecordsItsVelocityNewestFirst) {
     HeadTest t(rom);
     put_object(object, pause);
     t.h.ram.w16(object + 0x32, 100);
-    for (uint32_t k = 0; k <= 64; ++k) ram_write32(vel_y_history + 4 * k, 1000 + k);
+    for (uint32_t k = 0; k <= 64; ++k)
+        ram_write32(vel_y_history + 4 * k, 1000 + k);
     ram_write32(vel_y_history + 4 * 65, 77);
     t.h.ram.w32(object + slot::vel_y, 0x12345678);
     run(1);
     EXPECT_EQ(ram_read32(vel_y_history), 0x12345678u);
-    for (uint32_t k = 1; k <= 64; ++k) EXPECT_EQ(ram_read32(vel_y_history + 4 * k), 999 + k);
+    for (uint32_t k = 1; k <= 64; ++k)
+        EXPECT_EQ(ram_read32(vel_y_history + 4 * k), 999 + k);
     EXPECT_EQ(ram_read32(vel_y_history + 4 * 65), 77u);
 }
 

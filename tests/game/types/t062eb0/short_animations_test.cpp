@@ -8,7 +8,9 @@ namespace {
 
 constexpr uint32_t flicker_table = 0x066FA4, frames_table = 0x067008;
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 // The flicker counts only on updates that leave the byte +0x10 non-zero; with period p a frame
 // step comes every p + 1 counted updates, showing base + 1, + 2, + 3 for one update each, and
@@ -47,7 +49,8 @@ TEST(FlickerAnimation, ShowsThreeFramesAtItsPeriodThenEnds) {
 }
 
 void run_frames(int updates) {
-    for (int k = 0; k < updates; ++k) object_067014_update(object);
+    for (int k = 0; k < updates; ++k)
+        object_067014_update(object);
 }
 
 // The first step comes on the third update after the set-up, then every second; the carry out

@@ -12,7 +12,8 @@ constexpr uint32_t table = 0x06752A, heights = 0x06751A;
 FamilyRom spawner_rom() {
     FamilyRom r = family_rom({0x3610, 0x3EC0});
     put_states(r, table, {0x06754A, 0x067568});
-    for (uint16_t k = 0; k < 8; ++k) r.rom.put16(heights + 2 * k, uint16_t(10 * k + 5));
+    for (uint16_t k = 0; k < 8; ++k)
+        r.rom.put16(heights + 2 * k, uint16_t(10 * k + 5));
     return r;
 }
 
@@ -25,13 +26,18 @@ struct SpawnerTest : FamilyTest {
 };
 
 void run(int updates) {
-    for (int k = 0; k < updates; ++k) object_067532_update(object);
+    for (int k = 0; k < updates; ++k)
+        object_067532_update(object);
 }
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 // The next random word is `value`.
-void next_random(uint16_t value) { ram_write16(core::random_seed, uint16_t(value + 0x61D7)); }
+void next_random(uint16_t value) {
+    ram_write16(core::random_seed, uint16_t(value + 0x61D7));
+}
 
 TEST(SideSpawner, WaitsForACountingEvent) {
     FamilyRom rom = spawner_rom();
@@ -58,7 +64,9 @@ TEST(SideSpawner, SendsObjectsFromARandomSideAtTheNextHeight) {
         uint16_t random;
         uint16_t x;
         uint8_t heading, param;
-    } cases[] = {{0x0001, 968, 0x40, 0x80}, {0x1235, 968, 0x40, 0x80}, {0x0000, 1288, 0xC0, 0},
+    } cases[] = {{0x0001, 968, 0x40, 0x80},
+                 {0x1235, 968, 0x40, 0x80},
+                 {0x0000, 1288, 0xC0, 0},
                  {0xFFFE, 1288, 0xC0, 0}};
     for (const Case& c : cases) {
         FamilyRom rom = spawner_rom();
@@ -115,7 +123,8 @@ TEST(SideSpawner, AFullPoolDropsTheObjectWithItsTimerReloaded) {
     EXPECT_EQ(word(object + 0x32), 2);
     EXPECT_EQ(ram_read8(object + 0x02), 0);
     EXPECT_EQ(t.h.ram.r32(side_spawner::last_spawned_object), 0u);
-    for (uint32_t i = 0; i < 32; ++i) ram_write16(child_slot(i), 0);
+    for (uint32_t i = 0; i < 32; ++i)
+        ram_write16(child_slot(i), 0);
     run(21);
     EXPECT_EQ(children(0x3610), 1u);
     EXPECT_EQ(children(0x3EC0), 1u);

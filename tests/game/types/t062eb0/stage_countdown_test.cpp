@@ -34,10 +34,13 @@ void put_list(FamilyRom& r, uint32_t records, uint32_t positions, uint16_t count
 }
 
 void run(int updates) {
-    for (int k = 0; k < updates; ++k) stage_flags_object_update(object);
+    for (int k = 0; k < updates; ++k)
+        stage_flags_object_update(object);
 }
 
-uint16_t word(uint32_t a) { return ram_read16(a); }
+uint16_t word(uint32_t a) {
+    return ram_read16(a);
+}
 
 // Live objects of group 6 at one of the two places of the final spawns.
 uint32_t final_objects() {
@@ -250,7 +253,8 @@ TEST(StageCountdown, SingleSpawnArmsTheTriggerAndRetriesAFullPool) {
 }
 
 void run_trigger(int updates) {
-    for (int k = 0; k < updates; ++k) object_06640E_update(object);
+    for (int k = 0; k < updates; ++k)
+        object_06640E_update(object);
 }
 
 // The set-up drops an earlier arm and stamps the footprint; an arm asks for the pair; the child
