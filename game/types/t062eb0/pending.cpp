@@ -3,7 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void player_cutscene_update(uint32_t) {} OBJECT_HANDLER(0x0664B6, player_cutscene_update); // does nothing yet
 void object_066AB0_update(uint32_t) {} OBJECT_HANDLER(0x066AB0, object_066AB0_update); // does nothing yet
 void object_066B9E_update(uint32_t) {} OBJECT_HANDLER(0x066B9E, object_066B9E_update); // does nothing yet
 void object_066BF4_update(uint32_t) {} OBJECT_HANDLER(0x066BF4, object_066BF4_update); // does nothing yet

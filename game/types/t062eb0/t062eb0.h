@@ -71,3 +71,11 @@ constexpr uint32_t history_clear_bytes = 1024;
 namespace side_spawner {
 constexpr uint32_t last_spawned_object = 0xFF9DD8; // long: the side spawner's newest object
 } // namespace side_spawner
+
+// The cut-scene's step words between the carrier and the sliding pairs.
+namespace cutscene {
+constexpr uint32_t open_request = 0xFF2CCC;  // word: the pair is to slide open
+constexpr uint32_t close_request = 0xFF2CCE; // word: the pair is to slide back
+constexpr uint32_t slid_open = 0xFF2CD0;     // word: the pair is fully open
+constexpr uint32_t sliding_back = 0xFF2CD2;  // word: the pair has started to close
+} // namespace cutscene
