@@ -5,8 +5,5 @@
 // clang-format off
 void object_066AB0_update(uint32_t) {} OBJECT_HANDLER(0x066AB0, object_066AB0_update); // does nothing yet
 void object_066B9E_update(uint32_t) {} OBJECT_HANDLER(0x066B9E, object_066B9E_update); // does nothing yet
-void object_066BF4_update(uint32_t) {} OBJECT_HANDLER(0x066BF4, object_066BF4_update); // does nothing yet
-void object_066C36_update(uint32_t) {} OBJECT_HANDLER(0x066C36, object_066C36_update); // does nothing yet
-void object_066CEE_update(uint32_t) {} OBJECT_HANDLER(0x066CEE, object_066CEE_update); // does nothing yet
 void object_066D5C_update(uint32_t) {} OBJECT_HANDLER(0x066D5C, object_066D5C_update); // does nothing yet
 // clang-format on
