@@ -75,6 +75,20 @@ inline Colours4 blend4(Colours4 x, Colours4 y) {
     return ((((x & 0xFEFEFEu) + (y & 0xFEFEFEu)) >> 1) + (x & y & 0x010101u)) | 0xFF000000u;
 }
 
+// What board mixing reads of the PROM in one frame: the action (prom_action) of each of the
+// 128 addresses that can occur under the frame's priority control, by key: bits 0-2 chip A's
+// value bits 8-10, bit 3 no chip A pen, bit 4 no chip B pen, bit 5 layer 2 transparent, bit 6
+// chip B's value bit 8. `packed` holds them eight to a word: key bits 0-2 pick the nibble,
+// bits 3-5 the word and bit 6 the half.
+struct BoardMixActions {
+    uint8_t action[128];
+    uint32_t packed[16];
+    // Without sprite pixels the key is 0x18 or, where layer 2 is transparent, 0x38. When
+    // neither action blends nor picks a sprite chip, such runs reduce to "layer 2 or keep".
+    bool plain_runs;
+    bool runs_show_layer2;
+};
+
 inline bool no_sprite_pixels(const uint16_t* a, const uint16_t* b) {
     uint64_t w[4];
     memcpy(w, a, 16);
@@ -149,22 +163,16 @@ WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* pi
     }
 }
 
-WIDE void mix_board_wide(const uint32_t* actions, bool plain_runs, bool runs_show_layer2,
-                         uint32_t ctrl_bit, VideoState& state, const BoardState& board,
-                         uint32_t* picture, int first, int last) {
-    // Address bits 0-2 pick the nibble; 3, 4 and 6 the word; 8 the half.
-    alignas(32) uint32_t packed_actions[16] = {};
-    for (uint32_t k = 0; k < 128; ++k) {
-        uint32_t address = (k & 0x1F) | (k & 0x20) << 1 | (k & 0x40) << 2 | ctrl_bit;
-        packed_actions[((k >> 3) & 7) | (k & 0x40) >> 3] |= actions[address] << (4 * (k & 7));
-    }
-    const __m256i packed_low = _mm256_load_si256(reinterpret_cast<const __m256i*>(packed_actions));
-    const __m256i packed_high = _mm256_load_si256(reinterpret_cast<const __m256i*>(packed_actions + 8));
+WIDE void mix_board_wide(const BoardMixActions& actions, VideoState& state,
+                         const BoardState& board, uint32_t* picture, int first, int last) {
+    const __m256i packed_low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(actions.packed));
+    const __m256i packed_high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(actions.packed + 8));
     const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
     const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i seven = _mm256_set1_epi32(7), three = _mm256_set1_epi32(3);
+    const __m256i seven = _mm256_set1_epi32(7);
     const __m256i byte = _mm256_set1_epi32(0xFF), mask_a = _mm256_set1_epi32(0x1FF);
+    bool plain_runs = actions.plain_runs, runs_show_layer2 = actions.runs_show_layer2;
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;
@@ -183,8 +191,8 @@ WIDE void mix_board_wide(const uint32_t* actions, bool plain_runs, bool runs_sho
             }
             __m256i va = load_values8(line_a + i0), vb = load_values8(line_b + i0);
             __m256i no_a = _mm256_cmpeq_epi32(va, zero), no_b = _mm256_cmpeq_epi32(vb, zero);
-            // The action of each pixel from the PROM's 128 addresses that can occur here
-            // (bits 5 and 7 stay 0 and bit 9 is the frame's), packed eight to a word.
+            // Each pixel's action from its key: the word by key bits 3-5, the half by bit 6,
+            // then shifted so that the action's bits 0, 1 and 3 come to bits 28, 29 and 31.
             __m256i word = _mm256_or_si256(
                 _mm256_or_si256(_mm256_and_si256(no_a, _mm256_set1_epi32(1)),
                                 _mm256_and_si256(no_b, _mm256_set1_epi32(2))),
@@ -193,21 +201,22 @@ WIDE void mix_board_wide(const uint32_t* actions, bool plain_runs, bool runs_sho
             __m256i packed = _mm256_castps_si256(_mm256_blendv_ps(
                 _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(packed_low, word)),
                 _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(packed_high, word)), pick_high));
-            __m256i act = _mm256_and_si256(
-                _mm256_srlv_epi32(packed, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(va, 8), seven), 2)),
-                _mm256_set1_epi32(15));
-            __m256i ca = _mm256_or_si256(
-                _mm256_i32gather_epi32(colours_a, _mm256_and_si256(va, mask_a), 4), opaque);
+            __m256i up = _mm256_slli_epi32(_mm256_andnot_si256(_mm256_srli_epi32(va, 8), seven), 2);
+            __m256 act = _mm256_castsi256_ps(_mm256_sllv_epi32(packed, up));
+            __m256 bit0 = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_castps_si256(act), 3));
+            __m256 bit1 = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_castps_si256(act), 2));
+            __m256 ca = _mm256_castsi256_ps(_mm256_or_si256(
+                _mm256_i32gather_epi32(colours_a, _mm256_and_si256(va, mask_a), 4), opaque));
             __m256i cb = _mm256_or_si256(
                 _mm256_i32gather_epi32(colours_b, _mm256_and_si256(vb, byte), 4), opaque);
-            __m256i source = _mm256_and_si256(act, three);
-            __m256i result = _mm256_blendv_epi8(
-                old, under, _mm256_cmpeq_epi32(source, _mm256_set1_epi32(1)));
-            result = _mm256_blendv_epi8(result, ca, _mm256_cmpeq_epi32(source, _mm256_set1_epi32(2)));
-            result = _mm256_blendv_epi8(result, cb, _mm256_cmpeq_epi32(source, three));
-            __m256i plain = _mm256_cmpeq_epi32(_mm256_and_si256(act, _mm256_set1_epi32(8)), zero);
+            // Source 0 keeps the pixel, 1 shows layer 2 (or what it lets show), 2 chip A, 3 chip B.
+            __m256 low = _mm256_blendv_ps(_mm256_castsi256_ps(old), _mm256_castsi256_ps(under), bit0);
+            __m256 high = _mm256_blendv_ps(ca, _mm256_castsi256_ps(cb), bit0);
+            __m256i result = _mm256_castps_si256(_mm256_blendv_ps(low, high, bit1));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0),
-                                _mm256_blendv_epi8(blend8(result, cb), result, plain));
+                                _mm256_castps_si256(_mm256_blendv_ps(
+                                    _mm256_castsi256_ps(result),
+                                    _mm256_castsi256_ps(blend8(result, cb)), act)));
         }
     }
 }
@@ -272,6 +281,8 @@ void mix_mame(VideoState& state, const BoardState& board, uint32_t* picture, int
     }
 }
 
+namespace {
+
 // What the PROM byte v asks for, as a source (0 keep the pixel, 1 layer 2, 2 chip A, 3 chip B)
 // with v's blend bit 8.
 inline uint8_t prom_action(uint8_t v) {
@@ -280,26 +291,30 @@ inline uint8_t prom_action(uint8_t v) {
     return static_cast<uint8_t>(source | (v & 8));
 }
 
-void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, int first,
-               int last) {
-    const uint8_t* prom = state.priority_prom;
-    const uint32_t* colours_a = board.palette_colours + 1024;
-    const uint32_t* colours_b = board.palette_colours + 1536;
+BoardMixActions board_mix_actions(const uint8_t* prom, const BoardState& board) {
+    BoardMixActions t{};
     uint32_t ctrl_bit = (board.priority_ctrl & 0x20u) << 4; // bit 5 to address bit 9
-    uint32_t actions[priority_prom_size];
-    for (uint32_t k = 0; k < priority_prom_size; ++k) actions[k] = prom_action(prom[k]);
-    // Without sprite pixels the address is 0x18 or, where layer 2 is transparent, 0x58. When
-    // neither byte blends nor picks a sprite chip, such runs reduce to "layer 2 or keep".
-    uint32_t over_layer2 = actions[0x18 | ctrl_bit], over_nothing = actions[0x58 | ctrl_bit];
-    bool plain_runs = over_layer2 <= 1 && over_nothing <= 1;
-    bool runs_show_layer2 = over_layer2 == 1;
+    for (uint32_t k = 0; k < 128; ++k) {
+        uint32_t address = (k & 0x1F) | (k & 0x20) << 1 | (k & 0x40) << 2 | ctrl_bit;
+        t.action[k] = prom_action(prom[address]);
+        t.packed[k >> 3] |= static_cast<uint32_t>(t.action[k]) << (4 * (k & 7));
+    }
+    uint32_t over_layer2 = t.action[0x18], over_nothing = t.action[0x38];
+    t.plain_runs = over_layer2 <= 1 && over_nothing <= 1;
+    t.runs_show_layer2 = over_layer2 == 1;
+    return t;
+}
+
+void mix_board_lines(const BoardMixActions& actions, VideoState& state, const BoardState& board,
+                     uint32_t* picture, int first, int last) {
 #ifdef VORLANE_WIDE_VECTORS
     if (state.wide_vectors) {
-        mix_board_wide(actions, plain_runs, runs_show_layer2, ctrl_bit, state, board, picture,
-                       first, last);
+        mix_board_wide(actions, state, board, picture, first, last);
         return;
     }
 #endif
+    const uint32_t* colours_a = board.palette_colours + 1024;
+    const uint32_t* colours_b = board.palette_colours + 1536;
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;
@@ -307,20 +322,19 @@ void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, in
         const uint16_t* line_a = state.sprite_buffer_a[L];
         const uint16_t* line_b = state.sprite_buffer_b[L];
         for (int i0 = 0; i0 < picture_width; i0 += 8) {
-            if (plain_runs && no_sprite_pixels(line_a + i0, line_b + i0)) {
-                if (runs_show_layer2)
+            if (actions.plain_runs && no_sprite_pixels(line_a + i0, line_b + i0)) {
+                if (actions.runs_show_layer2)
                     for (int i = i0; i < i0 + 8; ++i) out[i] = layer2[i] ? layer2[i] : out[i];
                 continue;
             }
             Values8 va, vb;
             memcpy(&va, line_a + i0, 16);
             memcpy(&vb, line_b + i0, 16);
-            Values8 address = ((va >> 8) & 7) | (reinterpret_cast<Values8>(va == 0) & 0x08) |
-                              (reinterpret_cast<Values8>(vb == 0) & 0x10) | (vb & 0x100) |
-                              static_cast<uint16_t>(ctrl_bit);
+            Values8 key = ((va >> 8) & 7) | (reinterpret_cast<Values8>(va == 0) & 0x08) |
+                          (reinterpret_cast<Values8>(vb == 0) & 0x10) | ((vb >> 2) & 0x40);
             alignas(16) uint32_t action[8], colour_a[8], colour_b[8];
             for (int k = 0; k < 8; ++k) {
-                action[k] = actions[address[k] | (layer2[i0 + k] ? 0 : 0x40)];
+                action[k] = actions.action[key[k] | (layer2[i0 + k] ? 0 : 0x20)];
                 colour_a[k] = colours_a[line_a[i0 + k] & 0x1FF];
                 colour_b[k] = colours_b[line_b[i0 + k] & 0xFF];
             }
@@ -338,6 +352,14 @@ void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, in
             }
         }
     }
+}
+
+} // namespace
+
+void mix_board(VideoState& state, const BoardState& board, uint32_t* picture, int first,
+               int last) {
+    mix_board_lines(board_mix_actions(state.priority_prom, board), state, board, picture, first,
+                    last);
 }
 
 void render_board_lines(VideoState& state, const BoardState& board, uint32_t* picture,
