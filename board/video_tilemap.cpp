@@ -63,22 +63,32 @@ LayerMap layer_map(const TileLayerView& layer, bool cells8) {
 // mirrored copy, whichever runs the way the span goes; 16 pens can be read from there.
 struct CellSpan {
     const uint8_t* pens;
-    uint32_t colour;
+    uint32_t colour_bits; // the cell's colour << 4 in each of the four bytes
 };
 
 using Pens16 = uint8_t __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+// Sixteen pens with the colour bits of their cell.
+inline Pens16 coloured_pens(const uint8_t* pens, uint32_t colour_bits) {
+    Pens16 p;
+    memcpy(&p, pens, 16);
+    Words4 c = {colour_bits, colour_bits, colour_bits, colour_bits};
+    return p | reinterpret_cast<Pens16>(c);
+}
 
 // Sixteen pens 0, read for a cell row the row kinds show empty.
 alignas(16) constexpr uint8_t no_pens[16] = {};
 
 // One map cell as this draw walks it: where its row 0 starts in the pen buffer (in the copy
-// whose rows run the way the walk goes), its colour, its row kinds and the y flip of its rows.
-// A draw resolves each row of the map the first time one of its lines reads it.
+// whose rows run the way the walk goes), its colour, its row kinds (every row drawn when the
+// layer has none) and the y flip of its rows. A draw resolves each row of the map the first
+// time one of its lines reads it.
 struct ResolvedCell {
     uint32_t offset;
     uint32_t kinds;
-    uint8_t colour;
-    uint8_t y_flip; // cell_mask when the cell is flipped in y, else 0
+    uint32_t colour_bits; // as CellSpan's
+    uint32_t y_flip;      // cell_mask when the cell is flipped in y, else 0
 };
 
 constexpr int max_map_rows = 32;    // cells down of every layer
@@ -107,9 +117,9 @@ void resolve_row(const LayerMap& map, CellCache& cache, uint32_t line, bool back
         bool mirrored = backward != ((flips & 1) != 0);
         ResolvedCell& r = out[column];
         r.offset = ((mirrored ? map.count : 0) + tile) * area;
-        r.kinds = map.rows8 ? map.rows8[tile] : map.rows16 ? map.rows16[tile] : 0;
-        r.colour = static_cast<uint8_t>((word >> 12) & (flips ? 7u : 15u));
-        r.y_flip = static_cast<uint8_t>((flips & 2) ? mask : 0);
+        r.kinds = map.rows8 ? map.rows8[tile] : map.rows16 ? map.rows16[tile] : 0x55555555u;
+        r.colour_bits = ((word >> 12) & (flips ? 7u : 15u)) * 0x10101010u;
+        r.y_flip = (flips & 2) ? mask : 0;
     }
     cache.ready[line] = true;
 }
@@ -125,16 +135,14 @@ inline void fetch_cell(const LayerMap& map, CellCache& cache, uint32_t X, uint32
     uint32_t x = (X & mask) ^ (backward ? mask : 0);
     uint32_t size = mask + 1;
     const uint8_t* row = map.source + c.offset + y * size;
-    span.colour = c.colour;
+    span.colour_bits = c.colour_bits;
     span.pens = row + x;
     // The graphics are far larger than the cache and each row is read once a frame. The
     // cell's rows four lines on lie in the next 64 bytes, up or down as its rows are walked:
     // asked for now, they are at hand when those lines come.
     if (size == 16) __builtin_prefetch(row + ((c.y_flip != 0) != backward ? -64 : 64));
     // A row without pens is not read.
-    if (map.rows8 || map.rows16) {
-        if (!((c.kinds >> (2 * y)) & 3)) span.pens = no_pens;
-    }
+    if (!((c.kinds >> (2 * y)) & 3)) span.pens = no_pens;
 }
 
 // The indices of a line that reads one map line Y from X on: a span for each cell, the first
@@ -148,7 +156,6 @@ void draw_map_line(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y
     uint32_t column_mask = map.cells_across - 1, column = X >> shift;
     uint32_t step = backward ? column_mask : 1; // the next column, modulo the map width
     uint32_t y0 = Y & mask;
-    bool kinds = map.rows8 || map.rows16;
     // Walking backwards the column read within a row is mask - (X & mask).
     uint32_t x = (X & mask) ^ (backward ? mask : 0);
     for (int i = 0; i < picture_width; column = (column + step) & column_mask) {
@@ -156,10 +163,8 @@ void draw_map_line(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y
         uint32_t y = y0 ^ c.y_flip;
         const uint8_t* row = map.source + c.offset + y * size;
         if (size == 16) __builtin_prefetch(row + ((c.y_flip != 0) != backward ? -64 : 64));
-        bool empty = kinds && !((c.kinds >> (2 * y)) & 3);
-        Pens16 p;
-        memcpy(&p, empty ? no_pens : row + x, 16);
-        p |= static_cast<uint8_t>(c.colour << 4);
+        bool empty = !((c.kinds >> (2 * y)) & 3);
+        Pens16 p = coloured_pens(empty ? no_pens : row + x, c.colour_bits);
         memcpy(index + i, &p, 16);
         i += static_cast<int>(size - x);
         x = 0;
@@ -304,9 +309,7 @@ inline uint8_t* line_marks(uint8_t* priority, uint8_t mark, int L) {
 
 // The span's 16 pens with its cell's colour, at `to`.
 inline void store_span(uint8_t* to, const CellSpan& cell) {
-    Pens16 p;
-    memcpy(&p, cell.pens, 16);
-    p |= static_cast<uint8_t>(cell.colour << 4);
+    Pens16 p = coloured_pens(cell.pens, cell.colour_bits);
     memcpy(to, &p, 16);
 }
 
