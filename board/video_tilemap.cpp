@@ -457,6 +457,10 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     CellCache cache3, cache4;
     std::fill(std::begin(cache3.ready), std::end(cache3.ready), false);
     std::fill(std::begin(cache4.ready), std::end(cache4.ready), false);
+    // The column scroll of each column group (8 << m pixels wide), read once.
+    uint32_t column_y[64];
+    for (uint32_t g = 0; g <= (511u >> (3 + m)); ++g)
+        column_y[g] = column_on ? column_entry(scroll, g) : 0;
     uint32_t y = (layer3.scroll_y + static_cast<uint32_t>(first)) & 511;
     for (int L = first; L <= last; ++L, y = (y + 1) & 511) {
         uint32_t x = (layer3.scroll_x + (row_on ? row_entry(scroll, y >> r) : 0)) & 511;
@@ -464,7 +468,7 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
             uint32_t X = flip ? 511 - x : x;
             int n = std::min(picture_width - i, run_in_block(X, 15, dir));
             if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
-            uint32_t Y = (y + (column_on ? column_entry(scroll, (x & 0x1FF) >> (3 + m)) : 0)) & 511;
+            uint32_t Y = (y + column_y[x >> (3 + m)]) & 511;
             if (flip) Y = 511 - Y;
             // The two layers share the map's shape, so the cell and its row are found once.
             uint32_t line = Y >> 4;
