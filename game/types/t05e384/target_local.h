@@ -1,6 +1,6 @@
-// The fields and steps that the six-piece target 0x05F26A, its pieces (the sweeping turret
-// 0x05F96A, the breakable piece 0x06022A, the aiming enemy 0x05FEA2), the straight shots and the
-// twin movers share: the nested dispatch by a byte of the slot, the pieces' link to their body.
+// The fields and steps that the six-section target 0x05F26A, its sections (the sweeping turret
+// 0x05F96A, the breakable section 0x06022A, the aiming enemy 0x05FEA2), the straight shots and the
+// twin movers share: the nested dispatch by a byte of the slot, the sections' link to their body.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ constexpr uint32_t sub_step = 0x3A;    // byte: the third level of the dispatch
 constexpr uint32_t shot_count = 0x3C;  // byte: copied into every shot
 constexpr uint32_t aim_angle = 0x45;   // byte: the angle toward the target
 constexpr uint32_t target_facing = 0x46; // byte: the facing toward the target
-constexpr uint32_t body_link = 0x4C;   // long: the body that placed a piece
+constexpr uint32_t body_link = 0x4C;   // long: the body that placed a section
 
 constexpr uint8_t turn_down = 0x20; // bit 5 of the turn byte: the facing falls
 } // namespace target
@@ -60,17 +60,17 @@ inline void hit_timer_step(uint32_t a0) {
     tick_hit_timer(a0, z);
 }
 
-// The partner of the last hit pass (tst.w $18(a0); beq.s; movea.l $18(a0),a1), or 0.
+// The hitter of the last hit pass (tst.w $18(a0); beq.s; movea.l $18(a0),a1), or 0.
 inline uint32_t hitter_of(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
     return get32(a0, slot::hit_partner);
 }
 
-// move.b 6(a1),d0; beq.s; subq.b #8,d0; bpl.s: a partner class that deals damage (1 to 7 and
+// move.b 6(a1),d0; beq.s; subq.b #8,d0; bpl.s: a hitter class that deals damage (1 to 7 and
 // 0x88 to 0xFF).
-inline bool damaging_class(uint32_t partner) {
-    uint8_t k = get8(partner, slot::hit_class);
+inline bool damaging_class(uint32_t hitter) {
+    uint8_t k = get8(hitter, slot::hit_class);
     if (charge_branch_byte(k == 0)) return false;
     charge(4);
     return !charge_branch_byte(int8_t(uint8_t(k - 8)) >= 0);
