@@ -54,6 +54,9 @@ struct FamilyRom {
         uint32_t f = services::footprint_table + footprint;
         rom.put16(f + 8, 1).put32(f + 0x0C, 0x0A0000);
         rom.put8(0x0A0000, 0x5A);
+        // The own pool byte scores through the first type-points routine, into player 1's record.
+        rom.put32(text::score_routine_table, 0x0032B8);
+        rom.put32(text::player_record_pointers + 4, player_record_1);
         // Sounds: each effect id sends itself.
         for (uint16_t id = 1; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, id);
     }
