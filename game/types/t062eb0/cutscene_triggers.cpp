@@ -1,0 +1,194 @@
+// The three objects that start the player cut-scene. The target 0x066AB0 wakes once the camera
+// is far enough, answers its first hit with a sprite run and then signals through the low word
+// of cutscene_y; 0x066B9E steps its sprite down after that signal and sets the start flag that
+// the carrier waits for; 0x066D5C clears the pair's step words when placed and frees itself on
+// the signal. The target and 0x066B9E share a later state that counts hits of one kind after a
+// timed event has finished and then spawns a child.
+#include "game/objects/runners.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+using namespace rt;
+using namespace stage;
+
+namespace {
+
+constexpr uint32_t target_table = 0x066A98;         // ROM longs by state
+constexpr uint32_t countdown_table = 0x066B92;      // ROM longs by state
+constexpr uint32_t clearer_table = 0x066D54;        // ROM longs by state
+constexpr uint32_t player_slot_pointers = 0x00765C; // ROM longs by player number
+constexpr uint32_t step_counter = 0x30;             // word
+constexpr uint32_t qualifying_hits = 0x50;          // word
+constexpr uint32_t player_word_44 = 0x44;           // word of a player slot: its weapon kind
+
+// The low word of cutscene_y: 0xFFFF once the target's sprite run is over.
+constexpr uint32_t trigger_signal = flow::cutscene_y + 2;
+
+// 0x066AC8: the target waits for the camera.
+void wait_camera(M68kRegs& r) {
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #1472,d0
+    if (charge_branch_byte(int16_t(ram_read16(cam::camera_y)) < 1472)) return done();
+    set_state(r.a[0], 4);
+    done();
+}
+
+// object_066AB0_wait_first_hit (0x066ADA): classes 1-7 and 0x88-0xFF count.
+void wait_first_hit(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t h = partner(r);
+    if (h == 0) return done();
+    uint8_t c = get8(h, slot::hit_class);
+    if (charge_branch_byte(c == 0)) return done();
+    charge(8); // subq.b #8,d0; bpl.s
+    if (charge_branch_byte((uint8_t(c - 8) & 0x80) == 0)) return done();
+    set_state(a0, 8);
+    put16(a0, step_counter, 0);
+    done();
+}
+
+// object_066AB0_step_sprite (0x066AFC): eight codes every update up to 3063.
+void step_sprite(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, step_counter)) return done();
+    put16(a0, step_counter, 0);
+    uint16_t code = add16(a0, slot::sprite_code, 8);
+    charge(8);
+    if (charge_branch_byte(int16_t(code) < 3063)) return done();
+    set_state(a0, 0x0C);
+    set_word(trigger_signal, 0xFFFF);
+    done();
+}
+
+// read_owner_player_word_44: the word +0x44 of the player slot that bits 2-3 of the object's
+// owner byte name.
+uint16_t read_owner_player_word_44(uint32_t a) {
+    uint32_t slot_address =
+        data32(player_slot_pointers + (object_read8(a, slot::owner_players) & 0x0C));
+    charge(4 + 12 + 8 + 12 + 18); // moveq; move.b; andi.w; lea; movea.l
+    uint16_t w = object_read16(slot_address, player_word_44);
+    charge(12);
+    return w;
+}
+
+// count_qualifying_hits (0x066B24): after a finished event, the ninth update with a hitter of
+// class 1 whose player has no weapon kind spawns the child.
+void count_qualifying_hits(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (charge_branch_byte(ram_word(flow::event_finished) == 0)) return done();
+    uint32_t h = partner(r);
+    if (h == 0) return done();
+    charge(12 + 8); // cmpi.b #1,6(a1); bne.s
+    if (charge_branch_byte(object_read8(h, slot::hit_class) != 1)) return done();
+    charge_bsr_w();
+    uint16_t kind = read_owner_player_word_44(h);
+    cycle_charge_return();
+    if (charge_branch_byte(kind != 0)) return done();
+    uint16_t n = add16(a0, qualifying_hits, 1);
+    charge(12 + 8);
+    if (charge_branch_byte(int16_t(n) < 9)) return done();
+    if (!spawn_offset(r, 0x25C0, 0, -16)) return done();
+    object_write8(r.a[1], slot::hit_points, 12);
+    object_write16(r.a[1], slot::state, 0x100);
+    charge(16 + 16);
+    set_state(a0, 0x10);
+    clear_bits(a0, slot::flags, slot_flag::hit_checks);
+    put16(a0, slot::sprite_code, 3318);
+    done();
+}
+
+// 0x066B7C: one code every update up to 3321.
+void run_on(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint16_t code = add16(a0, slot::sprite_code, 1);
+    charge(8);
+    if (!charge_branch_byte(int16_t(code) < 3321)) set_state(a0, 0x14);
+    done();
+}
+
+// 0x066B90: the target's rest.
+void rest(M68kRegs&) {
+    done();
+}
+
+// 0x066BB6: waits for the target's signal.
+void wait_signal(M68kRegs& r) {
+    if (charge_branch_byte(ram_word(trigger_signal) == 0)) return done();
+    set_state(r.a[0], 4);
+    put16(r.a[0], step_counter, 32);
+    done();
+}
+
+// object_066B9E_count_down_sprite (0x066BCC): one code down every 33 updates; at 3192 or below
+// the carrier starts.
+void count_down_sprite(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!count_below_zero(a0, step_counter)) return done();
+    put16(a0, step_counter, 32);
+    uint16_t code = add16(a0, slot::sprite_code, -1);
+    charge(8);
+    if (charge_branch_byte(int16_t(code) > 3192)) return done();
+    set_word(flow::cutscene_start_flag, 0xFFFF);
+    set_state(a0, 8);
+    done();
+}
+
+// 0x066D6A: the pair's step words start clear (the sliding-back word is left alone).
+void clear_step_words(M68kRegs& r) {
+    set_word(cutscene::open_request, 0);
+    set_word(cutscene::close_request, 0);
+    set_word(cutscene::slid_open, 0);
+    set_state(r.a[0], 4);
+    done();
+}
+
+// 0x066D84.
+void free_on_signal(M68kRegs& r) {
+    if (!charge_branch_byte(ram_word(trigger_signal) == 0)) free_slot(r.a[0]);
+    done();
+}
+
+const uint32_t target_addresses[] = {0x066AC8, 0x066ADA, 0x066AFC, 0x066B24, 0x066B7C, 0x066B90};
+const M68kCallSet target_set = {target_addresses, 6};
+const uint32_t countdown_addresses[] = {0x066B24, 0x066BB6, 0x066BCC};
+const M68kCallSet countdown_set = {countdown_addresses, 3};
+const uint32_t clearer_addresses[] = {0x066D6A, 0x066D84};
+const M68kCallSet clearer_set = {clearer_addresses, 2};
+
+} // namespace
+
+void object_066AB0_update(uint32_t a0) { // 0x066AB0
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch(r, target_table, target_set);
+    set_bits(a0, slot::sprite_attr, 0x20);
+    key_max(r, a0);
+    cycle_charge_return();
+}
+
+void object_066B9E_update(uint32_t a0) { // 0x066B9E
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch(r, countdown_table, countdown_set);
+    set_bits(a0, slot::sprite_attr, 0x20);
+    key_clear(r, a0);
+    cycle_charge_return();
+}
+
+void object_066D5C_update(uint32_t a0) { // 0x066D5C
+    M68kRegs r{};
+    r.a[0] = a0;
+    jump(r, clearer_table, clearer_set);
+}
+
+OBJECT_HANDLER(0x066AB0, object_066AB0_update);
+OBJECT_HANDLER(0x066B9E, object_066B9E_update);
+OBJECT_HANDLER(0x066D5C, object_066D5C_update);
+M68K_ROUTINE(0x066AC8, wait_camera, "object_066AB0_wait_camera");
+M68K_ROUTINE(0x066ADA, wait_first_hit, "object_066AB0_wait_first_hit");
+M68K_ROUTINE(0x066AFC, step_sprite, "object_066AB0_step_sprite");
+M68K_ROUTINE(0x066B24, count_qualifying_hits, "count_qualifying_hits");
+M68K_ROUTINE(0x066B7C, run_on, "object_066AB0_run_on");
+M68K_ROUTINE(0x066B90, rest, "object_066AB0_rest");
+M68K_ROUTINE(0x066BB6, wait_signal, "object_066B9E_wait_signal");
+M68K_ROUTINE(0x066BCC, count_down_sprite, "object_066B9E_count_down_sprite");
+M68K_ROUTINE(0x066D6A, clear_step_words, "object_066D5C_clear_step_words");
+M68K_ROUTINE(0x066D84, free_on_signal, "object_066D5C_free_on_signal");
