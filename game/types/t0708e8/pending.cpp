@@ -12,7 +12,6 @@ void object_071048_update(uint32_t) {} OBJECT_HANDLER(0x071048, object_071048_up
 void object_0711A4_update(uint32_t) {} OBJECT_HANDLER(0x0711A4, object_0711A4_update); // does nothing yet
 void object_0712AA_update(uint32_t) {} OBJECT_HANDLER(0x0712AA, object_0712AA_update); // does nothing yet
 void object_07132C_update(uint32_t) {} OBJECT_HANDLER(0x07132C, object_07132C_update); // does nothing yet
-void object_072E2E_update(uint32_t) {} OBJECT_HANDLER(0x072E2E, object_072E2E_update); // does nothing yet
 void object_074A7C_update(uint32_t) {} OBJECT_HANDLER(0x074A7C, object_074A7C_update); // does nothing yet
 void players_out_test_update(uint32_t) {} OBJECT_HANDLER(0x074D9E, players_out_test_update); // does nothing yet
 void counted_spawner_c_update(uint32_t) {} OBJECT_HANDLER(0x074E1C, counted_spawner_c_update); // does nothing yet
