@@ -7,7 +7,6 @@ void background_spawner_05E384_update(uint32_t) {} OBJECT_HANDLER(0x05E384, back
 void background_spawner_05E564_update(uint32_t) {} OBJECT_HANDLER(0x05E564, background_spawner_05E564_update); // does nothing yet
 void deferred_spawn_update(uint32_t) {} OBJECT_HANDLER(0x05E78E, deferred_spawn_update); // does nothing yet
 void object_05F7DE_update(uint32_t) {} OBJECT_HANDLER(0x05F7DE, object_05F7DE_update); // does nothing yet
-void aiming_enemy_05FEA2_update(uint32_t) {} OBJECT_HANDLER(0x05FEA2, aiming_enemy_05FEA2_update); // does nothing yet
 void object_060558_update(uint32_t) {} OBJECT_HANDLER(0x060558, object_060558_update); // does nothing yet
 void object_060754_update(uint32_t) {} OBJECT_HANDLER(0x060754, object_060754_update); // does nothing yet
 void player_marker_1_update(uint32_t) {} OBJECT_HANDLER(0x062D70, player_marker_1_update); // does nothing yet

@@ -92,4 +92,11 @@ inline bool flash_was_on(uint32_t a0) {
     return !charge_branch_byte((f & 0x40) == 0);
 }
 
+// sweep_turret.cpp: pause_timer := 1 and the next step (also a step of the aiming enemy).
+void sweep_turret_pause_1(uint32_t a0);
+
+// aiming_enemy.cpp: the aim at the target in `link` and the sprite of the barrel position.
+void aiming_enemy_aim_at_link(uint32_t a0);
+void aiming_enemy_select_sprite(uint32_t a0);
+
 } // namespace t5e

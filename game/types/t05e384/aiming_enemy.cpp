@@ -1,0 +1,133 @@
+// The aiming enemy 0x05FEA2, a section of a six-section target: its modes (set-up, target
+// choice, attack script, sweep script) by sub_state, the choice between attacking the nearest
+// player and sweeping when a player stands outside its front arc, the aim at the target and
+// the sprite of the barrel position from the sprite set that the body's first section names.
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+using namespace target;
+
+namespace {
+
+constexpr uint32_t state_table = 0x060C42; // ROM longs by state byte & 0x3F
+constexpr uint32_t mode_table = 0x060D38;  // ROM longs by sub_state
+constexpr uint32_t sprite_sets = 0x060C6E; // ROM longs by (section byte - 4) & 0x3F
+constexpr uint32_t target_aim_y = 0x06114A; // ROM words: the target's aim point offsets
+constexpr uint32_t target_aim_x = 0x06114C;
+constexpr uint32_t own_aim_y = 0x06114E;    // ROM words: the own aim point offsets
+constexpr uint32_t own_aim_x = 0x061150;
+constexpr uint32_t sector_facings = 0x061152; // ROM bytes by angle >> 3
+
+constexpr uint32_t outside_arc = 0x3D; // byte: 1 when an active player stands outside the arc
+constexpr uint32_t target_id = 0x44;   // byte: the nearest player's id
+
+const uint32_t state_addresses[] = {0x060D22};
+const M68kCallSet state_set = {state_addresses, 1};
+const uint32_t mode_addresses[] = {0x060D48, 0x060D6E, 0x060E18, 0x060E52};
+const M68kCallSet mode_set = {mode_addresses, 4};
+
+const uint32_t player_slot_addresses[3] = {0xFEC620, 0xFEC680, 0xFEC6E0};
+
+void check_arc(uint32_t a0) {
+    uint8_t v = get8(a0, target_facing);
+    charge(4 + 8 + 4 + 8); // move.b d0,d1; subi.b #12,d1; bpl; subi.b #5; bmi
+    bool outside = !charge_branch_byte(int8_t(uint8_t(v - 12)) < 0) ||
+                   charge_branch_byte(int8_t(uint8_t(v - 5)) < 0);
+    if (outside) {
+        put8(a0, outside_arc, 1);
+        put8(a0, sub_state, 3);
+    }
+    cycle_charge_return();
+}
+
+void target_nearest(uint32_t a0) {
+    charge(12); // tst.b $3D(a0)
+    if (!charge_branch_byte(object_read8(a0, outside_arc) == 0)) return cycle_charge_return();
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
+    object_write8(a0, target_id, uint8_t(d0));
+    object_write32(a0, slot::link, a1);
+    charge(12 + 16);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void aiming_enemy_aim_at_link(uint32_t a0) {
+    uint32_t t = linked(a0, slot::link);
+    uint32_t d0 = uint16_t(object_read16(t, slot::y) + data16(target_aim_y));
+    uint32_t d1 = uint16_t(object_read16(t, slot::x) + data16(target_aim_x));
+    uint32_t d2 = uint16_t(object_read16(a0, slot::y) + data16(own_aim_y));
+    uint32_t d3 = uint16_t(object_read16(a0, slot::x) + data16(own_aim_x));
+    charge(4 * (12 + 16)); // four move.w field,dn; add.w abs.l,dn
+    uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    charge_jsr_abs_l();
+    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    uint8_t d = uint8_t(d0);
+    object_write8(a0, aim_angle, d);
+    object_write8(a0, target_facing, data8(sector_facings + (d >> 3)));
+    charge(12 + 4 + 4 + 12 + 14 + 12); // move.b d0,$45; moveq; move.b; lsr.b #3; lea; move.b
+    cycle_charge_return();
+}
+
+void aiming_enemy_select_sprite(uint32_t a0) {
+    uint32_t b = linked(a0, body_link);
+    uint32_t p = (b + sign_extend16(object_read16(b, 0x44))) & 0xFFFFFF;
+    charge(12 + 8); // move.w $44(a1),d0; adda.w d0,a1
+    uint8_t k = uint8_t(object_read8(p, facing) - 4);
+    charge(4 + 12 + 4 + 8 + 10); // moveq; move.b $32(a1),d0; subq.b #4; andi.b #$3F; lsl.w #2
+    uint32_t set = data32(sprite_sets + 4u * (k & 0x3F));
+    charge(12 + 18);
+    uint8_t f = get8(a0, facing);
+    put16(a0, slot::sprite_code, data16(set + f));
+    charge(4 + 14);
+    cycle_charge_return();
+}
+
+void aiming_enemy_run_mode(uint32_t a0) { // 0x060D22
+    call_by_byte(a0, mode_table, sub_state, mode_set);
+    cycle_charge_return();
+}
+
+void aiming_enemy_setup(uint32_t a0) { // 0x060D48
+    put8(a0, facing, 8);
+    put8(a0, alt_attr, 0x0F);
+    put8(a0, sub_state, 1);
+    put8(a0, 0x3F, 0x10);
+    put32(a0, slot::link, player_slot_addresses[0]);
+    put16(a0, slot::hit_partner, 0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_choose_target(uint32_t a0) { // 0x060D6E
+    put8(a0, sub_state, 2);
+    put8(a0, sub_step, 0);
+    put8(a0, outside_arc, 0);
+    for (uint8_t i = 0; i < 3; ++i) {
+        charge(20); // btst #i,active_players_mask
+        if (charge_branch_byte(((ram_read8(players::active_players_mask) >> i) & 1) == 0)) continue;
+        put32(a0, slot::link, player_slot_addresses[i]);
+        charge_bsr_w();
+        aiming_enemy_aim_at_link(a0);
+        call(check_arc, a0);
+    }
+    call(target_nearest, a0);
+    charge_bsr_w();
+    aiming_enemy_select_sprite(a0);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x060D22, t5e::aiming_enemy_run_mode);
+T5E_STATE(0x060D48, t5e::aiming_enemy_setup);
+T5E_STATE(0x060D6E, t5e::aiming_enemy_choose_target);
+
+void aiming_enemy_05FEA2_update(uint32_t a0) { // 0x05FEA2
+    using namespace t5e;
+    call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x05FEA2, aiming_enemy_05FEA2_update);

@@ -1,0 +1,211 @@
+// The attack and sweep scripts of the aiming enemy 0x05FEA2: step lists in ROM walked by
+// sub_step. The attack steps aim and turn the barrel onto the target, fire, pause and repeat a
+// block by the difficulty; the sweep steps swing the barrel to an end of its arc, step it on,
+// fire, repeat and reverse. Every script call ends with the sprite of the barrel position.
+#include "game/core/core.h"
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+using namespace target;
+
+namespace {
+
+constexpr uint32_t attack_table = 0x060E32; // ROM longs by sub_step
+constexpr uint32_t sweep_table = 0x060E6C;  // ROM longs by sub_step
+constexpr uint32_t shot_points = 0x0608D8;  // ROM dx, dy words by barrel position x 4
+
+const uint32_t attack_addresses[] = {0x001028, 0x060F60, 0x060F7E, 0x060FB2, 0x061042,
+                                     0x06109A, 0x0610A6, 0x0610D0, 0x0610E0};
+const M68kCallSet attack_set = {attack_addresses, 9};
+const uint32_t sweep_addresses[] = {0x060EE4, 0x060F1A, 0x060F4C, 0x060F72, 0x060F98, 0x06101E};
+const M68kCallSet sweep_set = {sweep_addresses, 6};
+
+void advance(uint32_t a0) { add8(a0, sub_step, 1); }
+
+// One barrel position (2) in the direction of the turn bit, wrapping between 14 and 0.
+void step_facing(uint32_t a0) {
+    uint8_t f = get8(a0, facing);
+    charge(20); // btst #5,$36(a0)
+    if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) {
+        charge(8);
+        f = charge_branch_byte(f != 14) ? uint8_t(f + 2) : 0;
+    } else {
+        charge(4);
+        f = charge_branch_byte(f != 0) ? uint8_t(f - 2) : 14;
+    }
+    charge(4);
+    object_write8(a0, facing, f);
+    charge(12);
+    cycle_charge_return();
+}
+
+void turn_toward_target(uint32_t a0) {
+    uint8_t t = uint8_t(get8(a0, facing) - object_read8(a0, target_facing));
+    charge(12);
+    if (!charge_branch_byte(t != 0)) {
+        advance(a0);
+        return cycle_charge_return();
+    }
+    if (!charge_branch_byte((t & 0x80) == 0)) clear_bits(a0, flash_flags, turn_down);
+    else set_bits(a0, flash_flags, turn_down);
+    call(step_facing, a0);
+    cycle_charge_return();
+}
+
+void place_shot(uint32_t a0, uint32_t s) {
+    uint8_t f = get8(a0, facing);
+    uint32_t o = uint8_t(f * 4);
+    charge(4 + 4 + 12); // add.b d0,d0 twice; lea shot_points,a2
+    object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(shot_points + o)));
+    object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(shot_points + 2 + o)));
+    charge(12 + 14 + 12 + 12 + 14 + 12);
+    object_write8(s, facing, f);
+    object_write8(s, aim_angle, f);
+    object_write8(s, slot::heading, f);
+    object_write8(s, shot_count, object_read8(a0, shot_count));
+    charge(12 + 12 + 12 + 20);
+    cycle_charge_return();
+}
+
+// The firing steps: nothing while undrawn (the step stays); the player-count test of the
+// attack step; the shot of record 0x2FB0, and the step stays while its pool is full.
+void fire(uint32_t a0, bool skip_single_player) {
+    charge(20); // btst #0,$24(a0)
+    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+        return cycle_charge_return();
+    if (skip_single_player) {
+        charge(8 + 16); // cmpi.w #1,active_player_count
+        if (!charge_branch_byte(ram_read16(players::active_player_count) != 1)) {
+            advance(a0);
+            return cycle_charge_return();
+        }
+    }
+    uint32_t s = spawn(a0, 0x2FB0);
+    if (s == 0) return cycle_charge_return();
+    charge_bsr_w();
+    place_shot(a0, s);
+    advance(a0);
+    cycle_charge_return();
+}
+
+} // namespace
+
+void aiming_enemy_attack_steps(uint32_t a0) { // 0x060E18
+    call_by_byte(a0, attack_table, sub_step, attack_set);
+    charge_bsr_w();
+    aiming_enemy_select_sprite(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_sweep_steps(uint32_t a0) { // 0x060E52
+    call_by_byte(a0, sweep_table, sub_step, sweep_set);
+    charge_bsr_w();
+    aiming_enemy_select_sprite(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_repeat_by_difficulty(uint32_t a0) { // 0x060F60
+    uint8_t d = ram_read8(core::difficulty_offset + 1);
+    charge(16 + 4);
+    put8(a0, shot_count, uint8_t(d + 2));
+    advance(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_loop_to_step_1(uint32_t a0) { // 0x060F7E
+    if (count_down_to_zero(a0, shot_count)) advance(a0);
+    else put8(a0, sub_step, 1);
+    cycle_charge_return();
+}
+
+void aiming_enemy_aim_and_turn(uint32_t a0) { // 0x060FB2
+    charge_bsr_w();
+    aiming_enemy_aim_at_link(a0);
+    call(turn_toward_target, a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_fire_if_players(uint32_t a0) { fire(a0, true); } // 0x061042
+void aiming_enemy_fire(uint32_t a0) { fire(a0, false); }           // 0x06101E
+
+void aiming_enemy_pause_3(uint32_t a0) { // 0x0610A6
+    put8(a0, pause_timer, 3);
+    advance(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_wait_then_step(uint32_t a0) { // 0x0610D0
+    if (count_down_to_zero(a0, pause_timer)) advance(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_wait_then_rechoose(uint32_t a0) { // 0x0610E0
+    if (count_down_to_zero(a0, pause_timer)) {
+        put8(a0, sub_state, 1);
+        clear_bits(a0, flash_flags, 0x02);
+        put8(a0, sub_step, 0);
+    }
+    cycle_charge_return();
+}
+
+void aiming_enemy_sweep_to_end(uint32_t a0) { // 0x060EE4
+    charge(20); // btst #5,$36(a0)
+    uint8_t end = charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0) ? 12 : 4;
+    put8(a0, target_facing, end);
+    uint8_t f = get8(a0, facing);
+    charge(4);
+    if (!charge_branch_byte(f != end)) advance(a0);
+    else call(step_facing, a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_sweep_step(uint32_t a0) { // 0x060F1A
+    uint8_t f = get8(a0, facing);
+    charge(20); // btst #5,$36(a0)
+    if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) f = uint8_t(f + 2);
+    else f = uint8_t(f - 2);
+    charge(4 + 8);
+    put8(a0, facing, f & 0x0E);
+    advance(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_reverse_and_rechoose(uint32_t a0) { // 0x060F4C
+    object_write8(a0, flash_flags, object_read8(a0, flash_flags) ^ turn_down);
+    charge(20); // bchg #5,$36(a0)
+    put8(a0, sub_state, 1);
+    put8(a0, sub_step, 0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_repeat_3(uint32_t a0) { // 0x060F72
+    put8(a0, shot_count, 3);
+    advance(a0);
+    cycle_charge_return();
+}
+
+void aiming_enemy_repeat_previous(uint32_t a0) { // 0x060F98
+    if (count_down_to_zero(a0, shot_count)) advance(a0);
+    else add8(a0, sub_step, -1);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x060E18, t5e::aiming_enemy_attack_steps);
+T5E_STATE(0x060E52, t5e::aiming_enemy_sweep_steps);
+T5E_STATE(0x060F60, t5e::aiming_enemy_repeat_by_difficulty);
+T5E_STATE(0x060F7E, t5e::aiming_enemy_loop_to_step_1);
+T5E_STATE(0x060FB2, t5e::aiming_enemy_aim_and_turn);
+T5E_STATE(0x061042, t5e::aiming_enemy_fire_if_players);
+T5E_STATE(0x06101E, t5e::aiming_enemy_fire);
+T5E_STATE(0x06109A, t5e::sweep_turret_pause_1); // the turret's pause of one
+T5E_STATE(0x0610A6, t5e::aiming_enemy_pause_3);
+T5E_STATE(0x0610D0, t5e::aiming_enemy_wait_then_step);
+T5E_STATE(0x0610E0, t5e::aiming_enemy_wait_then_rechoose);
+T5E_STATE(0x060EE4, t5e::aiming_enemy_sweep_to_end);
+T5E_STATE(0x060F1A, t5e::aiming_enemy_sweep_step);
+T5E_STATE(0x060F4C, t5e::aiming_enemy_reverse_and_rechoose);
+T5E_STATE(0x060F72, t5e::aiming_enemy_repeat_3);
+T5E_STATE(0x060F98, t5e::aiming_enemy_repeat_previous);
