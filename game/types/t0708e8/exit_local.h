@@ -1,0 +1,51 @@
+// Steps shared by the round-exit objects, the counted spawner, the closing piece, the text
+// pages, the palette animator, the followers, the movers, the colour cyclers and the player
+// relocation events of the family 0708E8. The field, spawn, draw-key and RAM word steps are
+// those of the handler families 0512F8 and 062EB0 (game/types/t0512f8/local.h,
+// game/types/t062eb0/stage_steps.h); this header adds the steps on a player slot and the
+// handler shapes. Register roles: a0 the object, a1 a new slot, a linked object or a player
+// slot, d0 the state word of the dispatch or a service's argument.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/runners.h"
+#include "game/players/player_record.h"
+#include "game/types/t0708e8/t0708e8.h"
+#include "game/types/t062eb0/stage_steps.h"
+
+namespace exit_steps {
+
+using namespace stage;
+
+// The state word of the types whose table is indexed by +0x30.
+constexpr uint32_t state_30 = 0x30;
+
+// A handler that runs the state routine its table names for the word at `field` and returns.
+inline void run_state_on(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch_on(r, field, table, set);
+    done();
+}
+
+// lea slot,a1: the player slot of index i (0-2).
+inline uint32_t player_slot_at(uint32_t i) {
+    rt::charge(12);
+    return players::slot_address(i);
+}
+
+// tst.w (a1); beq.s: true when the player slot is present.
+inline bool present(uint32_t a1) {
+    rt::charge(8);
+    return !charge_branch_byte(object_read16(a1, slot::handler_id) == 0);
+}
+
+// btst #3,$4E(a1); bne.s: true while the player is in play.
+inline bool in_play(uint32_t a1) {
+    rt::charge(16);
+    return !charge_branch_byte(
+        (object_read8(a1, player_slot::player_state_bits) & player_state_bit::out_of_play) != 0);
+}
+
+} // namespace exit_steps
