@@ -23,6 +23,4 @@ void rom_block_object_update(uint32_t) {} OBJECT_HANDLER(0x075592, rom_block_obj
 void text_pages_update(uint32_t) {} OBJECT_HANDLER(0x075AAA, text_pages_update); // does nothing yet
 void colour_cycler_a_update(uint32_t) {} OBJECT_HANDLER(0x077212, colour_cycler_a_update); // does nothing yet
 void colour_cycler_b_update(uint32_t) {} OBJECT_HANDLER(0x07728A, colour_cycler_b_update); // does nothing yet
-void object_077302_update(uint32_t) {} OBJECT_HANDLER(0x077302, object_077302_update); // does nothing yet
-void object_07734A_update(uint32_t) {} OBJECT_HANDLER(0x07734A, object_07734A_update); // does nothing yet
 // clang-format on
