@@ -21,6 +21,4 @@ void object_075360_update(uint32_t) {} OBJECT_HANDLER(0x075360, object_075360_up
 void object_0753B6_update(uint32_t) {} OBJECT_HANDLER(0x0753B6, object_0753B6_update); // does nothing yet
 void rom_block_object_update(uint32_t) {} OBJECT_HANDLER(0x075592, rom_block_object_update); // does nothing yet
 void text_pages_update(uint32_t) {} OBJECT_HANDLER(0x075AAA, text_pages_update); // does nothing yet
-void colour_cycler_a_update(uint32_t) {} OBJECT_HANDLER(0x077212, colour_cycler_a_update); // does nothing yet
-void colour_cycler_b_update(uint32_t) {} OBJECT_HANDLER(0x07728A, colour_cycler_b_update); // does nothing yet
 // clang-format on
