@@ -99,7 +99,9 @@ TEST_F(BreakableSectionTest, TheHitPictureShowsForOneCallAndHitsWaitFourCalls) {
         hit(h.ram, 1);
         update();
         ASSERT_EQ(h.ram.r8(own + slot::hit_points), call <= 4 ? 49 : 48) << call;
-        if (call <= 4) EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0);
+        if (call <= 4) {
+            EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0);
+        }
     }
 }
 
