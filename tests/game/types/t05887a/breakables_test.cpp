@@ -82,7 +82,7 @@ TEST(SetPieceBreakable, SetUpWithThreePieces) {
 
 // The partner-only set-ups wait while the pool is full, then make the partner; groups 1 and 2
 // give 7 hit points and spawn_param bit 0, group 3 keeps both.
-TEST(SetPieceBreakable, SetUpWithThePartnerOnlyRetriesOnAFullPool) {
+TEST(SetPieceBreakable, SetUpWithItsPartnerOnlyRetriesOnAFullPool) {
     struct Case {
         const Group* g;
         uint16_t state, next, sprite;
@@ -187,7 +187,7 @@ TEST(SetPieceBreakable, WithoutADisplayTheLinkIsLeftAlone) {
 // up, every second one below), the partner shows the sprite + 8 and the flash + 8, and each
 // restart of the list releases one 0x2590 child 16 further down with the group's cooldown;
 // when the count is out both flash codes are cleared.
-TEST(SetPieceBreakable, HitAnimationMirrorsOnThePartnerAndReleasesChildren) {
+TEST(SetPieceBreakable, HitAnimationMirrorsOnItsPartnerAndReleasesChildren) {
     for (const Group* g : {&group_1, &group_2}) {
         FamilyRom rom = breakable_rom(*g);
         FamilyTest t(rom);
