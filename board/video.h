@@ -76,7 +76,8 @@ struct VideoState {
     uint16_t sprite_buffer_a[board_lines][picture_width]; // chip A pixel values by board line
     uint16_t sprite_buffer_b[board_lines][picture_width]; // chip B pixel values by board line
     uint8_t priority_buffer[board_lines][picture_width];  // layer 2 marks by board line
-    uint32_t layer2_picture[picture_height][picture_width]; // layer 2 alone, 0 = transparent
+    uint8_t layer2_indices[picture_height][picture_width]; // layer 2 alone, as drawn by
+                                                           // draw_tile_layer_indices
     int32_t mix_mode; // mix_mode_mame or mix_mode_board
     // The pixel loops may use the processor's 256-bit vector instructions (set by video_init
     // when the processor has them; cleared, the portable loops draw the same picture).
@@ -139,10 +140,11 @@ TileLayerView tile_layer_view(const BoardState& board, const VideoState& video, 
 // or-ing `mark` into the priority bytes (256 board lines) of the pixels it draws.
 void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
                      uint8_t* priority, bool flip, uint8_t mark, int first, int last);
-// Draws layer 1 or 2 alone into `rows` (240 rows, as `picture`): every pixel of board lines
-// first-last is written, 0 where the layer is transparent or off.
-void draw_tile_layer_alone(const TileLayerView& layer, const uint32_t* palette, uint32_t* rows,
-                           bool flip, int first, int last);
+// Stores what layer 1 or 2 shows at each pixel of board lines first-last into `rows` (240
+// rows of 320, row 0 = line 8): its pen | its cell's colour << 4, pen 0 where the layer is
+// transparent or off. Its colour is then palette[(colour + colour_bank) * 16 + pen].
+void draw_tile_layer_indices(const TileLayerView& layer, uint8_t* rows, bool flip, int first,
+                             int last);
 // Draws the opaque back pair of layers 3 and 4 over board lines first-last.
 void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
                     const uint32_t* palette, uint32_t* picture, bool flip, int first, int last);

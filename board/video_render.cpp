@@ -75,6 +75,9 @@ inline Colours4 blend4(Colours4 x, Colours4 y) {
     return ((((x & 0xFEFEFEu) + (y & 0xFEFEFEu)) >> 1) + (x & y & 0x010101u)) | 0xFF000000u;
 }
 
+// Layer 2's colours: colour bank 16.
+constexpr int layer2_palette = 16 * 16;
+
 // What board mixing reads of the PROM in one frame: the action (prom_action) of each of the
 // 128 addresses that can occur under the frame's priority control, by key: bits 0-2 chip A's
 // value bits 8-10, bit 3 no chip A pen, bit 4 no chip B pen, bit 5 layer 2 transparent, bit 6
@@ -169,20 +172,23 @@ WIDE void mix_board_wide(const BoardMixActions& actions, VideoState& state,
     const __m256i packed_high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(actions.packed + 8));
     const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
     const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
+    const int* colours_2 = reinterpret_cast<const int*>(board.palette_colours + layer2_palette);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
     const __m256i byte = _mm256_set1_epi32(0xFF), mask_a = _mm256_set1_epi32(0x1FF);
     bool plain_runs = actions.plain_runs, runs_show_layer2 = actions.runs_show_layer2;
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;
-        const uint32_t* layer2 = state.layer2_picture[row];
+        const uint8_t* layer2 = state.layer2_indices[row];
         const uint16_t* line_a = state.sprite_buffer_a[L];
         const uint16_t* line_b = state.sprite_buffer_b[L];
         for (int i0 = 0; i0 < picture_width; i0 += 8) {
-            __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layer2 + i0));
+            __m256i k = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(layer2 + i0)));
+            __m256i l = _mm256_or_si256(_mm256_i32gather_epi32(colours_2, k, 4), opaque);
             __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i0));
-            __m256i no_l = _mm256_cmpeq_epi32(l, zero);
+            __m256i no_l = _mm256_cmpeq_epi32(_mm256_and_si256(k, fifteen), zero);
             __m256i under = _mm256_blendv_epi8(l, old, no_l); // layer 2, or what it lets show
             if (plain_runs && no_sprite_pixels8(line_a + i0, line_b + i0)) {
                 if (runs_show_layer2)
@@ -315,12 +321,16 @@ void mix_board_lines(const BoardMixActions& actions, VideoState& state, const Bo
 #endif
     const uint32_t* colours_a = board.palette_colours + 1024;
     const uint32_t* colours_b = board.palette_colours + 1536;
+    const uint32_t* colours_2 = board.palette_colours + layer2_palette;
     for (int L = first; L <= last; ++L) {
         int row = L - first_board_line;
         uint32_t* out = picture + row * picture_width;
-        const uint32_t* layer2 = state.layer2_picture[row];
+        const uint8_t* indices = state.layer2_indices[row];
         const uint16_t* line_a = state.sprite_buffer_a[L];
         const uint16_t* line_b = state.sprite_buffer_b[L];
+        alignas(16) uint32_t layer2[picture_width]; // its colours, 0 where transparent
+        for (int i = 0; i < picture_width; ++i)
+            layer2[i] = (indices[i] & 15) ? colours_2[indices[i]] | 0xFF000000u : 0;
         for (int i0 = 0; i0 < picture_width; i0 += 8) {
             if (actions.plain_runs && no_sprite_pixels(line_a + i0, line_b + i0)) {
                 if (actions.runs_show_layer2)
@@ -388,7 +398,7 @@ void render_board_lines(VideoState& state, const BoardState& board, uint32_t* pi
     TileLayerView layer2 = tile_layer_view(board, state, 2);
     uint8_t* priority = &state.priority_buffer[0][0];
     if (state.mix_mode == mix_mode_board && state.priority_prom) {
-        draw_tile_layer_alone(layer2, palette, &state.layer2_picture[0][0], flip, first, last);
+        draw_tile_layer_indices(layer2, &state.layer2_indices[0][0], flip, first, last);
         mix_board(state, board, picture, first, last);
     } else {
         draw_tile_layer(layer2, palette, picture, priority, flip,

@@ -235,10 +235,9 @@ constexpr int index_spare = 16;
 #ifdef VORLANE_WIDE_VECTORS
 
 // The line's opaque pixels from their indices into the layer's 256 colours, eight pixels a
-// gather; `mark` is or-ed into the priority bytes of the pixels drawn. Drawn `alone`, the
-// transparent pixels become 0.
+// gather; `mark` is or-ed into the priority bytes of the pixels drawn.
 WIDE void draw_index_line_wide(const uint8_t* index, const uint32_t* colours, uint32_t* out,
-                               uint8_t* marks, uint8_t mark, bool alone) {
+                               uint8_t* marks, uint8_t mark) {
     const int* table = reinterpret_cast<const int*>(colours);
     const __m256i fifteen = _mm256_set1_epi32(15), zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -247,15 +246,11 @@ WIDE void draw_index_line_wide(const uint8_t* index, const uint32_t* colours, ui
         __m128i k8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i));
         __m128i pens8 = _mm_and_si128(k8, pen_bits);
         __m256i* to = reinterpret_cast<__m256i*>(out + i);
-        if (_mm_testz_si128(pens8, _mm_set_epi64x(0, -1))) { // no pen drawn
-            if (alone) _mm256_storeu_si256(to, zero);
-            continue;
-        }
+        if (_mm_testz_si128(pens8, _mm_set_epi64x(0, -1))) continue; // no pen drawn
         __m256i k = _mm256_cvtepu8_epi32(k8);
         __m256i c = _mm256_or_si256(_mm256_i32gather_epi32(table, k, 4), opaque);
         __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(k, fifteen), zero);
-        __m256i under = alone ? zero : _mm256_loadu_si256(to);
-        _mm256_storeu_si256(to, _mm256_blendv_epi8(c, under, none));
+        _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), none));
         if (!mark) continue;
         __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(marks + i));
         __m128i add = _mm_andnot_si128(_mm_cmpeq_epi8(pens8, _mm_setzero_si128()), mark8);
@@ -275,10 +270,10 @@ WIDE void colour_pair_line_wide(const uint8_t* index, const uint32_t* colours, u
 #endif
 
 void draw_index_line(const uint8_t* index, const uint32_t* colours, uint32_t* out,
-                     uint8_t* marks, uint8_t mark, bool alone, bool wide_vectors) {
+                     uint8_t* marks, uint8_t mark, bool wide_vectors) {
 #ifdef VORLANE_WIDE_VECTORS
     if (wide_vectors) {
-        draw_index_line_wide(index, colours, out, marks, mark, alone);
+        draw_index_line_wide(index, colours, out, marks, mark);
         return;
     }
 #else
@@ -287,14 +282,11 @@ void draw_index_line(const uint8_t* index, const uint32_t* colours, uint32_t* ou
     for (int i = 0; i < picture_width; i += 8) {
         uint64_t w;
         memcpy(&w, index + i, 8);
-        if (!(w & 0x0F0F0F0F0F0F0F0Full)) { // no pen drawn
-            if (alone) std::fill(out + i, out + i + 8, 0u);
-            continue;
-        }
+        if (!(w & 0x0F0F0F0F0F0F0F0Full)) continue; // no pen drawn
         for (int k = i; k < i + 8; ++k) {
             uint8_t v = index[k];
             uint32_t colour = colours[v] | 0xFF000000u;
-            out[k] = (v & 15) ? colour : alone ? 0 : out[k];
+            out[k] = (v & 15) ? colour : out[k];
         }
         if (mark)
             for (int k = i; k < i + 8; ++k)
@@ -317,10 +309,11 @@ inline void store_span(uint8_t* to, const CellSpan& cell) {
 
 namespace {
 
-// Draws the layer's lines; `alone`, every pixel of them is written, 0 where the layer is
-// transparent. Returns false when the layer draws nothing.
+// Draws the layer's lines into `picture`, or with `index_rows` stores their indices there
+// (240 rows of 320). Returns false when the layer draws nothing.
 bool draw_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* picture,
-                uint8_t* priority, bool flip, uint8_t mark, int first, int last, bool alone) {
+                uint8_t* priority, bool flip, uint8_t mark, int first, int last,
+                uint8_t* index_rows) {
     if (!(layer.ctrl1 & 0x80)) return false;
     bool cells8 = layer.ctrl2 & 0x80;
     LayerMap map = layer_map(layer, cells8);
@@ -331,11 +324,20 @@ bool draw_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* p
     const uint8_t* scroll = layer.scroll_ram;
     uint32_t sx = layer.scroll_x, sy = layer.scroll_y;
     int dir = flip ? -1 : 1;
-    const uint32_t* colours = palette + layer.colour_bank * 16 + layer.palette_base;
+    const uint32_t* colours =
+        palette ? palette + layer.colour_bank * 16 + layer.palette_base : nullptr;
     alignas(16) uint8_t index[picture_width + index_spare];
     CellSpan cell;
     CellCache cache;
     std::fill(std::begin(cache.ready), std::end(cache.ready), false);
+    auto finish_line = [&](int L) {
+        if (index_rows) {
+            memcpy(index_rows + (L - first_board_line) * picture_width, index, picture_width);
+            return;
+        }
+        draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
+                        line_marks(priority, mark, L), mark, layer.wide_vectors);
+    };
 
     if (mode == 0x60) {
         // Row and column scroll together; a flip mirrors the map.
@@ -355,8 +357,7 @@ bool draw_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* p
                 i += n;
                 x = (x + static_cast<uint32_t>(n)) & map.width_mask;
             }
-            draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
-                            line_marks(priority, mark, L), mark, alone, layer.wide_vectors);
+            finish_line(L);
         }
         return true;
     }
@@ -388,8 +389,7 @@ bool draw_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* p
         uint32_t X = (x0 + (flip ? picture_width - 1 : 0)) & map.width_mask;
         if (mode != 0x20) {
             draw_map_line(map, cache, X, y, flip, index);
-            draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
-                            line_marks(priority, mark, L), mark, alone, layer.wide_vectors);
+            finish_line(L);
             continue;
         }
         for (int i = 0; i < picture_width;) {
@@ -405,8 +405,7 @@ bool draw_layer(const TileLayerView& layer, const uint32_t* palette, uint32_t* p
             i += n;
             X = (X + static_cast<uint32_t>(dir * n)) & map.width_mask;
         }
-        draw_index_line(index, colours, picture + (L - first_board_line) * picture_width,
-                        line_marks(priority, mark, L), mark, alone, layer.wide_vectors);
+        finish_line(L);
     }
     return true;
 }
@@ -418,17 +417,17 @@ void draw_tile_layer(const TileLayerView& layer, const uint32_t* palette, uint32
     first = std::max(first, first_board_line);
     last = std::min(last, last_board_line);
     if (first > last) return;
-    draw_layer(layer, palette, picture, priority, flip, mark, first, last, false);
+    draw_layer(layer, palette, picture, priority, flip, mark, first, last, nullptr);
 }
 
-void draw_tile_layer_alone(const TileLayerView& layer, const uint32_t* palette, uint32_t* rows,
-                           bool flip, int first, int last) {
+void draw_tile_layer_indices(const TileLayerView& layer, uint8_t* rows, bool flip, int first,
+                             int last) {
     first = std::max(first, first_board_line);
     last = std::min(last, last_board_line);
     if (first > last) return;
-    if (!draw_layer(layer, palette, rows, nullptr, flip, 0, first, last, true))
-        std::fill(rows + (first - first_board_line) * picture_width,
-                  rows + (last + 1 - first_board_line) * picture_width, 0u);
+    if (!draw_layer(layer, nullptr, nullptr, nullptr, flip, 0, first, last, rows))
+        memset(rows + (first - first_board_line) * picture_width, 0,
+               static_cast<size_t>(last - first + 1) * picture_width);
 }
 
 void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
