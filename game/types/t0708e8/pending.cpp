@@ -3,7 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void launcher_c_update(uint32_t) {} OBJECT_HANDLER(0x0708E8, launcher_c_update); // does nothing yet
 void twin_launcher_a_update(uint32_t) {} OBJECT_HANDLER(0x070AB6, twin_launcher_a_update); // does nothing yet
 void twin_launcher_b_update(uint32_t) {} OBJECT_HANDLER(0x070D3C, twin_launcher_b_update); // does nothing yet
 void follow_velocity_update(uint32_t) {} OBJECT_HANDLER(0x070FFE, follow_velocity_update); // does nothing yet

@@ -107,6 +107,22 @@ inline void link_hitter(uint32_t target, uint8_t hit_class = 1, uint8_t damage =
     ram.w32(target + slot::hit_partner, hitter);
 }
 
+// The collision grid's window with its origin at (x, y), ring offset 0.
+inline void put_grid_origin(uint16_t x, uint16_t y) {
+    ram_write16(grid::grid_ring_offset, 0);
+    ram_write16(grid::grid_origin_x, x);
+    ram_write16(grid::grid_origin_y, y);
+}
+// Cell of the collision grid (level 0) that holds (x, y).
+inline uint32_t grid_cell_of(uint16_t x, uint16_t y) {
+    x = uint16_t(x - ram_read16(grid::grid_origin_x));
+    y = uint16_t(y - ram_read16(grid::grid_origin_y));
+    return 0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) + ((uint16_t(x - 1) >> 1) & ~3u);
+}
+// The footprint byte stamped at (x, y): 0x5A for the own type's footprint.
+inline uint8_t grid_byte_at(uint16_t x, uint16_t y) { return ram_read8(grid_cell_of(x, y) + 1); }
+inline bool stamped_at(uint16_t x, uint16_t y) { return grid_byte_at(x, y) == 0x5A; }
+
 // Live children of record `offset`.
 inline uint32_t children(uint16_t offset) {
     uint32_t n = 0;
