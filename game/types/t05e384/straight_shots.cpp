@@ -1,0 +1,158 @@
+// The straight shots 0x060558 and 0x060754: a launch in one of eight directions with a flight
+// time from a ROM table, a flight that stops on a touch, a blocking grid cell or the end of its
+// time, and a short end animation before the slot is freed. The first type is faster by the
+// difficulty and picks its sprite from the barrel position; the second adds the difficulty to
+// its speed and flight time and keeps the sprite it was given.
+#include "game/core/core.h"
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+using namespace target;
+
+namespace {
+
+constexpr uint32_t fast_states = 0x060574;   // ROM longs by the state offset
+constexpr uint32_t fast_times = 0x0605DA;    // ROM bytes by launch count x 2
+constexpr uint32_t fast_sprites = 0x0605E6;  // ROM words by (shot frame - 4) x 2
+constexpr uint32_t burst_steps = 0x060666;   // ROM longs by burst step x 4
+constexpr uint32_t burst_sprites = 0x0606B8; // ROM words by burst step x 2
+constexpr uint32_t slow_states = 0x060770;   // ROM longs by the state offset
+constexpr uint32_t slow_times = 0x0607D0;    // ROM bytes by launch count x 2
+
+constexpr uint32_t life_count = 0x31;   // byte: flight time left, then the end frames
+constexpr uint32_t shot_frame = 0x32;   // byte: the barrel position it left from
+constexpr uint32_t burst_step = 0x3A;   // byte: the step of the end animation
+constexpr uint32_t launch_count = 0x3C; // byte: the flight-time index
+constexpr uint32_t launch_frame = 0x45; // byte: the direction as a barrel position
+
+const uint32_t fast_addresses[] = {0x060580, 0x0605F8, 0x06064A};
+const M68kCallSet fast_set = {fast_addresses, 3};
+const uint32_t burst_addresses[] = {0x06068A, 0x06068E};
+const M68kCallSet burst_set = {burst_addresses, 2};
+const uint32_t slow_addresses[] = {0x060780, 0x0607D8, 0x060830, 0x06086C};
+const M68kCallSet slow_set = {slow_addresses, 4};
+
+// The shot's direction: (launch_frame x 16) & 0xFF.
+uint8_t direction(uint32_t a0) {
+    uint8_t d = uint8_t(get8(a0, launch_frame) << 4);
+    charge(4 + 14); // moveq; lsl.b #4
+    return d;
+}
+
+void start_flight(uint32_t a0, uint8_t time) {
+    set_bits(a0, slot::flags, slot_flag::hit_checks);
+    set_bits(a0, slot::flags, slot_flag::probe_grid);
+    put8(a0, life_count, time);
+    add16(a0, slot::state, 1);
+}
+
+// The flight time byte of a table by the launch count.
+uint8_t flight_time(uint32_t a0, uint32_t table) {
+    uint8_t o = uint8_t(get8(a0, launch_count) * 2);
+    charge(4 + 4 + 12 + 14); // moveq; add.b; lea; move.b (a1,d0.w)
+    return data8(table + o);
+}
+
+// The state routine of the table by (state & 0xFF00) | (state x 4 & 0xFF), then the draw key.
+void run_shot(uint32_t a0, uint32_t table, const M68kCallSet& set) {
+    uint16_t s = object_read16(a0, slot::state);
+    charge(10); // lsl.b #2,d0 after the state read
+    call_from_table(a0, table, uint16_t((s & 0xFF00) | uint8_t(s * 4)), set);
+    key_from_y(a0);
+}
+
+} // namespace
+
+void shot_060558_launch(uint32_t a0) { // 0x060580
+    set_velocity(a0, direction(a0), 0x66, true);
+    start_flight(a0, flight_time(a0, fast_times));
+    uint8_t o = uint8_t((get8(a0, shot_frame) - 4) * 2);
+    charge(4 + 4 + 4 + 12 + 14);
+    put16(a0, slot::sprite_code, data16(fast_sprites + o));
+    cycle_charge_return();
+}
+
+void shot_060754_launch(uint32_t a0) { // 0x060780
+    uint8_t low = ram_read8(core::difficulty_offset + 1);
+    charge(16 + 8); // move.b difficulty low,d1; addi.b #$70,d1
+    set_velocity(a0, direction(a0), uint8_t(low + 0x70));
+    uint8_t t = uint8_t(flight_time(a0, slow_times) + ram_read8(core::difficulty_offset));
+    charge(16);
+    start_flight(a0, t);
+    cycle_charge_return();
+}
+
+void shot_fly(uint32_t a0) { // 0x0605F8, 0x0607D8
+    charge(12); // tst.w $18(a0)
+    bool stop = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
+    if (!stop) {
+        charge(12); // tst.b $1F(a0)
+        stop = !charge_branch_byte(object_read8(a0, 0x1F) == 0);
+    }
+    if (!stop) stop = count_down_to_zero(a0, life_count);
+    if (stop) {
+        put16(a0, slot::sprite_code, 0x386);
+        put8(a0, life_count, 2);
+        put32(a0, slot::vel_x, 0);
+        put32(a0, slot::vel_y, 0);
+        add16(a0, slot::state, 1);
+    }
+    cycle_charge_return();
+}
+
+void shot_060558_burst(uint32_t a0) { // 0x06064A
+    call_by_byte(a0, burst_steps, burst_step, burst_set, 0xFF, true);
+    cycle_charge_return();
+}
+
+void shot_060558_burst_frame(uint32_t a0) { // 0x06068E
+    if (count_down_to_zero(a0, life_count)) {
+        add8(a0, burst_step, 1);
+        put8(a0, life_count, 3);
+    }
+    uint8_t o = uint8_t(get8(a0, burst_step) * 2);
+    charge(4 + 4 + 12 + 14);
+    put16(a0, slot::sprite_code, data16(burst_sprites + o));
+    cycle_charge_return();
+}
+
+void shot_060754_fade(uint32_t a0) { // 0x060830
+    if (count_down_to_zero(a0, life_count)) {
+        put16(a0, slot::sprite_code, 0x387);
+        put8(a0, life_count, 4);
+        add16(a0, slot::state, 1);
+    }
+    cycle_charge_return();
+}
+
+void shot_060754_end(uint32_t a0) { // 0x06086C
+    if (count_down_to_zero(a0, life_count)) free_slot(a0);
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x060580, t5e::shot_060558_launch);
+T5E_STATE(0x0605F8, t5e::shot_fly);
+T5E_STATE(0x06064A, t5e::shot_060558_burst);
+T5E_STATE(0x06068A, free_current_object); // clr.w (a0): the end of the burst
+T5E_STATE(0x06068E, t5e::shot_060558_burst_frame);
+T5E_STATE(0x060780, t5e::shot_060754_launch);
+T5E_STATE(0x0607D8, t5e::shot_fly);
+T5E_STATE(0x060830, t5e::shot_060754_fade);
+T5E_STATE(0x06086C, t5e::shot_060754_end);
+
+void object_060558_update(uint32_t a0) { // 0x060558
+    using namespace t5e;
+    run_shot(a0, fast_states, fast_set);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x060558, object_060558_update);
+
+void object_060754_update(uint32_t a0) { // 0x060754
+    using namespace t5e;
+    run_shot(a0, slow_states, slow_set);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x060754, object_060754_update);
