@@ -12,6 +12,5 @@ void object_0711A4_update(uint32_t) {} OBJECT_HANDLER(0x0711A4, object_0711A4_up
 void object_0712AA_update(uint32_t) {} OBJECT_HANDLER(0x0712AA, object_0712AA_update); // does nothing yet
 void object_07132C_update(uint32_t) {} OBJECT_HANDLER(0x07132C, object_07132C_update); // does nothing yet
 void counted_spawner_c_update(uint32_t) {} OBJECT_HANDLER(0x074E1C, counted_spawner_c_update); // does nothing yet
-void rom_block_object_update(uint32_t) {} OBJECT_HANDLER(0x075592, rom_block_object_update); // does nothing yet
 void text_pages_update(uint32_t) {} OBJECT_HANDLER(0x075AAA, text_pages_update); // does nothing yet
 // clang-format on

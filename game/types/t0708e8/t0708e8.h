@@ -67,3 +67,9 @@ constexpr uint32_t demo_message_b_slot = 0xFF2D82;   // long: the message panel 
 constexpr uint32_t demo_script_slot = 0xFF2D86;      // long: the input script object
 constexpr uint32_t demo_message_b_done = 0xFF2D8A;   // word: 0xFFFF at the panel's end
 } // namespace demo
+
+// Work RAM of the text pages and the palette animator.
+namespace t0708e8 {
+constexpr uint32_t text_pages_done = 0xFF2EC2;   // word: 0xFFFF once the text pages have closed
+constexpr uint32_t rom_block_colours = 0xFFA184; // 7 longs: 3 rotating, then 4 pulsing colours
+} // namespace t0708e8
