@@ -3,8 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void twin_launcher_a_update(uint32_t) {} OBJECT_HANDLER(0x070AB6, twin_launcher_a_update); // does nothing yet
-void twin_launcher_b_update(uint32_t) {} OBJECT_HANDLER(0x070D3C, twin_launcher_b_update); // does nothing yet
 void follow_velocity_update(uint32_t) {} OBJECT_HANDLER(0x070FFE, follow_velocity_update); // does nothing yet
 void follow_x_until_stop_update(uint32_t) {} OBJECT_HANDLER(0x07100C, follow_x_until_stop_update); // does nothing yet
 void object_071048_update(uint32_t) {} OBJECT_HANDLER(0x071048, object_071048_update); // does nothing yet

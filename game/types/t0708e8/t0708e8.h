@@ -56,6 +56,10 @@ constexpr uint32_t launcher_child_slots = 0xFF2D66; // three longs: the stage ch
 constexpr uint32_t launch_end_signal = 0xFF2D74;    // word: -1 when a launch phase ends
 } // namespace launch
 
+// True when at least one player slot is live and every live player's y lies below `line`
+// (the arm step of the twin launchers).
+bool all_players_below(int16_t line);
+
 namespace demo {
 constexpr uint32_t demo_countdown_done = 0xFF2D78;   // word: 0xFFFF when the timer runs out
 constexpr uint32_t demo_message_a_done = 0xFF2D7A;   // word: 0xFFFF at the item's end

@@ -1,0 +1,302 @@
+// The twin launchers 0x070AB6 (A, slides left) and 0x070D3C (B, its mirror, slides right). In
+// their first call they spawn an escort and the three stage children kept in
+// launcher_child_slots; when the camera or the players have come far enough they spawn their
+// companion and two followers and slide the group sideways at 8 pixels a call. At the stop line
+// they halt the group, arm the companion, stamp their footprint and raise launch_signal. The
+// launch phase lasts until the companion's state word is 0 or shots of hit class 1 have taken
+// their 32 hit points; then launch_end_signal, 33 calls of pause holding pull_mode at 0, and
+// the withdrawal at 4 pixels a call. Past the withdrawal line they free the companion and
+// themselves, set stage_event_word and leave an effect. A set-up or arm step whose later spawn
+// finds no slot frees what it spawned earlier in that call and tries again in the next.
+#include "game/types/t01b998/t01b998.h"
+#include "game/types/t0708e8/launch_demo_local.h"
+
+using namespace rt;
+using namespace launch_demo;
+
+namespace {
+
+constexpr uint32_t pause_countdown = 0x32; // word
+constexpr uint32_t hit_delay = 0x36;       // word
+constexpr uint32_t marker = 0x48;          // long: the marker spawned at the stop
+constexpr uint32_t companion = 0x4C;       // long: the companion
+constexpr uint32_t leader = 0x4C;          // long of the escort and the followers
+constexpr uint8_t full_hit_points = 0x20;
+constexpr uint16_t escort_record = 0x3CA0, child_record = 0x3EF0, companion_record = 0x38E0;
+constexpr uint16_t follower_a_record = 0x3D90, follower_b_record = 0x3DA0;
+constexpr uint16_t marker_record = 0x29B0, debris_record = 0x2730, effect_record = 0x2980;
+
+struct Twin {
+    uint32_t table;
+    int16_t escort_dx;
+    uint16_t child_x[3], child_y;
+    bool mirrored;
+    int16_t camera_line, player_line;
+    int16_t companion_dx, slide;
+    uint8_t heading;
+    bool stop_at_most; // stops at x <= stop (else at x - stop >= 0)
+    uint16_t stop;
+    uint16_t companion_state;
+    int16_t withdraw;
+    bool leave_at_most; // leaves at x <= leave (else at x - leave >= 0)
+    uint16_t leave;
+    int16_t effect_dx;
+};
+
+constexpr Twin twin_a = {0x070A9E, 0, {0x15B0, 0x15DC, 0x1608}, 0x2AC, false, 416, 576, -68, -8,
+                         0xA0, true, 0x1530, 0x90, 4, false, 0x15D0, -176};
+constexpr Twin twin_b = {0x070D24, -25, {0x1450, 0x1422, 0x13F8}, 0x3DC, true, 720, 896, 68, 8,
+                         0x60, false, 0x14D0, 0xA0, -4, true, 0x1430, 176};
+
+// The address of launcher child n (0-2).
+constexpr uint32_t child_long(uint32_t n) { return launch::launcher_child_slots + 4 * n; }
+
+// move.w #v,$28(a1): the high word of vel_x.
+void slide_at(uint32_t a, int16_t v) { put16(a, slot::vel_x, uint16_t(v)); }
+
+// The three children and their linked objects, in the order child, link, child, link, ...:
+// the high word of vel_x := v, or (whole) the long := 0.
+void children_velocity(int16_t v, bool whole) {
+    for (uint32_t n = 0; n < 3; ++n) {
+        uint32_t child = ram_object(child_long(n));
+        uint32_t linked = get32(child, slot::link);
+        for (uint32_t a : {child, linked}) {
+            if (whole) put32(a, slot::vel_x, 0);
+            else slide_at(a, v);
+        }
+    }
+}
+
+// The high word of x against a line: at or past it in the twin's direction.
+bool at_line(uint32_t a0, bool at_most, uint16_t line) {
+    uint16_t x = get16(a0, slot::x);
+    charge(8);
+    if (at_most) return !charge_branch_byte(int16_t(x) > int16_t(line));
+    return !charge_branch_byte(int16_t(x - line) < 0);
+}
+
+// A set-up that found no slot part-way: what it spawned is freed and its longs cleared.
+void undo_setup(uint32_t escort, uint32_t made) {
+    free_other(escort);
+    for (uint32_t n = 0; n < made; ++n) {
+        free_other(ram_object(child_long(n)));
+        store_long(child_long(n), 0);
+    }
+}
+
+// The escort, then the three stage children at their fixed points.
+template <const Twin& T> void twin_setup(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!spawn_offset(r, escort_record, T.escort_dx, -5)) return done();
+    uint32_t escort = r.a[1];
+    put_address(escort, leader, a0);
+    for (uint32_t n = 0; n < 3; ++n) {
+        if (!spawn_at(r, child_record, T.child_x[n], T.child_y, 8 + 8)) {
+            undo_setup(escort, n);
+            return done();
+        }
+        store_address(child_long(n), r.a[1]);
+    }
+    if (T.mirrored) set_bits(a0, slot::spawn_param, 0x80);
+    put8(a0, slot::hit_points, full_hit_points);
+    put16(a0, state_30, 4);
+    done();
+}
+
+// The own heading and slide.
+template <const Twin& T> void own_slide(uint32_t a0) {
+    put8(a0, slot::heading, T.heading);
+    slide_at(a0, T.slide);
+}
+// The companion's attribute bit 5 cleared and its slide.
+template <const Twin& T> void companion_slide(uint32_t c) {
+    slide_at(c, T.slide);
+    clear_bits(c, slot::sprite_attr, 0x20);
+}
+
+// The two followers; false (with the companion and the first follower freed) when one finds
+// no slot.
+bool spawn_followers(M68kRegs& r, uint32_t c) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, follower_a_record)) {
+        free_other(c);
+        put32(a0, companion, 0);
+        return false;
+    }
+    uint32_t first = r.a[1];
+    put_address(first, leader, a0);
+    if (!spawn(r, follower_b_record)) {
+        free_other(c);
+        free_other(first);
+        put32(a0, companion, 0);
+        return false;
+    }
+    put_address(r.a[1], leader, a0);
+    return true;
+}
+
+// The wait for the camera or the players, then the companion, the followers and the slide.
+template <const Twin& T> void twin_arm(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    int16_t below_line = int16_t(read16(cam::camera_y) - T.camera_line);
+    charge(16 + 8);
+    if (!charge_branch_byte(below_line >= 0)) {
+        r.d[0] = rt::set_low_word(r.d[0], uint16_t(T.player_line));
+        charge(8);
+        charge_bsr_w();
+        if (!all_players_below(int16_t(T.player_line))) return done();
+    }
+    if (!spawn_offset(r, companion_record, T.companion_dx, 0)) return done();
+    uint32_t c = r.a[1];
+    put_address(a0, companion, c);
+    clear_bits(c, slot::flags, 0x20);
+    if (!T.mirrored) {
+        own_slide<T>(a0);
+        companion_slide<T>(c);
+        if (!spawn_followers(r, c)) return done();
+        children_velocity(T.slide, false);
+        put16(a0, state_30, 8);
+    } else {
+        companion_slide<T>(c);
+        children_velocity(T.slide, false);
+        if (!spawn_followers(r, c)) return done();
+        put16(a0, state_30, 8);
+        own_slide<T>(a0);
+    }
+    done();
+}
+
+// The slide to the stop line; there the group halts, the companion is armed and the launch
+// signal raised.
+template <const Twin& T> void twin_approach(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!at_line(a0, T.stop_at_most, T.stop)) return done();
+    uint32_t c = get32(a0, companion);
+    put16(c, slot::state, T.companion_state);
+    set_bits(c, slot::flags, 0x20);
+    put32(c, slot::vel_x, 0);
+    children_velocity(0, true);
+    put16(a0, state_30, 12);
+    put8(a0, slot::heading, 0);
+    put32(a0, slot::vel_x, 0);
+    grid_add(a0);
+    store_word(timed_event::launch_signal, 0xFFFF);
+    if (!spawn(r, marker_record)) return done();
+    put_address(a0, marker, r.a[1]);
+    sound(r, 0x54);
+    done();
+}
+
+// The launch phase: until the companion's state word is 0 or hits of class 1 have taken the
+// hit points (the same routine for both twins).
+void twin_launch(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    put8(a0, slot::sprite_attr, 0x3B);
+    uint32_t c = get32(a0, companion);
+    bool ended = object_read16(c, slot::state) == 0;
+    charge(12);
+    if (!charge_branch_byte(ended)) {
+        uint16_t delay = add16(a0, hit_delay, -1);
+        if (charge_branch_byte((delay & 0x8000) == 0)) return done();
+        uint32_t a1 = partner(r);
+        if (a1 == 0) return done();
+        charge(12 + 8);
+        if (charge_branch_byte(object_read8(a1, slot::hit_class) != 1)) return done();
+        put8(a0, slot::sprite_attr, 0x25);
+        put16(a0, hit_delay, 4);
+        take_damage(a0, a1);
+        charge(12);
+        if (charge_branch_byte((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
+        put8(a0, slot::sprite_attr, 0x3B);
+    }
+    spawn_offset(r, debris_record, 8, 0);
+    store_word(launch::launch_end_signal, 0xFFFF);
+    put16(a0, state_30, 16);
+    put16(a0, pause_countdown, 32);
+    free_other(get32(a0, marker));
+    sound(r, 0x37);
+    done();
+}
+
+// The pause of 33 calls with pull_mode held at 0, then the withdrawal starts.
+template <const Twin& T> void twin_pause(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    store_word(runner::pull_mode, 0);
+    uint16_t left = add16(a0, pause_countdown, -1);
+    if (charge_branch_byte((left & 0x8000) == 0)) return done();
+    put16(a0, state_30, 20);
+    slide_at(get32(a0, companion), T.withdraw);
+    slide_at(a0, T.withdraw);
+    grid_remove(a0);
+    done();
+}
+
+// The withdrawal; past its line the companion and the launcher are freed and the effect left.
+template <const Twin& T> void twin_retreat(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!at_line(a0, T.leave_at_most, T.leave)) return done();
+    free_other(get32(a0, companion));
+    free_slot(a0);
+    store_word(flow::stage_event_word, 0xFFFF);
+    spawn_offset(r, effect_record, T.effect_dx, 0);
+    done();
+}
+
+const uint32_t a_addresses[] = {0x070AC8, 0x070B32, 0x070BE0, 0x070C62, 0x070CD4, 0x070CFC};
+const M68kCallSet a_set = {a_addresses, 6};
+const uint32_t b_addresses[] = {0x070D4E, 0x070DBE, 0x070E6C, 0x070EEE, 0x070F5E, 0x070F86};
+const M68kCallSet b_set = {b_addresses, 6};
+
+void twin_update(uint32_t a0, uint32_t table, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    dispatch_on(r, state_30, table, set);
+    key_from_y(r, a0);
+    done();
+}
+
+} // namespace
+
+bool all_players_below(int16_t line) {
+    uint32_t live = 0, below = 0;
+    charge(4 + 4);
+    for (uint32_t n = 0; n < player_slot_count; ++n) {
+        uint32_t p = player_slots + object_slot_size * n;
+        charge(12 + 8);
+        if (charge_branch_byte(ram_read16(p + slot::handler_id) == 0)) continue;
+        ++live;
+        charge(4 + 4 + 12);
+        if (!charge_branch_byte(int16_t(line - int16_t(ram_read16(p + slot::y))) < 0)) continue;
+        ++below;
+        charge(4);
+    }
+    charge(4);
+    bool all = below != 0 && below == live;
+    charge(4);
+    charge_branch_byte(!all);
+    cycle_charge_return();
+    return all;
+}
+
+void twin_launcher_a_update(uint32_t a0) { // 0x070AB6
+    twin_update(a0, twin_a.table, a_set);
+}
+
+void twin_launcher_b_update(uint32_t a0) { // 0x070D3C
+    twin_update(a0, twin_b.table, b_set);
+}
+
+OBJECT_HANDLER(0x070AB6, twin_launcher_a_update);
+OBJECT_HANDLER(0x070D3C, twin_launcher_b_update);
+M68K_ROUTINE(0x070AC8, twin_setup<twin_a>, "twin_launcher_setup_070AC8");
+M68K_ROUTINE(0x070B32, twin_arm<twin_a>, "twin_launcher_arm_070B32");
+M68K_ROUTINE(0x070BE0, twin_approach<twin_a>, "twin_launcher_approach_070BE0");
+M68K_ROUTINE(0x070C62, twin_launch, "twin_launcher_launch_070C62");
+M68K_ROUTINE(0x070CD4, twin_pause<twin_a>, "twin_launcher_pause_070CD4");
+M68K_ROUTINE(0x070CFC, twin_retreat<twin_a>, "twin_launcher_retreat_070CFC");
+M68K_ROUTINE(0x070D4E, twin_setup<twin_b>, "twin_launcher_setup_070D4E");
+M68K_ROUTINE(0x070DBE, twin_arm<twin_b>, "twin_launcher_arm_070DBE");
+M68K_ROUTINE(0x070E6C, twin_approach<twin_b>, "twin_launcher_approach_070E6C");
+M68K_ROUTINE(0x070EEE, twin_launch, "twin_launcher_launch_070EEE");
+M68K_ROUTINE(0x070F5E, twin_pause<twin_b>, "twin_launcher_pause_070F5E");
+M68K_ROUTINE(0x070F86, twin_retreat<twin_b>, "twin_launcher_retreat_070F86");

@@ -1,0 +1,329 @@
+// The twin launchers: set-up and arm with their spawns (a later spawn that finds no slot frees
+// the earlier ones of that call), the players-below test, the stop lines, the launch phase (only
+// hit class 1 hurts its 32 hit points; it ends when the companion's state is 0), the pause and
+// the withdrawal.
+#include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/t0708e8/fixture.h"
+
+using namespace t0708e8_test;
+
+namespace {
+
+constexpr uint32_t table_a = 0x070A9E, table_b = 0x070D24;
+constexpr uint32_t state_30 = 0x30;
+constexpr uint32_t child_longs = launch::launcher_child_slots;
+
+FamilyRom twin_rom(uint16_t child_count = 32) {
+    FamilyRom r(child_count);
+    r.table(table_a, {0x070AC8, 0x070B32, 0x070BE0, 0x070C62, 0x070CD4, 0x070CFC});
+    r.table(table_b, {0x070D4E, 0x070DBE, 0x070E6C, 0x070EEE, 0x070F5E, 0x070F86});
+    for (uint16_t record : {0x3CA0, 0x3EF0, 0x38E0, 0x3D90, 0x3DA0, 0x29B0, 0x2730, 0x2980})
+        r.record(record);
+    return r;
+}
+
+struct Twin {
+    void (*update)(uint32_t);
+    int16_t sign; // -1 for A (slides left), +1 for B
+};
+constexpr Twin twin_a = {twin_launcher_a_update, -1};
+constexpr Twin twin_b = {twin_launcher_b_update, 1};
+
+uint16_t field(uint32_t f) { return ram_read16(object + f); }
+
+// The launcher in `state` at (x, y); the grid around it; the camera at 0.
+void place(uint16_t state, uint16_t x = 0x1600, uint16_t y = 0x300) {
+    put_object(object, state, x, y, state_30);
+    put_grid_origin(uint16_t(x - 0x100), uint16_t(y - 0x100));
+    ram_write16(cam::camera_y, 0);
+}
+
+// Three children, each with a linked object, in the launcher child longs; a companion.
+constexpr uint32_t companion = 0xFEE360;
+uint32_t stage_child(uint32_t n) { return 0xFEE3C0 + 0xC0 * n; }
+void put_group() {
+    put_object(companion);
+    ram_write32(object + 0x4C, companion);
+    for (uint32_t n = 0; n < 3; ++n) {
+        put_object(stage_child(n));
+        put_object(stage_child(n) + 0x60);
+        ram_write32(stage_child(n) + slot::link, stage_child(n) + 0x60);
+        ram_write32(child_longs + 4 * n, stage_child(n));
+    }
+}
+
+TEST(TwinLaunchers, SetUpSpawnsTheEscortAndTheThreeStageChildren) {
+    struct Case {
+        Twin twin;
+        int16_t escort_dx;
+        uint16_t xs[3], y;
+        uint8_t param;
+    };
+    for (Case c : {Case{twin_a, 0, {0x15B0, 0x15DC, 0x1608}, 0x2AC, 0x00},
+                   Case{twin_b, -25, {0x1450, 0x1422, 0x13F8}, 0x3DC, 0x80}}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(0);
+        c.twin.update(object);
+        EXPECT_EQ(field(state_30), 4);
+        EXPECT_EQ(ram_read8(object + slot::hit_points), 0x20);
+        EXPECT_EQ(ram_read8(object + slot::spawn_param), c.param);
+        uint32_t escort = child_of(0x3CA0);
+        ASSERT_NE(escort, 0u);
+        EXPECT_EQ(ram_read16(escort + slot::x), uint16_t(0x1600 + c.escort_dx));
+        EXPECT_EQ(ram_read16(escort + slot::y), 0x300 - 5);
+        EXPECT_EQ(ram_read32(escort + 0x4C), object);
+        for (uint32_t n = 0; n < 3; ++n) {
+            uint32_t child = ram_read32(child_longs + 4 * n);
+            ASSERT_NE(child, 0u);
+            EXPECT_EQ(ram_read16(child + slot::sprite_code), 0x3EF0);
+            EXPECT_EQ(ram_read16(child + slot::x), c.xs[n]);
+            EXPECT_EQ(ram_read16(child + slot::y), c.y);
+        }
+    }
+}
+
+TEST(TwinLaunchers, ASetUpThatFindsNoSlotPartWayFreesWhatItSpawnedAndTriesAgain) {
+    FamilyRom r = twin_rom();
+    FamilyTest t(r);
+    place(0);
+    fill_child_pool();
+    ram_write16(child_slot(3), 0);
+    ram_write16(child_slot(7), 0);
+    twin_launcher_a_update(object);
+    EXPECT_EQ(field(state_30), 0);
+    EXPECT_EQ(children(0x3CA0), 0u);
+    EXPECT_EQ(children(0x3EF0), 0u);
+    EXPECT_EQ(ram_read32(child_longs), 0u);
+    for (uint32_t n : {10, 11, 12, 13}) ram_write16(child_slot(n), 0);
+    twin_launcher_a_update(object);
+    EXPECT_EQ(field(state_30), 4);
+    EXPECT_EQ(children(0x3CA0), 1u);
+    EXPECT_EQ(children(0x3EF0), 3u);
+}
+
+TEST(TwinLaunchers, PlayersAreBelowOnlyWhenEveryLivePlayerIsAndOneIs) {
+    struct Case {
+        uint16_t ids[3], ys[3];
+        bool below;
+    };
+    for (Case c : {Case{{0, 0, 0}, {0, 0, 0}, false}, Case{{4, 0, 0}, {577, 0, 0}, true},
+                   Case{{4, 0, 0}, {576, 0, 0}, false}, Case{{4, 8, 0}, {600, 500, 0}, false},
+                   Case{{4, 0, 12}, {600, 0, 700}, true}, Case{{0, 8, 0}, {0, 577, 0}, true}}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        for (uint32_t n = 0; n < 3; ++n) {
+            ram_write16(player_1 + 0x60 * n, c.ids[n]);
+            ram_write16(player_1 + 0x60 * n + slot::y, c.ys[n]);
+        }
+        EXPECT_EQ(all_players_below(576), c.below) << c.ids[0] << c.ids[1] << c.ids[2];
+    }
+}
+
+TEST(TwinLaunchers, ArmWaitsForTheCameraOrThePlayersThenSlidesTheGroup) {
+    struct Case {
+        Twin twin;
+        uint16_t camera_line, player_line;
+        int16_t companion_dx;
+        uint8_t heading;
+    };
+    for (Case c : {Case{twin_a, 416, 576, -68, 0xA0}, Case{twin_b, 720, 896, 68, 0x60}}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(4);
+        put_group();
+        ram_write32(object + 0x4C, 0);
+        ram_write16(cam::camera_y, uint16_t(c.camera_line - 1));
+        ram_write16(player_1, 4);
+        ram_write16(player_1 + slot::y, c.player_line);
+        c.twin.update(object);
+        EXPECT_EQ(field(state_30), 4);
+        ram_write16(player_1 + slot::y, uint16_t(c.player_line + 1));
+        c.twin.update(object);
+        EXPECT_EQ(field(state_30), 8);
+        uint32_t comp = ram_read32(object + 0x4C);
+        ASSERT_NE(comp, 0u);
+        EXPECT_EQ(ram_read16(comp + slot::sprite_code), 0x38E0);
+        EXPECT_EQ(ram_read16(comp + slot::x), uint16_t(0x1600 + c.companion_dx));
+        EXPECT_EQ(ram_read8(comp + slot::flags) & 0x20, 0);
+        EXPECT_EQ(int16_t(ram_read16(comp + slot::vel_x)), 8 * c.twin.sign);
+        EXPECT_EQ(int16_t(ram_read16(object + slot::vel_x)), 8 * c.twin.sign);
+        EXPECT_EQ(ram_read8(object + slot::heading), c.heading);
+        for (uint16_t record : {0x3D90, 0x3DA0}) {
+            ASSERT_EQ(children(record), 1u);
+            EXPECT_EQ(ram_read32(child_of(record) + 0x4C), object);
+        }
+        for (uint32_t n = 0; n < 3; ++n)
+            for (uint32_t a : {stage_child(n), stage_child(n) + 0x60})
+                EXPECT_EQ(int16_t(ram_read16(a + slot::vel_x)), 8 * c.twin.sign);
+    }
+}
+
+TEST(TwinLaunchers, WithTheCameraAtItsLineNoPlayerIsNeeded) {
+    FamilyRom r = twin_rom();
+    FamilyTest t(r);
+    place(4);
+    put_group();
+    ram_write16(cam::camera_y, 416);
+    twin_launcher_a_update(object);
+    EXPECT_EQ(field(state_30), 8);
+}
+
+TEST(TwinLaunchers, AnArmThatFindsNoSlotForAFollowerLeavesNoSecondCompanion) {
+    for (Twin twin : {twin_a, twin_b}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(4);
+        put_group();
+        ram_write32(object + 0x4C, 0);
+        ram_write16(cam::camera_y, 1000);
+        fill_child_pool();
+        ram_write16(child_slot(20), 0); // room for the companion only
+        twin.update(object);
+        EXPECT_EQ(field(state_30), 4);
+        EXPECT_EQ(children(0x38E0), 0u);
+        ram_write16(child_slot(20), 0);
+        ram_write16(child_slot(21), 0); // the companion and one follower
+        twin.update(object);
+        EXPECT_EQ(children(0x38E0) + children(0x3D90), 0u);
+        for (uint32_t n : {20, 21, 22}) ram_write16(child_slot(n), 0);
+        twin.update(object);
+        EXPECT_EQ(field(state_30), 8);
+        EXPECT_EQ(children(0x38E0), 1u);
+        EXPECT_EQ(children(0x3D90), 1u);
+        EXPECT_EQ(children(0x3DA0), 1u);
+    }
+}
+
+TEST(TwinLaunchers, TheGroupStopsAtTheStopLineAndTheLaunchSignalRises) {
+    struct Case {
+        Twin twin;
+        uint16_t before, at;
+        uint16_t companion_state;
+    };
+    for (Case c : {Case{twin_a, 0x1531, 0x1530, 0x90}, Case{twin_b, 0x14CF, 0x14D0, 0xA0}}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(8, c.before);
+        put_group();
+        for (uint32_t a : {object, companion, stage_child(0), stage_child(2) + 0x60})
+            ram_write32(a + slot::vel_x, 0x00080000);
+        c.twin.update(object);
+        EXPECT_EQ(field(state_30), 8);
+        ram_write16(object + slot::x, c.at);
+        c.twin.update(object);
+        EXPECT_EQ(field(state_30), 12);
+        EXPECT_EQ(ram_read16(companion + slot::state), c.companion_state);
+        EXPECT_EQ(ram_read8(companion + slot::flags) & 0x20, 0x20);
+        for (uint32_t a : {object, companion, stage_child(0), stage_child(2) + 0x60})
+            EXPECT_EQ(ram_read32(a + slot::vel_x), 0u);
+        EXPECT_EQ(ram_read16(timed_event::launch_signal), 0xFFFF);
+        EXPECT_TRUE(stamped_at(c.at, 0x300));
+        EXPECT_EQ(ram_read32(object + 0x48), child_of(0x29B0));
+        EXPECT_EQ(sounds(0x54), 1u);
+    }
+}
+
+TEST(TwinLaunchers, OnlyHitClass1HurtsAndZeroHitPointsLeftSurvives) {
+    for (uint8_t hit_class : {0, 2, 3, 10}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(12);
+        put_group();
+        ram_write16(companion + slot::state, 0x90);
+        ram_write8(object + slot::hit_points, 0x20);
+        ram_write16(object + 0x36, 0);
+        link_hitter(object, hit_class, 0x40);
+        twin_launcher_a_update(object);
+        EXPECT_EQ(ram_read8(object + slot::hit_points), 0x20) << int(hit_class);
+        EXPECT_EQ(field(state_30), 12);
+        EXPECT_EQ(ram_read8(object + slot::sprite_attr), 0x3B);
+    }
+    FamilyRom r = twin_rom();
+    FamilyTest t(r);
+    place(12);
+    put_group();
+    ram_write16(companion + slot::state, 0x90);
+    ram_write8(object + slot::hit_points, 0x20);
+    link_hitter(object, 1, 0x20);
+    twin_launcher_a_update(object);
+    EXPECT_EQ(ram_read8(object + slot::hit_points), 0);
+    EXPECT_EQ(ram_read8(object + slot::sprite_attr), 0x25);
+    EXPECT_EQ(field(state_30), 12);
+    int calls = 0;
+    while (field(state_30) == 12 && calls < 20) {
+        twin_launcher_a_update(object);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 5); // the hit delay of 4
+    EXPECT_EQ(field(state_30), 16);
+}
+
+TEST(TwinLaunchers, ThePhaseEndsWhenTheCompanionsStateIs0) {
+    FamilyRom r = twin_rom();
+    FamilyTest t(r);
+    place(12);
+    put_group();
+    put_object(other);
+    ram_write32(object + 0x48, other);
+    ram_write16(companion + slot::state, 0x90);
+    twin_launcher_a_update(object);
+    EXPECT_EQ(field(state_30), 12);
+    ram_write16(companion + slot::state, 0);
+    twin_launcher_a_update(object);
+    EXPECT_EQ(field(state_30), 16);
+    EXPECT_EQ(field(0x32), 32);
+    EXPECT_EQ(ram_read16(launch::launch_end_signal), 0xFFFF);
+    EXPECT_EQ(ram_read16(other), 0);
+    EXPECT_EQ(sounds(0x37), 1u);
+    ASSERT_EQ(children(0x2730), 1u);
+    EXPECT_EQ(ram_read16(child_of(0x2730) + slot::x), 0x1608);
+}
+
+TEST(TwinLaunchers, PausesFor33CallsHoldingPullModeAt0ThenWithdraws) {
+    for (Twin twin : {twin_a, twin_b}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(16);
+        put_group();
+        ram_write16(object + 0x32, 32);
+        grid_add_object(object);
+        int calls = 0;
+        while (field(state_30) == 16 && calls < 50) {
+            ram_write16(runner::pull_mode, 4);
+            twin.update(object);
+            EXPECT_EQ(ram_read16(runner::pull_mode), 0);
+            ++calls;
+        }
+        EXPECT_EQ(calls, 33);
+        EXPECT_EQ(field(state_30), 20);
+        EXPECT_EQ(int16_t(ram_read16(object + slot::vel_x)), -4 * twin.sign);
+        EXPECT_EQ(int16_t(ram_read16(companion + slot::vel_x)), -4 * twin.sign);
+        EXPECT_FALSE(stamped_at(0x1600, 0x300));
+    }
+}
+
+TEST(TwinLaunchers, PastTheWithdrawalLineTheyFreeTheCompanionAndThemselves) {
+    struct Case {
+        Twin twin;
+        uint16_t before, at;
+        int16_t effect_dx;
+    };
+    for (Case c : {Case{twin_a, 0x15CF, 0x15D0, -176}, Case{twin_b, 0x1431, 0x1430, 176}}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(20, c.before);
+        put_group();
+        c.twin.update(object);
+        EXPECT_EQ(ram_read16(object), own_type);
+        ram_write16(object + slot::x, c.at);
+        c.twin.update(object);
+        EXPECT_EQ(ram_read16(object), 0);
+        EXPECT_EQ(ram_read16(companion), 0);
+        EXPECT_EQ(ram_read16(flow::stage_event_word), 0xFFFF);
+        ASSERT_EQ(children(0x2980), 1u);
+        EXPECT_EQ(ram_read16(child_of(0x2980) + slot::x), uint16_t(c.at + c.effect_dx));
+    }
+}
+
+} // namespace
