@@ -79,6 +79,58 @@ inline bool count_wrapped(uint32_t a, uint32_t field) {
     return !charge_branch_byte(v != 0);
 }
 
+// subq.b #1,field(a0); bcc.s: true in the call that finds the byte at 0 (it wraps to 0xFF).
+inline bool count_wrapped8(uint32_t a, uint32_t field) {
+    uint8_t v = object_read8(a, field);
+    object_write8(a, field, uint8_t(v - 1));
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
+// subq.w #1,field(a0); bpl.s: true when the decremented word is negative.
+inline bool count_below_zero(uint32_t a, uint32_t field) {
+    uint16_t v = uint16_t(object_read16(a, field) - 1);
+    object_write16(a, field, v);
+    rt::charge(16);
+    return !charge_branch_byte(int16_t(v) >= 0);
+}
+
+// btst #n,field(a0): true when a bit of the mask is set (the branch is the caller's).
+inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
+    rt::charge(16);
+    return (object_read8(a, field) & mask) != 0;
+}
+
+// move.l an,field(a0): a slot address (or another register long) stored into a field.
+inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    rt::charge(16);
+}
+
+// The state word +0x20: move.w #s,$20(a0) and addq.w #step,$20(a0).
+inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
+inline void next_state(uint32_t a, int step = 4) { add16(a, slot::state, step); }
+
+// clr.l $28(a0); clr.l $2C(a0): the object stops.
+inline void stop(uint32_t a) {
+    object_write32(a, slot::vel_x, 0);
+    object_write32(a, slot::vel_y, 0);
+    rt::charge(24 + 24);
+}
+
+// tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0; beq.s; cmpi.b #8,d0; bcc.s: the
+// partner of the last hit check when it is set and of hit class 1 to 7, else 0.
+inline uint32_t hitter(uint32_t a0) {
+    rt::charge(12);
+    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
+    uint32_t p = get32(a0, slot::hit_partner);
+    uint8_t c = get8(p, slot::hit_class);
+    if (!charge_branch_byte(c != 0)) return 0;
+    rt::charge(8);
+    if (!charge_branch_byte(c < 8)) return 0;
+    return p;
+}
+
 // The type id that spawn record `record` gives its objects (the record's word +6).
 inline uint16_t record_type(uint16_t record) {
     return rt::data16(services::spawn_record_table + record + 6);

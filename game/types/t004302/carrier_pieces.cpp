@@ -94,7 +94,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
         piece_release(a0);
     } else {
         owner = get32(a0, slot::link);
-        if (count_byte(owner, slot::hit_points)) piece_release(a0);
+        if (count_wrapped8(owner, slot::hit_points)) piece_release(a0);
     }
     cycle_charge_return();
 }

@@ -169,7 +169,7 @@ void carrier_main(uint32_t a0, const MainKind& k) {
         cycle_charge_return();
         return;
     }
-    if (count_byte(a0, slot::hit_points)) release(a0, k);
+    if (count_wrapped8(a0, slot::hit_points)) release(a0, k);
     cycle_charge_return();
 }
 

@@ -54,7 +54,7 @@ void chasing_enemy_setup(uint32_t a0, uint8_t direction) {
 }
 
 void hit_check(uint32_t a0) {
-    if (!count_byte(a0, hit_delay)) return;
+    if (!count_wrapped8(a0, hit_delay)) return;
     put8(a0, hit_delay, 0);
     uint32_t p = hitter(a0);
     if (p == 0) return;
@@ -96,7 +96,7 @@ void hit_check(uint32_t a0) {
 }
 
 void wall_check(uint32_t a0) {
-    if (!count_byte(a0, bounce_delay)) return;
+    if (!count_wrapped8(a0, bounce_delay)) return;
     put8(a0, bounce_delay, 0);
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     uint8_t kind = get8(a0, contact + 1);

@@ -29,7 +29,7 @@ uint8_t aim_at(uint32_t a0, uint32_t player) {
 
 // A byte countdown that reloads when it fires.
 bool every(uint32_t a0, uint32_t field, uint8_t reload) {
-    if (!count_byte(a0, field)) return false;
+    if (!count_wrapped8(a0, field)) return false;
     put8(a0, field, reload);
     return true;
 }
@@ -131,7 +131,7 @@ void homing_enemy_068FC6_dash_step(uint32_t a0) {
 
 void homing_enemy_068FC6_recoil_count(uint32_t a0) {
     call(homing_enemy_068FC6_animate_a, a0);
-    if (count_byte(a0, countdown)) {
+    if (count_wrapped8(a0, countdown)) {
         put16(a0, countdown, 0);
         put16(a0, orbit_time, 0);
         put16(a0, anim_word, 0);
@@ -174,7 +174,7 @@ void homing_enemy_068FC6_orbit(uint32_t a0) {
     call(homing_enemy_068FC6_animate_c, a0);
     call(homing_enemy_068FC6_orbit_step, a0);
     key_clear(a0);
-    if (count_byte(a0, orbit_time)) {
+    if (count_wrapped8(a0, orbit_time)) {
         put8(a0, orbit_angle, 0);
         put16(a0, countdown, 0);
         next_state(a0);

@@ -149,7 +149,7 @@ void homing_enemy_068FC6_keep_anchor_alive(uint32_t a0) {
 }
 
 void homing_enemy_068FC6_take_hit(uint32_t a0) {
-    if (!count_byte(a0, hit_gate)) return cycle_charge_return();
+    if (!count_wrapped8(a0, hit_gate)) return cycle_charge_return();
     put8(a0, hit_gate, 0);
     uint32_t p = hitter(a0);
     if (p == 0) return cycle_charge_return();

@@ -33,11 +33,11 @@ void homing_enemy_068FC6_animate_by_heading(uint32_t a0) {
 }
 
 void homing_enemy_068FC6_flight_step(uint32_t a0) {
-    if (!count_byte(a0, move_gate)) return cycle_charge_return();
+    if (!count_wrapped8(a0, move_gate)) return cycle_charge_return();
     put8(a0, move_gate, 0);
     uint8_t probe = get8(a0, probe_result);
     if (charge_branch_byte(probe == 0)) {
-        if (!count_byte(a0, hit_gate)) return cycle_charge_return();
+        if (!count_wrapped8(a0, hit_gate)) return cycle_charge_return();
         put8(a0, hit_gate, 0);
         charge(12); // tst.w $18(a0)
         if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return cycle_charge_return();
@@ -99,7 +99,7 @@ void homing_enemy_068FC6_fly_animated(uint32_t a0) {
     call(homing_enemy_068FC6_animate_by_heading, a0);
     call(homing_enemy_068FC6_flight_step, a0);
     key_from_y(a0);
-    if (count_byte(a0, countdown)) {
+    if (count_wrapped8(a0, countdown)) {
         wreck_sprite(a0);
         next_state(a0);
     }
@@ -110,7 +110,7 @@ void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
     call(homing_enemy_068FC6_flight_step, a0);
     wreck_sprite(a0);
     key_from_y(a0);
-    if (count_byte(a0, countdown_2)) {
+    if (count_wrapped8(a0, countdown_2)) {
         set_bits(a0, slot::spawn_param, 0x20);
         put8(a0, countdown, 7);
         stop(a0);
@@ -120,7 +120,7 @@ void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
 }
 
 void homing_enemy_068FC6_expire(uint32_t a0) {
-    if (count_byte(a0, countdown)) free_slot(a0);
+    if (count_wrapped8(a0, countdown)) free_slot(a0);
     cycle_charge_return();
 }
 

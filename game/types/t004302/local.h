@@ -36,6 +36,14 @@ using field_steps::free_slot;
 using field_steps::put16;
 using field_steps::put32;
 using field_steps::put8;
+using field_steps::set_bits;
+using field_steps::clear_bits;
+using field_steps::count_wrapped8;
+using field_steps::count_below_zero;
+using field_steps::set_state;
+using field_steps::next_state;
+using field_steps::stop;
+using field_steps::hitter;
 
 using namespace rt;
 using namespace family_004302;
@@ -43,40 +51,6 @@ using namespace family_004302;
 // ---------------------------------------------------------------------------------------------
 // Field access.
 // ---------------------------------------------------------------------------------------------
-
-// bset / bclr #n,field(a0).
-inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    field_steps::set_bits(a, field, mask);
-}
-inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    field_steps::clear_bits(a, field, mask);
-}
-
-// subq.b #1,field(a0); bcc.s: true on the step that found the byte at 0 (it wraps to 0xFF).
-inline bool count_byte(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    charge(16);
-    return !charge_branch_byte(v != 0);
-}
-// subq.w #1,field(a0); bpl.s / bmi.s: true when the decremented word is negative.
-inline bool count_negative(uint32_t a, uint32_t field) {
-    uint16_t v = uint16_t(object_read16(a, field) - 1);
-    object_write16(a, field, v);
-    charge(16);
-    return !charge_branch_byte((v & 0x8000) == 0);
-}
-
-// The state word +0x20.
-inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
-inline void next_state(uint32_t a, int step = 4) { add16(a, slot::state, step); }
-
-// clr.l $28(a0); clr.l $2C(a0).
-inline void stop(uint32_t a) {
-    object_write32(a, slot::vel_x, 0);
-    object_write32(a, slot::vel_y, 0);
-    charge(24 + 24);
-}
 
 // The magnitude of a 16-bit difference (sub.w; bpl.s; neg.w).
 inline uint16_t magnitude(uint16_t d) {
@@ -252,18 +226,6 @@ inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty, bool sc
 inline uint8_t angle_to(uint32_t a0, uint32_t other, bool scaled = false) {
     return angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
                  object_read16(other, slot::x), object_read16(other, slot::y), scaled);
-}
-
-// The partner of the last hit check when it is set and of hit class 1 to 7, else 0.
-inline uint32_t hitter(uint32_t a0) {
-    charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
-    uint32_t p = get32(a0, slot::hit_partner);
-    uint8_t c = get8(p, slot::hit_class);
-    if (!charge_branch_byte(c != 0)) return 0;
-    charge(8); // cmpi.b #8,d0
-    if (!charge_branch_byte(c < 8)) return 0;
-    return p;
 }
 
 // dir8(a) = (a + 0x10) & 0xE0 and its sector 0-7.

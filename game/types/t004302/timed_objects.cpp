@@ -31,7 +31,7 @@ void effect_step(uint32_t a0, uint16_t first, uint16_t end) {
 
 // The mover's wait: after 113 frames the velocity and state 8.
 void mover_wait(uint32_t a0, uint32_t vel) {
-    if (count_negative(a0, counter)) {
+    if (count_below_zero(a0, counter)) {
         put32(a0, slot::vel_x, vel);
         set_state(a0, 8);
         if (vel == 0xFFFF0000u) sound(0x3B);
@@ -58,7 +58,7 @@ T43_STATE(0x06A18E, t43::empty_state);
 
 void blinking_sprite_update(uint32_t a0) { // 0x06A09E
     using namespace t43;
-    if (count_negative(a0, counter)) {
+    if (count_below_zero(a0, counter)) {
         put16(a0, slot::sprite_code, 0);
         put16(a0, counter, 16);
         uint8_t phase = object_read8(a0, blink_phase);
@@ -82,7 +82,7 @@ OBJECT_HANDLER(0x06A112, object_06A112_update);
 void object_06A140_update(uint32_t a0) { // 0x06A140
     using namespace t43;
     dispatch(a0, 0x06A134, set_06A140);
-    if (count_negative(a0, anim_timer)) {
+    if (count_below_zero(a0, anim_timer)) {
         put16(a0, anim_timer, 2);
         uint16_t i = add16(a0, anim_index, 2);
         charge(8); // cmpi.w #6
@@ -97,7 +97,7 @@ OBJECT_HANDLER(0x06A140, object_06A140_update);
 void object_06A1B0_update(uint32_t a0) { // 0x06A1B0
     using namespace t43;
     dispatch(a0, 0x06A1A4, set_06A1B0);
-    if (count_negative(a0, anim_timer)) {
+    if (count_below_zero(a0, anim_timer)) {
         put16(a0, anim_timer, 2);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(8);

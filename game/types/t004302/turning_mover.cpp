@@ -122,7 +122,7 @@ void turning_mover_orbit_step(uint32_t a0) {
 
 void turning_mover_orbit_timer(uint32_t a0) {
     if (withdrawing()) return cycle_charge_return();
-    if (count_byte(a0, timer)) {
+    if (count_wrapped8(a0, timer)) {
         put8(a0, timer, uint8_t((random() & 0x1F) | 0x20));
         charge(8 + 8);
         stop(a0);
@@ -160,7 +160,7 @@ void turning_mover_fire_animation(uint32_t a0) {
 }
 
 void turning_mover_check_hit(uint32_t a0) {
-    if (count_byte(a0, hit_delay)) {
+    if (count_wrapped8(a0, hit_delay)) {
         put8(a0, hit_delay, 0);
         if (hitter(a0) != 0) {
             put8(a0, hit_delay, 3);
@@ -186,7 +186,7 @@ void turning_mover_play_068F06(uint32_t a0) { play(a0, 0x068F2C, 0x0CDB, PlayEnd
 void turning_mover_play_068F8C(uint32_t a0) { play(a0, 0x068FB8, 0x0CDC, PlayEnd::back_12); }
 
 void turning_mover_pause(uint32_t a0) {
-    if (count_byte(a0, timer)) {
+    if (count_wrapped8(a0, timer)) {
         put8(a0, timer, 7);
         next_state(a0);
     }
@@ -194,7 +194,7 @@ void turning_mover_pause(uint32_t a0) {
 }
 
 void turning_mover_vanish(uint32_t a0) {
-    if (count_byte(a0, timer)) {
+    if (count_wrapped8(a0, timer)) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
         next_state(a0);

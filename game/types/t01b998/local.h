@@ -23,6 +23,7 @@ using field_steps::put32;
 using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
+using field_steps::count_below_zero;
 using field_steps::free_slot;
 
 // tst.w abs.l: the word at a RAM address.
@@ -30,14 +31,6 @@ inline uint16_t ram_test(uint32_t address) {
     uint16_t v = ram_read16(address);
     rt::charge(16);
     return v;
-}
-
-// subq.w #1,field(a0); bpl.s: true when the result is negative.
-inline bool count_below_zero(uint32_t a, uint32_t field) {
-    uint16_t v = uint16_t(object_read16(a, field) - 1);
-    object_write16(a, field, v);
-    rt::charge(16);
-    return !charge_branch_byte(int16_t(v) >= 0);
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).

@@ -48,17 +48,17 @@ void ride(uint32_t a0, uint32_t link, uint32_t table) {
     charge(12 + 8 + 4 + 4 + 12 + 12 + 14 + 12 + 12 + 14 + 12);
 }
 void step_frame(uint32_t a0) { // move.b #4,$32(a0); addq.w #1,$26(a0)
-    put_byte(a0, frame_timer, 4);
+    put8(a0, frame_timer, 4);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     charge(16);
 }
-bool frame_due(uint32_t a0) { return t207::count_through_zero_byte(a0, frame_timer); }
+bool frame_due(uint32_t a0) { return t207::count_wrapped8(a0, frame_timer); }
 
 } // namespace
 
 void object_02126E_cycle_sprite(uint16_t base, uint32_t a0) {
     if (frame_due(a0)) {
-        put_byte(a0, frame_timer, 4);
+        put8(a0, frame_timer, 4);
         uint8_t k = object_read8(a0, frame_index);
         object_write16(a0, slot::sprite_code, uint16_t(base + k));
         k = uint8_t(k + 1);
@@ -80,24 +80,24 @@ namespace {
 
 void object_02126E_start_fan(M68kRegs& r) { // state 0
     uint32_t a0 = r.a[0];
-    put_word(a0, slot::sprite_code, 0x3EC);
-    put_byte(a0, frame_timer, 4);
-    put_word(a0, drop_state, 8);
+    put16(a0, slot::sprite_code, 0x3EC);
+    put8(a0, frame_timer, 4);
+    put16(a0, drop_state, 8);
     t207::sound(r, 0x52);
 }
 
 void object_02126E_start_carrier(M68kRegs& r) { // state 4
     uint32_t a0 = r.a[0];
-    put_word(a0, slot::sprite_code, 0x3E8);
-    put_byte(a0, frame_timer, 8);
-    put_word(a0, drop_state, 20);
+    put16(a0, slot::sprite_code, 0x3E8);
+    put8(a0, frame_timer, 8);
+    put16(a0, drop_state, 20);
     if (!t207::spawn_offset(r, child_record, 0, 0)) return;
     uint32_t base = r.a[1];
-    put_word(base, drop_state, 24);
-    put_long(base, slot::link, object_read32(a0, slot::link));
-    put_word(base, role_param, 0);
-    put_word(base, 0x32, 0);
-    put_word(base, slot::sprite_code, 0);
+    put16(base, drop_state, 24);
+    put32(base, slot::link, object_read32(a0, slot::link));
+    put16(base, role_param, 0);
+    put16(base, 0x32, 0);
+    put16(base, slot::sprite_code, 0);
     t207::sound(r, 0x52);
 }
 
@@ -107,14 +107,14 @@ void object_02126E_fan(M68kRegs& r) { // state 8
     step_frame(a0);
     charge(16 + 8);
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) return;
-    put_byte(a0, frame_index, 2);
+    put8(a0, frame_index, 2);
     for (;;) {
         if (!t207::spawn_offset(r, child_record, 0, 0)) break;
-        put_word(r.a[1], drop_state, 12);
+        put16(r.a[1], drop_state, 12);
         uint16_t d = uint16_t(object_read8(a0, spread_base) - 16 * object_read8(a0, frame_index));
-        put_word(r.a[1], role_param, d);
+        put16(r.a[1], role_param, d);
         charge(4 + 12 + 4 + 12 + 10 + 4);
-        if (t207::count_through_zero_byte(a0, frame_index)) break; // the third shot is out
+        if (t207::count_wrapped8(a0, frame_index)) break; // the third shot is out
     }
     t207::sound(r, 0x50);
     t207::free_slot(a0);
@@ -127,7 +127,7 @@ void object_02126E_shot_setup(M68kRegs& r) { // state 12
     object_write16(a0, base_frame, sprite);
     object_write16(a0, slot::sprite_code, sprite);
     charge(12 + 8 + 12 + 12 + 4 + 4 + 14 + 12 + 12);
-    put_byte(a0, frame_timer, 4);
+    put8(a0, frame_timer, 4);
     r.d[0] = d & 0xFF;
     r.d[1] = set_low_word(r.d[1], 0x58);
     charge(4 + 8);
@@ -136,7 +136,7 @@ void object_02126E_shot_setup(M68kRegs& r) { // state 12
     object_write32(a0, slot::vel_x, r.d[2]);
     object_write32(a0, slot::vel_y, r.d[3]);
     charge(16 + 16);
-    put_word(a0, drop_state, 16);
+    put16(a0, drop_state, 16);
 }
 
 void object_02126E_shot(M68kRegs& r) { // state 16
@@ -166,18 +166,18 @@ void object_02126E_carrier(M68kRegs& r) { // state 20
     charge(16 + 8);
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) < 0x3EC)) return;
     set_bit(link, child_done, 0x01);
-    put_word(a0, slot::sprite_code, 0x3E8);
+    put16(a0, slot::sprite_code, 0x3E8);
 }
 
 void pulse(uint32_t a0) { // the step pulse of every second call
-    if (!t207::count_through_zero_byte(a0, base_frame)) return;
-    put_byte(a0, base_frame, 1);
+    if (!t207::count_wrapped8(a0, base_frame)) return;
+    put8(a0, base_frame, 1);
     set_bit(a0, column_signals, 0x02);
 }
 
 void to_rise(uint32_t a0) {
-    put_word(a0, drop_state, 32);
-    put_byte(a0, base_frame, 1);
+    put16(a0, drop_state, 32);
+    put8(a0, base_frame, 1);
 }
 
 void object_02126E_column_base(M68kRegs& r) { // state 24
@@ -192,17 +192,17 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
     if (attack_over(link)) return to_rise(a0);
     if ((set_bit(a0, column_signals, 0x04) & 0x04) == 0) {
         if (!t207::spawn_offset(r, child_record, 0, uint16_t(-8))) return;
-        put_word(r.a[1], drop_state, 36);
-        put_long(r.a[1], slot::link, a0);
-        put_word(r.a[1], role_param, 1);
-        put_long(a0, column_head, r.a[1]);
+        put16(r.a[1], drop_state, 36);
+        put32(r.a[1], slot::link, a0);
+        put16(r.a[1], role_param, 1);
+        put32(a0, column_head, r.a[1]);
     }
-    if (clear_bit(a0, column_signals, 0x10) & 0x10) return put_word(a0, drop_state, 28);
+    if (clear_bit(a0, column_signals, 0x10) & 0x10) return put16(a0, drop_state, 28);
     if (clear_bit(a0, column_signals, 0x08) & 0x08) {
         if (!t207::spawn_offset(r, child_record, 0, 0)) return;
-        put_word(r.a[1], drop_state, 40);
-        put_long(r.a[1], slot::link, a0);
-        put_word(r.a[1], role_param, object_read16(a0, role_param));
+        put16(r.a[1], drop_state, 40);
+        put32(r.a[1], slot::link, a0);
+        put16(r.a[1], role_param, object_read16(a0, role_param));
     }
     charge(8);
     charge_bsr_w();
@@ -225,8 +225,8 @@ void object_02126E_column_rise(M68kRegs& r) { // state 32
     charge(8);
     charge_bsr_w();
     object_02126E_cycle_sprite(0x39C, a0);
-    if (!t207::count_through_zero_byte(a0, base_frame)) return;
-    put_byte(a0, base_frame, 1);
+    if (!t207::count_wrapped8(a0, base_frame)) return;
+    put8(a0, base_frame, 1);
     set_bit(a0, column_signals, 0x02);
     uint16_t y = uint16_t(y_of(a0) - 8); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
     object_write16(a0, slot::y, y);
@@ -257,7 +257,7 @@ void object_02126E_column_head(M68kRegs& r) { // state 36
     uint16_t y = uint16_t(y_of(base) - 8 * n);
     charge(12 + 4 + 4 + 10 + 12 + 4 + 8);
     if (!charge_branch_byte(y >= column_top_y)) {
-        put_word(a0, drop_state, 44);
+        put16(a0, drop_state, 44);
         set_bit(base, column_signals, 0x10);
         return;
     }
@@ -295,9 +295,9 @@ void object_02126E_column_top(M68kRegs& r) { // state 44
 
 void object_02126E_start_flash(M68kRegs& r) { // state 48
     uint32_t a0 = r.a[0];
-    put_word(a0, slot::sprite_code, 0x3EC);
-    put_byte(a0, frame_timer, 4);
-    put_word(a0, drop_state, 52);
+    put16(a0, slot::sprite_code, 0x3EC);
+    put8(a0, frame_timer, 4);
+    put16(a0, drop_state, 52);
     t207::sound(r, 0x52);
 }
 
@@ -321,8 +321,8 @@ void object_022DC4_launch(M68kRegs& r) { // 0x022E0E
     object_write32(a0, slot::vel_y, r.d[3]);
     charge(16 + 16);
     set_bit(a0, slot::flags, slot_flag::hit_checks);
-    put_byte(a0, slot::sprite_attr, 0x0F);
-    put_byte(a0, life_timer, 6);
+    put8(a0, slot::sprite_attr, 0x0F);
+    put8(a0, life_timer, 6);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
     charge(16);
     cycle_charge_return();
@@ -335,7 +335,7 @@ void object_022DC4_arm(M68kRegs& r) { // 0x022E4C
     charge(16);
     if (!charge_branch_byte(t != 0)) {
         set_bit(a0, slot::flags, slot_flag::probe_grid);
-        put_byte(a0, life_timer, 30);
+        put8(a0, life_timer, 30);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
         charge(16);
     }

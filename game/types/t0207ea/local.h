@@ -17,6 +17,10 @@
 namespace t207 {
 
 using field_steps::free_slot;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::count_below_zero;
+using field_steps::record_type;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -75,30 +79,6 @@ inline bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy)
     return !charge_branch_byte(z != 0); // beq.s
 }
 
-// subq.w #1,field(a0); bcc.s: true when the word was 0 before (it wraps to 0xFFFF).
-inline bool count_through_zero_word(uint32_t a, uint32_t field) {
-    uint16_t v = object_read16(a, field);
-    object_write16(a, field, uint16_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// subq.b #1,field(a0); bcc.s: true when the byte was 0 before (it wraps to 0xFF).
-inline bool count_through_zero_byte(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// subq.w #1,field(a0); bpl.s: true when the result is negative.
-inline bool count_below_zero_word(uint32_t a, uint32_t field) {
-    uint16_t v = uint16_t(object_read16(a, field) - 1);
-    object_write16(a, field, v);
-    rt::charge(16);
-    return !charge_branch_byte(int16_t(v) >= 0);
-}
-
 // jsr set_draw_key_from_y on the object.
 inline void draw_key_from_y(M68kRegs& r) {
     charge_jsr_abs_l();
@@ -113,11 +93,6 @@ inline void grid_add(M68kRegs& r) {
 inline void grid_remove(M68kRegs& r) {
     charge_jsr_abs_l();
     grid_remove_object(r.a[0]);
-}
-
-// The type id that the spawn record at `record` gives its objects.
-inline uint16_t record_type(uint16_t record) {
-    return rt::data16(services::spawn_record_table + record + 6);
 }
 
 // True when the slot at `address` still holds the type that spawn record `record` made; the

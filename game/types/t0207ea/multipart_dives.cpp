@@ -39,17 +39,17 @@ void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
     if (!charge_branch_byte(sprite == 0)) {
         charge_bsr_w();
         multipart_enemy_drop(r);
-        put_word(a0, step_timer, 16);
+        put16(a0, step_timer, 16);
         return cycle_charge_return();
     }
     if (a) {
-        put_word(a0, slot::sprite_code, 0x022B);
-        put_word(a0, step_timer, 32);
-        put_byte(a0, path_index, 4);
-        put_word(a0, body_state, 24);
+        put16(a0, slot::sprite_code, 0x022B);
+        put16(a0, step_timer, 32);
+        put8(a0, path_index, 4);
+        put16(a0, body_state, 24);
     } else {
-        put_word(a0, slot::sprite_code, 0x02D3);
-        put_word(a0, step_timer, 32);
+        put16(a0, slot::sprite_code, 0x02D3);
+        put16(a0, step_timer, 32);
         add_state(a0, 4);
     }
     cycle_charge_return();
@@ -63,7 +63,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     uint8_t hi = object_read8(a0, path_select); // bset #0,$34(a0); bne.s
     object_write8(a0, path_select, hi | 1);
     charge(20);
-    if (!charge_branch_byte((hi & 1) != 0)) put_word(a0, list_index, 0);
+    if (!charge_branch_byte((hi & 1) != 0)) put16(a0, list_index, 0);
     uint32_t k = object_read8(a0, path_index); // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0
     uint32_t path = data32(path_table + 2 * k);  // movea.l (a1,d0.w),a1
     uint32_t e = (path + sign_extend16(object_read16(a0, list_index))) & 0xFFFFFF; // adda.w
@@ -78,11 +78,11 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     charge(10); // btst #14,d1
     if (!charge_branch_byte((w & 0x4000) == 0)) {
         if (player_at_point(r)) {
-            put_word(a0, body_state, 48);
+            put16(a0, body_state, 48);
             object_write8(a0, contact_index, object_read8(a0, path_index)); // move.b $35,$4A
             charge(20);
-            put_byte(a0, contact_repeats, 3);
-            put_word(a0, step_timer, 4);
+            put8(a0, contact_repeats, 3);
+            put16(a0, step_timer, 4);
             return cycle_charge_return();
         }
         uint16_t phase = object_read16(a0, damage_phase); // move.w $3A(a0),d0
@@ -98,7 +98,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     }
     charge(10); // btst #15,d1
     if (!charge_branch_byte((w & 0x8000) == 0)) {
-        put_word(a0, path_select, 0);
+        put16(a0, path_select, 0);
         charge_bsr_w();
         multipart_enemy_start_run(r);
     }
@@ -114,9 +114,9 @@ void multipart_enemy_drop(M68kRegs& r) {
     uint16_t dy = uint16_t(sign_extend8(data8(drop_offsets + 1 + k))); // move.b 1(a1,d0.w),d3; ext.w
     charge(4 + 12 + 4 + 12 + 22 + 14 + 4 + 14 + 4);
     if (t207::spawn_offset(r, child_record, dx, dy)) {
-        put_byte(r.a[1], 0x3F, object_read8(a0, drop_param));
-        put_word(r.a[1], body_state, 0);
-        put_long(r.a[1], slot::link, a0);
+        put8(r.a[1], 0x3F, object_read8(a0, drop_param));
+        put16(r.a[1], body_state, 0);
+        put32(r.a[1], slot::link, a0);
     }
     cycle_charge_return();
 }
@@ -130,12 +130,12 @@ void multipart_enemy_armed_drop(M68kRegs& r) {
         multipart_enemy_drop(r);
         return cycle_charge_return();
     }
-    put_byte(a0, drop_armed, 0);
+    put8(a0, drop_armed, 0);
     if (t207::spawn_offset(r, child_record, uint16_t(-24), uint16_t(-16))) {
-        put_word(r.a[1], body_state, 4);
-        put_long(r.a[1], slot::link, a0);
-        put_word(a0, body_state, 32);
-        put_byte(a0, drop_param, 0);
+        put16(r.a[1], body_state, 4);
+        put32(r.a[1], slot::link, a0);
+        put16(a0, body_state, 32);
+        put8(a0, drop_param, 0);
     }
     cycle_charge_return();
 }
@@ -171,20 +171,20 @@ void multipart_enemy_contact_animation(M68kRegs& r) {
         charge(4 + 12 + 14);
         new_frame(a0, sprite);
         if (!charge_branch_byte(sprite == 0)) {
-            put_word(a0, step_timer, 4);
+            put16(a0, step_timer, 4);
             object_write8(a0, path_index, index); // move.b $4A(a0),$35(a0)
             charge(20);
             return cycle_charge_return();
         }
         index = 0;
-        put_byte(a0, contact_index, 0);
+        put8(a0, contact_index, 0);
         uint8_t repeats = object_read8(a0, contact_repeats); // subq.b #1,$49(a0); bcs.s
         object_write8(a0, contact_repeats, uint8_t(repeats - 1));
         charge(16);
         if (charge_branch_byte(repeats == 0)) break;
     }
-    put_word(a0, step_timer, 0);
-    put_byte(a0, path_index, 0);
+    put16(a0, step_timer, 0);
+    put8(a0, path_index, 0);
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -193,10 +193,10 @@ void multipart_enemy_start_drops(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
     signal(a0, 1);
-    put_word(a0, slot::sprite_code, 0x0227);
+    put16(a0, slot::sprite_code, 0x0227);
     charge_bsr_w();
     multipart_enemy_drop(r);
-    put_word(a0, step_timer, 16);
+    put16(a0, step_timer, 16);
     add_state(a0, 4);
     cycle_charge_return();
 }

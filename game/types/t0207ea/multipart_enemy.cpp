@@ -61,7 +61,7 @@ void hit_check(M68kRegs& r) {
         charge(16 + 20);
         return;
     }
-    put_byte(a0, slot::sprite_attr, 0x8D);
+    put8(a0, slot::sprite_attr, 0x8D);
     bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0); beq.s
     charge(12);
     if (charge_branch_byte(!linked)) return;
@@ -73,7 +73,7 @@ void hit_check(M68kRegs& r) {
     charge(8);
     if (charge_branch_byte(c >= 8)) return;
     t207::sound(r, 0x5B);
-    put_byte(a0, flash_count, 0x20);
+    put8(a0, flash_count, 0x20);
     charge_jsr_abs_l();
     award_object_score(a0);
     uint32_t partner = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
@@ -98,7 +98,7 @@ void hit_check(M68kRegs& r) {
 // spawn, then link := the body; a1 the part or 0.
 bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
     bool got = offset ? t207::spawn_offset(r, record, uint16_t(-16), 0) : t207::spawn(r, record);
-    if (got) put_long(r.a[1], slot::link, r.a[0]);
+    if (got) put32(r.a[1], slot::link, r.a[0]);
     return got;
 }
 
@@ -128,24 +128,24 @@ void multipart_enemy_init(M68kRegs& r) {
     object_write8(a0, full_hit_points, hp);                // move.b $11(a0),$45(a0)
     object_write8(a0, phase_threshold, uint8_t(hp >> 1)); // move.b; lsr.b #1; move.b
     charge(20 + 12 + 8 + 12);
-    put_byte(a0, slot::sprite_attr, 0x8D);
+    put8(a0, slot::sprite_attr, 0x8D);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
     ram_write8(big_enemy_hit_points, hp); // move.b $11(a0),abs
     charge(20 + 20);
     t207::draw_key_from_y(r);
     spawn_part(r, first_part_record, true);
     if (spawn_part(r, part_record, false)) {
-        put_byte(r.a[1], slot::hit_points, 7);
-        put_byte(r.a[1], slot::owner_players, 0x0C);
+        put8(r.a[1], slot::hit_points, 7);
+        put8(r.a[1], slot::owner_players, 0x0C);
     }
     if (spawn_part(r, part_record, false)) {
-        put_word(r.a[1], body_state, 12);
-        put_word(r.a[1], slot::sprite_code, 0x0DBF);
+        put16(r.a[1], body_state, 12);
+        put16(r.a[1], slot::sprite_code, 0x0DBF);
     }
     for (uint16_t lag : {0, 2}) {
         if (!spawn_part(r, part_record, false)) continue;
-        put_word(r.a[1], body_state, 4);
-        put_word(r.a[1], step_timer, lag);
+        put16(r.a[1], body_state, 4);
+        put16(r.a[1], step_timer, lag);
         object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));
         charge(20);
     }

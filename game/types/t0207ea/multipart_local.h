@@ -11,6 +11,10 @@
 
 namespace body {
 
+using field_steps::put8;
+using field_steps::put16;
+using field_steps::put32;
+
 constexpr uint32_t body_state = 0x30;       // word: 0-124 in steps of 4
 constexpr uint32_t step_timer = 0x32;       // word: fires when it was 0
 constexpr uint32_t path_select = 0x34;      // word: high byte bit 0 path started, low byte index
@@ -51,24 +55,12 @@ inline void new_frame(uint32_t a0, uint16_t sprite) {
     rt::charge(16);
     signal(a0, 1);
 }
-inline void put_word(uint32_t a0, uint32_t field, uint16_t value) {
-    object_write16(a0, field, value);
-    rt::charge(16);
-}
-inline void put_byte(uint32_t a0, uint32_t field, uint8_t value) {
-    object_write8(a0, field, value);
-    rt::charge(16);
-}
-inline void put_long(uint32_t a0, uint32_t field, uint32_t value) {
-    object_write32(a0, field, value);
-    rt::charge(24);
-}
 inline void add_state(uint32_t a0, uint16_t n) { // addq.w #n,$30(a0)
     object_write16(a0, body_state, uint16_t(object_read16(a0, body_state) + n));
     rt::charge(16);
 }
 // The timed step of the states: true in the call where step_timer was 0.
-inline bool timer_fires(uint32_t a0) { return t207::count_through_zero_word(a0, step_timer); }
+inline bool timer_fires(uint32_t a0) { return t207::count_wrapped(a0, step_timer); }
 
 // jsr find_nearest_player: a1 the player's record.
 void nearest_player(M68kRegs& r);

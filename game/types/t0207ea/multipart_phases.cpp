@@ -37,8 +37,8 @@ void multipart_enemy_hit_first_phase(M68kRegs& r, uint8_t damage) {
     if (below_threshold(a0, left)) {
         add_phase(a0);
         t207::spawn_offset(r, 0x2450, 0, 48);
-        put_long(a0, slot::vel_x, 0);
-        put_word(a0, step_timer, 16);
+        put32(a0, slot::vel_x, 0);
+        put16(a0, step_timer, 16);
         object_write8(a0, phase_threshold, uint8_t(object_read8(a0, full_hit_points) >> 2));
         charge(12 + 10 + 12); // move.b $45(a0),d0; lsr.b #2,d0; move.b d0,$3D(a0)
     }
@@ -52,10 +52,10 @@ void multipart_enemy_hit_second_phase(M68kRegs& r, uint8_t damage) {
     if (below_threshold(a0, left)) {
         new_frame(a0, 0x02D3);
         add_phase(a0);
-        put_word(a0, body_state, 80);
-        put_long(a0, slot::vel_x, 0);
-        put_byte(a0, flash_count, 0x80);
-        put_byte(a0, path_select, 0);
+        put16(a0, body_state, 80);
+        put32(a0, slot::vel_x, 0);
+        put8(a0, flash_count, 0x80);
+        put8(a0, path_select, 0);
     }
     cycle_charge_return();
 }
@@ -66,14 +66,14 @@ void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage) {
     subtract(a0, damage, before);
     charge(4); // cmp.b d1,d2
     if (charge_branch_byte(damage < before)) return cycle_charge_return();
-    put_byte(a0, slot::hit_points, 0);
-    put_long(a0, slot::vel_x, 0);
-    put_long(a0, slot::vel_y, 0);
+    put8(a0, slot::hit_points, 0);
+    put32(a0, slot::vel_x, 0);
+    put32(a0, slot::vel_y, 0);
     ram_write8(multipart_end_flags, ram_read8(multipart_end_flags) | 0x01);
     charge(24); // bset #0,abs
     add_phase(a0);
-    put_word(a0, body_state, 112);
-    put_word(a0, step_timer, 64);
+    put16(a0, body_state, 112);
+    put16(a0, step_timer, 64);
     new_frame(a0, 0x022C);
     for (uint32_t n = 0; n < player_slot_count; ++n) { // bclr #5 of each player's flags
         uint32_t f = player_slots + object_slot_size * n + slot::flags;
@@ -92,13 +92,13 @@ void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage) {
 void multipart_enemy_enter_last_phase(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     spawn_debris(r);
-    put_word(a0, step_timer, 64);
-    put_word(a0, last_phase_word, 0);
-    put_word(a0, path_select, 0);
-    put_word(a0, list_index, 0);
+    put16(a0, step_timer, 64);
+    put16(a0, last_phase_word, 0);
+    put16(a0, path_select, 0);
+    put16(a0, list_index, 0);
     new_frame(a0, 0x02D3);
     nearest_player(r);
-    put_byte(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+    put8(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -107,10 +107,10 @@ void multipart_enemy_wreck_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
     add_state(a0, 4);
-    put_word(a0, step_timer, 64);
+    put16(a0, step_timer, 64);
     if (t207::spawn_offset(r, child_record, uint16_t(-30), 0)) {
-        put_word(r.a[1], body_state, 48);
-        put_long(r.a[1], slot::link, a0);
+        put16(r.a[1], body_state, 48);
+        put32(r.a[1], slot::link, a0);
     }
     cycle_charge_return();
 }
@@ -119,7 +119,7 @@ void multipart_enemy_wreck_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
     add_state(a0, 4);
-    put_word(a0, step_timer, 0);
+    put16(a0, step_timer, 0);
     cycle_charge_return();
 }
 
@@ -129,7 +129,7 @@ void multipart_enemy_wreck_frames(M68kRegs& r) {
     uint16_t sprite = object_read16(a0, slot::sprite_code);
     charge(16 + 8); // cmpi.w #$22F,$26(a0)
     if (charge_branch_byte(sprite < 0x022F)) {
-        put_word(a0, step_timer, 16);
+        put16(a0, step_timer, 16);
         object_write16(a0, slot::sprite_code, uint16_t(sprite + 1));
         charge(16);
         signal(a0, 1);

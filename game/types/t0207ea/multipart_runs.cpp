@@ -34,7 +34,7 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     uint8_t sig = object_read8(a0, part_signals); // bclr #1,$4F(a0); beq.s
     object_write8(a0, part_signals, sig & ~0x02);
     charge(20);
-    if (!charge_branch_byte((sig & 0x02) == 0)) put_long(a0, slot::vel_x, 0);
+    if (!charge_branch_byte((sig & 0x02) == 0)) put32(a0, slot::vel_x, 0);
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t sprite = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w #1,$26(a0)
     object_write16(a0, slot::sprite_code, sprite);
@@ -45,7 +45,7 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
             return cycle_charge_return();
         }
         sprite = run_first_frame;
-        put_word(a0, slot::sprite_code, sprite);
+        put16(a0, slot::sprite_code, sprite);
     }
     uint32_t i = sign_extend16(uint16_t((sprite - run_first_frame) * 4)); // subi.w; add.w twice
     r.a[1] = table;
@@ -60,13 +60,13 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     charge(8);
     bool left = nx < left_test, right = nx >= 0x240;
     if (!charge_branch_byte(!left)) {
-        put_word(a0, slot::x, left_clamp);
+        put16(a0, slot::x, left_clamp);
     } else {
         charge(8);
-        if (charge_branch_byte(right)) put_word(a0, slot::x, 0x240);
+        if (charge_branch_byte(right)) put16(a0, slot::x, 0x240);
     }
     if (left || right) {
-        put_word(a0, path_select, 0);
+        put16(a0, path_select, 0);
         charge_bsr_w();
         multipart_enemy_start_run(r);
         return cycle_charge_return();
@@ -101,10 +101,10 @@ bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
 
 void start_walk(uint32_t a0, bool right, uint16_t right_state, uint16_t left_state,
                 bool step_byte) {
-    put_word(a0, body_state, right ? right_state : left_state);
-    put_long(a0, slot::vel_x, right ? 0x000A0000u : 0xFFFE0000u);
-    put_word(a0, step_timer, 10);
-    if (step_byte) put_byte(a0, slot::step_xy, right ? 0x20 : 0xE0);
+    put16(a0, body_state, right ? right_state : left_state);
+    put32(a0, slot::vel_x, right ? 0x000A0000u : 0xFFFE0000u);
+    put16(a0, step_timer, 10);
+    if (step_byte) put8(a0, slot::step_xy, right ? 0x20 : 0xE0);
 }
 
 } // namespace
@@ -116,7 +116,7 @@ void multipart_enemy_start_dash(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     ram_write8(multipart::multipart_flags, ram_read8(multipart::multipart_flags) | 0x02);
     charge(24); // bset #1,abs
-    put_byte(a0, script_index, 0);
+    put8(a0, script_index, 0);
     add_state(a0, 4);
     r.d[0] = object_read8(a0, launch_direction); // moveq #0,d0; move.b $42(a0),d0
     r.d[1] = set_low_word(r.d[1], 0x68);         // move.w #$68,d1
@@ -126,8 +126,8 @@ void multipart_enemy_start_dash(M68kRegs& r) {
     object_write32(a0, slot::vel_x, r.d[2]);
     object_write32(a0, slot::vel_y, r.d[3]);
     charge(16 + 16);
-    put_word(a0, step_timer, 2);
-    put_word(a0, slot::step_xy, 0);
+    put16(a0, step_timer, 2);
+    put16(a0, slot::step_xy, 0);
     cycle_charge_return();
 }
 
@@ -137,7 +137,7 @@ void multipart_enemy_wait_for_start(M68kRegs& r) {
     charge(16);
     if (charge_branch_byte(!ended)) return cycle_charge_return();
     t207::sound(r, 0x3B);
-    put_byte(a0, flash_count, 0);
+    put8(a0, flash_count, 0);
     charge_bsr_w();
     multipart_enemy_start_run(r);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::hit_checks);
@@ -150,7 +150,7 @@ void multipart_enemy_wait_for_start(M68kRegs& r) {
 
 void multipart_enemy_start_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put_word(a0, slot::sprite_code, run_first_frame);
+    put16(a0, slot::sprite_code, run_first_frame);
     signal(a0, 3);
     bool right = run_right(r, 433);
     start_walk(a0, right, 20, 16, true);
@@ -160,12 +160,12 @@ void multipart_enemy_start_run(M68kRegs& r) {
 void multipart_enemy_aim_dive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     new_frame(a0, run_first_frame);
-    put_word(a0, step_timer, 8);
-    put_word(a0, body_state, 24);
+    put16(a0, step_timer, 8);
+    put16(a0, body_state, 24);
     nearest_player(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), object_read16(r.a[1], slot::y));
     charge(8 + 8); // cmpi.b #112,d0; bcs.s; cmpi.b #144,d0; bcs.s
-    put_word(a0, path_select, d < 112 ? 4 : d < 144 ? 2 : 0);
+    put16(a0, path_select, d < 112 ? 4 : d < 144 ? 2 : 0);
     cycle_charge_return();
 }
 
@@ -180,21 +180,21 @@ void multipart_enemy_pick_dive(M68kRegs& r) {
         return cycle_charge_return();
     }
     new_frame(a0, run_first_frame);
-    put_word(a0, step_timer, 8);
-    put_word(a0, body_state, 24);
-    put_word(a0, path_select, 2);
-    put_byte(a0, drop_armed, 1);
+    put16(a0, step_timer, 8);
+    put16(a0, body_state, 24);
+    put16(a0, path_select, 2);
+    put8(a0, drop_armed, 1);
     cycle_charge_return();
 }
 
 void multipart_enemy_prepare_spin(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     new_frame(a0, 0x02D3);
-    put_word(a0, step_timer, 16);
+    put16(a0, step_timer, 16);
     nearest_player(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1472);
-    put_byte(a0, launch_direction, d);
-    put_word(a0, body_state, 84);
+    put8(a0, launch_direction, d);
+    put16(a0, body_state, 84);
     cycle_charge_return();
 }
 
@@ -203,7 +203,7 @@ void multipart_enemy_choose_attack(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     ram_write8(multipart::multipart_flags, ram_read8(multipart::multipart_flags) & ~0x01);
     charge(24); // bclr #0,abs
-    put_byte(a0, path_index, 4);
+    put8(a0, path_index, 4);
     signal(a0, 1);
     attack_by_phase(r);
     cycle_charge_return();
@@ -213,7 +213,7 @@ void multipart_enemy_choose_attack(M68kRegs& r) {
 namespace body {
 void start_return_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put_word(a0, slot::sprite_code, run_first_frame);
+    put16(a0, slot::sprite_code, run_first_frame);
     signal(a0, 3);
     bool right = run_right(r, 432);
     start_walk(a0, right, 40, 36, false);

@@ -23,9 +23,9 @@ void keep_in_band(uint32_t a0) {
         if (!charge_branch_byte(x < 580)) edge = 580;
     }
     if (!edge) return;
-    put_word(a0, slot::x, edge);
-    put_word(a0, slot::x + 2, 0);
-    put_long(a0, slot::vel_x, 0);
+    put16(a0, slot::x, edge);
+    put16(a0, slot::x + 2, 0);
+    put32(a0, slot::vel_x, 0);
 }
 
 bool player_low() {
@@ -59,11 +59,11 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
             cycle_charge_return();
             return 0;
         }
-        put_word(a0, step_timer, uint16_t(s));
+        put16(a0, step_timer, uint16_t(s));
         object_write8(a0, script_index, uint8_t(object_read8(a0, script_index) + 1));
         charge(16);
     } else {
-        put_word(a0, step_timer, 4);
+        put16(a0, step_timer, 4);
     }
     uint16_t sprite = object_read16(a0, slot::sprite_code);
     if (selector <= 4) {
@@ -107,8 +107,8 @@ void multipart_enemy_rise(M68kRegs& r) {
         ram_write8(multipart_flags, ram_read8(multipart_flags) & ~0x02);
         charge(24);
         add_state(a0, 4);
-        put_long(a0, slot::vel_x, 0);
-        put_long(a0, slot::vel_y, 0);
+        put32(a0, slot::vel_x, 0);
+        put32(a0, slot::vel_y, 0);
         store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request: both 0xFF
         return cycle_charge_return();
     }
@@ -141,7 +141,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
     object_write32(a0, slot::vel_x, r.d[2]);
     object_write32(a0, slot::vel_y, r.d[3]);
     charge(16 + 16);
-    put_word(a0, step_timer, 2);
+    put16(a0, step_timer, 2);
     cycle_charge_return();
 }
 
@@ -150,8 +150,8 @@ void multipart_enemy_swoop(M68kRegs& r) {
     charge(16 + 8); // cmpi.w #$698,$C(a0)
     if (!charge_branch_byte(y_of(a0) < 0x0698)) {
         add_state(a0, 4);
-        put_long(a0, slot::vel_x, 0);
-        put_long(a0, slot::vel_y, 0);
+        put32(a0, slot::vel_x, 0);
+        put32(a0, slot::vel_y, 0);
         return cycle_charge_return();
     }
     keep_in_band(a0);
@@ -166,23 +166,23 @@ void multipart_enemy_swoop(M68kRegs& r) {
 void multipart_enemy_after_swoop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     new_frame(a0, spin_last);
-    put_byte(a0, script_index, 0);
-    put_word(a0, path_select, 0);
+    put8(a0, script_index, 0);
+    put16(a0, path_select, 0);
     if (player_low()) {
         new_frame(a0, 0x02D3);
-        put_word(a0, step_timer, 16);
+        put16(a0, step_timer, 16);
         nearest_player(r);
-        put_byte(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
-        put_word(a0, body_state, 84);
+        put8(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+        put16(a0, body_state, 84);
         charge_bsr_w();
         multipart_enemy_start_dash(r);
         return cycle_charge_return();
     }
-    put_word(a0, slot::sprite_code, 0x0DBD);
+    put16(a0, slot::sprite_code, 0x0DBD);
     charge_bsr_w();
     multipart_enemy_drop(r);
-    put_word(a0, step_timer, 16);
-    put_word(a0, body_state, 60);
+    put16(a0, step_timer, 16);
+    put16(a0, body_state, 60);
     ram_write8(multipart_flags, uint8_t((ram_read8(multipart_flags) | 0x01) & ~0x08));
     charge(24 + 24);
     cycle_charge_return();

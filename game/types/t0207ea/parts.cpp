@@ -72,7 +72,7 @@ void object_02100C_update(M68kRegs& r) { // 0x02100C
     switch (s) {
     case 0:
         t207::draw_key_from_y(r);
-        put_word(a0, part_state, 4);
+        put16(a0, part_state, 4);
         break;
     case 4: case 8: charge_bsr_w(); object_02100C_follow(r, link); break;
     case 12: charge_bsr_w(); object_02100C_follow_wreck(r, link); break;
@@ -155,7 +155,7 @@ void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
         object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
         charge(20 + 12 + 8 + 12 + 8 + 8);
         uint16_t own = sprite == 0x0DBD ? 0x243 : sprite == 0x02D3 ? 0x245 : 0x247;
-        put_word(a0, slot::sprite_code, own);
+        put16(a0, slot::sprite_code, own);
         return cycle_charge_return();
     }
     object_write8(link, part_signals, object_read8(link, part_signals) & ~0x01);
@@ -169,7 +169,7 @@ void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
 }
 
 void object_02100C_enter_wreck(M68kRegs& r, uint32_t link) {
-    put_word(r.a[0], part_state, 12);
+    put16(r.a[0], part_state, 12);
     charge_bra();
     object_02100C_follow_wreck(r, link);
 }
@@ -179,8 +179,8 @@ void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
     bool ended = (object_read8(link, part_signals) & 0x80) != 0; // btst #7,$4F(a1); beq.s
     charge(16);
     if (!charge_branch_byte(!ended)) {
-        put_word(a0, part_state, 16);
-        put_word(a0, end_delay, 16);
+        put16(a0, part_state, 16);
+        put16(a0, end_delay, 16);
         return cycle_charge_return();
     }
     if (take_new_frame(link)) {
@@ -195,8 +195,8 @@ void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
 
 void object_02100C_end_round(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!t207::count_through_zero_word(a0, end_delay)) return cycle_charge_return();
-    put_word(a0, slot::sprite_code, 0x0252);
+    if (!t207::count_wrapped(a0, end_delay)) return cycle_charge_return();
+    put16(a0, slot::sprite_code, 0x0252);
     t207::spawn(r, 0x3900);
     ram_write8(flow::round_flags, ram_read8(flow::round_flags) | 0x01);
     charge(24); // bset #0,round_flags
@@ -262,8 +262,8 @@ void object_021728_await_trail(M68kRegs& r, uint32_t link) {
         uint16_t lag = data16(0x0217F0 + sign_extend16(object_read16(a0, trail_select)));
         object_write16(a0, trail_offset, lag);
         charge(12 + 12 + 18);
-        put_word(a0, part_state, 8);
-        put_word(a0, blink, 0);
+        put16(a0, part_state, 8);
+        put16(a0, blink, 0);
     }
     cycle_charge_return();
 }
@@ -277,19 +277,19 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
     uint16_t x = object_read16(e, 0); // move.w (a2),d0; beq.s
     charge(12 + 12 + 8 + 8);
     if (charge_branch_byte(x == 0)) {
-        put_word(a0, slot::sprite_code, 0);
-        put_word(a0, part_state, 4);
+        put16(a0, slot::sprite_code, 0);
+        put16(a0, part_state, 4);
         return cycle_charge_return();
     }
     object_write16(a0, slot::x, x);
     object_write16(a0, slot::y, object_read16(e, 2));
     charge(12 + 16);
-    if (t207::count_through_zero_word(a0, blink)) {
+    if (t207::count_wrapped(a0, blink)) {
         object_write16(a0, slot::sprite_code, object_read16(e, 4));
         charge(16);
-        put_word(a0, blink, 1);
+        put16(a0, blink, 1);
     } else {
-        put_word(a0, slot::sprite_code, 0);
+        put16(a0, slot::sprite_code, 0);
     }
     cycle_charge_return();
 }

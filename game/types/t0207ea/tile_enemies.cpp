@@ -34,7 +34,7 @@ void handler(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 // The common end of the set-ups: state 4, the stage event word cleared, the footprint.
 void setup_end(M68kRegs& r) {
-    put_word(r.a[0], slot::state, 4);
+    put16(r.a[0], slot::state, 4);
     store_word(flow::stage_event_word, 0);
 }
 
@@ -132,29 +132,29 @@ void tile_enemy_setup_0220E0(M68kRegs& r) { // 0x0220E0
 }
 
 void tile_enemy_arm_0218F2(M68kRegs& r) { // 0x0218F2
-    if (arm_with_companion(r, 512, true)) put_word(r.a[0], slot::state, 8);
+    if (arm_with_companion(r, 512, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
 void tile_enemy_arm_021B52(M68kRegs& r) { // 0x021B52
-    if (arm_with_companion(r, 1152, true)) put_word(r.a[0], slot::state, 8);
+    if (arm_with_companion(r, 1152, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
 void tile_enemy_arm_021C80(M68kRegs& r) { // 0x021C80
-    if (arm_with_companion(r, 1664, true)) put_word(r.a[0], slot::state, 8);
+    if (arm_with_companion(r, 1664, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
 void tile_enemy_arm_021F7A(M68kRegs& r) { // 0x021F7A
-    if (arm_with_companion(r, 1400, false)) put_word(r.a[0], slot::state, 8);
+    if (arm_with_companion(r, 1400, false)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
 void tile_enemy_arm_0220F8(M68kRegs& r) { // 0x0220F8
     if (arm_with_companion(r, 3456, false)) {
         store_word(flow::cutscene_start_flag, 0);
-        put_word(r.a[0], slot::state, 8);
+        put16(r.a[0], slot::state, 8);
     }
     cycle_charge_return();
 }
@@ -163,7 +163,7 @@ void tile_enemy_arm_021AAE(M68kRegs& r) { // 0x021AAE
     if (camera_reached(832)) {
         bool running = ram_read16(flow::event_running) != 0; // tst.w event_running; bne.s
         charge(16);
-        if (!charge_branch_byte(running)) put_word(r.a[0], slot::state, 8);
+        if (!charge_branch_byte(running)) put16(r.a[0], slot::state, 8);
     }
     cycle_charge_return();
 }
@@ -173,7 +173,7 @@ void tile_enemy_await_signal_021E48(M68kRegs& r) { // 0x021E48
     charge(16);
     if (!charge_branch_byte(!signalled)) {
         store_word(flow::stage_event_word_2, 0);
-        put_word(r.a[0], slot::state, 8);
+        put16(r.a[0], slot::state, 8);
     }
     cycle_charge_return();
 }

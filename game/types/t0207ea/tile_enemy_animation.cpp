@@ -19,8 +19,8 @@ struct TileRun {
 
 void tile_run(M68kRegs& r, const TileRun& t) {
     uint32_t a0 = r.a[0];
-    if (!t207::count_below_zero_word(a0, step_countdown)) return cycle_charge_return();
-    put_word(a0, step_countdown, t.reload);
+    if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
+    put16(a0, step_countdown, t.reload);
     uint16_t index = uint16_t(object_read16(a0, step_index) + 2); // addq.w #2,$34(a0)
     object_write16(a0, step_index, index);
     r.d[0] = set_low_word(r.d[0], index); // move.w $34(a0),d0; cmpi.w #limit,d0
@@ -36,24 +36,24 @@ void tile_run(M68kRegs& r, const TileRun& t) {
     }
     switch (t.end) {
     case End::open_pf1_set:
-        put_word(a0, slot::state, 16);
+        put16(a0, slot::state, 16);
         store_word(flow::stage_event_word, 0xFFFF);
         t207::spawn(r, opened_record);
         break;
     case End::open_pf1_invert:
         invert_stage_event();
-        put_word(a0, slot::state, 16);
+        put16(a0, slot::state, 16);
         t207::spawn(r, opened_record);
         break;
     case End::open_pf2:
-        put_word(a0, slot::state, 16);
+        put16(a0, slot::state, 16);
         t207::spawn_offset(r, opened_record, 0, uint16_t(-24));
         r.a[0] = a0;
         t207::grid_remove(r);
         break;
     case End::close_pf1:
-        put_word(a0, slot::state, 24);
-        put_word(a0, slot::sprite_code, 0x0417);
+        put16(a0, slot::state, 24);
+        put16(a0, slot::sprite_code, 0x0417);
         t207::spawn(r, closed_record);
         break;
     case End::close_free_invert:
@@ -95,15 +95,15 @@ void tile_enemy_close_021ED8(M68kRegs& r) { tile_run(r, {true, 0x021E0E, 24, 0, 
 
 void tile_enemy_open_0219CE(M68kRegs& r) { // 0x0219CE
     uint32_t a0 = r.a[0];
-    if (!t207::count_below_zero_word(a0, step_countdown)) return cycle_charge_return();
-    put_word(a0, step_countdown, 2);
+    if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
+    put16(a0, step_countdown, 2);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1); // addq.w #1 twice
     object_write16(a0, step_index, index);
     charge(16 + 16 + 8); // cmpi.w #16,$34(a0)
     if (charge_branch_byte(index != 16)) return cycle_charge_return();
     t207::spawn(r, opened_record);
-    put_word(a0, slot::state, 16);
+    put16(a0, slot::state, 16);
     invert_stage_event();
     r.a[0] = a0;
     t207::grid_remove(r);
@@ -112,14 +112,14 @@ void tile_enemy_open_0219CE(M68kRegs& r) { // 0x0219CE
 
 void tile_enemy_close_021A42(M68kRegs& r) { // 0x021A42
     uint32_t a0 = r.a[0];
-    if (!t207::count_below_zero_word(a0, step_countdown)) return cycle_charge_return();
-    put_word(a0, step_countdown, 0);
+    if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
+    put16(a0, step_countdown, 0);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) - 1));
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
     charge(16 + 16 + 8);
     if (charge_branch_byte(index != 16)) return cycle_charge_return();
-    put_word(a0, slot::state, 24);
+    put16(a0, slot::state, 24);
     t207::spawn(r, closed_record);
     cycle_charge_return();
 }
@@ -131,9 +131,9 @@ void tile_enemy_await_players_021A0E(M68kRegs& r) { // 0x021A0E
     if (charge_branch_byte(z == 0)) return cycle_charge_return(); // bne.s
     move_respawn_line(a0);
     t207::grid_add(r);
-    put_word(a0, slot::state, 20);
-    put_word(a0, step_countdown, 0);
-    put_word(a0, step_index, 0);
+    put16(a0, slot::state, 20);
+    put16(a0, step_countdown, 0);
+    put16(a0, step_index, 0);
     t207::sound(r, 0x36);
     cycle_charge_return();
 }

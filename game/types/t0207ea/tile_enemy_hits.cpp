@@ -47,8 +47,8 @@ bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_memb
     if (charge_branch_byte(c > 3)) return false; // bgt.s
     charge(10); // btst #0,d0
     if (charge_branch_byte((c & 1) == 0)) return false;
-    if (sprite_member) put_word(a0, slot::sprite_code, 0x0273);
-    put_word(a0, below::hit_immunity, 4);
+    if (sprite_member) put16(a0, slot::sprite_code, 0x0273);
+    put16(a0, below::hit_immunity, 4);
     damage = object_read8(r.a[1], slot::hit_points); // move.b $11(a1),d0; sub.b d0,$11(a0)
     uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
@@ -77,9 +77,9 @@ void take_hits_flash(M68kRegs& r, const Flash& f) {
         copy_colours(r, f.hit, f.destination);
         return cycle_charge_return();
     }
-    put_word(a0, step_countdown, 2);
-    put_word(a0, slot::state, 12);
-    put_word(a0, slot::sprite_code, 0);
+    put16(a0, step_countdown, 2);
+    put16(a0, slot::state, 12);
+    put16(a0, slot::sprite_code, 0);
     end_companion(r);
     t207::grid_remove(r);
     break_sound_and_spawn(r);
@@ -117,7 +117,7 @@ void tile_enemy_take_hits_02211E(M68kRegs& r) { take_hits_flash(r, {0x380740, 0x
 void tile_enemy_take_hits_021920(M68kRegs& r) { // 0x021920
     uint32_t a0 = r.a[0];
     call_tick(r);
-    put_word(a0, slot::sprite_code, 0x02EF);
+    put16(a0, slot::sprite_code, 0x02EF);
     if (!has_partner(a0)) return cycle_charge_return();
     bool destroyed = false;
     uint8_t damage = 0;
@@ -143,14 +143,14 @@ void tile_enemy_take_hits_021920(M68kRegs& r) { // 0x021920
         }
         return cycle_charge_return();
     }
-    put_word(a0, slot::sprite_code, 0x02EF);
+    put16(a0, slot::sprite_code, 0x02EF);
     r.d[0] = set_low_word(r.d[0], 24); // moveq #24,d0; lea table,a1
     r.a[1] = damage_colour_table;
     charge(4 + 12);
     charge_jsr_abs_l();
     apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
-    put_word(a0, step_countdown, 2);
-    put_word(a0, slot::state, 12);
+    put16(a0, step_countdown, 2);
+    put16(a0, slot::state, 12);
     end_companion(r);
     t207::grid_remove(r);
     break_sound_and_spawn(r);
@@ -160,15 +160,15 @@ void tile_enemy_take_hits_021920(M68kRegs& r) { // 0x021920
 void tile_enemy_take_hits_021B76(M68kRegs& r) { // 0x021B76
     uint32_t a0 = r.a[0];
     call_tick(r);
-    put_word(a0, slot::sprite_code, 0x02EF);
+    put16(a0, slot::sprite_code, 0x02EF);
     if (!has_partner(a0)) return cycle_charge_return();
     bool destroyed = false;
     uint8_t damage = 0;
     if (!counted_hit(r, destroyed, damage, true) || !destroyed) return cycle_charge_return();
-    put_word(a0, slot::sprite_code, 0x02EF);
+    put16(a0, slot::sprite_code, 0x02EF);
     t207::grid_remove(r);
-    put_word(a0, step_countdown, 2);
-    put_word(a0, slot::state, 12);
+    put16(a0, step_countdown, 2);
+    put16(a0, slot::state, 12);
     end_companion(r);
     t207::sound(r, 0x37);
     invert_stage_event();
@@ -185,8 +185,8 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) { // 0x021AD2
         charge(16);
         if (charge_branch_byte(!signal)) return cycle_charge_return();
     }
-    put_word(a0, step_countdown, 2);
-    put_word(a0, slot::state, 12);
+    put16(a0, step_countdown, 2);
+    put16(a0, slot::state, 12);
     invert_stage_event();
     t207::grid_remove(r);
     move_respawn_line(a0);
@@ -196,9 +196,9 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) { // 0x021AD2
 
 void tile_enemy_burst_021E5E(M68kRegs& r) { // 0x021E5E
     uint32_t a0 = r.a[0];
-    put_word(a0, step_countdown, 2);
-    put_word(a0, slot::state, 12);
-    put_word(a0, slot::sprite_code, 0);
+    put16(a0, step_countdown, 2);
+    put16(a0, slot::state, 12);
+    put16(a0, slot::sprite_code, 0);
     invert_stage_event();
     t207::grid_remove(r);
     break_sound_and_spawn(r);

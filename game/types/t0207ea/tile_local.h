@@ -11,6 +11,8 @@
 
 namespace tile {
 
+using field_steps::put16;
+
 constexpr uint32_t step_countdown = 0x32; // word: runs before the next animation step
 constexpr uint32_t step_index = 0x34;     // word: steps taken, or the tile list offset
 constexpr uint32_t damage_taken = 0x38;   // byte: damage not yet shown as a colour step
@@ -23,11 +25,6 @@ constexpr uint16_t break_record = 0x2730;
 constexpr uint16_t opened_record = 0x2980;
 constexpr uint16_t closed_record = 0x3080;
 
-// move.w #value,field(a0)
-inline void put_word(uint32_t a0, uint32_t field, uint16_t value) {
-    object_write16(a0, field, value);
-    rt::charge(16);
-}
 // not.w stage_event_word
 inline void invert_stage_event() {
     ram_write16(flow::stage_event_word, uint16_t(~ram_read16(flow::stage_event_word)));

@@ -28,6 +28,7 @@ using field_steps::put16;
 using field_steps::put32;
 using field_steps::put8;
 using field_steps::set_bits;
+using field_steps::stop;
 
 using namespace rt;
 
@@ -55,13 +56,6 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
 
 // addq.b #1,field(a0) (8 bits).
 inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }
-
-// clr.l $28(a0); clr.l $2C(a0).
-inline void stop(uint32_t a) {
-    object_write32(a, slot::vel_x, 0);
-    object_write32(a, slot::vel_y, 0);
-    charge(24 + 24);
-}
 
 // Exchange of two bytes of the object (move.b f1,d0; move.b f2,f1; move.b d0,f2).
 inline void swap_bytes(M68kRegs& r, uint32_t a, uint32_t f1, uint32_t f2) {

@@ -73,7 +73,7 @@ void object_0262A0_sound_pick_list(M68kRegs& r) {
 // 0x026330
 void object_0262A0_animate_spawning(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (count_down_word(a0, spawn_delay)) {
+    if (count_wrapped(a0, spawn_delay)) {
         object_write16(a0, spawn_delay, 1); // move.w #1,$34(a0)
         r.d[0] = set_low_word(r.d[0], child_record); // move.w #$3DD0,d0
         charge(16 + 8);
@@ -169,7 +169,7 @@ bool fly_step(M68kRegs& r) {
     r.a[1] = object_read32(a0, path_list); // movea.l $40(a0),a1
     charge(32 + 16);
     animate(r, 3);
-    return count_down_word(a0, path_timer);
+    return count_wrapped(a0, path_timer);
 }
 
 // 0x0265D8

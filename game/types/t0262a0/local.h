@@ -14,43 +14,18 @@
 namespace t0262a0 {
 
 using field_steps::free_slot;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::set_state;
+using field_steps::stop;
 
 // The 8-way direction of a heading byte, 0-7.
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
-
-// subq.b #1,field(a0); bcc.s: true on the call that found the byte at 0 (it ran out).
-inline bool count_down_byte(uint32_t a0, uint32_t field) {
-    uint8_t v = object_read8(a0, field);
-    object_write8(a0, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// subq.w #1,field(a0); bcc.s.
-inline bool count_down_word(uint32_t a0, uint32_t field) {
-    uint16_t v = object_read16(a0, field);
-    object_write16(a0, field, uint16_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// move.w #s,$20(a0).
-inline void set_state(uint32_t a0, uint16_t s) {
-    object_write16(a0, slot::state, s);
-    rt::charge(16);
-}
 
 // addq.w #n,$20(a0) for n up to 8, addi.w #n,$20(a0) above.
 inline void add_state(uint32_t a0, uint16_t n) {
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + n));
     rt::charge(n <= 8 ? 16 : 20);
-}
-
-// clr.l $28(a0); clr.l $2C(a0).
-inline void stop_moving(uint32_t a0) {
-    object_write32(a0, slot::vel_x, 0);
-    object_write32(a0, slot::vel_y, 0);
-    rt::charge(24 + 24);
 }
 
 // jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on

@@ -275,7 +275,7 @@ void object_063FBA_face_and_stop(M68kRegs& r) {
     charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12);
     object_write16(a0, slot::flash_code, 0); // clr.w $22(a0)
     charge(16);
-    t0262a0::stop_moving(a0);
+    t0262a0::stop(a0);
     object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
     charge(16);
     cycle_charge_return();

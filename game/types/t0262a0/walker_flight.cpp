@@ -35,7 +35,7 @@ void rebound(M68kRegs& r) {
 void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
     uint32_t a0 = r.a[0];
     animate_flight(r, lists);
-    if (!count_down_byte(a0, turn_timer)) return;
+    if (!count_wrapped8(a0, turn_timer)) return;
     object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
     uint8_t cell = object_read8(a0, probe_cell_low); // move.b $1F(a0),d0; beq.s partners
     r.d[0] = set_low_byte(r.d[0], cell);
@@ -57,7 +57,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
         set_state(a0, s);
         call(object_063FBA_set_knock_step, r);
     }
-    if (!count_down_byte(a0, contact_timer)) return;
+    if (!count_wrapped8(a0, contact_timer)) return;
     object_write8(a0, contact_timer, 0); // clr.b $4B(a0)
     uint16_t high = object_read16(a0, slot::hit_partner); // tst.w $18(a0); beq.s done
     charge(16 + 12);
@@ -107,7 +107,7 @@ void knocked_flight(M68kRegs& r, uint32_t lists, uint16_t s) {
     charge_bsr_w();
     object_063FBA_flight_step(r, lists, s);
     cycle_charge_return();
-    if (count_down_byte(a0, step_count)) {
+    if (count_wrapped8(a0, step_count)) {
         r.a[1] = object_read32(a0, look); // movea.l $34(a0),a1; move.w $64(a1),d0
         uint8_t pose = uint8_t(object_read8(a0, slot::heading) - 0x70) >> 5;
         uint16_t code = uint16_t(data16(r.a[1] + look_away_base) + pose);
@@ -156,7 +156,7 @@ void slow(uint32_t a0, uint32_t field) {
 // 0x027C36
 void object_063FBA_slide_to_rest(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (count_down_byte(a0, turn_timer)) {
+    if (count_wrapped8(a0, turn_timer)) {
         object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
         uint8_t cell = object_read8(a0, probe_cell_low); // tst.b $1F(a0); beq.s slow
         charge(16 + 12);
@@ -169,8 +169,8 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
     }
     slow(a0, slot::vel_x);
     slow(a0, slot::vel_y);
-    if (count_down_byte(a0, tick_count)) {
-        t0262a0::stop_moving(a0);
+    if (count_wrapped8(a0, tick_count)) {
+        t0262a0::stop(a0);
         object_write8(a0, step_count, 3); // move.b #3,$30(a0)
         charge(16);
         t0262a0::add_state(a0, 8);
@@ -181,7 +181,7 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
 // 0x027C84
 void object_063FBA_start_blinking(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (count_down_byte(a0, step_count)) {
+    if (count_wrapped8(a0, step_count)) {
         object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x20);
         object_write8(a0, step_count, 7); // bset #5,$10(a0); move.b #7,$30(a0)
         charge(20 + 16);
@@ -192,7 +192,7 @@ void object_063FBA_start_blinking(M68kRegs& r) {
 
 // 0x027CA0
 void object_063FBA_blink_out(M68kRegs& r) {
-    if (count_down_byte(r.a[0], step_count)) free_slot(r.a[0]);
+    if (count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -47,7 +47,7 @@ uint8_t turn_step(M68kRegs& r) {
 bool roam_blocked(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_walk_step, r);
-    if (!count_down_byte(a0, turn_timer)) return false;
+    if (!count_wrapped8(a0, turn_timer)) return false;
     object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
     charge(16);
     uint8_t cell = object_read8(a0, probe_cell_low); // tst.b $1F(a0); beq.s clear
@@ -78,7 +78,7 @@ void object_063FBA_roam_and_aim(M68kRegs& r) {
     call(velocity_from_heading, r);
     call(step_from_heading, r);
     charge_bsr_w();
-    if (charge_branch_byte(!object_063FBA_pass_checkpoint(r)) || !count_down_byte(a0, step_count))
+    if (charge_branch_byte(!object_063FBA_pass_checkpoint(r)) || !count_wrapped8(a0, step_count))
         return cycle_charge_return();
     set_state(a0, 0xAC);
     nearest_player(r);

@@ -18,7 +18,7 @@ void stop_facing(M68kRegs& r, uint8_t d) {
     object_write16(a0, slot::sprite_code, code);      // move.w d1,$26(a0)
     object_write16(a0, slot::flash_code, 0);          // clr.w $22(a0)
     charge(16 + 12 + 4 + 16 + 4 + 12 + 16);
-    t0262a0::stop_moving(a0);
+    t0262a0::stop(a0);
     object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
     charge(16);
     set_state(a0, 0xD8);
@@ -40,14 +40,14 @@ void object_063FBA_start_script(M68kRegs& r) {
     if (!charge_branch_byte(object_read16(a0, slot::state) < 0x14)) { // bcs.s done
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20); // ori.b #$20
         charge(20);
-        t0262a0::stop_moving(a0);
+        t0262a0::stop(a0);
     }
     cycle_charge_return();
 }
 
 // 0x0272DA
 void object_063FBA_walk_script(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r)) && count_down_byte(r.a[0], step_count)) {
+    if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) {
         call(object_063FBA_read_script_step, r);
         uint16_t s = object_read16(r.a[0], slot::state); // move.w $20(a0),d0; cmpi.w #$C0,d0
         r.d[0] = set_low_word(r.d[0], s);
@@ -72,7 +72,7 @@ void object_063FBA_walk_script(M68kRegs& r) {
 // 0x02726C
 void object_063FBA_walk_script_enter(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(!walk(r)) && count_down_byte(a0, step_count)) {
+    if (!charge_branch_byte(!walk(r)) && count_wrapped8(a0, step_count)) {
         object_write8(a0, target_heading, object_read8(a0, slot::heading)); // move.b $25,$49
         charge(20);
         call(object_063FBA_read_script_step, r);
@@ -109,7 +109,7 @@ void object_063FBA_walk_script_jump(M68kRegs& r) {
 
 // 0x027486
 void object_063FBA_walk_and_vanish(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r)) && count_down_byte(r.a[0], step_count)) free_slot(r.a[0]);
+    if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
@@ -162,7 +162,7 @@ void object_063FBA_walk_and_stop_near(M68kRegs& r) {
 void object_063FBA_walk_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_walk_step, r);
-    if (count_down_byte(a0, step_count)) {
+    if (count_wrapped8(a0, step_count)) {
         object_write8(a0, step_count, 0); // clr.b $30(a0)
         charge(16);
         set_state(a0, 0xA8);

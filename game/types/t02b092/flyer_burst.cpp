@@ -124,7 +124,7 @@ void head(M68kRegs& r, uint8_t d) {
 }
 
 template <uint8_t D> void flyer_launch_delayed(M68kRegs& r) {
-    if (!count_down_byte(r.a[0], launch_delay)) {
+    if (!count_wrapped8(r.a[0], launch_delay)) {
         cycle_charge_return();
         return;
     }

@@ -112,7 +112,7 @@ void flyer_chain_bounce(M68kRegs& r) {
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + ny));
     r.d[1] = set_low_word(r.d[1], ny);
     charge(12 + 14 + 16 + 14 + 16);
-    if (!count_down_word(a0, to_spawn)) {
+    if (!count_wrapped(a0, to_spawn)) {
         uint32_t z = 0;
         r.d[0] = set_low_word(r.d[0], segment_record); // move.w #$3DE0,d0
         charge(8);

@@ -60,11 +60,11 @@ void homing_step(M68kRegs& r, Variant v) {
     uint32_t a0 = r.a[0];
     bool ended;
     if (v == Variant::three) {
-        ended = count_down_byte(a0, life_count);
+        ended = count_wrapped8(a0, life_count);
     } else {
         bool touched = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
         charge(12);
-        ended = !charge_branch_byte(!touched) || count_down_word(a0, life);
+        ended = !charge_branch_byte(!touched) || count_wrapped(a0, life);
     }
     if (ended) {
         switch (v) {
@@ -113,7 +113,7 @@ void homing_step(M68kRegs& r, Variant v) {
     charge(12);
     call_velocity(r, true);
     store_velocity(r);
-    if (!count_down_word(a0, aim_timer)) {
+    if (!count_wrapped(a0, aim_timer)) {
         cycle_charge_return();
         return;
     }
@@ -223,13 +223,13 @@ void flyer_end_animation(M68kRegs& r) {
 void flyer_heading_end(M68kRegs& r) {
     charge_bsr_w();
     flyer_animate_by_heading(r);
-    if (count_down_byte(r.a[0], end_count)) free_slot(r.a[0]);
+    if (count_wrapped8(r.a[0], end_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
 // 0x02BA14: the byte end count of variant 3.
 void flyer_homing_3_end(M68kRegs& r) {
-    if (count_down_byte(r.a[0], end_count)) free_slot(r.a[0]);
+    if (count_wrapped8(r.a[0], end_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

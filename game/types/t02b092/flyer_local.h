@@ -14,57 +14,20 @@
 namespace flyer {
 
 using field_steps::free_slot;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::next_state;
+using field_steps::set_state;
+using field_steps::stop;
+using field_steps::set_bits;
+using field_steps::clear_bits;
 
 using flow::round_index;   // non-zero object_wipe frees every flyer
 using players::object_wipe;
 
-// subq.w #1,field(a0); bcc.s: true on the call that found the word at 0 (it ran out).
-inline bool count_down_word(uint32_t a0, uint32_t field) {
-    uint16_t v = object_read16(a0, field);
-    object_write16(a0, field, uint16_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// subq.b #1,field(a0); bcc.s.
-inline bool count_down_byte(uint32_t a0, uint32_t field) {
-    uint8_t v = object_read8(a0, field);
-    object_write8(a0, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// addq.w #4,$20(a0).
-inline void next_state(uint32_t a0) {
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    rt::charge(16);
-}
-
-// move.w #s,$20(a0).
-inline void set_state(uint32_t a0, uint16_t s) {
-    object_write16(a0, slot::state, s);
-    rt::charge(16);
-}
-
-// clr.l $28(a0); clr.l $2C(a0).
-inline void stop(uint32_t a0) {
-    object_write32(a0, slot::vel_x, 0);
-    object_write32(a0, slot::vel_y, 0);
-    rt::charge(24 + 24);
-}
-
-// bset/bclr #n,field(a0).
-inline void set_bit(uint32_t a0, uint32_t field, uint8_t mask) {
-    object_write8(a0, field, uint8_t(object_read8(a0, field) | mask));
-    rt::charge(20);
-}
-inline void clear_bit(uint32_t a0, uint32_t field, uint8_t mask) {
-    object_write8(a0, field, uint8_t(object_read8(a0, field) & ~mask));
-    rt::charge(20);
-}
-inline void blink_on(uint32_t a0) { set_bit(a0, slot::spawn_param, 0x20); }
-inline void hit_checks_off(uint32_t a0) { clear_bit(a0, slot::flags, slot_flag::hit_checks); }
-inline void grid_probe_off(uint32_t a0) { clear_bit(a0, slot::flags, slot_flag::probe_grid); }
+inline void blink_on(uint32_t a0) { set_bits(a0, slot::spawn_param, 0x20); }
+inline void hit_checks_off(uint32_t a0) { clear_bits(a0, slot::flags, slot_flag::hit_checks); }
+inline void grid_probe_off(uint32_t a0) { clear_bits(a0, slot::flags, slot_flag::probe_grid); }
 
 // move.b $25(a0),d0: the heading as the direction of a velocity.
 inline void load_heading(M68kRegs& r) {

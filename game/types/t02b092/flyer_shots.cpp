@@ -60,7 +60,7 @@ bool shot_step(M68kRegs& r) {
 // 0x02B79A: shot flight.
 void flyer_shot_flight(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (shot_step(r) && count_down_word(a0, life)) {
+    if (shot_step(r) && count_wrapped(a0, life)) {
         object_write16(a0, life, 8); // move.w #8,$30(a0)
         charge(16);
         next_state(a0);
@@ -72,7 +72,7 @@ void flyer_shot_flight(M68kRegs& r) {
 
 // 0x02B830: shot fade.
 void flyer_shot_fade(M68kRegs& r) {
-    if (shot_step(r) && count_down_word(r.a[0], life)) free_slot(r.a[0]);
+    if (shot_step(r) && count_wrapped(r.a[0], life)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
@@ -109,7 +109,7 @@ void flyer_fragment_flight(M68kRegs& r) {
     animate(r, data32(fragment_lists + (t << 2)), 3);
     bool at_two = object_read8(a0, slot::anim_index) == 2; // cmpi.b #2,$4F(a0); bne.s
     charge(16);
-    if (!charge_branch_byte(!at_two) && count_down_word(a0, count)) {
+    if (!charge_branch_byte(!at_two) && count_wrapped(a0, count)) {
         stop(a0);
         object_write16(a0, count, 7);                                  // move.w #7,$32(a0)
         object_write16(a0, slot::sprite_code, object_read16(a0, life)); // move.w $30,$26
@@ -121,7 +121,7 @@ void flyer_fragment_flight(M68kRegs& r) {
 
 // 0x02B962: fragment end count.
 void flyer_fragment_end(M68kRegs& r) {
-    if (count_down_word(r.a[0], count)) free_slot(r.a[0]);
+    if (count_wrapped(r.a[0], count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
@@ -141,7 +141,7 @@ void flyer_stopper(M68kRegs& r) {
     if (!stops) {
         bool hit_wall = object_read8(a0, wall) != 0; // tst.b $1F(a0); bne.s
         charge(12);
-        stops = charge_branch_byte(hit_wall) || count_down_word(a0, end_timer);
+        stops = charge_branch_byte(hit_wall) || count_wrapped(a0, end_timer);
     }
     if (stops) {
         stop(a0);
@@ -156,7 +156,7 @@ void flyer_stopper(M68kRegs& r) {
 // 0x02BECE: end timer, then blink.
 void flyer_end_timer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (count_down_word(a0, end_timer)) {
+    if (count_wrapped(a0, end_timer)) {
         object_write16(a0, end_timer, 3);
         charge(16);
         blink_on(a0);
@@ -167,7 +167,7 @@ void flyer_end_timer(M68kRegs& r) {
 
 // 0x02BEE8: blink count, then free.
 void flyer_blink_end(M68kRegs& r) {
-    if (count_down_word(r.a[0], end_timer)) free_slot(r.a[0]);
+    if (count_wrapped(r.a[0], end_timer)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
@@ -175,7 +175,7 @@ void flyer_blink_end(M68kRegs& r) {
 void flyer_last_sprite(M68kRegs& r) {
     object_write16(r.a[0], slot::sprite_code, 903);
     charge(16);
-    if (count_down_word(r.a[0], end_timer)) free_slot(r.a[0]);
+    if (count_wrapped(r.a[0], end_timer)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

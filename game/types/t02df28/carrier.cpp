@@ -89,7 +89,7 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     charge(20 + 20);
     put16(shot, 0x48, 40);
     put16(shot, 0x4A, right ? 92 : 96);
-    put_link(shot, 0x4C, a0);
+    put_address(shot, 0x4C, a0);
     sound(r, 0x6B);
     cycle_charge_return();
 }
@@ -105,8 +105,8 @@ void carrier_state(M68kRegs& r) {
     switch (s) {
     case 0: {
         uint32_t g = spawn(r, 0x34B0); // not tested: a missing gun is address 0
-        put_link(g, slot::link, a0);
-        put_link(a0, slot::link, g);
+        put_address(g, slot::link, a0);
+        put_address(a0, slot::link, g);
         object_write8(g, gun_flags, uint8_t(object_read8(g, gun_flags) | 1)); // bset #0
         charge(20);
         put16(a0, anim_timer, 3);
@@ -144,7 +144,7 @@ void carrier_state(M68kRegs& r) {
         charge(16);
         if (charge_branch_byte(!ended)) break;
         uint32_t next = spawn_offset(r, 0x34A0, 0, 256); // not tested
-        put_link(next, slot::link, a0);
+        put_address(next, slot::link, a0);
         set_state(a0, 28);
         break;
     }

@@ -20,20 +20,9 @@ using field_steps::put16;
 using field_steps::put32;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
-
-// subq.b #1,field(a0); bcc.s: true on the call that found the byte at 0 (it wraps to 0xFF).
-inline bool count_byte(uint32_t a0, uint32_t field) {
-    uint8_t v = object_read8(a0, field);
-    object_write8(a0, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
-// move.l a0,field(a1): a link to the object a0.
-inline void put_link(uint32_t a1, uint32_t field, uint32_t a0) {
-    object_write32(a1, field, a0);
-    rt::charge(16);
-}
+using field_steps::get32;
+using field_steps::count_wrapped8;
+using field_steps::put_address;
 
 // movea.l field(a0),a1: a linked slot.
 inline uint32_t linked(uint32_t a0, uint32_t field) {

@@ -21,7 +21,7 @@ void mover_place(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (uint32_t door = spawn_offset(r, mover_record, -1, 0)) {
         put16(door, mover_state, 0x28);
-        put_link(door, link, a0);
+        put_address(door, link, a0);
         if (uint32_t third = spawn(r, 0x3A40)) put16(third, slot::sprite_code, 0x11D8);
         put16(a0, mover_state, 0x20);
         charge_bra();

@@ -12,7 +12,7 @@ namespace mover {
 
 void mover_emerge(M68kRegs& r, const MoverType& t) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
+    if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
     // moveq #0,d0; move.b $33(a0),d0; lea frames,a1; move.w (a1,d0.w),$26(a0)
     uint8_t frame = object_read8(a0, mover_frame);
     r.d[0] = frame;
@@ -27,7 +27,7 @@ void mover_emerge(M68kRegs& r, const MoverType& t) {
     if (uint32_t f = spawn(r, mover_record)) {
         put16(f, mover_state, 0x20);
         put16(f, slot::sprite_code, t.follower_sprite);
-        put_link(f, link, a0);
+        put_address(f, link, a0);
     }
     put16(a0, mover_state, 0x14);
     put16(a0, action_offset, 2);
@@ -37,7 +37,7 @@ void mover_emerge(M68kRegs& r, const MoverType& t) {
 
 void mover_exit(M68kRegs& r, const MoverType& t) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, mover_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return();
     uint8_t frame = object_read8(a0, mover_frame);
     r.d[0] = frame;
     r.a[1] = t.exit_frames;
@@ -82,7 +82,7 @@ void mover_place(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (uint32_t door = spawn_offset(r, mover_record, 0, 4)) {
         put16(door, mover_state, 0x28);
-        put_link(door, link, a0);
+        put_address(door, link, a0);
         put16(a0, mover_state, 0x24);
         charge_bra();
     } else {

@@ -99,7 +99,7 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
 // record; a new slot in a1 during the burst.
 void run_action_script(M68kRegs& r, const ActionScript& copy) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
+    if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
     r.a[1] = copy.script; // lea script,a1; move.w $34(a0),d0
     uint16_t offset = object_read16(a0, action_offset);
     r.d[0] = set_low_word(r.d[0], offset);
@@ -138,12 +138,12 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
                 break;
             }
             uint32_t a1 = r.a[1];
-            put_link(a1, 0x4C, a0);                                        // move.l a0,$4C(a1)
+            put_address(a1, 0x4C, a0);                                        // move.l a0,$4C(a1)
             put16(a1, 0x48, 0x20);                                         // move.w #$20,$48(a1)
             object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 0x20)); // addi.w
             charge(20);
             put16(a1, 0x4A, 8); // move.w #8,$4A(a1)
-            if (count_byte(a0, burst_count)) break; // subq.b #1,$38(a0); bcc.s loop
+            if (count_wrapped8(a0, burst_count)) break; // subq.b #1,$38(a0); bcc.s loop
         }
         if (!full) sound(r, 0x3A);
         // The spawn and the sound left d0, d1 and a1 changed: reload them.

@@ -21,7 +21,7 @@ namespace cb {
 // State 0x14: the 0x40-frame rise ends; the body sinks 1 pixel a frame.
 void composite_boss_master_settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, master::timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, master::timer)) return cycle_charge_return();
     put16(a0, slot::vel_y, 1); // move.w #1,$2C(a0)
     announce_step(4);
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) & 0x9F));
@@ -53,7 +53,7 @@ void composite_boss_master_board_lift(M68kRegs& r) {
     uint32_t u = object_read32(a0, master::link);
     r.a[1] = u;
     charge(16);
-    if (!count_byte(a0, master::fire_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, master::fire_timer)) return cycle_charge_return();
     uint16_t distance = uint16_t(object_read16(u, slot::y) - object_read16(a0, slot::y));
     put16(a0, master::goal, distance); // move.w $C(a1),d0; sub.w $C(a0),d0; move.w d0,$38(a0)
     charge(12 + 12);
@@ -186,7 +186,7 @@ void composite_boss_step_toward(uint8_t target, uint8_t current) {
 // A shot 0x32A0 every 8 calls from alternating muzzles.
 void composite_boss_master_fire_gun(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, master::fire_timer)) {
+    if (!count_wrapped8(a0, master::fire_timer)) {
         r.a[1] = 0;
         return cycle_charge_return();
     }

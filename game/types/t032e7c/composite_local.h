@@ -12,6 +12,8 @@ namespace cb {
 
 using namespace cboss;
 
+using field_steps::count_wrapped8;
+
 // Fields of the master's slot.
 namespace master {
 constexpr uint32_t state = 0x30;            // word: 0x00-0x74 in steps of 4
@@ -51,14 +53,6 @@ constexpr uint32_t scatter_base_y = 0x4C; // word
 constexpr uint32_t side = 0x4E;          // byte: part_side, 0 or 0xFF
 constexpr uint32_t flags = 0x4F;         // byte: part_flags, bit 7 break-away set up
 } // namespace part
-
-// subq.b #1,field(a0); bcc.s: true when the byte was 0 before (it wraps to 0xFF).
-inline bool count_byte(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
 
 // bset #n,abs.w / bclr #n,abs.w on a byte of the block.
 inline void block_set(uint32_t address, uint8_t mask) {

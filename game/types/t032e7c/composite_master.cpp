@@ -90,7 +90,7 @@ void composite_boss_master_take_position(M68kRegs& r) {
 // 0x08-0x10: the wait ends; the body comes up 2 pixels a frame, and the rise counts at once.
 void composite_boss_master_emerge(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, master::timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, master::timer)) return cycle_charge_return();
     set_step_and_pose(a0, 8);
     announce_step(2);
     put16(a0, slot::vel_y, 0xFFFE);
@@ -104,7 +104,7 @@ void composite_boss_master_emerge(M68kRegs& r) {
 // 0x18: the sink ends; the next move from list 4.
 void composite_boss_master_halt(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, master::timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, master::timer)) return cycle_charge_return();
     put32(a0, slot::vel_y, 0);
     charge(8); // moveq #4,d0
     charge_bsr_w();
@@ -130,7 +130,7 @@ void composite_boss_master_sway(M68kRegs& r) {
         put16(a0, master::state, 0x40);
         return cycle_charge_return();
     }
-    if (!count_byte(a0, master::cycle_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, master::cycle_timer)) return cycle_charge_return();
     put8(a0, master::cycle_timer, 8);
     uint8_t c = uint8_t(object_read8(a0, master::cycle) + 1);
     object_write8(a0, master::cycle, c);

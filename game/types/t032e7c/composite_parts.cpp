@@ -101,7 +101,7 @@ void hit_part_cue_open(M68kRegs& r) {
 // 20-32: the cue falls by one every 5 frames, to 0.
 void hit_part_cue_close(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 4);
     uint16_t c = uint16_t(object_read16(a0, cue) - 1); // subq.w #1,$34(a0); bne.s
     object_write16(a0, cue, c);
@@ -129,7 +129,7 @@ void hit_part_pick_script(M68kRegs& r) {
 // 52 and 56: a cue script of 4 frames an entry; at its end state 60 from entry end_pos / 2.
 void cue_script(M68kRegs& r, uint32_t script, uint8_t end_pos, uint16_t end_add) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 3);
     uint16_t w = next_entry(a0, script);
     if (!charge_branch_byte(w != 0)) {
@@ -157,7 +157,7 @@ void hit_part_script_b(M68kRegs& r) {
 // 60: the sounding loop, 9 frames an entry; ends at its (repeats + 1)-th plain entry.
 void hit_part_script_loop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_60);
     if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_60, w))
@@ -179,7 +179,7 @@ void hit_part_script_loop(M68kRegs& r) {
     }
     apply_split(a0, w);
     sound(r, 0x58);
-    if (!count_byte(a0, repeats)) return cycle_charge_return();
+    if (!count_wrapped8(a0, repeats)) return cycle_charge_return();
     put8(a0, script_pos, 0);
     add_state(a0, 4);
     cycle_charge_return();
@@ -188,7 +188,7 @@ void hit_part_script_loop(M68kRegs& r) {
 // 64 and 68: cue and pose from each entry, 9 frames an entry; at the end cue 0 and state 4.
 void closing_script(M68kRegs& r, uint32_t script) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script);
     if (!charge_branch_byte(w != 0)) {
@@ -220,7 +220,7 @@ void hit_part_script_reset(M68kRegs& r) {
 // 84: whole words into the cue, 9 frames an entry; then 88.
 void hit_part_script_e(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_84);
     if (!charge_branch_byte(w != 0)) {
@@ -236,7 +236,7 @@ void hit_part_script_e(M68kRegs& r) {
 // 88: the looping word script; only a new step ends it.
 void hit_part_script_f(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_88);
     if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_88, w))
@@ -258,7 +258,7 @@ void hit_part_cue_rise_start(M68kRegs& r) {
 // 100: the cue rises by one every 5 frames; at 4 back to state 4.
 void hit_part_cue_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 4);
     uint16_t c = uint16_t(object_read16(a0, cue) + 1); // addq.w #1,$34(a0); cmpi.w #4,$34(a0)
     object_write16(a0, cue, c);
@@ -514,7 +514,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) { // 0x0368CE
     if (!charge_branch_byte(p != 0)) {
         code = uint16_t(code + data16(idle_offsets + object_read8(a0, anim_pos)));
         charge(4 + 12 + 14 + 4);
-        if (count_byte(a0, anim_timer)) {
+        if (count_wrapped8(a0, anim_timer)) {
             put8(a0, anim_timer, 3);
             uint8_t n = uint8_t(object_read8(a0, anim_pos) + 2); // addq.b #2; cmpi.b #5; bls.s
             charge(16 + 12);

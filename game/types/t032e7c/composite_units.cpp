@@ -196,7 +196,7 @@ void composite_boss_seq_await_script_end(M68kRegs& r) {
 
 void composite_boss_seq_block_steps(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, block_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, block_timer)) return cycle_charge_return();
     uint8_t n = object_read8(a0, block_offset);
     charge(12);
     for (uint16_t base : {uint16_t(0x298), uint16_t(0x2B8)}) {

@@ -22,17 +22,10 @@ using field_steps::put32;
 using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
+using field_steps::count_below_zero;
 using field_steps::free_slot;
 
 using namespace lboss;
-
-// subq.w #1,field(a0); bpl.s: true when the result is negative (a countdown to below zero).
-inline bool count_below_zero(uint32_t a, uint32_t field) {
-    uint16_t v = uint16_t(object_read16(a, field) - 1);
-    object_write16(a, field, v);
-    rt::charge(16);
-    return !charge_branch_byte(int16_t(v) >= 0);
-}
 
 // subq.w #1,abs.l; bpl.s on a word of the block.
 inline bool ram_count_below_zero(uint32_t address) {

@@ -47,7 +47,7 @@ bool meet_target(uint32_t a0, uint8_t t) {
 
 // The flight sound every 17 frames, the first at once.
 void flight_sound(uint32_t a0) {
-    if (count_byte(a0, sound_timer)) {
+    if (count_wrapped8(a0, sound_timer)) {
         put8(a0, sound_timer, 16);
         sound(0x66);
     }
@@ -109,7 +109,7 @@ void large_enemy_04A534_setup(uint32_t a0) {
 
 // 4-16: the angle up every second frame; the launch at the target, the turn at the upper end.
 void large_enemy_04A534_swing_up(uint32_t a0) {
-    if (!count_byte(a0, swing_timer)) {
+    if (!count_wrapped8(a0, swing_timer)) {
         cycle_charge_return();
         return;
     }
@@ -149,7 +149,7 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
 // 20-32: the mirror: the angle down; the target clamped only on the 0x80 side; the turn below
 // the lower end.
 void large_enemy_04A534_swing_down(uint32_t a0) {
-    if (!count_byte(a0, swing_timer)) {
+    if (!count_wrapped8(a0, swing_timer)) {
         cycle_charge_return();
         return;
     }
@@ -248,7 +248,7 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
 // 56: sixteen shots, the first after 17 frames, then every 5; then the flight back with the
 // reversed velocity.
 void large_enemy_04A534_shot_ring(uint32_t a0) {
-    if (count_byte(a0, shot_timer)) {
+    if (count_wrapped8(a0, shot_timer)) {
         uint8_t d = get8(a0, shot_direction);
         charge(4 + 8 + 14 + 14);
         uint32_t entry = ring_offsets + (d >> 2);

@@ -98,7 +98,7 @@ void object_04ACAC_play_script(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (count_byte(a0, timer)) {
+    if (count_wrapped8(a0, timer)) {
         put8(a0, timer, 4);
         uint16_t offset = get16(a0, script_offset);
         charge(14);
@@ -109,7 +109,7 @@ void object_04ACAC_play_script(uint32_t a0) {
             add16(a0, script_offset, 2);
         } else {
             put16(a0, script_offset, 0);
-            if (count_byte(a0, plays)) {
+            if (count_wrapped8(a0, plays)) {
                 free_slot(a0);
             } else {
                 charge(16);
@@ -171,7 +171,7 @@ void object_04ACAC_fall(uint32_t a0) {
 
 // Shots 28: a turn every 16 frames and the homing frames 0x10B0-0x10BD.
 void object_04ACAC_home(uint32_t a0) {
-    if (count_byte(a0, steer_timer)) {
+    if (count_wrapped8(a0, steer_timer)) {
         put8(a0, steer_timer, 0x0F);
         uint8_t d = turn_toward_player(a0, flight);
         set_velocity(a0, d, 0x70, true);
@@ -195,7 +195,7 @@ void object_04AEC0_start(uint32_t a0) {
 
 // Growing shot 16: the base sprite up to 0x10C4 at 4 frames a step, then state + 4.
 void object_04AEC0_grow(uint32_t a0) {
-    if (count_byte(a0, frame_timer)) {
+    if (count_wrapped8(a0, frame_timer)) {
         put8(a0, frame_timer, 3);
         uint16_t c = add16(a0, base_sprite, 1);
         charge(8);
@@ -211,7 +211,7 @@ void object_04AEC0_hold_entry_a(uint32_t a0) { enter(object_04AEC0_hold_entry_b,
 
 // Growing shot 20: homes every 4 frames until its link is at state 0x60.
 void object_04AEC0_home(uint32_t a0) {
-    if (count_byte(a0, shot_steer)) {
+    if (count_wrapped8(a0, shot_steer)) {
         uint32_t l = linked(a0);
         charge(12 + 8);
         if (charge_branch_byte(object_read16(l, state_word) == 0x60)) {
@@ -229,7 +229,7 @@ void object_04AEC0_home(uint32_t a0) {
 
 // Growing shot 32: shrinks every frame after its timer ran out, then frees its slot.
 void object_04AEC0_shrink(uint32_t a0) {
-    if (count_byte(a0, frame_timer)) {
+    if (count_wrapped8(a0, frame_timer)) {
         put8(a0, frame_timer, 0);
         uint16_t c = add16(a0, base_sprite, -1);
         charge(8);

@@ -64,7 +64,7 @@ void large_enemy_048BF0_wait_script_end(uint32_t a0) {
 
 // 8, 16: one backdrop step every 9 frames; after the last, sound 0x16 and state + 4.
 void large_enemy_048BF0_build_backdrop(uint32_t a0) {
-    if (!count_byte(a0, step_timer)) {
+    if (!count_wrapped8(a0, step_timer)) {
         cycle_charge_return();
         return;
     }
@@ -92,7 +92,7 @@ void large_enemy_048BF0_tiles_entry(uint32_t a0) { enter(large_enemy_048BF0_buil
 
 // 20: 129 frames, then sound 0x6D, the closed frame blinking and state 32.
 void large_enemy_048BF0_wake(uint32_t a0) {
-    if (count_byte(a0, step_timer)) {
+    if (count_wrapped8(a0, step_timer)) {
         sound(0x6D);
         put8(a0, step_timer, 0x80);
         put8(a0, frame, 6);

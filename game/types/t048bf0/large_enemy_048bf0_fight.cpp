@@ -102,7 +102,7 @@ void large_enemy_048BF0_pick_target(uint32_t a0) {
 
 // The idle animation: frames 2, 1, 0, 2 ... every 8 frames.
 void large_enemy_048BF0_idle_step(uint32_t a0) {
-    if (count_byte(a0, anim_timer)) {
+    if (count_wrapped8(a0, anim_timer)) {
         put8(a0, anim_timer, 7);
         set_bits(a0, bits, 0x40);
         uint8_t f = object_read8(a0, frame);
@@ -134,7 +134,7 @@ void large_enemy_048BF0_spawn_ring(uint32_t a0) {
 
 // 24, 32: the hold; then blinking stops, sound 0x67 and the opening.
 void large_enemy_048BF0_hold(uint32_t a0) {
-    if (count_byte(a0, step_timer)) {
+    if (count_wrapped8(a0, step_timer)) {
         put8(a0, step_timer, 7);
         clear_bits(a0, bits, 0x80);
         sound(0x67);
@@ -147,7 +147,7 @@ void large_enemy_048BF0_pause_entry(uint32_t a0) { enter(large_enemy_048BF0_hold
 // 56: frames 6 to 2, 8 frames apart; open and hit-checked from frame 2, then a ring or an
 // attack by turns.
 void large_enemy_048BF0_open(uint32_t a0) {
-    if (count_byte(a0, step_timer)) {
+    if (count_wrapped8(a0, step_timer)) {
         put8(a0, step_timer, 7);
         uint8_t f = add8(a0, frame, -1);
         set_bits(a0, bits, 0x40);
@@ -173,7 +173,7 @@ void large_enemy_048BF0_open(uint32_t a0) {
 // 60, 64: 65 frames with the ring out; then phase 2 attacks while open, the others close.
 void large_enemy_048BF0_ring_wait(uint32_t a0) {
     call(large_enemy_048BF0_idle_step, a0);
-    if (count_byte(a0, step_timer)) {
+    if (count_wrapped8(a0, step_timer)) {
         charge(12 + 8);
         if (charge_branch_byte(object_read8(a0, phase) == 2)) {
             put8(a0, action_toggle, 1);
@@ -216,7 +216,7 @@ void large_enemy_048BF0_drift_entry_a(uint32_t a0) { enter(large_enemy_048BF0_dr
 
 // 36, 48: frames 3 to 6, 8 frames apart; closed, blinking, a new target and the glide.
 void large_enemy_048BF0_close(uint32_t a0) {
-    if (count_byte(a0, step_timer)) {
+    if (count_wrapped8(a0, step_timer)) {
         put8(a0, step_timer, 7);
         set_bits(a0, bits, 0x40);
         uint8_t f = add8(a0, frame, 1);

@@ -109,7 +109,7 @@ void large_enemy_049E54_init(uint32_t a0) {
 
 // 4, 20: one spin step each time the timer runs out, reloaded with the spin delay.
 void large_enemy_049E54_spin(uint32_t a0) {
-    if (count_byte(a0, spin_timer)) {
+    if (count_wrapped8(a0, spin_timer)) {
         put8(a0, spin_timer, get8(a0, spin_delay));
         spin_step(a0);
     }
@@ -119,7 +119,7 @@ void large_enemy_049E54_spin(uint32_t a0) {
 // a1: the delay list. The spin with the list's delays, one per full turn; its 0 ends it
 // (state + 4).
 void large_enemy_049E54_spin_script(uint32_t a1, uint32_t a0) {
-    if (count_byte(a0, spin_timer)) {
+    if (count_wrapped8(a0, spin_timer)) {
         uint8_t i = get8(a0, spin_index);
         charge(14);
         uint8_t d = data8(a1 + i);
@@ -192,7 +192,7 @@ void large_enemy_049E54_hold(uint32_t a0) {
 // 64: spins; every 129 frames a fan of five shots with sound 0x4C.
 void large_enemy_049E54_attack(uint32_t a0) {
     call(large_enemy_049E54_spin, a0);
-    if (count_byte(a0, attack_timer)) {
+    if (count_wrapped8(a0, attack_timer)) {
         put8(a0, attack_timer, 0x80);
         put8(a0, loop_count, 4);
         do {
@@ -204,7 +204,7 @@ void large_enemy_049E54_attack(uint32_t a0) {
             if (p == 0) break;
             charge(4);
             put8(p, 0x32, uint8_t(base + n));
-        } while (!count_byte(a0, loop_count));
+        } while (!count_wrapped8(a0, loop_count));
         sound(0x4C);
     }
     cycle_charge_return();

@@ -149,7 +149,7 @@ void layer_enemy_049864_fanfare(uint32_t a0) {
 
 // 12: the wake animation for 257 frames; then the sounds back, sprite 0x1070, state 16.
 void layer_enemy_049864_wake(uint32_t a0) {
-    if (count_byte(a0, wake_timer)) {
+    if (count_wrapped8(a0, wake_timer)) {
         uint8_t i = get8(a0, wake_index);
         charge(14 + 14);
         put8(a0, wake_timer, data8(wake_table + i));
@@ -291,7 +291,7 @@ void layer_enemy_049864_end_entry_a(uint32_t a0) { enter(layer_enemy_049864_end_
 // The attack step: the sprites of the attack list; three shots when the index reaches 8; the
 // list's end pauses the next attack 256 frames in phase one.
 void layer_enemy_049864_attack(uint32_t a0) {
-    if (count_byte(a0, attack_timer)) {
+    if (count_wrapped8(a0, attack_timer)) {
         uint8_t i = get8(a0, attack_index);
         charge(14);
         uint8_t frames = data8(attack_table + i);

@@ -31,6 +31,10 @@ using field_steps::put16;
 using field_steps::put32;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
+using field_steps::test_bits;
+using field_steps::count_wrapped8;
+using field_steps::stop;
+using field_steps::hitter;
 
 using namespace rt;
 using namespace bosses;
@@ -65,32 +69,11 @@ inline bool flash_step(uint32_t a, uint32_t field, uint8_t mask) {
     toggle_bits(a, slot::sprite_attr, mask);
     return true;
 }
-// btst #n,field(a0).
-inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    charge(16);
-    return (object_read8(a, field) & mask) != 0;
-}
-
-// subq.b / subq.w #1,field(a0); bcc.s: true on the step that found the timer at 0 (it wraps
-// to all ones unless reloaded).
-inline bool count_byte(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    charge(16);
-    return !charge_branch_byte(v != 0);
-}
 
 // The state word +0x30.
 constexpr uint32_t state_word = 0x30;
 inline void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
 inline void next_state(uint32_t a) { add16(a, state_word, 4); }
-
-// clr.l $28(a0); clr.l $2C(a0).
-inline void stop(uint32_t a) {
-    object_write32(a, slot::vel_x, 0);
-    object_write32(a, slot::vel_y, 0);
-    charge(24 + 24);
-}
 
 // movea.l field(a0),a1: a linked object.
 inline uint32_t linked(uint32_t a, uint32_t field = slot::link) { return get32(a, field); }
@@ -269,19 +252,6 @@ inline uint8_t angle_scaled(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty) 
     charge_jsr_abs_l();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     return uint8_t(d0);
-}
-
-// tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0; beq.s; cmpi.b #8,d0; bcc.s:
-// the hit partner when there is one of hit class 1 to 7, else 0.
-inline uint32_t hitter(uint32_t a0) {
-    charge(12);
-    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
-    uint32_t p = get32(a0, slot::hit_partner);
-    uint8_t c = get8(p, slot::hit_class);
-    if (!charge_branch_byte(c != 0)) return 0;
-    charge(8);
-    if (!charge_branch_byte(c < 8)) return 0;
-    return p;
 }
 
 // move.w #$FFFF,$FEC612: a screen shake (shake_request) and every structure rebuild flag at once.

@@ -128,10 +128,10 @@ void object_0495C2_setup(uint32_t a0) {
 
 // Fan shot state 4: two animation steps of 3 frames, then the launch at 16 x the index.
 void object_0495C2_launch(uint32_t a0) {
-    if (count_byte(a0, shot_timer)) {
+    if (count_wrapped8(a0, shot_timer)) {
         put8(a0, shot_timer, 2);
         add16(a0, slot::sprite_code, 1);
-        if (count_byte(a0, shot_steps)) {
+        if (count_wrapped8(a0, shot_steps)) {
             charge(12 + 10 + 8);
             set_velocity(a0, uint8_t(object_read8(a0, shot_index) << 4), 0x80, true);
             set_state(a0, 8);

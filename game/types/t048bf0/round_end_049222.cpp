@@ -141,7 +141,7 @@ void round_end_object_049222_home(uint32_t a0) {
     animate(a0, 4);
     if (count_wrapped(a0, homing_time)) {
         set_state(a0, 20);
-    } else if (count_byte(a0, turn_timer)) {
+    } else if (count_wrapped8(a0, turn_timer)) {
         put8(a0, turn_timer, 1);
         uint32_t p = nearest_player(a0);
         uint8_t t = angle_scaled(object_read16(a0, slot::x), object_read16(a0, slot::y),

@@ -83,7 +83,7 @@ void round_end_object_04A27E_burst(uint32_t a0) {
     put8(a0, burst_count, 7);
     do {
         call(round_end_object_04A27E_emit_particle, a0);
-    } while (!count_byte(a0, burst_count));
+    } while (!count_wrapped8(a0, burst_count));
     put16(a0, slot::sprite_code, 0x1068);
     charge(12 + 8 + 8 + 12);
     object_write8(a0, slot::sprite_attr, uint8_t((object_read8(a0, slot::sprite_attr) & 0xF0) | 0x0A));
@@ -112,7 +112,7 @@ void round_end_object_04A27E_particle_init(uint32_t a0) {
 
 // 36: ten frames of 2 frames each, then the particle frees its slot.
 void round_end_object_04A27E_particle_step(uint32_t a0) {
-    if (count_byte(a0, anim_timer)) {
+    if (count_wrapped8(a0, anim_timer)) {
         put8(a0, anim_timer, 1);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(4 + 8 + 8);
@@ -134,7 +134,7 @@ void round_end_object_04A27E_brace_entry(uint32_t a0) {
 
 // 52: one spin step at each run-out, the delay from the list; its 0 ends the script.
 void round_end_object_04A27E_spin_script(uint32_t a0) {
-    if (count_byte(a0, spin_timer)) {
+    if (count_wrapped8(a0, spin_timer)) {
         uint8_t i = get8(a0, spin_index);
         charge(14);
         uint8_t d = data8(spin_delays + i);
@@ -148,7 +148,7 @@ void round_end_object_04A27E_spin_script(uint32_t a0) {
 
 // 56: one spin step every 2 frames, without end.
 void round_end_object_04A27E_spin(uint32_t a0) {
-    if (count_byte(a0, spin_timer)) {
+    if (count_wrapped8(a0, spin_timer)) {
         put8(a0, spin_timer, 1);
         spin_step(a0);
     }

@@ -24,7 +24,7 @@ constexpr uint32_t launch_steps = 0x36;   // byte
 
 // The frame timer with a reload; true on the frames it acts.
 bool frame_step(uint32_t a0, uint32_t field, uint8_t reload) {
-    if (!count_byte(a0, field)) return false;
+    if (!count_wrapped8(a0, field)) return false;
     put8(a0, field, reload);
     return true;
 }
@@ -68,7 +68,7 @@ void object_04AA44_close(uint32_t a0) {
 
 // Core 36: the cycle with the step times of the ROM list; its 0 entry ends it (state + 4).
 void object_04AA44_cycle_timed(uint32_t a0) {
-    if (count_byte(a0, core_timer)) {
+    if (count_wrapped8(a0, core_timer)) {
         uint8_t i = get8(a0, loop_count);
         charge(14);
         uint8_t r = data8(timed_reloads + i);
@@ -108,7 +108,7 @@ void object_04AB9C_start(uint32_t a0) {
 void object_04AB9C_launch(uint32_t a0) {
     if (frame_step(a0, shot_timer, 3)) {
         add16(a0, slot::sprite_code, 1);
-        if (count_byte(a0, launch_steps)) {
+        if (count_wrapped8(a0, launch_steps)) {
             charge(12 + 10);
             set_velocity(a0, uint8_t(object_read8(a0, direction_step) << 4), 0x60, false);
             set_state(a0, 16);

@@ -91,7 +91,7 @@ void blink_group_until_timeout(M68kRegs& r) { // 0x050448
         return cycle_charge_return();
     }
     group_lo(r, uint16_t(g | 0x4000));
-    if (count_byte_wrapped(a0, slot::hit_points)) free_slot(a0);
+    if (count_wrapped8(a0, slot::hit_points)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -113,7 +113,7 @@ void blink_state_groups_then_spawn(M68kRegs& r) { // 0x0504B0
         return cycle_charge_return();
     }
     apply(0x050580);
-    if (!count_byte_wrapped(a0, slot::hit_points)) return cycle_charge_return();
+    if (!count_wrapped8(a0, slot::hit_points)) return cycle_charge_return();
     apply(0x05058C);
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 != 0) {

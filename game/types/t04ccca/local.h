@@ -35,25 +35,13 @@ using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
 using field_steps::holds_record_type;
-
-// btst #n,field(a0).
-inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    rt::charge(16);
-    return (object_read8(a, field) & mask) != 0;
-}
-
-// subq.b #1,field(a0); bcc.s: true in the call that finds the byte at 0.
-inline bool count_byte_wrapped(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
+using field_steps::test_bits;
+using field_steps::count_wrapped8;
+using field_steps::set_state;
+using field_steps::next_state;
 
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
-inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
-inline void next_state(uint32_t a) { add16(a, slot::state, 4); }
 
 // move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine that the
 // ROM table names for the signed state word; an address outside the set runs nothing.

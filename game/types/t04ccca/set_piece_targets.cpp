@@ -60,7 +60,7 @@ void set_piece_score_target_setup(M68kRegs& r) { // 0x04ED7E
 
 void set_piece_score_target_step(M68kRegs& r) { // 0x04ED9E
     uint32_t a0 = r.a[0];
-    if (!count_byte_wrapped(a0, hit_lock)) return cycle_charge_return();
+    if (!count_wrapped8(a0, hit_lock)) return cycle_charge_return();
     put8(a0, hit_lock, 0);
     object_write16(a0, slot::sprite_code, object_read16(a0, rest_sprite));
     charge(20);

@@ -23,7 +23,7 @@ bool acts(uint32_t a0, uint32_t field, uint16_t reload) {
 
 // The count with borrow on byte +0x11: true when the slot was freed.
 bool count_event(uint32_t a0) {
-    if (!count_byte_wrapped(a0, slot::hit_points)) return false;
+    if (!count_wrapped8(a0, slot::hit_points)) return false;
     free_slot(a0);
     return true;
 }

@@ -242,7 +242,7 @@ void body_active(M68kRegs& r) {
 // object_0512F8_body_remove (0x051932).
 void body_remove(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, slot::hit_cooldown)) return done();
+    if (!count_wrapped8(a0, slot::hit_cooldown)) return done();
     store_word(flow::stage_event_word_2, 0xFFFF);
     uint32_t sub = get32(a0, sub_object);
     r.a[1] = sub;
@@ -272,7 +272,7 @@ template <uint16_t Extra> void part_active(M68kRegs& r) {
 // object_0512F8_part_remove (0x051A04, 0x051AD2).
 void part_remove(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, slot::hit_cooldown)) return done();
+    if (!count_wrapped8(a0, slot::hit_cooldown)) return done();
     uint32_t sub = get32(a0, sub_object);
     r.a[1] = sub;
     put16(sub, slot::state, 0x5C);
@@ -301,7 +301,7 @@ namespace en {
 Hit body_hit_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x1F);
-    if (!count_byte(a0, slot::hit_cooldown)) return Hit::none;
+    if (!count_wrapped8(a0, slot::hit_cooldown)) return Hit::none;
     put8(a0, slot::hit_cooldown, 0);
     uint32_t h = partner(r);
     if (h == 0) return Hit::none;

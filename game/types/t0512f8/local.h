@@ -30,6 +30,9 @@ using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
+using field_steps::test_bits;
+using field_steps::count_wrapped8;
+using field_steps::set_state;
 
 using StateRoutine = void (*)(M68kRegs& r);
 
@@ -47,26 +50,12 @@ inline uint16_t add16(uint32_t a, uint32_t field, int v) {
     return n;
 }
 
-// btst #n,field(a0).
-inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    rt::charge(16);
-    return (object_read8(a, field) & mask) != 0;
-}
 // The object was drawn in the last sprite build: btst #0,$24(a0); beq.s.
 inline bool drawn(uint32_t a) {
     return !charge_branch_byte(!test_bits(a, slot::flags, slot_flag::drawn));
 }
 
-// subq.b #1,field(a0); bcc.s: true in the call that finds the byte at 0 (it wraps).
-inline bool count_byte(uint32_t a, uint32_t field) {
-    uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v - 1));
-    rt::charge(16);
-    return !charge_branch_byte(v != 0);
-}
-
 // The state word +0x20.
-inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
 inline uint16_t add_state(uint32_t a, int v) { return add16(a, slot::state, v); }
 
 // subq.b #1,$11(a0); bcs.s: true on a borrow (the points were 0).

@@ -26,7 +26,7 @@ bool cooldown_spent(uint32_t a0) {
 }
 // The same on the cooldown's high byte.
 bool cooldown_byte_spent(uint32_t a0) {
-    if (!hp::count_byte(a0, slot::hit_cooldown)) return false;
+    if (!hp::count_wrapped8(a0, slot::hit_cooldown)) return false;
     put8(a0, slot::hit_cooldown, 0);
     return true;
 }

@@ -82,7 +82,7 @@ inline uint16_t first_code(uint32_t table, uint32_t d) {
 // subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,
 // which then stays 0.
 inline bool count_byte_held(uint32_t a, uint32_t field) {
-    if (!count_byte(a, field)) return false;
+    if (!count_wrapped8(a, field)) return false;
     put8(a, field, 0);
     return true;
 }

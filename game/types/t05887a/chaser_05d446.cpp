@@ -40,7 +40,7 @@ constexpr uint16_t start_rhythm = 0x0101;
 // subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,
 // which stays 0 until it is written anew.
 bool count_held(uint32_t a0, uint32_t field) {
-    if (!count_byte(a0, field)) return false;
+    if (!count_wrapped8(a0, field)) return false;
     put8(a0, field, 0);
     return true;
 }

@@ -13,6 +13,7 @@
 namespace set_piece {
 
 using namespace hp;
+using field_steps::put_address;
 
 // Fields of the set piece's objects.
 constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts
@@ -42,12 +43,6 @@ inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_
 inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write8(to, to_field, object_read8(from, from_field));
     rt::charge(20);
-}
-
-// move.l a0,field(a1) / move.l a1,field(a0): a slot address stored in a field.
-inline void put_address(uint32_t to, uint32_t field, uint32_t address) {
-    object_write32(to, field, address);
-    rt::charge(16);
 }
 
 // A spawn whose result is used without a test (a1 holds 0 when the pool was full): move.w

@@ -27,7 +27,7 @@ void score_target_setup(M68kRegs& r) {
 // 0x058B22: a hit of a class below 8 whose low bits are not 1, by a hitter with flags bit 7.
 void score_target_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_byte(a0, hit_delay)) return done();
+    if (!count_wrapped8(a0, hit_delay)) return done();
     put8(a0, hit_delay, 0);
     copy16(a0, slot::sprite_code, a0, base_sprite);
     uint32_t a1 = partner(r);

@@ -27,7 +27,7 @@ void release(M68kRegs& r) {
     follow_link(r);
     uint32_t c = linked_carrier(r);
     if (c) ride_on(a0, c);
-    if (!count_byte(a0, count)) return done();
+    if (!count_wrapped8(a0, count)) return done();
     if (c) free_slot(c);
     add_state(a0, 4);
     done();
