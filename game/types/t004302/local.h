@@ -11,6 +11,7 @@
 #include "board/registry.h"
 #include "game/core/core.h"
 #include "game/flow/flow.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -44,6 +45,21 @@ using field_steps::set_state;
 using field_steps::next_state;
 using field_steps::stop;
 using field_steps::hitter;
+using call_steps::Step;
+using call_steps::call;
+using call_steps::spawn;
+using call_steps::spawn_offset;
+using call_steps::free_slots_at_least;
+using call_steps::sound;
+using call_steps::random;
+using call_steps::pay;
+using call_steps::key_from_y;
+using call_steps::key_max;
+using call_steps::key_clear;
+using call_steps::animate;
+using call_steps::Velocity;
+using call_steps::velocity;
+using call_steps::set_velocity;
 
 using namespace rt;
 using namespace family_004302;
@@ -79,93 +95,9 @@ inline void dispatch(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     m68k_call_known(set, routine, r);
 }
 
-using Step = void (*)(uint32_t a0);
-// bsr.w to a step of the family.
-inline void call(Step step, uint32_t a0) {
-    charge_bsr_w();
-    step(a0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Services.
 // ---------------------------------------------------------------------------------------------
-
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is full.
-inline uint32_t spawn(uint32_t a0, uint16_t record) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    charge(8);
-    charge_jsr_abs_l();
-    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
-}
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
-}
-
-// move.w #record,d0; jsr count_free_spawn_slots; cmpi.b #n,d0; bcs.s: true when at least
-// `threshold` slots are free (the low byte of the count, unsigned).
-inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
-    uint32_t d0 = record, a2 = 0, a3 = 0;
-    charge(8);
-    charge_jsr_abs_l();
-    count_free_spawn_slots(d0, a2, a3);
-    charge(8);
-    return !charge_branch_byte(uint8_t(d0) < threshold);
-}
-
-// move.w #id,d0; jsr request_sound.
-inline void sound(uint16_t id) {
-    uint32_t d0 = id;
-    charge(4);
-    charge_jsr_abs_l();
-    request_sound(d0);
-}
-
-// jsr random_step: the new seed.
-inline uint16_t random() {
-    uint32_t d0 = 0;
-    charge_jsr_abs_l();
-    random_step(d0);
-    return uint16_t(d0);
-}
-
-// jsr award_object_score.
-inline void pay(uint32_t a0) {
-    charge_jsr_abs_l();
-    award_object_score(a0);
-}
-
-// Draw keys.
-inline void key_from_y(uint32_t a) {
-    uint32_t d6 = 0, d7 = 0;
-    charge_jsr_abs_l();
-    set_draw_key_from_y(d6, d7, a);
-}
-inline void key_max(uint32_t a) {
-    uint32_t d7 = 0;
-    charge_jsr_abs_l();
-    set_draw_key_max(d7, a);
-}
-inline void key_clear(uint32_t a) {
-    uint32_t d0 = 0;
-    charge_jsr_abs_l();
-    clear_draw_key(d0, a);
-}
-
-// lea list,a1; moveq #reload,d1; jsr animate_object: true when the list started over.
-inline bool animate(uint32_t a0, uint32_t list, uint8_t reload) {
-    uint32_t d0 = 0, d1 = reload, z = 0;
-    charge(12 + 4);
-    charge_jsr_abs_l();
-    animate_object(d0, d1, a0, list, z);
-    return z != 0;
-}
 
 // The easing steps toward the target point.
 inline void ease_x(uint32_t a0) {
@@ -177,26 +109,6 @@ inline void ease_y(uint32_t a0) {
     uint32_t d0 = 0, d1 = 0, d6 = 0, d7 = 0, x = 0;
     charge_jsr_abs_l();
     ease_to_target_y(d0, d1, d6, d7, a0, x);
-}
-
-// The X and Y velocity longs of a direction and speed byte.
-struct Velocity {
-    uint32_t x, y;
-};
-inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted = false) {
-    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    charge(4 + 4);
-    charge_jsr_abs_l();
-    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
-    else velocity_from_direction(d0, d1, d2, d3, a1, x);
-    return {d2, d3};
-}
-// ... into vel_x/vel_y of slot a.
-inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted = false) {
-    Velocity v = velocity(direction, speed, boosted);
-    object_write32(a, slot::vel_x, v.x);
-    object_write32(a, slot::vel_y, v.y);
-    charge(16 + 16);
 }
 
 // jsr find_nearest_player: the nearest active player's slot (the stand-by record when none is

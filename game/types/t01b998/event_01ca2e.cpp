@@ -82,7 +82,7 @@ void timed_event_01CA2E_run(M68kRegs& r) {
     put16(a0, delay, 96);
     put16(a0, event_state, 12);
     signal_companion(r);
-    child(r, 0x2730);
+    spawn(r, 0x2730);
     cycle_charge_return();
 }
 
@@ -103,7 +103,7 @@ void timed_event_01CA2E_timeout_delay(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return cycle_charge_return();
     if (!place_lower_gate(r)) return cycle_charge_return();
-    if (!child(r, 0x2980)) return cycle_charge_return();
+    if (!spawn(r, 0x2980)) return cycle_charge_return();
     put32(a0, follower, r.a[1]);
     set_word(flow::event_running, 0);
     put16(a0, event_state, 16);
@@ -141,7 +141,7 @@ void timed_event_01CA2E_wait_trigger(M68kRegs& r) {
     set_word(launch_signal, 0xFFFF);
     put16(a0, delay, 96);
     signal_companion(r);
-    child(r, 0x2730);
+    spawn(r, 0x2730);
     spawn_at(r, 0x2730, 5480, 1376);
     cycle_charge_return();
 }
@@ -156,7 +156,7 @@ void timed_event_01CA2E_success_delay(M68kRegs& r) {
     put16(r.a[1], slot::state, 20);
     ram_write32(flow::event_object_a, r.a[1]);
     charge(20);
-    if (!child(r, 0x2980)) return cycle_charge_return();
+    if (!spawn(r, 0x2980)) return cycle_charge_return();
     put32(a0, follower, r.a[1]);
     if (!spawn_at(r, 0x29A0, 5472, 1376)) return cycle_charge_return();
     put32(a0, companion, r.a[1]);

@@ -46,7 +46,7 @@ void hold_camera_and_end(uint32_t a0) {
 // 0x01C5A0: the companion 0x3320 first; the colours once it came.
 void timed_event_01C57C_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!child(r, 0x3320)) return cycle_charge_return();
+    if (!spawn(r, 0x3320)) return cycle_charge_return();
     put32(a0, companion, r.a[1]);
     put16(a0, event_state, 4);
     set_word(event_jingle_played, 0);
@@ -82,22 +82,22 @@ void timed_event_01C57C_run(M68kRegs& r) {
         sound(r, 0x1B);
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
-        child(r, 0x3A50);
-        child(r, 0x2F90);
+        spawn(r, 0x3A50);
+        spawn(r, 0x2F90);
         spawn_at(r, 0x28D0, ram_read16(cam::view_centre_x), ram_read16(cam::view_centre_y), 32);
         set_word(event_trigger, 0);
-        child(r, 0x3490);
+        spawn(r, 0x3490);
         return cycle_charge_return();
     }
     if (!countdown_step()) return cycle_charge_return();
     hold_camera_and_end(a0);
     decide_display();
-    child_at(r, 0x29A0, 96, -128);
+    spawn_offset(r, 0x29A0, 96, -128);
     if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
     put16(r.a[1], slot::state, 4);
     ram_write32(flow::event_object_a, r.a[1]); // move.l a1,event_object_a
     charge(20);
-    child(r, 0x28D0);
+    spawn(r, 0x28D0);
     cycle_charge_return();
 }
 
@@ -107,11 +107,11 @@ void timed_event_01C57C_wait_release(M68kRegs& r) {
     charge(16); // tst.w event_trigger; beq.s
     if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     hold_camera_and_end(a0);
-    child_at(r, 0x2990, -96, -128);
+    spawn_offset(r, 0x2990, -96, -128);
     if (!spawn_at(r, 0x3880, 2960, 1056)) return cycle_charge_return();
     ram_write32(flow::event_object_b, r.a[1]);
     charge(20);
-    child_at(r, 0x29A0, 96, -128);
+    spawn_offset(r, 0x29A0, 96, -128);
     if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
     put16(r.a[1], slot::state, 4);
     ram_write32(flow::event_object_a, r.a[1]);
@@ -127,17 +127,17 @@ const M68kCallSet state_set_01C57C = {states_01C57C, 4};
 
 // The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
 void group_of_three(M68kRegs& r, uint16_t record, int16_t side, uint16_t last) {
-    child(r, record);
-    child_at(r, record, int16_t(24 * side), 16);
-    child_at(r, record, int16_t(48 * side), -16);
+    spawn(r, record);
+    spawn_offset(r, record, int16_t(24 * side), 16);
+    spawn_offset(r, record, int16_t(48 * side), -16);
     store_long(colour_switch_bits, 0);
-    child(r, last);
+    spawn(r, last);
 }
 
 // The two 0x2990 children and the music of both ends.
 void end_pair(M68kRegs& r) {
-    child_at(r, 0x2990, -96, -128);
-    child_at(r, 0x2990, -96, -48);
+    spawn_offset(r, 0x2990, -96, -128);
+    spawn_offset(r, 0x2990, -96, -48);
     charge(16); // tst.w event_jingle_played; beq.s
     if (!charge_branch_byte(ram_read16(event_jingle_played) == 0)) restore_music(r);
 }
@@ -166,9 +166,9 @@ void timed_event_01C33C_run(M68kRegs& r) {
         decide_display();
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
-        child(r, 0x3A50);
-        child(r, 0x28D0);
-        child(r, 0x3590);
+        spawn(r, 0x3A50);
+        spawn(r, 0x28D0);
+        spawn(r, 0x3590);
         set_word(text::event_seconds, 0xFFFF);
         set_word(event_jingle_played, 0xFFFF);
         store_long(colour_switch_bits, 0);

@@ -82,7 +82,7 @@ void timed_event_01BE6A_run(M68kRegs& r) {
     ram_write16(event_time_left, ram_read16(text::event_seconds));
     charge(28); // move.w event_seconds,event_time_left
     for (uint16_t record : reward_records) {
-        bool spawned = child(r, record);
+        bool spawned = spawn(r, record);
         charge_bsr_w();
         timed_event_01BE6A_configure_child(r, spawned);
         cycle_charge_return();
@@ -105,8 +105,8 @@ void timed_event_01BE6A_run(M68kRegs& r) {
         charge_jsr_abs_l();
         b.routine(r.d[0], r.a[3]);
     }
-    child(r, 0x2AF0);
-    child(r, 0x2B00);
+    spawn(r, 0x2AF0);
+    spawn(r, 0x2B00);
     set_word(event_jingle_played, 0xFFFF);
     sound(r, 0x1B);
     cycle_charge_return();
@@ -157,7 +157,7 @@ void timed_event_01C840_wait_start(M68kRegs& r) {
                        flow::stage_event_word})
         set_word(w, 0);
     put16(r.a[0], event_state, 4);
-    child(r, 0x3600);
+    spawn(r, 0x3600);
     cycle_charge_return();
 }
 
@@ -175,7 +175,7 @@ void timed_event_01C840_end(M68kRegs& r) {
 void timed_event_01C840_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (word_at_least(flow::event_goal_reached, 20)) {
-        if (!child(r, 0x35C0)) return cycle_charge_return();
+        if (!spawn(r, 0x35C0)) return cycle_charge_return();
         put16(a0, event_state, 12);
         set_bits(r.a[1], slot::sprite_attr, 0x20);
         set_word(event_trigger, 0);

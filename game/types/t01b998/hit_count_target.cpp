@@ -64,7 +64,7 @@ template <int V> void run_animation_if_running(M68kRegs& r) {
 
 // The 0x29C0 object's state, when the spawn found a slot.
 void spawn_marker(M68kRegs& r, uint16_t state) {
-    if (child(r, 0x29C0)) put16(r.a[1], slot::state, state);
+    if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, state);
 }
 
 template <int V> void hit_target_setup(M68kRegs& r) {
@@ -115,10 +115,10 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     put16(a0, slot::state, v.destroyed_state);
     put16(a0, destroyed_countdown, 16);
     if (v.two_last_spawns) {
-        child(r, 0x2930);
-        child(r, 0x2710);
+        spawn(r, 0x2930);
+        spawn(r, 0x2710);
     } else {
-        child_at(r, 0x2710, 0, 40);
+        spawn_offset(r, 0x2710, 0, 40);
     }
     cycle_charge_return();
 }

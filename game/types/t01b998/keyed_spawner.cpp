@@ -68,7 +68,7 @@ template <int N> void keyed_spawner_to_mark(M68kRegs& r) {
 // The first of the records that gives an object, moved 40 down with its words +0x48/+0x4A.
 void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
-        if (!child(r, records[i])) continue;
+        if (!spawn(r, records[i])) continue;
         uint32_t a1 = r.a[1];
         object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 40));
         charge(16); // addi.w #40,$C(a1)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -24,6 +25,9 @@ using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::count_below_zero;
+using register_steps::spawn;
+using register_steps::spawn_offset;
+using register_steps::spawn_at;
 using field_steps::free_slot;
 
 // tst.w abs.l: the word at a RAM address.
@@ -31,35 +35,6 @@ inline uint16_t ram_test(uint32_t address) {
     uint16_t v = ram_read16(address);
     rt::charge(16);
     return v;
-}
-
-// move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
-inline bool child(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline bool child_at(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
-}
-
-// move.w #record,d0; move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s. `operand_cycles`
-// is what loading x and y cost (8 each for immediates, 16 for an absolute word).
-inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
-                     uint32_t operand_cycles = 16) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], x);
-    r.d[3] = rt::set_low_word(r.d[3], y);
-    rt::charge(8 + operand_cycles);
-    charge_jsr_abs_l();
-    spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
 }
 
 // moveq #id,d0 (or move.w abs,d0); jsr request_sound.

@@ -150,7 +150,7 @@ void object_02126E_shot(M68kRegs& r) { // state 16
             charge(20);
         }
     }
-    t207::draw_key_from_y(r);
+    t207::key_from_y(r);
     bool blocked = object_read16(a0, slot::mode_word) != 0; // tst.w $1E(a0)
     charge(12);
     if (!charge_branch_byte(!blocked)) t207::free_slot(a0);
@@ -411,7 +411,7 @@ void object_022DC4_update(M68kRegs& r) { // 0x022DC4
     charge(12 + 4);
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
-    t207::draw_key_from_y(r);
+    t207::key_from_y(r);
     cycle_charge_return();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -21,6 +22,10 @@ using field_steps::count_wrapped;
 using field_steps::count_wrapped8;
 using field_steps::count_below_zero;
 using field_steps::record_type;
+using register_steps::spawn;
+using register_steps::spawn_offset;
+using register_steps::sound;
+using register_steps::key_from_y;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -54,35 +59,6 @@ inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& 
     rt::charge(18);
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(set, routine, r);
-}
-
-// moveq #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, uint32_t id) {
-    r.d[0] = id;
-    rt::charge(4);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
-}
-
-// move.w #record,d0; jsr spawn_child_object; true when a slot came (in a1).
-inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset.
-inline bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], dx);
-    r.d[3] = rt::set_low_word(r.d[3], dy);
-    rt::charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0); // beq.s
-}
-
-// jsr set_draw_key_from_y on the object.
-inline void draw_key_from_y(M68kRegs& r) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
 }
 
 // jsr grid_add_object / grid_remove_object on the object.

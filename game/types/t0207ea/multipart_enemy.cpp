@@ -110,7 +110,7 @@ void multipart_enemy_update(M68kRegs& r) { // 0x0207EA
     run_state(r);
     charge_bsr_w();
     multipart_enemy_record_trail(r);
-    t207::draw_key_from_y(r);
+    t207::key_from_y(r);
     hit_check(r);
     cycle_charge_return();
 }
@@ -132,7 +132,7 @@ void multipart_enemy_init(M68kRegs& r) {
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
     ram_write8(big_enemy_hit_points, hp); // move.b $11(a0),abs
     charge(20 + 20);
-    t207::draw_key_from_y(r);
+    t207::key_from_y(r);
     spawn_part(r, first_part_record, true);
     if (spawn_part(r, part_record, false)) {
         put8(r.a[1], slot::hit_points, 7);

@@ -71,7 +71,7 @@ void object_02100C_update(M68kRegs& r) { // 0x02100C
     charge(16 + 12 + 8 + 14 + 10);
     switch (s) {
     case 0:
-        t207::draw_key_from_y(r);
+        t207::key_from_y(r);
         put16(a0, part_state, 4);
         break;
     case 4: case 8: charge_bsr_w(); object_02100C_follow(r, link); break;
@@ -79,7 +79,7 @@ void object_02100C_update(M68kRegs& r) { // 0x02100C
     case 16: charge_bsr_w(); object_02100C_end_round(r); break;
     default: break;
     }
-    t207::draw_key_from_y(r);
+    t207::key_from_y(r);
     cycle_charge_return();
 }
 

@@ -101,7 +101,7 @@ void turret_setup_022826(M68kRegs& r) { // 0x022826
     object_write8(a0, muzzle_index, 4); // move.b #4,$3F(a0)
     object_write16(a0, slot::hit_partner, 0); // clr.w $18(a0)
     charge(12 + 8 + 12 + 16 + 16 + 16);
-    t207::draw_key_from_y(r);
+    t207::key_from_y(r);
     ram_write8(turret_count, uint8_t(ram_read8(turret_count) + 1)); // addq.b #1,turret_count
     object_write16(a0, turret_mode, 0x0101); // move.w #$0101,$38(a0)
     charge(20 + 16);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -29,6 +30,13 @@ using field_steps::put32;
 using field_steps::put8;
 using field_steps::set_bits;
 using field_steps::stop;
+using register_steps::spawn;
+using register_steps::sound;
+using register_steps::key_from_y;
+using register_steps::key_clear;
+using call_steps::pay;
+using call_steps::grid_add;
+using call_steps::grid_remove;
 
 using namespace rt;
 
@@ -95,50 +103,13 @@ inline uint32_t masked_offset(uint32_t a, uint32_t field) {
     return (object_read8(a, field) & 0x3Fu) * 4u;
 }
 
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot in a1, or 0.
-inline uint32_t spawn(M68kRegs& r, uint16_t record) {
-    return spawn_record(r, record) ? r.a[1] : 0;
-}
-
-// moveq #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, uint8_t id) {
-    r.d[0] = id;
-    charge(4);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
-}
-
-// jsr award_object_score for the object.
-inline void pay(uint32_t a0) {
-    charge_jsr_abs_l();
-    award_object_score(a0);
-}
-
 // Draw keys of slot a.
-inline void key_from_y(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], a);
-}
 inline void key_from_y_offset(M68kRegs& r, uint32_t a, int16_t offset) {
     uint32_t x = 0;
     r.d[0] = set_low_word(r.d[0], uint16_t(offset));
     charge(8);
     charge_jsr_abs_l();
     set_draw_key_from_y_offset(r.d[0], r.d[6], r.d[7], a, x);
-}
-inline void key_clear(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    clear_draw_key(r.d[0], a);
-}
-
-// jsr grid_add_object / grid_remove_object for the object.
-inline void grid_add(uint32_t a0) {
-    charge_jsr_abs_l();
-    grid_add_object(a0);
-}
-inline void grid_remove(uint32_t a0) {
-    charge_jsr_abs_l();
-    grid_remove_object(a0);
 }
 
 // The velocity of a direction and speed byte (boosted by the difficulty): d2 x, d3 y.

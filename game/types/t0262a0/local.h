@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -18,6 +19,7 @@ using field_steps::count_wrapped;
 using field_steps::count_wrapped8;
 using field_steps::set_state;
 using field_steps::stop;
+using register_steps::random;
 
 // The 8-way direction of a heading byte, 0-7.
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
@@ -37,13 +39,6 @@ inline bool animate(M68kRegs& r, uint32_t reload) {
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;
-}
-
-// jsr random_step: the new seed in d0's low word.
-inline uint16_t draw(M68kRegs& r) {
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
-    return uint16_t(r.d[0]);
 }
 
 // moveq #id,d0; jsr request_sound.

@@ -94,7 +94,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
                               x);
-    uint16_t d = t0262a0::draw(r);
+    uint16_t d = t0262a0::random(r);
     object_write8(a0, slot::heading,
                   uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4)); // andi; subq; add.b
     charge(8 + 4 + 16);

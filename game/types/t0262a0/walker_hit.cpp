@@ -54,7 +54,7 @@ void knock_along(M68kRegs& r, uint32_t p) {
     r.d[0] = s;
     object_write16(a0, slot::state, s); // move.w d0,$20(a0)
     charge(4 + 8 + 16 + 12 + 16 + 4 + 12 + 14 + 12);
-    uint16_t d = t0262a0::draw(r);
+    uint16_t d = t0262a0::random(r);
     uint8_t nh = uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4); // andi; subq; add.b
     object_write8(a0, slot::heading, nh);
     charge(8 + 4 + 16);

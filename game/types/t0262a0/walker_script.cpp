@@ -227,7 +227,7 @@ void object_063FBA_script_toward_player(M68kRegs& r) {
 // 0x027410
 void object_063FBA_script_at_random(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t pick = uint16_t((t0262a0::draw(r) & 3) << 2); // andi.w #3,d0; lsl.w #2,d0
+    uint16_t pick = uint16_t((t0262a0::random(r) & 3) << 2); // andi.w #3,d0; lsl.w #2,d0
     r.d[0] = set_low_word(r.d[0], pick);
     r.a[1] = object_read32(a0, script); // movea.l $38(a0),a1; move.l 0(a1,d0.w),$38(a0)
     object_write32(a0, script, data32(r.a[1] + pick));

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -23,52 +24,18 @@ using field_steps::free_slot;
 using field_steps::get32;
 using field_steps::count_wrapped8;
 using field_steps::put_address;
+using register_steps::spawn;
+using register_steps::spawn_offset;
+using register_steps::sound;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::key_clear;
 
 // movea.l field(a0),a1: a linked slot.
 inline uint32_t linked(uint32_t a0, uint32_t field) {
     uint32_t v = object_read32(a0, field);
     rt::charge(16);
     return v;
-}
-
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot in a1, or 0 when the pool was
-// full.
-inline uint32_t spawn(M68kRegs& r, uint16_t record) {
-    return spawn_record(r, record) ? r.a[1] : 0;
-}
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
-}
-
-// moveq #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, uint8_t id) {
-    r.d[0] = id;
-    rt::charge(4);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
-}
-
-// jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the object a0.
-inline void key_from_y(M68kRegs& r) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
-}
-inline void key_max(M68kRegs& r) {
-    charge_jsr_abs_l();
-    set_draw_key_max(r.d[7], r.a[0]);
-}
-inline void key_clear(M68kRegs& r) {
-    charge_jsr_abs_l();
-    clear_draw_key(r.d[0], r.a[0]);
 }
 
 // move.w field(a0),d0; cmpi.w #last,d0; bhi.s; the in-code jump table of a state word whose

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -23,6 +24,11 @@ using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::count_below_zero;
+using register_steps::spawn;
+using register_steps::spawn_offset;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::key_clear;
 using field_steps::free_slot;
 
 using namespace lboss;
@@ -63,41 +69,12 @@ inline void dispatch(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCal
     m68k_call_known(set, target, r);
 }
 
-// move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
-inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
-}
-
 // move.w #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
     rt::charge(8);
     charge_jsr_abs_l();
     request_sound(r.d[0]);
-}
-
-// jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the slot a.
-inline void key_from_y(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], a);
-}
-inline void key_max(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_max(r.d[7], a);
-}
-inline void key_clear(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    clear_draw_key(r.d[0], a);
 }
 
 // The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a.

@@ -11,6 +11,7 @@
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -35,6 +36,18 @@ using field_steps::test_bits;
 using field_steps::count_wrapped8;
 using field_steps::stop;
 using field_steps::hitter;
+using call_steps::call;
+using call_steps::spawn;
+using call_steps::spawn_offset;
+using call_steps::random;
+using call_steps::pay;
+using call_steps::key_from_y;
+using call_steps::key_max;
+using call_steps::key_clear;
+using call_steps::Velocity;
+using call_steps::velocity;
+using call_steps::set_velocity;
+using call_steps::nearest_player;
 
 using namespace rt;
 using namespace bosses;
@@ -111,33 +124,9 @@ inline void enter(StateRoutine routine, uint32_t a0) {
     routine(a0);
 }
 
-// bsr.w to a step of the family.
-inline void call(StateRoutine routine, uint32_t a0) {
-    charge_bsr_w();
-    routine(a0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Services.
 // ---------------------------------------------------------------------------------------------
-
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is full.
-inline uint32_t spawn(uint32_t a0, uint16_t record) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    charge(8);
-    charge_jsr_abs_l();
-    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
-}
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, int16_t dx, int16_t dy) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(d0, d1, uint16_t(dx), uint16_t(dy), a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
-}
 
 // move.w #record,d0; jsr count_free_spawn_slots; tst.l d0.
 inline uint32_t free_spawn_slots(uint16_t record) {
@@ -157,20 +146,6 @@ inline void sound(uint16_t id) {
     request_sound(d0);
 }
 
-// jsr random_step: the new seed.
-inline uint16_t random() {
-    uint32_t d0 = 0;
-    charge_jsr_abs_l();
-    random_step(d0);
-    return uint16_t(d0);
-}
-
-// jsr award_object_score.
-inline void pay(uint32_t a0) {
-    charge_jsr_abs_l();
-    award_object_score(a0);
-}
-
 // lea table,a1; jsr set_initial_hit_points: the hit points +0x11.
 inline uint8_t initial_hit_points(uint32_t a0, uint32_t table) {
     uint32_t d0 = 0, x = 0;
@@ -181,25 +156,10 @@ inline uint8_t initial_hit_points(uint32_t a0, uint32_t table) {
 }
 
 // Draw keys.
-inline void key_from_y(uint32_t a) {
-    uint32_t d6 = 0, d7 = 0;
-    charge_jsr_abs_l();
-    set_draw_key_from_y(d6, d7, a);
-}
 inline void key_from_y_minus_32(uint32_t a) {
     uint32_t d6 = 0, d7 = 0, x = 0;
     charge_jsr_abs_l();
     set_draw_key_from_y_minus_32(d6, d7, a, x);
-}
-inline void key_max(uint32_t a) {
-    uint32_t d7 = 0;
-    charge_jsr_abs_l();
-    set_draw_key_max(d7, a);
-}
-inline void key_clear(uint32_t a) {
-    uint32_t d0 = 0;
-    charge_jsr_abs_l();
-    clear_draw_key(d0, a);
 }
 
 // move.w #block,d0; jsr draw_tile_block_pf1 / draw_tile_block_pf2.
@@ -214,35 +174,6 @@ inline void tiles_pf2(uint16_t block) {
     charge(8);
     charge_jsr_abs_l();
     draw_tile_block_pf2(block, a3);
-}
-
-// The X and Y velocity longs of a direction and speed byte.
-struct Velocity {
-    uint32_t x, y;
-};
-inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted) {
-    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    charge(4 + 4);
-    charge_jsr_abs_l();
-    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
-    else velocity_from_direction(d0, d1, d2, d3, a1, x);
-    return {d2, d3};
-}
-// ... into vel_x/vel_y of slot a.
-inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted) {
-    Velocity v = velocity(direction, speed, boosted);
-    object_write32(a, slot::vel_x, v.x);
-    object_write32(a, slot::vel_y, v.y);
-    charge(16 + 16);
-}
-
-// jsr find_nearest_player: the nearest active player's slot (the stand-by target when none is
-// active).
-inline uint32_t nearest_player(uint32_t a0) {
-    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
-    return a1;
 }
 
 // jsr angle_to_point_scaled: the direction from (fx, fy) to (tx, ty), words.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -39,6 +40,14 @@ using field_steps::test_bits;
 using field_steps::count_wrapped8;
 using field_steps::set_state;
 using field_steps::next_state;
+using register_steps::spawn;
+using register_steps::spawn_offset;
+using register_steps::free_spawn_slots;
+using register_steps::random;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using call_steps::grid_add;
+using call_steps::grid_remove;
 
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
@@ -57,56 +66,12 @@ inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     m68k_call_known(set, target, r);
 }
 
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the pool
-// is full.
-inline uint32_t spawn(M68kRegs& r, uint16_t record) {
-    return spawn_record(r, record) ? r.a[1] : 0;
-}
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
-}
-
-// move.w #record,d0; jsr count_free_spawn_slots: the free slots of the record's pool.
-inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    rt::charge(8);
-    charge_jsr_abs_l();
-    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    return r.d[0];
-}
-
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
     rt::charge(4);
     charge_jsr_abs_l();
     request_sound(r.d[0]);
-}
-
-// jsr random_step: the new seed in d0.
-inline uint16_t random(M68kRegs& r) {
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
-    return uint16_t(r.d[0]);
-}
-
-// jsr set_draw_key_from_y / set_draw_key_max on the slot a.
-inline void key_from_y(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], a);
-}
-inline void key_max(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_max(r.d[7], a);
 }
 
 // move.w #group,d0; jsr apply_palette_group_hi / _lo.
@@ -138,14 +103,6 @@ inline void group_list_lo(M68kRegs& r, uint32_t list) {
 
 // jsr grid_add_object / grid_remove_object on the slot a; move.w #id,d0 and
 // jsr grid_stamp_footprint / grid_clear_footprint.
-inline void grid_add(uint32_t a) {
-    charge_jsr_abs_l();
-    grid_add_object(a);
-}
-inline void grid_remove(uint32_t a) {
-    charge_jsr_abs_l();
-    grid_remove_object(a);
-}
 inline void footprint_stamp(M68kRegs& r, uint32_t a, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
     rt::charge(8);

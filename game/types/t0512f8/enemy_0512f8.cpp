@@ -152,7 +152,7 @@ bool periodic_release(M68kRegs& r) {
     bool made = false;
     if (count_wrapped(a0, 0x32)) {
         put16(a0, 0x32, 31);
-        uint32_t n = free_slots_for(r, 0x30E0);
+        uint32_t n = free_spawn_slots(r, 0x30E0);
         charge(8);
         if (!charge_branch_byte(n < 13) && spawn(r, 0x30E0)) {
             object_write16(r.a[1], slot::state, object_read16(a0, release_state));

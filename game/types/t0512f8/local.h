@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "game/core/core.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
@@ -33,6 +34,13 @@ using field_steps::free_slot;
 using field_steps::test_bits;
 using field_steps::count_wrapped8;
 using field_steps::set_state;
+using register_steps::free_spawn_slots;
+using register_steps::random;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::key_clear;
+using call_steps::grid_add;
+using call_steps::grid_remove;
 
 using StateRoutine = void (*)(M68kRegs& r);
 
@@ -131,14 +139,6 @@ inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
 }
-// move.w #record,d0; jsr count_free_spawn_slots: the number of free slots of its pool.
-inline uint32_t free_slots_for(M68kRegs& r, uint16_t record) {
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    rt::charge(8);
-    charge_jsr_abs_l();
-    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    return r.d[0];
-}
 
 // moveq #id,d0 (move.w above 0x7F); jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id) {
@@ -146,12 +146,6 @@ inline void sound(M68kRegs& r, uint16_t id) {
     rt::charge(id < 0x80 ? 4 : 8);
     charge_jsr_abs_l();
     request_sound(r.d[0]);
-}
-// jsr random_step: the new seed in d0's low word.
-inline uint16_t random(M68kRegs& r) {
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
-    return uint16_t(r.d[0]);
 }
 
 // jsr award_object_score: the type's points to the hitter's player.
@@ -174,19 +168,6 @@ inline void pay_amount(M68kRegs& r, uint32_t amount) {
     add_player_score(r.d[0], r.a[0]);
 }
 
-// Draw keys of the slot a (exg a0,a1 around the call when a is another slot).
-inline void key_from_y(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], a);
-}
-inline void key_max(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    set_draw_key_max(r.d[7], a);
-}
-inline void key_clear(M68kRegs& r, uint32_t a) {
-    charge_jsr_abs_l();
-    clear_draw_key(r.d[0], a);
-}
 // The handler of a type with a common tail: the state routine, then the draw key from y, also
 // after a routine that freed the slot.
 inline void run_state_then_key(uint32_t a0, uint32_t table, const M68kCallSet& set) {
@@ -199,16 +180,6 @@ inline void run_state_then_key(uint32_t a0, uint32_t table, const M68kCallSet& s
 
 // exg a0,a1 / exg a1,a0 around a call on the other slot.
 inline void exchange() { rt::charge(6); }
-
-// The type's footprint of the slot a.
-inline void grid_add(uint32_t a) {
-    charge_jsr_abs_l();
-    grid_add_object(a);
-}
-inline void grid_remove(uint32_t a) {
-    charge_jsr_abs_l();
-    grid_remove_object(a);
-}
 
 // move.w #group,d0 (or from a field); jsr apply_palette_group_lo / _hi.
 inline void palette_lo(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {

@@ -11,6 +11,8 @@
 namespace big {
 
 using namespace hp;
+using register_steps::parent_of;
+using register_steps::destroyed_by;
 
 // Per-type fields of the structure's slots.
 constexpr uint32_t attr_step = 0x32;   // word: attribute cycle counter of the blocks
@@ -40,10 +42,6 @@ inline void unstamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
 inline void clear_member_bit(M68kRegs& r, uint32_t owner, uint32_t bit) {
     clear_bits(owner, member_mask, uint8_t(1u << bit));
     (void)r;
-}
-inline uint32_t parent_of(M68kRegs& r) {
-    r.a[1] = get32(r.a[0], slot::link);
-    return r.a[1];
 }
 
 // The attribute cycle: attr_step += 2; sprite_attr := the low byte of the table word at
@@ -116,12 +114,6 @@ template <uint16_t group> void two_member_colour_step(M68kRegs& r) {
         set_state(a0, 0);
     }
     done();
-}
-
-// bsr damage step; beq.s: true when the step destroyed the object.
-inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
-    charge_bsr_w();
-    return !charge_branch_byte(!step(r));
 }
 
 } // namespace big

@@ -45,7 +45,7 @@ void edge_spawner(M68kRegs& r) {
     to_centre(a0, slot::x, cam::view_centre_x);
     to_centre(a0, slot::y, cam::view_centre_y);
     charge(8);
-    if (charge_branch_byte((free_slots_for(r, child_record) & 0xFF) < free_slots_needed))
+    if (charge_branch_byte((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
         return done();
     bool near;
     charge(12);

@@ -127,7 +127,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     charge(8);
     if (charge_branch_byte(uint16_t(r.d[1]) < 32)) return done();
     charge(8);
-    if (charge_branch_byte((free_slots_for(r, G.check_record) & 0xFF) < G.threshold))
+    if (charge_branch_byte((free_spawn_slots(r, G.check_record) & 0xFF) < G.threshold))
         return done();
     if (!G.release(r)) return done();
     put32(a0, slot::link, r.a[1]);

@@ -59,7 +59,7 @@ void aim(M68kRegs& r) {
             uint16_t v = random(r);
             rt::charge(8);
             if (!charge_branch_byte((v & 0x1F) != 0) &&
-                !charge_branch_byte((free_slots_for(r, shot_record) & 0xFF) < 15)) {
+                !charge_branch_byte((free_spawn_slots(r, shot_record) & 0xFF) < 15)) {
                 put16(a0, shot_timer_a, 0);
                 put16(a0, shot_timer_b, 7);
             }

@@ -15,6 +15,8 @@
 namespace composite {
 
 using namespace hp;
+using register_steps::parent_of;
+using register_steps::destroyed_by;
 
 // Per-type fields of the composite enemies' slots.
 constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter
@@ -36,18 +38,6 @@ void composite_idle(M68kRegs& r);
 
 // 0x05AB8C's state := 0, called by some of its states (bsr).
 void composite_enemy_05AB8C_reset_state(M68kRegs& r);
-
-// bsr damage step; beq.s: true when the step destroyed the member.
-inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
-    charge_bsr_w();
-    return !charge_branch_byte(!step(r));
-}
-
-// movea.l $40(a0),a1: the parent.
-inline uint32_t parent_of(M68kRegs& r) {
-    r.a[1] = get32(r.a[0], slot::link);
-    return r.a[1];
-}
 
 // The member bit `bit` of a destroyed member: cleared in the owner's live bits (and set in its
 // destroyed bits where `record` says so); the owner is the member itself for bit 0, else its

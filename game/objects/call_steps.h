@@ -1,0 +1,242 @@
+// The calls of the object services that the object types' routines share, each with its 68000
+// cycles: the operand loads, the jsr and the branch on the result. Two forms:
+// - call_steps: for routines that carry only the object register a0; the services' scratch
+//   registers are locals of the step.
+// - register_steps: for routines on the whole register set; the services keep their own
+//   register roles (game/objects/objects.h), so what they leave in the registers stays there.
+// A call whose operand load differs (moveq against move.w, a field against an immediate) is a
+// different step and stays with its family.
+#pragma once
+
+#include <cstdint>
+
+#include "board/m68k.h"
+#include "game/core/core.h"
+#include "game/objects/field_steps.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/objects.h"
+#include "game/routine.h"
+#include "game/text/text.h"
+
+namespace call_steps {
+
+using Step = void (*)(uint32_t a0);
+// bsr.w to a step of the family.
+inline void call(Step step, uint32_t a0) {
+    charge_bsr_w();
+    step(a0);
+}
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is full.
+inline uint32_t spawn(uint32_t a0, uint16_t record) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8);
+    charge_jsr_abs_l();
+    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
+// `load_cycles` is what loading the three operands costs.
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy,
+                             uint32_t load_cycles = 8 + 8 + 8) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
+// move.w #record,d0; jsr count_free_spawn_slots; cmpi.b #n,d0; bcs.s: true when at least
+// `threshold` slots are free (the low byte of the count, unsigned).
+inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
+    uint32_t d0 = record, a2 = 0, a3 = 0;
+    rt::charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(d0, a2, a3);
+    rt::charge(8);
+    return !charge_branch_byte(uint8_t(d0) < threshold);
+}
+
+// moveq #id,d0; jsr request_sound.
+inline void sound(uint16_t id) {
+    uint32_t d0 = id;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    request_sound(d0);
+}
+
+// jsr random_step: the new seed.
+inline uint16_t random() {
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    random_step(d0);
+    return uint16_t(d0);
+}
+
+// jsr award_object_score.
+inline void pay(uint32_t a0) {
+    charge_jsr_abs_l();
+    award_object_score(a0);
+}
+
+// jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the slot a.
+inline void key_from_y(uint32_t a) {
+    uint32_t d6 = 0, d7 = 0;
+    charge_jsr_abs_l();
+    set_draw_key_from_y(d6, d7, a);
+}
+inline void key_max(uint32_t a) {
+    uint32_t d7 = 0;
+    charge_jsr_abs_l();
+    set_draw_key_max(d7, a);
+}
+inline void key_clear(uint32_t a) {
+    uint32_t d0 = 0;
+    charge_jsr_abs_l();
+    clear_draw_key(d0, a);
+}
+
+// jsr grid_add_object / grid_remove_object on the slot a.
+inline void grid_add(uint32_t a) {
+    charge_jsr_abs_l();
+    grid_add_object(a);
+}
+inline void grid_remove(uint32_t a) {
+    charge_jsr_abs_l();
+    grid_remove_object(a);
+}
+
+// lea list,a1; moveq #reload,d1; jsr animate_object: true when the list started over.
+// `load_cycles` is what loading the list and the reload costs.
+inline bool animate(uint32_t a0, uint32_t list, uint8_t reload, uint32_t load_cycles = 12 + 4) {
+    uint32_t d0 = 0, d1 = reload, z = 0;
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    animate_object(d0, d1, a0, list, z);
+    return z != 0;
+}
+
+// moveq #direction,d0; moveq #speed,d1; jsr velocity_from_direction(_boosted): the X and Y
+// velocity longs.
+struct Velocity {
+    uint32_t x, y;
+};
+inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted = false) {
+    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    rt::charge(4 + 4);
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    else velocity_from_direction(d0, d1, d2, d3, a1, x);
+    return {d2, d3};
+}
+// ... then move.l d2,$28(a0); move.l d3,$2C(a0) for the slot a.
+inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted = false) {
+    Velocity v = velocity(direction, speed, boosted);
+    object_write32(a, slot::vel_x, v.x);
+    object_write32(a, slot::vel_y, v.y);
+    rt::charge(16 + 16);
+}
+
+// jsr find_nearest_player: the nearest active player's slot (the stand-by record when none is
+// active).
+inline uint32_t nearest_player(uint32_t a0) {
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
+    return a1;
+}
+
+} // namespace call_steps
+
+namespace register_steps {
+
+// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the pool
+// is full.
+inline uint32_t spawn(M68kRegs& r, uint16_t record) {
+    return spawn_record(r, record) ? r.a[1] : 0;
+}
+
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s: the
+// new slot (in a1), or 0 when the pool is full.
+inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 8 + 8);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+
+// move.w #record,d0; move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s: true when a slot
+// came (in a1). `operand_cycles` is what loading x and y costs (8 each for immediates, 16 for
+// an absolute word).
+inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
+                     uint32_t operand_cycles = 16) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], x);
+    r.d[3] = rt::set_low_word(r.d[3], y);
+    rt::charge(8 + operand_cycles);
+    charge_jsr_abs_l();
+    spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return !charge_branch_byte(z != 0);
+}
+
+// move.w #record,d0; jsr count_free_spawn_slots: the free slots of the record's pool.
+inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    return r.d[0];
+}
+
+// moveq #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint32_t id) {
+    r.d[0] = id;
+    rt::charge(4);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// jsr random_step: the new seed in d0's low word.
+inline uint16_t random(M68kRegs& r) {
+    charge_jsr_abs_l();
+    random_step(r.d[0]);
+    return uint16_t(r.d[0]);
+}
+
+// jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the slot a, or on the object
+// a0.
+inline void key_from_y(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_from_y(r.d[6], r.d[7], a);
+}
+inline void key_max(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    set_draw_key_max(r.d[7], a);
+}
+inline void key_clear(M68kRegs& r, uint32_t a) {
+    charge_jsr_abs_l();
+    clear_draw_key(r.d[0], a);
+}
+inline void key_from_y(M68kRegs& r) { key_from_y(r, r.a[0]); }
+inline void key_max(M68kRegs& r) { key_max(r, r.a[0]); }
+inline void key_clear(M68kRegs& r) { key_clear(r, r.a[0]); }
+
+// movea.l $40(a0),a1: the parent of a piece.
+inline uint32_t parent_of(M68kRegs& r) {
+    r.a[1] = field_steps::get32(r.a[0], slot::link);
+    return r.a[1];
+}
+
+// bsr damage step; beq.s: true when the step destroyed the object.
+inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
+    charge_bsr_w();
+    return !charge_branch_byte(!step(r));
+}
+
+} // namespace register_steps
