@@ -151,6 +151,25 @@ TEST(BackgroundPiece, FlashThenFourCallsOfNormalColours) {
     EXPECT_EQ(colour_at(0x380780), hit_colour);
 }
 
+// The countdown has no lower bound: from 0x8000 (32,768 calls after it went negative) it wraps
+// to 0x7FFF, and the piece then shows its normal colours and ignores a hit.
+TEST(BackgroundPiece, FlashCountdownWrapsAndHitsAreIgnoredAgain) {
+    Piece p(object_065AD2_update, 8, 20);
+    p.t.h.ram.w16(object + 0x36, 0x8001);
+    link_hitter(object, 1);
+    p.update(); // 0x8000: still negative, the hit counts
+    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19);
+    EXPECT_EQ(p.t.h.ram.r16(object + 0x36), 4);
+    p.t.h.ram.w16(object + 0x36, 0x8000);
+    p.update(); // 0x7FFF
+    EXPECT_EQ(p.t.h.ram.r16(object + 0x36), 0x7FFF);
+    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19);
+    EXPECT_EQ(colour_at(0x380780), normal_colour);
+    p.update();
+    EXPECT_EQ(p.t.h.ram.r16(object + 0x36), 0x7FFE);
+    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19);
+}
+
 // Destroyed, 0x065AD2 releases 0x2730 and 0x29A0, frees its children, shows sprite 0 and its
 // normal colours; a child slot that now holds another object is left alone.
 TEST(BackgroundPiece, DestroyedFreesOnlyItsOwnChildren) {
@@ -206,6 +225,20 @@ TEST(BackgroundPiece, RemovalReportsAndErases) {
     EXPECT_EQ(p.t.h.ram.r16(object), 0);
     EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0xFFFF);
     EXPECT_EQ(bus_read16(0x202000), 0);
+}
+
+// Two pieces that finish before the stage script reads the report invert it twice: it reads 0.
+TEST(BackgroundPiece, TwoReportsBeforeTheScriptReadsThemCancelOut) {
+    Piece p(object_065AD2_update, 12);
+    uint32_t other = own_slot(1);
+    put_object(other, 12);
+    p.t.h.ram.w16(flow::stage_event_word, 0);
+    p.update();
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0xFFFF);
+    object_065AD2_update(other);
+    EXPECT_EQ(p.t.h.ram.r16(object), 0);
+    EXPECT_EQ(p.t.h.ram.r16(other), 0);
+    EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0);
 }
 
 // 0x065BD6's release leaves the signal set; 0x065CEA's clears it once its child exists and
