@@ -78,3 +78,23 @@ TEST(VideoPinnedPictures, ARenderLeavesNothingBehindForTheNext) {
 }
 
 } // namespace
+
+namespace {
+
+// In board mixing a layer 2 that is off shows nothing, also when the picture before it had
+// layer 2 on: the same pixels as a first picture drawn with layer 2 off.
+TEST(VideoPinnedPictures, BoardMixingShowsNothingOfALayer2TurnedOff) {
+    for (bool wide : {false, true}) {
+        if (wide && !video_wide_vectors_available()) continue;
+        SCOPED_TRACE(wide ? "wide" : "portable");
+        VideoScene fresh(SceneKind::busy, 0), used(SceneKind::busy, 0);
+        ASSERT_TRUE(fresh.ready && used.ready);
+        fresh.video->wide_vectors = used.video->wide_vectors = wide;
+        used.render(mix_mode_board);
+        for (VideoScene* s : {&fresh, &used})
+            s->board->video_ctrl_a[5] = static_cast<uint16_t>(s->board->video_ctrl_a[5] & 0x7FFF);
+        EXPECT_EQ(used.render(mix_mode_board), fresh.render(mix_mode_board));
+    }
+}
+
+} // namespace
