@@ -430,12 +430,63 @@ void draw_tile_layer_indices(const TileLayerView& layer, uint8_t* rows, bool fli
                static_cast<size_t>(last - first + 1) * picture_width);
 }
 
+namespace {
+
+// The layers 3 and 4 of the back pair as one draw reads them.
+struct PairLayout {
+    LayerMap map3, map4;
+    const uint32_t* column_y; // column scroll by group
+    uint32_t column_shift;    // 3 + m: pixels of a column group, as a shift
+    uint32_t group_mask;      // group - 1 when the groups are narrower than the map, else 0
+};
+
+// The colour indices of one line of the back pair, x being the map column of its first pixel
+// before the flip. `flip` walks the map backwards and mirrors it.
+template <bool flip>
+void pair_line_indices(const PairLayout& pair, CellCache& cache3, CellCache& cache4, uint32_t x,
+                       uint32_t y, uint8_t* index) {
+    for (int i = 0; i < picture_width;) {
+        uint32_t X = flip ? 511 - x : x;
+        int n = std::min(picture_width - i, run_in_block(X, 15, flip ? -1 : 1));
+        if (pair.group_mask) n = std::min(n, run_in_block(x, pair.group_mask, 1));
+        uint32_t Y = (y + pair.column_y[x >> pair.column_shift]) & 511;
+        if (flip) Y = 511 - Y;
+        // The two layers share the map's shape, so the cell and its row are found once.
+        uint32_t line = Y >> 4;
+        if (!cache3.ready[line]) {
+            resolve_row(pair.map3, cache3, line, flip);
+            resolve_row(pair.map4, cache4, line, flip);
+        }
+        uint32_t at = line * 32 + (X >> 4);
+        const ResolvedCell& c3 = cache3.cell[at];
+        const ResolvedCell& c4 = cache4.cell[at];
+        uint32_t x_in = (X & 15) ^ (flip ? 15 : 0);
+        const uint8_t* row3 = pair.map3.source + c3.offset + ((Y & 15) ^ c3.y_flip) * 16;
+        const uint8_t* row4 = pair.map4.source + c4.offset + ((Y & 15) ^ c4.y_flip) * 16;
+        __builtin_prefetch(row3 + ((c3.y_flip != 0) != flip ? -64 : 64));
+        __builtin_prefetch(row4 + ((c4.y_flip != 0) != flip ? -64 : 64));
+        Pens16 p3, p4;
+        memcpy(&p3, row3 + x_in, 16);
+        memcpy(&p4, row4 + x_in, 16);
+        Pens16 both = (p4 << 4) | p3;
+        memcpy(index + i, &both, 16);
+        i += n;
+        x = (x + static_cast<uint32_t>(n)) & 511;
+    }
+}
+
+} // namespace
+
 void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
                     const uint32_t* palette, uint32_t* picture, bool flip, int first, int last) {
     if (!(layer3.ctrl1 & 0x80) || (layer3.ctrl2 & 0x80)) return;
     first = std::max(first, first_board_line);
     last = std::min(last, last_board_line);
-    LayerMap map3 = layer_map(layer3, false), map4 = layer_map(layer4, false);
+    PairLayout pair;
+    pair.map3 = layer_map(layer3, false);
+    pair.map4 = layer_map(layer4, false);
+    LayerMap& map3 = pair.map3;
+    LayerMap& map4 = pair.map4;
     if (!map3.source || !map4.source || !map3.count || !map4.count) return;
     // Layer 4 is sized and scrolled with layer 3.
     map4.width_mask = map3.width_mask = 511;
@@ -444,12 +495,12 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     bool row_on = layer3.ctrl2 & 0x40, column_on = layer3.ctrl2 & 0x20;
     uint32_t r = (layer3.ctrl1 >> 3) & 15, m = layer3.ctrl1 & 7;
     uint32_t group = 1u << (3 + m);
-    uint32_t group_mask = column_on && group < 1024 ? group - 1 : 0;
+    pair.group_mask = column_on && group < 1024 ? group - 1 : 0;
+    pair.column_shift = 3 + m;
     const uint8_t* scroll = layer3.scroll_ram;
     // The pair's 256 colours, opaque, by layer 4's pen << 4 | layer 3's pen.
     alignas(64) uint32_t colours[256];
     for (int k = 0; k < 256; ++k) colours[k] = palette[512 + k] | 0xFF000000u;
-    int dir = flip ? -1 : 1;
     // Each span's sixteen colour indices are stored at its start; the next span overwrites
     // what lies past its end (the pen buffers carry 16 spare bytes for the last reads).
     alignas(16) uint8_t index[picture_width + index_spare];
@@ -460,37 +511,14 @@ void draw_back_pair(const TileLayerView& layer3, const TileLayerView& layer4,
     uint32_t column_y[64];
     for (uint32_t g = 0; g <= (511u >> (3 + m)); ++g)
         column_y[g] = column_on ? column_entry(scroll, g) : 0;
+    pair.column_y = column_y;
     uint32_t y = (layer3.scroll_y + static_cast<uint32_t>(first)) & 511;
     for (int L = first; L <= last; ++L, y = (y + 1) & 511) {
         uint32_t x = (layer3.scroll_x + (row_on ? row_entry(scroll, y >> r) : 0)) & 511;
-        for (int i = 0; i < picture_width;) {
-            uint32_t X = flip ? 511 - x : x;
-            int n = std::min(picture_width - i, run_in_block(X, 15, dir));
-            if (group_mask) n = std::min(n, run_in_block(x, group_mask, 1));
-            uint32_t Y = (y + column_y[x >> (3 + m)]) & 511;
-            if (flip) Y = 511 - Y;
-            // The two layers share the map's shape, so the cell and its row are found once.
-            uint32_t line = Y >> 4;
-            if (!cache3.ready[line]) {
-                resolve_row(map3, cache3, line, flip);
-                resolve_row(map4, cache4, line, flip);
-            }
-            uint32_t at = line * 32 + (X >> 4);
-            const ResolvedCell& c3 = cache3.cell[at];
-            const ResolvedCell& c4 = cache4.cell[at];
-            uint32_t x_in = (X & 15) ^ (flip ? 15 : 0);
-            const uint8_t* row3 = map3.source + c3.offset + ((Y & 15) ^ c3.y_flip) * 16;
-            const uint8_t* row4 = map4.source + c4.offset + ((Y & 15) ^ c4.y_flip) * 16;
-            __builtin_prefetch(row3 + ((c3.y_flip != 0) != flip ? -64 : 64));
-            __builtin_prefetch(row4 + ((c4.y_flip != 0) != flip ? -64 : 64));
-            Pens16 p3, p4;
-            memcpy(&p3, row3 + x_in, 16);
-            memcpy(&p4, row4 + x_in, 16);
-            Pens16 pair = (p4 << 4) | p3;
-            memcpy(index + i, &pair, 16);
-            i += n;
-            x = (x + static_cast<uint32_t>(n)) & 511;
-        }
+        if (flip)
+            pair_line_indices<true>(pair, cache3, cache4, x, y, index);
+        else
+            pair_line_indices<false>(pair, cache3, cache4, x, y, index);
         uint32_t* out = picture + (L - first_board_line) * picture_width;
 #ifdef VORLANE_WIDE_VECTORS
         if (layer3.wide_vectors) {
