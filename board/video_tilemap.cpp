@@ -146,10 +146,12 @@ inline void fetch_cell(const LayerMap& map, CellCache& cache, uint32_t X, uint32
 }
 
 // The indices of a line that reads one map line Y from X on: a span for each cell, the first
-// one from X to its cell's edge, the others whole cells.
-void draw_map_line(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y, bool backward,
-                   uint8_t* index) {
-    uint32_t shift = map.shift, mask = map.cell_mask, size = mask + 1;
+// one from X to its cell's edge, the others whole cells. Made once for each cell size and
+// walking direction.
+template <uint32_t size, bool backward>
+void map_line_indices(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y,
+                      uint8_t* index) {
+    constexpr uint32_t mask = size - 1, shift = size == 16 ? 4 : 3;
     uint32_t line = Y >> shift;
     if (!cache.ready[line]) resolve_row(map, cache, line, backward);
     const ResolvedCell* cells = cache.cell + line * map.cells_across;
@@ -169,6 +171,16 @@ void draw_map_line(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y
         i += static_cast<int>(size - x);
         x = 0;
     }
+}
+
+void draw_map_line(const LayerMap& map, CellCache& cache, uint32_t X, uint32_t Y, bool backward,
+                   uint8_t* index) {
+    if (map.shift == 4)
+        backward ? map_line_indices<16, true>(map, cache, X, Y, index)
+                 : map_line_indices<16, false>(map, cache, X, Y, index);
+    else
+        backward ? map_line_indices<8, true>(map, cache, X, Y, index)
+                 : map_line_indices<8, false>(map, cache, X, Y, index);
 }
 
 // Pixels until X leaves its cell (or any aligned block of `mask` + 1), moving by dir.
