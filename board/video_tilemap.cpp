@@ -100,26 +100,39 @@ struct CellCache {
 };
 
 // `backward` when the spans walk the map leftwards; the cell's own flip is resolved here, so
-// that the pens always run forwards in memory.
-void resolve_row(const LayerMap& map, CellCache& cache, uint32_t line, bool backward) {
+// that the pens always run forwards in memory. The words of a map line lie in runs of 32.
+template <class Kinds>
+void resolve_cells(const LayerMap& map, const Kinds* kinds, const uint8_t* words, uint32_t count,
+                   bool backward, ResolvedCell* out) {
     uint32_t mask = map.cell_mask, area = (mask + 1) * (mask + 1);
-    ResolvedCell* out = cache.cell + line * map.cells_across;
-    for (uint32_t column = 0; column < map.cells_across; ++column) {
-        uint32_t cell = map.shift == 3 ? line * map.cells_across + column
-                                       : (line & 0x20) << 6 | (column & 0x20) << 5 |
-                                             (line & 31) << 5 | (column & 31);
-        uint32_t word = be16(map.tile_ram + 2 * cell);
+    uint32_t mirror = backward ? 1 : 0;
+    for (uint32_t column = 0; column < count; ++column) {
+        uint32_t word = be16(words + 2 * column);
         uint32_t flips = (word & 0x8000) ? map.word_flips : 0;
         uint32_t number = map.bank + (word & 0xFFF);
         uint32_t tile = map.count_mask ? number & map.count_mask : number % map.count;
         // A cell flipped in x and walked backwards reads forwards again; the mirrored copy
         // serves the two other cases.
-        bool mirrored = backward != ((flips & 1) != 0);
+        bool mirrored = (mirror ^ (flips & 1)) != 0;
         ResolvedCell& r = out[column];
         r.offset = ((mirrored ? map.count : 0) + tile) * area;
-        r.kinds = map.rows8 ? map.rows8[tile] : map.rows16 ? map.rows16[tile] : 0x55555555u;
+        r.kinds = kinds ? kinds[tile] : 0x55555555u;
         r.colour_bits = ((word >> 12) & (flips ? 7u : 15u)) * 0x10101010u;
         r.y_flip = (flips & 2) ? mask : 0;
+    }
+}
+
+void resolve_row(const LayerMap& map, CellCache& cache, uint32_t line, bool backward) {
+    ResolvedCell* out = cache.cell + line * map.cells_across;
+    for (uint32_t column = 0; column < map.cells_across; column += 32) {
+        uint32_t first = map.shift == 3 ? line * map.cells_across + column
+                                        : (line & 0x20) << 6 | (column & 0x20) << 5 | (line & 31) << 5;
+        uint32_t count = std::min(32u, map.cells_across - column);
+        const uint8_t* words = map.tile_ram + 2 * first;
+        if (map.rows8)
+            resolve_cells(map, map.rows8, words, count, backward, out + column);
+        else
+            resolve_cells(map, map.rows16, words, count, backward, out + column);
     }
     cache.ready[line] = true;
 }
