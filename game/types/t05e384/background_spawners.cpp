@@ -1,0 +1,316 @@
+// The background spawners 0x05E384 and 0x05E564 and the deferred spawn 0x05E78E. A spawner
+// stands in the playfield with a grid footprint, releases a child every 32 calls while no
+// spawner has been destroyed, flashes its colours for a call when hit and, destroyed, frees its
+// attached child, breaks up over 15 calls, releases two final children, swaps two tile blocks
+// and signals the stage script once two completions are counted. The deferred spawn turns into
+// a spawn once a spawner is destroyed.
+#include "game/core/core.h"
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+using namespace bg_spawner;
+
+namespace {
+
+// Fields of a spawner.
+constexpr uint32_t break_up_timer = 0x30; // word, signed
+constexpr uint32_t break_up_step = 0x32;  // word
+constexpr uint32_t spawn_timer = 0x42;    // word: 5-bit call counter
+constexpr uint32_t setup_child_a = 0x48;  // long (type 0x05E384)
+constexpr uint32_t setup_child_b = 0x4C;  // long (type 0x05E384)
+
+constexpr uint32_t colours = 0x05E6EA;       // ROM colour list: the normal colours
+constexpr uint32_t flash_colours = 0x05E72E; // ROM colour list: the hit flash
+constexpr uint32_t colour_entries = 0x380600;
+constexpr uint16_t attached_record = 0x29B0;
+
+// What differs between the two spawner types.
+struct Twin {
+    uint32_t attached;       // field of the attached child
+    uint16_t periodic;       // record released every 32 calls
+    uint16_t second_debris;  // record of the debris at -24n
+    uint16_t final_a, final_b;
+    uint8_t erased, drawn;   // tile block offsets
+};
+constexpr Twin first_twin = {0x44, 0x3240, 0x2440, 0x2F20, 0x2F30, 0x38, 0x30};
+constexpr Twin second_twin = {0x4C, 0x3250, 0x2730, 0x2F40, 0x2F50, 0x3C, 0x34};
+
+const uint32_t first_addresses[] = {0x05E3B0, 0x05E402, 0x05E426, 0x05E488,
+                                    0x05E500, 0x05E50C, 0x05E518, 0x05E536};
+const M68kCallSet first_set = {first_addresses, 8};
+const uint32_t second_addresses[] = {0x05E596, 0x05E5B2, 0x05E5C8, 0x05E622, 0x05E69A,
+                                     0x05E6A6, 0x05E6B2, 0x05E6CC, 0x05E6D6};
+const M68kCallSet second_set = {second_addresses, 9};
+
+void copy_colours(uint32_t list) {
+    uint32_t d0 = 0, a0 = list, a1 = colour_entries;
+    charge(12 + 12); // lea list,a0 (the object saved); lea colour entries,a1
+    charge_jsr_abs_l();
+    copy_long_list(d0, a0, a1);
+}
+
+void periodic_spawn(uint32_t a0, uint16_t record) {
+    charge(16); // tst.w spawner_destroyed_flag
+    if (!charge_branch_byte(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
+    uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
+    object_write16(a0, spawn_timer, t);
+    charge(16 + 8 + 12);
+    if (!charge_branch_byte(t != 0)) spawn(a0, record);
+    cycle_charge_return();
+}
+
+void immunity_step(uint32_t a0) {
+    charge_jsr_abs_l();
+    tick_hit_immunity(a0);
+}
+
+void take_hits(uint32_t a0, const Twin& t) {
+    charge(16); // tst.l $18(a0)
+    if (charge_branch_byte(object_read32(a0, slot::hit_partner) == 0)) return;
+    uint32_t p = get32(a0, slot::hit_partner);
+    int8_t k = int8_t(get8(p, slot::hit_class));
+    charge(8); // cmpi.b #7,d0
+    if (charge_branch_byte(k > 7)) return;
+    put16(a0, below::hit_immunity, 4);
+    uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
+    object_write8(a0, slot::hit_points, hp);
+    charge(12 + 16);
+    if (charge_branch_byte((hp & 0x80) == 0)) {
+        set_state(a0, 0x1C);
+        copy_colours(flash_colours);
+        return;
+    }
+    // Destroyed: the attached child goes while its slot still holds it.
+    uint32_t child = get32(a0, t.attached);
+    if (holds_record_type(child, attached_record)) {
+        free_slot(child);
+        put32(a0, t.attached, 0);
+    }
+    put16(a0, slot::sprite_code, 0);
+    store_word(spawner_destroyed_flag, 0xFFFF);
+    set_state(a0, 0x0C);
+    put16(a0, break_up_timer, 4);
+    charge_jsr_abs_l();
+    grid_remove_object(a0);
+    spawn_offset(a0, 0x2730, 0, 18);
+}
+
+// One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
+bool debris(uint32_t a0, uint16_t record, int dx) {
+    uint32_t c = spawn(a0, record);
+    if (c == 0) return false;
+    object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));
+    object_write16(c, slot::x, uint16_t(object_read16(c, slot::x) + dx));
+    charge(16 + 8 + 16);
+    return true;
+}
+
+void break_up(uint32_t a0, const Twin& t) {
+    uint16_t timer = add16(a0, break_up_timer, -1);
+    if (charge_branch_byte((timer & 0x8000) == 0)) return cycle_charge_return();
+    put16(a0, break_up_timer, 4);
+    uint16_t n = add16(a0, break_up_step, 1);
+    charge(8); // cmpi.w #3
+    if (!charge_branch_byte(n != 3)) {
+        set_state(a0, 0x10);
+        store_word(spawner_child_count, 0);
+        spawn(a0, t.final_a);
+        spawn(a0, t.final_b);
+        return cycle_charge_return();
+    }
+    int dx = 24 * n;
+    charge(4 + 38); // move.w d0,d1; mulu #24,d1
+    if (debris(a0, 0x2730, dx)) debris(a0, t.second_debris, -dx);
+    cycle_charge_return();
+}
+
+void erase_block(uint32_t a0, uint8_t block) {
+    set_state(a0, 0x14);
+    uint32_t a3 = 0;
+    charge(4);
+    charge_jsr_abs_l();
+    erase_tile_block_pf1(block, a3);
+    cycle_charge_return();
+}
+
+void draw_block(uint32_t a0, uint8_t block) {
+    set_state(a0, 0x18);
+    uint32_t a3 = 0;
+    charge(4);
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(block, a3);
+    cycle_charge_return();
+}
+
+void restore_colours(uint32_t a0) {
+    set_state(a0, 8);
+    copy_colours(colours);
+    cycle_charge_return();
+}
+
+// cmpi.w #2,spawner_child_count; blt.s: true once two completions are counted.
+bool children_done() {
+    charge(20);
+    return !charge_branch_byte(int16_t(ram_read16(spawner_child_count)) < 2);
+}
+
+void add_to_grid(uint32_t a0) {
+    charge_jsr_abs_l();
+    grid_add_object(a0);
+}
+
+} // namespace
+
+// Type 0x05E384.
+
+void spawner_05E384_setup(uint32_t a0) { // 0x05E3B0
+    palette_lo(0x4067);
+    palette_lo(0x406A);
+    uint32_t lamp = spawn(a0, 0x31D0);
+    uint32_t a = spawn(a0, 0x3340);
+    if (a == 0) {
+        // A full pool: what this call spawned goes, so the next call makes no duplicates.
+        if (lamp != 0) free_slot(lamp);
+        return cycle_charge_return();
+    }
+    put32(a0, setup_child_a, a);
+    uint32_t b = spawn(a0, 0x3350);
+    if (b == 0) {
+        if (lamp != 0) free_slot(lamp);
+        free_slot(a);
+        put32(a0, setup_child_a, 0);
+        return cycle_charge_return();
+    }
+    put32(a0, setup_child_b, b);
+    put8(a0, slot::hit_points, 12);
+    set_state(a0, 4);
+    store_word(flow::stage_event_word, 0);
+    store_word(spawner_destroyed_flag, 0);
+    add_to_grid(a0);
+    cycle_charge_return();
+}
+
+void spawner_05E384_attach_child(uint32_t a0) { // 0x05E402
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
+    if (charge_branch_byte(int16_t(ram_read16(cam::camera_y)) < 704)) return cycle_charge_return();
+    uint32_t c = spawn_offset(a0, attached_record, 0, 16);
+    if (c == 0) return cycle_charge_return();
+    put32(a0, first_twin.attached, c);
+    set_state(a0, 8);
+    cycle_charge_return();
+}
+
+void spawner_05E384_take_hits(uint32_t a0) { // 0x05E426
+    immunity_step(a0);
+    take_hits(a0, first_twin);
+    cycle_charge_return();
+}
+
+void spawner_05E384_break_up(uint32_t a0) { break_up(a0, first_twin); }            // 0x05E488
+void spawner_05E384_erase_block(uint32_t a0) { erase_block(a0, first_twin.erased); } // 0x05E500
+void spawner_05E384_draw_block(uint32_t a0) { draw_block(a0, first_twin.drawn); }    // 0x05E50C
+
+void spawner_05E384_wait_children(uint32_t a0) { // 0x05E518
+    if (!children_done()) return cycle_charge_return();
+    free_slot(a0);
+    store_word(flow::stage_event_word, 0xFFFF);
+    spawn(a0, 0x2980);
+    cycle_charge_return();
+}
+
+// Type 0x05E564.
+
+void spawner_05E564_setup(uint32_t a0) { // 0x05E596
+    store_word(spawner_destroyed_flag, 0);
+    put8(a0, slot::hit_points, 12);
+    set_state(a0, 4);
+    store_word(flow::stage_event_word, 0);
+    add_to_grid(a0);
+    cycle_charge_return();
+}
+
+void spawner_05E564_attach_child(uint32_t a0) { // 0x05E5B2
+    uint32_t c = spawn(a0, attached_record);
+    if (c != 0) {
+        put32(a0, second_twin.attached, c);
+        set_state(a0, 8);
+    }
+    cycle_charge_return();
+}
+
+void spawner_05E564_take_hits(uint32_t a0) { // 0x05E5C8
+    take_hits(a0, second_twin);
+    cycle_charge_return();
+}
+
+void spawner_05E564_break_up(uint32_t a0) { break_up(a0, second_twin); }            // 0x05E622
+void spawner_05E564_erase_block(uint32_t a0) { erase_block(a0, second_twin.erased); } // 0x05E69A
+void spawner_05E564_draw_block(uint32_t a0) { draw_block(a0, second_twin.drawn); }    // 0x05E6A6
+
+void spawner_05E564_wait_children(uint32_t a0) { // 0x05E6B2
+    if (!children_done()) return cycle_charge_return();
+    set_state(a0, 0x20);
+    spawn(a0, 0x2980);
+    cycle_charge_return();
+}
+
+void spawner_05E564_wait_script_step(uint32_t a0) { // 0x05E6D6
+    charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #24,d0
+    if (charge_branch_byte(int16_t(ram_read16(flow::stage_script_step)) < 24))
+        return cycle_charge_return();
+    free_slot(a0);
+    ram_write16(flow::stage_event_word, uint16_t(~ram_read16(flow::stage_event_word)));
+    charge(20); // not.w stage_event_word
+    cycle_charge_return();
+}
+
+} // namespace t5e
+
+T5E_STATE(0x05E3B0, t5e::spawner_05E384_setup);
+T5E_STATE(0x05E402, t5e::spawner_05E384_attach_child);
+T5E_STATE(0x05E426, t5e::spawner_05E384_take_hits);
+T5E_STATE(0x05E488, t5e::spawner_05E384_break_up);
+T5E_STATE(0x05E500, t5e::spawner_05E384_erase_block);
+T5E_STATE(0x05E50C, t5e::spawner_05E384_draw_block);
+T5E_STATE(0x05E518, t5e::spawner_05E384_wait_children);
+T5E_STATE(0x05E536, t5e::restore_colours);
+T5E_STATE(0x05E596, t5e::spawner_05E564_setup);
+T5E_STATE(0x05E5B2, t5e::spawner_05E564_attach_child);
+T5E_STATE(0x05E5C8, t5e::spawner_05E564_take_hits);
+T5E_STATE(0x05E622, t5e::spawner_05E564_break_up);
+T5E_STATE(0x05E69A, t5e::spawner_05E564_erase_block);
+T5E_STATE(0x05E6A6, t5e::spawner_05E564_draw_block);
+T5E_STATE(0x05E6B2, t5e::spawner_05E564_wait_children);
+T5E_STATE(0x05E6CC, t5e::restore_colours);
+T5E_STATE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
+
+void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
+    using namespace t5e;
+    dispatch(a0, 0x05E364, first_set);
+    charge_bsr_w();
+    periodic_spawn(a0, first_twin.periodic);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x05E384, background_spawner_05E384_update);
+
+void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
+    using namespace t5e;
+    immunity_step(a0);
+    dispatch(a0, 0x05E540, second_set);
+    charge_bsr_w();
+    periodic_spawn(a0, second_twin.periodic);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x05E564, background_spawner_05E564_update);
+
+void deferred_spawn_update(uint32_t a0) { // 0x05E78E
+    using namespace t5e;
+    charge(16); // tst.w spawner_destroyed_flag
+    if (charge_branch_byte(ram_read16(bg_spawner::spawner_destroyed_flag) == 0))
+        return cycle_charge_return();
+    free_slot(a0);
+    spawn(a0, 0x2730);
+    cycle_charge_return();
+}
+OBJECT_HANDLER(0x05E78E, deferred_spawn_update);
