@@ -27,8 +27,6 @@ const M68kCallSet state_set = {state_addresses, 1};
 const uint32_t mode_addresses[] = {0x060D48, 0x060D6E, 0x060E18, 0x060E52};
 const M68kCallSet mode_set = {mode_addresses, 4};
 
-const uint32_t player_slot_addresses[3] = {0xFEC620, 0xFEC680, 0xFEC6E0};
-
 void check_arc(uint32_t a0) {
     uint8_t v = get8(a0, target_facing);
     charge(4 + 8 + 4 + 8); // move.b d0,d1; subi.b #12,d1; bpl; subi.b #5; bmi
@@ -96,7 +94,7 @@ void aiming_enemy_setup(uint32_t a0) { // 0x060D48
     put8(a0, alt_attr, 0x0F);
     put8(a0, sub_state, 1);
     put8(a0, 0x3F, 0x10);
-    put32(a0, slot::link, player_slot_addresses[0]);
+    put32(a0, slot::link, players::slot_address(0));
     put16(a0, slot::hit_partner, 0);
     cycle_charge_return();
 }
@@ -108,7 +106,7 @@ void aiming_enemy_choose_target(uint32_t a0) { // 0x060D6E
     for (uint8_t i = 0; i < 3; ++i) {
         charge(20); // btst #i,active_players_mask
         if (charge_branch_byte(((ram_read8(players::active_players_mask) >> i) & 1) == 0)) continue;
-        put32(a0, slot::link, player_slot_addresses[i]);
+        put32(a0, slot::link, players::slot_address(i));
         charge_bsr_w();
         aiming_enemy_aim_at_link(a0);
         call(check_arc, a0);

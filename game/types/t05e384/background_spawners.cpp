@@ -22,7 +22,7 @@ constexpr uint32_t setup_child_b = 0x4C;  // long (type 0x05E384)
 
 constexpr uint32_t colours = 0x05E6EA;       // ROM colour list: the normal colours
 constexpr uint32_t flash_colours = 0x05E72E; // ROM colour list: the hit flash
-constexpr uint32_t colour_entries = 0x380600;
+constexpr uint32_t colour_entries = palette_ram + 0x600; // the spawners' colours
 constexpr uint16_t attached_record = 0x29B0;
 
 // What differs between the two spawner types.
