@@ -73,6 +73,38 @@ TEST(Pods054130, FallOnHitNPlusOneEightCallsApart) {
     }
 }
 
+// The five pod set-ups: each makes the pod a hitter of class 0x0F, advances and takes its draw
+// key from y; the flagged one also sets bit 7 of its spawn parameter, the three coloured ones
+// load their palette group (0x4004, 0x4001, 0x000D) and the others load none.
+TEST(Pods054130, SetUpsMakeAHitterAndAddTheirOwnStep) {
+    struct Case {
+        uint32_t routine;
+        uint8_t spawn_param;
+        uint16_t group; // 0: no colours
+    } cases[] = {{0x054B40, 0x01, 0},      {0x054C28, 0x81, 0},      {0x054950, 0x01, 0x4004},
+                 {0x0549D8, 0x01, 0x4001}, {0x054A60, 0x01, 0x000D}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
+        FamilyRom rom = pods_rom();
+        rom.state(table, 0x04, c.routine);
+        // List 0 of the low bank for the group word without list bits: entry j holds j.
+        rom.rom.put32(0x0A1000 - 4, 0x0A2000);
+        for (uint32_t j = 0; j < 0x80; ++j) rom.rom.put32(0x0A2000 + 4 * j, j);
+        FamilyTest t(rom);
+        put_byte_state_object(object, 0x04, 0, 3, 200, 0x0123);
+        t.h.ram.w8(object + slot::spawn_param, 0x01);
+        run();
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), 0x0F);
+        EXPECT_EQ(state_byte_of(object), 0x08);
+        EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 0x0123);
+        EXPECT_EQ(t.h.ram.r8(object + slot::spawn_param), c.spawn_param);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 3);
+        for (uint16_t g : {0x4004, 0x4001, 0x000D}) {
+            EXPECT_EQ(palette_lo_shows(g), g == c.group) << std::hex << g;
+        }
+    }
+}
+
 // A counting pod destroyed in time sets countdown_cancel_flag to 0xFFFF and adds exactly 1 to
 // destroyed_piece_count; the timed pod sets the flag only; the scoring pods touch neither.
 TEST(Pods054130, CountdownPodsStopTheCountdownWhenDestroyed) {
