@@ -208,7 +208,9 @@ TEST_F(BackgroundSpawnerTest, TheBreakUpShowsDebrisThenTheFinalChildren) {
                 EXPECT_EQ(h.ram.r16(left + slot::sprite_code), first ? 0x2440 : 0x2730);
                 EXPECT_EQ(h.ram.r16(left + slot::x), 476);
             }
-            if (call == 10) EXPECT_EQ(h.ram.r16(pool_slot(pool - 3) + slot::x), 548);
+            if (call == 10) {
+                EXPECT_EQ(h.ram.r16(pool_slot(pool - 3) + slot::x), 548);
+            }
         }
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
         EXPECT_EQ(h.ram.r16(count), 0);
