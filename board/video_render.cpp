@@ -111,11 +111,10 @@ bool back_pair_drawn(const TileLayerView& layer3, const VideoState& state) {
 WIDE inline __m256i load_values8(const uint16_t* p) {
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
+// blend_colours in eight lanes: the rounded-up byte average less the carry of odd sums.
 WIDE inline __m256i blend8(__m256i x, __m256i y) {
-    __m256i fe = _mm256_set1_epi32(0xFEFEFE), low = _mm256_set1_epi32(0x010101);
-    __m256i half = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_and_si256(x, fe), _mm256_and_si256(y, fe)), 1);
-    return _mm256_or_si256(_mm256_add_epi32(half, _mm256_and_si256(_mm256_and_si256(x, y), low)),
+    __m256i odd = _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi8(1));
+    return _mm256_or_si256(_mm256_sub_epi8(_mm256_avg_epu8(x, y), odd),
                            _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 WIDE inline bool no_sprite_pixels8(const uint16_t* a, const uint16_t* b) {
@@ -199,10 +198,10 @@ WIDE void mix_board_wide(const BoardMixActions& actions, VideoState& state,
             __m256i no_a = _mm256_cmpeq_epi32(va, zero), no_b = _mm256_cmpeq_epi32(vb, zero);
             // Each pixel's action from its key: the word by key bits 3-5, the half by bit 6,
             // then shifted so that the action's bits 0, 1 and 3 come to bits 28, 29 and 31.
-            __m256i word = _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(no_a, _mm256_set1_epi32(1)),
-                                _mm256_and_si256(no_b, _mm256_set1_epi32(2))),
-                _mm256_and_si256(no_l, _mm256_set1_epi32(4)));
+            // The masks are -1 where set: word = 1, 2 and 4 for them.
+            __m256i word = _mm256_sub_epi32(
+                zero, _mm256_add_epi32(_mm256_add_epi32(no_a, _mm256_add_epi32(no_b, no_b)),
+                                       _mm256_slli_epi32(no_l, 2)));
             __m256 pick_high = _mm256_castsi256_ps(_mm256_slli_epi32(vb, 23));
             __m256i packed = _mm256_castps_si256(_mm256_blendv_ps(
                 _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(packed_low, word)),
