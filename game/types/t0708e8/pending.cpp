@@ -3,7 +3,6 @@
 #include "game/objects/runners.h"
 
 // clang-format off
-void object_07132C_update(uint32_t) {} OBJECT_HANDLER(0x07132C, object_07132C_update); // does nothing yet
 void counted_spawner_c_update(uint32_t) {} OBJECT_HANDLER(0x074E1C, counted_spawner_c_update); // does nothing yet
 void text_pages_update(uint32_t) {} OBJECT_HANDLER(0x075AAA, text_pages_update); // does nothing yet
 // clang-format on
