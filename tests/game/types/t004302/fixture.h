@@ -16,12 +16,19 @@
 #include "game/types/t004302/t004302.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t004302_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::grid_cell;
+using family_test::put_grid;
+using family_test::put_sound_table;
+using family_test::run;
+using family_test::sounds;
+using family_test::start_game;
 
 constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
 constexpr uint32_t other = 0xFEC7A0;      // a second object of group 0
@@ -62,11 +69,6 @@ inline void put_speed_tables(SyntheticRom& rom) {
     for (uint32_t i = 0; i < 80; ++i) rom.put32(speeds + 4 * i, entry(i));
 }
 
-// Sound ids map to command id + 0x80.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
 // A ROM with the speed and sound tables and a pool of `count` children.
 inline SyntheticRom family_rom(uint16_t count = 16) {
     SyntheticRom rom;
@@ -81,35 +83,13 @@ inline void put_state(SyntheticRom& rom, uint32_t table, uint16_t state, uint32_
     rom.put32(table + state, routine);
 }
 
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
-}
-
-// Sounds allowed and logged.
-inline void start_game(RamView ram) {
-    ram.w16(core::game_active, 0xFFFF);
-    capture_sound_commands();
-}
-
 // Live children of the pool whose sprite code (= record) is `record` (any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
-    }
-    return n;
+    return family_test::live_children(pool_first, count, record);
 }
 // The first live child of `record`, or 0.
 inline uint32_t child(uint16_t count, uint16_t record) {
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) == record) return s;
-    }
-    return 0;
+    return family_test::first_child(pool_first, count, record);
 }
 
 // All `count` pool slots taken.
@@ -134,26 +114,6 @@ inline void hit_by(RamView ram, uint32_t target, uint8_t cls, uint8_t damage = 1
     ram.w8(hitter + slot::hit_points, damage);
     ram.w8(hitter + slot::heading, heading);
     ram.w32(target + slot::hit_partner, hitter);
-}
-
-// A collision grid whose 512 x 512 window starts at (origin_x, origin_y), every cell of both
-// levels at `word`.
-inline void put_grid(RamView ram, uint16_t word, uint16_t origin_x = 0x100,
-                     uint16_t origin_y = 0x100) {
-    ram.w16(grid::grid_ring_offset, 0);
-    ram.w16(grid::grid_origin_x, origin_x);
-    ram.w16(grid::grid_origin_y, origin_y);
-    for (uint32_t a = 0xFFC000; a < 0x1000000; a += 2) ram.w16(a, word);
-}
-
-// The level-0 word of the cell at world (x, y) of a grid laid by put_grid.
-inline uint32_t grid_cell(uint16_t x, uint16_t y, uint16_t origin_x = 0x100,
-                          uint16_t origin_y = 0x100) {
-    return 0xFFC000 + ((x - origin_x - 1) / 8) * 4 + ((y - origin_y - 1) / 8) * 256;
-}
-
-template <void (*Handler)(uint32_t)> void run(uint32_t slot_address, int frames = 1) {
-    for (int i = 0; i < frames; ++i) Handler(slot_address);
 }
 
 class FamilyTest : public BoardHooksTest {};

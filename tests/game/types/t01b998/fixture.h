@@ -18,12 +18,14 @@
 #include "game/types/t01b998/t01b998.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t01b998_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::sounds;
 
 constexpr uint16_t ce08_type = 0x0050;  // handler 0x01CE08
 constexpr uint16_t e710_type = 0x0054;  // handler 0x01E710
@@ -48,10 +50,7 @@ inline uint32_t grid_cell_of(uint16_t x, uint16_t y) {
 }
 
 // The colour that apply_palette_group_hi wrote for `group_word` names its list and group.
-inline bool palette_shows(uint16_t group_word) {
-    uint32_t group = group_word & 0x3FFF, list = group_word >> 14;
-    return bus_read32(0x380A00 + 4 * (group & 0x7F)) == (list << 16 | group);
-}
+inline bool palette_shows(uint16_t group_word) { return family_test::palette_hi_shows(group_word); }
 inline void clear_palette() {
     for (uint32_t a = 0x380A00; a < 0x380C00; a += 2) bus_write16(a, 0);
 }
@@ -149,19 +148,7 @@ inline void put_part(uint32_t slot_address, uint16_t type, uint16_t state, uint8
 
 // A hitter of player 1 (owner bits 1) with its class and damage, linked to `part`.
 inline void link_hitter(uint32_t part, uint8_t hit_class, uint8_t damage) {
-    RamView ram;
-    ram.w16(hitter + slot::handler_id, 0x7C);
-    ram.w8(hitter + slot::hit_class, hit_class);
-    ram.w8(hitter + slot::hit_points, damage);
-    ram.w8(hitter + slot::owner_players, 0x04);
-    ram.w32(part + slot::hit_partner, hitter);
-}
-
-// Number of sound commands `id` sent since the log was cleared.
-inline uint32_t sounds(uint8_t id) {
-    uint32_t n = 0;
-    for (const SoundWrite& w : sound_log()) n += w.command == id;
-    return n;
+    family_test::link_hitter(hitter, part, hit_class, damage);
 }
 
 } // namespace t01b998_test

@@ -17,12 +17,14 @@
 #include "game/types/t0207ea/t0207ea.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t0207ea_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::sounds;
 
 // Type ids of the family's handlers in the synthetic handler table.
 constexpr uint16_t turret_type = 0x0060;
@@ -123,22 +125,10 @@ inline uint32_t child_of(uint16_t record) {
 
 // A hitter of player 1 (owner bits 1) with its class and damage, linked to `object`.
 inline void link_hitter(uint32_t object, uint8_t hit_class, uint8_t damage) {
-    RamView ram;
-    ram.w16(hitter + slot::handler_id, 0x7C);
-    ram.w8(hitter + slot::hit_class, hit_class);
-    ram.w8(hitter + slot::hit_points, damage);
-    ram.w8(hitter + slot::owner_players, 0x04);
-    ram.w32(object + slot::hit_partner, hitter);
+    family_test::link_hitter(hitter, object, hit_class, damage);
 }
 
 inline uint32_t score_of_player_1() { return ram_read32(player_record_1 + 0x10); }
-
-// Number of sound commands `id` sent since the log was cleared.
-inline uint32_t sounds(uint8_t id) {
-    uint32_t n = 0;
-    for (const SoundWrite& w : sound_log()) n += w.command == id;
-    return n;
-}
 
 // Grid cell word (level 0, origin 0, ring offset 0) that holds (x, y).
 inline uint16_t grid_word_at(uint16_t x, uint16_t y) {

@@ -15,12 +15,16 @@
 #include "game/types/t0262a0/t0262a0.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t0262a0_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::put_sound_table;
+using family_test::run_frame;
+using family_test::sounds;
 
 constexpr uint32_t own = 0xFEDA60;        // the slot under test: the first slot of group 2
 constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool the children use
@@ -47,11 +51,6 @@ inline void put_record(SyntheticRom& rom, uint32_t offset, uint16_t state = 0) {
     put_spawn_record(rom, offset, 0, 0, child_type, uint16_t(offset), 0x0000, 0x0000, state);
 }
 
-// Sound effect ids map to command id + 0x80, so every requested id shows in the log.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
 // A 0-terminated sprite-code list.
 inline void put_list(SyntheticRom& rom, uint32_t address, std::vector<uint16_t> codes) {
     codes.push_back(0);
@@ -64,17 +63,7 @@ inline void put_list(SyntheticRom& rom, uint32_t address, std::vector<uint16_t> 
 inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
 
 inline uint32_t live_children(uint16_t count) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (ram_read16(pool_slot(i)) != 0) ++n;
-    return n;
-}
-
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
+    return family_test::live_of_type(pool_first, count);
 }
 
 // Board set-up for a frame test: sounds allowed and logged, the random seed given.
@@ -88,12 +77,5 @@ inline void start_game(RamView ram, uint16_t seed = 0) {
 constexpr uint16_t seed_for(uint16_t r) { return uint16_t(r + 0x61D7); }
 // The draw after r.
 constexpr uint16_t next_draw(uint16_t r) { return uint16_t(r - 0x61D7); }
-
-// One frame of the objects of group 2, run by their runner.
-inline void run_frame(M68kRegs& regs) { run_object_group_2(regs); }
-inline void run_frame() {
-    M68kRegs regs{};
-    run_frame(regs);
-}
 
 } // namespace t0262a0_test

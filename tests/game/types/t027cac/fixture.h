@@ -13,12 +13,14 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t027cac/t027cac.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t027cac_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::run_frame;
 
 constexpr uint32_t group2 = 0xFEDA60; // the runner group the tests drive (24 slots)
 constexpr uint32_t own = group2;      // the enemy under test
@@ -79,12 +81,7 @@ inline void put_record(SyntheticRom& rom, uint32_t offset, uint16_t state = 0,
 }
 
 inline uint32_t live_in_pool(uint32_t count, uint16_t type = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t id = ram_read16(pool_slot(i));
-        if (id != 0 && (type == 0 || id == type)) ++n;
-    }
-    return n;
+    return family_test::live_of_type(pool_first, count, type);
 }
 
 // A live slot of `id` at (x, y) in `state`, drawn last frame so that the runners' cull keeps
@@ -104,13 +101,6 @@ inline void put_player(RamView ram, uint16_t x, uint16_t y) {
     ram.w8(players::active_players_mask, 1);
     ram.w16(player1 + slot::x, x);
     ram.w16(player1 + slot::y, y);
-}
-
-// One frame of the runner of group 2.
-inline void run_frame(M68kRegs& regs) { run_object_group_2(regs); }
-inline void run_frame() {
-    M68kRegs regs{};
-    run_frame(regs);
 }
 
 } // namespace t027cac_test

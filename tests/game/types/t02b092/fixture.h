@@ -11,6 +11,7 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t02b092/t02b092.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t02b092_test {
 
@@ -47,12 +48,7 @@ inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
 
 // Live slots of the pool, optionally only those of one type.
 inline uint32_t live_in_pool(uint16_t count, uint16_t type = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t id = ram_read16(pool_slot(i));
-        if (id != 0 && (type == 0 || id == type)) ++n;
-    }
-    return n;
+    return family_test::live_of_type(pool_first, count, type);
 }
 
 inline void run_flyer(uint32_t slot, M68kRegs& regs) {

@@ -14,12 +14,17 @@
 #include "game/types/t02df28/t02df28.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t02df28_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::put_sound_table;
+using family_test::run;
+using family_test::sounds;
+using family_test::start_game;
 
 constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
 constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
@@ -37,49 +42,14 @@ inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_lis
     for (uint16_t rec : records) put_spawn_record(rom, rec, dx, dy, child_type, rec, 0, 0, 0);
 }
 
-// Sound ids map to command id + 0x80.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
-}
-
-// Sounds allowed and logged.
-inline void start_game(RamView ram) {
-    ram.w16(core::game_active, 0xFFFF);
-    capture_sound_commands();
-}
-
 // Live slots of the pool whose sprite code (= record) is `record` (any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
-    }
-    return n;
+    return family_test::live_children(pool_first, count, record);
 }
 
 // The first live slot of the pool whose sprite code is `record`, or 0.
 inline uint32_t child(uint16_t count, uint16_t record) {
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) == record) return s;
-    }
-    return 0;
-}
-
-template <void (*Handler)(M68kRegs&)> void run(uint32_t slot, int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-        M68kRegs regs{};
-        regs.a[0] = slot;
-        Handler(regs);
-    }
+    return family_test::first_child(pool_first, count, record);
 }
 
 // A live slot of type `type` with every other field 0.

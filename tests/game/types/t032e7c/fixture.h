@@ -14,6 +14,7 @@
 #include "game/types/t032e7c/t032e7c.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t032e7c_test {
 
@@ -21,6 +22,10 @@ using namespace lboss;
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::put_sound_table;
+using family_test::run;
+using family_test::sounds;
+using family_test::start_game;
 
 constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
 constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
@@ -49,11 +54,6 @@ inline void put_children(SyntheticRom& rom, uint16_t count) {
     }
 }
 
-// Sound ids map to command id + 0x80.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
 // The controller's, ending machine's, phase and cannon tables in the order of their addresses.
 inline void put_boss_tables(SyntheticRom& rom) {
     put_longs(rom, 0x032E18,
@@ -68,35 +68,9 @@ inline void put_boss_tables(SyntheticRom& rom) {
                               0x0344A6, 0x034508, 0x034574, 0x0345B0, 0x0345F4, 0x034624});
 }
 
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
-}
-
-// Sounds allowed and logged.
-inline void start_game(RamView ram) {
-    ram.w16(core::game_active, 0xFFFF);
-    capture_sound_commands();
-}
-
 // Live children of the pool whose sprite code (= record) is `record` (any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
-    }
-    return n;
-}
-
-template <void (*Handler)(M68kRegs&)> void run(uint32_t slot, int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-        M68kRegs regs{};
-        regs.a[0] = slot;
-        Handler(regs);
-    }
+    return family_test::live_children(pool_first, count, record);
 }
 
 // Clears the sound hook after each test.

@@ -15,6 +15,7 @@
 #include "game/types/t048bf0/t048bf0.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t048bf0_test {
 
@@ -22,6 +23,11 @@ using namespace bosses;
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::hit_by;
+using family_test::put_sound_table;
+using family_test::run;
+using family_test::sounds;
+using family_test::start_game;
 
 constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
 constexpr uint32_t other = 0xFEC7A0;      // a second object of group 0
@@ -44,11 +50,6 @@ inline void put_children(SyntheticRom& rom, uint16_t count) {
     }
 }
 
-// Sound ids map to command id + 0x80.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
 // A ROM with the sound table and a pool of `count` children.
 inline SyntheticRom family_rom(uint16_t count = 16) {
     SyntheticRom rom;
@@ -57,45 +58,15 @@ inline SyntheticRom family_rom(uint16_t count = 16) {
     return rom;
 }
 
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
-}
-
-// Sounds allowed and logged.
-inline void start_game(RamView ram) {
-    ram.w16(core::game_active, 0xFFFF);
-    capture_sound_commands();
-}
-
 // Live children of the pool whose sprite code (= record) is `record` (any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
-    }
-    return n;
+    return family_test::live_children(pool_first, count, record);
 }
 
 // A live object of the given handler id at `slot_address`.
 inline void place(RamView ram, uint32_t slot_address, uint16_t handler_id, uint16_t state = 0) {
     ram.w16(slot_address + slot::handler_id, handler_id);
     ram.w16(slot_address + state_word, state);
-}
-
-// A hitter of class `cls` doing `damage`, recorded as the partner of `target`.
-inline void hit_by(RamView ram, uint32_t target, uint32_t hitter, uint8_t cls, uint8_t damage) {
-    ram.w16(hitter + slot::handler_id, 0x0004);
-    ram.w8(hitter + slot::hit_class, cls);
-    ram.w8(hitter + slot::hit_points, damage);
-    ram.w32(target + slot::hit_partner, hitter);
-}
-
-template <void (*Handler)(uint32_t)> void run(uint32_t slot_address, int frames = 1) {
-    for (int i = 0; i < frames; ++i) Handler(slot_address);
 }
 
 } // namespace t048bf0_test

@@ -14,12 +14,17 @@
 #include "game/types/t04ccca/t04ccca.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t04ccca_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::hit_by;
+using family_test::put_sound_table;
+using family_test::sounds;
+using family_test::start_game;
 
 constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
 constexpr uint32_t second = 0xFEC7A0;     // a second object of group 0
@@ -49,24 +54,6 @@ inline void put_typed_record(SyntheticRom& rom, uint16_t record, uint16_t type, 
     put_spawn_record(rom, record, 0, 0, type, record, 0x0000, 0x0000, state);
 }
 
-// Sound ids map to command id + 0x80.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
-}
-
-// Sounds allowed and logged.
-inline void start_game(RamView ram) {
-    ram.w16(core::game_active, 0xFFFF);
-    capture_sound_commands();
-}
-
 // A live object of the given handler id and state word at `slot_address`.
 inline void place(RamView ram, uint32_t slot_address, uint16_t handler_id, uint16_t state = 0) {
     ram.w16(slot_address + slot::handler_id, handler_id);
@@ -75,12 +62,7 @@ inline void place(RamView ram, uint32_t slot_address, uint16_t handler_id, uint1
 
 // Live children of a pool of `count` slots (whose sprite code is `record`, any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
-    }
-    return n;
+    return family_test::live_children(pool_first, count, record);
 }
 
 // Runs a routine taking the whole register set with the object register on `slot_address`.
@@ -115,14 +97,6 @@ inline uint32_t shown_lo(uint32_t g) {
 inline uint32_t shown_hi(uint32_t g) {
     uint32_t v = bus_read32(0x380A00 + 4 * (g & 0x7F));
     return (v & 0xFFFF) == g ? v >> 16 : 0;
-}
-
-// A hitter of class `cls` doing `damage`, recorded as the partner of `target`.
-inline void hit_by(RamView ram, uint32_t target, uint32_t hitter, uint8_t cls, uint8_t damage) {
-    ram.w16(hitter + slot::handler_id, 0x0004);
-    ram.w8(hitter + slot::hit_class, cls);
-    ram.w8(hitter + slot::hit_points, damage);
-    ram.w32(target + slot::hit_partner, hitter);
 }
 
 } // namespace t04ccca_test

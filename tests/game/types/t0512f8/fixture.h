@@ -19,12 +19,15 @@
 #include "game/types/t0512f8/t0512f8.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace hp_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::palette_hi_shows;
+using family_test::sounds;
 
 constexpr uint16_t own_type = 0x0060;   // the type under test
 constexpr uint16_t child_type = 0x0058; // every spawned object of another type
@@ -55,10 +58,6 @@ inline bool stamped_at(uint16_t x, uint16_t y) { return ram_read8(grid_cell_of(x
 inline bool palette_lo_shows(uint16_t group_word) {
     uint32_t group = group_word & 0x3FFF, list = group_word >> 14;
     return bus_read32(0x380400 + 4 * (group & 0x7F)) == (list << 16 | group);
-}
-inline bool palette_hi_shows(uint16_t group_word) {
-    uint32_t group = group_word & 0x3FFF, list = group_word >> 14;
-    return bus_read32(0x380A00 + 4 * (group & 0x7F)) == (list << 16 | group);
 }
 inline void clear_palette() {
     for (uint32_t a = 0x380400; a < 0x380C00; a += 2) bus_write16(a, 0);
@@ -171,12 +170,5 @@ inline void fill_child_pool() {
 }
 
 inline uint32_t score_of_player_1() { return ram_read32(player_record_1 + 0x10); }
-
-// Number of sound commands `id` sent since the log was cleared.
-inline uint32_t sounds(uint8_t id) {
-    uint32_t n = 0;
-    for (const SoundWrite& w : sound_log()) n += w.command == id;
-    return n;
-}
 
 } // namespace hp_test

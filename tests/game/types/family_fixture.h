@@ -1,0 +1,140 @@
+// Set-up helpers that the object families' test fixtures share: the sound table and its log,
+// a game in progress, counts of the live slots of a pool, handler runs, fake hitters, the
+// palette windows and the collision grid. Each family's fixture.h names its own pools and
+// slots and uses these.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "board/m68k.h"
+#include "game/core/core.h"
+#include "game/objects/object_slot.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
+#include "tests/game/core_support.h"
+#include "tests/support/harness.h"
+#include "tests/support/synthetic_rom.h"
+
+namespace family_test {
+
+// Sound ids map to command id + 0x80, so every requested id shows in the log.
+inline void put_sound_table(SyntheticRom& rom) {
+    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
+}
+
+// The sound ids requested since the last capture (on a table of put_sound_table).
+inline std::vector<uint8_t> sounds() {
+    std::vector<uint8_t> ids;
+    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
+    return ids;
+}
+
+// Number of sound commands `id` sent since the log was cleared (on a table where each effect
+// id sends itself).
+inline uint32_t sounds(uint8_t id) {
+    uint32_t n = 0;
+    for (const SoundWrite& w : sound_log()) n += w.command == id;
+    return n;
+}
+
+// Sounds allowed and logged.
+inline void start_game(RamView ram) {
+    ram.w16(core::game_active, 0xFFFF);
+    capture_sound_commands();
+}
+
+// Live slots among `count` slots from `first` whose sprite code (= the spawn record that made
+// them) is `record` (any when 0).
+inline uint32_t live_children(uint32_t first, uint32_t count, uint16_t record = 0) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = first + 0x60 * i;
+        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
+    }
+    return n;
+}
+
+// The first live slot among `count` slots from `first` whose sprite code is `record`, or 0.
+inline uint32_t first_child(uint32_t first, uint32_t count, uint16_t record) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = first + 0x60 * i;
+        if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) == record) return s;
+    }
+    return 0;
+}
+
+// Live slots among `count` slots from `first`, optionally only those of one type.
+inline uint32_t live_of_type(uint32_t first, uint32_t count, uint16_t type = 0) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t id = ram_read16(first + 0x60 * i);
+        if (id != 0 && (type == 0 || id == type)) ++n;
+    }
+    return n;
+}
+
+// `frames` calls of a handler on the slot: with a fresh register set whose a0 is the slot, or
+// with the slot address alone.
+template <void (*Handler)(M68kRegs&)> void run(uint32_t slot, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+        M68kRegs regs{};
+        regs.a[0] = slot;
+        Handler(regs);
+    }
+}
+template <void (*Handler)(uint32_t)> void run(uint32_t slot_address, int frames = 1) {
+    for (int i = 0; i < frames; ++i) Handler(slot_address);
+}
+
+// One frame of the objects of group 2, run by their runner.
+inline void run_frame(M68kRegs& regs) { run_object_group_2(regs); }
+inline void run_frame() {
+    M68kRegs regs{};
+    run_frame(regs);
+}
+
+// A hitter of class `cls` doing `damage`, recorded as the partner of `target`.
+inline void hit_by(RamView ram, uint32_t target, uint32_t hitter, uint8_t cls, uint8_t damage) {
+    ram.w16(hitter + slot::handler_id, 0x0004);
+    ram.w8(hitter + slot::hit_class, cls);
+    ram.w8(hitter + slot::hit_points, damage);
+    ram.w32(target + slot::hit_partner, hitter);
+}
+
+// A hitter of player 1 (owner bits 1) with its class and damage, linked to `object`.
+inline void link_hitter(uint32_t hitter, uint32_t object, uint8_t hit_class, uint8_t damage) {
+    RamView ram;
+    ram.w16(hitter + slot::handler_id, 0x7C);
+    ram.w8(hitter + slot::hit_class, hit_class);
+    ram.w8(hitter + slot::hit_points, damage);
+    ram.w8(hitter + slot::owner_players, 0x04);
+    ram.w32(object + slot::hit_partner, hitter);
+}
+
+// The colour that apply_palette_group_hi wrote for `group_word` names its list and group (on
+// palette lists whose entry j of list k is k << 16 | j).
+inline bool palette_hi_shows(uint16_t group_word) {
+    uint32_t group = group_word & 0x3FFF, list = group_word >> 14;
+    return bus_read32(0x380A00 + 4 * (group & 0x7F)) == (list << 16 | group);
+}
+
+// A collision grid whose 512 x 512 window starts at (origin_x, origin_y), every cell of both
+// levels at `word`.
+inline void put_grid(RamView ram, uint16_t word, uint16_t origin_x = 0x100,
+                     uint16_t origin_y = 0x100) {
+    ram.w16(grid::grid_ring_offset, 0);
+    ram.w16(grid::grid_origin_x, origin_x);
+    ram.w16(grid::grid_origin_y, origin_y);
+    for (uint32_t a = 0xFFC000; a < 0x1000000; a += 2) ram.w16(a, word);
+}
+
+// The level-0 word of the cell at world (x, y) of a grid laid by put_grid.
+inline uint32_t grid_cell(uint16_t x, uint16_t y, uint16_t origin_x = 0x100,
+                          uint16_t origin_y = 0x100) {
+    return 0xFFC000 + ((x - origin_x - 1) / 8) * 4 + ((y - origin_y - 1) / 8) * 256;
+}
+
+} // namespace family_test
