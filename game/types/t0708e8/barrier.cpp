@@ -73,7 +73,7 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     put16(a0, state_30, 12);
     free_other(get32(a0, marker));
     sound(r, 0x37);
-    spawn_offset(r, debris_record, 0, 18);
+    spawn_offset_untested(r, debris_record, 0, 18);
     done();
 }
 
@@ -94,7 +94,7 @@ void launcher_c_break_0709BA(M68kRegs& r) {
     charge(20);
     bool running = ram_word(flow::event_running) != 0;
     if (charge_branch_byte(running)) return done();
-    spawn(r, open_record);
+    spawn_untested(r, open_record);
     done();
 }
 
@@ -139,7 +139,7 @@ void launcher_c_close_070A62(M68kRegs& r) {
     charge(8);
     if (charge_branch_byte(int16_t(code) > int16_t(first_code))) return done();
     put16(a0, state_30, 24);
-    spawn(r, closed_record);
+    spawn_untested(r, closed_record);
     done();
 }
 

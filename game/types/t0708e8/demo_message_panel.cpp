@@ -137,7 +137,7 @@ void spawn_targets(M68kRegs& r) {
     charge(16 + 8 + 16);
     for (uint16_t dy : {320, 360, 400}) {
         charge(4 + 8);
-        spawn_at(r, target_record, x, uint16_t(y + dy), 4);
+        spawn_at(r, target_record, x, uint16_t(y + dy), 4, false);
     }
     done();
 }

@@ -46,9 +46,10 @@ inline void run_state(uint32_t a0, uint32_t field, uint32_t table, const M68kCal
 }
 
 // move.w #record,d0; move.w #x,d2; move.w #y,d3; jsr spawn_object_at; beq.s: true when a
-// slot came (in a1, else 0). `operand_cycles` is what loading x and y costs.
+// slot came (in a1, else 0). `operand_cycles` is what loading x and y costs; a call whose
+// result is not tested has no beq.s.
 inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
-                     uint32_t operand_cycles = 16) {
+                     uint32_t operand_cycles = 16, bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], x);
@@ -56,7 +57,26 @@ inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
     rt::charge(8 + operand_cycles);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
+    return tested ? !charge_branch_byte(z != 0) : z == 0;
+}
+
+// A spawn whose result is not tested: move.w #record,d0; jsr spawn_child_object.
+inline void spawn_untested(M68kRegs& r, uint16_t record) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+}
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset, untested.
+inline void spawn_offset_untested(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    rt::charge(8 + 4 + 4);
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
 }
 
 // move.w #record,d0; jsr spawn_object_at_view; beq.s.

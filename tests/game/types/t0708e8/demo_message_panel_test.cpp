@@ -137,3 +137,54 @@ TEST(DemoMessagePanel, AFullPoolLeavesTargetsMissingAndTheStateMovesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// Player 1 moved one pixel a call by the forced word's direction: 7 toward smaller x, 3 toward
+// larger x, 1 toward larger y.
+void walk_player_1() {
+    uint16_t word = ram_read16(core::forced_input_words);
+    if (word & 0x8000) return;
+    uint32_t x = player_1 + slot::x, y = player_1 + slot::y;
+    switch (word & 0x0F) {
+    case 7:
+        ram_write16(x, uint16_t(ram_read16(x) - 1));
+        break;
+    case 3:
+        ram_write16(x, uint16_t(ram_read16(x) + 1));
+        break;
+    case 1:
+        ram_write16(y, uint16_t(ram_read16(y) + 1));
+        break;
+    default:
+        break;
+    }
+}
+
+TEST(DemoMessagePanel, PanelAndScriptHandOverToEachOtherToTheEnd) {
+    FamilyRom r = panel_rom();
+    r.table(0x072A74, {0x072AF2, 0x072B00, 0x072B1E, 0x072B38, 0x072B58, 0x072B76, 0x072B96,
+                       0x072BA6, 0x072BC4, 0x072BDE, 0x072BF4, 0x072C12, 0x072C2C, 0x072C42,
+                       0x072C58, 0x072C76, 0x072CB0, 0x072CDC, 0x072CF2, 0x072D08, 0x072D1E,
+                       0x072D34, 0x072D4A, 0x072D58, 0x072D76, 0x072D90, 0x072DAC, 0x072DDE});
+    FamilyTest t(r);
+    put_object(object);
+    put_object(script);
+    ram_write16(player_1 + slot::x, 520);
+    ram_write16(player_1 + slot::y, 300);
+    int calls = 0;
+    while (ram_read16(script + slot::state) != 108 && calls < 5000) {
+        walk_player_1();
+        demo_input_script_update(script);
+        if (ram_read16(object) != 0) demo_message_b_update(object);
+        ++calls;
+    }
+    EXPECT_EQ(ram_read16(script + slot::state), 108);
+    EXPECT_EQ(children(target_record), 3u);
+    for (int more = 0; more < 200 && ram_read16(object) != 0; ++more)
+        demo_message_b_update(object);
+    EXPECT_EQ(ram_read16(object), 0);
+    EXPECT_EQ(ram_read16(demo::demo_message_b_done), 0xFFFF);
+}
+
+} // namespace
