@@ -1,0 +1,64 @@
+// The player markers 0x062D70, 0x062DB8 and 0x062E00 and the follower marker 0x062E54: an
+// animated sprite 56 below the object it goes with, for a lifetime, gone early when that object
+// drops out of play. The player markers follow players 1 to 3 with their own sprite ranges; the
+// follower follows the object its creator names, with a range from a ROM table.
+#include "game/players/player_record.h"
+#include "game/types/t05e384/target_local.h"
+
+namespace t5e {
+
+namespace {
+
+constexpr uint32_t lifetime = 0x20;          // word, signed: calls left
+constexpr uint32_t player_frame_timer = 0x30; // word, signed (player markers)
+constexpr uint32_t followed_object = 0x30;   // long (follower)
+constexpr uint32_t range_offset = 0x34;      // word, signed (follower)
+constexpr uint32_t follower_frame_timer = 0x40; // word, signed (follower)
+constexpr uint32_t frame_ranges = 0x062E48;  // ROM: first code word, end code word
+constexpr uint32_t status_flags = 0x4E;      // byte of the followed object: bit 3 out of play
+
+// The marker step on the followed object `f` with the frame timer at `timer` and the codes
+// `first` up to before `end`.
+void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16_t end) {
+    charge(20); // btst #3,$4E(a1)
+    if (!charge_branch_byte((object_read8(f, status_flags) & 0x08) == 0)) {
+        free_slot(a0);
+    } else {
+        uint16_t left = add16(a0, lifetime, -1);
+        if (!charge_branch_byte((left & 0x8000) == 0)) free_slot(a0);
+    }
+    object_write16(a0, slot::x, object_read16(f, slot::x));
+    object_write16(a0, slot::y, uint16_t(object_read16(f, slot::y) + 56));
+    charge(20 + 12 + 8 + 12); // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56; move.w
+    uint16_t t = add16(a0, timer, -1);
+    if (charge_branch_byte((t & 0x8000) == 0)) return cycle_charge_return();
+    put16(a0, timer, 1);
+    uint16_t code = add16(a0, slot::sprite_code, 1);
+    charge(8); // cmpi.w #end,$26(a0)
+    if (!charge_branch_byte(int16_t(code) < int16_t(end))) put16(a0, slot::sprite_code, first);
+    cycle_charge_return();
+}
+
+void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
+    marker_step(a0, players::slot_address(index), player_frame_timer, first, uint16_t(first + 6));
+}
+
+} // namespace
+
+} // namespace t5e
+
+void player_marker_1_update(uint32_t a0) { t5e::player_marker(a0, 0, 0x7E0); } // 0x062D70
+OBJECT_HANDLER(0x062D70, player_marker_1_update);
+void player_marker_2_update(uint32_t a0) { t5e::player_marker(a0, 1, 0x7E6); } // 0x062DB8
+OBJECT_HANDLER(0x062DB8, player_marker_2_update);
+void player_marker_3_update(uint32_t a0) { t5e::player_marker(a0, 2, 0x7EC); } // 0x062E00
+OBJECT_HANDLER(0x062E00, player_marker_3_update);
+
+void follower_marker_update(uint32_t a0) { // 0x062E54
+    using namespace t5e;
+    uint32_t f = get32(a0, followed_object);
+    uint32_t range = frame_ranges + sign_extend16(get16(a0, range_offset));
+    charge(12); // lea frame_ranges,a2 (the offset added)
+    marker_step(a0, f, follower_frame_timer, data16(range), data16(range + 2));
+}
+OBJECT_HANDLER(0x062E54, follower_marker_update);
