@@ -227,6 +227,32 @@ inline void key_from_y(M68kRegs& r) { key_from_y(r, r.a[0]); }
 inline void key_max(M68kRegs& r) { key_max(r, r.a[0]); }
 inline void key_clear(M68kRegs& r) { key_clear(r, r.a[0]); }
 
+// jsr find_nearest_player: the nearest active player's slot in a1 (the stand-by record when
+// none is active) and its distance in d1, which is returned.
+inline uint16_t find_nearest(M68kRegs& r) {
+    uint32_t z = 0, x = 0;
+    charge_jsr_abs_l();
+    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
+                        x);
+    return uint16_t(r.d[1]);
+}
+
+// move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3 (with the slot p for
+// a1); jsr angle_to_point or angle_to_point_scaled: the direction from the object to p.
+inline uint8_t angle_to_slot(M68kRegs& r, uint32_t p, bool scaled) {
+    uint32_t a0 = r.a[0], x = 0;
+    r.d[0] = rt::set_low_word(r.d[0], object_read16(p, slot::y));
+    r.d[1] = rt::set_low_word(r.d[1], object_read16(p, slot::x));
+    r.d[2] = rt::set_low_word(r.d[2], object_read16(a0, slot::y));
+    r.d[3] = rt::set_low_word(r.d[3], object_read16(a0, slot::x));
+    rt::charge(4 * 12);
+    charge_jsr_abs_l();
+    if (scaled)
+        angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    else angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    return uint8_t(r.d[0]);
+}
+
 // movea.l $40(a0),a1: the parent of a piece.
 inline uint32_t parent_of(M68kRegs& r) {
     r.a[1] = field_steps::get32(r.a[0], slot::link);

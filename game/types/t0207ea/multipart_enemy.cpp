@@ -176,13 +176,6 @@ void multipart_enemy_record_trail(M68kRegs& r) {
 
 namespace body {
 
-void nearest_player(M68kRegs& r) {
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
-                        x);
-}
-
 uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
     uint32_t a0 = r.a[0], cx = 0;
     r.d[0] = set_low_word(r.d[0], y); // move.w target y,d0; move.w target x,d1

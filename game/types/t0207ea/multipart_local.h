@@ -14,6 +14,7 @@ namespace body {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using register_steps::find_nearest;
 
 constexpr uint32_t body_state = 0x30;       // word: 0-124 in steps of 4
 constexpr uint32_t step_timer = 0x32;       // word: fires when it was 0
@@ -62,8 +63,6 @@ inline void add_state(uint32_t a0, uint16_t n) { // addq.w #n,$30(a0)
 // The timed step of the states: true in the call where step_timer was 0.
 inline bool timer_fires(uint32_t a0) { return t207::count_wrapped(a0, step_timer); }
 
-// jsr find_nearest_player: a1 the player's record.
-void nearest_player(M68kRegs& r);
 // angle_to_point_scaled from the body's point to (x, y); the direction in d0's low byte.
 uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y);
 // The debris spawn from the ROM list 0x020CFA.

@@ -97,7 +97,7 @@ void multipart_enemy_enter_last_phase(M68kRegs& r) {
     put16(a0, path_select, 0);
     put16(a0, list_index, 0);
     new_frame(a0, 0x02D3);
-    nearest_player(r);
+    find_nearest(r);
     put8(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
     add_state(a0, 4);
     cycle_charge_return();

@@ -88,7 +88,7 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
 // the player is not to the left and the body below 576.
 bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
     uint32_t a0 = r.a[0];
-    nearest_player(r);
+    find_nearest(r);
     uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0); // move.w 8(a1),d0; cmp.w 8(a0)
     charge(12 + 12);
     if (!charge_branch_byte(px >= bx)) {
@@ -162,7 +162,7 @@ void multipart_enemy_aim_dive(M68kRegs& r) {
     new_frame(a0, run_first_frame);
     put16(a0, step_timer, 8);
     put16(a0, body_state, 24);
-    nearest_player(r);
+    find_nearest(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), object_read16(r.a[1], slot::y));
     charge(8 + 8); // cmpi.b #112,d0; bcs.s; cmpi.b #144,d0; bcs.s
     put16(a0, path_select, d < 112 ? 4 : d < 144 ? 2 : 0);
@@ -191,7 +191,7 @@ void multipart_enemy_prepare_spin(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     new_frame(a0, 0x02D3);
     put16(a0, step_timer, 16);
-    nearest_player(r);
+    find_nearest(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1472);
     put8(a0, launch_direction, d);
     put16(a0, body_state, 84);

@@ -131,7 +131,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x02D7))
         return cycle_charge_return();
     add_state(a0, 4);
-    nearest_player(r);
+    find_nearest(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1680);
     r.d[0] = d;
     r.d[1] = set_low_word(r.d[1], 0x69);
@@ -171,7 +171,7 @@ void multipart_enemy_after_swoop(M68kRegs& r) {
     if (player_low()) {
         new_frame(a0, 0x02D3);
         put16(a0, step_timer, 16);
-        nearest_player(r);
+        find_nearest(r);
         put8(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
         put16(a0, body_state, 84);
         charge_bsr_w();

@@ -65,7 +65,7 @@ void placement_setup(M68kRegs& r, uint16_t k) {
 // point outside the grid's window leaves it as the aim or the probe before left it.
 void aimed_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    nearest_player(r);
+    find_nearest(r);
     uint8_t h = uint8_t((angle_to(r, false) + 16) & 0xE0); // addi.b #$10,d0; andi.b #$E0,d0
     r.d[0] = set_low_byte(r.d[0], h);
     object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
@@ -181,27 +181,6 @@ void object_063FBA_update(M68kRegs& r) { // 0x063FBA
 }
 
 namespace walker {
-
-void nearest_player(M68kRegs& r) {
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
-                        x);
-}
-
-uint8_t angle_to(M68kRegs& r, bool scaled) {
-    uint32_t p = r.a[1], a0 = r.a[0], x = 0;
-    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));  // move.w $0C(a1),d0
-    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));  // move.w $08(a1),d1
-    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y)); // move.w $0C(a0),d2
-    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x)); // move.w $08(a0),d3
-    charge(4 * 12);
-    charge_jsr_abs_l();
-    if (scaled)
-        angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
-    else angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
-    return uint8_t(r.d[0]);
-}
 
 // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.w #speed,d1; the
 // velocity of that direction; its whole parts' low bytes into the probe step bytes.

@@ -73,10 +73,11 @@ inline bool walk(M68kRegs& r) {
     return object_063FBA_pass_checkpoint(r);
 }
 
-// jsr find_nearest_player: the player in a1, its distance in d1's low word.
-void nearest_player(M68kRegs& r);
+using register_steps::find_nearest;
 // The direction from the walker to the object a1 (x and y words), plain or scaled.
-uint8_t angle_to(M68kRegs& r, bool scaled);
+inline uint8_t angle_to(M68kRegs& r, bool scaled) {
+    return register_steps::angle_to_slot(r, r.a[1], scaled);
+}
 
 // The state routines that the script states call at once.
 void object_063FBA_script_toward_player(M68kRegs& r); // 0x0273D6

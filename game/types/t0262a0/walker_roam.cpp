@@ -81,7 +81,7 @@ void object_063FBA_roam_and_aim(M68kRegs& r) {
     if (charge_branch_byte(!object_063FBA_pass_checkpoint(r)) || !count_wrapped8(a0, step_count))
         return cycle_charge_return();
     set_state(a0, 0xAC);
-    nearest_player(r);
+    find_nearest(r);
     uint8_t a = angle_to(r, true);
     r.d[1] = set_low_byte(r.d[1], a); // move.b d0,d1
     charge(4);
@@ -103,7 +103,7 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     if (charge_branch_byte(!object_063FBA_pass_checkpoint(r))) return cycle_charge_return();
     object_write8(a0, step_count, uint8_t(t0262a0::random(r) & 7)); // andi.b #7,d0; move.b
     charge(8 + 12);
-    nearest_player(r);
+    find_nearest(r);
     uint16_t m = uint16_t(r.d[1] - 128); // subi.w #128,d1; bpl.s; neg.w d1; cmpi.w #64,d1
     charge(8);
     if (!charge_branch_byte(int16_t(m) >= 0)) {

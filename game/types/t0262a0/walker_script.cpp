@@ -129,7 +129,7 @@ void object_063FBA_walk_and_halt(M68kRegs& r) {
 void object_063FBA_walk_and_stop_near(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
-        nearest_player(r);
+        find_nearest(r);
         uint16_t m = uint16_t(r.d[1] - 80); // subi.w #80,d1; bpl.s; neg.w d1
         charge(8);
         if (!charge_branch_byte(int16_t(m) >= 0)) {
@@ -188,7 +188,7 @@ void object_063FBA_wait_script(M68kRegs& r) {
 
 // 0x027232
 void object_063FBA_script_when_near(M68kRegs& r) {
-    nearest_player(r);
+    find_nearest(r);
     charge(8); // cmpi.w #192,d1
     if (!charge_branch_byte(uint16_t(r.d[1]) >= 192)) script_step(r); // bcc.s done
     cycle_charge_return();
@@ -201,7 +201,7 @@ namespace walker {
 // 0x0273D6
 void object_063FBA_script_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    nearest_player(r);
+    find_nearest(r);
     uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0); // addq.b #8,d0; andi.b #$E0,d0
     r.d[0] = set_low_byte(r.d[0], d);
     r.a[1] = object_read32(a0, script); // movea.l $38(a0),a1

@@ -70,7 +70,7 @@ void deflect_from(M68kRegs& r, uint32_t p, uint8_t k, const Variant& v) {
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
                               x);
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + (n & 0x0F) - 4));
     charge(8 + 4 + 16);
     charge_bsr_w();

@@ -44,7 +44,7 @@ void jitter_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::heading, octant(get8(a0, slot::heading)));
     charge(12 + 8 + 8 + 12);
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + (n & 7) - 4));
     charge(8 + 4 + 16); // andi.w #7; subq.b #4; add.b d0,$25(a0)
 }

@@ -68,7 +68,7 @@ void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s)
 
 void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     uint32_t a0 = r.a[0];
-    nearest_player(r);
+    find_nearest(r);
     uint32_t p = r.a[1];
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
     charge(12 + 12);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/objects/call_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/routine.h"
 #include "game/types/t027cac/family_steps.h"
@@ -78,9 +79,8 @@ uint16_t facing_frame(uint32_t a0, uint8_t d);
 // ---------------------------------------------------------------------------------------------
 
 // random_step into d0; the new word.
-uint16_t next_random(M68kRegs& r);
-// find_nearest_player: a1 the slot, the distance word (d1).
-uint16_t nearest_player(M68kRegs& r);
+using register_steps::random;
+using register_steps::find_nearest;
 // angle_to_point from the enemy's whole position to (x, y); the direction (d0), the quadrant
 // flag left in d5.
 uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y);

@@ -11,7 +11,7 @@ namespace homing {
 
 void pick_script_branch(M68kRegs& r) { // 0x0288DC
     uint32_t a0 = r.a[0];
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     uint32_t list = get32(a0, path_script); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
     object_write32(a0, path_script, data32(list + 4u * (n & 3)));
     charge(8 + 10 + 16 + 18 + 16);
@@ -23,7 +23,7 @@ void pick_script_branch(M68kRegs& r) { // 0x0288DC
 
 void pick_script_branch_toward_player(M68kRegs& r) { // 0x0288A2
     uint32_t a0 = r.a[0];
-    nearest_player(r);
+    find_nearest(r);
     uint32_t p = r.a[1];
     uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
     uint8_t dir = uint8_t((a + 8) & 0xE0);

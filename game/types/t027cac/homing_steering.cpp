@@ -26,7 +26,7 @@ bool contact_break_off(M68kRegs& r) {
     quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
     object_write8(a0, aim, uint8_t(r.d[1])); // move.b d1,$49(a0)
     charge(12);
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
     charge(8 + 4 + 16);
     set_state(a0, 0xB8);
@@ -70,7 +70,7 @@ bool sighted_every_seven(M68kRegs& r) {
     put8(a0, frame_count, 0);
     set_state(a0, 0xB4);
     if (test8(a0, type_flags, 0x20)) return false;
-    nearest_player(r);
+    find_nearest(r);
     uint32_t p = r.a[1];
     uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
     charge(12 + 12);
@@ -99,16 +99,16 @@ void home_on_target(M68kRegs& r) {
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
     if (!count_down(a0, step_count)) return cycle_charge_return();
-    uint16_t d = nearest_player(r);
+    uint16_t d = find_nearest(r);
     charge(8); // cmpi.w #96,d1
     if (!charge_branch_byte(d >= 96)) set_state(a0, 0xAC);
     uint8_t a = aim_at_player_or_away(r);
     object_write8(a0, aim, a);
     charge(12);
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x3F) - 0x20));
     charge(8 + 8 + 16);
-    n = next_random(r);
+    n = random(r);
     object_write8(a0, step_count, uint8_t(n & 3));
     charge(8 + 12);
     charge_bsr_w();
@@ -126,14 +126,14 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     if (contact_break_off(r)) return cycle_charge_return();
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     object_write8(a0, step_count, uint8_t(n & 7));
     charge(8 + 12);
     set_state(a0, 0xA8);
     charge(16); // tst.b $4A(a0)
     if (charge_branch_byte(get8(a0, contact_timer) != 0)) return cycle_charge_return();
     if (charge_branch_byte(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
-    uint16_t d = nearest_player(r);
+    uint16_t d = find_nearest(r);
     charge(4);
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
@@ -144,7 +144,7 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     uint8_t a = aim_at_player_or_away(r);
     object_write8(a0, aim, a);
     charge(12);
-    n = next_random(r);
+    n = random(r);
     object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
     charge(8 + 4 + 16);
     object_write16(a0, slot::sprite_code, facing_frame(a0, get8(a0, slot::heading)));
@@ -152,7 +152,7 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     stop(a0);
     put16(a0, anim_word, 0);
-    n = next_random(r);
+    n = random(r);
     object_write16(a0, shot_param, n); // move.w d0,$52(a0)
     charge(12);
     set_state(a0, 0xB0);
@@ -196,7 +196,7 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
     walk_animation_step(r);
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
-    uint16_t d = nearest_player(r);
+    uint16_t d = find_nearest(r);
     charge(4);
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);

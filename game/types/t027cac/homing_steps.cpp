@@ -36,20 +36,6 @@ uint16_t facing_frame(uint32_t a0, uint8_t d) {
     return uint16_t(base + octant_index(d));
 }
 
-uint16_t next_random(M68kRegs& r) {
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
-    return uint16_t(r.d[0]);
-}
-
-uint16_t nearest_player(M68kRegs& r) {
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], z,
-                        x);
-    return uint16_t(r.d[1]);
-}
-
 uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y) {
     uint32_t a0 = r.a[0];
     r.d[0] = set_low_word(r.d[0], y);
@@ -193,7 +179,7 @@ bool advance_travel_mark(M68kRegs& r) {
 }
 
 void check_player_close(M68kRegs& r) {
-    uint16_t d = nearest_player(r);
+    uint16_t d = find_nearest(r);
     charge(8); // cmpi.w #$80,d1
     if (!charge_branch_byte(d >= 0x80)) set_state(r.a[0], 0xFC);
     cycle_charge_return();

@@ -130,7 +130,7 @@ void start_script_step(M68kRegs& r) {
     read_script_pair(r);
     object_write16(a0, anim_delay, data16(get32(a0, type_table) + walk_setup));
     charge(16 + 20);
-    uint16_t n = next_random(r);
+    uint16_t n = random(r);
     object_write8(a0, speed, uint8_t(get8(a0, speed) + (n & 7) - 4));
     charge(8 + 4 + 16);
     charge_bsr_w();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/objects/call_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/routine.h"
 #include "game/types/t027cac/family_steps.h"
@@ -56,7 +57,7 @@ uint32_t head_of(M68kRegs& r);
 // animate_object with list and frame time; true when the list ended.
 bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time);
 // spawn_child_object of a record from a0; the new slot (a1) or 0.
-uint32_t spawn(M68kRegs& r, uint16_t record);
+using register_steps::spawn;
 // Rotates history_rhythm of `owner` left by one; true when the bit moved into bit 0 is 1.
 bool rhythm_tick(uint32_t owner);
 void shift_history_forward(uint32_t head);

@@ -34,14 +34,6 @@ bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
     animate_object(r.d[0], r.d[1], r.a[0], list, z);
     return z != 0;
 }
-uint32_t spawn(M68kRegs& r, uint16_t record) {
-    r.d[0] = set_low_word(r.d[0], record);
-    charge(8);
-    uint32_t z = 0;
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
-}
 bool rhythm_tick(uint32_t owner) {
     uint8_t v = object_read8(owner, history_rhythm);
     v = uint8_t(v << 1 | v >> 7);
@@ -250,19 +242,8 @@ void tail_wait_step(M68kRegs& r) {
     if (count_down(head, state_timer)) {
         put8(head, state_timer, 0x0F);
         put8(a0, action_step, 0);
-        uint32_t z = 0, x = 0;
-        charge_jsr_abs_l();
-        find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
-                            z, x);
-        uint32_t p = r.a[1];
-        r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
-        r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
-        r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
-        r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-        charge(4 * 12);
-        charge_jsr_abs_l();
-        angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
-        uint8_t a = uint8_t(r.d[0]);
+        register_steps::find_nearest(r);
+        uint8_t a = register_steps::angle_to_slot(r, r.a[1], false);
         object_write8(a0, move_speed, a);
         uint8_t d = uint8_t(a - 0x80 - get8(a0, slot::heading));
         charge(12 + 8 + 12 + 4);

@@ -106,18 +106,8 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
 
 // The sector toward the nearest player; sectors 0 and 2 pull the step toward 4 first.
 uint8_t composite_boss_master_aim_sector(M68kRegs& r) {
-    uint32_t a0 = r.a[0];
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
-    uint32_t p = r.a[1];
-    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
-    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
-    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
-    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    charge(4 * 12);
-    charge_jsr_abs_l();
-    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    register_steps::find_nearest(r);
+    register_steps::angle_to_slot(r, r.a[1], true);
     uint8_t s = uint8_t(((r.d[0] + 16) & 0xE0) >> 4); // addi.w #16; andi.w #$E0; lsr.w #4
     r.d[0] = set_low_word(r.d[0], s);
     charge(8 + 8 + 14);

@@ -123,17 +123,8 @@ void stand(M68kRegs& r) {
 // find_nearest_player, then the direction from the own point to the player's, quantised to a
 // quarter turn: (d - 0x70) & 0xC0.
 uint8_t quarter_towards_player(M68kRegs& r) {
-    uint32_t a0 = r.a[0], z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
-    uint32_t p = r.a[1];
-    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
-    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
-    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
-    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    charge(4 * 12);
-    charge_jsr_abs_l();
-    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
+    register_steps::find_nearest(r);
+    register_steps::angle_to_slot(r, r.a[1], true);
     uint8_t d = uint8_t((uint8_t(r.d[0]) - 0x70) & 0xC0); // subi.b #$70,d0; andi.b #$C0,d0
     r.d[0] = set_low_byte(r.d[0], d);
     charge(8 + 8);

@@ -9,6 +9,8 @@
 
 using namespace rt;
 using namespace stage;
+using register_steps::angle_to_slot;
+using register_steps::find_nearest;
 
 namespace {
 
@@ -77,15 +79,6 @@ uint8_t angle_to(M68kRegs& r, uint16_t tx, uint16_t ty) {
 void set_heading_and_aim(uint32_t a0, uint8_t h) {
     put8(a0, aim_heading, h);
     put8(a0, slot::heading, h);
-}
-
-// jsr find_nearest_player: the distance in d1, the player (or the stand-by point) in a1.
-uint16_t nearest_player(M68kRegs& r) {
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1],
-                        z, x);
-    return uint16_t(r.d[1]);
 }
 
 // lea list,a1; moveq #delay,d1; jsr step_animation_list: true when the list started again.
@@ -170,16 +163,8 @@ void wait_for_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!step_list(r, 3)) return done();
     charge(8);
-    if (charge_branch_byte(nearest_player(r) >= 192)) return done();
-    uint32_t p = r.a[1], x = 0;
-    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
-    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
-    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
-    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    charge(4 * 12);
-    charge_jsr_abs_l();
-    angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
-    set_heading_and_aim(a0, uint8_t(r.d[0]));
+    if (charge_branch_byte(find_nearest(r) >= 192)) return done();
+    set_heading_and_aim(a0, angle_to_slot(r, r.a[1], true));
     set_state(a0, 0x10);
     done();
 }
@@ -206,7 +191,7 @@ void re_aim(M68kRegs& r) {
     object_write8(a0, speed, uint8_t(base_speed + d));
     charge(8 + 12);
     put16(a0, rhythm, start_rhythm);
-    nearest_player(r);
+    find_nearest(r);
     uint32_t p = r.a[1];
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
     charge(2 * 12);
