@@ -1,7 +1,7 @@
-// The aiming enemy 0x05FEA2, a section of a six-section target: its modes (set-up, target
+// The aiming enemy 0x05FEA2, a piece of a six-piece target: its modes (set-up, target
 // choice, attack script, sweep script) by sub_state, the choice between attacking the nearest
 // player and sweeping when a player stands outside its front arc, the aim at the target and
-// the sprite of the barrel position from the sprite set that the body's first section names.
+// the sprite of the barrel position from the sprite set that the body's first piece names.
 #include "game/types/t05e384/target_local.h"
 
 namespace t5e {
@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t state_table = 0x060C42; // ROM longs by state byte & 0x3F
 constexpr uint32_t mode_table = 0x060D38;  // ROM longs by sub_state
-constexpr uint32_t sprite_sets = 0x060C6E; // ROM longs by (section byte - 4) & 0x3F
+constexpr uint32_t sprite_sets = 0x060C6E; // ROM longs by (piece byte - 4) & 0x3F
 constexpr uint32_t target_aim_y = 0x06114A; // ROM words: the target's aim point offsets
 constexpr uint32_t target_aim_x = 0x06114C;
 constexpr uint32_t own_aim_y = 0x06114E;    // ROM words: the own aim point offsets

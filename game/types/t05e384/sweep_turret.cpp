@@ -1,4 +1,4 @@
-// The sweeping turret 0x05F96A, a section of a six-section target: three levels of dispatch (state
+// The sweeping turret 0x05F96A, a piece of a six-piece target: three levels of dispatch (state
 // byte, mode, step). Its idle steps sweep the facing between 4 and 12 and look out for an active
 // player whose facing from the muzzle lies in that range; its attack steps turn onto that
 // facing one step at a time and fire a shot of record 0x2FA0 with sound 0x47.

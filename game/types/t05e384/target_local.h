@@ -1,6 +1,6 @@
-// The fields and steps that the six-section target 0x05F26A, its sections (the sweeping turret
-// 0x05F96A, the breakable section 0x06022A, the aiming enemy 0x05FEA2), the straight shots and the
-// twin movers share: the nested dispatch by a byte of the slot, the sections' link to their body.
+// The fields and steps that the six-piece target 0x05F26A, its pieces (the sweeping turret
+// 0x05F96A, the breakable piece 0x06022A, the aiming enemy 0x05FEA2), the straight shots and the
+// twin movers share: the nested dispatch by a byte of the slot, the pieces' link to their body.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ constexpr uint32_t sub_step = 0x3A;    // byte: the third level of the dispatch
 constexpr uint32_t shot_count = 0x3C;  // byte: copied into every shot
 constexpr uint32_t aim_angle = 0x45;   // byte: the angle toward the target
 constexpr uint32_t target_facing = 0x46; // byte: the facing toward the target
-constexpr uint32_t body_link = 0x4C;   // long: the body that placed a section
+constexpr uint32_t body_link = 0x4C;   // long: the body that placed a piece
 
 constexpr uint8_t turn_down = 0x20; // bit 5 of the turn byte: the facing falls
 } // namespace target

@@ -1,5 +1,5 @@
 // The aiming enemy: its set-up, the target choice between the nearest player and the sweep,
-// the sprite of the barrel from the body's first section, the turn of the barrel, the repeat
+// the sprite of the barrel from the body's first piece, the turn of the barrel, the repeat
 // counts, the firing steps and the sweep and end steps of its scripts.
 #include "game/core/core.h"
 #include "game/objects/objects.h"
@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint16_t enemy_id = 0x006C;
 constexpr uint32_t body = 0xFEC860;
-constexpr uint32_t first = 0xFEC8C0; // the body's first section
+constexpr uint32_t first = 0xFEC8C0; // the body's first piece
 constexpr uint32_t player_slots[3] = {0xFEC620, 0xFEC680, 0xFEC6E0};
 constexpr uint16_t shot = 0x2FB0;
 constexpr uint16_t pool = 2;
@@ -47,7 +47,7 @@ SyntheticRom enemy_rom(std::vector<uint32_t> attack, std::vector<uint32_t> sweep
 
 void update() { aiming_enemy_05FEA2_update(own); }
 
-// The enemy at (100, 100) set up by one call; the body's first section shows byte 6 (set 2).
+// The enemy at (100, 100) set up by one call; the body's first piece shows byte 6 (set 2).
 void set_up(RamView ram) {
     place(ram, body, 0x0060);
     place(ram, first, 0x0070);

@@ -1,6 +1,6 @@
-// The six-section target: the three set-ups with their sections, movers and colour-switch pattern,
+// The six-piece target: the three set-ups with their pieces, movers and colour-switch pattern,
 // the life timer and the periodic sound, hits with flash, signal and immunity, the destroyed
-// count toward the event goal, and the end states that free the body and its sections.
+// count toward the event goal, and the end states that free the body and its pieces.
 #include "game/flow/flow.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/t0207ea.h"
@@ -11,12 +11,12 @@ using namespace t05e384_test;
 namespace {
 
 constexpr uint16_t body_id = 0x0060;
-constexpr uint16_t section_records[6] = {0x2F70, 0x2F80, 0x2FC0, 0x2FD0, 0x2FE0, 0x2FF0};
-constexpr uint16_t section_types[6] = {0x70, 0x74, 0x78, 0x7C, 0x80, 0x84};
+constexpr uint16_t piece_records[6] = {0x2F70, 0x2F80, 0x2FC0, 0x2FD0, 0x2FE0, 0x2FF0};
+constexpr uint16_t piece_types[6] = {0x70, 0x74, 0x78, 0x7C, 0x80, 0x84};
 constexpr int16_t key_deltas[6] = {-2, -3, -1, -1, -1, -1};
 constexpr uint16_t pool_size = 16;
 
-// Placements: variant 1 section k at (10k, -k), variants 2 and 3 at (-20k, 2k).
+// Placements: variant 1 piece k at (10k, -k), variants 2 and 3 at (-20k, 2k).
 int16_t dx(int variant, int k) { return int16_t(variant == 1 ? 10 * k : -20 * k); }
 int16_t dy(int variant, int k) { return int16_t(variant == 1 ? -k : 2 * k); }
 
@@ -35,8 +35,8 @@ SyntheticRom target_rom() {
     for (int k = 1; k <= 6; ++k) {
         rom.put16(0x05F5F2 + 4 * (k - 1), uint16_t(dx(1, k))).put16(0x05F5F4 + 4 * (k - 1), uint16_t(dy(1, k)));
         rom.put16(0x05F60A + 4 * (k - 1), uint16_t(dx(2, k))).put16(0x05F60C + 4 * (k - 1), uint16_t(dy(2, k)));
-        put_type(rom, section_types[k - 1], 0, 0, 0, child_pool, 0);
-        put_spawn_record(rom, section_records[k - 1], 0, 0, section_types[k - 1], section_records[k - 1], 0, 0, 0);
+        put_type(rom, piece_types[k - 1], 0, 0, 0, child_pool, 0);
+        put_spawn_record(rom, piece_records[k - 1], 0, 0, piece_types[k - 1], piece_records[k - 1], 0, 0, 0);
     }
     rom.put16(0x05F7D8, 0x501).put16(0x05F7DA, 0x502).put16(0x05F7DC, 0x503);
     return rom;
@@ -44,7 +44,7 @@ SyntheticRom target_rom() {
 
 void update(uint32_t a0 = own) { object_05F26A_update(a0); }
 
-uint32_t section(RamView ram, int k) {
+uint32_t piece(RamView ram, int k) {
     int16_t o = int16_t(ram.r16(own + 0x44 + 2 * (k - 1)));
     return uint32_t(int32_t(own) + o);
 }
@@ -64,9 +64,9 @@ void hit(RamView ram, uint8_t damage, uint8_t cls = 1) {
     ram.w8(hitter + slot::hit_points, damage);
 }
 
-class SixSectionTargetTest : public FamilyTest {};
+class SixPieceTargetTest : public FamilyTest {};
 
-TEST_F(SixSectionTargetTest, TheFirstVariantPlacesItsSixSectionsAndItsMover) {
+TEST_F(SixPieceTargetTest, TheFirstVariantPlacesItsSixPiecesAndItsMover) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     h.ram.w32(aim::turret_count, 0x05060708);
@@ -87,9 +87,9 @@ TEST_F(SixSectionTargetTest, TheFirstVariantPlacesItsSixSectionsAndItsMover) {
     uint16_t key = uint16_t(1224 & 0xFFF) | 0x2000;
     EXPECT_EQ(h.ram.r16(own + slot::draw_key), key);
     for (int k = 1; k <= 6; ++k) {
-        uint32_t p = section(h.ram, k);
+        uint32_t p = piece(h.ram, k);
         ASSERT_EQ(p, pool_slot(uint32_t(k - 1))) << k; // the pool is searched forwards
-        EXPECT_EQ(h.ram.r16(p), section_types[k - 1]);
+        EXPECT_EQ(h.ram.r16(p), piece_types[k - 1]);
         EXPECT_EQ(h.ram.r32(p + 0x4C), own);
         EXPECT_EQ(h.ram.r32(p + slot::vel_x), 0xFFFF0000u);
         EXPECT_EQ(h.ram.r16(p + slot::x), uint16_t(1952 + dx(1, k)));
@@ -105,7 +105,7 @@ TEST_F(SixSectionTargetTest, TheFirstVariantPlacesItsSixSectionsAndItsMover) {
     EXPECT_EQ(children(pool_size), 7u);
 }
 
-TEST_F(SixSectionTargetTest, TheOtherVariantsStartElsewhereAndKeepTheTurretCount) {
+TEST_F(SixPieceTargetTest, TheOtherVariantsStartElsewhereAndKeepTheTurretCount) {
     struct Case {
         int variant;
         uint16_t x, y, pattern, mover;
@@ -123,7 +123,7 @@ TEST_F(SixSectionTargetTest, TheOtherVariantsStartElsewhereAndKeepTheTurretCount
         EXPECT_EQ(h.ram.r32(aim::turret_count), 0x05000008u) << c.variant;
         EXPECT_EQ(h.ram.r16(colour_switch::colour_switch_script), c.pattern);
         for (int k = 1; k <= 6; ++k) {
-            uint32_t p = section(h.ram, k);
+            uint32_t p = piece(h.ram, k);
             EXPECT_EQ(h.ram.r16(p + slot::x), uint16_t(c.x + dx(2, k)));
             EXPECT_EQ(h.ram.r16(p + slot::y), uint16_t(c.y + dy(2, k)));
             EXPECT_EQ(h.ram.r32(p + slot::vel_x), 0x00010000u);
@@ -139,7 +139,7 @@ TEST_F(SixSectionTargetTest, TheOtherVariantsStartElsewhereAndKeepTheTurretCount
     }
 }
 
-TEST_F(SixSectionTargetTest, SoundFiftySevenEverySixteenRunsFromTheSixteenth) {
+TEST_F(SixPieceTargetTest, SoundFiftySevenEverySixteenRunsFromTheSixteenth) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     start_game(h.ram);
@@ -153,7 +153,7 @@ TEST_F(SixSectionTargetTest, SoundFiftySevenEverySixteenRunsFromTheSixteenth) {
     }
 }
 
-TEST_F(SixSectionTargetTest, ItIgnoresHitsForItsFirstSixteenAliveRuns) {
+TEST_F(SixPieceTargetTest, ItIgnoresHitsForItsFirstSixteenAliveRuns) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 1);
@@ -165,7 +165,7 @@ TEST_F(SixSectionTargetTest, ItIgnoresHitsForItsFirstSixteenAliveRuns) {
     }
 }
 
-TEST_F(SixSectionTargetTest, AHitOfResultEightyToFFDestroysTheBody) {
+TEST_F(SixPieceTargetTest, AHitOfResultEightyToFFDestroysTheBody) {
     struct Case {
         uint8_t hp, damage, cls;
         bool counts, destroys;
@@ -183,7 +183,7 @@ TEST_F(SixSectionTargetTest, AHitOfResultEightyToFFDestroysTheBody) {
         h.ram.w8(aim::turret_count, 0);
         hit(h.ram, c.damage, c.cls);
         update();
-        uint32_t second = section(h.ram, 2);
+        uint32_t second = piece(h.ram, 2);
         uint8_t want_hp = c.counts ? uint8_t(c.hp - c.damage) : c.hp;
         EXPECT_EQ(h.ram.r8(own + slot::hit_points), want_hp) << int(c.cls);
         EXPECT_EQ(h.ram.r8(own + 0x38), c.destroys ? 2 : 1);
@@ -201,11 +201,11 @@ TEST_F(SixSectionTargetTest, AHitOfResultEightyToFFDestroysTheBody) {
     }
 }
 
-TEST_F(SixSectionTargetTest, TheFlashShowsForTheRunOfTheHitOnTheBodyAndItsFirstSection) {
+TEST_F(SixPieceTargetTest, TheFlashShowsForTheRunOfTheHitOnTheBodyAndItsFirstPiece) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 1);
-    uint32_t first = section(h.ram, 1);
+    uint32_t first = piece(h.ram, 1);
     h.ram.w8(first + slot::sprite_attr, 0x11);
     h.ram.w8(first + 0x37, 0x22);
     h.ram.w8(own + 0x34, 0);
@@ -221,11 +221,11 @@ TEST_F(SixSectionTargetTest, TheFlashShowsForTheRunOfTheHitOnTheBodyAndItsFirstS
     EXPECT_EQ(h.ram.r8(own + 0x36), 0);
 }
 
-TEST_F(SixSectionTargetTest, ABlockedSecondSectionGetsNoSignal) {
+TEST_F(SixPieceTargetTest, ABlockedSecondPieceGetsNoSignal) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 1);
-    uint32_t second = section(h.ram, 2);
+    uint32_t second = piece(h.ram, 2);
     h.ram.w8(second + 0x36, 0x02);
     h.ram.w8(own + 0x34, 0);
     hit(h.ram, 1);
@@ -234,7 +234,7 @@ TEST_F(SixSectionTargetTest, ABlockedSecondSectionGetsNoSignal) {
     EXPECT_EQ(h.ram.r8(own + slot::hit_points), 39);
 }
 
-TEST_F(SixSectionTargetTest, TheSecondDestroyedBodyReachesTheEventGoal) {
+TEST_F(SixPieceTargetTest, TheSecondDestroyedBodyReachesTheEventGoal) {
     for (uint8_t before : {0, 1, 2}) {
         SyntheticRom rom = target_rom();
         RoutineHarness h(rom);
@@ -248,7 +248,7 @@ TEST_F(SixSectionTargetTest, TheSecondDestroyedBodyReachesTheEventGoal) {
     }
 }
 
-TEST_F(SixSectionTargetTest, TheAlivePicturesStepEveryTwoRuns) {
+TEST_F(SixPieceTargetTest, TheAlivePicturesStepEveryTwoRuns) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 1);
@@ -259,7 +259,7 @@ TEST_F(SixSectionTargetTest, TheAlivePicturesStepEveryTwoRuns) {
     }
 }
 
-TEST_F(SixSectionTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsSections) {
+TEST_F(SixPieceTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsPieces) {
     struct Case {
         int variant;
         bool time_up, spawns_end;
@@ -282,7 +282,7 @@ TEST_F(SixSectionTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsSections) 
     }
 }
 
-TEST_F(SixSectionTargetTest, ABodyDestroyedAsItsLifeEndsIsStillFreed) {
+TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsStillFreed) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 2);
@@ -293,17 +293,17 @@ TEST_F(SixSectionTargetTest, ABodyDestroyedAsItsLifeEndsIsStillFreed) {
     EXPECT_EQ(h.ram.r8(own + 0x38), 2);
     update();
     EXPECT_EQ(h.ram.r16(own), 0);
-    EXPECT_EQ(children(pool_size, section_records[0]), 0u);
+    EXPECT_EQ(children(pool_size, piece_records[0]), 0u);
 }
 
-TEST_F(SixSectionTargetTest, SectionsThatFoundNoSlotAreSkippedByTheFlashSignalAndEnd) {
+TEST_F(SixPieceTargetTest, PiecesThatFoundNoSlotAreSkippedByTheFlashSignalAndEnd) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
-    // Only the first slot is free: section 1 finds it, the other sections and the mover none.
+    // Only the first slot is free: piece 1 finds it, the other pieces and the mover none.
     fill_pool(h.ram, pool_size);
     h.ram.w16(pool_slot(0), 0);
     set_up(h.ram, 1);
-    EXPECT_EQ(section(h.ram, 1), pool_slot(0));
+    EXPECT_EQ(piece(h.ram, 1), pool_slot(0));
     for (int k = 2; k <= 6; ++k) EXPECT_EQ(h.ram.r16(own + 0x44 + 2 * (k - 1)), 0) << k;
     h.ram.w8(own + 0x34, 0);
     hit(h.ram, 1);
@@ -319,24 +319,24 @@ TEST_F(SixSectionTargetTest, SectionsThatFoundNoSlotAreSkippedByTheFlashSignalAn
     for (uint32_t i = 1; i < pool_size; ++i) EXPECT_EQ(h.ram.r16(pool_slot(i)), 0x0099) << i;
 }
 
-TEST_F(SixSectionTargetTest, TheEndLeavesASectionSlotThatNowHoldsAnotherObject) {
+TEST_F(SixPieceTargetTest, TheEndLeavesAPieceSlotThatNowHoldsAnotherObject) {
     SyntheticRom rom = target_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 3);
-    uint32_t third = section(h.ram, 3);
+    uint32_t third = piece(h.ram, 3);
     h.ram.w16(third, 0x0099); // freed and taken again by another object
-    uint32_t second = section(h.ram, 2);
+    uint32_t second = piece(h.ram, 2);
     h.ram.w16(second, 0);
     h.ram.w8(own + 0x34, 0);
     hit(h.ram, 1);
     update();
-    EXPECT_EQ(h.ram.r8(second + 0x36), 0); // a freed section gets no signal
+    EXPECT_EQ(h.ram.r8(second + 0x36), 0); // a freed piece gets no signal
     h.ram.w16(own + 0x42, 1);
     update();
     update();
     EXPECT_EQ(h.ram.r16(own), 0);
     EXPECT_EQ(h.ram.r16(third), 0x0099);
-    for (int k : {1, 4, 5, 6}) EXPECT_EQ(h.ram.r16(section(h.ram, k)), 0) << k;
+    for (int k : {1, 4, 5, 6}) EXPECT_EQ(h.ram.r16(piece(h.ram, k)), 0) << k;
 }
 
 } // namespace

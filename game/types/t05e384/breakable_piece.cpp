@@ -1,4 +1,4 @@
-// The breakable section 0x06022A of a six-section target: damaging hits take its hit points with a
+// The breakable piece 0x06022A of a six-piece target: damaging hits take its hit points with a
 // one-call hit picture, sound 0x3F, the type's points and four calls of immunity for it and its
 // body; when the points fall below zero it breaks: it leaves the hit checks, shows its wreck,
 // drops 5 pixels, counts itself in group_hit_count, awards a score step and drops a reward
@@ -30,7 +30,7 @@ uint16_t kind_picture(uint32_t a0) {
     return data16(kind_pictures + o);
 }
 
-void end_flash(uint32_t a0) {
+void breakable_piece_end_flash(uint32_t a0) {
     if (flash_was_on(a0)) swap_attrs(a0);
     cycle_charge_return();
 }
@@ -51,7 +51,7 @@ void break_up(uint32_t a0) {
     add8(a0, sub_state, 1);
 }
 
-void take_hit(uint32_t a0) {
+void breakable_piece_take_hit(uint32_t a0) {
     uint32_t p = get32(a0, slot::hit_partner);
     if (!damaging_class(p)) {
         put16(a0, slot::flash_code, 0);
@@ -72,7 +72,7 @@ void take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
-void drop_reward(uint32_t a0) {
+void breakable_piece_drop_reward(uint32_t a0) {
     uint8_t f = object_read8(a0, flash_flags);
     object_write8(a0, flash_flags, f & ~reward_pending);
     charge(20);
@@ -100,12 +100,12 @@ void drop_reward(uint32_t a0) {
 
 } // namespace
 
-void breakable_section_run_phase(uint32_t a0) { // 0x060250
+void breakable_piece_run_phase(uint32_t a0) { // 0x060250
     call_by_byte(a0, phase_table, sub_state, phase_set, 0xFF, true);
     cycle_charge_return();
 }
 
-void breakable_section_setup(uint32_t a0) { // 0x060272
+void breakable_piece_setup(uint32_t a0) { // 0x060272
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     add8(a0, sub_state, 1);
     put8(a0, alt_attr, 0x1F);
@@ -114,24 +114,24 @@ void breakable_section_setup(uint32_t a0) { // 0x060272
     cycle_charge_return();
 }
 
-void breakable_section_active(uint32_t a0) { // 0x060298
+void breakable_piece_active(uint32_t a0) { // 0x060298
     hit_timer_step(a0);
-    call(end_flash, a0);
+    call(breakable_piece_end_flash, a0);
     charge(12); // tst.w $18(a0)
     if (!charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) {
-        call(take_hit, a0);
+        call(breakable_piece_take_hit, a0);
     } else {
         put16(a0, slot::flash_code, 0);
     }
-    call(drop_reward, a0);
+    call(breakable_piece_drop_reward, a0);
     cycle_charge_return();
 }
 
 } // namespace t5e
 
-T5E_STATE(0x060250, t5e::breakable_section_run_phase);
-T5E_STATE(0x060272, t5e::breakable_section_setup);
-T5E_STATE(0x060298, t5e::breakable_section_active);
+T5E_STATE(0x060250, t5e::breakable_piece_run_phase);
+T5E_STATE(0x060272, t5e::breakable_piece_setup);
+T5E_STATE(0x060298, t5e::breakable_piece_active);
 T5E_STATE(0x0602B6, t5e::empty_routine); // the broken phase only returns
 
 void object_06022A_update(uint32_t a0) { // 0x06022A

@@ -1,6 +1,6 @@
-// The six-section target 0x05F26A: a body that places six sections, moves them with it, requests
+// The six-piece target 0x05F26A: a body that places six pieces, moves them with it, requests
 // sound 0x57 every 16 runs, takes hits with a one-run flash for a limited life and then frees
-// itself and its sections. Its three variants differ in place, direction, section layout, the
+// itself and its pieces. Its three variants differ in place, direction, piece layout, the
 // colour-switch pattern they start and the mover they launch.
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05e384/target_local.h"
@@ -19,16 +19,16 @@ constexpr uint32_t sound_tick = 0x33;    // byte
 constexpr uint32_t variant_tag = 0x3F;   // byte
 constexpr uint32_t anim_step = 0x40;     // byte: 0-5
 constexpr uint32_t life_timer = 0x42;    // word
-constexpr uint32_t section_offsets = 0x44; // six signed words: section address - body address
+constexpr uint32_t piece_offsets = 0x44; // six signed words: piece address - body address
 
 constexpr uint16_t life_length = 0x150;
 
-// The sections in order: spawn record and draw key delta.
-struct Section {
+// The pieces in order: spawn record and draw key delta.
+struct Piece {
     uint16_t record;
     int16_t key_delta;
 };
-const Section sections[6] = {{0x2F70, -2}, {0x2F80, -3}, {0x2FC0, -1},
+const Piece pieces[6] = {{0x2F70, -2}, {0x2F80, -3}, {0x2FC0, -1},
                          {0x2FD0, -1}, {0x2FE0, -1}, {0x2FF0, -1}};
 
 const uint32_t variant_addresses[] = {0x05F2AC, 0x05F2CE, 0x05F2F0};
@@ -59,17 +59,17 @@ void set_life(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The section k (0-5) while its slot still holds it, else 0. A section that found no slot at the
+// The piece k (0-5) while its slot still holds it, else 0. A piece that found no slot at the
 // set-up has the offset 0.
-uint32_t section(uint32_t a0, int k) {
-    uint16_t o = get16(a0, section_offsets + 2 * k);
+uint32_t piece(uint32_t a0, int k) {
+    uint16_t o = get16(a0, piece_offsets + 2 * k);
     if (charge_branch_byte(o == 0)) return 0;
     uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
     charge(8); // adda.l a0,a1
-    return holds_record_type(p, sections[k].record) ? p : 0;
+    return holds_record_type(p, pieces[k].record) ? p : 0;
 }
 
-void place_section(uint32_t a0, uint32_t p, uint32_t q) {
+void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {
     object_write16(p, slot::x, uint16_t(object_read16(a0, slot::x) + data16(q)));
     object_write16(p, slot::y, uint16_t(object_read16(a0, slot::y) + data16(q + 2)));
     charge(12 + 12 + 12 + 12 + 12 + 12); // two sums through (a2)+
@@ -78,19 +78,19 @@ void place_section(uint32_t a0, uint32_t p, uint32_t q) {
     cycle_charge_return();
 }
 
-void spawn_sections(uint32_t a0, uint32_t placements) {
+void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
     key_from_y(a0);
     uint32_t q = placements;
     charge(12); // lea placements,a2
     for (int k = 0; k < 6; ++k) {
-        uint32_t p = spawn_offset(a0, sections[k].record, 0, 0);
+        uint32_t p = spawn_offset(a0, pieces[k].record, 0, 0);
         uint16_t offset = 0;
         if (p != 0) {
             object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
             charge(32); // move.l $28(a0),$28(a1)
             charge_bsr_w();
-            place_section(a0, p, q);
-            uint32_t d0 = uint16_t(sections[k].key_delta), d6 = 0, d7 = 0, x = 0;
+            object_05F26A_place_piece(a0, p, q);
+            uint32_t d0 = uint16_t(pieces[k].key_delta), d6 = 0, d7 = 0, x = 0;
             charge(8);
             charge_jsr_abs_l();
             set_draw_key_from_object_key(d0, d6, d7, a0, p, x);
@@ -98,7 +98,7 @@ void spawn_sections(uint32_t a0, uint32_t placements) {
             charge(4 + 4); // move.l a1,d0; sub.l a0,d0
         }
         q += 4;
-        put16(a0, section_offsets + 2 * k, offset);
+        put16(a0, piece_offsets + 2 * k, offset);
     }
     cycle_charge_return();
 }
@@ -118,7 +118,7 @@ void spawn_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
 void start_3(uint32_t a0) {
     put32(a0, slot::vel_x, 0x00010000);
     charge_bsr_w();
-    spawn_sections(a0, 0x05F60A);
+    object_05F26A_spawn_pieces(a0, 0x05F60A);
     cycle_charge_return();
 }
 
@@ -152,7 +152,7 @@ void set_up(uint32_t a0, const SetUp& s, bool own_start) {
     } else {
         put32(a0, slot::vel_x, s.velocity);
         charge_bsr_w();
-        spawn_sections(a0, s.placements);
+        object_05F26A_spawn_pieces(a0, s.placements);
     }
     store_long(colour_switch::colour_switch_script, 0);
     store_long(colour_switch::colour_switch_script + 4, 0);
@@ -164,7 +164,7 @@ void set_up(uint32_t a0, const SetUp& s, bool own_start) {
 
 void exchange_flash(uint32_t a0) {
     swap_attrs(a0);
-    uint32_t p = section(a0, 0);
+    uint32_t p = piece(a0, 0);
     if (p != 0) swap_attrs(p);
     cycle_charge_return();
 }
@@ -199,7 +199,7 @@ void take_hit(uint32_t a0) {
     set_bits(a0, flash_flags, 0x40);
     pay(a0);
     put16(a0, slot::hit_partner, 0);
-    uint32_t second = section(a0, 1);
+    uint32_t second = piece(a0, 1);
     if (second != 0) {
         charge(20); // btst #1,$36(a1)
         if (!charge_branch_byte((object_read8(second, flash_flags) & 0x02) != 0)) {
@@ -226,11 +226,11 @@ void animate_body(uint32_t a0) {
     cycle_charge_return();
 }
 
-// Frees the body, then each section that its slot still holds.
+// Frees the body, then each piece that its slot still holds.
 void free_all(uint32_t a0) {
     free_slot(a0);
     for (int k = 0; k < 6; ++k) {
-        uint32_t p = section(a0, k);
+        uint32_t p = piece(a0, k);
         if (p != 0) free_slot(p);
     }
 }

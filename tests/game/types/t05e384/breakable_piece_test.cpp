@@ -1,4 +1,4 @@
-// The breakable section: damage and survival, the break with its wreck picture, drop and
+// The breakable piece: damage and survival, the break with its wreck picture, drop and
 // count, the one-call hit picture, the immunity shared with the body, harmless hitters and the
 // reward chosen by player count, the body's state byte and the broken count.
 #include "game/players/player_record.h"
@@ -9,14 +9,14 @@ using namespace t05e384_test;
 
 namespace {
 
-constexpr uint16_t section_id = 0x0068;
+constexpr uint16_t piece_id = 0x0068;
 constexpr uint32_t body = 0xFEC860;
 constexpr uint16_t reward = 0x3100;
 constexpr uint16_t pool = 4;
 
 // Kind 2 runs the phase dispatch, picture 0x702; the reward table of 2 players and body state
 // byte 3 holds `reward` at count 1 and 0 elsewhere.
-SyntheticRom section_rom() {
+SyntheticRom piece_rom() {
     SyntheticRom rom = family_rom(pool, {reward});
     put_routine(rom, 0x060240, 8, 0x060250);
     put_routine(rom, 0x060266, 0, 0x060272);
@@ -31,10 +31,10 @@ SyntheticRom section_rom() {
 
 void update() { object_06022A_update(own); }
 
-// A section of `hp` hit points at (300, 200), set up by one call, with two players in play.
+// A piece of `hp` hit points at (300, 200), set up by one call, with two players in play.
 void set_up(RamView ram, uint8_t hp) {
     place(ram, body, 0x0060, 0x0003);
-    place(ram, own, section_id, 0x0002, 300, 200);
+    place(ram, own, piece_id, 0x0002, 300, 200);
     ram.w8(own + slot::hit_points, hp);
     ram.w32(own + 0x4C, body);
     ram.w16(players::active_player_count, 2);
@@ -46,10 +46,10 @@ void hit(RamView ram, uint8_t damage, uint8_t cls = 1) {
     ram.w8(hitter + slot::hit_points, damage);
 }
 
-class BreakableSectionTest : public FamilyTest {};
+class BreakablePieceTest : public FamilyTest {};
 
-TEST_F(BreakableSectionTest, TheSetUpJoinsTheHitChecks) {
-    SyntheticRom rom = section_rom();
+TEST_F(BreakablePieceTest, TheSetUpJoinsTheHitChecks) {
+    SyntheticRom rom = piece_rom();
     RoutineHarness h(rom);
     h.ram.w32(own + slot::hit_partner, 0);
     set_up(h.ram, 5);
@@ -58,7 +58,7 @@ TEST_F(BreakableSectionTest, TheSetUpJoinsTheHitChecks) {
     EXPECT_EQ(h.ram.r8(own + 0x37), 0x3F);
 }
 
-TEST_F(BreakableSectionTest, NHitPointsSurviveDamageNAndBreakAtTheNextPoint) {
+TEST_F(BreakablePieceTest, NHitPointsSurviveDamageNAndBreakAtTheNextPoint) {
     struct Case {
         uint8_t hp, damage;
         bool breaks;
@@ -66,7 +66,7 @@ TEST_F(BreakableSectionTest, NHitPointsSurviveDamageNAndBreakAtTheNextPoint) {
     for (Case c : {Case{5, 5, false}, Case{0, 0, false}, Case{127, 127, false}, Case{5, 6, true},
                    Case{0, 1, true}, Case{0x80, 0, true}, Case{0xFF, 1, true},
                    Case{0xC0, 0x30, true}}) {
-        SyntheticRom rom = section_rom();
+        SyntheticRom rom = piece_rom();
         RoutineHarness h(rom);
         start_game(h.ram);
         set_up(h.ram, c.hp);
@@ -88,8 +88,8 @@ TEST_F(BreakableSectionTest, NHitPointsSurviveDamageNAndBreakAtTheNextPoint) {
     }
 }
 
-TEST_F(BreakableSectionTest, TheHitPictureShowsForOneCallAndHitsWaitFourCalls) {
-    SyntheticRom rom = section_rom();
+TEST_F(BreakablePieceTest, TheHitPictureShowsForOneCallAndHitsWaitFourCalls) {
+    SyntheticRom rom = piece_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 50);
     hit(h.ram, 1);
@@ -105,9 +105,9 @@ TEST_F(BreakableSectionTest, TheHitPictureShowsForOneCallAndHitsWaitFourCalls) {
     }
 }
 
-TEST_F(BreakableSectionTest, HarmlessHittersChangeNothingButThePicture) {
+TEST_F(BreakablePieceTest, HarmlessHittersChangeNothingButThePicture) {
     for (uint8_t cls : {0, 8, 0x87}) {
-        SyntheticRom rom = section_rom();
+        SyntheticRom rom = piece_rom();
         RoutineHarness h(rom);
         start_game(h.ram);
         set_up(h.ram, 5);
@@ -122,13 +122,13 @@ TEST_F(BreakableSectionTest, HarmlessHittersChangeNothingButThePicture) {
     }
 }
 
-TEST_F(BreakableSectionTest, TheRewardIsChosenByTheNewCountTimesTwo) {
+TEST_F(BreakablePieceTest, TheRewardIsChosenByTheNewCountTimesTwo) {
     struct Case {
         uint8_t count_before;
         bool drops;
     };
     for (Case c : {Case{0, true}, Case{0x80, true}, Case{1, false}, Case{0xFF, false}}) {
-        SyntheticRom rom = section_rom();
+        SyntheticRom rom = piece_rom();
         RoutineHarness h(rom);
         set_up(h.ram, 0);
         h.ram.w8(aim::group_hit_count, c.count_before);
@@ -145,8 +145,8 @@ TEST_F(BreakableSectionTest, TheRewardIsChosenByTheNewCountTimesTwo) {
     }
 }
 
-TEST_F(BreakableSectionTest, ARewardThatFindsNoSlotIsLost) {
-    SyntheticRom rom = section_rom();
+TEST_F(BreakablePieceTest, ARewardThatFindsNoSlotIsLost) {
+    SyntheticRom rom = piece_rom();
     RoutineHarness h(rom);
     set_up(h.ram, 0);
     fill_pool(h.ram, pool);
