@@ -35,7 +35,9 @@ void cluster_setup(M68kRegs& r) {
 
 // structure_0552D4_delayed_hit: the attribute cycle; once the countdown has run out the block
 // shows its vulnerable sprite and takes hits on every call, and a destroying hit is reported.
-template <bool key_first> void delayed_hit(M68kRegs& r) {
+// `at` names the 68000 routine: 0x057074 stands alone, 0x057108 is also 0x057192, and 0x057234
+// is also 0x0572BA, 0x057340, 0x0573DE, 0x057464 and 0x0574EA.
+template <uint32_t at, bool key_first> void delayed_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (key_first) key_from_y(r, a0);
     cycle_attribute(r);
@@ -100,15 +102,15 @@ template <uint16_t X, uint16_t S> void block_setup(M68kRegs& r) {
 } // namespace
 
 M68K_ROUTINE(0x056FE0, cluster_setup, "structure_0552D4_fixed_cluster_setup");
-M68K_ROUTINE(0x057074, delayed_hit<true>, "structure_0552D4_delayed_hit_keyed");
-M68K_ROUTINE(0x057108, delayed_hit<true>, "structure_0552D4_delayed_hit_keyed");
-M68K_ROUTINE(0x057192, delayed_hit<true>, "structure_0552D4_delayed_hit_keyed");
-M68K_ROUTINE(0x057234, delayed_hit<false>, "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0572BA, delayed_hit<false>, "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x057340, delayed_hit<false>, "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0573DE, delayed_hit<false>, "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x057464, delayed_hit<false>, "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0574EA, delayed_hit<false>, "structure_0552D4_delayed_hit");
+M68K_ROUTINE(0x057074, (delayed_hit<0x057074, true>), "structure_0552D4_delayed_hit_keyed");
+M68K_ROUTINE(0x057108, (delayed_hit<0x057108, true>), "structure_0552D4_delayed_hit_keyed");
+M68K_ROUTINE(0x057192, (delayed_hit<0x057108, true>), "structure_0552D4_delayed_hit_keyed");
+M68K_ROUTINE(0x057234, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
+M68K_ROUTINE(0x0572BA, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
+M68K_ROUTINE(0x057340, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
+M68K_ROUTINE(0x0573DE, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
+M68K_ROUTINE(0x057464, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
+M68K_ROUTINE(0x0574EA, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
 M68K_ROUTINE(0x0570BA, (relocate<4860, 824, 0xA4>), "structure_0552D4_relocate_1");
 M68K_ROUTINE(0x057144, (relocate<4836, 848, 0xA8>), "structure_0552D4_relocate_2");
 M68K_ROUTINE(0x05726C, (relocate<4749, 1056, 0xB4>), "structure_0552D4_relocate_3");

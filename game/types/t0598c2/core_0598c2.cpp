@@ -17,8 +17,8 @@ constexpr uint16_t standing_sprite = 0x0DF4; // the core's sprite while a stage 
 constexpr uint8_t flip_bit = 0x40;           // bit 6 of sprite_attr
 
 struct Side {
-    int dx;                 // the shuttle's side, -8 or +8
-    uint16_t core_state;    // the core's first stage state
+    int dx;              // the shuttle's side, -8 or +8
+    uint16_t core_state; // the core's first stage state
     uint16_t shuttle_sprite;
     uint16_t marker_record;
     uint32_t shuttle_vel_x; // the shuttle's drift toward the core, +0.5 or -0.5 per step
@@ -102,8 +102,9 @@ enum class Arrival { next_sprite, standing_sprite, standing_sprite_with_param, f
 
 // The return routines: once the shuttle's x equals the core's on all 32 bits, the shuttle stops
 // and goes back out (or is freed), the core shows its standing sprite with the state 0xDC lower,
-// and the marker the shuttle kept is freed.
-template <Arrival arrival, int dx> void shuttle_return(M68kRegs& r) {
+// and the marker the shuttle kept is freed. `at` keeps each return routine its own native
+// routine; 0x05A8D8 and 0x05AB3A are one.
+template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t s = shuttle_of(r);
     if (s != 0) {
@@ -115,8 +116,10 @@ template <Arrival arrival, int dx> void shuttle_return(M68kRegs& r) {
         } else {
             put32(s, slot::vel_x, 0);
             put32(s, slot::vel_y, 0);
-            if (arrival == Arrival::next_sprite) add16(s, slot::sprite_code, 1);
-            else put16(s, slot::sprite_code, standing_sprite);
+            if (arrival == Arrival::next_sprite)
+                add16(s, slot::sprite_code, 1);
+            else
+                put16(s, slot::sprite_code, standing_sprite);
             if (arrival == Arrival::standing_sprite_with_param) {
                 object_write8(s, slot::spawn_param, object_read8(a0, slot::spawn_param));
                 charge(20);
@@ -169,23 +172,25 @@ M68K_ROUTINE(0x05A9A2, recover<right>, "composite_enemy_0598C2_right_recovery");
 M68K_ROUTINE(0x05AA1A, recover<right>, "composite_enemy_0598C2_right_recovery");
 M68K_ROUTINE(0x05AA92, recover<right>, "composite_enemy_0598C2_right_recovery");
 M68K_ROUTINE(0x05AB0C, recover<right>, "composite_enemy_0598C2_right_recovery");
-M68K_ROUTINE(0x05A6F0, (shuttle_return<Arrival::next_sprite, -8>),
+M68K_ROUTINE(0x05A6F0, (shuttle_return<0x05A6F0, Arrival::next_sprite, -8>),
              "composite_enemy_0598C2_left_return");
-M68K_ROUTINE(0x05A768, (shuttle_return<Arrival::next_sprite, -8>),
+M68K_ROUTINE(0x05A768, (shuttle_return<0x05A768, Arrival::next_sprite, -8>),
              "composite_enemy_0598C2_left_return");
-M68K_ROUTINE(0x05A7E0, (shuttle_return<Arrival::next_sprite, -8>),
+M68K_ROUTINE(0x05A7E0, (shuttle_return<0x05A7E0, Arrival::next_sprite, -8>),
              "composite_enemy_0598C2_left_return");
-M68K_ROUTINE(0x05A858, (shuttle_return<Arrival::standing_sprite_with_param, -8>),
+M68K_ROUTINE(0x05A858, (shuttle_return<0x05A858, Arrival::standing_sprite_with_param, -8>),
              "composite_enemy_0598C2_left_return_4");
-M68K_ROUTINE(0x05A958, (shuttle_return<Arrival::next_sprite, 8>),
+M68K_ROUTINE(0x05A958, (shuttle_return<0x05A958, Arrival::next_sprite, 8>),
              "composite_enemy_0598C2_right_return");
-M68K_ROUTINE(0x05A9D0, (shuttle_return<Arrival::next_sprite, 8>),
+M68K_ROUTINE(0x05A9D0, (shuttle_return<0x05A9D0, Arrival::next_sprite, 8>),
              "composite_enemy_0598C2_right_return");
-M68K_ROUTINE(0x05AA48, (shuttle_return<Arrival::next_sprite, 8>),
+M68K_ROUTINE(0x05AA48, (shuttle_return<0x05AA48, Arrival::next_sprite, 8>),
              "composite_enemy_0598C2_right_return");
-M68K_ROUTINE(0x05AAC0, (shuttle_return<Arrival::standing_sprite, 8>),
+M68K_ROUTINE(0x05AAC0, (shuttle_return<0x05AAC0, Arrival::standing_sprite, 8>),
              "composite_enemy_0598C2_right_return_4");
-M68K_ROUTINE(0x05A8D8, (shuttle_return<Arrival::freed, 0>), "composite_enemy_0598C2_last_return");
-M68K_ROUTINE(0x05AB3A, (shuttle_return<Arrival::freed, 0>), "composite_enemy_0598C2_last_return");
+M68K_ROUTINE(0x05A8D8, (shuttle_return<0x05A8D8, Arrival::freed, 0>),
+             "composite_enemy_0598C2_last_return");
+M68K_ROUTINE(0x05AB3A, (shuttle_return<0x05A8D8, Arrival::freed, 0>),
+             "composite_enemy_0598C2_last_return");
 M68K_ROUTINE(0x05A910, closing_countdown, "composite_enemy_0598C2_closing_countdown");
 M68K_ROUTINE(0x05AB72, closing_countdown, "composite_enemy_0598C2_closing_countdown");

@@ -81,8 +81,8 @@ template <uint8_t bit> void wait_turn(M68kRegs& r) {
 }
 
 // 0x059D40, 0x059D66, 0x059D8A and 0x059DAE: on the call that finds the timer at 0, the wreck
-// sprite, the footprint lifted and the final state.
-template <uint16_t final_state> void member_expire(M68kRegs& r) {
+// sprite, the footprint lifted and the final state (`at` keeps each routine its own).
+template <uint32_t at, uint16_t final_state> void member_expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, state_timer)) {
         add16(a0, slot::sprite_code, 1);
@@ -94,6 +94,12 @@ template <uint16_t final_state> void member_expire(M68kRegs& r) {
 
 constexpr auto& hit_step = composite_enemy_0598C2_take_hit;
 
+// The member states of bit `bit`; `at` keeps each of the thirteen 68000 routines its own native
+// routine.
+template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
+    member_hit<hit_step, bit, true>(r);
+}
+
 } // namespace
 
 M68K_ROUTINE(0x059AFE, build_column, "composite_enemy_0598C2_build_column");
@@ -103,20 +109,21 @@ M68K_ROUTINE(0x059F68, (build_pair<-1, 0x1270, 0x0F, 0x70>),
 M68K_ROUTINE(0x059C0C, wait_turn<0x01>, "composite_enemy_0598C2_wait_turn_0");
 M68K_ROUTINE(0x059C40, wait_turn<0x02>, "composite_enemy_0598C2_wait_turn_1");
 M68K_ROUTINE(0x059C74, wait_turn<0x04>, "composite_enemy_0598C2_wait_turn_2");
-M68K_ROUTINE(0x059CA8, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x059CCC, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x059CF4, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x059D1A, (member_hit<hit_step, 3, true>), "composite_enemy_0598C2_member_hit_3");
-M68K_ROUTINE(0x059EC2, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x059EDC, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x059EFA, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x05A040, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x05A05A, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x05A078, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x05A1E8, (member_hit<hit_step, 0, true>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x05A202, (member_hit<hit_step, 1, true>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x05A220, (member_hit<hit_step, 2, true>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x059D40, member_expire<0x100>, "composite_enemy_0598C2_member_expire_to_100");
-M68K_ROUTINE(0x059D66, member_expire<0>, "composite_enemy_0598C2_member_expire");
-M68K_ROUTINE(0x059D8A, member_expire<0>, "composite_enemy_0598C2_member_expire");
-M68K_ROUTINE(0x059DAE, member_expire<0>, "composite_enemy_0598C2_member_expire");
+M68K_ROUTINE(0x059CA8, (member_hit_at<0x059CA8, 0>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x059CCC, (member_hit_at<0x059CCC, 1>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x059CF4, (member_hit_at<0x059CF4, 2>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x059D1A, (member_hit_at<0x059D1A, 3>), "composite_enemy_0598C2_member_hit_3");
+M68K_ROUTINE(0x059EC2, (member_hit_at<0x059EC2, 0>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x059EDC, (member_hit_at<0x059EDC, 1>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x059EFA, (member_hit_at<0x059EFA, 2>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x05A040, (member_hit_at<0x05A040, 0>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x05A05A, (member_hit_at<0x05A05A, 1>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x05A078, (member_hit_at<0x05A078, 2>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x05A1E8, (member_hit_at<0x05A1E8, 0>), "composite_enemy_0598C2_member_hit_0");
+M68K_ROUTINE(0x05A202, (member_hit_at<0x05A202, 1>), "composite_enemy_0598C2_member_hit_1");
+M68K_ROUTINE(0x05A220, (member_hit_at<0x05A220, 2>), "composite_enemy_0598C2_member_hit_2");
+M68K_ROUTINE(0x059D40, (member_expire<0x059D40, 0x100>),
+             "composite_enemy_0598C2_member_expire_to_100");
+M68K_ROUTINE(0x059D66, (member_expire<0x059D66, 0>), "composite_enemy_0598C2_member_expire");
+M68K_ROUTINE(0x059D8A, (member_expire<0x059D8A, 0>), "composite_enemy_0598C2_member_expire");
+M68K_ROUTINE(0x059DAE, (member_expire<0x059DAE, 0>), "composite_enemy_0598C2_member_expire");
