@@ -181,8 +181,9 @@ inline void jmp(SoundCpu* c, uint16_t at, uint16_t target) {
     h6280_end_instruction(c, target);
 }
 
-// A routine whose translation is still to come: its entry returns at once (RTS).
-inline void pending_return(SoundCpu* c, uint16_t entry) {
+// A routine that is not part of the driver (nothing can reach it in play): its entry returns at
+// once (RTS).
+inline void absent_return(SoundCpu* c, uint16_t entry) {
     if (c->pc == entry) rts(c, entry);
 }
 

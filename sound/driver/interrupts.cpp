@@ -175,3 +175,9 @@ void snd_irq_latch(SoundCpu* c) {
         }
     }
 }
+
+// The interpreter of three-byte channel events ($F84C-$FD3E) that the event tail calls is not
+// part of the driver: the tail runs only while `snd_event_mode` is non-zero, and the reset clears
+// it and nothing writes it, nor the interpreter's input rings. Its two entries return at once.
+void snd_process_midi_events(SoundCpu* c) { snd::absent_return(c, 0xF84C); }
+void snd_tick_midi_voices(SoundCpu* c) { snd::absent_return(c, 0xFC68); }
