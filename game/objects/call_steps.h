@@ -151,6 +151,42 @@ inline uint32_t nearest_player(uint32_t a0) {
 
 namespace register_steps {
 
+// move.w field(a0),d0 (or a word or byte of the block: `offset`); lea table,a1;
+// movea.l (a1,d0.w),a1; jsr (a1): the routine that the ROM table names at the signed offset;
+// an address outside the set runs nothing.
+inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
+                            const M68kCallSet& set) {
+    r.d[0] = rt::set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(16, 12);
+    m68k_call_known(set, target, r);
+}
+// The same for the state word +0x20.
+inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    dispatch_offset(r, table, object_read16(r.a[0], slot::state), set);
+}
+
+// The same ending in jmp (a1): the routine's return ends the caller; a target outside the set
+// returns at once.
+inline void jump_offset(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCallSet& set) {
+    r.d[0] = rt::set_low_word(r.d[0], offset);
+    r.a[1] = table;
+    rt::charge(12 + 12);
+    uint32_t target = rt::data32(table + sign_extend16(offset));
+    r.a[1] = target;
+    rt::charge(18);
+    cycle_charge_fixed(8, 4);
+    if (!m68k_call_known(set, target, r)) cycle_charge_return();
+}
+// The same for the state word +0x20.
+inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
+    jump_offset(r, table, object_read16(r.a[0], slot::state), set);
+}
+
 // move.w #record,d0; jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the pool
 // is full.
 inline uint32_t spawn(M68kRegs& r, uint16_t record) {

@@ -12,15 +12,8 @@ namespace ev {
 void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     charge(16); // tst.w object_freeze; bne.s
     if (charge_branch_byte(ram_read16(core::object_freeze) != 0)) return cycle_charge_return();
-    uint16_t offset = object_read16(r.a[0], event_state); // move.w $40(a0),d0
-    r.d[0] = set_low_word(r.d[0], offset);
-    r.a[1] = table; // lea table,a1; movea.l (a1,d0.w),a1; jmp (a1)
-    charge(12 + 12);
-    uint32_t target = data32(table + sign_extend16(offset));
-    r.a[1] = target;
-    charge(18);
-    cycle_charge_fixed(8, 4);
-    if (!m68k_call_known(set, target, r)) cycle_charge_return();
+    // move.w $40(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jmp (a1)
+    register_steps::jump_offset(r, table, object_read16(r.a[0], event_state), set);
 }
 
 bool countdown_step() {

@@ -163,15 +163,7 @@ const M68kCallSet state_set = {state_addresses, 20};
 } // namespace
 
 void hit_count_target_update(M68kRegs& r) { // 0x01F6CC
-    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
-    r.d[0] = set_low_word(r.d[0], state);
-    r.a[1] = state_table; // lea table,a1; movea.l (a1,d0.w),a1; jmp (a1)
-    charge(12 + 12);
-    uint32_t target = data32(state_table + sign_extend16(state));
-    r.a[1] = target;
-    charge(18);
-    cycle_charge_fixed(8, 4);
-    if (!m68k_call_known(state_set, target, r)) cycle_charge_return();
+    register_steps::jump(r, state_table, state_set); // move.w $20(a0),d0; ...; jmp (a1)
 }
 
 M68K_ROUTINE(0x01F6CC, hit_count_target_update, "hit_count_target_update");

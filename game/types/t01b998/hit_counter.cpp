@@ -133,7 +133,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 } // namespace
 
 void object_01CD14_update(M68kRegs& r) { // 0x01CD14
-    dispatch(r, state_table, slot::state, state_set);
+    dispatch(r, state_table, state_set);
     charge_jsr_abs_l();
     set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
     cycle_charge_return();

@@ -167,7 +167,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 } // namespace
 
 void counter_keyed_spawner_update(M68kRegs& r) { // 0x020104
-    dispatch(r, state_table, slot::state, state_set);
+    dispatch(r, state_table, state_set);
     charge_bsr_w();
     keyed_spawner_set_sprite(r.a[0]);
     charge_jsr_abs_l();

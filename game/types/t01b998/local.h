@@ -26,6 +26,7 @@ using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::count_below_zero;
 using register_steps::spawn;
+using register_steps::dispatch;
 using register_steps::spawn_offset;
 using register_steps::spawn_at;
 using field_steps::free_slot;
@@ -43,20 +44,6 @@ inline void sound(M68kRegs& r, uint16_t id, uint32_t load_cycles = 4) {
     rt::charge(load_cycles);
     charge_jsr_abs_l();
     request_sound(r.d[0]);
-}
-
-// move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine a ROM table
-// names for the state word; an address outside the set runs nothing.
-inline void dispatch(M68kRegs& r, uint32_t table, uint32_t field, const M68kCallSet& set) {
-    uint16_t offset = object_read16(r.a[0], field);
-    r.d[0] = rt::set_low_word(r.d[0], offset);
-    r.a[1] = table;
-    rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(offset));
-    r.a[1] = target;
-    rt::charge(18);
-    cycle_charge_fixed(16, 12);
-    m68k_call_known(set, target, r);
 }
 
 } // namespace ev

@@ -130,5 +130,5 @@ M68K_ROUTINE(0x01EA12, structure_01E710_build_column_of_four, "structure_01E710_
 M68K_ROUTINE(0x01EB22, structure_01E710_build_row_of_four, "structure_01E710_build_row_of_four");
 
 void structure_01E710_update(M68kRegs& r) { // 0x01E710
-    run_state(r, structure_01E710_state_table, structure_01E710_state_set);
+    sx::jump(r, structure_01E710_state_table, structure_01E710_state_set);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/objects/call_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/routine.h"
 
@@ -25,7 +26,7 @@ constexpr uint32_t parent_hit_byte = 0x48; // byte (0x01E710 roots)
 
 // The handlers: move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jmp (a1). The state
 // routine's return ends the handler; an address outside the set returns at once.
-void run_state(M68kRegs& r, uint32_t table, const M68kCallSet& set);
+using register_steps::jump;
 
 // jsr to the services, each charged as the call and run on the register set.
 void call_draw_key_max(M68kRegs& r);

@@ -10,18 +10,6 @@ using namespace rt;
 
 namespace sx {
 
-void run_state(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
-    r.d[0] = set_low_word(r.d[0], state);
-    r.a[1] = table; // lea table,a1
-    charge(12 + 12);
-    uint32_t routine = data32(table + sign_extend16(state)); // movea.l (a1,d0.w),a1
-    r.a[1] = routine;
-    charge(18);
-    cycle_charge_fixed(8, 4); // jmp (a1)
-    if (!m68k_call_known(set, routine, r)) cycle_charge_return();
-}
-
 void call_draw_key_max(M68kRegs& r) {
     charge_jsr_abs_l();
     set_draw_key_max(r.d[7], r.a[0]);

@@ -154,7 +154,7 @@ void layer_boss_aimgun_show_heading(M68kRegs& r) {
 }
 
 void run_gun(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    dispatch(r, table, object_read16(r.a[0], slot::state), set);
+    dispatch_offset(r, table, object_read16(r.a[0], slot::state), set);
     charge_bsr_w();
     layer_boss_aimgun_show_heading(r);
     key_from_y(r, r.a[0]);

@@ -237,7 +237,7 @@ void layer_boss_companion_0343C6_follow_boss(M68kRegs& r) {
 } // namespace
 
 void layer_boss_companion_0343C6_update(M68kRegs& r) { // 0x0343C6
-    dispatch(r, state_table, object_read16(r.a[0], slot::state), state_set);
+    dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }

@@ -170,7 +170,7 @@ void load_scene_step_pointers(uint32_t d0) {
 }
 
 void layer_boss_update(M68kRegs& r) { // 0x032E7C
-    dispatch(r, state_table, object_read16(r.a[0], slot::state), state_set);
+    dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     charge_bsr_w();
     layer_boss_ending_machine(r);
     charge_bsr_w();

@@ -189,7 +189,7 @@ void layer_boss_ending_sides(M68kRegs& r) {
     layer_boss_side_damage(r, 0x2E70, 3, held(layer_boss_side_2), layer_boss_side_2_replacement);
     cycle_charge_return();
     charge(4 + 16); // moveq #0,d0; move.b layer_boss_side_flags,d0
-    dispatch(r, sides_done_table, ram_read8(layer_boss_side_flags), sides_done_set);
+    dispatch_offset(r, sides_done_table, ram_read8(layer_boss_side_flags), sides_done_set);
     charge(12); // cmpi.w #$20,$20(a0); bne.s
     if (charge_branch_byte(object_read16(a0, slot::state) != 0x20)) return cycle_charge_return();
     if (ram_count_below_zero(layer_boss_pattern_timer)) {
@@ -397,7 +397,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
 namespace lb {
 
 void layer_boss_ending_machine(M68kRegs& r) {
-    dispatch(r, ending_table, ram_read16(layer_boss_state), ending_set);
+    dispatch_offset(r, ending_table, ram_read16(layer_boss_state), ending_set);
     charge(4);
     store_byte(layer_boss_bound_hits, 0);
     uint16_t v = object_read16(r.a[0], boss_hit_points); // move.w $4C(a0),d0; bpl.s; moveq #0

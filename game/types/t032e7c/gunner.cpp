@@ -91,7 +91,7 @@ void layer_boss_gunner_leave(M68kRegs& r) { // 0x034BCE
 } // namespace
 
 void layer_boss_companion_034B8A_update(M68kRegs& r) { // 0x034B8A
-    dispatch(r, state_table, object_read16(r.a[0], gunner_state), state_set);
+    dispatch_offset(r, state_table, object_read16(r.a[0], gunner_state), state_set);
     cycle_charge_return();
 }
 

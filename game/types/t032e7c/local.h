@@ -25,6 +25,7 @@ using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::count_below_zero;
 using register_steps::spawn;
+using register_steps::dispatch_offset;
 using register_steps::spawn_offset;
 using register_steps::key_from_y;
 using register_steps::key_max;
@@ -54,19 +55,6 @@ inline uint32_t held(uint32_t address) {
     uint32_t v = ram_read32(address);
     rt::charge(20);
     return v;
-}
-
-// move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): one routine of a ROM
-// state table; an address outside the set runs nothing.
-inline void dispatch(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCallSet& set) {
-    r.d[0] = rt::set_low_word(r.d[0], offset);
-    r.a[1] = table;
-    rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(offset));
-    r.a[1] = target;
-    rt::charge(18);
-    cycle_charge_fixed(16, 12);
-    m68k_call_known(set, target, r);
 }
 
 // move.w #id,d0; jsr request_sound.

@@ -75,7 +75,7 @@ void layer_boss_companion_03486C_animate(M68kRegs& r) { // 0x03487E
 } // namespace
 
 void layer_boss_companion_034708_update(M68kRegs& r) { // 0x034708
-    dispatch(r, marker_states, object_read16(r.a[0], slot::state), marker_set);
+    dispatch_offset(r, marker_states, object_read16(r.a[0], slot::state), marker_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
@@ -111,7 +111,7 @@ void layer_boss_companion_03467C_update(M68kRegs& r) { // 0x03467C
 }
 
 void layer_boss_companion_03486C_update(M68kRegs& r) { // 0x03486C
-    dispatch(r, animation_states, object_read16(r.a[0], slot::state), animation_set);
+    dispatch_offset(r, animation_states, object_read16(r.a[0], slot::state), animation_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }

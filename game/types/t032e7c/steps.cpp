@@ -167,7 +167,7 @@ void layer_boss_step_parked(M68kRegs&) { cycle_charge_return(); }
 namespace lb {
 
 void layer_boss_run_step_phase(M68kRegs& r) {
-    dispatch(r, phase_table, ram_read16(layer_boss_step_phase), phase_set);
+    dispatch_offset(r, phase_table, ram_read16(layer_boss_step_phase), phase_set);
     charge(4); // the phase word was read by absolute address
     uint32_t a0 = r.a[0];
     ram_write16(layer_boss_last_x, object_read16(a0, slot::x)); // move.w $08(a0),last_x

@@ -41,6 +41,7 @@ using field_steps::count_wrapped8;
 using field_steps::set_state;
 using field_steps::next_state;
 using register_steps::spawn;
+using register_steps::dispatch;
 using register_steps::spawn_offset;
 using register_steps::free_spawn_slots;
 using register_steps::random;
@@ -51,20 +52,6 @@ using call_steps::grid_remove;
 
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
-
-// move.w field(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine that the
-// ROM table names for the signed state word; an address outside the set runs nothing.
-inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint16_t offset = object_read16(r.a[0], slot::state);
-    r.d[0] = rt::set_low_word(r.d[0], offset);
-    r.a[1] = table;
-    rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(offset));
-    r.a[1] = target;
-    rt::charge(18);
-    cycle_charge_fixed(16, 12);
-    m68k_call_known(set, target, r);
-}
 
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id) {

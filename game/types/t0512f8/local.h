@@ -35,6 +35,8 @@ using field_steps::test_bits;
 using field_steps::count_wrapped8;
 using field_steps::set_state;
 using register_steps::free_spawn_slots;
+using register_steps::dispatch;
+using register_steps::jump;
 using register_steps::random;
 using register_steps::key_from_y;
 using register_steps::key_max;
@@ -88,33 +90,6 @@ inline uint32_t partner(M68kRegs& r) {
     if (charge_branch_byte(object_read16(r.a[0], slot::hit_partner) == 0)) return 0;
     r.a[1] = get32(r.a[0], slot::hit_partner);
     return r.a[1];
-}
-
-// move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine that the ROM
-// state table names for the state word; an address outside the set runs nothing.
-inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint16_t state = object_read16(r.a[0], slot::state);
-    r.d[0] = rt::set_low_word(r.d[0], state);
-    r.a[1] = table;
-    rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(state));
-    r.a[1] = target;
-    rt::charge(18);
-    cycle_charge_fixed(16, 12);
-    m68k_call_known(set, target, r);
-}
-// The same ending in jmp (a1): the state routine's return ends the handler; a target outside
-// the set returns at once.
-inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint16_t state = object_read16(r.a[0], slot::state);
-    r.d[0] = rt::set_low_word(r.d[0], state);
-    r.a[1] = table;
-    rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(state));
-    r.a[1] = target;
-    rt::charge(18);
-    cycle_charge_fixed(8, 4);
-    if (!m68k_call_known(set, target, r)) cycle_charge_return();
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
