@@ -123,8 +123,9 @@ void hide_and_free(M68kRegs& r) {
     done();
 }
 
-// 0x055768 and 0x055A46: hidden and freed when the countdown runs out.
-void hide_and_free_after_countdown(M68kRegs& r) {
+// 0x055768 and 0x055A46 (two routines alike, `at` names each): hidden and freed when the
+// countdown runs out.
+template <uint32_t at> void hide_and_free_after_countdown(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::countdown)) {
         key_max(r, a0);
@@ -147,5 +148,7 @@ M68K_ROUTINE(0x055762, lone_block_hit, "structure_0552D4_lone_block_hit");
 M68K_ROUTINE(0x055922, timed_spawn, "structure_0552D4_timed_spawn");
 M68K_ROUTINE(0x055A0E, formation_end, "structure_0552D4_formation_end");
 M68K_ROUTINE(0x0552E4, hide_and_free, "structure_0552D4_hide_and_free");
-M68K_ROUTINE(0x055768, hide_and_free_after_countdown, "structure_0552D4_hide_and_free_later");
-M68K_ROUTINE(0x055A46, hide_and_free_after_countdown, "structure_0552D4_hide_and_free_later");
+M68K_ROUTINE(0x055768, hide_and_free_after_countdown<0x055768>,
+             "structure_0552D4_hide_and_free_later");
+M68K_ROUTINE(0x055A46, hide_and_free_after_countdown<0x055A46>,
+             "structure_0552D4_hide_and_free_later");

@@ -15,6 +15,12 @@ constexpr int step_on = -1; // the next state is the state + 0x60
 
 constexpr auto& hit_step = composite_enemy_05AB8C_take_hit;
 
+// The member states of bit `bit`: 0x05B070 is a routine of its own, every other address a copy
+// of the routine of its bit in the later blocks (`at` names the routine).
+template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
+    member_hit<hit_step, bit, true>(r);
+}
+
 // bclr #bit,piece_flags / btst #bit,piece_flags.
 void clear_revival_flag(int bit) {
     uint8_t v = ram_read8(structure::piece_flags);
@@ -37,8 +43,10 @@ void member_expire(M68kRegs& r) {
     if (!count_wrapped(a0, state_timer)) return done();
     add16(a0, slot::sprite_code, 1);
     auto give_up = [&] {
-        if (lift == Lift::footprint) unstamp(r, a0, member_footprint);
-        else grid_remove(a0);
+        if (lift == Lift::footprint)
+            unstamp(r, a0, member_footprint);
+        else
+            grid_remove(a0);
     };
     if (footprint_first) give_up();
     if (flag != no_flag) clear_revival_flag(flag);
@@ -67,8 +75,10 @@ void member_revive(M68kRegs& r) {
         return done();
     }
     put16(a0, slot::sprite_code, 0x0DF8);
-    if (revived >= 0) set_state(a0, uint16_t(revived));
-    else add_state(a0, -0xE0);
+    if (revived >= 0)
+        set_state(a0, uint16_t(revived));
+    else
+        add_state(a0, -0xE0);
     put8(a0, slot::hit_points, 2);
     if (bit == 0) put8(a0, slot::heading, 0);
     uint32_t owner = bit == 0 ? a0 : parent_of(r);
@@ -85,33 +95,33 @@ void member_revive(M68kRegs& r) {
 } // namespace
 
 // The member states, block by block: bit 0 the member itself, bits 1 to 3 through the link.
-M68K_ROUTINE(0x05B070, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B096, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B0B4, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B0D2, (member_hit<hit_step, 3, true>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B2E8, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B302, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B320, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B33E, (member_hit<hit_step, 3, true>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B504, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B51E, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B53C, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B55A, (member_hit<hit_step, 3, true>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B720, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B73A, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B758, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B776, (member_hit<hit_step, 3, true>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B91C, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B936, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B954, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B972, (member_hit<hit_step, 3, true>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05BB28, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05BB42, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05BB60, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05BB7E, (member_hit<hit_step, 3, true>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05BE40, (member_hit<hit_step, 0, true>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05BE5A, (member_hit<hit_step, 1, true>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05BE78, (member_hit<hit_step, 2, true>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B070, (member_hit_at<0x05B070, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05B096, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05B0B4, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B0D2, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
+M68K_ROUTINE(0x05B2E8, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05B302, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05B320, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B33E, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
+M68K_ROUTINE(0x05B504, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05B51E, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05B53C, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B55A, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
+M68K_ROUTINE(0x05B720, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05B73A, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05B758, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B776, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
+M68K_ROUTINE(0x05B91C, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05B936, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05B954, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B972, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
+M68K_ROUTINE(0x05BB28, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05BB42, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05BB60, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05BB7E, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
+M68K_ROUTINE(0x05BE40, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
+M68K_ROUTINE(0x05BE5A, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
+M68K_ROUTINE(0x05BE78, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
 
 // The expiries.
 M68K_ROUTINE(0x05B0F0, (member_expire<no_flag, 0x140, Lift::footprint>),
@@ -173,8 +183,7 @@ M68K_ROUTINE(0x05BC66, (member_revive<0, 0, -1>), "composite_enemy_05AB8C_member
 M68K_ROUTINE(0x05BCA2, (member_revive<0, 1, -1>), "composite_enemy_05AB8C_member_wait_1");
 M68K_ROUTINE(0x05BCE2, (member_revive<0, 2, -1>), "composite_enemy_05AB8C_member_wait_2");
 M68K_ROUTINE(0x05BD22, (member_revive<0, 3, -1>), "composite_enemy_05AB8C_member_wait_3");
-M68K_ROUTINE(0x05BEF6, (member_revive<1, 0, 0xA0, 0x180>),
-             "composite_enemy_05AB8C_parent_wait_2");
+M68K_ROUTINE(0x05BEF6, (member_revive<1, 0, 0xA0, 0x180>), "composite_enemy_05AB8C_parent_wait_2");
 M68K_ROUTINE(0x05BF40, (member_revive<1, 0, -1>), "composite_enemy_05AB8C_member_wait_2_0");
 M68K_ROUTINE(0x05BF7C, (member_revive<1, 1, -1>), "composite_enemy_05AB8C_member_wait_2_1");
 M68K_ROUTINE(0x05BFBC, (member_revive<1, 2, -1>), "composite_enemy_05AB8C_member_wait_2_2");
