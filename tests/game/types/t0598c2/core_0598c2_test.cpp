@@ -43,7 +43,9 @@ void put_core() {
     ram_write8(core + slot::reaction_armed, 0x10);
 }
 
-uint32_t shuttle() { return ram_read32(core + 0x48); }
+uint32_t shuttle() {
+    return ram_read32(core + 0x48);
+}
 
 // The movement pass's step for the shuttle.
 void move_shuttle() {
@@ -217,9 +219,9 @@ TEST(Composite0598C2Core, StageReportsAndMarkersByStage) {
         uint16_t marker;
         bool report_without_marker;
     } cases[] = {
-        {0x05A582, 0x02, 0x3F50, true}, {0x05A5AA, 0x04, 0x3F50, true},
+        {0x05A582, 0x02, 0x3F50, true},  {0x05A5AA, 0x04, 0x3F50, true},
         {0x05A5D2, 0x08, 0x3F50, false}, {0x05A636, 0x02, 0x3F40, true},
-        {0x05A65E, 0x04, 0x3F40, true}, {0x05A686, 0x08, 0x3F40, true},
+        {0x05A65E, 0x04, 0x3F40, true},  {0x05A686, 0x08, 0x3F40, true},
     };
     for (const Case& c : cases) {
         for (bool room : {true, false}) {
@@ -239,8 +241,10 @@ TEST(Composite0598C2Core, StageReportsAndMarkersByStage) {
             bool reported = room || c.report_without_marker;
             EXPECT_EQ(t.h.ram.r8(core + slot::last_published), reported ? 0x1F & ~c.bit : 0x1F);
             uint32_t marker = t.h.ram.r32(s + 0x48);
-            if (room) EXPECT_EQ(t.h.ram.r16(marker + slot::sprite_code), c.marker);
-            else EXPECT_EQ(marker, 0u);
+            if (room)
+                EXPECT_EQ(t.h.ram.r16(marker + slot::sprite_code), c.marker);
+            else
+                EXPECT_EQ(marker, 0u);
         }
     }
 }
@@ -259,6 +263,103 @@ TEST(Composite0598C2Core, ClosingCountdown) {
         run_0598c2(core);
         EXPECT_EQ(t.h.ram.r16(core + slot::state), 0xC0);
         EXPECT_EQ(t.h.ram.r16(core + slot::sprite_code), 0x128F);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every recovery routine: nothing while the timer runs; then the core without a sprite and with
+// its kept hit points, the shuttle sent in at 0.5 a step toward the core and up, state + 0x60.
+TEST(Composite0598C2Core, EveryRecoverySendsTheShuttleIn) {
+    const uint32_t left[] = {0x05A6C2, 0x05A73A, 0x05A7B2, 0x05A82A, 0x05A8AA};
+    const uint32_t right[] = {0x05A92A, 0x05A9A2, 0x05AA1A, 0x05AA92, 0x05AB0C};
+    for (const Form& f : forms) {
+        for (uint32_t routine : f.side < 0 ? left : right) {
+            SCOPED_TRACE(::testing::Message() << std::hex << routine);
+            CompositeRom rom = core_rom(f);
+            rom.at(table_0598c2, 0x100, routine);
+            FamilyTest t(rom);
+            put_core();
+            run_0598c2(core);
+            uint32_t s = shuttle();
+            ASSERT_NE(s, 0u);
+            t.h.ram.w16(core + slot::state, 0x100);
+            t.h.ram.w16(core + 0x38, 1);
+            t.h.ram.w8(core + slot::hit_points, 0xFD);
+            t.h.ram.w16(core + slot::sprite_code, 0x0DF6);
+            run_0598c2(core);
+            EXPECT_EQ(t.h.ram.r16(core + slot::state), 0x100);
+            EXPECT_EQ(t.h.ram.r32(s + slot::vel_x), 0u);
+            run_0598c2(core);
+            EXPECT_EQ(t.h.ram.r16(core + slot::state), 0x160);
+            EXPECT_EQ(t.h.ram.r16(core + slot::sprite_code), 0);
+            EXPECT_EQ(t.h.ram.r8(core + slot::hit_points), 2);
+            EXPECT_EQ(t.h.ram.r32(s + slot::vel_x), f.vel_x);
+            EXPECT_EQ(t.h.ram.r32(s + slot::vel_y), 0xFFFF8000u);
+        }
+    }
+}
+
+// Every return routine: nothing while the shuttle's x differs from the core's, if only in its
+// fraction; on arrival the shuttle stops and goes 8 out and 8 down with its next sprite, or with
+// 0x0DF4 on the fourth return (the left form's also taking the core's spawn parameter), or is
+// freed on the last; the marker it kept is freed; the core shows 0x0DF4, state - 0xDC.
+TEST(Composite0598C2Core, EveryReturnPutsTheShuttleBackOrFreesIt) {
+    enum Kind { next_sprite, standing, standing_with_param, freed };
+    struct Case {
+        uint32_t routine;
+        int side;
+        Kind kind;
+    } cases[] = {
+        {0x05A6F0, -1, next_sprite}, {0x05A768, -1, next_sprite},
+        {0x05A7E0, -1, next_sprite}, {0x05A858, -1, standing_with_param},
+        {0x05A8D8, -1, freed},       {0x05A958, 1, next_sprite},
+        {0x05A9D0, 1, next_sprite},  {0x05AA48, 1, next_sprite},
+        {0x05AAC0, 1, standing},     {0x05AB3A, 1, freed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
+        const Form& f = c.side < 0 ? forms[0] : forms[1];
+        CompositeRom rom = core_rom(f);
+        rom.at(table_0598c2, 0x160, c.routine);
+        FamilyTest t(rom);
+        put_core();
+        run_0598c2(core);
+        uint32_t s = shuttle();
+        ASSERT_NE(s, 0u);
+        uint32_t marker = child_slot(9);
+        t.h.ram.w16(marker, child_type);
+        t.h.ram.w32(s + 0x48, marker);
+        t.h.ram.w16(core + slot::state, 0x160);
+        t.h.ram.w16(core + slot::sprite_code, 0);
+        t.h.ram.w16(s + slot::sprite_code, 0x0100);
+        t.h.ram.w8(s + slot::spawn_param, 0);
+        t.h.ram.w32(s + slot::vel_x, f.vel_x);
+        t.h.ram.w32(s + slot::vel_y, 0xFFFF8000u);
+        t.h.ram.w32(s + slot::x, (200u << 16) | 0x0001);
+        t.h.ram.w32(s + slot::y, 90u << 16);
+        run_0598c2(core);
+        EXPECT_EQ(t.h.ram.r16(core + slot::state), 0x160);
+        EXPECT_EQ(t.h.ram.r16(marker), child_type);
+        t.h.ram.w32(s + slot::x, 200u << 16);
+        run_0598c2(core);
+        EXPECT_EQ(t.h.ram.r16(core + slot::state), 0x160 - 0xDC);
+        EXPECT_EQ(t.h.ram.r16(core + slot::sprite_code), 0x0DF4);
+        EXPECT_EQ(t.h.ram.r16(marker), 0);
+        EXPECT_EQ(t.h.ram.r32(s + 0x48), 0u);
+        if (c.kind == freed) {
+            EXPECT_EQ(t.h.ram.r16(s), 0);
+            continue;
+        }
+        EXPECT_NE(t.h.ram.r16(s), 0);
+        EXPECT_EQ(t.h.ram.r32(s + slot::vel_x), 0u);
+        EXPECT_EQ(t.h.ram.r32(s + slot::vel_y), 0u);
+        EXPECT_EQ(t.h.ram.r16(s + slot::sprite_code), c.kind == next_sprite ? 0x0101 : 0x0DF4);
+        EXPECT_EQ(t.h.ram.r8(s + slot::spawn_param), c.kind == standing_with_param ? 0x21 : 0);
+        EXPECT_EQ(t.h.ram.r32(s + slot::x), uint32_t(200 + 8 * c.side) << 16);
+        EXPECT_EQ(t.h.ram.r32(s + slot::y), 98u << 16);
     }
 }
 
