@@ -27,7 +27,7 @@ const M68kCallSet state_set = {state_addresses, 1};
 const uint32_t mode_addresses[] = {0x060D48, 0x060D6E, 0x060E18, 0x060E52};
 const M68kCallSet mode_set = {mode_addresses, 4};
 
-void check_arc(uint32_t a0) {
+void aiming_enemy_check_arc(uint32_t a0) {
     uint8_t v = get8(a0, target_facing);
     charge(4 + 8 + 4 + 8); // move.b d0,d1; subi.b #12,d1; bpl; subi.b #5; bmi
     bool outside = !charge_branch_byte(int8_t(uint8_t(v - 12)) < 0) ||
@@ -39,7 +39,7 @@ void check_arc(uint32_t a0) {
     cycle_charge_return();
 }
 
-void target_nearest(uint32_t a0) {
+void aiming_enemy_target_nearest(uint32_t a0) {
     charge(12); // tst.b $3D(a0)
     if (!charge_branch_byte(object_read8(a0, outside_arc) == 0)) return cycle_charge_return();
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
@@ -109,9 +109,9 @@ void aiming_enemy_choose_target(uint32_t a0) { // 0x060D6E
         put32(a0, slot::link, players::slot_address(i));
         charge_bsr_w();
         aiming_enemy_aim_at_link(a0);
-        call(check_arc, a0);
+        call(aiming_enemy_check_arc, a0);
     }
-    call(target_nearest, a0);
+    call(aiming_enemy_target_nearest, a0);
     charge_bsr_w();
     aiming_enemy_select_sprite(a0);
     cycle_charge_return();

@@ -24,7 +24,7 @@ const M68kCallSet sweep_set = {sweep_addresses, 6};
 void advance(uint32_t a0) { add8(a0, sub_step, 1); }
 
 // One barrel position (2) in the direction of the turn bit, wrapping between 14 and 0.
-void step_facing(uint32_t a0) {
+void aiming_enemy_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, facing);
     charge(20); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) {
@@ -40,7 +40,7 @@ void step_facing(uint32_t a0) {
     cycle_charge_return();
 }
 
-void turn_toward_target(uint32_t a0) {
+void aiming_enemy_turn_toward_target(uint32_t a0) {
     uint8_t t = uint8_t(get8(a0, facing) - object_read8(a0, target_facing));
     charge(12);
     if (!charge_branch_byte(t != 0)) {
@@ -49,11 +49,11 @@ void turn_toward_target(uint32_t a0) {
     }
     if (!charge_branch_byte((t & 0x80) == 0)) clear_bits(a0, flash_flags, turn_down);
     else set_bits(a0, flash_flags, turn_down);
-    call(step_facing, a0);
+    call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
 }
 
-void place_shot(uint32_t a0, uint32_t s) {
+void aiming_enemy_place_shot(uint32_t a0, uint32_t s) {
     uint8_t f = get8(a0, facing);
     uint32_t o = uint8_t(f * 4);
     charge(4 + 4 + 12); // add.b d0,d0 twice; lea shot_points,a2
@@ -84,7 +84,7 @@ void fire(uint32_t a0, bool skip_single_player) {
     uint32_t s = spawn(a0, 0x2FB0);
     if (s == 0) return cycle_charge_return();
     charge_bsr_w();
-    place_shot(a0, s);
+    aiming_enemy_place_shot(a0, s);
     advance(a0);
     cycle_charge_return();
 }
@@ -122,7 +122,7 @@ void aiming_enemy_loop_to_step_1(uint32_t a0) { // 0x060F7E
 void aiming_enemy_aim_and_turn(uint32_t a0) { // 0x060FB2
     charge_bsr_w();
     aiming_enemy_aim_at_link(a0);
-    call(turn_toward_target, a0);
+    call(aiming_enemy_turn_toward_target, a0);
     cycle_charge_return();
 }
 
@@ -156,7 +156,7 @@ void aiming_enemy_sweep_to_end(uint32_t a0) { // 0x060EE4
     uint8_t f = get8(a0, facing);
     charge(4);
     if (!charge_branch_byte(f != end)) advance(a0);
-    else call(step_facing, a0);
+    else call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
 }
 

@@ -50,7 +50,10 @@ void copy_colours(uint32_t list) {
     copy_long_list(d0, a0, a1);
 }
 
-void periodic_spawn(uint32_t a0, uint16_t record) {
+// The one-call flash: the hit colours over the spawners' entries.
+void spawner_hit_flash() { copy_colours(flash_colours); }
+
+void spawner_periodic_spawn(uint32_t a0, uint16_t record) {
     charge(16); // tst.w spawner_destroyed_flag
     if (!charge_branch_byte(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
@@ -78,7 +81,7 @@ void take_hits(uint32_t a0, const Twin& t) {
     charge(12 + 16);
     if (charge_branch_byte((hp & 0x80) == 0)) {
         set_state(a0, 0x1C);
-        copy_colours(flash_colours);
+        spawner_hit_flash();
         return;
     }
     // Destroyed: the attached child goes while its slot still holds it.
@@ -143,7 +146,7 @@ void draw_block(uint32_t a0, uint8_t block) {
     cycle_charge_return();
 }
 
-void restore_colours(uint32_t a0) {
+void spawner_restore_colours(uint32_t a0) {
     set_state(a0, 8);
     copy_colours(colours);
     cycle_charge_return();
@@ -274,7 +277,7 @@ T5E_STATE(0x05E488, t5e::spawner_05E384_break_up);
 T5E_STATE(0x05E500, t5e::spawner_05E384_erase_block);
 T5E_STATE(0x05E50C, t5e::spawner_05E384_draw_block);
 T5E_STATE(0x05E518, t5e::spawner_05E384_wait_children);
-T5E_STATE(0x05E536, t5e::restore_colours);
+T5E_STATE(0x05E536, t5e::spawner_restore_colours);
 T5E_STATE(0x05E596, t5e::spawner_05E564_setup);
 T5E_STATE(0x05E5B2, t5e::spawner_05E564_attach_child);
 T5E_STATE(0x05E5C8, t5e::spawner_05E564_take_hits);
@@ -282,14 +285,14 @@ T5E_STATE(0x05E622, t5e::spawner_05E564_break_up);
 T5E_STATE(0x05E69A, t5e::spawner_05E564_erase_block);
 T5E_STATE(0x05E6A6, t5e::spawner_05E564_draw_block);
 T5E_STATE(0x05E6B2, t5e::spawner_05E564_wait_children);
-T5E_STATE(0x05E6CC, t5e::restore_colours);
+T5E_STATE(0x05E6CC, t5e::spawner_restore_colours);
 T5E_STATE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
 
 void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
     using namespace t5e;
     dispatch(a0, 0x05E364, first_set);
     charge_bsr_w();
-    periodic_spawn(a0, first_twin.periodic);
+    spawner_periodic_spawn(a0, first_twin.periodic);
     cycle_charge_return();
 }
 OBJECT_HANDLER(0x05E384, background_spawner_05E384_update);
@@ -299,7 +302,7 @@ void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
     immunity_step(a0);
     dispatch(a0, 0x05E540, second_set);
     charge_bsr_w();
-    periodic_spawn(a0, second_twin.periodic);
+    spawner_periodic_spawn(a0, second_twin.periodic);
     cycle_charge_return();
 }
 OBJECT_HANDLER(0x05E564, background_spawner_05E564_update);

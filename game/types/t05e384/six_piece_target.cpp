@@ -40,21 +40,21 @@ const M68kCallSet variant_2_set = {variant_2_addresses, 3};
 const uint32_t variant_3_addresses[] = {0x05F37A, 0x05F46A, 0x05F622};
 const M68kCallSet variant_3_set = {variant_3_addresses, 3};
 
-void step_sound(uint32_t a0) {
+void object_05F26A_step_sound(uint32_t a0) {
     uint8_t t = add8(a0, sound_tick, 1);
     charge(12 + 8); // move.b $33(a0),d0; andi.b #$F,d0
     if (!charge_branch_byte((t & 0x0F) != 0)) sound(0x57);
     cycle_charge_return();
 }
 
-void tick_life(uint32_t a0) {
+void object_05F26A_tick_life(uint32_t a0) {
     uint16_t t = add16(a0, life_timer, -1);
     // A body destroyed in this run has left the alive sub-state already: it stays at its end.
     if (!charge_branch_byte(t != 0) && get8(a0, sub_state) == 1) add8(a0, sub_state, 1);
     cycle_charge_return();
 }
 
-void set_life(uint32_t a0) {
+void object_05F26A_set_life(uint32_t a0) {
     put16(a0, life_timer, life_length);
     cycle_charge_return();
 }
@@ -103,7 +103,8 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
     cycle_charge_return();
 }
 
-void spawn_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
+// The mover launch of a set-up: record `record` at the absolute point (x, y), linked to the body.
+void launch_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
     uint32_t m = spawn(a0, record);
     if (m != 0) {
         put16(m, slot::x, x);
@@ -115,7 +116,10 @@ void spawn_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
     cycle_charge_return();
 }
 
-void start_3(uint32_t a0) {
+void object_05F26A_spawn_mover_1(uint32_t a0) { launch_mover(a0, 0x3F00, 1872, 1232); }
+void object_05F26A_spawn_mover_2(uint32_t a0) { launch_mover(a0, 0x3F10, 1712, 1152); }
+
+void object_05F26A_start_3(uint32_t a0) {
     put32(a0, slot::vel_x, 0x00010000);
     charge_bsr_w();
     object_05F26A_spawn_pieces(a0, 0x05F60A);
@@ -146,9 +150,9 @@ void set_up(uint32_t a0, const SetUp& s, bool own_start) {
         store_byte(aim::group_hit_index, 0);
         store_byte(aim::group_hit_count, 0);
     }
-    call(set_life, a0);
+    call(object_05F26A_set_life, a0);
     if (own_start) {
-        call(start_3, a0);
+        call(object_05F26A_start_3, a0);
     } else {
         put32(a0, slot::vel_x, s.velocity);
         charge_bsr_w();
@@ -159,18 +163,18 @@ void set_up(uint32_t a0, const SetUp& s, bool own_start) {
     store_long(colour_switch::colour_switch_script + colour_switch::step_count, 0x18000300);
     store_word(colour_switch::colour_switch_script + colour_switch::state, s.pattern);
     charge_bsr_w();
-    tick_life(a0);
+    object_05F26A_tick_life(a0);
 }
 
-void exchange_flash(uint32_t a0) {
+void object_05F26A_swap_flash(uint32_t a0) {
     swap_attrs(a0);
     uint32_t p = piece(a0, 0);
     if (p != 0) swap_attrs(p);
     cycle_charge_return();
 }
 
-void end_flash(uint32_t a0) {
-    if (flash_was_on(a0)) call(exchange_flash, a0);
+void object_05F26A_end_flash(uint32_t a0) {
+    if (flash_was_on(a0)) call(object_05F26A_swap_flash, a0);
     cycle_charge_return();
 }
 
@@ -184,7 +188,7 @@ void destroyed(uint32_t a0) {
     if (!charge_branch_byte(n != 2)) store_word(flow::event_goal_reached, 0xFFFF);
 }
 
-void take_hit(uint32_t a0) {
+void object_05F26A_take_hit(uint32_t a0) {
     uint32_t p = hitter_of(a0);
     if (p == 0 || !damaging_class(p)) return cycle_charge_return();
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
@@ -195,7 +199,7 @@ void take_hit(uint32_t a0) {
         return cycle_charge_return();
     }
     put8(a0, hit_timer, 0xFC);
-    call(exchange_flash, a0);
+    call(object_05F26A_swap_flash, a0);
     set_bits(a0, flash_flags, 0x40);
     pay(a0);
     put16(a0, slot::hit_partner, 0);
@@ -211,7 +215,7 @@ void take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
-void animate_body(uint32_t a0) {
+void object_05F26A_animate(uint32_t a0) {
     uint8_t s = uint8_t(get8(a0, anim_step) + 1);
     charge(4 + 8); // addq.b #1,d0; cmpi.b #6,d0
     if (!charge_branch_byte(s != 6)) {
@@ -253,13 +257,13 @@ void object_05F26A_variant_3(uint32_t a0) { // 0x05F2F0
 void object_05F26A_set_up_1(uint32_t a0) { // 0x05F3A4
     set_up(a0, {1952, 1224, 0x20, true, 0xFFFF0000, 0x05F5F2, 4}, false);
     charge_bsr_w();
-    spawn_mover(a0, 0x3F00, 1872, 1232);
+    object_05F26A_spawn_mover_1(a0);
     cycle_charge_return();
 }
 void object_05F26A_set_up_2(uint32_t a0) { // 0x05F404
     set_up(a0, {1632, 1144, 0x24, false, 0x00010000, 0x05F60A, 8}, false);
     charge_bsr_w();
-    spawn_mover(a0, 0x3F10, 1712, 1152);
+    object_05F26A_spawn_mover_2(a0);
     cycle_charge_return();
 }
 void object_05F26A_set_up_3(uint32_t a0) { // 0x05F46A
@@ -268,12 +272,12 @@ void object_05F26A_set_up_3(uint32_t a0) { // 0x05F46A
 }
 
 void object_05F26A_alive(uint32_t a0) { // 0x05F622
-    call(end_flash, a0);
+    call(object_05F26A_end_flash, a0);
     hit_timer_step(a0);
-    call(take_hit, a0);
-    call(animate_body, a0);
+    call(object_05F26A_take_hit, a0);
+    call(object_05F26A_animate, a0);
     charge_bsr_w();
-    tick_life(a0);
+    object_05F26A_tick_life(a0);
     cycle_charge_return();
 }
 
@@ -310,7 +314,7 @@ void object_05F26A_update(uint32_t a0) { // 0x05F26A
     using namespace t5e;
     call_by_byte(a0, variant_table, target::state_byte, variant_set, 0x3F);
     charge_bsr_w();
-    step_sound(a0);
+    object_05F26A_step_sound(a0);
     cycle_charge_return();
 }
 OBJECT_HANDLER(0x05F26A, object_05F26A_update);

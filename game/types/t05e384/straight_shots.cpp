@@ -83,7 +83,7 @@ void shot_060754_launch(uint32_t a0) { // 0x060780
     cycle_charge_return();
 }
 
-void shot_fly(uint32_t a0) { // 0x0605F8, 0x0607D8
+void shot_060558_fly(uint32_t a0) { // 0x0605F8, 0x0607D8
     charge(12); // tst.w $18(a0)
     bool stop = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
     if (!stop) {
@@ -134,12 +134,12 @@ void shot_060754_end(uint32_t a0) { // 0x06086C
 } // namespace t5e
 
 T5E_STATE(0x060580, t5e::shot_060558_launch);
-T5E_STATE(0x0605F8, t5e::shot_fly);
+T5E_STATE(0x0605F8, t5e::shot_060558_fly);
 T5E_STATE(0x06064A, t5e::shot_060558_burst);
 T5E_STATE(0x06068A, free_current_object); // clr.w (a0): the end of the burst
 T5E_STATE(0x06068E, t5e::shot_060558_burst_frame);
 T5E_STATE(0x060780, t5e::shot_060754_launch);
-T5E_STATE(0x0607D8, t5e::shot_fly);
+T5E_STATE(0x0607D8, t5e::shot_060558_fly);
 T5E_STATE(0x060830, t5e::shot_060754_fade);
 T5E_STATE(0x06086C, t5e::shot_060754_end);
 

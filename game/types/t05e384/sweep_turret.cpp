@@ -34,7 +34,7 @@ const M68kCallSet attack_set = {attack_addresses, 6};
 const uint32_t test_addresses[] = {0x05FD9C, 0x05FDB0, 0x05FDC4};
 const M68kCallSet test_set = {test_addresses, 3};
 
-void set_sprite(uint32_t a0) {
+void sweep_turret_set_sprite(uint32_t a0) {
     uint8_t i = uint8_t(get8(a0, facing) - 4);
     put16(a0, slot::sprite_code, data16(facing_codes + 2u * i));
     charge(4 + 8 + 4 + 12 + 14); // moveq; subq.b; add.w; lea; move.w (a1,d0.w)
@@ -65,12 +65,7 @@ void pause_for(uint32_t a0, uint8_t length) {
     cycle_charge_return();
 }
 
-void fire_shot(uint32_t a0) {
-    charge(20); // btst #0,$24(a0)
-    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
-        return cycle_charge_return();
-    uint32_t s = spawn(a0, 0x2FA0);
-    if (s == 0) return cycle_charge_return();
+void sweep_turret_place_shot(uint32_t a0, uint32_t s) {
     uint8_t f = get8(a0, facing);
     uint32_t e = uint8_t(f * 4);
     charge(4 + 4 + 12); // add.b d0,d0 twice; lea muzzle_points,a2
@@ -83,6 +78,17 @@ void fire_shot(uint32_t a0) {
     object_write8(s, shot_count, object_read8(a0, shot_count));
     object_write16(s, slot::sprite_code, 0x0B00);
     charge(12 + 12 + 12 + 20 + 16);
+    cycle_charge_return();
+}
+
+void sweep_turret_fire(uint32_t a0) {
+    charge(20); // btst #0,$24(a0)
+    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+        return cycle_charge_return();
+    uint32_t s = spawn(a0, 0x2FA0);
+    if (s == 0) return cycle_charge_return();
+    charge_bsr_w();
+    sweep_turret_place_shot(a0, s);
     sound(0x47);
     cycle_charge_return();
 }
@@ -172,7 +178,7 @@ void sweep_turret_turn_and_fire(uint32_t a0) { // 0x05FB0A
     charge(12); // sub.b $46(a0),d0
     if (!charge_branch_byte(d != 0)) {
         charge_bsr_w();
-        fire_shot(a0);
+        sweep_turret_fire(a0);
         put8(a0, sub_step, 4);
         return cycle_charge_return();
     }
@@ -251,7 +257,7 @@ void object_05F96A_update(uint32_t& a0) { // 0x05F96A
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
     charge_bsr_w();
-    set_sprite(a0);
+    sweep_turret_set_sprite(a0);
     cycle_charge_return();
 }
 OBJECT_HANDLER(0x05F96A, object_05F96A_update);

@@ -28,7 +28,7 @@ void start_sliding(uint32_t a0, uint32_t velocity) {
     cycle_charge_return();
 }
 
-void follow_link(uint32_t a0) {
+void object_05F7DE_follow_link(uint32_t a0) {
     uint32_t linked_slot = linked(a0, slot::link);
     charge(8); // tst.w (a1)
     if (!charge_branch_byte(object_read16(linked_slot, slot::handler_id) != 0)) free_slot(a0);
@@ -69,7 +69,7 @@ void object_05F7DE_update(uint32_t a0) { // 0x05F7DE
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
     charge_bsr_w();
-    follow_link(a0);
+    object_05F7DE_follow_link(a0);
     cycle_charge_return();
 }
 OBJECT_HANDLER(0x05F7DE, object_05F7DE_update);
