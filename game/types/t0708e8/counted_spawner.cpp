@@ -83,9 +83,9 @@ void start(M68kRegs& r) {
 
 // counted_spawner_c_drive_074E84.
 void drive(M68kRegs& r) {
-    int16_t d = int16_t(object_read16(r.a[0], slot::x) - ram_read16(cam::view_centre_x));
-    charge(12 + 16); // move.w 8(a0),d0; cmp.w view_centre_x,d0; blt.s
-    if (!charge_branch_byte(d < 0)) leave_marker(r, 8);
+    int16_t x = int16_t(object_read16(r.a[0], slot::x));
+    charge(12 + 16); // move.w 8(a0),d0; cmp.w view_centre_x,d0; blt.s (a signed compare)
+    if (!charge_branch_byte(x < int16_t(ram_read16(cam::view_centre_x)))) leave_marker(r, 8);
     done();
 }
 
@@ -203,9 +203,9 @@ void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     change_speed(a0, 0x800);
     // move.w camera_x,d0; addi.w #320,d0; cmp.w 8(a0),d0; bgt.s
-    int16_t d = int16_t(object_read16(a0, slot::x) - uint16_t(ram_read16(cam::camera_x) + 320));
+    int16_t line = int16_t(uint16_t(ram_read16(cam::camera_x) + 320));
     charge(16 + 8 + 12);
-    if (!charge_branch_byte(d < 0)) {
+    if (!charge_branch_byte(line > int16_t(object_read16(a0, slot::x)))) {
         for (uint32_t field : {rear, upper}) {
             r.a[1] = get32(a0, field); // movea.l field(a0),a1; clr.w (a1)
             free_slot(r.a[1]);

@@ -198,4 +198,30 @@ TEST(CarrierSpawner, FallsBackToTheSpareReleaseAndCountsStepsWithoutASlot) {
     EXPECT_EQ(releases(extra), 0u);
 }
 
+// The drive's view-centre test and the exit's camera test compare whole x words as signed
+// words: x 0x7FF0 is right of a line at 0x8010 (-32752), though their difference is negative.
+TEST(CarrierSpawner, TheDriveAndTheExitCompareWholeXAsSignedWords) {
+    FamilyRom rom = spawner_rom();
+    FamilyTest t(rom);
+    put_carrier(4);
+    t.h.ram.w16(object + slot::x, 0x7FF0);
+    t.h.ram.w16(cam::view_centre_x, 0x8010);
+    counted_spawner_c_update(object);
+    EXPECT_EQ(state_of(), 8);
+    EXPECT_EQ(children(marker), 1u);
+
+    put_carrier(40);
+    uint32_t r = child_slot(20), u = child_slot(21);
+    put_object(r);
+    put_object(u);
+    t.h.ram.w32(object + 0x48, r);
+    t.h.ram.w32(object + 0x4C, u);
+    t.h.ram.w16(object + slot::x, 0x7FF0);
+    t.h.ram.w16(cam::camera_x, uint16_t(0x8010 - 320));
+    counted_spawner_c_update(object);
+    EXPECT_EQ(t.h.ram.r16(object), 0);
+    EXPECT_EQ(t.h.ram.r16(r), 0);
+    EXPECT_EQ(t.h.ram.r16(u), 0);
+}
+
 } // namespace
