@@ -15,6 +15,7 @@
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/playfield/playfield.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
@@ -287,6 +288,87 @@ inline uint8_t angle_to_slot(M68kRegs& r, uint32_t p, bool scaled) {
         angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     else angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     return uint8_t(r.d[0]);
+}
+
+// jsr grid_add_object / grid_remove_object on the object a0.
+inline void grid_add(M68kRegs& r) {
+    charge_jsr_abs_l();
+    grid_add_object(r.a[0]);
+}
+inline void grid_remove(M68kRegs& r) {
+    charge_jsr_abs_l();
+    grid_remove_object(r.a[0]);
+}
+
+// jsr notify_parent / notify_parent_hit on the object a0; notify_parent hands back the parent
+// in a1, which notify returns.
+inline uint32_t notify(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent(r.d[0], r.a[0], r.a[1]);
+    return r.a[1];
+}
+inline void notify_hit(M68kRegs& r) {
+    charge_jsr_abs_l();
+    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
+}
+
+// move.w #group,d0; jsr apply_palette_group_hi / _lo.
+inline void group_hi(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+inline void group_lo(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group);
+}
+// lea list,a1 (`load_cycles` for another load of a1); jsr apply_palette_group_list_lo / _hi.
+inline void palette_list_lo(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
+    r.a[1] = list;
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(r.a[1]);
+}
+inline void palette_list_hi(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
+    r.a[1] = list;
+    rt::charge(load_cycles);
+    charge_jsr_abs_l();
+    apply_palette_group_list_hi(r.a[1]);
+}
+
+// move.l d2,$28(a0); move.l d3,$2C(a0): the velocity that velocity_from_direction left in
+// d2/d3.
+inline void store_velocity(M68kRegs& r) {
+    object_write32(r.a[0], slot::vel_x, r.d[2]);
+    object_write32(r.a[0], slot::vel_y, r.d[3]);
+    rt::charge(16 + 16);
+}
+// swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0): the low bytes of the whole parts of
+// that velocity as the probe step.
+inline void store_step(M68kRegs& r) {
+    r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
+    r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
+    object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
+    object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
+    rt::charge(4 + 12 + 4 + 12);
+}
+
+// jsr rebuild_velocity_from_heading on the object a0.
+inline void rebuild_velocity(M68kRegs& r) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0],
+                                  r.a[1], r.a[2], r.a[3], x);
+}
+
+// jsr ease_to_target_y on the object a0.
+inline void ease_y(M68kRegs& r) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
 }
 
 // movea.l $40(a0),a1: the parent of a piece.

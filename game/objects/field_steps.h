@@ -87,6 +87,19 @@ inline bool count_wrapped8(uint32_t a, uint32_t field) {
     return !charge_branch_byte(v != 0);
 }
 
+// The same countdowns followed by move.b / move.w #reload,field(a0) in the call that found the
+// count at 0: true in that call.
+inline bool count_reloaded8(uint32_t a, uint32_t field, uint8_t reload) {
+    if (!count_wrapped8(a, field)) return false;
+    put8(a, field, reload);
+    return true;
+}
+inline bool count_reloaded(uint32_t a, uint32_t field, uint16_t reload) {
+    if (!count_wrapped(a, field)) return false;
+    put16(a, field, reload);
+    return true;
+}
+
 // subq.w #1,field(a0); bpl.s: true when the decremented word is negative.
 inline bool count_below_zero(uint32_t a, uint32_t field) {
     uint16_t v = uint16_t(object_read16(a, field) - 1);

@@ -27,13 +27,6 @@ uint8_t aim_at(uint32_t a0, uint32_t player) {
     return d;
 }
 
-// A byte countdown that reloads when it fires.
-bool every(uint32_t a0, uint32_t field, uint8_t reload) {
-    if (!count_wrapped8(a0, field)) return false;
-    put8(a0, field, reload);
-    return true;
-}
-
 // The firing animation; true when its list started over.
 bool animate_and_fire(uint32_t a0) {
     uint32_t s = sector(get8(a0, slot::heading));
@@ -60,12 +53,12 @@ void fire(uint32_t a0, uint16_t next, bool key_from_y_after) {
 
 void homing_enemy_068FC6_turn_and_retarget(uint32_t a0) {
     turn_to_aim(a0);
-    if (every(a0, countdown, 15)) aim_at(a0, nearest_player(a0).slot);
+    if (field_steps::count_reloaded8(a0, countdown, 15)) aim_at(a0, nearest_player(a0).slot);
     cycle_charge_return();
 }
 
 void homing_enemy_068FC6_check_player_ahead(uint32_t a0) {
-    if (!every(a0, countdown_2, 31)) return cycle_charge_return();
+    if (!field_steps::count_reloaded8(a0, countdown_2, 31)) return cycle_charge_return();
     Nearest n = nearest_player(a0);
     uint8_t a = dir8(angle_to(a0, n.slot, true));
     int e = int8_t(uint8_t(a - object_read8(a0, slot::heading)));
@@ -100,7 +93,7 @@ void homing_enemy_068FC6_check_orbit_start(uint32_t a0) {
 }
 
 void homing_enemy_068FC6_orbit_step(uint32_t a0) {
-    if (!every(a0, countdown_2, 3)) return cycle_charge_return();
+    if (!field_steps::count_reloaded8(a0, countdown_2, 3)) return cycle_charge_return();
     uint8_t phase = add8(a0, countdown, 4);
     uint8_t r = uint8_t((velocity(phase, 0x88).x >> 16) - 0x58);
     charge(4 + 8);
@@ -118,7 +111,7 @@ void homing_enemy_068FC6_orbit_step(uint32_t a0) {
 }
 
 void homing_enemy_068FC6_dash_step(uint32_t a0) {
-    if (every(a0, countdown, 31)) {
+    if (field_steps::count_reloaded8(a0, countdown, 31)) {
         Velocity v = velocity(get8(a0, slot::heading), 0xB8, true);
         uint32_t l = get32(a0, slot::link);
         object_write32(l, slot::target_x, object_read32(a0, slot::x) + v.x);
@@ -141,7 +134,7 @@ void homing_enemy_068FC6_recoil_count(uint32_t a0) {
 }
 
 void homing_enemy_068FC6_count_turn_time(uint32_t a0) {
-    if (every(a0, countdown_2, 15)) next_state(a0);
+    if (field_steps::count_reloaded8(a0, countdown_2, 15)) next_state(a0);
     cycle_charge_return();
 }
 

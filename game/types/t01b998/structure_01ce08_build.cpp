@@ -26,7 +26,7 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
     object_write32(a0, slot::link, a0); // move.l a0,$40(a0)
     object_write8(a0, piece_mask, mask);
     charge(16 + 16);
-    call_notify_parent(r);
+    notify(r);
     if (flags & four_mark) {
         ram_write8(structure::structure_piece_mask, 15);
         charge(20);
@@ -46,8 +46,8 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
         object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 1);
         charge(20);
     }
-    if (!(flags & column)) call_grid_add(r);
-    call_draw_key_from_y(r);
+    if (!(flags & column)) grid_add(r);
+    key_from_y(r);
 }
 
 // One piece from record 0x2400 at the root's x (rows) or y (columns) plus `offset`.
@@ -112,7 +112,7 @@ constexpr RowBuild build_01D850 = {15, 0x34, 0x1A7, {0x80, 0x84, 0x88}, 0x01D946
 template <const RowBuild& B> void structure_01CE08_build_row(M68kRegs& r) {
     root_setup(r, B.mask, B.state, B.flash, B.flags);
     row_pieces(r, B);
-    call_palette_list(r, B.palette_list);
+    palette_list_hi(r, B.palette_list);
     cycle_charge_return();
 }
 
@@ -122,7 +122,7 @@ void structure_01CE08_build_row_extra(M68kRegs& r) {
     root_setup(r, B.mask, B.state, B.flash, B.flags);
     place_extra(r, 4, ExtraState, ExtraX, 704);
     row_pieces(r, B);
-    call_palette_list(r, B.palette_list);
+    palette_list_hi(r, B.palette_list);
     cycle_charge_return();
 }
 
@@ -149,7 +149,7 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
     object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) & 0xFE);
     charge(20); // bclr #0,$10(a0)
     row_pieces(r, b);
-    call_palette_list(r, b.palette_list);
+    palette_list_hi(r, b.palette_list);
     cycle_charge_return();
 }
 
@@ -158,7 +158,7 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
     const RowBuild& b = build_01D850;
     root_setup(r, b.mask, b.state, b.flash, b.flags);
     row_pieces(r, b);
-    call_palette_list(r, b.palette_list);
+    palette_list_hi(r, b.palette_list);
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, 0x84);
         object_write32(r.a[1], slot::link, r.a[0]);
@@ -182,7 +182,7 @@ void structure_01CE08_build_row_of_two(M68kRegs& r) {
         charge(16 + 16 + 16 + 16 + 16 + 16);
     }
     piece_setup(r, 96, 0x90, 0);
-    call_palette_list(r, 0x01DA80);
+    palette_list_hi(r, 0x01DA80);
     call_palette_sparse(r, 0x01DA88, 0);
     cycle_charge_return();
 }
@@ -206,7 +206,7 @@ void structure_01CE08_build_pair(M68kRegs& r) {
         object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
         charge(16 + 12 + 8 + 12 + 20 + 16 + 16 + 16 + 20);
     }
-    call_palette_list(r, 0x01DAEE);
+    palette_list_hi(r, 0x01DAEE);
     cycle_charge_return();
 }
 

@@ -21,12 +21,12 @@ void count_kill() {
 // A piece leaves: its group, sprite 0, footprint out, hidden and freed.
 void remove_after_countdown(M68kRegs& r, uint16_t group, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
-    call_palette(r, group);
+    group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0); // clr.w $26(a0)
     charge(16);
-    call_grid_remove(r);
+    grid_remove(r);
     if (kill) count_kill();
-    call_draw_key_max(r);
+    key_max(r);
     object_write16(r.a[0], slot::handler_id, 0); // clr.w (a0)
     charge(12);
     cycle_charge_return();
@@ -35,11 +35,11 @@ void remove_after_countdown(M68kRegs& r, uint16_t group, bool kill) {
 // A part whose slot lives on: its group, sprite 0, the next state, footprint out.
 void end_body_after_countdown(M68kRegs& r, uint16_t group, uint16_t next, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
-    call_palette(r, group);
+    group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0);
     object_write16(r.a[0], slot::state, next);
     charge(16 + 16);
-    call_grid_remove(r);
+    grid_remove(r);
     if (kill) count_kill();
     cycle_charge_return();
 }
@@ -52,12 +52,12 @@ void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
     clear_piece_bit(r, bit);
     object_write16(r.a[0], slot::sprite_code, 0);
     charge(16);
-    call_grid_remove(r);
+    grid_remove(r);
     if (bit == 0) {
         object_write16(r.a[0], slot::state, 0); // clr.w $20(a0)
         charge(16);
     } else {
-        call_draw_key_max(r);
+        key_max(r);
         object_write16(r.a[0], slot::handler_id, 0);
         charge(12);
     }
@@ -95,14 +95,14 @@ void build_three_piece_row(M68kRegs& r) {
     object_write32(a0, slot::link, a0); // move.l a0,$40(a0)
     object_write8(a0, piece_mask, 0x07);
     charge(16 + 16);
-    call_notify_parent(r);
+    notify(r);
     object_write16(a0, slot::state, 0xB0);
     object_write16(a0, slot::flash_source, 0x1A7);
     object_write16(a0, slot::aux_word, 0x80C5);
     charge(16 + 16 + 16);
     row_piece(r, 27, 0xB4, 0x80CA);
     row_piece(r, 54, 0xB8, 0x80D0);
-    call_palette_list(r, 0x01D526);
+    palette_list_hi(r, 0x01D526);
     cycle_charge_return();
 }
 
@@ -138,7 +138,7 @@ void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     bool standing = object_read8(a0, piece_mask) != 0; // tst.b $44(a0)
     charge(12);
     if (charge_branch_byte(standing)) return cycle_charge_return();
-    call_draw_key_max(r);
+    key_max(r);
     object_write16(a0, slot::handler_id, 0); // clr.w (a0)
     bool none = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
     charge(12 + 16);
@@ -172,8 +172,8 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     object_write16(a0, slot::sprite_code, 413);
     object_write16(a0, slot::countdown, 1);
     charge(20 + 16 + 16);
-    call_grid_add(r);
-    call_draw_key_from_y(r);
+    grid_add(r);
+    key_from_y(r);
     flash_attribute(r);
     cycle_charge_return();
 }

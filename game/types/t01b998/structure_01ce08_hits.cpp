@@ -35,7 +35,7 @@ void take_shots_report(M68kRegs& r, const ReportMember& m) {
     charge_bsr_w();
     if (charge_branch_byte(!take_shot_damage(r))) return cycle_charge_return();
     if (m.bit_first) clear_piece_bit(r, m.bit);
-    call_palette(r, m.group);
+    group_hi(r, m.group);
     if (m.sparse) call_palette_sparse(r, m.sparse, 4);
     if (!m.bit_first) clear_piece_bit(r, m.bit);
     if (m.copy_mask) {
@@ -44,7 +44,7 @@ void take_shots_report(M68kRegs& r, const ReportMember& m) {
         ram_write8(structure::structure_piece_mask, object_read8(root, piece_mask));
         charge(m.bit != 0 ? 16 + 24 : 24); // move.b $44(an),structure_piece_mask
     }
-    call_notify_parent_hit(r);
+    notify_hit(r);
     cycle_charge_return();
 }
 
@@ -78,13 +78,13 @@ void wait_then_take_shots(M68kRegs& r, uint16_t sprite) {
     object_write16(r.a[0], slot::sprite_code, sprite); // move.w #sprite,$26(a0)
     charge(16 + 16);
     charge_bsr_w();
-    if (!charge_branch_byte(!take_shot_damage(r))) call_notify_parent_hit(r);
+    if (!charge_branch_byte(!take_shot_damage(r))) notify_hit(r);
     cycle_charge_return();
 }
 
 // 0x01DC2A: the draw key from y in every frame, then sprite 406 once the countdown has run out.
 void wait_then_take_shots_01DC2A(M68kRegs& r) {
-    call_draw_key_from_y(r);
+    key_from_y(r);
     wait_then_take_shots(r, 406);
 }
 
@@ -114,7 +114,7 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
     if (charge_branch_byte(below_2)) return cycle_charge_return(); // bcs.s
     charge(8);                                                     // cmpi.b #4,d0
     if (charge_branch_byte(hit_class >= 4)) return cycle_charge_return();
-    call_sound(r, 0x62);
+    sound(r, 0x62);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
     bool capped = object_read16(a0, score_step) >= 4; // cmpi.w #4,$38(a0)
@@ -150,18 +150,18 @@ void structure_01CE08_tally_hit(M68kRegs& r) {
 // The tail of the cooldown class hits: a palette group, sound 0x3E, the next score step, and a
 // point less; the hit that finds none frees the slot.
 void class_hit_flash_and_free(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
-    call_palette(r, hit_group);
-    call_sound(r, 0x3E);
+    group_hi(r, hit_group);
+    sound(r, 0x3E);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
     uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0)
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16);
     if (!charge_branch_byte(points != 0)) {
-        call_draw_key_max(r);
+        key_max(r);
         object_write16(a0, slot::handler_id, 0); // clr.w (a0)
         charge(12);
-        call_palette(r, gone_group);
+        group_hi(r, gone_group);
     }
     cycle_charge_return();
 }
@@ -197,7 +197,7 @@ void take_class_hit_with_cooldown(M68kRegs& r) { cooldown_class_hit(r, 0x80E0, 0
 // counts when its whole class byte is 2 or 3. There is no cooldown, so a partner that stays
 // linked counts in every frame until the allowance is spent.
 bool hidden_part_counts(M68kRegs& r) {
-    call_draw_key_max(r);
+    key_max(r);
     uint32_t a0 = r.a[0];
     bool linked = object_read16(a0, slot::hit_partner) != 0;
     charge(12);
@@ -224,7 +224,7 @@ void count_class_hits_bonus(M68kRegs& r) {
     object_write16(a0, flash_phase, count);
     charge(20 + 16 + 16); // cmpi.w #3,$32(a0)
     if (!charge_branch_byte(count >= 3)) {
-        call_sound(r, 0x62);
+        sound(r, 0x62);
         raise_score_step(r);
         return cycle_charge_return();
     }
@@ -251,7 +251,7 @@ void count_class_hits_tally(M68kRegs& r) {
     object_write16(r.a[1], hit_tally, uint16_t(object_read16(r.a[1], hit_tally) + 1));
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
     charge(16 + 16 + 20);
-    call_sound(r, 0x62);
+    sound(r, 0x62);
     spawn_offset(r, 0x2F60, 0, 48);
     r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3)); // move; addq
     charge(12 + 4);

@@ -33,7 +33,7 @@ void structure_01E710_idle(M68kRegs&) { cycle_charge_return(); }
 // 0x01EE56: the colour code kept in +0x30, then the draw key from y.
 void structure_01E710_show_stored_palette(M68kRegs& r) {
     call_palette_of_field(r, slot::flash_source);
-    call_draw_key_from_y(r);
+    key_from_y(r);
     cycle_charge_return();
 }
 
@@ -43,7 +43,7 @@ void link_root(M68kRegs& r, uint8_t mask) {
     object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, mask);
     charge(16 + 16);
-    call_notify_parent(r);
+    notify(r);
 }
 
 void stamp_row_part(M68kRegs& r, uint32_t part) {
@@ -62,8 +62,8 @@ void build_column(M68kRegs& r, uint8_t mask, uint16_t flash, uint16_t state, uin
     object_write16(a0, slot::state, state);
     object_write16(a0, rebuilds_left, 5);
     charge(16 + 16 + 16);
-    call_grid_add(r);
-    call_draw_key_from_y(r);
+    grid_add(r);
+    key_from_y(r);
     for (uint32_t k = 1; k <= pieces; ++k) {
         if (!spawn_record(r, 0x2430)) continue;
         uint32_t a1 = r.a[1];
@@ -76,7 +76,7 @@ void build_column(M68kRegs& r, uint8_t mask, uint16_t flash, uint16_t state, uin
         charge(16 + 12 + 8 + 12 + 20 + 16 + 20 + 20);
         place_new_part(r, true);
     }
-    call_palette_list(r, palette_list);
+    palette_list_hi(r, palette_list);
     cycle_charge_return();
 }
 
@@ -100,7 +100,7 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
     object_write16(a0, rebuilds_left, 5);
     charge(16 + 16 + 16);
     stamp_row_part(r, a0);
-    call_draw_key_from_y(r);
+    key_from_y(r);
     for (uint32_t k = 1; k <= 3; ++k) {
         if (!spawn_record(r, 0x2420)) continue;
         uint32_t a1 = r.a[1];

@@ -25,8 +25,8 @@ bool structure_01E710_take_hit(M68kRegs& r) {
         object_write16(a0, slot::flash_code, 0);
         object_write16(a0, slot::sprite_code, 0);
         charge(16 + 16);
-        call_sound(r, 0x3F);
-        call_draw_key_max(r);
+        sound(r, 0x3F);
+        key_max(r);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
         r.d[0] = 0xFFFFFFFF;
         charge(20 + 4);
@@ -56,13 +56,13 @@ void part_hit(M68kRegs& r, const HitMember& m) {
     charge_bsr_w();
     if (charge_branch_byte(!structure_01E710_take_hit(r))) return cycle_charge_return();
     if (m.group) {
-        call_palette(r, m.group);
+        group_hi(r, m.group);
     } else {
         object_write16(a0, slot::sprite_code, 0x1A2);
         charge(16);
     }
     clear_piece_bit(r, m.bit);
-    call_notify_parent_hit(r);
+    notify_hit(r);
     cycle_charge_return();
 }
 
@@ -97,7 +97,7 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
     uint32_t a0 = r.a[0];
     clear_permission(m.variant);
     if (m.variant != 2) {
-        call_palette(r, m.group);
+        group_hi(r, m.group);
     } else {
         object_write16(a0, slot::sprite_code, 0);
         charge(16);
@@ -106,7 +106,7 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
     object_write16(a0, slot::state, state);
     charge(m.wait_state ? 16 : 20);
     if (m.variant != 2) {
-        call_grid_remove(r);
+        grid_remove(r);
     } else {
         r.d[0] = row_footprint; // moveq #$10,d0
         charge(4);
@@ -185,13 +185,13 @@ void part_rebuild(M68kRegs& r, const RebuildMember& m) {
     r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; bset #bit,$44(a1)
     object_write8(r.a[1], piece_mask, uint8_t(object_read8(r.a[1], piece_mask) | (1u << m.bit)));
     charge(16 + 20 + 16 + 16 + 20);
-    call_notify_parent(r);
+    notify(r);
     r.a[1] = object_read32(a0, slot::link);
     object_write8(r.a[1], slot::heading, 0);        // clr.b $25(a1)
     object_write16(r.a[1], slot::hit_count_x16, 0); // clr.w $46(a1)
     charge(16 + 16 + 16);
-    if (m.group) call_palette(r, m.group);
-    call_draw_key_from_y(r);
+    if (m.group) group_hi(r, m.group);
+    key_from_y(r);
     cycle_charge_return();
 }
 
@@ -222,11 +222,11 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
         object_write8(a0, slot::heading, 0);
         object_write8(a0, piece_mask, object_read8(a0, piece_mask) | 1);
         charge(16 + 16 + 16 + 16 + 20);
-        call_notify_parent(r);
+        notify(r);
         object_write16(a0, slot::hit_count_x16, 0);
         charge(16);
-        if (m.group) call_palette(r, m.group);
-        call_draw_key_from_y(r);
+        if (m.group) group_hi(r, m.group);
+        key_from_y(r);
         return cycle_charge_return();
     }
     bool standing = object_read8(a0, piece_mask) != 0; // tst.b $44(a0)

@@ -29,22 +29,20 @@ constexpr uint32_t parent_hit_byte = 0x48; // byte (0x01E710 roots)
 using register_steps::jump;
 
 // jsr to the services, each charged as the call and run on the register set.
-void call_draw_key_max(M68kRegs& r);
-void call_draw_key_from_y(M68kRegs& r);
-void call_grid_add(M68kRegs& r);
-void call_grid_remove(M68kRegs& r);
-void call_notify_parent(M68kRegs& r);
-void call_notify_parent_hit(M68kRegs& r);
-// move.w #group,d0; jsr apply_palette_group_hi.
-void call_palette(M68kRegs& r, uint16_t group);
+using register_steps::key_max;
+using register_steps::key_from_y;
+using register_steps::grid_add;
+using register_steps::grid_remove;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::group_hi;
+using register_steps::palette_list_hi;
+using register_steps::sound;
+
 // move.w field(a0),d0; jsr apply_palette_group_hi: the group word a part keeps.
 void call_palette_of_field(M68kRegs& r, uint32_t field);
-// lea list,a1; jsr apply_palette_group_list_hi.
-void call_palette_list(M68kRegs& r, uint32_t list);
 // moveq #mode,d0; lea list,a1; jsr apply_palette_sparse_hi.
 void call_palette_sparse(M68kRegs& r, uint32_t list, uint16_t mode);
-// moveq #id,d0; jsr request_sound.
-void call_sound(M68kRegs& r, uint16_t id);
 // jsr award_score_by_index with the index already in d0.
 void call_award_by_index(M68kRegs& r);
 // addq.w #1,$38(a0); move.w $38(a0),d0; jsr award_score_by_index. Returns the new step.

@@ -10,43 +10,6 @@ using namespace rt;
 
 namespace sx {
 
-void call_draw_key_max(M68kRegs& r) {
-    charge_jsr_abs_l();
-    set_draw_key_max(r.d[7], r.a[0]);
-}
-
-void call_draw_key_from_y(M68kRegs& r) {
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
-}
-
-void call_grid_add(M68kRegs& r) {
-    charge_jsr_abs_l();
-    grid_add_object(r.a[0]);
-}
-
-void call_grid_remove(M68kRegs& r) {
-    charge_jsr_abs_l();
-    grid_remove_object(r.a[0]);
-}
-
-void call_notify_parent(M68kRegs& r) {
-    charge_jsr_abs_l();
-    notify_parent(r.d[0], r.a[0], r.a[1]);
-}
-
-void call_notify_parent_hit(M68kRegs& r) {
-    charge_jsr_abs_l();
-    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
-}
-
-void call_palette(M68kRegs& r, uint16_t group) {
-    r.d[0] = set_low_word(r.d[0], group); // move.w #group,d0
-    charge(8);
-    charge_jsr_abs_l();
-    apply_palette_group_hi(group);
-}
-
 void call_palette_of_field(M68kRegs& r, uint32_t field) {
     uint16_t group = object_read16(r.a[0], field); // move.w field(a0),d0
     r.d[0] = set_low_word(r.d[0], group);
@@ -55,26 +18,12 @@ void call_palette_of_field(M68kRegs& r, uint32_t field) {
     apply_palette_group_hi(group);
 }
 
-void call_palette_list(M68kRegs& r, uint32_t list) {
-    r.a[1] = list; // lea list,a1
-    charge(12);
-    charge_jsr_abs_l();
-    apply_palette_group_list_hi(list);
-}
-
 void call_palette_sparse(M68kRegs& r, uint32_t list, uint16_t mode) {
     r.d[0] = mode; // moveq #mode,d0
     r.a[1] = list; // lea list,a1
     charge(4 + 12);
     charge_jsr_abs_l();
     apply_palette_sparse_hi(mode, list);
-}
-
-void call_sound(M68kRegs& r, uint16_t id) {
-    r.d[0] = id; // moveq #id,d0
-    charge(4);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
 }
 
 void call_award_by_index(M68kRegs& r) {
@@ -159,7 +108,7 @@ int land_shot(M68kRegs& r) {
     if (charge_branch_byte(!hitter)) return 0;
     charge_jsr_abs_l();
     award_object_score(a0);
-    call_sound(r, 0x30);
+    sound(r, 0x30);
     object_write16(a0, slot::hit_cooldown, 3);                                    // move.w #3
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source)); // move.w $30,$22
     charge(16 + 20);
@@ -177,13 +126,13 @@ int land_shot(M68kRegs& r) {
 bool take_shot_damage(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (sx::land_shot(r) == 2) {
-        sx::call_sound(r, 0x3E);
+        sx::sound(r, 0x3E);
         object_write16(a0, slot::flash_code, 0);                                         // clr.w
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80)); // addi.w
         object_write16(a0, slot::countdown, 1);                                          // move.w #1
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
         charge(16 + 20 + 16 + 16); // addq.w #1,$26(a0)
-        sx::call_draw_key_max(r);
+        sx::key_max(r);
         r.d[0] = 0xFFFFFFFF; // moveq #-1,d0
         charge(4);
         cycle_charge_return();

@@ -26,6 +26,8 @@ using register_steps::spawn;
 using register_steps::spawn_offset;
 using register_steps::sound;
 using register_steps::key_from_y;
+using register_steps::grid_add;
+using register_steps::grid_remove;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -59,16 +61,6 @@ inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& 
     rt::charge(18);
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(set, routine, r);
-}
-
-// jsr grid_add_object / grid_remove_object on the object.
-inline void grid_add(M68kRegs& r) {
-    charge_jsr_abs_l();
-    grid_add_object(r.a[0]);
-}
-inline void grid_remove(M68kRegs& r) {
-    charge_jsr_abs_l();
-    grid_remove_object(r.a[0]);
 }
 
 // True when the slot at `address` still holds the type that spawn record `record` made; the

@@ -23,14 +23,6 @@ void animate_flight(M68kRegs& r, uint32_t lists) {
     t0262a0::animate(r, 1);
 }
 
-// jsr heading_from_velocity.
-void rebound(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0],
-                                  r.a[1], r.a[2], r.a[3], x);
-}
-
 // object_063FBA_flight_step of a variant: lists at look + lists, state s on a bounce.
 void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
     uint32_t a0 = r.a[0];
@@ -48,7 +40,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
             object_write8(a0, step_count, 0x10); // move.b #$10,$30(a0)
             charge(16);
         } else {
-            rebound(r);
+            register_steps::rebuild_velocity(r);
             object_write16(a0, slot::aux_word, 0); // clr.w $02(a0)
             object_write8(a0, contact_timer, 0);   // clr.b $4B(a0)
             object_write8(a0, turn_timer, 7);      // move.b #7,$4A(a0)
@@ -161,7 +153,7 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
         uint8_t cell = object_read8(a0, probe_cell_low); // tst.b $1F(a0); beq.s slow
         charge(16 + 12);
         if (!charge_branch_byte(cell == 0)) {
-            rebound(r);
+            register_steps::rebuild_velocity(r);
             object_write8(a0, turn_timer, 7); // move.b #7,$4A(a0)
             charge(16);
             call(step_from_heading, r);

@@ -82,7 +82,7 @@ void deflect_from(M68kRegs& r, uint32_t p, uint8_t k, const Variant& v) {
 void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
     uint32_t a0 = r.a[0];
     bounce_animation(r, v);
-    if (!count_down(a0, contact_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, contact_timer)) return cycle_charge_return();
     put8(a0, contact_timer, 0);
     uint8_t c = get8(a0, contact_byte); // move.b $1F(a0),d0
     r.d[0] = set_low_byte(r.d[0], c);
@@ -109,7 +109,7 @@ void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
             set_step_from_heading(r);
         }
     }
-    if (!count_down(a0, partner_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, partner_timer)) return cycle_charge_return();
     put8(a0, partner_timer, 0);
     bool none = object_read16(a0, slot::hit_partner) == 0; // tst.w $18(a0)
     charge(12);
@@ -129,7 +129,7 @@ void bounce_phase(M68kRegs& r, const Variant& v) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     bounce_and_catch_step(r, v);
-    if (!count_down(a0, step_count)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     put8(a0, step_count, 0);
     uint16_t base = data16(get32(a0, type_table) + knocked_base);
     object_write16(a0, slot::sprite_code,
@@ -164,7 +164,7 @@ void rise_into_catcher_b(M68kRegs& r) { rise_into_catcher(r, variant_b); }
 // 0x02922A
 void slide_to_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (count_down(a0, contact_timer)) {
+    if (count_wrapped8(a0, contact_timer)) {
         put8(a0, contact_timer, 0);
         charge(12); // tst.b $1F(a0)
         if (!charge_branch_byte(get8(a0, contact_byte) == 0)) {
@@ -182,7 +182,7 @@ void slide_to_stop(M68kRegs& r) {
         object_write32(a0, field, v - uint32_t(int32_t(v) >> 4));
         charge(16 + 16 + 24);
     }
-    if (!count_down(a0, frame_count)) return cycle_charge_return();
+    if (!count_wrapped8(a0, frame_count)) return cycle_charge_return();
     stop(a0);
     put8(a0, step_count, 3);
     add_state(a0, 8);
@@ -192,7 +192,7 @@ void slide_to_stop(M68kRegs& r) {
 // 0x029278
 void wait_then_flag_and_advance(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_down(a0, step_count)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     or8(a0, slot::spawn_param, 0x20);
     put8(a0, step_count, 7);
     add_state(a0, 0x10);
@@ -201,7 +201,7 @@ void wait_then_flag_and_advance(M68kRegs& r) {
 
 // 0x029294
 void count_then_vanish(M68kRegs& r) {
-    if (count_down(r.a[0], step_count)) free_slot(r.a[0]);
+    if (count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -129,7 +129,7 @@ void knock_away(M68kRegs& r, uint32_t p) {
 
 void homing_enemy_take_hit(M68kRegs& r) { // 0x028BAA
     uint32_t a0 = r.a[0];
-    if (!count_down(a0, partner_timer)) {
+    if (!count_wrapped8(a0, partner_timer)) {
         cycle_charge_return();
         return;
     }

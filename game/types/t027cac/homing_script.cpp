@@ -60,7 +60,7 @@ void walk_legs_then_vanish(M68kRegs& r) {
     walk_animation_step(r);
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
-    if (count_down(r.a[0], step_count)) free_slot(r.a[0]);
+    if (count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -67,7 +67,7 @@ void fire_aim_burst(M68kRegs& r) {
         set_state(a0, 0xE0);
         return cycle_charge_return();
     }
-    if (count_down(a0, step_count)) set_state(a0, 0xE0);
+    if (count_wrapped8(a0, step_count)) set_state(a0, 0xE0);
     cycle_charge_return();
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The contact break-off: true when it stopped the enemy (the routine then ends).
 bool contact_break_off(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_down(a0, contact_timer)) return false;
+    if (!count_wrapped8(a0, contact_timer)) return false;
     put8(a0, contact_timer, 0);
     uint8_t c = get8(a0, contact_byte); // move.b $1F(a0),d2
     r.d[2] = set_low_byte(r.d[2], c);
@@ -98,7 +98,7 @@ void home_on_target(M68kRegs& r) {
     set_step_from_aim(r);
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
-    if (!count_down(a0, step_count)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(8); // cmpi.w #96,d1
     if (!charge_branch_byte(d >= 96)) set_state(a0, 0xAC);
@@ -181,7 +181,7 @@ void turn_and_fire(M68kRegs& r) {
             set_state(a0, 0xB4);
             return cycle_charge_return();
         }
-        if (count_down(a0, step_count)) set_state(a0, 0xB4);
+        if (count_wrapped8(a0, step_count)) set_state(a0, 0xB4);
         return cycle_charge_return();
     }
     turn_to_aim_and_face(r);

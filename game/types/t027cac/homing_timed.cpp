@@ -54,7 +54,7 @@ void stop_on_contact_or_timer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.b $1F(a0)
     if (charge_branch_byte(get8(a0, contact_byte) == 0)) {
-        if (!count_down(a0, partner_timer)) return cycle_charge_return();
+        if (!count_wrapped8(a0, partner_timer)) return cycle_charge_return();
         put8(a0, partner_timer, 0);
     }
     stop(a0);
@@ -114,7 +114,7 @@ void walk_countdown(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     walk_animation_step(r);
-    if (!count_down(a0, step_count)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     put8(a0, step_count, 0);
     set_state(a0, 0xA8);
     or8(a0, slot::flags, 0x40);
@@ -176,7 +176,7 @@ bool walk_leg(M68kRegs& r, bool& ran_out) {
     walk_animation_step(r);
     charge_bsr_w();
     if (!advance_travel_mark(r)) return false;
-    ran_out = count_down(r.a[0], step_count);
+    ran_out = count_wrapped8(r.a[0], step_count);
     return true;
 }
 

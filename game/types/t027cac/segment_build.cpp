@@ -67,7 +67,7 @@ void set_up_head(uint32_t a0, uint8_t rhythm, uint8_t heading, uint8_t delay, ui
 // 0x029F0A
 void build_segment_chain(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_down(a0, hit_delay)) return cycle_charge_return();
+    if (!count_wrapped8(a0, hit_delay)) return cycle_charge_return();
     put8(a0, hit_delay, 0x0F);
     if (charge_branch_byte(free_slots(r, segment_record) < 7)) return cycle_charge_return();
     uint32_t companion = spawn(r, companion_record);

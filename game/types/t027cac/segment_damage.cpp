@@ -74,7 +74,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
         cycle_charge_return();
         return true;
     }
-    if (!count_down(a0, hit_delay)) {
+    if (!count_wrapped8(a0, hit_delay)) {
         cycle_charge_return();
         return false;
     }

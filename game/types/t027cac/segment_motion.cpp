@@ -15,7 +15,7 @@ void add_state_byte(uint32_t a, uint8_t n) {
     charge(20); // addi.b #n,$20(a0)
 }
 bool count_down_to_zero(uint32_t a, uint32_t field) {
-    if (!count_down(a, field)) return false;
+    if (!count_wrapped8(a, field)) return false;
     put8(a, field, 0);
     return true;
 }
@@ -195,7 +195,7 @@ void head_pause_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     stop(a0);
     uint32_t head = head_of(r);
-    if (count_down(head, state_timer)) {
+    if (count_wrapped8(head, state_timer)) {
         put8(head, state_timer, 0x0F);
         rearm_fire(a0);
         put8(a0, action_step, 8);
@@ -211,7 +211,7 @@ void head_aim_countdown_step(M68kRegs& r) {
         object_write8(a0, heading_history, aim_at_nearest_player(r));
         charge(12);
         uint32_t head = head_of(r);
-        if (count_down(head, state_timer)) {
+        if (count_wrapped8(head, state_timer)) {
             put8(a0, action_step, 0);
             and8(a0, head_mode, 0xF7);
         }
@@ -239,7 +239,7 @@ void tail_wait_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     stop(a0);
     uint32_t head = head_of(r);
-    if (count_down(head, state_timer)) {
+    if (count_wrapped8(head, state_timer)) {
         put8(head, state_timer, 0x0F);
         put8(a0, action_step, 0);
         register_steps::find_nearest(r);

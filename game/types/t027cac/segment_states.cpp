@@ -80,7 +80,7 @@ void segment_head_entry_state(M68kRegs& r) {
     animate_segment_by_heading(r);
     if (!rhythm_tick(a0)) return cycle_charge_return();
     shift_history_forward(a0);
-    if (!count_down(a0, slot::hit_points)) return cycle_charge_return();
+    if (!count_wrapped8(a0, slot::hit_points)) return cycle_charge_return();
     uint32_t m = a0;
     for (uint32_t i = 0; i < 8; ++i) {
         put8(m, slot::sprite_attr, 0x12);

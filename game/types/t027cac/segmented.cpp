@@ -74,7 +74,7 @@ enum class Fly { a, b, plain };
 
 void fly_off(M68kRegs& r, Fly kind) {
     uint32_t a0 = r.a[0];
-    if (count_down(a0, state_timer)) {
+    if (count_wrapped8(a0, state_timer)) {
         if (kind == Fly::plain) {
             stop(a0);
             put8(a0, state_timer, 3);
@@ -118,7 +118,7 @@ void fly_off_plain(M68kRegs& r) { fly_off(r, Fly::plain); }
 
 // 0x02AE4A
 void count_down_then_free(M68kRegs& r) {
-    if (count_down(r.a[0], state_timer)) free_slot(r.a[0]);
+    if (count_wrapped8(r.a[0], state_timer)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -74,20 +74,6 @@ void call_velocity(M68kRegs& r, bool boosted) {
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-void store_velocity(M68kRegs& r) {
-    object_write32(r.a[0], slot::vel_x, r.d[2]); // move.l d2,$28(a0)
-    object_write32(r.a[0], slot::vel_y, r.d[3]); // move.l d3,$2C(a0)
-    charge(16 + 16);
-}
-
-void store_probe_offsets(M68kRegs& r) {
-    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0)
-    r.d[3] = r.d[3] << 16 | r.d[3] >> 16; // swap d3; move.b d3,$1D(a0)
-    object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
-    object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
-    charge(4 + 12 + 4 + 12);
-}
-
 void set_velocity(M68kRegs& r, uint32_t speed, bool boosted) {
     r.d[1] = set_low_word(r.d[1], speed); // move.w #speed,d1
     charge(8);
@@ -99,7 +85,7 @@ void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted) {
     r.d[1] = set_low_word(r.d[1], speed);
     charge(8);
     call_velocity(r, boosted);
-    store_probe_offsets(r);
+    store_step(r);
 }
 
 bool animate(M68kRegs& r, uint32_t list, uint32_t reload) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/flow/flow.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/players/players.h"
@@ -36,11 +37,11 @@ inline void load_heading(M68kRegs& r) {
 }
 
 // jsr velocity_from_direction(_boosted): the velocity of direction d0 and speed byte d1 into
-// d2/d3. store_velocity puts them into vel_x/vel_y; store_probe_offsets puts the low bytes of
+// d2/d3. store_velocity puts them into vel_x/vel_y; store_step puts the low bytes of
 // their whole parts into step_xy. The forms with a speed load it with move.w #speed,d1 first.
 void call_velocity(M68kRegs& r, bool boosted);
-void store_velocity(M68kRegs& r);
-void store_probe_offsets(M68kRegs& r);
+using register_steps::store_velocity;
+using register_steps::store_step;
 void set_velocity(M68kRegs& r, uint32_t speed, bool boosted);
 void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted);
 

@@ -1,5 +1,6 @@
 // The generator's spawning states: the replacement by a mover, the pair spawners and the nine
 // group spawners that release enemies in bursts every 65 runs.
+#include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t02b092/generator_local.h"
@@ -18,12 +19,6 @@ uint8_t link_byte(M68kRegs& r) {
     return b;
 }
 
-// clr.w (a0).
-void clear_handler(uint32_t a0) {
-    object_write16(a0, slot::handler_id, 0);
-    charge(12);
-}
-
 // 0x02C6BC: hands the state and the turret count to one mover, then frees itself.
 void generator_replace_with_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -36,7 +31,7 @@ void generator_replace_with_child(M68kRegs& r) {
     object_write8(r.a[1], 0x37, turrets);          // move.b d0,$37(a1)
     r.d[0] = set_low_byte(r.d[0], turrets);
     charge(12 + 8 + 12 + 16 + 8 + 12);
-    clear_handler(a0);
+    field_steps::free_slot(a0);
     cycle_charge_return();
 }
 
@@ -116,7 +111,7 @@ void group_end(M68kRegs& r, const Member& m, uint16_t s) {
         call_free_current_object(r);
         return cycle_charge_return();
     }
-    clear_handler(r.a[0]);
+    field_steps::free_slot(r.a[0]);
     cycle_charge_return();
 }
 
@@ -263,7 +258,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     charge(16);
     if (charge_branch_byte(b != 0)) return cycle_charge_return();
     spawn_record(r, Last);
-    clear_handler(a0);
+    field_steps::free_slot(a0);
     cycle_charge_return();
 }
 

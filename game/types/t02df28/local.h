@@ -24,6 +24,7 @@ using field_steps::free_slot;
 using field_steps::get32;
 using field_steps::count_wrapped8;
 using field_steps::put_address;
+using field_steps::next_state;
 using register_steps::spawn;
 using register_steps::spawn_offset;
 using register_steps::sound;

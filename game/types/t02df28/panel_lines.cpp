@@ -61,11 +61,6 @@ void add_line_speeds(uint32_t first, uint32_t count, uint32_t step) {
     } while (charge_dbcc(d0));
 }
 
-void next_state(uint32_t a0) {
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
-    charge(16);
-}
-
 } // namespace
 
 // The nine lines stop once line 8 stands in place (512).

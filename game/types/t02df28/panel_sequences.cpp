@@ -63,11 +63,6 @@ void print(M68kRegs& r, uint16_t row, uint16_t col, uint32_t text, bool font_b) 
     charge(12);
 }
 
-void next_state(uint32_t a0) {
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
-    charge(16);
-}
-
 // One step of a tile wipe over the area: true when the list's 0 word was reached (the
 // routine's end action follows), false when the call ends here.
 bool wipe_step(M68kRegs& r, const Area& a, uint32_t list) {

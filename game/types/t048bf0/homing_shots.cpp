@@ -42,13 +42,6 @@ bool link_done(uint32_t a0) {
 // new direction.
 uint8_t turn_toward_player(uint32_t a0, uint32_t field);
 
-// The word timer with a reload; true on the frames it acts.
-bool word_step(uint32_t a0, uint32_t field, uint16_t reload) {
-    if (!count_wrapped(a0, field)) return false;
-    put16(a0, field, reload);
-    return true;
-}
-
 } // namespace
 
 // The direction from the object to the nearest player's position 32 below its y.
@@ -138,7 +131,7 @@ void object_04ACAC_frames_entry(uint32_t a0) { enter(object_04ACAC_delay, a0); }
 
 // Shots 20: 0x1090-0x1093 at 4 frames a step, then falling at 2.0 a frame.
 void object_04ACAC_appear(uint32_t a0) {
-    if (word_step(a0, timer, 3)) {
+    if (field_steps::count_reloaded(a0, timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
         if (!charge_branch_byte(c < 0x1094)) {
@@ -152,7 +145,7 @@ void object_04ACAC_appear(uint32_t a0) {
 
 // Shots 24: falling frames up to 0x109C, then aimed at the nearest player with sound 0x51.
 void object_04ACAC_fall(uint32_t a0) {
-    if (word_step(a0, timer, 1)) {
+    if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
         if (!charge_branch_byte(c < 0x109D)) {
@@ -176,7 +169,7 @@ void object_04ACAC_home(uint32_t a0) {
         uint8_t d = turn_toward_player(a0, flight);
         set_velocity(a0, d, 0x70, true);
     }
-    if (word_step(a0, timer, 1)) {
+    if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
         if (!charge_branch_byte(c < 0x10BE)) put16(a0, slot::sprite_code, 0x10B0);

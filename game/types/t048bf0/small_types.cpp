@@ -22,18 +22,11 @@ constexpr uint32_t shot_timer = 0x33;     // byte
 constexpr uint32_t last_sprite = 0x34;    // word
 constexpr uint32_t launch_steps = 0x36;   // byte
 
-// The frame timer with a reload; true on the frames it acts.
-bool frame_step(uint32_t a0, uint32_t field, uint8_t reload) {
-    if (!count_wrapped8(a0, field)) return false;
-    put8(a0, field, reload);
-    return true;
-}
-
 } // namespace
 
 // Core 16, 32: opens 0x1074 to 0x1077 at 4 frames a step, then state + 4.
 void object_04AA44_open(uint32_t a0) {
-    if (frame_step(a0, core_timer, 3)) {
+    if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
         if (!charge_branch_byte(c <= 0x1076)) next_state(a0);
@@ -44,7 +37,7 @@ void object_04AA44_frames_entry(uint32_t a0) { enter(object_04AA44_open, a0); }
 
 // Core 20, 40: cycles 0x1077-0x1087 at 2 frames a step, without end.
 void object_04AA44_cycle(uint32_t a0) {
-    if (frame_step(a0, core_timer, 1)) {
+    if (field_steps::count_reloaded8(a0, core_timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(8);
         if (!charge_branch_byte(c < 0x1088)) put16(a0, slot::sprite_code, 0x1077);
@@ -54,7 +47,7 @@ void object_04AA44_cycle(uint32_t a0) {
 
 // Core 24: closes to 0x1074 at 4 frames a step, then state + 4 with the timer at 0.
 void object_04AA44_close(uint32_t a0) {
-    if (frame_step(a0, core_timer, 3)) {
+    if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(8);
         if (!charge_branch_byte(c >= 0x1075)) {
@@ -106,7 +99,7 @@ void object_04AB9C_start(uint32_t a0) {
 
 // Fan shot 4: three frame steps of 4 frames in place, then the flight at 16 x the step.
 void object_04AB9C_launch(uint32_t a0) {
-    if (frame_step(a0, shot_timer, 3)) {
+    if (field_steps::count_reloaded8(a0, shot_timer, 3)) {
         add16(a0, slot::sprite_code, 1);
         if (count_wrapped8(a0, launch_steps)) {
             charge(12 + 10);
@@ -119,7 +112,7 @@ void object_04AB9C_launch(uint32_t a0) {
 
 // Fan shot 16: animates; the last two frames of its range alternate.
 void object_04AB9C_fly(uint32_t a0) {
-    if (frame_step(a0, shot_timer, 3)) {
+    if (field_steps::count_reloaded8(a0, shot_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         uint16_t last = get16(a0, last_sprite);
         if (!charge_branch_byte(c <= last)) put16(a0, slot::sprite_code, uint16_t(last - 1));

@@ -14,12 +14,6 @@ constexpr uint32_t colour = 0x30;  // word: the colour group, then the removal c
 constexpr uint32_t pattern = 0x36; // word: the flash pattern
 constexpr uint32_t tile_block = 0x4C;
 
-void ease(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
-}
-
 } // namespace
 
 void object_04CCCA_set_up(M68kRegs& r) { // 0x04CD0E
@@ -46,7 +40,7 @@ void object_04CCCA_active(M68kRegs& r) { // 0x04CDBC
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
-    ease(r);
+    register_steps::ease_y(r);
     uint16_t code = 0x4000;
     uint16_t p = object_read16(a0, pattern);
     p = uint16_t(p << 1 | p >> 15);
@@ -80,7 +74,7 @@ void object_04CCCA_active(M68kRegs& r) { // 0x04CDBC
 
 void object_04CCCA_destroyed(M68kRegs& r) { // 0x04CE78
     uint32_t a0 = r.a[0];
-    ease(r);
+    register_steps::ease_y(r);
     if (!count_wrapped(a0, colour)) return cycle_charge_return();
     grid_remove(a0);
     uint16_t block = get16(a0, tile_block);

@@ -42,6 +42,12 @@ using field_steps::set_state;
 using field_steps::next_state;
 using register_steps::spawn;
 using register_steps::dispatch;
+using register_steps::group_hi;
+using register_steps::group_lo;
+using register_steps::palette_list_hi;
+using register_steps::palette_list_lo;
+using register_steps::notify;
+using register_steps::notify_hit;
 using register_steps::spawn_offset;
 using register_steps::free_spawn_slots;
 using register_steps::random;
@@ -61,32 +67,7 @@ inline void sound(M68kRegs& r, uint16_t id) {
     request_sound(r.d[0]);
 }
 
-// move.w #group,d0; jsr apply_palette_group_hi / _lo.
-inline void group_hi(M68kRegs& r, uint16_t group) {
-    r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(8);
-    charge_jsr_abs_l();
-    apply_palette_group_hi(group);
-}
-inline void group_lo(M68kRegs& r, uint16_t group) {
-    r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(8);
-    charge_jsr_abs_l();
-    apply_palette_group_lo(group);
-}
 // lea list,a1; jsr apply_palette_group_list_hi / _lo.
-inline void group_list_hi(M68kRegs& r, uint32_t list) {
-    r.a[1] = list;
-    rt::charge(12);
-    charge_jsr_abs_l();
-    apply_palette_group_list_hi(list);
-}
-inline void group_list_lo(M68kRegs& r, uint32_t list) {
-    r.a[1] = list;
-    rt::charge(12);
-    charge_jsr_abs_l();
-    apply_palette_group_list_lo(list);
-}
 
 // jsr grid_add_object / grid_remove_object on the slot a; move.w #id,d0 and
 // jsr grid_stamp_footprint / grid_clear_footprint.
@@ -121,11 +102,6 @@ namespace sp {
 // destroyed the block.
 bool structure_04DBBE_take_hit(M68kRegs& r);
 bool structure_04CECA_take_hit(M68kRegs& r);
-
-// jsr notify_parent_hit / notify_parent on the object a0; notify_parent hands back the parent
-// in a1.
-void report_hit(M68kRegs& r);
-uint32_t report_rise(M68kRegs& r);
 
 // The empty state routine: rts.
 void empty_state(M68kRegs& r);

@@ -34,7 +34,7 @@ void colours(M68kRegs& r, const Twin& t) {
     uint16_t i = get16(a0, colour_index);
     uint32_t list = data32(t.colour_lists + sign_extend16(i));
     charge(12 + 18);
-    group_list_lo(r, list);
+    palette_list_lo(r, list);
     uint16_t next = add16(a0, colour_index, 4);
     charge(8);
     if (!charge_branch_byte(next < 12)) put16(a0, colour_index, 0);
@@ -58,7 +58,7 @@ void set_up(M68kRegs& r, const Twin& t, bool class_first) {
     put8(a0, slot::hit_points, 2);
     if (!class_first) put8(a0, slot::hit_class, 0x0C);
     key_max(r, a0);
-    group_list_lo(r, t.set_up_list);
+    palette_list_lo(r, t.set_up_list);
     next_state(a0);
     cycle_charge_return();
 }

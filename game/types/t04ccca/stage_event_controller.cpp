@@ -46,13 +46,13 @@ void chase_groups(uint32_t a0, uint16_t g1, uint16_t g2, uint16_t g3, uint16_t g
 } // namespace
 
 void load_group_list_a(M68kRegs& r) { // 0x04F870
-    group_list_lo(r, 0x04F880);
+    palette_list_lo(r, 0x04F880);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
 void load_group_list_b(M68kRegs& r) { // 0x04F8F4
-    group_list_lo(r, 0x04F904);
+    palette_list_lo(r, 0x04F904);
     next_state(r.a[0]);
     cycle_charge_return();
 }

@@ -18,7 +18,7 @@ void start_column(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, slot::link, a0);
     put8(a0, live_block_mask, 0x0F);
-    report_rise(r);
+    notify(r);
     uint16_t code = get16(a0, slot::sprite_code);
     charge(4);
     put16(a0, slot::flash_source, uint16_t(code + 1));
@@ -73,7 +73,7 @@ void structure_04CECA_build_column_by_state(M68kRegs& r) { // 0x04D618
     spawn_pieces(r, first);
     uint32_t list = data32(column_lists + sign_extend16(s));
     charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
-    group_list_hi(r, list);
+    palette_list_hi(r, list);
     set_state(a0, first);
     cycle_charge_return();
 }
@@ -86,7 +86,7 @@ void structure_04CECA_build_column_fixed(M68kRegs& r) { // 0x04D778
     grid_add(a0);
     key_from_y(r, a0);
     spawn_pieces(r, 0x50);
-    group_list_hi(r, 0x04D88E);
+    palette_list_hi(r, 0x04D88E);
     cycle_charge_return();
 }
 

@@ -58,7 +58,7 @@ template <size_t I> void structure_04CECA_piece_hit_step(M68kRegs& r) {
     if (!structure_04CECA_take_hit(r)) return cycle_charge_return();
     group_hi(r, uint16_t(0xC000 | s.group));
     clear_bits(parent_of(r, s.piece), live_block_mask, uint8_t(1u << s.piece));
-    report_hit(r);
+    notify_hit(r);
     cycle_charge_return();
 }
 
@@ -110,7 +110,7 @@ void rise(M68kRegs& r, const Step& s, bool by_wait) {
         uint32_t p = get32(a0, slot::link);
         set_bits(p, live_block_mask, uint8_t(1u << s.piece));
     }
-    uint32_t parent = report_rise(r);
+    uint32_t parent = notify(r);
     if (s.piece != 0) put8(parent, slot::heading, 0);
     put16(parent, hit_counts, 0);
     group_hi(r, uint16_t(0x4000 | s.group));

@@ -45,7 +45,7 @@ void link_to_self(M68kRegs& r, uint8_t mask) {
     uint32_t a0 = r.a[0];
     put32(a0, slot::link, a0); // move.l a0,$40(a0)
     put8(a0, live_block_mask, mask);
-    report_rise(r);
+    notify(r);
 }
 
 void stamp(M68kRegs& r, uint32_t a, const Diagonal& d) {
@@ -87,7 +87,7 @@ void build_diagonal(M68kRegs& r, const Diagonal& d) {
         stamp(r, a1, d);
         key_from_y(r, a1);
     }
-    group_list_hi(r, d.colours);
+    palette_list_hi(r, d.colours);
     cycle_charge_return();
 }
 
@@ -147,7 +147,7 @@ void structure_04DBBE_build_wide_pair(M68kRegs& r) { // 0x04E29A
         key_from_y(r, a1);
         footprint_stamp(r, a1, 0xE0);
     }
-    group_list_lo(r, 0x04E322);
+    palette_list_lo(r, 0x04E322);
     cycle_charge_return();
 }
 
@@ -162,7 +162,7 @@ void structure_04DBBE_pair_parent_hit(M68kRegs& r) { // 0x04DD8E
     if (camera_low()) return cycle_charge_return();
     if (!structure_04DBBE_take_hit(r)) return cycle_charge_return();
     clear_bits(a0, live_block_mask, 0x01);
-    report_hit(r);
+    notify_hit(r);
     cycle_charge_return();
 }
 
@@ -172,7 +172,7 @@ void structure_04DBBE_pair_piece_hit(M68kRegs& r) { // 0x04DDAE
     if (!structure_04DBBE_take_hit(r)) return cycle_charge_return();
     r.a[1] = get32(a0, slot::link);
     clear_bits(r.a[1], live_block_mask, 0x02);
-    report_hit(r);
+    notify_hit(r);
     cycle_charge_return();
 }
 

@@ -44,7 +44,7 @@ template <size_t I> void structure_04DBBE_piece_hit_step(M68kRegs& r) {
         r.a[1] = parent;
     }
     clear_bits(parent, live_block_mask, uint8_t(1u << s.bit));
-    report_hit(r);
+    notify_hit(r);
     cycle_charge_return();
 }
 

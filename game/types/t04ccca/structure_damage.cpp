@@ -65,17 +65,6 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-void report_hit(M68kRegs& r) {
-    charge_jsr_abs_l();
-    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
-}
-
-uint32_t report_rise(M68kRegs& r) {
-    charge_jsr_abs_l();
-    notify_parent(r.d[0], r.a[0], r.a[1]);
-    return r.a[1];
-}
-
 void empty_state(M68kRegs&) { cycle_charge_return(); }
 
 uint32_t spawn_piece(M68kRegs& r, uint16_t record) {

@@ -14,13 +14,6 @@ constexpr uint32_t ring_count = 0x30;  // word
 constexpr uint32_t timer = 0x32;       // word
 constexpr uint32_t ring_record = 0x34; // word
 
-// A countdown word with reload: true on the acting run (the reload then written).
-bool acts(uint32_t a0, uint32_t field, uint16_t reload) {
-    if (!count_wrapped(a0, field)) return false;
-    put16(a0, field, reload);
-    return true;
-}
-
 // The count with borrow on byte +0x11: true when the slot was freed.
 bool count_event(uint32_t a0) {
     if (!count_wrapped8(a0, slot::hit_points)) return false;
@@ -89,7 +82,7 @@ void band_spawner(M68kRegs& r, const Band& b) {
         free_slot(a0);
         return cycle_charge_return();
     }
-    if (!acts(a0, timer, b.reload)) return cycle_charge_return();
+    if (!field_steps::count_reloaded(a0, timer, b.reload)) return cycle_charge_return();
     if (b.centre_y) {
         object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
         charge(20);
@@ -114,7 +107,7 @@ void band_spawner(M68kRegs& r, const Band& b) {
 
 void spray_spawner(M68kRegs& r) { // 0x04F978
     uint32_t a0 = r.a[0];
-    if (!acts(a0, spray_timer, 3)) return cycle_charge_return();
+    if (!field_steps::count_reloaded(a0, spray_timer, 3)) return cycle_charge_return();
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
     int16_t dy = int16_t(random(r) & 0x1F);
     charge(8 + 8 + 8);
@@ -124,7 +117,7 @@ void spray_spawner(M68kRegs& r) { // 0x04F978
 
 void ring_spawner_a(M68kRegs& r) { // 0x04FC5A
     uint32_t a0 = r.a[0];
-    if (!acts(a0, timer, ring_a.reload)) return cycle_charge_return();
+    if (!field_steps::count_reloaded(a0, timer, ring_a.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
     ring_offsets(r, ring_a, dx, dy);
     uint16_t index = get16(a0, ring_record);
@@ -137,7 +130,7 @@ void ring_spawner_a(M68kRegs& r) { // 0x04FC5A
 
 void ring_spawner_b(M68kRegs& r) { // 0x04FCE2
     uint32_t a0 = r.a[0];
-    if (!acts(a0, timer, ring_b.reload)) return cycle_charge_return();
+    if (!field_steps::count_reloaded(a0, timer, ring_b.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
     ring_offsets(r, ring_b, dx, dy);
     uint32_t a1 = spawn_offset(r, 0x2F60, dx, dy);
@@ -148,7 +141,7 @@ void ring_spawner_b(M68kRegs& r) { // 0x04FCE2
 
 void sp::launcher_spawn_step(M68kRegs& r) { // 0x0503D2, 0x04EE1C
     uint32_t a0 = r.a[0];
-    if (!acts(a0, timer, 31)) return cycle_charge_return();
+    if (!field_steps::count_reloaded(a0, timer, 31)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
     if (a1 == 0) return cycle_charge_return();
     set_bits(a1, slot::sprite_attr, 0x40);
@@ -169,7 +162,7 @@ void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }
 
 void pincer_spawner(M68kRegs& r) { // 0x05076C
     uint32_t a0 = r.a[0];
-    if (!acts(a0, timer, 15)) return cycle_charge_return();
+    if (!field_steps::count_reloaded(a0, timer, 15)) return cycle_charge_return();
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(20);
     uint16_t cy = ram_read16(cam::camera_y);

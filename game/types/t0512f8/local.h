@@ -37,6 +37,10 @@ using field_steps::set_state;
 using register_steps::free_spawn_slots;
 using register_steps::dispatch;
 using register_steps::jump;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::palette_list_lo;
+using register_steps::palette_list_hi;
 using register_steps::random;
 using register_steps::key_from_y;
 using register_steps::key_max;
@@ -172,29 +176,6 @@ inline void palette_hi(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
 // move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_hi.
 inline void palette_field_hi(M68kRegs& r, uint32_t field, uint16_t bits) {
     palette_hi(r, uint16_t(object_read16(r.a[0], field) | bits), 12 + 8);
-}
-// lea list,a1; jsr apply_palette_group_list_lo / _hi.
-inline void palette_list_lo(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
-    r.a[1] = list;
-    rt::charge(load_cycles);
-    charge_jsr_abs_l();
-    apply_palette_group_list_lo(r.a[1]);
-}
-inline void palette_list_hi(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
-    r.a[1] = list;
-    rt::charge(load_cycles);
-    charge_jsr_abs_l();
-    apply_palette_group_list_hi(r.a[1]);
-}
-
-// jsr notify_parent / notify_parent_hit on the object a0.
-inline void notify(M68kRegs& r) {
-    charge_jsr_abs_l();
-    notify_parent(r.d[0], r.a[0], r.a[1]);
-}
-inline void notify_hit(M68kRegs& r) {
-    charge_jsr_abs_l();
-    notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
 }
 
 // lea list,a1; moveq #reload,d1; jsr animate_object (or the single step): true when the list

@@ -30,11 +30,6 @@ void ease_x(M68kRegs& r) {
     charge_jsr_abs_l();
     ease_to_target_x(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
 }
-void ease_y(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
-}
 
 // target_x := x; target_y := y (whole longs).
 void take_position_as_target(uint32_t a0) {
@@ -94,7 +89,7 @@ void hop_setup(M68kRegs& r) {
 void hop_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
-    ease_y(r);
+    register_steps::ease_y(r);
     uint16_t p = object_read16(a0, flash_pattern);
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, flash_pattern, p);
@@ -118,7 +113,7 @@ void hop_hits(M68kRegs& r) {
 // ease_release_058428_hop_vanish (0x0585A4).
 void hop_vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ease_y(r);
+    register_steps::ease_y(r);
     if (!count_wrapped(a0, end_countdown)) return done();
     clear_stamp(r, hop_footprint);
     key_max(r, a0);
@@ -137,7 +132,7 @@ void toss_setup(M68kRegs& r) {
 template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ease_x(r);
-    ease_y(r);
+    register_steps::ease_y(r);
     if (!link_timer_hit(r)) return done();
     put32(a0, slot::vel_x, VelX);
     put32(a0, slot::vel_y, 0xFFFE0000u);
@@ -155,7 +150,7 @@ template <uint32_t VelX> void toss_hits(M68kRegs& r) {
 void toss_vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ease_x(r);
-    ease_y(r);
+    register_steps::ease_y(r);
     if (!count_wrapped(a0, end_countdown)) return done();
     key_max(r, a0);
     free_slot(a0);
@@ -192,7 +187,7 @@ void push_hits(M68kRegs& r) {
     charge_bsr_w();
     push_colours_step(r);
     ease_x(r);
-    ease_y(r);
+    register_steps::ease_y(r);
     charge_jsr_abs_l();
     take_hit_knockback(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7], a0, r.a[1],
                        z);
@@ -215,7 +210,7 @@ void push_hits(M68kRegs& r) {
 void push_settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ease_x(r);
-    ease_y(r);
+    register_steps::ease_y(r);
     if (!count_wrapped(a0, end_countdown)) return done();
     clear_stamp(r, push_footprint);
     r.d[0] = rt::set_low_word(r.d[0], push_tile_block);

@@ -59,14 +59,6 @@ void throw_off(M68kRegs& r) {
     done();
 }
 
-// jsr heading_from_velocity: the heading follows the velocity off the terrain met.
-void rebound(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0],
-                                  r.a[1], r.a[2], r.a[3], x);
-}
-
 // 0x05E224: the tumble; the eighth restart of the animation ends it; a wall turns the heading,
 // a hit kicks the turret on away from the hitter.
 void tumble(M68kRegs& r) {
@@ -82,7 +74,7 @@ void tumble(M68kRegs& r) {
     if (!count_byte_held(a0, wall_delay)) return done();
     if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
         put8(a0, wall_delay, 3);
-        rebound(r);
+        register_steps::rebuild_velocity(r);
         set_probe(r, rounded(heading_of(a0)), 0x80);
         return done();
     }
