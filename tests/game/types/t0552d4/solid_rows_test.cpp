@@ -161,3 +161,34 @@ TEST(LargestStructureSolidRows, GroupEndFreesTheFirstMemberAndSpawnsTheSuccessor
 }
 
 } // namespace
+
+namespace {
+
+// A member that found no slot at the set-up keeps its bit in the first member's mask: once the
+// three members that were made have fallen, the bit of the missing one still stands, so the group
+// end never frees the first member nor spawns the successor.
+TEST(LargestStructureSolidRows, MissingMemberKeepsItsBitAndTheGroupNeverEnds) {
+    StructureRom rom(3);
+    rom.at(0x04, 0x056240).at(0x40, 0x05633C).at(0x44, 0x056362).at(0x48, 0x056382);
+    rom.at(0x1C0, 0x056442).record(0x3690);
+    FamilyTest t(rom);
+    put_object(first, 0x04, 2, 300, 140);
+    run(first);
+    EXPECT_EQ(t.h.ram.r8(first + 0x44), 0x0F);
+    EXPECT_EQ(own_in_state(0x4C), 0u) << "no slot for the fourth member";
+    for (uint16_t s : {0x40, 0x44, 0x48}) {
+        uint32_t m = own_in_state(s);
+        ASSERT_NE(m, 0u) << s;
+        link_hitter(m, 1, 9);
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), s + 0xC0) << s;
+    }
+    EXPECT_EQ(t.h.ram.r8(first + 0x44), 0x08);
+    t.h.ram.w16(first + slot::state, 0x1C0);
+    run(first, 5);
+    EXPECT_EQ(t.h.ram.r16(first), own_type);
+    EXPECT_EQ(t.h.ram.r16(first + slot::state), 0x1C0);
+    EXPECT_EQ(child_of(0x3690), 0u);
+}
+
+} // namespace
