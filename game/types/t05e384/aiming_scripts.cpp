@@ -129,6 +129,12 @@ void aiming_enemy_aim_and_turn(uint32_t a0) { // 0x060FB2
 void aiming_enemy_fire_if_players(uint32_t a0) { fire(a0, true); } // 0x061042
 void aiming_enemy_fire(uint32_t a0) { fire(a0, false); }           // 0x06101E
 
+void aiming_enemy_pause_1(uint32_t a0) { // 0x06109A
+    put8(a0, pause_timer, 1);
+    advance(a0);
+    cycle_charge_return();
+}
+
 void aiming_enemy_pause_3(uint32_t a0) { // 0x0610A6
     put8(a0, pause_timer, 3);
     advance(a0);
@@ -200,7 +206,7 @@ T5E_STATE(0x060F7E, t5e::aiming_enemy_loop_to_step_1);
 T5E_STATE(0x060FB2, t5e::aiming_enemy_aim_and_turn);
 T5E_STATE(0x061042, t5e::aiming_enemy_fire_if_players);
 T5E_STATE(0x06101E, t5e::aiming_enemy_fire);
-T5E_STATE(0x06109A, t5e::sweep_turret_pause_1); // the turret's pause of one
+T5E_STATE(0x06109A, t5e::aiming_enemy_pause_1);
 T5E_STATE(0x0610A6, t5e::aiming_enemy_pause_3);
 T5E_STATE(0x0610D0, t5e::aiming_enemy_wait_then_step);
 T5E_STATE(0x0610E0, t5e::aiming_enemy_wait_then_rechoose);

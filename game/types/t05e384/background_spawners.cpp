@@ -146,7 +146,7 @@ void draw_block(uint32_t a0, uint8_t block) {
     cycle_charge_return();
 }
 
-void spawner_restore_colours(uint32_t a0) {
+void restore_colours(uint32_t a0) {
     set_state(a0, 8);
     copy_colours(colours);
     cycle_charge_return();
@@ -214,6 +214,8 @@ void spawner_05E384_break_up(uint32_t a0) { break_up(a0, first_twin); }         
 void spawner_05E384_erase_block(uint32_t a0) { erase_block(a0, first_twin.erased); } // 0x05E500
 void spawner_05E384_draw_block(uint32_t a0) { draw_block(a0, first_twin.drawn); }    // 0x05E50C
 
+void spawner_05E384_restore_colours(uint32_t a0) { restore_colours(a0); } // 0x05E536
+
 void spawner_05E384_wait_children(uint32_t a0) { // 0x05E518
     if (!children_done()) return cycle_charge_return();
     free_slot(a0);
@@ -258,6 +260,8 @@ void spawner_05E564_wait_children(uint32_t a0) { // 0x05E6B2
     cycle_charge_return();
 }
 
+void spawner_05E564_restore_colours(uint32_t a0) { restore_colours(a0); } // 0x05E6CC
+
 void spawner_05E564_wait_script_step(uint32_t a0) { // 0x05E6D6
     charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #24,d0
     if (charge_branch_byte(int16_t(ram_read16(flow::stage_script_step)) < 24))
@@ -277,7 +281,7 @@ T5E_STATE(0x05E488, t5e::spawner_05E384_break_up);
 T5E_STATE(0x05E500, t5e::spawner_05E384_erase_block);
 T5E_STATE(0x05E50C, t5e::spawner_05E384_draw_block);
 T5E_STATE(0x05E518, t5e::spawner_05E384_wait_children);
-T5E_STATE(0x05E536, t5e::spawner_restore_colours);
+T5E_STATE(0x05E536, t5e::spawner_05E384_restore_colours);
 T5E_STATE(0x05E596, t5e::spawner_05E564_setup);
 T5E_STATE(0x05E5B2, t5e::spawner_05E564_attach_child);
 T5E_STATE(0x05E5C8, t5e::spawner_05E564_take_hits);
@@ -285,7 +289,7 @@ T5E_STATE(0x05E622, t5e::spawner_05E564_break_up);
 T5E_STATE(0x05E69A, t5e::spawner_05E564_erase_block);
 T5E_STATE(0x05E6A6, t5e::spawner_05E564_draw_block);
 T5E_STATE(0x05E6B2, t5e::spawner_05E564_wait_children);
-T5E_STATE(0x05E6CC, t5e::spawner_restore_colours);
+T5E_STATE(0x05E6CC, t5e::spawner_05E564_restore_colours);
 T5E_STATE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
 
 void background_spawner_05E384_update(uint32_t a0) { // 0x05E384

@@ -83,7 +83,8 @@ void shot_060754_launch(uint32_t a0) { // 0x060780
     cycle_charge_return();
 }
 
-void shot_060558_fly(uint32_t a0) { // 0x0605F8, 0x0607D8
+// The flight of both types: a touch, a blocking cell or the end of the flight time stops it.
+void fly(uint32_t a0) {
     charge(12); // tst.w $18(a0)
     bool stop = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
     if (!stop) {
@@ -100,6 +101,9 @@ void shot_060558_fly(uint32_t a0) { // 0x0605F8, 0x0607D8
     }
     cycle_charge_return();
 }
+
+void shot_060558_fly(uint32_t a0) { fly(a0); } // 0x0605F8
+void shot_060754_fly(uint32_t a0) { fly(a0); } // 0x0607D8
 
 void shot_060558_burst(uint32_t a0) { // 0x06064A
     call_by_byte(a0, burst_steps, burst_step, burst_set, 0xFF, true);
@@ -139,7 +143,7 @@ T5E_STATE(0x06064A, t5e::shot_060558_burst);
 T5E_STATE(0x06068A, free_current_object); // clr.w (a0): the end of the burst
 T5E_STATE(0x06068E, t5e::shot_060558_burst_frame);
 T5E_STATE(0x060780, t5e::shot_060754_launch);
-T5E_STATE(0x0607D8, t5e::shot_060558_fly);
+T5E_STATE(0x0607D8, t5e::shot_060754_fly);
 T5E_STATE(0x060830, t5e::shot_060754_fade);
 T5E_STATE(0x06086C, t5e::shot_060754_end);
 

@@ -188,8 +188,8 @@ template <const Twin& T> void twin_approach(M68kRegs& r) {
 }
 
 // The launch phase: until the companion's state word is 0 or hits of class 1 have taken the
-// hit points (the same routine for both twins).
-void twin_launch(M68kRegs& r) {
+// hit points (the same steps in both twins, each twin its own routine).
+template <const Twin& T> void twin_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x3B);
     uint32_t c = get32(a0, companion);
@@ -291,12 +291,12 @@ OBJECT_HANDLER(0x070D3C, twin_launcher_b_update);
 M68K_ROUTINE(0x070AC8, twin_setup<twin_a>, "twin_launcher_setup_070AC8");
 M68K_ROUTINE(0x070B32, twin_arm<twin_a>, "twin_launcher_arm_070B32");
 M68K_ROUTINE(0x070BE0, twin_approach<twin_a>, "twin_launcher_approach_070BE0");
-M68K_ROUTINE(0x070C62, twin_launch, "twin_launcher_launch_070C62");
+M68K_ROUTINE(0x070C62, twin_launch<twin_a>, "twin_launcher_launch_070C62");
 M68K_ROUTINE(0x070CD4, twin_pause<twin_a>, "twin_launcher_pause_070CD4");
 M68K_ROUTINE(0x070CFC, twin_retreat<twin_a>, "twin_launcher_retreat_070CFC");
 M68K_ROUTINE(0x070D4E, twin_setup<twin_b>, "twin_launcher_setup_070D4E");
 M68K_ROUTINE(0x070DBE, twin_arm<twin_b>, "twin_launcher_arm_070DBE");
 M68K_ROUTINE(0x070E6C, twin_approach<twin_b>, "twin_launcher_approach_070E6C");
-M68K_ROUTINE(0x070EEE, twin_launch, "twin_launcher_launch_070EEE");
+M68K_ROUTINE(0x070EEE, twin_launch<twin_b>, "twin_launcher_launch_070EEE");
 M68K_ROUTINE(0x070F5E, twin_pause<twin_b>, "twin_launcher_pause_070F5E");
 M68K_ROUTINE(0x070F86, twin_retreat<twin_b>, "twin_launcher_retreat_070F86");
