@@ -226,3 +226,39 @@ TEST(LargestStructureRowGroups, LeaderRevivalFreesOnlyItsOwnAllGoneObject) {
 }
 
 } // namespace
+
+namespace {
+
+// A member that found no slot at the set-up keeps its bit: after the two members that were made
+// have fallen and cleared, the first member's wait still sees that bit and never spawns the
+// all-gone object.
+TEST(LargestStructureRowGroups, MissingMemberKeepsItsBitAndNothingIsSpawned) {
+    StructureRom rom(2);
+    uint32_t f = services::footprint_table + 0x240;
+    rom.rom.put16(f + 8, 1).put32(f + 0x0C, 0x0A0020);
+    rom.rom.put8(0x0A0020, 0x5D);
+    rom.record(0x3690);
+    rom.at(0x04, 0x05669C).at(0x60, 0x056752).at(0x64, 0x05676E);
+    rom.at(0x120, 0x0567AE).at(0x124, 0x0567D2).at(0x1C8, 0x05681A);
+    FamilyTest t(rom);
+    put_object(first, 0x04, 0, 300, 140);
+    run(first);
+    EXPECT_EQ(t.h.ram.r8(first + 0x44), 0x07);
+    EXPECT_EQ(own_in_state(0x68), 0u) << "no slot for member 2";
+    uint32_t m1 = own_in_state(0x64);
+    ASSERT_NE(m1, 0u);
+    for (uint32_t m : {first, m1}) {
+        t.h.ram.w8(m + slot::hit_points, 0);
+        link_hitter(m, 1, 1);
+        run(m);
+        unlink_hitter(m);
+        run(m); // the colour step
+    }
+    EXPECT_EQ(t.h.ram.r16(first + slot::state), 0x1C8);
+    EXPECT_EQ(t.h.ram.r8(first + 0x44), 0x04);
+    run(first, 5);
+    EXPECT_EQ(t.h.ram.r16(first + slot::state), 0x1C8);
+    EXPECT_EQ(child_of(0x3690), 0u);
+}
+
+} // namespace
