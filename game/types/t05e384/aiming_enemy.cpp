@@ -19,7 +19,7 @@ constexpr uint32_t own_aim_y = 0x06114E;    // ROM words: the own aim point offs
 constexpr uint32_t own_aim_x = 0x061150;
 constexpr uint32_t sector_facings = 0x061152; // ROM bytes by angle >> 3
 
-constexpr uint32_t outside_arc = 0x3D; // byte: 1 when an active player stands outside the arc
+constexpr uint32_t outside_arc_flag = 0x3D; // byte: 1 when an active player stands outside the arc
 constexpr uint32_t target_id = 0x44;   // byte: the nearest player's id
 
 const uint32_t state_addresses[] = {0x060D22};
@@ -33,7 +33,7 @@ void aiming_enemy_check_arc(uint32_t a0) {
     bool outside = !charge_branch_byte(int8_t(uint8_t(v - 12)) < 0) ||
                    charge_branch_byte(int8_t(uint8_t(v - 5)) < 0);
     if (outside) {
-        put8(a0, outside_arc, 1);
+        put8(a0, outside_arc_flag, 1);
         put8(a0, sub_state, 3);
     }
     cycle_charge_return();
@@ -41,7 +41,7 @@ void aiming_enemy_check_arc(uint32_t a0) {
 
 void aiming_enemy_target_nearest(uint32_t a0) {
     charge(12); // tst.b $3D(a0)
-    if (!charge_branch_byte(object_read8(a0, outside_arc) == 0)) return cycle_charge_return();
+    if (!charge_branch_byte(object_read8(a0, outside_arc_flag) == 0)) return cycle_charge_return();
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
     charge_jsr_abs_l();
     find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
@@ -102,7 +102,7 @@ void aiming_enemy_setup(uint32_t a0) { // 0x060D48
 void aiming_enemy_choose_target(uint32_t a0) { // 0x060D6E
     put8(a0, sub_state, 2);
     put8(a0, sub_step, 0);
-    put8(a0, outside_arc, 0);
+    put8(a0, outside_arc_flag, 0);
     for (uint8_t i = 0; i < 3; ++i) {
         charge(20); // btst #i,active_players_mask
         if (charge_branch_byte(((ram_read8(players::active_players_mask) >> i) & 1) == 0)) continue;

@@ -20,14 +20,16 @@ constexpr uint32_t spawn_timer = 0x42;    // word: 5-bit call counter
 constexpr uint32_t setup_child_a = 0x48;  // long (type 0x05E384)
 constexpr uint32_t setup_child_b = 0x4C;  // long (type 0x05E384)
 
-constexpr uint32_t colours = 0x05E6EA;       // ROM colour list: the normal colours
-constexpr uint32_t flash_colours = 0x05E72E; // ROM colour list: the hit flash
+constexpr uint32_t background_spawner_05E384_states = 0x05E364; // ROM, 8 longs by state
+constexpr uint32_t background_spawner_05E564_states = 0x05E540; // ROM, 9 longs by state
+constexpr uint32_t spawner_colours = 0x05E6EA; // ROM colour list: the normal colours
+constexpr uint32_t spawner_flash_colours = 0x05E72E; // ROM colour list: the hit flash
 constexpr uint32_t colour_entries = palette_ram + 0x600; // the spawners' colours
 constexpr uint16_t attached_record = 0x29B0;
 
 // What differs between the two spawner types.
 struct Twin {
-    uint32_t attached;       // field of the attached child
+    uint32_t attached_child;       // field of the attached child
     uint16_t periodic;       // record released every 32 calls
     uint16_t second_debris;  // record of the debris at -24n
     uint16_t final_a, final_b;
@@ -51,7 +53,7 @@ void copy_colours(uint32_t list) {
 }
 
 // The one-call flash: the hit colours over the spawners' entries.
-void spawner_hit_flash() { copy_colours(flash_colours); }
+void spawner_hit_flash() { copy_colours(spawner_flash_colours); }
 
 void spawner_periodic_spawn(uint32_t a0, uint16_t record) {
     charge(16); // tst.w spawner_destroyed_flag
@@ -85,10 +87,10 @@ void take_hits(uint32_t a0, const Twin& t) {
         return;
     }
     // Destroyed: the attached child goes while its slot still holds it.
-    uint32_t child = get32(a0, t.attached);
+    uint32_t child = get32(a0, t.attached_child);
     if (holds_record_type(child, attached_record)) {
         free_slot(child);
-        put32(a0, t.attached, 0);
+        put32(a0, t.attached_child, 0);
     }
     put16(a0, slot::sprite_code, 0);
     store_word(spawner_destroyed_flag, 0xFFFF);
@@ -148,7 +150,7 @@ void draw_block(uint32_t a0, uint8_t block) {
 
 void restore_colours(uint32_t a0) {
     set_state(a0, 8);
-    copy_colours(colours);
+    copy_colours(spawner_colours);
     cycle_charge_return();
 }
 
@@ -199,7 +201,7 @@ void spawner_05E384_attach_child(uint32_t a0) { // 0x05E402
     if (charge_branch_byte(int16_t(ram_read16(cam::camera_y)) < 704)) return cycle_charge_return();
     uint32_t c = spawn_offset(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();
-    put32(a0, first_twin.attached, c);
+    put32(a0, first_twin.attached_child, c);
     set_state(a0, 8);
     cycle_charge_return();
 }
@@ -238,7 +240,7 @@ void spawner_05E564_setup(uint32_t a0) { // 0x05E596
 void spawner_05E564_attach_child(uint32_t a0) { // 0x05E5B2
     uint32_t c = spawn(a0, attached_record);
     if (c != 0) {
-        put32(a0, second_twin.attached, c);
+        put32(a0, second_twin.attached_child, c);
         set_state(a0, 8);
     }
     cycle_charge_return();
@@ -294,7 +296,7 @@ T5E_STATE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
 
 void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
     using namespace t5e;
-    dispatch(a0, 0x05E364, first_set);
+    dispatch(a0, background_spawner_05E384_states, first_set);
     charge_bsr_w();
     spawner_periodic_spawn(a0, first_twin.periodic);
     cycle_charge_return();
@@ -304,7 +306,7 @@ OBJECT_HANDLER(0x05E384, background_spawner_05E384_update);
 void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
     using namespace t5e;
     immunity_step(a0);
-    dispatch(a0, 0x05E540, second_set);
+    dispatch(a0, background_spawner_05E564_states, second_set);
     charge_bsr_w();
     spawner_periodic_spawn(a0, second_twin.periodic);
     cycle_charge_return();

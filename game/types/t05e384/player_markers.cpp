@@ -9,12 +9,12 @@ namespace t5e {
 
 namespace {
 
-constexpr uint32_t lifetime = 0x20;          // word, signed: calls left
-constexpr uint32_t player_frame_timer = 0x30; // word, signed (player markers)
+constexpr uint32_t marker_lifetime = 0x20;          // word, signed: calls left
+constexpr uint32_t marker_frame_timer = 0x30; // word, signed (player markers)
 constexpr uint32_t followed_object = 0x30;   // long (follower)
-constexpr uint32_t range_offset = 0x34;      // word, signed (follower)
-constexpr uint32_t follower_frame_timer = 0x40; // word, signed (follower)
-constexpr uint32_t frame_ranges = 0x062E48;  // ROM: first code word, end code word
+constexpr uint32_t frame_range_offset = 0x34;      // word, signed (follower)
+constexpr uint32_t follower_marker_frame_timer = 0x40; // word, signed (follower)
+constexpr uint32_t marker_frame_ranges = 0x062E48;  // ROM: first code word, end code word
 constexpr uint32_t status_flags = 0x4E;      // byte of the followed object: bit 3 out of play
 
 // The marker step on the followed object `f` with the frame timer at `timer` and the codes
@@ -24,7 +24,7 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     if (!charge_branch_byte((object_read8(f, status_flags) & 0x08) == 0)) {
         free_slot(a0);
     } else {
-        uint16_t left = add16(a0, lifetime, -1);
+        uint16_t left = add16(a0, marker_lifetime, -1);
         if (!charge_branch_byte((left & 0x8000) == 0)) free_slot(a0);
     }
     object_write16(a0, slot::x, object_read16(f, slot::x));
@@ -40,7 +40,7 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
 }
 
 void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
-    marker_step(a0, players::slot_address(index), player_frame_timer, first, uint16_t(first + 6));
+    marker_step(a0, players::slot_address(index), marker_frame_timer, first, uint16_t(first + 6));
 }
 
 } // namespace
@@ -57,8 +57,8 @@ OBJECT_HANDLER(0x062E00, player_marker_3_update);
 void follower_marker_update(uint32_t a0) { // 0x062E54
     using namespace t5e;
     uint32_t f = get32(a0, followed_object);
-    uint32_t range = frame_ranges + sign_extend16(get16(a0, range_offset));
-    charge(12); // lea frame_ranges,a2 (the offset added)
-    marker_step(a0, f, follower_frame_timer, data16(range), data16(range + 2));
+    uint32_t range = marker_frame_ranges + sign_extend16(get16(a0, frame_range_offset));
+    charge(12); // lea marker_frame_ranges,a2 (the offset added)
+    marker_step(a0, f, follower_marker_frame_timer, data16(range), data16(range + 2));
 }
 OBJECT_HANDLER(0x062E54, follower_marker_update);
