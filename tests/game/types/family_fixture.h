@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "board/m68k.h"
 #include "game/core/core.h"
+#include "game/objects/objects.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
@@ -112,6 +114,23 @@ inline void link_hitter(uint32_t hitter, uint32_t object, uint8_t hit_class, uin
     ram.w8(hitter + slot::hit_points, damage);
     ram.w8(hitter + slot::owner_players, 0x04);
     ram.w32(object + slot::hit_partner, hitter);
+}
+
+// Palette lists behind the bank pointers at `banks`: list k (1-3) holds (k << 16 | j) at entry
+// j, so that a colour written names its list and group.
+inline void put_palette_lists(SyntheticRom& rom, std::initializer_list<uint32_t> banks) {
+    for (uint32_t bank : banks) rom.put32(bank, 0x0A1000);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t list = 0x0A2000 + 0x1000 * k;
+        rom.put32(0x0A1000 + 4 * (k - 1), list);
+        for (uint32_t j = 0; j < 0x400; ++j) rom.put32(list + 4 * j, k << 16 | j);
+    }
+}
+
+// Scores by index: entry n pays n hundred (BCD).
+inline void put_hundreds_scores(SyntheticRom& rom) {
+    for (uint32_t n = 0; n < 16; ++n)
+        rom.put32(services::score_table + 8 * n + 4, (n / 10) << 12 | (n % 10) << 8);
 }
 
 // The colour that apply_palette_group_hi wrote for `group_word` names its list and group (on

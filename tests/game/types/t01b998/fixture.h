@@ -92,15 +92,9 @@ struct StructureRom {
         }
         rom.put8(0x0A0000, 0x5A);
         // Palette bank 0: list k (1-3) holds (k << 16 | j) at entry j.
-        rom.put32(0x0041F4, 0x0A1000);
-        for (uint32_t k = 1; k <= 3; ++k) {
-            uint32_t list = 0x0A2000 + 0x1000 * k;
-            rom.put32(0x0A1000 + 4 * (k - 1), list);
-            for (uint32_t j = 0; j < 0x400; ++j) rom.put32(list + 4 * j, k << 16 | j);
-        }
+        family_test::put_palette_lists(rom, {0x0041F4});
         // Scores: entry n pays n hundred (BCD) to the player named by owner bits 1.
-        for (uint32_t n = 0; n < 16; ++n)
-            rom.put32(services::score_table + 8 * n + 4, (n / 10) << 12 | (n % 10) << 8);
+        family_test::put_hundreds_scores(rom);
         rom.put32(0x002E88 + 4, player_record_1);
         // Sounds: each effect id sends itself.
         for (uint16_t id : {0x30, 0x3E, 0x3F, 0x62}) rom.put16(0x000B80 + 2 * id, id);
