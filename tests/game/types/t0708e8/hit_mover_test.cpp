@@ -144,6 +144,22 @@ TEST(HitMover, TurnsAtX617WithItsLinkHoldingTheStateInItsLowWord) {
     EXPECT_EQ(ram_read16(object + slot::sprite_code), 0x1404);
 }
 
+// The turn writes the state word into the link with a high word of 0, whatever the dispatch
+// register held above it.
+TEST(HitMover, TheTurnsLinkHasAZeroHighWordWhateverTheRegisterHeld) {
+    FamilyRom r = mover_rom();
+    FamilyTest t(r);
+    put_object(object, 16, 617, 700);
+    ram_write32(object + slot::link, 0xDEADBEEF);
+    const uint32_t turn[] = {0x072EEC};
+    M68kRegs regs{};
+    regs.a[0] = object;
+    regs.d[0] = 0xABCD0010;
+    ASSERT_TRUE(m68k_call_known({turn, 1}, 0x072EEC, regs));
+    EXPECT_EQ(state(), 20);
+    EXPECT_EQ(ram_read32(object + slot::link), 16u);
+}
+
 TEST(HitMover, TheNextHitCountsIntoTheTallyWhichWraps) {
     FamilyRom r = mover_rom();
     FamilyTest t(r);
