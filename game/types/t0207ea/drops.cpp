@@ -133,9 +133,7 @@ void object_02126E_shot_setup(M68kRegs& r) { // state 12
     charge(4 + 8);
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    object_write32(a0, slot::vel_x, r.d[2]);
-    object_write32(a0, slot::vel_y, r.d[3]);
-    charge(16 + 16);
+    register_steps::store_velocity(r);
     put16(a0, drop_state, 16);
 }
 
@@ -317,9 +315,7 @@ void object_022DC4_launch(M68kRegs& r) { // 0x022E0E
     charge(4 + 12 + 14 + 8);
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    object_write32(a0, slot::vel_x, r.d[2]);
-    object_write32(a0, slot::vel_y, r.d[3]);
-    charge(16 + 16);
+    register_steps::store_velocity(r);
     set_bit(a0, slot::flags, slot_flag::hit_checks);
     put8(a0, slot::sprite_attr, 0x0F);
     put8(a0, life_timer, 6);

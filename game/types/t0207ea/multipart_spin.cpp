@@ -138,9 +138,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
     charge(4 + 8);
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    object_write32(a0, slot::vel_x, r.d[2]);
-    object_write32(a0, slot::vel_y, r.d[3]);
-    charge(16 + 16);
+    register_steps::store_velocity(r);
     put16(a0, step_timer, 2);
     cycle_charge_return();
 }

@@ -101,9 +101,7 @@ void object_0262A0_pick_drift(M68kRegs& r) {
     uint32_t x = 0;
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    object_write32(a0, slot::vel_x, r.d[2]); // move.l d2,$28(a0)
-    object_write32(a0, slot::vel_y, r.d[3]); // move.l d3,$2C(a0)
-    charge(16 + 16);
+    register_steps::store_velocity(r);
     add_state(a0, 4);
     cycle_charge_return();
 }

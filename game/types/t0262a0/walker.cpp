@@ -202,14 +202,6 @@ void probe_step_at(M68kRegs& r, uint16_t speed) {
 void step_from_heading(M68kRegs& r) { probe_step_at(r, 0x70); }
 void object_063FBA_set_knock_step(M68kRegs& r) { probe_step_at(r, 0x58); }
 
-// move.l d2,$28(a0); move.l d3,$2C(a0); rts.
-void store_velocity(M68kRegs& r) {
-    object_write32(r.a[0], slot::vel_x, r.d[2]);
-    object_write32(r.a[0], slot::vel_y, r.d[3]);
-    charge(16 + 16);
-    cycle_charge_return();
-}
-
 void velocity_from_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t((object_read8(a0, slot::heading) + 16) & 0xE0);

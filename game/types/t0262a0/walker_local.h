@@ -74,6 +74,7 @@ inline bool walk(M68kRegs& r) {
 }
 
 using register_steps::find_nearest;
+using register_steps::store_velocity;
 // The direction from the walker to the object a1 (x and y words), plain or scaled.
 inline uint8_t angle_to(M68kRegs& r, bool scaled) {
     return register_steps::angle_to_slot(r, r.a[1], scaled);

@@ -159,9 +159,7 @@ void steer(M68kRegs& r) {
     charge(4); // tst.b d5
     if (charge_branch_byte((r.d[5] & 0xFF) != 0)) return done();
     velocity(r, quarter_towards_player(r), 0x50);
-    object_write32(a0, slot::vel_x, r.d[2]);
-    object_write32(a0, slot::vel_y, r.d[3]);
-    charge(16 + 16);
+    register_steps::store_velocity(r);
     grid_remove(a0);
     done();
 }
