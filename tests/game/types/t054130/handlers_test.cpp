@@ -11,12 +11,17 @@ constexpr uint32_t stage_table = 0x05414A;
 constexpr uint32_t column_table = 0x0578AC;
 constexpr uint32_t ease_table = 0x05843E;
 
-// The draw key from y follows every routine, also the removal state that set the largest key.
+// The draw key from y follows every routine, also the removal state that set the largest key
+// and a toss end that hid the object and freed its slot.
 TEST(EaseRelease058428Handler, KeysFromYAfterEveryRoutine) {
     struct Case {
         uint32_t routine;
         uint8_t flags_after, margin_after;
-    } cases[] = {{0x004BFC, 0x00, 0x10}, {0x05849E, 0x01, 0x00}, {0x123456, 0x01, 0x00}};
+        bool freed;
+    } cases[] = {{0x004BFC, 0x00, 0x10, false},
+                 {0x05849E, 0x01, 0x00, false},
+                 {0x123456, 0x01, 0x00, false},
+                 {0x058650, 0x01, 0x00, true}};
     for (const Case& c : cases) {
         FamilyRom rom = pods_rom();
         rom.state(ease_table, 0x0C, c.routine);
@@ -28,6 +33,7 @@ TEST(EaseRelease058428Handler, KeysFromYAfterEveryRoutine) {
         EXPECT_EQ(t.h.ram.r8(object + slot::flags), c.flags_after) << c.routine;
         EXPECT_EQ(t.h.ram.r8(object + slot::cull_margin), c.margin_after) << c.routine;
         EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x040C);
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), c.freed ? 0 : own_type) << c.routine;
     }
 }
 
