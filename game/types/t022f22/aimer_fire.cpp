@@ -113,12 +113,6 @@ void object_022F22_burst_countdown(M68kRegs& r) { // 0x02389E
     cycle_charge_return();
 }
 
-void set_wait(uint32_t a0, uint8_t n) {
-    put8(a0, wait, n);
-    next(a0, step);
-    cycle_charge_return();
-}
-
 void object_022F22_set_wait_by_difficulty(M68kRegs& r) { // 0x023AF6
     uint8_t n = uint8_t(2 - (difficulty() >> 1)); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
     charge(8 + 4 + 4);

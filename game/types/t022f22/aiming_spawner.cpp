@@ -104,11 +104,6 @@ void aiming_spawner_restart_or_switch(M68kRegs& r) { // 0x02497E
     cycle_charge_return();
 }
 
-void set_wait(uint32_t a0, uint8_t n) {
-    put8(a0, wait, n);
-    next(a0, step);
-    cycle_charge_return();
-}
 void aiming_spawner_set_wait_10(M68kRegs& r) { set_wait(r.a[0], 10); } // 0x0249A0
 void aiming_spawner_set_wait_8(M68kRegs& r) { set_wait(r.a[0], 8); }   // 0x0249B6
 void aiming_spawner_set_wait_4(M68kRegs& r) { set_wait(r.a[0], 4); }   // 0x0249CC

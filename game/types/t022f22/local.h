@@ -65,6 +65,16 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
 // addq.b #1,field(a0) (8 bits).
 inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }
 
+// The wait byte +0x31 and the step byte +0x3A of the family's timed pattern steps.
+constexpr uint32_t pattern_wait = 0x31;
+constexpr uint32_t pattern_step = 0x3A;
+// move.b #n,$31(a0); addq.b #1,$3A(a0); rts: a pattern step that sets the wait and moves on.
+inline void set_wait(uint32_t a0, uint8_t n) {
+    put8(a0, pattern_wait, n);
+    next(a0, pattern_step);
+    cycle_charge_return();
+}
+
 // Exchange of two bytes of the object (move.b f1,d0; move.b f2,f1; move.b d0,f2).
 inline void swap_bytes(M68kRegs& r, uint32_t a, uint32_t f1, uint32_t f2) {
     uint8_t v = object_read8(a, f1);

@@ -147,11 +147,6 @@ void turret_025210_fire(M68kRegs& r) { // 0x025366
     cycle_charge_return();
 }
 
-void set_wait(uint32_t a0, uint8_t n) {
-    put8(a0, wait, n);
-    next(a0, step);
-    cycle_charge_return();
-}
 void turret_025210_set_wait_36(M68kRegs& r) { set_wait(r.a[0], 0x24); } // 0x025398
 void turret_025210_set_wait_48(M68kRegs& r) { set_wait(r.a[0], 0x30); } // 0x0253E2
 
