@@ -99,7 +99,10 @@ uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check) {
 
 uint64_t m68k_idle_marks() { return idle_mark_count; }
 
+void (*m68k_fatal_hook)(const char* text, uint32_t address) = nullptr;
+
 void m68k_fatal(const char* text, uint32_t address) {
+    if (m68k_fatal_hook) m68k_fatal_hook(text, address);
     fprintf(stderr, "68000 stopped: %s %06X (frame %llu, cycle %llu)\n", text, address & 0xFFFFFF,
             (unsigned long long)board_state.board_frame_number,
             (unsigned long long)board_runtime.cycle_counter);
