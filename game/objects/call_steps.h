@@ -371,6 +371,22 @@ inline void ease_y(M68kRegs& r) {
     ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
 }
 
+// jsr ease_to_target_x on the object a0.
+inline void ease_x(M68kRegs& r) {
+    uint32_t x = 0;
+    charge_jsr_abs_l();
+    ease_to_target_x(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
+}
+
+// moveq #-1,d0 / moveq #0,d0; rts: the end of a damage step, d0 -1 when it destroyed the
+// object; its result.
+inline bool result(M68kRegs& r, bool destroyed) {
+    r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
+    rt::charge(4);
+    cycle_charge_return();
+    return destroyed;
+}
+
 // movea.l $40(a0),a1: the parent of a piece.
 inline uint32_t parent_of(M68kRegs& r) {
     r.a[1] = field_steps::get32(r.a[0], slot::link);

@@ -61,6 +61,17 @@ inline void put32(uint32_t a, uint32_t field, uint32_t v) {
     rt::charge(24);
 }
 
+// move.w / move.b from_field(a1),to_field(a0) and the like: a field copied from one slot to
+// another.
+inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
+    object_write16(to, to_field, object_read16(from, from_field));
+    rt::charge(20);
+}
+inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
+    object_write8(to, to_field, object_read8(from, from_field));
+    rt::charge(20);
+}
+
 // bset / bclr #n,field(a0).
 inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask));
@@ -99,6 +110,10 @@ inline bool count_reloaded(uint32_t a, uint32_t field, uint16_t reload) {
     put16(a, field, reload);
     return true;
 }
+
+// subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,
+// which stays 0 until it is written anew (clr.b costs what move.b #0 does).
+inline bool count_held8(uint32_t a, uint32_t field) { return count_reloaded8(a, field, 0); }
 
 // subq.w #1,field(a0); bpl.s: true when the decremented word is negative.
 inline bool count_below_zero(uint32_t a, uint32_t field) {

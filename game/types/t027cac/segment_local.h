@@ -50,8 +50,8 @@ inline uint8_t eighth(uint32_t d) { return uint8_t(((d + 16) & 0xFF) >> 5); }
 
 using namespace family;
 void add_state_byte(uint32_t a, uint8_t n);
-// count_down that stores 0 back when it ran out, so that the byte stays 0.
-bool count_down_to_zero(uint32_t a, uint32_t field);
+// The byte countdown that clears the byte when it ran out, so that it stays 0.
+using field_steps::count_held8;
 // movea.l $44(a0),a1: the member's head.
 uint32_t head_of(M68kRegs& r);
 // animate_object with list and frame time; true when the list ended.

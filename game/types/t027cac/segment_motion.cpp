@@ -14,11 +14,6 @@ void add_state_byte(uint32_t a, uint8_t n) {
     object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n));
     charge(20); // addi.b #n,$20(a0)
 }
-bool count_down_to_zero(uint32_t a, uint32_t field) {
-    if (!count_wrapped8(a, field)) return false;
-    put8(a, field, 0);
-    return true;
-}
 uint32_t head_of(M68kRegs& r) {
     r.a[1] = object_read32(r.a[0], chain_head);
     charge(16);
@@ -293,7 +288,7 @@ void head_lead_motion(M68kRegs& r) {
     run_action(r, head_action_table, head_action_set);
     charge(20); // btst #0,$53(a0)
     if (charge_branch_byte((get8(a0, head_mode) & 1) != 0)) return cycle_charge_return();
-    if (!count_down_to_zero(a0, turn_timer)) return cycle_charge_return();
+    if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     or8(a0, slot::flags, 0x60);
     uint8_t c = get8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
@@ -328,7 +323,7 @@ void tail_lead_motion(M68kRegs& r) {
     head = head_of(r);
     charge(20); // btst #0,$53(a1)
     if (charge_branch_byte((get8(head, head_mode) & 1) == 0)) return cycle_charge_return();
-    if (!count_down_to_zero(a0, turn_timer)) return cycle_charge_return();
+    if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     or8(a0, slot::flags, 0x60);
     charge(12);
     if (charge_branch_byte(get8(a0, contact_byte) == 0)) return cycle_charge_return();

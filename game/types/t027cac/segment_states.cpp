@@ -62,7 +62,7 @@ void head_path_state(M68kRegs& r, bool path_b) {
     cycle_charge_return();
     // tick_chain_hit_timer
     charge_bsr_w();
-    count_down_to_zero(a0, chain_hit_timer);
+    count_held8(a0, chain_hit_timer);
     cycle_charge_return();
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) or8(a0, chain_flags, flag_broken);
@@ -96,7 +96,7 @@ void segment_head_entry_state(M68kRegs& r) {
 // 0x02A24C
 void segment_head_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    count_down_to_zero(a0, chain_hit_timer);
+    count_held8(a0, chain_hit_timer);
     and8(a0, slot::sprite_attr, 0xFE);
     call_entry(r, head_motion_table, get8(a0, head_mode) & 7, head_motion_set);
     call_entry(r, head_anim_table, get8(a0, head_mode) & 7, anim_set);
@@ -189,7 +189,7 @@ void animate_segment_by_back_heading(M68kRegs& r) {
 // 0x02AE56
 void segment_hidden_wait_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_down_to_zero(a0, state_timer)) return cycle_charge_return();
+    if (!count_held8(a0, state_timer)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0);
     put16(a0, slot::flash_code, 0);
     uint32_t next = get32(a0, chain_next);
@@ -197,7 +197,7 @@ void segment_hidden_wait_state(M68kRegs& r) {
     object_write16(a0, slot::x, object_read16(next, slot::x));
     object_write16(a0, slot::y, object_read16(next, slot::y));
     charge(16 + 20 + 20);
-    if (!count_down_to_zero(a0, chain_hit_timer)) return cycle_charge_return();
+    if (!count_held8(a0, chain_hit_timer)) return cycle_charge_return();
     charge(20); // btst #0,$10(a0)
     if (!charge_branch_byte((get8(a0, chain_flags) & flag_broken) == 0)) free_slot(a0);
     cycle_charge_return();

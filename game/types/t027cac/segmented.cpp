@@ -94,7 +94,7 @@ void fly_off(M68kRegs& r, Fly kind) {
         charge_jsr_abs_l();
         animate(r, list, 3);
     }
-    if (!count_down_to_zero(a0, turn_timer)) return cycle_charge_return();
+    if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     uint8_t c = get8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12);

@@ -84,6 +84,11 @@ inline void footprint_clear(M68kRegs& r, uint32_t a, uint16_t id) {
     grid_clear_footprint(r.d[0], a);
 }
 
+// move.w field(a0),field(a1): a word of the object copied into the same field of a1.
+inline void copy_field(uint32_t a0, uint32_t a1, uint32_t field) {
+    field_steps::copy16(a1, field, a0, field);
+}
+
 // The hit partner: the high word of +0x18 is non-zero.
 inline uint32_t partner(uint32_t a) {
     uint32_t p = get32(a, slot::hit_partner);

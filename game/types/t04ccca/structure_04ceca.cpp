@@ -24,11 +24,6 @@ void start_column(M68kRegs& r) {
     put16(a0, slot::flash_source, uint16_t(code + 1));
 }
 
-void copy_field(uint32_t a0, uint32_t a1, uint32_t field) {
-    object_write16(a1, field, object_read16(a0, field));
-    charge(20);
-}
-
 // The three pieces, with the state words first + 4k.
 void spawn_pieces(M68kRegs& r, uint16_t first) {
     uint32_t a0 = r.a[0];

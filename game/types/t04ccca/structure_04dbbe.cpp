@@ -62,12 +62,6 @@ void place_piece(uint32_t a0, uint32_t a1, int16_t dx, bool y_too, int16_t dy) {
     charge(12 + 8 + 12);
 }
 
-// move.w field(a0),field(a1).
-void copy_field(uint32_t a0, uint32_t a1, uint32_t field) {
-    object_write16(a1, field, object_read16(a0, field));
-    charge(20);
-}
-
 void build_diagonal(M68kRegs& r, const Diagonal& d) {
     uint32_t a0 = r.a[0];
     link_to_self(r, 7);

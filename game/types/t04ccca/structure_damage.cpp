@@ -6,6 +6,8 @@
 
 namespace sp {
 
+using register_steps::result;
+
 namespace {
 
 // The shared steps: true when the damage borrowed (the block falls in this call).
@@ -33,13 +35,6 @@ bool damage(M68kRegs& r) {
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     return !charge_branch_byte(damage <= hp);
-}
-
-bool result(M68kRegs& r, bool destroyed) {
-    r.d[0] = destroyed ? 0xFFFFFFFFu : 0; // moveq #-1,d0 / moveq #0,d0
-    charge(4);
-    cycle_charge_return();
-    return destroyed;
 }
 
 } // namespace

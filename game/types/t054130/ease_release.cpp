@@ -25,12 +25,6 @@ constexpr uint32_t flash_colours = 0x058814; // ROM, 2 words by variant / 2
 constexpr uint16_t hop_footprint = 0x0270, push_footprint = 0x00F0;
 constexpr uint16_t push_tile_block = 0x14;
 
-void ease_x(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    ease_to_target_x(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
-}
-
 // target_x := x; target_y := y (whole longs).
 void take_position_as_target(uint32_t a0) {
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
@@ -131,7 +125,7 @@ void toss_setup(M68kRegs& r) {
 // The toss hit phases (0x0585EC right, 0x05868A left).
 template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ease_x(r);
+    register_steps::ease_x(r);
     register_steps::ease_y(r);
     if (!link_timer_hit(r)) return done();
     put32(a0, slot::vel_x, VelX);
@@ -149,7 +143,7 @@ template <uint32_t VelX> void toss_hits(M68kRegs& r) {
 // The toss ends (0x058650, 0x0586EE): alike, but two routines of their own (`at` names each).
 template <uint32_t at> void toss_vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ease_x(r);
+    register_steps::ease_x(r);
     register_steps::ease_y(r);
     if (!count_wrapped(a0, end_countdown)) return done();
     key_max(r, a0);
@@ -186,7 +180,7 @@ void push_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_bsr_w();
     push_colours_step(r);
-    ease_x(r);
+    register_steps::ease_x(r);
     register_steps::ease_y(r);
     charge_jsr_abs_l();
     take_hit_knockback(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7], a0, r.a[1],
@@ -209,7 +203,7 @@ void push_hits(M68kRegs& r) {
 // ease_release_058428_push_settle (0x058818): the tile picture; the slot stays, in state 0.
 void push_settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ease_x(r);
+    register_steps::ease_x(r);
     register_steps::ease_y(r);
     if (!count_wrapped(a0, end_countdown)) return done();
     clear_stamp(r, push_footprint);

@@ -6,6 +6,7 @@
 
 using namespace rt;
 using namespace big;
+using register_steps::result;
 
 namespace {
 
@@ -49,14 +50,6 @@ void destroy(M68kRegs& r) {
     add_state(a0, 0xC0);
     put16(a0, slot::countdown, 1);
     add16(a0, slot::sprite_code, 2);
-}
-
-// moveq #-1,d0 / moveq #0,d0; rts.
-bool result(M68kRegs& r, bool destroyed) {
-    r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
-    charge(4);
-    done();
-    return destroyed;
 }
 
 } // namespace

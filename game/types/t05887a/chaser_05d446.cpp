@@ -39,14 +39,6 @@ constexpr uint8_t probe_speed = 0x44;
 constexpr uint8_t burst_speed = 0x88;
 constexpr uint16_t start_rhythm = 0x0101;
 
-// subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,
-// which stays 0 until it is written anew.
-bool count_held(uint32_t a0, uint32_t field) {
-    if (!count_wrapped8(a0, field)) return false;
-    put8(a0, field, 0);
-    return true;
-}
-
 uint8_t difficulty() {
     charge(16);
     return ram_read8(core::difficulty_offset + 1);
@@ -178,7 +170,7 @@ void launch(M68kRegs& r) {
     object_write32(a0, slot::vel_y, r.d[3]);
     charge(2 * 16);
     step_list(r, 3);
-    if (!count_held(a0, cooldown)) return done();
+    if (!field_steps::count_held8(a0, cooldown)) return done();
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     set_state(a0, 0x10);
     done();
@@ -206,7 +198,7 @@ void re_aim(M68kRegs& r) {
 // The peer check: every other chaser-kind object within 24 turns the heading away.
 void peer_check(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_held(a0, peer_pause)) return;
+    if (!field_steps::count_held8(a0, peer_pause)) return;
     r.d[7] = peer_count - 1;
     charge(12 + 4);
     uint32_t s = peer_pool; // the scan pointer, kept apart from a1
@@ -242,7 +234,7 @@ void peer_check(M68kRegs& r) {
 // The hit test: a push or a knock, the score, and the destruction when the points run out.
 void hit_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_held(a0, cooldown)) return;
+    if (!field_steps::count_held8(a0, cooldown)) return;
     uint32_t h = get32(a0, slot::hit_partner);
     r.a[1] = h;
     if (charge_branch_byte(h == 0)) return;
@@ -284,7 +276,7 @@ void hit_test(M68kRegs& r) {
 // The bounce test: a blocked probe turns the heading by the bounce table of the cell's kind.
 void bounce_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_held(a0, bounce_pause)) return;
+    if (!field_steps::count_held8(a0, bounce_pause)) return;
     uint8_t k = get8(a0, probe_kind);
     if (charge_branch_byte(k == 0)) return;
     r.d[2] = set_low_byte(r.d[2], k);

@@ -14,6 +14,8 @@ namespace set_piece {
 
 using namespace hp;
 using field_steps::put_address;
+using field_steps::copy16;
+using field_steps::copy8;
 
 // Fields of the set piece's objects.
 constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts
@@ -33,16 +35,6 @@ constexpr uint32_t published_handler = 0x05BFFC;
 inline uint32_t read_object_long(uint32_t address) {
     rt::charge(20);
     return rt::read32(address);
-}
-
-// move.w field(a1),field(a0) and the like: a word copied from one slot's field to another's.
-inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
-    object_write16(to, to_field, object_read16(from, from_field));
-    rt::charge(20);
-}
-inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
-    object_write8(to, to_field, object_read8(from, from_field));
-    rt::charge(20);
 }
 
 // A spawn whose result is used without a test (a1 holds 0 when the pool was full): move.w

@@ -6,6 +6,7 @@
 
 using namespace rt;
 using namespace composite;
+using register_steps::result;
 
 namespace {
 
@@ -27,14 +28,6 @@ const uint32_t state_addresses[] = {
 constexpr size_t state_count = sizeof state_addresses / sizeof state_addresses[0];
 static_assert(state_count == 89);
 const M68kCallSet state_set = {state_addresses, state_count};
-
-// moveq #-1,d0 / moveq #0,d0; rts.
-bool result(M68kRegs& r, bool destroyed) {
-    r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
-    charge(4);
-    done();
-    return destroyed;
-}
 
 // The damage step of both twins: the cooldown in `cooldown`; while not cooling down the flash
 // ends (and, where `restores` says so, the sprite goes back to the flash sprite - 1); a partner

@@ -17,6 +17,8 @@ namespace composite {
 using namespace hp;
 using register_steps::parent_of;
 using register_steps::destroyed_by;
+using register_steps::ease_x;
+using register_steps::ease_y;
 
 // Per-type fields of the composite enemies' slots.
 constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter
@@ -94,18 +96,6 @@ inline void unstamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
-}
-
-// jsr ease_to_target_x / ease_to_target_y on the object.
-inline void ease_x(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    ease_to_target_x(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
-}
-inline void ease_y(M68kRegs& r) {
-    uint32_t x = 0;
-    charge_jsr_abs_l();
-    ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
 }
 
 // jsr check_link_timer / take_hit_knockback; beq.s: true on an accepted hit.
