@@ -153,16 +153,19 @@ inline uint32_t nearest_player(uint32_t a0) {
 namespace register_steps {
 
 // move.w field(a0),d0 (or a word or byte of the block: `offset`); lea table,a1;
-// movea.l (a1,d0.w),a1; jsr (a1): the routine that the ROM table names at the signed offset;
-// an address outside the set runs nothing.
-inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
-                            const M68kCallSet& set) {
+// movea.l (a1,d0.w),a1: the routine that the ROM table names at the signed offset, in a1.
+inline uint32_t table_routine(M68kRegs& r, uint32_t table, uint16_t offset) {
     r.d[0] = rt::set_low_word(r.d[0], offset);
     r.a[1] = table;
     rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(offset));
-    r.a[1] = target;
+    r.a[1] = rt::data32(table + sign_extend16(offset));
     rt::charge(18);
+    return r.a[1];
+}
+// ... then jsr (a1): an address outside the set runs nothing.
+inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
+                            const M68kCallSet& set) {
+    uint32_t target = table_routine(r, table, offset);
     cycle_charge_fixed(16, 12);
     m68k_call_known(set, target, r);
 }
@@ -170,16 +173,10 @@ inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
 inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     dispatch_offset(r, table, object_read16(r.a[0], slot::state), set);
 }
-
-// The same ending in jmp (a1): the routine's return ends the caller; a target outside the set
-// returns at once.
+// ... or jmp (a1): the routine's return ends the caller; a target outside the set returns at
+// once.
 inline void jump_offset(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCallSet& set) {
-    r.d[0] = rt::set_low_word(r.d[0], offset);
-    r.a[1] = table;
-    rt::charge(12 + 12);
-    uint32_t target = rt::data32(table + sign_extend16(offset));
-    r.a[1] = target;
-    rt::charge(18);
+    uint32_t target = table_routine(r, table, offset);
     cycle_charge_fixed(8, 4);
     if (!m68k_call_known(set, target, r)) cycle_charge_return();
 }
@@ -244,6 +241,14 @@ inline uint16_t random(M68kRegs& r) {
     charge_jsr_abs_l();
     random_step(r.d[0]);
     return uint16_t(r.d[0]);
+}
+
+// jsr random_step; andi.w #$0F,d0; addi.w #16,d0; move.w d0,field(a0): a count of 16 to 31
+// drawn at random.
+inline void random_count(M68kRegs& r, uint32_t field) {
+    uint16_t v = random(r);
+    object_write16(r.a[0], field, uint16_t((v & 0x0F) + 16));
+    rt::charge(8 + 8 + 12);
 }
 
 // jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the slot a, or on the object

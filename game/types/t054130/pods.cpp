@@ -52,13 +52,6 @@ template <uint32_t List, uint16_t ChildWait> void react(M68kRegs& r) {
     done();
 }
 
-// random_step; the reaction timer := (random & 0x0F) + 16.
-void draw_reaction_timer(M68kRegs& r) {
-    uint16_t v = random(r);
-    object_write16(r.a[0], reaction_timer, uint16_t((v & 0x0F) + 16));
-    rt::charge(8 + 8 + 12);
-}
-
 enum class Pod { scoring, cancel_counted, cancel, timed };
 
 // The pod hit states: the reaction, the cooldown, any partner counts, n + 1 hits.
@@ -82,7 +75,7 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     if (Reaction == 1) react<0x054BF6, 12>(r);
     else react<0x054CE4, 20>(r);
     if (!count_wrapped(a0, slot::hit_cooldown)) {
-        draw_reaction_timer(r);
+        register_steps::random_count(r, reaction_timer);
         return done();
     }
     put16(a0, slot::hit_cooldown, 0);
@@ -93,7 +86,7 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     }
     put16(a0, slot::hit_cooldown, 7);
     if (!lose_point(a0)) {
-        draw_reaction_timer(r);
+        register_steps::random_count(r, reaction_timer);
         return done();
     }
     if (Kind == Pod::scoring) return destroyed(0x2720);

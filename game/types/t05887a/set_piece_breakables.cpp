@@ -102,13 +102,6 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     done();
 }
 
-// jsr random_step; the hit animation's count := 16 + (random AND 0x0F).
-void draw_hit_anim_count(M68kRegs& r) {
-    uint16_t v = random(r);
-    object_write16(r.a[0], hit_anim_count, uint16_t((v & 0x0F) + 16));
-    rt::charge(8 + 8 + 12);
-}
-
 // 0x0593BE, 0x0595C6, 0x05972C: a hit counts once the cooldown of 7 has run out; a hit with
 // no hit point left breaks the target.
 template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r) {
@@ -116,7 +109,7 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
     charge_bsr_w();
     hit_animation<List, ChildWait>(r);
     if (!count_wrapped(a0, slot::hit_cooldown)) {
-        draw_hit_anim_count(r);
+        register_steps::random_count(r, hit_anim_count);
         return done();
     }
     put16(a0, slot::hit_cooldown, 0);
@@ -131,7 +124,7 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
     sound(r, 0x40);
     pay(r);
     if (!lose_point(a0)) {
-        draw_hit_anim_count(r);
+        register_steps::random_count(r, hit_anim_count);
         return done();
     }
     spawn(r, 0x2720);
