@@ -148,6 +148,22 @@ inline uint32_t nearest_player(uint32_t a0) {
     return a1;
 }
 
+// move.w #ty,d0; move.w #tx,d1; move.w #fy,d2; move.w #fx,d3 (whole words of two positions);
+// jsr angle_to_point or angle_to_point_scaled: the direction from (fx, fy) to (tx, ty).
+inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty, bool scaled = false) {
+    uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    rt::charge(12 + 12 + 12 + 12);
+    charge_jsr_abs_l();
+    if (scaled) angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    else angle_to_point(d0, d1, d2, d3, d4, d5, d6, a1, x);
+    return uint8_t(d0);
+}
+// The direction from the object to another object (whole positions).
+inline uint8_t angle_to(uint32_t a0, uint32_t other, bool scaled = false) {
+    return angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
+                 object_read16(other, slot::x), object_read16(other, slot::y), scaled);
+}
+
 } // namespace call_steps
 
 namespace register_steps {
@@ -405,3 +421,24 @@ inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
 }
 
 } // namespace register_steps
+
+namespace call_steps {
+
+// The state-table calls and jumps of register_steps for routines that carry only the object
+// register a0: the named routine runs on a register set of its own, a0 the object, d0 the
+// offset and a1 the routine's address.
+inline void dispatch_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    register_steps::dispatch_offset(r, table, offset, set);
+}
+inline void dispatch(uint32_t a0, uint32_t table, const M68kCallSet& set) {
+    dispatch_offset(a0, table, object_read16(a0, slot::state), set);
+}
+inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    register_steps::jump_offset(r, table, offset, set);
+}
+
+} // namespace call_steps

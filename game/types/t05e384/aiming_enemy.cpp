@@ -74,11 +74,11 @@ void aiming_enemy_select_sprite(uint32_t a0) {
     uint32_t b = linked(a0, body_link);
     uint32_t p = (b + sign_extend16(object_read16(b, 0x44))) & 0xFFFFFF;
     charge(12 + 8); // move.w $44(a1),d0; adda.w d0,a1
-    uint8_t k = uint8_t(object_read8(p, facing) - 4);
+    uint8_t k = uint8_t(object_read8(p, turret_facing) - 4);
     charge(4 + 12 + 4 + 8 + 10); // moveq; move.b $32(a1),d0; subq.b #4; andi.b #$3F; lsl.w #2
     uint32_t set = data32(sprite_sets + 4u * (k & 0x3F));
     charge(12 + 18);
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     put16(a0, slot::sprite_code, data16(set + f));
     charge(4 + 14);
     cycle_charge_return();
@@ -90,8 +90,8 @@ void aiming_enemy_run_mode(uint32_t a0) { // 0x060D22
 }
 
 void aiming_enemy_setup(uint32_t a0) { // 0x060D48
-    put8(a0, facing, 8);
-    put8(a0, alt_attr, 0x0F);
+    put8(a0, turret_facing, 8);
+    put8(a0, alt_sprite_attr, 0x0F);
     put8(a0, sub_state, 1);
     put8(a0, 0x3F, 0x10);
     put32(a0, slot::link, players::slot_address(0));

@@ -25,9 +25,9 @@ void advance(uint32_t a0) { add8(a0, sub_step, 1); }
 
 // One barrel position (2) in the direction of the turn bit, wrapping between 14 and 0.
 void aiming_enemy_step_facing(uint32_t a0) {
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     charge(20); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) {
+    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         charge(8);
         f = charge_branch_byte(f != 14) ? uint8_t(f + 2) : 0;
     } else {
@@ -35,35 +35,35 @@ void aiming_enemy_step_facing(uint32_t a0) {
         f = charge_branch_byte(f != 0) ? uint8_t(f - 2) : 14;
     }
     charge(4);
-    object_write8(a0, facing, f);
+    object_write8(a0, turret_facing, f);
     charge(12);
     cycle_charge_return();
 }
 
 void aiming_enemy_turn_toward_target(uint32_t a0) {
-    uint8_t t = uint8_t(get8(a0, facing) - object_read8(a0, target_facing));
+    uint8_t t = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
     charge(12);
     if (!charge_branch_byte(t != 0)) {
         advance(a0);
         return cycle_charge_return();
     }
-    if (!charge_branch_byte((t & 0x80) == 0)) clear_bits(a0, flash_flags, turn_down);
-    else set_bits(a0, flash_flags, turn_down);
+    if (!charge_branch_byte((t & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
+    else set_bits(a0, sweep_flags, turn_down);
     call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
 }
 
 void aiming_enemy_place_shot(uint32_t a0, uint32_t s) {
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     uint32_t o = uint8_t(f * 4);
     charge(4 + 4 + 12); // add.b d0,d0 twice; lea shot_points,a2
     object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(shot_points + o)));
     object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(shot_points + 2 + o)));
     charge(12 + 14 + 12 + 12 + 14 + 12);
-    object_write8(s, facing, f);
+    object_write8(s, turret_facing, f);
     object_write8(s, aim_angle, f);
     object_write8(s, slot::heading, f);
-    object_write8(s, shot_count, object_read8(a0, shot_count));
+    object_write8(s, repeat_count, object_read8(a0, repeat_count));
     charge(12 + 12 + 12 + 20);
     cycle_charge_return();
 }
@@ -108,13 +108,13 @@ void aiming_enemy_sweep_steps(uint32_t a0) { // 0x060E52
 void aiming_enemy_repeat_by_difficulty(uint32_t a0) { // 0x060F60
     uint8_t d = ram_read8(core::difficulty_offset + 1);
     charge(16 + 4);
-    put8(a0, shot_count, uint8_t(d + 2));
+    put8(a0, repeat_count, uint8_t(d + 2));
     advance(a0);
     cycle_charge_return();
 }
 
 void aiming_enemy_loop_to_step_1(uint32_t a0) { // 0x060F7E
-    if (count_down_to_zero(a0, shot_count)) advance(a0);
+    if (count_down_to_zero(a0, repeat_count)) advance(a0);
     else put8(a0, sub_step, 1);
     cycle_charge_return();
 }
@@ -149,7 +149,7 @@ void aiming_enemy_wait_then_step(uint32_t a0) { // 0x0610D0
 void aiming_enemy_wait_then_rechoose(uint32_t a0) { // 0x0610E0
     if (count_down_to_zero(a0, pause_timer)) {
         put8(a0, sub_state, 1);
-        clear_bits(a0, flash_flags, 0x02);
+        clear_bits(a0, sweep_flags, 0x02);
         put8(a0, sub_step, 0);
     }
     cycle_charge_return();
@@ -157,9 +157,9 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) { // 0x0610E0
 
 void aiming_enemy_sweep_to_end(uint32_t a0) { // 0x060EE4
     charge(20); // btst #5,$36(a0)
-    uint8_t end = charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0) ? 12 : 4;
+    uint8_t end = charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0) ? 12 : 4;
     put8(a0, target_facing, end);
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     charge(4);
     if (!charge_branch_byte(f != end)) advance(a0);
     else call(aiming_enemy_step_facing, a0);
@@ -167,18 +167,18 @@ void aiming_enemy_sweep_to_end(uint32_t a0) { // 0x060EE4
 }
 
 void aiming_enemy_sweep_step(uint32_t a0) { // 0x060F1A
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     charge(20); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) f = uint8_t(f + 2);
+    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) f = uint8_t(f + 2);
     else f = uint8_t(f - 2);
     charge(4 + 8);
-    put8(a0, facing, f & 0x0E);
+    put8(a0, turret_facing, f & 0x0E);
     advance(a0);
     cycle_charge_return();
 }
 
 void aiming_enemy_reverse_and_rechoose(uint32_t a0) { // 0x060F4C
-    object_write8(a0, flash_flags, object_read8(a0, flash_flags) ^ turn_down);
+    object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
     charge(20); // bchg #5,$36(a0)
     put8(a0, sub_state, 1);
     put8(a0, sub_step, 0);
@@ -186,13 +186,13 @@ void aiming_enemy_reverse_and_rechoose(uint32_t a0) { // 0x060F4C
 }
 
 void aiming_enemy_repeat_3(uint32_t a0) { // 0x060F72
-    put8(a0, shot_count, 3);
+    put8(a0, repeat_count, 3);
     advance(a0);
     cycle_charge_return();
 }
 
 void aiming_enemy_repeat_previous(uint32_t a0) { // 0x060F98
-    if (count_down_to_zero(a0, shot_count)) advance(a0);
+    if (count_down_to_zero(a0, repeat_count)) advance(a0);
     else add8(a0, sub_step, -1);
     cycle_charge_return();
 }

@@ -108,8 +108,8 @@ void breakable_piece_run_phase(uint32_t a0) { // 0x060250
 void breakable_piece_setup(uint32_t a0) { // 0x060272
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     add8(a0, sub_state, 1);
-    put8(a0, alt_attr, 0x1F);
-    set_bits(a0, alt_attr, 0x20);
+    put8(a0, alt_sprite_attr, 0x1F);
+    set_bits(a0, alt_sprite_attr, 0x20);
     put16(a0, slot::hit_partner, 0);
     cycle_charge_return();
 }

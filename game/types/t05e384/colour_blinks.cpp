@@ -29,7 +29,7 @@ void colour_script_blink_timed(uint32_t a0) { // 0x0614D0
 }
 
 void colour_script_cycle_lists(uint32_t a0) { // 0x06150C
-    if (!step_due(a0, script_timer)) return cycle_charge_return();
+    if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t i = get16(a0, script_phase);
     add16(a0, script_phase, 4);
     uint32_t list = data32(cycle_lists + (i & 0x0C));
@@ -39,7 +39,7 @@ void colour_script_cycle_lists(uint32_t a0) { // 0x06150C
 }
 
 void colour_script_blink_param_group(uint32_t a0) { // 0x061B78
-    if (!count_byte(a0, script_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, 1);
     uint8_t n = add8(a0, script_timer + 1, 1);
     uint16_t group = object_read8(a0, slot::hit_points);

@@ -32,10 +32,10 @@ constexpr bool hi = true, lo = false;
 } // namespace
 
 void colour_script_chase_13(uint32_t a0) { // 0x061D72
-    if (!step_due(a0, script_count, 0)) return cycle_charge_return();
+    if (!count_reloaded(a0, script_count, 0)) return cycle_charge_return();
     uint16_t i = get16(a0, script_param);
     add16(a0, script_param, 4);
-    call_from_table(a0, 0x061D92, i, step_set);
+    dispatch_offset(a0, 0x061D92, i, step_set);
     cycle_charge_return();
 }
 

@@ -39,16 +39,16 @@ void pulse(uint32_t a0, uint16_t list_bits) {
 
 // The step countdown, then the sub-step at table + i, i := script_phase before += 4.
 void list_chase(uint32_t a0, uint32_t table, const M68kCallSet& set) {
-    if (!step_due(a0, script_count)) return cycle_charge_return();
+    if (!count_reloaded(a0, script_count, 1)) return cycle_charge_return();
     uint16_t i = get16(a0, script_phase);
     add16(a0, script_phase, 4);
-    call_from_table(a0, table, i, set);
+    dispatch_offset(a0, table, i, set);
     cycle_charge_return();
 }
 
 // One step of the ring: the countdown, the next state, then the highlight and the restore.
 void ring_step(uint32_t a0, uint16_t next, uint16_t lit_word, uint16_t restored_word) {
-    if (!step_due(a0, script_step_timer)) return cycle_charge_return();
+    if (!count_reloaded(a0, script_step_timer, 1)) return cycle_charge_return();
     set_state(a0, next);
     palette_hi(uint16_t(lit_word | 0x8000), 12 + 8);
     palette_hi(uint16_t(restored_word | 0x4000), 12 + 8);
@@ -58,11 +58,11 @@ void ring_step(uint32_t a0, uint16_t next, uint16_t lit_word, uint16_t restored_
 } // namespace
 
 void colour_script_pulse_pair(uint32_t a0) { // 0x0620DC
-    if (!step_due(a0, script_count)) return cycle_charge_return();
+    if (!count_reloaded(a0, script_count, 1)) return cycle_charge_return();
     uint16_t p = add16(a0, script_param, 4);
     uint16_t e = (p >> 2) & 3;
     charge(12 + 10 + 8 + 10); // move.w; lsr.w #2; andi.w #3; lsl.w #2
-    call_from_table(a0, 0x062102, uint16_t(4 * e), pulse_set);
+    dispatch_offset(a0, 0x062102, uint16_t(4 * e), pulse_set);
     cycle_charge_return();
 }
 void colour_script_pulse_list_3(uint32_t a0) { pulse(a0, 0xC000); } // 0x062112

@@ -19,14 +19,6 @@ constexpr uint32_t script_step_timer = 0x38; // word
 constexpr uint32_t group_list = 0x40;        // long: ROM address of group words
 } // namespace colour
 
-// The step countdown of the chasers: field -= 1; on the call that found it 0 it is reloaded
-// with `reload` and the step is made (true).
-inline bool step_due(uint32_t a0, uint32_t field, uint16_t reload = 1) {
-    if (!count_wrapped(a0, field)) return false;
-    put16(a0, field, reload);
-    return true;
-}
-
 // move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_lo / _hi.
 inline void field_lo(uint32_t a0, uint32_t field, uint16_t bits) {
     palette_lo(uint16_t(object_read16(a0, field) | bits), 12 + 8);

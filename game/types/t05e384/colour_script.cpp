@@ -136,6 +136,6 @@ T5E_STATE(0x062A4C, t5e::colour_script_free);
 
 void colour_script_update(uint32_t a0) { // 0x061172
     using namespace t5e;
-    jump_from_table(a0, state_table, object_read16(a0, slot::state), state_set);
+    jump_offset(a0, state_table, object_read16(a0, slot::state), state_set);
 }
 OBJECT_HANDLER(0x061172, colour_script_update);

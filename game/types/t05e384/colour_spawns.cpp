@@ -16,7 +16,7 @@ constexpr uint32_t emitter_intervals = 0x061C1C; // ROM, up to 32 words
 // frees itself and spawns its child in state `child_state`.
 void blink_then_spawn(uint32_t a0, bool high, uint16_t group, uint16_t child_state,
                       bool child_mark) {
-    if (!step_due(a0, script_timer)) return cycle_charge_return();
+    if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t p = uint16_t(~object_read16(a0, script_phase));
     object_write16(a0, script_phase, p);
     charge(16); // not.w $32(a0)
@@ -41,7 +41,7 @@ void blink_then_spawn(uint32_t a0, bool high, uint16_t group, uint16_t child_sta
 // by `setup`, and one spawn fewer to come.
 void timed_spawner(uint32_t a0, uint8_t reload, uint16_t record, uint8_t minimum,
                    void (*setup)(uint32_t child)) {
-    if (!count_byte(a0, script_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, reload);
     if (!free_slots_at_least(record, minimum)) return cycle_charge_return();
     uint32_t c = spawn(a0, record);

@@ -66,7 +66,7 @@ void colour_switch_setup(uint32_t a0) { // 0x06093A
 void colour_switch_run(uint32_t a0) { // 0x0609C8
     uint16_t s = ram_read16(colour_switch_script + colour_switch::state);
     charge(4); // the read of the block's state word beyond the table step
-    call_from_table(a0, step_routines, s, step_set);
+    dispatch_offset(a0, step_routines, s, step_set);
     advance();
     cycle_charge_return();
 }

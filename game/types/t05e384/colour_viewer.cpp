@@ -70,8 +70,8 @@ void colour_script_sprite_viewer(uint32_t a0) { // 0x0617E4
     charge(16); // rol.b $11(a0)... as a read, rotate and write
     charge(10); // btst #0
     if (charge_branch_byte((p & 1) == 0)) return cycle_charge_return();
-    call_from_table(a0, 0x062BA8, uint16_t(4 * (controls() & 0xF)), stick_set);
-    call_from_table(a0, 0x061938, uint16_t((controls() & 0x30) >> 2), button_set);
+    dispatch_offset(a0, 0x062BA8, uint16_t(4 * (controls() & 0xF)), stick_set);
+    dispatch_offset(a0, 0x061938, uint16_t((controls() & 0x30) >> 2), button_set);
     at_least_one(a0, script_phase);
     at_least_one(a0, script_count);
     print_at(12, object_read16(a0, script_timer), 4);

@@ -38,7 +38,7 @@ void spawn_row(uint32_t a0) {
     add16(a0, script_count, 4);
     // The table holds four completions: a later one calls nothing.
     if (i >= row_routine_bytes) return cycle_charge_return();
-    call_from_table(a0, row_routines, i, row_routine_set);
+    dispatch_offset(a0, row_routines, i, row_routine_set);
     cycle_charge_return();
 }
 

@@ -39,7 +39,7 @@ uint32_t partner(uint32_t a0) {
 }
 
 void flight_hit(uint32_t a0) {
-    if (!count_byte(a0, hit_guard)) return cycle_charge_return();
+    if (!count_wrapped8(a0, hit_guard)) return cycle_charge_return();
     put8(a0, hit_guard, 0);
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
@@ -78,7 +78,7 @@ void flight_hit(uint32_t a0) {
 
 void flight_contact(uint32_t a0) {
     animate(a0, list_for_heading(a0, flight_lists), 0, 4);
-    if (!count_byte(a0, contact_guard)) return cycle_charge_return();
+    if (!count_wrapped8(a0, contact_guard)) return cycle_charge_return();
     put8(a0, contact_guard, 0);
     if (!probe_contact(a0)) return cycle_charge_return();
     rebound(a0);
@@ -139,7 +139,7 @@ void seeker_launch(uint32_t a0) { // 0x05E884
 void seeker_flight(uint32_t a0) { // 0x05EAB0
     call(flight_hit, a0);
     call(flight_contact, a0);
-    if (count_byte(a0, step_timer)) {
+    if (count_wrapped8(a0, step_timer)) {
         put8(a0, step_timer, 7);
         uint8_t h = get8(a0, slot::heading);
         put16(a0, slot::sprite_code, uint16_t(0x07F8 + (h >> 5)));

@@ -7,6 +7,9 @@
 
 namespace t5e {
 
+using call_steps::nearest_player;
+using field_steps::stop;
+
 namespace seeker {
 constexpr uint32_t move_speed = 0x30;    // byte: speed byte of the velocity steps
 constexpr uint32_t step_timer = 0x31;    // byte: countdown of the current state
@@ -52,33 +55,9 @@ inline uint8_t rounded_heading(uint32_t a0) {
     return uint8_t((object_read8(a0, slot::heading) + 0x10) & 0xF8);
 }
 
-// clr.l $28(a0); clr.l $2C(a0).
-inline void stop(uint32_t a0) {
-    object_write32(a0, slot::vel_x, 0);
-    object_write32(a0, slot::vel_y, 0);
-    charge(24 + 24);
-}
-
-// jsr find_nearest_player: the slot of the nearest active player (the stand-by record at the
-// view centre when none is active).
-inline uint32_t nearest_player(uint32_t a0) {
-    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
-    return a1;
-}
-// jsr angle_to_point: the direction from (fx, fy) to (tx, ty), whole words.
-inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty) {
-    uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
-    charge(12 + 12 + 12 + 12);
-    charge_jsr_abs_l();
-    angle_to_point(d0, d1, d2, d3, d4, d5, d6, a1, x);
-    return uint8_t(d0);
-}
-inline uint8_t angle_to(uint32_t a0, uint32_t other) {
-    return angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
-                 object_read16(other, slot::x), object_read16(other, slot::y));
-}
+// The direction from the object to another object (whole positions), jsr angle_to_point.
+using call_steps::angle;
+using call_steps::angle_to;
 
 // jsr heading_from_velocity: the heading and velocity rebound off the terrain met.
 inline void rebound(uint32_t a0) {

@@ -48,7 +48,7 @@ void seeker_play_list_b(uint32_t a0) { // 0x05EA74
 
 void seeker_walk_then_stop(uint32_t a0) { // 0x05ED64
     call(seeker_walk_animation, a0);
-    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     put8(a0, step_timer, 0x10);
     call(seeker_face_and_stop, a0);
     set_state(a0, 0x14);
@@ -56,7 +56,7 @@ void seeker_walk_then_stop(uint32_t a0) { // 0x05ED64
 }
 
 void seeker_halt_after_timer(uint32_t a0) { // 0x05ECD4
-    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     put8(a0, step_timer, 3);
     stop(a0);
     put16(a0, anim_word, 0);
@@ -65,7 +65,7 @@ void seeker_halt_after_timer(uint32_t a0) { // 0x05ECD4
 }
 
 void seeker_timed_mark_spawn(uint32_t a0) { // 0x05ECF6
-    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     set_state(a0, 0x2C);
     uint16_t dx = uint16_t(get16(a0, slot::x) - mark_x);
     charge(8); // subi.w #$E00,d0

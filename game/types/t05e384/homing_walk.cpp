@@ -37,7 +37,7 @@ void seeker_walk_animation(uint32_t a0) {
 
 void seeker_move_step(uint32_t a0) {
     bool tripled = false;
-    if (count_byte(a0, contact_guard)) {
+    if (count_wrapped8(a0, contact_guard)) {
         put8(a0, contact_guard, 0);
         if (probe_contact(a0)) {
             put8(a0, contact_guard, 7);
@@ -83,7 +83,7 @@ void seeker_aim_and_probe(uint32_t a0) { // 0x05E90C
 }
 
 void seeker_timed_reaim(uint32_t a0) { // 0x05ED82
-    if (!count_byte(a0, step_timer)) return cycle_charge_return();
+    if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     reload_step_timer(a0);
     aim_near_player(a0);
     set_state(a0, 0x10);

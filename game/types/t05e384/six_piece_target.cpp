@@ -138,7 +138,7 @@ struct SetUp {
 void set_up(uint32_t a0, const SetUp& s, bool own_start) {
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     put8(a0, sub_state, 1);
-    put8(a0, alt_attr, 0x3F);
+    put8(a0, alt_sprite_attr, 0x3F);
     put8(a0, hit_timer, 0xF0);
     put16(a0, slot::x, s.x);
     put16(a0, slot::y, s.y);

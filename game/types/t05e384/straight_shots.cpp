@@ -58,7 +58,7 @@ uint8_t flight_time(uint32_t a0, uint32_t table) {
 void run_shot(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     uint16_t s = object_read16(a0, slot::state);
     charge(10); // lsl.b #2,d0 after the state read
-    call_from_table(a0, table, uint16_t((s & 0xFF00) | uint8_t(s * 4)), set);
+    dispatch_offset(a0, table, uint16_t((s & 0xFF00) | uint8_t(s * 4)), set);
     key_from_y(a0);
 }
 

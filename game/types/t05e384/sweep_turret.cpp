@@ -35,7 +35,7 @@ const uint32_t test_addresses[] = {0x05FD9C, 0x05FDB0, 0x05FDC4};
 const M68kCallSet test_set = {test_addresses, 3};
 
 void sweep_turret_set_sprite(uint32_t a0) {
-    uint8_t i = uint8_t(get8(a0, facing) - 4);
+    uint8_t i = uint8_t(get8(a0, turret_facing) - 4);
     put16(a0, slot::sprite_code, data16(facing_codes + 2u * i));
     charge(4 + 8 + 4 + 12 + 14); // moveq; subq.b; add.w; lea; move.w (a1,d0.w)
     cycle_charge_return();
@@ -66,16 +66,16 @@ void pause_for(uint32_t a0, uint8_t length) {
 }
 
 void sweep_turret_place_shot(uint32_t a0, uint32_t s) {
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     uint32_t e = uint8_t(f * 4);
     charge(4 + 4 + 12); // add.b d0,d0 twice; lea muzzle_points,a2
     object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(muzzle_points + e)));
     object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(muzzle_points + 2 + e)));
     charge(12 + 14 + 12 + 12 + 14 + 12);
-    object_write8(s, facing, f);
+    object_write8(s, turret_facing, f);
     object_write8(s, aim_angle, f);
     object_write8(s, slot::heading, f);
-    object_write8(s, shot_count, object_read8(a0, shot_count));
+    object_write8(s, shot_param, object_read8(a0, shot_param));
     object_write16(s, slot::sprite_code, 0x0B00);
     charge(12 + 12 + 12 + 20 + 16);
     cycle_charge_return();
@@ -96,14 +96,14 @@ void sweep_turret_fire(uint32_t a0) {
 } // namespace
 
 void sweep_turret_step_facing(uint32_t a0) {
-    uint8_t f = get8(a0, facing);
+    uint8_t f = get8(a0, turret_facing);
     charge(20); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, flash_flags) & turn_down) == 0)) {
+    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         f = uint8_t(f + 1);
         charge(4 + 8);
         if (!charge_branch_byte(f != 13)) {
             f = 12;
-            object_write8(a0, flash_flags, object_read8(a0, flash_flags) ^ turn_down);
+            object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
             charge(4 + 20);
         }
     } else {
@@ -111,11 +111,11 @@ void sweep_turret_step_facing(uint32_t a0) {
         charge(4 + 8);
         if (!charge_branch_byte(f != 3)) {
             f = 4;
-            object_write8(a0, flash_flags, object_read8(a0, flash_flags) ^ turn_down);
+            object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
             charge(4 + 20);
         }
     }
-    object_write8(a0, facing, f);
+    object_write8(a0, turret_facing, f);
     charge(12);
     cycle_charge_return();
 }
@@ -126,9 +126,9 @@ void sweep_turret_run_mode(uint32_t a0) { // 0x05F9B4
 }
 
 void sweep_turret_setup(uint32_t a0) { // 0x05F9D6
-    put8(a0, facing, 8);
-    put8(a0, alt_attr, 0x0F);
-    set_bits(a0, alt_attr, 0x20);
+    put8(a0, turret_facing, 8);
+    put8(a0, alt_sprite_attr, 0x0F);
+    set_bits(a0, alt_sprite_attr, 0x20);
     put8(a0, sub_state, 1);
     uint32_t body = linked(a0, body_link);
     object_write8(a0, muzzle_index, object_read8(body, muzzle_index));
@@ -174,7 +174,7 @@ void sweep_turret_wait_then_step_1(uint32_t a0) { // 0x05FC86
 }
 
 void sweep_turret_turn_and_fire(uint32_t a0) { // 0x05FB0A
-    uint8_t d = uint8_t(get8(a0, facing) - object_read8(a0, target_facing));
+    uint8_t d = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
     charge(12); // sub.b $46(a0),d0
     if (!charge_branch_byte(d != 0)) {
         charge_bsr_w();
@@ -182,8 +182,8 @@ void sweep_turret_turn_and_fire(uint32_t a0) { // 0x05FB0A
         put8(a0, sub_step, 4);
         return cycle_charge_return();
     }
-    if (!charge_branch_byte((d & 0x80) == 0)) clear_bits(a0, flash_flags, turn_down);
-    else set_bits(a0, flash_flags, turn_down);
+    if (!charge_branch_byte((d & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
+    else set_bits(a0, sweep_flags, turn_down);
     add8(a0, sub_step, 1);
     charge_bsr_w();
     sweep_turret_step_facing(a0);

@@ -15,20 +15,25 @@ namespace t5e {
 using field_steps::holds_record_type;
 
 namespace target {
-constexpr uint32_t state_byte = 0x21;  // byte: the low byte of the state word
-constexpr uint32_t pause_timer = 0x31; // byte: calls left in a pause
-constexpr uint32_t facing = 0x32;      // byte: the facing of a turret or barrel
-constexpr uint32_t hit_timer = 0x34;   // byte: counted up to 0 by tick_hit_timer
-constexpr uint32_t flash_flags = 0x36; // byte: bit 6 the hit flash shows; a turret's turn bit 5
-constexpr uint32_t alt_attr = 0x37;    // byte: the attribute byte exchanged for the flash
-constexpr uint32_t sub_state = 0x38;   // byte: the second level of the dispatch
-constexpr uint32_t sub_step = 0x3A;    // byte: the third level of the dispatch
-constexpr uint32_t shot_count = 0x3C;  // byte: copied into every shot
-constexpr uint32_t aim_angle = 0x45;   // byte: the angle toward the target
-constexpr uint32_t target_facing = 0x46; // byte: the facing toward the target
-constexpr uint32_t body_link = 0x4C;   // long: the body that placed a piece
+constexpr uint32_t state_byte = 0x21;      // byte: the low byte of the state word
+constexpr uint32_t pause_timer = 0x31;     // byte: calls left in a pause
+constexpr uint32_t turret_facing = 0x32;   // byte: the facing of a turret or barrel
+constexpr uint32_t hit_timer = 0x34;       // byte: counted up to 0 by tick_hit_timer
+constexpr uint32_t flash_flags = 0x36;     // byte of the target and the breakable piece: bit 6
+                                           // the hit flash shows
+constexpr uint32_t sweep_flags = 0x36;     // byte of a turret or barrel: bit 5 the turn
+                                           // direction, bit 1 cleared at an attack's end
+constexpr uint32_t alt_sprite_attr = 0x37; // byte: the attribute byte exchanged for the flash
+constexpr uint32_t sub_state = 0x38;       // byte: the second level of the dispatch
+constexpr uint32_t sub_step = 0x3A;        // byte: the third level of the dispatch
+constexpr uint32_t shot_param = 0x3C;      // byte of the turret: copied into every shot
+constexpr uint32_t repeat_count = 0x3C;    // byte of the aiming enemy: the scripts' loop count,
+                                           // copied into every shot
+constexpr uint32_t aim_angle = 0x45;       // byte: the angle toward the target
+constexpr uint32_t target_facing = 0x46;   // byte: the facing toward the target
+constexpr uint32_t body_link = 0x4C;       // long: the body that placed a piece
 
-constexpr uint8_t turn_down = 0x20; // bit 5 of the turn byte: the facing falls
+constexpr uint8_t turn_down = 0x20; // bit 5 of sweep_flags: the facing falls
 } // namespace target
 
 // moveq #0,d0; move.b field(a0),d0; [andi.b #mask,d0;] lsl.w #2,d0 (lsl.b when the offset is
@@ -38,8 +43,8 @@ inline void call_by_byte(uint32_t a0, uint32_t table, uint32_t field, const M68k
                          uint8_t mask = 0xFF, bool byte_offset = false) {
     uint8_t n = object_read8(a0, field) & mask;
     uint16_t offset = byte_offset ? uint8_t(n * 4) : uint16_t(n * 4);
-    charge(4 + (mask != 0xFF ? 8 : 0) + 10); // call_from_table charges the move.b as its move
-    call_from_table(a0, table, offset, set);
+    charge(4 + (mask != 0xFF ? 8 : 0) + 10); // dispatch_offset charges the move.b as its move
+    dispatch_offset(a0, table, offset, set);
 }
 
 // subq.b #1,field(a0); bne.s: true in the call that finds the byte at 1 (now 0).
@@ -79,8 +84,8 @@ inline bool damaging_class(uint32_t hitter) {
 // Exchange the bytes +0x14 and +0x37 of a slot.
 inline void swap_attrs(uint32_t a) {
     uint8_t shown = object_read8(a, slot::sprite_attr);
-    object_write8(a, slot::sprite_attr, object_read8(a, target::alt_attr));
-    object_write8(a, target::alt_attr, shown);
+    object_write8(a, slot::sprite_attr, object_read8(a, target::alt_sprite_attr));
+    object_write8(a, target::alt_sprite_attr, shown);
     charge(12 + 24 + 12);
 }
 
@@ -92,7 +97,7 @@ inline bool flash_was_on(uint32_t a0) {
     return !charge_branch_byte((f & 0x40) == 0);
 }
 
-// sweep_turret.cpp: pause_timer := 1 and the next step (also a step of the aiming enemy).
+// sweep_turret.cpp: pause_timer := 1 and the next step.
 void sweep_turret_pause_1(uint32_t a0);
 
 // aiming_enemy.cpp: the aim at the target in `link` and the sprite of the barrel position.

@@ -26,15 +26,15 @@ TEST_F(ColourChaserTest, ThePulseRunsEntriesOneTwoThreeZeroOnCallsOneThreeFiveSe
         clear_palette();
         colour_update();
         if (call % 2 == 0) {
-            EXPECT_FALSE(hi_shows(uint16_t(0xC000 | g(0))) || hi_shows(uint16_t(0x8000 | g(0))) ||
-                         hi_shows(uint16_t(0x4000 | g(0))))
+            EXPECT_FALSE(palette_hi_shows(uint16_t(0xC000 | g(0))) || palette_hi_shows(uint16_t(0x8000 | g(0))) ||
+                         palette_hi_shows(uint16_t(0x4000 | g(0))))
                 << call;
             continue;
         }
         uint32_t entry = (call / 2 + 1) % 4; // 1, 2, 3, 0
         uint16_t bits = entry == 0 ? 0x4000 : lists[entry - 1];
-        EXPECT_TRUE(hi_shows(uint16_t(bits | g(0)))) << call;
-        EXPECT_TRUE(hi_shows(uint16_t(bits | g(1)))) << call;
+        EXPECT_TRUE(palette_hi_shows(uint16_t(bits | g(0)))) << call;
+        EXPECT_TRUE(palette_hi_shows(uint16_t(bits | g(1)))) << call;
     }
 }
 
@@ -113,8 +113,8 @@ TEST_F(ColourChaserTest, AThreeGroupRingSkipsItsFourthState) {
         colour_update();
         EXPECT_EQ(h.ram.r16(own + slot::state), states[call - 1]) << call;
         if (call == 1 || call == 7) {
-            EXPECT_TRUE(hi_shows(0x8011)) << call;
-            EXPECT_TRUE(hi_shows(0x4007)) << call; // the third group, from the low bits
+            EXPECT_TRUE(palette_hi_shows(0x8011)) << call;
+            EXPECT_TRUE(palette_hi_shows(0x4007)) << call; // the third group, from the low bits
         }
     }
 }
@@ -131,8 +131,8 @@ TEST_F(ColourChaserTest, AFourGroupRingCirclesThroughFourStates) {
         colour_update();
         colour_update();
         EXPECT_EQ(h.ram.r16(own + slot::state), states[step]) << step;
-        EXPECT_TRUE(hi_shows(uint16_t(0x8000 | g(step)))) << step;
-        EXPECT_TRUE(hi_shows(uint16_t(0x4000 | g((step + 3) % 4)))) << step;
+        EXPECT_TRUE(palette_hi_shows(uint16_t(0x8000 | g(step)))) << step;
+        EXPECT_TRUE(palette_hi_shows(uint16_t(0x4000 | g((step + 3) % 4)))) << step;
     }
 }
 
@@ -147,20 +147,20 @@ TEST_F(ColourChaserTest, TheThirteenStepChaserStartsOnceThenCyclesTwelve) {
     colour_object(h.ram, 0x08);
     h.ram.w16(own + 0x34, 5);
     for (int call = 1; call <= 5; ++call) colour_update();
-    EXPECT_FALSE(hi_shows(0x804A)); // the start waits for the sixth call
+    EXPECT_FALSE(palette_hi_shows(0x804A)); // the start waits for the sixth call
     colour_update();
-    EXPECT_TRUE(hi_shows(0x804A));
+    EXPECT_TRUE(palette_hi_shows(0x804A));
     EXPECT_TRUE(lo_shows(0x8067));
     colour_update();
-    EXPECT_TRUE(hi_shows(0x404A));
-    EXPECT_TRUE(hi_shows(0x8045));
+    EXPECT_TRUE(palette_hi_shows(0x404A));
+    EXPECT_TRUE(palette_hi_shows(0x8045));
     EXPECT_TRUE(lo_shows(0x4067));
     for (int call = 3; call <= 13; ++call) colour_update();
-    EXPECT_TRUE(hi_shows(0x804A)); // entry 12 closes the chain
+    EXPECT_TRUE(palette_hi_shows(0x804A)); // entry 12 closes the chain
     EXPECT_EQ(h.ram.r16(own + 0x36), 4);
     clear_palette();
     colour_update(); // and entry 1 follows
-    EXPECT_TRUE(hi_shows(0x8045));
+    EXPECT_TRUE(palette_hi_shows(0x8045));
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
 }
 

@@ -135,7 +135,7 @@ TEST_F(ColourScriptTest, TheTriggerListAppliesTriggerWordsInListTwoAfterFreeing)
     colour_update();
     EXPECT_EQ(h.ram.r16(own), 0);
     EXPECT_TRUE(lo_shows(0x8123)); // 0x4123 goes to the low area in list 2
-    EXPECT_TRUE(hi_shows(0x8127)); // bit 15 picks the high area
+    EXPECT_TRUE(palette_hi_shows(0x8127)); // bit 15 picks the high area
     EXPECT_TRUE(lo_shows(0x812B));
     EXPECT_FALSE(lo_shows(0x812F));
     EXPECT_EQ(h.ram.r16(colour_script_trigger), 3);
@@ -164,7 +164,7 @@ TEST_F(ColourScriptTest, ARestoreAppliesBothListsAndClearsTheTrigger) {
     h.ram.w16(colour_script_trigger, 5);
     colour_update();
     EXPECT_TRUE(lo_shows(0x4011));
-    EXPECT_TRUE(hi_shows(0x4012));
+    EXPECT_TRUE(palette_hi_shows(0x4012));
     EXPECT_EQ(h.ram.r16(colour_script_trigger), 0);
     EXPECT_EQ(h.ram.r16(own), 0);
 }

@@ -16,12 +16,20 @@
 #include "game/types/t05e384/t05e384.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t05e384_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::grid_cell;
+using family_test::palette_hi_shows;
+using family_test::put_grid;
+using family_test::put_palette_lists;
+using family_test::put_sound_table;
+using family_test::sounds;
+using family_test::start_game;
 
 constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
 constexpr uint32_t hitter = 0xFEC800;     // a hitter of group 0
@@ -49,28 +57,13 @@ inline void put_speed_tables(SyntheticRom& rom) {
     for (uint32_t i = 0; i < 80; ++i) rom.put32(speeds + 4 * i, entry(i));
 }
 
-// Sound ids map to command id + 0x80.
-inline void put_sound_table(SyntheticRom& rom) {
-    for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
-}
-
-// Palette banks lo and hi: list k (1-3) holds (k << 16 | j) at entry j.
-inline void put_palette_banks(SyntheticRom& rom) {
-    for (uint32_t bank : {0x00415Eu, 0x0041F4u}) rom.put32(bank, 0x0A1000);
-    for (uint32_t k = 1; k <= 3; ++k) {
-        uint32_t list = 0x0A2000 + 0x1000 * k;
-        rom.put32(0x0A1000 + 4 * (k - 1), list);
-        for (uint32_t j = 0; j < 0x400; ++j) rom.put32(list + 4 * j, k << 16 | j);
-    }
-}
-
 // A ROM with the speed, sound and palette tables and a pool of `count` children.
 inline SyntheticRom family_rom(uint16_t count = 16, std::initializer_list<uint16_t> records = {}) {
     SyntheticRom rom;
     put_children(rom, count, records);
     put_speed_tables(rom);
     put_sound_table(rom);
-    put_palette_banks(rom);
+    put_palette_lists(rom, {0x00415Eu, 0x0041F4u});
     return rom;
 }
 
@@ -79,41 +72,21 @@ inline void put_routine(SyntheticRom& rom, uint32_t table, uint16_t offset, uint
     rom.put32(table + offset, routine);
 }
 
-// The colour apply_palette_group_lo (hi) wrote for `group_word` names its list and group.
+// The colour apply_palette_group_lo wrote for `group_word` names its list and group (the hi
+// one: palette_hi_shows).
 inline uint32_t shown(uint16_t group_word) {
     return uint32_t(group_word >> 14) << 16 | (group_word & 0x3FFF);
 }
 inline bool lo_shows(uint16_t group_word) {
     return bus_read32(0x380400 + 4 * (group_word & 0x7F)) == shown(group_word);
 }
-inline bool hi_shows(uint16_t group_word) {
-    return bus_read32(0x380A00 + 4 * (group_word & 0x7F)) == shown(group_word);
-}
 inline void clear_palette() {
     for (uint32_t a = 0x380400; a < 0x380C00; a += 2) bus_write16(a, 0);
 }
 
-// The sound ids requested since the last capture.
-inline std::vector<uint8_t> sounds() {
-    std::vector<uint8_t> ids;
-    for (const SoundWrite& w : sound_log()) ids.push_back(uint8_t(w.command - 0x80));
-    return ids;
-}
-
-// Sounds allowed and logged.
-inline void start_game(RamView ram) {
-    ram.w16(core::game_active, 0xFFFF);
-    capture_sound_commands();
-}
-
 // Live children of the pool whose sprite code (= record) is `record` (any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = pool_slot(i);
-        if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
-    }
-    return n;
+    return family_test::live_children(pool_first, count, record);
 }
 // The last live child of `record` in the pool (the first one spawned), or 0.
 inline uint32_t child(uint16_t count, uint16_t record) {
@@ -146,22 +119,6 @@ inline void hit_by(RamView ram, uint32_t target, uint8_t cls, uint8_t heading = 
     ram.w8(hitter + slot::heading, heading);
     ram.w8(hitter + slot::owner_players, 0x04);
     ram.w32(target + slot::hit_partner, hitter);
-}
-
-// A collision grid whose 512 x 512 window starts at (origin_x, origin_y), every cell of both
-// levels at `word`.
-inline void put_grid(RamView ram, uint16_t word, uint16_t origin_x = 0x100,
-                     uint16_t origin_y = 0x100) {
-    ram.w16(grid::grid_ring_offset, 0);
-    ram.w16(grid::grid_origin_x, origin_x);
-    ram.w16(grid::grid_origin_y, origin_y);
-    for (uint32_t a = 0xFFC000; a < 0x1000000; a += 2) ram.w16(a, word);
-}
-
-// The level-0 word of the cell at world (x, y) of a grid laid by put_grid.
-inline uint32_t grid_cell(uint16_t x, uint16_t y, uint16_t origin_x = 0x100,
-                          uint16_t origin_y = 0x100) {
-    return 0xFFC000 + ((x - origin_x - 1) / 8) * 4 + ((y - origin_y - 1) / 8) * 256;
 }
 
 template <typename Handler> void run(Handler handler, uint32_t slot_address, int calls = 1) {
