@@ -60,6 +60,8 @@ using call_steps::animate;
 using call_steps::Velocity;
 using call_steps::velocity;
 using call_steps::set_velocity;
+using call_steps::angle;
+using call_steps::angle_to;
 
 using namespace rt;
 using namespace family_004302;
@@ -123,21 +125,6 @@ inline Nearest nearest_player(uint32_t a0) {
     charge_jsr_abs_l();
     find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
     return {a1, uint16_t(d1), d4, d5};
-}
-
-// jsr angle_to_point / angle_to_point_scaled: the direction from (fx, fy) to (tx, ty), words.
-inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty, bool scaled = false) {
-    uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
-    charge(12 + 12 + 12 + 12);
-    charge_jsr_abs_l();
-    if (scaled) angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
-    else angle_to_point(d0, d1, d2, d3, d4, d5, d6, a1, x);
-    return uint8_t(d0);
-}
-// The direction from the object to another object (whole positions).
-inline uint8_t angle_to(uint32_t a0, uint32_t other, bool scaled = false) {
-    return angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
-                 object_read16(other, slot::x), object_read16(other, slot::y), scaled);
 }
 
 // dir8(a) = (a + 0x10) & 0xE0 and its sector 0-7.

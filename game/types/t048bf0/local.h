@@ -178,11 +178,7 @@ inline void tiles_pf2(uint16_t block) {
 
 // jsr angle_to_point_scaled: the direction from (fx, fy) to (tx, ty), words.
 inline uint8_t angle_scaled(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty) {
-    uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
-    charge(12 + 12 + 12 + 12);
-    charge_jsr_abs_l();
-    angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
-    return uint8_t(d0);
+    return call_steps::angle(fx, fy, tx, ty, true);
 }
 
 // move.w #$FFFF,$FEC612: a screen shake (shake_request) and every structure rebuild flag at once.
