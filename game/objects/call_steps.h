@@ -367,7 +367,7 @@ inline void store_velocity(M68kRegs& r) {
     object_write32(r.a[0], slot::vel_y, r.d[3]);
     rt::charge(16 + 16);
 }
-// swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0): the low bytes of the whole parts of
+// swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0): the low bytes of the whole pixels of
 // that velocity as the probe step.
 inline void store_step(M68kRegs& r) {
     r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
@@ -408,7 +408,7 @@ inline bool result(M68kRegs& r, bool destroyed) {
     return destroyed;
 }
 
-// movea.l $40(a0),a1: the parent of a piece.
+// movea.l $40(a0),a1: the parent.
 inline uint32_t parent_of(M68kRegs& r) {
     r.a[1] = field_steps::get32(r.a[0], slot::link);
     return r.a[1];
