@@ -123,10 +123,8 @@ void lead_velocity(M68kRegs& r) {
 // head's wobble added.
 uint8_t aim_at_nearest_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z,
-                        x);
+    uint32_t x = 0;
+    register_steps::find_nearest(r);
     uint32_t p = r.a[1];
     r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y) + 16);
     r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));

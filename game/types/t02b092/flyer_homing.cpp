@@ -136,9 +136,8 @@ void homing_step(M68kRegs& r, Variant v) {
     }
     object_write8(a0, speed, uint8_t(object_read8(a0, speed) + 1)); // addq.b #1,$40(a0)
     charge(16);
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
+    uint32_t x = 0;
+    register_steps::find_nearest(r);
     uint32_t p = r.a[1];
     r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y) + 16); // move.w $0C(a1),d0; addi.w
     r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));      // move.w $08(a1),d1

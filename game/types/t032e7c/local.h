@@ -94,10 +94,7 @@ inline uint8_t direction_to(M68kRegs& r, uint32_t a, uint16_t tx, uint16_t ty) {
 // jsr find_nearest_player: the nearest active player's slot in a1, or 0 when none is active
 // (its index in d0 is 0 then).
 inline uint32_t nearest_player(M68kRegs& r) {
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1],
-                        z, x);
+    register_steps::find_nearest(r);
     rt::charge(4); // tst.w d0
     return charge_branch_byte(uint16_t(r.d[0]) == 0) ? 0 : r.a[1];
 }

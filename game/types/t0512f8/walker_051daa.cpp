@@ -45,9 +45,8 @@ template <uint8_t Probe, uint16_t Stand> void setup(M68kRegs& r) {
 // The probe's result register is d5, which a point outside the grid window leaves as the
 // player search left it.
 template <const Facing& F> void look_ahead(M68kRegs& r) {
-    uint32_t a0 = r.a[0], z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
+    uint32_t a0 = r.a[0];
+    register_steps::find_nearest(r);
     charge(8);
     if (charge_branch_byte(uint16_t(r.d[1]) < 32)) return;
     uint16_t px = uint16_t(object_read16(a0, slot::x) + F.step);

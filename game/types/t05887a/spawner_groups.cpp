@@ -121,9 +121,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     if (!count_wrapped(a0, countdown)) return done();
     put16(a0, countdown, uint16_t((random(r) & 0x1F) + 16));
     charge(8 + 8);
-    uint32_t z = 0, x = 0;
-    charge_jsr_abs_l();
-    find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
+    register_steps::find_nearest(r);
     charge(8);
     if (charge_branch_byte(uint16_t(r.d[1]) < 32)) return done();
     charge(8);

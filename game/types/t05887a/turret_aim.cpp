@@ -42,11 +42,7 @@ void aim(M68kRegs& r) {
     object_write8(a0, slot::heading, heading);
     rt::charge(16 + 4);
     if (!charge_branch_byte(s != 0)) {
-        uint32_t z = 0, x = 0;
-        charge_jsr_abs_l();
-        find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
-                            z, x);
-        uint16_t distance = uint16_t(r.d[1]);
+        uint16_t distance = register_steps::find_nearest(r);
         uint32_t p = r.a[1];
         uint8_t a = direction_to(r, object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t target = rounded(a);
