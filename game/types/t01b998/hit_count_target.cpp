@@ -102,8 +102,7 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     check_link_timer(r.d[0], a0, r.a[1], z);
     if (charge_branch_byte(z != 0)) return cycle_charge_return();
     spawn_marker(r, v.hit_child_state);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     sound(r, 0x3D);
     set_bits(a0, anim_running, 0x80);
     put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index

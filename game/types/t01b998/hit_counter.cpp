@@ -19,8 +19,7 @@ constexpr uint16_t counted_id = 164;
 // 0x01CDCE: the block stamps its footprint.
 void object_01CD14_block_setup(M68kRegs& r) {
     put16(r.a[0], slot::state, 8);
-    charge_jsr_abs_l();
-    grid_add_object(r.a[0]);
+    register_steps::grid_add(r);
     cycle_charge_return();
 }
 
@@ -134,8 +133,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 void object_01CD14_update(M68kRegs& r) { // 0x01CD14
     dispatch(r, state_table, state_set);
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+    register_steps::key_from_y(r);
     cycle_charge_return();
 }
 

@@ -170,8 +170,7 @@ void counter_keyed_spawner_update(M68kRegs& r) { // 0x020104
     dispatch(r, state_table, state_set);
     charge_bsr_w();
     keyed_spawner_set_sprite(r.a[0]);
-    charge_jsr_abs_l();
-    set_draw_key_from_y(r.d[6], r.d[7], r.a[0]);
+    register_steps::key_from_y(r);
     cycle_charge_return();
 }
 

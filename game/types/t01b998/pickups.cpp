@@ -88,8 +88,7 @@ void start_pickup_path_b(M68kRegs& r) {
 void start_pickup_path_random(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     release(r, counter_ptrs_b, Counter::before_step);
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + (r.d[0] & 3));
     object_write16(a0, slot::sprite_code, code); // andi.w #3,d0; add.w d0,$26(a0)
     charge(8 + 16);
@@ -98,8 +97,7 @@ void start_pickup_path_random(M68kRegs& r) {
     uint8_t flag = data8(scatter_flags + (s >> 2));
     charge(12 + 10 + 12 + 14 + 4); // lea; tst.b (a1,d0.w)
     if (charge_branch_byte(flag == 0)) return cycle_charge_return();
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     uint32_t scatter = data32(scatter_velocities + (r.d[0] & 0x1C)); // andi.w #$1C; lea; move.l
     object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + scatter);
     charge(8 + 12 + 18 + 24); // add.l d1,$28(a0)

@@ -106,8 +106,7 @@ int land_shot(M68kRegs& r) {
     bool hitter = object_read8(r.a[1], slot::hit_class) != 0; // tst.b 6(a1)
     charge(16 + 12);
     if (charge_branch_byte(!hitter)) return 0;
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     sound(r, 0x30);
     object_write16(a0, slot::hit_cooldown, 3);                                    // move.w #3
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source)); // move.w $30,$22

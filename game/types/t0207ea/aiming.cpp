@@ -177,8 +177,7 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
     d1 = set_low_byte(d1, damage);
     charge(12 + 16);
     if (!charge_branch_byte((left & 0x80) == 0)) { // bpl.s: survives
-        charge_jsr_abs_l();
-        award_object_score(a0);
+        call_steps::pay(a0);
         object_write8(a0, destroy_countdown, 0xF0); // move.b #$F0,$35(a0)
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
         object_write8(a0, turret_mode, 4); // move.b #4,$38(a0)
@@ -201,8 +200,7 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
     object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x40); // bset #6,$36(a0)
     d0 = set_low_byte(d0, shown);
     charge(12 + 20 + 12 + 20);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     object_write16(a0, slot::hit_partner, 0); // clr.w $18(a0)
     charge(16);
     cycle_charge_return();

@@ -74,8 +74,7 @@ void hit_check(M68kRegs& r) {
     if (charge_branch_byte(c >= 8)) return;
     t207::sound(r, 0x5B);
     put8(a0, flash_count, 0x20);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     uint32_t partner = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
     uint8_t damage = object_read8(partner, slot::hit_points);  // move.b $11(a1),d1
     r.a[1] = partner;

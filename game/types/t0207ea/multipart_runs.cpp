@@ -169,8 +169,7 @@ void multipart_enemy_aim_dive(M68kRegs& r) {
 
 void multipart_enemy_pick_dive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     charge(10); // btst #0,d0
     if (!charge_branch_byte((r.d[0] & 1) == 0)) {
         charge_bsr_w();

@@ -121,8 +121,7 @@ M68K_ROUTINE(0x026676, object_026676_update, "object_026676_update");
 
 void object_026676_update(M68kRegs& r) { // 0x026676
     run_state_chain(r);
-    charge_jsr_abs_l();
-    clear_draw_key(r.d[0], r.a[0]);
+    register_steps::key_clear(r);
     cycle_charge_return();
 }
 

@@ -38,8 +38,7 @@ void set_pose(M68kRegs& r, uint32_t base, uint8_t pose) {
 
 void knock_along(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players)); // move.b 7(a1)
     object_write8(a0, contact_timer, 0x0F); // move.b #$0F,$4B(a0)
     charge(20 + 16);
@@ -80,8 +79,7 @@ void knock_along(M68kRegs& r, uint32_t p) {
 
 void knock_away(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
     charge(20);
     become_hitter(a0);

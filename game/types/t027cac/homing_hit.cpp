@@ -108,8 +108,7 @@ void destroy(M68kRegs& r, uint32_t p) {
 
 void knock_away(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     take_owner(a0, p);
     load_thrown_body(a0);
     uint16_t px = object_read16(p, slot::x), py = uint16_t(object_read16(p, slot::y) + 8);
@@ -163,8 +162,7 @@ void homing_enemy_take_hit(M68kRegs& r) { // 0x028BAA
     uint8_t level = object_read8(p, slot::flags) & 0x80;
     object_write8(a0, slot::flags, uint8_t((get8(a0, slot::flags) & 0x7F) | level));
     charge(12 + 8 + 8 + 12 + 16);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     p = r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = get8(a0, slot::hit_points);

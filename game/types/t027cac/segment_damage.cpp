@@ -65,8 +65,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
             cycle_charge_return();
             return false;
         }
-        charge_jsr_abs_l();
-        random_step(r.d[0]);
+        register_steps::random(r);
         object_write8(a0, slot::heading, uint8_t(r.d[0]));
         charge(12);
         stop(a0);
@@ -102,8 +101,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     charge(8);
     charge_jsr_abs_l();
     request_sound(r.d[0]);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     put8(a0, hit_delay, 3);
     or8(a0, slot::sprite_attr, 0x01);
     uint8_t damage = object_read8(p, slot::hit_points);

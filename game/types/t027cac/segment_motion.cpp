@@ -147,8 +147,7 @@ uint8_t aim_at_nearest_player(M68kRegs& r) {
 
 // Head and tail actions: the 1-in-4 draw after an aim.
 void maybe_start_pause(M68kRegs& r, uint32_t head) {
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     charge(8); // andi.w #3,d0
     if (charge_branch_byte((r.d[0] & 3) != 0)) return;
     put8(head, state_timer, 0x1F);

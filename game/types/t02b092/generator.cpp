@@ -1,6 +1,7 @@
 // The enemy generator's handler: a jump to the state routine named in the ROM state table,
 // and the handler's own short states (empty states, palette lists that end the object, the
 // tile-block painters, draw-key resets, a count-up, the gauges and the flash set-ups).
+#include "game/objects/call_steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t02b092/generator_local.h"
@@ -56,8 +57,7 @@ void generator_keep_on_view(M68kRegs& r) {
 void generator_reset_hidden(M68kRegs& r) {
     object_write16(r.a[0], slot::state, 0); // clr.w $20(a0)
     charge(16);
-    charge_jsr_abs_l();
-    set_draw_key_max(r.d[7], r.a[0]);
+    register_steps::key_max(r);
     cycle_charge_return();
 }
 
@@ -65,8 +65,7 @@ void generator_reset_hidden(M68kRegs& r) {
 void generator_reset_shown(M68kRegs& r) {
     object_write16(r.a[0], slot::state, 0);
     charge(16);
-    charge_jsr_abs_l();
-    clear_draw_key(r.d[0], r.a[0]);
+    register_steps::key_clear(r);
     cycle_charge_return();
 }
 

@@ -89,8 +89,7 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     uint32_t list = data32(move_lists + selector); // movea.l table(pc,d0.w),a1
     r.a[1] = list;
     charge(8 + 18);
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     uint16_t at = uint16_t(r.d[0] & 0x0E); // andi.w #$E,d0; move.w (a1,d0.w),d1
     uint16_t entry = data16(list + at);
     r.d[1] = set_low_word(r.d[1], entry);

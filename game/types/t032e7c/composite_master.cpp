@@ -157,8 +157,7 @@ void composite_boss_master_pick_units(M68kRegs& r) {
     uint32_t ua = unit_at(a);
     r.a[1] = ua;
     put16(ua, unit::state, 0x50);
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     uint16_t pick = uint16_t((r.d[0] >> 5) & 2); // lsr.w #5,d0; andi.w #2,d0
     charge(16 + 8);
     uint32_t list = data32(second_units + sign_extend16(a));
@@ -408,8 +407,7 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     p = held(composite_boss_hit_part_obj);
     object_write32(a0, slot::hit_partner, object_read32(p, slot::hit_partner));
     charge(28);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     charge(20); // cmpi.w #6,step_index; beq.s
     uint8_t frames = charge_branch_byte(ram_read16(composite_boss_step_index) == 6) ? 8 : 16;
     put8(a0, master::flash_timer, frames);

@@ -117,8 +117,7 @@ void hit_part_pick_script(M68kRegs& r) {
     put8(a0, timer, 3);
     put8(a0, script_pos, 0);
     add_state(a0, 4);
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     charge(8 + 10); // btst #0,d0; beq.s
     if (!charge_branch_byte((r.d[0] & 1) == 0)) add_state(a0, 4);
     object_write8(a0, repeats, uint8_t((r.d[0] & 7) + 1));

@@ -62,8 +62,7 @@ uint8_t charge_boss(uint32_t a0, uint32_t hitter) {
 
 // jsr award_object_score with the controller.
 void pay(uint32_t a0) {
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
 }
 
 // Players out of hit checks: bit 5 of the flags byte and the hit partner of all three slots.

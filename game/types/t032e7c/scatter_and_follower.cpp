@@ -19,8 +19,7 @@ void object_037896_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, 0xD8);
     put16(a0, anim_count, 8);
-    charge_jsr_abs_l();
-    random_step(r.d[0]);
+    register_steps::random(r);
     uint16_t random = uint16_t(r.d[0]);
     uint16_t spread = uint16_t(random & 0x0F); // move.w d0,d1; andi.w #$F,d1; btst #4,d0; beq.s
     charge(4 + 8 + 10);

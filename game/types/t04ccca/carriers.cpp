@@ -34,8 +34,7 @@ void advance(uint32_t a0, uint32_t p, uint32_t moving_field) {
 void score_for_player(uint32_t a0) {
     object_write32(a0, slot::hit_partner, object_read32(a0, slot::link));
     charge(24);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
 }
 
 // Release countdown: true on the run in which +0x30 goes negative (the carrier is then freed).

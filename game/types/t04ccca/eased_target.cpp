@@ -59,8 +59,7 @@ void object_04CCCA_active(M68kRegs& r) { // 0x04CDBC
     check_link_timer(r.d[0], a0, r.a[1], z);
     if (charge_branch_byte(z != 0)) return cycle_charge_return();
     put32(a0, slot::vel_y, 0xFFFC0000u);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     sound(r, 0x3C);
     uint8_t hp = get8(a0, slot::hit_points);
     put8(a0, slot::hit_points, uint8_t(hp - 1));

@@ -80,8 +80,7 @@ void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
     put16(a0, slot::hit_cooldown, 0);
     if (partner(a0) == 0) return cycle_charge_return();
     sound(r, 0x40);
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     put16(a0, slot::hit_cooldown, 7);
     uint8_t hp = get8(a0, slot::hit_points);
     put8(a0, slot::hit_points, uint8_t(hp - 1));

@@ -24,8 +24,7 @@ bool damage(M68kRegs& r) {
     if (charge_branch_byte(cls == 0)) return false;
     charge(8); // cmpi.b #4,d0
     if (charge_branch_byte(cls == 4)) return false;
-    charge_jsr_abs_l();
-    award_object_score(a0);
+    call_steps::pay(a0);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
