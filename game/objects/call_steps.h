@@ -185,9 +185,13 @@ inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
     cycle_charge_fixed(16, 12);
     m68k_call_known(set, target, r);
 }
+// The same for the word at `field` (a state word other than +0x20).
+inline void dispatch_on(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set) {
+    dispatch_offset(r, table, object_read16(r.a[0], field), set);
+}
 // The same for the state word +0x20.
 inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    dispatch_offset(r, table, object_read16(r.a[0], slot::state), set);
+    dispatch_on(r, slot::state, table, set);
 }
 // ... or jmp (a1): the routine's return ends the caller; a target outside the set returns at
 // once.
@@ -196,9 +200,13 @@ inline void jump_offset(M68kRegs& r, uint32_t table, uint16_t offset, const M68k
     cycle_charge_fixed(8, 4);
     if (!m68k_call_known(set, target, r)) cycle_charge_return();
 }
+// The same for the word at `field` (a state word other than +0x20).
+inline void jump_on(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set) {
+    jump_offset(r, table, object_read16(r.a[0], field), set);
+}
 // The same for the state word +0x20.
 inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    jump_offset(r, table, object_read16(r.a[0], slot::state), set);
+    jump_on(r, slot::state, table, set);
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the pool
@@ -222,9 +230,9 @@ inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t d
 
 // move.w #record,d0; move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s: true when a slot
 // came (in a1). `operand_cycles` is what loading x and y costs (8 each for immediates, 16 for
-// an absolute word).
+// an absolute word); a call whose result is not tested has no beq.s.
 inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
-                     uint32_t operand_cycles = 16) {
+                     uint32_t operand_cycles = 16, bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], x);
@@ -232,7 +240,7 @@ inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
     rt::charge(8 + operand_cycles);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
+    return tested ? !charge_branch_byte(z != 0) : z == 0;
 }
 
 // move.w #record,d0; jsr count_free_spawn_slots: the free slots of the record's pool.
@@ -408,6 +416,17 @@ inline bool result(M68kRegs& r, bool destroyed) {
     return destroyed;
 }
 
+// movem.l a0,-(sp); lea list,a0; lea destination,a1; jsr copy_long_list; movem.l (sp)+,a0: a
+// ROM list of colour longs copied to palette RAM, the object register kept on the stack.
+inline void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
+    uint32_t source = list;
+    r.a[1] = destination;
+    rt::charge(12 + 12 + 12);
+    charge_jsr_abs_l();
+    copy_long_list(r.d[0], source, r.a[1]);
+    rt::charge(16);
+}
+
 // movea.l $40(a0),a1: the parent.
 inline uint32_t parent_of(M68kRegs& r) {
     r.a[1] = field_steps::get32(r.a[0], slot::link);
@@ -439,6 +458,14 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
     M68kRegs r{};
     r.a[0] = a0;
     register_steps::jump_offset(r, table, offset, set);
+}
+
+// A handler that runs the state routine its table names for the word at `field` and returns.
+inline void run_state_on(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
+    M68kRegs r{};
+    r.a[0] = a0;
+    register_steps::dispatch_on(r, field, table, set);
+    cycle_charge_return();
 }
 
 } // namespace call_steps

@@ -186,6 +186,12 @@ inline bool holds_handler(uint32_t address, uint32_t handler) {
     return !charge_branch_byte(!same);
 }
 
+// tst.w abs.l / move.w abs.l,d0: a word of work RAM.
+inline uint16_t ram_word(uint32_t address) {
+    rt::charge(16);
+    return rt::read16(address);
+}
+
 // clr.w (a0): the object frees its own slot.
 inline void free_slot(uint32_t a) {
     object_write16(a, slot::handler_id, 0);

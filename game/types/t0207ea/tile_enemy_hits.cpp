@@ -13,15 +13,7 @@ struct Flash {
     uint32_t hit;
 };
 
-void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
-    // movem.l a0,-(sp); lea list,a0; lea destination,a1; jsr copy_long_list; movem.l (sp)+,a0
-    uint32_t source = list;
-    r.a[1] = destination;
-    charge(12 + 12 + 12);
-    charge_jsr_abs_l();
-    copy_long_list(r.d[0], source, r.a[1]);
-    charge(16);
-}
+using register_steps::copy_colours;
 
 void call_tick(M68kRegs& r) {
     charge_jsr_abs_l();

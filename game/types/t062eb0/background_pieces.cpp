@@ -32,7 +32,7 @@ void release_065AD2(M68kRegs& r) {
     uint32_t first = r.a[1];
     put32(a0, first_child, first);
     if (!spawn_offset(r, second_record, -12, 8)) {
-        free_spawned(first);
+        free_slot(first);
         put32(a0, first_child, 0);
         return done();
     }
@@ -190,15 +190,6 @@ void background_piece_finish(M68kRegs& r) {
     free_slot(a0);
     report_done();
     done();
-}
-
-void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
-    uint32_t source = list;
-    r.a[1] = destination;
-    charge(12 + 12 + 12);
-    charge_jsr_abs_l();
-    copy_long_list(r.d[0], source, r.a[1]);
-    charge(16);
 }
 
 uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/types/t004302/local.h"
+#include "game/objects/call_steps.h"
 #include "game/types/t062eb0/stage_local.h"
 
 namespace flyer {
@@ -31,7 +31,7 @@ void animate_b(M68kRegs& r);
 
 // The X and Y velocity longs of a direction and speed byte (velocity_from_direction, or the
 // boosted form), with the loads of both bytes.
-using t43::velocity;
-using t43::Velocity;
+using call_steps::velocity;
+using call_steps::Velocity;
 
 } // namespace flyer

@@ -41,8 +41,8 @@ void background_piece_setup(M68kRegs& r);
 // background_piece_finish (0x065C70).
 void background_piece_finish(M68kRegs& r);
 
-// movem.l a0,-(sp); lea list,a0; lea destination,a1; jsr copy_long_list; movem.l (sp)+,a0.
-void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination);
+// The copy of a colour list to palette RAM.
+using register_steps::copy_colours;
 
 // The first steps of a target state: the countdown, then a partner that passes the rule.
 // Returns the partner (in a1) whose hit counts, or 0 when the call ends here (after the normal

@@ -52,7 +52,7 @@ void release_child(M68kRegs& r, uint16_t record) {
 bool spawn_segment(M68kRegs& r, uint16_t record, const uint32_t* spawned, uint32_t count) {
     if (spawn(r, record)) return true;
     for (uint32_t k = 0; k < count; ++k)
-        free_spawned(spawned[k]);
+        free_slot(spawned[k]);
     if (count > 0) put32(r.a[0], first_segment, 0);
     return false;
 }

@@ -138,7 +138,7 @@ void spawn_pair(M68kRegs& r) {
     if (!spawn_first(r)) return done();
     uint32_t first = r.a[1];
     if (!spawn_at(r, final_record, 4768, 400)) {
-        free_spawned(first);
+        free_slot(first);
         store_long(flow::event_object_a, 0);
         return done();
     }

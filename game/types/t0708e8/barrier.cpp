@@ -71,7 +71,7 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     set_attr_low(a0, 0x1B);
     put16(a0, countdown, 2);
     put16(a0, state_30, 12);
-    free_other(get32(a0, marker));
+    free_slot(get32(a0, marker));
     sound(r, 0x37);
     spawn_offset_untested(r, debris_record, 0, 18);
     done();

@@ -239,7 +239,7 @@ void collected_marker_update(uint32_t a0) { // 0x074D5A
 }
 
 void object_074D76_update(uint32_t a0) { // 0x074D76
-    run_state(a0, state_30, marker_table, marker_set);
+    run_state_on(a0, state_30, marker_table, marker_set);
 }
 
 void pickup_item_update(uint32_t a0) { // 0x074A58

@@ -69,7 +69,7 @@ void start(M68kRegs& r) {
     link_carrier(a0, first);
     if (!spawn_offset(r, upper_record, 0, -80)) {
         // No slot for the upper companion: the rear one goes again, and its link with it.
-        free_spawned(first);
+        free_slot(first);
         put32(a0, rear, 0);
         return done();
     }

@@ -103,7 +103,7 @@ void demo_indicator_d_update(uint32_t a0) { // 0x071E94
 }
 
 void demo_timer_update(uint32_t a0) { // 0x0715D8
-    run_state(a0, slot::state, timer_table, timer_set);
+    run_state_on(a0, slot::state, timer_table, timer_set);
 }
 
 void object_07166E_update(uint32_t a0) { // 0x07166E

@@ -307,11 +307,11 @@ const M68kCallSet burst_set = {burst_addresses, 3};
 } // namespace
 
 void demo_message_a_update(uint32_t a0) { // 0x071A2C
-    run_state(a0, state_30, item_table, item_set);
+    run_state_on(a0, state_30, item_table, item_set);
 }
 
 void demo_sync_update(uint32_t a0) { // 0x071D66
-    run_state(a0, slot::state, burst_table, burst_set);
+    run_state_on(a0, slot::state, burst_table, burst_set);
 }
 
 void demo_panel_update(uint32_t a0) { // 0x07195A

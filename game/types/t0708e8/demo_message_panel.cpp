@@ -184,7 +184,7 @@ const M68kCallSet state_set = {state_addresses, 11};
 } // namespace
 
 void demo_message_b_update(uint32_t a0) { // 0x07294A
-    run_state(a0, slot::state, state_table, state_set);
+    run_state_on(a0, slot::state, state_table, state_set);
 }
 
 OBJECT_HANDLER(0x07294A, demo_message_b_update);

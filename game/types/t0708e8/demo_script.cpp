@@ -159,7 +159,7 @@ const M68kCallSet state_set = {state_addresses, 28};
 } // namespace
 
 void demo_input_script_update(uint32_t a0) { // 0x072AE4
-    run_state(a0, slot::state, state_table, state_set);
+    run_state_on(a0, slot::state, state_table, state_set);
 }
 
 OBJECT_HANDLER(0x072AE4, demo_input_script_update);

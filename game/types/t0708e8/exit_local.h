@@ -1,9 +1,10 @@
 // Steps shared by the round-exit objects, the counted spawner, the closing piece, the text
 // pages, the palette animator, the followers, the movers, the colour cyclers and the player
-// relocation events of the family 0708E8. The field, spawn, draw-key and RAM word steps are
-// those of the handler families 0512F8 and 062EB0 (game/types/t0512f8/local.h,
-// game/types/t062eb0/stage_steps.h); this header adds the steps on a player slot and the
-// handler shapes. Register roles: a0 the object, a1 a new slot, a linked object or a player
+// relocation events of the family 0708E8. The field, spawn and draw-key steps are those of the
+// handler family 0512F8 (game/types/t0512f8/local.h), the dispatch on another state word, the
+// handler that runs it, the countdowns and the RAM word the shared ones
+// (game/objects/call_steps.h, game/objects/field_steps.h); this header adds the steps on a
+// player slot. Register roles: a0 the object, a1 a new slot, a linked object or a player
 // slot, d0 the state word of the dispatch or a service's argument.
 #pragma once
 
@@ -11,23 +12,20 @@
 
 #include "game/objects/runners.h"
 #include "game/players/player_record.h"
+#include "game/types/t0512f8/local.h"
 #include "game/types/t0708e8/t0708e8.h"
-#include "game/types/t062eb0/stage_steps.h"
 
 namespace exit_steps {
 
-using namespace stage;
+using namespace hp;
+using call_steps::run_state_on;
+using field_steps::add32;
+using field_steps::count_below_zero;
+using field_steps::ram_word;
+using register_steps::dispatch_on;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;
-
-// A handler that runs the state routine its table names for the word at `field` and returns.
-inline void run_state_on(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
-    M68kRegs r{};
-    r.a[0] = a0;
-    dispatch_on(r, field, table, set);
-    done();
-}
 
 // lea slot,a1: the player slot of index i (0-2).
 inline uint32_t player_slot_at(uint32_t i) {

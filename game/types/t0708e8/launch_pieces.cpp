@@ -104,8 +104,8 @@ template <const Hatch& H> void hatch_open(M68kRegs& r) {
 void launch_piece_hold_071128(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(ram_word(launch::launch_end_signal) == 0)) return done();
-    free_other(get32(a0, opening_a));
-    free_other(get32(a0, opening_b));
+    free_slot(get32(a0, opening_a));
+    free_slot(get32(a0, opening_b));
     put16(a0, countdown, 2);
     set_state(a0, 16);
     done();
@@ -161,15 +161,15 @@ const M68kCallSet erase_set = {erase_addresses, 3};
 } // namespace
 
 void object_071048_update(uint32_t a0) { // 0x071048
-    run_state(a0, slot::state, 0x071020, hatch_a_set);
+    run_state_on(a0, slot::state, 0x071020, hatch_a_set);
 }
 
 void object_0711A4_update(uint32_t a0) { // 0x0711A4
-    run_state(a0, slot::state, 0x07117C, hatch_b_set);
+    run_state_on(a0, slot::state, 0x07117C, hatch_b_set);
 }
 
 void object_0712AA_update(uint32_t a0) { // 0x0712AA
-    run_state(a0, slot::state, 0x071294, erase_set);
+    run_state_on(a0, slot::state, 0x071294, erase_set);
 }
 
 void follow_velocity_update(uint32_t a0) { // 0x070FFE

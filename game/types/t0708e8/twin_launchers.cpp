@@ -77,9 +77,9 @@ bool at_line(uint32_t a0, bool at_most, uint16_t line) {
 
 // A set-up that found no slot part-way: what it spawned is freed and its longs cleared.
 void undo_setup(uint32_t escort, uint32_t made) {
-    free_other(escort);
+    free_slot(escort);
     for (uint32_t n = 0; n < made; ++n) {
-        free_other(ram_object(child_long(n)));
+        free_slot(ram_object(child_long(n)));
         store_long(child_long(n), 0);
     }
 }
@@ -119,15 +119,15 @@ template <const Twin& T> void companion_slide(uint32_t c) {
 bool spawn_followers(M68kRegs& r, uint32_t c) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, follower_a_record)) {
-        free_other(c);
+        free_slot(c);
         put32(a0, companion, 0);
         return false;
     }
     uint32_t first = r.a[1];
     put_address(first, leader, a0);
     if (!spawn(r, follower_b_record)) {
-        free_other(c);
-        free_other(first);
+        free_slot(c);
+        free_slot(first);
         put32(a0, companion, 0);
         return false;
     }
@@ -213,7 +213,7 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
     store_word(launch::launch_end_signal, 0xFFFF);
     put16(a0, state_30, 16);
     put16(a0, pause_countdown, 32);
-    free_other(get32(a0, marker));
+    free_slot(get32(a0, marker));
     sound(r, 0x37);
     done();
 }
@@ -235,7 +235,7 @@ template <const Twin& T> void twin_pause(M68kRegs& r) {
 template <const Twin& T> void twin_retreat(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!at_line(a0, T.leave_at_most, T.leave)) return done();
-    free_other(get32(a0, companion));
+    free_slot(get32(a0, companion));
     free_slot(a0);
     store_word(flow::stage_event_word, 0xFFFF);
     spawn_offset_untested(r, effect_record, T.effect_dx, 0);

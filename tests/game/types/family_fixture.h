@@ -78,6 +78,31 @@ inline uint32_t live_of_type(uint32_t first, uint32_t count, uint16_t type = 0) 
     return n;
 }
 
+// Live slots of type `type` among `count` slots from `first` whose sprite code (= the spawn
+// record that made them) is `record`.
+inline uint32_t live_records(uint32_t first, uint32_t count, uint16_t type, uint16_t record) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = first + 0x60 * i;
+        n += ram_read16(s) == type && ram_read16(s + slot::sprite_code) == record;
+    }
+    return n;
+}
+// The first of them (the one nearest the pool's start), or 0.
+inline uint32_t first_record(uint32_t first, uint32_t count, uint16_t type, uint16_t record) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t s = first + 0x60 * i;
+        if (ram_read16(s) == type && ram_read16(s + slot::sprite_code) == record) return s;
+    }
+    return 0;
+}
+// Every free slot among `count` slots from `first` taken by an object of type `type` of no
+// record.
+inline void fill_free_slots(uint32_t first, uint32_t count, uint16_t type) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (ram_read16(first + 0x60 * i) == 0) ram_write16(first + 0x60 * i, type);
+}
+
 // `frames` calls of a handler on the slot: with a fresh register set whose a0 is the slot, or
 // with the slot address alone.
 template <void (*Handler)(M68kRegs&)> void run(uint32_t slot, int frames = 1) {
@@ -138,6 +163,14 @@ inline void put_hundreds_scores(SyntheticRom& rom) {
 inline bool palette_hi_shows(uint16_t group_word) {
     uint32_t group = group_word & 0x3FFF, list = group_word >> 14;
     return bus_read32(0x380A00 + 4 * (group & 0x7F)) == (list << 16 | group);
+}
+
+// The level-0 cell of the collision grid that holds (x, y), on the origin in RAM and ring
+// offset 0.
+inline uint32_t grid_cell_of(uint16_t x, uint16_t y) {
+    x = uint16_t(x - ram_read16(grid::grid_origin_x));
+    y = uint16_t(y - ram_read16(grid::grid_origin_y));
+    return 0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) + ((uint16_t(x - 1) >> 1) & ~3u);
 }
 
 // A collision grid whose 512 x 512 window starts at (origin_x, origin_y), every cell of both

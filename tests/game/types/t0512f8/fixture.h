@@ -45,12 +45,7 @@ constexpr uint32_t speed_table = 0x0A8000;
 constexpr uint32_t own_slot(uint32_t n) { return own_first + 0x60 * n; }
 constexpr uint32_t child_slot(uint32_t n) { return child_first + 0x60 * n; }
 
-// Cell of the collision grid (level 0, ring offset 0, the origin in RAM) that holds (x, y).
-inline uint32_t grid_cell_of(uint16_t x, uint16_t y) {
-    x = uint16_t(x - ram_read16(grid::grid_origin_x));
-    y = uint16_t(y - ram_read16(grid::grid_origin_y));
-    return 0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) + ((uint16_t(x - 1) >> 1) & ~3u);
-}
+using family_test::grid_cell_of;
 // The footprint byte of the own type stamped at (x, y).
 inline bool stamped_at(uint16_t x, uint16_t y) { return ram_read8(grid_cell_of(x, y) + 1) == 0x5A; }
 
@@ -142,26 +137,15 @@ inline void unlink_hitter(uint32_t target) { ram_write32(target + slot::hit_part
 
 // Live children of record `offset` in group 6.
 inline uint32_t children(uint16_t offset) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < 32; ++i)
-        n += ram_read16(child_slot(i)) == child_type &&
-             ram_read16(child_slot(i) + slot::sprite_code) == offset;
-    return n;
+    return family_test::live_records(child_first, 32, child_type, offset);
 }
 // The newest live child of record `offset` in group 6 (the child spawn fills the pool from its
 // last slot down), or 0.
 inline uint32_t child_of(uint16_t offset) {
-    for (uint32_t i = 0; i < 32; ++i)
-        if (ram_read16(child_slot(i)) == child_type &&
-            ram_read16(child_slot(i) + slot::sprite_code) == offset)
-            return child_slot(i);
-    return 0;
+    return family_test::first_record(child_first, 32, child_type, offset);
 }
 // Fills every free slot of group 6 with a child of no record.
-inline void fill_child_pool() {
-    for (uint32_t i = 0; i < 32; ++i)
-        if (ram_read16(child_slot(i)) == 0) ram_write16(child_slot(i), child_type);
-}
+inline void fill_child_pool() { family_test::fill_free_slots(child_first, 32, child_type); }
 
 inline uint32_t score_of_player_1() { return ram_read32(player_record_1 + 0x10); }
 

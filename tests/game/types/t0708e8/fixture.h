@@ -20,12 +20,14 @@
 #include "game/types/t0708e8/t0708e8.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace t0708e8_test {
 
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
+using family_test::sounds;
 
 constexpr uint16_t own_type = 0x0060;   // the type under test
 constexpr uint16_t child_type = 0x0058; // every spawned object
@@ -113,43 +115,20 @@ inline void put_grid_origin(uint16_t x, uint16_t y) {
     ram_write16(grid::grid_origin_x, x);
     ram_write16(grid::grid_origin_y, y);
 }
-// Cell of the collision grid (level 0) that holds (x, y).
-inline uint32_t grid_cell_of(uint16_t x, uint16_t y) {
-    x = uint16_t(x - ram_read16(grid::grid_origin_x));
-    y = uint16_t(y - ram_read16(grid::grid_origin_y));
-    return 0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) + ((uint16_t(x - 1) >> 1) & ~3u);
-}
+using family_test::grid_cell_of;
 // The footprint byte stamped at (x, y): 0x5A for the own type's footprint.
 inline uint8_t grid_byte_at(uint16_t x, uint16_t y) { return ram_read8(grid_cell_of(x, y) + 1); }
 inline bool stamped_at(uint16_t x, uint16_t y) { return grid_byte_at(x, y) == 0x5A; }
 
 // Live children of record `offset`.
 inline uint32_t children(uint16_t offset) {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < 32; ++i)
-        n += ram_read16(child_slot(i)) == child_type &&
-             ram_read16(child_slot(i) + slot::sprite_code) == offset;
-    return n;
+    return family_test::live_records(child_first, 32, child_type, offset);
 }
 // A live child of record `offset` (the one nearest the pool's start), or 0.
 inline uint32_t child_of(uint16_t offset) {
-    for (uint32_t i = 0; i < 32; ++i)
-        if (ram_read16(child_slot(i)) == child_type &&
-            ram_read16(child_slot(i) + slot::sprite_code) == offset)
-            return child_slot(i);
-    return 0;
+    return family_test::first_record(child_first, 32, child_type, offset);
 }
 // Every free slot of group 6 taken by a child of no record.
-inline void fill_child_pool() {
-    for (uint32_t i = 0; i < 32; ++i)
-        if (ram_read16(child_slot(i)) == 0) ram_write16(child_slot(i), child_type);
-}
-
-// Number of sound commands `id` sent since the log was cleared.
-inline uint32_t sounds(uint8_t id) {
-    uint32_t n = 0;
-    for (const SoundWrite& w : sound_log()) n += w.command == id;
-    return n;
-}
+inline void fill_child_pool() { family_test::fill_free_slots(child_first, 32, child_type); }
 
 } // namespace t0708e8_test
