@@ -260,6 +260,14 @@ inline void sound(M68kRegs& r, uint32_t id) {
     request_sound(r.d[0]);
 }
 
+// move.w #id,d0; jsr request_sound (only d0's low word is loaded).
+inline void sound_word(M68kRegs& r, uint16_t id) {
+    r.d[0] = rt::set_low_word(r.d[0], id);
+    rt::charge(8);
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
 // jsr random_step: the new seed in d0's low word.
 inline uint16_t random(M68kRegs& r) {
     charge_jsr_abs_l();
@@ -425,6 +433,14 @@ inline void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
     charge_jsr_abs_l();
     copy_long_list(r.d[0], source, r.a[1]);
     rt::charge(16);
+}
+
+// jsr check_link_timer; beq.s: true on an accepted hit.
+inline bool link_timer_hit(M68kRegs& r) {
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    check_link_timer(r.d[0], r.a[0], r.a[1], z);
+    return !charge_branch_byte(z != 0);
 }
 
 // movea.l $40(a0),a1: the parent.

@@ -3,6 +3,7 @@
 // kind that flies a 2:1 figure around its start point. One animation releases children frame
 // by frame and is the only phase in which a hit ends the object.
 #include "game/types/t027cac/t027cac.h"
+#include "game/types/t004302/homing_local.h"
 #include "game/types/t004302/local.h"
 
 namespace t43 {
@@ -25,11 +26,6 @@ const uint32_t addresses[] = {0x00165E, 0x068B28, 0x068BAA, 0x068BCC, 0x068BEE, 
                               0x068C32, 0x068C5C, 0x068CA0, 0x068CE4, 0x068D0E, 0x068D9A,
                               0x068DD2, 0x068F06, 0x068F36, 0x068F4A, 0x068F76, 0x068F8C};
 const M68kCallSet state_set = {addresses, 18};
-
-bool withdrawing() {
-    charge(16); // tst.w homing_withdraw_flag
-    return !charge_branch_byte(ram_read16(homing::homing_withdraw_flag) == 0);
-}
 
 // d: the distance between x and the start x, whole words.
 uint16_t start_distance(uint32_t a0) {
@@ -94,7 +90,7 @@ void turning_mover_slide_out(uint32_t a0) { slide(a0, 64, false); }
 void turning_mover_slide_near(uint32_t a0) { slide(a0, 56, true); }
 
 void turning_mover_start_orbit(uint32_t a0) {
-    if (withdrawing()) {
+    if (homing_withdrawing()) {
         free_slot(a0);
         cycle_charge_return();
         return;
@@ -121,7 +117,7 @@ void turning_mover_orbit_step(uint32_t a0) {
 }
 
 void turning_mover_orbit_timer(uint32_t a0) {
-    if (withdrawing()) return cycle_charge_return();
+    if (homing_withdrawing()) return cycle_charge_return();
     if (count_wrapped8(a0, timer)) {
         put8(a0, timer, uint8_t((random() & 0x1F) | 0x20));
         charge(8 + 8);

@@ -213,13 +213,6 @@ void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[0]); }
 
 namespace t0262a0 {
 
-void sound(M68kRegs& r, uint8_t id) {
-    r.d[0] = id; // moveq #id,d0
-    charge(4);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
-}
-
 uint32_t state_routine(M68kRegs& r, uint32_t table) {
     uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
     r.d[0] = set_low_word(r.d[0], state);

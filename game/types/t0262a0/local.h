@@ -42,7 +42,7 @@ inline bool animate(M68kRegs& r, uint32_t reload) {
 }
 
 // moveq #id,d0; jsr request_sound.
-void sound(M68kRegs& r, uint8_t id);
+using register_steps::sound;
 
 // The table dispatch of a handler: move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1;
 // the routine's address in a1, returned.

@@ -37,7 +37,7 @@ void bounce_animation(M68kRegs& r, const Variant& v) {
 
 void set_caught_sprite_attr(uint32_t a0) {
     put8(a0, slot::sprite_attr, 0x4C);
-    if (test8(a0, type_flags, 0x10)) put8(a0, slot::sprite_attr, 0x2C);
+    if (test_bits(a0, type_flags, 0x10)) put8(a0, slot::sprite_attr, 0x2C);
     cycle_charge_return();
 }
 

@@ -16,7 +16,7 @@ constexpr uint8_t thrown_body_pool = 0x70;
 
 void settle_sprite_attr(uint32_t a0) {
     or8(a0, type_flags, 0x01);
-    bool bit5 = test8(a0, type_flags, 0x20);
+    bool bit5 = test_bits(a0, type_flags, 0x20);
     uint8_t attr = 0x8C;
     if (!charge_branch_byte(!bit5)) attr = 0xAC;
     put8(a0, slot::sprite_attr, attr);
@@ -66,7 +66,7 @@ void knock_back(M68kRegs& r, uint32_t p) {
     put16(a0, slot::flash_code, 0);
     or8(a0, slot::flags, 0x40);
     put16(a0, anim_word, 0x0300);
-    sound(r, 0x3C);
+    sound_word(r, 0x3C);
     set_sprite_from(a0, destroyed_base, octant_index(get8(a0, aim)));
     charge_bsr_w();
     set_velocity_from_heading(r);
@@ -96,7 +96,7 @@ void destroy(M68kRegs& r, uint32_t p) {
     set_velocity_from_heading(r);
     charge_bsr_w();
     set_step_from_heading(r);
-    sound(r, 0x73);
+    sound_word(r, 0x73);
     put16(a0, reaction_word, 0);
     r.d[0] = thrown_body_pool; // moveq #$70,d0
     charge(4);
@@ -121,7 +121,7 @@ void knock_away(M68kRegs& r, uint32_t p) {
     charge_bsr_w();
     set_velocity_from_heading(r);
     set_state(a0, 0x88);
-    sound(r, 0x73);
+    sound_word(r, 0x73);
 }
 
 } // namespace
@@ -133,7 +133,7 @@ void homing_enemy_take_hit(M68kRegs& r) { // 0x028BAA
         return;
     }
     put8(a0, partner_timer, 0);
-    bool settled = test8(a0, type_flags, 0x01);
+    bool settled = test_bits(a0, type_flags, 0x01);
     if (!charge_branch_byte(settled)) {
         charge_bsr_w();
         settle_sprite_attr(a0);

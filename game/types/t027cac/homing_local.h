@@ -70,7 +70,7 @@ bool count_up(uint32_t a0, uint32_t field, uint8_t limit);
 void set_state(uint32_t a0, uint16_t s);
 void add_state(uint32_t a0, uint16_t n);
 // btst of a mask in a byte field.
-bool test8(uint32_t a0, uint32_t field, uint8_t mask);
+using field_steps::test_bits;
 // The facing frame of direction d: the type table's word +0x60 plus its 8-way index.
 uint16_t facing_frame(uint32_t a0, uint8_t d);
 
@@ -89,7 +89,8 @@ uint8_t aim_at_player_or_away(M68kRegs& r);
 // spawn_child_object of the shot record of direction d (0x3E00 kind with type_flags bit 4,
 // which also receives shot_param); true when a shot came (a1).
 bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind);
-void sound(M68kRegs& r, uint16_t id);
+// move.w #id,d0; jsr request_sound.
+using register_steps::sound_word;
 
 // ---------------------------------------------------------------------------------------------
 // Approach steps (homing_steps.cpp).

@@ -9,7 +9,7 @@ using namespace homing;
 
 namespace {
 
-bool param_kind(uint32_t a0) { return test8(a0, type_flags, 0x10); }
+bool param_kind(uint32_t a0) { return test_bits(a0, type_flags, 0x10); }
 
 // 0x028300
 void fire_heading_shot(M68kRegs& r) {

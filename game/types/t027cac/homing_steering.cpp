@@ -69,7 +69,7 @@ bool sighted_every_seven(M68kRegs& r) {
     if (!count_up(a0, frame_count, 7)) return false;
     put8(a0, frame_count, 0);
     set_state(a0, 0xB4);
-    if (test8(a0, type_flags, 0x20)) return false;
+    if (test_bits(a0, type_flags, 0x20)) return false;
     find_nearest(r);
     uint32_t p = r.a[1];
     uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
@@ -162,7 +162,7 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
 // 0x02826A
 void turn_and_sight_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!test8(a0, type_flags, 0x10)) turn_to_aim_and_face(r);
+    if (!test_bits(a0, type_flags, 0x10)) turn_to_aim_and_face(r);
     if (sighted_every_seven(r)) {
         set_state(a0, 0x2C);
         put8(a0, frame_count, 0);
@@ -174,7 +174,7 @@ void turn_and_sight_player(M68kRegs& r) {
 // 0x028364
 void turn_and_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (test8(a0, type_flags, 0x10)) {
+    if (test_bits(a0, type_flags, 0x10)) {
         if (!count_up(a0, frame_count, 3)) return cycle_charge_return();
         put8(a0, frame_count, 0);
         if (!spawn_shot(r, get8(a0, slot::heading), true)) {
@@ -214,7 +214,7 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         uint8_t diff = byte_distance(dir, get8(a0, slot::heading));
         charge(8);
         aims = !charge_branch_byte(diff >= 64);
-        if (aims && test8(a0, type_flags, 0x10)) {
+        if (aims && test_bits(a0, type_flags, 0x10)) {
             aims = !charge_branch_byte(free_slots(r, shot_records_param) < 12);
         }
         if (aims) {

@@ -24,11 +24,6 @@ void add_state(uint32_t a0, uint16_t n) {
     charge(16);
 }
 
-bool test8(uint32_t a0, uint32_t field, uint8_t mask) {
-    charge(16); // btst #n,field(a0)
-    return (object_read8(a0, field) & mask) != 0;
-}
-
 uint16_t facing_frame(uint32_t a0, uint8_t d) {
     uint32_t table = object_read32(a0, type_table); // movea.l $34(a0),a1; move.w $60(a1),d1
     uint16_t base = data16(table + facing_base);
@@ -80,13 +75,6 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
         charge(20); // move.w $52(a0),$32(a1)
     }
     return true;
-}
-
-void sound(M68kRegs& r, uint16_t id) {
-    r.d[0] = set_low_word(r.d[0], id);
-    charge(8);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
 }
 
 void set_velocity_from_heading(M68kRegs& r) {

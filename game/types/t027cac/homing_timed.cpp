@@ -13,7 +13,7 @@ namespace homing {
 
 void check_score_idle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (test8(a0, type_flags, 0x80)) return cycle_charge_return();
+    if (test_bits(a0, type_flags, 0x80)) return cycle_charge_return();
     uint16_t idle = ram_read16(text::frames_since_score_change); // cmpi.w #$100,frames_since_...
     charge(20);
     if (charge_branch_byte(idle < 0x100)) return cycle_charge_return();

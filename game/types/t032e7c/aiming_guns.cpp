@@ -111,7 +111,7 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     set_boosted_velocity(r, shot, kept, 0x62);
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
     charge(20);
-    sound(r, 0x48);
+    sound_word(r, 0x48);
     cycle_charge_return();
 }
 

@@ -137,7 +137,7 @@ void layer_boss_companion_0343C6_charge_and_fire(M68kRegs& r) {
     charge(20);
     if (!spawn(r, 0x35A0)) return cycle_charge_return();
     arm_follower(r.a[1]);
-    sound(r, 0x47);
+    sound_word(r, 0x47);
     cycle_charge_return();
 }
 
@@ -151,7 +151,7 @@ void layer_boss_companion_0343C6_fire_now(M68kRegs& r) {
     put16(t, fire_mark, 64);
     ram_write32(layer_boss_companion_0343C6_child, s);
     charge(20);
-    sound(r, 0x47);
+    sound_word(r, 0x47);
     if (!spawn(r, 0x35A0)) return cycle_charge_return();
     arm_follower(r.a[1]);
     cycle_charge_return();

@@ -177,7 +177,7 @@ void hit_part_script_loop(M68kRegs& r) {
         return cycle_charge_return();
     }
     apply_split(a0, w);
-    sound(r, 0x58);
+    sound_word(r, 0x58);
     if (!count_wrapped8(a0, repeats)) return cycle_charge_return();
     put8(a0, script_pos, 0);
     add_state(a0, 4);

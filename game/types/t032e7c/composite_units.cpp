@@ -273,7 +273,7 @@ void composite_boss_unit_idle(M68kRegs& r) {
 void composite_boss_unit_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::vel_y, 0xFFFC);
-    sound(r, 0x5B);
+    sound_word(r, 0x5B);
     spawn_linked(r, 0x3B30);
     spawn_linked(r, 0x3DC0);
     add_state(a0, 4);

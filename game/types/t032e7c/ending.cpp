@@ -117,7 +117,7 @@ void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t 
         object_write8(part, slot::hit_points, hp);
         charge(16);
         if (!charge_branch_byte((hp & 0x80) != 0)) { // bmi.s destroyed
-            sound(r, 0x5F);
+            sound_word(r, 0x5F);
             return;
         }
     }
@@ -135,7 +135,7 @@ void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t 
             store_word(layer_boss_step_index, 0);
         }
     }
-    sound(r, 0x5F);
+    sound_word(r, 0x5F);
 }
 
 } // namespace lb
@@ -227,7 +227,7 @@ void layer_boss_ending_hit_part(M68kRegs& r) {
         }
     }
     pay(a0);
-    sound(r, 0x5F);
+    sound_word(r, 0x5F);
     cycle_charge_return();
 }
 
@@ -292,7 +292,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
         stop_steps();
     }
     pay(a0);
-    sound(r, 0x5F);
+    sound_word(r, 0x5F);
     cycle_charge_return();
 }
 
@@ -376,7 +376,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     cycle_charge_return();
     uint16_t n = object_read16(a0, ending_count); // move.w $30(a0),d0; andi.w #$1F,d0; bne.s
     charge(12 + 8);
-    if (!charge_branch_byte((n & 0x1F) != 0)) sound(r, 0x34);
+    if (!charge_branch_byte((n & 0x1F) != 0)) sound_word(r, 0x34);
     n = object_read16(a0, ending_count);
     put16(a0, ending_count, uint16_t(n - 1)); // move.w $30(a0),d0; subq.w #1,$30(a0)
     charge(12 + 8); // cmpi.w #1,d0; bgt.s

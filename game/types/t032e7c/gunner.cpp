@@ -27,7 +27,7 @@ void shot_fired(M68kRegs& r) {
     uint32_t shot = r.a[1];
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
     charge(20);
-    sound(r, 0x49);
+    sound_word(r, 0x49);
 }
 
 // move.w $20(a0),d0; jsr spawn_child_object; beq.s.

@@ -26,6 +26,7 @@ using field_steps::count_wrapped;
 using field_steps::count_below_zero;
 using register_steps::spawn;
 using register_steps::dispatch_offset;
+using register_steps::sound_word;
 using register_steps::spawn_offset;
 using register_steps::key_from_y;
 using register_steps::key_max;
@@ -55,14 +56,6 @@ inline uint32_t held(uint32_t address) {
     uint32_t v = ram_read32(address);
     rt::charge(20);
     return v;
-}
-
-// move.w #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
-    rt::charge(8);
-    charge_jsr_abs_l();
-    request_sound(r.d[0]);
 }
 
 // The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a.

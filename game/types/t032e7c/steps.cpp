@@ -79,7 +79,7 @@ void layer_boss_step_wait_guns(M68kRegs& r) {
     }
     store_word(layer_boss_step_phase, 8);
     store_word(layer_boss_guns_ready, 0);
-    sound(r, 0x57);
+    sound_word(r, 0x57);
     cycle_charge_return();
 }
 

@@ -32,14 +32,6 @@ void take_position_as_target(uint32_t a0) {
     rt::charge(24 + 24);
 }
 
-// jsr check_link_timer; beq.s: true on an accepted hit.
-bool link_timer_hit(M68kRegs& r) {
-    uint32_t z = 0;
-    charge_jsr_abs_l();
-    check_link_timer(r.d[0], r.a[0], r.a[1], z);
-    return !charge_branch_byte(z != 0);
-}
-
 void stamp(M68kRegs& r, uint16_t footprint) {
     r.d[0] = rt::set_low_word(r.d[0], footprint);
     rt::charge(8);
@@ -92,7 +84,7 @@ void hop_hits(M68kRegs& r) {
     rt::charge(12 + 10 + 12 + 8);
     uint16_t bits = flash ? 0x8000 : 0x4000;
     palette_lo(r, uint16_t(bits | object_read16(a0, colour_word)), 12 + 8);
-    if (!link_timer_hit(r)) return done();
+    if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);
     sound(r, 0x3D);
@@ -127,7 +119,7 @@ template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_x(r);
     register_steps::ease_y(r);
-    if (!link_timer_hit(r)) return done();
+    if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_x, VelX);
     put32(a0, slot::vel_y, 0xFFFE0000u);
     pay(r);

@@ -19,6 +19,7 @@ using register_steps::parent_of;
 using register_steps::destroyed_by;
 using register_steps::ease_x;
 using register_steps::ease_y;
+using register_steps::link_timer_hit;
 
 // Per-type fields of the composite enemies' slots.
 constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter
@@ -98,13 +99,7 @@ inline void unstamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
     grid_clear_footprint(r.d[0], a);
 }
 
-// jsr check_link_timer / take_hit_knockback; beq.s: true on an accepted hit.
-inline bool link_timer_hit(M68kRegs& r) {
-    uint32_t z = 0;
-    charge_jsr_abs_l();
-    check_link_timer(r.d[0], r.a[0], r.a[1], z);
-    return !charge_branch_byte(z != 0);
-}
+// jsr take_hit_knockback; beq.s: true on an accepted hit.
 inline bool knockback_hit(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
