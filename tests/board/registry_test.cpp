@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/registry.h"
+#include "board/runtime.h"
 
 namespace {
 
@@ -35,6 +36,29 @@ TEST(Registry, CallSitesRunOnlyTheirKnownAddresses) {
     EXPECT_FALSE(m68k_call_known(set, 0x010030, regs));
     EXPECT_EQ(calls_a, 1);
     EXPECT_EQ(calls_b, 0);
+}
+
+// A stand-in for the computed calls picks the address each call runs; the set still decides.
+uint32_t stand_in_address;
+uint32_t stand_in(const M68kCallSet&, uint32_t) { return stand_in_address; }
+
+TEST(Registry, AStandInChoosesTheAddressACallRuns) {
+    static const uint32_t known[] = {0x010000, 0x010010};
+    M68kCallSet set{known, 2};
+    M68kRegs regs{};
+    calls_a = calls_b = 0;
+    m68k_call_known_stand_in = stand_in;
+    stand_in_address = 0x010010;
+    bool ran_b = m68k_call_known(set, 0x010000, regs);
+    stand_in_address = 0x010020; // registered, but not known at this site
+    bool ran_other = m68k_call_known(set, 0x010000, regs);
+    m68k_call_known_stand_in = nullptr;
+    EXPECT_TRUE(ran_b);
+    EXPECT_FALSE(ran_other);
+    EXPECT_EQ(calls_a, 0);
+    EXPECT_EQ(calls_b, 1);
+    EXPECT_TRUE(m68k_call_known(set, 0x010000, regs)) << "without the stand-in, the call's own";
+    EXPECT_EQ(calls_a, 1);
 }
 
 TEST(RegistryDeathTest, TwoRoutinesAtOneAddressAreRefused) {

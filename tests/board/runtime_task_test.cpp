@@ -152,6 +152,44 @@ TEST(GameTaskDeathTest, TheResetEntryReturningStopsTheProgram) {
         "68000 stopped: the program came to its end, after 000000 \\(frame 0, cycle 34\\)\n$");
 }
 
+// A fatal-stop hook sees the stop's text and address; one that hands over keeps the task going,
+// one that returns leaves the stop to end the process.
+const char* hooked_text;
+uint32_t hooked_address;
+int runs_after_stop;
+void after_stop(M68kRegs&) {
+    runs_after_stop++;
+    for (;;) m68k_yield_frame();
+}
+void hand_over_on_stop(const char* text, uint32_t address) {
+    hooked_text = text;
+    hooked_address = address;
+    m68k_hand_over(after_stop, M68kRegs{});
+}
+void stopping_entry(M68kRegs&) { m68k_data_read16(0x400000); }
+
+TEST_F(GameTask, AStopHookThatHandsOverKeepsTheTaskRunning) {
+    runs_after_stop = 0;
+    ASSERT_EQ(frame_harness_setup(empty_rom(), stopping_entry), nullptr);
+    m68k_fatal_hook = hand_over_on_stop;
+    frame_harness_run(3);
+    m68k_fatal_hook = nullptr;
+    EXPECT_STREQ(hooked_text, "the program read data where it has none, at");
+    EXPECT_EQ(hooked_address, 0x400000u);
+    EXPECT_EQ(runs_after_stop, 1);
+}
+
+TEST(GameTaskDeathTest, AStopHookThatReturnsLeavesTheStop) {
+    EXPECT_EXIT(
+        {
+            frame_harness_setup(empty_rom(), stopping_entry);
+            m68k_fatal_hook = [](const char*, uint32_t) {};
+            frame_harness_run(1);
+        },
+        testing::ExitedWithCode(3),
+        "68000 stopped: the program read data where it has none, at 400000");
+}
+
 class RuntimeInit : public BoardHooksTest {};
 
 TEST_F(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
