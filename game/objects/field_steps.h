@@ -123,6 +123,15 @@ inline bool count_below_zero(uint32_t a, uint32_t field) {
     return !charge_branch_byte(int16_t(v) >= 0);
 }
 
+// The magnitude of a 16-bit difference (after the sub.w: bpl.s; neg.w).
+inline uint16_t magnitude(uint16_t d) {
+    if (!charge_branch_byte((d & 0x8000) == 0)) {
+        rt::charge(4);
+        return uint16_t(-d);
+    }
+    return d;
+}
+
 // btst #n,field(a0): true when a bit of the mask is set (the branch is the caller's).
 inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
     rt::charge(16);

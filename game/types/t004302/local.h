@@ -66,36 +66,9 @@ using call_steps::angle_to;
 using namespace rt;
 using namespace family_004302;
 
-// ---------------------------------------------------------------------------------------------
-// Field access.
-// ---------------------------------------------------------------------------------------------
-
-// The magnitude of a 16-bit difference (sub.w; bpl.s; neg.w).
-inline uint16_t magnitude(uint16_t d) {
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
-        charge(4);
-        return uint16_t(-d);
-    }
-    return d;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dispatch and calls.
-// ---------------------------------------------------------------------------------------------
-
-// move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1; jsr (a1): the routine named by the
-// state table, when it is one of the set.
-inline void dispatch(uint32_t a0, uint32_t table, const M68kCallSet& set) {
-    uint16_t state = object_read16(a0, slot::state);
-    uint32_t routine = data32(table + sign_extend16(state));
-    charge(12 + 12 + 18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
-    M68kRegs r{};
-    r.a[0] = a0;
-    r.d[0] = state;
-    r.a[1] = routine;
-    m68k_call_known(set, routine, r);
-}
+// The magnitude of a difference and the state-table call on the object alone.
+using field_steps::magnitude;
+using call_steps::dispatch;
 
 // ---------------------------------------------------------------------------------------------
 // Services.

@@ -107,8 +107,10 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
 }
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s
+// (none when the result is not tested): true when a slot came.
+inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy,
+                         bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
@@ -116,7 +118,7 @@ inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
     rt::charge(8 + 4 + 4);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
+    return tested ? !charge_branch_byte(z != 0) : z == 0;
 }
 
 // moveq #id,d0 (move.w above 0x7F); jsr request_sound.

@@ -1,10 +1,9 @@
 // Steps shared by the routines of the family. The field, dispatch, spawn, sound, draw-key,
 // animation and velocity steps are the shared ones (game/objects/field_steps.h,
-// game/objects/call_steps.h); this header adds the palette loads and the magnitude of a
-// difference. Every access through a slot address read from a slot (a partner, a spawn result)
-// goes through object_read*/object_write*, so a missing object (address 0) reads ROM and its
-// writes are dropped. The routines carry only the object register a0; the services' scratch
-// registers are locals of these steps.
+// game/objects/call_steps.h); this header adds the palette loads. Every access through a slot
+// address read from a slot (a partner, a spawn result) goes through object_read*/object_write*,
+// so a missing object (address 0) reads ROM and its writes are dropped. The routines carry only
+// the object register a0; the services' scratch registers are locals of these steps.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +36,7 @@ using field_steps::free_slot;
 using field_steps::get16;
 using field_steps::get32;
 using field_steps::get8;
+using field_steps::magnitude;
 using field_steps::next_state;
 using field_steps::put16;
 using field_steps::put32;
@@ -91,15 +91,6 @@ inline void palette_list_hi(uint32_t list, uint32_t load_cycles = 12) {
     charge(load_cycles);
     charge_jsr_abs_l();
     apply_palette_group_list_hi(list);
-}
-
-// The magnitude of a 16-bit difference (sub.w; bpl.s; neg.w).
-inline uint16_t magnitude(uint16_t d) {
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
-        charge(4);
-        return uint16_t(-d);
-    }
-    return d;
 }
 
 } // namespace t5e

@@ -38,16 +38,6 @@ inline void spawn_untested(M68kRegs& r, uint16_t record) {
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
 }
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset, untested.
-inline void spawn_offset_untested(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 4 + 4);
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-}
 
 // move.w #record,d0; jsr spawn_object_at_view; beq.s.
 inline bool spawn_at_view(M68kRegs& r, uint16_t record) {

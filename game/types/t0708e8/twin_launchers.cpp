@@ -209,7 +209,7 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
         if (charge_branch_byte((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
         put8(a0, slot::sprite_attr, 0x3B);
     }
-    spawn_offset_untested(r, debris_record, 8, 0);
+    spawn_offset(r, debris_record, 8, 0, false);
     store_word(launch::launch_end_signal, 0xFFFF);
     put16(a0, state_30, 16);
     put16(a0, pause_countdown, 32);
@@ -238,7 +238,7 @@ template <const Twin& T> void twin_retreat(M68kRegs& r) {
     free_slot(get32(a0, companion));
     free_slot(a0);
     store_word(flow::stage_event_word, 0xFFFF);
-    spawn_offset_untested(r, effect_record, T.effect_dx, 0);
+    spawn_offset(r, effect_record, T.effect_dx, 0, false);
     done();
 }
 

@@ -102,8 +102,7 @@ struct FamilyRom {
 struct FamilyTest {
     RoutineHarness h;
     explicit FamilyTest(const FamilyRom& r) : h(r.rom, false) {
-        ram_write16(core::game_active, 0xFFFF);
-        capture_sound_commands();
+        family_test::start_game(RamView{});
         clear_palette();
     }
     ~FamilyTest() { board_state.sound_command_hook = nullptr; }

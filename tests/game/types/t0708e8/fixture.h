@@ -82,8 +82,7 @@ struct FamilyRom {
 struct FamilyTest {
     RoutineHarness h;
     explicit FamilyTest(const FamilyRom& r) : h(r.rom, false) {
-        ram_write16(core::game_active, 0xFFFF);
-        capture_sound_commands();
+        family_test::start_game(RamView{});
     }
     ~FamilyTest() { board_state.sound_command_hook = nullptr; }
 };
@@ -101,12 +100,7 @@ inline void put_object(uint32_t s, uint16_t state = 0, uint16_t x = 200, uint16_
 
 // A hitter of class `hit_class` with `damage`, linked to `target`.
 inline void link_hitter(uint32_t target, uint8_t hit_class = 1, uint8_t damage = 1) {
-    RamView ram;
-    ram.w16(hitter + slot::handler_id, 0x7C);
-    ram.w8(hitter + slot::hit_class, hit_class);
-    ram.w8(hitter + slot::hit_points, damage);
-    ram.w8(hitter + slot::owner_players, 0x04);
-    ram.w32(target + slot::hit_partner, hitter);
+    family_test::link_hitter(hitter, target, hit_class, damage);
 }
 
 // The collision grid's window with its origin at (x, y), ring offset 0.
