@@ -139,6 +139,23 @@ inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boos
     rt::charge(16 + 16);
 }
 
+// swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0) on the slot a: the low bytes of the
+// whole parts of a velocity as the probe step.
+inline void set_step(uint32_t a, Velocity v) {
+    object_write8(a, slot::step_xy, uint8_t(v.x >> 16));
+    object_write8(a, slot::step_xy + 1, uint8_t(v.y >> 16));
+    rt::charge(4 + 12 + 4 + 12);
+}
+
+// jsr rebuild_velocity_from_heading on the object a0: the heading and velocity rebound off the
+// terrain met.
+inline void rebuild_velocity(uint32_t a0) {
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0,
+             x = 0;
+    charge_jsr_abs_l();
+    rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
+}
+
 // jsr find_nearest_player: the nearest active player's slot (the stand-by record when none is
 // active).
 inline uint32_t nearest_player(uint32_t a0) {

@@ -119,10 +119,7 @@ void wall_check(uint32_t a0) {
 void chasing_enemy_set_velocity(uint32_t a0) {
     uint8_t heading = get8(a0, slot::heading);
     set_velocity(a0, heading, get8(a0, speed));
-    Velocity probe = velocity(heading, 0x44);
-    object_write8(a0, slot::step_xy, uint8_t(probe.x >> 16));
-    object_write8(a0, slot::step_xy + 1, uint8_t(probe.y >> 16));
-    charge(4 + 12 + 4 + 12);
+    set_step(a0, velocity(heading, 0x44));
     cycle_charge_return();
 }
 

@@ -196,10 +196,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     object_write8(a0, slot::heading, shot_heading);
     charge(20 + 20);
     set_velocity(a0, shot_heading, 0x70);
-    Velocity probe = velocity(shot_heading, 0x58);
-    object_write8(a0, slot::step_xy, uint8_t(probe.x >> 16));
-    object_write8(a0, slot::step_xy + 1, uint8_t(probe.y >> 16));
-    charge(4 + 12 + 4 + 12);
+    set_step(a0, velocity(shot_heading, 0x58));
     uint32_t d0 = 0x70, a1 = 0;
     charge(4);
     charge_jsr_abs_l();

@@ -14,9 +14,8 @@ constexpr uint32_t heading_lists = 0x0694AE; // ROM longs by heading sector
 // The probe offsets: the whole pixels of vector(heading, 0x58).
 void set_probe_offsets(uint32_t a0) {
     Velocity v = velocity(object_read8(a0, slot::heading), 0x58);
-    object_write8(a0, slot::step_xy, uint8_t(v.x >> 16));
-    object_write8(a0, slot::step_xy + 1, uint8_t(v.y >> 16));
-    charge(12 + 4 + 12 + 4 + 12);
+    charge(12); // move.b $25(a0),d0
+    set_step(a0, v);
 }
 
 void wreck_sprite(uint32_t a0) {
@@ -61,10 +60,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         put8(a0, hit_gate, 7);
         put8(a0, move_gate, 0);
     } else {
-        uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0,
-                 x = 0;
-        charge_jsr_abs_l();
-        rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
+        rebuild_velocity(a0);
         put16(a0, slot::aux_word, 0);
         put8(a0, hit_gate, 0);
         put8(a0, move_gate, 7);

@@ -60,6 +60,8 @@ using call_steps::animate;
 using call_steps::Velocity;
 using call_steps::velocity;
 using call_steps::set_velocity;
+using call_steps::set_step;
+using call_steps::rebuild_velocity;
 using call_steps::angle;
 using call_steps::angle_to;
 

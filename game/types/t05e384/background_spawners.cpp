@@ -96,8 +96,7 @@ void take_hits(uint32_t a0, const Twin& t) {
     store_word(spawner_destroyed_flag, 0xFFFF);
     set_state(a0, 0x0C);
     put16(a0, break_up_timer, 4);
-    charge_jsr_abs_l();
-    grid_remove_object(a0);
+    grid_remove(a0);
     spawn_offset(a0, 0x2730, 0, 18);
 }
 
@@ -160,11 +159,6 @@ bool children_done() {
     return !charge_branch_byte(int16_t(ram_read16(spawner_child_count)) < 2);
 }
 
-void add_to_grid(uint32_t a0) {
-    charge_jsr_abs_l();
-    grid_add_object(a0);
-}
-
 } // namespace
 
 // Type 0x05E384.
@@ -192,7 +186,7 @@ void spawner_05E384_setup(uint32_t a0) { // 0x05E3B0
     set_state(a0, 4);
     store_word(flow::stage_event_word, 0);
     store_word(spawner_destroyed_flag, 0);
-    add_to_grid(a0);
+    grid_add(a0);
     cycle_charge_return();
 }
 
@@ -233,7 +227,7 @@ void spawner_05E564_setup(uint32_t a0) { // 0x05E596
     put8(a0, slot::hit_points, 12);
     set_state(a0, 4);
     store_word(flow::stage_event_word, 0);
-    add_to_grid(a0);
+    grid_add(a0);
     cycle_charge_return();
 }
 

@@ -72,7 +72,7 @@ void flight_hit(uint32_t a0) {
     charge(8 + 4 + 16); // andi.w #$F,d0; subq.w #4,d0; add.b d0,$25(a0)
     uint8_t g = rounded_heading(a0);
     set_velocity(a0, g, get8(a0, move_speed), true);
-    set_look_ahead(a0, velocity(g, 0x60, true));
+    set_step(a0, velocity(g, 0x60, true));
     cycle_charge_return();
 }
 
@@ -81,10 +81,10 @@ void flight_contact(uint32_t a0) {
     if (!count_wrapped8(a0, contact_guard)) return cycle_charge_return();
     put8(a0, contact_guard, 0);
     if (!probe_contact(a0)) return cycle_charge_return();
-    rebound(a0);
+    rebuild_velocity(a0);
     put8(a0, hit_guard, 0);
     put8(a0, contact_guard, 7);
-    set_look_ahead(a0, velocity(rounded_heading(a0), 0x60));
+    set_step(a0, velocity(rounded_heading(a0), 0x60));
     cycle_charge_return();
 }
 

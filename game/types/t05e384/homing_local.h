@@ -8,6 +8,8 @@
 namespace t5e {
 
 using call_steps::nearest_player;
+using call_steps::rebuild_velocity;
+using call_steps::set_step;
 using field_steps::stop;
 
 namespace seeker {
@@ -42,12 +44,6 @@ inline bool probe_contact(uint32_t a0) {
     return !charge_branch_byte(get8(a0, seeker::probe_result) == 0);
 }
 
-// The look-ahead bytes +0x1C, +0x1D from the whole-number words of a velocity pair.
-inline void set_look_ahead(uint32_t a0, Velocity v) {
-    object_write8(a0, slot::step_xy, uint8_t(v.x >> 16));
-    object_write8(a0, slot::step_xy + 1, uint8_t(v.y >> 16));
-    charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
-}
 
 // g := (heading + 0x10) & 0xF8.
 inline uint8_t rounded_heading(uint32_t a0) {
@@ -59,13 +55,6 @@ inline uint8_t rounded_heading(uint32_t a0) {
 using call_steps::angle;
 using call_steps::angle_to;
 
-// jsr heading_from_velocity: the heading and velocity rebound off the terrain met.
-inline void rebound(uint32_t a0) {
-    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0,
-             x = 0;
-    charge_jsr_abs_l();
-    rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
-}
 
 // moveq #$70,d0; jsr move_object_to_pool.
 inline void move_to_flight_pool(uint32_t a0) {

@@ -41,7 +41,7 @@ void seeker_move_step(uint32_t a0) {
         put8(a0, contact_guard, 0);
         if (probe_contact(a0)) {
             put8(a0, contact_guard, 7);
-            rebound(a0);
+            rebuild_velocity(a0);
             uint32_t vx = object_read32(a0, slot::vel_x), vy = object_read32(a0, slot::vel_y);
             object_write32(a0, slot::vel_x, vx + vx + vx);
             object_write32(a0, slot::vel_y, vy + vy + vy);
@@ -50,7 +50,7 @@ void seeker_move_step(uint32_t a0) {
         }
     }
     if (!tripled) set_velocity(a0, rounded_heading(a0), get8(a0, move_speed), true);
-    set_look_ahead(a0, velocity(rounded_heading(a0), 0x78, true));
+    set_step(a0, velocity(rounded_heading(a0), 0x78, true));
     cycle_charge_return();
 }
 

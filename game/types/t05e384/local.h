@@ -48,6 +48,8 @@ using call_steps::call;
 using call_steps::dispatch;
 using call_steps::dispatch_offset;
 using call_steps::free_slots_at_least;
+using call_steps::grid_add;
+using call_steps::grid_remove;
 using call_steps::jump_offset;
 using call_steps::key_from_y;
 using call_steps::key_max;
