@@ -115,6 +115,15 @@ inline bool count_reloaded(uint32_t a, uint32_t field, uint16_t reload) {
 // which stays 0 until it is written anew (clr.b costs what move.b #0 does).
 inline bool count_held8(uint32_t a, uint32_t field) { return count_reloaded8(a, field, 0); }
 
+// subq.b #1,field(a0); bne.s: true in the call where the byte reaches 0 (it was 1; a count
+// entered at 0 runs 256 calls).
+inline bool count_to_zero8(uint32_t a, uint32_t field) {
+    uint8_t v = uint8_t(object_read8(a, field) - 1);
+    object_write8(a, field, v);
+    rt::charge(16);
+    return !charge_branch_byte(v != 0);
+}
+
 // subq.w #1,field(a0); bpl.s: true when the decremented word is negative.
 inline bool count_below_zero(uint32_t a, uint32_t field) {
     uint16_t v = uint16_t(object_read16(a, field) - 1);

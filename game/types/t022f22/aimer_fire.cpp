@@ -132,13 +132,13 @@ void object_022F22_set_wait_2_if_facing(M68kRegs& r) { // 0x023B2E
 }
 
 void object_022F22_wait_step(M68kRegs& r) { // 0x023B98
-    if (count_to_zero(r.a[0], wait)) next(r.a[0], step);
+    if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     cycle_charge_return();
 }
 
 void object_022F22_wait_then_phase_1(M68kRegs& r) { // 0x023BB4
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, wait)) {
+    if (count_to_zero8(a0, wait)) {
         put8(a0, phase, 1);
         put8(a0, step, 0);
     }

@@ -58,7 +58,7 @@ void object_022F22_set_delay_33(M68kRegs& r) { set_delay(r.a[0], 33); } // 0x023
 void object_022F22_set_delay_29(M68kRegs& r) { set_delay(r.a[0], 29); } // 0x023184
 
 void object_022F22_delay_step(M68kRegs& r) { // 0x02316A
-    if (count_to_zero(r.a[0], wait)) next(r.a[0], phase);
+    if (count_to_zero8(r.a[0], wait)) next(r.a[0], phase);
     cycle_charge_return();
 }
 

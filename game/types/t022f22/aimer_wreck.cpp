@@ -51,7 +51,7 @@ void object_022F22_wreck_start_c(M68kRegs& r) { wreck_start(r.a[0], 0x0377, 0xFF
 
 void object_022F22_wreck_glide(M68kRegs& r) { // 0x023A58
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, wait)) {
+    if (count_to_zero8(a0, wait)) {
         set_bits(a0, slot::spawn_param, 0x20);
         next(a0, step);
     }
@@ -67,7 +67,7 @@ void object_022F22_wreck_stop(M68kRegs& r) { // 0x023A76
 }
 
 void object_022F22_wreck_wait(M68kRegs& r) { // 0x023A98
-    if (count_to_zero(r.a[0], wait)) next(r.a[0], step);
+    if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     cycle_charge_return();
 }
 

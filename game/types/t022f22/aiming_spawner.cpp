@@ -56,12 +56,12 @@ void aiming_spawner_remove(M68kRegs& r) { // 0x024B06
 }
 
 void aiming_spawner_wait_step(uint32_t a0) {
-    if (count_to_zero(a0, wait)) next(a0, step);
+    if (count_to_zero8(a0, wait)) next(a0, step);
     cycle_charge_return();
 }
 
 void aiming_spawner_wait_or_switch(uint32_t a0) {
-    if (count_to_zero(a0, wait)) {
+    if (count_to_zero8(a0, wait)) {
         next(a0, step);
         if (take_bit(a0, aim_flags, 0x02)) {
             put8(a0, phase, 2);

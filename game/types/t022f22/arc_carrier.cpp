@@ -85,7 +85,7 @@ void object_0244EC_launch(M68kRegs& r) { // 0x02451A
 
 void object_0244EC_fly(M68kRegs& r) { // 0x0245F4
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, flight_timer)) {
+    if (count_to_zero8(a0, flight_timer)) {
         next(a0, carrier_state);
         put8(a0, end_step, 0);
         put8(a0, flight_timer, 3);
@@ -105,7 +105,7 @@ void object_0244EC_free(M68kRegs& r) { // 0x02467E
 
 void object_0244EC_end_step(M68kRegs& r) { // 0x024682
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, flight_timer)) {
+    if (count_to_zero8(a0, flight_timer)) {
         next(a0, end_step);
         put8(a0, flight_timer, 3);
     }
@@ -142,7 +142,7 @@ void object_0246D6_follow(M68kRegs& r) { // 0x024736
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) + rate);
     r.d[0] = rate;
     charge(16 + 16 + 16 + 16); // move.l $4C(a0),d0; add.l d0,$48(a0); move.l $48(a0),d0; add.l
-    if (count_to_zero(a0, arc_timer)) next(a0, companion_state);
+    if (count_to_zero8(a0, arc_timer)) next(a0, companion_state);
     cycle_charge_return();
 }
 

@@ -49,7 +49,7 @@ void wait_one(uint32_t a0) {
 }
 // wait -= 1; when it reaches 0, step += 1.
 void wait_then_step(uint32_t a0) {
-    if (count_to_zero(a0, wait)) next(a0, step);
+    if (count_to_zero8(a0, wait)) next(a0, step);
     cycle_charge_return();
 }
 
@@ -78,7 +78,7 @@ void object_02568C_set_probe(M68kRegs& r) { // 0x0256E6
 
 void object_02568C_launch(M68kRegs& r) { // 0x02574E
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, wait)) {
+    if (count_to_zero8(a0, wait)) {
         uint8_t f = get8(a0, target_facing);
         charge(10); // lsl.b #4,d0
         set_boosted_velocity(r, a0, uint8_t(f << 4), 0x74);
@@ -102,7 +102,7 @@ void object_02568C_ready(M68kRegs& r) { // 0x0256B4
 }
 
 void object_02568C_lifetime_step(uint32_t a0) {
-    if (count_to_zero(a0, wait)) free_slot(a0);
+    if (count_to_zero8(a0, wait)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -140,7 +140,7 @@ void object_02568C_shift_by_facing(M68kRegs& r) { // 0x0259EC
 }
 
 void object_02568C_expire_step(M68kRegs& r) { // 0x025A78
-    if (count_to_zero(r.a[0], wait)) free_slot(r.a[0]);
+    if (count_to_zero8(r.a[0], wait)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -56,11 +56,7 @@ inline bool test_bit(uint32_t a, uint32_t field, uint8_t mask) {
     return !charge_branch_byte((object_read8(a, field) & mask) == 0);
 }
 
-// subq.b #1,field(a0); bne.s: true in the call where the byte reaches 0 (a count entered at 0
-// runs 256 calls).
-inline bool count_to_zero(uint32_t a, uint32_t field) {
-    return !charge_branch_byte(add8(a, field, -1) != 0);
-}
+using field_steps::count_to_zero8;
 
 // addq.b #1,field(a0) (8 bits).
 inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }

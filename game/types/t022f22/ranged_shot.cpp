@@ -44,7 +44,7 @@ void object_024256_fly(M68kRegs& r) { // 0x0242D4
     charge(12); // tst.w $18(a0)
     bool ends = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
     if (!ends) {
-        ends = count_to_zero(a0, wait);
+        ends = count_to_zero8(a0, wait);
         if (!ends) {
             uint8_t w = uint8_t(get8(a0, wait) - 16); // move.b $31(a0),d0; subi.b #16,d0; bmi.s
             charge(8);
@@ -63,7 +63,7 @@ void object_024256_fly(M68kRegs& r) { // 0x0242D4
 
 void object_024256_burst_a(M68kRegs& r) { // 0x024346
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, wait)) {
+    if (count_to_zero8(a0, wait)) {
         put16(a0, slot::sprite_code, 0x0387);
         put8(a0, wait, 4);
         next_state(a0);
@@ -74,7 +74,7 @@ void object_024256_burst_a(M68kRegs& r) { // 0x024346
 
 void object_024256_burst_b(M68kRegs& r) { // 0x024376
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, wait)) free_slot(a0);
+    if (count_to_zero8(a0, wait)) free_slot(a0);
     key_from_y(r, a0);
     cycle_charge_return();
 }

@@ -16,7 +16,7 @@ void object_025C12_update(M68kRegs& r) { // 0x025C12
     uint32_t a0 = r.a[0];
     uint8_t frame_time = 6;
     if (test_bit(a0, react_flags, 0x02)) {
-        if (count_to_zero(a0, wait)) {
+        if (count_to_zero8(a0, wait)) {
             clear_bits(a0, react_flags, 0x02);
             put16(a0, slot::anim_timer, 0);
         } else {

@@ -68,7 +68,7 @@ void object_024EC0_fly(M68kRegs& r) { // 0x024F5E
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
     bool ends = charge_branch_byte(object_read16(a0, slot::hit_partner) != 0);
-    if (!ends) ends = count_to_zero(a0, wait);
+    if (!ends) ends = count_to_zero8(a0, wait);
     if (ends) {
         put8(a0, wait, 8);
         add8(a0, phase, 2);
@@ -79,7 +79,7 @@ void object_024EC0_fly(M68kRegs& r) { // 0x024F5E
 
 void object_024EC0_wait_step(M68kRegs& r) { // 0x024F9C
     uint32_t a0 = r.a[0];
-    if (count_to_zero(a0, wait)) next(a0, phase);
+    if (count_to_zero8(a0, wait)) next(a0, phase);
     flip(a0);
     cycle_charge_return();
 }

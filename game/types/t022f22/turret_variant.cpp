@@ -151,14 +151,14 @@ void turret_025210_set_wait_36(M68kRegs& r) { set_wait(r.a[0], 0x24); } // 0x025
 void turret_025210_set_wait_48(M68kRegs& r) { set_wait(r.a[0], 0x30); } // 0x0253E2
 
 void turret_025210_aim_wait(M68kRegs& r) { // 0x0253AE
-    if (count_to_zero(r.a[0], wait)) next(r.a[0], step);
+    if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     aim(r);
     turn_unless_aligned(r);
     cycle_charge_return();
 }
 
 void turret_025210_track_wait(M68kRegs& r) { // 0x0253F8
-    if (count_to_zero(r.a[0], wait)) put8(r.a[0], step, 0);
+    if (count_to_zero8(r.a[0], wait)) put8(r.a[0], step, 0);
     choose(r);
     aim(r);
     turn_unless_aligned(r);

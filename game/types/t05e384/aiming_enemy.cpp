@@ -54,7 +54,7 @@ void aiming_enemy_target_nearest(uint32_t a0) {
 } // namespace
 
 void aiming_enemy_aim_at_link(uint32_t a0) {
-    uint32_t t = linked(a0, slot::link);
+    uint32_t t = get32(a0, slot::link);
     uint32_t d0 = uint16_t(object_read16(t, slot::y) + data16(target_aim_y));
     uint32_t d1 = uint16_t(object_read16(t, slot::x) + data16(target_aim_x));
     uint32_t d2 = uint16_t(object_read16(a0, slot::y) + data16(own_aim_y));
@@ -71,7 +71,7 @@ void aiming_enemy_aim_at_link(uint32_t a0) {
 }
 
 void aiming_enemy_select_sprite(uint32_t a0) {
-    uint32_t b = linked(a0, body_link);
+    uint32_t b = get32(a0, body_link);
     uint32_t p = (b + sign_extend16(object_read16(b, 0x44))) & 0xFFFFFF;
     charge(12 + 8); // move.w $44(a1),d0; adda.w d0,a1
     uint8_t k = uint8_t(object_read8(p, turret_facing) - 4);

@@ -114,7 +114,7 @@ void aiming_enemy_repeat_by_difficulty(uint32_t a0) { // 0x060F60
 }
 
 void aiming_enemy_loop_to_step_1(uint32_t a0) { // 0x060F7E
-    if (count_down_to_zero(a0, repeat_count)) advance(a0);
+    if (count_to_zero8(a0, repeat_count)) advance(a0);
     else put8(a0, sub_step, 1);
     cycle_charge_return();
 }
@@ -142,12 +142,12 @@ void aiming_enemy_pause_3(uint32_t a0) { // 0x0610A6
 }
 
 void aiming_enemy_wait_then_step(uint32_t a0) { // 0x0610D0
-    if (count_down_to_zero(a0, pause_timer)) advance(a0);
+    if (count_to_zero8(a0, pause_timer)) advance(a0);
     cycle_charge_return();
 }
 
 void aiming_enemy_wait_then_rechoose(uint32_t a0) { // 0x0610E0
-    if (count_down_to_zero(a0, pause_timer)) {
+    if (count_to_zero8(a0, pause_timer)) {
         put8(a0, sub_state, 1);
         clear_bits(a0, sweep_flags, 0x02);
         put8(a0, sub_step, 0);
@@ -192,7 +192,7 @@ void aiming_enemy_repeat_3(uint32_t a0) { // 0x060F72
 }
 
 void aiming_enemy_repeat_previous(uint32_t a0) { // 0x060F98
-    if (count_down_to_zero(a0, repeat_count)) advance(a0);
+    if (count_to_zero8(a0, repeat_count)) advance(a0);
     else add8(a0, sub_step, -1);
     cycle_charge_return();
 }

@@ -62,7 +62,7 @@ void breakable_piece_take_hit(uint32_t a0) {
     charge(12 + 16);
     if (!charge_branch_byte((hp & 0x80) == 0)) break_up(a0);
     put8(a0, hit_timer, 0xFC);
-    uint32_t body = linked(a0, body_link);
+    uint32_t body = get32(a0, body_link);
     object_write8(body, hit_timer, 0xFC);
     charge(16);
     put16(a0, slot::flash_code, kind_picture(a0));
@@ -80,7 +80,7 @@ void breakable_piece_drop_reward(uint32_t a0) {
     uint16_t n = ram_read16(players::active_player_count);
     uint32_t t = data32(reward_tables + 4u * n);
     charge(16 + 4 + 4 + 12 + 18);
-    uint32_t body = linked(a0, body_link);
+    uint32_t body = get32(a0, body_link);
     uint8_t s = uint8_t(object_read8(body, state_byte) * 4);
     uint32_t t2 = data32(t + s);
     charge(4 + 12 + 4 + 4 + 18);

@@ -91,7 +91,7 @@ void fly(uint32_t a0) {
         charge(12); // tst.b $1F(a0)
         stop = !charge_branch_byte(object_read8(a0, 0x1F) == 0);
     }
-    if (!stop) stop = count_down_to_zero(a0, life_count);
+    if (!stop) stop = count_to_zero8(a0, life_count);
     if (stop) {
         put16(a0, slot::sprite_code, 0x386);
         put8(a0, life_count, 2);
@@ -111,7 +111,7 @@ void shot_060558_burst(uint32_t a0) { // 0x06064A
 }
 
 void shot_060558_burst_frame(uint32_t a0) { // 0x06068E
-    if (count_down_to_zero(a0, life_count)) {
+    if (count_to_zero8(a0, life_count)) {
         add8(a0, burst_step, 1);
         put8(a0, life_count, 3);
     }
@@ -122,7 +122,7 @@ void shot_060558_burst_frame(uint32_t a0) { // 0x06068E
 }
 
 void shot_060754_fade(uint32_t a0) { // 0x060830
-    if (count_down_to_zero(a0, life_count)) {
+    if (count_to_zero8(a0, life_count)) {
         put16(a0, slot::sprite_code, 0x387);
         put8(a0, life_count, 4);
         add16(a0, slot::state, 1);
@@ -131,7 +131,7 @@ void shot_060754_fade(uint32_t a0) { // 0x060830
 }
 
 void shot_060754_end(uint32_t a0) { // 0x06086C
-    if (count_down_to_zero(a0, life_count)) free_slot(a0);
+    if (count_to_zero8(a0, life_count)) free_slot(a0);
     cycle_charge_return();
 }
 

@@ -130,7 +130,7 @@ void sweep_turret_setup(uint32_t a0) { // 0x05F9D6
     put8(a0, alt_sprite_attr, 0x0F);
     set_bits(a0, alt_sprite_attr, 0x20);
     put8(a0, sub_state, 1);
-    uint32_t body = linked(a0, body_link);
+    uint32_t body = get32(a0, body_link);
     object_write8(a0, muzzle_index, object_read8(body, muzzle_index));
     charge(20);
     put16(a0, slot::hit_partner, 0);
@@ -164,12 +164,12 @@ void sweep_turret_pause_by_players(uint32_t a0) { // 0x05FC36
 }
 
 void sweep_turret_wait_then_step_0(uint32_t a0) { // 0x05FC60
-    if (count_down_to_zero(a0, pause_timer)) put8(a0, sub_step, 0);
+    if (count_to_zero8(a0, pause_timer)) put8(a0, sub_step, 0);
     cycle_charge_return();
 }
 
 void sweep_turret_wait_then_step_1(uint32_t a0) { // 0x05FC86
-    if (count_down_to_zero(a0, pause_timer)) put8(a0, sub_step, 1);
+    if (count_to_zero8(a0, pause_timer)) put8(a0, sub_step, 1);
     cycle_charge_return();
 }
 

@@ -12,6 +12,7 @@
 
 namespace t5e {
 
+using field_steps::count_to_zero8;
 using field_steps::holds_record_type;
 
 namespace target {
@@ -47,16 +48,7 @@ inline void call_by_byte(uint32_t a0, uint32_t table, uint32_t field, const M68k
     dispatch_offset(a0, table, offset, set);
 }
 
-// subq.b #1,field(a0); bne.s: true in the call that finds the byte at 1 (now 0).
-inline bool count_down_to_zero(uint32_t a, uint32_t field) {
-    uint8_t v = uint8_t(object_read8(a, field) - 1);
-    object_write8(a, field, v);
-    charge(16);
-    return !charge_branch_byte(v != 0);
-}
 
-// The slot whose address a field of the object holds (movea.l field(a0),a1).
-inline uint32_t linked(uint32_t a0, uint32_t field) { return get32(a0, field); }
 
 // jsr tick_hit_timer.
 inline void hit_timer_step(uint32_t a0) {

@@ -20,7 +20,7 @@ const uint32_t right_addresses[] = {0x05F8A4, 0x05F8CE};
 const M68kCallSet right_set = {right_addresses, 2};
 
 void start_sliding(uint32_t a0, uint32_t velocity) {
-    if (count_down_to_zero(a0, start_delay)) {
+    if (count_to_zero8(a0, start_delay)) {
         put32(a0, slot::vel_x, velocity);
         put8(a0, start_delay, 0x40);
         add8(a0, sub_state, 1);
@@ -29,7 +29,7 @@ void start_sliding(uint32_t a0, uint32_t velocity) {
 }
 
 void object_05F7DE_follow_link(uint32_t a0) {
-    uint32_t linked_slot = linked(a0, slot::link);
+    uint32_t linked_slot = get32(a0, slot::link);
     charge(8); // tst.w (a1)
     if (!charge_branch_byte(object_read16(linked_slot, slot::handler_id) != 0)) free_slot(a0);
     cycle_charge_return();
@@ -53,7 +53,7 @@ void object_05F7DE_start_left(uint32_t a0) { start_sliding(a0, 0xFFFF0000); }  /
 void object_05F7DE_start_right(uint32_t a0) { start_sliding(a0, 0x00010000); } // 0x05F8A4
 
 void object_05F7DE_expire(uint32_t a0) { // 0x05F8CE
-    if (count_down_to_zero(a0, start_delay)) free_slot(a0);
+    if (count_to_zero8(a0, start_delay)) free_slot(a0);
     cycle_charge_return();
 }
 
