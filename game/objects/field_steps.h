@@ -164,6 +164,14 @@ inline void stop(uint32_t a) {
     rt::charge(24 + 24);
 }
 
+// tst.w $18(a0); beq.s; movea.l $18(a0),a1: the partner of the last hit check, or 0 when the
+// high word of the field is 0.
+inline uint32_t partner(uint32_t a0) {
+    rt::charge(12);
+    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
+    return get32(a0, slot::hit_partner);
+}
+
 // tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0; beq.s; cmpi.b #8,d0; bcc.s: the
 // partner of the last hit check when it is set and of hit class 1 to 7, else 0.
 inline uint32_t hitter(uint32_t a0) {

@@ -31,13 +31,6 @@ void launch_into_flight(uint32_t a0) {
     move_to_flight_pool(a0);
 }
 
-// The partner of the last hit check, or 0 when there is none.
-uint32_t partner(uint32_t a0) {
-    charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
-    return get32(a0, slot::hit_partner);
-}
-
 void flight_hit(uint32_t a0) {
     if (!count_wrapped8(a0, hit_guard)) return cycle_charge_return();
     put8(a0, hit_guard, 0);

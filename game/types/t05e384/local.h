@@ -38,6 +38,7 @@ using field_steps::get32;
 using field_steps::get8;
 using field_steps::magnitude;
 using field_steps::next_state;
+using field_steps::partner;
 using field_steps::put16;
 using field_steps::put32;
 using field_steps::put8;

@@ -189,7 +189,7 @@ void destroyed(uint32_t a0) {
 }
 
 void object_05F26A_take_hit(uint32_t a0) {
-    uint32_t p = hitter_of(a0);
+    uint32_t p = partner(a0);
     if (p == 0 || !damaging_class(p)) return cycle_charge_return();
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);

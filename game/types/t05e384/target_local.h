@@ -57,12 +57,6 @@ inline void hit_timer_step(uint32_t a0) {
     tick_hit_timer(a0, z);
 }
 
-// The hitter of the last hit pass (tst.w $18(a0); beq.s; movea.l $18(a0),a1), or 0.
-inline uint32_t hitter_of(uint32_t a0) {
-    charge(12);
-    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
-    return get32(a0, slot::hit_partner);
-}
 
 // move.b 6(a1),d0; beq.s; subq.b #8,d0; bpl.s: a hitter class that deals damage (1 to 7 and
 // 0x88 to 0xFF).
