@@ -493,6 +493,12 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
     register_steps::jump_offset(r, table, offset, set);
 }
 
+// move.w #row,text_cursor_row; move.w #column,text_cursor_col: the text cursor set.
+inline void set_cursor(uint16_t row, uint16_t column) {
+    rt::store_word(text::text_cursor_row, row);
+    rt::store_word(text::text_cursor_col, column);
+}
+
 // A handler that runs the state routine its table names for the word at `field` and returns.
 inline void run_state_on(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
     M68kRegs r{};

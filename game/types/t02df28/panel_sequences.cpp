@@ -24,10 +24,7 @@ struct Area {
 constexpr Area box = {3, 21, 26, 11};
 constexpr Area strip = {4, 22, 24, 4};
 
-void set_cursor(uint16_t row, uint16_t col) {
-    store_word(text::text_cursor_row, row);
-    store_word(text::text_cursor_col, col);
-}
+using call_steps::set_cursor;
 
 // The text services hand back a0 changed: the object register is kept on the stack around
 // them (move.l a0,-(sp) ... movea.l (sp)+,a0).

@@ -80,9 +80,9 @@ void key_and_return(M68kRegs& r) {
 }
 
 void draw_demo_item_box() {
-    cursor(19, 5);
+    set_cursor(19, 5);
     fill_at_cursor(11, 7, box_tile);
-    cursor(19, 5);
+    set_cursor(19, 5);
     draw_frame(11, 7);
     cycle_charge_return();
 }
@@ -322,7 +322,7 @@ void demo_panel_update(uint32_t a0) { // 0x07195A
     object_write16(a0, toggle, t);
     charge(16);
     if (charge_branch_byte(t != 0)) return done();
-    cursor(19, 5);
+    set_cursor(19, 5);
     draw_frame(11, 7);
     if (!spawn_at_view(r, box_child_record)) return done();
     uint32_t a1 = r.a[1];

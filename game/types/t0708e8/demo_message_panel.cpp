@@ -31,17 +31,17 @@ bool counted_out(uint32_t a0) {
 }
 
 void draw_demo_message_box_small() {
-    cursor(3, 17);
+    set_cursor(3, 17);
     fill_at_cursor(25, 5, box_tile);
-    cursor(3, 17);
+    set_cursor(3, 17);
     draw_frame(25, 5);
     cycle_charge_return();
 }
 
 void draw_demo_message_box_large() {
-    cursor(3, 15);
+    set_cursor(3, 15);
     fill_at_cursor(25, 7, box_tile);
-    cursor(3, 15);
+    set_cursor(3, 15);
     draw_frame(25, 7);
     cycle_charge_return();
 }

@@ -22,6 +22,7 @@ namespace launch_demo {
 
 using namespace hp;
 using call_steps::run_state_on;
+using call_steps::set_cursor;
 using field_steps::put_address;
 using field_steps::ram_word;
 using register_steps::dispatch_on;
@@ -59,11 +60,6 @@ inline void store_address(uint32_t address, uint32_t a) {
     rt::write32(address, a);
     rt::charge(20);
 }
-// The text cursor set to (row, column).
-inline void cursor(uint16_t row, uint16_t column) {
-    rt::store_word(text::text_cursor_row, row);
-    rt::store_word(text::text_cursor_col, column);
-}
 // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2; jsr text_fill_at_cursor.
 inline void fill_at_cursor(uint32_t rows, uint32_t columns, uint16_t tile) {
     uint32_t a0 = 0;
@@ -86,7 +82,7 @@ inline void print_big(uint32_t list) {
 }
 // The cursor set, then a text printed there.
 inline void print_big_at(uint16_t row, uint16_t column, uint32_t list) {
-    cursor(row, column);
+    set_cursor(row, column);
     print_big(list);
 }
 

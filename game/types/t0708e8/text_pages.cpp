@@ -25,15 +25,11 @@ constexpr uint32_t small_line(uint32_t k) { return 0x0756F6 + 50 * k; }
 // The wait: subq.w #1,$30(a0); bpl.s: true once the timer has turned negative.
 bool waited(uint32_t a0) { return count_below_zero(a0, page_timer); }
 
-// move.w #row,text_cursor_row; move.w #col,text_cursor_col.
-void cursor(uint16_t row, uint16_t col) {
-    store_word(text::text_cursor_row, row);
-    store_word(text::text_cursor_col, col);
-}
+using call_steps::set_cursor;
 
 // One line: the cursor, lea string,a0; jsr the printer.
 void print_line(M68kRegs& r, uint16_t col, uint32_t string, bool small) {
-    cursor(text_row, col);
+    set_cursor(text_row, col);
     r.a[0] = string;
     charge(12);
     charge_jsr_abs_l();
@@ -70,7 +66,7 @@ void fill_step(M68kRegs& r, uint32_t list, uint16_t end_state, uint16_t end_time
         return done();
     }
     add16(a0, fill_index, 2);
-    cursor(box_row, box_col);
+    set_cursor(box_row, box_col);
     r.d[0] = set_low_word(r.d[0], box_rows);
     r.d[1] = set_low_word(r.d[1], box_cols);
     charge(4 + 4);
@@ -108,7 +104,7 @@ void close(M68kRegs& r) { fill_step(r, close_list, 48, 0); }
 // text_pages_frame_075B1A.
 void frame(M68kRegs& r) {
     set_state(r.a[0], 28);
-    cursor(box_row, box_col);
+    set_cursor(box_row, box_col);
     r.d[0] = set_low_word(r.d[0], box_rows);
     r.d[1] = set_low_word(r.d[1], box_cols);
     charge(4 + 4);
