@@ -182,26 +182,45 @@ inline uint32_t work_ram_offset(uint32_t address) {
     return address >= 0xFF8000 ? address - 0xFF0000 : address - 0xFEC000;
 }
 
+// A direct access that is not wholly inside one window would land unseen somewhere in the image
+// (the gap 0xFF4000-0xFF7FFF folds onto the low window's end). The sanitizer build checks every
+// direct access and stops on such a one; the other builds trust their callers.
+[[noreturn]] void work_ram_access_outside(uint32_t address, uint32_t size);
+inline void work_ram_check(uint32_t address, uint32_t size) {
+#if defined(VORLANE_ASAN)
+    if (!work_ram_contains(address, size)) work_ram_access_outside(address, size);
+#else
+    (void)address;
+    (void)size;
+#endif
+}
+
 inline uint8_t ram_read8(uint32_t address) {
+    work_ram_check(address, 1);
     return board_state.work_ram_image[0xFFFF - work_ram_offset(address)];
 }
 inline uint16_t ram_read16(uint32_t address) {
+    work_ram_check(address, 2);
     uint16_t v;
     memcpy(&v, &board_state.work_ram_image[0xFFFE - work_ram_offset(address)], 2);
     return v;
 }
 inline uint32_t ram_read32(uint32_t address) {
+    work_ram_check(address, 4);
     uint32_t v;
     memcpy(&v, &board_state.work_ram_image[0xFFFC - work_ram_offset(address)], 4);
     return v;
 }
 inline void ram_write8(uint32_t address, uint8_t value) {
+    work_ram_check(address, 1);
     board_state.work_ram_image[0xFFFF - work_ram_offset(address)] = value;
 }
 inline void ram_write16(uint32_t address, uint16_t value) {
+    work_ram_check(address, 2);
     memcpy(&board_state.work_ram_image[0xFFFE - work_ram_offset(address)], &value, 2);
 }
 inline void ram_write32(uint32_t address, uint32_t value) {
+    work_ram_check(address, 4);
     memcpy(&board_state.work_ram_image[0xFFFC - work_ram_offset(address)], &value, 4);
 }
 

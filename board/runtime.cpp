@@ -2,6 +2,7 @@
 // the fatal stop.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "board/board.h"
@@ -98,6 +99,13 @@ uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check) {
 }
 
 uint64_t m68k_idle_marks() { return idle_mark_count; }
+
+void work_ram_access_outside(uint32_t address, uint32_t size) {
+    fprintf(stderr, "vorlane: a direct work RAM access of %u %s at %06X lies outside the work RAM "
+                    "windows\n",
+            unsigned(size), size == 1 ? "byte" : "bytes", unsigned(address & 0xFFFFFF));
+    abort();
+}
 
 void (*m68k_fatal_hook)(const char* text, uint32_t address) = nullptr;
 

@@ -39,6 +39,21 @@ TEST_F(BusTest, WorkRamIsByteReversed) {
     EXPECT_FALSE(work_ram_contains(0xFF7FFE, 2));
 }
 
+// In the sanitizer build a direct access outside the windows stops the program instead of
+// landing in the image; the bus takes the same addresses without complaint.
+TEST_F(BusTest, DirectAccessOutsideTheWindowsStopsTheSanitizerBuild) {
+#if defined(VORLANE_ASAN)
+    EXPECT_DEATH(ram_write16(0xFF4000, 1), "vorlane: a direct work RAM access of 2 bytes at FF4000 lies "
+                                           "outside the work RAM windows");
+    EXPECT_DEATH(ram_read32(0xFF3FFE), "of 4 bytes at FF3FFE");
+    EXPECT_DEATH(ram_read8(0xFEBFFF), "of 1 byte at FEBFFF");
+    bus_write16(0xFF4000, 1);
+    EXPECT_EQ(ram_read16(0xFF3FFE), 0);
+#else
+    GTEST_SKIP() << "the direct accessors are checked in the sanitizer build only";
+#endif
+}
+
 TEST_F(BusTest, StraddlingAccessesGoThroughTheBusSafely) {
     bus_write32(0xFF3FFE, 0x11223344); // high word lands in RAM, low word at 0xFF4000 (I/O)
     EXPECT_EQ(bus_read16(0xFF3FFE), 0x1122);
