@@ -213,6 +213,32 @@ int h6280_end_instruction_events(SoundCpu* cpu, uint16_t next_pc) {
     return (cpu->budget > 0 && cpu->pc == next_pc) ? 0 : 1;
 }
 
+void h6280_spin(SoundCpu* cpu, uint16_t pc, uint32_t cycles) {
+    for (;;) {
+        cpu->insn_pc = pc;
+        uint32_t n = cycles * cpu->speed;
+        if (cpu->irq_check_delay == 0 && n > 0 && cpu->pc == pc) {
+            // Passes after which the budget and a running timer's count stay above 0; the
+            // pass that reaches either goes the ordinary way below.
+            int64_t passes = cpu->budget > 0 ? (static_cast<int64_t>(cpu->budget) - 1) / n : 0;
+            if (cpu->timer_enabled) {
+                int64_t timer =
+                    cpu->timer_count > 0 ? (static_cast<int64_t>(cpu->timer_count) - 1) / n : 0;
+                if (timer < passes) passes = timer;
+            }
+            if (passes > 0) {
+                uint32_t total = static_cast<uint32_t>(passes) * n;
+                cpu->budget = static_cast<int32_t>(static_cast<uint32_t>(cpu->budget) - total);
+                cpu->timer_count =
+                    static_cast<int32_t>(static_cast<uint32_t>(cpu->timer_count) - total);
+                cpu->clock += total;
+            }
+        }
+        h6280_charge(cpu, cycles);
+        if (h6280_end_instruction(cpu, pc)) return;
+    }
+}
+
 void h6280_check_interrupts(SoundCpu* cpu) {
     if (cpu->nmi_pending) {
         cpu->nmi_pending = 0;

@@ -111,6 +111,11 @@ inline int h6280_end_instruction(SoundCpu* cpu, uint16_t next_pc) {
     }
     return h6280_end_instruction_events(cpu, next_pc);
 }
+// A loop of one instruction of `cycles` cycles that jumps to itself at `pc`, run until an
+// interrupt leaves it or the run's budget is used up. The passes that reach neither an
+// interrupt check nor the timer's end are charged at once; the counts, the timer and the
+// interrupt times come out as pass by pass.
+void h6280_spin(SoundCpu* cpu, uint16_t pc, uint32_t cycles);
 void h6280_check_interrupts(SoundCpu* cpu);
 void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
 // Prints the unreached-block line and ends the program abnormally.

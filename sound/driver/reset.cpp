@@ -132,7 +132,10 @@ void snd_reset(SoundCpu* c) {
         SND_AT(0xE0E0, 5) wr(c, 0x1402, c->a); SND_NEXT(0xE0E3);               // STA $1402
         SND_AT(0xE0E3, 4) zp_set(c, snd_tick_due, 0); SND_NEXT(0xE0E5);        // STZ $1A
         SND_AT(0xE0E5, 2) h6280_cli(c); SND_NEXT(0xE0E6);                      // CLI
-        SND_BRA(0xE0E6, 0xE0E6)                                                // BRA *
+        case 0xE0E6:                                                           // BRA *
+            c->p &= static_cast<uint8_t>(~h6280_flag_t);
+            h6280_spin(c, 0xE0E6, 4);
+            return;
         default:
             return;
         }

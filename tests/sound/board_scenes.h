@@ -15,11 +15,7 @@ namespace board_scenes {
 // The idle loop at $E000: two cycles an instruction, as long as the run lasts.
 inline void idle_block(SoundCpu* cpu) {
     if (cpu->pc != 0xE000) return;
-    for (;;) {
-        cpu->insn_pc = 0xE000;
-        h6280_charge(cpu, 2);
-        if (h6280_end_instruction(cpu, 0xE000)) return;
-    }
+    h6280_spin(cpu, 0xE000, 2);
 }
 
 struct IdleTable {

@@ -357,3 +357,70 @@ TEST_F(SoundCpuDeathTest, BlockThatMakesNoProgressIsUnreached) {
 }
 
 } // namespace
+
+// A self-jumping idle instruction run by h6280_spin ends in the same state, at the same
+// cycle, as when every pass is charged and ended on its own: budget ends, the internal timer
+// running out (with and without its interrupt), an interrupt check already due, low speed.
+TEST(SoundCpuSpin, MatchesPassByPass) {
+    struct Case {
+        uint8_t speed;
+        uint32_t cycles;
+        int32_t budget;
+        uint8_t timer_enabled;
+        int32_t timer_count;
+        uint8_t irq_mask;
+        uint8_t irq_check_delay;
+        uint8_t irq1_line;
+    };
+    const Case cases[] = {
+        {1, 4, 100000, 0, 0, 7, 0, 0},   // the budget ends, the timer stopped
+        {4, 2, 99999, 0, -5, 7, 0, 0},   // low speed, a count past zero wraps on
+        {1, 4, 1, 0, 0, 7, 0, 0},        // one pass
+        {1, 4, 50000, 1, 4097, 4, 0, 0}, // the timer runs out, its line only
+        {1, 4, 50000, 1, 4096, 3, 0, 0}, // the timer runs out, its interrupt taken
+        {1, 4, 50000, 1, 0, 3, 0, 0},    // already run out at the start
+        {4, 2, 70000, 1, 9, 4, 0, 0},    // the timer runs out at low speed
+        {1, 4, 50000, 0, 0, 1, 2, 1},    // a latch interrupt waiting for its check
+        {1, 3, 12345, 1, 123, 7, 1, 0},  // odd counts, a check due now
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "budget " << k.budget << " timer " << k.timer_count);
+        FlatBus bus[2];
+        SoundCpu cpu[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<uint8_t> rom = sound_program_with_vectors(0xE003);
+            std::copy(rom.begin(), rom.end(), bus[i].memory.begin());
+            h6280_init(&cpu[i], &bus[i], FlatBus::read, FlatBus::write);
+            SoundCpu& c = cpu[i];
+            c.pc = 0xE003;
+            c.p = 0; // interrupts enabled
+            c.s = 0xFF;
+            c.mpr[1] = 0xF8;
+            c.speed = k.speed;
+            c.budget = k.budget;
+            c.timer_enabled = k.timer_enabled;
+            c.timer_count = k.timer_count;
+            c.timer_reload = 0x1000;
+            c.irq_mask = k.irq_mask;
+            c.irq_check_delay = k.irq_check_delay;
+            c.irq1_line = k.irq1_line;
+            c.clock = 1000;
+        }
+        for (;;) {
+            cpu[0].insn_pc = 0xE003;
+            h6280_charge(&cpu[0], k.cycles);
+            if (h6280_end_instruction(&cpu[0], 0xE003)) break;
+        }
+        h6280_spin(&cpu[1], 0xE003, k.cycles);
+        EXPECT_EQ(cpu[1].clock, cpu[0].clock);
+        EXPECT_EQ(cpu[1].pc, cpu[0].pc);
+        EXPECT_EQ(cpu[1].insn_pc, cpu[0].insn_pc);
+        EXPECT_EQ(cpu[1].budget, cpu[0].budget);
+        EXPECT_EQ(cpu[1].timer_count, cpu[0].timer_count);
+        EXPECT_EQ(cpu[1].timer_line, cpu[0].timer_line);
+        EXPECT_EQ(cpu[1].irq_check_delay, cpu[0].irq_check_delay);
+        EXPECT_EQ(cpu[1].p, cpu[0].p);
+        EXPECT_EQ(cpu[1].s, cpu[0].s);
+        EXPECT_GT(cpu[0].clock, 1000u);
+    }
+}
