@@ -204,12 +204,16 @@ NoiseLfoSettings noise_lfo_settings(const FmChip* chip) {
     int f = settings.noise_period;
     uint32_t lfsr = chip->noise_lfsr;
     uint8_t counter = chip->noise_counter;
+    // Two shifts at once: the new low bits are the inverted sums of bits 16 and 13, then 15
+    // and 12; the bit 17 each shift leaves is the old bit 16, then bit 15.
+    uint32_t taps = lfsr ^ (lfsr >> 3);
+    uint8_t heard[2] = {static_cast<uint8_t>((lfsr >> 16) & 1),
+                        static_cast<uint8_t>((lfsr >> 15) & 1)};
+    lfsr = (lfsr << 2) | (((taps >> 12) & 3) ^ 3);
     for (int i = 0; i < 2; ++i) {
-        uint32_t shifted = lfsr << 1;
-        lfsr = shifted | (((shifted >> 17) ^ (shifted >> 14) ^ 1) & 1);
         if (counter >= f) {
             counter = 0;
-            chip->noise_state = (lfsr >> 17) & 1;
+            chip->noise_state = heard[i];
         } else {
             counter += 1;
         }
@@ -507,12 +511,16 @@ struct SharedClock {
     uint32_t counter[run_length];  // the envelope counter then
 };
 
-// Moves the noise, the LFO and the envelope counter on by n samples.
+// Moves the noise, the LFO and the envelope counter on by n samples, keeping what each
+// sample gives the channels when `keep`.
+template <bool keep>
 void clock_shared(FmChip* chip, const NoiseLfoSettings& settings, SharedClock& clock, int n) {
     for (int i = 0; i < n; ++i) {
         chip->env_counter += 1;
         if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-        clock.pm[i] = clock_noise_and_lfo(chip, settings);
+        int32_t pm = clock_noise_and_lfo(chip, settings);
+        if (!keep) continue;
+        clock.pm[i] = pm;
         clock.am[i] = chip->lfo_am;
         clock.noise[i] = chip->noise_state;
         clock.tick[i] = (chip->env_counter & 3) == 0;
@@ -636,7 +644,13 @@ void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
         chip->prepare_count += static_cast<uint32_t>(n - 1);
         chip->total_clocks = static_cast<uint8_t>(chip->total_clocks + n);
         pending += static_cast<uint32_t>(n);
-        clock_shared(chip, settings, clock, n);
+        if (quiet == 0xFF) { // every channel silent: only the shared clock moves on
+            clock_shared<false>(chip, settings, clock, n);
+            std::memset(out + i, 0, static_cast<size_t>(n) * sizeof *out);
+            i += n;
+            continue;
+        }
+        clock_shared<true>(chip, settings, clock, n);
         std::fill(left, left + n, 0);
         std::fill(right, right + n, 0);
         for (uint32_t live = ~quiet & 0xFF; live; live &= live - 1) {
