@@ -49,6 +49,12 @@ bool chip_silent(const SoundBoard* board, int k) {
     return prev == 0 && cur == 0; // +0.0 both
 }
 
+bool block_silent(const int32_t (*fm)[2], int count) {
+    int32_t any = 0;
+    for (int i = 0; i < count; ++i) any |= fm[i][0] | fm[i][1];
+    return any == 0;
+}
+
 uint64_t at_least(uint64_t value, uint64_t floor) { return value > floor ? value : floor; }
 
 } // namespace
@@ -75,6 +81,14 @@ void soundboard_mix_until(SoundBoard* board, uint64_t t) {
             made = left < block ? static_cast<int>(left) : block;
             used = 0;
             fm_generate_many(&board->fm, fm_block, made);
+            if (silent[0] && silent[1] && block_silent(fm_block, made)) {
+                // Nothing sounds: every pair of the block is 0, 0.
+                for (; used < made; ++used) {
+                    board->out_samples += 1;
+                    if (board->sample_sink) board->sample_sink(board->user, 0, 0);
+                }
+                continue;
+            }
         }
         uint64_t n = board->out_samples;
         double a1 = silent[0] ? 0.0 : chip_at_pair(board, 0, n);
