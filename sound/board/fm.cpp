@@ -198,12 +198,9 @@ NoiseLfoSettings noise_lfo_settings(const FmChip* chip) {
     return n;
 }
 
-// Noise and LFO for one sample; returns the PM value.
-[[gnu::always_inline]] inline int32_t clock_noise_and_lfo(FmChip* chip,
-                                                          const NoiseLfoSettings& settings) {
-    int f = settings.noise_period;
-    uint32_t lfsr = chip->noise_lfsr;
-    uint8_t counter = chip->noise_counter;
+// The noise register's two shifts of one sample, its counter and its output bit.
+[[gnu::always_inline]] inline void clock_noise(uint32_t& lfsr, uint8_t& counter, uint8_t& state,
+                                               int period) {
     // Two shifts at once: the new low bits are the inverted sums of bits 16 and 13, then 15
     // and 12; the bit 17 each shift leaves is the old bit 16, then bit 15.
     uint32_t taps = lfsr ^ (lfsr >> 3);
@@ -211,15 +208,24 @@ NoiseLfoSettings noise_lfo_settings(const FmChip* chip) {
                         static_cast<uint8_t>((lfsr >> 15) & 1)};
     lfsr = (lfsr << 2) | (((taps >> 12) & 3) ^ 3);
     for (int i = 0; i < 2; ++i) {
-        if (counter >= f) {
+        if (counter >= period) {
             counter = 0;
-            chip->noise_state = heard[i];
+            state = heard[i];
         } else {
             counter += 1;
         }
     }
+}
+
+// Noise and LFO for one sample; returns the PM value.
+[[gnu::always_inline]] inline int32_t clock_noise_and_lfo(FmChip* chip,
+                                                          const NoiseLfoSettings& settings) {
+    uint32_t lfsr = chip->noise_lfsr;
+    uint8_t counter = chip->noise_counter, state = chip->noise_state;
+    clock_noise(lfsr, counter, state, settings.noise_period);
     chip->noise_lfsr = lfsr;
     chip->noise_counter = counter;
+    chip->noise_state = state;
     if (settings.lfo_reset)
         chip->lfo_counter = 0;
     else
@@ -511,21 +517,42 @@ struct SharedClock {
     uint32_t counter[run_length];  // the envelope counter then
 };
 
-// Moves the noise, the LFO and the envelope counter on by n samples, keeping what each
-// sample gives the channels when `keep`.
-template <bool keep>
+// Moves the noise, the LFO and the envelope counter on by n samples.
 void clock_shared(FmChip* chip, const NoiseLfoSettings& settings, SharedClock& clock, int n) {
     for (int i = 0; i < n; ++i) {
         chip->env_counter += 1;
         if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-        int32_t pm = clock_noise_and_lfo(chip, settings);
-        if (!keep) continue;
-        clock.pm[i] = pm;
+        clock.pm[i] = clock_noise_and_lfo(chip, settings);
         clock.am[i] = chip->lfo_am;
         clock.noise[i] = chip->noise_state;
         clock.tick[i] = (chip->env_counter & 3) == 0;
         clock.counter[i] = chip->env_counter >> 2;
     }
+}
+
+// The shared clock over n samples while every channel is silent: only the state moves on.
+// The AM value each sample sets is read again after the last one; the noise wave's entries
+// written meanwhile are never the one it reads.
+void clock_shared_quiet(FmChip* chip, const NoiseLfoSettings& settings, int n) {
+    uint32_t env = chip->env_counter, lfsr = chip->noise_lfsr, lfo = chip->lfo_counter;
+    uint8_t counter = chip->noise_counter, state = chip->noise_state;
+    uint16_t* noise_wave = chip->lfo_wave[3];
+    uint32_t index = (lfo >> 22) & 0xFF;
+    for (int i = 0; i < n; ++i) {
+        env += 1;
+        if ((env & 3) == 3) env += 1;
+        clock_noise(lfsr, counter, state, settings.noise_period);
+        lfo = settings.lfo_reset ? 0 : lfo + settings.lfo_step;
+        index = (lfo >> 22) & 0xFF;
+        noise_wave[(index + 1) & 0xFF] = static_cast<uint16_t>(((lfsr >> 17) & 0xFF) * 0x101);
+    }
+    chip->env_counter = env;
+    chip->noise_lfsr = lfsr;
+    chip->noise_counter = counter;
+    chip->noise_state = state;
+    chip->lfo_counter = lfo;
+    if (n > 0)
+        chip->lfo_am = static_cast<uint8_t>(((settings.wave[index] & 0xFF) * settings.amd) >> 7);
 }
 
 // One channel over n samples; `heard` when it is in the active set (its output is added to
@@ -645,12 +672,12 @@ void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
         chip->total_clocks = static_cast<uint8_t>(chip->total_clocks + n);
         pending += static_cast<uint32_t>(n);
         if (quiet == 0xFF) { // every channel silent: only the shared clock moves on
-            clock_shared<false>(chip, settings, clock, n);
+            clock_shared_quiet(chip, settings, n);
             std::memset(out + i, 0, static_cast<size_t>(n) * sizeof *out);
             i += n;
             continue;
         }
-        clock_shared<true>(chip, settings, clock, n);
+        clock_shared(chip, settings, clock, n);
         std::fill(left, left + n, 0);
         std::fill(right, right + n, 0);
         for (uint32_t live = ~quiet & 0xFF; live; live &= live - 1) {
