@@ -341,7 +341,7 @@ TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
                 h6280_run(&cpu, 100);
             },
             testing::KilledBySignal(SIGABRT),
-            std::string("h6280 AOT: unreached ") + c.line);
+            std::string("vorlane: h6280 AOT: unreached ") + c.line);
     }
 }
 
@@ -353,7 +353,8 @@ TEST_F(SoundCpuDeathTest, BlockThatMakesNoProgressIsUnreached) {
             idle_at(0x0000);
             h6280_run(&cpu, 10);
         },
-        testing::KilledBySignal(SIGABRT), "h6280 AOT: unreached phys=0x00000 pc=0x0000 mpr=00");
+        testing::KilledBySignal(SIGABRT),
+        "vorlane: h6280 AOT: unreached phys=0x00000 pc=0x0000 mpr=00");
 }
 
 } // namespace
