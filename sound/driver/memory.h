@@ -146,18 +146,18 @@ constexpr uint16_t opn_mixer_copy = 0x2420;      // second chip's mixer register
 constexpr uint16_t opn_noise_copy = 0x2421;      // second chip's noise period
 constexpr uint16_t opn_pair_semitone = 0x2422;   // by register pair 0-3
 constexpr uint16_t opn_pair_fine = 0x2426;       // by register pair 0-3
-// Indexed by track 8-10: its three bytes are 0x242A-0x242C, so its base is that of
-// opn_pair_semitone.
-constexpr uint16_t opn_key_mask = 0x242A - 8;
-constexpr uint16_t opn_algorithm = 0x2425;       // + track 8-10 (0x242D-0x242F)
-constexpr uint16_t opn_tl = 0x2428;              // + track + 4 x operator
+// The second chip's copies are indexed by its channel 0-2; code that indexes them by the
+// track 8-10 reads them at the base - 8.
+constexpr uint16_t opn_key_mask = 0x242A;        // by channel (0x242A-0x242C)
+constexpr uint16_t opn_algorithm = 0x242D;       // copy of register 0xB0 + channel
+constexpr uint16_t opn_tl = 0x2430;              // channel + 4 x operator
 constexpr uint16_t fm_key_mask = 0x2440;         // by FM channel
 constexpr uint16_t fm_connect = 0x2448;          // copy of FM register 0x20 + channel
 constexpr uint16_t fm_tl = 0x2450;               // channel + 8 x operator
 constexpr uint16_t fm_lfo_sens = 0x2470;         // copy of FM register 0x38 + channel
 constexpr uint16_t opn_level_scaling = 0x2478;   // channel + 4 x operator (+ track at 0x2470)
 constexpr uint16_t fm_level_scaling = 0x2488;    // channel + 8 x operator
-constexpr uint16_t opn_level_offset = 0x24A0;    // + track + 4 x operator (0x24A8-0x24B6)
+constexpr uint16_t opn_level_offset = 0x24A8;    // channel + 4 x operator
 constexpr uint16_t fm_level_offset = 0x24B8;     // channel + 8 x operator
 constexpr uint16_t opn_ks_ar = 0x24D8;           // channel + 4 x operator (+ track at 0x24D0)
 constexpr uint16_t fm_ks_ar = 0x24E8;            // channel + 8 x operator

@@ -120,7 +120,7 @@ second_chip:
 .doc registers 0x40 + channel + 4 x operator. Y kept, X = the current track on return.
 .block snd_write_opn_volume $EABB
         STY snd_saved_y
-        LDA opn_algorithm,X
+        LDA opn_algorithm-8,X
         AND #$07
         TAY
         LDA snd_carrier_table,Y
@@ -132,9 +132,9 @@ operator:
         CLC
         ADC #$38
         JSR $F537
-        LDA opn_tl,X
+        LDA opn_tl-8,X
         CLC
-        ADC opn_level_offset,X
+        ADC opn_level_offset-8,X
         JSR $F416
         JSR $E5A0
         JSR $F538
@@ -384,7 +384,7 @@ on_not_fm:
         BCS on_tone
         LDA #$28
         JSR $F537
-        LDA opn_key_mask,X
+        LDA opn_key_mask-8,X
         ASL A
         ASL A
         ASL A

@@ -76,7 +76,7 @@ operator:
         STA snd_temp_a
         LDA snd_work_octave
         BMI amplify
-        LDA opn_tl,X
+        LDA opn_tl-8,X
         STA snd_temp_b
         JSR $E82C
         STA snd_temp_a
@@ -94,7 +94,7 @@ amplify:
         LSR A
         EOR #$FF
         INC A
-store:  STA opn_level_offset,X
+store:  STA opn_level_offset-8,X
         INX
         INX
         INX

@@ -23,7 +23,7 @@ register:
         PHX
         LDX snd_temp_a
         LDA (snd_voice_ptr),Y
-        STA opn_tl+8,X
+        STA opn_tl,X
         PLX
 not_level:
         LDA (snd_voice_ptr),Y
@@ -44,7 +44,7 @@ not_level:
         STA snd_temp_a
         AND #$0F
         LDX snd_voice_channel
-        STA opn_key_mask+8,X
+        STA opn_key_mask,X
         INY
         LDA snd_temp_a
         BPL one_frequency
@@ -109,7 +109,7 @@ one_frequency:
         JSR $F537
         LDX snd_voice_channel
         LDA (snd_voice_ptr)
-        STA opn_algorithm+8,X
+        STA opn_algorithm,X
         LDY #$01
         JSR $F538
         CLX

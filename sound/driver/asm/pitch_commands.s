@@ -135,7 +135,7 @@ sub_pair_semitone:
         LDA (snd_seq_ptr),Y
         INY
         CLC
-        ADC opn_level_offset,X
+        ADC opn_level_offset-8,X
         BRA level
 tone_add:
         TXA
@@ -166,13 +166,13 @@ sub_level:
         CPX #$0B
         BCS tone_sub
         JSR select
-        LDA opn_level_offset,X
+        LDA opn_level_offset-8,X
         SEC
         SBC (snd_seq_ptr),Y
         INY
-level:  STA opn_level_offset,X          ; the new offset; out = offset + level, 7 bits
+level:  STA opn_level_offset-8,X         ; the new offset; out = offset + level, 7 bits
         CLC
-        ADC opn_tl,X
+        ADC opn_tl-8,X
         AND #$7F
         LDX snd_temp_c
         BEQ write
@@ -223,7 +223,7 @@ select: JSR $EE4B                       ; operator n: carrier flag in zp $23, X 
 .doc $EE4B: X = track 8-10; zp $23 = the carrier mask of its channel's algorithm. X, Y kept.
 .block snd_opn_carrier_mask $EE4B
         PHY
-        LDA opn_algorithm,X
+        LDA opn_algorithm-8,X
         AND #$07
         TAY
         LDA snd_carrier_table,Y

@@ -432,19 +432,19 @@ TEST_F(CommandsTest, PairCommandsKeepTheTrack) {
 
 TEST_F(CommandsTest, OperatorLevelCommands) {
     // Track 9, operator 0 (offset 0 in the test table: index 9).
-    ram(opn_algorithm + 9) = 7;
-    ram(opn_tl + 9) = 0x20;
+    ram(opn_algorithm - 8 + 9) = 7;
+    ram(opn_tl - 8 + 9) = 0x20;
     zp(snd_chip2_level) = 0xFF;
     sequence(9, {cmd_set_operator_level, 0, 0x10, 0x01}, true);
     step_track(9, true);
-    EXPECT_EQ(ram(opn_level_offset + 9), 0x10);
-    ram(opn_level_offset + 9) = 0x20;
+    EXPECT_EQ(ram(opn_level_offset - 8 + 9), 0x10);
+    ram(opn_level_offset - 8 + 9) = 0x20;
     sequence(9, {cmd_add_operator_level, 0, 0xF0, 0x01}, true);
     step_track(9, true);
-    EXPECT_EQ(ram(opn_level_offset + 9), 0x10);
+    EXPECT_EQ(ram(opn_level_offset - 8 + 9), 0x10);
     sequence(9, {cmd_sub_operator_level, 1, 0x01, 0x01}, true); // operator 1: index 17
     step_track(9, true);
-    EXPECT_EQ(ram(opn_level_offset + 17), 0xFF);
+    EXPECT_EQ(ram(opn_level_offset - 8 + 17), 0xFF);
     EXPECT_EQ(board.cpu.x, 9);
     // FM tracks read no operand: the next byte is a wait.
     sequence(4, {cmd_add_operator_level, 0x05, 0x86}, true);
@@ -465,8 +465,8 @@ TEST_F(CommandsTest, OperatorLevelWrittenValue) {
     // Set 0x10 on TL 0x20: 0x30; a carrier adds the level's 7 bits, at most 0x7F.
     const Case cases[] = {{7, 0xFF, 0x7F}, {0, 0xFF, 0x30}, {7, 0x85, 0x35}};
     for (const Case& k : cases) {
-        ram(opn_algorithm + 9) = k.algorithm;
-        ram(opn_tl + 9) = 0x20;
+        ram(opn_algorithm - 8 + 9) = k.algorithm;
+        ram(opn_tl - 8 + 9) = 0x20;
         zp(snd_chip2_level) = k.chip2_level;
         sequence(9, {cmd_set_operator_level, 0, 0x10, 0x01}, true);
         track(TrackRecord::flags, 9) = 0x81;
@@ -483,8 +483,8 @@ TEST_F(CommandsTest, OperatorLevelWrittenValue) {
         ASSERT_TRUE(run_to(0xE0E6, 1000));
     }
     // A non-carrier sum is masked to 7 bits, not limited.
-    ram(opn_algorithm + 9) = 0;
-    ram(opn_tl + 9) = 0x80;
+    ram(opn_algorithm - 8 + 9) = 0;
+    ram(opn_tl - 8 + 9) = 0x80;
     sequence(9, {cmd_set_operator_level, 0, 0x10, 0x01}, true);
     board.cpu.x = 9;
     h6280_push(&board.cpu, 0xE0);

@@ -292,7 +292,7 @@ TEST_F(VoiceTest, LevelOffsetGridForBothChips) {
         ram(uint16_t(fm_level_scaling + 3 + 8 * op)) = uint8_t(s[op] << 4 | 0x0A);
         ram(uint16_t(fm_tl + 3 + 8 * op)) = 0x00;
         ram(uint16_t(opn_level_scaling - 8 + 9 + 4 * op)) = uint8_t(s[op] << 4);
-        ram(uint16_t(opn_tl + 9 + 4 * op)) = 0x7F;
+        ram(uint16_t(opn_tl - 8 + 9 + 4 * op)) = 0x7F;
     }
     for (const Row& row : grid) {
         track(TrackRecord::velocity, 3) = row.velocity;
@@ -306,7 +306,7 @@ TEST_F(VoiceTest, LevelOffsetGridForBothChips) {
         for (int op = 0; op < 4; ++op) {
             EXPECT_EQ(ram(uint16_t(fm_level_offset + 3 + 8 * op)), row.offsets[op])
                 << "FM velocity " << int(row.velocity) << " s " << int(s[op]);
-            EXPECT_EQ(ram(uint16_t(opn_level_offset + 9 + 4 * op)), row.offsets[op])
+            EXPECT_EQ(ram(uint16_t(opn_level_offset - 8 + 9 + 4 * op)), row.offsets[op])
                 << "second chip velocity " << int(row.velocity) << " s " << int(s[op]);
         }
     }
