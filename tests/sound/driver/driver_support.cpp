@@ -19,7 +19,12 @@ void DriverTest::reset_to_idle() {
     ASSERT_TRUE(run_to(0xE0E6, 100000));
 }
 
-void DriverTest::step() { soundboard_run_until(&board, board.cycles_run + 1); }
+void DriverTest::step() {
+    soundboard_run_until(&board, board.cycles_run + 1);
+    uint16_t pc = board.cpu.pc;
+    if (pc == 0xF537 || pc == 0xF538 || pc == 0x43AD || pc == 0x43BC)
+        opn_calls.push_back({pc, board.cpu.a, board.cpu.mpr[2]});
+}
 
 bool DriverTest::run_to(uint16_t pc, uint32_t limit) {
     for (uint32_t i = 0; i < limit; ++i) {
@@ -65,6 +70,18 @@ std::vector<FmRegister> DriverTest::fm_registers() const {
     for (const FmWrite& w : fm_log) {
         if (w.port == 0) reg = w.value;
         else out.push_back({reg, w.value, w.heartbeat});
+    }
+    return out;
+}
+
+std::vector<FmRegister> DriverTest::opn_registers(bool bank6) const {
+    const uint16_t address = bank6 ? 0x43AD : 0xF537, data = bank6 ? 0x43BC : 0xF538;
+    std::vector<FmRegister> out;
+    uint8_t reg = 0;
+    for (const OpnCall& call : opn_calls) {
+        if (bank6 && call.mpr2 != 6) continue;
+        if (call.entry == address) reg = call.a;
+        else if (call.entry == data) out.push_back({reg, call.a, 0});
     }
     return out;
 }

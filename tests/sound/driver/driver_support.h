@@ -97,6 +97,11 @@ class DriverTest : public testing::Test {
     std::vector<uint8_t> queue(int which);
     // The FM register writes of the log, in order.
     std::vector<FmRegister> fm_registers() const;
+    // The second chip's register writes as the driver makes them: the byte in A at each entry
+    // of its address routine and its data routine, paired as in fm_registers. No chip is fitted
+    // there, so the calls are all there is to see. The bank-0 pair ($F537/$F538) only returns;
+    // the bank-6 pair ($43AD/$43BC, with bank 6 in MPR2) reaches the empty device page.
+    std::vector<FmRegister> opn_registers(bool bank6) const;
 
     static void log_fm(void* user, uint64_t clock, uint32_t port, uint8_t value);
 
@@ -105,4 +110,11 @@ class DriverTest : public testing::Test {
     SoundRegions regions{};
     SoundBoard board{};
     std::vector<FmWrite> fm_log;
+    // Every instruction step that arrives at an entry of the second chip's write routines.
+    struct OpnCall {
+        uint16_t entry;
+        uint8_t a;
+        uint8_t mpr2;
+    };
+    std::vector<OpnCall> opn_calls;
 };
