@@ -87,7 +87,10 @@ TEST_F(SecondChipTest, InstrumentOnTracksEightToFifteenLoadsTheSecondChip) {
             EXPECT_EQ(ram(uint16_t(opn_level_scaling + r)), voice_record[33 + 2 * k]) << k;
         }
         EXPECT_EQ(track(TrackRecord::instrument, t), 0x80);
-        EXPECT_EQ(queue(2).back(), t); // the bare track number
+        std::vector<uint8_t> reports = queue(2);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), t); // the bare track number
+        EXPECT_EQ(reports.size(), size_t(t - 7));
         EXPECT_EQ(board.cpu.x, t);
         EXPECT_EQ(board.cpu.y, 1);
         EXPECT_EQ(board.cpu.mpr[2], synthetic_sound_mpr[2]);
