@@ -52,3 +52,10 @@ struct M68kCallSet {
 // A computed call: runs the routine at `address` when the address is in the call site's set
 // and a routine is registered there; otherwise runs nothing. Returns true when it ran one.
 bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs);
+
+// The call set of a whole address list, its count taken from the list's length: for lists
+// whose entries are named constants, where a written count would go unchecked.
+template <size_t N>
+constexpr M68kCallSet m68k_call_set(const uint32_t (&addresses)[N]) {
+    return {addresses, N};
+}

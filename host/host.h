@@ -146,7 +146,8 @@ struct PacingDecision {
 };
 PacingDecision pacing_decide(uint64_t deadline, uint64_t now, double frame_period);
 
-// Top score in the board's byte order (most significant byte first), step 14 of a frame.
+// Top score in the board's byte order (most significant byte first), taken once a frame after
+// the speedrun timer.
 void top_score_update();
 // True when four top-score bytes are packed BCD of at most 9,999,999 points, the game's cap.
 bool top_score_value_valid(const uint8_t score[4]);
@@ -182,7 +183,7 @@ void count_game_interrupt(uint32_t serial, uint64_t cycle);
 void forward_sound_command(uint8_t command, uint64_t cycle);
 void sample_sink(void* user, int16_t left, int16_t right);
 bool game_in_progress();
-// Steps 12 of a frame: the lost-frame record.
+// The lost-frame record, kept once a frame after the audio is queued.
 void record_lost_frame();
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The ROM set (subsystem 3): the ten region buffers filled from the user's 22 ROM images, the
-// image table, the search of archives and folders, and the graphics descrambling.
+// The ROM set: the ten region buffers filled from the user's 22 ROM images, the image table,
+// the search of archives and folders, and the graphics descrambling.
 //
 // Every other subsystem reads the regions, never the archives: the runtime reads `program`,
 // the video chips the records of rom_set_video_regions, the sound board those of

@@ -5,15 +5,23 @@ A call set (`M68kCallSet`) is searched by halving, so its addresses must be list
 ascending order, and the count it gives must be the length of its list: an unsorted list or a
 wrong count makes known addresses run nothing, without any other sign. The check reads the
 sources below the given folder (default: the project), pairs each set with the address list it
-names in the same file, and prints one line per fault. Exit code 0 when every set is sound.
+names, and prints one line per fault. List entries may be numbers, named constants and macros
+that stand for a run of addresses, defined in the file or in the project headers it includes;
+a set made with `m68k_call_set(list)` takes its count from the list. A set whose list or count
+cannot be read is a fault too, so no set goes unchecked. Exit code 0 when every set is sound.
 """
 import pathlib
 import re
 import sys
 
 LIST = re.compile(r"\buint32_t\s+(\w+)\s*\[\s*(\w*)\s*\]\s*=\s*\{([^}]*)\}\s*;", re.S)
+# Every definition of a call set: `M68kCallSet name = ...` or `M68kCallSet name{...}`.
+DEFINITION = re.compile(r"\bM68kCallSet\s+(\w+)\s*(=|\{)")
 SET = re.compile(r"\bM68kCallSet\s+(\w+)\s*=?\s*\{\s*(\w+)\s*,\s*([^}]*?)\s*\}")
-CONST = re.compile(r"\b(?:constexpr|const)\s+(?:size_t|int|uint32_t|unsigned)\s+(\w+)\s*=\s*([^;]+);")
+FROM_LIST = re.compile(r"\bM68kCallSet\s+(\w+)\s*=\s*m68k_call_set\s*\(\s*(\w+)\s*\)")
+CONST = re.compile(r"\b(?:constexpr|const)\s+(?:size_t|int|uint16_t|uint32_t|unsigned)\s+(\w+)\s*=\s*([^;]+);")
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+((?:[^\n]*\\\n)*[^\n]*)", re.M)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
 ARITHMETIC = re.compile(r"[0-9+\-* ()]+|0x[0-9A-Fa-f]+")
 SUFFIXES = {".cpp", ".h"}
 
@@ -28,28 +36,104 @@ def number(token):
     return int(token, 0)
 
 
-def check_file(path, rel, faults):
+class Names:
+    """The constants and macros that a file sees: its own and those of its project headers."""
+
+    def __init__(self, top):
+        self.top = top
+        self.cache = {}
+
+    def of_file(self, path, seen=None):
+        seen = set() if seen is None else seen
+        if path in seen:
+            return {}, {}
+        seen.add(path)
+        if path in self.cache:
+            return self.cache[path]
+        text = strip_comments(path.read_text(errors="replace"))
+        consts, macros = {}, {}
+        for m in INCLUDE.finditer(text):
+            header = self.top / m.group(1)
+            if header.is_file():
+                c, d = self.of_file(header, seen)
+                consts.update(c)
+                macros.update(d)
+        consts.update({m.group(1): m.group(2).strip() for m in CONST.finditer(text)})
+        macros.update({m.group(1): m.group(2).replace("\\\n", " ").strip()
+                       for m in DEFINE.finditer(text)})
+        self.cache[path] = (consts, macros)
+        return consts, macros
+
+
+def value_of(token, consts, macros, depth=0):
+    """The addresses a list entry stands for, or None when it cannot be read."""
+    token = token.strip()
+    if depth > 8:
+        return None
+    try:
+        return [number(token)]
+    except ValueError:
+        pass
+    if token in consts:
+        return value_of(consts[token], consts, macros, depth + 1)
+    if token in macros:
+        out = []
+        for item in macros[token].split(","):
+            if not item.strip():
+                continue
+            v = value_of(item, consts, macros, depth + 1)
+            if v is None:
+                return None
+            out += v
+        return out
+    if ARITHMETIC.fullmatch(token):
+        return [eval(token, {"__builtins__": {}})]  # digits and + - * only
+    return None
+
+
+def check_file(path, rel, names, faults):
     text = strip_comments(path.read_text(errors="replace"))
-    lists = {}
+    consts, macros = names.of_file(path)
+    lists = {}  # name -> addresses, or the entry that could not be read
     for m in LIST.finditer(text):
-        items = [t for t in m.group(3).split(",") if t.strip()]
-        try:
-            lists[m.group(1)] = [number(t) for t in items]
-        except ValueError:
-            continue  # a list of computed values: not an address list
-    consts = {m.group(1): m.group(2).strip() for m in CONST.finditer(text)}
-    sets = 0
+        values = []
+        for item in m.group(3).split(","):
+            if not item.strip():
+                continue
+            v = value_of(item, consts, macros)
+            if v is None:
+                values = item.strip()
+                break
+            values += v
+        lists[m.group(1)] = values
+    read = {}
     for m in SET.finditer(text):
-        name, array, count_text = m.group(1), m.group(2), m.group(3)
-        if array not in lists:
-            continue  # a list from another file or a computed one
+        read[m.group(1)] = (m.group(2), m.group(3))
+    for m in FROM_LIST.finditer(text):
+        read[m.group(1)] = (m.group(2), None)
+    sets = 0
+    for m in DEFINITION.finditer(text):
+        name = m.group(1)
         sets += 1
+        if name not in read:
+            faults.append(f"{rel}: call set {name}: cannot read its list and count")
+            continue
+        array, count_text = read[name]
+        if array not in lists:
+            faults.append(f"{rel}: call set {name}: its list {array} is not an address list "
+                          "of this file")
+            continue
         values = lists[array]
+        if isinstance(values, str):
+            faults.append(f"{rel}: call set {name}: cannot tell the address '{values}' in {array}")
+            continue
         for a, b in zip(values, values[1:]):
             if b <= a:
                 faults.append(f"{rel}: call set {name}: 0x{b:06X} follows 0x{a:06X} in {array}, "
                               "not in ascending order")
                 break
+        if count_text is None:
+            continue  # counted from the list itself
         count = None
         if count_text in consts:
             count_text = consts[count_text]
@@ -69,6 +153,7 @@ def check_file(path, rel, faults):
 
 def main():
     top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+    names = Names(top)
     faults = []
     sets = 0
     for path in sorted(top.rglob("*")):
@@ -77,7 +162,7 @@ def main():
         rel = path.relative_to(top).as_posix()
         if rel.startswith(("build", "tests/", ".git")):
             continue
-        sets += check_file(path, rel, faults)
+        sets += check_file(path, rel, names, faults)
     for line in faults:
         print(line)
     print(f"{sets} call sets checked; {len(faults)} with a fault")

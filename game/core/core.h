@@ -304,5 +304,9 @@ void draw_background_from_fixed_map();
 void print_player_code_text(uint32_t a0, uint32_t a1);
 // 0x0612E6 and 0x068294, a state routine: a0 the object; d3 the Y velocity of its direction.
 void pulse_glow_colours(uint32_t a0, uint32_t& d3);
-// a0 the 64 stored text words; unpacked into 0xFFA000.
+// a0 the 64 stored text words; each less `stored_text_offset`, unpacked into 0xFFA000.
 void fill_ffa000_table(uint32_t a0);
+// The offset of the ROM's stored texts, from the data file romset/stored_text_offset.inc.
+#define STORED_TEXT_OFFSET constexpr uint16_t stored_text_offset =
+#include "romset/stored_text_offset.inc"
+#undef STORED_TEXT_OFFSET

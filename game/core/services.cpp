@@ -18,8 +18,6 @@ constexpr uint32_t fixed_map_b = 0x0C0680;             // ROM
 constexpr uint32_t code_positions_3p = 0x06A416;       // ROM: row, column words per player
 constexpr uint32_t code_positions_2p = 0x06A422;
 constexpr uint32_t code_letters = 0x06A42A;            // ROM: big-font character per code
-// The offset of the ROM's stored texts. Stand-in: the game's own value is not known yet.
-constexpr uint16_t stored_text_offset = 0x0000;
 
 } // namespace
 

@@ -122,7 +122,7 @@ void ending_step_start_winner_scroll() {
     next_step();
 }
 
-// Step 24 waits for the winner's scroll. Only a present player of rank 1 gives that signal;
+// This step of the script waits for the winner's scroll. Only a present player of rank 1 gives that signal;
 // when none is present (the ranks came from players of whom the one ranked first has left)
 // the signal can never come, and the step goes on as if it had.
 void ending_wait_for_winner() {

@@ -59,7 +59,8 @@ void build_lists_raised(void (*build)()) {
     }
 }
 
-// Steps 1-4 that both frames of a pair share.
+// The frame wait, the start buttons and the players' respawn, placing and round-transition
+// steps that both frames of a pair share.
 void frame_start(M68kRegs& r) {
     frame_wait();
     charge_jsr_abs_l();

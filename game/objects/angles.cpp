@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t divu_cycles = 140;        // DIVU, published worst case
 constexpr uint32_t divu_overflow_cycles = 10; // DIVU that finds the quotient too large
 
-// Steps 1-3 shared by both angle routines: d0 := |target first - origin first|, first_below.
+// The start shared by both angle routines: d0 := |target first - origin first|, first_below.
 // Biases the second coordinates in d1 and d3.
 void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_t& d3,
                       uint32_t& d4) {

@@ -11,7 +11,8 @@ using namespace services;
 
 namespace svc {
 
-// Steps 1-3: record, type record, pool byte and descriptor. Returns the type record address.
+// Finds the spawn record, its type record, the type's pool byte and the pool descriptor.
+// Returns the type record address.
 uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_pool_offset) {
     a2 = record & 0xFFFFFF;
     uint16_t type_id = rt::read16(a2 + 6); // move.w 6(a2),d1; lsl.w #2,d1
@@ -30,8 +31,8 @@ uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_poo
     return type;
 }
 
-// Step 4: examines count + 1 slots from the start, stepping by +stride or -stride. Returns the
-// free slot or 0; d1 ends as the DBF counter.
+// The slot search: examines count + 1 slots from the start, stepping by +stride or -stride.
+// Returns the free slot or 0; d1 ends as the DBF counter.
 uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
     uint16_t count = rt::data16(a3 + 4);                          // move.w 4(a3),d1
     int16_t stride = int16_t(rt::data16(a3 + 6));                 // move.w 6(a3),d2
@@ -52,7 +53,7 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
     }
 }
 
-// Step 6: fills the slot in address order.
+// Fills the new slot from the record, in address order.
 void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, uint32_t parent,
                uint32_t record_offset, uint16_t x_word, uint16_t y_word) {
     rt::write16(slot + slot::handler_id, rt::read16(record + 6));

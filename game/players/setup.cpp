@@ -166,7 +166,8 @@ void respawn_flagged_players_on_request() {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// Steps 1-7 of player_place: a fresh slot and record for handler id d0.
+// A fresh slot and record for handler id d0: header and body cleared, the handler id, the
+// state, the lives and the record's counters.
 void fresh_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     charge_bsr_w();
     clear_player_slot_header(a0);
@@ -181,7 +182,7 @@ void fresh_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     clear_player_record_counters(a1);
 }
 
-// Steps 1-10 of player_place.
+// player_place up to the slot flags: a fresh player with its attributes, place and balls.
 void place_fresh_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     fresh_player(d0, a0, a1);
     charge_bsr_w();
@@ -194,7 +195,8 @@ void place_fresh_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     clear_player_slot_flags(a0);
 }
 
-// Steps 1-8 of player_respawn.
+// The respawn's slot set-up: header cleared, position kept, the handler id, the state, the
+// attributes, lives, flags and balls.
 void respawn_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     charge_bsr_w();
     clear_player_slot_header(a0);

@@ -108,8 +108,11 @@ TEST(Core2Screens, GlowPulseStepsThePhase) {
 }
 
 TEST(Core2Screens, StoredTextUnpacksTheCharacterAndColour) {
+    // The stored words carry the text offset of the set's data file, whatever its value.
     SyntheticRom rom;
-    rom.put16(0x070200, 0x5AB7).put16(0x07027E, 0xF123);
+    for (uint32_t k = 0; k < 64; ++k) rom.put16(0x070200 + 2 * k, stored_text_offset);
+    rom.put16(0x070200, uint16_t(0x5AB7 + stored_text_offset));
+    rom.put16(0x07027E, uint16_t(0xF123 + stored_text_offset));
     RoutineHarness h(rom);
     fill_ffa000_table(0x070200);
     EXPECT_EQ(h.ram.r16(0xFFA000), 0x50ABu);

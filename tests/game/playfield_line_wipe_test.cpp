@@ -7,11 +7,14 @@
 
 namespace {
 
+// The task's states 0 (set-up), 4 (start), 8 (run) and 12 (nothing); a line's states 0
+// (still), 4 (moving, as the boot page and the title start their lines), 8 (reset, as the
+// start leaves lines 0-23) and 12 (still).
 SyntheticRom wipe_rom() {
     SyntheticRom rom;
     rom.put32(0x0063A0, 0x0063B2).put32(0x0063A4, 0x0063C8).put32(0x0063A8, 0x006494);
     rom.put32(0x0063AC, 0x0063B0);
-    rom.put32(0x006514, 0x0063B0).put32(0x006518, 0x006524).put32(0x00651C, 0x006550);
+    rom.put32(0x006514, 0x0063B0).put32(0x006518, 0x006550).put32(0x00651C, 0x006524);
     rom.put32(0x006520, 0x0063B0);
     return rom;
 }
@@ -56,7 +59,7 @@ TEST(PlayfieldLineWipe, LinePositions) {
         fill_text(0xEEEE);
         fill_narrow_source(0);
         h.ram.w8(wipe::hud_mode_flags, c.mode_flags);
-        h.ram.w8(wipe::line_fx_state, 8);
+        h.ram.w8(wipe::line_fx_state, 4);
         h.ram.w32(wipe::line_fx_position, c.position);
         h.ram.w32(wipe::line_fx_speed, c.speed);
         h.ram.w32(wipe::line_fx_mask, c.mask);
@@ -94,7 +97,7 @@ TEST(PlayfieldLineWipe, WideModeReadsTheImage) {
     for (uint32_t r = 0; r < 32; ++r)
         h.ram.w16(0xFF808C - 2 * 39 + r * 128, uint16_t(0x300 + r));
     h.ram.w8(wipe::hud_mode_flags, 0x20);
-    h.ram.w8(wipe::line_fx_state + 39, 8);
+    h.ram.w8(wipe::line_fx_state + 39, 4);
     h.ram.w32(wipe::line_fx_position + 4 * 39, 0x000FFFFF);
     h.ram.w32(wipe::line_fx_speed + 4 * 39, 0x00000001); // whole part 15 -> 16
     h.ram.w8(wipe::line_wipe_state, 8);
@@ -136,22 +139,39 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
     for (uint32_t i = 0; i < 40; ++i)
         EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), i < 24 ? 8 : 0);
 
-    // a line in the reset state clears itself and its columns
+    // The lines the start left in the reset state clear themselves and their columns in the
+    // next run; line 24 onward is left alone.
     fill_text(0xEEEE);
-    h.ram.w8(wipe::line_fx_state + 3, 4);
+    for (uint32_t i = 0; i < 0x80; i += 2)
+        bus_write16(0x204400 + i, 0x0707);
     h.ram.w32(wipe::line_fx_position + 12, 0x12345678);
     h.ram.w32(wipe::line_fx_speed + 12, 0x9);
-    bus_write16(0x20443E - 6, 0x0707);
+    h.ram.w32(wipe::line_fx_speed + 4 * 24, 0x9);
     run_line_wipe_task(carried);
-    EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 3), 0);
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_position + 12), 0x01000000u);
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 12), 0u);
-    EXPECT_EQ(bus_read16(0x20443E - 6), 0);
-    for (uint32_t r = 0; r < 32; ++r) {
-        EXPECT_EQ(text(r, 28), 0);
-        EXPECT_EQ(text(r, 60), 0);
+    for (uint32_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), 0) << i;
+        EXPECT_EQ(h.ram.r32(wipe::line_fx_position + 4 * i), 0x01000000u) << i;
+        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * i), 0u) << i;
+        EXPECT_EQ(bus_read16(0x20443E - 2 * i), 0) << i;
+        for (uint32_t r = 0; r < 32; ++r) {
+            EXPECT_EQ(text(r, 31 - i), 0) << i << " row " << r;
+            EXPECT_EQ(text(r, 63 - i), 0) << i << " row " << r;
+        }
     }
-    EXPECT_EQ(text(0, 27), 0xEEEE);
+    EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 24), 0x9u);
+    EXPECT_EQ(bus_read16(0x20443E - 2 * 24), 0x0707);
+    for (uint32_t r = 0; r < 32; ++r) {
+        EXPECT_EQ(text(r, 7), 0xEEEE) << r;
+        EXPECT_EQ(text(r, 39), 0xEEEE) << r;
+    }
+
+    // A line set moving after the reset moves.
+    h.ram.w8(wipe::line_fx_state + 3, 4);
+    h.ram.w32(wipe::line_fx_position + 12, 0x00000000);
+    h.ram.w32(wipe::line_fx_speed + 12, 0x00030000);
+    run_line_wipe_task(carried);
+    EXPECT_EQ(h.ram.r32(wipe::line_fx_position + 12), 0x00030000u);
+    EXPECT_EQ(bus_read16(0x20443E - 6) & 0xFF, 3);
 
     // state 12 and unknown addresses do nothing
     h.ram.w8(wipe::line_wipe_state, 12);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/core/core.h"
+#include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "romset/romset.h"
 #include "tests/support/synthetic_rom.h"
@@ -75,12 +76,15 @@ const Glyph* glyph_of(char c) {
 // Character numbers: the plain cell, and the tall letter's upper and lower cells.
 constexpr uint32_t tall_upper = 0x100, tall_lower = 0x200;
 
-// Sets pen 1 of pixel (x, y) of the portrait picture of character n. A tilemap row is a
-// screen column and a tilemap column a screen line counted from the bottom, so the cell's
-// raster line is the screen x and its pixel along the line is 7 - y.
+// Sets pen 15 of pixel (x, y) of the portrait picture of character n, the pen the board's own
+// font inks with. A tilemap row is a screen column and a tilemap column a screen line counted
+// from the bottom, so the cell's raster line is the screen x and its pixel along the line is
+// 7 - y. Planes 0 and 1 are the even and odd byte of the low half, planes 2 and 3 the same
+// bytes of the high half.
 void ink(std::vector<uint8_t>& plain, uint32_t n, int x, int y) {
     int line = x, along = 7 - y;
-    plain[n * 16 + line * 2] |= uint8_t(0x80 >> along); // plane 0: the low half, even byte
+    size_t at = n * 16 + size_t(line) * 2, high = plain.size() / 2;
+    for (size_t byte : {at, at + 1, high + at, high + at + 1}) plain[byte] |= uint8_t(0x80 >> along);
 }
 
 void put_string(SyntheticRom& rom, uint32_t address, const char* text, uint32_t colour) {
@@ -152,20 +156,23 @@ std::vector<uint8_t> readable_program() {
     for (uint32_t stream : {0x07C000u, 0x07D000u, 0x07E000u, 0x07F000u})
         rom.put32(stream, 0x00000010).put32(stream + 4, 0x7FFFFFFF);
 
-    // The line wipe's routine tables: the task's states 0, 4, 8, 12 and a line's states
-    // 0 (still), 4 (moving) and 8 (reset).
-    rom.put32(0x0063A0, 0x0063B0).put32(0x0063A4, 0x0063B2).put32(0x0063A8, 0x0063C8);
-    rom.put32(0x0063AC, 0x006494);
+    // The line wipe's routine tables: the task's states 0 (set-up), 4 and 8 (run) and 12
+    // (nothing), and a line's states 0 (still), 4 (moving) and 8 (reset). The set-up leads
+    // straight to the run: the start would clear the page that the boot page and the title
+    // print between the set-up and the next frame, and reset the lines they set moving.
+    rom.put32(0x0063A0, 0x0063B2).put32(0x0063A4, 0x006494).put32(0x0063A8, 0x006494);
+    rom.put32(0x0063AC, 0x0063B0);
     rom.put32(0x006514, 0x0063B0).put32(0x006518, 0x006550).put32(0x00651C, 0x006524);
 
-    // Text palette (the boot palette, also the first block of the default palette): pen 1 of
+    // Text palette (the boot palette, also the first block of the default palette): pen 15 of
     // every colour, entry bytes 0, blue, green, red.
     uint32_t bgr = (text_rgb & 0xFF) << 16 | (text_rgb & 0xFF00) | text_rgb >> 16;
     for (uint32_t colour = 0; colour < 16; ++colour)
-        rom.put32(core::boot_palette + 4 * (colour * 16 + 1), bgr);
+        rom.put32(core::boot_palette + 4 * (colour * 16 + 15), bgr);
 
-    // Boot page: plain cells in colour 1 from (boot_row, boot_column), lines one column lower.
-    uint32_t first_cell = text::text_tilemap + boot_row * 128 + boot_column * 2;
+    // Boot page: plain cells in colour 1 from (boot_row, boot_column) of the line wipe's page,
+    // lines one column lower; the wipe slides them onto the text layer.
+    uint32_t first_cell = wipe::line_wipe_image + boot_row * 128 + boot_column * 2;
     rom.put32(0x07BC92, first_cell).put16(0x07BC96, uint16_t(text_colour << 4));
     rom.put32(0x07BC98, boot_text);
     std::vector<uint8_t> page;

@@ -4,7 +4,8 @@
 // whole-program picture tests run on it.
 //
 // The character graphics hold, besides blank character 0:
-// - characters 0x20-0x5F: the letter of that ASCII code, one 8x8 cell, pen 1;
+// - characters 0x20-0x5F: the letter of that ASCII code, one 8x8 cell, pen 15 (the board's
+//   own font inks with pen 15, and the host's texts draw that pen as ink);
 // - characters 0x120-0x15F and 0x220-0x25F: the same letter twice as tall, upper and lower
 //   cell, for the small font, whose codes are readable_code(letter).
 // The region is stored scrambled through the inverse of the board's character descrambling,
@@ -18,7 +19,8 @@
 #include "romset/romset.h"
 
 // Where the readable program puts its texts (text tilemap rows and columns, and ROM
-// addresses the game reads them from).
+// addresses the game reads them from). The boot page and the title page are printed into the
+// line wipe's page and slide onto the text layer at those places.
 namespace readable {
 constexpr uint32_t boot_row = 4, boot_column = 30; // the boot page's first character
 constexpr uint32_t boot_text = 0x07BD00;
@@ -28,7 +30,7 @@ constexpr uint32_t title_row = 8, title_column = 28; // the title page's first l
 extern const char* const title_lines[2];             // one column apart
 extern const char* const blink_text_a;               // row 7, column 9, small font
 extern const char* const blink_text_b;
-constexpr uint32_t text_colour = 1; // every text: colour 1, pen 1 (yellow on black)
+constexpr uint32_t text_colour = 1; // every text: colour 1, pen 15 (yellow on black)
 constexpr uint32_t text_rgb = 0xFFFF00;
 } // namespace readable
 

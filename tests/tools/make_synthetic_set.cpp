@@ -8,8 +8,9 @@
 //     --omit ROW                           leave an image out (repeatable)
 //     --upper-case                         upper-case archive, folder and member names
 //     --program FILE                       a 1 MB program ROM image to cut rows 0-5 from
-//     --idle-sound                         the synthetic sound program (also the default), on
-//                                          which the sound driver resets and idles
+//     --idle-sound                         the synthetic sound program, on which the sound
+//                                          driver resets and idles (the default, so the
+//                                          program runs on a plain set)
 //     --readable                           a program and font whose boot page and title
 //                                          screen can be read (tests/support/readable_set.h)
 #include <cstdio>
@@ -39,6 +40,7 @@ bool parse_number(const char* text, unsigned long max, unsigned long& value) {
 
 int main(int argc, char** argv) {
     SyntheticSetOptions options;
+    options.regions[rom_region_sound_program] = idle_sound_program();
     const char* folder = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
             if (!parse_number(argv[++i], rom_image_count - 1, n)) return usage();
             options.omit_rows |= 1u << n;
         } else if (a == "--idle-sound") {
-            options.regions[1] = idle_sound_program();
+            options.regions[rom_region_sound_program] = idle_sound_program();
         } else if (a == "--readable") {
             options.readable = true;
         } else if (a == "--upper-case") {

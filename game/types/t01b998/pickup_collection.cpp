@@ -21,7 +21,7 @@ constexpr uint32_t weapon_table = 0x01B970; // ROM: word panel count, word weapo
 constexpr uint16_t first_weapon_id = 216;
 constexpr uint16_t turned_weapon_id = 436;
 
-// Steps 1 and 2 of every rest routine: the item held still, the contact test. True on contact
+// The start of every rest routine: the item held still, the contact test. True on contact
 // (the contact word in d0, the player slot in a1 and its record in a2).
 bool hold_and_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -39,7 +39,7 @@ void record_collector(M68kRegs& r) {
     charge(12);
 }
 
-// Steps 4 and 5: the item freed, sound 0x2B.
+// The collection's end: the item freed, sound 0x2B.
 void collected(M68kRegs& r) {
     free_slot(r.a[0]);
     sound(r, 0x2B);

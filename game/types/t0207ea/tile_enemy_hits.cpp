@@ -27,7 +27,7 @@ bool has_partner(uint32_t a0) {
     return !charge_branch_byte(!linked);
 }
 
-// Steps 3 to 5: a partner whose class, read signed, is at most 3 and odd takes 4 runs of
+// The counted hit: a partner whose class, read signed, is at most 3 and odd takes 4 runs of
 // immunity and deals its damage; a1 the partner. True for a counted hit; `destroyed` whether
 // the hit points went negative.
 bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_member) {

@@ -41,7 +41,8 @@ const M68kCallSet pattern_set = {pattern_addresses, 7};
 const M68kCallSet spin_a_set = {spin_a_addresses, 4};
 const M68kCallSet spin_b_set = {spin_b_addresses, 3};
 
-// Steps 2-5 of both variants, in every frame.
+// The hit steps of both variants, in every frame: the hit timer, the flash attribute, the
+// take-hit step and the destruction.
 void hit_steps(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_bsr_w();

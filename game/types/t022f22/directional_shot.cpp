@@ -26,8 +26,8 @@ const uint32_t phase_addresses[] = {0x0256B4, 0x02589A, 0x0259B0};
 const uint32_t ready_addresses[] = {return_only, 0x0256E6, 0x025700, 0x025736, 0x02574E};
 const uint32_t impact_addresses[] = {return_only, 0x0259EC, 0x025A0A, 0x025A60, 0x025A78};
 const M68kCallSet phase_set = {phase_addresses, 3};
-const M68kCallSet ready_set = {ready_addresses, 5};
-const M68kCallSet impact_set = {impact_addresses, 5};
+const M68kCallSet ready_set = m68k_call_set(ready_addresses);
+const M68kCallSet impact_set = m68k_call_set(impact_addresses);
 
 // sprite_code := the word at (the list of the direction) + (step & 6).
 void sprite_from_list(M68kRegs& r, uint32_t lists) {

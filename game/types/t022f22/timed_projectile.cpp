@@ -22,8 +22,8 @@ constexpr uint32_t direction = 0x45;          // byte, 256 per turn
 
 const uint32_t state_addresses[] = {return_only, 0x024EE4};
 const uint32_t phase_addresses[] = {return_only, 0x024F0A, 0x024F5E, 0x024F9C, 0x024FBE};
-const M68kCallSet state_set = {state_addresses, 2};
-const M68kCallSet phase_set = {phase_addresses, 5};
+const M68kCallSet state_set = m68k_call_set(state_addresses);
+const M68kCallSet phase_set = m68k_call_set(phase_addresses);
 
 // flip_count += 1; every fourth run the two sprite codes change places.
 void object_024EC0_flip_sprite(uint32_t a0) {

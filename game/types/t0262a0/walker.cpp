@@ -33,7 +33,7 @@ static_assert(sizeof walker_state_addresses / sizeof walker_state_addresses[0] =
 const M68kCallSet walker_state_set = {walker_state_addresses, 30};
 
 const uint32_t after_state_addresses[] = {nothing, take_hit_address};
-const M68kCallSet after_state_set = {after_state_addresses, 2};
+const M68kCallSet after_state_set = m68k_call_set(after_state_addresses);
 
 void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[0]); }
 

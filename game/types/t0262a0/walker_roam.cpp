@@ -43,7 +43,8 @@ uint8_t turn_step(M68kRegs& r) {
     return s;
 }
 
-// Steps 1-3 of both roaming states; true when the walker was blocked and stood.
+// The walk, the turn timer and the block test that both roaming states begin with; true when
+// the walker was blocked and stood.
 bool roam_blocked(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_walk_step, r);

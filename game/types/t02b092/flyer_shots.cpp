@@ -40,7 +40,7 @@ void flyer_shot_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// Steps 1 and 2 of the shot flight and fade: free at a wall, else animate by quarter. Returns
+// The start of the shot flight and fade: free at a wall, else animate by quarter. Returns
 // false when the slot was freed.
 bool shot_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];

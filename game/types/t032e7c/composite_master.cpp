@@ -24,7 +24,7 @@ inline void add_state(uint32_t a0, uint16_t n) {
     charge(16); // addq.w #4,$30(a0)
 }
 
-// steps 1-4 of the face-player state: aim, turn, turn the step, pick from list 0.
+// The face-player state's opening: aim, turn, turn the step, pick from list 0.
 void face_and_pick(M68kRegs& r) {
     charge_bsr_w();
     uint8_t s = composite_boss_master_aim_sector(r);

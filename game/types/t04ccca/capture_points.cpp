@@ -15,7 +15,7 @@ constexpr uint32_t frame_timer = 0x30; // word, reload 3; the twins' blink word
 constexpr uint32_t carrier_step = 0x44; // long of the carrier
 constexpr uint32_t carrier_speed_x = 0x48; // long of the carrier (twins)
 
-// Steps 1-3 of the touch test: the player slot, or 0.
+// The touch test's partner checks: the touching player's slot, or 0.
 uint32_t touching_player(uint32_t a0) {
     uint32_t p = get32(a0, slot::hit_partner);
     if (charge_branch_byte(p == 0)) return 0;

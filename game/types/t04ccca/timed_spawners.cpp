@@ -27,7 +27,7 @@ struct Ring {
     bool wide; // x offset 1.5 X
 };
 
-// Steps 2-4 of a ring: the new heading and the velocity of a speed code S + (random & 0x1F).
+// A ring's child offsets: the new heading and the velocity of a speed code S + (random & 0x1F).
 void ring_offsets(M68kRegs& r, const Ring& g, int16_t& dx, int16_t& dy) {
     uint32_t a0 = r.a[0];
     uint8_t speed = uint8_t(g.speed_base + (random(r) & 0x1F));

@@ -29,7 +29,7 @@ uint8_t direction_to(M68kRegs& r, uint16_t x, uint16_t y) {
     return uint8_t(r.d[0]);
 }
 
-// Step 1: turn toward the aim target; on it, aim anew at the nearest player and perhaps start
+// The aim: turn toward the aim target; on it, aim anew at the nearest player and perhaps start
 // a burst; the sprite of the heading, and the carrier's place and attribute.
 void aim(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -66,7 +66,7 @@ void aim(M68kRegs& r) {
     if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
 }
 
-// Steps 2 and 3: when the timer runs out, one shot from the muzzle row of the heading.
+// The shot: when the timer runs out, one shot from the muzzle row of the heading.
 void shoot(M68kRegs& r, uint32_t timer, uint32_t muzzle) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, timer)) return;
@@ -82,7 +82,7 @@ void shoot(M68kRegs& r, uint32_t timer, uint32_t muzzle) {
     sound(r, 0x46);
 }
 
-// Step 4: the carrier's hitter, once the cooldown has run out.
+// The hits: the carrier's hitter, once the cooldown has run out.
 void take_carrier_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_byte_held(a0, count)) return;

@@ -323,7 +323,7 @@ const uint32_t state_addresses[] = {
     0x0654F6,           0x06554C, 0x065574, 0x0655A6, 0x0655E4, 0x0655F0, 0x0655FC, 0x06562E,
     0x065660,           0x065690, 0x0656C0, 0x0656F0, 0x06576A, 0x065784, 0x06579E, 0x0657B8};
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 3 + 39);
-const M68kCallSet state_set = {state_addresses, 3 + 39};
+const M68kCallSet state_set = m68k_call_set(state_addresses);
 
 } // namespace
 

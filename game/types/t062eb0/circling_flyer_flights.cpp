@@ -15,7 +15,7 @@ constexpr uint16_t x_left = 0x9A0;                  // 2464
 constexpr uint16_t x_right = 0xA60;                 // 2656
 
 const uint32_t animation_addresses[] = {animate_a_address, animate_b_address};
-const M68kCallSet animation_set = {animation_addresses, 2};
+const M68kCallSet animation_set = m68k_call_set(animation_addresses);
 
 // circling_flyer_sprite_by_height: one sprite per 16 pixels of height.
 void sprite_by_height(uint32_t a0) {

@@ -1,6 +1,7 @@
 // Whole-program pictures of the readable synthetic set: the program, run on a set with a
-// planted font, texts and palette, shows the boot notice page and the title screen's blinking
-// message as readable letters at their text tilemap places, and nothing else.
+// planted font, texts and palette, shows the boot notice page, the title page and the title
+// screen's blinking message as readable letters at their text tilemap places, and nothing
+// else; the title page slides in through the line wipe; the host's menu texts are legible.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +30,9 @@ std::string program_path() {
 // (row, column) is the portrait square from x = 8 (row - 1), y = 319 - (8 column + 7).
 struct Expected {
     std::vector<uint32_t> rgb = std::vector<uint32_t>(240 * 320, 0);
-    void ink(int x, int y) { rgb[size_t(y) * 240 + x] = readable::text_rgb; }
+    void ink(int x, int y) {
+        if (x >= 0 && x < 240 && y >= 0 && y < 320) rgb[size_t(y) * 240 + x] = readable::text_rgb;
+    }
     // A plain 8x8 letter.
     void cell(char c, uint32_t row, uint32_t column) {
         int x0 = 8 * (int(row) - 1), y0 = 319 - (8 * int(column) + 7);
@@ -46,16 +49,30 @@ struct Expected {
     }
 };
 
-// The number of pixels of the shot that differ from the expected picture, or -1 when the
-// shot could not be read.
-int differences(const std::string& shot, const Expected& want) {
+// The number of pixels of the shot that differ from the expected picture, in the screen lines
+// y_first to y_last, or -1 when the shot could not be read.
+int differences(const std::string& shot, const Expected& want, int y_first = 0, int y_last = 319) {
     Bmp bmp;
     if (!read_bmp(shot, bmp) || bmp.width != 240 || bmp.height != 320) return -1;
     int n = 0;
-    for (int y = 0; y < 320; ++y)
+    for (int y = y_first; y <= y_last; ++y)
         for (int x = 0; x < 240; ++x) n += bmp.pixel(x, y) != want.rgb[size_t(y) * 240 + x];
     return n;
 }
+
+// The title page's two lines, `shift` text rows further along their columns than their place
+// (the rows that the shift carries past the column's last row show nothing).
+void add_title(Expected& want, uint32_t shift) {
+    for (uint32_t l = 0; l < 2; ++l) {
+        const char* text = readable::title_lines[l];
+        for (uint32_t i = 0; text[i]; ++i)
+            if (readable::title_row + i + shift < 32)
+                want.cell(text[i], readable::title_row + i + shift, readable::title_column - l);
+    }
+}
+// The screen lines of the title page's two text columns.
+constexpr int title_y_first = 319 - (8 * int(readable::title_column) + 7);
+constexpr int title_y_last = 319 - 8 * int(readable::title_column - 1);
 
 class ReadablePicture : public ::testing::Test {
 protected:
@@ -79,9 +96,12 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    int shot(int frame, const std::string& path) {
-        return run_program({program, "--hidden", "--no-sound", "--settings", folder / "x.ini",
-                            "--shot", std::to_string(frame), path, folder / "set"});
+    int shot(int frame, const std::string& path, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {program, "--hidden", "--no-sound", "--settings",
+                                         folder / "x.ini", "--shot", std::to_string(frame), path};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(folder / "set");
+        return run_program(args);
     }
 };
 
@@ -109,8 +129,45 @@ TEST_F(ReadablePicture, TitleShowsTheBlinkingMessageInBothForms) {
         ASSERT_EQ(shot(c.frame, path), 0);
         Expected want;
         for (uint32_t i = 0; c.text[i]; ++i) want.tall(c.text[i], 7 + i, 9);
+        add_title(want, 0);
         EXPECT_EQ(differences(path, want), 0) << c.frame;
     }
+}
+
+TEST_F(ReadablePicture, TitlePageSlidesInAlongItsColumns) {
+    // In the title's first 32 frames its lines move 8 pixels, one text row, a frame: each shot
+    // of the slide shows the page some whole rows short of its place, fewer in a later frame.
+    auto shift_at = [&](int frame) {
+        std::string path = folder / ("slide" + std::to_string(frame) + ".bmp");
+        if (shot(frame, path) != 0) return -1;
+        for (uint32_t shift = 0; shift < 32; ++shift) {
+            Expected want;
+            add_title(want, shift);
+            if (differences(path, want, title_y_first, title_y_last) == 0) return int(shift);
+        }
+        return -2; // no shift of the page matches
+    };
+    int early = shift_at(478), later = shift_at(481);
+    EXPECT_GT(early, 3);
+    EXPECT_LT(early, 32);
+    EXPECT_EQ(later, early - 3);
+}
+
+TEST_F(ReadablePicture, MenuTextsAreInkedInTheirColours) {
+    // The menu draws the board font's pen 15 in a text's colour and its other pens as the dark
+    // outline: the labels come out in the label colour.
+    constexpr uint32_t label_colour = 0xF4F6FA, heading_colour = 0xF8D040;
+    ASSERT_EQ(shot(200, folder / "menu.bmp", {"--menu", "200", "--menu-keys", ""}), 0);
+    Bmp bmp;
+    ASSERT_TRUE(read_bmp(folder / "menu.bmp", bmp));
+    int labels = 0, headings = 0;
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x) {
+            labels += bmp.pixel(x, y) == label_colour;
+            headings += bmp.pixel(x, y) == heading_colour;
+        }
+    EXPECT_GT(labels, 500);
+    EXPECT_GT(headings, 50);
 }
 
 // The characters survive any descrambling: the stored region is the inverse image through
