@@ -221,4 +221,31 @@ TEST(PickupMotion, UnknownPhaseRoutineRunsNothingButTheStepsStillRun) {
     EXPECT_EQ(t.h.ram.r16(pool_first + lifetime), 0xFFFF);
 }
 
+// The rest-only lifetime step blinks and frees only at phase 12 or more, the phase byte compared
+// with 12 as a signed byte: a byte of 0x80 and up reads as negative, below 12, although the byte
+// difference from 12 of 0x80 to 0x8B has its sign bit clear.
+TEST(PickupMotion, RestOnlyLifetimeComparesThePhaseAsASignedByte) {
+    struct Case {
+        uint8_t phase;
+        bool counts; // blinks at lifetime -1 and is freed at -25
+    } cases[] = {{0, false},   {4, false},    {8, false},    {12, true},   {16, true},
+                 {0x7C, true}, {0x80, false}, {0x88, false}, {0x8C, false}, {0xFC, false}};
+    for (const Case& c : cases) {
+        for (uint16_t start : {uint16_t(0), uint16_t(0xFFE8)}) {
+            PickupRom rom;
+            for (uint32_t k = 0; k < 6; ++k) rom.phases(k, 0, 0, 0, 0);
+            PickupTest t(rom);
+            put_item(item, time_id, 100, 500, c.phase);
+            t.h.ram.w16(item + lifetime, start);
+            t.frame();
+            int phase = c.phase;
+            EXPECT_EQ(t.h.ram.r16(item + lifetime), uint16_t(start - 1)) << phase;
+            EXPECT_EQ((t.h.ram.r8(item + 0x10) & 0x20) != 0, c.counts) << phase << " from " << start;
+            bool freed = c.counts && start == 0xFFE8;
+            EXPECT_EQ(t.h.ram.r16(item + slot::handler_id), freed ? 0 : time_id)
+                << phase << " from " << start;
+        }
+    }
+}
+
 } // namespace
