@@ -48,7 +48,7 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
     uint16_t old = object_read16(a, field);
     object_write16(a, field, uint16_t(old - 1));
     rt::charge(16);
-    return !charge_branch_byte(rt::gt_w(old, 1)); // N xor V of old - 1, and Z
+    return !charge_branch_byte(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
 }
 
 // movea.l abs.l,a1: a slot address kept in the block.

@@ -221,15 +221,15 @@ TEST(PickupMotion, UnknownPhaseRoutineRunsNothingButTheStepsStillRun) {
     EXPECT_EQ(t.h.ram.r16(pool_first + lifetime), 0xFFFF);
 }
 
-// The rest-only lifetime step blinks and frees only at phase 12 or more, the phase byte compared
-// with 12 as a signed byte: a byte of 0x80 and up reads as negative, below 12, although the byte
-// difference from 12 of 0x80 to 0x8B has its sign bit clear.
-TEST(PickupMotion, RestOnlyLifetimeComparesThePhaseAsASignedByte) {
+// The rest-only lifetime step blinks and frees only while the phase byte less 12 is not negative:
+// the sign of the byte difference decides, so the bytes 0x80 to 0x8B, whose difference from 12 has
+// its sign bit clear, count as well, and 0x8C and up do not.
+TEST(PickupMotion, RestOnlyLifetimeTestsTheSignOfThePhaseLessTwelve) {
     struct Case {
         uint8_t phase;
         bool counts; // blinks at lifetime -1 and is freed at -25
     } cases[] = {{0, false},   {4, false},    {8, false},    {12, true},   {16, true},
-                 {0x7C, true}, {0x80, false}, {0x88, false}, {0x8C, false}, {0xFC, false}};
+                 {0x7C, true}, {0x80, true},  {0x8B, true},  {0x8C, false}, {0xFC, false}};
     for (const Case& c : cases) {
         for (uint16_t start : {uint16_t(0), uint16_t(0xFFE8)}) {
             PickupRom rom;

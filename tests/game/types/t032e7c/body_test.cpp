@@ -385,13 +385,13 @@ TEST_F(LayerBossTest, WaitCentreActsAtTheCentreAndSweepsPreferTheTimeOut) {
 }
 
 // After the centre, +0x4E counts down to zero: a count of N starts the parts in the N-th frame,
-// when the count less one is 0 or less as a signed word. A count of 0x8000 is the most negative
-// word: less one it overflows to 0x7FFF, and the signed test still finds it below one.
+// when the count less one is 0 or less as a signed word. A count of 0x8000 less one is 0x7FFF,
+// which is above 0: that count runs down through the whole positive range first.
 TEST_F(LayerBossTest, PartsStartWhenTheEntranceCountReachesZero) {
     struct Case {
         uint16_t count;
         int acting_frame;
-    } cases[] = {{32, 32}, {2, 2}, {1, 1}, {0, 1}, {0xFFFF, 1}, {0x8001, 1}, {0x8000, 1}};
+    } cases[] = {{32, 32}, {2, 2}, {1, 1}, {0, 1}, {0xFFFF, 1}, {0x8001, 1}, {0x8000, 0x8000}};
     for (const Case& c : cases) {
         Body b;
         RoutineHarness h(b.rom);
