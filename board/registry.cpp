@@ -94,11 +94,24 @@ bool M68kCallSet::contains(uint32_t address) const {
     return std::binary_search(addresses, addresses + count, address);
 }
 
+bool M68kCallSet::contains_whole(uint32_t address) const {
+    return std::binary_search(addresses, addresses + count, address);
+}
+
 uint32_t (*m68k_call_known_stand_in)(const M68kCallSet& set, uint32_t address) = nullptr;
 
 bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs) {
     if (m68k_call_known_stand_in) address = m68k_call_known_stand_in(set, address);
     if (!set.contains(address)) return false;
+    M68kThunk thunk = m68k_registry_lookup(address);
+    if (!thunk) return false;
+    thunk(regs);
+    return true;
+}
+
+bool m68k_call_whole(const M68kCallSet& set, uint32_t address, M68kRegs& regs) {
+    if (m68k_call_known_stand_in) address = m68k_call_known_stand_in(set, address);
+    if (!set.contains_whole(address)) return false;
     M68kThunk thunk = m68k_registry_lookup(address);
     if (!thunk) return false;
     thunk(regs);

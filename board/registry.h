@@ -46,11 +46,16 @@ size_t m68k_registry_count();
 struct M68kCallSet {
     const uint32_t* addresses;
     size_t count;
+    // As the 68000's 24-bit address bus sees it: the high byte of the address is ignored, so a
+    // jump to 0x01xxxxxx lands where a jump to 0x00xxxxxx does.
     bool contains(uint32_t address) const;
+    // The whole 32-bit value: an address whose high byte is not 0 is in no set.
+    bool contains_whole(uint32_t address) const;
 };
 
 // A computed call: runs the routine at `address` when the address is in the call site's set
 // and a routine is registered there; otherwise runs nothing. Returns true when it ran one.
+// The high byte of the address is ignored, as the 68000's address bus ignores it.
 bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs);
 
 // The call set of a whole address list, its count taken from the list's length: for lists
@@ -59,3 +64,6 @@ template <size_t N>
 constexpr M68kCallSet m68k_call_set(const uint32_t (&addresses)[N]) {
     return {addresses, N};
 }
+// The same, for a dispatch that compares the whole long with its set: an address whose high
+// byte is not 0 runs nothing.
+bool m68k_call_whole(const M68kCallSet& set, uint32_t address, M68kRegs& regs);

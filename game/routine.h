@@ -16,6 +16,11 @@
 //   long address, 20, 20 and 28 cycles.
 // - set_low_word, set_low_byte: a register with its low word or low byte replaced, as a
 //   .w or .b move into a data register leaves it.
+// - Branch conditions after `cmp b,a` (a - b): signed lt/le/gt/ge (N xor V, with Z for le and
+//   gt), unsigned lo/ls/hi/hs (C, with Z for ls and hi), and mi/pl (the sign of a - b alone),
+//   each for byte, word and long operands: lt_w(a, b) is what blt takes after cmp.w b,a.
+// - divu(d, s, ea), mulu(a, b, ea): DIVU and MULU with their data-dependent times; `ea` is the
+//   time of the source operand's addressing (0 for a data register, 4 for an immediate word).
 #pragma once
 
 #include <cstdint>
@@ -59,6 +64,89 @@ inline void store_word(uint32_t address, uint16_t value) {
 inline void store_long(uint32_t address, uint32_t value) {
     m68k_write32(address, value);
     cycle_charge_plain(28);
+}
+
+// Branch conditions after cmp b,a, that is of a - b. The signed ones compare the two values as
+// signed numbers, which is what N xor V gives also when the subtraction overflows; mi and pl
+// test only the sign of the difference and differ from lt and ge exactly then.
+inline bool lt_b(uint32_t a, uint32_t b) { return int8_t(a) < int8_t(b); }
+inline bool lt_w(uint32_t a, uint32_t b) { return int16_t(a) < int16_t(b); }
+inline bool lt_l(uint32_t a, uint32_t b) { return int32_t(a) < int32_t(b); }
+inline bool le_b(uint32_t a, uint32_t b) { return int8_t(a) <= int8_t(b); }
+inline bool le_w(uint32_t a, uint32_t b) { return int16_t(a) <= int16_t(b); }
+inline bool le_l(uint32_t a, uint32_t b) { return int32_t(a) <= int32_t(b); }
+inline bool gt_b(uint32_t a, uint32_t b) { return int8_t(a) > int8_t(b); }
+inline bool gt_w(uint32_t a, uint32_t b) { return int16_t(a) > int16_t(b); }
+inline bool gt_l(uint32_t a, uint32_t b) { return int32_t(a) > int32_t(b); }
+inline bool ge_b(uint32_t a, uint32_t b) { return int8_t(a) >= int8_t(b); }
+inline bool ge_w(uint32_t a, uint32_t b) { return int16_t(a) >= int16_t(b); }
+inline bool ge_l(uint32_t a, uint32_t b) { return int32_t(a) >= int32_t(b); }
+inline bool lo_b(uint32_t a, uint32_t b) { return uint8_t(a) < uint8_t(b); }
+inline bool lo_w(uint32_t a, uint32_t b) { return uint16_t(a) < uint16_t(b); }
+inline bool lo_l(uint32_t a, uint32_t b) { return a < b; }
+inline bool ls_b(uint32_t a, uint32_t b) { return uint8_t(a) <= uint8_t(b); }
+inline bool ls_w(uint32_t a, uint32_t b) { return uint16_t(a) <= uint16_t(b); }
+inline bool ls_l(uint32_t a, uint32_t b) { return a <= b; }
+inline bool hi_b(uint32_t a, uint32_t b) { return uint8_t(a) > uint8_t(b); }
+inline bool hi_w(uint32_t a, uint32_t b) { return uint16_t(a) > uint16_t(b); }
+inline bool hi_l(uint32_t a, uint32_t b) { return a > b; }
+inline bool hs_b(uint32_t a, uint32_t b) { return uint8_t(a) >= uint8_t(b); }
+inline bool hs_w(uint32_t a, uint32_t b) { return uint16_t(a) >= uint16_t(b); }
+inline bool hs_l(uint32_t a, uint32_t b) { return a >= b; }
+inline bool mi_b(uint32_t a, uint32_t b) { return ((a - b) & 0x80u) != 0; }
+inline bool mi_w(uint32_t a, uint32_t b) { return ((a - b) & 0x8000u) != 0; }
+inline bool mi_l(uint32_t a, uint32_t b) { return ((a - b) & 0x80000000u) != 0; }
+inline bool pl_b(uint32_t a, uint32_t b) { return !mi_b(a, b); }
+inline bool pl_w(uint32_t a, uint32_t b) { return !mi_w(a, b); }
+inline bool pl_l(uint32_t a, uint32_t b) { return !mi_l(a, b); }
+
+// DIVU time without the source's addressing: 10 when the quotient does not fit in 16 bits;
+// otherwise 2t, where t starts at 38 and each of 15 steps of the shift-and-subtract adds 0 (a
+// one bit shifted out), 1 (the divisor fits) or 2 (it does not).
+inline uint32_t divu_cycles(uint32_t dividend, uint16_t divisor) {
+    if (divisor == 0 || dividend / divisor > 0xFFFF) return 10;
+    uint32_t t = 38;
+    uint64_t r = dividend;
+    const uint64_t shifted = uint64_t(divisor) << 16;
+    for (int i = 0; i < 15; ++i) {
+        bool out = (r & 0x80000000u) != 0;
+        r = (r << 1) & 0xFFFFFFFFu;
+        if (out) {
+            r -= shifted;
+        } else if (r >= shifted) {
+            r -= shifted;
+            t += 1;
+        } else {
+            t += 2;
+        }
+    }
+    return 2 * t;
+}
+
+// MULU time without the source's addressing: 38 plus 2 for every set bit of the source.
+inline uint32_t mulu_cycles(uint16_t source) {
+    return 38 + 2 * uint32_t(__builtin_popcount(source));
+}
+
+// DIVU <ea>,Dn: divides d by s; the quotient goes to the low word and the remainder to the high
+// word. A quotient that does not fit leaves d as it was (V set): returns false then. Charged as
+// a variable-time instruction. Callers rule out a divisor of 0 before (the 68000 traps on it);
+// one that reaches here is taken as an overflow.
+inline bool divu(uint32_t& d, uint16_t s, uint32_t ea = 0) {
+    uint32_t total = ea + divu_cycles(d, s);
+    bool fits = s != 0 && d / s <= 0xFFFF;
+    if (fits) d = (d % s) << 16 | (d / s);
+    cycle_add_extra(total - 4);
+    cycle_charge(4, 0, 0);
+    return fits;
+}
+
+// MULU <ea>,Dn: the unsigned 16 x 16 -> 32-bit product of the low words a (the destination)
+// and b (the source), charged as a variable-time instruction.
+inline uint32_t mulu(uint16_t a, uint16_t b, uint32_t ea = 0) {
+    cycle_add_extra(ea + mulu_cycles(b) - 4);
+    cycle_charge(4, 0, 0);
+    return uint32_t(a) * b;
 }
 
 inline uint32_t set_low_word(uint32_t r, uint32_t w) { return (r & 0xFFFF0000u) | (w & 0xFFFF); }

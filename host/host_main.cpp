@@ -333,6 +333,7 @@ bool shot_is_reached(const HostState& h) {
 
 // Releases what a failed start-up created and gives exit code 1.
 int abandon_start_up() {
+    recorder_stop(); // a recording begun before the failure is closed whole
     audio_output_close();
     release_board_and_window();
     return 1;
@@ -483,6 +484,15 @@ int start_up(int argc, char** argv) {
         if (!h.options.no_sound && s.sound_enabled) h.audio_open = audio_output_open(s.volume, s.latency);
     }
 
+    // The recording starts before the board reset and a practice start, so that it holds the
+    // start's sound too.
+    if (h.options.record_path) {
+        char error[160];
+        if (!start_recording(h.options.record_path, error, sizeof error))
+            fprintf(stderr, "vorlane: cannot record %s: %s\n", h.options.record_path,
+                    error[0] ? error : "error");
+    }
+
     refresh_controllers();
     board_reset_host();
     int32_t shot_asked = h.options.shot_frame;
@@ -494,12 +504,6 @@ int start_up(int argc, char** argv) {
         fprintf(stderr, "vorlane: --shot %d is never reached: --frames %d ends the run first\n",
                 int(shot_asked), int(h.options.frames_limit));
         return abandon_start_up();
-    }
-    if (h.options.record_path) {
-        char error[160];
-        if (!start_recording(h.options.record_path, error, sizeof error))
-            fprintf(stderr, "vorlane: cannot record %s: %s\n", h.options.record_path,
-                    error[0] ? error : "error");
     }
     h.measured_fps = 58.0;
     h.fps_start = h.pacing_deadline = SDL_GetPerformanceCounter();

@@ -8,45 +8,6 @@ using namespace core;
 using namespace rt;
 using text::hud_job_request;
 
-namespace {
-
-// DIVU: the dividend in d, the divisor in the low word of s. Charges the data-dependent time
-// and leaves d unchanged when the quotient overflows.
-void divu(uint32_t& d, uint16_t s) {
-    uint32_t quotient = d / s;
-    if (quotient > 0xFFFF) {
-        cycle_charge_fixed(10, 6);
-        return;
-    }
-    uint32_t t = 38;
-    uint64_t r = d;
-    uint64_t divisor = uint64_t(s) << 16;
-    for (int i = 0; i < 15; ++i) {
-        bool out = (r & 0x80000000u) != 0;
-        r = (r << 1) & 0xFFFFFFFFu;
-        if (out) {
-            r -= divisor;
-        } else if (r >= divisor) {
-            r -= divisor;
-            t += 1;
-        } else {
-            t += 2;
-        }
-    }
-    cycle_add_extra(2 * t - 4);
-    cycle_charge(4, 0, 0);
-    d = (d % s) << 16 | quotient;
-}
-
-// MULU: 38 cycles plus 2 per set bit of the source.
-uint32_t mulu(uint16_t a, uint16_t b) {
-    cycle_add_extra(2 * uint32_t(__builtin_popcount(b)) + 34);
-    cycle_charge(4, 0, 0);
-    return uint32_t(a) * b;
-}
-
-} // namespace
-
 void start_boss_gauge(uint32_t& d0, uint32_t& d1) {
     d0 &= 0xFF;
     charge(8);
@@ -60,7 +21,7 @@ void start_boss_gauge(uint32_t& d0, uint32_t& d1) {
     if (!charge_branch_byte(d0 == 0)) {
         d1 = 0x10000;
         charge(12);
-        divu(d1, uint16_t(d0));
+        divu(d1, uint16_t(d0)); // divu d0,d1
         ram_write16(boss_gauge_step, uint16_t(d1));
         charge(16);
     }
@@ -83,7 +44,7 @@ void update_boss_gauge(uint32_t& d0, uint32_t& d1, uint32_t& d2) {
     charge(16);
     d1 = ram_read16(boss_gauge_step) | (d1 & 0xFFFF0000u);
     charge(16);
-    d1 = mulu(uint16_t(d1), uint16_t(d0));
+    d1 = mulu(uint16_t(d1), uint16_t(d0)); // mulu d0,d1
     // The low word of M rotated left by 4 gives the tiles, by 3 more the eighths.
     uint16_t m = uint16_t(d1);
     charge(4);

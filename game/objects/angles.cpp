@@ -10,9 +10,6 @@ using rt::set_low_word;
 
 namespace {
 
-constexpr uint32_t divu_cycles = 140;        // DIVU, published worst case
-constexpr uint32_t divu_overflow_cycles = 10; // DIVU that finds the quotient too large
-
 // The start shared by both angle routines: d0 := |target first - origin first|, first_below.
 // Biases the second coordinates in d1 and d3.
 void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_t& d3,
@@ -94,15 +91,9 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     } else {
         uint32_t n = (d0 & 0xFFFF) << 8; // andi.l #$FFFF,d0; lsl.l #8,d0
         charge(16 + 24);
-        uint32_t q = n / d2v;
-        if (q <= 0xFFFF) {
-            d0 = (n % d2v) << 16 | q; // divu d1,d0
-            charge(divu_cycles);
-            charge_branch_byte(false); // bvs.s
-        } else {
-            d0 = n; // the quotient does not fit: d0 unchanged
-            charge(divu_overflow_cycles);
-            charge_branch_byte(true);
+        d0 = n;
+        bool fits = rt::divu(d0, d2v); // divu d1,d0 (d0 unchanged when the quotient overflows)
+        if (charge_branch_byte(!fits)) { // bvs.s
             d0 = set_low_word(d0, 0xFFFF); // move.w #$FFFF,d0
             charge(8);
         }
@@ -141,9 +132,9 @@ void angle_to_point(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& d3, uint3
 void angle_to_point_scaled(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t& d4,
                            uint32_t& d5, uint32_t& d6, uint32_t& a1, uint32_t& x) {
     first_difference(d0, d1, d2, d3, d4);
-    uint32_t scaled = (d0 * 4) & 0xFFFF; // andi.l #$FFFF,d0; add.w d0,d0; add.w d0,d0
-    d0 = (scaled % 3) << 16 | (scaled / 3); // divu #3,d0
-    charge(16 + 4 + 4 + divu_cycles);
+    d0 = (d0 * 4) & 0xFFFF; // andi.l #$FFFF,d0; add.w d0,d0; add.w d0,d0
+    charge(16 + 4 + 4);
+    rt::divu(d0, 3, 4); // divu #3,d0
     charge_bsr_w();
     direction_from_deltas(d0, d1, d3, d4, d5, d6, a1, x);
     d2 = set_low_word(d2, d0); // move.w d0,d2

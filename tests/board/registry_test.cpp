@@ -38,6 +38,34 @@ TEST(Registry, CallSitesRunOnlyTheirKnownAddresses) {
     EXPECT_EQ(calls_b, 0);
 }
 
+// A computed call ignores the high byte of its address, as the 68000's 24-bit address bus does;
+// a whole-long dispatch runs only an address that equals a member of its set.
+TEST(Registry, OnlyTheWholeLongFormRefusesAHighByte) {
+    static const uint32_t known[] = {0x010000, 0x010010};
+    M68kCallSet set{known, 2};
+    struct Case {
+        uint32_t address;
+        bool bus_form_runs;
+        bool whole_form_runs;
+    } cases[] = {
+        {0x00010000, true, true},   // plain address: both run it
+        {0x01010000, true, false},  // high byte 0x01
+        {0xFF010010, true, false},  // high byte 0xFF
+        {0x01010002, false, false}, // low bits name no member
+    };
+    for (const Case& c : cases) {
+        M68kRegs regs{};
+        EXPECT_EQ(set.contains(c.address), c.bus_form_runs) << std::hex << c.address;
+        EXPECT_EQ(set.contains_whole(c.address), c.whole_form_runs) << std::hex << c.address;
+        calls_a = calls_b = 0;
+        EXPECT_EQ(m68k_call_known(set, c.address, regs), c.bus_form_runs) << std::hex << c.address;
+        EXPECT_EQ(calls_a + calls_b, c.bus_form_runs ? 1 : 0) << std::hex << c.address;
+        calls_a = calls_b = 0;
+        EXPECT_EQ(m68k_call_whole(set, c.address, regs), c.whole_form_runs) << std::hex << c.address;
+        EXPECT_EQ(calls_a + calls_b, c.whole_form_runs ? 1 : 0) << std::hex << c.address;
+    }
+}
+
 // A stand-in for the computed calls picks the address each call runs; the set still decides.
 uint32_t stand_in_address;
 uint32_t stand_in(const M68kCallSet&, uint32_t) { return stand_in_address; }

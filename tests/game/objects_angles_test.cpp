@@ -158,4 +158,28 @@ TEST(ObjectsAngles, DirectionOfVelocityMeasuresTheOffset) {
     EXPECT_EQ(h.ram.r32(direction_target_x), 0x01058000u);
 }
 
+// The division of the ratio takes the 68000's DIVU time for its operands: with the second
+// difference 256 the quotient is the first difference, and quotients 2,561 to 3,071 take the same
+// search path (index 11), so the runs differ only by the division's time: 132, 128, 118 and 116
+// cycles for the quotients 0xA01, 0xA28, 0xAFF and 0xBFF.
+TEST(ObjectsAngles, RatioDivisionTakesTheTimeOfItsOperands) {
+    struct Case {
+        uint16_t first;
+        int64_t divu_cycles;
+    } cases[] = {{2561, 132}, {2600, 128}, {2815, 118}, {3071, 116}};
+    SyntheticRom rom = arctan_rom();
+    RoutineHarness h(rom);
+    int64_t base = 0;
+    for (const Case& c : cases) {
+        uint32_t d0 = uint16_t(100 + c.first), d1 = 100 + 256, d3 = 100, d4 = 0, d5 = 0, d6 = 0;
+        uint32_t a1 = 0, x = 0;
+        h.mark();
+        angle_to_point(d0, d1, 100, d3, d4, d5, d6, a1, x);
+        int64_t cycles = int64_t(h.cycles());
+        EXPECT_EQ(d0 & 0xFFFF, (0x10u + 255 - 11) & 0xFF) << c.first;
+        if (c.first == cases[0].first) base = cycles - c.divu_cycles;
+        EXPECT_EQ(cycles - base, c.divu_cycles) << c.first;
+    }
+}
+
 } // namespace

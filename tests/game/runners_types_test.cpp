@@ -49,6 +49,12 @@ TEST(RunnerDispatch, BareReturnsShareOneRoutineAndChargeTheReturn) {
     h.mark();
     call_object_handler(0x0012345, regs); // not in the set
     EXPECT_EQ(h.cycles(), 0u);
+    // A long whose high byte is set names no handler, though its low 24 bits name a bare return.
+    for (uint32_t high : {0x01000000u, 0x80000000u, 0xFF000000u}) {
+        h.mark();
+        call_object_handler(high | bare[0], regs);
+        EXPECT_EQ(h.cycles(), 0u) << std::hex << (high | bare[0]);
+    }
 }
 
 TEST(RunnerDispatch, DrawKeyFromYHandlerIsTheServiceWithCallAndReturn) {

@@ -36,10 +36,12 @@ void recording_handler(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0552D4 is a by-reference handler of the set; stand the recorder in for it.
+// 0x0552D4 is a by-reference handler of the set; stand the recorder in for it. The recorder
+// answers for any address whose low 24 bits are the handler's, so a dispatch that let a long
+// with its high byte set through would be seen calling it.
 constexpr uint32_t planted_handler = 0x0552D4;
 M68kThunk stand_in(uint32_t address) {
-    return address == planted_handler ? recording_handler : nullptr;
+    return (address & 0xFFFFFF) == planted_handler ? recording_handler : nullptr;
 }
 
 struct WalkTest : testing::Test {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "board/m68k.h"
@@ -100,4 +103,61 @@ TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {
     EXPECT_NE(err.find("vorlane: --shot 1 is never reached: --frames 1000 ends the run first\n"),
               std::string::npos) << err;
     EXPECT_EQ(access((tmp / "p.bmp").c_str(), F_OK), -1);
+}
+
+namespace {
+
+// Reads an AVI file's chunks: the number of video frames and of audio sample pairs.
+struct AviCounts {
+    uint32_t frames = 0;
+    uint64_t pairs = 0;
+};
+AviCounts count_avi_chunks(const std::string& path) {
+    AviCounts c;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return c;
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) bytes.insert(bytes.end(), block, block + n);
+    fclose(f);
+    auto le32 = [&](size_t i) {
+        return uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
+               uint32_t(bytes[i + 3]) << 24;
+    };
+    // The chunks of the "movi" list lie one after another; each is padded to an even size.
+    for (size_t i = 0; i + 12 <= bytes.size(); ++i) {
+        if (memcmp(&bytes[i], "movi", 4) != 0) continue;
+        for (size_t p = i + 4; p + 8 <= bytes.size();) {
+            uint32_t size = le32(p + 4);
+            if (memcmp(&bytes[p], "00dc", 4) == 0) c.frames += 1;
+            else if (memcmp(&bytes[p], "01wb", 4) == 0) c.pairs += size / 4;
+            else break;
+            p += 8 + size + (size & 1);
+        }
+        break;
+    }
+    return c;
+}
+
+} // namespace
+
+// "--record" begins before the practice start: the sound of the start's unseen frames is in
+// the recording, ahead of the pictures of the frames played after it.
+TEST_F(Practice, TheRecordingHoldsTheStartsSound) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string roms = replay_test::rom_folder();
+    ASSERT_FALSE(roms.empty());
+    board_runtime.reset_entry_override = practice_entry;
+    std::string avi = tmp / "r.avi";
+    // The start of stage 1 takes 1,102 frames; three more are played and recorded.
+    int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "x.ini",
+                                         "--practice", "1", "--frames", "1105", "--record", avi, roms});
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(host.host_frame_counter, 1105u);
+    AviCounts c = count_avi_chunks(avi);
+    EXPECT_EQ(c.frames, 3u);
+    // 55,937 pairs a second at 58 frames a second: about 964 pairs a frame, for all 1,105.
+    EXPECT_GT(c.pairs, uint64_t(1100) * 950) << c.pairs;
+    EXPECT_LT(c.pairs, uint64_t(1106) * 970) << c.pairs;
 }

@@ -147,7 +147,8 @@ void count_lifetime(uint32_t a0, bool rest_only) {
     if (!count_below_zero(a0, lifetime)) return;
     bool may_expire;
     if (rest_only) {
-        may_expire = int8_t(object_read8(a0, phase) - 12) >= 0; // cmpi.b #12,$11(a0); blt.s
+        // The phase byte less 12 is not negative: the sign of the byte difference decides.
+        may_expire = rt::pl_b(object_read8(a0, phase), 12);
     } else {
         may_expire = object_read16(a0, slot::handler_id) != turned_weapon_id; // cmpi.w #436,(a0)
     }

@@ -45,10 +45,10 @@ inline bool ram_count_below_zero(uint32_t address) {
 
 // subq.w #1,field(a0); bgt.s: true when the result is 0 or less (a countdown to zero).
 inline bool count_to_zero(uint32_t a, uint32_t field) {
-    uint16_t v = uint16_t(object_read16(a, field) - 1);
-    object_write16(a, field, v);
+    uint16_t old = object_read16(a, field);
+    object_write16(a, field, uint16_t(old - 1));
     rt::charge(16);
-    return !charge_branch_byte(int16_t(v) > 0);
+    return !charge_branch_byte(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
 }
 
 // movea.l abs.l,a1: a slot address kept in the block.

@@ -123,8 +123,8 @@ void break_up(uint32_t a0, const Twin& t) {
         spawn(a0, t.final_b);
         return cycle_charge_return();
     }
-    int dx = 24 * n;
-    charge(4 + 38); // move.w d0,d1; mulu #24,d1
+    charge(4);                                // move.w d0,d1
+    int dx = int(rt::mulu(uint16_t(n), 24, 4)); // mulu #24,d1
     if (debris(a0, 0x2730, dx)) debris(a0, t.second_debris, -dx);
     cycle_charge_return();
 }

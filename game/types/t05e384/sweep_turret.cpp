@@ -41,22 +41,33 @@ void sweep_turret_set_sprite(uint32_t a0) {
     cycle_charge_return();
 }
 
-// btst #n,active_players_mask: true when the player's bit is set.
-bool player_on_field(uint8_t bit) {
+// btst #n,active_players_mask; rts: Z set (z = 1) when the player's bit is clear.
+void test_player_bit(uint8_t bit, uint32_t& z) {
     charge(20);
-    bool on = (ram_read8(players::active_players_mask) >> bit) & 1;
+    z = ((ram_read8(players::active_players_mask) >> bit) & 1) ? 0 : 1;
     cycle_charge_return();
-    return on;
 }
 
-// The test that the ROM names for player i, through its call set: true for an active player.
+void sweep_turret_test_player_1(uint32_t& z) { test_player_bit(0, z); } // 0x05FD9C
+void sweep_turret_test_player_2(uint32_t& z) { test_player_bit(1, z); } // 0x05FDB0
+void sweep_turret_test_player_3(uint32_t& z) { test_player_bit(2, z); } // 0x05FDC4
+
+// The test that the ROM names for player i, called through jsr (a1): true for an active
+// player. The call selects over the three test routines; as on the 68000's address bus, the
+// high byte of the address read is ignored, and an address outside the three calls nothing.
 bool test_player(uint32_t a0, uint8_t i) {
     uint32_t routine = data32(player_tests + 4u * i);
     charge(4 + 12 + 4 + 4 + 12 + 18); // moveq; move.b $3E(a0); add.w twice; lea; movea.l
     cycle_charge_fixed(16, 12);       // jsr (a1)
     (void)a0;
     if (!test_set.contains(routine)) return false;
-    return player_on_field(uint8_t((routine - 0x05FD9C) / 0x14));
+    uint32_t z = 1;
+    switch (routine & 0xFFFFFF) {
+    case 0x05FD9C: sweep_turret_test_player_1(z); break;
+    case 0x05FDB0: sweep_turret_test_player_2(z); break;
+    case 0x05FDC4: sweep_turret_test_player_3(z); break;
+    }
+    return z == 0;
 }
 
 void pause_for(uint32_t a0, uint8_t length) {
@@ -249,9 +260,12 @@ T5E_STATE(0x05FB0A, t5e::sweep_turret_turn_and_fire);
 T5E_STATE(0x05FBD6, t5e::sweep_turret_pause_1);
 T5E_STATE(0x05FC36, t5e::sweep_turret_pause_by_players);
 T5E_STATE(0x05FC86, t5e::sweep_turret_wait_then_step_1);
-M68K_ROUTINE(0x05FD9C, [](M68kRegs&) { t5e::player_on_field(0); }, "sweep_turret_test_player_1");
-M68K_ROUTINE(0x05FDB0, [](M68kRegs&) { t5e::player_on_field(1); }, "sweep_turret_test_player_2");
-M68K_ROUTINE(0x05FDC4, [](M68kRegs&) { t5e::player_on_field(2); }, "sweep_turret_test_player_3");
+M68K_ROUTINE(0x05FD9C, [](M68kRegs&) { uint32_t z; t5e::sweep_turret_test_player_1(z); },
+             "sweep_turret_test_player_1");
+M68K_ROUTINE(0x05FDB0, [](M68kRegs&) { uint32_t z; t5e::sweep_turret_test_player_2(z); },
+             "sweep_turret_test_player_2");
+M68K_ROUTINE(0x05FDC4, [](M68kRegs&) { uint32_t z; t5e::sweep_turret_test_player_3(z); },
+             "sweep_turret_test_player_3");
 
 void object_05F96A_update(uint32_t& a0) { // 0x05F96A
     using namespace t5e;

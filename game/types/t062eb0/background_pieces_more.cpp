@@ -111,8 +111,8 @@ void break_up_065EA8(M68kRegs& r) {
         report_done();
         return done();
     }
-    uint16_t dx = uint16_t(24 * step);
-    charge(4 + 38); // move.w d0,d1; mulu.w #24,d1
+    charge(4);                                   // move.w d0,d1
+    uint16_t dx = uint16_t(rt::mulu(step, 24, 4)); // mulu.w #24,d1
     for (int side = 0; side < 2; ++side) {
         if (!spawn(r, debris)) return done();
         uint32_t c = r.a[1];

@@ -121,7 +121,7 @@ void cycle_code_and_key(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8);
-    if (!charge_branch_byte(int16_t(code - past_code) < 0)) put16(a0, slot::sprite_code, first_code);
+    if (!charge_branch_byte(rt::lt_w(code, past_code))) put16(a0, slot::sprite_code, first_code);
     key_clear(r, a0);
     done();
 }

@@ -32,7 +32,7 @@ bool count_down(uint32_t a0, uint32_t field, uint16_t reload) {
 // cmpi.w #n,field(a); blt.s: true when the word has reached n (signed).
 bool reaches(uint32_t a, uint32_t field, int16_t n) {
     charge(12 + 8);
-    return !charge_branch_byte(int16_t(object_read16(a, field) - n) < 0);
+    return !charge_branch_byte(rt::lt_w(object_read16(a, field), uint16_t(n)));
 }
 
 // object_075054_setup_075072.

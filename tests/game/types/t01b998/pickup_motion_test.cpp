@@ -221,4 +221,31 @@ TEST(PickupMotion, UnknownPhaseRoutineRunsNothingButTheStepsStillRun) {
     EXPECT_EQ(t.h.ram.r16(pool_first + lifetime), 0xFFFF);
 }
 
+// The rest-only lifetime step blinks and frees only while the phase byte less 12 is not negative:
+// the sign of the byte difference decides, so the bytes 0x80 to 0x8B, whose difference from 12 has
+// its sign bit clear, count as well, and 0x8C and up do not.
+TEST(PickupMotion, RestOnlyLifetimeTestsTheSignOfThePhaseLessTwelve) {
+    struct Case {
+        uint8_t phase;
+        bool counts; // blinks at lifetime -1 and is freed at -25
+    } cases[] = {{0, false},   {4, false},    {8, false},    {12, true},   {16, true},
+                 {0x7C, true}, {0x80, true},  {0x8B, true},  {0x8C, false}, {0xFC, false}};
+    for (const Case& c : cases) {
+        for (uint16_t start : {uint16_t(0), uint16_t(0xFFE8)}) {
+            PickupRom rom;
+            for (uint32_t k = 0; k < 6; ++k) rom.phases(k, 0, 0, 0, 0);
+            PickupTest t(rom);
+            put_item(item, time_id, 100, 500, c.phase);
+            t.h.ram.w16(item + lifetime, start);
+            t.frame();
+            int phase = c.phase;
+            EXPECT_EQ(t.h.ram.r16(item + lifetime), uint16_t(start - 1)) << phase;
+            EXPECT_EQ((t.h.ram.r8(item + 0x10) & 0x20) != 0, c.counts) << phase << " from " << start;
+            bool freed = c.counts && start == 0xFFE8;
+            EXPECT_EQ(t.h.ram.r16(item + slot::handler_id), freed ? 0 : time_id)
+                << phase << " from " << start;
+        }
+    }
+}
+
 } // namespace

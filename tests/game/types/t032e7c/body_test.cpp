@@ -384,4 +384,32 @@ TEST_F(LayerBossTest, WaitCentreActsAtTheCentreAndSweepsPreferTheTimeOut) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 48);
 }
 
+// After the centre, +0x4E counts down to zero: a count of N starts the parts in the N-th frame,
+// when the count less one is 0 or less as a signed word. A count of 0x8000 less one is 0x7FFF,
+// which is above 0: that count runs down through the whole positive range first.
+TEST_F(LayerBossTest, PartsStartWhenTheEntranceCountReachesZero) {
+    struct Case {
+        uint16_t count;
+        int acting_frame;
+    } cases[] = {{32, 32}, {2, 2}, {1, 1}, {0, 1}, {0xFFFF, 1}, {0x8001, 1}, {0x8000, 0x8000}};
+    for (const Case& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(own + slot::state, 24); // start_parts
+        h.ram.w16(own + 0x4E, c.count);
+        h.ram.w16(layer_boss_pattern_timer, 0);
+        for (uint32_t p : {parts[1], parts[5], parts[6]}) h.ram.w16(p + slot::state, 0);
+        for (int frame = 1; frame <= c.acting_frame; ++frame) {
+            run<layer_boss_update>(own);
+            bool acted = frame == c.acting_frame;
+            ASSERT_EQ(h.ram.r16(own + slot::state), acted ? 28 : 24) << c.count << " frame " << frame;
+            ASSERT_EQ(h.ram.r16(own + 0x4E), uint16_t(c.count - frame)) << c.count;
+            for (uint32_t p : {parts[1], parts[5], parts[6]})
+                ASSERT_EQ(h.ram.r16(p + slot::state), acted ? 12 : 0) << c.count << " frame " << frame;
+            ASSERT_EQ(h.ram.r16(layer_boss_pattern_timer), acted ? 640 : 0) << c.count;
+        }
+    }
+}
+
 } // namespace

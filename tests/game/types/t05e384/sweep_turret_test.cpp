@@ -103,6 +103,36 @@ TEST_F(SweepTurretTest, APlayerAtFacingFourToTwelveIsFound) {
     }
 }
 
+// The first player's test is whichever routine the ROM names for it; the other two name none.
+TEST_F(SweepTurretTest, EachPlayerIsTestedByTheRoutineTheTableNames) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask;
+        bool found;
+    } cases[] = {
+        {0x05FD9C, 0x01, true},    // bit 0
+        {0x05FD9C, 0x06, false},
+        {0x05FDB0, 0x02, true},    // bit 1
+        {0x05FDB0, 0x05, false},
+        {0x05FDC4, 0x04, true},    // bit 2
+        {0x05FDC4, 0x03, false},
+        {0x0105FDB0, 0x02, true},  // the address bus ignores the high byte
+        {0x0105FDB0, 0x05, false},
+        {0x05FDA0, 0x07, false},   // no test routine there: nothing is tested
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = turret_rom({look_out}, {turn});
+        rom.put32(0x05FD84, c.routine).put32(0x05FD88, 0x05FDA0).put32(0x05FD8C, 0x05FDA0);
+        RoutineHarness h(rom);
+        set_up(h.ram);
+        h.ram.w8(players::active_players_mask, c.mask);
+        h.ram.w8(own + 0x3E, 0);
+        update();
+        EXPECT_EQ(h.ram.r32(own + slot::link), c.found ? aims[0] : 0) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.found ? 2 : 1) << std::hex << c.routine;
+    }
+}
+
 TEST_F(SweepTurretTest, TheLookOutStartsAfterThePlayerLastTested) {
     struct Case {
         uint8_t mask, next;

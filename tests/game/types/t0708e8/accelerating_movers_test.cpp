@@ -205,4 +205,26 @@ TEST(AcceleratingMover, CyclesItsSpriteCode480To489) {
     }
 }
 
+// The compare is signed: over every code, the count drops to 480 exactly when the counted-up
+// code is 490 to 32,767; a code that reads as negative (0x8000 or above) counts on.
+TEST(AcceleratingMover, TheLoopTestComparesSignedWords) {
+    FamilyRom rom;
+    FamilyTest t(rom);
+    uint32_t reset = 0, wrong = 0;
+    for (uint32_t start = 0; start < 0x10000; ++start) {
+        put_object(object, 0);
+        t.h.ram.w16(object + slot::sprite_code, uint16_t(start));
+        object_0753B6_update(object);
+        uint16_t next = uint16_t(start + 1);
+        bool drops = next >= 490 && next <= 0x7FFF;
+        uint16_t want = drops ? 480 : next;
+        if (drops) ++reset;
+        if (t.h.ram.r16(object + slot::sprite_code) != want && wrong++ < 5)
+            ADD_FAILURE() << "code " << start << " became " << t.h.ram.r16(object + slot::sprite_code)
+                          << ", not " << want;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(reset, 0x7FFFu - 490 + 1);
+}
+
 } // namespace

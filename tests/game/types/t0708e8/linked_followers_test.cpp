@@ -65,6 +65,22 @@ TEST(CountingFollower, CountsItsSpriteUpTo4584AndDownTo4581ThenEnds) {
     }
 }
 
+// The top of the count is a signed compare: a code that reads as negative has not reached
+// 4584, though its difference from 4584 overflows to a positive word.
+TEST(CountingFollower, ANegativeCodeHasNotReachedTheTop) {
+    FamilyRom rom;
+    rom.table(0x075048, {0x075072, 0x075080, 0x0750A0});
+    FamilyTest t(rom);
+    put_object(object, 0, 0, 50);
+    t.h.ram.w16(object + slot::sprite_code, 0x7FFF);
+    t.h.ram.w32(object + 0x4C, leader);
+    for (int call = 1; call <= 9; ++call) {
+        put_leader(0x01000000);
+        object_075054_update(object);
+    }
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x8001); // two steps up
+}
+
 // Lists k = 0, 4, 8, 12, 16 hold the codes 0x100 k + i.
 uint16_t code(uint32_t list, uint32_t i) { return uint16_t(0x100 * list + i); }
 
