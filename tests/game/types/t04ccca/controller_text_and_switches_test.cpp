@@ -81,24 +81,24 @@ TEST_F(ControllerTextAndSwitchTest, EachOneShotAnimationPlaysItsListOnceAndItsSo
             if (h.ram.r16(own) == 0) break;
             shown.push_back(h.ram.r16(own + slot::sprite_code));
         }
-        // Each code stays frame time + 1 runs; the slot frees itself when the list starts over,
-        // not before its first two codes have had their time.
-        std::vector<uint16_t> expected;
-        for (uint16_t code : {0x0500, 0x0501})
-            for (int k = 0; k <= c.frame_time; ++k) expected.push_back(code);
-        ASSERT_GE(shown.size(), expected.size());
-        shown.resize(expected.size());
+        // A run counts the frame timer down twice: with frame time 0 the run shows one code and
+        // takes the next as its flash code, so the list of three starts over on run 2; with frame
+        // time 3 a code stays two runs and the list starts over on run 7.
+        std::vector<uint16_t> expected =
+            c.frame_time == 0 ? std::vector<uint16_t>{0x0500}
+                              : std::vector<uint16_t>{0x0500, 0x0500, 0x0501, 0x0501, 0x0502, 0x0502};
         EXPECT_EQ(shown, expected);
-        EXPECT_LT(calls, 40);
+        EXPECT_EQ(calls, c.frame_time == 0 ? 2 : 7);
         EXPECT_EQ(h.ram.r16(own), 0);
         EXPECT_EQ(family_test::sounds(), c.sound ? std::vector<uint8_t>{0x4E} : std::vector<uint8_t>{});
         EXPECT_EQ(h.ram.r16(own + 0x30), c.sound ? 0xFFFF : c.start_word);
     }
 }
 
-// Group words of the switch bits: bit n even names lo group 0x10 + n, odd the hi group
-// 0x120 + n (a word of 0x100 or more goes through the hi window).
-uint16_t switch_group(uint32_t n) { return uint16_t(n % 2 == 0 ? 0x10 + n : 0x120 + n); }
+// Group words of the switch bits: bit n even names lo group 0x40 + 2n, odd the hi group
+// 0x100 + 4(n - 1) (a word of 0x100 or more goes through the hi window). A lo group fills three
+// colours of its window and a hi group five, so these never overlap.
+uint16_t switch_group(uint32_t n) { return uint16_t(n % 2 == 0 ? 0x40 + 2 * n : 0x100 + 4 * (n - 1)); }
 void put_switch_groups(SyntheticRom& rom) {
     for (uint32_t n = 0; n < 32; ++n) rom.put16(colour_switch_groups + 2 * n, switch_group(n));
 }
