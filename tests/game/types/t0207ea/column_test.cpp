@@ -87,7 +87,7 @@ TEST(MultipartColumn, TheBaseWaitsForTheSignalAndRisesOrLeavesWhenTheAttackEnds)
             EXPECT_EQ(t.h.ram.r8(base_slot + 0x36), 1);
         }
         std::vector<uint32_t> heads = in_state(36);
-        EXPECT_EQ(heads.size(), c.grows ? 1u : 0u);
+        ASSERT_EQ(heads.size(), c.grows ? 1u : 0u);
         EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), c.grows ? 0x398 : 0);
         if (!c.grows) {
             EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F), 0);
