@@ -74,7 +74,7 @@ void flight_contact(uint32_t a0) {
     if (!count_wrapped8(a0, contact_guard)) return cycle_charge_return();
     put8(a0, contact_guard, 0);
     if (!probe_contact(a0)) return cycle_charge_return();
-    rebuild_velocity(a0);
+    turn_off_wall(a0);
     put8(a0, hit_guard, 0);
     put8(a0, contact_guard, 7);
     set_step(a0, velocity(rounded_heading(a0), 0x60));

@@ -45,6 +45,16 @@ inline bool probe_contact(uint32_t a0) {
 }
 
 
+// jsr heading_from_velocity on a wall contact: the heading turns through the rebound table of
+// the terrain met, and the enemy keeps the velocity it had (the rebound's own velocity from the
+// new heading is put back at once).
+inline void turn_off_wall(uint32_t a0) {
+    uint32_t vx = object_read32(a0, slot::vel_x), vy = object_read32(a0, slot::vel_y);
+    rebuild_velocity(a0);
+    object_write32(a0, slot::vel_x, vx);
+    object_write32(a0, slot::vel_y, vy);
+}
+
 // g := (heading + 0x10) & 0xF8.
 inline uint8_t rounded_heading(uint32_t a0) {
     charge(12 + 8 + 8);

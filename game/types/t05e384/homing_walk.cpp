@@ -41,7 +41,7 @@ void seeker_move_step(uint32_t a0) {
         put8(a0, contact_guard, 0);
         if (probe_contact(a0)) {
             put8(a0, contact_guard, 7);
-            rebuild_velocity(a0);
+            turn_off_wall(a0);
             uint32_t vx = object_read32(a0, slot::vel_x), vy = object_read32(a0, slot::vel_y);
             object_write32(a0, slot::vel_x, vx + vx + vx);
             object_write32(a0, slot::vel_y, vy + vy + vy);

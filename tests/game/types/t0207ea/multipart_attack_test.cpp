@@ -289,4 +289,169 @@ TEST(MultipartParts, TheStrikerHitsTheFirstDrawnHitCheckedObjectOfGroupSixWhileA
     EXPECT_EQ(t.h.ram.r32(part + slot::hit_partner), 0u);
 }
 
+// --- the spin attack -------------------------------------------------------------------------
+
+constexpr uint32_t launch_direction = 0x42, script_index = 0x43;
+constexpr uint32_t spin_script = 0x02046E;
+constexpr uint32_t multipart_flags = 0xFF299A, trail = 0xFF299C;
+constexpr uint32_t active_players_mask = 0xFEC5A8;
+
+// Speed tables whose entries tell their index: X of direction d is entry ((d + 2) & 0xFC) / 4,
+// Y the entry 16 further on, at speed bytes of high nibble 6.
+uint32_t speed_entry(uint32_t i) { return 0x00010000u + 0x100u * i; }
+void put_speeds(SyntheticRom& rom) {
+    for (uint32_t k = 0; k < 16; ++k) rom.put32(services::speed_table_pointers + 4 * k, 0x0A6000);
+    for (uint32_t i = 0; i < 80; ++i) rom.put32(0x0A6000 + 4 * i, speed_entry(i));
+}
+
+TEST(MultipartSpin, TheSpinUpStepsByItsScriptThenFillsTheTrailAndLaunches) {
+    struct Case {
+        uint8_t first;       // the script's first byte (0: it ends at once)
+        int launch_call;     // the call that launches
+        uint16_t launch_code; // the frame shown at the launch
+    } cases[] = {{3, 5, 724}, {0, 1, 723}};
+    for (const Case& c : cases) {
+        AttackRom r;
+        put_speeds(r.rom);
+        r.rom.put8(spin_script, c.first).put8(spin_script + 1, 0);
+        FamilyTest t(r);
+        put_body(t.h.ram, 84, 8);
+        t.h.ram.w16(body + slot::sprite_code, 723);
+        t.h.ram.w8(body + launch_direction, 0x40);
+        t.h.ram.w16(body + slot::step_xy, 0x1234);
+        t.h.ram.w8(multipart_flags, 0);
+        int launched = 0;
+        for (int call = 1; call <= 10 && launched == 0; ++call) {
+            t.frame();
+            if (t.h.ram.r16(body + body_state) != 84) launched = call;
+            if (call == 1 && c.first != 0) {
+                EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), 724);
+                EXPECT_EQ(t.h.ram.r8(body + part_signals) & 1, 1);
+                EXPECT_EQ(t.h.ram.r8(body + script_index), 1);
+                EXPECT_EQ(t.h.ram.r16(body + step_timer), 3);
+            }
+        }
+        SCOPED_TRACE(int(c.first));
+        EXPECT_EQ(launched, c.launch_call);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), 88);
+        EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), c.launch_code);
+        EXPECT_EQ(t.h.ram.r8(multipart_flags) & 0x0A, 0x0A); // trail recorded, launched
+        EXPECT_EQ(t.h.ram.r8(body + script_index), 0);
+        EXPECT_EQ(t.h.ram.r16(body + step_timer), 2);
+        EXPECT_EQ(t.h.ram.r16(body + slot::step_xy), 0);
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_x), speed_entry(0x10)); // direction 0x40, speed 0x68
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_y), speed_entry(0x20));
+        for (uint32_t k = 0; k < 16; ++k) {
+            EXPECT_EQ(t.h.ram.r16(trail + 6 * k), 500) << k;
+            EXPECT_EQ(t.h.ram.r16(trail + 6 * k + 2), 0x600) << k;
+            EXPECT_EQ(t.h.ram.r16(trail + 6 * k + 4), c.launch_code) << k;
+        }
+    }
+}
+
+TEST(MultipartSpin, TheAimSwoopLeavesOnFrame727) {
+    struct Case {
+        uint16_t code_before, timer;
+        uint16_t code_after, state_after, timer_after;
+    } cases[] = {
+        {726, 0, 727, 96, 2},   // the frame that starts the swoop
+        {724, 0, 725, 92, 4},   // spins on
+        {728, 0, 725, 92, 4},   // 728 wraps to 725
+        {726, 3, 726, 92, 2},   // the timer has not fired
+    };
+    for (const Case& c : cases) {
+        AttackRom r;
+        put_speeds(r.rom);
+        FamilyTest t(r);
+        put_body(t.h.ram, 92, 8);
+        t.h.ram.w16(body + slot::sprite_code, c.code_before);
+        t.h.ram.w16(body + step_timer, c.timer);
+        t.frame();
+        SCOPED_TRACE(c.code_before * 16 + c.timer);
+        EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), c.code_after);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), c.state_after);
+        EXPECT_EQ(t.h.ram.r16(body + step_timer), c.timer_after);
+    }
+}
+
+TEST(MultipartSpin, TheSwoopStopsAtTheBandBottomAndSpinsBackwardOnTheWay) {
+    struct Case {
+        uint16_t x, y, code_before;
+        uint16_t state_after, x_after, code_after;
+        bool stopped;
+    } cases[] = {
+        {500, 1688, 726, 100, 500, 726, true},  // the bottom: no frame step
+        {500, 1687, 725, 96, 500, 728, false},  // backward, 725 to 728
+        {620, 1687, 727, 96, 580, 726, false},  // held at the band's right end
+        {400, 1687, 723, 96, 444, 728, false},  // a frame below 725 wraps to 728
+    };
+    for (const Case& c : cases) {
+        AttackRom r;
+        FamilyTest t(r);
+        put_body(t.h.ram, 96, 8);
+        t.h.ram.w16(body + slot::x, c.x);
+        t.h.ram.w16(body + slot::y, c.y);
+        t.h.ram.w16(body + slot::sprite_code, c.code_before);
+        t.h.ram.w32(body + slot::vel_x, 0x00012345);
+        t.h.ram.w32(body + slot::vel_y, 0x00023456);
+        t.h.ram.w16(body + step_timer, 0);
+        t.frame();
+        SCOPED_TRACE(c.x * 0x10000 + c.y);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), c.state_after);
+        EXPECT_EQ(t.h.ram.r16(body + slot::x), c.x_after);
+        EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), c.code_after);
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_y), c.stopped ? 0u : 0x00023456u);
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_x), c.stopped || c.x_after != c.x ? 0u : 0x00012345u);
+        EXPECT_EQ(t.h.ram.r16(body + step_timer), c.stopped ? 0 : 4);
+    }
+}
+
+TEST(MultipartSpin, AfterTheSwoopALowActivePlayerBringsALaunchElseTheDrop) {
+    struct Case {
+        uint8_t mask;
+        uint16_t y1, y3;
+        bool launch;
+    } cases[] = {
+        {0x01, 1664, 0, true},    // player 1 low
+        {0x01, 1663, 0, false},   // just above
+        {0x04, 1700, 1664, true}, // player 3 low, player 1 not active
+        {0x04, 1700, 1600, false},
+        {0x00, 1700, 1700, false}, // no active player
+    };
+    for (const Case& c : cases) {
+        AttackRom r;
+        put_speeds(r.rom);
+        FamilyTest t(r);
+        put_body(t.h.ram, 100, 8);
+        t.h.ram.w16(body + slot::sprite_code, 726);
+        t.h.ram.w8(body + script_index, 5);
+        t.h.ram.w16(body + path_select, 0x1234);
+        t.h.ram.w8(multipart_flags, 0x08);
+        t.h.ram.w8(active_players_mask, c.mask);
+        const uint32_t players[3] = {0xFEC620, 0xFEC680, 0xFEC6E0};
+        for (uint32_t p : players) {
+            t.h.ram.w16(p + slot::handler_id, 0x0004);
+            t.h.ram.w16(p + slot::x, 520);
+        }
+        t.h.ram.w16(players[0] + slot::y, c.y1);
+        t.h.ram.w16(players[1] + slot::y, 1700); // player 2 never active here
+        t.h.ram.w16(players[2] + slot::y, c.y3);
+        t.frame();
+        SCOPED_TRACE(int(c.mask) * 0x10000 + c.y1);
+        EXPECT_EQ(t.h.ram.r8(body + script_index), 0);
+        EXPECT_EQ(t.h.ram.r8(body + part_signals) & 1, 1);
+        if (c.launch) {
+            EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), 723);
+            EXPECT_EQ(t.h.ram.r16(body + body_state), 88);
+            EXPECT_EQ(t.h.ram.r16(body + step_timer), 2);
+            EXPECT_EQ(t.h.ram.r8(multipart_flags) & 0x0A, 0x0A); // the trail stays on
+        } else {
+            EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), 3517);
+            EXPECT_EQ(t.h.ram.r16(body + body_state), 60);
+            EXPECT_EQ(t.h.ram.r16(body + step_timer), 16);
+            EXPECT_EQ(t.h.ram.r8(multipart_flags) & 0x09, 0x01);
+        }
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The enemy generator: the handler's dispatch and its own states, the placement generator,
 // the group and pair spawners, the small child states and the colour and clearing states.
+#include <iterator>
 #include <vector>
 
 #include "tests/game/types/t02b092/fixture.h"
@@ -725,6 +726,146 @@ TEST(EnemyGeneratorClearing, LampSetUpAndChannelPhases) {
     EXPECT_EQ(steps[0], 3);
     EXPECT_EQ(steps[1], 5);
     EXPECT_EQ(h.ram.r16(own + 0x32), 4); // five steps through four lists: back at the second
+}
+
+// --- every colour-step member ----------------------------------------------------------------
+
+enum class Step { cycle, once, advance, five };
+
+struct ColourMember {
+    uint32_t routine;
+    Step variant;
+    bool hi;
+    uint32_t table;
+    uint32_t lists;
+    uint16_t next_state;
+};
+
+// All 23 members of the counted colour step with their variant, loader, list table, number of
+// lists and the state the advance members write.
+const ColourMember colour_members[] = {
+    {0x02C6EE, Step::cycle, false, 0x02C77C, 4, 0},    {0x02C71E, Step::cycle, false, 0x02C7D2, 4, 0},
+    {0x02C74E, Step::once, false, 0x02C77C, 4, 0},     {0x02C7A4, Step::once, false, 0x02C7D2, 4, 0},
+    {0x02C7FA, Step::cycle, true, 0x02C82A, 5, 0},     {0x02C85C, Step::cycle, true, 0x02C88C, 4, 0},
+    {0x02C930, Step::advance, false, 0x02C968, 8, 0x94}, {0x02C9A8, Step::cycle, false, 0x02C9D8, 6, 0},
+    {0x02CA8C, Step::advance, false, 0x02CAC4, 8, 0xA4}, {0x02CB14, Step::cycle, false, 0x02CB44, 6, 0},
+    {0x02CC0C, Step::advance, false, 0x02CC44, 8, 0xB4}, {0x02CC84, Step::cycle, false, 0x02CCB4, 6, 0},
+    {0x02D138, Step::cycle, true, 0x02D168, 5, 0},     {0x02D196, Step::cycle, true, 0x02D1C6, 5, 0},
+    {0x02D1F4, Step::cycle, true, 0x02D224, 4, 0},     {0x02D248, Step::cycle, true, 0x02D278, 4, 0},
+    {0x02D29C, Step::cycle, true, 0x02D2CC, 5, 0},     {0x02D2FA, Step::cycle, false, 0x02D3E4, 5, 0},
+    {0x02D32A, Step::cycle, false, 0x02D388, 5, 0},    {0x02D35A, Step::once, false, 0x02D388, 5, 0},
+    {0x02D3B6, Step::once, false, 0x02D3E4, 5, 0},     {0x02DA3C, Step::cycle, true, 0x02DA6C, 43, 0},
+    {0x02DE38, Step::five, false, 0x02DEB0, 4, 0},
+};
+
+// A list table of n lists, list k holding the one group word of group k + 1 in mode 1 (its
+// colour the long k + 2): within the 128 groups of a window for every table here.
+constexpr uint32_t member_lists = 0x78000;
+void put_member_lists(SyntheticRom& rom, uint32_t table, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) {
+        rom.put32(table + 4 * k, member_lists + 4 * k);
+        rom.put16(member_lists + 4 * k, uint16_t(0x4000 | (k + 1))).put16(member_lists + 4 * k + 2, 0);
+    }
+}
+
+// List k of a planted table shows group k + 1 in the window of the member's loader and leaves
+// the same group of the other window alone.
+void expect_list_shown(const ColourMember& m, uint32_t k, int update) {
+    uint32_t g = k + 1;
+    EXPECT_EQ(m.hi ? hi_colour(g) : lo_colour(g), g + 1) << std::hex << m.routine << " " << update;
+    EXPECT_EQ(m.hi ? lo_colour(g) : hi_colour(g), 0u) << std::hex << m.routine << " " << update;
+}
+
+TEST(EnemyGeneratorColours, EveryMemberStepsItsOwnTableWithItsLoaderToItsBound) {
+    ASSERT_EQ(std::size(colour_members), 23u);
+    for (const ColourMember& m : colour_members) {
+        SyntheticRom rom = generator_rom({{0, m.routine}});
+        put_palette(rom);
+        put_member_lists(rom, m.table, m.variant == Step::five ? 20 : m.lists);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0);
+        if (m.variant == Step::advance) {
+            // Every visit steps and leaves; the list changes every fourth visit, 32 visits a round.
+            for (uint32_t visit = 0; visit < 33; ++visit) {
+                clear_palette();
+                h.ram.w16(own + slot::state, 0);
+                run_generator(own);
+                expect_list_shown(m, (visit % 32) / 4, int(visit));
+                EXPECT_EQ(h.ram.r16(own + slot::state), m.next_state) << std::hex << m.routine;
+                EXPECT_EQ(h.ram.r16(own + 0x36), 0) << std::hex << m.routine;
+                EXPECT_EQ(h.ram.r16(own + 0x30), (visit + 1) % 32) << std::hex << m.routine;
+            }
+            continue;
+        }
+        // A step on every odd update; the once members free on the update of their last list,
+        // the others start again from the first list.
+        uint32_t last = m.variant == Step::once ? 2 * m.lists - 1 : 2 * m.lists + 1;
+        for (uint32_t update = 1; update <= last; ++update) {
+            ASSERT_EQ(h.ram.r16(own), gen_type) << std::hex << m.routine << " " << update;
+            clear_palette();
+            run_generator(own);
+            uint32_t k = ((update - 1) / 2) % m.lists;
+            if (update % 2 == 0) {
+                EXPECT_EQ(m.hi ? hi_colour(k + 1) : lo_colour(k + 1), 0u)
+                    << std::hex << m.routine << " " << update;
+                continue;
+            }
+            if (m.variant == Step::five)
+                for (uint32_t j = 0; j < 5; ++j) expect_list_shown(m, k + 4 * j, int(update));
+            else expect_list_shown(m, k, int(update));
+        }
+        if (m.variant == Step::once) {
+            EXPECT_EQ(h.ram.r16(own), 0) << std::hex << m.routine;
+        } else {
+            EXPECT_EQ(h.ram.r16(own), gen_type) << std::hex << m.routine;
+            EXPECT_EQ(h.ram.r16(own + 0x30), 4) << std::hex << m.routine; // back past the first
+            EXPECT_EQ(h.ram.r16(own + slot::state), 0) << std::hex << m.routine;
+        }
+    }
+}
+
+// --- palette blinks and one-shot lists -------------------------------------------------------
+
+TEST(EnemyGenerator, EveryPaletteBlinkSetUpWritesItsCountStateAndGroup) {
+    struct Case {
+        uint32_t routine;
+        uint16_t state, group;
+    } cases[] = {{0x02D47E, 0x2C, 0x34},  {0x02D492, 0x2C, 0x3A},  {0x02D4A6, 0x2C, 0x51},
+                 {0x02D4BA, 0x2C, 0x61},  {0x02D4CE, 0x30, 0xA0},  {0x02D4E2, 0x30, 0xA5},
+                 {0x02D4F6, 0x30, 0xE5},  {0x02D50A, 0x30, 0xEA},  {0x02D51E, 0x30, 0x120},
+                 {0x02D532, 0x30, 0x125}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom({{0, c.routine}});
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0);
+        run_generator(own);
+        EXPECT_EQ(h.ram.r16(own + 0x36), 16) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + 0x32), c.group) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own), gen_type) << std::hex << c.routine;
+    }
+}
+
+TEST(EnemyGenerator, EveryOneShotListStateAppliesItsListAndFrees) {
+    struct Case {
+        uint32_t routine, list;
+        bool hi;
+    } cases[] = {{0x02C14E, 0x02C15C, true},
+                 {0x02C162, 0x02C170, true},
+                 {0x02C176, 0x02C184, true},
+                 {0x02C4DE, 0x02C4EC, false}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom({{0, c.routine}});
+        put_palette(rom);
+        rom.put16(c.list, 0x4007).put16(c.list + 2, 0);
+        RoutineHarness h(rom);
+        clear_palette();
+        put_generator(h.ram, 0);
+        run_generator(own);
+        EXPECT_EQ(c.hi ? hi_colour(7) : lo_colour(7), 8u) << std::hex << c.routine;
+        EXPECT_EQ(c.hi ? lo_colour(7) : hi_colour(7), 0u) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own), 0) << std::hex << c.routine;
+    }
 }
 
 } // namespace

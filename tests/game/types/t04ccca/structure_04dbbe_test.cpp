@@ -295,4 +295,52 @@ TEST_F(Structure04DBBETest, AnEmptyOrUnknownStateLeavesTheObjectAlone) {
     }
 }
 
+TEST_F(Structure04DBBETest, EveryRemoveStepMemberLoadsItsGroupAndEndsAsItsBlockDoes) {
+    struct Case {
+        uint32_t routine;
+        bool parent;
+        uint16_t group; // 0xFFFF: no colours
+        bool hi;
+        uint16_t end_state;
+    } cases[] = {
+        {0x04DDDC, true, 0xFFFF, false, 0x2C}, {0x04DDF8, false, 0xFFFF, false, 0},
+        {0x04E418, true, 0x000, true, 0x24},   {0x04E438, false, 0x005, true, 0},
+        {0x04E458, false, 0x00A, true, 0},     {0x04E51E, true, 0x010, true, 0x28},
+        {0x04E53E, false, 0x015, true, 0},     {0x04E55E, false, 0x01A, true, 0},
+        {0x04E624, true, 0x04A, true, 0x30},   {0x04E648, false, 0x050, true, 0},
+        {0x04E668, false, 0x055, true, 0},     {0x04E72E, true, 0x065, true, 0x34},
+        {0x04E752, false, 0x060, true, 0},     {0x04E772, false, 0x05A, true, 0},
+        {0x04E838, true, 0x0A0, true, 0x38},   {0x04E85C, false, 0x09A, true, 0},
+        {0x04E87C, false, 0x095, true, 0},     {0x04E918, true, 0x13A, false, 0x3C},
+        {0x04E93C, false, 0x134, false, 0},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = structure_rom();
+        plant_state(rom, table, 0xC4, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, structure_type, 0xC4);
+        h.ram.w16(own + slot::countdown, 1);
+        h.ram.w16(own + slot::sprite_code, 0x0295);
+        h.ram.w16(own + slot::draw_key, 0x0123);
+        run(own);
+        ASSERT_EQ(h.ram.r16(own + slot::handler_id), structure_type) << std::hex << c.routine;
+        if (c.group != 0xFFFF) {
+            EXPECT_EQ(c.hi ? shown_hi(c.group) : shown_lo(c.group), 0u) << std::hex << c.routine;
+        }
+        run(own);
+        if (c.group != 0xFFFF) {
+            EXPECT_EQ(c.hi ? shown_hi(c.group) : shown_lo(c.group), 2u) << std::hex << c.routine;
+        }
+        if (c.parent) {
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id), structure_type) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.end_state) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0123) << std::hex << c.routine;
+        } else {
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << std::hex << c.routine;
+            EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0FFF) << std::hex << c.routine;
+        }
+    }
+}
+
 } // namespace

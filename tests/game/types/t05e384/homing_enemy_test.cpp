@@ -393,4 +393,101 @@ TEST_F(HomingEnemyTest, TheSwingToHeadingEightyStopsOnAContactWithoutANewVelocit
     EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x40, 0x40);
 }
 
+// Terrain kind 1 rebounds every heading to 0xA0.
+constexpr uint8_t rebound_heading = 0xA0;
+void put_rebound(SyntheticRom& rom) {
+    rom.put32(services::heading_table_pointers + 4, 0x0B3000);
+    for (uint32_t i = 0; i < 64; ++i) rom.put8(0x0B3000 + i, rebound_heading);
+}
+
+// X velocity along 8-way-rounded heading g at a speed byte of high nibble 5 (half the table).
+uint32_t half_speed_x(uint8_t g) { return entry(((g + 2) & 0xFC) / 4) >> 1; }
+
+TEST_F(HomingEnemyTest, AWallContactInFlightTurnsTheHeadingAndKeepsTheVelocity) {
+    for (bool contact : {true, false}) {
+        SyntheticRom rom = enemy_rom({{0x20, 0x05EAB0, idle}});
+        put_rebound(rom);
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x20);
+        h.ram.w8(own + slot::heading, 0x40);
+        h.ram.w8(own + 0x30, 0x68);
+        h.ram.w8(own + 0x31, 0x3F);
+        h.ram.w8(own + 0x4C, 0x0F);
+        h.ram.w8(own + 0x4D, 0);
+        h.ram.w8(own + 0x1F, contact ? 1 : 0);
+        h.ram.w32(own + slot::vel_x, 0x12345);
+        h.ram.w32(own + slot::vel_y, 0x23456);
+        update();
+        EXPECT_EQ(h.ram.r8(own + slot::heading), contact ? rebound_heading : 0x40) << contact;
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x12345u) << contact;
+        EXPECT_EQ(h.ram.r32(own + slot::vel_y), 0x23456u) << contact;
+        EXPECT_EQ(h.ram.r8(own + 0x4D), contact ? 7 : 0) << contact;
+        EXPECT_EQ(h.ram.r8(own + 0x4C), contact ? 0 : 0x0E) << contact;
+        // Look-ahead of direction (0xA0 + 0x10) & 0xF8 at speed 0x60: whole parts 1 and 1.
+        EXPECT_EQ(h.ram.r16(own + slot::step_xy), contact ? 0x0101 : 0) << contact;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x20) << contact;
+        // The contact clears the partner guard: a partner met on the next call bounces it.
+        h.ram.w8(own + 0x1F, 0);
+        h.ram.w8(own + slot::owner_players, 0x0C);
+        hit_by(h.ram, own, 0);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x4C), contact ? 7 : 0x0D) << contact;
+        EXPECT_EQ(h.ram.r8(own + slot::owner_players), contact ? 0x04 : 0x0C) << contact;
+    }
+}
+
+TEST_F(HomingEnemyTest, InFlightTheNextWallContactComesEightCallsLater) {
+    SyntheticRom rom = enemy_rom({{0x20, 0x05EAB0, idle}});
+    put_rebound(rom);
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x20);
+    h.ram.w8(own + 0x31, 0x3F);
+    h.ram.w8(own + 0x4C, 0x0F);
+    h.ram.w8(own + 0x1F, 1);
+    update();
+    ASSERT_EQ(h.ram.r8(own + slot::heading), rebound_heading);
+    for (int call = 1; call <= 8; ++call) {
+        h.ram.w8(own + slot::heading, 0x40);
+        update();
+        EXPECT_EQ(h.ram.r8(own + slot::heading), call == 8 ? rebound_heading : 0x40) << call;
+    }
+}
+
+TEST_F(HomingEnemyTest, AWallContactOnTheWalkTriplesTheVelocityAndTheNextWaitsEightCalls) {
+    for (bool contact : {true, false}) {
+        SyntheticRom rom = enemy_rom({{0x1C, 0x05ED82, idle}, {0x10, 0x05ED82, idle}});
+        put_rebound(rom);
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x1C);
+        h.ram.w8(own + 0x30, 0x50);
+        h.ram.w8(own + 0x31, 0);
+        h.ram.w8(own + 0x4D, 0);
+        h.ram.w8(own + 0x1F, contact ? 1 : 0);
+        h.ram.w32(own + slot::vel_x, 0x12345);
+        h.ram.w32(own + slot::vel_y, 0x23456);
+        update();
+        uint8_t heading = h.ram.r8(own + slot::heading);
+        EXPECT_EQ(h.ram.r8(own + 0x4D), contact ? 7 : 0) << contact;
+        if (contact) {
+            EXPECT_EQ(heading, rebound_heading);
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), 3 * 0x12345u); // the kept velocity, tripled
+            EXPECT_EQ(h.ram.r32(own + slot::vel_y), 3 * 0x23456u);
+        } else {
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), half_speed_x(uint8_t((heading + 0x10) & 0xF8)));
+        }
+        // Look-ahead at speed 0x78 of the rounded heading: whole parts 2 and 2.
+        EXPECT_EQ(h.ram.r16(own + slot::step_xy), 0x0202) << contact;
+        if (!contact) continue;
+        for (int call = 1; call <= 8; ++call) {
+            h.ram.w8(own + 0x31, 0); // re-aim and move on every call
+            uint32_t vx = h.ram.r32(own + slot::vel_x);
+            update();
+            bool reacted = h.ram.r8(own + slot::heading) == rebound_heading &&
+                           h.ram.r32(own + slot::vel_x) == 3 * vx;
+            EXPECT_EQ(reacted, call == 8) << call;
+            EXPECT_EQ(h.ram.r8(own + 0x4D), call == 8 ? 7 : 7 - call) << call;
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,295 @@
+// The column the multi-part enemy's attack objects raise: the base that waits for the enemy's
+// signal, makes its head and segments and pulses every second call; the base riding on the
+// enemy; the head climbing on the pulses; the segments holding their step; the top following
+// the base while the base's slot holds the type.
+#include <vector>
+
+#include "tests/game/types/t0207ea/fixture.h"
+
+using namespace t0207ea_test;
+
+namespace {
+
+constexpr uint32_t enemy = child_slot(0); // not walked: the frames run group 2 only
+constexpr uint32_t base_slot = own_slot(23); // spawns take the first free slots, walked before it
+constexpr uint16_t top_y = 0x5E0;
+
+struct ColumnRom : FamilyRom {
+    ColumnRom() {
+        record(0x2570, 0, 0, drop_type, 0);
+        // The base's place beside the enemy for the enemy frame 0x222.
+        rom.put16(0x021606 + 8, 0x0010).put16(0x021608 + 8, uint16_t(-0x20));
+    }
+};
+
+void put_enemy(RamView ram, uint8_t signal, uint8_t attack) {
+    ram.w16(enemy + slot::handler_id, multipart_type);
+    ram.w16(enemy + slot::x, 400);
+    ram.w16(enemy + slot::y, 0x700);
+    ram.w16(enemy + slot::sprite_code, 0x222);
+    ram.w8(enemy + 0x34, attack);
+    ram.w8(enemy + 0x4C, signal);
+}
+
+void put_base(RamView ram, uint16_t state, uint8_t signals = 0) {
+    ram.w16(base_slot + slot::handler_id, drop_type);
+    ram.w16(base_slot + 0x30, state);
+    ram.w32(base_slot + slot::link, enemy);
+    ram.w16(base_slot + slot::x, 300);
+    ram.w16(base_slot + slot::y, 0x680);
+    ram.w8(base_slot + 0x4F, signals);
+}
+
+// Every other slot of the pool taken by an object of the type in a state that runs nothing.
+constexpr uint16_t idle_state = 0x100;
+void fill_pool(RamView ram) {
+    for (uint32_t i = 0; i < 23; ++i) {
+        ram.w16(own_slot(i), drop_type);
+        ram.w16(own_slot(i) + 0x30, idle_state);
+    }
+}
+void empty_pool(RamView ram) {
+    for (uint32_t i = 0; i < 23; ++i) ram.w16(own_slot(i), 0);
+}
+
+// Slots of the pool below the base in state `state`.
+std::vector<uint32_t> in_state(uint16_t state) {
+    std::vector<uint32_t> v;
+    for (uint32_t i = 0; i < 23; ++i)
+        if (ram_read16(own_slot(i)) == drop_type && ram_read16(own_slot(i) + 0x30) == state)
+            v.push_back(own_slot(i));
+    return v;
+}
+
+TEST(MultipartColumn, TheBaseWaitsForTheSignalAndRisesOrLeavesWhenTheAttackEnds) {
+    struct Case {
+        uint8_t signal, attack;
+        bool freed;
+        uint16_t state;
+        bool grows;
+    } cases[] = {
+        {0, 0, true, 24, false},  // never signalled: gone with the attack
+        {0, 1, false, 24, false}, // waits
+        {1, 0, false, 32, false}, // signalled, attack over: the rise
+        {1, 1, false, 24, true},  // signalled: the head comes, the animation and the pulse run
+    };
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, c.signal, c.attack);
+        put_base(t.h.ram, 24);
+        t.frame();
+        SCOPED_TRACE(int(c.signal) * 2 + c.attack);
+        EXPECT_EQ(t.h.ram.r16(base_slot) == 0, c.freed);
+        if (c.freed) continue;
+        EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), c.state);
+        if (c.state == 32) {
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x36), 1);
+        }
+        std::vector<uint32_t> heads = in_state(36);
+        ASSERT_EQ(heads.size(), c.grows ? 1u : 0u);
+        EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), c.grows ? 0x398 : 0);
+        if (!c.grows) {
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F), 0);
+            continue;
+        }
+        uint32_t head = heads[0];
+        EXPECT_EQ(t.h.ram.r32(head + slot::link), base_slot);
+        EXPECT_EQ(t.h.ram.r16(head + 0x34), 1);
+        EXPECT_EQ(t.h.ram.r16(head + slot::x), 300);
+        EXPECT_EQ(t.h.ram.r16(head + slot::y), 0x680 - 8);
+        EXPECT_EQ(t.h.ram.r32(base_slot + 0x44), head);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F), 0x04 | 0x02); // head made; a pulse
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x33), 1);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x32), 4);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x36), 1);
+    }
+}
+
+TEST(MultipartColumn, TheBasePulsesEverySecondCallAndStepsItsPictureEveryFifth) {
+    ColumnRom r;
+    FamilyTest t(r);
+    put_enemy(t.h.ram, 1, 1);
+    put_base(t.h.ram, 24, 0x04); // its head made already
+    std::vector<int> pulses, pictures;
+    for (int call = 1; call <= 11; ++call) {
+        uint16_t picture = t.h.ram.r16(base_slot + slot::sprite_code);
+        t.h.ram.w8(base_slot + 0x4F, 0x04);
+        t.frame();
+        if (t.h.ram.r8(base_slot + 0x4F) & 0x02) pulses.push_back(call);
+        if (t.h.ram.r16(base_slot + slot::sprite_code) != picture || call == 1) pictures.push_back(call);
+    }
+    EXPECT_EQ(pulses, (std::vector<int>{1, 3, 5, 7, 9, 11}));
+    EXPECT_EQ(pictures, (std::vector<int>{1, 6, 11}));
+    EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), 0x398 + 2);
+    EXPECT_TRUE(in_state(36).empty());
+}
+
+TEST(MultipartColumn, AFailedHeadSpawnIsNeverTriedAgainAndSkipsTheAnimation) {
+    for (bool full : {true, false}) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 1, 1);
+        put_base(t.h.ram, 24);
+        if (full) fill_pool(t.h.ram);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F) & 0x04, 0x04) << full;
+        EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), full ? 0 : 0x398) << full;
+        EXPECT_EQ(t.h.ram.r32(base_slot + 0x44) != 0, !full) << full;
+        // Room again: still no head for the base whose spawn failed.
+        if (full) empty_pool(t.h.ram);
+        t.frame();
+        EXPECT_EQ(in_state(36).size(), full ? 0u : 1u) << full;
+        EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), 24) << full;
+    }
+}
+
+TEST(MultipartColumn, TheBaseTakesTheTopSignalAndMakesSegmentsOnRequest) {
+    struct Case {
+        uint8_t signals;
+        bool room;
+        uint16_t state;
+        bool segment, animated;
+    } cases[] = {
+        {0x04 | 0x10, true, 28, false, false}, // the head is at the top: the base rides
+        {0x04 | 0x08, true, 24, true, true},   // a segment request
+        {0x04 | 0x08, false, 24, false, false}, // a request whose spawn fails is lost
+        {0x04, true, 24, false, true},          // nothing asked
+    };
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 1, 1);
+        put_base(t.h.ram, 24, c.signals);
+        t.h.ram.w16(base_slot + 0x34, 6);
+        if (!c.room) fill_pool(t.h.ram);
+        t.frame();
+        SCOPED_TRACE(int(c.signals) * 2 + c.room);
+        EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), c.state);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F) & 0x18, 0); // both requests taken
+        std::vector<uint32_t> segments = in_state(40);
+        ASSERT_EQ(segments.size(), c.segment ? 1u : 0u);
+        if (c.segment) {
+            EXPECT_EQ(t.h.ram.r32(segments[0] + slot::link), base_slot);
+            EXPECT_EQ(t.h.ram.r16(segments[0] + 0x34), 6);
+            EXPECT_EQ(t.h.ram.r16(segments[0] + slot::y), 0x680);
+        }
+        EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), c.animated ? 0x398 : 0);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F) & 0x02, c.animated ? 0x02 : 0);
+    }
+}
+
+TEST(MultipartColumn, TheRidingBaseFollowsTheEnemyUntilTheAttackEnds) {
+    for (uint8_t attack : {1, 0}) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 1, attack);
+        put_base(t.h.ram, 28);
+        t.frame();
+        if (attack) {
+            EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), 28);
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::x), 400 + 0x10);
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::y), 0x700 - 0x20);
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), 0x398);
+        } else {
+            EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), 32);
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x36), 1);
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::x), 300);
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), 0);
+        }
+    }
+}
+
+// A base that is not walked (in the child pool) with its animation step 2 at (500, by).
+constexpr uint32_t still_base = child_slot(1);
+void put_still_base(RamView ram, uint16_t y, uint8_t signals, uint16_t id = drop_type) {
+    ram.w16(still_base + slot::handler_id, id);
+    ram.w16(still_base + 0x30, 28);
+    ram.w16(still_base + slot::x, 500);
+    ram.w16(still_base + slot::y, y);
+    ram.w8(still_base + 0x33, 2);
+    ram.w8(still_base + 0x4F, signals);
+}
+void put_piece(RamView ram, uint32_t s, uint16_t state, uint16_t step) {
+    ram.w16(s + slot::handler_id, drop_type);
+    ram.w16(s + 0x30, state);
+    ram.w32(s + slot::link, still_base);
+    ram.w16(s + 0x34, step);
+    ram.w16(s + slot::x, 100);
+    ram.w16(s + slot::y, 0x7FF);
+}
+
+TEST(MultipartColumn, TheHeadClimbsEightPixelsAStepOnEachPulseAndAsksForASegmentEverySecond) {
+    struct Case {
+        uint8_t signals;
+        uint16_t step, base_y;
+        uint16_t state, new_step, y;
+        bool request;
+        uint8_t base_signals;
+    } cases[] = {
+        {0x00, 1, 0x700, 36, 1, 0x7FF, false, 0x00},              // no pulse: only x and picture
+        {0x02, 1, 0x700, 36, 2, 0x700 - 16, true, 0x08},          // step 2: a segment asked
+        {0x02, 2, 0x700, 36, 3, 0x700 - 24, false, 0x00},         // step 3: none
+        {0x02, 1, top_y + 16, 36, 2, top_y, true, 0x08},          // just at the top: grows
+        {0x02, 1, top_y + 15, 44, 1, 0x7FF, false, 0x10},         // above it: the top
+    };
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_still_base(t.h.ram, c.base_y, c.signals);
+        const uint32_t head = own_slot(0);
+        put_piece(t.h.ram, head, 36, c.step);
+        t.frame();
+        SCOPED_TRACE(c.step * 0x10000 + c.base_y);
+        EXPECT_EQ(t.h.ram.r16(head + 0x30), c.state);
+        EXPECT_EQ(t.h.ram.r16(head + 0x34), c.new_step);
+        EXPECT_EQ(t.h.ram.r16(head + slot::y), c.y);
+        EXPECT_EQ(t.h.ram.r16(head + slot::x), 500);
+        EXPECT_EQ(t.h.ram.r16(head + slot::sprite_code), 0x390 + 2);
+        EXPECT_EQ(t.h.ram.r8(still_base + 0x4F), c.base_signals); // the pulse is consumed
+        EXPECT_EQ(t.h.ram.r16(still_base + 0x34), c.request ? c.new_step : 0);
+    }
+}
+
+TEST(MultipartColumn, ASegmentHoldsItsStepBelowTheBaseAndLeavesAboveTheTop) {
+    struct Case {
+        uint16_t base_y;
+        bool freed;
+    } cases[] = {{0x700, false}, {top_y + 32, false}, {top_y + 31, true}};
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_still_base(t.h.ram, c.base_y, 0x02);
+        const uint32_t segment = own_slot(0);
+        put_piece(t.h.ram, segment, 40, 4);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(segment) == 0, c.freed) << c.base_y;
+        if (c.freed) continue;
+        EXPECT_EQ(t.h.ram.r16(segment + 0x30), 40);
+        EXPECT_EQ(t.h.ram.r16(segment + slot::y), c.base_y - 32);
+        EXPECT_EQ(t.h.ram.r16(segment + slot::x), 500);
+        EXPECT_EQ(t.h.ram.r16(segment + slot::sprite_code), 0x394 + 2);
+        EXPECT_EQ(t.h.ram.r8(still_base + 0x4F), 0x02); // a segment leaves the pulse alone
+    }
+}
+
+TEST(MultipartColumn, TheTopFollowsTheBaseWhileTheBaseSlotHoldsTheType) {
+    for (uint16_t id : {drop_type, uint16_t(0x0070), uint16_t(0)}) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_still_base(t.h.ram, 0x700, 0);
+        t.h.ram.w16(still_base, id);
+        const uint32_t top = own_slot(0);
+        put_piece(t.h.ram, top, 44, 9);
+        t.frame();
+        bool kept = id == drop_type;
+        EXPECT_EQ(t.h.ram.r16(top) == 0, !kept) << id;
+        if (!kept) continue;
+        EXPECT_EQ(t.h.ram.r16(top + slot::sprite_code), 0x3E4 + 2);
+        EXPECT_EQ(t.h.ram.r16(top + slot::x), 500);
+        EXPECT_EQ(t.h.ram.r16(top + slot::y), 0x7FF); // its height stays
+        EXPECT_EQ(t.h.ram.r16(top + 0x30), 44);
+    }
+}
+
+} // namespace
