@@ -64,6 +64,10 @@ struct HostState {
     // frame only when something takes its picture.
     bool picture_due;
     uint64_t picture_frame;
+    // Long unseen runs: the passes that kept the window alive, and whether one is presenting
+    // (its text shows also under the CRT look).
+    uint64_t progress_reports;
+    bool progress_showing;
 
     // Pictures, 0xAARRGGBB, rows top to bottom.
     uint32_t board_picture[board_width * board_height];
@@ -168,8 +172,16 @@ bool action_pressed(const Settings& settings, const uint8_t* keyboard, int key_c
                     const PadSnapshot* const pads[3], int slot, int action);
 InputWords input_words(const Settings& settings, const uint8_t* keyboard, int key_count,
                        const PadSnapshot* const pads[3]);
-// Reads SDL's keyboard and the three controllers and writes the three input words.
+// Reads SDL's keyboard and the three controllers and writes the three input words. A key or
+// button noted as tapped since the last read counts as held for this read; the read clears
+// the taps.
 void read_live_inputs();
+// A key-down event (SDL scancode) and a controller button-down event (the controller's
+// instance id, the SDL button) seen while the menu is closed.
+void note_key_tap(int scancode);
+void note_button_tap(int32_t controller_id, int button);
+// Forgets the taps: in a pass that runs no frame, or one fed from a replay.
+void clear_input_taps();
 // Closes detached controllers and opens new ones into the first empty slots.
 void refresh_controllers();
 void close_controllers();
@@ -224,6 +236,13 @@ void draw_due_picture();
 // could not be written.
 bool present_frame(const char* bmp_path);
 void present_release();
+// Keeps the window alive through a long run of unseen frames (a state load's run forward, a
+// practice start): handles the window system's pending events, leaving them queued for the
+// frame loop, and shows the text on the last picture (not while hidden). Counted in
+// `progress_reports`.
+void show_progress(const char* text);
+// Frames between two calls of show_progress during such a run.
+constexpr uint64_t progress_interval_frames = 1024;
 
 // ---------------------------------------------------------------------------------------------
 // Speedrun timer (speedrun.cpp)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 #include "board/m68k.h"
 #include "board/runtime.h"
@@ -93,8 +94,10 @@ void toggle_recording() {
     snprintf(path, sizeof path, "%s/vorlane-%04d%02d%02d-%02d%02d%02d.%s", host.base_path,
              local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
              local.tm_sec, host.settings.recording == 2 ? "avi" : "mp4");
-    if (!start_recording(path, error, sizeof error)) show_message("CANNOT RECORD");
-    else if (host.settings.recording == 2) show_message("RECORDING AVI");
+    if (!start_recording(path, error, sizeof error)) {
+        fprintf(stderr, "vorlane: cannot record %s: %s\n", path, error[0] ? error : "error");
+        show_message("CANNOT RECORD");
+    } else if (host.settings.recording == 2) show_message("RECORDING AVI");
     else if (recording_height() >= 1440) show_message("RECORDING 1440P");
     else show_message("RECORDING 1080P");
 }
@@ -253,8 +256,10 @@ void poll_events() {
         } else if (h.menu_open) {
             menu_event(e);
         } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            note_key_tap(e.key.keysym.scancode);
             hotkey(e.key.keysym.scancode);
         } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            note_button_tap(e.cbutton.which, e.cbutton.button);
             for (const PadInput& in : h.settings.menu_pad.inputs)
                 if (in.kind == 1 && in.code == e.cbutton.button) {
                     open_menu_now();
@@ -331,6 +336,26 @@ bool shot_is_reached(const HostState& h) {
     return uint64_t(h.options.shot_frame) < end;
 }
 
+// Without XDG_RUNTIME_DIR (and no WAYLAND_DISPLAY path) no Wayland display can be reached, and
+// trying one makes the Wayland library print a line the player can do nothing about: SDL is
+// then given its other video drivers, in its own order.
+void skip_unreachable_wayland() {
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((chosen && chosen[0]) || (runtime && runtime[0]) || (wayland && wayland[0] == '/')) return;
+    char list[256] = "";
+    size_t used = 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || !strcmp(name, "wayland")) continue;
+        int n = snprintf(list + used, sizeof list - used, "%s%s", used ? "," : "", name);
+        if (n < 0 || size_t(n) >= sizeof list - used) return; // leave SDL to its own choice
+        used += size_t(n);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, list);
+}
+
 // Releases what a failed start-up created and gives exit code 1.
 int abandon_start_up() {
     recorder_stop(); // a recording begun before the failure is closed whole
@@ -346,6 +371,7 @@ int start_up(int argc, char** argv) {
     // A run without sound leaves the audio subsystem alone: no sound server is contacted.
     uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
+    skip_unreachable_wayland();
     if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
     if (!h.options.hidden && landed_without_display()) {
         fail("%s", "no display to open the window on");
@@ -362,8 +388,13 @@ int start_up(int argc, char** argv) {
     input_log_init();
     settings_defaults(h.settings);
     // A missing file is written with the defaults; failing that is named like any failed save.
+    // A run that presses menu keys for a picture steps the settings in place: it reads the file
+    // but never writes it, not even when it is missing, so the file stays as it was found.
+    bool keep_settings_file = h.options.menu_keys != nullptr;
     errno = 0;
-    const char* settings_error = settings_load(h.settings, h.settings_path, nullptr);
+    const char* settings_error = nullptr;
+    if (!keep_settings_file || access(h.settings_path, F_OK) == 0)
+        settings_error = settings_load(h.settings, h.settings_path, nullptr);
     if (settings_error && !strcmp(settings_error, "cannot write settings file"))
         report_write_failure(h.settings_path);
     if (settings_error == settings_not_regular || settings_error == settings_too_large) {
@@ -371,6 +402,7 @@ int start_up(int argc, char** argv) {
                 settings_error, h.settings_path);
         h.settings_path[0] = 0; // nothing is written over it
     }
+    if (keep_settings_file) h.settings_path[0] = 0;
     read_top_score_file(h);
     if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
         updater_start_check(h.base_path_slash, updater_repository(), updater_package_suffix(),
@@ -537,12 +569,14 @@ bool run_frame(double frequency) {
         h.pacing_deadline = SDL_GetPerformanceCounter();
     }
     if (h.paused || h.menu_open) {
+        clear_input_taps(); // a key tapped while the board stands still presses nothing
         present_frame(nullptr);
         SDL_Delay(16);
         h.pacing_deadline = SDL_GetPerformanceCounter();
         return true;
     }
     if (h.replay_loaded) {
+        clear_input_taps();
         replay_apply_due_events();
     } else {
         read_live_inputs();

@@ -1,5 +1,6 @@
 // Keyboard and controllers into the board's input words.
 #include <SDL.h>
+#include <cstring>
 
 #include "board/m68k.h"
 #include "host/host.h"
@@ -51,6 +52,11 @@ InputWords input_words(const Settings& s, const uint8_t* keyboard, int key_count
 
 namespace {
 
+// Keys and controller buttons that went down since the inputs were last read: a tap shorter
+// than a frame counts as pressed for the frame that follows it.
+uint8_t key_taps[SDL_NUM_SCANCODES];
+uint8_t button_taps[3][SDL_CONTROLLER_BUTTON_MAX];
+
 void snapshot_pad(SDL_GameController* controller, PadSnapshot& pad) {
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
         pad.buttons[b] = SDL_GameControllerGetButton(controller, SDL_GameControllerButton(b));
@@ -60,16 +66,41 @@ void snapshot_pad(SDL_GameController* controller, PadSnapshot& pad) {
 
 } // namespace
 
+void note_key_tap(int scancode) {
+    if (scancode > 0 && scancode < SDL_NUM_SCANCODES) key_taps[scancode] = 1;
+}
+
+void note_button_tap(int32_t controller_id, int button) {
+    if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
+    for (int i = 0; i < 3; ++i) {
+        SDL_GameController* c = host.controllers[i];
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == controller_id)
+            button_taps[i][button] = 1;
+    }
+}
+
+void clear_input_taps() {
+    memset(key_taps, 0, sizeof key_taps);
+    memset(button_taps, 0, sizeof button_taps);
+}
+
 void read_live_inputs() {
     int key_count = 0;
-    const uint8_t* keyboard = SDL_GetKeyboardState(&key_count);
+    const uint8_t* state = SDL_GetKeyboardState(&key_count);
+    // The keys held now and those tapped since the last frame.
+    uint8_t keyboard[SDL_NUM_SCANCODES];
+    if (key_count > SDL_NUM_SCANCODES || key_count < 0) key_count = SDL_NUM_SCANCODES;
+    for (int k = 0; k < key_count; ++k) keyboard[k] = uint8_t(state[k] | key_taps[k]);
     PadSnapshot snapshots[3];
     const PadSnapshot* pads[3] = {};
     for (int i = 0; i < 3; ++i) {
         if (!host.controllers[i]) continue;
         snapshot_pad(host.controllers[i], snapshots[i]);
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            snapshots[i].buttons[b] = uint8_t(snapshots[i].buttons[b] | button_taps[i][b]);
         pads[i] = &snapshots[i];
     }
+    clear_input_taps();
     InputWords w = input_words(host.settings, keyboard, key_count, pads);
     board_state.inputs_word = w.inputs_word;
     board_state.system_word = w.system_word;

@@ -13,7 +13,7 @@ MenuState menu_state = [] {
 }();
 
 MenuUpdater menu_updater = {updater_state, updater_progress, updater_release_version,
-                            updater_start_download};
+                            updater_start_download, updater_retry};
 
 namespace {
 
@@ -119,7 +119,8 @@ void menu_build_pages() {
     main.add(menu_picture_sound, "PICTURE & SOUND");
     main.add(menu_controls, "CONTROLS");
     main.add(menu_replays, "REPLAYS");
-    if (updater >= 3 && updater <= 6) {
+    // Listed once a release is known: an offline check that read no version offers nothing.
+    if (updater >= 3 && updater <= 6 && menu_updater.release_version()[0]) {
         snprintf(m.update_label, sizeof m.update_label, "UPDATE V%s", menu_updater.release_version());
         main.add(menu_update, m.update_label);
     }

@@ -91,12 +91,14 @@ struct MenuState {
 
 extern MenuState menu_state;
 
-// What the menu reads of the updater and how it starts a download; tests put their own in.
+// What the menu reads of the updater, how it starts a download and how it tries again after
+// a failure; tests put their own in.
 struct MenuUpdater {
     int (*state)();
     int (*progress)();
     const char* (*release_version)();
     void (*start_download)();
+    void (*retry)();
 };
 extern MenuUpdater menu_updater;
 

@@ -104,7 +104,8 @@ int activate(Settings& s, int& changes) {
     case menu_practice_start: return menu_action_practice;
     case menu_update: {
         int state = menu_updater.state();
-        if (state == 3 || state == 6) menu_updater.start_download();
+        if (state == 3) menu_updater.start_download();
+        else if (state == 6) menu_updater.retry();
         break;
     }
     case menu_reset_board: return menu_action_reset;

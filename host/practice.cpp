@@ -26,9 +26,20 @@ constexpr int coin_phase_frames = 2200;
 constexpr int steer_phase_frames = 3200;
 constexpr int settle_frames = 50;
 
+// Frames the start runs at most (the coin and start phase, the steering and the idle frames),
+// and those run so far: the window is kept alive and shows how far the start is.
+uint64_t practice_frames_most, practice_frames_run;
+
 // One frame of the start: the given words, the game and the sound board, counted.
 void practice_frame(uint16_t inputs, uint16_t system) {
     HostState& h = host;
+    if (practice_frames_run && practice_frames_run % progress_interval_frames == 0) {
+        char text[64];
+        snprintf(text, sizeof text, "STARTING PRACTICE %d%%",
+                 int(practice_frames_run * 100 / practice_frames_most));
+        show_progress(text);
+    }
+    practice_frames_run += 1;
     board_state.dsw3_word = 0x00FF;
     board_state.inputs_word = inputs;
     board_state.system_word = system;
@@ -47,6 +58,9 @@ void practice_start(int stage, int lives, int balls) {
     if (stage > 4) stage = 4;
     replay_drop_loaded();
     replay_discard_live();
+    draw_due_picture(); // the picture shown while the start runs
+    practice_frames_run = 0;
+    practice_frames_most = coin_phase_frames + (stage > 0 ? 2 + steer_phase_frames : 0) + settle_frames;
     bool audio_was_open = h.audio_open;
     h.audio_open = false; // the start's samples are not played (a recording still takes them)
     board_reset_host();

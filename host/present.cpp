@@ -194,11 +194,13 @@ bool present_frame(const char* bmp_path) {
     PictureRect r = picture_rect(h.settings.scaling, width, height);
     SDL_Rect rect = to_sdl(r);
     int crt = h.options.crt_override >= 0 ? h.options.crt_override : h.settings.crt;
-    bool overlay = h.menu_open ||
-                   (h.options.menu_frame >= 0 && uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter));
+    // A long unseen run shows its progress text in place of the menu that started it.
+    bool overlay = !h.progress_showing &&
+                   (h.menu_open || (h.options.menu_frame >= 0 &&
+                                    uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter)));
     SDL_SetRenderDrawColor(h.renderer, 6, 9, 18, 255);
     SDL_RenderClear(h.renderer);
-    if (crt != 0 && !overlay && r.w >= 1 && r.h >= 1)
+    if (crt != 0 && !overlay && !h.progress_showing && r.w >= 1 && r.h >= 1)
         draw_crt(rect, crt);
     else
         draw_portrait(rect, overlay);
@@ -218,6 +220,17 @@ bool present_frame(const char* bmp_path) {
     SDL_RenderPresent(h.renderer);
     h.frames_presented += 1;
     return saved;
+}
+
+void show_progress(const char* text) {
+    HostState& h = host;
+    h.progress_reports += 1;
+    SDL_PumpEvents();
+    if (h.options.hidden || !h.renderer) return;
+    show_message(text);
+    h.progress_showing = true;
+    present_frame(nullptr);
+    h.progress_showing = false;
 }
 
 void present_release() {

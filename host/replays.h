@@ -116,3 +116,6 @@ const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& imag
 // saved frame, the sound board and the log hold the saved state.
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
                        int32_t& accuracy, uint32_t rom_crc);
+// When set, called during the forward run of state_load before every frame that is a whole,
+// non-zero multiple of progress_interval_frames, with that frame and the saved frame count.
+extern void (*state_load_progress)(uint64_t done, uint64_t total);

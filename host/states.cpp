@@ -27,7 +27,18 @@ void state_path(char* out, size_t size, int slot) {
     snprintf(out, size, "%s/slot%d.state", host.states_dir, slot);
 }
 
+// The slot being loaded, for the text of its progress.
+int loading_slot;
+
+void show_load_progress(uint64_t done, uint64_t total) {
+    char text[64];
+    snprintf(text, sizeof text, "LOADING STATE %d %d%%", loading_slot, int(done * 100 / total));
+    show_progress(text);
+}
+
 } // namespace
+
+void (*state_load_progress)(uint64_t done, uint64_t total);
 
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
                        int32_t& accuracy, uint32_t rom_crc) {
@@ -46,6 +57,7 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     board_state.system_word = 0x0007;
     uint64_t next = 0;
     for (uint64_t f = 0; f < state.frames; ++f) {
+        if (state_load_progress && f && f % progress_interval_frames == 0) state_load_progress(f, state.frames);
         while (next < state.count && state.entries[next].frame <= f)
             input_log_apply(state.entries[next++]);
         run_game_frame();
@@ -72,8 +84,16 @@ void state_slot_save(int slot) {
     // A log that lost entries, or a run changed outside its inputs, would re-run into another
     // game; such states are refused until the next board reset. So is a run longer than a day,
     // which a load takes for a damaged file.
-    bool ok = !input_log.broken && h.host_frame_counter <= state_frame_limit;
-    if (ok) {
+    bool ok = false;
+    if (input_log.broken) {
+        fprintf(stderr,
+                "vorlane: cannot save state %d: this game cannot be re-run from its inputs (a "
+                "practice start or a lost input changed it); a board reset allows saving again\n",
+                slot);
+    } else if (h.host_frame_counter > state_frame_limit) {
+        fprintf(stderr, "vorlane: cannot save state %d: the run is longer than a day of play (%llu frames)\n",
+                slot, static_cast<unsigned long long>(state_frame_limit));
+    } else {
         make_directory(h.states_dir);
         char path[1200];
         state_path(path, sizeof path, slot);
@@ -95,7 +115,13 @@ void state_slot_load(int slot) {
     state_path(path, sizeof path, slot);
     uint64_t frames = 0;
     int32_t accuracy = 0;
-    if (state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc)) {
+    // A long run forward keeps the window alive and shows how far it is.
+    loading_slot = slot;
+    state_load_progress = show_load_progress;
+    const char* error = state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc);
+    state_load_progress = nullptr;
+    if (error) {
+        fprintf(stderr, "vorlane: cannot load state %d from %s: %s\n", slot, path, error);
         snprintf(text, sizeof text, "NO STATE %d", slot);
         show_message(text);
         return;

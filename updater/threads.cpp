@@ -57,6 +57,19 @@ void updater_start_download() {
     start_worker(u.download_thread, updater_download_thread, "updater download");
 }
 
+void updater_retry() {
+    UpdaterRecord& u = updater_record;
+    if (SDL_AtomicGet(&u.state) != updater_error) return;
+    if (u.package_url[0]) {
+        updater_start_download();
+        return;
+    }
+    if (!u.repository_path[0]) return; // no check was ever started
+    updater_join_workers();
+    SDL_AtomicSet(&u.state, updater_checking);
+    start_worker(u.check_thread, updater_check_thread, "updater check");
+}
+
 int updater_check_thread(void*) {
     UpdaterRecord& u = updater_record;
     char address[256];

@@ -34,6 +34,10 @@ void updater_start_check(const char* program_folder, const char* repository,
 // (state 4, then 5 or 6). Otherwise does nothing.
 void updater_start_download();
 
+// In state 6: downloads again when a package address is known, else checks again for a
+// release with what the first check was given. Otherwise does nothing.
+void updater_retry();
+
 int updater_state();
 // Download progress in percent, 0-100.
 int updater_progress();

@@ -85,6 +85,44 @@ TEST(CommandLine, OptionsItDoesNotTakeAreNamedAndIgnored) {
     EXPECT_EQ(p.options.record_path, nullptr);
 }
 
+// A value the program does not know keeps what the option gives it and is named on standard
+// error in one line with the values it takes; a known value says nothing.
+TEST(CommandLine, UnknownModeValuesAreNamedWithTheAcceptedOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t crt, accuracy, practice;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--crt", "nope"}, -1, -1, 0,
+         "vorlane: --crt nope is not a CRT mode (off, scanlines, arcade, pvm); the setting stays\n"},
+        {{"--crt", "pvm"}, 3, -1, 0, ""},
+        {{"--crt", "off"}, 0, -1, 0, ""},
+        {{"--crt", "arcade", "--crt", "PVM"}, 2, -1, 0,
+         "vorlane: --crt PVM is not a CRT mode (off, scanlines, arcade, pvm); the setting stays\n"},
+        {{"--accuracy", "x"}, -1, 0, 0,
+         "vorlane: --accuracy x is not an accuracy mode (board, mame); mame is used\n"},
+        {{"--accuracy", "board"}, -1, 1, 0, ""},
+        {{"--accuracy", "mame"}, -1, 0, 0, ""},
+        {{"--practice", "99"}, -1, -1, 0,
+         "vorlane: --practice 99 is not a stage (1, 2, 3, 4, 5); there is no practice start\n"},
+        {{"--practice", "0"}, -1, -1, 0,
+         "vorlane: --practice 0 is not a stage (1, 2, 3, 4, 5); there is no practice start\n"},
+        {{"--practice", "5"}, -1, -1, 5, ""},
+        {{"--practice", "1"}, -1, -1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Parsed p = parse(c.args);
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(p.error, nullptr);
+        EXPECT_EQ(said, c.said) << c.args[1];
+        EXPECT_EQ(p.options.crt_override, c.crt) << c.args[1];
+        EXPECT_EQ(p.options.accuracy_override, c.accuracy) << c.args[1];
+        EXPECT_EQ(p.options.practice_option, c.practice) << c.args[1];
+    }
+}
+
 TEST(StartUp, PathsThatDoNotFitEndTheStartUp) {
     auto h = std::make_unique<HostState>();
     // The longest folder whose files all fit: "/vorlane.ini" and "/replays" add 12 characters.

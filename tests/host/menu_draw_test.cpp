@@ -26,7 +26,7 @@ protected:
         settings_defaults(settings);
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
-        menu_updater = {[] { return 0; }, [] { return 0; }, [] { return ""; }, [] {}};
+        menu_updater = {[] { return 0; }, [] { return 0; }, [] { return ""; }, [] {}, [] {}};
     }
     void TearDown() override {
         menu_updater = saved;

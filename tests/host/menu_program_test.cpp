@@ -4,16 +4,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "board/m68k.h"
+#include "host/menu.h"
 #include "tests/host/frontend_support.h"
 #include "tests/host/program_support.h"
 
 namespace {
 
 constexpr uint32_t cursor_bar = 0x1E3268;
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void idle_entry(M68kRegs&) {
     ram_write16(0xFEC000, 0);
@@ -73,6 +80,44 @@ TEST_F(MenuProgram, KeysMoveTheCursorOnTheShotFrame) {
     Bmp plain;
     ASSERT_TRUE(shot(small, {"--menu-keys", "Down"}, plain));
     EXPECT_NE(plain.pixel(110, 2 * 11 + 26), cursor_bar);
+}
+
+// Keys pressed for a picture step the settings in memory only: the settings file stays byte
+// for byte as it was found, and a missing one stays missing. A run without menu keys writes
+// the file at its end, so a write would be seen.
+TEST_F(MenuProgram, MenuKeysLeaveTheSettingsFileAsItWasFound) {
+    const std::string mine = "# my settings\n[video]\npanels = off\n[window]\nscale = 1\n";
+    const std::string timer_off = "Down,Down,Down,Down,Return,Down,Right";
+    struct Case {
+        bool file_there;
+        std::vector<std::string> options;
+        bool timer_after; // the setting in memory at the end of the run
+        bool file_kept;   // the file as it was: the same bytes, or still missing
+    };
+    const Case cases[] = {
+        {true, {"--menu", "5", "--menu-keys", timer_off}, false, true},
+        {true, {"--menu-keys", timer_off}, true, true},
+        {false, {"--menu", "5", "--menu-keys", timer_off}, false, true},
+        {true, {"--menu", "5"}, true, false},
+        {false, {"--menu", "5"}, true, false},
+    };
+    const std::string path = dir + "/mine.ini";
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        if (c.file_there) write_text(path, mine);
+        menu_state.main_cursor = 0; // each run opens the menu afresh, as a new process would
+        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", path,
+                                         "--shot", "5", dir + "/s.bmp"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(roms);
+        ASSERT_EQ(run_host_main(args), 0);
+        std::string label = c.options.size() > 2 ? c.options[2] : c.options[0];
+        EXPECT_EQ(host.settings.speedrun_timer, c.timer_after) << label;
+        bool there = std::filesystem::exists(path);
+        if (c.file_there) EXPECT_EQ(there && file_bytes(path) == mine, c.file_kept) << label;
+        else EXPECT_EQ(!there, c.file_kept) << label;
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(MenuProgram, TheRightPanelShowsTheHelpOnTheMenuFrame) {

@@ -47,11 +47,13 @@ SDL_Event to_sdl(const Ev& e) {
 
 // The updater as the menu sees it.
 struct FakeUpdater {
-    static inline int state = 0, progress = 0, downloads = 0;
+    static inline int state = 0, progress = 0, downloads = 0, retries = 0;
+    static inline const char* release = "1.2.3";
     static int get_state() { return state; }
     static int get_progress() { return progress; }
-    static const char* version() { return "1.2.3"; }
+    static const char* version() { return release; }
     static void start() { downloads += 1; }
+    static void retry() { retries += 1; }
 };
 
 enum Page { page_none, page_main, page_practice, page_options, page_picture, page_controls, page_replays, page_over };
@@ -79,8 +81,10 @@ protected:
     void SetUp() override {
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
-        menu_updater = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version, FakeUpdater::start};
-        FakeUpdater::state = FakeUpdater::progress = FakeUpdater::downloads = 0;
+        menu_updater = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version, FakeUpdater::start,
+                        FakeUpdater::retry};
+        FakeUpdater::state = FakeUpdater::progress = FakeUpdater::downloads = FakeUpdater::retries = 0;
+        FakeUpdater::release = "1.2.3";
         settings_defaults(settings);
     }
     void TearDown() override {
@@ -529,17 +533,23 @@ TEST_F(Menu, GameOverPage) {
 TEST_F(Menu, UpdateItemFollowsTheUpdater) {
     struct Case {
         int state;
+        const char* release; // the release version the updater knows
         bool listed;
         std::string value;
-        int downloads; // after activating it
+        int downloads, retries; // after activating it
     };
     const Case cases[] = {
-        {0, false, "", 0}, {1, false, "", 0},          {2, false, "", 0},     {3, true, "DOWNLOAD", 1},
-        {4, true, "42%", 0}, {5, true, "INSTALLING", 0}, {6, true, "RETRY", 1},
+        {0, "", false, "", 0, 0},          {1, "", false, "", 0, 0},
+        {2, "1.2.3", false, "", 0, 0},     {3, "1.2.3", true, "DOWNLOAD", 1, 0},
+        {4, "1.2.3", true, "42%", 0, 0},   {5, "1.2.3", true, "INSTALLING", 0, 0},
+        {6, "1.2.3", true, "RETRY", 0, 1},
+        {6, "", false, "", 0, 0}, // a check that failed offline knows no release: nothing to offer
+        {3, "", false, "", 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
         FakeUpdater::state = c.state;
+        FakeUpdater::release = c.release;
         FakeUpdater::progress = 42;
         open_menu();
         EXPECT_EQ(menu_state.count, c.listed ? 14 : 13) << c.state;
@@ -553,6 +563,7 @@ TEST_F(Menu, UpdateItemFollowsTheUpdater) {
         feed({enter});
         EXPECT_EQ(action, menu_action_none);
         EXPECT_EQ(FakeUpdater::downloads, c.downloads) << c.state;
+        EXPECT_EQ(FakeUpdater::retries, c.retries) << c.state;
         const char *title, *help;
         menu_help_text(title, help);
         EXPECT_STREQ(title, "UPDATE V1.2.3");

@@ -83,6 +83,8 @@ TEST_F(Practice, StartsAtTheChosenStage) {
         EXPECT_EQ(ram_read32(0xFF284C), 0u) << c.option;  // the score starts from 0
         EXPECT_EQ(ram_read8(0xFF2803), 2) << c.option;    // lives and balls as the game set them
         EXPECT_EQ(ram_read16(0xFEC666), 3) << c.option;
+        // The window was kept alive once, at the 1,024th frame of the unseen start.
+        EXPECT_EQ(host.progress_reports, 1u) << c.option;
     }
     EXPECT_STREQ(host.message_text, "SAVE FAILED"); // the F5 of frame 1190 in the stage 3 run
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,8 +14,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "board/m68k.h"
 #include "host/host.h"
+#include "updater/internal.h"
 #include "tests/host/program_support.h"
 
 namespace {
@@ -294,6 +300,119 @@ TEST_F(Program, HotkeysBoardResetAndStateSlot) {
     EXPECT_GT(game.total_frames, 20u);
     EXPECT_EQ(host.settings.state_slot, 2);
     EXPECT_STREQ(host.message_text, "STATE SLOT 2");
+}
+
+// A key that goes down and up between two frames is never seen held in SDL's keyboard state;
+// it counts as pressed for the next frame, and the input log of a state saved later holds
+// that frame's press and the next frame's release.
+uint16_t tap_seen[16];
+SDL_Scancode tap_key;
+
+void push_key_up(SDL_Scancode code) {
+    SDL_Event e = {};
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(Program, AKeyTappedBetweenFramesPressesTheNextFrame) {
+    struct Case {
+        SDL_Scancode key; // SDL_SCANCODE_UNKNOWN: no tap
+        uint16_t pressed;  // the inputs word of frame 4
+    } cases[] = {
+        {SDL_SCANCODE_LCTRL, 0xFFEF},
+        {SDL_SCANCODE_1, 0xFF7F},
+        {SDL_SCANCODE_UNKNOWN, 0xFFFF},
+    };
+    std::string slot = base_folder() + "/states/slot1.state";
+    for (const Case& c : cases) {
+        game = TestGame{};
+        memset(tap_seen, 0, sizeof tap_seen);
+        tap_key = c.key;
+        game.script = [](uint32_t frame) {
+            if (frame < 16) tap_seen[frame] = game.inputs_seen;
+            if (frame == 3 && tap_key != SDL_SCANCODE_UNKNOWN) {
+                push_key(tap_key);
+                push_key_up(tap_key);
+            }
+            if (frame == 8) push_key(SDL_SCANCODE_F5);
+        };
+        std::remove(slot.c_str());
+        ASSERT_EQ(run({"--frames", "12"}), 0);
+        for (int f = 0; f < 12; ++f) EXPECT_EQ(tap_seen[f], f == 4 ? c.pressed : 0xFFFF) << c.key << " " << f;
+        std::string state = read_file(slot);
+        ASSERT_GE(state.size(), 12896u) << c.key;
+        std::vector<std::tuple<uint32_t, uint16_t, uint16_t>> log;
+        for (size_t at = 12896; at + 8 <= state.size(); at += 8) {
+            auto byte = [&](size_t i) { return uint32_t(uint8_t(state[at + i])); };
+            log.emplace_back(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24,
+                             uint16_t(byte(4) | byte(5) << 8), uint16_t(byte(6) | byte(7) << 8));
+        }
+        std::vector<std::tuple<uint32_t, uint16_t, uint16_t>> expected;
+        if (c.pressed != 0xFFFF) expected = {{4, 0, c.pressed}, {5, 0, 0xFFFF}};
+        EXPECT_EQ(log, expected) << c.key;
+    }
+    std::remove(slot.c_str());
+}
+
+// Without XDG_RUNTIME_DIR and without a display a hidden run starts and says nothing: no line
+// from a display library the player can do nothing about.
+TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"XDG_RUNTIME_DIR", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false},
+                 {"SDL_VIDEODRIVER", "", false}, {"SDL_AUDIODRIVER", "", false}};
+    for (Saved& s : saved) {
+        const char* v = getenv(s.name);
+        s.set = v != nullptr;
+        if (v) s.value = v;
+        unsetenv(s.name);
+    }
+    testing::internal::CaptureStderr();
+    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+                                     "--frames", "2", roms};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int code = host_main(int(args.size()), argv.data());
+    std::string err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+    for (const Saved& s : saved)
+        if (s.set) setenv(s.name, s.value.c_str(), 1);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(err, "");
+}
+
+// A start-up that ends early stops the release check first, even when the release service
+// takes the connection and never answers: the check thread has ended when the program returns.
+TEST_F(Program, EarlyExitStopsTheReleaseCheck) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string service = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    updater_reset();
+    updater_set_service_address(service.c_str());
+    std::string err;
+    // Shown (not hidden), so the check starts; the missing replay ends the start-up.
+    testing::internal::CaptureStderr();
+    int code = run_host_main({"vorlane", "--no-sound", "--update-test", "--settings", dir + "/x.ini",
+                              "--inputs", dir + "/none.inp", roms});
+    err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "vorlane: cannot read " + dir + "/none.inp\n");
+    EXPECT_EQ(updater_record.check_thread, nullptr); // joined
+    EXPECT_EQ(updater_state(), updater_error);       // it ended, cut off, before the return
+    updater_set_service_address(nullptr);
+    updater_reset();
+    close(listener);
 }
 
 TEST_F(Program, BoardSeesSettingsAndIdleInputs) {

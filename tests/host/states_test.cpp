@@ -226,6 +226,114 @@ TEST_F(States, SlotsShowTheirMessages) {
     EXPECT_EQ(read_all(dir + "/states/slot3.state"), kept);
 }
 
+// A long run forward hands its progress out every 1,024 frames, so the host can keep its
+// window alive; a run shorter than that hands out nothing. Loading a slot keeps the window
+// alive as often.
+std::vector<std::pair<uint64_t, uint64_t>> load_reports;
+
+TEST_F(States, LongLoadReportsItsProgress) {
+    snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    struct Case {
+        int frames;
+        std::vector<std::pair<uint64_t, uint64_t>> reports;
+    } cases[] = {
+        {1000, {}},
+        {1024, {}},
+        {1025, {{1024, 1025}}},
+        {2100, {{1024, 2100}, {2048, 2100}}},
+    };
+    for (const Case& c : cases) {
+        while (host.host_frame_counter < uint64_t(c.frames)) frame(); // on from the last load
+        std::string path = dir + "/slot6.state";
+        ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
+                  nullptr);
+        load_reports.clear();
+        state_load_progress = [](uint64_t done, uint64_t total) { load_reports.emplace_back(done, total); };
+        uint64_t frames = 0;
+        int32_t accuracy = 0;
+        EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42), nullptr);
+        state_load_progress = nullptr;
+        EXPECT_EQ(load_reports, c.reports) << c.frames;
+
+        uint64_t before = host.progress_reports;
+        state_slot_load(6);
+        EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
+        EXPECT_EQ(host.progress_reports - before, c.reports.size()) << c.frames;
+        EXPECT_EQ(state_load_progress, nullptr);
+    }
+}
+
+// A slot that holds a damaged file shows "NO STATE n" and names the file and what is wrong with
+// it on standard error; a sound file loads and says nothing there.
+TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
+    snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    for (int i = 0; i < 30; ++i) frame();
+    std::string path = dir + "/slot2.state";
+    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
+              nullptr);
+    const std::vector<uint8_t> file = read_all(path);
+    auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> f = file;
+        memcpy(&f[at], bytes.data(), bytes.size());
+        return f;
+    };
+    struct Case {
+        std::vector<uint8_t> data;
+        std::string message, reason; // reason empty: nothing on standard error
+    } cases[] = {
+        {file, "STATE 2 LOADED", ""},
+        {std::vector<uint8_t>(file.begin(), file.begin() + 20), "NO STATE 2", "truncated state header"},
+        {changed(0, {'V', 'L', 'S', 'Y'}), "NO STATE 2", "unsupported state file format"},
+        {changed(20, {0x00, 0x00, 0x01, 0x00}), "NO STATE 2", "truncated input log in state"},
+        {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "NO STATE 2", "state frame count out of range"},
+    };
+    for (const Case& c : cases) {
+        write_all(path, c.data);
+        testing::internal::CaptureStderr();
+        state_slot_load(2);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(host.message_text, c.message.c_str()) << c.reason;
+        EXPECT_EQ(said, c.reason.empty() ? "" : "vorlane: cannot load state 2 from " + path + ": " + c.reason + "\n");
+    }
+}
+
+// A save the run cannot take shows "SAVE FAILED" and says why on standard error; a save it
+// can take says nothing there.
+TEST_F(States, RefusedSaveNamesItsReasonOnStandardError) {
+    snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    for (int i = 0; i < 30; ++i) frame();
+    struct Case {
+        bool broken;
+        uint64_t frames;
+        const char* message;
+        std::string said;
+    } cases[] = {
+        {false, 30, "STATE 5 SAVED", ""},
+        {true, 30, "SAVE FAILED",
+         "vorlane: cannot save state 5: this game cannot be re-run from its inputs (a practice start or a "
+         "lost input changed it); a board reset allows saving again\n"},
+        {false, 58ull * 86400 + 1, "SAVE FAILED",
+         "vorlane: cannot save state 5: the run is longer than a day of play (5011200 frames)\n"},
+        {false, 58ull * 86400, "STATE 5 SAVED", ""},
+    };
+    for (const Case& c : cases) {
+        input_log.broken = c.broken;
+        host.host_frame_counter = c.frames;
+        testing::internal::CaptureStderr();
+        state_slot_save(5);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(host.message_text, c.message) << c.frames;
+        EXPECT_EQ(said, c.said);
+    }
+    input_log.broken = false;
+}
+
 // A folder that cannot hold the slot (its parent is a plain file, which holds for every user)
 // loses the save with its path and reason named on standard error beside the message.
 TEST_F(States, FailedSaveIsNamedOnStandardError) {

@@ -35,7 +35,7 @@ class WebUpdateTest : public ProgramFolderTest {
     static void SetUpTestSuite() {
         server = new HttpsServer;
         std::string error;
-        if (!server->start(30, error)) start_error = error;
+        if (!server->start(40, error)) start_error = error;
     }
     static void TearDownTestSuite() {
         delete server;
@@ -169,6 +169,31 @@ TEST_F(WebUpdateTest, FailedDownloadCanBeRetried) {
     snprintf(updater_record.package_digest, sizeof updater_record.package_digest, "%s",
              digest.c_str());
     EXPECT_EQ(download(), updater_ready);
+}
+
+// RETRY after a failure: with no package address known (the release had none for this
+// system) the release is checked again; with one known the download runs again. In any other
+// state it does nothing.
+TEST_F(WebUpdateTest, RetryChecksAgainOrDownloadsAgain) {
+    server->put(feed_path, "{\"tag_name\": \"0.3.0\", \"assets\": []}");
+    ASSERT_EQ(check(), updater_error);
+    EXPECT_STREQ(updater_release_version(), "0.3.0");
+    EXPECT_STREQ(updater_record.package_url, "");
+    serve_feed("0.3.0", server->base() + "/dl/again-linux.tar.gz", std::string(64, 'b'));
+    updater_retry();
+    updater_join_workers();
+    EXPECT_EQ(updater_state(), updater_available); // the feed was read again
+    updater_retry();
+    updater_join_workers();
+    EXPECT_EQ(updater_state(), updater_available);
+    EXPECT_EQ(updater_record.download_thread, nullptr);
+    EXPECT_EQ(download(), updater_error); // 404
+    std::string digest = serve_package("again-linux.tar.gz");
+    snprintf(updater_record.package_digest, sizeof updater_record.package_digest, "%s",
+             digest.c_str());
+    updater_retry();
+    updater_join_workers();
+    EXPECT_EQ(updater_state(), updater_ready);
 }
 
 TEST_F(WebUpdateTest, PlainHttpPackageIsRefused) {
