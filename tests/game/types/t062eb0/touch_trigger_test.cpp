@@ -91,8 +91,9 @@ TEST(TouchTrigger, CarriedOrExemptPlayerShieldsLowerOnes) {
         EXPECT_EQ(t.h.ram.r16(capture_words + 2), higher == Higher::exempt ? 0 : 0xFFFF)
             << int(higher);
         EXPECT_EQ(children(0x3090), captures ? 1u : 0u) << int(higher);
-        if (captures) {
-            EXPECT_EQ(t.h.ram.r32(child_of(0x3090) + 0x3C), player_slot_at(1));
+        uint32_t carrier = child_of(0x3090);
+        if (captures && carrier != 0) {
+            EXPECT_EQ(t.h.ram.r32(carrier + 0x3C), player_slot_at(1));
         }
     }
 }
