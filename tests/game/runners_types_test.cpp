@@ -156,21 +156,9 @@ SyntheticRom palette_effect_rom() {
     return rom;
 }
 
-// True once the animation stepper is built: a list {code, 0} shows its code at once.
-bool animation_stepper_built(const RoutineHarness& h) {
-    constexpr uint32_t probe = 0xFF1360;
-    h.ram.w16(probe + slot::sprite_code, 0);
-    uint32_t d0 = 0, d1 = 0, z = 0;
-    animate_object(d0, d1, probe, 0x011F80, z);
-    bool built = h.ram.r16(probe + slot::sprite_code) != 0;
-    h.ram.fill(probe, object_slot_size, 0);
-    return built;
-}
-
 TEST(RunnerPaletteEffect, StartLoadsTheBlockAndTheEndPutsItBack) {
     SyntheticRom rom = palette_effect_rom();
     RoutineHarness h(rom);
-    if (!animation_stepper_built(h)) GTEST_SKIP() << "the animation stepper is a placeholder";
     for (uint32_t i = 0; i < 32; ++i) bus_write32(block + 4 * i, 0x00100000 + i);
     bus_write32(block - 4, 0x77);
     bus_write32(block + 128, 0x88);

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "board/m68k.h"
 #include "board/runtime.h"
@@ -107,23 +108,37 @@ TEST(FailedSaves, SettingsThatCannotBeWrittenAreNamed) {
     EXPECT_NE(said.find(line, first + line.size()), std::string::npos) << said;
 }
 
-TEST(FailedSaves, StateIntoAReadOnlyFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    TempFolder scratch("vorlane_saves");
-    ASSERT_FALSE(scratch.path.empty());
-    std::string states = scratch / "states";
-    ASSERT_EQ(mkdir(states.c_str(), 0555), 0);
-    auto saved = std::make_unique<HostState>(host); // put back at the end
-    input_log_init(input_log);
-    input_log_restart(input_log, 0x7FFF);
-    host.host_frame_counter = 0;
-    snprintf(host.states_dir, sizeof host.states_dir, "%s", states.c_str());
-    testing::internal::CaptureStderr();
-    state_slot_save(3);
-    std::string said = testing::internal::GetCapturedStderr();
-    chmod(states.c_str(), 0755);
-    EXPECT_STREQ(host.message_text, "SAVE FAILED");
-    EXPECT_EQ(said, "vorlane: cannot write " + states + "/slot3.state: Permission denied\n");
-    input_log_free(input_log);
-    host = *saved;
+// The states folder is a plain file, which stops every user; a read-only folder, which stops
+// every user but the superuser (who is not given that row).
+TEST(FailedSaves, StateIntoAFolderThatCannotBeWritten) {
+    struct Case {
+        const char* name;
+        bool read_only; // else a plain file stands where the folder should be
+        const char* reason;
+    };
+    std::vector<Case> cases = {{"plain file", false, "Not a directory"}};
+    if (geteuid() != 0) cases.push_back({"read-only folder", true, "Permission denied"});
+    for (const Case& c : cases) {
+        Blocked blocked;
+        ASSERT_FALSE(blocked.scratch.path.empty());
+        std::string states = blocked.plain;
+        if (c.read_only) {
+            states = blocked.scratch / "states";
+            ASSERT_EQ(mkdir(states.c_str(), 0555), 0);
+        }
+        auto saved = std::make_unique<HostState>(host); // put back at the end
+        input_log_init(input_log);
+        input_log_restart(input_log, 0x7FFF);
+        host.host_frame_counter = 0;
+        snprintf(host.states_dir, sizeof host.states_dir, "%s", states.c_str());
+        testing::internal::CaptureStderr();
+        state_slot_save(3);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.read_only) chmod(states.c_str(), 0755);
+        EXPECT_STREQ(host.message_text, "SAVE FAILED") << c.name;
+        EXPECT_EQ(said, "vorlane: cannot write " + states + "/slot3.state: " + c.reason + "\n")
+            << c.name;
+        input_log_free(input_log);
+        host = *saved;
+    }
 }

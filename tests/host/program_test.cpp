@@ -449,3 +449,33 @@ TEST_F(Program, LostFramesSpeedrunAndSoundCommands) {
     EXPECT_EQ(host.lost_frame_ring[52], 1);
     EXPECT_EQ(host.lost_frame_ring[0], 0); // no interrupt yet, but nothing lost before the first
 }
+
+// F11 switches the open window to desktop full screen and back, and the setting it leaves is
+// the one written at the end; a run that starts with it on opens the window full screen.
+TEST_F(Program, FullscreenKeySwitchesTheOpenWindow) {
+    struct Case {
+        bool before, after;
+    };
+    static bool seen[2];
+    for (Case c : {Case{false, true}, Case{true, false}}) {
+        game = TestGame{};
+        seen[0] = seen[1] = !c.before;
+        game.script = [](uint32_t frame) {
+            bool full = (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (frame == 2) seen[0] = full;
+            if (frame == 5) push_key(SDL_SCANCODE_F11);
+            if (frame == 8) seen[1] = full;
+        };
+        EXPECT_EQ(run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini", "--frames",
+                                 "10", roms}),
+                  0);
+        EXPECT_EQ(seen[0], c.before) << c.before;
+        EXPECT_EQ(seen[1], c.after) << c.before;
+        EXPECT_EQ(host.settings.fullscreen, c.after) << c.before;
+        std::string written = read_file(dir + "/x.ini");
+        EXPECT_NE(written.find(c.after ? "\nfullscreen = on\n" : "\nfullscreen = off\n"),
+                  std::string::npos)
+            << written;
+    }
+}

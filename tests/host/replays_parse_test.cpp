@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "board/m68k.h"
@@ -136,4 +137,34 @@ TEST(ReplayKeep, RenameNeverReplacesAnExistingReplay) {
     EXPECT_TRUE(rename_no_replace(from.c_str(), to.c_str()));
     EXPECT_TRUE(std::ifstream(to).good());
     EXPECT_FALSE(std::ifstream(from).good());
+}
+
+// A kept name has room for 63 characters before its ".inp": longer names, and a bare ".inp",
+// stay out of the list, and a listed name that is not a kept one is labelled by its first 15.
+TEST(ReplayList, NamesOfUpTo63CharactersBeforeTheSuffixAreListed) {
+    struct Case {
+        char letter;
+        size_t length; // before ".inp"
+        bool listed;
+    };
+    const Case cases[] = {{'-', 0, false}, {'a', 1, true},   {'b', 62, true},
+                          {'c', 63, true}, {'d', 64, false}, {'e', 65, false},
+                          {'f', 200, false}};
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::set<std::string> want;
+    for (const Case& c : cases) {
+        std::string name(c.length, c.letter);
+        replay_test::write_text(tmp.path + "/" + name + ".inp", "");
+        if (c.listed) want.insert(name);
+    }
+    char names[replay_list_max][replay_name_size];
+    int n = replay_list_scan(tmp.path.c_str(), names, replay_list_max);
+    std::set<std::string> got;
+    for (int i = 0; i < n; ++i) got.insert(names[i]);
+    EXPECT_EQ(got, want);
+    char label[16], detail[16];
+    replay_describe(std::string(63, 'c').c_str(), label, sizeof label, detail, sizeof detail);
+    EXPECT_STREQ(label, "ccccccccccccccc");
+    EXPECT_STREQ(detail, "REPLAY");
 }

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "host/audio.h"
@@ -17,7 +20,25 @@ extern char** environ;
 
 namespace {
 
-bool run_sox(const std::string& in, const std::string& out) {
+// True when one of PATH's folders holds an executable file of this name.
+bool on_path(const std::string& name) {
+    const char* path = getenv("PATH");
+    if (path == nullptr) return false;
+    std::string folders = path;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        if (folder.empty()) folder = ".";
+        if (access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Sox's exit status, or -1 when it could not be started or did not exit by itself.
+int run_sox(const std::string& in, const std::string& out) {
     std::vector<std::string> args = {"sox", "-t", "raw", "-r", "55937", "-e", "signed", "-b", "16",
                                      "-c", "2", in, "-t", "raw", "-r", "48000", "-e", "signed",
                                      "-b", "16", "-c", "2", out, "rate", "-v"};
@@ -25,10 +46,10 @@ bool run_sox(const std::string& in, const std::string& out) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<int16_t> read_samples(const std::string& path) {
@@ -56,6 +77,7 @@ TEST(ResamplerAgainstSox, TonesAgreeWithinAFewSteps) {
         input[2 * i] = int16_t(std::lround(l));
         input[2 * i + 1] = int16_t(std::lround(r));
     }
+    if (!on_path("sox")) GTEST_SKIP() << "sox is not on PATH";
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     const std::string& dir = tmp.path;
@@ -63,7 +85,7 @@ TEST(ResamplerAgainstSox, TonesAgreeWithinAFewSteps) {
         std::ofstream f(dir + "/in.raw", std::ios::binary);
         f.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size() * 2));
     }
-    if (!run_sox(dir + "/in.raw", dir + "/out.raw")) GTEST_SKIP() << "sox is not available";
+    ASSERT_EQ(run_sox(dir + "/in.raw", dir + "/out.raw"), 0) << "sox failed on the tones";
     std::vector<int16_t> peer = read_samples(dir + "/out.raw");
     ASSERT_GT(peer.size(), 2u * 47000);
 

@@ -253,25 +253,36 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
                           // a sanitizer build would count as our leaks.
                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                            "ASAN_OPTIONS=detect_leaks=0"});
+    int code = -1;
+    bool ended = false; // the program was waited for: its exit code is `code`
     auto stop_all = [&] {
-        if (program > 0) kill(program, SIGTERM);
-        if (program > 0) wait_exit(program);
+        if (program > 0 && !ended) kill(program, SIGTERM);
+        if (program > 0 && !ended) wait_exit(program);
     };
-    if (program <= 0) {
-        stop_all();
-        FAIL() << "the program did not start";
-    }
+    if (program <= 0) FAIL() << "the program did not start";
 
+    // Every wait below lasts until what it waits for shows or the program has ended (after its
+    // 1200 frames, however slowly they run); no clock limits it.
+    auto still_running = [&] {
+        if (ended) return false;
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) != program) return true;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ended = true;
+        return false;
+    };
     Window w = 0;
     XWindowAttributes a = {};
-    for (int i = 0; i < 600; ++i) { // the window shows within half a minute
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (still_running()) {
         w = x.find(d, DefaultRootWindow(d), "Vorlane Trevik v0.2.0");
         if (w && x.attributes(d, w, &a) && a.map_state == IsViewable) break;
+        w = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!w) {
         stop_all();
-        FAIL() << "no window titled \"Vorlane Trevik v0.2.0\" appeared";
+        FAIL() << "no window titled \"Vorlane Trevik v0.2.0\" appeared before the program ended"
+               << " (exit " << code << ")";
     }
     EXPECT_EQ(a.map_state, IsViewable);
     EXPECT_EQ(a.width, 1280);
@@ -280,24 +291,27 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     // dark background (a window never drawn in is black).
     unsigned long margin = 0, left_edge = 0, picture = 0;
     bool captured = false;
-    for (int i = 0; i < 200 && (margin & 0xFFFFFF) != 0x060912u; ++i) {
-        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while ((margin & 0xFFFFFF) != 0x060912u && still_running()) {
         XImage* image = x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!image) continue;
+        if (!image) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         captured = true;
         margin = XGetPixel(image, 5, 5);
         left_edge = XGetPixel(image, 369, 360);
         picture = XGetPixel(image, 640, 360);
         XDestroyImage(image);
+        if ((margin & 0xFFFFFF) != 0x060912u) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!captured) {
         stop_all();
-        FAIL() << "the window could not be captured";
+        FAIL() << "the window could not be captured before the program ended";
     }
-    EXPECT_EQ(margin & 0xFFFFFF, 0x060912u);
+    EXPECT_EQ(margin & 0xFFFFFF, 0x060912u) << "no frame was presented before the program ended";
     EXPECT_EQ(left_edge & 0xFFFFFF, 0x060912u); // the fit picture starts at x 370
     EXPECT_EQ(picture & 0xFFFFFF, 0x000000u);   // the board picture: nothing drawn yet
-    EXPECT_EQ(wait_exit(program), 0);
+    EXPECT_EQ(ended ? code : wait_exit(program), 0);
 }
 
 // A scale too large for the display opens the window at the largest scale that fits, for this

@@ -55,13 +55,15 @@ TEST_F(HomingTest, TheHandlerFreesAt192OnEitherAxisAndKeepsTheAnchorAlive) {
 }
 
 TEST_F(HomingTest, WithoutALinkTheKeepAliveTouchesNothing) {
-    SyntheticRom rom = enemy_rom({{0, 0x06900E}});
-    RoutineHarness h(rom);
-    enemy(h.ram, 0);
-    h.ram.w32(own + slot::link, 0);
-    h.ram.w16(anchor + 0x30, 5);
-    run<homing_enemy_068FC6_update>(own);
-    EXPECT_EQ(h.ram.r16(anchor + 0x30), 5);
+    for (bool linked : {true, false}) {
+        SyntheticRom rom = enemy_rom({{0, 0x06900E}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0);
+        if (!linked) h.ram.w32(own + slot::link, 0);
+        h.ram.w16(anchor + 0x30, 5);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(anchor + 0x30), linked ? 31 : 5) << linked;
+    }
 }
 
 TEST_F(HomingTest, SetUpsFreeWhileWithdrawingExceptTheViewCentreOne) {
@@ -108,6 +110,16 @@ TEST_F(HomingTest, ASetUpRetriesWhileTheAnchorPoolIsFull) {
     run<homing_enemy_068FC6_update>(own, 3);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0);
     EXPECT_EQ(h.ram.r32(own + slot::link), 0u);
+    // One slot frees up: the next run finishes the set-up in it.
+    h.ram.w16(pool_slot(5), 0);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    EXPECT_EQ(h.ram.r32(own + slot::link), pool_slot(5));
+    EXPECT_EQ(h.ram.r16(pool_slot(5) + slot::state), 0x58);
+    EXPECT_EQ(h.ram.r16(pool_slot(5) + 0x30), 31);
+    EXPECT_EQ(h.ram.r16(pool_slot(5) + slot::sprite_code), 0x0CDC);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x80);
+    EXPECT_EQ(h.ram.r32(own + 0x34), 0x00180000u);
 }
 
 TEST_F(HomingTest, EqualDamageSurvivesTheNextHitWrecksAndThreeRunsIgnoreHits) {

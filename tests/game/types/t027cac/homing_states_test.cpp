@@ -215,16 +215,36 @@ TEST(HomingScriptStep, BranchStatesRunAtOnce) {
     }
 }
 
+// One frame of the idle state whose hit entry is the idle routine too, on the view centre.
+// The handler's own instructions, at the 68000's published timings:
+//   first dispatch   move.w $20(a0),d0 12; lea abs.l,a1 12; movea.l (a1,d0.w),a1 18;
+//                    jsr (a1) 16; the idle state's rts 16                          =  74
+//   draw key         jsr abs.l 20 (the routine itself charged as it charges alone)  =  20
+//   second dispatch  move.w $20(a0),d0 12; cmpi.w #$100,d0 8; bcc.s not taken 8;
+//                    lea abs.l,a1 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16; rts 16  =  90
+//   distance test    move.w abs.l,d0 16; sub.w $08(a0),d0 12; bpl.s taken 10;
+//                    cmpi.w #160,d0 8; bcs.s taken 10                               =  56
+//   return           rts 16                                                        =  16
+constexpr uint64_t idle_frame_own_cycles = 74 + 20 + 90 + 56 + 16;
+
 TEST(HomingHandlers, EveryFrameChargesCycles) {
     SyntheticRom rom = states_rom(0x027CF4);
+    rom.put32(0x027F5E, 0x027CF4); // the hit entry of state 0
     RoutineHarness h(rom);
+    put_enemy(h.ram);
+    h.mark();
+    uint32_t d6 = 0, d7 = 0;
+    set_draw_key_from_y(d6, d7, own);
+    uint64_t draw_key = h.cycles();
+    ASSERT_GT(draw_key, 0u);
     put_enemy(h.ram);
     h.mark();
     M68kRegs regs{};
     regs.a[0] = own;
     homing_enemy_027CAC_update(regs);
     uint64_t idle = h.cycles();
-    EXPECT_GT(idle, 100u);
+    EXPECT_EQ(idle, idle_frame_own_cycles + draw_key);
+    EXPECT_EQ(h.ram.r16(own), id_027cac);
     h.mark();
     homing_enemy_027CAC_update(regs);
     EXPECT_EQ(h.cycles(), idle) << "the same frame costs the same";

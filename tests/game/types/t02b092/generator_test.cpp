@@ -156,7 +156,7 @@ TEST(EnemyGeneratorPlacement, TimerOfFiveAttemptsOnTheSixthRun) {
 }
 
 TEST(EnemyGeneratorPlacement, FrozenWhileTheScriptEndsOrAnEventRuns) {
-    Placement p;
+    Placement p(2); // too few free slots: an attempt only moves to the view centre
     RoutineHarness h(p.rom);
     set_view(h.ram);
     for (uint32_t flag : {script_end_flag, event_running}) {
@@ -166,7 +166,13 @@ TEST(EnemyGeneratorPlacement, FrozenWhileTheScriptEndsOrAnEventRuns) {
         for (int run = 0; run < 100; ++run) run_generator(own);
         EXPECT_EQ(h.ram.r16(own + 0x30), 0);
         EXPECT_EQ(h.ram.r16(own + slot::x), 0x1234);
+        // Once the flag clears, the next run is the attempt its count of 0 has been holding.
         h.ram.w8(flag, 0);
+        h.ram.w16(core::random_seed, 0x1000);
+        run_generator(own);
+        EXPECT_EQ(h.ram.r16(own + slot::x), cx) << std::hex << flag;
+        EXPECT_EQ(h.ram.r16(own + slot::y), cy) << std::hex << flag;
+        EXPECT_EQ(h.ram.r16(own + 0x30), (next_seed(0x1000) & 0x1F) + 0x20) << std::hex << flag;
     }
 }
 

@@ -86,12 +86,18 @@ TEST_F(LayerBossTest, LiftingBlocksReleaseAtTheirOwnTerrainStepOnly) {
 }
 
 TEST_F(LayerBossTest, LiftingBlockIgnoresStatesItHasNoStepFor) {
-    for (uint16_t state : {4, 32, 0xFFFC}) {
+    for (uint16_t state : {0, 4, 32, 0xFFFC}) {
         Blocks b;
         RoutineHarness h(b.rom);
         place_block(h.ram, state);
         h.ram.w16(grid::terrain_step, 24);
         run<object_0377E2_update>(own, 2);
+        if (state == 0) { // a state with a step: it stamps and moves on, then waits
+            EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+            EXPECT_EQ(h.ram.r8(cell + 1), 1);
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x5C);
+            continue;
+        }
         EXPECT_EQ(h.ram.r16(own + slot::state), state);
         EXPECT_EQ(h.ram.r8(cell + 1), 0);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x5C);

@@ -164,19 +164,27 @@ TEST_F(LayerBossTest, AttackTickAlternatesTheReplacementsAtTheIntervalOfTheEndin
 }
 
 TEST_F(LayerBossTest, AttackTickWaitsForBothSideFlags) {
-    for (uint8_t flags : {0x00, 0x04, 0x08}) {
+    struct Case {
+        uint8_t flags;
+        uint16_t timer; // after five frames
+        uint16_t order; // the next attacker's word +0x30
+    };
+    // With both flags the first frame runs the timer out: the attacker starts and the timer
+    // reloads with half the interval of 100 (state 0x40 adds no quarter), then counts 4 down.
+    for (Case c : {Case{0x00, 0, 0}, Case{0x04, 0, 0}, Case{0x08, 0, 0}, Case{0x0C, 46, 16}}) {
         SyntheticRom rom = boss_rom();
         RoutineHarness h(rom);
         h.ram.w16(own + slot::handler_id, 0x40);
         h.ram.w16(own + slot::state, 0x60);
         h.ram.w16(layer_boss_state, 0x40);
         h.ram.w16(layer_boss_step_phase, 16);
+        h.ram.w16(layer_boss_fire_interval, 100);
         h.ram.w16(layer_boss_volley_timer, 0);
-        h.ram.w8(layer_boss_side_flags, flags);
+        h.ram.w8(layer_boss_side_flags, c.flags);
         h.ram.w32(layer_boss_attacker_next, pool_slot(4));
         run<layer_boss_update>(own, 5);
-        EXPECT_EQ(h.ram.r16(layer_boss_volley_timer), 0) << int(flags);
-        EXPECT_EQ(h.ram.r16(pool_slot(4) + 0x30), 0) << int(flags);
+        EXPECT_EQ(h.ram.r16(layer_boss_volley_timer), c.timer) << int(c.flags);
+        EXPECT_EQ(h.ram.r16(pool_slot(4) + 0x30), c.order) << int(c.flags);
     }
 }
 

@@ -131,12 +131,20 @@ TEST_F(SmallTypesTest, DropperScriptPlaysThreeTimesWithoutShowingItsEndMarker) {
 }
 
 TEST_F(SmallTypesTest, DropperStatesThatWouldRerunTheHandlerRunNothing) {
-    for (uint16_t s : {32, 36, 40, 44}) {
+    for (uint16_t s : {0, 32, 36, 40, 44}) {
         SyntheticRom rom = family_rom(4);
         RoutineHarness h(rom);
+        place(h.ram, arm, 0x54, 64);
         place(h.ram, own, 0x58, s);
+        h.ram.w32(own + slot::link, arm);
         h.ram.w16(own + slot::sprite_code, 0x1234);
         run<object_04ACAC_update>(own);
+        if (s == 0) { // the dropper's first state runs: the trio is spawned, three plays wait
+            EXPECT_EQ(h.ram.r16(own + state_word), 4);
+            EXPECT_EQ(h.ram.r8(own + 0x33), 2);
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x58);
+            continue;
+        }
         EXPECT_EQ(h.ram.r16(own + state_word), s);
         EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x1234);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x58);

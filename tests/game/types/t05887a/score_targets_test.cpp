@@ -73,17 +73,20 @@ TEST(SetPieceScoreTarget, ScoreIndicesRiseTwoThreeFourFour) {
 TEST(SetPieceScoreTarget, UnsuitableHittersDoNothing) {
     struct Case {
         uint8_t hit_class;
-        bool marked;
-    } cases[] = {{1, true}, {5, true}, {8, true}, {0xFF, true}, {3, false}};
+        bool marked, scores;
+    } cases[] = {{1, true, false}, {5, true, false},  {8, true, false},
+                 {0xFF, true, false}, {3, false, false}, {2, true, true}};
     for (const Case& c : cases) {
         FamilyRom rom = score_rom();
         FamilyTest t(rom);
         set_up_target(t.h.ram);
         link_marked_hitter(c.hit_class, c.marked);
         run(object, 3);
-        EXPECT_EQ(sounds(0x3E), 0u) << int(c.hit_class);
-        EXPECT_EQ(score_of_player_1(), 0u);
-        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0E10);
+        // A suitable one scores index 2 in the first of the three updates.
+        EXPECT_EQ(sounds(0x3E), c.scores ? 1u : 0u) << int(c.hit_class);
+        EXPECT_EQ(score_of_player_1(), c.scores ? hundreds_bcd(2) : 0u) << int(c.hit_class);
+        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), c.scores ? 0x0E11 : 0x0E10)
+            << int(c.hit_class);
     }
 }
 

@@ -115,16 +115,21 @@ TEST_F(ColourSwitchTest, APeriodOfZeroHoldsAStepForTwoHundredFiftySixCalls) {
 }
 
 TEST_F(ColourSwitchTest, AnUnknownControllerStateRunsNothing) {
-    SyntheticRom rom = switch_rom();
-    rom.put32(0x060936, 0x0609CA);
-    RoutineHarness h(rom);
-    place(h.ram, own, controller_id);
-    h.ram.w8(own + 0x38, 0x41); // the phase is masked with 0x3F: index 1
-    h.ram.w32(bits, 0x12345678);
-    h.ram.w32(block + 8, 0x04001000);
-    object_060918_update(own);
-    EXPECT_EQ(h.ram.r32(bits), 0x12345678u);
-    EXPECT_EQ(h.ram.r8(block + tick), 0);
+    for (uint32_t entry : {0x0609C8u, 0x0609CAu}) {
+        SyntheticRom rom = switch_rom();
+        rom.put32(0x060936, entry);
+        RoutineHarness h(rom);
+        place(h.ram, own, controller_id);
+        h.ram.w8(own + 0x38, 0x41); // the phase is masked with 0x3F: index 1
+        h.ram.w32(bits, 0x12345678);
+        h.ram.w32(block + 8, 0x04001000);
+        object_060918_update(own);
+        bool runs = entry == 0x0609C8; // the step routine's first call writes step 0
+        EXPECT_EQ(h.ram.r32(bits), runs ? step_bits(0) : 0x12345678u) << std::hex << entry;
+        if (!runs) {
+            EXPECT_EQ(h.ram.r8(block + tick), 0);
+        }
+    }
 }
 
 } // namespace

@@ -115,17 +115,22 @@ TEST(EventTarget, UncountedTouchesAndTheEventsEnd) {
     }
 }
 
-// Below camera y 896 nothing happens: no release, no hit, no end of the event.
+// Below camera y 896 nothing happens: no release, no hit, no end of the event; from 896 on all
+// three happen in one update.
 TEST(EventTarget, DoesNothingAboveTheCameraLine) {
-    Target g;
-    put_camera(0, 895);
-    g.t.h.ram.w16(flow::event_tick, 10);
-    g.t.h.ram.w16(text::event_seconds, 0xFFFF);
-    g.touch(2, 0x80);
-    g.update();
-    EXPECT_EQ(g.state(), 4);
-    EXPECT_EQ(g.t.h.ram.r16(hitter), 0x7C);
-    EXPECT_EQ(children(0x3450), 0u);
+    for (uint16_t camera_y : {895, 896}) {
+        Target g;
+        put_camera(0, camera_y);
+        g.t.h.ram.w16(flow::event_tick, 10);
+        g.t.h.ram.w16(text::event_seconds, 0xFFFF);
+        g.touch(2, 0x80);
+        g.update();
+        bool acts = camera_y >= 896;
+        EXPECT_EQ(g.state(), acts ? 12 : 4) << camera_y;
+        EXPECT_EQ(g.t.h.ram.r16(hitter), acts ? 0 : 0x7C) << camera_y;
+        EXPECT_EQ(children(0x3450), acts ? 1u : 0u) << camera_y;
+        EXPECT_EQ(children(0x3470), acts ? 1u : 0u) << camera_y;
+    }
 }
 
 // While an event counts a pair comes in the first update, then every 33, with an open request.

@@ -73,21 +73,28 @@ TEST(TouchTrigger, CaptureHandsThePlayerToACarrier) {
 }
 
 // A player already carried, or with bit 7 of its byte +0x4F, is passed over, and being the
-// highest-numbered player inside it also shields a lower-numbered one in that update.
+// highest-numbered player inside it also shields a lower-numbered one in that update; a free
+// one is captured itself.
 TEST(TouchTrigger, CarriedOrExemptPlayerShieldsLowerOnes) {
-    for (bool carried : {true, false}) {
+    enum class Higher { carried, exempt, free };
+    for (Higher higher : {Higher::carried, Higher::exempt, Higher::free}) {
         FamilyRom rom = trigger_rom();
         FamilyTest t(rom);
         put_trigger();
         put_player(0, 1000, 500);
         put_player(1, 1000, 500);
-        if (carried)
-            t.h.ram.w16(capture_words + 2, 0xFFFF);
-        else
-            t.h.ram.w8(player_slot_at(1) + 0x4F, 0x80);
+        if (higher == Higher::carried) t.h.ram.w16(capture_words + 2, 0xFFFF);
+        if (higher == Higher::exempt) t.h.ram.w8(player_slot_at(1) + 0x4F, 0x80);
         player_touch_trigger_update(object);
-        EXPECT_EQ(t.h.ram.r16(capture_words), 0);
-        EXPECT_EQ(children(0x3090), 0u);
+        bool captures = higher == Higher::free;
+        EXPECT_EQ(t.h.ram.r16(capture_words), 0) << int(higher);
+        EXPECT_EQ(t.h.ram.r16(capture_words + 2), higher == Higher::exempt ? 0 : 0xFFFF)
+            << int(higher);
+        EXPECT_EQ(children(0x3090), captures ? 1u : 0u) << int(higher);
+        uint32_t carrier = child_of(0x3090);
+        if (captures && carrier != 0) {
+            EXPECT_EQ(t.h.ram.r32(carrier + 0x3C), player_slot_at(1));
+        }
     }
 }
 

@@ -106,13 +106,22 @@ TEST(DemoTimer, IsDoneInThe349thCallAfterItsSetUp) {
 }
 
 TEST(DemoTimer, AStateTableEntryNamingNoneOfItsRoutinesRunsNothing) {
-    FamilyRom r;
-    r.table(timer_table, {0x0715F4 + 2, 0x0715F4});
-    FamilyTest t(r);
-    put_object(object);
-    demo_timer_update(object);
-    EXPECT_EQ(ram_read16(object + slot::state), 0);
-    EXPECT_EQ(ram_read16(object + 0x30), 0);
+    struct Case {
+        uint32_t entry; // of state 0
+        uint16_t state, count, done, handler;
+    };
+    for (Case c : {Case{0x0715E6, 4, 348, 0, own_type}, Case{0x0715F4, 0, 0xFFFF, 0xFFFF, 0},
+                   Case{0x0715F4 + 2, 0, 0, 0, own_type}, Case{0x0715E6 + 2, 0, 0, 0, own_type}}) {
+        FamilyRom r;
+        r.table(timer_table, {c.entry, 0x0715F4});
+        FamilyTest t(r);
+        put_object(object);
+        demo_timer_update(object);
+        EXPECT_EQ(ram_read16(object + slot::state), c.state) << std::hex << c.entry;
+        EXPECT_EQ(ram_read16(object + 0x30), c.count) << std::hex << c.entry;
+        EXPECT_EQ(ram_read16(demo::demo_countdown_done), c.done) << std::hex << c.entry;
+        EXPECT_EQ(ram_read16(object), c.handler) << std::hex << c.entry;
+    }
 }
 
 TEST(AttributeCopier, CopiesByte21IntoTheSpriteAttributeInEveryCall) {

@@ -231,13 +231,18 @@ TEST(DemoBoxFrame, DrawsItsFrameAndPlacesAChildInEverySecondCall) {
 }
 
 TEST(DemoBoxFrame, DoesNothingWhileItsOwnSpriteCodeIsSet) {
-    FamilyRom r = item_rom();
-    FamilyTest t(r);
-    put_object(object);
-    ram_write16(object + slot::sprite_code, 1);
-    for (int call = 0; call < 4; ++call) demo_panel_update(object);
-    EXPECT_EQ(children(0x1321), 0u);
-    EXPECT_EQ(ram_read16(object + 0x4E), 0);
+    for (uint16_t code : {0, 1, 0x8000}) {
+        FamilyRom r = item_rom();
+        FamilyTest t(r);
+        put_object(object);
+        ram_write16(object + slot::sprite_code, code);
+        for (int call = 0; call < 3; ++call) demo_panel_update(object);
+        bool acts = code == 0; // three toggles, the second of which draws and spawns
+        EXPECT_EQ(children(0x1321), acts ? 1u : 0u) << code;
+        EXPECT_EQ(ram_read16(object + 0x4E), acts ? 0xFFFF : 0) << code;
+        uint16_t corner = bus_read16(0x200000 + 19 * 128 + 5 * 2);
+        EXPECT_EQ(corner >= 0xC380 && corner <= 0xC38F, acts) << code;
+    }
 }
 
 TEST(DemoBoxFrame, WithAFullPoolItOnlyDrawsTheFrame) {
