@@ -10,10 +10,16 @@
 
 namespace flow_rt {
 
-// Watch on the steps of the round loop's frames and end checks and on the ending's script:
-// when set (tests only), called with each routine's name just before it is called. Null in
-// the game.
+// Watch on the steps of the round loop's frames and end checks, of the round start phase's
+// frames and of the ending's script: when set (tests only), called with each routine's name
+// just before it is called. Null in the game.
 extern void (*round_step_watch)(const char* routine);
+
+// Names the next routine for the watch; one test of a null pointer in the game.
+inline void watch(const char* routine) {
+    if (round_step_watch) [[unlikely]]
+        round_step_watch(routine);
+}
 
 // TST.W / TST.B of an absolute long address: 16 cycles.
 inline uint16_t test_word(uint32_t address) {

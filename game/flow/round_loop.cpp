@@ -24,12 +24,6 @@ using rt::store_word;
 
 namespace {
 
-// Names the next routine for the watch; one test of a null pointer in the game.
-inline void watch(const char* routine) {
-    if (round_step_watch) [[unlikely]]
-        round_step_watch(routine);
-}
-
 void watched(const char* name, void (*routine)()) {
     watch(name);
     call(routine);

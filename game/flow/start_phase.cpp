@@ -14,17 +14,34 @@ using rt::store_word;
 
 namespace {
 
+void watched(const char* name, void (*routine)()) {
+    watch(name);
+    call(routine);
+}
+
+void watched(const char* name, void (*routine)(M68kRegs&), M68kRegs& r) {
+    watch(name);
+    charge_jsr_abs_l();
+    routine(r);
+}
+
 void phase_frame_start(M68kRegs& r) {
+    watch("wait_frame_and_check_start");
     frame_wait();
+    watch("handle_start_buttons");
     charge_jsr_abs_l();
     handle_start_buttons(r.d[0], r.a[0], r.a[1]);
-    call(respawn_players_on_request);
-    call(place_players_on_request);
-    call(update_players);
+    watched("respawn_players_on_request", respawn_players_on_request);
+    watched("place_players_on_request", place_players_on_request);
+    watched("update_players", update_players);
+    watched("update_fixed_objects", update_fixed_objects, r);
+    watched("run_object_group_10", run_object_group_10, r);
+}
+
+void move_objects(const char* name, void (*routine)(uint32_t&), M68kRegs& r) {
+    watch(name);
     charge_jsr_abs_l();
-    update_fixed_objects(r);
-    charge_jsr_abs_l();
-    run_object_group_10(r);
+    routine(r.d[0]);
 }
 
 } // namespace
@@ -39,24 +56,19 @@ void run_round_start_phase() {
     store_word(core::credit_sound_command, 0x6E);
     for (;;) {
         phase_frame_start(r);
-        charge_jsr_abs_l();
-        run_object_group_6(r);
-        charge_jsr_abs_l();
-        run_object_group_8(r);
-        charge_jsr_abs_l();
-        move_objects_a(r.d[0]);
-        charge_jsr_abs_l();
-        move_objects_b(r.d[0]);
-        call(sort_draw_order);
-        call(sort_draw_order);
-        call(build_sprite_lists_half_step);
+        watched("run_object_group_6", run_object_group_6, r);
+        watched("run_object_group_8", run_object_group_8, r);
+        move_objects("move_objects_a", move_objects_a, r);
+        move_objects("move_objects_b", move_objects_b, r);
+        watched("sort_draw_order", sort_draw_order);
+        watched("sort_draw_order", sort_draw_order);
+        watched("build_sprite_lists_half_step", build_sprite_lists_half_step);
 
         phase_frame_start(r);
-        charge_jsr_abs_l();
-        move_objects_a(r.d[0]);
-        call(sort_draw_order);
-        call(sort_draw_order);
-        call(build_sprite_lists);
+        move_objects("move_objects_a", move_objects_a, r);
+        watched("sort_draw_order", sort_draw_order);
+        watched("sort_draw_order", sort_draw_order);
+        watched("build_sprite_lists", build_sprite_lists);
 
         uint16_t left = uint16_t(ram_read16(flow::start_phase_counter) - 1);
         ram_write16(flow::start_phase_counter, left);
