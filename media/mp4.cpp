@@ -225,6 +225,8 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     size_t left = (size_t)w->width * w->height * 4;
     PipeSignalHeld held;
     int64_t last_taken = now_ms();
+    // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
+    int limit = w->frames_written ? mp4_stall_limit_ms : 6 * mp4_stall_limit_ms;
     while (left > 0) {
         ssize_t n = write(w->pipe, p, left);
         if (n > 0) {
@@ -236,13 +238,13 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             int64_t waited = now_ms() - last_taken;
-            if (waited < mp4_stall_limit_ms) {
+            if (waited < limit) {
                 pollfd room = {w->pipe, POLLOUT, 0};
-                poll(&room, 1, int(mp4_stall_limit_ms - waited));
+                poll(&room, 1, int(limit - waited));
                 continue;
             }
             fprintf(stderr, "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
-                    mp4_stall_limit_ms);
+                    limit);
             w->stalled = 1;
         }
         w->failed = 1;

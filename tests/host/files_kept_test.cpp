@@ -90,6 +90,12 @@ void stopping_game_entry(M68kRegs&) {
     }
 }
 
+// A test game that only waits for each frame.
+void idle_game_entry(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    for (;;) m68k_stop(0x2000);
+}
+
 } // namespace
 
 class FatalStop : public ProgramRunTest {};
@@ -319,6 +325,7 @@ TEST(ShotSave, AFailedSaveLeavesThePictureThatWasThere) {
                 rlimit limit = {1000, 1000};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
+            board_runtime.reset_entry_override = idle_game_entry;
             return run_host_main({"vorlane", "--no-sound", "--settings", tmp / "t.ini", "--shot", "1",
                                   shot, roms});
         });

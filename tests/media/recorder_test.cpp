@@ -393,11 +393,13 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         const char* script; // the encoder: reads a little, then nothing more
         bool stop_real_encoder;
         bool kept; // a playable file is left of what the encoder took
+        bool never_reads;
     };
     const Case cases[] = {
-        {"a real encoder, stopped after 3 frames", "exec ffmpeg \"$@\"", true, true},
-        {"an encoder that never reads", "exec sleep 600", false, false},
-        {"an encoder that stops reading", "head -c 4000000 >/dev/null; exec sleep 600", false, false},
+        {"a real encoder, stopped after 3 frames", "exec ffmpeg \"$@\"", true, true, false},
+        {"an encoder that never reads", "exec sleep 600", false, false, true},
+        {"an encoder that stops reading", "head -c 4000000 >/dev/null; exec sleep 600", false, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,7 +424,10 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         }
         EXPECT_EQ(recorder_stop(), 0);
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("vorlane: the video encoder took nothing for 1000 ms; the recording ends\n"),
+        // The encoder's start has six times the limit.
+        std::string limit_text = c.never_reads ? "6000" : "1000";
+        EXPECT_NE(said.find("vorlane: the video encoder took nothing for " + limit_text +
+                            " ms; the recording ends\n"),
                   std::string::npos)
             << said;
         EXPECT_FALSE(recorder_is_active());
