@@ -477,9 +477,9 @@ TEST(Mp4Recording, AFailedJoinRemovesOnlyAFileThisRunMade) {
         fs::path file = folder.path / "isdir.mp4";
         if (c.folder_there) fs::create_directory(file);
         fs::path script = folder.path / "ffmpeg-mux-fails";
-        // The join writes a part of its file, then fails.
+        // The join writes some of its file, then fails.
         write_script(script, "case \"$*\" in *copy*) for last; do :; done; [ -d \"$last\" ] || "
-                             "echo part > \"$last\"; exit 1;; esac\nexec ffmpeg \"$@\"");
+                             "echo half > \"$last\"; exit 1;; esac\nexec ffmpeg \"$@\"");
         EnvironmentValue program(script.c_str());
         RecordingOptions o = plain_options();
         char error[128];
@@ -490,7 +490,7 @@ TEST(Mp4Recording, AFailedJoinRemovesOnlyAFileThisRunMade) {
         EXPECT_EQ(recorder_stop(), 0);
         EXPECT_EQ(fs::is_directory(file), c.folder_there);
         if (!c.folder_there) {
-            EXPECT_FALSE(fs::exists(file)); // the part it wrote is gone
+            EXPECT_FALSE(fs::exists(file)); // what it wrote is gone
         }
     }
 }

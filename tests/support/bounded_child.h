@@ -1,4 +1,4 @@
-// Running a piece of a test in a child process whose time is bounded: a body that would block
+// Running a step of a test in a child process whose time is bounded: a body that would block
 // for good (on a fifo, a stalled peer) is ended by its alarm and reported, never waited on, and
 // a body that ends the process (a fatal stop) ends only the child.
 #pragma once
