@@ -24,6 +24,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "sound/board/h6280.h"
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/run_program.h"
@@ -73,6 +74,7 @@ void stderr_to(const std::string& path) {
 // The test game of the fatal stop: on its sixth frame a player has toggled fullscreen (a
 // setting the menu never saw), a game with a live replay log runs, and the program stops.
 int frames_before_stop = 6;
+bool stop_in_sound_program = false; // else the game program stops
 
 void stopping_game_entry(M68kRegs&) {
     m68k_write_sr(0x2000);
@@ -84,6 +86,7 @@ void stopping_game_entry(M68kRegs&) {
             if (!replay_live_file_open()) _exit(40); // the test would show nothing
             // Every frame before this one was recorded whole.
             fprintf(stderr, "frames recorded: %llu\n", (unsigned long long)host.host_frame_counter);
+            if (stop_in_sound_program) h6280_unreached(&host.sound_board.cpu);
             m68k_fatal("test stop", 0x001234);
         }
         m68k_stop(0x2000);
@@ -105,21 +108,28 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
     ASSERT_FALSE(roms.empty());
     struct Case {
         const char* recording;
+        bool sound_program;
     };
-    for (const Case& c : {Case{"take.avi"}, Case{"take.mp4"}}) {
-        SCOPED_TRACE(c.recording);
+    for (const Case& c : {Case{"take.avi", false}, Case{"take.mp4", false}, Case{"take.avi", true}}) {
+        SCOPED_TRACE(std::string(c.recording) + (c.sound_program ? ", sound program" : ", game program"));
         TempFolder tmp("vorlane_fatal");
         ASSERT_FALSE(tmp.path.empty());
         std::string settings = tmp / "t.ini", recording = tmp / c.recording, said = tmp / "said.txt";
         int code = run_in_bounded_child([&] {
             stderr_to(said);
             board_runtime.reset_entry_override = stopping_game_entry;
+            stop_in_sound_program = c.sound_program;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", settings,
                                   "--record", recording, roms});
         });
         std::string text = read_all(said);
-        EXPECT_EQ(code, 3) << text;
-        EXPECT_NE(text.find("68000 stopped: test stop 001234"), std::string::npos) << text;
+        if (c.sound_program) {
+            EXPECT_EQ(code, -SIGABRT) << text;
+            EXPECT_NE(text.find("unreached"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(code, 3) << text;
+            EXPECT_NE(text.find("68000 stopped: test stop 001234"), std::string::npos) << text;
+        }
         size_t at = text.find("frames recorded: ");
         ASSERT_NE(at, std::string::npos) << text;
         unsigned long long recorded = std::stoull(text.substr(at + 17));
