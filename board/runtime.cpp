@@ -9,6 +9,7 @@
 #include "board/m68k.h"
 #include "board/rom_tables.h"
 #include "board/runtime.h"
+#include "platform/process.h"
 #include "platform/task.h"
 
 BoardRuntime board_runtime;
@@ -115,6 +116,7 @@ void m68k_fatal(const char* text, uint32_t address) {
             (unsigned long long)board_state.board_frame_number,
             (unsigned long long)board_runtime.cycle_counter);
     fflush(stderr);
+    run_fatal_stop_cleanup();
     _exit(3);
 }
 

@@ -127,7 +127,7 @@ void draw_block_text(SDL_Renderer* renderer, int x, int y, int cell, const char*
 }
 
 bool copy_file(const char* source, const char* destination) {
-    FILE* in = fopen(source, "rb");
+    FILE* in = open_regular_file(source);
     if (!in) return false;
     FileReplace replace;
     FILE* out = file_replace_open(replace, destination);
@@ -157,11 +157,22 @@ bool drop_item(RomSet& set, DropState& state, const char* path, const char* inst
     if (n < 1) {
         snprintf(state.status, sizeof state.status, "NO NEW VORLANE ROMS IN DROPPED ITEM");
     } else {
+        // A path cut to fit would name another file or folder: a path that does not fit is
+        // not kept, and the player is told.
+        size_t length = strlen(path);
         if (is_zip_path(path) && state.archive_count < 8) {
-            snprintf(state.archives[state.archive_count++], sizeof state.archives[0], "%s", path);
+            if (length < sizeof state.archives[0])
+                memcpy(state.archives[state.archive_count++], path, length + 1);
+            else
+                fprintf(stderr, "vorlane: the archive's path is too long to copy (at most %d "
+                                "characters): %s\n", int(sizeof state.archives[0] - 1), path);
         } else if (setting && capacity && !has_control_characters(path)) {
             // A name with a line break would not survive the settings file: it is not kept.
-            snprintf(setting, capacity, "%s", path);
+            if (length < capacity)
+                memcpy(setting, path, length + 1);
+            else
+                fprintf(stderr, "vorlane: the folder's path is too long to keep in the settings "
+                                "(at most %d characters): %s\n", int(capacity - 1), path);
         }
         snprintf(state.status, sizeof state.status, "FOUND %d FILES (%d/%d)", n, images_present(set),
                  rom_image_count);
@@ -171,8 +182,10 @@ bool drop_item(RomSet& set, DropState& state, const char* path, const char* inst
         make_directory(install_folder);
         for (int i = 0; i < state.archive_count; ++i) {
             char target[2200];
-            snprintf(target, sizeof target, "%s/%s", install_folder, file_name_of(state.archives[i]));
-            copy_file(state.archives[i], target); // a failed copy is asked for again next time
+            if (size_t(snprintf(target, sizeof target, "%s/%s", install_folder,
+                                file_name_of(state.archives[i]))) >= sizeof target)
+                continue; // a failed copy is asked for again next time
+            copy_file(state.archives[i], target); // as is a failed copy
         }
     }
     return true;

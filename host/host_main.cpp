@@ -10,7 +10,10 @@
 #include "board/runtime.h"
 #include "host/audio.h"
 #include "host/host.h"
+#include "host/replays.h"
 #include "host/services.h"
+#include "platform/files.h"
+#include "platform/process.h"
 
 HostState host;
 
@@ -33,7 +36,7 @@ template <size_t N> bool build_path(char (&out)[N], const char* format, const ch
 }
 
 void read_top_score_file(HostState& h) {
-    FILE* f = fopen(h.top_score_path, "rb");
+    FILE* f = open_regular_file(h.top_score_path);
     if (!f) return;
     uint8_t bytes[top_score_bytes + 1];
     size_t n = fread(bytes, 1, sizeof bytes, f);
@@ -290,10 +293,19 @@ void menu_shot_frame() {
     }
 }
 
+// A fatal stop of the game or sound program ends the process at once: first the live replay
+// log goes, the recording is finished so that it plays, and the settings are saved.
+void finish_before_fatal_stop() {
+    replay_discard_live();
+    recorder_stop();
+    save_settings(host);
+}
+
 // The controllers, textures, renderer, window, video state and ROM set, in reverse order of
 // creation, then SDL itself.
 void release_board_and_window() {
     HostState& h = host;
+    set_fatal_stop_cleanup(nullptr);
     close_controllers();
     present_release();
     if (h.renderer) SDL_DestroyRenderer(h.renderer);
@@ -416,11 +428,11 @@ int start_up(int argc, char** argv) {
             fprintf(stderr, "vorlane: missing ROM files: %s\n", names);
             return abandon_start_up();
         }
-        char install[1100], folder[512];
-        snprintf(install, sizeof install, "%s/rom", h.base_path);
+        char install[1100], folder[sizeof h.settings.rom_folder];
+        if (!build_path(install, "%s/rom", h.base_path)) return abandon_start_up(); // never: it fits
         if (!rom_drop_window(h.rom_set, install, folder, sizeof folder)) return abandon_start_up();
         if (folder[0]) {
-            snprintf(h.settings.rom_folder, sizeof h.settings.rom_folder, "%s", folder);
+            memcpy(h.settings.rom_folder, folder, sizeof folder); // the window kept it whole
             save_settings(h);
         }
     }
@@ -455,10 +467,14 @@ int start_up(int argc, char** argv) {
         return abandon_start_up();
     }
     h.program_rom_crc = crc32(h.rom_set.program, program_rom_size);
+    set_fatal_stop_cleanup(finish_before_fatal_stop);
 
     if (h.options.inputs_path) {
-        if (replay_read(h.options.inputs_path)) {
-            fail("cannot read %s", h.options.inputs_path);
+        if (const char* error = replay_read(h.options.inputs_path)) {
+            if (error == replay_not_regular || error == replay_too_large)
+                fprintf(stderr, "vorlane: cannot read %s: %s\n", h.options.inputs_path, error);
+            else
+                fail("cannot read %s", h.options.inputs_path);
             return abandon_start_up();
         }
     }

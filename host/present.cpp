@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "host/services.h"
+#include "platform/files.h"
 
 void rotate_picture() {
     // Portrait (column y, row 319 - x) := board (x, y): a quarter turn counter-clockwise.
@@ -176,9 +177,13 @@ bool save_bmp(const char* path, int width, int height) {
     bool ok = SDL_RenderReadPixels(host.renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                    surface->pitch) == 0;
     if (ok) {
-        SDL_RWops* out = SDL_RWFromFile(path, "wb");
+        // Through a temporary file beside it: a failed save leaves the picture already there.
+        FileReplace replace;
+        FILE* file = file_replace_open(replace, path);
+        SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_FALSE) : nullptr;
         ok = out && SDL_SaveBMP_RW(surface, out, 1) == 0;
-        if (!ok && out) remove(path); // a partial picture is not left behind
+        if (ok) ok = file_replace_commit(replace);
+        else file_replace_abort(replace);
     }
     SDL_FreeSurface(surface);
     return ok;

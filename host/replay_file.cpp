@@ -1,12 +1,16 @@
 // The replay file: one event a line, "frame KIND value" with the value in hexadecimal. Reading
 // takes every line that yields the three fields and skips the rest; nothing of the host is
 // touched, so the reader serves playback and "--inputs" alike.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "host/replays.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -45,11 +49,12 @@ bool add_event(ReplayEvents& list, const ReplayEvent& event) {
 
 // Reads one line into `line`; false at the end of the file. A line that does not fit is read
 // to its end and handed back empty, so that its rest is never taken for a line of its own.
-bool read_line(FILE* file, char (&line)[line_capacity]) {
+bool read_line(FILE* file, char (&line)[line_capacity], long& left) {
     size_t n = 0;
     bool too_long = false;
     int c;
     while ((c = fgetc(file)) != EOF) {
+        if (--left < 0) return false;
         if (c == '\n') break;
         if (n + 1 < line_capacity) line[n++] = char(c);
         else too_long = true;
@@ -91,22 +96,32 @@ bool replay_parse_line(const char* line, ReplayEvent& event) {
     return true;
 }
 
+const char* const replay_not_regular = "replay file is not a regular file";
+const char* const replay_too_large = "replay file is larger than 64 MB";
+
 const char* replay_file_read(const char* path, ReplayEvents& list) {
     list = {};
-    FILE* file = fopen(path, "rb");
-    if (!file) return "cannot read";
+    // Never a fifo or a device, which would hold the program waiting for data.
+    FILE* file = open_regular_file(path);
+    if (!file) return errno == EINVAL ? replay_not_regular : "cannot read";
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || uint64_t(info.st_size) > replay_file_limit) {
+        fclose(file);
+        return replay_too_large;
+    }
+    long left = long(replay_file_limit); // a file that grows while it is read stops there too
     char line[line_capacity];
     bool ok = true;
-    while (ok && read_line(file, line)) {
+    while (ok && read_line(file, line, left)) {
         ReplayEvent event;
         if (replay_parse_line(line, event)) ok = add_event(list, event);
     }
     if (ferror(file)) ok = false;
     fclose(file);
-    if (!ok) {
+    if (!ok || left < 0) {
         free(list.events);
         list = {};
-        return "cannot read";
+        return left < 0 ? replay_too_large : "cannot read";
     }
     return nullptr;
 }

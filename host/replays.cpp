@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/m68k.h"
 #include "host/host.h"
@@ -55,16 +59,71 @@ struct ScanList {
     int count, maximum;
 };
 
+// Keeps the `maximum` newest names whatever order the folder lists them in: once the list is
+// full, a newer name takes the place of the oldest one held.
 bool take_replay_name(const char* name, void* user) {
     ScanList& list = *static_cast<ScanList*>(user);
-    if (list.count >= list.maximum) return false;
     size_t length = strlen(name);
     if (length <= 4 || strcmp(name + length - 4, ".inp") != 0) return true;
     if (length - 4 >= replay_name_size) return true;
-    memcpy(list.names[list.count], name, length - 4);
-    list.names[list.count][length - 4] = 0;
-    list.count += 1;
-    return list.count < list.maximum;
+    char stem[replay_name_size];
+    memcpy(stem, name, length - 4);
+    stem[length - 4] = 0;
+    int place = list.count;
+    if (list.count == list.maximum) {
+        place = 0;
+        for (int i = 1; i < list.count; ++i)
+            if (strcmp(list.names[i], list.names[place]) < 0) place = i;
+        if (strcmp(stem, list.names[place]) <= 0) return true;
+    } else {
+        list.count += 1;
+    }
+    memcpy(list.names[place], stem, length - 3);
+    return true;
+}
+
+// Opens the live log for writing, locked against other running copies of the program. The
+// name is never followed as a link and must be a regular file; a second copy that finds it
+// locked is told so. Null when it cannot be had.
+FILE* open_live_log(const char* path) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            fprintf(stderr, "vorlane: cannot open %s: %s; this game keeps no replay\n", path,
+                    strerror(errno));
+            return nullptr;
+        }
+        struct stat opened, named;
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            fprintf(stderr, "vorlane: %s is not a regular file; this game keeps no replay\n", path);
+            close(fd);
+            return nullptr;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            fprintf(stderr,
+                    "vorlane: %s is in use by another running copy; this game keeps no replay\n",
+                    path);
+            close(fd);
+            return nullptr;
+        }
+        // The holder before us may have kept or removed the file while we waited for it: the
+        // lock counts only on the file that still has the name.
+        if (lstat(path, &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+            close(fd);
+            continue;
+        }
+        int flags = fcntl(fd, F_GETFL);
+        FILE* file = nullptr;
+        if (ftruncate(fd, 0) == 0 && flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            file = fdopen(fd, "w");
+        if (!file) {
+            fprintf(stderr, "vorlane: cannot write %s: %s; this game keeps no replay\n", path,
+                    strerror(errno));
+            close(fd);
+        }
+        return file;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -72,7 +131,7 @@ bool take_replay_name(const char* name, void* user) {
 const char* replay_read(const char* path) {
     clear_loaded();
     ReplayEvents read = {};
-    if (replay_file_read(path, read)) return "cannot read";
+    if (const char* error = replay_file_read(path, read)) return error;
     replay.events = read.events;
     replay.count = read.count;
     replay.capacity = read.capacity;
@@ -111,8 +170,10 @@ void replay_game_started() {
     if (replay.file || h.replay_loaded || h.replay_playing || !h.settings.keep_replays) return;
     if (input_log.broken) return; // this run cannot be re-run from its reset
     make_directory(h.replays_dir);
-    snprintf(replay.tmp_path, sizeof replay.tmp_path, "%s/_active.tmp", h.replays_dir);
-    replay.file = fopen(replay.tmp_path, "w");
+    if (size_t(snprintf(replay.tmp_path, sizeof replay.tmp_path, "%s/_active.tmp", h.replays_dir)) >=
+        sizeof replay.tmp_path)
+        return;
+    replay.file = open_live_log(replay.tmp_path);
     if (!replay.file) return;
     replay.write_failed = fprintf(replay.file, "-1 DSW %04X\n", input_log.dip_word) < 0;
     replay.start_frame = h.host_frame_counter;
@@ -156,13 +217,17 @@ void replay_kept_name(char* out, size_t size, const char* folder, const tm& loca
 void replay_finish(bool keep) {
     HostState& h = host;
     if (!replay.file) return;
-    // Every line reached the file only if no write failed and the close flushed the rest.
-    bool written = !replay.write_failed && !ferror(replay.file);
-    if (fclose(replay.file) != 0) written = false;
-    replay.file = nullptr;
+    // Every line reached the file only if no write failed and the flush wrote the rest. The
+    // file keeps its lock until it has been renamed or removed, so that no other copy of the
+    // program takes it over in between.
+    bool written = !replay.write_failed && fflush(replay.file) == 0 && !ferror(replay.file);
     if (!keep || !written) {
+        int reason = errno;
+        unlink(replay.tmp_path); // a log with lines missing would play back another game
+        fclose(replay.file);
+        replay.file = nullptr;
+        errno = reason;
         if (keep) report_write_failure(replay.tmp_path);
-        remove(replay.tmp_path); // a log with lines missing would play back another game
         if (keep) show_message("SAVE FAILED");
         return;
     }
@@ -176,7 +241,16 @@ void replay_finish(bool keep) {
     // Never over an existing replay; on failure the log stays as "_active.tmp" until the next
     // game's log takes its place.
     errno = 0;
-    if (rename_no_replace(replay.tmp_path, kept)) {
+    bool renamed = rename_no_replace(replay.tmp_path, kept);
+    int reason = errno;
+    if (fclose(replay.file) != 0 && renamed) {
+        reason = errno; // a file whose close failed may lack its last lines: it is not kept
+        unlink(kept);
+        renamed = false;
+    }
+    replay.file = nullptr;
+    errno = reason;
+    if (renamed) {
         show_message("REPLAY SAVED");
     } else {
         report_write_failure(kept);

@@ -63,9 +63,15 @@ struct ReplayEvents {
     ReplayEvent* events; // from malloc, the caller's to free; null for none
     int32_t count, capacity;
 };
+// The largest replay file read: far beyond a day of play's changes.
+constexpr uint64_t replay_file_limit = 64ull << 20;
 // Reads every event of a replay file: null when it opened and was read whole (even with no
-// events), else an error text with nothing kept.
+// events), else an error text with nothing kept: "cannot read", or one of the two below for a
+// name that is no regular file (never opened for reading, so a fifo holds nothing up) and for
+// a file beyond `replay_file_limit`.
 const char* replay_file_read(const char* path, ReplayEvents& list);
+extern const char* const replay_not_regular;
+extern const char* const replay_too_large;
 // Writes one event line, "frame KIND value" with four hexadecimal digits; false when it failed.
 bool replay_write_event(FILE* file, int64_t frame, const char* kind, uint16_t value);
 // The loaded replay's events.

@@ -81,12 +81,12 @@ const char* state_save(const char* path, const InputLog& log, const SoundBoard& 
 const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& image,
                             StateFile& state) {
     state = {};
-    FILE* file = fopen(path, "rb");
+    // Only a regular file has a size to check the header's count against, and a fifo would
+    // hold the program waiting: neither is opened for reading.
+    FILE* file = open_regular_file(path);
     if (!file) return "state file not found";
-    // Only a regular file has a size to check the header's count against.
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return refuse(file, "state file not found");
+    if (fstat(fileno(file), &info) != 0) return refuse(file, "state file not found");
     uint8_t header[state_header_size];
     if (fread(header, 1, sizeof header, file) != sizeof header)
         return refuse(file, "truncated state header");

@@ -1,18 +1,25 @@
-// MP4 recordings. The system encoder service is tried first; without it, an external ffmpeg
-// encodes the piped frames to a temporary video file while the sound goes to a temporary WAV,
-// and a second ffmpeg run joins them. ffmpeg is started with an argument vector, never through
-// a shell, so no character of a path is interpreted.
+// MP4 recordings: an external ffmpeg encodes the piped frames to a temporary video file while
+// the sound goes to a temporary WAV, and a second ffmpeg run joins them. ffmpeg is started with
+// an argument vector, never through a shell, so no character of a path is interpreted.
+//
+// A full pipe makes the frame loop wait for the encoder, so no frame is lost and a slow encoder
+// slows the game; an encoder that takes nothing at all for `mp4_stall_limit_ms` ends the
+// recording instead of holding the game for good.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "media/recorder.h"
-#include "platform/media_foundation.h"
 
 extern char** environ;
 
@@ -34,16 +41,35 @@ void wav_write_header(uint8_t* h, int32_t rate, uint32_t data_bytes) {
     put32(h + 40, data_bytes);
 }
 
-// Starts `argv` with its standard input from `input` (or /dev/null when -1); 0 when it could not.
+int mp4_stall_limit_ms = 5000;
+
+// Starts `argv` with its standard input from `input` (or /dev/null when -1), with no signal
+// blocked and the broken-pipe signal at its default; 0 when it could not.
 static pid_t spawn_program(char* const* argv, int input) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
     else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, pipe_signal;
+    sigemptyset(&none);
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : 0;
+}
+
+static int64_t now_ms() {
+    timespec t = {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // Waits for a child; true when it exited with status 0.
@@ -55,13 +81,82 @@ static bool wait_success(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Waits at most `limit_ms` for a child to end; true with its status when it did.
+static bool wait_bounded(pid_t pid, int limit_ms, int& status) {
+    int64_t end = now_ms() + limit_ms;
+    int handle = int(syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid || (got < 0 && errno != EINTR)) {
+            if (handle >= 0) close(handle);
+            return got == pid;
+        }
+        int64_t left = end - now_ms();
+        if (left <= 0) break;
+        if (handle >= 0) {
+            pollfd ended = {handle, POLLIN, 0};
+            poll(&ended, 1, int(left));
+        } else {
+            timespec step = {0, 10 * 1000000}; // no process handle on this kernel: look again
+            nanosleep(&step, nullptr);
+        }
+    }
+    if (handle >= 0) close(handle);
+    return false;
+}
+
+// Ends the encoder after its input was closed: it gets `limit_ms` to finish its file (what it
+// still holds is encoded then), then it is asked to stop, and at last it is killed.
+// True when it exited with status 0.
+static bool end_encoder(pid_t pid, int limit_ms) {
+    int status = 0;
+    if (!wait_bounded(pid, limit_ms, status)) {
+        kill(pid, SIGTERM);
+        if (!wait_bounded(pid, mp4_stall_limit_ms, status)) {
+            kill(pid, SIGKILL);
+            wait_success(pid);
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The writes to the encoder's pipe run with the broken-pipe signal held back, so that an
+// encoder that is gone fails the write instead of ending the program; a signal they raise is
+// taken before the old mask comes back, and nothing of the rest of the program changes.
+struct PipeSignalHeld {
+    sigset_t pipe_signal, old_mask;
+    bool was_pending;
+    PipeSignalHeld() {
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+    }
+    ~PipeSignalHeld() {
+        if (!was_pending) {
+            int saved = errno;
+            timespec zero = {0, 0};
+            while (sigtimedwait(&pipe_signal, nullptr, &zero) < 0 && errno == EINTR) {
+            }
+            errno = saved;
+        }
+        pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    }
+};
+
 static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t error_size) {
     const char* program = getenv("VORLANE_FFMPEG");
     if (!program || !*program) program = "ffmpeg";
     snprintf(w->ffmpeg_path, sizeof w->ffmpeg_path, "%s", program);
     snprintf(w->temp_video_path, sizeof w->temp_video_path, "%s.video.mp4", w->output_path);
     snprintf(w->temp_wav_path, sizeof w->temp_wav_path, "%s.sound.wav", w->output_path);
-    w->wav_file = fopen(w->temp_wav_path, "wbe");
+    // Never through a link standing at the temporary name.
+    int wav = open(w->temp_wav_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    w->wav_file = wav >= 0 ? fdopen(wav, "wb") : nullptr;
+    if (wav >= 0 && !w->wav_file) close(wav);
     uint8_t header[44];
     wav_write_header(header, w->audio_rate, 0);
     if (!w->wav_file || fwrite(header, 1, 44, w->wav_file) != 44) {
@@ -73,8 +168,6 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
         if (error && error_size) snprintf(error, error_size, "cannot create temp wav");
         return 0;
     }
-    // An encoder that exits early makes the frame write fail instead of ending the program.
-    signal(SIGPIPE, SIG_IGN);
     char size[32], rate[32], maxrate[16], bufsize[16];
     snprintf(size, sizeof size, "%dx%d", w->width, w->height);
     snprintf(rate, sizeof rate, "%u/%u", w->rate_num, w->rate_den);
@@ -89,6 +182,9 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
         w->encoder = spawn_program((char* const*)argv, fds[0]);
         close(fds[0]);
         if (w->encoder) {
+            // Written without blocking: a full pipe is waited on with a limit.
+            int flags = fcntl(fds[1], F_GETFL);
+            if (flags >= 0) fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
             w->pipe = fds[1];
             return 1;
         }
@@ -111,14 +207,14 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->rate_den = rate_den;
     w->audio_rate = audio_rate;
     w->pipe = -1;
-    snprintf(w->output_path, sizeof w->output_path, "%s", path);
-    const char* reason = media_foundation_startup();
-    if (!reason) media_foundation_shutdown(); // no sink writer exists behind the service here
-    if (error && error_size) snprintf(error, error_size, "%s", reason ? reason : "cannot open MP4 sink writer");
-    if (ffmpeg_open(w, video_bit_rate, error, error_size)) {
-        if (error && error_size) error[0] = 0;
-        return w;
+    size_t length = strlen(path);
+    if (length >= sizeof w->output_path) {
+        if (error && error_size) snprintf(error, error_size, "the path is too long");
+        free(w);
+        return nullptr;
     }
+    memcpy(w->output_path, path, length + 1);
+    if (ffmpeg_open(w, video_bit_rate, error, error_size)) return w;
     free(w);
     return nullptr;
 }
@@ -127,15 +223,32 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     if (!w || w->failed) return 0;
     const uint8_t* p = (const uint8_t*)frame;
     size_t left = (size_t)w->width * w->height * 4;
+    PipeSignalHeld held;
+    int64_t last_taken = now_ms();
+    // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
+    int limit = w->frames_written ? mp4_stall_limit_ms : 6 * mp4_stall_limit_ms;
     while (left > 0) {
         ssize_t n = write(w->pipe, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            w->failed = 1;
-            return 0;
+        if (n > 0) {
+            p += n;
+            left -= (size_t)n;
+            last_taken = now_ms();
+            continue;
         }
-        p += n;
-        left -= (size_t)n;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            int64_t waited = now_ms() - last_taken;
+            if (waited < limit) {
+                pollfd room = {w->pipe, POLLOUT, 0};
+                poll(&room, 1, int(limit - waited));
+                continue;
+            }
+            fprintf(stderr, "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
+                    limit);
+            w->stalled = 1;
+        }
+        w->failed = 1;
+        return 0;
     }
     w->frames_written += 1;
     return 1;
@@ -156,28 +269,39 @@ int mp4_write_audio(Mp4Writer* w, const int16_t* pairs, int count) {
 int mp4_finish(Mp4Writer* w) {
     if (!w) return 1;
     bool good = !w->failed;
+    // After a stall the frames the encoder took are still made into a file: the recording
+    // failed, but what it holds so far plays.
+    bool joinable = good || w->stalled;
     if (w->pipe >= 0) close(w->pipe);
     w->pipe = -1;
-    bool encoded = w->encoder && wait_success(w->encoder);
+    // A stalled encoder may have been stopped: it is let go on so that it finishes what it took.
+    if (w->encoder && w->stalled) kill(w->encoder, SIGCONT);
+    bool encoded = w->encoder && end_encoder(w->encoder, 6 * mp4_stall_limit_ms);
     if (!encoded) {
         fprintf(stderr, "vorlane: the video encoder failed; nothing was recorded\n");
-        good = false;
+        good = joinable = false;
     }
     uint8_t header[44];
     uint64_t data = w->pairs_written * 4;
     wav_write_header(header, w->audio_rate, data > 0xFFFFFFD0u ? 0xFFFFFFD0u : uint32_t(data));
-    if (fseek(w->wav_file, 0, SEEK_SET) != 0 || fwrite(header, 1, 44, w->wav_file) != 44) good = false;
-    if (fclose(w->wav_file) != 0) good = false;
+    if (fseek(w->wav_file, 0, SEEK_SET) != 0 || fwrite(header, 1, 44, w->wav_file) != 44)
+        good = joinable = false;
+    if (fclose(w->wav_file) != 0) good = joinable = false;
     w->wav_file = nullptr;
     bool keep_video = false;
-    if (good) {
+    if (joinable) {
+        // Only a file this run made is removed when the joining fails.
+        struct stat before;
+        bool output_existed = lstat(w->output_path, &before) == 0;
         const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y", "-i",
                               w->temp_video_path, "-i", w->temp_wav_path, "-c:v", "copy", "-c:a", "aac",
                               "-b:a", "192k", "-movflags", "+faststart", w->output_path, nullptr};
         pid_t pid = spawn_program((char* const*)argv, -1);
         if (!pid || !wait_success(pid)) {
             good = false;
-            remove(w->output_path);
+            struct stat after;
+            if (!output_existed && lstat(w->output_path, &after) == 0 && S_ISREG(after.st_mode))
+                unlink(w->output_path);
             keep_video = true;
             fprintf(stderr, "vorlane: the sound could not be added; the video is kept in %s\n",
                     w->temp_video_path);

@@ -39,7 +39,7 @@ struct Mp4Writer {
     uint64_t frames_written;
     uint64_t pairs_written;
     int32_t failed;
-    int32_t media_started;
+    int32_t stalled; // the encoder took nothing for the stall limit
     int pipe;      // the encoder's standard input, -1 when closed
     pid_t encoder; // 0 when none
     FILE* wav_file;
@@ -81,6 +81,9 @@ struct Recorder {
 extern Recorder recorder;
 // The largest AVI file written; the file is finished before a chunk would pass it. Tests lower it.
 extern uint64_t avi_size_limit;
+// How long a frame write waits for an encoder that takes nothing before the recording ends
+// (milliseconds). Tests lower it.
+extern int mp4_stall_limit_ms;
 
 int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();

@@ -1,38 +1,100 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Twelve hexadecimal digits nobody can guess in advance.
+void unpredictable_suffix(char (&out)[13]) {
+    uint8_t bytes[6];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+        // No entropy yet (early boot): the clock and the process still differ per attempt;
+        // the exclusive create below keeps a guessed name from being used anyway.
+        timespec now = {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        uint64_t mixed = uint64_t(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^ uint64_t(getpid()) << 32;
+        memcpy(bytes, &mixed, sizeof bytes);
+    }
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 6; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    out[12] = 0;
+}
+
+} // namespace
 
 FILE* file_replace_open(FileReplace& replace, const char* path) {
     replace.file = nullptr;
     replace.path[0] = 0;
     replace.temp_path[0] = 0;
     size_t length = strlen(path);
-    if (length == 0 || length >= sizeof replace.path) return nullptr;
+    if (length == 0 || length >= sizeof replace.path) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
     memcpy(replace.path, path, length + 1);
-    snprintf(replace.temp_path, sizeof replace.temp_path, "%s.%ld.tmp", path, long(getpid()));
-    replace.file = fopen(replace.temp_path, "wb");
-    return replace.file;
+    // A fresh name of our own: never a file or link that stood there before.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[13];
+        unpredictable_suffix(suffix);
+        snprintf(replace.temp_path, sizeof replace.temp_path, "%s.%s.tmp", path, suffix);
+        int fd = open(replace.temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            replace.temp_path[0] = 0;
+            return nullptr;
+        }
+        replace.file = fdopen(fd, "wb");
+        if (!replace.file) {
+            int reason = errno;
+            close(fd);
+            unlink(replace.temp_path);
+            replace.temp_path[0] = 0;
+            errno = reason;
+        }
+        return replace.file;
+    }
+    replace.temp_path[0] = 0;
+    return nullptr;
 }
 
 bool file_replace_commit(FileReplace& replace) {
     if (!replace.file) return false;
     bool ok = fflush(replace.file) == 0 && !ferror(replace.file);
     if (ok) ok = fsync(fileno(replace.file)) == 0 || errno == EINVAL;
-    if (fclose(replace.file) != 0) ok = false;
+    int reason = errno;
+    if (fclose(replace.file) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
     replace.file = nullptr;
-    if (ok) ok = rename(replace.temp_path, replace.path) == 0;
-    if (!ok) remove(replace.temp_path);
+    if (ok) {
+        ok = rename(replace.temp_path, replace.path) == 0;
+        reason = errno;
+    }
+    if (!ok) {
+        unlink(replace.temp_path);
+        errno = reason; // the reason the save failed, not what tidying up gives
+    }
     return ok;
 }
 
 void file_replace_abort(FileReplace& replace) {
     if (!replace.file) return;
+    int reason = errno;
     fclose(replace.file);
     replace.file = nullptr;
-    remove(replace.temp_path);
+    unlink(replace.temp_path);
+    errno = reason;
 }
 
 bool write_file_replace(const char* path, const void* data, size_t size) {
@@ -50,4 +112,22 @@ bool make_directory(const char* path) {
     if (mkdir(path, 0777) == 0) return true;
     struct stat info;
     return errno == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FILE* open_regular_file(const char* path) {
+    // Opened without waiting: a fifo with no writer, or a device, would otherwise hold the
+    // caller for good. What it names is checked on the open descriptor, so it cannot change
+    // between the look and the read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) close(fd);
+    return file;
 }

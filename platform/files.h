@@ -11,7 +11,9 @@ struct FileReplace {
     char temp_path[1100];
 };
 
-// Opens the temporary file for `path`; null when the path is too long or it cannot be created.
+// Creates the temporary file for `path`: "<path>.<twelve random hexadecimal digits>.tmp", made
+// anew (never a file or link already standing there). Null when the path is too long or it
+// cannot be created.
 FILE* file_replace_open(FileReplace& replace, const char* path);
 // Flushes, closes and renames the temporary file over the target, checking every step; on any
 // failure the temporary file is removed and the old target stays as it was.
@@ -22,3 +24,7 @@ void file_replace_abort(FileReplace& replace);
 bool write_file_replace(const char* path, const void* data, size_t size);
 // Creates a folder; an existing folder counts as success.
 bool make_directory(const char* path);
+// Opens `path` for reading ("rb") only when it is a regular file (a link to one counts); a
+// fifo, a device or a folder is refused at once, without waiting on it (errno EINVAL). Null
+// when it cannot be opened or is refused.
+FILE* open_regular_file(const char* path);

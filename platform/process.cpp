@@ -27,3 +27,21 @@ pid_t spawn_program(const char* path, char* const* argv) {
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
+
+namespace {
+
+void (*fatal_stop_cleanup)() = nullptr;
+bool fatal_stop_cleanup_ran = false;
+
+} // namespace
+
+void set_fatal_stop_cleanup(void (*cleanup)()) {
+    fatal_stop_cleanup = cleanup;
+    fatal_stop_cleanup_ran = false;
+}
+
+void run_fatal_stop_cleanup() {
+    if (fatal_stop_cleanup_ran || !fatal_stop_cleanup) return;
+    fatal_stop_cleanup_ran = true;
+    fatal_stop_cleanup();
+}

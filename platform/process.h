@@ -13,3 +13,9 @@ bool program_own_path(char* path, size_t size);
 // on. Returns the new process's id, or -1 when it could not be started. The caller does not
 // wait for it.
 pid_t spawn_program(const char* path, char* const* argv);
+
+// The host's last work before a fatal stop of the game or sound program ends the process:
+// what a player would otherwise lose is finished. Null (the start) means none.
+void set_fatal_stop_cleanup(void (*cleanup)());
+// Runs the cleanup once; a fatal stop inside it, or a later one, runs nothing more.
+void run_fatal_stop_cleanup();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "romset/internal.h"
 #include "romset/romset.h"
 
@@ -31,28 +32,48 @@ bool exists_as(const char* path, Kind kind) {
     return kind == Kind::folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
-// "%s/%s" of folder and name into `out` (cut at path_capacity); when that names nothing of
-// the wanted kind, the same with the folder's entry whose name matches in any letter case.
-void resolve(char* out, const char* folder, const char* name, Kind kind) {
-    snprintf(out, path_capacity, "%s/%s", folder, name);
+// A place whose path does not fit is named once on standard error and not searched: a cut
+// path would name another file.
+void refuse_long_path(const char* folder, const char* name) {
+    static char last[path_capacity];
+    if (!strncmp(last, folder, sizeof last - 1)) return;
+    snprintf(last, sizeof last, "%.*s", int(sizeof last - 1), folder);
+    fprintf(stderr, "vorlane: the path %s/%s is too long to search (at most %d characters)\n",
+            folder, name, int(path_capacity - 1));
+}
+
+// "%s/%s" of folder and name into `out`; when that names nothing of the wanted kind, the same
+// with the folder's entry whose name matches in any letter case. False (and `out` empty) when
+// the path does not fit.
+bool resolve(char* out, const char* folder, const char* name, Kind kind) {
+    if (size_t(snprintf(out, path_capacity, "%s/%s", folder, name)) >= path_capacity) {
+        out[0] = 0;
+        refuse_long_path(folder, name);
+        return false;
+    }
 #ifndef _WIN32
-    if (exists_as(out, kind)) return;
+    if (exists_as(out, kind)) return true;
     DIR* dir = opendir(folder);
-    if (!dir) return;
+    if (!dir) return true;
     char best[256] = "";
     char candidate[path_capacity];
     while (const dirent* entry = readdir(dir)) {
         if (strcasecmp(entry->d_name, name) != 0) continue;
         if (best[0] && strcmp(entry->d_name, best) >= 0) continue;
-        snprintf(candidate, sizeof candidate, "%s/%s", folder, entry->d_name);
+        if (size_t(snprintf(candidate, sizeof candidate, "%s/%s", folder, entry->d_name)) >=
+            sizeof candidate)
+            continue;
         if (!exists_as(candidate, kind)) continue;
-        snprintf(best, sizeof best, "%s", entry->d_name);
+        memcpy(best, entry->d_name, strlen(entry->d_name) + 1); // as long as `name`
     }
     closedir(dir);
-    if (best[0]) snprintf(out, path_capacity, "%s/%s", folder, best);
+    // The entry matches the name but for letter case, so it takes the name's place in `out`.
+    size_t length = strlen(best);
+    if (length) memcpy(out + strlen(out) - length, best, length);
 #else
     (void)kind;
 #endif
+    return true;
 }
 
 bool is_archive_path(const char* path) {
@@ -68,10 +89,9 @@ void report(const char* place, int stored) {
 
 // One row as a loose file: the data when the file opens and holds 1 byte to 1 MB.
 int read_loose_row(RomSet& set, int row, const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = open_regular_file(path); // never a fifo, which would wait for a writer
     if (!f) return 0;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || fseek(f, 0, SEEK_END) != 0) {
+    if (fseek(f, 0, SEEK_END) != 0) {
         fclose(f);
         return 0;
     }
@@ -99,8 +119,8 @@ int rom_set_read_loose(RomSet& set, const char* folder) {
     char path[path_capacity];
     for (int row = 0; row < rom_image_count; ++row) {
         if (set.found[row]) continue;
-        resolve(path, folder, rom_image_table[row].member, Kind::file);
-        stored += read_loose_row(set, row, path);
+        if (resolve(path, folder, rom_image_table[row].member, Kind::file))
+            stored += read_loose_row(set, row, path);
     }
     return stored;
 }
@@ -117,15 +137,16 @@ int rom_set_search(RomSet& set, const char* path) {
     char archive_name[64];
     for (const char* name : rom_set_names) {
         snprintf(archive_name, sizeof archive_name, "%s.zip", name);
-        resolve(place, path, archive_name, Kind::file);
-        int n = rom_set_read_zip(set, place);
-        report(place, n);
-        total += n;
-
-        resolve(place, path, name, Kind::folder);
-        n = rom_set_read_loose(set, place);
-        report(place, n);
-        total += n;
+        if (resolve(place, path, archive_name, Kind::file)) {
+            int n = rom_set_read_zip(set, place);
+            report(place, n);
+            total += n;
+        }
+        if (resolve(place, path, name, Kind::folder)) {
+            int n = rom_set_read_loose(set, place);
+            report(place, n);
+            total += n;
+        }
     }
     int n = rom_set_read_loose(set, path);
     report(path, n);

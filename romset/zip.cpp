@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "romset/internal.h"
 #include "romset/romset.h"
 
@@ -37,11 +38,11 @@ int candidate_row(const RomSet& set, uint32_t crc, uint64_t size) {
 
 uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size) {
     if (!path || !*path) return nullptr;
-    FILE* f = fopen(path, "rb");
+    // Only regular files: a folder opens on Linux but is no file to read, and a fifo would
+    // wait for a writer for good.
+    FILE* f = open_regular_file(path);
     if (!f) return nullptr;
-    struct stat st;
-    // Only regular files: a folder opens on Linux but is no file to read.
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || fseeko(f, 0, SEEK_END) != 0) {
+    if (fseeko(f, 0, SEEK_END) != 0) {
         fclose(f);
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "updater/internal.h"
 
@@ -80,8 +81,13 @@ bool updater_install() {
                 ok = false;
                 break;
             }
-            fprintf(list, "%s\n", name + u.strip_length);
-            fflush(list);
+            // A replaced file that is not listed would never be removed: without its line the
+            // file goes back and the installation stops.
+            if (fprintf(list, "%s\n", name + u.strip_length) < 0 || fflush(list) != 0) {
+                rename(p.old, p.target);
+                ok = false;
+                break;
+            }
         }
         if (rename(p.source, p.target) != 0) {
             rename(p.old, p.target);
@@ -89,7 +95,7 @@ bool updater_install() {
             break;
         }
     }
-    fclose(list);
+    if (fclose(list) != 0) ok = false; // the list may lack a line: undo it all
     if (ok) {
         updater_remove_staged();
         u.installed = true;
@@ -108,7 +114,7 @@ void updater_cleanup_old(const char* program_folder) {
     snprintf(u.program_folder, sizeof u.program_folder, "%s", program_folder);
     char list_path[1200];
     if (!compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")) return;
-    FILE* list = fopen(list_path, "r");
+    FILE* list = open_regular_file(list_path); // a fifo would hold the start-up
     if (!list) return;
     static char kept[max_kept_names][max_kept_name + 1];
     int kept_count = 0;
@@ -119,18 +125,26 @@ void updater_cleanup_old(const char* program_folder) {
         char old[max_old_path + 1];
         if (!compose_updater_path(old, sizeof old, line, ".old", "")) continue;
         if (unlink(old) == 0 || !exists(old)) continue;
-        if (kept_count < max_kept_names && strlen(line) <= max_kept_name)
-            snprintf(kept[kept_count++], sizeof kept[0], "%s", line);
+        size_t length = strlen(line);
+        if (kept_count < max_kept_names && length <= max_kept_name)
+            memcpy(kept[kept_count++], line, length + 1);
     }
     fclose(list);
     if (kept_count == 0) {
         unlink(list_path);
         return;
     }
-    FILE* out = fopen(list_path, "w");
+    // The shorter list replaces the old one whole, or not at all: the old list stays, with
+    // names whose files are gone, which the next start skips.
+    FileReplace replace;
+    FILE* out = file_replace_open(replace, list_path);
     if (!out) return;
-    for (int i = 0; i < kept_count; ++i) fprintf(out, "%s\n", kept[i]);
-    fclose(out);
+    for (int i = 0; i < kept_count; ++i)
+        if (fprintf(out, "%s\n", kept[i]) < 0) {
+            file_replace_abort(replace);
+            return;
+        }
+    file_replace_commit(replace);
 }
 
 pid_t relaunch_program_process(char** argv) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "sound/board/h6280.h"
 
 const H6280BlockSet* h6280_blocks = &h6280_program_blocks;
@@ -268,6 +269,7 @@ void h6280_unreached(const SoundCpu* cpu) {
     std::fprintf(stderr, "vorlane: h6280 AOT: unreached phys=0x%05X pc=0x%04X mpr=%02X\n",
                  physical, cpu->pc, cpu->mpr[cpu->pc >> 13]);
     std::fflush(stderr);
+    run_fatal_stop_cleanup();
     std::abort();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -190,4 +191,32 @@ TEST_F(DropFixture, TheWindowTakesDropsUntilTheSetIsComplete) {
     EXPECT_EQ(rom_set_missing(other, nullptr, 0), 16);
     rom_set_free(other);
     SDL_Quit();
+}
+
+TEST_F(DropFixture, AFolderPathTooLongForTheSettingsIsNotKeptCut) {
+    struct Case {
+        const char* what;
+        size_t length; // of the dropped folder's path
+        bool kept;
+    };
+    const Case cases[] = {{"511 characters fit", 511, true}, {"512 do not", 512, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string roms = dir + "/" + std::to_string(c.length);
+        while (roms.size() < c.length) // in names of at most 200 characters
+            roms += "/" + std::string(std::min<size_t>(200, c.length - roms.size() - 1), 'r');
+        ASSERT_EQ(roms.size(), c.length);
+        SyntheticSetOptions o;
+        o.layout = SyntheticLayout::flat;
+        ASSERT_EQ(write_synthetic_set(roms, o), "");
+        rom_set_free(set);
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        setting[0] = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(drop(roms));
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(setting, c.kept ? roms.c_str() : "");
+        EXPECT_EQ(said, c.kept ? "" : "vorlane: the folder's path is too long to keep in the settings (at most "
+                                      "511 characters): " + roms + "\n");
+    }
 }

@@ -86,10 +86,14 @@ TEST(ReplayFile, LineEdges) {
 TEST(ReplayFile, AFolderOrNothingIsNoReplay) {
     TempFolder scratch("vorlane_readers");
     ASSERT_FALSE(scratch.path.empty());
-    for (const std::string& path : {scratch.path, scratch / "none.inp"}) {
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    for (const Case& c : {Case{scratch.path, replay_not_regular}, Case{scratch / "none.inp", "cannot read"}}) {
         const char* error = nullptr;
-        EXPECT_TRUE(read_events(path, &error).empty());
-        EXPECT_STREQ(error, "cannot read") << path;
+        EXPECT_TRUE(read_events(c.path, &error).empty());
+        EXPECT_STREQ(error, c.error) << c.path;
     }
 }
 

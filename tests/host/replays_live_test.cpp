@@ -1,10 +1,12 @@
 // The live log of a game, kept as a replay at its end: a log whose writes failed (a full disk,
-// simulated by /dev/full) is reported and never kept.
+// made by a file size limit) is reported and never kept.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,18 +80,23 @@ TEST_F(ReplayLive, AWrittenLogIsKeptWithEveryLine) {
 }
 
 TEST_F(ReplayLive, ALogOnAFullDiskIsReportedAndNotKept) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    // Few lines fail when the close writes them out; many fail while the game goes on.
+    // Few lines fail when the close writes them out; many fail while the game goes on. The
+    // disk is full for the log's writes: no file may grow past 40 bytes meanwhile (the log
+    // never follows a link, so it cannot be pointed at /dev/full).
     for (int frames : {2, 5000}) {
         std::filesystem::create_directories(folder);
-        ASSERT_EQ(symlink("/dev/full", (folder + "/_active.tmp").c_str()), 0);
         host.message_text[0] = 0;
+        rlimit saved = {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit full = saved;
+        full.rlim_cur = 40;
+        void (*old_action)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
         play_and_keep(frames);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_action);
         EXPECT_STREQ(host.message_text, "SAVE FAILED") << frames;
         EXPECT_TRUE(names().empty()) << frames; // neither a kept replay nor the broken log
-        struct stat info;
-        ASSERT_EQ(stat("/dev/full", &info), 0);
-        EXPECT_TRUE(S_ISCHR(info.st_mode));
     }
 }
 

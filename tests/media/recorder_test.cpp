@@ -2,11 +2,13 @@
 // failing encoders, and the composition of MP4 frames.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -359,4 +361,136 @@ TEST(Mp4Writer, WavHeaderHoldsRateAndSize) {
     EXPECT_EQ(le32(b, 24), 48000u);
     EXPECT_EQ(le32(b, 28), 192000u);
     EXPECT_EQ(le32(b, 40), 4000u);
+}
+
+namespace {
+
+// Lowers the stall limit for one test.
+struct StallLimit {
+    int saved = mp4_stall_limit_ms;
+    explicit StallLimit(int ms) { mp4_stall_limit_ms = ms; }
+    ~StallLimit() { mp4_stall_limit_ms = saved; }
+};
+
+// The broken-pipe signal as the rest of the program sees it: its action and whether it is held.
+struct PipeSignalView {
+    bool ignored, blocked;
+};
+PipeSignalView pipe_signal_view() {
+    struct sigaction action = {};
+    sigaction(SIGPIPE, nullptr, &action);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return {action.sa_handler == SIG_IGN, sigismember(&mask, SIGPIPE) == 1};
+}
+
+} // namespace
+
+TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
+    StallLimit limit(1000);
+    struct Case {
+        const char* name;
+        const char* script; // the encoder: reads a little, then nothing more
+        bool stop_real_encoder;
+        bool kept; // a playable file is left of what the encoder took
+        bool never_reads;
+    };
+    const Case cases[] = {
+        {"a real encoder, stopped after 3 frames", "exec ffmpeg \"$@\"", true, true, false},
+        {"an encoder that never reads", "exec sleep 600", false, false, true},
+        {"an encoder that stops reading", "head -c 4000000 >/dev/null; exec sleep 600", false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFolder folder;
+        fs::path script = folder.path / "encoder";
+        write_script(script, c.script);
+        EnvironmentValue program(script.c_str());
+        fs::path file = folder.path / "out.mp4";
+        RecordingOptions o = plain_options();
+        char error[128];
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
+        std::vector<uint32_t> board = test_picture(320, 240, 5), portrait = test_picture(240, 320, 5);
+        int written = 0;
+        testing::internal::CaptureStderr();
+        for (; written < 40; ++written) {
+            if (c.stop_real_encoder && written == 3) kill(recorder.writer->encoder, SIGSTOP);
+            if (!recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o)) break;
+        }
+        EXPECT_LT(written, 40); // the stall ended the recording
+        if (c.stop_real_encoder) {
+            EXPECT_EQ(written, 3);
+        }
+        EXPECT_EQ(recorder_stop(), 0);
+        std::string said = testing::internal::GetCapturedStderr();
+        // The encoder's start has six times the limit.
+        std::string limit_text = c.never_reads ? "6000" : "1000";
+        EXPECT_NE(said.find("vorlane: the video encoder took nothing for " + limit_text +
+                            " ms; the recording ends\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(recorder_is_active());
+        EXPECT_EQ(fs::exists(file), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
+        }
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    }
+}
+
+TEST(Mp4Recording, TheBrokenPipeSignalIsLeftAsTheProgramHadIt) {
+    PipeSignalView before = pipe_signal_view();
+    ASSERT_FALSE(before.ignored);
+    ASSERT_FALSE(before.blocked);
+    RecordingFolder folder;
+    fs::path script = folder.path / "gone";
+    write_script(script, "exit 0"); // the pipe breaks at the first frame
+    EnvironmentValue program(script.c_str());
+    fs::path file = folder.path / "out.mp4";
+    RecordingOptions o = plain_options();
+    char error[128];
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    std::vector<uint32_t> board = test_picture(320, 240, 6), portrait = test_picture(240, 320, 6);
+    int result = 1;
+    for (int f = 0; f < 10 && result; f++)
+        result = recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o);
+    EXPECT_EQ(result, 0);
+    PipeSignalView during = pipe_signal_view();
+    EXPECT_FALSE(during.ignored);
+    EXPECT_FALSE(during.blocked);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE)); // the signal the write raised was taken
+    EXPECT_EQ(recorder_stop(), 0);
+}
+
+TEST(Mp4Recording, AFailedJoinRemovesOnlyAFileThisRunMade) {
+    struct Case {
+        const char* what;
+        bool folder_there; // a folder stands at the output path
+    };
+    for (const Case& c : {Case{"nothing there", false}, Case{"an empty folder there", true}}) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path file = folder.path / "isdir.mp4";
+        if (c.folder_there) fs::create_directory(file);
+        fs::path script = folder.path / "ffmpeg-mux-fails";
+        // The join writes some of its file, then fails.
+        write_script(script, "case \"$*\" in *copy*) for last; do :; done; [ -d \"$last\" ] || "
+                             "echo half > \"$last\"; exit 1;; esac\nexec ffmpeg \"$@\"");
+        EnvironmentValue program(script.c_str());
+        RecordingOptions o = plain_options();
+        char error[128];
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+        std::vector<uint32_t> board = test_picture(320, 240, 7), portrait = test_picture(240, 320, 7);
+        for (int f = 0; f < 2; f++)
+            ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
+        EXPECT_EQ(recorder_stop(), 0);
+        EXPECT_EQ(fs::is_directory(file), c.folder_there);
+        if (!c.folder_there) {
+            EXPECT_FALSE(fs::exists(file)); // what it wrote is gone
+        }
+    }
 }

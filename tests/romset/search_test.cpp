@@ -1,11 +1,13 @@
 // Searching archives and folders, loose files, and the synthetic set writer.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "tests/romset/romset_test_util.h"
+#include "tests/support/bounded_child.h"
 
 namespace {
 
@@ -273,3 +275,70 @@ TEST(SyntheticSet, ImagesMatchTheTableAndDependOnTheSeed) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Names that are no regular file, and paths that do not fit
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SearchTest, AFifoNamedLikeAMemberOrAnArchiveIsPassedOverAtOnce) {
+    struct Case {
+        const char* what;
+        std::string name; // below the searched folder
+        bool fifo;
+        int stored;
+    };
+    const std::string member = rom_image_table[0].member;
+    const Case cases[] = {
+        {"a loose member", member, false, 1},
+        {"a fifo named like a member", member, true, 0},
+        {"an archive", "vorlane.zip", false, 1},
+        {"a fifo named like an archive", "vorlane.zip", true, 0},
+        {"a fifo named like a set folder's member", "vorlane/" + member, true, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = tmp / ("case" + std::to_string(index++));
+        fs::create_directories(fs::path(folder + "/" + c.name).parent_path());
+        std::string path = folder + "/" + c.name;
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        } else if (c.name == member) {
+            loose(folder, 0);
+        } else {
+            archive(path, {0});
+        }
+        clear_found();
+        int stored = run_in_bounded_child([&] { return rom_set_search(set, folder.c_str()); }, 20);
+        EXPECT_EQ(stored, c.stored);
+    }
+    // An archive given by its own name.
+    std::string named = tmp / "named.zip";
+    ASSERT_EQ(mkfifo(named.c_str(), 0644), 0);
+    EXPECT_EQ(run_in_bounded_child([&] { return rom_set_search(set, named.c_str()); }, 20), 0);
+}
+
+TEST_F(SearchTest, APathThatDoesNotFitIsRefusedNotCut) {
+    // A folder whose member path passes 1,023 characters by a few: cut there, it would name
+    // the file planted under the member name's first three letters.
+    const int row = 0;
+    const std::string member = rom_image_table[row].member;
+    ASSERT_GT(member.size(), 3u);
+    std::string folder = tmp.path;
+    while (folder.size() + 1 + 3 < 1023) {
+        size_t room = 1023 - 3 - 1 - folder.size() - 1;
+        folder += "/" + std::string(std::min<size_t>(room, 200), 'd');
+    }
+    ASSERT_EQ(folder.size() + 1 + 3, 1023u);
+    loose(folder, row, member.substr(0, 3));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rom_set_read_loose(set, folder.c_str()), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(set.found[row], 0);
+    EXPECT_NE(said.find("vorlane: the path " + folder + "/" + member + " is too long to search "
+                        "(at most 1023 characters)\n"),
+              std::string::npos)
+        << said.substr(0, 200);
+    // Named once for the folder, not once for each image.
+    EXPECT_EQ(said.find("vorlane:", 1), std::string::npos);
+}

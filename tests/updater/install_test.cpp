@@ -1,8 +1,13 @@
 // Putting staged files in place with ".old" copies and roll-back, removing the ".old" files
 // at the next start, and starting the installed program again.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include "platform/process.h"
+#include "tests/support/bounded_child.h"
 #include "tests/updater/updater_support.h"
 
 namespace {
@@ -171,3 +176,41 @@ TEST_F(InstallTest, NoRelaunchWithoutInstallation) {
 }
 
 } // namespace
+
+TEST_F(InstallTest, ARewrittenListSurvivesAFullDisk) {
+    struct Case {
+        const char* what;
+        bool full;
+    };
+    for (const Case& c : {Case{"room enough", false}, Case{"the disk is full", true}}) {
+        SCOPED_TRACE(c.what);
+        // Two files stay (folders cannot be deleted as files), one goes.
+        const std::string kept_name = "busy_" + std::string(200, 'k');
+        for (const std::string& name : {kept_name, std::string("other")}) {
+            ASSERT_EQ(mkdir((folder + name + ".old").c_str(), 0755), 0);
+            write_text(folder + name + ".old/f", "x");
+        }
+        write_text(folder + "gone.old", "1");
+        std::string old_list = "gone\n" + kept_name + "\nother\n";
+        write_text(folder + "update_old.txt", old_list);
+        int code = run_in_bounded_child([&] {
+            if (c.full) {
+                // No file may grow past 100 bytes, as on a disk that is full.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit = {100, 100};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            updater_cleanup_old(folder.c_str());
+            return 0;
+        }, 30);
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(exists(folder + "gone.old"));
+        // The old list, names of gone files and all, rather than a cut one.
+        EXPECT_EQ(list(), c.full ? old_list : kept_name + "\nother\n");
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        for (const std::string& name : {kept_name, std::string("other")})
+            std::filesystem::remove_all(folder + name + ".old");
+        std::filesystem::remove(folder + "update_old.txt");
+    }
+}

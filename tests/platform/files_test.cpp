@@ -1,0 +1,138 @@
+// Whole-file replaces through a temporary file of their own, and reading only regular files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(FileReplace, TheTemporaryNameIsFreshAndUnguessable) {
+    TempFolder tmp("vorlane_replace");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string target = tmp / "a.ini";
+    FileReplace first, second;
+    ASSERT_NE(file_replace_open(first, target.c_str()), nullptr);
+    ASSERT_NE(file_replace_open(second, target.c_str()), nullptr);
+    for (const FileReplace* r : {&first, &second}) {
+        std::string name = r->temp_path;
+        ASSERT_EQ(name.size(), target.size() + 1 + 12 + 4) << name;
+        EXPECT_EQ(name.substr(0, target.size() + 1), target + ".");
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", target.size() + 1), target.size() + 13) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+    }
+    EXPECT_STRNE(first.temp_path, second.temp_path);
+    file_replace_abort(first);
+    file_replace_abort(second);
+    EXPECT_TRUE(names_in(tmp.path).empty());
+}
+
+TEST(FileReplace, ALinkAtTheOldTemporaryNameIsNeverWrittenThrough) {
+    TempFolder tmp("vorlane_replace_link");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string target = tmp / "vorlane.ini", victim = tmp / "victim.txt";
+    write_text(victim, "the player's file");
+    // A name another user could have planted for the program's next save.
+    std::string planted = target + "." + std::to_string(getpid()) + ".tmp";
+    fs::create_symlink(victim, planted);
+    ASSERT_TRUE(write_file_replace(target.c_str(), "new", 3));
+    EXPECT_EQ(read_all(victim), "the player's file");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(read_all(target), "new");
+    EXPECT_TRUE(fs::is_symlink(planted)); // left as it was
+}
+
+TEST(FileReplace, AFullDiskLeavesTheOldFileAndNoTemporary) {
+    TempFolder tmp("vorlane_replace_full");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string target = tmp / "list.txt";
+    struct Case {
+        const char* what;
+        bool full;
+    };
+    for (const Case& c : {Case{"room enough", false}, Case{"the disk is full", true}}) {
+        SCOPED_TRACE(c.what);
+        write_text(target, "old");
+        int code = run_in_bounded_child([&] {
+            if (c.full) {
+                // No file may grow past 100 bytes, as on a disk that is full.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit = {100, 100};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::string data(5000, 'x');
+            return write_file_replace(target.c_str(), data.data(), data.size()) ? 0 : 1;
+        }, 20);
+        EXPECT_EQ(code, c.full ? 1 : 0);
+        EXPECT_EQ(read_all(target), c.full ? "old" : std::string(5000, 'x'));
+        EXPECT_EQ(names_in(tmp.path), std::vector<std::string>{"list.txt"});
+    }
+}
+
+TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits) {
+    TempFolder tmp("vorlane_regular");
+    ASSERT_FALSE(tmp.path.empty());
+    write_text(tmp / "plain", "data");
+    fs::create_symlink(tmp / "plain", tmp / "link");
+    fs::create_directory(tmp / "folder");
+    ASSERT_EQ(mkfifo((tmp / "fifo").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        bool opens;
+        int reason;
+    };
+    const Case cases[] = {{"plain", true, 0},         {"link", true, 0},
+                          {"fifo", false, EINVAL},    {"folder", false, EINVAL},
+                          {"/dev/null", false, EINVAL}, {"missing", false, ENOENT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.name[0] == '/' ? std::string(c.name) : tmp / c.name;
+        int code = run_in_bounded_child([&] {
+            errno = 0;
+            FILE* f = open_regular_file(path.c_str());
+            if (!f) return errno == c.reason && !c.opens ? 0 : 1;
+            char text[8] = {};
+            bool read = fread(text, 1, 4, f) == 4 && !strcmp(text, "data");
+            fclose(f);
+            return read && c.opens ? 0 : 2;
+        }, 20);
+        EXPECT_EQ(code, 0);
+    }
+}
