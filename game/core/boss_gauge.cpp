@@ -39,7 +39,7 @@ void update_boss_gauge(uint32_t& d0, uint32_t& d1, uint32_t& d2) {
     charge(8);
     uint16_t value = ram_read16(boss_gauge_value);
     charge(16);
-    if (charge_branch_byte(uint16_t(d0) >= value)) return cycle_charge_return();
+    if (charge_branch_byte(rt::hs_w(d0, value))) return cycle_charge_return();
     ram_write16(boss_gauge_value, uint16_t(d0));
     charge(16);
     d1 = ram_read16(boss_gauge_step) | (d1 & 0xFFFF0000u);

@@ -210,7 +210,7 @@ void player_ending_close_band(uint32_t s) {
 void player_ending_scroll_to_winner(uint32_t s) {
     uint16_t scroll = ram_read16(fixed_scroll_2_y);
     charge(16);
-    if (!charge_branch_byte(uint16_t(field(s, slot::y) - scroll) < 0xD0)) {
+    if (!charge_branch_byte(rt::lo_w(field(s, slot::y) - scroll, 0xD0))) {
         uint8_t b = ram_read8(ending_winner_ready);
         ram_write8(ending_winner_ready, uint8_t(b | 0x01));
         charge(24); // bset #0,abs.l

@@ -37,7 +37,7 @@ OBJECT_HANDLER(0x00A7A6, animated_timed_object_update);
 void warp_box_object_update(uint32_t a0) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0
-    if (!charge_branch_byte(int16_t(uint16_t(y - 0x1E0)) < 0)) {
+    if (!charge_branch_byte(rt::mi_w(y, 0x1E0))) {
         slot_write16(a0, slot::handler_id, 0);
         charge(12);
         return cycle_charge_return();

@@ -56,7 +56,7 @@ inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     rt::charge(8);
-    return !charge_branch_byte(uint8_t(d0) < threshold);
+    return !charge_branch_byte(rt::lo_b(d0, threshold));
 }
 
 // moveq #id,d0; jsr request_sound.

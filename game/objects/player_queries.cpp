@@ -127,10 +127,10 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     int16_t py = int16_t(rt::read16(a1 + slot::y));
     int16_t px = int16_t(rt::read16(a1 + slot::x));
     uint16_t top = uint16_t(d1 - d3); // move.w d1,d6; sub.w d3,d6; cmp.w $C(a1),d6
-    x = uint16_t(d1) < uint16_t(d3);
+    x = rt::lo_w(d1, d3);
     d6 = set_low_word(d6, top);
     charge(4 + 4 + 4 + 12);
-    if (charge_branch_byte(int16_t(top) > py)) {
+    if (charge_branch_byte(rt::gt_w(top, py))) {
         cycle_charge_return();
         return;
     }
@@ -143,10 +143,10 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
         return;
     }
     uint16_t left = uint16_t(d0 - d2);
-    x = uint16_t(d0) < uint16_t(d2);
+    x = rt::lo_w(d0, d2);
     d7 = set_low_word(d7, left);
     charge(4 + 4 + 12);
-    if (charge_branch_byte(int16_t(left) > px)) {
+    if (charge_branch_byte(rt::gt_w(left, px))) {
         cycle_charge_return();
         return;
     }

@@ -210,7 +210,7 @@ void cull_and_hide_offscreen_x(uint32_t a0) {
     uint16_t left = uint16_t(cx - m);
     uint16_t x = object_read16(a0, slot::x);
     op(12);
-    if (charge_branch_byte(int16_t(x) < int16_t(left))) return free_hide_and_return(a0);
+    if (charge_branch_byte(rt::lt_w(x, left))) return free_hide_and_return(a0);
     op(16);
     op(4);
     op(8);

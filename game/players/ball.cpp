@@ -176,7 +176,7 @@ void player_deflect(uint32_t a0) {
         }
         uint8_t s = uint8_t(d1);
         charge(8); // cmpi.b #$78,d1
-        if (!charge_branch_byte(int8_t(uint8_t(s - 0x78)) < 0)) {
+        if (!charge_branch_byte(rt::mi_b(s, 0x78))) {
             d1 = set_low_byte(d1, 0x70);
             charge(4);
         }

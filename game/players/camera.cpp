@@ -22,7 +22,7 @@ constexpr uint32_t limit_down = cam::scroll_step_limits + 8;  // +Y cap
 void raise_request(uint32_t request, uint32_t v) {
     int32_t old = int32_t(read32(request));
     charge(22);
-    if (charge_branch_byte(int32_t(v) <= old)) return;
+    if (charge_branch_byte(rt::le_l(v, old))) return;
     write32(request, v);
     charge(20);
 }
@@ -31,7 +31,7 @@ void raise_request(uint32_t request, uint32_t v) {
 void lower_limit(uint32_t limit, uint32_t t) {
     int32_t old = int32_t(read32(limit));
     charge(22);
-    if (charge_branch_byte(int32_t(t) >= old)) return;
+    if (charge_branch_byte(rt::ge_l(t, old))) return;
     write32(limit, t);
     charge(20);
 }
@@ -101,7 +101,7 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
         } else {
             int16_t edge = int16_t(uint16_t(x - 144));
             charge(8 + 4); // subi.w #144; cmp.w
-            if (!charge_branch_byte(int16_t(cx) >= edge)) raise_request(cam::scroll_request_right, vx);
+            if (!charge_branch_byte(rt::ge_w(cx, edge))) raise_request(cam::scroll_request_right, vx);
         }
     }
 
@@ -113,7 +113,7 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
     charge(12 + 16);
     int16_t edge = int16_t(uint16_t(y - 112));
     charge(8 + 4);
-    if (!charge_branch_byte(int16_t(cy) >= edge)) raise_request(cam::scroll_request, vy);
+    if (!charge_branch_byte(rt::ge_w(cy, edge))) raise_request(cam::scroll_request, vy);
     cycle_charge_return();
 }
 
@@ -126,7 +126,7 @@ void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
     uint32_t cx = read32(cam::camera_x);
     uint32_t centre = read32(cam::view_centre_x);
     charge(16 + 20 + 22); // move.l x; move.l camera_x; cmp.l view_centre_x
-    if (charge_branch_byte(int32_t(x - centre) < 0)) {
+    if (charge_branch_byte(rt::mi_l(x, centre))) {
         uint32_t t = x - cx - 0x100000;
         charge(8 + 16); // sub.l; subi.l #$100000
         lower_limit(limit_right, not_below_zero(t));

@@ -77,7 +77,7 @@ uint16_t whole_word(uint32_t address) {
 }
 
 // a < b as the sign of their 16-bit difference.
-bool before(uint16_t a, uint16_t b) { return int16_t(uint16_t(a - b)) < 0; }
+bool before(uint16_t a, uint16_t b) { return rt::mi_w(a, b); }
 
 // The larger of a and b by the sign of their 16-bit difference.
 uint16_t larger(uint16_t a, uint16_t b) {

@@ -216,7 +216,7 @@ void object_00D3DE_update(uint32_t a0) {
     if (frame_timer_ran_out(a0, 1)) {
         uint16_t code = next_sprite_code(a0);
         charge(8); // cmpi.w #103,d0
-        if (!charge_branch_byte(int16_t(code) <= 103)) {
+        if (!charge_branch_byte(rt::le_w(code, 103))) {
             write16(a0 + slot::sprite_code, 101);
             charge(16);
         }

@@ -368,7 +368,7 @@ void cycle_round_table_pointers() {
     uint16_t offset = uint16_t(read16(players::cycled_player_offset) + 8);
     write16(players::cycled_player_offset, offset);
     charge(20 + 16 + 8); // addq; move.w; cmpi.w #24
-    if (!charge_branch_byte(int16_t(offset) < 24)) {
+    if (!charge_branch_byte(rt::lt_w(offset, 24))) {
         store_word(players::cycled_player_index, 0);
         store_word(players::cycled_player_offset, 0);
     }

@@ -163,7 +163,7 @@ void fire_single_shot(uint32_t a0) {
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     charge(8); // cmpi.w #6,d0
-    if (charge_branch_byte(int16_t(uint16_t(d0)) <= 6)) return cycle_charge_return();
+    if (charge_branch_byte(rt::le_w(uint16_t(d0), 6))) return cycle_charge_return();
     weapon_sound(0x25);
     uint16_t record = uint16_t((shot_base(a0) + 0x900) | direction_bits(a0));
     charge(8); // addi.w #$900,d0
@@ -197,7 +197,7 @@ void fire_triple_spread(uint32_t a0) {
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     charge(8); // cmpi.w #2,d0
-    if (charge_branch_byte(int16_t(uint16_t(d0)) <= 2)) return cycle_charge_return();
+    if (charge_branch_byte(rt::le_w(uint16_t(d0), 2))) return cycle_charge_return();
     uint32_t entry = players::spread_shot_table +
                      sign_extend16(uint16_t(direction_of(a0) * 64));
     charge(12 + 18 + 12); // move.w; lsl.w #6; lea

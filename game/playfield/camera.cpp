@@ -104,7 +104,7 @@ void update_camera() {
     ram_write32(cam::scroll_request, 0);
     cycle_charge_plain(3 * 20);
     cycle_charge_plain(16 + 16); // move.w camera_y,d0; cmp.w reach,d0
-    if (!charge_branch_byte(!(int16_t(ram_read16(cam::camera_y_reach)) < int16_t(wy)))) {
+    if (!charge_branch_byte(!(rt::lt_w(ram_read16(cam::camera_y_reach), wy)))) {
         ram_write16(cam::camera_y_reach, wy);
         cycle_charge_plain(16);
     }

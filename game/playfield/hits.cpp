@@ -100,8 +100,8 @@ void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t 
 // Overlap of two extents on one axis, all 16-bit unsigned.
 bool overlap(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
     cycle_charge_plain(4 + 6); // cmp.w; bcs
-    if (cb < ca) return uint16_t(ca - ha) < uint16_t(cb + hb);
-    return uint16_t(cb - hb) < uint16_t(ca + ha);
+    if (cb < ca) return rt::lo_w(ca - ha, cb + hb);
+    return rt::lo_w(cb - hb, ca + ha);
 }
 
 } // namespace

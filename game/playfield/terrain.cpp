@@ -225,7 +225,7 @@ void stream_terrain_row() {
         decode_at_write_ptr(decode_terrain_row);
         uint16_t off = uint16_t(ram_read16(grid::grid_ring_offset) + 0x100);
         cycle_charge_plain(16 + 8 + 8); // move.w offset,d0; addi.w #$100,d0; cmpi.w #$4000,d0
-        if (!charge_branch_byte(int16_t(off) < 0x4000)) {
+        if (!charge_branch_byte(rt::lt_w(off, 0x4000))) {
             off &= 0x3FFF;
             cycle_charge_plain(8);
         }

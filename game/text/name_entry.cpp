@@ -243,7 +243,7 @@ bool search_ranking_table(uint32_t& d7, uint32_t d0, uint32_t a2) {
     for (;;) {
         uint32_t v = read32(entry);
         charge(14); // cmp.l (a0),d0
-        if (!charge_branch_byte(v >= d0)) {
+        if (!charge_branch_byte(rt::hs_l(v, d0))) {
             cycle_charge_return();
             return true;
         }
@@ -285,7 +285,7 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
     for (uint32_t k = 0;; ++k) {
         uint32_t v = read32(a2 + ranking_entry_size * k + 8);
         charge(18 + 6); // cmp.l 8(a2,d2.w),d0
-        if (!charge_branch_byte(v >= d0)) {
+        if (!charge_branch_byte(rt::hs_l(v, d0))) {
             uint32_t last = d1 == 0 ? 80 : 32;
             charge(4 + 4 + 8);
             for (int32_t j = int32_t(last) - 16; j >= int32_t(ranking_entry_size * k); j -= 16) {
@@ -304,7 +304,7 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
         charge(4); // tst.w d7
         if (!charge_branch_byte(uint16_t(d7) != 0)) {
             d2 = ranking_entry_size * k;
-            d3 = int32_t(d0 - v) >= 0 ? 0 : 1;
+            d3 = rt::pl_l(d0, v) ? 0 : 1;
             charge(4 + 8 + 4 + 6);
             cycle_charge_return();
             return;

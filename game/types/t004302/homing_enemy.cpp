@@ -84,7 +84,7 @@ void hover(uint32_t a0, int shift, bool trail) {
                 int16_t hx = int16_t(uint32_t(dx) >> 16), hy = int16_t(uint32_t(dy) >> 16);
                 int sum = (hx < 0 ? -hx : hx) + (hy < 0 ? -hy : hy);
                 charge(4 + 4 + 4 + 4 + 4 + 8);
-                if (!charge_branch_byte(uint16_t(sum) < 3)) {
+                if (!charge_branch_byte(rt::lo_w(sum, 3))) {
                     uint32_t c = spawn(a0, 0x3690);
                     if (c != 0) {
                         put16(c, slot::state, 4);

@@ -32,7 +32,7 @@ bool countdown_step() {
 bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #256,event_tick; bge.s
-    if (charge_branch_byte(int16_t(ram_read16(event_tick)) >= 256)) return false;
+    if (charge_branch_byte(rt::ge_w(ram_read16(event_tick), 256))) return false;
     charge(16); // btst #7,2(a0); bne.s
     if (charge_branch_byte((object_read8(a0, event_flags) & 0x80) != 0)) return false;
     set_bits(a0, event_flags, 0x80);
@@ -56,7 +56,7 @@ void pay_all_players(M68kRegs& r) {
 
 bool word_at_least(uint32_t address, int16_t v) {
     charge(20);
-    return !charge_branch_byte(int16_t(ram_read16(address)) < v);
+    return !charge_branch_byte(rt::lt_w(ram_read16(address), v));
 }
 
 bool holds_record_type(uint32_t address, uint16_t record) {

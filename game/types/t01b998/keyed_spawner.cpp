@@ -23,7 +23,7 @@ bool keyed_spawner_animate(uint32_t a0) {
     uint16_t t = object_read16(a0, frame_timer); // move.w $32(a0),d0; subq.w #1,$32(a0)
     object_write16(a0, frame_timer, uint16_t(t - 1));
     charge(12 + 16 + 8); // cmpi.w #1,d0; bgt.s
-    if (charge_branch_byte(int16_t(t) > 1)) {
+    if (charge_branch_byte(rt::gt_w(t, 1))) {
         cycle_charge_return();
         return false;
     }
@@ -117,7 +117,7 @@ void keyed_spawner_sequence(M68kRegs& r) {
     uint16_t f = uint16_t(object_read16(a0, frame) + 1);
     object_write16(a0, frame, f);
     charge(16 + 12 + 8); // addq.w #1,$30(a0); move.w $30(a0),d0; cmpi.w #32,d0; blt.s
-    if (!charge_branch_byte(int16_t(f) < 32)) {
+    if (!charge_branch_byte(rt::lt_w(f, 32))) {
         put16(a0, slot::state, 20);
         object_write32(a0, slot::vel_x, object_read32(a0, end_vel_x));
         object_write32(a0, slot::vel_y, object_read32(a0, end_vel_y));

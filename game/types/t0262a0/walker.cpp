@@ -284,7 +284,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     }
     r.d[0] = set_low_word(r.d[0], m);
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(uint8_t(m) < 8)) { // bcs.s not passed
+    if (charge_branch_byte(rt::lo_b(m, 8))) { // bcs.s not passed
         cycle_charge_return();
         return false;
     }

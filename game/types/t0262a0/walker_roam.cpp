@@ -227,7 +227,7 @@ void fire(M68kRegs& r, uint8_t limit, uint16_t next, uint32_t direction) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #3,d0
-    if (charge_branch_byte(uint8_t(r.d[0]) < 3)) return cycle_charge_return();
+    if (charge_branch_byte(rt::lo_b(r.d[0], 3))) return cycle_charge_return();
     uint8_t d = uint8_t((object_read8(a0, direction) + 16) & 0xE0); // move.b; addi.b; andi.b
     r.d[2] = set_low_byte(r.d[2], d);
     charge(12 + 8 + 8);

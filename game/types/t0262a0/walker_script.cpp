@@ -190,7 +190,7 @@ void object_063FBA_wait_script(M68kRegs& r) {
 void object_063FBA_script_when_near(M68kRegs& r) {
     find_nearest(r);
     charge(8); // cmpi.w #192,d1
-    if (!charge_branch_byte(uint16_t(r.d[1]) >= 192)) script_step(r); // bcc.s done
+    if (!charge_branch_byte(rt::hs_w(r.d[1], 192))) script_step(r); // bcc.s done
     cycle_charge_return();
 }
 

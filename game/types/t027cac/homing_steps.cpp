@@ -144,7 +144,7 @@ bool advance_travel_mark(M68kRegs& r) {
     }
     r.d[1] = set_low_word(r.d[1], size);
     charge(4 + 8); // move.w d0,d1; cmpi.b #8,d1
-    if (charge_branch_byte(uint8_t(size) < 8)) {
+    if (charge_branch_byte(rt::lo_b(size, 8))) {
         r.d[0] = 0; // moveq #0,d0
         charge(4);
         cycle_charge_return();

@@ -43,7 +43,7 @@ void generator_place_spawn(M68kRegs& r) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #6,d0
-    if (charge_branch_word(uint8_t(r.d[0]) < 6)) return cycle_charge_return(); // bcs.w
+    if (charge_branch_word(rt::lo_b(r.d[0], 6))) return cycle_charge_return(); // bcs.w
 
     // Axis and side.
     bool sideways = ram_read8(placement_sideways) != 0; // tst.b placement_sideways

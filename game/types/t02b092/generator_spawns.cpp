@@ -143,7 +143,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #limit,d0; bcs.s
-    if (charge_branch_byte(uint8_t(r.d[0]) < m.limit)) return cycle_charge_return();
+    if (charge_branch_byte(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return();
     if (m.extra != ExtraEnd::none) {
         uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
         bool set = ram_read8(flag) != 0; // tst.b flag; bne.w end
@@ -248,7 +248,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8);
-    if (charge_branch_byte(uint8_t(r.d[0]) < 9)) return cycle_charge_return();
+    if (charge_branch_byte(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
     bool linked = link_byte(r) != 0;
     charge_branch_byte(!linked);
     if (!spawn_record(r, linked ? Linked : Plain)) return cycle_charge_return();

@@ -155,7 +155,7 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
         charge(4);
     }
     r.d[0] = set_low_word(r.d[0], uint16_t(d));
-    bool near = uint16_t(d) < 32; // cmpi.w #32,d0; bcc.s far
+    bool near = rt::lo_w(d, 32); // cmpi.w #32,d0; bcc.s far
     charge(8);
     bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0; // btst #0,vblank_count+1
     if (!charge_branch_byte(!near)) {

@@ -49,7 +49,7 @@ bool layer_boss_companion_0343C6_check_forced(uint32_t t) {
         charge(16); // tst.w abs; beq.s
         if (charge_branch_byte(ram_read16(p + slot::handler_id) == 0)) continue;
         charge(20); // cmpi.w #2,abs; bge.s no
-        if (charge_branch_byte(int16_t(ram_read16(p + weapon_kind)) >= 2)) return false;
+        if (charge_branch_byte(rt::ge_w(ram_read16(p + weapon_kind), 2))) return false;
     }
     decide_to_fire(t);
     return true;
@@ -94,7 +94,7 @@ void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     uint16_t n = object_read16(t, rearm_delay); // move.w $46(a0),d0; subq.w #1,$46(a0)
     object_write16(t, rearm_delay, uint16_t(n - 1));
     charge(12 + 16 + 8);
-    if (charge_branch_byte(int16_t(n) > 1)) return cycle_charge_return();
+    if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n2 = 0; n2 < player_slot_count; ++n2) {
         charge(20); // btst #n,active_players_mask; beq.s

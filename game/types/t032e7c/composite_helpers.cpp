@@ -164,7 +164,7 @@ void composite_boss_step_toward(uint8_t target, uint8_t current) {
         }
     } else {
         charge(8); // cmpi.b #4,d1; ble.s
-        if (!charge_branch_byte(int8_t(current) <= 4)) {
+        if (!charge_branch_byte(rt::le_b(current, 4))) {
             ram_write8(composite_boss_step, uint8_t(current - 2));
             charge(4 + 16);
         }

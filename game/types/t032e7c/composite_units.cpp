@@ -100,11 +100,11 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
         charge(12 + 4);
         bool near_x;
         if (!charge_branch_byte(lx >= sx)) near_x = sx < uint16_t(lx + 48);
-        else near_x = uint16_t(lx - 48) < sx;
+        else near_x = rt::lo_w(lx - 48, sx);
         charge(8 + 4);
         if (!charge_branch_byte(near_x)) continue;
         charge(12 + 8 + 4);
-        if (charge_branch_byte(uint16_t(ly + 32) < sy)) {
+        if (charge_branch_byte(rt::lo_w(ly + 32, sy))) {
             charge(8 + 4);
             if (charge_branch_byte(sy < uint16_t(ly + 144))) {
                 ram_write16(s + slot::state, 0x48);
@@ -113,9 +113,9 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
             continue;
         }
         charge(8 + 4);
-        if (!charge_branch_byte(uint16_t(ly - 80) < sy)) continue;
+        if (!charge_branch_byte(rt::lo_w(ly - 80, sy))) continue;
         charge(8 + 4);
-        if (charge_branch_byte(uint16_t(ly - 48) < sy)) {
+        if (charge_branch_byte(rt::lo_w(ly - 48, sy))) {
             ram_write16(s + slot::state, 0x48);
             charge(16);
             continue;

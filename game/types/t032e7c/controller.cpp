@@ -127,7 +127,7 @@ void layer_boss_attack_pair_tick(M68kRegs&) {
     uint16_t h = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1); // asr.w #1,d0
     charge(16 + 8);
     uint16_t reload = h;
-    bool short_wait = int16_t(ram_read16(layer_boss_state)) < 16; // cmpi.w #16,state; bge.s
+    bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16); // cmpi.w #16,state; bge.s
     charge(20);
     if (!charge_branch_byte(!short_wait)) {
         reload = uint16_t(h + uint16_t(int16_t(h) >> 1)); // asr.w #1,d1; add.w d1,d0

@@ -127,7 +127,7 @@ void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t 
         ram_write16(layer_boss_break_count, uint16_t(ram_read16(layer_boss_break_count) + 1));
         ram_write8(layer_boss_side_flags, uint8_t(ram_read8(layer_boss_side_flags) | 1u << bit));
         charge(12 + 24 + 24);
-        bool early = int16_t(object_read16(a0, slot::state)) < 0x24; // cmpi.w #$24,$20(a0); bge.s
+        bool early = rt::lt_w(object_read16(a0, slot::state), 0x24); // cmpi.w #$24,$20(a0); bge.s
         charge(12);
         if (!charge_branch_byte(!early)) {
             put16(a0, slot::state, 0x24);
@@ -176,7 +176,7 @@ void layer_boss_ending_start(M68kRegs& r) {
 void layer_boss_ending_sides(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // cmpi.w #$1C,$20(a0); blt.s
-    if (charge_branch_byte(int16_t(object_read16(a0, slot::state)) < 0x1C)) {
+    if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::state), 0x1C))) {
         return cycle_charge_return();
     }
     charge(8 + 4 + 20 + 12 + 20);
@@ -257,7 +257,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
     bool low = int16_t(uint16_t(y - 0x900)) >= 0;
     if (!charge_branch_byte(!low)) {
         charge(12); // cmpi.w #$3C,$20(a0); bge.s
-        if (!charge_branch_byte(int16_t(object_read16(a0, slot::state)) >= 0x3C)) {
+        if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::state), 0x3C))) {
             uint32_t x = 0;
             r.d[0] = set_low_word(r.d[0], object_read16(a0, slot::x));
             r.d[1] = set_low_word(r.d[1], uint16_t(y - 0xA0));
@@ -380,7 +380,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     n = object_read16(a0, ending_count);
     put16(a0, ending_count, uint16_t(n - 1)); // move.w $30(a0),d0; subq.w #1,$30(a0)
     charge(12 + 8); // cmpi.w #1,d0; bgt.s
-    if (charge_branch_byte(int16_t(n) > 1)) return cycle_charge_return();
+    if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t before = ram_read8(flow::round_flags); // bset #0,round_flags; bne.s
     ram_write8(flow::round_flags, uint8_t(before | 1));
     charge(24);

@@ -178,7 +178,7 @@ void layer_boss_companion_034C20_update(M68kRegs& r) { // 0x034C20
     charge(12 + 4 + 8 + 8 + 12);
     uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192); // move.w camera_y,d0; subi.w; cmp.w; bge.s
     charge(16 + 8 + 12);
-    if (!charge_branch_byte(int16_t(object_read16(a0, slot::y)) >= int16_t(limit))) free_slot(a0);
+    if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);
     cycle_charge_return();
 }

@@ -116,7 +116,7 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     } else {
         heading = uint8_t(heading + 2); // addq.b #2; cmpi.b #$60; ble.s
         charge(16 + 8);
-        if (!charge_branch_byte(int8_t(heading) <= 0x60)) {
+        if (!charge_branch_byte(rt::le_b(heading, 0x60))) {
             heading = 0x60;
             charge(16);
         }

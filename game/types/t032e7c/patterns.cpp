@@ -112,7 +112,7 @@ void layer_boss_wait_centre(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x); // move.w $08(a0),d0; cmp.w view_centre_x,d0; bgt.s
     charge(12 + 16);
-    if (charge_branch_byte(int16_t(x) > int16_t(ram_read16(cam::view_centre_x)))) {
+    if (charge_branch_byte(rt::gt_w(x, ram_read16(cam::view_centre_x)))) {
         return cycle_charge_return();
     }
     store_word(layer_boss_step_index, 0);

@@ -97,7 +97,7 @@ void layer_boss_companion_03467C_update(M68kRegs& r) { // 0x03467C
     if (!charge_branch_byte(object_read16(a0, trigger_done) != 0)) {
         uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128); // move.w; addi.w; cmp.w; ble.s
         charge(16 + 8 + 12);
-        if (!charge_branch_byte(int16_t(object_read16(a0, slot::y)) >= int16_t(line))) {
+        if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), line))) {
             put16(a0, trigger_done, 0xFFFF);
             store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
             spawn_offset(r, 0x3AD0, 0, -120);
@@ -138,9 +138,9 @@ void layer_boss_companion_0346CA_update(M68kRegs& r) { // 0x0346CA
     charge(16 + 20 + 12 + 8 + 12);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(8); // cmpi.w #$880,d0; bge.s
-    if (!charge_branch_byte(int16_t(y) >= 0x880)) set_bits(a0, slot::flags, slot_flag::hit_checks);
+    if (!charge_branch_byte(rt::ge_w(y, 0x880))) set_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(8); // cmpi.w #$800,d0; bgt.s
-    if (!charge_branch_byte(int16_t(y) > 0x800)) free_slot(a0);
+    if (!charge_branch_byte(rt::gt_w(y, 0x800))) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -151,7 +151,7 @@ void layer_boss_companion_033C1A_update(M68kRegs& r) { // 0x033C1A
         uint16_t n = uint16_t(object_read16(a0, burst_count) + 1); // addq.w #1; cmpi.w #4; bge.s
         object_write16(a0, burst_count, n);
         charge(16 + 12);
-        if (!charge_branch_byte(int16_t(n) >= 4)) {
+        if (!charge_branch_byte(rt::ge_w(n, 4))) {
             uint32_t source = object_read32(a0, burst_source); // movea.l $40(a0),a1
             r.a[1] = source;
             charge(16);

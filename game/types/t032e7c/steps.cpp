@@ -63,7 +63,7 @@ void layer_boss_step_start_guns(M68kRegs&) {
     if (charge_branch_byte(step == 0)) return cycle_charge_return();
     store_word(layer_boss_step_phase, 4);
     uint32_t gun_1 = held(layer_boss_gun_1);
-    bool wrecked = int16_t(object_read16(gun_1, slot::state)) >= 32; // cmpi.w #32,$20(a1); bge.s
+    bool wrecked = rt::ge_w(object_read16(gun_1, slot::state), 32); // cmpi.w #32,$20(a1); bge.s
     charge(12);
     if (charge_branch_byte(wrecked)) return cycle_charge_return();
     give_guns(4, step);

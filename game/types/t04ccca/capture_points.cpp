@@ -45,7 +45,7 @@ void mark_held(uint32_t player) {
 bool ready(uint16_t height) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8);
-    if (charge_branch_byte(int16_t(y) < int16_t(height))) return false;
+    if (charge_branch_byte(rt::lt_w(y, height))) return false;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         charge(16);
         if (!charge_branch_byte(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
@@ -61,7 +61,7 @@ void unfold(M68kRegs& r, uint16_t limit, bool key) {
         put16(a0, frame_timer, 3);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(8);
-        if (!charge_branch_byte(int16_t(code) < int16_t(limit))) set_state(a0, 0x0C);
+        if (!charge_branch_byte(rt::lt_w(code, limit))) set_state(a0, 0x0C);
     }
     if (key) key_max(r, a0);
     cycle_charge_return();
@@ -82,7 +82,7 @@ void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
         int16_t px = int16_t(object_read16(p, slot::x));
         int16_t ox = int16_t(object_read16(a0, slot::x));
         charge(16 + 8 + 12 + 12 + 8 + 16);
-        bool blocked = int16_t(uint16_t(cy - threshold)) < 0 && ox < px &&
+        bool blocked = rt::mi_w(cy, threshold) && rt::lt_w(ox, px) &&
                        (object_read8(p, slot::heading) & 0x80) == 0;
         uint16_t step = ram_read16(flow::stage_script_step);
         charge(16 + 8 + 8);
@@ -166,7 +166,7 @@ void object_05110A_wait(M68kRegs& r) { // 0x051130
     uint32_t a0 = r.a[0];
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8);
-    if (!charge_branch_byte(int16_t(y) < 1384)) {
+    if (!charge_branch_byte(rt::lt_w(y, 1384))) {
         if (ready(1384)) {
             set_state(a0, 8);
             put16(a0, frame_timer, 3);

@@ -78,7 +78,7 @@ void band_spawner(M68kRegs& r, const Band& b) {
     uint32_t a0 = r.a[0];
     uint16_t cy = ram_read16(cam::camera_y);
     charge(16 + 8);
-    if (!charge_branch_byte(int16_t(cy) < int16_t(b.limit))) {
+    if (!charge_branch_byte(rt::lt_w(cy, b.limit))) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -167,7 +167,7 @@ void pincer_spawner(M68kRegs& r) { // 0x05076C
     charge(20);
     uint16_t cy = ram_read16(cam::camera_y);
     charge(16 + 8);
-    if (!charge_branch_byte(int16_t(cy) < 1600)) {
+    if (!charge_branch_byte(rt::lt_w(cy, 1600))) {
         free_slot(a0);
         return cycle_charge_return();
     }

@@ -48,7 +48,7 @@ template <const Facing& F> void look_ahead(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::find_nearest(r);
     charge(8);
-    if (charge_branch_byte(uint16_t(r.d[1]) < 32)) return;
+    if (charge_branch_byte(rt::lo_w(r.d[1], 32))) return;
     uint16_t px = uint16_t(object_read16(a0, slot::x) + F.step);
     uint16_t py = object_read16(a0, slot::y);
     r.d[0] = set_low_word(r.d[0], px);

@@ -213,12 +213,12 @@ void peer_check(M68kRegs& r) {
             charge(12 + 12 + 4);
             if (dx < 0) dx = int16_t(-dx);
             charge(8);
-            if (charge_branch_byte(uint16_t(dx) >= 24)) goto next;
+            if (charge_branch_byte(rt::hs_w(dx, 24))) goto next;
             int16_t dy = int16_t(object_read16(a0, slot::y) - ram_read16(s + slot::y));
             charge(12 + 12 + 4);
             if (dy < 0) dy = int16_t(-dy);
             charge(8);
-            if (charge_branch_byte(uint16_t(dy) >= 24)) goto next;
+            if (charge_branch_byte(rt::hs_w(dy, 24))) goto next;
             put8(a0, peer_pause, 7);
             uint32_t x = 0;
             charge_bsr_w();

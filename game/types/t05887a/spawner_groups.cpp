@@ -123,7 +123,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     charge(8 + 8);
     register_steps::find_nearest(r);
     charge(8);
-    if (charge_branch_byte(uint16_t(r.d[1]) < 32)) return done();
+    if (charge_branch_byte(rt::lo_w(r.d[1], 32))) return done();
     charge(8);
     if (charge_branch_byte((free_spawn_slots(r, G.check_record) & 0xFF) < G.threshold))
         return done();

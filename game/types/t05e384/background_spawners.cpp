@@ -156,7 +156,7 @@ void restore_colours(uint32_t a0) {
 // cmpi.w #2,spawner_child_count; blt.s: true once two completions are counted.
 bool children_done() {
     charge(20);
-    return !charge_branch_byte(int16_t(ram_read16(spawner_child_count)) < 2);
+    return !charge_branch_byte(rt::lt_w(ram_read16(spawner_child_count), 2));
 }
 
 } // namespace
@@ -192,7 +192,7 @@ void spawner_05E384_setup(uint32_t a0) { // 0x05E3B0
 
 void spawner_05E384_attach_child(uint32_t a0) { // 0x05E402
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
-    if (charge_branch_byte(int16_t(ram_read16(cam::camera_y)) < 704)) return cycle_charge_return();
+    if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
     uint32_t c = spawn_offset(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();
     put32(a0, first_twin.attached_child, c);
@@ -260,7 +260,7 @@ void spawner_05E564_restore_colours(uint32_t a0) { restore_colours(a0); } // 0x0
 
 void spawner_05E564_wait_script_step(uint32_t a0) { // 0x05E6D6
     charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #24,d0
-    if (charge_branch_byte(int16_t(ram_read16(flow::stage_script_step)) < 24))
+    if (charge_branch_byte(rt::lt_w(ram_read16(flow::stage_script_step), 24)))
         return cycle_charge_return();
     free_slot(a0);
     ram_write16(flow::stage_event_word, uint16_t(~ram_read16(flow::stage_event_word)));

@@ -35,7 +35,7 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     put16(a0, timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(8); // cmpi.w #end,$26(a0)
-    if (!charge_branch_byte(int16_t(code) < int16_t(end))) put16(a0, slot::sprite_code, first);
+    if (!charge_branch_byte(rt::lt_w(code, end))) put16(a0, slot::sprite_code, first);
     cycle_charge_return();
 }
 

@@ -146,7 +146,7 @@ void fly(M68kRegs& r) {
     uint16_t kills = uint16_t(ram_read16(flow::event_goal_reached) + 1);
     ram_write16(flow::event_goal_reached, kills);
     charge(20 + 20); // addq.w #1,event_goal_reached; cmpi.w #20,event_goal_reached
-    if (!charge_branch_byte(int16_t(kills) < 20)) pay_amount(r, kill_bonus);
+    if (!charge_branch_byte(rt::lt_w(kills, 20))) pay_amount(r, kill_bonus);
     set_state(a0, 8);
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put16(a0, slot::sprite_code, 0x0B39);

@@ -219,7 +219,7 @@ bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
     int8_t before = int8_t(object_read8(a0, slot::hit_points));
     object_write8(a0, slot::hit_points, uint8_t(before - int8_t(d)));
     charge(damage == Damage::one ? 16 : 16 + 4); // subq.b / sub.b d0,$11(a0); blt.s
-    return !charge_branch_byte(before - int8_t(d) >= 0);
+    return !charge_branch_byte(!rt::lt_b(before, d));
 }
 
 void free_child(uint32_t a0, uint32_t field, uint16_t record) {

@@ -26,7 +26,7 @@ constexpr uint32_t trigger_signal = flow::cutscene_y + 2;
 // 0x066AC8: the target waits for the camera.
 void wait_camera(M68kRegs& r) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1472,d0
-    if (charge_branch_byte(int16_t(ram_read16(cam::camera_y)) < 1472)) return done();
+    if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 1472))) return done();
     set_state(r.a[0], 4);
     done();
 }
@@ -52,7 +52,7 @@ void step_sprite(M68kRegs& r) {
     put16(a0, step_counter, 0);
     uint16_t code = add16(a0, slot::sprite_code, 8);
     charge(8);
-    if (charge_branch_byte(int16_t(code) < 3063)) return done();
+    if (charge_branch_byte(rt::lt_w(code, 3063))) return done();
     set_state(a0, 0x0C);
     set_word(trigger_signal, 0xFFFF);
     done();
@@ -84,7 +84,7 @@ void count_qualifying_hits(M68kRegs& r) {
     if (charge_branch_byte(kind != 0)) return done();
     uint16_t n = add16(a0, qualifying_hits, 1);
     charge(12 + 8);
-    if (charge_branch_byte(int16_t(n) < 9)) return done();
+    if (charge_branch_byte(rt::lt_w(n, 9))) return done();
     if (!spawn_offset(r, 0x25C0, 0, -16)) return done();
     object_write8(r.a[1], slot::hit_points, 12);
     object_write16(r.a[1], slot::state, 0x100);
@@ -100,7 +100,7 @@ void run_on(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(8);
-    if (!charge_branch_byte(int16_t(code) < 3321)) set_state(a0, 0x14);
+    if (!charge_branch_byte(rt::lt_w(code, 3321))) set_state(a0, 0x14);
     done();
 }
 
@@ -125,7 +125,7 @@ void count_down_sprite(M68kRegs& r) {
     put16(a0, step_counter, 32);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(8);
-    if (charge_branch_byte(int16_t(code) > 3192)) return done();
+    if (charge_branch_byte(rt::gt_w(code, 3192))) return done();
     set_word(flow::cutscene_start_flag, 0xFFFF);
     set_state(a0, 8);
     done();

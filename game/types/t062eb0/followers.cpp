@@ -98,13 +98,13 @@ void object_0678B2_update(uint32_t a0) { // 0x0678B2
 void object_067A56_update(uint32_t a0) { // 0x067A56
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(8);
-    if (!charge_branch_byte(int16_t(code) < 0x0EE2)) put16(a0, slot::sprite_code, 0x0EDC);
+    if (!charge_branch_byte(rt::lt_w(code, 0x0EE2))) put16(a0, slot::sprite_code, 0x0EDC);
     uint32_t a1 = get32(a0, leader);
     object_write32(a0, slot::vel_x, object_read32(a1, slot::vel_x));
     object_write32(a0, slot::vel_y, object_read32(a1, slot::vel_y));
     charge(2 * 32);
     charge(12 + 8); // cmpi.w #8,$20(a1); bge.s
-    if (charge_branch_byte(int16_t(object_read16(a1, slot::state)) >= 8)) {
+    if (charge_branch_byte(rt::ge_w(object_read16(a1, slot::state), 8))) {
         free_slot(a0);
     } else {
         charge(8); // tst.w (a1)

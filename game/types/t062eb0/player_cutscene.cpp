@@ -64,7 +64,7 @@ void players_held() {
 // move.w camera_y,d0; cmpi.w #v,d0: true while the camera's whole y is below v (signed).
 bool camera_below(int16_t v) {
     charge(16 + 8);
-    return charge_branch_byte(int16_t(ram_read16(cam::camera_y)) < v);
+    return charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), v));
 }
 
 // The ride's positions: the carrier at cutscene_y, the players 16 further along y.
@@ -92,7 +92,7 @@ void wait_start(M68kRegs& r) {
 void arrive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // cmpi.w #1696,$C(a0); bgt.s
-    if (charge_branch_byte(int16_t(object_read16(a0, slot::y)) > int16_t(stop_y))) return done();
+    if (charge_branch_byte(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
     if (!spawn(r, 0x38D0)) return done();
     object_write32(r.a[1], 0x4C, a0);
     charge(16);
@@ -126,7 +126,7 @@ void steer_player(uint32_t a0, uint32_t n, uint32_t entry) {
                uint8_t(ram_read8(player(n) + slot::sprite_attr) | 0x40));
     charge(24);
     charge(20); // cmpi.w #1712,player y
-    if (charge_branch_byte(int16_t(ram_read16(player(n) + slot::y)) < 1712)) {
+    if (charge_branch_byte(rt::lt_w(ram_read16(player(n) + slot::y), 1712))) {
         return store_word(forced_word(n), 1);
     }
     add16(a0, arrived, 1);
@@ -215,7 +215,7 @@ void decelerate(M68kRegs& r) {
     put16(a0, arrived, 0);
     uint32_t v = add32(a0, speed, uint32_t(-0x2000));
     charge(16 + 16);
-    if (charge_branch_byte(int32_t(v) < 0x00010000)) put32(a0, speed, v = 0x00010000);
+    if (charge_branch_byte(rt::lt_l(v, 0x00010000))) put32(a0, speed, v = 0x00010000);
     if (camera_below(3456)) {
         ram_write32(cam::scroll_request, v);
         charge(20);
@@ -224,7 +224,7 @@ void decelerate(M68kRegs& r) {
     uint32_t y = ram_read32(flow::cutscene_y) + v;
     ram_write32(flow::cutscene_y, y);
     charge(28 + 16 + 8); // add.l; move.w cutscene_y,d0; cmpi.w
-    if (charge_branch_byte(int16_t(y >> 16) < 3568)) {
+    if (charge_branch_byte(rt::lt_w(y >> 16, 3568))) {
         carry_to_cutscene_y(a0);
         put16(a0, arrived, 0xFFFF);
     }

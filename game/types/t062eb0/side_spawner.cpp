@@ -22,7 +22,7 @@ constexpr uint32_t height_index = 0x32;     // word: byte offset into the height
 void wait_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #58,event_tick; bgt.s
-    if (charge_branch_byte(int16_t(ram_read16(flow::event_tick)) > 58)) return done();
+    if (charge_branch_byte(rt::gt_w(ram_read16(flow::event_tick), 58))) return done();
     set_word(flow::event_goal_reached, 0);
     set_bits(a0, slot::sprite_attr, 0x20);
     set_state(a0, 4);

@@ -40,7 +40,7 @@ void dropper_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t line = uint16_t(camera_y_word() + 240);
     charge(8 + 12); // addi.w #240,d0; cmp.w $C(a0),d0; bgt.s
-    if (charge_branch_byte(int16_t(line) > int16_t(object_read16(a0, slot::y)))) return done();
+    if (charge_branch_byte(rt::gt_w(line, object_read16(a0, slot::y)))) return done();
     if (!spawn_from_field(r, load_record)) return done();
     put16(a0, dropper_state, 8);
     done();

@@ -46,7 +46,7 @@ void launcher_c_wait_camera_07091A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int16_t line = int16_t(get16(a0, trigger_line));
     charge(16 + 4);
-    if (charge_branch_byte(int16_t(read16(cam::camera_y)) < line)) return done();
+    if (charge_branch_byte(rt::lt_w(read16(cam::camera_y), line))) return done();
     if (!spawn_offset(r, marker_record, 0, -8)) return done();
     put_address(a0, marker, r.a[1]);
     put16(a0, state_30, 8);
@@ -62,7 +62,7 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     uint32_t a1 = partner(r);
     if (a1 == 0) return done();
     charge(12 + 8);
-    if (charge_branch_byte(int8_t(object_read8(a1, slot::hit_class)) > 3)) return done();
+    if (charge_branch_byte(rt::gt_b(object_read8(a1, slot::hit_class), 3))) return done();
     put16(a0, immunity, 4);
     set_attr_low(a0, 0x05);
     take_damage(a0, a1);
@@ -87,7 +87,7 @@ void launcher_c_break_0709BA(M68kRegs& r) {
     charge(8);
     if (!charge_branch_byte(code != open_code)) grid_remove(a0);
     charge(12 + 8);
-    if (charge_branch_byte(int16_t(code - last_code) < 0)) return done();
+    if (charge_branch_byte(rt::mi_w(code, last_code))) return done();
     put16(a0, slot::sprite_code, 0);
     put16(a0, state_30, 16);
     write16(flow::stage_event_word, uint16_t(~read16(flow::stage_event_word)));
@@ -137,7 +137,7 @@ void launcher_c_close_070A62(M68kRegs& r) {
     put16(a0, countdown, 0);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(8);
-    if (charge_branch_byte(int16_t(code) > int16_t(first_code))) return done();
+    if (charge_branch_byte(rt::gt_w(code, first_code))) return done();
     put16(a0, state_30, 24);
     spawn_untested(r, closed_record);
     done();

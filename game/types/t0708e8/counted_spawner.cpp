@@ -61,7 +61,7 @@ void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, slot::aux_word, 1);
     charge(8); // cmpi.w #64,2(a0); blt.s
-    if (charge_branch_byte(int16_t(n) < 64)) return done();
+    if (charge_branch_byte(rt::lt_w(n, 64))) return done();
     if (!spawn_offset(r, rear_record, -48, 0)) return done();
     uint32_t first = r.a[1];
     object_write32(a0, rear, first); // move.l a1,$48(a0)
@@ -153,7 +153,7 @@ void release(M68kRegs& r) {
     charge(16);
     if (charge_branch_byte(toggle != 0)) return done();
     charge(12 + 8); // cmpi.w #30,$36(a0); blt.s
-    if (!charge_branch_byte(int16_t(object_read16(a0, release_count)) < 30)) {
+    if (!charge_branch_byte(rt::lt_w(object_read16(a0, release_count), 30))) {
         set_state_30(a0, 32);
         put16(a0, step_countdown, 32);
         return done();
@@ -180,7 +180,7 @@ void step_down(M68kRegs& r) {
     put16(a0, step_countdown, 12);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(12 + 8); // cmpi.w #$11DF,$26(a0); bgt.s
-    if (!charge_branch_byte(int16_t(code) > 0x11DF)) {
+    if (!charge_branch_byte(rt::gt_w(code, 0x11DF))) {
         put16(a0, slot::sprite_code, 0x11E0);
         set_state_30(a0, 36);
     }

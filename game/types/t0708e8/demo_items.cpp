@@ -61,7 +61,7 @@ void flag_press(uint32_t flags) {
 bool rise(uint32_t a0) {
     uint16_t y = add16(a0, slot::y, -1);
     charge(16);
-    return !charge_branch_byte(int16_t(y) >= hand_over_line);
+    return !charge_branch_byte(rt::ge_w(y, hand_over_line));
 }
 
 // The ball sprite's step: 2034, 2035, 2036 in turn, every second call.
@@ -155,7 +155,7 @@ void item_caption(M68kRegs& r) {
     m68k_call_known(caption_set, caption, r);
     index = get16(a0, item_index);
     charge(8);
-    if (!charge_branch_byte(int16_t(index) >= int16_t(ball_index))) {
+    if (!charge_branch_byte(rt::ge_w(index, ball_index))) {
         charge(4 + 8 + 12);
         put16(a0, slot::sprite_code, data16(rising_sprites + (index >> 1)));
         put16(a0, state_30, 16);
@@ -199,7 +199,7 @@ void item_sink(M68kRegs& r) {
     charge(24);
     uint16_t y = get16(a0, slot::y);
     charge(8);
-    if (!charge_branch_byte(int16_t(y) < sunk_line)) {
+    if (!charge_branch_byte(rt::lt_w(y, sunk_line))) {
         store_word(demo::demo_burst_request, 0xFFFF);
         store_word(demo::demo_burst_done, 0);
         put16(a0, slot::y, start_y);

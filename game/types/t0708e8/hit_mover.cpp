@@ -105,7 +105,7 @@ void run_to_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0);
     charge(12 + 8);
-    if (charge_branch_byte(int16_t(object_read16(a0, slot::x)) < turn_line)) return done();
+    if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::x), turn_line))) return done();
     object_write32(a0, slot::link, r.d[0] & 0xFFFF);
     charge(16);
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -154,7 +154,7 @@ void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0);
     charge(12 + 8);
-    if (charge_branch_byte(int16_t(object_read16(a0, slot::y)) >= leave_line)) return done();
+    if (charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), leave_line))) return done();
     free_slot(a0);
     done();
 }

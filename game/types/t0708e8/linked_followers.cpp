@@ -58,7 +58,7 @@ void count_down_state(M68kRegs& r) {
     if (count_down(a0, step_timer, 3)) {
         add16(a0, slot::sprite_code, -1);
         charge(12 + 8); // cmpi.w #$11E5,$26(a0); bgt.s
-        if (!charge_branch_byte(int16_t(object_read16(a0, slot::sprite_code)) > 0x11E5))
+        if (!charge_branch_byte(rt::gt_w(object_read16(a0, slot::sprite_code), 0x11E5)))
             free_slot(a0);
     }
     done();

@@ -71,8 +71,8 @@ void children_velocity(int16_t v, bool whole) {
 bool at_line(uint32_t a0, bool at_most, uint16_t line) {
     uint16_t x = get16(a0, slot::x);
     charge(8);
-    if (at_most) return !charge_branch_byte(int16_t(x) > int16_t(line));
-    return !charge_branch_byte(int16_t(x - line) < 0);
+    if (at_most) return !charge_branch_byte(rt::gt_w(x, line));
+    return !charge_branch_byte(rt::mi_w(x, line));
 }
 
 // A set-up that found no slot part-way: what it spawned is freed and its longs cleared.
