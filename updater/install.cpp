@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,16 @@ bool read_list_line(FILE* f, char* line, size_t size, bool& whole) {
     return true;
 }
 
+// The list of replaced files, opened for appending: never through a link standing at its name,
+// so a line cannot land in a file the link points to.
+FILE* open_list_for_appending(const char* path) {
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "a");
+    if (!f) close(fd);
+    return f;
+}
+
 } // namespace
 
 bool updater_install() {
@@ -59,7 +70,7 @@ bool updater_install() {
     program_own_path(u.module_path, sizeof u.module_path);
     char list_path[1200];
     FILE* list = compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")
-                     ? fopen(list_path, "a")
+                     ? open_list_for_appending(list_path)
                      : nullptr;
     if (!list) {
         SDL_AtomicSet(&u.state, updater_error);

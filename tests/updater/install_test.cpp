@@ -122,6 +122,24 @@ TEST_F(InstallTest, UnwritableListMovesNothing) {
     EXPECT_EQ(read_text(folder + "update_new/a"), "new");
 }
 
+// A link standing at the list's name is never written through: the installation moves nothing
+// and the file the link names keeps its text. Without the link the same files install.
+TEST_F(InstallTest, ALinkAtTheListMovesNothingAndIsNotWrittenThrough) {
+    for (bool link : {true, false}) {
+        write_text(folder + "a", "old");
+        write_text(folder + "elsewhere", "kept");
+        std::filesystem::remove(folder + "update_old.txt");
+        if (link) ASSERT_EQ(symlink((folder + "elsewhere").c_str(), (folder + "update_old.txt").c_str()), 0);
+        stage({file("a", "new")});
+        EXPECT_EQ(updater_install(), !link) << link;
+        EXPECT_EQ(read_text(folder + "a"), link ? "old" : "new") << link;
+        EXPECT_EQ(read_text(folder + "elsewhere"), "kept") << link;
+        if (!link) EXPECT_EQ(list(), "a\n");
+        std::filesystem::remove(folder + "a.old");
+        std::filesystem::remove(folder + "update_old.txt");
+    }
+}
+
 TEST_F(InstallTest, CleanupSkipsUnsafeLinesAndKeepsWhatStays) {
     TempFolder outside("updater_outside");
     write_text(outside / "x.old", "outside");
