@@ -1,13 +1,14 @@
 // The end of a credited game through the whole program, in a window (the SDL dummy driver):
 // a coin and start 1 from the keyboard begin a game on the readable set whose player states
-// take a timed-out player out; the round's timer runs out, the continue countdown ends the
-// game, the game-over page asks whether to keep the replay, and a top score above the default
-// is kept in vorlane.hi.
+// take a timed-out player out; the round's timer runs out, the continue countdown and the
+// name entry's timer end the game, the game-over page asks whether to keep the replay, and a
+// top score above the default is kept in vorlane.hi.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,11 +90,11 @@ void keyboard_reset_entry(M68kRegs& regs) {
     m68k_registry_lookup(game_reset_entry)(regs);
 }
 
-std::vector<std::string> kept_replays() {
-    std::vector<std::string> names;
+std::set<std::string> kept_replays() {
+    std::set<std::string> names;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(base_folder() + "/replays", ec))
-        names.push_back(e.path().filename());
+        names.insert(e.path().filename());
     return names;
 }
 
@@ -113,9 +114,10 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
     options.readable = true;
     options.regions[rom_region_program] = readable_game_end_program();
     ASSERT_EQ(write_synthetic_set(tmp / "set", options), "");
-    // A window paced by the display: the dummy driver's presents do not wait.
+    // A window: the game-over page opens only where someone can see it. The run is paced
+    // like a game, about 4,000 frames (70 seconds) each.
     write_text(tmp / "x.ini", "[game]\ncheck_updates = off\nkeep_replays = on\nkeep_high_scores = on\n"
-                              "[video]\npanels = off\nsync = display\nvsync = on\n");
+                              "[video]\npanels = off\n");
     struct Case {
         std::vector<SDL_Scancode> page_keys;
         size_t replays; // files in replays/ after the run
@@ -125,15 +127,22 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
         {{SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, 0, ""},
     };
     std::string top_score_path = base_folder() + "/vorlane.hi";
+    const std::set<std::string> earlier = kept_replays(); // what other runs left there stays
+    auto added = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : kept_replays())
+            if (!earlier.count(name)) names.push_back(name);
+        return names;
+    };
     for (const Case& c : cases) {
         std::error_code ec;
-        for (const std::string& name : kept_replays()) std::filesystem::remove(base_folder() + "/replays/" + name, ec);
+        for (const std::string& name : added()) std::filesystem::remove(base_folder() + "/replays/" + name, ec);
         std::filesystem::remove(top_score_path, ec);
         ended = EndedGame{};
         ended.page_keys = c.page_keys;
         board_runtime.reset_entry_override = keyboard_reset_entry;
         host.message_text[0] = 0;
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", tmp / "x.ini", "--frames", "6000",
+        int code = run_host_main({"vorlane", "--no-sound", "--settings", tmp / "x.ini", "--frames", "4500",
                                   tmp / "set"});
         ASSERT_EQ(code, 0);
         EXPECT_GT(ended.start_frame, 400u) << "start 1 began the game";
@@ -141,7 +150,7 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
         EXPECT_TRUE(ended.page_open) << "the game-over page was up";
         EXPECT_FALSE(host.menu_open) << "the page's choice closed it";
         EXPECT_EQ(ram_read8(players::joined_players_mask), 0u);
-        EXPECT_EQ(kept_replays().size(), c.replays);
+        EXPECT_EQ(added().size(), c.replays);
         EXPECT_STREQ(host.message_text, c.message);
         EXPECT_EQ(read_all(top_score_path), std::string("\x00\x12\x34\x50", 4));
     }
