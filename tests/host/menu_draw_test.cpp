@@ -78,7 +78,7 @@ TEST_F(MenuDraw, MessageBarEdges) {
     EXPECT_EQ(at(0, 295), message_bar);
     EXPECT_EQ(at(239, 308), message_bar);
     // Characters 5-27 of the 28 drawn lie on the picture, from column 0.
-    EXPECT_EQ(text(0, 298, 24, heading), std::string(23, 'W') + " ");
+    EXPECT_EQ(text(0, 298, 24, heading), std::string(23, 'W').append(" "));
     // A lower-case letter is drawn upper-cased.
     std::fill(picture.begin(), picture.end(), grey);
     message_draw(*font.video, picture.data(), "x");

@@ -68,7 +68,7 @@ pid_t spawn_without(std::vector<std::string> args, const std::vector<std::string
             if (entry.compare(0, name.size() + 1, name + "=") == 0) drop = true;
         if (!drop) env.push_back(entry);
     }
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     for (std::string& e : env) envp.push_back(e.data());

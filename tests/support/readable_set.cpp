@@ -203,3 +203,13 @@ std::vector<uint8_t> readable_program() {
     put_string(rom, text::blink_text_b, blink_text_b, text_colour);
     return rom.image;
 }
+
+std::vector<uint8_t> readable_game_end_program() {
+    SyntheticRom rom;
+    rom.image = readable_program();
+    constexpr uint32_t player_state_table = 0x00B252;
+    rom.put32(player_state_table + 4 * 7, 0x00C352);  // down: the life-lost mark, then state 9
+    rom.put32(player_state_table + 4 * 9, 0x00C2A8);  // countdown: removal, state 11
+    rom.put32(player_state_table + 4 * 11, 0x00C2E8); // nothing
+    return rom.image;
+}

@@ -44,6 +44,11 @@ bool readable_glyph_pixel(char c, int x, int y);
 
 // The 1 MB program image.
 std::vector<uint8_t> readable_program();
+// The same program with the player states that take a timed-out player out of the game: the
+// time-out's state 7 waits out the down countdown and, with no life left, turns into state 9,
+// whose countdown takes the player off the field (state 11, which does nothing). A credited
+// game on it ends once the round's timer has run out and the continue countdown is over.
+std::vector<uint8_t> readable_game_end_program();
 // The 128 KB character region: as the ROM holds it (scrambled, so that descrambling through
 // `tables` yields the glyphs), or the glyphs themselves.
 std::vector<uint8_t> readable_characters(const DescrambleTables& tables = descramble_tables_a,
