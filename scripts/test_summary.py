@@ -20,7 +20,7 @@ def batch_names(build):
     names = set()
     for path in glob.glob(os.path.join(build, "**", "CTestTestfile.cmake"), recursive=True):
         with open(path, encoding="utf-8") as f:
-            for m in re.finditer(r'add_test\(\[=\[(test_[a-z]+\.[0-9]+)\]=\]', f.read()):
+            for m in re.finditer(r'add_test\(\[=\[(test_[a-z]+\.[0-9A-Za-z_]+)\]=\]', f.read()):
                 names.add(m.group(1))
     return names
 
