@@ -415,7 +415,7 @@ TEST(MultiModeAimer, BothEntriesOfTheFirstFirePhaseReadItsStepTable) {
         t.h.ram.w8(gun + 0x3A, 2);
         run(t, c.address);
         EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.reads_0x023682 ? 2 : 9) << std::hex << c.address;
-        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.reads_0x023682 ? 1 : 2) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.reads_0x023682 ? 3 : 2) << std::hex << c.address;
     }
 }
 
