@@ -107,6 +107,33 @@ TEST(Core2Screens, GlowPulseStepsThePhase) {
         EXPECT_EQ(bus_read32(0x380BE8 + 4 * i), uint8_t(first + 8 * i)) << i;
 }
 
+TEST(Core2Screens, BothGlowPulseCopiesRunThePulseAsAStateRoutine) {
+    // Speed byte 0xB8: table 8, values times 32. Direction 0x10 reads entry 4 of the table.
+    struct Case {
+        uint32_t address;
+        uint32_t x_entry;
+    };
+    for (Case c : {Case{0x0612E6, 0x00030000}, Case{0x068294, 0x00030000},
+                   Case{0x0612E6, 0xFFFD0000}, Case{0x068294, 0xFFFD0000}}) {
+        SyntheticRom rom;
+        rom.put32(0x001C56 + 4 * 8, 0x071000);
+        rom.put32(0x071000 + 0x10, c.x_entry).put32(0x071000 + 0x10 + 64, 0x00010000);
+        RoutineHarness h(rom);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        const uint32_t object = 0xFED160;
+        h.ram.w16(object + 0x30, 0x1000);
+        M68kRegs regs{};
+        regs.a[0] = object;
+        m68k_registry_lookup(c.address)(regs);
+        EXPECT_EQ(h.ram.r16(object + 0x30), 0x1200u) << std::hex << c.address;
+        EXPECT_EQ(regs.d[3], 0x00200000u) << std::hex << c.address;
+        // X = +-3.0 x 32: integer byte 0x60 or 0xA0, magnitude 0x60, plus 32.
+        for (uint32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(bus_read32(0x380BE8 + 4 * i), 0x80u + 8 * i)
+                << std::hex << c.address << " " << i;
+    }
+}
+
 TEST(Core2Screens, StoredTextUnpacksTheCharacterAndColour) {
     // The stored words carry the text offset of the set's data file, whatever its value.
     SyntheticRom rom;

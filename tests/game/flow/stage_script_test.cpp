@@ -227,6 +227,69 @@ TEST(StageScript, EventSpawnPlacesOneMarkerPerEvent) {
     EXPECT_EQ(s.step(), 0) << "the players move the script on";
 }
 
+TEST(StageScript, EveryEventWaitHoldsItsCameraAndMovesOnAtTheEvent) {
+    struct Case {
+        uint32_t routine;
+        int holds; // held before the run: R and L
+        uint16_t step;
+    };
+    const Case cases[] = {
+        {0x00F220, R | L, 36},     {0x00F256, R | L | Y, 4}, {0x00F4E8, 0, 56},
+        {0x00F8C0, Y, 8},          {0x00F928, Y, 16},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine);
+        s.h.ram.w16(cam::scroll_hold_right, 0xFFFF);
+        s.h.ram.w16(cam::scroll_hold_left, 0xFFFF);
+        s.h.ram.w16(cam::scroll_limit_y, 0x1234);
+        run_stage_script();
+        EXPECT_EQ(s.holds(), c.holds) << std::hex << c.routine;
+        EXPECT_EQ(s.step(), 0) << std::hex << c.routine << ": waits";
+        s.h.ram.w16(flow::stage_event_word, 0x8000);
+        run_stage_script();
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(flow::stage_event_word), 0) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(cam::scroll_limit_y), c.routine == 0x00F4E8 ? 896 : 0x1234)
+            << std::hex << c.routine;
+        EXPECT_EQ(s.h.ram.r8(flow::auto_scroll_mode), c.routine == 0x00F220 ? 136 : 0)
+            << std::hex << c.routine;
+    }
+}
+
+TEST(StageScript, EveryEventSpawnPlacesItsOwnMarker) {
+    struct Case {
+        uint32_t routine;
+        int holds; // held before the run: R and L
+        uint16_t x, y, state;
+    };
+    const Case cases[] = {
+        {0x00E650, Y, 512, 848, 8},    {0x00EB26, 0, 1424, 2000, 36},
+        {0x00F56A, 0, 4352, 1215, 64}, {0x00F760, 0, 4352, 3776, 100},
+        {0x00F990, Y, 5376, 1248, 24}, {0x00FB02, Y, 5376, 1968, 48},
+        {0x00FC10, Y, 5888, 1535, 64}, {0x00FC86, Y, 5888, 1984, 72},
+        {0x00FF08, Y, 6400, 2367, 8},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine);
+        s.h.ram.w16(cam::scroll_hold_right, 0xFFFF);
+        s.h.ram.w16(cam::scroll_hold_left, 0xFFFF);
+        run_stage_script();
+        EXPECT_EQ(s.holds(), c.holds) << std::hex << c.routine;
+        EXPECT_TRUE(spawned_slots().empty()) << std::hex << c.routine << ": no event, no marker";
+        s.h.ram.w16(flow::stage_event_word, 0x0001);
+        run_stage_script();
+        ASSERT_EQ(spawned_slots().size(), 1u) << std::hex << c.routine;
+        uint32_t m = spawned_slots()[0];
+        EXPECT_EQ(s.r16(m + slot::x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(m + slot::y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(m + slot::state), c.state) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(flow::stage_event_word), 0) << std::hex << c.routine;
+        EXPECT_EQ(s.step(), 0) << std::hex << c.routine << ": the step stays current";
+    }
+}
+
 TEST(StageScript, SpawnGatesRetryOrMoveOn) {
     // 0x00EE22 retries each frame without a slot; 0x00F106 moves on to 68 without the object.
     Script a(1);

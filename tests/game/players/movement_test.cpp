@@ -209,7 +209,7 @@ TEST(PlayerHit, ImmunityOrNoFreeSlot) {
 }
 
 TEST(PlayerKnockBack, MotionEndsInItsSixteenthFrame) {
-    for (uint32_t k : {0u, 7u, 15u}) {
+    for (uint32_t k = 0; k < 16; ++k) { // each of the sixteen motions ends in its own state
         Fixture f;
         f.h.ram.w16(p1 + slot::state, uint16_t(st::knock_set_up + k));
         f.h.ram.w32(p1 + slot::vel_x, fx(-3.0));

@@ -399,6 +399,26 @@ TEST(MultiModeAimer, WaitByDifficultyAndTheWaitSteps) {
     EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 0);
 }
 
+TEST(MultiModeAimer, BothEntriesOfTheFirstFirePhaseReadItsStepTable) {
+    struct Case {
+        uint32_t address;
+        bool reads_0x023682;
+    };
+    for (Case c : {Case{0x02363E, true}, Case{0x023660, true}, Case{0x02369A, false}}) {
+        AimerRom r;
+        r.entry(0x023682, 2, 0x023AF6); // step 2 of the table: the wait set-up
+        r.entry(0x0236BC, 2, 0x023776); // the other phase's table: not one of its routines
+        FamilyTest t(r);
+        put_gun(t, 5);
+        t.h.ram.w8(difficulty_low, 0);
+        t.h.ram.w8(gun + 0x31, 9);
+        t.h.ram.w8(gun + 0x3A, 2);
+        run(t, c.address);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.reads_0x023682 ? 2 : 9) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.reads_0x023682 ? 3 : 2) << std::hex << c.address;
+    }
+}
+
 TEST(MultiModeAimer, TheWreckGlidesSixteenFramesBlinksWaitsTwelveAndIsFreed) {
     AimerRom r;
     FamilyTest t(r);

@@ -338,66 +338,72 @@ TEST(Panel, NineLineStartPlaysTheCopysSoundAndPrintsThePlayerCountText) {
 }
 
 TEST(Panel, NineLineSlideStopsInPlaceHoldsAndLeavesWithGrowingSpeed) {
-    const Copy& c = copies[3];
-    SyntheticRom rom = panel_rom(c);
-    RoutineHarness h(rom);
-    put_panel(h.ram, 0x0C);
-    rest_lines(h.ram);
-    run_copy(c);
-    run_wipe(31);
-    run_copy(c);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10); // line 8 at 504
-    run_wipe(1);
-    EXPECT_EQ(line_whole(8), 512);
-    run_copy(c);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 16), 0u);
-    EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 16), 4);
-    EXPECT_EQ(h.ram.r16(own + panel_timer), 95);
-    h.ram.w16(core::hud_jobs_hold, 1); // the hold is gated
-    run_copy(c, 10);
-    EXPECT_EQ(h.ram.r16(own + panel_timer), 95);
-    h.ram.w16(core::hud_jobs_hold, 0);
-    run_copy(c, 95);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
-    run_copy(c); // the 96th step
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 8), 0x80000u);
-    EXPECT_EQ(h.ram.r16(flow::event_tick), 58);
-    // Without line wipe runs the speeds keep growing.
-    run_copy(c, 3);
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 12), 0x86000u);
-    h.ram.w32(wipe::line_fx_position + 4 * 8, 0x02FFFFFF);
-    run_copy(c);
-    EXPECT_EQ(h.ram.r16(own + slot::handler_id), panel_type);
-    h.ram.w32(wipe::line_fx_position + 4 * 8, 0x03000000);
-    run_copy(c);
-    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
-    for (uint32_t line = 8; line <= 16; ++line) {
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 12);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), 0u);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const Copy& c = copies[k];
+        SyntheticRom rom = panel_rom(c);
+        RoutineHarness h(rom);
+        put_panel(h.ram, 0x0C);
+        rest_lines(h.ram);
+        run_copy(c);
+        run_wipe(31);
+        run_copy(c);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x10); // line 8 at 504
+        run_wipe(1);
+        EXPECT_EQ(line_whole(8), 512);
+        run_copy(c);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 16), 0u);
+        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 16), 4);
+        EXPECT_EQ(h.ram.r16(own + panel_timer), 95);
+        h.ram.w16(core::hud_jobs_hold, 1); // the hold is gated
+        run_copy(c, 10);
+        EXPECT_EQ(h.ram.r16(own + panel_timer), 95);
+        h.ram.w16(core::hud_jobs_hold, 0);
+        run_copy(c, 95);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+        run_copy(c); // the 96th step
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
+        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 8), 0x80000u);
+        EXPECT_EQ(h.ram.r16(flow::event_tick), 58);
+        // Without line wipe runs the speeds keep growing.
+        run_copy(c, 3);
+        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 12), 0x86000u);
+        h.ram.w32(wipe::line_fx_position + 4 * 8, 0x02FFFFFF);
+        run_copy(c);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), panel_type);
+        h.ram.w32(wipe::line_fx_position + 4 * 8, 0x03000000);
+        run_copy(c);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+        for (uint32_t line = 8; line <= 16; ++line) {
+            EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 12);
+            EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), 0u);
+        }
     }
 }
 
 TEST(Panel, EightLinePictureStaysInViewAfterItsSlotIsFreed) {
-    const Copy& c = copies[0];
-    SyntheticRom rom = panel_rom(c);
-    RoutineHarness h(rom);
-    put_panel(h.ram, 0x28);
-    rest_lines(h.ram);
-    h.ram.w8(wipe::line_fx_state + 16, 0x55);
-    run_copy(c);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x30);
-    EXPECT_EQ(cell(3, 48), 0xC38A);
-    run_wipe(32);
-    run_copy(c);
-    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
-    for (uint32_t line = 8; line <= 15; ++line) {
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 4);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), 0u);
-        EXPECT_EQ(line_whole(line), 512);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const Copy& c = copies[k];
+        SyntheticRom rom = panel_rom(c);
+        RoutineHarness h(rom);
+        put_panel(h.ram, 0x28);
+        rest_lines(h.ram);
+        h.ram.w8(wipe::line_fx_state + 16, 0x55);
+        run_copy(c);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x30);
+        EXPECT_EQ(cell(3, 48), 0xC38A);
+        run_wipe(32);
+        run_copy(c);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+        for (uint32_t line = 8; line <= 15; ++line) {
+            EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 4);
+            EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), 0u);
+            EXPECT_EQ(line_whole(line), 512);
+        }
+        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 16), 0x55);
     }
-    EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 16), 0x55);
 }
 
 TEST(Panel, BlockOfCopyTwoArrivesAfterSixteenRunsAndEndsInPlace) {

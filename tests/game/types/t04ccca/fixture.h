@@ -99,4 +99,17 @@ inline uint32_t shown_hi(uint32_t g) {
     return (v & 0xFFFF) == g ? v >> 16 : 0;
 }
 
+// A footprint of one cell at `id` of the footprint table: mask bits `mask`, cell byte `byte`
+// (kept at 0x0A8000 + id).
+inline void put_one_cell_footprint(SyntheticRom& rom, uint16_t id, uint8_t mask, uint8_t byte) {
+    uint32_t at = services::footprint_table + id;
+    rom.put16(at + 8, mask).put32(at + 0x0C, 0x0A8000 + id);
+    rom.put8(0x0A8000 + id, byte);
+}
+
+// The level word of an object's first collision-grid cell (its +0x04).
+inline uint16_t first_grid_word(RamView ram, uint32_t slot_address) {
+    return ram.r16(0xFFC000 + ram.r16(slot_address + slot::grid_cell));
+}
+
 } // namespace t04ccca_test

@@ -270,3 +270,82 @@ TEST_F(Structure04CECATest, TheEndRoutinesFreeTheParentAndDropWithTheirStates) {
 }
 
 } // namespace
+
+namespace {
+
+// The column's own type carries a one-cell footprint (mask bit 0x08, cell byte 0x41); the
+// cell under test also carries the marks of other footprints (bits 0x17).
+constexpr uint16_t own_footprint = 0x40;
+constexpr uint16_t marked_cell = 0x1F41;
+constexpr uint16_t cell_offset = 0x0808;
+
+TEST_F(Structure04CECATest, FallenPiecesClearTheirTypesFootprintAndRisingPiecesStampNone) {
+    struct Case {
+        uint32_t routine;
+        uint32_t piece; // 0: the parent itself
+        bool clears;
+    } cases[] = {
+        // the frame after the fall of a rebuilding set
+        {0x04D064, 0, true}, {0x04D0A6, 1, true}, {0x04D0E8, 2, true}, {0x04D12A, 3, true},
+        {0x04D39A, 0, true}, {0x04D3DC, 1, true}, {0x04D41E, 2, true}, {0x04D460, 3, true},
+        // the frame after the fall of a vanishing set
+        {0x04D9AE, 0, true}, {0x04D9CE, 1, true}, {0x04D9E2, 2, true}, {0x04D9F6, 3, true},
+        {0x04DB08, 0, true}, {0x04DB1C, 1, true}, {0x04DB3C, 2, true}, {0x04DB5A, 3, true},
+        // the rise on the signal
+        {0x04D17C, 0, false}, {0x04D4A2, 0, false}, {0x04D1E8, 0, false}, {0x04D22C, 1, false},
+        {0x04D26E, 2, false}, {0x04D2B0, 3, false}, {0x04D50E, 0, false}, {0x04D552, 1, false},
+        {0x04D594, 2, false}, {0x04D5D6, 3, false},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = column_rom();
+        put_type(rom, column_type, 0, 0, 0, child_pool, 0, own_footprint);
+        put_one_cell_footprint(rom, own_footprint, 0x08, 0x41);
+        plant_state(rom, table, 0x60, c.routine);
+        RoutineHarness h(rom);
+        family_test::put_grid(h.ram, 0);
+        place(h.ram, own, column_type, 0x60);
+        uint32_t parent = c.piece == 0 ? own : second;
+        if (c.piece != 0) place(h.ram, second, column_type, 0x50);
+        h.ram.w32(own + slot::link, parent);
+        h.ram.w32(parent + slot::link, parent);
+        h.ram.w8(parent + slot::published_state, uint8_t(0x0F & ~(1u << c.piece)));
+        h.ram.w16(own + slot::aux_word, 5);
+        h.ram.w32(own + 0x34, third);
+        place(h.ram, third, dropped_type);
+        h.ram.w8(structure::piece_flags, 0x03);
+        h.ram.w16(own + slot::grid_cell, cell_offset);
+        h.ram.w16(0xFFC000 + cell_offset, marked_cell);
+        run(own);
+        EXPECT_EQ(h.ram.r16(0xFFC000 + cell_offset), c.clears ? 0x1700 : marked_cell)
+            << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::grid_cell), cell_offset) << std::hex << c.routine;
+        if (!c.clears) {
+            EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2) << std::hex << c.routine << " rose";
+        }
+    }
+}
+
+TEST_F(Structure04CECATest, TheSetUpStampsEachPieceWithItsTypesFootprint) {
+    SyntheticRom rom = column_rom();
+    put_type(rom, column_type, 0, 0, 0, child_pool, 0, own_footprint);
+    put_type(rom, child_type, 0, 0, 0, child_pool, 0, 0x50);
+    put_one_cell_footprint(rom, own_footprint, 0x08, 0x41);
+    put_one_cell_footprint(rom, 0x50, 0x10, 0x51);
+    plant_state(rom, table, 0x08, 0x04D618);
+    RoutineHarness h(rom);
+    family_test::put_grid(h.ram, 0);
+    place(h.ram, own, column_type, 0x08);
+    h.ram.w16(own + slot::x, 0x0180);
+    h.ram.w16(own + slot::y, 0x0180);
+    run(own);
+    EXPECT_EQ(first_grid_word(h.ram, own), 0x0841);
+    ASSERT_EQ(children(pool_count), 3u);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t p = pool_slot(pool_count - k);
+        EXPECT_EQ(first_grid_word(h.ram, p), 0x1051) << k;
+        EXPECT_EQ(h.ram.r16(p + slot::grid_cell), h.ram.r16(own + slot::grid_cell) + 2 * 256 * k)
+            << "16 further along y: two rows of cells down, piece " << k;
+    }
+}
+
+} // namespace

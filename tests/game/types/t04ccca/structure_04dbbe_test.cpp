@@ -344,3 +344,84 @@ TEST_F(Structure04DBBETest, EveryRemoveStepMemberLoadsItsGroupAndEndsAsItsBlockD
 }
 
 } // namespace
+
+namespace {
+
+// One-cell footprints that tell apart which id a block stamps or clears: the fixed ids
+// 0xC0, 0xD0, 0xE0 and the footprints of the structure's and the pieces' own types, each with
+// its own mask bit and its own cell byte.
+struct FootprintId {
+    uint16_t id;
+    uint8_t mask, byte;
+};
+constexpr FootprintId id_c0{0xC0, 0x01, 0xC1}, id_d0{0xD0, 0x02, 0xD1}, id_e0{0xE0, 0x04, 0xE1},
+    id_own{0x40, 0x08, 0x41}, id_piece{0x50, 0x10, 0x51};
+constexpr FootprintId footprint_ids[] = {id_c0, id_d0, id_e0, id_own, id_piece};
+
+SyntheticRom footprint_rom() {
+    SyntheticRom rom = structure_rom();
+    put_type(rom, structure_type, 0, 0, 0, child_pool, 0, id_own.id);
+    put_type(rom, child_type, 0, 0, 0, child_pool, 0, id_piece.id);
+    for (const FootprintId& f : footprint_ids) put_one_cell_footprint(rom, f.id, f.mask, f.byte);
+    return rom;
+}
+
+TEST_F(Structure04DBBETest, EachSetUpStampsItsBlocksFootprintIds) {
+    struct Case {
+        uint32_t routine;
+        FootprintId parent, piece; // every piece of a configuration stamps the same id
+        size_t pieces;
+    } cases[] = {
+        {0x04DD16, id_e0, id_e0, 1},    {0x04DE2E, id_own, id_piece, 2},
+        {0x04DF0C, id_own, id_piece, 2}, {0x04DFE0, id_d0, id_d0, 2},
+        {0x04E0CA, id_c0, id_c0, 2},     {0x04E1AA, id_c0, id_c0, 2},
+        {0x04E29A, id_e0, id_e0, 1},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = footprint_rom();
+        RoutineHarness h(rom);
+        family_test::put_grid(h.ram, 0);
+        place_parent(rom, h.ram, c.routine);
+        run(own);
+        EXPECT_EQ(first_grid_word(h.ram, own), c.parent.mask << 8 | c.parent.byte)
+            << std::hex << c.routine;
+        ASSERT_EQ(children(pool_count), c.pieces) << std::hex << c.routine;
+        for (size_t k = 0; k < c.pieces; ++k) {
+            uint32_t p = pool_slot(pool_count - 1 - uint32_t(k));
+            EXPECT_EQ(first_grid_word(h.ram, p), c.piece.mask << 8 | c.piece.byte)
+                << std::hex << c.routine << " piece " << k + 1;
+        }
+    }
+}
+
+TEST_F(Structure04DBBETest, EveryRemoveStepMemberClearsItsOwnFootprintId) {
+    struct Case {
+        uint32_t routine;
+        FootprintId cleared;
+    } cases[] = {
+        {0x04DDDC, id_e0},  {0x04DDF8, id_e0},  {0x04E418, id_own}, {0x04E438, id_own},
+        {0x04E458, id_own}, {0x04E51E, id_own}, {0x04E53E, id_own}, {0x04E55E, id_own},
+        {0x04E624, id_d0},  {0x04E648, id_d0},  {0x04E668, id_d0},  {0x04E72E, id_c0},
+        {0x04E752, id_c0},  {0x04E772, id_c0},  {0x04E838, id_c0},  {0x04E85C, id_c0},
+        {0x04E87C, id_c0},  {0x04E918, id_e0},  {0x04E93C, id_c0},
+    };
+    constexpr uint16_t cell = 0x0808; // offset of the block's cell from the grid's start
+    constexpr uint16_t all_marks = 0x1F41;
+    for (const Case& c : cases) {
+        SyntheticRom rom = footprint_rom();
+        plant_state(rom, table, 0xC4, c.routine);
+        RoutineHarness h(rom);
+        family_test::put_grid(h.ram, 0);
+        place(h.ram, own, structure_type, 0xC4);
+        h.ram.w16(own + slot::countdown, 1);
+        h.ram.w16(own + slot::grid_cell, cell);
+        h.ram.w16(grid::collision_grid + cell, all_marks);
+        run(own);
+        EXPECT_EQ(h.ram.r16(grid::collision_grid + cell), all_marks) << std::hex << c.routine;
+        run(own);
+        const int left = (all_marks & 0xFF00) & ~(c.cleared.mask << 8); // low byte cleared too
+        EXPECT_EQ(h.ram.r16(grid::collision_grid + cell), left) << std::hex << c.routine;
+    }
+}
+
+} // namespace

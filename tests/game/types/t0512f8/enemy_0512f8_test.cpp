@@ -323,6 +323,31 @@ TEST(Enemy0512F8, BodySetsUpTwoPartsAndBodyAndPartsEndOnTheFourthCall) {
     EXPECT_EQ(t.h.ram.r16(part_sub + slot::state), 0x5C);
 }
 
+// Both parts end alike: states 0x38 and 0x48 name the two addresses of the removal.
+TEST(Enemy0512F8, EachPartRemovalEndsItsPartOnTheFourthCall) {
+    for (uint16_t state : {uint16_t(0x38), uint16_t(0x48)}) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        uint32_t part = own_slot(23), sub = own_slot(10);
+        put_object(part, state);
+        put_object(sub, 0x50);
+        t.h.ram.w32(part + 0x34, sub);
+        t.h.ram.w16(part + slot::hit_cooldown, 0x0300);
+        t.h.ram.w16(part + slot::draw_key, 0x0123);
+        for (int call = 1; call <= 3; ++call) {
+            run(part);
+            ASSERT_EQ(t.h.ram.r16(part), own_type) << std::hex << state << " call " << call;
+            EXPECT_EQ(t.h.ram.r16(sub + slot::state), 0x50) << std::hex << state;
+        }
+        EXPECT_EQ(t.h.ram.r8(part + slot::hit_cooldown), 0) << std::hex << state;
+        run(part);
+        EXPECT_EQ(t.h.ram.r16(part), 0) << std::hex << state;
+        EXPECT_EQ(t.h.ram.r16(part + slot::draw_key), 0x0FFF) << std::hex << state;
+        EXPECT_EQ(t.h.ram.r16(sub + slot::state), 0x5C) << std::hex << state;
+        EXPECT_EQ(t.h.ram.r16(sub), own_type) << std::hex << state << ": the sub-object stays";
+    }
+}
+
 } // namespace
 
 namespace {
