@@ -1,5 +1,6 @@
 // The boss gauge: 16 tiles of 8 eighths that only ever fall, kept in four words that a HUD job
 // of the vertical blank draws.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/core/local.h"
 #include "game/text/text.h"

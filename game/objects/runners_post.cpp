@@ -4,6 +4,7 @@
 //
 // The view is camera_x <= x < camera_x + 256, camera_y <= y < camera_y + 320 in whole world
 // units; edge tests take a 16-bit wrapping difference and look only at its bit 15.
+#include "game/routine.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 

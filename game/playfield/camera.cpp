@@ -1,5 +1,6 @@
 // The camera: requests applied within caps, holds and limits, the whole position published and
 // the per-frame steps computed.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"

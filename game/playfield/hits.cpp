@@ -1,5 +1,6 @@
 // Object hit detection: boxes from the ROM hit-box table, pairs of slot groups tested in one of
 // three rotating orders, touching pairs linked through their hit partners.
+#include "game/routine.h"
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
 

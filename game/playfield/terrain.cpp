@@ -1,5 +1,6 @@
 // The collision grid ring and the terrain builder: two run-length streams in ROM, one per
 // level word, decoded a strip of cells at a time.
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"

@@ -129,12 +129,16 @@ TEST_F(InstallTest, ALinkAtTheListMovesNothingAndIsNotWrittenThrough) {
         write_text(folder + "a", "old");
         write_text(folder + "elsewhere", "kept");
         std::filesystem::remove(folder + "update_old.txt");
-        if (link) ASSERT_EQ(symlink((folder + "elsewhere").c_str(), (folder + "update_old.txt").c_str()), 0);
+        if (link) {
+            ASSERT_EQ(symlink((folder + "elsewhere").c_str(), (folder + "update_old.txt").c_str()), 0);
+        }
         stage({file("a", "new")});
         EXPECT_EQ(updater_install(), !link) << link;
         EXPECT_EQ(read_text(folder + "a"), link ? "old" : "new") << link;
         EXPECT_EQ(read_text(folder + "elsewhere"), "kept") << link;
-        if (!link) EXPECT_EQ(list(), "a\n");
+        if (!link) {
+            EXPECT_EQ(list(), "a\n");
+        }
         std::filesystem::remove(folder + "a.old");
         std::filesystem::remove(folder + "update_old.txt");
     }

@@ -2,6 +2,7 @@
 // hover that places it on the anchor every frame, the damage step with its knock-back and
 // wreck, the animations by heading and the turn and glide states; and the handler with its
 // inline states, the anchor's keep-alive and the distance test.
+#include "game/routine.h"
 #include "game/types/t004302/homing_local.h"
 
 namespace t43 {

@@ -1,5 +1,6 @@
 // The timed events' shared steps: the handler frame, the countdown, the first-countdown burst,
 // the seconds display requests and the reward paid to every player.
+#include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t01b998/local.h"

@@ -2,6 +2,7 @@
 // arrivals in keyed_count_1-3, and once a count reads exactly 11 spawn an object per
 // animation cycle or move to their final animation; a timed sequence spawns at two of its
 // frames, sets event_trigger at frame 29 and ends by setting the object moving.
+#include "game/routine.h"
 #include "game/types/t01b998/local.h"
 
 using namespace rt;

@@ -3,6 +3,7 @@
 // into.
 #include <initializer_list>
 
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/objects/runners.h"
 #include "game/players/players.h"

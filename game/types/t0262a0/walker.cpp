@@ -3,6 +3,7 @@
 // routine and one after-state routine through the ROM tables, the draw key and the cull by the
 // distance from the view centre and by the camera's y. Also the movement steps that the state
 // routines share.
+#include "game/routine.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"

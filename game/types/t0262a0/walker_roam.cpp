@@ -1,6 +1,7 @@
 // The walker's roaming, turning, pause and burst states: roaming that re-aims at the nearest
 // player at every checkpoint and stands when it runs into a marked cell, turning on the spot
 // toward a target heading, short pauses, and three-way bursts of children.
+#include "game/routine.h"
 #include "game/objects/objects.h"
 #include "game/types/t0262a0/walker_local.h"
 

@@ -2,6 +2,7 @@
 // checkpoints, reading the next 2-byte step, picking the next script by the nearest player's
 // direction or at random, waiting for a player to come near, and the steps that stop, vanish
 // or jump to another script.
+#include "game/routine.h"
 #include "game/objects/objects.h"
 #include "game/types/t0262a0/walker_local.h"
 

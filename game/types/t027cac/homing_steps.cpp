@@ -1,6 +1,7 @@
 // The approach steps of the homing enemies: velocities from the heading or the aim, the grid
 // look-ahead, standing to face the heading, the 8-pixel travel mark, the near-player check and
 // the walk animation; with the field instructions and service calls the state routines share.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"

@@ -1,5 +1,6 @@
 // The placement generator: every 33 to 64 runs it moves to the view centre and tries up to
 // four points beyond one edge of the view, spawning an enemy at the first free one.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"

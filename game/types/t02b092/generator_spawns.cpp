@@ -1,5 +1,6 @@
 // The generator's spawning states: the replacement by a mover, the pair spawners and the nine
 // group spawners that release enemies in bursts every 65 runs.
+#include "game/routine.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"

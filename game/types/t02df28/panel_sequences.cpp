@@ -1,6 +1,7 @@
 // The panel routines that read a copy's ROM data: the box and the strip, drawn in place with
 // tile wipes, frames and big-font texts, and the starts of the three slides, whose pictures
 // are drawn into the line wipe's source columns.
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"

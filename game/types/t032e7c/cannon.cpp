@@ -1,6 +1,7 @@
 // The layer boss's cannon, the hit part through which hits reach the boss: it watches for a
 // player in line, charges and fires upward, recoils with its neighbour part and returns, and
 // breaks up in three waves of blasts when the ending machine orders it.
+#include "game/routine.h"
 #include "game/players/player_record.h"
 #include "game/types/t032e7c/local.h"
 

@@ -1,6 +1,7 @@
 // The composite boss master's helpers: the sink after the rise, boarding and riding a unit, the
 // move pick from the ROM move lists, aiming and turning toward the nearest player, the gun and
 // the tolerance compare.
+#include "game/routine.h"
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;

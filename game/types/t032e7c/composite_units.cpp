@@ -1,6 +1,7 @@
 // The composite boss units 0x035B40: the sequencer's intro (outer units, gauge, tile blocks,
 // the first selector), the units' states (idle, open, close, pose, launch, rise, landing,
 // destruction) with their animation clock and the sweep of group 4, and the followers.
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"

@@ -1,6 +1,7 @@
 // The layer boss controller: its handler with the state dispatch and the frame tail (ending
 // machine, movement step, alternating attack, colour cycle, step frame count), its set-up and
 // the loading of a movement step.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/types/t032e7c/local.h"
 

@@ -1,6 +1,7 @@
 // The layer boss's ending machine: hit points for the parts, counted hits through the side
 // parts and the hit part, replacement of destroyed side parts, the last stand, the defeat with
 // its blasts and the end of the round.
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"

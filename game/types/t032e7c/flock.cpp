@@ -2,6 +2,7 @@
 // velocity is exactly 0, dives once toward the nearest player and cruises on; members 0x034DB0
 // that copy the leader's velocity and frame every frame and add a drift of their own. A screen
 // wipe makes both mark themselves and free their slots some frames later.
+#include "game/routine.h"
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t032e7c/local.h"

@@ -1,6 +1,7 @@
 // The layer boss's two guns, twins that differ in their ROM tables, shot offset bases, the half
 // of layer_boss_guns_ready they set and their draw keys: each waits for a step number, turns
 // to the step's heading by 2 a frame, reports, and fires up to five bursts of two shots.
+#include "game/routine.h"
 #include "game/types/t032e7c/local.h"
 
 using namespace rt;

@@ -1,6 +1,7 @@
 // The layer boss controller's states: the entrance (wait for the end of the stage script, take
 // layer 2 over, move in to the view centre, start the parts) and the movement patterns that
 // choose steps by the limits reached, the step's age and timers.
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t032e7c/local.h"

@@ -2,6 +2,7 @@
 // draw-key-only placeholders, a delayed trigger that shakes the screen and spawns two objects,
 // two frame-stepping animations that free themselves, a rider that sits on its carrier, and a
 // burst spawner that follows its source.
+#include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t032e7c/local.h"

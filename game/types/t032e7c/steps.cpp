@@ -1,6 +1,7 @@
 // The layer boss's movement steps: the guns turn to the step's heading, then the body (the
 // controller and seven parts) moves by the step's velocity with layer 2 scrolled against it
 // until a limit of the movement box is reached, then the guns go back to waiting.
+#include "game/routine.h"
 #include "game/types/t032e7c/local.h"
 
 using namespace rt;

@@ -2,6 +2,7 @@
 // carrier linked to the player's slot with a step taken from the player's speed, and mark the
 // player as held. Two four-state types wait for their camera height and a player in play and
 // unfold first; two stateless twins blink and capture only at stage script steps 120 and 124.
+#include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"

@@ -2,6 +2,7 @@
 // a turning heading, the launcher (also a state of the set piece), three spawners whose child's
 // state follows a band of the camera position, and the pincer at the view's upper and lower
 // edges. Each ends its slot after its count borrows or at its camera limit.
+#include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t04ccca/local.h"
 

@@ -3,6 +3,7 @@
 // no player is near; they take hits only while standing inside the window, mark their group's
 // kill byte when destroyed and come back at the start of the track while the group has
 // re-entries left.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/types/t0512f8/local.h"
 

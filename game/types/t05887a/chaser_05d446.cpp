@@ -3,6 +3,7 @@
 // off blocking cells, turns away from others of its kind, takes hits with a push or a knock and
 // leaves after its hit points run out, freeing itself and its companion. The handler takes the
 // draw key from y after every routine.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t05887a/stage_local.h"

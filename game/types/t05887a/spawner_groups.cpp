@@ -3,6 +3,7 @@
 // slots), plays a first animation and gives the child its first signal, holds for 32 updates
 // and gives the second signal, then plays a second animation and waits again. A signal is
 // written only while the child's serial still matches the one kept at the release.
+#include "game/routine.h"
 #include "game/types/t05887a/stage_local.h"
 
 using namespace rt;

@@ -4,6 +4,7 @@
 // attached child, breaks up over 15 calls, releases two final children, swaps two tile blocks
 // and signals the stage script once two completions are counted. The deferred spawn turns into
 // a spawn once a spawner is destroyed.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/types/t05e384/target_local.h"
 

@@ -2,6 +2,7 @@
 // animated sprite 56 below the object it goes with, for a lifetime, gone early when that object
 // drops out of play. The player markers follow players 1 to 3 with their own sprite ranges; the
 // follower follows the object its creator names, with a range from a ROM table.
+#include "game/routine.h"
 #include "game/players/player_record.h"
 #include "game/types/t05e384/target_local.h"
 

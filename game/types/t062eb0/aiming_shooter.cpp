@@ -3,6 +3,7 @@
 // of four objects right after its spawn. A hit counts the kill in the event's goal word (from
 // the 20th kill on each pays a bonus), scatters five debris pieces, and the wreck arcs away,
 // drifts, stands and frees itself.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/players/players.h"
 #include "game/types/t062eb0/stage_steps.h"

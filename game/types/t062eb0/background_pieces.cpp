@@ -1,6 +1,7 @@
 // The background pieces 0x065AD2, 0x065BD6 and 0x065CEA and the steps the pieces share: the
 // set-up that stamps the footprint and clears the event words, the target steps with their
 // colour flash, the break-up into six children and the finish that reports to the stage.
+#include "game/routine.h"
 #include "game/types/t062eb0/pieces_local.h"
 
 using namespace rt;

@@ -4,6 +4,7 @@
 // the carrier waits for; 0x066D5C clears the pair's step words when placed and frees itself on
 // the signal. The target and 0x066B9E share a later state that counts hits of one kind after a
 // timed event has finished and then spawns a child.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/types/t062eb0/stage_steps.h"
 

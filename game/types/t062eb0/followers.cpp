@@ -2,6 +2,7 @@
 // that its leader long names, one choosing its frame by the distance to its leader), a rising
 // frame_countdown object, a frame-list object and a frame-cycling follower that copies its leader's
 // velocity until the leader goes or reaches state 8.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/types/t062eb0/stage_steps.h"
 

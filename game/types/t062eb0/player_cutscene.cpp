@@ -4,6 +4,7 @@
 // 6.0 and braking to 1.0), has the pair at the destination open, releases the players with a
 // short forced walk and hands control back to the stage script. The three player slots and
 // their records are written whether the player is present or not.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/objects/runners.h"
 #include "game/players/player_record.h"

@@ -2,6 +2,7 @@
 // climbing ever faster; at world x 1792 it releases the next entry of the stage's spawn list
 // and eight objects of its own record over ten updates, then frees the follower and itself.
 // The follower keeps the carrier's x at its own height and shows the carrier's frame.
+#include "game/routine.h"
 #include "game/types/t062eb0/stage_local.h"
 
 using namespace rt;

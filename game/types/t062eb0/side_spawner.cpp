@@ -2,6 +2,7 @@
 // 21 updates from a random side of the view at the next height of its list; the first one gets
 // a companion linked to it. It clears the event's kill count at the start and ends with the
 // event. Nothing runs while the objects are frozen.
+#include "game/routine.h"
 #include "game/core/core.h"
 #include "game/objects/runners.h"
 #include "game/types/t062eb0/stage_steps.h"

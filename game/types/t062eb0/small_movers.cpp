@@ -2,6 +2,7 @@
 // 80 pixels above the view and drops its load 240 pixels below the view's top; the one-shot
 // animation 0x064C04, which plays its list, blinks its end sprite and goes; and 0x064CDE,
 // which goes once it is more than 288 pixels below the view's top.
+#include "game/routine.h"
 #include "game/types/t062eb0/stage_local.h"
 
 using namespace rt;

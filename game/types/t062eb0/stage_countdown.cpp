@@ -3,6 +3,7 @@
 // put stage objects at fixed world positions, and ends with one or two objects of record
 // 0x3880. The trigger stamps its footprint, waits for the countdown to arm it, asks for the pair,
 // spawns the 0x2980 object and lets it go once the camera is left of x 4735.
+#include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/types/t062eb0/stage_steps.h"
 

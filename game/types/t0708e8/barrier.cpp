@@ -5,6 +5,7 @@
 // effect; once every player is in play more than 64 below it, it sets the players' entry line,
 // closes behind them with its footprint restored and idles. In every state it frees itself
 // once the camera has moved 96 past it.
+#include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 

@@ -6,6 +6,7 @@
 // 0x11E0, drives off signalling event_trigger and frees itself and both companions 320 pixels
 // right of the camera. A start whose second companion finds no slot frees the first, so a
 // retry leaves no orphan behind.
+#include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0708e8/exit_local.h"

@@ -4,6 +4,7 @@
 // ball button itself and frees itself. The burst object answers each request with four shot
 // presses ten calls apart; the box frame object redraws the item box's frame and places a
 // sprite under it in every second call while its own sprite code is 0.
+#include "game/routine.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 
 using namespace rt;

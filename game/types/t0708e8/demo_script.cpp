@@ -3,6 +3,7 @@
 // run out and for the message panel to reach given states. It publishes itself in
 // demo_script_slot, draws nothing, never frees itself and ends pressing and releasing the shot
 // button in alternate calls with direction 1 held.
+#include "game/routine.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 
 using namespace rt;

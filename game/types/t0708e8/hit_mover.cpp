@@ -5,6 +5,7 @@
 // adds one to the tally object's counter byte and it frees itself once its y is below 520. Its
 // first hit in either course moves it to pool 0x70. Every call ends with the sprite code of its
 // state's frame list and the draw key from y.
+#include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 

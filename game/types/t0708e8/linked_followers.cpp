@@ -3,6 +3,7 @@
 // counts its sprite code up to 4584 and back down to 4581, then ends; 0x0750D0 plays its
 // sprite-code lists, moving to the next list when the followed object's word +0x30 reaches 8
 // and later 36. None checks that the followed object is still alive.
+#include "game/routine.h"
 #include "game/types/t0708e8/exit_local.h"
 
 using namespace rt;

@@ -8,6 +8,7 @@
 // the withdrawal at 4 pixels a call. Past the withdrawal line they free the companion and
 // themselves, set stage_event_word and leave an effect. A set-up or arm step whose later spawn
 // finds no slot frees what it spawned earlier in that call and tries again in the next.
+#include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 
