@@ -21,6 +21,7 @@
 #include "board/m68k.h"
 #include "host/host.h"
 #include "updater/internal.h"
+#include "tests/support/bounded_child.h"
 #include "tests/host/program_support.h"
 
 namespace {
@@ -377,7 +378,10 @@ TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int code = host_main(int(args.size()), argv.data());
+    // In a child of its own: SDL's probe of the display libraries, which find no display here,
+    // leaves allocations of libraries it unloads again, which the leak check at the end of the
+    // test program would report against no module at all.
+    int code = run_in_bounded_child([&] { return host_main(int(args.size()), argv.data()); });
     std::string err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
     for (const Saved& s : saved)
         if (s.set) setenv(s.name, s.value.c_str(), 1);
