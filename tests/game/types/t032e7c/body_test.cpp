@@ -387,7 +387,7 @@ TEST_F(LayerBossTest, WaitCentreActsAtTheCentreAndSweepsPreferTheTimeOut) {
 // After the centre, +0x4E counts down to zero: a count of N starts the parts in the N-th frame,
 // when the count less one is 0 or less as a signed word. A count of 0x8000 less one is 0x7FFF,
 // which is above 0: that count runs down through the whole positive range first.
-TEST_F(LayerBossTest, PartsStartWhenTheEntranceCountReachesZero) {
+TEST_F(LayerBossTest, BodyPiecesStartWhenTheEntranceCountReachesZero) {
     struct Case {
         uint16_t count;
         int acting_frame;

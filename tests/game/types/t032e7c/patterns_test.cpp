@@ -134,7 +134,7 @@ TEST_F(LayerBossTest, TheApproachStepComesOneHundredTwentyNineFramesLater) {
     EXPECT_EQ(h.ram.r16(layer_boss_step_index), 10);
 }
 
-TEST_F(LayerBossTest, ThePartsAndThePatternTimerStartThirtyTwoFramesAfterTheCentre) {
+TEST_F(LayerBossTest, TheBodyPiecesAndThePatternTimerStartThirtyTwoFramesAfterTheCentre) {
     Boss b;
     RoutineHarness h(b.rom);
     place(h.ram, 24);
