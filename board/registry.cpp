@@ -90,8 +90,7 @@ size_t m68k_registry_count() {
 }
 
 bool M68kCallSet::contains(uint32_t address) const {
-    address &= 0xFFFFFF;
-    return std::binary_search(addresses, addresses + count, address);
+    return contains_whole(address & 0xFFFFFF);
 }
 
 bool M68kCallSet::contains_whole(uint32_t address) const {
@@ -100,20 +99,24 @@ bool M68kCallSet::contains_whole(uint32_t address) const {
 
 uint32_t (*m68k_call_known_stand_in)(const M68kCallSet& set, uint32_t address) = nullptr;
 
-bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs) {
-    if (m68k_call_known_stand_in) address = m68k_call_known_stand_in(set, address);
-    if (!set.contains(address)) return false;
+namespace {
+
+// Runs the routine registered at `address`, when there is one.
+bool run_registered(uint32_t address, M68kRegs& regs) {
     M68kThunk thunk = m68k_registry_lookup(address);
     if (!thunk) return false;
     thunk(regs);
     return true;
 }
 
+} // namespace
+
+bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs) {
+    if (m68k_call_known_stand_in) address = m68k_call_known_stand_in(set, address);
+    return set.contains(address) && run_registered(address, regs);
+}
+
 bool m68k_call_whole(const M68kCallSet& set, uint32_t address, M68kRegs& regs) {
     if (m68k_call_known_stand_in) address = m68k_call_known_stand_in(set, address);
-    if (!set.contains_whole(address)) return false;
-    M68kThunk thunk = m68k_registry_lookup(address);
-    if (!thunk) return false;
-    thunk(regs);
-    return true;
+    return set.contains_whole(address) && run_registered(address, regs);
 }
