@@ -1,13 +1,15 @@
 // Computed calls and jumps of the main program dispatch by 68000 address. Each family
-// registers its own routines next to them, with a one-line registration:
+// registers its own routines next to them, with a one-line registration that names the
+// routine's function; the registry keeps that name:
 //
-//     M68K_ROUTINE(0x00D62C, free_current_object_thunk, "free_current_object");
+//     M68K_ROUTINE(0x00D62C, free_current_object);
 //
 // The registrations are collected before main runs and checked once at start-up.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The whole 68000 register set, for routines reached by a computed call: registers persist
 // from one handler to the next inside an object walk, so thunks take and hand back all of them.
@@ -26,10 +28,28 @@ struct M68kRoutineRegistration {
     M68kRoutineRegistration(uint32_t address, M68kThunk thunk, const char* name);
 };
 
+// The thunk of a registered function. A function takes the whole register set, nothing, or
+// one register, which is then the object register a0 (object handlers and state routines take
+// the object that way); the thunk hands the register back.
+template <auto fn>
+void m68k_thunk(M68kRegs& regs) {
+    using Fn = decltype(fn);
+    if constexpr (std::is_invocable_v<Fn, M68kRegs&>) {
+        fn(regs);
+    } else if constexpr (std::is_invocable_v<Fn, uint32_t&>) {
+        fn(regs.a[0]);
+    } else {
+        static_assert(std::is_invocable_v<Fn>, "a routine takes the registers, a0 or nothing");
+        fn();
+    }
+}
+
 #define M68K_REG_CAT2(a, b) a##b
 #define M68K_REG_CAT(a, b) M68K_REG_CAT2(a, b)
-#define M68K_ROUTINE(address, thunk, name)                                                         \
-    static M68kRoutineRegistration M68K_REG_CAT(m68k_registration_, __LINE__)(address, thunk, name)
+// Registers the function (or function template instance) at a 68000 address, under its name.
+#define M68K_ROUTINE(address, ...)                                                                 \
+    static M68kRoutineRegistration M68K_REG_CAT(m68k_registration_, __LINE__)(                     \
+        address, m68k_thunk<__VA_ARGS__>, #__VA_ARGS__)
 
 // Sorts the registrations and checks them: the same address registered for two different
 // routines is an error. Returns null on success, else an error text. Runs once; later calls

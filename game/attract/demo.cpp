@@ -184,7 +184,7 @@ void step_demo_timer() {
     m68k_hand_over(run_demo_game_thunk, M68kRegs{});
 }
 
-M68K_ROUTINE(0x067BE2, demo_067BE2, "demo_setup_067BE2");
-M68K_ROUTINE(0x067BFE, demo_067BFE, "demo_setup_067BFE");
-M68K_ROUTINE(0x067C1A, demo_067C1A, "demo_setup_067C1A");
-M68K_ROUTINE(0x067C36, demo_067C36, "demo_setup_067C36");
+M68K_ROUTINE(0x067BE2, demo_067BE2);
+M68K_ROUTINE(0x067BFE, demo_067BFE);
+M68K_ROUTINE(0x067C1A, demo_067C1A);
+M68K_ROUTINE(0x067C36, demo_067C36);

@@ -242,11 +242,11 @@ void spawn_scene_4_wings() {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x06C782, place_group_none, "place_group_none");
-M68K_ROUTINE(0x06C78E, place_group_one_actor_1, "place_group_one_actor_1");
-M68K_ROUTINE(0x06C7A4, place_group_one_actor_2, "place_group_one_actor_2");
-M68K_ROUTINE(0x06C7BA, place_group_actors_1_2, "place_group_actors_1_2");
-M68K_ROUTINE(0x06C7D8, place_group_one_actor_3, "place_group_one_actor_3");
-M68K_ROUTINE(0x06C7EE, place_group_actors_1_3, "place_group_actors_1_3");
-M68K_ROUTINE(0x06C80C, place_group_actors_2_3, "place_group_actors_2_3");
-M68K_ROUTINE(0x06C828, place_group_actors_all, "place_group_actors_all");
+M68K_ROUTINE(0x06C782, place_group_none);
+M68K_ROUTINE(0x06C78E, place_group_one_actor_1);
+M68K_ROUTINE(0x06C7A4, place_group_one_actor_2);
+M68K_ROUTINE(0x06C7BA, place_group_actors_1_2);
+M68K_ROUTINE(0x06C7D8, place_group_one_actor_3);
+M68K_ROUTINE(0x06C7EE, place_group_actors_1_3);
+M68K_ROUTINE(0x06C80C, place_group_actors_2_3);
+M68K_ROUTINE(0x06C828, place_group_actors_all);

@@ -225,22 +225,16 @@ void init_ranking_table() {
     main_sequence();
 }
 
-namespace {
-void halt_on_exception_thunk(M68kRegs&) { halt_on_exception(); }
-void ignore_interrupt_thunk(M68kRegs&) { ignore_interrupt(); }
-void game_reset_entry_thunk(M68kRegs&) { game_reset_entry(); }
-} // namespace
-
-M68K_ROUTINE(0x000100, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x000108, ignore_interrupt_thunk, "ignore_interrupt");
-M68K_ROUTINE(0x00010A, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x000112, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x00011A, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x000122, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x00012A, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x000132, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x00013A, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x000142, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x00014A, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x000152, halt_on_exception_thunk, "halt_on_exception");
-M68K_ROUTINE(0x077C90, game_reset_entry_thunk, "game_reset_entry");
+M68K_ROUTINE(0x000100, halt_on_exception);
+M68K_ROUTINE(0x000108, ignore_interrupt);
+M68K_ROUTINE(0x00010A, halt_on_exception);
+M68K_ROUTINE(0x000112, halt_on_exception);
+M68K_ROUTINE(0x00011A, halt_on_exception);
+M68K_ROUTINE(0x000122, halt_on_exception);
+M68K_ROUTINE(0x00012A, halt_on_exception);
+M68K_ROUTINE(0x000132, halt_on_exception);
+M68K_ROUTINE(0x00013A, halt_on_exception);
+M68K_ROUTINE(0x000142, halt_on_exception);
+M68K_ROUTINE(0x00014A, halt_on_exception);
+M68K_ROUTINE(0x000152, halt_on_exception);
+M68K_ROUTINE(0x077C90, game_reset_entry);

@@ -145,4 +145,4 @@ void update_player_drop_and_status_thunk(M68kRegs& r) {
 }
 } // namespace
 
-M68K_ROUTINE(0x0003B2, update_player_drop_and_status_thunk, "update_player_drop_and_status");
+M68K_ROUTINE(0x0003B2, update_player_drop_and_status_thunk);

@@ -192,12 +192,6 @@ void clear_tilemap_on_request() {
     if (!m68k_call_known(clear_target_set, target, regs)) return cycle_charge_return();
 }
 
-namespace {
-void vblank_job_none_thunk(M68kRegs&) { vblank_job_none(); }
-void write_job_scroll_registers_thunk(M68kRegs&) { write_job_scroll_registers(); }
-void draw_fixed_tile_block_thunk(M68kRegs&) { draw_fixed_tile_block(); }
-} // namespace
-
-M68K_ROUTINE(0x000824, vblank_job_none_thunk, "vblank_job_none");
-M68K_ROUTINE(0x000826, write_job_scroll_registers_thunk, "write_job_scroll_registers");
-M68K_ROUTINE(0x00086C, draw_fixed_tile_block_thunk, "draw_fixed_tile_block");
+M68K_ROUTINE(0x000824, vblank_job_none);
+M68K_ROUTINE(0x000826, write_job_scroll_registers);
+M68K_ROUTINE(0x00086C, draw_fixed_tile_block);

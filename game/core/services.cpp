@@ -176,5 +176,5 @@ void fill_ffa000_table(uint32_t a0) {
 namespace {
 void pulse_glow_colours_thunk(M68kRegs& r) { pulse_glow_colours(r.a[0], r.d[3]); }
 } // namespace
-M68K_ROUTINE(0x0612E6, pulse_glow_colours_thunk, "pulse_glow_colours");
-M68K_ROUTINE(0x068294, pulse_glow_colours_thunk, "pulse_glow_colours");
+M68K_ROUTINE(0x0612E6, pulse_glow_colours_thunk);
+M68K_ROUTINE(0x068294, pulse_glow_colours_thunk);

@@ -113,16 +113,8 @@ void shake_phase_4_step() { // 0x0007A6
     cycle_charge_return();
 }
 
-namespace {
-void shake_idle_thunk(M68kRegs&) { shake_idle_step(); }
-void shake_phase_1_thunk(M68kRegs&) { shake_phase_1_step(); }
-void shake_phase_2_thunk(M68kRegs&) { shake_phase_2_step(); }
-void shake_phase_3_thunk(M68kRegs&) { shake_phase_3_step(); }
-void shake_phase_4_thunk(M68kRegs&) { shake_phase_4_step(); }
-} // namespace
-
-M68K_ROUTINE(0x0006C6, shake_idle_thunk, "shake_idle_step");
-M68K_ROUTINE(0x000704, shake_phase_1_thunk, "shake_phase_1_step");
-M68K_ROUTINE(0x00073C, shake_phase_2_thunk, "shake_phase_2_step");
-M68K_ROUTINE(0x00076E, shake_phase_3_thunk, "shake_phase_3_step");
-M68K_ROUTINE(0x0007A6, shake_phase_4_thunk, "shake_phase_4_step");
+M68K_ROUTINE(0x0006C6, shake_idle_step);
+M68K_ROUTINE(0x000704, shake_phase_1_step);
+M68K_ROUTINE(0x00073C, shake_phase_2_step);
+M68K_ROUTINE(0x00076E, shake_phase_3_step);
+M68K_ROUTINE(0x0007A6, shake_phase_4_step);

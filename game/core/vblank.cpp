@@ -111,7 +111,4 @@ void vblank_handler() {
     cycle_charge_fixed(20, 16);
 }
 
-namespace {
-void vblank_handler_thunk(M68kRegs&) { vblank_handler(); }
-} // namespace
-M68K_ROUTINE(0x00015A, vblank_handler_thunk, "vblank_handler");
+M68K_ROUTINE(0x00015A, vblank_handler);

@@ -87,16 +87,8 @@ void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     cycle_charge_return();
 }
 
-namespace {
-void clear_playfield_tilemaps_thunk(M68kRegs&) { clear_playfield_tilemaps(); }
-void clear_text_tilemap_thunk(M68kRegs&) { clear_text_tilemap(); }
-void clear_tile_ram_1_thunk(M68kRegs&) { clear_tile_ram_1(); }
-void clear_tile_ram_2_thunk(M68kRegs&) { clear_tile_ram_2(); }
-void clear_tile_ram_3_thunk(M68kRegs&) { clear_tile_ram_3(); }
-} // namespace
-
-M68K_ROUTINE(0x0008BE, clear_playfield_tilemaps_thunk, "clear_playfield_tilemaps");
-M68K_ROUTINE(0x0008CA, clear_text_tilemap_thunk, "clear_text_tilemap");
-M68K_ROUTINE(0x0008D4, clear_tile_ram_1_thunk, "clear_tile_ram_1");
-M68K_ROUTINE(0x0008DE, clear_tile_ram_2_thunk, "clear_tile_ram_2");
-M68K_ROUTINE(0x0008E8, clear_tile_ram_3_thunk, "clear_tile_ram_3");
+M68K_ROUTINE(0x0008BE, clear_playfield_tilemaps);
+M68K_ROUTINE(0x0008CA, clear_text_tilemap);
+M68K_ROUTINE(0x0008D4, clear_tile_ram_1);
+M68K_ROUTINE(0x0008DE, clear_tile_ram_2);
+M68K_ROUTINE(0x0008E8, clear_tile_ram_3);

@@ -384,11 +384,8 @@ void results_backdrop_update(uint32_t a0) {
     else cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04C784, [](M68kRegs& r) { results_panel_update(r.a[0]); }, "results_panel_update");
-M68K_ROUTINE(0x04CA10, [](M68kRegs& r) { results_companion_a_update(r.a[0]); },
-             "results_companion_a_update");
-M68K_ROUTINE(0x04CA40, [](M68kRegs& r) { results_companion_b_update(r.a[0]); },
-             "results_companion_b_update");
-M68K_ROUTINE(0x04CA74, [](M68kRegs& r) { results_backdrop_update(r.a[0]); },
-             "results_backdrop_update");
-M68K_ROUTINE(0x04CAF4, [](M68kRegs& r) { results_mark_update(r.a[0]); }, "results_mark_update");
+M68K_ROUTINE(0x04C784, results_panel_update);
+M68K_ROUTINE(0x04CA10, results_companion_a_update);
+M68K_ROUTINE(0x04CA40, results_companion_b_update);
+M68K_ROUTINE(0x04CA74, results_backdrop_update);
+M68K_ROUTINE(0x04CAF4, results_mark_update);

@@ -401,4 +401,4 @@ void results_final_codes(uint32_t a0) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04B35C, [](M68kRegs& r) { results_sequencer(r.a[0]); }, "results_sequencer");
+M68K_ROUTINE(0x04B35C, results_sequencer);

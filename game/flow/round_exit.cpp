@@ -59,4 +59,4 @@ void round_exit_update(M68kRegs& regs) {
     m68k_hand_over(round_loop_thunk, regs);
 }
 
-M68K_ROUTINE(0x074AC2, round_exit_update, "round_exit_update");
+M68K_ROUTINE(0x074AC2, round_exit_update);

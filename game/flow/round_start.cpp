@@ -239,7 +239,6 @@ constexpr RoundStart round_00A080 = {
     0, {0x0FE000, 0x0FE400, 0x0FE800, 0x0FEC00, 0x0FF800}, 0x500, 12, false, 69, 0xA5A5};
 
 void round_start_none(M68kRegs&) { cycle_charge_return(); } // 0x00A33E: a bare return
-void walk_in_thunk(M68kRegs&) { start_round_with_walk_in(); }
 
 constexpr uint32_t round_start_addresses[] = {0x0099F0, 0x009B9A, 0x009D2A, 0x009ECC,
                                               0x00A080, 0x00A33E, 0x00A340};
@@ -253,13 +252,13 @@ void round_start_009D2A() { run_round_start(round_009D2A, Extra::none); }
 void round_start_009ECC() { run_round_start(round_009ECC, Extra::countdowns); }
 void round_start_00A080() { run_round_start(round_00A080, Extra::walk_in); }
 
-M68K_ROUTINE(0x0099F0, [](M68kRegs&) { round_start_0099F0(); }, "round_start_0099F0");
-M68K_ROUTINE(0x009B9A, [](M68kRegs&) { round_start_009B9A(); }, "round_start_009B9A");
-M68K_ROUTINE(0x009D2A, [](M68kRegs&) { round_start_009D2A(); }, "round_start_009D2A");
-M68K_ROUTINE(0x009ECC, [](M68kRegs&) { round_start_009ECC(); }, "round_start_009ECC");
-M68K_ROUTINE(0x00A080, [](M68kRegs&) { round_start_00A080(); }, "round_start_00A080");
-M68K_ROUTINE(0x00A33E, round_start_none, "round_start_none");
-M68K_ROUTINE(0x00A340, walk_in_thunk, "start_round_with_walk_in");
+M68K_ROUTINE(0x0099F0, round_start_0099F0);
+M68K_ROUTINE(0x009B9A, round_start_009B9A);
+M68K_ROUTINE(0x009D2A, round_start_009D2A);
+M68K_ROUTINE(0x009ECC, round_start_009ECC);
+M68K_ROUTINE(0x00A080, round_start_00A080);
+M68K_ROUTINE(0x00A33E, round_start_none);
+M68K_ROUTINE(0x00A340, start_round_with_walk_in);
 
 void round_vars_init() {
     for (const Store& s : round_variables) store(s);

@@ -82,11 +82,11 @@ void scene_setup_0093A2() { run_scene(scene_0093A2); }
 void scene_setup_0094BA() { run_scene(scene_0094BA); }
 void scene_setup_0095CA() { run_scene(scene_0095CA); }
 
-M68K_ROUTINE(0x009192, [](M68kRegs&) { scene_setup_009192(); }, "scene_setup_009192");
-M68K_ROUTINE(0x00929A, [](M68kRegs&) { scene_setup_00929A(); }, "scene_setup_00929A");
-M68K_ROUTINE(0x0093A2, [](M68kRegs&) { scene_setup_0093A2(); }, "scene_setup_0093A2");
-M68K_ROUTINE(0x0094BA, [](M68kRegs&) { scene_setup_0094BA(); }, "scene_setup_0094BA");
-M68K_ROUTINE(0x0095CA, [](M68kRegs&) { scene_setup_0095CA(); }, "scene_setup_0095CA");
+M68K_ROUTINE(0x009192, scene_setup_009192);
+M68K_ROUTINE(0x00929A, scene_setup_00929A);
+M68K_ROUTINE(0x0093A2, scene_setup_0093A2);
+M68K_ROUTINE(0x0094BA, scene_setup_0094BA);
+M68K_ROUTINE(0x0095CA, scene_setup_0095CA);
 
 void run_scene_setup() {
     uint32_t index = sign_extend16(ram_read16(flow::scene_index));

@@ -58,15 +58,14 @@ void free_remembered(uint32_t word) {
 
 } // namespace
 
-#define BRANCH(address, fn) M68K_ROUTINE(address, [](M68kRegs&) { fn(); }, #fn)
-BRANCH(0x00FD96, script_branch_00FD96);
-BRANCH(0x00FDD6, script_branch_00FDD6);
-BRANCH(0x00FE06, script_branch_00FE06);
-BRANCH(0x00FE3E, script_branch_00FE3E);
-BRANCH(0x00FE58, script_branch_00FE58);
-BRANCH(0x00FE62, script_branch_00FE62);
+M68K_ROUTINE(0x00FD96, script_branch_00FD96);
+M68K_ROUTINE(0x00FDD6, script_branch_00FDD6);
+M68K_ROUTINE(0x00FE06, script_branch_00FE06);
+M68K_ROUTINE(0x00FE3E, script_branch_00FE3E);
+M68K_ROUTINE(0x00FE58, script_branch_00FE58);
+M68K_ROUTINE(0x00FE62, script_branch_00FE62);
 
-OBJECT_HANDLER(0x06CC72, object_06CC72_update);
+M68K_ROUTINE(0x06CC72, object_06CC72_update);
 
 // 0x06CC72
 void object_06CC72_update(uint32_t a0) {

@@ -11,9 +11,6 @@
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 
-// A step routine registered at its 68000 address, reached through run_stage_script.
-#define STAGE_STEP(address, fn) M68K_ROUTINE(address, [](M68kRegs&) { fn(); }, #fn)
-
 namespace script {
 
 using rt::store_byte;

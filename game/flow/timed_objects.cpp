@@ -32,7 +32,7 @@ void animated_timed_object_update(uint32_t a0) {
     }
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00A7A6, animated_timed_object_update);
+M68K_ROUTINE(0x00A7A6, animated_timed_object_update);
 
 void warp_box_object_update(uint32_t a0) {
     uint16_t y = ram_read16(cam::camera_y);
@@ -58,4 +58,4 @@ void warp_box_object_update(uint32_t a0) {
     charge(16);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00AA7C, warp_box_object_update);
+M68K_ROUTINE(0x00AA7C, warp_box_object_update);

@@ -66,20 +66,15 @@ void run_as_in_play(uint32_t a0) {
     clamp_to_camera_view(a0);
 }
 
-void start_state_thunk(M68kRegs& r) { walk_in_start_state(r.a[0]); }
-void slow_down_state_thunk(M68kRegs& r) { walk_in_slow_down_state(r.a[0]); }
-void steady_state_thunk(M68kRegs& r) { walk_in_steady_state(r.a[0]); }
-void idle_state_thunk(M68kRegs& r) { walk_in_idle_state(r.a[0]); }
-
 constexpr uint32_t state_addresses[] = {0x07480A, 0x074826, 0x07484E, 0x0748B8};
 constexpr M68kCallSet state_set = {state_addresses, 4};
 
 } // namespace
 
-M68K_ROUTINE(0x07480A, start_state_thunk, "walk_in_start_state");
-M68K_ROUTINE(0x074826, slow_down_state_thunk, "walk_in_slow_down_state");
-M68K_ROUTINE(0x07484E, steady_state_thunk, "walk_in_steady_state");
-M68K_ROUTINE(0x0748B8, idle_state_thunk, "walk_in_idle_state");
+M68K_ROUTINE(0x07480A, walk_in_start_state);
+M68K_ROUTINE(0x074826, walk_in_slow_down_state);
+M68K_ROUTINE(0x07484E, walk_in_steady_state);
+M68K_ROUTINE(0x0748B8, walk_in_idle_state);
 
 void round_transition_player_step() {
     for (uint32_t i = 0; i < players::player_count; ++i) {

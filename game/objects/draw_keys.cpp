@@ -87,7 +87,15 @@ void set_draw_key_from_object_key(uint32_t d0, uint32_t& d6, uint32_t& d7, uint3
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x00165E, [](M68kRegs& r) { set_draw_key_from_y(r.d[6], r.d[7], r.a[0]); },
-             "set_draw_key_from_y");
-M68K_ROUTINE(0x0016F6, [](M68kRegs& r) { clear_draw_key(r.d[0], r.a[0]); }, "clear_draw_key");
-M68K_ROUTINE(0x001704, [](M68kRegs& r) { set_draw_key_max(r.d[7], r.a[0]); }, "set_draw_key_max");
+namespace {
+
+// The computed-call forms: the registers the routines read.
+void set_draw_key_from_y_thunk(M68kRegs& r) { set_draw_key_from_y(r.d[6], r.d[7], r.a[0]); }
+void clear_draw_key_thunk(M68kRegs& r) { clear_draw_key(r.d[0], r.a[0]); }
+void set_draw_key_max_thunk(M68kRegs& r) { set_draw_key_max(r.d[7], r.a[0]); }
+
+} // namespace
+
+M68K_ROUTINE(0x00165E, set_draw_key_from_y_thunk);
+M68K_ROUTINE(0x0016F6, clear_draw_key_thunk);
+M68K_ROUTINE(0x001704, set_draw_key_max_thunk);

@@ -17,11 +17,6 @@
 constexpr int object_register = 0;
 constexpr int runner_count_register = 7;
 
-// Registers an object handler `fn` (taking the object register by value or by reference) at a
-// 68000 address of the handler table; the thunk hands the object register back to the runner.
-#define OBJECT_HANDLER(address, fn)                                                                \
-    M68K_ROUTINE(address, [](M68kRegs& r) { fn(r.a[object_register]); }, #fn)
-
 // ---------------------------------------------------------------------------------------------
 // Work RAM of the runners and their post steps.
 // ---------------------------------------------------------------------------------------------

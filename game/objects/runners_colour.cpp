@@ -57,8 +57,8 @@ void sparse_hi(uint32_t list, uint32_t bank_offset) {
 
 } // namespace
 
-OBJECT_HANDLER(0x00173A, colour_animator_00173A_update);
-OBJECT_HANDLER(0x001A24, colour_cycler_001A24_update);
+M68K_ROUTINE(0x00173A, colour_animator_00173A_update);
+M68K_ROUTINE(0x001A24, colour_cycler_001A24_update);
 
 // 0x00173A
 void colour_animator_00173A_update(uint32_t a0) {

@@ -80,18 +80,18 @@ STATE_THUNK(palette_effect_run_012218)
 
 } // namespace
 
-OBJECT_HANDLER(0x011E4E, palette_effect_011E4E_update);
-M68K_ROUTINE(0x011E5E, palette_effect_idle_011E5E_thunk, "palette_effect_idle_011E5E");
-M68K_ROUTINE(0x011F24, palette_effect_start_011F24_thunk, "palette_effect_start_011F24");
-M68K_ROUTINE(0x011FDC, palette_effect_start_011FDC_thunk, "palette_effect_start_011FDC");
-M68K_ROUTINE(0x012088, palette_effect_start_012088_thunk, "palette_effect_start_012088");
-M68K_ROUTINE(0x01213C, palette_effect_start_01213C_thunk, "palette_effect_start_01213C");
-M68K_ROUTINE(0x0121E4, palette_effect_start_0121E4_thunk, "palette_effect_start_0121E4");
-M68K_ROUTINE(0x011F58, palette_effect_run_011F58_thunk, "palette_effect_run_011F58");
-M68K_ROUTINE(0x012010, palette_effect_run_012010_thunk, "palette_effect_run_012010");
-M68K_ROUTINE(0x0120BC, palette_effect_run_0120BC_thunk, "palette_effect_run_0120BC");
-M68K_ROUTINE(0x012170, palette_effect_run_012170_thunk, "palette_effect_run_012170");
-M68K_ROUTINE(0x012218, palette_effect_run_012218_thunk, "palette_effect_run_012218");
+M68K_ROUTINE(0x011E4E, palette_effect_011E4E_update);
+M68K_ROUTINE(0x011E5E, palette_effect_idle_011E5E_thunk);
+M68K_ROUTINE(0x011F24, palette_effect_start_011F24_thunk);
+M68K_ROUTINE(0x011FDC, palette_effect_start_011FDC_thunk);
+M68K_ROUTINE(0x012088, palette_effect_start_012088_thunk);
+M68K_ROUTINE(0x01213C, palette_effect_start_01213C_thunk);
+M68K_ROUTINE(0x0121E4, palette_effect_start_0121E4_thunk);
+M68K_ROUTINE(0x011F58, palette_effect_run_011F58_thunk);
+M68K_ROUTINE(0x012010, palette_effect_run_012010_thunk);
+M68K_ROUTINE(0x0120BC, palette_effect_run_0120BC_thunk);
+M68K_ROUTINE(0x012170, palette_effect_run_012170_thunk);
+M68K_ROUTINE(0x012218, palette_effect_run_012218_thunk);
 
 // 0x011E4E: runs the state routine named at palette_effect_states + state.
 void palette_effect_011E4E_update(uint32_t a0) {

@@ -156,11 +156,11 @@ void pick_pull_point_d_thunk(M68kRegs& r) { pick_pull_point_d(r.a[0], r.d[0], r.
 
 } // namespace
 
-M68K_ROUTINE(0x00E15E, pick_pull_point_a_thunk, "pick_pull_point_a");
-M68K_ROUTINE(0x00AA34, pick_pull_point_a_thunk, "pick_pull_point_a");
-M68K_ROUTINE(0x00E182, pick_pull_point_b_thunk, "pick_pull_point_b");
-M68K_ROUTINE(0x00E1A6, pick_pull_point_c_thunk, "pick_pull_point_c");
-M68K_ROUTINE(0x00E20A, pick_pull_point_d_thunk, "pick_pull_point_d");
+M68K_ROUTINE(0x00E15E, pick_pull_point_a_thunk);
+M68K_ROUTINE(0x00AA34, pick_pull_point_a_thunk);
+M68K_ROUTINE(0x00E182, pick_pull_point_b_thunk);
+M68K_ROUTINE(0x00E1A6, pick_pull_point_c_thunk);
+M68K_ROUTINE(0x00E20A, pick_pull_point_d_thunk);
 
 // ---------------------------------------------------------------------------------------------
 // Culls.

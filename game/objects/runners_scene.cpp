@@ -26,10 +26,10 @@ void move_by(uint32_t a0, uint32_t speed_x, uint32_t speed_y) {
 
 } // namespace
 
-OBJECT_HANDLER(0x01002E, script_trigger_01002E_update);
-OBJECT_HANDLER(0x06B730, scene_scroller_06B730_update);
-OBJECT_HANDLER(0x06B746, scene_mover_06B746_update);
-OBJECT_HANDLER(0x06B75C, scene_drifter_06B75C_update);
+M68K_ROUTINE(0x01002E, script_trigger_01002E_update);
+M68K_ROUTINE(0x06B730, scene_scroller_06B730_update);
+M68K_ROUTINE(0x06B746, scene_mover_06B746_update);
+M68K_ROUTINE(0x06B75C, scene_drifter_06B75C_update);
 
 // 0x01002E: fires when the object in hit_partner is a player (handler id 4, 8 or 12).
 void script_trigger_01002E_update(uint32_t a0) {

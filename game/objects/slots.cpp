@@ -135,7 +135,7 @@ void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x)
 uint32_t read_rom_long(uint32_t address) { return m68k_data_read32(address & 0xFFFFFF); }
 uint16_t read_rom_word(uint32_t address) { return m68k_data_read16(address & 0xFFFFFF); }
 
-M68K_ROUTINE(0x00D62C, [](M68kRegs& r) { free_current_object(r.a[0]); }, "free_current_object");
-M68K_ROUTINE(0x026B10, [](M68kRegs& r) { free_current_object(r.a[0]); }, "free_current_object");
-M68K_ROUTINE(0x02BFEA, [](M68kRegs& r) { free_current_object(r.a[0]); }, "free_current_object");
-M68K_ROUTINE(0x004BFC, [](M68kRegs& r) { set_removal_state(r.a[0]); }, "set_removal_state");
+M68K_ROUTINE(0x00D62C, free_current_object);
+M68K_ROUTINE(0x026B10, free_current_object);
+M68K_ROUTINE(0x02BFEA, free_current_object);
+M68K_ROUTINE(0x004BFC, set_removal_state);

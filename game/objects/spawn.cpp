@@ -257,8 +257,14 @@ void scale_spawn_hit_points(uint32_t a1) { // 0x000F64
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x000F64, [](M68kRegs& r) { scale_spawn_hit_points(r.a[1]); },
-             "scale_spawn_hit_points");
+namespace {
+
+// The computed-call form: the spawned slot is in a1.
+void scale_spawn_hit_points_thunk(M68kRegs& r) { scale_spawn_hit_points(r.a[1]); }
+
+} // namespace
+
+M68K_ROUTINE(0x000F64, scale_spawn_hit_points_thunk);
 
 bool spawn_record(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;

@@ -153,4 +153,4 @@ void player_action_update(uint32_t a0) {
     }
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00C062, player_action_update);
+M68K_ROUTINE(0x00C062, player_action_update);

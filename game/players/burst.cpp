@@ -48,12 +48,12 @@ void flicker_bounce_thunk(M68kRegs& r) { player_flicker_bounce_step(r.a[object_r
 
 } // namespace
 
-M68K_ROUTINE(0x00C118, turn_and_fire_thunk, "player_turn_and_fire_step");
-M68K_ROUTINE(0x00C1BC, spin_burst_thunk, "player_spin_burst_step");
-M68K_ROUTINE(0x00C26A, recover_thunk, "player_recover_step");
-M68K_ROUTINE(0x00C2BC, round_exit_thunk, "player_round_exit_step");
-M68K_ROUTINE(0x00CCAC, timed_launch_thunk, "player_timed_launch_step");
-M68K_ROUTINE(0x00CCEC, flicker_bounce_thunk, "player_flicker_bounce_step");
+M68K_ROUTINE(0x00C118, turn_and_fire_thunk);
+M68K_ROUTINE(0x00C1BC, spin_burst_thunk);
+M68K_ROUTINE(0x00C26A, recover_thunk);
+M68K_ROUTINE(0x00C2BC, round_exit_thunk);
+M68K_ROUTINE(0x00CCAC, timed_launch_thunk);
+M68K_ROUTINE(0x00CCEC, flicker_bounce_thunk);
 
 void player_turn_and_fire_step(uint32_t a0) {
     uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;

@@ -242,4 +242,4 @@ void clamp_to_camera_view(uint32_t a0) {
     }
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00AABC, clamp_to_camera_view);
+M68K_ROUTINE(0x00AABC, clamp_to_camera_view);

@@ -39,10 +39,10 @@ void down_blink_thunk(M68kRegs& r) { player_down_blink_step(r.a[object_register]
 
 } // namespace
 
-M68K_ROUTINE(0x00C234, drop_start_thunk, "player_drop_start_step");
-M68K_ROUTINE(0x00C2F0, rise_thunk, "player_rise_step");
-M68K_ROUTINE(0x00C352, down_thunk, "player_down_step");
-M68K_ROUTINE(0x00C89C, down_blink_thunk, "player_down_blink_step");
+M68K_ROUTINE(0x00C234, drop_start_thunk);
+M68K_ROUTINE(0x00C2F0, rise_thunk);
+M68K_ROUTINE(0x00C352, down_thunk);
+M68K_ROUTINE(0x00C89C, down_blink_thunk);
 
 void player_drop_start_step(uint32_t a0) {
     write16(a0 + slot::state, 17);

@@ -57,25 +57,25 @@ template <uint32_t k> void knockback_thunk(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x00C0F4, move_by_stick_thunk, "player_move_by_stick");
-M68K_ROUTINE(0x00C848, settle_thunk, "player_settle_step");
-M68K_ROUTINE(0x00C868, side_arc_thunk, "player_side_arc_step");
-M68K_ROUTINE(0x00C39A, knockback_thunk<0>, "player_state_00C39A");
-M68K_ROUTINE(0x00C3E6, knockback_thunk<1>, "player_state_00C3E6");
-M68K_ROUTINE(0x00C432, knockback_thunk<2>, "player_state_00C432");
-M68K_ROUTINE(0x00C47E, knockback_thunk<3>, "player_state_00C47E");
-M68K_ROUTINE(0x00C4CA, knockback_thunk<4>, "player_state_00C4CA");
-M68K_ROUTINE(0x00C516, knockback_thunk<5>, "player_state_00C516");
-M68K_ROUTINE(0x00C562, knockback_thunk<6>, "player_state_00C562");
-M68K_ROUTINE(0x00C5AE, knockback_thunk<7>, "player_state_00C5AE");
-M68K_ROUTINE(0x00C5FA, knockback_thunk<8>, "player_state_00C5FA");
-M68K_ROUTINE(0x00C646, knockback_thunk<9>, "player_state_00C646");
-M68K_ROUTINE(0x00C692, knockback_thunk<10>, "player_state_00C692");
-M68K_ROUTINE(0x00C6DE, knockback_thunk<11>, "player_state_00C6DE");
-M68K_ROUTINE(0x00C72A, knockback_thunk<12>, "player_state_00C72A");
-M68K_ROUTINE(0x00C776, knockback_thunk<13>, "player_state_00C776");
-M68K_ROUTINE(0x00C7C2, knockback_thunk<14>, "player_state_00C7C2");
-M68K_ROUTINE(0x00C80E, knockback_thunk<15>, "player_state_00C80E");
+M68K_ROUTINE(0x00C0F4, move_by_stick_thunk);
+M68K_ROUTINE(0x00C848, settle_thunk);
+M68K_ROUTINE(0x00C868, side_arc_thunk);
+M68K_ROUTINE(0x00C39A, knockback_thunk<0>);
+M68K_ROUTINE(0x00C3E6, knockback_thunk<1>);
+M68K_ROUTINE(0x00C432, knockback_thunk<2>);
+M68K_ROUTINE(0x00C47E, knockback_thunk<3>);
+M68K_ROUTINE(0x00C4CA, knockback_thunk<4>);
+M68K_ROUTINE(0x00C516, knockback_thunk<5>);
+M68K_ROUTINE(0x00C562, knockback_thunk<6>);
+M68K_ROUTINE(0x00C5AE, knockback_thunk<7>);
+M68K_ROUTINE(0x00C5FA, knockback_thunk<8>);
+M68K_ROUTINE(0x00C646, knockback_thunk<9>);
+M68K_ROUTINE(0x00C692, knockback_thunk<10>);
+M68K_ROUTINE(0x00C6DE, knockback_thunk<11>);
+M68K_ROUTINE(0x00C72A, knockback_thunk<12>);
+M68K_ROUTINE(0x00C776, knockback_thunk<13>);
+M68K_ROUTINE(0x00C7C2, knockback_thunk<14>);
+M68K_ROUTINE(0x00C80E, knockback_thunk<15>);
 
 void player_move_by_stick(uint32_t a0) {
     uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;

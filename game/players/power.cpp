@@ -60,9 +60,9 @@ void bounce_end_thunk(M68kRegs& r) { player_bounce_end_step(r.a[object_register]
 
 } // namespace
 
-M68K_ROUTINE(0x00CC6E, launch_start_thunk, "player_launch_start_step");
-M68K_ROUTINE(0x00CD22, power_bounce_thunk, "player_power_bounce_step");
-M68K_ROUTINE(0x00CD88, bounce_end_thunk, "player_bounce_end_step");
+M68K_ROUTINE(0x00CC6E, launch_start_thunk);
+M68K_ROUTINE(0x00CD22, power_bounce_thunk);
+M68K_ROUTINE(0x00CD88, bounce_end_thunk);
 
 void player_launch_start_step(uint32_t a0) {
     write16(a0 + slot::state, 84);

@@ -112,10 +112,6 @@ bool search_line(uint32_t a0, uint16_t x, uint16_t y, int16_t dx, int16_t dy, bo
     }
 }
 
-void seek_plus_y_thunk(M68kRegs& r) { seek_spot_plus_y(r.a[0]); }
-void seek_minus_x_thunk(M68kRegs& r) { seek_spot_minus_x(r.a[0]); }
-void seek_plus_x_thunk(M68kRegs& r) { seek_spot_plus_x(r.a[0]); }
-
 void run_spot_search(uint32_t a0) {
     static const uint32_t known[] = {0x01AB80, 0x01ABC8, 0x01AC26};
     static const M68kCallSet set{known, 3};
@@ -142,9 +138,9 @@ bool inside_window(uint16_t x, uint16_t y, uint16_t lo, uint16_t top) {
 
 } // namespace
 
-M68K_ROUTINE(0x01AB80, seek_plus_y_thunk, "seek_spot_plus_y");
-M68K_ROUTINE(0x01ABC8, seek_minus_x_thunk, "seek_spot_minus_x");
-M68K_ROUTINE(0x01AC26, seek_plus_x_thunk, "seek_spot_plus_x");
+M68K_ROUTINE(0x01AB80, seek_spot_plus_y);
+M68K_ROUTINE(0x01ABC8, seek_spot_minus_x);
+M68K_ROUTINE(0x01AC26, seek_spot_plus_x);
 
 // ---------------------------------------------------------------------------------------------
 // Request handlers.

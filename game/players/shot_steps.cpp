@@ -41,9 +41,9 @@ void advance_frame_thunk(M68kRegs& r) { object_00D416_advance_frame(r.a[object_r
 
 } // namespace
 
-M68K_ROUTINE(0x00D424, advance_frame_thunk, "object_00D416_advance_frame");
-M68K_ROUTINE(0x00D4E0, frames_once_thunk, "debris_a_frames_once");
-M68K_ROUTINE(0x00D50E, frames_loop_thunk, "debris_a_frames_loop");
+M68K_ROUTINE(0x00D424, advance_frame_thunk);
+M68K_ROUTINE(0x00D4E0, frames_once_thunk);
+M68K_ROUTINE(0x00D50E, frames_loop_thunk);
 
 void shot_lifetime_step(uint32_t a0) {
     int16_t left = int16_t(read16(a0 + shot_slot::lifetime) - 1);

@@ -99,9 +99,9 @@ void fade_step_thunk(M68kRegs& r) { object_00D416_fade_step(r.a[object_register]
 
 } // namespace
 
-M68K_ROUTINE(0x00D31E, follower_launch_thunk, "follower_launch_step");
-M68K_ROUTINE(0x00D33A, follower_wait_thunk, "object_00D30C_wait_step");
-M68K_ROUTINE(0x00D44A, fade_step_thunk, "object_00D416_fade_step");
+M68K_ROUTINE(0x00D31E, follower_launch_thunk);
+M68K_ROUTINE(0x00D33A, follower_wait_thunk);
+M68K_ROUTINE(0x00D44A, fade_step_thunk);
 
 void attached_sprite_update(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
@@ -116,14 +116,14 @@ void attached_sprite_update(uint32_t a0) {
     draw_key_max(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D29E, attached_sprite_update);
+M68K_ROUTINE(0x00D29E, attached_sprite_update);
 
 void object_00D30C_update(uint32_t a0) {
     run_state(follower_state_set, follower_states, a0);
     draw_key_max(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D30C, object_00D30C_update);
+M68K_ROUTINE(0x00D30C, object_00D30C_update);
 
 void follower_launch_step(uint32_t a0) {
     uint16_t i = read16(a0 + shot_slot::velocity_index);
@@ -158,7 +158,7 @@ void object_00D34A_update(uint32_t a0) {
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D34A, object_00D34A_update);
+M68K_ROUTINE(0x00D34A, object_00D34A_update);
 
 void object_00D370_update(uint32_t a0) {
     toggle_probe(a0);
@@ -167,7 +167,7 @@ void object_00D370_update(uint32_t a0) {
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D370, object_00D370_update);
+M68K_ROUTINE(0x00D370, object_00D370_update);
 
 void debris_b_update(uint32_t a0) {
     toggle_probe(a0);
@@ -209,7 +209,7 @@ void debris_b_update(uint32_t a0) {
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D382, debris_b_update);
+M68K_ROUTINE(0x00D382, debris_b_update);
 
 void object_00D3DE_update(uint32_t a0) {
     toggle_probe(a0);
@@ -226,13 +226,13 @@ void object_00D3DE_update(uint32_t a0) {
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D3DE, object_00D3DE_update);
+M68K_ROUTINE(0x00D3DE, object_00D3DE_update);
 
 void object_00D416_update(uint32_t a0) {
     run_state(fade_state_set, fade_states, a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D416, object_00D416_update);
+M68K_ROUTINE(0x00D416, object_00D416_update);
 
 void object_00D416_fade_step(uint32_t a0) {
     uint32_t partner = read32(a0 + slot::hit_partner);
@@ -265,7 +265,7 @@ void debris_a_update(uint32_t a0) {
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D4BA, debris_a_update);
+M68K_ROUTINE(0x00D4BA, debris_a_update);
 
 void object_00D5BA_update(uint32_t a0) {
     write32(a0 + slot::vel_x, 0);
@@ -276,7 +276,7 @@ void object_00D5BA_update(uint32_t a0) {
     if (!charge_branch_byte((code & 3) != 0)) free_slot(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D5BA, object_00D5BA_update);
+M68K_ROUTINE(0x00D5BA, object_00D5BA_update);
 
 void object_00D5F6_update(uint32_t a0) {
     uint16_t i = uint16_t(read16(a0 + shot_slot::anim_index) + 2);
@@ -288,7 +288,7 @@ void object_00D5F6_update(uint32_t a0) {
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D5F6, object_00D5F6_update);
+M68K_ROUTINE(0x00D5F6, object_00D5F6_update);
 
 void object_00D616_update(uint32_t a0) {
     write8(a0 + slot::heading, read8(a0 + slot::state + 1));
@@ -298,4 +298,4 @@ void object_00D616_update(uint32_t a0) {
     if (!charge_branch_byte((code & 1) != 0)) free_slot(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x00D616, object_00D616_update);
+M68K_ROUTINE(0x00D616, object_00D616_update);

@@ -37,7 +37,7 @@ void pick_pull_point_b_thunk(M68kRegs& r) { players::pick_pull_point_b(r.a[0], r
 
 } // namespace
 
-M68K_ROUTINE(0x00AA58, pick_pull_point_b_thunk, "pick_pull_point_b");
+M68K_ROUTINE(0x00AA58, pick_pull_point_b_thunk);
 
 void update_players() {
     charge_bsr_w();

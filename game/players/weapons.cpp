@@ -133,19 +133,13 @@ uint8_t set_heading_from_direction(uint32_t a0, uint32_t a1) {
     return h;
 }
 
-void aimed_burst_thunk(M68kRegs& r) { fire_aimed_burst(r.a[0]); }
-void accel_shot_thunk(M68kRegs& r) { fire_accel_shot(r.a[0]); }
-void scatter_burst_thunk(M68kRegs& r) { fire_scatter_burst(r.a[0]); }
-void single_shot_thunk(M68kRegs& r) { fire_single_shot(r.a[0]); }
-void triple_spread_thunk(M68kRegs& r) { fire_triple_spread(r.a[0]); }
-
 } // namespace
 
-M68K_ROUTINE(0x00C908, aimed_burst_thunk, "fire_aimed_burst");
-M68K_ROUTINE(0x00C9C6, accel_shot_thunk, "fire_accel_shot");
-M68K_ROUTINE(0x00CA4A, scatter_burst_thunk, "fire_scatter_burst");
-M68K_ROUTINE(0x00CB24, single_shot_thunk, "fire_single_shot");
-M68K_ROUTINE(0x00CBA4, triple_spread_thunk, "fire_triple_spread");
+M68K_ROUTINE(0x00C908, fire_aimed_burst);
+M68K_ROUTINE(0x00C9C6, fire_accel_shot);
+M68K_ROUTINE(0x00CA4A, fire_scatter_burst);
+M68K_ROUTINE(0x00CB24, fire_single_shot);
+M68K_ROUTINE(0x00CBA4, fire_triple_spread);
 
 void player_fire(uint32_t a0) {
     uint16_t kind = read16(a0 + player_slot::weapon_kind);

@@ -16,33 +16,24 @@ void line_wipe_idle() {
     cycle_charge_return();
 } // 0x0063B0: a bare return
 
-void idle_thunk(M68kRegs&) {
-    line_wipe_idle();
-}
-void setup_thunk(M68kRegs&) {
-    line_wipe_setup();
-}
-void start_thunk(M68kRegs&) {
-    line_wipe_start();
-}
-void run_thunk(M68kRegs& r) {
+void line_wipe_run_thunk(M68kRegs& r) {
     line_wipe_run(r.d[1]);
 }
 // One line's addresses: a1 position, a2 target, a3 source, a4 scroll word, a5 speed, a6 state;
 // d1 the carried word.
-void reset_thunk(M68kRegs& r) {
+void line_fx_reset_thunk(M68kRegs& r) {
     line_fx_reset(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.a[6]);
 }
-void move_thunk(M68kRegs& r) {
+void line_fx_move_thunk(M68kRegs& r) {
     line_fx_move(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.d[1]);
 }
 
-M68K_ROUTINE(0x0063B0, idle_thunk, "line_wipe_idle");
-M68K_ROUTINE(0x0063B2, setup_thunk, "line_wipe_setup");
-M68K_ROUTINE(0x0063C8, start_thunk, "line_wipe_start");
-M68K_ROUTINE(0x006494, run_thunk, "line_wipe_run");
-M68K_ROUTINE(0x006524, reset_thunk, "line_fx_reset");
-M68K_ROUTINE(0x006550, move_thunk, "line_fx_move");
+M68K_ROUTINE(0x0063B0, line_wipe_idle);
+M68K_ROUTINE(0x0063B2, line_wipe_setup);
+M68K_ROUTINE(0x0063C8, line_wipe_start);
+M68K_ROUTINE(0x006494, line_wipe_run_thunk);
+M68K_ROUTINE(0x006524, line_fx_reset_thunk);
+M68K_ROUTINE(0x006550, line_fx_move_thunk);
 
 constexpr uint32_t task_targets[] = {0x0063B0, 0x0063B2, 0x0063C8, 0x006494};
 constexpr M68kCallSet task_calls = {task_targets, 4};

@@ -28,15 +28,10 @@ void credit_label() {
 // 0x06E59C: a bare return.
 void credit_display_none() { cycle_charge_return(); }
 
-void label_thunk(M68kRegs&) { credit_label(); }
-void counts_a_thunk(M68kRegs&) { draw_credit_counts_a(); }
-void counts_b_thunk(M68kRegs&) { draw_credit_counts_b(); }
-void none_thunk(M68kRegs&) { credit_display_none(); }
-
-M68K_ROUTINE(0x06DD6A, label_thunk, "credit_label");
-M68K_ROUTINE(0x06DD9A, counts_a_thunk, "draw_credit_counts_a");
-M68K_ROUTINE(0x06DF10, counts_b_thunk, "draw_credit_counts_b");
-M68K_ROUTINE(0x06E59C, none_thunk, "credit_display_none");
+M68K_ROUTINE(0x06DD6A, credit_label);
+M68K_ROUTINE(0x06DD9A, draw_credit_counts_a);
+M68K_ROUTINE(0x06DF10, draw_credit_counts_b);
+M68K_ROUTINE(0x06E59C, credit_display_none);
 
 constexpr uint32_t display_addresses[] = {0x06DD6A, 0x06DD9A, 0x06DF10, 0x06E59C};
 constexpr M68kCallSet display_set = {display_addresses, 4};

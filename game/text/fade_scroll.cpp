@@ -31,15 +31,10 @@ void fade_step_c() { // 0x06CEC6
 }
 void fade_step_d() { fade(0x381800); cycle_charge_return(); } // 0x06CEDC
 
-void step_a_thunk(M68kRegs&) { fade_step_a(); }
-void step_b_thunk(M68kRegs&) { fade_step_b(); }
-void step_c_thunk(M68kRegs&) { fade_step_c(); }
-void step_d_thunk(M68kRegs&) { fade_step_d(); }
-
-M68K_ROUTINE(0x06CEAE, step_a_thunk, "fade_step_a");
-M68K_ROUTINE(0x06CEBA, step_b_thunk, "fade_step_b");
-M68K_ROUTINE(0x06CEC6, step_c_thunk, "fade_step_c");
-M68K_ROUTINE(0x06CEDC, step_d_thunk, "fade_step_d");
+M68K_ROUTINE(0x06CEAE, fade_step_a);
+M68K_ROUTINE(0x06CEBA, fade_step_b);
+M68K_ROUTINE(0x06CEC6, fade_step_c);
+M68K_ROUTINE(0x06CEDC, fade_step_d);
 
 constexpr uint32_t step_addresses[] = {0x06CEAE, 0x06CEBA, 0x06CEC6, 0x06CEDC};
 constexpr M68kCallSet step_set = {step_addresses, 4};

@@ -77,14 +77,14 @@ void b_digits4_thunk(M68kRegs& r) { print_bcd_b_digits4(r.d[1], r.a[0], r.a[2], 
 void b_digits2_thunk(M68kRegs& r) { print_bcd_b_digits2(r.d[1], r.a[0], r.a[2], r.a[1]); }
 void b_digits1_thunk(M68kRegs& r) { print_bcd_b_digits1(r.d[1], r.a[0], r.a[2], r.a[1]); }
 
-M68K_ROUTINE(0x005C62, digits8_thunk, "print_bcd_digits8");
-M68K_ROUTINE(0x005DC8, digits4_thunk, "print_bcd_digits4");
-M68K_ROUTINE(0x005E06, digits2_thunk, "print_bcd_digits2");
-M68K_ROUTINE(0x005E26, digits1_thunk, "print_bcd_digits1");
-M68K_ROUTINE(0x006286, b_digits8_thunk, "print_bcd_b_digits8");
-M68K_ROUTINE(0x006306, b_digits4_thunk, "print_bcd_b_digits4");
-M68K_ROUTINE(0x006348, b_digits2_thunk, "print_bcd_b_digits2");
-M68K_ROUTINE(0x00636A, b_digits1_thunk, "print_bcd_b_digits1");
+M68K_ROUTINE(0x005C62, digits8_thunk);
+M68K_ROUTINE(0x005DC8, digits4_thunk);
+M68K_ROUTINE(0x005E06, digits2_thunk);
+M68K_ROUTINE(0x005E26, digits1_thunk);
+M68K_ROUTINE(0x006286, b_digits8_thunk);
+M68K_ROUTINE(0x006306, b_digits4_thunk);
+M68K_ROUTINE(0x006348, b_digits2_thunk);
+M68K_ROUTINE(0x00636A, b_digits1_thunk);
 
 constexpr uint32_t digit_entries[] = {0x005C62, 0x005DC8, 0x005E06, 0x005E26};
 constexpr M68kCallSet digit_entry_set = {digit_entries, 4};

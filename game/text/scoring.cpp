@@ -102,11 +102,10 @@ void closing_steps() {
 
 void type_points_a_thunk(M68kRegs& r) { add_type_points_a(r.a[0], r.a[1]); }
 void type_points_b_thunk(M68kRegs& r) { add_type_points_b(r.a[0], r.a[1]); }
-void mark_thunk(M68kRegs&) { mark_score_changed(); }
 
-M68K_ROUTINE(0x002DFE, mark_thunk, "mark_score_changed");
-M68K_ROUTINE(0x0032B8, type_points_a_thunk, "add_type_points_a");
-M68K_ROUTINE(0x003472, type_points_b_thunk, "add_type_points_b");
+M68K_ROUTINE(0x002DFE, mark_score_changed);
+M68K_ROUTINE(0x0032B8, type_points_a_thunk);
+M68K_ROUTINE(0x003472, type_points_b_thunk);
 
 constexpr uint32_t score_routines[] = {0x002DFE, 0x0032B8, 0x003472};
 constexpr M68kCallSet score_routine_set = {score_routines, 3};

@@ -17,9 +17,9 @@ void test_vblank_thunk(M68kRegs&) {
     handler_runs++;
     if (vblank_body) vblank_body();
 }
-M68K_ROUTINE(0x00015A, test_vblank_thunk, "test_vblank_handler");
+M68K_ROUTINE(0x00015A, test_vblank_thunk);
 // Registered, but not an entry point of the program.
-M68K_ROUTINE(0x00015C, test_vblank_thunk, "test_vblank_handler");
+M68K_ROUTINE(0x00015C, test_vblank_thunk);
 
 SyntheticRom& vblank_rom() {
     static SyntheticRom rom = [] {

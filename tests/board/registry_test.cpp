@@ -9,16 +9,16 @@ namespace {
 int calls_a, calls_b;
 void routine_a(M68kRegs& r) { calls_a++; r.d[0] = 0xA; }
 void routine_b(M68kRegs& r) { calls_b++; r.a[0] = 0xB; }
-M68K_ROUTINE(0x010000, routine_a, "routine_a");
-M68K_ROUTINE(0x010010, routine_b, "routine_b");
-M68K_ROUTINE(0x010020, routine_a, "routine_a"); // a folded routine at a second address
-M68K_ROUTINE(0x010010, routine_b, "routine_b"); // the same registration twice is harmless
+M68K_ROUTINE(0x010000, routine_a);
+M68K_ROUTINE(0x010010, routine_b);
+M68K_ROUTINE(0x010020, routine_a); // a folded routine at a second address
+M68K_ROUTINE(0x010010, routine_b); // the same registration twice is harmless
 
 TEST(Registry, FindsRoutinesByAddress) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
-    EXPECT_EQ(m68k_registry_lookup(0x010000), routine_a);
-    EXPECT_EQ(m68k_registry_lookup(0x010020), routine_a);
-    EXPECT_EQ(m68k_registry_lookup(0xFF010010), routine_b); // upper address bits ignored
+    EXPECT_EQ(m68k_registry_lookup(0x010000), &m68k_thunk<routine_a>);
+    EXPECT_EQ(m68k_registry_lookup(0x010020), &m68k_thunk<routine_a>);
+    EXPECT_EQ(m68k_registry_lookup(0xFF010010), &m68k_thunk<routine_b>); // upper address bits ignored
     EXPECT_EQ(m68k_registry_lookup(0x010002), nullptr);
     EXPECT_STREQ(m68k_registry_name(0x010010), "routine_b");
 }

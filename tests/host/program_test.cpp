@@ -41,7 +41,7 @@ void test_vblank(M68kRegs&) {
     bus_write16(0x320004, 0); // acknowledge
     cycle_charge_fixed(20, 16);
 }
-M68K_ROUTINE(0x000100, test_vblank, "test_vblank");
+M68K_ROUTINE(0x000100, test_vblank);
 
 void test_reset_entry(M68kRegs&) {
     game.resets += 1;

@@ -113,14 +113,14 @@ void ease_release_piece_end_004A52(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x0048AE, t43::ease_release_setup_0048AE);
-T43_STATE(0x004910, t43::ease_release_setup_004910);
-T43_STATE(0x004972, t43::ease_release_setup_004972);
-T43_STATE(0x0049CA, t43::ease_release_piece_hit_0049CA);
-T43_STATE(0x004A52, t43::ease_release_piece_end_004A52);
+M68K_ROUTINE(0x0048AE, t43::ease_release_setup_0048AE);
+M68K_ROUTINE(0x004910, t43::ease_release_setup_004910);
+M68K_ROUTINE(0x004972, t43::ease_release_setup_004972);
+M68K_ROUTINE(0x0049CA, t43::ease_release_piece_hit_0049CA);
+M68K_ROUTINE(0x004A52, t43::ease_release_piece_end_004A52);
 
 void ease_release_004876_update(uint32_t a0) { // 0x004876
     t43::dispatch(a0, t43::table, t43::state_set);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x004876, ease_release_004876_update);
+M68K_ROUTINE(0x004876, ease_release_004876_update);

@@ -292,31 +292,31 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
     cycle_charge_return();
 }
 
-T43_STATE(0x00433E, t43::empty_state);
-T43_STATE(0x004700, t43::empty_state);
-T43_STATE(0x004340, t43::ease_release_hit_004340);
-T43_STATE(0x0043AE, t43::ease_release_setup_0043AE);
-T43_STATE(0x004410, t43::ease_release_setup_004410);
-T43_STATE(0x00446E, t43::ease_release_spawner_00446E);
-T43_STATE(0x0044E8, t43::ease_release_end_0044E8);
-T43_STATE(0x00451C, t43::ease_release_quiet_00451C);
-T43_STATE(0x00456A, t43::ease_release_end_00456A);
-T43_STATE(0x004656, t43::ease_release_setup_004656);
-T43_STATE(0x0046A8, t43::ease_release_shed_0046A8);
-T43_STATE(0x004702, t43::ease_release_setup_004702);
-T43_STATE(0x004764, t43::ease_release_hit_004764);
-T43_STATE(0x0047D2, t43::ease_release_end_0047D2);
-T43_STATE(0x004802, t43::ease_release_end_004802);
-T43_STATE(0x00483C, t43::ease_release_end_00483C);
+M68K_ROUTINE(0x00433E, t43::empty_state);
+M68K_ROUTINE(0x004700, t43::empty_state);
+M68K_ROUTINE(0x004340, t43::ease_release_hit_004340);
+M68K_ROUTINE(0x0043AE, t43::ease_release_setup_0043AE);
+M68K_ROUTINE(0x004410, t43::ease_release_setup_004410);
+M68K_ROUTINE(0x00446E, t43::ease_release_spawner_00446E);
+M68K_ROUTINE(0x0044E8, t43::ease_release_end_0044E8);
+M68K_ROUTINE(0x00451C, t43::ease_release_quiet_00451C);
+M68K_ROUTINE(0x00456A, t43::ease_release_end_00456A);
+M68K_ROUTINE(0x004656, t43::ease_release_setup_004656);
+M68K_ROUTINE(0x0046A8, t43::ease_release_shed_0046A8);
+M68K_ROUTINE(0x004702, t43::ease_release_setup_004702);
+M68K_ROUTINE(0x004764, t43::ease_release_hit_004764);
+M68K_ROUTINE(0x0047D2, t43::ease_release_end_0047D2);
+M68K_ROUTINE(0x004802, t43::ease_release_end_004802);
+M68K_ROUTINE(0x00483C, t43::ease_release_end_00483C);
 
 void ease_release_004302_update(uint32_t a0) { // 0x004302
     t43::dispatch(a0, t43::table_004302, t43::set_004302);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x004302, ease_release_004302_update);
+M68K_ROUTINE(0x004302, ease_release_004302_update);
 
 void ease_release_004612_update(uint32_t a0) { // 0x004612
     t43::dispatch(a0, t43::table_004612, t43::set_004612);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x004612, ease_release_004612_update);
+M68K_ROUTINE(0x004612, ease_release_004612_update);

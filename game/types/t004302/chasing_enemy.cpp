@@ -203,17 +203,17 @@ void chasing_enemy_dying_005152(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x004DC2, t43::empty_state);
-T43_STATE(0x004DE4, t43::chasing_enemy_setup_004DE4);
-T43_STATE(0x004E2E, t43::chasing_enemy_setup_004E2E);
-T43_STATE(0x004E78, t43::chasing_enemy_setup_004E78);
-T43_STATE(0x004EC2, t43::chasing_enemy_launch_004EC2);
-T43_STATE(0x004F04, t43::chasing_enemy_chase_004F04);
-T43_STATE(0x005152, t43::chasing_enemy_dying_005152);
+M68K_ROUTINE(0x004DC2, t43::empty_state);
+M68K_ROUTINE(0x004DE4, t43::chasing_enemy_setup_004DE4);
+M68K_ROUTINE(0x004E2E, t43::chasing_enemy_setup_004E2E);
+M68K_ROUTINE(0x004E78, t43::chasing_enemy_setup_004E78);
+M68K_ROUTINE(0x004EC2, t43::chasing_enemy_launch_004EC2);
+M68K_ROUTINE(0x004F04, t43::chasing_enemy_chase_004F04);
+M68K_ROUTINE(0x005152, t43::chasing_enemy_dying_005152);
 
 void chasing_enemy_004DAE_update(uint32_t a0) { // 0x004DAE
     t43::dispatch(a0, t43::table, t43::state_set);
     t43::key_from_y(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x004DAE, chasing_enemy_004DAE_update);
+M68K_ROUTINE(0x004DAE, chasing_enemy_004DAE_update);

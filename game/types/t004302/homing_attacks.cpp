@@ -177,8 +177,8 @@ void homing_enemy_068FC6_orbit(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x0695F2, t43::homing_enemy_068FC6_stalk);
-T43_STATE(0x0695C4, t43::homing_enemy_068FC6_turn);
-T43_STATE(0x06971E, t43::homing_enemy_068FC6_fire_a);
-T43_STATE(0x0696FC, t43::homing_enemy_068FC6_fire_b);
-T43_STATE(0x069922, t43::homing_enemy_068FC6_orbit);
+M68K_ROUTINE(0x0695F2, t43::homing_enemy_068FC6_stalk);
+M68K_ROUTINE(0x0695C4, t43::homing_enemy_068FC6_turn);
+M68K_ROUTINE(0x06971E, t43::homing_enemy_068FC6_fire_a);
+M68K_ROUTINE(0x0696FC, t43::homing_enemy_068FC6_fire_b);
+M68K_ROUTINE(0x069922, t43::homing_enemy_068FC6_orbit);

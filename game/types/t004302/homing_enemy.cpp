@@ -293,17 +293,17 @@ void homing_enemy_068FC6_recoil(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x06900E, t43::empty_state);
-T43_STATE(0x0692A6, t43::homing_enemy_068FC6_setup_aim);
-T43_STATE(0x069108, t43::homing_enemy_068FC6_setup_down_a);
-T43_STATE(0x069222, t43::homing_enemy_068FC6_setup_down_b);
-T43_STATE(0x069084, t43::homing_enemy_068FC6_setup_at_view_centre);
-T43_STATE(0x06916C, t43::homing_enemy_068FC6_setup_across_view);
-T43_STATE(0x0697BC, t43::homing_enemy_068FC6_turn_animation_a);
-T43_STATE(0x06986C, t43::homing_enemy_068FC6_turn_animation_b);
-T43_STATE(0x069580, t43::homing_enemy_068FC6_glide_to_target);
-T43_STATE(0x069740, t43::homing_enemy_068FC6_dash);
-T43_STATE(0x06978A, t43::homing_enemy_068FC6_recoil);
+M68K_ROUTINE(0x06900E, t43::empty_state);
+M68K_ROUTINE(0x0692A6, t43::homing_enemy_068FC6_setup_aim);
+M68K_ROUTINE(0x069108, t43::homing_enemy_068FC6_setup_down_a);
+M68K_ROUTINE(0x069222, t43::homing_enemy_068FC6_setup_down_b);
+M68K_ROUTINE(0x069084, t43::homing_enemy_068FC6_setup_at_view_centre);
+M68K_ROUTINE(0x06916C, t43::homing_enemy_068FC6_setup_across_view);
+M68K_ROUTINE(0x0697BC, t43::homing_enemy_068FC6_turn_animation_a);
+M68K_ROUTINE(0x06986C, t43::homing_enemy_068FC6_turn_animation_b);
+M68K_ROUTINE(0x069580, t43::homing_enemy_068FC6_glide_to_target);
+M68K_ROUTINE(0x069740, t43::homing_enemy_068FC6_dash);
+M68K_ROUTINE(0x06978A, t43::homing_enemy_068FC6_recoil);
 
 void homing_enemy_068FC6_update(uint32_t a0) { // 0x068FC6
     using namespace t43;
@@ -324,4 +324,4 @@ void homing_enemy_068FC6_update(uint32_t a0) { // 0x068FC6
     if (!charge_branch_byte(dy < 192)) free_slot(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x068FC6, homing_enemy_068FC6_update);
+M68K_ROUTINE(0x068FC6, homing_enemy_068FC6_update);

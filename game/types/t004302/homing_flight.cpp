@@ -122,9 +122,9 @@ void homing_enemy_068FC6_expire(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x069286, t43::homing_enemy_068FC6_launch);
-T43_STATE(0x06956A, t43::homing_enemy_068FC6_fly);
-T43_STATE(0x069356, t43::homing_enemy_068FC6_choose_flight);
-T43_STATE(0x06936A, t43::homing_enemy_068FC6_fly_animated);
-T43_STATE(0x06951E, t43::homing_enemy_068FC6_fly_and_stop);
-T43_STATE(0x06955E, t43::homing_enemy_068FC6_expire);
+M68K_ROUTINE(0x069286, t43::homing_enemy_068FC6_launch);
+M68K_ROUTINE(0x06956A, t43::homing_enemy_068FC6_fly);
+M68K_ROUTINE(0x069356, t43::homing_enemy_068FC6_choose_flight);
+M68K_ROUTINE(0x06936A, t43::homing_enemy_068FC6_fly_animated);
+M68K_ROUTINE(0x06951E, t43::homing_enemy_068FC6_fly_and_stop);
+M68K_ROUTINE(0x06955E, t43::homing_enemy_068FC6_expire);

@@ -21,9 +21,6 @@
 #include "game/text/text.h"
 #include "game/types/t004302/t004302.h"
 
-// A state routine of the family taking the object, registered at its 68000 address.
-#define T43_STATE(address, fn) M68K_ROUTINE(address, [](M68kRegs& r) { fn(r.a[0]); }, #fn)
-
 namespace t43 {
 
 using field_steps::get8;

@@ -113,13 +113,13 @@ void camera_marker_remove(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x069F4E, t43::camera_marker_setup_069F4E);
-T43_STATE(0x069FCE, t43::camera_marker_setup_069FCE);
-T43_STATE(0x06A048, t43::camera_marker_setup_06A048);
-T43_STATE(0x069F78, t43::camera_marker_carry_069F78);
-T43_STATE(0x069FFE, t43::camera_marker_carry_069FFE);
-T43_STATE(0x06A078, t43::camera_marker_carry_06A078);
-T43_STATE(0x069F9C, t43::camera_marker_remove);
+M68K_ROUTINE(0x069F4E, t43::camera_marker_setup_069F4E);
+M68K_ROUTINE(0x069FCE, t43::camera_marker_setup_069FCE);
+M68K_ROUTINE(0x06A048, t43::camera_marker_setup_06A048);
+M68K_ROUTINE(0x069F78, t43::camera_marker_carry_069F78);
+M68K_ROUTINE(0x069FFE, t43::camera_marker_carry_069FFE);
+M68K_ROUTINE(0x06A078, t43::camera_marker_carry_06A078);
+M68K_ROUTINE(0x069F9C, t43::camera_marker_remove);
 
 namespace {
 // The sprite cycle, then the state routine.
@@ -137,6 +137,6 @@ void marker_update(uint32_t a0, uint16_t mask, uint16_t set_bits, uint32_t table
 void object_069F30_update(uint32_t a0) { marker_update(a0, 0x0EEF, 8, 0x069F24, t43::set_069F30); }
 void object_069FB6_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x069FAA, t43::set_069FB6); }
 void object_06A030_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x06A024, t43::set_06A030); }
-OBJECT_HANDLER(0x069F30, object_069F30_update);
-OBJECT_HANDLER(0x069FB6, object_069FB6_update);
-OBJECT_HANDLER(0x06A030, object_06A030_update);
+M68K_ROUTINE(0x069F30, object_069F30_update);
+M68K_ROUTINE(0x069FB6, object_069FB6_update);
+M68K_ROUTINE(0x06A030, object_06A030_update);

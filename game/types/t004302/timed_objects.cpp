@@ -51,10 +51,10 @@ void delayed_mover_wait_06A1DE(uint32_t a0) { mover_wait(a0, 0x00010000u); }
 
 } // namespace t43
 
-T43_STATE(0x06A17A, t43::delayed_mover_setup_06A17A);
-T43_STATE(0x06A188, t43::delayed_mover_wait_06A188);
-T43_STATE(0x06A1DE, t43::delayed_mover_wait_06A1DE);
-T43_STATE(0x06A18E, t43::empty_state);
+M68K_ROUTINE(0x06A17A, t43::delayed_mover_setup_06A17A);
+M68K_ROUTINE(0x06A188, t43::delayed_mover_wait_06A188);
+M68K_ROUTINE(0x06A1DE, t43::delayed_mover_wait_06A1DE);
+M68K_ROUTINE(0x06A18E, t43::empty_state);
 
 void blinking_sprite_update(uint32_t a0) { // 0x06A09E
     using namespace t43;
@@ -68,16 +68,16 @@ void blinking_sprite_update(uint32_t a0) { // 0x06A09E
     }
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x06A09E, blinking_sprite_update);
+M68K_ROUTINE(0x06A09E, blinking_sprite_update);
 
 void object_06A0BE_update(uint32_t a0) { t43::effect_step(a0, 0x0ED0, 0x0ED6); } // 0x06A0BE
 void object_06A0DA_update(uint32_t a0) { t43::effect_step(a0, 0x0ED6, 0x0EDC); } // 0x06A0DA
 void object_06A0F6_update(uint32_t a0) { t43::effect_step(a0, 0x0EDC, 0x0EE2); } // 0x06A0F6
 void object_06A112_update(uint32_t a0) { t43::effect_step(a0, 0x0EE2, 0x0EE8); } // 0x06A112
-OBJECT_HANDLER(0x06A0BE, object_06A0BE_update);
-OBJECT_HANDLER(0x06A0DA, object_06A0DA_update);
-OBJECT_HANDLER(0x06A0F6, object_06A0F6_update);
-OBJECT_HANDLER(0x06A112, object_06A112_update);
+M68K_ROUTINE(0x06A0BE, object_06A0BE_update);
+M68K_ROUTINE(0x06A0DA, object_06A0DA_update);
+M68K_ROUTINE(0x06A0F6, object_06A0F6_update);
+M68K_ROUTINE(0x06A112, object_06A112_update);
 
 void object_06A140_update(uint32_t a0) { // 0x06A140
     using namespace t43;
@@ -92,7 +92,7 @@ void object_06A140_update(uint32_t a0) { // 0x06A140
     put16(a0, slot::sprite_code, data16(mover_codes + i)); // move.w 0(a1,d0.w),$26(a0)
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x06A140, object_06A140_update);
+M68K_ROUTINE(0x06A140, object_06A140_update);
 
 void object_06A1B0_update(uint32_t a0) { // 0x06A1B0
     using namespace t43;
@@ -106,4 +106,4 @@ void object_06A1B0_update(uint32_t a0) { // 0x06A1B0
     }
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x06A1B0, object_06A1B0_update);
+M68K_ROUTINE(0x06A1B0, object_06A1B0_update);

@@ -212,23 +212,23 @@ void turning_mover_restart(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x068B28, t43::empty_state);
-T43_STATE(0x068BAA, t43::turning_mover_start_068BAA);
-T43_STATE(0x068BCC, t43::turning_mover_start_068BCC);
-T43_STATE(0x068BEE, t43::turning_mover_start_068BEE);
-T43_STATE(0x068C10, t43::turning_mover_start_068C10);
-T43_STATE(0x068C32, t43::turning_mover_slide_out);
-T43_STATE(0x068C5C, t43::turning_mover_slide_near);
-T43_STATE(0x068CA0, t43::turning_mover_slide_near);
-T43_STATE(0x068CE4, t43::turning_mover_start_orbit);
-T43_STATE(0x068D0E, t43::turning_mover_orbit);
-T43_STATE(0x068D9A, t43::turning_mover_play_068D9A);
-T43_STATE(0x068DD2, t43::turning_mover_fire_and_hit);
-T43_STATE(0x068F06, t43::turning_mover_play_068F06);
-T43_STATE(0x068F36, t43::turning_mover_pause);
-T43_STATE(0x068F4A, t43::turning_mover_vanish);
-T43_STATE(0x068F76, t43::turning_mover_restart);
-T43_STATE(0x068F8C, t43::turning_mover_play_068F8C);
+M68K_ROUTINE(0x068B28, t43::empty_state);
+M68K_ROUTINE(0x068BAA, t43::turning_mover_start_068BAA);
+M68K_ROUTINE(0x068BCC, t43::turning_mover_start_068BCC);
+M68K_ROUTINE(0x068BEE, t43::turning_mover_start_068BEE);
+M68K_ROUTINE(0x068C10, t43::turning_mover_start_068C10);
+M68K_ROUTINE(0x068C32, t43::turning_mover_slide_out);
+M68K_ROUTINE(0x068C5C, t43::turning_mover_slide_near);
+M68K_ROUTINE(0x068CA0, t43::turning_mover_slide_near);
+M68K_ROUTINE(0x068CE4, t43::turning_mover_start_orbit);
+M68K_ROUTINE(0x068D0E, t43::turning_mover_orbit);
+M68K_ROUTINE(0x068D9A, t43::turning_mover_play_068D9A);
+M68K_ROUTINE(0x068DD2, t43::turning_mover_fire_and_hit);
+M68K_ROUTINE(0x068F06, t43::turning_mover_play_068F06);
+M68K_ROUTINE(0x068F36, t43::turning_mover_pause);
+M68K_ROUTINE(0x068F4A, t43::turning_mover_vanish);
+M68K_ROUTINE(0x068F76, t43::turning_mover_restart);
+M68K_ROUTINE(0x068F8C, t43::turning_mover_play_068F8C);
 
 void object_068AF8_update(uint32_t a0) { // 0x068AF8
     using namespace t43;
@@ -241,4 +241,4 @@ void object_068AF8_update(uint32_t a0) { // 0x068AF8
     if (!charge_branch_byte(d < 160)) free_slot(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x068AF8, object_068AF8_update);
+M68K_ROUTINE(0x068AF8, object_068AF8_update);

@@ -79,19 +79,19 @@ void wave_generator_colours_06864E(uint32_t a0) {
 
 } // namespace t43
 
-T43_STATE(0x067D04, t43::empty_state);
-T43_STATE(0x067E7A, t43::wave_generator_clear_side_spawn);
-T43_STATE(0x067E86, t43::wave_generator_set_side_spawn);
-T43_STATE(0x067E92, t43::wave_generator_clear_destroyed_pieces);
-T43_STATE(0x067EBC, t43::wave_generator_hide_drawn_last);
-T43_STATE(0x067EC8, t43::wave_generator_hide_drawn_first);
-T43_STATE(0x067F9E, t43::wave_generator_keep_in_play);
-T43_STATE(0x0682F4, t43::wave_generator_colours_0682F4);
-T43_STATE(0x06862A, t43::wave_generator_colours_06862A);
-T43_STATE(0x06864E, t43::wave_generator_colours_06864E);
+M68K_ROUTINE(0x067D04, t43::empty_state);
+M68K_ROUTINE(0x067E7A, t43::wave_generator_clear_side_spawn);
+M68K_ROUTINE(0x067E86, t43::wave_generator_set_side_spawn);
+M68K_ROUTINE(0x067E92, t43::wave_generator_clear_destroyed_pieces);
+M68K_ROUTINE(0x067EBC, t43::wave_generator_hide_drawn_last);
+M68K_ROUTINE(0x067EC8, t43::wave_generator_hide_drawn_first);
+M68K_ROUTINE(0x067F9E, t43::wave_generator_keep_in_play);
+M68K_ROUTINE(0x0682F4, t43::wave_generator_colours_0682F4);
+M68K_ROUTINE(0x06862A, t43::wave_generator_colours_06862A);
+M68K_ROUTINE(0x06864E, t43::wave_generator_colours_06864E);
 
 void wave_generator_update(uint32_t a0) { // 0x067CF2
     t43::dispatch(a0, t43::table, t43::state_set);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x067CF2, wave_generator_update);
+M68K_ROUTINE(0x067CF2, wave_generator_update);

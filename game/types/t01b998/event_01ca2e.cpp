@@ -174,11 +174,11 @@ const M68kCallSet state_set_01CA2E = {states_01CA2E, 7};
 
 void timed_event_01CA2E_update(M68kRegs& r) { run_event(r, 0x01CA12, state_set_01CA2E); }
 
-M68K_ROUTINE(0x01CA2E, timed_event_01CA2E_update, "timed_event_01CA2E_update");
-M68K_ROUTINE(0x01CA46, timed_event_01CA2E_setup, "timed_event_01CA2E_setup");
-M68K_ROUTINE(0x01CA8C, timed_event_01CA2E_wait_start, "timed_event_01CA2E_wait_start");
-M68K_ROUTINE(0x01CAAC, timed_event_01CA2E_run, "timed_event_01CA2E_run");
-M68K_ROUTINE(0x01CBBC, timed_event_01CA2E_timeout_delay, "timed_event_01CA2E_timeout_delay");
-M68K_ROUTINE(0x01CC02, timed_event_01CA2E_wait_exit, "timed_event_01CA2E_wait_exit");
-M68K_ROUTINE(0x01CC40, timed_event_01CA2E_wait_trigger, "timed_event_01CA2E_wait_trigger");
-M68K_ROUTINE(0x01CC94, timed_event_01CA2E_success_delay, "timed_event_01CA2E_success_delay");
+M68K_ROUTINE(0x01CA2E, timed_event_01CA2E_update);
+M68K_ROUTINE(0x01CA46, timed_event_01CA2E_setup);
+M68K_ROUTINE(0x01CA8C, timed_event_01CA2E_wait_start);
+M68K_ROUTINE(0x01CAAC, timed_event_01CA2E_run);
+M68K_ROUTINE(0x01CBBC, timed_event_01CA2E_timeout_delay);
+M68K_ROUTINE(0x01CC02, timed_event_01CA2E_wait_exit);
+M68K_ROUTINE(0x01CC40, timed_event_01CA2E_wait_trigger);
+M68K_ROUTINE(0x01CC94, timed_event_01CA2E_success_delay);

@@ -215,13 +215,13 @@ const M68kCallSet state_set_01C33C = {states_01C33C, 4};
 void timed_event_01C57C_update(M68kRegs& r) { run_event(r, 0x01C56C, state_set_01C57C); }
 void timed_event_01C33C_update(M68kRegs& r) { run_event(r, 0x01C32C, state_set_01C33C); }
 
-M68K_ROUTINE(0x01C57C, timed_event_01C57C_update, "timed_event_01C57C_update");
-M68K_ROUTINE(0x01C5A0, timed_event_01C57C_setup, "timed_event_01C57C_setup");
-M68K_ROUTINE(0x01C5D6, timed_event_01C57C_wait_camera, "timed_event_01C57C_wait_camera");
-M68K_ROUTINE(0x01C608, timed_event_01C57C_run, "timed_event_01C57C_run");
-M68K_ROUTINE(0x01C732, timed_event_01C57C_wait_release, "timed_event_01C57C_wait_release");
-M68K_ROUTINE(0x01C33C, timed_event_01C33C_update, "timed_event_01C33C_update");
-M68K_ROUTINE(0x01C354, timed_event_01C33C_wait_camera, "timed_event_01C33C_wait_camera");
-M68K_ROUTINE(0x01C3AA, timed_event_01C33C_run, "timed_event_01C33C_run");
-M68K_ROUTINE(0x01C486, timed_event_01C33C_wait_trigger, "timed_event_01C33C_wait_trigger");
-M68K_ROUTINE(0x01C49A, timed_event_01C33C_wait_release, "timed_event_01C33C_wait_release");
+M68K_ROUTINE(0x01C57C, timed_event_01C57C_update);
+M68K_ROUTINE(0x01C5A0, timed_event_01C57C_setup);
+M68K_ROUTINE(0x01C5D6, timed_event_01C57C_wait_camera);
+M68K_ROUTINE(0x01C608, timed_event_01C57C_run);
+M68K_ROUTINE(0x01C732, timed_event_01C57C_wait_release);
+M68K_ROUTINE(0x01C33C, timed_event_01C33C_update);
+M68K_ROUTINE(0x01C354, timed_event_01C33C_wait_camera);
+M68K_ROUTINE(0x01C3AA, timed_event_01C33C_run);
+M68K_ROUTINE(0x01C486, timed_event_01C33C_wait_trigger);
+M68K_ROUTINE(0x01C49A, timed_event_01C33C_wait_release);

@@ -217,13 +217,13 @@ const M68kCallSet state_set_01C840 = {states_01C840, 4};
 void timed_event_01BE6A_update(M68kRegs& r) { run_event(r, 0x01BE5A, state_set_01BE6A); }
 void timed_event_01C840_update(M68kRegs& r) { run_event(r, 0x01C830, state_set_01C840); }
 
-M68K_ROUTINE(0x01BE6A, timed_event_01BE6A_update, "timed_event_01BE6A_update");
-M68K_ROUTINE(0x01BE82, timed_event_01BE6A_wait_camera, "timed_event_01BE6A_wait_camera");
-M68K_ROUTINE(0x01BEE4, timed_event_01BE6A_run, "timed_event_01BE6A_run");
-M68K_ROUTINE(0x01C146, timed_event_01BE6A_wait_counters, "timed_event_01BE6A_wait_counters");
-M68K_ROUTINE(0x01C192, timed_event_01BE6A_end, "timed_event_01BE6A_end");
-M68K_ROUTINE(0x01C840, timed_event_01C840_update, "timed_event_01C840_update");
-M68K_ROUTINE(0x01C858, timed_event_01C840_wait_start, "timed_event_01C840_wait_start");
-M68K_ROUTINE(0x01C8BA, timed_event_01C840_run, "timed_event_01C840_run");
-M68K_ROUTINE(0x01C9B8, timed_event_01C840_wait_trigger, "timed_event_01C840_wait_trigger");
-M68K_ROUTINE(0x01C9E2, timed_event_01C840_end, "timed_event_01C840_end");
+M68K_ROUTINE(0x01BE6A, timed_event_01BE6A_update);
+M68K_ROUTINE(0x01BE82, timed_event_01BE6A_wait_camera);
+M68K_ROUTINE(0x01BEE4, timed_event_01BE6A_run);
+M68K_ROUTINE(0x01C146, timed_event_01BE6A_wait_counters);
+M68K_ROUTINE(0x01C192, timed_event_01BE6A_end);
+M68K_ROUTINE(0x01C840, timed_event_01C840_update);
+M68K_ROUTINE(0x01C858, timed_event_01C840_wait_start);
+M68K_ROUTINE(0x01C8BA, timed_event_01C840_run);
+M68K_ROUTINE(0x01C9B8, timed_event_01C840_wait_trigger);
+M68K_ROUTINE(0x01C9E2, timed_event_01C840_end);

@@ -165,23 +165,23 @@ void hit_count_target_update(M68kRegs& r) { // 0x01F6CC
     register_steps::jump(r, state_table, state_set); // move.w $20(a0),d0; ...; jmp (a1)
 }
 
-M68K_ROUTINE(0x01F6CC, hit_count_target_update, "hit_count_target_update");
-M68K_ROUTINE(0x01F6DC, hit_target_idle, "hit_target_idle");
-M68K_ROUTINE(0x01F762, hit_target_setup<0>, "hit_target_setup_01F762");
-M68K_ROUTINE(0x01F796, hit_target_count_hits<0>, "hit_target_count_hits_01F796");
-M68K_ROUTINE(0x01F802, hit_target_destroyed<0>, "hit_target_destroyed_01F802");
-M68K_ROUTINE(0x01F860, hit_target_setup<1>, "hit_target_setup_01F860");
-M68K_ROUTINE(0x01F894, hit_target_count_hits<1>, "hit_target_count_hits_01F894");
-M68K_ROUTINE(0x01F900, hit_target_destroyed<1>, "hit_target_destroyed_01F900");
-M68K_ROUTINE(0x01F95E, hit_target_setup<2>, "hit_target_setup_01F95E");
-M68K_ROUTINE(0x01F992, hit_target_count_hits<2>, "hit_target_count_hits_01F992");
-M68K_ROUTINE(0x01FA04, hit_target_destroyed<2>, "hit_target_destroyed_01FA04");
-M68K_ROUTINE(0x01FA60, hit_target_setup<3>, "hit_target_setup_01FA60");
-M68K_ROUTINE(0x01FA94, hit_target_count_hits<3>, "hit_target_count_hits_01FA94");
-M68K_ROUTINE(0x01FB06, hit_target_destroyed<3>, "hit_target_destroyed_01FB06");
-M68K_ROUTINE(0x01FB62, hit_target_setup<4>, "hit_target_setup_01FB62");
-M68K_ROUTINE(0x01FB98, hit_target_count_hits<4>, "hit_target_count_hits_01FB98");
-M68K_ROUTINE(0x01FC02, hit_target_destroyed<4>, "hit_target_destroyed_01FC02");
-M68K_ROUTINE(0x01FC58, hit_target_setup<5>, "hit_target_setup_01FC58");
-M68K_ROUTINE(0x01FC8E, hit_target_count_hits<5>, "hit_target_count_hits_01FC8E");
-M68K_ROUTINE(0x01FCF8, hit_target_destroyed<5>, "hit_target_destroyed_01FCF8");
+M68K_ROUTINE(0x01F6CC, hit_count_target_update);
+M68K_ROUTINE(0x01F6DC, hit_target_idle);
+M68K_ROUTINE(0x01F762, hit_target_setup<0>);
+M68K_ROUTINE(0x01F796, hit_target_count_hits<0>);
+M68K_ROUTINE(0x01F802, hit_target_destroyed<0>);
+M68K_ROUTINE(0x01F860, hit_target_setup<1>);
+M68K_ROUTINE(0x01F894, hit_target_count_hits<1>);
+M68K_ROUTINE(0x01F900, hit_target_destroyed<1>);
+M68K_ROUTINE(0x01F95E, hit_target_setup<2>);
+M68K_ROUTINE(0x01F992, hit_target_count_hits<2>);
+M68K_ROUTINE(0x01FA04, hit_target_destroyed<2>);
+M68K_ROUTINE(0x01FA60, hit_target_setup<3>);
+M68K_ROUTINE(0x01FA94, hit_target_count_hits<3>);
+M68K_ROUTINE(0x01FB06, hit_target_destroyed<3>);
+M68K_ROUTINE(0x01FB62, hit_target_setup<4>);
+M68K_ROUTINE(0x01FB98, hit_target_count_hits<4>);
+M68K_ROUTINE(0x01FC02, hit_target_destroyed<4>);
+M68K_ROUTINE(0x01FC58, hit_target_setup<5>);
+M68K_ROUTINE(0x01FC8E, hit_target_count_hits<5>);
+M68K_ROUTINE(0x01FCF8, hit_target_destroyed<5>);

@@ -137,10 +137,10 @@ void object_01CD14_update(M68kRegs& r) { // 0x01CD14
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x01CD14, object_01CD14_update, "object_01CD14_update");
-M68K_ROUTINE(0x01CD48, object_01CD14_idle, "object_01CD14_idle");
-M68K_ROUTINE(0x01CD4A, object_01CD14_counter_setup, "object_01CD14_counter_setup");
-M68K_ROUTINE(0x01CD76, object_01CD14_count_hits, "object_01CD14_count_hits");
-M68K_ROUTINE(0x01CDBA, object_01CD14_show_texts, "object_01CD14_show_texts");
-M68K_ROUTINE(0x01CDCE, object_01CD14_block_setup, "object_01CD14_block_setup");
-M68K_ROUTINE(0x01CDDA, object_01CD14_take_hits, "object_01CD14_take_hits");
+M68K_ROUTINE(0x01CD14, object_01CD14_update);
+M68K_ROUTINE(0x01CD48, object_01CD14_idle);
+M68K_ROUTINE(0x01CD4A, object_01CD14_counter_setup);
+M68K_ROUTINE(0x01CD76, object_01CD14_count_hits);
+M68K_ROUTINE(0x01CDBA, object_01CD14_show_texts);
+M68K_ROUTINE(0x01CDCE, object_01CD14_block_setup);
+M68K_ROUTINE(0x01CDDA, object_01CD14_take_hits);

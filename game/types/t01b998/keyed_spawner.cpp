@@ -175,11 +175,11 @@ void counter_keyed_spawner_update(M68kRegs& r) { // 0x020104
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x020104, counter_keyed_spawner_update, "counter_keyed_spawner_update");
-M68K_ROUTINE(0x02011A, keyed_spawner_to_mark<0>, "keyed_spawner_to_mark_a");
-M68K_ROUTINE(0x020140, keyed_spawner_to_mark<1>, "keyed_spawner_to_mark_b");
-M68K_ROUTINE(0x020222, keyed_spawner_to_mark<2>, "keyed_spawner_to_mark_c");
-M68K_ROUTINE(0x020162, keyed_spawner_spawn_on_count_b, "keyed_spawner_spawn_on_count_b");
-M68K_ROUTINE(0x020244, keyed_spawner_wait_count_c, "keyed_spawner_wait_count_c");
-M68K_ROUTINE(0x0201B8, keyed_spawner_sequence, "keyed_spawner_sequence");
-M68K_ROUTINE(0x020266, keyed_spawner_cycle, "keyed_spawner_cycle");
+M68K_ROUTINE(0x020104, counter_keyed_spawner_update);
+M68K_ROUTINE(0x02011A, keyed_spawner_to_mark<0>);
+M68K_ROUTINE(0x020140, keyed_spawner_to_mark<1>);
+M68K_ROUTINE(0x020222, keyed_spawner_to_mark<2>);
+M68K_ROUTINE(0x020162, keyed_spawner_spawn_on_count_b);
+M68K_ROUTINE(0x020244, keyed_spawner_wait_count_c);
+M68K_ROUTINE(0x0201B8, keyed_spawner_sequence);
+M68K_ROUTINE(0x020266, keyed_spawner_cycle);

@@ -173,10 +173,10 @@ void object_01BDD8_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x01BA64, pickup_set_weapon, "pickup_set_weapon");
-M68K_ROUTINE(0x01BBA6, pickup_award_points, "pickup_award_points");
-M68K_ROUTINE(0x01BC4C, pickup_arm_player, "pickup_arm_player");
-M68K_ROUTINE(0x01BCB2, pickup_add_stock, "pickup_add_stock");
-M68K_ROUTINE(0x01BCEE, pickup_add_time, "pickup_add_time");
-M68K_ROUTINE(0x01BD60, pickup_shake_and_spawn, "pickup_shake_and_spawn");
-M68K_ROUTINE(0x01BDD8, object_01BDD8_update, "object_01BDD8_update");
+M68K_ROUTINE(0x01BA64, pickup_set_weapon);
+M68K_ROUTINE(0x01BBA6, pickup_award_points);
+M68K_ROUTINE(0x01BC4C, pickup_arm_player);
+M68K_ROUTINE(0x01BCB2, pickup_add_stock);
+M68K_ROUTINE(0x01BCEE, pickup_add_time);
+M68K_ROUTINE(0x01BD60, pickup_shake_and_spawn);
+M68K_ROUTINE(0x01BDD8, object_01BDD8_update);

@@ -273,14 +273,14 @@ void pickup_01BD3C_update(M68kRegs& r) { // 0x01BD3C
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x01B998, pickup_01B998_update, "pickup_01B998_update");
-M68K_ROUTINE(0x01BB00, pickup_01BB00_update, "pickup_01BB00_update");
-M68K_ROUTINE(0x01BBC6, pickup_01BBC6_update, "pickup_01BBC6_update");
-M68K_ROUTINE(0x01BC8C, pickup_01BC8C_update, "pickup_01BC8C_update");
-M68K_ROUTINE(0x01BCD0, pickup_01BCD0_update, "pickup_01BCD0_update");
-M68K_ROUTINE(0x01BD3C, pickup_01BD3C_update, "pickup_01BD3C_update");
-M68K_ROUTINE(0x01B9AC, start_pickup_path, "start_pickup_path");
-M68K_ROUTINE(0x01BBEA, start_pickup_path_b, "start_pickup_path_b");
-M68K_ROUTINE(0x01BB14, start_pickup_path_random, "start_pickup_path_random");
-M68K_ROUTINE(0x01BA0E, pickup_first_arc, "pickup_first_arc");
-M68K_ROUTINE(0x01BA3C, pickup_second_arc, "pickup_second_arc");
+M68K_ROUTINE(0x01B998, pickup_01B998_update);
+M68K_ROUTINE(0x01BB00, pickup_01BB00_update);
+M68K_ROUTINE(0x01BBC6, pickup_01BBC6_update);
+M68K_ROUTINE(0x01BC8C, pickup_01BC8C_update);
+M68K_ROUTINE(0x01BCD0, pickup_01BCD0_update);
+M68K_ROUTINE(0x01BD3C, pickup_01BD3C_update);
+M68K_ROUTINE(0x01B9AC, start_pickup_path);
+M68K_ROUTINE(0x01BBEA, start_pickup_path_b);
+M68K_ROUTINE(0x01BB14, start_pickup_path_random);
+M68K_ROUTINE(0x01BA0E, pickup_first_arc);
+M68K_ROUTINE(0x01BA3C, pickup_second_arc);

@@ -30,8 +30,8 @@ void structure_01CE08_idle(M68kRegs&) { cycle_charge_return(); }
 
 } // namespace
 
-M68K_ROUTINE(0x01CE08, structure_01CE08_update, "structure_01CE08_update");
-M68K_ROUTINE(0x01CE28, structure_01CE08_idle, "structure_01CE08_idle");
+M68K_ROUTINE(0x01CE08, structure_01CE08_update);
+M68K_ROUTINE(0x01CE28, structure_01CE08_idle);
 
 void structure_01CE08_update(M68kRegs& r) { // 0x01CE08
     sx::jump(r, structure_01CE08_state_table, structure_01CE08_state_set);

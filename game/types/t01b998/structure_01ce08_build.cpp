@@ -248,19 +248,15 @@ void structure_01CE08_spawn_pair(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x01CF8A, structure_01CE08_build_row<build_01CF8A>, "structure_01CE08_build_01CF8A");
-M68K_ROUTINE(0x01D032, structure_01CE08_build_row<build_01D032>, "structure_01CE08_build_01D032");
-M68K_ROUTINE(0x01D0DA, structure_01CE08_build_row<build_01D0DA>, "structure_01CE08_build_01D0DA");
-M68K_ROUTINE(0x01D2E6, structure_01CE08_build_row_of_four_with_row, "structure_01CE08_build_01D2E6");
-M68K_ROUTINE(0x01D6AC, (structure_01CE08_build_row_extra<build_01CF8A, 0xE8, 364>),
-             "structure_01CE08_build_01D6AC");
-M68K_ROUTINE(0x01D77E, (structure_01CE08_build_row_extra<build_01D032, 0xEC, 660>),
-             "structure_01CE08_build_01D77E");
-M68K_ROUTINE(0x01D850, structure_01CE08_build_row_of_four_extra, "structure_01CE08_build_01D850");
-M68K_ROUTINE(0x01D9B4, structure_01CE08_build_row_of_two, "structure_01CE08_build_01D9B4");
-M68K_ROUTINE(0x01DA90, structure_01CE08_build_pair, "structure_01CE08_build_01DA90");
-M68K_ROUTINE(0x01D52E, (structure_01CE08_build_column<0x20, 404, false>),
-             "structure_01CE08_build_01D52E");
-M68K_ROUTINE(0x01D5EA, (structure_01CE08_build_column<0x24, 619, true>),
-             "structure_01CE08_build_01D5EA");
-M68K_ROUTINE(0x01D950, structure_01CE08_spawn_pair, "structure_01CE08_spawn_pair");
+M68K_ROUTINE(0x01CF8A, structure_01CE08_build_row<build_01CF8A>);
+M68K_ROUTINE(0x01D032, structure_01CE08_build_row<build_01D032>);
+M68K_ROUTINE(0x01D0DA, structure_01CE08_build_row<build_01D0DA>);
+M68K_ROUTINE(0x01D2E6, structure_01CE08_build_row_of_four_with_row);
+M68K_ROUTINE(0x01D6AC, (structure_01CE08_build_row_extra<build_01CF8A, 0xE8, 364>));
+M68K_ROUTINE(0x01D77E, (structure_01CE08_build_row_extra<build_01D032, 0xEC, 660>));
+M68K_ROUTINE(0x01D850, structure_01CE08_build_row_of_four_extra);
+M68K_ROUTINE(0x01D9B4, structure_01CE08_build_row_of_two);
+M68K_ROUTINE(0x01DA90, structure_01CE08_build_pair);
+M68K_ROUTINE(0x01D52E, (structure_01CE08_build_column<0x20, 404, false>));
+M68K_ROUTINE(0x01D5EA, (structure_01CE08_build_column<0x24, 619, true>));
+M68K_ROUTINE(0x01D950, structure_01CE08_spawn_pair);

@@ -122,12 +122,12 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x01E710, structure_01E710_update, "structure_01E710_update");
-M68K_ROUTINE(0x01E720, structure_01E710_idle, "structure_01E710_idle");
-M68K_ROUTINE(0x01EE56, structure_01E710_show_stored_palette, "structure_01E710_show_stored_palette");
-M68K_ROUTINE(0x01E8CE, structure_01E710_build_column_of_five, "structure_01E710_build_column_of_five");
-M68K_ROUTINE(0x01EA12, structure_01E710_build_column_of_four, "structure_01E710_build_column_of_four");
-M68K_ROUTINE(0x01EB22, structure_01E710_build_row_of_four, "structure_01E710_build_row_of_four");
+M68K_ROUTINE(0x01E710, structure_01E710_update);
+M68K_ROUTINE(0x01E720, structure_01E710_idle);
+M68K_ROUTINE(0x01EE56, structure_01E710_show_stored_palette);
+M68K_ROUTINE(0x01E8CE, structure_01E710_build_column_of_five);
+M68K_ROUTINE(0x01EA12, structure_01E710_build_column_of_four);
+M68K_ROUTINE(0x01EB22, structure_01E710_build_row_of_four);
 
 void structure_01E710_update(M68kRegs& r) { // 0x01E710
     sx::jump(r, structure_01E710_state_table, structure_01E710_state_set);

@@ -358,12 +358,12 @@ const M68kCallSet shot_state_set = {shot_state_addresses, 3};
 
 } // namespace
 
-M68K_ROUTINE(0x02126E, object_02126E_update, "object_02126E_update");
-M68K_ROUTINE(0x022DC4, object_022DC4_update, "object_022DC4_update");
-M68K_ROUTINE(0x022414, object_022414_update, "object_022414_update");
-M68K_ROUTINE(0x022E0E, object_022DC4_launch, "object_022DC4_launch");
-M68K_ROUTINE(0x022E4C, object_022DC4_arm, "object_022DC4_arm");
-M68K_ROUTINE(0x022E76, object_022DC4_expire, "object_022DC4_expire");
+M68K_ROUTINE(0x02126E, object_02126E_update);
+M68K_ROUTINE(0x022DC4, object_022DC4_update);
+M68K_ROUTINE(0x022414, object_022414_update);
+M68K_ROUTINE(0x022E0E, object_022DC4_launch);
+M68K_ROUTINE(0x022E4C, object_022DC4_arm);
+M68K_ROUTINE(0x022E76, object_022DC4_expire);
 
 void object_02126E_update(M68kRegs& r) { // 0x02126E
     uint16_t s = object_read16(r.a[0], drop_state); // move.w $30(a0),d0

@@ -103,7 +103,7 @@ bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
 
 } // namespace
 
-M68K_ROUTINE(0x0207EA, multipart_enemy_update, "multipart_enemy_update");
+M68K_ROUTINE(0x0207EA, multipart_enemy_update);
 
 void multipart_enemy_update(M68kRegs& r) { // 0x0207EA
     run_state(r);

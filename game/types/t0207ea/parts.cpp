@@ -60,8 +60,8 @@ void object_021728_await_trail(M68kRegs& r, uint32_t link);
 void object_021728_trail_image(M68kRegs& r, uint32_t link);
 void object_021728_follow(M68kRegs& r, uint32_t link);
 
-M68K_ROUTINE(0x02100C, object_02100C_update, "object_02100C_update");
-M68K_ROUTINE(0x021728, object_021728_update, "object_021728_update");
+M68K_ROUTINE(0x02100C, object_02100C_update);
+M68K_ROUTINE(0x021728, object_021728_update);
 
 void object_02100C_update(M68kRegs& r) { // 0x02100C
     uint32_t a0 = r.a[0];

@@ -59,26 +59,26 @@ bool arm_with_companion(M68kRegs& r, uint16_t threshold, bool offset) {
 
 } // namespace
 
-M68K_ROUTINE(0x0218C4, tile_enemy_0218C4_update, "tile_enemy_0218C4_update");
-M68K_ROUTINE(0x021A8A, tile_enemy_021A8A_update, "tile_enemy_021A8A_update");
-M68K_ROUTINE(0x021B44, tile_enemy_021B44_update, "tile_enemy_021B44_update");
-M68K_ROUTINE(0x021C4C, tile_enemy_021C4C_update, "tile_enemy_021C4C_update");
-M68K_ROUTINE(0x021F54, tile_enemy_021F54_update, "tile_enemy_021F54_update");
-M68K_ROUTINE(0x021E26, tile_enemy_021E26_update, "tile_enemy_021E26_update");
-M68K_ROUTINE(0x0220D2, tile_enemy_0220D2_update, "tile_enemy_0220D2_update");
-M68K_ROUTINE(0x0218D2, tile_enemy_setup_0218D2, "tile_enemy_setup_0218D2");
-M68K_ROUTINE(0x021A98, tile_enemy_setup_021A98, "tile_enemy_setup_021A98");
-M68K_ROUTINE(0x021C5A, tile_enemy_setup_021C5A, "tile_enemy_setup_021C5A");
-M68K_ROUTINE(0x021F62, tile_enemy_setup_021F62, "tile_enemy_setup_021F62");
-M68K_ROUTINE(0x0220E0, tile_enemy_setup_0220E0, "tile_enemy_setup_0220E0");
-M68K_ROUTINE(0x0218F2, tile_enemy_arm_0218F2, "tile_enemy_arm_0218F2");
-M68K_ROUTINE(0x021AAE, tile_enemy_arm_021AAE, "tile_enemy_arm_021AAE");
-M68K_ROUTINE(0x021B52, tile_enemy_arm_021B52, "tile_enemy_arm_021B52");
-M68K_ROUTINE(0x021C80, tile_enemy_arm_021C80, "tile_enemy_arm_021C80");
-M68K_ROUTINE(0x021F7A, tile_enemy_arm_021F7A, "tile_enemy_arm_021F7A");
-M68K_ROUTINE(0x0220F8, tile_enemy_arm_0220F8, "tile_enemy_arm_0220F8");
-M68K_ROUTINE(0x021E48, tile_enemy_await_signal_021E48, "tile_enemy_await_signal_021E48");
-M68K_ROUTINE(0x021A6C, tile_enemy_idle_021A6C, "tile_enemy_idle_021A6C");
+M68K_ROUTINE(0x0218C4, tile_enemy_0218C4_update);
+M68K_ROUTINE(0x021A8A, tile_enemy_021A8A_update);
+M68K_ROUTINE(0x021B44, tile_enemy_021B44_update);
+M68K_ROUTINE(0x021C4C, tile_enemy_021C4C_update);
+M68K_ROUTINE(0x021F54, tile_enemy_021F54_update);
+M68K_ROUTINE(0x021E26, tile_enemy_021E26_update);
+M68K_ROUTINE(0x0220D2, tile_enemy_0220D2_update);
+M68K_ROUTINE(0x0218D2, tile_enemy_setup_0218D2);
+M68K_ROUTINE(0x021A98, tile_enemy_setup_021A98);
+M68K_ROUTINE(0x021C5A, tile_enemy_setup_021C5A);
+M68K_ROUTINE(0x021F62, tile_enemy_setup_021F62);
+M68K_ROUTINE(0x0220E0, tile_enemy_setup_0220E0);
+M68K_ROUTINE(0x0218F2, tile_enemy_arm_0218F2);
+M68K_ROUTINE(0x021AAE, tile_enemy_arm_021AAE);
+M68K_ROUTINE(0x021B52, tile_enemy_arm_021B52);
+M68K_ROUTINE(0x021C80, tile_enemy_arm_021C80);
+M68K_ROUTINE(0x021F7A, tile_enemy_arm_021F7A);
+M68K_ROUTINE(0x0220F8, tile_enemy_arm_0220F8);
+M68K_ROUTINE(0x021E48, tile_enemy_await_signal_021E48);
+M68K_ROUTINE(0x021A6C, tile_enemy_idle_021A6C);
 
 void tile_enemy_0218C4_update(M68kRegs& r) { handler(r, 0x021866, call_0218C4); }
 void tile_enemy_021A8A_update(M68kRegs& r) { handler(r, 0x021A6E, call_021A8A); }

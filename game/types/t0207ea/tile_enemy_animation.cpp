@@ -71,18 +71,18 @@ void tile_run(M68kRegs& r, const TileRun& t) {
 
 } // namespace
 
-M68K_ROUTINE(0x0219CE, tile_enemy_open_0219CE, "tile_enemy_open_0219CE");
-M68K_ROUTINE(0x021A42, tile_enemy_close_021A42, "tile_enemy_close_021A42");
-M68K_ROUTINE(0x021D1E, tile_enemy_open_021D1E, "tile_enemy_open_021D1E");
-M68K_ROUTINE(0x022008, tile_enemy_open_022008, "tile_enemy_open_022008");
-M68K_ROUTINE(0x02218C, tile_enemy_open_02218C, "tile_enemy_open_02218C");
-M68K_ROUTINE(0x021E98, tile_enemy_open_021E98, "tile_enemy_open_021E98");
-M68K_ROUTINE(0x021D74, tile_enemy_close_021D74, "tile_enemy_close_021D74");
-M68K_ROUTINE(0x022046, tile_enemy_close_022046, "tile_enemy_close_022046");
-M68K_ROUTINE(0x0221CA, tile_enemy_close_0221CA, "tile_enemy_close_0221CA");
-M68K_ROUTINE(0x021ED8, tile_enemy_close_021ED8, "tile_enemy_close_021ED8");
-M68K_ROUTINE(0x021A0E, tile_enemy_await_players_021A0E, "tile_enemy_await_players_021A0E");
-M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2, "tile_enemy_release_gate_021DB2");
+M68K_ROUTINE(0x0219CE, tile_enemy_open_0219CE);
+M68K_ROUTINE(0x021A42, tile_enemy_close_021A42);
+M68K_ROUTINE(0x021D1E, tile_enemy_open_021D1E);
+M68K_ROUTINE(0x022008, tile_enemy_open_022008);
+M68K_ROUTINE(0x02218C, tile_enemy_open_02218C);
+M68K_ROUTINE(0x021E98, tile_enemy_open_021E98);
+M68K_ROUTINE(0x021D74, tile_enemy_close_021D74);
+M68K_ROUTINE(0x022046, tile_enemy_close_022046);
+M68K_ROUTINE(0x0221CA, tile_enemy_close_0221CA);
+M68K_ROUTINE(0x021ED8, tile_enemy_close_021ED8);
+M68K_ROUTINE(0x021A0E, tile_enemy_await_players_021A0E);
+M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2);
 
 void tile_enemy_open_021D1E(M68kRegs& r) { tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set}); }
 void tile_enemy_open_022008(M68kRegs& r) { tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert}); }

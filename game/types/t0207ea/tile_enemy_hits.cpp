@@ -94,13 +94,13 @@ void end_companion(M68kRegs& r) {
 }
 } // namespace tile
 
-M68K_ROUTINE(0x021920, tile_enemy_take_hits_021920, "tile_enemy_take_hits_021920");
-M68K_ROUTINE(0x021B76, tile_enemy_take_hits_021B76, "tile_enemy_take_hits_021B76");
-M68K_ROUTINE(0x021CA4, tile_enemy_take_hits_021CA4, "tile_enemy_take_hits_021CA4");
-M68K_ROUTINE(0x021F9A, tile_enemy_take_hits_021F9A, "tile_enemy_take_hits_021F9A");
-M68K_ROUTINE(0x02211E, tile_enemy_take_hits_02211E, "tile_enemy_take_hits_02211E");
-M68K_ROUTINE(0x021AD2, tile_enemy_await_event_021AD2, "tile_enemy_await_event_021AD2");
-M68K_ROUTINE(0x021E5E, tile_enemy_burst_021E5E, "tile_enemy_burst_021E5E");
+M68K_ROUTINE(0x021920, tile_enemy_take_hits_021920);
+M68K_ROUTINE(0x021B76, tile_enemy_take_hits_021B76);
+M68K_ROUTINE(0x021CA4, tile_enemy_take_hits_021CA4);
+M68K_ROUTINE(0x021F9A, tile_enemy_take_hits_021F9A);
+M68K_ROUTINE(0x02211E, tile_enemy_take_hits_02211E);
+M68K_ROUTINE(0x021AD2, tile_enemy_await_event_021AD2);
+M68K_ROUTINE(0x021E5E, tile_enemy_burst_021E5E);
 
 void tile_enemy_take_hits_021CA4(M68kRegs& r) { take_hits_flash(r, {0x380700, 0x022210, 0x05E72E}); }
 void tile_enemy_take_hits_021F9A(M68kRegs& r) { take_hits_flash(r, {0x3806A4, 0x022254, 0x05E752}); }

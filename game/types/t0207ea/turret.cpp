@@ -62,16 +62,16 @@ void mode_routine(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-M68K_ROUTINE(0x02276A, turret_02276A_update, "turret_02276A_update");
-M68K_ROUTINE(0x02279E, turret_variant_a_02279E, "turret_variant_a_02279E");
-M68K_ROUTINE(0x0227E2, turret_variant_b_0227E2, "turret_variant_b_0227E2");
-M68K_ROUTINE(0x022826, turret_setup_022826, "turret_setup_022826");
-M68K_ROUTINE(0x022872, turret_aim_cycle_022872, "turret_aim_cycle_022872");
-M68K_ROUTINE(0x0228AA, turret_aim_cycle_0228AA, "turret_aim_cycle_0228AA");
-M68K_ROUTINE(0x0228E2, turret_pattern_0228E2, "turret_pattern_0228E2");
-M68K_ROUTINE(0x02294E, turret_pattern_02294E, "turret_pattern_02294E");
-M68K_ROUTINE(0x0229BA, turret_spin_0229BA, "turret_spin_0229BA");
-M68K_ROUTINE(0x022A9E, turret_spin_022A9E, "turret_spin_022A9E");
+M68K_ROUTINE(0x02276A, turret_02276A_update);
+M68K_ROUTINE(0x02279E, turret_variant_a_02279E);
+M68K_ROUTINE(0x0227E2, turret_variant_b_0227E2);
+M68K_ROUTINE(0x022826, turret_setup_022826);
+M68K_ROUTINE(0x022872, turret_aim_cycle_022872);
+M68K_ROUTINE(0x0228AA, turret_aim_cycle_0228AA);
+M68K_ROUTINE(0x0228E2, turret_pattern_0228E2);
+M68K_ROUTINE(0x02294E, turret_pattern_02294E);
+M68K_ROUTINE(0x0229BA, turret_spin_0229BA);
+M68K_ROUTINE(0x022A9E, turret_spin_022A9E);
 
 void turret_02276A_update(M68kRegs& r) { // 0x02276A
     dispatch_byte(r, turret_variant, turret_variant_table, variant_set, true);

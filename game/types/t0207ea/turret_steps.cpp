@@ -43,20 +43,20 @@ void call_up(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x022B82, turret_track_022B82, "turret_track_022B82");
-M68K_ROUTINE(0x022BAA, turret_choose_022BAA, "turret_choose_022BAA");
-M68K_ROUTINE(0x022BBC, turret_aim_022BBC, "turret_aim_022BBC");
-M68K_ROUTINE(0x022BCE, turret_check_aim_022BCE, "turret_check_aim_022BCE");
-M68K_ROUTINE(0x022BF0, turret_turn_down_next_022BF0, "turret_turn_down_next_022BF0");
-M68K_ROUTINE(0x022C06, turret_turn_up_next_022C06, "turret_turn_up_next_022C06");
-M68K_ROUTINE(0x022C1C, turret_turn_down_022C1C, "turret_turn_down_022C1C");
-M68K_ROUTINE(0x022C30, turret_click_down_022C30, "turret_click_down_022C30");
-M68K_ROUTINE(0x022C4E, turret_turn_up_022C4E, "turret_turn_up_022C4E");
-M68K_ROUTINE(0x022C62, turret_click_up_022C62, "turret_click_up_022C62");
-M68K_ROUTINE(0x022C96, turret_fire_022C96, "turret_fire_022C96");
-M68K_ROUTINE(0x022D28, turret_wait_022D28, "turret_wait_022D28");
-M68K_ROUTINE(0x022D7A, turret_wait_short_022D7A, "turret_wait_short_022D7A");
-M68K_ROUTINE(0x022D94, turret_next_mode_022D94, "turret_next_mode_022D94");
+M68K_ROUTINE(0x022B82, turret_track_022B82);
+M68K_ROUTINE(0x022BAA, turret_choose_022BAA);
+M68K_ROUTINE(0x022BBC, turret_aim_022BBC);
+M68K_ROUTINE(0x022BCE, turret_check_aim_022BCE);
+M68K_ROUTINE(0x022BF0, turret_turn_down_next_022BF0);
+M68K_ROUTINE(0x022C06, turret_turn_up_next_022C06);
+M68K_ROUTINE(0x022C1C, turret_turn_down_022C1C);
+M68K_ROUTINE(0x022C30, turret_click_down_022C30);
+M68K_ROUTINE(0x022C4E, turret_turn_up_022C4E);
+M68K_ROUTINE(0x022C62, turret_click_up_022C62);
+M68K_ROUTINE(0x022C96, turret_fire_022C96);
+M68K_ROUTINE(0x022D28, turret_wait_022D28);
+M68K_ROUTINE(0x022D7A, turret_wait_short_022D7A);
+M68K_ROUTINE(0x022D94, turret_next_mode_022D94);
 
 void turret_track_022B82(M68kRegs& r) { // 0x022B82
     call_choose(r);

@@ -43,10 +43,10 @@ void set_up(M68kRegs& r, const Setup& s) {
 
 } // namespace
 
-M68K_ROUTINE(0x022F22, object_022F22_update, "object_022F22_update");
-M68K_ROUTINE(0x02324E, object_022F22_setup_a, "object_022F22_setup_a");
-M68K_ROUTINE(0x0232A0, object_022F22_setup_b, "object_022F22_setup_b");
-M68K_ROUTINE(0x0232F2, object_022F22_setup_c, "object_022F22_setup_c");
+M68K_ROUTINE(0x022F22, object_022F22_update);
+M68K_ROUTINE(0x02324E, object_022F22_setup_a);
+M68K_ROUTINE(0x0232A0, object_022F22_setup_b);
+M68K_ROUTINE(0x0232F2, object_022F22_setup_c);
 
 void object_022F22_update(M68kRegs& r) { // 0x022F22
     dispatch(r, mode_table, masked_offset(r.a[0], mode), mode_set);

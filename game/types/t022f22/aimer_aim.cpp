@@ -209,7 +209,7 @@ bool object_022F22_player3_active() { // 0x023D18
     return on;
 }
 
-M68K_ROUTINE(0x02356C, object_022F22_aim_rotation_step, "object_022F22_aim_rotation_step");
-M68K_ROUTINE(0x023582, object_022F22_aim_sweep_a_step, "object_022F22_aim_sweep_a_step");
-M68K_ROUTINE(0x023598, object_022F22_aim_sweep_b_step, "object_022F22_aim_sweep_b_step");
-M68K_ROUTINE(0x0235AE, object_022F22_aim_sweep_c_step, "object_022F22_aim_sweep_c_step");
+M68K_ROUTINE(0x02356C, object_022F22_aim_rotation_step);
+M68K_ROUTINE(0x023582, object_022F22_aim_sweep_a_step);
+M68K_ROUTINE(0x023598, object_022F22_aim_sweep_b_step);
+M68K_ROUTINE(0x0235AE, object_022F22_aim_sweep_c_step);

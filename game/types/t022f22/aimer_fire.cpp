@@ -172,18 +172,17 @@ void object_022F22_sprite_from_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x02334A, object_022F22_setup_phase, "object_022F22_setup_phase");
-M68K_ROUTINE(0x023776, object_022F22_start_burst_plus3, "object_022F22_start_burst_plus3");
-M68K_ROUTINE(0x02379E, object_022F22_start_burst_plus1, "object_022F22_start_burst_plus1");
-M68K_ROUTINE(0x0237D4, object_022F22_fire_shot_flash, "object_022F22_fire_shot_flash");
-M68K_ROUTINE(0x02382A, object_022F22_fire_shot, "object_022F22_fire_shot");
-M68K_ROUTINE(0x023864, object_022F22_fire_linked_shot, "object_022F22_fire_linked_shot");
-M68K_ROUTINE(0x02389E, object_022F22_burst_countdown, "object_022F22_burst_countdown");
-M68K_ROUTINE(0x023AF6, object_022F22_set_wait_by_difficulty,
-             "object_022F22_set_wait_by_difficulty");
-M68K_ROUTINE(0x023B18, object_022F22_set_wait_3, "object_022F22_set_wait_3");
-M68K_ROUTINE(0x023B2E, object_022F22_set_wait_2_if_facing, "object_022F22_set_wait_2_if_facing");
-M68K_ROUTINE(0x023B56, object_022F22_set_wait_1, "object_022F22_set_wait_1");
-M68K_ROUTINE(0x023B82, object_022F22_set_wait_5, "object_022F22_set_wait_5");
-M68K_ROUTINE(0x023B98, object_022F22_wait_step, "object_022F22_wait_step");
-M68K_ROUTINE(0x023BB4, object_022F22_wait_then_phase_1, "object_022F22_wait_then_phase_1");
+M68K_ROUTINE(0x02334A, object_022F22_setup_phase);
+M68K_ROUTINE(0x023776, object_022F22_start_burst_plus3);
+M68K_ROUTINE(0x02379E, object_022F22_start_burst_plus1);
+M68K_ROUTINE(0x0237D4, object_022F22_fire_shot_flash);
+M68K_ROUTINE(0x02382A, object_022F22_fire_shot);
+M68K_ROUTINE(0x023864, object_022F22_fire_linked_shot);
+M68K_ROUTINE(0x02389E, object_022F22_burst_countdown);
+M68K_ROUTINE(0x023AF6, object_022F22_set_wait_by_difficulty);
+M68K_ROUTINE(0x023B18, object_022F22_set_wait_3);
+M68K_ROUTINE(0x023B2E, object_022F22_set_wait_2_if_facing);
+M68K_ROUTINE(0x023B56, object_022F22_set_wait_1);
+M68K_ROUTINE(0x023B82, object_022F22_set_wait_5);
+M68K_ROUTINE(0x023B98, object_022F22_wait_step);
+M68K_ROUTINE(0x023BB4, object_022F22_wait_then_phase_1);

@@ -121,21 +121,21 @@ void object_022F22_fire_phase_02369A(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x022F76, object_022F22_mode_022F76, "object_022F22_mode_022F76");
-M68K_ROUTINE(0x022FB2, object_022F22_mode_022FB2, "object_022F22_mode_022FB2");
-M68K_ROUTINE(0x022FEE, object_022F22_mode_022FEE, "object_022F22_mode_022FEE");
-M68K_ROUTINE(0x02302A, object_022F22_mode_02302A, "object_022F22_mode_02302A");
-M68K_ROUTINE(0x023066, object_022F22_mode_023066, "object_022F22_mode_023066");
-M68K_ROUTINE(0x02319A, object_022F22_mode_02319A, "object_022F22_mode_02319A");
-M68K_ROUTINE(0x0231D6, object_022F22_mode_0231D6, "object_022F22_mode_0231D6");
-M68K_ROUTINE(0x023212, object_022F22_mode_023212, "object_022F22_mode_023212");
-M68K_ROUTINE(0x023374, object_022F22_aim_phase_023374, "object_022F22_aim_phase_023374");
-M68K_ROUTINE(0x0233B4, object_022F22_aim_phase_0233B4, "object_022F22_aim_phase_0233B4");
-M68K_ROUTINE(0x0233F4, object_022F22_aim_phase_0233F4, "object_022F22_aim_phase_0233F4");
-M68K_ROUTINE(0x023434, object_022F22_aim_phase_023434, "object_022F22_aim_phase_023434");
-M68K_ROUTINE(0x023474, object_022F22_aim_phase_023474, "object_022F22_aim_phase_023474");
-M68K_ROUTINE(0x0234B4, object_022F22_aim_phase_0234B4, "object_022F22_aim_phase_0234B4");
-M68K_ROUTINE(0x0234F4, object_022F22_aim_phase_0234F4, "object_022F22_aim_phase_0234F4");
-M68K_ROUTINE(0x02363E, object_022F22_fire_phase_02363E, "object_022F22_fire_phase_02363E");
-M68K_ROUTINE(0x023660, object_022F22_fire_phase_02363E, "object_022F22_fire_phase_02363E");
-M68K_ROUTINE(0x02369A, object_022F22_fire_phase_02369A, "object_022F22_fire_phase_02369A");
+M68K_ROUTINE(0x022F76, object_022F22_mode_022F76);
+M68K_ROUTINE(0x022FB2, object_022F22_mode_022FB2);
+M68K_ROUTINE(0x022FEE, object_022F22_mode_022FEE);
+M68K_ROUTINE(0x02302A, object_022F22_mode_02302A);
+M68K_ROUTINE(0x023066, object_022F22_mode_023066);
+M68K_ROUTINE(0x02319A, object_022F22_mode_02319A);
+M68K_ROUTINE(0x0231D6, object_022F22_mode_0231D6);
+M68K_ROUTINE(0x023212, object_022F22_mode_023212);
+M68K_ROUTINE(0x023374, object_022F22_aim_phase_023374);
+M68K_ROUTINE(0x0233B4, object_022F22_aim_phase_0233B4);
+M68K_ROUTINE(0x0233F4, object_022F22_aim_phase_0233F4);
+M68K_ROUTINE(0x023434, object_022F22_aim_phase_023434);
+M68K_ROUTINE(0x023474, object_022F22_aim_phase_023474);
+M68K_ROUTINE(0x0234B4, object_022F22_aim_phase_0234B4);
+M68K_ROUTINE(0x0234F4, object_022F22_aim_phase_0234F4);
+M68K_ROUTINE(0x02363E, object_022F22_fire_phase_02363E);
+M68K_ROUTINE(0x023660, object_022F22_fire_phase_02363E);
+M68K_ROUTINE(0x02369A, object_022F22_fire_phase_02369A);

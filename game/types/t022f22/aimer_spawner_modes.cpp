@@ -90,13 +90,13 @@ void object_022F22_next_phase(M68kRegs& r) { // 0x023BD8
 
 } // namespace
 
-M68K_ROUTINE(0x0230A2, object_022F22_mode_0230A2, "object_022F22_mode_0230A2");
-M68K_ROUTINE(0x0230DE, object_022F22_mode_0230DE, "object_022F22_mode_0230DE");
-M68K_ROUTINE(0x02311A, object_022F22_restart_phase, "object_022F22_restart_phase");
-M68K_ROUTINE(0x023154, object_022F22_set_delay_33, "object_022F22_set_delay_33");
-M68K_ROUTINE(0x02316A, object_022F22_delay_step, "object_022F22_delay_step");
-M68K_ROUTINE(0x023184, object_022F22_set_delay_29, "object_022F22_set_delay_29");
-M68K_ROUTINE(0x023534, object_022F22_aim_phase_023534, "object_022F22_aim_phase_023534");
-M68K_ROUTINE(0x0236D4, object_022F22_fire_phase_0236D4, "object_022F22_fire_phase_0236D4");
-M68K_ROUTINE(0x0237C0, object_022F22_set_step_1, "object_022F22_set_step_1");
-M68K_ROUTINE(0x023BD8, object_022F22_next_phase, "object_022F22_next_phase");
+M68K_ROUTINE(0x0230A2, object_022F22_mode_0230A2);
+M68K_ROUTINE(0x0230DE, object_022F22_mode_0230DE);
+M68K_ROUTINE(0x02311A, object_022F22_restart_phase);
+M68K_ROUTINE(0x023154, object_022F22_set_delay_33);
+M68K_ROUTINE(0x02316A, object_022F22_delay_step);
+M68K_ROUTINE(0x023184, object_022F22_set_delay_29);
+M68K_ROUTINE(0x023534, object_022F22_aim_phase_023534);
+M68K_ROUTINE(0x0236D4, object_022F22_fire_phase_0236D4);
+M68K_ROUTINE(0x0237C0, object_022F22_set_step_1);
+M68K_ROUTINE(0x023BD8, object_022F22_next_phase);

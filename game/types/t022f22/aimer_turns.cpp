@@ -94,8 +94,8 @@ void object_022F22_sprite_from_pose_a(uint32_t a0) { sprite_from_pose(a0, pose_s
 void object_022F22_sprite_from_pose_b(uint32_t a0) { sprite_from_pose(a0, pose_sprite_table_b); }
 void object_022F22_sprite_from_pose_c(uint32_t a0) { sprite_from_pose(a0, pose_sprite_table_c); }
 
-M68K_ROUTINE(0x0235C4, object_022F22_turn_8_12_step, "object_022F22_turn_8_12_step");
-M68K_ROUTINE(0x0235DE, object_022F22_turn_4_8_step, "object_022F22_turn_4_8_step");
-M68K_ROUTINE(0x0235F8, object_022F22_turn_4_12_step, "object_022F22_turn_4_12_step");
-M68K_ROUTINE(0x023612, object_022F22_turn_until_aligned, "object_022F22_turn_until_aligned");
-M68K_ROUTINE(0x023626, object_022F22_goto_phase_2, "object_022F22_goto_phase_2");
+M68K_ROUTINE(0x0235C4, object_022F22_turn_8_12_step);
+M68K_ROUTINE(0x0235DE, object_022F22_turn_4_8_step);
+M68K_ROUTINE(0x0235F8, object_022F22_turn_4_12_step);
+M68K_ROUTINE(0x023612, object_022F22_turn_until_aligned);
+M68K_ROUTINE(0x023626, object_022F22_goto_phase_2);

@@ -88,15 +88,15 @@ void object_022F22_remove_spawner_child(M68kRegs& r) { // 0x023AC4
 
 } // namespace
 
-M68K_ROUTINE(0x0238D4, object_022F22_destroyed_mode, "object_022F22_destroyed_mode");
-M68K_ROUTINE(0x023932, object_022F22_wreck_a, "object_022F22_wreck_a");
-M68K_ROUTINE(0x023968, object_022F22_wreck_b, "object_022F22_wreck_b");
-M68K_ROUTINE(0x02399E, object_022F22_wreck_c, "object_022F22_wreck_c");
-M68K_ROUTINE(0x0239D4, object_022F22_wreck_start_a, "object_022F22_wreck_start_a");
-M68K_ROUTINE(0x023A00, object_022F22_wreck_start_b, "object_022F22_wreck_start_b");
-M68K_ROUTINE(0x023A2C, object_022F22_wreck_start_c, "object_022F22_wreck_start_c");
-M68K_ROUTINE(0x023A58, object_022F22_wreck_glide, "object_022F22_wreck_glide");
-M68K_ROUTINE(0x023A76, object_022F22_wreck_stop, "object_022F22_wreck_stop");
-M68K_ROUTINE(0x023A98, object_022F22_wreck_wait, "object_022F22_wreck_wait");
-M68K_ROUTINE(0x023AB0, object_022F22_remove, "object_022F22_remove");
-M68K_ROUTINE(0x023AC4, object_022F22_remove_spawner_child, "object_022F22_remove_spawner_child");
+M68K_ROUTINE(0x0238D4, object_022F22_destroyed_mode);
+M68K_ROUTINE(0x023932, object_022F22_wreck_a);
+M68K_ROUTINE(0x023968, object_022F22_wreck_b);
+M68K_ROUTINE(0x02399E, object_022F22_wreck_c);
+M68K_ROUTINE(0x0239D4, object_022F22_wreck_start_a);
+M68K_ROUTINE(0x023A00, object_022F22_wreck_start_b);
+M68K_ROUTINE(0x023A2C, object_022F22_wreck_start_c);
+M68K_ROUTINE(0x023A58, object_022F22_wreck_glide);
+M68K_ROUTINE(0x023A76, object_022F22_wreck_stop);
+M68K_ROUTINE(0x023A98, object_022F22_wreck_wait);
+M68K_ROUTINE(0x023AB0, object_022F22_remove);
+M68K_ROUTINE(0x023AC4, object_022F22_remove_spawner_child);

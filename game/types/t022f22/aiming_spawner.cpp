@@ -155,26 +155,26 @@ void aiming_spawner_mode_024842(M68kRegs& r) { // 0x024842
 
 } // namespace
 
-M68K_ROUTINE(0x02480A, aiming_spawner_update, "aiming_spawner_update");
-M68K_ROUTINE(0x024842, aiming_spawner_mode_024842, "aiming_spawner_mode_024842");
-M68K_ROUTINE(0x02487E, aiming_spawner_setup, "aiming_spawner_setup");
-M68K_ROUTINE(0x0248B2, aiming_spawner_pattern_a, "aiming_spawner_pattern_a");
-M68K_ROUTINE(0x024926, aiming_spawner_frame_024926, "aiming_spawner_frame_024926");
-M68K_ROUTINE(0x02493C, aiming_spawner_frame_02493C, "aiming_spawner_frame_02493C");
-M68K_ROUTINE(0x024952, aiming_spawner_frame_024952, "aiming_spawner_frame_024952");
-M68K_ROUTINE(0x02497E, aiming_spawner_restart_or_switch, "aiming_spawner_restart_or_switch");
-M68K_ROUTINE(0x0249A0, aiming_spawner_set_wait_10, "aiming_spawner_set_wait_10");
-M68K_ROUTINE(0x0249B6, aiming_spawner_set_wait_8, "aiming_spawner_set_wait_8");
-M68K_ROUTINE(0x0249CC, aiming_spawner_set_wait_4, "aiming_spawner_set_wait_4");
-M68K_ROUTINE(0x024A12, aiming_spawner_pattern_b, "aiming_spawner_pattern_b");
-M68K_ROUTINE(0x024A66, aiming_spawner_frame_024A66, "aiming_spawner_frame_024A66");
-M68K_ROUTINE(0x024A7C, aiming_spawner_frame_024A7C, "aiming_spawner_frame_024A7C");
-M68K_ROUTINE(0x024A92, aiming_spawner_frame_024A92, "aiming_spawner_frame_024A92");
-M68K_ROUTINE(0x024ABE, aiming_spawner_back_to_a, "aiming_spawner_back_to_a");
-M68K_ROUTINE(0x024AD6, aiming_spawner_set_wait_2, "aiming_spawner_set_wait_2");
-M68K_ROUTINE(0x024B06, aiming_spawner_remove, "aiming_spawner_remove");
-M68K_ROUTINE(0x024B1C, aiming_spawner_fire_fan_a, "aiming_spawner_fire_fan_a");
-M68K_ROUTINE(0x024B4A, aiming_spawner_fire_fan_b, "aiming_spawner_fire_fan_b");
+M68K_ROUTINE(0x02480A, aiming_spawner_update);
+M68K_ROUTINE(0x024842, aiming_spawner_mode_024842);
+M68K_ROUTINE(0x02487E, aiming_spawner_setup);
+M68K_ROUTINE(0x0248B2, aiming_spawner_pattern_a);
+M68K_ROUTINE(0x024926, aiming_spawner_frame_024926);
+M68K_ROUTINE(0x02493C, aiming_spawner_frame_02493C);
+M68K_ROUTINE(0x024952, aiming_spawner_frame_024952);
+M68K_ROUTINE(0x02497E, aiming_spawner_restart_or_switch);
+M68K_ROUTINE(0x0249A0, aiming_spawner_set_wait_10);
+M68K_ROUTINE(0x0249B6, aiming_spawner_set_wait_8);
+M68K_ROUTINE(0x0249CC, aiming_spawner_set_wait_4);
+M68K_ROUTINE(0x024A12, aiming_spawner_pattern_b);
+M68K_ROUTINE(0x024A66, aiming_spawner_frame_024A66);
+M68K_ROUTINE(0x024A7C, aiming_spawner_frame_024A7C);
+M68K_ROUTINE(0x024A92, aiming_spawner_frame_024A92);
+M68K_ROUTINE(0x024ABE, aiming_spawner_back_to_a);
+M68K_ROUTINE(0x024AD6, aiming_spawner_set_wait_2);
+M68K_ROUTINE(0x024B06, aiming_spawner_remove);
+M68K_ROUTINE(0x024B1C, aiming_spawner_fire_fan_a);
+M68K_ROUTINE(0x024B4A, aiming_spawner_fire_fan_b);
 
 void aiming_spawner_update(M68kRegs& r) { // 0x02480A
     dispatch(r, mode_table, masked_offset(r.a[0], slot::state + 1), mode_set);

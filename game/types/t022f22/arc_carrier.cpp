@@ -158,16 +158,16 @@ void object_0246D6_set_frame(uint32_t a0) {
 
 } // namespace
 
-M68K_ROUTINE(0x0244EC, object_0244EC_update, "object_0244EC_update");
-M68K_ROUTINE(0x02451A, object_0244EC_launch, "object_0244EC_launch");
-M68K_ROUTINE(0x0245F4, object_0244EC_fly, "object_0244EC_fly");
-M68K_ROUTINE(0x024632, object_0244EC_end_animation, "object_0244EC_end_animation");
-M68K_ROUTINE(0x02467E, object_0244EC_free, "object_0244EC_free");
-M68K_ROUTINE(0x024682, object_0244EC_end_step, "object_0244EC_end_step");
-M68K_ROUTINE(0x0246D6, object_0246D6_update, "object_0246D6_update");
-M68K_ROUTINE(0x02470E, object_0246D6_set_up, "object_0246D6_set_up");
-M68K_ROUTINE(0x024736, object_0246D6_follow, "object_0246D6_follow");
-M68K_ROUTINE(0x024772, object_0246D6_free, "object_0246D6_free");
+M68K_ROUTINE(0x0244EC, object_0244EC_update);
+M68K_ROUTINE(0x02451A, object_0244EC_launch);
+M68K_ROUTINE(0x0245F4, object_0244EC_fly);
+M68K_ROUTINE(0x024632, object_0244EC_end_animation);
+M68K_ROUTINE(0x02467E, object_0244EC_free);
+M68K_ROUTINE(0x024682, object_0244EC_end_step);
+M68K_ROUTINE(0x0246D6, object_0246D6_update);
+M68K_ROUTINE(0x02470E, object_0246D6_set_up);
+M68K_ROUTINE(0x024736, object_0246D6_follow);
+M68K_ROUTINE(0x024772, object_0246D6_free);
 
 void object_0244EC_update(M68kRegs& r) { // 0x0244EC
     dispatch(r, carrier_states, byte_offset(r.a[0], carrier_state), carrier_set);

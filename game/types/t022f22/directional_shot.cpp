@@ -153,18 +153,18 @@ void object_02568C_impact(M68kRegs& r) { // 0x0259B0
 
 } // namespace
 
-M68K_ROUTINE(0x02568C, object_02568C_update, "object_02568C_update");
-M68K_ROUTINE(0x0256B4, object_02568C_ready, "object_02568C_ready");
-M68K_ROUTINE(0x0256E6, object_02568C_set_probe, "object_02568C_set_probe");
-M68K_ROUTINE(0x025700, object_02568C_set_wait_1, "object_02568C_set_wait_1");
-M68K_ROUTINE(0x025736, object_02568C_wait_step, "object_02568C_wait_step");
-M68K_ROUTINE(0x02574E, object_02568C_launch, "object_02568C_launch");
-M68K_ROUTINE(0x02589A, object_02568C_fly, "object_02568C_fly");
-M68K_ROUTINE(0x0259B0, object_02568C_impact, "object_02568C_impact");
-M68K_ROUTINE(0x0259EC, object_02568C_shift_by_facing, "object_02568C_shift_by_facing");
-M68K_ROUTINE(0x025A0A, object_02568C_impact_set_wait_1, "object_02568C_impact_set_wait_1");
-M68K_ROUTINE(0x025A60, object_02568C_impact_wait_step, "object_02568C_impact_wait_step");
-M68K_ROUTINE(0x025A78, object_02568C_expire_step, "object_02568C_expire_step");
+M68K_ROUTINE(0x02568C, object_02568C_update);
+M68K_ROUTINE(0x0256B4, object_02568C_ready);
+M68K_ROUTINE(0x0256E6, object_02568C_set_probe);
+M68K_ROUTINE(0x025700, object_02568C_set_wait_1);
+M68K_ROUTINE(0x025736, object_02568C_wait_step);
+M68K_ROUTINE(0x02574E, object_02568C_launch);
+M68K_ROUTINE(0x02589A, object_02568C_fly);
+M68K_ROUTINE(0x0259B0, object_02568C_impact);
+M68K_ROUTINE(0x0259EC, object_02568C_shift_by_facing);
+M68K_ROUTINE(0x025A0A, object_02568C_impact_set_wait_1);
+M68K_ROUTINE(0x025A60, object_02568C_impact_wait_step);
+M68K_ROUTINE(0x025A78, object_02568C_expire_step);
 
 void object_02568C_update(M68kRegs& r) { // 0x02568C
     dispatch(r, phase_table, masked_offset(r.a[0], phase), phase_set);

@@ -81,11 +81,11 @@ void object_024256_burst_b(M68kRegs& r) { // 0x024376
 
 } // namespace
 
-M68K_ROUTINE(0x024256, object_024256_update, "object_024256_update");
-M68K_ROUTINE(0x024280, object_024256_launch, "object_024256_launch");
-M68K_ROUTINE(0x0242D4, object_024256_fly, "object_024256_fly");
-M68K_ROUTINE(0x024346, object_024256_burst_a, "object_024256_burst_a");
-M68K_ROUTINE(0x024376, object_024256_burst_b, "object_024256_burst_b");
+M68K_ROUTINE(0x024256, object_024256_update);
+M68K_ROUTINE(0x024280, object_024256_launch);
+M68K_ROUTINE(0x0242D4, object_024256_fly);
+M68K_ROUTINE(0x024346, object_024256_burst_a);
+M68K_ROUTINE(0x024376, object_024256_burst_b);
 
 void object_024256_update(M68kRegs& r) { // 0x024256
     uint32_t a0 = r.a[0];

@@ -10,7 +10,7 @@ constexpr uint32_t wait = 0x31;        // byte: frames left of the fast animatio
 constexpr uint32_t react_flags = 0x36; // byte: bit 1 a reaction runs
 } // namespace
 
-M68K_ROUTINE(0x025C12, object_025C12_update, "object_025C12_update");
+M68K_ROUTINE(0x025C12, object_025C12_update);
 
 void object_025C12_update(M68kRegs& r) { // 0x025C12
     uint32_t a0 = r.a[0];

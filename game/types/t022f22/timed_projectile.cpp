@@ -93,12 +93,12 @@ void object_024EC0_finish(M68kRegs& r) { // 0x024FBE
 
 } // namespace
 
-M68K_ROUTINE(0x024EC0, object_024EC0_update, "object_024EC0_update");
-M68K_ROUTINE(0x024EE4, object_024EC0_run_phase, "object_024EC0_run_phase");
-M68K_ROUTINE(0x024F0A, object_024EC0_launch, "object_024EC0_launch");
-M68K_ROUTINE(0x024F5E, object_024EC0_fly, "object_024EC0_fly");
-M68K_ROUTINE(0x024F9C, object_024EC0_wait_step, "object_024EC0_wait_step");
-M68K_ROUTINE(0x024FBE, object_024EC0_finish, "object_024EC0_finish");
+M68K_ROUTINE(0x024EC0, object_024EC0_update);
+M68K_ROUTINE(0x024EE4, object_024EC0_run_phase);
+M68K_ROUTINE(0x024F0A, object_024EC0_launch);
+M68K_ROUTINE(0x024F5E, object_024EC0_fly);
+M68K_ROUTINE(0x024F9C, object_024EC0_wait_step);
+M68K_ROUTINE(0x024FBE, object_024EC0_finish);
 
 void object_024EC0_update(M68kRegs& r) { // 0x024EC0
     uint16_t s = get16(r.a[0], slot::state); // move.w $20(a0),d0; add.b d0,d0; add.b d0,d0

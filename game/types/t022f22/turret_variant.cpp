@@ -219,17 +219,17 @@ void turret_025210_removal_step(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x025210, turret_025210_update, "turret_025210_update");
-M68K_ROUTINE(0x025246, turret_025210_set_up, "turret_025210_set_up");
-M68K_ROUTINE(0x0252C0, turret_025210_run_script, "turret_025210_run_script");
-M68K_ROUTINE(0x025322, turret_025210_turn_until_facing, "turret_025210_turn_until_facing");
-M68K_ROUTINE(0x025348, turret_025210_pick_target, "turret_025210_pick_target");
-M68K_ROUTINE(0x025366, turret_025210_fire, "turret_025210_fire");
-M68K_ROUTINE(0x025398, turret_025210_set_wait_36, "turret_025210_set_wait_36");
-M68K_ROUTINE(0x0253AE, turret_025210_aim_wait, "turret_025210_aim_wait");
-M68K_ROUTINE(0x0253E2, turret_025210_set_wait_48, "turret_025210_set_wait_48");
-M68K_ROUTINE(0x0253F8, turret_025210_track_wait, "turret_025210_track_wait");
-M68K_ROUTINE(0x025432, turret_025210_idle, "turret_025210_idle");
+M68K_ROUTINE(0x025210, turret_025210_update);
+M68K_ROUTINE(0x025246, turret_025210_set_up);
+M68K_ROUTINE(0x0252C0, turret_025210_run_script);
+M68K_ROUTINE(0x025322, turret_025210_turn_until_facing);
+M68K_ROUTINE(0x025348, turret_025210_pick_target);
+M68K_ROUTINE(0x025366, turret_025210_fire);
+M68K_ROUTINE(0x025398, turret_025210_set_wait_36);
+M68K_ROUTINE(0x0253AE, turret_025210_aim_wait);
+M68K_ROUTINE(0x0253E2, turret_025210_set_wait_48);
+M68K_ROUTINE(0x0253F8, turret_025210_track_wait);
+M68K_ROUTINE(0x025432, turret_025210_idle);
 
 void turret_025210_update(M68kRegs& r) { // 0x025210
     uint32_t z = 0;

@@ -117,7 +117,7 @@ template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x026676, object_026676_update, "object_026676_update");
+M68K_ROUTINE(0x026676, object_026676_update);
 
 void object_026676_update(M68kRegs& r) { // 0x026676
     run_state_chain(r);
@@ -126,30 +126,30 @@ void object_026676_update(M68kRegs& r) { // 0x026676
 }
 
 // clang-format off
-M68K_ROUTINE(0x026718, object_026676_animate_by_heading, "object_026676_animate_by_heading");
-M68K_ROUTINE(0x0267AE, object_026676_sound_step, "object_026676_sound_step");
-M68K_ROUTINE(0x0267BA, object_026676_animate_once<0x0267CE>, "object_026676_animate_once");
-M68K_ROUTINE(0x0267DA, object_026676_burst<0x0267DA>, "object_026676_burst");
-M68K_ROUTINE(0x026800, object_026676_burst<0x026800>, "object_026676_burst");
-M68K_ROUTINE(0x026826, object_026676_burst<0x026826>, "object_026676_burst");
-M68K_ROUTINE(0x02684C, object_026676_burst<0x02684C>, "object_026676_burst");
-M68K_ROUTINE(0x02686A, object_026676_burst<0x02686A>, "object_026676_burst");
-M68K_ROUTINE(0x026888, object_026676_burst<0x026888>, "object_026676_burst");
-M68K_ROUTINE(0x0268A6, object_026676_burst<0x0268A6>, "object_026676_burst");
-M68K_ROUTINE(0x0268CC, object_026676_burst<0x0268CC>, "object_026676_burst");
-M68K_ROUTINE(0x0268F2, object_026676_burst<0x0268F2>, "object_026676_burst");
-M68K_ROUTINE(0x026918, object_026676_burst<0x026918>, "object_026676_burst");
-M68K_ROUTINE(0x02691E, object_026676_burst<0x02691E>, "object_026676_burst");
-M68K_ROUTINE(0x02693E, object_026676_burst<0x02693E>, "object_026676_burst");
-M68K_ROUTINE(0x026944, object_026676_burst<0x02691E>, "object_026676_burst");
-M68K_ROUTINE(0x026964, object_026676_burst<0x026964>, "object_026676_burst");
-M68K_ROUTINE(0x02696A, object_026676_burst<0x02691E>, "object_026676_burst");
-M68K_ROUTINE(0x02698A, object_026676_burst<0x02698A>, "object_026676_burst");
-M68K_ROUTINE(0x0269C0, object_026676_animate_once<0x0269D6>, "object_026676_animate_once");
-M68K_ROUTINE(0x0269E8, object_026676_animate_once<0x0269FE>, "object_026676_animate_once");
-M68K_ROUTINE(0x026A10, object_026676_animate_once<0x026A26>, "object_026676_animate_once");
-M68K_ROUTINE(0x026A38, object_026676_animate_once<0x026A4E>, "object_026676_animate_once");
-M68K_ROUTINE(0x026A6C, object_026676_animate_once<0x026A82>, "object_026676_animate_once");
-M68K_ROUTINE(0x026AA8, object_026676_animate_once<0x026ABE>, "object_026676_animate_once");
-M68K_ROUTINE(0x026ADC, object_026676_animate_once<0x026AF2>, "object_026676_animate_once");
+M68K_ROUTINE(0x026718, object_026676_animate_by_heading);
+M68K_ROUTINE(0x0267AE, object_026676_sound_step);
+M68K_ROUTINE(0x0267BA, object_026676_animate_once<0x0267CE>);
+M68K_ROUTINE(0x0267DA, object_026676_burst<0x0267DA>);
+M68K_ROUTINE(0x026800, object_026676_burst<0x026800>);
+M68K_ROUTINE(0x026826, object_026676_burst<0x026826>);
+M68K_ROUTINE(0x02684C, object_026676_burst<0x02684C>);
+M68K_ROUTINE(0x02686A, object_026676_burst<0x02686A>);
+M68K_ROUTINE(0x026888, object_026676_burst<0x026888>);
+M68K_ROUTINE(0x0268A6, object_026676_burst<0x0268A6>);
+M68K_ROUTINE(0x0268CC, object_026676_burst<0x0268CC>);
+M68K_ROUTINE(0x0268F2, object_026676_burst<0x0268F2>);
+M68K_ROUTINE(0x026918, object_026676_burst<0x026918>);
+M68K_ROUTINE(0x02691E, object_026676_burst<0x02691E>);
+M68K_ROUTINE(0x02693E, object_026676_burst<0x02693E>);
+M68K_ROUTINE(0x026944, object_026676_burst<0x02691E>);
+M68K_ROUTINE(0x026964, object_026676_burst<0x026964>);
+M68K_ROUTINE(0x02696A, object_026676_burst<0x02691E>);
+M68K_ROUTINE(0x02698A, object_026676_burst<0x02698A>);
+M68K_ROUTINE(0x0269C0, object_026676_animate_once<0x0269D6>);
+M68K_ROUTINE(0x0269E8, object_026676_animate_once<0x0269FE>);
+M68K_ROUTINE(0x026A10, object_026676_animate_once<0x026A26>);
+M68K_ROUTINE(0x026A38, object_026676_animate_once<0x026A4E>);
+M68K_ROUTINE(0x026A6C, object_026676_animate_once<0x026A82>);
+M68K_ROUTINE(0x026AA8, object_026676_animate_once<0x026ABE>);
+M68K_ROUTINE(0x026ADC, object_026676_animate_once<0x026AF2>);
 // clang-format on

@@ -207,8 +207,6 @@ void object_0262A0_throw_random_side(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[0]); }
-
 } // namespace
 
 namespace t0262a0 {
@@ -227,7 +225,7 @@ uint32_t state_routine(M68kRegs& r, uint32_t table) {
 
 } // namespace t0262a0
 
-M68K_ROUTINE(0x0262A0, object_0262A0_update, "object_0262A0_update");
+M68K_ROUTINE(0x0262A0, object_0262A0_update);
 
 void object_0262A0_update(M68kRegs& r) { // 0x0262A0
     uint32_t routine = state_routine(r, state_table);
@@ -240,20 +238,20 @@ void object_0262A0_update(M68kRegs& r) { // 0x0262A0
 }
 
 // clang-format off
-M68K_ROUTINE(0x026308, object_0262A0_widen_margins, "object_0262A0_widen_margins");
-M68K_ROUTINE(0x026316, object_0262A0_sound_pick_list, "object_0262A0_sound_pick_list");
-M68K_ROUTINE(0x026330, object_0262A0_animate_spawning, "object_0262A0_animate_spawning");
-M68K_ROUTINE(0x0263E0, object_0262A0_pick_drift, "object_0262A0_pick_drift");
-M68K_ROUTINE(0x026408, object_0262A0_animate_list, "object_0262A0_animate_list");
-M68K_ROUTINE(0x026422, object_0262A0_animate_by_state, "object_0262A0_animate_by_state");
-M68K_ROUTINE(0x0264A6, object_0262A0_count_out, "object_0262A0_count_out");
-M68K_ROUTINE(0x0264B8, object_0262A0_pick_throw, "object_0262A0_pick_throw");
-M68K_ROUTINE(0x026560, (object_0262A0_throw<0xFFFD0000, 0x00040000>), "object_0262A0_throw");
-M68K_ROUTINE(0x02657E, (object_0262A0_throw<0x00030000, 0x00040000>), "object_0262A0_throw");
-M68K_ROUTINE(0x02659C, (object_0262A0_throw<0xFFFD8000, 0x00030000>), "object_0262A0_throw");
-M68K_ROUTINE(0x0265BA, (object_0262A0_throw<0x00028000, 0x00030000>), "object_0262A0_throw");
-M68K_ROUTINE(0x0265D8, object_0262A0_fly, "object_0262A0_fly");
-M68K_ROUTINE(0x026608, object_0262A0_fly_out, "object_0262A0_fly_out");
-M68K_ROUTINE(0x026628, object_0262A0_throw_random_side, "object_0262A0_throw_random_side");
-M68K_ROUTINE(0x02668A, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x026308, object_0262A0_widen_margins);
+M68K_ROUTINE(0x026316, object_0262A0_sound_pick_list);
+M68K_ROUTINE(0x026330, object_0262A0_animate_spawning);
+M68K_ROUTINE(0x0263E0, object_0262A0_pick_drift);
+M68K_ROUTINE(0x026408, object_0262A0_animate_list);
+M68K_ROUTINE(0x026422, object_0262A0_animate_by_state);
+M68K_ROUTINE(0x0264A6, object_0262A0_count_out);
+M68K_ROUTINE(0x0264B8, object_0262A0_pick_throw);
+M68K_ROUTINE(0x026560, (object_0262A0_throw<0xFFFD0000, 0x00040000>));
+M68K_ROUTINE(0x02657E, (object_0262A0_throw<0x00030000, 0x00040000>));
+M68K_ROUTINE(0x02659C, (object_0262A0_throw<0xFFFD8000, 0x00030000>));
+M68K_ROUTINE(0x0265BA, (object_0262A0_throw<0x00028000, 0x00030000>));
+M68K_ROUTINE(0x0265D8, object_0262A0_fly);
+M68K_ROUTINE(0x026608, object_0262A0_fly_out);
+M68K_ROUTINE(0x026628, object_0262A0_throw_random_side);
+M68K_ROUTINE(0x02668A, object_idle_update);
 // clang-format on

@@ -36,8 +36,6 @@ const M68kCallSet walker_state_set = {walker_state_addresses, 30};
 const uint32_t after_state_addresses[] = {nothing, take_hit_address};
 const M68kCallSet after_state_set = m68k_call_set(after_state_addresses);
 
-void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[0]); }
-
 // The speeds of the six probes of the aimed set-up.
 constexpr uint16_t probe_speeds[6] = {0x68, 0x78, 0x88, 0x98, 0xA8, 0xB8};
 
@@ -139,8 +137,8 @@ void setup(M68kRegs& r, uint16_t state) {
 
 } // namespace
 
-M68K_ROUTINE(0x063FBA, object_063FBA_update, "object_063FBA_update");
-M68K_ROUTINE(0x026B12, object_idle_thunk, "object_idle_update");
+M68K_ROUTINE(0x063FBA, object_063FBA_update);
+M68K_ROUTINE(0x026B12, object_idle_update);
 
 void object_063FBA_update(M68kRegs& r) { // 0x063FBA
     uint32_t a0 = r.a[0];

@@ -129,4 +129,4 @@ namespace {
 void take_hit_thunk(M68kRegs& r) { object_063FBA_take_hit(r); }
 } // namespace
 
-M68K_ROUTINE(0x0276D0, take_hit_thunk, "object_063FBA_take_hit");
+M68K_ROUTINE(0x0276D0, take_hit_thunk);

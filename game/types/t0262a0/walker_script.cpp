@@ -245,16 +245,16 @@ void script_at_random_thunk(M68kRegs& r) { object_063FBA_script_at_random(r); }
 } // namespace
 
 // clang-format off
-M68K_ROUTINE(0x0270BC, object_063FBA_walk_count, "object_063FBA_walk_count");
-M68K_ROUTINE(0x0270DA, object_063FBA_start_script, "object_063FBA_start_script");
-M68K_ROUTINE(0x027232, object_063FBA_script_when_near, "object_063FBA_script_when_near");
-M68K_ROUTINE(0x02726C, object_063FBA_walk_script_enter, "object_063FBA_walk_script_enter");
-M68K_ROUTINE(0x0272DA, object_063FBA_walk_script, "object_063FBA_walk_script");
-M68K_ROUTINE(0x0273D6, script_toward_player_thunk, "object_063FBA_script_toward_player");
-M68K_ROUTINE(0x027410, script_at_random_thunk, "object_063FBA_script_at_random");
-M68K_ROUTINE(0x027486, object_063FBA_walk_and_vanish, "object_063FBA_walk_and_vanish");
-M68K_ROUTINE(0x0274D2, object_063FBA_walk_script_jump, "object_063FBA_walk_script_jump");
-M68K_ROUTINE(0x027512, object_063FBA_walk_and_stop_near, "object_063FBA_walk_and_stop_near");
-M68K_ROUTINE(0x0275C2, object_063FBA_walk_and_halt, "object_063FBA_walk_and_halt");
-M68K_ROUTINE(0x027690, object_063FBA_wait_script, "object_063FBA_wait_script");
+M68K_ROUTINE(0x0270BC, object_063FBA_walk_count);
+M68K_ROUTINE(0x0270DA, object_063FBA_start_script);
+M68K_ROUTINE(0x027232, object_063FBA_script_when_near);
+M68K_ROUTINE(0x02726C, object_063FBA_walk_script_enter);
+M68K_ROUTINE(0x0272DA, object_063FBA_walk_script);
+M68K_ROUTINE(0x0273D6, script_toward_player_thunk);
+M68K_ROUTINE(0x027410, script_at_random_thunk);
+M68K_ROUTINE(0x027486, object_063FBA_walk_and_vanish);
+M68K_ROUTINE(0x0274D2, object_063FBA_walk_script_jump);
+M68K_ROUTINE(0x027512, object_063FBA_walk_and_stop_near);
+M68K_ROUTINE(0x0275C2, object_063FBA_walk_and_halt);
+M68K_ROUTINE(0x027690, object_063FBA_wait_script);
 // clang-format on

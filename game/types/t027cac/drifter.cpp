@@ -61,9 +61,9 @@ void drifter_move_y(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02BF64, drifter_update, "drifter_update");
-M68K_ROUTINE(0x02BF82, drifter_animate, "drifter_animate");
-M68K_ROUTINE(0x02BFC4, drifter_move_y, "drifter_move_y");
+M68K_ROUTINE(0x02BF64, drifter_update);
+M68K_ROUTINE(0x02BF82, drifter_animate);
+M68K_ROUTINE(0x02BFC4, drifter_move_y);
 
 void drifter_update(M68kRegs& r) { // 0x02BF64
     uint32_t a0 = r.a[object_register];

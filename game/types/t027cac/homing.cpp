@@ -66,8 +66,8 @@ void free_when_beside_view(uint32_t a0, uint16_t limit) {
 
 } // namespace homing
 
-M68K_ROUTINE(0x027CAC, homing_enemy_027CAC_update, "homing_enemy_027CAC_update");
-M68K_ROUTINE(0x027CF4, homing::homing_idle, "homing_idle");
+M68K_ROUTINE(0x027CAC, homing_enemy_027CAC_update);
+M68K_ROUTINE(0x027CF4, homing::homing_idle);
 
 void homing_enemy_027CAC_update(M68kRegs& r) { // 0x027CAC
     uint32_t a0 = r.a[object_register];

@@ -207,10 +207,10 @@ void count_then_vanish(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x028E74, bounce_phase_a, "bounce_phase_a");
-M68K_ROUTINE(0x028FC6, bounce_phase_b, "bounce_phase_b");
-M68K_ROUTINE(0x029118, rise_into_catcher_a, "rise_into_catcher_a");
-M68K_ROUTINE(0x02915C, rise_into_catcher_b, "rise_into_catcher_b");
-M68K_ROUTINE(0x02922A, slide_to_stop, "slide_to_stop");
-M68K_ROUTINE(0x029278, wait_then_flag_and_advance, "wait_then_flag_and_advance");
-M68K_ROUTINE(0x029294, count_then_vanish, "count_then_vanish");
+M68K_ROUTINE(0x028E74, bounce_phase_a);
+M68K_ROUTINE(0x028FC6, bounce_phase_b);
+M68K_ROUTINE(0x029118, rise_into_catcher_a);
+M68K_ROUTINE(0x02915C, rise_into_catcher_b);
+M68K_ROUTINE(0x02922A, slide_to_stop);
+M68K_ROUTINE(0x029278, wait_then_flag_and_advance);
+M68K_ROUTINE(0x029294, count_then_vanish);

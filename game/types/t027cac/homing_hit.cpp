@@ -175,4 +175,4 @@ void homing_enemy_take_hit(M68kRegs& r) { // 0x028BAA
 
 } // namespace homing
 
-M68K_ROUTINE(0x028BAA, homing::homing_enemy_take_hit, "homing_enemy_take_hit");
+M68K_ROUTINE(0x028BAA, homing::homing_enemy_take_hit);

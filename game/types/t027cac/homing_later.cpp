@@ -159,10 +159,10 @@ constexpr LaterType type_0648FC = {0x06499A, 0, 0x0786CA, 0x064A2C, 160};
 
 } // namespace
 
-M68K_ROUTINE(0x063196, homing_enemy_063196_update, "homing_enemy_063196_update");
-M68K_ROUTINE(0x06360A, homing_enemy_06360A_update, "homing_enemy_06360A_update");
-M68K_ROUTINE(0x064544, homing_enemy_064544_update, "homing_enemy_064544_update");
-M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update, "homing_enemy_0648FC_update");
+M68K_ROUTINE(0x063196, homing_enemy_063196_update);
+M68K_ROUTINE(0x06360A, homing_enemy_06360A_update);
+M68K_ROUTINE(0x064544, homing_enemy_064544_update);
+M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update);
 
 void homing_enemy_063196_update(M68kRegs& r) { later_update(r, 0x063196, type_063196); }
 void homing_enemy_06360A_update(M68kRegs& r) { later_update(r, 0x06360A, type_06360A); }

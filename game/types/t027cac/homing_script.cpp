@@ -123,11 +123,10 @@ void pause_then_next_script_pair(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0288A2, homing::pick_script_branch_toward_player,
-             "pick_script_branch_toward_player");
-M68K_ROUTINE(0x0288DC, homing::pick_script_branch, "pick_script_branch");
-M68K_ROUTINE(0x02894A, walk_legs_then_vanish, "walk_legs_then_vanish");
-M68K_ROUTINE(0x028962, stand_then_walk_on_grid, "stand_then_walk_on_grid");
-M68K_ROUTINE(0x028996, walk_leg_then_jump_script, "walk_leg_then_jump_script");
-M68K_ROUTINE(0x028A9C, walk_leg_then_stop, "walk_leg_then_stop");
-M68K_ROUTINE(0x028B6E, pause_then_next_script_pair, "pause_then_next_script_pair");
+M68K_ROUTINE(0x0288A2, homing::pick_script_branch_toward_player);
+M68K_ROUTINE(0x0288DC, homing::pick_script_branch);
+M68K_ROUTINE(0x02894A, walk_legs_then_vanish);
+M68K_ROUTINE(0x028962, stand_then_walk_on_grid);
+M68K_ROUTINE(0x028996, walk_leg_then_jump_script);
+M68K_ROUTINE(0x028A9C, walk_leg_then_stop);
+M68K_ROUTINE(0x028B6E, pause_then_next_script_pair);

@@ -73,7 +73,7 @@ void fire_aim_burst(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x028300, fire_heading_shot, "fire_heading_shot");
-M68K_ROUTINE(0x0287A0, fire_heading_shot_next, "fire_heading_shot_next");
-M68K_ROUTINE(0x028ABA, fire_aim_shot, "fire_aim_shot");
-M68K_ROUTINE(0x028B14, fire_aim_burst, "fire_aim_burst");
+M68K_ROUTINE(0x028300, fire_heading_shot);
+M68K_ROUTINE(0x0287A0, fire_heading_shot_next);
+M68K_ROUTINE(0x028ABA, fire_aim_shot);
+M68K_ROUTINE(0x028B14, fire_aim_burst);

@@ -236,8 +236,8 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02805E, home_on_target, "home_on_target");
-M68K_ROUTINE(0x028148, walk_legs_then_aim_to_fire, "walk_legs_then_aim_to_fire");
-M68K_ROUTINE(0x02826A, turn_and_sight_player, "turn_and_sight_player");
-M68K_ROUTINE(0x028364, turn_and_fire, "turn_and_fire");
-M68K_ROUTINE(0x0289D2, walk_leg_then_aim_or_next_pair, "walk_leg_then_aim_or_next_pair");
+M68K_ROUTINE(0x02805E, home_on_target);
+M68K_ROUTINE(0x028148, walk_legs_then_aim_to_fire);
+M68K_ROUTINE(0x02826A, turn_and_sight_player);
+M68K_ROUTINE(0x028364, turn_and_fire);
+M68K_ROUTINE(0x0289D2, walk_leg_then_aim_or_next_pair);

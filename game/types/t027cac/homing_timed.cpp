@@ -238,22 +238,22 @@ void step_and_pause_legs(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x027E16, stop_on_contact_or_timer, "stop_on_contact_or_timer");
-M68K_ROUTINE(0x027E48, face_heading, "face_heading");
-M68K_ROUTINE(0x027E68, init_homing_type_a, "init_homing_type_a");
-M68K_ROUTINE(0x027E90, init_homing_type_b_0, "init_homing_type_b");
-M68K_ROUTINE(0x027EAC, init_homing_type_b_1, "init_homing_type_b");
-M68K_ROUTINE(0x027ECE, init_homing_type_b_2, "init_homing_type_b");
-M68K_ROUTINE(0x027EF0, init_homing_type_b_3, "init_homing_type_b");
-M68K_ROUTINE(0x027F12, init_homing_type_b_4, "init_homing_type_b");
-M68K_ROUTINE(0x027F34, init_homing_type_b_5, "init_homing_type_b");
-M68K_ROUTINE(0x027F56, show_fixed_sprite, "show_fixed_sprite");
-M68K_ROUTINE(0x028446, pause_16_frames, "pause_16_frames");
-M68K_ROUTINE(0x028460, pause_then_aim_move, "pause_then_aim_move");
-M68K_ROUTINE(0x028482, walk_countdown, "walk_countdown");
-M68K_ROUTINE(0x0284A0, start_script_step, "start_script_step");
-M68K_ROUTINE(0x0285EA, watch_state, "watch_state");
-M68K_ROUTINE(0x028634, follow_script_legs, "follow_script_legs");
-M68K_ROUTINE(0x028678, follow_script_and_branch, "follow_script_and_branch");
-M68K_ROUTINE(0x028746, step_and_pause_legs, "step_and_pause_legs");
-M68K_ROUTINE(0x0287F0, pause_then_move, "pause_then_move");
+M68K_ROUTINE(0x027E16, stop_on_contact_or_timer);
+M68K_ROUTINE(0x027E48, face_heading);
+M68K_ROUTINE(0x027E68, init_homing_type_a);
+M68K_ROUTINE(0x027E90, init_homing_type_b_0);
+M68K_ROUTINE(0x027EAC, init_homing_type_b_1);
+M68K_ROUTINE(0x027ECE, init_homing_type_b_2);
+M68K_ROUTINE(0x027EF0, init_homing_type_b_3);
+M68K_ROUTINE(0x027F12, init_homing_type_b_4);
+M68K_ROUTINE(0x027F34, init_homing_type_b_5);
+M68K_ROUTINE(0x027F56, show_fixed_sprite);
+M68K_ROUTINE(0x028446, pause_16_frames);
+M68K_ROUTINE(0x028460, pause_then_aim_move);
+M68K_ROUTINE(0x028482, walk_countdown);
+M68K_ROUTINE(0x0284A0, start_script_step);
+M68K_ROUTINE(0x0285EA, watch_state);
+M68K_ROUTINE(0x028634, follow_script_legs);
+M68K_ROUTINE(0x028678, follow_script_and_branch);
+M68K_ROUTINE(0x028746, step_and_pause_legs);
+M68K_ROUTINE(0x0287F0, pause_then_move);

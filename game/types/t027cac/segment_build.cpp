@@ -149,6 +149,6 @@ void build_alternating_chain_b(M68kRegs& r) { build_alternating_chain(r, 0x64); 
 
 } // namespace
 
-M68K_ROUTINE(0x0298C8, build_alternating_chain_a, "build_alternating_chain_a");
-M68K_ROUTINE(0x029B1A, build_alternating_chain_b, "build_alternating_chain_b");
-M68K_ROUTINE(0x029F0A, build_segment_chain, "build_segment_chain");
+M68K_ROUTINE(0x0298C8, build_alternating_chain_a);
+M68K_ROUTINE(0x029B1A, build_alternating_chain_b);
+M68K_ROUTINE(0x029F0A, build_segment_chain);

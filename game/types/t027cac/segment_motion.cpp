@@ -385,14 +385,14 @@ void index_and_follow_behind(M68kRegs& r) {
 
 } // namespace segment
 
-M68K_ROUTINE(0x02A4F4, segment::head_lead_motion, "head_lead_motion");
-M68K_ROUTINE(0x02A5CE, segment::head_aim_step, "head_aim_step");
-M68K_ROUTINE(0x02A64C, segment::head_pause_step, "head_pause_step");
-M68K_ROUTINE(0x02A68C, segment::head_aim_countdown_step, "head_aim_countdown_step");
-M68K_ROUTINE(0x02A704, segment::tail_lead_motion, "tail_lead_motion");
-M68K_ROUTINE(0x02A7C2, segment::tail_aim_step, "tail_aim_step");
-M68K_ROUTINE(0x02A852, segment::tail_wait_step, "tail_wait_step");
-M68K_ROUTINE(0x02A8B4, segment::tail_fire_step, "tail_fire_step");
-M68K_ROUTINE(0x02A9A8, segment::tail_recover_step, "tail_recover_step");
-M68K_ROUTINE(0x02AAC4, segment::follow_segment_ahead, "follow_segment_ahead");
-M68K_ROUTINE(0x02AB86, segment::follow_segment_behind, "follow_segment_behind");
+M68K_ROUTINE(0x02A4F4, segment::head_lead_motion);
+M68K_ROUTINE(0x02A5CE, segment::head_aim_step);
+M68K_ROUTINE(0x02A64C, segment::head_pause_step);
+M68K_ROUTINE(0x02A68C, segment::head_aim_countdown_step);
+M68K_ROUTINE(0x02A704, segment::tail_lead_motion);
+M68K_ROUTINE(0x02A7C2, segment::tail_aim_step);
+M68K_ROUTINE(0x02A852, segment::tail_wait_step);
+M68K_ROUTINE(0x02A8B4, segment::tail_fire_step);
+M68K_ROUTINE(0x02A9A8, segment::tail_recover_step);
+M68K_ROUTINE(0x02AAC4, segment::follow_segment_ahead);
+M68K_ROUTINE(0x02AB86, segment::follow_segment_behind);

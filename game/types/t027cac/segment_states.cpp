@@ -214,18 +214,17 @@ void animate_segment_by_heading(M68kRegs& r) { // 0x02A42A
 
 } // namespace segment
 
-M68K_ROUTINE(0x029A30, segment::segment_head_path_a_state, "segment_head_path_a_state");
-M68K_ROUTINE(0x029C82, segment::segment_head_path_b_state, "segment_head_path_b_state");
-M68K_ROUTINE(0x029E68, segment::segment_head_entry_state, "segment_head_entry_state");
-M68K_ROUTINE(0x02A24C, segment::segment_head_mode_state, "segment_head_mode_state");
-M68K_ROUTINE(0x02A2E0, segment::segment_body_mode_state, "segment_body_mode_state");
-M68K_ROUTINE(0x02A34A, segment::segment_tail_mode_state, "segment_tail_mode_state");
-M68K_ROUTINE(0x02A42A, segment::animate_segment_by_heading, "animate_segment_by_heading");
-M68K_ROUTINE(0x02A44C, segment::animate_segment_by_back_heading,
-             "animate_segment_by_back_heading");
-M68K_ROUTINE(0x02AA82, segment::fire_if_selected_a, "fire_if_selected_a");
-M68K_ROUTINE(0x02AABE, segment::show_and_follow_ahead, "show_and_follow_ahead");
-M68K_ROUTINE(0x02AB36, segment::fire_if_selected_b, "fire_if_selected_b");
-M68K_ROUTINE(0x02AB72, segment::show_and_follow_behind, "show_and_follow_behind");
-M68K_ROUTINE(0x02ABF8, segment::break_segment_chain, "break_segment_chain");
-M68K_ROUTINE(0x02AE56, segment::segment_hidden_wait_state, "segment_hidden_wait_state");
+M68K_ROUTINE(0x029A30, segment::segment_head_path_a_state);
+M68K_ROUTINE(0x029C82, segment::segment_head_path_b_state);
+M68K_ROUTINE(0x029E68, segment::segment_head_entry_state);
+M68K_ROUTINE(0x02A24C, segment::segment_head_mode_state);
+M68K_ROUTINE(0x02A2E0, segment::segment_body_mode_state);
+M68K_ROUTINE(0x02A34A, segment::segment_tail_mode_state);
+M68K_ROUTINE(0x02A42A, segment::animate_segment_by_heading);
+M68K_ROUTINE(0x02A44C, segment::animate_segment_by_back_heading);
+M68K_ROUTINE(0x02AA82, segment::fire_if_selected_a);
+M68K_ROUTINE(0x02AABE, segment::show_and_follow_ahead);
+M68K_ROUTINE(0x02AB36, segment::fire_if_selected_b);
+M68K_ROUTINE(0x02AB72, segment::show_and_follow_behind);
+M68K_ROUTINE(0x02ABF8, segment::break_segment_chain);
+M68K_ROUTINE(0x02AE56, segment::segment_hidden_wait_state);

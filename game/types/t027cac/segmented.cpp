@@ -124,14 +124,14 @@ void count_down_then_free(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0297AA, segmented_enemy_update, "segmented_enemy_update");
-M68K_ROUTINE(0x0297C4, segment_no_routine, "segment_no_routine");
-M68K_ROUTINE(0x02AC04, launch_on_heading, "launch_on_heading");
-M68K_ROUTINE(0x02AC44, unlink_and_launch, "unlink_and_launch");
-M68K_ROUTINE(0x02ACA0, fly_off_animated_a, "fly_off_animated_a");
-M68K_ROUTINE(0x02AD38, fly_off_animated_b, "fly_off_animated_b");
-M68K_ROUTINE(0x02ADD6, fly_off_plain, "fly_off_plain");
-M68K_ROUTINE(0x02AE4A, count_down_then_free, "count_down_then_free");
+M68K_ROUTINE(0x0297AA, segmented_enemy_update);
+M68K_ROUTINE(0x0297C4, segment_no_routine);
+M68K_ROUTINE(0x02AC04, launch_on_heading);
+M68K_ROUTINE(0x02AC44, unlink_and_launch);
+M68K_ROUTINE(0x02ACA0, fly_off_animated_a);
+M68K_ROUTINE(0x02AD38, fly_off_animated_b);
+M68K_ROUTINE(0x02ADD6, fly_off_plain);
+M68K_ROUTINE(0x02AE4A, count_down_then_free);
 
 void segmented_enemy_update(M68kRegs& r) { // 0x0297AA
     uint32_t a0 = r.a[object_register];

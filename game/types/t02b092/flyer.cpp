@@ -29,8 +29,8 @@ void flyer_idle(M68kRegs&) { cycle_charge_return(); }
 
 } // namespace
 
-M68K_ROUTINE(0x02B092, homing_flyer_update, "homing_flyer_update");
-M68K_ROUTINE(0x02B0CA, flyer_idle, "flyer_idle");
+M68K_ROUTINE(0x02B092, homing_flyer_update);
+M68K_ROUTINE(0x02B0CA, flyer_idle);
 
 void homing_flyer_update(M68kRegs& r) { // 0x02B092
     uint32_t a0 = r.a[object_register];

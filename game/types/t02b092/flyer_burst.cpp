@@ -159,31 +159,31 @@ template <uint8_t D> void flyer_launch_course(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02BA20, flyer_burst, "flyer_burst");
+M68K_ROUTINE(0x02BA20, flyer_burst);
 
 // clang-format off
-M68K_ROUTINE(0x02BB14, flyer_launch_delayed<0x00>, "flyer_launch_delayed_00");
-M68K_ROUTINE(0x02BB34, flyer_launch_straight_dir<0x00>, "flyer_launch_straight_00");
-M68K_ROUTINE(0x02BB4C, flyer_launch_course<0x00>, "flyer_launch_course_00");
-M68K_ROUTINE(0x02BB64, flyer_launch_delayed<0x20>, "flyer_launch_delayed_20");
-M68K_ROUTINE(0x02BB84, flyer_launch_straight_dir<0x20>, "flyer_launch_straight_20");
-M68K_ROUTINE(0x02BB9C, flyer_launch_course<0x20>, "flyer_launch_course_20");
-M68K_ROUTINE(0x02BBB4, flyer_launch_delayed<0x40>, "flyer_launch_delayed_40");
-M68K_ROUTINE(0x02BBD4, flyer_launch_straight_dir<0x40>, "flyer_launch_straight_40");
-M68K_ROUTINE(0x02BBEC, flyer_launch_course<0x40>, "flyer_launch_course_40");
-M68K_ROUTINE(0x02BC04, flyer_launch_delayed<0x60>, "flyer_launch_delayed_60");
-M68K_ROUTINE(0x02BC24, flyer_launch_straight_dir<0x60>, "flyer_launch_straight_60");
-M68K_ROUTINE(0x02BC3C, flyer_launch_course<0x60>, "flyer_launch_course_60");
-M68K_ROUTINE(0x02BC54, flyer_launch_delayed<0x80>, "flyer_launch_delayed_80");
-M68K_ROUTINE(0x02BC74, flyer_launch_straight_dir<0x80>, "flyer_launch_straight_80");
-M68K_ROUTINE(0x02BC8C, flyer_launch_course<0x80>, "flyer_launch_course_80");
-M68K_ROUTINE(0x02BCA4, flyer_launch_delayed<0xA0>, "flyer_launch_delayed_A0");
-M68K_ROUTINE(0x02BCC4, flyer_launch_straight_dir<0xA0>, "flyer_launch_straight_A0");
-M68K_ROUTINE(0x02BCDC, flyer_launch_course<0xA0>, "flyer_launch_course_A0");
-M68K_ROUTINE(0x02BCF4, flyer_launch_delayed<0xC0>, "flyer_launch_delayed_C0");
-M68K_ROUTINE(0x02BD14, flyer_launch_straight_dir<0xC0>, "flyer_launch_straight_C0");
-M68K_ROUTINE(0x02BD2C, flyer_launch_course<0xC0>, "flyer_launch_course_C0");
-M68K_ROUTINE(0x02BD44, flyer_launch_delayed<0xE0>, "flyer_launch_delayed_E0");
-M68K_ROUTINE(0x02BD64, flyer_launch_straight_dir<0xE0>, "flyer_launch_straight_E0");
-M68K_ROUTINE(0x02BD7C, flyer_launch_course<0xE0>, "flyer_launch_course_E0");
+M68K_ROUTINE(0x02BB14, flyer_launch_delayed<0x00>);
+M68K_ROUTINE(0x02BB34, flyer_launch_straight_dir<0x00>);
+M68K_ROUTINE(0x02BB4C, flyer_launch_course<0x00>);
+M68K_ROUTINE(0x02BB64, flyer_launch_delayed<0x20>);
+M68K_ROUTINE(0x02BB84, flyer_launch_straight_dir<0x20>);
+M68K_ROUTINE(0x02BB9C, flyer_launch_course<0x20>);
+M68K_ROUTINE(0x02BBB4, flyer_launch_delayed<0x40>);
+M68K_ROUTINE(0x02BBD4, flyer_launch_straight_dir<0x40>);
+M68K_ROUTINE(0x02BBEC, flyer_launch_course<0x40>);
+M68K_ROUTINE(0x02BC04, flyer_launch_delayed<0x60>);
+M68K_ROUTINE(0x02BC24, flyer_launch_straight_dir<0x60>);
+M68K_ROUTINE(0x02BC3C, flyer_launch_course<0x60>);
+M68K_ROUTINE(0x02BC54, flyer_launch_delayed<0x80>);
+M68K_ROUTINE(0x02BC74, flyer_launch_straight_dir<0x80>);
+M68K_ROUTINE(0x02BC8C, flyer_launch_course<0x80>);
+M68K_ROUTINE(0x02BCA4, flyer_launch_delayed<0xA0>);
+M68K_ROUTINE(0x02BCC4, flyer_launch_straight_dir<0xA0>);
+M68K_ROUTINE(0x02BCDC, flyer_launch_course<0xA0>);
+M68K_ROUTINE(0x02BCF4, flyer_launch_delayed<0xC0>);
+M68K_ROUTINE(0x02BD14, flyer_launch_straight_dir<0xC0>);
+M68K_ROUTINE(0x02BD2C, flyer_launch_course<0xC0>);
+M68K_ROUTINE(0x02BD44, flyer_launch_delayed<0xE0>);
+M68K_ROUTINE(0x02BD64, flyer_launch_straight_dir<0xE0>);
+M68K_ROUTINE(0x02BD7C, flyer_launch_course<0xE0>);
 // clang-format on

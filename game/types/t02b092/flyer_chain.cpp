@@ -142,7 +142,7 @@ void flyer_chain_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02B35A, flyer_chain_entry, "flyer_chain_entry");
-M68K_ROUTINE(0x02B36C, flyer_chain_launch, "flyer_chain_launch");
-M68K_ROUTINE(0x02B444, flyer_chain_bounce, "flyer_chain_bounce");
-M68K_ROUTINE(0x02B50E, flyer_chain_end, "flyer_chain_end");
+M68K_ROUTINE(0x02B35A, flyer_chain_entry);
+M68K_ROUTINE(0x02B36C, flyer_chain_launch);
+M68K_ROUTINE(0x02B444, flyer_chain_bounce);
+M68K_ROUTINE(0x02B50E, flyer_chain_end);

@@ -234,12 +234,12 @@ void flyer_homing_3_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02B1BC, flyer_homing_setup_1, "flyer_homing_setup_1");
-M68K_ROUTINE(0x02B208, flyer_homing_1, "flyer_homing_1");
-M68K_ROUTINE(0x02B2A4, flyer_end_animation, "flyer_end_animation");
-M68K_ROUTINE(0x02B594, flyer_homing_setup_2, "flyer_homing_setup_2");
-M68K_ROUTINE(0x02B5CE, flyer_homing_2, "flyer_homing_2");
-M68K_ROUTINE(0x02B656, flyer_heading_end, "flyer_heading_end");
-M68K_ROUTINE(0x02B96E, flyer_homing_setup_3, "flyer_homing_setup_3");
-M68K_ROUTINE(0x02B9A0, flyer_homing_3, "flyer_homing_3");
-M68K_ROUTINE(0x02BA14, flyer_homing_3_end, "flyer_homing_3_end");
+M68K_ROUTINE(0x02B1BC, flyer_homing_setup_1);
+M68K_ROUTINE(0x02B208, flyer_homing_1);
+M68K_ROUTINE(0x02B2A4, flyer_end_animation);
+M68K_ROUTINE(0x02B594, flyer_homing_setup_2);
+M68K_ROUTINE(0x02B5CE, flyer_homing_2);
+M68K_ROUTINE(0x02B656, flyer_heading_end);
+M68K_ROUTINE(0x02B96E, flyer_homing_setup_3);
+M68K_ROUTINE(0x02B9A0, flyer_homing_3);
+M68K_ROUTINE(0x02BA14, flyer_homing_3_end);

@@ -181,18 +181,18 @@ void flyer_last_sprite(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02B744, flyer_straight_probe_launch, "flyer_straight_probe_launch");
-M68K_ROUTINE(0x02B77A, flyer_shot_launch, "flyer_shot_launch");
-M68K_ROUTINE(0x02B79A, flyer_shot_flight, "flyer_shot_flight");
-M68K_ROUTINE(0x02B830, flyer_shot_fade, "flyer_shot_fade");
-M68K_ROUTINE(0x02B860, (flyer_fragment_setup<0x40, 0x0B69>), "flyer_fragment_setup_40");
-M68K_ROUTINE(0x02B870, (flyer_fragment_setup<0x60, 0x0B6A>), "flyer_fragment_setup_60");
-M68K_ROUTINE(0x02B880, (flyer_fragment_setup<0x80, 0x0B6B>), "flyer_fragment_setup_80");
-M68K_ROUTINE(0x02B890, (flyer_fragment_setup<0xA0, 0x0B6A>), "flyer_fragment_setup_A0");
-M68K_ROUTINE(0x02B8A0, (flyer_fragment_setup<0xC0, 0x0B69>), "flyer_fragment_setup_C0");
-M68K_ROUTINE(0x02B8DE, flyer_fragment_flight, "flyer_fragment_flight");
-M68K_ROUTINE(0x02B962, flyer_fragment_end, "flyer_fragment_end");
-M68K_ROUTINE(0x02BECE, flyer_end_timer, "flyer_end_timer");
-M68K_ROUTINE(0x02BEE8, flyer_blink_end, "flyer_blink_end");
-M68K_ROUTINE(0x02BEF4, flyer_stopper, "flyer_stopper");
-M68K_ROUTINE(0x02BF50, flyer_last_sprite, "flyer_last_sprite");
+M68K_ROUTINE(0x02B744, flyer_straight_probe_launch);
+M68K_ROUTINE(0x02B77A, flyer_shot_launch);
+M68K_ROUTINE(0x02B79A, flyer_shot_flight);
+M68K_ROUTINE(0x02B830, flyer_shot_fade);
+M68K_ROUTINE(0x02B860, (flyer_fragment_setup<0x40, 0x0B69>));
+M68K_ROUTINE(0x02B870, (flyer_fragment_setup<0x60, 0x0B6A>));
+M68K_ROUTINE(0x02B880, (flyer_fragment_setup<0x80, 0x0B6B>));
+M68K_ROUTINE(0x02B890, (flyer_fragment_setup<0xA0, 0x0B6A>));
+M68K_ROUTINE(0x02B8A0, (flyer_fragment_setup<0xC0, 0x0B69>));
+M68K_ROUTINE(0x02B8DE, flyer_fragment_flight);
+M68K_ROUTINE(0x02B962, flyer_fragment_end);
+M68K_ROUTINE(0x02BECE, flyer_end_timer);
+M68K_ROUTINE(0x02BEE8, flyer_blink_end);
+M68K_ROUTINE(0x02BEF4, flyer_stopper);
+M68K_ROUTINE(0x02BF50, flyer_last_sprite);

@@ -123,33 +123,33 @@ template <uint16_t State, uint16_t Group> void generator_flash_setup(M68kRegs& r
 
 } // namespace
 
-M68K_ROUTINE(0x02BFD8, enemy_generator_update, "enemy_generator_update");
-M68K_ROUTINE(0x02BFE8, generator_idle, "generator_idle");
-M68K_ROUTINE(0x02C3F8, generator_idle, "generator_idle");
-M68K_ROUTINE(0x02C14E, (generator_palette_then_free<0x02C15C, true>), "generator_palette_then_free_02C14E");
-M68K_ROUTINE(0x02C162, (generator_palette_then_free<0x02C170, true>), "generator_palette_then_free_02C162");
-M68K_ROUTINE(0x02C176, (generator_palette_then_free<0x02C184, true>), "generator_palette_then_free_02C176");
-M68K_ROUTINE(0x02C4DE, (generator_palette_then_free<0x02C4EC, false>), "generator_palette_then_free_02C4DE");
-M68K_ROUTINE(0x02C18A, generator_keep_on_view, "generator_keep_on_view");
-M68K_ROUTINE(0x02C4CA, generator_reset_hidden, "generator_reset_hidden");
-M68K_ROUTINE(0x02C4D4, generator_reset_shown, "generator_reset_shown");
-M68K_ROUTINE(0x02C506, generator_tile_block<4>, "generator_tile_block_02C506");
-M68K_ROUTINE(0x02C516, generator_tile_block<8>, "generator_tile_block_02C516");
-M68K_ROUTINE(0x02C526, generator_tile_block<16>, "generator_tile_block_02C526");
-M68K_ROUTINE(0x02C536, generator_tile_block<12>, "generator_tile_block_02C536");
-M68K_ROUTINE(0x02C546, generator_count_to_64, "generator_count_to_64");
-M68K_ROUTINE(0x02C558, generator_gauge_a, "generator_gauge_a");
-M68K_ROUTINE(0x02C5EE, generator_gauge_b, "generator_gauge_b");
-M68K_ROUTINE(0x02D47E, (generator_flash_setup<0x2C, 0x34>), "generator_flash_setup_02D47E");
-M68K_ROUTINE(0x02D492, (generator_flash_setup<0x2C, 0x3A>), "generator_flash_setup_02D492");
-M68K_ROUTINE(0x02D4A6, (generator_flash_setup<0x2C, 0x51>), "generator_flash_setup_02D4A6");
-M68K_ROUTINE(0x02D4BA, (generator_flash_setup<0x2C, 0x61>), "generator_flash_setup_02D4BA");
-M68K_ROUTINE(0x02D4CE, (generator_flash_setup<0x30, 0xA0>), "generator_flash_setup_02D4CE");
-M68K_ROUTINE(0x02D4E2, (generator_flash_setup<0x30, 0xA5>), "generator_flash_setup_02D4E2");
-M68K_ROUTINE(0x02D4F6, (generator_flash_setup<0x30, 0xE5>), "generator_flash_setup_02D4F6");
-M68K_ROUTINE(0x02D50A, (generator_flash_setup<0x30, 0xEA>), "generator_flash_setup_02D50A");
-M68K_ROUTINE(0x02D51E, (generator_flash_setup<0x30, 0x120>), "generator_flash_setup_02D51E");
-M68K_ROUTINE(0x02D532, (generator_flash_setup<0x30, 0x125>), "generator_flash_setup_02D532");
+M68K_ROUTINE(0x02BFD8, enemy_generator_update);
+M68K_ROUTINE(0x02BFE8, generator_idle);
+M68K_ROUTINE(0x02C3F8, generator_idle);
+M68K_ROUTINE(0x02C14E, (generator_palette_then_free<0x02C15C, true>));
+M68K_ROUTINE(0x02C162, (generator_palette_then_free<0x02C170, true>));
+M68K_ROUTINE(0x02C176, (generator_palette_then_free<0x02C184, true>));
+M68K_ROUTINE(0x02C4DE, (generator_palette_then_free<0x02C4EC, false>));
+M68K_ROUTINE(0x02C18A, generator_keep_on_view);
+M68K_ROUTINE(0x02C4CA, generator_reset_hidden);
+M68K_ROUTINE(0x02C4D4, generator_reset_shown);
+M68K_ROUTINE(0x02C506, generator_tile_block<4>);
+M68K_ROUTINE(0x02C516, generator_tile_block<8>);
+M68K_ROUTINE(0x02C526, generator_tile_block<16>);
+M68K_ROUTINE(0x02C536, generator_tile_block<12>);
+M68K_ROUTINE(0x02C546, generator_count_to_64);
+M68K_ROUTINE(0x02C558, generator_gauge_a);
+M68K_ROUTINE(0x02C5EE, generator_gauge_b);
+M68K_ROUTINE(0x02D47E, (generator_flash_setup<0x2C, 0x34>));
+M68K_ROUTINE(0x02D492, (generator_flash_setup<0x2C, 0x3A>));
+M68K_ROUTINE(0x02D4A6, (generator_flash_setup<0x2C, 0x51>));
+M68K_ROUTINE(0x02D4BA, (generator_flash_setup<0x2C, 0x61>));
+M68K_ROUTINE(0x02D4CE, (generator_flash_setup<0x30, 0xA0>));
+M68K_ROUTINE(0x02D4E2, (generator_flash_setup<0x30, 0xA5>));
+M68K_ROUTINE(0x02D4F6, (generator_flash_setup<0x30, 0xE5>));
+M68K_ROUTINE(0x02D50A, (generator_flash_setup<0x30, 0xEA>));
+M68K_ROUTINE(0x02D51E, (generator_flash_setup<0x30, 0x120>));
+M68K_ROUTINE(0x02D532, (generator_flash_setup<0x30, 0x125>));
 
 // 0x02BFD8: jmp to the state's routine, whose return ends the handler.
 void enemy_generator_update(M68kRegs& r) {

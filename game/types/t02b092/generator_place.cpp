@@ -111,4 +111,4 @@ void generator_place_spawn(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02C194, generator_place_spawn, "generator_place_spawn");
+M68K_ROUTINE(0x02C194, generator_place_spawn);

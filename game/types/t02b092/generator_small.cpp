@@ -194,10 +194,10 @@ void generator_link_countdown_step(M68kRegs& r) {
 
 } // namespace gen
 
-M68K_ROUTINE(0x02C8F8, (generator_pair_wait<0x98, true, 0x9C>), "generator_pair_wait_02C8F8");
-M68K_ROUTINE(0x02CA54, (generator_pair_wait<0xA8, false, 0xAC>), "generator_pair_wait_02CA54");
-M68K_ROUTINE(0x02CBD4, (generator_pair_wait<0xB8, true, 0xBC>), "generator_pair_wait_02CBD4");
-M68K_ROUTINE(0x02C3FA, generator_child_twinkle, "generator_child_twinkle");
-M68K_ROUTINE(0x02C3D6, generator_child_orbit_setup, "generator_child_orbit_setup");
-M68K_ROUTINE(0x02C378, generator_child_orbit, "generator_child_orbit");
-M68K_ROUTINE(0x02D928, generator_child_follow_hits, "generator_child_follow_hits");
+M68K_ROUTINE(0x02C8F8, (generator_pair_wait<0x98, true, 0x9C>));
+M68K_ROUTINE(0x02CA54, (generator_pair_wait<0xA8, false, 0xAC>));
+M68K_ROUTINE(0x02CBD4, (generator_pair_wait<0xB8, true, 0xBC>));
+M68K_ROUTINE(0x02C3FA, generator_child_twinkle);
+M68K_ROUTINE(0x02C3D6, generator_child_orbit_setup);
+M68K_ROUTINE(0x02C378, generator_child_orbit);
+M68K_ROUTINE(0x02D928, generator_child_follow_hits);

@@ -265,18 +265,16 @@ void group_spawn_counting_after(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x02C6BC, generator_replace_with_child, "generator_replace_with_child");
-M68K_ROUTINE(0x02C8B4, (generator_spawn_pair<0x94, 4>), "generator_spawn_pair_02C8B4");
-M68K_ROUTINE(0x02CA10, (generator_spawn_pair<0xA4, 8>), "generator_spawn_pair_02CA10");
-M68K_ROUTINE(0x02CB90, (generator_spawn_pair<0xB4, 12>), "generator_spawn_pair_02CB90");
-M68K_ROUTINE(0x02D546, generator_group_spawn_02D546, "generator_group_spawn_02D546");
-M68K_ROUTINE(0x02D5B6, generator_group_spawn_02D5B6, "generator_group_spawn_02D5B6");
-M68K_ROUTINE(0x02D626, generator_group_spawn_02D626, "generator_group_spawn_02D626");
-M68K_ROUTINE(0x02D6A0, generator_group_spawn_02D6A0, "generator_group_spawn_02D6A0");
-M68K_ROUTINE(0x02D71A, generator_group_spawn_02D71A, "generator_group_spawn_02D71A");
-M68K_ROUTINE(0x02D7C8, generator_group_spawn_02D7C8, "generator_group_spawn_02D7C8");
-M68K_ROUTINE(0x02D878, generator_group_spawn_02D878, "generator_group_spawn_02D878");
-M68K_ROUTINE(0x02D968, (group_spawn_counting_after<0x2930, 0x2880, 0x1C, 0x28B0>),
-             "generator_group_spawn_02D968");
-M68K_ROUTINE(0x02D9D2, (group_spawn_counting_after<0x2940, 0x2890, 0x20, 0x28C0>),
-             "generator_group_spawn_02D9D2");
+M68K_ROUTINE(0x02C6BC, generator_replace_with_child);
+M68K_ROUTINE(0x02C8B4, (generator_spawn_pair<0x94, 4>));
+M68K_ROUTINE(0x02CA10, (generator_spawn_pair<0xA4, 8>));
+M68K_ROUTINE(0x02CB90, (generator_spawn_pair<0xB4, 12>));
+M68K_ROUTINE(0x02D546, generator_group_spawn_02D546);
+M68K_ROUTINE(0x02D5B6, generator_group_spawn_02D5B6);
+M68K_ROUTINE(0x02D626, generator_group_spawn_02D626);
+M68K_ROUTINE(0x02D6A0, generator_group_spawn_02D6A0);
+M68K_ROUTINE(0x02D71A, generator_group_spawn_02D71A);
+M68K_ROUTINE(0x02D7C8, generator_group_spawn_02D7C8);
+M68K_ROUTINE(0x02D878, generator_group_spawn_02D878);
+M68K_ROUTINE(0x02D968, (group_spawn_counting_after<0x2930, 0x2880, 0x1C, 0x28B0>));
+M68K_ROUTINE(0x02D9D2, (group_spawn_counting_after<0x2940, 0x2890, 0x20, 0x28C0>));

@@ -241,4 +241,4 @@ void object_02E7C0_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x02E7C0, object_02E7C0_update, "object_02E7C0_update");
+M68K_ROUTINE(0x02E7C0, object_02E7C0_update);

@@ -64,4 +64,4 @@ void scripted_mover_02E300_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x02E300, scripted_mover_02E300_update, "scripted_mover_02E300_update");
+M68K_ROUTINE(0x02E300, scripted_mover_02E300_update);

@@ -204,4 +204,4 @@ void scripted_mover_02DF28_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x02DF28, scripted_mover_02DF28_update, "scripted_mover_02DF28_update");
+M68K_ROUTINE(0x02DF28, scripted_mover_02DF28_update);

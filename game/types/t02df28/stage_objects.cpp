@@ -247,10 +247,10 @@ void object_02ECD4_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x02E6BC, video_mode_object_update, "video_mode_object_update");
-M68K_ROUTINE(0x02EB1A, object_02EB1A_update, "object_02EB1A_update");
-M68K_ROUTINE(0x02ECD4, object_02ECD4_update, "object_02ECD4_update");
-M68K_ROUTINE(0x02ECE8, preset_rest, "object_02ECD4_rest");
-M68K_ROUTINE(0x02ED1A, preset_place, "object_02ECD4_place");
-M68K_ROUTINE(0x02ED68, (preset_animate<0x02ED8C, 0x2D2>), "object_02ECD4_animate_a");
-M68K_ROUTINE(0x02ED94, (preset_animate<0x02EDB8, 0x2B4>), "object_02ECD4_animate_b");
+M68K_ROUTINE(0x02E6BC, video_mode_object_update);
+M68K_ROUTINE(0x02EB1A, object_02EB1A_update);
+M68K_ROUTINE(0x02ECD4, object_02ECD4_update);
+M68K_ROUTINE(0x02ECE8, preset_rest);
+M68K_ROUTINE(0x02ED1A, preset_place);
+M68K_ROUTINE(0x02ED68, (preset_animate<0x02ED8C, 0x2D2>));
+M68K_ROUTINE(0x02ED94, (preset_animate<0x02EDB8, 0x2B4>));

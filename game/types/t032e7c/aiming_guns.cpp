@@ -166,13 +166,13 @@ void run_gun(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 void layer_boss_companion_03493A_update(M68kRegs& r) { run_gun(r, table_03493A, set_03493A); }
 void layer_boss_companion_034A74_update(M68kRegs& r) { run_gun(r, table_034A74, set_034A74); }
 
-M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update, "layer_boss_companion_03493A_update");
-M68K_ROUTINE(0x034A74, layer_boss_companion_034A74_update, "layer_boss_companion_034A74_update");
-M68K_ROUTINE(0x034950, layer_boss_aimgun_idle, "layer_boss_aimgun_idle");
-M68K_ROUTINE(0x034952, layer_boss_aimgun_aim, "layer_boss_aimgun_aim");
-M68K_ROUTINE(0x034A2C, layer_boss_aimgun_turn, "layer_boss_aimgun_turn");
-M68K_ROUTINE(0x03498A, layer_boss_aimgun_fire_03493A, "layer_boss_aimgun_fire_03493A");
-M68K_ROUTINE(0x034A8A, layer_boss_aimgun_fire_034A74, "layer_boss_aimgun_fire_034A74");
-M68K_ROUTINE(0x034A0C, layer_boss_aimgun_wait, "layer_boss_aimgun_wait");
-M68K_ROUTINE(0x034A1A, layer_boss_aimgun_park, "layer_boss_aimgun_park");
-M68K_ROUTINE(0x034A50, layer_boss_aimgun_break, "layer_boss_aimgun_break");
+M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update);
+M68K_ROUTINE(0x034A74, layer_boss_companion_034A74_update);
+M68K_ROUTINE(0x034950, layer_boss_aimgun_idle);
+M68K_ROUTINE(0x034952, layer_boss_aimgun_aim);
+M68K_ROUTINE(0x034A2C, layer_boss_aimgun_turn);
+M68K_ROUTINE(0x03498A, layer_boss_aimgun_fire_03493A);
+M68K_ROUTINE(0x034A8A, layer_boss_aimgun_fire_034A74);
+M68K_ROUTINE(0x034A0C, layer_boss_aimgun_wait);
+M68K_ROUTINE(0x034A1A, layer_boss_aimgun_park);
+M68K_ROUTINE(0x034A50, layer_boss_aimgun_break);

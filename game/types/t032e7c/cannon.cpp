@@ -243,18 +243,16 @@ void layer_boss_companion_0343C6_update(M68kRegs& r) { // 0x0343C6
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0343C6, layer_boss_companion_0343C6_update, "layer_boss_companion_0343C6_update");
-M68K_ROUTINE(0x0343D8, layer_boss_cannon_to_4, "layer_boss_companion_0343C6_to_4");
-M68K_ROUTINE(0x0343E0, layer_boss_cannon_to_8, "layer_boss_companion_0343C6_to_8");
-M68K_ROUTINE(0x0343E8, layer_boss_cannon_wait_start, "layer_boss_companion_0343C6_wait_start");
-M68K_ROUTINE(0x0343EA, layer_boss_companion_0343C6_watch, "layer_boss_companion_0343C6_watch");
-M68K_ROUTINE(0x03443C, layer_boss_companion_0343C6_recoil, "layer_boss_companion_0343C6_recoil");
-M68K_ROUTINE(0x03446C, layer_boss_companion_0343C6_return, "layer_boss_companion_0343C6_return");
-M68K_ROUTINE(0x0344A6, layer_boss_companion_0343C6_fire_now, "layer_boss_companion_0343C6_fire_now");
-M68K_ROUTINE(0x034508, layer_boss_companion_0343C6_charge_and_fire,
-             "layer_boss_companion_0343C6_charge_and_fire");
-M68K_ROUTINE(0x034574, layer_boss_companion_0343C6_break_1, "layer_boss_companion_0343C6_break_1");
-M68K_ROUTINE(0x0345B0, layer_boss_companion_0343C6_break_2, "layer_boss_companion_0343C6_break_2");
-M68K_ROUTINE(0x0345F4, layer_boss_companion_0343C6_break_3, "layer_boss_companion_0343C6_break_3");
-M68K_ROUTINE(0x034624, layer_boss_companion_0343C6_follow_boss,
-             "layer_boss_companion_0343C6_follow_boss");
+M68K_ROUTINE(0x0343C6, layer_boss_companion_0343C6_update);
+M68K_ROUTINE(0x0343D8, layer_boss_cannon_to_4);
+M68K_ROUTINE(0x0343E0, layer_boss_cannon_to_8);
+M68K_ROUTINE(0x0343E8, layer_boss_cannon_wait_start);
+M68K_ROUTINE(0x0343EA, layer_boss_companion_0343C6_watch);
+M68K_ROUTINE(0x03443C, layer_boss_companion_0343C6_recoil);
+M68K_ROUTINE(0x03446C, layer_boss_companion_0343C6_return);
+M68K_ROUTINE(0x0344A6, layer_boss_companion_0343C6_fire_now);
+M68K_ROUTINE(0x034508, layer_boss_companion_0343C6_charge_and_fire);
+M68K_ROUTINE(0x034574, layer_boss_companion_0343C6_break_1);
+M68K_ROUTINE(0x0345B0, layer_boss_companion_0343C6_break_2);
+M68K_ROUTINE(0x0345F4, layer_boss_companion_0343C6_break_3);
+M68K_ROUTINE(0x034624, layer_boss_companion_0343C6_follow_boss);

@@ -501,4 +501,4 @@ void composite_boss_part_0370FC_update(M68kRegs& r) { // 0x0370FC
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0370FC, composite_boss_part_0370FC_update, "composite_boss_part_0370FC_update");
+M68K_ROUTINE(0x0370FC, composite_boss_part_0370FC_update);

@@ -464,4 +464,4 @@ void composite_boss_master_update(M68kRegs& r) { // 0x0363C8
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0363C8, composite_boss_master_update, "composite_boss_master_update");
+M68K_ROUTINE(0x0363C8, composite_boss_master_update);

@@ -612,6 +612,6 @@ void composite_boss_part_036F0E_update(M68kRegs& r) { // 0x036F0E
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0368CE, composite_boss_part_0368CE_update, "composite_boss_part_0368CE_update");
-M68K_ROUTINE(0x036DC8, composite_boss_part_036DC8_update, "composite_boss_part_036DC8_update");
-M68K_ROUTINE(0x036F0E, composite_boss_part_036F0E_update, "composite_boss_part_036F0E_update");
+M68K_ROUTINE(0x0368CE, composite_boss_part_0368CE_update);
+M68K_ROUTINE(0x036DC8, composite_boss_part_036DC8_update);
+M68K_ROUTINE(0x036F0E, composite_boss_part_036F0E_update);

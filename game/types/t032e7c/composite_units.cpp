@@ -476,4 +476,4 @@ void composite_boss_sequencer_restart(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x035B40, composite_boss_sequencer_update, "composite_boss_sequencer_update");
+M68K_ROUTINE(0x035B40, composite_boss_sequencer_update);

@@ -185,5 +185,5 @@ void layer_boss_update(M68kRegs& r) { // 0x032E7C
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x032E7C, layer_boss_update, "layer_boss_update");
-M68K_ROUTINE(0x032E9E, layer_boss_setup, "layer_boss_setup");
+M68K_ROUTINE(0x032E7C, layer_boss_update);
+M68K_ROUTINE(0x032E9E, layer_boss_setup);

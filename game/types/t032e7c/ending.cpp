@@ -414,14 +414,14 @@ void layer_boss_ending_machine(M68kRegs& r) {
 
 } // namespace lb
 
-M68K_ROUTINE(0x0336C2, layer_boss_ending_start, "layer_boss_ending_start");
-M68K_ROUTINE(0x033736, layer_boss_ending_sides, "layer_boss_ending_sides");
-M68K_ROUTINE(0x03379A, layer_boss_ending_sides_none, "layer_boss_ending_sides_none");
-M68K_ROUTINE(0x03379C, layer_boss_ending_sides_done, "layer_boss_ending_sides_done");
-M68K_ROUTINE(0x0337CA, layer_boss_ending_hit_part, "layer_boss_ending_hit_part");
-M68K_ROUTINE(0x03386C, layer_boss_ending_wait_wreck, "layer_boss_ending_wait_wreck");
-M68K_ROUTINE(0x0338B8, layer_boss_ending_last_stand, "layer_boss_ending_last_stand");
-M68K_ROUTINE(0x033970, layer_boss_ending_defeat, "layer_boss_ending_defeat");
-M68K_ROUTINE(0x033A46, layer_boss_ending_first_blasts, "layer_boss_ending_first_blasts");
-M68K_ROUTINE(0x033ABE, layer_boss_ending_blast_list, "layer_boss_ending_blast_list");
-M68K_ROUTINE(0x033B26, layer_boss_ending_round_end, "layer_boss_ending_round_end");
+M68K_ROUTINE(0x0336C2, layer_boss_ending_start);
+M68K_ROUTINE(0x033736, layer_boss_ending_sides);
+M68K_ROUTINE(0x03379A, layer_boss_ending_sides_none);
+M68K_ROUTINE(0x03379C, layer_boss_ending_sides_done);
+M68K_ROUTINE(0x0337CA, layer_boss_ending_hit_part);
+M68K_ROUTINE(0x03386C, layer_boss_ending_wait_wreck);
+M68K_ROUTINE(0x0338B8, layer_boss_ending_last_stand);
+M68K_ROUTINE(0x033970, layer_boss_ending_defeat);
+M68K_ROUTINE(0x033A46, layer_boss_ending_first_blasts);
+M68K_ROUTINE(0x033ABE, layer_boss_ending_blast_list);
+M68K_ROUTINE(0x033B26, layer_boss_ending_round_end);

@@ -189,13 +189,13 @@ void layer_boss_companion_034DB0_update(M68kRegs& r) { // 0x034DB0
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x034C20, layer_boss_companion_034C20_update, "layer_boss_companion_034C20_update");
-M68K_ROUTINE(0x034DB0, layer_boss_companion_034DB0_update, "layer_boss_companion_034DB0_update");
-M68K_ROUTINE(0x034C50, layer_boss_flock_leader_launch, "layer_boss_flock_leader_launch");
-M68K_ROUTINE(0x034CD4, layer_boss_flock_leader_brake, "layer_boss_flock_leader_brake");
-M68K_ROUTINE(0x034CEE, layer_boss_flock_leader_dive, "layer_boss_flock_leader_dive");
-M68K_ROUTINE(0x034D5E, layer_boss_flock_leader_cruise, "layer_boss_flock_leader_cruise");
-M68K_ROUTINE(0x034D7A, layer_boss_flock_leader_remove, "layer_boss_flock_leader_remove");
-M68K_ROUTINE(0x034DBE, layer_boss_flock_member_join, "layer_boss_flock_member_join");
-M68K_ROUTINE(0x034DF0, layer_boss_flock_member_follow, "layer_boss_flock_member_follow");
-M68K_ROUTINE(0x034E32, layer_boss_flock_member_fade, "layer_boss_flock_member_fade");
+M68K_ROUTINE(0x034C20, layer_boss_companion_034C20_update);
+M68K_ROUTINE(0x034DB0, layer_boss_companion_034DB0_update);
+M68K_ROUTINE(0x034C50, layer_boss_flock_leader_launch);
+M68K_ROUTINE(0x034CD4, layer_boss_flock_leader_brake);
+M68K_ROUTINE(0x034CEE, layer_boss_flock_leader_dive);
+M68K_ROUTINE(0x034D5E, layer_boss_flock_leader_cruise);
+M68K_ROUTINE(0x034D7A, layer_boss_flock_leader_remove);
+M68K_ROUTINE(0x034DBE, layer_boss_flock_member_join);
+M68K_ROUTINE(0x034DF0, layer_boss_flock_member_follow);
+M68K_ROUTINE(0x034E32, layer_boss_flock_member_fade);

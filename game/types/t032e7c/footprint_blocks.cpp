@@ -81,5 +81,5 @@ void object_0377E2_update(M68kRegs& r) { // 0x0377E2
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0377C2, object_0377C2_update, "object_0377C2_update");
-M68K_ROUTINE(0x0377E2, object_0377E2_update, "object_0377E2_update");
+M68K_ROUTINE(0x0377C2, object_0377C2_update);
+M68K_ROUTINE(0x0377E2, object_0377E2_update);

@@ -95,9 +95,9 @@ void layer_boss_companion_034B8A_update(M68kRegs& r) { // 0x034B8A
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x034B8A, layer_boss_companion_034B8A_update, "layer_boss_companion_034B8A_update");
-M68K_ROUTINE(0x034B98, layer_boss_gunner_start, "layer_boss_gunner_start");
-M68K_ROUTINE(0x034BA8, layer_boss_gunner_fire_periodic, "layer_boss_gunner_fire_periodic");
-M68K_ROUTINE(0x034BCE, layer_boss_gunner_leave, "layer_boss_gunner_leave");
-M68K_ROUTINE(0x034BD8, layer_boss_gunner_fire_once, "layer_boss_gunner_fire_once");
-M68K_ROUTINE(0x034C1E, layer_boss_gunner_idle, "layer_boss_gunner_idle");
+M68K_ROUTINE(0x034B8A, layer_boss_companion_034B8A_update);
+M68K_ROUTINE(0x034B98, layer_boss_gunner_start);
+M68K_ROUTINE(0x034BA8, layer_boss_gunner_fire_periodic);
+M68K_ROUTINE(0x034BCE, layer_boss_gunner_leave);
+M68K_ROUTINE(0x034BD8, layer_boss_gunner_fire_once);
+M68K_ROUTINE(0x034C1E, layer_boss_gunner_idle);

@@ -200,15 +200,15 @@ void layer_boss_companion_033F96_update(M68kRegs& r) { // 0x033F96
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0341C8, layer_boss_companion_0341C8_update, "layer_boss_companion_0341C8_update");
-M68K_ROUTINE(0x033F96, layer_boss_companion_033F96_update, "layer_boss_companion_033F96_update");
-M68K_ROUTINE(0x0341DA, layer_boss_gun_init<gun_a>, "layer_boss_gun_a_init");
-M68K_ROUTINE(0x0341EA, layer_boss_gun_wait_step<gun_a>, "layer_boss_gun_a_wait_step");
-M68K_ROUTINE(0x03420E, layer_boss_gun_turn<gun_a>, "layer_boss_gun_a_turn");
-M68K_ROUTINE(0x034294, layer_boss_gun_fire<gun_a>, "layer_boss_gun_a_fire");
-M68K_ROUTINE(0x033FA4, layer_boss_gun_init<gun_b>, "layer_boss_gun_b_init");
-M68K_ROUTINE(0x033FB8, layer_boss_gun_wait_step<gun_b>, "layer_boss_gun_b_wait_step");
-M68K_ROUTINE(0x033FE0, layer_boss_gun_turn<gun_b>, "layer_boss_gun_b_turn");
-M68K_ROUTINE(0x03406A, layer_boss_gun_fire<gun_b>, "layer_boss_gun_b_fire");
-M68K_ROUTINE(0x0340C2, layer_boss_gun_wreck, "layer_boss_gun_wreck");
-M68K_ROUTINE(0x0340E4, layer_boss_gun_parked, "layer_boss_gun_parked");
+M68K_ROUTINE(0x0341C8, layer_boss_companion_0341C8_update);
+M68K_ROUTINE(0x033F96, layer_boss_companion_033F96_update);
+M68K_ROUTINE(0x0341DA, layer_boss_gun_init<gun_a>);
+M68K_ROUTINE(0x0341EA, layer_boss_gun_wait_step<gun_a>);
+M68K_ROUTINE(0x03420E, layer_boss_gun_turn<gun_a>);
+M68K_ROUTINE(0x034294, layer_boss_gun_fire<gun_a>);
+M68K_ROUTINE(0x033FA4, layer_boss_gun_init<gun_b>);
+M68K_ROUTINE(0x033FB8, layer_boss_gun_wait_step<gun_b>);
+M68K_ROUTINE(0x033FE0, layer_boss_gun_turn<gun_b>);
+M68K_ROUTINE(0x03406A, layer_boss_gun_fire<gun_b>);
+M68K_ROUTINE(0x0340C2, layer_boss_gun_wreck);
+M68K_ROUTINE(0x0340E4, layer_boss_gun_parked);

@@ -230,23 +230,23 @@ void layer_boss_sweep_d(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x032FB0, layer_boss_wait_script_end, "layer_boss_wait_script_end");
-M68K_ROUTINE(0x033002, layer_boss_show_picture, "layer_boss_show_picture");
-M68K_ROUTINE(0x033018, layer_boss_start_layer_scroll, "layer_boss_start_layer_scroll");
-M68K_ROUTINE(0x033066, layer_boss_wait_then_approach, "layer_boss_wait_then_approach");
-M68K_ROUTINE(0x03307A, layer_boss_wait_centre, "layer_boss_wait_centre");
-M68K_ROUTINE(0x0330A2, layer_boss_start_parts, "layer_boss_start_parts");
-M68K_ROUTINE(0x0330DC, layer_boss_pick_centre_step, "layer_boss_pick_centre_step");
-M68K_ROUTINE(0x033100, layer_boss_rest, "layer_boss_rest");
-M68K_ROUTINE(0x033118, (layer_boss_start_sweep<44, 10, 40, 6, true>), "layer_boss_start_sweep_a");
-M68K_ROUTINE(0x033144, (layer_boss_sweep<48, 3, 44, 10>), "layer_boss_sweep_a_1");
-M68K_ROUTINE(0x033176, (layer_boss_sweep<48, 2, 40, 6>), "layer_boss_sweep_a_2");
-M68K_ROUTINE(0x0331A8, (layer_boss_start_sweep<56, 14, 52, 2, false>), "layer_boss_start_sweep_b");
-M68K_ROUTINE(0x0331CC, (layer_boss_sweep_b<3, 56, 14>), "layer_boss_sweep_b_1");
-M68K_ROUTINE(0x03320C, (layer_boss_sweep_b<2, 52, 2>), "layer_boss_sweep_b_2");
-M68K_ROUTINE(0x03324C, (layer_boss_start_sweep<64, 10, 68, 6, true>), "layer_boss_start_sweep_c");
-M68K_ROUTINE(0x033278, (layer_boss_sweep<72, 3, 68, 10>), "layer_boss_sweep_c_1");
-M68K_ROUTINE(0x0332AA, (layer_boss_sweep<72, 2, 64, 6>), "layer_boss_sweep_c_2");
-M68K_ROUTINE(0x0332DC, layer_boss_start_sweep_d, "layer_boss_start_sweep_d");
-M68K_ROUTINE(0x033306, (layer_boss_sweep_d<3, 80, 12>), "layer_boss_sweep_d_1");
-M68K_ROUTINE(0x03332C, (layer_boss_sweep_d<2, 76, 4>), "layer_boss_sweep_d_2");
+M68K_ROUTINE(0x032FB0, layer_boss_wait_script_end);
+M68K_ROUTINE(0x033002, layer_boss_show_picture);
+M68K_ROUTINE(0x033018, layer_boss_start_layer_scroll);
+M68K_ROUTINE(0x033066, layer_boss_wait_then_approach);
+M68K_ROUTINE(0x03307A, layer_boss_wait_centre);
+M68K_ROUTINE(0x0330A2, layer_boss_start_parts);
+M68K_ROUTINE(0x0330DC, layer_boss_pick_centre_step);
+M68K_ROUTINE(0x033100, layer_boss_rest);
+M68K_ROUTINE(0x033118, (layer_boss_start_sweep<44, 10, 40, 6, true>));
+M68K_ROUTINE(0x033144, (layer_boss_sweep<48, 3, 44, 10>));
+M68K_ROUTINE(0x033176, (layer_boss_sweep<48, 2, 40, 6>));
+M68K_ROUTINE(0x0331A8, (layer_boss_start_sweep<56, 14, 52, 2, false>));
+M68K_ROUTINE(0x0331CC, (layer_boss_sweep_b<3, 56, 14>));
+M68K_ROUTINE(0x03320C, (layer_boss_sweep_b<2, 52, 2>));
+M68K_ROUTINE(0x03324C, (layer_boss_start_sweep<64, 10, 68, 6, true>));
+M68K_ROUTINE(0x033278, (layer_boss_sweep<72, 3, 68, 10>));
+M68K_ROUTINE(0x0332AA, (layer_boss_sweep<72, 2, 64, 6>));
+M68K_ROUTINE(0x0332DC, layer_boss_start_sweep_d);
+M68K_ROUTINE(0x033306, (layer_boss_sweep_d<3, 80, 12>));
+M68K_ROUTINE(0x03332C, (layer_boss_sweep_d<2, 76, 4>));

@@ -84,5 +84,5 @@ void parent_follower_035F5C_update(M68kRegs& r) { // 0x035F5C
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x037896, object_037896_update, "object_037896_update");
-M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update, "parent_follower_035F5C_update");
+M68K_ROUTINE(0x037896, object_037896_update);
+M68K_ROUTINE(0x035F5C, parent_follower_035F5C_update);

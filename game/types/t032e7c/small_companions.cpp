@@ -173,16 +173,15 @@ void layer_boss_companion_033C1A_update(M68kRegs& r) { // 0x033C1A
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x033C1A, layer_boss_companion_033C1A_update, "layer_boss_companion_033C1A_update");
-M68K_ROUTINE(0x034674, layer_boss_companion_034674_update, "layer_boss_companion_034674_update");
-M68K_ROUTINE(0x034678, layer_boss_companion_034678_update, "layer_boss_companion_034678_update");
-M68K_ROUTINE(0x03467C, layer_boss_companion_03467C_update, "layer_boss_companion_03467C_update");
-M68K_ROUTINE(0x0346CA, layer_boss_companion_0346CA_update, "layer_boss_companion_0346CA_update");
-M68K_ROUTINE(0x034708, layer_boss_companion_034708_update, "layer_boss_companion_034708_update");
-M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update, "layer_boss_companion_03486C_update");
-M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update, "layer_boss_companion_0348AE_update");
-M68K_ROUTINE(0x03471A, layer_boss_companion_034708_wait_contact,
-             "layer_boss_companion_034708_wait_contact");
-M68K_ROUTINE(0x034756, layer_boss_companion_removal, "layer_boss_companion_034708_removal");
-M68K_ROUTINE(0x03487E, layer_boss_companion_03486C_animate, "layer_boss_companion_03486C_animate");
-M68K_ROUTINE(0x0348A4, layer_boss_companion_removal, "layer_boss_companion_03486C_removal");
+M68K_ROUTINE(0x033C1A, layer_boss_companion_033C1A_update);
+M68K_ROUTINE(0x034674, layer_boss_companion_034674_update);
+M68K_ROUTINE(0x034678, layer_boss_companion_034678_update);
+M68K_ROUTINE(0x03467C, layer_boss_companion_03467C_update);
+M68K_ROUTINE(0x0346CA, layer_boss_companion_0346CA_update);
+M68K_ROUTINE(0x034708, layer_boss_companion_034708_update);
+M68K_ROUTINE(0x03486C, layer_boss_companion_03486C_update);
+M68K_ROUTINE(0x0348AE, layer_boss_companion_0348AE_update);
+M68K_ROUTINE(0x03471A, layer_boss_companion_034708_wait_contact);
+M68K_ROUTINE(0x034756, layer_boss_companion_removal);
+M68K_ROUTINE(0x03487E, layer_boss_companion_03486C_animate);
+M68K_ROUTINE(0x0348A4, layer_boss_companion_removal);

@@ -179,8 +179,8 @@ void layer_boss_run_step_phase(M68kRegs& r) {
 
 } // namespace lb
 
-M68K_ROUTINE(0x033D04, layer_boss_step_start_guns, "layer_boss_step_start_guns");
-M68K_ROUTINE(0x033D44, layer_boss_step_wait_guns, "layer_boss_step_wait_guns");
-M68K_ROUTINE(0x033D64, layer_boss_step_move, "layer_boss_step_move");
-M68K_ROUTINE(0x033E3C, layer_boss_step_end, "layer_boss_step_end");
-M68K_ROUTINE(0x033E6C, layer_boss_step_parked, "layer_boss_step_parked");
+M68K_ROUTINE(0x033D04, layer_boss_step_start_guns);
+M68K_ROUTINE(0x033D44, layer_boss_step_wait_guns);
+M68K_ROUTINE(0x033D64, layer_boss_step_move);
+M68K_ROUTINE(0x033E3C, layer_boss_step_end);
+M68K_ROUTINE(0x033E6C, layer_boss_step_parked);

@@ -3,4 +3,4 @@
 
 void do_nothing() { cycle_charge_return(); } // 0x001028: rts
 
-M68K_ROUTINE(0x001028, [](M68kRegs&) { do_nothing(); }, "do_nothing");
+M68K_ROUTINE(0x001028, do_nothing);

@@ -346,8 +346,8 @@ void large_enemy_04A534_fade_cable(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x04A534, large_enemy_04A534_update);
-OBJECT_HANDLER(0x04A9CE, object_04A9CE_update);
+M68K_ROUTINE(0x04A534, large_enemy_04A534_update);
+M68K_ROUTINE(0x04A9CE, object_04A9CE_update);
 
 namespace {
 // 88: the last countdown, then the slot is freed.

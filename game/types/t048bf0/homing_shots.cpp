@@ -240,8 +240,8 @@ void object_04AEC0_end_entry(uint32_t a0) { enter(object_04AEC0_shrink, a0); }
 
 using namespace t48;
 
-OBJECT_HANDLER(0x04ACAC, object_04ACAC_update);
-OBJECT_HANDLER(0x04AEC0, object_04AEC0_update);
+M68K_ROUTINE(0x04ACAC, object_04ACAC_update);
+M68K_ROUTINE(0x04AEC0, object_04AEC0_update);
 
 void object_04ACAC_update(uint32_t a0) { // 0x04ACAC
     // States 32-44 would rerun the handler with the state unchanged, without end: they run

@@ -129,7 +129,7 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x048BF0, large_enemy_048BF0_update);
+M68K_ROUTINE(0x048BF0, large_enemy_048BF0_update);
 
 void large_enemy_048BF0_update(uint32_t a0) { // 0x048BF0
     charge(16);

@@ -269,7 +269,7 @@ void attack_from_60(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x049E54, large_enemy_049E54_update);
+M68K_ROUTINE(0x049E54, large_enemy_049E54_update);
 
 void large_enemy_049E54_update(uint32_t a0) { // 0x049E54
     static const StateCase cases[] = {

@@ -323,7 +323,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x049864, layer_enemy_049864_update);
+M68K_ROUTINE(0x049864, layer_enemy_049864_update);
 
 namespace {
 // 96: do_nothing itself.

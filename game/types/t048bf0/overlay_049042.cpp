@@ -145,8 +145,8 @@ void object_0495C2_launch(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x049042, object_049042_update);
-OBJECT_HANDLER(0x0495C2, object_0495C2_update);
+M68K_ROUTINE(0x049042, object_049042_update);
+M68K_ROUTINE(0x0495C2, object_0495C2_update);
 
 void object_049042_update(uint32_t a0) { // 0x049042
     uint32_t b = linked(a0);

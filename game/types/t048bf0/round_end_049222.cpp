@@ -241,7 +241,7 @@ void round_end_object_049222_end_round(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x049222, round_end_object_049222_update);
+M68K_ROUTINE(0x049222, round_end_object_049222_update);
 
 void round_end_object_049222_update(uint32_t a0) { // 0x049222
     charge(12);

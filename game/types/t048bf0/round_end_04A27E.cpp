@@ -203,7 +203,7 @@ void round_end_object_04A27E_end_round(uint32_t a0) {
 
 using namespace t48;
 
-OBJECT_HANDLER(0x04A27E, round_end_object_04A27E_update);
+M68K_ROUTINE(0x04A27E, round_end_object_04A27E_update);
 
 void round_end_object_04A27E_update(uint32_t a0) { // 0x04A27E
     charge(12);

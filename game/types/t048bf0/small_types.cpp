@@ -125,10 +125,10 @@ void object_04AB9C_frames_entry(uint32_t a0) { enter(object_04AB9C_fly, a0); }
 
 using namespace t48;
 
-OBJECT_HANDLER(0x04AA44, object_04AA44_update);
-OBJECT_HANDLER(0x04AB9C, object_04AB9C_update);
-OBJECT_HANDLER(0x04AB7C, object_04AB7C_update);
-OBJECT_HANDLER(0x04AB64, object_04AB64_update);
+M68K_ROUTINE(0x04AA44, object_04AA44_update);
+M68K_ROUTINE(0x04AB9C, object_04AB9C_update);
+M68K_ROUTINE(0x04AB7C, object_04AB7C_update);
+M68K_ROUTINE(0x04AB64, object_04AB64_update);
 
 void object_04AA44_update(uint32_t a0) { // 0x04AA44
     charge(12);

@@ -229,15 +229,15 @@ void object_05110A_update(M68kRegs& r) { // 0x05110A
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x050C3E, object_050C3E_update, "object_050C3E_update");
-M68K_ROUTINE(0x050C4C, object_050C3E_set_up, "object_050C3E_set_up");
-M68K_ROUTINE(0x050C5A, object_050C3E_wait, "object_050C3E_wait");
-M68K_ROUTINE(0x050C8C, object_050C3E_unfold, "object_050C3E_unfold");
-M68K_ROUTINE(0x050CAE, object_050C3E_grab, "object_050C3E_grab");
-M68K_ROUTINE(0x05110A, object_05110A_update, "object_05110A_update");
-M68K_ROUTINE(0x051118, object_05110A_set_up, "object_05110A_set_up");
-M68K_ROUTINE(0x051130, object_05110A_wait, "object_05110A_wait");
-M68K_ROUTINE(0x05119C, object_05110A_unfold, "object_05110A_unfold");
-M68K_ROUTINE(0x0511BC, object_05110A_grab, "object_05110A_grab");
-M68K_ROUTINE(0x050DD4, object_050DD4_update, "object_050DD4_update");
-M68K_ROUTINE(0x050E66, object_050E66_update, "object_050E66_update");
+M68K_ROUTINE(0x050C3E, object_050C3E_update);
+M68K_ROUTINE(0x050C4C, object_050C3E_set_up);
+M68K_ROUTINE(0x050C5A, object_050C3E_wait);
+M68K_ROUTINE(0x050C8C, object_050C3E_unfold);
+M68K_ROUTINE(0x050CAE, object_050C3E_grab);
+M68K_ROUTINE(0x05110A, object_05110A_update);
+M68K_ROUTINE(0x051118, object_05110A_set_up);
+M68K_ROUTINE(0x051130, object_05110A_wait);
+M68K_ROUTINE(0x05119C, object_05110A_unfold);
+M68K_ROUTINE(0x0511BC, object_05110A_grab);
+M68K_ROUTINE(0x050DD4, object_050DD4_update);
+M68K_ROUTINE(0x050E66, object_050E66_update);

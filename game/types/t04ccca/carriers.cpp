@@ -278,17 +278,17 @@ void object_051026_update(M68kRegs& r) { // 0x051026
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x050D1A, object_050D1A_update, "object_050D1A_update");
-M68K_ROUTINE(0x050D28, object_050D1A_carry, "object_050D1A_carry");
-M68K_ROUTINE(0x050D8C, object_050D1A_release, "object_050D1A_release");
-M68K_ROUTINE(0x05121E, object_05121E_update, "object_05121E_update");
-M68K_ROUTINE(0x05122C, object_05121E_carry, "object_05121E_carry");
-M68K_ROUTINE(0x05129E, object_05121E_release, "object_05121E_release");
-M68K_ROUTINE(0x050F08, object_050F08_update, "object_050F08_update");
-M68K_ROUTINE(0x050F16, object_050F08_descend, "object_050F08_descend");
-M68K_ROUTINE(0x050F4C, object_050F08_gate, "object_050F08_gate");
-M68K_ROUTINE(0x050F86, object_050F08_drop, "object_050F08_drop");
-M68K_ROUTINE(0x050FBC, object_050F08_hold, "object_050F08_hold");
-M68K_ROUTINE(0x051026, object_051026_update, "object_051026_update");
-M68K_ROUTINE(0x051034, object_051026_descend, "object_051026_descend");
-M68K_ROUTINE(0x05108E, object_051026_release, "object_051026_release");
+M68K_ROUTINE(0x050D1A, object_050D1A_update);
+M68K_ROUTINE(0x050D28, object_050D1A_carry);
+M68K_ROUTINE(0x050D8C, object_050D1A_release);
+M68K_ROUTINE(0x05121E, object_05121E_update);
+M68K_ROUTINE(0x05122C, object_05121E_carry);
+M68K_ROUTINE(0x05129E, object_05121E_release);
+M68K_ROUTINE(0x050F08, object_050F08_update);
+M68K_ROUTINE(0x050F16, object_050F08_descend);
+M68K_ROUTINE(0x050F4C, object_050F08_gate);
+M68K_ROUTINE(0x050F86, object_050F08_drop);
+M68K_ROUTINE(0x050FBC, object_050F08_hold);
+M68K_ROUTINE(0x051026, object_051026_update);
+M68K_ROUTINE(0x051034, object_051026_descend);
+M68K_ROUTINE(0x05108E, object_051026_release);

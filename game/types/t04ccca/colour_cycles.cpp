@@ -136,13 +136,13 @@ void chase_step_b(M68kRegs& r) { chase(r, step_b, false); } // 0x050694
 void chase_step_c(M68kRegs& r) { chase(r, step_c, false); } // 0x0506C2
 void chase_step_d(M68kRegs& r) { chase(r, step_d, false); } // 0x0506FE
 
-M68K_ROUTINE(0x04F88E, cycle_group_pairs_a, "cycle_group_pairs_a");
-M68K_ROUTINE(0x04F912, cycle_group_pairs_b, "cycle_group_pairs_b");
-M68K_ROUTINE(0x0503BC, sp::apply_fixed_group_pair, "apply_fixed_group_pair");
-M68K_ROUTINE(0x050418, blink_fixed_groups, "blink_fixed_groups");
-M68K_ROUTINE(0x050448, blink_group_until_timeout, "blink_group_until_timeout");
-M68K_ROUTINE(0x0504B0, blink_state_groups_then_spawn, "blink_state_groups_then_spawn");
-M68K_ROUTINE(0x050662, chase_step_a, "chase_step_a");
-M68K_ROUTINE(0x050694, chase_step_b, "chase_step_b");
-M68K_ROUTINE(0x0506C2, chase_step_c, "chase_step_c");
-M68K_ROUTINE(0x0506FE, chase_step_d, "chase_step_d");
+M68K_ROUTINE(0x04F88E, cycle_group_pairs_a);
+M68K_ROUTINE(0x04F912, cycle_group_pairs_b);
+M68K_ROUTINE(0x0503BC, sp::apply_fixed_group_pair);
+M68K_ROUTINE(0x050418, blink_fixed_groups);
+M68K_ROUTINE(0x050448, blink_group_until_timeout);
+M68K_ROUTINE(0x0504B0, blink_state_groups_then_spawn);
+M68K_ROUTINE(0x050662, chase_step_a);
+M68K_ROUTINE(0x050694, chase_step_b);
+M68K_ROUTINE(0x0506C2, chase_step_c);
+M68K_ROUTINE(0x0506FE, chase_step_d);

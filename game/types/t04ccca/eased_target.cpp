@@ -95,8 +95,8 @@ void object_04CCCA_update(M68kRegs& r) { // 0x04CCCA
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04CCCA, object_04CCCA_update, "object_04CCCA_update");
-M68K_ROUTINE(0x04CD02, empty_state, "empty_state");
-M68K_ROUTINE(0x04CD0E, object_04CCCA_set_up, "object_04CCCA_set_up");
-M68K_ROUTINE(0x04CDBC, object_04CCCA_active, "object_04CCCA_active");
-M68K_ROUTINE(0x04CE78, object_04CCCA_destroyed, "object_04CCCA_destroyed");
+M68K_ROUTINE(0x04CCCA, object_04CCCA_update);
+M68K_ROUTINE(0x04CD02, empty_state);
+M68K_ROUTINE(0x04CD0E, object_04CCCA_set_up);
+M68K_ROUTINE(0x04CDBC, object_04CCCA_active);
+M68K_ROUTINE(0x04CE78, object_04CCCA_destroyed);

@@ -23,7 +23,7 @@ void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record) {
 namespace {
 void free_emitter_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x2CF0); }
 } // namespace
-M68K_ROUTINE(0x04F37C, free_emitter_on_timeout, "free_with_link_on_timeout");
-M68K_ROUTINE(0x04F4DC, free_emitter_on_timeout, "free_with_link_on_timeout");
-M68K_ROUTINE(0x04F610, free_emitter_on_timeout, "free_with_link_on_timeout");
-M68K_ROUTINE(0x04F744, free_emitter_on_timeout, "free_with_link_on_timeout");
+M68K_ROUTINE(0x04F37C, free_emitter_on_timeout);
+M68K_ROUTINE(0x04F4DC, free_emitter_on_timeout);
+M68K_ROUTINE(0x04F610, free_emitter_on_timeout);
+M68K_ROUTINE(0x04F744, free_emitter_on_timeout);

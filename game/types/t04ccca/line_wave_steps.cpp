@@ -83,5 +83,5 @@ void step_line_wave(M68kRegs& r) { // 0x04FD7E
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04FD32, start_line_wave, "start_line_wave");
-M68K_ROUTINE(0x04FD7E, step_line_wave, "step_line_wave");
+M68K_ROUTINE(0x04FD32, start_line_wave);
+M68K_ROUTINE(0x04FD7E, step_line_wave);

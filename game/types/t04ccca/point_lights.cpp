@@ -220,12 +220,12 @@ void follow_colour_switches(M68kRegs& r) { // 0x050258
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04FE62, watch_light_points_a, "watch_light_points_a");
-M68K_ROUTINE(0x04FEFE, watch_light_points_b, "watch_light_points_b");
-M68K_ROUTINE(0x0500F6, track_light_points_a, "track_light_points_a");
-M68K_ROUTINE(0x04FFE4, show_point_lights_b, "show_point_lights_b");
-M68K_ROUTINE(0x05032C, show_point_lights_a, "show_point_lights_a");
-M68K_ROUTINE(0x04FF9A, reset_point_lights_b, "reset_point_lights_b");
-M68K_ROUTINE(0x0502E0, end_point_lights_a, "end_point_lights_a");
-M68K_ROUTINE(0x0501D8, reset_colour_switches, "reset_colour_switches");
-M68K_ROUTINE(0x050258, follow_colour_switches, "follow_colour_switches");
+M68K_ROUTINE(0x04FE62, watch_light_points_a);
+M68K_ROUTINE(0x04FEFE, watch_light_points_b);
+M68K_ROUTINE(0x0500F6, track_light_points_a);
+M68K_ROUTINE(0x04FFE4, show_point_lights_b);
+M68K_ROUTINE(0x05032C, show_point_lights_a);
+M68K_ROUTINE(0x04FF9A, reset_point_lights_b);
+M68K_ROUTINE(0x0502E0, end_point_lights_a);
+M68K_ROUTINE(0x0501D8, reset_colour_switches);
+M68K_ROUTINE(0x050258, follow_colour_switches);

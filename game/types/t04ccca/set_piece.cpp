@@ -141,12 +141,12 @@ void object_04E976_update(M68kRegs& r) { // 0x04E976
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04E976, object_04E976_update, "object_04E976_update");
-M68K_ROUTINE(0x04E98C, empty_state, "empty_state");
-M68K_ROUTINE(0x04EA2E, set_piece_cycling_target_setup_a, "set_piece_cycling_target_setup_a");
-M68K_ROUTINE(0x04EA56, set_piece_cycling_target_hit_a, "set_piece_cycling_target_hit_a");
-M68K_ROUTINE(0x04EB84, set_piece_cycling_target_settle_a, "set_piece_cycling_target_settle_a");
-M68K_ROUTINE(0x04EBD6, set_piece_cycling_target_setup_b, "set_piece_cycling_target_setup_b");
-M68K_ROUTINE(0x04EBFE, set_piece_cycling_target_hit_b, "set_piece_cycling_target_hit_b");
-M68K_ROUTINE(0x04ED2C, set_piece_cycling_target_settle_b, "set_piece_cycling_target_settle_b");
-M68K_ROUTINE(0x04EE0E, set_piece_palette_set_up, "set_piece_palette_set_up");
+M68K_ROUTINE(0x04E976, object_04E976_update);
+M68K_ROUTINE(0x04E98C, empty_state);
+M68K_ROUTINE(0x04EA2E, set_piece_cycling_target_setup_a);
+M68K_ROUTINE(0x04EA56, set_piece_cycling_target_hit_a);
+M68K_ROUTINE(0x04EB84, set_piece_cycling_target_settle_a);
+M68K_ROUTINE(0x04EBD6, set_piece_cycling_target_setup_b);
+M68K_ROUTINE(0x04EBFE, set_piece_cycling_target_hit_b);
+M68K_ROUTINE(0x04ED2C, set_piece_cycling_target_settle_b);
+M68K_ROUTINE(0x04EE0E, set_piece_palette_set_up);

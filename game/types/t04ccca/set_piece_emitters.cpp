@@ -18,7 +18,6 @@ constexpr uint32_t group_word = 0x50;  // word: palette group from the spawn rec
 constexpr uint32_t flash_timer = 0x52; // word, variant 2
 constexpr uint16_t companion_record = 0x2CF0;
 
-
 struct Variant {
     uint32_t list;
     uint16_t companion_sprite;
@@ -174,11 +173,11 @@ void set_piece_emitter_step_2(M68kRegs& r) { emitter_step(r, variant_2, set_piec
 void set_piece_emitter_step_3(M68kRegs& r) { emitter_step(r, variant_3, set_piece_emitter_anim_3); }
 void set_piece_emitter_step_4(M68kRegs& r) { emitter_step(r, variant_4, set_piece_emitter_anim_4); }
 
-M68K_ROUTINE(0x04F2A4, set_piece_emitter_setup_1, "set_piece_emitter_setup_1");
-M68K_ROUTINE(0x04F2D8, set_piece_emitter_step_1, "set_piece_emitter_step_1");
-M68K_ROUTINE(0x04F392, set_piece_emitter_setup_2, "set_piece_emitter_setup_2");
-M68K_ROUTINE(0x04F3E2, set_piece_emitter_step_2, "set_piece_emitter_step_2");
-M68K_ROUTINE(0x04F4F2, set_piece_emitter_setup_3, "set_piece_emitter_setup_3");
-M68K_ROUTINE(0x04F52E, set_piece_emitter_step_3, "set_piece_emitter_step_3");
-M68K_ROUTINE(0x04F626, set_piece_emitter_setup_4, "set_piece_emitter_setup_4");
-M68K_ROUTINE(0x04F662, set_piece_emitter_step_4, "set_piece_emitter_step_4");
+M68K_ROUTINE(0x04F2A4, set_piece_emitter_setup_1);
+M68K_ROUTINE(0x04F2D8, set_piece_emitter_step_1);
+M68K_ROUTINE(0x04F392, set_piece_emitter_setup_2);
+M68K_ROUTINE(0x04F3E2, set_piece_emitter_step_2);
+M68K_ROUTINE(0x04F4F2, set_piece_emitter_setup_3);
+M68K_ROUTINE(0x04F52E, set_piece_emitter_step_3);
+M68K_ROUTINE(0x04F626, set_piece_emitter_setup_4);
+M68K_ROUTINE(0x04F662, set_piece_emitter_step_4);

@@ -144,10 +144,10 @@ void set_piece_hit_animator_step(M68kRegs& r) { // 0x04EF4E
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04ED7E, set_piece_score_target_setup, "set_piece_score_target_setup");
-M68K_ROUTINE(0x04ED9E, set_piece_score_target_step, "set_piece_score_target_step");
-M68K_ROUTINE(0x04EE24, set_piece_hit_spawner_a, "set_piece_hit_spawner_a");
-M68K_ROUTINE(0x04EE7A, set_piece_hit_spawner_b, "set_piece_hit_spawner_b");
-M68K_ROUTINE(0x04EED0, set_piece_scoring_hit_spawner, "set_piece_scoring_hit_spawner");
-M68K_ROUTINE(0x04EF32, set_piece_hit_animator_setup, "set_piece_hit_animator_setup");
-M68K_ROUTINE(0x04EF4E, set_piece_hit_animator_step, "set_piece_hit_animator_step");
+M68K_ROUTINE(0x04ED7E, set_piece_score_target_setup);
+M68K_ROUTINE(0x04ED9E, set_piece_score_target_step);
+M68K_ROUTINE(0x04EE24, set_piece_hit_spawner_a);
+M68K_ROUTINE(0x04EE7A, set_piece_hit_spawner_b);
+M68K_ROUTINE(0x04EED0, set_piece_scoring_hit_spawner);
+M68K_ROUTINE(0x04EF32, set_piece_hit_animator_setup);
+M68K_ROUTINE(0x04EF4E, set_piece_hit_animator_step);

@@ -72,4 +72,4 @@ void spawn_wave_at_view_edge(M68kRegs& r) { // 0x04FA40
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04FA40, spawn_wave_at_view_edge, "spawn_wave_at_view_edge");
+M68K_ROUTINE(0x04FA40, spawn_wave_at_view_edge);

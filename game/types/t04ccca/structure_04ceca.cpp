@@ -111,14 +111,10 @@ void structure_04CECA_update(M68kRegs& r) { // 0x04CECA
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04CECA, structure_04CECA_update, "structure_04CECA_update");
-M68K_ROUTINE(0x04CFBA, empty_state, "empty_state");
-M68K_ROUTINE(0x04D618, structure_04CECA_build_column_by_state,
-             "structure_04CECA_build_column_by_state");
-M68K_ROUTINE(0x04D778, structure_04CECA_build_column_fixed, "structure_04CECA_build_column_fixed");
-M68K_ROUTINE(0x04DA0A, structure_04CECA_free_and_drop_04DA0A,
-             "structure_04CECA_free_and_drop_04DA0A");
-M68K_ROUTINE(0x04DB08, structure_04CECA_parent_destroyed_04DB08,
-             "structure_04CECA_parent_destroyed_04DB08");
-M68K_ROUTINE(0x04DB7A, structure_04CECA_free_and_drop_04DB7A,
-             "structure_04CECA_free_and_drop_04DB7A");
+M68K_ROUTINE(0x04CECA, structure_04CECA_update);
+M68K_ROUTINE(0x04CFBA, empty_state);
+M68K_ROUTINE(0x04D618, structure_04CECA_build_column_by_state);
+M68K_ROUTINE(0x04D778, structure_04CECA_build_column_fixed);
+M68K_ROUTINE(0x04DA0A, structure_04CECA_free_and_drop_04DA0A);
+M68K_ROUTINE(0x04DB08, structure_04CECA_parent_destroyed_04DB08);
+M68K_ROUTINE(0x04DB7A, structure_04CECA_free_and_drop_04DB7A);

@@ -185,49 +185,49 @@ template <size_t I> void structure_04CECA_piece_remove_step(M68kRegs& r) {
 } // namespace
 
 // clang-format off
-M68K_ROUTINE(0x04CFBC, structure_04CECA_piece_hit_step<0>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04CFE6, structure_04CECA_piece_hit_step<1>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D010, structure_04CECA_piece_hit_step<2>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D03A, structure_04CECA_piece_hit_step<3>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D2F2, structure_04CECA_piece_hit_step<4>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D31C, structure_04CECA_piece_hit_step<5>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D346, structure_04CECA_piece_hit_step<6>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D370, structure_04CECA_piece_hit_step<7>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D90A, structure_04CECA_piece_hit_step<8>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D930, structure_04CECA_piece_hit_step<9>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D95A, structure_04CECA_piece_hit_step<10>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04D984, structure_04CECA_piece_hit_step<11>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04DA42, structure_04CECA_piece_hit_step<12>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04DA74, structure_04CECA_piece_hit_step<13>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04DAAA, structure_04CECA_piece_hit_step<14>, "structure_04CECA_piece_hit_step");
-M68K_ROUTINE(0x04DADE, structure_04CECA_piece_hit_step<15>, "structure_04CECA_piece_hit_step");
+M68K_ROUTINE(0x04CFBC, structure_04CECA_piece_hit_step<0>);
+M68K_ROUTINE(0x04CFE6, structure_04CECA_piece_hit_step<1>);
+M68K_ROUTINE(0x04D010, structure_04CECA_piece_hit_step<2>);
+M68K_ROUTINE(0x04D03A, structure_04CECA_piece_hit_step<3>);
+M68K_ROUTINE(0x04D2F2, structure_04CECA_piece_hit_step<4>);
+M68K_ROUTINE(0x04D31C, structure_04CECA_piece_hit_step<5>);
+M68K_ROUTINE(0x04D346, structure_04CECA_piece_hit_step<6>);
+M68K_ROUTINE(0x04D370, structure_04CECA_piece_hit_step<7>);
+M68K_ROUTINE(0x04D90A, structure_04CECA_piece_hit_step<8>);
+M68K_ROUTINE(0x04D930, structure_04CECA_piece_hit_step<9>);
+M68K_ROUTINE(0x04D95A, structure_04CECA_piece_hit_step<10>);
+M68K_ROUTINE(0x04D984, structure_04CECA_piece_hit_step<11>);
+M68K_ROUTINE(0x04DA42, structure_04CECA_piece_hit_step<12>);
+M68K_ROUTINE(0x04DA74, structure_04CECA_piece_hit_step<13>);
+M68K_ROUTINE(0x04DAAA, structure_04CECA_piece_hit_step<14>);
+M68K_ROUTINE(0x04DADE, structure_04CECA_piece_hit_step<15>);
 
-M68K_ROUTINE(0x04D064, structure_04CECA_piece_ruin_step<0>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D0A6, structure_04CECA_piece_ruin_step<1>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D0E8, structure_04CECA_piece_ruin_step<2>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D12A, structure_04CECA_piece_ruin_step<3>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D39A, structure_04CECA_piece_ruin_step<4>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D3DC, structure_04CECA_piece_ruin_step<5>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D41E, structure_04CECA_piece_ruin_step<6>, "structure_04CECA_piece_ruin_step");
-M68K_ROUTINE(0x04D460, structure_04CECA_piece_ruin_step<7>, "structure_04CECA_piece_ruin_step");
+M68K_ROUTINE(0x04D064, structure_04CECA_piece_ruin_step<0>);
+M68K_ROUTINE(0x04D0A6, structure_04CECA_piece_ruin_step<1>);
+M68K_ROUTINE(0x04D0E8, structure_04CECA_piece_ruin_step<2>);
+M68K_ROUTINE(0x04D12A, structure_04CECA_piece_ruin_step<3>);
+M68K_ROUTINE(0x04D39A, structure_04CECA_piece_ruin_step<4>);
+M68K_ROUTINE(0x04D3DC, structure_04CECA_piece_ruin_step<5>);
+M68K_ROUTINE(0x04D41E, structure_04CECA_piece_ruin_step<6>);
+M68K_ROUTINE(0x04D460, structure_04CECA_piece_ruin_step<7>);
 
-M68K_ROUTINE(0x04D17C, structure_04CECA_parent_wait_step<0>, "structure_04CECA_parent_wait_step");
-M68K_ROUTINE(0x04D4A2, structure_04CECA_parent_wait_step<1>, "structure_04CECA_parent_wait_step");
+M68K_ROUTINE(0x04D17C, structure_04CECA_parent_wait_step<0>);
+M68K_ROUTINE(0x04D4A2, structure_04CECA_parent_wait_step<1>);
 
-M68K_ROUTINE(0x04D1E8, structure_04CECA_piece_rebuild_step<0>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D22C, structure_04CECA_piece_rebuild_step<1>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D26E, structure_04CECA_piece_rebuild_step<2>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D2B0, structure_04CECA_piece_rebuild_step<3>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D50E, structure_04CECA_piece_rebuild_step<4>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D552, structure_04CECA_piece_rebuild_step<5>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D594, structure_04CECA_piece_rebuild_step<6>, "structure_04CECA_piece_rebuild_step");
-M68K_ROUTINE(0x04D5D6, structure_04CECA_piece_rebuild_step<7>, "structure_04CECA_piece_rebuild_step");
+M68K_ROUTINE(0x04D1E8, structure_04CECA_piece_rebuild_step<0>);
+M68K_ROUTINE(0x04D22C, structure_04CECA_piece_rebuild_step<1>);
+M68K_ROUTINE(0x04D26E, structure_04CECA_piece_rebuild_step<2>);
+M68K_ROUTINE(0x04D2B0, structure_04CECA_piece_rebuild_step<3>);
+M68K_ROUTINE(0x04D50E, structure_04CECA_piece_rebuild_step<4>);
+M68K_ROUTINE(0x04D552, structure_04CECA_piece_rebuild_step<5>);
+M68K_ROUTINE(0x04D594, structure_04CECA_piece_rebuild_step<6>);
+M68K_ROUTINE(0x04D5D6, structure_04CECA_piece_rebuild_step<7>);
 
-M68K_ROUTINE(0x04D9AE, structure_04CECA_piece_remove_step<0>, "structure_04CECA_piece_remove_step");
-M68K_ROUTINE(0x04D9CE, structure_04CECA_piece_remove_step<1>, "structure_04CECA_piece_remove_step");
-M68K_ROUTINE(0x04D9E2, structure_04CECA_piece_remove_step<2>, "structure_04CECA_piece_remove_step");
-M68K_ROUTINE(0x04D9F6, structure_04CECA_piece_remove_step<3>, "structure_04CECA_piece_remove_step");
-M68K_ROUTINE(0x04DB1C, structure_04CECA_piece_remove_step<4>, "structure_04CECA_piece_remove_step");
-M68K_ROUTINE(0x04DB3C, structure_04CECA_piece_remove_step<5>, "structure_04CECA_piece_remove_step");
-M68K_ROUTINE(0x04DB5A, structure_04CECA_piece_remove_step<6>, "structure_04CECA_piece_remove_step");
+M68K_ROUTINE(0x04D9AE, structure_04CECA_piece_remove_step<0>);
+M68K_ROUTINE(0x04D9CE, structure_04CECA_piece_remove_step<1>);
+M68K_ROUTINE(0x04D9E2, structure_04CECA_piece_remove_step<2>);
+M68K_ROUTINE(0x04D9F6, structure_04CECA_piece_remove_step<3>);
+M68K_ROUTINE(0x04DB1C, structure_04CECA_piece_remove_step<4>);
+M68K_ROUTINE(0x04DB3C, structure_04CECA_piece_remove_step<5>);
+M68K_ROUTINE(0x04DB5A, structure_04CECA_piece_remove_step<6>);
 // clang-format on

@@ -190,23 +190,16 @@ void structure_04DBBE_update(M68kRegs& r) { // 0x04DBBE
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04DBBE, structure_04DBBE_update, "structure_04DBBE_update");
-M68K_ROUTINE(0x04DBD4, empty_state, "empty_state");
-M68K_ROUTINE(0x04DD16, structure_04DBBE_build_pair, "structure_04DBBE_build_pair");
-M68K_ROUTINE(0x04DD8E, structure_04DBBE_pair_parent_hit, "structure_04DBBE_pair_parent_hit");
-M68K_ROUTINE(0x04DDAE, structure_04DBBE_pair_piece_hit, "structure_04DBBE_pair_piece_hit");
-M68K_ROUTINE(0x04DE14, structure_04DBBE_free_when_clear_04DE14,
-             "structure_04DBBE_free_when_clear_04DE14");
-M68K_ROUTINE(0x04DE2E, structure_04DBBE_build_diagonal_04DE2E,
-             "structure_04DBBE_build_diagonal_04DE2E");
-M68K_ROUTINE(0x04DF0C, structure_04DBBE_build_diagonal_04DF0C,
-             "structure_04DBBE_build_diagonal_04DF0C");
-M68K_ROUTINE(0x04DFE0, structure_04DBBE_build_diagonal_04DFE0,
-             "structure_04DBBE_build_diagonal_04DFE0");
-M68K_ROUTINE(0x04E0CA, structure_04DBBE_build_diagonal_04E0CA,
-             "structure_04DBBE_build_diagonal_04E0CA");
-M68K_ROUTINE(0x04E1AA, structure_04DBBE_build_diagonal_04E1AA,
-             "structure_04DBBE_build_diagonal_04E1AA");
-M68K_ROUTINE(0x04E29A, structure_04DBBE_build_wide_pair, "structure_04DBBE_build_wide_pair");
-M68K_ROUTINE(0x04E95C, structure_04DBBE_free_when_clear_04E95C,
-             "structure_04DBBE_free_when_clear_04E95C");
+M68K_ROUTINE(0x04DBBE, structure_04DBBE_update);
+M68K_ROUTINE(0x04DBD4, empty_state);
+M68K_ROUTINE(0x04DD16, structure_04DBBE_build_pair);
+M68K_ROUTINE(0x04DD8E, structure_04DBBE_pair_parent_hit);
+M68K_ROUTINE(0x04DDAE, structure_04DBBE_pair_piece_hit);
+M68K_ROUTINE(0x04DE14, structure_04DBBE_free_when_clear_04DE14);
+M68K_ROUTINE(0x04DE2E, structure_04DBBE_build_diagonal_04DE2E);
+M68K_ROUTINE(0x04DF0C, structure_04DBBE_build_diagonal_04DF0C);
+M68K_ROUTINE(0x04DFE0, structure_04DBBE_build_diagonal_04DFE0);
+M68K_ROUTINE(0x04E0CA, structure_04DBBE_build_diagonal_04E0CA);
+M68K_ROUTINE(0x04E1AA, structure_04DBBE_build_diagonal_04E1AA);
+M68K_ROUTINE(0x04E29A, structure_04DBBE_build_wide_pair);
+M68K_ROUTINE(0x04E95C, structure_04DBBE_free_when_clear_04E95C);

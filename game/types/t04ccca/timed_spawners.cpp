@@ -196,12 +196,12 @@ void pincer_spawner(M68kRegs& r) { // 0x05076C
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x04F978, spray_spawner, "spray_spawner");
-M68K_ROUTINE(0x04FC5A, ring_spawner_a, "ring_spawner_a");
-M68K_ROUTINE(0x04FCE2, ring_spawner_b, "ring_spawner_b");
-M68K_ROUTINE(0x0503D2, sp::launcher_spawn_step, "launcher_spawn_step");
-M68K_ROUTINE(0x04EE1C, sp::launcher_spawn_step, "launcher_spawn_step");
-M68K_ROUTINE(0x050860, band_spawner_a, "band_spawner_a");
-M68K_ROUTINE(0x0508DE, band_spawner_b, "band_spawner_b");
-M68K_ROUTINE(0x050950, band_spawner_c, "band_spawner_c");
-M68K_ROUTINE(0x05076C, pincer_spawner, "pincer_spawner");
+M68K_ROUTINE(0x04F978, spray_spawner);
+M68K_ROUTINE(0x04FC5A, ring_spawner_a);
+M68K_ROUTINE(0x04FCE2, ring_spawner_b);
+M68K_ROUTINE(0x0503D2, sp::launcher_spawn_step);
+M68K_ROUTINE(0x04EE1C, sp::launcher_spawn_step);
+M68K_ROUTINE(0x050860, band_spawner_a);
+M68K_ROUTINE(0x0508DE, band_spawner_b);
+M68K_ROUTINE(0x050950, band_spawner_c);
+M68K_ROUTINE(0x05076C, pincer_spawner);

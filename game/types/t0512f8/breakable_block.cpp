@@ -121,11 +121,11 @@ void object_053EE6_update(uint32_t a0) { // 0x053EE6
     jump(r, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x053EE6, object_053EE6_update);
-M68K_ROUTINE(0x053EF6, idle, "object_053EE6_idle");
-M68K_ROUTINE(0x053F1C, setup<0>, "object_053EE6_setup_a");
-M68K_ROUTINE(0x053F54, take_hits<0>, "object_053EE6_take_hits_a");
-M68K_ROUTINE(0x053FCA, break_up<0>, "object_053EE6_break_a");
-M68K_ROUTINE(0x054026, setup<1>, "object_053EE6_setup_b");
-M68K_ROUTINE(0x05405E, take_hits<1>, "object_053EE6_take_hits_b");
-M68K_ROUTINE(0x0540D4, break_up<1>, "object_053EE6_break_b");
+M68K_ROUTINE(0x053EE6, object_053EE6_update);
+M68K_ROUTINE(0x053EF6, idle);
+M68K_ROUTINE(0x053F1C, setup<0>);
+M68K_ROUTINE(0x053F54, take_hits<0>);
+M68K_ROUTINE(0x053FCA, break_up<0>);
+M68K_ROUTINE(0x054026, setup<1>);
+M68K_ROUTINE(0x05405E, take_hits<1>);
+M68K_ROUTINE(0x0540D4, break_up<1>);

@@ -130,9 +130,9 @@ void free_releaser_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x3000
 
 } // namespace
 
-M68K_ROUTINE(0x051C06, free_releaser_on_timeout, "free_with_link_on_timeout");
-M68K_ROUTINE(0x051D66, free_releaser_on_timeout, "free_with_link_on_timeout");
-M68K_ROUTINE(0x051AEC, releaser_setup<0>, "object_0512F8_releaser_setup_a");
-M68K_ROUTINE(0x051C4C, releaser_setup<1>, "object_0512F8_releaser_setup_b");
-M68K_ROUTINE(0x051B24, releaser_active<0>, "object_0512F8_releaser_active_a");
-M68K_ROUTINE(0x051C84, releaser_active<1>, "object_0512F8_releaser_active_b");
+M68K_ROUTINE(0x051C06, free_releaser_on_timeout);
+M68K_ROUTINE(0x051D66, free_releaser_on_timeout);
+M68K_ROUTINE(0x051AEC, releaser_setup<0>);
+M68K_ROUTINE(0x051C4C, releaser_setup<1>);
+M68K_ROUTINE(0x051B24, releaser_active<0>);
+M68K_ROUTINE(0x051C84, releaser_active<1>);

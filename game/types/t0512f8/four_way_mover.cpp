@@ -186,15 +186,15 @@ void four_way_mover_053B80_update(uint32_t a0) { // 0x053B80
     run_state_then_key(a0, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x053B80, four_way_mover_053B80_update);
-M68K_ROUTINE(0x053BC8, idle, "mover_053B80_idle");
-M68K_ROUTINE(0x053BCA, animate_only, "mover_053B80_animate");
-M68K_ROUTINE(0x053BE6, (launch<39, slot::vel_y, -3>), "mover_053B80_launch_y_minus");
-M68K_ROUTINE(0x053C18, (launch<23, slot::vel_x, 2>), "mover_053B80_launch_x_plus");
-M68K_ROUTINE(0x053C4A, (launch<23, slot::vel_x, -2>), "mover_053B80_launch_x_minus");
-M68K_ROUTINE(0x053C86, (launch<39, slot::vel_y, 3>), "mover_053B80_launch_y_plus");
-M68K_ROUTINE(0x053CB8, glide, "mover_053B80_glide");
-M68K_ROUTINE(0x053D16, settle, "mover_053B80_settle");
-M68K_ROUTINE(0x053D3C, stand, "mover_053B80_stand");
-M68K_ROUTINE(0x053E04, steer, "mover_053B80_steer");
-M68K_ROUTINE(0x053EB4, expire, "mover_053B80_expire");
+M68K_ROUTINE(0x053B80, four_way_mover_053B80_update);
+M68K_ROUTINE(0x053BC8, idle);
+M68K_ROUTINE(0x053BCA, animate_only);
+M68K_ROUTINE(0x053BE6, (launch<39, slot::vel_y, -3>));
+M68K_ROUTINE(0x053C18, (launch<23, slot::vel_x, 2>));
+M68K_ROUTINE(0x053C4A, (launch<23, slot::vel_x, -2>));
+M68K_ROUTINE(0x053C86, (launch<39, slot::vel_y, 3>));
+M68K_ROUTINE(0x053CB8, glide);
+M68K_ROUTINE(0x053D16, settle);
+M68K_ROUTINE(0x053D3C, stand);
+M68K_ROUTINE(0x053E04, steer);
+M68K_ROUTINE(0x053EB4, expire);

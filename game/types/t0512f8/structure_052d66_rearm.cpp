@@ -125,17 +125,17 @@ template <int K, uint8_t Bit> void piece_rearm(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0530E6, (go_down<1, true>), "structure_052D66_parent_down_flag1");
-M68K_ROUTINE(0x053132, (go_down<1, false>), "structure_052D66_piece_down_flag1");
-M68K_ROUTINE(0x05317E, (go_down<1, false>), "structure_052D66_piece_down_flag1");
-M68K_ROUTINE(0x053458, (go_down<0, true>), "structure_052D66_parent_down_flag0");
-M68K_ROUTINE(0x0534A4, (go_down<0, false>), "structure_052D66_piece_down_flag0");
-M68K_ROUTINE(0x0534F0, (go_down<0, false>), "structure_052D66_piece_down_flag0");
-M68K_ROUTINE(0x053216, parent_idle<1>, "structure_052D66_parent_idle_flag1");
-M68K_ROUTINE(0x053286, parent_cleared<1>, "structure_052D66_parent_cleared_flag1");
-M68K_ROUTINE(0x0532CE, (piece_rearm<1, 0x02>), "structure_052D66_piece1_rearm_flag1");
-M68K_ROUTINE(0x053314, (piece_rearm<1, 0x04>), "structure_052D66_piece2_rearm_flag1");
-M68K_ROUTINE(0x053588, parent_idle<0>, "structure_052D66_parent_idle_flag0");
-M68K_ROUTINE(0x0535F8, parent_cleared<0>, "structure_052D66_parent_cleared_flag0");
-M68K_ROUTINE(0x053640, (piece_rearm<0, 0x02>), "structure_052D66_piece1_rearm_flag0");
-M68K_ROUTINE(0x053686, (piece_rearm<0, 0x04>), "structure_052D66_piece2_rearm_flag0");
+M68K_ROUTINE(0x0530E6, (go_down<1, true>));
+M68K_ROUTINE(0x053132, (go_down<1, false>));
+M68K_ROUTINE(0x05317E, (go_down<1, false>));
+M68K_ROUTINE(0x053458, (go_down<0, true>));
+M68K_ROUTINE(0x0534A4, (go_down<0, false>));
+M68K_ROUTINE(0x0534F0, (go_down<0, false>));
+M68K_ROUTINE(0x053216, parent_idle<1>);
+M68K_ROUTINE(0x053286, parent_cleared<1>);
+M68K_ROUTINE(0x0532CE, (piece_rearm<1, 0x02>));
+M68K_ROUTINE(0x053314, (piece_rearm<1, 0x04>));
+M68K_ROUTINE(0x053588, parent_idle<0>);
+M68K_ROUTINE(0x0535F8, parent_cleared<0>);
+M68K_ROUTINE(0x053640, (piece_rearm<0, 0x02>));
+M68K_ROUTINE(0x053686, (piece_rearm<0, 0x04>));

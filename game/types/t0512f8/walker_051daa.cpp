@@ -206,14 +206,14 @@ void object_051DAA_update(uint32_t a0) { // 0x051DAA
     run_state_then_key(a0, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x051DAA, object_051DAA_update);
-M68K_ROUTINE(0x051E60, reenter<right>, "object_051DAA_reenter_right");
-M68K_ROUTINE(0x051EDE, reenter<left>, "object_051DAA_reenter_left");
-M68K_ROUTINE(0x051F66, (setup<0x20, 0x24>), "object_051DAA_setup_group_20");
-M68K_ROUTINE(0x051F7E, (setup<0xE0, 0x34>), "object_051DAA_setup_group_30");
-M68K_ROUTINE(0x051FA0, (setup<0x20, 0x44>), "object_051DAA_setup_group_40");
-M68K_ROUTINE(0x051FC2, (setup<0xE0, 0x54>), "object_051DAA_setup_group_50");
-M68K_ROUTINE(0x051FE4, walk<right>, "object_051DAA_walk_right");
-M68K_ROUTINE(0x052068, stand<right>, "object_051DAA_stand_right");
-M68K_ROUTINE(0x0521C2, walk<left>, "object_051DAA_walk_left");
-M68K_ROUTINE(0x052250, stand<left>, "object_051DAA_stand_left");
+M68K_ROUTINE(0x051DAA, object_051DAA_update);
+M68K_ROUTINE(0x051E60, reenter<right>);
+M68K_ROUTINE(0x051EDE, reenter<left>);
+M68K_ROUTINE(0x051F66, (setup<0x20, 0x24>));
+M68K_ROUTINE(0x051F7E, (setup<0xE0, 0x34>));
+M68K_ROUTINE(0x051FA0, (setup<0x20, 0x44>));
+M68K_ROUTINE(0x051FC2, (setup<0xE0, 0x54>));
+M68K_ROUTINE(0x051FE4, walk<right>);
+M68K_ROUTINE(0x052068, stand<right>);
+M68K_ROUTINE(0x0521C2, walk<left>);
+M68K_ROUTINE(0x052250, stand<left>);

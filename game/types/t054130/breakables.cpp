@@ -184,12 +184,12 @@ template <const Colours* C, uint32_t List> void settle(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x054326, setup_1, "breakable_054130_setup_1");
-M68K_ROUTINE(0x05437C, take_hit<colours_1>, "breakable_054130_take_hit_1");
-M68K_ROUTINE(0x05449C, (settle<&colours_1, 0x0544D6>), "breakable_054130_settle_1");
-M68K_ROUTINE(0x05459A, setup_2, "breakable_054130_setup_2");
-M68K_ROUTINE(0x0545E8, take_hit<colours_2>, "breakable_054130_take_hit_2");
-M68K_ROUTINE(0x054708, (settle<&colours_2, 0x054742>), "breakable_054130_settle_2");
-M68K_ROUTINE(0x054762, setup_3, "breakable_054130_setup_3");
-M68K_ROUTINE(0x054782, take_hit_3, "breakable_054130_take_hit_3");
-M68K_ROUTINE(0x054802, (settle<nullptr, 0x054838>), "breakable_054130_settle_3");
+M68K_ROUTINE(0x054326, setup_1);
+M68K_ROUTINE(0x05437C, take_hit<colours_1>);
+M68K_ROUTINE(0x05449C, (settle<&colours_1, 0x0544D6>));
+M68K_ROUTINE(0x05459A, setup_2);
+M68K_ROUTINE(0x0545E8, take_hit<colours_2>);
+M68K_ROUTINE(0x054708, (settle<&colours_2, 0x054742>));
+M68K_ROUTINE(0x054762, setup_3);
+M68K_ROUTINE(0x054782, take_hit_3);
+M68K_ROUTINE(0x054802, (settle<nullptr, 0x054838>));

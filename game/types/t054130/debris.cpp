@@ -65,6 +65,6 @@ void finish(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x054ADA, break_up, "pod_054130_break_up");
-M68K_ROUTINE(0x054858, fly, "debris_054130_fly");
-M68K_ROUTINE(0x05489A, finish, "debris_054130_finish");
+M68K_ROUTINE(0x054ADA, break_up);
+M68K_ROUTINE(0x054858, fly);
+M68K_ROUTINE(0x05489A, finish);

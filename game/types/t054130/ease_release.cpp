@@ -211,15 +211,15 @@ void push_settle(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0584A0, hop_setup, "ease_release_058428_hop_setup");
-M68K_ROUTINE(0x05850C, hop_hits, "ease_release_058428_hop_hits");
-M68K_ROUTINE(0x0585A4, hop_vanish, "ease_release_058428_hop_vanish");
-M68K_ROUTINE(0x0585CE, toss_setup, "ease_release_058428_toss_right_setup");
-M68K_ROUTINE(0x0585EC, toss_hits<0x00020000u>, "ease_release_058428_toss_right_hits");
-M68K_ROUTINE(0x058650, toss_vanish<0x058650>, "ease_release_058428_toss_right_vanish");
-M68K_ROUTINE(0x05866C, toss_setup, "ease_release_058428_toss_left_setup");
-M68K_ROUTINE(0x05868A, toss_hits<0xFFFE0000u>, "ease_release_058428_toss_left_hits");
-M68K_ROUTINE(0x0586EE, toss_vanish<0x0586EE>, "ease_release_058428_toss_left_vanish");
-M68K_ROUTINE(0x058716, push_setup, "ease_release_058428_push_setup");
-M68K_ROUTINE(0x058764, push_hits, "ease_release_058428_push_hits");
-M68K_ROUTINE(0x058818, push_settle, "ease_release_058428_push_settle");
+M68K_ROUTINE(0x0584A0, hop_setup);
+M68K_ROUTINE(0x05850C, hop_hits);
+M68K_ROUTINE(0x0585A4, hop_vanish);
+M68K_ROUTINE(0x0585CE, toss_setup);
+M68K_ROUTINE(0x0585EC, toss_hits<0x00020000u>);
+M68K_ROUTINE(0x058650, toss_vanish<0x058650>);
+M68K_ROUTINE(0x05866C, toss_setup);
+M68K_ROUTINE(0x05868A, toss_hits<0xFFFE0000u>);
+M68K_ROUTINE(0x0586EE, toss_vanish<0x0586EE>);
+M68K_ROUTINE(0x058716, push_setup);
+M68K_ROUTINE(0x058764, push_hits);
+M68K_ROUTINE(0x058818, push_settle);

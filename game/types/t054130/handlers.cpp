@@ -80,19 +80,19 @@ void ease_release_058428_update(uint32_t a0) { // 0x058428
     done();
 }
 
-OBJECT_HANDLER(0x054130, object_054130_update);
-OBJECT_HANDLER(0x05789C, structure_05789C_update);
-OBJECT_HANDLER(0x058428, ease_release_058428_update);
-M68K_ROUTINE(0x054148, idle, "object_054130_idle");
-M68K_ROUTINE(0x054592, set_cull_margin, "object_054130_set_cull_margin");
-M68K_ROUTINE(0x057A0C, idle, "structure_05789C_idle");
-M68K_ROUTINE(0x057C8E, idle, "structure_05789C_idle");
-M68K_ROUTINE(0x05849E, idle, "ease_release_058428_idle");
-M68K_ROUTINE(0x0581C0, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x0581E4, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x058204, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x058224, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x0582DC, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x058300, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x0583B8, advance_frame, "structure_05789C_advance_frame");
-M68K_ROUTINE(0x0583DC, advance_frame, "structure_05789C_advance_frame");
+M68K_ROUTINE(0x054130, object_054130_update);
+M68K_ROUTINE(0x05789C, structure_05789C_update);
+M68K_ROUTINE(0x058428, ease_release_058428_update);
+M68K_ROUTINE(0x054148, idle);
+M68K_ROUTINE(0x054592, set_cull_margin);
+M68K_ROUTINE(0x057A0C, idle);
+M68K_ROUTINE(0x057C8E, idle);
+M68K_ROUTINE(0x05849E, idle);
+M68K_ROUTINE(0x0581C0, advance_frame);
+M68K_ROUTINE(0x0581E4, advance_frame);
+M68K_ROUTINE(0x058204, advance_frame);
+M68K_ROUTINE(0x058224, advance_frame);
+M68K_ROUTINE(0x0582DC, advance_frame);
+M68K_ROUTINE(0x058300, advance_frame);
+M68K_ROUTINE(0x0583B8, advance_frame);
+M68K_ROUTINE(0x0583DC, advance_frame);

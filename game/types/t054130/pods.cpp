@@ -110,17 +110,17 @@ void free_after_delay(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x054B40, setup<Setup::plain>, "pod_054130_setup_plain");
-M68K_ROUTINE(0x054C28, setup<Setup::flagged>, "pod_054130_setup_flagged");
-M68K_ROUTINE(0x054950, (setup<Setup::palette, 0x4004>), "pod_054130_setup_palette_1");
-M68K_ROUTINE(0x0549D8, (setup<Setup::palette, 0x4001>), "pod_054130_setup_palette_2");
-M68K_ROUTINE(0x054A60, (setup<Setup::palette, 0x000D>), "pod_054130_setup_palette_3");
-M68K_ROUTINE(0x054B52, (take_hit<Pod::scoring, 1>), "pod_054130_take_hit_1");
-M68K_ROUTINE(0x054C40, (take_hit<Pod::scoring, 2>), "pod_054130_take_hit_2");
-M68K_ROUTINE(0x05496A, (take_hit<Pod::cancel_counted, 1>), "pod_054130_take_hit_cancel_1");
-M68K_ROUTINE(0x0549F2, (take_hit<Pod::cancel_counted, 2>), "pod_054130_take_hit_cancel_2");
-M68K_ROUTINE(0x054A7A, (take_hit<Pod::timed, 2>), "pod_054130_take_hit_timed");
-M68K_ROUTINE(0x0549C8, free_after_delay, "object_054130_free_after_delay");
-M68K_ROUTINE(0x054A50, free_after_delay, "object_054130_free_after_delay");
-M68K_ROUTINE(0x054C18, free_after_delay, "object_054130_free_after_delay");
-M68K_ROUTINE(0x054D06, free_after_delay, "object_054130_free_after_delay");
+M68K_ROUTINE(0x054B40, setup<Setup::plain>);
+M68K_ROUTINE(0x054C28, setup<Setup::flagged>);
+M68K_ROUTINE(0x054950, (setup<Setup::palette, 0x4004>));
+M68K_ROUTINE(0x0549D8, (setup<Setup::palette, 0x4001>));
+M68K_ROUTINE(0x054A60, (setup<Setup::palette, 0x000D>));
+M68K_ROUTINE(0x054B52, (take_hit<Pod::scoring, 1>));
+M68K_ROUTINE(0x054C40, (take_hit<Pod::scoring, 2>));
+M68K_ROUTINE(0x05496A, (take_hit<Pod::cancel_counted, 1>));
+M68K_ROUTINE(0x0549F2, (take_hit<Pod::cancel_counted, 2>));
+M68K_ROUTINE(0x054A7A, (take_hit<Pod::timed, 2>));
+M68K_ROUTINE(0x0549C8, free_after_delay);
+M68K_ROUTINE(0x054A50, free_after_delay);
+M68K_ROUTINE(0x054C18, free_after_delay);
+M68K_ROUTINE(0x054D06, free_after_delay);

@@ -169,11 +169,11 @@ void target_take_hit_2(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0541FA, fixed_setup, "fixed_object_054130_setup");
-M68K_ROUTINE(0x054226, fixed_take_hit, "fixed_object_054130_take_hit");
-M68K_ROUTINE(0x0542D8, fixed_finish, "fixed_object_054130_finish");
-M68K_ROUTINE(0x0542F4, spawner_emit, "spawner_054130_emit");
-M68K_ROUTINE(0x0544F6, target_setup_1, "target_054130_setup_1");
-M68K_ROUTINE(0x05451A, target_take_hit_1, "target_054130_take_hit_1");
-M68K_ROUTINE(0x0548C4, target_setup_2, "target_054130_setup_2");
-M68K_ROUTINE(0x0548E2, target_take_hit_2, "target_054130_take_hit_2");
+M68K_ROUTINE(0x0541FA, fixed_setup);
+M68K_ROUTINE(0x054226, fixed_take_hit);
+M68K_ROUTINE(0x0542D8, fixed_finish);
+M68K_ROUTINE(0x0542F4, spawner_emit);
+M68K_ROUTINE(0x0544F6, target_setup_1);
+M68K_ROUTINE(0x05451A, target_take_hit_1);
+M68K_ROUTINE(0x0548C4, target_setup_2);
+M68K_ROUTINE(0x0548E2, target_take_hit_2);

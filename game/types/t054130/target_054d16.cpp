@@ -252,20 +252,20 @@ void object_054D16_update(uint32_t a0) { // 0x054D16
     done();
 }
 
-OBJECT_HANDLER(0x054D16, object_054D16_update);
-M68K_ROUTINE(0x054D48, idle, "object_054D16_idle");
-M68K_ROUTINE(0x054D9A, (place<3, 4884, 800>), "target_054D16_place_1");
-M68K_ROUTINE(0x054E32, (place<1, 4860, 824>), "target_054D16_place_2");
-M68K_ROUTINE(0x054ECA, (place<1, 4836, 848>), "target_054D16_place_3");
-M68K_ROUTINE(0x054DC2, target_hit_wait, "target_054D16_hit_wait");
-M68K_ROUTINE(0x054E5A, target_hit_wait, "target_054D16_hit_wait");
-M68K_ROUTINE(0x054EF2, target_hit_wait, "target_054D16_hit_wait");
-M68K_ROUTINE(0x054E24, timed_wait_advance, "target_054D16_timed_wait");
-M68K_ROUTINE(0x054EBC, timed_wait_advance, "target_054D16_timed_wait");
-M68K_ROUTINE(0x054F54, timed_wait_free, "target_054D16_timed_free");
-M68K_ROUTINE(0x054F60, piece_setup_saved, "piece_054D16_setup_saved");
-M68K_ROUTINE(0x054F9C, piece_hit_wait_reload, "piece_054D16_hit_wait_reload");
-M68K_ROUTINE(0x055036, piece_finish_a, "piece_054D16_finish_a");
-M68K_ROUTINE(0x055076, piece_setup_grid, "piece_054D16_setup_grid");
-M68K_ROUTINE(0x05515E, piece_hit_wait, "piece_054D16_hit_wait");
-M68K_ROUTINE(0x0551BA, piece_finish_b, "piece_054D16_finish_b");
+M68K_ROUTINE(0x054D16, object_054D16_update);
+M68K_ROUTINE(0x054D48, idle);
+M68K_ROUTINE(0x054D9A, (place<3, 4884, 800>));
+M68K_ROUTINE(0x054E32, (place<1, 4860, 824>));
+M68K_ROUTINE(0x054ECA, (place<1, 4836, 848>));
+M68K_ROUTINE(0x054DC2, target_hit_wait);
+M68K_ROUTINE(0x054E5A, target_hit_wait);
+M68K_ROUTINE(0x054EF2, target_hit_wait);
+M68K_ROUTINE(0x054E24, timed_wait_advance);
+M68K_ROUTINE(0x054EBC, timed_wait_advance);
+M68K_ROUTINE(0x054F54, timed_wait_free);
+M68K_ROUTINE(0x054F60, piece_setup_saved);
+M68K_ROUTINE(0x054F9C, piece_hit_wait_reload);
+M68K_ROUTINE(0x055036, piece_finish_a);
+M68K_ROUTINE(0x055076, piece_setup_grid);
+M68K_ROUTINE(0x05515E, piece_hit_wait);
+M68K_ROUTINE(0x0551BA, piece_finish_b);

@@ -136,19 +136,17 @@ template <uint32_t at> void hide_and_free_after_countdown(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x055616, (build_formation<formation_a, 5, false>), "structure_0552D4_build_blocks_a");
-M68K_ROUTINE(0x055782, (build_formation<formation_b, 6, true>), "structure_0552D4_build_blocks_b");
-M68K_ROUTINE(0x055960, (block_hit<0, 0x8041>), "structure_0552D4_parent_block_hit");
-M68K_ROUTINE(0x055982, (block_hit<1, 0x803D>), "structure_0552D4_block_hit_1");
-M68K_ROUTINE(0x05599E, (block_hit<2, 0x803A>), "structure_0552D4_block_hit_2");
-M68K_ROUTINE(0x0559BA, (block_hit<3, 0x804A>), "structure_0552D4_block_hit_3");
-M68K_ROUTINE(0x0559D6, (block_hit<4, 0x8047>), "structure_0552D4_block_hit_4");
-M68K_ROUTINE(0x0559F2, (block_hit<5, 0x804A>), "structure_0552D4_block_hit_5");
-M68K_ROUTINE(0x055762, lone_block_hit, "structure_0552D4_lone_block_hit");
-M68K_ROUTINE(0x055922, timed_spawn, "structure_0552D4_timed_spawn");
-M68K_ROUTINE(0x055A0E, formation_end, "structure_0552D4_formation_end");
-M68K_ROUTINE(0x0552E4, hide_and_free, "structure_0552D4_hide_and_free");
-M68K_ROUTINE(0x055768, hide_and_free_after_countdown<0x055768>,
-             "structure_0552D4_hide_and_free_later");
-M68K_ROUTINE(0x055A46, hide_and_free_after_countdown<0x055A46>,
-             "structure_0552D4_hide_and_free_later");
+M68K_ROUTINE(0x055616, (build_formation<formation_a, 5, false>));
+M68K_ROUTINE(0x055782, (build_formation<formation_b, 6, true>));
+M68K_ROUTINE(0x055960, (block_hit<0, 0x8041>));
+M68K_ROUTINE(0x055982, (block_hit<1, 0x803D>));
+M68K_ROUTINE(0x05599E, (block_hit<2, 0x803A>));
+M68K_ROUTINE(0x0559BA, (block_hit<3, 0x804A>));
+M68K_ROUTINE(0x0559D6, (block_hit<4, 0x8047>));
+M68K_ROUTINE(0x0559F2, (block_hit<5, 0x804A>));
+M68K_ROUTINE(0x055762, lone_block_hit);
+M68K_ROUTINE(0x055922, timed_spawn);
+M68K_ROUTINE(0x055A0E, formation_end);
+M68K_ROUTINE(0x0552E4, hide_and_free);
+M68K_ROUTINE(0x055768, hide_and_free_after_countdown<0x055768>);
+M68K_ROUTINE(0x055A46, hide_and_free_after_countdown<0x055A46>);

@@ -84,13 +84,13 @@ template <uint32_t bit> void piece_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x055A5E, setup, "structure_0552D4_cluster_setup");
-M68K_ROUTINE(0x055B84, member_hit<0>, "structure_0552D4_cluster_parent_hit");
-M68K_ROUTINE(0x055B98, member_hit<1>, "structure_0552D4_cluster_piece_hit_1");
-M68K_ROUTINE(0x055BB0, member_hit<2>, "structure_0552D4_cluster_piece_hit_2");
-M68K_ROUTINE(0x055AD6, (member_event<2, true>), "structure_0552D4_cluster_parent_event");
-M68K_ROUTINE(0x055B0A, (member_event<1, false>), "structure_0552D4_cluster_piece_event_1");
-M68K_ROUTINE(0x055B42, (member_event<0, false>), "structure_0552D4_cluster_piece_event_2");
-M68K_ROUTINE(0x055C70, parent_end, "structure_0552D4_cluster_parent_end");
-M68K_ROUTINE(0x055CC0, piece_end<1>, "structure_0552D4_cluster_piece_end_1");
-M68K_ROUTINE(0x055CDA, piece_end<2>, "structure_0552D4_cluster_piece_end_2");
+M68K_ROUTINE(0x055A5E, setup);
+M68K_ROUTINE(0x055B84, member_hit<0>);
+M68K_ROUTINE(0x055B98, member_hit<1>);
+M68K_ROUTINE(0x055BB0, member_hit<2>);
+M68K_ROUTINE(0x055AD6, (member_event<2, true>));
+M68K_ROUTINE(0x055B0A, (member_event<1, false>));
+M68K_ROUTINE(0x055B42, (member_event<0, false>));
+M68K_ROUTINE(0x055C70, parent_end);
+M68K_ROUTINE(0x055CC0, piece_end<1>);
+M68K_ROUTINE(0x055CDA, piece_end<2>);

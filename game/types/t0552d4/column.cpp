@@ -123,14 +123,14 @@ template <uint16_t group, bool first> void colour_step(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x056C60, setup, "structure_0552D4_column_setup");
-M68K_ROUTINE(0x056DD4, (take_hit_colour<0, 0xC040, 0x1E>), "structure_0552D4_column_hit_colour");
-M68K_ROUTINE(0x056E00, (take_hit_colour<1, 0xC045, 0x1C>), "structure_0552D4_column_hit_colour");
-M68K_ROUTINE(0x056E34, (take_hit_colour<2, 0xC04A, 0x18>), "structure_0552D4_column_hit_colour");
-M68K_ROUTINE(0x056EE6, (take_hit_colour<3, 0xC050, 0x10>), "structure_0552D4_column_hit_colour");
-M68K_ROUTINE(0x056F1A, last_take_hit_colour, "structure_0552D4_column_hit_colour");
-M68K_ROUTINE(0x056E68, (colour_step<0x8040, true>), "structure_0552D4_column_colour_step");
-M68K_ROUTINE(0x056E8C, (colour_step<0x8045, false>), "structure_0552D4_column_colour_step");
-M68K_ROUTINE(0x056EB0, (colour_step<0x804A, false>), "structure_0552D4_column_colour_step");
-M68K_ROUTINE(0x056F88, (colour_step<0x8050, false>), "structure_0552D4_column_colour_step");
-M68K_ROUTINE(0x056FAC, (colour_step<0x8055, false>), "structure_0552D4_column_colour_step");
+M68K_ROUTINE(0x056C60, setup);
+M68K_ROUTINE(0x056DD4, (take_hit_colour<0, 0xC040, 0x1E>));
+M68K_ROUTINE(0x056E00, (take_hit_colour<1, 0xC045, 0x1C>));
+M68K_ROUTINE(0x056E34, (take_hit_colour<2, 0xC04A, 0x18>));
+M68K_ROUTINE(0x056EE6, (take_hit_colour<3, 0xC050, 0x10>));
+M68K_ROUTINE(0x056F1A, last_take_hit_colour);
+M68K_ROUTINE(0x056E68, (colour_step<0x8040, true>));
+M68K_ROUTINE(0x056E8C, (colour_step<0x8045, false>));
+M68K_ROUTINE(0x056EB0, (colour_step<0x804A, false>));
+M68K_ROUTINE(0x056F88, (colour_step<0x8050, false>));
+M68K_ROUTINE(0x056FAC, (colour_step<0x8055, false>));

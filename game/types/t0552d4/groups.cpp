@@ -128,48 +128,33 @@ void score_count(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x055CF4, row_setup, "structure_0552D4_row_setup");
-M68K_ROUTINE(0x055E68, (two_member_setup<0x0E79, 0xD0, 0x0E7C, 0xD4, 0x055EB8>),
-             "structure_0552D4_column_setup_2");
-M68K_ROUTINE(0x055F3A, (two_member_setup<0x0EA1, 0xD8, 0x0EA4, 0xDC, 0x055F8A>),
-             "structure_0552D4_column_setup_3");
-M68K_ROUTINE(0x05600C, (two_member_setup<0x0E79, 0xE0, 0x0E7C, 0xE4, 0x05605C>),
-             "structure_0552D4_column_setup_4");
-M68K_ROUTINE(0x0560DE, (two_member_setup<0x0EA1, 0xE8, 0x0EA4, 0xEC, 0x05612E>),
-             "structure_0552D4_column_setup_5");
-M68K_ROUTINE(0x055DA0, (member_take_hit<0, 0xC12A>), "structure_0552D4_row_first_hit");
-M68K_ROUTINE(0x055DC2, (member_take_hit<1, 0xC130>), "structure_0552D4_row_member_hit_1");
-M68K_ROUTINE(0x055DE8, (member_take_hit<2, 0xC135>), "structure_0552D4_row_member_hit_2");
-M68K_ROUTINE(0x055EBE, (member_take_hit<0, 0xC11A>), "structure_0552D4_column_2_first_hit");
-M68K_ROUTINE(0x055EE0, (member_take_hit<1, 0xC115>), "structure_0552D4_column_2_member_hit");
-M68K_ROUTINE(0x055F90, (member_take_hit<0, 0xC100>), "structure_0552D4_column_3_first_hit");
-M68K_ROUTINE(0x055FB2, (member_take_hit<1, 0xC105>), "structure_0552D4_column_3_member_hit");
-M68K_ROUTINE(0x056062, (member_take_hit<0, 0xC125>), "structure_0552D4_column_4_first_hit");
-M68K_ROUTINE(0x056084, (member_take_hit<1, 0xC120>), "structure_0552D4_column_4_member_hit");
-M68K_ROUTINE(0x056134, (member_take_hit<0, 0xC10A>), "structure_0552D4_column_5_first_hit");
-M68K_ROUTINE(0x056156, (member_take_hit<1, 0xC110>), "structure_0552D4_column_5_member_hit");
-M68K_ROUTINE(0x055E0E, (member_colour_step<0x812A, Ending::row_first>),
-             "structure_0552D4_row_first_colour");
-M68K_ROUTINE(0x055E2A, (member_colour_step<0x8130, Ending::row_other>),
-             "structure_0552D4_row_member_colour_1");
-M68K_ROUTINE(0x055E42, (member_colour_step<0x8135, Ending::row_other>),
-             "structure_0552D4_row_member_colour_2");
-M68K_ROUTINE(0x055F06, two_member_colour_step<0x811A>,
-             "structure_0552D4_column_2_first_colour");
-M68K_ROUTINE(0x055F20, two_member_colour_step<0x8115>,
-             "structure_0552D4_column_2_member_colour");
-M68K_ROUTINE(0x055FD8, two_member_colour_step<0x8100>,
-             "structure_0552D4_column_3_first_colour");
-M68K_ROUTINE(0x055FF2, two_member_colour_step<0x8105>,
-             "structure_0552D4_column_3_member_colour");
-M68K_ROUTINE(0x0560AA, two_member_colour_step<0x8125>,
-             "structure_0552D4_column_4_first_colour");
-M68K_ROUTINE(0x0560C4, two_member_colour_step<0x8120>,
-             "structure_0552D4_column_4_member_colour");
-M68K_ROUTINE(0x05617C, two_member_colour_step<0x810A>,
-             "structure_0552D4_column_5_first_colour");
-M68K_ROUTINE(0x056196, two_member_colour_step<0x8110>,
-             "structure_0552D4_column_5_member_colour");
-M68K_ROUTINE(0x055E5A, row_clear_wait, "structure_0552D4_row_clear_wait");
-M68K_ROUTINE(0x0561B0, score_arm, "structure_0552D4_score_arm");
-M68K_ROUTINE(0x0561C2, score_count, "structure_0552D4_score_count");
+M68K_ROUTINE(0x055CF4, row_setup);
+M68K_ROUTINE(0x055E68, (two_member_setup<0x0E79, 0xD0, 0x0E7C, 0xD4, 0x055EB8>));
+M68K_ROUTINE(0x055F3A, (two_member_setup<0x0EA1, 0xD8, 0x0EA4, 0xDC, 0x055F8A>));
+M68K_ROUTINE(0x05600C, (two_member_setup<0x0E79, 0xE0, 0x0E7C, 0xE4, 0x05605C>));
+M68K_ROUTINE(0x0560DE, (two_member_setup<0x0EA1, 0xE8, 0x0EA4, 0xEC, 0x05612E>));
+M68K_ROUTINE(0x055DA0, (member_take_hit<0, 0xC12A>));
+M68K_ROUTINE(0x055DC2, (member_take_hit<1, 0xC130>));
+M68K_ROUTINE(0x055DE8, (member_take_hit<2, 0xC135>));
+M68K_ROUTINE(0x055EBE, (member_take_hit<0, 0xC11A>));
+M68K_ROUTINE(0x055EE0, (member_take_hit<1, 0xC115>));
+M68K_ROUTINE(0x055F90, (member_take_hit<0, 0xC100>));
+M68K_ROUTINE(0x055FB2, (member_take_hit<1, 0xC105>));
+M68K_ROUTINE(0x056062, (member_take_hit<0, 0xC125>));
+M68K_ROUTINE(0x056084, (member_take_hit<1, 0xC120>));
+M68K_ROUTINE(0x056134, (member_take_hit<0, 0xC10A>));
+M68K_ROUTINE(0x056156, (member_take_hit<1, 0xC110>));
+M68K_ROUTINE(0x055E0E, (member_colour_step<0x812A, Ending::row_first>));
+M68K_ROUTINE(0x055E2A, (member_colour_step<0x8130, Ending::row_other>));
+M68K_ROUTINE(0x055E42, (member_colour_step<0x8135, Ending::row_other>));
+M68K_ROUTINE(0x055F06, two_member_colour_step<0x811A>);
+M68K_ROUTINE(0x055F20, two_member_colour_step<0x8115>);
+M68K_ROUTINE(0x055FD8, two_member_colour_step<0x8100>);
+M68K_ROUTINE(0x055FF2, two_member_colour_step<0x8105>);
+M68K_ROUTINE(0x0560AA, two_member_colour_step<0x8125>);
+M68K_ROUTINE(0x0560C4, two_member_colour_step<0x8120>);
+M68K_ROUTINE(0x05617C, two_member_colour_step<0x810A>);
+M68K_ROUTINE(0x056196, two_member_colour_step<0x8110>);
+M68K_ROUTINE(0x055E5A, row_clear_wait);
+M68K_ROUTINE(0x0561B0, score_arm);
+M68K_ROUTINE(0x0561C2, score_count);

@@ -40,24 +40,21 @@ template <uint16_t E> void pair_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05754E, (two_member_setup<0x0EA1, 0x6C, 0x0EA4, 0xAC, 0x05759E>),
-             "structure_0552D4_pair_setup_1");
-M68K_ROUTINE(0x0575A4, hit_colour<0xC015>, "structure_0552D4_pair_1_first_hit");
-M68K_ROUTINE(0x0575BA, hit_colour<0xC01A>, "structure_0552D4_pair_1_second_hit");
-M68K_ROUTINE(0x0575D0, two_member_colour_step<0x8015>, "structure_0552D4_pair_1_first_colour");
-M68K_ROUTINE(0x0575EA, two_member_colour_step<0x801A>, "structure_0552D4_pair_1_second_colour");
-M68K_ROUTINE(0x057604, pair_end<0x54>, "structure_0552D4_pair_end_1");
-M68K_ROUTINE(0x057630, (two_member_setup<0x0EA1, 0x7C, 0x0EA4, 0xBC, 0x057680>),
-             "structure_0552D4_pair_setup_2");
-M68K_ROUTINE(0x057686, hit_colour<0xC02A>, "structure_0552D4_pair_2_first_hit");
-M68K_ROUTINE(0x05769C, hit_colour<0xC030>, "structure_0552D4_pair_2_second_hit");
-M68K_ROUTINE(0x0576B2, two_member_colour_step<0x802A>, "structure_0552D4_pair_2_first_colour");
-M68K_ROUTINE(0x0576CC, two_member_colour_step<0x8030>, "structure_0552D4_pair_2_second_colour");
-M68K_ROUTINE(0x0576E6, pair_end<0x58>, "structure_0552D4_pair_end_2");
-M68K_ROUTINE(0x057712, (two_member_setup<0x0EA1, 0x8C, 0x0EA4, 0xCC, 0x057762>),
-             "structure_0552D4_pair_setup_3");
-M68K_ROUTINE(0x057768, hit_colour<0xC035>, "structure_0552D4_pair_3_first_hit");
-M68K_ROUTINE(0x05777E, hit_colour<0xC03A>, "structure_0552D4_pair_3_second_hit");
-M68K_ROUTINE(0x057794, two_member_colour_step<0x8035>, "structure_0552D4_pair_3_first_colour");
-M68K_ROUTINE(0x0577AE, two_member_colour_step<0x803A>, "structure_0552D4_pair_3_second_colour");
-M68K_ROUTINE(0x0577C8, pair_end<0x5C>, "structure_0552D4_pair_end_3");
+M68K_ROUTINE(0x05754E, (two_member_setup<0x0EA1, 0x6C, 0x0EA4, 0xAC, 0x05759E>));
+M68K_ROUTINE(0x0575A4, hit_colour<0xC015>);
+M68K_ROUTINE(0x0575BA, hit_colour<0xC01A>);
+M68K_ROUTINE(0x0575D0, two_member_colour_step<0x8015>);
+M68K_ROUTINE(0x0575EA, two_member_colour_step<0x801A>);
+M68K_ROUTINE(0x057604, pair_end<0x54>);
+M68K_ROUTINE(0x057630, (two_member_setup<0x0EA1, 0x7C, 0x0EA4, 0xBC, 0x057680>));
+M68K_ROUTINE(0x057686, hit_colour<0xC02A>);
+M68K_ROUTINE(0x05769C, hit_colour<0xC030>);
+M68K_ROUTINE(0x0576B2, two_member_colour_step<0x802A>);
+M68K_ROUTINE(0x0576CC, two_member_colour_step<0x8030>);
+M68K_ROUTINE(0x0576E6, pair_end<0x58>);
+M68K_ROUTINE(0x057712, (two_member_setup<0x0EA1, 0x8C, 0x0EA4, 0xCC, 0x057762>));
+M68K_ROUTINE(0x057768, hit_colour<0xC035>);
+M68K_ROUTINE(0x05777E, hit_colour<0xC03A>);
+M68K_ROUTINE(0x057794, two_member_colour_step<0x8035>);
+M68K_ROUTINE(0x0577AE, two_member_colour_step<0x803A>);
+M68K_ROUTINE(0x0577C8, pair_end<0x5C>);

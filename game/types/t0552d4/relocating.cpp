@@ -101,21 +101,21 @@ template <uint16_t X, uint16_t S> void block_setup(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x056FE0, cluster_setup, "structure_0552D4_fixed_cluster_setup");
-M68K_ROUTINE(0x057074, (delayed_hit<0x057074, true>), "structure_0552D4_delayed_hit_keyed");
-M68K_ROUTINE(0x057108, (delayed_hit<0x057108, true>), "structure_0552D4_delayed_hit_keyed");
-M68K_ROUTINE(0x057192, (delayed_hit<0x057108, true>), "structure_0552D4_delayed_hit_keyed");
-M68K_ROUTINE(0x057234, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0572BA, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x057340, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0573DE, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x057464, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0574EA, (delayed_hit<0x057234, false>), "structure_0552D4_delayed_hit");
-M68K_ROUTINE(0x0570BA, (relocate<4860, 824, 0xA4>), "structure_0552D4_relocate_1");
-M68K_ROUTINE(0x057144, (relocate<4836, 848, 0xA8>), "structure_0552D4_relocate_2");
-M68K_ROUTINE(0x05726C, (relocate<4749, 1056, 0xB4>), "structure_0552D4_relocate_3");
-M68K_ROUTINE(0x0572F2, (relocate<4749, 1088, 0xB8>), "structure_0552D4_relocate_4");
-M68K_ROUTINE(0x0571CE, vanish, "structure_0552D4_vanish");
-M68K_ROUTINE(0x057378, vanish, "structure_0552D4_vanish");
-M68K_ROUTINE(0x0571FA, (block_setup<4749, 0xB0>), "structure_0552D4_block_setup_1");
-M68K_ROUTINE(0x0573A4, (block_setup<4789, 0xC0>), "structure_0552D4_block_setup_2");
+M68K_ROUTINE(0x056FE0, cluster_setup);
+M68K_ROUTINE(0x057074, (delayed_hit<0x057074, true>));
+M68K_ROUTINE(0x057108, (delayed_hit<0x057108, true>));
+M68K_ROUTINE(0x057192, (delayed_hit<0x057108, true>));
+M68K_ROUTINE(0x057234, (delayed_hit<0x057234, false>));
+M68K_ROUTINE(0x0572BA, (delayed_hit<0x057234, false>));
+M68K_ROUTINE(0x057340, (delayed_hit<0x057234, false>));
+M68K_ROUTINE(0x0573DE, (delayed_hit<0x057234, false>));
+M68K_ROUTINE(0x057464, (delayed_hit<0x057234, false>));
+M68K_ROUTINE(0x0574EA, (delayed_hit<0x057234, false>));
+M68K_ROUTINE(0x0570BA, (relocate<4860, 824, 0xA4>));
+M68K_ROUTINE(0x057144, (relocate<4836, 848, 0xA8>));
+M68K_ROUTINE(0x05726C, (relocate<4749, 1056, 0xB4>));
+M68K_ROUTINE(0x0572F2, (relocate<4749, 1088, 0xB8>));
+M68K_ROUTINE(0x0571CE, vanish);
+M68K_ROUTINE(0x057378, vanish);
+M68K_ROUTINE(0x0571FA, (block_setup<4749, 0xB0>));
+M68K_ROUTINE(0x0573A4, (block_setup<4789, 0xC0>));

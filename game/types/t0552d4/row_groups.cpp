@@ -181,25 +181,25 @@ template <const Group& g, uint32_t n> void member_revive(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05669C, setup<group_a>, "structure_0552D4_row_setup");
-M68K_ROUTINE(0x05697E, setup<group_b>, "structure_0552D4_row_setup");
-M68K_ROUTINE(0x056752, (take_hit_colour<group_a, 0>), "structure_0552D4_row_hit_colour");
-M68K_ROUTINE(0x05676E, (take_hit_colour<group_a, 1>), "structure_0552D4_row_hit_colour");
-M68K_ROUTINE(0x05678E, (take_hit_colour<group_a, 2>), "structure_0552D4_row_hit_colour");
-M68K_ROUTINE(0x056A34, (take_hit_colour<group_b, 0>), "structure_0552D4_row_hit_colour");
-M68K_ROUTINE(0x056A50, (take_hit_colour<group_b, 1>), "structure_0552D4_row_hit_colour");
-M68K_ROUTINE(0x056A70, (take_hit_colour<group_b, 2>), "structure_0552D4_row_hit_colour");
-M68K_ROUTINE(0x0567AE, (colour_step<group_a, 0>), "structure_0552D4_row_colour_step");
-M68K_ROUTINE(0x0567D2, (colour_step<group_a, 1>), "structure_0552D4_row_colour_step");
-M68K_ROUTINE(0x0567F6, (colour_step<group_a, 2>), "structure_0552D4_row_colour_step");
-M68K_ROUTINE(0x056A90, (colour_step<group_b, 0>), "structure_0552D4_row_colour_step");
-M68K_ROUTINE(0x056AB4, (colour_step<group_b, 1>), "structure_0552D4_row_colour_step");
-M68K_ROUTINE(0x056AD8, (colour_step<group_b, 2>), "structure_0552D4_row_colour_step");
-M68K_ROUTINE(0x05681A, leader_wait<group_a>, "structure_0552D4_row_leader_wait");
-M68K_ROUTINE(0x056AFC, leader_wait<group_b>, "structure_0552D4_row_leader_wait");
-M68K_ROUTINE(0x056892, leader_revive<group_a>, "structure_0552D4_row_leader_revive");
-M68K_ROUTINE(0x056B74, leader_revive<group_b>, "structure_0552D4_row_leader_revive");
-M68K_ROUTINE(0x0568E2, (member_revive<group_a, 1>), "structure_0552D4_row_member_revive");
-M68K_ROUTINE(0x056930, (member_revive<group_a, 2>), "structure_0552D4_row_member_revive");
-M68K_ROUTINE(0x056BC4, (member_revive<group_b, 1>), "structure_0552D4_row_member_revive");
-M68K_ROUTINE(0x056C12, (member_revive<group_b, 2>), "structure_0552D4_row_member_revive");
+M68K_ROUTINE(0x05669C, setup<group_a>);
+M68K_ROUTINE(0x05697E, setup<group_b>);
+M68K_ROUTINE(0x056752, (take_hit_colour<group_a, 0>));
+M68K_ROUTINE(0x05676E, (take_hit_colour<group_a, 1>));
+M68K_ROUTINE(0x05678E, (take_hit_colour<group_a, 2>));
+M68K_ROUTINE(0x056A34, (take_hit_colour<group_b, 0>));
+M68K_ROUTINE(0x056A50, (take_hit_colour<group_b, 1>));
+M68K_ROUTINE(0x056A70, (take_hit_colour<group_b, 2>));
+M68K_ROUTINE(0x0567AE, (colour_step<group_a, 0>));
+M68K_ROUTINE(0x0567D2, (colour_step<group_a, 1>));
+M68K_ROUTINE(0x0567F6, (colour_step<group_a, 2>));
+M68K_ROUTINE(0x056A90, (colour_step<group_b, 0>));
+M68K_ROUTINE(0x056AB4, (colour_step<group_b, 1>));
+M68K_ROUTINE(0x056AD8, (colour_step<group_b, 2>));
+M68K_ROUTINE(0x05681A, leader_wait<group_a>);
+M68K_ROUTINE(0x056AFC, leader_wait<group_b>);
+M68K_ROUTINE(0x056892, leader_revive<group_a>);
+M68K_ROUTINE(0x056B74, leader_revive<group_b>);
+M68K_ROUTINE(0x0568E2, (member_revive<group_a, 1>));
+M68K_ROUTINE(0x056930, (member_revive<group_a, 2>));
+M68K_ROUTINE(0x056BC4, (member_revive<group_b, 1>));
+M68K_ROUTINE(0x056C12, (member_revive<group_b, 2>));

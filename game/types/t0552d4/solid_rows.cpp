@@ -94,24 +94,22 @@ template <uint16_t successor_state> void group_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x056240, (row_setup<0x40, 0x056332>), "structure_0552D4_solid_row_setup_a");
-M68K_ROUTINE(0x05646E, (row_setup<0x50, 0x056560>), "structure_0552D4_solid_row_setup_b");
-M68K_ROUTINE(0x05633C, (member_take_hit<0, 0xC080>), "structure_0552D4_solid_row_a_first_hit");
-M68K_ROUTINE(0x056362, (member_take_hit<1, 0xC085>), "structure_0552D4_solid_row_a_hit_1");
-M68K_ROUTINE(0x056382, (member_take_hit<2, 0xC08A>), "structure_0552D4_solid_row_a_hit_2");
-M68K_ROUTINE(0x0563A2, (member_take_hit<3, 0xC090>), "structure_0552D4_solid_row_a_hit_3");
-M68K_ROUTINE(0x05656A, (member_take_hit<0, 0xC0BA>), "structure_0552D4_solid_row_b_first_hit");
-M68K_ROUTINE(0x056590, (member_take_hit<1, 0xC0C0>), "structure_0552D4_solid_row_b_hit_1");
-M68K_ROUTINE(0x0565B0, (member_take_hit<2, 0xC0C5>), "structure_0552D4_solid_row_b_hit_2");
-M68K_ROUTINE(0x0565D0, (member_take_hit<3, 0xC0CA>), "structure_0552D4_solid_row_b_hit_3");
-M68K_ROUTINE(0x0563C2, (member_colour_step<0x8080, 0x1C0>),
-             "structure_0552D4_solid_row_a_first_colour");
-M68K_ROUTINE(0x0563E2, (member_colour_step<0x8085, 0>), "structure_0552D4_solid_row_a_colour_1");
-M68K_ROUTINE(0x056402, (member_colour_step<0x808A, 0>), "structure_0552D4_solid_row_a_colour_2");
-M68K_ROUTINE(0x056422, (member_colour_step<0x8090, 0>), "structure_0552D4_solid_row_a_colour_3");
-M68K_ROUTINE(0x0565F0, (member_colour_step<0x80BA, 0x1C4>),
-             "structure_0552D4_solid_row_b_first_colour");
-M68K_ROUTINE(0x056610, (member_colour_step<0x80C0, 0>), "structure_0552D4_solid_row_b_colour_1");
-M68K_ROUTINE(0x056630, (member_colour_step<0x80C5, 0>), "structure_0552D4_solid_row_b_colour_2");
-M68K_ROUTINE(0x056442, group_end<0x64>, "structure_0552D4_solid_row_a_end");
-M68K_ROUTINE(0x056670, group_end<0x70>, "structure_0552D4_solid_row_b_end");
+M68K_ROUTINE(0x056240, (row_setup<0x40, 0x056332>));
+M68K_ROUTINE(0x05646E, (row_setup<0x50, 0x056560>));
+M68K_ROUTINE(0x05633C, (member_take_hit<0, 0xC080>));
+M68K_ROUTINE(0x056362, (member_take_hit<1, 0xC085>));
+M68K_ROUTINE(0x056382, (member_take_hit<2, 0xC08A>));
+M68K_ROUTINE(0x0563A2, (member_take_hit<3, 0xC090>));
+M68K_ROUTINE(0x05656A, (member_take_hit<0, 0xC0BA>));
+M68K_ROUTINE(0x056590, (member_take_hit<1, 0xC0C0>));
+M68K_ROUTINE(0x0565B0, (member_take_hit<2, 0xC0C5>));
+M68K_ROUTINE(0x0565D0, (member_take_hit<3, 0xC0CA>));
+M68K_ROUTINE(0x0563C2, (member_colour_step<0x8080, 0x1C0>));
+M68K_ROUTINE(0x0563E2, (member_colour_step<0x8085, 0>));
+M68K_ROUTINE(0x056402, (member_colour_step<0x808A, 0>));
+M68K_ROUTINE(0x056422, (member_colour_step<0x8090, 0>));
+M68K_ROUTINE(0x0565F0, (member_colour_step<0x80BA, 0x1C4>));
+M68K_ROUTINE(0x056610, (member_colour_step<0x80C0, 0>));
+M68K_ROUTINE(0x056630, (member_colour_step<0x80C5, 0>));
+M68K_ROUTINE(0x056442, group_end<0x64>);
+M68K_ROUTINE(0x056670, group_end<0x70>);

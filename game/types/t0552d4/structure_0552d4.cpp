@@ -120,6 +120,6 @@ void structure_0552D4_update(uint32_t& a0) { // 0x0552D4
     a0 = r.a[0];
 }
 
-OBJECT_HANDLER(0x0552D4, structure_0552D4_update);
-M68K_ROUTINE(0x0552F4, idle, "structure_0552D4_idle");
-M68K_ROUTINE(0x056EE4, idle, "structure_0552D4_idle");
+M68K_ROUTINE(0x0552D4, structure_0552D4_update);
+M68K_ROUTINE(0x0552F4, idle);
+M68K_ROUTINE(0x056EE4, idle);

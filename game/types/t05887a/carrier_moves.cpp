@@ -114,9 +114,9 @@ template <uint8_t T, uint16_t N> void turn(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05DCFC, drive_in, "object_05D94C_drive_in");
-M68K_ROUTINE(0x05DD52, run, "object_05D94C_run");
-M68K_ROUTINE(0x05DDA4, (turn<0x00, 0x10>), "object_05D94C_turn_to_00");
-M68K_ROUTINE(0x05DDD0, (turn<0x40, 0x14>), "object_05D94C_turn_to_40");
-M68K_ROUTINE(0x05DDFC, (turn<0x80, 0x18>), "object_05D94C_turn_to_80");
-M68K_ROUTINE(0x05DE28, (turn<0xC0, 0x1C>), "object_05D94C_turn_to_C0");
+M68K_ROUTINE(0x05DCFC, drive_in);
+M68K_ROUTINE(0x05DD52, run);
+M68K_ROUTINE(0x05DDA4, (turn<0x00, 0x10>));
+M68K_ROUTINE(0x05DDD0, (turn<0x40, 0x14>));
+M68K_ROUTINE(0x05DDFC, (turn<0x80, 0x18>));
+M68K_ROUTINE(0x05DE28, (turn<0xC0, 0x1C>));

@@ -165,13 +165,13 @@ void object_05D94C_update(uint32_t& a0) { // 0x05D94C
     a0 = r.a[0];
 }
 
-OBJECT_HANDLER(0x05D94C, object_05D94C_update);
-M68K_ROUTINE(0x05D95E, idle, "object_05D94C_idle");
-M68K_ROUTINE(0x05DA7A, follow_link, "object_05D94C_follow_link");
-M68K_ROUTINE(0x05DA6E, refresh_turret, "object_05D94C_refresh_turret");
-M68K_ROUTINE(0x05DCE8, enter_drive_in, "object_05D94C_enter_drive_in");
-M68K_ROUTINE(0x05D9C0, setup_parked, "object_05D94C_setup_parked");
-M68K_ROUTINE(0x05DBC4, setup_kept, "object_05D94C_setup_kept");
-M68K_ROUTINE(0x05DC72, setup_running, "object_05D94C_setup_running");
-M68K_ROUTINE(0x05DBF2, park, "object_05D94C_park");
-M68K_ROUTINE(0x05DC46, start, "object_05D94C_start");
+M68K_ROUTINE(0x05D94C, object_05D94C_update);
+M68K_ROUTINE(0x05D95E, idle);
+M68K_ROUTINE(0x05DA7A, follow_link);
+M68K_ROUTINE(0x05DA6E, refresh_turret);
+M68K_ROUTINE(0x05DCE8, enter_drive_in);
+M68K_ROUTINE(0x05D9C0, setup_parked);
+M68K_ROUTINE(0x05DBC4, setup_kept);
+M68K_ROUTINE(0x05DC72, setup_running);
+M68K_ROUTINE(0x05DBF2, park);
+M68K_ROUTINE(0x05DC46, start);

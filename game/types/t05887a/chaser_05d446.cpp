@@ -362,13 +362,13 @@ void object_05D446_update(uint32_t a0) { // 0x05D446
     run_state_then_key(a0, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x05D446, object_05D446_update);
-M68K_ROUTINE(0x05D45A, idle, "object_05D446_idle");
-M68K_ROUTINE(0x05D48C, setup<Start::random_then_next>, "object_05D446_setup_random");
-M68K_ROUTINE(0x05D4EE, wait_for_player, "object_05D446_wait_for_player");
-M68K_ROUTINE(0x05D52E, setup<Start::random_then_0x10>, "object_05D446_setup_random_flight");
-M68K_ROUTINE(0x05D592, setup<Start::launch_then_back>, "object_05D446_setup_launch_long");
-M68K_ROUTINE(0x05D5FA, setup<Start::launch_then_next>, "object_05D446_setup_launch_short");
-M68K_ROUTINE(0x05D662, launch, "object_05D446_launch");
-M68K_ROUTINE(0x05D6B2, flight, "object_05D446_flight");
-M68K_ROUTINE(0x05D92A, exit_run, "object_05D446_exit");
+M68K_ROUTINE(0x05D446, object_05D446_update);
+M68K_ROUTINE(0x05D45A, idle);
+M68K_ROUTINE(0x05D48C, setup<Start::random_then_next>);
+M68K_ROUTINE(0x05D4EE, wait_for_player);
+M68K_ROUTINE(0x05D52E, setup<Start::random_then_0x10>);
+M68K_ROUTINE(0x05D592, setup<Start::launch_then_back>);
+M68K_ROUTINE(0x05D5FA, setup<Start::launch_then_next>);
+M68K_ROUTINE(0x05D662, launch);
+M68K_ROUTINE(0x05D6B2, flight);
+M68K_ROUTINE(0x05D92A, exit_run);

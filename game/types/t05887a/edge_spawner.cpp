@@ -91,4 +91,4 @@ void edge_spawner(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05CB70, edge_spawner, "row_scroll_object_05BFFC_edge_spawner");
+M68K_ROUTINE(0x05CB70, edge_spawner);

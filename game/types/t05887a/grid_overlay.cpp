@@ -74,4 +74,4 @@ void grid_overlay(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05C0DC, grid_overlay, "row_scroll_object_05BFFC_grid_overlay");
+M68K_ROUTINE(0x05C0DC, grid_overlay);

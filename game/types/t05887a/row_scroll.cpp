@@ -120,9 +120,9 @@ void drift_then_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05C300, start, "row_scroll_object_05BFFC_start");
-M68K_ROUTINE(0x05C42C, start, "row_scroll_object_05BFFC_start");
-M68K_ROUTINE(0x05C324, drift_to_x, "row_scroll_object_05BFFC_drift_to_x");
-M68K_ROUTINE(0x05C35C, drift_still_bands, "row_scroll_object_05BFFC_drift_still_bands");
-M68K_ROUTINE(0x05C3DC, redraw_drift, "row_scroll_object_05BFFC_redraw_drift");
-M68K_ROUTINE(0x05C450, drift_then_end, "row_scroll_object_05BFFC_drift_then_end");
+M68K_ROUTINE(0x05C300, start);
+M68K_ROUTINE(0x05C42C, start);
+M68K_ROUTINE(0x05C324, drift_to_x);
+M68K_ROUTINE(0x05C35C, drift_still_bands);
+M68K_ROUTINE(0x05C3DC, redraw_drift);
+M68K_ROUTINE(0x05C450, drift_then_end);

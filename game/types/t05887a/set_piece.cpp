@@ -39,7 +39,7 @@ void object_05887A_update(uint32_t a0) { // 0x05887A
     done();
 }
 
-OBJECT_HANDLER(0x05887A, object_05887A_update);
-M68K_ROUTINE(0x058890, wait, "set_piece_05887A_wait");
-M68K_ROUTINE(0x0590D4, reset<0x00>, "set_piece_05887A_reset_plain");
-M68K_ROUTINE(0x0591DA, reset<0x80>, "set_piece_05887A_reset_marked");
+M68K_ROUTINE(0x05887A, object_05887A_update);
+M68K_ROUTINE(0x058890, wait);
+M68K_ROUTINE(0x0590D4, reset<0x00>);
+M68K_ROUTINE(0x0591DA, reset<0x80>);

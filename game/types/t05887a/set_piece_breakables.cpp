@@ -150,19 +150,14 @@ template <uint16_t DisplayState> void removal(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0592E6, (setup_three_pieces<0x11F8, 24, 0xF4, 0xF930, -20, 0x50>),
-             "breakable_05887A_setup_three_a");
-M68K_ROUTINE(0x0594EE, (setup_three_pieces<0x1028, -24, 0xF0, 0xF430, 21, 0x40>),
-             "breakable_05887A_setup_three_b");
-M68K_ROUTINE(0x05937C, (setup_partner_only<0x11F8, true, 0x58, true>),
-             "breakable_05887A_setup_partner_a");
-M68K_ROUTINE(0x059584, (setup_partner_only<0x1028, true, 0x48, true>),
-             "breakable_05887A_setup_partner_b");
-M68K_ROUTINE(0x0596F6, (setup_partner_only<0x1018, false, 0x30, false>),
-             "breakable_05887A_setup_partner_c");
-M68K_ROUTINE(0x0593BE, (live<0x0594B2, 12, true>), "breakable_05887A_live_a");
-M68K_ROUTINE(0x0595C6, (live<0x0596BA, 20, true>), "breakable_05887A_live_b");
-M68K_ROUTINE(0x05972C, (live<0x059802, 8, false>), "breakable_05887A_live_c");
-M68K_ROUTINE(0x0594C4, removal<0x70>, "breakable_05887A_removal_a");
-M68K_ROUTINE(0x0596CC, removal<0x60>, "breakable_05887A_removal_b");
-M68K_ROUTINE(0x059814, removal<0>, "breakable_05887A_removal_c");
+M68K_ROUTINE(0x0592E6, (setup_three_pieces<0x11F8, 24, 0xF4, 0xF930, -20, 0x50>));
+M68K_ROUTINE(0x0594EE, (setup_three_pieces<0x1028, -24, 0xF0, 0xF430, 21, 0x40>));
+M68K_ROUTINE(0x05937C, (setup_partner_only<0x11F8, true, 0x58, true>));
+M68K_ROUTINE(0x059584, (setup_partner_only<0x1028, true, 0x48, true>));
+M68K_ROUTINE(0x0596F6, (setup_partner_only<0x1018, false, 0x30, false>));
+M68K_ROUTINE(0x0593BE, (live<0x0594B2, 12, true>));
+M68K_ROUTINE(0x0595C6, (live<0x0596BA, 20, true>));
+M68K_ROUTINE(0x05972C, (live<0x059802, 8, false>));
+M68K_ROUTINE(0x0594C4, removal<0x70>);
+M68K_ROUTINE(0x0596CC, removal<0x60>);
+M68K_ROUTINE(0x059814, removal<0>);

@@ -71,12 +71,12 @@ template <uint32_t Published> void cover_end(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05898A, (cover_open<0x0589B8, published_object_a>), "cover_05887A_open_a");
-M68K_ROUTINE(0x058A44, (cover_open<0x058A72, published_object_b>), "cover_05887A_open_b");
-M68K_ROUTINE(0x05982A, (cover_open<0x05984C, 0>), "cover_05887A_open");
-M68K_ROUTINE(0x0589C0, cover_take_hit, "cover_05887A_take_hit");
-M68K_ROUTINE(0x058A7A, cover_take_hit, "cover_05887A_take_hit");
-M68K_ROUTINE(0x059854, cover_take_hit, "cover_05887A_take_hit");
-M68K_ROUTINE(0x058A1C, cover_end<published_object_a>, "cover_05887A_end_a");
-M68K_ROUTINE(0x058AD6, cover_end<published_object_b>, "cover_05887A_end_b");
-M68K_ROUTINE(0x0598B0, cover_end<0>, "cover_05887A_end");
+M68K_ROUTINE(0x05898A, (cover_open<0x0589B8, published_object_a>));
+M68K_ROUTINE(0x058A44, (cover_open<0x058A72, published_object_b>));
+M68K_ROUTINE(0x05982A, (cover_open<0x05984C, 0>));
+M68K_ROUTINE(0x0589C0, cover_take_hit);
+M68K_ROUTINE(0x058A7A, cover_take_hit);
+M68K_ROUTINE(0x059854, cover_take_hit);
+M68K_ROUTINE(0x058A1C, cover_end<published_object_a>);
+M68K_ROUTINE(0x058AD6, cover_end<published_object_b>);
+M68K_ROUTINE(0x0598B0, cover_end<0>);

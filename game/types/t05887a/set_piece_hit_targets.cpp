@@ -127,9 +127,9 @@ void counted_target(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x058C34, goal_target<true>, "hit_target_05887A_group_goal");
-M68K_ROUTINE(0x058EA4, goal_target<true>, "hit_target_05887A_group_goal");
-M68K_ROUTINE(0x058D70, goal_target<false>, "hit_target_05887A_goal");
-M68K_ROUTINE(0x058FEE, releasing_target, "hit_target_05887A_releasing");
-M68K_ROUTINE(0x0590FC, counted_target, "hit_target_05887A_counted");
-M68K_ROUTINE(0x059208, counted_target, "hit_target_05887A_counted");
+M68K_ROUTINE(0x058C34, goal_target<true>);
+M68K_ROUTINE(0x058EA4, goal_target<true>);
+M68K_ROUTINE(0x058D70, goal_target<false>);
+M68K_ROUTINE(0x058FEE, releasing_target);
+M68K_ROUTINE(0x0590FC, counted_target);
+M68K_ROUTINE(0x059208, counted_target);

@@ -61,19 +61,15 @@ template <uint32_t List, uint16_t Final> void settle(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x058BF6, (part_spawner<Link::own_link, 0x1218, 20, -20, false, false>),
-             "set_piece_05887A_part_spawner_a");
-M68K_ROUTINE(0x058D36, (part_spawner<Link::self, 0x1220, 0, -24, true, false>),
-             "set_piece_05887A_part_spawner_b");
-M68K_ROUTINE(0x058E66, (part_spawner<Link::own_link, 0x1228, -20, -20, false, false>),
-             "set_piece_05887A_part_spawner_c");
-M68K_ROUTINE(0x058FA8, (part_spawner<Link::self, 0x1200, 8, -24, true, true>),
-             "set_piece_05887A_part_spawner_d");
-M68K_ROUTINE(0x0590E0, sprite_setup<false>, "set_piece_05887A_sprite_setup");
-M68K_ROUTINE(0x0591E6, sprite_setup<true>, "set_piece_05887A_sprite_setup_counted");
-M68K_ROUTINE(0x058CE8, (settle<0x058D16, 0x0EC7>), "set_piece_05887A_settle_a");
-M68K_ROUTINE(0x058E18, (settle<0x058E46, 0x0EC7>), "set_piece_05887A_settle_b");
-M68K_ROUTINE(0x058F5A, (settle<0x058F88, 0x0EC7>), "set_piece_05887A_settle_c");
-M68K_ROUTINE(0x059086, (settle<0x0590B4, 0x0EB7>), "set_piece_05887A_settle_d");
-M68K_ROUTINE(0x05918C, (settle<0x0591BA, 0x0EC7>), "set_piece_05887A_settle_e");
-M68K_ROUTINE(0x059298, (settle<0x0592C6, 0x0EC7>), "set_piece_05887A_settle_f");
+M68K_ROUTINE(0x058BF6, (part_spawner<Link::own_link, 0x1218, 20, -20, false, false>));
+M68K_ROUTINE(0x058D36, (part_spawner<Link::self, 0x1220, 0, -24, true, false>));
+M68K_ROUTINE(0x058E66, (part_spawner<Link::own_link, 0x1228, -20, -20, false, false>));
+M68K_ROUTINE(0x058FA8, (part_spawner<Link::self, 0x1200, 8, -24, true, true>));
+M68K_ROUTINE(0x0590E0, sprite_setup<false>);
+M68K_ROUTINE(0x0591E6, sprite_setup<true>);
+M68K_ROUTINE(0x058CE8, (settle<0x058D16, 0x0EC7>));
+M68K_ROUTINE(0x058E18, (settle<0x058E46, 0x0EC7>));
+M68K_ROUTINE(0x058F5A, (settle<0x058F88, 0x0EC7>));
+M68K_ROUTINE(0x059086, (settle<0x0590B4, 0x0EB7>));
+M68K_ROUTINE(0x05918C, (settle<0x0591BA, 0x0EC7>));
+M68K_ROUTINE(0x059298, (settle<0x0592C6, 0x0EC7>));

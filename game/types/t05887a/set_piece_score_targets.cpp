@@ -72,6 +72,6 @@ void pair_setup(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x058AFE, score_target_setup, "score_target_05887A_setup");
-M68K_ROUTINE(0x058B22, score_target_take_hit, "score_target_05887A_take_hit");
-M68K_ROUTINE(0x058B92, pair_setup, "set_piece_05887A_pair_setup");
+M68K_ROUTINE(0x058AFE, score_target_setup);
+M68K_ROUTINE(0x058B22, score_target_take_hit);
+M68K_ROUTINE(0x058B92, pair_setup);

@@ -172,23 +172,23 @@ template <const Group& G> void second_animation(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05C4A0, spawn_state<group_1>, "row_scroll_object_05BFFC_group_1_spawn");
-M68K_ROUTINE(0x05C504, first_animation<group_1>, "row_scroll_object_05BFFC_group_1_first");
-M68K_ROUTINE(0x05C55A, hold<group_1>, "row_scroll_object_05BFFC_group_1_hold");
-M68K_ROUTINE(0x05C58E, second_animation<group_1>, "row_scroll_object_05BFFC_group_1_second");
-M68K_ROUTINE(0x05C5CA, spawn_state<group_2>, "row_scroll_object_05BFFC_group_2_spawn");
-M68K_ROUTINE(0x05C654, first_animation<group_2>, "row_scroll_object_05BFFC_group_2_first");
-M68K_ROUTINE(0x05C6F0, hold<group_2>, "row_scroll_object_05BFFC_group_2_hold");
-M68K_ROUTINE(0x05C74E, second_animation<group_2>, "row_scroll_object_05BFFC_group_2_second");
-M68K_ROUTINE(0x05C7A2, spawn_state<group_3>, "row_scroll_object_05BFFC_group_3_spawn");
-M68K_ROUTINE(0x05C7FA, first_animation<group_3>, "row_scroll_object_05BFFC_group_3_first");
-M68K_ROUTINE(0x05C850, hold<group_3>, "row_scroll_object_05BFFC_group_3_hold");
-M68K_ROUTINE(0x05C88A, second_animation<group_3>, "row_scroll_object_05BFFC_group_3_second");
-M68K_ROUTINE(0x05C8C6, spawn_state<group_3>, "row_scroll_object_05BFFC_group_3_spawn");
-M68K_ROUTINE(0x05C91E, first_animation<group_4>, "row_scroll_object_05BFFC_group_4_first");
-M68K_ROUTINE(0x05C974, hold<group_4>, "row_scroll_object_05BFFC_group_4_hold");
-M68K_ROUTINE(0x05C9AE, second_animation<group_4>, "row_scroll_object_05BFFC_group_4_second");
-M68K_ROUTINE(0x05C9EA, spawn_state<group_5>, "row_scroll_object_05BFFC_group_5_spawn");
-M68K_ROUTINE(0x05CA56, first_animation<group_5>, "row_scroll_object_05BFFC_group_5_first");
-M68K_ROUTINE(0x05CACE, hold<group_5>, "row_scroll_object_05BFFC_group_5_hold");
-M68K_ROUTINE(0x05CB02, second_animation<group_5>, "row_scroll_object_05BFFC_group_5_second");
+M68K_ROUTINE(0x05C4A0, spawn_state<group_1>);
+M68K_ROUTINE(0x05C504, first_animation<group_1>);
+M68K_ROUTINE(0x05C55A, hold<group_1>);
+M68K_ROUTINE(0x05C58E, second_animation<group_1>);
+M68K_ROUTINE(0x05C5CA, spawn_state<group_2>);
+M68K_ROUTINE(0x05C654, first_animation<group_2>);
+M68K_ROUTINE(0x05C6F0, hold<group_2>);
+M68K_ROUTINE(0x05C74E, second_animation<group_2>);
+M68K_ROUTINE(0x05C7A2, spawn_state<group_3>);
+M68K_ROUTINE(0x05C7FA, first_animation<group_3>);
+M68K_ROUTINE(0x05C850, hold<group_3>);
+M68K_ROUTINE(0x05C88A, second_animation<group_3>);
+M68K_ROUTINE(0x05C8C6, spawn_state<group_3>);
+M68K_ROUTINE(0x05C91E, first_animation<group_4>);
+M68K_ROUTINE(0x05C974, hold<group_4>);
+M68K_ROUTINE(0x05C9AE, second_animation<group_4>);
+M68K_ROUTINE(0x05C9EA, spawn_state<group_5>);
+M68K_ROUTINE(0x05CA56, first_animation<group_5>);
+M68K_ROUTINE(0x05CACE, hold<group_5>);
+M68K_ROUTINE(0x05CB02, second_animation<group_5>);

@@ -191,24 +191,22 @@ void row_scroll_object_05BFFC_update(uint32_t a0) { // 0x05BFFC
     done();
 }
 
-OBJECT_HANDLER(0x05BFFC, row_scroll_object_05BFFC_update);
-M68K_ROUTINE(0x05C00E, idle, "row_scroll_object_05BFFC_idle");
-M68K_ROUTINE(0x05C0D0, idle, "row_scroll_object_05BFFC_idle");
-M68K_ROUTINE(0x05C186, set_priority_bit, "row_scroll_object_05BFFC_set_priority_bit");
-M68K_ROUTINE(0x05C18E, publish_partner<stage_object::published_object_a>,
-             "row_scroll_object_05BFFC_publish_partner_a");
-M68K_ROUTINE(0x05C1A6, publish_partner<stage_object::published_object_b>,
-             "row_scroll_object_05BFFC_publish_partner_b");
-M68K_ROUTINE(0x05C1BE, flinch, "row_scroll_object_05BFFC_flinch");
-M68K_ROUTINE(0x05C1FC, wait_for_hit, "row_scroll_object_05BFFC_wait_for_hit");
-M68K_ROUTINE(0x05C230, flinch_then_back, "row_scroll_object_05BFFC_flinch_then_back");
-M68K_ROUTINE(0x05C276, timed_object, "row_scroll_object_05BFFC_timed_object");
-M68K_ROUTINE(0x05C286, level_animation, "row_scroll_object_05BFFC_level_animation");
-M68K_ROUTINE(0x05C498, enter_group<112>, "row_scroll_object_05BFFC_enter_group_1");
-M68K_ROUTINE(0x05C5C2, enter_group<96>, "row_scroll_object_05BFFC_enter_group_2");
-M68K_ROUTINE(0x05C782, frame_from_link, "row_scroll_object_05BFFC_frame_from_link");
-M68K_ROUTINE(0x05C79A, enter_group<64>, "row_scroll_object_05BFFC_enter_group_3");
-M68K_ROUTINE(0x05C8BE, enter_group<48>, "row_scroll_object_05BFFC_enter_group_4");
-M68K_ROUTINE(0x05C9E2, enter_group<32>, "row_scroll_object_05BFFC_enter_group_5");
-M68K_ROUTINE(0x05CB36, blinking_marker, "row_scroll_object_05BFFC_blinking_marker");
-M68K_ROUTINE(0x05CB66, spawner_start, "row_scroll_object_05BFFC_spawner_start");
+M68K_ROUTINE(0x05BFFC, row_scroll_object_05BFFC_update);
+M68K_ROUTINE(0x05C00E, idle);
+M68K_ROUTINE(0x05C0D0, idle);
+M68K_ROUTINE(0x05C186, set_priority_bit);
+M68K_ROUTINE(0x05C18E, publish_partner<stage_object::published_object_a>);
+M68K_ROUTINE(0x05C1A6, publish_partner<stage_object::published_object_b>);
+M68K_ROUTINE(0x05C1BE, flinch);
+M68K_ROUTINE(0x05C1FC, wait_for_hit);
+M68K_ROUTINE(0x05C230, flinch_then_back);
+M68K_ROUTINE(0x05C276, timed_object);
+M68K_ROUTINE(0x05C286, level_animation);
+M68K_ROUTINE(0x05C498, enter_group<112>);
+M68K_ROUTINE(0x05C5C2, enter_group<96>);
+M68K_ROUTINE(0x05C782, frame_from_link);
+M68K_ROUTINE(0x05C79A, enter_group<64>);
+M68K_ROUTINE(0x05C8BE, enter_group<48>);
+M68K_ROUTINE(0x05C9E2, enter_group<32>);
+M68K_ROUTINE(0x05CB36, blinking_marker);
+M68K_ROUTINE(0x05CB66, spawner_start);

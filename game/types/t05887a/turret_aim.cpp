@@ -144,4 +144,4 @@ void aim_and_fire(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05DE54, aim_and_fire, "object_05D94C_aim_and_fire");
+M68K_ROUTINE(0x05DE54, aim_and_fire);

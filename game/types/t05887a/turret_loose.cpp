@@ -120,8 +120,8 @@ void slide(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05DA52, ride, "object_05D94C_ride");
-M68K_ROUTINE(0x05E10C, release, "object_05D94C_release");
-M68K_ROUTINE(0x05E13A, throw_off, "object_05D94C_throw");
-M68K_ROUTINE(0x05E224, tumble, "object_05D94C_tumble");
-M68K_ROUTINE(0x05E320, slide, "object_05D94C_slide");
+M68K_ROUTINE(0x05DA52, ride);
+M68K_ROUTINE(0x05E10C, release);
+M68K_ROUTINE(0x05E13A, throw_off);
+M68K_ROUTINE(0x05E224, tumble);
+M68K_ROUTINE(0x05E320, slide);

@@ -150,47 +150,37 @@ void closing_countdown(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05A4BE, build_core<left>, "composite_enemy_0598C2_build_core_left");
-M68K_ROUTINE(0x05A50C, build_core<right>, "composite_enemy_0598C2_build_core_right");
-M68K_ROUTINE(0x05A55A, (stage_hits<0, 0x3F50, false>), "composite_enemy_0598C2_left_stage_0");
-M68K_ROUTINE(0x05A582, (stage_hits<1, 0x3F50, false>), "composite_enemy_0598C2_left_stage_1");
-M68K_ROUTINE(0x05A5AA, (stage_hits<2, 0x3F50, false>), "composite_enemy_0598C2_left_stage_2");
-M68K_ROUTINE(0x05A5D2, (stage_hits<3, 0x3F50, true>), "composite_enemy_0598C2_left_stage_3");
-M68K_ROUTINE(0x05A5FA, (stage_hits<4, 0, false>), "composite_enemy_0598C2_last_stage");
-M68K_ROUTINE(0x05A60E, (stage_hits<0, 0x3F40, false>), "composite_enemy_0598C2_right_stage_0");
-M68K_ROUTINE(0x05A636, (stage_hits<1, 0x3F40, false>), "composite_enemy_0598C2_right_stage_1");
-M68K_ROUTINE(0x05A65E, (stage_hits<2, 0x3F40, false>), "composite_enemy_0598C2_right_stage_2");
-M68K_ROUTINE(0x05A686, (stage_hits<3, 0x3F40, false>), "composite_enemy_0598C2_right_stage_3");
-M68K_ROUTINE(0x05A6AE, (stage_hits<4, 0, false>), "composite_enemy_0598C2_last_stage");
-M68K_ROUTINE(0x05A6C2, recover<left>, "composite_enemy_0598C2_left_recovery");
-M68K_ROUTINE(0x05A73A, recover<left>, "composite_enemy_0598C2_left_recovery");
-M68K_ROUTINE(0x05A7B2, recover<left>, "composite_enemy_0598C2_left_recovery");
-M68K_ROUTINE(0x05A82A, recover<left>, "composite_enemy_0598C2_left_recovery");
-M68K_ROUTINE(0x05A8AA, recover<left>, "composite_enemy_0598C2_left_recovery");
-M68K_ROUTINE(0x05A92A, recover<right>, "composite_enemy_0598C2_right_recovery");
-M68K_ROUTINE(0x05A9A2, recover<right>, "composite_enemy_0598C2_right_recovery");
-M68K_ROUTINE(0x05AA1A, recover<right>, "composite_enemy_0598C2_right_recovery");
-M68K_ROUTINE(0x05AA92, recover<right>, "composite_enemy_0598C2_right_recovery");
-M68K_ROUTINE(0x05AB0C, recover<right>, "composite_enemy_0598C2_right_recovery");
-M68K_ROUTINE(0x05A6F0, (shuttle_return<0x05A6F0, Arrival::next_sprite, -8>),
-             "composite_enemy_0598C2_left_return");
-M68K_ROUTINE(0x05A768, (shuttle_return<0x05A768, Arrival::next_sprite, -8>),
-             "composite_enemy_0598C2_left_return");
-M68K_ROUTINE(0x05A7E0, (shuttle_return<0x05A7E0, Arrival::next_sprite, -8>),
-             "composite_enemy_0598C2_left_return");
-M68K_ROUTINE(0x05A858, (shuttle_return<0x05A858, Arrival::standing_sprite_with_param, -8>),
-             "composite_enemy_0598C2_left_return_4");
-M68K_ROUTINE(0x05A958, (shuttle_return<0x05A958, Arrival::next_sprite, 8>),
-             "composite_enemy_0598C2_right_return");
-M68K_ROUTINE(0x05A9D0, (shuttle_return<0x05A9D0, Arrival::next_sprite, 8>),
-             "composite_enemy_0598C2_right_return");
-M68K_ROUTINE(0x05AA48, (shuttle_return<0x05AA48, Arrival::next_sprite, 8>),
-             "composite_enemy_0598C2_right_return");
-M68K_ROUTINE(0x05AAC0, (shuttle_return<0x05AAC0, Arrival::standing_sprite, 8>),
-             "composite_enemy_0598C2_right_return_4");
-M68K_ROUTINE(0x05A8D8, (shuttle_return<0x05A8D8, Arrival::freed, 0>),
-             "composite_enemy_0598C2_last_return");
-M68K_ROUTINE(0x05AB3A, (shuttle_return<0x05A8D8, Arrival::freed, 0>),
-             "composite_enemy_0598C2_last_return");
-M68K_ROUTINE(0x05A910, closing_countdown, "composite_enemy_0598C2_closing_countdown");
-M68K_ROUTINE(0x05AB72, closing_countdown, "composite_enemy_0598C2_closing_countdown");
+M68K_ROUTINE(0x05A4BE, build_core<left>);
+M68K_ROUTINE(0x05A50C, build_core<right>);
+M68K_ROUTINE(0x05A55A, (stage_hits<0, 0x3F50, false>));
+M68K_ROUTINE(0x05A582, (stage_hits<1, 0x3F50, false>));
+M68K_ROUTINE(0x05A5AA, (stage_hits<2, 0x3F50, false>));
+M68K_ROUTINE(0x05A5D2, (stage_hits<3, 0x3F50, true>));
+M68K_ROUTINE(0x05A5FA, (stage_hits<4, 0, false>));
+M68K_ROUTINE(0x05A60E, (stage_hits<0, 0x3F40, false>));
+M68K_ROUTINE(0x05A636, (stage_hits<1, 0x3F40, false>));
+M68K_ROUTINE(0x05A65E, (stage_hits<2, 0x3F40, false>));
+M68K_ROUTINE(0x05A686, (stage_hits<3, 0x3F40, false>));
+M68K_ROUTINE(0x05A6AE, (stage_hits<4, 0, false>));
+M68K_ROUTINE(0x05A6C2, recover<left>);
+M68K_ROUTINE(0x05A73A, recover<left>);
+M68K_ROUTINE(0x05A7B2, recover<left>);
+M68K_ROUTINE(0x05A82A, recover<left>);
+M68K_ROUTINE(0x05A8AA, recover<left>);
+M68K_ROUTINE(0x05A92A, recover<right>);
+M68K_ROUTINE(0x05A9A2, recover<right>);
+M68K_ROUTINE(0x05AA1A, recover<right>);
+M68K_ROUTINE(0x05AA92, recover<right>);
+M68K_ROUTINE(0x05AB0C, recover<right>);
+M68K_ROUTINE(0x05A6F0, (shuttle_return<0x05A6F0, Arrival::next_sprite, -8>));
+M68K_ROUTINE(0x05A768, (shuttle_return<0x05A768, Arrival::next_sprite, -8>));
+M68K_ROUTINE(0x05A7E0, (shuttle_return<0x05A7E0, Arrival::next_sprite, -8>));
+M68K_ROUTINE(0x05A858, (shuttle_return<0x05A858, Arrival::standing_sprite_with_param, -8>));
+M68K_ROUTINE(0x05A958, (shuttle_return<0x05A958, Arrival::next_sprite, 8>));
+M68K_ROUTINE(0x05A9D0, (shuttle_return<0x05A9D0, Arrival::next_sprite, 8>));
+M68K_ROUTINE(0x05AA48, (shuttle_return<0x05AA48, Arrival::next_sprite, 8>));
+M68K_ROUTINE(0x05AAC0, (shuttle_return<0x05AAC0, Arrival::standing_sprite, 8>));
+M68K_ROUTINE(0x05A8D8, (shuttle_return<0x05A8D8, Arrival::freed, 0>));
+M68K_ROUTINE(0x05AB3A, (shuttle_return<0x05A8D8, Arrival::freed, 0>));
+M68K_ROUTINE(0x05A910, closing_countdown);
+M68K_ROUTINE(0x05AB72, closing_countdown);

@@ -102,28 +102,26 @@ template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x059AFE, build_column, "composite_enemy_0598C2_build_column");
-M68K_ROUTINE(0x059DEA, (build_pair<1, 0x1268, 0x07, 0x60>), "composite_enemy_0598C2_build_pair");
-M68K_ROUTINE(0x059F68, (build_pair<-1, 0x1270, 0x0F, 0x70>),
-             "composite_enemy_0598C2_build_pair_left");
-M68K_ROUTINE(0x059C0C, wait_turn<0x01>, "composite_enemy_0598C2_wait_turn_0");
-M68K_ROUTINE(0x059C40, wait_turn<0x02>, "composite_enemy_0598C2_wait_turn_1");
-M68K_ROUTINE(0x059C74, wait_turn<0x04>, "composite_enemy_0598C2_wait_turn_2");
-M68K_ROUTINE(0x059CA8, (member_hit_at<0x059CA8, 0>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x059CCC, (member_hit_at<0x059CCC, 1>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x059CF4, (member_hit_at<0x059CF4, 2>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x059D1A, (member_hit_at<0x059D1A, 3>), "composite_enemy_0598C2_member_hit_3");
-M68K_ROUTINE(0x059EC2, (member_hit_at<0x059EC2, 0>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x059EDC, (member_hit_at<0x059EDC, 1>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x059EFA, (member_hit_at<0x059EFA, 2>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x05A040, (member_hit_at<0x05A040, 0>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x05A05A, (member_hit_at<0x05A05A, 1>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x05A078, (member_hit_at<0x05A078, 2>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x05A1E8, (member_hit_at<0x05A1E8, 0>), "composite_enemy_0598C2_member_hit_0");
-M68K_ROUTINE(0x05A202, (member_hit_at<0x05A202, 1>), "composite_enemy_0598C2_member_hit_1");
-M68K_ROUTINE(0x05A220, (member_hit_at<0x05A220, 2>), "composite_enemy_0598C2_member_hit_2");
-M68K_ROUTINE(0x059D40, (member_expire<0x059D40, 0x100>),
-             "composite_enemy_0598C2_member_expire_to_100");
-M68K_ROUTINE(0x059D66, (member_expire<0x059D66, 0>), "composite_enemy_0598C2_member_expire");
-M68K_ROUTINE(0x059D8A, (member_expire<0x059D8A, 0>), "composite_enemy_0598C2_member_expire");
-M68K_ROUTINE(0x059DAE, (member_expire<0x059DAE, 0>), "composite_enemy_0598C2_member_expire");
+M68K_ROUTINE(0x059AFE, build_column);
+M68K_ROUTINE(0x059DEA, (build_pair<1, 0x1268, 0x07, 0x60>));
+M68K_ROUTINE(0x059F68, (build_pair<-1, 0x1270, 0x0F, 0x70>));
+M68K_ROUTINE(0x059C0C, wait_turn<0x01>);
+M68K_ROUTINE(0x059C40, wait_turn<0x02>);
+M68K_ROUTINE(0x059C74, wait_turn<0x04>);
+M68K_ROUTINE(0x059CA8, (member_hit_at<0x059CA8, 0>));
+M68K_ROUTINE(0x059CCC, (member_hit_at<0x059CCC, 1>));
+M68K_ROUTINE(0x059CF4, (member_hit_at<0x059CF4, 2>));
+M68K_ROUTINE(0x059D1A, (member_hit_at<0x059D1A, 3>));
+M68K_ROUTINE(0x059EC2, (member_hit_at<0x059EC2, 0>));
+M68K_ROUTINE(0x059EDC, (member_hit_at<0x059EDC, 1>));
+M68K_ROUTINE(0x059EFA, (member_hit_at<0x059EFA, 2>));
+M68K_ROUTINE(0x05A040, (member_hit_at<0x05A040, 0>));
+M68K_ROUTINE(0x05A05A, (member_hit_at<0x05A05A, 1>));
+M68K_ROUTINE(0x05A078, (member_hit_at<0x05A078, 2>));
+M68K_ROUTINE(0x05A1E8, (member_hit_at<0x05A1E8, 0>));
+M68K_ROUTINE(0x05A202, (member_hit_at<0x05A202, 1>));
+M68K_ROUTINE(0x05A220, (member_hit_at<0x05A220, 2>));
+M68K_ROUTINE(0x059D40, (member_expire<0x059D40, 0x100>));
+M68K_ROUTINE(0x059D66, (member_expire<0x059D66, 0>));
+M68K_ROUTINE(0x059D8A, (member_expire<0x059D8A, 0>));
+M68K_ROUTINE(0x059DAE, (member_expire<0x059DAE, 0>));

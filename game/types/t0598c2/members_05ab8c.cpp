@@ -95,95 +95,69 @@ void member_revive(M68kRegs& r) {
 } // namespace
 
 // The member states, block by block: bit 0 the member itself, bits 1 to 3 through the link.
-M68K_ROUTINE(0x05B070, (member_hit_at<0x05B070, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B096, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B0B4, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B0D2, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B2E8, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B302, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B320, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B33E, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B504, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B51E, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B53C, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B55A, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B720, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B73A, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B758, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B776, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05B91C, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05B936, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05B954, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05B972, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05BB28, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05BB42, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05BB60, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
-M68K_ROUTINE(0x05BB7E, (member_hit_at<0x05B0D2, 3>), "composite_enemy_05AB8C_member_hit_3");
-M68K_ROUTINE(0x05BE40, (member_hit_at<0x05B2E8, 0>), "composite_enemy_05AB8C_member_hit_0");
-M68K_ROUTINE(0x05BE5A, (member_hit_at<0x05B096, 1>), "composite_enemy_05AB8C_member_hit_1");
-M68K_ROUTINE(0x05BE78, (member_hit_at<0x05B0B4, 2>), "composite_enemy_05AB8C_member_hit_2");
+M68K_ROUTINE(0x05B070, (member_hit_at<0x05B070, 0>));
+M68K_ROUTINE(0x05B096, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05B0B4, (member_hit_at<0x05B0B4, 2>));
+M68K_ROUTINE(0x05B0D2, (member_hit_at<0x05B0D2, 3>));
+M68K_ROUTINE(0x05B2E8, (member_hit_at<0x05B2E8, 0>));
+M68K_ROUTINE(0x05B302, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05B320, (member_hit_at<0x05B0B4, 2>));
+M68K_ROUTINE(0x05B33E, (member_hit_at<0x05B0D2, 3>));
+M68K_ROUTINE(0x05B504, (member_hit_at<0x05B2E8, 0>));
+M68K_ROUTINE(0x05B51E, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05B53C, (member_hit_at<0x05B0B4, 2>));
+M68K_ROUTINE(0x05B55A, (member_hit_at<0x05B0D2, 3>));
+M68K_ROUTINE(0x05B720, (member_hit_at<0x05B2E8, 0>));
+M68K_ROUTINE(0x05B73A, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05B758, (member_hit_at<0x05B0B4, 2>));
+M68K_ROUTINE(0x05B776, (member_hit_at<0x05B0D2, 3>));
+M68K_ROUTINE(0x05B91C, (member_hit_at<0x05B2E8, 0>));
+M68K_ROUTINE(0x05B936, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05B954, (member_hit_at<0x05B0B4, 2>));
+M68K_ROUTINE(0x05B972, (member_hit_at<0x05B0D2, 3>));
+M68K_ROUTINE(0x05BB28, (member_hit_at<0x05B2E8, 0>));
+M68K_ROUTINE(0x05BB42, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05BB60, (member_hit_at<0x05B0B4, 2>));
+M68K_ROUTINE(0x05BB7E, (member_hit_at<0x05B0D2, 3>));
+M68K_ROUTINE(0x05BE40, (member_hit_at<0x05B2E8, 0>));
+M68K_ROUTINE(0x05BE5A, (member_hit_at<0x05B096, 1>));
+M68K_ROUTINE(0x05BE78, (member_hit_at<0x05B0B4, 2>));
 
 // The expiries.
-M68K_ROUTINE(0x05B0F0, (member_expire<no_flag, 0x140, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire_to_140");
-M68K_ROUTINE(0x05B118, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B378, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B392, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B3AC, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B594, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B5AE, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B5C8, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B7B0, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B7CA, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B7E4, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B9BE, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B9D8, (member_expire<no_flag, 0, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire");
-M68K_ROUTINE(0x05B132, (member_expire<no_flag, 0, Lift::footprint, false, true>),
-             "composite_enemy_05AB8C_member_expire_by_reset");
-M68K_ROUTINE(0x05B156, (member_expire<no_flag, 0, Lift::footprint, true>),
-             "composite_enemy_05AB8C_member_expire_lift_first");
-M68K_ROUTINE(0x05B35C, (member_expire<no_flag, 0x144, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire_to_144");
-M68K_ROUTINE(0x05B578, (member_expire<no_flag, 0x148, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire_to_148");
-M68K_ROUTINE(0x05B794, (member_expire<no_flag, 0x14C, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire_to_14c");
-M68K_ROUTINE(0x05B990, (member_expire<no_flag, 0x150, Lift::footprint>),
-             "composite_enemy_05AB8C_member_expire_to_150");
-M68K_ROUTINE(0x05BB9C, (member_expire<0, 0x154, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_154");
-M68K_ROUTINE(0x05BBBC, (member_expire<0, step_on, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_wait");
-M68K_ROUTINE(0x05BBDC, (member_expire<0, step_on, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_wait");
-M68K_ROUTINE(0x05BBFC, (member_expire<0, step_on, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_wait");
-M68K_ROUTINE(0x05BE96, (member_expire<1, 0x158, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_158");
-M68K_ROUTINE(0x05BEB6, (member_expire<1, step_on, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_wait_2");
-M68K_ROUTINE(0x05BED6, (member_expire<1, step_on, Lift::type_footprint>),
-             "composite_enemy_05AB8C_member_expire_to_wait_2");
+M68K_ROUTINE(0x05B0F0, (member_expire<no_flag, 0x140, Lift::footprint>));
+M68K_ROUTINE(0x05B118, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B378, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B392, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B3AC, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B594, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B5AE, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B5C8, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B7B0, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B7CA, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B7E4, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B9BE, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B9D8, (member_expire<no_flag, 0, Lift::footprint>));
+M68K_ROUTINE(0x05B132, (member_expire<no_flag, 0, Lift::footprint, false, true>));
+M68K_ROUTINE(0x05B156, (member_expire<no_flag, 0, Lift::footprint, true>));
+M68K_ROUTINE(0x05B35C, (member_expire<no_flag, 0x144, Lift::footprint>));
+M68K_ROUTINE(0x05B578, (member_expire<no_flag, 0x148, Lift::footprint>));
+M68K_ROUTINE(0x05B794, (member_expire<no_flag, 0x14C, Lift::footprint>));
+M68K_ROUTINE(0x05B990, (member_expire<no_flag, 0x150, Lift::footprint>));
+M68K_ROUTINE(0x05BB9C, (member_expire<0, 0x154, Lift::type_footprint>));
+M68K_ROUTINE(0x05BBBC, (member_expire<0, step_on, Lift::type_footprint>));
+M68K_ROUTINE(0x05BBDC, (member_expire<0, step_on, Lift::type_footprint>));
+M68K_ROUTINE(0x05BBFC, (member_expire<0, step_on, Lift::type_footprint>));
+M68K_ROUTINE(0x05BE96, (member_expire<1, 0x158, Lift::type_footprint>));
+M68K_ROUTINE(0x05BEB6, (member_expire<1, step_on, Lift::type_footprint>));
+M68K_ROUTINE(0x05BED6, (member_expire<1, step_on, Lift::type_footprint>));
 
 // The waiting states.
-M68K_ROUTINE(0x05BC1C, (member_revive<0, 0, 0x90, 0x170>), "composite_enemy_05AB8C_parent_wait");
-M68K_ROUTINE(0x05BC66, (member_revive<0, 0, -1>), "composite_enemy_05AB8C_member_wait_0");
-M68K_ROUTINE(0x05BCA2, (member_revive<0, 1, -1>), "composite_enemy_05AB8C_member_wait_1");
-M68K_ROUTINE(0x05BCE2, (member_revive<0, 2, -1>), "composite_enemy_05AB8C_member_wait_2");
-M68K_ROUTINE(0x05BD22, (member_revive<0, 3, -1>), "composite_enemy_05AB8C_member_wait_3");
-M68K_ROUTINE(0x05BEF6, (member_revive<1, 0, 0xA0, 0x180>), "composite_enemy_05AB8C_parent_wait_2");
-M68K_ROUTINE(0x05BF40, (member_revive<1, 0, -1>), "composite_enemy_05AB8C_member_wait_2_0");
-M68K_ROUTINE(0x05BF7C, (member_revive<1, 1, -1>), "composite_enemy_05AB8C_member_wait_2_1");
-M68K_ROUTINE(0x05BFBC, (member_revive<1, 2, -1>), "composite_enemy_05AB8C_member_wait_2_2");
+M68K_ROUTINE(0x05BC1C, (member_revive<0, 0, 0x90, 0x170>));
+M68K_ROUTINE(0x05BC66, (member_revive<0, 0, -1>));
+M68K_ROUTINE(0x05BCA2, (member_revive<0, 1, -1>));
+M68K_ROUTINE(0x05BCE2, (member_revive<0, 2, -1>));
+M68K_ROUTINE(0x05BD22, (member_revive<0, 3, -1>));
+M68K_ROUTINE(0x05BEF6, (member_revive<1, 0, 0xA0, 0x180>));
+M68K_ROUTINE(0x05BF40, (member_revive<1, 0, -1>));
+M68K_ROUTINE(0x05BF7C, (member_revive<1, 1, -1>));
+M68K_ROUTINE(0x05BFBC, (member_revive<1, 2, -1>));

@@ -235,24 +235,20 @@ void object_05CD68_update(uint32_t a0) { // 0x05CD68
     run_state_then_key(a0, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x05CD68, object_05CD68_update);
-M68K_ROUTINE(0x05CD82, composite_idle, "object_05CD68_idle");
-M68K_ROUTINE(0x05CE34, (fixed_setup<1, 0x12F0, 0x50, 0x90>), "object_05CD68_fixed_setup");
-M68K_ROUTINE(0x05CEC0, (fixed_setup<-1, 0x12E0, 0x40, 0xA0>), "object_05CD68_fixed_setup_mirror");
-M68K_ROUTINE(0x05CF42, fixed_hits, "object_05CD68_fixed_hits");
-M68K_ROUTINE(0x05CFBA, hit_animation, "object_05CD68_hit_animation");
-M68K_ROUTINE(0x05CFFE, fixed_removal<0x50>, "object_05CD68_fixed_removal");
-M68K_ROUTINE(0x05D02E, fixed_removal<0x40>, "object_05CD68_fixed_removal_mirror");
-M68K_ROUTINE(0x05D05E, (knockback_setup<false, 16, 0x1030, -24, 0x1039, -1, 0x220, 0x40>),
-             "object_05CD68_knockback_setup_tall");
-M68K_ROUTINE(0x05D244, (knockback_setup<true, 0, 0x1036, -12, 0x103D, 0x40, 0x230, 0x50>),
-             "object_05CD68_knockback_setup_waiting");
-M68K_ROUTINE(0x05D2D0, (knockback_setup<true, 0, 0x1036, -12, 0x103D, 0x48, 0x230, 0x58>),
-             "object_05CD68_knockback_setup_waiting_2");
-M68K_ROUTINE(0x05D39A, (knockback_setup<false, 0, 0x1038, -12, 0x11EE, 0x08, 0x210, 0x60>),
-             "object_05CD68_knockback_setup_low");
-M68K_ROUTINE(0x05D0E0, knockback_hits<-16>, "object_05CD68_knockback_hits_up");
-M68K_ROUTINE(0x05D16E, knockback_hits<16>, "object_05CD68_knockback_hits_down");
-M68K_ROUTINE(0x05D206, knockback_removal<0x220>, "object_05CD68_knockback_removal");
-M68K_ROUTINE(0x05D35C, knockback_removal<0x230>, "object_05CD68_knockback_removal_2");
-M68K_ROUTINE(0x05D412, knockback_removal<0x210>, "object_05CD68_knockback_removal_3");
+M68K_ROUTINE(0x05CD68, object_05CD68_update);
+M68K_ROUTINE(0x05CD82, composite_idle);
+M68K_ROUTINE(0x05CE34, (fixed_setup<1, 0x12F0, 0x50, 0x90>));
+M68K_ROUTINE(0x05CEC0, (fixed_setup<-1, 0x12E0, 0x40, 0xA0>));
+M68K_ROUTINE(0x05CF42, fixed_hits);
+M68K_ROUTINE(0x05CFBA, hit_animation);
+M68K_ROUTINE(0x05CFFE, fixed_removal<0x50>);
+M68K_ROUTINE(0x05D02E, fixed_removal<0x40>);
+M68K_ROUTINE(0x05D05E, (knockback_setup<false, 16, 0x1030, -24, 0x1039, -1, 0x220, 0x40>));
+M68K_ROUTINE(0x05D244, (knockback_setup<true, 0, 0x1036, -12, 0x103D, 0x40, 0x230, 0x50>));
+M68K_ROUTINE(0x05D2D0, (knockback_setup<true, 0, 0x1036, -12, 0x103D, 0x48, 0x230, 0x58>));
+M68K_ROUTINE(0x05D39A, (knockback_setup<false, 0, 0x1038, -12, 0x11EE, 0x08, 0x210, 0x60>));
+M68K_ROUTINE(0x05D0E0, knockback_hits<-16>);
+M68K_ROUTINE(0x05D16E, knockback_hits<16>);
+M68K_ROUTINE(0x05D206, knockback_removal<0x220>);
+M68K_ROUTINE(0x05D35C, knockback_removal<0x230>);
+M68K_ROUTINE(0x05D412, knockback_removal<0x210>);

@@ -71,11 +71,11 @@ constexpr Phase phase_8 = {-34, 0x0C70, 0xA0, 2, 0x07, false, true};
 
 } // namespace
 
-M68K_ROUTINE(0x05ADC4, build_phase<phase_1>, "composite_enemy_05AB8C_build_phase_1");
-M68K_ROUTINE(0x05AF1A, build_phase<phase_2>, "composite_enemy_05AB8C_build_phase_2");
-M68K_ROUTINE(0x05B19E, build_phase<phase_3>, "composite_enemy_05AB8C_build_phase_3");
-M68K_ROUTINE(0x05B3DE, build_phase<phase_4>, "composite_enemy_05AB8C_build_phase_4");
-M68K_ROUTINE(0x05B5FA, build_phase<phase_5>, "composite_enemy_05AB8C_build_phase_5");
-M68K_ROUTINE(0x05B816, build_phase<phase_6>, "composite_enemy_05AB8C_build_phase_6");
-M68K_ROUTINE(0x05BA0A, build_phase<phase_7>, "composite_enemy_05AB8C_build_phase_7");
-M68K_ROUTINE(0x05BD62, build_phase<phase_8>, "composite_enemy_05AB8C_build_phase_8");
+M68K_ROUTINE(0x05ADC4, build_phase<phase_1>);
+M68K_ROUTINE(0x05AF1A, build_phase<phase_2>);
+M68K_ROUTINE(0x05B19E, build_phase<phase_3>);
+M68K_ROUTINE(0x05B3DE, build_phase<phase_4>);
+M68K_ROUTINE(0x05B5FA, build_phase<phase_5>);
+M68K_ROUTINE(0x05B816, build_phase<phase_6>);
+M68K_ROUTINE(0x05BA0A, build_phase<phase_7>);
+M68K_ROUTINE(0x05BD62, build_phase<phase_8>);

@@ -149,17 +149,17 @@ template <uint16_t next, bool lifts> void timed_step(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x05A0E6, build_row<0x0E90>, "composite_enemy_0598C2_build_row");
-M68K_ROUTINE(0x05A110, build_row<0x1278>, "composite_enemy_0598C2_build_row_2");
-M68K_ROUTINE(0x05A2A6, build_long_column, "composite_enemy_0598C2_build_long_column");
-M68K_ROUTINE(0x05A432, wake_on_own_count, "composite_enemy_0598C2_wake_on_own_count");
-M68K_ROUTINE(0x05A458, wake_on_parent_count<2>, "composite_enemy_0598C2_wake_on_two");
-M68K_ROUTINE(0x05A47A, wake_on_parent_count<3>, "composite_enemy_0598C2_wake_on_three");
-M68K_ROUTINE(0x05A49C, wake_after_member_2, "composite_enemy_0598C2_wake_after_member_2");
-M68K_ROUTINE(0x05A328, cycling_member<0>, "composite_enemy_0598C2_cycling_member_0");
-M68K_ROUTINE(0x05A368, cycling_member<1>, "composite_enemy_0598C2_cycling_member_1");
-M68K_ROUTINE(0x05A3AC, cycling_member<2>, "composite_enemy_0598C2_cycling_member_2");
-M68K_ROUTINE(0x05A096, (timed_step<0x10C, false>), "composite_enemy_0598C2_timed_step_to_10c");
-M68K_ROUTINE(0x05A23E, (timed_step<0x110, true>), "composite_enemy_0598C2_timed_step_to_110");
-M68K_ROUTINE(0x05A25A, (timed_step<0, true>), "composite_enemy_0598C2_timed_step_lift");
-M68K_ROUTINE(0x05A274, (timed_step<0, true>), "composite_enemy_0598C2_timed_step_lift");
+M68K_ROUTINE(0x05A0E6, build_row<0x0E90>);
+M68K_ROUTINE(0x05A110, build_row<0x1278>);
+M68K_ROUTINE(0x05A2A6, build_long_column);
+M68K_ROUTINE(0x05A432, wake_on_own_count);
+M68K_ROUTINE(0x05A458, wake_on_parent_count<2>);
+M68K_ROUTINE(0x05A47A, wake_on_parent_count<3>);
+M68K_ROUTINE(0x05A49C, wake_after_member_2);
+M68K_ROUTINE(0x05A328, cycling_member<0>);
+M68K_ROUTINE(0x05A368, cycling_member<1>);
+M68K_ROUTINE(0x05A3AC, cycling_member<2>);
+M68K_ROUTINE(0x05A096, (timed_step<0x10C, false>));
+M68K_ROUTINE(0x05A23E, (timed_step<0x110, true>));
+M68K_ROUTINE(0x05A25A, (timed_step<0, true>));
+M68K_ROUTINE(0x05A274, (timed_step<0, true>));

@@ -119,13 +119,13 @@ void aiming_enemy_choose_target(uint32_t a0) { // 0x060D6E
 
 } // namespace t5e
 
-T5E_STATE(0x060D22, t5e::aiming_enemy_run_mode);
-T5E_STATE(0x060D48, t5e::aiming_enemy_setup);
-T5E_STATE(0x060D6E, t5e::aiming_enemy_choose_target);
+M68K_ROUTINE(0x060D22, t5e::aiming_enemy_run_mode);
+M68K_ROUTINE(0x060D48, t5e::aiming_enemy_setup);
+M68K_ROUTINE(0x060D6E, t5e::aiming_enemy_choose_target);
 
 void aiming_enemy_05FEA2_update(uint32_t a0) { // 0x05FEA2
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05FEA2, aiming_enemy_05FEA2_update);
+M68K_ROUTINE(0x05FEA2, aiming_enemy_05FEA2_update);

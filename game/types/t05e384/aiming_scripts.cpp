@@ -199,19 +199,19 @@ void aiming_enemy_repeat_previous(uint32_t a0) { // 0x060F98
 
 } // namespace t5e
 
-T5E_STATE(0x060E18, t5e::aiming_enemy_attack_steps);
-T5E_STATE(0x060E52, t5e::aiming_enemy_sweep_steps);
-T5E_STATE(0x060F60, t5e::aiming_enemy_repeat_by_difficulty);
-T5E_STATE(0x060F7E, t5e::aiming_enemy_loop_to_step_1);
-T5E_STATE(0x060FB2, t5e::aiming_enemy_aim_and_turn);
-T5E_STATE(0x061042, t5e::aiming_enemy_fire_if_players);
-T5E_STATE(0x06101E, t5e::aiming_enemy_fire);
-T5E_STATE(0x06109A, t5e::aiming_enemy_pause_1);
-T5E_STATE(0x0610A6, t5e::aiming_enemy_pause_3);
-T5E_STATE(0x0610D0, t5e::aiming_enemy_wait_then_step);
-T5E_STATE(0x0610E0, t5e::aiming_enemy_wait_then_rechoose);
-T5E_STATE(0x060EE4, t5e::aiming_enemy_sweep_to_end);
-T5E_STATE(0x060F1A, t5e::aiming_enemy_sweep_step);
-T5E_STATE(0x060F4C, t5e::aiming_enemy_reverse_and_rechoose);
-T5E_STATE(0x060F72, t5e::aiming_enemy_repeat_3);
-T5E_STATE(0x060F98, t5e::aiming_enemy_repeat_previous);
+M68K_ROUTINE(0x060E18, t5e::aiming_enemy_attack_steps);
+M68K_ROUTINE(0x060E52, t5e::aiming_enemy_sweep_steps);
+M68K_ROUTINE(0x060F60, t5e::aiming_enemy_repeat_by_difficulty);
+M68K_ROUTINE(0x060F7E, t5e::aiming_enemy_loop_to_step_1);
+M68K_ROUTINE(0x060FB2, t5e::aiming_enemy_aim_and_turn);
+M68K_ROUTINE(0x061042, t5e::aiming_enemy_fire_if_players);
+M68K_ROUTINE(0x06101E, t5e::aiming_enemy_fire);
+M68K_ROUTINE(0x06109A, t5e::aiming_enemy_pause_1);
+M68K_ROUTINE(0x0610A6, t5e::aiming_enemy_pause_3);
+M68K_ROUTINE(0x0610D0, t5e::aiming_enemy_wait_then_step);
+M68K_ROUTINE(0x0610E0, t5e::aiming_enemy_wait_then_rechoose);
+M68K_ROUTINE(0x060EE4, t5e::aiming_enemy_sweep_to_end);
+M68K_ROUTINE(0x060F1A, t5e::aiming_enemy_sweep_step);
+M68K_ROUTINE(0x060F4C, t5e::aiming_enemy_reverse_and_rechoose);
+M68K_ROUTINE(0x060F72, t5e::aiming_enemy_repeat_3);
+M68K_ROUTINE(0x060F98, t5e::aiming_enemy_repeat_previous);

@@ -271,23 +271,23 @@ void spawner_05E564_wait_script_step(uint32_t a0) { // 0x05E6D6
 
 } // namespace t5e
 
-T5E_STATE(0x05E3B0, t5e::spawner_05E384_setup);
-T5E_STATE(0x05E402, t5e::spawner_05E384_attach_child);
-T5E_STATE(0x05E426, t5e::spawner_05E384_take_hits);
-T5E_STATE(0x05E488, t5e::spawner_05E384_break_up);
-T5E_STATE(0x05E500, t5e::spawner_05E384_erase_block);
-T5E_STATE(0x05E50C, t5e::spawner_05E384_draw_block);
-T5E_STATE(0x05E518, t5e::spawner_05E384_wait_children);
-T5E_STATE(0x05E536, t5e::spawner_05E384_restore_colours);
-T5E_STATE(0x05E596, t5e::spawner_05E564_setup);
-T5E_STATE(0x05E5B2, t5e::spawner_05E564_attach_child);
-T5E_STATE(0x05E5C8, t5e::spawner_05E564_take_hits);
-T5E_STATE(0x05E622, t5e::spawner_05E564_break_up);
-T5E_STATE(0x05E69A, t5e::spawner_05E564_erase_block);
-T5E_STATE(0x05E6A6, t5e::spawner_05E564_draw_block);
-T5E_STATE(0x05E6B2, t5e::spawner_05E564_wait_children);
-T5E_STATE(0x05E6CC, t5e::spawner_05E564_restore_colours);
-T5E_STATE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
+M68K_ROUTINE(0x05E3B0, t5e::spawner_05E384_setup);
+M68K_ROUTINE(0x05E402, t5e::spawner_05E384_attach_child);
+M68K_ROUTINE(0x05E426, t5e::spawner_05E384_take_hits);
+M68K_ROUTINE(0x05E488, t5e::spawner_05E384_break_up);
+M68K_ROUTINE(0x05E500, t5e::spawner_05E384_erase_block);
+M68K_ROUTINE(0x05E50C, t5e::spawner_05E384_draw_block);
+M68K_ROUTINE(0x05E518, t5e::spawner_05E384_wait_children);
+M68K_ROUTINE(0x05E536, t5e::spawner_05E384_restore_colours);
+M68K_ROUTINE(0x05E596, t5e::spawner_05E564_setup);
+M68K_ROUTINE(0x05E5B2, t5e::spawner_05E564_attach_child);
+M68K_ROUTINE(0x05E5C8, t5e::spawner_05E564_take_hits);
+M68K_ROUTINE(0x05E622, t5e::spawner_05E564_break_up);
+M68K_ROUTINE(0x05E69A, t5e::spawner_05E564_erase_block);
+M68K_ROUTINE(0x05E6A6, t5e::spawner_05E564_draw_block);
+M68K_ROUTINE(0x05E6B2, t5e::spawner_05E564_wait_children);
+M68K_ROUTINE(0x05E6CC, t5e::spawner_05E564_restore_colours);
+M68K_ROUTINE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
 
 void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
     using namespace t5e;
@@ -296,7 +296,7 @@ void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
     spawner_periodic_spawn(a0, first_twin.periodic);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05E384, background_spawner_05E384_update);
+M68K_ROUTINE(0x05E384, background_spawner_05E384_update);
 
 void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
     using namespace t5e;
@@ -306,7 +306,7 @@ void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
     spawner_periodic_spawn(a0, second_twin.periodic);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05E564, background_spawner_05E564_update);
+M68K_ROUTINE(0x05E564, background_spawner_05E564_update);
 
 void deferred_spawn_update(uint32_t a0) { // 0x05E78E
     using namespace t5e;
@@ -317,4 +317,4 @@ void deferred_spawn_update(uint32_t a0) { // 0x05E78E
     spawn(a0, 0x2730);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05E78E, deferred_spawn_update);
+M68K_ROUTINE(0x05E78E, deferred_spawn_update);

@@ -129,14 +129,14 @@ void breakable_piece_active(uint32_t a0) { // 0x060298
 
 } // namespace t5e
 
-T5E_STATE(0x060250, t5e::breakable_piece_run_phase);
-T5E_STATE(0x060272, t5e::breakable_piece_setup);
-T5E_STATE(0x060298, t5e::breakable_piece_active);
-T5E_STATE(0x0602B6, t5e::empty_routine); // the broken phase only returns
+M68K_ROUTINE(0x060250, t5e::breakable_piece_run_phase);
+M68K_ROUTINE(0x060272, t5e::breakable_piece_setup);
+M68K_ROUTINE(0x060298, t5e::breakable_piece_active);
+M68K_ROUTINE(0x0602B6, t5e::empty_routine); // the broken phase only returns
 
 void object_06022A_update(uint32_t a0) { // 0x06022A
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0xFF, true);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x06022A, object_06022A_update);
+M68K_ROUTINE(0x06022A, object_06022A_update);

@@ -93,9 +93,9 @@ void colour_script_reset_piece_progress(uint32_t a0) { // 0x06249E
 
 } // namespace t5e
 
-T5E_STATE(0x0614D0, t5e::colour_script_blink_timed);
-T5E_STATE(0x06150C, t5e::colour_script_cycle_lists);
-T5E_STATE(0x061B78, t5e::colour_script_blink_param_group);
-T5E_STATE(0x061DE6, t5e::colour_script_apply_trigger_list);
-T5E_STATE(0x061FFA, t5e::colour_script_restore_trigger_colours);
-T5E_STATE(0x06249E, t5e::colour_script_reset_piece_progress);
+M68K_ROUTINE(0x0614D0, t5e::colour_script_blink_timed);
+M68K_ROUTINE(0x06150C, t5e::colour_script_cycle_lists);
+M68K_ROUTINE(0x061B78, t5e::colour_script_blink_param_group);
+M68K_ROUTINE(0x061DE6, t5e::colour_script_apply_trigger_list);
+M68K_ROUTINE(0x061FFA, t5e::colour_script_restore_trigger_colours);
+M68K_ROUTINE(0x06249E, t5e::colour_script_reset_piece_progress);

@@ -74,17 +74,17 @@ void chase_13_step_12(uint32_t a0) { // 0x061DC6
 
 } // namespace t5e
 
-T5E_STATE(0x061D72, t5e::colour_script_chase_13);
-T5E_STEP(0x061DEA, t5e::chase_13_start);
-T5E_STEP(0x061DFC, t5e::chase_13_step_1);
-T5E_STEP(0x061E16, t5e::chase_13_step_2);
-T5E_STEP(0x061E30, t5e::chase_13_step_3);
-T5E_STEP(0x061E4A, t5e::chase_13_step_4);
-T5E_STEP(0x061E64, t5e::chase_13_step_5);
-T5E_STEP(0x061E86, t5e::chase_13_step_6);
-T5E_STEP(0x061EB0, t5e::chase_13_step_7);
-T5E_STEP(0x061EDA, t5e::chase_13_step_8);
-T5E_STEP(0x061F04, t5e::chase_13_step_9);
-T5E_STEP(0x061F2E, t5e::chase_13_step_10);
-T5E_STEP(0x061F58, t5e::chase_13_step_11);
-T5E_STATE(0x061DC6, t5e::chase_13_step_12);
+M68K_ROUTINE(0x061D72, t5e::colour_script_chase_13);
+M68K_ROUTINE(0x061DEA, t5e::chase_13_start);
+M68K_ROUTINE(0x061DFC, t5e::chase_13_step_1);
+M68K_ROUTINE(0x061E16, t5e::chase_13_step_2);
+M68K_ROUTINE(0x061E30, t5e::chase_13_step_3);
+M68K_ROUTINE(0x061E4A, t5e::chase_13_step_4);
+M68K_ROUTINE(0x061E64, t5e::chase_13_step_5);
+M68K_ROUTINE(0x061E86, t5e::chase_13_step_6);
+M68K_ROUTINE(0x061EB0, t5e::chase_13_step_7);
+M68K_ROUTINE(0x061EDA, t5e::chase_13_step_8);
+M68K_ROUTINE(0x061F04, t5e::chase_13_step_9);
+M68K_ROUTINE(0x061F2E, t5e::chase_13_step_10);
+M68K_ROUTINE(0x061F58, t5e::chase_13_step_11);
+M68K_ROUTINE(0x061DC6, t5e::chase_13_step_12);

@@ -5,9 +5,6 @@
 
 #include "game/types/t05e384/local.h"
 
-// A sub-step of the family that takes nothing, registered at its 68000 address.
-#define T5E_STEP(address, fn) M68K_ROUTINE(address, [](M68kRegs&) { fn(); }, #fn)
-
 namespace t5e {
 
 namespace colour {

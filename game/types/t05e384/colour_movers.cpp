@@ -119,6 +119,6 @@ void colour_script_drifter_move(uint32_t a0) { // 0x0616D8
 
 } // namespace t5e
 
-T5E_STATE(0x061980, t5e::colour_script_edge_spawner);
-T5E_STATE(0x06169E, t5e::colour_script_drifter_init);
-T5E_STATE(0x0616D8, t5e::colour_script_drifter_move);
+M68K_ROUTINE(0x061980, t5e::colour_script_edge_spawner);
+M68K_ROUTINE(0x06169E, t5e::colour_script_drifter_init);
+M68K_ROUTINE(0x0616D8, t5e::colour_script_drifter_move);

@@ -57,8 +57,8 @@ void colour_script_timed_stay(uint32_t a0) { // 0x0617D0
 
 } // namespace t5e
 
-T5E_STATE(0x0620AE, t5e::colour_script_load_step_pair);
-T5E_STATE(0x0623E6, t5e::colour_script_select_group_list);
-T5E_STATE(0x062C04, t5e::colour_script_load_params);
-T5E_STATE(0x062866, t5e::colour_script_play_once);
-T5E_STATE(0x0617D0, t5e::colour_script_timed_stay);
+M68K_ROUTINE(0x0620AE, t5e::colour_script_load_step_pair);
+M68K_ROUTINE(0x0623E6, t5e::colour_script_select_group_list);
+M68K_ROUTINE(0x062C04, t5e::colour_script_load_params);
+M68K_ROUTINE(0x062866, t5e::colour_script_play_once);
+M68K_ROUTINE(0x0617D0, t5e::colour_script_timed_stay);

@@ -108,34 +108,34 @@ void colour_script_free(uint32_t a0) { // 0x062A4C
 
 } // namespace t5e
 
-T5E_STATE(0x05E7E2, t5e::empty_routine);
-T5E_STATE(0x061184, t5e::empty_routine);
-T5E_STATE(0x0620AC, t5e::empty_routine);
-T5E_STATE(0x06271C, t5e::empty_routine);
-T5E_STATE(0x062744, t5e::empty_routine);
-T5E_STATE(0x0614A8, t5e::colour_script_blink_setup_1d);
-T5E_STATE(0x0614BC, t5e::colour_script_blink_setup_0d);
-T5E_STATE(0x06158E, t5e::colour_script_random_delay);
-T5E_STATE(0x0615D2, t5e::colour_script_random_delay);
-T5E_STATE(0x061616, t5e::colour_script_random_delay);
-T5E_STATE(0x06165A, t5e::colour_script_random_delay);
-T5E_STATE(0x0616CA, t5e::colour_script_wait);
-T5E_STATE(0x061976, t5e::colour_script_pin_next);
-T5E_STATE(0x061BBE, t5e::colour_script_pin_mark_next);
-T5E_STATE(0x061C4C, t5e::colour_script_set_colours_and_free_c5a);
-T5E_STATE(0x0624EA, t5e::colour_script_set_colours_and_free_4f8);
-T5E_STATE(0x062160, t5e::colour_script_start_group_list);
-T5E_STATE(0x0622C0, t5e::colour_script_apply_group_list_and_free);
-T5E_STATE(0x0628A4, t5e::colour_script_animate_8b2);
-T5E_STATE(0x0628C2, t5e::colour_script_animate_8d0);
-T5E_STATE(0x0628E0, t5e::colour_script_animate_8ee);
-T5E_STATE(0x062900, t5e::colour_script_animate_90e);
-T5E_STATE(0x062920, t5e::colour_script_pin);
-T5E_STATE(0x0629B6, t5e::colour_script_pin);
-T5E_STATE(0x062A4C, t5e::colour_script_free);
+M68K_ROUTINE(0x05E7E2, t5e::empty_routine);
+M68K_ROUTINE(0x061184, t5e::empty_routine);
+M68K_ROUTINE(0x0620AC, t5e::empty_routine);
+M68K_ROUTINE(0x06271C, t5e::empty_routine);
+M68K_ROUTINE(0x062744, t5e::empty_routine);
+M68K_ROUTINE(0x0614A8, t5e::colour_script_blink_setup_1d);
+M68K_ROUTINE(0x0614BC, t5e::colour_script_blink_setup_0d);
+M68K_ROUTINE(0x06158E, t5e::colour_script_random_delay);
+M68K_ROUTINE(0x0615D2, t5e::colour_script_random_delay);
+M68K_ROUTINE(0x061616, t5e::colour_script_random_delay);
+M68K_ROUTINE(0x06165A, t5e::colour_script_random_delay);
+M68K_ROUTINE(0x0616CA, t5e::colour_script_wait);
+M68K_ROUTINE(0x061976, t5e::colour_script_pin_next);
+M68K_ROUTINE(0x061BBE, t5e::colour_script_pin_mark_next);
+M68K_ROUTINE(0x061C4C, t5e::colour_script_set_colours_and_free_c5a);
+M68K_ROUTINE(0x0624EA, t5e::colour_script_set_colours_and_free_4f8);
+M68K_ROUTINE(0x062160, t5e::colour_script_start_group_list);
+M68K_ROUTINE(0x0622C0, t5e::colour_script_apply_group_list_and_free);
+M68K_ROUTINE(0x0628A4, t5e::colour_script_animate_8b2);
+M68K_ROUTINE(0x0628C2, t5e::colour_script_animate_8d0);
+M68K_ROUTINE(0x0628E0, t5e::colour_script_animate_8ee);
+M68K_ROUTINE(0x062900, t5e::colour_script_animate_90e);
+M68K_ROUTINE(0x062920, t5e::colour_script_pin);
+M68K_ROUTINE(0x0629B6, t5e::colour_script_pin);
+M68K_ROUTINE(0x062A4C, t5e::colour_script_free);
 
 void colour_script_update(uint32_t a0) { // 0x061172
     using namespace t5e;
     jump_offset(a0, state_table, object_read16(a0, slot::state), state_set);
 }
-OBJECT_HANDLER(0x061172, colour_script_update);
+M68K_ROUTINE(0x061172, colour_script_update);

@@ -77,13 +77,13 @@ void colour_switch_apply_48(uint32_t) { apply_step(0x060B68, 48); }  // 0x060A80
 
 } // namespace t5e
 
-T5E_STATE(0x06093A, t5e::colour_switch_setup);
-T5E_STATE(0x0609C8, t5e::colour_switch_run);
-T5E_STATE(0x0609F8, t5e::colour_switch_apply_4);
-T5E_STATE(0x060A1A, t5e::colour_switch_apply_24);
-T5E_STATE(0x060A3C, t5e::colour_switch_apply_24);
-T5E_STATE(0x060A5E, t5e::colour_switch_apply_24);
-T5E_STATE(0x060A80, t5e::colour_switch_apply_48);
+M68K_ROUTINE(0x06093A, t5e::colour_switch_setup);
+M68K_ROUTINE(0x0609C8, t5e::colour_switch_run);
+M68K_ROUTINE(0x0609F8, t5e::colour_switch_apply_4);
+M68K_ROUTINE(0x060A1A, t5e::colour_switch_apply_24);
+M68K_ROUTINE(0x060A3C, t5e::colour_switch_apply_24);
+M68K_ROUTINE(0x060A5E, t5e::colour_switch_apply_24);
+M68K_ROUTINE(0x060A80, t5e::colour_switch_apply_48);
 
 void init_colour_switch_script() {
     using namespace t5e;
@@ -105,4 +105,4 @@ void object_060918_update(uint32_t a0) { // 0x060918
     r.a[1] = routine;
     if (!m68k_call_known(object_state_set, routine, r)) cycle_charge_return();
 }
-OBJECT_HANDLER(0x060918, object_060918_update);
+M68K_ROUTINE(0x060918, object_060918_update);

@@ -82,11 +82,11 @@ void colour_script_sprite_viewer(uint32_t a0) { // 0x0617E4
 
 } // namespace t5e
 
-T5E_STATE(0x062BE8, t5e::colour_script_code_up);
-T5E_STATE(0x062BEE, t5e::colour_script_code_down);
-T5E_STATE(0x062BF4, t5e::colour_script_code_up_16);
-T5E_STATE(0x062BFC, t5e::colour_script_code_down_16);
-T5E_STATE(0x061948, t5e::colour_script_rows_up);
-T5E_STATE(0x061954, t5e::colour_script_columns_up);
-T5E_STATE(0x061960, t5e::colour_script_both_up);
-T5E_STATE(0x0617E4, t5e::colour_script_sprite_viewer);
+M68K_ROUTINE(0x062BE8, t5e::colour_script_code_up);
+M68K_ROUTINE(0x062BEE, t5e::colour_script_code_down);
+M68K_ROUTINE(0x062BF4, t5e::colour_script_code_up_16);
+M68K_ROUTINE(0x062BFC, t5e::colour_script_code_down_16);
+M68K_ROUTINE(0x061948, t5e::colour_script_rows_up);
+M68K_ROUTINE(0x061954, t5e::colour_script_columns_up);
+M68K_ROUTINE(0x061960, t5e::colour_script_both_up);
+M68K_ROUTINE(0x0617E4, t5e::colour_script_sprite_viewer);

@@ -89,6 +89,6 @@ void colour_script_row_watch(uint32_t a0) { // 0x06251A
 
 } // namespace t5e
 
-T5E_STATE(0x06271E, t5e::colour_script_row_extra_spawn);
-T5E_STATE(0x062048, t5e::colour_script_piece_order_watch);
-T5E_STATE(0x06251A, t5e::colour_script_row_watch);
+M68K_ROUTINE(0x06271E, t5e::colour_script_row_extra_spawn);
+M68K_ROUTINE(0x062048, t5e::colour_script_piece_order_watch);
+M68K_ROUTINE(0x06251A, t5e::colour_script_row_watch);

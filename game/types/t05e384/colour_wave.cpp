@@ -49,5 +49,5 @@ void colour_script_wave_start(uint32_t a0) { // 0x061346
 
 } // namespace t5e
 
-T5E_STATE(0x061346, t5e::colour_script_wave_start);
-T5E_STATE(0x06137A, t5e::colour_script_wave_step);
+M68K_ROUTINE(0x061346, t5e::colour_script_wave_start);
+M68K_ROUTINE(0x06137A, t5e::colour_script_wave_step);

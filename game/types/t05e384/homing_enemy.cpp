@@ -160,10 +160,10 @@ void seeker_captured_rise(uint32_t a0) { // 0x05EC06
 
 } // namespace t5e
 
-T5E_STATE(0x05EE56, t5e::seeker_knock_reaction);
-T5E_STATE(0x05E884, t5e::seeker_launch);
-T5E_STATE(0x05EAB0, t5e::seeker_flight);
-T5E_STATE(0x05EC06, t5e::seeker_captured_rise);
+M68K_ROUTINE(0x05EE56, t5e::seeker_knock_reaction);
+M68K_ROUTINE(0x05E884, t5e::seeker_launch);
+M68K_ROUTINE(0x05EAB0, t5e::seeker_flight);
+M68K_ROUTINE(0x05EC06, t5e::seeker_captured_rise);
 
 void homing_enemy_05E7A2_update(uint32_t& a0) { // 0x05E7A2
     using namespace t5e;
@@ -177,4 +177,4 @@ void homing_enemy_05E7A2_update(uint32_t& a0) { // 0x05E7A2
     if (!charge_branch_byte(d < 160)) free_slot(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05E7A2, homing_enemy_05E7A2_update);
+M68K_ROUTINE(0x05E7A2, homing_enemy_05E7A2_update);

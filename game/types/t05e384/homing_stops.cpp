@@ -103,12 +103,12 @@ void seeker_end_animation(uint32_t a0) { // 0x05ED3C
 
 } // namespace t5e
 
-T5E_STATE(0x05EA10, t5e::seeker_play_list_a);
-T5E_STATE(0x05EA56, t5e::seeker_stop_and_leave);
-T5E_STATE(0x05EA74, t5e::seeker_play_list_b);
-T5E_STATE(0x05ED64, t5e::seeker_walk_then_stop);
-T5E_STATE(0x05ECD4, t5e::seeker_halt_after_timer);
-T5E_STATE(0x05ECF6, t5e::seeker_timed_mark_spawn);
-T5E_STATE(0x05E8D2, t5e::seeker_show_end_frame);
-T5E_STATE(0x05E900, t5e::seeker_vanish_countdown);
-T5E_STATE(0x05ED3C, t5e::seeker_end_animation);
+M68K_ROUTINE(0x05EA10, t5e::seeker_play_list_a);
+M68K_ROUTINE(0x05EA56, t5e::seeker_stop_and_leave);
+M68K_ROUTINE(0x05EA74, t5e::seeker_play_list_b);
+M68K_ROUTINE(0x05ED64, t5e::seeker_walk_then_stop);
+M68K_ROUTINE(0x05ECD4, t5e::seeker_halt_after_timer);
+M68K_ROUTINE(0x05ECF6, t5e::seeker_timed_mark_spawn);
+M68K_ROUTINE(0x05E8D2, t5e::seeker_show_end_frame);
+M68K_ROUTINE(0x05E900, t5e::seeker_vanish_countdown);
+M68K_ROUTINE(0x05ED3C, t5e::seeker_end_animation);

@@ -148,9 +148,9 @@ void seeker_turn_to_fixed_heading(uint32_t a0) { // 0x05E9D2
 
 } // namespace t5e
 
-T5E_STATE(0x05E90C, t5e::seeker_aim_and_probe);
-T5E_STATE(0x05ED82, t5e::seeker_timed_reaim);
-T5E_STATE(0x05EDDA, t5e::seeker_reaim);
-T5E_STATE(0x05E98C, t5e::seeker_chase);
-T5E_STATE(0x05EE2A, t5e::seeker_drop_child);
-T5E_STATE(0x05E9D2, t5e::seeker_turn_to_fixed_heading);
+M68K_ROUTINE(0x05E90C, t5e::seeker_aim_and_probe);
+M68K_ROUTINE(0x05ED82, t5e::seeker_timed_reaim);
+M68K_ROUTINE(0x05EDDA, t5e::seeker_reaim);
+M68K_ROUTINE(0x05E98C, t5e::seeker_chase);
+M68K_ROUTINE(0x05EE2A, t5e::seeker_drop_child);
+M68K_ROUTINE(0x05E9D2, t5e::seeker_turn_to_fixed_heading);

@@ -20,9 +20,6 @@
 #include "game/text/text.h"
 #include "game/types/t05e384/t05e384.h"
 
-// A routine of the family taking the object, registered at its 68000 address.
-#define T5E_STATE(address, fn) M68K_ROUTINE(address, [](M68kRegs& r) { fn(r.a[0]); }, #fn)
-
 namespace t5e {
 
 using field_steps::add16;

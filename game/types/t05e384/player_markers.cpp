@@ -49,11 +49,11 @@ void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
 } // namespace t5e
 
 void player_marker_1_update(uint32_t a0) { t5e::player_marker(a0, 0, 0x7E0); } // 0x062D70
-OBJECT_HANDLER(0x062D70, player_marker_1_update);
+M68K_ROUTINE(0x062D70, player_marker_1_update);
 void player_marker_2_update(uint32_t a0) { t5e::player_marker(a0, 1, 0x7E6); } // 0x062DB8
-OBJECT_HANDLER(0x062DB8, player_marker_2_update);
+M68K_ROUTINE(0x062DB8, player_marker_2_update);
 void player_marker_3_update(uint32_t a0) { t5e::player_marker(a0, 2, 0x7EC); } // 0x062E00
-OBJECT_HANDLER(0x062E00, player_marker_3_update);
+M68K_ROUTINE(0x062E00, player_marker_3_update);
 
 void follower_marker_update(uint32_t a0) { // 0x062E54
     using namespace t5e;
@@ -62,4 +62,4 @@ void follower_marker_update(uint32_t a0) { // 0x062E54
     charge(12); // lea marker_frame_ranges,a2 (the offset added)
     marker_step(a0, f, follower_marker_frame_timer, data16(range), data16(range + 2));
 }
-OBJECT_HANDLER(0x062E54, follower_marker_update);
+M68K_ROUTINE(0x062E54, follower_marker_update);

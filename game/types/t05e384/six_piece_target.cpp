@@ -300,15 +300,15 @@ void object_05F26A_end_1(uint32_t a0) { // 0x05F312
 
 } // namespace t5e
 
-T5E_STATE(0x05F2AC, t5e::object_05F26A_variant_1);
-T5E_STATE(0x05F2CE, t5e::object_05F26A_variant_2);
-T5E_STATE(0x05F2F0, t5e::object_05F26A_variant_3);
-T5E_STATE(0x05F3A4, t5e::object_05F26A_set_up_1);
-T5E_STATE(0x05F404, t5e::object_05F26A_set_up_2);
-T5E_STATE(0x05F46A, t5e::object_05F26A_set_up_3);
-T5E_STATE(0x05F622, t5e::object_05F26A_alive);
-T5E_STATE(0x05F312, t5e::object_05F26A_end_1);
-T5E_STATE(0x05F37A, t5e::object_05F26A_end);
+M68K_ROUTINE(0x05F2AC, t5e::object_05F26A_variant_1);
+M68K_ROUTINE(0x05F2CE, t5e::object_05F26A_variant_2);
+M68K_ROUTINE(0x05F2F0, t5e::object_05F26A_variant_3);
+M68K_ROUTINE(0x05F3A4, t5e::object_05F26A_set_up_1);
+M68K_ROUTINE(0x05F404, t5e::object_05F26A_set_up_2);
+M68K_ROUTINE(0x05F46A, t5e::object_05F26A_set_up_3);
+M68K_ROUTINE(0x05F622, t5e::object_05F26A_alive);
+M68K_ROUTINE(0x05F312, t5e::object_05F26A_end_1);
+M68K_ROUTINE(0x05F37A, t5e::object_05F26A_end);
 
 void object_05F26A_update(uint32_t a0) { // 0x05F26A
     using namespace t5e;
@@ -317,4 +317,4 @@ void object_05F26A_update(uint32_t a0) { // 0x05F26A
     object_05F26A_step_sound(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05F26A, object_05F26A_update);
+M68K_ROUTINE(0x05F26A, object_05F26A_update);

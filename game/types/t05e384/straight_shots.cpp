@@ -137,26 +137,26 @@ void shot_060754_end(uint32_t a0) { // 0x06086C
 
 } // namespace t5e
 
-T5E_STATE(0x060580, t5e::shot_060558_launch);
-T5E_STATE(0x0605F8, t5e::shot_060558_fly);
-T5E_STATE(0x06064A, t5e::shot_060558_burst);
-T5E_STATE(0x06068A, free_current_object); // clr.w (a0): the end of the burst
-T5E_STATE(0x06068E, t5e::shot_060558_burst_frame);
-T5E_STATE(0x060780, t5e::shot_060754_launch);
-T5E_STATE(0x0607D8, t5e::shot_060754_fly);
-T5E_STATE(0x060830, t5e::shot_060754_fade);
-T5E_STATE(0x06086C, t5e::shot_060754_end);
+M68K_ROUTINE(0x060580, t5e::shot_060558_launch);
+M68K_ROUTINE(0x0605F8, t5e::shot_060558_fly);
+M68K_ROUTINE(0x06064A, t5e::shot_060558_burst);
+M68K_ROUTINE(0x06068A, free_current_object); // clr.w (a0): the end of the burst
+M68K_ROUTINE(0x06068E, t5e::shot_060558_burst_frame);
+M68K_ROUTINE(0x060780, t5e::shot_060754_launch);
+M68K_ROUTINE(0x0607D8, t5e::shot_060754_fly);
+M68K_ROUTINE(0x060830, t5e::shot_060754_fade);
+M68K_ROUTINE(0x06086C, t5e::shot_060754_end);
 
 void object_060558_update(uint32_t a0) { // 0x060558
     using namespace t5e;
     run_shot(a0, fast_states, fast_set);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x060558, object_060558_update);
+M68K_ROUTINE(0x060558, object_060558_update);
 
 void object_060754_update(uint32_t a0) { // 0x060754
     using namespace t5e;
     run_shot(a0, slow_states, slow_set);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x060754, object_060754_update);
+M68K_ROUTINE(0x060754, object_060754_update);

@@ -248,24 +248,40 @@ void sweep_turret_look_out(uint32_t a0) { // 0x05FCD0
 
 } // namespace t5e
 
-T5E_STATE(0x05F9B4, t5e::sweep_turret_run_mode);
-T5E_STATE(0x05F9D6, t5e::sweep_turret_setup);
-T5E_STATE(0x05F9FE, t5e::sweep_turret_idle_steps);
-T5E_STATE(0x05FA6E, t5e::sweep_turret_attack_steps);
-T5E_STATE(0x05FA24, t5e::sweep_turret_sweep_step);
-T5E_STATE(0x05FC06, t5e::sweep_turret_pause_4);
-T5E_STATE(0x05FC60, t5e::sweep_turret_wait_then_step_0);
-T5E_STATE(0x05FCD0, t5e::sweep_turret_look_out);
-T5E_STATE(0x05FB0A, t5e::sweep_turret_turn_and_fire);
-T5E_STATE(0x05FBD6, t5e::sweep_turret_pause_1);
-T5E_STATE(0x05FC36, t5e::sweep_turret_pause_by_players);
-T5E_STATE(0x05FC86, t5e::sweep_turret_wait_then_step_1);
-M68K_ROUTINE(0x05FD9C, [](M68kRegs&) { uint32_t z; t5e::sweep_turret_test_player_1(z); },
-             "sweep_turret_test_player_1");
-M68K_ROUTINE(0x05FDB0, [](M68kRegs&) { uint32_t z; t5e::sweep_turret_test_player_2(z); },
-             "sweep_turret_test_player_2");
-M68K_ROUTINE(0x05FDC4, [](M68kRegs&) { uint32_t z; t5e::sweep_turret_test_player_3(z); },
-             "sweep_turret_test_player_3");
+M68K_ROUTINE(0x05F9B4, t5e::sweep_turret_run_mode);
+M68K_ROUTINE(0x05F9D6, t5e::sweep_turret_setup);
+M68K_ROUTINE(0x05F9FE, t5e::sweep_turret_idle_steps);
+M68K_ROUTINE(0x05FA6E, t5e::sweep_turret_attack_steps);
+M68K_ROUTINE(0x05FA24, t5e::sweep_turret_sweep_step);
+M68K_ROUTINE(0x05FC06, t5e::sweep_turret_pause_4);
+M68K_ROUTINE(0x05FC60, t5e::sweep_turret_wait_then_step_0);
+M68K_ROUTINE(0x05FCD0, t5e::sweep_turret_look_out);
+M68K_ROUTINE(0x05FB0A, t5e::sweep_turret_turn_and_fire);
+M68K_ROUTINE(0x05FBD6, t5e::sweep_turret_pause_1);
+M68K_ROUTINE(0x05FC36, t5e::sweep_turret_pause_by_players);
+M68K_ROUTINE(0x05FC86, t5e::sweep_turret_wait_then_step_1);
+namespace {
+
+// A computed call of a player test keeps only its registers; the Z flag it sets is for the
+// fire phase's own call above.
+void sweep_turret_test_player_1_thunk() {
+    uint32_t z;
+    t5e::sweep_turret_test_player_1(z);
+}
+void sweep_turret_test_player_2_thunk() {
+    uint32_t z;
+    t5e::sweep_turret_test_player_2(z);
+}
+void sweep_turret_test_player_3_thunk() {
+    uint32_t z;
+    t5e::sweep_turret_test_player_3(z);
+}
+
+} // namespace
+
+M68K_ROUTINE(0x05FD9C, sweep_turret_test_player_1_thunk);
+M68K_ROUTINE(0x05FDB0, sweep_turret_test_player_2_thunk);
+M68K_ROUTINE(0x05FDC4, sweep_turret_test_player_3_thunk);
 
 void object_05F96A_update(uint32_t& a0) { // 0x05F96A
     using namespace t5e;
@@ -274,4 +290,4 @@ void object_05F96A_update(uint32_t& a0) { // 0x05F96A
     sweep_turret_set_sprite(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05F96A, object_05F96A_update);
+M68K_ROUTINE(0x05F96A, object_05F96A_update);

@@ -59,11 +59,11 @@ void object_05F7DE_expire(uint32_t a0) { // 0x05F8CE
 
 } // namespace t5e
 
-T5E_STATE(0x05F800, t5e::object_05F7DE_left);
-T5E_STATE(0x05F866, t5e::object_05F7DE_right);
-T5E_STATE(0x05F83C, t5e::object_05F7DE_start_left);
-T5E_STATE(0x05F8A4, t5e::object_05F7DE_start_right);
-T5E_STATE(0x05F8CE, t5e::object_05F7DE_expire);
+M68K_ROUTINE(0x05F800, t5e::object_05F7DE_left);
+M68K_ROUTINE(0x05F866, t5e::object_05F7DE_right);
+M68K_ROUTINE(0x05F83C, t5e::object_05F7DE_start_left);
+M68K_ROUTINE(0x05F8A4, t5e::object_05F7DE_start_right);
+M68K_ROUTINE(0x05F8CE, t5e::object_05F7DE_expire);
 
 void object_05F7DE_update(uint32_t a0) { // 0x05F7DE
     using namespace t5e;
@@ -72,4 +72,4 @@ void object_05F7DE_update(uint32_t a0) { // 0x05F7DE
     object_05F7DE_follow_link(a0);
     cycle_charge_return();
 }
-OBJECT_HANDLER(0x05F7DE, object_05F7DE_update);
+M68K_ROUTINE(0x05F7DE, object_05F7DE_update);

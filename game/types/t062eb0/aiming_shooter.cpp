@@ -300,10 +300,10 @@ void aiming_shooter_update(uint32_t a0) { // 0x067690
     cycle_charge_return();
 }
 
-OBJECT_HANDLER(0x067690, aiming_shooter_update);
-M68K_ROUTINE(0x0676AA, wait_target, "aiming_shooter_wait_target");
-M68K_ROUTINE(0x0676C6, fly, "aiming_shooter_fly");
-M68K_ROUTINE(0x067724, break_up, "aiming_shooter_break_up");
-M68K_ROUTINE(0x067794, arc, "aiming_shooter_arc");
-M68K_ROUTINE(0x0677D2, drift, "aiming_shooter_drift");
-M68K_ROUTINE(0x0677F0, expire, "aiming_shooter_expire");
+M68K_ROUTINE(0x067690, aiming_shooter_update);
+M68K_ROUTINE(0x0676AA, wait_target);
+M68K_ROUTINE(0x0676C6, fly);
+M68K_ROUTINE(0x067724, break_up);
+M68K_ROUTINE(0x067794, arc);
+M68K_ROUTINE(0x0677D2, drift);
+M68K_ROUTINE(0x0677F0, expire);

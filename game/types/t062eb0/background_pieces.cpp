@@ -263,17 +263,17 @@ void object_065CEA_update(uint32_t a0) { // 0x065CEA
     run(a0, table_065CEA, set_065CEA);
 }
 
-OBJECT_HANDLER(0x065AD2, object_065AD2_update);
-OBJECT_HANDLER(0x065BD6, object_065BD6_update);
-OBJECT_HANDLER(0x065CEA, object_065CEA_update);
-M68K_ROUTINE(0x065AE0, background_piece_setup, "background_piece_setup");
-M68K_ROUTINE(0x065C70, background_piece_finish, "background_piece_finish");
-M68K_ROUTINE(0x065AF6, release_065AD2, "object_065AD2_release");
-M68K_ROUTINE(0x065B30, take_hits_065AD2, "object_065AD2_take_hits");
-M68K_ROUTINE(0x065BA2, remove_065AD2, "object_065AD2_remove");
-M68K_ROUTINE(0x065BE4, release_065BD6, "object_065BD6_release");
-M68K_ROUTINE(0x065C00, break_up<false>, "object_065BD6_break_up");
-M68K_ROUTINE(0x065C8A, stamp_and_free, "object_065BD6_stamp_and_free");
-M68K_ROUTINE(0x065CF8, release_065CEA, "object_065CEA_release");
-M68K_ROUTINE(0x065D1C, take_hits_065CEA, "object_065CEA_take_hits");
-M68K_ROUTINE(0x065D84, break_up<true>, "object_065CEA_break_up");
+M68K_ROUTINE(0x065AD2, object_065AD2_update);
+M68K_ROUTINE(0x065BD6, object_065BD6_update);
+M68K_ROUTINE(0x065CEA, object_065CEA_update);
+M68K_ROUTINE(0x065AE0, background_piece_setup);
+M68K_ROUTINE(0x065C70, background_piece_finish);
+M68K_ROUTINE(0x065AF6, release_065AD2);
+M68K_ROUTINE(0x065B30, take_hits_065AD2);
+M68K_ROUTINE(0x065BA2, remove_065AD2);
+M68K_ROUTINE(0x065BE4, release_065BD6);
+M68K_ROUTINE(0x065C00, break_up<false>);
+M68K_ROUTINE(0x065C8A, stamp_and_free);
+M68K_ROUTINE(0x065CF8, release_065CEA);
+M68K_ROUTINE(0x065D1C, take_hits_065CEA);
+M68K_ROUTINE(0x065D84, break_up<true>);

@@ -207,17 +207,17 @@ void object_0660A6_update(uint32_t a0) { // 0x0660A6
     done();
 }
 
-OBJECT_HANDLER(0x065E04, object_065E04_update);
-OBJECT_HANDLER(0x065EA8, object_065EA8_update);
-OBJECT_HANDLER(0x065FCE, object_065FCE_update);
-OBJECT_HANDLER(0x0660A6, object_0660A6_update);
-M68K_ROUTINE(0x065E12, setup_065E04, "object_065E04_setup");
-M68K_ROUTINE(0x065E28, release_065E04, "object_065E04_release");
-M68K_ROUTINE(0x065E44, remove_065E04, "object_065E04_remove");
-M68K_ROUTINE(0x065E80, wait_camera_065E04, "object_065E04_wait_camera");
-M68K_ROUTINE(0x065EB6, release_065EA8, "object_065EA8_release");
-M68K_ROUTINE(0x065EE2, take_hits_065EA8, "object_065EA8_take_hits");
-M68K_ROUTINE(0x065F5A, break_up_065EA8, "object_065EA8_break_up");
-M68K_ROUTINE(0x065FDC, setup_065FCE, "object_065FCE_setup");
-M68K_ROUTINE(0x066010, release_065FCE, "object_065FCE_release");
-M68K_ROUTINE(0x066034, take_hits_065FCE, "object_065FCE_take_hits");
+M68K_ROUTINE(0x065E04, object_065E04_update);
+M68K_ROUTINE(0x065EA8, object_065EA8_update);
+M68K_ROUTINE(0x065FCE, object_065FCE_update);
+M68K_ROUTINE(0x0660A6, object_0660A6_update);
+M68K_ROUTINE(0x065E12, setup_065E04);
+M68K_ROUTINE(0x065E28, release_065E04);
+M68K_ROUTINE(0x065E44, remove_065E04);
+M68K_ROUTINE(0x065E80, wait_camera_065E04);
+M68K_ROUTINE(0x065EB6, release_065EA8);
+M68K_ROUTINE(0x065EE2, take_hits_065EA8);
+M68K_ROUTINE(0x065F5A, break_up_065EA8);
+M68K_ROUTINE(0x065FDC, setup_065FCE);
+M68K_ROUTINE(0x066010, release_065FCE);
+M68K_ROUTINE(0x066034, take_hits_065FCE);

@@ -164,16 +164,16 @@ void rise(M68kRegs& r) {
 
 } // namespace
 
-M68K_ROUTINE(0x0655FC, x_shuttle<Shuttle::fast_plus>, "circling_flyer_x_shuttle_plus");
-M68K_ROUTINE(0x06562E, x_shuttle<Shuttle::fast_minus>, "circling_flyer_x_shuttle_minus");
-M68K_ROUTINE(0x065660, x_shuttle<Shuttle::slow_plus>, "circling_flyer_slow_x_shuttle_plus");
-M68K_ROUTINE(0x065690, x_shuttle<Shuttle::slow_minus>, "circling_flyer_slow_x_shuttle_minus");
-M68K_ROUTINE(0x0655E4, shuttle_setup<0x0655E4>, "circling_flyer_shuttle_setup");
-M68K_ROUTINE(0x0655F0, shuttle_setup<0x0655F0>, "circling_flyer_shuttle_setup");
-M68K_ROUTINE(0x0656C0, y_shuttle<true>, "circling_flyer_y_shuttle_minus");
-M68K_ROUTINE(0x0656F0, y_shuttle<false>, "circling_flyer_y_shuttle_plus");
-M68K_ROUTINE(0x065114, sway_setup, "circling_flyer_sway_setup");
-M68K_ROUTINE(0x06512E, sway<true>, "circling_flyer_sway_plus_x");
-M68K_ROUTINE(0x065160, sway<false>, "circling_flyer_sway_minus_x");
-M68K_ROUTINE(0x0650AA, rise_setup, "circling_flyer_rise_setup");
-M68K_ROUTINE(0x0650D6, rise, "circling_flyer_rise");
+M68K_ROUTINE(0x0655FC, x_shuttle<Shuttle::fast_plus>);
+M68K_ROUTINE(0x06562E, x_shuttle<Shuttle::fast_minus>);
+M68K_ROUTINE(0x065660, x_shuttle<Shuttle::slow_plus>);
+M68K_ROUTINE(0x065690, x_shuttle<Shuttle::slow_minus>);
+M68K_ROUTINE(0x0655E4, shuttle_setup<0x0655E4>);
+M68K_ROUTINE(0x0655F0, shuttle_setup<0x0655F0>);
+M68K_ROUTINE(0x0656C0, y_shuttle<true>);
+M68K_ROUTINE(0x0656F0, y_shuttle<false>);
+M68K_ROUTINE(0x065114, sway_setup);
+M68K_ROUTINE(0x06512E, sway<true>);
+M68K_ROUTINE(0x065160, sway<false>);
+M68K_ROUTINE(0x0650AA, rise_setup);
+M68K_ROUTINE(0x0650D6, rise);

@@ -116,7 +116,7 @@ void object_064C5A_update(uint32_t a0) { // 0x064C5A
     done();
 }
 
-OBJECT_HANDLER(0x0635A4, palette_set_object_update);
-OBJECT_HANDLER(0x0635D6, palette_set_object_hi_update);
-OBJECT_HANDLER(0x064E2C, colour_cycle_object_update);
-OBJECT_HANDLER(0x064C5A, object_064C5A_update);
+M68K_ROUTINE(0x0635A4, palette_set_object_update);
+M68K_ROUTINE(0x0635D6, palette_set_object_hi_update);
+M68K_ROUTINE(0x064E2C, colour_cycle_object_update);
+M68K_ROUTINE(0x064C5A, object_064C5A_update);

@@ -99,9 +99,9 @@ void counter_spawner_b_update(uint32_t a0) { // 0x064B1C
     run<true>(a0);
 }
 
-OBJECT_HANDLER(0x064A54, counter_spawner_update);
-OBJECT_HANDLER(0x064B1C, counter_spawner_b_update);
-M68K_ROUTINE(0x064AC4, setup<false>, "counter_spawner_setup");
-M68K_ROUTINE(0x064AD8, emit<false>, "counter_spawner_emit");
-M68K_ROUTINE(0x064B8A, setup<true>, "counter_spawner_b_setup");
-M68K_ROUTINE(0x064BA4, emit<true>, "counter_spawner_b_emit");
+M68K_ROUTINE(0x064A54, counter_spawner_update);
+M68K_ROUTINE(0x064B1C, counter_spawner_b_update);
+M68K_ROUTINE(0x064AC4, setup<false>);
+M68K_ROUTINE(0x064AD8, emit<false>);
+M68K_ROUTINE(0x064B8A, setup<true>);
+M68K_ROUTINE(0x064BA4, emit<true>);

@@ -180,16 +180,16 @@ void object_066D5C_update(uint32_t a0) { // 0x066D5C
     jump(r, clearer_table, clearer_set);
 }
 
-OBJECT_HANDLER(0x066AB0, object_066AB0_update);
-OBJECT_HANDLER(0x066B9E, object_066B9E_update);
-OBJECT_HANDLER(0x066D5C, object_066D5C_update);
-M68K_ROUTINE(0x066AC8, wait_camera, "object_066AB0_wait_camera");
-M68K_ROUTINE(0x066ADA, wait_first_hit, "object_066AB0_wait_first_hit");
-M68K_ROUTINE(0x066AFC, step_sprite, "object_066AB0_step_sprite");
-M68K_ROUTINE(0x066B24, count_qualifying_hits, "count_qualifying_hits");
-M68K_ROUTINE(0x066B7C, run_on, "object_066AB0_run_on");
-M68K_ROUTINE(0x066B90, rest, "object_066AB0_rest");
-M68K_ROUTINE(0x066BB6, wait_signal, "object_066B9E_wait_signal");
-M68K_ROUTINE(0x066BCC, count_down_sprite, "object_066B9E_count_down_sprite");
-M68K_ROUTINE(0x066D6A, clear_step_words, "object_066D5C_clear_step_words");
-M68K_ROUTINE(0x066D84, free_on_signal, "object_066D5C_free_on_signal");
+M68K_ROUTINE(0x066AB0, object_066AB0_update);
+M68K_ROUTINE(0x066B9E, object_066B9E_update);
+M68K_ROUTINE(0x066D5C, object_066D5C_update);
+M68K_ROUTINE(0x066AC8, wait_camera);
+M68K_ROUTINE(0x066ADA, wait_first_hit);
+M68K_ROUTINE(0x066AFC, step_sprite);
+M68K_ROUTINE(0x066B24, count_qualifying_hits);
+M68K_ROUTINE(0x066B7C, run_on);
+M68K_ROUTINE(0x066B90, rest);
+M68K_ROUTINE(0x066BB6, wait_signal);
+M68K_ROUTINE(0x066BCC, count_down_sprite);
+M68K_ROUTINE(0x066D6A, clear_step_words);
+M68K_ROUTINE(0x066D84, free_on_signal);

@@ -215,17 +215,17 @@ void object_0659C8_update(uint32_t a0) { // 0x0659C8
     done();
 }
 
-OBJECT_HANDLER(0x065842, object_065842_update);
-OBJECT_HANDLER(0x0659C8, object_0659C8_update);
-M68K_ROUTINE(0x065850, place_companion, "object_065842_place_companion");
-M68K_ROUTINE(0x06587A, watch, "object_065842_watch");
-M68K_ROUTINE(0x06591A, destroyed, "object_065842_destroyed");
-M68K_ROUTINE(0x065948, absorb, "object_065842_absorb");
-M68K_ROUTINE(0x0659AA, idle, "object_065842_idle");
-M68K_ROUTINE(0x0659D6, companion_setup, "object_0659C8_setup");
-M68K_ROUTINE(0x0659EA, companion_wait, "object_0659C8_wait");
-M68K_ROUTINE(0x0659FE, companion_frame_step<true>, "object_0659C8_open_step");
-M68K_ROUTINE(0x065A24, companion_hold_and_release, "object_0659C8_hold_and_release");
-M68K_ROUTINE(0x065A40, companion_hold_open, "object_0659C8_hold_open");
-M68K_ROUTINE(0x065A54, companion_frame_step<false>, "object_0659C8_close_step");
-M68K_ROUTINE(0x065A78, idle, "object_0659C8_idle");
+M68K_ROUTINE(0x065842, object_065842_update);
+M68K_ROUTINE(0x0659C8, object_0659C8_update);
+M68K_ROUTINE(0x065850, place_companion);
+M68K_ROUTINE(0x06587A, watch);
+M68K_ROUTINE(0x06591A, destroyed);
+M68K_ROUTINE(0x065948, absorb);
+M68K_ROUTINE(0x0659AA, idle);
+M68K_ROUTINE(0x0659D6, companion_setup);
+M68K_ROUTINE(0x0659EA, companion_wait);
+M68K_ROUTINE(0x0659FE, companion_frame_step<true>);
+M68K_ROUTINE(0x065A24, companion_hold_and_release);
+M68K_ROUTINE(0x065A40, companion_hold_open);
+M68K_ROUTINE(0x065A54, companion_frame_step<false>);
+M68K_ROUTINE(0x065A78, idle);

@@ -114,8 +114,8 @@ void object_067A56_update(uint32_t a0) { // 0x067A56
     cycle_charge_return();
 }
 
-OBJECT_HANDLER(0x0673C4, object_0673C4_update);
-OBJECT_HANDLER(0x067452, object_067452_update);
-OBJECT_HANDLER(0x067884, object_067884_update);
-OBJECT_HANDLER(0x0678B2, object_0678B2_update);
-OBJECT_HANDLER(0x067A56, object_067A56_update);
+M68K_ROUTINE(0x0673C4, object_0673C4_update);
+M68K_ROUTINE(0x067452, object_067452_update);
+M68K_ROUTINE(0x067884, object_067884_update);
+M68K_ROUTINE(0x0678B2, object_0678B2_update);
+M68K_ROUTINE(0x067A56, object_067A56_update);

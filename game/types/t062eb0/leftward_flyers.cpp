@@ -186,14 +186,14 @@ void object_067076_update(uint32_t a0) { // 0x067076
     cycle_charge_return();
 }
 
-OBJECT_HANDLER(0x066DB4, object_066DB4_update);
-OBJECT_HANDLER(0x067076, object_067076_update);
-M68K_ROUTINE(0x066DCA, burst_setup, "object_066DB4_setup");
-M68K_ROUTINE(0x066DE6, approach, "object_066DB4_approach");
-M68K_ROUTINE(0x066E12, brake, "object_066DB4_brake");
-M68K_ROUTINE(0x066E42, animate_burst, "object_066DB4_animate");
-M68K_ROUTINE(0x066E6C, drop_children, "object_066DB4_drop_children");
-M68K_ROUTINE(0x066EBC, depart, "object_066DB4_depart");
-M68K_ROUTINE(0x066EF6, trail, "object_066DB4_trail");
-M68K_ROUTINE(0x0670A6, cycle_setup, "object_067076_setup");
-M68K_ROUTINE(0x0670C0, spawn_cycle, "object_067076_spawn_cycle");
+M68K_ROUTINE(0x066DB4, object_066DB4_update);
+M68K_ROUTINE(0x067076, object_067076_update);
+M68K_ROUTINE(0x066DCA, burst_setup);
+M68K_ROUTINE(0x066DE6, approach);
+M68K_ROUTINE(0x066E12, brake);
+M68K_ROUTINE(0x066E42, animate_burst);
+M68K_ROUTINE(0x066E6C, drop_children);
+M68K_ROUTINE(0x066EBC, depart);
+M68K_ROUTINE(0x066EF6, trail);
+M68K_ROUTINE(0x0670A6, cycle_setup);
+M68K_ROUTINE(0x0670C0, spawn_cycle);

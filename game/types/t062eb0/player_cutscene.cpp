@@ -307,15 +307,15 @@ void player_cutscene_update(uint32_t a0) { // 0x0664B6
     cycle_charge_return();
 }
 
-OBJECT_HANDLER(0x0664B6, player_cutscene_update);
-M68K_ROUTINE(0x0664C8, wait_start, "player_cutscene_wait_start");
-M68K_ROUTINE(0x0664F0, arrive, "player_cutscene_arrive");
-M68K_ROUTINE(0x06651A, wait_opened, "player_cutscene_wait_opened");
-M68K_ROUTINE(0x06658E, gather_players, "player_cutscene_gather_players");
-M68K_ROUTINE(0x06668E, wait_closing, "player_cutscene_wait_closing");
-M68K_ROUTINE(0x066706, accelerate, "player_cutscene_accelerate");
-M68K_ROUTINE(0x0667CA, decelerate, "player_cutscene_decelerate");
-M68K_ROUTINE(0x06689A, wait_reopened, "player_cutscene_wait_reopened");
-M68K_ROUTINE(0x066914, release_delay, "player_cutscene_release_delay");
-M68K_ROUTINE(0x06693C, release_players, "player_cutscene_release_players");
-M68K_ROUTINE(0x066A0C, finished, "player_cutscene_done");
+M68K_ROUTINE(0x0664B6, player_cutscene_update);
+M68K_ROUTINE(0x0664C8, wait_start);
+M68K_ROUTINE(0x0664F0, arrive);
+M68K_ROUTINE(0x06651A, wait_opened);
+M68K_ROUTINE(0x06658E, gather_players);
+M68K_ROUTINE(0x06668E, wait_closing);
+M68K_ROUTINE(0x066706, accelerate);
+M68K_ROUTINE(0x0667CA, decelerate);
+M68K_ROUTINE(0x06689A, wait_reopened);
+M68K_ROUTINE(0x066914, release_delay);
+M68K_ROUTINE(0x06693C, release_players);
+M68K_ROUTINE(0x066A0C, finished);

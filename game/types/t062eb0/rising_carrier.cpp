@@ -121,8 +121,8 @@ void object_064E10_update(uint32_t a0) { // 0x064E10
     done();
 }
 
-OBJECT_HANDLER(0x064D32, object_064D32_update);
-OBJECT_HANDLER(0x064E10, object_064E10_update);
-M68K_ROUTINE(0x064D44, start, "object_064D32_start");
-M68K_ROUTINE(0x064D6C, climb, "object_064D32_climb");
-M68K_ROUTINE(0x064DB4, release, "object_064D32_release");
+M68K_ROUTINE(0x064D32, object_064D32_update);
+M68K_ROUTINE(0x064E10, object_064E10_update);
+M68K_ROUTINE(0x064D44, start);
+M68K_ROUTINE(0x064D6C, climb);
+M68K_ROUTINE(0x064DB4, release);

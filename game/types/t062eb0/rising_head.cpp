@@ -204,11 +204,11 @@ void object_06716A_update(uint32_t a0) { // 0x06716A
     cycle_charge_return();
 }
 
-OBJECT_HANDLER(0x06716A, object_06716A_update);
-M68K_ROUTINE(0x06718C, setup, "object_06716A_setup");
-M68K_ROUTINE(0x067252, rise, "object_06716A_rise");
-M68K_ROUTINE(0x067280, stop, "object_06716A_stop");
-M68K_ROUTINE(0x0672B2, drop_children, "object_06716A_drop_children");
-M68K_ROUTINE(0x067306, pause, "object_06716A_pause");
-M68K_ROUTINE(0x06732A, sink, "object_06716A_sink");
-M68K_ROUTINE(0x067374, sink_dropping, "object_06716A_sink_dropping");
+M68K_ROUTINE(0x06716A, object_06716A_update);
+M68K_ROUTINE(0x06718C, setup);
+M68K_ROUTINE(0x067252, rise);
+M68K_ROUTINE(0x067280, stop);
+M68K_ROUTINE(0x0672B2, drop_children);
+M68K_ROUTINE(0x067306, pause);
+M68K_ROUTINE(0x06732A, sink);
+M68K_ROUTINE(0x067374, sink_dropping);

@@ -100,10 +100,10 @@ void object_067014_update(uint32_t a0) { // 0x067014
     jump_on(r, own_state, frames_table, frames_set);
 }
 
-OBJECT_HANDLER(0x066FAC, object_066FAC_update);
-OBJECT_HANDLER(0x067014, object_067014_update);
-M68K_ROUTINE(0x066FBE, flicker_setup, "object_066FAC_setup");
-M68K_ROUTINE(0x066FD2, flicker, "object_066FAC_flicker");
-M68K_ROUTINE(0x067022, frames_setup, "object_067014_setup");
-M68K_ROUTINE(0x067030, step_frames, "object_067014_step_frames");
-M68K_ROUTINE(0x067054, frames_end, "object_067014_end");
+M68K_ROUTINE(0x066FAC, object_066FAC_update);
+M68K_ROUTINE(0x067014, object_067014_update);
+M68K_ROUTINE(0x066FBE, flicker_setup);
+M68K_ROUTINE(0x066FD2, flicker);
+M68K_ROUTINE(0x067022, frames_setup);
+M68K_ROUTINE(0x067030, step_frames);
+M68K_ROUTINE(0x067054, frames_end);

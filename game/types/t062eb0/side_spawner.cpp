@@ -88,6 +88,6 @@ void object_067532_update(uint32_t a0) { // 0x067532
     jump(r, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x067532, object_067532_update);
-M68K_ROUTINE(0x06754A, wait_event, "object_067532_wait_event");
-M68K_ROUTINE(0x067568, spawn_step, "object_067532_spawn_step");
+M68K_ROUTINE(0x067532, object_067532_update);
+M68K_ROUTINE(0x06754A, wait_event);
+M68K_ROUTINE(0x067568, spawn_step);

@@ -151,14 +151,14 @@ void object_066BF4_update(uint32_t a0) { // 0x066BF4
     cycle_charge_return();
 }
 
-OBJECT_HANDLER(0x066C36, object_066C36_update);
-OBJECT_HANDLER(0x066CEE, object_066CEE_update);
-OBJECT_HANDLER(0x066BF4, object_066BF4_update);
-M68K_ROUTINE(0x066C48, left_start, "object_066C36_start_slide");
-M68K_ROUTINE(0x066C6C, left_slide_out, "object_066C36_slide_out");
-M68K_ROUTINE(0x066C88, wait_close_request, "slider_wait_close_request");
-M68K_ROUTINE(0x066C9E, left_slide_back, "object_066C36_slide_back");
-M68K_ROUTINE(0x066CD8, rest, "slider_rest");
-M68K_ROUTINE(0x066D00, right_start, "object_066CEE_start_slide");
-M68K_ROUTINE(0x066D18, right_slide_out, "object_066CEE_slide_out");
-M68K_ROUTINE(0x066D2C, right_slide_back, "object_066CEE_slide_back");
+M68K_ROUTINE(0x066C36, object_066C36_update);
+M68K_ROUTINE(0x066CEE, object_066CEE_update);
+M68K_ROUTINE(0x066BF4, object_066BF4_update);
+M68K_ROUTINE(0x066C48, left_start);
+M68K_ROUTINE(0x066C6C, left_slide_out);
+M68K_ROUTINE(0x066C88, wait_close_request);
+M68K_ROUTINE(0x066C9E, left_slide_back);
+M68K_ROUTINE(0x066CD8, rest);
+M68K_ROUTINE(0x066D00, right_start);
+M68K_ROUTINE(0x066D18, right_slide_out);
+M68K_ROUTINE(0x066D2C, right_slide_back);

@@ -109,12 +109,11 @@ void object_064CDE_update(uint32_t a0) { // 0x064CDE
     done();
 }
 
-M68K_ROUTINE(0x064C8C, dropper_start, "object_064C70_start");
-M68K_ROUTINE(0x064CBA, dropper_drop, "object_064C70_drop");
-M68K_ROUTINE(
-    0x064CDC, [](M68kRegs&) { done(); }, "object_064C70_idle");
-M68K_ROUTINE(0x064C16, oneshot_animate, "object_064C04_animate");
-M68K_ROUTINE(0x064C50, oneshot_end_wait, "object_064C04_end_wait");
-OBJECT_HANDLER(0x064C70, object_064C70_update);
-OBJECT_HANDLER(0x064C04, object_064C04_update);
-OBJECT_HANDLER(0x064CDE, object_064CDE_update);
+M68K_ROUTINE(0x064C8C, dropper_start);
+M68K_ROUTINE(0x064CBA, dropper_drop);
+M68K_ROUTINE(0x064CDC, done);
+M68K_ROUTINE(0x064C16, oneshot_animate);
+M68K_ROUTINE(0x064C50, oneshot_end_wait);
+M68K_ROUTINE(0x064C70, object_064C70_update);
+M68K_ROUTINE(0x064C04, object_064C04_update);
+M68K_ROUTINE(0x064CDE, object_064CDE_update);

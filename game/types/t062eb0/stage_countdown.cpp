@@ -215,16 +215,16 @@ void object_06640E_update(uint32_t a0) { // 0x06640E
     jump(r, trigger_table, trigger_set);
 }
 
-OBJECT_HANDLER(0x0660CE, stage_flags_object_update);
-OBJECT_HANDLER(0x06640E, object_06640E_update);
-M68K_ROUTINE(0x0660DC, start_countdown, "stage_flags_start_countdown");
-M68K_ROUTINE(0x06610A, countdown_update, "stage_flags_countdown");
-M68K_ROUTINE(0x06627E, spawn_list<list_a>, "stage_flags_spawn_list_a");
-M68K_ROUTINE(0x0662EA, arm_trigger, "stage_flags_arm_trigger");
-M68K_ROUTINE(0x066300, spawn_pair, "stage_flags_spawn_pair");
-M68K_ROUTINE(0x066364, spawn_single, "stage_flags_spawn_single");
-M68K_ROUTINE(0x0663A2, spawn_list<list_b>, "stage_flags_spawn_list_b");
-M68K_ROUTINE(0x06641C, trigger_setup, "object_06640E_setup");
-M68K_ROUTINE(0x06642C, trigger_wait, "object_06640E_wait");
-M68K_ROUTINE(0x066444, trigger_spawn_child, "object_06640E_spawn_child");
-M68K_ROUTINE(0x066466, trigger_release_child, "object_06640E_release_child");
+M68K_ROUTINE(0x0660CE, stage_flags_object_update);
+M68K_ROUTINE(0x06640E, object_06640E_update);
+M68K_ROUTINE(0x0660DC, start_countdown);
+M68K_ROUTINE(0x06610A, countdown_update);
+M68K_ROUTINE(0x06627E, spawn_list<list_a>);
+M68K_ROUTINE(0x0662EA, arm_trigger);
+M68K_ROUTINE(0x066300, spawn_pair);
+M68K_ROUTINE(0x066364, spawn_single);
+M68K_ROUTINE(0x0663A2, spawn_list<list_b>);
+M68K_ROUTINE(0x06641C, trigger_setup);
+M68K_ROUTINE(0x06642C, trigger_wait);
+M68K_ROUTINE(0x066444, trigger_spawn_child);
+M68K_ROUTINE(0x066466, trigger_release_child);

@@ -133,7 +133,7 @@ void object_062F9E_update(uint32_t a0) { // 0x062F9E
     done();
 }
 
-M68K_ROUTINE(0x062FB0, carrier_setup, "object_062F9E_setup");
-M68K_ROUTINE(0x062FFC, carrier_carry, "object_062F9E_carry");
-OBJECT_HANDLER(0x062EB0, player_touch_trigger_update);
-OBJECT_HANDLER(0x062F9E, object_062F9E_update);
+M68K_ROUTINE(0x062FB0, carrier_setup);
+M68K_ROUTINE(0x062FFC, carrier_carry);
+M68K_ROUTINE(0x062EB0, player_touch_trigger_update);
+M68K_ROUTINE(0x062F9E, object_062F9E_update);

@@ -179,8 +179,8 @@ void object_0753B6_update(uint32_t a0) { // 0x0753B6
     cycle_code_and_key(r);
 }
 
-OBJECT_HANDLER(0x075276, object_075276_update);
-OBJECT_HANDLER(0x075360, object_075360_update);
-OBJECT_HANDLER(0x0753B6, object_0753B6_update);
-M68K_ROUTINE(0x075384, mover_setup, "object_075360_setup_075384");
-M68K_ROUTINE(0x0753A4, mover_move, "object_075360_move_0753A4");
+M68K_ROUTINE(0x075276, object_075276_update);
+M68K_ROUTINE(0x075360, object_075360_update);
+M68K_ROUTINE(0x0753B6, object_0753B6_update);
+M68K_ROUTINE(0x075384, mover_setup);
+M68K_ROUTINE(0x0753A4, mover_move);

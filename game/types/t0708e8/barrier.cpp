@@ -172,11 +172,11 @@ void launcher_c_update(uint32_t a0) { // 0x0708E8
     done();
 }
 
-OBJECT_HANDLER(0x0708E8, launcher_c_update);
-M68K_ROUTINE(0x0708FE, launcher_c_setup_0708FE, "launcher_c_setup_0708FE");
-M68K_ROUTINE(0x07091A, launcher_c_wait_camera_07091A, "launcher_c_wait_camera_07091A");
-M68K_ROUTINE(0x07094A, launcher_c_take_hits_07094A, "launcher_c_take_hits_07094A");
-M68K_ROUTINE(0x0709BA, launcher_c_break_0709BA, "launcher_c_break_0709BA");
-M68K_ROUTINE(0x070A0C, launcher_c_wait_players_070A0C, "launcher_c_wait_players_070A0C");
-M68K_ROUTINE(0x070A62, launcher_c_close_070A62, "launcher_c_close_070A62");
-M68K_ROUTINE(0x070A88, launcher_c_idle_070A88, "launcher_c_idle_070A88");
+M68K_ROUTINE(0x0708E8, launcher_c_update);
+M68K_ROUTINE(0x0708FE, launcher_c_setup_0708FE);
+M68K_ROUTINE(0x07091A, launcher_c_wait_camera_07091A);
+M68K_ROUTINE(0x07094A, launcher_c_take_hits_07094A);
+M68K_ROUTINE(0x0709BA, launcher_c_break_0709BA);
+M68K_ROUTINE(0x070A0C, launcher_c_wait_players_070A0C);
+M68K_ROUTINE(0x070A62, launcher_c_close_070A62);
+M68K_ROUTINE(0x070A88, launcher_c_idle_070A88);

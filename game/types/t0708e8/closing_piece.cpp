@@ -133,8 +133,8 @@ void object_07132C_update(uint32_t a0) { // 0x07132C
     run_state_on(a0, slot::state, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x07132C, object_07132C_update);
-M68K_ROUTINE(0x07133A, show, "object_07132C_show_07133A");
-M68K_ROUTINE(0x071354, bring_companion, "object_07132C_spawn_071354");
-M68K_ROUTINE(0x071372, wait_players, "object_07132C_wait_players_071372");
-M68K_ROUTINE(0x071384, animate_blocks, "object_07132C_animate_071384");
+M68K_ROUTINE(0x07132C, object_07132C_update);
+M68K_ROUTINE(0x07133A, show);
+M68K_ROUTINE(0x071354, bring_companion);
+M68K_ROUTINE(0x071372, wait_players);
+M68K_ROUTINE(0x071384, animate_blocks);

@@ -259,15 +259,15 @@ void pickup_item_update(uint32_t a0) { // 0x074A58
     done();
 }
 
-OBJECT_HANDLER(0x074B2E, collectible_074B2E_update);
-OBJECT_HANDLER(0x074D5A, collected_marker_update);
-OBJECT_HANDLER(0x074D76, object_074D76_update);
-OBJECT_HANDLER(0x074A58, pickup_item_update);
-M68K_ROUTINE(0x074B40, collectible_wait_074B40, "collectible_wait_074B40");
-M68K_ROUTINE(0x074B64, collectible_touch_074B64, "collectible_touch_074B64");
-M68K_ROUTINE(0x074C08, collectible_hold_074C08, "collectible_hold_074C08");
-M68K_ROUTINE(0x074C3A, collectible_wait_all_074C3A, "collectible_wait_all_074C3A");
-M68K_ROUTINE(0x074C68, collectible_sink_074C68, "collectible_sink_074C68");
-M68K_ROUTINE(0x074CA2, collectible_leave_074CA2, "collectible_leave_074CA2");
-M68K_ROUTINE(0x074D84, marker_wait_074D84, "marker_wait_074D84");
-M68K_ROUTINE(0x074D9C, marker_idle_074D9C, "marker_idle_074D9C");
+M68K_ROUTINE(0x074B2E, collectible_074B2E_update);
+M68K_ROUTINE(0x074D5A, collected_marker_update);
+M68K_ROUTINE(0x074D76, object_074D76_update);
+M68K_ROUTINE(0x074A58, pickup_item_update);
+M68K_ROUTINE(0x074B40, collectible_wait_074B40);
+M68K_ROUTINE(0x074B64, collectible_touch_074B64);
+M68K_ROUTINE(0x074C08, collectible_hold_074C08);
+M68K_ROUTINE(0x074C3A, collectible_wait_all_074C3A);
+M68K_ROUTINE(0x074C68, collectible_sink_074C68);
+M68K_ROUTINE(0x074CA2, collectible_leave_074CA2);
+M68K_ROUTINE(0x074D84, marker_wait_074D84);
+M68K_ROUTINE(0x074D9C, marker_idle_074D9C);

@@ -62,5 +62,5 @@ void colour_cycler_b_update(uint32_t a0) { // 0x07728A
     cycle_colours(a0, 0x0772E0, 0x0772EA);
 }
 
-OBJECT_HANDLER(0x077212, colour_cycler_a_update);
-OBJECT_HANDLER(0x07728A, colour_cycler_b_update);
+M68K_ROUTINE(0x077212, colour_cycler_a_update);
+M68K_ROUTINE(0x07728A, colour_cycler_b_update);

@@ -237,15 +237,15 @@ void counted_spawner_c_update(uint32_t a0) { // 0x074E1C
     done();
 }
 
-OBJECT_HANDLER(0x074E1C, counted_spawner_c_update);
-M68K_ROUTINE(0x074E3C, start, "counted_spawner_c_start_074E3C");
-M68K_ROUTINE(0x074E84, drive, "counted_spawner_c_drive_074E84");
-M68K_ROUTINE(0x074EAA, brake, "counted_spawner_c_brake_074EAA");
-M68K_ROUTINE(0x074ED6, halt, "counted_spawner_c_halt_074ED6");
-M68K_ROUTINE(0x074EFA, reverse, "counted_spawner_c_reverse_074EFA");
-M68K_ROUTINE(0x074F14, settle, "counted_spawner_c_settle_074F14");
-M68K_ROUTINE(0x074F30, step_up, "counted_spawner_c_step_up_074F30");
-M68K_ROUTINE(0x074F56, release, "counted_spawner_c_release_074F56");
-M68K_ROUTINE(0x074FCA, step_down, "counted_spawner_c_step_down_074FCA");
-M68K_ROUTINE(0x074FF0, depart, "counted_spawner_c_depart_074FF0");
-M68K_ROUTINE(0x075012, leave, "counted_spawner_c_exit_075012");
+M68K_ROUTINE(0x074E1C, counted_spawner_c_update);
+M68K_ROUTINE(0x074E3C, start);
+M68K_ROUTINE(0x074E84, drive);
+M68K_ROUTINE(0x074EAA, brake);
+M68K_ROUTINE(0x074ED6, halt);
+M68K_ROUTINE(0x074EFA, reverse);
+M68K_ROUTINE(0x074F14, settle);
+M68K_ROUTINE(0x074F30, step_up);
+M68K_ROUTINE(0x074F56, release);
+M68K_ROUTINE(0x074FCA, step_down);
+M68K_ROUTINE(0x074FF0, depart);
+M68K_ROUTINE(0x075012, leave);

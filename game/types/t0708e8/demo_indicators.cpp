@@ -112,11 +112,11 @@ void object_07166E_update(uint32_t a0) { // 0x07166E
     done();
 }
 
-OBJECT_HANDLER(0x071E22, demo_indicator_a_update);
-OBJECT_HANDLER(0x071E3C, demo_indicator_b_update);
-OBJECT_HANDLER(0x071E78, demo_indicator_c_update);
-OBJECT_HANDLER(0x071E94, demo_indicator_d_update);
-OBJECT_HANDLER(0x0715D8, demo_timer_update);
-OBJECT_HANDLER(0x07166E, object_07166E_update);
-M68K_ROUTINE(0x0715E6, timer_setup, "demo_timer_setup");
-M68K_ROUTINE(0x0715F4, timer_count_down, "demo_timer_count_down");
+M68K_ROUTINE(0x071E22, demo_indicator_a_update);
+M68K_ROUTINE(0x071E3C, demo_indicator_b_update);
+M68K_ROUTINE(0x071E78, demo_indicator_c_update);
+M68K_ROUTINE(0x071E94, demo_indicator_d_update);
+M68K_ROUTINE(0x0715D8, demo_timer_update);
+M68K_ROUTINE(0x07166E, object_07166E_update);
+M68K_ROUTINE(0x0715E6, timer_setup);
+M68K_ROUTINE(0x0715F4, timer_count_down);

@@ -187,15 +187,15 @@ void demo_message_b_update(uint32_t a0) { // 0x07294A
     run_state_on(a0, slot::state, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x07294A, demo_message_b_update);
-M68K_ROUTINE(0x072958, publish, "demo_panel_publish");
-M68K_ROUTINE(0x072966, start, "demo_panel_start");
-M68K_ROUTINE(0x07296E, show_first, "demo_panel_show_first");
-M68K_ROUTINE(0x07297E, end_first, "demo_panel_end_first");
-M68K_ROUTINE(0x072990, show_second, "demo_panel_show_second");
-M68K_ROUTINE(0x0729B0, end_second, "demo_panel_end_second");
-M68K_ROUTINE(0x0729C8, spawn_targets, "demo_panel_spawn_targets");
-M68K_ROUTINE(0x072A12, show_third, "demo_panel_show_third");
-M68K_ROUTINE(0x072A32, show_fourth, "demo_panel_show_fourth");
-M68K_ROUTINE(0x072A4A, end_fourth, "demo_panel_end_fourth");
-M68K_ROUTINE(0x072A62, finish, "demo_panel_finish");
+M68K_ROUTINE(0x07294A, demo_message_b_update);
+M68K_ROUTINE(0x072958, publish);
+M68K_ROUTINE(0x072966, start);
+M68K_ROUTINE(0x07296E, show_first);
+M68K_ROUTINE(0x07297E, end_first);
+M68K_ROUTINE(0x072990, show_second);
+M68K_ROUTINE(0x0729B0, end_second);
+M68K_ROUTINE(0x0729C8, spawn_targets);
+M68K_ROUTINE(0x072A12, show_third);
+M68K_ROUTINE(0x072A32, show_fourth);
+M68K_ROUTINE(0x072A4A, end_fourth);
+M68K_ROUTINE(0x072A62, finish);

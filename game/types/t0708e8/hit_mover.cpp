@@ -179,13 +179,13 @@ void object_072E2E_update(uint32_t a0) { // 0x072E2E
     done();
 }
 
-OBJECT_HANDLER(0x072E2E, object_072E2E_update);
-M68K_ROUTINE(0x072E44, wait_for_hit, "hit_mover_wait_for_hit");
-M68K_ROUTINE(0x072E66, fall, "hit_mover_fall");
-M68K_ROUTINE(0x072EA2, start_rise, "hit_mover_start_rise");
-M68K_ROUTINE(0x072EB2, rise, "hit_mover_rise");
-M68K_ROUTINE(0x072EEC, run_to_turn, "hit_mover_run_to_turn");
-M68K_ROUTINE(0x072F18, count_hit, "hit_mover_count_hit");
-M68K_ROUTINE(0x072F3A, slow_down, "hit_mover_slow_down");
-M68K_ROUTINE(0x072F58, rest, "hit_mover_rest");
-M68K_ROUTINE(0x072F62, leave, "hit_mover_leave");
+M68K_ROUTINE(0x072E2E, object_072E2E_update);
+M68K_ROUTINE(0x072E44, wait_for_hit);
+M68K_ROUTINE(0x072E66, fall);
+M68K_ROUTINE(0x072EA2, start_rise);
+M68K_ROUTINE(0x072EB2, rise);
+M68K_ROUTINE(0x072EEC, run_to_turn);
+M68K_ROUTINE(0x072F18, count_hit);
+M68K_ROUTINE(0x072F3A, slow_down);
+M68K_ROUTINE(0x072F58, rest);
+M68K_ROUTINE(0x072F62, leave);

@@ -191,19 +191,19 @@ void follow_x_until_stop_update(uint32_t a0) { // 0x07100C
     done();
 }
 
-OBJECT_HANDLER(0x071048, object_071048_update);
-OBJECT_HANDLER(0x0711A4, object_0711A4_update);
-OBJECT_HANDLER(0x0712AA, object_0712AA_update);
-OBJECT_HANDLER(0x070FFE, follow_velocity_update);
-OBJECT_HANDLER(0x07100C, follow_x_until_stop_update);
-M68K_ROUTINE(0x071056, hatch_setup<hatch_a>, "launch_piece_setup_071056");
-M68K_ROUTINE(0x0711B2, hatch_setup<hatch_b>, "launch_piece_setup_0711B2");
-M68K_ROUTINE(0x07106E, launch_piece_wait_07106E, "launch_piece_wait_07106E");
-M68K_ROUTINE(0x071090, hatch_open<hatch_a>, "launch_piece_open_071090");
-M68K_ROUTINE(0x0711CA, hatch_open<hatch_b>, "launch_piece_open_0711CA");
-M68K_ROUTINE(0x071128, launch_piece_hold_071128, "launch_piece_hold_071128");
-M68K_ROUTINE(0x07114A, hatch_close<hatch_a>, "launch_piece_close_07114A");
-M68K_ROUTINE(0x071262, hatch_close<hatch_b>, "launch_piece_close_071262");
-M68K_ROUTINE(0x0712B8, erase_piece_setup, "launch_piece_setup_0712B8");
-M68K_ROUTINE(0x0712C8, erase_piece_wait, "launch_piece_wait_0712C8");
-M68K_ROUTINE(0x0712DE, launch_piece_erase_0712DE, "launch_piece_erase_0712DE");
+M68K_ROUTINE(0x071048, object_071048_update);
+M68K_ROUTINE(0x0711A4, object_0711A4_update);
+M68K_ROUTINE(0x0712AA, object_0712AA_update);
+M68K_ROUTINE(0x070FFE, follow_velocity_update);
+M68K_ROUTINE(0x07100C, follow_x_until_stop_update);
+M68K_ROUTINE(0x071056, hatch_setup<hatch_a>);
+M68K_ROUTINE(0x0711B2, hatch_setup<hatch_b>);
+M68K_ROUTINE(0x07106E, launch_piece_wait_07106E);
+M68K_ROUTINE(0x071090, hatch_open<hatch_a>);
+M68K_ROUTINE(0x0711CA, hatch_open<hatch_b>);
+M68K_ROUTINE(0x071128, launch_piece_hold_071128);
+M68K_ROUTINE(0x07114A, hatch_close<hatch_a>);
+M68K_ROUTINE(0x071262, hatch_close<hatch_b>);
+M68K_ROUTINE(0x0712B8, erase_piece_setup);
+M68K_ROUTINE(0x0712C8, erase_piece_wait);
+M68K_ROUTINE(0x0712DE, launch_piece_erase_0712DE);

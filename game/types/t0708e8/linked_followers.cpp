@@ -156,14 +156,14 @@ void object_0750D0_update(uint32_t a0) { // 0x0750D0
     done();
 }
 
-OBJECT_HANDLER(0x07503A, follow_position_update);
-OBJECT_HANDLER(0x075054, object_075054_update);
-OBJECT_HANDLER(0x0750D0, object_0750D0_update);
-M68K_ROUTINE(0x075072, count_setup, "object_075054_setup_075072");
-M68K_ROUTINE(0x075080, count_up, "object_075054_count_up_075080");
-M68K_ROUTINE(0x0750A0, count_down_state, "object_075054_count_down_0750A0");
-M68K_ROUTINE(0x0750E2, idle, "object_0750D0_idle_0750E2");
-M68K_ROUTINE(0x075110, (play<38, 8>), "object_0750D0_play_075110");
-M68K_ROUTINE(0x075134, wait, "object_0750D0_wait_075134");
-M68K_ROUTINE(0x075148, (play<24, 16>), "object_0750D0_play_075148");
-M68K_ROUTINE(0x07516C, loop, "object_0750D0_loop_07516C");
+M68K_ROUTINE(0x07503A, follow_position_update);
+M68K_ROUTINE(0x075054, object_075054_update);
+M68K_ROUTINE(0x0750D0, object_0750D0_update);
+M68K_ROUTINE(0x075072, count_setup);
+M68K_ROUTINE(0x075080, count_up);
+M68K_ROUTINE(0x0750A0, count_down_state);
+M68K_ROUTINE(0x0750E2, idle);
+M68K_ROUTINE(0x075110, (play<38, 8>));
+M68K_ROUTINE(0x075134, wait);
+M68K_ROUTINE(0x075148, (play<24, 16>));
+M68K_ROUTINE(0x07516C, loop);

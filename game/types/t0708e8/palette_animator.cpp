@@ -110,6 +110,6 @@ void rom_block_object_update(uint32_t a0) { // 0x075592
     run_state_on(a0, slot::state, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x075592, rom_block_object_update);
-M68K_ROUTINE(0x0755A0, setup, "rom_block_setup_0755A0");
-M68K_ROUTINE(0x0755F8, animate_colours, "rom_block_animate_0755F8");
+M68K_ROUTINE(0x075592, rom_block_object_update);
+M68K_ROUTINE(0x0755A0, setup);
+M68K_ROUTINE(0x0755F8, animate_colours);

@@ -63,5 +63,5 @@ void players_out_test_update(uint32_t a0) { // 0x074D9E
     done();
 }
 
-OBJECT_HANDLER(0x074A7C, object_074A7C_update);
-OBJECT_HANDLER(0x074D9E, players_out_test_update);
+M68K_ROUTINE(0x074A7C, object_074A7C_update);
+M68K_ROUTINE(0x074D9E, players_out_test_update);

@@ -69,5 +69,5 @@ void object_07734A_update(uint32_t a0) { // 0x07734A
     end_at_camera_y(a0, 592);
 }
 
-OBJECT_HANDLER(0x077302, object_077302_update);
-OBJECT_HANDLER(0x07734A, object_07734A_update);
+M68K_ROUTINE(0x077302, object_077302_update);
+M68K_ROUTINE(0x07734A, object_07734A_update);

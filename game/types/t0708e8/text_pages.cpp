@@ -162,17 +162,17 @@ void text_pages_update(uint32_t a0) { // 0x075AAA
     run_state_on(a0, slot::state, state_table, state_set);
 }
 
-OBJECT_HANDLER(0x075AAA, text_pages_update);
-M68K_ROUTINE(0x075AB8, start, "text_pages_start_075AB8");
-M68K_ROUTINE(0x075AC6, wait_open, "text_pages_wait_075AC6");
-M68K_ROUTINE(0x075AD6, open, "text_pages_open_075AD6");
-M68K_ROUTINE(0x075B1A, frame, "text_pages_frame_075B1A");
-M68K_ROUTINE(0x075B36, (small_page<small_page_1, 20, 512>), "text_pages_small_page_075B36");
-M68K_ROUTINE(0x075C0A, (small_page<small_page_2, 24, 192>), "text_pages_small_page_075C0A");
-M68K_ROUTINE(0x075CDE, wait_close, "text_pages_wait_075CDE");
-M68K_ROUTINE(0x075CF2, (big_page<big_page_1, 32, false>), "text_pages_big_page_075CF2");
-M68K_ROUTINE(0x075D7E, (big_page<big_page_2, 36, false>), "text_pages_big_page_075D7E");
-M68K_ROUTINE(0x075E0A, (big_page<big_page_3, 40, false>), "text_pages_big_page_075E0A");
-M68K_ROUTINE(0x075E96, (big_page<big_page_4, 24, true>), "text_pages_big_page_075E96");
-M68K_ROUTINE(0x075F26, close, "text_pages_close_075F26");
-M68K_ROUTINE(0x075F6A, end, "text_pages_end_075F6A");
+M68K_ROUTINE(0x075AAA, text_pages_update);
+M68K_ROUTINE(0x075AB8, start);
+M68K_ROUTINE(0x075AC6, wait_open);
+M68K_ROUTINE(0x075AD6, open);
+M68K_ROUTINE(0x075B1A, frame);
+M68K_ROUTINE(0x075B36, (small_page<small_page_1, 20, 512>));
+M68K_ROUTINE(0x075C0A, (small_page<small_page_2, 24, 192>));
+M68K_ROUTINE(0x075CDE, wait_close);
+M68K_ROUTINE(0x075CF2, (big_page<big_page_1, 32, false>));
+M68K_ROUTINE(0x075D7E, (big_page<big_page_2, 36, false>));
+M68K_ROUTINE(0x075E0A, (big_page<big_page_3, 40, false>));
+M68K_ROUTINE(0x075E96, (big_page<big_page_4, 24, true>));
+M68K_ROUTINE(0x075F26, close);
+M68K_ROUTINE(0x075F6A, end);

@@ -287,17 +287,17 @@ void twin_launcher_b_update(uint32_t a0) { // 0x070D3C
     twin_update(a0, twin_b.table, b_set);
 }
 
-OBJECT_HANDLER(0x070AB6, twin_launcher_a_update);
-OBJECT_HANDLER(0x070D3C, twin_launcher_b_update);
-M68K_ROUTINE(0x070AC8, twin_setup<twin_a>, "twin_launcher_setup_070AC8");
-M68K_ROUTINE(0x070B32, twin_arm<twin_a>, "twin_launcher_arm_070B32");
-M68K_ROUTINE(0x070BE0, twin_approach<twin_a>, "twin_launcher_approach_070BE0");
-M68K_ROUTINE(0x070C62, twin_launch<twin_a>, "twin_launcher_launch_070C62");
-M68K_ROUTINE(0x070CD4, twin_pause<twin_a>, "twin_launcher_pause_070CD4");
-M68K_ROUTINE(0x070CFC, twin_retreat<twin_a>, "twin_launcher_retreat_070CFC");
-M68K_ROUTINE(0x070D4E, twin_setup<twin_b>, "twin_launcher_setup_070D4E");
-M68K_ROUTINE(0x070DBE, twin_arm<twin_b>, "twin_launcher_arm_070DBE");
-M68K_ROUTINE(0x070E6C, twin_approach<twin_b>, "twin_launcher_approach_070E6C");
-M68K_ROUTINE(0x070EEE, twin_launch<twin_b>, "twin_launcher_launch_070EEE");
-M68K_ROUTINE(0x070F5E, twin_pause<twin_b>, "twin_launcher_pause_070F5E");
-M68K_ROUTINE(0x070F86, twin_retreat<twin_b>, "twin_launcher_retreat_070F86");
+M68K_ROUTINE(0x070AB6, twin_launcher_a_update);
+M68K_ROUTINE(0x070D3C, twin_launcher_b_update);
+M68K_ROUTINE(0x070AC8, twin_setup<twin_a>);
+M68K_ROUTINE(0x070B32, twin_arm<twin_a>);
+M68K_ROUTINE(0x070BE0, twin_approach<twin_a>);
+M68K_ROUTINE(0x070C62, twin_launch<twin_a>);
+M68K_ROUTINE(0x070CD4, twin_pause<twin_a>);
+M68K_ROUTINE(0x070CFC, twin_retreat<twin_a>);
+M68K_ROUTINE(0x070D4E, twin_setup<twin_b>);
+M68K_ROUTINE(0x070DBE, twin_arm<twin_b>);
+M68K_ROUTINE(0x070E6C, twin_approach<twin_b>);
+M68K_ROUTINE(0x070EEE, twin_launch<twin_b>);
+M68K_ROUTINE(0x070F5E, twin_pause<twin_b>);
+M68K_ROUTINE(0x070F86, twin_retreat<twin_b>);
