@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/t0512f8.h"
 
 namespace en {
 

@@ -3,7 +3,8 @@
 // and kill counts, and a cycling block that breaks, hides and comes back 48 pixels further
 // along y. Also the shared wait that frees an object once its mask byte is empty.
 #include "game/objects/runners.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
 using namespace hp;

@@ -5,7 +5,8 @@
 // re-entries left.
 #include "game/routine.h"
 #include "game/objects/runners.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
 using namespace hp;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/flow/flow.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t054130/t054130.h"
 
 namespace pods {

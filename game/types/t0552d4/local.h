@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t0552d4/t0552d4.h"
 
 namespace big {

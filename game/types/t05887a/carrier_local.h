@@ -2,13 +2,13 @@
 // 8-way direction and the quadrant of a heading, the velocities and probe offsets along a
 // heading rounded to eight directions, and the turret's test that its link still holds a
 // carrier. The field, spawn, sound, score, draw-key and animation steps are those of the
-// handler family 0512F8 (game/types/t0512f8/local.h). Register roles: a0 the object, a1 the
+// handler family 0512F8 (game/objects/handler_steps.h). Register roles: a0 the object, a1 the
 // linked object or a new slot, d0-d3 the arguments and results of the services.
 #pragma once
 
 #include <cstdint>
 
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t05887a/t05887a.h"
 
 namespace carrier {

@@ -8,7 +8,7 @@
 #include "game/flow/flow.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05887a/t05887a.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 
 namespace set_piece {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "game/flow/flow.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t05887a/t05887a.h"
 
 namespace stage {

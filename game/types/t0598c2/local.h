@@ -8,7 +8,7 @@
 
 #include "game/flow/flow.h"
 #include "game/types/t004302/t004302.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0598c2/t0598c2.h"
 

@@ -1,7 +1,7 @@
 // Steps shared by the stage countdown, the pair trigger, the rising head, the leftward flyers,
 // the short-lived animations, the aiming shooter, the side spawner and the followers. The
 // field, spawn, sound, score and draw-key steps are those of the handler family 0512F8
-// (game/types/t0512f8/local.h), the dispatch on another state field and the spawn at a
+// (game/objects/handler_steps.h), the dispatch on another state field and the spawn at a
 // world position the shared ones (game/objects/call_steps.h); this header adds the RAM word
 // steps. Register roles: a0 the object, a1 a new slot or a linked object, d0 a record offset
 // or a result, d2/d3 a spawn's x and y.
@@ -12,7 +12,7 @@
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t062eb0/t062eb0.h"
 
 namespace stage {

@@ -1,7 +1,7 @@
 // Steps shared by the round-exit objects, the counted spawner, the closing piece, the text
 // pages, the palette animator, the followers, the movers, the colour cyclers and the player
 // relocation events of the family 0708E8. The field, spawn and draw-key steps are those of the
-// handler family 0512F8 (game/types/t0512f8/local.h), the dispatch on another state word, the
+// handler family 0512F8 (game/objects/handler_steps.h), the dispatch on another state word, the
 // handler that runs it, the countdowns and the RAM word the shared ones
 // (game/objects/call_steps.h, game/objects/field_steps.h); this header adds the steps on a
 // player slot. Register roles: a0 the object, a1 a new slot, a linked object or a player
@@ -12,7 +12,7 @@
 
 #include "game/objects/runners.h"
 #include "game/players/player_record.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t0708e8/t0708e8.h"
 
 namespace exit_steps {

@@ -1,6 +1,6 @@
 // Steps shared by the routines of the launch group, the how-to-play demonstration and the
 // collectibles of the family 0708E8. The field, spawn, sound, draw-key and footprint steps are
-// those of the handler family 0512F8 (game/types/t0512f8/local.h), the table dispatch on
+// those of the handler family 0512F8 (game/objects/handler_steps.h), the table dispatch on
 // another state word, the spawn at a point and the RAM word the shared ones
 // (game/objects/call_steps.h, game/objects/field_steps.h); this header adds the untested
 // spawns, the spawn at the view, the RAM longs read as object addresses and the text steps. Register roles: a0 the object, a1 a new slot or a linked
@@ -15,7 +15,7 @@
 #include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "game/types/t0512f8/local.h"
+#include "game/objects/handler_steps.h"
 #include "game/types/t0708e8/t0708e8.h"
 
 namespace launch_demo {

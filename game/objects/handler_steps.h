@@ -1,5 +1,6 @@
-// Steps shared by the state routines of the family: field reads and stores, counters, the
-// handler's table dispatch, spawns, sounds, scores, draw keys, footprints and palette loads.
+// Steps shared by the state routines of the handler families 0512F8, 054130, 0552D4, 05887A,
+// 0598C2, 062EB0 and 0708E8: field reads and stores, counters, the handler's table dispatch,
+// spawns, sounds, scores, draw keys, footprints and palette loads.
 // Every access through a slot address read from a slot or handed back by a spawn goes through
 // object_read*/object_write*, so a missing object (address 0) reads ROM and its writes are
 // dropped. Register roles: a0 the object, a1 a new slot or a linked object, d0 an argument or a
@@ -17,7 +18,6 @@
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 #include "game/text/text.h"
-#include "game/types/t0512f8/t0512f8.h"
 
 namespace hp {
 
