@@ -50,13 +50,15 @@ void sound_start_wait() {
 
 } // namespace
 
-[[noreturn]] void halt_on_exception() { // 0x000100 and 0x00010A-0x000152
+// 0x000100: and 0x00010A-0x000152
+[[noreturn]] void halt_on_exception() {
     charge(4);
     charge(4);
     for (;;) m68k_stop(0x2700); // mask 7: the vertical blank is never admitted
 }
 
-void ignore_interrupt() { // 0x000108
+// 0x000108: <what it does>
+void ignore_interrupt() {
     m68k_rte();
     cycle_charge_fixed(20, 16);
 }
@@ -87,7 +89,8 @@ void init_ranking_table() {
     cycle_charge_return();
 }
 
-[[noreturn]] void game_reset_entry() { // 0x077C90
+// 0x077C90: <what it does>
+[[noreturn]] void game_reset_entry() {
     // 1-4: board control words and the two tilemap chips.
     poke(0x200000, 0x0000);
     poke(0xFE0400, 0x000D);

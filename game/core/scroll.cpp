@@ -115,8 +115,10 @@ void reset_scroll_registers() {
     cycle_charge_return();
 }
 
+// 0x000824: <what it does>
 void vblank_job_none() { cycle_charge_return(); }
 
+// 0x000826: <what it does>
 void write_job_scroll_registers() {
     put(0x300008, load(job_scroll_2_x));
     put(0x300006, load(job_scroll_2_y));
@@ -132,6 +134,7 @@ void write_job_scroll_registers() {
     cycle_charge_return();
 }
 
+// 0x00086C: <what it does>
 void draw_fixed_tile_block() {
     uint32_t source = fixed_tile_block;
     cycle_charge_fixed(12, 8);

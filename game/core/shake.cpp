@@ -44,7 +44,8 @@ void negate_amplitude(uint32_t d) {
 
 } // namespace
 
-void shake_idle_step() { // 0x0006C6
+// 0x0006C6: <what it does>
+void shake_idle_step() {
     ram_write16(shake_active, 0);
     charge(20);
     uint8_t request = ram_read8(shake_request);
@@ -67,7 +68,8 @@ void shake_idle_step() { // 0x0006C6
     cycle_charge_return();
 }
 
-void shake_phase_1_step() { // 0x000704
+// 0x000704: <what it does>
+void shake_phase_1_step() {
     uint32_t d = load_amplitude();
     negate_amplitude(d);
     set_step(8);
@@ -75,14 +77,16 @@ void shake_phase_1_step() { // 0x000704
     cycle_charge_return();
 }
 
-void shake_phase_2_step() { // 0x00073C
+// 0x00073C: <what it does>
+void shake_phase_2_step() {
     uint32_t d = load_amplitude();
     set_step(12);
     add_to_axis(d);
     cycle_charge_return();
 }
 
-void shake_phase_3_step() { // 0x00076E
+// 0x00076E: <what it does>
+void shake_phase_3_step() {
     uint32_t d = load_amplitude();
     negate_amplitude(d);
     set_step(16);
@@ -90,7 +94,8 @@ void shake_phase_3_step() { // 0x00076E
     cycle_charge_return();
 }
 
-void shake_phase_4_step() { // 0x0007A6
+// 0x0007A6: <what it does>
+void shake_phase_4_step() {
     uint32_t d = load_amplitude();
     charge(4);
     if (!charge_branch_byte(d != 0)) {

@@ -24,12 +24,17 @@ void clear_4k(uint32_t base) {
 
 } // namespace
 
-void clear_text_tilemap() { clear_4k(text::text_tilemap); } // 0x0008CA
-void clear_tile_ram_1() { clear_4k(layer2_tilemap); }       // 0x0008D4
-void clear_tile_ram_2() { clear_4k(layer3_tilemap); }       // 0x0008DE
-void clear_tile_ram_3() { clear_4k(layer4_tilemap); }       // 0x0008E8
+// 0x0008CA: <what it does>
+void clear_text_tilemap() { clear_4k(text::text_tilemap); }
+// 0x0008D4: <what it does>
+void clear_tile_ram_1() { clear_4k(layer2_tilemap); }
+// 0x0008DE: <what it does>
+void clear_tile_ram_2() { clear_4k(layer3_tilemap); }
+// 0x0008E8: <what it does>
+void clear_tile_ram_3() { clear_4k(layer4_tilemap); }
 
-void clear_playfield_tilemaps() { // 0x0008BE: the first two, then on into the third
+// 0x0008BE: the first two, then on into the third
+void clear_playfield_tilemaps() {
     charge_bsr_s();
     clear_tile_ram_1();
     charge_bsr_s();

@@ -11,11 +11,13 @@ constexpr uint16_t marker_record = 0x3ED0;
 
 // ---- Y gates ------------------------------------------------------------------------------
 
+// 0x00F294: <what it does>
 void stage_step_00F294() {
     free_y(), up(2);
     if (y_ge(512)) next(12), limit_l(4720), limit_r(4752), limit_y(1216);
     cycle_charge_return();
 }
+// 0x00F2CE: <what it does>
 void stage_step_00F2CE() {
     free_all();
     if (y_ge(992) && spawn_at(marker_record, 4896, 1264, 120)) {
@@ -24,6 +26,7 @@ void stage_step_00F2CE() {
     }
     cycle_charge_return();
 }
+// 0x00F33A: <what it does>
 void stage_step_00F33A() {
     free_all(), up(1);
     if (y_ge(1216)) {
@@ -32,6 +35,7 @@ void stage_step_00F33A() {
     }
     cycle_charge_return();
 }
+// 0x00F4AA: <what it does>
 void stage_step_00F4AA() {
     free_all();
     if (y_ge(496)) {
@@ -40,6 +44,7 @@ void stage_step_00F4AA() {
     }
     cycle_charge_return();
 }
+// 0x00F514: <what it does>
 void stage_step_00F514() {
     free_all();
     if (y_ge(688)) {
@@ -51,6 +56,7 @@ void stage_step_00F514() {
     }
     cycle_charge_return();
 }
+// 0x00F604: <what it does>
 void stage_step_00F604() {
     hold_r(), hold_l(), free_y(), up(1);
     if (y_ge(1088)) {
@@ -64,6 +70,7 @@ void stage_step_00F604() {
     }
     cycle_charge_return();
 }
+// 0x00F674: <what it does>
 void stage_step_00F674() {
     free_y();
     if (y_ge(1376)) {
@@ -72,13 +79,14 @@ void stage_step_00F674() {
     }
     cycle_charge_return();
 }
+// 0x00F802: <what it does>
 void stage_step_00F802() {
     pin_x(4224);
     hold_l(), hold_r(), free_y(), up(1);
     if (y_ge(3776)) next(108);
     cycle_charge_return();
 }
-// Two-band Y gates with free holds: up 1 from the first value, the stage's writes at the second.
+// 0x00F882: Two-band Y gates with free holds: up 1 from the first value, the stage's writes at the second.
 void stage_step_00F882() {
     free_all();
     if (y_ge(384)) {
@@ -87,6 +95,7 @@ void stage_step_00F882() {
     }
     cycle_charge_return();
 }
+// 0x00F8EA: <what it does>
 void stage_step_00F8EA() {
     free_all();
     if (y_ge(608)) {
@@ -95,6 +104,7 @@ void stage_step_00F8EA() {
     }
     cycle_charge_return();
 }
+// 0x00F952: <what it does>
 void stage_step_00F952() {
     free_all();
     if (y_ge(832)) {
@@ -103,6 +113,7 @@ void stage_step_00F952() {
     }
     cycle_charge_return();
 }
+// 0x00FA28: <what it does>
 void stage_step_00FA28() {
     free_y(), hold_l(), hold_r(), up(1);
     if (y_ge(1104)) {
@@ -111,6 +122,7 @@ void stage_step_00FA28() {
     }
     cycle_charge_return();
 }
+// 0x00FA8A: <what it does>
 void stage_step_00FA8A() {
     free_y(), hold_r(), hold_l(), up(3);
     if (y_ge(1392)) {
@@ -127,8 +139,11 @@ void rising_gate(uint16_t step) {
     }
     cycle_charge_return();
 }
+// 0x00FACA: <what it does>
 void stage_step_00FACA() { rising_gate(44); }
+// 0x00FC4E: <what it does>
 void stage_step_00FC4E() { rising_gate(68); }
+// 0x00FD1E: <what it does>
 void stage_step_00FD1E() {
     free_y(), hold_r(), hold_l(), up(1);
     if (y_ge(1920)) {
@@ -143,12 +158,14 @@ void stage_step_00FD1E() {
     }
     cycle_charge_return();
 }
+// 0x00FEC4: <what it does>
 void stage_step_00FEC4() {
     store_word(players::player_entry_hold, 0xFFFF);
     hold_r(), hold_l(), free_y(), up(4);
     if (y_ge(2044)) limit_l(6256), limit_r(6288), next(4);
     cycle_charge_return();
 }
+// 0x00FFA0: <what it does>
 void stage_step_00FFA0() {
     hold_r(), hold_l(), free_y(), up(1);
     if (y_ge(2112)) {
@@ -162,11 +179,13 @@ void stage_step_00FFA0() {
 
 void leftward_entry() { hold_y(), hold_r(), free_l(); }
 
+// 0x00F39A: <what it does>
 void stage_step_00F39A() {
     leftward_entry();
     if (x_lt(4718)) auto_mode(132), next(24);
     cycle_charge_return();
 }
+// 0x00F3C8: <what it does>
 void stage_step_00F3C8() {
     leftward_entry();
     if (x_lt(4352)) {
@@ -175,11 +194,13 @@ void stage_step_00F3C8() {
     }
     cycle_charge_return();
 }
+// 0x00F40C: <what it does>
 void stage_step_00F40C() {
     leftward_entry(), left(3);
     if (x_le(4480)) hold_l(), next(40);
     cycle_charge_return();
 }
+// 0x00F446: <what it does>
 void stage_step_00F446() {
     leftward_entry();
     if (x_le(4352)) {
@@ -189,11 +210,13 @@ void stage_step_00F446() {
     }
     cycle_charge_return();
 }
+// 0x00FB9A: <what it does>
 void stage_step_00FB9A() {
     free_r(), hold_l(), hold_y(), right_only(2);
     if (x_ge(5488)) limit_l(5744), next(56);
     cycle_charge_return();
 }
+// 0x00FBD0: <what it does>
 void stage_step_00FBD0() {
     free_r(), hold_l(), hold_y();
     if (x_ge(5696)) {
@@ -215,10 +238,12 @@ bool centred_on(uint16_t target) {
     return false;
 }
 
+// 0x00FF46: <what it does>
 void stage_step_00FF46() {
     if (centred_on(6272)) next(12), free_y();
     cycle_charge_return();
 }
+// 0x00F6DA: <what it does>
 void stage_step_00F6DA() {
     if (centred_on(4224)) {
         hold_y(), hold_r(), hold_l();
@@ -227,18 +252,22 @@ void stage_step_00F6DA() {
     }
     cycle_charge_return();
 }
+// 0x00F798: <what it does>
 void stage_step_00F798() {
     if (centred_on(4224)) free_y(), limit_y(3776), next(104), store_word(cam::scroll_x, 4224);
     cycle_charge_return();
 }
+// 0x00F9CE: <what it does>
 void stage_step_00F9CE() {
     if (centred_on(5248)) free_y(), next(28);
     cycle_charge_return();
 }
+// 0x00FB40: <what it does>
 void stage_step_00FB40() {
     if (centred_on(5248)) free_y(), next(76);
     cycle_charge_return();
 }
+// 0x00FCC4: <what it does>
 void stage_step_00FCC4() {
     if (centred_on(5760)) free_y(), next(76);
     cycle_charge_return();

@@ -263,6 +263,7 @@ void follow_focus(uint32_t a0) {
 
 } // namespace
 
+// 0x04C784: <what it does>
 void results_panel_update(uint32_t a0) {
     uint16_t state = word(a0, obj::state);
     charge(12 + 8 + 14);
@@ -280,6 +281,7 @@ void results_panel_update(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x04CAF4: <what it does>
 void results_mark_update(uint32_t a0) {
     if (final_scene()) {
         uint16_t focus = ram_read16(focus_player);
@@ -323,6 +325,7 @@ void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x04CA10: <what it does>
 void results_companion_a_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
@@ -339,6 +342,7 @@ void results_companion_a_update(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x04CA40: <what it does>
 void results_companion_b_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
@@ -376,6 +380,7 @@ void backdrop_setup(uint32_t a0, uint16_t dx, uint16_t sprite) {
 void results_backdrop_left_setup(uint32_t a0) { backdrop_setup(a0, 8, 0x04AD); }
 void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE); }
 
+// 0x04CA74: <what it does>
 void results_backdrop_update(uint32_t a0) {
     uint16_t state = word(a0, obj::player);
     charge(12 + 8 + 14);

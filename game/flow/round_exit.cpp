@@ -42,6 +42,7 @@ void round_exit_test(uint32_t& z) {
     cycle_charge_return();
 }
 
+// 0x074AC2: <what it does>
 void round_exit_update(M68kRegs& regs) {
     uint32_t a0 = regs.a[object_register];
     if (!charge_branch_byte(test_word(flow::players_out_flag) != 0)) {

@@ -76,10 +76,15 @@ constexpr M68kCallSet scene_set = {scene_addresses, 5};
 
 } // namespace
 
+// 0x009192: <what it does>
 void scene_setup_009192() { run_scene(scene_009192); }
+// 0x00929A: <what it does>
 void scene_setup_00929A() { run_scene(scene_00929A); }
+// 0x0093A2: <what it does>
 void scene_setup_0093A2() { run_scene(scene_0093A2); }
+// 0x0094BA: <what it does>
 void scene_setup_0094BA() { run_scene(scene_0094BA); }
+// 0x0095CA: <what it does>
 void scene_setup_0095CA() { run_scene(scene_0095CA); }
 
 M68K_ROUTINE(0x009192, scene_setup_009192);

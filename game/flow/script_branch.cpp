@@ -9,6 +9,7 @@ using rt::charge;
 
 namespace {
 
+// 0x00FD96: <what it does>
 void script_branch_00FD96() {
     hold_r();
     store_word(grid::terrain_stream_alt, 0xFFFF);
@@ -17,10 +18,12 @@ void script_branch_00FD96() {
     auto_mode(132), next(24);
     cycle_charge_return();
 }
+// 0x00FDD6: <what it does>
 void script_branch_00FDD6() {
     hold_l(), side_set(), limit_l(2416), limit_r(3472), auto_mode(136), next(48);
     cycle_charge_return();
 }
+// 0x00FE06: <what it does>
 void script_branch_00FE06() {
     hold_y(), limit_l(4224);
     store_long(services::placement_list_ptr, 0x018654);
@@ -29,8 +32,11 @@ void script_branch_00FE06() {
     next(32);
     cycle_charge_return();
 }
+// 0x00FE3E: <what it does>
 void script_branch_00FE3E() { hold_l(), limit_y(1216), next(8), cycle_charge_return(); }
+// 0x00FE58: <what it does>
 void script_branch_00FE58() { next(36), cycle_charge_return(); }
+// 0x00FE62: <what it does>
 void script_branch_00FE62() {
     store_long(services::placement_list_ptr, 0x0191E4);
     auto_mode(136);

@@ -11,11 +11,13 @@ constexpr uint16_t marker_record = 0x3ED0; // the jump marker that moves the scr
 
 // ---- Y gates ------------------------------------------------------------------------------
 
+// 0x00E62A: <what it does>
 void stage_step_00E62A() {
     free_all();
     if (y_ge(512)) next(4);
     cycle_charge_return();
 }
+// 0x00EC1C: <what it does>
 void stage_step_00EC1C() {
     free_all();
     if (y_ge(496)) {
@@ -24,6 +26,7 @@ void stage_step_00EC1C() {
     }
     cycle_charge_return();
 }
+// 0x00E8EA: <what it does>
 void stage_step_00E8EA() {
     free_all();
     if (y_ge(640)) {
@@ -32,11 +35,13 @@ void stage_step_00E8EA() {
     }
     cycle_charge_return();
 }
+// 0x00EAFA: <what it does>
 void stage_step_00EAFA() {
     free_all();
     if (y_ge(1664)) next(32), hold_y();
     cycle_charge_return();
 }
+// 0x00EE78: <what it does>
 void stage_step_00EE78() {
     free_all();
     if (y_ge(1584)) {
@@ -45,16 +50,19 @@ void stage_step_00EE78() {
     }
     cycle_charge_return();
 }
+// 0x00F02E: <what it does>
 void stage_step_00F02E() {
     free_all();
     if (y_ge(1408)) hold_y(), limit_r(3472), limit_l(3440), ev2_set(), next(56);
     cycle_charge_return();
 }
+// 0x00EE22: <what it does>
 void stage_step_00EE22() {
     free_all();
     if (y_ge(1344) && spawn_at(marker_record, 2560, 1663, 100)) next(96);
     cycle_charge_return();
 }
+// 0x00E9C4: <what it does>
 void stage_step_00E9C4() {
     hold_l(), hold_r(), free_y();
     if (y_ge(832)) {
@@ -66,6 +74,7 @@ void stage_step_00E9C4() {
     }
     cycle_charge_return();
 }
+// 0x00ED04: <what it does>
 void stage_step_00ED04() {
     hold_l(), hold_r(), up(1), free_y();
     if (y_ge(800)) {
@@ -74,21 +83,25 @@ void stage_step_00ED04() {
     }
     cycle_charge_return();
 }
+// 0x00E6F0: <what it does>
 void stage_step_00E6F0() {
     free_y(), hold_l(), hold_r(), up(2);
     if (y_ge(832)) hold_y(), next(16);
     cycle_charge_return();
 }
+// 0x00E868: <what it does>
 void stage_step_00E868() {
     hold_l(), hold_r(), free_y(), up(2);
     if (y_ge(1408)) next(40);
     cycle_charge_return();
 }
+// 0x00E896: <what it does>
 void stage_step_00E896() {
     free_y(), hold_l(), hold_r(), up(2);
     if (y_ge(1472)) hold_y(), next(44), sound(19);
     cycle_charge_return();
 }
+// 0x00EBD6: <what it does>
 void stage_step_00EBD6() {
     free_y(), up(1);
     if (y_ge(1856)) {
@@ -97,11 +110,13 @@ void stage_step_00EBD6() {
     }
     cycle_charge_return();
 }
+// 0x00E766: <what it does>
 void stage_step_00E766() {
     limit_y(1152), free_y(), up(2);
     if (y_ge(1152)) free_l(), free_r(), hold_y(), limit_l(368), limit_r(400), next(24);
     cycle_charge_return();
 }
+// 0x00F106: <what it does>
 void stage_step_00F106() {
     up(1), hold_r(), hold_l(), free_y();
     if (y_ge(1696)) {
@@ -110,6 +125,7 @@ void stage_step_00F106() {
     }
     cycle_charge_return();
 }
+// 0x00F746: <what it does>
 void stage_step_00F746() {
     free_y();
     if (y_ge(3456)) next(96);
@@ -118,6 +134,7 @@ void stage_step_00F746() {
 
 // ---- X gates ------------------------------------------------------------------------------
 
+// 0x00EA4E: <what it does>
 void stage_step_00EA4E() {
     free_l(), ev2_set();
     if (x_le(1376)) {
@@ -131,6 +148,7 @@ void stage_step_00EA4E() {
     }
     cycle_charge_return();
 }
+// 0x00ED9A: <what it does>
 void stage_step_00ED9A() {
     hold_r(), free_l();
     if (x_ge(2720)) left(3);
@@ -142,6 +160,7 @@ void stage_step_00ED9A() {
     }
     cycle_charge_return();
 }
+// 0x00F16E: <what it does>
 void stage_step_00F16E() {
     free_l();
     if (x_le(3248)) {
@@ -150,11 +169,13 @@ void stage_step_00F16E() {
     }
     cycle_charge_return();
 }
+// 0x00F1EA: <what it does>
 void stage_step_00F1EA() {
     free_l(), left(1);
     if (x_le(2944)) next(76), hold_r();
     cycle_charge_return();
 }
+// 0x00EF20: <what it does>
 void stage_step_00EF20() {
     free_r();
     if (x_ge(2608)) {
@@ -163,11 +184,13 @@ void stage_step_00EF20() {
     }
     cycle_charge_return();
 }
+// 0x00EF7E: <what it does>
 void stage_step_00EF7E() {
     free_r(), right(1);
     if (x_ge(2944)) hold_r(), next(76);
     cycle_charge_return();
 }
+// 0x00EFAC: <what it does>
 void stage_step_00EFAC() {
     free_r(), hold_l();
     if (x_lt(3168)) right(3);
@@ -203,24 +226,32 @@ void centre_release_y(uint16_t target, uint16_t step, uint16_t y_limit) {
     if (!walk_toward(target, true)) next(step), limit_y(y_limit), free_y();
     cycle_charge_return();
 }
+// 0x00E68E: <what it does>
 void stage_step_00E68E() { centre_release_y(384, 12, 832); }
+// 0x00E962: <what it does>
 void stage_step_00E962() { centre_release_y(1664, 12, 1024); }
+// 0x00ECA2: <what it does>
 void stage_step_00ECA2() { centre_release_y(2944, 12, 896); }
+// 0x00F0A4: <what it does>
 void stage_step_00F0A4() { centre_release_y(3456, 64, 1696); }
+// 0x00F5A2: <what it does>
 void stage_step_00F5A2() { centre_release_y(4224, 68, 1216); }
 
+// 0x00E7F0: <what it does>
 void stage_step_00E7F0() {
     free_l(), free_r();
     if (!walk_toward(384, true))
         hold_l(), hold_r(), limit_r(384), limit_l(384), limit_y(1472), free_y(), next(32);
     cycle_charge_return();
 }
+// 0x00EB5E: <what it does>
 void stage_step_00EB5E() {
     free_l(), free_r();
     if (!walk_toward(1296, true))
         hold_l(), hold_r(), free_y(), limit_r(1296), limit_l(1296), limit_y(1984), next(40);
     cycle_charge_return();
 }
+// 0x00EECC: <what it does>
 void stage_step_00EECC() {
     free_r(), free_l();
     if (!walk_toward(2432, false)) hold_r(), hold_l(), ev2_set(), next(88);
@@ -229,47 +260,57 @@ void stage_step_00EECC() {
 
 // ---- Event waits --------------------------------------------------------------------------
 
+// 0x00E928: <what it does>
 void stage_step_00E928() {
     free_r(), free_l(), hold_y();
     if (ev1()) ev1_clear(), limit_l(1664), limit_r(1664), next(8);
     cycle_charge_return();
 }
+// 0x00EA14: <what it does>
 void stage_step_00EA14() {
     if (ev1()) ev1_clear(), free_l(), ev2_clear(), limit_l(1280), next(20), auto_mode(132), side_set();
     cycle_charge_return();
 }
+// 0x00EACA: <what it does>
 void stage_step_00EACA() {
     free_l(), free_r();
     if (ev1()) ev1_clear(), free_y(), side_clear(), next(28);
     cycle_charge_return();
 }
+// 0x00F070: <what it does>
 void stage_step_00F070() {
     free_r(), free_l();
     if (ev1()) ev1_clear(), limit_r(3456), limit_l(3456), next(60);
     cycle_charge_return();
 }
+// 0x00ED4A: <what it does>
 void stage_step_00ED4A() {
     pin_x(2944);
     hold_l(), hold_r(), up(1);
     if (ev1()) ev1_clear(), next(20), store_word(grid::terrain_stream_alt, 0);
     cycle_charge_return();
 }
+// 0x00EF5E: <what it does>
 void stage_step_00EF5E() {
     if (is_set(flow::blocker_destroyed_flag)) free_r(), next(44), limit_r(2944);
     cycle_charge_return();
 }
+// 0x00F1AC: <what it does>
 void stage_step_00F1AC() {
     if (is_set(flow::blocker_destroyed_flag)) ev1_clear(), free_l(), next(80), limit_l(2944);
     cycle_charge_return();
 }
+// 0x00F65A: <what it does>
 void stage_step_00F65A() {
     if (ev1()) limit_y(3456), next(76);
     cycle_charge_return();
 }
+// 0x00F85A: <what it does>
 void stage_step_00F85A() {
     if (ev1()) limit_y(3456), auto_mode(128), side_clear(), next(76);
     cycle_charge_return();
 }
+// 0x00F6B6: <what it does>
 void stage_step_00F6B6() {
     free_l(), free_r(), hold_y();
     if (is_set(flow::cutscene_players_ready)) next(84);
@@ -278,17 +319,20 @@ void stage_step_00F6B6() {
 
 // ---- Event spawns -------------------------------------------------------------------------
 
+// 0x00E724: <what it does>
 void stage_step_00E724() {
     pin_y(832);
     hold_y();
     if (ev1() && spawn_at(marker_record, 512, 1168, 20)) ev1_clear();
     cycle_charge_return();
 }
+// 0x00E7B2: <what it does>
 void stage_step_00E7B2() {
     free_l(), free_r();
     if (ev1() && spawn_at(marker_record, 512, 1488, 28)) ev1_clear(), free_y();
     cycle_charge_return();
 }
+// 0x00EC54: <what it does>
 void stage_step_00EC54() {
     free_r(), free_l(), hold_y();
     if (ev1() && spawn_at(marker_record, 3072, 928, 8)) ev1_clear(), limit_r(2944), limit_l(2944);

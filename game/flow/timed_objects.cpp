@@ -11,6 +11,7 @@
 
 using rt::charge;
 
+// 0x00A7A6: <what it does>
 void animated_timed_object_update(uint32_t a0) {
     slot_write16(a0, 0x50, 0xFFFF);
     charge(12); // move.w #-1,$50(a0)
@@ -34,6 +35,7 @@ void animated_timed_object_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00A7A6, animated_timed_object_update);
 
+// 0x00AA7C: <what it does>
 void warp_box_object_update(uint32_t a0) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0

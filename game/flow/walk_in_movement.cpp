@@ -123,6 +123,7 @@ void run_walk_in_state(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x07480A: <what it does>
 void walk_in_start_state(uint32_t a0) {
     write16(a0 + slot::state, 4);
     write16(a0 + slot::vel_y, 6);
@@ -131,6 +132,7 @@ void walk_in_start_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
+// 0x074826: <what it does>
 void walk_in_slow_down_state(uint32_t a0) {
     store_word(cam::scroll_hold_y, 0xFFFF);
     uint32_t v = read32(a0 + slot::vel_y) - 0x1000;
@@ -144,6 +146,7 @@ void walk_in_slow_down_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
+// 0x07484E: <what it does>
 void walk_in_steady_state(uint32_t a0) {
     write32(a0 + slot::vel_y, 0x00040000);
     charge(24);
@@ -179,6 +182,7 @@ void walk_in_steady_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
+// 0x0748B8: <what it does>
 void walk_in_idle_state(uint32_t) { cycle_charge_return(); }
 
 void step_walk_in_animation(uint32_t a0) {

@@ -106,6 +106,7 @@ void run_walk_in(M68kRegs& r) {
 
 } // namespace
 
+// 0x00A340: <what it does>
 [[noreturn]] void start_round_with_walk_in() {
     M68kRegs r{};
     call(clear_objects_keeping_players);

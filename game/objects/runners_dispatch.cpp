@@ -87,5 +87,5 @@ void object_00DF32_update(uint32_t& d6, uint32_t& d7, uint32_t a0) {
     cycle_charge_return();
 }
 
-// A bare return: the object does nothing in that frame.
+// 0x02668A, 0x026B12: A bare return: the object does nothing in that frame.
 void object_idle_update(uint32_t) { cycle_charge_return(); }

@@ -54,13 +54,15 @@ void clear_line_scroll() {
     cycle_charge_return();
 }
 
-void free_current_object(uint32_t a0) { // 0x00D62C, 0x026B10, 0x02BFEA
+// 0x00D62C, 0x06068A, 0x026B10, 0x02BFEA: <what it does>
+void free_current_object(uint32_t a0) {
     rt::write16(a0 + slot::handler_id, 0); // clr.w (a0)
     charge(12);
     cycle_charge_return();
 }
 
-void set_removal_state(uint32_t a0) { // 0x004BFC
+// 0x004BFC: <what it does>
+void set_removal_state(uint32_t a0) {
     rt::write8(a0 + slot::flags, 0); // clr.b $24(a0)
     charge(16);
     rt::write8(a0 + slot::cull_margin, 0x10); // move.b #$10,$15(a0)

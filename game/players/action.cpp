@@ -89,6 +89,7 @@ void run_player_state(uint32_t routine, uint32_t a0) {
     m68k_call_known(state_routine_set, routine, regs);
 }
 
+// 0x00C062: <what it does>
 void player_action_update(uint32_t a0) {
     // 0x00C062
     write8(a0 + slot::cull_margin, 0);

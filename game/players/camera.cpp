@@ -169,6 +169,7 @@ void auto_scroll_step() {
     cycle_charge_return();
 }
 
+// 0x00AABC: <what it does>
 void clamp_to_camera_view(uint32_t a0) {
     uint8_t bits = read8(a0 + player_slot::player_state_bits);
     charge(16); // btst #4,$4E(a0)

@@ -103,6 +103,7 @@ M68K_ROUTINE(0x00D31E, follower_launch_thunk);
 M68K_ROUTINE(0x00D33A, follower_wait_thunk);
 M68K_ROUTINE(0x00D44A, fade_step_thunk);
 
+// 0x00D29E: <what it does>
 void attached_sprite_update(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
     charge(16);
@@ -118,6 +119,7 @@ void attached_sprite_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D29E, attached_sprite_update);
 
+// 0x00D30C: <what it does>
 void object_00D30C_update(uint32_t a0) {
     run_state(follower_state_set, follower_states, a0);
     draw_key_max(a0);
@@ -145,6 +147,7 @@ void object_00D30C_wait_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00D34A: <what it does>
 void object_00D34A_update(uint32_t a0) {
     if (frame_timer_ran_out(a0, 2)) {
         uint16_t code = next_sprite_code(a0);
@@ -160,6 +163,7 @@ void object_00D34A_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D34A, object_00D34A_update);
 
+// 0x00D370: <what it does>
 void object_00D370_update(uint32_t a0) {
     toggle_probe(a0);
     call_step(shot_lifetime_step, a0);
@@ -169,6 +173,7 @@ void object_00D370_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D370, object_00D370_update);
 
+// 0x00D382: <what it does>
 void debris_b_update(uint32_t a0) {
     toggle_probe(a0);
     write8(a0 + slot::sprite_code + 1, uint8_t(read8(a0 + slot::sprite_code + 1) ^ 1));
@@ -211,6 +216,7 @@ void debris_b_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D382, debris_b_update);
 
+// 0x00D3DE: <what it does>
 void object_00D3DE_update(uint32_t a0) {
     toggle_probe(a0);
     if (frame_timer_ran_out(a0, 1)) {
@@ -228,6 +234,7 @@ void object_00D3DE_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D3DE, object_00D3DE_update);
 
+// 0x00D416: <what it does>
 void object_00D416_update(uint32_t a0) {
     run_state(fade_state_set, fade_states, a0);
     cycle_charge_return();
@@ -258,6 +265,7 @@ void object_00D416_fade_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00D4BA: <what it does>
 void debris_a_update(uint32_t a0) {
     run_state(debris_a_state_set, debris_a_states, a0);
     add_acceleration(a0);
@@ -267,6 +275,7 @@ void debris_a_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D4BA, debris_a_update);
 
+// 0x00D5BA: <what it does>
 void object_00D5BA_update(uint32_t a0) {
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
@@ -278,6 +287,7 @@ void object_00D5BA_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D5BA, object_00D5BA_update);
 
+// 0x00D5F6: <what it does>
 void object_00D5F6_update(uint32_t a0) {
     uint16_t i = uint16_t(read16(a0 + shot_slot::anim_index) + 2);
     write16(a0 + shot_slot::anim_index, i);
@@ -290,6 +300,7 @@ void object_00D5F6_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D5F6, object_00D5F6_update);
 
+// 0x00D616: <what it does>
 void object_00D616_update(uint32_t a0) {
     write8(a0 + slot::heading, read8(a0 + slot::state + 1));
     charge(20); // move.b $21(a0),$25(a0)

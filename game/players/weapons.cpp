@@ -150,6 +150,7 @@ void player_fire(uint32_t a0) {
     if (!m68k_call_known(weapon_routine_set, routine & 0xFFFFFF, regs)) cycle_charge_return();
 }
 
+// 0x00CB24: <what it does>
 void fire_single_shot(uint32_t a0) {
     // 0x00CB24
     if (!shot_pressed(a0)) return cycle_charge_return();
@@ -181,6 +182,7 @@ void fire_single_shot(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00CBA4: <what it does>
 void fire_triple_spread(uint32_t a0) {
     // 0x00CBA4
     if (!shot_pressed(a0)) return cycle_charge_return();
@@ -216,6 +218,7 @@ void fire_triple_spread(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C908: <what it does>
 void fire_aimed_burst(uint32_t a0) {
     // 0x00C908
     if (!burst_step(a0, 0x21)) return cycle_charge_return();
@@ -247,6 +250,7 @@ void fire_aimed_burst(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C9C6: <what it does>
 void fire_accel_shot(uint32_t a0) {
     // 0x00C9C6
     if (!shot_pressed(a0)) return cycle_charge_return();
@@ -269,6 +273,7 @@ void fire_accel_shot(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00CA4A: <what it does>
 void fire_scatter_burst(uint32_t a0) {
     // 0x00CA4A
     if (!burst_step(a0, 0x24)) return cycle_charge_return();

@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t task_state_table = 0x0063A0;
 constexpr uint32_t line_state_table = 0x006514;
 
+// 0x0063B0: <what it does>
 void line_wipe_idle() {
     cycle_charge_return();
 } // 0x0063B0: a bare return
@@ -88,7 +89,8 @@ void run_line_wipe_task(uint32_t& carried) {
     cycle_charge_return();
 }
 
-void line_wipe_setup() { // 0x0063B2
+// 0x0063B2: <what it does>
+void line_wipe_setup() {
     charge_bsr_w();
     clear_text_column_scroll();
     charge_bsr_w();
@@ -100,7 +102,8 @@ void line_wipe_setup() { // 0x0063B2
     cycle_charge_return();
 }
 
-void line_wipe_start() { // 0x0063C8
+// 0x0063C8: <what it does>
+void line_wipe_start() {
     charge_bsr_w();
     clear_line_wipe_targets();
     charge_bsr_w();

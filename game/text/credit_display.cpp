@@ -97,5 +97,7 @@ void draw_credit_display() {
     cycle_charge_return();
 }
 
+// 0x06DD9A: <what it does>
 void draw_credit_counts_a() { draw_counts(labels_a); }
+// 0x06DF10: <what it does>
 void draw_credit_counts_b() { draw_counts(labels_b); }

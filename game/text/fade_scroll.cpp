@@ -22,14 +22,18 @@ void fade(uint32_t bank) {
     fade_palette_bank(bank);
 }
 
-void fade_step_a() { fade(0x380400); cycle_charge_return(); } // 0x06CEAE
-void fade_step_b() { fade(0x380800); cycle_charge_return(); } // 0x06CEBA
-void fade_step_c() { // 0x06CEC6
+// 0x06CEAE: <what it does>
+void fade_step_a() { fade(0x380400); cycle_charge_return(); }
+// 0x06CEBA: <what it does>
+void fade_step_b() { fade(0x380800); cycle_charge_return(); }
+// 0x06CEC6: <what it does>
+void fade_step_c() {
     fade(0x381000);
     fade(0x381400);
     cycle_charge_return();
 }
-void fade_step_d() { fade(0x381800); cycle_charge_return(); } // 0x06CEDC
+// 0x06CEDC: <what it does>
+void fade_step_d() { fade(0x381800); cycle_charge_return(); }
 
 M68K_ROUTINE(0x06CEAE, fade_step_a);
 M68K_ROUTINE(0x06CEBA, fade_step_b);

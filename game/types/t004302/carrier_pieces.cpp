@@ -58,10 +58,14 @@ void piece_release(uint32_t a0) {
 
 } // namespace
 
+// 0x0048AE: <what it does>
 void ease_release_setup_0048AE(uint32_t a0) { piece_setup(a0, 0x004904, 0x10, 0x40); }
+// 0x004910: <what it does>
 void ease_release_setup_004910(uint32_t a0) { piece_setup(a0, 0x00495C, 0x14, 0x44); }
+// 0x004972: <what it does>
 void ease_release_setup_004972(uint32_t a0) { piece_setup(a0, 0x0049BE, 0x18, 0x48); }
 
+// 0x0049CA: <what it does>
 void ease_release_piece_hit_0049CA(uint32_t a0) {
     charge(20); // cmpi.w #$3E0,camera_y
     if (charge_branch_byte(ram_read16(cam::camera_y) < camera_gate)) {
@@ -99,6 +103,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x004A52: <what it does>
 void ease_release_piece_end_004A52(uint32_t a0) {
     ease_x(a0);
     if (count_wrapped(a0, end_countdown)) {
@@ -119,7 +124,8 @@ M68K_ROUTINE(0x004972, t43::ease_release_setup_004972);
 M68K_ROUTINE(0x0049CA, t43::ease_release_piece_hit_0049CA);
 M68K_ROUTINE(0x004A52, t43::ease_release_piece_end_004A52);
 
-void ease_release_004876_update(uint32_t a0) { // 0x004876
+// 0x004876: <what it does>
+void ease_release_004876_update(uint32_t a0) {
     t43::dispatch(a0, t43::table, t43::state_set);
     cycle_charge_return();
 }

@@ -156,10 +156,14 @@ void chasing_enemy_pick_aim(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x004DE4: <what it does>
 void chasing_enemy_setup_004DE4(uint32_t a0) { chasing_enemy_setup(a0, 0x80); }
+// 0x004E2E: <what it does>
 void chasing_enemy_setup_004E2E(uint32_t a0) { chasing_enemy_setup(a0, 0x40); }
+// 0x004E78: <what it does>
 void chasing_enemy_setup_004E78(uint32_t a0) { chasing_enemy_setup(a0, 0xC0); }
 
+// 0x004EC2: <what it does>
 void chasing_enemy_launch_004EC2(uint32_t a0) {
     set_velocity(a0, get8(a0, slot::heading), 0x4C);
     animate_list(a0, 3);
@@ -172,6 +176,7 @@ void chasing_enemy_launch_004EC2(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x004F04: <what it does>
 void chasing_enemy_chase_004F04(uint32_t a0) {
     animate_list(a0, get8(a0, anim_delay));
     call(chasing_enemy_set_velocity, a0);
@@ -194,6 +199,7 @@ void chasing_enemy_chase_004F04(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x005152: <what it does>
 void chasing_enemy_dying_005152(uint32_t a0) {
     call(chasing_enemy_set_velocity, a0);
     animate_list(a0, 0);
@@ -211,7 +217,8 @@ M68K_ROUTINE(0x004EC2, t43::chasing_enemy_launch_004EC2);
 M68K_ROUTINE(0x004F04, t43::chasing_enemy_chase_004F04);
 M68K_ROUTINE(0x005152, t43::chasing_enemy_dying_005152);
 
-void chasing_enemy_004DAE_update(uint32_t a0) { // 0x004DAE
+// 0x004DAE: <what it does>
+void chasing_enemy_004DAE_update(uint32_t a0) {
     t43::dispatch(a0, t43::table, t43::state_set);
     t43::key_from_y(a0);
     cycle_charge_return();

@@ -138,6 +138,7 @@ void homing_enemy_068FC6_count_turn_time(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0695F2: <what it does>
 void homing_enemy_068FC6_stalk(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_turn_and_retarget, a0);
@@ -149,6 +150,7 @@ void homing_enemy_068FC6_stalk(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0695C4: <what it does>
 void homing_enemy_068FC6_turn(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_turn_and_retarget, a0);
@@ -159,9 +161,12 @@ void homing_enemy_068FC6_turn(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x06971E: <what it does>
 void homing_enemy_068FC6_fire_a(uint32_t a0) { fire(a0, 0x20, false); }
+// 0x0696FC: <what it does>
 void homing_enemy_068FC6_fire_b(uint32_t a0) { fire(a0, 0x10, true); }
 
+// 0x069922: <what it does>
 void homing_enemy_068FC6_orbit(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_animate_c, a0);

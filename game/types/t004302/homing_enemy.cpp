@@ -208,6 +208,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0692A6: <what it does>
 void homing_enemy_068FC6_setup_aim(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
     Nearest n = nearest_player(a0);
@@ -220,6 +221,7 @@ void homing_enemy_068FC6_setup_aim(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x069108: <what it does>
 void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
     face(a0, 0x80);
@@ -227,6 +229,7 @@ void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x069222: <what it does>
 void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
     face(a0, 0x80);
@@ -234,6 +237,7 @@ void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x069084: <what it does>
 void homing_enemy_068FC6_setup_at_view_centre(uint32_t a0) {
     to_view_centre(a0);
     if (!spawn_anchor(a0)) return cycle_charge_return();
@@ -244,6 +248,7 @@ void homing_enemy_068FC6_setup_at_view_centre(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x06916C: <what it does>
 void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     if (withdrawn(a0)) return cycle_charge_return();
     to_view_centre(a0);
@@ -260,9 +265,12 @@ void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0697BC: <what it does>
 void homing_enemy_068FC6_turn_animation_a(uint32_t a0) { turn_animation(a0, 0x0697EC, false); }
+// 0x06986C: <what it does>
 void homing_enemy_068FC6_turn_animation_b(uint32_t a0) { turn_animation(a0, 0x0698A2, true); }
 
+// 0x069580: <what it does>
 void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
     call(homing_enemy_068FC6_hover_slow, a0);
     call(homing_enemy_068FC6_animate_b, a0);
@@ -274,7 +282,7 @@ void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The inline states of the handler.
+// 0x069740: The inline states of the handler.
 void homing_enemy_068FC6_dash(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_take_hit, a0);
@@ -283,6 +291,7 @@ void homing_enemy_068FC6_dash(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x06978A: <what it does>
 void homing_enemy_068FC6_recoil(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_recoil_count, a0);
@@ -305,7 +314,8 @@ M68K_ROUTINE(0x069580, t43::homing_enemy_068FC6_glide_to_target);
 M68K_ROUTINE(0x069740, t43::homing_enemy_068FC6_dash);
 M68K_ROUTINE(0x06978A, t43::homing_enemy_068FC6_recoil);
 
-void homing_enemy_068FC6_update(uint32_t a0) { // 0x068FC6
+// 0x068FC6: <what it does>
+void homing_enemy_068FC6_update(uint32_t a0) {
     using namespace t43;
     dispatch(a0, table, state_set);
     call(homing_enemy_068FC6_keep_anchor_alive, a0);

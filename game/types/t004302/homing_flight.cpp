@@ -69,6 +69,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x069286: <what it does>
 void homing_enemy_068FC6_launch(uint32_t a0) {
     uint8_t d = get8(a0, slot::hit_points);
     put8(a0, slot::heading, d);
@@ -77,6 +78,7 @@ void homing_enemy_068FC6_launch(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x06956A: <what it does>
 void homing_enemy_068FC6_fly(uint32_t a0) {
     add32(a0, slot::x, object_read32(a0, slot::vel_x));
     add32(a0, slot::y, object_read32(a0, slot::vel_y));
@@ -85,12 +87,14 @@ void homing_enemy_068FC6_fly(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x069356: <what it does>
 void homing_enemy_068FC6_choose_flight(uint32_t a0) {
     bool touching = get8(a0, probe_result) != 0;
     set_state(a0, charge_branch_byte(touching) ? 0x44 : 0x40);
     cycle_charge_return();
 }
 
+// 0x06936A: <what it does>
 void homing_enemy_068FC6_fly_animated(uint32_t a0) {
     call(homing_enemy_068FC6_animate_by_heading, a0);
     call(homing_enemy_068FC6_flight_step, a0);
@@ -102,6 +106,7 @@ void homing_enemy_068FC6_fly_animated(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x06951E: <what it does>
 void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
     call(homing_enemy_068FC6_flight_step, a0);
     wreck_sprite(a0);
@@ -115,6 +120,7 @@ void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x06955E: <what it does>
 void homing_enemy_068FC6_expire(uint32_t a0) {
     if (count_wrapped8(a0, countdown)) free_slot(a0);
     cycle_charge_return();

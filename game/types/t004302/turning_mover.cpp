@@ -82,13 +82,20 @@ void turning_mover_animate(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068BAA: <what it does>
 void turning_mover_start_068BAA(uint32_t a0) { start(a0, 0x00010000u, 0x30); }
+// 0x068BCC: <what it does>
 void turning_mover_start_068BCC(uint32_t a0) { start(a0, 0xFFFF0000u, 0x40); }
+// 0x068BEE: <what it does>
 void turning_mover_start_068BEE(uint32_t a0) { start(a0, 0x00010000u, 0x50); }
+// 0x068C10: <what it does>
 void turning_mover_start_068C10(uint32_t a0) { start(a0, 0xFFFF0000u, 0x60); }
+// 0x068C32: <what it does>
 void turning_mover_slide_out(uint32_t a0) { slide(a0, 64, false); }
+// 0x068C5C, 0x068CA0: <what it does>
 void turning_mover_slide_near(uint32_t a0) { slide(a0, 56, true); }
 
+// 0x068CE4: <what it does>
 void turning_mover_start_orbit(uint32_t a0) {
     if (homing_withdrawing()) {
         free_slot(a0);
@@ -128,6 +135,7 @@ void turning_mover_orbit_timer(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068D0E: <what it does>
 void turning_mover_orbit(uint32_t a0) {
     call(turning_mover_animate, a0);
     call(turning_mover_orbit_step, a0);
@@ -169,18 +177,23 @@ void turning_mover_check_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068DD2: <what it does>
 void turning_mover_fire_and_hit(uint32_t a0) {
     call(turning_mover_fire_animation, a0);
     call(turning_mover_check_hit, a0);
     cycle_charge_return();
 }
 
+// 0x068D9A: <what it does>
 void turning_mover_play_068D9A(uint32_t a0) {
     play(a0, 0x068DC4, 0x0CC8, PlayEnd::restart_animation);
 }
+// 0x068F06: <what it does>
 void turning_mover_play_068F06(uint32_t a0) { play(a0, 0x068F2C, 0x0CDB, PlayEnd::pause_15); }
+// 0x068F8C: <what it does>
 void turning_mover_play_068F8C(uint32_t a0) { play(a0, 0x068FB8, 0x0CDC, PlayEnd::back_12); }
 
+// 0x068F36: <what it does>
 void turning_mover_pause(uint32_t a0) {
     if (count_wrapped8(a0, timer)) {
         put8(a0, timer, 7);
@@ -189,6 +202,7 @@ void turning_mover_pause(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068F4A: <what it does>
 void turning_mover_vanish(uint32_t a0) {
     if (count_wrapped8(a0, timer)) {
         put16(a0, slot::flash_code, 0);
@@ -201,6 +215,7 @@ void turning_mover_vanish(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068F76: <what it does>
 void turning_mover_restart(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         set_state(a0, get16(a0, start_state));
@@ -230,7 +245,8 @@ M68K_ROUTINE(0x068F4A, t43::turning_mover_vanish);
 M68K_ROUTINE(0x068F76, t43::turning_mover_restart);
 M68K_ROUTINE(0x068F8C, t43::turning_mover_play_068F8C);
 
-void object_068AF8_update(uint32_t a0) { // 0x068AF8
+// 0x068AF8: <what it does>
+void object_068AF8_update(uint32_t a0) {
     using namespace t43;
     dispatch(a0, table, state_set);
     key_from_y(a0);

@@ -35,6 +35,7 @@ void group_hi(uint16_t group) {
 
 } // namespace
 
+// 0x067DE6: <what it does>
 void wave_generator_blink_colours(uint32_t a0) {
     uint32_t list = vblank_bit(0x04) ? 0x067E08 : 0x067E0E;
     charge(12);
@@ -44,6 +45,7 @@ void wave_generator_blink_colours(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x067E14: <what it does>
 void wave_generator_cycle_colours(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         put16(a0, timer, 1);
@@ -58,6 +60,7 @@ void wave_generator_cycle_colours(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068356: <what it does>
 void wave_generator_set_colour_table(uint32_t a0) {
     uint16_t k = get16(a0, slot::state);
     charge(12 + 18);
@@ -69,6 +72,7 @@ void wave_generator_set_colour_table(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0685E6: <what it does>
 void wave_generator_cycle_colour_table(uint32_t a0) {
     if (vblank_bit(0x02)) {
         uint32_t base = get32(a0, table_long);
@@ -87,6 +91,7 @@ void wave_generator_cycle_colour_table(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068188: <what it does>
 void wave_generator_start_column_wave(uint32_t a0) {
     for (uint32_t i = 0; i < 24; ++i) {
         ram_write32(wave_row_offsets + 4 * i, 0);
@@ -105,6 +110,7 @@ void wave_generator_start_column_wave(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0681D2: <what it does>
 void wave_generator_step_column_wave(uint32_t a0) {
     for (uint32_t i = 0; i < 32; ++i) {
         int distance = int(i) < 15 ? 15 - int(i) : int(i) - 15;
@@ -121,6 +127,7 @@ void wave_generator_step_column_wave(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x067ED4: <what it does>
 void wave_generator_start_flyer(uint32_t a0) {
     object_write32(a0, anchor_x, object_read32(a0, slot::x));
     object_write32(a0, anchor_y, object_read32(a0, slot::y));
@@ -134,6 +141,7 @@ void wave_generator_start_flyer(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x067EFE: <what it does>
 void wave_generator_fly(uint32_t a0) {
     uint32_t s = ((object_read8(a0, direction) + 16) & 0xE0) >> 5;
     charge(12 + 8 + 8 + 10 + 12);
@@ -151,6 +159,7 @@ void wave_generator_fly(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068AE0: <what it does>
 void wave_generator_show_briefly(uint32_t a0) {
     key_from_y(a0);
     uint8_t n = add8(a0, timer, 1);

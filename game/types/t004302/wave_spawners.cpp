@@ -117,6 +117,7 @@ void timed_spawner(uint32_t a0, const Spawner& s) {
 
 } // namespace
 
+// 0x067FA8: <what it does>
 void wave_generator_spawn_at_edges(uint32_t a0) {
     charge(20); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return cycle_charge_return();
@@ -145,6 +146,7 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x067E9E: <what it does>
 void wave_generator_wait_destroyed_pieces(uint32_t a0) {
     charge(20); // cmpi.w #13,destroyed_piece_count
     if (charge_branch_byte(ram_read16(destroyed_piece_count) < 13)) return cycle_charge_return();
@@ -154,6 +156,7 @@ void wave_generator_wait_destroyed_pieces(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x068312: <what it does>
 void wave_generator_wait_done_bits(uint32_t a0) {
     to_centre_x(a0);
     to_centre_y(a0);
@@ -169,52 +172,67 @@ void wave_generator_wait_done_bits(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The timed spawners.
+// 0x06868E: The timed spawners.
 void wave_generator_spawner_06868E(uint32_t a0) {
     timed_spawner(a0, {Gate::below_y_928, 31, true, true, 0x36B0, 13, true, 0x0004});
 }
+// 0x0686F4: <what it does>
 void wave_generator_spawner_0686F4(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x014C});
 }
+// 0x068736: <what it does>
 void wave_generator_spawner_068736(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x0148});
 }
+// 0x068778: <what it does>
 void wave_generator_spawner_068778(uint32_t a0) {
     timed_spawner(a0, {Gate::below_y_928, 15, false, true, 0x36C0, 13, false, 0x003C});
 }
+// 0x0687C2: <what it does>
 void wave_generator_spawner_0687C2(uint32_t a0) {
     timed_spawner(a0, {Gate::below_y_3520, 15, false, true, 0x36C0, 13, false, 0x003C});
 }
+// 0x06880C: <what it does>
 void wave_generator_spawner_06880C(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0138});
 }
+// 0x068842: <what it does>
 void wave_generator_spawner_068842(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x013C});
 }
+// 0x068878: <what it does>
 void wave_generator_spawner_068878(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0140});
 }
+// 0x0688AE: <what it does>
 void wave_generator_spawner_0688AE(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0130});
 }
+// 0x0688E4: <what it does>
 void wave_generator_spawner_0688E4(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0134});
 }
+// 0x06891A: <what it does>
 void wave_generator_spawner_06891A(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x010C});
 }
+// 0x06895A: <what it does>
 void wave_generator_spawner_06895A(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0110});
 }
+// 0x06899A: <what it does>
 void wave_generator_spawner_06899A(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0144});
 }
+// 0x0689DA: <what it does>
 void wave_generator_spawner_0689DA(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4256, 31, true, false, 0x36C0, 15, false, 0x003C});
 }
+// 0x068A24: <what it does>
 void wave_generator_spawner_068A24(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4704, 31, true, true, 0x36B0, 15, true, 0x0004});
 }
+// 0x068A8A: <what it does>
 void wave_generator_spawner_068A8A(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4704_below_y_768, 31, false, true, 0x36C0, 15, false, 0x003C});
 }

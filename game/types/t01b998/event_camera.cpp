@@ -212,7 +212,9 @@ const M68kCallSet state_set_01C33C = {states_01C33C, 4};
 
 } // namespace
 
+// 0x01C57C: <what it does>
 void timed_event_01C57C_update(M68kRegs& r) { run_event(r, 0x01C56C, state_set_01C57C); }
+// 0x01C33C: <what it does>
 void timed_event_01C33C_update(M68kRegs& r) { run_event(r, 0x01C32C, state_set_01C33C); }
 
 M68K_ROUTINE(0x01C57C, timed_event_01C57C_update);

@@ -214,7 +214,9 @@ const M68kCallSet state_set_01C840 = {states_01C840, 4};
 
 } // namespace
 
+// 0x01BE6A: <what it does>
 void timed_event_01BE6A_update(M68kRegs& r) { run_event(r, 0x01BE5A, state_set_01BE6A); }
+// 0x01C840: <what it does>
 void timed_event_01C840_update(M68kRegs& r) { run_event(r, 0x01C830, state_set_01C840); }
 
 M68K_ROUTINE(0x01BE6A, timed_event_01BE6A_update);

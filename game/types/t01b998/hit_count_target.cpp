@@ -161,7 +161,8 @@ const M68kCallSet state_set = {state_addresses, 20};
 
 } // namespace
 
-void hit_count_target_update(M68kRegs& r) { // 0x01F6CC
+// 0x01F6CC: <what it does>
+void hit_count_target_update(M68kRegs& r) {
     register_steps::jump(r, state_table, state_set); // move.w $20(a0),d0; ...; jmp (a1)
 }
 

@@ -131,7 +131,8 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-void object_01CD14_update(M68kRegs& r) { // 0x01CD14
+// 0x01CD14: <what it does>
+void object_01CD14_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     register_steps::key_from_y(r);
     cycle_charge_return();

@@ -167,7 +167,8 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-void counter_keyed_spawner_update(M68kRegs& r) { // 0x020104
+// 0x020104: <what it does>
+void counter_keyed_spawner_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     charge_bsr_w();
     keyed_spawner_set_sprite(r.a[0]);

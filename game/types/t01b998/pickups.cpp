@@ -214,24 +214,24 @@ const M68kCallSet phases_01BD3C = {set_01BD3C, 5};
 
 } // namespace
 
-// The weapon item.
-void pickup_01B998_update(M68kRegs& r) { // 0x01B998
+// 0x01B998: The weapon item.
+void pickup_01B998_update(M68kRegs& r) {
     run_phase(r, 0x01B900, phases_01B998);
     charge_bsr_w();
     count_pickup_lifetime(r.a[0]);
     cycle_charge_return();
 }
 
-// The points item.
-void pickup_01BB00_update(M68kRegs& r) { // 0x01BB00
+// 0x01BB00: The points item.
+void pickup_01BB00_update(M68kRegs& r) {
     run_phase(r, 0x01B910, phases_01BB00);
     charge_bsr_w();
     count_pickup_lifetime(r.a[0]);
     cycle_charge_return();
 }
 
-// The arming item: its two low sprite code bits cycle.
-void pickup_01BBC6_update(M68kRegs& r) { // 0x01BBC6
+// 0x01BBC6: The arming item: its two low sprite code bits cycle.
+void pickup_01BBC6_update(M68kRegs& r) {
     run_phase(r, 0x01B920, phases_01BBC6);
     uint32_t a0 = r.a[0];
     put_code(a0, uint16_t(step_code(a0) & 0xFFFB), 16); // andi.w #$FFFB,$26(a0)
@@ -241,8 +241,8 @@ void pickup_01BBC6_update(M68kRegs& r) { // 0x01BBC6
     cycle_charge_return();
 }
 
-// The stock item: sprite codes 0x7F2-0x7F4.
-void pickup_01BC8C_update(M68kRegs& r) { // 0x01BC8C
+// 0x01BC8C: The stock item: sprite codes 0x7F2-0x7F4.
+void pickup_01BC8C_update(M68kRegs& r) {
     run_phase(r, 0x01B930, phases_01BC8C);
     uint32_t a0 = r.a[0];
     uint16_t code = step_code(a0);
@@ -253,8 +253,8 @@ void pickup_01BC8C_update(M68kRegs& r) { // 0x01BC8C
     cycle_charge_return();
 }
 
-// The time item: sprite codes 0x590-0x593.
-void pickup_01BCD0_update(M68kRegs& r) { // 0x01BCD0
+// 0x01BCD0: The time item: sprite codes 0x590-0x593.
+void pickup_01BCD0_update(M68kRegs& r) {
     run_phase(r, 0x01B940, phases_01BCD0);
     uint32_t a0 = r.a[0];
     put_code(a0, uint16_t(step_code(a0) & 0x0593), 16); // andi.w #$593,$26(a0)
@@ -263,8 +263,8 @@ void pickup_01BCD0_update(M68kRegs& r) { // 0x01BCD0
     cycle_charge_return();
 }
 
-// The shake item: sprite codes 0x59C-0x59F.
-void pickup_01BD3C_update(M68kRegs& r) { // 0x01BD3C
+// 0x01BD3C: The shake item: sprite codes 0x59C-0x59F.
+void pickup_01BD3C_update(M68kRegs& r) {
     run_phase(r, 0x01B950, phases_01BD3C);
     uint32_t a0 = r.a[0];
     put_code(a0, uint16_t((step_code(a0) & 0x059F) | 0x059C), 16 + 16);

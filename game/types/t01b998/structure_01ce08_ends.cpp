@@ -128,7 +128,9 @@ void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, ui
     cycle_charge_return();
 }
 
+// 0x01DE58: <what it does>
 void spawn_fixed_companion_01DE58(M68kRegs& r) { spawn_fixed_companion(r, 396, 0xE0, 0x5C); }
+// 0x01DEA4: <what it does>
 void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0xE4, 0x60); }
 
 // A root whose mask is empty frees itself and, unless its allowance byte is 0xFF, leaves a
@@ -178,12 +180,16 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     cycle_charge_return();
 }
 
+// 0x01E18E: <what it does>
 void break_on_parent_tally_01E18E(M68kRegs& r) { break_on_parent_tally(r, 0); }
+// 0x01E1D4: <what it does>
 void break_on_parent_tally_01E1D4(M68kRegs& r) { break_on_parent_tally(r, 2); }
+// 0x01E220: <what it does>
 void break_on_parent_tally_01E220(M68kRegs& r) { break_on_parent_tally(r, 3); }
 
 } // namespace
 
+// 0x01E6D0, 0x056650: <what it does>
 void remove_piece_after_countdown(M68kRegs& r) { remove_after_countdown(r, 0x80CA, false); }
 
 M68K_ROUTINE(0x01E6D0, remove_piece_after_countdown);

@@ -307,8 +307,8 @@ void object_02126E_flash(M68kRegs& r) { // state 52
     if (!charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
 }
 
-// The state routines of 0x022DC4 by address.
-void object_022DC4_launch(M68kRegs& r) { // 0x022E0E
+// 0x022E0E: The state routines of 0x022DC4 by address.
+void object_022DC4_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16); // moveq; move.b $45(a0),d0; lsl.b #4
     r.d[1] = set_low_word(r.d[1], 0x60);
@@ -324,7 +324,8 @@ void object_022DC4_launch(M68kRegs& r) { // 0x022E0E
     cycle_charge_return();
 }
 
-void object_022DC4_arm(M68kRegs& r) { // 0x022E4C
+// 0x022E4C: <what it does>
+void object_022DC4_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1); // subq.b #1,$31(a0); bne.s
     object_write8(a0, life_timer, t);
@@ -338,7 +339,8 @@ void object_022DC4_arm(M68kRegs& r) { // 0x022E4C
     cycle_charge_return();
 }
 
-void object_022DC4_expire(M68kRegs& r) { // 0x022E76
+// 0x022E76: <what it does>
+void object_022DC4_expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool blocked = object_read8(a0, slot::mode_word + 1) != 0; // tst.b $1F(a0); bne.s
     charge(12);
@@ -365,7 +367,8 @@ M68K_ROUTINE(0x022E0E, object_022DC4_launch);
 M68K_ROUTINE(0x022E4C, object_022DC4_arm);
 M68K_ROUTINE(0x022E76, object_022DC4_expire);
 
-void object_02126E_update(M68kRegs& r) { // 0x02126E
+// 0x02126E: <what it does>
+void object_02126E_update(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], drop_state); // move.w $30(a0),d0
     charge(12 + 8);
     if (s > 52 || (s & 3) != 0) return cycle_charge_return();
@@ -391,7 +394,8 @@ void object_02126E_update(M68kRegs& r) { // 0x02126E
     cycle_charge_return();
 }
 
-void object_022DC4_update(M68kRegs& r) { // 0x022DC4
+// 0x022DC4: <what it does>
+void object_022DC4_update(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
     uint16_t offset = uint16_t((state & 0xFF00) | uint8_t(state << 2));
@@ -411,7 +415,8 @@ void object_022DC4_update(M68kRegs& r) { // 0x022DC4
     cycle_charge_return();
 }
 
-void object_022414_update(M68kRegs& r) { // 0x022414
+// 0x022414: <what it does>
+void object_022414_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t v = uint16_t(~object_read16(a0, 0x30)); // not.w $30(a0); bne.s
     object_write16(a0, 0x30, v);

@@ -105,7 +105,8 @@ bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
 
 M68K_ROUTINE(0x0207EA, multipart_enemy_update);
 
-void multipart_enemy_update(M68kRegs& r) { // 0x0207EA
+// 0x0207EA: <what it does>
+void multipart_enemy_update(M68kRegs& r) {
     run_state(r);
     charge_bsr_w();
     multipart_enemy_record_trail(r);

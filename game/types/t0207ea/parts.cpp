@@ -63,7 +63,8 @@ void object_021728_follow(M68kRegs& r, uint32_t link);
 M68K_ROUTINE(0x02100C, object_02100C_update);
 M68K_ROUTINE(0x021728, object_021728_update);
 
-void object_02100C_update(M68kRegs& r) { // 0x02100C
+// 0x02100C: <what it does>
+void object_02100C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t link = object_read32(a0, slot::link); // movea.l $40(a0),a1
     r.a[1] = link;
@@ -203,7 +204,8 @@ void object_02100C_end_round(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void object_021728_update(M68kRegs& r) { // 0x021728
+// 0x021728: <what it does>
+void object_021728_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;

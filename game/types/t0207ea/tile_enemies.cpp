@@ -80,15 +80,23 @@ M68K_ROUTINE(0x0220F8, tile_enemy_arm_0220F8);
 M68K_ROUTINE(0x021E48, tile_enemy_await_signal_021E48);
 M68K_ROUTINE(0x021A6C, tile_enemy_idle_021A6C);
 
+// 0x0218C4: <what it does>
 void tile_enemy_0218C4_update(M68kRegs& r) { handler(r, 0x021866, call_0218C4); }
+// 0x021A8A: <what it does>
 void tile_enemy_021A8A_update(M68kRegs& r) { handler(r, 0x021A6E, call_021A8A); }
+// 0x021B44: <what it does>
 void tile_enemy_021B44_update(M68kRegs& r) { handler(r, 0x021B28, call_021B44); }
+// 0x021C4C: <what it does>
 void tile_enemy_021C4C_update(M68kRegs& r) { handler(r, 0x021BEE, call_021C4C); }
+// 0x021F54: <what it does>
 void tile_enemy_021F54_update(M68kRegs& r) { handler(r, 0x021F0C, call_021F54); }
+// 0x021E26: <what it does>
 void tile_enemy_021E26_update(M68kRegs& r) { handler(r, 0x021DE0, call_021E26); }
+// 0x0220D2: <what it does>
 void tile_enemy_0220D2_update(M68kRegs& r) { handler(r, 0x02208C, call_0220D2); }
 
-void tile_enemy_setup_0218D2(M68kRegs& r) { // 0x0218D2
+// 0x0218D2: <what it does>
+void tile_enemy_setup_0218D2(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12); // move.b #12,$11(a0)
     charge(16);
     setup_end(r);
@@ -101,7 +109,8 @@ void tile_enemy_setup_0218D2(M68kRegs& r) { // 0x0218D2
     cycle_charge_return();
 }
 
-void tile_enemy_setup_021A98(M68kRegs& r) { // 0x021A98
+// 0x021A98: <what it does>
+void tile_enemy_setup_021A98(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12);
     charge(16);
     setup_end(r);
@@ -109,7 +118,8 @@ void tile_enemy_setup_021A98(M68kRegs& r) { // 0x021A98
     cycle_charge_return();
 }
 
-void tile_enemy_setup_021C5A(M68kRegs& r) { // 0x021C5A
+// 0x021C5A: <what it does>
+void tile_enemy_setup_021C5A(M68kRegs& r) {
     draw_block(r, 0x40);
     setup_end(r);
     store_word(flow::stage_gate_open, 0);
@@ -117,41 +127,48 @@ void tile_enemy_setup_021C5A(M68kRegs& r) { // 0x021C5A
     cycle_charge_return();
 }
 
-void tile_enemy_setup_021F62(M68kRegs& r) { // 0x021F62
+// 0x021F62: <what it does>
+void tile_enemy_setup_021F62(M68kRegs& r) {
     draw_block(r, 0x84);
     setup_end(r);
     t207::grid_add(r);
     cycle_charge_return();
 }
 
-void tile_enemy_setup_0220E0(M68kRegs& r) { // 0x0220E0
+// 0x0220E0: <what it does>
+void tile_enemy_setup_0220E0(M68kRegs& r) {
     draw_block(r, 0x10C);
     setup_end(r);
     t207::grid_add(r);
     cycle_charge_return();
 }
 
-void tile_enemy_arm_0218F2(M68kRegs& r) { // 0x0218F2
+// 0x0218F2: <what it does>
+void tile_enemy_arm_0218F2(M68kRegs& r) {
     if (arm_with_companion(r, 512, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-void tile_enemy_arm_021B52(M68kRegs& r) { // 0x021B52
+// 0x021B52: <what it does>
+void tile_enemy_arm_021B52(M68kRegs& r) {
     if (arm_with_companion(r, 1152, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-void tile_enemy_arm_021C80(M68kRegs& r) { // 0x021C80
+// 0x021C80: <what it does>
+void tile_enemy_arm_021C80(M68kRegs& r) {
     if (arm_with_companion(r, 1664, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-void tile_enemy_arm_021F7A(M68kRegs& r) { // 0x021F7A
+// 0x021F7A: <what it does>
+void tile_enemy_arm_021F7A(M68kRegs& r) {
     if (arm_with_companion(r, 1400, false)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-void tile_enemy_arm_0220F8(M68kRegs& r) { // 0x0220F8
+// 0x0220F8: <what it does>
+void tile_enemy_arm_0220F8(M68kRegs& r) {
     if (arm_with_companion(r, 3456, false)) {
         store_word(flow::cutscene_start_flag, 0);
         put16(r.a[0], slot::state, 8);
@@ -159,7 +176,8 @@ void tile_enemy_arm_0220F8(M68kRegs& r) { // 0x0220F8
     cycle_charge_return();
 }
 
-void tile_enemy_arm_021AAE(M68kRegs& r) { // 0x021AAE
+// 0x021AAE: <what it does>
+void tile_enemy_arm_021AAE(M68kRegs& r) {
     if (camera_reached(832)) {
         bool running = ram_read16(flow::event_running) != 0; // tst.w event_running; bne.s
         charge(16);
@@ -168,7 +186,8 @@ void tile_enemy_arm_021AAE(M68kRegs& r) { // 0x021AAE
     cycle_charge_return();
 }
 
-void tile_enemy_await_signal_021E48(M68kRegs& r) { // 0x021E48
+// 0x021E48: <what it does>
+void tile_enemy_await_signal_021E48(M68kRegs& r) {
     bool signalled = ram_read16(flow::stage_event_word_2) != 0; // tst.w; beq.s
     charge(16);
     if (!charge_branch_byte(!signalled)) {
@@ -178,4 +197,5 @@ void tile_enemy_await_signal_021E48(M68kRegs& r) { // 0x021E48
     cycle_charge_return();
 }
 
+// 0x021A6C: <what it does>
 void tile_enemy_idle_021A6C(M68kRegs&) { cycle_charge_return(); } // 0x021A6C: rts

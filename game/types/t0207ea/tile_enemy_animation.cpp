@@ -84,16 +84,25 @@ M68K_ROUTINE(0x021ED8, tile_enemy_close_021ED8);
 M68K_ROUTINE(0x021A0E, tile_enemy_await_players_021A0E);
 M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2);
 
+// 0x021D1E: <what it does>
 void tile_enemy_open_021D1E(M68kRegs& r) { tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set}); }
+// 0x022008: <what it does>
 void tile_enemy_open_022008(M68kRegs& r) { tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert}); }
+// 0x02218C: <what it does>
 void tile_enemy_open_02218C(M68kRegs& r) { tile_run(r, {false, 0x0220A4, 24, 2, End::open_pf1_invert}); }
+// 0x021E98: <what it does>
 void tile_enemy_open_021E98(M68kRegs& r) { tile_run(r, {true, 0x021DF8, 22, 2, End::open_pf2}); }
+// 0x021D74: <what it does>
 void tile_enemy_close_021D74(M68kRegs& r) { tile_run(r, {false, 0x021C2A, 34, 0, End::close_pf1}); }
+// 0x022046: <what it does>
 void tile_enemy_close_022046(M68kRegs& r) { tile_run(r, {false, 0x021F3C, 24, 0, End::close_free_invert}); }
+// 0x0221CA: <what it does>
 void tile_enemy_close_0221CA(M68kRegs& r) { tile_run(r, {false, 0x0220BA, 24, 0, End::close_free_invert}); }
+// 0x021ED8: <what it does>
 void tile_enemy_close_021ED8(M68kRegs& r) { tile_run(r, {true, 0x021E0E, 24, 0, End::close_free}); }
 
-void tile_enemy_open_0219CE(M68kRegs& r) { // 0x0219CE
+// 0x0219CE: <what it does>
+void tile_enemy_open_0219CE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, 2);
@@ -110,7 +119,8 @@ void tile_enemy_open_0219CE(M68kRegs& r) { // 0x0219CE
     cycle_charge_return();
 }
 
-void tile_enemy_close_021A42(M68kRegs& r) { // 0x021A42
+// 0x021A42: <what it does>
+void tile_enemy_close_021A42(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, 0);
@@ -124,7 +134,8 @@ void tile_enemy_close_021A42(M68kRegs& r) { // 0x021A42
     cycle_charge_return();
 }
 
-void tile_enemy_await_players_021A0E(M68kRegs& r) { // 0x021A0E
+// 0x021A0E: <what it does>
+void tile_enemy_await_players_021A0E(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_jsr_abs_l();
     count_players_below(r.d[0], r.d[1], a0, r.a[1], z);
@@ -138,7 +149,8 @@ void tile_enemy_await_players_021A0E(M68kRegs& r) { // 0x021A0E
     cycle_charge_return();
 }
 
-void tile_enemy_release_gate_021DB2(M68kRegs& r) { // 0x021DB2
+// 0x021DB2: <what it does>
+void tile_enemy_release_gate_021DB2(M68kRegs& r) {
     if (!camera_reached(1976)) return cycle_charge_return();
     store_word(flow::stage_gate_open, 0xFFFF);
     store_word(cam::scroll_hold_y, 0xFFFF);

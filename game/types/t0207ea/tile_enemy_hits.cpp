@@ -102,11 +102,15 @@ M68K_ROUTINE(0x02211E, tile_enemy_take_hits_02211E);
 M68K_ROUTINE(0x021AD2, tile_enemy_await_event_021AD2);
 M68K_ROUTINE(0x021E5E, tile_enemy_burst_021E5E);
 
+// 0x021CA4: <what it does>
 void tile_enemy_take_hits_021CA4(M68kRegs& r) { take_hits_flash(r, {0x380700, 0x022210, 0x05E72E}); }
+// 0x021F9A: <what it does>
 void tile_enemy_take_hits_021F9A(M68kRegs& r) { take_hits_flash(r, {0x3806A4, 0x022254, 0x05E752}); }
+// 0x02211E: <what it does>
 void tile_enemy_take_hits_02211E(M68kRegs& r) { take_hits_flash(r, {0x380740, 0x022274, 0x05E72E}); }
 
-void tile_enemy_take_hits_021920(M68kRegs& r) { // 0x021920
+// 0x021920: <what it does>
+void tile_enemy_take_hits_021920(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call_tick(r);
     put16(a0, slot::sprite_code, 0x02EF);
@@ -149,7 +153,8 @@ void tile_enemy_take_hits_021920(M68kRegs& r) { // 0x021920
     cycle_charge_return();
 }
 
-void tile_enemy_take_hits_021B76(M68kRegs& r) { // 0x021B76
+// 0x021B76: <what it does>
+void tile_enemy_take_hits_021B76(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call_tick(r);
     put16(a0, slot::sprite_code, 0x02EF);
@@ -168,7 +173,8 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) { // 0x021B76
     cycle_charge_return();
 }
 
-void tile_enemy_await_event_021AD2(M68kRegs& r) { // 0x021AD2
+// 0x021AD2: <what it does>
+void tile_enemy_await_event_021AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool trigger = ram_read16(structure::event_trigger) != 0; // tst.w event_trigger; bne.s
     charge(16);
@@ -186,7 +192,8 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) { // 0x021AD2
     cycle_charge_return();
 }
 
-void tile_enemy_burst_021E5E(M68kRegs& r) { // 0x021E5E
+// 0x021E5E: <what it does>
+void tile_enemy_burst_021E5E(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);

@@ -58,7 +58,8 @@ M68K_ROUTINE(0x022D28, turret_wait_022D28);
 M68K_ROUTINE(0x022D7A, turret_wait_short_022D7A);
 M68K_ROUTINE(0x022D94, turret_next_mode_022D94);
 
-void turret_track_022B82(M68kRegs& r) { // 0x022B82
+// 0x022B82: <what it does>
+void turret_track_022B82(M68kRegs& r) {
     call_choose(r);
     call_aim(r);
     if (charge_branch_byte(call_matches(r))) {
@@ -70,19 +71,22 @@ void turret_track_022B82(M68kRegs& r) { // 0x022B82
     cycle_charge_return();
 }
 
-void turret_choose_022BAA(M68kRegs& r) { // 0x022BAA
+// 0x022BAA: <what it does>
+void turret_choose_022BAA(M68kRegs& r) {
     call_choose(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-void turret_aim_022BBC(M68kRegs& r) { // 0x022BBC
+// 0x022BBC: <what it does>
+void turret_aim_022BBC(M68kRegs& r) {
     call_aim(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-void turret_check_aim_022BCE(M68kRegs& r) { // 0x022BCE
+// 0x022BCE: <what it does>
+void turret_check_aim_022BCE(M68kRegs& r) {
     if (charge_branch_byte(call_matches(r))) {
         object_write8(r.a[0], turret_step, 4); // move.b #4,$3A(a0)
         charge(16);
@@ -92,45 +96,52 @@ void turret_check_aim_022BCE(M68kRegs& r) { // 0x022BCE
     cycle_charge_return();
 }
 
-void turret_turn_down_next_022BF0(M68kRegs& r) { // 0x022BF0
+// 0x022BF0: <what it does>
+void turret_turn_down_next_022BF0(M68kRegs& r) {
     call_down(r);
     charge_bra();
     turret_next_mode_022D94(r); // its return ends this step
 }
 
-void turret_turn_up_next_022C06(M68kRegs& r) { // 0x022C06
+// 0x022C06: <what it does>
+void turret_turn_up_next_022C06(M68kRegs& r) {
     call_up(r);
     charge_bra();
     turret_next_mode_022D94(r);
 }
 
-void turret_turn_down_022C1C(M68kRegs& r) { // 0x022C1C
+// 0x022C1C: <what it does>
+void turret_turn_down_022C1C(M68kRegs& r) {
     call_down(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-void turret_click_down_022C30(M68kRegs& r) { // 0x022C30
+// 0x022C30: <what it does>
+void turret_click_down_022C30(M68kRegs& r) {
     t207::sound(r, 0x41);
     call_down(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-void turret_turn_up_022C4E(M68kRegs& r) { // 0x022C4E
+// 0x022C4E: <what it does>
+void turret_turn_up_022C4E(M68kRegs& r) {
     call_up(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-void turret_click_up_022C62(M68kRegs& r) { // 0x022C62
+// 0x022C62: <what it does>
+void turret_click_up_022C62(M68kRegs& r) {
     t207::sound(r, 0x41);
     call_up(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-void turret_fire_022C96(M68kRegs& r) { // 0x022C96
+// 0x022C96: <what it does>
+void turret_fire_022C96(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
     charge(16);
@@ -169,7 +180,8 @@ void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
     cycle_charge_return();
 }
 
-void turret_wait_022D28(M68kRegs& r) { // 0x022D28
+// 0x022D28: <what it does>
+void turret_wait_022D28(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t w = uint8_t(object_read8(a0, turret_wait) - 1); // subq.b #1,$31(a0); bne.s
     object_write8(a0, turret_wait, w);
@@ -181,7 +193,8 @@ void turret_wait_022D28(M68kRegs& r) { // 0x022D28
     cycle_charge_return();
 }
 
-void turret_wait_short_022D7A(M68kRegs& r) { // 0x022D7A
+// 0x022D7A: <what it does>
+void turret_wait_short_022D7A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t w = uint8_t(object_read8(a0, turret_wait) - 2); // subq.b #2,$31(a0); bne.s
     object_write8(a0, turret_wait, w);
@@ -190,7 +203,8 @@ void turret_wait_short_022D7A(M68kRegs& r) { // 0x022D7A
     cycle_charge_return();
 }
 
-void turret_next_mode_022D94(M68kRegs& r) { // 0x022D94
+// 0x022D94: <what it does>
+void turret_next_mode_022D94(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, turret_mode, object_read8(a0, turret_next_mode)); // move.b $39,$38(a0)
     object_write8(a0, turret_next_mode, 1);                              // move.b #1,$39(a0)

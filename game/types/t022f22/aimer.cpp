@@ -48,13 +48,17 @@ M68K_ROUTINE(0x02324E, object_022F22_setup_a);
 M68K_ROUTINE(0x0232A0, object_022F22_setup_b);
 M68K_ROUTINE(0x0232F2, object_022F22_setup_c);
 
-void object_022F22_update(M68kRegs& r) { // 0x022F22
+// 0x022F22: <what it does>
+void object_022F22_update(M68kRegs& r) {
     dispatch(r, mode_table, masked_offset(r.a[0], mode), mode_set);
     cycle_charge_return();
 }
 
+// 0x02324E: <what it does>
 void object_022F22_setup_a(M68kRegs& r) { set_up(r, {8, 0x02A4, false, 0xF8, 0x0F, 0x08}); }
+// 0x0232A0: <what it does>
 void object_022F22_setup_b(M68kRegs& r) { set_up(r, {4, 0x02A0, false, 0xF8, 0x0F, 0x08}); }
+// 0x0232F2: <what it does>
 void object_022F22_setup_c(M68kRegs& r) { set_up(r, {8, 0x0764, true, 0xEC, 0x15, 0x0C}); }
 
 void object_022F22_take_hit(M68kRegs& r) {

@@ -89,7 +89,8 @@ void object_022F22_aim_rotation(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void object_022F22_aim_rotation_step(M68kRegs& r) { // 0x02356C
+// 0x02356C: <what it does>
+void object_022F22_aim_rotation_step(M68kRegs& r) {
     charge_bsr_w();
     object_022F22_aim_rotation(r);
     next(r.a[0], step);
@@ -187,8 +188,11 @@ void sweep_step(M68kRegs& r, Variant s) {
     next(r.a[0], step);
     cycle_charge_return();
 }
+// 0x023582: <what it does>
 void object_022F22_aim_sweep_a_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_a); }
+// 0x023598: <what it does>
 void object_022F22_aim_sweep_b_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_b); }
+// 0x0235AE: <what it does>
 void object_022F22_aim_sweep_c_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_c); }
 
 } // namespace

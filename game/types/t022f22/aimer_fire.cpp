@@ -76,11 +76,15 @@ void fire(M68kRegs& r, Shot kind) {
     cycle_charge_return();
 }
 
-void object_022F22_fire_shot_flash(M68kRegs& r) { fire(r, Shot::flash); }    // 0x0237D4
-void object_022F22_fire_shot(M68kRegs& r) { fire(r, Shot::plain); }          // 0x02382A
-void object_022F22_fire_linked_shot(M68kRegs& r) { fire(r, Shot::linked); }  // 0x023864
+// 0x0237D4: <what it does>
+void object_022F22_fire_shot_flash(M68kRegs& r) { fire(r, Shot::flash); }
+// 0x02382A: <what it does>
+void object_022F22_fire_shot(M68kRegs& r) { fire(r, Shot::plain); }
+// 0x023864: <what it does>
+void object_022F22_fire_linked_shot(M68kRegs& r) { fire(r, Shot::linked); }
 
-void object_022F22_start_burst_plus3(M68kRegs& r) { // 0x023776
+// 0x023776: <what it does>
+void object_022F22_start_burst_plus3(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, shot_count, 0);
     put8(a0, step, 1);
@@ -90,7 +94,8 @@ void object_022F22_start_burst_plus3(M68kRegs& r) { // 0x023776
     cycle_charge_return();
 }
 
-void object_022F22_start_burst_plus1(M68kRegs& r) { // 0x02379E
+// 0x02379E: <what it does>
+void object_022F22_start_burst_plus1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, step, 1);
     uint8_t n = uint8_t(difficulty() + 1);
@@ -99,7 +104,8 @@ void object_022F22_start_burst_plus1(M68kRegs& r) { // 0x02379E
     cycle_charge_return();
 }
 
-void object_022F22_burst_countdown(M68kRegs& r) { // 0x02389E
+// 0x02389E: <what it does>
+void object_022F22_burst_countdown(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(add8(a0, burst_count, -1) != 0)) {
         charge_bsr_w();
@@ -113,16 +119,21 @@ void object_022F22_burst_countdown(M68kRegs& r) { // 0x02389E
     cycle_charge_return();
 }
 
-void object_022F22_set_wait_by_difficulty(M68kRegs& r) { // 0x023AF6
+// 0x023AF6: <what it does>
+void object_022F22_set_wait_by_difficulty(M68kRegs& r) {
     uint8_t n = uint8_t(2 - (difficulty() >> 1)); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
     charge(8 + 4 + 4);
     set_wait(r.a[0], n);
 }
-void object_022F22_set_wait_3(M68kRegs& r) { set_wait(r.a[0], 3); } // 0x023B18
-void object_022F22_set_wait_1(M68kRegs& r) { set_wait(r.a[0], 1); } // 0x023B56
-void object_022F22_set_wait_5(M68kRegs& r) { set_wait(r.a[0], 5); } // 0x023B82
+// 0x023B18: <what it does>
+void object_022F22_set_wait_3(M68kRegs& r) { set_wait(r.a[0], 3); }
+// 0x023B56: <what it does>
+void object_022F22_set_wait_1(M68kRegs& r) { set_wait(r.a[0], 1); }
+// 0x023B82: <what it does>
+void object_022F22_set_wait_5(M68kRegs& r) { set_wait(r.a[0], 5); }
 
-void object_022F22_set_wait_2_if_facing(M68kRegs& r) { // 0x023B2E
+// 0x023B2E: <what it does>
+void object_022F22_set_wait_2_if_facing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(get8(a0, target_facing) == 0)) {
         put8(a0, step, 0);
@@ -131,12 +142,14 @@ void object_022F22_set_wait_2_if_facing(M68kRegs& r) { // 0x023B2E
     set_wait(a0, 2);
 }
 
-void object_022F22_wait_step(M68kRegs& r) { // 0x023B98
+// 0x023B98: <what it does>
+void object_022F22_wait_step(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     cycle_charge_return();
 }
 
-void object_022F22_wait_then_phase_1(M68kRegs& r) { // 0x023BB4
+// 0x023BB4: <what it does>
+void object_022F22_wait_then_phase_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
         put8(a0, phase, 1);
@@ -145,7 +158,8 @@ void object_022F22_wait_then_phase_1(M68kRegs& r) { // 0x023BB4
     cycle_charge_return();
 }
 
-void object_022F22_setup_phase(M68kRegs& r) { // 0x02334A
+// 0x02334A: <what it does>
+void object_022F22_setup_phase(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::flash_code, 0);
     put8(a0, facing, 8);

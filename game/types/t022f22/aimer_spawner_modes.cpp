@@ -40,10 +40,13 @@ void spawner_bound_mode(M68kRegs& r, uint32_t phase_table, const M68kCallSet& se
     cycle_charge_return();
 }
 
+// 0x0230A2: <what it does>
 void object_022F22_mode_0230A2(M68kRegs& r) { spawner_bound_mode(r, 0x0230C6, mode_0230A2_set); }
+// 0x0230DE: <what it does>
 void object_022F22_mode_0230DE(M68kRegs& r) { spawner_bound_mode(r, 0x023102, mode_0230DE_set); }
 
-void object_022F22_restart_phase(M68kRegs& r) { // 0x02311A
+// 0x02311A: <what it does>
+void object_022F22_restart_phase(M68kRegs& r) {
     put8(r.a[0], phase, 1);
     put8(r.a[0], step, 0);
     cycle_charge_return();
@@ -54,15 +57,19 @@ void set_delay(uint32_t a0, uint8_t n) {
     next(a0, phase);
     cycle_charge_return();
 }
-void object_022F22_set_delay_33(M68kRegs& r) { set_delay(r.a[0], 33); } // 0x023154
-void object_022F22_set_delay_29(M68kRegs& r) { set_delay(r.a[0], 29); } // 0x023184
+// 0x023154: <what it does>
+void object_022F22_set_delay_33(M68kRegs& r) { set_delay(r.a[0], 33); }
+// 0x023184: <what it does>
+void object_022F22_set_delay_29(M68kRegs& r) { set_delay(r.a[0], 29); }
 
-void object_022F22_delay_step(M68kRegs& r) { // 0x02316A
+// 0x02316A: <what it does>
+void object_022F22_delay_step(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], phase);
     cycle_charge_return();
 }
 
-void object_022F22_aim_phase_023534(M68kRegs& r) { // 0x023534
+// 0x023534: <what it does>
+void object_022F22_aim_phase_023534(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, shot_count, 0);
     put16(a0, slot::flash_code, 0);
@@ -70,19 +77,22 @@ void object_022F22_aim_phase_023534(M68kRegs& r) { // 0x023534
     cycle_charge_return();
 }
 
-void object_022F22_fire_phase_0236D4(M68kRegs& r) { // 0x0236D4
+// 0x0236D4: <what it does>
+void object_022F22_fire_phase_0236D4(M68kRegs& r) {
     dispatch(r, 0x0236FA, word_offset(r.a[0], step), fire_set);
     charge_bsr_w();
     object_022F22_sprite_from_step(r.a[0]);
     cycle_charge_return();
 }
 
-void object_022F22_set_step_1(M68kRegs& r) { // 0x0237C0
+// 0x0237C0: <what it does>
+void object_022F22_set_step_1(M68kRegs& r) {
     put8(r.a[0], step, 1);
     cycle_charge_return();
 }
 
-void object_022F22_next_phase(M68kRegs& r) { // 0x023BD8
+// 0x023BD8: <what it does>
+void object_022F22_next_phase(M68kRegs& r) {
     next(r.a[0], phase);
     put8(r.a[0], step, 0);
     cycle_charge_return();

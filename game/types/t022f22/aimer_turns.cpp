@@ -53,23 +53,28 @@ void turn_step(M68kRegs& r, void (*clamp_routine)(uint8_t, uint32_t)) {
     cycle_charge_return();
 }
 
-void object_022F22_turn_8_12_step(M68kRegs& r) { // 0x0235C4
+// 0x0235C4: <what it does>
+void object_022F22_turn_8_12_step(M68kRegs& r) {
     turn_step(r, object_022F22_clamp_facing_8_12);
 }
-void object_022F22_turn_4_8_step(M68kRegs& r) { // 0x0235DE
+// 0x0235DE: <what it does>
+void object_022F22_turn_4_8_step(M68kRegs& r) {
     turn_step(r, object_022F22_clamp_facing_4_8);
 }
-void object_022F22_turn_4_12_step(M68kRegs& r) { // 0x0235F8
+// 0x0235F8: <what it does>
+void object_022F22_turn_4_12_step(M68kRegs& r) {
     turn_step(r, object_022F22_clamp_facing_4_12);
 }
 
-void object_022F22_goto_phase_2(M68kRegs& r) { // 0x023626
+// 0x023626: <what it does>
+void object_022F22_goto_phase_2(M68kRegs& r) {
     put8(r.a[0], phase, 2);
     put8(r.a[0], step, 0);
     cycle_charge_return();
 }
 
-void object_022F22_turn_until_aligned(M68kRegs& r) { // 0x023612
+// 0x023612: <what it does>
+void object_022F22_turn_until_aligned(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     facing_matches_target(r.d[0], r.a[0], z);

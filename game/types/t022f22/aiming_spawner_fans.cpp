@@ -135,5 +135,7 @@ const ShotRoutine fan_b[5] = {aiming_spawner_shot_b_p2, aiming_spawner_shot_b_m2
 
 } // namespace
 
-void aiming_spawner_fire_fan_a(M68kRegs& r) { fire_fan(r, fan_a, false); } // 0x024B1C
-void aiming_spawner_fire_fan_b(M68kRegs& r) { fire_fan(r, fan_b, true); }  // 0x024B4A
+// 0x024B1C: <what it does>
+void aiming_spawner_fire_fan_a(M68kRegs& r) { fire_fan(r, fan_a, false); }
+// 0x024B4A: <what it does>
+void aiming_spawner_fire_fan_b(M68kRegs& r) { fire_fan(r, fan_b, true); }

@@ -49,7 +49,8 @@ void object_0244EC_set_frame(uint32_t a0) {
 // -(distance >> 6): the 16.16 step that covers the distance in 64 frames.
 uint32_t step_of(uint32_t distance) { return uint32_t(-(int32_t(distance) >> 6)); }
 
-void object_0244EC_launch(M68kRegs& r) { // 0x02451A
+// 0x02451A: <what it does>
+void object_0244EC_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::spawn_param, 0x20);
     put8(a0, slot::heading, 0x80);
@@ -83,7 +84,8 @@ void object_0244EC_launch(M68kRegs& r) { // 0x02451A
     cycle_charge_return();
 }
 
-void object_0244EC_fly(M68kRegs& r) { // 0x0245F4
+// 0x0245F4: <what it does>
+void object_0244EC_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, flight_timer)) {
         next(a0, carrier_state);
@@ -98,12 +100,14 @@ void object_0244EC_fly(M68kRegs& r) { // 0x0245F4
     cycle_charge_return();
 }
 
-void object_0244EC_free(M68kRegs& r) { // 0x02467E
+// 0x02467E: <what it does>
+void object_0244EC_free(M68kRegs& r) {
     free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-void object_0244EC_end_step(M68kRegs& r) { // 0x024682
+// 0x024682: <what it does>
+void object_0244EC_end_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, flight_timer)) {
         next(a0, end_step);
@@ -115,13 +119,15 @@ void object_0244EC_end_step(M68kRegs& r) { // 0x024682
     cycle_charge_return();
 }
 
-void object_0244EC_end_animation(M68kRegs& r) { // 0x024632
+// 0x024632: <what it does>
+void object_0244EC_end_animation(M68kRegs& r) {
     dispatch(r, end_steps, byte_offset(r.a[0], end_step), end_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-void object_0246D6_set_up(M68kRegs& r) { // 0x02470E
+// 0x02470E: <what it does>
+void object_0246D6_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, arc_rate, 0x00040000);
     put32(a0, arc_accel, 0xFFFFE000);
@@ -130,7 +136,8 @@ void object_0246D6_set_up(M68kRegs& r) { // 0x02470E
     cycle_charge_return();
 }
 
-void object_0246D6_follow(M68kRegs& r) { // 0x024736
+// 0x024736: <what it does>
+void object_0246D6_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t c = get32(a0, carrier);
     r.a[1] = c;
@@ -146,7 +153,8 @@ void object_0246D6_follow(M68kRegs& r) { // 0x024736
     cycle_charge_return();
 }
 
-void object_0246D6_free(M68kRegs& r) { // 0x024772
+// 0x024772: <what it does>
+void object_0246D6_free(M68kRegs& r) {
     free_slot(r.a[0]);
     cycle_charge_return();
 }
@@ -169,12 +177,14 @@ M68K_ROUTINE(0x02470E, object_0246D6_set_up);
 M68K_ROUTINE(0x024736, object_0246D6_follow);
 M68K_ROUTINE(0x024772, object_0246D6_free);
 
-void object_0244EC_update(M68kRegs& r) { // 0x0244EC
+// 0x0244EC: <what it does>
+void object_0244EC_update(M68kRegs& r) {
     dispatch(r, carrier_states, byte_offset(r.a[0], carrier_state), carrier_set);
     cycle_charge_return();
 }
 
-void object_0246D6_update(M68kRegs& r) { // 0x0246D6
+// 0x0246D6: <what it does>
+void object_0246D6_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     dispatch(r, companion_states, byte_offset(a0, companion_state), companion_set);
     charge_bsr_w();

@@ -62,12 +62,17 @@ void object_02568C_impact_sprite(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void object_02568C_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); }        // 0x025700
-void object_02568C_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }   // 0x025736
-void object_02568C_impact_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); } // 0x025A0A
-void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); } // 0x025A60
+// 0x025700: <what it does>
+void object_02568C_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); }
+// 0x025736: <what it does>
+void object_02568C_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
+// 0x025A0A: <what it does>
+void object_02568C_impact_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); }
+// 0x025A60: <what it does>
+void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
 
-void object_02568C_set_probe(M68kRegs& r) { // 0x0256E6
+// 0x0256E6: <what it does>
+void object_02568C_set_probe(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = uint32_t(get8(a0, target_facing)) * 2; // add.w d0,d0
     charge(4 + 4 + 12);
@@ -76,7 +81,8 @@ void object_02568C_set_probe(M68kRegs& r) { // 0x0256E6
     wait_one(a0);
 }
 
-void object_02568C_launch(M68kRegs& r) { // 0x02574E
+// 0x02574E: <what it does>
+void object_02568C_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
         uint8_t f = get8(a0, target_facing);
@@ -94,7 +100,8 @@ void object_02568C_launch(M68kRegs& r) { // 0x02574E
     cycle_charge_return();
 }
 
-void object_02568C_ready(M68kRegs& r) { // 0x0256B4
+// 0x0256B4: <what it does>
+void object_02568C_ready(M68kRegs& r) {
     charge_bsr_w();
     object_02568C_ready_sprite(r);
     dispatch(r, ready_script, byte_offset(r.a[0], step), ready_set);
@@ -117,7 +124,8 @@ void object_02568C_stop_when_blocked(uint32_t a0) {
     cycle_charge_return();
 }
 
-void object_02568C_fly(M68kRegs& r) { // 0x02589A
+// 0x02589A: <what it does>
+void object_02568C_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = masked_offset(a0, target_facing);
     charge(12 + 18); // lea flight_lists,a1; movea.l (a1,d0.w),a1
@@ -129,7 +137,8 @@ void object_02568C_fly(M68kRegs& r) { // 0x02589A
     cycle_charge_return();
 }
 
-void object_02568C_shift_by_facing(M68kRegs& r) { // 0x0259EC
+// 0x0259EC: <what it does>
+void object_02568C_shift_by_facing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = byte_offset(a0, target_facing);
     uint32_t e = shift_table + k;
@@ -139,12 +148,14 @@ void object_02568C_shift_by_facing(M68kRegs& r) { // 0x0259EC
     wait_one(a0);
 }
 
-void object_02568C_expire_step(M68kRegs& r) { // 0x025A78
+// 0x025A78: <what it does>
+void object_02568C_expire_step(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-void object_02568C_impact(M68kRegs& r) { // 0x0259B0
+// 0x0259B0: <what it does>
+void object_02568C_impact(M68kRegs& r) {
     charge_bsr_w();
     object_02568C_impact_sprite(r);
     dispatch(r, impact_script, byte_offset(r.a[0], step), impact_set);
@@ -166,7 +177,8 @@ M68K_ROUTINE(0x025A0A, object_02568C_impact_set_wait_1);
 M68K_ROUTINE(0x025A60, object_02568C_impact_wait_step);
 M68K_ROUTINE(0x025A78, object_02568C_expire_step);
 
-void object_02568C_update(M68kRegs& r) { // 0x02568C
+// 0x02568C: <what it does>
+void object_02568C_update(M68kRegs& r) {
     dispatch(r, phase_table, masked_offset(r.a[0], phase), phase_set);
     key_from_y(r, r.a[0]);
     cycle_charge_return();

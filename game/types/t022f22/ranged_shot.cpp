@@ -25,7 +25,8 @@ void next_state(uint32_t a0) {
     charge(16); // addq.w #1,$20(a0)
 }
 
-void object_024256_launch(M68kRegs& r) { // 0x024280
+// 0x024280: <what it does>
+void object_024256_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t f = get8(a0, facing);
     charge(10); // lsl.b #4,d0
@@ -39,7 +40,8 @@ void object_024256_launch(M68kRegs& r) { // 0x024280
     cycle_charge_return();
 }
 
-void object_024256_fly(M68kRegs& r) { // 0x0242D4
+// 0x0242D4: <what it does>
+void object_024256_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
     bool ends = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
@@ -61,7 +63,8 @@ void object_024256_fly(M68kRegs& r) { // 0x0242D4
     cycle_charge_return();
 }
 
-void object_024256_burst_a(M68kRegs& r) { // 0x024346
+// 0x024346: <what it does>
+void object_024256_burst_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
         put16(a0, slot::sprite_code, 0x0387);
@@ -72,7 +75,8 @@ void object_024256_burst_a(M68kRegs& r) { // 0x024346
     cycle_charge_return();
 }
 
-void object_024256_burst_b(M68kRegs& r) { // 0x024376
+// 0x024376: <what it does>
+void object_024256_burst_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) free_slot(a0);
     key_from_y(r, a0);
@@ -87,7 +91,8 @@ M68K_ROUTINE(0x0242D4, object_024256_fly);
 M68K_ROUTINE(0x024346, object_024256_burst_a);
 M68K_ROUTINE(0x024376, object_024256_burst_b);
 
-void object_024256_update(M68kRegs& r) { // 0x024256
+// 0x024256: <what it does>
+void object_024256_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = get16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
     charge(10);

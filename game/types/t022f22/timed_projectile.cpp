@@ -43,12 +43,14 @@ void flip(uint32_t a0) {
     object_024EC0_flip_sprite(a0);
 }
 
-void object_024EC0_run_phase(M68kRegs& r) { // 0x024EE4
+// 0x024EE4: <what it does>
+void object_024EC0_run_phase(M68kRegs& r) {
     dispatch(r, phase_table, masked_offset(r.a[0], phase), phase_set);
     cycle_charge_return();
 }
 
-void object_024EC0_launch(M68kRegs& r) { // 0x024F0A
+// 0x024F0A: <what it does>
+void object_024EC0_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t d = uint8_t(get8(a0, direction) + object_read8(a0, direction_offset));
     charge(12);
@@ -64,7 +66,8 @@ void object_024EC0_launch(M68kRegs& r) { // 0x024F0A
     cycle_charge_return();
 }
 
-void object_024EC0_fly(M68kRegs& r) { // 0x024F5E
+// 0x024F5E: <what it does>
+void object_024EC0_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
     bool ends = charge_branch_byte(object_read16(a0, slot::hit_partner) != 0);
@@ -77,14 +80,16 @@ void object_024EC0_fly(M68kRegs& r) { // 0x024F5E
     cycle_charge_return();
 }
 
-void object_024EC0_wait_step(M68kRegs& r) { // 0x024F9C
+// 0x024F9C: <what it does>
+void object_024EC0_wait_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) next(a0, phase);
     flip(a0);
     cycle_charge_return();
 }
 
-void object_024EC0_finish(M68kRegs& r) { // 0x024FBE
+// 0x024FBE: <what it does>
+void object_024EC0_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (take_bit(a0, end_flags, 0x01)) spawn(r, end_record);
     free_slot(a0);
@@ -100,7 +105,8 @@ M68K_ROUTINE(0x024F5E, object_024EC0_fly);
 M68K_ROUTINE(0x024F9C, object_024EC0_wait_step);
 M68K_ROUTINE(0x024FBE, object_024EC0_finish);
 
-void object_024EC0_update(M68kRegs& r) { // 0x024EC0
+// 0x024EC0: <what it does>
+void object_024EC0_update(M68kRegs& r) {
     uint16_t s = get16(r.a[0], slot::state); // move.w $20(a0),d0; add.b d0,d0; add.b d0,d0
     charge(8);
     dispatch(r, state_table, (s & 0xFF00u) | ((s * 4u) & 0xFF), state_set);

@@ -64,7 +64,8 @@ bool turn_unless_aligned(M68kRegs& r) {
     return false;
 }
 
-void turret_025210_set_up(M68kRegs& r) { // 0x025246
+// 0x025246: <what it does>
+void turret_025210_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -99,7 +100,8 @@ void turret_025210_set_up(M68kRegs& r) { // 0x025246
     cycle_charge_return();
 }
 
-void turret_025210_run_script(M68kRegs& r) { // 0x0252C0
+// 0x0252C0: <what it does>
+void turret_025210_run_script(M68kRegs& r) {
     dispatch(r, script, word_offset(r.a[0], step), script_set);
     cycle_charge_return();
 }
@@ -107,13 +109,15 @@ void turret_025210_run_script(M68kRegs& r) { // 0x0252C0
 // 0x025432: the phase of a destroyed turret, which changes nothing.
 void turret_025210_idle(M68kRegs&) { cycle_charge_return(); }
 
-void turret_025210_turn_until_facing(M68kRegs& r) { // 0x025322
+// 0x025322: <what it does>
+void turret_025210_turn_until_facing(M68kRegs& r) {
     aim(r);
     if (turn_unless_aligned(r)) next(r.a[0], step);
     cycle_charge_return();
 }
 
-void turret_025210_pick_target(M68kRegs& r) { // 0x025348
+// 0x025348: <what it does>
+void turret_025210_pick_target(M68kRegs& r) {
     choose(r);
     if (!charge_branch_byte(get8(r.a[0], target_player) == 0)) next(r.a[0], step);
     cycle_charge_return();
@@ -134,7 +138,8 @@ void turret_025210_place_shot(uint32_t a0, uint32_t shot) {
     cycle_charge_return();
 }
 
-void turret_025210_fire(M68kRegs& r) { // 0x025366
+// 0x025366: <what it does>
+void turret_025210_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (test_bit(a0, slot::flags, slot_flag::drawn)) {
         uint32_t s = spawn(r, shot_record);
@@ -147,17 +152,21 @@ void turret_025210_fire(M68kRegs& r) { // 0x025366
     cycle_charge_return();
 }
 
-void turret_025210_set_wait_36(M68kRegs& r) { set_wait(r.a[0], 0x24); } // 0x025398
-void turret_025210_set_wait_48(M68kRegs& r) { set_wait(r.a[0], 0x30); } // 0x0253E2
+// 0x025398: <what it does>
+void turret_025210_set_wait_36(M68kRegs& r) { set_wait(r.a[0], 0x24); }
+// 0x0253E2: <what it does>
+void turret_025210_set_wait_48(M68kRegs& r) { set_wait(r.a[0], 0x30); }
 
-void turret_025210_aim_wait(M68kRegs& r) { // 0x0253AE
+// 0x0253AE: <what it does>
+void turret_025210_aim_wait(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     aim(r);
     turn_unless_aligned(r);
     cycle_charge_return();
 }
 
-void turret_025210_track_wait(M68kRegs& r) { // 0x0253F8
+// 0x0253F8: <what it does>
+void turret_025210_track_wait(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) put8(r.a[0], step, 0);
     choose(r);
     aim(r);
@@ -231,7 +240,8 @@ M68K_ROUTINE(0x0253E2, turret_025210_set_wait_48);
 M68K_ROUTINE(0x0253F8, turret_025210_track_wait);
 M68K_ROUTINE(0x025432, turret_025210_idle);
 
-void turret_025210_update(M68kRegs& r) { // 0x025210
+// 0x025210: <what it does>
+void turret_025210_update(M68kRegs& r) {
     uint32_t z = 0;
     dispatch(r, phase_table, word_offset(r.a[0], phase), phase_set);
     charge_jsr_abs_l();

@@ -227,7 +227,8 @@ uint32_t state_routine(M68kRegs& r, uint32_t table) {
 
 M68K_ROUTINE(0x0262A0, object_0262A0_update);
 
-void object_0262A0_update(M68kRegs& r) { // 0x0262A0
+// 0x0262A0: <what it does>
+void object_0262A0_update(M68kRegs& r) {
     uint32_t routine = state_routine(r, state_table);
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(effect_state_set, routine, r);

@@ -140,7 +140,8 @@ void setup(M68kRegs& r, uint16_t state) {
 M68K_ROUTINE(0x063FBA, object_063FBA_update);
 M68K_ROUTINE(0x026B12, object_idle_update);
 
-void object_063FBA_update(M68kRegs& r) { // 0x063FBA
+// 0x063FBA: <what it does>
+void object_063FBA_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0
     r.d[0] = set_low_word(r.d[0], state);

@@ -65,7 +65,8 @@ M68K_ROUTINE(0x02BF64, drifter_update);
 M68K_ROUTINE(0x02BF82, drifter_animate);
 M68K_ROUTINE(0x02BFC4, drifter_move_y);
 
-void drifter_update(M68kRegs& r) { // 0x02BF64
+// 0x02BF64: <what it does>
+void drifter_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     uint16_t state = object_read16(a0, slot::state);
     r.d[0] = set_low_word(r.d[0], state);

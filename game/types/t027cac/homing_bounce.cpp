@@ -156,9 +156,11 @@ void rise_into_catcher(M68kRegs& r, const Variant& v) {
 
 // 0x028E74, 0x028FC6
 void bounce_phase_a(M68kRegs& r) { bounce_phase(r, variant_a); }
+// 0x028FC6: <what it does>
 void bounce_phase_b(M68kRegs& r) { bounce_phase(r, variant_b); }
 // 0x029118, 0x02915C
 void rise_into_catcher_a(M68kRegs& r) { rise_into_catcher(r, variant_a); }
+// 0x02915C: <what it does>
 void rise_into_catcher_b(M68kRegs& r) { rise_into_catcher(r, variant_b); }
 
 // 0x02922A

@@ -126,7 +126,8 @@ void knock_away(M68kRegs& r, uint32_t p) {
 
 } // namespace
 
-void homing_enemy_take_hit(M68kRegs& r) { // 0x028BAA
+// 0x028BAA: <what it does>
+void homing_enemy_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, partner_timer)) {
         cycle_charge_return();

@@ -164,7 +164,11 @@ M68K_ROUTINE(0x06360A, homing_enemy_06360A_update);
 M68K_ROUTINE(0x064544, homing_enemy_064544_update);
 M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update);
 
+// 0x063196: <what it does>
 void homing_enemy_063196_update(M68kRegs& r) { later_update(r, 0x063196, type_063196); }
+// 0x06360A: <what it does>
 void homing_enemy_06360A_update(M68kRegs& r) { later_update(r, 0x06360A, type_06360A); }
+// 0x064544: <what it does>
 void homing_enemy_064544_update(M68kRegs& r) { later_update(r, 0x064544, type_064544); }
+// 0x0648FC: <what it does>
 void homing_enemy_0648FC_update(M68kRegs& r) { later_update(r, 0x0648FC, type_0648FC); }

@@ -9,7 +9,8 @@ using namespace homing;
 
 namespace homing {
 
-void pick_script_branch(M68kRegs& r) { // 0x0288DC
+// 0x0288DC: <what it does>
+void pick_script_branch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = random(r);
     uint32_t list = get32(a0, path_script); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
@@ -21,7 +22,8 @@ void pick_script_branch(M68kRegs& r) { // 0x0288DC
     cycle_charge_return();
 }
 
-void pick_script_branch_toward_player(M68kRegs& r) { // 0x0288A2
+// 0x0288A2: <what it does>
+void pick_script_branch_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint32_t p = r.a[1];

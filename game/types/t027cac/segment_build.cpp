@@ -145,6 +145,7 @@ void build_alternating_chain(M68kRegs& r, uint8_t final_state) {
 
 // 0x0298C8, 0x029B1A
 void build_alternating_chain_a(M68kRegs& r) { build_alternating_chain(r, 0x60); }
+// 0x029B1A: <what it does>
 void build_alternating_chain_b(M68kRegs& r) { build_alternating_chain(r, 0x64); }
 
 } // namespace

@@ -71,6 +71,7 @@ void head_path_state(M68kRegs& r, bool path_b) {
 
 // 0x029A30, 0x029C82
 void segment_head_path_a_state(M68kRegs& r) { head_path_state(r, false); }
+// 0x029C82: <what it does>
 void segment_head_path_b_state(M68kRegs& r) { head_path_state(r, true); }
 
 // 0x029E68
@@ -205,7 +206,8 @@ void segment_hidden_wait_state(M68kRegs& r) {
 
 } // namespace
 
-void animate_segment_by_heading(M68kRegs& r) { // 0x02A42A
+// 0x02A42A: <what it does>
+void animate_segment_by_heading(M68kRegs& r) {
     uint8_t e = eighth(get8(r.a[0], slot::heading));
     charge(12 + 8 + 10 + 8 + 12 + 18);
     animate(r, data32(heading_anim_lists + 4u * e), 7);

@@ -113,7 +113,9 @@ void fly_off(M68kRegs& r, Fly kind) {
 
 // 0x02ACA0, 0x02AD38, 0x02ADD6
 void fly_off_animated_a(M68kRegs& r) { fly_off(r, Fly::a); }
+// 0x02AD38: <what it does>
 void fly_off_animated_b(M68kRegs& r) { fly_off(r, Fly::b); }
+// 0x02ADD6: <what it does>
 void fly_off_plain(M68kRegs& r) { fly_off(r, Fly::plain); }
 
 // 0x02AE4A
@@ -133,7 +135,8 @@ M68K_ROUTINE(0x02AD38, fly_off_animated_b);
 M68K_ROUTINE(0x02ADD6, fly_off_plain);
 M68K_ROUTINE(0x02AE4A, count_down_then_free);
 
-void segmented_enemy_update(M68kRegs& r) { // 0x0297AA
+// 0x0297AA: <what it does>
+void segmented_enemy_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     uint8_t s = get8(a0, state_byte); // moveq #0,d0; move.b $20(a0),d0
     r.d[0] = s;

@@ -206,9 +206,12 @@ void flyer_homing_setup_3(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void flyer_homing_1(M68kRegs& r) { homing_step(r, Variant::one); }   // 0x02B208
-void flyer_homing_2(M68kRegs& r) { homing_step(r, Variant::two); }   // 0x02B5CE
-void flyer_homing_3(M68kRegs& r) { homing_step(r, Variant::three); } // 0x02B9A0
+// 0x02B208: <what it does>
+void flyer_homing_1(M68kRegs& r) { homing_step(r, Variant::one); }
+// 0x02B5CE: <what it does>
+void flyer_homing_2(M68kRegs& r) { homing_step(r, Variant::two); }
+// 0x02B9A0: <what it does>
+void flyer_homing_3(M68kRegs& r) { homing_step(r, Variant::three); }
 
 // 0x02B2A4: plays the list at 0x02B2B8 once, then frees.
 void flyer_end_animation(M68kRegs& r) {

@@ -103,6 +103,7 @@ void generator_gauge_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// 0x02C5EE: <what it does>
 void generator_gauge_b(M68kRegs& r) {
     charge_bsr_w();
     generator_link_countdown_step(r);

@@ -220,12 +220,19 @@ constexpr Member member_02D878 = {
     true, Gate::none, 0x2C50, 9, ExtraEnd::group_end, true, end_record_7C8, end_state_7C8, 0,
     first_state_7C8, Second::by_bit_1, set_record_7C8, nullptr, fixed<0x2C50>, clear_state_7C8};
 
+// 0x02D546: <what it does>
 void generator_group_spawn_02D546(M68kRegs& r) { group_spawn(r, member_02D546); }
+// 0x02D5B6: <what it does>
 void generator_group_spawn_02D5B6(M68kRegs& r) { group_spawn(r, member_02D5B6); }
+// 0x02D626: <what it does>
 void generator_group_spawn_02D626(M68kRegs& r) { group_spawn(r, member_02D626); }
+// 0x02D6A0: <what it does>
 void generator_group_spawn_02D6A0(M68kRegs& r) { group_spawn(r, member_02D6A0); }
+// 0x02D71A: <what it does>
 void generator_group_spawn_02D71A(M68kRegs& r) { group_spawn(r, member_02D71A); }
+// 0x02D7C8: <what it does>
 void generator_group_spawn_02D7C8(M68kRegs& r) { group_spawn(r, member_02D7C8); }
+// 0x02D878: <what it does>
 void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); }
 
 // The two members that spawn the burst first and count afterwards.

@@ -92,10 +92,15 @@ void run_panel(M68kRegs& r, const PanelCopy& c, const M68kCallSet& set) {
 
 } // namespace
 
+// 0x030752: <what it does>
 void panel_030752_update(M68kRegs& r) { run_panel(r, panel_copies[0], copy1_set); }
+// 0x02FACC: <what it does>
 void panel_02FACC_update(M68kRegs& r) { run_panel(r, panel_copies[1], copy2_set); }
+// 0x02EDC2: <what it does>
 void panel_02EDC2_update(M68kRegs& r) { run_panel(r, panel_copies[2], copy3_set); }
+// 0x0313FE: <what it does>
 void panel_0313FE_update(M68kRegs& r) { run_panel(r, panel_copies[3], copy4_set); }
+// 0x0320AC: <what it does>
 void panel_0320AC_update(M68kRegs& r) { run_panel(r, panel_copies[4], copy5_set); }
 
 // clang-format off

@@ -48,7 +48,8 @@ bool on_target(uint32_t a0) {
 // 0x034950: the empty state.
 void layer_boss_aimgun_idle(M68kRegs&) { cycle_charge_return(); }
 
-void layer_boss_aimgun_aim(M68kRegs& r) { // 0x034952
+// 0x034952: <what it does>
+void layer_boss_aimgun_aim(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t player = nearest_player(r);
     if (player == 0) return cycle_charge_return();
@@ -66,7 +67,8 @@ void layer_boss_aimgun_aim(M68kRegs& r) { // 0x034952
     cycle_charge_return();
 }
 
-void layer_boss_aimgun_turn(M68kRegs& r) { // 0x034A2C
+// 0x034A2C: <what it does>
+void layer_boss_aimgun_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (on_target(a0)) {
         put16(a0, slot::state, 0x08);
@@ -115,22 +117,27 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     cycle_charge_return();
 }
 
-void layer_boss_aimgun_fire_03493A(M68kRegs& r) { fire(r, 0x97, 0xD7); } // 0x03498A
-void layer_boss_aimgun_fire_034A74(M68kRegs& r) { fire(r, 0x27, 0x67); } // 0x034A8A
+// 0x03498A: <what it does>
+void layer_boss_aimgun_fire_03493A(M68kRegs& r) { fire(r, 0x97, 0xD7); }
+// 0x034A8A: <what it does>
+void layer_boss_aimgun_fire_034A74(M68kRegs& r) { fire(r, 0x27, 0x67); }
 
-void layer_boss_aimgun_wait(M68kRegs& r) { // 0x034A0C
+// 0x034A0C: <what it does>
+void layer_boss_aimgun_wait(M68kRegs& r) {
     if (count_below_zero(r.a[0], wait_count)) put16(r.a[0], slot::state, 0x0C);
     cycle_charge_return();
 }
 
-void layer_boss_aimgun_park(M68kRegs& r) { // 0x034A1A
+// 0x034A1A: <what it does>
+void layer_boss_aimgun_park(M68kRegs& r) {
     put16(r.a[0], target, 0x80);
     put16(r.a[0], slot::state, 0x1C);
     put16(r.a[0], fire_countdown, 0);
     cycle_charge_return();
 }
 
-void layer_boss_aimgun_break(M68kRegs& r) { // 0x034A50
+// 0x034A50: <what it does>
+void layer_boss_aimgun_break(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     spawn_offset(r, 0x3AC0, 0, 16);
     put16(a0, slot::state, 0x24);
@@ -163,7 +170,9 @@ void run_gun(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
+// 0x03493A: <what it does>
 void layer_boss_companion_03493A_update(M68kRegs& r) { run_gun(r, table_03493A, set_03493A); }
+// 0x034A74: <what it does>
 void layer_boss_companion_034A74_update(M68kRegs& r) { run_gun(r, table_034A74, set_034A74); }
 
 M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update);

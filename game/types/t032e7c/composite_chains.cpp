@@ -481,7 +481,8 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
 
 } // namespace
 
-void composite_boss_part_0370FC_update(M68kRegs& r) { // 0x0370FC
+// 0x0370FC: <what it does>
+void composite_boss_part_0370FC_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
     charge(12); // tst.b $11(a1); bne.s

@@ -419,7 +419,8 @@ void composite_boss_master_hit_step(M68kRegs& r) {
 
 } // namespace
 
-void composite_boss_master_update(M68kRegs& r) { // 0x0363C8
+// 0x0363C8: <what it does>
+void composite_boss_master_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     block_clear(composite_boss_flags, 0x01);
     uint16_t state = object_read16(a0, master::state); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s

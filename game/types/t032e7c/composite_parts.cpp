@@ -486,7 +486,8 @@ void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset) {
 
 } // namespace cb
 
-void composite_boss_part_0368CE_update(M68kRegs& r) { // 0x0368CE
+// 0x0368CE: <what it does>
+void composite_boss_part_0368CE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
     charge(12); // tst.b $11(a1); bne.s
@@ -533,7 +534,8 @@ void composite_boss_part_0368CE_update(M68kRegs& r) { // 0x0368CE
     cycle_charge_return();
 }
 
-void composite_boss_part_036DC8_update(M68kRegs& r) { // 0x036DC8
+// 0x036DC8: <what it does>
+void composite_boss_part_036DC8_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
     charge(12);
@@ -572,7 +574,8 @@ void composite_boss_part_036DC8_update(M68kRegs& r) { // 0x036DC8
     cycle_charge_return();
 }
 
-void composite_boss_part_036F0E_update(M68kRegs& r) { // 0x036F0E
+// 0x036F0E: <what it does>
+void composite_boss_part_036F0E_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = held(composite_boss_master_obj);
     r.a[1] = m;

@@ -445,7 +445,8 @@ void intro_dispatch(M68kRegs& r, uint16_t v) {
 
 } // namespace
 
-void composite_boss_sequencer_update(M68kRegs& r) { // 0x035B40
+// 0x035B40: <what it does>
+void composite_boss_sequencer_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #0,$4F(a0); bne.s
     if (!charge_branch_byte((object_read8(a0, unit::flags) & 1) != 0)) {

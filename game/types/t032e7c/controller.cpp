@@ -170,7 +170,8 @@ void load_scene_step_pointers(uint32_t d0) {
     cycle_charge_return();
 }
 
-void layer_boss_update(M68kRegs& r) { // 0x032E7C
+// 0x032E7C: <what it does>
+void layer_boss_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     charge_bsr_w();
     layer_boss_ending_machine(r);

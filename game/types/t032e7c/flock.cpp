@@ -54,7 +54,8 @@ void copy_frame(uint32_t a0, uint32_t from) {
     charge(20);
 }
 
-void layer_boss_flock_leader_launch(M68kRegs& r) { // 0x034C50
+// 0x034C50: <what it does>
+void layer_boss_flock_leader_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a1
     charge(12 + 12);
@@ -71,7 +72,8 @@ void layer_boss_flock_leader_launch(M68kRegs& r) { // 0x034C50
     cycle_charge_return();
 }
 
-void layer_boss_flock_leader_brake(M68kRegs& r) { // 0x034CD4
+// 0x034CD4: <what it does>
+void layer_boss_flock_leader_brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000); // subi.l #$4000
     uint32_t vx = object_read32(a0, slot::vel_x) + object_read32(a0, acceleration);
@@ -81,7 +83,8 @@ void layer_boss_flock_leader_brake(M68kRegs& r) { // 0x034CD4
     cycle_charge_return();
 }
 
-void layer_boss_flock_leader_dive(M68kRegs& r) { // 0x034CEE
+// 0x034CEE: <what it does>
+void layer_boss_flock_leader_dive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t breaks = ram_read16(layer_boss_break_count);
     uint32_t player = nearest_player(r);
@@ -105,7 +108,8 @@ void layer_boss_flock_leader_dive(M68kRegs& r) { // 0x034CEE
     cycle_charge_return();
 }
 
-void layer_boss_flock_leader_cruise(M68kRegs& r) { // 0x034D5E
+// 0x034D5E: <what it does>
+void layer_boss_flock_leader_cruise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (wipe_running()) {
         put16(a0, flock_state, 0x10);
@@ -127,7 +131,8 @@ uint32_t leader_of(uint32_t a0) { // movea.l $4C(a0),a1
     return l;
 }
 
-void layer_boss_flock_member_join(M68kRegs& r) { // 0x034DBE
+// 0x034DBE: <what it does>
+void layer_boss_flock_member_join(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
     r.a[1] = l;
@@ -143,7 +148,8 @@ void layer_boss_flock_member_join(M68kRegs& r) { // 0x034DBE
     cycle_charge_return();
 }
 
-void layer_boss_flock_member_follow(M68kRegs& r) { // 0x034DF0
+// 0x034DF0: <what it does>
+void layer_boss_flock_member_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
     r.a[1] = l;
@@ -161,7 +167,8 @@ void layer_boss_flock_member_follow(M68kRegs& r) { // 0x034DF0
     cycle_charge_return();
 }
 
-void layer_boss_flock_member_fade(M68kRegs& r) { // 0x034E32
+// 0x034E32: <what it does>
+void layer_boss_flock_member_fade(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, removal_count)) free_slot(a0);
     uint32_t l = leader_of(a0);
@@ -172,7 +179,8 @@ void layer_boss_flock_member_fade(M68kRegs& r) { // 0x034E32
 
 } // namespace
 
-void layer_boss_companion_034C20_update(M68kRegs& r) { // 0x034C20
+// 0x034C20: <what it does>
+void layer_boss_companion_034C20_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x4C3) | 4);
     object_write16(a0, slot::sprite_code, code); // move.w; addq.w; andi.w; ori.w; move.w
@@ -184,7 +192,8 @@ void layer_boss_companion_034C20_update(M68kRegs& r) { // 0x034C20
     cycle_charge_return();
 }
 
-void layer_boss_companion_034DB0_update(M68kRegs& r) { // 0x034DB0
+// 0x034DB0: <what it does>
+void layer_boss_companion_034DB0_update(M68kRegs& r) {
     dispatch_offset(r, member_states, object_read16(r.a[0], flock_state), member_set);
     cycle_charge_return();
 }

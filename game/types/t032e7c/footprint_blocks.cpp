@@ -59,12 +59,14 @@ void stamp_and_wait(uint32_t a0, uint16_t footprint, uint16_t next) {
 
 } // namespace
 
-void object_0377C2_update(M68kRegs& r) { // 0x0377C2
+// 0x0377C2: <what it does>
+void object_0377C2_update(M68kRegs& r) {
     object_0377C2_stamp(r.a[0]);
     cycle_charge_return();
 }
 
-void object_0377E2_update(M68kRegs& r) { // 0x0377E2
+// 0x0377E2: <what it does>
+void object_0377E2_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table
     charge(12 + 8 + 10 + 14 + 10);

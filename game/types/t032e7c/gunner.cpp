@@ -40,15 +40,18 @@ bool spawn_shot(M68kRegs& r) {
     return !charge_branch_byte(z != 0);
 }
 
-void layer_boss_gunner_start(M68kRegs& r) { // 0x034B98
+// 0x034B98: <what it does>
+void layer_boss_gunner_start(M68kRegs& r) {
     reload(r.a[0]);
     put16(r.a[0], gunner_state, 0x08);
     cycle_charge_return();
 }
 
-void layer_boss_gunner_idle(M68kRegs&) { cycle_charge_return(); } // 0x034C1E
+// 0x034C1E: <what it does>
+void layer_boss_gunner_idle(M68kRegs&) { cycle_charge_return(); }
 
-void layer_boss_gunner_fire_periodic(M68kRegs& r) { // 0x034BA8
+// 0x034BA8: <what it does>
+void layer_boss_gunner_fire_periodic(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, fire_countdown) && spawn_shot(r)) {
         reload(a0);
@@ -57,7 +60,8 @@ void layer_boss_gunner_fire_periodic(M68kRegs& r) { // 0x034BA8
     cycle_charge_return();
 }
 
-void layer_boss_gunner_fire_once(M68kRegs& r) { // 0x034BD8
+// 0x034BD8: <what it does>
+void layer_boss_gunner_fire_once(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x);
     uint16_t camera = ram_read16(cam::camera_x);
@@ -82,7 +86,8 @@ void layer_boss_gunner_fire_once(M68kRegs& r) { // 0x034BD8
     cycle_charge_return();
 }
 
-void layer_boss_gunner_leave(M68kRegs& r) { // 0x034BCE
+// 0x034BCE: <what it does>
+void layer_boss_gunner_leave(M68kRegs& r) {
     free_slot(r.a[0]);
     spawn(r, 0x3AD0);
     cycle_charge_return();
@@ -90,7 +95,8 @@ void layer_boss_gunner_leave(M68kRegs& r) { // 0x034BCE
 
 } // namespace
 
-void layer_boss_companion_034B8A_update(M68kRegs& r) { // 0x034B8A
+// 0x034B8A: <what it does>
+void layer_boss_companion_034B8A_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], gunner_state), state_set);
     cycle_charge_return();
 }

@@ -47,7 +47,8 @@ void object_037896_animate(uint32_t a0) {
 
 } // namespace
 
-void object_037896_update(M68kRegs& r) { // 0x037896
+// 0x037896: <what it does>
+void object_037896_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, scatter_state); // move.w $30(a0),d0; beq.s; subq.w #4; beq.s
     charge(12);
@@ -69,7 +70,8 @@ void object_037896_update(M68kRegs& r) { // 0x037896
     cycle_charge_return();
 }
 
-void parent_follower_035F5C_update(M68kRegs& r) { // 0x035F5C
+// 0x035F5C: <what it does>
+void parent_follower_035F5C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = object_read32(a0, parent); // movea.l $40(a0),a1; cmpi.w #$24,$30(a1); bne.s
     r.a[1] = p;

@@ -36,7 +36,8 @@ void layer_boss_companion_removal(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void layer_boss_companion_034708_wait_contact(M68kRegs& r) { // 0x03471A
+// 0x03471A: <what it does>
+void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t partner = object_read32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
     charge(16);
@@ -58,7 +59,8 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) { // 0x03471A
     cycle_charge_return();
 }
 
-void layer_boss_companion_03486C_animate(M68kRegs& r) { // 0x03487E
+// 0x03487E: <what it does>
+void layer_boss_companion_03486C_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
         put16(a0, countdown, 4);
@@ -75,23 +77,27 @@ void layer_boss_companion_03486C_animate(M68kRegs& r) { // 0x03487E
 
 } // namespace
 
-void layer_boss_companion_034708_update(M68kRegs& r) { // 0x034708
+// 0x034708: <what it does>
+void layer_boss_companion_034708_update(M68kRegs& r) {
     dispatch_offset(r, marker_states, object_read16(r.a[0], slot::state), marker_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-void layer_boss_companion_034678_update(M68kRegs& r) { // 0x034678
+// 0x034678: <what it does>
+void layer_boss_companion_034678_update(M68kRegs& r) {
     key_max(r, r.a[0]);
     cycle_charge_return();
 }
 
-void layer_boss_companion_034674_update(M68kRegs& r) { // 0x034674
+// 0x034674: <what it does>
+void layer_boss_companion_034674_update(M68kRegs& r) {
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-void layer_boss_companion_03467C_update(M68kRegs& r) { // 0x03467C
+// 0x03467C: <what it does>
+void layer_boss_companion_03467C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, trigger_delay)) return cycle_charge_return();
     charge(12); // tst.w $42(a0); bne.s
@@ -111,13 +117,15 @@ void layer_boss_companion_03467C_update(M68kRegs& r) { // 0x03467C
     cycle_charge_return();
 }
 
-void layer_boss_companion_03486C_update(M68kRegs& r) { // 0x03486C
+// 0x03486C: <what it does>
+void layer_boss_companion_03486C_update(M68kRegs& r) {
     dispatch_offset(r, animation_states, object_read16(r.a[0], slot::state), animation_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-void layer_boss_companion_0348AE_update(M68kRegs& r) { // 0x0348AE
+// 0x0348AE: <what it does>
+void layer_boss_companion_0348AE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
         put16(a0, countdown, 4);
@@ -129,7 +137,8 @@ void layer_boss_companion_0348AE_update(M68kRegs& r) { // 0x0348AE
     cycle_charge_return();
 }
 
-void layer_boss_companion_0346CA_update(M68kRegs& r) { // 0x0346CA
+// 0x0346CA: <what it does>
+void layer_boss_companion_0346CA_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t c = object_read32(a0, carrier); // movea.l $4C(a0),a1
     r.a[1] = c;
@@ -145,7 +154,8 @@ void layer_boss_companion_0346CA_update(M68kRegs& r) { // 0x0346CA
     cycle_charge_return();
 }
 
-void layer_boss_companion_033C1A_update(M68kRegs& r) { // 0x033C1A
+// 0x033C1A: <what it does>
+void layer_boss_companion_033C1A_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
         put16(a0, countdown, 2);

@@ -357,7 +357,8 @@ void last_countdown(uint32_t a0) {
 }
 } // namespace
 
-void large_enemy_04A534_update(uint32_t a0) { // 0x04A534
+// 0x04A534: <what it does>
+void large_enemy_04A534_update(uint32_t a0) {
     // States 104 and 108 would rerun the handler with the state unchanged, without end: they
     // run nothing.
     static const StateCase cases[] = {
@@ -411,7 +412,8 @@ void large_enemy_04A534_update(uint32_t a0) { // 0x04A534
     cycle_charge_return();
 }
 
-void object_04A9CE_update(uint32_t a0) { // 0x04A9CE
+// 0x04A9CE: <what it does>
+void object_04A9CE_update(uint32_t a0) {
     if (!set_bits(a0, bits, 0x01)) {
         charge_branch_byte(false);
         key_from_y(a0);

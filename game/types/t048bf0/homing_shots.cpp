@@ -243,7 +243,8 @@ using namespace t48;
 M68K_ROUTINE(0x04ACAC, object_04ACAC_update);
 M68K_ROUTINE(0x04AEC0, object_04AEC0_update);
 
-void object_04ACAC_update(uint32_t a0) { // 0x04ACAC
+// 0x04ACAC: <what it does>
+void object_04ACAC_update(uint32_t a0) {
     // States 32-44 would rerun the handler with the state unchanged, without end: they run
     // nothing.
     static const StateCase cases[] = {
@@ -256,7 +257,8 @@ void object_04ACAC_update(uint32_t a0) { // 0x04ACAC
     cycle_charge_return();
 }
 
-void object_04AEC0_update(uint32_t a0) { // 0x04AEC0
+// 0x04AEC0: <what it does>
+void object_04AEC0_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_04AEC0_start},        {4, object_04AEC0_hold_entry_a},
         {8, object_04AEC0_hold_entry_a}, {12, object_04AEC0_hold_entry_b},

@@ -131,7 +131,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x048BF0, large_enemy_048BF0_update);
 
-void large_enemy_048BF0_update(uint32_t a0) { // 0x048BF0
+// 0x048BF0: <what it does>
+void large_enemy_048BF0_update(uint32_t a0) {
     charge(16);
     if (!charge_branch_byte(ram_read16(large_enemy_048BF0_freeze) == 0)) {
         ram_write16(large_enemy_048BF0_freeze, uint16_t(ram_read16(large_enemy_048BF0_freeze) - 1));

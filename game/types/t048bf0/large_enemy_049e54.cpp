@@ -271,7 +271,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x049E54, large_enemy_049E54_update);
 
-void large_enemy_049E54_update(uint32_t a0) { // 0x049E54
+// 0x049E54: <what it does>
+void large_enemy_049E54_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, large_enemy_049E54_init},           {4, large_enemy_049E54_spin},
         {8, large_enemy_049E54_aim_entry},      {12, large_enemy_049E54_aim_entry},

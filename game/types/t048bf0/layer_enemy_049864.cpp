@@ -330,7 +330,8 @@ namespace {
 void end_state(uint32_t) { do_nothing(); }
 } // namespace
 
-void layer_enemy_049864_update(uint32_t a0) { // 0x049864
+// 0x049864: <what it does>
+void layer_enemy_049864_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, layer_enemy_049864_setup},            {4, layer_enemy_049864_wait_script_end},
         {8, layer_enemy_049864_fanfare},          {12, layer_enemy_049864_wake},

@@ -148,7 +148,8 @@ using namespace t48;
 M68K_ROUTINE(0x049042, object_049042_update);
 M68K_ROUTINE(0x0495C2, object_0495C2_update);
 
-void object_049042_update(uint32_t a0) { // 0x049042
+// 0x049042: <what it does>
+void object_049042_update(uint32_t a0) {
     uint32_t b = linked(a0);
     uint16_t s = get16(a0, state_word);
     charge(8);
@@ -210,7 +211,8 @@ void object_049042_update(uint32_t a0) { // 0x049042
     cycle_charge_return();
 }
 
-void object_0495C2_update(uint32_t a0) { // 0x0495C2
+// 0x0495C2: <what it does>
+void object_0495C2_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_0495C2_setup},
         {4, object_0495C2_launch},

@@ -243,7 +243,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x049222, round_end_object_049222_update);
 
-void round_end_object_049222_update(uint32_t a0) { // 0x049222
+// 0x049222: <what it does>
+void round_end_object_049222_update(uint32_t a0) {
     charge(12);
     if (!charge_branch_byte(object_read8(a0, kind) == 0)) {
         static const StateCase trigger_cases[] = {

@@ -205,7 +205,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x04A27E, round_end_object_04A27E_update);
 
-void round_end_object_04A27E_update(uint32_t a0) { // 0x04A27E
+// 0x04A27E: <what it does>
+void round_end_object_04A27E_update(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
         key_from_y_minus_32(a0);

@@ -130,7 +130,8 @@ M68K_ROUTINE(0x04AB9C, object_04AB9C_update);
 M68K_ROUTINE(0x04AB7C, object_04AB7C_update);
 M68K_ROUTINE(0x04AB64, object_04AB64_update);
 
-void object_04AA44_update(uint32_t a0) { // 0x04AA44
+// 0x04AA44: <what it does>
+void object_04AA44_update(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
         key_from_y(a0);
@@ -149,7 +150,8 @@ void object_04AA44_update(uint32_t a0) { // 0x04AA44
     cycle_charge_return();
 }
 
-void object_04AB9C_update(uint32_t a0) { // 0x04AB9C
+// 0x04AB9C: <what it does>
+void object_04AB9C_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_04AB9C_start},        {4, object_04AB9C_launch},
         {8, object_04AB9C_frames_entry}, {12, object_04AB9C_frames_entry},
@@ -159,13 +161,15 @@ void object_04AB9C_update(uint32_t a0) { // 0x04AB9C
     cycle_charge_return();
 }
 
-void object_04AB7C_update(uint32_t a0) { // 0x04AB7C
+// 0x04AB7C: <what it does>
+void object_04AB7C_update(uint32_t a0) {
     charge(12);
     if (!charge_branch_byte(object_read8(a0, slot::mode_word + 1) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 
-void object_04AB64_update(uint32_t a0) { // 0x04AB64
+// 0x04AB64: <what it does>
+void object_04AB64_update(uint32_t a0) {
     if (!set_bits(a0, 0x4F, 0x01)) {
         charge_branch_byte(false);
         uint32_t l = linked(a0);

@@ -110,13 +110,15 @@ void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
 
 } // namespace
 
-void object_050C3E_set_up(M68kRegs& r) { // 0x050C4C
+// 0x050C4C: <what it does>
+void object_050C3E_set_up(M68kRegs& r) {
     set_state(r.a[0], 4);
     group_lo(r, 0x406D);
     cycle_charge_return();
 }
 
-void object_050C3E_wait(M68kRegs& r) { // 0x050C5A
+// 0x050C5A: <what it does>
+void object_050C3E_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (ready(704)) {
         set_state(a0, 8);
@@ -126,10 +128,13 @@ void object_050C3E_wait(M68kRegs& r) { // 0x050C5A
     cycle_charge_return();
 }
 
-void object_050C3E_unfold(M68kRegs& r) { unfold(r, 0x6E3, true); }  // 0x050C8C
-void object_05110A_unfold(M68kRegs& r) { unfold(r, 0x73F, false); } // 0x05119C
+// 0x050C8C: <what it does>
+void object_050C3E_unfold(M68kRegs& r) { unfold(r, 0x6E3, true); }
+// 0x05119C: <what it does>
+void object_05110A_unfold(M68kRegs& r) { unfold(r, 0x73F, false); }
 
-void object_050C3E_grab(M68kRegs& r) { // 0x050CAE
+// 0x050CAE: <what it does>
+void object_050C3E_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
     if (p != 0 && !charge_branch_byte(get8(p, slot::heading) != 0)) {
@@ -154,7 +159,8 @@ void object_050C3E_grab(M68kRegs& r) { // 0x050CAE
     cycle_charge_return();
 }
 
-void object_05110A_set_up(M68kRegs& r) { // 0x051118
+// 0x051118: <what it does>
+void object_05110A_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     group_lo(r, 0x410D);
     set_state(a0, 4);
@@ -163,7 +169,8 @@ void object_05110A_set_up(M68kRegs& r) { // 0x051118
     cycle_charge_return();
 }
 
-void object_05110A_wait(M68kRegs& r) { // 0x051130
+// 0x051130: <what it does>
+void object_05110A_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8);
@@ -193,7 +200,8 @@ void object_05110A_wait(M68kRegs& r) { // 0x051130
     cycle_charge_return();
 }
 
-void object_05110A_grab(M68kRegs& r) { // 0x0511BC
+// 0x0511BC: <what it does>
+void object_05110A_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
     if (p != 0 && !charge_branch_byte((get8(p, slot::heading) & 0x80) == 0)) {
@@ -209,8 +217,10 @@ void object_05110A_grab(M68kRegs& r) { // 0x0511BC
     cycle_charge_return();
 }
 
-void object_050DD4_update(M68kRegs& r) { twin(r, 0x438, 0x3A80); } // 0x050DD4
-void object_050E66_update(M68kRegs& r) { twin(r, 0x498, 0x3A90); } // 0x050E66
+// 0x050DD4: <what it does>
+void object_050DD4_update(M68kRegs& r) { twin(r, 0x438, 0x3A80); }
+// 0x050E66: <what it does>
+void object_050E66_update(M68kRegs& r) { twin(r, 0x498, 0x3A90); }
 
 namespace {
 constexpr uint32_t states_050C3E[] = {0x050C4C, 0x050C5A, 0x050C8C, 0x050CAE};
@@ -219,12 +229,14 @@ constexpr uint32_t states_05110A[] = {0x051118, 0x051130, 0x05119C, 0x0511BC};
 constexpr M68kCallSet set_05110A = {states_05110A, 4};
 } // namespace
 
-void object_050C3E_update(M68kRegs& r) { // 0x050C3E
+// 0x050C3E: <what it does>
+void object_050C3E_update(M68kRegs& r) {
     dispatch(r, 0x050C2E, set_050C3E);
     cycle_charge_return();
 }
 
-void object_05110A_update(M68kRegs& r) { // 0x05110A
+// 0x05110A: <what it does>
+void object_05110A_update(M68kRegs& r) {
     dispatch(r, 0x0510FA, set_05110A);
     cycle_charge_return();
 }

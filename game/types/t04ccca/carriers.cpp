@@ -75,7 +75,8 @@ void set_out_at_stop(uint32_t p) {
 
 } // namespace
 
-void object_050D1A_carry(M68kRegs& r) { // 0x050D28
+// 0x050D28: <what it does>
+void object_050D1A_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x68C);
@@ -95,7 +96,8 @@ void object_050D1A_carry(M68kRegs& r) { // 0x050D28
     cycle_charge_return();
 }
 
-void object_050D1A_release(M68kRegs& r) { // 0x050D8C
+// 0x050D8C: <what it does>
+void object_050D1A_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
     uint32_t p = player(a0);
@@ -111,7 +113,8 @@ void object_050D1A_release(M68kRegs& r) { // 0x050D8C
     cycle_charge_return();
 }
 
-void object_05121E_carry(M68kRegs& r) { // 0x05122C
+// 0x05122C: <what it does>
+void object_05121E_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     charge(8);
@@ -136,7 +139,8 @@ void object_05121E_carry(M68kRegs& r) { // 0x05122C
     cycle_charge_return();
 }
 
-void object_05121E_release(M68kRegs& r) { // 0x05129E
+// 0x05129E: <what it does>
+void object_05121E_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
     uint32_t p = player(a0);
@@ -155,7 +159,8 @@ void object_05121E_release(M68kRegs& r) { // 0x05129E
     cycle_charge_return();
 }
 
-void object_050F08_descend(M68kRegs& r) { // 0x050F16
+// 0x050F16: <what it does>
+void object_050F08_descend(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     clear_bits(p, slot::flags, 0x40);
@@ -170,7 +175,8 @@ void object_050F08_descend(M68kRegs& r) { // 0x050F16
     cycle_charge_return();
 }
 
-void object_050F08_gate(M68kRegs& r) { // 0x050F4C
+// 0x050F4C: <what it does>
+void object_050F08_gate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
@@ -186,7 +192,8 @@ void object_050F08_gate(M68kRegs& r) { // 0x050F4C
     cycle_charge_return();
 }
 
-void object_050F08_drop(M68kRegs& r) { // 0x050F86
+// 0x050F86: <what it does>
+void object_050F08_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
@@ -202,7 +209,8 @@ void object_050F08_drop(M68kRegs& r) { // 0x050F86
     cycle_charge_return();
 }
 
-void object_050F08_hold(M68kRegs& r) { // 0x050FBC
+// 0x050FBC: <what it does>
+void object_050F08_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
@@ -216,7 +224,8 @@ void object_050F08_hold(M68kRegs& r) { // 0x050FBC
     cycle_charge_return();
 }
 
-void object_051026_descend(M68kRegs& r) { // 0x051034
+// 0x051034: <what it does>
+void object_051026_descend(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
@@ -235,7 +244,8 @@ void object_051026_descend(M68kRegs& r) { // 0x051034
     cycle_charge_return();
 }
 
-void object_051026_release(M68kRegs& r) { // 0x05108E
+// 0x05108E: <what it does>
+void object_051026_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x12B0);
@@ -261,19 +271,23 @@ constexpr uint32_t states_051026[] = {0x051034, 0x05108E};
 constexpr M68kCallSet set_051026 = {states_051026, 2};
 } // namespace
 
-void object_050D1A_update(M68kRegs& r) { // 0x050D1A
+// 0x050D1A: <what it does>
+void object_050D1A_update(M68kRegs& r) {
     dispatch(r, 0x050D12, set_050D1A);
     cycle_charge_return();
 }
-void object_05121E_update(M68kRegs& r) { // 0x05121E
+// 0x05121E: <what it does>
+void object_05121E_update(M68kRegs& r) {
     dispatch(r, 0x051216, set_05121E);
     cycle_charge_return();
 }
-void object_050F08_update(M68kRegs& r) { // 0x050F08
+// 0x050F08: <what it does>
+void object_050F08_update(M68kRegs& r) {
     dispatch(r, 0x050EF8, set_050F08);
     cycle_charge_return();
 }
-void object_051026_update(M68kRegs& r) { // 0x051026
+// 0x051026: <what it does>
+void object_051026_update(M68kRegs& r) {
     dispatch(r, 0x05101E, set_051026);
     cycle_charge_return();
 }

@@ -61,17 +61,21 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
 
 } // namespace
 
-void cycle_group_pairs_a(M68kRegs& r) { cycle(r, 0x04F8D4, 0x04F8E4); } // 0x04F88E
-void cycle_group_pairs_b(M68kRegs& r) { cycle(r, 0x04F958, 0x04F968); } // 0x04F912
+// 0x04F88E: <what it does>
+void cycle_group_pairs_a(M68kRegs& r) { cycle(r, 0x04F8D4, 0x04F8E4); }
+// 0x04F912: <what it does>
+void cycle_group_pairs_b(M68kRegs& r) { cycle(r, 0x04F958, 0x04F968); }
 
-void sp::apply_fixed_group_pair(M68kRegs& r) { // 0x0503BC
+// 0x0503BC: <what it does>
+void sp::apply_fixed_group_pair(M68kRegs& r) {
     group_hi(r, 0x40AA);
     group_hi(r, 0x40B0);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-void blink_fixed_groups(M68kRegs& r) { // 0x050418
+// 0x050418: <what it does>
+void blink_fixed_groups(M68kRegs& r) {
     if (blink_on(r.a[0])) {
         group_lo(r, 0x8047);
         group_lo(r, 0x804A);
@@ -82,7 +86,8 @@ void blink_fixed_groups(M68kRegs& r) { // 0x050418
     cycle_charge_return();
 }
 
-void blink_group_until_timeout(M68kRegs& r) { // 0x050448
+// 0x050448: <what it does>
+void blink_group_until_timeout(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t g = get16(a0, blink_group);
     if (blink_on(a0)) {
@@ -95,7 +100,8 @@ void blink_group_until_timeout(M68kRegs& r) { // 0x050448
     cycle_charge_return();
 }
 
-void blink_state_groups_then_spawn(M68kRegs& r) { // 0x0504B0
+// 0x0504B0: <what it does>
+void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
     uint32_t k = uint8_t(s - 0x90) >> 1;
@@ -131,10 +137,14 @@ constexpr ChaseStep step_c = {0x8C, 0x34, 0x32};
 constexpr ChaseStep step_d = {0x80, 0x36, 0x34};
 } // namespace
 
-void chase_step_a(M68kRegs& r) { chase(r, step_a, true); }  // 0x050662
-void chase_step_b(M68kRegs& r) { chase(r, step_b, false); } // 0x050694
-void chase_step_c(M68kRegs& r) { chase(r, step_c, false); } // 0x0506C2
-void chase_step_d(M68kRegs& r) { chase(r, step_d, false); } // 0x0506FE
+// 0x050662: <what it does>
+void chase_step_a(M68kRegs& r) { chase(r, step_a, true); }
+// 0x050694: <what it does>
+void chase_step_b(M68kRegs& r) { chase(r, step_b, false); }
+// 0x0506C2: <what it does>
+void chase_step_c(M68kRegs& r) { chase(r, step_c, false); }
+// 0x0506FE: <what it does>
+void chase_step_d(M68kRegs& r) { chase(r, step_d, false); }
 
 M68K_ROUTINE(0x04F88E, cycle_group_pairs_a);
 M68K_ROUTINE(0x04F912, cycle_group_pairs_b);

@@ -16,7 +16,8 @@ constexpr uint32_t tile_block = 0x4C;
 
 } // namespace
 
-void object_04CCCA_set_up(M68kRegs& r) { // 0x04CD0E
+// 0x04CD0E: <what it does>
+void object_04CCCA_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_add(a0);
     key_from_y(r, a0);
@@ -36,7 +37,8 @@ void object_04CCCA_set_up(M68kRegs& r) { // 0x04CD0E
     cycle_charge_return();
 }
 
-void object_04CCCA_active(M68kRegs& r) { // 0x04CDBC
+// 0x04CDBC: <what it does>
+void object_04CCCA_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
@@ -71,7 +73,8 @@ void object_04CCCA_active(M68kRegs& r) { // 0x04CDBC
     cycle_charge_return();
 }
 
-void object_04CCCA_destroyed(M68kRegs& r) { // 0x04CE78
+// 0x04CE78: <what it does>
+void object_04CCCA_destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_y(r);
     if (!count_wrapped(a0, colour)) return cycle_charge_return();
@@ -90,7 +93,8 @@ constexpr uint32_t states_04CCCA[] = {0x004BFC, 0x04CD02, 0x04CD0E, 0x04CDBC, 0x
 constexpr M68kCallSet state_set = {states_04CCCA, 5};
 } // namespace
 
-void object_04CCCA_update(M68kRegs& r) { // 0x04CCCA
+// 0x04CCCA: <what it does>
+void object_04CCCA_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();
 }

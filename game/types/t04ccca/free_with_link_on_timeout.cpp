@@ -21,6 +21,7 @@ void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record) {
 
 // The emitters' end states; their companion is spawn record 0x2CF0.
 namespace {
+// 0x04F37C: <what it does>
 void free_emitter_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x2CF0); }
 } // namespace
 M68K_ROUTINE(0x04F37C, free_emitter_on_timeout);

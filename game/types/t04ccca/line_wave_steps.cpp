@@ -32,7 +32,8 @@ uint8_t speed_code(int k) {
 
 } // namespace
 
-void start_line_wave(M68kRegs& r) { // 0x04FD32
+// 0x04FD32: <what it does>
+void start_line_wave(M68kRegs& r) {
     if (camera_below_limit()) return cycle_charge_return();
     uint32_t k = 47;
     charge(12 + 4);
@@ -55,7 +56,8 @@ void start_line_wave(M68kRegs& r) { // 0x04FD32
     cycle_charge_return();
 }
 
-void step_line_wave(M68kRegs& r) { // 0x04FD7E
+// 0x04FD7E: <what it does>
+void step_line_wave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(20);

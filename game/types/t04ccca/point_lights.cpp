@@ -159,34 +159,42 @@ void show_point_light_a(M68kRegs& r, uint32_t n, uint32_t bank) {
     show_light(r, n, bank, point_light_groups_a);
 }
 
-void watch_light_points_a(M68kRegs& r) { detect(r, detector_a); } // 0x04FE62
-void watch_light_points_b(M68kRegs& r) { detect(r, detector_b); } // 0x04FEFE
-void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }  // 0x0500F6
+// 0x04FE62: <what it does>
+void watch_light_points_a(M68kRegs& r) { detect(r, detector_a); }
+// 0x04FEFE: <what it does>
+void watch_light_points_b(M68kRegs& r) { detect(r, detector_b); }
+// 0x0500F6: <what it does>
+void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }
 
-void show_point_lights_b(M68kRegs& r) { // 0x04FFE4
+// 0x04FFE4: <what it does>
+void show_point_lights_b(M68kRegs& r) {
     put16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
     display(r, point_light_bits_b, 16, show_point_light_b);
 }
 
-void show_point_lights_a(M68kRegs& r) { // 0x05032C
+// 0x05032C: <what it does>
+void show_point_lights_a(M68kRegs& r) {
     display(r, point_light_bits_a, 18, show_point_light_a);
 }
 
-void reset_point_lights_b(M68kRegs& r) { // 0x04FF9A
+// 0x04FF9A: <what it does>
+void reset_point_lights_b(M68kRegs& r) {
     rest_groups(r, point_light_groups_b, 16);
     next_state(r.a[0]);
     store_long(point_light_bits_b, 0);
     cycle_charge_return();
 }
 
-void end_point_lights_a(M68kRegs& r) { // 0x0502E0
+// 0x0502E0: <what it does>
+void end_point_lights_a(M68kRegs& r) {
     rest_groups(r, point_light_groups_a, 18);
     free_slot(r.a[0]);
     store_long(point_light_bits_a, 0);
     cycle_charge_return();
 }
 
-void reset_colour_switches(M68kRegs& r) { // 0x0501D8
+// 0x0501D8: <what it does>
+void reset_colour_switches(M68kRegs& r) {
     for (uint32_t n = 0; n < 32; ++n) {
         uint16_t w = data16(colour_switch_groups + 2 * n);
         charge(12);
@@ -198,7 +206,8 @@ void reset_colour_switches(M68kRegs& r) { // 0x0501D8
     cycle_charge_return();
 }
 
-void follow_colour_switches(M68kRegs& r) { // 0x050258
+// 0x050258: <what it does>
+void follow_colour_switches(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t current = ram_read32(timed_event::colour_switch_bits);
     uint32_t changed = current ^ seen_bits(a0);

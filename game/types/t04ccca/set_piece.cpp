@@ -113,12 +113,18 @@ void settle(M68kRegs& r, const Twin& t) {
 
 } // namespace
 
-void set_piece_cycling_target_setup_a(M68kRegs& r) { set_up(r, twin_a, true); }    // 0x04EA2E
-void set_piece_cycling_target_hit_a(M68kRegs& r) { hit(r, twin_a); }               // 0x04EA56
-void set_piece_cycling_target_settle_a(M68kRegs& r) { settle(r, twin_a); }         // 0x04EB84
-void set_piece_cycling_target_setup_b(M68kRegs& r) { set_up(r, twin_b, false); }   // 0x04EBD6
-void set_piece_cycling_target_hit_b(M68kRegs& r) { hit(r, twin_b); }               // 0x04EBFE
-void set_piece_cycling_target_settle_b(M68kRegs& r) { settle(r, twin_b); }         // 0x04ED2C
+// 0x04EA2E: <what it does>
+void set_piece_cycling_target_setup_a(M68kRegs& r) { set_up(r, twin_a, true); }
+// 0x04EA56: <what it does>
+void set_piece_cycling_target_hit_a(M68kRegs& r) { hit(r, twin_a); }
+// 0x04EB84: <what it does>
+void set_piece_cycling_target_settle_a(M68kRegs& r) { settle(r, twin_a); }
+// 0x04EBD6: <what it does>
+void set_piece_cycling_target_setup_b(M68kRegs& r) { set_up(r, twin_b, false); }
+// 0x04EBFE: <what it does>
+void set_piece_cycling_target_hit_b(M68kRegs& r) { hit(r, twin_b); }
+// 0x04ED2C: <what it does>
+void set_piece_cycling_target_settle_b(M68kRegs& r) { settle(r, twin_b); }
 
 // 0x04EE0E: hit class 0x0C, then the controller's fixed pair of colour groups.
 void set_piece_palette_set_up(M68kRegs& r) {
@@ -136,7 +142,8 @@ constexpr uint32_t states_04E976[] = {
 constexpr M68kCallSet state_set = {states_04E976, sizeof states_04E976 / sizeof states_04E976[0]};
 } // namespace
 
-void object_04E976_update(M68kRegs& r) { // 0x04E976
+// 0x04E976: <what it does>
+void object_04E976_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();
 }

@@ -163,14 +163,22 @@ void set_piece_emitter_anim_2(M68kRegs& r) { plain_animation(r, variant_2, true)
 void set_piece_emitter_anim_3(M68kRegs& r) { cycling_animation(r, variant_3); }
 void set_piece_emitter_anim_4(M68kRegs& r) { cycling_animation(r, variant_4); }
 
-void set_piece_emitter_setup_1(M68kRegs& r) { set_up(r, variant_1, false); } // 0x04F2A4
-void set_piece_emitter_setup_2(M68kRegs& r) { set_up(r, variant_2, false); } // 0x04F392
-void set_piece_emitter_setup_3(M68kRegs& r) { set_up(r, variant_3, true); }  // 0x04F4F2
-void set_piece_emitter_setup_4(M68kRegs& r) { set_up(r, variant_4, true); }  // 0x04F626
+// 0x04F2A4: <what it does>
+void set_piece_emitter_setup_1(M68kRegs& r) { set_up(r, variant_1, false); }
+// 0x04F392: <what it does>
+void set_piece_emitter_setup_2(M68kRegs& r) { set_up(r, variant_2, false); }
+// 0x04F4F2: <what it does>
+void set_piece_emitter_setup_3(M68kRegs& r) { set_up(r, variant_3, true); }
+// 0x04F626: <what it does>
+void set_piece_emitter_setup_4(M68kRegs& r) { set_up(r, variant_4, true); }
 
+// 0x04F2D8: <what it does>
 void set_piece_emitter_step_1(M68kRegs& r) { emitter_step(r, variant_1, set_piece_emitter_anim_1); }
+// 0x04F3E2: <what it does>
 void set_piece_emitter_step_2(M68kRegs& r) { emitter_step(r, variant_2, set_piece_emitter_anim_2); }
+// 0x04F52E: <what it does>
 void set_piece_emitter_step_3(M68kRegs& r) { emitter_step(r, variant_3, set_piece_emitter_anim_3); }
+// 0x04F662: <what it does>
 void set_piece_emitter_step_4(M68kRegs& r) { emitter_step(r, variant_4, set_piece_emitter_anim_4); }
 
 M68K_ROUTINE(0x04F2A4, set_piece_emitter_setup_1);

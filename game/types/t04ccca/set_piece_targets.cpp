@@ -47,7 +47,8 @@ void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
 
 } // namespace
 
-void set_piece_score_target_setup(M68kRegs& r) { // 0x04ED7E
+// 0x04ED7E: <what it does>
+void set_piece_score_target_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 0x44);
     put8(a0, slot::hit_class, 0xFF);
@@ -58,7 +59,8 @@ void set_piece_score_target_setup(M68kRegs& r) { // 0x04ED7E
     cycle_charge_return();
 }
 
-void set_piece_score_target_step(M68kRegs& r) { // 0x04ED9E
+// 0x04ED9E: <what it does>
+void set_piece_score_target_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, hit_lock)) return cycle_charge_return();
     put8(a0, hit_lock, 0);
@@ -82,11 +84,15 @@ void set_piece_score_target_step(M68kRegs& r) { // 0x04ED9E
     cycle_charge_return();
 }
 
-void set_piece_hit_spawner_a(M68kRegs& r) { hit_spawner(r, 0x3290, false); }     // 0x04EE24
-void set_piece_hit_spawner_b(M68kRegs& r) { hit_spawner(r, 0x3280, false); }     // 0x04EE7A
-void set_piece_scoring_hit_spawner(M68kRegs& r) { hit_spawner(r, 0x3270, true); } // 0x04EED0
+// 0x04EE24: <what it does>
+void set_piece_hit_spawner_a(M68kRegs& r) { hit_spawner(r, 0x3290, false); }
+// 0x04EE7A: <what it does>
+void set_piece_hit_spawner_b(M68kRegs& r) { hit_spawner(r, 0x3280, false); }
+// 0x04EED0: <what it does>
+void set_piece_scoring_hit_spawner(M68kRegs& r) { hit_spawner(r, 0x3270, true); }
 
-void set_piece_hit_animator_setup(M68kRegs& r) { // 0x04EF32
+// 0x04EF32: <what it does>
+void set_piece_hit_animator_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x1A);
     put8(a0, slot::hit_class, 0xFF);
@@ -114,7 +120,8 @@ void set_piece_hit_animator_sprite(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void set_piece_hit_animator_step(M68kRegs& r) { // 0x04EF4E
+// 0x04EF4E: <what it does>
+void set_piece_hit_animator_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     set_piece_hit_animator_sprite(r);

@@ -18,7 +18,8 @@ constexpr uint32_t second_side = 0x33; // byte: 0xFF after the second side faile
 
 } // namespace
 
-void spawn_wave_at_view_edge(M68kRegs& r) { // 0x04FA40
+// 0x04FA40: <what it does>
+void spawn_wave_at_view_edge(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16);
     if (charge_branch_byte((ram_read8(text::hud_job_request + 1) & 0x02) != 0))

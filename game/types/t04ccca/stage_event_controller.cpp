@@ -45,55 +45,66 @@ void chase_groups(uint32_t a0, uint16_t g1, uint16_t g2, uint16_t g3, uint16_t g
 
 } // namespace
 
-void load_group_list_a(M68kRegs& r) { // 0x04F870
+// 0x04F870: <what it does>
+void load_group_list_a(M68kRegs& r) {
     palette_list_lo(r, 0x04F880);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-void load_group_list_b(M68kRegs& r) { // 0x04F8F4
+// 0x04F8F4: <what it does>
+void load_group_list_b(M68kRegs& r) {
     palette_list_lo(r, 0x04F904);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-void one_shot_animation(M68kRegs& r) { one_shot(r, 0x04F9D0, 0); }                  // 0x04F9BC
-void one_shot_animation_sound_a(M68kRegs& r) { one_shot_with_sound(r, 0x04FA14); }   // 0x04F9EE
-void one_shot_animation_sound_b(M68kRegs& r) { one_shot_with_sound(r, 0x050752); }   // 0x05072C
+// 0x04F9BC: <what it does>
+void one_shot_animation(M68kRegs& r) { one_shot(r, 0x04F9D0, 0); }
+// 0x04F9EE: <what it does>
+void one_shot_animation_sound_a(M68kRegs& r) { one_shot_with_sound(r, 0x04FA14); }
+// 0x05072C: <what it does>
+void one_shot_animation_sound_b(M68kRegs& r) { one_shot_with_sound(r, 0x050752); }
 
-void sound_and_advance(M68kRegs& r) { // 0x04F9E2
+// 0x04F9E2: <what it does>
+void sound_and_advance(M68kRegs& r) {
     next_state(r.a[0]);
     sound(r, 0x3B);
     cycle_charge_return();
 }
 
-void keep_on_screen(M68kRegs& r) { // 0x04FA36
+// 0x04FA36: <what it does>
+void keep_on_screen(M68kRegs& r) {
     put8(r.a[0], slot::cull_margin, 0);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-void sound_and_jump_3c(M68kRegs& r) { // 0x04FC22
+// 0x04FC22: <what it does>
+void sound_and_jump_3c(M68kRegs& r) {
     sound(r, 0x3B);
     set_state(r.a[0], 0x3C);
     cycle_charge_return();
 }
 
-void long_ring_setup(M68kRegs& r) { // 0x04FC30
+// 0x04FC30: <what it does>
+void long_ring_setup(M68kRegs& r) {
     random_heading(r);
     put16(r.a[0], count, 0x7FFF);
     set_state(r.a[0], 8);
     cycle_charge_return();
 }
 
-void short_ring_setup(M68kRegs& r) { // 0x04FC46
+// 0x04FC46: <what it does>
+void short_ring_setup(M68kRegs& r) {
     random_heading(r);
     put16(r.a[0], count, 0x1F);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-void centre_burst_setup(M68kRegs& r) { // 0x04FCB8
+// 0x04FCB8: <what it does>
+void centre_burst_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     sound(r, 0x3B);
     random_heading(r);
@@ -105,7 +116,8 @@ void centre_burst_setup(M68kRegs& r) { // 0x04FCB8
     cycle_charge_return();
 }
 
-void start_text_line(M68kRegs& r) { // 0x05007C
+// 0x05007C: <what it does>
+void start_text_line(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_word(text::text_cursor_col, 63);
     store_word(text::text_cursor_row, 0);
@@ -120,7 +132,8 @@ void start_text_line(M68kRegs& r) { // 0x05007C
     cycle_charge_return();
 }
 
-void random_state_fork(M68kRegs& r) { // 0x05047E
+// 0x05047E: <what it does>
+void random_state_fork(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t n = free_spawn_slots(r, 0x30D0);
     charge(8);
@@ -136,7 +149,8 @@ void random_state_fork(M68kRegs& r) { // 0x05047E
     cycle_charge_return();
 }
 
-void load_chase_groups(M68kRegs& r) { // 0x050598
+// 0x050598: <what it does>
+void load_chase_groups(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
     uint32_t record = data32(0x0505C2 + sign_extend16(uint16_t(s - 0x60)));
@@ -145,12 +159,14 @@ void load_chase_groups(M68kRegs& r) { // 0x050598
     cycle_charge_return();
 }
 
-void chase_setup_a(M68kRegs& r) { // 0x050622
+// 0x050622: <what it does>
+void chase_setup_a(M68kRegs& r) {
     chase_groups(r.a[0], 0xC0, 0xC5, 0xCA, 0xD0);
     cycle_charge_return();
 }
 
-void chase_setup_b(M68kRegs& r) { // 0x050642
+// 0x050642: <what it does>
+void chase_setup_b(M68kRegs& r) {
     chase_groups(r.a[0], 0xD5, 0xDA, 0xE0, 0xE5);
     cycle_charge_return();
 }
@@ -166,7 +182,8 @@ constexpr uint32_t states_04F75A[] = {
 constexpr M68kCallSet state_set = {states_04F75A, sizeof states_04F75A / sizeof states_04F75A[0]};
 } // namespace
 
-void stage_event_controller_update(M68kRegs& r) { // 0x04F75A
+// 0x04F75A: <what it does>
+void stage_event_controller_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();
 }

@@ -56,7 +56,8 @@ void free_and_drop(M68kRegs& r, uint16_t drop_state) {
 
 } // namespace
 
-void structure_04CECA_build_column_by_state(M68kRegs& r) { // 0x04D618
+// 0x04D618: <what it does>
+void structure_04CECA_build_column_by_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
     charge(4 + 4 + 8); // add.w d0,d0 twice; addi.w #$10,d0
@@ -73,7 +74,8 @@ void structure_04CECA_build_column_by_state(M68kRegs& r) { // 0x04D618
     cycle_charge_return();
 }
 
-void structure_04CECA_build_column_fixed(M68kRegs& r) { // 0x04D778
+// 0x04D778: <what it does>
+void structure_04CECA_build_column_fixed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     start_column(r);
     set_state(a0, 0x50);
@@ -85,10 +87,13 @@ void structure_04CECA_build_column_fixed(M68kRegs& r) { // 0x04D778
     cycle_charge_return();
 }
 
+// 0x04DA0A: <what it does>
 void structure_04CECA_free_and_drop_04DA0A(M68kRegs& r) { free_and_drop(r, 0x6C); }
+// 0x04DB7A: <what it does>
 void structure_04CECA_free_and_drop_04DB7A(M68kRegs& r) { free_and_drop(r, 0x74); }
 
-void structure_04CECA_parent_destroyed_04DB08(M68kRegs& r) { // 0x04DB08
+// 0x04DB08: <what it does>
+void structure_04CECA_parent_destroyed_04DB08(M68kRegs& r) {
     group_hi(r, 0x806A);
     set_state(r.a[0], 0xA4);
     grid_remove(r.a[0]);
@@ -106,7 +111,8 @@ constexpr uint32_t states_04CECA[] = {
 constexpr M68kCallSet state_set = {states_04CECA, sizeof states_04CECA / sizeof states_04CECA[0]};
 } // namespace
 
-void structure_04CECA_update(M68kRegs& r) { // 0x04CECA
+// 0x04CECA: <what it does>
+void structure_04CECA_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();
 }

@@ -105,7 +105,8 @@ void free_when_clear(M68kRegs& r) {
 
 } // namespace
 
-void structure_04DBBE_build_pair(M68kRegs& r) { // 0x04DD16
+// 0x04DD16: <what it does>
+void structure_04DBBE_build_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     link_to_self(r, 3);
     set_state(a0, 0xA0);
@@ -124,7 +125,8 @@ void structure_04DBBE_build_pair(M68kRegs& r) { // 0x04DD16
     cycle_charge_return();
 }
 
-void structure_04DBBE_build_wide_pair(M68kRegs& r) { // 0x04E29A
+// 0x04E29A: <what it does>
+void structure_04DBBE_build_wide_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     link_to_self(r, 3);
     set_state(a0, 0x8C);
@@ -145,13 +147,19 @@ void structure_04DBBE_build_wide_pair(M68kRegs& r) { // 0x04E29A
     cycle_charge_return();
 }
 
+// 0x04DE2E: <what it does>
 void structure_04DBBE_build_diagonal_04DE2E(M68kRegs& r) { build_diagonal(r, diagonal_04DE2E); }
+// 0x04DF0C: <what it does>
 void structure_04DBBE_build_diagonal_04DF0C(M68kRegs& r) { build_diagonal(r, diagonal_04DF0C); }
+// 0x04DFE0: <what it does>
 void structure_04DBBE_build_diagonal_04DFE0(M68kRegs& r) { build_diagonal(r, diagonal_04DFE0); }
+// 0x04E0CA: <what it does>
 void structure_04DBBE_build_diagonal_04E0CA(M68kRegs& r) { build_diagonal(r, diagonal_04E0CA); }
+// 0x04E1AA: <what it does>
 void structure_04DBBE_build_diagonal_04E1AA(M68kRegs& r) { build_diagonal(r, diagonal_04E1AA); }
 
-void structure_04DBBE_pair_parent_hit(M68kRegs& r) { // 0x04DD8E
+// 0x04DD8E: <what it does>
+void structure_04DBBE_pair_parent_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_low()) return cycle_charge_return();
     if (!structure_04DBBE_take_hit(r)) return cycle_charge_return();
@@ -160,7 +168,8 @@ void structure_04DBBE_pair_parent_hit(M68kRegs& r) { // 0x04DD8E
     cycle_charge_return();
 }
 
-void structure_04DBBE_pair_piece_hit(M68kRegs& r) { // 0x04DDAE
+// 0x04DDAE: <what it does>
+void structure_04DBBE_pair_piece_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_low()) return cycle_charge_return();
     if (!structure_04DBBE_take_hit(r)) return cycle_charge_return();
@@ -170,7 +179,9 @@ void structure_04DBBE_pair_piece_hit(M68kRegs& r) { // 0x04DDAE
     cycle_charge_return();
 }
 
+// 0x04DE14: <what it does>
 void structure_04DBBE_free_when_clear_04DE14(M68kRegs& r) { free_when_clear(r); }
+// 0x04E95C: <what it does>
 void structure_04DBBE_free_when_clear_04E95C(M68kRegs& r) { free_when_clear(r); }
 
 namespace {
@@ -185,7 +196,8 @@ constexpr uint32_t states_04DBBE[] = {
 constexpr M68kCallSet state_set = {states_04DBBE, sizeof states_04DBBE / sizeof states_04DBBE[0]};
 } // namespace
 
-void structure_04DBBE_update(M68kRegs& r) { // 0x04DBBE
+// 0x04DBBE: <what it does>
+void structure_04DBBE_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();
 }

@@ -59,6 +59,7 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
+// 0x04CD02, 0x04CFBA, 0x04DBD4, 0x04E98C, 0x04F76A, 0x0500F4: <what it does>
 void empty_state(M68kRegs&) { cycle_charge_return(); }
 
 uint32_t spawn_piece(M68kRegs& r, uint16_t record) {

@@ -106,7 +106,8 @@ void band_spawner(M68kRegs& r, const Band& b) {
 
 } // namespace
 
-void spray_spawner(M68kRegs& r) { // 0x04F978
+// 0x04F978: <what it does>
+void spray_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, spray_timer, 3)) return cycle_charge_return();
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
@@ -116,7 +117,8 @@ void spray_spawner(M68kRegs& r) { // 0x04F978
     cycle_charge_return();
 }
 
-void ring_spawner_a(M68kRegs& r) { // 0x04FC5A
+// 0x04FC5A: <what it does>
+void ring_spawner_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, ring_a.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
@@ -129,7 +131,8 @@ void ring_spawner_a(M68kRegs& r) { // 0x04FC5A
     cycle_charge_return();
 }
 
-void ring_spawner_b(M68kRegs& r) { // 0x04FCE2
+// 0x04FCE2: <what it does>
+void ring_spawner_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, ring_b.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
@@ -140,7 +143,8 @@ void ring_spawner_b(M68kRegs& r) { // 0x04FCE2
     cycle_charge_return();
 }
 
-void sp::launcher_spawn_step(M68kRegs& r) { // 0x0503D2, 0x04EE1C
+// 0x04EE1C, 0x0503D2: <what it does>
+void sp::launcher_spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 31)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
@@ -154,14 +158,18 @@ void sp::launcher_spawn_step(M68kRegs& r) { // 0x0503D2, 0x04EE1C
     cycle_charge_return();
 }
 
-void band_spawner_a(M68kRegs& r) { band_spawner(r, band_a); } // 0x050860
-void band_spawner_b(M68kRegs& r) { band_spawner(r, band_b); } // 0x0508DE
-void band_spawner_c(M68kRegs& r) { band_spawner(r, band_c); } // 0x050950
+// 0x050860: <what it does>
+void band_spawner_a(M68kRegs& r) { band_spawner(r, band_a); }
+// 0x0508DE: <what it does>
+void band_spawner_b(M68kRegs& r) { band_spawner(r, band_b); }
+// 0x050950: <what it does>
+void band_spawner_c(M68kRegs& r) { band_spawner(r, band_c); }
 
 void spawn_below_view(M68kRegs& r) { spawn_at_edge(r, 160); }
 void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }
 
-void pincer_spawner(M68kRegs& r) { // 0x05076C
+// 0x05076C: <what it does>
+void pincer_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 15)) return cycle_charge_return();
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));

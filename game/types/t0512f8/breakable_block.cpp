@@ -116,7 +116,8 @@ const M68kCallSet state_set = {state_addresses, 8};
 
 } // namespace
 
-void object_053EE6_update(uint32_t a0) { // 0x053EE6
+// 0x053EE6: <what it does>
+void object_053EE6_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, state_table, state_set);

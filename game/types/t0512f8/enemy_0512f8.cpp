@@ -33,7 +33,7 @@ constexpr TargetVariant targets[2] = {
     {0x0515C2, 0x05163E, 0x05168E, 0x6C, {0x80FA, 0x80F7, 0x80F4}},
 };
 
-// object_0512F8_target_setup_a / _b (0x05138A / 0x05151C).
+// 0x05138A, 0x05151C: object_0512F8_target_setup_a / _b (0x05138A / 0x05151C).
 void target_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::hit_class, 0x0C);
@@ -127,7 +127,7 @@ template <int V> void settle(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_plain_setup (0x0516AE).
+// 0x0516AE: object_0512F8_plain_setup (0x0516AE).
 void plain_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, 0x02);
@@ -138,7 +138,7 @@ void plain_setup(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_score_contacts (0x0516CA).
+// 0x0516CA: object_0512F8_score_contacts (0x0516CA).
 void score_contacts(M68kRegs& r) {
     if (count_contact(r)) add16(r.a[0], contacts, 1);
     done();
@@ -179,7 +179,7 @@ bool hang_sub_object(M68kRegs& r, int16_t dx, int16_t dy) {
     return true;
 }
 
-// object_0512F8_body_setup (0x05175E).
+// 0x05175E: object_0512F8_body_setup (0x05175E).
 void body_setup(M68kRegs& r) {
     static constexpr struct {
         uint16_t x, sprite, state, release;
@@ -214,7 +214,7 @@ void body_setup(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_body_wait (0x051856).
+// 0x051856: object_0512F8_body_wait (0x051856).
 void body_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
@@ -227,7 +227,7 @@ void body_wait(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_body_active (0x0518AA).
+// 0x0518AA: object_0512F8_body_active (0x0518AA).
 void body_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     periodic_release(r);
@@ -239,7 +239,7 @@ void body_active(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_body_remove (0x051932).
+// 0x051932: object_0512F8_body_remove (0x051932).
 void body_remove(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, slot::hit_cooldown)) return done();
@@ -269,7 +269,7 @@ template <uint16_t Extra> void part_active(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_part_remove (0x051A04, 0x051AD2).
+// 0x051A04, 0x051AD2: object_0512F8_part_remove (0x051A04, 0x051AD2).
 void part_remove(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, slot::hit_cooldown)) return done();
@@ -319,7 +319,8 @@ Hit body_hit_step(M68kRegs& r) {
 
 } // namespace en
 
-void object_0512F8_update(uint32_t& a0) { // 0x0512F8
+// 0x0512F8: <what it does>
+void object_0512F8_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, state_table, state_set);

@@ -125,7 +125,7 @@ template <int V> void releaser_active(M68kRegs& r) {
     done();
 }
 
-// The releasers' end states: the timed removal with the companion (record 0x3000).
+// 0x051C06, 0x051D66: The releasers' end states: the timed removal with the companion (record 0x3000).
 void free_releaser_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x3000); }
 
 } // namespace

@@ -56,7 +56,7 @@ bool call_take_hit(M68kRegs& r) {
     return !charge_branch_byte(!destroyed);
 }
 
-// multipart_enemy_0523BE_block_take_hit (0x05250E, 0x052562, 0x0525B6, 0x05260C).
+// 0x05250E: multipart_enemy_0523BE_block_take_hit (0x05250E, 0x052562, 0x0525B6, 0x05260C).
 void block_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();
@@ -88,7 +88,7 @@ void block_take_hit(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_block_init (0x0524D6).
+// 0x0524D6: multipart_enemy_0523BE_block_init (0x0524D6).
 void block_init(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t d = random(r);
@@ -103,7 +103,7 @@ void block_init(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_block_hide_1 to _4: a hidden pause of one countdown.
+// 0x052514: multipart_enemy_0523BE_block_hide_1 to _4: a hidden pause of one countdown.
 void block_hide(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::hit_cooldown)) {
@@ -174,7 +174,7 @@ void spawn_three_parts(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_setup_three (0x052890).
+// 0x052890: multipart_enemy_0523BE_setup_three (0x052890).
 void setup_three(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     start_parent(r, 0x0F);
@@ -187,7 +187,7 @@ void setup_three(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_setup_five (0x052700).
+// 0x052700: multipart_enemy_0523BE_setup_five (0x052700).
 void setup_five(M68kRegs& r) {
     static constexpr struct {
         uint16_t dx, state, palette;
@@ -211,7 +211,7 @@ void setup_five(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_setup_nine (0x05297C).
+// 0x05297C: multipart_enemy_0523BE_setup_nine (0x05297C).
 void setup_nine(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     for (uint32_t k = 1; k <= 9; ++k) {
@@ -278,7 +278,7 @@ template <bool ColourFirst> void five_hit(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_nine_piece_hit (0x052BBC).
+// 0x052BBC: multipart_enemy_0523BE_nine_piece_hit (0x052BBC).
 void nine_piece_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w(); // multipart_enemy_0523BE_stamp_once
@@ -339,7 +339,7 @@ void free_object_when_clear_thunk(M68kRegs& r) {
     done();
 }
 
-// multipart_enemy_0523BE_free_when_clear_and_spawn (0x052D3A): the follow-up is spawned after
+// 0x052D3A: multipart_enemy_0523BE_free_when_clear_and_spawn (0x052D3A): the follow-up is spawned after
 // the free, at the freed slot's position.
 void free_when_clear_and_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -371,7 +371,8 @@ void free_object_when_clear(uint32_t a0) { // 0x052B88
     free_object_when_clear_thunk(r);
 }
 
-void multipart_enemy_0523BE_update(uint32_t& a0) { // 0x0523BE
+// 0x0523BE: <what it does>
+void multipart_enemy_0523BE_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, state_table, state_set);

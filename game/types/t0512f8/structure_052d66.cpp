@@ -73,7 +73,7 @@ void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t 
     exchange();
 }
 
-// structure_052D66_build (0x053712).
+// 0x053712: structure_052D66_build (0x053712).
 void build(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = get16(a0, slot::state);
@@ -120,7 +120,7 @@ template <bool ParentOfFlagKind, uint8_t Bit> void hit_state(M68kRegs& r) {
     done();
 }
 
-// structure_052D66_parent_down (0x053A1E).
+// 0x053A1E: structure_052D66_parent_down (0x053A1E).
 void parent_down(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     colour(r, 0x8000);
@@ -143,7 +143,7 @@ void leave(M68kRegs& r) {
     done();
 }
 
-// structure_052D66_wait_cleared (0x053ABA).
+// 0x053ABA: structure_052D66_wait_cleared (0x053ABA).
 void wait_cleared(M68kRegs& r) {
     if (!charge_branch_byte(get8(r.a[0], parts_mask) == 0)) return done();
     charge_bsr_w();
@@ -151,7 +151,7 @@ void wait_cleared(M68kRegs& r) {
     done();
 }
 
-// structure_052D66_piece_vanish and structure_052D66_piece_rubble.
+// 0x053A42, 0x053A72, 0x053A96: structure_052D66_piece_vanish and structure_052D66_piece_rubble.
 void piece_vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     colour(r, 0x8000);
@@ -160,6 +160,7 @@ void piece_vanish(M68kRegs& r) {
     free_slot(a0);
     done();
 }
+// 0x053AFE, 0x053B30, 0x053B58: <what it does>
 void piece_rubble(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     colour(r, 0x8000);
@@ -169,7 +170,7 @@ void piece_rubble(M68kRegs& r) {
     done();
 }
 
-// structure_052D66_wreck_display (0x052F4E): the wreck's group word as it stands.
+// 0x052F4E: structure_052D66_wreck_display (0x052F4E): the wreck's group word as it stands.
 void wreck_display(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     palette_hi(r, object_read16(a0, flash_frame), 12);
@@ -192,7 +193,8 @@ const M68kCallSet state_set = {state_addresses, state_count};
 
 } // namespace
 
-void multipart_structure_052D66_update(uint32_t& a0) { // 0x052D66
+// 0x052D66: <what it does>
+void multipart_structure_052D66_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, state_table, state_set);

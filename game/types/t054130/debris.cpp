@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t slowdown = 0x30;    // long: taken off vel_y each call, grows by 0x1800
 constexpr uint32_t flight_calls = 0x34; // word: flight calls left
 
-// pod_054130_break_up (0x054ADA): after the cooldown the pod flies, with a second piece while
+// 0x054ADA: pod_054130_break_up (0x054ADA): after the cooldown the pod flies, with a second piece while
 // the countdown has not run out.
 void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -37,7 +37,7 @@ void break_up(M68kRegs& r) {
     done();
 }
 
-// debris_054130_fly (0x054858).
+// 0x054858: debris_054130_fly (0x054858).
 void fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x0A);
@@ -54,7 +54,7 @@ void fly(M68kRegs& r) {
     done();
 }
 
-// debris_054130_finish (0x05489A).
+// 0x05489A: debris_054130_finish (0x05489A).
 void finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!animate(r, 0x0548B2, 7)) return done();

@@ -42,13 +42,13 @@ const M68kCallSet ease_set = {ease_addresses, 14};
 // 0x054148, 0x057A0C and 0x057C8E, 0x05849E: a bare return.
 void idle(M68kRegs&) { done(); }
 
-// object_054130_set_cull_margin (0x054592): the cull margin byte := 0x80; no state change.
+// 0x054592: object_054130_set_cull_margin (0x054592): the cull margin byte := 0x80; no state change.
 void set_cull_margin(M68kRegs& r) {
     put8(r.a[0], slot::cull_margin, 0x80);
     done();
 }
 
-// structure_05789C_advance_frame (eight copies): the next sprite frame, 20 entries on.
+// 0x0581C0: structure_05789C_advance_frame (eight copies): the next sprite frame, 20 entries on.
 void advance_frame(M68kRegs& r) {
     add16(r.a[0], slot::sprite_code, 1);
     add_state(r.a[0], 0x50);
@@ -57,14 +57,16 @@ void advance_frame(M68kRegs& r) {
 
 } // namespace
 
-void object_054130_update(uint32_t a0) { // 0x054130
+// 0x054130: <what it does>
+void object_054130_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_byte(r, stage_state_table, stage_set);
     done();
 }
 
-void structure_05789C_update(uint32_t& a0) { // 0x05789C
+// 0x05789C: <what it does>
+void structure_05789C_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, column_state_table, column_set);
@@ -72,7 +74,8 @@ void structure_05789C_update(uint32_t& a0) { // 0x05789C
     done();
 }
 
-void ease_release_058428_update(uint32_t a0) { // 0x058428
+// 0x058428: <what it does>
+void ease_release_058428_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_byte(r, ease_state_table, ease_set);

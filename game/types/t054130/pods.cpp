@@ -99,7 +99,7 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     destroyed(0x2740);
 }
 
-// object_054130_free_after_delay: the slot is freed once the cooldown word has run out.
+// 0x0549C8: object_054130_free_after_delay: the slot is freed once the cooldown word has run out.
 void free_after_delay(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();

@@ -68,7 +68,7 @@ template <uint16_t X, uint16_t Y, uint16_t S> void relocate(M68kRegs& r) {
     done();
 }
 
-// structure_0552D4_vanish (0x0571CE, 0x057378): when the countdown runs out the footprint goes
+// 0x0571CE, 0x057378: structure_0552D4_vanish (0x0571CE, 0x057378): when the countdown runs out the footprint goes
 // and the slot is freed.
 void vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];

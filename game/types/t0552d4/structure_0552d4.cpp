@@ -113,7 +113,8 @@ bool structure_0552D4_take_block_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-void structure_0552D4_update(uint32_t& a0) { // 0x0552D4
+// 0x0552D4: <what it does>
+void structure_0552D4_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, state_table, state_set);

@@ -141,6 +141,7 @@ void start(M68kRegs& r) {
 
 namespace carrier {
 
+// 0x05DA7A: <what it does>
 void follow_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (uint32_t c = linked_carrier(r)) {
@@ -158,7 +159,8 @@ void follow_link(M68kRegs& r) {
 
 } // namespace carrier
 
-void object_05D94C_update(uint32_t& a0) { // 0x05D94C
+// 0x05D94C: <what it does>
+void object_05D94C_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, state_table, state_set);

@@ -358,7 +358,8 @@ const M68kCallSet state_set = {state_addresses, 9};
 
 } // namespace
 
-void object_05D446_update(uint32_t a0) { // 0x05D446
+// 0x05D446: <what it does>
+void object_05D446_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }
 

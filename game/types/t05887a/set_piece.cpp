@@ -32,7 +32,8 @@ template <uint8_t Param> void reset(M68kRegs& r) {
 
 } // namespace
 
-void object_05887A_update(uint32_t a0) { // 0x05887A
+// 0x05887A: <what it does>
+void object_05887A_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, state_table, state_set);

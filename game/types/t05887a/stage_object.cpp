@@ -184,7 +184,8 @@ void blinking_marker(M68kRegs& r) {
 
 } // namespace
 
-void row_scroll_object_05BFFC_update(uint32_t a0) { // 0x05BFFC
+// 0x05BFFC: <what it does>
+void row_scroll_object_05BFFC_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, state_table, state_set);

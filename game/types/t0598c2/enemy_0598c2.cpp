@@ -79,17 +79,21 @@ bool composite_enemy_0598C2_take_hit(M68kRegs& r) {
 }
 bool composite_enemy_05AB8C_take_hit(M68kRegs& r) { return take_hit<slot::hit_cooldown, false>(r); }
 
+// 0x059DD2, 0x05B3C6, 0x05B5E2, 0x05B7FE, 0x05B9F2: <what it does>
 void composite::composite_enemy_wait_group_cleared(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(get8(a0, member_bits) == 0)) set_state(a0, 0);
     done();
 }
 
+// 0x059F2C, 0x05B9AC: <what it does>
 void composite::composite_enemy_end_after_timer(M68kRegs& r) { end_after_timer<0>(r); }
 
+// 0x0598DE, 0x05ABA8, 0x05CD82: <what it does>
 void composite::composite_idle(M68kRegs&) { done(); }
 
-void composite_enemy_0598C2_update(uint32_t& a0) { // 0x0598C2
+// 0x0598C2: <what it does>
+void composite_enemy_0598C2_update(uint32_t& a0) {
     run_state_then_key(a0, state_table, state_set);
 }
 

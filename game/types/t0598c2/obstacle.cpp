@@ -231,7 +231,8 @@ template <uint16_t footprint> void knockback_removal(M68kRegs& r) {
 
 } // namespace
 
-void object_05CD68_update(uint32_t a0) { // 0x05CD68
+// 0x05CD68: <what it does>
+void object_05CD68_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }
 

@@ -84,12 +84,14 @@ void aiming_enemy_select_sprite(uint32_t a0) {
     cycle_charge_return();
 }
 
-void aiming_enemy_run_mode(uint32_t a0) { // 0x060D22
+// 0x060D22: <what it does>
+void aiming_enemy_run_mode(uint32_t a0) {
     call_by_byte(a0, mode_table, sub_state, mode_set);
     cycle_charge_return();
 }
 
-void aiming_enemy_setup(uint32_t a0) { // 0x060D48
+// 0x060D48: <what it does>
+void aiming_enemy_setup(uint32_t a0) {
     put8(a0, turret_facing, 8);
     put8(a0, alt_sprite_attr, 0x0F);
     put8(a0, sub_state, 1);
@@ -99,7 +101,8 @@ void aiming_enemy_setup(uint32_t a0) { // 0x060D48
     cycle_charge_return();
 }
 
-void aiming_enemy_choose_target(uint32_t a0) { // 0x060D6E
+// 0x060D6E: <what it does>
+void aiming_enemy_choose_target(uint32_t a0) {
     put8(a0, sub_state, 2);
     put8(a0, sub_step, 0);
     put8(a0, outside_arc_flag, 0);
@@ -123,7 +126,8 @@ M68K_ROUTINE(0x060D22, t5e::aiming_enemy_run_mode);
 M68K_ROUTINE(0x060D48, t5e::aiming_enemy_setup);
 M68K_ROUTINE(0x060D6E, t5e::aiming_enemy_choose_target);
 
-void aiming_enemy_05FEA2_update(uint32_t a0) { // 0x05FEA2
+// 0x05FEA2: <what it does>
+void aiming_enemy_05FEA2_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
     cycle_charge_return();

@@ -91,21 +91,24 @@ void fire(uint32_t a0, bool skip_single_player) {
 
 } // namespace
 
-void aiming_enemy_attack_steps(uint32_t a0) { // 0x060E18
+// 0x060E18: <what it does>
+void aiming_enemy_attack_steps(uint32_t a0) {
     call_by_byte(a0, attack_table, sub_step, attack_set);
     charge_bsr_w();
     aiming_enemy_select_sprite(a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_sweep_steps(uint32_t a0) { // 0x060E52
+// 0x060E52: <what it does>
+void aiming_enemy_sweep_steps(uint32_t a0) {
     call_by_byte(a0, sweep_table, sub_step, sweep_set);
     charge_bsr_w();
     aiming_enemy_select_sprite(a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_repeat_by_difficulty(uint32_t a0) { // 0x060F60
+// 0x060F60: <what it does>
+void aiming_enemy_repeat_by_difficulty(uint32_t a0) {
     uint8_t d = ram_read8(core::difficulty_offset + 1);
     charge(16 + 4);
     put8(a0, repeat_count, uint8_t(d + 2));
@@ -113,40 +116,48 @@ void aiming_enemy_repeat_by_difficulty(uint32_t a0) { // 0x060F60
     cycle_charge_return();
 }
 
-void aiming_enemy_loop_to_step_1(uint32_t a0) { // 0x060F7E
+// 0x060F7E: <what it does>
+void aiming_enemy_loop_to_step_1(uint32_t a0) {
     if (count_to_zero8(a0, repeat_count)) advance(a0);
     else put8(a0, sub_step, 1);
     cycle_charge_return();
 }
 
-void aiming_enemy_aim_and_turn(uint32_t a0) { // 0x060FB2
+// 0x060FB2: <what it does>
+void aiming_enemy_aim_and_turn(uint32_t a0) {
     charge_bsr_w();
     aiming_enemy_aim_at_link(a0);
     call(aiming_enemy_turn_toward_target, a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_fire_if_players(uint32_t a0) { fire(a0, true); } // 0x061042
-void aiming_enemy_fire(uint32_t a0) { fire(a0, false); }           // 0x06101E
+// 0x061042: <what it does>
+void aiming_enemy_fire_if_players(uint32_t a0) { fire(a0, true); }
+// 0x06101E: <what it does>
+void aiming_enemy_fire(uint32_t a0) { fire(a0, false); }
 
-void aiming_enemy_pause_1(uint32_t a0) { // 0x06109A
+// 0x06109A: <what it does>
+void aiming_enemy_pause_1(uint32_t a0) {
     put8(a0, pause_timer, 1);
     advance(a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_pause_3(uint32_t a0) { // 0x0610A6
+// 0x0610A6: <what it does>
+void aiming_enemy_pause_3(uint32_t a0) {
     put8(a0, pause_timer, 3);
     advance(a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_wait_then_step(uint32_t a0) { // 0x0610D0
+// 0x0610D0: <what it does>
+void aiming_enemy_wait_then_step(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) advance(a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_wait_then_rechoose(uint32_t a0) { // 0x0610E0
+// 0x0610E0: <what it does>
+void aiming_enemy_wait_then_rechoose(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) {
         put8(a0, sub_state, 1);
         clear_bits(a0, sweep_flags, 0x02);
@@ -155,7 +166,8 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) { // 0x0610E0
     cycle_charge_return();
 }
 
-void aiming_enemy_sweep_to_end(uint32_t a0) { // 0x060EE4
+// 0x060EE4: <what it does>
+void aiming_enemy_sweep_to_end(uint32_t a0) {
     charge(20); // btst #5,$36(a0)
     uint8_t end = charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0) ? 12 : 4;
     put8(a0, target_facing, end);
@@ -166,7 +178,8 @@ void aiming_enemy_sweep_to_end(uint32_t a0) { // 0x060EE4
     cycle_charge_return();
 }
 
-void aiming_enemy_sweep_step(uint32_t a0) { // 0x060F1A
+// 0x060F1A: <what it does>
+void aiming_enemy_sweep_step(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(20); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) f = uint8_t(f + 2);
@@ -177,7 +190,8 @@ void aiming_enemy_sweep_step(uint32_t a0) { // 0x060F1A
     cycle_charge_return();
 }
 
-void aiming_enemy_reverse_and_rechoose(uint32_t a0) { // 0x060F4C
+// 0x060F4C: <what it does>
+void aiming_enemy_reverse_and_rechoose(uint32_t a0) {
     object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
     charge(20); // bchg #5,$36(a0)
     put8(a0, sub_state, 1);
@@ -185,13 +199,15 @@ void aiming_enemy_reverse_and_rechoose(uint32_t a0) { // 0x060F4C
     cycle_charge_return();
 }
 
-void aiming_enemy_repeat_3(uint32_t a0) { // 0x060F72
+// 0x060F72: <what it does>
+void aiming_enemy_repeat_3(uint32_t a0) {
     put8(a0, repeat_count, 3);
     advance(a0);
     cycle_charge_return();
 }
 
-void aiming_enemy_repeat_previous(uint32_t a0) { // 0x060F98
+// 0x060F98: <what it does>
+void aiming_enemy_repeat_previous(uint32_t a0) {
     if (count_to_zero8(a0, repeat_count)) advance(a0);
     else add8(a0, sub_step, -1);
     cycle_charge_return();

@@ -164,7 +164,8 @@ bool children_done() {
 
 // Type 0x05E384.
 
-void spawner_05E384_setup(uint32_t a0) { // 0x05E3B0
+// 0x05E3B0: <what it does>
+void spawner_05E384_setup(uint32_t a0) {
     palette_lo(0x4067);
     palette_lo(0x406A);
     uint32_t lamp = spawn(a0, 0x31D0);
@@ -191,7 +192,8 @@ void spawner_05E384_setup(uint32_t a0) { // 0x05E3B0
     cycle_charge_return();
 }
 
-void spawner_05E384_attach_child(uint32_t a0) { // 0x05E402
+// 0x05E402: <what it does>
+void spawner_05E384_attach_child(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
     uint32_t c = spawn_offset(a0, attached_record, 0, 16);
@@ -201,19 +203,25 @@ void spawner_05E384_attach_child(uint32_t a0) { // 0x05E402
     cycle_charge_return();
 }
 
-void spawner_05E384_take_hits(uint32_t a0) { // 0x05E426
+// 0x05E426: <what it does>
+void spawner_05E384_take_hits(uint32_t a0) {
     immunity_step(a0);
     take_hits(a0, first_twin);
     cycle_charge_return();
 }
 
-void spawner_05E384_break_up(uint32_t a0) { break_up(a0, first_twin); }            // 0x05E488
-void spawner_05E384_erase_block(uint32_t a0) { erase_block(a0, first_twin.erased); } // 0x05E500
-void spawner_05E384_draw_block(uint32_t a0) { draw_block(a0, first_twin.drawn); }    // 0x05E50C
+// 0x05E488: <what it does>
+void spawner_05E384_break_up(uint32_t a0) { break_up(a0, first_twin); }
+// 0x05E500: <what it does>
+void spawner_05E384_erase_block(uint32_t a0) { erase_block(a0, first_twin.erased); }
+// 0x05E50C: <what it does>
+void spawner_05E384_draw_block(uint32_t a0) { draw_block(a0, first_twin.drawn); }
 
-void spawner_05E384_restore_colours(uint32_t a0) { restore_colours(a0); } // 0x05E536
+// 0x05E536: <what it does>
+void spawner_05E384_restore_colours(uint32_t a0) { restore_colours(a0); }
 
-void spawner_05E384_wait_children(uint32_t a0) { // 0x05E518
+// 0x05E518: <what it does>
+void spawner_05E384_wait_children(uint32_t a0) {
     if (!children_done()) return cycle_charge_return();
     free_slot(a0);
     store_word(flow::stage_event_word, 0xFFFF);
@@ -223,7 +231,8 @@ void spawner_05E384_wait_children(uint32_t a0) { // 0x05E518
 
 // Type 0x05E564.
 
-void spawner_05E564_setup(uint32_t a0) { // 0x05E596
+// 0x05E596: <what it does>
+void spawner_05E564_setup(uint32_t a0) {
     store_word(spawner_destroyed_flag, 0);
     put8(a0, slot::hit_points, 12);
     set_state(a0, 4);
@@ -232,7 +241,8 @@ void spawner_05E564_setup(uint32_t a0) { // 0x05E596
     cycle_charge_return();
 }
 
-void spawner_05E564_attach_child(uint32_t a0) { // 0x05E5B2
+// 0x05E5B2: <what it does>
+void spawner_05E564_attach_child(uint32_t a0) {
     uint32_t c = spawn(a0, attached_record);
     if (c != 0) {
         put32(a0, second_twin.attached_child, c);
@@ -241,25 +251,32 @@ void spawner_05E564_attach_child(uint32_t a0) { // 0x05E5B2
     cycle_charge_return();
 }
 
-void spawner_05E564_take_hits(uint32_t a0) { // 0x05E5C8
+// 0x05E5C8: <what it does>
+void spawner_05E564_take_hits(uint32_t a0) {
     take_hits(a0, second_twin);
     cycle_charge_return();
 }
 
-void spawner_05E564_break_up(uint32_t a0) { break_up(a0, second_twin); }            // 0x05E622
-void spawner_05E564_erase_block(uint32_t a0) { erase_block(a0, second_twin.erased); } // 0x05E69A
-void spawner_05E564_draw_block(uint32_t a0) { draw_block(a0, second_twin.drawn); }    // 0x05E6A6
+// 0x05E622: <what it does>
+void spawner_05E564_break_up(uint32_t a0) { break_up(a0, second_twin); }
+// 0x05E69A: <what it does>
+void spawner_05E564_erase_block(uint32_t a0) { erase_block(a0, second_twin.erased); }
+// 0x05E6A6: <what it does>
+void spawner_05E564_draw_block(uint32_t a0) { draw_block(a0, second_twin.drawn); }
 
-void spawner_05E564_wait_children(uint32_t a0) { // 0x05E6B2
+// 0x05E6B2: <what it does>
+void spawner_05E564_wait_children(uint32_t a0) {
     if (!children_done()) return cycle_charge_return();
     set_state(a0, 0x20);
     spawn(a0, 0x2980);
     cycle_charge_return();
 }
 
-void spawner_05E564_restore_colours(uint32_t a0) { restore_colours(a0); } // 0x05E6CC
+// 0x05E6CC: <what it does>
+void spawner_05E564_restore_colours(uint32_t a0) { restore_colours(a0); }
 
-void spawner_05E564_wait_script_step(uint32_t a0) { // 0x05E6D6
+// 0x05E6D6: <what it does>
+void spawner_05E564_wait_script_step(uint32_t a0) {
     charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #24,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(flow::stage_script_step), 24)))
         return cycle_charge_return();
@@ -289,7 +306,8 @@ M68K_ROUTINE(0x05E6B2, t5e::spawner_05E564_wait_children);
 M68K_ROUTINE(0x05E6CC, t5e::spawner_05E564_restore_colours);
 M68K_ROUTINE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
 
-void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
+// 0x05E384: <what it does>
+void background_spawner_05E384_update(uint32_t a0) {
     using namespace t5e;
     dispatch(a0, background_spawner_05E384_states, first_set);
     charge_bsr_w();
@@ -298,7 +316,8 @@ void background_spawner_05E384_update(uint32_t a0) { // 0x05E384
 }
 M68K_ROUTINE(0x05E384, background_spawner_05E384_update);
 
-void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
+// 0x05E564: <what it does>
+void background_spawner_05E564_update(uint32_t a0) {
     using namespace t5e;
     immunity_step(a0);
     dispatch(a0, background_spawner_05E564_states, second_set);
@@ -308,7 +327,8 @@ void background_spawner_05E564_update(uint32_t a0) { // 0x05E564
 }
 M68K_ROUTINE(0x05E564, background_spawner_05E564_update);
 
-void deferred_spawn_update(uint32_t a0) { // 0x05E78E
+// 0x05E78E: <what it does>
+void deferred_spawn_update(uint32_t a0) {
     using namespace t5e;
     charge(16); // tst.w spawner_destroyed_flag
     if (charge_branch_byte(ram_read16(bg_spawner::spawner_destroyed_flag) == 0))

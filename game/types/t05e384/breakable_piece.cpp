@@ -100,12 +100,14 @@ void breakable_piece_drop_reward(uint32_t a0) {
 
 } // namespace
 
-void breakable_piece_run_phase(uint32_t a0) { // 0x060250
+// 0x060250: <what it does>
+void breakable_piece_run_phase(uint32_t a0) {
     call_by_byte(a0, phase_table, sub_state, phase_set, 0xFF, true);
     cycle_charge_return();
 }
 
-void breakable_piece_setup(uint32_t a0) { // 0x060272
+// 0x060272: <what it does>
+void breakable_piece_setup(uint32_t a0) {
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     add8(a0, sub_state, 1);
     put8(a0, alt_sprite_attr, 0x1F);
@@ -114,7 +116,8 @@ void breakable_piece_setup(uint32_t a0) { // 0x060272
     cycle_charge_return();
 }
 
-void breakable_piece_active(uint32_t a0) { // 0x060298
+// 0x060298: <what it does>
+void breakable_piece_active(uint32_t a0) {
     hit_timer_step(a0);
     call(breakable_piece_end_flash, a0);
     charge(12); // tst.w $18(a0)
@@ -134,7 +137,8 @@ M68K_ROUTINE(0x060272, t5e::breakable_piece_setup);
 M68K_ROUTINE(0x060298, t5e::breakable_piece_active);
 M68K_ROUTINE(0x0602B6, t5e::empty_routine); // the broken phase only returns
 
-void object_06022A_update(uint32_t a0) { // 0x06022A
+// 0x06022A: <what it does>
+void object_06022A_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0xFF, true);
     cycle_charge_return();

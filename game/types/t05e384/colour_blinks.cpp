@@ -17,7 +17,8 @@ constexpr uint32_t trigger_word_count = 18;
 
 } // namespace
 
-void colour_script_blink_timed(uint32_t a0) { // 0x0614D0
+// 0x0614D0: <what it does>
+void colour_script_blink_timed(uint32_t a0) {
     charge(20); // btst #2,vblank_count+1
     bool first = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x04) == 0);
     field_lo(a0, script_timer, first ? 0x4000 : 0x8000);
@@ -28,7 +29,8 @@ void colour_script_blink_timed(uint32_t a0) { // 0x0614D0
     cycle_charge_return();
 }
 
-void colour_script_cycle_lists(uint32_t a0) { // 0x06150C
+// 0x06150C: <what it does>
+void colour_script_cycle_lists(uint32_t a0) {
     if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t i = get16(a0, script_phase);
     add16(a0, script_phase, 4);
@@ -38,7 +40,8 @@ void colour_script_cycle_lists(uint32_t a0) { // 0x06150C
     cycle_charge_return();
 }
 
-void colour_script_blink_param_group(uint32_t a0) { // 0x061B78
+// 0x061B78: <what it does>
+void colour_script_blink_param_group(uint32_t a0) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, 1);
     uint8_t n = add8(a0, script_timer + 1, 1);
@@ -54,7 +57,8 @@ void colour_script_blink_param_group(uint32_t a0) { // 0x061B78
     cycle_charge_return();
 }
 
-void colour_script_apply_trigger_list(uint32_t a0) { // 0x061DE6
+// 0x061DE6: <what it does>
+void colour_script_apply_trigger_list(uint32_t a0) {
     free_slot(a0);
     uint16_t n = ram_read16(colour_script_trigger);
     charge(16);
@@ -73,7 +77,8 @@ void colour_script_apply_trigger_list(uint32_t a0) { // 0x061DE6
     cycle_charge_return();
 }
 
-void colour_script_restore_trigger_colours(uint32_t a0) { // 0x061FFA
+// 0x061FFA: <what it does>
+void colour_script_restore_trigger_colours(uint32_t a0) {
     palette_list_lo(0x062018);
     palette_list_hi(0x062030);
     store_word(colour_script_trigger, 0);
@@ -81,7 +86,8 @@ void colour_script_restore_trigger_colours(uint32_t a0) { // 0x061FFA
     cycle_charge_return();
 }
 
-void colour_script_reset_piece_progress(uint32_t a0) { // 0x06249E
+// 0x06249E: <what it does>
+void colour_script_reset_piece_progress(uint32_t a0) {
     palette_list_lo(0x0624C8);
     store_long(t0512f8::group_kill_bits, 0);
     store_long(t0512f8::group_reentry_counts, 0x00010203);

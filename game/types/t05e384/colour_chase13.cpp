@@ -31,7 +31,8 @@ constexpr bool hi = true, lo = false;
 
 } // namespace
 
-void colour_script_chase_13(uint32_t a0) { // 0x061D72
+// 0x061D72: <what it does>
+void colour_script_chase_13(uint32_t a0) {
     if (!count_reloaded(a0, script_count, 0)) return cycle_charge_return();
     uint16_t i = get16(a0, script_param);
     add16(a0, script_param, 4);
@@ -39,32 +40,45 @@ void colour_script_chase_13(uint32_t a0) { // 0x061D72
     cycle_charge_return();
 }
 
-void chase_13_start() { apply({{hi, 0x804A}, {lo, 0x8067}}); } // 0x061DEA
-void chase_13_step_1() { apply({{hi, 0x404A}, {hi, 0x8045}, {lo, 0x4067}}); } // 0x061DFC
-void chase_13_step_2() { apply({{hi, 0x4045}, {hi, 0x8040}, {lo, 0x806A}}); } // 0x061E16
-void chase_13_step_3() { apply({{hi, 0x4040}, {hi, 0x803A}, {lo, 0x406A}}); } // 0x061E30
-void chase_13_step_4() { apply({{hi, 0x403A}, {hi, 0x8020}, {lo, 0x806D}}); } // 0x061E4A
-void chase_13_step_5() { apply({{hi, 0x4020}, {lo, 0x8041}, {lo, 0x8051}, {lo, 0x406D}}); } // 0x061E64
-void chase_13_step_6() { // 0x061E86
+// 0x061DEA: <what it does>
+void chase_13_start() { apply({{hi, 0x804A}, {lo, 0x8067}}); }
+// 0x061DFC: <what it does>
+void chase_13_step_1() { apply({{hi, 0x404A}, {hi, 0x8045}, {lo, 0x4067}}); }
+// 0x061E16: <what it does>
+void chase_13_step_2() { apply({{hi, 0x4045}, {hi, 0x8040}, {lo, 0x806A}}); }
+// 0x061E30: <what it does>
+void chase_13_step_3() { apply({{hi, 0x4040}, {hi, 0x803A}, {lo, 0x406A}}); }
+// 0x061E4A: <what it does>
+void chase_13_step_4() { apply({{hi, 0x403A}, {hi, 0x8020}, {lo, 0x806D}}); }
+// 0x061E64: <what it does>
+void chase_13_step_5() { apply({{hi, 0x4020}, {lo, 0x8041}, {lo, 0x8051}, {lo, 0x406D}}); }
+// 0x061E86: <what it does>
+void chase_13_step_6() {
     apply({{lo, 0x4041}, {lo, 0x4051}, {lo, 0x8044}, {lo, 0x8054}, {lo, 0x8067}});
 }
-void chase_13_step_7() { // 0x061EB0
+// 0x061EB0: <what it does>
+void chase_13_step_7() {
     apply({{lo, 0x4044}, {lo, 0x4054}, {lo, 0x8047}, {lo, 0x8057}, {lo, 0x4067}});
 }
-void chase_13_step_8() { // 0x061EDA
+// 0x061EDA: <what it does>
+void chase_13_step_8() {
     apply({{lo, 0x4047}, {lo, 0x4057}, {lo, 0x804A}, {lo, 0x805A}, {lo, 0x806A}});
 }
-void chase_13_step_9() { // 0x061F04
+// 0x061F04: <what it does>
+void chase_13_step_9() {
     apply({{lo, 0x404A}, {lo, 0x405A}, {lo, 0x804D}, {lo, 0x805D}, {lo, 0x406A}});
 }
-void chase_13_step_10() { // 0x061F2E
+// 0x061F2E: <what it does>
+void chase_13_step_10() {
     apply({{lo, 0x404D}, {lo, 0x405D}, {hi, 0x8025}, {hi, 0x8030}, {lo, 0x806D}});
 }
-void chase_13_step_11() { // 0x061F58
+// 0x061F58: <what it does>
+void chase_13_step_11() {
     apply({{hi, 0x4025}, {hi, 0x4030}, {hi, 0x802A}, {hi, 0x8035}, {lo, 0x406D}});
 }
 
-void chase_13_step_12(uint32_t a0) { // 0x061DC6
+// 0x061DC6: <what it does>
+void chase_13_step_12(uint32_t a0) {
     palette_hi(0x402A);
     palette_hi(0x4035);
     palette_hi(0x804A);

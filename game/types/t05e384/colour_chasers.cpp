@@ -57,7 +57,8 @@ void ring_step(uint32_t a0, uint16_t next, uint16_t lit_word, uint16_t restored_
 
 } // namespace
 
-void colour_script_pulse_pair(uint32_t a0) { // 0x0620DC
+// 0x0620DC: <what it does>
+void colour_script_pulse_pair(uint32_t a0) {
     if (!count_reloaded(a0, script_count, 1)) return cycle_charge_return();
     uint16_t p = add16(a0, script_param, 4);
     uint16_t e = (p >> 2) & 3;
@@ -65,72 +66,92 @@ void colour_script_pulse_pair(uint32_t a0) { // 0x0620DC
     dispatch_offset(a0, 0x062102, uint16_t(4 * e), pulse_set);
     cycle_charge_return();
 }
-void colour_script_pulse_list_3(uint32_t a0) { pulse(a0, 0xC000); } // 0x062112
-void colour_script_pulse_list_2(uint32_t a0) { pulse(a0, 0x8000); } // 0x06212C
-void colour_script_pulse_list_1(uint32_t a0) { pulse(a0, 0x4000); } // 0x062146
+// 0x062112: <what it does>
+void colour_script_pulse_list_3(uint32_t a0) { pulse(a0, 0xC000); }
+// 0x06212C: <what it does>
+void colour_script_pulse_list_2(uint32_t a0) { pulse(a0, 0x8000); }
+// 0x062146: <what it does>
+void colour_script_pulse_list_1(uint32_t a0) { pulse(a0, 0x4000); }
 
-void colour_script_chase_pairs(uint32_t a0) { list_chase(a0, 0x0621A8, pair_set); } // 0x062186
-void colour_script_pair_0(uint32_t a0) { // 0x0621B8
+// 0x062186: <what it does>
+void colour_script_chase_pairs(uint32_t a0) { list_chase(a0, 0x0621A8, pair_set); }
+// 0x0621B8: <what it does>
+void colour_script_pair_0(uint32_t a0) {
     stored(a0, 6), stored(a0, 7), lit(a0, 0), lit(a0, 1);
     cycle_charge_return();
 }
-void colour_script_pair_1(uint32_t a0) { // 0x0621F8
+// 0x0621F8: <what it does>
+void colour_script_pair_1(uint32_t a0) {
     stored(a0, 0), stored(a0, 1), lit(a0, 2), lit(a0, 3);
     cycle_charge_return();
 }
-void colour_script_pair_2(uint32_t a0) { // 0x062238
+// 0x062238: <what it does>
+void colour_script_pair_2(uint32_t a0) {
     stored(a0, 2), stored(a0, 3), lit(a0, 4), lit(a0, 5);
     cycle_charge_return();
 }
-void colour_script_pair_3(uint32_t a0) { // 0x06227A
+// 0x06227A: <what it does>
+void colour_script_pair_3(uint32_t a0) {
     stored(a0, 4), stored(a0, 5), lit(a0, 6), lit(a0, 7);
     put16(a0, script_phase, 0);
     cycle_charge_return();
 }
 
-void colour_script_run_groups_once(uint32_t a0) { list_chase(a0, 0x0622EE, once_set); } // 0x0622CC
-void colour_script_run_groups_loop(uint32_t a0) { list_chase(a0, 0x0623AC, loop_set); } // 0x06238A
-void colour_script_run_0(uint32_t a0) { // 0x062302
+// 0x0622CC: <what it does>
+void colour_script_run_groups_once(uint32_t a0) { list_chase(a0, 0x0622EE, once_set); }
+// 0x06238A: <what it does>
+void colour_script_run_groups_loop(uint32_t a0) { list_chase(a0, 0x0623AC, loop_set); }
+// 0x062302: <what it does>
+void colour_script_run_0(uint32_t a0) {
     lit(a0, 0);
     cycle_charge_return();
 }
-void colour_script_run_1(uint32_t a0) { // 0x062316
+// 0x062316: <what it does>
+void colour_script_run_1(uint32_t a0) {
     stored(a0, 0), lit(a0, 1);
     cycle_charge_return();
 }
-void colour_script_run_2(uint32_t a0) { // 0x062336
+// 0x062336: <what it does>
+void colour_script_run_2(uint32_t a0) {
     stored(a0, 1), lit(a0, 2);
     cycle_charge_return();
 }
-void colour_script_run_3(uint32_t a0) { // 0x062358
+// 0x062358: <what it does>
+void colour_script_run_3(uint32_t a0) {
     stored(a0, 2), lit(a0, 3);
     cycle_charge_return();
 }
-void colour_script_run_end(uint32_t a0) { // 0x06237A
+// 0x06237A: <what it does>
+void colour_script_run_end(uint32_t a0) {
     stored(a0, 3);
     free_slot(a0);
     cycle_charge_return();
 }
-void colour_script_run_wrap(uint32_t a0) { // 0x0623C0
+// 0x0623C0: <what it does>
+void colour_script_run_wrap(uint32_t a0) {
     stored(a0, 3), lit(a0, 0);
     put16(a0, script_phase, 4);
     cycle_charge_return();
 }
 
-void colour_script_chase_four_1(uint32_t a0) { // 0x062CA6
+// 0x062CA6: <what it does>
+void colour_script_chase_four_1(uint32_t a0) {
     ring_step(a0, 0x44, object_read16(a0, script_timer),
               uint16_t(object_read16(a0, script_param) & 0x0FFF));
 }
-void colour_script_chase_four_2(uint32_t a0) { // 0x062CD8
+// 0x062CD8: <what it does>
+void colour_script_chase_four_2(uint32_t a0) {
     ring_step(a0, 0x48, object_read16(a0, script_phase), object_read16(a0, script_timer));
 }
-void colour_script_chase_four_3(uint32_t a0) { // 0x062D06
+// 0x062D06: <what it does>
+void colour_script_chase_four_3(uint32_t a0) {
     charge(12); // tst.w $36(a0)
     bool three = !charge_branch_byte((object_read16(a0, script_param) & 0x8000) == 0);
     ring_step(a0, three ? 0x40 : 0x4C, object_read16(a0, script_count),
               object_read16(a0, script_phase));
 }
-void colour_script_chase_four_4(uint32_t a0) { // 0x062D42
+// 0x062D42: <what it does>
+void colour_script_chase_four_4(uint32_t a0) {
     ring_step(a0, 0x40, object_read16(a0, script_param), object_read16(a0, script_count));
 }
 

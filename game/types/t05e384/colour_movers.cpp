@@ -42,7 +42,8 @@ bool edge_try(uint32_t a0, bool across_x, bool plus) {
 
 } // namespace
 
-void colour_script_edge_spawner(uint32_t a0) { // 0x061980
+// 0x061980: <what it does>
+void colour_script_edge_spawner(uint32_t a0) {
     charge(16); // tst.b script_end_flag
     if (!charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     charge(16); // tst.b event_running
@@ -82,7 +83,8 @@ void colour_script_edge_spawner(uint32_t a0) { // 0x061980
     cycle_charge_return();
 }
 
-void colour_script_drifter_init(uint32_t a0) { // 0x06169E
+// 0x06169E: <what it does>
+void colour_script_drifter_init(uint32_t a0) {
     object_write32(a0, home_x, object_read32(a0, slot::x));
     object_write32(a0, home_y, object_read32(a0, slot::y));
     charge(24 + 24);
@@ -95,7 +97,8 @@ void colour_script_drifter_init(uint32_t a0) { // 0x06169E
     cycle_charge_return();
 }
 
-void colour_script_drifter_move(uint32_t a0) { // 0x0616D8
+// 0x0616D8: <what it does>
+void colour_script_drifter_move(uint32_t a0) {
     uint8_t dir = uint8_t((get8(a0, drift_heading) + 0x10) & 0xE0);
     charge(8 + 8);
     uint32_t list = data32(drift_lists + (dir >> 3));

@@ -7,7 +7,8 @@ namespace t5e {
 
 using namespace colour;
 
-void colour_script_load_step_pair(uint32_t a0) { // 0x0620AE
+// 0x0620AE: <what it does>
+void colour_script_load_step_pair(uint32_t a0) {
     uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 0xC0));
     charge(8 + 12); // subi.w #$C0,d0; lea table,a1
     put16(a0, script_timer, data16(0x0620D0 + d));
@@ -17,7 +18,8 @@ void colour_script_load_step_pair(uint32_t a0) { // 0x0620AE
     cycle_charge_return();
 }
 
-void colour_script_select_group_list(uint32_t a0) { // 0x0623E6
+// 0x0623E6: <what it does>
+void colour_script_select_group_list(uint32_t a0) {
     uint16_t offset = uint16_t(4 * (get16(a0, slot::state) - 0x80));
     charge(8 + 4 + 4 + 4 + 12); // subi.w; add.w twice; moveq #0; lea
     object_write32(a0, group_list, 0x06240E + uint32_t(offset));
@@ -28,7 +30,8 @@ void colour_script_select_group_list(uint32_t a0) { // 0x0623E6
     cycle_charge_return();
 }
 
-void colour_script_load_params(uint32_t a0) { // 0x062C04
+// 0x062C04: <what it does>
+void colour_script_load_params(uint32_t a0) {
     uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 4));
     charge(4 + 12); // subq.w #4,d0; lea table,a1
     uint32_t r = data32(0x062C2E + d);
@@ -42,13 +45,15 @@ void colour_script_load_params(uint32_t a0) { // 0x062C04
     cycle_charge_return();
 }
 
-void colour_script_play_once(uint32_t a0) { // 0x062866
+// 0x062866: <what it does>
+void colour_script_play_once(uint32_t a0) {
     key_max(a0);
     if (animate(a0, 0x06287E, 3)) free_slot(a0);
     cycle_charge_return();
 }
 
-void colour_script_timed_stay(uint32_t a0) { // 0x0617D0
+// 0x0617D0: <what it does>
+void colour_script_timed_stay(uint32_t a0) {
     key_from_y(a0);
     pin(a0);
     if (count_wrapped(a0, script_timer)) free_slot(a0);

@@ -42,10 +42,13 @@ void animate_loop(uint32_t a0, uint32_t list) {
 
 } // namespace
 
+// 0x05E7E2, 0x0602B6: <what it does>
 void empty_routine(uint32_t) { cycle_charge_return(); }
 
-void colour_script_blink_setup_1d(uint32_t a0) { blink_setup(a0, 0x1D, 15); } // 0x0614A8
-void colour_script_blink_setup_0d(uint32_t a0) { blink_setup(a0, 0x0D, 31); } // 0x0614BC
+// 0x0614A8: <what it does>
+void colour_script_blink_setup_1d(uint32_t a0) { blink_setup(a0, 0x1D, 15); }
+// 0x0614BC: <what it does>
+void colour_script_blink_setup_0d(uint32_t a0) { blink_setup(a0, 0x0D, 31); }
 
 // 0x06158E, 0x0615D2, 0x061616 and 0x06165A.
 void colour_script_random_delay(uint32_t a0) {
@@ -56,44 +59,55 @@ void colour_script_random_delay(uint32_t a0) {
     cycle_charge_return();
 }
 
-void colour_script_wait(uint32_t a0) { // 0x0616CA
+// 0x0616CA: <what it does>
+void colour_script_wait(uint32_t a0) {
     if (count_wrapped(a0, script_timer)) next_state(a0);
     cycle_charge_return();
 }
 
-void colour_script_pin_next(uint32_t a0) { // 0x061976
+// 0x061976: <what it does>
+void colour_script_pin_next(uint32_t a0) {
     pin(a0);
     next_state(a0);
     cycle_charge_return();
 }
 
-void colour_script_pin_mark_next(uint32_t a0) { // 0x061BBE
+// 0x061BBE: <what it does>
+void colour_script_pin_mark_next(uint32_t a0) {
     pin(a0);
     put8(a0, script_step_timer, 2);
     next_state(a0);
     cycle_charge_return();
 }
 
-void colour_script_set_colours_and_free_c5a(uint32_t a0) { set_colours_and_free(a0, 0x061C5A); } // 0x061C4C
-void colour_script_set_colours_and_free_4f8(uint32_t a0) { set_colours_and_free(a0, 0x0624F8); } // 0x0624EA
+// 0x061C4C: <what it does>
+void colour_script_set_colours_and_free_c5a(uint32_t a0) { set_colours_and_free(a0, 0x061C5A); }
+// 0x0624EA: <what it does>
+void colour_script_set_colours_and_free_4f8(uint32_t a0) { set_colours_and_free(a0, 0x0624F8); }
 
-void colour_script_start_group_list(uint32_t a0) { // 0x062160
+// 0x062160: <what it does>
+void colour_script_start_group_list(uint32_t a0) {
     put32(a0, group_list, 0x062174);
     palette_list_lo(0x062174);
     next_state(a0);
     cycle_charge_return();
 }
 
-void colour_script_apply_group_list_and_free(uint32_t a0) { // 0x0622C0
+// 0x0622C0: <what it does>
+void colour_script_apply_group_list_and_free(uint32_t a0) {
     palette_list_lo(object_read32(a0, group_list), 16);
     free_slot(a0);
     cycle_charge_return();
 }
 
-void colour_script_animate_8b2(uint32_t a0) { animate_loop(a0, 0x0628B2); } // 0x0628A4
-void colour_script_animate_8d0(uint32_t a0) { animate_loop(a0, 0x0628D0); } // 0x0628C2
-void colour_script_animate_8ee(uint32_t a0) { animate_loop(a0, 0x0628EE); } // 0x0628E0
-void colour_script_animate_90e(uint32_t a0) { animate_loop(a0, 0x06290E); } // 0x062900
+// 0x0628A4: <what it does>
+void colour_script_animate_8b2(uint32_t a0) { animate_loop(a0, 0x0628B2); }
+// 0x0628C2: <what it does>
+void colour_script_animate_8d0(uint32_t a0) { animate_loop(a0, 0x0628D0); }
+// 0x0628E0: <what it does>
+void colour_script_animate_8ee(uint32_t a0) { animate_loop(a0, 0x0628EE); }
+// 0x062900: <what it does>
+void colour_script_animate_90e(uint32_t a0) { animate_loop(a0, 0x06290E); }
 
 // 0x062920 and 0x0629B6.
 void colour_script_pin(uint32_t a0) {
@@ -101,7 +115,8 @@ void colour_script_pin(uint32_t a0) {
     cycle_charge_return();
 }
 
-void colour_script_free(uint32_t a0) { // 0x062A4C
+// 0x062A4C: <what it does>
+void colour_script_free(uint32_t a0) {
     free_slot(a0);
     cycle_charge_return();
 }
@@ -134,7 +149,8 @@ M68K_ROUTINE(0x062920, t5e::colour_script_pin);
 M68K_ROUTINE(0x0629B6, t5e::colour_script_pin);
 M68K_ROUTINE(0x062A4C, t5e::colour_script_free);
 
-void colour_script_update(uint32_t a0) { // 0x061172
+// 0x061172: <what it does>
+void colour_script_update(uint32_t a0) {
     using namespace t5e;
     jump_offset(a0, state_table, object_read16(a0, slot::state), state_set);
 }

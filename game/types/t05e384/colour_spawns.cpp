@@ -85,7 +85,8 @@ void interval_spawner(uint32_t a0, uint16_t record) {
 
 } // namespace
 
-void colour_script_check_spawn_room(uint32_t a0) { // 0x061C82
+// 0x061C82: <what it does>
+void colour_script_check_spawn_room(uint32_t a0) {
     if (free_slots_at_least(blink_child, 13)) {
         next_state(a0, 0x10);
         put16(a0, script_count, 2);
@@ -95,21 +96,33 @@ void colour_script_check_spawn_room(uint32_t a0) { // 0x061C82
     cycle_charge_return();
 }
 
-void colour_script_blink_then_spawn_70(uint32_t a0) { blink_then_spawn(a0, true, 0x70, 0x17C, false); } // 0x061CA0
-void colour_script_blink_then_spawn_75(uint32_t a0) { blink_then_spawn(a0, true, 0x75, 0x178, false); } // 0x061CE4
-void colour_script_blink_then_spawn_71(uint32_t a0) { blink_then_spawn(a0, false, 0x71, 0x120, true); } // 0x061D28
+// 0x061CA0: <what it does>
+void colour_script_blink_then_spawn_70(uint32_t a0) { blink_then_spawn(a0, true, 0x70, 0x17C, false); }
+// 0x061CE4: <what it does>
+void colour_script_blink_then_spawn_75(uint32_t a0) { blink_then_spawn(a0, true, 0x75, 0x178, false); }
+// 0x061D28: <what it does>
+void colour_script_blink_then_spawn_71(uint32_t a0) { blink_then_spawn(a0, false, 0x71, 0x120, true); }
 
-void colour_script_timed_spawner_up(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_up); } // 0x062746
-void colour_script_timed_spawner_down(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_down); } // 0x06278C
-void colour_script_timed_spawner_pair(uint32_t a0) { timed_spawner(a0, 0x0F, blink_child, 13, pair_states); } // 0x0627D2
-void colour_script_timed_spawner_quad(uint32_t a0) { timed_spawner(a0, 0x1F, blink_child, 13, quad_states); } // 0x06281C
+// 0x062746: <what it does>
+void colour_script_timed_spawner_up(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_up); }
+// 0x06278C: <what it does>
+void colour_script_timed_spawner_down(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_down); }
+// 0x0627D2: <what it does>
+void colour_script_timed_spawner_pair(uint32_t a0) { timed_spawner(a0, 0x0F, blink_child, 13, pair_states); }
+// 0x06281C: <what it does>
+void colour_script_timed_spawner_quad(uint32_t a0) { timed_spawner(a0, 0x1F, blink_child, 13, quad_states); }
 
-void colour_script_interval_spawner_1c0(uint32_t a0) { interval_spawner(a0, 0x41C0); } // 0x0615A0
-void colour_script_interval_spawner_1d0(uint32_t a0) { interval_spawner(a0, 0x41D0); } // 0x0615E4
-void colour_script_interval_spawner_1e0(uint32_t a0) { interval_spawner(a0, 0x41E0); } // 0x061628
-void colour_script_interval_spawner_1f0(uint32_t a0) { interval_spawner(a0, 0x41F0); } // 0x06166C
+// 0x0615A0: <what it does>
+void colour_script_interval_spawner_1c0(uint32_t a0) { interval_spawner(a0, 0x41C0); }
+// 0x0615E4: <what it does>
+void colour_script_interval_spawner_1d0(uint32_t a0) { interval_spawner(a0, 0x41D0); }
+// 0x061628: <what it does>
+void colour_script_interval_spawner_1e0(uint32_t a0) { interval_spawner(a0, 0x41E0); }
+// 0x06166C: <what it does>
+void colour_script_interval_spawner_1f0(uint32_t a0) { interval_spawner(a0, 0x41F0); }
 
-void colour_script_table_emitter(uint32_t a0) { // 0x061BCE
+// 0x061BCE: <what it does>
+void colour_script_table_emitter(uint32_t a0) {
     charge(16 + 8); // move.w camera_x,d0; cmpi.w #$D00,d0
     if (!charge_branch_byte(ram_read16(cam::camera_x) < 0x0D00)) {
         free_slot(a0);

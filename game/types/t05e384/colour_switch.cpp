@@ -57,13 +57,15 @@ void advance() {
 
 } // namespace
 
-void colour_switch_setup(uint32_t a0) { // 0x06093A
+// 0x06093A: <what it does>
+void colour_switch_setup(uint32_t a0) {
     program_block(0x04001000);
     add8(a0, phase, 1);
     cycle_charge_return();
 }
 
-void colour_switch_run(uint32_t a0) { // 0x0609C8
+// 0x0609C8: <what it does>
+void colour_switch_run(uint32_t a0) {
     uint16_t s = ram_read16(colour_switch_script + colour_switch::state);
     charge(4); // the read of the block's state word beyond the table step
     dispatch_offset(a0, step_routines, s, step_set);
@@ -71,9 +73,12 @@ void colour_switch_run(uint32_t a0) { // 0x0609C8
     cycle_charge_return();
 }
 
-void colour_switch_apply_4(uint32_t) { apply_step(0x060AF8, 4); }    // 0x0609F8
+// 0x0609F8: <what it does>
+void colour_switch_apply_4(uint32_t) { apply_step(0x060AF8, 4); }
+// 0x060A1A, 0x060A3C, 0x060A5E: <what it does>
 void colour_switch_apply_24(uint32_t) { apply_step(0x060B08, 24); }  // 0x060A1A, 0x060A3C, 0x060A5E
-void colour_switch_apply_48(uint32_t) { apply_step(0x060B68, 48); }  // 0x060A80
+// 0x060A80: <what it does>
+void colour_switch_apply_48(uint32_t) { apply_step(0x060B68, 48); }
 
 } // namespace t5e
 
@@ -93,7 +98,8 @@ void init_colour_switch_script() {
     cycle_charge_return();
 }
 
-void object_060918_update(uint32_t a0) { // 0x060918
+// 0x060918: <what it does>
+void object_060918_update(uint32_t a0) {
     using namespace t5e;
     uint8_t p = object_read8(a0, phase) & 0x3F;
     uint32_t routine = data32(object_states + 4u * p);

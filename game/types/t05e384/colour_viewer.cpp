@@ -44,25 +44,33 @@ uint8_t controls() {
 
 } // namespace
 
-void colour_script_code_up(uint32_t a0) { step_code(a0, 1); }       // 0x062BE8
-void colour_script_code_down(uint32_t a0) { step_code(a0, -1); }    // 0x062BEE
-void colour_script_code_up_16(uint32_t a0) { step_code(a0, 16); }   // 0x062BF4
-void colour_script_code_down_16(uint32_t a0) { step_code(a0, -16); } // 0x062BFC
-void colour_script_rows_up(uint32_t a0) { // 0x061948
+// 0x062BE8: <what it does>
+void colour_script_code_up(uint32_t a0) { step_code(a0, 1); }
+// 0x062BEE: <what it does>
+void colour_script_code_down(uint32_t a0) { step_code(a0, -1); }
+// 0x062BF4: <what it does>
+void colour_script_code_up_16(uint32_t a0) { step_code(a0, 16); }
+// 0x062BFC: <what it does>
+void colour_script_code_down_16(uint32_t a0) { step_code(a0, -16); }
+// 0x061948: <what it does>
+void colour_script_rows_up(uint32_t a0) {
     step_size(a0, script_phase);
     cycle_charge_return();
 }
-void colour_script_columns_up(uint32_t a0) { // 0x061954
+// 0x061954: <what it does>
+void colour_script_columns_up(uint32_t a0) {
     step_size(a0, script_count);
     cycle_charge_return();
 }
-void colour_script_both_up(uint32_t a0) { // 0x061960
+// 0x061960: <what it does>
+void colour_script_both_up(uint32_t a0) {
     step_size(a0, script_phase);
     step_size(a0, script_count);
     cycle_charge_return();
 }
 
-void colour_script_sprite_viewer(uint32_t a0) { // 0x0617E4
+// 0x0617E4: <what it does>
+void colour_script_sprite_viewer(uint32_t a0) {
     pin(a0);
     uint8_t p = object_read8(a0, slot::hit_points);
     p = uint8_t(p << 1 | p >> 7);

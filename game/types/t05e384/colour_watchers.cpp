@@ -44,13 +44,15 @@ void spawn_row(uint32_t a0) {
 
 } // namespace
 
-void colour_script_row_extra_spawn(uint32_t a0) { // 0x06271E
+// 0x06271E: <what it does>
+void colour_script_row_extra_spawn(uint32_t a0) {
     uint32_t c = spawn_offset(a0, 0x26B0, 32, get16(a0, script_timer), 8 + 8);
     if (c != 0) cell_setup(c);
     cycle_charge_return();
 }
 
-void colour_script_piece_order_watch(uint32_t a0) { // 0x062048
+// 0x062048: <what it does>
+void colour_script_piece_order_watch(uint32_t a0) {
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(24 + 24);
@@ -74,7 +76,8 @@ void colour_script_piece_order_watch(uint32_t a0) { // 0x062048
     cycle_charge_return();
 }
 
-void colour_script_row_watch(uint32_t a0) { // 0x06251A
+// 0x06251A: <what it does>
+void colour_script_row_watch(uint32_t a0) {
     static const uint16_t row_offsets[4] = {0x10, 0x30, 0x50, 0x70};
     for (uint32_t n = 0; n < 4; ++n) {
         uint32_t row = t0512f8::group_kill_bits + n;

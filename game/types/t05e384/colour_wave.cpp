@@ -13,7 +13,8 @@ constexpr uint32_t blocks[2] = {colour_script::wave_colours_a, colour_script::wa
 
 } // namespace
 
-void colour_script_wave_step(uint32_t a0) { // 0x06137A
+// 0x06137A: <what it does>
+void colour_script_wave_step(uint32_t a0) {
     for (uint32_t c = 0; c < 3; ++c)
         for (uint32_t k = 1; k <= 3; ++k) add8(a0, phases[c] + k, 1);
     for (uint32_t c = 0; c < 3; ++c) {
@@ -35,7 +36,8 @@ void colour_script_wave_step(uint32_t a0) { // 0x06137A
     cycle_charge_return();
 }
 
-void colour_script_wave_start(uint32_t a0) { // 0x061346
+// 0x061346: <what it does>
+void colour_script_wave_start(uint32_t a0) {
     put32(a0, bases, 0x00C6C630);
     put32(a0, bases + 4, 0x00C69430);
     put32(a0, bases + 8, 0x00C69230);

@@ -83,7 +83,8 @@ void flight_contact(uint32_t a0) {
 
 } // namespace
 
-void seeker_knock_reaction(uint32_t a0) { // 0x05EE56
+// 0x05EE56: <what it does>
+void seeker_knock_reaction(uint32_t a0) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t k = get8(p, slot::hit_class);
@@ -119,7 +120,8 @@ void seeker_knock_reaction(uint32_t a0) { // 0x05EE56
     cycle_charge_return();
 }
 
-void seeker_launch(uint32_t a0) { // 0x05E884
+// 0x05E884: <what it does>
+void seeker_launch(uint32_t a0) {
     put8(a0, slot::owner_players, 0x0C);
     put16(a0, anim_word, 0);
     put16(a0, slot::flash_code, 0);
@@ -129,7 +131,8 @@ void seeker_launch(uint32_t a0) { // 0x05E884
     cycle_charge_return();
 }
 
-void seeker_flight(uint32_t a0) { // 0x05EAB0
+// 0x05EAB0: <what it does>
+void seeker_flight(uint32_t a0) {
     call(flight_hit, a0);
     call(flight_contact, a0);
     if (count_wrapped8(a0, step_timer)) {
@@ -143,7 +146,8 @@ void seeker_flight(uint32_t a0) { // 0x05EAB0
     cycle_charge_return();
 }
 
-void seeker_captured_rise(uint32_t a0) { // 0x05EC06
+// 0x05EC06: <what it does>
+void seeker_captured_rise(uint32_t a0) {
     animate(a0, list_for_heading(a0, flight_lists), 0, 4);
     add8(a0, contact_guard, -1);
     add32(a0, slot::target_y, 0xFFFC0000u);
@@ -165,7 +169,8 @@ M68K_ROUTINE(0x05E884, t5e::seeker_launch);
 M68K_ROUTINE(0x05EAB0, t5e::seeker_flight);
 M68K_ROUTINE(0x05EC06, t5e::seeker_captured_rise);
 
-void homing_enemy_05E7A2_update(uint32_t& a0) { // 0x05E7A2
+// 0x05E7A2: <what it does>
+void homing_enemy_05E7A2_update(uint32_t& a0) {
     using namespace t5e;
     dispatch(a0, state_table, state_set);
     dispatch(a0, post_table, post_set);

@@ -34,19 +34,23 @@ void seeker_face_and_stop(uint32_t a0) {
     cycle_charge_return();
 }
 
-void seeker_play_list_a(uint32_t a0) { // 0x05EA10
+// 0x05EA10: <what it does>
+void seeker_play_list_a(uint32_t a0) {
     if (animate(a0, list_a, 0)) set_state(a0, 4);
     cycle_charge_return();
 }
 
-void seeker_stop_and_leave(uint32_t a0) { stop_and_leave(a0); } // 0x05EA56
+// 0x05EA56: <what it does>
+void seeker_stop_and_leave(uint32_t a0) { stop_and_leave(a0); }
 
-void seeker_play_list_b(uint32_t a0) { // 0x05EA74
+// 0x05EA74: <what it does>
+void seeker_play_list_b(uint32_t a0) {
     if (animate(a0, list_b, 0)) return stop_and_leave(a0);
     cycle_charge_return();
 }
 
-void seeker_walk_then_stop(uint32_t a0) { // 0x05ED64
+// 0x05ED64: <what it does>
+void seeker_walk_then_stop(uint32_t a0) {
     call(seeker_walk_animation, a0);
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     put8(a0, step_timer, 0x10);
@@ -55,7 +59,8 @@ void seeker_walk_then_stop(uint32_t a0) { // 0x05ED64
     cycle_charge_return();
 }
 
-void seeker_halt_after_timer(uint32_t a0) { // 0x05ECD4
+// 0x05ECD4: <what it does>
+void seeker_halt_after_timer(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     put8(a0, step_timer, 3);
     stop(a0);
@@ -64,7 +69,8 @@ void seeker_halt_after_timer(uint32_t a0) { // 0x05ECD4
     cycle_charge_return();
 }
 
-void seeker_timed_mark_spawn(uint32_t a0) { // 0x05ECF6
+// 0x05ECF6: <what it does>
+void seeker_timed_mark_spawn(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     set_state(a0, 0x2C);
     uint16_t dx = uint16_t(get16(a0, slot::x) - mark_x);
@@ -81,7 +87,8 @@ void seeker_timed_mark_spawn(uint32_t a0) { // 0x05ECF6
     cycle_charge_return();
 }
 
-void seeker_show_end_frame(uint32_t a0) { // 0x05E8D2
+// 0x05E8D2: <what it does>
+void seeker_show_end_frame(uint32_t a0) {
     uint32_t list = list_for_heading(a0, end_lists);
     object_write16(a0, slot::sprite_code, data16(list));
     charge(12);
@@ -91,12 +98,14 @@ void seeker_show_end_frame(uint32_t a0) { // 0x05E8D2
     cycle_charge_return();
 }
 
-void seeker_vanish_countdown(uint32_t a0) { // 0x05E900
+// 0x05E900: <what it does>
+void seeker_vanish_countdown(uint32_t a0) {
     if (count_wrapped(a0, phase_count)) free_slot(a0);
     cycle_charge_return();
 }
 
-void seeker_end_animation(uint32_t a0) { // 0x05ED3C
+// 0x05ED3C: <what it does>
+void seeker_end_animation(uint32_t a0) {
     if (animate(a0, list_for_heading(a0, end_lists), 3, 4)) free_slot(a0);
     cycle_charge_return();
 }

@@ -54,7 +54,8 @@ void seeker_move_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-void seeker_aim_and_probe(uint32_t a0) { // 0x05E90C
+// 0x05E90C: <what it does>
+void seeker_aim_and_probe(uint32_t a0) {
     uint32_t p = nearest_player(a0);
     uint8_t h = uint8_t((angle_to(a0, p) + 0x10) & 0xE0);
     charge(8 + 8);
@@ -82,7 +83,8 @@ void seeker_aim_and_probe(uint32_t a0) { // 0x05E90C
     cycle_charge_return();
 }
 
-void seeker_timed_reaim(uint32_t a0) { // 0x05ED82
+// 0x05ED82: <what it does>
+void seeker_timed_reaim(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     reload_step_timer(a0);
     aim_near_player(a0);
@@ -91,7 +93,8 @@ void seeker_timed_reaim(uint32_t a0) { // 0x05ED82
     cycle_charge_return();
 }
 
-void seeker_reaim(uint32_t a0) { // 0x05EDDA
+// 0x05EDDA: <what it does>
+void seeker_reaim(uint32_t a0) {
     call(seeker_walk_animation, a0);
     reload_step_timer(a0);
     aim_near_player(a0);
@@ -99,7 +102,8 @@ void seeker_reaim(uint32_t a0) { // 0x05EDDA
     cycle_charge_return();
 }
 
-void seeker_chase(uint32_t a0) { // 0x05E98C
+// 0x05E98C: <what it does>
+void seeker_chase(uint32_t a0) {
     call(seeker_walk_animation, a0);
     put8(a0, contact_guard, 0x0F);
     call(seeker_move_step, a0);
@@ -116,7 +120,8 @@ void seeker_chase(uint32_t a0) { // 0x05E98C
     cycle_charge_return();
 }
 
-void seeker_drop_child(uint32_t a0) { // 0x05EE2A
+// 0x05EE2A: <what it does>
+void seeker_drop_child(uint32_t a0) {
     call(seeker_walk_animation, a0);
     set_state(a0, 0x10);
     uint32_t c = spawn(a0, 0x2DF0);
@@ -127,7 +132,8 @@ void seeker_drop_child(uint32_t a0) { // 0x05EE2A
     cycle_charge_return();
 }
 
-void seeker_turn_to_fixed_heading(uint32_t a0) { // 0x05E9D2
+// 0x05E9D2: <what it does>
+void seeker_turn_to_fixed_heading(uint32_t a0) {
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     if (probe_contact(a0)) {
         set_state(a0, 0x34);

@@ -48,14 +48,18 @@ void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
 
 } // namespace t5e
 
-void player_marker_1_update(uint32_t a0) { t5e::player_marker(a0, 0, 0x7E0); } // 0x062D70
+// 0x062D70: <what it does>
+void player_marker_1_update(uint32_t a0) { t5e::player_marker(a0, 0, 0x7E0); }
 M68K_ROUTINE(0x062D70, player_marker_1_update);
-void player_marker_2_update(uint32_t a0) { t5e::player_marker(a0, 1, 0x7E6); } // 0x062DB8
+// 0x062DB8: <what it does>
+void player_marker_2_update(uint32_t a0) { t5e::player_marker(a0, 1, 0x7E6); }
 M68K_ROUTINE(0x062DB8, player_marker_2_update);
-void player_marker_3_update(uint32_t a0) { t5e::player_marker(a0, 2, 0x7EC); } // 0x062E00
+// 0x062E00: <what it does>
+void player_marker_3_update(uint32_t a0) { t5e::player_marker(a0, 2, 0x7EC); }
 M68K_ROUTINE(0x062E00, player_marker_3_update);
 
-void follower_marker_update(uint32_t a0) { // 0x062E54
+// 0x062E54: <what it does>
+void follower_marker_update(uint32_t a0) {
     using namespace t5e;
     uint32_t f = get32(a0, followed_object);
     uint32_t range = marker_frame_ranges + sign_extend16(get16(a0, frame_range_offset));

@@ -241,37 +241,44 @@ void free_all(uint32_t a0) {
 
 } // namespace
 
-void object_05F26A_variant_1(uint32_t a0) { // 0x05F2AC
+// 0x05F2AC: <what it does>
+void object_05F26A_variant_1(uint32_t a0) {
     call_by_byte(a0, 0x05F2C2, sub_state, variant_1_set);
     cycle_charge_return();
 }
-void object_05F26A_variant_2(uint32_t a0) { // 0x05F2CE
+// 0x05F2CE: <what it does>
+void object_05F26A_variant_2(uint32_t a0) {
     call_by_byte(a0, 0x05F2E4, sub_state, variant_2_set);
     cycle_charge_return();
 }
-void object_05F26A_variant_3(uint32_t a0) { // 0x05F2F0
+// 0x05F2F0: <what it does>
+void object_05F26A_variant_3(uint32_t a0) {
     call_by_byte(a0, 0x05F306, sub_state, variant_3_set);
     cycle_charge_return();
 }
 
-void object_05F26A_set_up_1(uint32_t a0) { // 0x05F3A4
+// 0x05F3A4: <what it does>
+void object_05F26A_set_up_1(uint32_t a0) {
     set_up(a0, {1952, 1224, 0x20, true, 0xFFFF0000, 0x05F5F2, 4}, false);
     charge_bsr_w();
     object_05F26A_spawn_mover_1(a0);
     cycle_charge_return();
 }
-void object_05F26A_set_up_2(uint32_t a0) { // 0x05F404
+// 0x05F404: <what it does>
+void object_05F26A_set_up_2(uint32_t a0) {
     set_up(a0, {1632, 1144, 0x24, false, 0x00010000, 0x05F60A, 8}, false);
     charge_bsr_w();
     object_05F26A_spawn_mover_2(a0);
     cycle_charge_return();
 }
-void object_05F26A_set_up_3(uint32_t a0) { // 0x05F46A
+// 0x05F46A: <what it does>
+void object_05F26A_set_up_3(uint32_t a0) {
     set_up(a0, {1632, 1224, 0x28, false, 0x00010000, 0x05F60A, 12}, true);
     cycle_charge_return();
 }
 
-void object_05F26A_alive(uint32_t a0) { // 0x05F622
+// 0x05F622: <what it does>
+void object_05F26A_alive(uint32_t a0) {
     call(object_05F26A_end_flash, a0);
     hit_timer_step(a0);
     call(object_05F26A_take_hit, a0);
@@ -281,13 +288,15 @@ void object_05F26A_alive(uint32_t a0) { // 0x05F622
     cycle_charge_return();
 }
 
-void object_05F26A_end(uint32_t a0) { // 0x05F37A
+// 0x05F37A: <what it does>
+void object_05F26A_end(uint32_t a0) {
     store_long(aim::turret_count, 0);
     free_all(a0);
     cycle_charge_return();
 }
 
-void object_05F26A_end_1(uint32_t a0) { // 0x05F312
+// 0x05F312: <what it does>
+void object_05F26A_end_1(uint32_t a0) {
     charge(16); // tst.w event_time_up
     if (!charge_branch_byte(ram_read16(timed_event::event_01C33C_over) == 0)) {
         charge(10); // bra
@@ -310,7 +319,8 @@ M68K_ROUTINE(0x05F622, t5e::object_05F26A_alive);
 M68K_ROUTINE(0x05F312, t5e::object_05F26A_end_1);
 M68K_ROUTINE(0x05F37A, t5e::object_05F26A_end);
 
-void object_05F26A_update(uint32_t a0) { // 0x05F26A
+// 0x05F26A: <what it does>
+void object_05F26A_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, variant_table, target::state_byte, variant_set, 0x3F);
     charge_bsr_w();

@@ -64,7 +64,8 @@ void run_shot(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-void shot_060558_launch(uint32_t a0) { // 0x060580
+// 0x060580: <what it does>
+void shot_060558_launch(uint32_t a0) {
     set_velocity(a0, direction(a0), 0x66, true);
     start_flight(a0, flight_time(a0, fast_times));
     uint8_t o = uint8_t((get8(a0, shot_frame) - 4) * 2);
@@ -73,7 +74,8 @@ void shot_060558_launch(uint32_t a0) { // 0x060580
     cycle_charge_return();
 }
 
-void shot_060754_launch(uint32_t a0) { // 0x060780
+// 0x060780: <what it does>
+void shot_060754_launch(uint32_t a0) {
     uint8_t low = ram_read8(core::difficulty_offset + 1);
     charge(16 + 8); // move.b difficulty low,d1; addi.b #$70,d1
     set_velocity(a0, direction(a0), uint8_t(low + 0x70));
@@ -102,15 +104,19 @@ void fly(uint32_t a0) {
     cycle_charge_return();
 }
 
-void shot_060558_fly(uint32_t a0) { fly(a0); } // 0x0605F8
-void shot_060754_fly(uint32_t a0) { fly(a0); } // 0x0607D8
+// 0x0605F8: <what it does>
+void shot_060558_fly(uint32_t a0) { fly(a0); }
+// 0x0607D8: <what it does>
+void shot_060754_fly(uint32_t a0) { fly(a0); }
 
-void shot_060558_burst(uint32_t a0) { // 0x06064A
+// 0x06064A: <what it does>
+void shot_060558_burst(uint32_t a0) {
     call_by_byte(a0, burst_steps, burst_step, burst_set, 0xFF, true);
     cycle_charge_return();
 }
 
-void shot_060558_burst_frame(uint32_t a0) { // 0x06068E
+// 0x06068E: <what it does>
+void shot_060558_burst_frame(uint32_t a0) {
     if (count_to_zero8(a0, life_count)) {
         add8(a0, burst_step, 1);
         put8(a0, life_count, 3);
@@ -121,7 +127,8 @@ void shot_060558_burst_frame(uint32_t a0) { // 0x06068E
     cycle_charge_return();
 }
 
-void shot_060754_fade(uint32_t a0) { // 0x060830
+// 0x060830: <what it does>
+void shot_060754_fade(uint32_t a0) {
     if (count_to_zero8(a0, life_count)) {
         put16(a0, slot::sprite_code, 0x387);
         put8(a0, life_count, 4);
@@ -130,7 +137,8 @@ void shot_060754_fade(uint32_t a0) { // 0x060830
     cycle_charge_return();
 }
 
-void shot_060754_end(uint32_t a0) { // 0x06086C
+// 0x06086C: <what it does>
+void shot_060754_end(uint32_t a0) {
     if (count_to_zero8(a0, life_count)) free_slot(a0);
     cycle_charge_return();
 }
@@ -147,14 +155,16 @@ M68K_ROUTINE(0x0607D8, t5e::shot_060754_fly);
 M68K_ROUTINE(0x060830, t5e::shot_060754_fade);
 M68K_ROUTINE(0x06086C, t5e::shot_060754_end);
 
-void object_060558_update(uint32_t a0) { // 0x060558
+// 0x060558: <what it does>
+void object_060558_update(uint32_t a0) {
     using namespace t5e;
     run_shot(a0, fast_states, fast_set);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x060558, object_060558_update);
 
-void object_060754_update(uint32_t a0) { // 0x060754
+// 0x060754: <what it does>
+void object_060754_update(uint32_t a0) {
     using namespace t5e;
     run_shot(a0, slow_states, slow_set);
     cycle_charge_return();

@@ -131,12 +131,14 @@ void sweep_turret_step_facing(uint32_t a0) {
     cycle_charge_return();
 }
 
-void sweep_turret_run_mode(uint32_t a0) { // 0x05F9B4
+// 0x05F9B4: <what it does>
+void sweep_turret_run_mode(uint32_t a0) {
     call_by_byte(a0, mode_table, sub_state, mode_set);
     cycle_charge_return();
 }
 
-void sweep_turret_setup(uint32_t a0) { // 0x05F9D6
+// 0x05F9D6: <what it does>
+void sweep_turret_setup(uint32_t a0) {
     put8(a0, turret_facing, 8);
     put8(a0, alt_sprite_attr, 0x0F);
     set_bits(a0, alt_sprite_attr, 0x20);
@@ -148,43 +150,52 @@ void sweep_turret_setup(uint32_t a0) { // 0x05F9D6
     cycle_charge_return();
 }
 
-void sweep_turret_idle_steps(uint32_t a0) { // 0x05F9FE
+// 0x05F9FE: <what it does>
+void sweep_turret_idle_steps(uint32_t a0) {
     call_by_byte(a0, idle_table, sub_step, idle_set);
     cycle_charge_return();
 }
 
-void sweep_turret_attack_steps(uint32_t a0) { // 0x05FA6E
+// 0x05FA6E: <what it does>
+void sweep_turret_attack_steps(uint32_t a0) {
     call_by_byte(a0, attack_table, sub_step, attack_set);
     cycle_charge_return();
 }
 
-void sweep_turret_sweep_step(uint32_t a0) { // 0x05FA24
+// 0x05FA24: <what it does>
+void sweep_turret_sweep_step(uint32_t a0) {
     charge_bsr_w();
     sweep_turret_step_facing(a0);
     add8(a0, sub_step, 1);
     cycle_charge_return();
 }
 
-void sweep_turret_pause_4(uint32_t a0) { pause_for(a0, 4); } // 0x05FC06
-void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); } // 0x05FBD6
+// 0x05FC06: <what it does>
+void sweep_turret_pause_4(uint32_t a0) { pause_for(a0, 4); }
+// 0x05FBD6: <what it does>
+void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); }
 
-void sweep_turret_pause_by_players(uint32_t a0) { // 0x05FC36
+// 0x05FC36: <what it does>
+void sweep_turret_pause_by_players(uint32_t a0) {
     uint16_t n = ram_read16(players::active_player_count);
     charge(16 + 12); // move.w active_player_count,d0; lea pause_lengths,a1
     pause_for(a0, data8(pause_lengths + n));
 }
 
-void sweep_turret_wait_then_step_0(uint32_t a0) { // 0x05FC60
+// 0x05FC60: <what it does>
+void sweep_turret_wait_then_step_0(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) put8(a0, sub_step, 0);
     cycle_charge_return();
 }
 
-void sweep_turret_wait_then_step_1(uint32_t a0) { // 0x05FC86
+// 0x05FC86: <what it does>
+void sweep_turret_wait_then_step_1(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) put8(a0, sub_step, 1);
     cycle_charge_return();
 }
 
-void sweep_turret_turn_and_fire(uint32_t a0) { // 0x05FB0A
+// 0x05FB0A: <what it does>
+void sweep_turret_turn_and_fire(uint32_t a0) {
     uint8_t d = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
     charge(12); // sub.b $46(a0),d0
     if (!charge_branch_byte(d != 0)) {
@@ -201,7 +212,8 @@ void sweep_turret_turn_and_fire(uint32_t a0) { // 0x05FB0A
     cycle_charge_return();
 }
 
-void sweep_turret_look_out(uint32_t a0) { // 0x05FCD0
+// 0x05FCD0: <what it does>
+void sweep_turret_look_out(uint32_t a0) {
     put32(a0, slot::link, 0);
     uint8_t found = 0;
     uint8_t i = get8(a0, next_player);
@@ -283,7 +295,8 @@ M68K_ROUTINE(0x05FD9C, sweep_turret_test_player_1_thunk);
 M68K_ROUTINE(0x05FDB0, sweep_turret_test_player_2_thunk);
 M68K_ROUTINE(0x05FDC4, sweep_turret_test_player_3_thunk);
 
-void object_05F96A_update(uint32_t& a0) { // 0x05F96A
+// 0x05F96A: <what it does>
+void object_05F96A_update(uint32_t& a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
     charge_bsr_w();

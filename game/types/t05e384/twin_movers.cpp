@@ -37,22 +37,27 @@ void object_05F7DE_follow_link(uint32_t a0) {
 
 } // namespace
 
-void object_05F7DE_left(uint32_t a0) { // 0x05F800
+// 0x05F800: <what it does>
+void object_05F7DE_left(uint32_t a0) {
     call_by_byte(a0, 0x05F826, sub_state, left_set);
     animate(a0, 0x05F82E, 3);
     cycle_charge_return();
 }
 
-void object_05F7DE_right(uint32_t a0) { // 0x05F866
+// 0x05F866: <what it does>
+void object_05F7DE_right(uint32_t a0) {
     call_by_byte(a0, 0x05F88E, sub_state, right_set);
     animate(a0, 0x05F896, 3);
     cycle_charge_return();
 }
 
-void object_05F7DE_start_left(uint32_t a0) { start_sliding(a0, 0xFFFF0000); }  // 0x05F83C
-void object_05F7DE_start_right(uint32_t a0) { start_sliding(a0, 0x00010000); } // 0x05F8A4
+// 0x05F83C: <what it does>
+void object_05F7DE_start_left(uint32_t a0) { start_sliding(a0, 0xFFFF0000); }
+// 0x05F8A4: <what it does>
+void object_05F7DE_start_right(uint32_t a0) { start_sliding(a0, 0x00010000); }
 
-void object_05F7DE_expire(uint32_t a0) { // 0x05F8CE
+// 0x05F8CE: <what it does>
+void object_05F7DE_expire(uint32_t a0) {
     if (count_to_zero8(a0, start_delay)) free_slot(a0);
     cycle_charge_return();
 }
@@ -65,7 +70,8 @@ M68K_ROUTINE(0x05F83C, t5e::object_05F7DE_start_left);
 M68K_ROUTINE(0x05F8A4, t5e::object_05F7DE_start_right);
 M68K_ROUTINE(0x05F8CE, t5e::object_05F7DE_expire);
 
-void object_05F7DE_update(uint32_t a0) { // 0x05F7DE
+// 0x05F7DE: <what it does>
+void object_05F7DE_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
     charge_bsr_w();

@@ -99,7 +99,7 @@ uint32_t cycled_player(M68kRegs& r) {
     return charge_branch_byte(object_read16(p, slot::handler_id) == 0) ? 0 : p;
 }
 
-// aiming_shooter_wait_target (0x0676AA).
+// 0x0676AA: aiming_shooter_wait_target (0x0676AA).
 void wait_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = cycled_player(r);
@@ -132,7 +132,7 @@ void check_sighting(M68kRegs& r) {
     done();
 }
 
-// aiming_shooter_fly (0x0676C6): a hitter of any class destroys it.
+// 0x0676C6: aiming_shooter_fly (0x0676C6): a hitter of any class destroys it.
 void fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -177,7 +177,7 @@ void spawn_debris(M68kRegs& r) {
     done();
 }
 
-// aiming_shooter_break_up (0x067724): on the third update after the hit.
+// 0x067724: aiming_shooter_break_up (0x067724): on the third update after the hit.
 void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, timer)) return done();
@@ -206,7 +206,7 @@ void break_up(M68kRegs& r) {
     done();
 }
 
-// aiming_shooter_arc (0x067794): back at the saved y, it drifts sideways at 0.5.
+// 0x067794: aiming_shooter_arc (0x067794): back at the saved y, it drifts sideways at 0.5.
 void arc(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x8000));
@@ -225,7 +225,7 @@ void arc(M68kRegs& r) {
     done();
 }
 
-// aiming_shooter_drift (0x0677D2).
+// 0x0677D2: aiming_shooter_drift (0x0677D2).
 void drift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, timer)) return done();
@@ -288,7 +288,8 @@ const M68kCallSet state_set = {state_addresses, 6};
 
 } // namespace
 
-void aiming_shooter_update(uint32_t a0) { // 0x067690
+// 0x067690: <what it does>
+void aiming_shooter_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, state_table, state_set);

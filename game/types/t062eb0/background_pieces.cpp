@@ -23,7 +23,7 @@ bool release_signal() {
     return !charge_branch_byte(ram_word(flow::stage_event_word_2) == 0);
 }
 
-// object_065AD2_release (0x065AF6): both children or none; a second child that finds no room
+// 0x065AF6: object_065AD2_release (0x065AF6): both children or none; a second child that finds no room
 // takes the first one back out, so the next signal makes no duplicate.
 void release_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -42,7 +42,7 @@ void release_065AD2(M68kRegs& r) {
     done();
 }
 
-// object_065AD2_take_hits (0x065B30).
+// 0x065B30: object_065AD2_take_hits (0x065B30).
 void take_hits_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = counted_hitter(r, Rule::odd_up_to_3, &flash_065AD2);
@@ -61,7 +61,7 @@ void take_hits_065AD2(M68kRegs& r) {
     done();
 }
 
-// object_065AD2_remove (0x065BA2).
+// 0x065BA2: object_065AD2_remove (0x065BA2).
 void remove_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_remove(a0);
@@ -71,7 +71,7 @@ void remove_065AD2(M68kRegs& r) {
     done();
 }
 
-// object_065BD6_release (0x065BE4): the signal is left set.
+// 0x065BE4: object_065BD6_release (0x065BE4): the signal is left set.
 void release_065BD6(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_signal()) return done();
@@ -81,7 +81,7 @@ void release_065BD6(M68kRegs& r) {
     done();
 }
 
-// object_065CEA_release (0x065CF8): the signal is cleared once the child exists.
+// 0x065CF8: object_065CEA_release (0x065CF8): the signal is cleared once the child exists.
 void release_065CEA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_signal()) return done();
@@ -92,7 +92,7 @@ void release_065CEA(M68kRegs& r) {
     done();
 }
 
-// object_065CEA_take_hits (0x065D1C).
+// 0x065D1C: object_065CEA_take_hits (0x065D1C).
 void take_hits_065CEA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065CEA);
@@ -147,7 +147,7 @@ template <bool Cea> void break_up(M68kRegs& r) {
     done();
 }
 
-// object_065BD6_stamp_and_free (0x065C8A): the footprint stays after the slot is free.
+// 0x065C8A: object_065BD6_stamp_and_free (0x065C8A): the footprint stays after the slot is free.
 void stamp_and_free(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_add(a0);
@@ -175,6 +175,7 @@ void run(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 namespace pieces {
 
+// 0x065AE0: <what it does>
 void background_piece_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
@@ -184,6 +185,7 @@ void background_piece_setup(M68kRegs& r) {
     done();
 }
 
+// 0x065C70: <what it does>
 void background_piece_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, break_index)) return done();
@@ -251,15 +253,18 @@ void erase_block(M68kRegs& r, uint16_t block) {
 
 } // namespace pieces
 
-void object_065AD2_update(uint32_t a0) { // 0x065AD2
+// 0x065AD2: <what it does>
+void object_065AD2_update(uint32_t a0) {
     run(a0, table_065AD2, set_065AD2);
 }
 
-void object_065BD6_update(uint32_t a0) { // 0x065BD6
+// 0x065BD6: <what it does>
+void object_065BD6_update(uint32_t a0) {
     run(a0, table_065BD6, set_065BD6);
 }
 
-void object_065CEA_update(uint32_t a0) { // 0x065CEA
+// 0x065CEA: <what it does>
+void object_065CEA_update(uint32_t a0) {
     run(a0, table_065CEA, set_065CEA);
 }
 

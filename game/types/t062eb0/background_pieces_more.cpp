@@ -22,7 +22,7 @@ constexpr uint32_t setup_record = 0x20;  // word of 0x065FCE: the first set-up c
 constexpr uint16_t handover_record = 0x2990;
 constexpr Flash flash_065EA8 = {0x3807A4, 0x065AA2, 0x05E752};
 
-// object_065E04_setup (0x065E12).
+// 0x065E12: object_065E04_setup (0x065E12).
 void setup_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
@@ -32,7 +32,7 @@ void setup_065E04(M68kRegs& r) {
     done();
 }
 
-// object_065E04_release (0x065E28): the signal is left set.
+// 0x065E28: object_065E04_release (0x065E28): the signal is left set.
 void release_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4);
@@ -42,7 +42,7 @@ void release_065E04(M68kRegs& r) {
     done();
 }
 
-// object_065E04_remove (0x065E44): repeated whole until the hand-over object is placed.
+// 0x065E44: object_065E04_remove (0x065E44): repeated whole until the hand-over object is placed.
 void remove_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_remove(a0);
@@ -55,7 +55,7 @@ void remove_065E04(M68kRegs& r) {
     done();
 }
 
-// object_065E04_wait_camera (0x065E80): once the camera is off y 256 the placed object gets
+// 0x065E80: object_065E04_wait_camera (0x065E80): once the camera is off y 256 the placed object gets
 // state 8, while its slot still holds it, and the piece goes.
 void wait_camera_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -67,7 +67,7 @@ void wait_camera_065E04(M68kRegs& r) {
     done();
 }
 
-// object_065EA8_release (0x065EB6): the signal is cleared before the child is placed.
+// 0x065EB6: object_065EA8_release (0x065EB6): the signal is cleared before the child is placed.
 void release_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4);
@@ -79,7 +79,7 @@ void release_065EA8(M68kRegs& r) {
     done();
 }
 
-// object_065EA8_take_hits (0x065EE2).
+// 0x065EE2: object_065EA8_take_hits (0x065EE2).
 void take_hits_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065EA8);
@@ -97,7 +97,7 @@ void take_hits_065EA8(M68kRegs& r) {
     done();
 }
 
-// object_065EA8_break_up (0x065F5A): children at x +-24 and +-48 on steps 1 and 2, the end on
+// 0x065F5A: object_065EA8_break_up (0x065F5A): children at x +-24 and +-48 on steps 1 and 2, the end on
 // step 3, a step every fifth call.
 void break_up_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -124,7 +124,7 @@ void break_up_065EA8(M68kRegs& r) {
     done();
 }
 
-// object_065FCE_setup (0x065FDC): 12 hit points, the two children of its record word, the
+// 0x065FDC: object_065FCE_setup (0x065FDC): 12 hit points, the two children of its record word, the
 // footprint and its colours.
 void setup_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -139,7 +139,7 @@ void setup_065FCE(M68kRegs& r) {
     done();
 }
 
-// object_065FCE_release (0x066010): the signal is cleared once the child exists.
+// 0x066010: object_065FCE_release (0x066010): the signal is cleared once the child exists.
 void release_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4);
@@ -151,7 +151,7 @@ void release_065FCE(M68kRegs& r) {
     done();
 }
 
-// object_065FCE_take_hits (0x066034): the flash through the sprite attribute, sound 0x30 on
+// 0x066034: object_065FCE_take_hits (0x066034): the flash through the sprite attribute, sound 0x30 on
 // every counted hit, and on destruction the signal the stage script waits for.
 void take_hits_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -188,19 +188,23 @@ void run(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-void object_065E04_update(uint32_t a0) { // 0x065E04
+// 0x065E04: <what it does>
+void object_065E04_update(uint32_t a0) {
     run(a0, slot::state, table_065E04, set_065E04);
 }
 
-void object_065EA8_update(uint32_t a0) { // 0x065EA8
+// 0x065EA8: <what it does>
+void object_065EA8_update(uint32_t a0) {
     run(a0, slot::state, table_065EA8, set_065EA8);
 }
 
-void object_065FCE_update(uint32_t a0) { // 0x065FCE
+// 0x065FCE: <what it does>
+void object_065FCE_update(uint32_t a0) {
     run(a0, piece_state, table_065FCE, set_065FCE);
 }
 
-void object_0660A6_update(uint32_t a0) { // 0x0660A6
+// 0x0660A6: <what it does>
+void object_0660A6_update(uint32_t a0) {
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0EF7);
     object_write16(a0, slot::sprite_code, code);
     charge(12 + 4 + 8 + 12); // move.w; addq.w #1; andi.w #$EF7; move.w

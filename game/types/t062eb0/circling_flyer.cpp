@@ -101,7 +101,7 @@ template <bool B> void orbit_setup(M68kRegs& r) {
     orbit_steps<B>(r);
 }
 
-// circling_flyer_figure8_loop_a (0x065286) / _b (0x0652D0).
+// 0x065286: circling_flyer_figure8_loop_a (0x065286) / _b (0x0652D0).
 void figure8_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -113,6 +113,7 @@ void figure8_a(M68kRegs& r) {
     add_state(a0, 4);
     done();
 }
+// 0x0652D0: <what it does>
 void figure8_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -125,7 +126,7 @@ void figure8_b(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_figure8_setup (0x065276): the start angle as heading, then the first loop.
+// 0x065276: circling_flyer_figure8_setup (0x065276): the start angle as heading, then the first loop.
 void figure8_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_heading(a0, get8(a0, angle));
@@ -134,7 +135,7 @@ void figure8_setup(M68kRegs& r) {
     figure8_a(r);
 }
 
-// circling_flyer_swoop_start (0x06534A).
+// 0x06534A: circling_flyer_swoop_start (0x06534A).
 void swoop_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -144,7 +145,7 @@ void swoop_start(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_swoop_climb (0x065362): the turn starts above y 1008.
+// 0x065362: circling_flyer_swoop_climb (0x065362): the turn starts above y 1008.
 void swoop_climb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -154,7 +155,7 @@ void swoop_climb(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_swoop_turn (0x06537C): steps of 4 until the heading is below 0x40, then down.
+// 0x06537C: circling_flyer_swoop_turn (0x06537C): steps of 4 until the heading is below 0x40, then down.
 void swoop_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -170,7 +171,7 @@ void swoop_turn(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_swoop_fall (0x0653CA): back to x 3440 climbing once at y 1216.
+// 0x0653CA: circling_flyer_swoop_fall (0x0653CA): back to x 3440 climbing once at y 1216.
 void swoop_fall(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -181,7 +182,7 @@ void swoop_fall(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_loop_wait_a (0x0653EE) / _b (0x065478).
+// 0x0653EE: circling_flyer_loop_wait_a (0x0653EE) / _b (0x065478).
 void loop_wait_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -193,6 +194,7 @@ void loop_wait_a(M68kRegs& r) {
     add_state(a0, 4);
     done();
 }
+// 0x065478: <what it does>
 void loop_wait_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -203,7 +205,7 @@ void loop_wait_b(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_loop_a (0x065422): circles until the heading meets 0x44, then climbs.
+// 0x065422: circling_flyer_loop_a (0x065422): circles until the heading meets 0x44, then climbs.
 void loop_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -219,7 +221,7 @@ void loop_a(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_loop_b (0x06549E): the same about another centre; leaves heading 0x4C.
+// 0x06549E: circling_flyer_loop_b (0x06549E): the same about another centre; leaves heading 0x4C.
 void loop_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -236,7 +238,7 @@ void loop_b(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_loop_c (0x0654F6): steps of 4 up to 0xC0, then down.
+// 0x0654F6: circling_flyer_loop_c (0x0654F6): steps of 4 up to 0xC0, then down.
 void loop_c(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -252,7 +254,7 @@ void loop_c(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_loop_end (0x06554C): at y 1216 to state 0x60 at x 3320.
+// 0x06554C: circling_flyer_loop_end (0x06554C): at y 1216 to state 0x60 at x 3320.
 void loop_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -263,7 +265,7 @@ void loop_end(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_ring_setup (0x065574): on the ring's point at once, in the hit checks.
+// 0x065574: circling_flyer_ring_setup (0x065574): on the ring's point at once, in the hit checks.
 void ring_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::cull_margin, 0x40);
@@ -277,7 +279,7 @@ void ring_setup(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_ring (0x0655A6).
+// 0x0655A6: circling_flyer_ring (0x0655A6).
 void ring(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0, ring_camera_limit)) return done();
@@ -297,7 +299,7 @@ template <uint16_t Speed, uint16_t Step> void bob_setup(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_bob (0x0657B8): the pull on y alone about the set-up's centre.
+// 0x0657B8: circling_flyer_bob (0x0657B8): the pull on y alone about the set-up's centre.
 void bob(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     hit(r);
@@ -312,6 +314,7 @@ void bob(M68kRegs& r) {
     done();
 }
 
+// 0x0650A8, 0x065202, 0x065274: <what it does>
 void idle(M68kRegs&) {
     done();
 }
@@ -353,10 +356,12 @@ void set_priority_by_height(uint32_t a0) {
     done();
 }
 
+// 0x06531A: <what it does>
 void animate_a(M68kRegs& r) {
     animate(r, animation_list_a, 3);
     done();
 }
+// 0x065332: <what it does>
 void animate_b(M68kRegs& r) {
     animate(r, animation_list_b, 3);
     done();
@@ -364,7 +369,8 @@ void animate_b(M68kRegs& r) {
 
 } // namespace flyer
 
-void circling_flyer_update(uint32_t a0) { // 0x064FC2
+// 0x064FC2: <what it does>
+void circling_flyer_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }
 

@@ -94,7 +94,7 @@ template <bool Up> void y_shuttle(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_sway_setup (0x065114).
+// 0x065114: circling_flyer_sway_setup (0x065114).
 void sway_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, slot::vel_x, 0x00020000);
@@ -125,7 +125,7 @@ template <bool Plus> void sway(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_rise_setup (0x0650AA).
+// 0x0650AA: circling_flyer_rise_setup (0x0650AA).
 void rise_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     Velocity v = velocity(0x80, 0x60, true);
@@ -141,7 +141,7 @@ void rise_setup(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_rise (0x0650D6).
+// 0x0650D6: circling_flyer_rise (0x0650D6).
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x800));

@@ -81,15 +81,18 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
 
 } // namespace
 
-void palette_set_object_update(uint32_t a0) { // 0x0635A4
+// 0x0635A4: <what it does>
+void palette_set_object_update(uint32_t a0) {
     load_lines<false>(a0);
 }
 
-void palette_set_object_hi_update(uint32_t a0) { // 0x0635D6
+// 0x0635D6: <what it does>
+void palette_set_object_hi_update(uint32_t a0) {
     load_lines<true>(a0);
 }
 
-void colour_cycle_object_update(uint32_t a0) { // 0x064E2C
+// 0x064E2C: <what it does>
+void colour_cycle_object_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint8_t started = object_read8(a0, cycle_started);
@@ -109,7 +112,8 @@ void colour_cycle_object_update(uint32_t a0) { // 0x064E2C
     done();
 }
 
-void object_064C5A_update(uint32_t a0) { // 0x064C5A
+// 0x064C5A: <what it does>
+void object_064C5A_update(uint32_t a0) {
     charge_jsr_abs_l();
     init_colour_switch_script();
     free_slot(a0);

@@ -91,11 +91,13 @@ template <bool Left> void run(uint32_t a0) {
 
 } // namespace
 
-void counter_spawner_update(uint32_t a0) { // 0x064A54
+// 0x064A54: <what it does>
+void counter_spawner_update(uint32_t a0) {
     run<false>(a0);
 }
 
-void counter_spawner_b_update(uint32_t a0) { // 0x064B1C
+// 0x064B1C: <what it does>
+void counter_spawner_b_update(uint32_t a0) {
     run<true>(a0);
 }
 

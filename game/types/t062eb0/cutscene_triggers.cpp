@@ -32,7 +32,7 @@ void wait_camera(M68kRegs& r) {
     done();
 }
 
-// object_066AB0_wait_first_hit (0x066ADA): classes 1-7 and 0x88-0xFF count.
+// 0x066ADA: object_066AB0_wait_first_hit (0x066ADA): classes 1-7 and 0x88-0xFF count.
 void wait_first_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t h = partner(r);
@@ -46,7 +46,7 @@ void wait_first_hit(M68kRegs& r) {
     done();
 }
 
-// object_066AB0_step_sprite (0x066AFC): eight codes every update up to 3063.
+// 0x066AFC: object_066AB0_step_sprite (0x066AFC): eight codes every update up to 3063.
 void step_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, step_counter)) return done();
@@ -70,7 +70,7 @@ uint16_t read_owner_player_word_44(uint32_t a) {
     return w;
 }
 
-// count_qualifying_hits (0x066B24): after a finished event, the ninth update with a hitter of
+// 0x066B24: count_qualifying_hits (0x066B24): after a finished event, the ninth update with a hitter of
 // class 1 whose player has no weapon kind spawns the child.
 void count_qualifying_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -118,7 +118,7 @@ void wait_signal(M68kRegs& r) {
     done();
 }
 
-// object_066B9E_count_down_sprite (0x066BCC): one code down every 33 updates; at 3192 or below
+// 0x066BCC: object_066B9E_count_down_sprite (0x066BCC): one code down every 33 updates; at 3192 or below
 // the carrier starts.
 void count_down_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -156,7 +156,8 @@ const M68kCallSet clearer_set = {clearer_addresses, 2};
 
 } // namespace
 
-void object_066AB0_update(uint32_t a0) { // 0x066AB0
+// 0x066AB0: <what it does>
+void object_066AB0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, target_table, target_set);
@@ -165,7 +166,8 @@ void object_066AB0_update(uint32_t a0) { // 0x066AB0
     cycle_charge_return();
 }
 
-void object_066B9E_update(uint32_t a0) { // 0x066B9E
+// 0x066B9E: <what it does>
+void object_066B9E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, countdown_table, countdown_set);
@@ -174,7 +176,8 @@ void object_066B9E_update(uint32_t a0) { // 0x066B9E
     cycle_charge_return();
 }
 
-void object_066D5C_update(uint32_t a0) { // 0x066D5C
+// 0x066D5C: <what it does>
+void object_066D5C_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, clearer_table, clearer_set);

@@ -34,7 +34,7 @@ void companion_write16(uint32_t a0, uint32_t field, uint16_t v) {
     charge(16);
 }
 
-// object_065842_place_companion (0x065850).
+// 0x065850: object_065842_place_companion (0x065850).
 void place_companion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_at(r, 0x3330, 0x0C00, 0x0450)) return done();
@@ -46,7 +46,7 @@ void place_companion(M68kRegs& r) {
     done();
 }
 
-// object_065842_watch (0x06587A).
+// 0x06587A: object_065842_watch (0x06587A).
 void watch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8 + 4); // subi.w #896,d0; bmi.s
@@ -92,7 +92,7 @@ void watch(M68kRegs& r) {
     done();
 }
 
-// object_065842_destroyed (0x06591A).
+// 0x06591A: object_065842_destroyed (0x06591A).
 void destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_word(flow::event_goal_reached, 0xFFFF);
@@ -104,7 +104,7 @@ void destroyed(M68kRegs& r) {
     done();
 }
 
-// object_065842_absorb (0x065948).
+// 0x065948: object_065842_absorb (0x065948).
 void absorb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = partner(r);
@@ -131,7 +131,7 @@ void absorb(M68kRegs& r) {
     done();
 }
 
-// object_0659C8_setup (0x0659D6).
+// 0x0659D6: object_0659C8_setup (0x0659D6).
 void companion_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -141,7 +141,7 @@ void companion_setup(M68kRegs& r) {
     done();
 }
 
-// object_0659C8_wait (0x0659EA).
+// 0x0659EA: object_0659C8_wait (0x0659EA).
 void companion_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(get16(a0, open_request) == 0)) return done();
@@ -169,7 +169,7 @@ template <bool Open> void companion_frame_step(M68kRegs& r) {
     done();
 }
 
-// object_0659C8_hold_and_release (0x065A24).
+// 0x065A24: object_0659C8_hold_and_release (0x065A24).
 void companion_hold_and_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hold_timer)) return done();
@@ -179,7 +179,7 @@ void companion_hold_and_release(M68kRegs& r) {
     done();
 }
 
-// object_0659C8_hold_open (0x065A40).
+// 0x065A40: object_0659C8_hold_open (0x065A40).
 void companion_hold_open(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hold_timer)) return done();
@@ -188,6 +188,7 @@ void companion_hold_open(M68kRegs& r) {
     done();
 }
 
+// 0x0659AA, 0x065A78: <what it does>
 void idle(M68kRegs&) {
     done();
 }
@@ -201,14 +202,16 @@ const M68kCallSet companion_set = m68k_call_set(companion_addresses);
 
 } // namespace
 
-void object_065842_update(uint32_t a0) { // 0x065842
+// 0x065842: <what it does>
+void object_065842_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, slot::state, target_state_table, target_set);
     done();
 }
 
-void object_0659C8_update(uint32_t a0) { // 0x0659C8
+// 0x0659C8: <what it does>
+void object_0659C8_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, slot::state, companion_state_table, companion_set);

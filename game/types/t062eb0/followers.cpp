@@ -21,9 +21,9 @@ constexpr int16_t last_distance_offset = 62; // the 32nd word
 
 } // namespace
 
-// object_0673C4_update: replays the long its leader address names as its y velocity and ends
+// 0x0673C4: object_0673C4_update: replays the long its leader address names as its y velocity and ends
 // beyond the view's far edge while moving down.
-void object_0673C4_update(uint32_t a0) { // 0x0673C4
+void object_0673C4_update(uint32_t a0) {
     M68kRegs r{};
     object_write16(a0, slot::x, uint16_t(ram_read16(cam::view_centre_x) - 16));
     charge(16 + 8 + 12);
@@ -46,9 +46,9 @@ void object_0673C4_update(uint32_t a0) { // 0x0673C4
     cycle_charge_return();
 }
 
-// object_067452_update: one frame per 32 pixels of distance to its leader. A leader above it
+// 0x067452: object_067452_update: one frame per 32 pixels of distance to its leader. A leader above it
 // or 1,024 pixels or more below takes the first or the last of the 32 words.
-void object_067452_update(uint32_t a0) { // 0x067452
+void object_067452_update(uint32_t a0) {
     M68kRegs r{};
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     charge(20);
@@ -65,9 +65,9 @@ void object_067452_update(uint32_t a0) { // 0x067452
     cycle_charge_return();
 }
 
-// object_067884_update: rises ever faster, blinks from its frame_countdown's 4 and ends when it
+// 0x067884: object_067884_update: rises ever faster, blinks from its frame_countdown's 4 and ends when it
 // runs out.
-void object_067884_update(uint32_t a0) { // 0x067884
+void object_067884_update(uint32_t a0) {
     add32(a0, slot::vel_y, uint32_t(-0x4000));
     if (count_below_zero(a0, frame_countdown)) free_slot(a0);
     charge(12 + 8); // cmpi.w #4,$30(a0); bne.s
@@ -76,9 +76,9 @@ void object_067884_update(uint32_t a0) { // 0x067884
     cycle_charge_return();
 }
 
-// object_0678B2_update: the list's frames for nine updates each; the negative end word is shown
+// 0x0678B2: object_0678B2_update: the list's frames for nine updates each; the negative end word is shown
 // and frees the object.
-void object_0678B2_update(uint32_t a0) { // 0x0678B2
+void object_0678B2_update(uint32_t a0) {
     M68kRegs r{};
     if (count_below_zero(a0, frame_countdown)) {
         put16(a0, frame_countdown, 8);
@@ -94,9 +94,9 @@ void object_0678B2_update(uint32_t a0) { // 0x0678B2
     cycle_charge_return();
 }
 
-// object_067A56_update: cycles 0x0EDC-0x0EE1, moves as its leader and ends once the leader is
+// 0x067A56: object_067A56_update: cycles 0x0EDC-0x0EE1, moves as its leader and ends once the leader is
 // gone or in state 8 or beyond.
-void object_067A56_update(uint32_t a0) { // 0x067A56
+void object_067A56_update(uint32_t a0) {
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(8);
     if (!charge_branch_byte(rt::lt_w(code, 0x0EE2))) put16(a0, slot::sprite_code, 0x0EDC);

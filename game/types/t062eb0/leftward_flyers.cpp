@@ -38,7 +38,7 @@ void burst_setup(M68kRegs& r) {
     done();
 }
 
-// object_066DB4_approach (0x066DE6): two frames until x is at most view_centre_x + 72.
+// 0x066DE6: object_066DB4_approach (0x066DE6): two frames until x is at most view_centre_x + 72.
 void approach(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     step_masked(a0, 2);
@@ -51,7 +51,7 @@ void approach(M68kRegs& r) {
     done();
 }
 
-// object_066DB4_brake (0x066E12): 0.25 per update to a standstill.
+// 0x066E12: object_066DB4_brake (0x066E12): 0.25 per update to a standstill.
 void brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(add32(a0, slot::vel_x, 0x4000) == 0)) {
@@ -65,7 +65,7 @@ void brake(M68kRegs& r) {
     done();
 }
 
-// object_066DB4_animate (0x066E42).
+// 0x066E42: object_066DB4_animate (0x066E42).
 void animate_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -88,7 +88,7 @@ void release_burst_child(M68kRegs& r) {
     charge(16 + 16 + 16);
 }
 
-// object_066DB4_drop_children (0x066E6C): releases while the step counter is 4 or more.
+// 0x066E6C: object_066DB4_drop_children (0x066E6C): releases while the step counter is 4 or more.
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // cmpi.w #4,$30(a0); blt.s
@@ -102,7 +102,7 @@ void drop_children(M68kRegs& r) {
     done();
 }
 
-// object_066DB4_depart (0x066EBC): after eight steps it leaves at -13.0 and releases the
+// 0x066EBC: object_066DB4_depart (0x066EBC): after eight steps it leaves at -13.0 and releases the
 // timed-event objects.
 void depart(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -136,7 +136,7 @@ void cycle_setup(M68kRegs& r) {
     done();
 }
 
-// object_067076_spawn_cycle (0x0670C0): the next of the eight records, 32 below.
+// 0x0670C0: object_067076_spawn_cycle (0x0670C0): the next of the eight records, 32 below.
 void spawn_cycle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t i = uint16_t((object_read16(a0, cycle_index) + 2) & 0x0E);
@@ -160,7 +160,8 @@ const M68kCallSet cycle_set = {cycle_addresses, 2};
 
 } // namespace
 
-void object_066DB4_update(uint32_t a0) { // 0x066DB4
+// 0x066DB4: <what it does>
+void object_066DB4_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, burst_table, burst_set);
@@ -172,7 +173,8 @@ void object_066DB4_update(uint32_t a0) { // 0x066DB4
     cycle_charge_return();
 }
 
-void object_067076_update(uint32_t a0) { // 0x067076
+// 0x067076: <what it does>
+void object_067076_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));

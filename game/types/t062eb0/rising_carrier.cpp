@@ -24,7 +24,7 @@ constexpr uint32_t release_count = 0x36;  // word: updates of the release
 constexpr uint32_t other = 0x4C;          // long: the follower (carrier) or the carrier
 constexpr uint32_t follower_frame = 0x30; // word of the follower: offset into its sprites
 
-// object_064D32_start (0x064D44): the follower, linked both ways, drifting with the carrier.
+// 0x064D44: object_064D32_start (0x064D44): the follower, linked both ways, drifting with the carrier.
 void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x3230)) return done();
@@ -39,7 +39,7 @@ void start(M68kRegs& r) {
     done();
 }
 
-// object_064D32_climb (0x064D6C).
+// 0x064D6C: object_064D32_climb (0x064D6C).
 void climb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x1000));
@@ -59,7 +59,7 @@ void climb(M68kRegs& r) {
     done();
 }
 
-// object_064D32_release (0x064DB4): the list's next entry, then eight of the own record, then
+// 0x064DB4: object_064D32_release (0x064DB4): the list's next entry, then eight of the own record, then
 // both slots freed. An index past the end of the list spawns nothing.
 void release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -102,7 +102,8 @@ const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 
 } // namespace
 
-void object_064D32_update(uint32_t a0) { // 0x064D32
+// 0x064D32: <what it does>
+void object_064D32_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, carrier_state, carrier_state_table, carrier_set);
@@ -110,7 +111,8 @@ void object_064D32_update(uint32_t a0) { // 0x064D32
     done();
 }
 
-void object_064E10_update(uint32_t a0) { // 0x064E10
+// 0x064E10: <what it does>
+void object_064E10_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint32_t c = get32(a0, other);

@@ -57,7 +57,7 @@ bool spawn_segment(M68kRegs& r, uint16_t record, const uint32_t* spawned, uint32
     return false;
 }
 
-// object_06716A_setup (0x06718C): repeated from its start until the whole chain came.
+// 0x06718C: object_06716A_setup (0x06718C): repeated from its start until the whole chain came.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::y, uint16_t(ram_read16(cam::camera_y) + 320));
@@ -97,7 +97,7 @@ void setup(M68kRegs& r) {
     done();
 }
 
-// object_06716A_rise (0x067252).
+// 0x067252: object_06716A_rise (0x067252).
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
@@ -105,7 +105,7 @@ void rise(M68kRegs& r) {
     done();
 }
 
-// object_06716A_stop (0x067280): brakes by 0x800 until the velocity is exactly 0.
+// 0x067280: object_06716A_stop (0x067280): brakes by 0x800 until the velocity is exactly 0.
 void stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
@@ -117,7 +117,7 @@ void stop(M68kRegs& r) {
     done();
 }
 
-// object_06716A_drop_children (0x0672B2): a child every 11 updates, 31 in all.
+// 0x0672B2: object_06716A_drop_children (0x0672B2): a child every 11 updates, 31 in all.
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -134,7 +134,7 @@ void drop_children(M68kRegs& r) {
     done();
 }
 
-// object_06716A_pause (0x067306).
+// 0x067306: object_06716A_pause (0x067306).
 void pause(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -148,7 +148,7 @@ void pause(M68kRegs& r) {
     done();
 }
 
-// object_06716A_sink (0x06732A): below the view's line 336, tested on animation steps only,
+// 0x06732A: object_06716A_sink (0x06732A): below the view's line 336, tested on animation steps only,
 // the first segment goes and the homing enemies may come back.
 void sink(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -164,7 +164,7 @@ void sink(M68kRegs& r) {
     done();
 }
 
-// object_06716A_sink_dropping (0x067374): below the line 384 the head frees itself; it still
+// 0x067374: object_06716A_sink_dropping (0x067374): below the line 384 the head frees itself; it still
 // releases its child of this update.
 void sink_dropping(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -187,7 +187,8 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-void object_06716A_update(uint32_t a0) { // 0x06716A
+// 0x06716A: <what it does>
+void object_06716A_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));

@@ -29,7 +29,7 @@ void flicker_setup(M68kRegs& r) {
     done();
 }
 
-// object_066FAC_flicker (0x066FD2): counts only on updates that leave the byte +0x10 non-zero.
+// 0x066FD2: object_066FAC_flicker (0x066FD2): counts only on updates that leave the byte +0x10 non-zero.
 // The fourth frame step frees the object and still writes the base code.
 void flicker(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -57,7 +57,7 @@ void frames_setup(M68kRegs& r) {
     done();
 }
 
-// object_067014_step_frames (0x067030): only the low byte of the code steps; its carry ends
+// 0x067030: object_067014_step_frames (0x067030): only the low byte of the code steps; its carry ends
 // the steps with the last frame blinking.
 void step_frames(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -86,7 +86,8 @@ const M68kCallSet frames_set = {frames_addresses, 3};
 
 } // namespace
 
-void object_066FAC_update(uint32_t a0) { // 0x066FAC
+// 0x066FAC: <what it does>
+void object_066FAC_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, own_state, flicker_table, flicker_set);
@@ -94,7 +95,8 @@ void object_066FAC_update(uint32_t a0) { // 0x066FAC
     cycle_charge_return();
 }
 
-void object_067014_update(uint32_t a0) { // 0x067014
+// 0x067014: <what it does>
+void object_067014_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump_on(r, own_state, frames_table, frames_set);

@@ -19,7 +19,7 @@ constexpr uint32_t companion_sent = 0x02;   // byte: bit 7
 constexpr uint32_t timer = 0x30;            // word
 constexpr uint32_t height_index = 0x32;     // word: byte offset into the heights
 
-// object_067532_wait_event (0x06754A): an event counts once its tick is at most 58.
+// 0x06754A: object_067532_wait_event (0x06754A): an event counts once its tick is at most 58.
 void wait_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #58,event_tick; bgt.s
@@ -30,7 +30,7 @@ void wait_event(M68kRegs& r) {
     done();
 }
 
-// object_067532_spawn_step (0x067568).
+// 0x067568: object_067532_spawn_step (0x067568).
 void spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) < 0)) {
@@ -81,7 +81,8 @@ const M68kCallSet state_set = {state_addresses, 2};
 
 } // namespace
 
-void object_067532_update(uint32_t a0) { // 0x067532
+// 0x067532: <what it does>
+void object_067532_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     if (!charge_branch_byte(ram_word(core::object_freeze) == 0)) return cycle_charge_return();

@@ -20,7 +20,7 @@ constexpr uint32_t load_record = 0x20;   // word: the spawn record dropped at th
 constexpr uint32_t frame_timer = 0x30;   // word of the one-shot animation
 constexpr uint32_t list_index = 0x32;    // word of the one-shot animation
 
-// object_064C70_start (0x064C8C): the companion from where the dropper stands, both falling at
+// 0x064C8C: object_064C70_start (0x064C8C): the companion from where the dropper stands, both falling at
 // 4 pixels per update, the dropper moved to 80 above the view.
 void dropper_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -35,7 +35,7 @@ void dropper_start(M68kRegs& r) {
     done();
 }
 
-// object_064C70_drop (0x064CBA): at 240 below the view's top (signed) the load is spawned;
+// 0x064CBA: object_064C70_drop (0x064CBA): at 240 below the view's top (signed) the load is spawned;
 // until that spawn succeeds the test repeats.
 void dropper_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -47,7 +47,7 @@ void dropper_drop(M68kRegs& r) {
     done();
 }
 
-// object_064C04_animate (0x064C16): the next list word every second update; at the end mark
+// 0x064C16: object_064C04_animate (0x064C16): the next list word every second update; at the end mark
 // the blinking end sprite and the end wait.
 void oneshot_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -65,7 +65,7 @@ void oneshot_animate(M68kRegs& r) {
     done();
 }
 
-// object_064C04_end_wait (0x064C50).
+// 0x064C50: object_064C04_end_wait (0x064C50).
 void oneshot_end_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, frame_timer)) free_slot(a0);
@@ -79,7 +79,8 @@ const M68kCallSet oneshot_set = m68k_call_set(oneshot_addresses);
 
 } // namespace
 
-void object_064C70_update(uint32_t a0) { // 0x064C70
+// 0x064C70: <what it does>
+void object_064C70_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, dropper_state, dropper_state_table, dropper_set);
@@ -90,7 +91,8 @@ void object_064C70_update(uint32_t a0) { // 0x064C70
     done();
 }
 
-void object_064C04_update(uint32_t a0) { // 0x064C04
+// 0x064C04: <what it does>
+void object_064C04_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, slot::state, oneshot_state_table, oneshot_set);
@@ -98,7 +100,8 @@ void object_064C04_update(uint32_t a0) { // 0x064C04
     done();
 }
 
-void object_064CDE_update(uint32_t a0) { // 0x064CDE
+// 0x064CDE: <what it does>
+void object_064CDE_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint16_t line = uint16_t(camera_y_word() + 288);

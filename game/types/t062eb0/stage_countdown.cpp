@@ -37,7 +37,7 @@ void start_countdown(M68kRegs& r) {
     done();
 }
 
-// stage_flags_countdown (0x06610A): the cancel test comes first on every update.
+// 0x06610A: stage_flags_countdown (0x06610A): the cancel test comes first on every update.
 void countdown_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(ram_word(flow::countdown_cancel_flag) == 0)) {
@@ -131,7 +131,7 @@ void finish(M68kRegs& r) {
     done();
 }
 
-// stage_flags_spawn_pair (0x066300): once the trigger asks for it, both 0x3880 objects. When the
+// 0x066300: stage_flags_spawn_pair (0x066300): once the trigger asks for it, both 0x3880 objects. When the
 // second finds no slot the first is freed again, so the retry of the next update makes no
 // duplicate.
 void spawn_pair(M68kRegs& r) {
@@ -149,7 +149,7 @@ void spawn_pair(M68kRegs& r) {
     finish(r);
 }
 
-// stage_flags_spawn_single (0x066364): one 0x3880 object after the countdown ran out.
+// 0x066364: stage_flags_spawn_single (0x066364): one 0x3880 object after the countdown ran out.
 void spawn_single(M68kRegs& r) {
     set_word(pair_trigger_arm, 0xFFFF);
     if (!spawn_first(r)) return done();
@@ -172,7 +172,7 @@ void trigger_wait(M68kRegs& r) {
     done();
 }
 
-// object_06640E_spawn_child (0x066444).
+// 0x066444: object_06640E_spawn_child (0x066444).
 void trigger_spawn_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_at(r, trigger_record, 4896, 512)) return done();
@@ -183,7 +183,7 @@ void trigger_spawn_child(M68kRegs& r) {
     done();
 }
 
-// object_06640E_release_child (0x066466): signed compare of the camera's whole x.
+// 0x066466: object_06640E_release_child (0x066466): signed compare of the camera's whole x.
 void trigger_release_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #$127F,camera_x; bge.s
@@ -203,13 +203,15 @@ const M68kCallSet trigger_set = {trigger_addresses, 4};
 
 } // namespace
 
-void stage_flags_object_update(uint32_t a0) { // 0x0660CE
+// 0x0660CE: <what it does>
+void stage_flags_object_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, controller_table, controller_set);
 }
 
-void object_06640E_update(uint32_t a0) { // 0x06640E
+// 0x06640E: <what it does>
+void object_06640E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, trigger_table, trigger_set);

@@ -25,7 +25,7 @@ constexpr uint32_t carried_player = 0x3C; // long: the player's slot
 constexpr uint32_t player_touch_flags = 0x4F;  // player byte: bit 7 keeps the player untouched
 constexpr uint32_t player_release_wait = 0x4C; // player word: 128 at the release
 
-// object_062F9E_setup (0x062FB0): the first step, the count, the player stopped off the grid
+// 0x062FB0: object_062F9E_setup (0x062FB0): the first step, the count, the player stopped off the grid
 // path, the carrier on the player.
 void carrier_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -51,7 +51,7 @@ void carrier_setup(M68kRegs& r) {
     done();
 }
 
-// object_062F9E_carry (0x062FFC): the frame every second update, the player moved by the step,
+// 0x062FFC: object_062F9E_carry (0x062FFC): the frame every second update, the player moved by the step,
 // and at the end of the count the release.
 void carrier_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -86,7 +86,8 @@ const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 
 } // namespace
 
-void player_touch_trigger_update(uint32_t a0) { // 0x062EB0
+// 0x062EB0: <what it does>
+void player_touch_trigger_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint32_t x = 0;
@@ -125,7 +126,8 @@ void player_touch_trigger_update(uint32_t a0) { // 0x062EB0
     done();
 }
 
-void object_062F9E_update(uint32_t a0) { // 0x062F9E
+// 0x062F9E: <what it does>
+void object_062F9E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, carrier_state, carrier_state_table, carrier_set);

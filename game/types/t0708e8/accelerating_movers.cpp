@@ -126,7 +126,7 @@ void cycle_code_and_key(M68kRegs& r) {
     done();
 }
 
-// object_075360_setup_075384.
+// 0x075384: object_075360_setup_075384.
 void mover_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t i = sign_extend16(object_read16(a0, child_index));
@@ -138,7 +138,7 @@ void mover_setup(M68kRegs& r) {
     done();
 }
 
-// object_075360_move_0753A4.
+// 0x0753A4: object_075360_move_0753A4.
 void mover_move(M68kRegs& r) {
     accelerate(r.a[0], slot::vel_x, accel_x);
     accelerate(r.a[0], slot::vel_y, accel_y);
@@ -150,7 +150,8 @@ const M68kCallSet mover_set = {mover_addresses, 2};
 
 } // namespace
 
-void object_075276_update(uint32_t a0) { // 0x075276
+// 0x075276: <what it does>
+void object_075276_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     if (!charge_branch_byte(ram_word(core::object_freeze) != 0)) {
@@ -164,14 +165,16 @@ void object_075276_update(uint32_t a0) { // 0x075276
     done();
 }
 
-void object_075360_update(uint32_t a0) { // 0x075360
+// 0x075360: <what it does>
+void object_075360_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch(r, mover_table, mover_set);
     cycle_code_and_key(r);
 }
 
-void object_0753B6_update(uint32_t a0) { // 0x0753B6
+// 0x0753B6: <what it does>
+void object_0753B6_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     accelerate(a0, slot::vel_y, accel_y);

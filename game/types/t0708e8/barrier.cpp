@@ -161,7 +161,8 @@ void launcher_c_free_when_passed(uint32_t a0) {
 
 } // namespace
 
-void launcher_c_update(uint32_t a0) { // 0x0708E8
+// 0x0708E8: <what it does>
+void launcher_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, state_table, state_set);

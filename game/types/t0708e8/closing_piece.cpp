@@ -36,7 +36,7 @@ void draw_block(M68kRegs& r, uint16_t block, uint32_t load_cycles) {
     draw_tile_block_pf1(r.d[0], r.a[3]);
 }
 
-// object_07132C_show_07133A.
+// 0x07133A: object_07132C_show_07133A.
 void show(M68kRegs& r) {
     if (camera_reached(0x1558)) {
         set_state(r.a[0], 4);
@@ -45,7 +45,7 @@ void show(M68kRegs& r) {
     done();
 }
 
-// object_07132C_spawn_071354.
+// 0x071354: object_07132C_spawn_071354.
 void bring_companion(M68kRegs& r) {
     if (camera_reached(0x15C0)) {
         set_state(r.a[0], 8);
@@ -87,7 +87,7 @@ bool players_passed_test(uint32_t a0) {
     return all;
 }
 
-// object_07132C_wait_players_071372.
+// 0x071372: object_07132C_wait_players_071372.
 void wait_players(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_s();
@@ -98,7 +98,7 @@ void wait_players(M68kRegs& r) {
     done();
 }
 
-// object_07132C_animate_071384.
+// 0x071384: object_07132C_animate_071384.
 void animate_blocks(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t t = uint16_t(object_read16(a0, step_timer) - 3); // subq.w #3,$32(a0); bpl.s
@@ -129,7 +129,8 @@ const M68kCallSet state_set = {state_addresses, 4};
 
 } // namespace
 
-void object_07132C_update(uint32_t a0) { // 0x07132C
+// 0x07132C: <what it does>
+void object_07132C_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }
 

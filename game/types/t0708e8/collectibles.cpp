@@ -222,7 +222,8 @@ const M68kCallSet marker_set = {marker_addresses, 2};
 
 } // namespace
 
-void collectible_074B2E_update(uint32_t a0) { // 0x074B2E
+// 0x074B2E: <what it does>
+void collectible_074B2E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, collectible_table, collectible_set);
@@ -230,7 +231,8 @@ void collectible_074B2E_update(uint32_t a0) { // 0x074B2E
     done();
 }
 
-void collected_marker_update(uint32_t a0) { // 0x074D5A
+// 0x074D5A: <what it does>
+void collected_marker_update(uint32_t a0) {
     if (marked(a0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
         charge(20);
@@ -238,11 +240,13 @@ void collected_marker_update(uint32_t a0) { // 0x074D5A
     done();
 }
 
-void object_074D76_update(uint32_t a0) { // 0x074D76
+// 0x074D76: <what it does>
+void object_074D76_update(uint32_t a0) {
     run_state_on(a0, state_30, marker_table, marker_set);
 }
 
-void pickup_item_update(uint32_t a0) { // 0x074A58
+// 0x074A58: <what it does>
+void pickup_item_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     if (!contact(r)) {

@@ -54,11 +54,13 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
 
 } // namespace
 
-void colour_cycler_a_update(uint32_t a0) { // 0x077212
+// 0x077212: <what it does>
+void colour_cycler_a_update(uint32_t a0) {
     cycle_colours(a0, 0x077268, 0x077272);
 }
 
-void colour_cycler_b_update(uint32_t a0) { // 0x07728A
+// 0x07728A: <what it does>
+void colour_cycler_b_update(uint32_t a0) {
     cycle_colours(a0, 0x0772E0, 0x0772EA);
 }
 

@@ -57,7 +57,7 @@ int32_t change_speed(uint32_t a0, int32_t v) {
     return int32_t(n);
 }
 
-// counted_spawner_c_start_074E3C.
+// 0x074E3C: counted_spawner_c_start_074E3C.
 void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, slot::aux_word, 1);
@@ -82,7 +82,7 @@ void start(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_drive_074E84.
+// 0x074E84: counted_spawner_c_drive_074E84.
 void drive(M68kRegs& r) {
     int16_t x = int16_t(object_read16(r.a[0], slot::x));
     charge(12 + 16); // move.w 8(a0),d0; cmp.w view_centre_x,d0; blt.s (a signed compare)
@@ -90,7 +90,7 @@ void drive(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_brake_074EAA.
+// 0x074EAA: counted_spawner_c_brake_074EAA.
 void brake(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x2000);
     charge(20); // cmpi.l #$10000,$28(a0); bgt.s
@@ -98,14 +98,14 @@ void brake(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_halt_074ED6.
+// 0x074ED6: counted_spawner_c_halt_074ED6.
 void halt(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x800);
     if (!charge_branch_byte(v > 0)) leave_marker(r, 16);
     done();
 }
 
-// counted_spawner_c_reverse_074EFA.
+// 0x074EFA: counted_spawner_c_reverse_074EFA.
 void reverse(M68kRegs& r) {
     uint32_t v = uint32_t(change_speed(r.a[0], -0x400));
     charge(20); // cmpi.l #$FFFF0000,$28(a0); bcc.s
@@ -113,7 +113,7 @@ void reverse(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_settle_074F14.
+// 0x074F14: counted_spawner_c_settle_074F14.
 void settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int32_t v = change_speed(a0, 0x400);
@@ -125,7 +125,7 @@ void settle(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_step_up_074F30.
+// 0x074F30: counted_spawner_c_step_up_074F30.
 void step_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, step_countdown)) return done();
@@ -146,7 +146,7 @@ void place_release(uint32_t a1) {
     put16(a1, release_word_4a, 4);
 }
 
-// counted_spawner_c_release_074F56.
+// 0x074F56: counted_spawner_c_release_074F56.
 void release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t toggle = uint16_t(~object_read16(a0, half_rate)); // not.w $34(a0); bne.s
@@ -174,7 +174,7 @@ void release(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_step_down_074FCA.
+// 0x074FCA: counted_spawner_c_step_down_074FCA.
 void step_down(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, step_countdown)) return done();
@@ -188,7 +188,7 @@ void step_down(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_depart_074FF0.
+// 0x074FF0: counted_spawner_c_depart_074FF0.
 void depart(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], 0x800);
     charge(16 + 16); // move.l $28(a0),d0; subi.l #$20000,d0; bmi.s
@@ -199,7 +199,7 @@ void depart(M68kRegs& r) {
     done();
 }
 
-// counted_spawner_c_exit_075012.
+// 0x075012: counted_spawner_c_exit_075012.
 void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     change_speed(a0, 0x800);
@@ -222,7 +222,8 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-void counted_spawner_c_update(uint32_t a0) { // 0x074E1C
+// 0x074E1C: <what it does>
+void counted_spawner_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, state_table, state_set);

@@ -64,7 +64,8 @@ const M68kCallSet timer_set = {timer_addresses, 2};
 
 } // namespace
 
-void demo_indicator_a_update(uint32_t a0) { // 0x071E22
+// 0x071E22: <what it does>
+void demo_indicator_a_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     put16(a0, slot::sprite_code, rest_sprite);
@@ -73,7 +74,8 @@ void demo_indicator_a_update(uint32_t a0) { // 0x071E22
     done();
 }
 
-void demo_indicator_b_update(uint32_t a0) { // 0x071E3C
+// 0x071E3C: <what it does>
+void demo_indicator_b_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     if (take_press(demo::demo_ball_press_flags, 0)) put16(a0, slot::sprite_code, pressed_sprite);
@@ -81,7 +83,8 @@ void demo_indicator_b_update(uint32_t a0) { // 0x071E3C
     done();
 }
 
-void demo_indicator_c_update(uint32_t a0) { // 0x071E78
+// 0x071E78: <what it does>
+void demo_indicator_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     put16(a0, slot::y, shot_lift_rest_y);
@@ -92,7 +95,8 @@ void demo_indicator_c_update(uint32_t a0) { // 0x071E78
     done();
 }
 
-void demo_indicator_d_update(uint32_t a0) { // 0x071E94
+// 0x071E94: <what it does>
+void demo_indicator_d_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     if (take_press(demo::demo_ball_press_flags, 1)) lift_up(a0);
@@ -102,11 +106,13 @@ void demo_indicator_d_update(uint32_t a0) { // 0x071E94
     done();
 }
 
-void demo_timer_update(uint32_t a0) { // 0x0715D8
+// 0x0715D8: <what it does>
+void demo_timer_update(uint32_t a0) {
     run_state_on(a0, slot::state, timer_table, timer_set);
 }
 
-void object_07166E_update(uint32_t a0) { // 0x07166E
+// 0x07166E: <what it does>
+void object_07166E_update(uint32_t a0) {
     object_write8(a0, slot::sprite_attr, object_read8(a0, copied_attr));
     charge(20);
     done();

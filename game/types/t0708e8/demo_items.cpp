@@ -88,25 +88,29 @@ void draw_demo_item_box() {
     cycle_charge_return();
 }
 
-// The caption routines.
+// 0x071C9A: The caption routines.
 void caption_071C9A(M68kRegs&) {
     print_big_at(20, 8, 0x071C30);
     done();
 }
+// 0x071CB2: <what it does>
 void caption_071CB2(M68kRegs&) {
     print_big_at(20, 9, 0x071C3A);
     print_big_at(22, 7, 0x071C42);
     done();
 }
+// 0x071CE2: <what it does>
 void caption_071CE2(M68kRegs&) {
     print_big_at(20, 9, 0x071C4C);
     print_big_at(24, 7, 0x071C58);
     done();
 }
+// 0x071D12: <what it does>
 void caption_071D12(M68kRegs&) {
     print_big_at(20, 8, 0x071C60);
     done();
 }
+// 0x071D2A: <what it does>
 void caption_071D2A(M68kRegs&) {
     print_big_at(20, 9, 0x071C6C);
     print_big_at(20, 7, 0x071C76);
@@ -307,15 +311,18 @@ const M68kCallSet burst_set = {burst_addresses, 3};
 
 } // namespace
 
-void demo_message_a_update(uint32_t a0) { // 0x071A2C
+// 0x071A2C: <what it does>
+void demo_message_a_update(uint32_t a0) {
     run_state_on(a0, state_30, item_table, item_set);
 }
 
-void demo_sync_update(uint32_t a0) { // 0x071D66
+// 0x071D66: <what it does>
+void demo_sync_update(uint32_t a0) {
     run_state_on(a0, slot::state, burst_table, burst_set);
 }
 
-void demo_panel_update(uint32_t a0) { // 0x07195A
+// 0x07195A: <what it does>
+void demo_panel_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     if (charge_branch_byte(get16(a0, slot::sprite_code) != 0)) return done();

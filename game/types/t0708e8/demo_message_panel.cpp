@@ -183,7 +183,8 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-void demo_message_b_update(uint32_t a0) { // 0x07294A
+// 0x07294A: <what it does>
+void demo_message_b_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }
 

@@ -159,7 +159,8 @@ const M68kCallSet state_set = {state_addresses, 28};
 
 } // namespace
 
-void demo_input_script_update(uint32_t a0) { // 0x072AE4
+// 0x072AE4: <what it does>
+void demo_input_script_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }
 

@@ -166,7 +166,8 @@ const M68kCallSet state_set = {state_addresses, 9};
 
 } // namespace
 
-void object_072E2E_update(uint32_t a0) { // 0x072E2E
+// 0x072E2E: <what it does>
+void object_072E2E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, slot::state, state_table, state_set);

@@ -160,19 +160,23 @@ const M68kCallSet erase_set = {erase_addresses, 3};
 
 } // namespace
 
-void object_071048_update(uint32_t a0) { // 0x071048
+// 0x071048: <what it does>
+void object_071048_update(uint32_t a0) {
     run_state_on(a0, slot::state, 0x071020, hatch_a_set);
 }
 
-void object_0711A4_update(uint32_t a0) { // 0x0711A4
+// 0x0711A4: <what it does>
+void object_0711A4_update(uint32_t a0) {
     run_state_on(a0, slot::state, 0x07117C, hatch_b_set);
 }
 
-void object_0712AA_update(uint32_t a0) { // 0x0712AA
+// 0x0712AA: <what it does>
+void object_0712AA_update(uint32_t a0) {
     run_state_on(a0, slot::state, 0x071294, erase_set);
 }
 
-void follow_velocity_update(uint32_t a0) { // 0x070FFE
+// 0x070FFE: <what it does>
+void follow_velocity_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint32_t a1 = get32(a0, leader);
@@ -182,7 +186,8 @@ void follow_velocity_update(uint32_t a0) { // 0x070FFE
     done();
 }
 
-void follow_x_until_stop_update(uint32_t a0) { // 0x07100C
+// 0x07100C: <what it does>
+void follow_x_until_stop_update(uint32_t a0) {
     uint32_t a1 = get32(a0, leader);
     object_write16(a0, slot::x, object_read16(a1, slot::x));
     charge(20);

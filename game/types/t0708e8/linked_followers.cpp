@@ -36,14 +36,14 @@ bool reaches(uint32_t a, uint32_t field, int16_t n) {
     return !charge_branch_byte(rt::lt_w(object_read16(a, field), uint16_t(n)));
 }
 
-// object_075054_setup_075072.
+// 0x075072: object_075054_setup_075072.
 void count_setup(M68kRegs& r) {
     put16(r.a[0], step_timer, 3);
     put16(r.a[0], state_30, 4);
     done();
 }
 
-// object_075054_count_up_075080.
+// 0x075080: object_075054_count_up_075080.
 void count_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_down(a0, step_timer, 3)) {
@@ -53,7 +53,7 @@ void count_up(M68kRegs& r) {
     done();
 }
 
-// object_075054_count_down_0750A0.
+// 0x0750A0: object_075054_count_down_0750A0.
 void count_down_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_down(a0, step_timer, 3)) {
@@ -71,7 +71,7 @@ void alternate(uint32_t a0) {
     charge(12 + 4 + 8 + 12);
 }
 
-// object_0750D0_idle_0750E2.
+// 0x0750E2: object_0750D0_idle_0750E2.
 void idle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_down(a0, frame_timer, 2)) {
@@ -99,7 +99,7 @@ template <int16_t End, uint16_t Next> void play(M68kRegs& r) {
     done();
 }
 
-// object_0750D0_wait_075134.
+// 0x075134: object_0750D0_wait_075134.
 void wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.a[1] = followed_object(a0);
@@ -107,7 +107,7 @@ void wait(M68kRegs& r) {
     done();
 }
 
-// object_0750D0_loop_07516C.
+// 0x07516C: object_0750D0_loop_07516C.
 void loop(M68kRegs& r) {
     if (count_down(r.a[0], frame_timer, 2)) alternate(r.a[0]);
     done();
@@ -120,7 +120,8 @@ const M68kCallSet player_set = {player_addresses, 5};
 
 } // namespace
 
-void follow_position_update(uint32_t a0) { // 0x07503A
+// 0x07503A: <what it does>
+void follow_position_update(uint32_t a0) {
     M68kRegs r{};
     r.a[1] = followed_object(a0);
     object_write32(a0, slot::x, object_read32(r.a[1], slot::x)); // move.l 8(a1),8(a0)
@@ -129,7 +130,8 @@ void follow_position_update(uint32_t a0) { // 0x07503A
     done();
 }
 
-void object_075054_update(uint32_t a0) { // 0x075054
+// 0x075054: <what it does>
+void object_075054_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     r.a[1] = followed_object(a0);
@@ -141,7 +143,8 @@ void object_075054_update(uint32_t a0) { // 0x075054
     done();
 }
 
-void object_0750D0_update(uint32_t a0) { // 0x0750D0
+// 0x0750D0: <what it does>
+void object_0750D0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, player_table, player_set);

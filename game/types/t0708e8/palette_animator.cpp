@@ -34,7 +34,7 @@ void write_colours(uint32_t from, uint32_t to, uint32_t n) {
     }
 }
 
-// rom_block_setup_0755A0.
+// 0x0755A0: rom_block_setup_0755A0.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 12 + 4); // lea; lea; moveq #6,d0
@@ -84,7 +84,7 @@ template <uint32_t K> void pulse(uint32_t a0) {
     done();
 }
 
-// rom_block_animate_0755F8.
+// 0x0755F8: rom_block_animate_0755F8.
 void animate_colours(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_s();
@@ -106,7 +106,8 @@ const M68kCallSet state_set = {state_addresses, 2};
 
 } // namespace
 
-void rom_block_object_update(uint32_t a0) { // 0x075592
+// 0x075592: <what it does>
+void rom_block_object_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }
 

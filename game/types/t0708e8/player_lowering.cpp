@@ -32,7 +32,8 @@ void lower_player_step(uint32_t a0, uint32_t a1, uint32_t& d0) {
 
 } // namespace
 
-void object_074A7C_update(uint32_t a0) { // 0x074A7C
+// 0x074A7C: <what it does>
+void object_074A7C_update(uint32_t a0) {
     uint32_t d0 = 0;
     put16(a0, done_count, 0);
     for (uint32_t i = 0; i < players::player_count; ++i) {
@@ -46,7 +47,8 @@ void object_074A7C_update(uint32_t a0) { // 0x074A7C
     done();
 }
 
-void players_out_test_update(uint32_t a0) { // 0x074D9E
+// 0x074D9E: <what it does>
+void players_out_test_update(uint32_t a0) {
     uint32_t n = 0; // moveq #0,d0
     charge(4);
     for (uint32_t i = 0; i < players::player_count; ++i) {

@@ -43,7 +43,8 @@ void end_at_camera_y(uint32_t a0, uint16_t end) {
 
 } // namespace
 
-void object_077302_update(uint32_t a0) { // 0x077302
+// 0x077302: <what it does>
+void object_077302_update(uint32_t a0) {
     uint32_t a1 = player_in_box({4280, 544, 79, 112});
     if (a1 != 0) {
         charge(16); // btst #7,$24(a1); beq.s
@@ -60,7 +61,8 @@ void object_077302_update(uint32_t a0) { // 0x077302
     end_at_camera_y(a0, 656);
 }
 
-void object_07734A_update(uint32_t a0) { // 0x07734A
+// 0x07734A: <what it does>
+void object_07734A_update(uint32_t a0) {
     uint32_t a1 = player_in_box({4264, 584, 8, 8});
     if (a1 != 0) {
         place(a1, 4236, 591);

@@ -77,18 +77,19 @@ void fill_step(M68kRegs& r, uint32_t list, uint16_t end_state, uint16_t end_time
     done();
 }
 
-// text_pages_start_075AB8.
+// 0x075AB8: text_pages_start_075AB8.
 void start(M68kRegs& r) {
     put16(r.a[0], page_timer, 32);
     set_state(r.a[0], 4);
     done();
 }
 
-// text_pages_wait_075AC6 and text_pages_wait_075CDE.
+// 0x075AC6: text_pages_wait_075AC6 and text_pages_wait_075CDE.
 void wait_open(M68kRegs& r) {
     if (waited(r.a[0])) set_state(r.a[0], 8);
     done();
 }
+// 0x075CDE: <what it does>
 void wait_close(M68kRegs& r) {
     if (waited(r.a[0])) {
         set_state(r.a[0], 44);
@@ -97,11 +98,12 @@ void wait_close(M68kRegs& r) {
     done();
 }
 
-// text_pages_open_075AD6 and text_pages_close_075F26.
+// 0x075AD6: text_pages_open_075AD6 and text_pages_close_075F26.
 void open(M68kRegs& r) { fill_step(r, open_list, 12, 32); }
+// 0x075F26: <what it does>
 void close(M68kRegs& r) { fill_step(r, close_list, 48, 0); }
 
-// text_pages_frame_075B1A.
+// 0x075B1A: text_pages_frame_075B1A.
 void frame(M68kRegs& r) {
     set_state(r.a[0], 28);
     set_cursor(box_row, box_col);
@@ -142,7 +144,7 @@ void big_page(M68kRegs& r) {
     done();
 }
 
-// text_pages_end_075F6A.
+// 0x075F6A: text_pages_end_075F6A.
 void end(M68kRegs& r) {
     if (waited(r.a[0])) {
         store_word(t0708e8::text_pages_done, 0xFFFF);
@@ -158,7 +160,8 @@ const M68kCallSet state_set = {state_addresses, 13};
 
 } // namespace
 
-void text_pages_update(uint32_t a0) { // 0x075AAA
+// 0x075AAA: <what it does>
+void text_pages_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }
 

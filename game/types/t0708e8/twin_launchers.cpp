@@ -279,11 +279,13 @@ bool all_players_below(int16_t line) {
     return all;
 }
 
-void twin_launcher_a_update(uint32_t a0) { // 0x070AB6
+// 0x070AB6: <what it does>
+void twin_launcher_a_update(uint32_t a0) {
     twin_update(a0, twin_a.table, a_set);
 }
 
-void twin_launcher_b_update(uint32_t a0) { // 0x070D3C
+// 0x070D3C: <what it does>
+void twin_launcher_b_update(uint32_t a0) {
     twin_update(a0, twin_b.table, b_set);
 }
 

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Checks how the translated routines carry their 68000 addresses.
+
+Every function registered with M68K_ROUTINE(address, function) is defined under a leading
+comment whose first line starts with its address:
+
+    // 0x026D14: what the routine does
+    void object_026D14_update(uint32_t& a0) {
+
+A function registered at several addresses names at least one of them there; the others are
+on its registration lines. Template instances are found through their registration lines, and
+thunks (functions named *_thunk) through the function they call. Addresses in comments are
+written 0x with upper-case digits, and a definition line carries no trailing address comment.
+
+Usage: check_routine_comments.py [tree] [--fix]. Prints one line per fault and a summary;
+exits 1 when there is a fault. --fix writes the address line itself where it can: it moves a
+trailing address comment up, puts the addresses in front of an existing leading comment, and
+leaves "<what it does>" to be written where the routine had no comment.
+"""
+import os
+import re
+import sys
+
+root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith('-')
+                       else os.path.join(os.path.dirname(__file__), '..'))
+folders = ['game', 'board']
+
+registration = re.compile(r'^\s*M68K_ROUTINE\(\s*(0x[0-9A-Fa-f]+)\s*,\s*(.+?)\)\s*;', re.M)
+lower_address = re.compile(r'//.*\b0x[0-9A-Fa-f]*[a-f][0-9A-Fa-f]*\b')
+address_in = re.compile(r'0x([0-9A-F]{4,6})\b')
+
+
+def sources():
+    for folder in folders:
+        for top, dirs, files in os.walk(os.path.join(root, folder)):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(('.cpp', '.h')):
+                    path = os.path.join(top, name)
+                    yield os.path.relpath(path, root), open(path, encoding='utf-8').read()
+
+
+def canonical(address):
+    return '0x%06X' % int(address, 16)
+
+
+texts = dict(sources())
+faults = []
+registered = {}  # function -> list of (address, registering file)
+for path, text in texts.items():
+    for m in registration.finditer(text):
+        function = m.group(2).strip()
+        registered.setdefault(function, []).append((canonical(m.group(1)), path))
+
+# Definitions: a line that starts (after indentation) with a return type and a function's
+# name, whose parameter list is followed by an opening brace. Indexed once by name.
+definition = re.compile(r'^[ \t]*(?:\[\[noreturn\]\] )?(?:static |inline |constexpr )*'
+                        r'[\w:<>]+[ \t]*[&*]?[ \t]+(?:\w+::)*(\w+)\(', re.M)
+index = {}
+for path, text in texts.items():
+    for m in definition.finditer(text):
+        tail = text[m.end():m.end() + 2000]
+        depth = 1
+        i = 0
+        while i < len(tail) and depth:
+            depth += {'(': 1, ')': -1}.get(tail[i], 0)
+            i += 1
+        after = tail[i:i + 40].lstrip()
+        if after.startswith('{') or after.startswith('const {'):
+            index.setdefault(m.group(1), []).append((path, text.count('\n', 0, m.start())))
+
+
+def definition_of(function, where):
+    """The definition a registration in file `where` names: in its own file, else in its
+    folder, else the only one in the tree."""
+    found = index.get(function.split('::')[-1], [])
+    for near in (lambda p: p == where,
+                 lambda p: os.path.dirname(p) == os.path.dirname(where),
+                 lambda p: True):
+        places = [f for f in found if near(f[0])]
+        if len(places) == 1:
+            return places[0]
+        if len(places) > 1:
+            return None
+    return None
+
+
+def leading_comment(path, line):
+    lines = texts[path].split('\n')
+    comment = []
+    i = line - 1
+    while i >= 0 and lines[i].strip().startswith('template'):
+        i -= 1
+    while i >= 0 and lines[i].strip().startswith('//'):
+        comment.insert(0, lines[i].strip())
+        i -= 1
+    return comment, lines[line]
+
+
+routines = {}  # (path, line) -> (function, [(address, registering file)])
+for function, places in sorted(registered.items()):
+    if '<' in function or function.endswith('_thunk'):
+        continue
+    for address, where in places:
+        place = definition_of(function, where)
+        if place is None:
+            faults.append('%s: registered at %s in %s, but its definition was not found'
+                          % (function, address, where))
+            continue
+        routines.setdefault(place, (function, []))[1].append((address, where))
+
+missing = []
+for (path, line), (function, places) in sorted(routines.items()):
+    addresses = sorted({a for a, _ in places})
+    comment, first = leading_comment(path, line)
+    if re.search(r'\{\s*//\s*0x', first):
+        faults.append('%s:%d: %s carries its address after the definition line'
+                      % (path, line + 1, function))
+    if not (comment and any(comment[0].startswith('// ' + a) for a in addresses)):
+        missing.append((function, addresses[0], path, line + 1))
+        continue
+    named = set('0x' + d for d in address_in.findall(' '.join(comment)))
+    for a, where in places:
+        if a not in named and where != path:
+            faults.append('%s:%d: %s is registered at %s in %s, which its comment does not name'
+                          % (path, line + 1, function, a, where))
+
+def address_list(places, path):
+    addresses = sorted({a for a, _ in places})
+    if len(addresses) <= 3:
+        return addresses
+    elsewhere = sorted({a for a, where in places if where != path} - {addresses[0]})
+    return [addresses[0]] + elsewhere
+
+
+if '--fix' in sys.argv:
+    edits = {}  # path -> list of (line, addresses)
+    for (path, line), (function, places) in routines.items():
+        comment, first = leading_comment(path, line)
+        if comment and any(comment[0].startswith('// ' + a) for a, _ in places):
+            continue
+        edits.setdefault(path, []).append((line, address_list(places, path)))
+    for path, items in edits.items():
+        lines = texts[path].split('\n')
+        for line, addresses in sorted(items, reverse=True):
+            head = ', '.join(addresses)
+            trailing = re.search(r'\{\s*//\s*(0x[0-9A-Fa-f]{4,6}(?:(?:,| and) 0x[0-9A-Fa-f]{4,6})*)'
+                                 r'(?::\s*|\s+|$)(.*)$', lines[line])
+            said = ''
+            if trailing:
+                lines[line] = lines[line][:trailing.start()].rstrip() + ' {'
+                said = trailing.group(2).strip()
+                named = ['0x' + d.upper() for d in re.findall(r'0x([0-9A-Fa-f]+)', trailing.group(1))]
+                for a in named:
+                    if a not in addresses:
+                        addresses.append(a)
+                head = ', '.join(addresses)
+            indent = re.match(r'[ \t]*', lines[line]).group(0)
+            top = line
+            while top > 0 and lines[top - 1].strip().startswith('template'):
+                top -= 1
+            if top > 0 and lines[top - 1].strip().startswith('//'):
+                start = top - 1
+                while start > 0 and lines[start - 1].strip().startswith('//'):
+                    start -= 1
+                text = lines[start].strip()[2:].strip()
+                lines[start] = '%s// %s: %s' % (indent, head, text)
+                if said:
+                    lines.insert(top, '%s// %s' % (indent, said))
+            else:
+                lines.insert(top, '%s// %s: %s' % (indent, head, said or '<what it does>'))
+        open(os.path.join(root, path), 'w', encoding='utf-8').write('\n'.join(lines))
+    print('address lines written in %d files' % len(edits))
+    sys.exit(0)
+
+for path, text in texts.items():
+    if '<what it does>' in text:
+        faults.append('%s: %d routines still need "<what it does>" written'
+                      % (path, text.count('<what it does>')))
+    for number, line in enumerate(text.split('\n'), 1):
+        if lower_address.search(line) and not line.lstrip().startswith('#'):
+            faults.append('%s:%d: an address in a comment has lower-case digits' % (path, number))
+
+for function, address, path, line in missing:
+    faults.append('%s:%d: %s (%s) has no leading "// %s: ..." comment'
+                  % (path, line, function, address, address))
+for fault in faults:
+    print(fault)
+print('%d registered routines checked; %d faults' % (len(routines), len(faults)))
+sys.exit(1 if faults else 0)
