@@ -181,6 +181,38 @@ for path, text in texts.items():
         if lower_address.search(line) and not line.lstrip().startswith('#'):
             faults.append('%s:%d: an address in a comment has lower-case digits' % (path, number))
 
+# The family index lists every folder of game/types, the handlers each registers and the span
+# of its routine addresses.
+types = os.path.join(root, 'game', 'types')
+if os.path.isdir(types):
+    dispatch = texts.get(os.path.join('game', 'objects', 'runners_dispatch.cpp'), '')
+    table = re.search(r'object_handler_addresses\[\] = \{(.*?)\};', dispatch, re.S)
+    handlers = {int(a, 16) for a in re.findall(r'0x[0-9A-F]{6}', table.group(1))} if table else set()
+    readme_path = os.path.join(types, 'README.md')
+    readme = open(readme_path, encoding='utf-8').read() if os.path.exists(readme_path) else ''
+    sections = dict(re.findall(r'^## (t[0-9a-f]{6})\n(.*?)(?=^## |\Z)', readme, re.M | re.S))
+    for folder in sorted(os.listdir(types)):
+        if not os.path.isdir(os.path.join(types, folder)):
+            continue
+        where = os.path.join('game', 'types', folder)
+        registered_here = sorted({int(a, 16) for path, text in texts.items()
+                                  if os.path.dirname(path) == where
+                                  for a in re.findall(r'M68K_ROUTINE\(\s*(0x[0-9A-Fa-f]+)', text)})
+        if folder not in sections:
+            faults.append('game/types/README.md: no section for the folder %s' % folder)
+            continue
+        listed = {int(a, 16) for a in re.findall(r'0x([0-9A-F]{6})', sections[folder].split('- Routines')[0]
+                                                   .split('- Handlers')[-1])}
+        own = {a for a in registered_here if a in handlers}
+        for a in sorted(own - listed):
+            faults.append('game/types/README.md: %s registers the handler 0x%06X, not listed' % (folder, a))
+        for a in sorted(listed - own):
+            faults.append('game/types/README.md: %s lists the handler 0x%06X, which it does not register'
+                          % (folder, a))
+        span = '- Routines: 0x%06X to 0x%06X' % (registered_here[0], registered_here[-1]) if registered_here else ''
+        if span and span not in sections[folder]:
+            faults.append('game/types/README.md: %s should say "%s"' % (folder, span))
+
 for function, address, path, line in missing:
     faults.append('%s:%d: %s (%s) has no leading "// %s: ..." comment'
                   % (path, line, function, address, address))
