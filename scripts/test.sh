@@ -47,8 +47,9 @@ ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \
 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 CTEST_ARGS="-LE bench" \
+# The benchmarks run in the release build only: the sanitizer build leaves them out.
 build_and_test sanitizer "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON \
-  -DVORLANE_SANITIZE=ON "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+  -DVORLANE_SANITIZE=ON -DVORLANE_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
 
 for line in "${totals[@]}"; do echo "$line"; done
 exit "$status"
