@@ -125,7 +125,8 @@ struct HostState {
 extern HostState host;
 
 // ---------------------------------------------------------------------------------------------
-// Start-up, frame loop and shutdown (host_main.cpp, options.cpp)
+// Start-up, frame loop and shutdown (host_main.cpp, startup.cpp, frame_loop.cpp, events.cpp,
+// recording.cpp, paths.cpp, shutdown.cpp, options.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The program: returns the process exit code (0 after a quit, 1 after a start-up failure).
