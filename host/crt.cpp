@@ -10,8 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "host/services.h"
-
 const CrtModeParams crt_mode_params[4] = {
     {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {0.34f, 0.18f, 0.34f, 1.0f, 0.06f},

@@ -60,3 +60,9 @@ void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), 
 // The number of workers a pass may use: 0 (the default) takes the processor count; tests set
 // other numbers to compare splits.
 void crt_set_worker_limit(int workers);
+// The window's CRT look: `crt_filter_render` with the window's own state and a row pitch of
+// the output width.
+void crt_filter_display(const uint32_t* board_picture, int width, int height, uint32_t* output,
+                        int output_width, int output_height, int mode);
+// Frees the window's CRT state (at shutdown).
+void crt_display_release();

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <sys/types.h>
 
-#include "host/audio.h"
-#include "host/services.h"
+#include "host/resampler.h"
+#include "media/recording.h"
 
 struct CrtState;
 
