@@ -10,8 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "host/services.h"
-
 const CrtModeParams crt_mode_params[4] = {
     {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {0.34f, 0.18f, 0.34f, 1.0f, 0.06f},
@@ -32,7 +30,6 @@ constexpr int column_block = 16; // columns written together, so output rows sta
 const float zero_row[crt_profile_levels] = {};
 SDL_SpinLock crt_tables_lock = 0;
 int32_t crt_tables_ready = 0;
-int worker_limit = 0;
 
 struct Slice {
     const CrtJob* job;
@@ -234,10 +231,8 @@ void crt_beam_columns(const CrtJob& job, int first, int end) {
     }
 }
 
-void crt_set_worker_limit(int workers) { worker_limit = workers; }
-
-void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count) {
-    int workers = worker_limit > 0 ? worker_limit : SDL_GetCPUCount();
+void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count, int workers) {
+    if (workers <= 0) workers = SDL_GetCPUCount();
     workers = workers < 1 ? 1 : workers > max_workers ? max_workers : workers;
     if (count < 4 * workers) {
         pass(job, 0, count);
@@ -276,7 +271,7 @@ void crt_filter_render(CrtState* state, const uint32_t* source, int source_width
         state->lines_count = source_height;
     }
     CrtJob job = {state, source, destination, pitch, source_width, source_height, height, width, mode, 0};
-    crt_run_parallel(job, crt_blur_lines, source_height);
+    crt_run_parallel(job, crt_blur_lines, source_height, state->workers);
     job.gain = crt_gain(mode);
     if (!state->mask || state->mask_mode != mode || state->mask_height != height) {
         if (!reallocate(state->mask, size_t(4) * height * 3)) {
@@ -285,7 +280,7 @@ void crt_filter_render(CrtState* state, const uint32_t* source, int source_width
         }
         build_mask(state, mode, height, job.gain);
     }
-    crt_run_parallel(job, crt_beam_columns, width);
+    crt_run_parallel(job, crt_beam_columns, width, state->workers);
 }
 
 namespace {

@@ -33,6 +33,7 @@ struct CrtState {
     int32_t* kernel_base;  // first of 5 source pixels per output position
     float* kernel_weights; // 5 weights per output position
     int32_t kernel_mode, kernel_width, kernel_height;
+    int32_t workers; // the most workers a pass uses: 0 (as allocated) takes the processor count
 };
 
 struct CrtJob {
@@ -56,7 +57,11 @@ float crt_gain(int mode);
 bool crt_build_kernel(CrtState* state, int mode, int source_width, int height);
 void crt_blur_lines(const CrtJob& job, int first, int end);
 void crt_beam_columns(const CrtJob& job, int first, int end);
-void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count);
-// The number of workers a pass may use: 0 (the default) takes the processor count; tests set
-// other numbers to compare splits.
-void crt_set_worker_limit(int workers);
+// Splits a pass over at most `workers` threads (0 takes the processor count; 8 at most).
+void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count, int workers);
+// The window's CRT look: `crt_filter_render` with the window's own state and a row pitch of
+// the output width.
+void crt_filter_display(const uint32_t* board_picture, int width, int height, uint32_t* output,
+                        int output_width, int output_height, int mode);
+// Frees the window's CRT state (at shutdown).
+void crt_display_release();

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <ctime>
 
 #include "board/video.h"
 #include "host/settings.h"
@@ -125,7 +126,8 @@ struct HostState {
 extern HostState host;
 
 // ---------------------------------------------------------------------------------------------
-// Start-up, frame loop and shutdown (host_main.cpp, options.cpp)
+// Start-up, frame loop and shutdown (host_main.cpp, startup.cpp, frame_loop.cpp, events.cpp,
+// recording.cpp, paths.cpp, shutdown.cpp, options.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The program: returns the process exit code (0 after a quit, 1 after a start-up failure).
@@ -141,6 +143,14 @@ const char* derive_paths(HostState& h, const char* program_folder);
 void show_message(const char* text);
 // Names a file that could not be written on standard error, with the reason `errno` gives.
 void report_write_failure(const char* path);
+// The file the record hotkey records into: "vorlane-YYYYMMDD-HHMMSS.<extension>" in `folder`
+// for the local time, or, when something of that name or of an MP4's temporary files
+// ("<name>.video.mp4", "<name>.sound.wav") is already there (a recording begun in the same
+// second), the first free name with "-2" to "-99" before the extension, so that no file is
+// written over. False when none of them is free (`path` then holds the first) or the
+// name does not fit into `size`.
+bool recording_file_name(char* path, size_t size, const char* folder, const tm& local,
+                         const char* extension);
 
 // Pacing to 58 Hz: the deadline after the frame and how to wait for it.
 struct PacingDecision {

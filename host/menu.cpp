@@ -12,8 +12,12 @@ MenuState menu_state = [] {
     return s;
 }();
 
-MenuUpdater menu_updater = {updater_state, updater_progress, updater_release_version,
-                            updater_start_download, updater_retry};
+namespace {
+const MenuUpdater program_updater = {updater_state, updater_progress, updater_release_version,
+                                     updater_start_download, updater_retry};
+} // namespace
+
+const MenuUpdater& menu_updater() { return menu_state.updater ? *menu_state.updater : program_updater; }
 
 namespace {
 
@@ -106,7 +110,7 @@ bool menu_item_selectable(const MenuItem& item) {
 
 void menu_build_pages() {
     MenuState& m = menu_state;
-    int updater = menu_updater.state();
+    int updater = menu_updater().state();
     PageBuilder main = {m.main_items, 0};
     snprintf(main_heading, sizeof main_heading, "VORLANE V%s", program_version());
     main.add(menu_heading, main_heading);
@@ -120,8 +124,8 @@ void menu_build_pages() {
     main.add(menu_controls, "CONTROLS");
     main.add(menu_replays, "REPLAYS");
     // Listed once a release is known: an offline check that read no version offers nothing.
-    if (updater >= 3 && updater <= 6 && menu_updater.release_version()[0]) {
-        snprintf(m.update_label, sizeof m.update_label, "UPDATE V%s", menu_updater.release_version());
+    if (updater >= 3 && updater <= 6 && menu_updater().release_version()[0]) {
+        snprintf(m.update_label, sizeof m.update_label, "UPDATE V%s", menu_updater().release_version());
         main.add(menu_update, m.update_label);
     }
     main.add(menu_blank, "");
@@ -267,8 +271,8 @@ void menu_value_text(const MenuItem& item, const Settings& s, char* buffer, size
         break;
     }
     case menu_update: {
-        int state = menu_updater.state();
-        if (state == 4) snprintf(buffer, size, "%d%%", menu_updater.progress());
+        int state = menu_updater().state();
+        if (state == 4) snprintf(buffer, size, "%d%%", menu_updater().progress());
         else if (state == 5) snprintf(buffer, size, "INSTALLING");
         else if (state == 6) snprintf(buffer, size, "RETRY");
         else snprintf(buffer, size, "DOWNLOAD");

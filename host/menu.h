@@ -63,6 +63,16 @@ constexpr int menu_visible_rows = 24;
 constexpr int menu_replay_max = 20;
 constexpr int menu_text_size = 16;
 
+// What the menu reads of the updater, how it starts a download and how it tries again after
+// a failure.
+struct MenuUpdater {
+    int (*state)();
+    int (*progress)();
+    const char* (*release_version)();
+    void (*start_download)();
+    void (*retry)();
+};
+
 struct MenuState {
     // The current page.
     const MenuItem* items;
@@ -87,20 +97,13 @@ struct MenuState {
     MenuItem replays_items[menu_replay_max + 3];
     int32_t replays_count;
     MenuItem game_over_items[4];
+    const MenuUpdater* updater; // the updater the menu talks to; null: the program's own
 };
 
 extern MenuState menu_state;
+// The updater the menu talks to: the record's, else the program's own.
+const MenuUpdater& menu_updater();
 
-// What the menu reads of the updater, how it starts a download and how it tries again after
-// a failure; tests put their own in.
-struct MenuUpdater {
-    int (*state)();
-    int (*progress)();
-    const char* (*release_version)();
-    void (*start_download)();
-    void (*retry)();
-};
-extern MenuUpdater menu_updater;
 
 // Pages and items.
 void menu_build_pages();

@@ -103,9 +103,9 @@ int activate(Settings& s, int& changes) {
     case menu_replays: open_sub_page(m.replays_items, m.replays_count); break;
     case menu_practice_start: return menu_action_practice;
     case menu_update: {
-        int state = menu_updater.state();
-        if (state == 3) menu_updater.start_download();
-        else if (state == 6) menu_updater.retry();
+        int state = menu_updater().state();
+        if (state == 3) menu_updater().start_download();
+        else if (state == 6) menu_updater().retry();
         break;
     }
     case menu_reset_board: return menu_action_reset;

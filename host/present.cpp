@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/crt.h"
 #include "host/host.h"
 #include "host/services.h"
 #include "platform/files.h"

@@ -140,7 +140,6 @@ const char* replay_read(const char* path) {
 }
 
 int replay_event_count() { return replay.count; }
-const ReplayEvent* replay_event_list() { return replay.events; }
 
 void replay_apply_event(const ReplayEvent& event) {
     if (strcmp(event.kind, "INPUTS") == 0) board_state.inputs_word = event.value;

@@ -1,6 +1,5 @@
 // What the host calls of the front end (menu, message bar, side panels, CRT look), the
-// recorder, the updater and its own replay, state and practice features. Those that are not
-// built yet are placeholders in the pending.cpp of their folders.
+// recorder (media/recording.h), the updater and its own replay, state and practice features.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +7,7 @@
 
 #include "board/video.h"
 #include "host/settings.h"
+#include "media/recording.h"
 #include "updater/updater.h"
 
 union SDL_Event;
@@ -53,10 +53,6 @@ void open_game_over_page();
 void menu_draw(VideoState& video, uint32_t* picture, const Settings& settings);
 void message_draw(VideoState& video, uint32_t* picture, const char* text);
 void panels_render(bool for_recording);
-void crt_filter_display(const uint32_t* board_picture, int width, int height, uint32_t* output,
-                        int output_width, int output_height, int mode);
-// Frees the window's CRT state (at shutdown).
-void crt_display_release();
 
 // ---------------------------------------------------------------------------------------------
 // Replays, save states and practice starts (host/)
@@ -89,24 +85,3 @@ void input_log_init();
 void input_log_free();
 void input_log_restart(uint16_t dsw_word);
 void input_log_record(uint64_t frame, uint16_t inputs, uint16_t system, uint16_t dsw3);
-
-// ---------------------------------------------------------------------------------------------
-// Recorder (media/)
-// ---------------------------------------------------------------------------------------------
-
-struct RecordingOptions {
-    int32_t aspect_3_4;
-    int32_t smooth;
-    int32_t crt_mode;
-    int32_t panels;
-};
-
-int recorder_start(const char* path, int height, const RecordingOptions* options, char* error,
-                   size_t error_size);
-int recorder_stop();
-int recorder_is_active();
-int recorder_is_composing();
-int recorder_write_frame(const uint32_t* board_picture, const uint32_t* portrait_picture,
-                         const uint32_t* panel_left, const uint32_t* panel_right,
-                         const RecordingOptions* options);
-void recorder_push_audio(int16_t left, int16_t right);

@@ -7,8 +7,6 @@
 
 #include "media/recorder.h"
 
-uint64_t avi_size_limit = 0x7FFFFFFFu;
-
 static void put32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -130,7 +128,7 @@ static bool avi_add_index_entry(const char* id, uint32_t offset, uint32_t size) 
 // Whether a chunk of `data_bytes` fits with the index that must follow it.
 static bool avi_room_for(uint32_t data_bytes) {
     uint64_t end = recorder.position + 8 + data_bytes + 8 + 16ull * (recorder.index_count + 2);
-    return end <= avi_size_limit;
+    return end <= recorder.avi_limit;
 }
 
 static bool avi_chunk(const char* id, const void* data, uint32_t size) {
@@ -172,6 +170,7 @@ int avi_start(const char* path, char* error, size_t error_size) {
     r.index_count = 0;
     r.position = 0;
     r.avi_failed = 0;
+    r.avi_limit = avi_size_limit;
     if (!avi_write_header(0, 0)) {
         fclose(r.file);
         r.file = nullptr;

@@ -3,7 +3,7 @@
 // an argument vector, never through a shell, so no character of a path is interpreted.
 //
 // A full pipe makes the frame loop wait for the encoder, so no frame is lost and a slow encoder
-// slows the game; an encoder that takes nothing at all for `mp4_stall_limit_ms` ends the
+// slows the game; an encoder that takes nothing at all for the writer's stall limit ends the
 // recording instead of holding the game for good.
 #include <cerrno>
 #include <csignal>
@@ -40,8 +40,6 @@ void wav_write_header(uint8_t* h, int32_t rate, uint32_t data_bytes) {
     memcpy(h + 36, "data", 4);
     put32(h + 40, data_bytes);
 }
-
-int mp4_stall_limit_ms = 5000;
 
 // Starts `argv` with its standard input from `input` (or /dev/null when -1), with no signal
 // blocked and the broken-pipe signal at its default; 0 when it could not.
@@ -106,13 +104,13 @@ static bool wait_bounded(pid_t pid, int limit_ms, int& status) {
 }
 
 // Ends the encoder after its input was closed: it gets `limit_ms` to finish its file (what it
-// still holds is encoded then), then it is asked to stop, and at last it is killed.
-// True when it exited with status 0.
-static bool end_encoder(pid_t pid, int limit_ms) {
+// still holds is encoded then), then it is asked to stop and gets `stop_limit_ms`, and at last
+// it is killed. True when it exited with status 0.
+static bool end_encoder(pid_t pid, int limit_ms, int stop_limit_ms) {
     int status = 0;
     if (!wait_bounded(pid, limit_ms, status)) {
         kill(pid, SIGTERM);
-        if (!wait_bounded(pid, mp4_stall_limit_ms, status)) {
+        if (!wait_bounded(pid, stop_limit_ms, status)) {
             kill(pid, SIGKILL);
             wait_success(pid);
             return false;
@@ -207,6 +205,7 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->rate_den = rate_den;
     w->audio_rate = audio_rate;
     w->pipe = -1;
+    w->stall_limit_ms = mp4_stall_limit_ms;
     size_t length = strlen(path);
     if (length >= sizeof w->output_path) {
         if (error && error_size) snprintf(error, error_size, "the path is too long");
@@ -226,7 +225,7 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     PipeSignalHeld held;
     int64_t last_taken = now_ms();
     // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
-    int limit = w->frames_written ? mp4_stall_limit_ms : 6 * mp4_stall_limit_ms;
+    int limit = w->frames_written ? w->stall_limit_ms : 6 * w->stall_limit_ms;
     while (left > 0) {
         ssize_t n = write(w->pipe, p, left);
         if (n > 0) {
@@ -276,7 +275,7 @@ int mp4_finish(Mp4Writer* w) {
     w->pipe = -1;
     // A stalled encoder may have been stopped: it is let go on so that it finishes what it took.
     if (w->encoder && w->stalled) kill(w->encoder, SIGCONT);
-    bool encoded = w->encoder && end_encoder(w->encoder, 6 * mp4_stall_limit_ms);
+    bool encoded = w->encoder && end_encoder(w->encoder, 6 * w->stall_limit_ms, w->stall_limit_ms);
     if (!encoded) {
         fprintf(stderr, "vorlane: the video encoder failed; nothing was recorded\n");
         good = joinable = false;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <sys/types.h>
 
-#include "host/audio.h"
-#include "host/services.h"
+#include "host/resampler.h"
+#include "media/recording.h"
 
 struct CrtState;
 
@@ -40,6 +40,9 @@ struct Mp4Writer {
     uint64_t pairs_written;
     int32_t failed;
     int32_t stalled; // the encoder took nothing for the stall limit
+    // How long a frame write waits for an encoder that takes nothing before the recording ends
+    // (milliseconds): `mp4_stall_limit_ms` from the start.
+    int32_t stall_limit_ms;
     int pipe;      // the encoder's standard input, -1 when closed
     pid_t encoder; // 0 when none
     FILE* wav_file;
@@ -76,14 +79,16 @@ struct Recorder {
     AviIndexEntry* index;
     uint32_t index_count, index_capacity;
     int32_t avi_failed;
+    // The largest AVI file written, `avi_size_limit` from the start; the file is finished
+    // before a chunk would pass it.
+    uint64_t avi_limit;
 };
 
 extern Recorder recorder;
-// The largest AVI file written; the file is finished before a chunk would pass it. Tests lower it.
-extern uint64_t avi_size_limit;
-// How long a frame write waits for an encoder that takes nothing before the recording ends
-// (milliseconds). Tests lower it.
-extern int mp4_stall_limit_ms;
+// The largest AVI file: its sizes and offsets are 32-bit.
+constexpr uint64_t avi_size_limit = 0x7FFFFFFFu;
+// How long a frame write waits for an encoder that takes nothing before the recording ends.
+constexpr int32_t mp4_stall_limit_ms = 5000;
 
 int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();

@@ -10,7 +10,6 @@ namespace {
 
 void crt_frame(benchmark::State& state) {
     int width = int(state.range(0)), height = int(state.range(1)), mode = int(state.range(2));
-    crt_set_worker_limit(int(state.range(3)));
     std::vector<uint32_t> source(320 * 240), out(size_t(width) * height);
     uint32_t seed = 1;
     for (uint32_t& v : source) {
@@ -18,13 +17,13 @@ void crt_frame(benchmark::State& state) {
         v = 0xFF000000u | (seed >> 8 & 0xFFFFFF);
     }
     CrtState* crt = crt_state_new();
+    crt->workers = int(state.range(3));
     crt_filter_render(crt, source.data(), 320, 240, out.data(), width, width, height, mode); // tables, caches
     for (auto _ : state) {
         crt_filter_render(crt, source.data(), 320, 240, out.data(), width, width, height, mode);
         benchmark::DoNotOptimize(out.data());
     }
     crt_state_free(crt);
-    crt_set_worker_limit(0);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 

@@ -33,17 +33,15 @@ std::vector<uint32_t> noise(uint32_t seed) {
 }
 
 std::vector<uint32_t> render(const std::vector<uint32_t>& source, int width, int height, int mode,
-                             CrtState* state = nullptr) {
+                             CrtState* state = nullptr, int workers = 0) {
     StatePtr own(state ? nullptr : crt_state_new());
+    if (own) own->workers = workers;
     std::vector<uint32_t> out(size_t(width) * height, 0x12345678);
     crt_filter_render(state ? state : own.get(), source.data(), 320, 240, out.data(), width, width, height, mode);
     return out;
 }
 
-class Crt : public ::testing::Test {
-protected:
-    void TearDown() override { crt_set_worker_limit(0); }
-};
+class Crt : public ::testing::Test {};
 
 TEST_F(Crt, Tables) {
     render(filled(0xFF000000), 8, 8, 1); // builds them
@@ -133,12 +131,9 @@ TEST_F(Crt, OneWorkerAndEightAgree) {
     std::vector<uint32_t> source = noise(7);
     for (int mode = 1; mode <= 3; ++mode)
         for (auto [w, h] : {std::pair{270, 360}, std::pair{810, 1080}, std::pair{33, 31}}) {
-            crt_set_worker_limit(1);
-            std::vector<uint32_t> one = render(source, w, h, mode);
-            crt_set_worker_limit(8);
-            std::vector<uint32_t> eight = render(source, w, h, mode);
-            crt_set_worker_limit(3);
-            std::vector<uint32_t> three = render(source, w, h, mode);
+            std::vector<uint32_t> one = render(source, w, h, mode, nullptr, 1);
+            std::vector<uint32_t> eight = render(source, w, h, mode, nullptr, 8);
+            std::vector<uint32_t> three = render(source, w, h, mode, nullptr, 3);
             EXPECT_TRUE(one == eight) << mode << " " << w << "x" << h;
             EXPECT_TRUE(one == three) << mode << " " << w << "x" << h;
         }
@@ -205,8 +200,7 @@ TEST_F(Crt, WorkerSlices) {
         seen.slices.clear();
         seen.names.clear();
         seen.threads.clear();
-        crt_set_worker_limit(c.workers);
-        crt_run_parallel(job, record_pass, c.count);
+        crt_run_parallel(job, record_pass, c.count, c.workers);
         std::sort(seen.slices.begin(), seen.slices.end());
         EXPECT_EQ(seen.slices, c.slices) << c.workers << " " << c.count;
         EXPECT_EQ(seen.threads.size(), c.threads) << c.workers << " " << c.count;

@@ -20,16 +20,15 @@ protected:
     TestFont font;
     Settings settings;
     std::vector<uint32_t> picture = std::vector<uint32_t>(portrait_width * portrait_height, grey);
-    MenuUpdater saved = menu_updater;
+    MenuUpdater idle = {[] { return 0; }, [] { return 0; }, [] { return ""; }, [] {}, [] {}};
 
     void SetUp() override {
         settings_defaults(settings);
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
-        menu_updater = {[] { return 0; }, [] { return 0; }, [] { return ""; }, [] {}, [] {}};
+        menu_state.updater = &idle;
     }
     void TearDown() override {
-        menu_updater = saved;
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
     }

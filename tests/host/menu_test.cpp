@@ -73,7 +73,8 @@ Page current_page() {
 class Menu : public ::testing::Test {
 protected:
     Settings settings;
-    MenuUpdater saved = menu_updater;
+    MenuUpdater fake = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version, FakeUpdater::start,
+                        FakeUpdater::retry};
     int changes = 0;
     int action = 0;
     int all_changes = 0;
@@ -81,14 +82,12 @@ protected:
     void SetUp() override {
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
-        menu_updater = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version, FakeUpdater::start,
-                        FakeUpdater::retry};
+        menu_state.updater = &fake;
         FakeUpdater::state = FakeUpdater::progress = FakeUpdater::downloads = FakeUpdater::retries = 0;
         FakeUpdater::release = "1.2.3";
         settings_defaults(settings);
     }
     void TearDown() override {
-        menu_updater = saved;
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
     }

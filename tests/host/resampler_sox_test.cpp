@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/audio.h"
+#include "host/resampler.h"
 #include "tests/host/program_support.h"
 
 extern char** environ;

@@ -160,11 +160,10 @@ TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
 TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
     RecordingFolder folder;
     fs::path file = folder.path / "limit.avi";
-    uint64_t saved = avi_size_limit;
-    avi_size_limit = 1000000; // four frames fit, the fifth does not
     RecordingOptions o = plain_options();
     char error[128];
     ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    recorder.avi_limit = 1000000; // four frames fit, the fifth does not
     std::vector<uint32_t> picture = test_picture(240, 320, 9);
     int frames = 0;
     while (recorder_is_active() && frames < 20) {
@@ -172,7 +171,6 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
         EXPECT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
         frames++;
     }
-    avi_size_limit = saved;
     EXPECT_FALSE(recorder_is_active());
     EXPECT_EQ(frames, 5);
     std::vector<uint8_t> b = read_file(file);
@@ -365,13 +363,6 @@ TEST(Mp4Writer, WavHeaderHoldsRateAndSize) {
 
 namespace {
 
-// Lowers the stall limit for one test.
-struct StallLimit {
-    int saved = mp4_stall_limit_ms;
-    explicit StallLimit(int ms) { mp4_stall_limit_ms = ms; }
-    ~StallLimit() { mp4_stall_limit_ms = saved; }
-};
-
 // The broken-pipe signal as the rest of the program sees it: its action and whether it is held.
 struct PipeSignalView {
     bool ignored, blocked;
@@ -387,7 +378,6 @@ PipeSignalView pipe_signal_view() {
 } // namespace
 
 TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
-    StallLimit limit(1000);
     struct Case {
         const char* name;
         const char* script; // the encoder: reads a little, then nothing more
@@ -411,6 +401,7 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         RecordingOptions o = plain_options();
         char error[128];
         ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
+        recorder.writer->stall_limit_ms = 1000; // lowered for the test
         std::vector<uint32_t> board = test_picture(320, 240, 5), portrait = test_picture(240, 320, 5);
         int written = 0;
         testing::internal::CaptureStderr();

@@ -1,0 +1,199 @@
+// The window's events: quit, controllers, the hotkeys, and the menu's events and actions.
+#include <cstdio>
+#include <cstring>
+
+#include "host/audio.h"
+#include "host/program.h"
+#include "host/replays.h"
+
+namespace {
+
+void open_menu_now() {
+    replay_list_refresh();
+    open_menu();
+    host.menu_open = true;
+    audio_pause(true);
+}
+
+void resume_audio_to_match() { audio_pause(host.paused); }
+
+void reset_from_user() {
+    replay_discard_live();
+    replay_drop_loaded();
+    host.reset_pending = true;
+}
+
+void apply_fullscreen() {
+    SDL_SetWindowFullscreen(host.window, host.settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void hotkey(SDL_Scancode code) {
+    HostState& h = host;
+    int binding = -1;
+    for (int k = key_menu; k <= key_quit && binding < 0; ++k)
+        for (int32_t c : h.settings.keys[k].scancodes)
+            if (c != 0 && c == code) binding = k;
+    char text[64];
+    switch (binding) {
+    case key_menu: open_menu_now(); break;
+    case key_pause:
+        h.paused = !h.paused;
+        audio_pause(h.paused);
+        break;
+    case key_save_state: state_slot_save(h.settings.state_slot); break;
+    case key_load_state:
+        state_slot_load(h.settings.state_slot);
+        h.pacing_deadline = SDL_GetPerformanceCounter();
+        break;
+    case key_state_slot:
+        h.settings.state_slot = h.settings.state_slot % 8 + 1;
+        snprintf(text, sizeof text, "STATE SLOT %d", h.settings.state_slot);
+        show_message(text);
+        break;
+    case key_reset:
+        reset_from_user();
+        show_message("BOARD RESET");
+        break;
+    case key_fullscreen:
+        h.settings.fullscreen = !h.settings.fullscreen;
+        apply_fullscreen();
+        break;
+    case key_record: toggle_recording(); break;
+    case key_quit: h.quit_requested = true; break;
+    default: break;
+    }
+}
+
+void close_menu_running() {
+    host.menu_open = false;
+    host.paused = false;
+    audio_pause(false);
+    host.pacing_deadline = SDL_GetPerformanceCounter();
+}
+
+void menu_event(const SDL_Event& event) {
+    HostState& h = host;
+    int changes = 0;
+    int action = menu_handle_event(event, h.settings, changes);
+    if (changes & menu_changed_fullscreen) apply_fullscreen();
+    if (changes & menu_changed_volume) audio_set_volume(h.settings.volume);
+    if (changes & menu_changed_accuracy) {
+        draw_due_picture();
+        set_mix_mode(h.video, h.settings.accuracy);
+    }
+    switch (action) {
+    case menu_action_resume:
+        h.menu_open = false;
+        resume_audio_to_match();
+        save_settings(h);
+        break;
+    case menu_action_reset:
+        h.menu_open = false;
+        h.paused = false;
+        audio_pause(false);
+        save_settings(h);
+        reset_from_user();
+        break;
+    case menu_action_quit:
+        save_settings(h);
+        h.quit_requested = true;
+        break;
+    case menu_action_save_state:
+        state_slot_save(h.settings.state_slot);
+        h.menu_open = false;
+        resume_audio_to_match();
+        break;
+    case menu_action_load_state:
+        state_slot_load(h.settings.state_slot);
+        close_menu_running();
+        break;
+    case menu_action_practice: {
+        PracticeChoice c = menu_practice_choice();
+        practice_start(c.stage, c.lives, c.balls);
+        close_menu_running();
+        break;
+    }
+    case menu_action_play_replay: {
+        int index = menu_selected_replay();
+        if (index < 0 || index >= replay_count()) break;
+        char path[1200];
+        snprintf(path, sizeof path, "%.1023s/%.160s.inp", h.replays_dir, replay_list_name(index));
+        if (replay_read(path)) break;
+        h.replay_playing = true;
+        h.menu_open = false;
+        h.paused = false;
+        audio_pause(false);
+        h.reset_pending = true;
+        show_message("PLAYING REPLAY");
+        break;
+    }
+    case menu_action_delete_replay: {
+        int index = menu_selected_replay();
+        if (index < 0 || index >= replay_count()) break;
+        replay_delete_selected(index);
+        replay_list_refresh();
+        menu_select_replay(index > 0 ? index - 1 : 0);
+        break;
+    }
+    case menu_action_keep_replay:
+        replay_keep_live();
+        h.menu_open = false;
+        audio_pause(false);
+        break;
+    case menu_action_discard_replay:
+        replay_discard_live();
+        h.menu_open = false;
+        audio_pause(false);
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void poll_events() {
+    HostState& h = host;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            h.quit_requested = true;
+            return;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            refresh_controllers();
+        } else if (h.menu_open) {
+            menu_event(e);
+        } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            note_key_tap(e.key.keysym.scancode);
+            hotkey(e.key.keysym.scancode);
+        } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            note_button_tap(e.cbutton.which, e.cbutton.button);
+            for (const PadInput& in : h.settings.menu_pad.inputs)
+                if (in.kind == 1 && in.code == e.cbutton.button) {
+                    open_menu_now();
+                    break;
+                }
+        }
+    }
+}
+
+// The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.
+void menu_shot_frame() {
+    HostState& h = host;
+    replay_list_refresh();
+    open_menu();
+    if (!h.options.menu_keys) return;
+    char list[256];
+    snprintf(list, sizeof list, "%s", h.options.menu_keys);
+    for (char* name = strtok(list, ","); name; name = strtok(nullptr, ",")) {
+        SDL_Scancode code = SDL_GetScancodeFromName(name);
+        if (code == SDL_SCANCODE_UNKNOWN) continue;
+        SDL_Event e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        int changes = 0;
+        menu_handle_event(e, h.settings, changes);
+    }
+}

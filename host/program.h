@@ -1,0 +1,49 @@
+// What the files of the program's run share: start-up (startup.cpp), the frame loop
+// (frame_loop.cpp), window and menu events (events.cpp), recording (recording.cpp), the
+// program's files (paths.cpp) and shutdown (shutdown.cpp). Internal to the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "host/host.h"
+#include "host/services.h"
+
+// Writes the formatted path into `out`; false when it does not fit whole.
+template <size_t N> bool build_path(char (&out)[N], const char* format, const char* part) {
+    int n = snprintf(out, N, format, part);
+    return n >= 0 && size_t(n) < N;
+}
+
+// Saves the settings; a failure is named on standard error. A settings file that was refused
+// at start-up (no path left) is not written.
+void save_settings(HostState& h);
+
+// Start-up: 0 when the loop may run, else the exit code. A failed start-up releases what it made.
+int start_up(int argc, char** argv);
+// Releases what a failed start-up created and gives exit code 1.
+int abandon_start_up();
+
+// One pass of the loop. False when a screenshot could not be written.
+bool run_frame(double frequency);
+
+// The window's events of this pass: quit, controllers, the menu's events and the hotkeys.
+void poll_events();
+// The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.
+void menu_shot_frame();
+
+// The recording options from the settings and the "--crt" option.
+RecordingOptions recording_options();
+// Starts a recording at the height the settings ask for; false with a text in `error` when not.
+bool start_recording(const char* path, char* error, size_t size);
+// The record hotkey: stops the open recording, or starts one named for the local time.
+void toggle_recording();
+
+// A fatal stop of the game or sound program ends the process at once: first the live replay
+// log goes, the recording is finished so that it plays, and the settings are saved.
+void finish_before_fatal_stop();
+// The controllers, textures, renderer, window, video state and ROM set, in reverse order of
+// creation, then SDL itself.
+void release_board_and_window();
+// Shutdown after the loop; relaunches the program after an installed update.
+void shut_down(char** argv);

@@ -1,0 +1,70 @@
+// The host's side of recording: the options from the settings, "--record" and the hotkey.
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "host/program.h"
+
+namespace {
+
+int recording_height() { return host.settings.recording == 1 ? 1440 : 1080; }
+
+} // namespace
+
+bool recording_file_name(char* path, size_t size, const char* folder, const tm& local,
+                         const char* extension) {
+    char stem[1100];
+    int n = snprintf(stem, sizeof stem, "%s/vorlane-%04d%02d%02d-%02d%02d%02d", folder,
+                     local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                     local.tm_sec);
+    if (n < 0 || size_t(n) >= sizeof stem) return false;
+    // An MP4's temporary files beside it count too: a failed join leaves its video there.
+    auto free_name = [](const char* name, const char* suffix) {
+        char full[1300];
+        struct stat there;
+        snprintf(full, sizeof full, "%s%s", name, suffix);
+        return lstat(full, &there) != 0 && errno == ENOENT;
+    };
+    for (int k = 1; k <= 99; ++k) {
+        int m = k == 1 ? snprintf(path, size, "%s.%s", stem, extension)
+                       : snprintf(path, size, "%s-%d.%s", stem, k, extension);
+        if (m < 0 || size_t(m) >= size) return false;
+        if (free_name(path, "") && free_name(path, ".video.mp4") && free_name(path, ".sound.wav"))
+            return true;
+    }
+    snprintf(path, size, "%s.%s", stem, extension);
+    return false;
+}
+
+RecordingOptions recording_options() {
+    const Settings& s = host.settings;
+    return {s.aspect == 0, s.smooth, host.options.crt_override >= 0 ? host.options.crt_override : s.crt,
+            s.panels};
+}
+
+bool start_recording(const char* path, char* error, size_t size) {
+    RecordingOptions o = recording_options();
+    error[0] = 0;
+    return recorder_start(path, recording_height(), &o, error, size) != 0;
+}
+
+void toggle_recording() {
+    if (recorder_is_active()) {
+        show_message(recorder_stop() ? "RECORDING STOPPED" : "RECORDING ERROR");
+        return;
+    }
+    time_t now = time(nullptr);
+    tm local = {};
+    localtime_r(&now, &local);
+    char path[1200], error[160];
+    bool named = recording_file_name(path, sizeof path, host.base_path, local,
+                                     host.settings.recording == 2 ? "avi" : "mp4");
+    if (!named) snprintf(error, sizeof error, "the file already exists");
+    if (!named || !start_recording(path, error, sizeof error)) {
+        fprintf(stderr, "vorlane: cannot record %s: %s\n", path, error[0] ? error : "error");
+        show_message("CANNOT RECORD");
+    } else if (host.settings.recording == 2) show_message("RECORDING AVI");
+    else if (recording_height() >= 1440) show_message("RECORDING 1440P");
+    else show_message("RECORDING 1080P");
+}

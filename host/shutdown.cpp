@@ -1,0 +1,42 @@
+// Shutdown, also after a failed start-up and before a fatal stop.
+#include "board/m68k.h"
+#include "host/audio.h"
+#include "host/program.h"
+#include "platform/process.h"
+
+// A fatal stop of the game or sound program ends the process at once: first the live replay
+// log goes, the recording is finished so that it plays, and the settings are saved.
+void finish_before_fatal_stop() {
+    replay_discard_live();
+    recorder_stop();
+    save_settings(host);
+}
+
+// The controllers, textures, renderer, window, video state and ROM set, in reverse order of
+// creation, then SDL itself.
+void release_board_and_window() {
+    HostState& h = host;
+    set_fatal_stop_cleanup(nullptr);
+    close_controllers();
+    present_release();
+    if (h.renderer) SDL_DestroyRenderer(h.renderer);
+    if (h.window) SDL_DestroyWindow(h.window);
+    h.renderer = nullptr;
+    h.window = nullptr;
+    video_free(h.video);
+    rom_set_free(h.rom_set);
+    updater_shutdown();
+    SDL_Quit();
+}
+
+void shut_down(char** argv) {
+    HostState& h = host;
+    replay_discard_live();
+    recorder_stop();
+    audio_output_close();
+    save_settings(h);
+    input_log_free();
+    replay_drop_loaded();
+    release_board_and_window();
+    if (h.relaunch_pending) relaunch_program(argv);
+}

@@ -1,0 +1,285 @@
+// Start-up: the command line, SDL, the paths, the settings, the ROM set, the board, the window
+// and the audio device, up to the first frame.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "board/m68k.h"
+#include "board/runtime.h"
+#include "host/audio.h"
+#include "host/program.h"
+#include "host/replays.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr uint32_t top_score_bytes = 4;
+
+// Prints a start-up failure and gives the exit code.
+int fail(const char* format, const char* detail) {
+    fprintf(stderr, "vorlane: ");
+    fprintf(stderr, format, detail);
+    fputc('\n', stderr);
+    return 1;
+}
+
+void read_top_score_file(HostState& h) {
+    FILE* f = open_regular_file(h.top_score_path);
+    if (!f) return;
+    uint8_t bytes[top_score_bytes + 1];
+    size_t n = fread(bytes, 1, sizeof bytes, f);
+    fclose(f);
+    if (n != top_score_bytes) return;
+    // A value the game could never have written (not packed BCD, or above its seven-digit cap)
+    // counts as no file: it is neither restored nor kept against a new top score.
+    if (!top_score_value_valid(bytes)) return;
+    memcpy(h.top_score_file_value, bytes, top_score_bytes);
+    h.top_score_file_loaded = true;
+}
+
+// The ROM search in its order; true when the set is complete.
+bool search_rom_set(HostState& h) {
+    char rom[1100], up[1100];
+    snprintf(rom, sizeof rom, "%s/rom", h.base_path);
+    snprintf(up, sizeof up, "%s/../../rom", h.base_path);
+    const char* list[] = {h.options.rom_path_argument, h.settings.rom_folder, h.base_path, rom, up,
+                          "rom", "."};
+    for (const char* place : list) {
+        if (rom_set_missing(h.rom_set, nullptr, 0) == 0) break;
+        if (place && *place) rom_set_search(h.rom_set, place);
+    }
+    return rom_set_missing(h.rom_set, nullptr, 0) == 0;
+}
+
+// SDL falls back to a driver that shows nothing when no display can be reached; a run the user
+// did not ask to be windowless has nowhere to go then.
+bool landed_without_display() {
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0]) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+}
+
+// The loop runs at least one frame, and with "--frames M" none from frame M on: a shot frame
+// after the last one would never be taken.
+bool shot_is_reached(const HostState& h) {
+    if (h.options.shot_frame < 0 || h.options.frames_limit < 0) return true;
+    uint64_t first = h.host_frame_counter;
+    uint64_t end = uint64_t(h.options.frames_limit) > first ? uint64_t(h.options.frames_limit) : first + 1;
+    return uint64_t(h.options.shot_frame) < end;
+}
+
+// Without XDG_RUNTIME_DIR (and no WAYLAND_DISPLAY path) no Wayland display can be reached, and
+// trying one makes the Wayland library print a line the player can do nothing about: SDL is
+// then given its other video drivers, in its own order.
+void skip_unreachable_wayland() {
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((chosen && chosen[0]) || (runtime && runtime[0]) || (wayland && wayland[0] == '/')) return;
+    char list[256] = "";
+    size_t used = 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || !strcmp(name, "wayland")) continue;
+        int n = snprintf(list + used, sizeof list - used, "%s%s", used ? "," : "", name);
+        if (n < 0 || size_t(n) >= sizeof list - used) return; // leave SDL to its own choice
+        used += size_t(n);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, list);
+}
+
+} // namespace
+
+// Releases what a failed start-up created and gives exit code 1.
+int abandon_start_up() {
+    recorder_stop(); // a recording begun before the failure is closed whole
+    audio_output_close();
+    release_board_and_window();
+    return 1;
+}
+
+int start_up(int argc, char** argv) {
+    HostState& h = host;
+    memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
+    if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
+    // A run without sound leaves the audio subsystem alone: no sound server is contacted.
+    uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
+    skip_unreachable_wayland();
+    if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
+    if (!h.options.hidden && landed_without_display()) {
+        fail("%s", "no display to open the window on");
+        return abandon_start_up();
+    }
+    char* base = SDL_GetBasePath();
+    const char* path_error = derive_paths(h, base ? base : ".");
+    SDL_free(base);
+    if (path_error) {
+        fail("%s", path_error);
+        return abandon_start_up();
+    }
+    updater_cleanup_old(h.base_path_slash);
+    input_log_init();
+    settings_defaults(h.settings);
+    // A missing file is written with the defaults; failing that is named like any failed save.
+    // A run that presses menu keys for a picture steps the settings in place: it reads the file
+    // but never writes it, not even when it is missing, so the file stays as it was found.
+    bool keep_settings_file = h.options.menu_keys != nullptr;
+    errno = 0;
+    const char* settings_error = nullptr;
+    if (!keep_settings_file || access(h.settings_path, F_OK) == 0)
+        settings_error = settings_load(h.settings, h.settings_path, nullptr);
+    if (settings_error && !strcmp(settings_error, "cannot write settings file"))
+        report_write_failure(h.settings_path);
+    if (settings_error == settings_not_regular || settings_error == settings_too_large) {
+        fprintf(stderr, "vorlane: %s: %s (the default settings are used and not saved)\n",
+                settings_error, h.settings_path);
+        h.settings_path[0] = 0; // nothing is written over it
+    }
+    if (keep_settings_file) h.settings_path[0] = 0;
+    read_top_score_file(h);
+    if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
+        updater_start_check(h.base_path_slash, updater_repository(), updater_package_suffix(),
+                            h.options.update_test ? "0.0.0" : program_version());
+
+    if (rom_set_alloc(h.rom_set) != 0) return abandon_start_up();
+    if (!search_rom_set(h)) {
+        if (h.options.hidden) {
+            char names[512];
+            rom_set_missing(h.rom_set, names, sizeof names);
+            fprintf(stderr, "vorlane: missing ROM files: %s\n", names);
+            return abandon_start_up();
+        }
+        char install[1100], folder[sizeof h.settings.rom_folder];
+        if (!build_path(install, "%s/rom", h.base_path)) return abandon_start_up(); // never: it fits
+        if (!rom_drop_window(h.rom_set, install, folder, sizeof folder)) return abandon_start_up();
+        if (folder[0]) {
+            memcpy(h.settings.rom_folder, folder, sizeof folder); // the window kept it whole
+            save_settings(h);
+        }
+    }
+
+    if (rom_set_descramble(h.rom_set) != 0) {
+        fail("%s", "not enough memory to prepare the graphics");
+        return abandon_start_up();
+    }
+    RomVideoRegions rv = rom_set_video_regions(h.rom_set);
+    VideoRegions vr;
+    vr.characters = {rv.characters, characters_region_size};
+    vr.tiles_a = {rv.tiles_a, tiles_a_region_size};
+    vr.tiles_b = {rv.tiles_b, tiles_b_region_size};
+    vr.sprites_a = {rv.sprites_a, sprites_a_region_size};
+    vr.sprites_b = {rv.sprites_b, sprites_b_region_size};
+    vr.priority_prom = {rv.priority_prom, priority_prom_size};
+    if (video_init(h.video, vr) != 0) {
+        fail("%s", "failed to initialize video");
+        return abandon_start_up();
+    }
+    RomSoundRegions rs = rom_set_sound_regions(h.rom_set);
+    SoundRegions sr = {rs.sound_program, rs.adpcm_1, rs.adpcm_2};
+    soundboard_init(&h.sound_board, &sr);
+
+    h.sound_board.sample_sink = sample_sink;
+    h.sound_board.user = nullptr;
+    board_state.sound_command_hook = forward_sound_command;
+    board_runtime.irq_hook = count_game_interrupt;
+
+    if (const char* error = m68k_runtime_init(h.rom_set.program)) {
+        fail("%s", error);
+        return abandon_start_up();
+    }
+    h.program_rom_crc = crc32(h.rom_set.program, program_rom_size);
+    set_fatal_stop_cleanup(finish_before_fatal_stop);
+
+    if (h.options.inputs_path) {
+        if (const char* error = replay_read(h.options.inputs_path)) {
+            if (error == replay_not_regular || error == replay_too_large)
+                fprintf(stderr, "vorlane: cannot read %s: %s\n", h.options.inputs_path, error);
+            else
+                fail("cannot read %s", h.options.inputs_path);
+            return abandon_start_up();
+        }
+    }
+
+    const Settings& s = h.settings;
+    // A shown window fits the usable part of the display it opens on; the setting is kept.
+    SDL_Rect usable = {0, 0, 0, 0};
+    if (!h.options.hidden && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    WindowSize size = window_open_size(s.panels, s.scale, usable.w, usable.h);
+    int width = size.w, height = size.h;
+    uint32_t flags = SDL_WINDOW_RESIZABLE | (h.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (s.fullscreen && !h.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    char window_title[64];
+    snprintf(window_title, sizeof window_title, "Vorlane Trevik v%s", program_version());
+    h.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags);
+    if (!h.window) {
+        fail("SDL_CreateWindow failed: %s", SDL_GetError());
+        return abandon_start_up();
+    }
+    uint32_t renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (s.vsync && !h.options.hidden) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
+    h.renderer = SDL_CreateRenderer(h.window, -1, renderer_flags);
+    if (!h.renderer)
+        h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!h.renderer) {
+        fail("SDL_CreateRenderer failed: %s", SDL_GetError());
+        return abandon_start_up();
+    }
+    struct {
+        SDL_Texture** texture;
+        int w, h;
+        bool linear;
+    } textures[] = {{&h.main_texture, portrait_width, portrait_height, false},
+                    {&h.panel_texture_left, panel_width, panel_height, true},
+                    {&h.panel_texture_right, panel_width, panel_height, true}};
+    for (auto& t : textures) {
+        *t.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
+        if (!*t.texture) {
+            fail("SDL_CreateTexture failed: %s", SDL_GetError());
+            return abandon_start_up();
+        }
+        SDL_SetTextureBlendMode(*t.texture, SDL_BLENDMODE_NONE);
+        if (t.linear) SDL_SetTextureScaleMode(*t.texture, SDL_ScaleModeLinear);
+    }
+
+    h.speed_factor = 1.0;
+    if (!h.options.hidden) {
+        SDL_DisplayMode mode;
+        if (s.sync == 1 && s.vsync && SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+            h.vsync_paced = true;
+            h.speed_factor = mode.refresh_rate / 58.0;
+        }
+        if (!h.options.no_sound && s.sound_enabled) h.audio_open = audio_output_open(s.volume, s.latency);
+    }
+
+    // The recording starts before the board reset and a practice start, so that it holds the
+    // start's sound too.
+    if (h.options.record_path) {
+        char error[160];
+        if (!start_recording(h.options.record_path, error, sizeof error))
+            fprintf(stderr, "vorlane: cannot record %s: %s\n", h.options.record_path,
+                    error[0] ? error : "error");
+    }
+
+    refresh_controllers();
+    board_reset_host();
+    int32_t shot_asked = h.options.shot_frame;
+    if (h.options.practice_option >= 1 && h.options.practice_option <= 5) {
+        practice_start(h.options.practice_option - 1, 0, 0);
+        if (h.options.shot_frame >= 0) h.options.shot_frame += int32_t(h.host_frame_counter);
+    }
+    if (!shot_is_reached(h)) {
+        fprintf(stderr, "vorlane: --shot %d is never reached: --frames %d ends the run first\n",
+                int(shot_asked), int(h.options.frames_limit));
+        return abandon_start_up();
+    }
+    h.measured_fps = 58.0;
+    h.fps_start = h.pacing_deadline = SDL_GetPerformanceCounter();
+    return 0;
+}

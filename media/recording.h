@@ -1,0 +1,23 @@
+// What the host calls of the recorder: the recording options it fills from the settings, and
+// the operations that start, feed and stop a recording.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct RecordingOptions {
+    int32_t aspect_3_4;
+    int32_t smooth;
+    int32_t crt_mode;
+    int32_t panels;
+};
+
+int recorder_start(const char* path, int height, const RecordingOptions* options, char* error,
+                   size_t error_size);
+int recorder_stop();
+int recorder_is_active();
+int recorder_is_composing();
+int recorder_write_frame(const uint32_t* board_picture, const uint32_t* portrait_picture,
+                         const uint32_t* panel_left, const uint32_t* panel_right,
+                         const RecordingOptions* options);
+void recorder_push_audio(int16_t left, int16_t right);
