@@ -161,7 +161,7 @@ const M68kCallSet state_set = {state_addresses, 20};
 
 } // namespace
 
-// 0x01F6CC: <what it does>
+// 0x01F6CC: handler of the hit-count target: jumps to the routine of its state
 void hit_count_target_update(M68kRegs& r) {
     register_steps::jump(r, state_table, state_set); // move.w $20(a0),d0; ...; jmp (a1)
 }

@@ -167,7 +167,8 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-// 0x020104: <what it does>
+// 0x020104: handler of the keyed spawner: runs the routine of its state, sets its sprite from its
+// type's list for the state and frame, then keys its draw from y
 void counter_keyed_spawner_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     charge_bsr_w();

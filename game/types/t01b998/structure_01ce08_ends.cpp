@@ -128,9 +128,11 @@ void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, ui
     cycle_charge_return();
 }
 
-// 0x01DE58: <what it does>
+// 0x01DE58: spawns the companion at x 396 (its state 0xE0) and goes on to state 0x5C; retried every
+// frame until a slot comes
 void spawn_fixed_companion_01DE58(M68kRegs& r) { spawn_fixed_companion(r, 396, 0xE0, 0x5C); }
-// 0x01DEA4: <what it does>
+// 0x01DEA4: spawns the companion at x 628 (its state 0xE4) and goes on to state 0x60; retried every
+// frame until a slot comes
 void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0xE4, 0x60); }
 
 // A root whose mask is empty frees itself and, unless its allowance byte is 0xFF, leaves a
@@ -180,16 +182,17 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     cycle_charge_return();
 }
 
-// 0x01E18E: <what it does>
+// 0x01E18E: the part shows itself and breaks once its own tally is non-zero
 void break_on_parent_tally_01E18E(M68kRegs& r) { break_on_parent_tally(r, 0); }
-// 0x01E1D4: <what it does>
+// 0x01E1D4: the part shows itself and breaks once the root's tally is at least 2
 void break_on_parent_tally_01E1D4(M68kRegs& r) { break_on_parent_tally(r, 2); }
-// 0x01E220: <what it does>
+// 0x01E220: the part shows itself and breaks once the root's tally is at least 3
 void break_on_parent_tally_01E220(M68kRegs& r) { break_on_parent_tally(r, 3); }
 
 } // namespace
 
-// 0x01E6D0, 0x056650: <what it does>
+// 0x01E6D0, 0x056650: when its countdown runs out, the piece leaves: group word 0x80CA, sprite 0,
+// footprint out of the grid, hidden and freed
 void remove_piece_after_countdown(M68kRegs& r) { remove_after_countdown(r, 0x80CA, false); }
 
 M68K_ROUTINE(0x01E6D0, remove_piece_after_countdown);
