@@ -89,7 +89,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02356C: <what it does>
+// 0x02356C: aims with the rotating aim, then the next step
 void object_022F22_aim_rotation_step(M68kRegs& r) {
     charge_bsr_w();
     object_022F22_aim_rotation(r);
@@ -188,11 +188,11 @@ void sweep_step(M68kRegs& r, Variant s) {
     next(r.a[0], step);
     cycle_charge_return();
 }
-// 0x023582: <what it does>
+// 0x023582: aims with sweep A, then the next step
 void object_022F22_aim_sweep_a_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_a); }
-// 0x023598: <what it does>
+// 0x023598: aims with sweep B, then the next step
 void object_022F22_aim_sweep_b_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_b); }
-// 0x0235AE: <what it does>
+// 0x0235AE: aims with sweep C, then the next step
 void object_022F22_aim_sweep_c_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_c); }
 
 } // namespace
