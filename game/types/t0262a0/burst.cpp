@@ -119,7 +119,8 @@ template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
 
 M68K_ROUTINE(0x026676, object_026676_update);
 
-// 0x026676: <what it does>
+// 0x026676: handler of the burst: runs the routine of its state (and of its new state while that is
+// a burst), then clears its draw key
 void object_026676_update(M68kRegs& r) {
     run_state_chain(r);
     register_steps::key_clear(r);

@@ -227,7 +227,7 @@ uint32_t state_routine(M68kRegs& r, uint32_t table) {
 
 M68K_ROUTINE(0x0262A0, object_0262A0_update);
 
-// 0x0262A0: <what it does>
+// 0x0262A0: handler of the effect: runs the routine of its state, then keys its draw from y - 32
 void object_0262A0_update(M68kRegs& r) {
     uint32_t routine = state_routine(r, state_table);
     cycle_charge_fixed(16, 12); // jsr (a1)
