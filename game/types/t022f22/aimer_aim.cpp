@@ -197,17 +197,20 @@ void object_022F22_aim_sweep_c_step(M68kRegs& r) { sweep_step(r, object_022F22_a
 
 } // namespace
 
-bool object_022F22_player1_active() { // 0x023D04
+// 0x023D04: the rotation's test of player 1: true while player 1 is active
+bool object_022F22_player1_active() {
     bool on = player_active(0x01);
     cycle_charge_return();
     return on;
 }
-bool object_022F22_player2_active() { // 0x023D0E
+// 0x023D0E: the rotation's test of player 2: true while player 2 is active
+bool object_022F22_player2_active() {
     bool on = player_active(0x02);
     cycle_charge_return();
     return on;
 }
-bool object_022F22_player3_active() { // 0x023D18
+// 0x023D18: the rotation's test of player 3: true while player 3 is active
+bool object_022F22_player3_active() {
     bool on = player_active(0x04);
     cycle_charge_return();
     return on;
