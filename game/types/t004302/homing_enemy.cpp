@@ -27,7 +27,7 @@ bool spawn_anchor(uint32_t a0) {
     object_write32(a0, slot::link, l);
     charge(16);
     put16(l, slot::state, 0x58);
-    put16(l, 0x30, 31);
+    put16(l, anchor_keep_alive, 31);
     put8(l, slot::cull_margin, 0);
     put16(l, slot::sprite_code, 0x0CDC);
     put8(l, slot::spawn_param, 0x20);
@@ -145,7 +145,7 @@ void homing_enemy_068FC6_animate_d(uint32_t a0) { animate_by(a0, 0x069DD8); }
 
 void homing_enemy_068FC6_keep_anchor_alive(uint32_t a0) {
     uint32_t l = get32(a0, slot::link);
-    if (!charge_branch_byte(l == 0)) put16(l, 0x30, 31);
+    if (!charge_branch_byte(l == 0)) put16(l, anchor_keep_alive, 31);
     cycle_charge_return();
 }
 
@@ -243,7 +243,7 @@ void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
 void homing_enemy_068FC6_setup_at_view_centre(uint32_t a0) {
     to_view_centre(a0);
     if (!spawn_anchor(a0)) return cycle_charge_return();
-    uint8_t d = get8(a0, 0x51);
+    uint8_t d = get8(a0, start_direction);
     anchor_target_from_centre(a0, d);
     face(a0, d);
     set_state(a0, 0x4C);

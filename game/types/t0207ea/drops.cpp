@@ -17,6 +17,7 @@ constexpr uint32_t spread_base = 0x3F;    // byte
 constexpr uint32_t column_head = 0x44;    // long
 constexpr uint32_t column_signals = 0x4F; // byte
 constexpr uint32_t life_timer = 0x31;     // byte of 0x022DC4
+constexpr uint32_t toggle_word = 0x30;    // word of 0x022414: inverted each run, freed at 0
 constexpr uint16_t column_top_y = 0x5E0;
 
 uint8_t set_bit(uint32_t a, uint32_t field, uint8_t bit) { // bset: the old byte
@@ -96,7 +97,7 @@ void object_02126E_start_carrier(M68kRegs& r) { // state 4
     put16(base, drop_state, 24);
     put32(base, slot::link, object_read32(a0, slot::link));
     put16(base, role_param, 0);
-    put16(base, 0x32, 0);
+    put16(base, frame_timer, 0); // the frame timer and index together
     put16(base, slot::sprite_code, 0);
     t207::sound(r, 0x52);
 }
@@ -423,8 +424,8 @@ void object_022DC4_update(M68kRegs& r) {
 // gives 0
 void object_022414_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t v = uint16_t(~object_read16(a0, 0x30)); // not.w $30(a0); bne.s
-    object_write16(a0, 0x30, v);
+    uint16_t v = uint16_t(~object_read16(a0, toggle_word)); // not.w $30(a0); bne.s
+    object_write16(a0, toggle_word, v);
     charge(16);
     if (!charge_branch_byte(v != 0)) t207::free_slot(a0);
     cycle_charge_return();
