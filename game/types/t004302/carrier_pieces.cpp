@@ -58,14 +58,19 @@ void piece_release(uint32_t a0) {
 
 } // namespace
 
-// 0x0048AE: <what it does>
+// 0x0048AE: set-up of a piece, once drawn: sprite 0x182, the colours 0x004904, the footprint, the
+// draw key, its start as target, state 0x10, piece word 0x40 and the owner's hit points
 void ease_release_setup_0048AE(uint32_t a0) { piece_setup(a0, 0x004904, 0x10, 0x40); }
-// 0x004910: <what it does>
+// 0x004910: set-up of a piece, once drawn: sprite 0x182, the colours 0x00495C, the footprint, the
+// draw key, its start as target, state 0x14, piece word 0x44 and the owner's hit points
 void ease_release_setup_004910(uint32_t a0) { piece_setup(a0, 0x00495C, 0x14, 0x44); }
-// 0x004972: <what it does>
+// 0x004972: set-up of a piece, once drawn: sprite 0x182, the colours 0x0049BE, the footprint, the
+// draw key, its start as target, state 0x18, piece word 0x48 and the owner's hit points
 void ease_release_setup_004972(uint32_t a0) { piece_setup(a0, 0x0049BE, 0x18, 0x48); }
 
-// 0x0049CA: <what it does>
+// 0x0049CA: from camera y 0x3E0 on: eases back along x and takes hits for its owner (the owner's
+// hit count, the score, sound 0x3C, a push of 2 to the right); released when the owner is
+// destroyed, by a class-4 hit or when the owner's hit points run out
 void ease_release_piece_hit_0049CA(uint32_t a0) {
     charge(20); // cmpi.w #$3E0,camera_y
     if (charge_branch_byte(ram_read16(cam::camera_y) < camera_gate)) {
@@ -103,7 +108,8 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x004A52: <what it does>
+// 0x004A52: eases back along x; when its end countdown runs out, the footprint out, sprite 0x2E9,
+// state 0 and one more end counted in the owner
 void ease_release_piece_end_004A52(uint32_t a0) {
     ease_x(a0);
     if (count_wrapped(a0, end_countdown)) {
@@ -124,7 +130,7 @@ M68K_ROUTINE(0x004972, t43::ease_release_setup_004972);
 M68K_ROUTINE(0x0049CA, t43::ease_release_piece_hit_0049CA);
 M68K_ROUTINE(0x004A52, t43::ease_release_piece_end_004A52);
 
-// 0x004876: <what it does>
+// 0x004876: handler of the carrier's pieces: runs the routine of its state
 void ease_release_004876_update(uint32_t a0) {
     t43::dispatch(a0, t43::table, t43::state_set);
     cycle_charge_return();

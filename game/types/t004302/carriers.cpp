@@ -221,46 +221,63 @@ constexpr MainKind shed_0046A8 = {true, true, false, true, Release::shed, 0, 0};
 
 } // namespace
 
-// 0x00433E, 0x004DC2, 0x067D04, 0x068B28, 0x06900E, 0x06A18E: <what it does>
+// 0x00433E, 0x004DC2, 0x067D04, 0x068B28, 0x06900E, 0x06A18E: the empty state: returns at once
 void empty_state(uint32_t) { cycle_charge_return(); }
 
-// 0x004340: <what it does>
+// 0x004340: while drawn: eases to its target and takes hits with the score and sound 0x3C; when its
+// hit points run out, state 0x14, the effect 32 pixels down and the child 0x2920
 void ease_release_hit_004340(uint32_t a0) { carrier_main(a0, hit_004340); }
-// 0x0043AE: <what it does>
+// 0x0043AE: set-up of the carrier: the footprint, the draw key, sprite 0x180, its start as target,
+// state + 8, piece word 0, set-up word 0x30, its start hit points, the colours 0x4034 and the
+// companion (sprite 0x2E4, one pixel lower)
 void ease_release_setup_0043AE(uint32_t a0) {
     carrier_setup(a0, {false, 0x180, 8, true, 0, 0x30, true, 0x2E4, true});
 }
-// 0x004410: <what it does>
+// 0x004410: set-up of the carrier: footprint 0x20, the draw key, sprite 0x181, its start as target,
+// state + 4, piece word 0, set-up word 0x30, its start hit points and the companion (sprite 0x2E4,
+// one pixel lower)
 void ease_release_setup_004410(uint32_t a0) {
     carrier_setup(a0, {true, 0x181, 4, true, 0, 0x30, false, 0x2E4, true});
 }
-// 0x00446E: <what it does>
+// 0x00446E: as 0x004340, with a companion spawned now and then while the way is clear
 void ease_release_spawner_00446E(uint32_t a0) { carrier_main(a0, spawner_00446E); }
-// 0x0044E8: <what it does>
+// 0x0044E8: eases to its target; when its end countdown runs out, the footprint out, tile block
+// 0x14 and the slot cleared (state, sprite and flags 0)
 void ease_release_end_0044E8(uint32_t a0) { carrier_end(a0, {false, 0x14, false}); }
-// 0x00451C: <what it does>
+// 0x00451C: eases to its target and takes hits without score or sound; when its hit points run out,
+// state + 4, the effect 32 pixels down and the child 0x2920
 void ease_release_quiet_00451C(uint32_t a0) { carrier_main(a0, quiet_00451C); }
-// 0x00456A: <what it does>
+// 0x00456A: eases to its target; when its end countdown runs out, footprint 0x20 out and the slot
+// cleared (state, sprite and flags 0)
 void ease_release_end_00456A(uint32_t a0) { carrier_end(a0, {true, 0, false}); }
 
-// 0x004656: <what it does>
+// 0x004656: set-up of the carrier: the footprint, the draw key, sprite 0x181, its start as target,
+// state + 4, set-up word 0x28, its start hit points and the companion (sprite 0x2E6)
 void ease_release_setup_004656(uint32_t a0) {
     carrier_setup(a0, {false, 0x181, 4, false, 0, 0x28, false, 0x2E6, false});
 }
-// 0x0046A8: <what it does>
+// 0x0046A8: while drawn and hits are not suspended: eases to its target and takes hits with the
+// score and sound 0x3C, shedding a child (0x25B0, else 0x3FB0) 16 pixels down on each
 void ease_release_shed_0046A8(uint32_t a0) { carrier_main(a0, shed_0046A8); }
-// 0x004702: <what it does>
+// 0x004702: suspends hits, then the set-up of the carrier: the footprint, the draw key, sprite
+// 0x181, its start as target, state + 12, piece word 4, set-up word 0x28, its start hit points and
+// the companion (sprite 0x2E6)
 void ease_release_setup_004702(uint32_t a0) {
     store_word(structure::hits_suspended, 0xFFFF);
     carrier_setup(a0, {false, 0x181, 12, true, 4, 0x28, false, 0x2E6, false});
 }
-// 0x004764: <what it does>
+// 0x004764: while drawn and hits are not suspended: eases to its target and takes hits with the
+// score and sound 0x3C; when its hit points run out, state + 12, the effect 40 pixels down and the
+// child 0x2930
 void ease_release_hit_004764(uint32_t a0) { carrier_main(a0, hit_004764); }
-// 0x0047D2: <what it does>
+// 0x0047D2: eases to its target; when its end countdown runs out, the footprint out, one more event
+// kill, tile block 0x1C and the slot cleared (state, sprite and flags 0)
 void ease_release_end_0047D2(uint32_t a0) { carrier_end(a0, {false, 0x1C, true}); }
-// 0x004802: <what it does>
+// 0x004802: eases to its target; when its end countdown runs out, the footprint out, one more event
+// kill, tile block 0x20 and the slot cleared (state, sprite and flags 0)
 void ease_release_end_004802(uint32_t a0) { carrier_end(a0, {false, 0x20, true}); }
-// 0x00483C: <what it does>
+// 0x00483C: eases to its target; when its end countdown runs out, the footprint out, one more event
+// kill, tile block 0x24 and the slot cleared (state, sprite and flags 0)
 void ease_release_end_00483C(uint32_t a0) { carrier_end(a0, {false, 0x24, true}); }
 
 } // namespace t43
@@ -324,14 +341,14 @@ M68K_ROUTINE(0x0047D2, t43::ease_release_end_0047D2);
 M68K_ROUTINE(0x004802, t43::ease_release_end_004802);
 M68K_ROUTINE(0x00483C, t43::ease_release_end_00483C);
 
-// 0x004302: <what it does>
+// 0x004302: handler of the carrier 0x004302: runs the routine of its state
 void ease_release_004302_update(uint32_t a0) {
     t43::dispatch(a0, t43::table_004302, t43::set_004302);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x004302, ease_release_004302_update);
 
-// 0x004612: <what it does>
+// 0x004612: handler of the carrier 0x004612: runs the routine of its state
 void ease_release_004612_update(uint32_t a0) {
     t43::dispatch(a0, t43::table_004612, t43::set_004612);
     cycle_charge_return();

@@ -156,14 +156,18 @@ void chasing_enemy_pick_aim(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x004DE4: <what it does>
+// 0x004DE4: set-up of the chasing enemy heading 0x80: state 0x18 for 24 frames of launch, its
+// hunting speed, blinking, no grid probe, and an orbit radius from the frame count
 void chasing_enemy_setup_004DE4(uint32_t a0) { chasing_enemy_setup(a0, 0x80); }
-// 0x004E2E: <what it does>
+// 0x004E2E: set-up of the chasing enemy heading 0x40: state 0x18 for 24 frames of launch, its
+// hunting speed, blinking, no grid probe, and an orbit radius from the frame count
 void chasing_enemy_setup_004E2E(uint32_t a0) { chasing_enemy_setup(a0, 0x40); }
-// 0x004E78: <what it does>
+// 0x004E78: set-up of the chasing enemy heading 0xC0: state 0x18 for 24 frames of launch, its
+// hunting speed, blinking, no grid probe, and an orbit radius from the frame count
 void chasing_enemy_setup_004E78(uint32_t a0) { chasing_enemy_setup(a0, 0xC0); }
 
-// 0x004EC2: <what it does>
+// 0x004EC2: flies along its heading (speed 0x4C), animating; at the launch's end it stops blinking,
+// hit checks and grid probe on, and the chase (state 0x10)
 void chasing_enemy_launch_004EC2(uint32_t a0) {
     set_velocity(a0, get8(a0, slot::heading), 0x4C);
     animate_list(a0, 3);
@@ -176,7 +180,8 @@ void chasing_enemy_launch_004EC2(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x004F04: <what it does>
+// 0x004F04: the chase: animates, moves, turns toward its aim (picking a new one every other frame),
+// then its hit and wall checks
 void chasing_enemy_chase_004F04(uint32_t a0) {
     animate_list(a0, get8(a0, anim_delay));
     call(chasing_enemy_set_velocity, a0);
@@ -199,7 +204,7 @@ void chasing_enemy_chase_004F04(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x005152: <what it does>
+// 0x005152: moves and animates until its dying countdown runs out, then frees the slot
 void chasing_enemy_dying_005152(uint32_t a0) {
     call(chasing_enemy_set_velocity, a0);
     animate_list(a0, 0);
@@ -217,7 +222,7 @@ M68K_ROUTINE(0x004EC2, t43::chasing_enemy_launch_004EC2);
 M68K_ROUTINE(0x004F04, t43::chasing_enemy_chase_004F04);
 M68K_ROUTINE(0x005152, t43::chasing_enemy_dying_005152);
 
-// 0x004DAE: <what it does>
+// 0x004DAE: handler of the chasing enemy: runs the routine of its state, then keys its draw from y
 void chasing_enemy_004DAE_update(uint32_t a0) {
     t43::dispatch(a0, t43::table, t43::state_set);
     t43::key_from_y(a0);

@@ -138,7 +138,8 @@ void homing_enemy_068FC6_count_turn_time(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0695F2: <what it does>
+// 0x0695F2: the stalk: hovers, turns and retargets, animates, watches for a player ahead and the
+// orbit's start, takes hits and clears the draw key
 void homing_enemy_068FC6_stalk(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_turn_and_retarget, a0);
@@ -150,7 +151,8 @@ void homing_enemy_068FC6_stalk(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0695C4: <what it does>
+// 0x0695C4: the turn: hovers, turns and retargets, animates, counts the turn time (16 frames, then
+// state + 4), takes hits and clears the draw key
 void homing_enemy_068FC6_turn(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_turn_and_retarget, a0);
@@ -161,12 +163,15 @@ void homing_enemy_068FC6_turn(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06971E: <what it does>
+// 0x06971E: hovers, animates and fires, and takes hits; state 0x20 once the list has run; clears
+// the draw key
 void homing_enemy_068FC6_fire_a(uint32_t a0) { fire(a0, 0x20, false); }
-// 0x0696FC: <what it does>
+// 0x0696FC: hovers, animates and fires, and takes hits; state 0x10 once the list has run; keys the
+// draw from y
 void homing_enemy_068FC6_fire_b(uint32_t a0) { fire(a0, 0x10, true); }
 
-// 0x069922: <what it does>
+// 0x069922: the orbit: hovers, animates and steps round the orbit; when the orbit time runs out,
+// state + 4 from angle 0
 void homing_enemy_068FC6_orbit(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_animate_c, a0);

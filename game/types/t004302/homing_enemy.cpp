@@ -27,7 +27,7 @@ bool spawn_anchor(uint32_t a0) {
     object_write32(a0, slot::link, l);
     charge(16);
     put16(l, slot::state, 0x58);
-    put16(l, 0x30, 31);
+    put16(l, anchor_keep_alive, 31);
     put8(l, slot::cull_margin, 0);
     put16(l, slot::sprite_code, 0x0CDC);
     put8(l, slot::spawn_param, 0x20);
@@ -145,7 +145,7 @@ void homing_enemy_068FC6_animate_d(uint32_t a0) { animate_by(a0, 0x069DD8); }
 
 void homing_enemy_068FC6_keep_anchor_alive(uint32_t a0) {
     uint32_t l = get32(a0, slot::link);
-    if (!charge_branch_byte(l == 0)) put16(l, 0x30, 31);
+    if (!charge_branch_byte(l == 0)) put16(l, anchor_keep_alive, 31);
     cycle_charge_return();
 }
 
@@ -208,7 +208,8 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0692A6: <what it does>
+// 0x0692A6: set-up: unless withdrawing, the anchor; heads for the nearest player (eight
+// directions), orbits from the opposite angle for 0x80-0xBF frames, turning by +4 or -4; state 0x2C
 void homing_enemy_068FC6_setup_aim(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
     Nearest n = nearest_player(a0);
@@ -221,7 +222,7 @@ void homing_enemy_068FC6_setup_aim(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x069108: <what it does>
+// 0x069108: set-up: unless withdrawing, the anchor; heading 0x80 and state 0x10
 void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
     face(a0, 0x80);
@@ -229,7 +230,7 @@ void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x069222: <what it does>
+// 0x069222: set-up: unless withdrawing, the anchor; heading 0x80 and state 0x20
 void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
     face(a0, 0x80);
@@ -237,18 +238,20 @@ void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x069084: <what it does>
+// 0x069084: set-up at the view centre: the anchor, its target 0xC0 along the direction byte +0x51,
+// that heading and state 0x4C
 void homing_enemy_068FC6_setup_at_view_centre(uint32_t a0) {
     to_view_centre(a0);
     if (!spawn_anchor(a0)) return cycle_charge_return();
-    uint8_t d = get8(a0, 0x51);
+    uint8_t d = get8(a0, start_direction);
     anchor_target_from_centre(a0, d);
     face(a0, d);
     set_state(a0, 0x4C);
     cycle_charge_return();
 }
 
-// 0x06916C: <what it does>
+// 0x06916C: set-up: unless withdrawing, starts off the view centre in a random direction, the
+// anchor aimed across the view, that heading and state 0x4C
 void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     if (withdrawn(a0)) return cycle_charge_return();
     to_view_centre(a0);
@@ -265,12 +268,14 @@ void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0697BC: <what it does>
+// 0x0697BC: hovers and plays the turn list 0x0697EC of its heading; at its end, state + 4
 void homing_enemy_068FC6_turn_animation_a(uint32_t a0) { turn_animation(a0, 0x0697EC, false); }
-// 0x06986C: <what it does>
+// 0x06986C: hovers and plays the turn list 0x0698A2 of its heading; at its end, the stalk (state
+// 0x10) from angle 0
 void homing_enemy_068FC6_turn_animation_b(uint32_t a0) { turn_animation(a0, 0x0698A2, true); }
 
-// 0x069580: <what it does>
+// 0x069580: hovers slowly and animates; state 0x10 once the anchor is within 31 pixels of its
+// target both ways
 void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
     call(homing_enemy_068FC6_hover_slow, a0);
     call(homing_enemy_068FC6_animate_b, a0);
@@ -282,7 +287,8 @@ void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x069740: The inline states of the handler.
+// 0x069740: the dash, one of the handler's inline states: hovers, takes hits, dashes and clears the
+// draw key
 void homing_enemy_068FC6_dash(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_take_hit, a0);
@@ -291,7 +297,7 @@ void homing_enemy_068FC6_dash(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06978A: <what it does>
+// 0x06978A: the recoil: hovers, counts the recoil, takes hits and clears the draw key
 void homing_enemy_068FC6_recoil(uint32_t a0) {
     call(homing_enemy_068FC6_hover, a0);
     call(homing_enemy_068FC6_recoil_count, a0);
@@ -314,7 +320,8 @@ M68K_ROUTINE(0x069580, t43::homing_enemy_068FC6_glide_to_target);
 M68K_ROUTINE(0x069740, t43::homing_enemy_068FC6_dash);
 M68K_ROUTINE(0x06978A, t43::homing_enemy_068FC6_recoil);
 
-// 0x068FC6: <what it does>
+// 0x068FC6: handler of the homing enemy: runs the routine of its state, keeps the anchor alive and
+// frees the enemy 192 pixels or more off the view centre
 void homing_enemy_068FC6_update(uint32_t a0) {
     using namespace t43;
     dispatch(a0, table, state_set);

@@ -69,7 +69,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x069286: <what it does>
+// 0x069286: launches along the direction in its hit-point byte (speed 0x68, boosted), state 0x34
 void homing_enemy_068FC6_launch(uint32_t a0) {
     uint8_t d = get8(a0, slot::hit_points);
     put8(a0, slot::heading, d);
@@ -78,7 +78,7 @@ void homing_enemy_068FC6_launch(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06956A: <what it does>
+// 0x06956A: moves by its velocity and animates (the handler's distance test ends it)
 void homing_enemy_068FC6_fly(uint32_t a0) {
     add32(a0, slot::x, object_read32(a0, slot::vel_x));
     add32(a0, slot::y, object_read32(a0, slot::vel_y));
@@ -87,14 +87,15 @@ void homing_enemy_068FC6_fly(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x069356: <what it does>
+// 0x069356: state 0x44 when its probe met something, else 0x40
 void homing_enemy_068FC6_choose_flight(uint32_t a0) {
     bool touching = get8(a0, probe_result) != 0;
     set_state(a0, charge_branch_byte(touching) ? 0x44 : 0x40);
     cycle_charge_return();
 }
 
-// 0x06936A: <what it does>
+// 0x06936A: animates by heading, steps its flight and keys its draw from y; when its countdown runs
+// out, the wreck sprite and state + 4
 void homing_enemy_068FC6_fly_animated(uint32_t a0) {
     call(homing_enemy_068FC6_animate_by_heading, a0);
     call(homing_enemy_068FC6_flight_step, a0);
@@ -106,7 +107,8 @@ void homing_enemy_068FC6_fly_animated(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06951E: <what it does>
+// 0x06951E: steps its flight with the wreck sprite and keys its draw from y; when its second
+// countdown runs out, it blinks, stops, waits 7 more and goes on to state + 4
 void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
     call(homing_enemy_068FC6_flight_step, a0);
     wreck_sprite(a0);
@@ -120,7 +122,7 @@ void homing_enemy_068FC6_fly_and_stop(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06955E: <what it does>
+// 0x06955E: frees the slot when its countdown runs out
 void homing_enemy_068FC6_expire(uint32_t a0) {
     if (count_wrapped8(a0, countdown)) free_slot(a0);
     cycle_charge_return();

@@ -22,6 +22,9 @@ constexpr uint32_t hit_gate = 0x4C;      // byte
 constexpr uint32_t move_gate = 0x4D;     // byte
 constexpr uint32_t anim_word = 0x4E;     // word: timer and index of animate_object
 constexpr uint32_t probe_result = 0x1F;  // byte
+constexpr uint32_t start_direction = 0x51; // byte: the heading of the view-centre set-up
+// Of the anchor: the word its own type counts down to free it; kept at 31 while the enemy lives.
+constexpr uint32_t anchor_keep_alive = 0x30;
 } // namespace homing_enemy
 
 inline bool homing_withdrawing() {

@@ -79,16 +79,19 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
 
 } // namespace
 
-// 0x069F4E: <what it does>
+// 0x069F4E: spawns the marker's companion (0x2950), limit camera y + 48, state 4 and sound 0x39
 void camera_marker_setup_069F4E(uint32_t a0) { marker_setup(a0, record_y, false, cam::camera_y, 48); }
-// 0x069FCE: <what it does>
+// 0x069FCE: spawns the marker's companion (0x2960) 16 pixels lower, limit camera x - 48, state 4
+// and sound 0x39
 void camera_marker_setup_069FCE(uint32_t a0) {
     marker_setup(a0, record_x_down, true, cam::camera_x, -48);
 }
-// 0x06A048: <what it does>
+// 0x06A048: spawns the marker's companion (0x2970) 16 pixels lower, limit camera x + 48, state 4
+// and sound 0x39
 void camera_marker_setup_06A048(uint32_t a0) { marker_setup(a0, record_x_up, true, cam::camera_x, 48); }
 
-// 0x069F78: <what it does>
+// 0x069F78: carries the marker and its companion by the camera's y step; both end once the camera
+// passes the limit
 void camera_marker_carry_069F78(uint32_t a0) {
     uint16_t d = ram_read16(cam::camera_step_y);
     charge(16);
@@ -98,12 +101,15 @@ void camera_marker_carry_069F78(uint32_t a0) {
     if (charge_branch_byte(left < 0)) marker_end(a0, record_y);
     cycle_charge_return();
 }
-// 0x069FFE: <what it does>
+// 0x069FFE: carries the marker and its companion by the camera's x step while the camera moves
+// left; both end when it moves right or passes the limit
 void camera_marker_carry_069FFE(uint32_t a0) { marker_carry_x(a0, record_x_down, -1); }
-// 0x06A078: <what it does>
+// 0x06A078: carries the marker and its companion by the camera's x step while the camera moves
+// right; both end when it moves left or passes the limit
 void camera_marker_carry_06A078(uint32_t a0) { marker_carry_x(a0, record_x_up, 1); }
 
-// 0x069F9C: Shared by the three types: the companion is any of the three companions' types.
+// 0x069F9C: shared by the three marker types: frees the marker and its companion when the
+// companion's slot still holds any of the three companions' types
 void camera_marker_remove(uint32_t a0) {
     free_slot(a0);
     uint32_t c = get32(a0, slot::link);
@@ -140,11 +146,14 @@ void marker_update(uint32_t a0, uint16_t mask, uint16_t set_bits, uint32_t table
 }
 } // namespace
 
-// 0x069F30: <what it does>
+// 0x069F30: handler of the y marker: the sprite cycle (mask 0x0EEF, bits 8), then the routine of
+// its state
 void object_069F30_update(uint32_t a0) { marker_update(a0, 0x0EEF, 8, 0x069F24, t43::set_069F30); }
-// 0x069FB6: <what it does>
+// 0x069FB6: handler of the decreasing x marker: the sprite cycle (mask 0x0EF7), then the routine of
+// its state
 void object_069FB6_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x069FAA, t43::set_069FB6); }
-// 0x06A030: <what it does>
+// 0x06A030: handler of the increasing x marker: the sprite cycle (mask 0x0EF7), then the routine of
+// its state
 void object_06A030_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x06A024, t43::set_06A030); }
 M68K_ROUTINE(0x069F30, object_069F30_update);
 M68K_ROUTINE(0x069FB6, object_069FB6_update);

@@ -82,20 +82,21 @@ void turning_mover_animate(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068BAA: <what it does>
+// 0x068BAA: keeps its state and start, moves right at one pixel a frame, state 0x30
 void turning_mover_start_068BAA(uint32_t a0) { start(a0, 0x00010000u, 0x30); }
-// 0x068BCC: <what it does>
+// 0x068BCC: keeps its state and start, moves left at one pixel a frame, state 0x40
 void turning_mover_start_068BCC(uint32_t a0) { start(a0, 0xFFFF0000u, 0x40); }
-// 0x068BEE: <what it does>
+// 0x068BEE: keeps its state and start, moves right at one pixel a frame, state 0x50
 void turning_mover_start_068BEE(uint32_t a0) { start(a0, 0x00010000u, 0x50); }
-// 0x068C10: <what it does>
+// 0x068C10: keeps its state and start, moves left at one pixel a frame, state 0x60
 void turning_mover_start_068C10(uint32_t a0) { start(a0, 0xFFFF0000u, 0x60); }
-// 0x068C32: <what it does>
+// 0x068C32: animates while sliding; 64 pixels from its start it stops and goes on to the next state
 void turning_mover_slide_out(uint32_t a0) { slide(a0, 64, false); }
-// 0x068C5C, 0x068CA0: <what it does>
+// 0x068C5C, 0x068CA0: animates while sliding, drawn in front for its first 16 pixels; 56 pixels
+// from its start it stops and goes on to the next state
 void turning_mover_slide_near(uint32_t a0) { slide(a0, 56, true); }
 
-// 0x068CE4: <what it does>
+// 0x068CE4: frees itself while withdrawing; else orbits round its place from here (state 0x10)
 void turning_mover_start_orbit(uint32_t a0) {
     if (homing_withdrawing()) {
         free_slot(a0);
@@ -135,7 +136,7 @@ void turning_mover_orbit_timer(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068D0E: <what it does>
+// 0x068D0E: the orbit: animates, steps round the orbit and counts the orbit time
 void turning_mover_orbit(uint32_t a0) {
     call(turning_mover_animate, a0);
     call(turning_mover_orbit_step, a0);
@@ -177,23 +178,23 @@ void turning_mover_check_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068DD2: <what it does>
+// 0x068DD2: the fire animation, then the hit check
 void turning_mover_fire_and_hit(uint32_t a0) {
     call(turning_mover_fire_animation, a0);
     call(turning_mover_check_hit, a0);
     cycle_charge_return();
 }
 
-// 0x068D9A: <what it does>
+// 0x068D9A: plays the list 0x068DC4; at its end sprite 0x0CC8 and state + 4
 void turning_mover_play_068D9A(uint32_t a0) {
     play(a0, 0x068DC4, 0x0CC8, PlayEnd::restart_animation);
 }
-// 0x068F06: <what it does>
+// 0x068F06: plays the list 0x068F2C; at its end sprite 0x0CDB, a pause of 15 and state + 4
 void turning_mover_play_068F06(uint32_t a0) { play(a0, 0x068F2C, 0x0CDB, PlayEnd::pause_15); }
-// 0x068F8C: <what it does>
+// 0x068F8C: plays the list 0x068FB8; at its end sprite 0x0CDC and state - 12
 void turning_mover_play_068F8C(uint32_t a0) { play(a0, 0x068FB8, 0x0CDC, PlayEnd::back_12); }
 
-// 0x068F36: <what it does>
+// 0x068F36: when its timer runs out, 7 more frames and the next state
 void turning_mover_pause(uint32_t a0) {
     if (count_wrapped8(a0, timer)) {
         put8(a0, timer, 7);
@@ -202,7 +203,7 @@ void turning_mover_pause(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068F4A: <what it does>
+// 0x068F4A: when its timer runs out, no sprite and the next state
 void turning_mover_vanish(uint32_t a0) {
     if (count_wrapped8(a0, timer)) {
         put16(a0, slot::flash_code, 0);
@@ -215,7 +216,7 @@ void turning_mover_vanish(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068F76: <what it does>
+// 0x068F76: when its timer runs out, back to its first state at its start x
 void turning_mover_restart(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         set_state(a0, get16(a0, start_state));
@@ -245,7 +246,8 @@ M68K_ROUTINE(0x068F4A, t43::turning_mover_vanish);
 M68K_ROUTINE(0x068F76, t43::turning_mover_restart);
 M68K_ROUTINE(0x068F8C, t43::turning_mover_play_068F8C);
 
-// 0x068AF8: <what it does>
+// 0x068AF8: handler of the turning mover: runs the routine of its state, keys its draw from y and
+// frees it 160 pixels or more off the view centre
 void object_068AF8_update(uint32_t a0) {
     using namespace t43;
     dispatch(a0, table, state_set);

@@ -35,7 +35,7 @@ void group_hi(uint16_t group) {
 
 } // namespace
 
-// 0x067DE6: <what it does>
+// 0x067DE6: the colours 0x067E08 or 0x067E0E by bit 2 of the frame count
 void wave_generator_blink_colours(uint32_t a0) {
     uint32_t list = vblank_bit(0x04) ? 0x067E08 : 0x067E0E;
     charge(12);
@@ -45,7 +45,7 @@ void wave_generator_blink_colours(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067E14: <what it does>
+// 0x067E14: every other frame the next of the five colour lists
 void wave_generator_cycle_colours(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         put16(a0, timer, 1);
@@ -60,7 +60,7 @@ void wave_generator_cycle_colours(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068356: <what it does>
+// 0x068356: the colour list and colour table of its state, then state 0x48
 void wave_generator_set_colour_table(uint32_t a0) {
     uint16_t k = get16(a0, slot::state);
     charge(12 + 18);
@@ -72,7 +72,7 @@ void wave_generator_set_colour_table(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0685E6: <what it does>
+// 0x0685E6: on every other pair of frames, steps the two colour groups through its colour table
 void wave_generator_cycle_colour_table(uint32_t a0) {
     if (vblank_bit(0x02)) {
         uint32_t base = get32(a0, table_long);
@@ -91,7 +91,8 @@ void wave_generator_cycle_colour_table(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068188: <what it does>
+// 0x068188: starts the column wave: the rows' offsets and enables cleared, their phases spread, the
+// line scroll cleared and the wave job requested; the next state
 void wave_generator_start_column_wave(uint32_t a0) {
     for (uint32_t i = 0; i < 24; ++i) {
         ram_write32(wave_row_offsets + 4 * i, 0);
@@ -110,7 +111,8 @@ void wave_generator_start_column_wave(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0681D2: <what it does>
+// 0x0681D2: steps the column wave: each of the 32 rows moves by its phase's sway, fastest in the
+// middle
 void wave_generator_step_column_wave(uint32_t a0) {
     for (uint32_t i = 0; i < 32; ++i) {
         int distance = int(i) < 15 ? 15 - int(i) : int(i) - 15;
@@ -127,7 +129,8 @@ void wave_generator_step_column_wave(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067ED4: <what it does>
+// 0x067ED4: starts the flyer: its place as anchor, a drift along its direction (speed 0x58), x cull
+// on, the next state
 void wave_generator_start_flyer(uint32_t a0) {
     object_write32(a0, anchor_x, object_read32(a0, slot::x));
     object_write32(a0, anchor_y, object_read32(a0, slot::y));
@@ -141,7 +144,7 @@ void wave_generator_start_flyer(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067EFE: <what it does>
+// 0x067EFE: the flyer: animates by direction, drifts its anchor and steers round it
 void wave_generator_fly(uint32_t a0) {
     uint32_t s = ((object_read8(a0, direction) + 16) & 0xE0) >> 5;
     charge(12 + 8 + 8 + 10 + 12);
@@ -159,7 +162,7 @@ void wave_generator_fly(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068AE0: <what it does>
+// 0x068AE0: keys its draw from y for 8 frames, then frees the slot
 void wave_generator_show_briefly(uint32_t a0) {
     key_from_y(a0);
     uint8_t n = add8(a0, timer, 1);

@@ -31,55 +31,55 @@ void colours_hi(uint32_t list) {
 
 } // namespace
 
-// 0x067E7A: <what it does>
+// 0x067E7A: clears the side-spawn mode and frees the slot
 void wave_generator_clear_side_spawn(uint32_t a0) {
     store_byte(flow::side_spawn_mode, 0);
     free_slot(a0);
     cycle_charge_return();
 }
-// 0x067E86: <what it does>
+// 0x067E86: sets the side-spawn mode and frees the slot
 void wave_generator_set_side_spawn(uint32_t a0) {
     store_byte(flow::side_spawn_mode, 0xFF);
     free_slot(a0);
     cycle_charge_return();
 }
-// 0x067E92: <what it does>
+// 0x067E92: clears the destroyed-piece count, then the next state
 void wave_generator_clear_destroyed_pieces(uint32_t a0) {
     store_word(destroyed_piece_count, 0);
     next_state(a0);
     cycle_charge_return();
 }
-// 0x067EBC: <what it does>
+// 0x067EBC: hidden (sprite attribute bit 5), drawn last
 void wave_generator_hide_drawn_last(uint32_t a0) {
     set_bits(a0, slot::sprite_attr, 0x20);
     key_max(a0);
     cycle_charge_return();
 }
-// 0x067EC8: <what it does>
+// 0x067EC8: hidden (sprite attribute bit 5), drawn first
 void wave_generator_hide_drawn_first(uint32_t a0) {
     set_bits(a0, slot::sprite_attr, 0x20);
     key_clear(a0);
     cycle_charge_return();
 }
-// 0x067F9E: <what it does>
+// 0x067F9E: cull margin 0, then the next state
 void wave_generator_keep_in_play(uint32_t a0) {
     put8(a0, slot::cull_margin, 0);
     next_state(a0);
     cycle_charge_return();
 }
-// 0x0682F4: <what it does>
+// 0x0682F4: the colours 0x068302 (high groups), then frees the slot
 void wave_generator_colours_0682F4(uint32_t a0) {
     colours_hi(0x068302);
     free_slot(a0);
     cycle_charge_return();
 }
-// 0x06862A: <what it does>
+// 0x06862A: the colours 0x068638 (low groups), then frees the slot
 void wave_generator_colours_06862A(uint32_t a0) {
     colours_lo(0x068638);
     free_slot(a0);
     cycle_charge_return();
 }
-// 0x06864E: <what it does>
+// 0x06864E: the colours 0x06865C (low groups), then frees the slot
 void wave_generator_colours_06864E(uint32_t a0) {
     colours_lo(0x06865C);
     free_slot(a0);
@@ -99,7 +99,7 @@ M68K_ROUTINE(0x0682F4, t43::wave_generator_colours_0682F4);
 M68K_ROUTINE(0x06862A, t43::wave_generator_colours_06862A);
 M68K_ROUTINE(0x06864E, t43::wave_generator_colours_06864E);
 
-// 0x067CF2: <what it does>
+// 0x067CF2: handler of the wave generator: runs the routine of its state
 void wave_generator_update(uint32_t a0) {
     t43::dispatch(a0, t43::table, t43::state_set);
     cycle_charge_return();

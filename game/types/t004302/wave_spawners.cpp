@@ -117,7 +117,8 @@ void timed_spawner(uint32_t a0, const Spawner& s) {
 
 } // namespace
 
-// 0x067FA8: <what it does>
+// 0x067FA8: while the stage script runs, every 8 to 15 frames spawns record 0x30F0 just outside one
+// edge of the view, the edges taken by turns
 void wave_generator_spawn_at_edges(uint32_t a0) {
     charge(20); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return cycle_charge_return();
@@ -146,7 +147,8 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067E9E: <what it does>
+// 0x067E9E: once 13 pieces are destroyed: sound 0x1F, record 0x3F80 spawned next to it, and the
+// slot freed
 void wave_generator_wait_destroyed_pieces(uint32_t a0) {
     charge(20); // cmpi.w #13,destroyed_piece_count
     if (charge_branch_byte(ram_read16(destroyed_piece_count) < 13)) return cycle_charge_return();
@@ -156,7 +158,8 @@ void wave_generator_wait_destroyed_pieces(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x068312: <what it does>
+// 0x068312: rides with the view; once the low 24 done bits are all set, frees itself and spawns
+// record 0x35D0 (heading 0, sound 0x70)
 void wave_generator_wait_done_bits(uint32_t a0) {
     to_centre_x(a0);
     to_centre_y(a0);
@@ -172,67 +175,86 @@ void wave_generator_wait_done_bits(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06868E: The timed spawners.
+// 0x06868E: the timed spawners. This one: while camera y is below 928 (else frees itself), every 32
+// runs, x and y at the view centre, spawns record 0x36B0 160 pixels below, x within 32 either side,
+// in state 0x0004 when at least 13 of its slots are free
 void wave_generator_spawner_06868E(uint32_t a0) {
     timed_spawner(a0, {Gate::below_y_928, 31, true, true, 0x36B0, 13, true, 0x0004});
 }
-// 0x0686F4: <what it does>
+// 0x0686F4: while camera x is 4480 or more (else frees itself), every 32 runs spawns record 0x30F0
+// in state 0x014C when at least 9 of its slots are free
 void wave_generator_spawner_0686F4(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x014C});
 }
-// 0x068736: <what it does>
+// 0x068736: while camera x is 4480 or more (else frees itself), every 32 runs spawns record 0x30F0
+// in state 0x0148 when at least 9 of its slots are free
 void wave_generator_spawner_068736(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x0148});
 }
-// 0x068778: <what it does>
+// 0x068778: while camera y is below 928 (else frees itself), every 16 runs, y at the view centre,
+// spawns record 0x36C0 in state 0x003C when at least 13 of its slots are free
 void wave_generator_spawner_068778(uint32_t a0) {
     timed_spawner(a0, {Gate::below_y_928, 15, false, true, 0x36C0, 13, false, 0x003C});
 }
-// 0x0687C2: <what it does>
+// 0x0687C2: while camera y is below 3520 (else frees itself), every 16 runs, y at the view centre,
+// spawns record 0x36C0 in state 0x003C when at least 13 of its slots are free
 void wave_generator_spawner_0687C2(uint32_t a0) {
     timed_spawner(a0, {Gate::below_y_3520, 15, false, true, 0x36C0, 13, false, 0x003C});
 }
-// 0x06880C: <what it does>
+// 0x06880C: every 32 runs spawns record 0x30F0 in state 0x0138 when at least 9 of its slots are
+// free
 void wave_generator_spawner_06880C(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0138});
 }
-// 0x068842: <what it does>
+// 0x068842: every 32 runs spawns record 0x30F0 in state 0x013C when at least 9 of its slots are
+// free
 void wave_generator_spawner_068842(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x013C});
 }
-// 0x068878: <what it does>
+// 0x068878: every 32 runs spawns record 0x30F0 in state 0x0140 when at least 9 of its slots are
+// free
 void wave_generator_spawner_068878(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0140});
 }
-// 0x0688AE: <what it does>
+// 0x0688AE: every 32 runs spawns record 0x30F0 in state 0x0130 when at least 9 of its slots are
+// free
 void wave_generator_spawner_0688AE(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0130});
 }
-// 0x0688E4: <what it does>
+// 0x0688E4: every 32 runs spawns record 0x30F0 in state 0x0134 when at least 9 of its slots are
+// free
 void wave_generator_spawner_0688E4(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0134});
 }
-// 0x06891A: <what it does>
+// 0x06891A: every 33 to 64 runs (random) spawns record 0x30F0 in state 0x010C when at least 8 of
+// its slots are free
 void wave_generator_spawner_06891A(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x010C});
 }
-// 0x06895A: <what it does>
+// 0x06895A: every 33 to 64 runs (random) spawns record 0x30F0 in state 0x0110 when at least 8 of
+// its slots are free
 void wave_generator_spawner_06895A(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0110});
 }
-// 0x06899A: <what it does>
+// 0x06899A: every 33 to 64 runs (random) spawns record 0x30F0 in state 0x0144 when at least 8 of
+// its slots are free
 void wave_generator_spawner_06899A(uint32_t a0) {
     timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0144});
 }
-// 0x0689DA: <what it does>
+// 0x0689DA: while camera x is 4256 or more (else frees itself), every 32 runs, x at the view
+// centre, spawns record 0x36C0 in state 0x003C when at least 15 of its slots are free
 void wave_generator_spawner_0689DA(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4256, 31, true, false, 0x36C0, 15, false, 0x003C});
 }
-// 0x068A24: <what it does>
+// 0x068A24: while camera x is 4704 or more (else frees itself), every 32 runs, x and y at the view
+// centre, spawns record 0x36B0 160 pixels below, x within 32 either side in state 0x0004 when at
+// least 15 of its slots are free
 void wave_generator_spawner_068A24(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4704, 31, true, true, 0x36B0, 15, true, 0x0004});
 }
-// 0x068A8A: <what it does>
+// 0x068A8A: while camera x is 4704 or more and camera y below 768 (else frees itself), every 32
+// runs, y at the view centre, spawns record 0x36C0 in state 0x003C when at least 15 of its slots
+// are free
 void wave_generator_spawner_068A8A(uint32_t a0) {
     timed_spawner(a0, {Gate::from_x_4704_below_y_768, 31, false, true, 0x36C0, 15, false, 0x003C});
 }

@@ -172,7 +172,8 @@ const M68kCallSet state_set_01CA2E = {states_01CA2E, 7};
 
 } // namespace
 
-// 0x01CA2E: <what it does>
+// 0x01CA2E: handler of the timed event: unless objects are frozen, jumps to the routine that the
+// state table 0x01CA12 names
 void timed_event_01CA2E_update(M68kRegs& r) { run_event(r, 0x01CA12, state_set_01CA2E); }
 
 M68K_ROUTINE(0x01CA2E, timed_event_01CA2E_update);

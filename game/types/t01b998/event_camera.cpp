@@ -212,9 +212,11 @@ const M68kCallSet state_set_01C33C = {states_01C33C, 4};
 
 } // namespace
 
-// 0x01C57C: <what it does>
+// 0x01C57C: handler of the timed event: unless objects are frozen, jumps to the routine that the
+// state table 0x01C56C names
 void timed_event_01C57C_update(M68kRegs& r) { run_event(r, 0x01C56C, state_set_01C57C); }
-// 0x01C33C: <what it does>
+// 0x01C33C: handler of the timed event: unless objects are frozen, jumps to the routine that the
+// state table 0x01C32C names
 void timed_event_01C33C_update(M68kRegs& r) { run_event(r, 0x01C32C, state_set_01C33C); }
 
 M68K_ROUTINE(0x01C57C, timed_event_01C57C_update);

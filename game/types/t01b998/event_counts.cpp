@@ -214,9 +214,11 @@ const M68kCallSet state_set_01C840 = {states_01C840, 4};
 
 } // namespace
 
-// 0x01BE6A: <what it does>
+// 0x01BE6A: handler of the timed event: unless objects are frozen, jumps to the routine that the
+// state table 0x01BE5A names
 void timed_event_01BE6A_update(M68kRegs& r) { run_event(r, 0x01BE5A, state_set_01BE6A); }
-// 0x01C840: <what it does>
+// 0x01C840: handler of the timed event: unless objects are frozen, jumps to the routine that the
+// state table 0x01C830 names
 void timed_event_01C840_update(M68kRegs& r) { run_event(r, 0x01C830, state_set_01C840); }
 
 M68K_ROUTINE(0x01BE6A, timed_event_01BE6A_update);

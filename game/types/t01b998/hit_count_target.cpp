@@ -67,6 +67,9 @@ void spawn_marker(M68kRegs& r, uint16_t state) {
     if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, state);
 }
 
+// 0x01F762, 0x01F860, 0x01F95E, 0x01FA60, 0x01FB62, 0x01FC58: set-up of a hit-count target variant
+// (one per address): the footprint, the draw key, its sprite, its counting state, its set-up words
+// and colours
 template <int V> void hit_target_setup(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -85,6 +88,9 @@ template <int V> void hit_target_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// 0x01F796, 0x01F894, 0x01F992, 0x01FA94, 0x01FB98, 0x01FC8E: a hit-count target variant counts the
+// hits it takes while drawn (and, for some, while hits are not suspended), falling when the count
+// runs out
 template <int V> void hit_target_count_hits(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -122,6 +128,9 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// 0x01F802, 0x01F900, 0x01FA04, 0x01FB06, 0x01FC02, 0x01FCF8: a destroyed hit-count target variant:
+// when its countdown runs out, the footprint out and its end (it stays with its end sprite, or
+// leaves)
 template <int V> void hit_target_destroyed(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -161,7 +170,7 @@ const M68kCallSet state_set = {state_addresses, 20};
 
 } // namespace
 
-// 0x01F6CC: <what it does>
+// 0x01F6CC: handler of the hit-count target: jumps to the routine of its state
 void hit_count_target_update(M68kRegs& r) {
     register_steps::jump(r, state_table, state_set); // move.w $20(a0),d0; ...; jmp (a1)
 }

@@ -131,7 +131,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-// 0x01CD14: <what it does>
+// 0x01CD14: handler of the hit counter: runs the routine of its state, then keys its draw from y
 void object_01CD14_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     register_steps::key_from_y(r);

@@ -46,6 +46,8 @@ constexpr Arrival arrivals[3] = {{slot::x, mark_a, keyed_count_1, 8, true},
                                  {slot::x, mark_b, keyed_count_2, 12, false},
                                  {slot::y, mark_c, keyed_count_3, 24, false}};
 
+// 0x02011A, 0x020140, 0x020222: the keyed spawner moves to its mark (one per address); on the mark,
+// its next state
 template <int N> void keyed_spawner_to_mark(M68kRegs& r) {
     const Arrival& m = arrivals[N];
     uint32_t a0 = r.a[0];
@@ -167,7 +169,8 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-// 0x020104: <what it does>
+// 0x020104: handler of the keyed spawner: runs the routine of its state, sets its sprite from its
+// type's list for the state and frame, then keys its draw from y
 void counter_keyed_spawner_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     charge_bsr_w();

@@ -214,7 +214,7 @@ const M68kCallSet phases_01BD3C = {set_01BD3C, 5};
 
 } // namespace
 
-// 0x01B998: The weapon item.
+// 0x01B998: handler of the weapon item: runs its phase, then counts its lifetime
 void pickup_01B998_update(M68kRegs& r) {
     run_phase(r, 0x01B900, phases_01B998);
     charge_bsr_w();
@@ -222,7 +222,7 @@ void pickup_01B998_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01BB00: The points item.
+// 0x01BB00: handler of the points item: runs its phase, then counts its lifetime
 void pickup_01BB00_update(M68kRegs& r) {
     run_phase(r, 0x01B910, phases_01BB00);
     charge_bsr_w();
@@ -230,7 +230,8 @@ void pickup_01BB00_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01BBC6: The arming item: its two low sprite code bits cycle.
+// 0x01BBC6: handler of the arming item: runs its phase, its two low sprite code bits cycle, the
+// cleared word reset, then the rest of its lifetime count
 void pickup_01BBC6_update(M68kRegs& r) {
     run_phase(r, 0x01B920, phases_01BBC6);
     uint32_t a0 = r.a[0];
@@ -241,7 +242,8 @@ void pickup_01BBC6_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01BC8C: The stock item: sprite codes 0x7F2-0x7F4.
+// 0x01BC8C: handler of the stock item: runs its phase, sprite codes 0x7F2-0x7F4, then the rest of
+// its lifetime count
 void pickup_01BC8C_update(M68kRegs& r) {
     run_phase(r, 0x01B930, phases_01BC8C);
     uint32_t a0 = r.a[0];
@@ -253,7 +255,8 @@ void pickup_01BC8C_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01BCD0: The time item: sprite codes 0x590-0x593.
+// 0x01BCD0: handler of the time item: runs its phase, sprite codes 0x590-0x593, then the rest of
+// its lifetime count
 void pickup_01BCD0_update(M68kRegs& r) {
     run_phase(r, 0x01B940, phases_01BCD0);
     uint32_t a0 = r.a[0];
@@ -263,7 +266,8 @@ void pickup_01BCD0_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01BD3C: The shake item: sprite codes 0x59C-0x59F.
+// 0x01BD3C: handler of the shake item: runs its phase, sprite codes 0x59C-0x59F, then the rest of
+// its lifetime count
 void pickup_01BD3C_update(M68kRegs& r) {
     run_phase(r, 0x01B950, phases_01BD3C);
     uint32_t a0 = r.a[0];

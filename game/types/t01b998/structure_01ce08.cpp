@@ -33,7 +33,7 @@ void structure_01CE08_idle(M68kRegs&) { cycle_charge_return(); }
 M68K_ROUTINE(0x01CE08, structure_01CE08_update);
 M68K_ROUTINE(0x01CE28, structure_01CE08_idle);
 
-// 0x01CE08: <what it does>
+// 0x01CE08: handler of the structure: jumps to the routine of its state
 void structure_01CE08_update(M68kRegs& r) {
     sx::jump(r, structure_01CE08_state_table, structure_01CE08_state_set);
 }

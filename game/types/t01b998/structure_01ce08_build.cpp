@@ -108,7 +108,7 @@ constexpr RowBuild build_01D0DA = {15, 0x40, 0x1A7, {0x44, 0x48, 0x4C}, 0x01D486
 constexpr RowBuild build_01D2E6 = {15, 0x40, 0x1A7, {0x44, 0x48, 0x4C}, 0x01D486, four_mark};
 constexpr RowBuild build_01D850 = {15, 0x34, 0x1A7, {0x80, 0x84, 0x88}, 0x01D946, 0};
 
-// Rows of three and of four without extras: 0x01CF8A, 0x01D032, 0x01D0DA.
+// 0x01CF8A, 0x01D032, 0x01D0DA: rows of three and of four without extras.
 template <const RowBuild& B> void structure_01CE08_build_row(M68kRegs& r) {
     root_setup(r, B.mask, B.state, B.flash, B.flags);
     row_pieces(r, B);
@@ -116,7 +116,7 @@ template <const RowBuild& B> void structure_01CE08_build_row(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01D6AC and 0x01D77E: a row of three with a 0x29C0 object placed before the pieces.
+// 0x01D6AC, 0x01D77E: a row of three with a 0x29C0 object placed before the pieces.
 template <const RowBuild& B, uint16_t ExtraState, uint16_t ExtraX>
 void structure_01CE08_build_row_extra(M68kRegs& r) {
     root_setup(r, B.mask, B.state, B.flash, B.flags);
@@ -210,7 +210,7 @@ void structure_01CE08_build_pair(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01D52E and 0x01D5EA: a tally target first, then a column of a root and two pieces.
+// 0x01D52E, 0x01D5EA: a tally target first, then a column of a root and two pieces.
 template <uint16_t TargetState, uint16_t TargetX, bool Publish>
 void structure_01CE08_build_column(M68kRegs& r) {
     if (spawn_record(r, 0x2400)) {

@@ -64,12 +64,21 @@ void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
     cycle_charge_return();
 }
 
+// 0x01DDB0, 0x01DDD0, 0x01DDF0, 0x01E306, 0x01E326, 0x01E40C, 0x01E42C, 0x01E56A, 0x01E590,
+// 0x01E5B6, 0x01E6F0: the removal steps of the pieces: when the countdown runs out, the piece
+// leaves with its group word (some also count an event kill)
 template <uint16_t Group, bool Kill> void removal_step(M68kRegs& r) {
     remove_after_countdown(r, Group, Kill);
 }
+// 0x01DD90, 0x01E2E6, 0x01E3EC, 0x01E544, 0x01E6B2: a part whose slot lives on: when the countdown
+// runs out, its group word, sprite 0, its next state and the footprint out (one also counts an
+// event kill)
 template <uint16_t Group, uint16_t Next, bool Kill> void end_body_step(M68kRegs& r) {
     end_body_after_countdown(r, Group, Next, Kill);
 }
+// 0x01DC4E, 0x01DC74, 0x01DCA0, 0x01E0E6, 0x01E11A, 0x01E154: when the countdown runs out, the part
+// clears its own piece bit (with or without the flash attribute): a root moves to state 0, a piece
+// is freed
 template <uint32_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
     clear_piece_bit_after_countdown(r, Bit, Flash);
 }
@@ -108,7 +117,7 @@ void build_three_piece_row(M68kRegs& r) {
 
 // --- companions, hand-over and breaking pieces ----------------------------------------------
 
-// 0x01DE58 and 0x01DEA4: a companion at a fixed place; retried every frame until a slot comes.
+// 0x01DE58, 0x01DEA4: a companion at a fixed place; retried every frame until a slot comes.
 void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, uint16_t next) {
     if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
     uint32_t a0 = r.a[0], a1 = r.a[1];
@@ -128,9 +137,11 @@ void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, ui
     cycle_charge_return();
 }
 
-// 0x01DE58: <what it does>
+// 0x01DE58: spawns the companion at x 396 (its state 0xE0) and goes on to state 0x5C; retried every
+// frame until a slot comes
 void spawn_fixed_companion_01DE58(M68kRegs& r) { spawn_fixed_companion(r, 396, 0xE0, 0x5C); }
-// 0x01DEA4: <what it does>
+// 0x01DEA4: spawns the companion at x 628 (its state 0xE4) and goes on to state 0x60; retried every
+// frame until a slot comes
 void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0xE4, 0x60); }
 
 // A root whose mask is empty frees itself and, unless its allowance byte is 0xFF, leaves a
@@ -152,6 +163,8 @@ void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     cycle_charge_return();
 }
 
+// 0x01DE10, 0x01E346, 0x01E44C, 0x01E5DC: once the root's pieces are gone, it frees itself and
+// leaves a follow-up in state 0x44, 0x48, 0x4C or 0x68
 template <uint16_t State> void hand_over_step(M68kRegs& r) { hand_over_when_pieces_gone(r, State); }
 
 // 0x01E18E (own tally non-zero), 0x01E1D4 and 0x01E220 (the root's tally at least 2 or 3):
@@ -180,16 +193,17 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     cycle_charge_return();
 }
 
-// 0x01E18E: <what it does>
+// 0x01E18E: the part shows itself and breaks once its own tally is non-zero
 void break_on_parent_tally_01E18E(M68kRegs& r) { break_on_parent_tally(r, 0); }
-// 0x01E1D4: <what it does>
+// 0x01E1D4: the part shows itself and breaks once the root's tally is at least 2
 void break_on_parent_tally_01E1D4(M68kRegs& r) { break_on_parent_tally(r, 2); }
-// 0x01E220: <what it does>
+// 0x01E220: the part shows itself and breaks once the root's tally is at least 3
 void break_on_parent_tally_01E220(M68kRegs& r) { break_on_parent_tally(r, 3); }
 
 } // namespace
 
-// 0x01E6D0, 0x056650: <what it does>
+// 0x01E6D0, 0x056650: when its countdown runs out, the piece leaves: group word 0x80CA, sprite 0,
+// footprint out of the grid, hidden and freed
 void remove_piece_after_countdown(M68kRegs& r) { remove_after_countdown(r, 0x80CA, false); }
 
 M68K_ROUTINE(0x01E6D0, remove_piece_after_countdown);

@@ -68,6 +68,9 @@ constexpr ReportMember report_members[] = {
     {false, 0xC0D0, 0x01E6AE, 2, false, false}, // 0x01E678
 };
 
+// 0x01DCCC, 0x01DCFA, 0x01DD2C, 0x01DD5E, 0x01E26C, 0x01E292, 0x01E2BC, 0x01E372, 0x01E398,
+// 0x01E3C2, 0x01E478, 0x01E4A8, 0x01E4DC, 0x01E510, 0x01E608, 0x01E63E, 0x01E678: a piece takes
+// shots and reports them (one member of the table above per address)
 template <int N> void piece_take_shots_report(M68kRegs& r) { take_shots_report(r, report_members[N]); }
 
 // --- shots after a delay ------------------------------------------------------------------
@@ -242,7 +245,7 @@ void count_class_hits_bonus(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01DF62 and 0x01DFF8: each counted hit raises the root's tally and spawns a reward below;
+// 0x01DF62, 0x01DFF8: each counted hit raises the root's tally and spawns a reward below;
 // the third lifts the part.
 void count_class_hits_tally(M68kRegs& r) {
     if (!hidden_part_counts(r)) return cycle_charge_return();
@@ -267,7 +270,7 @@ void count_class_hits_tally(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01D24A and 0x01DE3C (the same routine): a hitter of class 0x0C without allowance, sprite
+// 0x01D24A, 0x01DE3C (the same routine): a hitter of class 0x0C without allowance, sprite
 // 87, the next state.
 void structure_01CE08_tally_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];

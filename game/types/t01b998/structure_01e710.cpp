@@ -129,7 +129,7 @@ M68K_ROUTINE(0x01E8CE, structure_01E710_build_column_of_five);
 M68K_ROUTINE(0x01EA12, structure_01E710_build_column_of_four);
 M68K_ROUTINE(0x01EB22, structure_01E710_build_row_of_four);
 
-// 0x01E710: <what it does>
+// 0x01E710: handler of the structure: jumps to the routine of its state
 void structure_01E710_update(M68kRegs& r) {
     sx::jump(r, structure_01E710_state_table, structure_01E710_state_set);
 }

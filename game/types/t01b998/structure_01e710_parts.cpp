@@ -72,6 +72,9 @@ constexpr HitMember hit_members[] = {
     {0, 0}, {1, 0}, {2, 0}, {3, 0},                                  // variant 2
 };
 
+// 0x01EC2E, 0x01EC58, 0x01EC82, 0x01ECAC, 0x01ECD6, 0x01F040, 0x01F06A, 0x01F094, 0x01F0BE,
+// 0x01F392, 0x01F3BA, 0x01F3E2, 0x01F416: the hit states of the parts (one member of the table
+// above per address)
 template <int N> void part_hit_state(M68kRegs& r) { part_hit(r, hit_members[N]); }
 
 // --- destroyed parts --------------------------------------------------------------------------
@@ -139,6 +142,9 @@ constexpr DestroyedMember destroyed_members[] = {
     {2, 0, 0x150},      {2, 0, 0},
 };
 
+// 0x01ED00, 0x01ED42, 0x01ED84, 0x01EDC6, 0x01EE08, 0x01F0E8, 0x01F12A, 0x01F16C, 0x01F1AE,
+// 0x01F43E, 0x01F474, 0x01F4AA, 0x01F4EC: the destroyed-part states (one member of the table above
+// per address)
 template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed(r, destroyed_members[N]); }
 
 // --- down parts: rebuilds and the roots' waits ----------------------------------------------
@@ -202,6 +208,9 @@ constexpr RebuildMember rebuild_members[] = {
     {2, 3, 0x1A1, 0},
 };
 
+// 0x01EEE0, 0x01EF28, 0x01EF6E, 0x01EFB4, 0x01EFFA, 0x01F268, 0x01F2AC, 0x01F2FA, 0x01F346,
+// 0x01F57A, 0x01F5B0, 0x01F5EA, 0x01F624: the rebuild states of the down parts (one member of the
+// table above per address)
 template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild(r, rebuild_members[N]); }
 
 struct WaitMember {
@@ -258,6 +267,8 @@ constexpr WaitMember wait_members[] = {
     {2, 0x19E, 0x84, 0, 0x184, 0},
 };
 
+// 0x01EE66, 0x01F1F0, 0x01F522: the roots' waits while their parts are down (one member of the
+// table above per address)
 template <int N> void parent_wait_state(M68kRegs& r) { parent_wait(r, wait_members[N]); }
 
 } // namespace

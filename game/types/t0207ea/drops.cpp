@@ -17,6 +17,7 @@ constexpr uint32_t spread_base = 0x3F;    // byte
 constexpr uint32_t column_head = 0x44;    // long
 constexpr uint32_t column_signals = 0x4F; // byte
 constexpr uint32_t life_timer = 0x31;     // byte of 0x022DC4
+constexpr uint32_t toggle_word = 0x30;    // word of 0x022414: inverted each run, freed at 0
 constexpr uint16_t column_top_y = 0x5E0;
 
 uint8_t set_bit(uint32_t a, uint32_t field, uint8_t bit) { // bset: the old byte
@@ -96,7 +97,7 @@ void object_02126E_start_carrier(M68kRegs& r) { // state 4
     put16(base, drop_state, 24);
     put32(base, slot::link, object_read32(a0, slot::link));
     put16(base, role_param, 0);
-    put16(base, 0x32, 0);
+    put16(base, frame_timer, 0); // the frame timer and index together
     put16(base, slot::sprite_code, 0);
     t207::sound(r, 0x52);
 }
@@ -307,7 +308,8 @@ void object_02126E_flash(M68kRegs& r) { // state 52
     if (!charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
 }
 
-// 0x022E0E: The state routines of 0x022DC4 by address.
+// 0x022E0E: the first of the state routines of 0x022DC4 by address: launches the shot along its aim
+// angle (speed 0x60, boosted) with hit checks on
 void object_022DC4_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16); // moveq; move.b $45(a0),d0; lsl.b #4
@@ -324,7 +326,8 @@ void object_022DC4_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022E4C: <what it does>
+// 0x022E4C: counts the shot's life timer down; at 0 the shot probes the grid, gets 30 frames more
+// and goes on to its next state
 void object_022DC4_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1); // subq.b #1,$31(a0); bne.s
@@ -339,7 +342,7 @@ void object_022DC4_arm(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022E76: <what it does>
+// 0x022E76: frees the shot when its probe met something, else when its life timer runs out
 void object_022DC4_expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool blocked = object_read8(a0, slot::mode_word + 1) != 0; // tst.b $1F(a0); bne.s
@@ -367,7 +370,8 @@ M68K_ROUTINE(0x022E0E, object_022DC4_launch);
 M68K_ROUTINE(0x022E4C, object_022DC4_arm);
 M68K_ROUTINE(0x022E76, object_022DC4_expire);
 
-// 0x02126E: <what it does>
+// 0x02126E: handler of the drop: runs the step of its drop state (0-52 in fours: the fans, the
+// carrier, the shot, the column pieces and the flash); any other value does nothing
 void object_02126E_update(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], drop_state); // move.w $30(a0),d0
     charge(12 + 8);
@@ -394,7 +398,8 @@ void object_02126E_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022DC4: <what it does>
+// 0x022DC4: handler of the shot: runs the routine of its state (state byte times 4 into the table
+// 0x022DFA), animates it from the list 0x022E06 and keys its draw from y
 void object_022DC4_update(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
@@ -415,11 +420,12 @@ void object_022DC4_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022414: <what it does>
+// 0x022414: handler of the one-frame object: inverts its word +0x30 and frees itself when that
+// gives 0
 void object_022414_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t v = uint16_t(~object_read16(a0, 0x30)); // not.w $30(a0); bne.s
-    object_write16(a0, 0x30, v);
+    uint16_t v = uint16_t(~object_read16(a0, toggle_word)); // not.w $30(a0); bne.s
+    object_write16(a0, toggle_word, v);
     charge(16);
     if (!charge_branch_byte(v != 0)) t207::free_slot(a0);
     cycle_charge_return();

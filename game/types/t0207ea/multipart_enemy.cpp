@@ -105,7 +105,8 @@ bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
 
 M68K_ROUTINE(0x0207EA, multipart_enemy_update);
 
-// 0x0207EA: <what it does>
+// 0x0207EA: handler of the multipart enemy: runs the routine of its state, records its trail, keys
+// its draw from y and checks for hits
 void multipart_enemy_update(M68kRegs& r) {
     run_state(r);
     charge_bsr_w();

@@ -63,7 +63,8 @@ void object_021728_follow(M68kRegs& r, uint32_t link);
 M68K_ROUTINE(0x02100C, object_02100C_update);
 M68K_ROUTINE(0x021728, object_021728_update);
 
-// 0x02100C: <what it does>
+// 0x02100C: handler of the part that follows the multipart enemy's body: by its part state, the
+// first key, following the body's damage phases, following the wreck, or the end of the round
 void object_02100C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t link = object_read32(a0, slot::link); // movea.l $40(a0),a1
@@ -204,7 +205,8 @@ void object_02100C_end_round(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021728: <what it does>
+// 0x021728: handler of the striking part: by its part state, the strike while the body dashes, the
+// wait for the trail, the trail image, or following the body
 void object_021728_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t link = object_read32(a0, slot::link);

@@ -80,22 +80,23 @@ M68K_ROUTINE(0x0220F8, tile_enemy_arm_0220F8);
 M68K_ROUTINE(0x021E48, tile_enemy_await_signal_021E48);
 M68K_ROUTINE(0x021A6C, tile_enemy_idle_021A6C);
 
-// 0x0218C4: <what it does>
+// 0x0218C4: handler of a tile enemy: runs the routine that its state table 0x021866 names
 void tile_enemy_0218C4_update(M68kRegs& r) { handler(r, 0x021866, call_0218C4); }
-// 0x021A8A: <what it does>
+// 0x021A8A: handler of a tile enemy: runs the routine that its state table 0x021A6E names
 void tile_enemy_021A8A_update(M68kRegs& r) { handler(r, 0x021A6E, call_021A8A); }
-// 0x021B44: <what it does>
+// 0x021B44: handler of a tile enemy: runs the routine that its state table 0x021B28 names
 void tile_enemy_021B44_update(M68kRegs& r) { handler(r, 0x021B28, call_021B44); }
-// 0x021C4C: <what it does>
+// 0x021C4C: handler of a tile enemy: runs the routine that its state table 0x021BEE names
 void tile_enemy_021C4C_update(M68kRegs& r) { handler(r, 0x021BEE, call_021C4C); }
-// 0x021F54: <what it does>
+// 0x021F54: handler of a tile enemy: runs the routine that its state table 0x021F0C names
 void tile_enemy_021F54_update(M68kRegs& r) { handler(r, 0x021F0C, call_021F54); }
-// 0x021E26: <what it does>
+// 0x021E26: handler of a tile enemy: runs the routine that its state table 0x021DE0 names
 void tile_enemy_021E26_update(M68kRegs& r) { handler(r, 0x021DE0, call_021E26); }
-// 0x0220D2: <what it does>
+// 0x0220D2: handler of a tile enemy: runs the routine that its state table 0x02208C names
 void tile_enemy_0220D2_update(M68kRegs& r) { handler(r, 0x02208C, call_0220D2); }
 
-// 0x0218D2: <what it does>
+// 0x0218D2: set-up: 12 hit points, state 4, the stage event word cleared, the first damage colours
+// and the footprint
 void tile_enemy_setup_0218D2(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12); // move.b #12,$11(a0)
     charge(16);
@@ -109,7 +110,7 @@ void tile_enemy_setup_0218D2(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021A98: <what it does>
+// 0x021A98: set-up: 12 hit points, state 4, the stage event word cleared and the footprint
 void tile_enemy_setup_021A98(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12);
     charge(16);
@@ -118,7 +119,8 @@ void tile_enemy_setup_021A98(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021C5A: <what it does>
+// 0x021C5A: set-up: draws tile block 0x40, state 4, the stage event word and the stage gate
+// cleared, and the footprint
 void tile_enemy_setup_021C5A(M68kRegs& r) {
     draw_block(r, 0x40);
     setup_end(r);
@@ -127,7 +129,7 @@ void tile_enemy_setup_021C5A(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021F62: <what it does>
+// 0x021F62: set-up: draws tile block 0x84, state 4, the stage event word cleared and the footprint
 void tile_enemy_setup_021F62(M68kRegs& r) {
     draw_block(r, 0x84);
     setup_end(r);
@@ -135,7 +137,7 @@ void tile_enemy_setup_021F62(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0220E0: <what it does>
+// 0x0220E0: set-up: draws tile block 0x10C, state 4, the stage event word cleared and the footprint
 void tile_enemy_setup_0220E0(M68kRegs& r) {
     draw_block(r, 0x10C);
     setup_end(r);
@@ -143,31 +145,32 @@ void tile_enemy_setup_0220E0(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0218F2: <what it does>
+// 0x0218F2: once the camera reaches 512, spawns the companion 12 pixels up and goes on to state 8
 void tile_enemy_arm_0218F2(M68kRegs& r) {
     if (arm_with_companion(r, 512, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-// 0x021B52: <what it does>
+// 0x021B52: once the camera reaches 1152, spawns the companion 12 pixels up and goes on to state 8
 void tile_enemy_arm_021B52(M68kRegs& r) {
     if (arm_with_companion(r, 1152, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-// 0x021C80: <what it does>
+// 0x021C80: once the camera reaches 1664, spawns the companion 12 pixels up and goes on to state 8
 void tile_enemy_arm_021C80(M68kRegs& r) {
     if (arm_with_companion(r, 1664, true)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-// 0x021F7A: <what it does>
+// 0x021F7A: once the camera reaches 1400, spawns the companion and goes on to state 8
 void tile_enemy_arm_021F7A(M68kRegs& r) {
     if (arm_with_companion(r, 1400, false)) put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
 
-// 0x0220F8: <what it does>
+// 0x0220F8: once the camera reaches 3456, spawns the companion, clears the cutscene start flag and
+// goes on to state 8
 void tile_enemy_arm_0220F8(M68kRegs& r) {
     if (arm_with_companion(r, 3456, false)) {
         store_word(flow::cutscene_start_flag, 0);
@@ -176,7 +179,7 @@ void tile_enemy_arm_0220F8(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021AAE: <what it does>
+// 0x021AAE: once the camera reaches 832 and no event runs, goes on to state 8
 void tile_enemy_arm_021AAE(M68kRegs& r) {
     if (camera_reached(832)) {
         bool running = ram_read16(flow::event_running) != 0; // tst.w event_running; bne.s
@@ -186,7 +189,7 @@ void tile_enemy_arm_021AAE(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021E48: <what it does>
+// 0x021E48: waits for the second stage event word; when it is set, clears it and goes on to state 8
 void tile_enemy_await_signal_021E48(M68kRegs& r) {
     bool signalled = ram_read16(flow::stage_event_word_2) != 0; // tst.w; beq.s
     charge(16);
@@ -197,5 +200,5 @@ void tile_enemy_await_signal_021E48(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021A6C: <what it does>
+// 0x021A6C: the empty state: returns at once
 void tile_enemy_idle_021A6C(M68kRegs&) { cycle_charge_return(); } // 0x021A6C: rts

@@ -84,24 +84,33 @@ M68K_ROUTINE(0x021ED8, tile_enemy_close_021ED8);
 M68K_ROUTINE(0x021A0E, tile_enemy_await_players_021A0E);
 M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2);
 
-// 0x021D1E: <what it does>
+// 0x021D1E: opens through the tile blocks of the list 0x021C0A on playfield 1, every third frame;
+// at the end state 16, the stage event word set and the opened spawn
 void tile_enemy_open_021D1E(M68kRegs& r) { tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set}); }
-// 0x022008: <what it does>
+// 0x022008: opens through the tile blocks of the list 0x021F24 on playfield 1, every third frame;
+// at the end the stage event word inverted, state 16 and the opened spawn
 void tile_enemy_open_022008(M68kRegs& r) { tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert}); }
-// 0x02218C: <what it does>
+// 0x02218C: opens through the tile blocks of the list 0x0220A4 on playfield 1, every third frame;
+// at the end the stage event word inverted, state 16 and the opened spawn
 void tile_enemy_open_02218C(M68kRegs& r) { tile_run(r, {false, 0x0220A4, 24, 2, End::open_pf1_invert}); }
-// 0x021E98: <what it does>
+// 0x021E98: opens through the tile blocks of the list 0x021DF8 on playfield 2, every third frame;
+// at the end state 16, the opened spawn 24 pixels up and the footprint out
 void tile_enemy_open_021E98(M68kRegs& r) { tile_run(r, {true, 0x021DF8, 22, 2, End::open_pf2}); }
-// 0x021D74: <what it does>
+// 0x021D74: closes through the tile blocks of the list 0x021C2A on playfield 1, one a frame; at the
+// end state 24, sprite 0x0417 and the closed spawn
 void tile_enemy_close_021D74(M68kRegs& r) { tile_run(r, {false, 0x021C2A, 34, 0, End::close_pf1}); }
-// 0x022046: <what it does>
+// 0x022046: closes through the tile blocks of the list 0x021F3C on playfield 1, one a frame; at the
+// end the enemy freed, the stage event word inverted and the closed spawn
 void tile_enemy_close_022046(M68kRegs& r) { tile_run(r, {false, 0x021F3C, 24, 0, End::close_free_invert}); }
-// 0x0221CA: <what it does>
+// 0x0221CA: closes through the tile blocks of the list 0x0220BA on playfield 1, one a frame; at the
+// end the enemy freed, the stage event word inverted and the closed spawn
 void tile_enemy_close_0221CA(M68kRegs& r) { tile_run(r, {false, 0x0220BA, 24, 0, End::close_free_invert}); }
-// 0x021ED8: <what it does>
+// 0x021ED8: closes through the tile blocks of the list 0x021E0E on playfield 2, one a frame; at the
+// end the enemy freed and the closed spawn
 void tile_enemy_close_021ED8(M68kRegs& r) { tile_run(r, {true, 0x021E0E, 24, 0, End::close_free}); }
 
-// 0x0219CE: <what it does>
+// 0x0219CE: opens by counting its sprite code up every third frame; after 16 steps the opened
+// spawn, state 16, the stage event word inverted and the footprint out
 void tile_enemy_open_0219CE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
@@ -119,7 +128,8 @@ void tile_enemy_open_0219CE(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021A42: <what it does>
+// 0x021A42: closes by counting its sprite code down one a frame; after 16 steps state 24 and the
+// closed spawn
 void tile_enemy_close_021A42(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
@@ -134,7 +144,8 @@ void tile_enemy_close_021A42(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021A0E: <what it does>
+// 0x021A0E: waits until no player is below the enemy; then moves the respawn line, puts the
+// footprint back, state 20 with its steps reset and sound 0x36
 void tile_enemy_await_players_021A0E(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_jsr_abs_l();
@@ -149,7 +160,8 @@ void tile_enemy_await_players_021A0E(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021DB2: <what it does>
+// 0x021DB2: once the camera reaches 1976, opens the stage gate, holds the vertical scroll, frees
+// the enemy and draws tile block 0x218 on playfield 2
 void tile_enemy_release_gate_021DB2(M68kRegs& r) {
     if (!camera_reached(1976)) return cycle_charge_return();
     store_word(flow::stage_gate_open, 0xFFFF);

@@ -102,14 +102,21 @@ M68K_ROUTINE(0x02211E, tile_enemy_take_hits_02211E);
 M68K_ROUTINE(0x021AD2, tile_enemy_await_event_021AD2);
 M68K_ROUTINE(0x021E5E, tile_enemy_burst_021E5E);
 
-// 0x021CA4: <what it does>
+// 0x021CA4: takes counted hits, flashing the colours 0x380700 from 0x05E72E while hit (0x022210
+// otherwise); when its hit points run out it breaks: state 12, companion ended, footprint out,
+// sound 0x37 and the break spawn
 void tile_enemy_take_hits_021CA4(M68kRegs& r) { take_hits_flash(r, {0x380700, 0x022210, 0x05E72E}); }
-// 0x021F9A: <what it does>
+// 0x021F9A: takes counted hits, flashing the colours 0x3806A4 from 0x05E752 while hit (0x022254
+// otherwise); when its hit points run out it breaks: state 12, companion ended, footprint out,
+// sound 0x37 and the break spawn
 void tile_enemy_take_hits_021F9A(M68kRegs& r) { take_hits_flash(r, {0x3806A4, 0x022254, 0x05E752}); }
-// 0x02211E: <what it does>
+// 0x02211E: takes counted hits, flashing the colours 0x380740 from 0x05E72E while hit (0x022274
+// otherwise); when its hit points run out it breaks: state 12, companion ended, footprint out,
+// sound 0x37 and the break spawn
 void tile_enemy_take_hits_02211E(M68kRegs& r) { take_hits_flash(r, {0x380740, 0x022274, 0x05E72E}); }
 
-// 0x021920: <what it does>
+// 0x021920: takes counted hits with the hit sprite, stepping the damage colours as the damage adds
+// up; when its hit points run out it breaks into state 12
 void tile_enemy_take_hits_021920(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call_tick(r);
@@ -153,7 +160,8 @@ void tile_enemy_take_hits_021920(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021B76: <what it does>
+// 0x021B76: takes counted hits with the hit sprite; when its hit points run out it breaks into
+// state 12
 void tile_enemy_take_hits_021B76(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call_tick(r);
@@ -173,7 +181,9 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021AD2: <what it does>
+// 0x021AD2: waits for the event trigger or the second stage event word; then breaks into state 12:
+// stage event word inverted, footprint out, the respawn line at its y, sound 0x37 and the break
+// spawn
 void tile_enemy_await_event_021AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool trigger = ram_read16(structure::event_trigger) != 0; // tst.w event_trigger; bne.s
@@ -192,7 +202,8 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021E5E: <what it does>
+// 0x021E5E: breaks at once into state 12: sprite 0, stage event word inverted, footprint out, sound
+// 0x37 and the break spawn 18 pixels down
 void tile_enemy_burst_021E5E(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, step_countdown, 2);

@@ -73,27 +73,28 @@ M68K_ROUTINE(0x02294E, turret_pattern_02294E);
 M68K_ROUTINE(0x0229BA, turret_spin_0229BA);
 M68K_ROUTINE(0x022A9E, turret_spin_022A9E);
 
-// 0x02276A: <what it does>
+// 0x02276A: handler of the turret: runs the routine of its variant byte
 void turret_02276A_update(M68kRegs& r) {
     dispatch_byte(r, turret_variant, turret_variant_table, variant_set, true);
     cycle_charge_return();
 }
 
-// 0x02279E: <what it does>
+// 0x02279E: variant A of the turret: runs the routine of its mode byte, then its hit steps
 void turret_variant_a_02279E(M68kRegs& r) {
     dispatch_byte(r, turret_mode, variant_a_modes, modes_a_set, false);
     hit_steps(r);
     cycle_charge_return();
 }
 
-// 0x0227E2: <what it does>
+// 0x0227E2: variant B of the turret: runs the routine of its mode byte, then its hit steps
 void turret_variant_b_0227E2(M68kRegs& r) {
     dispatch_byte(r, turret_mode, variant_b_modes, modes_b_set, false);
     hit_steps(r);
     cycle_charge_return();
 }
 
-// 0x022826: <what it does>
+// 0x022826: set-up of the turret: grid probe and hit checks on, its facing from the sprite code's
+// low nibble, the draw key, one more turret counted, modes 1 and 1 and the footprint
 void turret_setup_022826(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::probe_grid);
@@ -114,15 +115,15 @@ void turret_setup_022826(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022872: <what it does>
+// 0x022872: aim cycle of variant A: runs the step of its step byte
 void turret_aim_cycle_022872(M68kRegs& r) { mode_routine(r, aim_cycle_a_steps, aim_a_set); }
-// 0x0228AA: <what it does>
+// 0x0228AA: aim cycle of variant B: runs the step of its step byte
 void turret_aim_cycle_0228AA(M68kRegs& r) { mode_routine(r, aim_cycle_b_steps, aim_b_set); }
-// 0x0228E2: <what it does>
+// 0x0228E2: firing pattern of variant A: runs the step of its step byte
 void turret_pattern_0228E2(M68kRegs& r) { mode_routine(r, pattern_a_steps, pattern_set); }
-// 0x02294E: <what it does>
+// 0x02294E: firing pattern of variant B: runs the step of its step byte
 void turret_pattern_02294E(M68kRegs& r) { mode_routine(r, pattern_b_steps, pattern_set); }
-// 0x0229BA: <what it does>
+// 0x0229BA: spin of variant A: runs the step of its step byte
 void turret_spin_0229BA(M68kRegs& r) { mode_routine(r, spin_a_steps, spin_a_set); }
-// 0x022A9E: <what it does>
+// 0x022A9E: spin of variant B: runs the step of its step byte
 void turret_spin_022A9E(M68kRegs& r) { mode_routine(r, spin_b_steps, spin_b_set); }

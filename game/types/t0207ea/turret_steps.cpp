@@ -58,7 +58,8 @@ M68K_ROUTINE(0x022D28, turret_wait_022D28);
 M68K_ROUTINE(0x022D7A, turret_wait_short_022D7A);
 M68K_ROUTINE(0x022D94, turret_next_mode_022D94);
 
-// 0x022B82: <what it does>
+// 0x022B82: chooses the target player and aims; the next step once the facing matches, else one
+// turn toward it
 void turret_track_022B82(M68kRegs& r) {
     call_choose(r);
     call_aim(r);
@@ -71,21 +72,21 @@ void turret_track_022B82(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022BAA: <what it does>
+// 0x022BAA: chooses the target player, then the next step
 void turret_choose_022BAA(M68kRegs& r) {
     call_choose(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x022BBC: <what it does>
+// 0x022BBC: aims at the target, then the next step
 void turret_aim_022BBC(M68kRegs& r) {
     call_aim(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x022BCE: <what it does>
+// 0x022BCE: step 4 when the facing matches the target, else the next step
 void turret_check_aim_022BCE(M68kRegs& r) {
     if (charge_branch_byte(call_matches(r))) {
         object_write8(r.a[0], turret_step, 4); // move.b #4,$3A(a0)
@@ -96,28 +97,28 @@ void turret_check_aim_022BCE(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022BF0: <what it does>
+// 0x022BF0: turns the facing down one step, then switches to the next mode
 void turret_turn_down_next_022BF0(M68kRegs& r) {
     call_down(r);
     charge_bra();
     turret_next_mode_022D94(r); // its return ends this step
 }
 
-// 0x022C06: <what it does>
+// 0x022C06: turns the facing up one step, then switches to the next mode
 void turret_turn_up_next_022C06(M68kRegs& r) {
     call_up(r);
     charge_bra();
     turret_next_mode_022D94(r);
 }
 
-// 0x022C1C: <what it does>
+// 0x022C1C: turns the facing down one step, then the next step
 void turret_turn_down_022C1C(M68kRegs& r) {
     call_down(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x022C30: <what it does>
+// 0x022C30: sound 0x41, turns the facing down one step, then the next step
 void turret_click_down_022C30(M68kRegs& r) {
     t207::sound(r, 0x41);
     call_down(r);
@@ -125,14 +126,14 @@ void turret_click_down_022C30(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022C4E: <what it does>
+// 0x022C4E: turns the facing up one step, then the next step
 void turret_turn_up_022C4E(M68kRegs& r) {
     call_up(r);
     next_step(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x022C62: <what it does>
+// 0x022C62: sound 0x41, turns the facing up one step, then the next step
 void turret_click_up_022C62(M68kRegs& r) {
     t207::sound(r, 0x41);
     call_up(r);
@@ -140,7 +141,8 @@ void turret_click_up_022C62(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022C96: <what it does>
+// 0x022C96: while drawn, fires the shot of its facing (placed at the muzzle, sound 0x46, a wait of
+// 4, the next step); counts the group event every run
 void turret_fire_022C96(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
@@ -180,7 +182,7 @@ void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
     cycle_charge_return();
 }
 
-// 0x022D28: <what it does>
+// 0x022D28: the long wait: counts the wait byte down by 1; at 0, step 3
 void turret_wait_022D28(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t w = uint8_t(object_read8(a0, turret_wait) - 1); // subq.b #1,$31(a0); bne.s
@@ -193,7 +195,7 @@ void turret_wait_022D28(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022D7A: <what it does>
+// 0x022D7A: the short wait: counts the wait byte down by 2; at 0, the next step
 void turret_wait_short_022D7A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t w = uint8_t(object_read8(a0, turret_wait) - 2); // subq.b #2,$31(a0); bne.s
@@ -203,7 +205,7 @@ void turret_wait_short_022D7A(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x022D94: <what it does>
+// 0x022D94: the mode switch: the next mode becomes the mode, the next mode 1, step and wait 0
 void turret_next_mode_022D94(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, turret_mode, object_read8(a0, turret_next_mode)); // move.b $39,$38(a0)

@@ -48,17 +48,21 @@ M68K_ROUTINE(0x02324E, object_022F22_setup_a);
 M68K_ROUTINE(0x0232A0, object_022F22_setup_b);
 M68K_ROUTINE(0x0232F2, object_022F22_setup_c);
 
-// 0x022F22: <what it does>
+// 0x022F22: handler of the aiming gun: runs the mode routine that its mode byte names in the table
+// 0x022F42
 void object_022F22_update(M68kRegs& r) {
     dispatch(r, mode_table, masked_offset(r.a[0], mode), mode_set);
     cycle_charge_return();
 }
 
-// 0x02324E: <what it does>
+// 0x02324E: set-up: facing 8, sprite 0x02A4, hit timer 0xF8, flash attribute 0x0F, muzzle 8, phase
+// 1, the draw key and the footprint
 void object_022F22_setup_a(M68kRegs& r) { set_up(r, {8, 0x02A4, false, 0xF8, 0x0F, 0x08}); }
-// 0x0232A0: <what it does>
+// 0x0232A0: set-up: facing 4, sprite 0x02A0, hit timer 0xF8, flash attribute 0x0F, muzzle 8, phase
+// 1, the draw key and the footprint
 void object_022F22_setup_b(M68kRegs& r) { set_up(r, {4, 0x02A0, false, 0xF8, 0x0F, 0x08}); }
-// 0x0232F2: <what it does>
+// 0x0232F2: set-up: facing 8, sprite 0x0764 with attribute 0x1E, hit timer 0xEC, flash attribute
+// 0x15, muzzle 0x0C, phase 1, the draw key and the footprint
 void object_022F22_setup_c(M68kRegs& r) { set_up(r, {8, 0x0764, true, 0xEC, 0x15, 0x0C}); }
 
 void object_022F22_take_hit(M68kRegs& r) {

@@ -89,7 +89,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02356C: <what it does>
+// 0x02356C: aims with the rotating aim, then the next step
 void object_022F22_aim_rotation_step(M68kRegs& r) {
     charge_bsr_w();
     object_022F22_aim_rotation(r);
@@ -188,26 +188,29 @@ void sweep_step(M68kRegs& r, Variant s) {
     next(r.a[0], step);
     cycle_charge_return();
 }
-// 0x023582: <what it does>
+// 0x023582: aims with sweep A, then the next step
 void object_022F22_aim_sweep_a_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_a); }
-// 0x023598: <what it does>
+// 0x023598: aims with sweep B, then the next step
 void object_022F22_aim_sweep_b_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_b); }
-// 0x0235AE: <what it does>
+// 0x0235AE: aims with sweep C, then the next step
 void object_022F22_aim_sweep_c_step(M68kRegs& r) { sweep_step(r, object_022F22_aim_sweep_c); }
 
 } // namespace
 
-bool object_022F22_player1_active() { // 0x023D04
+// 0x023D04: the rotation's test of player 1: true while player 1 is active
+bool object_022F22_player1_active() {
     bool on = player_active(0x01);
     cycle_charge_return();
     return on;
 }
-bool object_022F22_player2_active() { // 0x023D0E
+// 0x023D0E: the rotation's test of player 2: true while player 2 is active
+bool object_022F22_player2_active() {
     bool on = player_active(0x02);
     cycle_charge_return();
     return on;
 }
-bool object_022F22_player3_active() { // 0x023D18
+// 0x023D18: the rotation's test of player 3: true while player 3 is active
+bool object_022F22_player3_active() {
     bool on = player_active(0x04);
     cycle_charge_return();
     return on;

@@ -76,14 +76,17 @@ void fire(M68kRegs& r, Shot kind) {
     cycle_charge_return();
 }
 
-// 0x0237D4: <what it does>
+// 0x0237D4: counts the shot, then fires a shot from the offsets A with sound 0x46 and the muzzle
+// flash; the next step once the aim flags say stop, or after a shot
 void object_022F22_fire_shot_flash(M68kRegs& r) { fire(r, Shot::flash); }
-// 0x02382A: <what it does>
+// 0x02382A: fires a shot from the offsets B while drawn; the next step once the aim flags say stop,
+// or after a shot
 void object_022F22_fire_shot(M68kRegs& r) { fire(r, Shot::plain); }
-// 0x023864: <what it does>
+// 0x023864: fires the linked shot (record 0x3370) while drawn; the next step once the aim flags say
+// stop, or after a shot
 void object_022F22_fire_linked_shot(M68kRegs& r) { fire(r, Shot::linked); }
 
-// 0x023776: <what it does>
+// 0x023776: starts a burst: no shots counted, step 1, a burst of difficulty + 3 shots
 void object_022F22_start_burst_plus3(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, shot_count, 0);
@@ -94,7 +97,7 @@ void object_022F22_start_burst_plus3(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02379E: <what it does>
+// 0x02379E: starts a burst: step 1, a burst of difficulty + 1 shots
 void object_022F22_start_burst_plus1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, step, 1);
@@ -104,7 +107,8 @@ void object_022F22_start_burst_plus1(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02389E: <what it does>
+// 0x02389E: counts the burst down; at its end a wait of 6, bit 0 of the aim flags cleared, no shots
+// counted and no muzzle flash; else back to step 1
 void object_022F22_burst_countdown(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(add8(a0, burst_count, -1) != 0)) {
@@ -119,20 +123,20 @@ void object_022F22_burst_countdown(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x023AF6: <what it does>
+// 0x023AF6: sets a wait of 2 - difficulty / 2, then the next step
 void object_022F22_set_wait_by_difficulty(M68kRegs& r) {
     uint8_t n = uint8_t(2 - (difficulty() >> 1)); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
     charge(8 + 4 + 4);
     set_wait(r.a[0], n);
 }
-// 0x023B18: <what it does>
+// 0x023B18: sets a wait of 3, then the next step
 void object_022F22_set_wait_3(M68kRegs& r) { set_wait(r.a[0], 3); }
-// 0x023B56: <what it does>
+// 0x023B56: sets a wait of 1, then the next step
 void object_022F22_set_wait_1(M68kRegs& r) { set_wait(r.a[0], 1); }
-// 0x023B82: <what it does>
+// 0x023B82: sets a wait of 5, then the next step
 void object_022F22_set_wait_5(M68kRegs& r) { set_wait(r.a[0], 5); }
 
-// 0x023B2E: <what it does>
+// 0x023B2E: step 0 when the target facing is 0, else a wait of 2 and the next step
 void object_022F22_set_wait_2_if_facing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(get8(a0, target_facing) == 0)) {
@@ -142,13 +146,13 @@ void object_022F22_set_wait_2_if_facing(M68kRegs& r) {
     set_wait(a0, 2);
 }
 
-// 0x023B98: <what it does>
+// 0x023B98: counts the wait down; at 0, the next step
 void object_022F22_wait_step(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     cycle_charge_return();
 }
 
-// 0x023BB4: <what it does>
+// 0x023BB4: counts the wait down; at 0, phase 1 from step 0
 void object_022F22_wait_then_phase_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
@@ -158,7 +162,8 @@ void object_022F22_wait_then_phase_1(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02334A: <what it does>
+// 0x02334A: set-up phase of the spawner-bound gun: no muzzle flash, facing 8, the muzzle offset,
+// the draw key and phase 1
 void object_022F22_setup_phase(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::flash_code, 0);

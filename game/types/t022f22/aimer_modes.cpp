@@ -44,35 +44,43 @@ const M68kCallSet mode_0231D6_set = {mode_0231D6_addresses, 3};
 const M68kCallSet mode_02302A_set = {mode_02302A_addresses, 3};
 const M68kCallSet mode_023066_set = {mode_023066_addresses, 3};
 
-// 0x022F76: <what it does>
+// 0x022F76: gun mode: runs the phase routine from the table 0x022FA6, the sprite of pose set A, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_022F76(M68kRegs& r) {
     gun_mode(r, 0x022FA6, mode_022F76_set, object_022F22_sprite_from_pose_a);
 }
-// 0x02319A: <what it does>
+// 0x02319A: gun mode: runs the phase routine from the table 0x0231CA, the sprite of pose set A, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_02319A(M68kRegs& r) {
     gun_mode(r, 0x0231CA, mode_02319A_set, object_022F22_sprite_from_pose_a);
 }
-// 0x022FEE: <what it does>
+// 0x022FEE: gun mode: runs the phase routine from the table 0x02301E, the sprite of pose set B, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_022FEE(M68kRegs& r) {
     gun_mode(r, 0x02301E, mode_022FEE_set, object_022F22_sprite_from_pose_b);
 }
-// 0x023212: <what it does>
+// 0x023212: gun mode: runs the phase routine from the table 0x023242, the sprite of pose set B, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_023212(M68kRegs& r) {
     gun_mode(r, 0x023242, mode_023212_set, object_022F22_sprite_from_pose_b);
 }
-// 0x022FB2: <what it does>
+// 0x022FB2: gun mode: runs the phase routine from the table 0x022FE2, the sprite of pose set B, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_022FB2(M68kRegs& r) {
     gun_mode(r, 0x022FE2, mode_022FB2_set, object_022F22_sprite_from_pose_b);
 }
-// 0x0231D6: <what it does>
+// 0x0231D6: gun mode: runs the phase routine from the table 0x023206, the sprite of pose set B, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_0231D6(M68kRegs& r) {
     gun_mode(r, 0x023206, mode_0231D6_set, object_022F22_sprite_from_pose_b);
 }
-// 0x02302A: <what it does>
+// 0x02302A: gun mode: runs the phase routine from the table 0x02305A, the sprite of pose set C, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_02302A(M68kRegs& r) {
     gun_mode(r, 0x02305A, mode_02302A_set, object_022F22_sprite_from_pose_c);
 }
-// 0x023066: <what it does>
+// 0x023066: gun mode: runs the phase routine from the table 0x023096, the sprite of pose set C, the
+// hit timer, the flash attribute and the hit
 void object_022F22_mode_023066(M68kRegs& r) {
     gun_mode(r, 0x023096, mode_023066_set, object_022F22_sprite_from_pose_c);
 }
@@ -102,19 +110,26 @@ const M68kCallSet aim_023474_set = {aim_023474_addresses, 5};
 const M68kCallSet aim_0234B4_set = {aim_0234B4_addresses, 5};
 const M68kCallSet aim_0234F4_set = {aim_0234F4_addresses, 5};
 
-// 0x023374: <what it does>
+// 0x023374: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x0233A0
 void object_022F22_aim_phase_023374(M68kRegs& r) { aim_phase(r, 0x0233A0, aim_023374_set); }
-// 0x0233B4: <what it does>
+// 0x0233B4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x0233E0
 void object_022F22_aim_phase_0233B4(M68kRegs& r) { aim_phase(r, 0x0233E0, aim_0233B4_set); }
-// 0x0233F4: <what it does>
+// 0x0233F4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x023420
 void object_022F22_aim_phase_0233F4(M68kRegs& r) { aim_phase(r, 0x023420, aim_0233F4_set); }
-// 0x023434: <what it does>
+// 0x023434: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x023460
 void object_022F22_aim_phase_023434(M68kRegs& r) { aim_phase(r, 0x023460, aim_023434_set); }
-// 0x023474: <what it does>
+// 0x023474: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x0234A0
 void object_022F22_aim_phase_023474(M68kRegs& r) { aim_phase(r, 0x0234A0, aim_023474_set); }
-// 0x0234B4: <what it does>
+// 0x0234B4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x0234E0
 void object_022F22_aim_phase_0234B4(M68kRegs& r) { aim_phase(r, 0x0234E0, aim_0234B4_set); }
-// 0x0234F4: <what it does>
+// 0x0234F4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
+// 0x023520
 void object_022F22_aim_phase_0234F4(M68kRegs& r) { aim_phase(r, 0x023520, aim_0234F4_set); }
 
 const uint32_t fire_02363E_addresses[] = {0x023776, 0x0237D4, 0x02389E,
@@ -124,12 +139,13 @@ const uint32_t fire_02369A_addresses[] = {0x02379E, 0x02382A, 0x02389E,
 const M68kCallSet fire_02363E_set = {fire_02363E_addresses, 6};
 const M68kCallSet fire_02369A_set = {fire_02369A_addresses, 6};
 
-// 0x02363E, 0x023660: Also entered at 0x023660.
+// 0x02363E, 0x023660: fire phase of the plain and flashed shots (also entered at 0x023660): runs
+// the step routine from the table 0x023682
 void object_022F22_fire_phase_02363E(M68kRegs& r) {
     dispatch(r, 0x023682, word_offset(r.a[0], step), fire_02363E_set);
     cycle_charge_return();
 }
-// 0x02369A: <what it does>
+// 0x02369A: fire phase of the linked shots: runs the step routine from the table 0x0236BC
 void object_022F22_fire_phase_02369A(M68kRegs& r) {
     dispatch(r, 0x0236BC, word_offset(r.a[0], step), fire_02369A_set);
     cycle_charge_return();

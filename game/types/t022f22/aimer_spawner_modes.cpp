@@ -40,12 +40,14 @@ void spawner_bound_mode(M68kRegs& r, uint32_t phase_table, const M68kCallSet& se
     cycle_charge_return();
 }
 
-// 0x0230A2: <what it does>
+// 0x0230A2: mode of the spawner-bound gun: runs the phase routine from the table 0x0230C6; once the
+// spawner is destroyed, leaves a wreck and frees itself
 void object_022F22_mode_0230A2(M68kRegs& r) { spawner_bound_mode(r, 0x0230C6, mode_0230A2_set); }
-// 0x0230DE: <what it does>
+// 0x0230DE: mode of the spawner-bound gun: runs the phase routine from the table 0x023102; once the
+// spawner is destroyed, leaves a wreck and frees itself
 void object_022F22_mode_0230DE(M68kRegs& r) { spawner_bound_mode(r, 0x023102, mode_0230DE_set); }
 
-// 0x02311A: <what it does>
+// 0x02311A: phase 1 from step 0
 void object_022F22_restart_phase(M68kRegs& r) {
     put8(r.a[0], phase, 1);
     put8(r.a[0], step, 0);
@@ -57,18 +59,19 @@ void set_delay(uint32_t a0, uint8_t n) {
     next(a0, phase);
     cycle_charge_return();
 }
-// 0x023154: <what it does>
+// 0x023154: sets a wait of 33, then the next phase
 void object_022F22_set_delay_33(M68kRegs& r) { set_delay(r.a[0], 33); }
-// 0x023184: <what it does>
+// 0x023184: sets a wait of 29, then the next phase
 void object_022F22_set_delay_29(M68kRegs& r) { set_delay(r.a[0], 29); }
 
-// 0x02316A: <what it does>
+// 0x02316A: counts the wait down; at 0, the next phase
 void object_022F22_delay_step(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], phase);
     cycle_charge_return();
 }
 
-// 0x023534: <what it does>
+// 0x023534: aim phase of the spawner-bound gun: no shots counted and no muzzle flash, then the step
+// routine from the table 0x023560
 void object_022F22_aim_phase_023534(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, shot_count, 0);
@@ -77,7 +80,8 @@ void object_022F22_aim_phase_023534(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0236D4: <what it does>
+// 0x0236D4: fire phase of the spawner-bound gun: the step routine from the table 0x0236FA, then the
+// sprite of the step
 void object_022F22_fire_phase_0236D4(M68kRegs& r) {
     dispatch(r, 0x0236FA, word_offset(r.a[0], step), fire_set);
     charge_bsr_w();
@@ -85,13 +89,13 @@ void object_022F22_fire_phase_0236D4(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0237C0: <what it does>
+// 0x0237C0: step 1
 void object_022F22_set_step_1(M68kRegs& r) {
     put8(r.a[0], step, 1);
     cycle_charge_return();
 }
 
-// 0x023BD8: <what it does>
+// 0x023BD8: the next phase from step 0
 void object_022F22_next_phase(M68kRegs& r) {
     next(r.a[0], phase);
     put8(r.a[0], step, 0);

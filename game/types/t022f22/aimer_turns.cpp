@@ -53,27 +53,27 @@ void turn_step(M68kRegs& r, void (*clamp_routine)(uint8_t, uint32_t)) {
     cycle_charge_return();
 }
 
-// 0x0235C4: <what it does>
+// 0x0235C4: turns one facing step toward the target, kept within facings 8-12, then the next step
 void object_022F22_turn_8_12_step(M68kRegs& r) {
     turn_step(r, object_022F22_clamp_facing_8_12);
 }
-// 0x0235DE: <what it does>
+// 0x0235DE: turns one facing step toward the target, kept within facings 4-8, then the next step
 void object_022F22_turn_4_8_step(M68kRegs& r) {
     turn_step(r, object_022F22_clamp_facing_4_8);
 }
-// 0x0235F8: <what it does>
+// 0x0235F8: turns one facing step toward the target, kept within facings 4-12, then the next step
 void object_022F22_turn_4_12_step(M68kRegs& r) {
     turn_step(r, object_022F22_clamp_facing_4_12);
 }
 
-// 0x023626: <what it does>
+// 0x023626: phase 2 from step 0
 void object_022F22_goto_phase_2(M68kRegs& r) {
     put8(r.a[0], phase, 2);
     put8(r.a[0], step, 0);
     cycle_charge_return();
 }
 
-// 0x023612: <what it does>
+// 0x023612: phase 2 from step 0 once the facing matches the target facing, else step 1
 void object_022F22_turn_until_aligned(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();

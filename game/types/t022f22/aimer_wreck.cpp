@@ -21,7 +21,8 @@ const M68kCallSet wreck_a_set = {wreck_a_addresses, 5};
 const M68kCallSet wreck_b_set = {wreck_b_addresses, 5};
 const M68kCallSet wreck_c_set = {wreck_c_addresses, 5};
 
-// 0x0238D4: <what it does>
+// 0x0238D4: the destroyed gun: no shots counted and no muzzle flash, then the wreck routine of the
+// mode it had
 void object_022F22_destroyed_mode(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, shot_count, 0);
@@ -34,11 +35,11 @@ void wreck(M68kRegs& r, uint32_t step_table, const M68kCallSet& set) {
     dispatch(r, step_table, word_offset(r.a[0], step), set);
     cycle_charge_return();
 }
-// 0x023932: <what it does>
+// 0x023932: wreck A: runs the step routine from the table 0x023954
 void object_022F22_wreck_a(M68kRegs& r) { wreck(r, 0x023954, wreck_a_set); }
-// 0x023968: <what it does>
+// 0x023968: wreck B: runs the step routine from the table 0x02398A
 void object_022F22_wreck_b(M68kRegs& r) { wreck(r, 0x02398A, wreck_b_set); }
-// 0x02399E: <what it does>
+// 0x02399E: wreck C: runs the step routine from the table 0x0239C0
 void object_022F22_wreck_c(M68kRegs& r) { wreck(r, 0x0239C0, wreck_c_set); }
 
 void wreck_start(uint32_t a0, uint16_t sprite, uint32_t vel_x) {
@@ -49,14 +50,17 @@ void wreck_start(uint32_t a0, uint16_t sprite, uint32_t vel_x) {
     next(a0, step);
     cycle_charge_return();
 }
-// 0x0239D4: <what it does>
+// 0x0239D4: starts wreck A: sprite 0x0371 falling right (x speed 2, y speed 2) for 16 frames, then
+// the next step
 void object_022F22_wreck_start_a(M68kRegs& r) { wreck_start(r.a[0], 0x0371, 0x00020000); }
-// 0x023A00: <what it does>
+// 0x023A00: starts wreck B: sprite 0x0370 falling straight down (y speed 2) for 16 frames, then the
+// next step
 void object_022F22_wreck_start_b(M68kRegs& r) { wreck_start(r.a[0], 0x0370, 0); }
-// 0x023A2C: <what it does>
+// 0x023A2C: starts wreck C: sprite 0x0377 falling left (x speed -2, y speed 2) for 16 frames, then
+// the next step
 void object_022F22_wreck_start_c(M68kRegs& r) { wreck_start(r.a[0], 0x0377, 0xFFFE0000); }
 
-// 0x023A58: <what it does>
+// 0x023A58: counts the wait down; at 0 the sprites blink and the next step
 void object_022F22_wreck_glide(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
@@ -66,7 +70,7 @@ void object_022F22_wreck_glide(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x023A76: <what it does>
+// 0x023A76: stops the wreck, sets a wait of 12, then the next step
 void object_022F22_wreck_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     stop(a0);
@@ -75,20 +79,20 @@ void object_022F22_wreck_stop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x023A98: <what it does>
+// 0x023A98: counts the wait down; at 0, the next step
 void object_022F22_wreck_wait(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     cycle_charge_return();
 }
 
-// 0x023AB0: <what it does>
+// 0x023AB0: takes the footprint out and frees the slot
 void object_022F22_remove(M68kRegs& r) {
     grid_remove(r.a[0]);
     free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x023AC4: <what it does>
+// 0x023AC4: counts one more spawner child gone, takes the footprint out and frees the slot
 void object_022F22_remove_spawner_child(M68kRegs& r) {
     uint16_t n = uint16_t(ram_read16(bg_spawner::spawner_child_count) + 1);
     ram_write16(bg_spawner::spawner_child_count, n);

@@ -27,7 +27,8 @@ const M68kCallSet phase_set = {phase_addresses, 4};
 const M68kCallSet steps_a_set = {steps_a_addresses, 8};
 const M68kCallSet steps_b_set = {steps_b_addresses, 6};
 
-// 0x02487E: <what it does>
+// 0x02487E: set-up: hit checks on, flash attribute 0x0F, phase 1, muzzle 0x18, no hit partner, the
+// draw key and the footprint
 void aiming_spawner_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -40,19 +41,19 @@ void aiming_spawner_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0248B2: <what it does>
+// 0x0248B2: pattern A: runs the step routine from the table 0x0248D2
 void aiming_spawner_pattern_a(M68kRegs& r) {
     dispatch(r, steps_a, word_offset(r.a[0], step), steps_a_set);
     cycle_charge_return();
 }
 
-// 0x024A12: <what it does>
+// 0x024A12: pattern B: runs the step routine from the table 0x024A32
 void aiming_spawner_pattern_b(M68kRegs& r) {
     dispatch(r, steps_b, word_offset(r.a[0], step), steps_b_set);
     cycle_charge_return();
 }
 
-// 0x024B06: <what it does>
+// 0x024B06: takes the footprint out and frees the slot
 void aiming_spawner_remove(M68kRegs& r) {
     grid_remove(r.a[0]);
     free_slot(r.a[0]);
@@ -82,32 +83,32 @@ void frame_then(uint32_t a0, uint16_t frame, void (*wait_routine)(uint32_t)) {
     wait_routine(a0);
 }
 
-// 0x024926: <what it does>
+// 0x024926: sprite 0x0A78, then waits or switches patterns
 void aiming_spawner_frame_024926(M68kRegs& r) {
     frame_then(r.a[0], 0x0A78, aiming_spawner_wait_or_switch);
 }
-// 0x02493C: <what it does>
+// 0x02493C: sprite 0x0A79, then waits or switches patterns
 void aiming_spawner_frame_02493C(M68kRegs& r) {
     frame_then(r.a[0], 0x0A79, aiming_spawner_wait_or_switch);
 }
-// 0x024952: <what it does>
+// 0x024952: sprite 0x0A7A, then waits or switches patterns
 void aiming_spawner_frame_024952(M68kRegs& r) {
     frame_then(r.a[0], 0x0A7A, aiming_spawner_wait_or_switch);
 }
-// 0x024A66: <what it does>
+// 0x024A66: sprite 0x0A79, then counts the wait down
 void aiming_spawner_frame_024A66(M68kRegs& r) {
     frame_then(r.a[0], 0x0A79, aiming_spawner_wait_step);
 }
-// 0x024A7C: <what it does>
+// 0x024A7C: sprite 0x0A79, then counts the wait down
 void aiming_spawner_frame_024A7C(M68kRegs& r) {
     frame_then(r.a[0], 0x0A79, aiming_spawner_wait_step);
 }
-// 0x024A92: <what it does>
+// 0x024A92: sprite 0x0A7A, then counts the wait down
 void aiming_spawner_frame_024A92(M68kRegs& r) {
     frame_then(r.a[0], 0x0A7A, aiming_spawner_wait_step);
 }
 
-// 0x02497E: <what it does>
+// 0x02497E: step 0, and phase 2 when bit 1 of the aim flags was set (the bit cleared)
 void aiming_spawner_restart_or_switch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (take_bit(a0, aim_flags, 0x02)) put8(a0, phase, 2);
@@ -115,16 +116,16 @@ void aiming_spawner_restart_or_switch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0249A0: <what it does>
+// 0x0249A0: sets a wait of 10, then the next step
 void aiming_spawner_set_wait_10(M68kRegs& r) { set_wait(r.a[0], 10); }
-// 0x0249B6: <what it does>
+// 0x0249B6: sets a wait of 8, then the next step
 void aiming_spawner_set_wait_8(M68kRegs& r) { set_wait(r.a[0], 8); }
-// 0x0249CC: <what it does>
+// 0x0249CC: sets a wait of 4, then the next step
 void aiming_spawner_set_wait_4(M68kRegs& r) { set_wait(r.a[0], 4); }
-// 0x024AD6: <what it does>
+// 0x024AD6: sets a wait of 2, then the next step
 void aiming_spawner_set_wait_2(M68kRegs& r) { set_wait(r.a[0], 2); }
 
-// 0x024ABE: <what it does>
+// 0x024ABE: back to pattern A: phase 1 from step 0
 void aiming_spawner_back_to_a(M68kRegs& r) {
     put8(r.a[0], phase, 1);
     put8(r.a[0], step, 0);
@@ -157,7 +158,8 @@ void aiming_spawner_take_hit(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024842: <what it does>
+// 0x024842: the spawner's mode: the routine of its phase, the hit timer, the flash attribute and
+// the hit
 void aiming_spawner_mode_024842(M68kRegs& r) {
     uint32_t z = 0;
     dispatch(r, phase_table, word_offset(r.a[0], phase), phase_set);
@@ -193,7 +195,8 @@ M68K_ROUTINE(0x024B06, aiming_spawner_remove);
 M68K_ROUTINE(0x024B1C, aiming_spawner_fire_fan_a);
 M68K_ROUTINE(0x024B4A, aiming_spawner_fire_fan_b);
 
-// 0x02480A: <what it does>
+// 0x02480A: handler of the aiming spawner: runs the mode routine that the low byte of its state
+// names
 void aiming_spawner_update(M68kRegs& r) {
     dispatch(r, mode_table, masked_offset(r.a[0], slot::state + 1), mode_set);
     cycle_charge_return();

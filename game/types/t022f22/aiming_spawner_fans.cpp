@@ -135,7 +135,8 @@ const ShotRoutine fan_b[5] = {aiming_spawner_shot_b_p2, aiming_spawner_shot_b_m2
 
 } // namespace
 
-// 0x024B1C: <what it does>
+// 0x024B1C: fires a fan of five pattern-A shots, then the next step
 void aiming_spawner_fire_fan_a(M68kRegs& r) { fire_fan(r, fan_a, false); }
-// 0x024B4A: <what it does>
+// 0x024B4A: fires a fan of five pattern-B shots, then the next step unless it must wait for a
+// player
 void aiming_spawner_fire_fan_b(M68kRegs& r) { fire_fan(r, fan_b, true); }

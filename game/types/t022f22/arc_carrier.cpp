@@ -49,7 +49,9 @@ void object_0244EC_set_frame(uint32_t a0) {
 // -(distance >> 6): the 16.16 step that covers the distance in 64 frames.
 uint32_t step_of(uint32_t distance) { return uint32_t(-(int32_t(distance) >> 6)); }
 
-// 0x02451A: <what it does>
+// 0x02451A: launch: blinking, heading 0x80, a velocity that brings it 16 pixels below its target in
+// 64 frames, 63 frames of flight, the next state, and the companion on its place and velocity (the
+// slot freed when none comes)
 void object_0244EC_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::spawn_param, 0x20);
@@ -84,7 +86,8 @@ void object_0244EC_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0245F4: <what it does>
+// 0x0245F4: counts the flight down; at its end it stops, stops blinking and goes on to the end
+// animation; keys its draw and sets its frame
 void object_0244EC_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, flight_timer)) {
@@ -100,13 +103,13 @@ void object_0244EC_fly(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02467E: <what it does>
+// 0x02467E: frees the carrier's slot
 void object_0244EC_free(M68kRegs& r) {
     free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x024682: <what it does>
+// 0x024682: every 3 frames the next end step; the sprite code of the end step
 void object_0244EC_end_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, flight_timer)) {
@@ -119,14 +122,15 @@ void object_0244EC_end_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024632: <what it does>
+// 0x024632: the end animation: runs the routine of its end step, then clears the draw key
 void object_0244EC_end_animation(M68kRegs& r) {
     dispatch(r, end_steps, byte_offset(r.a[0], end_step), end_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x02470E: <what it does>
+// 0x02470E: set-up of the companion: arc rate 4, arc acceleration -1/8, 63 frames, then the next
+// state
 void object_0246D6_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, arc_rate, 0x00040000);
@@ -136,7 +140,8 @@ void object_0246D6_set_up(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024736: <what it does>
+// 0x024736: sits on the carrier and arcs: the rate grows by the acceleration and moves its y speed;
+// after the arc's frames, the next state
 void object_0246D6_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t c = get32(a0, carrier);
@@ -153,7 +158,7 @@ void object_0246D6_follow(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024772: <what it does>
+// 0x024772: frees the companion's slot
 void object_0246D6_free(M68kRegs& r) {
     free_slot(r.a[0]);
     cycle_charge_return();
@@ -177,13 +182,14 @@ M68K_ROUTINE(0x02470E, object_0246D6_set_up);
 M68K_ROUTINE(0x024736, object_0246D6_follow);
 M68K_ROUTINE(0x024772, object_0246D6_free);
 
-// 0x0244EC: <what it does>
+// 0x0244EC: handler of the arc carrier: runs the routine of its carrier state
 void object_0244EC_update(M68kRegs& r) {
     dispatch(r, carrier_states, byte_offset(r.a[0], carrier_state), carrier_set);
     cycle_charge_return();
 }
 
-// 0x0246D6: <what it does>
+// 0x0246D6: handler of the carrier's companion: runs the routine of its state, sets its frame and
+// clears its draw key
 void object_0246D6_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     dispatch(r, companion_states, byte_offset(a0, companion_state), companion_set);

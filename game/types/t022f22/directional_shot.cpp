@@ -62,16 +62,17 @@ void object_02568C_impact_sprite(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x025700: <what it does>
+// 0x025700: sets a wait of 1, then the next step
 void object_02568C_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); }
-// 0x025736: <what it does>
+// 0x025736: counts the wait down; at 0, the next step
 void object_02568C_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
-// 0x025A0A: <what it does>
+// 0x025A0A: sets a wait of 1, then the next impact step
 void object_02568C_impact_set_wait_1(M68kRegs& r) { wait_one(r.a[0]); }
-// 0x025A60: <what it does>
+// 0x025A60: counts the wait down; at 0, the next impact step
 void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
 
-// 0x0256E6: <what it does>
+// 0x0256E6: the probe step bytes for the target facing (ROM 0x025716), then a wait of 1 and the
+// next step
 void object_02568C_set_probe(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = uint32_t(get8(a0, target_facing)) * 2; // add.w d0,d0
@@ -81,7 +82,8 @@ void object_02568C_set_probe(M68kRegs& r) {
     wait_one(a0);
 }
 
-// 0x02574E: <what it does>
+// 0x02574E: counts the wait down; at 0 the shot flies off along the target facing (speed byte 0x74)
+// with grid probe and hit checks on, for 0x28 frames in phase 1
 void object_02568C_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
@@ -100,7 +102,7 @@ void object_02568C_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0256B4: <what it does>
+// 0x0256B4: the ready phase: the ready sprite, then the routine of its step in the ready script
 void object_02568C_ready(M68kRegs& r) {
     charge_bsr_w();
     object_02568C_ready_sprite(r);
@@ -124,7 +126,8 @@ void object_02568C_stop_when_blocked(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x02589A: <what it does>
+// 0x02589A: the flight: animates by the target facing, frees the shot when its life runs out and
+// stops it in phase 2 when its probe is blocked
 void object_02568C_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = masked_offset(a0, target_facing);
@@ -137,7 +140,8 @@ void object_02568C_fly(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0259EC: <what it does>
+// 0x0259EC: moves the shot by the offsets of its target facing (ROM 0x025A20), then a wait of 1 and
+// the next impact step
 void object_02568C_shift_by_facing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = byte_offset(a0, target_facing);
@@ -148,13 +152,13 @@ void object_02568C_shift_by_facing(M68kRegs& r) {
     wait_one(a0);
 }
 
-// 0x025A78: <what it does>
+// 0x025A78: counts the wait down; at 0, frees the slot
 void object_02568C_expire_step(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x0259B0: <what it does>
+// 0x0259B0: the impact phase: the impact sprite, then the routine of its step in the impact script
 void object_02568C_impact(M68kRegs& r) {
     charge_bsr_w();
     object_02568C_impact_sprite(r);
@@ -177,7 +181,8 @@ M68K_ROUTINE(0x025A0A, object_02568C_impact_set_wait_1);
 M68K_ROUTINE(0x025A60, object_02568C_impact_wait_step);
 M68K_ROUTINE(0x025A78, object_02568C_expire_step);
 
-// 0x02568C: <what it does>
+// 0x02568C: handler of the directional shot: runs the routine of its phase, then keys its draw from
+// y
 void object_02568C_update(M68kRegs& r) {
     dispatch(r, phase_table, masked_offset(r.a[0], phase), phase_set);
     key_from_y(r, r.a[0]);

@@ -25,7 +25,8 @@ void next_state(uint32_t a0) {
     charge(16); // addq.w #1,$20(a0)
 }
 
-// 0x024280: <what it does>
+// 0x024280: launch: the velocity along its facing (speed byte 0x64), hit checks on and the flight
+// time of its range, then the next state
 void object_024256_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t f = get8(a0, facing);
@@ -40,7 +41,8 @@ void object_024256_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0242D4: <what it does>
+// 0x0242D4: flies until its flight time runs out or it hits, keying its draw 64 pixels higher in
+// the middle of the flight; then bursts
 void object_024256_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
@@ -63,7 +65,8 @@ void object_024256_fly(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024346: <what it does>
+// 0x024346: counts the wait down; at 0, sprite 0x0387, a wait of 4 and the next state; the draw key
+// from y
 void object_024256_burst_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
@@ -75,7 +78,7 @@ void object_024256_burst_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024376: <what it does>
+// 0x024376: counts the wait down; at 0, frees the slot; the draw key from y
 void object_024256_burst_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) free_slot(a0);
@@ -91,7 +94,8 @@ M68K_ROUTINE(0x0242D4, object_024256_fly);
 M68K_ROUTINE(0x024346, object_024256_burst_a);
 M68K_ROUTINE(0x024376, object_024256_burst_b);
 
-// 0x024256: <what it does>
+// 0x024256: handler of the ranged shot: runs the routine of its state; in a state whose high byte
+// is 1, also the sprite cycle
 void object_024256_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = get16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0

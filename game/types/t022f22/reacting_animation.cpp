@@ -12,7 +12,8 @@ constexpr uint32_t react_flags = 0x36; // byte: bit 1 a reaction runs
 
 M68K_ROUTINE(0x025C12, object_025C12_update);
 
-// 0x025C12: <what it does>
+// 0x025C12: handler of the reacting animation: animates from its sprite list every 6 frames, held
+// still while bit 1 of its flags and its wait last
 void object_025C12_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t frame_time = 6;

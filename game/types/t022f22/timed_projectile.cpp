@@ -43,13 +43,14 @@ void flip(uint32_t a0) {
     object_024EC0_flip_sprite(a0);
 }
 
-// 0x024EE4: <what it does>
+// 0x024EE4: runs the routine of its phase
 void object_024EC0_run_phase(M68kRegs& r) {
     dispatch(r, phase_table, masked_offset(r.a[0], phase), phase_set);
     cycle_charge_return();
 }
 
-// 0x024F0A: <what it does>
+// 0x024F0A: launch: the velocity of its direction plus offset at its speed, the probe steps of its
+// direction, hit checks on, a wait of 24 and the next phase; flips the sprite
 void object_024EC0_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t d = uint8_t(get8(a0, direction) + object_read8(a0, direction_offset));
@@ -66,7 +67,8 @@ void object_024EC0_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024F5E: <what it does>
+// 0x024F5E: flies until it hits or its wait runs out; then a wait of 8 and two phases on; flips the
+// sprite
 void object_024EC0_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
@@ -80,7 +82,7 @@ void object_024EC0_fly(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024F9C: <what it does>
+// 0x024F9C: counts the wait down; at 0, the next phase; flips the sprite
 void object_024EC0_wait_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) next(a0, phase);
@@ -88,7 +90,8 @@ void object_024EC0_wait_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x024FBE: <what it does>
+// 0x024FBE: spawns record 0x2DF0 when bit 0 of its end flags was set (the bit cleared), then frees
+// the slot
 void object_024EC0_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (take_bit(a0, end_flags, 0x01)) spawn(r, end_record);
@@ -105,7 +108,8 @@ M68K_ROUTINE(0x024F5E, object_024EC0_fly);
 M68K_ROUTINE(0x024F9C, object_024EC0_wait_step);
 M68K_ROUTINE(0x024FBE, object_024EC0_finish);
 
-// 0x024EC0: <what it does>
+// 0x024EC0: handler of the timed projectile: runs the routine of its state, then keys its draw from
+// y
 void object_024EC0_update(M68kRegs& r) {
     uint16_t s = get16(r.a[0], slot::state); // move.w $20(a0),d0; add.b d0,d0; add.b d0,d0
     charge(8);

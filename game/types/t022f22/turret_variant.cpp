@@ -64,7 +64,9 @@ bool turn_unless_aligned(M68kRegs& r) {
     return false;
 }
 
-// 0x025246: <what it does>
+// 0x025246: set-up of the turret: grid probe and hit checks on, its facing from the sprite code,
+// flash attribute 0x14, muzzle 4, the draw key, the footprint and its companion; the first turret
+// picks the turret phase from the frame count
 void turret_025210_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, slot_flag::probe_grid);
@@ -100,7 +102,7 @@ void turret_025210_set_up(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0252C0: <what it does>
+// 0x0252C0: runs the routine of its step in the script 0x0252D6
 void turret_025210_run_script(M68kRegs& r) {
     dispatch(r, script, word_offset(r.a[0], step), script_set);
     cycle_charge_return();
@@ -109,14 +111,14 @@ void turret_025210_run_script(M68kRegs& r) {
 // 0x025432: the phase of a destroyed turret, which changes nothing.
 void turret_025210_idle(M68kRegs&) { cycle_charge_return(); }
 
-// 0x025322: <what it does>
+// 0x025322: aims at the target; the next step once the facing matches, else one turn toward it
 void turret_025210_turn_until_facing(M68kRegs& r) {
     aim(r);
     if (turn_unless_aligned(r)) next(r.a[0], step);
     cycle_charge_return();
 }
 
-// 0x025348: <what it does>
+// 0x025348: chooses the target player; the next step once there is one
 void turret_025210_pick_target(M68kRegs& r) {
     choose(r);
     if (!charge_branch_byte(get8(r.a[0], target_player) == 0)) next(r.a[0], step);
@@ -138,7 +140,7 @@ void turret_025210_place_shot(uint32_t a0, uint32_t shot) {
     cycle_charge_return();
 }
 
-// 0x025366: <what it does>
+// 0x025366: while drawn, fires a shot (record 0x3C80) placed at the muzzle, then the next step
 void turret_025210_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (test_bit(a0, slot::flags, slot_flag::drawn)) {
@@ -152,12 +154,12 @@ void turret_025210_fire(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x025398: <what it does>
+// 0x025398: sets a wait of 36, then the next step
 void turret_025210_set_wait_36(M68kRegs& r) { set_wait(r.a[0], 0x24); }
-// 0x0253E2: <what it does>
+// 0x0253E2: sets a wait of 48, then the next step
 void turret_025210_set_wait_48(M68kRegs& r) { set_wait(r.a[0], 0x30); }
 
-// 0x0253AE: <what it does>
+// 0x0253AE: counts the wait down (at 0 the next step) while aiming and turning toward the target
 void turret_025210_aim_wait(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) next(r.a[0], step);
     aim(r);
@@ -165,7 +167,8 @@ void turret_025210_aim_wait(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0253F8: <what it does>
+// 0x0253F8: counts the wait down (at 0 the script starts again) while choosing the target, aiming
+// and turning toward it
 void turret_025210_track_wait(M68kRegs& r) {
     if (count_to_zero8(r.a[0], wait)) put8(r.a[0], step, 0);
     choose(r);
@@ -240,7 +243,8 @@ M68K_ROUTINE(0x0253E2, turret_025210_set_wait_48);
 M68K_ROUTINE(0x0253F8, turret_025210_track_wait);
 M68K_ROUTINE(0x025432, turret_025210_idle);
 
-// 0x025210: <what it does>
+// 0x025210: handler of the turret variant: runs the routine of its phase, the hit timer, the flash
+// attribute, the hit and the removal step
 void turret_025210_update(M68kRegs& r) {
     uint32_t z = 0;
     dispatch(r, phase_table, word_offset(r.a[0], phase), phase_set);

@@ -83,7 +83,9 @@ void run_state_chain(M68kRegs& r) {
     for (; chained; --chained) cycle_charge_return(); // each burst's own return
 }
 
-// A burst entered by its address: the same work, then its chain.
+// 0x0267DA, 0x026800, 0x026826, 0x02684C, 0x02686A, 0x026888, 0x0268A6, 0x0268CC, 0x0268F2,
+// 0x026918, 0x02691E, 0x02693E, 0x026944, 0x026964, 0x02696A, 0x02698A: a burst entered by its
+// address: the same work, then its chain.
 template <uint32_t Address> void object_026676_burst(M68kRegs& r) {
     burst_body(r, *find_burst(Address));
     run_state_chain(r);
@@ -108,6 +110,8 @@ void object_026676_animate_by_heading(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// 0x0267BA, 0x0269C0, 0x0269E8, 0x026A10, 0x026A38, 0x026A6C, 0x026AA8, 0x026ADC: plays its list
+// once (one list per address), then frees the slot
 template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
     r.a[1] = List; // lea list,a1
     charge(12);
@@ -119,7 +123,8 @@ template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
 
 M68K_ROUTINE(0x026676, object_026676_update);
 
-// 0x026676: <what it does>
+// 0x026676: handler of the burst: runs the routine of its state (and of its new state while that is
+// a burst), then clears its draw key
 void object_026676_update(M68kRegs& r) {
     run_state_chain(r);
     register_steps::key_clear(r);

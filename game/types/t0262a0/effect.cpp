@@ -147,7 +147,8 @@ void object_0262A0_pick_throw(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// The four throws: velocities, then state 0x10 with a path of 16 frames.
+// 0x026560, 0x02657E, 0x02659C, 0x0265BA: the four throws: velocities, then state 0x10 with a path
+// of 16 frames.
 template <uint32_t VX, uint32_t VY> void object_0262A0_throw(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::vel_x, VX); // move.l #vx,$28(a0)
@@ -227,7 +228,7 @@ uint32_t state_routine(M68kRegs& r, uint32_t table) {
 
 M68K_ROUTINE(0x0262A0, object_0262A0_update);
 
-// 0x0262A0: <what it does>
+// 0x0262A0: handler of the effect: runs the routine of its state, then keys its draw from y - 32
 void object_0262A0_update(M68kRegs& r) {
     uint32_t routine = state_routine(r, state_table);
     cycle_charge_fixed(16, 12); // jsr (a1)

@@ -140,7 +140,9 @@ void setup(M68kRegs& r, uint16_t state) {
 M68K_ROUTINE(0x063FBA, object_063FBA_update);
 M68K_ROUTINE(0x026B12, object_idle_update);
 
-// 0x063FBA: <what it does>
+// 0x063FBA: handler of the walker: the set-up of a state from 0x100 on, else the routines of its
+// state and after-state tables and the draw key from y; frees the walker 168 pixels or more off the
+// view centre or 32 above the camera's top
 void object_063FBA_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0

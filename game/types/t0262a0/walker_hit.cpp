@@ -102,7 +102,9 @@ void knock_away(M68kRegs& r, uint32_t p) {
 
 namespace walker {
 
-void object_063FBA_take_hit(M68kRegs& r) { // 0x0276D0
+// 0x0276D0: the walker's hit: keys its draw from y; a hitter of class 1-3 knocks it along
+// the hitter's heading, one of class 4 or more knocks it away
+void object_063FBA_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_jsr_abs_l();
     set_draw_key_from_y(r.d[6], r.d[7], a0);

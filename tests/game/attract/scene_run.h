@@ -10,6 +10,7 @@
 #include "game/core/core.h"
 #include "game/objects/object_slot.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 #include "tests/support/harness.h"
 
 namespace scene_test {
@@ -17,7 +18,7 @@ namespace scene_test {
 constexpr uint32_t pool_first = 0xFEC740; // group 0
 constexpr uint16_t actor_type = 0x40;
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 
 // The spawn records of the scenes, all of one type in the first `slots` slots of group 0; the
 // real vertical-blank handler.

@@ -22,6 +22,19 @@
 
 namespace family_test {
 
+// The slot under test where a family's fixture names no other: the first slot of group 0.
+constexpr uint32_t own = 0xFEC740;
+
+// Slot `n` of a pool of 0x60-byte slots whose first slot is `first`.
+constexpr uint32_t pool_slot(uint32_t first, uint32_t n) { return first + 0x60 * n; }
+
+// The slots of one pool by index: a family's fixture names its pool with
+// `constexpr family_test::PoolSlots pool_slot{pool_first};`, and pool_slot(n) is its slot n.
+struct PoolSlots {
+    uint32_t first;
+    constexpr uint32_t operator()(uint32_t n) const { return family_test::pool_slot(first, n); }
+};
+
 // Sound ids map to command id + 0x80, so every requested id shows in the log.
 inline void put_sound_table(SyntheticRom& rom) {
     for (uint32_t id = 0; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, uint16_t(0x80 + id));
@@ -53,7 +66,7 @@ inline void start_game(RamView ram) {
 inline uint32_t live_children(uint32_t first, uint32_t count, uint16_t record = 0) {
     uint32_t n = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = first + 0x60 * i;
+        uint32_t s = pool_slot(first, i);
         if (ram_read16(s) != 0 && (record == 0 || ram_read16(s + slot::sprite_code) == record)) ++n;
     }
     return n;
@@ -62,7 +75,7 @@ inline uint32_t live_children(uint32_t first, uint32_t count, uint16_t record = 
 // The first live slot among `count` slots from `first` whose sprite code is `record`, or 0.
 inline uint32_t first_child(uint32_t first, uint32_t count, uint16_t record) {
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = first + 0x60 * i;
+        uint32_t s = pool_slot(first, i);
         if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) == record) return s;
     }
     return 0;
@@ -72,7 +85,7 @@ inline uint32_t first_child(uint32_t first, uint32_t count, uint16_t record) {
 inline uint32_t live_of_type(uint32_t first, uint32_t count, uint16_t type = 0) {
     uint32_t n = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        uint16_t id = ram_read16(first + 0x60 * i);
+        uint16_t id = ram_read16(pool_slot(first, i));
         if (id != 0 && (type == 0 || id == type)) ++n;
     }
     return n;
@@ -83,7 +96,7 @@ inline uint32_t live_of_type(uint32_t first, uint32_t count, uint16_t type = 0) 
 inline uint32_t live_records(uint32_t first, uint32_t count, uint16_t type, uint16_t record) {
     uint32_t n = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = first + 0x60 * i;
+        uint32_t s = pool_slot(first, i);
         n += ram_read16(s) == type && ram_read16(s + slot::sprite_code) == record;
     }
     return n;
@@ -91,7 +104,7 @@ inline uint32_t live_records(uint32_t first, uint32_t count, uint16_t type, uint
 // The first of them (the one nearest the pool's start), or 0.
 inline uint32_t first_record(uint32_t first, uint32_t count, uint16_t type, uint16_t record) {
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t s = first + 0x60 * i;
+        uint32_t s = pool_slot(first, i);
         if (ram_read16(s) == type && ram_read16(s + slot::sprite_code) == record) return s;
     }
     return 0;
@@ -100,7 +113,7 @@ inline uint32_t first_record(uint32_t first, uint32_t count, uint16_t type, uint
 // record.
 inline void fill_free_slots(uint32_t first, uint32_t count, uint16_t type) {
     for (uint32_t i = 0; i < count; ++i)
-        if (ram_read16(first + 0x60 * i) == 0) ram_write16(first + 0x60 * i, type);
+        if (ram_read16(pool_slot(first, i)) == 0) ram_write16(pool_slot(first, i), type);
 }
 
 // `frames` calls of a handler on the slot: with a fresh register set whose a0 is the slot, or

@@ -1,5 +1,6 @@
 // The ease-and-release carriers: the set-ups, the hits that release, the end seventeen updates
 // later, the shed children, the suspended hits and the periodic feeding step.
+#include "board/registry.h"
 #include "game/types/t01b998/t01b998.h"
 #include "tests/game/types/t004302/fixture.h"
 
@@ -308,6 +309,19 @@ TEST_F(CarrierTest, TheFeedingCarrierSpawnsAnUnlinkedCompanionWithEachFedObject)
             EXPECT_EQ(h.ram.r16(comp + slot::state), 4);
             EXPECT_EQ(h.ram.r32(comp + slot::link), 0u);
         }
+    }
+}
+
+// The family's empty state routine is registered at every address whose routine is a bare
+// return: the two carriers', the chasing enemy's, the wave generator's, the turning mover's,
+// the homing enemy's and the delayed movers'.
+TEST(FamilyEmptyState, EveryEmptyAddressRunsTheOneEmptyRoutine) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (uint32_t address :
+         {0x00433Eu, 0x004700u, 0x004DC2u, 0x067D04u, 0x068B28u, 0x06900Eu, 0x06A18Eu}) {
+        const char* name = m68k_registry_name(address);
+        ASSERT_NE(name, nullptr) << std::hex << address;
+        EXPECT_STREQ(name, "t43::empty_state") << std::hex << address;
     }
 }
 

@@ -30,7 +30,7 @@ using family_test::run;
 using family_test::sounds;
 using family_test::start_game;
 
-constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
+using family_test::own; // the slot under test (group 0)
 constexpr uint32_t other = 0xFEC7A0;      // a second object of group 0
 constexpr uint32_t hitter = 0xFEC800;     // a hitter of group 0
 constexpr uint32_t pool_first = 0xFF0760; // group 7: the pool of every spawn
@@ -38,7 +38,7 @@ constexpr uint8_t child_pool = 0x10;
 constexpr uint16_t child_type = 0x0044;
 constexpr uint32_t speeds = 0x050000; // the speed table of every nibble
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 
 // Speed table entries that tell their index: X of direction d is entry ((d + 2) & 0xFC) / 4,
 // Y the entry 16 further on.

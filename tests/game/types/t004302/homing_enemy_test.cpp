@@ -1,6 +1,9 @@
 // The homing enemy: the distance test and keep-alive of the handler, the set-ups and their
 // anchor, the hover, the damage step with its gate, knock-back and wreck, the stalk's hit count
 // and the flights' touch reactions.
+#include <cstring>
+
+#include "board/registry.h"
 #include "game/types/t027cac/t027cac.h"
 #include "tests/game/types/t004302/fixture.h"
 
@@ -288,6 +291,43 @@ TEST_F(HomingTest, TheHoverHangsTheEnemyBelowItsEasingAnchor) {
     // y: the anchor's y + 24 + X of vector(6, 0x60).
     EXPECT_EQ(h.ram.r32(own + slot::y), (300u << 16) + x_of(6));
     EXPECT_EQ(children(16), 0u);
+}
+
+// Every address of the handler's state table runs the routine named for it; the set-ups, the
+// two turn animations and the two fire states are copies of one routine each, told apart by
+// their constants.
+TEST(HomingStateRoutines, EveryStateAddressRunsItsRoutine) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const std::pair<uint32_t, const char*> cases[] = {
+        {0x0016F6, "clear_draw_key_thunk"},
+        {0x06900E, "t43::empty_state"},
+        {0x069084, "t43::homing_enemy_068FC6_setup_at_view_centre"},
+        {0x069108, "t43::homing_enemy_068FC6_setup_down_a"},
+        {0x06916C, "t43::homing_enemy_068FC6_setup_across_view"},
+        {0x069222, "t43::homing_enemy_068FC6_setup_down_b"},
+        {0x069286, "t43::homing_enemy_068FC6_launch"},
+        {0x0692A6, "t43::homing_enemy_068FC6_setup_aim"},
+        {0x069356, "t43::homing_enemy_068FC6_choose_flight"},
+        {0x06936A, "t43::homing_enemy_068FC6_fly_animated"},
+        {0x06951E, "t43::homing_enemy_068FC6_fly_and_stop"},
+        {0x06955E, "t43::homing_enemy_068FC6_expire"},
+        {0x06956A, "t43::homing_enemy_068FC6_fly"},
+        {0x069580, "t43::homing_enemy_068FC6_glide_to_target"},
+        {0x0695C4, "t43::homing_enemy_068FC6_turn"},
+        {0x0695F2, "t43::homing_enemy_068FC6_stalk"},
+        {0x0696FC, "t43::homing_enemy_068FC6_fire_b"},
+        {0x06971E, "t43::homing_enemy_068FC6_fire_a"},
+        {0x069740, "t43::homing_enemy_068FC6_dash"},
+        {0x06978A, "t43::homing_enemy_068FC6_recoil"},
+        {0x0697BC, "t43::homing_enemy_068FC6_turn_animation_a"},
+        {0x06986C, "t43::homing_enemy_068FC6_turn_animation_b"},
+        {0x069922, "t43::homing_enemy_068FC6_orbit"},
+    };
+    for (auto [address, name] : cases) {
+        const char* registered = m68k_registry_name(address);
+        ASSERT_NE(registered, nullptr) << std::hex << address;
+        EXPECT_STREQ(registered, name) << std::hex << address;
+    }
 }
 
 } // namespace

@@ -41,7 +41,7 @@ constexpr uint32_t player_record_1 = 0xFF2800;
 constexpr uint32_t ce08_table = 0x01CE2A;
 constexpr uint32_t e710_table = 0x01E72E;
 
-constexpr uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 constexpr uint32_t other_slot(uint32_t n) { return other_first + 0x60 * n; }
 
 // Cell of the collision grid (level 0, origin 0, ring offset 0) that holds (x, y).

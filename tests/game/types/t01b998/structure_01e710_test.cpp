@@ -225,20 +225,42 @@ TEST(Structure01E710Hits, EveryHitStateClearsItsBitAndShowsItsLook) {
     }
 }
 
-TEST(Structure01E710Hits, UndrawnPartIsUntouched) {
-    StructureRom r = e710_rom();
-    StructureTest t(r);
-    put_part(root, e710_type, 0x60, 5);
-    t.h.ram.w8(root + slot::flags, 0);
-    t.h.ram.w16(root + slot::hit_cooldown, 2);
-    t.h.ram.w16(root + slot::flash_code, 0x0178);
-    t.h.ram.w8(root + 0x48, 0x66);
-    link_hitter(root, 1, 9);
-    for (int f = 0; f < 4; ++f) t.frame();
-    EXPECT_EQ(t.h.ram.r16(root + slot::hit_cooldown), 2);
-    EXPECT_EQ(t.h.ram.r16(root + slot::flash_code), 0x0178);
-    EXPECT_EQ(t.h.ram.r8(root + slot::hit_points), 5);
-    EXPECT_EQ(t.h.ram.r8(root + 0x48), 0x66);
+// A part off screen neither counts its cooldown nor takes damage; the same part drawn counts
+// its cooldown of 2 down, and the third run takes the hit of damage 9 that destroys it.
+TEST(Structure01E710Hits, OnlyADrawnPartCountsAndTakesTheHit) {
+    struct Case {
+        const char* name;
+        bool drawn;
+        uint16_t cooldown, flash, state;
+        uint8_t hit_points, byte_48, mask;
+        uint32_t hit_sounds, destroy_sounds;
+    } cases[] = {
+        {"undrawn: untouched", false, 2, 0x0178, 0x60, 5, 0x66, 0x1F, 0, 0},
+        {"drawn: destroyed on the third run", true, 3, 0, 0xE0, 0xFC, 0x00, 0x1E, 1, 1},
+    };
+    for (const Case& c : cases) {
+        StructureRom r = e710_rom();
+        r.e710_state(0xE0, 0x01E720); // keep the destroyed part still
+        StructureTest t(r);
+        put_part(root, e710_type, 0x60, 5);
+        t.h.ram.w8(root + 0x44, 0x1F);
+        t.h.ram.w16(root + slot::hit_cooldown, 2);
+        t.h.ram.w16(root + slot::flash_code, 0x0178);
+        t.h.ram.w8(root + 0x48, 0x66);
+        for (int f = 0; f < 4; ++f) {
+            t.h.ram.w8(root + slot::flags, c.drawn ? slot_flag::drawn : 0);
+            link_hitter(root, 1, 9);
+            t.frame();
+        }
+        EXPECT_EQ(t.h.ram.r16(root + slot::hit_cooldown), c.cooldown) << c.name;
+        EXPECT_EQ(t.h.ram.r16(root + slot::flash_code), c.flash) << c.name;
+        EXPECT_EQ(t.h.ram.r16(root + slot::state), c.state) << c.name;
+        EXPECT_EQ(t.h.ram.r8(root + slot::hit_points), c.hit_points) << c.name;
+        EXPECT_EQ(t.h.ram.r8(root + 0x48), c.byte_48) << c.name;
+        EXPECT_EQ(t.h.ram.r8(root + 0x44), c.mask) << c.name;
+        EXPECT_EQ(sounds(0x30), c.hit_sounds) << c.name;
+        EXPECT_EQ(sounds(0x3F), c.destroy_sounds) << c.name;
+    }
 }
 
 // --- destruction, rebuilds and release ----------------------------------------------------

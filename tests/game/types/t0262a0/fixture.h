@@ -60,7 +60,7 @@ inline void put_list(SyntheticRom& rom, uint32_t address, std::vector<uint16_t> 
     }
 }
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 
 inline uint32_t live_children(uint16_t count) {
     return family_test::live_of_type(pool_first, count);

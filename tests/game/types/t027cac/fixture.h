@@ -39,7 +39,7 @@ constexpr uint16_t id_0648FC = 0x0110;
 constexpr uint16_t id_segmented = 0x0114;
 constexpr uint16_t id_drifter = 0x0118;
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 inline uint32_t group_slot(uint32_t n) { return group2 + 0x60 * n; }
 
 // The handler table entries, an arctangent table that always gives index 0 (so that a
@@ -94,6 +94,20 @@ inline void put_object(RamView ram, uint32_t slot, uint16_t id, uint16_t x, uint
     ram.w16(slot + slot::y, y);
     ram.w16(slot + slot::state, state);
     ram.w8(slot + slot::flags, slot_flag::drawn);
+}
+
+// The homing enemies' type table and path script, as put_enemy links them.
+constexpr uint32_t type_table = 0x060000;
+constexpr uint32_t script = 0x062000;
+
+// The homing enemy under test: a live `id` at (0x100, 0x100) in `state`, linked to the type
+// table and the path script, with the view centred on it.
+inline void put_enemy(RamView ram, uint16_t state = 0, uint16_t id = id_027cac) {
+    put_object(ram, own, id, 0x0100, 0x0100, state);
+    ram.w32(own + 0x34, type_table);
+    ram.w32(own + 0x38, script);
+    ram.w16(cam::view_centre_x, 0x0100);
+    ram.w16(cam::view_centre_y, 0x0100);
 }
 
 // Player 1 active at (x, y); the other players absent.

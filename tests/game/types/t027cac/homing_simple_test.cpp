@@ -9,8 +9,6 @@ using namespace t027cac_test;
 namespace {
 
 constexpr uint32_t state_table = 0x027CF6;
-constexpr uint32_t type_table = 0x060000;
-constexpr uint32_t script = 0x062000;
 
 struct Field {
     uint32_t offset;

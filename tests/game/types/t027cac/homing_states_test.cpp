@@ -8,8 +8,6 @@ using namespace t027cac_test;
 namespace {
 
 constexpr uint32_t state_table = 0x027CF6;
-constexpr uint32_t type_table = 0x060000;
-constexpr uint32_t script = 0x062000;
 using core::random_seed;
 using text::frames_since_score_change;
 
@@ -20,14 +18,6 @@ SyntheticRom states_rom(uint32_t routine) {
     for (uint32_t k = 0; k < 8; ++k) rom.put32(type_table + 4 * k, 0x061000);
     rom.put16(type_table + 0x60, 0x0300).put16(type_table + 0x66, 0x0502);
     return rom;
-}
-
-void put_enemy(RamView ram, uint16_t state = 0, uint16_t id = id_027cac) {
-    put_object(ram, own, id, 0x0100, 0x0100, state);
-    ram.w32(own + 0x34, type_table);
-    ram.w32(own + 0x38, script);
-    ram.w16(cam::view_centre_x, 0x0100);
-    ram.w16(cam::view_centre_y, 0x0100);
 }
 
 // walk_leg_then_stop stops in state 0xD8 on the frame a leg completes.

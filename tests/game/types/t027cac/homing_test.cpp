@@ -9,9 +9,7 @@ namespace {
 
 constexpr uint32_t state_table = 0x027CF6;
 constexpr uint32_t hit_table = 0x027F5E;
-constexpr uint32_t type_table = 0x060000;
 constexpr uint32_t walk_list = 0x061000;
-constexpr uint32_t script = 0x062000;
 
 // A ROM with `routine` at state 0 and the idle routine at every other state below 0x100; the
 // hit table names `hit` at state 0. The type table's walk lists all name one list.
@@ -25,14 +23,6 @@ SyntheticRom homing_rom(uint32_t routine, uint32_t hit = 0x027CF4) {
     rom.put16(type_table + 0x60, 0x0300).put16(type_table + 0x62, 0x0310);
     rom.put16(type_table + 0x64, 0x0320).put16(type_table + 0x66, 0x0222);
     return rom;
-}
-
-void put_enemy(RamView ram, uint16_t state = 0, uint16_t id = id_027cac) {
-    put_object(ram, own, id, 0x0100, 0x0100, state);
-    ram.w32(own + 0x34, type_table);
-    ram.w32(own + 0x38, script);
-    ram.w16(cam::view_centre_x, 0x0100);
-    ram.w16(cam::view_centre_y, 0x0100);
 }
 
 TEST(HomingHandlers, SideDistanceFreesAtEachTypesLimit) {

@@ -19,7 +19,7 @@ using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
 
-constexpr uint32_t own = 0xFEC740;     // the slot under test (group 0)
+using family_test::own; // the slot under test (group 0)
 constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool the spawns use
 constexpr uint8_t pool_byte = 0x10;
 constexpr uint16_t child_type = 0x0044; // type id of every spawned object
@@ -44,7 +44,7 @@ inline void put_record(SyntheticRom& rom, uint32_t offset, uint16_t state,
     put_spawn_record(rom, offset, 0, 0, type, uint16_t(offset), 0x0000, 0x0000, state);
 }
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 
 // Live slots of the pool, optionally only those of one type.
 inline uint32_t live_in_pool(uint16_t count, uint16_t type = 0) {

@@ -27,12 +27,12 @@ using family_test::run;
 using family_test::sounds;
 using family_test::start_game;
 
-constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
+using family_test::own; // the slot under test (group 0)
 constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
 constexpr uint8_t child_pool = 0x10;
 constexpr uint16_t child_type = 0x0044;
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 
 // A ROM table of longs from `address`.
 inline void put_longs(SyntheticRom& rom, uint32_t address, std::initializer_list<uint32_t> v) {

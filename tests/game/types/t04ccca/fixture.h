@@ -26,7 +26,7 @@ using family_test::put_sound_table;
 using family_test::sounds;
 using family_test::start_game;
 
-constexpr uint32_t own = 0xFEC740;        // the slot under test (group 0)
+using family_test::own; // the slot under test (group 0)
 constexpr uint32_t second = 0xFEC7A0;     // a second object of group 0
 constexpr uint32_t third = 0xFEC800;      // a third object of group 0
 constexpr uint32_t fourth = 0xFEC860;     // a fourth object of group 0
@@ -34,7 +34,7 @@ constexpr uint32_t pool_first = 0xFF0760; // group 7: the pool of every spawn
 constexpr uint8_t child_pool = 0x10;
 constexpr uint16_t child_type = 0x0044;   // the type of every record but those named below
 
-inline uint32_t pool_slot(uint32_t n) { return pool_first + 0x60 * n; }
+constexpr family_test::PoolSlots pool_slot{pool_first};
 
 // The pool's slots are taken from the last one backwards by spawn_child_object.
 inline uint32_t last_pool_slot(uint16_t count) { return pool_slot(count - 1u); }

@@ -1,0 +1,133 @@
+// The camera-started timed events 0x01C57C and 0x01C33C: each one's outcomes.
+#include "tests/game/types/t01b998/event_fixture.h"
+
+using namespace event_test;
+
+namespace {
+
+constexpr uint32_t t_01C57C = 0x01C56C, t_01C33C = 0x01C32C, t_01BE6A = 0x01BE5A;
+constexpr uint32_t t_01C840 = 0x01C830, t_01CA2E = 0x01CA12;
+
+EventRom rom_01C57C(uint16_t children = 32) {
+    return EventRom(0x01C57C, t_01C57C, {0x01C5A0, 0x01C5D6, 0x01C608, 0x01C732}, children);
+}
+EventRom rom_01C33C(uint16_t children = 32) {
+    return EventRom(0x01C33C, t_01C33C, {0x01C354, 0x01C3AA, 0x01C486, 0x01C49A}, children);
+}
+
+// --- 0x01C57C -------------------------------------------------------------------------------
+
+TEST(TimedEvent01C57C, SetUpWaitsForItsCompanionThenTheReleaseEndsWithTwoPairs) {
+    EventRom rom = rom_01C57C(4);
+    EventTest t(rom);
+    t.fill_children(4);
+    t.frame(3);
+    EXPECT_EQ(t.state_word(), 0) << "no companion, no progress";
+    t.h.ram.w16(child_slot(3), 0);
+    t.h.ram.w16(event_trigger, 0x1234);
+    t.frame();
+    EXPECT_EQ(t.state_word(), 4);
+    EXPECT_EQ(t.h.ram.r32(event_slot + 0x4C), child_slot(3));
+    EXPECT_EQ(t.h.ram.r16(event_trigger), 0);
+
+    // The release end, with room.
+    EventRom rom2 = rom_01C57C();
+    EventTest u(rom2);
+    u.set_state(12);
+    u.h.ram.w16(flow::round_music, 0x41);
+    u.frame();
+    EXPECT_TRUE(u.alive()) << "waits for the release signal";
+    u.h.ram.w16(event_trigger, 0xFFFF);
+    u.frame();
+    EXPECT_FALSE(u.alive());
+    for (uint32_t w : {flow::stage_event_word, cam::scroll_hold_right, cam::scroll_hold_left,
+                       text::event_seconds})
+        EXPECT_EQ(u.h.ram.r16(w), 0xFFFF) << std::hex << w;
+    EXPECT_EQ(u.h.ram.r16(event_trigger), 0xFFFF) << "not cleared";
+    uint32_t b = u.h.ram.r32(flow::event_object_b), a = u.h.ram.r32(flow::event_object_a);
+    EXPECT_EQ(u.h.ram.r16(b + slot::x), 2960);
+    EXPECT_EQ(u.h.ram.r16(b + slot::y), 1056);
+    EXPECT_EQ(u.h.ram.r16(a + slot::x), 3184);
+    EXPECT_EQ(u.h.ram.r16(a + slot::state), 4);
+    EXPECT_EQ(children(0x2990), 1u);
+    EXPECT_EQ(children(0x29A0), 1u);
+    EXPECT_EQ(u.h.ram.r16(child_of(0x29A0) + slot::x), 1000 + 1 + 96);
+    EXPECT_EQ(u.h.ram.r16(child_of(0x29A0) + slot::y), 2000 + 2 - 128);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x41});
+}
+
+TEST(TimedEvent01C57C, TimeUpEndsAtOnceAndAFullPoolLosesTheRest) {
+    EventRom rom = rom_01C57C(1);
+    EventTest t(rom);
+    t.set_state(8);
+    t.h.ram.w8(event_slot + burst_bit, 0x80);
+    t.h.ram.w16(text::event_seconds, 0);
+    t.h.ram.w16(event_tick, 0);
+    t.h.ram.w32(flow::event_object_a, 0x1234);
+    t.h.ram.w16(structure::event_kill_count, 5);
+    t.frame();
+    EXPECT_FALSE(t.alive());
+    EXPECT_EQ(t.h.ram.r16(structure::event_kill_count), 0);
+    EXPECT_EQ(t.h.ram.r16(text::hud_job_request), 0xD700);
+    EXPECT_EQ(children(0x29A0, 1), 1u) << "the 0x29A0 child took the one slot";
+    EXPECT_EQ(t.h.ram.r32(flow::event_object_a), 0x1234u) << "no 0x3880, nothing published";
+    t.h.ram.w16(flow::event_goal_reached, 1);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(flow::event_finished), 0) << "gone: a later goal does nothing";
+}
+
+// --- 0x01C33C -------------------------------------------------------------------------------
+
+TEST(TimedEvent01C33C, SuccessBringsTheLeftGroupTheTriggerTheRightAndItsReturnTheEnd) {
+    EventRom rom = rom_01C33C();
+    EventTest t(rom);
+    t.set_state(4);
+    t.h.ram.w16(text::event_seconds, 5);
+    t.h.ram.w16(flow::event_goal_reached, 1);
+    t.h.ram.w32(colour_switch_bits, 0xFFFFFFFF);
+    t.h.ram.w16(flow::round_music, 0x41);
+    t.frame();
+    EXPECT_EQ(t.state_word(), 8);
+    EXPECT_EQ(t.h.ram.r32(colour_switch_bits), 0u);
+    // In slot order: the two offset spawns search forwards, the plain one backwards.
+    std::vector<std::pair<uint16_t, uint16_t>> left = {
+        {1001 - 24, 2002 + 16}, {1001 - 48, 2002 - 16}, {1001, 2002}};
+    EXPECT_EQ(positions_of(0x3190), left);
+    EXPECT_EQ(children(0x3580), 1u);
+    t.h.ram.w16(event_trigger, 0xFFFF);
+    t.frame();
+    EXPECT_EQ(t.state_word(), 12);
+    std::vector<std::pair<uint16_t, uint16_t>> right = {
+        {1001 + 24, 2002 + 16}, {1001 + 48, 2002 - 16}, {1001, 2002}};
+    EXPECT_EQ(positions_of(0x31A0), right);
+    EXPECT_EQ(children(0x3590), 2u);
+    t.frame();
+    EXPECT_TRUE(t.alive()) << "waits for the trigger to return to 0";
+    t.h.ram.w16(event_trigger, 0);
+    sound_log().clear();
+    t.frame();
+    EXPECT_FALSE(t.alive());
+    EXPECT_EQ(t.h.ram.r16(event_01C33C_over), 0xFFFF);
+    EXPECT_EQ(t.h.ram.r16(flow::stage_event_word), 0xFFFF);
+    EXPECT_EQ(children(0x2990), 2u);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x41}) << "the jingle played, so the music returns";
+}
+
+TEST(TimedEvent01C33C, TimeUpEndsWithoutMusicAfterNoJingle) {
+    EventRom rom = rom_01C33C();
+    EventTest t(rom);
+    t.h.ram.w16(cam::camera_y, 1024);
+    t.h.ram.w16(flow::round_music, 0x41);
+    t.h.ram.w16(event_jingle_played, 0xFFFF);
+    t.frame(); // the start clears the jingle word
+    t.h.ram.w16(text::event_seconds, 0);
+    t.h.ram.w16(event_tick, 0);
+    t.frame();
+    EXPECT_FALSE(t.alive());
+    EXPECT_EQ(t.h.ram.r16(text::hud_job_request), 0xD700);
+    EXPECT_EQ(t.h.ram.r16(event_01C33C_over), 0xFFFF);
+    EXPECT_EQ(children(0x2990), 2u);
+    EXPECT_TRUE(sounds().empty());
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The counted spawner run through the group runner on planted state tables and spawn records.
+#include "tests/game/text_support.h"
+#include "tests/game/types/t01b998/event_fixture.h"
+
+using namespace event_test;
+
+namespace {
+
+// --- counted spawner ------------------------------------------------------------------------
+
+EventRom spawner_rom() {
+    EventRom rom(0x020104, 0x0200E4, {});
+    rom.rom.put32(0x0200E4 + 0, 0x020162).put32(0x0200E4 + 4, 0x0201B8);
+    rom.rom.put32(0x0200E4 + 8, 0x02011A).put32(0x0200E4 + 20, 0x020266);
+    // Type 0x80 = 0x140 - 0xC0: its table at 0x01FD4E - 0xC0.
+    rom.rom.put32(0x01FD4E - 0xC0, 0x0B0000);
+    for (uint32_t s = 0; s < 0x20; s += 4) rom.rom.put32(0x0B0000 + s, 0x0B0100 + 0x100 * s);
+    for (uint32_t s = 0; s < 0x20; s += 4)
+        for (uint32_t f = 0; f < 32; ++f) rom.rom.put16(0x0B0100 + 0x100 * s + 2 * f, uint16_t(s << 8 | f));
+    for (uint16_t rec : {0x25B0, 0x25C0, 0x3FB0, 0x3FC0})
+        objects_test::put_spawn_record(rom.rom, rec, 1, 2, child_type, rec, 0, 0, 0);
+    return rom;
+}
+
+TEST(CountedSpawner, SpawnsEveryThirteenCallsWhileTheCountIsExactlyEleven) {
+    EventRom rom = spawner_rom();
+    EventTest t(rom);
+    t.h.ram.w16(keyed_count_2, 10);
+    t.frame(30);
+    EXPECT_EQ(children(), 0u);
+    t.h.ram.w16(keyed_count_2, 11);
+    std::vector<int> at;
+    for (int call = 1; call <= 60; ++call) {
+        uint32_t before = children();
+        t.frame();
+        if (children() > before) at.push_back(call);
+    }
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_EQ(at[1] - at[0], 13);
+    EXPECT_EQ(at[2] - at[1], 13);
+    uint32_t s = child_of(0x25C0);
+    ASSERT_NE(s, 0u) << "event_time_left 0 takes 0x25C0 first";
+    EXPECT_EQ(ram_read16(s + slot::y), 2000 + 2 + 40);
+    EXPECT_EQ(ram_read16(s + 0x48), 40);
+    EXPECT_EQ(ram_read16(s + 0x4A), 76);
+    t.h.ram.w16(keyed_count_2, 12);
+    uint32_t n = children();
+    t.frame(40);
+    EXPECT_EQ(children(), n) << "past 11 no longer";
+    EXPECT_EQ(t.h.ram.r16(event_slot + slot::sprite_code), t.h.ram.r16(event_slot + 0x30));
+}
+
+TEST(CountedSpawner, SequenceSetsTheTriggerAtFrame29AndMovesOnInCall156) {
+    for (bool full : {false, true}) {
+        EventRom rom = spawner_rom();
+        EventTest t(rom);
+        if (full) t.fill_children(32);
+        t.h.ram.w16(event_slot + slot::state, 4);
+        t.h.ram.w32(event_slot + 0x48, 0x00018000);
+        t.h.ram.w32(event_slot + 0x4C, 0xFFFF0000);
+        for (int call = 1; call <= 156; ++call) {
+            t.frame();
+            if (call == 140) {
+                ASSERT_EQ(t.h.ram.r16(event_trigger), 0) << "frame 28";
+            }
+            if (call == 141) {
+                ASSERT_EQ(t.h.ram.r16(event_trigger), 0xFFFF) << "frame 29";
+            }
+            if (call == 155) {
+                ASSERT_EQ(t.h.ram.r16(event_slot + slot::state), 4);
+            }
+        }
+        EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), 20);
+        EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_x), 0x00018000u);
+        EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_y), 0xFFFF0000u);
+        EXPECT_EQ(children(0x25B0), full ? 0u : 2u) << "frames 14 and 29";
+    }
+}
+
+TEST(CountedSpawner, ArrivalCountsOnlyOnTheMarkItself) {
+    struct Case {
+        uint16_t x;
+        bool arrives;
+    } cases[] = {{500, true}, {499, false}, {501, false}};
+    for (const Case& c : cases) {
+        EventRom rom = spawner_rom();
+        EventTest t(rom);
+        t.h.ram.w16(event_slot + slot::state, 8);
+        t.h.ram.w16(event_slot + slot::x, c.x);
+        t.h.ram.w16(event_slot + 0x34, 500);
+        t.h.ram.w32(event_slot + 0x44, 0x00020000);
+        t.h.ram.w8(event_slot + slot::sprite_attr, 0x25);
+        t.h.ram.w16(keyed_count_1, 4);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(keyed_count_1), c.arrives ? 5 : 4) << c.x;
+        EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), c.arrives ? 8 : 8);
+        EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_y), c.arrives ? 0x00020000u : 0u);
+        EXPECT_EQ(t.h.ram.r8(event_slot + slot::sprite_attr), c.arrives ? 0x05 : 0x25);
+    }
+}
+
+} // namespace
