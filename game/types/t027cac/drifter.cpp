@@ -65,7 +65,8 @@ M68K_ROUTINE(0x02BF64, drifter_update);
 M68K_ROUTINE(0x02BF82, drifter_animate);
 M68K_ROUTINE(0x02BFC4, drifter_move_y);
 
-// 0x02BF64: <what it does>
+// 0x02BF64: runs the drifter's state routine through its state table, then clears its draw
+// key
 void drifter_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     uint16_t state = object_read16(a0, slot::state);

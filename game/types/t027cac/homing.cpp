@@ -69,7 +69,8 @@ void free_when_beside_view(uint32_t a0, uint16_t limit) {
 M68K_ROUTINE(0x027CAC, homing_enemy_027CAC_update);
 M68K_ROUTINE(0x027CF4, homing::homing_idle);
 
-// 0x027CAC: <what it does>
+// 0x027CAC: the first homing enemy's handler: its state and hit routines, the draw key from y,
+// and its removal 160 pixels or more beside the view centre
 void homing_enemy_027CAC_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     homing::run_state_routine(r);

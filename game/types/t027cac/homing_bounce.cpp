@@ -154,13 +154,17 @@ void rise_into_catcher(M68kRegs& r, const Variant& v) {
     cycle_charge_return();
 }
 
-// 0x028E74, 0x028FC6
+// The two variants of the bounce and rise states differ only in the type-table offset of their
+// walk lists and their reaction state, as the program's two copies do.
+
+// 0x028E74: a thrown body bounces, is caught or deflected until step_count runs out, then shows
+// its knocked picture and moves on 8 states (walk lists +0x40, reaction state 0x84)
 void bounce_phase_a(M68kRegs& r) { bounce_phase(r, variant_a); }
-// 0x028FC6: <what it does>
+// 0x028FC6: the same with walk lists +0x20 and reaction state 0x80
 void bounce_phase_b(M68kRegs& r) { bounce_phase(r, variant_b); }
-// 0x029118, 0x02915C
+// 0x029118: a caught body rises into its catcher and is freed at rise_limit (walk lists +0x40)
 void rise_into_catcher_a(M68kRegs& r) { rise_into_catcher(r, variant_a); }
-// 0x02915C: <what it does>
+// 0x02915C: the same with walk lists +0x20
 void rise_into_catcher_b(M68kRegs& r) { rise_into_catcher(r, variant_b); }
 
 // 0x02922A

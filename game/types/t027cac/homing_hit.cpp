@@ -126,7 +126,9 @@ void knock_away(M68kRegs& r, uint32_t p) {
 
 } // namespace
 
-// 0x028BAA: <what it does>
+// 0x028BAA: the hit routine: once partner_timer runs out it settles the sprite attribute; a
+// player's hitter (class 1-3) costs hit points and knocks the enemy back or destroys it, any
+// other hitter knocks it away
 void homing_enemy_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, partner_timer)) {

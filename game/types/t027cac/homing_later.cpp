@@ -164,11 +164,15 @@ M68K_ROUTINE(0x06360A, homing_enemy_06360A_update);
 M68K_ROUTINE(0x064544, homing_enemy_064544_update);
 M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update);
 
-// 0x063196: <what it does>
+// 0x063196: later homing handler with aimed starts below state 0x300 and heading starts after
+// them; never freed by distance
 void homing_enemy_063196_update(M68kRegs& r) { later_update(r, 0x063196, type_063196); }
-// 0x06360A: <what it does>
+// 0x06360A: later homing handler whose record starts add the velocity words to the position;
+// aimed starts below 0x400, freed 192 pixels or more beside the view centre
 void homing_enemy_06360A_update(M68kRegs& r) { later_update(r, 0x06360A, type_06360A); }
-// 0x064544: <what it does>
+// 0x064544: later homing handler with type flags 0xE0AC on aimed and heading starts; freed 160
+// pixels or more beside the view centre
 void homing_enemy_064544_update(M68kRegs& r) { later_update(r, 0x064544, type_064544); }
-// 0x0648FC: <what it does>
+// 0x0648FC: later homing handler with record and aimed starts only; freed 160 pixels or more
+// beside the view centre
 void homing_enemy_0648FC_update(M68kRegs& r) { later_update(r, 0x0648FC, type_0648FC); }

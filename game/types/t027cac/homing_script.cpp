@@ -9,7 +9,8 @@ using namespace homing;
 
 namespace homing {
 
-// 0x0288DC: <what it does>
+// 0x0288DC: takes one of the path script's four branches at random, reads its first pair and
+// sets off
 void pick_script_branch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = random(r);
@@ -22,7 +23,8 @@ void pick_script_branch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0288A2: <what it does>
+// 0x0288A2: takes the first of the script's three branches that heads toward the nearest
+// player, else a random branch
 void pick_script_branch_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);

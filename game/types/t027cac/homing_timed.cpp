@@ -41,17 +41,20 @@ void init_homing(M68kRegs& r, uint32_t table, uint32_t script, bool attr_bit5, b
 
 // 0x027E68
 void init_homing_type_a(M68kRegs& r) { init_homing(r, type_table_a, 0x029624, true, true); }
-// 0x027E90, 0x027EAC, 0x027ECE, 0x027EF0, 0x027F12, 0x027F34
+// The six set-up states of type table B differ only in their path script and sprite attribute
+// bit 5, as the program's copies do.
+
+// 0x027E90: set-up with type table B and path script 0x029624
 void init_homing_type_b_0(M68kRegs& r) { init_homing(r, type_table_b, 0x029624, false, false); }
-// 0x027EAC: <what it does>
+// 0x027EAC: set-up with type table B, path script 0x029628 and sprite attribute bit 5
 void init_homing_type_b_1(M68kRegs& r) { init_homing(r, type_table_b, 0x029628, true, false); }
-// 0x027ECE: <what it does>
+// 0x027ECE: set-up with type table B, path script 0x0292B4 and sprite attribute bit 5
 void init_homing_type_b_2(M68kRegs& r) { init_homing(r, type_table_b, 0x0292B4, true, false); }
-// 0x027EF0: <what it does>
+// 0x027EF0: set-up with type table B, path script 0x0293CE and sprite attribute bit 5
 void init_homing_type_b_3(M68kRegs& r) { init_homing(r, type_table_b, 0x0293CE, true, false); }
-// 0x027F12: <what it does>
+// 0x027F12: set-up with type table B, path script 0x0294A6 and sprite attribute bit 5
 void init_homing_type_b_4(M68kRegs& r) { init_homing(r, type_table_b, 0x0294A6, true, false); }
-// 0x027F34: <what it does>
+// 0x027F34: set-up with type table B, path script 0x02953C and sprite attribute bit 5
 void init_homing_type_b_5(M68kRegs& r) { init_homing(r, type_table_b, 0x02953C, true, false); }
 
 // 0x027E16

@@ -143,9 +143,12 @@ void build_alternating_chain(M68kRegs& r, uint8_t final_state) {
     cycle_charge_return();
 }
 
-// 0x0298C8, 0x029B1A
+// The two ring builders differ only in the state byte they end in, as the program's copies do.
+
+// 0x0298C8: builds a head and six alternating segments closed in a ring, ending in state byte
+// 0x60; without room in both pools the head frees itself
 void build_alternating_chain_a(M68kRegs& r) { build_alternating_chain(r, 0x60); }
-// 0x029B1A: <what it does>
+// 0x029B1A: the same ending in state byte 0x64
 void build_alternating_chain_b(M68kRegs& r) { build_alternating_chain(r, 0x64); }
 
 } // namespace

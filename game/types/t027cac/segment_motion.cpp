@@ -269,9 +269,10 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, uint8_
     cycle_charge_return();
 }
 
-// 0x02A8B4, 0x02A9A8
+// 0x02A8B4: the tail's firing animation; at its end it fires the shot of its aim's eighth and
+// moves on to action step 0x0C
 void tail_fire_step(M68kRegs& r) { tail_animation_step(r, tail_fire_anim_lists, 7, 0x0C, true); }
-// 0x02A9A8: <what it does>
+// 0x02A9A8: the tail's recovery animation; at its end it goes back to action step 0
 void tail_recover_step(M68kRegs& r) {
     tail_animation_step(r, tail_recover_anim_lists, 15, 0, false);
 }
@@ -372,13 +373,13 @@ void follow_member(M68kRegs& r, bool behind) {
 void follow_head_path_a(M68kRegs& r) { follow_head_path(r, path_script_a, 1, 0x40); }
 void follow_head_path_b(M68kRegs& r) { follow_head_path(r, path_script_b, 9, 0x10); }
 
-// 0x02AAC4: <what it does>
+// 0x02AAC4: renumbers the segment from the member ahead and follows that member
 void follow_segment_ahead(M68kRegs& r) {
     renumber_from_prev(r.a[0]);
     follow_member(r, false);
 }
 
-// 0x02AB86: <what it does>
+// 0x02AB86: follows the member behind (chain_next) with the index it has
 void follow_segment_behind(M68kRegs& r) { follow_member(r, true); }
 
 void index_and_follow_behind(M68kRegs& r) {

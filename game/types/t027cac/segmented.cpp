@@ -111,11 +111,12 @@ void fly_off(M68kRegs& r, Fly kind) {
     cycle_charge_return();
 }
 
-// 0x02ACA0, 0x02AD38, 0x02ADD6
+// 0x02ACA0: a launched member flies off animated by fly_lists_a, turning off walls, until its
+// timer runs out; then it sets chain_flags bit 5 and moves on 0x10 states
 void fly_off_animated_a(M68kRegs& r) { fly_off(r, Fly::a); }
-// 0x02AD38: <what it does>
+// 0x02AD38: the same animated by fly_lists_b, ending on sprite code 0x069E
 void fly_off_animated_b(M68kRegs& r) { fly_off(r, Fly::b); }
-// 0x02ADD6: <what it does>
+// 0x02ADD6: the same without animation; at the end it stops and waits 3 frames
 void fly_off_plain(M68kRegs& r) { fly_off(r, Fly::plain); }
 
 // 0x02AE4A
@@ -135,7 +136,8 @@ M68K_ROUTINE(0x02AD38, fly_off_animated_b);
 M68K_ROUTINE(0x02ADD6, fly_off_plain);
 M68K_ROUTINE(0x02AE4A, count_down_then_free);
 
-// 0x0297AA: <what it does>
+// 0x0297AA: the segmented enemy's handler: runs the member's state routine by its state byte,
+// then sets the draw key from y
 void segmented_enemy_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     uint8_t s = get8(a0, state_byte); // moveq #0,d0; move.b $20(a0),d0
