@@ -32,7 +32,8 @@ void flyer_idle(M68kRegs&) { cycle_charge_return(); }
 M68K_ROUTINE(0x02B092, homing_flyer_update);
 M68K_ROUTINE(0x02B0CA, flyer_idle);
 
-// 0x02B092: <what it does>
+// 0x02B092: the homing flyer's handler: one state routine, the draw key reset, and the removal
+// of a flyer under a wipe or 160 pixels or more beside the view centre
 void homing_flyer_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0

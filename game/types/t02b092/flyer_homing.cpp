@@ -206,11 +206,14 @@ void flyer_homing_setup_3(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02B208: <what it does>
+// 0x02B208: homing step of variant 1, animated by the selector word: a hit or the end of its
+// life stops it into the next state; each re-aim lengthens the period by 4
 void flyer_homing_1(M68kRegs& r) { homing_step(r, Variant::one); }
-// 0x02B5CE: <what it does>
+// 0x02B5CE: homing step of variant 2, animated by heading: a hit or the end of its life spawns
+// record 0x3AB0 and frees it; each re-aim lengthens the period by 0x1C000 (16.16)
 void flyer_homing_2(M68kRegs& r) { homing_step(r, Variant::two); }
-// 0x02B9A0: <what it does>
+// 0x02B9A0: homing step of variant 3, without animation: the end of its life count turns the
+// hit checks off and starts the blink; each re-aim adds one to that count
 void flyer_homing_3(M68kRegs& r) { homing_step(r, Variant::three); }
 
 // 0x02B2A4: plays the list at 0x02B2B8 once, then frees.

@@ -94,7 +94,7 @@ void generator_count_to_64(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02C558, 0x02C5EE: the link countdown, then a gauge.
+// 0x02C558: the link countdown, then the gauge step of colour groups A.
 void generator_gauge_a(M68kRegs& r) {
     charge_bsr_w();
     generator_link_countdown_step(r);
@@ -103,7 +103,7 @@ void generator_gauge_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02C5EE: <what it does>
+// 0x02C5EE: the link countdown, then the gauge step of colour groups B.
 void generator_gauge_b(M68kRegs& r) {
     charge_bsr_w();
     generator_link_countdown_step(r);

@@ -220,19 +220,26 @@ constexpr Member member_02D878 = {
     true, Gate::none, 0x2C50, 9, ExtraEnd::group_end, true, end_record_7C8, end_state_7C8, 0,
     first_state_7C8, Second::by_bit_1, set_record_7C8, nullptr, fixed<0x2C50>, clear_state_7C8};
 
-// 0x02D546: <what it does>
+// The group spawners differ only in the records, states and limits of their Member rows, as
+// the program's copies differ in their immediates.
+
+// 0x02D546: each burst an enemy in state 12, then record 0x30C0 in state 0x10C or record
+// 0x2880 by the link byte; after the last burst record 0x3380, and the slot is freed
 void generator_group_spawn_02D546(M68kRegs& r) { group_spawn(r, member_02D546); }
-// 0x02D5B6: <what it does>
+// 0x02D5B6: the same with states 16 and 0x110, record 0x2890 and end record 0x3390
 void generator_group_spawn_02D5B6(M68kRegs& r) { group_spawn(r, member_02D5B6); }
-// 0x02D626: <what it does>
+// 0x02D626: each burst an enemy in state 0x24 and record 0x30C0 in state 0x114; the big
+// enemy's hit points below 15 or structure_ready end it with record 0x3380 in state 0x28
 void generator_group_spawn_02D626(M68kRegs& r) { group_spawn(r, member_02D626); }
-// 0x02D6A0: <what it does>
+// 0x02D6A0: the same with states 0x28 and 0x118, ending with record 0x3390 in state 0x2C
 void generator_group_spawn_02D6A0(M68kRegs& r) { group_spawn(r, member_02D6A0); }
-// 0x02D71A: <what it does>
+// 0x02D71A: records and states computed from the spawner's own state, the second spawn chosen
+// by the link byte; a clear frees it
 void generator_group_spawn_02D71A(M68kRegs& r) { group_spawn(r, member_02D71A); }
-// 0x02D7C8: <what it does>
+// 0x02D7C8: records and states computed from the spawner's own state, the second spawn chosen
+// by bit 0 of the link byte; group_end_flag ends it
 void generator_group_spawn_02D7C8(M68kRegs& r) { group_spawn(r, member_02D7C8); }
-// 0x02D878: <what it does>
+// 0x02D878: the same choosing by bit 1 of the link byte
 void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); }
 
 // The two members that spawn the burst first and count afterwards.
