@@ -48,7 +48,8 @@ bool on_target(uint32_t a0) {
 // 0x034950: the empty state.
 void layer_boss_aimgun_idle(M68kRegs&) { cycle_charge_return(); }
 
-// 0x034952: <what it does>
+// 0x034952: aims at the nearest player (24 below its y): the target sector, the fire countdown
+// 32, then state 0x10
 void layer_boss_aimgun_aim(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t player = nearest_player(r);
@@ -67,7 +68,8 @@ void layer_boss_aimgun_aim(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034A2C: <what it does>
+// 0x034A2C: turns one step toward the target; on target it goes to state 0x08 with the fire
+// countdown at 0xFFFF
 void layer_boss_aimgun_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (on_target(a0)) {
@@ -117,18 +119,21 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     cycle_charge_return();
 }
 
-// 0x03498A: <what it does>
+// The two fire routines differ only in the sector of headings in which they hold their fire,
+// as the program's two copies do.
+
+// 0x03498A: the fire routine of gun 0x03493A, holding its fire for headings 0x97-0xD7
 void layer_boss_aimgun_fire_03493A(M68kRegs& r) { fire(r, 0x97, 0xD7); }
-// 0x034A8A: <what it does>
+// 0x034A8A: the fire routine of gun 0x034A74, holding its fire for headings 0x27-0x67
 void layer_boss_aimgun_fire_034A74(M68kRegs& r) { fire(r, 0x27, 0x67); }
 
-// 0x034A0C: <what it does>
+// 0x034A0C: waits half the fire interval, then aims again (state 0x0C)
 void layer_boss_aimgun_wait(M68kRegs& r) {
     if (count_below_zero(r.a[0], wait_count)) put16(r.a[0], slot::state, 0x0C);
     cycle_charge_return();
 }
 
-// 0x034A1A: <what it does>
+// 0x034A1A: parks the gun: target 0x80, no fire countdown, state 0x1C
 void layer_boss_aimgun_park(M68kRegs& r) {
     put16(r.a[0], target, 0x80);
     put16(r.a[0], slot::state, 0x1C);
@@ -136,7 +141,8 @@ void layer_boss_aimgun_park(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034A50: <what it does>
+// 0x034A50: breaks the gun: blasts 0x3AC0 (16 below) and 0x3AD0, hit checks off, no sprite,
+// state 0x24
 void layer_boss_aimgun_break(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     spawn_offset(r, 0x3AC0, 0, 16);
@@ -170,9 +176,10 @@ void run_gun(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-// 0x03493A: <what it does>
+// 0x03493A: the first aiming gun's handler: its state routine, the sprite of its heading and
+// the draw key from y
 void layer_boss_companion_03493A_update(M68kRegs& r) { run_gun(r, table_03493A, set_03493A); }
-// 0x034A74: <what it does>
+// 0x034A74: the second aiming gun's handler, the same with its own state table
 void layer_boss_companion_034A74_update(M68kRegs& r) { run_gun(r, table_034A74, set_034A74); }
 
 M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update);

@@ -70,17 +70,17 @@ void layer_boss_companion_0343C6_check_player(uint32_t t, uint32_t p) {
     cycle_charge_return();
 }
 
-// 0x0343D8: <what it does>
+// 0x0343D8: goes to state 4
 void layer_boss_cannon_to_4(M68kRegs& r) {
     put16(r.a[0], slot::state, 4);
     cycle_charge_return();
 }
-// 0x0343E0: <what it does>
+// 0x0343E0: goes to state 8
 void layer_boss_cannon_to_8(M68kRegs& r) {
     put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
-// 0x0343E8: <what it does>
+// 0x0343E8: the wait for the start (a bare return)
 void layer_boss_cannon_wait_start(M68kRegs&) { cycle_charge_return(); }
 
 // 0x0343EA.
@@ -240,7 +240,7 @@ void layer_boss_companion_0343C6_follow_boss(M68kRegs& r) {
 
 } // namespace
 
-// 0x0343C6: <what it does>
+// 0x0343C6: the cannon's handler: its state routine, then the draw key cleared
 void layer_boss_companion_0343C6_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     key_clear(r, r.a[0]);

@@ -481,7 +481,9 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
 
 } // namespace
 
-// 0x0370FC: <what it does>
+// 0x0370FC: a chain segment's handler: copies the master's colour, scatters once the master's
+// hit points are 0, else takes the master's step, sets its draw key by its index and runs the
+// state routine of its chain
 void composite_boss_part_0370FC_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);

@@ -419,7 +419,8 @@ void composite_boss_master_hit_step(M68kRegs& r) {
 
 } // namespace
 
-// 0x0363C8: <what it does>
+// 0x0363C8: the composite boss master's handler: its state routine by the state word +0x30,
+// the sprite of its pose and the hit step
 void composite_boss_master_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     block_clear(composite_boss_flags, 0x01);

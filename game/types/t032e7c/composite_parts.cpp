@@ -486,7 +486,9 @@ void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset) {
 
 } // namespace cb
 
-// 0x0368CE: <what it does>
+// 0x0368CE: the hit part's handler: copies the master's colour, scatters once the master's hit
+// points are 0, else takes the master's step, runs its cue state and shows the sprite of its
+// pose and step
 void composite_boss_part_0368CE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
@@ -534,7 +536,8 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x036DC8: <what it does>
+// 0x036DC8: the anchor's handler: copies the master's colour, scatters once the master's hit
+// points are 0, else sets up or follows the master, with the sprite of the master's step
 void composite_boss_part_036DC8_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
@@ -574,7 +577,9 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x036F0E: <what it does>
+// 0x036F0E: a side part's handler: sits on the master with its colour, shows the hit part's cue
+// and fires shot 0x3260 on every fourth timer tick of its firing pose; scatters once the
+// master's hit points are 0
 void composite_boss_part_036F0E_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = held(composite_boss_master_obj);

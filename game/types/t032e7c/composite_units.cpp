@@ -445,7 +445,8 @@ void intro_dispatch(M68kRegs& r, uint16_t v) {
 
 } // namespace
 
-// 0x035B40: <what it does>
+// 0x035B40: the units' handler: the sequencer's intro state until flags bit 0 is set, then the
+// unit's own state routine
 void composite_boss_sequencer_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #0,$4F(a0); bne.s

@@ -170,7 +170,8 @@ void load_scene_step_pointers(uint32_t d0) {
     cycle_charge_return();
 }
 
-// 0x032E7C: <what it does>
+// 0x032E7C: the layer boss controller's handler: its state routine, then the ending machine,
+// the movement step, the alternating attack, the colour cycle and the step frame count
 void layer_boss_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     charge_bsr_w();

@@ -54,7 +54,8 @@ void copy_frame(uint32_t a0, uint32_t from) {
     charge(20);
 }
 
-// 0x034C50: <what it does>
+// 0x034C50: the leader's launch: acceleration and x velocity from the launch table by its
+// variant, y velocity 3, and up to four members spawned and linked to it
 void layer_boss_flock_leader_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a1
@@ -72,7 +73,7 @@ void layer_boss_flock_leader_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034CD4: <what it does>
+// 0x034CD4: brakes: y velocity -= 0x4000 and x velocity += acceleration until x velocity is 0
 void layer_boss_flock_leader_brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000); // subi.l #$4000
@@ -83,7 +84,8 @@ void layer_boss_flock_leader_brake(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034CEE: <what it does>
+// 0x034CEE: dives once toward the nearest player (24 below its y), faster with every break of
+// the boss; without a player toward a point by its variant
 void layer_boss_flock_leader_dive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t breaks = ram_read16(layer_boss_break_count);
@@ -108,7 +110,7 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034D5E: <what it does>
+// 0x034D5E: cruises on; a screen wipe marks it and starts its removal count of 32
 void layer_boss_flock_leader_cruise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (wipe_running()) {
@@ -131,7 +133,8 @@ uint32_t leader_of(uint32_t a0) { // movea.l $4C(a0),a1
     return l;
 }
 
-// 0x034DBE: <what it does>
+// 0x034DBE: a member joins: its drift from the drift table by its variant, the leader's
+// velocity and frame
 void layer_boss_flock_member_join(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
@@ -148,7 +151,8 @@ void layer_boss_flock_member_join(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034DF0: <what it does>
+// 0x034DF0: a member follows: the leader's velocity and frame plus its own drift; a screen wipe
+// marks it and starts its removal count of 31
 void layer_boss_flock_member_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
@@ -167,7 +171,8 @@ void layer_boss_flock_member_follow(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034E32: <what it does>
+// 0x034E32: a wiped member keeps the leader's frame until its removal count runs out, then is
+// freed
 void layer_boss_flock_member_fade(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, removal_count)) free_slot(a0);
@@ -179,7 +184,8 @@ void layer_boss_flock_member_fade(M68kRegs& r) {
 
 } // namespace
 
-// 0x034C20: <what it does>
+// 0x034C20: the leader's handler: steps its sprite code, frees itself 192 pixels above the
+// camera and runs its flock state
 void layer_boss_companion_034C20_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x4C3) | 4);
@@ -192,7 +198,7 @@ void layer_boss_companion_034C20_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034DB0: <what it does>
+// 0x034DB0: a member's handler: runs its flock state
 void layer_boss_companion_034DB0_update(M68kRegs& r) {
     dispatch_offset(r, member_states, object_read16(r.a[0], flock_state), member_set);
     cycle_charge_return();

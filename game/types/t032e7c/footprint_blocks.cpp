@@ -59,13 +59,16 @@ void stamp_and_wait(uint32_t a0, uint16_t footprint, uint16_t next) {
 
 } // namespace
 
-// 0x0377C2: <what it does>
+// 0x0377C2: the block that stays: stamps footprint 0x200 (0x250 with word +0x50 set), shows
+// sprite 0xE76 with hit checks on and moves on 4 states
 void object_0377C2_update(M68kRegs& r) {
     object_0377C2_stamp(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x0377E2: <what it does>
+// 0x0377E2: four blocks by the starting state: state 0 is the block that stays; states 8, 16
+// and 24 stamp footprint 0x280, 0x2A0 or 0x2B0 and lift it, freeing the slot, when the
+// terrain stream reaches step 24, 28 or 24
 void object_0377E2_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table

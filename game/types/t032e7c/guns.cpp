@@ -189,14 +189,14 @@ void layer_boss_gun_parked(M68kRegs&) { cycle_charge_return(); }
 
 } // namespace
 
-// 0x0341C8: <what it does>
+// 0x0341C8: gun A's handler: its state routine, then the draw key from y
 void layer_boss_companion_0341C8_update(M68kRegs& r) {
     dispatch_offset(r, gun_a.state_table, object_read16(r.a[0], slot::state), gun_a_set);
     key_from_y(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x033F96: <what it does>
+// 0x033F96: gun B's handler: its state routine only
 void layer_boss_companion_033F96_update(M68kRegs& r) {
     dispatch_offset(r, gun_b.state_table, object_read16(r.a[0], slot::state), gun_b_set);
     cycle_charge_return();

@@ -47,7 +47,8 @@ void object_037896_animate(uint32_t a0) {
 
 } // namespace
 
-// 0x037896: <what it does>
+// 0x037896: the scatter object's handler: launch (state 0), animation (state 4), the draw key
+// from y, and freed once the grid probe finds something
 void object_037896_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, scatter_state); // move.w $30(a0),d0; beq.s; subq.w #4; beq.s
@@ -70,7 +71,7 @@ void object_037896_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x035F5C: <what it does>
+// 0x035F5C: sits on its parent while the parent's word +0x30 is 0x24, else frees itself
 void parent_follower_035F5C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = object_read32(a0, parent); // movea.l $40(a0),a1; cmpi.w #$24,$30(a1); bne.s

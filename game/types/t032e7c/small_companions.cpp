@@ -1,7 +1,7 @@
 // The layer boss group's small companions: a contact marker that vanishes when touched, two
-// draw-key-only placeholders, a delayed trigger that shakes the screen and spawns two objects,
-// two frame-stepping animations that free themselves, a rider that sits on its carrier, and a
-// burst spawner that follows its source.
+// objects that only set their draw key, a delayed trigger that shakes the screen and spawns
+// two objects, two frame-stepping animations that free themselves, a rider that sits on its
+// carrier, and a burst spawner that follows its source.
 #include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
@@ -36,7 +36,7 @@ void layer_boss_companion_removal(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x03471A: <what it does>
+// 0x03471A: waits for a contact: class 0 or class 5 ends it after 3 or 32 frames (state 0x04)
 void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t partner = object_read32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
@@ -59,7 +59,7 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x03487E: <what it does>
+// 0x03487E: steps its sprite code every 5 frames; past 0x8FF it is finished (state 0x08)
 void layer_boss_companion_03486C_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
@@ -77,26 +77,27 @@ void layer_boss_companion_03486C_animate(M68kRegs& r) {
 
 } // namespace
 
-// 0x034708: <what it does>
+// 0x034708: the contact marker's handler: its state routine, then the draw key cleared
 void layer_boss_companion_034708_update(M68kRegs& r) {
     dispatch_offset(r, marker_states, object_read16(r.a[0], slot::state), marker_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x034678: <what it does>
+// 0x034678: sets the highest draw key, nothing else
 void layer_boss_companion_034678_update(M68kRegs& r) {
     key_max(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x034674: <what it does>
+// 0x034674: clears the draw key, nothing else
 void layer_boss_companion_034674_update(M68kRegs& r) {
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x03467C: <what it does>
+// 0x03467C: the delayed trigger: after its delay, once it stands 128 or more below the camera,
+// shakes the screen and spawns 0x3AD0 and 0x3AC0 120 pixels above it
 void layer_boss_companion_03467C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, trigger_delay)) return cycle_charge_return();
@@ -117,14 +118,16 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x03486C: <what it does>
+// 0x03486C: the first frame-stepping animation's handler: its state routine, then the draw key
+// cleared
 void layer_boss_companion_03486C_update(M68kRegs& r) {
     dispatch_offset(r, animation_states, object_read16(r.a[0], slot::state), animation_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x0348AE: <what it does>
+// 0x0348AE: the second frame-stepping animation: steps its sprite code every 5 frames and frees
+// itself past 0xFD4
 void layer_boss_companion_0348AE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
@@ -137,7 +140,8 @@ void layer_boss_companion_0348AE_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0346CA: <what it does>
+// 0x0346CA: the rider: sits 16 above its carrier, hit checks only below y 0x880, freed at y
+// 0x800 or above
 void layer_boss_companion_0346CA_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t c = object_read32(a0, carrier); // movea.l $4C(a0),a1
@@ -154,7 +158,8 @@ void layer_boss_companion_0346CA_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x033C1A: <what it does>
+// 0x033C1A: the burst spawner: every 3 frames sits on its source and spawns 0x3B10 at its
+// offset, freed after the third
 void layer_boss_companion_033C1A_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
