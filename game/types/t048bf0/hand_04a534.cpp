@@ -357,7 +357,8 @@ void last_countdown(uint32_t a0) {
 }
 } // namespace
 
-// 0x04A534: <what it does>
+// 0x04A534: the hand's handler: its state routine, the draw key from y and the flash; while the
+// body fights (state 32 or more) a hit costs the hand hit points
 void large_enemy_04A534_update(uint32_t a0) {
     // States 104 and 108 would rerun the handler with the state unchanged, without end: they
     // run nothing.
@@ -412,7 +413,9 @@ void large_enemy_04A534_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04A9CE: <what it does>
+// 0x04A9CE: a cable segment: takes the draw key from y on its first run; then it bursts
+// (record 0x3AB0) when the bursting hand's count reaches its index, or is dropped once the
+// hand is not above it
 void object_04A9CE_update(uint32_t a0) {
     if (!set_bits(a0, bits, 0x01)) {
         charge_branch_byte(false);

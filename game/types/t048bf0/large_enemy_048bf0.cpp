@@ -131,7 +131,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x048BF0, large_enemy_048BF0_update);
 
-// 0x048BF0: <what it does>
+// 0x048BF0: the arena boss's handler: held while the freeze word counts down, else its state
+// routine, the sprite step, the draw key from y, and the flash or a hit
 void large_enemy_048BF0_update(uint32_t a0) {
     charge(16);
     if (!charge_branch_byte(ram_read16(large_enemy_048BF0_freeze) == 0)) {

@@ -271,7 +271,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x049E54, large_enemy_049E54_update);
 
-// 0x049E54: <what it does>
+// 0x049E54: the arm's handler: its state routine, then the damage handed in by the body, or the
+// flash, or a hit of its own once the body fights (state 32 or more)
 void large_enemy_049E54_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, large_enemy_049E54_init},           {4, large_enemy_049E54_spin},

@@ -330,7 +330,8 @@ namespace {
 void end_state(uint32_t) { do_nothing(); }
 } // namespace
 
-// 0x049864: <what it does>
+// 0x049864: the layer enemy's handler: its state routine, the attack while mode bit 5 is set,
+// the boss gauge, and a hit that goes to the arm in turn or, in the final phase, to the body
 void layer_enemy_049864_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, layer_enemy_049864_setup},            {4, layer_enemy_049864_wait_script_end},

@@ -243,7 +243,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x049222, round_end_object_049222_update);
 
-// 0x049222: <what it does>
+// 0x049222: the round-end object's handler: the trigger states for a non-zero kind byte; for
+// kind 0 the homing enemy's states, its link's stop order and its hit
 void round_end_object_049222_update(uint32_t a0) {
     charge(12);
     if (!charge_branch_byte(object_read8(a0, kind) == 0)) {

@@ -130,7 +130,8 @@ M68K_ROUTINE(0x04AB9C, object_04AB9C_update);
 M68K_ROUTINE(0x04AB7C, object_04AB7C_update);
 M68K_ROUTINE(0x04AB64, object_04AB64_update);
 
-// 0x04AA44: <what it does>
+// 0x04AA44: the core's handler: its first run takes the draw key from y and sprite 0x1074,
+// later runs open, cycle and close by its state
 void object_04AA44_update(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
@@ -150,7 +151,7 @@ void object_04AA44_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04AB9C: <what it does>
+// 0x04AB9C: the fan shot's handler: start, launch, then fly
 void object_04AB9C_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_04AB9C_start},        {4, object_04AB9C_launch},
@@ -161,14 +162,14 @@ void object_04AB9C_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04AB7C: <what it does>
+// 0x04AB7C: frees itself once the low byte of its mode word (a grid probe result) is non-zero
 void object_04AB7C_update(uint32_t a0) {
     charge(12);
     if (!charge_branch_byte(object_read8(a0, slot::mode_word + 1) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 
-// 0x04AB64: <what it does>
+// 0x04AB64: takes its draw key from its link's y on its first run only
 void object_04AB64_update(uint32_t a0) {
     if (!set_bits(a0, 0x4F, 0x01)) {
         charge_branch_byte(false);
