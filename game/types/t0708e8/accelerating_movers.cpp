@@ -150,7 +150,8 @@ const M68kCallSet mover_set = {mover_addresses, 2};
 
 } // namespace
 
-// 0x075276: <what it does>
+// 0x075276: the spawner: while the objects are not frozen it releases the two movers as long
+// as pull_mode is set, and frees itself once pull_mode is clear
 void object_075276_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -165,7 +166,8 @@ void object_075276_update(uint32_t a0) {
     done();
 }
 
-// 0x075360: <what it does>
+// 0x075360: the mover from record 0x3CB0: its state routine, then its sprite code cycle and the
+// draw key cleared
 void object_075360_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -173,7 +175,8 @@ void object_075360_update(uint32_t a0) {
     cycle_code_and_key(r);
 }
 
-// 0x0753B6: <what it does>
+// 0x0753B6: the mover from record 0x3CE0: adds its accelerations to its velocity, then its
+// sprite code cycle and the draw key cleared
 void object_0753B6_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -129,7 +129,7 @@ const M68kCallSet state_set = {state_addresses, 4};
 
 } // namespace
 
-// 0x07132C: <what it does>
+// 0x07132C: the closing piece's handler: runs its state routine
 void object_07132C_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

@@ -54,12 +54,14 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
 
 } // namespace
 
-// 0x077212: <what it does>
+// The two cyclers differ only in their script and list table, as the program's two copies do.
+
+// 0x077212: steps the high palette area through script 0x077268 with list table 0x077272
 void colour_cycler_a_update(uint32_t a0) {
     cycle_colours(a0, 0x077268, 0x077272);
 }
 
-// 0x07728A: <what it does>
+// 0x07728A: the same with script 0x0772E0 and list table 0x0772EA
 void colour_cycler_b_update(uint32_t a0) {
     cycle_colours(a0, 0x0772E0, 0x0772EA);
 }

@@ -222,7 +222,8 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-// 0x074E1C: <what it does>
+// 0x074E1C: the counted spawner's handler: its state routine by word +0x30, the rear companion
+// given its x velocity, and the draw key from y - 32
 void counted_spawner_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

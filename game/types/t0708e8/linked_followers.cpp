@@ -120,7 +120,7 @@ const M68kCallSet player_set = {player_addresses, 5};
 
 } // namespace
 
-// 0x07503A: <what it does>
+// 0x07503A: keeps its x equal to the followed object's, the highest draw key
 void follow_position_update(uint32_t a0) {
     M68kRegs r{};
     r.a[1] = followed_object(a0);
@@ -130,7 +130,7 @@ void follow_position_update(uint32_t a0) {
     done();
 }
 
-// 0x075054: <what it does>
+// 0x075054: keeps its x 48 to the followed object's right and runs its counting state
 void object_075054_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -143,7 +143,7 @@ void object_075054_update(uint32_t a0) {
     done();
 }
 
-// 0x0750D0: <what it does>
+// 0x0750D0: runs its state routine by word +0x30, then the sprite code of its list and frame
 void object_0750D0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -106,7 +106,7 @@ const M68kCallSet state_set = {state_addresses, 2};
 
 } // namespace
 
-// 0x075592: <what it does>
+// 0x075592: the palette animator's handler: runs its state routine
 void rom_block_object_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

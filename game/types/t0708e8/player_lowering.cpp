@@ -32,7 +32,8 @@ void lower_player_step(uint32_t a0, uint32_t a1, uint32_t& d0) {
 
 } // namespace
 
-// 0x074A7C: <what it does>
+// 0x074A7C: lowers every present player above y 0x860 by 4 and frees itself once none is left
+// above it
 void object_074A7C_update(uint32_t a0) {
     uint32_t d0 = 0;
     put16(a0, done_count, 0);
@@ -47,7 +48,8 @@ void object_074A7C_update(uint32_t a0) {
     done();
 }
 
-// 0x074D9E: <what it does>
+// 0x074D9E: counts down the calls that find a present player in play; once it runs out it sets
+// players_out_flag
 void players_out_test_update(uint32_t a0) {
     uint32_t n = 0; // moveq #0,d0
     charge(4);
