@@ -14,8 +14,8 @@ namespace homing {
 void check_score_idle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (test_bits(a0, type_flags, 0x80)) return cycle_charge_return();
-    uint16_t idle = ram_read16(text::frames_since_score_change); // cmpi.w #$100,frames_since_...
-    charge(20);
+    uint16_t idle = ram_read16(text::frames_since_score_change);
+    charge(20); // cmpi.w #$100,frames_since_...
     if (charge_branch_byte(idle < 0x100)) return cycle_charge_return();
     store_word(text::frames_since_score_change, 0);
     set_state(a0, 0xD0);
@@ -132,9 +132,9 @@ void walk_countdown(M68kRegs& r) {
 // 0x0284A0
 void start_script_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, mark_x, get16(a0, slot::x)); // move.w $08(a0),$3C(a0)
+    object_write16(a0, mark_x, get16(a0, slot::x));
     object_write16(a0, mark_y, get16(a0, slot::y));
-    charge(20 + 20);
+    charge(20 + 20); // move.w $08(a0),$3C(a0)
     read_script_pair(r);
     object_write16(a0, anim_delay, data16(get32(a0, type_table) + walk_setup));
     charge(16 + 20);
@@ -146,10 +146,10 @@ void start_script_step(M68kRegs& r) {
     charge(12); // cmpi.w #$14,$20(a0)
     if (charge_branch_byte(get16(a0, slot::state) < 0x14)) return cycle_charge_return();
     stop(a0);
-    uint32_t link = get32(a0, slot::link); // movea.l $40(a0),a1; move.b $44(a1),$49(a0)
+    uint32_t link = get32(a0, slot::link);
     r.a[1] = link;
     object_write8(a0, aim, object_read8(link, link_state));
-    charge(16 + 20);
+    charge(16 + 20); // movea.l $40(a0),a1; move.b $44(a1),$49(a0)
     cycle_charge_return();
 }
 

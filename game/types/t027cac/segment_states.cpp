@@ -86,8 +86,8 @@ void segment_head_entry_state(M68kRegs& r) {
     uint32_t m = a0;
     for (uint32_t i = 0; i < 8; ++i) {
         put8(m, slot::sprite_attr, 0x12);
-        m = get32(m, chain_next); // movea.l $40(a1),a1
-        charge(16 + 10);
+        m = get32(m, chain_next);
+        charge(16 + 10); // movea.l $40(a1),a1
     }
     r.a[1] = m;
     put8(a0, slot::hit_points, 0x0F);

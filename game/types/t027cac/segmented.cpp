@@ -57,12 +57,12 @@ void unlink_and_launch(M68kRegs& r) {
     uint32_t p = get32(a0, chain_prev), n = get32(a0, chain_next);
     r.a[1] = p;
     r.a[2] = n;
-    object_write32(p, chain_next, n); // move.l a2,$40(a1); move.l a1,$54(a2)
+    object_write32(p, chain_next, n);
     object_write32(n, chain_prev, p);
-    charge(16 + 16 + 16 + 16);
+    charge(16 + 16 + 16 + 16); // move.l a2,$40(a1); move.l a1,$54(a2)
     launch(r);
-    r.d[0] = launched_pool; // moveq #$70,d0
-    charge(4);
+    r.d[0] = launched_pool;
+    charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], a0, r.a[1]);
     charge(4); // tst.l d0
@@ -140,11 +140,11 @@ M68K_ROUTINE(0x02AE4A, count_down_then_free);
 // then sets the draw key from y
 void segmented_enemy_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
-    uint8_t s = get8(a0, state_byte); // moveq #0,d0; move.b $20(a0),d0
+    uint8_t s = get8(a0, state_byte);
     r.d[0] = s;
     uint32_t routine = data32(segment::state_table + s);
     r.a[1] = routine;
-    charge(4 + 12 + 12 + 18);
+    charge(4 + 12 + 12 + 18); // moveq #0,d0; move.b $20(a0),d0
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(segment_state_set, routine, r);
     charge_jsr_abs_l();
