@@ -13,14 +13,14 @@ using namespace t02df28;
 namespace panel {
 
 bool panel_gate_open() {
-    bool held = ram_read16(core::hud_jobs_hold) != 0; // tst.w hud_jobs_hold; bne.s
-    charge(16);
+    bool held = ram_read16(core::hud_jobs_hold) != 0;
+    charge(16); // tst.w hud_jobs_hold; bne.s
     return !charge_branch_byte(held);
 }
 
 bool line_reached(uint32_t line, uint16_t limit) {
-    uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line); // cmpi.w #limit,abs.l
-    charge(24);
+    uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
+    charge(24); // cmpi.w #limit,abs.l
     return !charge_branch_byte(whole < limit); // bcs.s
 }
 
@@ -152,10 +152,10 @@ void panel_block_hold_end(M68kRegs& r) {
 void panel_strip_blank(M68kRegs& r) {
     store_word(text::text_cursor_row, 4);
     store_word(text::text_cursor_col, 22);
-    r.d[0] = 23; // moveq #23,d0; moveq #3,d1; move.w #391,d2
+    r.d[0] = 23;
     r.d[1] = 3;
     r.d[2] = set_low_word(r.d[2], 391);
-    charge(4 + 4 + 8);
+    charge(4 + 4 + 8); // moveq #23,d0; moveq #3,d1; move.w #391,d2
     uint32_t cell = r.a[0];
     charge(12); // move.l a0,-(sp)
     charge_jsr_abs_l();
