@@ -55,12 +55,12 @@ void layer_boss_aimgun_aim(M68kRegs& r) {
     uint32_t player = nearest_player(r);
     if (player == 0) return cycle_charge_return();
     uint16_t px = object_read16(player, slot::x);
-    uint16_t py = uint16_t(object_read16(player, slot::y) + 24); // addi.w #24,d0
-    charge(8);
+    uint16_t py = uint16_t(object_read16(player, slot::y) + 24);
+    charge(8); // addi.w #24,d0
     uint8_t direction = direction_to(r, a0, px, py);
-    uint16_t sector = uint16_t((direction + 8) & 0xF0); // addq.b #8,d0; andi.w #$F0,d0
+    uint16_t sector = uint16_t((direction + 8) & 0xF0);
     r.d[0] = set_low_word(r.d[0], sector);
-    charge(4 + 8);
+    charge(4 + 8); // addq.b #8,d0; andi.w #$F0,d0
     object_write16(a0, target, sector);
     charge(12);
     put16(a0, fire_countdown, 32);
@@ -88,8 +88,8 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
         turn_one_step(r);
         return cycle_charge_return();
     }
-    uint8_t heading = object_read8(a0, slot::heading); // cmpi.b #first,d0; bcs.s; cmpi.b #last; bhi.s
-    charge(8);
+    uint8_t heading = object_read8(a0, slot::heading);
+    charge(8); // cmpi.b #first,d0; bcs.s; cmpi.b #last; bhi.s
     bool below = charge_branch_byte(heading < first);
     if (!below) {
         charge(8);
@@ -99,19 +99,19 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
         }
     }
     if (!count_below_zero(a0, fire_countdown)) return cycle_charge_return();
-    uint16_t sector = uint16_t(heading & 0xF0); // andi.w #$F0,d0; move.w d0,abs.l
+    uint16_t sector = uint16_t(heading & 0xF0);
     ram_write16(layer_boss_shot_heading, sector);
-    charge(8 + 16);
-    uint16_t record = data16(shot_records + sector / 8u); // lsr.w #3,d0; lea; move.w (a1,d0.w),d0
-    charge(12 + 12 + 14);
+    charge(8 + 16); // andi.w #$F0,d0; move.w d0,abs.l
+    uint16_t record = data16(shot_records + sector / 8u);
+    charge(12 + 12 + 14); // lsr.w #3,d0; lea; move.w (a1,d0.w),d0
     if (!spawn(r, record)) return cycle_charge_return();
     put16(a0, slot::state, 0x14);
-    uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1); // move.w abs; asr.w; move.w
+    uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
     object_write16(a0, wait_count, half);
-    charge(16 + 8 + 12);
+    charge(16 + 8 + 12); // move.w abs; asr.w; move.w
     uint32_t shot = r.a[1];
-    uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading)); // move.w abs.l,d0
-    charge(16);
+    uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading));
+    charge(16); // move.w abs.l,d0
     set_boosted_velocity(r, shot, kept, 0x62);
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
     charge(20);
@@ -158,10 +158,10 @@ void layer_boss_aimgun_show_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #5,$24(a0); beq.s
     if (!charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::hit_checks) == 0)) {
-        uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0); // moveq; move.b; andi; lsr
+        uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0);
         uint16_t code = data16(gun_sprites + sector / 8u);
         object_write16(a0, slot::sprite_code, code);
-        charge(4 + 12 + 8 + 12 + 12 + 18);
+        charge(4 + 12 + 8 + 12 + 12 + 18); // moveq; move.b; andi; lsr
     }
     cycle_charge_return();
 }

@@ -58,8 +58,8 @@ void copy_frame(uint32_t a0, uint32_t from) {
 // variant, y velocity 3, and up to four members spawned and linked to it
 void layer_boss_flock_leader_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a1
-    charge(12 + 12);
+    uint16_t d = object_read16(a0, variant);
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
     object_write32(a0, acceleration, data32(launch_table + sign_extend16(d)));
     object_write32(a0, slot::vel_x, data32(launch_table + 4 + sign_extend16(d)));
     charge(2 * 26);
@@ -67,8 +67,8 @@ void layer_boss_flock_leader_launch(M68kRegs& r) {
     put16(a0, flock_state, 0x04);
     for (const auto& pair : member_records) {
         if (!spawn(r, pair[0]) && !spawn(r, pair[1])) break;
-        object_write32(r.a[1], leader, a0); // move.l a0,$4C(a1)
-        charge(16);
+        object_write32(r.a[1], leader, a0);
+        charge(16); // move.l a0,$4C(a1)
     }
     cycle_charge_return();
 }
@@ -76,10 +76,10 @@ void layer_boss_flock_leader_launch(M68kRegs& r) {
 // 0x034CD4: brakes: y velocity -= 0x4000 and x velocity += acceleration until x velocity is 0
 void layer_boss_flock_leader_brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000); // subi.l #$4000
+    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000);
     uint32_t vx = object_read32(a0, slot::vel_x) + object_read32(a0, acceleration);
-    object_write32(a0, slot::vel_x, vx); // move.l $48(a0),d0; add.l d0,$28(a0); bne.s
-    charge(32 + 16 + 24);
+    object_write32(a0, slot::vel_x, vx);
+    charge(32 + 16 + 24); // subi.l #$4000; move.l $48(a0),d0; add.l d0,$28(a0); bne.s
     if (!charge_branch_byte(vx != 0)) put16(a0, flock_state, 0x08);
     cycle_charge_return();
 }
@@ -103,8 +103,8 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
         charge_bra();
     }
     uint8_t direction = direction_to(r, a0, tx, ty);
-    uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50); // move.w; add.w; addi.w
-    charge(16 + 4 + 8);
+    uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50);
+    charge(16 + 4 + 8); // move.w; add.w; addi.w
     set_boosted_velocity(r, a0, direction, speed);
     put16(a0, flock_state, 0x0C);
     cycle_charge_return();
@@ -139,8 +139,8 @@ void layer_boss_flock_member_join(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
     r.a[1] = l;
-    uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a2
-    charge(12 + 12);
+    uint16_t d = object_read16(a0, variant);
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a2
     object_write32(a0, drift_x, data32(drift_table + sign_extend16(d)));
     object_write32(a0, drift_y, data32(drift_table + 4 + sign_extend16(d)));
     charge(2 * 26);
@@ -189,10 +189,10 @@ void layer_boss_flock_member_fade(M68kRegs& r) {
 void layer_boss_companion_034C20_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x4C3) | 4);
-    object_write16(a0, slot::sprite_code, code); // move.w; addq.w; andi.w; ori.w; move.w
-    charge(12 + 4 + 8 + 8 + 12);
-    uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192); // move.w camera_y,d0; subi.w; cmp.w; bge.s
-    charge(16 + 8 + 12);
+    object_write16(a0, slot::sprite_code, code);
+    charge(12 + 4 + 8 + 8 + 12); // move.w; addq.w; andi.w; ori.w; move.w
+    uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192);
+    charge(16 + 8 + 12); // move.w camera_y,d0; subi.w; cmp.w; bge.s
     if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);
     cycle_charge_return();
