@@ -46,8 +46,8 @@ template <size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N], b
         uint16_t col = small ? uint16_t(18 - 2 * i) : uint16_t(17 - 3 * i);
         print_line(r, col, strings[i], small);
     }
-    r.a[0] = a0; // movea.l (sp)+,a0
-    charge(12);
+    r.a[0] = a0;
+    charge(12); // movea.l (sp)+,a0
 }
 
 // The stepwise fill of 0x075AD6 and 0x075F26: a word of the list fills the whole box every
