@@ -27,8 +27,8 @@ void drifter_animate(M68kRegs& r) {
     add_long(a0, slot::x, object_read32(a0, slot::vel_x));
     add_long(a0, slot::y, object_read32(a0, slot::vel_y));
     uint16_t t = uint16_t(object_read16(a0, drifter_tick) + 1);
-    object_write16(a0, drifter_tick, t); // addq.w #1,$30(a0); cmpi.w #2,$30(a0)
-    charge(16 + 12);
+    object_write16(a0, drifter_tick, t);
+    charge(16 + 12); // addq.w #1,$30(a0); cmpi.w #2,$30(a0)
     if (charge_branch_byte(t < 2)) return cycle_charge_return();
     object_write16(a0, drifter_tick, 0);
     uint16_t steps = uint16_t(object_read16(a0, drifter_frame_steps) + 1);
@@ -50,8 +50,8 @@ void drifter_move_y(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add_long(a0, slot::y, object_read32(a0, slot::vel_y));
     uint16_t t = object_read16(a0, drifter_tick);
-    object_write16(a0, drifter_tick, uint16_t(t - 1)); // subq.w #1,$30(a0); bcc.s
-    charge(16);
+    object_write16(a0, drifter_tick, uint16_t(t - 1));
+    charge(16); // subq.w #1,$30(a0); bcc.s
     if (!charge_branch_byte(t != 0)) {
         object_write16(a0, slot::handler_id, 0);
         charge(12);
@@ -65,7 +65,8 @@ M68K_ROUTINE(0x02BF64, drifter_update);
 M68K_ROUTINE(0x02BF82, drifter_animate);
 M68K_ROUTINE(0x02BFC4, drifter_move_y);
 
-// 0x02BF64: <what it does>
+// 0x02BF64: runs the drifter's state routine through its state table, then clears its draw
+// key
 void drifter_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     uint16_t state = object_read16(a0, slot::state);

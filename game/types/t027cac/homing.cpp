@@ -32,19 +32,19 @@ const M68kCallSet state_set = {state_addresses, 43};
 const M68kCallSet hit_set = {hit_addresses, 2};
 
 void run_state_routine(M68kRegs& r) {
-    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
+    uint16_t state = object_read16(r.a[0], slot::state);
     r.d[0] = set_low_word(r.d[0], state);
-    uint32_t routine = data32(state_table + sign_extend16(state)); // lea; movea.l (a1,d0.w),a1
+    uint32_t routine = data32(state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(12 + 12 + 18);
+    charge(12 + 12 + 18); // move.w $20(a0),d0; lea; movea.l (a1,d0.w),a1
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(state_set, routine, r);
 }
 
 void run_hit_routine(M68kRegs& r) {
-    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0
+    uint16_t state = object_read16(r.a[0], slot::state);
     r.d[0] = set_low_word(r.d[0], state);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
     if (charge_branch_byte(state >= 0x100)) return;
     uint32_t routine = data32(hit_table + state);
     r.a[1] = routine;
@@ -57,8 +57,8 @@ void free_when_beside_view(uint32_t a0, uint16_t limit) {
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!charge_branch_byte((d & 0x8000) == 0)) {
-        d = uint16_t(-d); // neg.w d0
-        charge(4);
+        d = uint16_t(-d);
+        charge(4); // neg.w d0
     }
     charge(8); // cmpi.w #limit,d0
     if (!charge_branch_byte(d < limit)) free_slot(a0);
@@ -69,7 +69,8 @@ void free_when_beside_view(uint32_t a0, uint16_t limit) {
 M68K_ROUTINE(0x027CAC, homing_enemy_027CAC_update);
 M68K_ROUTINE(0x027CF4, homing::homing_idle);
 
-// 0x027CAC: <what it does>
+// 0x027CAC: the first homing enemy's handler: its state and hit routines, the draw key from y,
+// and its removal 160 pixels or more beside the view centre
 void homing_enemy_027CAC_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
     homing::run_state_routine(r);

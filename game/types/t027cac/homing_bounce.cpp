@@ -28,8 +28,8 @@ void bounce_animation(M68kRegs& r, const Variant& v) {
     r.d[0] = set_low_word(r.d[0], offset);
     uint32_t list = data32(get32(a0, type_table) + v.walk_lists + offset);
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], 1); // moveq #1,d1
-    charge(12 + 8 + 8 + 12 + 16 + 8 + 18 + 4);
+    r.d[1] = set_low_word(r.d[1], 1);
+    charge(12 + 8 + 8 + 12 + 16 + 8 + 18 + 4); // moveq #1,d1
     uint32_t z = 0;
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, list, z);
@@ -46,12 +46,12 @@ void catch_by(M68kRegs& r, uint32_t p) {
     object_write8(p, catcher_count, uint8_t(object_read8(p, catcher_count) + 1));
     charge(16); // addq.b #1,$25(a1)
     add_state(a0, 0x18);
-    object_write16(a0, slot::x, object_read16(p, slot::x)); // move.w $08(a1),$08(a0)
+    object_write16(a0, slot::x, object_read16(p, slot::x));
     object_write16(a0, slot::y, object_read16(p, slot::y));
-    object_write32(a0, slot::target_x, object_read32(p, slot::x)); // move.l $08(a1),$38(a0)
+    object_write32(a0, slot::target_x, object_read32(p, slot::x));
     object_write32(a0, slot::target_y, object_read32(p, slot::y));
     object_write16(a0, rise_limit, uint16_t(object_read16(p, slot::y) - 24));
-    charge(20 + 20 + 24 + 24 + 12 + 8 + 12);
+    charge(20 + 20 + 24 + 24 + 12 + 8 + 12); // move.w $08(a1),$08(a0); move.l $08(a1),$38(a0)
     and8(a0, slot::flags, uint8_t(~0x40));
     charge_bsr_w();
     set_caught_sprite_attr(a0);
@@ -84,9 +84,9 @@ void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
     bounce_animation(r, v);
     if (!count_wrapped8(a0, contact_timer)) return cycle_charge_return();
     put8(a0, contact_timer, 0);
-    uint8_t c = get8(a0, contact_byte); // move.b $1F(a0),d0
+    uint8_t c = get8(a0, contact_byte);
     r.d[0] = set_low_byte(r.d[0], c);
-    charge(12 + 8); // and btst #4,d0
+    charge(12 + 8); // move.b $1F(a0),d0; and btst #4,d0
     if (!charge_branch_byte((c & 0x10) == 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
@@ -111,8 +111,8 @@ void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
     }
     if (!count_wrapped8(a0, partner_timer)) return cycle_charge_return();
     put8(a0, partner_timer, 0);
-    bool none = object_read16(a0, slot::hit_partner) == 0; // tst.w $18(a0)
-    charge(12);
+    bool none = object_read16(a0, slot::hit_partner) == 0;
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(none)) return cycle_charge_return();
     uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[1] = p;
@@ -154,13 +154,17 @@ void rise_into_catcher(M68kRegs& r, const Variant& v) {
     cycle_charge_return();
 }
 
-// 0x028E74, 0x028FC6
+// The two variants of the bounce and rise states differ only in the type-table offset of their
+// walk lists and their reaction state, as the program's two copies do.
+
+// 0x028E74: a thrown body bounces, is caught or deflected until step_count runs out, then shows
+// its knocked picture and moves on 8 states (walk lists +0x40, reaction state 0x84)
 void bounce_phase_a(M68kRegs& r) { bounce_phase(r, variant_a); }
-// 0x028FC6: <what it does>
+// 0x028FC6: the same with walk lists +0x20 and reaction state 0x80
 void bounce_phase_b(M68kRegs& r) { bounce_phase(r, variant_b); }
-// 0x029118, 0x02915C
+// 0x029118: a caught body rises into its catcher and is freed at rise_limit (walk lists +0x40)
 void rise_into_catcher_a(M68kRegs& r) { rise_into_catcher(r, variant_a); }
-// 0x02915C: <what it does>
+// 0x02915C: the same with walk lists +0x20
 void rise_into_catcher_b(M68kRegs& r) { rise_into_catcher(r, variant_b); }
 
 // 0x02922A
@@ -180,9 +184,9 @@ void slide_to_stop(M68kRegs& r) {
         }
     }
     for (uint32_t field : {slot::vel_x, slot::vel_y}) {
-        uint32_t v = get32(a0, field); // move.l $28(a0),d0; asr.l #4,d0; sub.l d0,$28(a0)
+        uint32_t v = get32(a0, field);
         object_write32(a0, field, v - uint32_t(int32_t(v) >> 4));
-        charge(16 + 16 + 24);
+        charge(16 + 16 + 24); // move.l $28(a0),d0; asr.l #4,d0; sub.l d0,$28(a0)
     }
     if (!count_wrapped8(a0, frame_count)) return cycle_charge_return();
     stop(a0);

@@ -98,8 +98,8 @@ void destroy(M68kRegs& r, uint32_t p) {
     set_step_from_heading(r);
     sound_word(r, 0x73);
     put16(a0, reaction_word, 0);
-    r.d[0] = thrown_body_pool; // moveq #$70,d0
-    charge(4);
+    r.d[0] = thrown_body_pool;
+    charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     uint32_t a1 = r.a[1];
     move_object_to_pool(r.d[0], a0, a1); // the object register stays on the old slot
@@ -114,8 +114,8 @@ void knock_away(M68kRegs& r, uint32_t p) {
     uint16_t px = object_read16(p, slot::x), py = uint16_t(object_read16(p, slot::y) + 8);
     charge(12 + 12 + 8);
     uint8_t h = uint8_t(angle_from_enemy(r, px, py) - 0x78);
-    object_write8(a0, slot::heading, h); // subi.b #$78,d0; move.b d0,$25(a0)
-    charge(8 + 12);
+    object_write8(a0, slot::heading, h);
+    charge(8 + 12); // subi.b #$78,d0; move.b d0,$25(a0)
     set_sprite_from(a0, knocked_base, uint8_t(h >> 5));
     put16(a0, slot::flash_code, 0);
     charge_bsr_w();
@@ -126,7 +126,9 @@ void knock_away(M68kRegs& r, uint32_t p) {
 
 } // namespace
 
-// 0x028BAA: <what it does>
+// 0x028BAA: the hit routine: once partner_timer runs out it settles the sprite attribute; a
+// player's hitter (class 1-3) costs hit points and knocks the enemy back or destroys it, any
+// other hitter knocks it away
 void homing_enemy_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, partner_timer)) {
@@ -139,17 +141,17 @@ void homing_enemy_take_hit(M68kRegs& r) {
         charge_bsr_w();
         settle_sprite_attr(a0);
     }
-    bool none = object_read16(a0, slot::hit_partner) == 0; // tst.w $18(a0)
-    charge(12);
+    bool none = object_read16(a0, slot::hit_partner) == 0;
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(none)) {
         cycle_charge_return();
         return;
     }
-    uint32_t p = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
+    uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[1] = p;
-    uint8_t k = object_read8(p, slot::hit_class); // move.b $06(a1),d0
+    uint8_t k = object_read8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], k);
-    charge(16 + 12);
+    charge(16 + 12); // movea.l $18(a0),a1; move.b $06(a1),d0
     if (charge_branch_byte(k == 0)) {
         cycle_charge_return();
         return;
@@ -167,8 +169,8 @@ void homing_enemy_take_hit(M68kRegs& r) {
     p = r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = get8(a0, slot::hit_points);
-    object_write8(a0, slot::hit_points, uint8_t(hp - damage)); // move.b $11(a1),d0; sub.b
-    charge(16 + 12 + 16);
+    object_write8(a0, slot::hit_points, uint8_t(hp - damage));
+    charge(16 + 12 + 16); // move.b $11(a1),d0; sub.b
     if (!charge_branch_byte(damage <= hp)) destroy(r, p); // bcs.s destroy
     else knock_back(r, p);
     cycle_charge_return();

@@ -34,31 +34,31 @@ Start heading_start_kind(uint32_t handler, uint16_t s) {
 
 void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s) {
     uint32_t a0 = r.a[0];
-    uint32_t rec = t.records + 4u * uint32_t(s - 0x100); // subi.w #$100; lsl.w #2; lea; adda
+    uint32_t rec = t.records + 4u * uint32_t(s - 0x100);
     r.a[1] = rec;
-    charge(8 + 10 + 12 + 8);
+    charge(8 + 10 + 12 + 8); // subi.w #$100; lsl.w #2; lea; adda
     set_state(a0, 0xFC);
     uint16_t x = data16(rec), y = data16(rec + 2);
     if (handler == 0x06360A) {
-        x = uint16_t(x + object_read16(a0, slot::vel_x)); // add.w $28(a0),d0
+        x = uint16_t(x + object_read16(a0, slot::vel_x));
         y = uint16_t(y + object_read16(a0, slot::vel_y));
-        object_write16(a0, slot::vel_x, 0); // clr.w $28(a0); clr.w $2C(a0)
+        object_write16(a0, slot::vel_x, 0);
         object_write16(a0, slot::vel_y, 0);
-        charge(12 + 12 + 16 + 16);
+        charge(12 + 12 + 16 + 16); // add.w $28(a0),d0; clr.w $28(a0); clr.w $2C(a0)
     }
-    object_write16(a0, slot::x, x); // move.w (a1)+,$08(a0); move.w (a1)+,$0C(a0)
+    object_write16(a0, slot::x, x);
     object_write16(a0, slot::y, y);
     object_write16(a0, slot::sprite_code, data16(rec + 4));
     object_write16(a0, type_flags, data16(rec + 6));
     object_write32(a0, type_table, data32(rec + 8));
     object_write32(a0, path_script, data32(rec + 12));
-    charge(16 + 16 + 16 + 16 + 28 + 28);
+    charge(16 + 16 + 16 + 16 + 28 + 28); // move.w (a1)+,$08(a0); move.w (a1)+,$0C(a0)
     switch (handler) {
     case 0x063196: or8(a0, slot::sprite_attr, 0x20); break;
     case 0x064544:
     case 0x0648FC:
-        object_write8(a0, slot::sprite_attr, data8(rec + 7)); // move.b 7(a1),$14(a0)
-        charge(20);
+        object_write8(a0, slot::sprite_attr, data8(rec + 7));
+        charge(20); // move.b 7(a1),$14(a0)
         charge_jsr_abs_l();
         set_draw_key_max(r.d[7], a0);
         break;
@@ -75,10 +75,10 @@ void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     uint8_t a = angle_from_enemy(r, px, py); // leaves the quadrant flag in d5
     uint8_t h = octant(a);
     r.d[0] = set_low_byte(r.d[0], h);
-    object_write8(a0, slot::heading, h); // addi.b #$10; andi.b #$E0; move.b d0,$25(a0)
-    charge(8 + 8 + 12);
-    object_write32(a0, path_script, t.direction_table + (h >> 3)); // lsr.b #3; lea; move.l
-    charge(12 + 12 + 8 + 16);
+    object_write8(a0, slot::heading, h);
+    charge(8 + 8 + 12); // addi.b #$10; andi.b #$E0; move.b d0,$25(a0)
+    object_write32(a0, path_script, t.direction_table + (h >> 3));
+    charge(12 + 12 + 8 + 16); // lsr.b #3; lea; move.l
     put32(a0, homing::type_table, t.type_table);
     set_state(a0, 0xFC);
     if (handler == 0x064544) {
@@ -92,9 +92,9 @@ void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     static constexpr uint8_t speeds[6] = {0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0};
     for (uint8_t s : speeds) {
         velocity(r, get8(a0, slot::heading), s, false);
-        uint32_t px32 = object_read32(a0, slot::x) + r.d[2]; // add.l $08(a0),d2; swap d2
+        uint32_t px32 = object_read32(a0, slot::x) + r.d[2];
         uint32_t py32 = object_read32(a0, slot::y) + r.d[3];
-        charge(18 + 4 + 18 + 4);
+        charge(18 + 4 + 18 + 4); // add.l $08(a0),d2; swap d2
         charge_jsr_abs_l();
         grid_test_at_object(px32 >> 16, py32 >> 16, a0, r.d[5]);
         charge(4); // tst.b d5
@@ -110,8 +110,8 @@ void heading_start(M68kRegs& r, uint32_t handler, Start kind, const LaterType& t
     put32(a0, homing::type_table, t.type_table);
     uint8_t h = uint8_t(s);
     r.d[0] = set_low_byte(r.d[0], h);
-    object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
-    charge(12);
+    object_write8(a0, slot::heading, h);
+    charge(12); // move.b d0,$25(a0)
     if (kind != Start::script_only) {
         object_write16(a0, slot::sprite_code, facing_frame(a0, h));
         charge(12);
@@ -127,8 +127,8 @@ void heading_start(M68kRegs& r, uint32_t handler, Start kind, const LaterType& t
 
 void later_update(M68kRegs& r, uint32_t handler, const LaterType& t) {
     uint32_t a0 = r.a[object_register];
-    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0
-    charge(12 + 8);
+    uint16_t state = object_read16(a0, slot::state);
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
     if (charge_branch_byte(state < 0x100)) {
         run_state_routine(r);
         run_hit_routine(r);
@@ -138,9 +138,9 @@ void later_update(M68kRegs& r, uint32_t handler, const LaterType& t) {
         cycle_charge_return();
         return;
     }
-    uint16_t s = uint16_t(state & 0xFFFC); // andi.w #$FFFC,d0
+    uint16_t s = uint16_t(state & 0xFFFC);
     r.d[0] = set_low_word(r.d[0], s);
-    charge(8 + 8); // and the range compare
+    charge(8 + 8); // andi.w #$FFFC,d0; and the range compare
     if (!charge_branch_byte(s >= 0x200)) {
         record_start(r, handler, t, s);
     } else if (!charge_branch_byte(t.aimed_end != 0 && s >= t.aimed_end)) {
@@ -164,11 +164,15 @@ M68K_ROUTINE(0x06360A, homing_enemy_06360A_update);
 M68K_ROUTINE(0x064544, homing_enemy_064544_update);
 M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update);
 
-// 0x063196: <what it does>
+// 0x063196: later homing handler with aimed starts below state 0x300 and heading starts after
+// them; never freed by distance
 void homing_enemy_063196_update(M68kRegs& r) { later_update(r, 0x063196, type_063196); }
-// 0x06360A: <what it does>
+// 0x06360A: later homing handler whose record starts add the velocity words to the position;
+// aimed starts below 0x400, freed 192 pixels or more beside the view centre
 void homing_enemy_06360A_update(M68kRegs& r) { later_update(r, 0x06360A, type_06360A); }
-// 0x064544: <what it does>
+// 0x064544: later homing handler with type flags 0xE0AC on aimed and heading starts; freed 160
+// pixels or more beside the view centre
 void homing_enemy_064544_update(M68kRegs& r) { later_update(r, 0x064544, type_064544); }
-// 0x0648FC: <what it does>
+// 0x0648FC: later homing handler with record and aimed starts only; freed 160 pixels or more
+// beside the view centre
 void homing_enemy_0648FC_update(M68kRegs& r) { later_update(r, 0x0648FC, type_0648FC); }

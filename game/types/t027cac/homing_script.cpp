@@ -9,20 +9,22 @@ using namespace homing;
 
 namespace homing {
 
-// 0x0288DC: <what it does>
+// 0x0288DC: takes one of the path script's four branches at random, reads its first pair and
+// sets off
 void pick_script_branch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = random(r);
-    uint32_t list = get32(a0, path_script); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
+    uint32_t list = get32(a0, path_script);
     object_write32(a0, path_script, data32(list + 4u * (n & 3)));
-    charge(8 + 10 + 16 + 18 + 16);
+    charge(8 + 10 + 16 + 18 + 16); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
     read_script_pair(r);
     charge_bsr_w();
     set_velocity_8way_boosted(r);
     cycle_charge_return();
 }
 
-// 0x0288A2: <what it does>
+// 0x0288A2: takes the first of the script's three branches that heads toward the nearest
+// player, else a random branch
 void pick_script_branch_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
@@ -34,12 +36,12 @@ void pick_script_branch_toward_player(M68kRegs& r) {
     uint32_t list = get32(a0, path_script);
     charge(16 + 4); // movea.l $38(a0),a2; moveq #2,d7
     for (uint32_t i = 0; i < 3; ++i) {
-        uint32_t pair = data32(list + 4 * i); // movea.l (a2)+,a1; move.b 1(a1),d1
+        uint32_t pair = data32(list + 4 * i);
         uint8_t h = uint8_t(data8(pair + 1) & 0xE0);
-        charge(12 + 12 + 8 + 4);
+        charge(12 + 12 + 8 + 4); // movea.l (a2)+,a1; move.b 1(a1),d1
         if (!charge_branch_byte(h != dir)) {
-            object_write32(a0, path_script, pair); // move.l a1,$38(a0)
-            charge(16);
+            object_write32(a0, path_script, pair);
+            charge(16); // move.l a1,$38(a0)
             read_script_pair(r);
             charge_bsr_w();
             set_velocity_8way_boosted(r);
@@ -90,8 +92,8 @@ void walk_leg_then_jump_script(M68kRegs& r) {
     walk_animation_step(r);
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
-    object_write32(a0, path_script, data32(get32(a0, path_script))); // movea.l $38(a0),a1
-    charge(16 + 12 + 16);
+    object_write32(a0, path_script, data32(get32(a0, path_script)));
+    charge(16 + 12 + 16); // movea.l $38(a0),a1
     read_script_pair(r);
     charge_bsr_w();
     set_velocity_8way_boosted(r);

@@ -14,9 +14,9 @@ bool contact_break_off(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, contact_timer)) return false;
     put8(a0, contact_timer, 0);
-    uint8_t c = get8(a0, contact_byte); // move.b $1F(a0),d2
+    uint8_t c = get8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
-    charge(12);
+    charge(12); // move.b $1F(a0),d2
     if (charge_branch_byte(c == 0)) return false;
     put8(a0, contact_timer, 3);
     r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
@@ -24,8 +24,8 @@ bool contact_break_off(M68kRegs& r) {
     uint32_t x = 0;
     charge_jsr_abs_l();
     quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
-    object_write8(a0, aim, uint8_t(r.d[1])); // move.b d1,$49(a0)
-    charge(12);
+    object_write8(a0, aim, uint8_t(r.d[1]));
+    charge(12); // move.b d1,$49(a0)
     uint16_t n = random(r);
     object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
     charge(8 + 4 + 16);
@@ -41,8 +41,8 @@ uint8_t byte_distance(uint8_t a, uint8_t h) {
     uint8_t d = uint8_t(a - h);
     charge(4 + 4);
     if (!charge_branch_byte(d < 0x80)) {
-        d = uint8_t(-d); // neg.b
-        charge(4);
+        d = uint8_t(-d);
+        charge(4); // neg.b
     }
     return d;
 }
@@ -56,8 +56,8 @@ void turn_to_aim_and_face(M68kRegs& r) {
     charge_jsr_abs_l();
     turn_toward_dir4(r.d[0], r.d[1], r.d[2]);
     uint8_t h = uint8_t(get8(a0, slot::heading) + r.d[0]);
-    object_write8(a0, slot::heading, h); // add.b d0,$25(a0)
-    charge(16);
+    object_write8(a0, slot::heading, h);
+    charge(16); // add.b d0,$25(a0)
     object_write16(a0, slot::sprite_code, facing_frame(a0, h));
     charge(12);
 }
@@ -153,8 +153,8 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     stop(a0);
     put16(a0, anim_word, 0);
     n = random(r);
-    object_write16(a0, shot_param, n); // move.w d0,$52(a0)
-    charge(12);
+    object_write16(a0, shot_param, n);
+    charge(12); // move.w d0,$52(a0)
     set_state(a0, 0xB0);
     cycle_charge_return();
 }
@@ -209,8 +209,8 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
         charge(12 + 12);
         uint8_t dir = uint8_t((a + 8) & 0xE0);
-        object_write8(a0, shot_dir, dir); // addq.b #8; andi.b #$E0; move.b d0,$48(a0)
-        charge(4 + 8 + 12);
+        object_write8(a0, shot_dir, dir);
+        charge(4 + 8 + 12); // addq.b #8; andi.b #$E0; move.b d0,$48(a0)
         uint8_t diff = byte_distance(dir, get8(a0, slot::heading));
         charge(8);
         aims = !charge_branch_byte(diff >= 64);

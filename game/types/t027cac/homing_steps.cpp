@@ -36,9 +36,9 @@ uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y) {
     uint32_t a0 = r.a[0];
     r.d[0] = set_low_word(r.d[0], y);
     r.d[1] = set_low_word(r.d[1], x);
-    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y)); // move.w $0C(a0),d2
-    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x)); // move.w $08(a0),d3
-    charge(12 + 12);
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
+    charge(12 + 12); // move.w $0C(a0),d2; move.w $08(a0),d3
     uint32_t xf = 0;
     charge_jsr_abs_l();
     angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], xf);
@@ -50,23 +50,23 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
     charge(12 + 12); // move.w $0C(a1),d0; move.w $08(a1),d1
     uint8_t a = angle_from_enemy(r, px, py);
-    bool away = ram_read16(homing_withdraw_flag) != 0; // tst.w homing_withdraw_flag
-    charge(16);
+    bool away = ram_read16(homing_withdraw_flag) != 0;
+    charge(16); // tst.w homing_withdraw_flag
     if (charge_branch_byte(!away)) return a;
     uint16_t cx = ram_read16(cam::view_centre_x), cy = ram_read16(cam::view_centre_y);
     charge(16 + 16);
-    a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80); // addi.b #$80,d0
+    a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80);
     r.d[0] = set_low_byte(r.d[0], a);
-    charge(8);
+    charge(8); // addi.b #$80,d0
     return a;
 }
 
 bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint32_t a0 = r.a[0];
     uint16_t base = param_kind ? shot_records_param : shot_records_plain;
-    uint16_t record = uint16_t(base + (octant(d) >> 1)); // addi.b #$10; andi.w #$E0; lsr.w #1
+    uint16_t record = uint16_t(base + (octant(d) >> 1));
     r.d[0] = set_low_word(r.d[0], record);
-    charge(8 + 8 + 8 + 8);
+    charge(8 + 8 + 8 + 8); // addi.b #$10; andi.w #$E0; lsr.w #1
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
@@ -119,8 +119,8 @@ void stop_and_face_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t frame = facing_frame(a0, get8(a0, slot::heading));
     r.d[1] = set_low_word(r.d[1], frame);
-    object_write16(a0, slot::sprite_code, frame); // move.w d1,$26(a0)
-    charge(12);
+    object_write16(a0, slot::sprite_code, frame);
+    charge(12); // move.w d1,$26(a0)
     put16(a0, slot::flash_code, 0);
     stop(a0);
     put16(a0, anim_word, 0);
@@ -129,8 +129,8 @@ void stop_and_face_heading(M68kRegs& r) {
 
 bool advance_travel_mark(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool use_x = object_read32(a0, slot::vel_x) != 0; // tst.l $28(a0)
-    charge(16);
+    bool use_x = object_read32(a0, slot::vel_x) != 0;
+    charge(16); // tst.l $28(a0)
     charge_branch_byte(!use_x);
     uint32_t pos = use_x ? slot::x : slot::y;
     uint32_t mark = use_x ? mark_x : mark_y;
@@ -140,19 +140,19 @@ bool advance_travel_mark(M68kRegs& r) {
     charge(12 + 12); // move.w pos,d0; sub.w mark,d0
     uint16_t size = d;
     if (!charge_branch_byte((d & 0x8000) == 0)) {
-        size = uint16_t(-d); // neg.w d1
-        charge(4);
+        size = uint16_t(-d);
+        charge(4); // neg.w d1
     }
     r.d[1] = set_low_word(r.d[1], size);
     charge(4 + 8); // move.w d0,d1; cmpi.b #8,d1
     if (charge_branch_byte(rt::lo_b(size, 8))) {
-        r.d[0] = 0; // moveq #0,d0
-        charge(4);
+        r.d[0] = 0;
+        charge(4); // moveq #0,d0
         cycle_charge_return();
         return false;
     }
-    object_write16(a0, other_mark, object_read16(a0, other_pos)); // move.w other,mark
-    charge(20);
+    object_write16(a0, other_mark, object_read16(a0, other_pos));
+    charge(20); // move.w other,mark
     uint16_t m = object_read16(a0, mark);
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         object_write16(a0, mark, uint16_t(m - 8)); // subq.w #8,mark
@@ -161,8 +161,8 @@ bool advance_travel_mark(M68kRegs& r) {
         charge_bra();
     }
     charge(16);
-    r.d[0] = 0xFFFFFFFF; // moveq #-1,d0
-    charge(4);
+    r.d[0] = 0xFFFFFFFF;
+    charge(4); // moveq #-1,d0
     cycle_charge_return();
     return true;
 }
@@ -198,9 +198,9 @@ void read_script_pair(M68kRegs& r) {
     r.d[1] = set_low_byte(r.d[1], b); // move.b (a1)+,d1
     object_write8(a0, step_count, b & 0x0F);
     object_write8(a0, slot::heading, b & 0xF0);
-    object_write32(a0, path_script, p + 2); // move.l a1,$38(a0)
+    object_write32(a0, path_script, p + 2);
     r.a[1] = p + 2;
-    charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 4 + 8 + 12 + 16);
+    charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 4 + 8 + 12 + 16); // move.l a1,$38(a0)
 }
 
 } // namespace homing

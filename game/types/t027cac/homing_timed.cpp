@@ -14,8 +14,8 @@ namespace homing {
 void check_score_idle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (test_bits(a0, type_flags, 0x80)) return cycle_charge_return();
-    uint16_t idle = ram_read16(text::frames_since_score_change); // cmpi.w #$100,frames_since_...
-    charge(20);
+    uint16_t idle = ram_read16(text::frames_since_score_change);
+    charge(20); // cmpi.w #$100,frames_since_...
     if (charge_branch_byte(idle < 0x100)) return cycle_charge_return();
     store_word(text::frames_since_score_change, 0);
     set_state(a0, 0xD0);
@@ -41,17 +41,20 @@ void init_homing(M68kRegs& r, uint32_t table, uint32_t script, bool attr_bit5, b
 
 // 0x027E68
 void init_homing_type_a(M68kRegs& r) { init_homing(r, type_table_a, 0x029624, true, true); }
-// 0x027E90, 0x027EAC, 0x027ECE, 0x027EF0, 0x027F12, 0x027F34
+// The six set-up states of type table B differ only in their path script and sprite attribute
+// bit 5, as the program's copies do.
+
+// 0x027E90: set-up with type table B and path script 0x029624
 void init_homing_type_b_0(M68kRegs& r) { init_homing(r, type_table_b, 0x029624, false, false); }
-// 0x027EAC: <what it does>
+// 0x027EAC: set-up with type table B, path script 0x029628 and sprite attribute bit 5
 void init_homing_type_b_1(M68kRegs& r) { init_homing(r, type_table_b, 0x029628, true, false); }
-// 0x027ECE: <what it does>
+// 0x027ECE: set-up with type table B, path script 0x0292B4 and sprite attribute bit 5
 void init_homing_type_b_2(M68kRegs& r) { init_homing(r, type_table_b, 0x0292B4, true, false); }
-// 0x027EF0: <what it does>
+// 0x027EF0: set-up with type table B, path script 0x0293CE and sprite attribute bit 5
 void init_homing_type_b_3(M68kRegs& r) { init_homing(r, type_table_b, 0x0293CE, true, false); }
-// 0x027F12: <what it does>
+// 0x027F12: set-up with type table B, path script 0x0294A6 and sprite attribute bit 5
 void init_homing_type_b_4(M68kRegs& r) { init_homing(r, type_table_b, 0x0294A6, true, false); }
-// 0x027F34: <what it does>
+// 0x027F34: set-up with type table B, path script 0x02953C and sprite attribute bit 5
 void init_homing_type_b_5(M68kRegs& r) { init_homing(r, type_table_b, 0x02953C, true, false); }
 
 // 0x027E16
@@ -129,9 +132,9 @@ void walk_countdown(M68kRegs& r) {
 // 0x0284A0
 void start_script_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, mark_x, get16(a0, slot::x)); // move.w $08(a0),$3C(a0)
+    object_write16(a0, mark_x, get16(a0, slot::x));
     object_write16(a0, mark_y, get16(a0, slot::y));
-    charge(20 + 20);
+    charge(20 + 20); // move.w $08(a0),$3C(a0)
     read_script_pair(r);
     object_write16(a0, anim_delay, data16(get32(a0, type_table) + walk_setup));
     charge(16 + 20);
@@ -143,10 +146,10 @@ void start_script_step(M68kRegs& r) {
     charge(12); // cmpi.w #$14,$20(a0)
     if (charge_branch_byte(get16(a0, slot::state) < 0x14)) return cycle_charge_return();
     stop(a0);
-    uint32_t link = get32(a0, slot::link); // movea.l $40(a0),a1; move.b $44(a1),$49(a0)
+    uint32_t link = get32(a0, slot::link);
     r.a[1] = link;
     object_write8(a0, aim, object_read8(link, link_state));
-    charge(16 + 20);
+    charge(16 + 20); // movea.l $40(a0),a1; move.b $44(a1),$49(a0)
     cycle_charge_return();
 }
 

@@ -28,12 +28,12 @@ void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
 // Links s behind p: the state byte, the ring links, the head, the index and the y word.
 void link_common(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
     put8(s, state_byte, state);
-    object_write32(s, chain_prev, p); // move.l a2,$54(a1); move.l a1,$40(a2)
+    object_write32(s, chain_prev, p);
     object_write32(p, chain_next, s);
     object_write32(s, chain_head, head);
     object_write8(s, chain_index, uint8_t(object_read8(p, chain_index) + 1));
     object_write16(s, slot::y, uint16_t(object_read16(p, slot::y) + 8));
-    charge(16 + 16 + 16 + 12 + 4 + 12 + 12 + 8 + 12);
+    charge(16 + 16 + 16 + 12 + 4 + 12 + 12 + 8 + 12); // move.l a2,$54(a1); move.l a1,$40(a2)
     put8(s, slot::sprite_attr, 0x12);
 }
 
@@ -82,9 +82,9 @@ void build_segment_chain(M68kRegs& r) {
     uint32_t p = a0;
     for (uint32_t k = 1; k <= 7; ++k) {
         r.d[0] = set_low_word(r.d[0], segment_record);
-        r.d[2] = 0; // moveq #0,d2; moveq #0,d3
+        r.d[2] = 0;
         r.d[3] = 0;
-        charge(8 + 4 + 4);
+        charge(8 + 4 + 4); // moveq #0,d2; moveq #0,d3
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
@@ -143,9 +143,12 @@ void build_alternating_chain(M68kRegs& r, uint8_t final_state) {
     cycle_charge_return();
 }
 
-// 0x0298C8, 0x029B1A
+// The two ring builders differ only in the state byte they end in, as the program's copies do.
+
+// 0x0298C8: builds a head and six alternating segments closed in a ring, ending in state byte
+// 0x60; without room in both pools the head frees itself
 void build_alternating_chain_a(M68kRegs& r) { build_alternating_chain(r, 0x60); }
-// 0x029B1A: <what it does>
+// 0x029B1A: the same ending in state byte 0x64
 void build_alternating_chain_b(M68kRegs& r) { build_alternating_chain(r, 0x64); }
 
 } // namespace

@@ -81,8 +81,8 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     and8(a0, slot::sprite_attr, 0xFE);
     charge_bsr_w();
     check_chain_in_range(r);
-    bool none = get32(a0, slot::hit_partner) == 0; // tst.l $18(a0)
-    charge(16);
+    bool none = get32(a0, slot::hit_partner) == 0;
+    charge(16); // tst.l $18(a0)
     if (charge_branch_byte(none)) {
         cycle_charge_return();
         return false;

@@ -22,8 +22,8 @@ uint32_t head_of(M68kRegs& r) {
 
 bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], frame_time); // moveq #t,d1
-    charge(4);
+    r.d[1] = set_low_word(r.d[1], frame_time);
+    charge(4); // moveq #t,d1
     uint32_t z = 0;
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], list, z);
@@ -32,8 +32,8 @@ bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
 bool rhythm_tick(uint32_t owner) {
     uint8_t v = object_read8(owner, history_rhythm);
     v = uint8_t(v << 1 | v >> 7);
-    object_write8(owner, history_rhythm, v); // move.b; rol.b #1; move.b
-    charge(12 + 8 + 12);
+    object_write8(owner, history_rhythm, v);
+    charge(12 + 8 + 12); // move.b; rol.b #1; move.b
     return !charge_branch_byte((v & 1) == 0);
 }
 void shift_history_forward(uint32_t head) {
@@ -89,8 +89,8 @@ void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t re
     uint32_t a0 = r.a[0];
     uint8_t h0 = get8(a0, heading_history);
     h0 = uint8_t(h0 + turn_step(r, h0, get8(a0, slot::heading)));
-    object_write8(a0, heading_history, h0); // add.b d0,$30(a0)
-    charge(16);
+    object_write8(a0, heading_history, h0);
+    charge(16); // add.b d0,$30(a0)
     velocity(r, h0, 0x50, false);
     store_velocity(r);
     uint32_t list = data32(heading_anim_lists + 4u * eighth(h0));
@@ -99,10 +99,10 @@ void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t re
     if (!rhythm_tick(a0)) return;
     shift_history_forward(a0);
     uint16_t pos = get16(a0, slot::aux_word);
-    uint8_t b = data8(script + pos); // move.w $02(a0),d0; move.b 0(a1,d0.w),d0
+    uint8_t b = data8(script + pos);
     object_write16(a0, slot::aux_word, uint16_t(pos + 1));
     object_write8(a0, slot::heading, b);
-    charge(12 + 12 + 14 + 16 + 12 + 8);
+    charge(12 + 12 + 14 + 16 + 12 + 8); // move.w $02(a0),d0; move.b 0(a1,d0.w),d0
     if (!charge_branch_byte(b != 0xFF)) {
         put16(a0, slot::aux_word, restart);
         put8(a0, slot::heading, restart_heading);
@@ -269,9 +269,10 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, uint8_
     cycle_charge_return();
 }
 
-// 0x02A8B4, 0x02A9A8
+// 0x02A8B4: the tail's firing animation; at its end it fires the shot of its aim's eighth and
+// moves on to action step 0x0C
 void tail_fire_step(M68kRegs& r) { tail_animation_step(r, tail_fire_anim_lists, 7, 0x0C, true); }
-// 0x02A9A8: <what it does>
+// 0x02A9A8: the tail's recovery animation; at its end it goes back to action step 0
 void tail_recover_step(M68kRegs& r) {
     tail_animation_step(r, tail_recover_anim_lists, 15, 0, false);
 }
@@ -372,13 +373,13 @@ void follow_member(M68kRegs& r, bool behind) {
 void follow_head_path_a(M68kRegs& r) { follow_head_path(r, path_script_a, 1, 0x40); }
 void follow_head_path_b(M68kRegs& r) { follow_head_path(r, path_script_b, 9, 0x10); }
 
-// 0x02AAC4: <what it does>
+// 0x02AAC4: renumbers the segment from the member ahead and follows that member
 void follow_segment_ahead(M68kRegs& r) {
     renumber_from_prev(r.a[0]);
     follow_member(r, false);
 }
 
-// 0x02AB86: <what it does>
+// 0x02AB86: follows the member behind (chain_next) with the index it has
 void follow_segment_behind(M68kRegs& r) { follow_member(r, true); }
 
 void index_and_follow_behind(M68kRegs& r) {

@@ -69,9 +69,10 @@ void head_path_state(M68kRegs& r, bool path_b) {
     cycle_charge_return();
 }
 
-// 0x029A30, 0x029C82
+// 0x029A30: the head on path A: moves along the path, arms the chain's fire, ticks the hit
+// timer and takes hits, breaking the chain when the head is lost
 void segment_head_path_a_state(M68kRegs& r) { head_path_state(r, false); }
-// 0x029C82: <what it does>
+// 0x029C82: the same on path B
 void segment_head_path_b_state(M68kRegs& r) { head_path_state(r, true); }
 
 // 0x029E68
@@ -85,8 +86,8 @@ void segment_head_entry_state(M68kRegs& r) {
     uint32_t m = a0;
     for (uint32_t i = 0; i < 8; ++i) {
         put8(m, slot::sprite_attr, 0x12);
-        m = get32(m, chain_next); // movea.l $40(a1),a1
-        charge(16 + 10);
+        m = get32(m, chain_next);
+        charge(16 + 10); // movea.l $40(a1),a1
     }
     r.a[1] = m;
     put8(a0, slot::hit_points, 0x0F);
@@ -206,7 +207,7 @@ void segment_hidden_wait_state(M68kRegs& r) {
 
 } // namespace
 
-// 0x02A42A: <what it does>
+// 0x02A42A: animates the member with the list of its heading's eighth, 7 frames a picture
 void animate_segment_by_heading(M68kRegs& r) {
     uint8_t e = eighth(get8(r.a[0], slot::heading));
     charge(12 + 8 + 10 + 8 + 12 + 18);

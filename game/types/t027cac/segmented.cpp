@@ -57,12 +57,12 @@ void unlink_and_launch(M68kRegs& r) {
     uint32_t p = get32(a0, chain_prev), n = get32(a0, chain_next);
     r.a[1] = p;
     r.a[2] = n;
-    object_write32(p, chain_next, n); // move.l a2,$40(a1); move.l a1,$54(a2)
+    object_write32(p, chain_next, n);
     object_write32(n, chain_prev, p);
-    charge(16 + 16 + 16 + 16);
+    charge(16 + 16 + 16 + 16); // move.l a2,$40(a1); move.l a1,$54(a2)
     launch(r);
-    r.d[0] = launched_pool; // moveq #$70,d0
-    charge(4);
+    r.d[0] = launched_pool;
+    charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], a0, r.a[1]);
     charge(4); // tst.l d0
@@ -111,11 +111,12 @@ void fly_off(M68kRegs& r, Fly kind) {
     cycle_charge_return();
 }
 
-// 0x02ACA0, 0x02AD38, 0x02ADD6
+// 0x02ACA0: a launched member flies off animated by fly_lists_a, turning off walls, until its
+// timer runs out; then it sets chain_flags bit 5 and moves on 0x10 states
 void fly_off_animated_a(M68kRegs& r) { fly_off(r, Fly::a); }
-// 0x02AD38: <what it does>
+// 0x02AD38: the same animated by fly_lists_b, ending on sprite code 0x069E
 void fly_off_animated_b(M68kRegs& r) { fly_off(r, Fly::b); }
-// 0x02ADD6: <what it does>
+// 0x02ADD6: the same without animation; at the end it stops and waits 3 frames
 void fly_off_plain(M68kRegs& r) { fly_off(r, Fly::plain); }
 
 // 0x02AE4A
@@ -135,14 +136,15 @@ M68K_ROUTINE(0x02AD38, fly_off_animated_b);
 M68K_ROUTINE(0x02ADD6, fly_off_plain);
 M68K_ROUTINE(0x02AE4A, count_down_then_free);
 
-// 0x0297AA: <what it does>
+// 0x0297AA: the segmented enemy's handler: runs the member's state routine by its state byte,
+// then sets the draw key from y
 void segmented_enemy_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
-    uint8_t s = get8(a0, state_byte); // moveq #0,d0; move.b $20(a0),d0
+    uint8_t s = get8(a0, state_byte);
     r.d[0] = s;
     uint32_t routine = data32(segment::state_table + s);
     r.a[1] = routine;
-    charge(4 + 12 + 12 + 18);
+    charge(4 + 12 + 12 + 18); // moveq #0,d0; move.b $20(a0),d0
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(segment_state_set, routine, r);
     charge_jsr_abs_l();

@@ -32,23 +32,24 @@ void flyer_idle(M68kRegs&) { cycle_charge_return(); }
 M68K_ROUTINE(0x02B092, homing_flyer_update);
 M68K_ROUTINE(0x02B0CA, flyer_idle);
 
-// 0x02B092: <what it does>
+// 0x02B092: the homing flyer's handler: one state routine, the draw key reset, and the removal
+// of a flyer under a wipe or 160 pixels or more beside the view centre
 void homing_flyer_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
-    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0
+    uint16_t state = object_read16(a0, slot::state);
     r.d[0] = set_low_word(r.d[0], state);
-    charge(12);
-    r.a[1] = homing_flyer_state_table; // lea table,a1
-    charge(12);
-    uint32_t routine = data32(homing_flyer_state_table + sign_extend16(state)); // movea.l (a1,d0.w)
+    charge(12); // move.w $20(a0),d0
+    r.a[1] = homing_flyer_state_table;
+    charge(12); // lea table,a1
+    uint32_t routine = data32(homing_flyer_state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(18);
+    charge(18); // movea.l (a1,d0.w)
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(flyer_state_set, routine, r);
     charge_bsr_w();
     clear_draw_key(r.d[0], a0);
-    bool wipe = ram_read16(flyer::object_wipe) != 0; // tst.w object_wipe
-    charge(16);
+    bool wipe = ram_read16(flyer::object_wipe) != 0;
+    charge(16); // tst.w object_wipe
     if (!charge_branch_byte(!wipe)) {
         flyer::free_slot(a0);
         cycle_charge_return();
@@ -57,8 +58,8 @@ void homing_flyer_update(M68kRegs& r) {
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
-        d = uint16_t(-d); // neg.w d0
-        charge(4);
+        d = uint16_t(-d);
+        charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], d);
     charge(8); // cmpi.w #160,d0
@@ -76,8 +77,8 @@ void call_velocity(M68kRegs& r, bool boosted) {
 }
 
 void set_velocity(M68kRegs& r, uint32_t speed, bool boosted) {
-    r.d[1] = set_low_word(r.d[1], speed); // move.w #speed,d1
-    charge(8);
+    r.d[1] = set_low_word(r.d[1], speed);
+    charge(8); // move.w #speed,d1
     call_velocity(r, boosted);
     store_velocity(r);
 }
@@ -92,8 +93,8 @@ void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted) {
 bool animate(M68kRegs& r, uint32_t list, uint32_t reload) {
     uint32_t z = 0;
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], reload); // moveq #reload,d1
-    charge(4);
+    r.d[1] = set_low_word(r.d[1], reload);
+    charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;

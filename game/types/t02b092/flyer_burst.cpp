@@ -36,21 +36,21 @@ void nudge(uint32_t a1, uint32_t field, int16_t d) {
 // 0x02BA20: the burst.
 void flyer_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, launch_delay, 7); // move.b #7,$30(a0)
-    object_write16(a0, slot::state, 4); // move.w #4,$20(a0)
-    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 8)); // addq.w #8,$0C(a0)
-    charge(16 + 16 + 16);
+    object_write8(a0, launch_delay, 7);
+    object_write16(a0, slot::state, 4);
+    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 8));
+    charge(16 + 16 + 16); // move.b #7,$30(a0); move.w #4,$20(a0); addq.w #8,$0C(a0)
     for (const Piece& p : pieces) {
         uint32_t z = 0;
-        r.d[0] = set_low_word(r.d[0], piece_record); // move.w #$2D50,d0
-        charge(8);
+        r.d[0] = set_low_word(r.d[0], piece_record);
+        charge(8); // move.w #$2D50,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
         if (charge_branch_word(z != 0)) break; // beq.w done
         uint32_t a1 = r.a[1];
-        object_write8(a1, launch_delay, 7);     // move.b #7,$30(a1)
-        object_write16(a1, slot::state, p.state); // move.w #s,$20(a1)
-        charge(16 + 16);
+        object_write8(a1, launch_delay, 7);
+        object_write16(a1, slot::state, p.state);
+        charge(16 + 16); // move.b #7,$30(a1); move.w #s,$20(a1)
         nudge(a1, slot::x, p.dx);
         nudge(a1, slot::y, p.dy);
     }
@@ -62,8 +62,8 @@ void flyer_burst(M68kRegs& r) {
 void flyer_set_course(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_velocity(r, 0x5A, true);
-    r.d[0] = 0; // moveq #0,d0
-    charge(4);
+    r.d[0] = 0;
+    charge(4); // moveq #0,d0
     set_probe_offsets(r, 0x68, true);
     uint16_t difficulty = ram_read16(core::difficulty_offset); // move.w difficulty_offset,d1
     uint16_t t = uint16_t(48 - (difficulty << 3)); // moveq #48,d0; lsl.w #3,d1; sub.w d1,d0
@@ -79,9 +79,9 @@ void flyer_launch_straight(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_velocity(r, 0x72, true);
     grid_probe_off(a0);
-    object_write8(a0, slot::sprite_attr, 9); // move.b #9,$14(a0)
-    object_write16(a0, end_timer, 64);       // move.w #64,$36(a0)
-    charge(16 + 16);
+    object_write8(a0, slot::sprite_attr, 9);
+    object_write16(a0, end_timer, 64);
+    charge(16 + 16); // move.b #9,$14(a0); move.w #64,$36(a0)
     cycle_charge_return();
 }
 
@@ -98,11 +98,11 @@ void flyer_attr_for_round(M68kRegs& r) {
 
 // flyer_load_direction_record: the long +0x40 from the heading's record.
 void flyer_load_direction_record(M68kRegs& r) {
-    uint32_t offset = object_read8(r.a[0], slot::heading) >> 3; // moveq #0; move.b; lsr.b #3
+    uint32_t offset = object_read8(r.a[0], slot::heading) >> 3;
     r.d[0] = offset;
     r.a[1] = direction_records;
-    object_write32(r.a[0], course, data32(direction_records + offset)); // move.l (a1,d0.w),$40(a0)
-    charge(4 + 12 + 12 + 12 + 30);
+    object_write32(r.a[0], course, data32(direction_records + offset));
+    charge(4 + 12 + 12 + 12 + 30); // moveq #0; move.b; lsr.b #3; move.l (a1,d0.w),$40(a0)
     cycle_charge_return();
 }
 

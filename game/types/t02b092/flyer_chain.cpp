@@ -39,17 +39,17 @@ uint32_t sector_list(M68kRegs& r, uint32_t table) {
 // sprite_code := the sector's word of a table; flash_code := 0.
 void sector_sprite(M68kRegs& r, uint32_t table) {
     uint32_t o = sector_offset(r, 1);
-    r.a[1] = table; // lea table,a1; move.w (a1,d0.w),$26(a0); clr.w $22(a0)
+    r.a[1] = table;
     object_write16(r.a[0], slot::sprite_code, data16(table + o));
     object_write16(r.a[0], slot::flash_code, 0);
-    charge(12 + 22 + 16);
+    charge(12 + 22 + 16); // lea table,a1; move.w (a1,d0.w),$26(a0); clr.w $22(a0)
 }
 
 // 0x02B36C: launch animation, then the flight velocity and probe offsets.
 void flyer_chain_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::flags, uint8_t(object_read8(a0, slot::flags) | 0x60)); // ori.b #$60
-    charge(20);
+    object_write8(a0, slot::flags, uint8_t(object_read8(a0, slot::flags) | 0x60));
+    charge(20); // ori.b #$60
     uint32_t list = sector_list(r, launch_lists);
     bool restarted = animate(r, list, 1);
     if (charge_branch_byte(!restarted)) { // bne.s done
@@ -68,9 +68,9 @@ void flyer_chain_launch(M68kRegs& r) {
 // 0x02B35A: chain entry, running on into the launch in the same frame.
 void flyer_chain_entry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::heading, object_read8(a0, slot::reaction_armed)); // move.b $51,$25
-    object_write16(a0, to_spawn, 1);                                          // move.w #1,$40(a0)
-    charge(20 + 16);
+    object_write8(a0, slot::heading, object_read8(a0, slot::reaction_armed));
+    object_write16(a0, to_spawn, 1);
+    charge(20 + 16); // move.b $51,$25; move.w #1,$40(a0)
     next_state(a0);
     flyer_chain_launch(r);
 }
@@ -78,9 +78,9 @@ void flyer_chain_entry(M68kRegs& r) {
 // 0x02B444: the bounce at a wall.
 void flyer_chain_bounce(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t kind = object_read8(a0, wall); // move.b $1F(a0),d2
+    uint8_t kind = object_read8(a0, wall);
     r.d[2] = set_low_byte(r.d[2], kind);
-    charge(12);
+    charge(12); // move.b $1F(a0),d2
     if (charge_branch_byte(kind == 0)) { // beq.s done
         cycle_charge_return();
         return;
@@ -89,45 +89,45 @@ void flyer_chain_bounce(M68kRegs& r) {
     uint32_t x = 0;
     charge_jsr_abs_l();
     quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
-    uint8_t out = uint8_t(uint8_t(r.d[1] + 0x10) & 0xE0); // addi.b #$10,d1; andi.b #$E0,d1
+    uint8_t out = uint8_t(uint8_t(r.d[1] + 0x10) & 0xE0);
     r.d[1] = set_low_byte(r.d[1], out);
-    object_write8(a0, reflected, out); // move.b d1,$30(a0)
-    charge(8 + 8 + 12);
-    uint8_t back = uint8_t(out - 0x80); // move.b d1,d0; subi.b #$80,d0; cmp.b $25(a0),d0
+    object_write8(a0, reflected, out);
+    charge(8 + 8 + 12); // addi.b #$10,d1; andi.b #$E0,d1; move.b d1,$30(a0)
+    uint8_t back = uint8_t(out - 0x80);
     r.d[0] = set_low_byte(r.d[0], back);
-    charge(4 + 8 + 12);
+    charge(4 + 8 + 12); // move.b d1,d0; subi.b #$80,d0; cmp.b $25(a0),d0
     if (!charge_branch_byte(back != object_read8(a0, slot::heading))) {
-        bool minus = (object_read8(a0, side) & 0x40) != 0; // btst #6,$33(a0)
-        charge(16);
+        bool minus = (object_read8(a0, side) & 0x40) != 0;
+        charge(16); // btst #6,$33(a0)
         uint8_t turn = charge_branch_byte(minus) ? 0xE0 : 0x20;
-        object_write8(a0, reflected, uint8_t(object_read8(a0, reflected) + turn)); // addi.b
-        charge(20);
+        object_write8(a0, reflected, uint8_t(object_read8(a0, reflected) + turn));
+        charge(20); // addi.b
         if (!minus) charge_bra();
     }
     // Nudge the segment by its sector's offsets.
     uint32_t o = sector_offset(r, 2);
-    r.a[1] = bounce_nudges; // lea; move.w (a1,d0.w),d1; add.w d1,$08(a0); same +2 for y
+    r.a[1] = bounce_nudges;
     uint16_t nx = data16(bounce_nudges + o), ny = data16(bounce_nudges + o + 2);
     object_write16(a0, slot::x, uint16_t(object_read16(a0, slot::x) + nx));
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + ny));
     r.d[1] = set_low_word(r.d[1], ny);
-    charge(12 + 14 + 16 + 14 + 16);
+    charge(12 + 14 + 16 + 14 + 16); // lea; move.w (a1,d0.w),d1; add.w d1,$08(a0); same +2 for y
     if (!count_wrapped(a0, to_spawn)) {
         uint32_t z = 0;
-        r.d[0] = set_low_word(r.d[0], segment_record); // move.w #$3DE0,d0
-        charge(8);
+        r.d[0] = set_low_word(r.d[0], segment_record);
+        charge(8); // move.w #$3DE0,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
         if (!charge_branch_byte(z != 0)) {
-            object_write8(r.a[1], slot::heading, object_read8(a0, reflected)); // move.b $30,$25
-            object_write16(r.a[1], to_spawn, object_read16(a0, to_spawn));   // move.w $40,$40
-            charge(20 + 20);
+            object_write8(r.a[1], slot::heading, object_read8(a0, reflected));
+            object_write16(r.a[1], to_spawn, object_read16(a0, to_spawn));
+            charge(20 + 20); // move.b $30,$25; move.w $40,$40
         }
     }
     sector_sprite(r, stop_sprites);
     stop(a0);
-    object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
-    charge(16);
+    object_write16(a0, slot::anim_timer, 0);
+    charge(16); // clr.w $4E(a0)
     next_state(a0);
     cycle_charge_return();
 }

@@ -28,19 +28,19 @@ enum class Variant { one, two, three };
 // velocity of direction d0 at speed 0x60 and the grid probe off.
 void start_homing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, target_dir, uint8_t(r.d[0])); // move.b d0,$41(a0)
-    object_write8(a0, speed, 0x60);                 // move.b #$60,$40(a0)
-    charge(12 + 16);
+    object_write8(a0, target_dir, uint8_t(r.d[0]));
+    object_write8(a0, speed, 0x60);
+    charge(12 + 16); // move.b d0,$41(a0); move.b #$60,$40(a0)
     set_velocity(r, 0x60, true);
     grid_probe_off(a0);
 }
 
 // flyer_animate_by_selector: the list of ROM 0x02B2EE + selector, reload 0.
 void flyer_animate_by_selector(M68kRegs& r) {
-    uint16_t sel = object_read16(r.a[0], selector); // move.w $56(a0),d0; lea; movea.l (a1,d0.w)
+    uint16_t sel = object_read16(r.a[0], selector);
     r.d[0] = set_low_word(r.d[0], sel);
     uint32_t list = data32(selector_lists + sign_extend16(sel));
-    charge(12 + 12 + 18);
+    charge(12 + 12 + 18); // move.w $56(a0),d0; lea; movea.l (a1,d0.w)
     animate(r, list, 0);
     cycle_charge_return();
 }
@@ -62,24 +62,24 @@ void homing_step(M68kRegs& r, Variant v) {
     if (v == Variant::three) {
         ended = count_wrapped8(a0, life_count);
     } else {
-        bool touched = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
-        charge(12);
+        bool touched = object_read16(a0, slot::hit_partner) != 0;
+        charge(12); // tst.w $18(a0)
         ended = !charge_branch_byte(!touched) || count_wrapped(a0, life);
     }
     if (ended) {
         switch (v) {
         case Variant::one:
-            object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
-            charge(16);
+            object_write16(a0, slot::anim_timer, 0);
+            charge(16); // clr.w $4E(a0)
             stop(a0);
-            object_write8(a0, slot::flags, 0); // clr.b $24(a0)
-            charge(16);
+            object_write8(a0, slot::flags, 0);
+            charge(16); // clr.b $24(a0)
             next_state(a0);
             break;
         case Variant::two: {
             uint32_t z = 0;
-            r.d[0] = set_low_word(r.d[0], end_spawn_record); // move.w #$3AB0,d0
-            charge(8);
+            r.d[0] = set_low_word(r.d[0], end_spawn_record);
+            charge(8); // move.w #$3AB0,d0
             charge_jsr_abs_l();
             spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
             free_slot(a0);
@@ -100,17 +100,17 @@ void homing_step(M68kRegs& r, Variant v) {
         else flyer_animate_by_heading(r);
     }
     // Turn one step toward the target direction.
-    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading)); // move.b $25(a0),d0
-    r.d[1] = set_low_byte(r.d[1], object_read8(a0, target_dir));    // move.b $41(a0),d1
-    charge(12 + 12);
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], object_read8(a0, target_dir));
+    charge(12 + 12); // move.b $25(a0),d0; move.b $41(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + r.d[0]));
     charge(16); // add.b d0,$25(a0)
     // The velocity of the heading at the speed byte.
     load_heading(r);
-    r.d[1] = set_low_byte(r.d[1], object_read8(a0, speed)); // move.b $40(a0),d1
-    charge(12);
+    r.d[1] = set_low_byte(r.d[1], object_read8(a0, speed));
+    charge(12); // move.b $40(a0),d1
     call_velocity(r, true);
     store_velocity(r);
     if (!count_wrapped(a0, aim_timer)) {
@@ -118,24 +118,24 @@ void homing_step(M68kRegs& r, Variant v) {
         return;
     }
     // Re-aim: reload the timer from the period and lengthen the period.
-    object_write16(a0, aim_timer, object_read16(a0, period)); // move.w $34(a0),$32(a0)
-    charge(20);
+    object_write16(a0, aim_timer, object_read16(a0, period));
+    charge(20); // move.w $34(a0),$32(a0)
     switch (v) {
     case Variant::one:
-        object_write16(a0, period, uint16_t(object_read16(a0, period) + 4)); // addq.w #4
-        charge(16);
+        object_write16(a0, period, uint16_t(object_read16(a0, period) + 4));
+        charge(16); // addq.w #4
         break;
     case Variant::two:
-        object_write32(a0, period, object_read32(a0, period) + 0x0001C000); // addi.l
-        charge(32);
+        object_write32(a0, period, object_read32(a0, period) + 0x0001C000);
+        charge(32); // addi.l
         break;
     case Variant::three:
-        object_write8(a0, life_count, uint8_t(object_read8(a0, life_count) + 1)); // addq.b #1
-        charge(16);
+        object_write8(a0, life_count, uint8_t(object_read8(a0, life_count) + 1));
+        charge(16); // addq.b #1
         break;
     }
-    object_write8(a0, speed, uint8_t(object_read8(a0, speed) + 1)); // addq.b #1,$40(a0)
-    charge(16);
+    object_write8(a0, speed, uint8_t(object_read8(a0, speed) + 1));
+    charge(16); // addq.b #1,$40(a0)
     uint32_t x = 0;
     register_steps::find_nearest(r);
     uint32_t p = r.a[1];
@@ -149,25 +149,25 @@ void homing_step(M68kRegs& r, Variant v) {
         angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     else
         angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
-    object_write8(a0, target_dir, uint8_t(r.d[0])); // move.b d0,$41(a0)
-    charge(12);
+    object_write8(a0, target_dir, uint8_t(r.d[0]));
+    charge(12); // move.b d0,$41(a0)
     cycle_charge_return();
 }
 
 // 0x02B1BC: set-up of variant 1, from the start direction in byte +0x51.
 void flyer_homing_setup_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t d = object_read8(a0, slot::reaction_armed); // move.b $51(a0),d0
+    uint8_t d = object_read8(a0, slot::reaction_armed);
     r.d[0] = set_low_byte(r.d[0], d);
-    object_write8(a0, slot::heading, d); // move.b d0,$25(a0)
-    charge(12 + 12);
+    object_write8(a0, slot::heading, d);
+    charge(12 + 12); // move.b $51(a0),d0; move.b d0,$25(a0)
     start_homing(r);
-    object_write8(a0, slot::sprite_attr, 6); // move.b #6,$14(a0)
-    object_write16(a0, life, 31);            // move.w #31,$30(a0)
-    object_write16(a0, period, 7);           // move.w #7,$34(a0)
-    charge(16 + 16 + 16);
-    uint8_t pick = 0; // moveq #0,d1; tst.b d0; bpl.s; moveq #4,d1; move.b d1,$57(a0)
-    charge(4 + 4);
+    object_write8(a0, slot::sprite_attr, 6);
+    object_write16(a0, life, 31);
+    object_write16(a0, period, 7);
+    charge(16 + 16 + 16); // move.b #6,$14(a0); move.w #31,$30(a0); move.w #7,$34(a0)
+    uint8_t pick = 0;
+    charge(4 + 4); // moveq #0,d1; tst.b d0; bpl.s; moveq #4,d1; move.b d1,$57(a0)
     if (!charge_branch_byte(d < 0x80)) {
         pick = 4;
         charge(4);
@@ -195,22 +195,25 @@ void flyer_homing_setup_2(M68kRegs& r) {
 // 0x02B96E: set-up of variant 3, from the start direction in byte +0x11.
 void flyer_homing_setup_3(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t d = object_read8(a0, slot::hit_points); // move.b $11(a0),d0
+    uint8_t d = object_read8(a0, slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], d);
     object_write8(a0, slot::heading, d);
-    charge(12 + 12);
+    charge(12 + 12); // move.b $11(a0),d0
     start_homing(r);
-    object_write16(a0, period, 0x1F0F); // move.w #$1F0F,$34(a0)
-    charge(16);
+    object_write16(a0, period, 0x1F0F);
+    charge(16); // move.w #$1F0F,$34(a0)
     next_state(a0);
     cycle_charge_return();
 }
 
-// 0x02B208: <what it does>
+// 0x02B208: homing step of variant 1, animated by the selector word: a hit or the end of its
+// life stops it into the next state; each re-aim lengthens the period by 4
 void flyer_homing_1(M68kRegs& r) { homing_step(r, Variant::one); }
-// 0x02B5CE: <what it does>
+// 0x02B5CE: homing step of variant 2, animated by heading: a hit or the end of its life spawns
+// record 0x3AB0 and frees it; each re-aim lengthens the period by 0x1C000 (16.16)
 void flyer_homing_2(M68kRegs& r) { homing_step(r, Variant::two); }
-// 0x02B9A0: <what it does>
+// 0x02B9A0: homing step of variant 3, without animation: the end of its life count turns the
+// hit checks off and starts the blink; each re-aim adds one to that count
 void flyer_homing_3(M68kRegs& r) { homing_step(r, Variant::three); }
 
 // 0x02B2A4: plays the list at 0x02B2B8 once, then frees.

@@ -23,8 +23,8 @@ void flyer_straight_probe_launch(M68kRegs& r) {
     set_velocity(r, 0x60, true);
     load_heading(r);
     set_probe_offsets(r, 0x68, true);
-    object_write16(a0, end_timer, 128); // move.w #128,$36(a0)
-    charge(16);
+    object_write16(a0, end_timer, 128);
+    charge(16); // move.w #128,$36(a0)
     set_state(a0, 0x24);
     cycle_charge_return();
 }
@@ -34,8 +34,8 @@ void flyer_shot_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     load_heading(r);
     set_velocity(r, 0x60, true);
-    object_write16(a0, life, 24); // move.w #24,$30(a0)
-    charge(16);
+    object_write16(a0, life, 24);
+    charge(16); // move.w #24,$30(a0)
     next_state(a0);
     cycle_charge_return();
 }
@@ -44,8 +44,8 @@ void flyer_shot_launch(M68kRegs& r) {
 // false when the slot was freed.
 bool shot_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool hit_wall = object_read8(a0, wall) != 0; // tst.b $1F(a0); beq.s
-    charge(12);
+    bool hit_wall = object_read8(a0, wall) != 0;
+    charge(12); // tst.b $1F(a0); beq.s
     if (!charge_branch_byte(!hit_wall)) {
         free_slot(a0);
         return false;
@@ -61,8 +61,8 @@ bool shot_step(M68kRegs& r) {
 void flyer_shot_flight(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (shot_step(r) && count_wrapped(a0, life)) {
-        object_write16(a0, life, 8); // move.w #8,$30(a0)
-        charge(16);
+        object_write16(a0, life, 8);
+        charge(16); // move.w #8,$30(a0)
         next_state(a0);
         blink_on(a0);
         hit_checks_off(a0);
@@ -79,24 +79,24 @@ void flyer_shot_fade(M68kRegs& r) {
 // flyer_launch_fragment (d0 the direction).
 void flyer_launch_fragment(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::heading, uint8_t(r.d[0])); // move.b d0,$25(a0)
-    charge(12);
+    object_write8(a0, slot::heading, uint8_t(r.d[0]));
+    charge(12); // move.b d0,$25(a0)
     set_velocity(r, 0x78, true);
-    object_write8(a0, slot::anim_timer, 3); // move.b #3,$4E(a0)
-    object_write16(a0, count, 15);          // move.w #15,$32(a0)
-    charge(16 + 16);
+    object_write8(a0, slot::anim_timer, 3);
+    object_write16(a0, count, 15);
+    charge(16 + 16); // move.b #3,$4E(a0); move.w #15,$32(a0)
     grid_probe_off(a0);
     set_state(a0, 0xA0);
     cycle_charge_return();
 }
 
 template <uint8_t D, uint16_t Final> void flyer_fragment_setup(M68kRegs& r) {
-    r.d[0] = sign_extend8(D); // moveq #d,d0
-    charge(4);
+    r.d[0] = sign_extend8(D);
+    charge(4); // moveq #d,d0
     charge_bsr_w();
     flyer_launch_fragment(r);
-    object_write16(r.a[0], life, Final); // move.w #final,$30(a0)
-    charge(16);
+    object_write16(r.a[0], life, Final);
+    charge(16); // move.w #final,$30(a0)
     cycle_charge_return();
 }
 
@@ -104,16 +104,16 @@ template <uint8_t D, uint16_t Final> void flyer_fragment_setup(M68kRegs& r) {
 void flyer_fragment_flight(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t t = (object_read8(a0, slot::heading) >> 5) & 7;
-    r.d[0] = t << 2; // moveq #0; move.b $25; lsr.b #5; lsl.w #2; lea; movea.l
-    charge(4 + 12 + 16 + 10 + 12 + 18);
+    r.d[0] = t << 2;
+    charge(4 + 12 + 16 + 10 + 12 + 18); // moveq #0; move.b $25; lsr.b #5; lsl.w #2; lea; movea.l
     animate(r, data32(fragment_lists + (t << 2)), 3);
-    bool at_two = object_read8(a0, slot::anim_index) == 2; // cmpi.b #2,$4F(a0); bne.s
-    charge(16);
+    bool at_two = object_read8(a0, slot::anim_index) == 2;
+    charge(16); // cmpi.b #2,$4F(a0); bne.s
     if (!charge_branch_byte(!at_two) && count_wrapped(a0, count)) {
         stop(a0);
-        object_write16(a0, count, 7);                                  // move.w #7,$32(a0)
-        object_write16(a0, slot::sprite_code, object_read16(a0, life)); // move.w $30,$26
-        charge(16 + 20);
+        object_write16(a0, count, 7);
+        object_write16(a0, slot::sprite_code, object_read16(a0, life));
+        charge(16 + 20); // move.w #7,$32(a0); move.w $30,$26
         next_state(a0);
     }
     cycle_charge_return();
@@ -131,23 +131,23 @@ void flyer_stopper(M68kRegs& r) {
     charge(12); // lea stopper_list,a1
     animate(r, stopper_list, 3);
     bool stops = false;
-    bool touched = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0); beq.s
-    charge(12);
+    bool touched = object_read16(a0, slot::hit_partner) != 0;
+    charge(12); // tst.w $18(a0); beq.s
     if (!charge_branch_byte(!touched)) {
-        r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1; tst.b 6(a1)
-        charge(16 + 12);
+        r.a[1] = object_read32(a0, slot::hit_partner);
+        charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
         stops = !charge_branch_byte(object_read8(r.a[1], slot::hit_class) != 0);
     }
     if (!stops) {
-        bool hit_wall = object_read8(a0, wall) != 0; // tst.b $1F(a0); bne.s
-        charge(12);
+        bool hit_wall = object_read8(a0, wall) != 0;
+        charge(12); // tst.b $1F(a0); bne.s
         stops = charge_branch_byte(hit_wall) || count_wrapped(a0, end_timer);
     }
     if (stops) {
         stop(a0);
-        object_write16(a0, slot::sprite_code, 902); // move.w #902,$26(a0)
-        object_write16(a0, end_timer, 1);           // move.w #1,$36(a0)
-        charge(16 + 16);
+        object_write16(a0, slot::sprite_code, 902);
+        object_write16(a0, end_timer, 1);
+        charge(16 + 16); // move.w #902,$26(a0); move.w #1,$36(a0)
         set_state(a0, 0x28);
     }
     cycle_charge_return();

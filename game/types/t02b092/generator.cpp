@@ -14,6 +14,10 @@ namespace {
 
 constexpr uint32_t generator_state_table = 0x02BFEE; // ROM longs by state
 
+constexpr uint32_t up_count = 0x36;      // word: the count-up's calls, freed at 64
+constexpr uint32_t blink_count = 0x36;   // word: the palette blink's count
+constexpr uint32_t blink_group = 0x32;   // word: the palette group the blink applies
+
 // Every state routine the handler can reach, sorted ascending.
 const uint32_t generator_state_addresses[] = {
     0x02BFE8, 0x02BFEA, 0x02C14E, 0x02C162, 0x02C176, 0x02C18A, 0x02C194, 0x02C378, 0x02C3D6,
@@ -47,16 +51,16 @@ template <uint32_t List, bool Hi> void generator_palette_then_free(M68kRegs& r) 
 // 0x02C18A: cull margin 0, next state.
 void generator_keep_on_view(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::cull_margin, 0); // clr.b $15(a0)
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
-    charge(16 + 16);
+    object_write8(a0, slot::cull_margin, 0);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
+    charge(16 + 16); // clr.b $15(a0); addq.w #4
     cycle_charge_return();
 }
 
 // 0x02C4CA: back to state 0, hidden.
 void generator_reset_hidden(M68kRegs& r) {
-    object_write16(r.a[0], slot::state, 0); // clr.w $20(a0)
-    charge(16);
+    object_write16(r.a[0], slot::state, 0);
+    charge(16); // clr.w $20(a0)
     register_steps::key_max(r);
     cycle_charge_return();
 }
@@ -84,9 +88,9 @@ template <uint32_t Block> void generator_tile_block(M68kRegs& r) {
 // 0x02C546: counts word +0x36 up and frees the slot at 64.
 void generator_count_to_64(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t n = uint16_t(object_read16(a0, 0x36) + 1); // addq.w #1,$36(a0)
-    object_write16(a0, 0x36, n);
-    charge(16 + 16); // cmpi.w #64,$36(a0)
+    uint16_t n = uint16_t(object_read16(a0, up_count) + 1);
+    object_write16(a0, up_count, n);
+    charge(16 + 16); // addq.w #1,$36(a0); cmpi.w #64,$36(a0)
     if (!charge_branch_byte(n < 64)) {
         object_write16(a0, slot::handler_id, 0);
         charge(12);
@@ -94,7 +98,7 @@ void generator_count_to_64(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02C558, 0x02C5EE: the link countdown, then a gauge.
+// 0x02C558: the link countdown, then the gauge step of colour groups A.
 void generator_gauge_a(M68kRegs& r) {
     charge_bsr_w();
     generator_link_countdown_step(r);
@@ -103,7 +107,7 @@ void generator_gauge_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02C5EE: <what it does>
+// 0x02C5EE: the link countdown, then the gauge step of colour groups B.
 void generator_gauge_b(M68kRegs& r) {
     charge_bsr_w();
     generator_link_countdown_step(r);
@@ -115,9 +119,9 @@ void generator_gauge_b(M68kRegs& r) {
 // The flash set-ups: lifetime 16, the next state and the palette group.
 template <uint16_t State, uint16_t Group> void generator_flash_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, 0x36, 16);
+    object_write16(a0, blink_count, 16);
     object_write16(a0, slot::state, State);
-    object_write16(a0, 0x32, Group);
+    object_write16(a0, blink_group, Group);
     charge(16 + 16 + 16);
     cycle_charge_return();
 }
@@ -155,12 +159,12 @@ M68K_ROUTINE(0x02D532, (generator_flash_setup<0x30, 0x125>));
 // 0x02BFD8: jmp to the state's routine, whose return ends the handler.
 void enemy_generator_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0
+    uint16_t state = object_read16(a0, slot::state);
     r.d[0] = set_low_word(r.d[0], state);
-    charge(12);
-    uint32_t routine = data32(generator_state_table + sign_extend16(state)); // lea; movea.l
+    charge(12); // move.w $20(a0),d0
+    uint32_t routine = data32(generator_state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(12 + 18);
+    charge(12 + 18); // lea; movea.l
     cycle_charge_fixed(8, 4); // jmp (a1)
     // An address without a routine returns at once.
     if (!m68k_call_known(generator_state_set, routine, r)) cycle_charge_return();
@@ -170,8 +174,8 @@ namespace gen {
 
 bool spawn_record_in_state(M68kRegs& r, uint16_t record, uint16_t state) {
     if (!spawn_record(r, record)) return false;
-    object_write16(r.a[1], slot::state, state); // move.w #state,$20(a1)
-    charge(16);
+    object_write16(r.a[1], slot::state, state);
+    charge(16); // move.w #state,$20(a1)
     return true;
 }
 
@@ -181,8 +185,8 @@ void call_free_current_object(M68kRegs& r) {
 }
 
 bool freed_by_clear(M68kRegs& r) {
-    bool set = ram_read16(generator_clear) != 0; // tst.w generator_clear
-    charge(16);
+    bool set = ram_read16(generator_clear) != 0;
+    charge(16); // tst.w generator_clear
     if (charge_branch_byte(!set)) return false; // beq.s go on
     call_free_current_object(r);
     return true;

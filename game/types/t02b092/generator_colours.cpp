@@ -57,8 +57,8 @@ void clear_word(uint32_t a0, uint32_t field) {
 void colour_step(M68kRegs& r, Variant v, uint32_t table, bool hi, uint16_t bound) {
     uint32_t a0 = r.a[0];
     if (!delay_ran_out(a0)) return cycle_charge_return();
-    object_write16(a0, colour_delay, 1); // move.w #1,$36(a0)
-    charge(16);
+    object_write16(a0, colour_delay, 1);
+    charge(16); // move.w #1,$36(a0)
     apply_indexed(r, object_read16(a0, colour_index), table, hi);
     if (advance_index(a0, colour_index, 4, bound))
         clear_word(a0, v == Variant::cycle ? colour_index : slot::handler_id);
@@ -75,11 +75,11 @@ template <uint32_t Table, bool Hi, uint16_t Bound> void generator_colour_once(M6
 template <uint32_t Table, uint16_t Next> void generator_colour_advance(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!delay_ran_out(a0)) return cycle_charge_return();
-    object_write16(a0, colour_delay, 0); // clr.w $36(a0); move.w #next,$20(a0)
+    object_write16(a0, colour_delay, 0);
     object_write16(a0, slot::state, Next);
-    charge(16 + 16);
-    uint16_t offset = object_read16(a0, colour_index) & 0x1C; // andi.w #$1C,d0
-    charge(8);
+    charge(16 + 16); // clr.w $36(a0); move.w #next,$20(a0)
+    uint16_t offset = object_read16(a0, colour_index) & 0x1C;
+    charge(8); // andi.w #$1C,d0
     apply_indexed(r, offset, Table, false);
     if (advance_index(a0, colour_index, 1, 32)) clear_word(a0, colour_index);
     cycle_charge_return();
@@ -94,15 +94,15 @@ void generator_colour_cycle_five_02DE38(M68kRegs& r) {
     uint16_t base = object_read16(a0, colour_index);
     apply_indexed(r, base, 0x02DEB0, false);
     for (uint16_t k = 1; k < 5; ++k) {
-        uint16_t offset = uint16_t(base + 0x10 * k); // addi.w #$10,d0
+        uint16_t offset = uint16_t(base + 0x10 * k);
         r.d[0] = set_low_word(r.d[0], offset);
-        charge(8);
+        charge(8); // addi.w #$10,d0
         charge_jsr_abs_l();
         apply_palette_group_list_lo_indexed(offset, 0x02DEB0);
     }
-    uint16_t i = uint16_t(base + 4); // addq.w #4,$30(a0); cmpi.w #$10,$30(a0); bne.s
+    uint16_t i = uint16_t(base + 4);
     object_write16(a0, colour_index, i);
-    charge(16 + 16);
+    charge(16 + 16); // addq.w #4,$30(a0); cmpi.w #$10,$30(a0); bne.s
     if (!charge_branch_byte(i != 0x10)) clear_word(a0, colour_index);
     cycle_charge_return();
 }
@@ -111,40 +111,40 @@ void generator_colour_cycle_five_02DE38(M68kRegs& r) {
 // lifetime's end test.
 template <bool Hi> void generator_group_flash(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t c = uint8_t(object_read8(a0, flash_counter) + 1); // addq.b #1,$30(a0)
+    uint8_t c = uint8_t(object_read8(a0, flash_counter) + 1);
     object_write8(a0, flash_counter, c);
-    charge(16 + 16); // btst #1,$30(a0)
+    charge(16 + 16); // addq.b #1,$30(a0); btst #1,$30(a0)
     bool mode2 = !charge_branch_byte((c & 0x02) == 0);
     uint16_t g = uint16_t(object_read16(a0, flash_group) | (mode2 ? 0x8000 : 0x4000));
-    r.d[0] = set_low_word(r.d[0], g); // move.w $32(a0),d0; ori.w #mode,d0
-    charge(12 + 8);
+    r.d[0] = set_low_word(r.d[0], g);
+    charge(12 + 8); // move.w $32(a0),d0; ori.w #mode,d0
     charge_jsr_abs_l();
     if (Hi) apply_palette_group_hi(g);
     else apply_palette_group_lo(g);
-    uint16_t life = object_read16(a0, flash_lifetime); // subq.w #1,$36(a0)
+    uint16_t life = object_read16(a0, flash_lifetime);
     object_write16(a0, flash_lifetime, uint16_t(life - 1));
-    charge(16);
+    charge(16); // subq.w #1,$36(a0)
     if (!mode2 && !charge_branch_byte(life != 0)) clear_word(a0, slot::handler_id);
     cycle_charge_return();
 }
 
 void gauge_step(M68kRegs& r, uint32_t table, const uint16_t (&groups)[3]) {
     uint32_t a0 = r.a[0];
-    uint16_t p = object_read16(a0, blink_pattern); // rol.w $36(a0)
+    uint16_t p = object_read16(a0, blink_pattern);
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, blink_pattern, p);
-    charge(16 + 16); // btst #0,$36(a0); beq.s
+    charge(16 + 16); // rol.w $36(a0); btst #0,$36(a0); beq.s
     if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return();
     apply_indexed(r, object_read16(a0, colour_index), table, false);
     if (advance_index(a0, colour_index, 4, 12)) clear_word(a0, colour_index);
-    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; move.w $32(a1),d1; beq.s
+    r.a[1] = object_read32(a0, slot::link);
     uint16_t level = object_read16(r.a[1], gauge_level);
     r.d[1] = set_low_word(r.d[1], level);
-    charge(16 + 12);
+    charge(16 + 12); // movea.l $40(a0),a1; move.w $32(a1),d1; beq.s
     if (charge_branch_byte(level == 0)) return cycle_charge_return();
     for (int k = 0; k < 3; ++k) {
-        r.d[0] = set_low_word(r.d[0], groups[k]); // move.w #group,d0
-        charge(8);
+        r.d[0] = set_low_word(r.d[0], groups[k]);
+        charge(8); // move.w #group,d0
         charge_jsr_abs_l();
         apply_palette_group_lo(groups[k]);
         if (k == 2) break;
@@ -167,11 +167,11 @@ void generator_clearable(M68kRegs& r) {
 // 0x02CCEC: the lamp set-up.
 void generator_lamp_setup_02CCEC(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::cull_margin, 0x20); // move.b #$20,$15(a0)
-    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) - 0x40)); // subi.w #$40
-    charge(16 + 20);
-    r.a[1] = 0x02CD16; // lea list,a1
-    charge(12);
+    object_write8(a0, slot::cull_margin, 0x20);
+    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) - 0x40));
+    charge(16 + 20); // move.b #$20,$15(a0); subi.w #$40
+    r.a[1] = 0x02CD16;
+    charge(12); // lea list,a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo(0x02CD16);
     object_write16(a0, lamp_blink_b, 0x8888);
@@ -186,13 +186,13 @@ constexpr uint32_t lamp_tables[4] = {0x02CDB8, 0x02CE4C, 0x02CEE0, 0x02CF74};
 // Channel k of the lamp.
 void generator_lamp_channel(M68kRegs& r, uint32_t k) {
     uint32_t a0 = r.a[0];
-    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; btst #k,$44(a1); beq.s
+    r.a[1] = object_read32(a0, slot::link);
     bool set = (object_read8(r.a[1], slot::published_state) >> k) & 1;
-    charge(16 + 16);
+    charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1); beq.s
     charge_branch_byte(!set);
-    uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a); // move.w pattern,d0
+    uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
-    charge(12);
+    charge(12); // move.w pattern,d0
     if (set) charge_bra();
     charge(10); // btst #8,d0; beq.s
     if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return();

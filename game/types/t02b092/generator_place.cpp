@@ -19,82 +19,82 @@ constexpr uint32_t blocked_neg = 0x33; // byte
 // result, d6 the field the step goes along.
 void generator_place_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool ended = ram_read8(script_end_flag) != 0; // tst.b script_end_flag; bne.s
-    charge(16);
+    bool ended = ram_read8(script_end_flag) != 0;
+    charge(16); // tst.b script_end_flag; bne.s
     if (charge_branch_byte(ended)) return cycle_charge_return();
-    bool event = ram_read8(event_running) != 0; // tst.b event_running; bne.s
-    charge(16);
+    bool event = ram_read8(event_running) != 0;
+    charge(16); // tst.b event_running; bne.s
     if (charge_branch_byte(event)) return cycle_charge_return();
-    uint16_t t = object_read16(a0, place_timer); // subq.w #1,$30(a0); bcc.s
+    uint16_t t = object_read16(a0, place_timer);
     object_write16(a0, place_timer, uint16_t(t - 1));
-    charge(16);
+    charge(16); // subq.w #1,$30(a0); bcc.s
     if (charge_branch_byte(t != 0)) return cycle_charge_return();
     uint32_t x = 0;
     charge_jsr_abs_l();
     random_step(r.d[0], x);
-    uint16_t reload = uint16_t((r.d[0] & 0x1F) + 0x20); // andi.w #$1F,d0; addi.w #$20,d0
+    uint16_t reload = uint16_t((r.d[0] & 0x1F) + 0x20);
     r.d[0] = set_low_word(r.d[0], reload);
-    object_write16(a0, place_timer, reload); // move.w d0,$30(a0)
-    charge(8 + 8 + 12);
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x)); // move.w abs.l,$08(a0)
+    object_write16(a0, place_timer, reload);
+    charge(8 + 8 + 12); // andi.w #$1F,d0; addi.w #$20,d0; move.w d0,$30(a0)
+    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(28 + 28);
-    r.d[0] = set_low_word(r.d[0], placed_enemy); // move.w #$30C0,d0
-    charge(8);
+    charge(28 + 28); // move.w abs.l,$08(a0)
+    r.d[0] = set_low_word(r.d[0], placed_enemy);
+    charge(8); // move.w #$30C0,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #6,d0
     if (charge_branch_word(rt::lo_b(r.d[0], 6))) return cycle_charge_return(); // bcs.w
 
     // Axis and side.
-    bool sideways = ram_read8(placement_sideways) != 0; // tst.b placement_sideways
-    charge(16);
+    bool sideways = ram_read8(placement_sideways) != 0;
+    charge(16); // tst.b placement_sideways
     bool positive;
-    bool pos_marked = object_read8(a0, blocked_pos) != 0; // tst.b $32(a0); bne.s negative
-    charge(12);
+    bool pos_marked = object_read8(a0, blocked_pos) != 0;
+    charge(12); // tst.b $32(a0); bne.s negative
     if (charge_branch_byte(pos_marked)) {
         positive = false;
     } else {
-        bool neg_marked = object_read8(a0, blocked_neg) != 0; // tst.b $33(a0); bne.s positive
-        charge(12);
+        bool neg_marked = object_read8(a0, blocked_neg) != 0;
+        charge(12); // tst.b $33(a0); bne.s positive
         if (charge_branch_byte(neg_marked)) {
             positive = true;
         } else {
-            positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0; // btst #1; beq.s
-            charge(20);
+            positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
+            charge(20); // btst #1; beq.s
             charge_branch_byte(!positive);
         }
     }
     uint32_t along = sideways ? slot::x : slot::y;
     uint32_t across = sideways ? slot::y : slot::x;
     int16_t step = sideways ? (positive ? 160 : -160) : (positive ? 176 : -192);
-    r.d[3] = set_low_word(r.d[3], uint16_t(step)); // move.w #step,d3; moveq #field,d6
+    r.d[3] = set_low_word(r.d[3], uint16_t(step));
     r.d[6] = along;
-    charge(8 + 4);
-    object_write16(a0, blocked_pos, 0); // clr.w $32(a0)
-    charge(16);
+    charge(8 + 4); // move.w #step,d3; moveq #field,d6
+    object_write16(a0, blocked_pos, 0);
+    charge(16); // clr.w $32(a0)
 
-    r.d[4] = 3; // moveq #3,d4
-    charge(4);
+    r.d[4] = 3;
+    charge(4); // moveq #3,d4
     for (;;) {
         charge_jsr_abs_l();
         random_step(r.d[0], x);
-        uint16_t offset = uint16_t((r.d[0] & 0xFF) - 0x80); // andi.w #$FF,d0; subi.w #$80,d0
+        uint16_t offset = uint16_t((r.d[0] & 0xFF) - 0x80);
         r.d[0] = set_low_word(r.d[0], offset);
-        object_write16(a0, across, uint16_t(object_read16(a0, across) + offset)); // add.w d0
+        object_write16(a0, across, uint16_t(object_read16(a0, across) + offset));
         object_write16(a0, along, uint16_t(object_read16(a0, along) + uint16_t(step))); // d3
-        charge(8 + 8 + 16 + 16);
-        r.d[1] = set_low_word(r.d[1], object_read16(a0, slot::x)); // move.w $08(a0),d1
-        r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y)); // move.w $0C(a0),d2
-        charge(12 + 12);
+        charge(8 + 8 + 16 + 16); // andi.w #$FF,d0; subi.w #$80,d0; add.w d0
+        r.d[1] = set_low_word(r.d[1], object_read16(a0, slot::x));
+        r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+        charge(12 + 12); // move.w $08(a0),d1; move.w $0C(a0),d2
         charge_jsr_abs_l();
         // Outside the grid's window the result register keeps what it held.
         grid_test_at_object(r.d[1] & 0xFFFF, r.d[2] & 0xFFFF, a0, r.d[5]);
         charge(4); // tst.b d5; bne.s blocked
         if (!charge_branch_byte((r.d[5] & 0xFF) != 0)) {
             if (spawn_record(r, placed_enemy)) {
-                object_write16(r.a[1], slot::state, 0x200); // move.w #$200,$20(a1)
-                charge(16);
+                object_write16(r.a[1], slot::state, 0x200);
+                charge(16); // move.w #$200,$20(a1)
             }
             return cycle_charge_return();
         }

@@ -17,26 +17,26 @@ constexpr uint32_t countdown_list = 0x02C626; // ROM sprite list
 // The pair counters: hold, then wait for the report count and the frame phase.
 template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t h = object_read16(a0, hold_count); // subq.w #1,$32(a0); bcs.s out
+    uint16_t h = object_read16(a0, hold_count);
     object_write16(a0, hold_count, uint16_t(h - 1));
-    charge(16);
+    charge(16); // subq.w #1,$32(a0); bcs.s out
     if (!charge_branch_byte(h == 0)) {
-        object_write16(a0, slot::state, Holding); // move.w #holding,$20(a0)
-        charge(16);
+        object_write16(a0, slot::state, Holding);
+        charge(16); // move.w #holding,$20(a0)
         return cycle_charge_return();
     }
-    object_write16(a0, hold_count, 0); // clr.w $32(a0)
-    charge(16);
-    bool reported = object_read16(a0, report_count) == 2; // cmpi.w #2,$34(a0); bne.s
-    charge(16);
+    object_write16(a0, hold_count, 0);
+    charge(16); // clr.w $32(a0)
+    bool reported = object_read16(a0, report_count) == 2;
+    charge(16); // cmpi.w #2,$34(a0); bne.s
     if (charge_branch_byte(!reported)) return cycle_charge_return();
-    bool phase = (ram_read8(core::vblank_count + 1) & 0x02) != 0; // btst #1,vblank_count+1
-    charge(20);
+    bool phase = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
+    charge(20); // btst #1,vblank_count+1
     if (charge_branch_byte(phase != PhaseSet)) return cycle_charge_return();
-    object_write16(a0, colour_delay, 0); // clr.w $36(a0); clr.w $30(a0)
+    object_write16(a0, colour_delay, 0);
     object_write16(a0, colour_index, 0);
     object_write16(a0, slot::state, Next);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // clr.w $36(a0); clr.w $30(a0)
     cycle_charge_return();
 }
 
@@ -51,39 +51,39 @@ void flash_next_sprite(M68kRegs& r) {
 // 0x02C3FA: random flashes of the next sprite code.
 void generator_child_twinkle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool clear = ram_read16(generator_clear) != 0; // tst.w generator_clear; beq.s
-    charge(16);
+    bool clear = ram_read16(generator_clear) != 0;
+    charge(16); // tst.w generator_clear; beq.s
     if (!charge_branch_byte(!clear)) {
         object_write16(a0, slot::handler_id, 0);
         charge(12);
         return cycle_charge_return();
     }
-    object_write16(a0, slot::flash_code, 0); // clr.w $22(a0)
-    charge(16);
+    object_write16(a0, slot::flash_code, 0);
+    charge(16); // clr.w $22(a0)
     uint32_t x = 0;
     charge_jsr_abs_l();
     random_step(r.d[0], x);
-    r.d[0] = set_low_word(r.d[0], r.d[0] & 0x0F); // andi.w #$F,d0; bne.s
-    charge(8);
+    r.d[0] = set_low_word(r.d[0], r.d[0] & 0x0F);
+    charge(8); // andi.w #$F,d0; bne.s
     if (!charge_branch_byte((r.d[0] & 0x0F) != 0)) flash_next_sprite(r);
     cycle_charge_return();
 }
 
 // The centre point: the centre object's position with 32 added to the whole part of y.
 void take_centre(uint32_t a0, uint32_t a1) {
-    object_write32(a0, slot::target_x, object_read32(a1, slot::x)); // move.l $08(a1),$38(a0)
-    object_write32(a0, slot::target_y, object_read32(a1, slot::y)); // move.l $0C(a1),$3C(a0)
+    object_write32(a0, slot::target_x, object_read32(a1, slot::x));
+    object_write32(a0, slot::target_y, object_read32(a1, slot::y));
     object_write16(a0, slot::target_y, uint16_t(object_read16(a0, slot::target_y) + 32));
-    charge(32 + 32 + 20); // addi.w #32,$3C(a0)
+    charge(32 + 32 + 20); // move.l $08(a1),$38(a0); move.l $0C(a1),$3C(a0); addi.w #32,$3C(a0)
 }
 
 // 0x02C3D6: orbit set-up.
 void generator_child_orbit_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::cull_margin, 0x7F); // move.b #$7F,$15(a0)
+    object_write8(a0, slot::cull_margin, 0x7F);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    r.a[1] = object_read32(a0, orbit_centre); // movea.l $30(a0),a1
-    charge(16 + 16 + 16);
+    r.a[1] = object_read32(a0, orbit_centre);
+    charge(16 + 16 + 16); // move.b #$7F,$15(a0); movea.l $30(a0),a1
     take_centre(a0, r.a[1]);
     cycle_charge_return();
 }
@@ -91,11 +91,11 @@ void generator_child_orbit_setup(M68kRegs& r) {
 // One half of the orbit step: angle += 2, then the position from the centre along one axis.
 void orbit_axis(M68kRegs& r, uint32_t speed, bool x_axis) {
     uint32_t a0 = r.a[0];
-    uint8_t angle = uint8_t(object_read8(a0, orbit_angle) + 2); // addq.b #2,$11(a0)
+    uint8_t angle = uint8_t(object_read8(a0, orbit_angle) + 2);
     object_write8(a0, orbit_angle, angle);
-    r.d[0] = set_low_byte(r.d[0], angle); // move.b $11(a0),d0; move.w #speed,d1
+    r.d[0] = set_low_byte(r.d[0], angle);
     r.d[1] = set_low_word(r.d[1], speed);
-    charge(16 + 12 + 8);
+    charge(16 + 12 + 8); // addq.b #2,$11(a0); move.b $11(a0),d0; move.w #speed,d1
     uint32_t x = 0;
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
@@ -112,16 +112,16 @@ void orbit_axis(M68kRegs& r, uint32_t speed, bool x_axis) {
 // 0x02C378: circles the centre object; frees itself when that object is gone or in state 0.
 void generator_child_orbit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t c = object_read32(a0, orbit_centre); // movea.l $30(a0),a1; tst.w (a1); beq
+    uint32_t c = object_read32(a0, orbit_centre);
     r.a[1] = c;
-    charge(16 + 8);
+    charge(16 + 8); // movea.l $30(a0),a1; tst.w (a1); beq
     bool gone = object_read16(c, slot::handler_id) == 0;
     if (!charge_branch_byte(!gone)) {
         call_free_current_object(r);
         return cycle_charge_return();
     }
-    bool idle = object_read16(c, slot::state) == 0; // tst.w $20(a1); beq
-    charge(12);
+    bool idle = object_read16(c, slot::state) == 0;
+    charge(12); // tst.w $20(a1); beq
     if (!charge_branch_byte(!idle)) {
         call_free_current_object(r);
         return cycle_charge_return();
@@ -135,14 +135,14 @@ void generator_child_orbit(M68kRegs& r) {
 // 0x02D928: flashes with the linked object's hits; hidden draw key.
 void generator_child_follow_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, slot::flash_code, 0); // clr.w $22(a0)
-    r.a[1] = object_read32(a0, slot::link);  // movea.l $40(a0),a1
-    charge(16 + 16);
-    bool cooling = object_read16(r.a[1], slot::hit_cooldown) != 0; // tst.w $4A(a1); beq.s
-    charge(12);
+    object_write16(a0, slot::flash_code, 0);
+    r.a[1] = object_read32(a0, slot::link);
+    charge(16 + 16); // clr.w $22(a0); movea.l $40(a0),a1
+    bool cooling = object_read16(r.a[1], slot::hit_cooldown) != 0;
+    charge(12); // tst.w $4A(a1); beq.s
     if (!charge_branch_byte(!cooling)) {
-        bool dead = object_read8(r.a[1], slot::hit_points) == 0xFF; // cmpi.b #$FF,$11(a1)
-        charge(16);
+        bool dead = object_read8(r.a[1], slot::hit_points) == 0xFF;
+        charge(16); // cmpi.b #$FF,$11(a1)
         if (!charge_branch_byte(!dead)) {
             object_write16(a0, slot::state, 0x144);
             charge(16);
@@ -152,10 +152,10 @@ void generator_child_follow_hits(M68kRegs& r) {
     }
     charge_jsr_abs_l();
     set_draw_key_max(r.d[7], a0);
-    object_write8(a0, slot::cull_margin, 0x40); // move.b #$40,$15(a0)
-    charge(16);
-    bool clear = ram_read16(generator_clear) != 0; // tst.w generator_clear; beq.s
-    charge(16);
+    object_write8(a0, slot::cull_margin, 0x40);
+    charge(16); // move.b #$40,$15(a0)
+    bool clear = ram_read16(generator_clear) != 0;
+    charge(16); // tst.w generator_clear; beq.s
     if (!charge_branch_byte(!clear)) {
         object_write16(a0, slot::handler_id, 0);
         charge(12);
@@ -170,24 +170,24 @@ namespace gen {
 // The first step of the gauge states: while the linked countdown runs, animate and count it.
 void generator_link_countdown_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; tst.w $30(a1); beq.s
-    charge(16 + 12);
+    r.a[1] = object_read32(a0, slot::link);
+    charge(16 + 12); // movea.l $40(a0),a1; tst.w $30(a1); beq.s
     if (charge_branch_byte(object_read16(r.a[1], link_countdown) == 0)) {
         return cycle_charge_return();
     }
     uint32_t z = 0;
-    r.a[1] = countdown_list; // lea list,a1; moveq #3,d1
+    r.a[1] = countdown_list;
     r.d[1] = 3;
-    charge(12 + 4);
+    charge(12 + 4); // lea list,a1; moveq #3,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; subq.w #1,$30(a1); bne.s
+    r.a[1] = object_read32(a0, slot::link);
     uint16_t left = uint16_t(object_read16(r.a[1], link_countdown) - 1);
     object_write16(r.a[1], link_countdown, left);
-    charge(16 + 16);
+    charge(16 + 16); // movea.l $40(a0),a1; subq.w #1,$30(a1); bne.s
     if (!charge_branch_byte(left != 0)) {
-        object_write16(a0, slot::sprite_code, 0x2E3); // move.w #$2E3,$26(a0)
-        charge(16);
+        object_write16(a0, slot::sprite_code, 0x2E3);
+        charge(16); // move.w #$2E3,$26(a0)
     }
     cycle_charge_return();
 }

@@ -11,6 +11,10 @@ using namespace gen;
 
 namespace {
 
+// Fields of the mover (type 0x02DF28) that record 0x29E0 makes.
+constexpr uint32_t mover_state = 0x30;  // word: its placement state
+constexpr uint32_t burst_select = 0x37; // byte
+
 // movea.l $40(a0),a1; move.b $44(a1),d0: the high byte of the linked object's published word.
 uint8_t link_byte(M68kRegs& r) {
     r.a[1] = object_read32(r.a[0], slot::link);
@@ -23,13 +27,13 @@ uint8_t link_byte(M68kRegs& r) {
 // 0x02C6BC: hands the state and the turret count to one mover, then frees itself.
 void generator_replace_with_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool waiting = object_read16(a0, place_timer) != 0; // tst.w $30(a0); bne.s
-    charge(12);
+    bool waiting = object_read16(a0, place_timer) != 0;
+    charge(12); // tst.w $30(a0); bne.s
     if (charge_branch_byte(waiting) || !spawn_record(r, 0x29E0)) return cycle_charge_return();
     uint16_t s = uint16_t(object_read16(a0, slot::state) - 0xF0); // move.w $20(a0),d0; subi.w
-    object_write16(r.a[1], 0x30, s);                                // move.w d0,$30(a1)
+    object_write16(r.a[1], mover_state, s);                         // move.w d0,$30(a1)
     uint8_t turrets = ram_read8(turret_count) & 3; // move.b turret_count,d0; andi.b #3,d0
-    object_write8(r.a[1], 0x37, turrets);          // move.b d0,$37(a1)
+    object_write8(r.a[1], burst_select, turrets);  // move.b d0,$37(a1)
     r.d[0] = set_low_byte(r.d[0], turrets);
     charge(12 + 8 + 12 + 16 + 8 + 12);
     field_steps::free_slot(a0);
@@ -39,18 +43,18 @@ void generator_replace_with_child(M68kRegs& r) {
 // The pair spawners: next state, hold count 1, two linked children 64 pixels apart in y.
 template <uint16_t Next, uint16_t ChildState> void generator_spawn_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::cull_margin, 0x60); // move.b #$60,$15(a0)
-    object_write16(a0, slot::state, Next);      // move.w #next,$20(a0)
-    object_write16(a0, hold_count, 1);          // move.w #1,$32(a0)
-    charge(16 + 16 + 16);
+    object_write8(a0, slot::cull_margin, 0x60);
+    object_write16(a0, slot::state, Next);
+    object_write16(a0, hold_count, 1);
+    charge(16 + 16 + 16); // move.b #$60,$15(a0); move.w #next,$20(a0); move.w #1,$32(a0)
     if (!spawn_record_in_state(r, 0x29D0, ChildState)) return cycle_charge_return();
-    object_write32(r.a[1], slot::link, a0); // move.l a0,$40(a1)
-    charge(16);
+    object_write32(r.a[1], slot::link, a0);
+    charge(16); // move.l a0,$40(a1)
     uint32_t z = 0;
-    r.d[0] = set_low_word(r.d[0], 0x29D0); // move.w #$29D0,d0; moveq #0,d2; moveq #64,d3
+    r.d[0] = set_low_word(r.d[0], 0x29D0);
     r.d[2] = 0;
     r.d[3] = 64;
-    charge(8 + 4 + 4);
+    charge(8 + 4 + 4); // move.w #$29D0,d0; moveq #0,d2; moveq #64,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
     if (!charge_branch_byte(z != 0)) {
@@ -123,8 +127,8 @@ void group_spawn(M68kRegs& r, const Member& m) {
     case Gate::none:
         break;
     case Gate::big_enemy: {
-        bool low = ram_read8(big_enemy_hit_points) < 15; // cmpi.b #15,big_enemy_hit_points
-        charge(20);
+        bool low = ram_read8(big_enemy_hit_points) < 15;
+        charge(20); // cmpi.b #15,big_enemy_hit_points
         if (charge_branch_word(low)) return group_end(r, m, s);
         break;
     }
@@ -132,13 +136,13 @@ void group_spawn(M68kRegs& r, const Member& m) {
         if (freed_by_clear(r)) return cycle_charge_return();
         break;
     }
-    uint16_t t = object_read16(a0, group_timer); // subq.w #1,$36(a0); bcc.s
+    uint16_t t = object_read16(a0, group_timer);
     object_write16(a0, group_timer, uint16_t(t - 1));
-    charge(16);
+    charge(16); // subq.w #1,$36(a0); bcc.s
     if (charge_branch_byte(t != 0)) return cycle_charge_return();
-    object_write16(a0, group_timer, 64);        // move.w #64,$36(a0)
-    object_write8(a0, slot::cull_margin, 0x60); // move.b #$60,$15(a0)
-    charge(16 + 16);
+    object_write16(a0, group_timer, 64);
+    object_write8(a0, slot::cull_margin, 0x60);
+    charge(16 + 16); // move.w #64,$36(a0); move.b #$60,$15(a0)
     r.d[0] = set_low_word(r.d[0], m.check_record);
     charge(8);
     charge_jsr_abs_l();
@@ -147,13 +151,13 @@ void group_spawn(M68kRegs& r, const Member& m) {
     if (charge_branch_byte(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return();
     if (m.extra != ExtraEnd::none) {
         uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
-        bool set = ram_read8(flag) != 0; // tst.b flag; bne.w end
-        charge(16);
+        bool set = ram_read8(flag) != 0;
+        charge(16); // tst.b flag; bne.w end
         if (charge_branch_word(set)) return group_end(r, m, s);
     }
-    uint8_t b = object_read8(a0, group_bursts); // subq.b #1,$11(a0); bcs.w end
+    uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
-    charge(16);
+    charge(16); // subq.b #1,$11(a0); bcs.w end
     if (charge_branch_word(b == 0)) return group_end(r, m, s);
     uint16_t first = m.first_state ? value(r, m, m.first_state, s) : m.first_state_fixed;
     if (!spawn_record_in_state(r, 0x29C0, first)) return cycle_charge_return();
@@ -168,9 +172,9 @@ void group_spawn(M68kRegs& r, const Member& m) {
     case Second::by_bit_0:
     case Second::by_bit_1: {
         uint8_t bit = m.second == Second::by_bit_0 ? 0x01 : 0x02;
-        r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; btst #n,$44(a1)
+        r.a[1] = object_read32(a0, slot::link);
         set = (object_read8(r.a[1], slot::published_state) & bit) != 0;
-        charge(16 + 16);
+        charge(16 + 16); // movea.l $40(a0),a1; btst #n,$44(a1)
         charge_branch_byte(!set);
         break;
     }
@@ -220,27 +224,34 @@ constexpr Member member_02D878 = {
     true, Gate::none, 0x2C50, 9, ExtraEnd::group_end, true, end_record_7C8, end_state_7C8, 0,
     first_state_7C8, Second::by_bit_1, set_record_7C8, nullptr, fixed<0x2C50>, clear_state_7C8};
 
-// 0x02D546: <what it does>
+// The group spawners differ only in the records, states and limits of their Member rows, as
+// the program's copies differ in their immediates.
+
+// 0x02D546: each burst an enemy in state 12, then record 0x30C0 in state 0x10C or record
+// 0x2880 by the link byte; after the last burst record 0x3380, and the slot is freed
 void generator_group_spawn_02D546(M68kRegs& r) { group_spawn(r, member_02D546); }
-// 0x02D5B6: <what it does>
+// 0x02D5B6: the same with states 16 and 0x110, record 0x2890 and end record 0x3390
 void generator_group_spawn_02D5B6(M68kRegs& r) { group_spawn(r, member_02D5B6); }
-// 0x02D626: <what it does>
+// 0x02D626: each burst an enemy in state 0x24 and record 0x30C0 in state 0x114; the big
+// enemy's hit points below 15 or structure_ready end it with record 0x3380 in state 0x28
 void generator_group_spawn_02D626(M68kRegs& r) { group_spawn(r, member_02D626); }
-// 0x02D6A0: <what it does>
+// 0x02D6A0: the same with states 0x28 and 0x118, ending with record 0x3390 in state 0x2C
 void generator_group_spawn_02D6A0(M68kRegs& r) { group_spawn(r, member_02D6A0); }
-// 0x02D71A: <what it does>
+// 0x02D71A: records and states computed from the spawner's own state, the second spawn chosen
+// by the link byte; a clear frees it
 void generator_group_spawn_02D71A(M68kRegs& r) { group_spawn(r, member_02D71A); }
-// 0x02D7C8: <what it does>
+// 0x02D7C8: records and states computed from the spawner's own state, the second spawn chosen
+// by bit 0 of the link byte; group_end_flag ends it
 void generator_group_spawn_02D7C8(M68kRegs& r) { group_spawn(r, member_02D7C8); }
-// 0x02D878: <what it does>
+// 0x02D878: the same choosing by bit 1 of the link byte
 void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); }
 
 // The two members that spawn the burst first and count afterwards.
 template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>
 void group_spawn_counting_after(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool past = ram_read16(cam::camera_y) >= 1184; // cmpi.w #1184,camera_y; bcc.s
-    charge(20);
+    bool past = ram_read16(cam::camera_y) >= 1184;
+    charge(20); // cmpi.w #1184,camera_y; bcc.s
     if (!charge_branch_byte(!past)) {
         call_free_current_object(r);
         return cycle_charge_return();
@@ -261,9 +272,9 @@ void group_spawn_counting_after(M68kRegs& r) {
     charge_branch_byte(!linked);
     if (!spawn_record(r, linked ? Linked : Plain)) return cycle_charge_return();
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
-    uint8_t b = object_read8(a0, group_bursts); // subq.b #1,$11(a0); bcc.s
+    uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
-    charge(16);
+    charge(16); // subq.b #1,$11(a0); bcc.s
     if (charge_branch_byte(b != 0)) return cycle_charge_return();
     spawn_record(r, Last);
     field_steps::free_slot(a0);

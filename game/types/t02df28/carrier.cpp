@@ -25,18 +25,18 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     }
     r.a[1] = list;
     charge(12);
-    uint16_t index = uint16_t(object_read16(a0, anim_index) + 1); // addq.w #1,$36(a0)
+    uint16_t index = uint16_t(object_read16(a0, anim_index) + 1);
     object_write16(a0, anim_index, index);
-    uint8_t b = data8(list + sign_extend16(index)); // move.w $36(a0),d0; move.b (a1,d0.w),d0
-    charge(16 + 12 + 14);
+    uint8_t b = data8(list + sign_extend16(index));
+    charge(16 + 12 + 14); // addq.w #1,$36(a0); move.w $36(a0),d0; move.b (a1,d0.w),d0
     if (!charge_branch_byte(b != 0)) { // bne.s
         if (a.second_list != 0) {
-            object_write8(a0, gun_flags, uint8_t(object_read8(a0, gun_flags) | 2)); // bset #1
-            charge(20);
+            object_write8(a0, gun_flags, uint8_t(object_read8(a0, gun_flags) | 2));
+            charge(20); // bset #1
         }
-        object_write16(a0, anim_index, 0); // clr.w $36(a0); move.b (a1),d0
+        object_write16(a0, anim_index, 0);
         b = data8(list);
-        charge(16 + 8);
+        charge(16 + 8); // clr.w $36(a0); move.b (a1),d0
     }
     r.d[0] = set_low_byte(r.d[0], b);
     // andi.w #$FF,d0; add.w $32(a0),d0; move.w d0,$26(a0)
@@ -60,12 +60,13 @@ namespace {
 constexpr ByteAnimation gun_animation = {0x02EAE8, 0x02EB13, 7};
 constexpr uint32_t bob_table = 0x02E9B4;
 
+constexpr uint32_t state_word = 0x30;  // word: the state of the carrier and of its gun
 constexpr uint32_t pause_timer = 0x44; // word: the carrier's pause
 constexpr uint32_t route = 0x38;       // word: the carrier's route, 1 or 2 moves
 constexpr uint32_t blink_count = 0x36; // word: the gun's blink
 constexpr uint32_t bob_index = 0x38;   // word: the gun's bob
 
-void set_state(uint32_t a, uint16_t s) { put16(a, 0x30, s); }
+void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
 
 } // namespace
 
@@ -84,12 +85,12 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     charge(4); // tst (the spawn's result); beq.s
     if (charge_branch_byte(shot == 0)) return cycle_charge_return();
     int16_t dx = right ? 24 : -24;
-    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx)); // addi.w
+    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 40));
-    charge(20 + 20);
-    put16(shot, 0x48, 40);
-    put16(shot, 0x4A, right ? 92 : 96);
-    put_address(shot, 0x4C, a0);
+    charge(20 + 20); // addi.w
+    put16(shot, thrown_param_a, 40);
+    put16(shot, thrown_param_b, right ? 92 : 96);
+    put_address(shot, thrown_by, a0);
     sound(r, 0x6B);
     cycle_charge_return();
 }
@@ -98,7 +99,7 @@ namespace {
 
 void carrier_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    int s = state_index(r, 0x30, 28);
+    int s = state_index(r, state_word, 28);
     if (s < 0) return;
     uint32_t gun = s == 0 ? 0 : linked(a0, slot::link);
     r.a[1] = gun;
@@ -107,8 +108,8 @@ void carrier_state(M68kRegs& r) {
         uint32_t g = spawn(r, 0x34B0); // not tested: a missing gun is address 0
         put_address(g, slot::link, a0);
         put_address(a0, slot::link, g);
-        object_write8(g, gun_flags, uint8_t(object_read8(g, gun_flags) | 1)); // bset #0
-        charge(20);
+        object_write8(g, gun_flags, uint8_t(object_read8(g, gun_flags) | 1));
+        charge(20); // bset #0
         put16(a0, anim_timer, 3);
         put8(a0, slot::sprite_attr, 0x10);
         put16(a0, slot::sprite_code, 0x992);
@@ -121,8 +122,8 @@ void carrier_state(M68kRegs& r) {
         bool cue = object_read16(gun, slot::sprite_code) == (first ? 0x97D : 0x983);
         charge(16); // cmpi.w #cue,$26(a1); bne.s
         if (charge_branch_byte(!cue)) break;
-        bool moves = object_read16(a0, route) == (first ? 1 : 2); // cmpi.w #n,$38(a0); bne.s
-        charge(16);
+        bool moves = object_read16(a0, route) == (first ? 1 : 2);
+        charge(16); // cmpi.w #n,$38(a0); bne.s
         if (!charge_branch_byte(!moves)) put16(a0, slot::vel_x, first ? 2 : 0xFFFE);
         set_state(gun, 12);
         put16(a0, pause_timer, 24);
@@ -134,14 +135,14 @@ void carrier_state(M68kRegs& r) {
         bool first = s == 12 / 4;
         if (!count_wrapped(a0, pause_timer)) break;
         set_state(gun, first ? 8 : 16);
-        object_write32(a0, slot::vel_x, 0); // clr.l $28(a0)
-        charge(24);
+        object_write32(a0, slot::vel_x, 0);
+        charge(24); // clr.l $28(a0)
         set_state(a0, first ? 16 : 24);
         break;
     }
     case 24 / 4: {
-        bool ended = (object_read8(gun, gun_flags) & 2) != 0; // btst #1,$4F(a1); beq.s
-        charge(16);
+        bool ended = (object_read8(gun, gun_flags) & 2) != 0;
+        charge(16); // btst #1,$4F(a1); beq.s
         if (charge_branch_byte(!ended)) break;
         uint32_t next = spawn_offset(r, 0x34A0, 0, 256); // not tested
         put_address(next, slot::link, a0);
@@ -156,7 +157,7 @@ void carrier_state(M68kRegs& r) {
 
 void gun_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    int s = state_index(r, 0x30, 16);
+    int s = state_index(r, state_word, 16);
     if (s < 0) return;
     switch (s) {
     case 0:
@@ -164,8 +165,8 @@ void gun_state(M68kRegs& r) {
         put16(a0, anim_timer, 0);
         put16(a0, blink_count, 64);
         put16(a0, slot::sprite_code, 0x978);
-        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6)); // addq.w #6
-        charge(16);
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6));
+        charge(16); // addq.w #6
         set_state(a0, 4);
         break;
     case 1:
@@ -176,7 +177,8 @@ void gun_state(M68kRegs& r) {
         put16(a0, slot::sprite_code, 0x978);
         {
             uint32_t carrier = linked(a0, slot::link);
-            object_write16(carrier, 0x30, uint16_t(object_read16(carrier, 0x30) + 4)); // addq.w
+            object_write16(carrier, state_word,
+                           uint16_t(object_read16(carrier, state_word) + 4));
             charge(16);
         }
         set_state(a0, 8);
@@ -190,23 +192,23 @@ void gun_state(M68kRegs& r) {
         do_nothing();
         break;
     case 4: {
-        bool even = (ram_read8(core::vblank_count + 1) & 1) == 0; // btst #0,abs.l; bne.s
-        charge(20);
+        bool even = (ram_read8(core::vblank_count + 1) & 1) == 0;
+        charge(20); // btst #0,abs.l; bne.s
         if (!charge_branch_byte(!even)) {
             object_write16(a0, bob_index, uint16_t(object_read16(a0, bob_index) + 2));
             charge(16);
         }
-        uint16_t i = object_read16(a0, bob_index); // move.w $38(a0),d0; move.w (a1,d0.w),d1
+        uint16_t i = object_read16(a0, bob_index);
         uint16_t f = data16(bob_table + sign_extend16(i));
-        charge(12 + 12 + 14);
+        charge(12 + 12 + 14); // move.w $38(a0),d0; move.w (a1,d0.w),d1
         if (!charge_branch_byte(f != 0)) {
-            object_write16(a0, bob_index, 0); // clr.w $38(a0); move.w (a1),d1
+            object_write16(a0, bob_index, 0);
             f = data16(bob_table);
-            charge(16 + 8);
+            charge(16 + 8); // clr.w $38(a0); move.w (a1),d1
         }
         r.d[1] = set_low_word(r.d[1], f);
-        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + f)); // add.w d1
-        charge(16);
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + f));
+        charge(16); // add.w d1
         charge_bsr_w();
         object_02E7C0_anim_fire_step(r);
         break;
@@ -223,15 +225,15 @@ void gun_state(M68kRegs& r) {
 // state routine of either mode and the mode's draw key.
 void object_02E7C0_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool gun = (object_read8(a0, gun_flags) & 1) != 0; // btst #0,$4F(a0); beq.s carrier
-    charge(16);
+    bool gun = (object_read8(a0, gun_flags) & 1) != 0;
+    charge(16); // btst #0,$4F(a0); beq.s carrier
     if (!charge_branch_byte(!gun)) {
         uint32_t carrier = linked(a0, slot::link);
         r.a[1] = carrier;
-        object_write16(a0, slot::x, object_read16(carrier, slot::x)); // move.w $08(a1),$08(a0)
+        object_write16(a0, slot::x, object_read16(carrier, slot::x));
         object_write16(a0, slot::y, object_read16(carrier, slot::y));
-        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 24)); // addi.w #24
-        charge(20 + 20 + 20);
+        object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 24));
+        charge(20 + 20 + 20); // move.w $08(a1),$08(a0); addi.w #24
         gun_state(r);
         key_from_y(r);
     } else {

@@ -32,6 +32,12 @@ using register_steps::key_from_y;
 using register_steps::key_max;
 using register_steps::key_clear;
 
+// Fields that the family writes into an object it throws (a burst object or a shot), for the
+// thrown object's own type to read: two parameter words and the object that threw it.
+constexpr uint32_t thrown_param_a = 0x48; // word
+constexpr uint32_t thrown_param_b = 0x4A; // word
+constexpr uint32_t thrown_by = 0x4C;      // long
+
 // movea.l field(a0),a1: a linked slot.
 inline uint32_t linked(uint32_t a0, uint32_t field) {
     uint32_t v = object_read32(a0, field);

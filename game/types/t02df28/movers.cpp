@@ -20,9 +20,9 @@ void mover_emerge(M68kRegs& r, const MoverType& t) {
     object_write16(a0, slot::sprite_code, data16(t.emerge_frames + frame));
     charge(4 + 12 + 12 + 18);
     put8(a0, mover_timer, 3);
-    frame = uint8_t(frame + 2); // addq.b #2,$33(a0); cmpi.b #4,$33(a0); bcs.s
+    frame = uint8_t(frame + 2);
     object_write8(a0, mover_frame, frame);
-    charge(16 + 16);
+    charge(16 + 16); // addq.b #2,$33(a0); cmpi.b #4,$33(a0); bcs.s
     if (charge_branch_byte(frame < 4)) return cycle_charge_return();
     if (uint32_t f = spawn(r, mover_record)) {
         put16(f, mover_state, 0x20);
@@ -44,9 +44,9 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     object_write16(a0, slot::sprite_code, data16(t.exit_frames + frame));
     charge(4 + 12 + 12 + 18);
     put8(a0, mover_timer, 1);
-    frame = uint8_t(frame + 2); // addq.b #2,$33(a0); cmpi.b #6,$33(a0); bne.s
+    frame = uint8_t(frame + 2);
     object_write8(a0, mover_frame, frame);
-    charge(16 + 16);
+    charge(16 + 16); // addq.b #2,$33(a0); cmpi.b #6,$33(a0); bne.s
     if (charge_branch_byte(frame != 6)) return cycle_charge_return();
     free_slot(a0);
     cycle_charge_return();
@@ -97,10 +97,10 @@ void mover_place(M68kRegs& r) {
 // The mirrored spots: the movement script's x values negated, the sprite and the facing turned.
 void mover_place_mirrored(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 4)); // ori.b #4,$4F(a0)
+    object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 4));
     object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 0x80));
     object_write8(a0, mover_facing, uint8_t(object_read8(a0, mover_facing) | 1));
-    charge(20 + 20 + 20);
+    charge(20 + 20 + 20); // ori.b #4,$4F(a0)
     mover_place(r); // falls through into the placement
 }
 
@@ -109,16 +109,16 @@ void mover_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = linked(a0, link);
     r.a[1] = p;
-    bool done = object_read8(p, mover_done) != 0; // tst.b $39(a1); bne.s
-    charge(12);
+    bool done = object_read8(p, mover_done) != 0;
+    charge(12); // tst.b $39(a1); bne.s
     if (!charge_branch_byte(!done)) {
         free_slot(a0);
         return cycle_charge_return();
     }
-    object_write16(a0, slot::x, object_read16(p, slot::x)); // move.w $08(a1),$08(a0)
-    object_write16(a0, slot::y, object_read16(p, slot::y)); // move.w $0C(a1),$0C(a0)
-    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 1)); // addq.w #1,$0C(a0)
-    charge(20 + 20 + 16);
+    object_write16(a0, slot::x, object_read16(p, slot::x));
+    object_write16(a0, slot::y, object_read16(p, slot::y));
+    object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 1));
+    charge(20 + 20 + 16); // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0); addq.w #1,$0C(a0)
     cycle_charge_return();
 }
 
@@ -137,8 +137,8 @@ void door_open_start(M68kRegs& r) {
 void door_release_mover(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, door_timer)) return cycle_charge_return();
-    object_write32(a0, slot::vel_x, 0); // clr.l $28(a0)
-    charge(24);
+    object_write32(a0, slot::vel_x, 0);
+    charge(24); // clr.l $28(a0)
     uint32_t m = linked(a0, link);
     r.a[1] = m;
     put16(m, mover_state, 0x10);
@@ -152,8 +152,8 @@ void door_wait_mover_gone(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = linked(a0, link);
     r.a[1] = m;
-    bool live = object_read16(m, slot::handler_id) != 0; // tst.w (a1); bne.s
-    charge(8);
+    bool live = object_read16(m, slot::handler_id) != 0;
+    charge(8); // tst.w (a1); bne.s
     if (charge_branch_byte(live)) return cycle_charge_return();
     put32(a0, slot::vel_x, 0xFFFF8000);
     put16(a0, door_timer, 0x30);

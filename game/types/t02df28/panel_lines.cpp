@@ -13,14 +13,14 @@ using namespace t02df28;
 namespace panel {
 
 bool panel_gate_open() {
-    bool held = ram_read16(core::hud_jobs_hold) != 0; // tst.w hud_jobs_hold; bne.s
-    charge(16);
+    bool held = ram_read16(core::hud_jobs_hold) != 0;
+    charge(16); // tst.w hud_jobs_hold; bne.s
     return !charge_branch_byte(held);
 }
 
 bool line_reached(uint32_t line, uint16_t limit) {
-    uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line); // cmpi.w #limit,abs.l
-    charge(24);
+    uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
+    charge(24); // cmpi.w #limit,abs.l
     return !charge_branch_byte(whole < limit); // bcs.s
 }
 
@@ -63,7 +63,8 @@ void add_line_speeds(uint32_t first, uint32_t count, uint32_t step) {
 
 } // namespace
 
-// 0x02F46A, 0x030120, 0x030D9E, 0x031A4A, 0x0326F8: The nine lines stop once line 8 stands in place (512).
+// 0x02F46A, 0x030120, 0x030D9E, 0x031A4A, 0x0326F8: the nine lines stop once line 8 stands in
+// place (512).
 void panel_slide9_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!line_reached(8, 512)) return cycle_charge_return();
@@ -74,7 +75,8 @@ void panel_slide9_stop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02F4B4, 0x03016A, 0x030DE8, 0x031A94, 0x032742: The display time, then the nine lines move on.
+// 0x02F4B4, 0x03016A, 0x030DE8, 0x031A94, 0x032742: the display time, then the nine lines move
+// on.
 void panel_slide9_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!panel_gate_open()) return cycle_charge_return();
@@ -87,7 +89,8 @@ void panel_slide9_hold(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02F564, 0x03021A, 0x030E98, 0x031B44, 0x0327F2: The nine lines leave faster on every call; once line 8 has passed 768 they are ended.
+// 0x02F564, 0x03021A, 0x030E98, 0x031B44, 0x0327F2: the nine lines leave faster on every call;
+// once line 8 has passed 768 they are ended.
 void advance_row_offsets(M68kRegs& r) {
     add_line_speeds(8, 9, 0x2000);
     if (!line_reached(8, 768)) return cycle_charge_return();
@@ -97,7 +100,8 @@ void advance_row_offsets(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02F9F0, 0x0306AE, 0x031322, 0x031FD0, 0x032C80: The eight lines stop in place and stay; the panel's slot is freed.
+// 0x02F9F0, 0x0306AE, 0x031322, 0x031FD0, 0x032C80: the eight lines stop in place and stay;
+// the panel's slot is freed.
 void panel_slide8_stop(M68kRegs& r) {
     if (!line_reached(8, 512)) return cycle_charge_return();
     set_line_speeds(8, 8, 0);
@@ -105,7 +109,8 @@ void panel_slide8_stop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02FA2A, 0x0306E8, 0x03135C, 0x03200A, 0x032CBA: <what it does>
+// 0x02FA2A, 0x0306E8, 0x03135C, 0x03200A, 0x032CBA: the block's four lines stop once line 0
+// stands in place (512), and the hold count starts at 63.
 void panel_block_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!line_reached(0, 512)) return cycle_charge_return();
@@ -115,7 +120,8 @@ void panel_block_stop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02FA58, 0x03138A, 0x032038, 0x032CE8: <what it does>
+// 0x02FA58, 0x03138A, 0x032038, 0x032CE8: after the hold count the block's four lines move on
+// at 4 pixels a frame.
 void panel_block_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, panel_hold_count)) return cycle_charge_return();
@@ -124,7 +130,8 @@ void panel_block_hold(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02FA8A, 0x0313BC, 0x03206A, 0x032D1A: <what it does>
+// 0x02FA8A, 0x0313BC, 0x03206A, 0x032D1A: once line 0 has passed 768 the block's four lines
+// are ended and the panel's slot is freed.
 void panel_block_exit(M68kRegs& r) {
     if (!line_reached(0, 768)) return cycle_charge_return();
     set_line_states(0, 4, 12);
@@ -133,7 +140,7 @@ void panel_block_exit(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x030716: Copy 2: after the hold the block's lines are ended where they stand.
+// 0x030716: copy 2: after the hold the block's lines are ended where they stand.
 void panel_block_hold_end(M68kRegs& r) {
     if (!count_wrapped(r.a[0], panel_hold_count)) return cycle_charge_return();
     set_line_states(0, 4, 12);
@@ -145,10 +152,10 @@ void panel_block_hold_end(M68kRegs& r) {
 void panel_strip_blank(M68kRegs& r) {
     store_word(text::text_cursor_row, 4);
     store_word(text::text_cursor_col, 22);
-    r.d[0] = 23; // moveq #23,d0; moveq #3,d1; move.w #391,d2
+    r.d[0] = 23;
     r.d[1] = 3;
     r.d[2] = set_low_word(r.d[2], 391);
-    charge(4 + 4 + 8);
+    charge(4 + 4 + 8); // moveq #23,d0; moveq #3,d1; move.w #391,d2
     uint32_t cell = r.a[0];
     charge(12); // move.l a0,-(sp)
     charge_jsr_abs_l();

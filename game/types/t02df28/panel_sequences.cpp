@@ -31,10 +31,10 @@ using call_steps::set_cursor;
 // them (move.l a0,-(sp) ... movea.l (sp)+,a0).
 void fill(M68kRegs& r, const Area& a, uint16_t tile) {
     set_cursor(a.row, a.col);
-    r.d[0] = uint32_t(a.rows - 1); // moveq #rows-1,d0; moveq #cols-1,d1; move.w #tile,d2
+    r.d[0] = uint32_t(a.rows - 1);
     r.d[1] = uint32_t(a.cols - 1);
     r.d[2] = set_low_word(r.d[2], tile);
-    charge(4 + 4 + 8 + 12);
+    charge(4 + 4 + 8 + 12); // moveq #rows-1,d0; moveq #cols-1,d1; move.w #tile,d2
     uint32_t cell = r.a[0];
     charge_jsr_abs_l();
     text_fill_at_cursor(r.d[0], r.d[1], r.d[2], cell);
@@ -143,9 +143,9 @@ void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c) {
 void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
     uint32_t a0 = r.a[0];
     if (!panel_gate_open()) return cycle_charge_return();
-    uint16_t camera = ram_read16(cam::camera_y); // move.w camera_y,d0; addi.w #176,d0
-    object_write16(a0, slot::y, uint16_t(camera + 176)); // move.w d0,$0C(a0)
-    charge(16 + 8 + 12);
+    uint16_t camera = ram_read16(cam::camera_y);
+    object_write16(a0, slot::y, uint16_t(camera + 176));
+    charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #176,d0; move.w d0,$0C(a0)
     charge_jsr_abs_l();
     find_nearest_player_y(r.d[0], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1]);
     // move.w $0C(a1),d0; sub.w camera_y,d0; subi.w #184,d0; bpl.s; neg.w d0
@@ -156,8 +156,8 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
         charge(4);
     }
     r.d[0] = set_low_word(r.d[0], uint16_t(d));
-    bool near = rt::lo_w(d, 32); // cmpi.w #32,d0; bcc.s far
-    charge(8);
+    bool near = rt::lo_w(d, 32);
+    charge(8); // cmpi.w #32,d0; bcc.s far
     bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0; // btst #0,vblank_count+1
     if (!charge_branch_byte(!near)) {
         object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 1));
@@ -174,9 +174,9 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
             strip_timer_step(r, c);
             return cycle_charge_return();
         }
-        uint8_t p = object_read8(a0, slot::spawn_param); // bclr #0,$10(a0); beq.s
+        uint8_t p = object_read8(a0, slot::spawn_param);
         object_write8(a0, slot::spawn_param, uint8_t(p & ~1));
-        charge(20);
+        charge(20); // bclr #0,$10(a0); beq.s
         if (!charge_branch_byte((p & 1) == 0)) {
             charge_bsr_w();
             panel_strip_blank(r);
@@ -206,8 +206,8 @@ void panel_slide9_start(M68kRegs& r, const PanelCopy& c) {
     set_line_states(8, 9, 4);
     set_line_speeds(8, 9, 0x80000);
     put16(r.a[0], slot::state, 0x10);
-    uint16_t players = ram_read16(flow::player_count_index); // move.w abs.l,d0; beq.s; subq.w #1
-    charge(16 + 4);
+    uint16_t players = ram_read16(flow::player_count_index);
+    charge(16 + 4); // move.w abs.l,d0; beq.s; subq.w #1
     uint32_t text = c.slide9_count_texts[2];
     if (charge_branch_byte(players == 0)) {
         text = c.slide9_count_texts[0];
@@ -234,10 +234,10 @@ void panel_slide8_start(M68kRegs& r, const PanelCopy& c) {
 // The 8 x 4 tile block to rows 12-19 of columns 60-63, then lines 0-3 start.
 void panel_block_start(M68kRegs& r, const PanelCopy& c) {
     if (!panel_gate_open()) return cycle_charge_return();
-    r.d[0] = 7; // moveq #7,d0; moveq #3,d1; lea block,a0 (saved); lea $200678,a1
+    r.d[0] = 7;
     r.d[1] = 3;
     r.a[1] = text::text_tilemap + 12 * 128 + 60 * 2;
-    charge(4 + 4 + 12 + 12 + 12);
+    charge(4 + 4 + 12 + 12 + 12); // moveq #7,d0; moveq #3,d1; lea block,a0 (saved); lea $200678,a1
     charge_jsr_abs_l();
     text_copy_block(r.d[0], r.d[1], c.block, r.a[1]);
     charge(12);

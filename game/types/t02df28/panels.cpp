@@ -92,15 +92,18 @@ void run_panel(M68kRegs& r, const PanelCopy& c, const M68kCallSet& set) {
 
 } // namespace
 
-// 0x030752: <what it does>
+// The five handlers differ only in their copy's ROM data and state table, as the program's
+// five copies do.
+
+// 0x030752: copy 1's panel handler: runs the routine its state table names for the state
 void panel_030752_update(M68kRegs& r) { run_panel(r, panel_copies[0], copy1_set); }
-// 0x02FACC: <what it does>
+// 0x02FACC: copy 2's panel handler (its block item is the block text)
 void panel_02FACC_update(M68kRegs& r) { run_panel(r, panel_copies[1], copy2_set); }
-// 0x02EDC2: <what it does>
+// 0x02EDC2: copy 3's panel handler (its two display times exchanged)
 void panel_02EDC2_update(M68kRegs& r) { run_panel(r, panel_copies[2], copy3_set); }
-// 0x0313FE: <what it does>
+// 0x0313FE: copy 4's panel handler
 void panel_0313FE_update(M68kRegs& r) { run_panel(r, panel_copies[3], copy4_set); }
-// 0x0320AC: <what it does>
+// 0x0320AC: copy 5's panel handler
 void panel_0320AC_update(M68kRegs& r) { run_panel(r, panel_copies[4], copy5_set); }
 
 // clang-format off

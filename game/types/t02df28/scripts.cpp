@@ -17,37 +17,37 @@ constexpr uint16_t leave_unchanged = 0xFFFF;
 // Registers: a1 the script, a2 the current entry, d0 the entry offset, d1/d2 the x and y values.
 void run_movement_script(M68kRegs& r, uint32_t script) {
     uint32_t a0 = r.a[0];
-    r.a[1] = script; // lea script,a1 (by the caller)
-    charge(12);
-    uint8_t flags = object_read8(a0, move_flags); // bset #0,$4F(a0)
+    r.a[1] = script;
+    charge(12); // lea script,a1 (by the caller)
+    uint8_t flags = object_read8(a0, move_flags);
     object_write8(a0, move_flags, uint8_t(flags | 1));
-    charge(20);
-    uint8_t index = object_read8(a0, move_index); // moveq #0,d0; move.b $4D(a0),d0; lsl.w #3,d0
+    charge(20); // bset #0,$4F(a0)
+    uint8_t index = object_read8(a0, move_index);
     r.d[0] = uint32_t(index) << 3;
-    uint32_t entry = script + r.d[0]; // lea (a1,d0.w),a2
+    uint32_t entry = script + r.d[0];
     r.a[2] = entry;
-    charge(4 + 12 + 12 + 12);
+    charge(4 + 12 + 12 + 12); // moveq #0,d0; move.b $4D(a0),d0; lsl.w #3,d0; lea (a1,d0.w),a2
     if (!charge_branch_byte((flags & 1) != 0)) { // bne.s count: the entry is loaded
-        object_write8(a0, move_count, data8(entry + 1)); // move.b 1(a2),$4C(a0)
-        uint16_t x = data16(entry + 2);                  // move.w 2(a2),d1
-        uint16_t y = data16(entry + 4);                  // move.w 4(a2),d2
-        charge(20 + 12 + 12);
-        bool mirrored = (flags & 4) != 0; // btst #2,$4F(a0); beq.s
-        charge(16);
+        object_write8(a0, move_count, data8(entry + 1));
+        uint16_t x = data16(entry + 2);
+        uint16_t y = data16(entry + 4);
+        charge(20 + 12 + 12); // move.b 1(a2),$4C(a0); move.w 2(a2),d1; move.w 4(a2),d2
+        bool mirrored = (flags & 4) != 0;
+        charge(16); // btst #2,$4F(a0); beq.s
         if (!charge_branch_byte(!mirrored)) {
             charge(8); // cmpi.w #-1,d1; beq.s
             if (!charge_branch_byte(x == leave_unchanged)) {
-                x = uint16_t(-x); // neg.w d1
-                charge(4);
+                x = uint16_t(-x);
+                charge(4); // neg.w d1
             }
         }
         r.d[1] = set_low_word(r.d[1], x);
         r.d[2] = set_low_word(r.d[2], y);
-        bool accelerate = (data8(entry) & 1) != 0; // btst #0,(a2); beq.s velocity
-        charge(12);
+        bool accelerate = (data8(entry) & 1) != 0;
+        charge(12); // btst #0,(a2); beq.s velocity
         if (!charge_branch_byte(!accelerate)) {
-            object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 2)); // bset #1
-            charge(20 + 8);                                          // cmpi.w #-1,d1; beq.s
+            object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 2));
+            charge(20 + 8); // bset #1; cmpi.w #-1,d1; beq.s
             if (!charge_branch_byte(x == leave_unchanged)) put16(a0, accel_x, x); // move.w d1
             charge(8);
             if (!charge_branch_byte(y == leave_unchanged)) put16(a0, accel_y, y);
@@ -55,16 +55,16 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         } else {
             charge(8); // cmpi.w #-1,d1; beq.s
             if (!charge_branch_byte(x == leave_unchanged)) {
-                object_write32(a0, slot::vel_x, sign_extend16(x) << 8); // ext.l; asl.l #8; move.l
-                charge(4 + 24 + 16);
+                object_write32(a0, slot::vel_x, sign_extend16(x) << 8);
+                charge(4 + 24 + 16); // ext.l; asl.l #8; move.l
             }
             charge(8);
             if (!charge_branch_byte(y == leave_unchanged)) {
                 object_write32(a0, slot::vel_y, sign_extend16(y) << 8);
                 charge(4 + 24 + 16);
             }
-            object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) & ~2)); // bclr #1
-            charge(20);
+            object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) & ~2));
+            charge(20); // bclr #1
         }
     }
     // count: subq.b #1,$4C(a0); bne.s: the entry ends when the count was 1.
@@ -72,16 +72,16 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
     object_write8(a0, move_count, uint8_t(count - 1));
     charge(16);
     if (!charge_branch_byte(count != 1)) {
-        object_write8(a0, move_count, 0); // clr.b $4C(a0)
-        uint8_t step = data8(entry + 7);  // move.b 7(a2),d0; add.b d0,$4D(a0)
+        object_write8(a0, move_count, 0);
+        uint8_t step = data8(entry + 7);
         object_write8(a0, move_index, uint8_t(object_read8(a0, move_index) + step));
-        object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) & ~1)); // bclr #0
+        object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) & ~1));
         r.d[0] = set_low_byte(r.d[0], step);
-        charge(16 + 12 + 16 + 20);
+        charge(16 + 12 + 16 + 20); // clr.b $4C(a0); move.b 7(a2),d0; add.b d0,$4D(a0); bclr #0
         return cycle_charge_return();
     }
-    bool accelerating = (object_read8(a0, move_flags) & 2) != 0; // btst #1,$4F(a0); beq.s
-    charge(16);
+    bool accelerating = (object_read8(a0, move_flags) & 2) != 0;
+    charge(16); // btst #1,$4F(a0); beq.s
     if (!charge_branch_byte(!accelerating)) {
         // move.w $48(a0),d1; ext.l d1; add.l d1,$28(a0); the same for y.
         uint32_t ax = sign_extend16(object_read16(a0, accel_x));
@@ -100,12 +100,12 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
 void run_action_script(M68kRegs& r, const ActionScript& copy) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
-    r.a[1] = copy.script; // lea script,a1; move.w $34(a0),d0
+    r.a[1] = copy.script;
     uint16_t offset = object_read16(a0, action_offset);
     r.d[0] = set_low_word(r.d[0], offset);
-    uint8_t command = data8(copy.script + sign_extend16(offset)); // move.b (a1,d0.w),d1; beq.w
+    uint8_t command = data8(copy.script + sign_extend16(offset));
     r.d[1] = set_low_byte(r.d[1], command);
-    charge(12 + 12 + 14);
+    charge(12 + 12 + 14); // lea script,a1; move.w $34(a0),d0; move.b (a1,d0.w),d1; beq.w
     if (charge_branch_word(command == 0)) {
         put16(a0, mover_state, 0x18);
         put8(a0, mover_timer, 0);
@@ -138,11 +138,11 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
                 break;
             }
             uint32_t a1 = r.a[1];
-            put_address(a1, 0x4C, a0);                                        // move.l a0,$4C(a1)
-            put16(a1, 0x48, 0x20);                                         // move.w #$20,$48(a1)
-            object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 0x20)); // addi.w
-            charge(20);
-            put16(a1, 0x4A, 8); // move.w #8,$4A(a1)
+            put_address(a1, thrown_by, a0);
+            put16(a1, thrown_param_a, 0x20);
+            object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 0x20));
+            charge(20); // move.l a0,$4C(a1); move.w #$20,$48(a1); addi.w
+            put16(a1, thrown_param_b, 8); // move.w #8,$4A(a1)
             if (count_wrapped8(a0, burst_count)) break; // subq.b #1,$38(a0); bcc.s loop
         }
         if (!full) sound(r, 0x3A);
@@ -153,25 +153,25 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
         r.d[1] = set_low_byte(r.d[1], command);
         charge(12 + 12 + 14);
     }
-    put8(a0, mover_timer, command & 0x0F); // andi.b #$0F,d1 via d2; move.b d2,$32(a0)
-    charge(4 + 8);
-    uint8_t frame = data8(copy.script + sign_extend16(offset) + 1); // move.b 1(a1,d0.w),d1
+    put8(a0, mover_timer, command & 0x0F);
+    charge(4 + 8); // andi.b #$0F,d1 via d2; move.b d2,$32(a0)
+    uint8_t frame = data8(copy.script + sign_extend16(offset) + 1);
     r.d[1] = set_low_byte(r.d[1], frame);
-    charge(14 + 8); // cmpi.b #20,d1; bne.s
+    charge(14 + 8); // move.b 1(a1,d0.w),d1; cmpi.b #20,d1; bne.s
     if (!charge_branch_byte(frame != 20)) {
         sound(r, 0x6A);
         r.d[1] = set_low_byte(r.d[1], frame);
         charge(14);
     }
-    bool facing = (object_read8(a0, mover_facing) & 1) != 0; // btst #0,$36(a0); beq.s
-    charge(16);
+    bool facing = (object_read8(a0, mover_facing) & 1) != 0;
+    charge(16); // btst #0,$36(a0); beq.s
     charge_branch_byte(!facing);
     uint16_t base = facing ? copy.base_facing : copy.base_plain; // move.w #base,d2
     if (!facing) charge_bra();
-    object_write16(a0, slot::sprite_code, uint16_t(frame + base)); // andi.w #$FF,d1; add.w
-    charge(8 + 4 + 4 + 12);
-    object_write16(a0, action_offset, uint16_t(object_read16(a0, action_offset) + 2)); // addq.w
-    charge(16);
+    object_write16(a0, slot::sprite_code, uint16_t(frame + base));
+    charge(8 + 4 + 4 + 12); // andi.w #$FF,d1; add.w
+    object_write16(a0, action_offset, uint16_t(object_read16(a0, action_offset) + 2));
+    charge(16); // addq.w
     cycle_charge_return();
 }
 

@@ -56,8 +56,8 @@ void video_mode_object_update(M68kRegs& r) {
     case 1: {
         charge_bsr_w();
         video_mode_object_anim_step(r);
-        bool passed = object_read16(a0, slot::y) < 976; // cmpi.w #976,$0C(a0); bcc.s
-        charge(12);
+        bool passed = object_read16(a0, slot::y) < 976;
+        charge(12); // cmpi.w #976,$0C(a0); bcc.s
         if (!charge_branch_byte(!passed)) {
             for (uint16_t n = 0; n < 3; ++n) {
                 uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
@@ -95,8 +95,8 @@ void escort_state(M68kRegs& r) {
     case 0: { // close in on the carrier's y + 56 over 64 steps
         uint32_t carrier = linked(a0, slot::link);
         int32_t d = int32_t(object_read32(carrier, slot::y) - object_read32(a0, slot::y) + 0x380000);
-        object_write32(a0, slot::vel_y, uint32_t(d >> 6)); // asr.l #6,d0
-        charge(16 + 16 + 16 + 20 + 16);
+        object_write32(a0, slot::vel_y, uint32_t(d >> 6));
+        charge(16 + 16 + 16 + 20 + 16); // asr.l #6,d0
         put16(a0, wait_count, 31);
         put16(a0, sprite_base, 0x99A);
         put16(a0, anim_timer, 0);
@@ -122,8 +122,8 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 3: {
-        bool down = object_read16(a0, slot::y) >= 1248; // cmpi.w #1248,$0C(a0); bcs.s
-        charge(12);
+        bool down = object_read16(a0, slot::y) >= 1248;
+        charge(12); // cmpi.w #1248,$0C(a0); bcs.s
         if (charge_branch_byte(!down)) break;
         uint32_t carrier = linked(a0, slot::link);
         uint32_t gun = linked(carrier, slot::link);
@@ -134,9 +134,9 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 4: {
-        uint16_t x = uint16_t(ram_read16(cam::camera_x) + 288); // move.w camera_x,d0; addi.w
+        uint16_t x = uint16_t(ram_read16(cam::camera_x) + 288);
         object_write16(a0, slot::x, x);
-        charge(16 + 8 + 12);
+        charge(16 + 8 + 12); // move.w camera_x,d0; addi.w
         put16(a0, slot::y, 1904);
         put32(a0, slot::vel_x, 0xFFFC0000);
         put16(a0, sprite_base, 0x99A);
@@ -145,9 +145,9 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 5: {
-        uint16_t centre = uint16_t(ram_read16(cam::camera_x) + 128); // cmp.w $08(a0),d0; bcs.s
+        uint16_t centre = uint16_t(ram_read16(cam::camera_x) + 128);
         bool arrived = centre >= object_read16(a0, slot::x);
-        charge(16 + 8 + 12);
+        charge(16 + 8 + 12); // cmp.w $08(a0),d0; bcs.s
         if (charge_branch_byte(!arrived)) break;
         object_write32(a0, slot::vel_x, 0);
         charge(24);
@@ -163,8 +163,8 @@ void escort_state(M68kRegs& r) {
         if (!charge_branch_byte(shot == 0)) {
             object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 24));
             charge(20);
-            put16(shot, 0x48, 24);
-            put16(shot, 0x4A, 4);
+            put16(shot, thrown_param_a, 24);
+            put16(shot, thrown_param_b, 4);
             break;
         }
         put32(a0, slot::vel_x, 0xFFFC0000); // both pools full: the strafer leaves
@@ -172,8 +172,8 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 7: {
-        bool off = object_read16(a0, slot::x) < 2816; // cmpi.w #2816,$08(a0); bcc.s
-        charge(12);
+        bool off = object_read16(a0, slot::x) < 2816;
+        charge(12); // cmpi.w #2816,$08(a0); bcc.s
         if (!charge_branch_byte(!off)) free_slot(a0);
         break;
     }
@@ -199,8 +199,8 @@ void preset_place(M68kRegs& r) {
     object_write16(a0, slot::x, data16(preset_positions + sign_extend16(k)));
     object_write16(a0, slot::y, data16(preset_positions + 2 + sign_extend16(k)));
     charge(12 + 8 + 12 + 18 + 18);
-    put16(a0, slot::state, uint16_t((state & 4) + 4)); // andi.w #4; addq.w #4; move.w
-    charge(8 + 4);
+    put16(a0, slot::state, uint16_t((state & 4) + 4));
+    charge(8 + 4); // andi.w #4; addq.w #4; move.w
     cycle_charge_return();
 }
 

@@ -48,18 +48,19 @@ bool on_target(uint32_t a0) {
 // 0x034950: the empty state.
 void layer_boss_aimgun_idle(M68kRegs&) { cycle_charge_return(); }
 
-// 0x034952: <what it does>
+// 0x034952: aims at the nearest player (24 below its y): the target sector, the fire countdown
+// 32, then state 0x10
 void layer_boss_aimgun_aim(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t player = nearest_player(r);
     if (player == 0) return cycle_charge_return();
     uint16_t px = object_read16(player, slot::x);
-    uint16_t py = uint16_t(object_read16(player, slot::y) + 24); // addi.w #24,d0
-    charge(8);
+    uint16_t py = uint16_t(object_read16(player, slot::y) + 24);
+    charge(8); // addi.w #24,d0
     uint8_t direction = direction_to(r, a0, px, py);
-    uint16_t sector = uint16_t((direction + 8) & 0xF0); // addq.b #8,d0; andi.w #$F0,d0
+    uint16_t sector = uint16_t((direction + 8) & 0xF0);
     r.d[0] = set_low_word(r.d[0], sector);
-    charge(4 + 8);
+    charge(4 + 8); // addq.b #8,d0; andi.w #$F0,d0
     object_write16(a0, target, sector);
     charge(12);
     put16(a0, fire_countdown, 32);
@@ -67,7 +68,8 @@ void layer_boss_aimgun_aim(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034A2C: <what it does>
+// 0x034A2C: turns one step toward the target; on target it goes to state 0x08 with the fire
+// countdown at 0xFFFF
 void layer_boss_aimgun_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (on_target(a0)) {
@@ -86,8 +88,8 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
         turn_one_step(r);
         return cycle_charge_return();
     }
-    uint8_t heading = object_read8(a0, slot::heading); // cmpi.b #first,d0; bcs.s; cmpi.b #last; bhi.s
-    charge(8);
+    uint8_t heading = object_read8(a0, slot::heading);
+    charge(8); // cmpi.b #first,d0; bcs.s; cmpi.b #last; bhi.s
     bool below = charge_branch_byte(heading < first);
     if (!below) {
         charge(8);
@@ -97,19 +99,19 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
         }
     }
     if (!count_below_zero(a0, fire_countdown)) return cycle_charge_return();
-    uint16_t sector = uint16_t(heading & 0xF0); // andi.w #$F0,d0; move.w d0,abs.l
+    uint16_t sector = uint16_t(heading & 0xF0);
     ram_write16(layer_boss_shot_heading, sector);
-    charge(8 + 16);
-    uint16_t record = data16(shot_records + sector / 8u); // lsr.w #3,d0; lea; move.w (a1,d0.w),d0
-    charge(12 + 12 + 14);
+    charge(8 + 16); // andi.w #$F0,d0; move.w d0,abs.l
+    uint16_t record = data16(shot_records + sector / 8u);
+    charge(12 + 12 + 14); // lsr.w #3,d0; lea; move.w (a1,d0.w),d0
     if (!spawn(r, record)) return cycle_charge_return();
     put16(a0, slot::state, 0x14);
-    uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1); // move.w abs; asr.w; move.w
+    uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
     object_write16(a0, wait_count, half);
-    charge(16 + 8 + 12);
+    charge(16 + 8 + 12); // move.w abs; asr.w; move.w
     uint32_t shot = r.a[1];
-    uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading)); // move.w abs.l,d0
-    charge(16);
+    uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading));
+    charge(16); // move.w abs.l,d0
     set_boosted_velocity(r, shot, kept, 0x62);
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
     charge(20);
@@ -117,18 +119,21 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     cycle_charge_return();
 }
 
-// 0x03498A: <what it does>
+// The two fire routines differ only in the sector of headings in which they hold their fire,
+// as the program's two copies do.
+
+// 0x03498A: the fire routine of gun 0x03493A, holding its fire for headings 0x97-0xD7
 void layer_boss_aimgun_fire_03493A(M68kRegs& r) { fire(r, 0x97, 0xD7); }
-// 0x034A8A: <what it does>
+// 0x034A8A: the fire routine of gun 0x034A74, holding its fire for headings 0x27-0x67
 void layer_boss_aimgun_fire_034A74(M68kRegs& r) { fire(r, 0x27, 0x67); }
 
-// 0x034A0C: <what it does>
+// 0x034A0C: waits half the fire interval, then aims again (state 0x0C)
 void layer_boss_aimgun_wait(M68kRegs& r) {
     if (count_below_zero(r.a[0], wait_count)) put16(r.a[0], slot::state, 0x0C);
     cycle_charge_return();
 }
 
-// 0x034A1A: <what it does>
+// 0x034A1A: parks the gun: target 0x80, no fire countdown, state 0x1C
 void layer_boss_aimgun_park(M68kRegs& r) {
     put16(r.a[0], target, 0x80);
     put16(r.a[0], slot::state, 0x1C);
@@ -136,7 +141,8 @@ void layer_boss_aimgun_park(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034A50: <what it does>
+// 0x034A50: breaks the gun: blasts 0x3AC0 (16 below) and 0x3AD0, hit checks off, no sprite,
+// state 0x24
 void layer_boss_aimgun_break(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     spawn_offset(r, 0x3AC0, 0, 16);
@@ -152,10 +158,10 @@ void layer_boss_aimgun_show_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #5,$24(a0); beq.s
     if (!charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::hit_checks) == 0)) {
-        uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0); // moveq; move.b; andi; lsr
+        uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0);
         uint16_t code = data16(gun_sprites + sector / 8u);
         object_write16(a0, slot::sprite_code, code);
-        charge(4 + 12 + 8 + 12 + 12 + 18);
+        charge(4 + 12 + 8 + 12 + 12 + 18); // moveq; move.b; andi; lsr
     }
     cycle_charge_return();
 }
@@ -170,9 +176,10 @@ void run_gun(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-// 0x03493A: <what it does>
+// 0x03493A: the first aiming gun's handler: its state routine, the sprite of its heading and
+// the draw key from y
 void layer_boss_companion_03493A_update(M68kRegs& r) { run_gun(r, table_03493A, set_03493A); }
-// 0x034A74: <what it does>
+// 0x034A74: the second aiming gun's handler, the same with its own state table
 void layer_boss_companion_034A74_update(M68kRegs& r) { run_gun(r, table_034A74, set_034A74); }
 
 M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update);

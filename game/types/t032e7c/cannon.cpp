@@ -34,8 +34,8 @@ void decide_to_fire(uint32_t t) {
 
 // The forced-shot test: true when it decided to fire.
 bool layer_boss_companion_0343C6_check_forced(uint32_t t) {
-    uint32_t boss = held(layer_boss_slot); // cmpi.w #$20,$20(a1); bne.s no
-    charge(12);
+    uint32_t boss = held(layer_boss_slot);
+    charge(12); // cmpi.w #$20,$20(a1); bne.s no
     if (charge_branch_byte(object_read16(boss, slot::state) != 0x20)) return false;
     charge(12); // cmpi.w #$528,$08(a0); bne.s
     if (charge_branch_byte(object_read16(t, slot::x) != forced_x)) return false;
@@ -70,17 +70,17 @@ void layer_boss_companion_0343C6_check_player(uint32_t t, uint32_t p) {
     cycle_charge_return();
 }
 
-// 0x0343D8: <what it does>
+// 0x0343D8: goes to state 4
 void layer_boss_cannon_to_4(M68kRegs& r) {
     put16(r.a[0], slot::state, 4);
     cycle_charge_return();
 }
-// 0x0343E0: <what it does>
+// 0x0343E0: goes to state 8
 void layer_boss_cannon_to_8(M68kRegs& r) {
     put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
-// 0x0343E8: <what it does>
+// 0x0343E8: the wait for the start (a bare return)
 void layer_boss_cannon_wait_start(M68kRegs&) { cycle_charge_return(); }
 
 // 0x0343EA.
@@ -95,9 +95,9 @@ void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     if (charge_branch_byte(int16_t(ram_read16(layer_boss_rest_timer)) >= 0)) {
         return cycle_charge_return();
     }
-    uint16_t n = object_read16(t, rearm_delay); // move.w $46(a0),d0; subq.w #1,$46(a0)
+    uint16_t n = object_read16(t, rearm_delay);
     object_write16(t, rearm_delay, uint16_t(n - 1));
-    charge(12 + 16 + 8);
+    charge(12 + 16 + 8); // move.w $46(a0),d0; subq.w #1,$46(a0)
     if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n2 = 0; n2 < player_slot_count; ++n2) {
@@ -240,7 +240,7 @@ void layer_boss_companion_0343C6_follow_boss(M68kRegs& r) {
 
 } // namespace
 
-// 0x0343C6: <what it does>
+// 0x0343C6: the cannon's handler: its state routine, then the draw key cleared
 void layer_boss_companion_0343C6_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     key_clear(r, r.a[0]);

@@ -38,9 +38,9 @@ inline uint16_t idx(uint32_t a0) {
 }
 
 inline uint32_t link_of(M68kRegs& r, uint32_t a0) {
-    uint32_t l = object_read32(a0, slot::link); // movea.l $40(a0),a1
+    uint32_t l = object_read32(a0, slot::link);
     r.a[1] = l;
-    charge(16);
+    charge(16); // movea.l $40(a0),a1
     return l;
 }
 
@@ -260,9 +260,9 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
     uint32_t a0 = r.a[0];
     uint32_t l = link_of(r, a0);
     uint8_t s = level();
-    uint32_t table = data32(tables + 2 * s); // add.w d0,d0; movea.l table(pc,d0.w),a2
+    uint32_t table = data32(tables + 2 * s);
     r.a[2] = table;
-    charge(4 + 18);
+    charge(4 + 18); // add.w d0,d0; movea.l table(pc,d0.w),a2
     uint32_t m = held(composite_boss_master_obj);
     uint16_t i = idx(a0);
     uint16_t at = uint16_t(i + 16 * object_read8(m, master::cycle));
@@ -481,7 +481,9 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
 
 } // namespace
 
-// 0x0370FC: <what it does>
+// 0x0370FC: a chain segment's handler: copies the master's colour, scatters once the master's
+// hit points are 0, else takes the master's step, sets its draw key by its index and runs the
+// state routine of its chain
 void composite_boss_part_0370FC_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);

@@ -23,10 +23,10 @@ namespace cb {
 void composite_boss_master_settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, master::timer)) return cycle_charge_return();
-    put16(a0, slot::vel_y, 1); // move.w #1,$2C(a0)
+    put16(a0, slot::vel_y, 1);
     announce_step(4);
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) & 0x9F));
-    charge(20); // andi.b #$9F,$14(a0)
+    charge(20); // move.w #1,$2C(a0); andi.b #$9F,$14(a0)
     put8(a0, master::timer, 0x40);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
     charge(16); // addq.w #4,$30(a0)
@@ -56,8 +56,8 @@ void composite_boss_master_board_lift(M68kRegs& r) {
     charge(16);
     if (!count_wrapped8(a0, master::fire_timer)) return cycle_charge_return();
     uint16_t distance = uint16_t(object_read16(u, slot::y) - object_read16(a0, slot::y));
-    put16(a0, master::goal, distance); // move.w $C(a1),d0; sub.w $C(a0),d0; move.w d0,$38(a0)
-    charge(12 + 12);
+    put16(a0, master::goal, distance);
+    charge(12 + 12); // move.w $C(a1),d0; sub.w $C(a0),d0; move.w d0,$38(a0)
     put32(a0, slot::vel_y, 0);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
     charge(16);
@@ -87,14 +87,14 @@ void composite_boss_master_ride_lift(M68kRegs& r) {
 // The next move from list `selector` (0 or 4): a new step index only when it differs.
 void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     uint32_t a0 = r.a[0];
-    uint32_t list = data32(move_lists + selector); // movea.l table(pc,d0.w),a1
+    uint32_t list = data32(move_lists + selector);
     r.a[1] = list;
-    charge(8 + 18);
+    charge(8 + 18); // movea.l table(pc,d0.w),a1
     register_steps::random(r);
-    uint16_t at = uint16_t(r.d[0] & 0x0E); // andi.w #$E,d0; move.w (a1,d0.w),d1
+    uint16_t at = uint16_t(r.d[0] & 0x0E);
     uint16_t entry = data16(list + at);
     r.d[1] = set_low_word(r.d[1], entry);
-    charge(8 + 14);
+    charge(8 + 14); // andi.w #$E,d0; move.w (a1,d0.w),d1
     uint16_t index = data16(move_steps + sign_extend16(entry));
     r.d[0] = set_low_word(r.d[0], index);
     charge(14 + 16); // move.w steps(pc,d1.w),d0; cmp.w composite_boss_step_index,d0; beq.s
@@ -108,11 +108,11 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
 uint8_t composite_boss_master_aim_sector(M68kRegs& r) {
     register_steps::find_nearest(r);
     register_steps::angle_to_slot(r, r.a[1], true);
-    uint8_t s = uint8_t(((r.d[0] + 16) & 0xE0) >> 4); // addi.w #16; andi.w #$E0; lsr.w #4
+    uint8_t s = uint8_t(((r.d[0] + 16) & 0xE0) >> 4);
     r.d[0] = set_low_word(r.d[0], s);
-    charge(8 + 8 + 14);
-    uint8_t current = uint8_t(s + 4); // move.w d0,d1; addq.w #4,d1; cmpi.w #7,d1; bcc.s
-    charge(4 + 4 + 8);
+    charge(8 + 8 + 14); // addi.w #16; andi.w #$E0; lsr.w #4
+    uint8_t current = uint8_t(s + 4);
+    charge(4 + 4 + 8); // move.w d0,d1; addq.w #4,d1; cmpi.w #7,d1; bcc.s
     if (!charge_branch_byte(current >= 7)) {
         charge_bsr_w();
         composite_boss_step_toward(s, current);
@@ -123,9 +123,9 @@ uint8_t composite_boss_master_aim_sector(M68kRegs& r) {
 
 // The frame byte moves 2 toward the sector, within 2..14.
 void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector) {
-    int8_t f = int8_t(object_read8(a0, master::pose)); // move.b $34(a0),d1; cmp.b d0,d1
+    int8_t f = int8_t(object_read8(a0, master::pose));
     int8_t s = int8_t(sector);
-    charge(12 + 4);
+    charge(12 + 4); // move.b $34(a0),d1; cmp.b d0,d1
     if (charge_branch_byte(f == s)) return cycle_charge_return();
     charge(4 + 8);
     if (!charge_branch_byte(f > s)) {
@@ -145,8 +145,8 @@ void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector) {
 }
 
 void composite_boss_master_turn_step(uint8_t sector) {
-    uint8_t current = ram_read8(composite_boss_step); // move.b composite_boss_step,d1
-    charge(16);
+    uint8_t current = ram_read8(composite_boss_step);
+    charge(16); // move.b composite_boss_step,d1
     charge_bsr_w();
     composite_boss_step_toward(sector, current);
     cycle_charge_return();
@@ -183,9 +183,9 @@ void composite_boss_master_fire_gun(M68kRegs& r) {
     put8(a0, master::fire_timer, 7);
     if (!spawn(r, 0x32A0)) return cycle_charge_return();
     uint32_t shot = r.a[1];
-    uint16_t side = uint16_t(object_read16(a0, master::death_y) ^ 2); // eori.w #2,$4C(a0)
+    uint16_t side = uint16_t(object_read16(a0, master::death_y) ^ 2);
     object_write16(a0, master::death_y, side);
-    charge(20);
+    charge(20); // eori.w #2,$4C(a0)
     uint8_t step = ram_read8(composite_boss_step);
     uint16_t i = uint16_t(2 * step - 8 + side);
     charge(4 + 16 + 4 + 8 + 12);

@@ -40,8 +40,8 @@ void face_and_pick(M68kRegs& r) {
 // 0x00: publishes the master, spawns the two parts, hit points and the group's block.
 void composite_boss_master_init(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ram_write32(composite_boss_master_obj, a0); // move.l a0,composite_boss_master_obj
-    charge(20);
+    ram_write32(composite_boss_master_obj, a0);
+    charge(20); // move.l a0,composite_boss_master_obj
     spawn_offset(r, 0x2C70, 0, 0);
     spawn_offset(r, 0x2C80, 0, 0);
     uint32_t x = 0;
@@ -67,15 +67,15 @@ void composite_boss_master_init(M68kRegs& r) {
 // 0x04: waits for a selector; jumps to that unit's x at y 2000 and opens the unit.
 void composite_boss_master_take_position(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t s = ram_read8(composite_boss_selector); // move.b composite_boss_selector,d0; cmpi.b
-    charge(16 + 8);
+    uint8_t s = ram_read8(composite_boss_selector);
+    charge(16 + 8); // move.b composite_boss_selector,d0; cmpi.b
     if (charge_branch_byte(s == 0xFF)) return cycle_charge_return();
-    uint16_t offset = uint16_t(int8_t(s)); // ext.w d0
+    uint16_t offset = uint16_t(int8_t(s));
     object_write16(a0, slot::x, data16(unit_x + sign_extend16(offset)));
-    charge(4 + 18);
+    charge(4 + 18); // ext.w d0
     put16(a0, slot::y, 2000);
-    uint32_t u = unit_at(uint16_t(offset * 2)); // add.w d0,d0
-    charge(4);
+    uint32_t u = unit_at(uint16_t(offset * 2));
+    charge(4); // add.w d0,d0
     r.a[1] = u;
     put16(u, unit::state, 0x30);
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -117,7 +117,7 @@ void composite_boss_master_face_player(M68kRegs& r) {
     uint32_t p = held(composite_boss_hit_part_obj);
     r.a[1] = p;
     charge(12); // cmpi.w #4,$30(a1); bne.s
-    if (charge_branch_byte(object_read16(p, 0x30) != 4)) return cycle_charge_return();
+    if (charge_branch_byte(object_read16(p, part::state) != 4)) return cycle_charge_return();
     face_and_pick(r);
     cycle_charge_return();
 }
@@ -148,8 +148,8 @@ void composite_boss_master_sway(M68kRegs& r) {
 // 0x34-0x40: chooses unit A with its goal x and unit B; both take the pose state.
 void composite_boss_master_pick_units(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t i = uint16_t(ram_read16(core::vblank_count) & 3); // andi.w #3; add.w d0,d0 (x2)
-    charge(16 + 8 + 4 + 4);
+    uint16_t i = uint16_t(ram_read16(core::vblank_count) & 3);
+    charge(16 + 8 + 4 + 4); // andi.w #3; add.w d0,d0 (x2)
     uint16_t a = data16(unit_picks + 4 * i);
     put16(a0, master::unit_a, a);
     put16(a0, master::goal, data16(unit_picks + 2 + 4 * i));
@@ -158,8 +158,8 @@ void composite_boss_master_pick_units(M68kRegs& r) {
     r.a[1] = ua;
     put16(ua, unit::state, 0x50);
     register_steps::random(r);
-    uint16_t pick = uint16_t((r.d[0] >> 5) & 2); // lsr.w #5,d0; andi.w #2,d0
-    charge(16 + 8);
+    uint16_t pick = uint16_t((r.d[0] >> 5) & 2);
+    charge(16 + 8); // lsr.w #5,d0; andi.w #2,d0
     uint32_t list = data32(second_units + sign_extend16(a));
     uint16_t b = data16(list + pick);
     put16(a0, master::unit_b, b);
@@ -241,9 +241,9 @@ void composite_boss_master_ride_up(M68kRegs& r) {
 // 0x5C, 0x60: the beat; leaving the x window 0xB50..0xCAF stops and waits for a selector.
 void composite_boss_master_drift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t beat = ram_read8(composite_boss_beat_counter); // subq.b #1; bcc.s; move.b #7
+    uint8_t beat = ram_read8(composite_boss_beat_counter);
     ram_write8(composite_boss_beat_counter, uint8_t(beat - 1));
-    charge(20);
+    charge(20); // subq.b #1; bcc.s; move.b #7
     if (!charge_branch_byte(beat != 0)) {
         ram_write8(composite_boss_beat_counter, 7);
         charge(20);
@@ -288,9 +288,9 @@ void composite_boss_master_finish(M68kRegs& r) {
 
 // h - d on the hit points; true when the result is below the threshold.
 bool take_damage(uint32_t a0, uint8_t damage) {
-    uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - damage); // sub.b d0,$11(a0)
+    uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, hp);
-    charge(16 + 12 + 12); // move.b $11(a0),d1; cmp.b $56(a0),d1; bcc.s
+    charge(16 + 12 + 12); // sub.b d0,$11(a0); move.b $11(a0),d1; cmp.b $56(a0),d1; bcc.s
     return !charge_branch_byte(hp >= object_read8(a0, master::hp_threshold));
 }
 
@@ -302,9 +302,9 @@ void composite_boss_master_hit_phase1(M68kRegs& r, uint8_t damage) {
     charge(16);
     object_write8(a0, master::hp_threshold, uint8_t(object_read8(a0, master::hp_threshold) >> 1));
     charge(12 + 6 + 12);
-    r.a[1] = phase_colours; // lea colours,a1; lea palette,a2; moveq #31,d1
+    r.a[1] = phase_colours;
     r.a[2] = phase_palette;
-    charge(12 + 12 + 4);
+    charge(12 + 12 + 4); // lea colours,a1; lea palette,a2; moveq #31,d1
     for (uint32_t i = 0; i < 32; ++i) { // move.l (a1)+,(a2)+; dbf d1
         write32(phase_palette + 4 * i, data32(phase_colours + 4 * i));
         charge(20);
@@ -355,8 +355,8 @@ void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
 // The hit step after the state: the flash, then hits through the hit part in steps 6 and 8.
 void composite_boss_master_hit_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t flash = object_read8(a0, master::flash_timer); // tst.b $4E(a0); beq.s
-    charge(12);
+    uint8_t flash = object_read8(a0, master::flash_timer);
+    charge(12); // tst.b $4E(a0); beq.s
     if (!charge_branch_byte(flash == 0)) {
         object_write8(a0, master::flash_timer, uint8_t(flash - 1));
         object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) ^ 0x0F));
@@ -364,8 +364,8 @@ void composite_boss_master_hit_step(M68kRegs& r) {
         charge(16 + 20 + 20);
         return;
     }
-    uint16_t index = ram_read16(composite_boss_step_index); // cmpi.w #8; beq.s; cmpi.w #6; bne.s
-    charge(20);
+    uint16_t index = ram_read16(composite_boss_step_index);
+    charge(20); // cmpi.w #8; beq.s; cmpi.w #6; bne.s
     if (!charge_branch_byte(index == 8)) {
         charge(20);
         if (charge_branch_byte(index != 6)) return;
@@ -419,13 +419,14 @@ void composite_boss_master_hit_step(M68kRegs& r) {
 
 } // namespace
 
-// 0x0363C8: <what it does>
+// 0x0363C8: the composite boss master's handler: its state routine by the state word +0x30,
+// the sprite of its pose and the hit step
 void composite_boss_master_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     block_clear(composite_boss_flags, 0x01);
-    uint16_t state = object_read16(a0, master::state); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
+    uint16_t state = object_read16(a0, master::state);
     r.d[0] = set_low_word(r.d[0], state);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
     if (!charge_branch_byte(state > 0x74 || (state & 3) != 0)) {
         charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
         auto lead_in = [](int n) { charge(10 * uint32_t(n)); }; // bra.s into the shared routine
@@ -457,9 +458,9 @@ void composite_boss_master_update(M68kRegs& r) {
         }
         r.a[0] = a0;
     }
-    uint8_t pose = object_read8(a0, master::pose); // moveq #0,d0; move.b $34(a0),d0
+    uint8_t pose = object_read8(a0, master::pose);
     object_write16(a0, slot::sprite_code, data16(pose_codes + pose));
-    charge(4 + 12 + 14 + 12);
+    charge(4 + 12 + 14 + 12); // moveq #0,d0; move.b $34(a0),d0
     key_from_y(r, a0);
     composite_boss_master_hit_step(r);
     cycle_charge_return();

@@ -19,6 +19,10 @@ constexpr uint32_t pose = 0x36;       // byte: hit_part_pose
 constexpr uint32_t repeats = 0x37;    // byte: hit_part_repeats
 constexpr uint32_t anim_timer = 0x51; // byte: hit_part_anim_timer
 constexpr uint32_t anim_pos = 0x52;   // byte: hit_part_anim_pos
+// A chain head's index (0) and a side part's shot's direction word (the facing step as a
+// direction byte in its low byte).
+constexpr uint32_t head_segment_index = 0x32; // word
+constexpr uint32_t shot_direction = 0x32;     // word
 
 // ROM tables of the hit part.
 constexpr uint32_t idle_offsets = 0x0368C8;     // 3 words
@@ -82,8 +86,8 @@ void hit_part_setup(M68kRegs& r) {
     for (uint8_t side : {uint8_t(0x00), uint8_t(0xFF)}) {
         if (spawn_offset(r, 0x2C90, 0, 0)) put8(r.a[1], part::side, side);
     }
-    ram_write32(composite_boss_hit_part_obj, a0); // move.l a0,composite_boss_hit_part_obj
-    charge(20);
+    ram_write32(composite_boss_hit_part_obj, a0);
+    charge(20); // move.l a0,composite_boss_hit_part_obj
     set_bits(a0, slot::sprite_attr, 0x40);
     add_state(a0, 4);
     cycle_charge_return();
@@ -103,9 +107,9 @@ void hit_part_cue_close(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 4);
-    uint16_t c = uint16_t(object_read16(a0, cue) - 1); // subq.w #1,$34(a0); bne.s
+    uint16_t c = uint16_t(object_read16(a0, cue) - 1);
     object_write16(a0, cue, c);
-    charge(16);
+    charge(16); // subq.w #1,$34(a0); bne.s
     if (!charge_branch_byte(c != 0)) put16(a0, part::state, 4);
     cycle_charge_return();
 }
@@ -165,8 +169,8 @@ void hit_part_script_loop(M68kRegs& r) {
     if (charge_branch_byte((w & 0x8000) != 0)) {
         object_write16(a0, cue, uint16_t(0x8000 + (w & 0xFF)));
         charge(4 + 8 + 8 + 12);
-        uint8_t s = ram_read8(composite_boss_step); // cmpi.b #4,step; beq.s; cmpi.b #12,step
-        charge(20);
+        uint8_t s = ram_read8(composite_boss_step);
+        charge(20); // cmpi.b #4,step; beq.s; cmpi.b #12,step
         bool side_on = charge_branch_byte(s == 4);
         if (!side_on) {
             charge(20);
@@ -259,9 +263,9 @@ void hit_part_cue_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 4);
-    uint16_t c = uint16_t(object_read16(a0, cue) + 1); // addq.w #1,$34(a0); cmpi.w #4,$34(a0)
+    uint16_t c = uint16_t(object_read16(a0, cue) + 1);
     object_write16(a0, cue, c);
-    charge(16 + 12);
+    charge(16 + 12); // addq.w #1,$34(a0); cmpi.w #4,$34(a0)
     if (!charge_branch_byte(c != 4)) put16(a0, part::state, 4);
     cycle_charge_return();
 }
@@ -356,7 +360,7 @@ void anchor_part_setup(M68kRegs& r) {
         uint32_t head = r.a[1];
         put16(head, part::state, 0);
         put8(head, part::side, side);
-        put16(head, 0x32, 0); // segment_index
+        put16(head, head_segment_index, 0);
         object_write32(head, slot::link, ram_read32(composite_boss_master_obj));
         charge(28); // move.l composite_boss_master_obj,$40(a1)
     }
@@ -385,8 +389,8 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     uint32_t h = held(composite_boss_hit_part_obj);
     r.a[1] = h;
     uint16_t f = object_read16(h, cue);
-    uint16_t s = uint16_t(ram_read8(composite_boss_step) - 4); // moveq #0,d1; move.b step,d1
-    charge(12 + 4 + 16 + 4 + 10);                              // subq.w #4,d1; tst.w d0; bmi.s
+    uint16_t s = uint16_t(ram_read8(composite_boss_step) - 4);
+    charge(12 + 4 + 16 + 4 + 10); // moveq #0,d1; move.b step,d1; subq.w #4,d1; tst.w d0; bmi.s
     if (!charge_branch_byte((f & 0x8000) != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
         charge(14 + 4 + 12);
@@ -414,17 +418,17 @@ void composite_boss_part_place(M68kRegs& r) {
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     uint16_t px = uint16_t(object_read16(a0, part::scatter_base_x) + (r.d[2] >> 16));
     uint16_t py = uint16_t(object_read16(a0, part::scatter_base_y) + (r.d[3] >> 16));
-    object_write16(a0, slot::x, px); // swap d2; add.w $4A(a0),d2; move.w d2,8(a0)
+    object_write16(a0, slot::x, px);
     object_write16(a0, slot::y, py);
-    charge(2 * (4 + 12 + 12));
+    charge(2 * (4 + 12 + 12)); // swap d2; add.w $4A(a0),d2; move.w d2,8(a0)
     cycle_charge_return();
 }
 
 void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     uint32_t a0 = r.a[0];
-    uint8_t f = object_read8(a0, part::flags); // bset #7,$4F(a0); bne.s
+    uint8_t f = object_read8(a0, part::flags);
     object_write8(a0, part::flags, uint8_t(f | 0x80));
-    charge(20);
+    charge(20); // bset #7,$4F(a0); bne.s
     if (!charge_branch_byte((f & 0x80) != 0)) {
         if (clear_hits) clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, part::scatter_count, 0);
@@ -434,12 +438,12 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
         put8(a0, part::scatter_dir, 0);
     }
     uint8_t count = object_read8(a0, part::scatter_count);
-    uint8_t turn = data8(turns + (count >> 4)); // move.b $48(a0),d0; lsr.b #4,d0; move.b (a1,d0)
+    uint8_t turn = data8(turns + (count >> 4));
     object_write8(a0, part::scatter_dir, uint8_t(object_read8(a0, part::scatter_dir) + turn));
-    charge(4 + 12 + 14 + 12 + 14 + 16);
+    charge(4 + 12 + 14 + 12 + 14 + 16); // move.b $48(a0),d0; lsr.b #4,d0; move.b (a1,d0)
     count = uint8_t(count + 1);
-    object_write8(a0, part::scatter_count, count); // addq.b #1,$48(a0); cmpi.b #$E0,$48(a0)
-    charge(16 + 12);
+    object_write8(a0, part::scatter_count, count);
+    charge(16 + 12); // addq.b #1,$48(a0); cmpi.b #$E0,$48(a0)
     if (!charge_branch_byte(count >= 0xE0)) {
         charge_bsr_w();
         composite_boss_part_place(r);
@@ -486,7 +490,9 @@ void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset) {
 
 } // namespace cb
 
-// 0x0368CE: <what it does>
+// 0x0368CE: the hit part's handler: copies the master's colour, scatters once the master's hit
+// points are 0, else takes the master's step, runs its cue state and shows the sprite of its
+// pose and step
 void composite_boss_part_0368CE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
@@ -500,9 +506,9 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     r.a[0] = a0;
     uint8_t p = object_read8(a0, pose);
     uint8_t s = ram_read8(composite_boss_step);
-    uint16_t at = uint16_t(p + 4 * s); // moveq; move.b $36(a0),d0; moveq; move.b step,d1; add
+    uint16_t at = uint16_t(p + 4 * s);
     uint16_t code = data16(hit_part_sprites + sign_extend16(at));
-    charge(4 + 12 + 4 + 16 + 12 + 4 + 14);
+    charge(4 + 12 + 4 + 16 + 12 + 4 + 14); // moveq; move.b $36(a0),d0; moveq; move.b step,d1; add
     m = held(composite_boss_master_obj);
     r.a[1] = m;
     charge(16); // btst #1,$57(a1); beq.s
@@ -516,8 +522,8 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
         charge(4 + 12 + 14 + 4);
         if (count_wrapped8(a0, anim_timer)) {
             put8(a0, anim_timer, 3);
-            uint8_t n = uint8_t(object_read8(a0, anim_pos) + 2); // addq.b #2; cmpi.b #5; bls.s
-            charge(16 + 12);
+            uint8_t n = uint8_t(object_read8(a0, anim_pos) + 2);
+            charge(16 + 12); // addq.b #2; cmpi.b #5; bls.s
             if (!charge_branch_byte(n <= 5)) {
                 n = 0;
                 charge(4);
@@ -534,7 +540,8 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x036DC8: <what it does>
+// 0x036DC8: the anchor's handler: copies the master's colour, scatters once the master's hit
+// points are 0, else sets up or follows the master, with the sprite of the master's step
 void composite_boss_part_036DC8_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
@@ -574,7 +581,9 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x036F0E: <what it does>
+// 0x036F0E: a side part's handler: sits on the master with its colour, shows the hit part's cue
+// and fires shot 0x3260 on every fourth timer tick of its firing pose; scatters once the
+// master's hit points are 0
 void composite_boss_part_036F0E_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = held(composite_boss_master_obj);
@@ -610,8 +619,8 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + dy));
     charge(4 + 16 + 4 + 12 + 2 * (14 + 4 + 16));
-    object_write16(shot, 0x32, uint16_t(s * 16)); // lsl.w #4,d1; move.w d1,$32(a1)
-    charge(14 + 12);
+    object_write16(shot, shot_direction, uint16_t(s * 16));
+    charge(14 + 12); // lsl.w #4,d1; move.w d1,$32(a1)
     cycle_charge_return();
 }
 

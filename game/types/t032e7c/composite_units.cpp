@@ -21,6 +21,9 @@ constexpr uint32_t block_timer = 0x38;    // byte
 constexpr uint32_t block_offset = 0x39;   // byte
 constexpr uint32_t hold_timer = 0x3A;     // word
 constexpr uint32_t intro_state = 0x44;    // word
+// Word of the two objects of record 0x2CC0 placed at the end of the intro: terrain_stream_alt
+// at their placing.
+constexpr uint32_t placed_stream_word = 0x50;
 constexpr uint32_t unit_animation_table = 0x035A22; // ROM: sprite codes ending in 0
 constexpr uint32_t unit_height_sprites = 0x035E38;  // ROM: six words
 constexpr uint32_t unit_colours = 0x035BE2;         // ROM: a colour list
@@ -162,8 +165,8 @@ void composite_boss_seq_start(M68kRegs& r) {
             put16(u, unit_slot_no, side == 0 ? 0 : 4);
             set_bits(u, unit::flags, 0x01);
         }
-        ram_write32(entry, r.a[1]); // move.l a1,entry (0 when none came)
-        charge(20);
+        ram_write32(entry, r.a[1]);
+        charge(20); // move.l a1,entry (0 when none came)
     }
     uint32_t a = unit_colours, d = unit_palette;
     charge(12 + 12);
@@ -217,7 +220,7 @@ void composite_boss_seq_block_steps(M68kRegs& r) {
         if (spawn(r, 0x2CC0)) {
             object_write16(r.a[1], slot::x, p[0]);
             object_write16(r.a[1], slot::y, p[1]);
-            object_write16(r.a[1], 0x50, ram_read16(grid::terrain_stream_alt));
+            object_write16(r.a[1], placed_stream_word, ram_read16(grid::terrain_stream_alt));
             charge(16 + 16 + 24);
         }
     }
@@ -445,7 +448,8 @@ void intro_dispatch(M68kRegs& r, uint16_t v) {
 
 } // namespace
 
-// 0x035B40: <what it does>
+// 0x035B40: the units' handler: the sequencer's intro state until flags bit 0 is set, then the
+// unit's own state routine
 void composite_boss_sequencer_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #0,$4F(a0); bne.s

@@ -24,6 +24,7 @@ constexpr uint32_t part_ac0 = 0x40; // long: the 0x2AC0 part
 constexpr uint32_t recoil_part = 0x48;  // long of the hit part: moves with it
 constexpr uint32_t anchor_part = 0x4C;  // long of the hit part: the part it returns to
 constexpr uint32_t shot_mark = 0x40;    // word of the 0x2C40 part
+constexpr uint32_t attacker_state = 0x30; // word of a replacement part: 16 starts its attack
 
 const uint32_t state_addresses[] = {
     0x032E9E, 0x032FB0, 0x033002, 0x033018, 0x033066, 0x03307A, 0x0330A2,
@@ -51,39 +52,39 @@ void copy_colours(M68kRegs& r, uint32_t source, uint32_t destination) {
 // nowhere.
 void layer_boss_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    r.a[1] = block_first; // lea block,a1; moveq #56,d0; clr.w (a1)+; dbf d0 (57 words)
-    charge(12 + 4);
+    r.a[1] = block_first;
+    charge(12 + 4); // lea block,a1; moveq #56,d0; clr.w (a1)+; dbf d0 (57 words)
     for (uint32_t i = 0; i < block_size; i += 2) {
         ram_write16(block_first + i, 0);
         charge(12);
         charge_branch_word(i + 2 < block_size);
     }
-    uint16_t d = ram_read16(core::difficulty_offset_l); // move.w difficulty_offset_l,d0
+    uint16_t d = ram_read16(core::difficulty_offset_l);
     r.d[0] = set_low_word(r.d[0], d);
-    charge(16);
+    charge(16); // move.w difficulty_offset_l,d0
     uint16_t interval = data16(difficulty_table + sign_extend16(d));
-    ram_write16(layer_boss_fire_interval, interval); // move.w (a1,d0.w),abs (x2)
+    ram_write16(layer_boss_fire_interval, interval);
     ram_write16(layer_boss_volley_timer, interval);
     ram_write16(layer_boss_rest_reload, data16(difficulty_table + 2 + sign_extend16(d)));
-    charge(12 + 3 * 26);
+    charge(12 + 3 * 26); // move.w (a1,d0.w),abs (x2)
 
     spawn_offset(r, 0x2AA0, 0, 0);
-    put32(a0, part_aa0, r.a[1]); // move.l a1,$38(a0)
+    put32(a0, part_aa0, r.a[1]);
     spawn_offset(r, 0x2AB0, 0, 0);
-    ram_write32(layer_boss_hit_part, r.a[1]); // move.l a1,layer_boss_hit_part
-    charge(20);
+    ram_write32(layer_boss_hit_part, r.a[1]);
+    charge(20); // move.l a1,$38(a0); move.l a1,layer_boss_hit_part
     spawn_offset(r, 0x2AC0, 0, 0);
     put32(a0, part_ac0, r.a[1]);
     uint32_t cannon = held(layer_boss_hit_part);
     r.a[1] = cannon;
-    object_write32(cannon, anchor_part, object_read32(a0, part_ac0)); // move.l $40(a0),$4C(a1)
-    object_write32(cannon, recoil_part, object_read32(a0, part_aa0)); // move.l $38(a0),$48(a1)
-    charge(2 * 24);
+    object_write32(cannon, anchor_part, object_read32(a0, part_ac0));
+    object_write32(cannon, recoil_part, object_read32(a0, part_aa0));
+    charge(2 * 24); // move.l $40(a0),$4C(a1); move.l $38(a0),$48(a1)
 
     spawn(r, 0x2C40);
-    object_write32(r.a[1], slot::vel_y, 0xFFFC0000); // move.l #$FFFC0000,$2C(a1)
-    object_write16(r.a[1], shot_mark, 0x7FFF);        // move.w #$7FFF,$40(a1)
-    charge(24 + 16);
+    object_write32(r.a[1], slot::vel_y, 0xFFFC0000);
+    object_write16(r.a[1], shot_mark, 0x7FFF);
+    charge(24 + 16); // move.l #$FFFC0000,$2C(a1); move.w #$7FFF,$40(a1)
     key_max(r, r.a[1]);
     spawn(r, 0x2A80);
     ram_write32(layer_boss_side_1, r.a[1]);
@@ -104,8 +105,8 @@ void layer_boss_setup(M68kRegs& r) {
     charge(20 + 16);
 
     put16(a0, slot::state, 4);
-    ram_write32(layer_boss_slot, a0); // move.l a0,layer_boss_slot
-    charge(20);
+    ram_write32(layer_boss_slot, a0);
+    charge(20); // move.l a0,layer_boss_slot
     copy_colours(r, boss_colours, boss_palette_1);
     copy_colours(r, boss_colours, boss_palette_2);
     cycle_charge_return();
@@ -113,42 +114,42 @@ void layer_boss_setup(M68kRegs& r) {
 
 // Once both side parts are replaced, the replacements attack in turn.
 void layer_boss_attack_pair_tick(M68kRegs&) {
-    uint8_t flags = ram_read8(layer_boss_side_flags); // btst #2; beq.s; btst #3; beq.s
-    charge(20);
+    uint8_t flags = ram_read8(layer_boss_side_flags);
+    charge(20); // btst #2; beq.s; btst #3; beq.s
     if (!charge_branch_byte((flags & 0x04) != 0)) return cycle_charge_return();
     charge(20);
     if (!charge_branch_byte((flags & 0x08) != 0)) return cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_volley_timer)) return cycle_charge_return();
-    uint32_t p = ram_read32(layer_boss_attacker_next); // movea.l next,a1; move.l after,next;
+    uint32_t p = ram_read32(layer_boss_attacker_next);
     ram_write32(layer_boss_attacker_next, ram_read32(layer_boss_attacker_after));
-    ram_write32(layer_boss_attacker_after, p); // move.l a1,after
-    charge(20 + 36 + 20);
-    object_write16(p, 0x30, 16); // move.w #16,$30(a1)
-    charge(16);
-    uint16_t h = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1); // asr.w #1,d0
-    charge(16 + 8);
+    ram_write32(layer_boss_attacker_after, p);
+    charge(20 + 36 + 20); // movea.l next,a1; move.l after,next;; move.l a1,after
+    object_write16(p, attacker_state, 16);
+    charge(16); // move.w #16,$30(a1)
+    uint16_t h = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
+    charge(16 + 8); // asr.w #1,d0
     uint16_t reload = h;
-    bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16); // cmpi.w #16,state; bge.s
-    charge(20);
+    bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16);
+    charge(20); // cmpi.w #16,state; bge.s
     if (!charge_branch_byte(!short_wait)) {
-        reload = uint16_t(h + uint16_t(int16_t(h) >> 1)); // asr.w #1,d1; add.w d1,d0
-        charge(4 + 8 + 4);
+        reload = uint16_t(h + uint16_t(int16_t(h) >> 1));
+        charge(4 + 8 + 4); // asr.w #1,d1; add.w d1,d0
     }
-    ram_write16(layer_boss_volley_timer, reload); // move.w d0,layer_boss_volley_timer
-    charge(16);
+    ram_write16(layer_boss_volley_timer, reload);
+    charge(16); // move.w d0,layer_boss_volley_timer
     cycle_charge_return();
 }
 
 // One colour step every 13 frames, through the four lists of 0x033514.
 void layer_boss_colour_cycle(M68kRegs& r) {
     if (!ram_count_below_zero(layer_boss_colour_timer)) return cycle_charge_return();
-    ram_write16(layer_boss_colour_timer, 12); // move.w #12,layer_boss_colour_timer
-    charge(20);
+    ram_write16(layer_boss_colour_timer, 12);
+    charge(20); // move.w #12,layer_boss_colour_timer
     uint16_t i = uint16_t((ram_read16(layer_boss_colour_index) + 4) & 0x0C);
-    ram_write16(layer_boss_colour_index, i); // move.w; addq.w #4; andi.w #$C; move.w
-    charge(16 + 4 + 8 + 16);
-    uint32_t list = data32(colour_lists + i); // lea table,a1; movea.l (a1,d0.w),a0
-    charge(12 + 18);
+    ram_write16(layer_boss_colour_index, i);
+    charge(16 + 4 + 8 + 16); // move.w; addq.w #4; andi.w #$C; move.w
+    uint32_t list = data32(colour_lists + i);
+    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a0
     copy_colours(r, list, cycle_palette);
     cycle_charge_return();
 }
@@ -157,20 +158,21 @@ void layer_boss_colour_cycle(M68kRegs& r) {
 
 void load_scene_step_pointers(uint32_t d0) {
     uint16_t n = uint16_t(d0);
-    ram_write16(lboss::layer_boss_step_index, n); // move.w d0,layer_boss_step_index
-    charge(16);
-    uint32_t offset = uint32_t(n) * 8; // lsl.w #3,d0; lea table,a1
-    charge(12 + 12);
+    ram_write16(lboss::layer_boss_step_index, n);
+    charge(16); // move.w d0,layer_boss_step_index
+    uint32_t offset = uint32_t(n) * 8;
+    charge(12 + 12); // lsl.w #3,d0; lea table,a1
     ram_write32(lboss::layer_boss_step_dx, data32(step_table + sign_extend16(offset)));
     ram_write32(lboss::layer_boss_step_dy, data32(step_table + 4 + sign_extend16(offset)));
     charge(2 * 30);
-    ram_write16(lboss::layer_boss_step_phase, 0); // clr.w phase; clr.w frames
+    ram_write16(lboss::layer_boss_step_phase, 0);
     ram_write16(lboss::layer_boss_step_frames, 0);
-    charge(2 * 20);
+    charge(2 * 20); // clr.w phase; clr.w frames
     cycle_charge_return();
 }
 
-// 0x032E7C: <what it does>
+// 0x032E7C: the layer boss controller's handler: its state routine, then the ending machine,
+// the movement step, the alternating attack, the colour cycle and the step frame count
 void layer_boss_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], slot::state), state_set);
     charge_bsr_w();

@@ -55,9 +55,9 @@ uint32_t take_hitter(M68kRegs& r, uint32_t part) {
 
 // d := the hitter's damage; controller's hit points -= d. Returns d.
 uint8_t charge_boss(uint32_t a0, uint32_t hitter) {
-    uint8_t d = object_read8(hitter, slot::hit_points); // moveq #0,d0; move.b $11(a2),d0
+    uint8_t d = object_read8(hitter, slot::hit_points);
     object_write16(a0, boss_hit_points, uint16_t(object_read16(a0, boss_hit_points) - d));
-    charge(4 + 12 + 16);
+    charge(4 + 12 + 16); // moveq #0,d0; move.b $11(a2),d0
     return d;
 }
 
@@ -71,8 +71,8 @@ void players_out() {
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t p = player_slots + object_slot_size * n;
         ram_write8(p + slot::flags, uint8_t(ram_read8(p + slot::flags) & ~slot_flag::hit_checks));
-        ram_write32(p + slot::hit_partner, 0); // bclr #5,abs; clr.l abs
-        charge(24 + 28);
+        ram_write32(p + slot::hit_partner, 0);
+        charge(24 + 28); // bclr #5,abs; clr.l abs
     }
 }
 
@@ -114,9 +114,9 @@ void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t 
         put16(part, hit_delay, 8);
         put_attr(part, 0x3E);
         uint8_t d = charge_boss(a0, hitter);
-        uint8_t hp = uint8_t(object_read8(part, slot::hit_points) - d); // sub.b d0,$11(a1)
+        uint8_t hp = uint8_t(object_read8(part, slot::hit_points) - d);
         object_write8(part, slot::hit_points, hp);
-        charge(16);
+        charge(16); // sub.b d0,$11(a1)
         if (!charge_branch_byte((hp & 0x80) != 0)) { // bmi.s destroyed
             sound_word(r, 0x5F);
             return;
@@ -124,12 +124,12 @@ void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t 
     }
     put16(part, slot::state, 0x20);
     if (spawn(r, record)) {
-        ram_write32(store, r.a[1]); // move.l a1,(a3)
+        ram_write32(store, r.a[1]);
         ram_write16(layer_boss_break_count, uint16_t(ram_read16(layer_boss_break_count) + 1));
         ram_write8(layer_boss_side_flags, uint8_t(ram_read8(layer_boss_side_flags) | 1u << bit));
-        charge(12 + 24 + 24);
-        bool early = rt::lt_w(object_read16(a0, slot::state), 0x24); // cmpi.w #$24,$20(a0); bge.s
-        charge(12);
+        charge(12 + 24 + 24); // move.l a1,(a3)
+        bool early = rt::lt_w(object_read16(a0, slot::state), 0x24);
+        charge(12); // cmpi.w #$24,$20(a0); bge.s
         if (!charge_branch_byte(!early)) {
             put16(a0, slot::state, 0x24);
             store_word(layer_boss_step_phase, 0);
@@ -163,11 +163,11 @@ void layer_boss_ending_start(M68kRegs& r) {
     object_write8(held(layer_boss_hit_part), slot::hit_points, h);
     charge(3 * 12);
     uint16_t total = uint16_t(2 * s + 2 * h);
-    object_write16(a0, boss_hit_points, total); // add.w d0,d0; add.w d1,d1; add.w; move.w
-    charge(4 + 4 + 4 + 12);
+    object_write16(a0, boss_hit_points, total);
+    charge(4 + 4 + 4 + 12); // add.w d0,d0; add.w d1,d1; add.w; move.w
     store_word(layer_boss_state, 4);
-    r.d[0] = set_low_word(r.d[0], total); // move.w $4C(a0),d0; jsr start_boss_gauge
-    charge(12);
+    r.d[0] = set_low_word(r.d[0], total);
+    charge(12); // move.w $4C(a0),d0; jsr start_boss_gauge
     charge_jsr_abs_l();
     start_boss_gauge(r.d[0], r.d[1]);
     cycle_charge_return();
@@ -203,8 +203,8 @@ void layer_boss_ending_sides(M68kRegs& r) {
 void layer_boss_ending_hit_part(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t h = held(layer_boss_hit_part);
-    uint32_t q = object_read32(a0, part_aa0); // movea.l $38(a0),a3
-    charge(16);
+    uint32_t q = object_read32(a0, part_aa0);
+    charge(16); // movea.l $38(a0),a3
     put_attr(h, 0x2E);
     put_attr(q, 0xCF);
     if (!count_below_zero(h, hit_delay)) return cycle_charge_return();
@@ -239,9 +239,9 @@ void layer_boss_ending_wait_wreck(M68kRegs& r) {
     uint32_t h = held(layer_boss_hit_part);
     charge(12); // cmpi.w #$24,$20(a1); bne.s
     if (charge_branch_byte(object_read16(h, slot::state) != 0x24)) return cycle_charge_return();
-    free_slot(object_read32(a0, part_aa0)); // movea.l $38(a0),a1; clr.w (a1)
+    free_slot(object_read32(a0, part_aa0));
     free_slot(object_read32(a0, part_ac0));
-    charge(2 * 16);
+    charge(2 * 16); // movea.l $38(a0),a1; clr.w (a1)
     put16(a0, slot::state, 0x24);
     ram_write16(layer_boss_min_y, uint16_t(ram_read16(cam::camera_y) + 0x108));
     charge(16 + 8 + 16);
@@ -354,10 +354,10 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_ending_timer)) return cycle_charge_return();
     store_word(layer_boss_ending_timer, 8);
-    uint16_t i = object_read16(a0, ending_count); // move.w $30(a0),d0; lea list,a1
+    uint16_t i = object_read16(a0, ending_count);
     uint16_t dx = data16(blast_list + sign_extend16(i));
     uint16_t dy = data16(blast_list + 2 + sign_extend16(i));
-    charge(12 + 12 + 14 + 18);
+    charge(12 + 12 + 14 + 18); // move.w $30(a0),d0; lea list,a1
     charge(4); // tst.w d3; bpl.s
     if (!charge_branch_byte(int16_t(dy) >= 0)) {
         put16(a0, ending_count, uint16_t(i + 4));
@@ -375,16 +375,16 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     charge_bsr_w();
     players_out();
     cycle_charge_return();
-    uint16_t n = object_read16(a0, ending_count); // move.w $30(a0),d0; andi.w #$1F,d0; bne.s
-    charge(12 + 8);
+    uint16_t n = object_read16(a0, ending_count);
+    charge(12 + 8); // move.w $30(a0),d0; andi.w #$1F,d0; bne.s
     if (!charge_branch_byte((n & 0x1F) != 0)) sound_word(r, 0x34);
     n = object_read16(a0, ending_count);
-    put16(a0, ending_count, uint16_t(n - 1)); // move.w $30(a0),d0; subq.w #1,$30(a0)
-    charge(12 + 8); // cmpi.w #1,d0; bgt.s
+    put16(a0, ending_count, uint16_t(n - 1));
+    charge(12 + 8); // move.w $30(a0),d0; subq.w #1,$30(a0); cmpi.w #1,d0; bgt.s
     if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
-    uint8_t before = ram_read8(flow::round_flags); // bset #0,round_flags; bne.s
+    uint8_t before = ram_read8(flow::round_flags);
     ram_write8(flow::round_flags, uint8_t(before | 1));
-    charge(24);
+    charge(24); // bset #0,round_flags; bne.s
     if (charge_branch_byte((before & 1) != 0)) return cycle_charge_return();
     store_word(core::vblank_scroll_job, 0);
     store_word(flow::event_running, 0xFFFF);
@@ -400,8 +400,8 @@ void layer_boss_ending_machine(M68kRegs& r) {
     dispatch_offset(r, ending_table, ram_read16(layer_boss_state), ending_set);
     charge(4);
     store_byte(layer_boss_bound_hits, 0);
-    uint16_t v = object_read16(r.a[0], boss_hit_points); // move.w $4C(a0),d0; bpl.s; moveq #0
-    charge(12);
+    uint16_t v = object_read16(r.a[0], boss_hit_points);
+    charge(12); // move.w $4C(a0),d0; bpl.s; moveq #0
     if (!charge_branch_byte(int16_t(v) >= 0)) {
         v = 0;
         charge(4);

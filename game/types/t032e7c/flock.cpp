@@ -54,11 +54,12 @@ void copy_frame(uint32_t a0, uint32_t from) {
     charge(20);
 }
 
-// 0x034C50: <what it does>
+// 0x034C50: the leader's launch: acceleration and x velocity from the launch table by its
+// variant, y velocity 3, and up to four members spawned and linked to it
 void layer_boss_flock_leader_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a1
-    charge(12 + 12);
+    uint16_t d = object_read16(a0, variant);
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
     object_write32(a0, acceleration, data32(launch_table + sign_extend16(d)));
     object_write32(a0, slot::vel_x, data32(launch_table + 4 + sign_extend16(d)));
     charge(2 * 26);
@@ -66,24 +67,25 @@ void layer_boss_flock_leader_launch(M68kRegs& r) {
     put16(a0, flock_state, 0x04);
     for (const auto& pair : member_records) {
         if (!spawn(r, pair[0]) && !spawn(r, pair[1])) break;
-        object_write32(r.a[1], leader, a0); // move.l a0,$4C(a1)
-        charge(16);
+        object_write32(r.a[1], leader, a0);
+        charge(16); // move.l a0,$4C(a1)
     }
     cycle_charge_return();
 }
 
-// 0x034CD4: <what it does>
+// 0x034CD4: brakes: y velocity -= 0x4000 and x velocity += acceleration until x velocity is 0
 void layer_boss_flock_leader_brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000); // subi.l #$4000
+    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000);
     uint32_t vx = object_read32(a0, slot::vel_x) + object_read32(a0, acceleration);
-    object_write32(a0, slot::vel_x, vx); // move.l $48(a0),d0; add.l d0,$28(a0); bne.s
-    charge(32 + 16 + 24);
+    object_write32(a0, slot::vel_x, vx);
+    charge(32 + 16 + 24); // subi.l #$4000; move.l $48(a0),d0; add.l d0,$28(a0); bne.s
     if (!charge_branch_byte(vx != 0)) put16(a0, flock_state, 0x08);
     cycle_charge_return();
 }
 
-// 0x034CEE: <what it does>
+// 0x034CEE: dives once toward the nearest player (24 below its y), faster with every break of
+// the boss; without a player toward a point by its variant
 void layer_boss_flock_leader_dive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t breaks = ram_read16(layer_boss_break_count);
@@ -101,14 +103,14 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
         charge_bra();
     }
     uint8_t direction = direction_to(r, a0, tx, ty);
-    uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50); // move.w; add.w; addi.w
-    charge(16 + 4 + 8);
+    uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50);
+    charge(16 + 4 + 8); // move.w; add.w; addi.w
     set_boosted_velocity(r, a0, direction, speed);
     put16(a0, flock_state, 0x0C);
     cycle_charge_return();
 }
 
-// 0x034D5E: <what it does>
+// 0x034D5E: cruises on; a screen wipe marks it and starts its removal count of 32
 void layer_boss_flock_leader_cruise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (wipe_running()) {
@@ -131,13 +133,14 @@ uint32_t leader_of(uint32_t a0) { // movea.l $4C(a0),a1
     return l;
 }
 
-// 0x034DBE: <what it does>
+// 0x034DBE: a member joins: its drift from the drift table by its variant, the leader's
+// velocity and frame
 void layer_boss_flock_member_join(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
     r.a[1] = l;
-    uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lea table,a2
-    charge(12 + 12);
+    uint16_t d = object_read16(a0, variant);
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a2
     object_write32(a0, drift_x, data32(drift_table + sign_extend16(d)));
     object_write32(a0, drift_y, data32(drift_table + 4 + sign_extend16(d)));
     charge(2 * 26);
@@ -148,7 +151,8 @@ void layer_boss_flock_member_join(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034DF0: <what it does>
+// 0x034DF0: a member follows: the leader's velocity and frame plus its own drift; a screen wipe
+// marks it and starts its removal count of 31
 void layer_boss_flock_member_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t l = leader_of(a0);
@@ -167,7 +171,8 @@ void layer_boss_flock_member_follow(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034E32: <what it does>
+// 0x034E32: a wiped member keeps the leader's frame until its removal count runs out, then is
+// freed
 void layer_boss_flock_member_fade(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, removal_count)) free_slot(a0);
@@ -179,20 +184,21 @@ void layer_boss_flock_member_fade(M68kRegs& r) {
 
 } // namespace
 
-// 0x034C20: <what it does>
+// 0x034C20: the leader's handler: steps its sprite code, frees itself 192 pixels above the
+// camera and runs its flock state
 void layer_boss_companion_034C20_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x4C3) | 4);
-    object_write16(a0, slot::sprite_code, code); // move.w; addq.w; andi.w; ori.w; move.w
-    charge(12 + 4 + 8 + 8 + 12);
-    uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192); // move.w camera_y,d0; subi.w; cmp.w; bge.s
-    charge(16 + 8 + 12);
+    object_write16(a0, slot::sprite_code, code);
+    charge(12 + 4 + 8 + 8 + 12); // move.w; addq.w; andi.w; ori.w; move.w
+    uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192);
+    charge(16 + 8 + 12); // move.w camera_y,d0; subi.w; cmp.w; bge.s
     if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);
     cycle_charge_return();
 }
 
-// 0x034DB0: <what it does>
+// 0x034DB0: a member's handler: runs its flock state
 void layer_boss_companion_034DB0_update(M68kRegs& r) {
     dispatch_offset(r, member_states, object_read16(r.a[0], flock_state), member_set);
     cycle_charge_return();

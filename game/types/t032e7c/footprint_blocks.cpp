@@ -25,8 +25,8 @@ void lift(uint32_t a0, uint16_t footprint) {
 
 // The block that stays: footprint 0x200 or 0x250, sprite 0xE76, hit checks on, +0x20 += 4.
 void object_0377C2_stamp(uint32_t a0) {
-    uint16_t footprint = 0x200; // move.w #$200,d0; tst.w $50(a0); beq.s; move.w #$250,d0
-    charge(8 + 12);
+    uint16_t footprint = 0x200;
+    charge(8 + 12); // move.w #$200,d0; tst.w $50(a0); beq.s; move.w #$250,d0
     if (!charge_branch_byte(object_read16(a0, footprint_choice) == 0)) {
         footprint = 0x250;
         charge(8);
@@ -35,8 +35,8 @@ void object_0377C2_stamp(uint32_t a0) {
     grid_stamp_footprint(footprint, a0);
     put16(a0, slot::sprite_code, 0xE76);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4)); // addq.w #4
-    charge(16);
+    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
+    charge(16); // addq.w #4
 }
 
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.
@@ -59,17 +59,20 @@ void stamp_and_wait(uint32_t a0, uint16_t footprint, uint16_t next) {
 
 } // namespace
 
-// 0x0377C2: <what it does>
+// 0x0377C2: the block that stays: stamps footprint 0x200 (0x250 with word +0x50 set), shows
+// sprite 0xE76 with hit checks on and moves on 4 states
 void object_0377C2_update(M68kRegs& r) {
     object_0377C2_stamp(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x0377E2: <what it does>
+// 0x0377E2: four blocks by the starting state: state 0 is the block that stays; states 8, 16
+// and 24 stamp footprint 0x280, 0x2A0 or 0x2B0 and lift it, freeing the slot, when the
+// terrain stream reaches step 24, 28 or 24
 void object_0377E2_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table
-    charge(12 + 8 + 10 + 14 + 10);
+    uint16_t state = object_read16(a0, slot::state);
+    charge(12 + 8 + 10 + 14 + 10); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table
     switch (state) {
     case 0: object_0377C2_stamp(a0); break;
     case 8: stamp_and_wait(a0, 0x280, 12); break;

@@ -40,17 +40,17 @@ bool spawn_shot(M68kRegs& r) {
     return !charge_branch_byte(z != 0);
 }
 
-// 0x034B98: <what it does>
+// 0x034B98: loads the fire countdown and goes to the periodic fire (state 0x08)
 void layer_boss_gunner_start(M68kRegs& r) {
     reload(r.a[0]);
     put16(r.a[0], gunner_state, 0x08);
     cycle_charge_return();
 }
 
-// 0x034C1E: <what it does>
+// 0x034C1E: the empty state (a bare return)
 void layer_boss_gunner_idle(M68kRegs&) { cycle_charge_return(); }
 
-// 0x034BA8: <what it does>
+// 0x034BA8: fires its SpawnRecord each time the fire countdown runs out, then reloads it
 void layer_boss_gunner_fire_periodic(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, fire_countdown) && spawn_shot(r)) {
@@ -60,7 +60,8 @@ void layer_boss_gunner_fire_periodic(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034BD8: <what it does>
+// 0x034BD8: fires once on command while inside the firing window (camera x + 32 to + 224),
+// else cancels the volley; either way state 0x14
 void layer_boss_gunner_fire_once(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x);
@@ -86,7 +87,7 @@ void layer_boss_gunner_fire_once(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034BCE: <what it does>
+// 0x034BCE: leaves the field: frees itself and spawns the final object 0x3AD0
 void layer_boss_gunner_leave(M68kRegs& r) {
     free_slot(r.a[0]);
     spawn(r, 0x3AD0);
@@ -95,7 +96,7 @@ void layer_boss_gunner_leave(M68kRegs& r) {
 
 } // namespace
 
-// 0x034B8A: <what it does>
+// 0x034B8A: the gunner's handler: runs its state routine
 void layer_boss_companion_034B8A_update(M68kRegs& r) {
     dispatch_offset(r, state_table, object_read16(r.a[0], gunner_state), state_set);
     cycle_charge_return();

@@ -62,8 +62,8 @@ void sprite_update(M68kRegs& r, const GunType& t) {
 
 // The frame +0x32 advances: 0, 1, 2, 0. True when it wrapped to 0.
 bool next_frame(uint32_t a0) {
-    uint16_t f = uint16_t(object_read16(a0, anim_frame) + 1); // addq.w #1; cmpi.w #3; bcs.s; clr.w
-    charge(16 + 12);
+    uint16_t f = uint16_t(object_read16(a0, anim_frame) + 1);
+    charge(16 + 12); // addq.w #1; cmpi.w #3; bcs.s; clr.w
     bool wrapped = !charge_branch_byte(f < 3);
     if (wrapped) {
         f = 0;
@@ -82,14 +82,14 @@ template <const GunType& T> void layer_boss_gun_init(M68kRegs& r) {
 
 template <const GunType& T> void layer_boss_gun_wait_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t step = object_read16(a0, step_number); // move.w $40(a0),d0; beq.s
-    charge(12);
+    uint16_t step = object_read16(a0, step_number);
+    charge(12); // move.w $40(a0),d0; beq.s
     if (!charge_branch_byte(step == 0)) {
         put16(a0, slot::state, 8);
-        uint32_t at = T.target_table + 4u * step; // lsl.w #2,d0; lea; move.w (a1,d0.w) (x2)
+        uint32_t at = T.target_table + 4u * step;
         object_write16(a0, target, data16(at));
         object_write16(a0, step_word, data16(at + 2));
-        charge(10 + 12 + 2 * 18);
+        charge(10 + 12 + 2 * 18); // lsl.w #2,d0; lea; move.w (a1,d0.w) (x2)
     }
     sprite_update(r, T);
     cycle_charge_return();
@@ -97,26 +97,26 @@ template <const GunType& T> void layer_boss_gun_wait_step(M68kRegs& r) {
 
 template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t heading = object_read8(a0, slot::heading); // moveq #0,d0; move.b $25(a0),d0
-    uint16_t goal = object_read16(a0, target);          // cmp.w $42(a0),d0; bne.s
-    charge(4 + 12 + 12);
+    uint8_t heading = object_read8(a0, slot::heading);
+    uint16_t goal = object_read16(a0, target);
+    charge(4 + 12 + 12); // moveq #0,d0; move.b $25(a0),d0; cmp.w $42(a0),d0; bne.s
     if (!charge_branch_byte(heading != goal)) {
         put16(a0, slot::state, 12);
         uint16_t ready = uint16_t(ram_read16(layer_boss_guns_ready) | T.ready_bits);
-        ram_write16(layer_boss_guns_ready, ready); // ori.w #bits,layer_boss_guns_ready
-        charge(32);
+        ram_write16(layer_boss_guns_ready, ready);
+        charge(32); // ori.w #bits,layer_boss_guns_ready
         put16(a0, burst_count, 0);
     } else if (!charge_branch_byte(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
-        heading = uint8_t(heading - 2); // subq.b #2; move.b; subi.b #$20; bpl.s
-        charge(16 + 4 + 8);
+        heading = uint8_t(heading - 2);
+        charge(16 + 4 + 8); // subq.b #2; move.b; subi.b #$20; bpl.s
         if (!charge_branch_byte(int8_t(uint8_t(heading - 0x20)) >= 0)) {
             heading = 0x20;
             charge(16);
         }
         object_write8(a0, slot::heading, heading);
     } else {
-        heading = uint8_t(heading + 2); // addq.b #2; cmpi.b #$60; ble.s
-        charge(16 + 8);
+        heading = uint8_t(heading + 2);
+        charge(16 + 8); // addq.b #2; cmpi.b #$60; ble.s
         if (!charge_branch_byte(rt::le_b(heading, 0x60))) {
             heading = 0x60;
             charge(16);
@@ -155,9 +155,9 @@ template <const GunType& T> void layer_boss_gun_fire(M68kRegs& r) {
     if (count_below_zero(a0, anim_tick)) {
         put16(a0, anim_tick, 2);
         if (next_frame(a0)) {
-            uint16_t n = uint16_t(object_read16(a0, burst_count) + 1); // addq.w #1; cmpi.w #6
+            uint16_t n = uint16_t(object_read16(a0, burst_count) + 1);
             object_write16(a0, burst_count, n);
-            charge(16 + 12);
+            charge(16 + 12); // addq.w #1; cmpi.w #6
             if (!charge_branch_byte(n >= 6) && spawn(r, 0x33B0)) {
                 uint16_t step = object_read16(a0, step_number);
                 charge(12 + 8);
@@ -189,14 +189,14 @@ void layer_boss_gun_parked(M68kRegs&) { cycle_charge_return(); }
 
 } // namespace
 
-// 0x0341C8: <what it does>
+// 0x0341C8: gun A's handler: its state routine, then the draw key from y
 void layer_boss_companion_0341C8_update(M68kRegs& r) {
     dispatch_offset(r, gun_a.state_table, object_read16(r.a[0], slot::state), gun_a_set);
     key_from_y(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x033F96: <what it does>
+// 0x033F96: gun B's handler: its state routine only
 void layer_boss_companion_033F96_update(M68kRegs& r) {
     dispatch_offset(r, gun_b.state_table, object_read16(r.a[0], slot::state), gun_b_set);
     cycle_charge_return();

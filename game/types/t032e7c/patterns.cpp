@@ -61,9 +61,9 @@ void layer_boss_wait_script_end(M68kRegs& r) {
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     store_word(core::vblank_oneshot_request, 8);
     uint16_t cx = ram_read16(cam::view_centre_x);
-    ram_write16(layer_boss_max_x, uint16_t(cx + 112)); // move.w; addi.w; move.w (x2)
+    ram_write16(layer_boss_max_x, uint16_t(cx + 112));
     ram_write16(layer_boss_min_x, uint16_t(cx - 112));
-    charge(2 * (16 + 8 + 16));
+    charge(2 * (16 + 8 + 16)); // move.w; addi.w; move.w (x2)
     uint16_t cy = ram_read16(cam::camera_y);
     ram_write16(layer_boss_min_y, uint16_t(cy + 224));
     ram_write16(layer_boss_max_y, uint16_t(cy + 336));
@@ -87,11 +87,11 @@ void layer_boss_start_layer_scroll(M68kRegs& r) {
     store_byte(core::layer2_follows_camera, 0);
     store_word(core::job_scroll_2_x, 384);
     store_word(layer_boss_scroll_x, 384);
-    uint16_t y0 = uint16_t(ram_read16(cam::camera_y) - 1680); // move.w; subi.w; move.w (x2)
+    uint16_t y0 = uint16_t(ram_read16(cam::camera_y) - 1680);
     r.d[0] = set_low_word(r.d[0], y0);
     ram_write16(core::job_scroll_2_y, y0);
     ram_write16(layer_boss_scroll_y, y0);
-    charge(16 + 8 + 16 + 16);
+    charge(16 + 8 + 16 + 16); // move.w; subi.w; move.w (x2)
     store_word(core::vblank_scroll_job, 4);
     store_word(layer_boss_scroll_x + 2, 0);
     store_word(layer_boss_scroll_y + 2, 0);
@@ -111,8 +111,8 @@ void layer_boss_wait_then_approach(M68kRegs& r) {
 // 0x03307A: ends the step once the body is at or left of the view centre.
 void layer_boss_wait_centre(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t x = object_read16(a0, slot::x); // move.w $08(a0),d0; cmp.w view_centre_x,d0; bgt.s
-    charge(12 + 16);
+    uint16_t x = object_read16(a0, slot::x);
+    charge(12 + 16); // move.w $08(a0),d0; cmp.w view_centre_x,d0; bgt.s
     if (charge_branch_byte(rt::gt_w(x, ram_read16(cam::view_centre_x)))) {
         return cycle_charge_return();
     }

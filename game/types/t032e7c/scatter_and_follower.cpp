@@ -21,14 +21,14 @@ void object_037896_launch(M68kRegs& r) {
     put16(a0, anim_count, 8);
     register_steps::random(r);
     uint16_t random = uint16_t(r.d[0]);
-    uint16_t spread = uint16_t(random & 0x0F); // move.w d0,d1; andi.w #$F,d1; btst #4,d0; beq.s
-    charge(4 + 8 + 10);
+    uint16_t spread = uint16_t(random & 0x0F);
+    charge(4 + 8 + 10); // move.w d0,d1; andi.w #$F,d1; btst #4,d0; beq.s
     if (!charge_branch_byte((random & 0x10) == 0)) {
-        spread = uint16_t(-spread); // neg.w d1
-        charge(4);
+        spread = uint16_t(-spread);
+        charge(4); // neg.w d1
     }
-    uint8_t direction = uint8_t(object_read16(a0, base_direction) + spread); // add.w $32(a0),d1
-    charge(12);
+    uint8_t direction = uint8_t(object_read16(a0, base_direction) + spread);
+    charge(12); // add.w $32(a0),d1
     set_boosted_velocity(r, a0, direction, 0x60);
     put16(a0, scatter_state, 4);
 }
@@ -36,8 +36,8 @@ void object_037896_launch(M68kRegs& r) {
 void object_037896_animate(uint32_t a0) {
     if (!count_wrapped(a0, anim_count)) return;
     put16(a0, anim_count, 4);
-    uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w; cmpi.w #$DD; bcs.s
-    charge(16 + 12 + 8);
+    uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
+    charge(16 + 12 + 8); // addq.w; cmpi.w #$DD; bcs.s
     if (!charge_branch_byte(code < 0xDD)) {
         code = 0xDA;
         charge(16);
@@ -47,11 +47,12 @@ void object_037896_animate(uint32_t a0) {
 
 } // namespace
 
-// 0x037896: <what it does>
+// 0x037896: the scatter object's handler: launch (state 0), animation (state 4), the draw key
+// from y, and freed once the grid probe finds something
 void object_037896_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t state = object_read16(a0, scatter_state); // move.w $30(a0),d0; beq.s; subq.w #4; beq.s
-    charge(12);
+    uint16_t state = object_read16(a0, scatter_state);
+    charge(12); // move.w $30(a0),d0; beq.s; subq.w #4; beq.s
     if (charge_branch_byte(state == 0)) {
         charge_bsr_w();
         object_037896_launch(r);
@@ -70,19 +71,19 @@ void object_037896_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x035F5C: <what it does>
+// 0x035F5C: sits on its parent while the parent's word +0x30 is 0x24, else frees itself
 void parent_follower_035F5C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = object_read32(a0, parent); // movea.l $40(a0),a1; cmpi.w #$24,$30(a1); bne.s
+    uint32_t p = object_read32(a0, parent);
     r.a[1] = p;
-    charge(16 + 16);
+    charge(16 + 16); // movea.l $40(a0),a1; cmpi.w #$24,$30(a1); bne.s
     if (charge_branch_byte(object_read16(p, parent_state) != 0x24)) {
         free_slot(a0);
         return cycle_charge_return();
     }
-    object_write16(a0, slot::x, object_read16(p, slot::x)); // move.w 8(a1),8(a0)
-    object_write16(a0, slot::y, object_read16(p, slot::y)); // move.w $C(a1),$C(a0)
-    charge(20 + 20);
+    object_write16(a0, slot::x, object_read16(p, slot::x));
+    object_write16(a0, slot::y, object_read16(p, slot::y));
+    charge(20 + 20); // move.w 8(a1),8(a0); move.w $C(a1),$C(a0)
     cycle_charge_return();
 }
 

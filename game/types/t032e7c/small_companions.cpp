@@ -1,7 +1,7 @@
 // The layer boss group's small companions: a contact marker that vanishes when touched, two
-// draw-key-only placeholders, a delayed trigger that shakes the screen and spawns two objects,
-// two frame-stepping animations that free themselves, a rider that sits on its carrier, and a
-// burst spawner that follows its source.
+// objects that only set their draw key, a delayed trigger that shakes the screen and spawns
+// two objects, two frame-stepping animations that free themselves, a rider that sits on its
+// carrier, and a burst spawner that follows its source.
 #include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
@@ -36,15 +36,15 @@ void layer_boss_companion_removal(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x03471A: <what it does>
+// 0x03471A: waits for a contact: class 0 or class 5 ends it after 3 or 32 frames (state 0x04)
 void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t partner = object_read32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
-    charge(16);
+    uint32_t partner = object_read32(a0, slot::hit_partner);
+    charge(16); // move.l $18(a0),d0; beq.s
     if (charge_branch_byte(partner == 0)) return cycle_charge_return();
     r.a[1] = partner;
-    uint8_t hit_class = object_read8(partner, slot::hit_class); // movea.l d0,a1; move.b 6(a1),d0
-    charge(4 + 12);
+    uint8_t hit_class = object_read8(partner, slot::hit_class);
+    charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
     uint16_t delay;
     if (charge_branch_byte(hit_class == 0)) { // beq.s
         delay = 3;
@@ -59,14 +59,14 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x03487E: <what it does>
+// 0x03487E: steps its sprite code every 5 frames; past 0x8FF it is finished (state 0x08)
 void layer_boss_companion_03486C_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
         put16(a0, countdown, 4);
-        uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w; move.w; subi.w; bmi.s
+        uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
         object_write16(a0, slot::sprite_code, code);
-        charge(16 + 12 + 8);
+        charge(16 + 12 + 8); // addq.w; move.w; subi.w; bmi.s
         if (!charge_branch_byte(int16_t(uint16_t(code - 0x8FF)) < 0)) {
             put16(a0, slot::state, 0x08);
             set_bits(a0, slot::spawn_param, finished);
@@ -77,33 +77,34 @@ void layer_boss_companion_03486C_animate(M68kRegs& r) {
 
 } // namespace
 
-// 0x034708: <what it does>
+// 0x034708: the contact marker's handler: its state routine, then the draw key cleared
 void layer_boss_companion_034708_update(M68kRegs& r) {
     dispatch_offset(r, marker_states, object_read16(r.a[0], slot::state), marker_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x034678: <what it does>
+// 0x034678: sets the highest draw key, nothing else
 void layer_boss_companion_034678_update(M68kRegs& r) {
     key_max(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x034674: <what it does>
+// 0x034674: clears the draw key, nothing else
 void layer_boss_companion_034674_update(M68kRegs& r) {
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x03467C: <what it does>
+// 0x03467C: the delayed trigger: after its delay, once it stands 128 or more below the camera,
+// shakes the screen and spawns 0x3AD0 and 0x3AC0 120 pixels above it
 void layer_boss_companion_03467C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, trigger_delay)) return cycle_charge_return();
     charge(12); // tst.w $42(a0); bne.s
     if (!charge_branch_byte(object_read16(a0, trigger_done) != 0)) {
-        uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128); // move.w; addi.w; cmp.w; ble.s
-        charge(16 + 8 + 12);
+        uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128);
+        charge(16 + 8 + 12); // move.w; addi.w; cmp.w; ble.s
         if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), line))) {
             put16(a0, trigger_done, 0xFFFF);
             store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
@@ -117,14 +118,16 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x03486C: <what it does>
+// 0x03486C: the first frame-stepping animation's handler: its state routine, then the draw key
+// cleared
 void layer_boss_companion_03486C_update(M68kRegs& r) {
     dispatch_offset(r, animation_states, object_read16(r.a[0], slot::state), animation_set);
     key_clear(r, r.a[0]);
     cycle_charge_return();
 }
 
-// 0x0348AE: <what it does>
+// 0x0348AE: the second frame-stepping animation: steps its sprite code every 5 frames and frees
+// itself past 0xFD4
 void layer_boss_companion_0348AE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
@@ -137,15 +140,16 @@ void layer_boss_companion_0348AE_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0346CA: <what it does>
+// 0x0346CA: the rider: sits 16 above its carrier, hit checks only below y 0x880, freed at y
+// 0x800 or above
 void layer_boss_companion_0346CA_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t c = object_read32(a0, carrier); // movea.l $4C(a0),a1
+    uint32_t c = object_read32(a0, carrier);
     r.a[1] = c;
     object_write16(a0, slot::x, object_read16(c, slot::x));
-    uint16_t y = uint16_t(object_read16(c, slot::y) - 16); // move.w; subi.w #16; move.w
+    uint16_t y = uint16_t(object_read16(c, slot::y) - 16);
     object_write16(a0, slot::y, y);
-    charge(16 + 20 + 12 + 8 + 12);
+    charge(16 + 20 + 12 + 8 + 12); // movea.l $4C(a0),a1; move.w; subi.w #16; move.w
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(8); // cmpi.w #$880,d0; bge.s
     if (!charge_branch_byte(rt::ge_w(y, 0x880))) set_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -154,21 +158,22 @@ void layer_boss_companion_0346CA_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x033C1A: <what it does>
+// 0x033C1A: the burst spawner: every 3 frames sits on its source and spawns 0x3B10 at its
+// offset, freed after the third
 void layer_boss_companion_033C1A_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, countdown)) {
         put16(a0, countdown, 2);
-        uint16_t n = uint16_t(object_read16(a0, burst_count) + 1); // addq.w #1; cmpi.w #4; bge.s
+        uint16_t n = uint16_t(object_read16(a0, burst_count) + 1);
         object_write16(a0, burst_count, n);
-        charge(16 + 12);
+        charge(16 + 12); // addq.w #1; cmpi.w #4; bge.s
         if (!charge_branch_byte(rt::ge_w(n, 4))) {
-            uint32_t source = object_read32(a0, burst_source); // movea.l $40(a0),a1
+            uint32_t source = object_read32(a0, burst_source);
             r.a[1] = source;
-            charge(16);
-            object_write32(a0, slot::x, object_read32(source, slot::x)); // move.l 8(a1),8(a0)
-            object_write32(a0, slot::y, object_read32(source, slot::y)); // move.l $C(a1),$C(a0)
-            charge(32 + 32);
+            charge(16); // movea.l $40(a0),a1
+            object_write32(a0, slot::x, object_read32(source, slot::x));
+            object_write32(a0, slot::y, object_read32(source, slot::y));
+            charge(32 + 32); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
             // The offsets come from the slot: move.w $44(a0),d2 and move.w $46(a0),d3 take 4
             // cycles more each than the immediates spawn_offset charges.
             charge(4 + 4);

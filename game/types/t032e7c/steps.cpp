@@ -28,8 +28,8 @@ void move_one(uint32_t a, uint32_t field, uint32_t velocity) {
 // Adds the velocity to one position long of the whole body.
 void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
     move_one(a0, field, velocity);
-    move_one(object_read32(a0, part_aa0), field, velocity); // movea.l $38(a0),a1
-    charge(16);
+    move_one(object_read32(a0, part_aa0), field, velocity);
+    charge(16); // movea.l $38(a0),a1
     move_one(held(layer_boss_hit_part), field, velocity);
     move_one(object_read32(a0, part_ac0), field, velocity);
     charge(16);
@@ -51,21 +51,21 @@ void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
 void give_guns(uint16_t state, uint16_t step) {
     for (uint32_t gun : {layer_boss_gun_1, layer_boss_gun_2}) {
         uint32_t a1 = held(gun);
-        object_write16(a1, gun_step, step); // move.w d0,$40(a1); move.w #4,$20(a1)
+        object_write16(a1, gun_step, step);
         object_write16(a1, slot::state, state);
-        charge(12 + 16);
+        charge(12 + 16); // move.w d0,$40(a1); move.w #4,$20(a1)
     }
 }
 
 // 0x033D04, phase 0: hands a pending step to the guns.
 void layer_boss_step_start_guns(M68kRegs&) {
-    uint16_t step = ram_read16(layer_boss_step_index); // move.w layer_boss_step_index,d0; beq.s
-    charge(16);
+    uint16_t step = ram_read16(layer_boss_step_index);
+    charge(16); // move.w layer_boss_step_index,d0; beq.s
     if (charge_branch_byte(step == 0)) return cycle_charge_return();
     store_word(layer_boss_step_phase, 4);
     uint32_t gun_1 = held(layer_boss_gun_1);
-    bool wrecked = rt::ge_w(object_read16(gun_1, slot::state), 32); // cmpi.w #32,$20(a1); bge.s
-    charge(12);
+    bool wrecked = rt::ge_w(object_read16(gun_1, slot::state), 32);
+    charge(12); // cmpi.w #32,$20(a1); bge.s
     if (charge_branch_byte(wrecked)) return cycle_charge_return();
     give_guns(4, step);
     store_word(layer_boss_guns_ready, 0);
@@ -101,8 +101,8 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
     uint32_t v = ram_read32(velocity_address);
     uint16_t pos = object_read16(a0, field);
     if (int32_t(v) < 0) {
-        int16_t d = int16_t(ram_read16(min_address) - pos); // move.w min,d1; sub.w field(a0),d1
-        charge(16 + 12);
+        int16_t d = int16_t(ram_read16(min_address) - pos);
+        charge(16 + 12); // move.w min,d1; sub.w field(a0),d1
         if (!charge_branch_byte(d < 0)) { // bmi.s move
             end_step(min_bit);
             return false;
@@ -127,8 +127,8 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
 // 0x033D64, phase 8: one frame of movement.
 void layer_boss_step_move(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t cannon = held(layer_boss_hit_part); // tst.w $40(a1); bne.s end
-    charge(12);
+    uint32_t cannon = held(layer_boss_hit_part);
+    charge(12); // tst.w $40(a1); bne.s end
     if (!charge_branch_byte(object_read16(cannon, cannon_fire_mark) == 0)) {
         end_step(0xFF);
         return cycle_charge_return();
@@ -151,10 +151,10 @@ void layer_boss_step_move(M68kRegs& r) {
 void layer_boss_step_end(M68kRegs&) {
     for (uint32_t gun : {layer_boss_gun_1, layer_boss_gun_2}) {
         uint32_t a1 = held(gun);
-        object_write16(a1, slot::state, 4); // move.w #4,$20(a1); clr.w $40(a1); clr.w $4A(a1)
+        object_write16(a1, slot::state, 4);
         object_write16(a1, gun_step, 0);
         object_write16(a1, gun_word_4a, 0);
-        charge(16 + 16 + 16);
+        charge(16 + 16 + 16); // move.w #4,$20(a1); clr.w $40(a1); clr.w $4A(a1)
     }
     store_word(layer_boss_step_phase, 0);
     cycle_charge_return();
@@ -171,9 +171,9 @@ void layer_boss_run_step_phase(M68kRegs& r) {
     dispatch_offset(r, phase_table, ram_read16(layer_boss_step_phase), phase_set);
     charge(4); // the phase word was read by absolute address
     uint32_t a0 = r.a[0];
-    ram_write16(layer_boss_last_x, object_read16(a0, slot::x)); // move.w $08(a0),last_x
+    ram_write16(layer_boss_last_x, object_read16(a0, slot::x));
     ram_write16(layer_boss_last_y, object_read16(a0, slot::y));
-    charge(2 * 24);
+    charge(2 * 24); // move.w $08(a0),last_x
     cycle_charge_return();
 }
 

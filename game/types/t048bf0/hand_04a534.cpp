@@ -28,6 +28,7 @@ constexpr uint32_t segments = 0x3D;      // byte
 constexpr uint32_t sound_timer = 0x3E; // byte
 constexpr uint32_t newest = 0x44;      // long; then the saved x velocity
 constexpr uint32_t saved_vy = 0x48;    // long
+constexpr uint32_t segment_index = 0x32; // byte of a cable segment: 1 for the first
 constexpr uint32_t flash = 0x4E;       // byte
 constexpr uint32_t bits = 0x4F;        // byte
 
@@ -187,7 +188,7 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
 void large_enemy_04A534_launch(uint32_t a0) {
     uint32_t p = spawn(a0, cable_record);
     put16(p, slot::sprite_code, 0x1066);
-    put8(p, 0x32, 1);
+    put8(p, segment_index, 1);
     put32(p, slot::link, a0);
     put32(a0, newest, p);
     put8(a0, segments, 1);
@@ -213,7 +214,7 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     if (charge_branch_byte(ny >= hy)) {
         uint32_t q = spawn_offset(a0, cable_record, 0, int16_t(uint16_t(ny - hy)));
         uint8_t count = add8(a0, segments, 1);
-        put8(q, 0x32, count);
+        put8(q, segment_index, count);
         put16(q, slot::sprite_code, 0x1066);
         put32(q, slot::link, a0);
         put32(a0, newest, q);
@@ -357,7 +358,8 @@ void last_countdown(uint32_t a0) {
 }
 } // namespace
 
-// 0x04A534: <what it does>
+// 0x04A534: the hand's handler: its state routine, the draw key from y and the flash; while the
+// body fights (state 32 or more) a hit costs the hand hit points
 void large_enemy_04A534_update(uint32_t a0) {
     // States 104 and 108 would rerun the handler with the state unchanged, without end: they
     // run nothing.
@@ -412,7 +414,9 @@ void large_enemy_04A534_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04A9CE: <what it does>
+// 0x04A9CE: a cable segment: takes the draw key from y on its first run; then it bursts
+// (record 0x3AB0) when the bursting hand's count reaches its index, or is dropped once the
+// hand is not above it
 void object_04A9CE_update(uint32_t a0) {
     if (!set_bits(a0, bits, 0x01)) {
         charge_branch_byte(false);
@@ -424,7 +428,7 @@ void object_04A9CE_update(uint32_t a0) {
     uint32_t hand = linked(a0);
     if (test_bits(hand, bits, 0x80)) {
         charge_branch_byte(false);
-        uint8_t i = get8(a0, 0x32);
+        uint8_t i = get8(a0, segment_index);
         charge(12);
         if (charge_branch_byte(i == object_read8(hand, burst))) {
             spawn(a0, 0x3AB0);

@@ -243,7 +243,8 @@ using namespace t48;
 M68K_ROUTINE(0x04ACAC, object_04ACAC_update);
 M68K_ROUTINE(0x04AEC0, object_04AEC0_update);
 
-// 0x04ACAC: <what it does>
+// 0x04ACAC: the dropper's handler: spawns its three shots, plays its script, then delays,
+// appears, falls and homes
 void object_04ACAC_update(uint32_t a0) {
     // States 32-44 would rerun the handler with the state unchanged, without end: they run
     // nothing.
@@ -257,7 +258,9 @@ void object_04ACAC_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04AEC0: <what it does>
+// 0x04AEC0: the growing homing shot's handler: its state routine, the row offset stepped by 5
+// through 10, 5, 0 onto the base sprite, and a hit while homing (state 20) that starts the
+// shrink
 void object_04AEC0_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_04AEC0_start},        {4, object_04AEC0_hold_entry_a},

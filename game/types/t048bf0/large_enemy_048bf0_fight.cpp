@@ -17,6 +17,10 @@ constexpr uint32_t debris_offsets = 0x048F92; // ROM: 16 entries of dx word, dy 
 constexpr uint32_t glide_steps = 0x048DC6;    // ROM bytes by distance code / 16 - 5
 constexpr uint32_t hold_times = 0x048DCF;     // ROM bytes by phase
 
+// Fields of a ring or debris object.
+constexpr uint32_t ring_index = 0x44;  // byte: its index in the ring
+constexpr uint32_t ring_kind = 0x46;  // byte: 0xFF for the debris
+
 // The attack request: bit 4 of +0x4F, the fan index at rest, state 80.
 void start_attack(uint32_t a0) {
     set_state(a0, 80);
@@ -52,12 +56,12 @@ void spawn_ring_objects(uint32_t a0, uint16_t record, uint32_t table, uint8_t fi
         if (p == 0) break;
         uint8_t i = get8(a0, spawn_index);
         put32(p, slot::link, a0);
-        put8(p, 0x44, i);
+        put8(p, ring_index, i);
         charge(14 + 14);
         object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + data16(table + i)));
         object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + data16(table + i + 2)));
         charge(16 + 16);
-        if (debris) put8(p, 0x46, 0xFF);
+        if (debris) put8(p, ring_kind, 0xFF);
         add8(a0, spawn_index, -4);
         charge(8);
         if (!charge_branch_byte(i > 3)) break;

@@ -28,6 +28,7 @@ constexpr uint32_t spin_index = 0x4D;   // byte
 constexpr uint32_t flash = 0x4E;        // byte
 constexpr uint32_t bits = 0x4F;         // byte
 constexpr uint32_t reserve = 0x50;      // byte
+constexpr uint32_t fan_direction_step = 0x32; // byte of a fan shot (0x04AB9C)
 
 // One spin step through 0x1060-0x1065, forward with bit 0 of +0x4F set; true when it wrapped.
 bool spin_step(uint32_t a0) {
@@ -203,7 +204,7 @@ void large_enemy_049E54_attack(uint32_t a0) {
             uint32_t p = spawn_offset(a0, 0x3BB0, int16_t(data16(entry)), int16_t(data16(entry + 2)));
             if (p == 0) break;
             charge(4);
-            put8(p, 0x32, uint8_t(base + n));
+            put8(p, fan_direction_step, uint8_t(base + n));
         } while (!count_wrapped8(a0, loop_count));
         sound(0x4C);
     }
@@ -271,7 +272,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x049E54, large_enemy_049E54_update);
 
-// 0x049E54: <what it does>
+// 0x049E54: the arm's handler: its state routine, then the damage handed in by the body, or the
+// flash, or a hit of its own once the body fights (state 32 or more)
 void large_enemy_049E54_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, large_enemy_049E54_init},           {4, large_enemy_049E54_spin},

@@ -30,14 +30,20 @@ constexpr uint32_t arm_b = 0x44;        // long
 constexpr uint32_t core_object = 0x48;  // long
 constexpr uint32_t cover = 0x4C;        // long
 constexpr uint32_t arm_bits = 0x4F;     // byte of an arm
+// Fields of an arm (0x049E54), of the core (0x04AA44) and of the shots of record 0x3D30.
+constexpr uint32_t arm_handed_damage = 0x38; // byte: damage the body hands to the arm
+constexpr uint32_t arm_other_arm = 0x3C;     // long
+constexpr uint32_t arm_reserve = 0x50;       // byte: the arm's second hit points
+constexpr uint32_t core_timer = 0x32;        // byte
+constexpr uint32_t shot_direction = 0x33;    // byte
 
 // The 8-bit sum of the body's hit points and both arms' two sets.
 uint8_t gauge_units(uint32_t a0) {
     uint32_t a = linked(a0, arm_a), b = linked(a0, arm_b);
     charge(12 + 4 * 12);
     return uint8_t(object_read8(a0, slot::hit_points) + object_read8(a, slot::hit_points) +
-                   object_read8(a, 0x50) + object_read8(b, slot::hit_points) +
-                   object_read8(b, 0x50));
+                   object_read8(a, arm_reserve) + object_read8(b, slot::hit_points) +
+                   object_read8(b, arm_reserve));
 }
 
 // The arms' turn: bit 0 of +0x34 is flipped; the candidate is the second arm when it was set.
@@ -102,8 +108,8 @@ void layer_enemy_049864_setup(uint32_t a0) {
     put32(b, slot::link, a0);
     set_bits(b, arm_bits, 0x01);
     put32(a0, arm_b, b);
-    put32(b, 0x3C, a);
-    put32(a, 0x3C, b);
+    put32(b, arm_other_arm, a);
+    put32(a, arm_other_arm, b);
     uint32_t c = spawn(a0, 0x3BD0);
     put32(c, slot::link, a0);
     put32(a0, core_object, c);
@@ -170,7 +176,7 @@ void layer_enemy_049864_open_core(uint32_t a0) {
     uint32_t c = linked(a0, core_object);
     charge(12 + 8);
     if (charge_branch_byte(object_read16(c, slot::sprite_code) == 0x1080)) {
-        put8(c, 0x32, 3);
+        put8(c, core_timer, 3);
         put16(c, slot::sprite_code, 0x1077);
         add16(c, state_word, 4);
         put16(a0, timer, 64);
@@ -310,7 +316,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
                 for (uint8_t d : {uint8_t(0xA0), uint8_t(0x80), uint8_t(0x60)}) {
                     uint32_t s = spawn(a0, 0x3D30);
                     if (s == 0) break;
-                    put8(s, 0x33, d);
+                    put8(s, shot_direction, d);
                     put32(s, slot::link, a0);
                 }
             }
@@ -330,7 +336,8 @@ namespace {
 void end_state(uint32_t) { do_nothing(); }
 } // namespace
 
-// 0x049864: <what it does>
+// 0x049864: the layer enemy's handler: its state routine, the attack while mode bit 5 is set,
+// the boss gauge, and a hit that goes to the arm in turn or, in the final phase, to the body
 void layer_enemy_049864_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, layer_enemy_049864_setup},            {4, layer_enemy_049864_wait_script_end},
@@ -392,7 +399,7 @@ void layer_enemy_049864_update(uint32_t a0) {
         toggle_bits(a0, mode, 0x01);
         uint32_t target_arm = linked(a0, second ? arm_b : arm_a);
         put32(target_arm, slot::hit_partner, get32(a0, slot::hit_partner));
-        put8(target_arm, 0x38, damage);
+        put8(target_arm, arm_handed_damage, damage);
         cycle_charge_return();
         return;
     }

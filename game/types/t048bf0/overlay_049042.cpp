@@ -148,7 +148,9 @@ using namespace t48;
 M68K_ROUTINE(0x049042, object_049042_update);
 M68K_ROUTINE(0x0495C2, object_0495C2_update);
 
-// 0x049042: <what it does>
+// 0x049042: the overlay and marker: as marker (state 0xFFFF) it shows above the boss from its
+// first hold on; as overlay it follows the boss, animates, and runs the fan while the boss is
+// open
 void object_049042_update(uint32_t a0) {
     uint32_t b = linked(a0);
     uint16_t s = get16(a0, state_word);
@@ -211,7 +213,7 @@ void object_049042_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0495C2: <what it does>
+// 0x0495C2: the overlay's fan shot: set-up, then launch
 void object_0495C2_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_0495C2_setup},

@@ -21,6 +21,7 @@ constexpr uint32_t index = 0x44;      // byte: heading index
 constexpr uint32_t turn_timer = 0x45; // byte
 constexpr uint32_t kind = 0x46;       // byte: 0 homing
 constexpr uint32_t homing_time = 0x48; // word
+constexpr uint32_t link_bits = 0x4F;   // byte of the link: bit 0 orders the homing kind to stop
 
 // move.b index(a0),d0; lsr.b #2,d0; move.b table(pc,d0.w),$25(a0).
 void heading_from(uint32_t a0, uint32_t table) {
@@ -243,7 +244,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x049222, round_end_object_049222_update);
 
-// 0x049222: <what it does>
+// 0x049222: the round-end object's handler: the trigger states for a non-zero kind byte; for
+// kind 0 the homing enemy's states, its link's stop order and its hit
 void round_end_object_049222_update(uint32_t a0) {
     charge(12);
     if (!charge_branch_byte(object_read8(a0, kind) == 0)) {
@@ -258,7 +260,7 @@ void round_end_object_049222_update(uint32_t a0) {
         return;
     }
     uint32_t l = linked(a0);
-    bool stop_order = test_bits(l, 0x4F, 0x01);
+    bool stop_order = test_bits(l, link_bits, 0x01);
     if (!charge_branch_byte(!stop_order)) {
         charge(12 + 8);
         if (!charge_branch_byte(object_read16(a0, state_word) == 16)) {

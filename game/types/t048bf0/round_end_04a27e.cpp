@@ -205,7 +205,8 @@ using namespace t48;
 
 M68K_ROUTINE(0x04A27E, round_end_object_04A27E_update);
 
-// 0x04A27E: <what it does>
+// 0x04A27E: the scripted round-end object's handler: its first run takes the draw key from y
+// - 32, later runs the sequence routine its state word names
 void round_end_object_04A27E_update(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {

@@ -21,6 +21,10 @@ constexpr uint32_t direction_step = 0x32; // byte
 constexpr uint32_t shot_timer = 0x33;     // byte
 constexpr uint32_t last_sprite = 0x34;    // word
 constexpr uint32_t launch_steps = 0x36;   // byte
+// The key follower (0x04AB64).
+constexpr uint32_t keyed_bits = 0x4F; // byte: bit 0 set once it has taken its draw key
+// The probe helper (0x04AB7C).
+constexpr uint32_t probe_result = slot::mode_word + 1; // byte: the grid probe's result
 
 } // namespace
 
@@ -130,7 +134,8 @@ M68K_ROUTINE(0x04AB9C, object_04AB9C_update);
 M68K_ROUTINE(0x04AB7C, object_04AB7C_update);
 M68K_ROUTINE(0x04AB64, object_04AB64_update);
 
-// 0x04AA44: <what it does>
+// 0x04AA44: the core's handler: its first run takes the draw key from y and sprite 0x1074,
+// later runs open, cycle and close by its state
 void object_04AA44_update(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
@@ -150,7 +155,7 @@ void object_04AA44_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04AB9C: <what it does>
+// 0x04AB9C: the fan shot's handler: start, launch, then fly
 void object_04AB9C_update(uint32_t a0) {
     static const StateCase cases[] = {
         {0, object_04AB9C_start},        {4, object_04AB9C_launch},
@@ -161,16 +166,16 @@ void object_04AB9C_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04AB7C: <what it does>
+// 0x04AB7C: frees itself once the low byte of its mode word (a grid probe result) is non-zero
 void object_04AB7C_update(uint32_t a0) {
     charge(12);
-    if (!charge_branch_byte(object_read8(a0, slot::mode_word + 1) == 0)) free_slot(a0);
+    if (!charge_branch_byte(object_read8(a0, probe_result) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 
-// 0x04AB64: <what it does>
+// 0x04AB64: takes its draw key from its link's y on its first run only
 void object_04AB64_update(uint32_t a0) {
-    if (!set_bits(a0, 0x4F, 0x01)) {
+    if (!set_bits(a0, keyed_bits, 0x01)) {
         charge_branch_byte(false);
         uint32_t l = linked(a0);
         uint32_t d6 = 0, d7 = 0, x = 0;

@@ -78,36 +78,36 @@ void release_b(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     put16(a0, timer_b, 21);
     put16(a1, slot::x, stream_b_x);
-    object_write16(a1, slot::y, ram_read16(cam::camera_y)); // move.w camera_y,$C(a1)
-    charge(24);
+    object_write16(a1, slot::y, ram_read16(cam::camera_y));
+    charge(24); // move.w camera_y,$C(a1)
     put32(a1, slot::vel_y, 0x00040000);
     put32(a1, accel_y, 0xFFFFF800);
     put32(a1, accel_x, 0xFFFFFC00);
     put32(a1, slot::vel_x, 0xFFFF8000);
-    uint16_t alt = uint16_t(~object_read16(a0, alternation)); // not.w $36(a0); bne.s
+    uint16_t alt = uint16_t(~object_read16(a0, alternation));
     object_write16(a0, alternation, alt);
-    charge(16);
+    charge(16); // not.w $36(a0); bne.s
     int16_t d = 16; // moveq #16,d1
     if (!charge_branch_byte(alt != 0)) {
         put32(a1, slot::vel_x, 0xFFFE0000);
-        d = 112; // moveq #112,d1; bra.s
-        charge(4);
+        d = 112;
+        charge(4); // moveq #112,d1; bra.s
         charge_bra();
     } else {
         charge(4);
     }
-    object_write16(a1, child_alternation, alt); // move.w $36(a0),$32(a1)
-    charge(20);
+    object_write16(a1, child_alternation, alt);
+    charge(20); // move.w $36(a0),$32(a1)
     charge(12); // tst.w $20(a0); beq.s
     if (!charge_branch_byte(object_read16(a0, side) == 0)) {
         negate(a1, slot::vel_x);
         negate(a1, accel_x);
-        d = int16_t(-d); // neg.w d1
-        charge(4);
+        d = int16_t(-d);
+        charge(4); // neg.w d1
     }
     r.d[1] = set_low_word(r.d[1], uint16_t(d));
-    object_write16(a1, slot::x, uint16_t(object_read16(a1, slot::x) + d)); // add.w d1,8(a1)
-    charge(16);
+    object_write16(a1, slot::x, uint16_t(object_read16(a1, slot::x) + d));
+    charge(16); // add.w d1,8(a1)
 }
 
 // move.l field(a0),d0; add.l d0,field(a0).
@@ -150,7 +150,8 @@ const M68kCallSet mover_set = {mover_addresses, 2};
 
 } // namespace
 
-// 0x075276: <what it does>
+// 0x075276: the spawner: while the objects are not frozen it releases the two movers as long
+// as pull_mode is set, and frees itself once pull_mode is clear
 void object_075276_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -165,7 +166,8 @@ void object_075276_update(uint32_t a0) {
     done();
 }
 
-// 0x075360: <what it does>
+// 0x075360: the mover from record 0x3CB0: its state routine, then its sprite code cycle and the
+// draw key cleared
 void object_075360_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -173,7 +175,8 @@ void object_075360_update(uint32_t a0) {
     cycle_code_and_key(r);
 }
 
-// 0x0753B6: <what it does>
+// 0x0753B6: the mover from record 0x3CE0: adds its accelerations to its velocity, then its
+// sprite code cycle and the draw key cleared
 void object_0753B6_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

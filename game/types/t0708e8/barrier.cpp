@@ -161,7 +161,8 @@ void launcher_c_free_when_passed(uint32_t a0) {
 
 } // namespace
 
-// 0x0708E8: <what it does>
+// 0x0708E8: the barrier's handler: its state routine by word +0x30, the removal once the camera
+// has passed it, and the highest draw key
 void launcher_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -58,13 +58,13 @@ void bring_companion(M68kRegs& r) {
 // pixels right of the piece.
 bool players_passed_test(uint32_t a0) {
     put16(a0, passed_count, 0);
-    uint16_t limit = uint16_t(object_read16(a0, slot::x) + 40); // move.w 8(a0),d1; addi.w #40
-    charge(12 + 8);
+    uint16_t limit = uint16_t(object_read16(a0, slot::x) + 40);
+    charge(12 + 8); // move.w 8(a0),d1; addi.w #40
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint32_t a1 = player_slot_at(i);
         if (!present(a1)) continue;
-        uint16_t d = uint16_t(limit - object_read16(a1, slot::x)); // move.w d1,d0; sub.w 8(a1),d0
-        charge(4 + 12);
+        uint16_t d = uint16_t(limit - object_read16(a1, slot::x));
+        charge(4 + 12); // move.w d1,d0; sub.w 8(a1),d0
         if (!charge_branch_byte(int16_t(d) >= 0)) add16(a0, passed_count, 1);
     }
     uint16_t passed = get16(a0, passed_count); // tst.w $40(a0); beq.s
@@ -72,13 +72,13 @@ bool players_passed_test(uint32_t a0) {
         done();
         return false;
     }
-    uint16_t n = 0; // moveq #0,d0
-    charge(4);
+    uint16_t n = 0;
+    charge(4); // moveq #0,d0
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint32_t a1 = player_slot_at(i);
         if (present(a1)) {
-            ++n; // addq.w #1,d0
-            charge(4);
+            ++n;
+            charge(4); // addq.w #1,d0
         }
     }
     charge(12); // cmp.w $40(a0),d0; bne.s
@@ -101,9 +101,9 @@ void wait_players(M68kRegs& r) {
 // 0x071384: object_07132C_animate_071384.
 void animate_blocks(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t t = uint16_t(object_read16(a0, step_timer) - 3); // subq.w #3,$32(a0); bpl.s
+    uint16_t t = uint16_t(object_read16(a0, step_timer) - 3);
     object_write16(a0, step_timer, t);
-    charge(16);
+    charge(16); // subq.w #3,$32(a0); bpl.s
     if (charge_branch_byte(int16_t(t) >= 0)) return done();
     put16(a0, step_timer, 1);
     // move.w $34(a0),d0; lea list,a1; move.w (a1,d0.w),d0; bmi.s
@@ -115,10 +115,10 @@ void animate_blocks(M68kRegs& r) {
         draw_block(r, w, 0);
         return done();
     }
-    uint16_t line = uint16_t(object_read16(a0, slot::x) + 0x30); // move.w; addi.w; move.w d0,abs
+    uint16_t line = uint16_t(object_read16(a0, slot::x) + 0x30);
     r.d[0] = set_low_word(r.d[0], line);
     ram_write16(cam::placement_min_x, line);
-    charge(12 + 8 + 16);
+    charge(12 + 8 + 16); // move.w; addi.w; move.w d0,abs
     free_slot(a0);
     spawn(r, final_record);
     done();
@@ -129,7 +129,7 @@ const M68kCallSet state_set = {state_addresses, 4};
 
 } // namespace
 
-// 0x07132C: <what it does>
+// 0x07132C: the closing piece's handler: runs its state routine
 void object_07132C_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

@@ -222,7 +222,8 @@ const M68kCallSet marker_set = {marker_addresses, 2};
 
 } // namespace
 
-// 0x074B2E: <what it does>
+// 0x074B2E: the collectible's handler: its state routine by word +0x30, then the highest draw
+// key
 void collectible_074B2E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -231,7 +232,8 @@ void collectible_074B2E_update(uint32_t a0) {
     done();
 }
 
-// 0x074D5A: <what it does>
+// 0x074D5A: the first marker: flips its sprite code's bit 0 every call while its bit of the
+// collected set is set
 void collected_marker_update(uint32_t a0) {
     if (marked(a0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
@@ -240,12 +242,13 @@ void collected_marker_update(uint32_t a0) {
     done();
 }
 
-// 0x074D76: <what it does>
+// 0x074D76: the second marker: runs its state routine by word +0x30
 void object_074D76_update(uint32_t a0) {
     run_state_on(a0, state_30, marker_table, marker_set);
 }
 
-// 0x074A58: <what it does>
+// 0x074A58: the pick-up: on a player's contact it pays its points to that player, frees itself
+// and plays its sound; otherwise the highest draw key
 void pickup_item_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -22,16 +22,16 @@ void load_list(uint32_t table, uint8_t offset, uint32_t load_cycles) {
 }
 
 void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
-    uint8_t flags = object_read8(a0, started); // bset #0,$4F(a0); bne.s
+    uint8_t flags = object_read8(a0, started);
     object_write8(a0, started, uint8_t(flags | 1));
-    charge(20);
+    charge(20); // bset #0,$4F(a0); bne.s
     if (!charge_branch_byte((flags & 1) != 0)) {
         load_list(table, 0, 4);
         put16(a0, script_index, 0);
     }
-    uint8_t left = object_read8(a0, delay); // subq.b #1,$31(a0); bcc.s
+    uint8_t left = object_read8(a0, delay);
     object_write8(a0, delay, uint8_t(left - 1));
-    charge(16);
+    charge(16); // subq.b #1,$31(a0); bcc.s
     if (charge_branch_byte(left != 0)) return done();
     // moveq #0,d0; move.b $30(a0),d0; lea script,a1; move.b (a1,d0.w),$31(a0); bne.s
     uint8_t index = object_read8(a0, script_index);
@@ -39,27 +39,29 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     object_write8(a0, delay, d);
     charge(4 + 12 + 12 + 18);
     if (!charge_branch_byte(d != 0)) {
-        put8(a0, script_index, 0); // clr.b $30(a0); move.b (a1),$31(a0); moveq #0,d0
+        put8(a0, script_index, 0);
         object_write8(a0, delay, data8(script));
-        charge(16 + 4);
+        charge(16 + 4); // clr.b $30(a0); move.b (a1),$31(a0); moveq #0,d0
         index = 0;
     }
-    uint8_t offset = data8(script + index + 1); // move.b 1(a1,d0.w),d0
-    charge(4 + 14);
-    object_write8(a0, script_index, uint8_t(index + 2)); // addq.b #2,$30(a0)
-    charge(16);
+    uint8_t offset = data8(script + index + 1);
+    charge(4 + 14); // move.b 1(a1,d0.w),d0
+    object_write8(a0, script_index, uint8_t(index + 2));
+    charge(16); // addq.b #2,$30(a0)
     load_list(table, offset, 0);
     done();
 }
 
 } // namespace
 
-// 0x077212: <what it does>
+// The two cyclers differ only in their script and list table, as the program's two copies do.
+
+// 0x077212: steps the high palette area through script 0x077268 with list table 0x077272
 void colour_cycler_a_update(uint32_t a0) {
     cycle_colours(a0, 0x077268, 0x077272);
 }
 
-// 0x07728A: <what it does>
+// 0x07728A: the same with script 0x0772E0 and list table 0x0772EA
 void colour_cycler_b_update(uint32_t a0) {
     cycle_colours(a0, 0x0772E0, 0x0772EA);
 }

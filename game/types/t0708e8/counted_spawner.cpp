@@ -65,8 +65,8 @@ void start(M68kRegs& r) {
     if (charge_branch_byte(rt::lt_w(n, 64))) return done();
     if (!spawn_offset(r, rear_record, -48, 0)) return done();
     uint32_t first = r.a[1];
-    object_write32(a0, rear, first); // move.l a1,$48(a0)
-    charge(16);
+    object_write32(a0, rear, first);
+    charge(16); // move.l a1,$48(a0)
     link_carrier(a0, first);
     if (!spawn_offset(r, upper_record, 0, -80)) {
         // No slot for the upper companion: the rear one goes again, and its link with it.
@@ -75,8 +75,8 @@ void start(M68kRegs& r) {
         return done();
     }
     link_carrier(a0, r.a[1]);
-    object_write32(a0, upper, r.a[1]); // move.l a1,$4C(a0)
-    charge(16);
+    object_write32(a0, upper, r.a[1]);
+    charge(16); // move.l a1,$4C(a0)
     set_state_30(a0, 4);
     put32(a0, slot::vel_x, 0x00040000);
     done();
@@ -149,9 +149,9 @@ void place_release(uint32_t a1) {
 // 0x074F56: counted_spawner_c_release_074F56.
 void release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t toggle = uint16_t(~object_read16(a0, half_rate)); // not.w $34(a0); bne.s
+    uint16_t toggle = uint16_t(~object_read16(a0, half_rate));
     object_write16(a0, half_rate, toggle);
-    charge(16);
+    charge(16); // not.w $34(a0); bne.s
     if (charge_branch_byte(toggle != 0)) return done();
     charge(12 + 8); // cmpi.w #30,$36(a0); blt.s
     if (!charge_branch_byte(rt::lt_w(object_read16(a0, release_count), 30))) {
@@ -222,15 +222,16 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-// 0x074E1C: <what it does>
+// 0x074E1C: the counted spawner's handler: its state routine by word +0x30, the rear companion
+// given its x velocity, and the draw key from y - 32
 void counted_spawner_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, state_table, state_set);
     r.a[1] = get32(a0, rear); // tst.l $48(a0); beq.s; movea.l $48(a0),a1
     if (!charge_branch_byte(r.a[1] == 0)) {
-        object_write32(r.a[1], slot::vel_x, object_read32(a0, slot::vel_x)); // move.l
-        charge(32);
+        object_write32(r.a[1], slot::vel_x, object_read32(a0, slot::vel_x));
+        charge(32); // move.l
     }
     uint32_t x = 0;
     charge_jsr_abs_l();

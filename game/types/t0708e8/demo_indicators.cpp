@@ -64,7 +64,8 @@ const M68kCallSet timer_set = {timer_addresses, 2};
 
 } // namespace
 
-// 0x071E22: <what it does>
+// 0x071E22: the shot button indicator: the rest picture, or the pressed one in a call that
+// takes bit 0 of the shot press flags
 void demo_indicator_a_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -74,7 +75,8 @@ void demo_indicator_a_update(uint32_t a0) {
     done();
 }
 
-// 0x071E3C: <what it does>
+// 0x071E3C: the ball button indicator: the pressed picture once bit 0 of the ball press flags
+// is taken, kept afterwards
 void demo_indicator_b_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -83,7 +85,8 @@ void demo_indicator_b_update(uint32_t a0) {
     done();
 }
 
-// 0x071E78: <what it does>
+// 0x071E78: the shot lift indicator: at its rest y, lifted by 8 in a call that takes bit 1 of
+// the shot press flags; steps its sprite code
 void demo_indicator_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -95,7 +98,8 @@ void demo_indicator_c_update(uint32_t a0) {
     done();
 }
 
-// 0x071E94: <what it does>
+// 0x071E94: the ball lift indicator: lifted by 8 in a call that takes bit 1 of the ball press
+// flags, kept afterwards; steps its sprite code
 void demo_indicator_d_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -106,12 +110,12 @@ void demo_indicator_d_update(uint32_t a0) {
     done();
 }
 
-// 0x0715D8: <what it does>
+// 0x0715D8: the demonstration timer's handler: runs its state routine
 void demo_timer_update(uint32_t a0) {
     run_state_on(a0, slot::state, timer_table, timer_set);
 }
 
-// 0x07166E: <what it does>
+// 0x07166E: the attribute copier: copies its byte +0x21 to its sprite attribute every call
 void object_07166E_update(uint32_t a0) {
     object_write8(a0, slot::sprite_attr, object_read8(a0, copied_attr));
     charge(20);

@@ -88,29 +88,32 @@ void draw_demo_item_box() {
     cycle_charge_return();
 }
 
-// 0x071C9A: The caption routines.
+// The caption routines differ only in the big texts they print and where, as the program's
+// copies do.
+
+// 0x071C9A: the caption of text 0x071C30
 void caption_071C9A(M68kRegs&) {
     print_big_at(20, 8, 0x071C30);
     done();
 }
-// 0x071CB2: <what it does>
+// 0x071CB2: the caption of texts 0x071C3A and 0x071C42
 void caption_071CB2(M68kRegs&) {
     print_big_at(20, 9, 0x071C3A);
     print_big_at(22, 7, 0x071C42);
     done();
 }
-// 0x071CE2: <what it does>
+// 0x071CE2: the caption of texts 0x071C4C and 0x071C58
 void caption_071CE2(M68kRegs&) {
     print_big_at(20, 9, 0x071C4C);
     print_big_at(24, 7, 0x071C58);
     done();
 }
-// 0x071D12: <what it does>
+// 0x071D12: the caption of text 0x071C60
 void caption_071D12(M68kRegs&) {
     print_big_at(20, 8, 0x071C60);
     done();
 }
-// 0x071D2A: <what it does>
+// 0x071D2A: the caption of texts 0x071C6C and 0x071C76
 void caption_071D2A(M68kRegs&) {
     print_big_at(20, 9, 0x071C6C);
     print_big_at(20, 7, 0x071C76);
@@ -311,17 +314,18 @@ const M68kCallSet burst_set = {burst_addresses, 3};
 
 } // namespace
 
-// 0x071A2C: <what it does>
+// 0x071A2C: the item's handler: runs its state routine by word +0x30
 void demo_message_a_update(uint32_t a0) {
     run_state_on(a0, state_30, item_table, item_set);
 }
 
-// 0x071D66: <what it does>
+// 0x071D66: the burst object's handler: runs its state routine
 void demo_sync_update(uint32_t a0) {
     run_state_on(a0, slot::state, burst_table, burst_set);
 }
 
-// 0x07195A: <what it does>
+// 0x07195A: the box frame object: while its sprite code is 0, every second call redraws the
+// item box's frame and places a sprite 96 below the camera under it
 void demo_panel_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -183,7 +183,7 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-// 0x07294A: <what it does>
+// 0x07294A: the message panel's handler: runs its state routine
 void demo_message_b_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

@@ -159,7 +159,7 @@ const M68kCallSet state_set = {state_addresses, 28};
 
 } // namespace
 
-// 0x072AE4: <what it does>
+// 0x072AE4: the input script's handler: runs its state routine
 void demo_input_script_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

@@ -166,7 +166,8 @@ const M68kCallSet state_set = {state_addresses, 9};
 
 } // namespace
 
-// 0x072E2E: <what it does>
+// 0x072E2E: the hit mover's handler: its state routine, the sprite code of its state's frame
+// list, and the draw key from y
 void object_072E2E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -160,22 +160,22 @@ const M68kCallSet erase_set = {erase_addresses, 3};
 
 } // namespace
 
-// 0x071048: <what it does>
+// 0x071048: the first hatch's handler: runs its state routine (state table 0x071020)
 void object_071048_update(uint32_t a0) {
     run_state_on(a0, slot::state, 0x071020, hatch_a_set);
 }
 
-// 0x0711A4: <what it does>
+// 0x0711A4: the second hatch's handler: runs its state routine (state table 0x07117C)
 void object_0711A4_update(uint32_t a0) {
     run_state_on(a0, slot::state, 0x07117C, hatch_b_set);
 }
 
-// 0x0712AA: <what it does>
+// 0x0712AA: the erasing piece's handler: runs its state routine (state table 0x071294)
 void object_0712AA_update(uint32_t a0) {
     run_state_on(a0, slot::state, 0x071294, erase_set);
 }
 
-// 0x070FFE: <what it does>
+// 0x070FFE: the first follower: copies its leader's x velocity, the highest draw key
 void follow_velocity_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -186,7 +186,7 @@ void follow_velocity_update(uint32_t a0) {
     done();
 }
 
-// 0x07100C: <what it does>
+// 0x07100C: the second follower: copies its leader's x and frees itself once the leader stops
 void follow_x_until_stop_update(uint32_t a0) {
     uint32_t a1 = get32(a0, leader);
     object_write16(a0, slot::x, object_read16(a1, slot::x));

@@ -120,30 +120,30 @@ const M68kCallSet player_set = {player_addresses, 5};
 
 } // namespace
 
-// 0x07503A: <what it does>
+// 0x07503A: keeps its x equal to the followed object's, the highest draw key
 void follow_position_update(uint32_t a0) {
     M68kRegs r{};
     r.a[1] = followed_object(a0);
-    object_write32(a0, slot::x, object_read32(r.a[1], slot::x)); // move.l 8(a1),8(a0)
-    charge(24);
+    object_write32(a0, slot::x, object_read32(r.a[1], slot::x));
+    charge(24); // move.l 8(a1),8(a0)
     key_max(r, a0);
     done();
 }
 
-// 0x075054: <what it does>
+// 0x075054: keeps its x 48 to the followed object's right and runs its counting state
 void object_075054_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     r.a[1] = followed_object(a0);
-    uint16_t x = uint16_t(object_read16(r.a[1], slot::x) + 48); // move.w; addi.w #48; move.w
+    uint16_t x = uint16_t(object_read16(r.a[1], slot::x) + 48);
     r.d[0] = set_low_word(r.d[0], x);
     object_write16(a0, slot::x, x);
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w; addi.w #48; move.w
     dispatch_on(r, state_30, count_table, count_set);
     done();
 }
 
-// 0x0750D0: <what it does>
+// 0x0750D0: runs its state routine by word +0x30, then the sprite code of its list and frame
 void object_0750D0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -39,8 +39,8 @@ void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 12 + 4); // lea; lea; moveq #6,d0
     for (uint32_t i = 0; i < 7; ++i) {
-        write32(colours + 4 * i, data32(start_colours + 4 * i)); // move.l (a1)+,(a2)+; dbra
-        charge(20 + (i < 6 ? 10 : 14));
+        write32(colours + 4 * i, data32(start_colours + 4 * i));
+        charge(20 + (i < 6 ? 10 : 14)); // move.l (a1)+,(a2)+; dbra
     }
     put16(a0, pulse_timers + 2, 12);
     put16(a0, pulse_timers + 4, 24);
@@ -55,11 +55,11 @@ void setup(M68kRegs& r) {
 void rotate_colours(uint32_t a0) {
     if (count_below_zero(a0, rotation_timer)) {
         put16(a0, rotation_timer, 16);
-        uint32_t last = read32(colours + 8); // move.l abs,d0; move.l abs,abs (twice); move.l d0,abs
+        uint32_t last = read32(colours + 8);
         write32(colours + 8, read32(colours + 4));
         write32(colours + 4, read32(colours));
         write32(colours, last);
-        charge(20 + 2 * 36 + 20);
+        charge(20 + 2 * 36 + 20); // move.l abs,d0; move.l abs,abs (twice); move.l d0,abs
         write_colours(colours, rotating_entries, 3);
     }
     done();
@@ -71,14 +71,14 @@ template <uint32_t K> void pulse(uint32_t a0) {
     uint32_t step = pulse_steps + 4 * K, colour = colours + 12 + 4 * K;
     if (count_below_zero(a0, timer)) {
         put16(a0, timer, 3);
-        write32(colour, read32(colour) + object_read32(a0, step)); // move.l; add.l d0,abs
-        charge(16 + 28);
-        uint16_t n = uint16_t((object_read16(a0, counter) + 1) & 7); // addq.w; andi.w #7; bne.s
+        write32(colour, read32(colour) + object_read32(a0, step));
+        charge(16 + 28); // move.l; add.l d0,abs
+        uint16_t n = uint16_t((object_read16(a0, counter) + 1) & 7);
         object_write16(a0, counter, n);
-        charge(16 + 16);
+        charge(16 + 16); // addq.w; andi.w #7; bne.s
         if (!charge_branch_byte(n != 0)) {
-            object_write32(a0, step, uint32_t(0) - object_read32(a0, step)); // neg.l
-            charge(24);
+            object_write32(a0, step, uint32_t(0) - object_read32(a0, step));
+            charge(24); // neg.l
         }
     }
     done();
@@ -106,7 +106,7 @@ const M68kCallSet state_set = {state_addresses, 2};
 
 } // namespace
 
-// 0x075592: <what it does>
+// 0x075592: the palette animator's handler: runs its state routine
 void rom_block_object_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

@@ -32,7 +32,8 @@ void lower_player_step(uint32_t a0, uint32_t a1, uint32_t& d0) {
 
 } // namespace
 
-// 0x074A7C: <what it does>
+// 0x074A7C: lowers every present player above y 0x860 by 4 and frees itself once none is left
+// above it
 void object_074A7C_update(uint32_t a0) {
     uint32_t d0 = 0;
     put16(a0, done_count, 0);
@@ -41,21 +42,22 @@ void object_074A7C_update(uint32_t a0) {
         charge_bsr_s();
         lower_player_step(a0, a1, d0);
     }
-    uint16_t n = uint16_t(object_read16(a0, done_count) - 3); // move.w $30(a0),d0; subq.w #3,d0
-    charge(12 + 4);
+    uint16_t n = uint16_t(object_read16(a0, done_count) - 3);
+    charge(12 + 4); // move.w $30(a0),d0; subq.w #3,d0
     if (!charge_branch_byte(int16_t(n) < 0)) free_slot(a0);
     done();
 }
 
-// 0x074D9E: <what it does>
+// 0x074D9E: counts down the calls that find a present player in play; once it runs out it sets
+// players_out_flag
 void players_out_test_update(uint32_t a0) {
-    uint32_t n = 0; // moveq #0,d0
-    charge(4);
+    uint32_t n = 0;
+    charge(4); // moveq #0,d0
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint32_t a1 = player_slot_at(i);
         if (present(a1) && in_play(a1)) {
-            ++n; // addq.w #1,d0
-            charge(4);
+            ++n;
+            charge(4); // addq.w #1,d0
         }
     }
     charge(4); // tst.w d0

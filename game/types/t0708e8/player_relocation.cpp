@@ -43,7 +43,8 @@ void end_at_camera_y(uint32_t a0, uint16_t end) {
 
 } // namespace
 
-// 0x077302: <what it does>
+// 0x077302: moves a player on grid level 1 with a clear byte +0x06 from its box to (4320, 640)
+// on level 0; ends once camera_y reaches 656
 void object_077302_update(uint32_t a0) {
     uint32_t a1 = player_in_box({4280, 544, 79, 112});
     if (a1 != 0) {
@@ -61,7 +62,8 @@ void object_077302_update(uint32_t a0) {
     end_at_camera_y(a0, 656);
 }
 
-// 0x07734A: <what it does>
+// 0x07734A: moves any player from its box to (4236, 591) with heading 0xE0; ends once camera_y
+// reaches 592
 void object_07734A_update(uint32_t a0) {
     uint32_t a1 = player_in_box({4264, 584, 8, 8});
     if (a1 != 0) {

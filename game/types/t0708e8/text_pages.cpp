@@ -46,8 +46,8 @@ template <size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N], b
         uint16_t col = small ? uint16_t(18 - 2 * i) : uint16_t(17 - 3 * i);
         print_line(r, col, strings[i], small);
     }
-    r.a[0] = a0; // movea.l (sp)+,a0
-    charge(12);
+    r.a[0] = a0;
+    charge(12); // movea.l (sp)+,a0
 }
 
 // The stepwise fill of 0x075AD6 and 0x075F26: a word of the list fills the whole box every
@@ -84,12 +84,12 @@ void start(M68kRegs& r) {
     done();
 }
 
-// 0x075AC6: text_pages_wait_075AC6 and text_pages_wait_075CDE.
+// 0x075AC6: after the opening fill's wait, goes on to the frame (state 8)
 void wait_open(M68kRegs& r) {
     if (waited(r.a[0])) set_state(r.a[0], 8);
     done();
 }
-// 0x075CDE: <what it does>
+// 0x075CDE: after the last page's wait, starts the closing fill (state 44)
 void wait_close(M68kRegs& r) {
     if (waited(r.a[0])) {
         set_state(r.a[0], 44);
@@ -100,7 +100,7 @@ void wait_close(M68kRegs& r) {
 
 // 0x075AD6: text_pages_open_075AD6 and text_pages_close_075F26.
 void open(M68kRegs& r) { fill_step(r, open_list, 12, 32); }
-// 0x075F26: <what it does>
+// 0x075F26: the stepwise fill that closes the box, then state 48
 void close(M68kRegs& r) { fill_step(r, close_list, 48, 0); }
 
 // 0x075B1A: text_pages_frame_075B1A.
@@ -160,7 +160,7 @@ const M68kCallSet state_set = {state_addresses, 13};
 
 } // namespace
 
-// 0x075AAA: <what it does>
+// 0x075AAA: the text pages' handler: runs its state routine
 void text_pages_update(uint32_t a0) {
     run_state_on(a0, slot::state, state_table, state_set);
 }

@@ -279,12 +279,16 @@ bool all_players_below(int16_t line) {
     return all;
 }
 
-// 0x070AB6: <what it does>
+// The two launchers differ only in their ROM tables and direction, as the program's two copies
+// do.
+
+// 0x070AB6: launcher A's handler (slides left): its state routine by word +0x30, then the draw
+// key from y
 void twin_launcher_a_update(uint32_t a0) {
     twin_update(a0, twin_a.table, a_set);
 }
 
-// 0x070D3C: <what it does>
+// 0x070D3C: launcher B's handler (slides right)
 void twin_launcher_b_update(uint32_t a0) {
     twin_update(a0, twin_b.table, b_set);
 }

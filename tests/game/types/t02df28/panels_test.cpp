@@ -1,6 +1,8 @@
 // The five panel objects: the tile wipes, frames and texts of the box and the strip, the
 // strip's blink near a player, the slides run by the line wipe, and where the copies
 // differ from each other.
+#include <string>
+
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/players/player_record.h"
@@ -304,6 +306,58 @@ TEST(Panel, OnlyCopyTwoSpawnsWhenTheStripDisplayEndsNearOrFar) {
     run_copy(copies[1]);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x24);
     EXPECT_TRUE(area_is(4, 22, 27, 25, 390));
+}
+
+TEST(Panel, StripWipesOutWithItsCopysClosingListAndFreesItsSlot) {
+    for (const Copy& c : copies) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.table);
+        SyntheticRom rom = panel_rom(c);
+        RoutineHarness h(rom);
+        fill_text(0xEEEE);
+        put_panel(h.ram, 0x24);
+        h.ram.w16(own + panel_timer, 1);
+        run_copy(c, 4); // the closing words on calls 2 and 4
+        EXPECT_TRUE(area_is(4, 22, 27, 25, 0x2002));
+        EXPECT_EQ(cell(3, 22), 0xEEEE);
+        EXPECT_EQ(cell(4, 26), 0xEEEE);
+        run_copy(c, 1);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), panel_type);
+        run_copy(c, 1); // the 0 word frees the slot
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+        EXPECT_TRUE(area_is(4, 22, 27, 25, 0x2002));
+    }
+}
+
+// Which routine each address of the five copies runs: the routines that read the copy's data
+// run on that copy's data; those that read none are one routine for all copies. Copy 2 has
+// its block text in place of the block and ends its block after the hold.
+TEST(Panel, EveryCopysAddressRunsItsRoutine) {
+    static const char* const routine_names[16] = {
+        "panel_box_wipe_in",   "panel_box_show",      "panel_box_wipe_out",
+        "panel_block_start",   "panel_slide9_start",  "panel_slide9_stop",
+        "panel_slide9_hold",   "advance_row_offsets", "panel_strip_wipe_in",
+        "panel_strip_show",    "panel_strip_wipe_out", "panel_slide8_start",
+        "panel_slide8_stop",   "panel_block_stop",    "panel_block_hold",
+        "panel_block_exit"};
+    static const bool reads_copy[16] = {true, true, true, true, true, false, false, false,
+                                        true, true, true, true, false, false, false, false};
+    m68k_registry_build();
+    for (int k = 0; k < 5; ++k) {
+        for (int i = 0; i < 16; ++i) {
+            uint32_t address = copies[k].routines[i];
+            std::string want = routine_names[i];
+            if (k == 1 && i == block_start) want = "panel_block_text_start";
+            if (k == 1 && i == block_hold) want = "panel_block_hold_end";
+            if (k == 1 && i == block_exit) {
+                EXPECT_EQ(address, 0u) << "copy 2 has no block exit";
+                continue;
+            }
+            if (reads_copy[i]) want = "(on_copy<" + want + ", " + std::to_string(k) + ">)";
+            const char* name = m68k_registry_name(address);
+            ASSERT_NE(name, nullptr) << std::hex << address;
+            EXPECT_EQ(std::string(name), want) << std::hex << address;
+        }
+    }
 }
 
 // --- slides ------------------------------------------------------------------------------------

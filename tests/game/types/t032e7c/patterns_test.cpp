@@ -4,6 +4,7 @@
 // controller's frame.
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
+#include "tests/game/types/t032e7c/body_fixture.h"
 #include "tests/game/types/t032e7c/fixture.h"
 
 using namespace t032e7c_test;
@@ -237,6 +238,62 @@ TEST_F(LayerBossTest, PatternDLastsOneHundredNinetyThreeSweepFramesWhateverTheSt
         if (h.ram.r16(own + slot::state) == 48) ended = f;
     }
     EXPECT_EQ(ended, 193);
+}
+
+TEST_F(LayerBossTest, WaitCentreActsAtTheCentreAndSweepsPreferTheTimeOut) {
+    t032e7c_body::Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    h.ram.w16(cam::view_centre_x, 0x400);
+    h.ram.w16(own + slot::state, 20); // wait_centre
+    h.ram.w16(layer_boss_step_phase, 8);
+    h.ram.w16(layer_boss_step_index, 10);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 24);
+    EXPECT_EQ(h.ram.r16(own + 0x4E), 32);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_index), 0);
+    // Sweep A 1 (state 40) with the time-out and bit 3: the time-out wins, the bit stays.
+    h.ram.w16(own + slot::state, 40);
+    h.ram.w16(layer_boss_step_phase, 16);
+    h.ram.w16(layer_boss_step_frames, 191);
+    h.ram.w8(layer_boss_bound_hits, 0x08);
+    // 191 + the frame tail's count: the test sees 191 in this frame.
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 44) << "bit 3: step 10";
+    EXPECT_EQ(h.ram.r16(layer_boss_step_index), 10);
+    h.ram.w16(own + slot::state, 40);
+    h.ram.w16(layer_boss_step_frames, 192);
+    h.ram.w8(layer_boss_bound_hits, 0x08);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 48);
+}
+
+// After the centre, +0x4E counts down to zero: a count of N starts the parts in the N-th frame,
+// when the count less one is 0 or less as a signed word. A count of 0x8000 less one is 0x7FFF,
+// which is above 0: that count runs down through the whole positive range first.
+TEST_F(LayerBossTest, BodyPiecesStartWhenTheEntranceCountReachesZero) {
+    struct Case {
+        uint16_t count;
+        int acting_frame;
+    } cases[] = {{32, 32}, {2, 2}, {1, 1}, {0, 1}, {0xFFFF, 1}, {0x8001, 1}, {0x8000, 0x8000}};
+    for (const Case& c : cases) {
+        t032e7c_body::Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(own + slot::state, 24); // start_parts
+        h.ram.w16(own + 0x4E, c.count);
+        h.ram.w16(layer_boss_pattern_timer, 0);
+        for (uint32_t p : {parts[1], parts[5], parts[6]}) h.ram.w16(p + slot::state, 0);
+        for (int frame = 1; frame <= c.acting_frame; ++frame) {
+            run<layer_boss_update>(own);
+            bool acted = frame == c.acting_frame;
+            ASSERT_EQ(h.ram.r16(own + slot::state), acted ? 28 : 24) << c.count << " frame " << frame;
+            ASSERT_EQ(h.ram.r16(own + 0x4E), uint16_t(c.count - frame)) << c.count;
+            for (uint32_t p : {parts[1], parts[5], parts[6]})
+                ASSERT_EQ(h.ram.r16(p + slot::state), acted ? 12 : 0) << c.count << " frame " << frame;
+            ASSERT_EQ(h.ram.r16(layer_boss_pattern_timer), acted ? 640 : 0) << c.count;
+        }
+    }
 }
 
 } // namespace

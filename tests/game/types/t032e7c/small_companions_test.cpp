@@ -1,4 +1,4 @@
-// The layer boss group's small companions: the contact marker, the two draw-key placeholders,
+// The layer boss group's small companions: the contact marker, the two draw-key-only objects,
 // the delayed trigger, the two animations, the rider and the burst spawner.
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
@@ -64,7 +64,7 @@ TEST_F(LayerBossTest, ContactMarkerLeavesAfterAHitOfClassZeroOrFive) {
     }
 }
 
-TEST_F(LayerBossTest, PlaceholdersOnlySetTheirDrawKeys) {
+TEST_F(LayerBossTest, DrawKeyOnlyObjectsSetNothingButTheirDrawKeys) {
     Companions k;
     RoutineHarness h(k.rom);
     place(h.ram);

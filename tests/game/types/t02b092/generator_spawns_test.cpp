@@ -1,0 +1,180 @@
+// The enemy generator's group and pair spawners and the replacement by a mover.
+#include "tests/game/types/t02b092/generator_fixture.h"
+
+using namespace t02b092_test;
+using namespace t02b092_generator;
+
+namespace {
+
+// --- group and pair spawners -----------------------------------------------------------------
+
+SyntheticRom spawner_rom(uint16_t state, uint32_t routine, uint16_t pool = 40) {
+    SyntheticRom rom = generator_rom({{state, routine}});
+    put_child_pool(rom, pool);
+    for (uint32_t r : {0x2870u, 0x2880u, 0x2890u, 0x28B0u, 0x28C0u, 0x2930u, 0x2940u, 0x29C0u,
+                       0x29D0u, 0x29E0u, 0x2C50u, 0x30C0u, 0x3380u, 0x3390u})
+        put_record(rom, r, 0x0F00 + r % 0x100);
+    return rom;
+}
+
+TEST(EnemyGeneratorSpawns, TwoBurstsComeOnRunsOneSixtySixAndOneThirtyOneThenTheEnd) {
+    SyntheticRom rom = spawner_rom(0, 0x02D546);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0);
+    h.ram.w8(own + slot::hit_points, 2);
+    std::vector<int> acted;
+    for (int run = 1; run <= 140 && h.ram.r16(own) != 0; ++run) {
+        uint16_t before = h.ram.r16(spawn_serial);
+        run_generator(own);
+        if (h.ram.r16(spawn_serial) != before) acted.push_back(run);
+    }
+    EXPECT_EQ(acted, (std::vector<int>{1, 66, 131}));
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x60);
+    // The link is 0: the link byte is the ROM byte at 0x000044, here 0, so 0x2880 follows.
+    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x29C0, 0x2880, 0x29C0, 0x2880, 0x3380}));
+    EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), 12);
+    EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), 0x0F80); // the record's own
+}
+
+TEST(EnemyGeneratorSpawns, ZeroLinkReadsTheProgramByteAt44) {
+    SyntheticRom rom = spawner_rom(0, 0x02D546);
+    rom.put8(0x000044, 0x01);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0);
+    h.ram.w8(own + slot::hit_points, 1);
+    run_generator(own);
+    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x29C0, 0x30C0}));
+    EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), 0x10C);
+}
+
+TEST(EnemyGeneratorSpawns, ShortPoolLosesTheBurst) {
+    SyntheticRom rom = spawner_rom(0, 0x02D546, 15);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0);
+    h.ram.w8(own + slot::hit_points, 2);
+    run_generator(own); // 15 free: the burst comes and takes two
+    EXPECT_EQ(live_in_pool(15), 2u);
+    for (int run = 2; run <= 66; ++run) run_generator(own); // 13 free: lost
+    EXPECT_EQ(live_in_pool(15), 2u);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 1);
+    EXPECT_EQ(h.ram.r16(own + 0x36), 64);
+}
+
+TEST(EnemyGeneratorSpawns, ComputedMemberInState104) {
+    for (uint8_t link_byte : {0x80, 0x00}) {
+        SyntheticRom rom = spawner_rom(0x104, 0x02D71A);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0x104);
+        h.ram.w8(own + slot::hit_points, 1);
+        h.ram.w32(own + slot::link, 0xFEC800);
+        h.ram.w8(0xFEC800 + slot::published_state, link_byte);
+        run_generator(own);
+        uint16_t second = link_byte ? 0x2C50 : 0x2890;
+        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x29C0, second}));
+        EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), 0x18);
+        EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), link_byte ? 0x10C : 0x0F90);
+        for (int run = 2; run <= 66; ++run) run_generator(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+        EXPECT_EQ(h.ram.r16(pool_slot(37) + slot::sprite_code), 0x3390);
+        EXPECT_EQ(h.ram.r16(pool_slot(37) + slot::state), 0x1C);
+    }
+}
+
+TEST(EnemyGeneratorSpawns, ClearGateFreesAtOnce) {
+    SyntheticRom rom = spawner_rom(0x104, 0x02D71A);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0x104);
+    h.ram.w16(generator_clear, 0x8000);
+    run_generator(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(live_in_pool(40), 0u);
+}
+
+TEST(EnemyGeneratorSpawns, BitMembersChooseByTheirOwnBit) {
+    struct Case {
+        uint32_t routine;
+        uint16_t second;
+        uint16_t second_state;
+    } cases[] = {{0x02D7C8, 0x2C50, 0x134 - 0x20}, {0x02D878, 0x2890, 0x0F90}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = spawner_rom(0x134, c.routine);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0x134);
+        h.ram.w8(own + slot::hit_points, 1);
+        h.ram.w32(own + slot::link, 0xFEC800);
+        h.ram.w8(0xFEC800 + slot::published_state, 0x02);
+        run_generator(own);
+        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x29C0, c.second})) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), 0x134 - 0x114);
+        EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), c.second_state);
+    }
+}
+
+TEST(EnemyGeneratorSpawns, BigEnemyGateEndsWithoutTheTimer) {
+    SyntheticRom rom = spawner_rom(0, 0x02D626);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0);
+    h.ram.w16(own + 0x36, 30);
+    h.ram.w8(0xFEC070, 0);
+    run_generator(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x3380}));
+    EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), 0x28);
+}
+
+TEST(EnemyGeneratorSpawns, LastTwoMembersSpawnBeforeCounting) {
+    SyntheticRom rom = spawner_rom(0, 0x02D9D2);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0);
+    h.ram.w8(own + slot::hit_points, 0);
+    h.ram.w16(0xFEC5BE, 1183);
+    run_generator(own);
+    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x2940, 0x29C0, 0x28C0}));
+    EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), 0x20);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    put_generator(h.ram, 0);
+    h.ram.w16(0xFEC5BE, 1184);
+    run_generator(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(live_in_pool(40), 3u);
+}
+
+TEST(EnemyGeneratorSpawns, PairSpawnerMovesOnEvenWithAFullPool) {
+    for (uint16_t pool : {40, 0}) {
+        SyntheticRom rom = spawner_rom(0, 0x02C8B4, pool ? pool : 1);
+        RoutineHarness h(rom);
+        if (!pool) h.ram.w16(pool_slot(0), 0x0008);
+        put_generator(h.ram, 0);
+        h.ram.w16(own + slot::y, 0x0100);
+        run_generator(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x94);
+        EXPECT_EQ(h.ram.r16(own + 0x32), 1);
+        EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x60);
+        if (pool) {
+            uint32_t first = pool_slot(39), second = pool_slot(0);
+            EXPECT_EQ(h.ram.r16(first + slot::state), 4);
+            EXPECT_EQ(h.ram.r32(first + slot::link), own);
+            EXPECT_EQ(h.ram.r16(second + slot::state), 4);
+            EXPECT_EQ(h.ram.r32(second + slot::link), own);
+            EXPECT_EQ(h.ram.r16(second + slot::y), 0x0140);
+        }
+    }
+}
+
+TEST(EnemyGeneratorSpawns, ReplaceWithChildHandsOverStateAndTurrets) {
+    SyntheticRom rom = spawner_rom(0x100, 0x02C6BC);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0x100);
+    h.ram.w16(own + 0x30, 1);
+    run_generator(own);
+    EXPECT_EQ(live_in_pool(40), 0u);
+    h.ram.w16(own + 0x30, 0);
+    h.ram.w8(0xFF2A14, 6);
+    run_generator(own);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(h.ram.r16(pool_slot(39) + 0x30), 0x10);
+    EXPECT_EQ(h.ram.r8(pool_slot(39) + 0x37), 2);
+}
+
+} // namespace

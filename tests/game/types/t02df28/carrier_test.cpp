@@ -1,0 +1,171 @@
+// The gun carrier 0x02E7C0 and its gun: the spawn, blink and ride, the route cues, the
+// hand-over, the gun's fire frames and its bob.
+#include "game/playfield/playfield.h"
+#include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/t02df28/stage_fixture.h"
+
+using namespace t02df28_test;
+using namespace t02df28_stage;
+
+namespace {
+
+// --- gun carrier -------------------------------------------------------------------------------
+
+TEST_F(StageObjectTest, CarrierSpawnsItsGunWhichBlinksSixtyFiveCallsAndRidesOnIt) {
+    SyntheticRom rom = stage_rom();
+    RoutineHarness h(rom);
+    put_object(h.ram, carrier_slot, own_type);
+    h.ram.w16(carrier_slot + slot::x, 0x200);
+    h.ram.w16(carrier_slot + slot::y, 0x300);
+    h.ram.w8(carrier_slot + slot::sprite_attr, 0x60);
+    carrier(carrier_slot);
+    uint32_t gun = pool_slot(7);
+    EXPECT_EQ(h.ram.r16(gun + slot::sprite_code), 0x34B0);
+    EXPECT_EQ(h.ram.r32(gun + slot::link), carrier_slot);
+    EXPECT_EQ(h.ram.r32(carrier_slot + slot::link), gun);
+    EXPECT_EQ(h.ram.r8(gun + stage::gun_flags), 1);
+    EXPECT_EQ(h.ram.r8(carrier_slot + slot::sprite_attr), 0x10);
+    EXPECT_EQ(h.ram.r16(carrier_slot + slot::sprite_code), 0x992);
+    EXPECT_EQ(h.ram.r16(carrier_slot + 0x34), 3);
+    EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), 4);
+    EXPECT_EQ(h.ram.r16(carrier_slot + slot::draw_key), 0x0FFF);
+    carrier(carrier_slot, 3); // state 4 waits
+    EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), 4);
+
+    carrier(gun); // set-up: +24 from the carrier and +6
+    EXPECT_EQ(h.ram.r16(gun + slot::x), 0x200);
+    EXPECT_EQ(h.ram.r16(gun + slot::y), 0x300 + 24 + 6);
+    EXPECT_EQ(h.ram.r16(gun + slot::sprite_code), 0x978);
+    EXPECT_EQ(h.ram.r16(gun + slot::draw_key), 0x6000 | (0x300 + 30)); // the flip bits at spawn
+    for (int call = 1; call <= 64; ++call) {
+        carrier(gun);
+        ASSERT_EQ(h.ram.r16(gun + slot::sprite_code), call % 2 ? 0 : 0x978) << call;
+        ASSERT_EQ(h.ram.r16(gun + 0x30), 4) << call;
+    }
+    EXPECT_EQ(h.ram.r16(gun + slot::y), 0x300 + 24 + 6); // rebuilt every call
+    carrier(gun); // the 65th blink call
+    EXPECT_EQ(h.ram.r16(gun + slot::sprite_code), 0x978);
+    EXPECT_EQ(h.ram.r16(gun + 0x30), 8);
+    EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), 8);
+}
+
+TEST_F(StageObjectTest, CarrierMovesOnlyOnItsRoutesCueAndPausesTwentyFiveCalls) {
+    struct Case {
+        uint16_t state, cue, route;
+        uint32_t vel_x;
+        uint16_t pause_state, gun_after, next;
+    };
+    const Case cases[] = {
+        {8, 0x97D, 1, 0x00020000, 12, 8, 16},  {8, 0x97D, 0, 0, 12, 8, 16},
+        {8, 0x97D, 2, 0, 12, 8, 16},           {16, 0x983, 2, 0xFFFE0000, 20, 16, 24},
+        {16, 0x983, 1, 0, 20, 16, 24},         {16, 0x983, 0, 0, 20, 16, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " route " << c.route);
+        SyntheticRom rom = stage_rom();
+        RoutineHarness h(rom);
+        put_pair(h.ram, c.state, 8);
+        h.ram.w16(carrier_slot + 0x38, c.route);
+        h.ram.w16(own + slot::sprite_code, uint16_t(c.cue + 1));
+        carrier(carrier_slot, 3);
+        EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), c.state); // waits for the cue
+        h.ram.w16(own + slot::sprite_code, c.cue);
+        carrier(carrier_slot);
+        EXPECT_EQ(h.ram.r32(carrier_slot + slot::vel_x), c.vel_x);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 12);
+        EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), c.pause_state);
+        carrier(carrier_slot, 24);
+        EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), c.pause_state);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 12);
+        carrier(carrier_slot); // the 25th call
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.gun_after);
+        EXPECT_EQ(h.ram.r32(carrier_slot + slot::vel_x), 0u);
+        EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), c.next);
+    }
+}
+
+TEST_F(StageObjectTest, CarrierHandsOverOnceTheGunsFirstListHasRunOut) {
+    SyntheticRom rom = stage_rom();
+    RoutineHarness h(rom);
+    put_pair(h.ram, 24, 16);
+    carrier(carrier_slot, 2);
+    EXPECT_EQ(children(8), 0u);
+    h.ram.w8(own + stage::gun_flags, 3);
+    carrier(carrier_slot);
+    uint32_t next = pool_slot(0); // searched from the first slot
+    EXPECT_EQ(h.ram.r16(next + slot::sprite_code), 0x34A0);
+    EXPECT_EQ(h.ram.r16(next + slot::y), 0x300 + 256);
+    EXPECT_EQ(h.ram.r32(next + slot::link), carrier_slot);
+    EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), 28);
+    carrier(carrier_slot, 3);
+    EXPECT_EQ(children(8), 1u);
+}
+
+TEST_F(StageObjectTest, GunAnimatesFiresAtTwoFramesAndGoesOnWithItsSecondList) {
+    SyntheticRom rom = stage_rom(2, 1);
+    rom.put_bytes(0x02EAE8, {0x01, 0x15, 0x13, 0x15, 0x13, 0x00}); // 0x978, 0x98C, 0x98A ...
+    rom.put_bytes(0x02EB13, {0x07, 0x08, 0x00});
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    put_pair(h.ram, 28, 8);
+    h.ram.w16(own + stage::sprite_base, 0x977);
+    h.ram.w16(own + stage::anim_index, 0xFFFF); // as the blink leaves it
+    carrier(own);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x978);
+    carrier(own, 7);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x978);
+    carrier(own); // frame 0x98C: a shot to +x
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x98C);
+    uint32_t s = pool_slot(1);
+    EXPECT_EQ(h.ram.r16(s + slot::sprite_code), 0x25C0);
+    EXPECT_EQ(h.ram.r16(s + slot::x), 0x200 + 24);
+    EXPECT_EQ(h.ram.r16(s + slot::y), 0x318 + 40);
+    EXPECT_EQ(h.ram.r16(s + 0x48), 40);
+    EXPECT_EQ(h.ram.r16(s + 0x4A), 92);
+    EXPECT_EQ(h.ram.r32(s + 0x4C), own);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x6B});
+    carrier(own, 8); // 0x98A: a shot to -x
+    s = pool_slot(0);
+    EXPECT_EQ(h.ram.r16(s + slot::x), 0x200 - 24);
+    EXPECT_EQ(h.ram.r16(s + 0x4A), 96);
+    carrier(own, 8); // the first pool is full: record 0x3FC0
+    EXPECT_EQ(h.ram.r16(second_pool + slot::sprite_code), 0x3FC0);
+    EXPECT_EQ(h.ram.r16(second_pool + 0x4A), 92);
+    EXPECT_EQ(sounds().size(), 3u);
+    carrier(own, 8); // both pools full: no shot, no sound
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x98A);
+    EXPECT_EQ(sounds().size(), 3u);
+    carrier(own, 8); // the end of list 1 shows its first byte again
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x978);
+    EXPECT_EQ(h.ram.r8(own + stage::gun_flags), 3);
+    carrier(own, 8);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x977 + 8); // list 2 from its second byte
+    carrier(own, 8);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x977 + 7);
+}
+
+TEST_F(StageObjectTest, GunBobsOnEvenFramesAndHoldsInStateTwelve) {
+    SyntheticRom rom = stage_rom();
+    rom.put16(0x02E9B4, 3).put16(0x02E9B6, 0xFFFE).put16(0x02E9B8, 0);
+    RoutineHarness h(rom);
+    put_pair(h.ram, 28, 16);
+    h.ram.w16(own + stage::anim_timer, 100); // no animation step in these calls
+    const std::pair<uint16_t, int> calls[] = {{0, -2}, {1, -2}, {2, 3}, {3, 3}, {4, -2}};
+    for (auto [vblank, bob] : calls) {
+        h.ram.w16(core::vblank_count, vblank);
+        carrier(own);
+        EXPECT_EQ(h.ram.r16(own + slot::y), uint16_t(0x300 + 24 + bob)) << vblank;
+    }
+    EXPECT_EQ(h.ram.r16(own + stage::anim_timer), 95);
+    h.ram.w16(own + stage::anim_timer, 100);
+    h.ram.w16(own + 0x30, 12);
+    h.ram.w16(own + slot::sprite_code, 0x985);
+    h.mark();
+    carrier(own, 3);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x985);
+    EXPECT_EQ(h.ram.r16(own + slot::y), 0x300 + 24);
+    EXPECT_EQ(h.ram.r16(own + stage::anim_timer), 100);
+    EXPECT_GT(h.cycles(), 0u);
+}
+
+} // namespace

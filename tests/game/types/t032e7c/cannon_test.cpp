@@ -1,0 +1,87 @@
+// The layer boss's cannon: its test for a player in line, the charge, the shot, the recoil and
+// the return.
+#include "game/players/player_record.h"
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t032e7c/body_fixture.h"
+
+using namespace t032e7c_test;
+using namespace t032e7c_body;
+
+namespace {
+
+struct PlayerCase {
+    int16_t dx, dy; // player position minus the cannon's
+    bool fires;
+};
+
+TEST_F(LayerBossTest, CannonFiresForAPlayerInLineAtLeast0x60Above) {
+    const PlayerCase cases[] = {
+        {0, -0x60, true}, {0, -0x5F, false}, {-8, -0x80, false}, {-7, -0x80, true},
+        {8, -0x80, true}, {9, -0x80, false}, {0, 0x10, false},
+    };
+    for (const PlayerCase& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(cannon + slot::state, 12);
+        h.ram.w16(cannon + slot::x, 0x400);
+        h.ram.w16(cannon + slot::y, 0x600);
+        h.ram.w16(layer_boss_rest_timer, 0xFFFF);
+        h.ram.w8(players::active_players_mask, 0x02); // player 2 only
+        h.ram.w16(player_slots + 0x60 + slot::x, uint16_t(0x400 + c.dx));
+        h.ram.w16(player_slots + 0x60 + slot::y, uint16_t(0x600 + c.dy));
+        run<layer_boss_companion_0343C6_update>(cannon);
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), c.fires ? 0x1C : 12) << c.dx << " " << c.dy;
+        EXPECT_EQ(h.ram.r16(cannon + 0x40), c.fires ? 0xFFFF : 0) << c.dx << " " << c.dy;
+        EXPECT_EQ(h.ram.r16(cannon + 0x46), c.fires ? 64 : 0xFFFF) << c.dx << " " << c.dy;
+    }
+}
+
+TEST_F(LayerBossTest, CannonChargesSeventeenFramesThenFiresRecoilsAndReturns) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    start_game(h.ram);
+    h.ram.w16(cannon + slot::state, 0x1C);
+    h.ram.w16(cannon + 0x44, 16);
+    h.ram.w32(cannon + 0x48, parts[0]);
+    h.ram.w32(cannon + 0x4C, parts[2]);
+    h.ram.w16(layer_boss_rest_reload, 77);
+    int fired = 0;
+    for (int f = 1; f <= 20 && !fired; ++f) {
+        run<layer_boss_companion_0343C6_update>(cannon);
+        if (h.ram.r16(cannon + slot::state) == 16) fired = f;
+    }
+    EXPECT_EQ(fired, 17);
+    uint32_t shot = pool_slot(15), follower = pool_slot(14);
+    EXPECT_EQ(h.ram.r16(shot + slot::sprite_code), 0x2C40);
+    EXPECT_EQ(h.ram.r32(shot + slot::vel_y), 0xFFFC0000u);
+    EXPECT_EQ(h.ram.r8(shot + slot::sprite_attr), 0x55);
+    EXPECT_EQ(h.ram.r32(follower + 0x4C), shot);
+    EXPECT_EQ(h.ram.r8(follower + slot::owner_players), 0x0C);
+    EXPECT_EQ(h.ram.r32(layer_boss_companion_0343C6_child), follower);
+    EXPECT_EQ(h.ram.r16(layer_boss_rest_timer), 77);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x47});
+    // Recoil: 4.0 a frame until 24.0 below the 0x2AC0 part (state 16 -> 20 in the 6th frame).
+    h.ram.w16(cannon + slot::state, 16);
+    int frames = 0;
+    while (h.ram.r16(cannon + slot::state) == 16 && frames < 20) {
+        run<layer_boss_companion_0343C6_update>(cannon);
+        ++frames;
+    }
+    // The state table has recoil at 16 and return at 20 in this ROM.
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(h.ram.r16(cannon + slot::y), 0x200 + 24);
+    EXPECT_EQ(h.ram.r16(parts[0] + slot::y), 0x200 + 24);
+    frames = 0;
+    while (h.ram.r16(cannon + slot::state) == 20 && frames < 40) {
+        run<layer_boss_companion_0343C6_update>(cannon);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 25);
+    EXPECT_EQ(h.ram.r32(cannon + slot::y), 0x02000000u);
+    EXPECT_EQ(h.ram.r16(cannon + slot::state), 12);
+    EXPECT_EQ(h.ram.r16(cannon + 0x40), 0);
+}
+
+} // namespace

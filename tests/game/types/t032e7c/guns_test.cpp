@@ -1,0 +1,109 @@
+// The layer boss's two guns: the turn by two and its report, the five bursts of two shots and
+// the wrecked guns' draw keys.
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t032e7c/body_fixture.h"
+
+using namespace t032e7c_test;
+using namespace t032e7c_body;
+
+namespace {
+
+// The gun of type 0x0341C8 with its state table in order (0 init ... 16 wreck, 20 nothing).
+SyntheticRom gun_rom() {
+    SyntheticRom rom;
+    put_children(rom, 16);
+    put_longs(rom, 0x0341A0, {0x0341DA, 0x0341EA, 0x03420E, 0x034294, 0x0340C2, 0x0340E4});
+    put_longs(rom, 0x033F6E, {0x033FA4, 0x033FB8, 0x033FE0, 0x03406A, 0x0340C2, 0x0340E4});
+    for (uint32_t i = 0; i < 10; ++i) {
+        put_longs(rom, 0x0342EC + 4 * i, {0x0B0000 + 0x10 * i});
+        put_longs(rom, 0x0340E6 + 4 * i, {0x0B0000 + 0x10 * i});
+        for (uint32_t f = 0; f < 3; ++f) rom.put16(0x0B0000 + 0x10 * i + 2 * f, uint16_t(0x100 * i + f));
+    }
+    return rom;
+}
+
+struct TurnCase {
+    uint8_t heading;
+    uint16_t target;
+    int reports; // frame of the report, 0 for never (within 40 frames)
+    uint8_t rest;
+};
+
+TEST_F(LayerBossTest, GunTurnsByTwoWithinItsRangeAndReportsOnlyOnAnExactHeading) {
+    const TurnCase cases[] = {
+        {0x22, 0x20, 2, 0x20}, {0x40, 0x40, 1, 0x40}, {0x5E, 0x70, 0, 0x60},
+        {0x40, 0x45, 0, 0x46}, {0x40, 0x30, 9, 0x30}, {0x21, 0x10, 0, 0x20},
+    };
+    for (const TurnCase& c : cases) {
+        SyntheticRom rom = gun_rom();
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x48);
+        h.ram.w16(own + slot::state, 8);
+        h.ram.w8(own + slot::heading, c.heading);
+        h.ram.w16(own + 0x42, c.target);
+        int reported = 0;
+        uint8_t heading = c.heading;
+        for (int f = 1; f <= 40 && !reported; ++f) {
+            run<layer_boss_companion_0341C8_update>(own);
+            if (h.ram.r16(own + slot::state) == 12) reported = f;
+            heading = h.ram.r8(own + slot::heading);
+        }
+        EXPECT_EQ(reported, c.reports) << int(c.heading) << " " << c.target;
+        if (c.reports == 0) {
+            // A heading that passes over the target swings about it.
+            EXPECT_TRUE(heading == c.rest || heading == uint8_t(c.rest - 2)) << int(heading);
+        } else {
+            EXPECT_EQ(heading, c.rest);
+            EXPECT_EQ(h.ram.r16(layer_boss_guns_ready), 0x00FF);
+        }
+    }
+}
+
+TEST_F(LayerBossTest, GunFiresFiveBurstsOfTwoShotsNineFramesApart) {
+    for (bool second_type : {false, true}) {
+        SyntheticRom rom = gun_rom();
+        for (uint32_t e = 0; e < 64; ++e) rom.put16(0x034760 + 4 * e, uint16_t(e)).put16(0x034762 + 4 * e, uint16_t(0x100 + e));
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x48);
+        h.ram.w16(own + slot::state, 12);
+        h.ram.w16(own + 0x40, 3);      // step 3
+        h.ram.w16(own + 0x32, 1);      // frame 1: the first burst in the 4th frame
+        h.ram.w16(own + slot::x, 0x200);
+        h.ram.w16(own + slot::y, 0x300);
+        std::vector<int> bursts;
+        for (int f = 1; f <= 60; ++f) {
+            uint32_t n = children(16);
+            if (second_type) run<layer_boss_companion_033F96_update>(own);
+            else run<layer_boss_companion_0341C8_update>(own);
+            if (children(16) != n) {
+                EXPECT_EQ(children(16) - n, 2u) << f;
+                bursts.push_back(f);
+            }
+        }
+        EXPECT_EQ(bursts, (std::vector<int>{4, 13, 22, 31, 40}));
+        uint16_t base = second_type ? 0 : 32;
+        uint32_t shot_1 = pool_slot(15), shot_2 = pool_slot(14);
+        EXPECT_EQ(h.ram.r16(shot_1 + slot::x), 0x200 + 3 + base);
+        EXPECT_EQ(h.ram.r16(shot_1 + slot::y), 0x300 + 0x100 + 3 + base);
+        EXPECT_EQ(h.ram.r16(shot_2 + slot::x), 0x200 + 3 + base + 16);
+    }
+}
+
+TEST_F(LayerBossTest, WreckedGunsKeepTheirDrawKeyAsTheirTypeDoes) {
+    for (bool second_type : {false, true}) {
+        SyntheticRom rom = gun_rom();
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x48);
+        h.ram.w16(own + slot::state, 16);
+        h.ram.w16(own + slot::y, 0x0345);
+        if (second_type) run<layer_boss_companion_033F96_update>(own);
+        else run<layer_boss_companion_0341C8_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 36);
+        EXPECT_EQ(children(16, 0x3AD0), 2u);
+        EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::y), 0x0345 - 8);
+        EXPECT_EQ(h.ram.r16(pool_slot(1) + slot::y), 0x0345 + 8);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), second_type ? 0x0FFF : 0x0345);
+    }
+}
+
+} // namespace

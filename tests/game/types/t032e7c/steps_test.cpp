@@ -1,0 +1,146 @@
+// The layer boss's movement step: the whole body moved with layer 2 scrolled against it, the
+// replaced side parts, the limits tested before the move, the firing cannon and the wait for both
+// guns.
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t032e7c/body_fixture.h"
+
+using namespace t032e7c_test;
+using namespace t032e7c_body;
+
+namespace {
+
+TEST_F(LayerBossTest, StepMovesTheWholeBodyAndScrollsLayerTwoAgainstIt) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    h.ram.w16(layer_boss_step_phase, 8);
+    h.ram.w32(layer_boss_step_dx, 0xFFFF8000); // -0.5
+    h.ram.w32(layer_boss_step_dy, 0x00020000); // +2.0
+    h.ram.w32(layer_boss_scroll_x, 0x01800000);
+    h.ram.w32(layer_boss_scroll_y, 0x00100000);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r32(own + slot::x), 0x03FF8000u);
+    EXPECT_EQ(h.ram.r32(own + slot::y), 0x06020000u);
+    for (uint32_t p : parts) {
+        EXPECT_EQ(h.ram.r32(p + slot::x), 0x00FF8000u) << std::hex << p;
+        EXPECT_EQ(h.ram.r32(p + slot::y), 0x02020000u) << std::hex << p;
+    }
+    EXPECT_EQ(h.ram.r32(layer_boss_scroll_x), 0x01808000u);
+    EXPECT_EQ(h.ram.r16(core::job_scroll_2_x), 0x0180);
+    EXPECT_EQ(h.ram.r16(core::job_scroll_2_y), 0x000E);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 8);
+    EXPECT_EQ(h.ram.r16(layer_boss_last_x), 0x3FF);
+    EXPECT_EQ(h.ram.r16(layer_boss_last_y), 0x602);
+}
+
+TEST_F(LayerBossTest, ReplacedSidePartsMoveInPlaceOfTheOriginals) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    const uint32_t r1 = 0xFEE600, r2 = 0xFEE660;
+    h.ram.w32(layer_boss_side_1_replacement, r1);
+    h.ram.w32(layer_boss_side_2_replacement, r2);
+    h.ram.w8(layer_boss_side_flags, 0x08);
+    h.ram.w16(layer_boss_step_phase, 8);
+    h.ram.w32(layer_boss_step_dx, 0x00010000);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(parts[5] + slot::x), 0x0101) << "side 1 not replaced";
+    EXPECT_EQ(h.ram.r16(r1 + slot::x), 0);
+    EXPECT_EQ(h.ram.r16(parts[6] + slot::x), 0x0100);
+    EXPECT_EQ(h.ram.r16(r2 + slot::x), 0x0001);
+}
+
+struct LimitCase {
+    uint16_t x, y;
+    uint32_t dx, dy;
+    uint8_t bit; // 0xFF: no limit, the step goes on
+    bool y_moved;
+};
+
+TEST_F(LayerBossTest, StepEndsAtTheFirstLimitTestedBeforeTheMove) {
+    const LimitCase cases[] = {
+        {0x300, 0x600, 0xFFFF0000, 0x00010000, 2, false}, // at min_x: stops, no y move
+        {0x301, 0x600, 0xFFFF0000, 0, 0xFF, false},
+        {0x500, 0x600, 0x00010000, 0, 0xFF, false},      // at max_x still moves
+        {0x501, 0x600, 0x00010000, 0x00010000, 3, false},
+        {0x400, 0x500, 0, 0xFFFF0000, 0, false},
+        {0x400, 0x700, 0, 0x00010000, 0xFF, true},
+        {0x400, 0x701, 0, 0x00010000, 1, false},
+        {0x400, 0x600, 0, 0, 0xFF, false},               // no velocity: runs on
+    };
+    for (const LimitCase& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(own + slot::x, c.x);
+        h.ram.w16(own + slot::y, c.y);
+        h.ram.w16(layer_boss_step_phase, 8);
+        h.ram.w16(layer_boss_step_index, 5);
+        h.ram.w32(layer_boss_step_dx, c.dx);
+        h.ram.w32(layer_boss_step_dy, c.dy);
+        // The frame step ends by clearing bound_hits only in the next frame: run the phase
+        // through the handler and read the bits before the following frame.
+        run<layer_boss_update>(own);
+        bool ended = c.bit != 0xFF;
+        EXPECT_EQ(h.ram.r16(layer_boss_step_phase), ended ? 12 : 8) << c.x << " " << c.y;
+        EXPECT_EQ(h.ram.r8(layer_boss_bound_hits), ended ? 1u << c.bit : 0u) << c.x << " " << c.y;
+        EXPECT_EQ(h.ram.r16(layer_boss_step_index), ended ? 0 : 5);
+        EXPECT_EQ(h.ram.r16(own + slot::y), c.y_moved ? c.y + 1 : c.y) << c.x << " " << c.y;
+    }
+}
+
+TEST_F(LayerBossTest, FiringCannonEndsTheStepWithoutALimit) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    h.ram.w16(layer_boss_step_phase, 8);
+    h.ram.w32(layer_boss_step_dx, 0x00010000);
+    h.ram.w16(cannon + 0x40, 0xFFFF);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 12);
+    EXPECT_EQ(h.ram.r8(layer_boss_bound_hits), 0);
+    EXPECT_EQ(h.ram.r16(own + slot::x), 0x400);
+    // The end phase sends the guns back to waiting.
+    h.ram.w16(gun_1 + 0x4A, 7);
+    h.ram.w16(gun_2 + 0x40, 3);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 0);
+    for (uint32_t g : {gun_1, gun_2}) {
+        EXPECT_EQ(h.ram.r16(g + slot::state), 4);
+        EXPECT_EQ(h.ram.r16(g + 0x40), 0);
+        EXPECT_EQ(h.ram.r16(g + 0x4A), 0);
+    }
+}
+
+TEST_F(LayerBossTest, StepWaitsForBothGunsThenMoves) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    start_game(h.ram);
+    load_scene_step_pointers(9);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 4);
+    EXPECT_EQ(h.ram.r16(gun_1 + 0x40), 9);
+    EXPECT_EQ(h.ram.r16(gun_2 + slot::state), 4);
+    for (uint16_t ready : {0x00FF, 0xFF00}) {
+        h.ram.w16(layer_boss_guns_ready, ready);
+        run<layer_boss_update>(own);
+        EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 4);
+    }
+    h.ram.w16(layer_boss_guns_ready, 0xFFFF);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 8);
+    EXPECT_EQ(h.ram.r16(layer_boss_guns_ready), 0);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x57});
+    // Wrecked guns (state 32 or more) are left alone by a new step.
+    h.ram.w16(gun_1 + slot::state, 32);
+    load_scene_step_pointers(3);
+    h.ram.w16(layer_boss_guns_ready, 0x00FF);
+    run<layer_boss_update>(own);
+    EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 4);
+    EXPECT_EQ(h.ram.r16(gun_1 + slot::state), 32);
+    EXPECT_EQ(h.ram.r16(gun_2 + 0x40), 9);
+    EXPECT_EQ(h.ram.r16(layer_boss_guns_ready), 0x00FF);
+}
+
+} // namespace
