@@ -19,7 +19,6 @@ constexpr uint32_t sound_tick = 0x33;    // byte
 constexpr uint32_t variant_tag = 0x3F;   // byte
 constexpr uint32_t anim_step = 0x40;     // byte: 0-5
 constexpr uint32_t life_timer = 0x42;    // word
-constexpr uint32_t piece_offsets = 0x44; // six signed words: piece address - body address
 
 constexpr uint16_t life_length = 0x150;
 
