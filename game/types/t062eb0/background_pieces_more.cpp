@@ -205,12 +205,13 @@ void object_065EA8_update(uint32_t a0) {
     run(a0, slot::state, table_065EA8, set_065EA8);
 }
 
-// 0x065FCE: <what it does>
+// 0x065FCE: background piece handler: a target of 12 hit points whose destruction the stage script
+// waits for
 void object_065FCE_update(uint32_t a0) {
     run(a0, piece_state, table_065FCE, set_065FCE);
 }
 
-// 0x0660A6: <what it does>
+// 0x0660A6: steps its sprite code every call (bits 3 and 8 kept clear)
 void object_0660A6_update(uint32_t a0) {
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0EF7);
     object_write16(a0, slot::sprite_code, code);
