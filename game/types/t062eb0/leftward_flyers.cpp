@@ -83,8 +83,8 @@ void release_burst_child(M68kRegs& r) {
     if (!spawn(r, 0x25C0) && !spawn(r, 0x3FC0)) return;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 80));
-    object_write16(a1, 0x48, 80);
-    object_write16(a1, 0x4A, 4);
+    object_write16(a1, spawned_param_1, 80);
+    object_write16(a1, spawned_param_2, 4);
     charge(16 + 16 + 16);
 }
 
@@ -145,8 +145,8 @@ void spawn_cycle(M68kRegs& r) {
     uint16_t record = data16(cycle_records + i);
     charge(12 + 14); // lea records,a1; move.w (a1,d0.w),d0
     if (spawn_offset(r, record, 0, 32)) {
-        object_write16(r.a[1], 0x48, 64);
-        object_write16(r.a[1], 0x4A, 40);
+        object_write16(r.a[1], spawned_param_1, 64);
+        object_write16(r.a[1], spawned_param_2, 40);
         charge(16 + 16);
     }
     done();

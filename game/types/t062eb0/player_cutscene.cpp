@@ -95,7 +95,7 @@ void arrive(M68kRegs& r) {
     charge(12 + 8); // cmpi.w #1696,$C(a0); bgt.s
     if (charge_branch_byte(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
     if (!spawn(r, 0x38D0)) return done();
-    object_write32(r.a[1], 0x4C, a0);
+    object_write32(r.a[1], spawned_leader, a0);
     charge(16);
     set_word(cutscene::open_request, 0xFFFF);
     put32(a0, slot::vel_y, 0);

@@ -90,8 +90,8 @@ void release(M68kRegs& r) {
     if (!ok) return done();
     uint32_t c = r.a[1];
     add16(c, slot::y, 16);
-    put16(c, 0x48, 16);
-    put16(c, 0x4A, 84);
+    put16(c, spawned_param_1, 16);
+    put16(c, spawned_param_2, 84);
     object_write32(c, other, a0);
     charge(16);
     done();

@@ -43,8 +43,8 @@ void release_child(M68kRegs& r, uint16_t record) {
     if (!spawn(r, record)) return;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 48));
-    object_write16(a1, 0x48, 80);
-    object_write16(a1, 0x4A, 100);
+    object_write16(a1, spawned_param_1, 80);
+    object_write16(a1, spawned_param_2, 100);
     charge(16 + 16 + 16);
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t state_table = 0x06752A;  // ROM longs by state
 constexpr uint32_t height_table = 0x06751A; // ROM, eight y offsets from the camera
 constexpr uint32_t companion_sent = 0x02;   // byte: bit 7
+constexpr uint32_t spawned_word_34 = 0x34;  // word of a spawned object's type: 16
 constexpr uint32_t timer = 0x30;            // word
 constexpr uint32_t height_index = 0x32;     // word: byte offset into the heights
 
@@ -55,7 +56,7 @@ void spawn_step(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     ram_write32(last_spawned_object, a1);
     object_write8(a1, slot::heading, heading);
-    object_write16(a1, 0x34, 16);
+    object_write16(a1, spawned_word_34, 16);
     charge(20 + 12 + 16);
     if (left) {
         object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
@@ -68,7 +69,7 @@ void spawn_step(M68kRegs& r) {
     if (!spawn(r, 0x3EC0)) return done();
     a1 = r.a[1];
     uint32_t led = ram_read32(last_spawned_object);
-    object_write32(a1, 0x4C, led);
+    object_write32(a1, spawned_leader, led);
     object_write32(a1, slot::x, object_read32(led, slot::x));
     object_write32(a1, slot::y, object_read32(led, slot::y));
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 32));
