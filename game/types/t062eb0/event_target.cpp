@@ -193,7 +193,7 @@ void companion_hold_open(M68kRegs& r) {
     done();
 }
 
-// 0x0659AA, 0x065A78: <what it does>
+// 0x0659AA, 0x065A78: only returns
 void idle(M68kRegs&) {
     done();
 }
