@@ -20,7 +20,8 @@ constexpr uint32_t spawned_word_34 = 0x34;  // word of a spawned object's type: 
 constexpr uint32_t timer = 0x30;            // word
 constexpr uint32_t height_index = 0x32;     // word: byte offset into the heights
 
-// 0x06754A: object_067532_wait_event (0x06754A): an event counts once its tick is at most 58.
+// 0x06754A: waits for an event to count (its tick at most 58), then clears the event's goal word
+// and starts spawning
 void wait_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #58,event_tick; bgt.s
@@ -31,7 +32,9 @@ void wait_event(M68kRegs& r) {
     done();
 }
 
-// 0x067568: object_067532_spawn_step (0x067568).
+// 0x067568: while the event counts, every 21 updates an object of record 0x3610 from a random side
+// of the view at the next height of its list; the first one gets a companion linked to it; frees
+// itself when the event ends
 void spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) < 0)) {
@@ -82,7 +85,7 @@ const M68kCallSet state_set = {state_addresses, 2};
 
 } // namespace
 
-// 0x067532: <what it does>
+// 0x067532: timed side spawner handler: runs its state unless the objects are frozen
 void object_067532_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
