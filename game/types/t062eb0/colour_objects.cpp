@@ -30,8 +30,8 @@ template <bool Hi> void load_lines(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint16_t g = get16(a0, first_group); // move.w $20(a0),d2
-    r.d[3] = count - 1;                  // moveq #count-1,d3
-    charge(4);
+    r.d[3] = count - 1;
+    charge(4); // moveq #count-1,d3
     for (;;) {
         r.d[2] = set_low_word(r.d[2], g);
         uint16_t word = uint16_t(g | 0x4000); // move.w d2,d0; ori.w #$4000,d0
@@ -39,8 +39,8 @@ template <bool Hi> void load_lines(uint32_t a0) {
             palette_hi(r, word, 4 + 8);
         else
             palette_lo(r, word, 4 + 8);
-        g = uint16_t(g + step); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
-        charge(4 + 4 + 8);
+        g = uint16_t(g + step);
+        charge(4 + 4 + 8); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
         if (!charge_branch_byte((g & 0x0F) != 0)) {
             g = uint16_t(g + 1);
             charge(4);
@@ -70,8 +70,8 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
         object_write8(a0, timer, data8(steps));
         charge(16 + 4 + 8 + 16); // clr.b index(a0); moveq #0,d0; move.b (a1),timer(a0)
     }
-    uint8_t value = data8(steps + i + 1); // move.b 1(a1,d0.w),d0
-    charge(14);
+    uint8_t value = data8(steps + i + 1);
+    charge(14); // move.b 1(a1,d0.w),d0
     put8(a0, index, uint8_t(i + 2));
     charge_jsr_abs_l();
     if (Channel == 1) {

@@ -34,8 +34,8 @@ void carrier_setup(M68kRegs& r) {
     uint16_t program = get16(a0, carry_program); // move.w $20(a0),d0
     uint16_t dx = table_word(carry_table, program);
     put16(a0, slot::vel_x, dx);
-    object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + dx)); // add.w d1,8(a1)
-    charge(16);
+    object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + dx));
+    charge(16); // add.w d1,8(a1)
     uint16_t dy = table_word(carry_table + 2, program);
     put16(a0, slot::vel_y, dy);
     object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + dy));
@@ -44,9 +44,9 @@ void carrier_setup(M68kRegs& r) {
     clear_bits(p, slot::flags, 0x40);
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
-    object_write32(a0, slot::x, object_read32(p, slot::x)); // move.l 8(a1),8(a0)
+    object_write32(a0, slot::x, object_read32(p, slot::x));
     object_write32(a0, slot::y, object_read32(p, slot::y));
-    charge(32 + 32);
+    charge(32 + 32); // move.l 8(a1),8(a0)
     put16(a0, carrier_state, 4);
     done();
 }
@@ -67,9 +67,9 @@ void carrier_carry(M68kRegs& r) {
     object_write32(p, slot::y, object_read32(p, slot::y) + object_read32(a0, slot::vel_y));
     charge(2 * (16 + 28)); // move.l $28(a0),d0; add.l d0,8(a1), twice
     if (!count_below_zero(a0, carry_count)) return done();
-    uint32_t w = get32(a0, capture_word); // movea.l $38(a0),a2; clr.w (a2)
+    uint32_t w = get32(a0, capture_word); // movea.l $38(a0),a2
     write16(w, 0);
-    charge(12);
+    charge(12); // clr.w (a2)
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
     set_bits(p, slot::flags, 0x40);
