@@ -2,8 +2,7 @@
 // with the sprite of the barrel from the body's first piece.
 #include "tests/game/types/t05e384/aiming_enemy_fixture.h"
 
-using namespace aiming_enemy_test;
-
+namespace aiming_enemy_test {
 namespace {
 
 class AimingEnemyTest : public FamilyTest {};
@@ -53,3 +52,4 @@ TEST_F(AimingEnemyTest, TargetChoiceAttacksTheNearestOrSweepsForAPlayerOutsideTh
 }
 
 } // namespace
+} // namespace aiming_enemy_test

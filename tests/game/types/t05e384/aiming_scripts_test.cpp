@@ -2,8 +2,7 @@
 // firing steps and the sweep and end steps.
 #include "tests/game/types/t05e384/aiming_enemy_fixture.h"
 
-using namespace aiming_enemy_test;
-
+namespace aiming_enemy_test {
 namespace {
 
 class AimingScriptsTest : public FamilyTest {};
@@ -143,3 +142,4 @@ TEST_F(AimingScriptsTest, SweepStepsAndTheTwoEndsOfAScript) {
 }
 
 } // namespace
+} // namespace aiming_enemy_test

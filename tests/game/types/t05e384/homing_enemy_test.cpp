@@ -2,8 +2,7 @@
 // flight's hitter guard, bounce, wall contacts and capture, and the captured rise.
 #include "tests/game/types/t05e384/homing_enemy_fixture.h"
 
-using namespace homing_enemy_test;
-
+namespace homing_enemy_test {
 namespace {
 
 class HomingEnemyTest : public FamilyTest {};
@@ -241,3 +240,4 @@ TEST_F(HomingEnemyTest, InFlightTheNextWallContactComesEightCallsLater) {
 }
 
 } // namespace
+} // namespace homing_enemy_test

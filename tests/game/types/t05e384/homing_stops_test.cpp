@@ -2,8 +2,7 @@
 // lists.
 #include "tests/game/types/t05e384/homing_enemy_fixture.h"
 
-using namespace homing_enemy_test;
-
+namespace homing_enemy_test {
 namespace {
 
 class HomingStopsTest : public FamilyTest {};
@@ -75,3 +74,4 @@ TEST_F(HomingStopsTest, ThePlayedListsChangeTheStateOnlyWhenTheyRestart) {
 }
 
 } // namespace
+} // namespace homing_enemy_test

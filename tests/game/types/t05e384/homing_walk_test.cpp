@@ -2,8 +2,7 @@
 // the re-aims, the swing to heading 0x80 and the wall contact on the walk.
 #include "tests/game/types/t05e384/homing_enemy_fixture.h"
 
-using namespace homing_enemy_test;
-
+namespace homing_enemy_test {
 namespace {
 
 class HomingWalkTest : public FamilyTest {};
@@ -134,3 +133,4 @@ TEST_F(HomingWalkTest, AWallContactOnTheWalkTriplesTheVelocityAndTheNextWaitsEig
 }
 
 } // namespace
+} // namespace homing_enemy_test

@@ -2,8 +2,7 @@
 // the rise.
 #include "tests/game/types/t062eb0/circling_flyer_fixture.h"
 
-using namespace circling_flyer_test;
-
+namespace circling_flyer_test {
 namespace {
 
 // The fast x shuttle ends at 2656 exactly (state 0x34), the minus one not at 2464; a touch
@@ -103,3 +102,4 @@ TEST(CirclingFlyerShuttle, SetupsLinkTheirOwnAddress) {
 }
 
 } // namespace
+} // namespace circling_flyer_test

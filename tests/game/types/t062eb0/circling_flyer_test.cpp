@@ -2,8 +2,7 @@
 // last, the pull toward a point on a circle, the touch sound, the priority band and the set-ups.
 #include "tests/game/types/t062eb0/circling_flyer_fixture.h"
 
-using namespace circling_flyer_test;
-
+namespace circling_flyer_test {
 namespace {
 
 // The flights that end at the camera line free the flyer at camera x 3424, not 3423; the ring
@@ -189,3 +188,4 @@ TEST(CirclingFlyer, UnknownStateRunsNothing) {
 }
 
 } // namespace
+} // namespace circling_flyer_test
