@@ -21,6 +21,7 @@ constexpr uint32_t sector_facings = 0x061152; // ROM bytes by angle >> 3
 
 constexpr uint32_t outside_arc_flag = 0x3D; // byte: 1 when an active player stands outside the arc
 constexpr uint32_t target_id = 0x44;   // byte: the nearest player's id
+constexpr uint32_t muzzle_index = 0x3F; // byte: 0x10 from the set-up; this type does not read it
 
 const uint32_t state_addresses[] = {0x060D22};
 const M68kCallSet state_set = {state_addresses, 1};
@@ -72,7 +73,7 @@ void aiming_enemy_aim_at_link(uint32_t a0) {
 
 void aiming_enemy_select_sprite(uint32_t a0) {
     uint32_t b = get32(a0, body_link);
-    uint32_t p = (b + sign_extend16(object_read16(b, 0x44))) & 0xFFFFFF;
+    uint32_t p = (b + sign_extend16(object_read16(b, piece_offsets))) & 0xFFFFFF;
     charge(12 + 8); // move.w $44(a1),d0; adda.w d0,a1
     uint8_t k = uint8_t(object_read8(p, turret_facing) - 4);
     charge(4 + 12 + 4 + 8 + 10); // moveq; move.b $32(a1),d0; subq.b #4; andi.b #$3F; lsl.w #2
@@ -84,24 +85,26 @@ void aiming_enemy_select_sprite(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060D22: <what it does>
+// 0x060D22: mode dispatcher: runs the set-up, target choice, attack or sweep routine of its
+// sub-state
 void aiming_enemy_run_mode(uint32_t a0) {
     call_by_byte(a0, mode_table, sub_state, mode_set);
     cycle_charge_return();
 }
 
-// 0x060D48: <what it does>
+// 0x060D48: set-up: barrel to position 8, player 1 as the target, then target choice
 void aiming_enemy_setup(uint32_t a0) {
     put8(a0, turret_facing, 8);
     put8(a0, alt_sprite_attr, 0x0F);
     put8(a0, sub_state, 1);
-    put8(a0, 0x3F, 0x10);
+    put8(a0, muzzle_index, 0x10);
     put32(a0, slot::link, players::slot_address(0));
     put16(a0, slot::hit_partner, 0);
     cycle_charge_return();
 }
 
-// 0x060D6E: <what it does>
+// 0x060D6E: target choice: aims at each active player, sweeps when one stands outside the front
+// arc, else attacks the nearest
 void aiming_enemy_choose_target(uint32_t a0) {
     put8(a0, sub_state, 2);
     put8(a0, sub_step, 0);
@@ -126,7 +129,7 @@ M68K_ROUTINE(0x060D22, t5e::aiming_enemy_run_mode);
 M68K_ROUTINE(0x060D48, t5e::aiming_enemy_setup);
 M68K_ROUTINE(0x060D6E, t5e::aiming_enemy_choose_target);
 
-// 0x05FEA2: <what it does>
+// 0x05FEA2: aiming enemy handler: runs the routine that the ROM table names for its state byte
 void aiming_enemy_05FEA2_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);

@@ -91,7 +91,7 @@ void fire(uint32_t a0, bool skip_single_player) {
 
 } // namespace
 
-// 0x060E18: <what it does>
+// 0x060E18: attack script: runs the attack step of its sub-step, then selects the barrel sprite
 void aiming_enemy_attack_steps(uint32_t a0) {
     call_by_byte(a0, attack_table, sub_step, attack_set);
     charge_bsr_w();
@@ -99,7 +99,7 @@ void aiming_enemy_attack_steps(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060E52: <what it does>
+// 0x060E52: sweep script: runs the sweep step of its sub-step, then selects the barrel sprite
 void aiming_enemy_sweep_steps(uint32_t a0) {
     call_by_byte(a0, sweep_table, sub_step, sweep_set);
     charge_bsr_w();
@@ -107,7 +107,7 @@ void aiming_enemy_sweep_steps(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060F60: <what it does>
+// 0x060F60: attack step: sets the repeat count from the difficulty (2 plus the level)
 void aiming_enemy_repeat_by_difficulty(uint32_t a0) {
     uint8_t d = ram_read8(core::difficulty_offset + 1);
     charge(16 + 4);
@@ -116,14 +116,15 @@ void aiming_enemy_repeat_by_difficulty(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060F7E: <what it does>
+// 0x060F7E: attack step: counts the repeats down, back to step 1 until they run out
 void aiming_enemy_loop_to_step_1(uint32_t a0) {
     if (count_to_zero8(a0, repeat_count)) advance(a0);
     else put8(a0, sub_step, 1);
     cycle_charge_return();
 }
 
-// 0x060FB2: <what it does>
+// 0x060FB2: attack step: aims at the target and turns the barrel one position toward it, going on
+// once it points there
 void aiming_enemy_aim_and_turn(uint32_t a0) {
     charge_bsr_w();
     aiming_enemy_aim_at_link(a0);
@@ -131,32 +132,32 @@ void aiming_enemy_aim_and_turn(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061042: <what it does>
+// 0x061042: attack step: fires a shot once drawn, skipping the shot while only one player is active
 void aiming_enemy_fire_if_players(uint32_t a0) { fire(a0, true); }
-// 0x06101E: <what it does>
+// 0x06101E: sweep step: fires a shot once drawn and a slot is free
 void aiming_enemy_fire(uint32_t a0) { fire(a0, false); }
 
-// 0x06109A: <what it does>
+// 0x06109A: attack step: pauses for one call
 void aiming_enemy_pause_1(uint32_t a0) {
     put8(a0, pause_timer, 1);
     advance(a0);
     cycle_charge_return();
 }
 
-// 0x0610A6: <what it does>
+// 0x0610A6: attack step: pauses for three calls
 void aiming_enemy_pause_3(uint32_t a0) {
     put8(a0, pause_timer, 3);
     advance(a0);
     cycle_charge_return();
 }
 
-// 0x0610D0: <what it does>
+// 0x0610D0: attack step: waits out the pause, then goes on
 void aiming_enemy_wait_then_step(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) advance(a0);
     cycle_charge_return();
 }
 
-// 0x0610E0: <what it does>
+// 0x0610E0: attack step: waits out the pause, then ends the attack with a fresh target choice
 void aiming_enemy_wait_then_rechoose(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) {
         put8(a0, sub_state, 1);
@@ -166,7 +167,8 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060EE4: <what it does>
+// 0x060EE4: sweep step: turns the barrel toward the end of its arc in the turn direction, going on
+// once there
 void aiming_enemy_sweep_to_end(uint32_t a0) {
     charge(20); // btst #5,$36(a0)
     uint8_t end = charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0) ? 12 : 4;
@@ -178,7 +180,7 @@ void aiming_enemy_sweep_to_end(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060F1A: <what it does>
+// 0x060F1A: sweep step: moves the barrel one position on in the turn direction
 void aiming_enemy_sweep_step(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(20); // btst #5,$36(a0)
@@ -190,7 +192,7 @@ void aiming_enemy_sweep_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060F4C: <what it does>
+// 0x060F4C: sweep step: reverses the turn direction and ends the sweep with a fresh target choice
 void aiming_enemy_reverse_and_rechoose(uint32_t a0) {
     object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
     charge(20); // bchg #5,$36(a0)
@@ -199,14 +201,14 @@ void aiming_enemy_reverse_and_rechoose(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060F72: <what it does>
+// 0x060F72: sweep step: sets the repeat count to 3
 void aiming_enemy_repeat_3(uint32_t a0) {
     put8(a0, repeat_count, 3);
     advance(a0);
     cycle_charge_return();
 }
 
-// 0x060F98: <what it does>
+// 0x060F98: sweep step: counts the repeats down, going back a step until they run out
 void aiming_enemy_repeat_previous(uint32_t a0) {
     if (count_to_zero8(a0, repeat_count)) advance(a0);
     else add8(a0, sub_step, -1);

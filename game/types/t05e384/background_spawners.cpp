@@ -164,7 +164,8 @@ bool children_done() {
 
 // Type 0x05E384.
 
-// 0x05E3B0: <what it does>
+// 0x05E3B0: set-up: lights two groups, spawns the lamp and the two set-up children, takes 12 hit
+// points and joins the grid
 void spawner_05E384_setup(uint32_t a0) {
     palette_lo(0x4067);
     palette_lo(0x406A);
@@ -192,7 +193,7 @@ void spawner_05E384_setup(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E402: <what it does>
+// 0x05E402: once the camera reaches y 704, spawns the attached child below the spawner
 void spawner_05E384_attach_child(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
@@ -203,24 +204,25 @@ void spawner_05E384_attach_child(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E426: <what it does>
+// 0x05E426: ticks the hit immunity and takes hits: a one-call flash, or the break-up when destroyed
 void spawner_05E384_take_hits(uint32_t a0) {
     immunity_step(a0);
     take_hits(a0, first_twin);
     cycle_charge_return();
 }
 
-// 0x05E488: <what it does>
+// 0x05E488: break-up: every 5 calls a pair of debris further out, then the two final children
 void spawner_05E384_break_up(uint32_t a0) { break_up(a0, first_twin); }
-// 0x05E500: <what it does>
+// 0x05E500: erases the spawner's tile block
 void spawner_05E384_erase_block(uint32_t a0) { erase_block(a0, first_twin.erased); }
-// 0x05E50C: <what it does>
+// 0x05E50C: draws the tile block of the destroyed spawner
 void spawner_05E384_draw_block(uint32_t a0) { draw_block(a0, first_twin.drawn); }
 
-// 0x05E536: <what it does>
+// 0x05E536: ends the hit flash: the spawner's own colours back, then hits again
 void spawner_05E384_restore_colours(uint32_t a0) { restore_colours(a0); }
 
-// 0x05E518: <what it does>
+// 0x05E518: once two completions are counted, frees the spawner, signals the stage script and
+// spawns 0x2980
 void spawner_05E384_wait_children(uint32_t a0) {
     if (!children_done()) return cycle_charge_return();
     free_slot(a0);
@@ -231,7 +233,8 @@ void spawner_05E384_wait_children(uint32_t a0) {
 
 // Type 0x05E564.
 
-// 0x05E596: <what it does>
+// 0x05E596: set-up: takes 12 hit points, clears the destroyed flag and the stage signal and joins
+// the grid
 void spawner_05E564_setup(uint32_t a0) {
     store_word(spawner_destroyed_flag, 0);
     put8(a0, slot::hit_points, 12);
@@ -241,7 +244,7 @@ void spawner_05E564_setup(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E5B2: <what it does>
+// 0x05E5B2: spawns the attached child
 void spawner_05E564_attach_child(uint32_t a0) {
     uint32_t c = spawn(a0, attached_record);
     if (c != 0) {
@@ -251,20 +254,21 @@ void spawner_05E564_attach_child(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E5C8: <what it does>
+// 0x05E5C8: takes hits: a one-call flash, or the break-up when destroyed
 void spawner_05E564_take_hits(uint32_t a0) {
     take_hits(a0, second_twin);
     cycle_charge_return();
 }
 
-// 0x05E622: <what it does>
+// 0x05E622: break-up: every 5 calls a pair of debris further out, then the two final children
 void spawner_05E564_break_up(uint32_t a0) { break_up(a0, second_twin); }
-// 0x05E69A: <what it does>
+// 0x05E69A: erases the spawner's tile block
 void spawner_05E564_erase_block(uint32_t a0) { erase_block(a0, second_twin.erased); }
-// 0x05E6A6: <what it does>
+// 0x05E6A6: draws the tile block of the destroyed spawner
 void spawner_05E564_draw_block(uint32_t a0) { draw_block(a0, second_twin.drawn); }
 
-// 0x05E6B2: <what it does>
+// 0x05E6B2: once two completions are counted, spawns 0x2980 and goes on to wait for the stage
+// script
 void spawner_05E564_wait_children(uint32_t a0) {
     if (!children_done()) return cycle_charge_return();
     set_state(a0, 0x20);
@@ -272,10 +276,11 @@ void spawner_05E564_wait_children(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E6CC: <what it does>
+// 0x05E6CC: ends the hit flash: the spawner's own colours back, then hits again
 void spawner_05E564_restore_colours(uint32_t a0) { restore_colours(a0); }
 
-// 0x05E6D6: <what it does>
+// 0x05E6D6: once the stage script's step reaches 24, frees the spawner and complements the stage
+// signal
 void spawner_05E564_wait_script_step(uint32_t a0) {
     charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #24,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(flow::stage_script_step), 24)))
@@ -306,7 +311,8 @@ M68K_ROUTINE(0x05E6B2, t5e::spawner_05E564_wait_children);
 M68K_ROUTINE(0x05E6CC, t5e::spawner_05E564_restore_colours);
 M68K_ROUTINE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
 
-// 0x05E384: <what it does>
+// 0x05E384: background spawner handler: runs its state, then its child every 32 calls while no
+// spawner is destroyed
 void background_spawner_05E384_update(uint32_t a0) {
     using namespace t5e;
     dispatch(a0, background_spawner_05E384_states, first_set);
@@ -316,7 +322,8 @@ void background_spawner_05E384_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x05E384, background_spawner_05E384_update);
 
-// 0x05E564: <what it does>
+// 0x05E564: background spawner handler: ticks the hit immunity, runs its state, then its child
+// every 32 calls while no spawner is destroyed
 void background_spawner_05E564_update(uint32_t a0) {
     using namespace t5e;
     immunity_step(a0);
@@ -327,7 +334,8 @@ void background_spawner_05E564_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x05E564, background_spawner_05E564_update);
 
-// 0x05E78E: <what it does>
+// 0x05E78E: deferred spawn handler: once a background spawner is destroyed, turns into a spawn of
+// record 0x2730
 void deferred_spawn_update(uint32_t a0) {
     using namespace t5e;
     charge(16); // tst.w spawner_destroyed_flag

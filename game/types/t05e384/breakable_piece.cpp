@@ -19,6 +19,10 @@ constexpr uint32_t reward_tables = 0x0604F4; // ROM longs by active player count
 constexpr uint8_t broken = 0x10;         // bit 4 of flash_flags
 constexpr uint8_t reward_pending = 0x08; // bit 3 of flash_flags
 
+// Words of the reward object's own type, written over its spawn record's values.
+constexpr uint32_t reward_word_a = 0x48; // word: 32
+constexpr uint32_t reward_word_b = 0x4A; // word: 48
+
 const uint32_t state_addresses[] = {0x060250};
 const M68kCallSet state_set = {state_addresses, 1};
 const uint32_t phase_addresses[] = {0x060272, 0x060298, 0x0602B6};
@@ -91,22 +95,22 @@ void breakable_piece_drop_reward(uint32_t a0) {
     uint32_t r = spawn(a0, record);
     if (r == 0) return cycle_charge_return();
     object_write16(r, slot::y, uint16_t(object_read16(r, slot::y) + 32));
-    object_write16(r, 0x48, 32);
-    object_write16(r, 0x4A, 48);
-    object_write32(r, 0x4C, a0);
+    object_write16(r, reward_word_a, 32);
+    object_write16(r, reward_word_b, 48);
+    object_write32(r, body_link, a0); // the reward's link to the piece that dropped it
     charge(16 + 16 + 16 + 16);
     cycle_charge_return();
 }
 
 } // namespace
 
-// 0x060250: <what it does>
+// 0x060250: runs the routine of its phase: set-up, active or broken
 void breakable_piece_run_phase(uint32_t a0) {
     call_by_byte(a0, phase_table, sub_state, phase_set, 0xFF, true);
     cycle_charge_return();
 }
 
-// 0x060272: <what it does>
+// 0x060272: set-up: joins the hit checks, sets the second attribute byte and goes active
 void breakable_piece_setup(uint32_t a0) {
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     add8(a0, sub_state, 1);
@@ -116,7 +120,8 @@ void breakable_piece_setup(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060298: <what it does>
+// 0x060298: active phase: ticks the hit timer, ends the flash, takes a hit when hit and drops a
+// pending reward
 void breakable_piece_active(uint32_t a0) {
     hit_timer_step(a0);
     call(breakable_piece_end_flash, a0);
@@ -137,7 +142,7 @@ M68K_ROUTINE(0x060272, t5e::breakable_piece_setup);
 M68K_ROUTINE(0x060298, t5e::breakable_piece_active);
 M68K_ROUTINE(0x0602B6, t5e::empty_routine); // the broken phase only returns
 
-// 0x06022A: <what it does>
+// 0x06022A: breakable piece handler: runs the routine that the ROM table names for its state byte
 void object_06022A_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0xFF, true);

@@ -17,7 +17,8 @@ constexpr uint32_t trigger_word_count = 18;
 
 } // namespace
 
-// 0x0614D0: <what it does>
+// 0x0614D0: blinks its group between lists 1 and 2 by frame; after its phase count, leaves list 1
+// and frees the object
 void colour_script_blink_timed(uint32_t a0) {
     charge(20); // btst #2,vblank_count+1
     bool first = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x04) == 0);
@@ -29,7 +30,7 @@ void colour_script_blink_timed(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06150C: <what it does>
+// 0x06150C: at each timer end, applies the next of the four ROM group lists in turn to the low area
 void colour_script_cycle_lists(uint32_t a0) {
     if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t i = get16(a0, script_phase);
@@ -40,7 +41,8 @@ void colour_script_cycle_lists(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061B78: <what it does>
+// 0x061B78: blinks the spawn record's low group between lists 2 and 1 and frees the object after
+// seven blinks
 void colour_script_blink_param_group(uint32_t a0) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, 1);
@@ -57,7 +59,8 @@ void colour_script_blink_param_group(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061DE6: <what it does>
+// 0x061DE6: frees the object and lights as many of the eighteen trigger groups as the trigger word
+// counts
 void colour_script_apply_trigger_list(uint32_t a0) {
     free_slot(a0);
     uint16_t n = ram_read16(colour_script_trigger);
@@ -77,7 +80,8 @@ void colour_script_apply_trigger_list(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061FFA: <what it does>
+// 0x061FFA: puts the trigger groups back to their first colours, clears the trigger and frees the
+// object
 void colour_script_restore_trigger_colours(uint32_t a0) {
     palette_list_lo(0x062018);
     palette_list_hi(0x062030);
@@ -86,7 +90,8 @@ void colour_script_restore_trigger_colours(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06249E: <what it does>
+// 0x06249E: restores its group list and resets the progress words of the enemy 0x0523BE, then moves
+// on a state
 void colour_script_reset_piece_progress(uint32_t a0) {
     palette_list_lo(0x0624C8);
     store_long(t0512f8::group_kill_bits, 0);

@@ -31,7 +31,8 @@ constexpr bool hi = true, lo = false;
 
 } // namespace
 
-// 0x061D72: <what it does>
+// 0x061D72: chase state: once its count has run out, runs the next of the thirteen chase steps
+// on every call
 void colour_script_chase_13(uint32_t a0) {
     if (!count_reloaded(a0, script_count, 0)) return cycle_charge_return();
     uint16_t i = get16(a0, script_param);
@@ -40,44 +41,47 @@ void colour_script_chase_13(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061DEA: <what it does>
+// 0x061DEA: chase start step: lights high group 0x4A and blinks low group 0x67 on
 void chase_13_start() { apply({{hi, 0x804A}, {lo, 0x8067}}); }
-// 0x061DFC: <what it does>
+// 0x061DFC: chase step 1: moves the highlight from high group 0x4A to 0x45; low 0x67 back off
 void chase_13_step_1() { apply({{hi, 0x404A}, {hi, 0x8045}, {lo, 0x4067}}); }
-// 0x061E16: <what it does>
+// 0x061E16: chase step 2: moves the highlight from high group 0x45 to 0x40; low 0x6A on
 void chase_13_step_2() { apply({{hi, 0x4045}, {hi, 0x8040}, {lo, 0x806A}}); }
-// 0x061E30: <what it does>
+// 0x061E30: chase step 3: moves the highlight from high group 0x40 to 0x3A; low 0x6A back off
 void chase_13_step_3() { apply({{hi, 0x4040}, {hi, 0x803A}, {lo, 0x406A}}); }
-// 0x061E4A: <what it does>
+// 0x061E4A: chase step 4: moves the highlight from high group 0x3A to 0x20; low 0x6D on
 void chase_13_step_4() { apply({{hi, 0x403A}, {hi, 0x8020}, {lo, 0x806D}}); }
-// 0x061E64: <what it does>
+// 0x061E64: chase step 5: moves the highlight from high group 0x20 to low pair 0x41+0x51;
+// low 0x6D off
 void chase_13_step_5() { apply({{hi, 0x4020}, {lo, 0x8041}, {lo, 0x8051}, {lo, 0x406D}}); }
-// 0x061E86: <what it does>
+// 0x061E86: chase step 6: moves the highlight from low pair 0x41+0x51 to 0x44+0x54; low 0x67 on
 void chase_13_step_6() {
     apply({{lo, 0x4041}, {lo, 0x4051}, {lo, 0x8044}, {lo, 0x8054}, {lo, 0x8067}});
 }
-// 0x061EB0: <what it does>
+// 0x061EB0: chase step 7: moves the highlight from low pair 0x44+0x54 to 0x47+0x57; low 0x67 off
 void chase_13_step_7() {
     apply({{lo, 0x4044}, {lo, 0x4054}, {lo, 0x8047}, {lo, 0x8057}, {lo, 0x4067}});
 }
-// 0x061EDA: <what it does>
+// 0x061EDA: chase step 8: moves the highlight from low pair 0x47+0x57 to 0x4A+0x5A; low 0x6A on
 void chase_13_step_8() {
     apply({{lo, 0x4047}, {lo, 0x4057}, {lo, 0x804A}, {lo, 0x805A}, {lo, 0x806A}});
 }
-// 0x061F04: <what it does>
+// 0x061F04: chase step 9: moves the highlight from low pair 0x4A+0x5A to 0x4D+0x5D; low 0x6A off
 void chase_13_step_9() {
     apply({{lo, 0x404A}, {lo, 0x405A}, {lo, 0x804D}, {lo, 0x805D}, {lo, 0x406A}});
 }
-// 0x061F2E: <what it does>
+// 0x061F2E: chase step 10: moves the highlight from low pair 0x4D+0x5D to high pair 0x25+0x30;
+// low 0x6D on
 void chase_13_step_10() {
     apply({{lo, 0x404D}, {lo, 0x405D}, {hi, 0x8025}, {hi, 0x8030}, {lo, 0x806D}});
 }
-// 0x061F58: <what it does>
+// 0x061F58: chase step 11: moves the highlight from high pair 0x25+0x30 to 0x2A+0x35; low 0x6D off
 void chase_13_step_11() {
     apply({{hi, 0x4025}, {hi, 0x4030}, {hi, 0x802A}, {hi, 0x8035}, {lo, 0x406D}});
 }
 
-// 0x061DC6: <what it does>
+// 0x061DC6: chase step 12: moves the highlight from high pair 0x2A+0x35 back to high group 0x4A and
+// goes on with step 1 next
 void chase_13_step_12(uint32_t a0) {
     palette_hi(0x402A);
     palette_hi(0x4035);

@@ -57,7 +57,7 @@ void ring_step(uint32_t a0, uint16_t next, uint16_t lit_word, uint16_t restored_
 
 } // namespace
 
-// 0x0620DC: <what it does>
+// 0x0620DC: pulse: at each count end, runs the next pulse step of the pair of groups
 void colour_script_pulse_pair(uint32_t a0) {
     if (!count_reloaded(a0, script_count, 1)) return cycle_charge_return();
     uint16_t p = add16(a0, script_param, 4);
@@ -66,91 +66,97 @@ void colour_script_pulse_pair(uint32_t a0) {
     dispatch_offset(a0, 0x062102, uint16_t(4 * e), pulse_set);
     cycle_charge_return();
 }
-// 0x062112: <what it does>
+// 0x062112: pulse step: puts the two groups of the timer and phase words in list 3
 void colour_script_pulse_list_3(uint32_t a0) { pulse(a0, 0xC000); }
-// 0x06212C: <what it does>
+// 0x06212C: pulse step: puts the two groups of the timer and phase words in list 2
 void colour_script_pulse_list_2(uint32_t a0) { pulse(a0, 0x8000); }
-// 0x062146: <what it does>
+// 0x062146: pulse step: puts the two groups of the timer and phase words back in list 1
 void colour_script_pulse_list_1(uint32_t a0) { pulse(a0, 0x4000); }
 
-// 0x062186: <what it does>
+// 0x062186: pair chase: at each count end, runs the next of the four pair steps over the group list
 void colour_script_chase_pairs(uint32_t a0) { list_chase(a0, 0x0621A8, pair_set); }
-// 0x0621B8: <what it does>
+// 0x0621B8: pair step 0: restores list groups 6 and 7, lights groups 0 and 1
 void colour_script_pair_0(uint32_t a0) {
     stored(a0, 6), stored(a0, 7), lit(a0, 0), lit(a0, 1);
     cycle_charge_return();
 }
-// 0x0621F8: <what it does>
+// 0x0621F8: pair step 1: restores list groups 0 and 1, lights groups 2 and 3
 void colour_script_pair_1(uint32_t a0) {
     stored(a0, 0), stored(a0, 1), lit(a0, 2), lit(a0, 3);
     cycle_charge_return();
 }
-// 0x062238: <what it does>
+// 0x062238: pair step 2: restores list groups 2 and 3, lights groups 4 and 5
 void colour_script_pair_2(uint32_t a0) {
     stored(a0, 2), stored(a0, 3), lit(a0, 4), lit(a0, 5);
     cycle_charge_return();
 }
-// 0x06227A: <what it does>
+// 0x06227A: pair step 3: restores list groups 4 and 5, lights groups 6 and 7 and starts again at
+// step 0
 void colour_script_pair_3(uint32_t a0) {
     stored(a0, 4), stored(a0, 5), lit(a0, 6), lit(a0, 7);
     put16(a0, script_phase, 0);
     cycle_charge_return();
 }
 
-// 0x0622CC: <what it does>
+// 0x0622CC: run once: at each count end, runs the next step of one run along the four list groups
 void colour_script_run_groups_once(uint32_t a0) { list_chase(a0, 0x0622EE, once_set); }
-// 0x06238A: <what it does>
+// 0x06238A: run for ever: at each count end, runs the next step of the run along the four list
+// groups
 void colour_script_run_groups_loop(uint32_t a0) { list_chase(a0, 0x0623AC, loop_set); }
-// 0x062302: <what it does>
+// 0x062302: run step 0: lights list group 0
 void colour_script_run_0(uint32_t a0) {
     lit(a0, 0);
     cycle_charge_return();
 }
-// 0x062316: <what it does>
+// 0x062316: run step 1: restores list group 0, lights group 1
 void colour_script_run_1(uint32_t a0) {
     stored(a0, 0), lit(a0, 1);
     cycle_charge_return();
 }
-// 0x062336: <what it does>
+// 0x062336: run step 2: restores list group 1, lights group 2
 void colour_script_run_2(uint32_t a0) {
     stored(a0, 1), lit(a0, 2);
     cycle_charge_return();
 }
-// 0x062358: <what it does>
+// 0x062358: run step 3: restores list group 2, lights group 3
 void colour_script_run_3(uint32_t a0) {
     stored(a0, 2), lit(a0, 3);
     cycle_charge_return();
 }
-// 0x06237A: <what it does>
+// 0x06237A: run end: restores list group 3 and frees the object
 void colour_script_run_end(uint32_t a0) {
     stored(a0, 3);
     free_slot(a0);
     cycle_charge_return();
 }
-// 0x0623C0: <what it does>
+// 0x0623C0: run wrap: restores list group 3, lights group 0 and goes on with step 1
 void colour_script_run_wrap(uint32_t a0) {
     stored(a0, 3), lit(a0, 0);
     put16(a0, script_phase, 4);
     cycle_charge_return();
 }
 
-// 0x062CA6: <what it does>
+// 0x062CA6: ring step 1: lights the timer word's group, restores the parameter word's and goes to
+// state 0x44
 void colour_script_chase_four_1(uint32_t a0) {
     ring_step(a0, 0x44, object_read16(a0, script_timer),
               uint16_t(object_read16(a0, script_param) & 0x0FFF));
 }
-// 0x062CD8: <what it does>
+// 0x062CD8: ring step 2: lights the phase word's group, restores the timer word's and goes to state
+// 0x48
 void colour_script_chase_four_2(uint32_t a0) {
     ring_step(a0, 0x48, object_read16(a0, script_phase), object_read16(a0, script_timer));
 }
-// 0x062D06: <what it does>
+// 0x062D06: ring step 3: lights the count word's group, restores the phase word's and goes to state
+// 0x4C, or back to 0x40 when the ring has three groups
 void colour_script_chase_four_3(uint32_t a0) {
     charge(12); // tst.w $36(a0)
     bool three = !charge_branch_byte((object_read16(a0, script_param) & 0x8000) == 0);
     ring_step(a0, three ? 0x40 : 0x4C, object_read16(a0, script_count),
               object_read16(a0, script_phase));
 }
-// 0x062D42: <what it does>
+// 0x062D42: ring step 4: lights the parameter word's group, restores the count word's and goes to
+// state 0x40
 void colour_script_chase_four_4(uint32_t a0) {
     ring_step(a0, 0x40, object_read16(a0, script_param), object_read16(a0, script_count));
 }

@@ -42,7 +42,8 @@ bool edge_try(uint32_t a0, bool across_x, bool plus) {
 
 } // namespace
 
-// 0x061980: <what it does>
+// 0x061980: edge spawner: at random intervals, while no script end or event runs, tries four
+// grid-free places beyond one edge of the view and spawns an object there
 void colour_script_edge_spawner(uint32_t a0) {
     charge(16); // tst.b script_end_flag
     if (!charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
@@ -83,7 +84,8 @@ void colour_script_edge_spawner(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06169E: <what it does>
+// 0x06169E: drifter set-up: keeps its position as home, loads its delay, shows in front and moves
+// on a state
 void colour_script_drifter_init(uint32_t a0) {
     object_write32(a0, home_x, object_read32(a0, slot::x));
     object_write32(a0, home_y, object_read32(a0, slot::y));
@@ -97,7 +99,8 @@ void colour_script_drifter_init(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0616D8: <what it does>
+// 0x0616D8: drifter: animates and moves by its heading's list and speed, and goes back home once
+// below line 464
 void colour_script_drifter_move(uint32_t a0) {
     uint8_t dir = uint8_t((get8(a0, drift_heading) + 0x10) & 0xE0);
     charge(8 + 8);
@@ -107,7 +110,7 @@ void colour_script_drifter_move(uint32_t a0) {
     charge(4);
     charge_jsr_abs_l();
     step_animation_list(d0, d1, d2, d3, a0, list, z);
-    uint8_t speed = data8(drift_speeds + (object_read8(a0, 0x4F) >> 1));
+    uint8_t speed = data8(drift_speeds + (object_read8(a0, slot::anim_index) >> 1));
     charge(4 + 12 + 8 + 12 + 14); // moveq; move.b $4F(a0),d0; lsr.b #1; lea; move.b 0(a1,d0.w)
     set_velocity(a0, dir, speed, true);
     uint16_t y = get16(a0, slot::y);

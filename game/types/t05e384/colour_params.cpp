@@ -7,7 +7,8 @@ namespace t5e {
 
 using namespace colour;
 
-// 0x0620AE: <what it does>
+// 0x0620AE: loads the timer and phase words from the ROM pair picked by the state word and goes to
+// state 0xCC
 void colour_script_load_step_pair(uint32_t a0) {
     uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 0xC0));
     charge(8 + 12); // subi.w #$C0,d0; lea table,a1
@@ -18,7 +19,8 @@ void colour_script_load_step_pair(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0623E6: <what it does>
+// 0x0623E6: points the group list at the ROM list picked by the state word and goes to state 0xB0
+// plus the timer
 void colour_script_select_group_list(uint32_t a0) {
     uint16_t offset = uint16_t(4 * (get16(a0, slot::state) - 0x80));
     charge(8 + 4 + 4 + 4 + 12); // subi.w; add.w twice; moveq #0; lea
@@ -30,7 +32,8 @@ void colour_script_select_group_list(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x062C04: <what it does>
+// 0x062C04: loads the four parameter words from the ROM record picked by the state word and goes to
+// state 0x40
 void colour_script_load_params(uint32_t a0) {
     uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 4));
     charge(4 + 12); // subq.w #4,d0; lea table,a1
@@ -45,14 +48,15 @@ void colour_script_load_params(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x062866: <what it does>
+// 0x062866: shows one pass of its animation in front and frees the object when it ends
 void colour_script_play_once(uint32_t a0) {
     key_max(a0);
     if (animate(a0, 0x06287E, 3)) free_slot(a0);
     cycle_charge_return();
 }
 
-// 0x0617D0: <what it does>
+// 0x0617D0: keeps its draw key from its height and stays on screen for its timer's count of
+// calls, then frees the object
 void colour_script_timed_stay(uint32_t a0) {
     key_from_y(a0);
     pin(a0);

@@ -42,15 +42,17 @@ void animate_loop(uint32_t a0, uint32_t list) {
 
 } // namespace
 
-// 0x05E7E2, 0x0602B6: <what it does>
+// 0x05E7E2, 0x0602B6, 0x061184, 0x0620AC, 0x06271C, 0x062744: only returns
 void empty_routine(uint32_t) { cycle_charge_return(); }
 
-// 0x0614A8: <what it does>
+// 0x0614A8: sets up a blink of group 0x1D for 15 changes (for the timed blink) and goes to state
+// 0x144
 void colour_script_blink_setup_1d(uint32_t a0) { blink_setup(a0, 0x1D, 15); }
-// 0x0614BC: <what it does>
+// 0x0614BC: sets up a blink of group 0x0D for 31 changes (for the timed blink) and goes to state
+// 0x144
 void colour_script_blink_setup_0d(uint32_t a0) { blink_setup(a0, 0x0D, 31); }
 
-// 0x06158E, 0x0615D2, 0x061616 and 0x06165A.
+// 0x06158E, 0x0615D2, 0x061616, 0x06165A: loads a random delay of 0-31 calls and moves on a state
 void colour_script_random_delay(uint32_t a0) {
     uint16_t r = random();
     put16(a0, script_timer, uint16_t(r & 0x1F));
@@ -59,20 +61,21 @@ void colour_script_random_delay(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0616CA: <what it does>
+// 0x0616CA: waits for its timer's count of calls, then moves on a state
 void colour_script_wait(uint32_t a0) {
     if (count_wrapped(a0, script_timer)) next_state(a0);
     cycle_charge_return();
 }
 
-// 0x061976: <what it does>
+// 0x061976: clears its cull margin and moves on a state
 void colour_script_pin_next(uint32_t a0) {
     pin(a0);
     next_state(a0);
     cycle_charge_return();
 }
 
-// 0x061BBE: <what it does>
+// 0x061BBE: clears its cull margin, sets its step timer's high byte to 2 and moves on a
+// state
 void colour_script_pin_mark_next(uint32_t a0) {
     pin(a0);
     put8(a0, script_step_timer, 2);
@@ -80,12 +83,12 @@ void colour_script_pin_mark_next(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061C4C: <what it does>
+// 0x061C4C: applies the group list 0x061C5A and frees the object
 void colour_script_set_colours_and_free_c5a(uint32_t a0) { set_colours_and_free(a0, 0x061C5A); }
-// 0x0624EA: <what it does>
+// 0x0624EA: applies the group list 0x0624F8 and frees the object
 void colour_script_set_colours_and_free_4f8(uint32_t a0) { set_colours_and_free(a0, 0x0624F8); }
 
-// 0x062160: <what it does>
+// 0x062160: takes the group list 0x062174, applies it and moves on a state
 void colour_script_start_group_list(uint32_t a0) {
     put32(a0, group_list, 0x062174);
     palette_list_lo(0x062174);
@@ -93,29 +96,29 @@ void colour_script_start_group_list(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0622C0: <what it does>
+// 0x0622C0: applies the object's group list and frees the object
 void colour_script_apply_group_list_and_free(uint32_t a0) {
     palette_list_lo(object_read32(a0, group_list), 16);
     free_slot(a0);
     cycle_charge_return();
 }
 
-// 0x0628A4: <what it does>
+// 0x0628A4: animates by the list 0x0628B2 for as long as the object lives
 void colour_script_animate_8b2(uint32_t a0) { animate_loop(a0, 0x0628B2); }
-// 0x0628C2: <what it does>
+// 0x0628C2: animates by the list 0x0628D0 for as long as the object lives
 void colour_script_animate_8d0(uint32_t a0) { animate_loop(a0, 0x0628D0); }
-// 0x0628E0: <what it does>
+// 0x0628E0: animates by the list 0x0628EE for as long as the object lives
 void colour_script_animate_8ee(uint32_t a0) { animate_loop(a0, 0x0628EE); }
-// 0x062900: <what it does>
+// 0x062900: animates by the list 0x06290E for as long as the object lives
 void colour_script_animate_90e(uint32_t a0) { animate_loop(a0, 0x06290E); }
 
-// 0x062920 and 0x0629B6.
+// 0x062920, 0x0629B6: clears its cull margin
 void colour_script_pin(uint32_t a0) {
     pin(a0);
     cycle_charge_return();
 }
 
-// 0x062A4C: <what it does>
+// 0x062A4C: frees the object
 void colour_script_free(uint32_t a0) {
     free_slot(a0);
     cycle_charge_return();
@@ -149,7 +152,7 @@ M68K_ROUTINE(0x062920, t5e::colour_script_pin);
 M68K_ROUTINE(0x0629B6, t5e::colour_script_pin);
 M68K_ROUTINE(0x062A4C, t5e::colour_script_free);
 
-// 0x061172: <what it does>
+// 0x061172: colour-script handler: runs the state routine that the ROM table names for its state
 void colour_script_update(uint32_t a0) {
     using namespace t5e;
     jump_offset(a0, state_table, object_read16(a0, slot::state), state_set);

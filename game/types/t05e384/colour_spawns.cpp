@@ -85,7 +85,8 @@ void interval_spawner(uint32_t a0, uint16_t record) {
 
 } // namespace
 
-// 0x061C82: <what it does>
+// 0x061C82: with room for thirteen more of record 0x30E0, goes on 0x10 in the state table with a
+// count of 2; else frees the object
 void colour_script_check_spawn_room(uint32_t a0) {
     if (free_slots_at_least(blink_child, 13)) {
         next_state(a0, 0x10);
@@ -96,32 +97,35 @@ void colour_script_check_spawn_room(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061CA0: <what it does>
+// 0x061CA0: blinks high group 0x70, then frees the object and spawns 0x30E0 in state 0x17C
 void colour_script_blink_then_spawn_70(uint32_t a0) { blink_then_spawn(a0, true, 0x70, 0x17C, false); }
-// 0x061CE4: <what it does>
+// 0x061CE4: blinks high group 0x75, then frees the object and spawns 0x30E0 in state 0x178
 void colour_script_blink_then_spawn_75(uint32_t a0) { blink_then_spawn(a0, true, 0x75, 0x178, false); }
-// 0x061D28: <what it does>
+// 0x061D28: blinks low group 0x71, then frees the object and spawns 0x30E0 in state 0x120, marked
 void colour_script_blink_then_spawn_71(uint32_t a0) { blink_then_spawn(a0, false, 0x71, 0x120, true); }
 
-// 0x062746: <what it does>
+// 0x062746: every 16 calls spawns an upward stream object of record 0x3410, as many as its count
 void colour_script_timed_spawner_up(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_up); }
-// 0x06278C: <what it does>
+// 0x06278C: every 16 calls spawns a downward stream object of record 0x3410, as many as its count
 void colour_script_timed_spawner_down(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_down); }
-// 0x0627D2: <what it does>
+// 0x0627D2: every 16 calls, with room, spawns 0x30E0 in one of two random states, as many as its
+// count
 void colour_script_timed_spawner_pair(uint32_t a0) { timed_spawner(a0, 0x0F, blink_child, 13, pair_states); }
-// 0x06281C: <what it does>
+// 0x06281C: every 32 calls, with room, spawns 0x30E0 in one of four random states, as many as its
+// count
 void colour_script_timed_spawner_quad(uint32_t a0) { timed_spawner(a0, 0x1F, blink_child, 13, quad_states); }
 
-// 0x0615A0: <what it does>
+// 0x0615A0: every 65 to 96 calls spawns record 0x41C0 while its pool has 13 free slots
 void colour_script_interval_spawner_1c0(uint32_t a0) { interval_spawner(a0, 0x41C0); }
-// 0x0615E4: <what it does>
+// 0x0615E4: every 65 to 96 calls spawns record 0x41D0 while its pool has 13 free slots
 void colour_script_interval_spawner_1d0(uint32_t a0) { interval_spawner(a0, 0x41D0); }
-// 0x061628: <what it does>
+// 0x061628: every 65 to 96 calls spawns record 0x41E0 while its pool has 13 free slots
 void colour_script_interval_spawner_1e0(uint32_t a0) { interval_spawner(a0, 0x41E0); }
-// 0x06166C: <what it does>
+// 0x06166C: every 65 to 96 calls spawns record 0x41F0 while its pool has 13 free slots
 void colour_script_interval_spawner_1f0(uint32_t a0) { interval_spawner(a0, 0x41F0); }
 
-// 0x061BCE: <what it does>
+// 0x061BCE: spawns record 0x3310 at intervals from a ROM table until the table ends or the camera
+// reaches x 0xD00
 void colour_script_table_emitter(uint32_t a0) {
     charge(16 + 8); // move.w camera_x,d0; cmpi.w #$D00,d0
     if (!charge_branch_byte(ram_read16(cam::camera_x) < 0x0D00)) {

@@ -57,14 +57,15 @@ void advance() {
 
 } // namespace
 
-// 0x06093A: <what it does>
+// 0x06093A: controller set-up: programs the block with its own 4-step pattern and moves on a phase
 void colour_switch_setup(uint32_t a0) {
     program_block(0x04001000);
     add8(a0, phase, 1);
     cycle_charge_return();
 }
 
-// 0x0609C8: <what it does>
+// 0x0609C8: controller run: runs the step routine of the block's pattern, then advances the step
+// timer
 void colour_switch_run(uint32_t a0) {
     uint16_t s = ram_read16(colour_switch_script + colour_switch::state);
     charge(4); // the read of the block's state word beyond the table step
@@ -73,11 +74,12 @@ void colour_switch_run(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0609F8: <what it does>
+// 0x0609F8: writes the current step's bits of the 4-step pattern
 void colour_switch_apply_4(uint32_t) { apply_step(0x060AF8, 4); }
-// 0x060A1A, 0x060A3C, 0x060A5E: <what it does>
-void colour_switch_apply_24(uint32_t) { apply_step(0x060B08, 24); }  // 0x060A1A, 0x060A3C, 0x060A5E
-// 0x060A80: <what it does>
+// 0x060A1A, 0x060A3C, 0x060A5E: writes the current step's bits of the 24-step pattern (the
+// program holds three copies of this routine)
+void colour_switch_apply_24(uint32_t) { apply_step(0x060B08, 24); }
+// 0x060A80: writes the current step's bits of the 48-step pattern
 void colour_switch_apply_48(uint32_t) { apply_step(0x060B68, 48); }
 
 } // namespace t5e
@@ -98,7 +100,7 @@ void init_colour_switch_script() {
     cycle_charge_return();
 }
 
-// 0x060918: <what it does>
+// 0x060918: colour-switch controller handler: runs its set-up or run state by its phase byte
 void object_060918_update(uint32_t a0) {
     using namespace t5e;
     uint8_t p = object_read8(a0, phase) & 0x3F;

@@ -44,32 +44,33 @@ uint8_t controls() {
 
 } // namespace
 
-// 0x062BE8: <what it does>
+// 0x062BE8: steps the tile code up by 1
 void colour_script_code_up(uint32_t a0) { step_code(a0, 1); }
-// 0x062BEE: <what it does>
+// 0x062BEE: steps the tile code down by 1
 void colour_script_code_down(uint32_t a0) { step_code(a0, -1); }
-// 0x062BF4: <what it does>
+// 0x062BF4: steps the tile code up by 16
 void colour_script_code_up_16(uint32_t a0) { step_code(a0, 16); }
-// 0x062BFC: <what it does>
+// 0x062BFC: steps the tile code down by 16
 void colour_script_code_down_16(uint32_t a0) { step_code(a0, -16); }
-// 0x061948: <what it does>
+// 0x061948: steps the first size (rows) up, wrapping at 16
 void colour_script_rows_up(uint32_t a0) {
     step_size(a0, script_phase);
     cycle_charge_return();
 }
-// 0x061954: <what it does>
+// 0x061954: steps the second size (columns) up, wrapping at 16
 void colour_script_columns_up(uint32_t a0) {
     step_size(a0, script_count);
     cycle_charge_return();
 }
-// 0x061960: <what it does>
+// 0x061960: steps both sizes up
 void colour_script_both_up(uint32_t a0) {
     step_size(a0, script_phase);
     step_size(a0, script_count);
     cycle_charge_return();
 }
 
-// 0x0617E4: <what it does>
+// 0x0617E4: sprite viewer: at the rate of its bit pattern, steps the code and sizes by the third
+// player's controls and prints them
 void colour_script_sprite_viewer(uint32_t a0) {
     pin(a0);
     uint8_t p = object_read8(a0, slot::hit_points);

@@ -13,14 +13,20 @@ constexpr uint32_t seen_done_bits = 0x30; // long
 constexpr uint32_t row_routines = 0x06270C; // ROM, 4 longs by completion
 constexpr uint16_t row_routine_bytes = 16;
 
+// Fields of the spawned children's own types, written over their spawn records' values.
+constexpr uint32_t cell_child_flags = 0x46;  // byte: bit 7 set for a cell child
+constexpr uint32_t cell_child_word_a = 0x48; // word: 0x10 for a cell child
+constexpr uint32_t cell_child_word_b = 0x4A; // word: 0x30 for a cell child
+constexpr uint32_t released_child_word = 0x30; // word of the record 0x34A0's child: 0x10
+
 const uint32_t row_routine_addresses[] = {0x061184, 0x06271C, 0x06271E, 0x062744};
 const M68kCallSet row_routine_set = {row_routine_addresses, 4};
 
-// A cell child: bit 7 of its byte +0x46, words +0x48 := 0x10 and +0x4A := 0x30.
+// Sets up a cell child.
 void cell_setup(uint32_t c) {
-    set_bits(c, 0x46, 0x80);
-    put16(c, 0x48, 0x10);
-    put16(c, 0x4A, 0x30);
+    set_bits(c, cell_child_flags, 0x80);
+    put16(c, cell_child_word_a, 0x10);
+    put16(c, cell_child_word_b, 0x30);
 }
 
 void spawn_row(uint32_t a0) {
@@ -44,14 +50,15 @@ void spawn_row(uint32_t a0) {
 
 } // namespace
 
-// 0x06271E: <what it does>
+// 0x06271E: spawns one more cell object at x offset 32 on the row just completed
 void colour_script_row_extra_spawn(uint32_t a0) {
     uint32_t c = spawn_offset(a0, 0x26B0, 32, get16(a0, script_timer), 8 + 8);
     if (c != 0) cell_setup(c);
     cycle_charge_return();
 }
 
-// 0x062048: <what it does>
+// 0x062048: order watcher: follows the finished pieces; ends on one out of order, and after ten in
+// order spawns records 0x3A50 and 0x34A0
 void colour_script_piece_order_watch(uint32_t a0) {
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
@@ -72,11 +79,12 @@ void colour_script_piece_order_watch(uint32_t a0) {
     if (charge_branch_byte(count < 10)) return cycle_charge_return();
     spawn(a0, 0x3A50);
     uint32_t c = spawn(a0, 0x34A0);
-    if (c != 0) put16(c, 0x30, 0x10);
+    if (c != 0) put16(c, released_child_word, 0x10);
     cycle_charge_return();
 }
 
-// 0x06251A: <what it does>
+// 0x06251A: row watcher: answers each complete row of piece progress by clearing it and spawning a
+// row of cell objects
 void colour_script_row_watch(uint32_t a0) {
     static const uint16_t row_offsets[4] = {0x10, 0x30, 0x50, 0x70};
     for (uint32_t n = 0; n < 4; ++n) {

@@ -13,7 +13,8 @@ constexpr uint32_t blocks[2] = {colour_script::wave_colours_a, colour_script::wa
 
 } // namespace
 
-// 0x06137A: <what it does>
+// 0x06137A: advances the nine component phases, swings each base component by its phase and writes
+// the three colours into both palette blocks
 void colour_script_wave_step(uint32_t a0) {
     for (uint32_t c = 0; c < 3; ++c)
         for (uint32_t k = 1; k <= 3; ++k) add8(a0, phases[c] + k, 1);
@@ -36,7 +37,8 @@ void colour_script_wave_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x061346: <what it does>
+// 0x061346: sets up the three base colours and their phases, moves on a state and runs the first
+// wave step
 void colour_script_wave_start(uint32_t a0) {
     put32(a0, bases, 0x00C6C630);
     put32(a0, bases + 4, 0x00C69430);

@@ -83,7 +83,8 @@ void flight_contact(uint32_t a0) {
 
 } // namespace
 
-// 0x05EE56: <what it does>
+// 0x05EE56: knock reaction: a hit by class 1 to 7 pays out and knocks the enemy into flight, away
+// from the hitter
 void seeker_knock_reaction(uint32_t a0) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
@@ -120,7 +121,7 @@ void seeker_knock_reaction(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E884: <what it does>
+// 0x05E884: launch: sends the enemy into flight along its heading, in pool 0x70
 void seeker_launch(uint32_t a0) {
     put8(a0, slot::owner_players, 0x0C);
     put16(a0, anim_word, 0);
@@ -131,7 +132,8 @@ void seeker_launch(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05EAB0: <what it does>
+// 0x05EAB0: flight: reacts to partners and walls while it flies; when the flight time runs out,
+// shows its end frame
 void seeker_flight(uint32_t a0) {
     call(flight_hit, a0);
     call(flight_contact, a0);
@@ -146,7 +148,7 @@ void seeker_flight(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05EC06: <what it does>
+// 0x05EC06: captured rise: rises with its capturer and frees itself once above the release line
 void seeker_captured_rise(uint32_t a0) {
     animate(a0, list_for_heading(a0, flight_lists), 0, 4);
     add8(a0, contact_guard, -1);
@@ -169,7 +171,8 @@ M68K_ROUTINE(0x05E884, t5e::seeker_launch);
 M68K_ROUTINE(0x05EAB0, t5e::seeker_flight);
 M68K_ROUTINE(0x05EC06, t5e::seeker_captured_rise);
 
-// 0x05E7A2: <what it does>
+// 0x05E7A2: homing enemy handler: runs its state and post-state, keys itself by its height and
+// frees itself 160 or more pixels from the view centre
 void homing_enemy_05E7A2_update(uint32_t& a0) {
     using namespace t5e;
     dispatch(a0, state_table, state_set);

@@ -34,22 +34,23 @@ void seeker_face_and_stop(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05EA10: <what it does>
+// 0x05EA10: plays the first list once, then goes to state 4
 void seeker_play_list_a(uint32_t a0) {
     if (animate(a0, list_a, 0)) set_state(a0, 4);
     cycle_charge_return();
 }
 
-// 0x05EA56: <what it does>
+// 0x05EA56: turns to heading 0x80, stops facing it and goes to walk (state 0x10)
 void seeker_stop_and_leave(uint32_t a0) { stop_and_leave(a0); }
 
-// 0x05EA74: <what it does>
+// 0x05EA74: plays the second list once, then stops and leaves as 0x05EA56 does
 void seeker_play_list_b(uint32_t a0) {
     if (animate(a0, list_b, 0)) return stop_and_leave(a0);
     cycle_charge_return();
 }
 
-// 0x05ED64: <what it does>
+// 0x05ED64: walks until its timer runs out, then stops facing its heading and goes
+// to state 0x14 with a timer of 16
 void seeker_walk_then_stop(uint32_t a0) {
     call(seeker_walk_animation, a0);
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
@@ -59,7 +60,7 @@ void seeker_walk_then_stop(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05ECD4: <what it does>
+// 0x05ECD4: once its timer runs out, halts and goes to state 0x28 with a timer of 3
 void seeker_halt_after_timer(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     put8(a0, step_timer, 3);
@@ -69,7 +70,8 @@ void seeker_halt_after_timer(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05ECF6: <what it does>
+// 0x05ECF6: once its timer runs out, goes to state 0x2C and leaves a mark child when within 40 of x
+// 0x0E00
 void seeker_timed_mark_spawn(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     set_state(a0, 0x2C);
@@ -87,7 +89,7 @@ void seeker_timed_mark_spawn(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E8D2: <what it does>
+// 0x05E8D2: shows the end frame of its heading and starts the vanish countdown
 void seeker_show_end_frame(uint32_t a0) {
     uint32_t list = list_for_heading(a0, end_lists);
     object_write16(a0, slot::sprite_code, data16(list));
@@ -98,13 +100,13 @@ void seeker_show_end_frame(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E900: <what it does>
+// 0x05E900: counts the vanish down and frees the enemy at its end
 void seeker_vanish_countdown(uint32_t a0) {
     if (count_wrapped(a0, phase_count)) free_slot(a0);
     cycle_charge_return();
 }
 
-// 0x05ED3C: <what it does>
+// 0x05ED3C: plays the end animation of its heading once and frees the enemy
 void seeker_end_animation(uint32_t a0) {
     if (animate(a0, list_for_heading(a0, end_lists), 3, 4)) free_slot(a0);
     cycle_charge_return();

@@ -54,7 +54,8 @@ void seeker_move_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E90C: <what it does>
+// 0x05E90C: set-up: faces the nearest player, starts walking and frees itself when the way ahead is
+// blocked
 void seeker_aim_and_probe(uint32_t a0) {
     uint32_t p = nearest_player(a0);
     uint8_t h = uint8_t((angle_to(a0, p) + 0x10) & 0xE0);
@@ -83,7 +84,8 @@ void seeker_aim_and_probe(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05ED82: <what it does>
+// 0x05ED82: once its timer runs out, re-aims near the nearest player with a random error and walks
+// on
 void seeker_timed_reaim(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     reload_step_timer(a0);
@@ -93,7 +95,7 @@ void seeker_timed_reaim(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05EDDA: <what it does>
+// 0x05EDDA: re-aims near the nearest player with a random error and goes to the timed re-aim
 void seeker_reaim(uint32_t a0) {
     call(seeker_walk_animation, a0);
     reload_step_timer(a0);
@@ -102,7 +104,8 @@ void seeker_reaim(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E98C: <what it does>
+// 0x05E98C: chase: walks on its heading for a count set by the difficulty, then turns to heading
+// 0x80
 void seeker_chase(uint32_t a0) {
     call(seeker_walk_animation, a0);
     put8(a0, contact_guard, 0x0F);
@@ -120,7 +123,7 @@ void seeker_chase(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05EE2A: <what it does>
+// 0x05EE2A: drops a child of record 0x2DF0 heading the other way and walks on
 void seeker_drop_child(uint32_t a0) {
     call(seeker_walk_animation, a0);
     set_state(a0, 0x10);
@@ -132,7 +135,8 @@ void seeker_drop_child(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05E9D2: <what it does>
+// 0x05E9D2: swings its heading toward 0x80 while walking; on a wall contact or once there, state
+// 0x34
 void seeker_turn_to_fixed_heading(uint32_t a0) {
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     if (probe_contact(a0)) {

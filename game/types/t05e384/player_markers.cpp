@@ -48,17 +48,18 @@ void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
 
 } // namespace t5e
 
-// 0x062D70: <what it does>
+// 0x062D70: marker of player 1: follows 56 below the player, animated, for its lifetime
 void player_marker_1_update(uint32_t a0) { t5e::player_marker(a0, 0, 0x7E0); }
 M68K_ROUTINE(0x062D70, player_marker_1_update);
-// 0x062DB8: <what it does>
+// 0x062DB8: marker of player 2: follows 56 below the player, animated, for its lifetime
 void player_marker_2_update(uint32_t a0) { t5e::player_marker(a0, 1, 0x7E6); }
 M68K_ROUTINE(0x062DB8, player_marker_2_update);
-// 0x062E00: <what it does>
+// 0x062E00: marker of player 3: follows 56 below the player, animated, for its lifetime
 void player_marker_3_update(uint32_t a0) { t5e::player_marker(a0, 2, 0x7EC); }
 M68K_ROUTINE(0x062E00, player_marker_3_update);
 
-// 0x062E54: <what it does>
+// 0x062E54: follower marker: follows 56 below the object its creator named, animated, for its
+// lifetime
 void follower_marker_update(uint32_t a0) {
     using namespace t5e;
     uint32_t f = get32(a0, followed_object);

@@ -19,9 +19,14 @@ constexpr uint32_t sound_tick = 0x33;    // byte
 constexpr uint32_t variant_tag = 0x3F;   // byte
 constexpr uint32_t anim_step = 0x40;     // byte: 0-5
 constexpr uint32_t life_timer = 0x42;    // word
-constexpr uint32_t piece_offsets = 0x44; // six signed words: piece address - body address
 
 constexpr uint16_t life_length = 0x150;
+
+// Fields of other types that the body writes.
+constexpr uint32_t mover_start_delay = 0x31; // byte of a twin mover: runs to wait before sliding
+constexpr uint32_t signal_owner = 0x44;      // byte of the second piece: the hitter's players
+constexpr uint8_t hit_signal = 0x01;         // bit 0 of the second piece's flash_flags
+constexpr uint8_t signal_blocked = 0x02;     // bit 1 of the second piece's flash_flags
 
 // The pieces in order: spawn record and draw key delta.
 struct Piece {
@@ -109,7 +114,7 @@ void launch_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
     if (m != 0) {
         put16(m, slot::x, x);
         put16(m, slot::y, y);
-        put8(m, 0x31, 0x18);
+        put8(m, mover_start_delay, 0x18);
         object_write32(m, slot::link, a0);
         charge(16);
     }
@@ -206,9 +211,9 @@ void object_05F26A_take_hit(uint32_t a0) {
     uint32_t second = piece(a0, 1);
     if (second != 0) {
         charge(20); // btst #1,$36(a1)
-        if (!charge_branch_byte((object_read8(second, flash_flags) & 0x02) != 0)) {
-            object_write8(second, flash_flags, object_read8(second, flash_flags) | 0x01);
-            object_write8(second, 0x44, object_read8(a0, slot::owner_players));
+        if (!charge_branch_byte((object_read8(second, flash_flags) & signal_blocked) != 0)) {
+            object_write8(second, flash_flags, object_read8(second, flash_flags) | hit_signal);
+            object_write8(second, signal_owner, object_read8(a0, slot::owner_players));
             charge(20 + 20);
         }
     }
@@ -241,43 +246,47 @@ void free_all(uint32_t a0) {
 
 } // namespace
 
-// 0x05F2AC: <what it does>
+// 0x05F2AC: variant 1: runs the routine of its sub-state (set-up, alive, end)
 void object_05F26A_variant_1(uint32_t a0) {
     call_by_byte(a0, 0x05F2C2, sub_state, variant_1_set);
     cycle_charge_return();
 }
-// 0x05F2CE: <what it does>
+// 0x05F2CE: variant 2: runs the routine of its sub-state (set-up, alive, end)
 void object_05F26A_variant_2(uint32_t a0) {
     call_by_byte(a0, 0x05F2E4, sub_state, variant_2_set);
     cycle_charge_return();
 }
-// 0x05F2F0: <what it does>
+// 0x05F2F0: variant 3: runs the routine of its sub-state (set-up, alive, end)
 void object_05F26A_variant_3(uint32_t a0) {
     call_by_byte(a0, 0x05F306, sub_state, variant_3_set);
     cycle_charge_return();
 }
 
-// 0x05F3A4: <what it does>
+// 0x05F3A4: set-up of variant 1: places the body and its pieces moving left, starts the colour
+// switch and launches its mover
 void object_05F26A_set_up_1(uint32_t a0) {
     set_up(a0, {1952, 1224, 0x20, true, 0xFFFF0000, 0x05F5F2, 4}, false);
     charge_bsr_w();
     object_05F26A_spawn_mover_1(a0);
     cycle_charge_return();
 }
-// 0x05F404: <what it does>
+// 0x05F404: set-up of variant 2: places the body and its pieces moving right, starts the colour
+// switch and launches its mover
 void object_05F26A_set_up_2(uint32_t a0) {
     set_up(a0, {1632, 1144, 0x24, false, 0x00010000, 0x05F60A, 8}, false);
     charge_bsr_w();
     object_05F26A_spawn_mover_2(a0);
     cycle_charge_return();
 }
-// 0x05F46A: <what it does>
+// 0x05F46A: set-up of variant 3: places the body and its pieces moving right and starts the colour
+// switch
 void object_05F26A_set_up_3(uint32_t a0) {
     set_up(a0, {1632, 1224, 0x28, false, 0x00010000, 0x05F60A, 12}, true);
     cycle_charge_return();
 }
 
-// 0x05F622: <what it does>
+// 0x05F622: alive: ends the flash, ticks the hit timer, takes a hit, animates and counts its life
+// down
 void object_05F26A_alive(uint32_t a0) {
     call(object_05F26A_end_flash, a0);
     hit_timer_step(a0);
@@ -288,14 +297,15 @@ void object_05F26A_alive(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05F37A: <what it does>
+// 0x05F37A: end: clears the turret counts and frees the body and its pieces
 void object_05F26A_end(uint32_t a0) {
     store_long(aim::turret_count, 0);
     free_all(a0);
     cycle_charge_return();
 }
 
-// 0x05F312: <what it does>
+// 0x05F312: end of variant 1: as the end once the event's time is up, else frees the body and its
+// pieces and spawns 0x3020
 void object_05F26A_end_1(uint32_t a0) {
     charge(16); // tst.w event_time_up
     if (!charge_branch_byte(ram_read16(timed_event::event_01C33C_over) == 0)) {
@@ -319,7 +329,7 @@ M68K_ROUTINE(0x05F622, t5e::object_05F26A_alive);
 M68K_ROUTINE(0x05F312, t5e::object_05F26A_end_1);
 M68K_ROUTINE(0x05F37A, t5e::object_05F26A_end);
 
-// 0x05F26A: <what it does>
+// 0x05F26A: six-piece target handler: runs its variant, then requests sound 0x57 every 16 runs
 void object_05F26A_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, variant_table, target::state_byte, variant_set, 0x3F);

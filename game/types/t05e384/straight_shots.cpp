@@ -25,6 +25,7 @@ constexpr uint32_t shot_frame = 0x32;   // byte: the barrel position it left fro
 constexpr uint32_t burst_step = 0x3A;   // byte: the step of the end animation
 constexpr uint32_t launch_count = 0x3C; // byte: the flight-time index
 constexpr uint32_t launch_frame = 0x45; // byte: the direction as a barrel position
+constexpr uint32_t probe_result = 0x1F; // byte: the movement pass's probe, non-zero blocked
 
 const uint32_t fast_addresses[] = {0x060580, 0x0605F8, 0x06064A};
 const M68kCallSet fast_set = {fast_addresses, 3};
@@ -64,7 +65,8 @@ void run_shot(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-// 0x060580: <what it does>
+// 0x060580: launch: sets off in its direction at a speed and for a time, with the sprite of its
+// barrel position
 void shot_060558_launch(uint32_t a0) {
     set_velocity(a0, direction(a0), 0x66, true);
     start_flight(a0, flight_time(a0, fast_times));
@@ -74,7 +76,7 @@ void shot_060558_launch(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060780: <what it does>
+// 0x060780: launch: sets off in its direction, speed and time raised by the difficulty
 void shot_060754_launch(uint32_t a0) {
     uint8_t low = ram_read8(core::difficulty_offset + 1);
     charge(16 + 8); // move.b difficulty low,d1; addi.b #$70,d1
@@ -91,7 +93,7 @@ void fly(uint32_t a0) {
     bool stop = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
     if (!stop) {
         charge(12); // tst.b $1F(a0)
-        stop = !charge_branch_byte(object_read8(a0, 0x1F) == 0);
+        stop = !charge_branch_byte(object_read8(a0, probe_result) == 0);
     }
     if (!stop) stop = count_to_zero8(a0, life_count);
     if (stop) {
@@ -104,18 +106,19 @@ void fly(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0605F8: <what it does>
+// 0x0605F8: flight: stops on a touch, a blocking cell or the end of its time
 void shot_060558_fly(uint32_t a0) { fly(a0); }
-// 0x0607D8: <what it does>
+// 0x0607D8: flight: stops on a touch, a blocking cell or the end of its time
 void shot_060754_fly(uint32_t a0) { fly(a0); }
 
-// 0x06064A: <what it does>
+// 0x06064A: end: runs the step of its burst animation
 void shot_060558_burst(uint32_t a0) {
     call_by_byte(a0, burst_steps, burst_step, burst_set, 0xFF, true);
     cycle_charge_return();
 }
 
-// 0x06068E: <what it does>
+// 0x06068E: burst step: shows the burst frame of its step, going to the next step every
+// three calls
 void shot_060558_burst_frame(uint32_t a0) {
     if (count_to_zero8(a0, life_count)) {
         add8(a0, burst_step, 1);
@@ -127,7 +130,7 @@ void shot_060558_burst_frame(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x060830: <what it does>
+// 0x060830: end: once the stop frame's calls are over, shows the fade frame for four calls
 void shot_060754_fade(uint32_t a0) {
     if (count_to_zero8(a0, life_count)) {
         put16(a0, slot::sprite_code, 0x387);
@@ -137,7 +140,7 @@ void shot_060754_fade(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06086C: <what it does>
+// 0x06086C: end: frees the shot once its last frame's calls are over
 void shot_060754_end(uint32_t a0) {
     if (count_to_zero8(a0, life_count)) free_slot(a0);
     cycle_charge_return();
@@ -155,7 +158,7 @@ M68K_ROUTINE(0x0607D8, t5e::shot_060754_fly);
 M68K_ROUTINE(0x060830, t5e::shot_060754_fade);
 M68K_ROUTINE(0x06086C, t5e::shot_060754_end);
 
-// 0x060558: <what it does>
+// 0x060558: straight shot handler (the faster): runs its state, then keys itself by its height
 void object_060558_update(uint32_t a0) {
     using namespace t5e;
     run_shot(a0, fast_states, fast_set);
@@ -163,7 +166,7 @@ void object_060558_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x060558, object_060558_update);
 
-// 0x060754: <what it does>
+// 0x060754: straight shot handler (the slower): runs its state, then keys itself by its height
 void object_060754_update(uint32_t a0) {
     using namespace t5e;
     run_shot(a0, slow_states, slow_set);

@@ -48,9 +48,12 @@ void test_player_bit(uint8_t bit, uint32_t& z) {
     cycle_charge_return();
 }
 
-void sweep_turret_test_player_1(uint32_t& z) { test_player_bit(0, z); } // 0x05FD9C
-void sweep_turret_test_player_2(uint32_t& z) { test_player_bit(1, z); } // 0x05FDB0
-void sweep_turret_test_player_3(uint32_t& z) { test_player_bit(2, z); } // 0x05FDC4
+// 0x05FD9C: tests whether player 1 is active
+void sweep_turret_test_player_1(uint32_t& z) { test_player_bit(0, z); }
+// 0x05FDB0: tests whether player 2 is active
+void sweep_turret_test_player_2(uint32_t& z) { test_player_bit(1, z); }
+// 0x05FDC4: tests whether player 3 is active
+void sweep_turret_test_player_3(uint32_t& z) { test_player_bit(2, z); }
 
 // The test that the ROM names for player i, called through jsr (a1): true for an active
 // player. The call selects over the three test routines; as on the 68000's address bus, the
@@ -131,13 +134,13 @@ void sweep_turret_step_facing(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05F9B4: <what it does>
+// 0x05F9B4: mode dispatcher: runs the set-up, idle or attack routine of its sub-state
 void sweep_turret_run_mode(uint32_t a0) {
     call_by_byte(a0, mode_table, sub_state, mode_set);
     cycle_charge_return();
 }
 
-// 0x05F9D6: <what it does>
+// 0x05F9D6: set-up: facing 8, the body's muzzle entry, then the idle steps
 void sweep_turret_setup(uint32_t a0) {
     put8(a0, turret_facing, 8);
     put8(a0, alt_sprite_attr, 0x0F);
@@ -150,19 +153,19 @@ void sweep_turret_setup(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05F9FE: <what it does>
+// 0x05F9FE: idle mode: runs the idle step of its sub-step
 void sweep_turret_idle_steps(uint32_t a0) {
     call_by_byte(a0, idle_table, sub_step, idle_set);
     cycle_charge_return();
 }
 
-// 0x05FA6E: <what it does>
+// 0x05FA6E: attack mode: runs the attack step of its sub-step
 void sweep_turret_attack_steps(uint32_t a0) {
     call_by_byte(a0, attack_table, sub_step, attack_set);
     cycle_charge_return();
 }
 
-// 0x05FA24: <what it does>
+// 0x05FA24: idle step: sweeps the facing one step on, turning back at 4 and 12
 void sweep_turret_sweep_step(uint32_t a0) {
     charge_bsr_w();
     sweep_turret_step_facing(a0);
@@ -170,31 +173,32 @@ void sweep_turret_sweep_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05FC06: <what it does>
+// 0x05FC06: pauses for four calls
 void sweep_turret_pause_4(uint32_t a0) { pause_for(a0, 4); }
-// 0x05FBD6: <what it does>
+// 0x05FBD6: pauses for one call
 void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); }
 
-// 0x05FC36: <what it does>
+// 0x05FC36: pauses for as many calls as the ROM byte for the active player count says
 void sweep_turret_pause_by_players(uint32_t a0) {
     uint16_t n = ram_read16(players::active_player_count);
     charge(16 + 12); // move.w active_player_count,d0; lea pause_lengths,a1
     pause_for(a0, data8(pause_lengths + n));
 }
 
-// 0x05FC60: <what it does>
+// 0x05FC60: waits out the pause, then back to step 0
 void sweep_turret_wait_then_step_0(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) put8(a0, sub_step, 0);
     cycle_charge_return();
 }
 
-// 0x05FC86: <what it does>
+// 0x05FC86: waits out the pause, then back to step 1
 void sweep_turret_wait_then_step_1(uint32_t a0) {
     if (count_to_zero8(a0, pause_timer)) put8(a0, sub_step, 1);
     cycle_charge_return();
 }
 
-// 0x05FB0A: <what it does>
+// 0x05FB0A: attack step: turns one facing toward the target, or fires a shot with sound 0x47 once
+// facing it
 void sweep_turret_turn_and_fire(uint32_t a0) {
     uint8_t d = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
     charge(12); // sub.b $46(a0),d0
@@ -212,7 +216,8 @@ void sweep_turret_turn_and_fire(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05FCD0: <what it does>
+// 0x05FCD0: look-out: aims at the active players in turn; one within facings 4 to 12 starts an
+// attack, else the sweep goes on
 void sweep_turret_look_out(uint32_t a0) {
     put32(a0, slot::link, 0);
     uint8_t found = 0;
@@ -295,7 +300,8 @@ M68K_ROUTINE(0x05FD9C, sweep_turret_test_player_1_thunk);
 M68K_ROUTINE(0x05FDB0, sweep_turret_test_player_2_thunk);
 M68K_ROUTINE(0x05FDC4, sweep_turret_test_player_3_thunk);
 
-// 0x05F96A: <what it does>
+// 0x05F96A: sweeping turret handler: runs the routine of its state byte, then shows the sprite of
+// its facing
 void object_05F96A_update(uint32_t& a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);

@@ -33,6 +33,8 @@ constexpr uint32_t repeat_count = 0x3C;    // byte of the aiming enemy: the scri
 constexpr uint32_t aim_angle = 0x45;       // byte: the angle toward the target
 constexpr uint32_t target_facing = 0x46;   // byte: the facing toward the target
 constexpr uint32_t body_link = 0x4C;       // long: the body that placed a piece
+constexpr uint32_t piece_offsets = 0x44;   // six signed words of the body: piece address -
+                                           // body address, the first piece's first
 
 constexpr uint8_t turn_down = 0x20; // bit 5 of sweep_flags: the facing falls
 } // namespace target

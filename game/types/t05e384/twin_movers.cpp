@@ -37,26 +37,26 @@ void object_05F7DE_follow_link(uint32_t a0) {
 
 } // namespace
 
-// 0x05F800: <what it does>
+// 0x05F800: left state: runs the sub-state routine and animates the left-sliding list
 void object_05F7DE_left(uint32_t a0) {
     call_by_byte(a0, 0x05F826, sub_state, left_set);
     animate(a0, 0x05F82E, 3);
     cycle_charge_return();
 }
 
-// 0x05F866: <what it does>
+// 0x05F866: right state: runs the sub-state routine and animates the right-sliding list
 void object_05F7DE_right(uint32_t a0) {
     call_by_byte(a0, 0x05F88E, sub_state, right_set);
     animate(a0, 0x05F896, 3);
     cycle_charge_return();
 }
 
-// 0x05F83C: <what it does>
+// 0x05F83C: counts the start delay down; when it ends, starts sliding left
 void object_05F7DE_start_left(uint32_t a0) { start_sliding(a0, 0xFFFF0000); }
-// 0x05F8A4: <what it does>
+// 0x05F8A4: counts the start delay down; when it ends, starts sliding right
 void object_05F7DE_start_right(uint32_t a0) { start_sliding(a0, 0x00010000); }
 
-// 0x05F8CE: <what it does>
+// 0x05F8CE: counts the 64 sliding runs down and frees the object at the end
 void object_05F7DE_expire(uint32_t a0) {
     if (count_to_zero8(a0, start_delay)) free_slot(a0);
     cycle_charge_return();
@@ -70,7 +70,8 @@ M68K_ROUTINE(0x05F83C, t5e::object_05F7DE_start_left);
 M68K_ROUTINE(0x05F8A4, t5e::object_05F7DE_start_right);
 M68K_ROUTINE(0x05F8CE, t5e::object_05F7DE_expire);
 
-// 0x05F7DE: <what it does>
+// 0x05F7DE: twin mover handler: runs the left or right state, then frees the object once its
+// linked object is gone
 void object_05F7DE_update(uint32_t a0) {
     using namespace t5e;
     call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);

@@ -99,7 +99,7 @@ uint32_t cycled_player(M68kRegs& r) {
     return charge_branch_byte(object_read16(p, slot::handler_id) == 0) ? 0 : p;
 }
 
-// 0x0676AA: aiming_shooter_wait_target (0x0676AA).
+// 0x0676AA: waits for a player slot in use, then aims at that player and flies (state 4)
 void wait_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = cycled_player(r);
@@ -132,7 +132,8 @@ void check_sighting(M68kRegs& r) {
     done();
 }
 
-// 0x0676C6: aiming_shooter_fly (0x0676C6): a hitter of any class destroys it.
+// 0x0676C6: flight: looks out for a player within 88 in x and blinks; a hitter of any class
+// destroys it, counts the kill and pays out
 void fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -177,7 +178,8 @@ void spawn_debris(M68kRegs& r) {
     done();
 }
 
-// 0x067724: aiming_shooter_break_up (0x067724): on the third update after the hit.
+// 0x067724: break-up: on the third update after the hit scatters five debris pieces and arcs away
+// as a wreck with a trail object
 void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, timer)) return done();
@@ -206,7 +208,7 @@ void break_up(M68kRegs& r) {
     done();
 }
 
-// 0x067794: aiming_shooter_arc (0x067794): back at the saved y, it drifts sideways at 0.5.
+// 0x067794: arc: falls back toward the saved y; once there, drifts sideways at 0.5
 void arc(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x8000));
@@ -225,7 +227,7 @@ void arc(M68kRegs& r) {
     done();
 }
 
-// 0x0677D2: aiming_shooter_drift (0x0677D2).
+// 0x0677D2: drift: after its time, stops and stands
 void drift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, timer)) return done();
@@ -236,7 +238,7 @@ void drift(M68kRegs& r) {
     done();
 }
 
-// 0x0677F0: the wreck stands, then frees its slot.
+// 0x0677F0: the wreck stands, then frees its slot
 void expire(M68kRegs& r) {
     if (count_below_zero(r.a[0], timer)) free_slot(r.a[0]);
     done();
@@ -288,7 +290,8 @@ const M68kCallSet state_set = {state_addresses, 6};
 
 } // namespace
 
-// 0x067690: <what it does>
+// 0x067690: aiming shooter handler: runs its state, bounces off walls while flying, runs the burst
+// after its spawn and keys itself by its height
 void aiming_shooter_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

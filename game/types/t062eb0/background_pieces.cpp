@@ -23,8 +23,8 @@ bool release_signal() {
     return !charge_branch_byte(ram_word(flow::stage_event_word_2) == 0);
 }
 
-// 0x065AF6: object_065AD2_release (0x065AF6): both children or none; a second child that finds no room
-// takes the first one back out, so the next signal makes no duplicate.
+// 0x065AF6: on the release signal, clears it and spawns both children, or none: a second child that
+// finds no room takes the first one back out, so the next signal makes no duplicate
 void release_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_signal()) return done();
@@ -42,7 +42,8 @@ void release_065AD2(M68kRegs& r) {
     done();
 }
 
-// 0x065B30: object_065AD2_take_hits (0x065B30).
+// 0x065B30: takes counted hits with a colour flash; destroyed, frees its children, spawns the
+// debris and 0x29A0 and goes to its removal
 void take_hits_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = counted_hitter(r, Rule::odd_up_to_3, &flash_065AD2);
@@ -61,7 +62,7 @@ void take_hits_065AD2(M68kRegs& r) {
     done();
 }
 
-// 0x065BA2: object_065AD2_remove (0x065BA2).
+// 0x065BA2: leaves the grid, frees its slot, reports to the stage and erases its tile block
 void remove_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_remove(a0);
@@ -71,7 +72,7 @@ void remove_065AD2(M68kRegs& r) {
     done();
 }
 
-// 0x065BE4: object_065BD6_release (0x065BE4): the signal is left set.
+// 0x065BE4: on the release signal (left set), blanks its sprite, spawns the debris and breaks up
 void release_065BD6(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_signal()) return done();
@@ -81,7 +82,7 @@ void release_065BD6(M68kRegs& r) {
     done();
 }
 
-// 0x065CF8: object_065CEA_release (0x065CF8): the signal is cleared once the child exists.
+// 0x065CF8: on the release signal, spawns its child and then clears the signal
 void release_065CEA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_signal()) return done();
@@ -92,7 +93,8 @@ void release_065CEA(M68kRegs& r) {
     done();
 }
 
-// 0x065D1C: object_065CEA_take_hits (0x065D1C).
+// 0x065D1C: takes counted hits with a colour flash; destroyed, pays out, frees its child, spawns
+// the debris and breaks up
 void take_hits_065CEA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065CEA);
@@ -122,8 +124,8 @@ bool break_child(M68kRegs& r) {
     return true;
 }
 
-// object_065BD6_break_up (0x065C00) / object_065CEA_break_up (0x065D84): two children every
-// fourth call until six are placed, then the end step.
+// 0x065C00, 0x065D84: break-up of 0x065BD6 and of 0x065CEA: two children every fourth call until
+// six are placed, then the end step (they differ in the end step's tile block and state).
 template <bool Cea> void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8 + 4); // subi.w #12,d0; bmi.s
@@ -147,7 +149,7 @@ template <bool Cea> void break_up(M68kRegs& r) {
     done();
 }
 
-// 0x065C8A: object_065BD6_stamp_and_free (0x065C8A): the footprint stays after the slot is free.
+// 0x065C8A: stamps its footprint and frees its slot: the footprint stays
 void stamp_and_free(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_add(a0);
@@ -175,7 +177,7 @@ void run(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 namespace pieces {
 
-// 0x065AE0: <what it does>
+// 0x065AE0: set-up shared by the pieces: clears both stage event words and stamps the footprint
 void background_piece_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
@@ -185,7 +187,8 @@ void background_piece_setup(M68kRegs& r) {
     done();
 }
 
-// 0x065C70: <what it does>
+// 0x065C70: after its wait, spawns the 0x2980 object, frees its slot and reports to the stage; a
+// full pool tries again on the next call
 void background_piece_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, break_index)) return done();
@@ -253,17 +256,19 @@ void erase_block(M68kRegs& r, uint16_t block) {
 
 } // namespace pieces
 
-// 0x065AD2: <what it does>
+// 0x065AD2: background piece handler: a target with two children released on the stage's signal
 void object_065AD2_update(uint32_t a0) {
     run(a0, table_065AD2, set_065AD2);
 }
 
-// 0x065BD6: <what it does>
+// 0x065BD6: background piece handler: breaks up into six children on the stage's signal and leaves
+// its footprint
 void object_065BD6_update(uint32_t a0) {
     run(a0, table_065BD6, set_065BD6);
 }
 
-// 0x065CEA: <what it does>
+// 0x065CEA: background piece handler: a target with a child released on the stage's signal,
+// breaking up into six children
 void object_065CEA_update(uint32_t a0) {
     run(a0, table_065CEA, set_065CEA);
 }

@@ -22,7 +22,8 @@ constexpr uint32_t setup_record = 0x20;  // word of 0x065FCE: the first set-up c
 constexpr uint16_t handover_record = 0x2990;
 constexpr Flash flash_065EA8 = {0x3807A4, 0x065AA2, 0x05E752};
 
-// 0x065E12: object_065E04_setup (0x065E12).
+// 0x065E12: set-up: clears the piece's release signal and the stage event word and stamps the
+// footprint
 void setup_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
@@ -32,7 +33,8 @@ void setup_065E04(M68kRegs& r) {
     done();
 }
 
-// 0x065E28: object_065E04_release (0x065E28): the signal is left set.
+// 0x065E28: on the countdown's release signal (left set), spawns the debris 24 lower and goes to
+// its removal
 void release_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4);
@@ -42,7 +44,8 @@ void release_065E04(M68kRegs& r) {
     done();
 }
 
-// 0x065E44: object_065E04_remove (0x065E44): repeated whole until the hand-over object is placed.
+// 0x065E44: removal: leaves the grid, erases its tile block, spawns debris and places the hand-over
+// object, then reports to the stage; repeated whole until the hand-over object is placed
 void remove_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_remove(a0);
@@ -55,8 +58,8 @@ void remove_065E04(M68kRegs& r) {
     done();
 }
 
-// 0x065E80: object_065E04_wait_camera (0x065E80): once the camera is off y 256 the placed object gets
-// state 8, while its slot still holds it, and the piece goes.
+// 0x065E80: once the camera is off y 256, gives the placed object state 8 (while its slot still
+// holds it) and frees the piece
 void wait_camera_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8); // cmpi.w #256,camera_y; beq.s
@@ -67,7 +70,7 @@ void wait_camera_065E04(M68kRegs& r) {
     done();
 }
 
-// 0x065EB6: object_065EA8_release (0x065EB6): the signal is cleared before the child is placed.
+// 0x065EB6: on the release signal, clears it and then places its child at a fixed point
 void release_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4);
@@ -79,7 +82,8 @@ void release_065EA8(M68kRegs& r) {
     done();
 }
 
-// 0x065EE2: object_065EA8_take_hits (0x065EE2).
+// 0x065EE2: takes counted hits with a colour flash; destroyed, spawns the debris, frees its child,
+// erases its tile block, places 0x2980 and breaks up
 void take_hits_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065EA8);
@@ -97,8 +101,8 @@ void take_hits_065EA8(M68kRegs& r) {
     done();
 }
 
-// 0x065F5A: object_065EA8_break_up (0x065F5A): children at x +-24 and +-48 on steps 1 and 2, the end on
-// step 3, a step every fifth call.
+// 0x065F5A: break-up: a step every fifth call; children at x +-24 and +-48 on steps 1 and 2, and on
+// step 3 leaves the grid, frees its slot and reports to the stage
 void break_up_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, break_delay)) return done();
@@ -124,8 +128,8 @@ void break_up_065EA8(M68kRegs& r) {
     done();
 }
 
-// 0x065FDC: object_065FCE_setup (0x065FDC): 12 hit points, the two children of its record word, the
-// footprint and its colours.
+// 0x065FDC: set-up: 12 hit points, the two children of its record word, the footprint and its
+// colours
 void setup_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::hit_points, 12);
@@ -139,7 +143,7 @@ void setup_065FCE(M68kRegs& r) {
     done();
 }
 
-// 0x066010: object_065FCE_release (0x066010): the signal is cleared once the child exists.
+// 0x066010: on the release signal, spawns its child and then clears the signal
 void release_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4);
@@ -151,8 +155,9 @@ void release_065FCE(M68kRegs& r) {
     done();
 }
 
-// 0x066034: object_065FCE_take_hits (0x066034): the flash through the sprite attribute, sound 0x30 on
-// every counted hit, and on destruction the signal the stage script waits for.
+// 0x066034: takes counted hits, flashing through the sprite attribute with sound 0x30 on each;
+// destroyed, frees itself and its child, raises the signal the stage script waits for and spawns
+// its remains
 void take_hits_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x17);
@@ -188,22 +193,25 @@ void run(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-// 0x065E04: <what it does>
+// 0x065E04: background piece handler: released by the stage countdown, hands over to the object it
+// places
 void object_065E04_update(uint32_t a0) {
     run(a0, slot::state, table_065E04, set_065E04);
 }
 
-// 0x065EA8: <what it does>
+// 0x065EA8: background piece handler: a target released on the stage's signal that breaks up in two
+// steps
 void object_065EA8_update(uint32_t a0) {
     run(a0, slot::state, table_065EA8, set_065EA8);
 }
 
-// 0x065FCE: <what it does>
+// 0x065FCE: background piece handler: a target of 12 hit points whose destruction the stage script
+// waits for
 void object_065FCE_update(uint32_t a0) {
     run(a0, piece_state, table_065FCE, set_065FCE);
 }
 
-// 0x0660A6: <what it does>
+// 0x0660A6: steps its sprite code every call (bits 3 and 8 kept clear)
 void object_0660A6_update(uint32_t a0) {
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0EF7);
     object_write16(a0, slot::sprite_code, code);

@@ -25,8 +25,8 @@ void pull(uint32_t a0, uint8_t direction, uint8_t speed, uint16_t cx, uint16_t c
     uint32_t vy = v.y + (uint32_t(cy) << 16) - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_x, uint32_t(int32_t(vx) >> k));
     object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> k));
-    // addi.l #c,d2; sub.l 8(a0),d2; asr.l #k,d2; move.l d2,$28(a0), for x and y
-    charge(2 * (16 + 18 + 8 + 2 * uint32_t(k) + 16));
+    charge(2 * (16 + 18 + 8 + 2 * uint32_t(k) + 16)); // addi.l #c,d2; sub.l 8(a0),d2; asr.l #k,d2;
+                                                     // move.l d2,$28(a0), for x and y
 }
 // The same with the heading as the direction (move.b $25(a0),d0 first).
 void pull_heading(uint32_t a0, uint8_t speed, uint16_t cx, uint16_t cy, int k) {
@@ -69,7 +69,8 @@ bool y_below(uint32_t a0, uint16_t line) {
     return !charge_branch_byte(object_read16(a0, slot::y) >= line);
 }
 
-// circling_flyer_orbit_a (0x0651BC) / _b (0x06522E).
+// 0x0651BC, 0x06522E: orbits: animates, sounds a touch and pulls the flyer round its centre,
+// the phase stepping down (0x0651BC) or up (0x06522E)
 template <bool B> void orbit_steps(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -86,8 +87,8 @@ template <bool B> void orbit_steps(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_orbit_setup_a (0x065192) / _b (0x065204): the start angle becomes the heading
-// and the phase; angles on a multiple of 0x20 leave the hit checks; then the orbit at once.
+// 0x065192, 0x065204: orbit set-ups: the start angle becomes the heading and the phase; angles on
+// a multiple of 0x20 leave the hit checks; then the orbit at once
 template <bool B> void orbit_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t a = get8(a0, angle);
@@ -101,7 +102,7 @@ template <bool B> void orbit_setup(M68kRegs& r) {
     orbit_steps<B>(r);
 }
 
-// 0x065286: circling_flyer_figure8_loop_a (0x065286) / _b (0x0652D0).
+// 0x065286: first loop of the figure eight: turns up by 2 until heading 0x40, then the second
 void figure8_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -113,7 +114,7 @@ void figure8_a(M68kRegs& r) {
     add_state(a0, 4);
     done();
 }
-// 0x0652D0: <what it does>
+// 0x0652D0: second loop of the figure eight: turns down by 2 until heading 0xC0, then the first
 void figure8_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -126,7 +127,7 @@ void figure8_b(M68kRegs& r) {
     done();
 }
 
-// 0x065276: circling_flyer_figure8_setup (0x065276): the start angle as heading, then the first loop.
+// 0x065276: figure-eight set-up: the start angle as heading, then the first loop at once
 void figure8_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_heading(a0, get8(a0, angle));
@@ -135,7 +136,7 @@ void figure8_setup(M68kRegs& r) {
     figure8_a(r);
 }
 
-// 0x06534A: circling_flyer_swoop_start (0x06534A).
+// 0x06534A: swoop start: in front, never culled, climbing at 2.5
 void swoop_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -145,7 +146,7 @@ void swoop_start(M68kRegs& r) {
     done();
 }
 
-// 0x065362: circling_flyer_swoop_climb (0x065362): the turn starts above y 1008.
+// 0x065362: swoop climb: above y 1008 it starts the turn
 void swoop_climb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -155,7 +156,7 @@ void swoop_climb(M68kRegs& r) {
     done();
 }
 
-// 0x06537C: circling_flyer_swoop_turn (0x06537C): steps of 4 until the heading is below 0x40, then down.
+// 0x06537C: swoop turn: steps of 4 until the heading is below 0x40, then falls
 void swoop_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -171,7 +172,7 @@ void swoop_turn(M68kRegs& r) {
     done();
 }
 
-// 0x0653CA: circling_flyer_swoop_fall (0x0653CA): back to x 3440 climbing once at y 1216.
+// 0x0653CA: swoop fall: at y 1216 goes back to x 3440, climbing
 void swoop_fall(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -182,7 +183,7 @@ void swoop_fall(M68kRegs& r) {
     done();
 }
 
-// 0x0653EE: circling_flyer_loop_wait_a (0x0653EE) / _b (0x065478).
+// 0x0653EE: first loop wait: above y 1096 goes to x 3440 climbing, heading 0x48
 void loop_wait_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -194,7 +195,7 @@ void loop_wait_a(M68kRegs& r) {
     add_state(a0, 4);
     done();
 }
-// 0x065478: <what it does>
+// 0x065478: second loop wait: above y 1040 takes heading 0x48 for the next loop
 void loop_wait_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -205,7 +206,7 @@ void loop_wait_b(M68kRegs& r) {
     done();
 }
 
-// 0x065422: circling_flyer_loop_a (0x065422): circles until the heading meets 0x44, then climbs.
+// 0x065422: first loop: circles until the heading meets 0x44, then climbs
 void loop_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -221,7 +222,7 @@ void loop_a(M68kRegs& r) {
     done();
 }
 
-// 0x06549E: circling_flyer_loop_b (0x06549E): the same about another centre; leaves heading 0x4C.
+// 0x06549E: second loop: the same about another centre; leaves with heading 0x4C
 void loop_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
@@ -238,7 +239,7 @@ void loop_b(M68kRegs& r) {
     done();
 }
 
-// 0x0654F6: circling_flyer_loop_c (0x0654F6): steps of 4 up to 0xC0, then down.
+// 0x0654F6: third loop: steps of 4 up to heading 0xC0, then falls
 void loop_c(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -254,7 +255,7 @@ void loop_c(M68kRegs& r) {
     done();
 }
 
-// 0x06554C: circling_flyer_loop_end (0x06554C): at y 1216 to state 0x60 at x 3320.
+// 0x06554C: end of the loops: at y 1216 goes to state 0x60 at x 3320
 void loop_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0)) return done();
@@ -265,7 +266,7 @@ void loop_end(M68kRegs& r) {
     done();
 }
 
-// 0x065574: circling_flyer_ring_setup (0x065574): on the ring's point at once, in the hit checks.
+// 0x065574: ring set-up: on the ring's point at once, in the hit checks
 void ring_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::cull_margin, 0x40);
@@ -279,7 +280,8 @@ void ring_setup(M68kRegs& r) {
     done();
 }
 
-// 0x0655A6: circling_flyer_ring (0x0655A6).
+// 0x0655A6: ring: runs round the ring's centre, a sixteenth of the way a call, until the camera
+// reaches x 3584
 void ring(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0, ring_camera_limit)) return done();
@@ -288,18 +290,19 @@ void ring(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_bob_setup (0x06576A, 0x065784, 0x06579E): speed, step and centre y.
+// 0x06576A, 0x065784, 0x06579E: bob set-ups: speed, step and centre y (the three differ only in
+// speed and step)
 template <uint16_t Speed, uint16_t Step> void bob_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, bob_speed, Speed);
     put16(a0, bob_step, Step);
-    object_write16(a0, bob_centre, object_read16(a0, slot::y)); // move.w $C(a0),$34(a0)
-    charge(20);
+    object_write16(a0, bob_centre, object_read16(a0, slot::y));
+    charge(20); // move.w $C(a0),$34(a0)
     set_state(a0, 0x10);
     done();
 }
 
-// 0x0657B8: circling_flyer_bob (0x0657B8): the pull on y alone about the set-up's centre.
+// 0x0657B8: bob: the pull on y alone about the set-up's centre
 void bob(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     hit(r);
@@ -314,7 +317,7 @@ void bob(M68kRegs& r) {
     done();
 }
 
-// 0x0650A8, 0x065202, 0x065274: <what it does>
+// 0x0650A8, 0x065202, 0x065274: only returns
 void idle(M68kRegs&) {
     done();
 }
@@ -356,12 +359,12 @@ void set_priority_by_height(uint32_t a0) {
     done();
 }
 
-// 0x06531A: <what it does>
+// 0x06531A: one step of the first animation
 void animate_a(M68kRegs& r) {
     animate(r, animation_list_a, 3);
     done();
 }
-// 0x065332: <what it does>
+// 0x065332: one step of the second animation
 void animate_b(M68kRegs& r) {
     animate(r, animation_list_b, 3);
     done();
@@ -369,7 +372,7 @@ void animate_b(M68kRegs& r) {
 
 } // namespace flyer
 
-// 0x064FC2: <what it does>
+// 0x064FC2: circling flyer handler: runs its state, then keys itself by its height
 void circling_flyer_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }

@@ -27,8 +27,8 @@ void sprite_by_height(uint32_t a0) {
 
 enum class Shuttle { fast_plus, fast_minus, slow_plus, slow_minus };
 
-// The x shuttles (0x0655FC, 0x06562E, 0x065660, 0x065690): the speed byte less the touch
-// countdown, then the turn at the limit.
+// 0x0655FC, 0x06562E, 0x065660, 0x065690: x shuttles (fast rightward, fast leftward, slow
+// rightward, slow leftward): the speed byte less the touch countdown, then the turn at the limit
 template <Shuttle Kind> void x_shuttle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     constexpr bool plus = Kind == Shuttle::fast_plus || Kind == Shuttle::slow_plus;
@@ -58,8 +58,7 @@ template <Shuttle Kind> void x_shuttle(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_shuttle_setup (0x0655E4 and 0x0655F0): its own address into the link, then
-// state 0x30.
+// 0x0655E4, 0x0655F0: shuttle set-ups: its own address into the link, then state 0x30
 template <uint32_t Self> void shuttle_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8); // lea (pc),a1
@@ -68,7 +67,7 @@ template <uint32_t Self> void shuttle_setup(M68kRegs& r) {
     done();
 }
 
-// The y shuttles (0x0656C0, 0x0656F0).
+// 0x0656C0, 0x0656F0: y shuttles (up, down) between 1008 and 1088, the sprite by the height
 template <bool Up> void y_shuttle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     constexpr uint8_t direction = Up ? 0x80 : 0x00;
@@ -94,7 +93,7 @@ template <bool Up> void y_shuttle(M68kRegs& r) {
     done();
 }
 
-// 0x065114: circling_flyer_sway_setup (0x065114).
+// 0x065114: sway set-up: starts at +2.0 in x
 void sway_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, slot::vel_x, 0x00020000);
@@ -102,8 +101,8 @@ void sway_setup(M68kRegs& r) {
     done();
 }
 
-// circling_flyer_sway_plus_x (0x06512E) / _minus_x (0x065160): speeding up by 1/32 until the
-// distance past the reference is reached on that side, then one unit the other way.
+// 0x06512E, 0x065160: sways toward plus and minus x: speeding up by 1/32 until the distance past
+// the reference is reached on that side, then one unit the other way
 template <bool Plus> void sway(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -125,7 +124,7 @@ template <bool Plus> void sway(M68kRegs& r) {
     done();
 }
 
-// 0x0650AA: circling_flyer_rise_setup (0x0650AA).
+// 0x0650AA: rise set-up: rising, one of the two animations picked at random, priority by height
 void rise_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     Velocity v = velocity(0x80, 0x60, true);
@@ -141,7 +140,7 @@ void rise_setup(M68kRegs& r) {
     done();
 }
 
-// 0x0650D6: circling_flyer_rise (0x0650D6).
+// 0x0650D6: rise: climbs ever faster with its animation; past y 928 starts again from y 1200
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x800));

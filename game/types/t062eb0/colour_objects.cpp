@@ -17,6 +17,10 @@ constexpr uint32_t cycle_steps_1 = 0x064E8E;    // ROM byte pairs (delay, value)
 constexpr uint32_t cycle_steps_2 = 0x064EE2;    // channel 2: colour-list offsets for group 0x44
 constexpr uint32_t cycle_steps_3 = 0x064F2C;    // channel 3: colour-list offsets for group 0x41
 constexpr uint32_t cycle_started = 0x4F;        // byte: bit 0 set from the first update on
+// The cycler's channels: an index byte (into the channel's steps) and the timer byte after it.
+constexpr uint32_t channel_1 = 0x30;
+constexpr uint32_t channel_2 = 0x32;
+constexpr uint32_t channel_3 = 0x34;
 
 // The loaders: `count` groups of `step` colours from the first group on, skipping colour 0 of
 // every line they step onto, then the slot is freed.
@@ -26,8 +30,8 @@ template <bool Hi> void load_lines(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint16_t g = get16(a0, first_group); // move.w $20(a0),d2
-    r.d[3] = count - 1;                  // moveq #count-1,d3
-    charge(4);
+    r.d[3] = count - 1;
+    charge(4); // moveq #count-1,d3
     for (;;) {
         r.d[2] = set_low_word(r.d[2], g);
         uint16_t word = uint16_t(g | 0x4000); // move.w d2,d0; ori.w #$4000,d0
@@ -35,8 +39,8 @@ template <bool Hi> void load_lines(uint32_t a0) {
             palette_hi(r, word, 4 + 8);
         else
             palette_lo(r, word, 4 + 8);
-        g = uint16_t(g + step); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
-        charge(4 + 4 + 8);
+        g = uint16_t(g + step);
+        charge(4 + 4 + 8); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
         if (!charge_branch_byte((g & 0x0F) != 0)) {
             g = uint16_t(g + 1);
             charge(4);
@@ -66,8 +70,8 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
         object_write8(a0, timer, data8(steps));
         charge(16 + 4 + 8 + 16); // clr.b index(a0); moveq #0,d0; move.b (a1),timer(a0)
     }
-    uint8_t value = data8(steps + i + 1); // move.b 1(a1,d0.w),d0
-    charge(14);
+    uint8_t value = data8(steps + i + 1);
+    charge(14); // move.b 1(a1,d0.w),d0
     put8(a0, index, uint8_t(i + 2));
     charge_jsr_abs_l();
     if (Channel == 1) {
@@ -81,17 +85,20 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
 
 } // namespace
 
-// 0x0635A4: <what it does>
+// 0x0635A4: palette loader: loads twenty low-area groups of list 1 from its first group on,
+// skipping colour 0 of each line, and frees its slot
 void palette_set_object_update(uint32_t a0) {
     load_lines<false>(a0);
 }
 
-// 0x0635D6: <what it does>
+// 0x0635D6: palette loader: loads twelve high-area groups of list 1 from its first group on,
+// skipping colour 0 of each line, and frees its slot
 void palette_set_object_hi_update(uint32_t a0) {
     load_lines<true>(a0);
 }
 
-// 0x064E2C: <what it does>
+// 0x064E2C: colour cycler: applies the first group list once, then steps its three channels of
+// (delay, value) steps every call
 void colour_cycle_object_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -102,17 +109,17 @@ void colour_cycle_object_update(uint32_t a0) {
         charge(4 + 12); // moveq #0,d0; lea cycle_list_table,a1
         charge_jsr_abs_l();
         apply_palette_group_list_lo_indexed(0, cycle_list_table);
-        put16(a0, 0x30, 0);
-        put16(a0, 0x32, 0);
-        put16(a0, 0x34, 0);
+        put16(a0, channel_1, 0);
+        put16(a0, channel_2, 0);
+        put16(a0, channel_3, 0);
     }
-    channel_step<1>(r, 0x30, cycle_steps_1);
-    channel_step<2>(r, 0x32, cycle_steps_2);
-    channel_step<3>(r, 0x34, cycle_steps_3);
+    channel_step<1>(r, channel_1, cycle_steps_1);
+    channel_step<2>(r, channel_2, cycle_steps_2);
+    channel_step<3>(r, channel_3, cycle_steps_3);
     done();
 }
 
-// 0x064C5A: <what it does>
+// 0x064C5A: starts the colour-switch script's 48-step pattern and frees its slot
 void object_064C5A_update(uint32_t a0) {
     charge_jsr_abs_l();
     init_colour_switch_script();

@@ -19,8 +19,10 @@ constexpr uint32_t burst_period = 0x34;  // word: reloaded with 64
 constexpr uint32_t burst_left = 0x36;    // word: objects left in the burst
 constexpr uint32_t spawner_state = 0x40; // word: offset into the state table
 constexpr uint32_t emit_delay = 0x50;    // word: 16 at set-up, never reloaded
+constexpr uint32_t burst_child_word = 0x30; // word of a burst object's type: 1
 
-// The set-ups (0x064AC4, 0x064B8A): the crossing speed, the delay and the emit state.
+// 0x064AC4, 0x064B8A: set-ups (rightward, leftward): the crossing speed, the delay and the emit
+// state
 template <bool Left> void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (Left) set_bits(a0, slot::spawn_param, 0x80);
@@ -30,8 +32,8 @@ template <bool Left> void setup(M68kRegs& r) {
     done();
 }
 
-// counter_spawner_emit (0x064AD8) / counter_spawner_b_emit (0x064BA4): one object every 5
-// updates once the delay has run out, 0x3FB0 in its place when its pool is full.
+// 0x064AD8, 0x064BA4: emits (rightward, leftward): one object every 5 updates once the delay has
+// run out, 0x3FB0 in its place when its pool is full
 template <bool Left> void emit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, emit_delay)) return done();
@@ -46,8 +48,8 @@ template <bool Left> void emit(M68kRegs& r) {
     constexpr uint16_t lift = Left ? 32 : 40;
     bool ok = spawn_offset(r, record, dx, 32) || spawn_offset(r, 0x3FB0, dx, 32);
     if (!ok) return done();
-    put16(r.a[1], 0x48, 40);
-    put16(r.a[1], 0x4A, lift);
+    put16(r.a[1], spawned_param_1, 40);
+    put16(r.a[1], spawned_param_2, lift);
     done();
 }
 
@@ -70,7 +72,7 @@ template <bool Left> void run(uint32_t a0) {
     if (!charge_branch_byte(get16(a0, burst_left) == 0) && count_below_zero(a0, burst_spacing)) {
         put16(a0, burst_spacing, 2);
         if (spawn(r, 0x31C0)) {
-            put16(r.a[1], 0x30, 1);
+            put16(r.a[1], burst_child_word, 1);
             add16(a0, burst_left, -1);
         }
     }
@@ -91,12 +93,14 @@ template <bool Left> void run(uint32_t a0) {
 
 } // namespace
 
-// 0x064A54: <what it does>
+// 0x064A54: rightward crossing spawner handler: runs its state, its bursts and its exit test,
+// animates and keys itself by its height
 void counter_spawner_update(uint32_t a0) {
     run<false>(a0);
 }
 
-// 0x064B1C: <what it does>
+// 0x064B1C: leftward crossing spawner handler: runs its state, its bursts and its exit test,
+// animates and keys itself by its height
 void counter_spawner_b_update(uint32_t a0) {
     run<true>(a0);
 }

@@ -24,7 +24,7 @@ constexpr uint32_t player_word_44 = 0x44;           // word of a player slot: it
 // The low word of cutscene_y: 0xFFFF once the target's sprite run is over.
 constexpr uint32_t trigger_signal = flow::cutscene_y + 2;
 
-// 0x066AC8: the target waits for the camera.
+// 0x066AC8: the target waits for the camera to reach y 1472, then for its first hit
 void wait_camera(M68kRegs& r) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1472,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 1472))) return done();
@@ -32,7 +32,7 @@ void wait_camera(M68kRegs& r) {
     done();
 }
 
-// 0x066ADA: object_066AB0_wait_first_hit (0x066ADA): classes 1-7 and 0x88-0xFF count.
+// 0x066ADA: waits for a first hit by class 1 to 7 or 0x88 to 0xFF, then starts the sprite run
 void wait_first_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t h = partner(r);
@@ -46,7 +46,7 @@ void wait_first_hit(M68kRegs& r) {
     done();
 }
 
-// 0x066AFC: object_066AB0_step_sprite (0x066AFC): eight codes every update up to 3063.
+// 0x066AFC: sprite run: eight codes on every update up to 3063, then raises the trigger signal
 void step_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, step_counter)) return done();
@@ -70,8 +70,8 @@ uint16_t read_owner_player_word_44(uint32_t a) {
     return w;
 }
 
-// 0x066B24: count_qualifying_hits (0x066B24): after a finished event, the ninth update with a hitter of
-// class 1 whose player has no weapon kind spawns the child.
+// 0x066B24: after a finished event, counts hits of class 1 whose player has no weapon kind; the
+// ninth spawns the child and the object rests
 void count_qualifying_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(ram_word(flow::event_finished) == 0)) return done();
@@ -96,7 +96,7 @@ void count_qualifying_hits(M68kRegs& r) {
     done();
 }
 
-// 0x066B7C: one code every update up to 3321.
+// 0x066B7C: steps the sprite code by one every update up to 3321, then rests
 void run_on(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
@@ -105,12 +105,12 @@ void run_on(M68kRegs& r) {
     done();
 }
 
-// 0x066B90: the target's rest.
+// 0x066B90: the target's rest: only returns
 void rest(M68kRegs&) {
     done();
 }
 
-// 0x066BB6: waits for the target's signal.
+// 0x066BB6: waits for the target's signal, then counts its sprite down
 void wait_signal(M68kRegs& r) {
     if (charge_branch_byte(ram_word(trigger_signal) == 0)) return done();
     set_state(r.a[0], 4);
@@ -118,8 +118,7 @@ void wait_signal(M68kRegs& r) {
     done();
 }
 
-// 0x066BCC: object_066B9E_count_down_sprite (0x066BCC): one code down every 33 updates; at 3192 or below
-// the carrier starts.
+// 0x066BCC: one code down every 33 updates; at 3192 or below starts the carrier
 void count_down_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, step_counter)) return done();
@@ -132,7 +131,8 @@ void count_down_sprite(M68kRegs& r) {
     done();
 }
 
-// 0x066D6A: the pair's step words start clear (the sliding-back word is left alone).
+// 0x066D6A: clears the pair's step words (the sliding-back word is left alone) and waits for the
+// signal
 void clear_step_words(M68kRegs& r) {
     set_word(cutscene::open_request, 0);
     set_word(cutscene::close_request, 0);
@@ -141,7 +141,7 @@ void clear_step_words(M68kRegs& r) {
     done();
 }
 
-// 0x066D84.
+// 0x066D84: frees the object once the target's signal is raised
 void free_on_signal(M68kRegs& r) {
     if (!charge_branch_byte(ram_word(trigger_signal) == 0)) free_slot(r.a[0]);
     done();
@@ -156,7 +156,8 @@ const M68kCallSet clearer_set = {clearer_addresses, 2};
 
 } // namespace
 
-// 0x066AB0: <what it does>
+// 0x066AB0: cut-scene target handler: runs its state, then sets attribute bit 5 and the largest
+// draw key
 void object_066AB0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -166,7 +167,8 @@ void object_066AB0_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x066B9E: <what it does>
+// 0x066B9E: handler of the object that starts the carrier: runs its state, then sets attribute bit
+// 5 and clears its draw key
 void object_066B9E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -176,7 +178,7 @@ void object_066B9E_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x066D5C: <what it does>
+// 0x066D5C: handler of the step-word clearer: runs its state
 void object_066D5C_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

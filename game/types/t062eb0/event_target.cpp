@@ -34,19 +34,22 @@ void companion_write16(uint32_t a0, uint32_t field, uint16_t v) {
     charge(16);
 }
 
-// 0x065850: object_065842_place_companion (0x065850).
+// 0x065850: places the companion at a fixed point, clears the event's goal word and takes 7 hit
+// points; a full pool tries again
 void place_companion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_at(r, 0x3330, 0x0C00, 0x0450)) return done();
-    object_write32(a0, companion, r.a[1]); // move.l a1,$4C(a0)
-    charge(16);
+    object_write32(a0, companion, r.a[1]);
+    charge(16); // move.l a1,$4C(a0)
     set_word(flow::event_goal_reached, 0);
     put8(a0, slot::hit_points, 7);
     set_state(a0, 4);
     done();
 }
 
-// 0x06587A: object_065842_watch (0x06587A).
+// 0x06587A: watch: while an event counts, releases a pair every 33 updates and asks the companion
+// to open; counts hits of class 2 heading 0x40-0xBF, raising the colour-script trigger, and is
+// destroyed after eight; absorbs once the event has ended
 void watch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8 + 4); // subi.w #896,d0; bmi.s
@@ -92,7 +95,8 @@ void watch(M68kRegs& r) {
     done();
 }
 
-// 0x06591A: object_065842_destroyed (0x06591A).
+// 0x06591A: destroyed: ends the event in success, spawns debris and a child and sends the companion
+// to its end state
 void destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_word(flow::event_goal_reached, 0xFFFF);
@@ -104,7 +108,8 @@ void destroyed(M68kRegs& r) {
     done();
 }
 
-// 0x065948: object_065842_absorb (0x065948).
+// 0x065948: absorb: swallows touches until it has 128, then, after a finished event, spawns its
+// remains and leaves the hit checks
 void absorb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = partner(r);
@@ -126,12 +131,12 @@ void absorb(M68kRegs& r) {
     if (!spawn(r, 0x25D0)) return done();
     uint32_t b = r.a[1];
     add16(b, slot::y, 40);
-    put16(b, 0x48, 40);
-    put16(b, 0x4A, 76);
+    put16(b, spawned_param_1, 40);
+    put16(b, spawned_param_2, 76);
     done();
 }
 
-// 0x0659D6: object_0659C8_setup (0x0659D6).
+// 0x0659D6: companion set-up: in front, the open request cleared, the largest draw key
 void companion_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -141,7 +146,7 @@ void companion_setup(M68kRegs& r) {
     done();
 }
 
-// 0x0659EA: object_0659C8_wait (0x0659EA).
+// 0x0659EA: companion wait: on an open request starts opening
 void companion_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(get16(a0, open_request) == 0)) return done();
@@ -150,7 +155,7 @@ void companion_wait(M68kRegs& r) {
     done();
 }
 
-// object_0659C8_open_step (0x0659FE) / close_step (0x065A54): a frame every third update.
+// 0x0659FE, 0x065A54: opening and closing steps of the companion: a frame every third update
 template <bool Open> void companion_frame_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, frame_timer)) return done();
@@ -169,7 +174,7 @@ template <bool Open> void companion_frame_step(M68kRegs& r) {
     done();
 }
 
-// 0x065A24: object_0659C8_hold_and_release (0x065A24).
+// 0x065A24: holds open, then releases one object and holds again
 void companion_hold_and_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hold_timer)) return done();
@@ -179,7 +184,7 @@ void companion_hold_and_release(M68kRegs& r) {
     done();
 }
 
-// 0x065A40: object_0659C8_hold_open (0x065A40).
+// 0x065A40: holds open, then starts closing
 void companion_hold_open(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hold_timer)) return done();
@@ -188,7 +193,7 @@ void companion_hold_open(M68kRegs& r) {
     done();
 }
 
-// 0x0659AA, 0x065A78: <what it does>
+// 0x0659AA, 0x065A78: only returns
 void idle(M68kRegs&) {
     done();
 }
@@ -202,7 +207,7 @@ const M68kCallSet companion_set = m68k_call_set(companion_addresses);
 
 } // namespace
 
-// 0x065842: <what it does>
+// 0x065842: timed-event target handler: runs its state
 void object_065842_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -210,7 +215,7 @@ void object_065842_update(uint32_t a0) {
     done();
 }
 
-// 0x0659C8: <what it does>
+// 0x0659C8: companion handler: runs its state
 void object_0659C8_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

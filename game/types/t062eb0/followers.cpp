@@ -21,8 +21,8 @@ constexpr int16_t last_distance_offset = 62; // the 32nd word
 
 } // namespace
 
-// 0x0673C4: object_0673C4_update: replays the long its leader address names as its y velocity and ends
-// beyond the view's far edge while moving down.
+// 0x0673C4: pinned to the view's centre in x, replays the long its leader address names as its y
+// velocity and ends beyond the view's far edge while moving down
 void object_0673C4_update(uint32_t a0) {
     M68kRegs r{};
     object_write16(a0, slot::x, uint16_t(ram_read16(cam::view_centre_x) - 16));
@@ -46,8 +46,9 @@ void object_0673C4_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067452: object_067452_update: one frame per 32 pixels of distance to its leader. A leader above it
-// or 1,024 pixels or more below takes the first or the last of the 32 words.
+// 0x067452: pinned to the view's centre in x, shows one frame per 32 pixels of distance to its
+// leader; a leader above it or 1,024 pixels or more below takes the first or the last of the 32
+// words
 void object_067452_update(uint32_t a0) {
     M68kRegs r{};
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
@@ -65,8 +66,7 @@ void object_067452_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067884: object_067884_update: rises ever faster, blinks from its frame_countdown's 4 and ends when it
-// runs out.
+// 0x067884: rises ever faster, blinks once its countdown is down to 4 and ends when it runs out
 void object_067884_update(uint32_t a0) {
     add32(a0, slot::vel_y, uint32_t(-0x4000));
     if (count_below_zero(a0, frame_countdown)) free_slot(a0);
@@ -76,8 +76,8 @@ void object_067884_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x0678B2: object_0678B2_update: the list's frames for nine updates each; the negative end word is shown
-// and frees the object.
+// 0x0678B2: shows the list's frames for nine updates each; the negative end word is shown and frees
+// the object
 void object_0678B2_update(uint32_t a0) {
     M68kRegs r{};
     if (count_below_zero(a0, frame_countdown)) {
@@ -94,8 +94,8 @@ void object_0678B2_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067A56: object_067A56_update: cycles 0x0EDC-0x0EE1, moves as its leader and ends once the leader is
-// gone or in state 8 or beyond.
+// 0x067A56: cycles its frames 0x0EDC-0x0EE1, moves as its leader and ends once the leader is gone
+// or in state 8 or beyond
 void object_067A56_update(uint32_t a0) {
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(8);

@@ -29,7 +29,7 @@ void step_masked(uint32_t a0, uint16_t mask) {
     charge(12 + 8 + 8 + 12);
 }
 
-// 0x066DCA.
+// 0x066DCA: set-up: flies in at -6.0, in front
 void burst_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, slot::vel_x, speed_in);
@@ -38,7 +38,7 @@ void burst_setup(M68kRegs& r) {
     done();
 }
 
-// 0x066DE6: object_066DB4_approach (0x066DE6): two frames until x is at most view_centre_x + 72.
+// 0x066DE6: approach: two frames until x is at most view_centre_x + 72, then brakes
 void approach(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     step_masked(a0, 2);
@@ -51,7 +51,7 @@ void approach(M68kRegs& r) {
     done();
 }
 
-// 0x066E12: object_066DB4_brake (0x066E12): 0.25 per update to a standstill.
+// 0x066E12: brake: 0.25 per update to a standstill
 void brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(add32(a0, slot::vel_x, 0x4000) == 0)) {
@@ -65,7 +65,7 @@ void brake(M68kRegs& r) {
     done();
 }
 
-// 0x066E42: object_066DB4_animate (0x066E42).
+// 0x066E42: animates the burst frames, then drops its children
 void animate_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -83,12 +83,12 @@ void release_burst_child(M68kRegs& r) {
     if (!spawn(r, 0x25C0) && !spawn(r, 0x3FC0)) return;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 80));
-    object_write16(a1, 0x48, 80);
-    object_write16(a1, 0x4A, 4);
+    object_write16(a1, spawned_param_1, 80);
+    object_write16(a1, spawned_param_2, 4);
     charge(16 + 16 + 16);
 }
 
-// 0x066E6C: object_066DB4_drop_children (0x066E6C): releases while the step counter is 4 or more.
+// 0x066E6C: drops its children: one every update while the step counter is 4 or more
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // cmpi.w #4,$30(a0); blt.s
@@ -102,8 +102,7 @@ void drop_children(M68kRegs& r) {
     done();
 }
 
-// 0x066EBC: object_066DB4_depart (0x066EBC): after eight steps it leaves at -13.0 and releases the
-// timed-event objects.
+// 0x066EBC: depart: after eight steps it leaves at -13.0 and sets the event trigger
 void depart(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -119,14 +118,14 @@ void depart(M68kRegs& r) {
     done();
 }
 
-// 0x066EF6: a trail object every update.
+// 0x066EF6: leaves a trail object every update
 void trail(M68kRegs& r) {
     step_masked(r.a[0], 2);
     spawn(r, 0x3850);
     done();
 }
 
-// 0x0670A6.
+// 0x0670A6: set-up: flies across at -6.0, in front, with its sound
 void cycle_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put32(a0, slot::vel_x, speed_in);
@@ -136,7 +135,7 @@ void cycle_setup(M68kRegs& r) {
     done();
 }
 
-// 0x0670C0: object_067076_spawn_cycle (0x0670C0): the next of the eight records, 32 below.
+// 0x0670C0: spawns the next of the eight records, 32 below, every update
 void spawn_cycle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t i = uint16_t((object_read16(a0, cycle_index) + 2) & 0x0E);
@@ -145,8 +144,8 @@ void spawn_cycle(M68kRegs& r) {
     uint16_t record = data16(cycle_records + i);
     charge(12 + 14); // lea records,a1; move.w (a1,d0.w),d0
     if (spawn_offset(r, record, 0, 32)) {
-        object_write16(r.a[1], 0x48, 64);
-        object_write16(r.a[1], 0x4A, 40);
+        object_write16(r.a[1], spawned_param_1, 64);
+        object_write16(r.a[1], spawned_param_2, 40);
         charge(16 + 16);
     }
     done();
@@ -160,7 +159,7 @@ const M68kCallSet cycle_set = {cycle_addresses, 2};
 
 } // namespace
 
-// 0x066DB4: <what it does>
+// 0x066DB4: burst flyer handler: runs its state and shows the sprite of its step
 void object_066DB4_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -173,7 +172,7 @@ void object_066DB4_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067076: <what it does>
+// 0x067076: cycling flyer handler: runs its state and releases an object every sixth update
 void object_067076_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

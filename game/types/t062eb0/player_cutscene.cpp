@@ -78,7 +78,8 @@ void carry_to_cutscene_y(uint32_t a0) {
     charge(12 + 3 * 28);
 }
 
-// 0x0664C8: player_cutscene_wait_start (0x0664C8).
+// 0x0664C8: waits for the cut-scene's start flag, then stops the round timer and rises toward its
+// stop at -1.0
 void wait_start(M68kRegs& r) {
     if (charge_branch_byte(ram_word(flow::cutscene_start_flag) == 0)) return done();
     set_word(flow::timer_frame_count, 0x7FFF);
@@ -88,14 +89,14 @@ void wait_start(M68kRegs& r) {
     done();
 }
 
-// 0x0664F0: player_cutscene_arrive (0x0664F0): at its stop the carrier spawns its companion and asks the
-// pair to open; without a slot it moves on and tries again.
+// 0x0664F0: at its stop the carrier spawns its companion and asks the pair to open; without a slot
+// it moves on and tries again
 void arrive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // cmpi.w #1696,$C(a0); bgt.s
     if (charge_branch_byte(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
     if (!spawn(r, 0x38D0)) return done();
-    object_write32(r.a[1], 0x4C, a0);
+    object_write32(r.a[1], spawned_leader, a0);
     charge(16);
     set_word(cutscene::open_request, 0xFFFF);
     put32(a0, slot::vel_y, 0);
@@ -103,7 +104,7 @@ void arrive(M68kRegs& r) {
     done();
 }
 
-// 0x06651A: player_cutscene_wait_opened (0x06651A).
+// 0x06651A: waits until the pair is open, then takes hold of the players and starts gathering them
 void wait_opened(M68kRegs& r) {
     if (charge_branch_byte(ram_word(cutscene::slid_open) == 0)) return done();
     set_state(r.a[0], 0x0C);
@@ -134,7 +135,7 @@ void steer_player(uint32_t a0, uint32_t n, uint32_t entry) {
     store_word(forced_word(n), 0xFFFF);
 }
 
-// 0x06658E: player_cutscene_gather_players (0x06658E): ends once every present player is at its point.
+// 0x06658E: walks every present player to its point under forced inputs; ends once all are there
 void gather_players(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     players_and8(slot::flags, 0xBF);
@@ -166,7 +167,7 @@ void gather_players(M68kRegs& r) {
     done();
 }
 
-// 0x06668E: player_cutscene_wait_closing (0x06668E): once the pair closes the camera moves on to 1568.
+// 0x06668E: once the pair closes, the camera moves on to 1568 and the carry starts
 void wait_closing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(ram_word(cutscene::sliding_back) == 0)) return done();
@@ -183,7 +184,8 @@ void wait_closing(M68kRegs& r) {
     done();
 }
 
-// 0x066706: player_cutscene_accelerate (0x066706): 1/32 pixel per update per update up to 6.0.
+// 0x066706: carries the players, the camera and group 0 up, speeding up by 1/32 pixel per update up
+// to 6.0
 void accelerate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     players_and8(slot::flags, 0xBF);
@@ -206,8 +208,8 @@ void accelerate(M68kRegs& r) {
     done();
 }
 
-// 0x0667CA: player_cutscene_decelerate (0x0667CA): 1/8 pixel per update per update down to 1.0; ends on
-// the first update in which neither the camera nor the carrier moved.
+// 0x0667CA: brakes by 1/8 pixel per update down to 1.0; ends on the first update in which neither
+// the camera nor the carrier moved
 void decelerate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     players_and8(slot::flags, 0xBF);
@@ -237,7 +239,8 @@ void decelerate(M68kRegs& r) {
     done();
 }
 
-// 0x06689A: player_cutscene_wait_reopened (0x06689A).
+// 0x06689A: holds the players until the pair at the destination is open, then starts their forced
+// walk out
 void wait_reopened(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     players_held();
@@ -251,7 +254,7 @@ void wait_reopened(M68kRegs& r) {
     done();
 }
 
-// 0x066914: player_cutscene_release_delay (0x066914).
+// 0x066914: after the walk's first updates, shows the players again and waits for their release
 void release_delay(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, counter)) return done();
@@ -261,8 +264,7 @@ void release_delay(M68kRegs& r) {
     done();
 }
 
-// 0x06693C: player_cutscene_release_players (0x06693C): on the 21st update the players are let go and
-// the stage script takes over.
+// 0x06693C: on the 21st update the players are let go and the stage script takes over
 void release_players(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     players_and8(slot::flags, 0xBF);
@@ -283,7 +285,7 @@ void release_players(M68kRegs& r) {
     done();
 }
 
-// 0x066A0C: player_cutscene_done (0x066A0C): every update until the carrier is culled.
+// 0x066A0C: only returns, every update until the carrier is culled
 void finished(M68kRegs&) {
     forced_words(0);
     set_word(players::player_entry_hold, 0);
@@ -299,7 +301,7 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-// 0x0664B6: <what it does>
+// 0x0664B6: player cut-scene carrier handler: runs its state and keys itself by its height
 void player_cutscene_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

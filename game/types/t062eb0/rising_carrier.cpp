@@ -24,7 +24,8 @@ constexpr uint32_t release_count = 0x36;  // word: updates of the release
 constexpr uint32_t other = 0x4C;          // long: the follower (carrier) or the carrier
 constexpr uint32_t follower_frame = 0x30; // word of the follower: offset into its sprites
 
-// 0x064D44: object_064D32_start (0x064D44): the follower, linked both ways, drifting with the carrier.
+// 0x064D44: spawns the follower, linked both ways, drifting right with the carrier at 1.5; a full
+// pool tries again
 void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x3230)) return done();
@@ -39,7 +40,7 @@ void start(M68kRegs& r) {
     done();
 }
 
-// 0x064D6C: object_064D32_climb (0x064D6C).
+// 0x064D6C: climbs ever faster with its frames; at world x 1792 sounds and goes on to its release
 void climb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x1000));
@@ -59,8 +60,8 @@ void climb(M68kRegs& r) {
     done();
 }
 
-// 0x064DB4: object_064D32_release (0x064DB4): the list's next entry, then eight of the own record, then
-// both slots freed. An index past the end of the list spawns nothing.
+// 0x064DB4: release: the stage list's next entry, then eight of its own record over ten updates,
+// then both slots freed; an index past the end of the list spawns nothing
 void release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, release_count, 1);
@@ -90,8 +91,8 @@ void release(M68kRegs& r) {
     if (!ok) return done();
     uint32_t c = r.a[1];
     add16(c, slot::y, 16);
-    put16(c, 0x48, 16);
-    put16(c, 0x4A, 84);
+    put16(c, spawned_param_1, 16);
+    put16(c, spawned_param_2, 84);
     object_write32(c, other, a0);
     charge(16);
     done();
@@ -102,7 +103,7 @@ const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 
 } // namespace
 
-// 0x064D32: <what it does>
+// 0x064D32: rising carrier handler: runs its state and keys itself by its height
 void object_064D32_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -111,13 +112,14 @@ void object_064D32_update(uint32_t a0) {
     done();
 }
 
-// 0x064E10: <what it does>
+// 0x064E10: rising carrier's follower: keeps the carrier's x at its own height and shows the
+// carrier's frame
 void object_064E10_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     uint32_t c = get32(a0, other);
-    object_write32(a0, slot::x, object_read32(c, slot::x)); // move.l 8(a1),8(a0)
-    charge(28);
+    object_write32(a0, slot::x, object_read32(c, slot::x));
+    charge(28); // move.l 8(a1),8(a0)
     put16(a0, slot::sprite_code, table_word(follower_sprites, get16(a0, follower_frame)));
     key_max(r, a0);
     done();

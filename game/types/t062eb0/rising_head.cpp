@@ -43,8 +43,8 @@ void release_child(M68kRegs& r, uint16_t record) {
     if (!spawn(r, record)) return;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 48));
-    object_write16(a1, 0x48, 80);
-    object_write16(a1, 0x4A, 100);
+    object_write16(a1, spawned_param_1, 80);
+    object_write16(a1, spawned_param_2, 100);
     charge(16 + 16 + 16);
 }
 
@@ -57,7 +57,8 @@ bool spawn_segment(M68kRegs& r, uint16_t record, const uint32_t* spawned, uint32
     return false;
 }
 
-// 0x06718C: object_06716A_setup (0x06718C): repeated from its start until the whole chain came.
+// 0x06718C: set-up: spawns the chain of five segments and clears the velocity history, repeated
+// from its start until the whole chain came
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::y, uint16_t(ram_read16(cam::camera_y) + 320));
@@ -97,7 +98,7 @@ void setup(M68kRegs& r) {
     done();
 }
 
-// 0x067252: object_06716A_rise (0x067252).
+// 0x067252: rises from the bottom edge, animated, until it is above the view's line 208
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
@@ -105,7 +106,7 @@ void rise(M68kRegs& r) {
     done();
 }
 
-// 0x067280: object_06716A_stop (0x067280): brakes by 0x800 until the velocity is exactly 0.
+// 0x067280: brakes by 0x800 until the velocity is exactly 0
 void stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
@@ -117,7 +118,7 @@ void stop(M68kRegs& r) {
     done();
 }
 
-// 0x0672B2: object_06716A_drop_children (0x0672B2): a child every 11 updates, 31 in all.
+// 0x0672B2: releases a child every 11 updates, 31 in all
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -134,7 +135,7 @@ void drop_children(M68kRegs& r) {
     done();
 }
 
-// 0x067306: object_06716A_pause (0x067306).
+// 0x067306: pauses for seven steps of 7 updates, then sinks
 void pause(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -148,8 +149,8 @@ void pause(M68kRegs& r) {
     done();
 }
 
-// 0x06732A: object_06716A_sink (0x06732A): below the view's line 336, tested on animation steps only,
-// the first segment goes and the homing enemies may come back.
+// 0x06732A: sinks; below the view's line 336, tested on animation steps only, the first segment
+// goes and the homing enemies may come back
 void sink(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, 0x600);
@@ -164,8 +165,8 @@ void sink(M68kRegs& r) {
     done();
 }
 
-// 0x067374: object_06716A_sink_dropping (0x067374): below the line 384 the head frees itself; it still
-// releases its child of this update.
+// 0x067374: sinks releasing a child every update; below the line 384 the head frees itself, still
+// releasing its child of this update
 void sink_dropping(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(below_view_line(a0, 384) < 0)) free_slot(a0);
@@ -187,7 +188,8 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 } // namespace
 
-// 0x06716A: <what it does>
+// 0x06716A: rising head handler: pinned to the view's centre in x, runs its state, shows the frame
+// of its step, records its y velocity in the history and keys itself by its height
 void object_06716A_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -19,7 +19,7 @@ constexpr uint32_t period = 0x20;            // word: reload of the delay (0x066
 constexpr uint32_t base_code = 0x34;         // word (0x066FAC)
 constexpr uint32_t frame = 0x36;             // word: 0-3 (0x066FAC)
 
-// 0x066FBE.
+// 0x066FBE: set-up: loads the delay from its period and keeps its sprite code as the base
 void flicker_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, delay, object_read16(a0, period));
@@ -29,8 +29,9 @@ void flicker_setup(M68kRegs& r) {
     done();
 }
 
-// 0x066FD2: object_066FAC_flicker (0x066FD2): counts only on updates that leave the byte +0x10 non-zero.
-// The fourth frame step frees the object and still writes the base code.
+// 0x066FD2: blinks and shows the three frames after its base code, one each time its period runs
+// out; it counts only on updates that leave the byte +0x10 non-zero, and the fourth frame step
+// frees the object and still writes the base code
 void flicker(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, 0);
@@ -50,15 +51,15 @@ void flicker(M68kRegs& r) {
     done();
 }
 
-// 0x067022.
+// 0x067022: set-up: a delay of 2, then the frame steps
 void frames_setup(M68kRegs& r) {
     put16(r.a[0], delay, 2);
     put16(r.a[0], own_state, 4);
     done();
 }
 
-// 0x067030: object_067014_step_frames (0x067030): only the low byte of the code steps; its carry ends
-// the steps with the last frame blinking.
+// 0x067030: steps the low byte of its sprite code every second update; its carry ends the steps
+// with the last frame blinking
 void step_frames(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
@@ -73,7 +74,7 @@ void step_frames(M68kRegs& r) {
     done();
 }
 
-// 0x067054.
+// 0x067054: frees the object once its delay runs out
 void frames_end(M68kRegs& r) {
     if (count_below_zero(r.a[0], delay)) free_slot(r.a[0]);
     done();
@@ -86,7 +87,7 @@ const M68kCallSet frames_set = {frames_addresses, 3};
 
 } // namespace
 
-// 0x066FAC: <what it does>
+// 0x066FAC: blinking animation handler: runs its state and clears its draw key
 void object_066FAC_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -95,7 +96,7 @@ void object_066FAC_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x067014: <what it does>
+// 0x067014: frame-stepping animation handler: runs its state
 void object_067014_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -16,10 +16,12 @@ namespace {
 constexpr uint32_t state_table = 0x06752A;  // ROM longs by state
 constexpr uint32_t height_table = 0x06751A; // ROM, eight y offsets from the camera
 constexpr uint32_t companion_sent = 0x02;   // byte: bit 7
+constexpr uint32_t spawned_word_34 = 0x34;  // word of a spawned object's type: 16
 constexpr uint32_t timer = 0x30;            // word
 constexpr uint32_t height_index = 0x32;     // word: byte offset into the heights
 
-// 0x06754A: object_067532_wait_event (0x06754A): an event counts once its tick is at most 58.
+// 0x06754A: waits for an event to count (its tick at most 58), then clears the event's goal word
+// and starts spawning
 void wait_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #58,event_tick; bgt.s
@@ -30,7 +32,9 @@ void wait_event(M68kRegs& r) {
     done();
 }
 
-// 0x067568: object_067532_spawn_step (0x067568).
+// 0x067568: while the event counts, every 21 updates an object of record 0x3610 from a random side
+// of the view at the next height of its list; the first one gets a companion linked to it; frees
+// itself when the event ends
 void spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) < 0)) {
@@ -55,7 +59,7 @@ void spawn_step(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     ram_write32(last_spawned_object, a1);
     object_write8(a1, slot::heading, heading);
-    object_write16(a1, 0x34, 16);
+    object_write16(a1, spawned_word_34, 16);
     charge(20 + 12 + 16);
     if (left) {
         object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
@@ -68,7 +72,7 @@ void spawn_step(M68kRegs& r) {
     if (!spawn(r, 0x3EC0)) return done();
     a1 = r.a[1];
     uint32_t led = ram_read32(last_spawned_object);
-    object_write32(a1, 0x4C, led);
+    object_write32(a1, spawned_leader, led);
     object_write32(a1, slot::x, object_read32(led, slot::x));
     object_write32(a1, slot::y, object_read32(led, slot::y));
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 32));
@@ -81,7 +85,7 @@ const M68kCallSet state_set = {state_addresses, 2};
 
 } // namespace
 
-// 0x067532: <what it does>
+// 0x067532: timed side spawner handler: runs its state unless the objects are frozen
 void object_067532_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -32,7 +32,7 @@ bool countdown_out(uint32_t a0) {
     return !charge_branch_byte((v & 0x80) == 0);
 }
 
-// 0x066C48: object_066C36_start_slide (0x066C48).
+// 0x066C48: on the open request, slides toward smaller x at 2.0 with sound 0x37
 void left_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(ram_word(cutscene::open_request) == 0)) return done();
@@ -43,7 +43,7 @@ void left_start(M68kRegs& r) {
     done();
 }
 
-// 0x066C6C: object_066C36_slide_out (0x066C6C): stops where it finds itself at or past 4304.
+// 0x066C6C: stops once at or below x 4304 and reports the pair fully open
 void left_slide_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(whole_x(a0) > 4304)) return done();
@@ -53,7 +53,8 @@ void left_slide_out(M68kRegs& r) {
     done();
 }
 
-// 0x066C88: slider_wait_close_request (0x066C88), shared by both pieces.
+// 0x066C88: shared by both pieces: on the close request, clears the open report and counts down to
+// the slide back
 void wait_close_request(M68kRegs& r) {
     if (charge_branch_byte(ram_word(cutscene::close_request) == 0)) return done();
     set_word(cutscene::slid_open, 0);
@@ -61,7 +62,7 @@ void wait_close_request(M68kRegs& r) {
     done();
 }
 
-// 0x066C9E: object_066C36_slide_back (0x066C9E): back at 4336 it clears the requests it served.
+// 0x066C9E: after its countdown slides back; at x 4336 it stops and clears the requests it served
 void left_slide_back(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!countdown_out(a0)) return done();
@@ -76,12 +77,12 @@ void left_slide_back(M68kRegs& r) {
     done();
 }
 
-// 0x066CD8: the rest state of both pieces.
+// 0x066CD8: the rest state of both pieces: only returns
 void rest(M68kRegs&) {
     done();
 }
 
-// 0x066D00.
+// 0x066D00: on the open request, slides toward larger x at 2.0
 void right_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(ram_word(cutscene::open_request) == 0)) return done();
@@ -90,7 +91,7 @@ void right_start(M68kRegs& r) {
     done();
 }
 
-// 0x066D18.
+// 0x066D18: stops once at or past x 4400
 void right_slide_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(whole_x(a0) < 4400)) return done();
@@ -99,7 +100,7 @@ void right_slide_out(M68kRegs& r) {
     done();
 }
 
-// 0x066D2C: object_066CEE_slide_back (0x066D2C).
+// 0x066D2C: after its countdown slides back and stops at x 4368
 void right_slide_back(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!countdown_out(a0)) return done();
@@ -126,17 +127,19 @@ void run_piece(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-// 0x066C36: <what it does>
+// 0x066C36: sliding piece handler (toward smaller x, reporting for the pair): runs its state and
+// clears its draw key
 void object_066C36_update(uint32_t a0) {
     run_piece(a0, left_table, left_set);
-} // 0x066C36
+}
 
-// 0x066CEE: <what it does>
+// 0x066CEE: sliding piece handler (toward larger x): runs its state and clears its draw key
 void object_066CEE_update(uint32_t a0) {
     run_piece(a0, right_table, right_set);
-} // 0x066CEE
+}
 
-// 0x066BF4: object_066BF4_update: the y of whatever object holds its link, and a sprite by that y.
+// 0x066BF4: carrier's companion: takes the y of whatever object holds its link and a sprite by that
+// y
 void object_066BF4_update(uint32_t a0) {
     M68kRegs r{};
     r.a[1] = get32(a0, leader);

@@ -20,8 +20,8 @@ constexpr uint32_t load_record = 0x20;   // word: the spawn record dropped at th
 constexpr uint32_t frame_timer = 0x30;   // word of the one-shot animation
 constexpr uint32_t list_index = 0x32;    // word of the one-shot animation
 
-// 0x064C8C: object_064C70_start (0x064C8C): the companion from where the dropper stands, both falling at
-// 4 pixels per update, the dropper moved to 80 above the view.
+// 0x064C8C: spawns the companion where the dropper stands, both falling at 4 pixels per update, and
+// moves the dropper to 80 above the view
 void dropper_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, dropper_companion)) return done();
@@ -35,8 +35,8 @@ void dropper_start(M68kRegs& r) {
     done();
 }
 
-// 0x064CBA: object_064C70_drop (0x064CBA): at 240 below the view's top (signed) the load is spawned;
-// until that spawn succeeds the test repeats.
+// 0x064CBA: at 240 below the view's top (signed) spawns the load; until that spawn succeeds the
+// test repeats
 void dropper_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t line = uint16_t(camera_y_word() + 240);
@@ -47,16 +47,16 @@ void dropper_drop(M68kRegs& r) {
     done();
 }
 
-// 0x064C16: object_064C04_animate (0x064C16): the next list word every second update; at the end mark
-// the blinking end sprite and the end wait.
+// 0x064C16: shows the next list word every second update; at the end mark goes to the blinking end
+// sprite and the end wait
 void oneshot_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, frame_timer)) return done();
     put16(a0, frame_timer, 1);
     uint16_t index = add16(a0, list_index, 2);
     uint16_t code = table_word(oneshot_sprite_list, index);
-    object_write16(a0, slot::sprite_code, code); // move.w d0,$26(a0); bpl.s
-    charge(12);
+    object_write16(a0, slot::sprite_code, code);
+    charge(12); // move.w d0,$26(a0); bpl.s
     if (charge_branch_byte((code & 0x8000) == 0)) return done();
     put16(a0, slot::sprite_code, 0x08FF);
     set_bits(a0, slot::spawn_param, 0x20);
@@ -65,7 +65,7 @@ void oneshot_animate(M68kRegs& r) {
     done();
 }
 
-// 0x064C50: object_064C04_end_wait (0x064C50).
+// 0x064C50: end wait: frees the object once its timer runs out
 void oneshot_end_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_below_zero(a0, frame_timer)) free_slot(a0);
@@ -79,7 +79,7 @@ const M68kCallSet oneshot_set = m68k_call_set(oneshot_addresses);
 
 } // namespace
 
-// 0x064C70: <what it does>
+// 0x064C70: falling dropper handler: runs its state, steps its sprite code and clears its draw key
 void object_064C70_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -91,7 +91,7 @@ void object_064C70_update(uint32_t a0) {
     done();
 }
 
-// 0x064C04: <what it does>
+// 0x064C04: one-shot animation handler: runs its state and keys itself by its height
 void object_064C04_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -100,7 +100,8 @@ void object_064C04_update(uint32_t a0) {
     done();
 }
 
-// 0x064CDE: <what it does>
+// 0x064CDE: frees the object once it is more than 288 pixels below the view's top, and clears its
+// draw key
 void object_064CDE_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

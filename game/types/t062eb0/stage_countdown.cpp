@@ -26,7 +26,7 @@ constexpr int16_t release_camera_x = 4735;
 using countdown::pair_trigger_arm;
 using countdown::piece_release_signal;
 
-// 0x0660DC: the countdown starts with ten seconds on the HUD.
+// 0x0660DC: starts the countdown with ten seconds on the HUD
 void start_countdown(M68kRegs& r) {
     set_word(flow::countdown_expired_flag, 0);
     set_word(text::event_seconds, 10);
@@ -37,7 +37,8 @@ void start_countdown(M68kRegs& r) {
     done();
 }
 
-// 0x06610A: stage_flags_countdown (0x06610A): the cancel test comes first on every update.
+// 0x06610A: counts the ten seconds down; a pod cancels it first on every update, and the end or the
+// cancel picks the spawn list
 void countdown_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(ram_word(flow::countdown_cancel_flag) == 0)) {
@@ -65,8 +66,8 @@ struct SpawnList {
 constexpr SpawnList list_a = {0x066182, 0x0661FE, 40, 12, true};
 constexpr SpawnList list_b = {0x066164, 0x0661C6, 26, 20, false};
 
-// stage_flags_spawn_list_a (0x06627E) and _b (0x0663A2): one entry every third update, each
-// placed at its world position; the index moves on only after a spawn.
+// 0x06627E, 0x0663A2: spawn lists A and B: one entry every third update, each placed at its world
+// position; the index moves on only after a spawn
 template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, list_delay)) return done();
@@ -104,7 +105,7 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     done();
 }
 
-// 0x0662EA: after list A the stage script and the pair trigger are signalled.
+// 0x0662EA: after list A signals the stage script and arms the pair trigger
 void arm_trigger(M68kRegs& r) {
     set_word(flow::stage_event_word_2, 0xFFFF);
     set_word(pair_trigger_arm, 0xFFFF);
@@ -131,9 +132,8 @@ void finish(M68kRegs& r) {
     done();
 }
 
-// 0x066300: stage_flags_spawn_pair (0x066300): once the trigger asks for it, both 0x3880 objects. When the
-// second finds no slot the first is freed again, so the retry of the next update makes no
-// duplicate.
+// 0x066300: once the trigger asks for it, spawns both 0x3880 objects and ends; when the second
+// finds no slot the first is freed again, so the retry of the next update makes no duplicate
 void spawn_pair(M68kRegs& r) {
     if (charge_branch_byte(ram_word(flow::pair_spawn_request) == 0)) return done();
     if (!spawn_first(r)) return done();
@@ -149,14 +149,14 @@ void spawn_pair(M68kRegs& r) {
     finish(r);
 }
 
-// 0x066364: stage_flags_spawn_single (0x066364): one 0x3880 object after the countdown ran out.
+// 0x066364: after the countdown ran out, spawns one 0x3880 object and ends
 void spawn_single(M68kRegs& r) {
     set_word(pair_trigger_arm, 0xFFFF);
     if (!spawn_first(r)) return done();
     finish(r);
 }
 
-// 0x06641C: the trigger drops an earlier arm and stamps its footprint.
+// 0x06641C: the trigger drops an earlier arm and stamps its footprint
 void trigger_setup(M68kRegs& r) {
     set_word(pair_trigger_arm, 0);
     set_state(r.a[0], 4);
@@ -164,7 +164,7 @@ void trigger_setup(M68kRegs& r) {
     done();
 }
 
-// 0x06642C: an armed trigger asks the countdown for the pair.
+// 0x06642C: an armed trigger asks the countdown for the pair
 void trigger_wait(M68kRegs& r) {
     if (charge_branch_byte(ram_word(pair_trigger_arm) == 0)) return done();
     set_word(flow::pair_spawn_request, 0xFFFF);
@@ -172,7 +172,8 @@ void trigger_wait(M68kRegs& r) {
     done();
 }
 
-// 0x066444: object_06640E_spawn_child (0x066444).
+// 0x066444: places the 0x2980 object at (4896, 512), keeps it and clears its own footprint; a full
+// pool tries again
 void trigger_spawn_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_at(r, trigger_record, 4896, 512)) return done();
@@ -183,7 +184,8 @@ void trigger_spawn_child(M68kRegs& r) {
     done();
 }
 
-// 0x066466: object_06640E_release_child (0x066466): signed compare of the camera's whole x.
+// 0x066466: once the camera's whole x (signed) is left of 4735, lets the object go (state 8) and
+// frees itself
 void trigger_release_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #$127F,camera_x; bge.s
@@ -203,14 +205,14 @@ const M68kCallSet trigger_set = {trigger_addresses, 4};
 
 } // namespace
 
-// 0x0660CE: <what it does>
+// 0x0660CE: stage countdown handler: runs its state
 void stage_flags_object_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     jump(r, controller_table, controller_set);
 }
 
-// 0x06640E: <what it does>
+// 0x06640E: pair trigger handler: runs its state
 void object_06640E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -17,6 +17,12 @@
 
 namespace stage {
 
+// Fields of other types that the family's spawners write into a new object after its spawn
+// (what the values do belongs to the new object's type).
+constexpr uint32_t spawned_param_1 = 0x48; // word
+constexpr uint32_t spawned_param_2 = 0x4A; // word
+constexpr uint32_t spawned_leader = 0x4C;  // long: the object (or long) the new one follows
+
 using namespace hp;
 using field_steps::add32;
 using field_steps::count_below_zero;

@@ -25,8 +25,8 @@ constexpr uint32_t carried_player = 0x3C; // long: the player's slot
 constexpr uint32_t player_touch_flags = 0x4F;  // player byte: bit 7 keeps the player untouched
 constexpr uint32_t player_release_wait = 0x4C; // player word: 128 at the release
 
-// 0x062FB0: object_062F9E_setup (0x062FB0): the first step, the count, the player stopped off the grid
-// path, the carrier on the player.
+// 0x062FB0: carrier set-up: takes the carry program's first step and count, stops the player off
+// the grid path and puts the carrier on the player
 void carrier_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = get32(a0, carried_player); // movea.l $3C(a0),a1
@@ -34,8 +34,8 @@ void carrier_setup(M68kRegs& r) {
     uint16_t program = get16(a0, carry_program); // move.w $20(a0),d0
     uint16_t dx = table_word(carry_table, program);
     put16(a0, slot::vel_x, dx);
-    object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + dx)); // add.w d1,8(a1)
-    charge(16);
+    object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + dx));
+    charge(16); // add.w d1,8(a1)
     uint16_t dy = table_word(carry_table + 2, program);
     put16(a0, slot::vel_y, dy);
     object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + dy));
@@ -44,15 +44,15 @@ void carrier_setup(M68kRegs& r) {
     clear_bits(p, slot::flags, 0x40);
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
-    object_write32(a0, slot::x, object_read32(p, slot::x)); // move.l 8(a1),8(a0)
+    object_write32(a0, slot::x, object_read32(p, slot::x));
     object_write32(a0, slot::y, object_read32(p, slot::y));
-    charge(32 + 32);
+    charge(32 + 32); // move.l 8(a1),8(a0)
     put16(a0, carrier_state, 4);
     done();
 }
 
-// 0x062FFC: object_062F9E_carry (0x062FFC): the frame every second update, the player moved by the step,
-// and at the end of the count the release.
+// 0x062FFC: carry: the frame every second update, the player moved by the step, and at the end of
+// the count the player's release
 void carrier_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = get32(a0, carried_player);
@@ -67,9 +67,9 @@ void carrier_carry(M68kRegs& r) {
     object_write32(p, slot::y, object_read32(p, slot::y) + object_read32(a0, slot::vel_y));
     charge(2 * (16 + 28)); // move.l $28(a0),d0; add.l d0,8(a1), twice
     if (!count_below_zero(a0, carry_count)) return done();
-    uint32_t w = get32(a0, capture_word); // movea.l $38(a0),a2; clr.w (a2)
+    uint32_t w = get32(a0, capture_word); // movea.l $38(a0),a2
     write16(w, 0);
-    charge(12);
+    charge(12); // clr.w (a2)
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
     set_bits(p, slot::flags, 0x40);
@@ -86,7 +86,8 @@ const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 
 } // namespace
 
-// 0x062EB0: <what it does>
+// 0x062EB0: player touch trigger: a player who steps into its square, not yet captured, is marked
+// captured and handed to a new carrier
 void player_touch_trigger_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -101,17 +102,17 @@ void player_touch_trigger_update(uint32_t a0) {
     if (!charge_branch_byte(!test_bits(player, player_touch_flags, 0x80))) return done();
     uint16_t index = uint16_t(r.d[5]);
     charge(10 + 12);                                      // lsl.w #2,d5; lea table,a2
-    uint32_t w = data32(capture_word_table + 4u * index); // movea.l (a2,d5.w),a2
-    charge(18 + 8);                                       // tst.w (a2); bne.s
+    uint32_t w = data32(capture_word_table + 4u * index);
+    charge(18 + 8); // movea.l (a2,d5.w),a2; tst.w (a2); bne.s
     if (charge_branch_byte(read16(w) != 0)) return done();
-    r.a[4] = player; // movea.l a1,a4; movea.l a2,a5
+    r.a[4] = player;
     r.a[5] = w;
-    charge(4 + 4);
+    charge(4 + 4); // movea.l a1,a4; movea.l a2,a5
     // The capture word is marked only once the carrier exists, so a full pool leaves the player
     // free to be captured by a later touch.
     if (!spawn(r, carrier_record)) return done();
-    write16(w, 0xFFFF); // move.w #-1,(a5)
-    charge(12);
+    write16(w, 0xFFFF);
+    charge(12); // move.w #-1,(a5)
     uint32_t carrier = r.a[1];
     object_write16(carrier, carry_program, object_read16(a0, carry_program));
     object_write32(carrier, capture_word, w);
@@ -126,7 +127,7 @@ void player_touch_trigger_update(uint32_t a0) {
     done();
 }
 
-// 0x062F9E: <what it does>
+// 0x062F9E: player carrier handler: runs its state and clears its draw key
 void object_062F9E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

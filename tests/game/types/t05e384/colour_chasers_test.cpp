@@ -1,5 +1,5 @@
 // The colour-script highlights: the pulse of two groups, the pair chase, the runs along four
-// groups, the four-group ring, the thirteen-step chaser and the colour wave.
+// groups and the four-group ring.
 #include "tests/game/types/t05e384/fixture.h"
 
 using namespace t05e384_test;
@@ -134,76 +134,6 @@ TEST_F(ColourChaserTest, AFourGroupRingCirclesThroughFourStates) {
         EXPECT_TRUE(palette_hi_shows(uint16_t(0x8000 | g(step)))) << step;
         EXPECT_TRUE(palette_hi_shows(uint16_t(0x4000 | g((step + 3) % 4)))) << step;
     }
-}
-
-TEST_F(ColourChaserTest, TheThirteenStepChaserStartsOnceThenCyclesTwelve) {
-    SyntheticRom rom = family_rom();
-    put_colour_states(rom, {{0x08, 0x061D72}});
-    const uint32_t steps[] = {0x061DEA, 0x061DFC, 0x061E16, 0x061E30, 0x061E4A,
-                              0x061E64, 0x061E86, 0x061EB0, 0x061EDA, 0x061F04,
-                              0x061F2E, 0x061F58, 0x061DC6};
-    for (uint32_t e = 0; e < 13; ++e) rom.put32(0x061D92 + 4 * e, steps[e]);
-    RoutineHarness h(rom);
-    colour_object(h.ram, 0x08);
-    h.ram.w16(own + 0x34, 5);
-    for (int call = 1; call <= 5; ++call) colour_update();
-    EXPECT_FALSE(palette_hi_shows(0x804A)); // the start waits for the sixth call
-    colour_update();
-    EXPECT_TRUE(palette_hi_shows(0x804A));
-    EXPECT_TRUE(lo_shows(0x8067));
-    colour_update();
-    EXPECT_TRUE(palette_hi_shows(0x404A));
-    EXPECT_TRUE(palette_hi_shows(0x8045));
-    EXPECT_TRUE(lo_shows(0x4067));
-    for (int call = 3; call <= 13; ++call) colour_update();
-    EXPECT_TRUE(palette_hi_shows(0x804A)); // entry 12 closes the chain
-    EXPECT_EQ(h.ram.r16(own + 0x36), 4);
-    clear_palette();
-    colour_update(); // and entry 1 follows
-    EXPECT_TRUE(palette_hi_shows(0x8045));
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
-}
-
-// Speed tables whose entry i has the whole number i after the scale of 0xA0 (times 16).
-SyntheticRom wave_rom() {
-    SyntheticRom rom = family_rom();
-    for (uint32_t i = 0; i < 80; ++i) rom.put32(speeds + 4 * i, i << 12);
-    put_colour_states(rom, {{0x08, 0x061346}, {0x0C, 0x06137A}});
-    return rom;
-}
-
-TEST_F(ColourChaserTest, TheWaveStartWritesItsFirstColoursFromTheSteppedPhases) {
-    SyntheticRom rom = wave_rom();
-    RoutineHarness h(rom);
-    colour_object(h.ram, 0x08);
-    h.ram.w8(own + 0x3C, 0x5A);
-    colour_update();
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
-    EXPECT_EQ(h.ram.r32(own + 0x40), 0x00011121u);
-    // Phases 0x01, 0x11, 0x21 give entries 0, 4 and 8 on the bases 0xC6, 0xC6, 0x30.
-    EXPECT_EQ(bus_read32(0x381904), 0x5AC6CA38u);
-    EXPECT_EQ(bus_read32(0x381944), 0x5AC6CA38u);
-    // Colour 2: phases 0x09, 0x19, 0x29 (entries 2, 6, 10) on 0xC6, 0x94, 0x30.
-    EXPECT_EQ(bus_read32(0x381908), 0x00C89A3Au);
-    EXPECT_EQ(bus_read32(0x381948), 0x00C89A3Au);
-    // Colour 3: phases 0x11, 0x21, 0x31 (entries 4, 8, 12) on 0xC6, 0x92, 0x30.
-    EXPECT_EQ(bus_read32(0x38190C), 0x00CA9A3Cu);
-    EXPECT_EQ(bus_read32(0x38194C), 0x00CA9A3Cu);
-}
-
-TEST_F(ColourChaserTest, TheWavePhaseWrapsAndItsSumsWrapModulo256) {
-    SyntheticRom rom = wave_rom();
-    rom.put32(speeds, 0xFFFF0000u >> 4); // entry 0: the whole number -1 after the scale
-    RoutineHarness h(rom);
-    colour_object(h.ram, 0x0C);
-    h.ram.w32(own + 0x30, 0x00FF0010);
-    h.ram.w32(own + 0x40, 0x00FF3F7F);
-    colour_update();
-    EXPECT_EQ(h.ram.r32(own + 0x40), 0x00004080u);
-    EXPECT_EQ(h.ram.r8(own + 0x3D), 0xFE); // 0xFF + (-1)
-    EXPECT_EQ(h.ram.r8(own + 0x3E), 0x10); // phase 0x40: entry 16
-    EXPECT_EQ(h.ram.r8(own + 0x3F), 0x20 + 0x10); // phase 0x80: entry 32
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
 }
 
 } // namespace

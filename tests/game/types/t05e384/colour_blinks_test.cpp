@@ -1,0 +1,128 @@
+// The colour-script states that change whole palette groups or lists: the timed blink, the list
+// cycle, the blink of the spawn record's group, the trigger list and its restore, and the reset
+// of the progress words of the enemy 0x0523BE.
+#include "game/types/t0512f8/t0512f8.h"
+#include "tests/game/types/t05e384/fixture.h"
+
+using namespace t05e384_test;
+using colour_script::colour_script_trigger;
+
+namespace {
+
+class ColourBlinksTest : public FamilyTest {};
+
+TEST_F(ColourBlinksTest, TheTimedBlinkOfLengthZeroEndsInListOneOnItsFirstCall) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x144, 0x0614D0}});
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x144);
+    h.ram.w16(own + 0x30, 0x0123);
+    colour_update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_TRUE(lo_shows(0x4123));
+}
+
+TEST_F(ColourBlinksTest, TheListCycleTakesItsListsEverySecondCall) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x06150C}});
+    for (uint32_t n = 0; n < 4; ++n) {
+        uint32_t list = 0x0B0000 + 0x10 * n;
+        rom.put32(0x061536 + 4 * n, list).put16(list, uint16_t(0x4010 + n)).put16(list + 2, 0);
+    }
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x08);
+    uint32_t expected[] = {0, 1, 2, 3, 0};
+    for (int call = 1; call <= 9; ++call) {
+        clear_palette();
+        colour_update();
+        bool step = call % 2 == 1;
+        uint16_t group = uint16_t(0x4010 + expected[call / 2]);
+        EXPECT_EQ(lo_shows(group), step) << call;
+    }
+    h.ram.w16(own + 0x32, 0xFFFC);
+    h.ram.w16(own + 0x30, 0);
+    clear_palette();
+    colour_update();
+    EXPECT_TRUE(lo_shows(0x4013));
+    EXPECT_EQ(h.ram.r16(own + 0x32), 0);
+}
+
+TEST_F(ColourBlinksTest, TheSpawnRecordsGroupBlinksSevenStepsThenEnds) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x061B78}});
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x08);
+    h.ram.w8(own + slot::hit_points, 0x2A);
+    for (int call = 1; call <= 13; ++call) {
+        clear_palette();
+        colour_update();
+        int step = (call + 1) / 2;
+        if (call % 2 == 1) EXPECT_TRUE(lo_shows(step % 2 ? 0x402A : 0x802A)) << call;
+        else EXPECT_FALSE(lo_shows(0x402A) || lo_shows(0x802A)) << call;
+        EXPECT_EQ(h.ram.r16(own) == 0, call == 13) << call;
+    }
+}
+
+TEST_F(ColourBlinksTest, TheTriggerListAppliesTriggerWordsInListTwoAfterFreeing) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x061DE6}});
+    const uint16_t words[] = {0x4123, 0x8127, 0x012B, 0x012F}; // groups of three, apart
+    for (uint32_t k = 0; k < 4; ++k) rom.put16(0x061FD6 + 2 * k, words[k]);
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x08);
+    h.ram.w16(colour_script_trigger, 3);
+    colour_update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_TRUE(lo_shows(0x8123)); // 0x4123 goes to the low area in list 2
+    EXPECT_TRUE(palette_hi_shows(0x8127)); // bit 15 picks the high area
+    EXPECT_TRUE(lo_shows(0x812B));
+    EXPECT_FALSE(lo_shows(0x812F));
+    EXPECT_EQ(h.ram.r16(colour_script_trigger), 3);
+}
+
+TEST_F(ColourBlinksTest, ATriggerAboveEighteenAppliesTheEighteenListWordsOnly) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x061DE6}});
+    for (uint32_t k = 0; k < 20; ++k) rom.put16(0x061FD6 + 2 * k, uint16_t(0x0100 + 4 * k));
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x08);
+    h.ram.w16(colour_script_trigger, 40);
+    colour_update();
+    EXPECT_TRUE(lo_shows(0x8100 + 4 * 17));
+    EXPECT_FALSE(lo_shows(0x8100 + 4 * 18));
+    EXPECT_FALSE(lo_shows(0x8100 + 4 * 19));
+}
+
+TEST_F(ColourBlinksTest, ARestoreAppliesBothListsAndClearsTheTrigger) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x061FFA}});
+    rom.put16(0x062018, 0x4011).put16(0x06201A, 0);
+    rom.put16(0x062030, 0x4012).put16(0x062032, 0);
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x08);
+    h.ram.w16(colour_script_trigger, 5);
+    colour_update();
+    EXPECT_TRUE(lo_shows(0x4011));
+    EXPECT_TRUE(palette_hi_shows(0x4012));
+    EXPECT_EQ(h.ram.r16(colour_script_trigger), 0);
+    EXPECT_EQ(h.ram.r16(own), 0);
+}
+
+TEST_F(ColourBlinksTest, TheProgressResetClearsTheRowsAndCountsZeroToThree) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x06249E}});
+    rom.put16(0x0624C8, 0x4013).put16(0x0624CA, 0);
+    RoutineHarness h(rom);
+    colour_object(h.ram, 0x08);
+    h.ram.w32(t0512f8::group_kill_bits, 0xFFFFFFFF);
+    h.ram.w32(t0512f8::group_reentry_counts, 0xFFFFFFFF);
+    colour_update();
+    EXPECT_TRUE(lo_shows(0x4013));
+    EXPECT_EQ(h.ram.r32(t0512f8::group_kill_bits), 0u);
+    EXPECT_EQ(h.ram.r8(t0512f8::group_reentry_counts), 0);
+    EXPECT_EQ(h.ram.r8(t0512f8::group_reentry_counts + 3), 3);
+    EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x7F);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
+}
+
+} // namespace

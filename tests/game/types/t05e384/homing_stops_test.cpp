@@ -1,0 +1,77 @@
+// The homing enemy standing and ending: the mark child, the stops, the end frame and the played
+// lists.
+#include "tests/game/types/t05e384/homing_enemy_fixture.h"
+
+namespace homing_enemy_test {
+namespace {
+
+class HomingStopsTest : public FamilyTest {};
+
+TEST_F(HomingStopsTest, TheMarkChildComesWithinThirtyNineOfXE00) {
+    struct Case {
+        uint16_t x;
+        bool spawned;
+    };
+    for (Case c : {Case{0x0E00 + 39, true}, Case{0x0E00 - 39, true}, Case{0x0E00 + 40, false},
+                   Case{0x0E00 - 40, false}}) {
+        SyntheticRom rom = enemy_rom({{0x30, 0x05ECF6, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x30, c.x);
+        h.ram.w16(cam::view_centre_x, c.x);
+        update();
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x2C) << c.x;
+        EXPECT_EQ(h.ram.r8(own + 0x31), 0xFF);
+        EXPECT_EQ(children(16), c.spawned ? 1u : 0u) << c.x;
+        if (c.spawned) {
+            uint32_t m = pool_slot(15);
+            EXPECT_EQ(h.ram.r16(m + slot::state), 0x2C);
+            EXPECT_EQ(h.ram.r16(m + slot::sprite_code), 0x08E0);
+            EXPECT_EQ(h.ram.r8(m + slot::sprite_attr), 0x4C);
+        }
+    }
+}
+
+TEST_F(HomingStopsTest, AStopShowsTheFlashCodeOfTheRoundedHeading) {
+    SyntheticRom rom = enemy_rom({{0x0C, 0x05EA56, idle}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x0C);
+    h.ram.w32(own + slot::vel_x, 0x10000);
+    h.ram.w16(own + 0x4E, 0x0304);
+    update();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x80);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0804);
+    EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x080C);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
+    EXPECT_EQ(h.ram.r16(own + 0x4E), 0);
+}
+
+TEST_F(HomingStopsTest, TheEndFrameVanishesOnTheEighthCall) {
+    SyntheticRom rom = enemy_rom({{0x30, 0x05E8D2, idle}, {0x34, 0x05E900, idle}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x30);
+    h.ram.w8(own + slot::heading, 0x5F); // rounds to direction 3
+    update();
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x203);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x34);
+    for (int call = 1; call <= 8; ++call) {
+        update();
+        EXPECT_EQ(h.ram.r16(own) == 0, call == 8) << call;
+    }
+}
+
+TEST_F(HomingStopsTest, ThePlayedListsChangeTheStateOnlyWhenTheyRestart) {
+    SyntheticRom rom = enemy_rom({{0x08, 0x05EA10, idle}});
+    rom.put16(0x05EA28, 0x300).put16(0x05EA2A, 0x301).put16(0x05EA2C, 0);
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x08);
+    int changed = 0;
+    for (int call = 1; call <= 4 && changed == 0; ++call) {
+        update();
+        if (h.ram.r16(own + slot::state) == 4) changed = call;
+    }
+    EXPECT_EQ(changed, 2); // two list steps per call with frame time 0
+}
+
+} // namespace
+} // namespace homing_enemy_test

@@ -1,0 +1,136 @@
+// The homing enemy on foot: the chase's length by difficulty, the way probe, the dropped child,
+// the re-aims, the swing to heading 0x80 and the wall contact on the walk.
+#include "tests/game/types/t05e384/homing_enemy_fixture.h"
+
+namespace homing_enemy_test {
+namespace {
+
+class HomingWalkTest : public FamilyTest {};
+
+TEST_F(HomingWalkTest, TheChaseLengthFollowsTheDifficulty) {
+    struct Case {
+        uint16_t difficulty;
+        int ends_on; // 0: never within 300 calls
+    };
+    for (Case c : {Case{0, 40}, Case{19, 2}, Case{20, 0}}) {
+        SyntheticRom rom = enemy_rom({{0x18, 0x05E98C, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x18);
+        h.ram.w16(core::difficulty_offset, c.difficulty);
+        h.ram.w8(own + 0x30, 0x50);
+        int ended = 0;
+        for (int call = 1; call <= 300 && ended == 0; ++call) {
+            h.ram.w16(own + slot::x, 1000); // the walk moves nothing here; keep it in view
+            update();
+            if (h.ram.r16(own + slot::state) == 0x10) ended = call;
+        }
+        EXPECT_EQ(ended, c.ends_on) << c.difficulty;
+        if (ended) {
+            EXPECT_EQ(h.ram.r8(own + slot::heading), 0x80);
+            EXPECT_EQ(h.ram.r8(own + 0x30), 0x50);
+        }
+    }
+}
+
+TEST_F(HomingWalkTest, TheWayProbeFreesOnABlockedCellAndTakesPointsOffTheGridAsFree) {
+    struct Case {
+        uint16_t cell_word, origin;
+        bool freed;
+    };
+    // The enemy at (1000, 300): inside a grid from (800, 100), outside one from (2000, 2000).
+    for (Case c : {Case{0x0000, 800, false}, Case{0x0001, 800, true}, Case{0x00FF, 2000, false}}) {
+        SyntheticRom rom = enemy_rom({{0x04, 0x05E90C, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x04);
+        put_grid(h.ram, c.cell_word, c.origin, uint16_t(c.origin == 800 ? 100 : 2000));
+        h.ram.w32(own + slot::vel_x, 0x12345);
+        update();
+        EXPECT_EQ(h.ram.r16(own) == 0, c.freed) << c.cell_word;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+        EXPECT_EQ(h.ram.r8(own + slot::heading) & 0x1F, 0);
+        EXPECT_EQ(h.ram.r8(own + 0x30), 0x50);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x12345u); // no velocity here
+    }
+}
+
+TEST_F(HomingWalkTest, TheDroppedChildFacesTheOtherWay) {
+    SyntheticRom rom = enemy_rom({{0x0C, 0x05EE2A, idle}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x0C);
+    h.ram.w8(own + slot::heading, 0x30);
+    update();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    EXPECT_EQ(h.ram.r8(child(16, 0x2DF0) + slot::heading), 0xB0);
+}
+
+TEST_F(HomingWalkTest, TheTimedReaimComesOnTheCallAfterItsReloadRunsOut) {
+    SyntheticRom rom = enemy_rom({{0x1C, 0x05ED82, idle}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x1C);
+    h.ram.w8(own + 0x31, 0);
+    h.ram.w8(own + 0x4D, 5); // no contact reaction in these calls
+    next_random(h.ram, 0x0005);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x31), 16 + 5);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    h.ram.w16(own + slot::state, 0x1C);
+    for (int call = 1; call <= 22; ++call) {
+        uint16_t seed = h.ram.r16(core::random_seed);
+        update();
+        EXPECT_EQ(h.ram.r16(core::random_seed) != seed, call == 22) << call;
+    }
+}
+
+TEST_F(HomingWalkTest, TheSwingToHeadingEightyStopsOnAContactWithoutANewVelocity) {
+    SyntheticRom rom = enemy_rom({{0x2C, 0x05E9D2, idle}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x2C);
+    h.ram.w8(own + slot::heading, 0x40);
+    h.ram.w8(own + 0x1F, 1);
+    h.ram.w32(own + slot::vel_x, 0x12345);
+    update();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x34);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x12345u);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x40);
+    EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x40, 0x40);
+}
+
+TEST_F(HomingWalkTest, AWallContactOnTheWalkTriplesTheVelocityAndTheNextWaitsEightCalls) {
+    for (bool contact : {true, false}) {
+        SyntheticRom rom = enemy_rom({{0x1C, 0x05ED82, idle}, {0x10, 0x05ED82, idle}});
+        put_rebound(rom);
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x1C);
+        h.ram.w8(own + 0x30, 0x50);
+        h.ram.w8(own + 0x31, 0);
+        h.ram.w8(own + 0x4D, 0);
+        h.ram.w8(own + 0x1F, contact ? 1 : 0);
+        h.ram.w32(own + slot::vel_x, 0x12345);
+        h.ram.w32(own + slot::vel_y, 0x23456);
+        update();
+        uint8_t heading = h.ram.r8(own + slot::heading);
+        EXPECT_EQ(h.ram.r8(own + 0x4D), contact ? 7 : 0) << contact;
+        if (contact) {
+            EXPECT_EQ(heading, rebound_heading);
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), 3 * 0x12345u); // the kept velocity, tripled
+            EXPECT_EQ(h.ram.r32(own + slot::vel_y), 3 * 0x23456u);
+        } else {
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), half_speed_x(uint8_t((heading + 0x10) & 0xF8)));
+        }
+        // Look-ahead at speed 0x78 of the rounded heading: whole parts 2 and 2.
+        EXPECT_EQ(h.ram.r16(own + slot::step_xy), 0x0202) << contact;
+        if (!contact) continue;
+        for (int call = 1; call <= 8; ++call) {
+            h.ram.w8(own + 0x31, 0); // re-aim and move on every call
+            uint32_t vx = h.ram.r32(own + slot::vel_x);
+            update();
+            bool reacted = h.ram.r8(own + slot::heading) == rebound_heading &&
+                           h.ram.r32(own + slot::vel_x) == 3 * vx;
+            EXPECT_EQ(reacted, call == 8) << call;
+            EXPECT_EQ(h.ram.r8(own + 0x4D), call == 8 ? 7 : 7 - call) << call;
+        }
+    }
+}
+
+} // namespace
+} // namespace homing_enemy_test

@@ -1,0 +1,105 @@
+// The circling flyer's straight flights: the shuttles' limits and touch slow-down, the sway and
+// the rise.
+#include "tests/game/types/t062eb0/circling_flyer_fixture.h"
+
+namespace circling_flyer_test {
+namespace {
+
+// The fast x shuttle ends at 2656 exactly (state 0x34), the minus one not at 2464; a touch
+// takes 31 off the speed byte in that update.
+TEST(CirclingFlyerShuttle, LimitsAndTouchSlowDown) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x;
+        uint16_t state_after, x_after;
+    } cases[] = {{0x0655FC, 2655, 0x10, 2655}, {0x0655FC, 2656, 0x34, 2656},
+                 {0x06562E, 2464, 0x10, 2464}, {0x06562E, 2463, 0x30, 2464},
+                 {0x065660, 2700, 0x14, 2656}, {0x065690, 2400, 0x0C, 2464}};
+    for (const Case& c : cases) {
+        Flyer f(c.routine);
+        f.t.h.ram.w16(object + slot::x, c.x);
+        f.update();
+        EXPECT_EQ(f.state(), c.state_after) << std::hex << c.routine << std::dec << " " << c.x;
+        EXPECT_EQ(f.t.h.ram.r16(object + slot::x), c.x_after);
+    }
+    for (bool touched : {false, true}) {
+        Flyer f(0x0655FC);
+        f.t.h.ram.w16(object + slot::x, 2500);
+        if (touched) link_hitter(object);
+        f.update();
+        EXPECT_EQ(f.heading(), 0x40);
+        EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_x)), v_of(0x40, touched ? 73 : 104).x);
+    }
+}
+
+// The y shuttle: 1008 does not end the climb, 1088 ends the descent; the sprite comes from the
+// height table at offsets 14 and 4.
+TEST(CirclingFlyerShuttle, YShuttleLimitsAndHeightSprite) {
+    struct Case {
+        uint32_t routine;
+        uint16_t y;
+        uint16_t state_after;
+        uint16_t offset;
+    } cases[] = {{0x0656C0, 1008, 0x10, 14},
+                 {0x0656C0, 1007, 0x14, 14},
+                 {0x0656F0, 1087, 0x10, 4},
+                 {0x0656F0, 1088, 0x0C, 4}};
+    for (const Case& c : cases) {
+        Flyer f(c.routine);
+        for (uint16_t o = 0; o < 32; o += 2)
+            f.rom.rom.put16(0x065752 + o, uint16_t(0x700 + o));
+        f.t.h.ram.w16(object + slot::y, c.y);
+        f.update();
+        EXPECT_EQ(f.state(), c.state_after) << c.y;
+        EXPECT_EQ(f.t.h.ram.r16(object + slot::sprite_code), 0x700 + c.offset) << c.y;
+    }
+}
+
+// The sway speeds up by 1/32 per update; a flyer short of the reference keeps on whatever the
+// distance; a distance of 0 turns at the reference, one unit the other way.
+TEST(CirclingFlyerShuttle, SwayTurnsPastTheReference) {
+    struct Case {
+        uint16_t x, reference, distance;
+        bool turns;
+    } cases[] = {{2990, 3000, 0, false},
+                 {3000, 3000, 0, true},
+                 {3000, 2990, 0x8000, false},
+                 {3010, 3000, 10, true},
+                 {3009, 3000, 10, false}};
+    for (const Case& c : cases) {
+        Flyer f(0x06512E);
+        f.t.h.ram.w16(object + slot::x, c.x);
+        f.t.h.ram.w16(object + 0x30, c.reference);
+        f.t.h.ram.w16(object + 0x32, c.distance);
+        f.t.h.ram.w32(object + slot::vel_x, 0x00010000);
+        f.update();
+        EXPECT_EQ(f.state(), c.turns ? 0x14 : 0x10) << c.x;
+        EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), c.turns ? 0xFFFF0000u : 0x00010800u);
+    }
+}
+
+// The rise: y 928 keeps rising, 927 goes back to 1200 with its fraction and to the set-up.
+TEST(CirclingFlyerShuttle, RiseWrapsBelowNineTwentyEight) {
+    for (uint16_t y : {928, 927}) {
+        Flyer f(0x0650D6);
+        f.t.h.ram.w32(object + slot::y, uint32_t(y) << 16 | 0x4000);
+        f.t.h.ram.w32(object + slot::vel_y, 0xFFFF0000);
+        f.update();
+        EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_y), 0xFFFEF800u);
+        EXPECT_EQ(f.t.h.ram.r32(object + slot::y), (y == 927 ? 1200u : 928u) << 16 | 0x4000) << y;
+        EXPECT_EQ(f.state(), y == 927 ? 0x0C : 0x10);
+    }
+}
+
+// The shuttle set-ups write their own address into the link and go to state 0x30.
+TEST(CirclingFlyerShuttle, SetupsLinkTheirOwnAddress) {
+    for (uint32_t routine : {0x0655E4u, 0x0655F0u}) {
+        Flyer f(routine);
+        f.update();
+        EXPECT_EQ(f.t.h.ram.r32(object + slot::link), routine);
+        EXPECT_EQ(f.state(), 0x30);
+    }
+}
+
+} // namespace
+} // namespace circling_flyer_test
