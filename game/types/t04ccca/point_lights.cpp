@@ -159,14 +159,14 @@ void show_point_light_a(M68kRegs& r, uint32_t n, uint32_t bank) {
     show_light(r, n, bank, point_light_groups_a);
 }
 
-// 0x04FE62: detector: sets a bit of point_light_bits_a while the linked object stands within
-// 4 of one of 7 points; frees the slot after 32 runs
+// 0x04FE62: detector: sets a bit of point_light_bits_a while the linked object stands less
+// than 4 from one of 7 points on both axes; frees the slot on its 32nd run
 void watch_light_points_a(M68kRegs& r) { detect(r, detector_a); }
 // 0x04FEFE: detector like watch_light_points_a over 7 other points, setting
 // point_light_bits_b
 void watch_light_points_b(M68kRegs& r) { detect(r, detector_b); }
-// 0x0500F6: detector over 14 points within 6, for 128 runs, that also moves onto the linked
-// object when it sets a bit of point_light_bits_a
+// 0x0500F6: detector over 14 points, less than 6 from them, for 127 runs, that also moves
+// onto the linked object when it sets a bit of point_light_bits_a
 void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }
 
 // 0x04FFE4: display of point_light_bits_b: keeps the object at the view centre, lights each
