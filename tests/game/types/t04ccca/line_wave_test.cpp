@@ -12,7 +12,7 @@ constexpr uint32_t table = 0x04F770;
 constexpr uint16_t controller_type = 0x0110;
 constexpr uint16_t pool_count = 8;
 
-class StageEventControllerTest : public BoardHooksTest {};
+class LineWaveTest : public BoardHooksTest {};
 
 SyntheticRom controller_rom(uint16_t pool = pool_count) {
     SyntheticRom rom;
@@ -36,7 +36,7 @@ void run(uint32_t d5 = 0) {
     stage_event_controller_update(r);
 }
 
-TEST_F(StageEventControllerTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
+TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     SyntheticRom rom = controller_rom();
     plant_state(rom, table, 0x14, 0x04FD7E);
     RoutineHarness h(rom);

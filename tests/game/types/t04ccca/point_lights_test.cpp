@@ -17,8 +17,8 @@ constexpr uint16_t pool_count = 8;
 constexpr uint32_t colour_switch_bits = 0xFF2B00;
 constexpr uint32_t colour_switch_groups = 0x050218;
 
-class StageEventControllerTest : public BoardHooksTest {};
-class ControllerTextAndSwitchTest : public BoardHooksTest {};
+class PointLightTest : public BoardHooksTest {};
+class PointLightSwitchTest : public BoardHooksTest {};
 
 SyntheticRom controller_rom(uint16_t pool = pool_count) {
     SyntheticRom rom;
@@ -43,7 +43,7 @@ void run(uint32_t d5 = 0) {
 }
 
 // A detector at second following own, the display at third.
-TEST_F(StageEventControllerTest, APointLitByADetectorGoesOut33RunsLater) {
+TEST_F(PointLightTest, APointLitByADetectorGoesOut33RunsLater) {
     SyntheticRom rom = controller_rom();
     // Points of light_points_a1: the second entry lies 3 px from the followed object (bit 35,
     // that is bit 3), the first 4 px away.
@@ -73,7 +73,7 @@ TEST_F(StageEventControllerTest, APointLitByADetectorGoesOut33RunsLater) {
     EXPECT_EQ(shown_lo(0x42), 1u);
 }
 
-TEST_F(StageEventControllerTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
+TEST_F(PointLightTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
     for (auto [counter, freed] : {std::pair<uint16_t, bool>{30, false}, {31, true}}) {
         SyntheticRom rom = controller_rom();
         RoutineHarness h(rom);
@@ -101,7 +101,7 @@ void clear_windows() {
     for (uint32_t a = 0x380000; a < 0x382000; a += 2) bus_write16(a, 0);
 }
 
-TEST_F(ControllerTextAndSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWindow) {
+TEST_F(PointLightSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWindow) {
     SyntheticRom rom = controller_rom();
     put_switch_groups(rom);
     plant_state(rom, table, 0x10, 0x050258);
@@ -137,7 +137,7 @@ TEST_F(ControllerTextAndSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGro
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
 }
 
-TEST_F(ControllerTextAndSwitchTest, TheSwitchResetShowsEveryGroupAtRestAndClearsTheBank) {
+TEST_F(PointLightSwitchTest, TheSwitchResetShowsEveryGroupAtRestAndClearsTheBank) {
     SyntheticRom rom = controller_rom();
     put_switch_groups(rom);
     plant_state(rom, table, 0x10, 0x0501D8);

@@ -11,7 +11,7 @@ constexpr uint16_t companion_type = 0x0154; // the type of record 0x2CF0
 constexpr uint32_t hitter = 0xFEC680;
 constexpr uint16_t pool_count = 12;
 
-class SetPieceTest : public BoardHooksTest {};
+class SetPieceEmitterTest : public BoardHooksTest {};
 
 SyntheticRom piece_rom(uint16_t pool = pool_count) {
     SyntheticRom rom;
@@ -25,7 +25,7 @@ SyntheticRom piece_rom(uint16_t pool = pool_count) {
 
 void run(uint32_t a = own, int times = 1) { run_on(object_04E976_update, a, times); }
 
-TEST_F(SetPieceTest, AnEmitterEndsWithItsCompanionEightStepsAfterItsLastHit) {
+TEST_F(SetPieceEmitterTest, AnEmitterEndsWithItsCompanionEightStepsAfterItsLastHit) {
     SyntheticRom rom = piece_rom();
     plant_state(rom, table, 0x04, 0x04F2A4);
     plant_state(rom, table, 0x08, 0x04F2D8);
@@ -98,7 +98,7 @@ void clear_emitter_window() {
     for (uint32_t a = 0x380000; a < 0x382000; a += 2) bus_write16(a, 0);
 }
 
-TEST_F(SetPieceTest, EmitterColoursAtSetUpAndAtRestFollowTheVariantAndItsFlag) {
+TEST_F(SetPieceEmitterTest, EmitterColoursAtSetUpAndAtRestFollowTheVariantAndItsFlag) {
     for (const EmitterVariant& v : emitter_variants) {
         for (uint8_t flag : {0, 1}) {
             SyntheticRom rom = emitter_rom(v);
@@ -123,7 +123,7 @@ TEST_F(SetPieceTest, EmitterColoursAtSetUpAndAtRestFollowTheVariantAndItsFlag) {
     }
 }
 
-TEST_F(SetPieceTest, EmitterColoursWhileItAnimates) {
+TEST_F(SetPieceEmitterTest, EmitterColoursWhileItAnimates) {
     for (const EmitterVariant& v : emitter_variants) {
         for (uint8_t flag : {0, 1}) {
             SyntheticRom rom = emitter_rom(v);

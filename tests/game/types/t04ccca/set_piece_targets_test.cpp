@@ -11,7 +11,7 @@ constexpr uint16_t companion_type = 0x0154; // the type of record 0x2CF0
 constexpr uint32_t hitter = 0xFEC680;
 constexpr uint16_t pool_count = 12;
 
-class SetPieceTest : public BoardHooksTest {};
+class SetPieceTargetTest : public BoardHooksTest {};
 
 SyntheticRom piece_rom(uint16_t pool = pool_count) {
     SyntheticRom rom;
@@ -25,7 +25,7 @@ SyntheticRom piece_rom(uint16_t pool = pool_count) {
 
 void run(uint32_t a = own, int times = 1) { run_on(object_04E976_update, a, times); }
 
-TEST_F(SetPieceTest, TheScoreTargetRefusesClassesOneFiveAndAboveSevenAndUnflaggedPartners) {
+TEST_F(SetPieceTargetTest, TheScoreTargetRefusesClassesOneFiveAndAboveSevenAndUnflaggedPartners) {
     struct Case {
         uint8_t cls, flags;
         bool accepted;
@@ -51,7 +51,7 @@ TEST_F(SetPieceTest, TheScoreTargetRefusesClassesOneFiveAndAboveSevenAndUnflagge
     }
 }
 
-TEST_F(SetPieceTest, TheScoreTargetsFourthAndLaterHitsPayIndexFour) {
+TEST_F(SetPieceTargetTest, TheScoreTargetsFourthAndLaterHitsPayIndexFour) {
     SyntheticRom rom = piece_rom();
     plant_state(rom, table, 0x44, 0x04ED9E);
     RoutineHarness h(rom);
@@ -67,7 +67,7 @@ TEST_F(SetPieceTest, TheScoreTargetsFourthAndLaterHitsPayIndexFour) {
     EXPECT_EQ(next, (std::vector<uint16_t>{3, 4, 4, 4, 4}));
 }
 
-TEST_F(SetPieceTest, TheHitSpawnerLinksItsChildToTheHitterWhileEightSlotsAreFree) {
+TEST_F(SetPieceTargetTest, TheHitSpawnerLinksItsChildToTheHitterWhileEightSlotsAreFree) {
     for (uint16_t pool : {uint16_t(9), uint16_t(7)}) {
         SyntheticRom rom = piece_rom(pool);
         plant_state(rom, table, 0x20, 0x04EE24);
@@ -87,7 +87,7 @@ TEST_F(SetPieceTest, TheHitSpawnerLinksItsChildToTheHitterWhileEightSlotsAreFree
     }
 }
 
-TEST_F(SetPieceTest, TheHitAnimatorFollowsTheHittersClassAndHeading) {
+TEST_F(SetPieceTargetTest, TheHitAnimatorFollowsTheHittersClassAndHeading) {
     struct Case {
         uint8_t cls, heading;
         uint16_t record;    // 0: refused
@@ -114,7 +114,7 @@ TEST_F(SetPieceTest, TheHitAnimatorFollowsTheHittersClassAndHeading) {
     }
 }
 
-TEST_F(SetPieceTest, TheHitAnimatorWithNoHitPointsEndsOnItsFirstHit) {
+TEST_F(SetPieceTargetTest, TheHitAnimatorWithNoHitPointsEndsOnItsFirstHit) {
     SyntheticRom rom = piece_rom();
     plant_state(rom, table, 0x28, 0x04EF4E);
     RoutineHarness h(rom);

@@ -13,7 +13,7 @@ constexpr uint32_t table = 0x04F770;
 constexpr uint16_t controller_type = 0x0110;
 constexpr uint16_t pool_count = 8;
 
-class StageEventControllerTest : public BoardHooksTest {};
+class SpawnWaveTest : public BoardHooksTest {};
 
 SyntheticRom controller_rom(uint16_t pool = pool_count) {
     SyntheticRom rom;
@@ -37,7 +37,7 @@ void run(uint32_t d5 = 0) {
     stage_event_controller_update(r);
 }
 
-TEST_F(StageEventControllerTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipTheSide) {
+TEST_F(SpawnWaveTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipTheSide) {
     SyntheticRom rom = controller_rom();
     RoutineHarness h(rom);
     place_controller(rom, h.ram, 0x04FA40);
@@ -62,7 +62,7 @@ TEST_F(StageEventControllerTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipThe
     EXPECT_EQ(h.ram.r8(own + 0x33), 0xFF);
 }
 
-TEST_F(StageEventControllerTest, AFreePointGetsOneChildInState200) {
+TEST_F(SpawnWaveTest, AFreePointGetsOneChildInState200) {
     for (bool sideways : {false, true}) {
         SyntheticRom rom = controller_rom();
         RoutineHarness h(rom);
@@ -88,7 +88,7 @@ TEST_F(StageEventControllerTest, AFreePointGetsOneChildInState200) {
     }
 }
 
-TEST_F(StageEventControllerTest, TheWavesWaitForTheGaugeTheEventAndFreeSlots) {
+TEST_F(SpawnWaveTest, TheWavesWaitForTheGaugeTheEventAndFreeSlots) {
     struct Case {
         uint8_t gauge_bits, event;
         uint16_t pool;
