@@ -4,6 +4,7 @@
 // unfold first; two stateless twins blink and capture only at stage script steps 120 and 124.
 #include "game/routine.h"
 #include "game/flow/flow.h"
+#include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
@@ -110,14 +111,15 @@ void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
 
 } // namespace
 
-// 0x050C4C: <what it does>
+// 0x050C4C: object_050C3E's set-up: loads its low palette group and waits next
 void object_050C3E_set_up(M68kRegs& r) {
     set_state(r.a[0], 4);
     group_lo(r, 0x406D);
     cycle_charge_return();
 }
 
-// 0x050C5A: <what it does>
+// 0x050C5A: object_050C3E's wait: unfolds once camera_y is 704 or more and a player is in
+// play; keeps the draw key at its maximum
 void object_050C3E_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (ready(704)) {
@@ -128,12 +130,15 @@ void object_050C3E_wait(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050C8C: <what it does>
+// 0x050C8C: object_050C3E's unfolding: steps the sprite frame every fourth run up to 0x6E3,
+// then captures; keeps the draw key at its maximum
 void object_050C3E_unfold(M68kRegs& r) { unfold(r, 0x6E3, true); }
-// 0x05119C: <what it does>
+// 0x05119C: object_05110A's unfolding: steps the sprite frame every fourth run up to 0x73F,
+// then captures
 void object_05110A_unfold(M68kRegs& r) { unfold(r, 0x73F, false); }
 
-// 0x050CAE: <what it does>
+// 0x050CAE: object_050C3E's capture: takes a touching player with heading 0 onto a carrier,
+// blinks its last two frames and steps its draw key down
 void object_050C3E_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
@@ -159,7 +164,8 @@ void object_050C3E_grab(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x051118: <what it does>
+// 0x051118: object_05110A's set-up: loads its low palette group, sets flags bit 7 and the
+// maximum draw key, and waits next
 void object_05110A_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     group_lo(r, 0x410D);
@@ -169,7 +175,8 @@ void object_05110A_set_up(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x051130: <what it does>
+// 0x051130: object_05110A's wait: unfolds once camera_y is 1384 or more and a player is in
+// play; below that height it turns back shots of class 2 or 3 that hit it and scores for them
 void object_05110A_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t y = ram_read16(cam::camera_y);
@@ -200,7 +207,8 @@ void object_05110A_wait(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0511BC: <what it does>
+// 0x0511BC: object_05110A's capture: takes a touching player whose heading has bit 7 set onto
+// a carrier
 void object_05110A_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
@@ -211,15 +219,16 @@ void object_05110A_grab(M68kRegs& r) {
             mark_held(p);
             clear_bits(p, slot::flags, 0x40);
             clear_bits(p, slot::flags, 0x20);
-            set_bits(p, slot::anim_timer, 0x10);
+            set_bits(p, player_slot::player_state_bits, 0x10);
         }
     }
     cycle_charge_return();
 }
 
-// 0x050DD4: <what it does>
+// 0x050DD4: capture twin that blinks and takes a touching player onto a carrier at stage script
+// steps 120 and 124 (camera height 1080, record 0x3A80)
 void object_050DD4_update(M68kRegs& r) { twin(r, 0x438, 0x3A80); }
-// 0x050E66: <what it does>
+// 0x050E66: capture twin like object_050DD4 with camera height 1176 and record 0x3A90
 void object_050E66_update(M68kRegs& r) { twin(r, 0x498, 0x3A90); }
 
 namespace {
@@ -229,13 +238,15 @@ constexpr uint32_t states_05110A[] = {0x051118, 0x051130, 0x05119C, 0x0511BC};
 constexpr M68kCallSet set_05110A = {states_05110A, 4};
 } // namespace
 
-// 0x050C3E: <what it does>
+// 0x050C3E: capture point that waits for its camera height: runs the routine of its state table
+// 0x050C2E
 void object_050C3E_update(M68kRegs& r) {
     dispatch(r, 0x050C2E, set_050C3E);
     cycle_charge_return();
 }
 
-// 0x05110A: <what it does>
+// 0x05110A: capture point that turns back shots until its camera height: runs the routine of
+// its state table 0x0510FA
 void object_05110A_update(M68kRegs& r) {
     dispatch(r, 0x0510FA, set_05110A);
     cycle_charge_return();

@@ -4,6 +4,7 @@
 // path, once the player has passed y 1136) it sets the player out at a fixed exit point with a
 // fixed speed and frees its own slot.
 #include "game/flow/flow.h"
+#include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
@@ -12,8 +13,8 @@ using namespace sp;
 
 namespace {
 
-constexpr uint32_t release_count = 0x30; // word
-constexpr uint32_t step = 0x44;          // long 16.16
+constexpr uint32_t release_count = 0x30; // word: runs left before the carrier lets go
+constexpr uint32_t step = 0x44;          // long 16.16: added to the player's moving coordinate
 
 // The carried player (the link).
 uint32_t player(uint32_t a0) { return get32(a0, slot::link); }
@@ -69,13 +70,14 @@ void set_out_at_stop(uint32_t p) {
     put16(p, slot::mode_word, 0);
     set_bits(p, slot::flags, 0x40);
     clear_bits(p, slot::flags, 0x80);
-    put16(p, 0x34, 0);
-    put16(p, 0x32, 0);
+    put16(p, player_slot::anim_timer, 0);
+    put16(p, player_slot::anim_frame, 0);
 }
 
 } // namespace
 
-// 0x050D28: <what it does>
+// 0x050D28: object_050D1A's carrying state: carries the player down along y at x 1676; past the
+// carrier's own y it hands the player to its state 0x44, plays a sound and scores
 void object_050D1A_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -90,13 +92,14 @@ void object_050D1A_carry(M68kRegs& r) {
     if (spawn(r, 0x2CF0) == 0) return cycle_charge_return();
     put8(p, slot::hit_points, 0x20);
     put16(p, slot::state, 0x44);
-    put16(p, 0x30, 0x6D);
+    put16(p, player_slot::input_word, 0x6D);
     sound(r, 0x62);
     score_for_player(a0);
     cycle_charge_return();
 }
 
-// 0x050D8C: <what it does>
+// 0x050D8C: object_050D1A's release state: after 65 runs sets the player out at (1760, 893) with
+// speed +3.0 along x and frees the carrier
 void object_050D1A_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
@@ -108,12 +111,13 @@ void object_050D1A_release(M68kRegs& r) {
     put8(p, slot::heading, 0x40);
     put32(p, slot::vel_x, 0x00030000);
     put32(p, slot::vel_y, 0);
-    put16(p, 0x34, 0);
-    put16(p, 0x32, 0);
+    put16(p, player_slot::anim_timer, 0);
+    put16(p, player_slot::anim_frame, 0);
     cycle_charge_return();
 }
 
-// 0x05122C: <what it does>
+// 0x05122C: object_05121E's carrying state: carries the player along x at y 1462; 24 units left of
+// camera_x it hands the player to its state 0x44 and scores; frees itself when the player is gone
 void object_05121E_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -133,13 +137,14 @@ void object_05121E_carry(M68kRegs& r) {
     if (spawn(r, 0x2CF0) == 0) return cycle_charge_return();
     put8(p, slot::hit_points, 0x20);
     put16(p, slot::state, 0x44);
-    put16(p, 0x30, 0x10D);
+    put16(p, player_slot::input_word, 0x10D);
     score_for_player(a0);
     sound(r, 0x62);
     cycle_charge_return();
 }
 
-// 0x05129E: <what it does>
+// 0x05129E: object_05121E's release state: after 65 runs sets the player out at (1312, 1524) with
+// speed +3.0 along x and frees the carrier
 void object_05121E_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
@@ -153,13 +158,14 @@ void object_05121E_release(M68kRegs& r) {
     put8(p, slot::heading, 0x40);
     put32(p, slot::vel_x, 0x00030000);
     put32(p, slot::vel_y, 0);
-    put16(p, 0x34, 0);
-    put16(p, 0x32, 0);
-    clear_bits(p, slot::anim_timer, 0x10);
+    put16(p, player_slot::anim_timer, 0);
+    put16(p, player_slot::anim_frame, 0);
+    clear_bits(p, player_slot::player_state_bits, 0x10);
     cycle_charge_return();
 }
 
-// 0x050F16: <what it does>
+// 0x050F16: object_050F08's first state: carries the player down the column x 4749 to the stop at
+// y 1116
 void object_050F08_descend(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -175,7 +181,8 @@ void object_050F08_descend(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050F4C: <what it does>
+// 0x050F4C: object_050F08's state 4: at the stop, drops the player on while the big
+// structure's signal is set, else holds it (state 0x0C) with a sound
 void object_050F08_gate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -192,7 +199,8 @@ void object_050F08_gate(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050F86: <what it does>
+// 0x050F86: object_050F08's state 8: carries the player on down and lets it go at y 1136 with
+// the carrier's step as its speed
 void object_050F08_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -209,7 +217,8 @@ void object_050F08_drop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050FBC: <what it does>
+// 0x050FBC: object_050F08's state 0x0C: holds the player at the stop; after 65 runs sets it out
+// at (4840, 1128) with speed +3.0 along x and frees the carrier
 void object_050F08_hold(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -224,7 +233,8 @@ void object_050F08_hold(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x051034: <what it does>
+// 0x051034: object_051026's carrying state: carries the player down the column x 4749 to y 1200,
+// then hands it to its state 0x0B, moves the stage script to step 120 and scores
 void object_051026_descend(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -244,7 +254,8 @@ void object_051026_descend(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x05108E: <what it does>
+// 0x05108E: object_051026's release state: holds the player at (4784, 1232); after 65 runs sets it
+// out at (4794, 1250) with speed +3.0 along both axes and frees the carrier
 void object_051026_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
@@ -271,22 +282,24 @@ constexpr uint32_t states_051026[] = {0x051034, 0x05108E};
 constexpr M68kCallSet set_051026 = {states_051026, 2};
 } // namespace
 
-// 0x050D1A: <what it does>
+// 0x050D1A: player carrier along y: runs the routine of its state table 0x050D12
 void object_050D1A_update(M68kRegs& r) {
     dispatch(r, 0x050D12, set_050D1A);
     cycle_charge_return();
 }
-// 0x05121E: <what it does>
+// 0x05121E: player carrier along x: runs the routine of its state table 0x051216
 void object_05121E_update(M68kRegs& r) {
     dispatch(r, 0x051216, set_05121E);
     cycle_charge_return();
 }
-// 0x050F08: <what it does>
+// 0x050F08: player carrier down to a stop that drops or holds the player: runs the routine of
+// its state table 0x050EF8
 void object_050F08_update(M68kRegs& r) {
     dispatch(r, 0x050EF8, set_050F08);
     cycle_charge_return();
 }
-// 0x051026: <what it does>
+// 0x051026: player carrier down to a stop further on: runs the routine of its state table
+// 0x05101E
 void object_051026_update(M68kRegs& r) {
     dispatch(r, 0x05101E, set_051026);
     cycle_charge_return();

@@ -47,7 +47,7 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
     set_state(a0, s.next);
     if (s.next == 0x8C) {
         charge(16);
-        if (!charge_branch_byte((object_read16(a0, 0x36) & 0x8000) == 0)) set_state(a0, 0x80);
+        if (!charge_branch_byte((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
     }
     group_hi(r, uint16_t(get16(a0, s.lit) | 0x8000));
     uint16_t back = get16(a0, s.back);
@@ -61,12 +61,13 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
 
 } // namespace
 
-// 0x04F88E: <what it does>
+// 0x04F88E: colour cycle: every second run loads the next pair of groups from the tables
+// 0x04F8D4 and 0x04F8E4, six steps over and over
 void cycle_group_pairs_a(M68kRegs& r) { cycle(r, 0x04F8D4, 0x04F8E4); }
-// 0x04F912: <what it does>
+// 0x04F912: colour cycle like cycle_group_pairs_a over the tables 0x04F958 and 0x04F968
 void cycle_group_pairs_b(M68kRegs& r) { cycle(r, 0x04F958, 0x04F968); }
 
-// 0x0503BC: <what it does>
+// 0x0503BC: loads the groups 0x40AA and 0x40B0 and moves on to the next state
 void sp::apply_fixed_group_pair(M68kRegs& r) {
     group_hi(r, 0x40AA);
     group_hi(r, 0x40B0);
@@ -74,7 +75,7 @@ void sp::apply_fixed_group_pair(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050418: <what it does>
+// 0x050418: blinks the groups 0x47 and 0x4A for as long as the state lasts
 void blink_fixed_groups(M68kRegs& r) {
     if (blink_on(r.a[0])) {
         group_lo(r, 0x8047);
@@ -86,7 +87,8 @@ void blink_fixed_groups(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050448: <what it does>
+// 0x050448: blinks the group in +0x30 until the lifetime in +0x11 runs out, then frees the
+// slot
 void blink_group_until_timeout(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t g = get16(a0, blink_group);
@@ -100,7 +102,8 @@ void blink_group_until_timeout(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0504B0: <what it does>
+// 0x0504B0: blinks a group chosen by the state word until the lifetime runs out, then
+// spawns a child with a state from the table 0x050542 and frees the slot
 void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
@@ -131,19 +134,20 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
 }
 
 namespace {
-constexpr ChaseStep step_a = {0x84, 0x30, 0x36};
-constexpr ChaseStep step_b = {0x88, 0x32, 0x30};
-constexpr ChaseStep step_c = {0x8C, 0x34, 0x32};
-constexpr ChaseStep step_d = {0x80, 0x36, 0x34};
+constexpr ChaseStep step_a = {0x84, chase_g1, chase_g4};
+constexpr ChaseStep step_b = {0x88, chase_g2, chase_g1};
+constexpr ChaseStep step_c = {0x8C, chase_g3, chase_g2};
+constexpr ChaseStep step_d = {0x80, chase_g4, chase_g3};
 } // namespace
 
-// 0x050662: <what it does>
+// 0x050662: chase step: lights G1, puts G4 back and moves on to the next step
 void chase_step_a(M68kRegs& r) { chase(r, step_a, true); }
-// 0x050694: <what it does>
+// 0x050694: chase step: lights G2 and puts G1 back
 void chase_step_b(M68kRegs& r) { chase(r, step_b, false); }
-// 0x0506C2: <what it does>
+// 0x0506C2: chase step: lights G3 and puts G2 back; goes back to the first step when G4 has
+// bit 15 set
 void chase_step_c(M68kRegs& r) { chase(r, step_c, false); }
-// 0x0506FE: <what it does>
+// 0x0506FE: chase step: lights G4, puts G3 back and goes back to the first step
 void chase_step_d(M68kRegs& r) { chase(r, step_d, false); }
 
 M68K_ROUTINE(0x04F88E, cycle_group_pairs_a);

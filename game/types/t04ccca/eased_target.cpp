@@ -12,19 +12,23 @@ namespace {
 constexpr uint32_t state_table = 0x04CCDA;
 constexpr uint32_t colour = 0x30;  // word: the colour group, then the removal countdown
 constexpr uint32_t pattern = 0x36; // word: the flash pattern
-constexpr uint32_t tile_block = 0x4C;
+constexpr uint32_t tile_block = 0x4C; // word: the ruin's tile block, drawn at removal
+// Words written at set-up and read by no routine of this type.
+constexpr uint32_t unread_word_48 = 0x48;
+constexpr uint32_t unread_word_32 = 0x32;
 
 } // namespace
 
-// 0x04CD0E: <what it does>
+// 0x04CD0E: set-up: joins the grid, takes its colour group and ruin tile block from the
+// tables by state word, saves its position and becomes active
 void object_04CCCA_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_add(a0);
     key_from_y(r, a0);
     put32(a0, slot::target_x, object_read32(a0, slot::x));
     put32(a0, slot::target_y, object_read32(a0, slot::y));
-    put16(a0, 0x48, 0);
-    put16(a0, 0x32, 0x30);
+    put16(a0, unread_word_48, 0);
+    put16(a0, unread_word_32, 0x30);
     uint16_t i = uint16_t(uint16_t(state_of(a0) - 4) >> 1);
     charge(8 + 8);
     uint16_t g = data16(0x04CDA8 + i);
@@ -37,7 +41,8 @@ void object_04CCCA_set_up(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04CDBC: <what it does>
+// 0x04CDBC: active state: while drawn, eases back along y and flashes while the hit timer
+// runs; a hit kicks it up, scores and sounds, and the last hit spawns two effects
 void object_04CCCA_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
@@ -73,7 +78,8 @@ void object_04CCCA_active(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04CE78: <what it does>
+// 0x04CE78: destroyed state: eases on for 17 runs, then leaves the grid, draws its ruin into
+// the back layers and frees its slot
 void object_04CCCA_destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_y(r);
@@ -93,7 +99,7 @@ constexpr uint32_t states_04CCCA[] = {0x004BFC, 0x04CD02, 0x04CD0E, 0x04CDBC, 0x
 constexpr M68kCallSet state_set = {states_04CCCA, 5};
 } // namespace
 
-// 0x04CCCA: <what it does>
+// 0x04CCCA: eased hit target: runs the routine of its state table 0x04CCDA
 void object_04CCCA_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();

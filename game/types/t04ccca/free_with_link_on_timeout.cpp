@@ -5,13 +5,15 @@
 
 using namespace sp;
 
+// 0x04F37C, 0x04F4DC, 0x04F610, 0x04F744, 0x051C06, 0x051D66: the timed removal's body, run by
+// each of these routines with its own companion record
 void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::hit_cooldown)) { // subq.w #1,$4A(a0); bcc.s
         r.a[1] = get32(a0, slot::link);           // movea.l $40(a0),a1
         if (holds_record_type(r.a[1], companion_record)) {
-            object_write16(r.a[1], slot::handler_id, 0); // clr.w (a1)
-            charge(12);
+            object_write16(r.a[1], slot::handler_id, 0);
+            charge(12); // clr.w (a1)
         }
         key_max(r, a0);
         free_slot(a0);
@@ -21,7 +23,8 @@ void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record) {
 
 // The emitters' end states; their companion is spawn record 0x2CF0.
 namespace {
-// 0x04F37C: <what it does>
+// 0x04F37C, 0x04F4DC, 0x04F610, 0x04F744: the emitters' end state: after the countdown in +0x4A
+// frees the companion of record 0x2CF0 and its own slot
 void free_emitter_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x2CF0); }
 } // namespace
 M68K_ROUTINE(0x04F37C, free_emitter_on_timeout);

@@ -9,15 +9,15 @@ namespace {
 
 // One run of 24 rows: word `dst` + 2i := the high word of long `first` + i.
 void copy_rows(uint32_t first, uint32_t dst) {
-    uint32_t a0 = wave_row_offsets + 4 * first; // lea abs,a0
-    uint32_t a1 = dst;                          // lea abs,a1
-    uint32_t d0 = 23;                           // moveq #23,d0
-    charge(12 + 12 + 4);
+    uint32_t a0 = wave_row_offsets + 4 * first;
+    uint32_t a1 = dst;
+    uint32_t d0 = 23;
+    charge(12 + 12 + 4); // lea abs,a0; lea abs,a1; moveq #23,d0
     do {
-        write16(a1, ram_read16(a0)); // move.w (a0),(a1)+; addq.l #4,a0
+        write16(a1, ram_read16(a0));
         a1 += 2;
         a0 += 4;
-        charge(12 + 8);
+        charge(12 + 8); // move.w (a0),(a1)+; addq.l #4,a0
     } while (charge_dbcc(d0));
 }
 

@@ -32,7 +32,8 @@ uint8_t speed_code(int k) {
 
 } // namespace
 
-// 0x04FD32: <what it does>
+// 0x04FD32: once the camera has passed x 3288, clears the 48 rows' offsets, spreads their
+// phases, starts the line-scroll copy job and moves on to the next state
 void start_line_wave(M68kRegs& r) {
     if (camera_below_limit()) return cycle_charge_return();
     uint32_t k = 47;
@@ -56,7 +57,8 @@ void start_line_wave(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04FD7E: <what it does>
+// 0x04FD7E: keeps the object at the view centre and adds each row's sideways speed along its
+// turning phase; frees the slot and stops the copy job once the camera is back below x 3288
 void step_line_wave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));

@@ -152,6 +152,13 @@ inline void score_by_index(M68kRegs& r, uint16_t index) {
     award_score_by_index(r.d[0], r.d[3], r.a[0]);
 }
 
+// The stage event controller's chase: its four group words G1-G4 (the set-ups write them, the
+// chase steps light one at a time; bit 15 of G4 makes a chase of three steps).
+constexpr uint32_t chase_g1 = 0x30; // word
+constexpr uint32_t chase_g2 = 0x32; // word
+constexpr uint32_t chase_g3 = 0x34; // word
+constexpr uint32_t chase_g4 = 0x36; // word
+
 // The stage event controller's routines that the set piece also runs on its own slot.
 void apply_fixed_group_pair(M68kRegs& r); // colour_cycles.cpp, 0x0503BC
 void launcher_spawn_step(M68kRegs& r);    // timed_spawners.cpp, 0x0503D2 and 0x04EE1C

@@ -159,25 +159,31 @@ void show_point_light_a(M68kRegs& r, uint32_t n, uint32_t bank) {
     show_light(r, n, bank, point_light_groups_a);
 }
 
-// 0x04FE62: <what it does>
+// 0x04FE62: detector: sets a bit of point_light_bits_a while the linked object stands less
+// than 4 from one of 7 points on both axes; frees the slot on its 32nd run
 void watch_light_points_a(M68kRegs& r) { detect(r, detector_a); }
-// 0x04FEFE: <what it does>
+// 0x04FEFE: detector like watch_light_points_a over 7 other points, setting
+// point_light_bits_b
 void watch_light_points_b(M68kRegs& r) { detect(r, detector_b); }
-// 0x0500F6: <what it does>
+// 0x0500F6: detector over 14 points, less than 6 from them, for 127 runs, that also moves
+// onto the linked object when it sets a bit of point_light_bits_a
 void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }
 
-// 0x04FFE4: <what it does>
+// 0x04FFE4: display of point_light_bits_b: keeps the object at the view centre, lights each
+// newly set bit's group for 33 runs and then clears the bit
 void show_point_lights_b(M68kRegs& r) {
     put16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
     display(r, point_light_bits_b, 16, show_point_light_b);
 }
 
-// 0x05032C: <what it does>
+// 0x05032C: display of point_light_bits_a: lights each newly set bit's group for 33 runs and
+// then clears the bit
 void show_point_lights_a(M68kRegs& r) {
     display(r, point_light_bits_a, 18, show_point_light_a);
 }
 
-// 0x04FF9A: <what it does>
+// 0x04FF9A: puts the 16 groups of point_light_bits_b back to rest, clears the bank and moves
+// on to the next state
 void reset_point_lights_b(M68kRegs& r) {
     rest_groups(r, point_light_groups_b, 16);
     next_state(r.a[0]);
@@ -185,7 +191,8 @@ void reset_point_lights_b(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0502E0: <what it does>
+// 0x0502E0: puts the 18 groups of point_light_bits_a back to rest, clears the bank and frees
+// the slot
 void end_point_lights_a(M68kRegs& r) {
     rest_groups(r, point_light_groups_a, 18);
     free_slot(r.a[0]);
@@ -193,7 +200,8 @@ void end_point_lights_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0501D8: <what it does>
+// 0x0501D8: puts the 32 colour-switch groups back to rest, clears colour_switch_bits and moves
+// on to the next state
 void reset_colour_switches(M68kRegs& r) {
     for (uint32_t n = 0; n < 32; ++n) {
         uint16_t w = data16(colour_switch_groups + 2 * n);
@@ -206,7 +214,8 @@ void reset_colour_switches(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050258: <what it does>
+// 0x050258: mirrors each changed bit of colour_switch_bits into its colour group, lit or at
+// rest
 void follow_colour_switches(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t current = ram_read32(timed_event::colour_switch_bits);

@@ -113,17 +113,20 @@ void settle(M68kRegs& r, const Twin& t) {
 
 } // namespace
 
-// 0x04EA2E: <what it does>
+// 0x04EA2E: cycling target A's set-up: three hits, hit class 0x0C, maximum draw key and its
+// set-up colours; moves on to the next state
 void set_piece_cycling_target_setup_a(M68kRegs& r) { set_up(r, twin_a, true); }
-// 0x04EA56: <what it does>
+// 0x04EA56: cycling target A alive: cycles its colours and takes hits of class 2 or 3 with a
+// rising score and two children; the last hit throws it 24 up and moves on
 void set_piece_cycling_target_hit_a(M68kRegs& r) { hit(r, twin_a); }
-// 0x04EB84: <what it does>
+// 0x04EB84: cycling target A destroyed: cycles its colours, sinks back to its resting y and
+// plays its settle animation, then shows its ruin frame and moves on
 void set_piece_cycling_target_settle_a(M68kRegs& r) { settle(r, twin_a); }
-// 0x04EBD6: <what it does>
+// 0x04EBD6: cycling target B's set-up, like target A's with its own colours
 void set_piece_cycling_target_setup_b(M68kRegs& r) { set_up(r, twin_b, false); }
-// 0x04EBFE: <what it does>
+// 0x04EBFE: cycling target B alive, like target A with its own groups, records and child word
 void set_piece_cycling_target_hit_b(M68kRegs& r) { hit(r, twin_b); }
-// 0x04ED2C: <what it does>
+// 0x04ED2C: cycling target B destroyed, like target A with its own settle animation
 void set_piece_cycling_target_settle_b(M68kRegs& r) { settle(r, twin_b); }
 
 // 0x04EE0E: hit class 0x0C, then the controller's fixed pair of colour groups.
@@ -142,7 +145,8 @@ constexpr uint32_t states_04E976[] = {
 constexpr M68kCallSet state_set = {states_04E976, sizeof states_04E976 / sizeof states_04E976[0]};
 } // namespace
 
-// 0x04E976: <what it does>
+// 0x04E976: set piece: runs the routine of its state table 0x04E98E, which the spawn's state
+// word chooses among the kinds of stage furniture
 void object_04E976_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();

@@ -17,6 +17,7 @@ constexpr uint32_t run_count = 0x30;   // word: 0 at rest
 constexpr uint32_t group_word = 0x50;  // word: palette group from the spawn record
 constexpr uint32_t flash_timer = 0x52; // word, variant 2
 constexpr uint16_t companion_record = 0x2CF0;
+constexpr uint32_t child_word_48 = 0x48; // word of an emitted child, := 0x20; its own type reads it
 
 struct Variant {
     uint32_t list;
@@ -50,7 +51,7 @@ void place_companion(M68kRegs& r, const Variant& v) {
 
 // The child of a finished pass: +0x48 := 0x20, y + 32, +0x4A := the variant's word.
 void mark_child(uint32_t a1, const Variant& v) {
-    put16(a1, 0x48, 0x20);
+    put16(a1, child_word_48, 0x20);
     add16(a1, slot::y, 32);
     put16(a1, slot::hit_cooldown, v.child_word);
 }
@@ -163,22 +164,27 @@ void set_piece_emitter_anim_2(M68kRegs& r) { plain_animation(r, variant_2, true)
 void set_piece_emitter_anim_3(M68kRegs& r) { cycling_animation(r, variant_3); }
 void set_piece_emitter_anim_4(M68kRegs& r) { cycling_animation(r, variant_4); }
 
-// 0x04F2A4: <what it does>
+// 0x04F2A4: emitter 1's set-up: hit class 0x0F, draw key from y, its companion placed at
+// x + 12, y - 10; moves on to the next state
 void set_piece_emitter_setup_1(M68kRegs& r) { set_up(r, variant_1, false); }
-// 0x04F392: <what it does>
+// 0x04F392: emitter 2's set-up: like emitter 1's, with its own group shown when byte +0x10
+// bit 0 is set and the companion at x - 12, y - 12
 void set_piece_emitter_setup_2(M68kRegs& r) { set_up(r, variant_2, false); }
-// 0x04F4F2: <what it does>
+// 0x04F4F2: emitter 3's set-up: its own group in the high bank, draw key from y, the
+// companion at x + 12, y - 10; moves on to the next state
 void set_piece_emitter_setup_3(M68kRegs& r) { set_up(r, variant_3, true); }
-// 0x04F626: <what it does>
+// 0x04F626: emitter 4's set-up: like emitter 3's with the companion at x - 12, y - 12
 void set_piece_emitter_setup_4(M68kRegs& r) { set_up(r, variant_4, true); }
 
-// 0x04F2D8: <what it does>
+// 0x04F2D8: emitter 1 alive: animates; a hit at most every 8 runs sounds, scores and starts a
+// run of 16 to 31 steps; the last hit spawns a final child and leads to state 0x0C
 void set_piece_emitter_step_1(M68kRegs& r) { emitter_step(r, variant_1, set_piece_emitter_anim_1); }
-// 0x04F3E2: <what it does>
+// 0x04F3E2: emitter 2 alive, like emitter 1 with its flashing animation and state 0x1C at the
+// end
 void set_piece_emitter_step_2(M68kRegs& r) { emitter_step(r, variant_2, set_piece_emitter_anim_2); }
-// 0x04F52E: <what it does>
+// 0x04F52E: emitter 3 alive, like emitter 1 with its colour-changing animation
 void set_piece_emitter_step_3(M68kRegs& r) { emitter_step(r, variant_3, set_piece_emitter_anim_3); }
-// 0x04F662: <what it does>
+// 0x04F662: emitter 4 alive, like emitter 3 with state 0x1C at the end
 void set_piece_emitter_step_4(M68kRegs& r) { emitter_step(r, variant_4, set_piece_emitter_anim_4); }
 
 M68K_ROUTINE(0x04F2A4, set_piece_emitter_setup_1);

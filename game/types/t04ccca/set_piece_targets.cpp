@@ -47,7 +47,8 @@ void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
 
 } // namespace
 
-// 0x04ED7E: <what it does>
+// 0x04ED7E: score target's set-up: hit class 0xFF, flags bit 7, its resting sprite saved and
+// the score index 2; moves to state 0x44
 void set_piece_score_target_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 0x44);
@@ -59,7 +60,8 @@ void set_piece_score_target_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04ED9E: <what it does>
+// 0x04ED9E: score target alive: a hit shows its hit sprite for 16 steps, sounds and scores by
+// a rising index (2, 3, then 4 from the third hit on)
 void set_piece_score_target_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, hit_lock)) return cycle_charge_return();
@@ -84,14 +86,17 @@ void set_piece_score_target_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04EE24: <what it does>
+// 0x04EE24: hit spawner: a hit of class 2 or 3 at most every 32 steps spawns record 0x3290
+// linked to the hitter while that pool keeps 8 slots free
 void set_piece_hit_spawner_a(M68kRegs& r) { hit_spawner(r, 0x3290, false); }
-// 0x04EE7A: <what it does>
+// 0x04EE7A: hit spawner like set_piece_hit_spawner_a with record 0x3280
 void set_piece_hit_spawner_b(M68kRegs& r) { hit_spawner(r, 0x3280, false); }
-// 0x04EED0: <what it does>
+// 0x04EED0: hit spawner like set_piece_hit_spawner_a with record 0x3270 that also scores 50
+// points for each hit it takes
 void set_piece_scoring_hit_spawner(M68kRegs& r) { hit_spawner(r, 0x3270, true); }
 
-// 0x04EF32: <what it does>
+// 0x04EF32: hit animator's set-up: sprite attributes 0x1A, hit class 0xFF, its draw key
+// stepped down by 0x30; moves to state 0x28
 void set_piece_hit_animator_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x1A);
@@ -120,7 +125,8 @@ void set_piece_hit_animator_sprite(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04EF4E: <what it does>
+// 0x04EF4E: hit animator alive: a hit of class 2 or 3 plays one pass of an animation by the
+// hitter's heading and spawns a child by its class; the last hit spawns a final child and ends
 void set_piece_hit_animator_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();

@@ -18,7 +18,8 @@ constexpr uint32_t second_side = 0x33; // byte: 0xFF after the second side faile
 
 } // namespace
 
-// 0x04FA40: <what it does>
+// 0x04FA40: spawn wave: every 17 to 32 runs, unless the boss gauge is requested, a timed
+// event runs or record 0x30D0's pool is nearly full, one object just outside an edge of the view
 void spawn_wave_at_view_edge(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16);

@@ -36,58 +36,58 @@ void one_shot_with_sound(M68kRegs& r, uint32_t list) {
 }
 
 void chase_groups(uint32_t a0, uint16_t g1, uint16_t g2, uint16_t g3, uint16_t g4) {
-    put16(a0, 0x30, g1);
-    put16(a0, 0x32, g2);
-    put16(a0, 0x34, g3);
-    put16(a0, 0x36, g4);
+    put16(a0, chase_g1, g1);
+    put16(a0, chase_g2, g2);
+    put16(a0, chase_g3, g3);
+    put16(a0, chase_g4, g4);
     set_state(a0, 0x80);
 }
 
 } // namespace
 
-// 0x04F870: <what it does>
+// 0x04F870: loads the palette group list 0x04F880 and moves on to the next state
 void load_group_list_a(M68kRegs& r) {
     palette_list_lo(r, 0x04F880);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x04F8F4: <what it does>
+// 0x04F8F4: loads the palette group list 0x04F904 and moves on to the next state
 void load_group_list_b(M68kRegs& r) {
     palette_list_lo(r, 0x04F904);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x04F9BC: <what it does>
+// 0x04F9BC: plays the animation 0x04F9D0 once, then frees the slot
 void one_shot_animation(M68kRegs& r) { one_shot(r, 0x04F9D0, 0); }
-// 0x04F9EE: <what it does>
+// 0x04F9EE: plays sound 0x4E once and the animation 0x04FA14 once, then frees the slot
 void one_shot_animation_sound_a(M68kRegs& r) { one_shot_with_sound(r, 0x04FA14); }
-// 0x05072C: <what it does>
+// 0x05072C: plays sound 0x4E once and the animation 0x050752 once, then frees the slot
 void one_shot_animation_sound_b(M68kRegs& r) { one_shot_with_sound(r, 0x050752); }
 
-// 0x04F9E2: <what it does>
+// 0x04F9E2: moves on to the next state and plays sound 0x3B
 void sound_and_advance(M68kRegs& r) {
     next_state(r.a[0]);
     sound(r, 0x3B);
     cycle_charge_return();
 }
 
-// 0x04FA36: <what it does>
+// 0x04FA36: clears the cull margin byte and moves on to the next state
 void keep_on_screen(M68kRegs& r) {
     put8(r.a[0], slot::cull_margin, 0);
     next_state(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x04FC22: <what it does>
+// 0x04FC22: plays sound 0x3B and moves to state 0x3C
 void sound_and_jump_3c(M68kRegs& r) {
     sound(r, 0x3B);
     set_state(r.a[0], 0x3C);
     cycle_charge_return();
 }
 
-// 0x04FC30: <what it does>
+// 0x04FC30: long ring's set-up: a random heading and a spawn count of 0x7FFF; moves to state 8
 void long_ring_setup(M68kRegs& r) {
     random_heading(r);
     put16(r.a[0], count, 0x7FFF);
@@ -95,7 +95,8 @@ void long_ring_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04FC46: <what it does>
+// 0x04FC46: short ring's set-up: a random heading and a spawn count of 31; moves on to the
+// next state
 void short_ring_setup(M68kRegs& r) {
     random_heading(r);
     put16(r.a[0], count, 0x1F);
@@ -103,7 +104,8 @@ void short_ring_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04FCB8: <what it does>
+// 0x04FCB8: centre burst's set-up: sound 0x3B, a random heading, a spawn count of 8 and the
+// view centre as its position; moves on to the next state
 void centre_burst_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     sound(r, 0x3B);
@@ -116,7 +118,8 @@ void centre_burst_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x05007C: <what it does>
+// 0x05007C: writes the text line 0x0500B2 from column 63 of row 0, starts the line effect
+// and moves on to the next state
 void start_text_line(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_word(text::text_cursor_col, 63);
@@ -132,7 +135,8 @@ void start_text_line(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x05047E: <what it does>
+// 0x05047E: chooses one of two blink states by random for its pair, or frees the slot when
+// record 0x30D0's pool has fewer than 5 slots free
 void random_state_fork(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t n = free_spawn_slots(r, 0x30D0);
@@ -149,7 +153,8 @@ void random_state_fork(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050598: <what it does>
+// 0x050598: loads the chase's four groups from the record its state word picks in 0x0505C2
+// and starts the chase (state 0x80)
 void load_chase_groups(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
@@ -159,13 +164,13 @@ void load_chase_groups(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050622: <what it does>
+// 0x050622: loads the chase groups 0xC0, 0xC5, 0xCA, 0xD0 and starts the chase
 void chase_setup_a(M68kRegs& r) {
     chase_groups(r.a[0], 0xC0, 0xC5, 0xCA, 0xD0);
     cycle_charge_return();
 }
 
-// 0x050642: <what it does>
+// 0x050642: loads the chase groups 0xD5, 0xDA, 0xE0, 0xE5 and starts the chase
 void chase_setup_b(M68kRegs& r) {
     chase_groups(r.a[0], 0xD5, 0xDA, 0xE0, 0xE5);
     cycle_charge_return();
@@ -182,7 +187,7 @@ constexpr uint32_t states_04F75A[] = {
 constexpr M68kCallSet state_set = {states_04F75A, sizeof states_04F75A / sizeof states_04F75A[0]};
 } // namespace
 
-// 0x04F75A: <what it does>
+// 0x04F75A: stage event controller: runs the routine of its state table 0x04F770
 void stage_event_controller_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();

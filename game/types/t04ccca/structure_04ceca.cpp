@@ -56,11 +56,12 @@ void free_and_drop(M68kRegs& r, uint16_t drop_state) {
 
 } // namespace
 
-// 0x04D618: <what it does>
+// 0x04D618: builds a column of four blocks whose states and colour list follow the state word
+// (the pieces 16, 32 and 48 further along y) and joins the grid
 void structure_04CECA_build_column_by_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
-    charge(4 + 4 + 8); // add.w d0,d0 twice; addi.w #$10,d0
+    charge(4 + 4 + 8); // add.w d0,d0; add.w d0,d0; addi.w #$10,d0
     uint16_t first = uint16_t(4 * s + 0x10);
     start_column(r);
     put16(a0, slot::aux_word, 5);
@@ -74,7 +75,8 @@ void structure_04CECA_build_column_by_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04D778: <what it does>
+// 0x04D778: builds the column of four blocks with the fixed states from 0x50 and the colour list
+// 0x04D88E
 void structure_04CECA_build_column_fixed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     start_column(r);
@@ -87,12 +89,14 @@ void structure_04CECA_build_column_fixed(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04DA0A: <what it does>
+// 0x04DA0A: once no block of the column stands, frees the parent and, unless its heading byte
+// is 0xFF, drops an object of record 0x2CF0 in state 0x6C
 void structure_04CECA_free_and_drop_04DA0A(M68kRegs& r) { free_and_drop(r, 0x6C); }
-// 0x04DB7A: <what it does>
+// 0x04DB7A: the same end as structure_04CECA_free_and_drop_04DA0A with the dropped object in
+// state 0x74
 void structure_04CECA_free_and_drop_04DB7A(M68kRegs& r) { free_and_drop(r, 0x74); }
 
-// 0x04DB08: <what it does>
+// 0x04DB08: a destroyed parent: lights group 0x6A, moves to state 0xA4 and leaves the grid
 void structure_04CECA_parent_destroyed_04DB08(M68kRegs& r) {
     group_hi(r, 0x806A);
     set_state(r.a[0], 0xA4);
@@ -111,7 +115,7 @@ constexpr uint32_t states_04CECA[] = {
 constexpr M68kCallSet state_set = {states_04CECA, sizeof states_04CECA / sizeof states_04CECA[0]};
 } // namespace
 
-// 0x04CECA: <what it does>
+// 0x04CECA: block structure: runs the routine of its state table 0x04CEDA
 void structure_04CECA_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();

@@ -105,7 +105,8 @@ void free_when_clear(M68kRegs& r) {
 
 } // namespace
 
-// 0x04DD16: <what it does>
+// 0x04DD16: builds the pair: the parent and one piece 24 further along x, each with footprint
+// 0xE0, in states 0xA0 and 0xA4
 void structure_04DBBE_build_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     link_to_self(r, 3);
@@ -125,7 +126,8 @@ void structure_04DBBE_build_pair(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04E29A: <what it does>
+// 0x04E29A: builds the wide pair: the parent and one piece 216 further along x with their own
+// sprites, footprint 0xE0 and the colour list 0x04E322, in states 0x8C and 0x90
 void structure_04DBBE_build_wide_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     link_to_self(r, 3);
@@ -147,18 +149,22 @@ void structure_04DBBE_build_wide_pair(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04DE2E: <what it does>
+// 0x04DE2E: builds a diagonal of three blocks towards larger x and y with the type's own
+// footprint, in states 0x40-0x48
 void structure_04DBBE_build_diagonal_04DE2E(M68kRegs& r) { build_diagonal(r, diagonal_04DE2E); }
-// 0x04DF0C: <what it does>
+// 0x04DF0C: builds a diagonal of three blocks towards smaller x and larger y with the type's
+// own footprint, in states 0x4C-0x54
 void structure_04DBBE_build_diagonal_04DF0C(M68kRegs& r) { build_diagonal(r, diagonal_04DF0C); }
-// 0x04DFE0: <what it does>
+// 0x04DFE0: builds a diagonal towards smaller x and larger y with footprint 0xD0, in states
+// 0x68-0x70
 void structure_04DBBE_build_diagonal_04DFE0(M68kRegs& r) { build_diagonal(r, diagonal_04DFE0); }
-// 0x04E0CA: <what it does>
+// 0x04E0CA: builds a diagonal towards larger x and y with footprint 0xC0, in states 0x74-0x7C
 void structure_04DBBE_build_diagonal_04E0CA(M68kRegs& r) { build_diagonal(r, diagonal_04E0CA); }
-// 0x04E1AA: <what it does>
+// 0x04E1AA: builds a diagonal towards larger x and y with footprint 0xC0, in states 0x80-0x88
 void structure_04DBBE_build_diagonal_04E1AA(M68kRegs& r) { build_diagonal(r, diagonal_04E1AA); }
 
-// 0x04DD8E: <what it does>
+// 0x04DD8E: the pair's parent block: once the camera is at y 0x420 or more, a destroying hit
+// clears its bit of the mask and notifies the parent
 void structure_04DBBE_pair_parent_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_low()) return cycle_charge_return();
@@ -168,7 +174,8 @@ void structure_04DBBE_pair_parent_hit(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04DDAE: <what it does>
+// 0x04DDAE: the pair's piece: once the camera is at y 0x420 or more, a destroying hit clears
+// the piece's bit of the parent's mask and notifies the parent
 void structure_04DBBE_pair_piece_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_low()) return cycle_charge_return();
@@ -179,9 +186,9 @@ void structure_04DBBE_pair_piece_hit(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04DE14: <what it does>
+// 0x04DE14: hides and frees the parent once no block of its structure stands
 void structure_04DBBE_free_when_clear_04DE14(M68kRegs& r) { free_when_clear(r); }
-// 0x04E95C: <what it does>
+// 0x04E95C: the same end as structure_04DBBE_free_when_clear_04DE14 at another table entry
 void structure_04DBBE_free_when_clear_04E95C(M68kRegs& r) { free_when_clear(r); }
 
 namespace {
@@ -196,7 +203,7 @@ constexpr uint32_t states_04DBBE[] = {
 constexpr M68kCallSet state_set = {states_04DBBE, sizeof states_04DBBE / sizeof states_04DBBE[0]};
 } // namespace
 
-// 0x04DBBE: <what it does>
+// 0x04DBBE: block structure: runs the routine of its state table 0x04DBD6
 void structure_04DBBE_update(M68kRegs& r) {
     dispatch(r, state_table, state_set);
     cycle_charge_return();

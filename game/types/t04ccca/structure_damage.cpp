@@ -18,9 +18,9 @@ bool damage(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     uint32_t p = get32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
     if (charge_branch_byte(p == 0)) return false;
-    r.a[1] = p; // movea.l d0,a1
+    r.a[1] = p;
     uint8_t cls = get8(p, slot::hit_class);
-    charge(4);
+    charge(4); // movea.l d0,a1
     if (charge_branch_byte(cls == 0)) return false;
     charge(8); // cmpi.b #4,d0
     if (charge_branch_byte(cls == 4)) return false;
@@ -59,7 +59,7 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-// 0x04CD02, 0x04CFBA, 0x04DBD4, 0x04E98C, 0x04F76A, 0x0500F4: <what it does>
+// 0x04CD02, 0x04CFBA, 0x04DBD4, 0x04E98C, 0x04F76A, 0x0500F4: the empty state: does nothing
 void empty_state(M68kRegs&) { cycle_charge_return(); }
 
 uint32_t spawn_piece(M68kRegs& r, uint16_t record) {

@@ -106,7 +106,8 @@ void band_spawner(M68kRegs& r, const Band& b) {
 
 } // namespace
 
-// 0x04F978: <what it does>
+// 0x04F978: spray: every fourth run a child of record 0x3A70 scattered around the slot; frees
+// the slot when its count in +0x11 borrows
 void spray_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, spray_timer, 3)) return cycle_charge_return();
@@ -117,7 +118,8 @@ void spray_spawner(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04FC5A: <what it does>
+// 0x04FC5A: ring A: every fourth run a spoke child on the heading turned by 0x20, its record
+// stepping through 0x2700-0x2770; frees the slot when the count in +0x30 runs out
 void ring_spawner_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, ring_a.reload)) return cycle_charge_return();
@@ -131,7 +133,8 @@ void ring_spawner_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04FCE2: <what it does>
+// 0x04FCE2: ring B: every eighth run a spoke child of record 0x2F60 in state 0x3C on the
+// turning heading; frees the slot when the count in +0x30 runs out
 void ring_spawner_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, ring_b.reload)) return cycle_charge_return();
@@ -143,7 +146,8 @@ void ring_spawner_b(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04EE1C, 0x0503D2: <what it does>
+// 0x04EE1C, 0x0503D2: launcher: every 32nd run an object of record 0x2CF0 in one of the states
+// 0xA0 and 0xA4 by random; frees the slot when the count in +0x11 borrows
 void sp::launcher_spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 31)) return cycle_charge_return();
@@ -158,17 +162,21 @@ void sp::launcher_spawn_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x050860: <what it does>
+// 0x050860: band spawner A: while camera_y is below 576, every eighth run a child of record
+// 0x30D0 whose state follows the band of camera_y
 void band_spawner_a(M68kRegs& r) { band_spawner(r, band_a); }
-// 0x0508DE: <what it does>
+// 0x0508DE: band spawner B: while camera_y is below 1056, every 33rd run a child whose state
+// follows the band of camera_x
 void band_spawner_b(M68kRegs& r) { band_spawner(r, band_b); }
-// 0x050950: <what it does>
+// 0x050950: band spawner C: while camera_y is below 1408, every 33rd run a child whose state
+// follows the band of camera_y, with flags bits 5 and 6 set
 void band_spawner_c(M68kRegs& r) { band_spawner(r, band_c); }
 
 void spawn_below_view(M68kRegs& r) { spawn_at_edge(r, 160); }
 void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }
 
-// 0x05076C: <what it does>
+// 0x05076C: pincer: every 16th run children at the view's lower and upper edges on the
+// pattern of the camera_y band; frees the slot from camera_y 1600 on
 void pincer_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 15)) return cycle_charge_return();

@@ -50,7 +50,7 @@ template <int V> void flash_if_running(M68kRegs& r) {
     flash<V>(r);
 }
 
-// object_053EE6_setup_a / _b (0x053F1C / 0x054026).
+// 0x053F1C, 0x054026: object_053EE6_setup_a / _b.
 template <int V> void setup(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -68,7 +68,7 @@ template <int V> void setup(M68kRegs& r) {
     done();
 }
 
-// object_053EE6_take_hits_a / _b (0x053F54 / 0x05405E).
+// 0x053F54, 0x05405E: object_053EE6_take_hits_a / _b.
 template <int V> void take_hits(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -95,7 +95,7 @@ template <int V> void take_hits(M68kRegs& r) {
     done();
 }
 
-// object_053EE6_break_a / _b (0x053FCA / 0x0540D4). The last child is spawned after the free,
+// 0x053FCA, 0x0540D4: object_053EE6_break_a / _b. The last child is spawned after the free,
 // at the freed slot's position, and takes its fields from the freed slot.
 template <int V> void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -116,7 +116,7 @@ const M68kCallSet state_set = {state_addresses, 8};
 
 } // namespace
 
-// 0x053EE6: <what it does>
+// 0x053EE6: breakable block: runs the routine of its state table for the object's state
 void object_053EE6_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

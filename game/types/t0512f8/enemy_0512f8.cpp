@@ -33,7 +33,7 @@ constexpr TargetVariant targets[2] = {
     {0x0515C2, 0x05163E, 0x05168E, 0x6C, {0x80FA, 0x80F7, 0x80F4}},
 };
 
-// 0x05138A, 0x05151C: object_0512F8_target_setup_a / _b (0x05138A / 0x05151C).
+// 0x05138A, 0x05151C: object_0512F8_target_setup_a / _b.
 void target_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::hit_class, 0x0C);
@@ -58,7 +58,7 @@ bool count_contact(M68kRegs& r) {
     return true;
 }
 
-// object_0512F8_target_watch_a / _b (0x0513A0 / 0x051532).
+// 0x0513A0, 0x051532: object_0512F8_target_watch_a / _b.
 template <int V> void target_watch(M68kRegs& r) {
     const TargetVariant& v = targets[V];
     uint32_t a0 = r.a[0];
@@ -85,8 +85,8 @@ template <int V> void target_watch(M68kRegs& r) {
 template <int V> void target_colours(M68kRegs& r) {
     const TargetVariant& v = targets[V];
     uint32_t a0 = r.a[0];
-    if (!count_wrapped(a0, 0x32)) return done();
-    put16(a0, 0x32, 3);
+    if (!count_wrapped(a0, call_divider)) return done();
+    put16(a0, call_divider, 3);
     uint16_t i = get16(a0, colour_index);
     palette_list_lo(r, data32(v.colour_lists + i), 12 + 18);
     uint16_t n = add16(a0, colour_index, 4);
@@ -127,7 +127,7 @@ template <int V> void settle(M68kRegs& r) {
     done();
 }
 
-// 0x0516AE: object_0512F8_plain_setup (0x0516AE).
+// 0x0516AE: object_0512F8_plain_setup.
 void plain_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, 0x02);
@@ -138,7 +138,7 @@ void plain_setup(M68kRegs& r) {
     done();
 }
 
-// 0x0516CA: object_0512F8_score_contacts (0x0516CA).
+// 0x0516CA: object_0512F8_score_contacts.
 void score_contacts(M68kRegs& r) {
     if (count_contact(r)) add16(r.a[0], contacts, 1);
     done();
@@ -150,8 +150,8 @@ bool periodic_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     bool made = false;
-    if (count_wrapped(a0, 0x32)) {
-        put16(a0, 0x32, 31);
+    if (count_wrapped(a0, call_divider)) {
+        put16(a0, call_divider, 31);
         uint32_t n = free_spawn_slots(r, 0x30E0);
         charge(8);
         if (!charge_branch_byte(n < 13) && spawn(r, 0x30E0)) {
@@ -179,7 +179,7 @@ bool hang_sub_object(M68kRegs& r, int16_t dx, int16_t dy) {
     return true;
 }
 
-// 0x05175E: object_0512F8_body_setup (0x05175E).
+// 0x05175E: object_0512F8_body_setup.
 void body_setup(M68kRegs& r) {
     static constexpr struct {
         uint16_t x, sprite, state, release;
@@ -214,7 +214,7 @@ void body_setup(M68kRegs& r) {
     done();
 }
 
-// 0x051856: object_0512F8_body_wait (0x051856).
+// 0x051856: object_0512F8_body_wait.
 void body_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
@@ -227,7 +227,7 @@ void body_wait(M68kRegs& r) {
     done();
 }
 
-// 0x0518AA: object_0512F8_body_active (0x0518AA).
+// 0x0518AA: object_0512F8_body_active.
 void body_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     periodic_release(r);
@@ -239,7 +239,7 @@ void body_active(M68kRegs& r) {
     done();
 }
 
-// 0x051932: object_0512F8_body_remove (0x051932).
+// 0x051932: object_0512F8_body_remove.
 void body_remove(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, slot::hit_cooldown)) return done();
@@ -253,13 +253,13 @@ void body_remove(M68kRegs& r) {
     done();
 }
 
-// object_0512F8_part_setup_a / _b (0x051950 / 0x051A1E).
+// 0x051950, 0x051A1E: object_0512F8_part_setup_a / _b.
 template <int16_t Dx> void part_setup(M68kRegs& r) {
     hang_sub_object(r, Dx, 48);
     done();
 }
 
-// object_0512F8_part_active_a / _b (0x051976 / 0x051A44).
+// 0x051976, 0x051A44: object_0512F8_part_active_a / _b.
 template <uint16_t Extra> void part_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (periodic_release(r)) spawn(r, Extra);
@@ -269,7 +269,7 @@ template <uint16_t Extra> void part_active(M68kRegs& r) {
     done();
 }
 
-// 0x051A04, 0x051AD2: object_0512F8_part_remove (0x051A04, 0x051AD2).
+// 0x051A04, 0x051AD2: object_0512F8_part_remove.
 void part_remove(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, slot::hit_cooldown)) return done();
@@ -319,7 +319,8 @@ Hit body_hit_step(M68kRegs& r) {
 
 } // namespace en
 
-// 0x0512F8: <what it does>
+// 0x0512F8: enemy type 0x0512F8 (score targets, body and parts, releasers): runs the routine
+// of its state table 0x051308 for the object's state
 void object_0512F8_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -23,7 +23,7 @@ struct Variant {
 constexpr Variant variants[2] = {{0x4074, 0x8074, 0x1AE, 0x0C, 0x051BF4, 20},
                                  {0x4077, 0x8077, 0x1AF, 0x1C, 0x051D54, 12}};
 
-// object_0512F8_releaser_setup_a / _b (0x051AEC / 0x051C4C).
+// 0x051AEC, 0x051C4C: object_0512F8_releaser_setup_a / _b.
 template <int V> void releaser_setup(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -49,14 +49,14 @@ template <int V> void releaser_animate(M68kRegs& r) {
     if (!charge_branch_byte(n == 0)) {
         n = add16(a0, activity, -1);
         uint32_t z = 0;
-        r.d[1] = uint16_t(1 - (n >> 4)); // moveq #1,d1; lsr.w #4,d0; sub.w d0,d1
+        r.d[1] = uint16_t(1 - (n >> 4));
         r.a[1] = v.sprites;
-        charge(4 + 12 + 14 + 4 + 12);
+        charge(4 + 12 + 14 + 4 + 12); // moveq #1,d1; lsr.w #4,d0; sub.w d0,d1
         charge_jsr_abs_l();
         step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
         if (!charge_branch_byte(z == 0) && spawn(r, 0x2590)) {
             uint32_t a1 = r.a[1];
-            put16(a1, 0x48, 0x20);
+            put16(a1, child_word_48, 0x20);
             add16(a1, slot::y, 32);
             put16(a1, slot::hit_cooldown, v.child_word_4a);
         }
@@ -94,7 +94,7 @@ void restart_activity(M68kRegs& r) {
     charge(8 + 8 + 12);
 }
 
-// object_0512F8_releaser_active_a / _b (0x051B24 / 0x051C84).
+// 0x051B24, 0x051C84: object_0512F8_releaser_active_a / _b.
 template <int V> void releaser_active(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
@@ -125,7 +125,8 @@ template <int V> void releaser_active(M68kRegs& r) {
     done();
 }
 
-// 0x051C06, 0x051D66: The releasers' end states: the timed removal with the companion (record 0x3000).
+// 0x051C06, 0x051D66: the releasers' end states: the timed removal with the companion (record
+// 0x3000).
 void free_releaser_on_timeout(M68kRegs& r) { free_with_link_on_timeout(r, 0x3000); }
 
 } // namespace

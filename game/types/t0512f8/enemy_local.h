@@ -9,6 +9,14 @@
 
 namespace en {
 
+// Word +0x32: the call divider of the colour cycling (every 4th call) and the periodic
+// release (every 32nd call).
+constexpr uint32_t call_divider = 0x32;
+
+// Word +0x48 of the objects of record 0x2590 that the targets and releasers make; read by their
+// own type.
+constexpr uint32_t child_word_48 = 0x48;
+
 // move.w #block,d0; jsr draw_tile_block_pf2.
 inline void tiles_pf2(M68kRegs& r, uint16_t block) {
     r.d[0] = rt::set_low_word(r.d[0], block);

@@ -24,10 +24,10 @@ constexpr uint32_t recovery = 0x4C;        // byte: calls left without hits
 constexpr uint16_t still_sprite = 0x0730;
 constexpr uint16_t stopped_sprite = 0x0734;
 
-// 0x053BC8: mover_053B80_idle (0x053BC8).
+// 0x053BC8: mover_053B80_idle.
 void idle(M68kRegs&) { done(); }
 
-// 0x053BCA: mover_053B80_animate (0x053BCA).
+// 0x053BCA: mover_053B80_animate.
 void animate_only(M68kRegs& r) {
     animate(r, stand_list, 3);
     done();
@@ -46,14 +46,14 @@ template <uint16_t Count, uint32_t Field, int16_t Speed> void launch(M68kRegs& r
     done();
 }
 
-// 0x053CB8: mover_053B80_glide (0x053CB8).
+// 0x053CB8: mover_053B80_glide.
 void glide(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animate(r, glide_list, 3);
     for (uint32_t field : {slot::vel_x, slot::vel_y}) {
-        uint32_t v = object_read32(a0, field); // move.l; asr.l #6; sub.l d0,field(a0)
+        uint32_t v = object_read32(a0, field);
         object_write32(a0, field, v - uint32_t(int32_t(v) >> 6));
-        charge(16 + 20 + 24);
+        charge(16 + 20 + 24); // move.l; asr.l #6; sub.l d0,field(a0)
     }
     if (count_wrapped(a0, timer)) {
         put32(a0, slot::vel_x, 0);
@@ -67,7 +67,7 @@ void glide(M68kRegs& r) {
     done();
 }
 
-// 0x053D16: mover_053B80_settle (0x053D16).
+// 0x053D16: mover_053B80_settle.
 void settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, timer)) {
@@ -78,7 +78,7 @@ void settle(M68kRegs& r) {
     done();
 }
 
-// 0x053D3C: mover_053B80_stand (0x053D3C).
+// 0x053D3C: mover_053B80_stand.
 void stand(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(get8(a0, recovery) == 0)) {
@@ -126,9 +126,9 @@ void stand(M68kRegs& r) {
 uint8_t quarter_towards_player(M68kRegs& r) {
     register_steps::find_nearest(r);
     register_steps::angle_to_slot(r, r.a[1], true);
-    uint8_t d = uint8_t((uint8_t(r.d[0]) - 0x70) & 0xC0); // subi.b #$70,d0; andi.b #$C0,d0
+    uint8_t d = uint8_t((uint8_t(r.d[0]) - 0x70) & 0xC0);
     r.d[0] = set_low_byte(r.d[0], d);
-    charge(8 + 8);
+    charge(8 + 8); // subi.b #$70,d0; andi.b #$C0,d0
     return d;
 }
 
@@ -141,7 +141,7 @@ void velocity(M68kRegs& r, uint8_t d, uint8_t speed) {
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-// 0x053E04: mover_053B80_steer (0x053E04). The probe's result register is d5, which a point outside the
+// 0x053E04: mover_053B80_steer. The probe's result register is d5, which a point outside the
 // grid window leaves as the direction search left it.
 void steer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -165,7 +165,7 @@ void steer(M68kRegs& r) {
     done();
 }
 
-// 0x053EB4: mover_053B80_expire (0x053EB4).
+// 0x053EB4: mover_053B80_expire.
 void expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, timer)) {
@@ -182,7 +182,7 @@ const M68kCallSet state_set = {state_addresses, 11};
 
 } // namespace
 
-// 0x053B80: The state routine, then the draw key from y, also after a free.
+// 0x053B80: the state routine, then the draw key from y, also after a free.
 void four_way_mover_053B80_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }

@@ -88,7 +88,7 @@ void block_take_hit(M68kRegs& r) {
     done();
 }
 
-// 0x0524D6: multipart_enemy_0523BE_block_init (0x0524D6).
+// 0x0524D6: multipart_enemy_0523BE_block_init.
 void block_init(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t d = random(r);
@@ -174,7 +174,7 @@ void spawn_three_parts(M68kRegs& r) {
     done();
 }
 
-// 0x052890: multipart_enemy_0523BE_setup_three (0x052890).
+// 0x052890: multipart_enemy_0523BE_setup_three.
 void setup_three(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     start_parent(r, 0x0F);
@@ -187,7 +187,7 @@ void setup_three(M68kRegs& r) {
     done();
 }
 
-// 0x052700: multipart_enemy_0523BE_setup_five (0x052700).
+// 0x052700: multipart_enemy_0523BE_setup_five.
 void setup_five(M68kRegs& r) {
     static constexpr struct {
         uint16_t dx, state, palette;
@@ -211,7 +211,7 @@ void setup_five(M68kRegs& r) {
     done();
 }
 
-// 0x05297C: multipart_enemy_0523BE_setup_nine (0x05297C).
+// 0x05297C: multipart_enemy_0523BE_setup_nine.
 void setup_nine(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     for (uint32_t k = 1; k <= 9; ++k) {
@@ -278,7 +278,7 @@ template <bool ColourFirst> void five_hit(M68kRegs& r) {
     done();
 }
 
-// 0x052BBC: multipart_enemy_0523BE_nine_piece_hit (0x052BBC).
+// 0x052BBC: multipart_enemy_0523BE_nine_piece_hit.
 void nine_piece_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w(); // multipart_enemy_0523BE_stamp_once
@@ -339,7 +339,7 @@ void free_object_when_clear_thunk(M68kRegs& r) {
     done();
 }
 
-// 0x052D3A: multipart_enemy_0523BE_free_when_clear_and_spawn (0x052D3A): the follow-up is spawned after
+// 0x052D3A: multipart_enemy_0523BE_free_when_clear_and_spawn: the follow-up is spawned after
 // the free, at the freed slot's position.
 void free_when_clear_and_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -365,13 +365,15 @@ const M68kCallSet state_set = {state_addresses, state_count};
 
 } // namespace
 
-void free_object_when_clear(uint32_t a0) { // 0x052B88
+// 0x052B88: frees the object once its mask byte +0x44 is empty (also the largest structure's
+// states 0x056ED4 and 0x056FD0)
+void free_object_when_clear(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     free_object_when_clear_thunk(r);
 }
 
-// 0x0523BE: <what it does>
+// 0x0523BE: multi-part enemy: runs the routine of its state table for the object's state
 void multipart_enemy_0523BE_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -73,7 +73,7 @@ void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t 
     exchange();
 }
 
-// 0x053712: structure_052D66_build (0x053712).
+// 0x053712: structure_052D66_build.
 void build(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = get16(a0, slot::state);
@@ -120,7 +120,7 @@ template <bool ParentOfFlagKind, uint8_t Bit> void hit_state(M68kRegs& r) {
     done();
 }
 
-// 0x053A1E: structure_052D66_parent_down (0x053A1E).
+// 0x053A1E: structure_052D66_parent_down.
 void parent_down(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     colour(r, 0x8000);
@@ -143,7 +143,7 @@ void leave(M68kRegs& r) {
     done();
 }
 
-// 0x053ABA: structure_052D66_wait_cleared (0x053ABA).
+// 0x053ABA: structure_052D66_wait_cleared.
 void wait_cleared(M68kRegs& r) {
     if (!charge_branch_byte(get8(r.a[0], parts_mask) == 0)) return done();
     charge_bsr_w();
@@ -160,7 +160,8 @@ void piece_vanish(M68kRegs& r) {
     free_slot(a0);
     done();
 }
-// 0x053AFE, 0x053B30, 0x053B58: <what it does>
+// 0x053AFE, 0x053B30, 0x053B58: a destroyed piece left as rubble: its lit colour, out of the
+// grid, the rubble sprite 0x0FE7 and state 0
 void piece_rubble(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     colour(r, 0x8000);
@@ -170,7 +171,7 @@ void piece_rubble(M68kRegs& r) {
     done();
 }
 
-// 0x052F4E: structure_052D66_wreck_display (0x052F4E): the wreck's group word as it stands.
+// 0x052F4E: structure_052D66_wreck_display: the wreck's group word as it stands.
 void wreck_display(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     palette_hi(r, object_read16(a0, flash_frame), 12);
@@ -193,7 +194,7 @@ const M68kCallSet state_set = {state_addresses, state_count};
 
 } // namespace
 
-// 0x052D66: <what it does>
+// 0x052D66: multi-part structure: runs the routine of its state table for the object's state
 void multipart_structure_052D66_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -61,7 +61,7 @@ void arm_parent(M68kRegs& r, const Kind& k, uint16_t state) {
     key_from_y(r, a0);
 }
 
-// structure_052D66_parent_idle_flag1 / _flag0 (0x053216 / 0x053588).
+// 0x053216, 0x053588: structure_052D66_parent_idle_flag1 / _flag0.
 template <int K> void parent_idle(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
@@ -83,7 +83,7 @@ template <int K> void parent_idle(M68kRegs& r) {
     done();
 }
 
-// structure_052D66_parent_cleared_flag1 / _flag0 (0x053286 / 0x0535F8). The follow-up is
+// 0x053286, 0x0535F8: structure_052D66_parent_cleared_flag1 / _flag0. The follow-up is
 // released only once: the long is cleared after the release, so a later clearing whose spawn
 // failed frees no other object's slot.
 template <int K> void parent_cleared(M68kRegs& r) {

@@ -202,7 +202,7 @@ const M68kCallSet state_set = {state_addresses, 12};
 
 } // namespace
 
-// 0x051DAA: The state routine, then the draw key from y, also after a free.
+// 0x051DAA: the state routine, then the draw key from y, also after a free.
 void object_051DAA_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }

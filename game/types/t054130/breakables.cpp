@@ -78,7 +78,7 @@ void break_off(M68kRegs& r) {
     add_state_byte(a0, 4);
 }
 
-// breakable_054130_take_hit_1 / _2 (0x05437C, 0x0545E8).
+// 0x05437C, 0x0545E8: breakable_054130_take_hit_1 / _2.
 template <const Colours& C> void take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -96,7 +96,7 @@ template <const Colours& C> void take_hit(M68kRegs& r) {
     done();
 }
 
-// 0x054782: breakable_054130_take_hit_3 (0x054782): scores 1, 2, 3, 4, then 5 on every later hit.
+// 0x054782: breakable_054130_take_hit_3: scores 1, 2, 3, 4, then 5 on every later hit.
 void take_hit_3(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!accepted_hit(r)) return done();
@@ -111,7 +111,7 @@ void take_hit_3(M68kRegs& r) {
     done();
 }
 
-// 0x054326: breakable_054130_setup_1 (0x054326): the piece at (4812, 936); retried while its pool is full.
+// 0x054326: breakable_054130_setup_1: the piece at (4812, 936); retried while its pool is full.
 void setup_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x38F0)) return done();
@@ -131,7 +131,7 @@ void setup_1(M68kRegs& r) {
     done();
 }
 
-// 0x05459A: breakable_054130_setup_2 (0x05459A): the piece beside it; retried while its pool is full.
+// 0x05459A: breakable_054130_setup_2: the piece beside it; retried while its pool is full.
 void setup_2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x38F0)) return done();
@@ -150,7 +150,7 @@ void setup_2(M68kRegs& r) {
     done();
 }
 
-// 0x054762: breakable_054130_setup_3 (0x054762).
+// 0x054762: breakable_054130_setup_3.
 void setup_3(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, slot_flag::half_step);

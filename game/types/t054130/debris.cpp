@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t slowdown = 0x30;    // long: taken off vel_y each call, grows by 0x1800
 constexpr uint32_t flight_calls = 0x34; // word: flight calls left
 
-// 0x054ADA: pod_054130_break_up (0x054ADA): after the cooldown the pod flies, with a second piece while
+// 0x054ADA: pod_054130_break_up: after the cooldown the pod flies, with a second piece while
 // the countdown has not run out.
 void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -19,7 +19,7 @@ void break_up(M68kRegs& r) {
     key_max(r, a0);
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0);
-    put16(a0, 0x4E, 0);
+    put16(a0, slot::anim_timer, 0); // timer and index
     put16(a0, slot::countdown, 0);
     put32(a0, slowdown, 0);
     put16(a0, flight_calls, 12);
@@ -37,7 +37,7 @@ void break_up(M68kRegs& r) {
     done();
 }
 
-// 0x054858: debris_054130_fly (0x054858).
+// 0x054858: debris_054130_fly.
 void fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x0A);
@@ -49,12 +49,12 @@ void fly(M68kRegs& r) {
     if (!count_wrapped(a0, flight_calls)) return done();
     put32(a0, slot::vel_x, 0);
     put32(a0, slot::vel_y, 0);
-    put16(a0, 0x4E, 0);
+    put16(a0, slot::anim_timer, 0); // timer and index
     add_state_byte(a0, 4);
     done();
 }
 
-// 0x05489A: debris_054130_finish (0x05489A).
+// 0x05489A: debris_054130_finish.
 void finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!animate(r, 0x0548B2, 7)) return done();

@@ -52,7 +52,7 @@ uint16_t variant_word(uint32_t a0, uint32_t table) {
     return rt::data16(table + v / 2);
 }
 
-// 0x0584A0: ease_release_058428_hop_setup (0x0584A0), entered in state 4 or 8: waits until drawn.
+// 0x0584A0: ease_release_058428_hop_setup, entered in state 4 or 8: waits until drawn.
 void hop_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
@@ -71,7 +71,7 @@ void hop_setup(M68kRegs& r) {
     done();
 }
 
-// 0x05850C: ease_release_058428_hop_hits (0x05850C): frozen while not drawn.
+// 0x05850C: ease_release_058428_hop_hits: frozen while not drawn.
 void hop_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
@@ -96,7 +96,7 @@ void hop_hits(M68kRegs& r) {
     done();
 }
 
-// 0x0585A4: ease_release_058428_hop_vanish (0x0585A4).
+// 0x0585A4: ease_release_058428_hop_vanish.
 void hop_vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_y(r);
@@ -107,14 +107,14 @@ void hop_vanish(M68kRegs& r) {
     done();
 }
 
-// 0x0585CE, 0x05866C: The toss set-ups (0x0585CE, 0x05866C).
+// 0x0585CE, 0x05866C: the toss set-ups.
 void toss_setup(M68kRegs& r) {
     take_position_as_target(r.a[0]);
     add_state_byte(r.a[0], 4);
     done();
 }
 
-// The toss hit phases (0x0585EC right, 0x05868A left).
+// 0x0585EC, 0x05868A: the toss hit phases (the first right, the second left).
 template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_x(r);
@@ -132,7 +132,7 @@ template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     done();
 }
 
-// The toss ends (0x058650, 0x0586EE): alike, but two routines of their own (`at` names each).
+// 0x058650, 0x0586EE: the toss ends, alike, but two routines of their own (`at` names each).
 template <uint32_t at> void toss_vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_x(r);
@@ -143,7 +143,7 @@ template <uint32_t at> void toss_vanish(M68kRegs& r) {
     done();
 }
 
-// 0x058716: ease_release_058428_push_setup (0x058716).
+// 0x058716: ease_release_058428_push_setup.
 void push_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     take_position_as_target(a0);
@@ -167,7 +167,7 @@ void push_colours_step(M68kRegs& r) {
     done();
 }
 
-// 0x058764: ease_release_058428_push_hits (0x058764).
+// 0x058764: ease_release_058428_push_hits.
 void push_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_bsr_w();
@@ -192,7 +192,7 @@ void push_hits(M68kRegs& r) {
     done();
 }
 
-// 0x058818: ease_release_058428_push_settle (0x058818): the tile picture; the slot stays, in state 0.
+// 0x058818: ease_release_058428_push_settle: the tile picture; the slot stays, in state 0.
 void push_settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::ease_x(r);

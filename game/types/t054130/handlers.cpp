@@ -42,7 +42,7 @@ const M68kCallSet ease_set = {ease_addresses, 14};
 // 0x054148, 0x057A0C and 0x057C8E, 0x05849E: a bare return.
 void idle(M68kRegs&) { done(); }
 
-// 0x054592: object_054130_set_cull_margin (0x054592): the cull margin byte := 0x80; no state change.
+// 0x054592: object_054130_set_cull_margin: the cull margin byte := 0x80; no state change.
 void set_cull_margin(M68kRegs& r) {
     put8(r.a[0], slot::cull_margin, 0x80);
     done();
@@ -57,7 +57,7 @@ void advance_frame(M68kRegs& r) {
 
 } // namespace
 
-// 0x054130: <what it does>
+// 0x054130: stage objects: runs the routine of their state table for the object's state byte
 void object_054130_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -65,7 +65,7 @@ void object_054130_update(uint32_t a0) {
     done();
 }
 
-// 0x05789C: <what it does>
+// 0x05789C: column structure: runs the routine of its state table for the object's state
 void structure_05789C_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;
@@ -74,7 +74,8 @@ void structure_05789C_update(uint32_t& a0) {
     done();
 }
 
-// 0x058428: <what it does>
+// 0x058428: ease-and-release objects: run the routine of their state table for the object's
+// state byte, then take the draw key from y
 void ease_release_058428_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -13,6 +13,7 @@ using namespace pods;
 namespace {
 
 constexpr uint32_t reaction_timer = 0x30; // word: 0 idle, else 1-31
+constexpr uint32_t child_word_48 = 0x48;  // word of a thrown-off child, read by its own type
 
 enum class Setup { plain, flagged, palette };
 
@@ -45,7 +46,7 @@ template <uint32_t List, uint16_t ChildWait> void react(M68kRegs& r) {
     if (charge_branch_byte(z == 0)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
-        put16(a1, 0x48, 32);
+        put16(a1, child_word_48, 32);
         add16(a1, slot::y, 32);
         put16(a1, slot::hit_cooldown, ChildWait);
     }

@@ -31,7 +31,7 @@ bool cooldown_byte_spent(uint32_t a0) {
     return true;
 }
 
-// 0x0541FA: fixed_object_054130_setup (0x0541FA): the fixed place, the companion 48 pixels above. A
+// 0x0541FA: fixed_object_054130_setup: the fixed place, the companion 48 pixels above. A
 // companion that found no slot leaves the link at 0.
 void fixed_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -46,7 +46,7 @@ void fixed_setup(M68kRegs& r) {
     done();
 }
 
-// 0x054226: fixed_object_054130_take_hit (0x054226): hits of class 1 only; the blow-up spawns its cluster
+// 0x054226: fixed_object_054130_take_hit: hits of class 1 only; the blow-up spawns its cluster
 // and frees the companion (a missing companion's link 0 sends the clearing write to ROM).
 void fixed_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -69,7 +69,7 @@ void fixed_take_hit(M68kRegs& r) {
     done();
 }
 
-// 0x0542D8: fixed_object_054130_finish (0x0542D8): after the cooldown the tile block, then the free.
+// 0x0542D8: fixed_object_054130_finish: after the cooldown the tile block, then the free.
 void fixed_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!cooldown_spent(a0)) return done();
@@ -82,7 +82,7 @@ void fixed_finish(M68kRegs& r) {
     done();
 }
 
-// 0x0542F4: spawner_054130_emit (0x0542F4): the word reload 3 lands in the low byte, so the counter byte
+// 0x0542F4: spawner_054130_emit: the word reload 3 lands in the low byte, so the counter byte
 // stays spent and every call tries a spawn: 0x25A0, else 0x3FA0.
 void spawner_emit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -94,7 +94,7 @@ void spawner_emit(M68kRegs& r) {
     done();
 }
 
-// 0x0544F6: target_054130_setup_1 (0x0544F6).
+// 0x0544F6: target_054130_setup_1.
 void target_setup_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add_state_byte(a0, 4);
@@ -107,7 +107,7 @@ void target_setup_1(M68kRegs& r) {
     done();
 }
 
-// 0x0548C4: target_054130_setup_2 (0x0548C4).
+// 0x0548C4: target_054130_setup_2.
 void target_setup_2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, hit_picture, object_read16(a0, slot::reaction_select));
@@ -146,7 +146,7 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
     return true;
 }
 
-// 0x05451A: target_054130_take_hit_1 (0x05451A): scores by index 2, 3, 4, 4, ...
+// 0x05451A: target_054130_take_hit_1: scores by index 2, 3, 4, 4, ...
 void target_take_hit_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!target_struck(r, idle_picture_1, true)) return done();
@@ -157,7 +157,7 @@ void target_take_hit_1(M68kRegs& r) {
     done();
 }
 
-// 0x0548E2: target_054130_take_hit_2 (0x0548E2): drops a 0x2CE0 child falling at 1.0.
+// 0x0548E2: target_054130_take_hit_2: drops a 0x2CE0 child falling at 1.0.
 void target_take_hit_2(M68kRegs& r) {
     if (!target_struck(r, idle_picture_2, false)) return done();
     if (spawn(r, 0x2CE0)) {

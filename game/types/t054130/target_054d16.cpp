@@ -60,7 +60,7 @@ template <uint16_t Wait, uint16_t X, uint16_t Y> void place(M68kRegs& r) {
     done();
 }
 
-// 0x054DC2, 0x054E5A, 0x054EF2: Hit wait of the moving target (0x054DC2, 0x054E5A, 0x054EF2).
+// 0x054DC2, 0x054E5A, 0x054EF2: hit wait of the moving target.
 void target_hit_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();
@@ -79,18 +79,18 @@ void target_hit_wait(M68kRegs& r) {
     done();
 }
 
-// 0x054E24, 0x054EBC: Timed waits: after the cooldown, the next state (0x054E24, 0x054EBC) or the free (0x054F54).
+// 0x054E24, 0x054EBC: timed waits: after the cooldown, the next state.
 void timed_wait_advance(M68kRegs& r) {
     if (count_wrapped(r.a[0], slot::hit_cooldown)) add_state_byte(r.a[0], 4);
     done();
 }
-// 0x054F54: <what it does>
+// 0x054F54: timed wait: frees the slot once the cooldown in +0x4A runs out
 void timed_wait_free(M68kRegs& r) {
     if (count_wrapped(r.a[0], slot::hit_cooldown)) free_slot(r.a[0]);
     done();
 }
 
-// 0x054F60: Piece set-up with saved hit points (0x054F60).
+// 0x054F60: piece set-up with saved hit points.
 void piece_setup_saved(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
@@ -103,7 +103,7 @@ void piece_setup_saved(M68kRegs& r) {
     done();
 }
 
-// 0x054F9C: Piece hit wait with reload (0x054F9C).
+// 0x054F9C: piece hit wait with reload.
 void piece_hit_wait_reload(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();
@@ -127,7 +127,7 @@ void piece_hit_wait_reload(M68kRegs& r) {
     done();
 }
 
-// 0x055036: Piece finish A (0x055036): the done bit always in done_bits_a.
+// 0x055036: piece finish A: the done bit always in done_bits_a.
 void piece_finish_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     sound(r, 0x45);
@@ -140,7 +140,7 @@ void piece_finish_a(M68kRegs& r) {
     done();
 }
 
-// 0x055076: Piece set-up in the grid (0x055076); index 0 is an index like any other.
+// 0x055076: piece set-up in the grid; index 0 is an index like any other.
 void piece_setup_grid(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_add(a0);
@@ -152,7 +152,7 @@ void piece_setup_grid(M68kRegs& r) {
     done();
 }
 
-// 0x05515E: Piece hit wait through the damage step (0x05515E).
+// 0x05515E: piece hit wait through the damage step.
 void piece_hit_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_bsr_w();
@@ -169,7 +169,7 @@ void piece_hit_wait(M68kRegs& r) {
     done();
 }
 
-// 0x0551BA: Piece finish B (0x0551BA): after the countdown the done bit, the list-2 colours, the
+// 0x0551BA: piece finish B: after the countdown the done bit, the list-2 colours, the
 // footprint removed and the slot freed.
 void piece_finish_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -189,7 +189,7 @@ const uint32_t state_addresses[] = {0x00165E, 0x004BFC, 0x054D48, 0x054D9A, 0x05
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 18);
 const M68kCallSet state_set = {state_addresses, 18};
 
-// 0x054D48: <what it does>
+// 0x054D48: returns at once
 void idle(M68kRegs&) { done(); }
 
 } // namespace
@@ -237,7 +237,8 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
     finish(true);
 }
 
-// 0x054D16: <what it does>
+// 0x054D16: moving target and its pieces: runs the routine of the state table for the
+// object's state byte, then frees an object 160 or more to either side of the view centre
 void object_054D16_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -41,8 +41,8 @@ void place(uint32_t a, const Placement& p) {
 // block that finds no slot is left out, with nothing written for it.
 template <const Placement* rows, size_t count, bool colours> void build_formation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ram_write16(t0552d4::block_kill_count, 0); // clr.w abs.l
-    charge(20);
+    ram_write16(t0552d4::block_kill_count, 0);
+    charge(20); // clr.w abs.l
     put32(a0, slot::link, a0);
     put8(a0, member_mask, 0x3F);
     notify(r);
@@ -108,8 +108,8 @@ void formation_end(M68kRegs& r) {
         put16(a0, slot::sprite_code, 0);
         if (charge_branch_byte(get8(a0, member_mask) == 0)) {
             sound(r, 0x3B);
-            ram_write16(flow::big_structure_signal, 0xFFFF); // move.w #-1,abs.l
-            charge(20);
+            ram_write16(flow::big_structure_signal, 0xFFFF);
+            charge(20); // move.w #-1,abs.l
             set_state(a0, 0x240);
         }
     }

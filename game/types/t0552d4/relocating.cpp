@@ -33,8 +33,9 @@ void cluster_setup(M68kRegs& r) {
     done();
 }
 
-// structure_0552D4_delayed_hit: the attribute cycle; once the countdown has run out the block
-// shows its vulnerable sprite and takes hits on every call, and a destroying hit is reported.
+// 0x057074, 0x057108, 0x057234: structure_0552D4_delayed_hit: the attribute cycle; once the
+// countdown has run out the block shows its vulnerable sprite and takes hits on every call, and
+// a destroying hit is reported.
 // `at` names the 68000 routine: 0x057074 stands alone, 0x057108 is also 0x057192, and 0x057234
 // is also 0x0572BA, 0x057340, 0x0573DE, 0x057464 and 0x0574EA.
 template <uint32_t at, bool key_first> void delayed_hit(M68kRegs& r) {
@@ -68,7 +69,7 @@ template <uint16_t X, uint16_t Y, uint16_t S> void relocate(M68kRegs& r) {
     done();
 }
 
-// 0x0571CE, 0x057378: structure_0552D4_vanish (0x0571CE, 0x057378): when the countdown runs out the footprint goes
+// 0x0571CE, 0x057378: structure_0552D4_vanish: when the countdown runs out the footprint goes
 // and the slot is freed.
 void vanish(M68kRegs& r) {
     uint32_t a0 = r.a[0];

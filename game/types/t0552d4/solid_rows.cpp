@@ -12,7 +12,7 @@ namespace {
 constexpr uint16_t member_record = 0x38F0;
 constexpr uint16_t successor_record = 0x3690;
 
-// The group set-up (0x056240 and 0x05646E): the first member in state s0 and three more 24, 48
+// 0x056240, 0x05646E: the group set-up: the first member in state s0 and three more 24, 48
 // and 72 pixels to its right in s0 + 4, + 8 and + 12, each in the grid with its draw key.
 template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -77,7 +77,7 @@ template <uint16_t group, uint16_t next> void member_colour_step(M68kRegs& r) {
     done();
 }
 
-// The group end (0x056442 and 0x056670): once no member stands the first member frees its slot
+// 0x056442, 0x056670: the group end: once no member stands the first member frees its slot
 // and, unless its heading is 0xFF, spawns the successor in `successor_state`.
 template <uint16_t successor_state> void group_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];

@@ -104,16 +104,17 @@ bool structure_0552D4_take_block_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0x0E0A);
     put16(a0, slot::countdown, 1);
-    uint16_t kills = uint16_t(ram_read16(t0552d4::block_kill_count) + 1); // addq.w #1,abs.l
+    uint16_t kills = uint16_t(ram_read16(t0552d4::block_kill_count) + 1);
     ram_write16(t0552d4::block_kill_count, kills);
-    r.d[0] = set_low_word(r.d[0], kills); // move.w abs.l,d0
-    charge(20 + 16);
+    r.d[0] = set_low_word(r.d[0], kills);
+    charge(20 + 16); // addq.w #1,abs.l; move.w abs.l,d0
     charge_jsr_abs_l();
     award_piece_hit_score(r.d[0], r.d[3], a0, r.a[1]);
     return result(r, true);
 }
 
-// 0x0552D4: <what it does>
+// 0x0552D4: largest structure (the parent and all its pieces): runs the routine of its state
+// table for the object's state word
 void structure_0552D4_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;

@@ -141,13 +141,14 @@ void start(M68kRegs& r) {
 
 namespace carrier {
 
-// 0x05DA7A: <what it does>
+// 0x05DA7A: the turret's following step: takes its draw key and cull margin from the linked
+// carrier, and frees itself once its keep-alive count runs out
 void follow_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (uint32_t c = linked_carrier(r)) {
         uint32_t x = 0;
-        r.d[0] = 0xFFFFFFFF; // moveq #-1,d0
-        rt::charge(4);
+        r.d[0] = 0xFFFFFFFF;
+        rt::charge(4); // moveq #-1,d0
         charge_jsr_abs_l();
         set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], a0, c, x);
         object_write8(a0, slot::cull_margin, object_read8(c, slot::cull_margin));
@@ -159,7 +160,7 @@ void follow_link(M68kRegs& r) {
 
 } // namespace carrier
 
-// 0x05D94C: <what it does>
+// 0x05D94C: carrier and turret: runs the routine of its state table for the object's state
 void object_05D94C_update(uint32_t& a0) {
     M68kRegs r{};
     r.a[0] = a0;

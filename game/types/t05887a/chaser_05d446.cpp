@@ -358,7 +358,8 @@ const M68kCallSet state_set = {state_addresses, 9};
 
 } // namespace
 
-// 0x05D446: <what it does>
+// 0x05D446: circling chaser: runs the routine of its state table for the object's state, then
+// takes the draw key from y
 void object_05D446_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }

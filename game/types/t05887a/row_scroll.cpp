@@ -23,8 +23,8 @@ constexpr uint16_t limit_y_end = 2144;
 void clear_table() {
     charge(12 + 4);
     for (uint32_t i = 0; i < row_count; ++i) {
-        ram_write16(row_scroll_table + 2 * i, 0); // clr.w (a1)+
-        charge(12 + 10);
+        ram_write16(row_scroll_table + 2 * i, 0);
+        charge(12 + 10); // clr.w (a1)+
     }
 }
 

@@ -32,7 +32,7 @@ template <uint8_t Param> void reset(M68kRegs& r) {
 
 } // namespace
 
-// 0x05887A: <what it does>
+// 0x05887A: set piece: runs the routine of its state table for the object's state word
 void object_05887A_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

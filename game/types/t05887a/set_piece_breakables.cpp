@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint8_t no_display = 0x01; // spawn_param bit: the target has no display piece
 constexpr uint16_t display_first = 0x11D0, display_last = 0x11D7;
+constexpr uint32_t record_word = 0x50;   // word a spawn writes from its record's +0xC
+constexpr uint32_t child_word_48 = 0x48; // word of a released child, read by its own type
 
 // The partner of record 0x3A40: spawn_param bit 5, the target's cull margin, 16 pixels up,
 // the set-up's sprite; the target's partner long names it (0 when the pool was full).
@@ -43,7 +45,7 @@ void setup_three_pieces(M68kRegs& r) {
     put_address(get32(a0, slot::link), slot::link, t);
     put16(t, slot::state, 0x14);
     put16(t, slot::sprite_code, 0x0DF3);
-    put16(t, 0x50, ThirdWord);
+    put16(t, record_word, ThirdWord);
     add16(t, slot::x, ThirdDx);
     add16(t, slot::y, 16);
     put8(a0, slot::hit_class, 0x0F);
@@ -95,7 +97,7 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     if (charge_branch_byte(z == 0)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
-        put16(a1, 0x48, 16);
+        put16(a1, child_word_48, 16);
         add16(a1, slot::y, 16);
         put16(a1, slot::hit_cooldown, ChildWait);
     }

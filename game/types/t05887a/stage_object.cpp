@@ -42,8 +42,8 @@ template <uint32_t Published> void publish_partner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, base_code, 0x1300);
     set_state(a0, 140);
-    ram_write32(Published, a0); // move.l a0,published
-    charge(20);
+    ram_write32(Published, a0);
+    charge(20); // move.l a0,published
     key_clear(r, a0);
     done();
 }
@@ -184,7 +184,7 @@ void blinking_marker(M68kRegs& r) {
 
 } // namespace
 
-// 0x05BFFC: <what it does>
+// 0x05BFFC: stage object: runs the routine of its state table for the object's state word
 void row_scroll_object_05BFFC_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;

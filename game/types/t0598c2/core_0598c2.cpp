@@ -100,7 +100,8 @@ template <const Side& side> void recover(M68kRegs& r) {
 
 enum class Arrival { next_sprite, standing_sprite, standing_sprite_with_param, freed };
 
-// The return routines: once the shuttle's x equals the core's on all 32 bits, the shuttle stops
+// 0x05A6F0, 0x05A768, 0x05A7E0, 0x05A858, 0x05A8D8, 0x05A958, 0x05A9D0, 0x05AA48, 0x05AAC0:
+// the return routines: once the shuttle's x equals the core's on all 32 bits, the shuttle stops
 // and goes back out (or is freed), the core shows its standing sprite with the state 0xDC lower,
 // and the marker the shuttle kept is freed. `at` keeps each return routine its own native
 // routine; 0x05A8D8 and 0x05AB3A are one.

@@ -59,7 +59,7 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-// 0x059A90 run as a state: the damage step, its result not looked at.
+// 0x059A90: run as a state, the damage step, its result not looked at.
 void take_hit_state(M68kRegs& r) { composite_enemy_0598C2_take_hit(r); }
 
 // The timed end: on the call that finds the timer at 0, the next sprite and the state `next`.
@@ -74,25 +74,28 @@ template <uint16_t next> void end_after_timer(M68kRegs& r) {
 
 } // namespace
 
+// 0x059A90: the damage step of 0x0598C2's members, the cooldown in word +0x3C
 bool composite_enemy_0598C2_take_hit(M68kRegs& r) {
     return take_hit<composite_hit_cooldown, true>(r);
 }
 bool composite_enemy_05AB8C_take_hit(M68kRegs& r) { return take_hit<slot::hit_cooldown, false>(r); }
 
-// 0x059DD2, 0x05B3C6, 0x05B5E2, 0x05B7FE, 0x05B9F2: <what it does>
+// 0x059DD2, 0x05B3C6, 0x05B5E2, 0x05B7FE, 0x05B9F2: waits until the group's member bits are all
+// clear, then state 0
 void composite::composite_enemy_wait_group_cleared(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (charge_branch_byte(get8(a0, member_bits) == 0)) set_state(a0, 0);
     done();
 }
 
-// 0x059F2C, 0x05B9AC: <what it does>
+// 0x059F2C, 0x05B9AC: timed end: once the timer runs out, the next sprite frame and state 0
 void composite::composite_enemy_end_after_timer(M68kRegs& r) { end_after_timer<0>(r); }
 
-// 0x0598DE, 0x05ABA8, 0x05CD82: <what it does>
+// 0x0598DE, 0x05ABA8, 0x05CD82: returns at once
 void composite::composite_idle(M68kRegs&) { done(); }
 
-// 0x0598C2: <what it does>
+// 0x0598C2: composite enemy: runs the routine of its state table for the object's state, then
+// takes the draw key from y
 void composite_enemy_0598C2_update(uint32_t& a0) {
     run_state_then_key(a0, state_table, state_set);
 }

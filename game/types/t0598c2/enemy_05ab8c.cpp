@@ -49,7 +49,8 @@ void composite::composite_enemy_05AB8C_reset_state(M68kRegs& r) {
     done();
 }
 
-// 0x05AB8C: <what it does>
+// 0x05AB8C: composite enemy: runs the routine of its state table for the object's state, then
+// takes the draw key from y
 void composite_enemy_05AB8C_update(uint32_t& a0) {
     run_state_then_key(a0, state_table, state_set);
 }

@@ -94,8 +94,9 @@ template <uint32_t at, uint16_t final_state> void member_expire(M68kRegs& r) {
 
 constexpr auto& hit_step = composite_enemy_0598C2_take_hit;
 
-// The member states of bit `bit`; `at` keeps each of the thirteen 68000 routines its own native
-// routine.
+// 0x059CA8, 0x059CCC, 0x059CF4, 0x059D1A, 0x059EC2, 0x059EDC, 0x059EFA, 0x05A040, 0x05A05A,
+// 0x05A078, 0x05A1E8, 0x05A202, 0x05A220: the member states of bit `bit`; `at` keeps each of
+// the thirteen 68000 routines its own native routine.
 template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
     member_hit<hit_step, bit, true>(r);
 }

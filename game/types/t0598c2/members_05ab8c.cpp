@@ -15,8 +15,9 @@ constexpr int step_on = -1; // the next state is the state + 0x60
 
 constexpr auto& hit_step = composite_enemy_05AB8C_take_hit;
 
-// The member states of bit `bit`: 0x05B070 is a routine of its own, every other address a copy
-// of the routine of its bit in the later blocks (`at` names the routine).
+// 0x05B070, 0x05B096, 0x05B0B4, 0x05B0D2, 0x05B2E8: the member states of bit `bit`: 0x05B070
+// is a routine of its own, every other address a copy of the routine of its bit in the later
+// blocks (`at` names the routine).
 template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
     member_hit<hit_step, bit, true>(r);
 }

@@ -231,7 +231,8 @@ template <uint16_t footprint> void knockback_removal(M68kRegs& r) {
 
 } // namespace
 
-// 0x05CD68: <what it does>
+// 0x05CD68: breakable obstacle: runs the routine of its state table for the object's state,
+// then takes the draw key from y
 void object_05CD68_update(uint32_t a0) {
     run_state_then_key(a0, state_table, state_set);
 }

@@ -1,7 +1,8 @@
-// The stage event controller's text line, its one-shot animations and the colour switches it
-// mirrors into palette groups.
+// The stage event controller's flag-bank colour states: a point lit by a detector and put out
+// 33 runs later, the detector's run limit, and the colour switches mirrored into palette groups.
 #include <vector>
 
+#include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "tests/game/types/t04ccca/fixture.h"
@@ -12,86 +13,75 @@ namespace {
 
 constexpr uint32_t table = 0x04F770;
 constexpr uint16_t controller_type = 0x0110;
+constexpr uint16_t pool_count = 8;
 constexpr uint32_t colour_switch_bits = 0xFF2B00;
 constexpr uint32_t colour_switch_groups = 0x050218;
 
-class ControllerTextAndSwitchTest : public BoardHooksTest {};
+class PointLightTest : public BoardHooksTest {};
+class PointLightSwitchTest : public BoardHooksTest {};
 
-SyntheticRom controller_rom() {
+SyntheticRom controller_rom(uint16_t pool = pool_count) {
     SyntheticRom rom;
-    put_children(rom, 8, {0x30D0});
+    put_children(rom, pool, {0x30D0, 0x2F60, 0x2CF0, 0x3A70});
     put_sound_table(rom);
     put_palette_lists(rom);
     return rom;
 }
 
-void run() { run_on(stage_event_controller_update, own); }
-
-TEST_F(ControllerTextAndSwitchTest, TheTextLineGoesDownColumn63AndStartsLineEffectZero) {
-    SyntheticRom rom = controller_rom();
-    plant_state(rom, table, 0x10, 0x05007C);
-    rom.put16(0x0500B2, 0x2041).put16(0x0500B4, 0x2042).put16(0x0500B6, 0x0043).put16(0x0500B8, 0x2100);
-    RoutineHarness h(rom);
-    place(h.ram, own, controller_type, 0x10);
-    h.ram.w8(own + slot::cull_margin, 0x40);
-    h.ram.w16(text::text_cursor_row, 9);
-    h.ram.w16(text::text_cursor_col, 5);
-    run();
-    const uint32_t column = text::text_tilemap + 63 * 2;
-    EXPECT_EQ(bus_read16(column + 0 * 128), 0x2041);
-    EXPECT_EQ(bus_read16(column + 1 * 128), 0x2042);
-    EXPECT_EQ(bus_read16(column + 2 * 128), 0x0043);
-    EXPECT_EQ(bus_read16(column + 3 * 128), 0); // the word whose low byte is 0 ends the list
-    EXPECT_EQ(h.ram.r16(text::text_cursor_col), 63);
-    EXPECT_EQ(h.ram.r16(text::text_cursor_row), 3);
-    EXPECT_EQ(h.ram.r8(0xFEC3B6), 4);
-    EXPECT_EQ(h.ram.r32(0xFEC1D6), 0x00F80000u);
-    EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
-    EXPECT_EQ(h.ram.r16(own), controller_type);
+// The controller at own in state 0x10, which selects `routine`.
+void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
+    plant_state(rom, table, state, routine);
+    place(ram, own, controller_type, state);
 }
 
-TEST_F(ControllerTextAndSwitchTest, EachOneShotAnimationPlaysItsListOnceAndItsSoundOnlyOnItsFirstRun) {
-    struct Case {
-        uint32_t routine, list;
-        uint8_t frame_time;
-        bool sound;
-        uint16_t start_word; // +0x30 on entry
-    } cases[] = {
-        {0x04F9BC, 0x04F9D0, 0, false, 0},
-        {0x04F9EE, 0x04FA14, 3, true, 0},
-        {0x04F9EE, 0x04FA14, 3, false, 1}, // the sound already played
-        {0x05072C, 0x050752, 3, true, 0},
-        {0x05072C, 0x050752, 3, false, 0xFFFF},
-    };
-    for (const Case& c : cases) {
+// One run with the given carried result register d5.
+void run(uint32_t d5 = 0) {
+    M68kRegs r{};
+    r.a[0] = own;
+    r.d[5] = d5;
+    stage_event_controller_update(r);
+}
+
+// A detector at second following own, the display at third.
+TEST_F(PointLightTest, APointLitByADetectorGoesOut33RunsLater) {
+    SyntheticRom rom = controller_rom();
+    // Points of light_points_a1: the second entry lies 3 px from the followed object (bit 35,
+    // that is bit 3), the first 4 px away.
+    rom.put16(0x04FEC6, 0x0104).put16(0x04FEC8, 0x0204).put16(0x04FECA, 1);
+    rom.put16(0x04FECE, 0x0103).put16(0x04FED0, 0x0203).put16(0x04FED2, 35);
+    rom.put16(0x050308 + 2 * 3, 0x0042); // the group of bit 3 of bank a
+    plant_state(rom, table, 0x20, 0x04FE62);
+    plant_state(rom, table, 0x24, 0x05032C);
+    RoutineHarness h(rom);
+    place(h.ram, own, 0x0004);
+    h.ram.w16(own + slot::x, 0x0100);
+    h.ram.w16(own + slot::y, 0x0200);
+    place(h.ram, second, controller_type, 0x20);
+    h.ram.w32(second + slot::link, own);
+    place(h.ram, third, controller_type, 0x24);
+    run_on(stage_event_controller_update, second);
+    EXPECT_EQ(h.ram.r32(point_light_bits_a), 1u << 3);
+    run_on(stage_event_controller_update, third);
+    EXPECT_EQ(shown_lo(0x42), 2u) << "lit at the display's next run";
+    EXPECT_EQ(h.ram.r8(third + 0x30 + 3), 0x20);
+    for (int n = 1; n <= 32; ++n) {
+        run_on(stage_event_controller_update, third);
+        ASSERT_EQ(h.ram.r32(point_light_bits_a), 1u << 3) << n;
+    }
+    run_on(stage_event_controller_update, third); // the 33rd run after the one that lit it
+    EXPECT_EQ(h.ram.r32(point_light_bits_a), 0u);
+    EXPECT_EQ(shown_lo(0x42), 1u);
+}
+
+TEST_F(PointLightTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
+    for (auto [counter, freed] : {std::pair<uint16_t, bool>{30, false}, {31, true}}) {
         SyntheticRom rom = controller_rom();
-        plant_state(rom, table, 0x10, c.routine);
-        rom.put16(c.list, 0x0500).put16(c.list + 2, 0x0501).put16(c.list + 4, 0x0502).put16(c.list + 6, 0);
         RoutineHarness h(rom);
-        start_game(h.ram);
-        place(h.ram, own, controller_type, 0x10);
-        h.ram.w16(own + 0x30, c.start_word);
-        SCOPED_TRACE(c.routine * 2 + c.start_word);
-        std::vector<uint16_t> shown;
-        int calls = 0;
-        while (h.ram.r16(own) == controller_type && calls < 40) {
-            run();
-            ++calls;
-            if (h.ram.r16(own) == 0) break;
-            shown.push_back(h.ram.r16(own + slot::sprite_code));
-        }
-        // A run counts the frame timer down twice: with frame time 0 the run shows one code and
-        // takes the next as its flash code, so the list of three starts over on run 2; with frame
-        // time 3 a code stays two runs and the list starts over on run 7.
-        std::vector<uint16_t> expected =
-            c.frame_time == 0 ? std::vector<uint16_t>{0x0500}
-                              : std::vector<uint16_t>{0x0500, 0x0500, 0x0501, 0x0501, 0x0502, 0x0502};
-        EXPECT_EQ(shown, expected);
-        EXPECT_EQ(calls, c.frame_time == 0 ? 2 : 7);
-        EXPECT_EQ(h.ram.r16(own), 0);
-        EXPECT_EQ(family_test::sounds(), c.sound ? std::vector<uint8_t>{0x4E} : std::vector<uint8_t>{});
-        EXPECT_EQ(h.ram.r16(own + 0x30), c.sound ? 0xFFFF : c.start_word);
+        place_controller(rom, h.ram, 0x04FE62);
+        h.ram.w16(own + 0x30, counter);
+        h.ram.w32(own + slot::link, second);
+        run();
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, freed) << counter;
     }
 }
 
@@ -111,7 +101,7 @@ void clear_windows() {
     for (uint32_t a = 0x380000; a < 0x382000; a += 2) bus_write16(a, 0);
 }
 
-TEST_F(ControllerTextAndSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWindow) {
+TEST_F(PointLightSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWindow) {
     SyntheticRom rom = controller_rom();
     put_switch_groups(rom);
     plant_state(rom, table, 0x10, 0x050258);
@@ -147,7 +137,7 @@ TEST_F(ControllerTextAndSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGro
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
 }
 
-TEST_F(ControllerTextAndSwitchTest, TheSwitchResetShowsEveryGroupAtRestAndClearsTheBank) {
+TEST_F(PointLightSwitchTest, TheSwitchResetShowsEveryGroupAtRestAndClearsTheBank) {
     SyntheticRom rom = controller_rom();
     put_switch_groups(rom);
     plant_state(rom, table, 0x10, 0x0501D8);

@@ -1,6 +1,5 @@
-// The turret 0x05D94C on a planted state table: the aim at the nearest player with its bursts at
-// middle range, the carrier's hits (hit points and cooldown, the knock loose into pool 0x70),
-// the release, the throw, the tumble with its end and kicks, and the slide to rest.
+// The loose turret 0x05D94C on a planted state table: the release, the throw, the tumble with its
+// end and kicks, the slide to rest, and the riding turret.
 #include "tests/game/types/t05887a/carrier_fixture.h"
 
 using namespace carrier_test;
@@ -29,140 +28,6 @@ FamilyRom turret_rom() {
     // Direction 0x80: x long 3.0 (shared with 0x40's y), y long 5.0.
     rom.rom.put32(speed_table + 0xC0, 0x00050000);
     return rom;
-}
-
-// A player straight right of the turret (direction 0x00 after rounding) at distance d: a burst
-// starts at 97 to 159 when the random step's low five bits are 0 and 15 slots are free; its
-// first shot leaves at once from the first muzzle; timer B, set to 7 and lowered in the same
-// run, fires the second from the other muzzle on its eighth lowering. An idle timer counts too.
-TEST(Turret05D94C, BurstsAtMiddleRangeStraightAhead) {
-    struct Case {
-        uint16_t distance, random;
-        uint32_t free_slots;
-        bool burst;
-    } cases[] = {{128, 0x0020, 32, true},  {97, 0x0040, 32, true},  {159, 0x0000, 15, true},
-                 {96, 0x0020, 32, false},  {160, 0x0020, 32, false}, {128, 0x0021, 32, false},
-                 {128, 0x0020, 14, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.distance << " " << c.random << " " << c.free_slots);
-        FamilyRom rom = turret_rom();
-        FamilyTest t(rom);
-        aiming_pair(t);
-        for (uint32_t i = c.free_slots; i < 32; ++i) t.h.ram.w16(child_slot(i), child_type);
-        put_player(0, uint16_t(300 + c.distance), 200);
-        next_random(c.random);
-        update(turret);
-        EXPECT_EQ(t.h.ram.r8(turret + 0x4A), 0x00);
-        EXPECT_EQ(t.h.ram.r16(turret + slot::sprite_code), 0x0E10);
-        EXPECT_EQ(children(0x2560), c.burst ? 1u : 0u);
-        EXPECT_EQ(t.h.ram.r16(turret + 0x36), c.burst ? 6 : 0x7FFE);
-        EXPECT_EQ(sounds(0x46), c.burst ? 1u : 0u);
-        if (!c.burst) continue;
-        uint32_t shot = child_of(0x2560);
-        EXPECT_EQ(t.h.ram.r16(shot + slot::x), 305);
-        EXPECT_EQ(t.h.ram.r16(shot + slot::y), 197);
-        EXPECT_EQ(t.h.ram.r8(shot + slot::heading), 0x00);
-        EXPECT_EQ(t.h.ram.r16(turret + 0x34), 0x7FFF);
-        for (int run = 2; run <= 7; ++run) update(turret);
-        EXPECT_EQ(children(0x2560), 1u);
-        update(turret);
-        EXPECT_EQ(children(0x2560), 2u);
-        EXPECT_EQ(sounds(0x46), 2u);
-        EXPECT_EQ(t.h.ram.r16(turret + 0x36), 0x7FFF);
-        bool second = false;
-        for (uint32_t i = 0; i < 32; ++i)
-            second |= t.h.ram.r16(child_slot(i) + slot::sprite_code) == 0x2560 &&
-                      t.h.ram.r16(child_slot(i) + slot::x) == 293 &&
-                      t.h.ram.r16(child_slot(i) + slot::y) == 202;
-        EXPECT_TRUE(second);
-    }
-}
-
-// With no active player the distance is 0: the turret aims at the view centre and no burst
-// starts; it takes the carrier's place and attribute on every run.
-TEST(Turret05D94C, WithoutPlayersItAimsAtTheViewCentre) {
-    FamilyRom rom = turret_rom();
-    FamilyTest t(rom);
-    aiming_pair(t);
-    no_players();
-    t.h.ram.w16(cam::view_centre_x, 420);
-    t.h.ram.w16(cam::view_centre_y, 200);
-    t.h.ram.w32(carrier + slot::y, 0x00D28000);
-    t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
-    next_random(0x0020);
-    update(turret);
-    EXPECT_EQ(t.h.ram.r8(turret + 0x4A), 0x00);
-    EXPECT_EQ(children(0x2560), 0u);
-    EXPECT_EQ(t.h.ram.r32(turret + slot::y), 0x00D28000u);
-    EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), 0x12);
-    EXPECT_EQ(t.h.ram.r16(turret + slot::draw_key), 0x0D1);
-}
-
-// Hits of class 1-3 on the carrier: a cooldown of five runs, then tested again; with 2 hit
-// points and damage 1 the third hit destroys the turret: class 2, the burst child, the hitter's
-// heading, no flash, the release state. Class 0 and 8 change nothing.
-TEST(Turret05D94C, CarrierHitsCostTheTurretItsHitPoints) {
-    for (uint8_t cls : {0x01, 0x03, 0x00, 0x08}) {
-        bool counts = cls == 0x01 || cls == 0x03;
-        FamilyRom rom = turret_rom();
-        FamilyTest t(rom);
-        aiming_pair(t, 2);
-        no_players();
-        link_hitter(carrier, cls, 1);
-        t.h.ram.w8(hitter + slot::heading, 0x66);
-        t.h.ram.w16(turret + slot::flash_code, 0x0999);
-        std::vector<int> hits;
-        for (int run = 1; run <= 20 && t.h.ram.r16(turret + slot::state) == 0x40; ++run) {
-            uint8_t before = t.h.ram.r8(turret + slot::hit_points);
-            update(turret);
-            if (t.h.ram.r8(turret + slot::hit_points) != before) hits.push_back(run);
-        }
-        if (!counts) {
-            EXPECT_TRUE(hits.empty()) << int(cls);
-            EXPECT_EQ(t.h.ram.r8(turret + 0x4C), 0);
-            EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x40);
-            continue;
-        }
-        EXPECT_EQ(hits, std::vector<int>({1, 7, 13})) << int(cls);
-        EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x44);
-        EXPECT_EQ(t.h.ram.r8(turret + slot::hit_class), 2);
-        EXPECT_EQ(t.h.ram.r8(turret + slot::heading), 0x66);
-        EXPECT_EQ(t.h.ram.r16(turret + slot::flash_code), 0);
-        EXPECT_EQ(children(0x2720), 1u);
-        EXPECT_EQ(t.h.ram.r16(carrier + slot::handler_id), own_type);
-    }
-}
-
-// A hitter of class 4-7 knocks the turret loose with hit points left: the carrier leaves at
-// once, the turret heads away from the hitter and moves into pool 0x70 set for the slide; the
-// follow that ends the run acts on the slot it has left.
-TEST(Turret05D94C, ClassFourToSevenKnocksTheTurretLoose) {
-    FamilyRom rom = turret_rom();
-    FamilyTest t(rom);
-    aiming_pair(t, 9);
-    no_players();
-    link_hitter(carrier, 0x05, 1, 200);
-    t.h.ram.w16(hitter + slot::x, 350);
-    t.h.ram.w16(turret + 0x30, 3);
-    update(turret);
-    EXPECT_EQ(t.h.ram.r16(carrier + slot::handler_id), 0);
-    EXPECT_EQ(children(0x2720), 1u);
-    EXPECT_EQ(t.h.ram.r16(turret + slot::handler_id), 0);
-    EXPECT_EQ(t.h.ram.r16(turret + 0x30), 6);
-    uint32_t loose = loose_pool;
-    ASSERT_EQ(t.h.ram.r16(loose + slot::handler_id), own_type);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::heading), 0x7F); // direction 0xFF + 0x80
-    EXPECT_EQ(t.h.ram.r16(loose + slot::sprite_code), 0x0F7C);
-    EXPECT_EQ(t.h.ram.r16(loose + slot::flash_code), 0);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::sprite_attr), 0x12);
-    EXPECT_EQ(t.h.ram.r16(loose + 0x30), 7);
-    EXPECT_EQ(t.h.ram.r16(loose + slot::state), 0x50);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::hit_class), 2);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::hit_points), 9);
-    EXPECT_EQ(t.h.ram.r32(loose + slot::vel_x), 0x00030000u);
-    EXPECT_EQ(t.h.ram.r32(loose + slot::vel_y), 0x00050000u);
-    EXPECT_EQ(t.h.ram.r8(loose + 0x1C), 12);
-    EXPECT_EQ(t.h.ram.r8(loose + 0x1D), 20);
 }
 
 // The release rides on for its count of 5, frees the carrier in the sixth run and goes on; the
@@ -296,6 +161,24 @@ TEST(Turret05D94C, SlideSlowsBySixteenthsToRest) {
     EXPECT_EQ(t.h.ram.r8(turret + slot::spawn_param) & 0x20, 0x20);
     EXPECT_EQ(t.h.ram.r32(turret + slot::vel_x), 0u);
     EXPECT_EQ(t.h.ram.r32(turret + slot::vel_y), 0u);
+}
+
+// Riding: the carrier's place (whole longs) and attribute, also in the call whose follow frees
+// the turret.
+TEST(Carrier05D94C, RidingTurretTakesTheCarriersPlaceEvenInTheCallThatFreesIt) {
+    FamilyRom rom = carrier_rom({{0x08, 0x05DA52}});
+    FamilyTest t(rom);
+    put_pair_object(carrier, 0x00, 0, 410, 220);
+    put_pair_object(turret, 0x08, 0, 300, 200);
+    link_pair();
+    t.h.ram.w32(carrier + slot::x, 0x019A8000);
+    t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
+    t.h.ram.w16(turret + 0x30, 0);
+    update(turret);
+    EXPECT_EQ(t.h.ram.r16(turret + slot::handler_id), 0);
+    EXPECT_EQ(t.h.ram.r32(turret + slot::x), 0x019A8000u);
+    EXPECT_EQ(t.h.ram.r16(turret + slot::y), 220);
+    EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), 0x12);
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// The player carriers: the drop, the descent's stop and script step, and the exits.
+#include "game/flow/flow.h"
+#include "game/playfield/playfield.h"
+#include "tests/game/types/t04ccca/fixture.h"
+
+using namespace t04ccca_test;
+
+namespace {
+
+constexpr uint16_t pool_count = 8;
+constexpr uint32_t player = 0xFEC620; // player slot 0
+
+class PlayerCarrierTest : public BoardHooksTest {};
+
+SyntheticRom family_rom() {
+    SyntheticRom rom;
+    put_children(rom, pool_count, {0x2920, 0x2710, 0x2CF0, 0x2D80, 0x31B0, 0x3A80, 0x3A90});
+    put_sound_table(rom);
+    put_palette_lists(rom);
+    return rom;
+}
+
+// A carrier of `handler` at own carrying player slot 0 with the given step.
+void place_carrier(RamView ram, uint16_t state, uint32_t step) {
+    place(ram, own, 0x0140, state);
+    place(ram, player, 0x0004);
+    ram.w32(own + slot::link, player);
+    ram.w32(own + 0x44, step);
+}
+
+TEST_F(PlayerCarrierTest, TheDropFreesTheCarrierWhenThePlayerReachesY1136) {
+    SyntheticRom rom = family_rom();
+    plant_state(rom, 0x050EF8, 8, 0x050F86);
+    RoutineHarness h(rom);
+    place_carrier(h.ram, 8, 0x00020000);
+    h.ram.w16(player + slot::y, 1132);
+    run_on(object_050F08_update, own);
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x0140);
+    EXPECT_EQ(h.ram.r16(player + slot::x), 4749);
+    run_on(object_050F08_update, own);
+    EXPECT_EQ(h.ram.r16(player + slot::y), 1136);
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+    EXPECT_EQ(h.ram.r32(player + slot::vel_y), 0x00020000u);
+    EXPECT_EQ(h.ram.r16(player + slot::hit_cooldown), 0x800);
+    EXPECT_NE(h.ram.r8(player + slot::flags) & 0x40, 0);
+}
+
+TEST_F(PlayerCarrierTest, TheDescentClampsAtTheStopAndTheLastStopSetsScriptStep120Once) {
+    SyntheticRom rom = family_rom();
+    plant_state(rom, 0x050EF8, 0, 0x050F16);
+    RoutineHarness h(rom);
+    place_carrier(h.ram, 0, 0x000A0000);
+    h.ram.w16(player + slot::y, 1110);
+    run_on(object_050F08_update, own);
+    EXPECT_EQ(h.ram.r16(player + slot::y), 1116);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+
+    plant_state(rom, 0x05101E, 0, 0x051034);
+    place_carrier(h.ram, 0, 0x00040000);
+    h.ram.w16(player + slot::y, 1194);
+    run_on(object_051026_update, own);
+    EXPECT_EQ(h.ram.r16(flow::stage_script_step), 0);
+    run_on(object_051026_update, own);
+    EXPECT_EQ(h.ram.r16(player + slot::y), 1200);
+    EXPECT_EQ(h.ram.r16(flow::stage_script_step), 120);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 0x40);
+}
+
+TEST_F(PlayerCarrierTest, EveryExitLowersThePriorityAndSetsTheHeading) {
+    struct Case {
+        uint32_t table, routine;
+        uint16_t x, y;
+        uint8_t heading;
+        void (*handler)(M68kRegs&);
+    };
+    const Case cases[] = {{0x050D12, 0x050D8C, 0x6E0, 0x37D, 0x40, object_050D1A_update},
+                          {0x051216, 0x05129E, 0x520, 0x5F4, 0x40, object_05121E_update},
+                          {0x050EF8, 0x050FBC, 0x12E8, 0x468, 0x40, object_050F08_update},
+                          {0x05101E, 0x05108E, 0x12BA, 0x4E2, 0x20, object_051026_update}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, c.table, 4, c.routine);
+        RoutineHarness h(rom);
+        place_carrier(h.ram, 4, 0);
+        h.ram.w16(own + 0x30, 0x40);
+        h.ram.w8(player + slot::sprite_attr, 0x01);
+        h.ram.w8(player + slot::hit_class, 0x05);
+        run_on(c.handler, own, 64);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x0140) << std::hex << c.routine;
+        run_on(c.handler, own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(player + slot::x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(player + slot::y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(player + slot::sprite_attr), 0xFE) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(player + slot::hit_class), 0) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(player + slot::heading), c.heading) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(player + slot::state), 0x56) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r32(player + slot::vel_x), 0x00030000u) << std::hex << c.routine;
+    }
+}
+
+} // namespace

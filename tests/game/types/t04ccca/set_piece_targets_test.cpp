@@ -1,0 +1,129 @@
+// The set piece's score target, hit spawners and hit animator.
+#include "tests/game/types/t04ccca/fixture.h"
+
+using namespace t04ccca_test;
+
+namespace {
+
+constexpr uint32_t table = 0x04E98E;
+constexpr uint16_t piece_type = 0x0150;
+constexpr uint16_t companion_type = 0x0154; // the type of record 0x2CF0
+constexpr uint32_t hitter = 0xFEC680;
+constexpr uint16_t pool_count = 12;
+
+class SetPieceTargetTest : public BoardHooksTest {};
+
+SyntheticRom piece_rom(uint16_t pool = pool_count) {
+    SyntheticRom rom;
+    put_children(rom, pool, {0x2F60, 0x2590, 0x2720, 0x25B0, 0x3290, 0x3280, 0x3270, 0x31E0,
+                             0x31F0, 0x2440, 0x2A00, 0x2A10, 0x2A20});
+    put_typed_record(rom, 0x2CF0, companion_type);
+    put_sound_table(rom);
+    put_palette_lists(rom);
+    return rom;
+}
+
+void run(uint32_t a = own, int times = 1) { run_on(object_04E976_update, a, times); }
+
+TEST_F(SetPieceTargetTest, TheScoreTargetRefusesClassesOneFiveAndAboveSevenAndUnflaggedPartners) {
+    struct Case {
+        uint8_t cls, flags;
+        bool accepted;
+    };
+    for (Case c : {Case{0, 0x80, true}, Case{2, 0x80, true}, Case{3, 0x80, true},
+                   Case{4, 0x80, true}, Case{6, 0x80, true}, Case{7, 0x80, true},
+                   Case{1, 0x80, false}, Case{5, 0x80, false}, Case{8, 0x80, false},
+                   Case{2, 0x00, false}}) {
+        SyntheticRom rom = piece_rom();
+        plant_state(rom, table, 0x04, 0x04ED7E);
+        plant_state(rom, table, 0x44, 0x04ED9E);
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_type, 0x04);
+        h.ram.w16(own + slot::sprite_code, 0x0500);
+        h.ram.w16(own + 0x50, 0x0501);
+        run();
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
+        hit_by(h.ram, own, hitter, c.cls, 0);
+        h.ram.w8(hitter + slot::flags, c.flags);
+        run();
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.accepted ? 0x0501 : 0x0500) << int(c.cls);
+        EXPECT_EQ(h.ram.r16(own + 0x34), c.accepted ? 3 : 2) << int(c.cls);
+    }
+}
+
+TEST_F(SetPieceTargetTest, TheScoreTargetsFourthAndLaterHitsPayIndexFour) {
+    SyntheticRom rom = piece_rom();
+    plant_state(rom, table, 0x44, 0x04ED9E);
+    RoutineHarness h(rom);
+    place(h.ram, own, piece_type, 0x44);
+    h.ram.w16(own + 0x34, 2);
+    hit_by(h.ram, own, hitter, 2, 0);
+    h.ram.w8(hitter + slot::flags, 0x80);
+    std::vector<uint16_t> next;
+    for (int hit = 0; hit < 5; ++hit) {
+        run(own, 16); // a hit, then the 15 steps of its lock
+        next.push_back(h.ram.r16(own + 0x34));
+    }
+    EXPECT_EQ(next, (std::vector<uint16_t>{3, 4, 4, 4, 4}));
+}
+
+TEST_F(SetPieceTargetTest, TheHitSpawnerLinksItsChildToTheHitterWhileEightSlotsAreFree) {
+    for (uint16_t pool : {uint16_t(9), uint16_t(7)}) {
+        SyntheticRom rom = piece_rom(pool);
+        plant_state(rom, table, 0x20, 0x04EE24);
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_type, 0x20);
+        hit_by(h.ram, own, hitter, 3, 0);
+        run();
+        EXPECT_EQ(h.ram.r16(own + 0x30), 0x1F) << pool;
+        EXPECT_EQ(children(pool, 0x3290), pool == 9 ? 1u : 0u) << pool;
+        if (pool == 9) {
+            EXPECT_EQ(h.ram.r32(last_pool_slot(pool) + slot::link), hitter);
+        }
+        run(own, 31);
+        EXPECT_EQ(children(pool, 0x3290), pool == 9 ? 1u : 0u) << "the lock holds 32 steps";
+        run();
+        EXPECT_EQ(children(pool, 0x3290), pool == 9 ? 2u : 0u) << pool;
+    }
+}
+
+TEST_F(SetPieceTargetTest, TheHitAnimatorFollowsTheHittersClassAndHeading) {
+    struct Case {
+        uint8_t cls, heading;
+        uint16_t record;    // 0: refused
+        uint16_t direction;
+    };
+    for (Case c : {Case{3, 0x3F, 0x31F0, 0}, Case{7, 0x40, 0x31F0, 0xFFFF},
+                   Case{2, 0xBF, 0x31E0, 0xFFFF}, Case{6, 0xC0, 0x31E0, 0},
+                   Case{1, 0x00, 0, 0}, Case{5, 0x00, 0, 0}, Case{8, 0x00, 0, 0}}) {
+        SyntheticRom rom = piece_rom();
+        plant_state(rom, table, 0x28, 0x04EF4E);
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_type, 0x28);
+        h.ram.w8(own + slot::hit_points, 1);
+        hit_by(h.ram, own, hitter, c.cls, 0);
+        h.ram.w8(hitter + slot::heading, c.heading);
+        run();
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x28E);
+        EXPECT_EQ(children(pool_count), c.record ? 1u : 0u) << int(c.cls);
+        if (c.record == 0) continue;
+        EXPECT_EQ(children(pool_count, c.record), 1u) << int(c.cls);
+        EXPECT_EQ(h.ram.r16(own + 0x32), c.direction) << int(c.heading);
+        EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), 0x3F);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 1);
+    }
+}
+
+TEST_F(SetPieceTargetTest, TheHitAnimatorWithNoHitPointsEndsOnItsFirstHit) {
+    SyntheticRom rom = piece_rom();
+    plant_state(rom, table, 0x28, 0x04EF4E);
+    RoutineHarness h(rom);
+    place(h.ram, own, piece_type, 0x28);
+    hit_by(h.ram, own, hitter, 2, 0);
+    run();
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+    EXPECT_EQ(children(pool_count, 0x31E0), 1u);
+    EXPECT_EQ(children(pool_count, 0x2440), 1u);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The carrier 0x05D94C on a planted state table: the drive-in, the run with its blocked turn,
+// the turning steps and the carrier's scored hits.
+#include "tests/game/types/t05887a/carrier_fixture.h"
+
+using namespace carrier_test;
+
+namespace {
+
+// The drive-in entry: count 0x1F, margin 0x40, state 0x0C; heading, velocity, sprite kept. The
+// drive-in moves 32 frames, then turns grid probing on and starts the pair.
+TEST(Carrier05D94C, DriveInLastsThirtyTwoFramesThenStartsThePair) {
+    FamilyRom rom = carrier_rom({{0x04, 0x05DCE8}, {0x0C, 0x05DCFC}});
+    FamilyTest t(rom);
+    put_pair_object(carrier, 0x04, 0x40);
+    put_pair_object(turret, 0x5C);
+    link_pair();
+    t.h.ram.w16(carrier + slot::sprite_code, 0x0777);
+    t.h.ram.w32(carrier + slot::vel_x, 0x1234);
+    update(carrier);
+    EXPECT_EQ(t.h.ram.r8(carrier + 0x4C), 0x1F);
+    EXPECT_EQ(t.h.ram.r8(carrier + slot::cull_margin), 0x40);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::state), 0x0C);
+    EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), 0x40);
+    EXPECT_EQ(t.h.ram.r32(carrier + slot::vel_x), 0x1234u);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::sprite_code), 0x0777);
+    for (int frame = 1; frame <= 31; ++frame) {
+        update(carrier);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::state), 0x0C) << frame;
+    }
+    EXPECT_EQ(t.h.ram.r32(carrier + slot::vel_x), 0x8000u);
+    EXPECT_EQ(t.h.ram.r32(carrier + slot::vel_y), 0xC000u);
+    EXPECT_EQ(t.h.ram.r8(carrier + 0x1C), 8);
+    EXPECT_EQ(t.h.ram.r8(carrier + 0x1D), 12);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::draw_key), 200);
+    EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::sprite_code) & 0xFFF0, 0x0A20);
+    EXPECT_EQ(t.h.ram.r8(carrier + slot::flags) & 0x40, 0);
+    update(carrier);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::state), 0x14);
+    EXPECT_EQ(t.h.ram.r8(carrier + slot::flags) & 0x40, 0x40);
+    EXPECT_EQ(t.h.ram.r8(carrier + slot::sprite_attr), 0x12);
+    EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), 0x12);
+    EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x40);
+}
+
+// A blocked run stops the carrier and turns it at random to either main direction at right
+// angles: heading 0x2F to 0x40 or 0xC0, heading 0x30 to 0x80 or 0x00.
+TEST(Carrier05D94C, BlockedRunTurnsToARightAngleAtRandom) {
+    struct Case {
+        uint8_t heading;
+        uint16_t random;
+        uint16_t turn_state;
+    } cases[] = {{0x2F, 0x0000, 0x24}, {0x2F, 0x0008, 0x2C}, {0x30, 0x0000, 0x28},
+                 {0x30, 0x0008, 0x20}};
+    for (const Case& c : cases) {
+        FamilyRom rom = carrier_rom({{0x10, 0x05DD52}});
+        FamilyTest t(rom);
+        put_pair_object(carrier, 0x10, c.heading);
+        put_pair_object(turret, 0x40);
+        link_pair();
+        t.h.ram.w16(carrier + 0x4E, 0x0306);
+        update(carrier);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::state), 0x10);
+        t.h.ram.w8(carrier + 0x1F, 0x01);
+        t.h.ram.w16(carrier + 0x4E, 0x0306);
+        next_random(c.random);
+        update(carrier);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::state), c.turn_state) << int(c.heading);
+        EXPECT_EQ(t.h.ram.r32(carrier + slot::vel_x), 0u);
+        EXPECT_EQ(t.h.ram.r32(carrier + slot::vel_y), 0u);
+        EXPECT_EQ(t.h.ram.r16(carrier + 0x4E), 0);
+        EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
+    }
+}
+
+// The turn to 0x80 from 0x30 in steps of 0x10: the heading reaches 0x80 in the fifth call, the
+// run state 0x18 comes in the sixth; the draw key is not renewed while turning.
+TEST(Carrier05D94C, TurnStepsOnePerCallThenRunsOn) {
+    FamilyRom rom = carrier_rom({{0x28, 0x05DDFC}});
+    for (uint32_t i = 0; i < 0x100; ++i) rom.rom.put8(services::turn_table + i, 0x10);
+    rom.rom.put8(services::turn_table + 0x90 + 9, 0);
+    FamilyTest t(rom);
+    put_pair_object(carrier, 0x28, 0x30);
+    put_pair_object(turret, 0x40);
+    link_pair();
+    t.h.ram.w16(carrier + slot::draw_key, 0x0123);
+    for (uint8_t h : {0x40, 0x50, 0x60, 0x70, 0x80}) {
+        update(carrier);
+        EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), h);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::state), 0x28);
+    }
+    update(carrier);
+    EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), 0x80);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::state), 0x18);
+    EXPECT_EQ(t.h.ram.r16(carrier + slot::draw_key), 0x0123);
+    EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
+}
+
+// A player's hitter scores on the carrier: sound 0x3C and attribute 0x0D in that frame, 0x12
+// from the next, and the next score six frames later; class 4 and class 12 never score.
+TEST(Carrier05D94C, PlayersHitsScoreEverySixthFrameAtMost) {
+    for (uint8_t cls : {0x01, 0x05, 0x04, 0x0C}) {
+        bool scores = cls == 0x01 || cls == 0x05;
+        FamilyRom rom = carrier_rom({{0x20, 0x05DDA4}, {0x10, 0x05DDA4}});
+        FamilyTest t(rom);
+        put_pair_object(carrier, 0x20, 0x00);
+        put_pair_object(turret, 0x40);
+        link_pair();
+        link_hitter(carrier, cls);
+        std::vector<int> scored;
+        for (int frame = 0; frame < 13; ++frame) {
+            uint32_t before = sounds(0x3C);
+            update(carrier);
+            bool now = sounds(0x3C) != before;
+            if (now) scored.push_back(frame);
+            EXPECT_EQ(t.h.ram.r8(carrier + slot::sprite_attr), now ? 0x0D : 0x12);
+        }
+        EXPECT_EQ(scored, scores ? std::vector<int>({0, 6, 12}) : std::vector<int>()) << int(cls);
+        EXPECT_EQ(score_of_player_1(), scores ? 3 * points : 0u) << int(cls);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::hit_points), 0);
+    }
+}
+
+} // namespace
