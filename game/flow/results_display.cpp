@@ -263,7 +263,8 @@ void follow_focus(uint32_t a0) {
 
 } // namespace
 
-// 0x04C784: <what it does>
+// 0x04C784: a player's results panel: runs its state (set-up, drop, show, the absent and joining
+// panels)
 void results_panel_update(uint32_t a0) {
     uint16_t state = word(a0, obj::state);
     charge(12 + 8 + 14);
@@ -281,7 +282,8 @@ void results_panel_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04CAF4: <what it does>
+// 0x04CAF4: the result mark: an animated sprite placed on a panel, following the focus player in
+// the final scene
 void results_mark_update(uint32_t a0) {
     if (final_scene()) {
         uint16_t focus = ram_read16(focus_player);
@@ -325,7 +327,7 @@ void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04CA10: <what it does>
+// 0x04CA10: a companion sprite that stays on the object in the slot just before it (a panel)
 void results_companion_a_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
@@ -342,7 +344,7 @@ void results_companion_a_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04CA40: <what it does>
+// 0x04CA40: a companion sprite that stays on the object two slots before it (a panel)
 void results_companion_b_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
@@ -380,7 +382,8 @@ void backdrop_setup(uint32_t a0, uint16_t dx, uint16_t sprite) {
 void results_backdrop_left_setup(uint32_t a0) { backdrop_setup(a0, 8, 0x04AD); }
 void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE); }
 
-// 0x04CA74: <what it does>
+// 0x04CA74: one half of the static backdrop at the top of the view: sets up the left (0) or right
+// (4) half
 void results_backdrop_update(uint32_t a0) {
     uint16_t state = word(a0, obj::player);
     charge(12 + 8 + 14);

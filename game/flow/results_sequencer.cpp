@@ -145,7 +145,7 @@ constexpr Entry state_table[last_state / 4 + 1] = {
 
 } // namespace
 
-// 0x04B35C: <what it does>
+// 0x04B35C: results sequencer: runs the results object's current state through its state table
 void results_sequencer(uint32_t a0) {
     uint16_t state = field(a0, seq::state);
     charge(12 + 8); // move.w d16(a0),d0; cmpi.w #176,d0

@@ -11,7 +11,8 @@
 
 using rt::charge;
 
-// 0x00A7A6: <what it does>
+// 0x00A7A6: animated timed object: steps its sprite code on every second call and frees itself when
+// its countdown runs out
 void animated_timed_object_update(uint32_t a0) {
     slot_write16(a0, 0x50, 0xFFFF);
     charge(12); // move.w #-1,$50(a0)
@@ -35,7 +36,8 @@ void animated_timed_object_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00A7A6, animated_timed_object_update);
 
-// 0x00AA7C: <what it does>
+// 0x00AA7C: warp box: while the camera is above y 0x1E0 moves a player who walks into the box to
+// (0x10B0, 0x2A0); frees itself once the camera passes it
 void warp_box_object_update(uint32_t a0) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0

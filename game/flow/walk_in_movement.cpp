@@ -123,7 +123,7 @@ void run_walk_in_state(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x07480A: <what it does>
+// 0x07480A: walk-in start: a walk at 6 pixels a frame with y held, then the animation and draw key
 void walk_in_start_state(uint32_t a0) {
     write16(a0 + slot::state, 4);
     write16(a0 + slot::vel_y, 6);
@@ -132,7 +132,7 @@ void walk_in_start_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x074826: <what it does>
+// 0x074826: walk-in slow-down: y held, the walk slowed by a sixteenth of a pixel a frame down to 4
 void walk_in_slow_down_state(uint32_t a0) {
     store_word(cam::scroll_hold_y, 0xFFFF);
     uint32_t v = read32(a0 + slot::vel_y) - 0x1000;
@@ -146,7 +146,8 @@ void walk_in_slow_down_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x07484E: <what it does>
+// 0x07484E: walk-in steady walk at 4 pixels a frame, faster or slower by the stick against the
+// camera, and the heading from the stick
 void walk_in_steady_state(uint32_t a0) {
     write32(a0 + slot::vel_y, 0x00040000);
     charge(24);
@@ -182,7 +183,7 @@ void walk_in_steady_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x0748B8: <what it does>
+// 0x0748B8: walk-in idle state: does nothing
 void walk_in_idle_state(uint32_t) { cycle_charge_return(); }
 
 void step_walk_in_animation(uint32_t a0) {
