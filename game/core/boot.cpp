@@ -57,7 +57,7 @@ void sound_start_wait() {
     for (;;) m68k_stop(0x2700); // mask 7: the vertical blank is never admitted
 }
 
-// 0x000108: <what it does>
+// 0x000108: the entry of the interrupts the game does not use: returns at once
 void ignore_interrupt() {
     m68k_rte();
     cycle_charge_fixed(20, 16);
@@ -89,7 +89,8 @@ void init_ranking_table() {
     cycle_charge_return();
 }
 
-// 0x077C90: <what it does>
+// 0x077C90: the reset entry: the board and work RAM to a known state, the DIP switches into the
+// settings, then the main sequence for good
 [[noreturn]] void game_reset_entry() {
     // 1-4: board control words and the two tilemap chips.
     poke(0x200000, 0x0000);

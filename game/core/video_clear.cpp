@@ -24,13 +24,13 @@ void clear_4k(uint32_t base) {
 
 } // namespace
 
-// 0x0008CA: <what it does>
+// 0x0008CA: clears the text tilemap (4 KB)
 void clear_text_tilemap() { clear_4k(text::text_tilemap); }
-// 0x0008D4: <what it does>
+// 0x0008D4: clears the layer 2 tilemap (4 KB)
 void clear_tile_ram_1() { clear_4k(layer2_tilemap); }
-// 0x0008DE: <what it does>
+// 0x0008DE: clears the layer 3 tilemap (4 KB)
 void clear_tile_ram_2() { clear_4k(layer3_tilemap); }
-// 0x0008E8: <what it does>
+// 0x0008E8: clears the layer 4 tilemap (4 KB)
 void clear_tile_ram_3() { clear_4k(layer4_tilemap); }
 
 // 0x0008BE: the first two, then on into the third
