@@ -22,17 +22,17 @@ void fade(uint32_t bank) {
     fade_palette_bank(bank);
 }
 
-// 0x06CEAE: <what it does>
+// 0x06CEAE: game-over fade step: fades the palette block at 0x380400 a step darker
 void fade_step_a() { fade(0x380400); cycle_charge_return(); }
-// 0x06CEBA: <what it does>
+// 0x06CEBA: game-over fade step: fades the palette block at 0x380800 a step darker
 void fade_step_b() { fade(0x380800); cycle_charge_return(); }
-// 0x06CEC6: <what it does>
+// 0x06CEC6: game-over fade step: fades the palette blocks at 0x381000 and 0x381400 a step darker
 void fade_step_c() {
     fade(0x381000);
     fade(0x381400);
     cycle_charge_return();
 }
-// 0x06CEDC: <what it does>
+// 0x06CEDC: game-over fade step: fades the palette block at 0x381800 a step darker
 void fade_step_d() { fade(0x381800); cycle_charge_return(); }
 
 M68K_ROUTINE(0x06CEAE, fade_step_a);

@@ -151,7 +151,7 @@ void add_type_points_b(uint32_t a0, uint32_t a1) {
     add_type_points(a0, a1, player_record::round_points_b);
 }
 
-// 0x002DFE: <what it does>
+// 0x002DFE: marks the score changed for the score printers
 void mark_score_changed() {
     ram_write16(frames_since_score_change, 0); // clr.w abs
     charge(20);
