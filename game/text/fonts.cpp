@@ -117,16 +117,6 @@ void text_put_char_small_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
     cycle_charge_return();
 }
 
-void text_put_big_char(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_big_a(d0, d1, a1);
-    cycle_charge_return();
-}
-
-void text_put_big_char_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_big_b(d0, d1, a1);
-    cycle_charge_return();
-}
-
 void text_put_big_char_c(uint32_t d0, uint32_t d1, uint32_t& a1) {
     put_big_c(d0, d1, a1);
     cycle_charge_return();

@@ -150,6 +150,8 @@ void print_bcd_digits_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1) {
     print_bcd_digits(d0, d1, a1);
 }
 
+// 0x005C62: prints the value's low seven digits and a 0 (the value times ten); with an eighth
+// digit, its top six digits, a tile for the seventh and the end tiles
 void print_bcd_digits8(uint32_t d1, uint32_t a0, uint32_t& a1) {
     uint32_t top = digit_at(a0, 7);
     charge(4); // tst.b
@@ -176,17 +178,20 @@ void print_bcd_digits8(uint32_t d1, uint32_t a0, uint32_t& a1) {
     cycle_charge_return();
 }
 
+// 0x005DC8: prints the value's low four digits
 void print_bcd_digits4(uint32_t d1, uint32_t a0, uint32_t& a1) {
     put_digit_tile(digit_at(a0, 3), d1, a1);
     put_digit_tile(digit_at(a0, 2), d1, a1);
     print_bcd_digits2(d1, a0, a1);
 }
 
+// 0x005E06: prints the value's low two digits
 void print_bcd_digits2(uint32_t d1, uint32_t a0, uint32_t& a1) {
     put_digit_tile(digit_at(a0, 1), d1, a1);
     print_bcd_digits1(d1, a0, a1);
 }
 
+// 0x005E26: prints the value's lowest digit
 void print_bcd_digits1(uint32_t d1, uint32_t a0, uint32_t& a1) {
     put_digit_tile(digit_at(a0, 0), d1, a1);
     cycle_charge_return();
@@ -207,22 +212,26 @@ void text_print_bcd_b(uint32_t d1, uint32_t d0) {
     cycle_charge_return();
 }
 
+// 0x006286: prints the value's eight digits in the second digit glyphs
 void print_bcd_b_digits8(uint32_t d1, uint32_t a0, uint32_t a2, uint32_t& a1) {
     for (uint32_t i = 7; i >= 4; --i) put_glyph(digit_at(a0, i), d1, a2, a1);
     print_bcd_b_digits4(d1, a0, a2, a1);
 }
 
+// 0x006306: prints the value's low four digits in the second digit glyphs
 void print_bcd_b_digits4(uint32_t d1, uint32_t a0, uint32_t a2, uint32_t& a1) {
     put_glyph(digit_at(a0, 3), d1, a2, a1);
     put_glyph(digit_at(a0, 2), d1, a2, a1);
     print_bcd_b_digits2(d1, a0, a2, a1);
 }
 
+// 0x006348: prints the value's low two digits in the second digit glyphs
 void print_bcd_b_digits2(uint32_t d1, uint32_t a0, uint32_t a2, uint32_t& a1) {
     put_glyph(digit_at(a0, 1), d1, a2, a1);
     print_bcd_b_digits1(d1, a0, a2, a1);
 }
 
+// 0x00636A: prints the value's lowest digit in the second digit glyphs
 void print_bcd_b_digits1(uint32_t d1, uint32_t a0, uint32_t a2, uint32_t& a1) {
     put_glyph(digit_at(a0, 0), d1, a2, a1);
     cycle_charge_return();

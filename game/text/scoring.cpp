@@ -143,10 +143,13 @@ void award_object_score(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0032B8: adds the type's point value times the hit's multiplier to the owner's first round
+// points and its score totals
 void add_type_points_a(uint32_t a0, uint32_t a1) {
     add_type_points(a0, a1, player_record::round_points_a);
 }
 
+// 0x003472: as 0x0032B8, with the second round points in place of the first
 void add_type_points_b(uint32_t a0, uint32_t a1) {
     add_type_points(a0, a1, player_record::round_points_b);
 }
