@@ -50,7 +50,8 @@ void sound_start_wait() {
 
 } // namespace
 
-// 0x000100: and 0x00010A-0x000152
+// 0x000100, 0x00010A-0x000152: the exception entry and its ten stubs: stops the processor for
+// good with every interrupt masked
 [[noreturn]] void halt_on_exception() {
     charge(4);
     charge(4);

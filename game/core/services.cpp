@@ -125,7 +125,8 @@ void print_player_code_text(uint32_t a0, uint32_t a1) {
     cycle_charge_return();
 }
 
-// 0x0612E6 and 0x068294
+// 0x0612E6, 0x068294: two identical copies, a state routine: steps the object's glow phase and
+// sets the six glow colours from the Y velocity of its direction
 void pulse_glow_colours(uint32_t a0, uint32_t& d3) {
     uint32_t d0 = read8(a0 + 0x30);
     charge(12);
