@@ -15,13 +15,13 @@ using text::hud_job_request;
 
 namespace {
 
-// move.w #imm,(xxx).L to a board address.
+// A word written to a board address.
 void poke(uint32_t address, uint16_t value) {
     bus_write16(address, value);
-    charge(20);
+    charge(20); // move.w #imm,abs.l
 }
 
-// Clears n units from base through the bus with a clr (a0)+ / dbf loop.
+// Clears n units from base through the bus, a unit a pass of a dbf loop.
 void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
     cycle_charge_fixed(12, 8);
     uint32_t counter = count - 1;
@@ -31,11 +31,11 @@ void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
         if (longs) {
             bus_write32(a, 0);
             a += 4;
-            cycle_charge_fixed(20, 16);
+            cycle_charge_fixed(20, 16); // clr.l (a0)+
         } else {
             bus_write16(a, 0);
             a += 2;
-            cycle_charge_fixed(12, 8);
+            cycle_charge_fixed(12, 8); // clr.w (a0)+
         }
     } while (charge_dbcc(counter));
 }

@@ -8,7 +8,7 @@ using namespace rt;
 
 namespace {
 
-// 1024 longs of 0 from the base: lea, count, then clr.l (a0)+ with dbf.
+// 1024 longs of 0 from the base, a long a pass of a dbf loop.
 void clear_4k(uint32_t base) {
     cycle_charge_fixed(12, 8);
     uint32_t counter = 1023;
@@ -17,7 +17,7 @@ void clear_4k(uint32_t base) {
     do {
         bus_write32(a, 0);
         a += 4;
-        cycle_charge_fixed(20, 16);
+        cycle_charge_fixed(20, 16); // clr.l (a0)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
