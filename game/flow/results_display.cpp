@@ -130,7 +130,7 @@ void panel_setup(uint32_t a0) {
 // The panel shows its sprite and the companion B two slots on shows its own.
 void panel_enter(uint32_t a0, uint16_t sprite, uint16_t next_state) {
     set_sprite(a0, sprite);
-    set_word(a0 + 0xC0, slot::sprite_code, companion_b_shown);
+    set_word(a0 + 2 * object_slot_size, slot::sprite_code, companion_b_shown);
     set_word(a0, obj::state, next_state);
 }
 
@@ -214,11 +214,11 @@ void animation_step(uint32_t a0, uint32_t list) {
     }
 }
 
-// BCLR #7,results_display_flags: true when the sequencer's step signal was set.
+// The sequencer's step signal taken: true when it was set.
 bool take_signal() {
     uint8_t flags = ram_read8(display_flags);
     ram_write8(display_flags, uint8_t(flags & 0x7F));
-    charge(24);
+    charge(24); // bclr #7,results_display_flags
     return !charge_branch_byte((flags & 0x80) == 0);
 }
 
@@ -338,8 +338,8 @@ void results_companion_a_update(uint32_t a0) {
         set_extents(a0);
         return cycle_charge_return();
     }
-    set_x(a0, x_of(a0 - 0x60));
-    set_y(a0, y_of(a0 - 0x60));
+    set_x(a0, x_of(a0 - object_slot_size));
+    set_y(a0, y_of(a0 - object_slot_size));
     charge(8);
     cycle_charge_return();
 }
@@ -355,8 +355,8 @@ void results_companion_b_update(uint32_t a0) {
         set_extents(a0);
         return cycle_charge_return();
     }
-    set_x(a0, x_of(a0 - 0xC0));
-    set_y(a0, y_of(a0 - 0xC0));
+    set_x(a0, x_of(a0 - 2 * object_slot_size));
+    set_y(a0, y_of(a0 - 2 * object_slot_size));
     charge(8);
     cycle_charge_return();
 }

@@ -73,10 +73,10 @@ void show_focus(uint32_t a0, uint16_t player) {
     set_field(a0, seq::timer_c, step_wait);
 }
 
-// ADDQ.W #1 on a word of a record that ROM data names.
+// One more on a word of a record that ROM data names.
 void add_one(uint32_t address) {
     rt::write16(address, uint16_t(rt::read16(address) + 1));
-    charge(16);
+    charge(16); // addq.w #1,(a1)
 }
 
 // State 136: the lost ending's last wait, then the scene is done.
@@ -185,7 +185,7 @@ void results_open(uint32_t a0) {
     // Slot 15 is the pool's last: a list that has not ended by then stops there rather than
     // writing into the slots of the next pool.
     for (uint32_t k = 0; k < pool_slot_count - 1; ++k) {
-        uint32_t s = sequencer_slot + 0x60 * (k + 1);
+        uint32_t s = sequencer_slot + object_slot_size * (k + 1);
         uint16_t id = rt::data16(object_list + 4 * k);
         ram_write16(s + slot::handler_id, id);
         charge(12 + 8 + 10);

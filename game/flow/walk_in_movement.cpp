@@ -34,16 +34,16 @@ uint16_t whole_y(uint32_t a0) {
     return y;
 }
 
-// MOVE.B #imm / CLR.B to the heading: 16 cycles.
+// The heading set.
 void set_heading(uint32_t a0, uint8_t heading) {
     write8(a0 + slot::heading, heading);
-    charge(16);
+    charge(16); // move.b #imm,$25(a0) or clr.b $25(a0)
 }
 
-// ADD.W d3,8(a0): the slope offset onto the whole x.
+// The slope offset onto the whole x.
 void add_to_x(uint32_t a0, uint32_t d3) {
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + d3));
-    charge(16);
+    charge(16); // add.w d3,8(a0)
 }
 
 // The end of every state that walks: the animation, then the draw key.
