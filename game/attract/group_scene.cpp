@@ -32,10 +32,10 @@ uint32_t spawn_at_view(uint16_t record) {
     return a1;
 }
 
-// MOVE.W #value to a word of the object: 16 cycles.
+// A word of the object set to a value.
 void put_word(uint32_t object, uint32_t field, uint16_t value) {
     rt::write16(object + field, value);
-    charge(16);
+    charge(16); // move.w #value,d16(a1)
 }
 
 // A group actor: the shared record, its sprite code, bit 6 of the attribute byte cleared and
