@@ -257,8 +257,8 @@ void round_start_009D2A() { run_round_start(round_009D2A, Extra::none); }
 // 0x009ECC: round start of script 0x00E52A: camera, limits, time, palettes, music (not in the demo)
 // and the countdown objects' done bits cleared
 void round_start_009ECC() { run_round_start(round_009ECC, Extra::countdowns); }
-// 0x00A080: round start of script 0x00E5AA: camera, limits, time, palettes, scene tile blocks, music
-// (not in the demo) and the walk-in start places
+// 0x00A080: round start of script 0x00E5AA: camera, limits, time, palettes, scene tile blocks,
+// music (not in the demo) and the walk-in start places
 void round_start_00A080() { run_round_start(round_00A080, Extra::walk_in); }
 
 M68K_ROUTINE(0x0099F0, round_start_0099F0);

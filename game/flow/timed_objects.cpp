@@ -63,7 +63,9 @@ void warp_box_object_update(uint32_t a0) {
     charge(16); // btst #7,$24(a1)
     if (charge_branch_byte((rt::read8(a1 + slot::flags) & 0x80) != 0)) return cycle_charge_return();
     charge(16); // btst #1,$4E(a1)
-    if (charge_branch_byte((rt::read8(a1 + player_slot::player_state_bits) & player_state_bit::timed_out) != 0)) return cycle_charge_return();
+    uint8_t state_bits = rt::read8(a1 + player_slot::player_state_bits);
+    if (charge_branch_byte((state_bits & player_state_bit::timed_out) != 0))
+        return cycle_charge_return();
     rt::write16(a1 + slot::x, 0x10B0);
     charge(16);
     rt::write16(a1 + slot::y, 0x2A0);
