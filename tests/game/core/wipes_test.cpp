@@ -11,7 +11,7 @@ namespace {
 
 uint64_t wipe_frames;
 
-class Core2Vblank : public BoardHooksTest {};
+class CoreWipes : public BoardHooksTest {};
 
 void wipe_entry(M68kRegs&) {
     m68k_write_sr(0x2500);
@@ -23,7 +23,7 @@ void wipe_entry(M68kRegs&) {
     for (;;) m68k_stop(0x2500);
 }
 
-TEST_F(Core2Vblank, WipeLasts37FramesAndClearsTheLayers) {
+TEST_F(CoreWipes, WipeLasts37FramesAndClearsTheLayers) {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
     ASSERT_EQ(frame_harness_setup(rom, wipe_entry), nullptr);
