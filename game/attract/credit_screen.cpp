@@ -36,10 +36,10 @@ constexpr PlayerPrompt prompts[3] = {
      0x06D592},
 };
 
-// BTST #n of a byte at an absolute long address: 20 cycles.
+// Bit n of a work-RAM byte.
 bool test_bit(uint32_t address, uint32_t bit) {
     bool set = (ram_read8(address) >> bit & 1) != 0;
-    charge(20);
+    charge(20); // btst #n,abs.l
     return set;
 }
 

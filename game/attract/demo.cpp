@@ -51,13 +51,13 @@ void apply_demo_settings(const DemoSettings& s) {
     cycle_charge_return();
 }
 
-// 0x067BE2: <what it does>
+// 0x067BE2: demo set-up: round offset 8, the recorded inputs at 0x07D000, demo timer 1000
 void demo_067BE2(M68kRegs&) { apply_demo_settings({8, 0x07D000, 1000}); }
-// 0x067BFE: <what it does>
+// 0x067BFE: demo set-up: round offset 8, the recorded inputs at 0x07F000, demo timer 996
 void demo_067BFE(M68kRegs&) { apply_demo_settings({8, 0x07F000, 996}); }
-// 0x067C1A: <what it does>
+// 0x067C1A: demo set-up: round offset 16, the recorded inputs at 0x07C000, demo timer 1024
 void demo_067C1A(M68kRegs&) { apply_demo_settings({16, 0x07C000, 1024}); }
-// 0x067C36: <what it does>
+// 0x067C36: demo set-up: round offset 16, the recorded inputs at 0x07E000, demo timer 1024
 void demo_067C36(M68kRegs&) { apply_demo_settings({16, 0x07E000, 1024}); }
 
 constexpr uint32_t demo_setups[] = {0x067BE2, 0x067BFE, 0x067C1A, 0x067C36};

@@ -32,10 +32,10 @@ uint32_t spawn_at_view(uint16_t record) {
     return a1;
 }
 
-// MOVE.W #value to a word of the object: 16 cycles.
+// A word of the object set to a value.
 void put_word(uint32_t object, uint32_t field, uint16_t value) {
     rt::write16(object + field, value);
-    charge(16);
+    charge(16); // move.w #value,d16(a1)
 }
 
 // A group actor: the shared record, its sprite code, bit 6 of the attribute byte cleared and
@@ -78,42 +78,42 @@ void spawn_and_place(Spawner spawn, Placer place, M68kRegs& r) {
     place(r.a[1]);
 }
 
-// 0x06C782: <what it does>
+// 0x06C782: group placement with no player joined: places nothing
 void place_group_none(M68kRegs&) { cycle_charge_return(); }
-// 0x06C78E: <what it does>
+// 0x06C78E: group placement for player 1 alone: its actor in the centre
 void place_group_one_actor_1(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_1, place_group_actor_centre, r);
     cycle_charge_return();
 }
-// 0x06C7A4: <what it does>
+// 0x06C7A4: group placement for player 2 alone: its actor in the centre
 void place_group_one_actor_2(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_2, place_group_actor_centre, r);
     cycle_charge_return();
 }
-// 0x06C7BA: <what it does>
+// 0x06C7BA: group placement for players 1 and 2: actor 1 on the left, actor 2 on the right
 void place_group_actors_1_2(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_1, place_group_actor_left, r);
     spawn_and_place(spawn_group_actor_2, place_group_actor_right, r);
     cycle_charge_return();
 }
-// 0x06C7D8: <what it does>
+// 0x06C7D8: group placement for player 3 alone: its actor in the centre
 void place_group_one_actor_3(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_3, place_group_actor_centre, r);
     cycle_charge_return();
 }
-// 0x06C7EE: <what it does>
+// 0x06C7EE: group placement for players 1 and 3: actor 1 on the left, actor 3 on the right
 void place_group_actors_1_3(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_1, place_group_actor_left, r);
     spawn_and_place(spawn_group_actor_3, place_group_actor_right, r);
     cycle_charge_return();
 }
-// 0x06C80C: <what it does>
+// 0x06C80C: group placement for players 2 and 3: actor 2 on the left, actor 3 on the right
 void place_group_actors_2_3(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_2, place_group_actor_left, r);
     spawn_and_place(spawn_group_actor_3, place_group_actor_right, r);
     cycle_charge_return();
 }
-// 0x06C828: <what it does>
+// 0x06C828: group placement for all three players: actors 1, 2 and 3 from left to right
 void place_group_actors_all(M68kRegs& r) {
     const struct {
         Spawner spawn;

@@ -27,26 +27,26 @@ constexpr uint32_t backdrop_speed_y = runner::scene_drift_speed_y;
 constexpr uint32_t speed_2 = 0x00020000u;
 constexpr uint32_t speed_8 = 0x00080000u;
 
-// MOVEA.L abs.l,a0: the object address a scene variable holds.
+// The object address a scene variable holds.
 uint32_t actor_of(uint32_t variable) {
     uint32_t a0 = ram_read32(variable);
-    charge(20);
+    charge(20); // movea.l abs.l,a0
     return a0;
 }
 
-// ADDI.L #step to a 16.16 position long of the object at `variable`.
+// A 16.16 position long of the object at `variable` moved by step.
 void move_actor(uint32_t variable, uint32_t field, uint32_t step) {
     uint32_t a0 = actor_of(variable);
     rt::write32(a0 + field, rt::read32(a0 + field) + step);
-    charge(32);
+    charge(32); // addi.l #step,d16(a0)
     cycle_charge_return();
 }
 
-// ADDQ.W / SUBQ.W #1 to the sprite code word of the object at `variable`.
+// The sprite code of the object at `variable` one on or one back.
 void step_sprite(uint32_t variable, int16_t step) {
     uint32_t a0 = actor_of(variable);
     rt::write16(a0 + slot::sprite_code, uint16_t(rt::read16(a0 + slot::sprite_code) + step));
-    charge(16);
+    charge(16); // addq.w #1,$26(a0) or subq.w #1,$26(a0)
     cycle_charge_return();
 }
 
@@ -79,11 +79,11 @@ struct SceneLoop {
     bool stops_backdrop;
 };
 
-// SUBQ.W #1 of a counter word; true when it has reached 0.
+// A counter word counted down; true when it has reached 0.
 bool count_down(uint32_t counter) {
     uint16_t left = uint16_t(ram_read16(counter) - 1);
     ram_write16(counter, left);
-    charge(20);
+    charge(20); // subq.w #1,abs.l
     return left == 0;
 }
 

@@ -161,12 +161,12 @@ void place_spawned(uint32_t record, uint32_t slot_var, int16_t x, int16_t y, boo
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
     store_long(slot_var, a1);
     if (speed) {
-        rt::write32(a1 + 0x28, ram_read32(title_object_speed));
+        rt::write32(a1 + slot::vel_x, ram_read32(title_object_speed));
         charge(24);
     }
-    rt::write16(a1 + 0x08, uint16_t(x));
+    rt::write16(a1 + slot::x, uint16_t(x));
     charge(16);
-    rt::write16(a1 + 0x0C, uint16_t(y));
+    rt::write16(a1 + slot::y, uint16_t(y));
     charge(16);
 }
 
@@ -338,13 +338,13 @@ void spawn_title_object_b() {
 void park_title_object() {
     uint32_t slot = ram_read32(title_object_slot);
     charge(20);
-    rt::write16(slot + 0x08, 32);
+    rt::write16(slot + slot::x, 32);
     charge(16);
-    rt::write16(slot + 0x0C, 152);
+    rt::write16(slot + slot::y, 152);
     charge(16);
-    rt::write32(slot + 0x28, 0);
+    rt::write32(slot + slot::vel_x, 0);
     charge(24);
-    rt::write32(slot + 0x2C, 0);
+    rt::write32(slot + slot::vel_y, 0);
     charge(24);
     cycle_charge_return();
 }

@@ -15,13 +15,13 @@ using text::hud_job_request;
 
 namespace {
 
-// move.w #imm,(xxx).L to a board address.
+// A word written to a board address.
 void poke(uint32_t address, uint16_t value) {
     bus_write16(address, value);
-    charge(20);
+    charge(20); // move.w #imm,abs.l
 }
 
-// Clears n units from base through the bus with a clr (a0)+ / dbf loop.
+// Clears n units from base through the bus, a unit a pass of a dbf loop.
 void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
     cycle_charge_fixed(12, 8);
     uint32_t counter = count - 1;
@@ -31,11 +31,11 @@ void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
         if (longs) {
             bus_write32(a, 0);
             a += 4;
-            cycle_charge_fixed(20, 16);
+            cycle_charge_fixed(20, 16); // clr.l (a0)+
         } else {
             bus_write16(a, 0);
             a += 2;
-            cycle_charge_fixed(12, 8);
+            cycle_charge_fixed(12, 8); // clr.w (a0)+
         }
     } while (charge_dbcc(counter));
 }
@@ -50,14 +50,15 @@ void sound_start_wait() {
 
 } // namespace
 
-// 0x000100: and 0x00010A-0x000152
+// 0x000100, 0x00010A-0x000152: the exception entry and its ten stubs: stops the processor for
+// good with every interrupt masked
 [[noreturn]] void halt_on_exception() {
     charge(4);
     charge(4);
     for (;;) m68k_stop(0x2700); // mask 7: the vertical blank is never admitted
 }
 
-// 0x000108: <what it does>
+// 0x000108: the entry of the interrupts the game does not use: returns at once
 void ignore_interrupt() {
     m68k_rte();
     cycle_charge_fixed(20, 16);
@@ -89,7 +90,8 @@ void init_ranking_table() {
     cycle_charge_return();
 }
 
-// 0x077C90: <what it does>
+// 0x077C90: the reset entry: the board and work RAM to a known state, the DIP switches into the
+// settings, then the main sequence for good
 [[noreturn]] void game_reset_entry() {
     // 1-4: board control words and the two tilemap chips.
     poke(0x200000, 0x0000);

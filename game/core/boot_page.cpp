@@ -14,6 +14,10 @@ using text::hud_job_request;
 namespace {
 
 constexpr uint32_t boot_page_header = 0x07BC92; // ROM: destination, attribute, text address
+// The fields of a text page header.
+constexpr uint32_t page_destination = 0; // long: the first cell
+constexpr uint32_t page_attribute = 4;   // word: its low byte the tile attribute
+constexpr uint32_t page_text = 6;        // long: the text's address
 constexpr uint32_t boot_lines = 40;
 constexpr uint32_t logo_palette = 0x0EB000;      // ROM, 256 colours
 constexpr uint32_t logo_tiles_left = 0x0C1E00;   // ROM, 16 rows of 8 longs
@@ -61,11 +65,11 @@ void clear_low_work_ram() {
 }
 
 void print_text_page(uint32_t d0, uint32_t a0) {
-    uint32_t dest = read32(a0);
+    uint32_t dest = read32(a0 + page_destination);
     charge(12);
-    uint8_t attribute = uint8_t(read16(a0 + 4));
+    uint8_t attribute = uint8_t(read16(a0 + page_attribute));
     charge(12);
-    uint32_t text = read32(a0 + 6);
+    uint32_t text = read32(a0 + page_text);
     charge(16);
     uint32_t line_start = dest;
     charge(4);

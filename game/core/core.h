@@ -237,7 +237,7 @@ void random_step(uint32_t& d0);
 void poll_scene_skip();
 
 // ---------------------------------------------------------------------------------------------
-// Main sequence, vertical-blank handler and game flow hub (see pending.cpp until built).
+// vblank.cpp: the vertical-blank handler.
 // ---------------------------------------------------------------------------------------------
 
 void vblank_handler(); // 0x00015A

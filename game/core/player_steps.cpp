@@ -132,7 +132,8 @@ void run_player_status_steps() {
     run_player_status_steps_2_3();
 }
 
-void update_player_drop_and_status(uint32_t d0, uint32_t a0, uint32_t a1) { // 0x0003B2
+// 0x0003B2: player 1's drop-out step followed by the status steps of players 2 and 3
+void update_player_drop_and_status(uint32_t d0, uint32_t a0, uint32_t a1) {
     charge_bsr_w();
     drop_out_player(d0, a0, a1);
     charge_bra();

@@ -115,10 +115,11 @@ void reset_scroll_registers() {
     cycle_charge_return();
 }
 
-// 0x000824: <what it does>
+// 0x000824: the empty vertical-blank scroll job
 void vblank_job_none() { cycle_charge_return(); }
 
-// 0x000826: <what it does>
+// 0x000826: the scroll job that writes the layer 2 scroll and, unless layer 3 follows the camera,
+// the second chip's scroll registers from the job's words
 void write_job_scroll_registers() {
     put(0x300008, load(job_scroll_2_x));
     put(0x300006, load(job_scroll_2_y));
@@ -134,7 +135,7 @@ void write_job_scroll_registers() {
     cycle_charge_return();
 }
 
-// 0x00086C: <what it does>
+// 0x00086C: draws the fixed 16-row tile block into the layer 2 tilemap
 void draw_fixed_tile_block() {
     uint32_t source = fixed_tile_block;
     cycle_charge_fixed(12, 8);

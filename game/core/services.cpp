@@ -5,6 +5,7 @@
 #include "game/core/local.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
+#include "game/players/player_record.h"
 #include "game/text/text.h"
 
 using namespace core;
@@ -12,6 +13,7 @@ using namespace rt;
 
 namespace {
 
+constexpr uint32_t pulse_phase = 0x30; // word of the glowing object: its high byte the direction
 constexpr uint32_t pool_table = 0x01004E;              // ROM: first slot, count - 1, stride
 constexpr uint32_t fixed_map_a = 0x0C0000;             // ROM
 constexpr uint32_t fixed_map_b = 0x0C0680;             // ROM
@@ -100,7 +102,7 @@ void print_player_code_text(uint32_t a0, uint32_t a1) {
     } else {
         charge(12);
     }
-    uint16_t entry = uint16_t(read16(a0 + 2) - 4);
+    uint16_t entry = uint16_t(read16(a0 + slot::aux_word) - 4);
     charge(12);
     charge(4);
     ram_write16(text::text_cursor_row, read16(table + sign_extend16(entry)));
@@ -108,28 +110,29 @@ void print_player_code_text(uint32_t a0, uint32_t a1) {
     ram_write16(text::text_cursor_col, read16(table + sign_extend16(entry) + 2));
     charge(26);
     for (uint32_t i = 0; i < 3; ++i) {
-        uint8_t code = read8(a1 + 0x56 + i);
+        uint8_t code = read8(a1 + player_record::entry_codes + i);
         charge(4);
         charge(12);
         uint8_t letter = read8(code_letters + code);
         charge(14);
-        write16(a1 + 0x44 + 2 * i, uint16_t(0x2000 + letter));
+        write16(a1 + player_record::entry_name + 2 * i, uint16_t(0x2000 + letter));
         charge(8);
         charge(8);
     }
-    write16(a1 + 0x4A, 0);
+    write16(a1 + player_record::entry_name + 6, 0); // the name's end word
     charge(16);
     charge(8);
     charge_jsr_abs_l();
-    text_print_big_c(a1 + 0x44);
+    text_print_big_c(a1 + player_record::entry_name);
     cycle_charge_return();
 }
 
-// 0x0612E6 and 0x068294
+// 0x0612E6, 0x068294: two identical copies, a state routine: steps the object's glow phase and
+// sets the six glow colours from the Y velocity of its direction
 void pulse_glow_colours(uint32_t a0, uint32_t& d3) {
-    uint32_t d0 = read8(a0 + 0x30);
+    uint32_t d0 = read8(a0 + pulse_phase);
     charge(12);
-    write16(a0 + 0x30, uint16_t(read16(a0 + 0x30) + 0x200));
+    write16(a0 + pulse_phase, uint16_t(read16(a0 + pulse_phase) + 0x200));
     charge(20);
     uint32_t d1 = 0xB8, d2 = 0, a1 = 0, x = 0;
     charge(4);

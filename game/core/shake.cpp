@@ -44,7 +44,8 @@ void negate_amplitude(uint32_t d) {
 
 } // namespace
 
-// 0x0006C6: <what it does>
+// 0x0006C6: shake idle state: on a shake request starts the swing at amplitude -4 pixels with the
+// shake sound unless it is turned off
 void shake_idle_step() {
     ram_write16(shake_active, 0);
     charge(20);
@@ -68,7 +69,7 @@ void shake_idle_step() {
     cycle_charge_return();
 }
 
-// 0x000704: <what it does>
+// 0x000704: first shake state: the amplitude negated and added to the shake axis
 void shake_phase_1_step() {
     uint32_t d = load_amplitude();
     negate_amplitude(d);
@@ -77,7 +78,7 @@ void shake_phase_1_step() {
     cycle_charge_return();
 }
 
-// 0x00073C: <what it does>
+// 0x00073C: second shake state: the amplitude added to the shake axis again
 void shake_phase_2_step() {
     uint32_t d = load_amplitude();
     set_step(12);
@@ -85,7 +86,7 @@ void shake_phase_2_step() {
     cycle_charge_return();
 }
 
-// 0x00076E: <what it does>
+// 0x00076E: third shake state: the amplitude negated and added to the shake axis
 void shake_phase_3_step() {
     uint32_t d = load_amplitude();
     negate_amplitude(d);
@@ -94,7 +95,8 @@ void shake_phase_3_step() {
     cycle_charge_return();
 }
 
-// 0x0007A6: <what it does>
+// 0x0007A6: fourth shake state: ends the shake once the amplitude has decayed to 0; else adds it,
+// shrinks it by a pixel (a quarter when quiet) and starts over
 void shake_phase_4_step() {
     uint32_t d = load_amplitude();
     charge(4);

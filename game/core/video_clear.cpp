@@ -8,7 +8,7 @@ using namespace rt;
 
 namespace {
 
-// 1024 longs of 0 from the base: lea, count, then clr.l (a0)+ with dbf.
+// 1024 longs of 0 from the base, a long a pass of a dbf loop.
 void clear_4k(uint32_t base) {
     cycle_charge_fixed(12, 8);
     uint32_t counter = 1023;
@@ -17,20 +17,20 @@ void clear_4k(uint32_t base) {
     do {
         bus_write32(a, 0);
         a += 4;
-        cycle_charge_fixed(20, 16);
+        cycle_charge_fixed(20, 16); // clr.l (a0)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
 
 } // namespace
 
-// 0x0008CA: <what it does>
+// 0x0008CA: clears the text tilemap (4 KB)
 void clear_text_tilemap() { clear_4k(text::text_tilemap); }
-// 0x0008D4: <what it does>
+// 0x0008D4: clears the layer 2 tilemap (4 KB)
 void clear_tile_ram_1() { clear_4k(layer2_tilemap); }
-// 0x0008DE: <what it does>
+// 0x0008DE: clears the layer 3 tilemap (4 KB)
 void clear_tile_ram_2() { clear_4k(layer3_tilemap); }
-// 0x0008E8: <what it does>
+// 0x0008E8: clears the layer 4 tilemap (4 KB)
 void clear_tile_ram_3() { clear_4k(layer4_tilemap); }
 
 // 0x0008BE: the first two, then on into the third

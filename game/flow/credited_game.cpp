@@ -27,10 +27,11 @@ void handle_start_buttons_call(M68kRegs& r) {
     handle_start_buttons(r.d[0], r.a[0], r.a[1]);
 }
 
-// BTST #7 of one byte of start_pressed: bit 7 player 1, 15 player 2, 23 player 3.
+// The player's start went down: bit 7 of its byte of start_pressed (bit 7 player 1, 15 player
+// 2, 23 player 3).
 bool start_went_down(uint32_t player) {
     bool down = (ram_read8(core::start_pressed + 3 - player) & 0x80) != 0;
-    charge(20);
+    charge(20); // btst #7,abs.l
     return charge_branch_byte(down);
 }
 

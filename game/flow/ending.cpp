@@ -246,7 +246,7 @@ void mark_player_record_flags() {
         uint16_t id = test_word(s + slot::handler_id);
         if (charge_branch_byte(id == 0)) continue;
         store_byte(players::record_address(k) + player_record::flags, 0x10);
-        store_word(s + 0x02, id);
+        store_word(s + slot::aux_word, id);
     }
     store_word(ending_done, 0);
     store_word(ending_final_phase, 0xFFFF);

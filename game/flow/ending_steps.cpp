@@ -7,6 +7,7 @@
 #include "game/flow/local.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/players/player_record.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
@@ -51,7 +52,7 @@ uint32_t long_index(uint32_t s) { return uint16_t(field(s, slot::handler_id) - 4
 uint32_t player_score(uint32_t s) {
     uint32_t record = rt::data32(ending_record_table + long_index(s));
     charge(18);
-    uint32_t score = rt::read32(record + 0x4C);
+    uint32_t score = rt::read32(record + player_record::score);
     charge(16);
     return score;
 }
@@ -250,7 +251,7 @@ void player_ending_show_winner_picture(uint32_t s) {
         if (charge_branch_byte(code == 0)) break;
         rt::write16(slot_address + slot::x, rt::data16(entry));
         rt::write16(slot_address + slot::y, 0x998);
-        rt::write16(slot_address + 0x16, 0x0020);
+        rt::write16(slot_address + slot::view_extent_x, 0x0020); // both view extents
         charge(14 + 12 + 12 + 12);
         slot_address += object_slot_size;
         charge(8);
@@ -259,7 +260,7 @@ void player_ending_show_winner_picture(uint32_t s) {
     rt::write16(slot_address + slot::sprite_code, rt::data16(winner_own_sprite_table + word_index(s)));
     rt::write16(slot_address + slot::x, 0x980);
     rt::write16(slot_address + slot::y, 0x998);
-    rt::write16(slot_address + 0x16, 0x0020);
+    rt::write16(slot_address + slot::view_extent_x, 0x0020); // both view extents
     charge(14 + 3 * 12);
     next_state(s, 4);
 }

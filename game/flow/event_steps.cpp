@@ -6,30 +6,31 @@ using namespace script;
 
 namespace {
 
-// 0x00F220: <what it does>
+// 0x00F220: waits for the event; then clears it, goes on to step 36 in stage direction mode 136
+// with side spawning off and x limited to 2688-2944
 void stage_step_00F220() {
     if (ev1()) ev1_clear(), next(36), auto_mode(136), side_clear(), limit_r(2688), limit_l(2944);
     cycle_charge_return();
 }
-// 0x00F256: <what it does>
+// 0x00F256: holds all directions and waits for the event; then clears it and goes on to step 4
 void stage_step_00F256() {
     hold_y(), hold_l(), hold_r();
     if (ev1()) ev1_clear(), next(4);
     cycle_charge_return();
 }
-// 0x00F4E8: <what it does>
+// 0x00F4E8: frees x and waits for the event; then clears it, limits y to 896 and goes on to step 56
 void stage_step_00F4E8() {
     free_l(), free_r();
     if (ev1()) ev1_clear(), limit_y(896), next(56);
     cycle_charge_return();
 }
-// 0x00F8C0: <what it does>
+// 0x00F8C0: frees x, holds y and waits for the event; then clears it and goes on to step 8
 void stage_step_00F8C0() {
     free_r(), free_l(), hold_y();
     if (ev1()) ev1_clear(), next(8);
     cycle_charge_return();
 }
-// 0x00F928: <what it does>
+// 0x00F928: frees x, holds y and waits for the event; then clears it and goes on to step 16
 void stage_step_00F928() {
     free_r(), free_l(), hold_y();
     if (ev1()) ev1_clear(), next(16);
@@ -54,23 +55,23 @@ void place_marker(uint16_t x, uint16_t y, uint16_t s) {
     rt::charge(16);
 }
 
-// 0x00E650: <what it does>
+// 0x00E650: frees x, holds y; on each event places the jump marker of step 8 at (512, 848)
 void stage_step_00E650() { free_r(), free_l(), hold_y(), place_marker(512, 848, 8), cycle_charge_return(); }
-// 0x00EB26: <what it does>
+// 0x00EB26: frees x; on each event places the jump marker of step 36 at (1424, 2000)
 void stage_step_00EB26() { free_l(), free_r(), place_marker(1424, 2000, 36), cycle_charge_return(); }
-// 0x00F56A: <what it does>
+// 0x00F56A: frees x; on each event places the jump marker of step 64 at (4352, 1215)
 void stage_step_00F56A() { free_r(), free_l(), place_marker(4352, 1215, 64), cycle_charge_return(); }
-// 0x00F760: <what it does>
+// 0x00F760: frees x; on each event places the jump marker of step 100 at (4352, 3776)
 void stage_step_00F760() { free_l(), free_r(), place_marker(4352, 3776, 100), cycle_charge_return(); }
-// 0x00F990: <what it does>
+// 0x00F990: frees x, holds y; on each event places the jump marker of step 24 at (5376, 1248)
 void stage_step_00F990() { free_r(), free_l(), hold_y(), place_marker(5376, 1248, 24), cycle_charge_return(); }
-// 0x00FB02: <what it does>
+// 0x00FB02: frees x, holds y; on each event places the jump marker of step 48 at (5376, 1968)
 void stage_step_00FB02() { free_r(), free_l(), hold_y(), place_marker(5376, 1968, 48), cycle_charge_return(); }
-// 0x00FC10: <what it does>
+// 0x00FC10: frees x, holds y; on each event places the jump marker of step 64 at (5888, 1535)
 void stage_step_00FC10() { free_r(), free_l(), hold_y(), place_marker(5888, 1535, 64), cycle_charge_return(); }
-// 0x00FC86: <what it does>
+// 0x00FC86: frees x, holds y; on each event places the jump marker of step 72 at (5888, 1984)
 void stage_step_00FC86() { free_r(), free_l(), hold_y(), place_marker(5888, 1984, 72), cycle_charge_return(); }
-// 0x00FF08: <what it does>
+// 0x00FF08: holds y, frees x; on each event places the jump marker of step 8 at (6400, 2367)
 void stage_step_00FF08() { hold_y(), free_r(), free_l(), place_marker(6400, 2367, 8), cycle_charge_return(); }
 
 } // namespace

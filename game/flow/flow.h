@@ -211,10 +211,6 @@ void run_between_round_sequence();
 void init_between_round_phase();
 
 // ---------------------------------------------------------------------------------------------
-// Later parts of the round flow (see pending.cpp until built).
-// ---------------------------------------------------------------------------------------------
-
-// ---------------------------------------------------------------------------------------------
 // ending.cpp, ending_steps.cpp: the ending after the sixth round; returns when every player
 // record has been released.
 // ---------------------------------------------------------------------------------------------

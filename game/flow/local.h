@@ -39,33 +39,33 @@ inline void call(void (*routine)()) {
     routine();
 }
 
-// MOVEQ #id,d0 and JSR request_sound.
+// The sound request of effect `id`.
 inline void sound(uint16_t id) {
     uint32_t d0 = id;
-    rt::charge(4);
+    rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
 
-// One frame wait that may start a credited game: JSR wait_frame_and_check_start.
+// One frame wait that may start a credited game, through wait_frame_and_check_start.
 inline void frame_wait() {
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     wait_frame_and_check_start(d0);
 }
 
-// LEA source,a0; LEA target,a1; JSR copy_1k_block: one kilobyte of colours.
+// One kilobyte of colours copied by copy_1k_block.
 inline void copy_palette_block(uint32_t source, uint32_t target) {
     uint32_t a0 = source, a1 = target;
-    rt::charge(12 + 12);
+    rt::charge(12 + 12); // lea source,a0; lea target,a1
     charge_jsr_abs_l();
     copy_1k_block(a0, a1);
 }
 
-// MOVE.W #record,d0; JSR spawn_object_at_view, the result unused.
+// spawn_object_at_view with a spawn record, the result unused.
 inline void spawn_at_view(uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
 }

@@ -130,7 +130,7 @@ void panel_setup(uint32_t a0) {
 // The panel shows its sprite and the companion B two slots on shows its own.
 void panel_enter(uint32_t a0, uint16_t sprite, uint16_t next_state) {
     set_sprite(a0, sprite);
-    set_word(a0 + 0xC0, slot::sprite_code, companion_b_shown);
+    set_word(a0 + 2 * object_slot_size, slot::sprite_code, companion_b_shown);
     set_word(a0, obj::state, next_state);
 }
 
@@ -214,11 +214,11 @@ void animation_step(uint32_t a0, uint32_t list) {
     }
 }
 
-// BCLR #7,results_display_flags: true when the sequencer's step signal was set.
+// The sequencer's step signal taken: true when it was set.
 bool take_signal() {
     uint8_t flags = ram_read8(display_flags);
     ram_write8(display_flags, uint8_t(flags & 0x7F));
-    charge(24);
+    charge(24); // bclr #7,results_display_flags
     return !charge_branch_byte((flags & 0x80) == 0);
 }
 
@@ -263,7 +263,8 @@ void follow_focus(uint32_t a0) {
 
 } // namespace
 
-// 0x04C784: <what it does>
+// 0x04C784: a player's results panel: runs its state (set-up, drop, show, the absent and joining
+// panels)
 void results_panel_update(uint32_t a0) {
     uint16_t state = word(a0, obj::state);
     charge(12 + 8 + 14);
@@ -281,7 +282,8 @@ void results_panel_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04CAF4: <what it does>
+// 0x04CAF4: the result mark: an animated sprite placed on a panel, following the focus player in
+// the final scene
 void results_mark_update(uint32_t a0) {
     if (final_scene()) {
         uint16_t focus = ram_read16(focus_player);
@@ -325,7 +327,7 @@ void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x04CA10: <what it does>
+// 0x04CA10: a companion sprite that stays on the object in the slot just before it (a panel)
 void results_companion_a_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
@@ -336,13 +338,13 @@ void results_companion_a_update(uint32_t a0) {
         set_extents(a0);
         return cycle_charge_return();
     }
-    set_x(a0, x_of(a0 - 0x60));
-    set_y(a0, y_of(a0 - 0x60));
+    set_x(a0, x_of(a0 - object_slot_size));
+    set_y(a0, y_of(a0 - object_slot_size));
     charge(8);
     cycle_charge_return();
 }
 
-// 0x04CA40: <what it does>
+// 0x04CA40: a companion sprite that stays on the object two slots before it (a panel)
 void results_companion_b_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
@@ -353,8 +355,8 @@ void results_companion_b_update(uint32_t a0) {
         set_extents(a0);
         return cycle_charge_return();
     }
-    set_x(a0, x_of(a0 - 0xC0));
-    set_y(a0, y_of(a0 - 0xC0));
+    set_x(a0, x_of(a0 - 2 * object_slot_size));
+    set_y(a0, y_of(a0 - 2 * object_slot_size));
     charge(8);
     cycle_charge_return();
 }
@@ -380,7 +382,8 @@ void backdrop_setup(uint32_t a0, uint16_t dx, uint16_t sprite) {
 void results_backdrop_left_setup(uint32_t a0) { backdrop_setup(a0, 8, 0x04AD); }
 void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE); }
 
-// 0x04CA74: <what it does>
+// 0x04CA74: one half of the static backdrop at the top of the view: sets up the left (0) or right
+// (4) half
 void results_backdrop_update(uint32_t a0) {
     uint16_t state = word(a0, obj::player);
     charge(12 + 8 + 14);

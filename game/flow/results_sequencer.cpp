@@ -73,10 +73,10 @@ void show_focus(uint32_t a0, uint16_t player) {
     set_field(a0, seq::timer_c, step_wait);
 }
 
-// ADDQ.W #1 on a word of a record that ROM data names.
+// One more on a word of a record that ROM data names.
 void add_one(uint32_t address) {
     rt::write16(address, uint16_t(rt::read16(address) + 1));
-    charge(16);
+    charge(16); // addq.w #1,(a1)
 }
 
 // State 136: the lost ending's last wait, then the scene is done.
@@ -145,7 +145,7 @@ constexpr Entry state_table[last_state / 4 + 1] = {
 
 } // namespace
 
-// 0x04B35C: <what it does>
+// 0x04B35C: results sequencer: runs the results object's current state through its state table
 void results_sequencer(uint32_t a0) {
     uint16_t state = field(a0, seq::state);
     charge(12 + 8); // move.w d16(a0),d0; cmpi.w #176,d0
@@ -185,7 +185,7 @@ void results_open(uint32_t a0) {
     // Slot 15 is the pool's last: a list that has not ended by then stops there rather than
     // writing into the slots of the next pool.
     for (uint32_t k = 0; k < pool_slot_count - 1; ++k) {
-        uint32_t s = sequencer_slot + 0x60 * (k + 1);
+        uint32_t s = sequencer_slot + object_slot_size * (k + 1);
         uint16_t id = rt::data16(object_list + 4 * k);
         ram_write16(s + slot::handler_id, id);
         charge(12 + 8 + 10);

@@ -14,33 +14,34 @@
 
 namespace results_rt {
 
-// CMPI.W #$600,results_start_x and BNE: the final results scene.
+// The final results scene: results_start_x is 0x600 (cmpi.w #$600,abs and bne, charged by the
+// word test and its branch).
 inline bool final_scene() {
     return !charge_branch_byte(flow_rt::test_word(flow::results_start_x) != results::final_start_x);
 }
 
 inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
 
-// MOVE.W #n,d16(a0).
+// A word field of the object set to v.
 inline void set_field(uint32_t a0, uint32_t off, uint16_t v) {
     ram_write16(a0 + off, v);
-    rt::charge(12);
+    rt::charge(12); // move.w #n,d16(a0)
 }
 
 inline void next_state(uint32_t a0, uint16_t state) { set_field(a0, results::seq::state, state); }
 
-// ADDQ.W / SUBQ.W #n on the state word.
+// The state word moved on (or back) by delta.
 inline void step_state(uint32_t a0, int delta) {
     ram_write16(a0 + results::seq::state, uint16_t(field(a0, results::seq::state) + delta));
-    rt::charge(16);
+    rt::charge(16); // addq.w #n,d16(a0) or subq.w #n,d16(a0)
 }
 
-// SUBQ.W #1 on the counter and BCC past the work: true in the call in which it was 0, so a
-// counter loaded with N lets the work come in the (N+1)-th call.
+// The counter counted down, the work passed over while it had not run out: true in the call in
+// which it was 0, so a counter loaded with N lets the work come in the (N+1)-th call.
 inline bool waited_out(uint32_t a0, uint32_t counter) {
     uint16_t v = ram_read16(a0 + counter);
     ram_write16(a0 + counter, uint16_t(v - 1));
-    rt::charge(16);
+    rt::charge(16); // subq.w #1,d16(a0); the bcc is charged by the branch
     return !charge_branch_byte(v != 0);
 }
 
@@ -66,10 +67,10 @@ inline uint32_t print_at(uint32_t text, uint32_t row, uint32_t column, Font font
     return a1;
 }
 
-// BTST #n,results_players and BEQ: the player (0-2) takes part.
+// The player (0-2) takes part.
 inline bool plays(uint32_t player) {
     bool in = (ram_read8(results::players) >> player) & 1;
-    rt::charge(16 + 10);
+    rt::charge(16 + 10); // btst #n,results_players; beq charged by the branch
     return !charge_branch_byte(!in);
 }
 
@@ -87,10 +88,10 @@ inline void set_results(uint32_t a0, uint8_t v) {
     rt::charge(3 * 12);
 }
 
-// BSET #7,results_display_flags: the step signal to the result mark.
+// The step signal to the result mark.
 inline void signal_mark() {
     ram_write8(results::display_flags, ram_read8(results::display_flags) | 0x80);
-    rt::charge(24);
+    rt::charge(24); // bset #7,results_display_flags
 }
 
 } // namespace results_rt

@@ -42,7 +42,8 @@ void round_exit_test(uint32_t& z) {
     cycle_charge_return();
 }
 
-// 0x074AC2: <what it does>
+// 0x074AC2: round exit object: once the players are out, or the players still in play match the
+// items collected, advances the round, frees itself and hands over to the round loop
 void round_exit_update(M68kRegs& regs) {
     uint32_t a0 = regs.a[object_register];
     if (!charge_branch_byte(test_word(flow::players_out_flag) != 0)) {

@@ -238,8 +238,8 @@ constexpr RoundStart round_00A080 = {
     0x3101, 0x2101, -1, 0x4040, 0, 0x1480, 0x00E5AA, 0xEC0, 0x1472, 0x148E, 0x38, 0x018C14, 0x30, 0x240, 17, 16,
     0, {0x0FE000, 0x0FE400, 0x0FE800, 0x0FEC00, 0x0FF800}, 0x500, 12, false, 69, 0xA5A5};
 
-// 0x00A33E: <what it does>
-void round_start_none(M68kRegs&) { cycle_charge_return(); } // 0x00A33E: a bare return
+// 0x00A33E: a bare return in the round start table: the round sets up nothing more
+void round_start_none(M68kRegs&) { cycle_charge_return(); }
 
 constexpr uint32_t round_start_addresses[] = {0x0099F0, 0x009B9A, 0x009D2A, 0x009ECC,
                                               0x00A080, 0x00A33E, 0x00A340};
@@ -247,15 +247,18 @@ constexpr M68kCallSet round_start_set = {round_start_addresses, 7};
 
 } // namespace
 
-// 0x0099F0: <what it does>
+// 0x0099F0: round start of script 0x00E456: camera, limits, time, palettes, music (not in the demo)
+// and the big structure's pieces cleared
 void round_start_0099F0() { run_round_start(round_0099F0, Extra::structures); }
-// 0x009B9A: <what it does>
+// 0x009B9A: round start of script 0x00E48E: camera, limits, time, palettes and music
 void round_start_009B9A() { run_round_start(round_009B9A, Extra::none); }
-// 0x009D2A: <what it does>
+// 0x009D2A: round start of script 0x00E4C2: layers, camera, limits, time, palettes and music
 void round_start_009D2A() { run_round_start(round_009D2A, Extra::none); }
-// 0x009ECC: <what it does>
+// 0x009ECC: round start of script 0x00E52A: camera, limits, time, palettes, music (not in the demo)
+// and the countdown objects' done bits cleared
 void round_start_009ECC() { run_round_start(round_009ECC, Extra::countdowns); }
-// 0x00A080: <what it does>
+// 0x00A080: round start of script 0x00E5AA: camera, limits, time, palettes, scene tile blocks,
+// music (not in the demo) and the walk-in start places
 void round_start_00A080() { run_round_start(round_00A080, Extra::walk_in); }
 
 M68K_ROUTINE(0x0099F0, round_start_0099F0);

@@ -76,15 +76,20 @@ constexpr M68kCallSet scene_set = {scene_addresses, 5};
 
 } // namespace
 
-// 0x009192: <what it does>
+// 0x009192: between-round scene at (0x100, 0x800): the running script at step 48, placement list
+// 0x016994 and the first round's colours
 void scene_setup_009192() { run_scene(scene_009192); }
-// 0x00929A: <what it does>
+// 0x00929A: between-round scene at (0x100, 0xA00): the running script at step 48, placement list
+// 0x017094 and the second round's colours
 void scene_setup_00929A() { run_scene(scene_00929A); }
-// 0x0093A2: <what it does>
+// 0x0093A2: between-round scene at (0x200, 0x800): the running script at step 92, placement list
+// 0x017E94, layer words and the third round's colours
 void scene_setup_0093A2() { run_scene(scene_0093A2); }
-// 0x0094BA: <what it does>
+// 0x0094BA: between-round scene at (0x200, 0xA00): the running script at step 112, placement list
+// 0x018B14, layer words and the fourth round's colours
 void scene_setup_0094BA() { run_scene(scene_0094BA); }
-// 0x0095CA: <what it does>
+// 0x0095CA: between-round scene at (0x300, 0x800): script 0x00E5AA at step 84, placement list
+// 0x0194E4 and the fifth round's colours
 void scene_setup_0095CA() { run_scene(scene_0095CA); }
 
 M68K_ROUTINE(0x009192, scene_setup_009192);

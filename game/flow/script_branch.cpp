@@ -9,7 +9,8 @@ using rt::charge;
 
 namespace {
 
-// 0x00FD96: <what it does>
+// 0x00FD96: branch: holds right, switches the terrain stream, turns side spawning on, limits x to
+// 2416-3472, installs the placement list 0x0179F4 and goes on to step 24 in mode 132
 void script_branch_00FD96() {
     hold_r();
     store_word(grid::terrain_stream_alt, 0xFFFF);
@@ -18,12 +19,14 @@ void script_branch_00FD96() {
     auto_mode(132), next(24);
     cycle_charge_return();
 }
-// 0x00FDD6: <what it does>
+// 0x00FDD6: branch: holds left, turns side spawning on, limits x to 2416-3472 and goes on to step
+// 48 in mode 136
 void script_branch_00FDD6() {
     hold_l(), side_set(), limit_l(2416), limit_r(3472), auto_mode(136), next(48);
     cycle_charge_return();
 }
-// 0x00FE06: <what it does>
+// 0x00FE06: branch: holds y, limits left to 4224, installs the placement list 0x018654 in mode 132,
+// turns side spawning on, switches the terrain stream and goes on to step 32
 void script_branch_00FE06() {
     hold_y(), limit_l(4224);
     store_long(services::placement_list_ptr, 0x018654);
@@ -32,11 +35,13 @@ void script_branch_00FE06() {
     next(32);
     cycle_charge_return();
 }
-// 0x00FE3E: <what it does>
+// 0x00FE3E: branch: holds left, limits y to 1216 and goes on to step 8
 void script_branch_00FE3E() { hold_l(), limit_y(1216), next(8), cycle_charge_return(); }
-// 0x00FE58: <what it does>
+// 0x00FE58: branch: goes on to step 36
 void script_branch_00FE58() { next(36), cycle_charge_return(); }
-// 0x00FE62: <what it does>
+// 0x00FE62: branch: installs the placement list 0x0191E4 in mode 136, turns on the group 8 grid
+// test, the other terrain stream, side spawning, layer 3 following the camera and playfield
+// streaming, limits right to 5776 and goes on to step 52
 void script_branch_00FE62() {
     store_long(services::placement_list_ptr, 0x0191E4);
     auto_mode(136);

@@ -51,10 +51,10 @@ inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 inline void pin_x(uint16_t x) { store_word(cam::scroll_x, x), store_word(cam::camera_x, x); }
 inline void pin_y(uint16_t y) { store_word(cam::camera_y, y), store_word(cam::scroll_y, y); }
 
-// MOVE.W camera word,d0 (16), CMPI.W #v,d0 (8); the branch is charged by the caller's test.
+// The camera's whole word less v; the branch is charged by the caller's test.
 inline int16_t camera_difference(uint32_t camera, uint16_t v) {
     uint16_t whole = ram_read16(camera);
-    rt::charge(16 + 8);
+    rt::charge(16 + 8); // move.w camera,d0; cmpi.w #v,d0
     return int16_t(uint16_t(whole - v));
 }
 inline bool y_ge(uint16_t v) { return !charge_branch_byte(camera_difference(cam::camera_y, v) < 0); }
@@ -65,7 +65,7 @@ inline bool x_le(uint16_t v) {
     rt::charge(16 + 8);
     return !charge_branch_byte(x > int16_t(v));
 }
-// TST.W of a signal word, then the branch.
+// A signal word tested, then the branch.
 inline bool is_set(uint32_t word) { return !charge_branch_byte(flow_rt::test_word(word) == 0); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 

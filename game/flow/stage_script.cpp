@@ -56,32 +56,32 @@ void run_stage_script() {
 
 namespace {
 
-// 0x00E8D0, 0x00F840: <what it does>
+// 0x00E8D0, 0x00F840: end step: holds all directions and sets the script end flag
 void stage_step_00E8D0() { hold_all(), end_flag(), cycle_charge_return(); }
-// 0x00EC14, 0x00F218: <what it does>
+// 0x00EC14, 0x00F218: end step: sets the script end flag
 void stage_step_00EC14() { end_flag(), cycle_charge_return(); }
-// 0x00ED8C: <what it does>
+// 0x00ED8C: holds x
 void stage_step_00ED8C() { hold_l(), hold_r(), cycle_charge_return(); }
-// 0x00F280, 0x01001A: <what it does>
+// 0x00F280, 0x01001A: holds y, left and right
 void stage_step_00F280() { hold_y(), hold_l(), hold_r(), cycle_charge_return(); }
-// 0x00FA76: <what it does>
+// 0x00FA76: holds y, right and left
 void stage_step_00FA76() { hold_y(), hold_r(), hold_l(), cycle_charge_return(); }
-// 0x00FD82: <what it does>
+// 0x00FD82: holds left, right and y
 void stage_step_00FD82() { hold_l(), hold_r(), hold_y(), cycle_charge_return(); }
-// 0x00FFF2: <what it does>
+// 0x00FFF2: holds right, left and y
 void stage_step_00FFF2() { hold_r(), hold_l(), hold_y(), cycle_charge_return(); }
-// 0x00FD66: <what it does>
+// 0x00FD66: keeps the round timer from ticking and holds all directions
 void stage_step_00FD66() {
     store_word(flow::timer_frame_count, 0x7FFF);
     hold_y(), hold_r(), hold_l(), cycle_charge_return();
 }
-// 0x00EE64, 0x00F326: <what it does>
+// 0x00EE64, 0x00F326: holds y and frees x
 void stage_step_00EE64() { hold_y(), free_l(), free_r(), cycle_charge_return(); }
-// 0x00FEB0, 0x010006: <what it does>
+// 0x00FEB0, 0x010006: holds x and frees y
 void stage_step_00FEB0() { hold_r(), hold_l(), free_y(), cycle_charge_return(); }
-// 0x00FEAE, 0x01002C: <what it does>
+// 0x00FEAE, 0x01002C: idle step: does nothing
 void stage_step_00FEAE() { cycle_charge_return(); }
-// 0x00F1D2: <what it does>
+// 0x00F1D2: plays sound 21, goes on to step 84 and sets stage direction mode 128
 void stage_step_00F1D2() { sound(21), next(84), auto_mode(128), cycle_charge_return(); }
 
 } // namespace

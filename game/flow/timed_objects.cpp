@@ -7,16 +7,25 @@
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
+#include "game/players/player_record.h"
 #include "game/routine.h"
 
 using rt::charge;
 
-// 0x00A7A6: <what it does>
+namespace {
+
+constexpr uint32_t call_mark = 0x50;  // word: set to 0xFFFF on every call
+constexpr uint32_t phase_word = 0x30; // word: complemented on every call
+
+} // namespace
+
+// 0x00A7A6: animated timed object: steps its sprite code on every second call and frees itself when
+// its countdown runs out
 void animated_timed_object_update(uint32_t a0) {
-    slot_write16(a0, 0x50, 0xFFFF);
+    slot_write16(a0, call_mark, 0xFFFF);
     charge(12); // move.w #-1,$50(a0)
-    uint16_t phase = uint16_t(~slot_read16(a0, 0x30));
-    slot_write16(a0, 0x30, phase);
+    uint16_t phase = uint16_t(~slot_read16(a0, phase_word));
+    slot_write16(a0, phase_word, phase);
     charge(16); // not.w $30(a0)
     if (!charge_branch_byte(phase != 0)) {
         uint16_t code = slot_read16(a0, slot::sprite_code);
@@ -35,7 +44,8 @@ void animated_timed_object_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00A7A6, animated_timed_object_update);
 
-// 0x00AA7C: <what it does>
+// 0x00AA7C: warp box: while the camera is above y 0x1E0 moves a player who walks into the box to
+// (0x10B0, 0x2A0); frees itself once the camera passes it
 void warp_box_object_update(uint32_t a0) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0
@@ -52,8 +62,10 @@ void warp_box_object_update(uint32_t a0) {
     if (charge_branch_byte(int16_t(uint16_t(d5)) < 0)) return cycle_charge_return();
     charge(16); // btst #7,$24(a1)
     if (charge_branch_byte((rt::read8(a1 + slot::flags) & 0x80) != 0)) return cycle_charge_return();
-    charge(16); // btst #1,$4e(a1)
-    if (charge_branch_byte((rt::read8(a1 + 0x4E) & 0x02) != 0)) return cycle_charge_return();
+    charge(16); // btst #1,$4E(a1)
+    uint8_t state_bits = rt::read8(a1 + player_slot::player_state_bits);
+    if (charge_branch_byte((state_bits & player_state_bit::timed_out) != 0))
+        return cycle_charge_return();
     rt::write16(a1 + slot::x, 0x10B0);
     charge(16);
     rt::write16(a1 + slot::y, 0x2A0);

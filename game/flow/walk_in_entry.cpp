@@ -25,29 +25,29 @@ namespace {
 
 constexpr uint32_t player_slots_longs = 72; // the three player slots
 
-// MOVE.W #imm / CLR.W to a slot field: 16 cycles (the long forms 24).
+// A slot field set to a value.
 void set_word(uint32_t a0, uint32_t field, uint16_t value) {
     write16(a0 + field, value);
-    charge(16);
+    charge(16); // move.w #imm,d16(a0) or clr.w d16(a0)
 }
 void set_long(uint32_t a0, uint32_t field, uint32_t value) {
     write32(a0 + field, value);
-    charge(24);
+    charge(24); // move.l #imm,d16(a0) or clr.l d16(a0)
 }
 void set_byte(uint32_t a0, uint32_t field, uint8_t value) {
     write8(a0 + field, value);
-    charge(16);
+    charge(16); // move.b #imm,d16(a0) or clr.b d16(a0)
 }
 
-// LEA from,a0; LEA to,a1; MOVE.W #71,d7; then MOVE.L (a0)+,(a1)+ with DBRA.
+// The three player slots copied, a long at a time.
 void copy_player_slots(uint32_t from, uint32_t to) {
-    charge(12 + 12 + 8);
+    charge(12 + 12 + 8); // lea from,a0; lea to,a1; move.w #71,d7
     uint32_t d7 = player_slots_longs - 1;
     do {
         write32(to, rt::read32(from));
         from += 4;
         to += 4;
-        charge(20);
+        charge(20); // move.l (a0)+,(a1)+
     } while (charge_dbcc(d7));
 }
 

@@ -34,16 +34,16 @@ uint16_t whole_y(uint32_t a0) {
     return y;
 }
 
-// MOVE.B #imm / CLR.B to the heading: 16 cycles.
+// The heading set.
 void set_heading(uint32_t a0, uint8_t heading) {
     write8(a0 + slot::heading, heading);
-    charge(16);
+    charge(16); // move.b #imm,$25(a0) or clr.b $25(a0)
 }
 
-// ADD.W d3,8(a0): the slope offset onto the whole x.
+// The slope offset onto the whole x.
 void add_to_x(uint32_t a0, uint32_t d3) {
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + d3));
-    charge(16);
+    charge(16); // add.w d3,8(a0)
 }
 
 // The end of every state that walks: the animation, then the draw key.
@@ -123,7 +123,7 @@ void run_walk_in_state(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x07480A: <what it does>
+// 0x07480A: walk-in start: a walk at 6 pixels a frame with y held, then the animation and draw key
 void walk_in_start_state(uint32_t a0) {
     write16(a0 + slot::state, 4);
     write16(a0 + slot::vel_y, 6);
@@ -132,7 +132,7 @@ void walk_in_start_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x074826: <what it does>
+// 0x074826: walk-in slow-down: y held, the walk slowed by a sixteenth of a pixel a frame down to 4
 void walk_in_slow_down_state(uint32_t a0) {
     store_word(cam::scroll_hold_y, 0xFFFF);
     uint32_t v = read32(a0 + slot::vel_y) - 0x1000;
@@ -146,7 +146,8 @@ void walk_in_slow_down_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x07484E: <what it does>
+// 0x07484E: walk-in steady walk at 4 pixels a frame, faster or slower by the stick against the
+// camera, and the heading from the stick
 void walk_in_steady_state(uint32_t a0) {
     write32(a0 + slot::vel_y, 0x00040000);
     charge(24);
@@ -182,7 +183,7 @@ void walk_in_steady_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x0748B8: <what it does>
+// 0x0748B8: walk-in idle state: does nothing
 void walk_in_idle_state(uint32_t) { cycle_charge_return(); }
 
 void step_walk_in_animation(uint32_t a0) {

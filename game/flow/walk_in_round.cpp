@@ -106,7 +106,8 @@ void run_walk_in(M68kRegs& r) {
 
 } // namespace
 
-// 0x00A340: <what it does>
+// 0x00A340: the walk-in round start: clears the objects but the players, sets up the walk-in scene,
+// walks the players in and enters the round loop; never returns
 [[noreturn]] void start_round_with_walk_in() {
     M68kRegs r{};
     call(clear_objects_keeping_players);

@@ -97,7 +97,7 @@ void draw_credit_display() {
     cycle_charge_return();
 }
 
-// 0x06DD9A: <what it does>
+// 0x06DD9A: draws the credit counts (shared, or one per coin chute) with the labels at 0x06DE10
 void draw_credit_counts_a() { draw_counts(labels_a); }
-// 0x06DF10: <what it does>
+// 0x06DF10: draws the credit counts (shared, or one per coin chute) with the labels at 0x06DF86
 void draw_credit_counts_b() { draw_counts(labels_b); }

@@ -15,24 +15,24 @@ namespace {
 
 constexpr uint32_t fade_step_routines = 0x06CE9E; // ROM: four longs, step addresses
 
-// lea bank,a0; bsr fade_palette_bank
+// One palette bank faded a step by fade_palette_bank.
 void fade(uint32_t bank) {
-    charge(12);
+    charge(12); // lea bank,a0
     charge_bsr_w();
     fade_palette_bank(bank);
 }
 
-// 0x06CEAE: <what it does>
+// 0x06CEAE: game-over fade step: fades the palette block at 0x380400 a step darker
 void fade_step_a() { fade(0x380400); cycle_charge_return(); }
-// 0x06CEBA: <what it does>
+// 0x06CEBA: game-over fade step: fades the palette block at 0x380800 a step darker
 void fade_step_b() { fade(0x380800); cycle_charge_return(); }
-// 0x06CEC6: <what it does>
+// 0x06CEC6: game-over fade step: fades the palette blocks at 0x381000 and 0x381400 a step darker
 void fade_step_c() {
     fade(0x381000);
     fade(0x381400);
     cycle_charge_return();
 }
-// 0x06CEDC: <what it does>
+// 0x06CEDC: game-over fade step: fades the palette block at 0x381800 a step darker
 void fade_step_d() { fade(0x381800); cycle_charge_return(); }
 
 M68K_ROUTINE(0x06CEAE, fade_step_a);
@@ -48,8 +48,8 @@ uint8_t faded(uint8_t c) { return uint8_t(c - (c >> 5)); }
 } // namespace
 
 void fade_palette_step() {
-    write16(core::cleared_entry + 2, 0); // clr.w abs
-    charge(20);
+    write16(core::cleared_entry + 2, 0);
+    charge(20); // clr.w abs
     write16(core::cleared_entry, 0);
     charge(20);
     uint16_t anim = ram_read16(hud_anim_counter);
@@ -86,12 +86,12 @@ void copy_wave_to_column_scroll() {
         uint32_t counter = 23;
         charge(12 + 12 + 12 + 4); // lea table, enables, destination; moveq #23,d7
         for (uint32_t i = 0;; ++i) {
-            uint8_t enabled = ram_read8(column_wave_enables + 23 - i); // move.b -(a2),d0
-            charge(10);
+            uint8_t enabled = ram_read8(column_wave_enables + 23 - i);
+            charge(10); // move.b -(a2),d0
             uint16_t value = 0;
             if (!charge_branch_byte(enabled == 0)) {
-                value = ram_read16(wave_row_offsets + 4 * i); // move.w (a0),(a1)
-                charge(12);
+                value = ram_read16(wave_row_offsets + 4 * i);
+                charge(12); // move.w (a0),(a1)
             } else {
                 charge(8); // clr.w (a1)
             }
@@ -107,12 +107,12 @@ void copy_row_scroll_table() {
     uint32_t counter = 31;
     charge(12 + 12 + 12 + 4);
     for (uint32_t i = 0;; ++i) {
-        uint16_t value = ram_read16(wave_row_offsets + 2 * i); // move.w (a0)+,d0
-        charge(8);
-        write16(layer3_scroll_ram + 2 * i, value); // move.w d0,(a1)+
-        charge(8);
-        write16(layer4_scroll_ram + 2 * i, value); // move.w d0,(a2)+
-        charge(8);
+        uint16_t value = ram_read16(wave_row_offsets + 2 * i);
+        charge(8); // move.w (a0)+,d0
+        write16(layer3_scroll_ram + 2 * i, value);
+        charge(8); // move.w d0,(a1)+
+        write16(layer4_scroll_ram + 2 * i, value);
+        charge(8); // move.w d0,(a2)+
         if (!charge_dbcc(counter)) break;
     }
     cycle_charge_return();

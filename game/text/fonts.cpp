@@ -17,14 +17,14 @@ uint16_t font_word(uint32_t entry) {
 }
 
 void advance_cursor_row(uint16_t rows) {
-    ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + rows)); // addq.w #n,abs
-    charge(20);
+    ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + rows));
+    charge(20); // addq.w #n,abs
 }
 
 // A two-word entry: lower cell, upper cell; one row on.
 void put_pair(uint32_t entry, uint32_t colour, uint32_t& a1) {
-    write16(a1, uint16_t(font_word(entry) | colour)); // move.w (a2)+,d2; or.w d1,d2; move.w d2,(a1)
-    charge(8 + 4 + 8);
+    write16(a1, uint16_t(font_word(entry) | colour));
+    charge(8 + 4 + 8); // move.w (a2)+,d2; or.w d1,d2; move.w d2,(a1)
     write16(a1 + 2, uint16_t(font_word(entry + 2) | colour)); // ... move.w d2,2(a1)
     charge(8 + 4 + 12);
     a1 += 128;
@@ -47,9 +47,10 @@ void put_block(uint32_t entry, uint32_t colour, uint32_t& a1) {
     advance_cursor_row(2);
 }
 
-// The entry address: andi.w #mask,d0; shifted; lea font,a2; adda.w d0,a2.
+// The entry address of a character code in a font.
 uint32_t entry_of(uint32_t font, uint32_t code, uint32_t mask, uint32_t shift) {
     uint32_t offset = (code & mask) << shift;
+    // andi.w #mask,d0; the shift (when shifted); lea font,a2; adda.w d0,a2
     charge(8 + (shift ? 6 + 2 * shift : 0) + 12 + 8);
     return font + offset;
 }
@@ -87,14 +88,14 @@ void put_big_d(uint32_t d0, uint32_t d1, uint32_t& a1) {
 void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), uint32_t end_mask, uint32_t& a0,
                   uint32_t& a1) {
     for (;;) {
-        uint32_t d0 = read16(a0); // move.w (a0)+,d0
+        uint32_t d0 = read16(a0);
         a0 += 2;
-        charge(8);
-        uint32_t d1 = d0 & 0xF000; // move.w d0,d1; andi.w #$F000,d1
-        charge(4 + 8);
+        charge(8); // move.w (a0)+,d0
+        uint32_t d1 = d0 & 0xF000;
+        charge(4 + 8); // move.w d0,d1; andi.w #$F000,d1
         put(d0, d1, a1);
-        uint32_t next = read16(a0) & end_mask; // move.w (a0),d0; andi.w #mask,d0
-        charge(8 + 8);
+        uint32_t next = read16(a0) & end_mask;
+        charge(8 + 8); // move.w (a0),d0; andi.w #mask,d0
         if (!charge_branch_byte(next != 0)) break;
     }
 }
@@ -114,16 +115,6 @@ void text_put_char_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1) {
 
 void text_put_char_small_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
     put_small_b(d0, d1, a1);
-    cycle_charge_return();
-}
-
-void text_put_big_char(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_big_a(d0, d1, a1);
-    cycle_charge_return();
-}
-
-void text_put_big_char_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_big_b(d0, d1, a1);
     cycle_charge_return();
 }
 

@@ -15,10 +15,10 @@ using namespace text;
 
 namespace {
 
-// btst #bit,abs.l; beq.s: the request bit, read afresh from RAM.
+// The request bit, read afresh from RAM.
 bool requested(uint32_t byte_address, uint32_t bit) {
     bool set = (ram_read8(byte_address) >> bit & 1) != 0;
-    charge(20);
+    charge(20); // btst #bit,abs.l
     return !charge_branch_byte(!set);
 }
 
@@ -28,20 +28,20 @@ void job(void (*routine)()) {
     routine();
 }
 
-// andi.w #mask,abs.l on the request word.
+// Bits of the request word cleared.
 void clear_request_bits(uint16_t keep) {
     ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) & keep));
-    charge(28);
+    charge(28); // andi.w #mask,abs.l
 }
 
-// subq.b #1,timer; bcc.s; move.b #reload,timer; not.b phase.
+// A blink timer counted down; when it runs out it is reloaded and its phase flips.
 void tick_blink(uint32_t timer, uint32_t phase, uint8_t reload) {
     uint8_t t = ram_read8(timer);
     ram_write8(timer, uint8_t(t - 1));
-    charge(20);
+    charge(20); // subq.b #1,timer
     if (charge_branch_byte(t != 0)) return;
     ram_write8(timer, reload);
-    charge(20);
+    charge(20); // move.b #reload,timer
     ram_write8(phase, uint8_t(~ram_read8(phase)));
     charge(20);
 }
@@ -51,8 +51,8 @@ void tick_blink(uint32_t timer, uint32_t phase, uint8_t reload) {
 void run_vblank_jobs() {
     charge(16); // tst.w abs
     if (charge_branch_byte(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
-    ram_write16(saved_cursor_row, ram_read16(text_cursor_row)); // move.w abs,abs
-    charge(28);
+    ram_write16(saved_cursor_row, ram_read16(text_cursor_row));
+    charge(28); // move.w abs,abs
     ram_write16(saved_cursor_col, ram_read16(text_cursor_col));
     charge(28);
 
@@ -60,13 +60,13 @@ void run_vblank_jobs() {
     constexpr uint32_t b2 = text::hud_job_request + 2, b3 = text::hud_job_request + 3;
     if (requested(b0, 7)) job(clear_text_layer);
     if (requested(b0, 6)) {
-        ram_write8(wipe::line_wipe_state, 0); // clr.b abs
-        charge(20);
+        ram_write8(wipe::line_wipe_state, 0);
+        charge(20); // clr.b abs
         clear_request_bits(0xBFFF);
     }
     if (requested(b0, 5)) {
-        ram_write8(wipe::line_wipe_state, 12); // move.b #12,abs
-        charge(20);
+        ram_write8(wipe::line_wipe_state, 12);
+        charge(20); // move.b #12,abs
         clear_request_bits(0xDFFF);
     }
     if (requested(b0, 4)) {
@@ -101,13 +101,13 @@ void run_vblank_jobs() {
 }
 
 void clear_text_layer() {
-    uint32_t a0 = text_tilemap; // lea $200000,a0
-    uint32_t d0 = 1023;         // move.w #1023,d0
-    charge(12 + 8);
+    uint32_t a0 = text_tilemap;
+    uint32_t d0 = 1023;
+    charge(12 + 8); // lea $200000,a0; move.w #1023,d0
     do {
-        write32(a0, 0); // clr.l (a0)+
+        write32(a0, 0);
         a0 += 4;
-        charge(20);
+        charge(20); // clr.l (a0)+
     } while (charge_dbcc(d0));
     clear_request_bits(0x7FFF);
     for (uint32_t word : {core::hud_jobs_hold, frames_since_score_change, blink_timer_slow,
@@ -119,8 +119,8 @@ void clear_text_layer() {
 void tick_hud_timers() {
     tick_blink(blink_timer_slow, blink_phase_slow, 31);
     tick_blink(blink_timer_fast, blink_phase_fast, 15);
-    ram_write16(hud_anim_counter, uint16_t(ram_read16(hud_anim_counter) + 1)); // addq.w #1,abs
-    charge(20);
+    ram_write16(hud_anim_counter, uint16_t(ram_read16(hud_anim_counter) + 1));
+    charge(20); // addq.w #1,abs
     ram_write16(frames_since_score_change, uint16_t(ram_read16(frames_since_score_change) + 1));
     charge(20);
     cycle_charge_return();

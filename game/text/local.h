@@ -10,27 +10,27 @@
 
 namespace text_step {
 
-// move.w #row,abs; move.w #column,abs
+// The text cursor set to (row, column).
 inline void set_cursor(uint16_t row, uint16_t column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }
 
-// btst #bit,abs.l: the bit of a work-RAM byte.
+// The bit of a work-RAM byte.
 inline bool test_bit(uint32_t byte_address, uint32_t bit) {
     bool set = (ram_read8(byte_address) >> bit & 1) != 0;
-    rt::charge(20);
+    rt::charge(20); // btst #bit,abs.l
     return set;
 }
 
-// ori.b / andi.b #bits,abs.l
+// Bits of a work-RAM byte set or kept.
 inline void or_byte(uint32_t byte_address, uint8_t bits) {
     ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits));
-    rt::charge(24);
+    rt::charge(24); // ori.b #bits,abs.l
 }
 inline void and_byte(uint32_t byte_address, uint8_t keep) {
     ram_write8(byte_address, uint8_t(ram_read8(byte_address) & keep));
-    rt::charge(24);
+    rt::charge(24); // andi.b #bits,abs.l
 }
 
 // The long at table + 4 x index, as movea.l 0(a0,d0.w),a0 after the index is scaled.

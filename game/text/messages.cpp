@@ -15,10 +15,10 @@ void set_cursor(uint16_t row, uint16_t column) {
     store_word(text_cursor_col, column);
 }
 
-// ori.b #bits,abs.l
+// Request bits set.
 void set_request_bits(uint32_t byte_address, uint8_t bits) {
     ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits));
-    charge(24);
+    charge(24); // ori.b #bits,abs.l
 }
 
 } // namespace
@@ -27,8 +27,8 @@ void print_blink_message() {
     charge(16); // tst.w abs
     if (charge_branch_byte(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
     set_cursor(7, 9);
-    uint32_t a0 = blink_text_a; // lea abs,a0
-    charge(12);
+    uint32_t a0 = blink_text_a;
+    charge(12); // lea abs,a0
     charge(16); // tst.b abs
     if (!charge_branch_byte(ram_read8(blink_phase_slow) != 0)) {
         a0 = blink_text_b;

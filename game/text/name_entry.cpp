@@ -3,6 +3,7 @@
 // (or lets the timer close the entry), and the player's values then go into every table that
 // takes them. Either way the player's drop-out is requested at the end.
 #include "game/core/core.h"
+#include "game/objects/object_slot.h"
 #include "game/players/player_record.h"
 #include "game/routine.h"
 #include "game/text/local.h"
@@ -31,8 +32,8 @@ void set_entry_flag(uint32_t a1, uint8_t bit) {
 }
 
 void put_code(uint32_t a1, uint32_t place, uint8_t code) {
-    write8(a1 + pr::entry_codes + place, code); // move.b d0,$56(a1,d1.w)
-    charge(14);
+    write8(a1 + pr::entry_codes + place, code);
+    charge(14); // move.b d0,$56(a1,d1.w)
 }
 
 // The table's address and the player's value that it ranks.
@@ -47,8 +48,8 @@ void table_and_value(uint32_t i, uint32_t a1, uint32_t& table, uint32_t& value) 
 
 void update_player_status(uint32_t a0, uint32_t a1) {
     uint8_t entry = ram_read8(a1 + pr::entry_flags);
-    ram_write8(a1 + pr::entry_flags, uint8_t(entry | 1)); // bset #0,$50(a1)
-    charge(16);
+    ram_write8(a1 + pr::entry_flags, uint8_t(entry | 1));
+    charge(16); // bset #0,$50(a1)
     if (!charge_branch_byte((entry & 1) != 0)) {
         charge_bsr_w();
         find_ranking_place(a1);
@@ -73,7 +74,7 @@ void update_player_status(uint32_t a0, uint32_t a1) {
         charge(16);
         ram_write8(a1 + pr::entry_letter, 0); // the letter of place 0
         charge(16);
-        uint16_t id = ram_read16(a0 + 0x02);
+        uint16_t id = ram_read16(a0 + slot::aux_word);
         charge(12 + 8 + 6 + 4); // move.w 2(a0),d0; subq.w #4,d0; lsr.w #2,d1; bset d1,abs
         uint32_t player = uint32_t(id - 4) >> 2;
         or_byte(name_entry_bits, uint8_t(1u << (player & 7)));
@@ -98,8 +99,8 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     charge_bsr_w();
     handle_name_button(a1, place);
     uint8_t flags = ram_read8(a1 + pr::entry_flags);
-    ram_write8(a1 + pr::entry_flags, uint8_t(flags & ~0x02)); // bclr #1,$50(a1)
-    charge(16);
+    ram_write8(a1 + pr::entry_flags, uint8_t(flags & ~0x02));
+    charge(16); // bclr #1,$50(a1)
     if (!charge_branch_byte((flags & 0x02) == 0)) {
         charge_jsr_abs_l();
         print_player_code_text(a0, a1);
@@ -107,8 +108,8 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     charge(16); // btst #2,$50(a1)
     if (charge_branch_byte((ram_read8(a1 + pr::entry_flags) & 0x04) == 0)) {
         uint16_t timer = ram_read16(a1 + pr::entry_timer);
-        ram_write16(a1 + pr::entry_timer, uint16_t(timer - 1)); // subq.w #1,$5A(a1); bcc.s
-        charge(16);
+        ram_write16(a1 + pr::entry_timer, uint16_t(timer - 1));
+        charge(16); // subq.w #1,$5A(a1); bcc.s
         if (charge_branch_byte(timer != 0)) return cycle_charge_return();
     }
     charge_bsr_w();
@@ -117,7 +118,7 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     charge(16);
     ram_write8(a1 + pr::entry_flags, 0);
     charge(16);
-    uint16_t id = ram_read16(a0 + 0x02);
+    uint16_t id = ram_read16(a0 + slot::aux_word);
     charge(12 + 8 + 6);
     uint32_t player = uint32_t(id - 4) >> 2;
     and_byte(name_entry_bits, uint8_t(~(1u << (player & 7))));

@@ -3,6 +3,7 @@
 // without a character, or out of play, has the panel wiped once per panel-clear request.
 // The fixed player 1 panel of the round screens uses the same drawing at base row 12.
 #include "game/core/core.h"
+#include "game/objects/object_slot.h"
 #include "game/players/player_record.h"
 #include "game/routine.h"
 #include "game/text/local.h"
@@ -72,7 +73,7 @@ void draw(const Panel& p) {
         text_print(p.zero_text);
     }
 
-    uint16_t state = ram_read16(p.slot + 0x20);
+    uint16_t state = ram_read16(p.slot + slot::state);
     charge(16 + 8); // move.w abs,d0; andi.w #$F,d0
     copy_table_block(b, 0, p.state_icons, state & 0x0F, 1, 1);
     uint16_t weapon = ram_read16(p.slot + player_slot::weapon_kind);

@@ -69,7 +69,7 @@ void copy_screen_blocks() {
     }
 }
 
-// subq.w #1,abs with the old value tested: true when it was 0 (the count has run out).
+// A count counted down, its old value tested: true when it was 0 (the count has run out).
 bool count_down(uint32_t timer) {
     uint16_t t = ram_read16(timer);
     ram_write16(timer, uint16_t(t - 1));
@@ -153,8 +153,8 @@ void ranking_screen() {
 void draw_ranking_line() {
     uint16_t n = ram_read16(ranking_line_index);
     charge(16);
-    ram_write16(ranking_line_index, uint16_t(n + 1)); // addq.w #1,abs
-    charge(20);
+    ram_write16(ranking_line_index, uint16_t(n + 1));
+    charge(20); // addq.w #1,abs
     uint16_t rank = uint16_t(ram_read16(ranking_rank_number) + 1);
     ram_write16(ranking_rank_number, rank);
     charge(20);
@@ -198,18 +198,18 @@ void place_ranking_sprites() {
     uint32_t record = sprite_list, slot = sprite_slots;
     charge(12 + 12);
     for (;;) {
-        write16(slot + 0x00, 0x320); // move.w #$320,(a1)
-        charge(12);
-        write16(slot + 0x08, 128);
+        write16(slot + slot::handler_id, 0x320);
+        charge(12); // move.w #$320,(a1)
+        write16(slot + slot::x, 128);
         charge(16);
-        write8(slot + 0x17, 0x20);
+        write8(slot + slot::view_extent_y, 0x20);
         charge(16);
-        write16(slot + 0x26, read16(record)); // move.w (a0)+,$26(a1)
-        charge(16);
-        write16(slot + 0x0C, read16(record + 2)); // move.w (a0)+,$C(a1)
-        charge(16);
+        write16(slot + slot::sprite_code, read16(record));
+        charge(16); // move.w (a0)+,$26(a1)
+        write16(slot + slot::y, read16(record + 2));
+        charge(16); // move.w (a0)+,$C(a1)
         record += 4;
-        slot += 0x60;
+        slot += object_slot_size;
         charge(8); // lea $60(a1),a1
         uint16_t next = read16(record);
         charge(8); // tst.w (a0)

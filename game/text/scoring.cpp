@@ -20,9 +20,8 @@ constexpr uint32_t award_longs[] = {player_record::round_points, player_record::
 
 // One packed BCD long `src` added into `dst`: four decimal byte steps from the least
 // significant byte up, the carry cleared first and dropped at the top.
-// lea 4(a1),a1; lea 4(a2),a2; andi #$EF,ccr; abcd -(a2),-(a1) four times.
 void bcd_add_long(uint32_t dst, uint32_t src) {
-    charge(8 + 8 + 20);
+    charge(8 + 8 + 20); // lea 4(a1),a1; lea 4(a2),a2; andi #$EF,ccr
     uint32_t x = 0;
     for (uint32_t i = 4; i-- > 0;) {
         uint8_t d = read8(dst + i);
@@ -30,7 +29,7 @@ void bcd_add_long(uint32_t dst, uint32_t src) {
         uint32_t carry = bcd_add_carry(d, s, x);
         write8(dst + i, bcd_add_byte(d, s, x));
         x = carry;
-        charge(18);
+        charge(18); // abcd -(a2),-(a1)
     }
 }
 
@@ -43,39 +42,39 @@ void add_to_record(uint32_t record, uint32_t first, uint32_t src) {
 
 // The PlayerRecord of the owner bits (2-3) of the object's byte +0x07.
 uint32_t owner_record(uint32_t object) {
-    uint8_t owner = object_read8(object, slot::owner_players); // move.b 7(a2),d0
-    charge(12);
-    uint32_t record = data32(text::player_record_pointers + (owner & 0x0C)); // andi.w; movea.l
-    charge(8 + 12 + 18);
+    uint8_t owner = object_read8(object, slot::owner_players);
+    charge(12); // move.b 7(a2),d0
+    uint32_t record = data32(text::player_record_pointers + (owner & 0x0C));
+    charge(8 + 12 + 18); // andi.w; movea.l
     return record;
 }
 
 // The record of the player whose shot (the object's hit partner) hit the object.
 uint32_t partner_record(uint32_t a0, uint32_t& partner) {
-    partner = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a2
-    charge(16);
+    partner = object_read32(a0, slot::hit_partner);
+    charge(16); // movea.l $18(a0),a2
     return owner_record(partner);
 }
 
 // The type record of the object's handler id: the id shifted left by two as a word, sign
 // extended and added.
 uint32_t type_record(uint32_t a0) {
-    uint16_t id = object_read16(a0, slot::handler_id); // move.w (a0),d0
-    charge(8);
-    uint32_t record = object_type_table + sign_extend16(uint16_t(id << 2)); // lsl.w #2; lea; adda.w
-    charge(10 + 12 + 8);
+    uint16_t id = object_read16(a0, slot::handler_id);
+    charge(8); // move.w (a0),d0
+    uint32_t record = object_type_table + sign_extend16(uint16_t(id << 2));
+    charge(10 + 12 + 8); // lsl.w #2; lea; adda.w
     return record;
 }
 
 void add_type_points(uint32_t a0, uint32_t a1, uint32_t first) {
     uint32_t partner = 0;
     uint32_t record = partner_record(a0, partner);
-    uint8_t hit_class = object_read8(partner, slot::hit_class); // move.b 6(a2),d0
-    charge(12);
+    uint8_t hit_class = object_read8(partner, slot::hit_class);
+    charge(12); // move.b 6(a2),d0
     charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(hit_class >= 8)) return cycle_charge_return();
-    uint32_t code = hit_class & 3; // andi.b #3,d0
-    charge(8);
+    uint32_t code = hit_class & 3;
+    charge(8); // andi.b #3,d0
     if (charge_branch_byte(code == 0)) return cycle_charge_return();
     uint32_t points = a1 + 8;
     charge(8);
@@ -128,12 +127,12 @@ uint8_t bcd_add_byte(uint32_t dst, uint32_t src, uint32_t x) {
 
 void award_object_score(uint32_t a0) {
     uint32_t a1 = type_record(a0);
-    uint8_t pool = data8(a1 + 6); // move.b 6(a1),d0
-    charge(12);
-    uint32_t offset = (pool & 0xF8u) >> 1; // andi.w #$F8,d0; lsr.w #1,d0
-    charge(8 + 8);
-    uint32_t routine = data32(score_routine_table + offset); // lea tbl,a2; movea.l 0(a2,d0.w),a2
-    charge(12 + 18);
+    uint8_t pool = data8(a1 + 6);
+    charge(12); // move.b 6(a1),d0
+    uint32_t offset = (pool & 0xF8u) >> 1;
+    charge(8 + 8); // andi.w #$F8,d0; lsr.w #1,d0
+    uint32_t routine = data32(score_routine_table + offset);
+    charge(12 + 18); // lea tbl,a2; movea.l 0(a2,d0.w),a2
     M68kRegs regs{};
     regs.a[0] = a0;
     regs.a[1] = a1;
@@ -143,28 +142,31 @@ void award_object_score(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x0032B8: adds the type's point value times the hit's multiplier to the owner's first round
+// points and its score totals
 void add_type_points_a(uint32_t a0, uint32_t a1) {
     add_type_points(a0, a1, player_record::round_points_a);
 }
 
+// 0x003472: as 0x0032B8, with the second round points in place of the first
 void add_type_points_b(uint32_t a0, uint32_t a1) {
     add_type_points(a0, a1, player_record::round_points_b);
 }
 
-// 0x002DFE: <what it does>
+// 0x002DFE: marks the score changed for the score printers
 void mark_score_changed() {
-    ram_write16(frames_since_score_change, 0); // clr.w abs
-    charge(20);
+    ram_write16(frames_since_score_change, 0);
+    charge(20); // clr.w abs
     cycle_charge_return();
 }
 
 void add_player_score(uint32_t d0, uint32_t a0) {
-    ram_write32(points_to_add, d0); // move.l d0,abs
-    charge(20);
+    ram_write32(points_to_add, d0);
+    charge(20); // move.l d0,abs
     uint32_t partner = 0;
     uint32_t record = partner_record(a0, partner);
-    uint32_t src = points_to_add; // lea abs,a3
-    charge(12);
+    uint32_t src = points_to_add;
+    charge(12); // lea abs,a3
     add_to_record(record, player_record::round_points_a, src);
     closing_steps();
     cycle_charge_return();
@@ -173,13 +175,13 @@ void add_player_score(uint32_t d0, uint32_t a0) {
 void add_score_all_players(uint32_t d0) {
     ram_write32(points_to_add, d0);
     charge(20);
-    uint8_t mask = ram_read8(players::active_players_mask); // move.b abs,d1
-    charge(16);
+    uint8_t mask = ram_read8(players::active_players_mask);
+    charge(16); // move.b abs,d1
     for (uint32_t i = 0; i < 3; ++i) {
         charge(10); // btst #i,d1
         if (charge_branch_byte((mask >> i & 1) == 0)) continue;
-        uint32_t record = players::record_address(i); // lea abs,a1
-        charge(12);
+        uint32_t record = players::record_address(i);
+        charge(12); // lea abs,a1
         add_to_record(record, player_record::round_points_a, points_to_add);
     }
     closing_steps();
@@ -202,8 +204,8 @@ void update_top_score() {
         charge(20); // move.l abs,d0
         charge(22); // cmp.l abs,d0
         if (charge_branch_byte(score < ram_read32(core::top_score))) continue;
-        ram_write32(core::top_score, score); // move.l d0,abs
-        charge(20);
+        ram_write32(core::top_score, score);
+        charge(20); // move.l d0,abs
     }
     cycle_charge_return();
 }
@@ -215,8 +217,8 @@ void cap_player_scores() {
         charge(20);
         charge(14); // cmpi.l #$09999999,d0
         if (charge_branch_byte(score < score_cap)) continue;
-        ram_write32(core::top_score, score_cap); // move.l #imm,abs
-        charge(28);
+        ram_write32(core::top_score, score_cap);
+        charge(28); // move.l #imm,abs
         ram_write32(address, score_cap);
         charge(28);
     }

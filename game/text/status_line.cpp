@@ -106,7 +106,7 @@ void draw_message(uint16_t row, uint32_t block, uint32_t rows_1) {
     cycle_charge_return();
 }
 
-// bsr to a message routine when the blink phase shows it.
+// A message routine run when the blink phase shows it.
 void message_when(uint32_t phase, uint16_t row, uint32_t block, uint32_t rows_1) {
     charge(16); // tst.b phase
     if (charge_branch_byte(ram_read8(phase) == 0)) return;
@@ -117,8 +117,8 @@ void message_when(uint32_t phase, uint16_t row, uint32_t block, uint32_t rows_1)
 void print_score(uint32_t value, uint16_t row, uint16_t colour) {
     charge(16); // tst.w frames_since_score_change
     if (charge_branch_byte(ram_read16(frames_since_score_change) != 0)) return cycle_charge_return();
-    ram_write32(bcd_print_value, ram_read32(value)); // move.l abs,abs
-    charge(36);
+    ram_write32(bcd_print_value, ram_read32(value));
+    charge(36); // move.l abs,abs
     set_cursor(row, 37);
     charge(8); // move.w #colour,d1
     charge_jsr_abs_l();
@@ -157,8 +157,8 @@ void update_area(const Area& a) {
 
     // No character: the drop-out bit, the area cleared, then a message or a prompt.
     uint8_t dropout = ram_read8(core::dropout_message_bits);
-    ram_write8(core::dropout_message_bits, uint8_t(dropout & ~bit)); // bclr #i,abs
-    charge(24);
+    ram_write8(core::dropout_message_bits, uint8_t(dropout & ~bit));
+    charge(24); // bclr #i,abs
     if (!charge_branch_byte((dropout & bit) == 0)) store_word(message_timer(i), 192);
     if (a.shared_right_clear) {
         charge_bsr_w();
@@ -184,8 +184,8 @@ void update_area(const Area& a) {
         timer = ram_read16(message_timer(i));
         charge(16);
         if (!charge_branch_byte(timer == 0)) {
-            ram_write16(message_timer(i), uint16_t(timer - 1)); // subq.w #1,abs
-            charge(20);
+            ram_write16(message_timer(i), uint16_t(timer - 1));
+            charge(20); // subq.w #1,abs
         }
         return;
     }

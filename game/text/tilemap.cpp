@@ -8,27 +8,29 @@ using namespace rt;
 using namespace text;
 
 uint32_t text_cursor_cell() {
-    uint32_t a = text_tilemap;        // lea $200000,a0
+    uint32_t a = text_tilemap;
     uint16_t row = ram_read16(text_cursor_row);
-    a += sign_extend16(uint16_t(row << 7)); // move.w row,d3; lsl.w #7,d3; adda.w d3,a0
+    a += sign_extend16(uint16_t(row << 7));
     uint16_t col = ram_read16(text_cursor_col);
-    a += sign_extend16(uint16_t(col + col)); // move.w col,d3; add.w d3,d3; adda.w d3,a0
+    a += sign_extend16(uint16_t(col + col));
+    // lea $200000,a0; move.w row,d3; lsl.w #7,d3; adda.w d3,a0; move.w col,d3; add.w d3,d3;
+    // adda.w d3,a0
     charge(12 + 16 + 20 + 8 + 16 + 4 + 8);
     return a & 0xFFFFFF;
 }
 
 void text_fill_rect(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t& a0) {
     do {
-        uint32_t a1 = a0;  // movea.l a0,a1
-        uint32_t d3 = d1;  // move.w d1,d3
-        charge(4 + 4);
+        uint32_t a1 = a0;
+        uint32_t d3 = d1;
+        charge(4 + 4); // movea.l a0,a1; move.w d1,d3
         do {
-            write16(a1, uint16_t(d2)); // move.w d2,(a1)+
+            write16(a1, uint16_t(d2));
             a1 += 2;
-            charge(8);
+            charge(8); // move.w d2,(a1)+
         } while (charge_dbcc(d3));
-        a0 += 128; // lea 128(a0),a0
-        charge(8);
+        a0 += 128;
+        charge(8); // lea 128(a0),a0
     } while (charge_dbcc(d0));
     cycle_charge_return();
 }
@@ -40,21 +42,20 @@ void text_fill_at_cursor(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t& a0) {
 }
 
 void text_copy_block(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1) {
-    uint16_t source = 0, row = 0; // moveq #0,d2; moveq #0,d3
-    charge(4 + 4);
+    uint16_t source = 0, row = 0;
+    charge(4 + 4); // moveq #0,d2; moveq #0,d3
     do {
-        uint32_t d4 = d1;  // move.w d1,d4
-        uint16_t cell = row; // move.w d3,d5
-        charge(4 + 4);
+        uint32_t d4 = d1;
+        uint16_t cell = row;
+        charge(4 + 4); // move.w d1,d4; move.w d3,d5
         do {
-            // move.w 0(a0,d2.w),0(a1,d5.w); addq.w #2,d2; addq.w #2,d5
             write16(a1 + sign_extend16(cell), read16(a0 + sign_extend16(source)));
             source = uint16_t(source + 2);
             cell = uint16_t(cell + 2);
-            charge(24 + 4 + 4);
+            charge(24 + 4 + 4); // move.w 0(a0,d2.w),0(a1,d5.w); addq.w #2,d2; addq.w #2,d5
         } while (charge_dbcc(d4));
-        row = uint16_t(row + 128); // addi.w #128,d3
-        charge(8);
+        row = uint16_t(row + 128);
+        charge(8); // addi.w #128,d3
     } while (charge_dbcc(d0));
     cycle_charge_return();
 }
@@ -67,15 +68,15 @@ void text_copy_block_at_cursor(uint32_t d0, uint32_t d1, uint32_t a0) {
 
 void text_put_tiles(uint32_t& a0, uint32_t& a1) {
     for (;;) {
-        write16(a1, read16(a0)); // move.w (a0)+,(a1)
+        write16(a1, read16(a0));
         a0 += 2;
-        charge(12);
-        a1 += 128; // lea 128(a1),a1
-        charge(8);
-        ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + 1)); // addq.w #1,abs
-        charge(20);
-        uint8_t end = uint8_t(read16(a0)); // tst.b 1(a0)
-        charge(12);
+        charge(12); // move.w (a0)+,(a1)
+        a1 += 128;
+        charge(8); // lea 128(a1),a1
+        ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + 1));
+        charge(20); // addq.w #1,abs
+        uint8_t end = uint8_t(read16(a0));
+        charge(12); // tst.b 1(a0)
         if (!charge_branch_byte(end != 0)) break;
     }
     cycle_charge_return();
@@ -89,17 +90,17 @@ void text_put_tiles_at_cursor(uint32_t& a0, uint32_t& a1) {
 
 namespace {
 
-// move.w #imm,(a1)+ for one cell.
+// One cell.
 void put_cell(uint32_t& a1, uint16_t tile) {
     write16(a1, tile);
     a1 += 2;
-    charge(12);
+    charge(12); // move.w #imm,(a1)+
 }
 
-// move.w #imm,d8(a1): the far side's cell of a row.
+// The far side's cell of a row.
 void put_far(uint32_t a1, uint16_t offset, uint16_t tile) {
     write16(a1 + offset, tile);
-    charge(16);
+    charge(16); // move.w #imm,d16(a1)
 }
 
 // A run of n cells of one tile (n of 0 writes none).
@@ -122,8 +123,8 @@ void text_draw_frame(uint32_t d0, uint32_t d1) {
     charge(8 + 8);
 
     // First row: the frame's left side.
-    uint32_t a1 = row; // movea.l a0,a1
-    charge(4);
+    uint32_t a1 = row;
+    charge(4); // movea.l a0,a1
     put_cell(a1, 0xC38A);
     put_cell(a1, 0xC389);
     put_run(a1, inner_columns, 0xC387);

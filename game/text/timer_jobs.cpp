@@ -87,14 +87,14 @@ void draw_boss_gauge() {
         } else {
             charge(8);
         }
-        write16(a1, cell); // move.w d0,(a1)
-        charge(8);
-        a1 += 128; // lea 128(a1),a1
-        charge(8);
-        ++k; // addq.w #1,d3
-        charge(4);
+        write16(a1, cell);
+        charge(8); // move.w d0,(a1)
+        a1 += 128;
+        charge(8); // lea 128(a1),a1
+        ++k;
+        charge(4); // addq.w #1,d3
     } while (charge_dbcc(counter));
-    write16(a1, gauge_cap); // move.w #cap,(a1)
-    charge(12);
+    write16(a1, gauge_cap);
+    charge(12); // move.w #cap,(a1)
     cycle_charge_return();
 }

@@ -72,6 +72,57 @@ TEST(StageScript, StepOffsetSelectsTheEntry) {
     EXPECT_EQ(t.holds(), 0);
 }
 
+// Every address of every fixed step, run through the dispatcher: two addresses that share a
+// routine perform the same writes. The holds start at 0x1234 so that a hold (0xFFFF), a free (0)
+// and no write can be told apart.
+TEST(StageScript, EveryFixedStepAddressPerformsItsWrites) {
+    constexpr uint16_t H = 0xFFFF, F = 0x0000, N = 0x1234;
+    struct Case {
+        uint32_t address;
+        uint16_t right, left, y;
+        uint8_t end_flag;
+        uint16_t timer, step;
+        uint8_t auto_mode;
+        std::vector<uint8_t> sounds;
+    };
+    const Case cases[] = {
+        {0x00E8D0, H, H, H, 0xFF, 0x0100, 0, 0, {}},
+        {0x00F840, H, H, H, 0xFF, 0x0100, 0, 0, {}},
+        {0x00EC14, N, N, N, 0xFF, 0x0100, 0, 0, {}},
+        {0x00F218, N, N, N, 0xFF, 0x0100, 0, 0, {}},
+        {0x00ED8C, H, H, N, 0, 0x0100, 0, 0, {}},
+        {0x00F280, H, H, H, 0, 0x0100, 0, 0, {}},
+        {0x01001A, H, H, H, 0, 0x0100, 0, 0, {}},
+        {0x00FA76, H, H, H, 0, 0x0100, 0, 0, {}},
+        {0x00FD82, H, H, H, 0, 0x0100, 0, 0, {}},
+        {0x00FFF2, H, H, H, 0, 0x0100, 0, 0, {}},
+        {0x00FD66, H, H, H, 0, 0x7FFF, 0, 0, {}},
+        {0x00EE64, F, F, H, 0, 0x0100, 0, 0, {}},
+        {0x00F326, F, F, H, 0, 0x0100, 0, 0, {}},
+        {0x00FEB0, H, H, F, 0, 0x0100, 0, 0, {}},
+        {0x010006, H, H, F, 0, 0x0100, 0, 0, {}},
+        {0x00FEAE, N, N, N, 0, 0x0100, 0, 0, {}},
+        {0x01002C, N, N, N, 0, 0x0100, 0, 0, {}},
+        {0x00F1D2, N, N, N, 0, 0x0100, 84, 128, {21}},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.address);
+        for (uint32_t hold : {cam::scroll_hold_right, cam::scroll_hold_left, cam::scroll_hold_y})
+            s.h.ram.w16(hold, N);
+        s.h.ram.w16(flow::timer_frame_count, 0x0100);
+        run_stage_script();
+        EXPECT_EQ(s.r16(cam::scroll_hold_right), c.right) << std::hex << c.address;
+        EXPECT_EQ(s.r16(cam::scroll_hold_left), c.left) << std::hex << c.address;
+        EXPECT_EQ(s.r16(cam::scroll_hold_y), c.y) << std::hex << c.address;
+        EXPECT_EQ(s.h.ram.r8(flow::script_end_flag), c.end_flag) << std::hex << c.address;
+        EXPECT_EQ(s.r16(flow::timer_frame_count), c.timer) << std::hex << c.address;
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.address;
+        EXPECT_EQ(s.h.ram.r8(flow::auto_scroll_mode), c.auto_mode) << std::hex << c.address;
+        EXPECT_EQ(sound_commands(), c.sounds) << std::hex << c.address;
+    }
+}
+
 TEST(StageScript, YGateRaisesItsSpeedBandByBand) {
     struct Case {
         uint16_t y;

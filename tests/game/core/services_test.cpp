@@ -1,62 +1,15 @@
-// The boot page printer and lines, the object pool move, the glow pulse, the stored-text
-// unpacking and the fixed background.
+// The object pool move, the glow pulse, the stored-text unpacking, the fixed background and the
+// player's three-letter code in the big font.
 #include <gtest/gtest.h>
 
 #include "game/core/core.h"
+#include "game/text/text.h"
+#include "tests/game/text_support.h"
 #include "tests/support/harness.h"
 
+using namespace text_test;
+
 namespace {
-
-constexpr uint32_t header = 0x070000, text = 0x070100;
-
-struct PageCase {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    // Expected tile words at (row, column) cells of the text layer; 0 for none.
-    std::vector<std::pair<uint32_t, uint16_t>> cells;
-};
-
-TEST(Core2Screens, TextPagePrintsAndBreaksLines) {
-    // The page starts at row 2, column 10 (0x200000 + 2 x 128 + 10 x 2), attribute 0x31.
-    const PageCase cases[] = {
-        {"ends after a character", {'A', 'B', 0x02, 'C'}, {{0x200114, 0x3141}, {0x200194, 0x3142}, {0x200214, 0}}},
-        {"0x02 after a break is printed", {'A', 0x01, 0x02, 'B', 0x02},
-         {{0x200114, 0x3141}, {0x200112, 0x3102}, {0x200192, 0x3142}}},
-        {"two breaks step two columns back", {'A', 0x01, 0x01, 'B', 0x02},
-         {{0x200114, 0x3141}, {0x200110, 0x3142}}},
-    };
-    for (const PageCase& c : cases) {
-        SyntheticRom rom;
-        rom.put32(header, 0x200114).put16(header + 4, 0x0031).put32(header + 6, text);
-        rom.put_bytes(text, c.bytes);
-        RoutineHarness h(rom);
-        print_text_page(0, header);
-        for (auto [address, tile] : c.cells) EXPECT_EQ(bus_read16(address), tile) << c.name;
-    }
-}
-
-TEST(Core2Screens, BootLinesStartInTurnAndStay) {
-    SyntheticRom rom;
-    RoutineHarness h(rom);
-    setup_boot_lines();
-    EXPECT_EQ(h.ram.r16(0xFEC3DE), 0xFFF8u);
-    EXPECT_EQ(h.ram.r32(0xFEC1D6), 0xFF040000u);
-    EXPECT_EQ(h.ram.r32(0xFEC1DA), 0x00FC0000u);
-    EXPECT_EQ(h.ram.r32(0xFEC27A), 0xFFFA0000u);
-    for (int call = 1; call <= 257; ++call) {
-        step_boot_lines();
-        for (int i = 4; i < 40; ++i)
-            EXPECT_EQ(h.ram.r8(0xFEC3B6 + i) == 4, call >= 2 * i - 7) << call << " line " << i;
-    }
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(h.ram.r8(0xFEC3B6 + i), 0) << "line " << i;
-    // A line that arrived at 0 has its speed and position cleared and stays.
-    h.ram.w32(0xFEC1D6 + 4 * 7, 0x0000'8000);
-    h.ram.w32(0xFEC276 + 4 * 7, 0x0006'0000);
-    step_boot_lines();
-    step_boot_lines();
-    EXPECT_EQ(h.ram.r32(0xFEC1D6 + 4 * 7), 0u);
-    EXPECT_EQ(h.ram.r32(0xFEC276 + 4 * 7), 0u);
-}
 
 TEST(Core2Screens, MoveObjectToPool) {
     // Pool value 3: descriptor at 0x01004E + 6 with three slots from 0xFEE360.
@@ -154,6 +107,67 @@ TEST(Core2Screens, FixedBackgroundLeavesStreamingOn) {
     EXPECT_EQ(h.ram.r8(0xFF2953), 0x0Bu);
     EXPECT_EQ(h.ram.r32(0xFF2938), 0x0C0000u);
     EXPECT_EQ(h.ram.r32(0xFF2940), 0x0C0680u);
+}
+
+// The player's code: the cursor from the cabinet's table by the player id, the letters
+// through the code table as 0x2000 + letter words.
+constexpr uint32_t player_slot = 0xFEC680;
+constexpr uint32_t record = 0xFF2860;
+constexpr uint8_t codes[3] = {1, 5, 9};
+constexpr uint8_t letters[3] = {0x21, 0x25, 0x29};
+
+// The font word of big-font character `letter`, quarter `k`.
+uint16_t font_word(uint8_t letter, uint32_t k) { return uint16_t(0x0100 + 4 * letter + k); }
+
+SyntheticRom code_rom() {
+    SyntheticRom rom;
+    // Three-player cursors at 0x06A416, two-player ones at 0x06A422: row word, column word.
+    put_words(rom, 0x06A416, {1, 10, 9, 11, 17, 12});
+    put_words(rom, 0x06A422, {3, 30, 11, 31});
+    for (uint32_t i = 0; i < 3; ++i) {
+        rom.put8(0x06A42A + codes[i], letters[i]);
+        for (uint32_t k = 0; k < 4; ++k) rom.put16(text::font_big_c + 8 * letters[i] + 2 * k, font_word(letters[i], k));
+    }
+    return rom;
+}
+
+TEST(PlayerCodeText, CursorByCabinetAndPlayerThenTheLetters) {
+    struct Case {
+        const char* what;
+        uint8_t cabinet;
+        uint16_t id;
+        uint16_t row, column;
+    };
+    const Case cases[] = {
+        {"two-player cabinet, player 1", 0x00, 4, 3, 30},
+        {"two-player cabinet, player 2", 0x00, 8, 11, 31},
+        {"three-player cabinet, player 1", 0xFF, 4, 1, 10},
+        {"three-player cabinet, player 2", 0xFF, 8, 9, 11},
+        {"three-player cabinet, player 3", 0xFF, 12, 17, 12},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = code_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0xEEEE);
+        h.ram.w8(core::three_player_cabinet, c.cabinet);
+        h.ram.w16(player_slot + 2, c.id);
+        for (uint32_t i = 0; i < 3; ++i) h.ram.w8(record + 0x56 + i, codes[i]);
+        h.ram.w16(record + 0x4A, 0x7777);
+        set_cursor(h, 0, 0);
+        print_player_code_text(player_slot, record);
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(h.ram.r16(record + 0x44 + 2 * i), 0x2000 + letters[i]) << c.what << " letter " << i;
+        EXPECT_EQ(h.ram.r16(record + 0x4A), 0u) << c.what << ": the text ends";
+        // Each letter two by two, one below the other, from the cursor of the table.
+        for (uint32_t i = 0; i < 3; ++i) {
+            uint32_t r = c.row + 2 * i;
+            EXPECT_EQ(cell(r, c.column), 0x2000 | font_word(letters[i], 0)) << c.what << " letter " << i;
+            EXPECT_EQ(cell(r, c.column + 1), 0x2000 | font_word(letters[i], 1)) << c.what;
+            EXPECT_EQ(cell(r + 1, c.column), 0x2000 | font_word(letters[i], 2)) << c.what;
+            EXPECT_EQ(cell(r + 1, c.column + 1), 0x2000 | font_word(letters[i], 3)) << c.what;
+        }
+        EXPECT_EQ(cells_not(0xEEEE), 12) << c.what;
+    }
 }
 
 } // namespace
