@@ -15,7 +15,7 @@ constexpr uint32_t line_state_table = 0x006514;
 // 0x0063B0: the idle task state: a bare return
 void line_wipe_idle() {
     cycle_charge_return();
-} // 0x0063B0: a bare return
+}
 
 void line_wipe_run_thunk(M68kRegs& r) {
     line_wipe_run(r.d[1]);
