@@ -23,23 +23,23 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
     } else {
         charge(16);
     }
-    uint32_t d = target - pos; // sub.l 8(a0),d0
-    charge(18);
+    uint32_t d = target - pos;
+    charge(18); // sub.l 8(a0),d0
     if (pull == Pull::ease) {
-        x = (d >> 31) & 1; // add.l d0,d0
+        x = (d >> 31) & 1;
         d <<= 1;
-        charge(8);
+        charge(8); // add.l d0,d0
     } else if (pull == Pull::steer_y) {
-        x = d & 1; // asr.l #1,d0
+        x = d & 1;
         d = uint32_t(int32_t(d) >> 1);
-        charge(10);
+        charge(10); // asr.l #1,d0
     }
     d0 = d;
-    uint32_t vel = rt::read32(a0 + vel_field) + d; // add.l d0,$28(a0)
+    uint32_t vel = rt::read32(a0 + vel_field) + d;
     rt::write32(a0 + vel_field, vel);
-    charge(24);
-    uint16_t whole = uint16_t(vel >> 16); // move.w $28(a0),d1; bpl.s; neg.w d1
-    charge(12);
+    charge(24); // add.l d0,$28(a0)
+    uint16_t whole = uint16_t(vel >> 16);
+    charge(12); // move.w $28(a0),d1; bpl.s; neg.w d1
     if (!charge_branch_byte((whole & 0x8000) == 0)) {
         whole = uint16_t(-whole);
         charge(4);
@@ -48,8 +48,8 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
     bool snap = false;
     charge(4); // tst.w d1
     if (!charge_branch_byte(whole != 0)) {
-        uint32_t size = d; // tst.l d0; bpl.s; neg.l d0; cmpi.l #$8000,d0
-        charge(4);
+        uint32_t size = d;
+        charge(4); // tst.l d0; bpl.s; neg.l d0; cmpi.l #$8000,d0
         if (!charge_branch_byte(int32_t(size) >= 0)) {
             size = 0u - size;
             charge(6);
@@ -59,15 +59,15 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
         snap = !charge_branch_byte(size >= 0x8000);
     }
     if (snap) {
-        rt::write32(a0 + pos_field, target); // move.l $38(a0),8(a0); clr.l $28(a0)
+        rt::write32(a0 + pos_field, target);
         rt::write32(a0 + vel_field, 0);
-        charge(32 + 24);
+        charge(32 + 24); // move.l $38(a0),8(a0); clr.l $28(a0)
     } else {
-        uint32_t half = uint32_t(int32_t(vel) >> 1); // move.l $28(a0),d0; asr.l #1,d0
-        x = vel < half;                               // sub.l d0,$28(a0)
+        uint32_t half = uint32_t(int32_t(vel) >> 1);
+        x = vel < half;
         rt::write32(a0 + vel_field, vel - half);
         d0 = half;
-        charge(16 + 10 + 24);
+        charge(16 + 10 + 24); // move.l $28(a0),d0; asr.l #1,d0; sub.l d0,$28(a0)
     }
     return true;
 }

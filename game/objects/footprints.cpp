@@ -19,8 +19,8 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
     charge(12 + 16 + 8); // lea grid,a1; move.w ring_offset,d1; adda.w d1,a1
     charge(16);          // btst #7,$24(a0)
     if (!charge_branch_byte((rt::read8(a0 + slot::flags) & 0x80) == 0)) {
-        base += 2; // addq.l #2,a1
-        charge(8);
+        base += 2;
+        charge(8); // addq.l #2,a1
     }
     uint16_t x = uint16_t(rt::read16(a0 + slot::x) + dx);
     uint16_t y = uint16_t(rt::read16(a0 + slot::y) + dy);
@@ -38,14 +38,14 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
         cell -= 0x4000;
         charge(16);
     }
-    rt::write16(a0 + slot::grid_cell, uint16_t(cell & 0x3FFF)); // move.w; andi.w; move.w d0,4(a0)
-    charge(4 + 8 + 12);
+    rt::write16(a0 + slot::grid_cell, uint16_t(cell & 0x3FFF));
+    charge(4 + 8 + 12); // move.w; andi.w; move.w d0,4(a0)
     return true;
 }
 
 uint32_t next_row(uint32_t row) {
-    row += 0x100; // lea $100(a1),a1; cmpa.l #$FFFFFF; bls.s
-    charge(8 + 14);
+    row += 0x100;
+    charge(8 + 14); // lea $100(a1),a1; cmpa.l #$FFFFFF; bls.s
     if (!charge_branch_byte(row <= 0xFFFFFF)) {
         row -= 0x4000;
         charge(16);
@@ -63,8 +63,8 @@ void walk_cells(uint32_t row, uint32_t columns, uint32_t rows, Cell cell) {
         charge(4 + 4); // move.w d4,d5; movea.l a1,a3
         for (;;) {
             cell(at);
-            at += 4; // addq.l #4,a3
-            charge(8);
+            at += 4;
+            charge(8); // addq.l #4,a3
             if (!charge_dbcc(inner)) break;
         }
         row = next_row(row);
@@ -87,8 +87,8 @@ uint16_t footprint_of_type(uint32_t a0) {
 } // namespace
 
 void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
-    uint32_t record = footprint_table + uint32_t(int32_t(int16_t(d0))); // lea table,a2; adda.w d0,a2
-    charge(12 + 8);
+    uint32_t record = footprint_table + uint32_t(int32_t(int16_t(d0)));
+    charge(12 + 8); // lea table,a2; adda.w d0,a2
     uint32_t cell = 0;
     uint16_t dx = rt::data16(record), dy = rt::data16(record + 2);
     charge(12 + 12);
@@ -108,8 +108,8 @@ void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
             rt::write8(at + 1, d); // move.b d6,1(a3)
             charge(12 + 4);         // tst.b d6
             if (!charge_branch_byte(d == 0)) {
-                rt::write8(at, uint8_t(rt::read8(at) | mask)); // or.b d7,(a3)
-                charge(12);
+                rt::write8(at, uint8_t(rt::read8(at) | mask));
+                charge(12); // or.b d7,(a3)
             }
         }
     });
@@ -124,20 +124,20 @@ void grid_clear_footprint(uint32_t d0, uint32_t a0) {
     uint8_t mask = uint8_t(rt::data16(record + 8));
     charge(12 + 12 + 12 + 4); // and not.b d7
     walk_cells(row, columns, rows, [&](uint32_t at) {
-        uint8_t high = rt::read8(at); // move.b (a3),d6; and.b d7,d6
-        charge(8 + 4);
+        uint8_t high = rt::read8(at);
+        charge(8 + 4); // move.b (a3),d6; and.b d7,d6
         if (!charge_branch_byte((high & mask) == 0)) {
-            rt::write8(at + 1, 0);                          // clr.b 1(a3)
-            rt::write8(at, uint8_t(high & uint8_t(~mask))); // and.b d5,(a3)
-            charge(16 + 12);
+            rt::write8(at + 1, 0);
+            rt::write8(at, uint8_t(high & uint8_t(~mask)));
+            charge(16 + 12); // clr.b 1(a3); and.b d5,(a3)
         }
     });
     cycle_charge_return();
 }
 
 void grid_stamp_shape(uint32_t d0, uint32_t a0) {
-    uint32_t record = shape_table + (d0 & 0xFFFF); // lea table,a2; adda.l (unsigned offset)
-    charge(12 + 4 + 8);
+    uint32_t record = shape_table + (d0 & 0xFFFF);
+    charge(12 + 4 + 8); // lea table,a2; adda.l (unsigned offset)
     uint32_t cell = 0;
     uint16_t dx = rt::data16(record), dy = rt::data16(record + 2);
     charge(4 * (8 + 8)); // the record is read a byte at a time
@@ -149,8 +149,8 @@ void grid_stamp_shape(uint32_t d0, uint32_t a0) {
     uint16_t w = rt::data16(record + 8);
     charge(6 * (8 + 8));
     walk_cells(cell, columns, rows, [&](uint32_t at) {
-        rt::write16(at, uint16_t(rt::read16(at) | w)); // or.w d7,(a3)
-        charge(12);
+        rt::write16(at, uint16_t(rt::read16(at) | w));
+        charge(12); // or.w d7,(a3)
     });
     cycle_charge_return();
 }
@@ -163,8 +163,8 @@ void grid_clear_shape(uint32_t d0, uint32_t a0) {
     uint16_t w = rt::data16(record + 8);
     charge(12 + 12 + 12 + 4);
     walk_cells(row, columns, rows, [&](uint32_t at) {
-        rt::write16(at, uint16_t(rt::read16(at) & uint16_t(~w))); // and.w d7,(a3)
-        charge(12);
+        rt::write16(at, uint16_t(rt::read16(at) & uint16_t(~w)));
+        charge(12); // and.w d7,(a3)
     });
     cycle_charge_return();
 }

@@ -9,6 +9,11 @@ using rt::set_low_word;
 using namespace services;
 
 namespace {
+
+// The low byte of mode_word: its low nibble is the heading kind, which heading table applies
+// (0: none, the heading is reversed).
+constexpr uint32_t heading_kind = slot::mode_word + 1;
+
 // The quantised direction of heading h for a kind 1-15: the table byte at the rounded index.
 uint8_t quantised(uint32_t table, uint8_t h) {
     uint32_t index = (((h + 2) & 0xFF) & 0xFC) >> 2;
@@ -18,47 +23,48 @@ uint8_t quantised(uint32_t table, uint8_t h) {
 
 void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
                       uint32_t& a1, uint32_t& x) {
-    uint32_t kind = rt::read8(a0 + 0x1F) & 0x0F; // move.b $1F(a0),d2; andi.w #$F,d2
-    charge(12 + 8);
+    uint32_t kind = rt::read8(a0 + heading_kind) & 0x0F;
+    charge(12 + 8); // move.b $1F(a0),d2; andi.w #$F,d2
     if (!charge_branch_byte(kind != 0)) {
-        uint8_t h = uint8_t(rt::read8(a0 + slot::heading) + 0x80); // addi.b #$80,$25(a0)
+        uint8_t h = uint8_t(rt::read8(a0 + slot::heading) + 0x80);
         rt::write8(a0 + slot::heading, h);
-        d0 = set_low_byte(d0, h); // move.b $25(a0),d0
-        charge(20 + 12);
+        d0 = set_low_byte(d0, h);
+        charge(20 + 12); // addi.b #$80,$25(a0); move.b $25(a0),d0
     } else {
-        a1 = rt::data32(heading_table_pointers + 4 * kind); // lsl.w #2; lea; movea.l
-        charge(10 + 12 + 18);
+        a1 = rt::data32(heading_table_pointers + 4 * kind);
+        charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
         uint8_t h = rt::read8(a0 + slot::heading);
-        uint16_t rounded = uint16_t(((h + 2) & 0xFF) & 0xFC); // move.b; addq.b #2; andi.w #$FC
-        uint8_t q = quantised(a1, h);                          // lsr.b #2; move.b 0(a1,d0.w),d0
+        uint16_t rounded = uint16_t(((h + 2) & 0xFF) & 0xFC);
+        uint8_t q = quantised(a1, h);
         d0 = set_low_word(d0, rounded);
         d0 = set_low_byte(d0, q);
-        rt::write8(a0 + slot::heading, q); // move.b d0,$25(a0)
-        charge(12 + 4 + 8 + 10 + 14 + 12);
+        rt::write8(a0 + slot::heading, q);
+        charge(12 + 4 + 8 + 10 + 14 + 12); // move.b; addq.b #2; andi.w #$FC; lsr.b #2;
+                                           // move.b 0(a1,d0.w),d0; move.b d0,$25(a0)
     }
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
-    rt::write32(a0 + slot::vel_x, d2); // move.l d2,$28(a0); move.l d3,$2C(a0)
+    rt::write32(a0 + slot::vel_x, d2);
     rt::write32(a0 + slot::vel_y, d3);
-    charge(16 + 16);
+    charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
     cycle_charge_return();
 }
 
 void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a1, uint32_t& x) {
-    uint16_t kind = uint16_t(d2 & 0x0F); // move.b d2,d1; andi.w #$F,d1
+    uint16_t kind = uint16_t(d2 & 0x0F);
     d1 = set_low_word(d1, kind);
-    charge(4 + 8);
+    charge(4 + 8); // move.b d2,d1; andi.w #$F,d1
     if (!charge_branch_byte(kind != 0)) {
-        uint32_t sum = (d0 & 0xFF) + 0x80; // addi.b #$80,d0; move.b d0,d1
+        uint32_t sum = (d0 & 0xFF) + 0x80;
         x = sum > 0xFF;
         d0 = set_low_byte(d0, sum);
         d1 = set_low_byte(d1, sum);
-        charge(8 + 4);
+        charge(8 + 4); // addi.b #$80,d0; move.b d0,d1
         cycle_charge_return();
         return;
     }
-    a1 = rt::data32(heading_table_pointers + 4u * kind); // lsl.w #2; lea; movea.l
-    charge(10 + 12 + 18);
+    a1 = rt::data32(heading_table_pointers + 4u * kind);
+    charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
     uint8_t h = uint8_t(d0);
     d1 = set_low_word(d1, quantised(a1, h)); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
     x = 0;                                   // the bit that lsr.b #2 shifts out
@@ -69,8 +75,8 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
 void quantise_heading_capped(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
                              uint32_t& a1, uint32_t& x, uint32_t below_cap) {
     if (!charge_branch_byte(below_cap != 0)) { // bcs.s keep
-        d1 = 0x76;                            // moveq #$76,d1
-        charge(4);
+        d1 = 0x76;
+        charge(4); // moveq #$76,d1
     }
     quantise_heading(d0, d1, d2, d3, a0, a1, x);
 }
@@ -78,9 +84,9 @@ void quantise_heading_capped(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
 void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                    uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
                                    uint32_t& a1, uint32_t& a2, uint32_t& a3, uint32_t& x) {
-    d1 = rt::read32(a0 + slot::vel_x); // move.l $28(a0),d1; move.l $2C(a0),d0
+    d1 = rt::read32(a0 + slot::vel_x);
     d0 = rt::read32(a0 + slot::vel_y);
-    charge(16 + 16);
+    charge(16 + 16); // move.l $28(a0),d1; move.l $2C(a0),d0
     charge_bsr_w();
     direction_of_velocity(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
     bool capped_low = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
@@ -89,8 +95,8 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
     charge(8); // cmpi.b #$69 / #$76,d1
     if (!charge_branch_byte(!capped_low)) {
         if (!charge_branch_byte(code < 0x69)) {
-            d1 = 0x69; // moveq #$69,d1
-            charge(4);
+            d1 = 0x69;
+            charge(4); // moveq #$69,d1
         }
         charge_bra();
         quantise_heading(d0, d1, d2, d3, a0, a1, x);
@@ -102,11 +108,11 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
 void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
                                uint32_t& a1, uint32_t& x) {
-    d0 = set_low_word(d0, rt::read16(a1 + slot::y)); // move.w $C(a1),d0; move.w 8(a1),d1
+    d0 = set_low_word(d0, rt::read16(a1 + slot::y));
     d1 = set_low_word(d1, rt::read16(a1 + slot::x));
-    d2 = set_low_word(d2, rt::read16(a0 + slot::y)); // move.w $C(a0),d2; move.w 8(a0),d3
+    d2 = set_low_word(d2, rt::read16(a0 + slot::y));
     d3 = set_low_word(d3, rt::read16(a0 + slot::x));
-    charge(4 * 12);
+    charge(4 * 12); // move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
     charge_bsr_w();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     uint16_t dir = uint16_t(d0 & 0xFF);
@@ -115,22 +121,22 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
     d5 = heading;
     charge(4 + 12 + 8 + 8 + 4 + 4); // addi.w #$100 twice; move.w d0,d4; sub.w d5,d4
     if (!charge_branch_byte(diff >= 0)) {
-        diff = int16_t(-diff); // neg.w d4
-        charge(4);
+        diff = int16_t(-diff);
+        charge(4); // neg.w d4
     }
     d4 = set_low_word(d4, uint16_t(diff));
     uint8_t turned;
     charge(8); // cmpi.w #64,d4
     if (!charge_branch_byte(diff >= 64)) {
-        turned = uint8_t(dir + 0x80 - (heading - dir)); // sub.b d0,d5; addi.b #$80,d0; sub.b d5,d0
-        charge(4 + 8 + 4);
+        turned = uint8_t(dir + 0x80 - (heading - dir));
+        charge(4 + 8 + 4); // sub.b d0,d5; addi.b #$80,d0; sub.b d5,d0
     } else {
-        turned = uint8_t(dir + 0x80); // addi.b #$80,d0
-        charge(8);
+        turned = uint8_t(dir + 0x80);
+        charge(8); // addi.b #$80,d0
     }
-    rt::write8(a0 + slot::heading, turned); // move.b d0,$25(a0); moveq #-1,d0
+    rt::write8(a0 + slot::heading, turned);
     d0 = 0xFFFFFFFF;
-    charge(12 + 4);
+    charge(12 + 4); // move.b d0,$25(a0); moveq #-1,d0
     cycle_charge_return();
 }
 
@@ -145,9 +151,9 @@ uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_
     d2 = set_low_byte(d2, tgt);
     charge(4); // tst.b / the Z of the doubling
     if (!charge_branch_byte(s != 0)) {
-        s = uint8_t(tgt - cur); // sub.b d0,d2; move.b d2,d0
+        s = uint8_t(tgt - cur);
         d2 = set_low_byte(d2, s);
-        charge(4 + 4);
+        charge(4 + 4); // sub.b d0,d2; move.b d2,d0
     }
     return s;
 }
@@ -155,11 +161,12 @@ uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_
 
 void turn_toward_dir16(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
     uint8_t cur = uint8_t(d0), tgt = uint8_t(d1);
-    uint32_t row = ((cur + 16) & 0xFF) & 0xF0; // lea; addi.b #16; andi.l #$F0; adda.w
+    uint32_t row = ((cur + 16) & 0xFF) & 0xF0;
     a1 = turn_table + row;
-    uint32_t column = ((tgt + 16) & 0xFF) >> 4; // addi.b #16; andi.l #$FF; lsr.w #4
+    uint32_t column = ((tgt + 16) & 0xFF) >> 4;
     d1 = column;
-    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
+    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14); // lea; addi.b #16; andi.l #$F0; adda.w; addi.b #16;
+                                               // andi.l #$FF; lsr.w #4
     d0 = turn_step(d2, cur, tgt, row, column, 1);
     cycle_charge_return();
 }

@@ -118,9 +118,6 @@ inline uint8_t slot_read8(uint32_t slot_address, uint32_t field) {
 inline uint16_t slot_read16(uint32_t slot_address, uint32_t field) {
     return ram_read16(slot_address + field);
 }
-inline uint32_t slot_read32(uint32_t slot_address, uint32_t field) {
-    return ram_read32(slot_address + field);
-}
 inline void slot_write8(uint32_t slot_address, uint32_t field, uint8_t value) {
     ram_write8(slot_address + field, value);
 }
@@ -129,18 +126,6 @@ inline void slot_write16(uint32_t slot_address, uint32_t field, uint16_t value) 
 }
 inline void slot_write32(uint32_t slot_address, uint32_t field, uint32_t value) {
     ram_write32(slot_address + field, value);
-}
-
-// True when the address is a slot of the table (a multiple of 0x60 from 0xFEC620).
-inline bool is_object_slot(uint32_t address) {
-    address &= 0xFFFFFF;
-    return address >= object_table && address < object_table_end &&
-           (address - object_table) % object_slot_size == 0;
-}
-
-// Whole part (high word) of a 16.16 field.
-inline uint16_t slot_whole(uint32_t slot_address, uint32_t field) {
-    return ram_read16(slot_address + field);
 }
 
 // Field access at a slot address that may lie anywhere (an object register handed back by a

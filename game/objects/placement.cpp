@@ -19,16 +19,16 @@ constexpr uint32_t returns_at_once = 0x0015F4;
 // The trigger test of one routine on the entry under the list pointer; charges the routine up
 // to its decision. True when the entry is due.
 bool entry_due(uint32_t routine, uint32_t& entry) {
-    entry = ram_read32(placement_list_ptr) & 0xFFFFFF; // movea.l placement_list_ptr,a1
-    uint16_t trigger = rt::read16(entry);              // move.w (a1),d0
-    charge(20 + 8);
+    entry = ram_read32(placement_list_ptr) & 0xFFFFFF;
+    uint16_t trigger = rt::read16(entry);
+    charge(20 + 8); // movea.l placement_list_ptr,a1; move.w (a1),d0
     if (charge_branch_byte((trigger & 0x8000) != 0)) return false; // bmi.s hold
     bool x_axis = routine != trigger_y_rising;
     charge(10); // btst #14,d0
     if (charge_branch_byte(((trigger & 0x4000) != 0) != x_axis)) return false;
-    uint16_t position = trigger & 0x3FFF; // andi.w #$3FFF,d0; cmp.w camera,d0
+    uint16_t position = trigger & 0x3FFF;
     uint16_t camera = ram_read16(x_axis ? cam::camera_x : cam::camera_y);
-    charge(8 + 16);
+    charge(8 + 16); // andi.w #$3FFF,d0; cmp.w camera,d0
     bool due = routine == trigger_x_falling ? position >= camera : position <= camera;
     return !charge_branch_byte(!due);
 }
@@ -38,8 +38,8 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
 bool place_entry(uint32_t entry) {
     uint32_t a2 = 0, a3 = 0, d1 = 0;
     uint32_t type = svc::locate_pool(entry, a2, a3, true);
-    bool downward = (rt::read8(entry + 0x0A) & 1) != 0; // btst #0,$A(a1)
-    charge(16);
+    bool downward = (rt::read8(entry + 0x0A) & 1) != 0;
+    charge(16); // btst #0,$A(a1)
     charge_branch_byte(downward);
     uint32_t slot = svc::search_pool(a3, downward, d1);
     if (slot != 0) {
@@ -49,14 +49,14 @@ bool place_entry(uint32_t entry) {
         charge_bsr_w();
         finish_spawn(slot);
     } else {
-        uint16_t pool_offset = ram_read16(spawn_pool_offset); // cmpi.w #16 / #$100,d1
-        charge(8 + 8);
+        uint16_t pool_offset = ram_read16(spawn_pool_offset);
+        charge(8 + 8); // cmpi.w #16 / #$100,d1
         bool dropped = pool_offset == 2 * 8 || pool_offset == 2 * 0x80;
         charge_branch_byte(dropped);
         if (!dropped) return false;
     }
-    ram_write32(placement_list_ptr, ram_read32(placement_list_ptr) + 16); // addi.l #16,abs.l
-    charge(28);
+    ram_write32(placement_list_ptr, ram_read32(placement_list_ptr) + 16);
+    charge(28); // addi.l #16,abs.l
     return true;
 }
 
@@ -67,9 +67,9 @@ void run_stage_placement() {
     // charged as they happen and their returns once the last trigger finds nothing due.
     uint32_t levels = 0;
     for (;;) {
-        uint32_t index = ram_read8(flow::auto_scroll_mode) & 0x0C;      // moveq; move.b; andi.w #$C
-        uint32_t routine = rt::data32(placement_trigger_table + index); // lea; movea.l
-        charge(4 + 16 + 8 + 12 + 18);
+        uint32_t index = ram_read8(flow::auto_scroll_mode) & 0x0C;
+        uint32_t routine = rt::data32(placement_trigger_table + index);
+        charge(4 + 16 + 8 + 12 + 18); // moveq; move.b; andi.w #$C; lea; movea.l
         bool trigger = routine == trigger_y_rising || routine == trigger_x_falling ||
                        routine == trigger_x_rising;
         if (!trigger && routine != returns_at_once) break; // no routine there: nothing runs
@@ -102,9 +102,12 @@ void run_trigger(uint32_t routine) {
 }
 } // namespace
 
-void placement_trigger_y_rising() { run_trigger(trigger_y_rising); }   // 0x00143C
-void placement_trigger_x_falling() { run_trigger(trigger_x_falling); } // 0x001460
-void placement_trigger_x_rising() { run_trigger(trigger_x_rising); }   // 0x001484
+// 0x00143C: spawns the placement entries passed as the camera y rises
+void placement_trigger_y_rising() { run_trigger(trigger_y_rising); }
+// 0x001460: spawns the placement entries passed as the camera x falls
+void placement_trigger_x_falling() { run_trigger(trigger_x_falling); }
+// 0x001484: spawns the placement entries passed as the camera x rises
+void placement_trigger_x_rising() { run_trigger(trigger_x_rising); }
 
 void spawn_placement_entry(uint32_t a1) {
     if (place_entry(a1 & 0xFFFFFF)) {

@@ -11,6 +11,8 @@ using namespace services;
 
 namespace {
 
+using player_slot::player_state_bits;
+
 uint32_t player_slot_of(uint32_t n) { return object_table + 0x60 * (n - 1); } // players 1-3
 
 uint16_t magnitude(uint16_t d) { return (d & 0x8000) ? uint16_t(-d) : d; }
@@ -29,12 +31,12 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
     uint16_t oy = rt::read16(a0 + slot::y);
     uint32_t* ids[4] = {nullptr, &d4, &d5, &d6};
     for (uint32_t n = 1; n <= 3; ++n) {
-        r.present[n] = (mask >> (n - 1)) & 1; // btst #n-1,active_players_mask
-        charge(20);
+        r.present[n] = (mask >> (n - 1)) & 1;
+        charge(20); // btst #n-1,active_players_mask
         if (!charge_branch_byte(r.present[n])) {
-            r.d[n] = 0x7FFF; // move.w #$7FFF,dn; moveq #0,id
+            r.d[n] = 0x7FFF;
             *ids[n] = 0;
-            charge(8 + 4);
+            charge(8 + 4); // move.w #$7FFF,dn; moveq #0,id
             continue;
         }
         *ids[n] = 4 * n; // moveq #4n,id
@@ -43,10 +45,10 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
         charge(4 + 12 + 16 + 10 + 4); // move.w; sub.w; bpl.s; neg.w
         if (with_x) {
             uint16_t dx = magnitude(uint16_t(ox - ram_read16(p + slot::x)));
-            uint32_t sum = uint32_t(dx) + dy; // add.w
+            uint32_t sum = uint32_t(dx) + dy;
             x = sum > 0xFFFF;
             r.d[n] = uint16_t(sum);
-            charge(12 + 16 + 10 + 4 + 4);
+            charge(12 + 16 + 10 + 4 + 4); // add.w
         } else {
             r.d[n] = dy;
         }
@@ -68,10 +70,10 @@ uint32_t choose(const Distances& r) {
 // Stand-by record at `record` holding the view centre.
 void stand_by(uint32_t record, uint32_t& a1) {
     uint16_t cy = ram_read16(cam::view_centre_y);
-    ram_write16(record + slot::x, ram_read16(cam::view_centre_x)); // move.w view_centre_x,abs
+    ram_write16(record + slot::x, ram_read16(cam::view_centre_x));
     ram_write16(record + slot::y, cy);
-    a1 = record; // lea record,a1
-    charge(2 * 24 + 12);
+    a1 = record;
+    charge(2 * 24 + 12); // move.w view_centre_x,abs; lea record,a1
 }
 
 } // namespace
@@ -86,18 +88,18 @@ void find_nearest_player(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
     uint32_t winner = choose(r);
     if (winner == 1 && !r.present[1]) {
         stand_by(no_player_target, a1);
-        d0 = 0; // moveq #0,d0; moveq #0,d1
+        d0 = 0;
         d1 = 0;
         z = ram_read16(cam::view_centre_y) == 0 ? 1 : 0;
-        charge(8);
+        charge(8); // moveq #0,d0; moveq #0,d1
         cycle_charge_return();
         return;
     }
-    a1 = player_slot_of(winner); // lea slot,a1; move.w dn,d1; moveq #id,d0
+    a1 = player_slot_of(winner);
     d0 = 4 * winner;
     d1 = set_low_word(d1, r.d[winner]);
     z = winner == 1 ? 0 : (r.d[winner] == 0 ? 1 : 0);
-    charge(12 + 4 + 4);
+    charge(12 + 4 + 4); // lea slot,a1; move.w dn,d1; moveq #id,d0
     cycle_charge_return();
 }
 
@@ -123,21 +125,21 @@ void find_nearest_player_y(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t& d
 
 void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& d4, uint32_t& d6,
                   uint32_t& d7, uint32_t a1, uint32_t& x) {
-    d4 = 0; // moveq #0,d4
+    d4 = 0;
     int16_t py = int16_t(rt::read16(a1 + slot::y));
     int16_t px = int16_t(rt::read16(a1 + slot::x));
-    uint16_t top = uint16_t(d1 - d3); // move.w d1,d6; sub.w d3,d6; cmp.w $C(a1),d6
+    uint16_t top = uint16_t(d1 - d3);
     x = rt::lo_w(d1, d3);
     d6 = set_low_word(d6, top);
-    charge(4 + 4 + 4 + 12);
+    charge(4 + 4 + 4 + 12); // moveq #0,d4; move.w d1,d6; sub.w d3,d6; cmp.w $C(a1),d6
     if (charge_branch_byte(rt::gt_w(top, py))) {
         cycle_charge_return();
         return;
     }
-    uint16_t bottom = uint16_t(d1 + d3); // move.w d1,d6; add.w d3,d6; cmp.w $C(a1),d6
+    uint16_t bottom = uint16_t(d1 + d3);
     x = (uint32_t(uint16_t(d1)) + uint16_t(d3)) > 0xFFFF;
     d6 = set_low_word(d6, bottom);
-    charge(4 + 4 + 12);
+    charge(4 + 4 + 12); // move.w d1,d6; add.w d3,d6; cmp.w $C(a1),d6
     if (charge_branch_byte((uint16_t(bottom - uint16_t(py)) & 0x8000) != 0)) {
         cycle_charge_return();
         return;
@@ -155,8 +157,8 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     d7 = set_low_word(d7, right);
     charge(4 + 4 + 12);
     if (!charge_branch_byte((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
-        d4 = 0xFF; // st d4; andi.l #$FF,d4
-        charge(6 + 16);
+        d4 = 0xFF;
+        charge(6 + 16); // st d4; andi.l #$FF,d4
     }
     cycle_charge_return();
 }
@@ -164,27 +166,27 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
 void hit_test_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& d4,
                       uint32_t& d5, uint32_t& d6, uint32_t& d7, uint32_t& a1, uint32_t& a2,
                       uint32_t& x) {
-    ram_write32(hit_player_slot, player_slots); // move.l #$FEC620,hit_player_slot; moveq #-1,d5
+    ram_write32(hit_player_slot, player_slots);
     d5 = 0xFFFFFFFF;
-    charge(28 + 4);
+    charge(28 + 4); // move.l #$FEC620,hit_player_slot; moveq #-1,d5
     uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n = 1; n <= 3; ++n) {
         charge(20); // btst #n-1,active_players_mask
         if (!charge_branch_byte((mask >> (n - 1)) & 1)) continue;
-        a1 = player_slot_of(n); // lea slot,a1
-        charge(12);
+        a1 = player_slot_of(n);
+        charge(12); // lea slot,a1
         charge_bsr_w();
         rect_overlap(d0, d1, d2, d3, d4, d6, d7, a1, x);
         charge(4); // tst.b d4
         if (charge_branch_byte(d4 == 0)) continue;
         charge(16); // btst #3,$4E(a1)
-        if (charge_branch_byte((ram_read8(a1 + 0x4E) & 0x08) != 0)) continue;
-        d5 = n - 1;               // moveq #n-1,d5
-        ram_write32(hit_player_slot, a1); // move.l a1,hit_player_slot
-        a2 = players::player_records + 0x60 * (n - 1); // lea record,a2
-        charge(4 + 20 + 12);
+        if (charge_branch_byte((ram_read8(a1 + player_state_bits) & 0x08) != 0)) continue;
+        d5 = n - 1;
+        ram_write32(hit_player_slot, a1);
+        a2 = players::player_records + 0x60 * (n - 1);
+        charge(4 + 20 + 12); // moveq #n-1,d5; move.l a1,hit_player_slot; lea record,a2
     }
-    a1 = ram_read32(hit_player_slot); // movea.l hit_player_slot,a1
-    charge(20);
+    a1 = ram_read32(hit_player_slot);
+    charge(20); // movea.l hit_player_slot,a1
     cycle_charge_return();
 }

@@ -32,11 +32,11 @@ bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
 void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
                    uint32_t& a2, uint32_t& a3, Gate gate, Bit bit, uint32_t base,
                    uint32_t stride, uint32_t mask = 0x1F, bool skip_zero = false) {
-    a1 = rt::read32(a0 + slot::link); // movea.l $40(a0),a1
-    charge(16);
+    a1 = rt::read32(a0 + slot::link);
+    charge(16); // movea.l $40(a0),a1
     if (gate != Gate::none) {
-        bool multi = ram_read16(players::active_player_count) >= 2; // cmpi.w #2,active_player_count
-        charge(20);
+        bool multi = ram_read16(players::active_player_count) >= 2;
+        charge(20); // cmpi.w #2,active_player_count
         if (charge_branch_byte(multi != (gate == Gate::multi))) return;
     }
     if (bit != Bit::none) {
@@ -47,23 +47,24 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
         charge(12 + 12 + 4 + 12 + 6); // move.b $56(a1),d1; btst d1,d0
         if (charge_branch_byte(((d0 >> (b & 31)) & 1) == 0)) return;
     }
-    uint32_t n = rt::read8(a1 + slot::reaction_select) & mask; // moveq; move.b; andi.w; mulu-free
-    uint32_t word_address = base + stride * n;                   // lsl.w; lea; adda.w
-    uint16_t record = rt::data16(word_address);                 // move.w (a2),d0
+    uint32_t n = rt::read8(a1 + slot::reaction_select) & mask;
+    uint32_t word_address = base + stride * n;
+    uint16_t record = rt::data16(word_address);
     d0 = rt::set_low_word(d0, record);
-    charge(4 + 12 + 8 + 8 + 12 + 8 + 8);
+    charge(4 + 12 + 8 + 8 + 12 + 8 + 8); // moveq; move.b; andi.w; mulu-free; lsl.w; lea; adda.w;
+                                         // move.w (a2),d0
     if (skip_zero) {
-        a1 = word_address; // lea base(pc),a1: the table word's address
-        charge(4);
+        a1 = word_address;
+        charge(4); // lea base(pc),a1: the table word's address
         if (charge_branch_byte(record == 0)) return;
     }
     uint32_t z = 0;
     charge_bsr_w();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
     if (!charge_branch_byte(z != 0)) {
-        ram_write32(last_reaction_spawn, a1); // move.l a1,last_reaction_spawn; moveq #-1,d2
+        ram_write32(last_reaction_spawn, a1);
         d2 = 0xFFFFFFFF;
-        charge(20 + 4);
+        charge(20 + 4); // move.l a1,last_reaction_spawn; moveq #-1,d2
     }
 }
 
@@ -203,12 +204,21 @@ void reaction_spawn_006EFC(REACTION_SPAWN_ARGS) {
 }
 } // namespace
 
+// 0x006816: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_006816(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006816, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x0068BA: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_0068BA(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_0068BA, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x0069C8: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_0069C8(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_0069C8, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x006A78: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_006A78(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006A78, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x006B28: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_006B28(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006B28, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x006C4E: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_006C4E(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006C4E, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x006E84: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_006E84(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006E84, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x006EFC: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_006EFC(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006EFC, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+// 0x00700E: a parent reaction: the piece hit counted and scored, then its spawn step
 void piece_reaction_00700E(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_00700E, true, d0, d1, d2, d3, a0, a1, a2, a3); }

@@ -19,6 +19,16 @@ constexpr uint32_t colour_animator_lo_lists = 0x001926; // longs
 constexpr uint32_t colour_cycler_001A24_steps = 0x001A7A; // (delay, list offset) byte pairs
 constexpr uint32_t colour_cycler_001A24_lists = 0x001AA0; // longs
 
+// The animator's bytes of the slot.
+constexpr uint32_t animator_hi_offset = 0x30;       // byte offset into colour_animator_hi_lists
+constexpr uint32_t animator_step_countdown = 0x31;  // byte, reloaded with 8
+constexpr uint32_t animator_lo_offset = 0x32;       // byte offset into colour_animator_lo_lists
+constexpr uint32_t animator_script_position = 0x36; // byte offset of the pair in the script
+constexpr uint32_t animator_script_countdown = 0x37; // byte
+// The cycler's bytes of the slot.
+constexpr uint32_t cycler_script_position = 0x30;  // byte offset of the pair in its steps
+constexpr uint32_t cycler_script_countdown = 0x31; // byte
+
 // bset #0,+0x4F(a0); beq: true on the object's first frame.
 bool first_run(uint32_t a0) {
     uint8_t b = object_read8(a0, slot::anim_index);
@@ -60,7 +70,7 @@ void sparse_hi(uint32_t list, uint32_t bank_offset) {
 M68K_ROUTINE(0x00173A, colour_animator_00173A_update);
 M68K_ROUTINE(0x001A24, colour_cycler_001A24_update);
 
-// 0x00173A
+// 0x00173A: the colour animator: runs its three layered colour animations
 void colour_animator_00173A_update(uint32_t a0) {
     charge_bra();
     run_colour_animator(a0);
@@ -76,46 +86,46 @@ void run_colour_animator(uint32_t a0) {
         cycle_charge_fixed(20, 16);
         charge_bsr_w();
         apply_palette_group_list_lo(lo);
-        write_byte(a0, 0x30, 0);
-        write_byte(a0, 0x31, 8);
-        write_byte(a0, 0x32, 8);
-        object_write16(a0, 0x36, 0);
+        write_byte(a0, animator_hi_offset, 0);
+        write_byte(a0, animator_step_countdown, 8);
+        write_byte(a0, animator_lo_offset, 8);
+        object_write16(a0, animator_script_position, 0);
         op(16);
     }
     // Every 9 frames: the next high list and the other low list.
-    if (countdown_expired(a0, 0x31)) {
-        write_byte(a0, 0x31, 8);
-        uint8_t hi = uint8_t(object_read8(a0, 0x30) + 4);
-        write_byte(a0, 0x30, hi);
+    if (countdown_expired(a0, animator_step_countdown)) {
+        write_byte(a0, animator_step_countdown, 8);
+        uint8_t hi = uint8_t(object_read8(a0, animator_hi_offset) + 4);
+        write_byte(a0, animator_hi_offset, hi);
         op(16); // cmpi.b #32
-        if (!charge_branch_byte(hi < 32)) write_byte(a0, 0x30, 20);
-        uint32_t offset = read_offset(a0, 0x30);
+        if (!charge_branch_byte(hi < 32)) write_byte(a0, animator_hi_offset, 20);
+        uint32_t offset = read_offset(a0, animator_hi_offset);
         cycle_charge_fixed(12, 8);
         uint32_t list = rom_read32(colour_animator_hi_lists + offset);
         op(18);
         charge_bsr_w();
         apply_palette_group_list_hi(list);
-        object_write8(a0, 0x32, object_read8(a0, 0x32) ^ 0x0C);
+        object_write8(a0, animator_lo_offset, object_read8(a0, animator_lo_offset) ^ 0x0C);
         op(20);
-        offset = read_offset(a0, 0x32);
+        offset = read_offset(a0, animator_lo_offset);
         cycle_charge_fixed(12, 8);
         charge_bsr_w();
         apply_palette_group_list_lo_indexed(offset, colour_animator_lo_lists);
     }
     // The sparse colour script.
-    if (countdown_expired(a0, 0x37)) {
-        uint32_t p = read_offset(a0, 0x36);
+    if (countdown_expired(a0, animator_script_countdown)) {
+        uint32_t p = read_offset(a0, animator_script_position);
         cycle_charge_fixed(12, 8);
         uint8_t d = rom_read8(colour_animator_script + p);
         op(14);
         if (!charge_branch_byte(d != 0)) {
-            write_byte(a0, 0x36, 0);
+            write_byte(a0, animator_script_position, 0);
             p = 0;
             op(4);
             d = rom_read8(colour_animator_script);
             op(8);
         }
-        object_write8(a0, 0x37, d); // the pair lasts d + 1 frames
+        object_write8(a0, animator_script_countdown, d); // the pair lasts d + 1 frames
         op(12);
         uint8_t action = rom_read8(colour_animator_script + 1 + p);
         op(14);
@@ -138,7 +148,7 @@ void run_colour_animator(uint32_t a0) {
                 }
             }
         }
-        object_write8(a0, 0x36, uint8_t(object_read8(a0, 0x36) + 2));
+        object_write8(a0, animator_script_position, uint8_t(object_read8(a0, animator_script_position) + 2));
         op(16);
     }
     cycle_charge_return();
@@ -156,32 +166,32 @@ void colour_animator_swap_b() {
     cycle_charge_return();
 }
 
-// 0x001A24
+// 0x001A24: the colour cycler: steps its timed script of low palette-group lists
 void colour_cycler_001A24_update(uint32_t a0) {
     if (first_run(a0)) {
         op(4);
         cycle_charge_fixed(12, 8);
         charge_bsr_w();
         apply_palette_group_list_lo_indexed(0, colour_cycler_001A24_lists);
-        object_write16(a0, 0x30, 0);
+        object_write16(a0, cycler_script_position, 0);
         op(16);
     }
-    if (countdown_expired(a0, 0x31)) {
-        uint32_t p = read_offset(a0, 0x30);
+    if (countdown_expired(a0, cycler_script_countdown)) {
+        uint32_t p = read_offset(a0, cycler_script_position);
         cycle_charge_fixed(12, 8);
         uint8_t d = rom_read8(colour_cycler_001A24_steps + p);
         op(14);
-        object_write8(a0, 0x31, d);
+        object_write8(a0, cycler_script_countdown, d);
         op(12);
         if (!charge_branch_byte(d != 0)) {
-            write_byte(a0, 0x30, 0);
+            write_byte(a0, cycler_script_position, 0);
             p = 0;
             op(4);
-            write_byte(a0, 0x31, rom_read8(colour_cycler_001A24_steps));
+            write_byte(a0, cycler_script_countdown, rom_read8(colour_cycler_001A24_steps));
         }
         uint32_t k = rom_read8(colour_cycler_001A24_steps + 1 + p);
         op(14);
-        object_write8(a0, 0x30, uint8_t(object_read8(a0, 0x30) + 2));
+        object_write8(a0, cycler_script_position, uint8_t(object_read8(a0, cycler_script_position) + 2));
         op(16);
         cycle_charge_fixed(12, 8);
         charge_bsr_w();

@@ -111,14 +111,24 @@ void palette_effect_011E4E_update(uint32_t a0) {
 // 0x011E5E: does nothing.
 void palette_effect_idle_011E5E(uint32_t) { cycle_charge_return(); }
 
+// 0x011F24: the effect's start state
 void palette_effect_start_011F24(uint32_t a0) { start_effect(a0, 36); }
+// 0x011FDC: the effect's start state
 void palette_effect_start_011FDC(uint32_t a0) { start_effect(a0, 40); }
+// 0x012088: the effect's start state
 void palette_effect_start_012088(uint32_t a0) { start_effect(a0, 44); }
+// 0x01213C: the effect's start state
 void palette_effect_start_01213C(uint32_t a0) { start_effect(a0, 48); }
+// 0x0121E4: the effect's start state
 void palette_effect_start_0121E4(uint32_t a0) { start_effect(a0, 52); }
 
+// 0x011F58: the effect's run state
 void palette_effect_run_011F58(uint32_t a0) { run_effect(a0, 0x011F80); }
+// 0x012010: the effect's run state
 void palette_effect_run_012010(uint32_t a0) { run_effect(a0, 0x012038); }
+// 0x0120BC: the effect's run state
 void palette_effect_run_0120BC(uint32_t a0) { run_effect(a0, 0x0120E4); }
+// 0x012170: the effect's run state
 void palette_effect_run_012170(uint32_t a0) { run_effect(a0, 0x012198); }
+// 0x012218: the effect's run state
 void palette_effect_run_012218(uint32_t a0) { run_effect(a0, 0x012240); }

@@ -13,6 +13,9 @@ using namespace runner;
 
 namespace {
 
+// The long in which the group-8 probe step keeps the y before its probe.
+constexpr uint32_t group8_saved_y = 0x54;
+
 inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
 
 inline bool negative16(uint32_t v) { return (v & 0x8000) != 0; }
@@ -285,7 +288,7 @@ void group8_probe_step(uint32_t a0) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     op(16);
     if (charge_branch_byte(hp != 12)) return cycle_charge_return();
-    object_write32(a0, 0x54, object_read32(a0, slot::y));
+    object_write32(a0, group8_saved_y, object_read32(a0, slot::y));
     op(24);
     uint32_t origin_x = ram_read16(grid::grid_origin_x);
     op(16);
@@ -298,7 +301,7 @@ void group8_probe_step(uint32_t a0) {
     uint32_t result = 0;
     charge_bsr_w();
     move_object_probe_grid(origin_x, origin_y, a0, ring_base, result);
-    uint32_t d = object_read32(a0, 0x54);
+    uint32_t d = object_read32(a0, group8_saved_y);
     op(16);
     d -= object_read32(a0, slot::y);
     cycle_charge_fixed(18, 16);
@@ -317,6 +320,7 @@ void group8_probe_step(uint32_t a0) {
 // Pull point routines. Whole-word position tests; targets come back as y in d0, x in d1.
 // ---------------------------------------------------------------------------------------------
 
+// 0x00E15E, 0x00AA34: the pull point of a slot by its position
 void pick_pull_point_a(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     uint16_t y = object_read16(a0, slot::y);
     uint16_t x = object_read16(a0, slot::x);
@@ -335,6 +339,7 @@ void pick_pull_point_a(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     cycle_charge_return();
 }
 
+// 0x00E182: the pull point of a slot by its position
 void pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t y = int16_t(object_read16(a0, slot::y));
     int16_t x = int16_t(object_read16(a0, slot::x));
@@ -349,6 +354,7 @@ void pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     cycle_charge_return();
 }
 
+// 0x00E1A6: a group-8 pull point by the slot's position
 void pick_pull_point_c(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t y = int16_t(object_read16(a0, slot::y));
     int16_t x = int16_t(object_read16(a0, slot::x));
@@ -386,6 +392,7 @@ void pick_pull_point_c(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     cycle_charge_return();
 }
 
+// 0x00E20A: a group-8 pull point by the slot's position
 void pick_pull_point_d(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t y = int16_t(object_read16(a0, slot::y));
     int16_t x = int16_t(object_read16(a0, slot::x));

@@ -49,17 +49,17 @@ void script_trigger_01002E_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x06B730
+// 0x06B730: the scene scroller: moves by the scene scroll speed longs
 void scene_scroller_06B730_update(uint32_t a0) {
     move_by(a0, attract::scene_scroll_speed, scene_scroll_speed_y);
 }
 
-// 0x06B746
+// 0x06B746: the scene mover: moves by the scene mover speed longs
 void scene_mover_06B746_update(uint32_t a0) {
     move_by(a0, scene_mover_speed_x, scene_mover_speed_y);
 }
 
-// 0x06B75C
+// 0x06B75C: the scene drifter: moves by the scene drift speed longs
 void scene_drifter_06B75C_update(uint32_t a0) {
     move_by(a0, scene_drift_speed_x, scene_drift_speed_y);
 }

@@ -25,4 +25,28 @@ void start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t a0, u
 // set, then the parent's snapshot of its published state; a1 ends on the parent.
 void finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1);
 
+// The 68000's long shifts by a register count, which it takes mod 64 (the callers pass it so
+// reduced). ASL.L: a count of 32 or more leaves 0; x is the last bit shifted out, 0 past 32.
+// ASR.L: a count of 32 or more leaves the sign in every bit, and x the sign. A count of 0
+// changes neither the value nor x.
+constexpr uint32_t shift_left_long(uint32_t value, uint32_t count, uint32_t& x) {
+    if (count == 0) return value;
+    if (count > 32) {
+        x = 0;
+        return 0;
+    }
+    x = (value >> (32 - count)) & 1;
+    return count == 32 ? 0 : value << count;
+}
+constexpr uint32_t shift_right_arith_long(uint32_t value, uint32_t count, uint32_t& x) {
+    if (count == 0) return value;
+    uint32_t sign = value >> 31;
+    if (count >= 32) {
+        x = sign;
+        return sign ? 0xFFFFFFFFu : 0;
+    }
+    x = (value >> (count - 1)) & 1;
+    return uint32_t(int32_t(value) >> count);
+}
+
 } // namespace svc

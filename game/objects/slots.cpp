@@ -14,12 +14,12 @@ void clear_object_slots() {
     uint32_t a0 = object_table;
     uint32_t d0 = object_slot_count - 1;
     do {
-        uint32_t d1 = 23; // moveq #23,d1
-        charge(4);
+        uint32_t d1 = 23;
+        charge(4); // moveq #23,d1
         do {
-            ram_write32(a0, 0); // clr.l (a0)+
+            ram_write32(a0, 0);
             a0 += 4;
-            charge(20);
+            charge(20); // clr.l (a0)+
         } while (charge_dbcc(d1));
     } while (charge_dbcc(d0));
     cycle_charge_return();
@@ -30,9 +30,9 @@ void clear_object_codes() {
     uint32_t a0 = object_table;
     uint32_t d0 = object_slot_count - 1;
     do {
-        ram_write16(a0, 0); // clr.w (a0); lea $60(a0),a0
+        ram_write16(a0, 0);
         a0 += object_slot_size;
-        charge(12 + 8);
+        charge(12 + 8); // clr.w (a0); lea $60(a0),a0
     } while (charge_dbcc(d0));
     cycle_charge_return();
 }
@@ -46,27 +46,28 @@ void clear_line_scroll() {
         uint32_t d0 = 510;
         uint32_t a0 = base;
         do {
-            bus_write32(a0, 0); // clr.l (a0)+
+            bus_write32(a0, 0);
             a0 += 4;
-            charge(20);
+            charge(20); // clr.l (a0)+
         } while (charge_dbcc(d0));
     }
     cycle_charge_return();
 }
 
-// 0x00D62C, 0x06068A, 0x026B10, 0x02BFEA: <what it does>
+// 0x00D62C, 0x06068A, 0x026B10, 0x02BFEA: frees the running slot: its handler id becomes 0
 void free_current_object(uint32_t a0) {
-    rt::write16(a0 + slot::handler_id, 0); // clr.w (a0)
-    charge(12);
+    rt::write16(a0 + slot::handler_id, 0);
+    charge(12); // clr.w (a0)
     cycle_charge_return();
 }
 
-// 0x004BFC: <what it does>
+// 0x004BFC: the shared removal state: flags cleared, cull margin 0x10, the draw key
+// at its maximum
 void set_removal_state(uint32_t a0) {
-    rt::write8(a0 + slot::flags, 0); // clr.b $24(a0)
-    charge(16);
-    rt::write8(a0 + slot::cull_margin, 0x10); // move.b #$10,$15(a0)
-    charge(16);
+    rt::write8(a0 + slot::flags, 0);
+    charge(16); // clr.b $24(a0)
+    rt::write8(a0 + slot::cull_margin, 0x10);
+    charge(16); // move.b #$10,$15(a0)
     uint32_t d7 = 0;
     charge_bsr_w();
     set_draw_key_max(d7, a0);
@@ -74,22 +75,22 @@ void set_removal_state(uint32_t a0) {
 }
 
 void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
-    uint16_t t = rt::read16(a0 + slot::hit_cooldown); // subq.w #1,$4A(a0)
+    uint16_t t = rt::read16(a0 + slot::hit_cooldown);
     rt::write16(a0 + slot::hit_cooldown, uint16_t(t - 1));
-    charge(16);
+    charge(16); // subq.w #1,$4A(a0)
     bool hit = false;
     if (!charge_branch_byte(t != 0)) { // bcc.s none: counted down by one
-        rt::write16(a0 + slot::hit_cooldown, 0); // clr.w $4A(a0)
-        charge(16);
+        rt::write16(a0 + slot::hit_cooldown, 0);
+        charge(16); // clr.w $4A(a0)
         uint32_t partner = rt::read32(a0 + slot::hit_partner);
         charge(12); // tst.w $18(a0)
         if (!charge_branch_byte((partner >> 16) == 0)) {
-            a1 = partner; // movea.l $18(a0),a1; tst.b 6(a1)
+            a1 = partner;
             uint8_t partner_class = rt::read8(partner + slot::hit_class);
-            charge(16 + 12);
+            charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
             if (!charge_branch_byte(partner_class == 0)) {
-                rt::write16(a0 + slot::hit_cooldown, 5); // move.w #5,$4A(a0)
-                charge(16);
+                rt::write16(a0 + slot::hit_cooldown, 5);
+                charge(16); // move.w #5,$4A(a0)
                 uint32_t d7 = 0;
                 charge_bsr_w();
                 set_draw_key_max(d7, a0);
@@ -97,17 +98,17 @@ void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
             }
         }
     }
-    d0 = hit ? 0xFFFFFFFFu : 0; // moveq #-1,d0 / moveq #0,d0
+    d0 = hit ? 0xFFFFFFFFu : 0;
     z = hit ? 0 : 1;
-    charge(4);
+    charge(4); // moveq #-1,d0 / moveq #0,d0
     cycle_charge_return();
 }
 
 void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x) {
-    uint16_t difficulty = ram_read16(core::difficulty_offset); // move.w difficulty_offset,d0
+    uint16_t difficulty = ram_read16(core::difficulty_offset);
     uint32_t a = (a1 + uint32_t(int32_t(int16_t(difficulty)))) & 0xFFFFFF;
-    rt::write8(a0 + slot::hit_points, rt::read8(a)); // move.b 0(a1,d0.w),$11(a0)
-    charge(16 + 22);
+    rt::write8(a0 + slot::hit_points, rt::read8(a));
+    charge(16 + 22); // move.w difficulty_offset,d0; move.b 0(a1,d0.w),$11(a0)
     uint16_t count = ram_read16(players::active_player_count); // move.w active_player_count,d0
     uint16_t index = uint16_t(count * 4);                      // add.w d0,d0; add.w d0,d0
     d0 = rt::set_low_word(d0, index);

@@ -11,44 +11,61 @@ using namespace services;
 
 namespace svc {
 
+// The fields of a SpawnRecord (ROM, 16 bytes) and of an ObjectTypeRecord (ROM, 16 bytes) that
+// the spawns read.
+namespace spawn_field {
+constexpr uint32_t type_id = 0x06;         // word: the new object's handler id
+constexpr uint32_t sprite_code = 0x08;     // word
+constexpr uint32_t param_and_points = 0x0A; // word: spawn_param, hit_points
+constexpr uint32_t reaction_bytes = 0x0C;  // word: reaction_select, reaction_armed
+constexpr uint32_t initial_state = 0x0E;   // word
+} // namespace spawn_field
+namespace type_field {
+constexpr uint32_t flags_and_heading = 0x00; // word: flags, heading
+constexpr uint32_t view_extents = 0x02;      // word: view_extent_x, view_extent_y
+constexpr uint32_t attr_and_margin = 0x04;   // word: sprite_attr, cull_margin
+constexpr uint32_t pool = 0x06;              // byte
+constexpr uint32_t hit_class = 0x07;         // byte
+} // namespace type_field
+
 // Finds the spawn record, its type record, the type's pool byte and the pool descriptor.
 // Returns the type record address.
 uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_pool_offset) {
     a2 = record & 0xFFFFFF;
-    uint16_t type_id = rt::read16(a2 + 6); // move.w 6(a2),d1; lsl.w #2,d1
-    charge(12 + 10);
+    uint16_t type_id = rt::read16(a2 + spawn_field::type_id);
+    charge(12 + 10); // move.w 6(a2),d1; lsl.w #2,d1
     uint32_t type = object_type_table + uint32_t(uint16_t(type_id * 4));
-    uint8_t pool = rt::data8(type + 6); // lea table,a4; adda.w d1,a4; moveq #0,d1; move.b 6(a4),d1
-    charge(12 + 8 + 4 + 12);
-    uint16_t pool_offset = uint16_t(pool * 2); // add.w d1,d1
-    charge(4);
+    uint8_t pool = rt::data8(type + type_field::pool);
+    charge(12 + 8 + 4 + 12); // lea table,a4; adda.w d1,a4; moveq #0,d1; move.b 6(a4),d1
+    uint16_t pool_offset = uint16_t(pool * 2);
+    charge(4); // add.w d1,d1
     if (write_pool_offset) {
-        ram_write16(spawn_pool_offset, pool_offset); // move.w d1,spawn_pool_offset
-        charge(16);
+        ram_write16(spawn_pool_offset, pool_offset);
+        charge(16); // move.w d1,spawn_pool_offset
     }
-    a3 = pool_table + pool_offset; // lea pool_table,a3; adda.w d1,a3
-    charge(12 + 8);
+    a3 = pool_table + pool_offset;
+    charge(12 + 8); // lea pool_table,a3; adda.w d1,a3
     return type;
 }
 
 // The slot search: examines count + 1 slots from the start, stepping by +stride or -stride.
 // Returns the free slot or 0; d1 ends as the DBF counter.
 uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
-    uint16_t count = rt::data16(a3 + 4);                          // move.w 4(a3),d1
-    int16_t stride = int16_t(rt::data16(a3 + 6));                 // move.w 6(a3),d2
-    uint32_t slot = rt::data32(a3 + (downward ? 8 : 0)) & 0xFFFFFF; // movea.l 8(a3),a1
-    charge(12 + 12 + 16);
+    uint16_t count = rt::data16(a3 + 4);
+    int16_t stride = int16_t(rt::data16(a3 + 6));
+    uint32_t slot = rt::data32(a3 + (downward ? 8 : 0)) & 0xFFFFFF;
+    charge(12 + 12 + 16); // move.w 4(a3),d1; move.w 6(a3),d2; movea.l 8(a3),a1
     if (downward) {
-        stride = int16_t(-stride); // neg.w d2
-        charge(4);
+        stride = int16_t(-stride);
+        charge(4); // neg.w d2
     }
     d1 = rt::set_low_word(d1, count);
     for (;;) {
-        bool free = rt::read16(slot) == 0; // tst.w (a1)
-        charge(8);
+        bool free = rt::read16(slot) == 0;
+        charge(8); // tst.w (a1)
         if (charge_branch_byte(free)) return slot; // beq.s found
-        slot = (slot + uint32_t(int32_t(stride))) & 0xFFFFFF; // adda.w d2,a1
-        charge(8);
+        slot = (slot + uint32_t(int32_t(stride))) & 0xFFFFFF;
+        charge(8); // adda.w d2,a1
         if (!charge_dbcc(d1)) return 0; // dbf d1,search
     }
 }
@@ -56,10 +73,10 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
 // Fills the new slot from the record, in address order.
 void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, uint32_t parent,
                uint32_t record_offset, uint16_t x_word, uint16_t y_word) {
-    rt::write16(slot + slot::handler_id, rt::read16(record + 6));
+    rt::write16(slot + slot::handler_id, rt::read16(record + spawn_field::type_id));
     rt::write32(slot + slot::aux_word, 0);
     charge(16 + 24);
-    rt::write8(slot + slot::hit_class, rt::data8(type + 7));
+    rt::write8(slot + slot::hit_class, rt::data8(type + type_field::hit_class));
     uint8_t owner = form == SpawnForm::at_view ? uint8_t(record_offset)
                                                 : rt::read8(parent + slot::owner_players);
     rt::write8(slot + slot::owner_players, owner);
@@ -69,10 +86,10 @@ void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, ui
     rt::write16(slot + slot::y, y_word);
     rt::write16(slot + slot::y + 2, 0);
     charge(2 * (12 + 12 + 12 + 16));
-    rt::write16(slot + slot::spawn_param, rt::read16(record + 0x0A));
+    rt::write16(slot + slot::spawn_param, rt::read16(record + spawn_field::param_and_points));
     charge(20);
-    uint16_t attr = rt::data16(type + 4);
-    uint16_t flags = rt::data16(type + 0);
+    uint16_t attr = rt::data16(type + type_field::attr_and_margin);
+    uint16_t flags = rt::data16(type + type_field::flags_and_heading);
     if (form != SpawnForm::at_view) {
         attr |= rt::read16(parent + slot::sprite_attr) & 0x6000;
         flags |= rt::read16(parent + slot::flags) & 0x8000;
@@ -80,25 +97,25 @@ void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, ui
     }
     rt::write16(slot + slot::sprite_attr, attr);
     charge(12 + 12);
-    rt::write16(slot + slot::view_extent_x, rt::data16(type + 2));
+    rt::write16(slot + slot::view_extent_x, rt::data16(type + type_field::view_extents));
     charge(20);
-    rt::write32(slot + 0x18, 0);
-    rt::write32(slot + 0x1C, 0);
+    rt::write32(slot + slot::hit_partner, 0);
+    rt::write32(slot + slot::step_xy, 0); // step_xy and mode_word
     charge(24 + 24);
-    rt::write16(slot + slot::state, rt::read16(record + 0x0E));
+    rt::write16(slot + slot::state, rt::read16(record + spawn_field::initial_state));
     rt::write16(slot + slot::flash_code, 0);
     charge(20 + 16);
     if (form != SpawnForm::at_view) charge(12 + 8);
     rt::write16(slot + slot::flags, flags);
     charge(8 + 12);
-    rt::write16(slot + slot::sprite_code, rt::read16(record + 8));
+    rt::write16(slot + slot::sprite_code, rt::read16(record + spawn_field::sprite_code));
     charge(20);
-    for (uint32_t f = 0x28; f < 0x50; f += 4) rt::write32(slot + f, 0);
+    for (uint32_t f = slot::vel_x; f < slot::reaction_select; f += 4) rt::write32(slot + f, 0);
     charge(4 + 10 * 16);
-    rt::write16(slot + slot::reaction_select, rt::read16(record + 0x0C));
+    rt::write16(slot + slot::reaction_select, rt::read16(record + spawn_field::reaction_bytes));
     charge(20);
-    rt::write16(slot + 0x52, 0);
-    rt::write32(slot + 0x54, 0);
+    rt::write16(slot + slot::last_published, 0); // and +0x53
+    rt::write32(slot + slot::notify_event, 0); // +0x54 to +0x57
     charge(12 + 16);
 }
 
@@ -122,10 +139,10 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
     bool downward = form == SpawnForm::child || form == SpawnForm::at_view;
     uint32_t slot = search_pool(a3, downward, d1);
     if (slot == 0) {
-        a1 = 0; // suba.l a1,a1; moveq #0,d0
+        a1 = 0;
         d0 = 0;
         z = 1;
-        charge(8 + 4);
+        charge(8 + 4); // suba.l a1,a1; moveq #0,d0
         cycle_charge_return();
         return;
     }
@@ -157,9 +174,9 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
     fill_slot(form, slot, a2, type, parent, record_offset, x_word, y_word);
     charge_bsr_w();
     finish_spawn(slot);
-    d0 = 0xFFFFFFFF; // moveq #-1,d0
+    d0 = 0xFFFFFFFF;
     z = 0;
-    charge(4);
+    charge(4); // moveq #-1,d0
     cycle_charge_return();
 }
 
@@ -192,12 +209,12 @@ void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
     uint16_t count = rt::data16(a3 + 4);
     int16_t stride = int16_t(rt::data16(a3 + 6));
     uint32_t slot = rt::data32(a3) & 0xFFFFFF;
-    d0 = 0; // moveq #0,d0
-    charge(12 + 12 + 16 + 4);
+    d0 = 0;
+    charge(12 + 12 + 16 + 4); // moveq #0,d0
     uint32_t counter = count;
     for (;;) {
-        bool free = rt::read16(slot) == 0; // tst.w (a1); bne.s next; addq.l #1,d0
-        charge(8);
+        bool free = rt::read16(slot) == 0;
+        charge(8); // tst.w (a1); bne.s next; addq.l #1,d0
         if (!charge_branch_byte(!free)) {
             ++d0;
             charge(8);
@@ -210,14 +227,14 @@ void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
 }
 
 void finish_spawn(uint32_t a1) {
-    uint16_t serial = uint16_t(ram_read16(spawn_serial) + 1); // addq.w #1,spawn_serial
+    uint16_t serial = uint16_t(ram_read16(spawn_serial) + 1);
     ram_write16(spawn_serial, serial);
-    charge(20);
-    rt::write16(a1 + slot::serial, serial); // move.w spawn_serial,$5E(a1)
-    charge(24);
-    uint32_t index = ram_read16(spawn_pool_offset) >> 2; // move.w; lsr.w #2
-    uint32_t routine = rt::data32(post_spawn_routine_table + index); // lea; movea.l (a,d.w)
-    charge(16 + 10 + 12 + 18);
+    charge(20); // addq.w #1,spawn_serial
+    rt::write16(a1 + slot::serial, serial);
+    charge(24); // move.w spawn_serial,$5E(a1)
+    uint32_t index = ram_read16(spawn_pool_offset) >> 2;
+    uint32_t routine = rt::data32(post_spawn_routine_table + index);
+    charge(16 + 10 + 12 + 18); // move.w; lsr.w #2; lea; movea.l (a,d.w)
     switch (routine) {
     case 0x000F64:
         cycle_charge_fixed(16, 12); // jsr (a4)
@@ -233,24 +250,25 @@ void finish_spawn(uint32_t a1) {
     cycle_charge_return();
 }
 
-void scale_spawn_hit_points(uint32_t a1) { // 0x000F64
+// 0x000F64: the spawned slot (a1) gets its draw key from its y
+void scale_spawn_hit_points(uint32_t a1) {
     uint32_t d6 = 0, d7 = 0;
     charge(4 + 4 + 8); // exg a0,a1 around the call
     charge_bsr_w();
     set_draw_key_from_y(d6, d7, a1);
     uint32_t index =
-        (ram_read16(players::active_player_count) & 3) * 4;       // move.w; andi.w #3; lsl.w #2
-    uint32_t routine = rt::data32(hit_point_scale_table + index); // lea; movea.l (a,d.w)
-    charge(16 + 8 + 10 + 12 + 18);
+        (ram_read16(players::active_player_count) & 3) * 4;
+    uint32_t routine = rt::data32(hit_point_scale_table + index);
+    charge(16 + 8 + 10 + 12 + 18); // move.w; andi.w #3; lsl.w #2; lea; movea.l (a,d.w)
     uint32_t map = 0;
     if (routine == 0x000F9C) map = hit_point_map_a;
     else if (routine == 0x000FAE) map = hit_point_map_b;
     if (routine == 0x000F9C || routine == 0x000FAE || routine == 0x0015F4) {
         cycle_charge_fixed(16, 12); // jsr (a4)
         if (map) {
-            uint8_t hp = rt::read8(a1 + slot::hit_points); // moveq #0,d0; move.b $11(a1),d0
-            rt::write8(a1 + slot::hit_points, rt::data8(map + hp)); // lea; move.b (a,d0.w)
-            charge(4 + 12 + 12 + 18);
+            uint8_t hp = rt::read8(a1 + slot::hit_points);
+            rt::write8(a1 + slot::hit_points, rt::data8(map + hp));
+            charge(4 + 12 + 12 + 18); // moveq #0,d0; move.b $11(a1),d0; lea; move.b (a,d0.w)
         }
         cycle_charge_return();
     }
@@ -268,8 +286,8 @@ M68K_ROUTINE(0x000F64, scale_spawn_hit_points_thunk);
 
 bool spawn_record(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record); // move.w #record,d0
-    charge(8);
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0); // beq.s

@@ -11,14 +11,16 @@ namespace {
 // Walks the block's w x h offsets; `draw` copies the source words, else writes zeros. A row
 // length or row count of 0 makes an empty block.
 void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) {
-    uint32_t record = rt::data32(tile_block_table + uint32_t(int32_t(int16_t(d0)))); // lea; movea.l
-    charge(12 + 18);
-    uint32_t w = rt::data8(record);          // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1
-    uint32_t h = rt::data8(record + 1);      // moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2
-    uint32_t source = rt::data32(record + 2); // movea.l (a3)+,a4
-    uint16_t start = rt::data16(record + 6);  // move.w (a3)+,d3
+    uint32_t record = rt::data32(tile_block_table + uint32_t(int32_t(int16_t(d0))));
+    charge(12 + 18); // lea; movea.l
+    uint32_t w = rt::data8(record);
+    uint32_t h = rt::data8(record + 1);
+    uint32_t source = rt::data32(record + 2);
+    uint16_t start = rt::data16(record + 6);
     a3 = (record + 8) & 0xFFFFFF;
-    charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8);
+    charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8); // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1;
+                                                   // moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2;
+                                                   // movea.l (a3)+,a4; move.w (a3)+,d3
     if (w == 0 || h == 0) {
         cycle_charge_return();
         return;
@@ -44,9 +46,9 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
             offset = ((offset + 2) & 0x3F) | (offset & 0x7C0);
             charge(4 + 4 + 4 + 8 + 8 + 4 + 10); // move, addq, andi, andi, or, dbf
         }
-        row_start = (row_start + 64) & 0x7FE; // addi.w #64,d3; andi.w #$7FE,d3
-        source_row += 32;                     // lea 32(a4),a4
-        charge(8 + 8 + 8 + 10);
+        row_start = (row_start + 64) & 0x7FE;
+        source_row += 32;
+        charge(8 + 8 + 8 + 10); // addi.w #64,d3; andi.w #$7FE,d3; lea 32(a4),a4
     }
     cycle_charge_return();
 }

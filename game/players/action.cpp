@@ -89,9 +89,9 @@ void run_player_state(uint32_t routine, uint32_t a0) {
     m68k_call_known(state_routine_set, routine, regs);
 }
 
-// 0x00C062: <what it does>
+// 0x00C062: the player's behaviour: runs its state routine by the state word, then
+// the tail every state shares (hit partner, direction history, probe step, frame, draw key)
 void player_action_update(uint32_t a0) {
-    // 0x00C062
     write8(a0 + slot::cull_margin, 0);
     charge(16); // clr.b $15(a0)
     uint16_t state = read16(a0 + slot::state);

@@ -55,6 +55,7 @@ M68K_ROUTINE(0x00C2BC, round_exit_thunk);
 M68K_ROUTINE(0x00CCAC, timed_launch_thunk);
 M68K_ROUTINE(0x00CCEC, flicker_bounce_thunk);
 
+// 0x00C118: turns by the stick and fires, standing still
 void player_turn_and_fire_step(uint32_t a0) {
     uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
@@ -75,6 +76,8 @@ void player_turn_and_fire_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C1BC: the spin burst: turns and spawns a shot each frame until the
+// burst countdown runs out
 void player_spin_burst_step(uint32_t a0) {
     write8(a0 + player_slot::input_word + 1, 0);
     charge(16);
@@ -120,6 +123,7 @@ void player_spin_burst_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C26A: the recovery pose after the burst: 24 frames, then state 2
 void player_recover_step(uint32_t a0) {
     write8(a0 + player_slot::input_word + 1, 0);
     charge(16);
@@ -142,6 +146,7 @@ void player_recover_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C2BC: the round exit pose: after 26 frames the round is ended
 void player_round_exit_step(uint32_t a0) {
     if (!count_down_running(a0)) {
         uint16_t frame = next_pose_frame(a0);
@@ -156,6 +161,8 @@ void player_round_exit_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00CCAC: frames timed from ROM, then state 85 with a launch
+// velocity by the direction
 void player_timed_launch_step(uint32_t a0) {
     if (count_down_running(a0)) return cycle_charge_return();
     uint16_t frame = read16(a0 + player_slot::anim_frame);
@@ -177,6 +184,7 @@ void player_timed_launch_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00CCEC: the flickering bounce: 16 frames, then state 13
 void player_flicker_bounce_step(uint32_t a0) {
     uint16_t c = uint16_t(~read16(a0 + player_slot::anim_timer));
     write16(a0 + player_slot::anim_timer, c);

@@ -46,16 +46,20 @@ uint32_t not_below_zero(uint32_t t) {
 
 // The automatic scroll routines of auto_scroll_table: each stores its requests while its hold
 // word is 0.
-void auto_scroll_none() { cycle_charge_return(); } // 0x00A990
 
-void auto_scroll_down() { // 0x00A9A6
+// 0x00A990: no automatic scroll: a bare return
+void auto_scroll_none() { cycle_charge_return(); }
+
+// 0x00A9A6: requests a downward scroll while its hold word is 0
+void auto_scroll_down() {
     uint16_t hold = read16(cam::scroll_hold_y);
     charge(16);
     if (!charge_branch_byte(hold != 0)) store_long(cam::scroll_request, 0x8000);
     cycle_charge_return();
 }
 
-void auto_scroll_left() { // 0x00A9BA
+// 0x00A9BA: requests a left scroll while its hold word is 0
+void auto_scroll_left() {
     uint16_t hold = read16(cam::scroll_hold_left);
     charge(16);
     if (!charge_branch_byte(hold != 0)) {
@@ -65,7 +69,8 @@ void auto_scroll_left() { // 0x00A9BA
     cycle_charge_return();
 }
 
-void auto_scroll_right() { // 0x00A9D4
+// 0x00A9D4: requests a right scroll while its hold word is 0
+void auto_scroll_right() {
     uint16_t hold = read16(cam::scroll_hold_right);
     charge(16);
     if (!charge_branch_byte(hold != 0)) {
@@ -169,7 +174,8 @@ void auto_scroll_step() {
     cycle_charge_return();
 }
 
-// 0x00AABC: <what it does>
+// 0x00AABC: keeps the player inside the camera's view, holding the scroll at the
+// edges it presses against, unless it is entering
 void clamp_to_camera_view(uint32_t a0) {
     uint8_t bits = read8(a0 + player_slot::player_state_bits);
     charge(16); // btst #4,$4E(a0)

@@ -44,6 +44,8 @@ M68K_ROUTINE(0x00C2F0, rise_thunk);
 M68K_ROUTINE(0x00C352, down_thunk);
 M68K_ROUTINE(0x00C89C, down_blink_thunk);
 
+// 0x00C234: starts a fast drop: a downward velocity, state 17 and a
+// spawned object
 void player_drop_start_step(uint32_t a0) {
     write16(a0 + slot::state, 17);
     charge(16);
@@ -63,7 +65,7 @@ void player_drop_start_step(uint32_t a0) {
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
         if (!charge_branch_byte(z != 0)) {
-            object_write32(a1, 0x30, a0);
+            object_write32(a1, shot_slot::link, a0);
             charge(16);
         }
     }
@@ -74,6 +76,8 @@ void player_drop_start_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C2F0: accelerates the player upward over seven frames, then state
+// 67
 void player_rise_step(uint32_t a0) {
     add_side_step(a0);
     uint16_t active = read16(players::active_player_count);
@@ -110,6 +114,7 @@ void player_rise_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C352: waits out the countdown, then marks the life lost
 void player_down_step(uint32_t a0) {
     add_side_step(a0);
     if (count_down_running(a0)) return cycle_charge_return();
@@ -119,6 +124,7 @@ void player_down_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C89C: waits out the countdown blinking, then marks the life lost
 void player_down_blink_step(uint32_t a0) {
     if (count_down_running(a0)) return cycle_charge_return();
     write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));

@@ -77,6 +77,7 @@ M68K_ROUTINE(0x00C776, knockback_thunk<13>);
 M68K_ROUTINE(0x00C7C2, knockback_thunk<14>);
 M68K_ROUTINE(0x00C80E, knockback_thunk<15>);
 
+// 0x00C0F4: the direction from the stick, then the stand or walk step
 void player_move_by_stick(uint32_t a0) {
     uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F; add.w d0,d0
@@ -93,8 +94,8 @@ void player_move_by_stick(uint32_t a0) {
     else cycle_charge_return(); // no step of its own at that address
 }
 
+// 0x00C144: standing: state 2, no motion, fire, ball and hit checks
 void player_stand_step(uint32_t a0) {
-    // 0x00C144
     uint8_t before = read8(a0 + player_slot::direction + 5);
     charge(16); // btst #0,$3B(a0)
     if (!charge_branch_byte((before & 1) == 0)) {
@@ -115,8 +116,9 @@ void player_stand_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C17A: walking: state 3, the four-frame walk cycle, fire, ball and
+// hit checks
 void player_walk_step(uint32_t a0) {
-    // 0x00C17A
     write16(a0 + slot::state, 3);
     charge(16);
     if (!count_down_running(a0)) {
@@ -181,9 +183,9 @@ void player_check_hit(uint32_t a0) {
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
         if (charge_branch_byte(z != 0)) return cycle_charge_return();
-        object_write32(a1, 0x30, a0);
+        object_write32(a1, shot_slot::link, a0);
         charge(16);
-        object_write16(a1, 0x34, uint16_t(4 * s));
+        object_write16(a1, shot_slot::velocity_index, uint16_t(4 * s));
         charge(12);
         request_effect(0x28);
         return cycle_charge_return();
@@ -241,6 +243,7 @@ void player_knockback_step(uint32_t a0, uint32_t k) {
     cycle_charge_return();
 }
 
+// 0x00C848: slows the knock-back, then the state 17 further on
 void player_settle_step(uint32_t a0) {
     lower_vel_y(a0, 0x2000);
     if (count_down_running(a0)) return cycle_charge_return();
@@ -253,6 +256,7 @@ void player_settle_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00C868: the sideways arc of a fall, then state 18
 void player_side_arc_step(uint32_t a0) {
     add_side_step(a0);
     lower_vel_y(a0, 0x4000);

@@ -64,6 +64,7 @@ M68K_ROUTINE(0x00CC6E, launch_start_thunk);
 M68K_ROUTINE(0x00CD22, power_bounce_thunk);
 M68K_ROUTINE(0x00CD88, bounce_end_thunk);
 
+// 0x00CC6E: a launch velocity by the direction and state 84
 void player_launch_start_step(uint32_t a0) {
     write16(a0 + slot::state, 84);
     charge(16);
@@ -90,6 +91,7 @@ void player_launch_start_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00CD22: the powered flight with its bounce steps
 void player_power_bounce_step(uint32_t a0) {
     write16(a0 + player_slot::power_word, 0);
     charge(16);
@@ -175,6 +177,8 @@ void player_unstick(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00CD88: brakes over 16 frames, then state 2 with a fresh
+// invulnerability and a linked object
 void player_bounce_end_step(uint32_t a0) {
     brake_component(a0, slot::vel_x);
     brake_component(a0, slot::vel_y);

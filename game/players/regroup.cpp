@@ -12,6 +12,9 @@
 using namespace rt;
 
 namespace {
+
+// The round results lie at the record + 0x10 + round_result_offset (32 to 48).
+constexpr uint32_t round_result_base = player_record::round_points_a;
 // Bits 0-2 of the HUD request byte 0xFF2D5A: a player's name entry runs.
 constexpr uint32_t name_entry_bits = text::hud_job_request + 2;
 } // namespace
@@ -96,7 +99,7 @@ void store_player_round_results() {
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint32_t a1 = players::record_address(i);
         charge(12);
-        write32(a1 + 0x10 + offset, read32(a1 + player_record::round_points));
+        write32(a1 + round_result_base + offset, read32(a1 + player_record::round_points));
         charge(16 + 8 + 12); // move.l $1C(a1),d1; lea $10(a1,d0.w),a2; move.l d1,(a2)
         for (uint32_t field : {player_record::round_points_a, player_record::round_bonus_points,
                                player_record::round_points_b, player_record::round_points}) {

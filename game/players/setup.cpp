@@ -519,7 +519,8 @@ void place_player_keep_position(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x01ABC8: <what it does>
+// 0x01ABC8: searches for a free spot to the left, from camera_x + 208 at view_centre_y
+// - 24; the player ends 8 pixels past the free cell
 void seek_spot_minus_x(uint32_t a0) {
     uint16_t x = larger(uint16_t(whole_word(cam::camera_x) + 208), whole_word(cam::placement_min_x));
     uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 24);
@@ -530,7 +531,8 @@ void seek_spot_minus_x(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x01AB80: <what it does>
+// 0x01AB80: searches for a free spot downward, from view_centre_x at camera_y_reach +
+// 48
 void seek_spot_plus_y(uint32_t a0) {
     uint16_t x = whole_word(cam::view_centre_x);
     uint16_t y = uint16_t(whole_word(cam::camera_y_reach) + 48);
@@ -538,7 +540,8 @@ void seek_spot_plus_y(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x01AC26: <what it does>
+// 0x01AC26: searches for a free spot to the right, from camera_x + 48 at
+// view_centre_y - 48
 void seek_spot_plus_x(uint32_t a0) {
     uint16_t x = larger(uint16_t(whole_word(cam::camera_x) + 48), whole_word(cam::placement_min_x));
     uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 48);

@@ -110,6 +110,7 @@ void free_outside_view_x(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00D4E0: steps the sprite code through the ROM steps, 16 once
 void debris_a_frames_once(uint32_t a0) {
     if (debris_step(a0, 16)) {
         write16(a0 + slot::state, 4);
@@ -119,11 +120,13 @@ void debris_a_frames_once(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00D50E: the same steps with the limit 24, looping
 void debris_a_frames_loop(uint32_t a0) {
     if (debris_step(a0, 24)) restart_debris_loop(a0);
     cycle_charge_return();
 }
 
+// 0x00D424: the next sprite code every third call
 void object_00D416_advance_frame(uint32_t a0) {
     int16_t t = int16_t(read16(a0 + shot_slot::frame_timer) - 1);
     write16(a0 + shot_slot::frame_timer, uint16_t(t));

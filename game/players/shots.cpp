@@ -103,7 +103,8 @@ M68K_ROUTINE(0x00D31E, follower_launch_thunk);
 M68K_ROUTINE(0x00D33A, follower_wait_thunk);
 M68K_ROUTINE(0x00D44A, fade_step_thunk);
 
-// 0x00D29E: <what it does>
+// 0x00D29E: a sprite that follows its linked slot: its code from the link's animation
+// frame; freed when the link reaches state 0x12
 void attached_sprite_update(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
     charge(16);
@@ -119,7 +120,8 @@ void attached_sprite_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D29E, attached_sprite_update);
 
-// 0x00D30C: <what it does>
+// 0x00D30C: a follower: launched once with a velocity from ROM, then waits and is
+// freed when its linked slot reaches state 51
 void object_00D30C_update(uint32_t a0) {
     run_state(follower_state_set, follower_states, a0);
     draw_key_max(a0);
@@ -127,6 +129,7 @@ void object_00D30C_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D30C, object_00D30C_update);
 
+// 0x00D31E: the follower's velocity from ROM by its index, then state 4
 void follower_launch_step(uint32_t a0) {
     uint16_t i = read16(a0 + shot_slot::velocity_index);
     uint32_t entry = follower_velocities + sign_extend16(i);
@@ -139,6 +142,7 @@ void follower_launch_step(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00D33A: frees the follower when its linked slot reaches state 51
 void object_00D30C_wait_step(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
     uint16_t state = object_read16(link, slot::state);
@@ -147,7 +151,8 @@ void object_00D30C_wait_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x00D34A: <what it does>
+// 0x00D34A: a shot animating through codes 12-14 every third call, ended by its
+// lifetime
 void object_00D34A_update(uint32_t a0) {
     if (frame_timer_ran_out(a0, 2)) {
         uint16_t code = next_sprite_code(a0);
@@ -163,7 +168,8 @@ void object_00D34A_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D34A, object_00D34A_update);
 
-// 0x00D370: <what it does>
+// 0x00D370: a shot probing the grid every second call, ended by its lifetime or an
+// impact
 void object_00D370_update(uint32_t a0) {
     toggle_probe(a0);
     call_step(shot_lifetime_step, a0);
@@ -173,7 +179,8 @@ void object_00D370_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D370, object_00D370_update);
 
-// 0x00D382: <what it does>
+// 0x00D382: accelerated debris that flickers; its lifetime running out, a wall or a
+// hit partner turns it into handler id 0x1FC
 void debris_b_update(uint32_t a0) {
     toggle_probe(a0);
     write8(a0 + slot::sprite_code + 1, uint8_t(read8(a0 + slot::sprite_code + 1) ^ 1));
@@ -216,7 +223,8 @@ void debris_b_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D382, debris_b_update);
 
-// 0x00D3DE: <what it does>
+// 0x00D3DE: a shot animating up to code 103, then looping 101-103, ended by its
+// lifetime or an impact
 void object_00D3DE_update(uint32_t a0) {
     toggle_probe(a0);
     if (frame_timer_ran_out(a0, 1)) {
@@ -234,13 +242,15 @@ void object_00D3DE_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D3DE, object_00D3DE_update);
 
-// 0x00D416: <what it does>
+// 0x00D416: a fading effect run through its state table: slowed over cells, freed
+// at code 0x390
 void object_00D416_update(uint32_t a0) {
     run_state(fade_state_set, fade_states, a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x00D416, object_00D416_update);
 
+// 0x00D44A: slows over non-empty cells and steps the fade; freed at code 0x390
 void object_00D416_fade_step(uint32_t a0) {
     uint32_t partner = read32(a0 + slot::hit_partner);
     charge(16);
@@ -265,7 +275,8 @@ void object_00D416_fade_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x00D4BA: <what it does>
+// 0x00D4BA: accelerated debris animated through its state table, freed when it
+// leaves the view horizontally
 void debris_a_update(uint32_t a0) {
     run_state(debris_a_state_set, debris_a_states, a0);
     add_acceleration(a0);
@@ -275,7 +286,8 @@ void debris_a_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D4BA, debris_a_update);
 
-// 0x00D5BA: <what it does>
+// 0x00D5BA: a stopped effect stepping its sprite code each call, freed at a
+// multiple of 4
 void object_00D5BA_update(uint32_t a0) {
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
@@ -287,7 +299,7 @@ void object_00D5BA_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D5BA, object_00D5BA_update);
 
-// 0x00D5F6: <what it does>
+// 0x00D5F6: a flash of 16 sprite codes from ROM, freed after 16 calls
 void object_00D5F6_update(uint32_t a0) {
     uint16_t i = uint16_t(read16(a0 + shot_slot::anim_index) + 2);
     write16(a0 + shot_slot::anim_index, i);
@@ -300,7 +312,8 @@ void object_00D5F6_update(uint32_t a0) {
 }
 M68K_ROUTINE(0x00D5F6, object_00D5F6_update);
 
-// 0x00D616: <what it does>
+// 0x00D616: an effect with the heading from its state byte, stepping its code each
+// call, freed at an even code
 void object_00D616_update(uint32_t a0) {
     write8(a0 + slot::heading, read8(a0 + slot::state + 1));
     charge(20); // move.b $21(a0),$25(a0)

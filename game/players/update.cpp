@@ -165,6 +165,8 @@ void pull_player_to_point(uint32_t a0) {
     cycle_charge_return();
 }
 
+// 0x00AA58: the player's pull point: x 5408, y 816 above and right of it,
+// else x 5504, y 912
 void players::pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t y = int16_t(read16(a0 + slot::y));
     int16_t x = int16_t(read16(a0 + slot::x));

@@ -150,9 +150,9 @@ void player_fire(uint32_t a0) {
     if (!m68k_call_known(weapon_routine_set, routine & 0xFFFFFF, regs)) cycle_charge_return();
 }
 
-// 0x00CB24: <what it does>
+// 0x00CB24: fires one shot in the facing direction while at least 7 spawn slots
+// are free
 void fire_single_shot(uint32_t a0) {
-    // 0x00CB24
     if (!shot_pressed(a0)) return cycle_charge_return();
     uint32_t d0 = shot_base(a0), a2 = 0, a3 = 0;
     charge_jsr_abs_l();
@@ -182,9 +182,9 @@ void fire_single_shot(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x00CBA4: <what it does>
+// 0x00CBA4: fires three accelerated shots spread around the facing direction while
+// at least 3 spawn slots are free
 void fire_triple_spread(uint32_t a0) {
-    // 0x00CBA4
     if (!shot_pressed(a0)) return cycle_charge_return();
     write16(a0 + player_slot::burst_count, 0);
     charge(16);
@@ -218,9 +218,8 @@ void fire_triple_spread(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x00C908: <what it does>
+// 0x00C908: fires one burst step aimed by the direction held two frames before
 void fire_aimed_burst(uint32_t a0) {
-    // 0x00C908
     if (!burst_step(a0, 0x21)) return cycle_charge_return();
     uint16_t before = read16(a0 + player_slot::direction + 4);
     uint8_t aim = read8(players::aim_table + sign_extend16(uint16_t(before * 8)) +
@@ -250,9 +249,8 @@ void fire_aimed_burst(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x00C9C6: <what it does>
+// 0x00C9C6: fires one accelerated shot in the facing direction
 void fire_accel_shot(uint32_t a0) {
-    // 0x00C9C6
     if (!shot_pressed(a0)) return cycle_charge_return();
     uint16_t record = uint16_t((shot_base(a0) + 0x200) | direction_bits(a0));
     charge(8);
@@ -273,9 +271,9 @@ void fire_accel_shot(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x00CA4A: <what it does>
+// 0x00CA4A: fires one burst step of a shot scattered by a random entry of the
+// direction's scatter table
 void fire_scatter_burst(uint32_t a0) {
-    // 0x00CA4A
     if (!burst_step(a0, 0x24)) return cycle_charge_return();
     uint16_t record = uint16_t((shot_base(a0) + 0x800) | direction_bits(a0));
     charge(8);

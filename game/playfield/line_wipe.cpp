@@ -12,10 +12,10 @@ namespace {
 constexpr uint32_t task_state_table = 0x0063A0;
 constexpr uint32_t line_state_table = 0x006514;
 
-// 0x0063B0: <what it does>
+// 0x0063B0: the idle task state: a bare return
 void line_wipe_idle() {
     cycle_charge_return();
-} // 0x0063B0: a bare return
+}
 
 void line_wipe_run_thunk(M68kRegs& r) {
     line_wipe_run(r.d[1]);
@@ -89,7 +89,8 @@ void run_line_wipe_task(uint32_t& carried) {
     cycle_charge_return();
 }
 
-// 0x0063B2: <what it does>
+// 0x0063B2: the task's set-up: clears the column scroll, the line tables and the
+// source page, then moves to state 4
 void line_wipe_setup() {
     charge_bsr_w();
     clear_text_column_scroll();
@@ -102,7 +103,8 @@ void line_wipe_setup() {
     cycle_charge_return();
 }
 
-// 0x0063C8: <what it does>
+// 0x0063C8: the start: clears the targets, the source page and the column scroll,
+// sets lines 0-23 to state 8 and the task to state 8
 void line_wipe_start() {
     charge_bsr_w();
     clear_line_wipe_targets();
@@ -122,7 +124,9 @@ void line_wipe_start() {
     cycle_charge_return();
 }
 
-void line_wipe_run(uint32_t& carried) { // 0x006494
+// 0x006494: runs every line's routine by its line state, 24 lines (40 in the
+// wide mode)
+void line_wipe_run(uint32_t& carried) {
     bool wide = wide_mode();
     cycle_charge_plain(20 + 10); // btst #5,flags; the mode's table of addresses
     uint32_t counter = wide ? 39 : 23;
@@ -152,8 +156,10 @@ void line_wipe_run(uint32_t& carried) { // 0x006494
     cycle_charge_return();
 }
 
+// 0x006524: puts a line back: scroll 0, position 0x0100.0000, speed and
+// state 0, its target and source columns cleared
 void line_fx_reset(uint32_t position, uint32_t target, uint32_t source, uint32_t scroll,
-                   uint32_t speed, uint32_t state) { // 0x006524
+                   uint32_t speed, uint32_t state) {
     m68k_write16(scroll, 0);
     cycle_charge_plain(12);
     m68k_write32(position, 0x01000000);
@@ -165,8 +171,9 @@ void line_fx_reset(uint32_t position, uint32_t target, uint32_t source, uint32_t
     cycle_charge_return();
 }
 
+// 0x006550: moves a line by its speed and copies the columns it passed
 void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t scroll,
-                  uint32_t speed, uint32_t& carried) { // 0x006550
+                  uint32_t speed, uint32_t& carried) {
     uint32_t before = m68k_read32(position);
     uint32_t after = before + m68k_read32(speed);
     m68k_write32(position, after);

@@ -10,7 +10,7 @@
 
 using namespace snd;
 
-// $F523 and $F52D: A written to the first or second ADPCM chip's command port; A, X, Y kept.
+// 0xF523 and 0xF52D: A written to the first or second ADPCM chip's command port; A, X, Y kept.
 void snd_write_adpcm_1(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -32,7 +32,7 @@ void snd_write_adpcm_1(SoundCpu* c) {
     }
 }
 
-// $F62F: A = sample number, zp $53 = chip, zp $61 = volume override (bit 7 set: none).
+// 0xF62F: A = sample number, zp $53 = chip, zp $61 = volume override (bit 7 set: none).
 void snd_trigger_adpcm_sample(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -140,7 +140,7 @@ void snd_trigger_adpcm_sample(SoundCpu* c) {
     }
 }
 
-// $F71D: zp $53 = chip; idle voices free their slots, busy ones age (up to 0xFF00).
+// 0xF71D: zp $53 = chip; idle voices free their slots, busy ones age (up to 0xFF00).
 void snd_update_adpcm_voices(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -173,7 +173,7 @@ void snd_update_adpcm_voices(SoundCpu* c) {
     }
 }
 
-// $F749: A = the new sample's priority, zp $50/$51 = its voice mask, zp $53 = chip; A = the
+// 0xF749: A = the new sample's priority, zp $50/$51 = its voice mask, zp $53 = chip; A = the
 // slot among the allowed ones holding the largest priority byte (not below the new one),
 // the oldest of them, or 0xFF.
 void snd_choose_adpcm_voice(SoundCpu* c) {
@@ -236,8 +236,8 @@ void snd_choose_adpcm_voice(SoundCpu* c) {
     }
 }
 
-// $F7A4: A = command byte to chip zp $53, then the settling delay at $F7B3 (526 cycles).
-// $F7BD: A = the status of chip zp $53. $F7C7: A = volume index + the chip's attenuation.
+// 0xF7A4: A = command byte to chip zp $53, then the settling delay at 0xF7B3 (526 cycles).
+// 0xF7BD: A = the status of chip zp $53. 0xF7C7: A = volume index + the chip's attenuation.
 void snd_write_adpcm(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

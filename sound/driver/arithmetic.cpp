@@ -6,7 +6,7 @@
 
 using namespace snd;
 
-// $E7FB: A = sample number, X = track 14 or 15; X and Y kept. The track's target volume,
+// 0xE7FB: A = sample number, X = track 14 or 15; X and Y kept. The track's target volume,
 // scaled, gives the volume index of this one trigger on the second ADPCM chip.
 void snd_play_adpcm_note(SoundCpu* c) {
     for (;;) {
@@ -39,7 +39,7 @@ void snd_play_adpcm_note(SoundCpu* c) {
     }
 }
 
-// $E82C (snd_multiply_4bit, four rounds) and $E834 (snd_multiply, eight rounds): shift and
+// 0xE82C (snd_multiply_4bit, four rounds) and 0xE834 (snd_multiply, eight rounds): shift and
 // add of `snd_temp_a` x `snd_temp_b`; A = high byte, `snd_temp_c` = low byte. X and Y kept.
 void snd_multiply(SoundCpu* c) {
     for (;;) {
@@ -69,7 +69,7 @@ void snd_multiply(SoundCpu* c) {
     }
 }
 
-// $E849: `snd_temp_a` / `snd_temp_b` by restoring division: quotient in `snd_temp_a`,
+// 0xE849: `snd_temp_a` / `snd_temp_b` by restoring division: quotient in `snd_temp_a`,
 // remainder in `snd_temp_c` and A; X = the current track. Divisor 0 gives 0xFF and the
 // dividend.
 void snd_divide(SoundCpu* c) {

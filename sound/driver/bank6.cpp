@@ -10,8 +10,8 @@
 
 using namespace snd;
 
-// $4221 (snd_map_following_banks): MPR3-MPR7 = MPR2 + 1 ... + 5. $4233: the second chip's
-// instrument service. $4245 (snd_restore_banks): MPR7-MPR3 pulled, then the service returns.
+// 0x4221 (snd_map_following_banks): MPR3-MPR7 = MPR2 + 1 ... + 5. 0x4233: the second chip's
+// instrument service. 0x4245 (snd_restore_banks): MPR7-MPR3 pulled, then the service returns.
 void snd_map_following_banks(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -52,8 +52,8 @@ void snd_map_following_banks(SoundCpu* c) {
     }
 }
 
-// $4255 (snd_save_banks): MPR3-MPR7 pushed under its caller's return point, which it jumps
-// to. $4273: the FM chip's instrument service.
+// 0x4255 (snd_save_banks): MPR3-MPR7 pushed under its caller's return point, which it jumps
+// to. 0x4273: the FM chip's instrument service.
 void snd_save_banks(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -90,8 +90,7 @@ void snd_save_banks(SoundCpu* c) {
     }
 }
 
-// $43AD/$43BC: A to the second chip's address or data port (page 0x80, status at 0);
-// $43CB/$43DA: the same for the FM chip (page 0x88, status at 1). Each waits while busy.
+// 0x43AD: A to the second chip's address port (page 0x80, status at 0); it waits while busy.
 void snd_write_opn_address_b6(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -109,6 +108,7 @@ void snd_write_opn_address_b6(SoundCpu* c) {
     }
 }
 
+// 0x43BC: A to the second chip's data port, the same way.
 void snd_write_opn_data_b6(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -126,6 +126,7 @@ void snd_write_opn_data_b6(SoundCpu* c) {
     }
 }
 
+// 0x43CB: A to the FM chip's address port (page 0x88, status at 1); it waits while busy.
 void snd_write_fm_address_b6(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -143,6 +144,7 @@ void snd_write_fm_address_b6(SoundCpu* c) {
     }
 }
 
+// 0x43DA: A to the FM chip's data port, the same way.
 void snd_write_fm_data_b6(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -160,7 +162,7 @@ void snd_write_fm_data_b6(SoundCpu* c) {
     }
 }
 
-// $43E9 (snd_load_opn_instrument): the VoiceRecord at zp $EF/$F0 to the second chip's channel
+// 0x43E9 (snd_load_opn_instrument): the VoiceRecord at zp $EF/$F0 to the second chip's channel
 // zp $EE; the copies through the six pointers at zp $E2-$ED. Returns with X = 4, Y = 41.
 void snd_load_opn_instrument(SoundCpu* c) {
     for (;;) {
@@ -256,7 +258,7 @@ void snd_load_opn_instrument(SoundCpu* c) {
     }
 }
 
-// $448D (snd_load_fm_instrument): the VoiceRecord to the FM channel zp $EE: 27 register
+// 0x448D (snd_load_fm_instrument): the VoiceRecord to the FM channel zp $EE: 27 register
 // writes, the copies through the six pointers. Returns with X = 4, Y = 41.
 void snd_load_fm_instrument(SoundCpu* c) {
     for (;;) {
@@ -357,7 +359,7 @@ void snd_load_fm_instrument(SoundCpu* c) {
     }
 }
 
-// $4547 (snd_find_instrument): A = instrument number; carry clear with zp $EF/$F0 and
+// 0x4547 (snd_find_instrument): A = instrument number; carry clear with zp $EF/$F0 and
 // $E0/$E1 from its record, carry set when the record index is out of range. Y kept.
 void snd_find_instrument(SoundCpu* c) {
     for (;;) {
@@ -371,7 +373,7 @@ void snd_find_instrument(SoundCpu* c) {
     }
 }
 
-// $454E (snd_instrument_bank_pointer): zp $F3/$F4 = the record index of instrument A; Y = 1.
+// 0x454E (snd_instrument_bank_pointer): zp $F3/$F4 = the record index of instrument A; Y = 1.
 void snd_instrument_bank_pointer(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -400,7 +402,7 @@ void snd_instrument_bank_pointer(SoundCpu* c) {
     }
 }
 
-// $4578 (snd_instrument_record): zp $F3/$F4 = record index; carry set when it is not below
+// 0x4578 (snd_instrument_record): zp $F3/$F4 = record index; carry set when it is not below
 // the table's count, else the record read, carry clear and Y = 3.
 void snd_instrument_record(SoundCpu* c) {
     for (;;) {

@@ -92,7 +92,6 @@ inline uint8_t dec8(SoundCpu* c, uint8_t v) {
     return v;
 }
 inline void inc_zp(SoundCpu* c, uint8_t a) { zp_set(c, a, inc8(c, zp(c, a))); }
-inline void dec_zp(SoundCpu* c, uint8_t a) { zp_set(c, a, dec8(c, zp(c, a))); }
 inline uint8_t asl(SoundCpu* c, uint8_t v) {
     set_flag(c, h6280_flag_c, v & 0x80);
     v = static_cast<uint8_t>(v << 1);

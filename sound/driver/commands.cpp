@@ -9,7 +9,7 @@
 
 using namespace snd;
 
-// $E5A0: A = an operator's level (total level plus offset, clamped), Y = its operator
+// 0xE5A0: A = an operator's level (total level plus offset, clamped), Y = its operator
 // number, zp $23 = the voice's carrier mask; a carrier gets the level in zp $21 added, at
 // most 0x7F.
 void snd_add_carrier_level(SoundCpu* c) {
@@ -33,8 +33,8 @@ void snd_add_carrier_level(SoundCpu* c) {
     }
 }
 
-// $EA23 (snd_cmd_rest): key off, the rest flag, and the step ends: the interpreter's return
-// address is dropped. $EA31, $EA37, $EA3D: octave up, down and set, then $EA43
+// 0xEA23 (snd_cmd_rest): key off, the rest flag, and the step ends: the interpreter's return
+// address is dropped. 0xEA31, 0xEA37, 0xEA3D: octave up, down and set, then 0xEA43
 // (snd_clamp_octave): 0x80-0xFF become 0, 8-0x7F become 7.
 void snd_cmd_rest(SoundCpu* c) {
     for (;;) {
@@ -68,9 +68,9 @@ void snd_cmd_rest(SoundCpu* c) {
     }
 }
 
-// $EA56 (snd_cmd_set_volume): the volume operand, its report on queue 2 (0x10 + track),
-// then on into $EA62 (snd_update_volume): the chip levels from the current volume. The
-// instruction at $EA6C, to which the scaling returns, is run by the dispatcher itself.
+// 0xEA56 (snd_cmd_set_volume): the volume operand, its report on queue 2 (0x10 + track),
+// then on into 0xEA62 (snd_update_volume): the chip levels from the current volume. The
+// instruction at 0xEA6C, to which the scaling returns, is run by the dispatcher itself.
 void snd_cmd_set_volume(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -91,9 +91,9 @@ void snd_cmd_set_volume(SoundCpu* c) {
     }
 }
 
-// $EA6E (snd_write_fm_volume): X = FM channel, zp $21 = level. Each operator's register
+// 0xEA6E (snd_write_fm_volume): X = FM channel, zp $21 = level. Each operator's register
 // 0x60 + channel + 8 x operator gets total level plus offset, clamped, and the carriers the
-// level too. X and Y kept. Before $EABB, the second-chip branch of the volume update.
+// level too. X and Y kept. Before 0xEABB, the second-chip branch of the volume update.
 void snd_write_fm_volume(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -135,7 +135,7 @@ void snd_write_fm_volume(SoundCpu* c) {
     }
 }
 
-// $EABB (snd_write_opn_volume): the same for the second chip's FM channel of track X (8-10),
+// 0xEABB (snd_write_opn_volume): the same for the second chip's FM channel of track X (8-10),
 // registers 0x40 + channel + 4 x operator. Y kept, X = the current track on return.
 void snd_write_opn_volume(SoundCpu* c) {
     for (;;) {
@@ -174,7 +174,7 @@ void snd_write_opn_volume(SoundCpu* c) {
     }
 }
 
-// $EAFD: the tone channel's volume register (track X - 3) from the target volume and the
+// 0xEAFD: the tone channel's volume register (track X - 3) from the target volume and the
 // second chip's master level; 0x10 (envelope mode) as it is. Both callers arrive with C set,
 // so the register number is X - 3 without a SEC.
 void snd_write_ssg_volume(SoundCpu* c) {
@@ -203,7 +203,7 @@ void snd_write_ssg_volume(SoundCpu* c) {
     }
 }
 
-// $EB1A (snd_cmd_tie): the tie flag. $EB23 (snd_cmd_set_gate_ratio): the ratio and the gate
+// 0xEB1A (snd_cmd_tie): the tie flag. 0xEB23 (snd_cmd_set_gate_ratio): the ratio and the gate
 // length of the next notes, at least 1.
 void snd_cmd_tie(SoundCpu* c) {
     for (;;) {
@@ -230,7 +230,7 @@ void snd_cmd_tie(SoundCpu* c) {
     }
 }
 
-// $EB3D: A = volume, X = track: the target; the current volume follows at once unless the
+// 0xEB3D: A = volume, X = track: the target; the current volume follows at once unless the
 // slide is on.
 void snd_set_volume(SoundCpu* c) {
     for (;;) {
@@ -251,9 +251,9 @@ void snd_set_volume(SoundCpu* c) {
     }
 }
 
-// $EB59 (snd_cmd_load_opn_voice): the voice record address; on the second chip's tracks the
+// 0xEB59 (snd_cmd_load_opn_voice): the voice record address; on the second chip's tracks the
 // voice is loaded on channel track & 7 and the operator levels written again without the
-// track volume. $EB7A (snd_cmd_set_tempo): the base tempo, reported (0x30), and the step.
+// track volume. 0xEB7A (snd_cmd_set_tempo): the base tempo, reported (0x30), and the step.
 void snd_cmd_load_opn_voice(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -291,9 +291,9 @@ void snd_cmd_load_opn_voice(SoundCpu* c) {
     }
 }
 
-// $EB8E (snd_cmd_jump): reading goes on at the operand address. $EB9D (snd_cmd_loop_start):
-// the count and the point after it pushed. $EBC0 (snd_cmd_loop_end): the body again while
-// the count lasts, else the entry popped. $EBE8 (snd_cmd_call) and $EC13 (snd_cmd_return).
+// 0xEB8E (snd_cmd_jump): reading goes on at the operand address. 0xEB9D (snd_cmd_loop_start):
+// the count and the point after it pushed. 0xEBC0 (snd_cmd_loop_end): the body again while
+// the count lasts, else the entry popped. 0xEBE8 (snd_cmd_call) and 0xEC13 (snd_cmd_return).
 void snd_cmd_jump(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -386,7 +386,7 @@ void snd_cmd_jump(SoundCpu* c) {
     }
 }
 
-// $EC29 (snd_key_off): X = track, kept. $EC51 (snd_key_on): returns with X = the current
+// 0xEC29 (snd_key_off): X = track, kept. 0xEC51 (snd_key_on): returns with X = the current
 // track; on FM channels with the LFO-sync flag the LFO is reset after the key on.
 void snd_key_off(SoundCpu* c) {
     for (;;) {

@@ -7,7 +7,7 @@
 
 using namespace snd;
 
-// $E97A: A = command index (bit 7 dropped); jumps to the command's routine with X = the
+// 0xE97A: A = command index (bit 7 dropped); jumps to the command's routine with X = the
 // current track.
 void snd_dispatch_command(SoundCpu* c) {
     for (;;) {
@@ -105,13 +105,13 @@ void write_fm(SoundCpu* c, uint16_t entry, uint16_t port) {
 
 } // namespace
 
-// $F50B: A = the latch byte (the read lowers IRQ1); MPR0 = 0xA0.
+// 0xF50B: A = the latch byte (the read lowers IRQ1); MPR0 = 0xA0.
 void snd_read_latch(SoundCpu* c) { read_device(c, 0xF50B, 0xA0); }
-// $F513: A = status of the first ADPCM chip; MPR0 = 0x90.
+// 0xF513: A = status of the first ADPCM chip; MPR0 = 0x90.
 void snd_read_adpcm1_status(SoundCpu* c) { read_device(c, 0xF513, 0x90); }
-// $F51B: A = status of the second ADPCM chip; MPR0 = 0x98.
+// 0xF51B: A = status of the second ADPCM chip; MPR0 = 0x98.
 void snd_read_adpcm2_status(SoundCpu* c) { read_device(c, 0xF51B, 0x98); }
-// $F539: selects FM register A (A kept); MPR0 = 0x88.
+// 0xF539: selects FM register A (A kept); MPR0 = 0x88.
 void snd_write_fm_address(SoundCpu* c) { write_fm(c, 0xF539, 0x0000); }
-// $F548: writes A to the selected FM register (A kept); MPR0 = 0x88.
+// 0xF548: writes A to the selected FM register (A kept); MPR0 = 0x88.
 void snd_write_fm_data(SoundCpu* c) { write_fm(c, 0xF548, 0x0001); }

@@ -8,8 +8,8 @@
 
 using namespace snd;
 
-// $E24C: reads the latch and queues or applies the byte; registers other than A are kept.
-// $E2A8 (snd_update_tempo_step): tempo step := base tempo + the sign-extended trim. The sum is
+// 0xE24C: reads the latch and queues or applies the byte; registers other than A are kept.
+// 0xE2A8 (snd_update_tempo_step): tempo step := base tempo + the sign-extended trim. The sum is
 // formed and stored with interrupts disabled, so that a trim command taken in between cannot
 // be overwritten by a step from the old trim.
 void snd_receive_command(SoundCpu* c) {

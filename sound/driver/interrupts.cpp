@@ -73,9 +73,9 @@ using namespace snd;
     SND_AT(b + 10, 2) lda(c, 0x0A); SND_NEXT(b + 12);                           /* LDA #$0A */     \
     SND_JSR(b + 12, 0xF548)                                                     /* JSR $F548 */
 
-// $E0E8: the internal timer (4,096 cycles while a heartbeat runs): time and tempo, the play
+// 0xE0E8: the internal timer (4,096 cycles while a heartbeat runs): time and tempo, the play
 // time until the first sound, the timer acknowledged. Interrupts stay disabled.
-// $E138, in the same stretch: the event tail of the FM-timer interrupt, which runs only when
+// 0xE138, in the same stretch: the event tail of the FM-timer interrupt, which runs only when
 // `snd_event_mode` is non-zero (never: nothing writes it).
 void snd_irq_internal_timer(SoundCpu* c) {
     for (;;) {
@@ -118,7 +118,7 @@ void snd_irq_internal_timer(SoundCpu* c) {
     }
 }
 
-// $E171: the heartbeat, about 499 times a second.
+// 0xE171: the heartbeat, about 499 times a second.
 void snd_irq_fm_timer(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -162,7 +162,7 @@ void snd_irq_fm_timer(SoundCpu* c) {
     }
 }
 
-// $E204: a command byte in the latch. Interrupts stay disabled throughout.
+// 0xE204: a command byte in the latch. Interrupts stay disabled throughout.
 void snd_irq_latch(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -179,5 +179,8 @@ void snd_irq_latch(SoundCpu* c) {
 // The interpreter of three-byte channel events ($F84C-$FD3E) that the event tail calls is not
 // part of the driver: the tail runs only while `snd_event_mode` is non-zero, and the reset clears
 // it and nothing writes it, nor the interpreter's input rings. Its two entries return at once.
+
+// 0xF84C: the interpreter's event entry: returns at once.
 void snd_process_midi_events(SoundCpu* c) { snd::absent_return(c, 0xF84C); }
+// 0xFC68: the interpreter's voice tick entry: returns at once.
 void snd_tick_midi_voices(SoundCpu* c) { snd::absent_return(c, 0xFC68); }

@@ -7,7 +7,7 @@
 
 using namespace snd;
 
-// $F416 (snd_clamp_level): on the N and V flags of the ADC that made A: a negative sum
+// 0xF416 (snd_clamp_level): on the N and V flags of the ADC that made A: a negative sum
 // becomes 0, a signed overflow 0x7F, anything else stays.
 void snd_clamp_level(SoundCpu* c) {
     for (;;) {
@@ -23,7 +23,7 @@ void snd_clamp_level(SoundCpu* c) {
     }
 }
 
-// $F41F (snd_compute_fm_level_offsets): X = track 0-7; each operator's level offset from the
+// 0xF41F (snd_compute_fm_level_offsets): X = track 0-7; each operator's level offset from the
 // track's velocity and the operator's sensitivity (level-scaling high nibble): below 0x80 an
 // attenuation scaled by the room left above its total level, from 0x80 up an amplification
 // of at most 29. X = the current track, Y kept.
@@ -77,7 +77,7 @@ void snd_compute_fm_level_offsets(SoundCpu* c) {
     }
 }
 
-// $F472 (snd_compute_opn_level_offsets): the same for the second chip's channel of track X
+// 0xF472 (snd_compute_opn_level_offsets): the same for the second chip's channel of track X
 // (8-10); below 0x80 the total level is taken as it is.
 void snd_compute_opn_level_offsets(SoundCpu* c) {
     for (;;) {
@@ -128,7 +128,7 @@ void snd_compute_opn_level_offsets(SoundCpu* c) {
     }
 }
 
-// $F4CA (snd_cmd_set_detune): fine, then coarse; the pitch updated at once.
+// 0xF4CA (snd_cmd_set_detune): fine, then coarse; the pitch updated at once.
 void snd_cmd_set_detune(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -146,7 +146,7 @@ void snd_cmd_set_detune(SoundCpu* c) {
     }
 }
 
-// $F4DA (snd_scale_volume): A = volume, X = track. FM tracks add the FM master level,
+// 0xF4DA (snd_scale_volume): A = volume, X = track. FM tracks add the FM master level,
 // second-chip tracks the second chip's (a sum with bit 7 set becomes 0x7F); the ADPCM
 // tracks add the first ADPCM attenuation times 16, unlimited. zp $26 keeps the volume.
 void snd_scale_volume(SoundCpu* c) {
@@ -180,7 +180,7 @@ void snd_scale_volume(SoundCpu* c) {
     }
 }
 
-// $F4FE (snd_cmd_adpcm_samples_high) and $F502 (snd_cmd_adpcm_samples_low): the ADPCM tracks'
+// 0xF4FE (snd_cmd_adpcm_samples_high) and 0xF502 (snd_cmd_adpcm_samples_low): the ADPCM tracks'
 // note offset, 0x40 or 0; nothing on tracks 0-13.
 void snd_cmd_adpcm_samples_high(SoundCpu* c) {
     for (;;) {

@@ -10,7 +10,7 @@
 
 using namespace snd;
 
-// $F557: zp $0D/$0E = the voice data, zp $1C = the channel. Y ends after the last byte read.
+// 0xF557: zp $0D/$0E = the voice data, zp $1C = the channel. Y ends after the last byte read.
 void snd_load_opn_voice(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -110,7 +110,7 @@ void snd_load_opn_voice(SoundCpu* c) {
     }
 }
 
-// $F618 (snd_write_opn_feedback): byte 0 to register 0xB0 + channel and its copy; X = 0, Y = 1.
+// 0xF618 (snd_write_opn_feedback): byte 0 to register 0xB0 + channel and its copy; X = 0, Y = 1.
 void snd_write_opn_feedback(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

@@ -9,9 +9,9 @@
 
 using namespace snd;
 
-// $EC96 (snd_cmd_set_pitch_word) and the other track direct pitch commands ($ECAC add,
-// $ECC7 subtract, $ECE3 and $ECF7 the high byte alone): the value changed and written at once.
-// $ED0B-$ED60: the same on a register pair k (first operand); the track stays selected.
+// 0xEC96 (snd_cmd_set_pitch_word) and the other track direct pitch commands (0xECAC add,
+// 0xECC7 subtract, 0xECE3 and 0xECF7 the high byte alone): the value changed and written at once.
+// 0xED0B-0xED60: the same on a register pair k (first operand); the track stays selected.
 void snd_cmd_set_pitch_word(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -116,7 +116,7 @@ void snd_cmd_set_pitch_word(SoundCpu* c) {
     }
 }
 
-// $ED71 (snd_cmd_add_operator_level), $EDB5 (subtract) and $EDF9 (set): on the second chip's
+// 0xED71 (snd_cmd_add_operator_level), 0xEDB5 (subtract) and 0xEDF9 (set): on the second chip's
 // FM tracks operator n's level offset changes by (or becomes) the amount and its register is
 // written; on tone and ADPCM tracks the track volume changes instead; FM tracks read nothing.
 void snd_cmd_add_operator_level(SoundCpu* c) {
@@ -213,7 +213,7 @@ void snd_cmd_add_operator_level(SoundCpu* c) {
     }
 }
 
-// $EE4B: X = track 8-10; zp $23 = the carrier mask of its channel's algorithm. X, Y kept.
+// 0xEE4B: X = track 8-10; zp $23 = the carrier mask of its channel's algorithm. X, Y kept.
 void snd_opn_carrier_mask(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -231,7 +231,7 @@ void snd_opn_carrier_mask(SoundCpu* c) {
     }
 }
 
-// $EE59 (snd_write_direct_period): X = track 11-15; registers 2 x (X - 11) and the next one
+// 0xEE59 (snd_write_direct_period): X = track 11-15; registers 2 x (X - 11) and the next one
 // from the direct pitch, low byte first.
 void snd_write_direct_period(SoundCpu* c) {
     for (;;) {
@@ -255,7 +255,7 @@ void snd_write_direct_period(SoundCpu* c) {
     }
 }
 
-// $EE76 (snd_write_direct_pitch): X = track 0-10, the direct pitch to the voice's pitch
+// 0xEE76 (snd_write_direct_pitch): X = track 0-10, the direct pitch to the voice's pitch
 // registers; X and Y kept. Its subroutine forms a second-chip block and F-number from the
 // signed semitone count in zp $24 and the fraction in zp $15.
 void snd_write_direct_pitch(SoundCpu* c) {
@@ -368,7 +368,7 @@ void snd_write_direct_pitch(SoundCpu* c) {
     }
 }
 
-// $EF36 (snd_write_opn_pair): X = pair k; its high register (ROM table) and the one four
+// 0xEF36 (snd_write_opn_pair): X = pair k; its high register (ROM table) and the one four
 // below from the pair's value. X and Y kept.
 void snd_write_opn_pair(SoundCpu* c) {
     for (;;) {
@@ -401,7 +401,7 @@ void snd_write_opn_pair(SoundCpu* c) {
     }
 }
 
-// $EFAF (snd_cmd_end_track): key off, the track made inactive and reported (0x40 + track),
+// 0xEFAF (snd_cmd_end_track): key off, the track made inactive and reported (0x40 + track),
 // released from its slot (freed with its last track), and the step dropped: the return goes
 // straight to the track tick.
 void snd_cmd_end_track(SoundCpu* c) {

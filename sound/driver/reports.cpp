@@ -10,7 +10,7 @@ using namespace snd;
 
 namespace {
 
-// The note reports ($FD47 note-on, $FD6E note-off), X = track; A, X and Y kept. The track is
+// The note reports (0xFD47 note-on, 0xFD6E note-off), X = track; A, X and Y kept. The track is
 // reported when its report value is non-zero and its note below 0x60: the entry `kind` + t
 // (0x10 note-on, 0 note-off), then the note, plus 0x60 unless the report value is 1.
 void report_note(SoundCpu* c, uint16_t entry, bool note_on) {
@@ -115,12 +115,12 @@ void report_note(SoundCpu* c, uint16_t entry, bool note_on) {
 
 } // namespace
 
-// $FD47: note-on report of track X.
+// 0xFD47: note-on report of track X.
 void snd_report_note_on(SoundCpu* c) { report_note(c, 0xFD47, true); }
-// $FD6E: note-off report of track X.
+// 0xFD6E: note-off report of track X.
 void snd_report_note_off(SoundCpu* c) { report_note(c, 0xFD6E, false); }
 
-// $FD93: one timer interrupt of play time: 50 interrupts a tenth, 10 tenths a second (reported
+// 0xFD93: one timer interrupt of play time: 50 interrupts a tenth, 10 tenths a second (reported
 // 0x51 before it is counted), 60 seconds a minute (reported 0x50); minutes wrap at 99.
 void snd_count_play_time(SoundCpu* c) {
     for (;;) {
@@ -161,7 +161,7 @@ void snd_count_play_time(SoundCpu* c) {
     }
 }
 
-// $FDD0: one tempo tick of the beat count: a beat when the tick count equals the table's
+// 0xFDD0: one tempo tick of the beat count: a beat when the tick count equals the table's
 // ticks per beat (reported 0x61), a measure after the signature's beats (reported 0x60, the
 // measure counted in BCD). X kept.
 void snd_count_beats(SoundCpu* c) {
@@ -207,7 +207,7 @@ void snd_count_beats(SoundCpu* c) {
     }
 }
 
-// $FE1C: puts A on status queue 1 unless it holds 255 entries; A kept, X changed. The put is
+// 0xFE1C: puts A on status queue 1 unless it holds 255 entries; A kept, X changed. The put is
 // made with interrupts disabled, so that a report of the timer interrupts lands before or
 // after one of the sequencer pass, never inside it.
 void snd_report_status(SoundCpu* c) {
@@ -230,7 +230,7 @@ void snd_report_status(SoundCpu* c) {
     }
 }
 
-// $FE3F: puts A on status queue 2 unless it holds 255 entries; A and X kept.
+// 0xFE3F: puts A on status queue 2 unless it holds 255 entries; A and X kept.
 void snd_report_track_event(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -250,7 +250,7 @@ void snd_report_track_event(SoundCpu* c) {
     }
 }
 
-// $FE64: note-off reports of all 16 tracks, then total level 0x7F on all 32 FM operators
+// 0xFE64: note-off reports of all 16 tracks, then total level 0x7F on all 32 FM operators
 // (registers 0x60-0x7F). X kept.
 void snd_silence_all(SoundCpu* c) {
     for (;;) {
@@ -277,7 +277,7 @@ void snd_silence_all(SoundCpu* c) {
     }
 }
 
-// $FE83: copies the 16 bytes at `snd_seq_ptr` + A to `snd_header_table`. Y kept.
+// 0xFE83: copies the 16 bytes at `snd_seq_ptr` + A to `snd_header_table`. Y kept.
 void snd_copy_header_table(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

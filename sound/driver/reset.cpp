@@ -7,8 +7,8 @@
 
 using namespace snd;
 
-// $E000, also entered by the restart request. Never returns: it ends in the idle loop at
-// $E0E6, to which every interrupt returns.
+// 0xE000, also entered by the restart request. Never returns: it ends in the idle loop at
+// 0xE0E6, to which every interrupt returns.
 void snd_reset(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

@@ -10,8 +10,8 @@
 
 using namespace snd;
 
-// $E68C (snd_step_ticked_track): X = track. $E6B2 (snd_interpret_ticked): the byte loop;
-// after a command it reads on at $E6B4, the chord flag kept. $E6FE (snd_advance_sequence):
+// 0xE68C (snd_step_ticked_track): X = track. 0xE6B2 (snd_interpret_ticked): the byte loop;
+// after a command it reads on at 0xE6B4, the chord flag kept. 0xE6FE (snd_advance_sequence):
 // the read pointer moves on by Y.
 void snd_step_ticked_track(SoundCpu* c) {
     for (;;) {
@@ -79,9 +79,9 @@ void snd_step_ticked_track(SoundCpu* c) {
     }
 }
 
-// $E70B (snd_set_note): A = note index, X = track; note = index + 12 x octave, then on into
-// $E71F (snd_update_pitch): with the glide off the current pitch becomes the target, then on
-// into $E734 (snd_write_pitch): the pitch registers of the track's voice. X and Y kept.
+// 0xE70B (snd_set_note): A = note index, X = track; note = index + 12 x octave, then on into
+// 0xE71F (snd_update_pitch): with the glide off the current pitch becomes the target, then on
+// into 0xE734 (snd_write_pitch): the pitch registers of the track's voice. X and Y kept.
 void snd_set_note(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -217,7 +217,7 @@ void snd_set_note(SoundCpu* c) {
     }
 }
 
-// $E820: A = value; Y = value div 12, A = value mod 12.
+// 0xE820: A = value; Y = value div 12, A = value mod 12.
 void snd_split_octave(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -234,8 +234,8 @@ void snd_split_octave(SoundCpu* c) {
     }
 }
 
-// $E865 (snd_glide_pitch): X = track; the current pitch one glide step toward the target,
-// ending exactly on it, and written; nothing when it is there. $E8BF (snd_compare_pitch):
+// 0xE865 (snd_glide_pitch): X = track; the current pitch one glide step toward the target,
+// ending exactly on it, and written; nothing when it is there. 0xE8BF (snd_compare_pitch):
 // the target (zp $13 fraction, $14 note) minus the current pitch as flags.
 void snd_glide_pitch(SoundCpu* c) {
     for (;;) {
@@ -291,7 +291,7 @@ void snd_glide_pitch(SoundCpu* c) {
     }
 }
 
-// $E8CF: X = track; the current volume one slide step toward the target volume, stopping
+// 0xE8CF: X = track; the current volume one slide step toward the target volume, stopping
 // on it, then the volume rewritten.
 void snd_slide_volume(SoundCpu* c) {
     for (;;) {
@@ -330,7 +330,7 @@ void snd_slide_volume(SoundCpu* c) {
     }
 }
 
-// $E91C: X = track, after a ticked step: key on and the note-on report unless the step was
+// 0xE91C: X = track, after a ticked step: key on and the note-on report unless the step was
 // a rest; the duration and gate counts of the new note.
 void snd_start_note(SoundCpu* c) {
     for (;;) {
@@ -351,7 +351,7 @@ void snd_start_note(SoundCpu* c) {
     }
 }
 
-// $E936 (snd_step_timed_track): X = track. $E95D: the command path of $E963
+// 0xE936 (snd_step_timed_track): X = track. 0xE95D: the command path of 0xE963
 // (snd_interpret_timed), the byte loop of timed tracks.
 void snd_step_timed_track(SoundCpu* c) {
     for (;;) {

@@ -11,7 +11,7 @@
 
 using namespace snd;
 
-// $E306: takes at most one request from the FIFO.
+// 0xE306: takes at most one request from the FIFO.
 void snd_start_next_request(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -209,7 +209,7 @@ void snd_start_next_request(SoundCpu* c) {
     }
 }
 
-// $E495: X = a slot playing sound p; A non-zero when the new sound's bitmap allows
+// 0xE495: X = a slot playing sound p; A non-zero when the new sound's bitmap allows
 // replacing p (bit p - 1). X and Y kept.
 void snd_may_override(SoundCpu* c) {
     for (;;) {
@@ -239,7 +239,7 @@ void snd_may_override(SoundCpu* c) {
     }
 }
 
-// $E4B6: every track named by the two stop masks, from 15 down, is made inactive and
+// 0xE4B6: every track named by the two stop masks, from 15 down, is made inactive and
 // keyed off. X and Y kept.
 void snd_stop_tracks(SoundCpu* c) {
     for (;;) {
@@ -270,7 +270,7 @@ void snd_stop_tracks(SoundCpu* c) {
     }
 }
 
-// $E4E9: A = a tone-test request 0x7C-0x7F. 0x7C and 0x7D make the next one a period
+// 0xE4E9: A = a tone-test request 0x7C-0x7F. 0x7C and 0x7D make the next one a period
 // byte (coarse, then fine with the period written); 0x7E and 0x7F set the mixer.
 void snd_tone_test_request(SoundCpu* c) {
     for (;;) {

@@ -6,7 +6,7 @@
 
 using namespace snd;
 
-// $E667: runs with interrupts disabled, from the FM-timer and internal-timer interrupts.
+// 0xE667: runs with interrupts disabled, from the FM-timer and internal-timer interrupts.
 void snd_tempo_divider(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

@@ -10,7 +10,7 @@
 
 using namespace snd;
 
-// $E5C9: registers are not kept.
+// 0xE5C9: registers are not kept.
 void snd_tick_tracks(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

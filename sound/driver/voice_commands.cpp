@@ -10,9 +10,9 @@
 
 using namespace snd;
 
-// $EFF7-$F028: the mixer commands (the first pair's bits at $F83C + track, the second's at
-// $F839 + track; enable clears the bits, disable sets them); $F029-$F054 the noise period
-// set, add and subtract; $F055 and $F05A select register 6 or 7.
+// 0xEFF7-0xF028: the mixer commands (the first pair's bits at 0xF83C + track, the second's at
+// 0xF839 + track; enable clears the bits, disable sets them); 0xF029-0xF054 the noise period
+// set, add and subtract; 0xF055 and 0xF05A select register 6 or 7.
 void snd_cmd_ssg_mixer_enable_1(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -62,7 +62,7 @@ void snd_cmd_ssg_mixer_enable_1(SoundCpu* c) {
     }
 }
 
-// $F05F (snd_cmd_set_volume_slide) and $F06C (snd_cmd_set_glide): 0 turns it off, any other
+// 0xF05F (snd_cmd_set_volume_slide) and 0xF06C (snd_cmd_set_glide): 0 turns it off, any other
 // operand b is stored as b XOR 0xFF (bit 7 on for 1-0x7F, step 0x7F - b).
 void snd_cmd_set_volume_slide(SoundCpu* c) {
     for (;;) {
@@ -87,8 +87,8 @@ void snd_cmd_set_volume_slide(SoundCpu* c) {
     }
 }
 
-// $F079/$F083: every voice of the second or first ADPCM chip stopped. $F08B/$F09E: the operand
-// sample played on that chip. $F0AF: the volume index of the next played sample.
+// 0xF079/0xF083: every voice of the second or first ADPCM chip stopped. 0xF08B/0xF09E: the operand
+// sample played on that chip. 0xF0AF: the volume index of the next played sample.
 void snd_cmd_stop_adpcm_2(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -134,8 +134,8 @@ void snd_cmd_stop_adpcm_2(SoundCpu* c) {
     }
 }
 
-// $F0B5/$F0D8: PMS or AMS merged into the channel's register 0x38 copy and written without
-// the sync flag. $F0F7-$F13A: LFO depths, rate and waveform. $F13B/$F144: the LFO-sync flag.
+// 0xF0B5/0xF0D8: PMS or AMS merged into the channel's register 0x38 copy and written without
+// the sync flag. 0xF0F7-0xF13A: LFO depths, rate and waveform. 0xF13B/0xF144: the LFO-sync flag.
 void snd_cmd_set_fm_pms(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -224,7 +224,7 @@ void snd_cmd_set_fm_pms(SoundCpu* c) {
     }
 }
 
-// $F14D (snd_cmd_adpcm_chord): on the ADPCM tracks the next note continues the step.
+// 0xF14D (snd_cmd_adpcm_chord): on the ADPCM tracks the next note continues the step.
 void snd_cmd_adpcm_chord(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -239,7 +239,7 @@ void snd_cmd_adpcm_chord(SoundCpu* c) {
     }
 }
 
-// $F156-$F176: nine fixed velocities, on into $F17D. $F17A (snd_cmd_set_velocity): the
+// 0xF156-0xF176: nine fixed velocities, on into 0xF17D. 0xF17A (snd_cmd_set_velocity): the
 // velocity, the operator level offsets computed again and the levels rewritten.
 void snd_cmd_set_velocity_10(SoundCpu* c) {
     for (;;) {
@@ -286,8 +286,8 @@ void snd_cmd_set_velocity_10(SoundCpu* c) {
     }
 }
 
-// $F1A5 (snd_cmd_set_report_offset): the track's report value, reported (0x20 + track) on
-// queue 2. $F1B2 (snd_cmd_set_time_signature).
+// 0xF1A5 (snd_cmd_set_report_offset): the track's report value, reported (0x20 + track) on
+// queue 2. 0xF1B2 (snd_cmd_set_time_signature).
 void snd_cmd_set_report_offset(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -308,8 +308,8 @@ void snd_cmd_set_report_offset(SoundCpu* c) {
     }
 }
 
-// $F1B8: the instrument number stored and reported (the bare track), its voice loaded by the
-// bank-6 library into the track's channel with interrupts masked and bank 6 at $4000, then
+// 0xF1B8: the instrument number stored and reported (the bare track), its voice loaded by the
+// bank-6 library into the track's channel with interrupts masked and bank 6 at 0x4000, then
 // the level offsets, the volume and the attack and release rates written again.
 void snd_cmd_set_instrument(SoundCpu* c) {
     for (;;) {
@@ -416,7 +416,7 @@ void snd_cmd_set_instrument(SoundCpu* c) {
     }
 }
 
-// $F2A5 (snd_cmd_set_fm_pan), on into $F2A8 (snd_set_fm_pan): A's bits 0-1 become the output
+// 0xF2A5 (snd_cmd_set_fm_pan), on into 0xF2A8 (snd_set_fm_pan): A's bits 0-1 become the output
 // enables of the FM channel's register 0x20, kept in its copy; nothing on tracks 8-15.
 void snd_cmd_set_fm_pan(SoundCpu* c) {
     for (;;) {
@@ -449,7 +449,7 @@ void snd_cmd_set_fm_pan(SoundCpu* c) {
     }
 }
 
-// $F2CC-$F2F6: the sample-ROM bank bits of FM register 0x1B (bit 6 the first ADPCM chip,
+// 0xF2CC-0xF2F6: the sample-ROM bank bits of FM register 0x1B (bit 6 the first ADPCM chip,
 // bit 7 the second) set or cleared in the copy and written.
 void snd_cmd_adpcm_2_bank_0(SoundCpu* c) {
     for (;;) {
@@ -484,7 +484,7 @@ void snd_cmd_adpcm_2_bank_0(SoundCpu* c) {
     }
 }
 
-// $F304/$F319: the track's attack or release offset, then the rates of its voice written
+// 0xF304/0xF319: the track's attack or release offset, then the rates of its voice written
 // again (nothing more on tracks 11-15).
 void snd_cmd_set_attack_offset(SoundCpu* c) {
     for (;;) {
@@ -515,7 +515,7 @@ void snd_cmd_set_attack_offset(SoundCpu* c) {
     }
 }
 
-// $F32E/$F363: each FM operator's attack (release) rate from the voice's copy plus the track's
+// 0xF32E/0xF363: each FM operator's attack (release) rate from the voice's copy plus the track's
 // offset, clamped, the other bits of the register kept. Y kept, X = the current track.
 void snd_write_fm_attack_rates(SoundCpu* c) {
     for (;;) {
@@ -582,7 +582,7 @@ void snd_write_fm_attack_rates(SoundCpu* c) {
     }
 }
 
-// $F398 (attack) and $F3CC (release): the same for the second chip's channel of track X.
+// 0xF398 (attack) and 0xF3CC (release): the same for the second chip's channel of track X.
 void snd_write_opn_rates(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {
@@ -648,7 +648,7 @@ void snd_write_opn_rates(SoundCpu* c) {
     }
 }
 
-// $F400 (snd_clamp_0_31) and $F40B (snd_clamp_0_15), on the N flag of the sum in A.
+// 0xF400 (snd_clamp_0_31) and 0xF40B (snd_clamp_0_15), on the N flag of the sum in A.
 void snd_clamp_0_31(SoundCpu* c) {
     for (;;) {
         switch (c->pc) {

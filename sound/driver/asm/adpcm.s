@@ -4,7 +4,7 @@
 .head starts the sample's phrase; the ageing run from every heartbeat; the chip writes, each
 .head followed by a settling delay, the status read and the attenuation of a volume index.
 
-.doc $F523 and $F52D: A written to the first or second ADPCM chip's command port; A, X, Y kept.
+.doc 0xF523 and 0xF52D: A written to the first or second ADPCM chip's command port; A, X, Y kept.
 .block snd_write_adpcm_1 $F523
         PHA
         LDA #$90
@@ -19,7 +19,7 @@ second: PHA
         STA $0000
         RTS
 
-.doc $F62F: A = sample number, zp $53 = chip, zp $61 = volume override (bit 7 set: none).
+.doc 0xF62F: A = sample number, zp $53 = chip, zp $61 = volume override (bit 7 set: none).
 .block snd_trigger_adpcm_sample $F62F
         PHA
         LDX #$00
@@ -128,7 +128,7 @@ start_try:
 started:
         RTS
 
-.doc $F71D: zp $53 = chip; idle voices free their slots, busy ones age (up to 0xFF00).
+.doc 0xF71D: zp $53 = chip; idle voices free their slots, busy ones age (up to 0xFF00).
 .block snd_update_adpcm_voices $F71D
         LDX #$03
         LDA snd_adpcm_chip
@@ -154,7 +154,7 @@ next:   DEX
         BNE slot
         RTS
 
-.doc $F749: A = the new sample's priority, zp $50/$51 = its voice mask, zp $53 = chip; A = the
+.doc 0xF749: A = the new sample's priority, zp $50/$51 = its voice mask, zp $53 = chip; A = the
 .doc slot among the allowed ones holding the largest priority byte (not below the new one),
 .doc the oldest of them, or 0xFF.
 .block snd_choose_adpcm_voice $F749
@@ -213,8 +213,8 @@ skip:   DEX
         TYA
         RTS
 
-.doc $F7A4: A = command byte to chip zp $53, then the settling delay at $F7B3 (526 cycles).
-.doc $F7BD: A = the status of chip zp $53. $F7C7: A = volume index + the chip's attenuation.
+.doc 0xF7A4: A = command byte to chip zp $53, then the settling delay at 0xF7B3 (526 cycles).
+.doc 0xF7BD: A = the status of chip zp $53. 0xF7C7: A = volume index + the chip's attenuation.
 .block snd_write_adpcm $F7A4
         PHA
         LDA snd_adpcm_chip

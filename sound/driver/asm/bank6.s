@@ -4,8 +4,8 @@
 .head the FM chip), the instrument record lookup, the register routines of both FM chips and
 .head the two voice loaders, which keep the register copies of the loaded voice in sound RAM.
 
-.doc $4221 (snd_map_following_banks): MPR3-MPR7 = MPR2 + 1 ... + 5. $4233: the second chip's
-.doc instrument service. $4245 (snd_restore_banks): MPR7-MPR3 pulled, then the service returns.
+.doc 0x4221 (snd_map_following_banks): MPR3-MPR7 = MPR2 + 1 ... + 5. 0x4233: the second chip's
+.doc instrument service. 0x4245 (snd_restore_banks): MPR7-MPR3 pulled, then the service returns.
 .block snd_map_following_banks $4221
         TMA #$04
         INC A
@@ -41,8 +41,8 @@ restore:
         TAM #$08
         RTS
 
-.doc $4255 (snd_save_banks): MPR3-MPR7 pushed under its caller's return point, which it jumps
-.doc to. $4273: the FM chip's instrument service.
+.doc 0x4255 (snd_save_banks): MPR3-MPR7 pushed under its caller's return point, which it jumps
+.doc to. 0x4273: the FM chip's instrument service.
 .block snd_save_banks $4255
         PLA
         STA snd_lib_return
@@ -73,8 +73,7 @@ fm_service:
         PLP
         JMP $4245
 
-.doc $43AD/$43BC: A to the second chip's address or data port (page 0x80, status at 0);
-.doc $43CB/$43DA: the same for the FM chip (page 0x88, status at 1). Each waits while busy.
+.doc 0x43AD: A to the second chip's address port (page 0x80, status at 0); it waits while busy.
 .block snd_write_opn_address_b6 $43AD
         PHA
         LDA #$80
@@ -84,6 +83,7 @@ busy:   LDA $0000
         PLA
         STA $0000
         RTS
+.doc 0x43BC: A to the second chip's data port, the same way.
 .block snd_write_opn_data_b6 $43BC
         PHA
         LDA #$80
@@ -93,6 +93,7 @@ busy:   LDA $0000
         PLA
         STA $0001
         RTS
+.doc 0x43CB: A to the FM chip's address port (page 0x88, status at 1); it waits while busy.
 .block snd_write_fm_address_b6 $43CB
         PHA
         LDA #$88
@@ -102,6 +103,7 @@ busy:   LDA $0001
         PLA
         STA $0000
         RTS
+.doc 0x43DA: A to the FM chip's data port, the same way.
 .block snd_write_fm_data_b6 $43DA
         PHA
         LDA #$88
@@ -112,7 +114,7 @@ busy:   LDA $0001
         STA $0001
         RTS
 
-.doc $43E9 (snd_load_opn_instrument): the VoiceRecord at zp $EF/$F0 to the second chip's channel
+.doc 0x43E9 (snd_load_opn_instrument): the VoiceRecord at zp $EF/$F0 to the second chip's channel
 .doc zp $EE; the copies through the six pointers at zp $E2-$ED. Returns with X = 4, Y = 41.
 .block snd_load_opn_instrument $43E9
         LDA snd_lib_channel
@@ -203,7 +205,7 @@ scaling:
         JMP $43BC
 done:   RTS
 
-.doc $448D (snd_load_fm_instrument): the VoiceRecord to the FM channel zp $EE: 27 register
+.doc 0x448D (snd_load_fm_instrument): the VoiceRecord to the FM channel zp $EE: 27 register
 .doc writes, the copies through the six pointers. Returns with X = 4, Y = 41.
 .block snd_load_fm_instrument $448D
         LDA snd_lib_channel
@@ -299,14 +301,14 @@ scaling:
         BNE scaling
         RTS
 
-.doc $4547 (snd_find_instrument): A = instrument number; carry clear with zp $EF/$F0 and
+.doc 0x4547 (snd_find_instrument): A = instrument number; carry clear with zp $EF/$F0 and
 .doc $E0/$E1 from its record, carry set when the record index is out of range. Y kept.
 .block snd_find_instrument $4547
         PHY
         JSR $454E
         BRA $456A
 
-.doc $454E (snd_instrument_bank_pointer): zp $F3/$F4 = the record index of instrument A; Y = 1.
+.doc 0x454E (snd_instrument_bank_pointer): zp $F3/$F4 = the record index of instrument A; Y = 1.
 .block snd_instrument_bank_pointer $454E
         STZ snd_lib_work+1
         ASL A
@@ -330,7 +332,7 @@ find_rest:
         PLY
         RTS
 
-.doc $4578 (snd_instrument_record): zp $F3/$F4 = record index; carry set when it is not below
+.doc 0x4578 (snd_instrument_record): zp $F3/$F4 = record index; carry set when it is not below
 .doc the table's count, else the record read, carry clear and Y = 3.
 .block snd_instrument_record $4578
         PHY

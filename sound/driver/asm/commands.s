@@ -3,7 +3,7 @@
 .head the interpreter with X = the track. Loops and calls keep their return points on the
 .head track's own stack (loop: pointer high, low, count; call: pointer high, low).
 
-.doc $E5A0: A = an operator's level (total level plus offset, clamped), Y = its operator
+.doc 0xE5A0: A = an operator's level (total level plus offset, clamped), Y = its operator
 .doc number, zp $23 = the voice's carrier mask; a carrier gets the level in zp $21 added, at
 .doc most 0x7F.
 .block snd_add_carrier_level $E5A0
@@ -21,8 +21,8 @@ modulator:
         PLA
 done:   RTS
 
-.doc $EA23 (snd_cmd_rest): key off, the rest flag, and the step ends: the interpreter's return
-.doc address is dropped. $EA31, $EA37, $EA3D: octave up, down and set, then $EA43
+.doc 0xEA23 (snd_cmd_rest): key off, the rest flag, and the step ends: the interpreter's return
+.doc address is dropped. 0xEA31, 0xEA37, 0xEA3D: octave up, down and set, then 0xEA43
 .doc (snd_clamp_octave): 0x80-0xFF become 0, 8-0x7F become 7.
 .block snd_cmd_rest $EA23
         JSR $EC29
@@ -58,9 +58,9 @@ positive:
 in_range:
         RTS
 
-.doc $EA56 (snd_cmd_set_volume): the volume operand, its report on queue 2 (0x10 + track),
-.doc then on into $EA62 (snd_update_volume): the chip levels from the current volume. The
-.doc instruction at $EA6C, to which the scaling returns, is run by the dispatcher itself.
+.doc 0xEA56 (snd_cmd_set_volume): the volume operand, its report on queue 2 (0x10 + track),
+.doc then on into 0xEA62 (snd_update_volume): the chip levels from the current volume. The
+.doc instruction at 0xEA6C, to which the scaling returns, is run by the dispatcher itself.
 .block snd_cmd_set_volume $EA56
         LDA (snd_seq_ptr),Y
         INY
@@ -75,9 +75,9 @@ update: CPX #$08
         JSR $F4DA
 ; $EA6C: STA snd_temp_a, then $EA6E
 
-.doc $EA6E (snd_write_fm_volume): X = FM channel, zp $21 = level. Each operator's register
+.doc 0xEA6E (snd_write_fm_volume): X = FM channel, zp $21 = level. Each operator's register
 .doc 0x60 + channel + 8 x operator gets total level plus offset, clamped, and the carriers the
-.doc level too. X and Y kept. Before $EABB, the second-chip branch of the volume update.
+.doc level too. X and Y kept. Before 0xEABB, the second-chip branch of the volume update.
 .block snd_write_fm_volume $EA6E
         PHX
         PHY
@@ -116,7 +116,7 @@ second_chip:
         JSR $F4DA
         STA snd_temp_a
 
-.doc $EABB (snd_write_opn_volume): the same for the second chip's FM channel of track X (8-10),
+.doc 0xEABB (snd_write_opn_volume): the same for the second chip's FM channel of track X (8-10),
 .doc registers 0x40 + channel + 4 x operator. Y kept, X = the current track on return.
 .block snd_write_opn_volume $EABB
         STY snd_saved_y
@@ -149,7 +149,7 @@ operator:
         LDX snd_current_track
         RTS
 
-.doc $EAFD: the tone channel's volume register (track X - 3) from the target volume and the
+.doc 0xEAFD: the tone channel's volume register (track X - 3) from the target volume and the
 .doc second chip's master level; 0x10 (envelope mode) as it is. Both callers arrive with C set,
 .doc so the register number is X - 3 without a SEC.
 .block snd_write_ssg_volume $EAFD
@@ -172,7 +172,7 @@ positive:
         LSR A
 write:  JMP $F538
 
-.doc $EB1A (snd_cmd_tie): the tie flag. $EB23 (snd_cmd_set_gate_ratio): the ratio and the gate
+.doc 0xEB1A (snd_cmd_tie): the tie flag. 0xEB23 (snd_cmd_set_gate_ratio): the ratio and the gate
 .doc length of the next notes, at least 1.
 .block snd_cmd_tie $EB1A
         LDA TrackRecord::flags,X
@@ -194,7 +194,7 @@ gate_ratio:
 gate:   STA TrackRecord::gate_length,X
         RTS
 
-.doc $EB3D: A = volume, X = track: the target; the current volume follows at once unless the
+.doc 0xEB3D: A = volume, X = track: the target; the current volume follows at once unless the
 .doc slide is on.
 .block snd_set_volume $EB3D
         STA TrackRecord::volume,X
@@ -209,9 +209,9 @@ sliding:
         PLA
         RTS
 
-.doc $EB59 (snd_cmd_load_opn_voice): the voice record address; on the second chip's tracks the
+.doc 0xEB59 (snd_cmd_load_opn_voice): the voice record address; on the second chip's tracks the
 .doc voice is loaded on channel track & 7 and the operator levels written again without the
-.doc track volume. $EB7A (snd_cmd_set_tempo): the base tempo, reported (0x30), and the step.
+.doc track volume. 0xEB7A (snd_cmd_set_tempo): the base tempo, reported (0x30), and the step.
 .block snd_cmd_load_opn_voice $EB59
         LDA (snd_seq_ptr),Y
         STA snd_voice_ptr
@@ -244,9 +244,9 @@ set_tempo:
         PLX
         JMP $E2A8
 
-.doc $EB8E (snd_cmd_jump): reading goes on at the operand address. $EB9D (snd_cmd_loop_start):
-.doc the count and the point after it pushed. $EBC0 (snd_cmd_loop_end): the body again while
-.doc the count lasts, else the entry popped. $EBE8 (snd_cmd_call) and $EC13 (snd_cmd_return).
+.doc 0xEB8E (snd_cmd_jump): reading goes on at the operand address. 0xEB9D (snd_cmd_loop_start):
+.doc the count and the point after it pushed. 0xEBC0 (snd_cmd_loop_end): the body again while
+.doc the count lasts, else the entry popped. 0xEBE8 (snd_cmd_call) and 0xEC13 (snd_cmd_return).
 .block snd_cmd_jump $EB8E
         LDA (snd_seq_ptr),Y
         TAX
@@ -338,7 +338,7 @@ return: LDY TrackRecord::stack_depth,X
         LDY #$00
         RTS
 
-.doc $EC29 (snd_key_off): X = track, kept. $EC51 (snd_key_on): returns with X = the current
+.doc 0xEC29 (snd_key_off): X = track, kept. 0xEC51 (snd_key_on): returns with X = the current
 .doc track; on FM channels with the LFO-sync flag the LFO is reset after the key on.
 .block snd_key_off $EC29
         CPX #$08

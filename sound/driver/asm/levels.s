@@ -1,7 +1,7 @@
 .head The level helpers of the volume writers: the clamp of an operator's total level plus its
 .head offset, and the master level added to a track's volume.
 
-.doc $F416 (snd_clamp_level): on the N and V flags of the ADC that made A: a negative sum
+.doc 0xF416 (snd_clamp_level): on the N and V flags of the ADC that made A: a negative sum
 .doc becomes 0, a signed overflow 0x7F, anything else stays.
 .block snd_clamp_level $F416
         BPL done
@@ -10,7 +10,7 @@
         LDA #$7F
 done:   RTS
 
-.doc $F41F (snd_compute_fm_level_offsets): X = track 0-7; each operator's level offset from the
+.doc 0xF41F (snd_compute_fm_level_offsets): X = track 0-7; each operator's level offset from the
 .doc track's velocity and the operator's sensitivity (level-scaling high nibble): below 0x80 an
 .doc attenuation scaled by the room left above its total level, from 0x80 up an amplification
 .doc of at most 29. X = the current track, Y kept.
@@ -59,7 +59,7 @@ store:  STA fm_level_offset,X
         LDX snd_current_track
         RTS
 
-.doc $F472 (snd_compute_opn_level_offsets): the same for the second chip's channel of track X
+.doc 0xF472 (snd_compute_opn_level_offsets): the same for the second chip's channel of track X
 .doc (8-10); below 0x80 the total level is taken as it is.
 .block snd_compute_opn_level_offsets $F472
         LDA TrackRecord::velocity,X
@@ -105,7 +105,7 @@ store:  STA opn_level_offset-8,X
         LDX snd_current_track
         RTS
 
-.doc $F4CA (snd_cmd_set_detune): fine, then coarse; the pitch updated at once.
+.doc 0xF4CA (snd_cmd_set_detune): fine, then coarse; the pitch updated at once.
 .block snd_cmd_set_detune $F4CA
         LDA (snd_seq_ptr),Y
         INY
@@ -116,7 +116,7 @@ store:  STA opn_level_offset-8,X
         JSR $E71F
         RTS
 
-.doc $F4DA (snd_scale_volume): A = volume, X = track. FM tracks add the FM master level,
+.doc 0xF4DA (snd_scale_volume): A = volume, X = track. FM tracks add the FM master level,
 .doc second-chip tracks the second chip's (a sum with bit 7 set becomes 0x7F); the ADPCM
 .doc tracks add the first ADPCM attenuation times 16, unlimited. zp $26 keeps the volume.
 .block snd_scale_volume $F4DA
@@ -144,7 +144,7 @@ adpcm:  LDA snd_adpcm1_atten
         ADC snd_work_level
 done:   RTS
 
-.doc $F4FE (snd_cmd_adpcm_samples_high) and $F502 (snd_cmd_adpcm_samples_low): the ADPCM tracks'
+.doc 0xF4FE (snd_cmd_adpcm_samples_high) and 0xF502 (snd_cmd_adpcm_samples_low): the ADPCM tracks'
 .doc note offset, 0x40 or 0; nothing on tracks 0-13.
 .block snd_cmd_adpcm_samples_high $F4FE
         LDA #$40

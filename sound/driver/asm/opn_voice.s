@@ -4,7 +4,7 @@
 .head algorithm, operator total levels and key mask. Flags bit 7 on channel 2 loads a frequency
 .head per operator.
 
-.doc $F557: zp $0D/$0E = the voice data, zp $1C = the channel. Y ends after the last byte read.
+.doc 0xF557: zp $0D/$0E = the voice data, zp $1C = the channel. Y ends after the last byte read.
 .block snd_load_opn_voice $F557
         JSR $F618
 group:  LDA #$30                        ; X = operator group k
@@ -101,7 +101,7 @@ one_frequency:
         LDA #$00
         JMP $F538
 
-.doc $F618 (snd_write_opn_feedback): byte 0 to register 0xB0 + channel and its copy; X = 0, Y = 1.
+.doc 0xF618 (snd_write_opn_feedback): byte 0 to register 0xB0 + channel and its copy; X = 0, Y = 1.
 .block snd_write_opn_feedback $F618
         LDA snd_voice_channel
         CLC

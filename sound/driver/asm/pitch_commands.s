@@ -3,9 +3,9 @@
 .head the end of a track. The second chip is not fitted: its writes go to routines that return
 .head at once, while its values are computed and kept all the same.
 
-.doc $EC96 (snd_cmd_set_pitch_word) and the other track direct pitch commands ($ECAC add,
-.doc $ECC7 subtract, $ECE3 and $ECF7 the high byte alone): the value changed and written at once.
-.doc $ED0B-$ED60: the same on a register pair k (first operand); the track stays selected.
+.doc 0xEC96 (snd_cmd_set_pitch_word) and the other track direct pitch commands (0xECAC add,
+.doc 0xECC7 subtract, 0xECE3 and 0xECF7 the high byte alone): the value changed and written at once.
+.doc 0xED0B-0xED60: the same on a register pair k (first operand); the track stays selected.
 .block snd_cmd_set_pitch_word $EC96
         LDA (snd_seq_ptr),Y
         INY
@@ -123,7 +123,7 @@ sub_pair_semitone:
         STA opn_pair_semitone,X
         BRA pair_written
 
-.doc $ED71 (snd_cmd_add_operator_level), $EDB5 (subtract) and $EDF9 (set): on the second chip's
+.doc 0xED71 (snd_cmd_add_operator_level), 0xEDB5 (subtract) and 0xEDF9 (set): on the second chip's
 .doc FM tracks operator n's level offset changes by (or becomes) the amount and its register is
 .doc written; on tone and ADPCM tracks the track volume changes instead; FM tracks read nothing.
 .block snd_cmd_add_operator_level $ED71
@@ -220,7 +220,7 @@ select: JSR $EE4B                       ; operator n: carrier flag in zp $23, X 
         LDY snd_saved_y
         RTS
 
-.doc $EE4B: X = track 8-10; zp $23 = the carrier mask of its channel's algorithm. X, Y kept.
+.doc 0xEE4B: X = track 8-10; zp $23 = the carrier mask of its channel's algorithm. X, Y kept.
 .block snd_opn_carrier_mask $EE4B
         PHY
         LDA opn_algorithm-8,X
@@ -231,7 +231,7 @@ select: JSR $EE4B                       ; operator n: carrier flag in zp $23, X 
         PLY
         RTS
 
-.doc $EE59 (snd_write_direct_period): X = track 11-15; registers 2 x (X - 11) and the next one
+.doc 0xEE59 (snd_write_direct_period): X = track 11-15; registers 2 x (X - 11) and the next one
 .doc from the direct pitch, low byte first.
 .block snd_write_direct_period $EE59
         TXA
@@ -248,7 +248,7 @@ select: JSR $EE4B                       ; operator n: carrier flag in zp $23, X 
         LDA TrackRecord::octave,X
         JMP $F538
 
-.doc $EE76 (snd_write_direct_pitch): X = track 0-10, the direct pitch to the voice's pitch
+.doc 0xEE76 (snd_write_direct_pitch): X = track 0-10, the direct pitch to the voice's pitch
 .doc registers; X and Y kept. Its subroutine forms a second-chip block and F-number from the
 .doc signed semitone count in zp $24 and the fraction in zp $15.
 .block snd_write_direct_pitch $EE76
@@ -356,7 +356,7 @@ block:  ASL A
         STA snd_work_hi
         RTS
 
-.doc $EF36 (snd_write_opn_pair): X = pair k; its high register (ROM table) and the one four
+.doc 0xEF36 (snd_write_opn_pair): X = pair k; its high register (ROM table) and the one four
 .doc below from the pair's value. X and Y kept.
 .block snd_write_opn_pair $EF36
         PHY
@@ -382,7 +382,7 @@ block:  ASL A
         PLY
         RTS
 
-.doc $EFAF (snd_cmd_end_track): key off, the track made inactive and reported (0x40 + track),
+.doc 0xEFAF (snd_cmd_end_track): key off, the track made inactive and reported (0x40 + track),
 .doc released from its slot (freed with its last track), and the step dropped: the return goes
 .doc straight to the track tick.
 .block snd_cmd_end_track $EFAF

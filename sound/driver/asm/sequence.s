@@ -4,8 +4,8 @@
 .head notes and commands up to the next wait or note. After a ticked step the note is keyed on
 .head (unless it is a rest) and its duration and gate counts are loaded.
 
-.doc $E68C (snd_step_ticked_track): X = track. $E6B2 (snd_interpret_ticked): the byte loop;
-.doc after a command it reads on at $E6B4, the chord flag kept. $E6FE (snd_advance_sequence):
+.doc 0xE68C (snd_step_ticked_track): X = track. 0xE6B2 (snd_interpret_ticked): the byte loop;
+.doc after a command it reads on at 0xE6B4, the chord flag kept. 0xE6FE (snd_advance_sequence):
 .doc the read pointer moves on by Y.
 .block snd_step_ticked_track $E68C
         LDA TrackRecord::seq_ptr_lo,X
@@ -72,9 +72,9 @@ advance:
         STA snd_seq_ptr+1
         RTS
 
-.doc $E70B (snd_set_note): A = note index, X = track; note = index + 12 x octave, then on into
-.doc $E71F (snd_update_pitch): with the glide off the current pitch becomes the target, then on
-.doc into $E734 (snd_write_pitch): the pitch registers of the track's voice. X and Y kept.
+.doc 0xE70B (snd_set_note): A = note index, X = track; note = index + 12 x octave, then on into
+.doc 0xE71F (snd_update_pitch): with the glide off the current pitch becomes the target, then on
+.doc into 0xE734 (snd_write_pitch): the pitch registers of the track's voice. X and Y kept.
 .block snd_set_note $E70B
         STA snd_temp_a
         LDA TrackRecord::octave,X
@@ -203,7 +203,7 @@ period: TXA
 done:   PLY
         RTS
 
-.doc $E820: A = value; Y = value div 12, A = value mod 12.
+.doc 0xE820: A = value; Y = value div 12, A = value mod 12.
 .block snd_split_octave $E820
         LDY #$00
 loop:   CMP #$0C
@@ -213,8 +213,8 @@ loop:   CMP #$0C
         BRA loop
 done:   RTS
 
-.doc $E865 (snd_glide_pitch): X = track; the current pitch one glide step toward the target,
-.doc ending exactly on it, and written; nothing when it is there. $E8BF (snd_compare_pitch):
+.doc 0xE865 (snd_glide_pitch): X = track; the current pitch one glide step toward the target,
+.doc ending exactly on it, and written; nothing when it is there. 0xE8BF (snd_compare_pitch):
 .doc the target (zp $13 fraction, $14 note) minus the current pitch as flags.
 .block snd_glide_pitch $E865
         LDA TrackRecord::note,X
@@ -266,7 +266,7 @@ compare:
         ORA snd_work_ext                ; Z of the whole difference, C kept
         RTS
 
-.doc $E8CF: X = track; the current volume one slide step toward the target volume, stopping
+.doc 0xE8CF: X = track; the current volume one slide step toward the target volume, stopping
 .doc on it, then the volume rewritten.
 .block snd_slide_volume $E8CF
         LDA TrackRecord::volume,X
@@ -298,7 +298,7 @@ below:  LDA TrackRecord::volume_frac,X
 store:  STA TrackRecord::current_volume,X
         JMP $EA62
 
-.doc $E91C: X = track, after a ticked step: key on and the note-on report unless the step was
+.doc 0xE91C: X = track, after a ticked step: key on and the note-on report unless the step was
 .doc a rest; the duration and gate counts of the new note.
 .block snd_start_note $E91C
         LDA TrackRecord::flags,X
@@ -312,7 +312,7 @@ counts: LDA TrackRecord::note_length,X
         STA TrackRecord::gate_count,X
         RTS
 
-.doc $E936 (snd_step_timed_track): X = track. $E95D: the command path of $E963
+.doc 0xE936 (snd_step_timed_track): X = track. 0xE95D: the command path of 0xE963
 .doc (snd_interpret_timed), the byte loop of timed tracks.
 .block snd_step_timed_track $E936
         LDA TrackRecord::seq_ptr_lo,X

@@ -5,7 +5,7 @@
 .head slot becomes its own. The same stretch holds the override rule and the stop of a replaced
 .head sound's tracks.
 
-.doc $E306: takes at most one request from the FIFO.
+.doc 0xE306: takes at most one request from the FIFO.
 .block snd_start_next_request $E306
         PHP                             ; the oldest entry and the count in one step
         SEI
@@ -208,7 +208,7 @@ started:
         STA snd_sound_started
         RTS
 
-.doc $E495: X = a slot playing sound p; A non-zero when the new sound's bitmap allows
+.doc 0xE495: X = a slot playing sound p; A non-zero when the new sound's bitmap allows
 .doc replacing p (bit p - 1). X and Y kept.
 .block snd_may_override $E495
         STX snd_current_track
@@ -231,7 +231,7 @@ started:
         LDY snd_saved_y
         RTS
 
-.doc $E4B6: every track named by the two stop masks, from 15 down, is made inactive and
+.doc 0xE4B6: every track named by the two stop masks, from 15 down, is made inactive and
 .doc keyed off. X and Y kept.
 .block snd_stop_tracks $E4B6
         STX snd_current_track
@@ -255,7 +255,7 @@ skip:   DEX
         LDY snd_saved_y
         RTS
 
-.doc $E4E9: A = a tone-test request 0x7C-0x7F. 0x7C and 0x7D make the next one a period
+.doc 0xE4E9: A = a tone-test request 0x7C-0x7F. 0x7C and 0x7D make the next one a period
 .doc byte (coarse, then fine with the period written); 0x7E and 0x7F set the mixer.
 .block snd_tone_test_request $E4E9
         STA snd_tone_test_byte

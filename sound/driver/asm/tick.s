@@ -4,7 +4,7 @@
 .head tracks count gate and duration on a tick and glide and slide every fourth interrupt. A
 .head change of the FM master level is applied to every active ticked track in one pass.
 
-.doc $E5C9: registers are not kept.
+.doc 0xE5C9: registers are not kept.
 .block snd_tick_tracks $E5C9
         JSR $E306
         PHP                             ; the due tick taken and cleared in one step

@@ -4,9 +4,9 @@
 .head pan, and the attack and release offsets with their rate writers. Commands run with X = the
 .head track and Y at their first operand, and return into the interpreter.
 
-.doc $EFF7-$F028: the mixer commands (the first pair's bits at $F83C + track, the second's at
-.doc $F839 + track; enable clears the bits, disable sets them); $F029-$F054 the noise period
-.doc set, add and subtract; $F055 and $F05A select register 6 or 7.
+.doc 0xEFF7-0xF028: the mixer commands (the first pair's bits at 0xF83C + track, the second's at
+.doc 0xF839 + track; enable clears the bits, disable sets them); 0xF029-0xF054 the noise period
+.doc set, add and subtract; 0xF055 and 0xF05A select register 6 or 7.
 .block snd_cmd_ssg_mixer_enable_1 $EFF7
         JSR $F05A
         LDA snd_carrier_table,X
@@ -65,7 +65,7 @@ select_mixer:
         LDA #$07
         JMP $F537
 
-.doc $F05F (snd_cmd_set_volume_slide) and $F06C (snd_cmd_set_glide): 0 turns it off, any other
+.doc 0xF05F (snd_cmd_set_volume_slide) and 0xF06C (snd_cmd_set_glide): 0 turns it off, any other
 .doc operand b is stored as b XOR 0xFF (bit 7 on for 1-0x7F, step 0x7F - b).
 .block snd_cmd_set_volume_slide $F05F
         LDA (snd_seq_ptr),Y
@@ -85,8 +85,8 @@ glide_cmd:
 glide:  STA TrackRecord::glide,X
         RTS
 
-.doc $F079/$F083: every voice of the second or first ADPCM chip stopped. $F08B/$F09E: the operand
-.doc sample played on that chip. $F0AF: the volume index of the next played sample.
+.doc 0xF079/0xF083: every voice of the second or first ADPCM chip stopped. 0xF08B/0xF09E: the operand
+.doc sample played on that chip. 0xF0AF: the volume index of the next played sample.
 .block snd_cmd_stop_adpcm_2 $F079
         LDA #$01
         STA snd_adpcm_chip
@@ -130,8 +130,8 @@ adpcm_volume:
         STA snd_adpcm_volume_override
         RTS
 
-.doc $F0B5/$F0D8: PMS or AMS merged into the channel's register 0x38 copy and written without
-.doc the sync flag. $F0F7-$F13A: LFO depths, rate and waveform. $F13B/$F144: the LFO-sync flag.
+.doc 0xF0B5/0xF0D8: PMS or AMS merged into the channel's register 0x38 copy and written without
+.doc the sync flag. 0xF0F7-0xF13A: LFO depths, rate and waveform. 0xF13B/0xF144: the LFO-sync flag.
 .block snd_cmd_set_fm_pms $F0B5
         LDA (snd_seq_ptr),Y
         INY
@@ -222,7 +222,7 @@ sync_off:
         STA fm_lfo_sens,X
         RTS
 
-.doc $F14D (snd_cmd_adpcm_chord): on the ADPCM tracks the next note continues the step.
+.doc 0xF14D (snd_cmd_adpcm_chord): on the ADPCM tracks the next note continues the step.
 .block snd_cmd_adpcm_chord $F14D
         CPX #$0E
         BCC done
@@ -230,7 +230,7 @@ sync_off:
         STA snd_chord_flag
 done:   RTS
 
-.doc $F156-$F176: nine fixed velocities, on into $F17D. $F17A (snd_cmd_set_velocity): the
+.doc 0xF156-0xF176: nine fixed velocities, on into 0xF17D. 0xF17A (snd_cmd_set_velocity): the
 .doc velocity, the operator level offsets computed again and the levels rewritten.
 .block snd_cmd_set_velocity_10 $F156
         LDA #$10
@@ -274,8 +274,8 @@ not_fm: CPX #$0B
         JMP $EABB
 done:   RTS
 
-.doc $F1A5 (snd_cmd_set_report_offset): the track's report value, reported (0x20 + track) on
-.doc queue 2. $F1B2 (snd_cmd_set_time_signature).
+.doc 0xF1A5 (snd_cmd_set_report_offset): the track's report value, reported (0x20 + track) on
+.doc queue 2. 0xF1B2 (snd_cmd_set_time_signature).
 .block snd_cmd_set_report_offset $F1A5
         LDA (snd_seq_ptr),Y
         INY
@@ -291,8 +291,8 @@ time_signature:
         STA snd_time_signature
         RTS
 
-.doc $F1B8: the instrument number stored and reported (the bare track), its voice loaded by the
-.doc bank-6 library into the track's channel with interrupts masked and bank 6 at $4000, then
+.doc 0xF1B8: the instrument number stored and reported (the bare track), its voice loaded by the
+.doc bank-6 library into the track's channel with interrupts masked and bank 6 at 0x4000, then
 .doc the level offsets, the volume and the attack and release rates written again.
 .block snd_cmd_set_instrument $F1B8
         LDA (snd_seq_ptr),Y
@@ -393,7 +393,7 @@ second_chip:
         JSR $F398
         JMP $F3CC
 
-.doc $F2A5 (snd_cmd_set_fm_pan), on into $F2A8 (snd_set_fm_pan): A's bits 0-1 become the output
+.doc 0xF2A5 (snd_cmd_set_fm_pan), on into 0xF2A8 (snd_set_fm_pan): A's bits 0-1 become the output
 .doc enables of the FM channel's register 0x20, kept in its copy; nothing on tracks 8-15.
 .block snd_cmd_set_fm_pan $F2A5
         LDA (snd_seq_ptr),Y
@@ -420,7 +420,7 @@ pan:    CPX #$08
         JSR $F548
 done:   RTS
 
-.doc $F2CC-$F2F6: the sample-ROM bank bits of FM register 0x1B (bit 6 the first ADPCM chip,
+.doc 0xF2CC-0xF2F6: the sample-ROM bank bits of FM register 0x1B (bit 6 the first ADPCM chip,
 .doc bit 7 the second) set or cleared in the copy and written.
 .block snd_cmd_adpcm_2_bank_0 $F2CC
         LDA #$1B
@@ -454,7 +454,7 @@ chip1_bank_1:
         STA snd_fm_reg1b
         JMP $F548
 
-.doc $F304/$F319: the track's attack or release offset, then the rates of its voice written
+.doc 0xF304/0xF319: the track's attack or release offset, then the rates of its voice written
 .doc again (nothing more on tracks 11-15).
 .block snd_cmd_set_attack_offset $F304
         LDA (snd_seq_ptr),Y
@@ -484,7 +484,7 @@ release_fm:
 release_done:
         RTS
 
-.doc $F32E/$F363: each FM operator's attack (release) rate from the voice's copy plus the track's
+.doc 0xF32E/0xF363: each FM operator's attack (release) rate from the voice's copy plus the track's
 .doc offset, clamped, the other bits of the register kept. Y kept, X = the current track.
 .block snd_write_fm_attack_rates $F32E
         LDA TrackRecord::attack_offset,X
@@ -547,7 +547,7 @@ release:
         LDX snd_current_track
         RTS
 
-.doc $F398 (attack) and $F3CC (release): the same for the second chip's channel of track X.
+.doc 0xF398 (attack) and 0xF3CC (release): the same for the second chip's channel of track X.
 .block snd_write_opn_rates $F398
         LDA TrackRecord::attack_offset,X
         STA snd_temp_a
@@ -608,7 +608,7 @@ rloop:  TXA
         LDX snd_current_track
         RTS
 
-.doc $F400 (snd_clamp_0_31) and $F40B (snd_clamp_0_15), on the N flag of the sum in A.
+.doc 0xF400 (snd_clamp_0_31) and 0xF40B (snd_clamp_0_15), on the N flag of the sum in A.
 .block snd_clamp_0_31 $F400
         BMI negative
         CMP #$20

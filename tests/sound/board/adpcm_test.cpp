@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sound_support.h"
+#include "tests/sound/sound_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sound_support.h"
+#include "tests/sound/sound_support.h"
 
 namespace {
 

@@ -110,7 +110,7 @@ TEST(ObjectsSlots, ClearsAndRemoval) {
 
     M68kRegs r{};
     r.a[0] = obj;
-    for (uint32_t address : {0x00D62Cu, 0x026B10u, 0x02BFEAu}) {
+    for (uint32_t address : {0x00D62Cu, 0x026B10u, 0x02BFEAu, 0x06068Au}) {
         h.ram.w16(obj, 0x40);
         ASSERT_NE(m68k_registry_lookup(address), nullptr);
         m68k_registry_lookup(address)(r);
