@@ -4,6 +4,7 @@
 #include "board/rom_tables.h"
 #include "board/runtime.h"
 #include "tests/support/harness.h"
+#include "tests/support/replacements/board.h"
 
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 
