@@ -222,9 +222,8 @@ inline void ram_write32(uint32_t address, uint32_t value) {
     memcpy(&board_state.work_ram_image[0xFFFC - work_ram_offset(address)], &value, 4);
 }
 
-// The host reads and pokes game variables through the same rule.
+// The host reads game variables through the same rule.
 inline uint16_t host_read_ram16(uint32_t address) { return ram_read16(address); }
-inline void host_write_ram16(uint32_t address, uint16_t value) { ram_write16(address, value); }
 
 // ---------------------------------------------------------------------------------------------
 // Program ROM constants, read big-endian from the program region (no charge of their own).

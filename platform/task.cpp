@@ -177,7 +177,3 @@ void task_switch(Task* task) {
 #endif
 }
 
-Task* task_current() {
-    if (!current_task) task_main();
-    return current_task;
-}
