@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "platform/process.h"
 #include "platform/task.h"
 
 namespace {
@@ -47,6 +50,18 @@ TEST(TasksDeathTest, AnEntryThatReturnsEndsTheProgram) {
             task_switch(task_create([] {}));
         },
         testing::ExitedWithCode(3), "A task came to its end\n$");
+}
+
+// The end of a task is a fatal stop like the game's: the host's clean-up runs after the line,
+// once, before the process ends.
+TEST(TasksDeathTest, AnEntryThatReturnsRunsTheFatalStopCleanup) {
+    EXPECT_EXIT(
+        {
+            set_fatal_stop_cleanup([] { fputs("the clean-up ran\n", stderr); });
+            task_main();
+            task_switch(task_create([] {}));
+        },
+        testing::ExitedWithCode(3), "A task came to its end\nthe clean-up ran\n$");
 }
 
 } // namespace
