@@ -10,5 +10,3 @@ void board_init(const uint8_t* program_rom);
 void board_reset();
 // The next board frame: its vertical-blank phase and interrupt.
 void board_frame_start();
-// The byte pair in video memory an address selects, or null.
-uint8_t* video_ram_decode(uint32_t address);

@@ -38,8 +38,6 @@ void commit_palette() {
 
 } // namespace
 
-uint8_t* video_ram_decode(uint32_t address) { return video_ram_decode_address(address & 0xFFFFFE); }
-
 uint16_t bus_read16(uint32_t address, uint16_t /*mask*/) {
     uint32_t a = address & 0xFFFFFE;
     BoardState& b = board_state;

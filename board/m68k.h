@@ -29,8 +29,6 @@ struct BoardRuntime {
     bool reset_requested;
     Task* main_task;
     Task* game_task;
-    // Test seam: when set, the game task runs this in place of the reset entry at 0x077C90.
-    void (*reset_entry_override)(M68kRegs& regs);
 };
 
 extern BoardRuntime board_runtime;

@@ -57,10 +57,6 @@ void m68k_thunk(M68kRegs& regs) {
 const char* m68k_registry_build();
 // The routine registered at a 68000 address, or null.
 M68kThunk m68k_registry_lookup(uint32_t address);
-// The name registered at a 68000 address, or null.
-const char* m68k_registry_name(uint32_t address);
-// Number of distinct registered addresses.
-size_t m68k_registry_count();
 
 // A call site's set of known target addresses, sorted ascending.
 struct M68kCallSet {

@@ -9,10 +9,12 @@
 #include "board/m68k.h"
 #include "board/rom_tables.h"
 #include "board/runtime.h"
+#include "board/runtime_internal.h"
 #include "platform/process.h"
 #include "platform/task.h"
 
 BoardRuntime board_runtime;
+uint64_t m68k_idle_mark_count;
 
 namespace {
 
@@ -21,23 +23,16 @@ constexpr unsigned __int128 frame_period = 17241379310344827ull;
 constexpr unsigned __int128 cycle_period = 71428571428ull;
 constexpr unsigned __int128 vblank_phase_length = 529000000000000ull; // 529 microseconds
 
-constexpr uint32_t reset_entry_address = 0x077C90;
-
 jmp_buf reset_point;
 enum : int { entry_first = 0, entry_reset = 1, entry_hand_over = 2 };
 
 M68kThunk hand_over_target;
 M68kRegs hand_over_regs;
-uint64_t idle_mark_count;
 
 void run_reset_entry() {
     M68kRegs regs{}; // registers start at zero, so every run from power-on is the same
-    if (board_runtime.reset_entry_override) {
-        board_runtime.reset_entry_override(regs);
-        return;
-    }
-    M68kThunk entry = m68k_registry_lookup(reset_entry_address);
-    if (!entry) m68k_fatal("no code of the program starts at", reset_entry_address);
+    M68kThunk entry = m68k_registry_lookup(m68k_reset_entry_address);
+    if (!entry) m68k_fatal("no code of the program starts at", m68k_reset_entry_address);
     entry(regs);
 }
 
@@ -82,7 +77,7 @@ void m68k_yield_frame() {
     board_runtime.deadline = frame_start_cycle(board_state.board_frame_number + 1);
 }
 
-void m68k_idle_mark() { ++idle_mark_count; }
+void m68k_idle_mark() { ++m68k_idle_mark_count; }
 
 uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check) {
     BoardRuntime& r = board_runtime;
@@ -95,11 +90,9 @@ uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check) {
     // frame's end.
     uint64_t n = (r.deadline - 1 - first_check) / pass_cycles + 1;
     r.cycle_counter += n * pass_cycles;
-    idle_mark_count += n;
+    m68k_idle_mark_count += n;
     return n;
 }
-
-uint64_t m68k_idle_marks() { return idle_mark_count; }
 
 void work_ram_access_outside(uint32_t address, uint32_t size) {
     fprintf(stderr, "vorlane: a direct work RAM access of %u %s at %06X lies outside the work RAM "
@@ -108,10 +101,7 @@ void work_ram_access_outside(uint32_t address, uint32_t size) {
     abort();
 }
 
-void (*m68k_fatal_hook)(const char* text, uint32_t address) = nullptr;
-
-void m68k_fatal(const char* text, uint32_t address) {
-    if (m68k_fatal_hook) m68k_fatal_hook(text, address);
+void m68k_fatal_stop(const char* text, uint32_t address) {
     fprintf(stderr, "68000 stopped: %s %06X (frame %llu, cycle %llu)\n", text, address & 0xFFFFFF,
             (unsigned long long)board_state.board_frame_number,
             (unsigned long long)board_runtime.cycle_counter);

@@ -14,11 +14,3 @@ void m68k_runtime_reset();
 void run_game_frame();
 // Asks the game task to restart from its reset entry at its next resume.
 void request_board_reset();
-// Test support: counts turns of the game's per-frame wait loop.
-uint64_t m68k_idle_marks();
-// Test seam: when set, a fatal stop calls it first with its text and address; a hook that
-// returns leaves the stop to end the process. On the game task it may hand control over.
-extern void (*m68k_fatal_hook)(const char* text, uint32_t address);
-// Test seam: when set, a computed call asks it for the address to call in place of the one it
-// was given (defined with the registry).
-extern uint32_t (*m68k_call_known_stand_in)(const M68kCallSet& set, uint32_t address);

@@ -134,7 +134,6 @@ int video_init(VideoState& state, const VideoRegions& regions) {
         const VideoRegion& region = regions.*job.region;
         if (region.data) {
             decode_graphics(buffer, region.data, job.length, job.size);
-            mirror_rows(buffer + pens, buffer, pens, job.size);
             memset(buffer + 2 * pens, 0, pen_buffer_spare);
         } else {
             memset(buffer, 0, 2 * pens + pen_buffer_spare);
@@ -146,7 +145,7 @@ int video_init(VideoState& state, const VideoRegions& regions) {
         video_free(state);
         return -1;
     }
-    build_row_kinds(state);
+    video_mirror_graphics(state); // the mirrored cells and the row kinds
     if (regions.priority_prom.data && regions.priority_prom.size >= priority_prom_size)
         state.priority_prom = regions.priority_prom.data;
     state.mix_mode = mix_mode_mame;

@@ -16,7 +16,6 @@ constexpr long low_speed_bytes = 64;
 constexpr long low_speed_seconds = 30;
 
 bool library_ready = false;
-char ca_file[1024];
 
 struct Transfer {
     const HttpsRequest* request;
@@ -75,7 +74,7 @@ bool set_options(CURL* curl, Transfer& t, curl_slist* headers) {
     set(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, max_redirects));
     set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
-    if (ca_file[0]) set(curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file));
+    if (r.ca_file) set(curl_easy_setopt(curl, CURLOPT_CAINFO, r.ca_file));
     set(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout_seconds));
     set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes));
@@ -103,10 +102,6 @@ void https_global_cleanup() {
     if (!library_ready) return;
     curl_global_cleanup();
     library_ready = false;
-}
-
-void https_set_ca_file(const char* path) {
-    snprintf(ca_file, sizeof ca_file, "%s", path ? path : "");
 }
 
 uint8_t* https_get(const HttpsRequest& request, size_t* size) {

@@ -16,6 +16,9 @@ struct HttpsRequest {
     // Asked regularly while the request runs; true aborts it. May be null.
     bool (*cancelled)(void* user);
     void* user;
+    // The file of the certificates to trust in place of the system's store; null, the system's
+    // store. Verification itself stays on.
+    const char* ca_file;
 };
 
 // Sets the library up; call on the main thread before any request thread starts. Repeated
@@ -28,7 +31,3 @@ void https_global_cleanup();
 // stores its length: the final answer was 200 and at least one byte arrived. Otherwise
 // returns null with the length 0.
 uint8_t* https_get(const HttpsRequest& request, size_t* size);
-
-// Test seam: trust only the certificates in this file instead of the system's store (null
-// restores the system's store). Verification itself stays on.
-void https_set_ca_file(const char* path);

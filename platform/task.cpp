@@ -7,6 +7,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "platform/process.h"
+
 #if defined(VORLANE_ASAN)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
@@ -73,9 +75,12 @@ bool main_task_ready;
 Task* current_task;
 Task* switch_origin;
 
+// A fatal stop as the game's and the sound program's are: the line, then the host's clean-up
+// (what a player would otherwise lose is finished), then exit code 3.
 [[noreturn]] void task_die(const char* text) {
     fputs(text, stderr);
     fflush(stderr);
+    run_fatal_stop_cleanup();
     _exit(3);
 }
 
@@ -177,7 +182,3 @@ void task_switch(Task* task) {
 #endif
 }
 
-Task* task_current() {
-    if (!current_task) task_main();
-    return current_task;
-}

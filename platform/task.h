@@ -13,5 +13,3 @@ void task_destroy(Task* task);
 // Passes control to `task`; returns when some task switches back here. Nothing happens when
 // `task` is the one running.
 void task_switch(Task* task);
-// The task now running.
-Task* task_current();

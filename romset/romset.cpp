@@ -9,10 +9,6 @@
 
 namespace {
 
-void* allocate_zeroed(size_t size) {
-    return calloc(1, size);
-}
-
 uint8_t** region_slot(RomSet& set, int region) {
     switch (region) {
     case rom_region_program:
@@ -41,8 +37,6 @@ uint8_t** region_slot(RomSet& set, int region) {
 }
 
 } // namespace
-
-void* (*romset_allocate)(size_t size) = allocate_zeroed;
 
 int rom_set_alloc(RomSet& set) {
     std::memset(&set, 0, sizeof set);

@@ -83,10 +83,6 @@ bool is_archive_path(const char* path) {
     return e[0] == '.' && (e[1] | 0x20) == 'z' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 'p';
 }
 
-void report(const char* place, int stored) {
-    if (rom_set_search_hook) rom_set_search_hook(place, stored);
-}
-
 // One row as a loose file: the data when the file opens and holds 1 byte to 1 MB.
 int read_loose_row(RomSet& set, int row, const char* path) {
     FILE* f = open_regular_file(path); // never a fifo, which would wait for a writer
@@ -111,8 +107,6 @@ int read_loose_row(RomSet& set, int row, const char* path) {
 
 } // namespace
 
-void (*rom_set_search_hook)(const char* place, int stored) = nullptr;
-
 int rom_set_read_loose(RomSet& set, const char* folder) {
     if (!folder) return 0;
     int stored = 0;
@@ -126,11 +120,18 @@ int rom_set_read_loose(RomSet& set, const char* folder) {
 }
 
 int rom_set_search(RomSet& set, const char* path) {
+    return rom_set_search_reporting(set, path, nullptr);
+}
+
+int rom_set_search_reporting(RomSet& set, const char* path,
+                             void (*report)(const char* place, int stored)) {
     if (!path || !*path) return 0;
+    auto reported = [report](const char* place, int stored) {
+        if (report) report(place, stored);
+        return stored;
+    };
     if (is_archive_path(path)) {
-        int n = rom_set_read_zip(set, path);
-        report(path, n);
-        return n;
+        return reported(path, rom_set_read_zip(set, path));
     }
     int total = 0;
     char place[path_capacity];
@@ -138,17 +139,11 @@ int rom_set_search(RomSet& set, const char* path) {
     for (const char* name : rom_set_names) {
         snprintf(archive_name, sizeof archive_name, "%s.zip", name);
         if (resolve(place, path, archive_name, Kind::file)) {
-            int n = rom_set_read_zip(set, place);
-            report(place, n);
-            total += n;
+            total += reported(place, rom_set_read_zip(set, place));
         }
         if (resolve(place, path, name, Kind::folder)) {
-            int n = rom_set_read_loose(set, place);
-            report(place, n);
-            total += n;
+            total += reported(place, rom_set_read_loose(set, place));
         }
     }
-    int n = rom_set_read_loose(set, path);
-    report(path, n);
-    return total + n;
+    return total + reported(path, rom_set_read_loose(set, path));
 }

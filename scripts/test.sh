@@ -42,8 +42,13 @@ phase_end "fuzz pass"
 # lightly (-O1): the suite runs faster so, and its traces stay readable.
 build_and_test release "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-# Leak detection stays on; only the system libraries named in lsan.supp are let off.
-ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \
+# Leak detection stays on; only the system libraries named in lsan.supp are let off. Uses of a
+# function's locals after it has returned are looked for too, also on the task stacks of the
+# board's and the platform's tests: the sanitizer then keeps each local whose address is taken
+# on a stack of its own, which is why the tests that measure how deep the native stack goes
+# read frame addresses (__builtin_frame_address), never the address of a local. The game's and
+# the host's programs turn the check off again (tests/CMakeLists.txt says why).
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 CTEST_ARGS="-LE bench" \

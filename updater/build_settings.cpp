@@ -6,6 +6,3 @@ const char* program_version() { return VORLANE_VERSION_TEXT; }
 const char* updater_repository() { return VORLANE_RELEASE_REPOSITORY; }
 
 const char* updater_package_suffix() { return VORLANE_PACKAGE_SUFFIX; }
-
-// The release service's address, without a trailing slash.
-const char* updater_service_default() { return VORLANE_RELEASE_SERVICE; }

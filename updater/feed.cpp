@@ -81,6 +81,7 @@ uint8_t* fetch_url(const char* address, size_t* size, bool report_progress) {
     request.max_bytes = updater_max_body;
     request.progress = report_progress ? store_progress : nullptr;
     request.cancelled = stop_requested;
+    request.ca_file = updater_service_ca_file();
     return https_get(request, size);
 }
 

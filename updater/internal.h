@@ -39,11 +39,12 @@ int updater_check_thread(void* unused);
 int updater_download_thread(void* unused);
 // Waits for both worker threads to end.
 void updater_join_workers();
-// Test seam: the release service's address ("https://host[:port]") in place of the build
-// setting; null restores the build setting.
-void updater_set_service_address(const char* address);
-// Test seam: back to the state of a fresh run (threads joined, staged names freed).
-void updater_reset();
+
+// release_service.cpp
+// The release service's address ("https://host[:port]", without a trailing slash).
+const char* updater_service_address();
+// The file of the certificates the service is checked against; null, the system's store.
+const char* updater_service_ca_file();
 
 // feed.cpp
 // Fetches an https address into memory (caller frees); null with a count of 0 on failure.

@@ -6,15 +6,7 @@
 #include "platform/https.h"
 #include "updater/internal.h"
 
-const char* updater_service_default();
-
 namespace {
-
-char service_override[256];
-
-const char* service_address() {
-    return service_override[0] ? service_override : updater_service_default();
-}
 
 void join(SDL_Thread*& thread) {
     if (thread) SDL_WaitThread(thread, nullptr);
@@ -29,10 +21,6 @@ void start_worker(SDL_Thread*& slot, SDL_ThreadFunction body, const char* name) 
 }
 
 } // namespace
-
-void updater_set_service_address(const char* address) {
-    snprintf(service_override, sizeof service_override, "%s", address ? address : "");
-}
 
 void updater_start_check(const char* program_folder, const char* repository,
                          const char* package_suffix, const char* running_version) {
@@ -73,7 +61,7 @@ void updater_retry() {
 int updater_check_thread(void*) {
     UpdaterRecord& u = updater_record;
     char address[256];
-    int n = snprintf(address, sizeof address, "%s/repos/%s/releases/latest", service_address(),
+    int n = snprintf(address, sizeof address, "%s/repos/%s/releases/latest", updater_service_address(),
                      u.repository_path);
     size_t size = 0;
     uint8_t* body = n > 0 && size_t(n) < sizeof address ? fetch_url(address, &size, false) : nullptr;
@@ -118,11 +106,4 @@ void updater_shutdown() {
     SDL_AtomicSet(&updater_record.stop_requested, 1);
     updater_join_workers();
     https_global_cleanup();
-}
-
-void updater_reset() {
-    updater_shutdown();
-    UpdaterRecord& u = updater_record;
-    for (int i = 0; i < u.staged_count; ++i) free(u.staged_names[i]);
-    memset(&u, 0, sizeof u);
 }

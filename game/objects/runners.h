@@ -69,9 +69,6 @@ void update_fixed_objects(M68kRegs& regs);
 extern const M68kCallSet object_handler_set;
 // Runs the handler registered at `handler_address` when it is in the set; else nothing.
 void call_object_handler(uint32_t handler_address, M68kRegs& regs);
-// Test seam: when set, asked first for each address of the set; a routine it returns runs in
-// place of the registered one.
-extern M68kThunk (*object_handler_stand_in)(uint32_t handler_address);
 
 // Handlers without a role of their own.
 // 0x00DF32: set_draw_key_from_y on the object; d6 and d7 as that routine leaves them.

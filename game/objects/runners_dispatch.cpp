@@ -70,14 +70,9 @@ M68K_ROUTINE(0x06A0BC, object_idle_thunk);
 const M68kCallSet object_handler_set = {
     object_handler_addresses, sizeof object_handler_addresses / sizeof object_handler_addresses[0]};
 
-M68kThunk (*object_handler_stand_in)(uint32_t handler_address) = nullptr;
-
 void call_object_handler(uint32_t handler_address, M68kRegs& regs) {
     // The lookup charges nothing: the runner has charged the table read and the call. The
     // whole long read from the table must be a handler address, its high byte included.
-    if (object_handler_stand_in && object_handler_set.contains_whole(handler_address)) {
-        if (M68kThunk t = object_handler_stand_in(handler_address)) return t(regs);
-    }
     m68k_call_whole(object_handler_set, handler_address, regs);
 }
 

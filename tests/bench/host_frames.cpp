@@ -21,7 +21,7 @@ void host_loop(benchmark::State& state) {
     TempFolder tmp;
     ProgramFolderGuard program_folder;
     const std::string& dir = tmp.path;
-    board_runtime.reset_entry_override = bench_reset_entry;
+    stand_in_reset_entry(bench_reset_entry);
     int frames = int(state.range(0));
     for (auto _ : state) {
         int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
@@ -30,7 +30,7 @@ void host_loop(benchmark::State& state) {
     }
     state.counters["fps"] = host.measured_fps;
     state.SetItemsProcessed(int64_t(state.iterations()) * frames);
-    board_runtime.reset_entry_override = nullptr;
+    stand_in_reset_entry(nullptr);
 }
 
 } // namespace

@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "board/registry.h"
-#include "board/runtime.h"
+#include "tests/support/replacements/board.h"
+#include "tests/support/routine_stand_ins.h"
 
 namespace {
 
 int calls_a, calls_b;
 void routine_a(M68kRegs& r) { calls_a++; r.d[0] = 0xA; }
 void routine_b(M68kRegs& r) { calls_b++; r.a[0] = 0xB; }
+void routine_b_stand_in(M68kRegs& r) { r.d[1] = 0x5E; }
 M68K_ROUTINE(0x010000, routine_a);
 M68K_ROUTINE(0x010010, routine_b);
 M68K_ROUTINE(0x010020, routine_a); // a folded routine at a second address
@@ -87,6 +89,40 @@ TEST(Registry, AStandInChoosesTheAddressACallRuns) {
     EXPECT_EQ(calls_b, 1);
     EXPECT_TRUE(m68k_call_known(set, 0x010000, regs)) << "without the stand-in, the call's own";
     EXPECT_EQ(calls_a, 1);
+}
+
+// A routine of a test stands in where one is registered and where none is; restored, each
+// address runs what its registrations give it again.
+TEST(Registry, AStandInRunsUntilItsAddressIsRestored) {
+    static const uint32_t known[] = {0x010000, 0x010008, 0x010010};
+    M68kCallSet set{known, 3};
+    struct Case {
+        uint32_t address;
+        int a_runs_restored; // calls of routine_a by the restored address
+        int b_runs_restored;
+        bool runs_restored;
+    } cases[] = {
+        {0x010000, 1, 0, true},  // registered: routine_a again
+        {0x010008, 0, 0, false}, // none registered: nothing again
+        {0x010010, 0, 1, true},  // registered: routine_b again
+    };
+    for (const Case& c : cases) {
+        M68kRegs regs{};
+        calls_a = calls_b = 0;
+        stand_in_routine(c.address | 0xFF000000u, routine_b_stand_in); // high byte ignored
+        EXPECT_TRUE(m68k_call_known(set, c.address, regs)) << std::hex << c.address;
+        EXPECT_EQ(regs.d[1], 0x5Eu) << std::hex << c.address;
+        EXPECT_EQ(calls_a + calls_b, 0) << std::hex << c.address;
+        EXPECT_EQ(m68k_registry_lookup(0x010004), nullptr) << "no neighbour gained a routine";
+        restore_routine(c.address);
+        regs = {};
+        EXPECT_EQ(m68k_call_known(set, c.address, regs), c.runs_restored) << std::hex << c.address;
+        EXPECT_EQ(regs.d[1], 0u) << std::hex << c.address;
+        EXPECT_EQ(calls_a, c.a_runs_restored) << std::hex << c.address;
+        EXPECT_EQ(calls_b, c.b_runs_restored) << std::hex << c.address;
+    }
+    EXPECT_STREQ(m68k_registry_name(0x010010), "routine_b");
+    EXPECT_EQ(m68k_registry_lookup(0x010008), nullptr);
 }
 
 TEST(RegistryDeathTest, TwoRoutinesAtOneAddressAreRefused) {

@@ -4,8 +4,7 @@
 #include "board/rom_tables.h"
 #include "board/runtime.h"
 #include "tests/support/harness.h"
-
-#pragma GCC diagnostic ignored "-Winfinite-recursion"
+#include "tests/support/replacements/board.h"
 
 namespace {
 
@@ -86,9 +85,10 @@ struct HandOverTrace {
 };
 HandOverTrace hand_trace;
 
+// The depth is the native stack's own frame address: the sanitizer build may keep a local whose
+// address is taken on a stack of its own (to find uses after return), away from the native one.
 void note_depth() {
-    volatile char marker = 0;
-    uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (!hand_trace.first_depth) hand_trace.first_depth = here;
     uintptr_t drift = here > hand_trace.first_depth ? here - hand_trace.first_depth
                                                     : hand_trace.first_depth - here;
@@ -97,12 +97,18 @@ void note_depth() {
 
 void hand_over_target(M68kRegs& regs);
 
+// Every way out of this function is a call of itself or a hand-over, which never returns, so
+// the compiler takes the recursion for one without end; the depth ends it, and the hand-over
+// drops every frame it made.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 __attribute__((noinline)) void nested_call(M68kRegs& regs, int depth) {
     cycle_charge_fixed(20, 16);
     if (depth > 0) return nested_call(regs, depth - 1);
     regs.d[0] += 1;
     m68k_hand_over(hand_over_target, regs);
 }
+#pragma GCC diagnostic pop
 
 void hand_over_target(M68kRegs& regs) {
     note_depth();
@@ -124,8 +130,7 @@ TEST_F(GameTask, HandOversLeaveNoNativeFrames) {
 uintptr_t frame_depth_first, frame_depth_drift;
 void long_run_entry(M68kRegs&) {
     for (;;) {
-        volatile char marker = 0;
-        uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
+        uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
         if (!frame_depth_first) frame_depth_first = here;
         if (here != frame_depth_first) frame_depth_drift++;
         m68k_idle_mark();

@@ -157,14 +157,14 @@ TEST(Controllers, VirtualPadsComeAndGoWhileTheLoopRuns) {
     // The second player's shot is bound to the right trigger alone.
     write_text(scratch / "x.ini", "[game]\ncheck_updates = off\n[gamepad]\np2_shot = righttrigger\n");
     pad_test = PadTest{};
-    board_runtime.reset_entry_override = pad_game_entry;
+    stand_in_reset_entry(pad_game_entry);
     // SDL passes controller input only to a program with a focused window, or with leave to
     // read it in the background; the hidden window of the run never has the focus.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", scratch / "x.ini",
                               "--frames", "8", roms});
     unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
-    board_runtime.reset_entry_override = nullptr;
+    stand_in_reset_entry(nullptr);
     for (Pad& p : pad_test.pads) detach(p);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(pad_test.failure, "");

@@ -94,12 +94,12 @@ TEST(FailedSaves, SettingsThatCannotBeWrittenAreNamed) {
     std::string roms = synthetic_rom_folder();
     ASSERT_FALSE(roms.empty());
     std::string path = blocked.plain + "/x.ini";
-    board_runtime.reset_entry_override = idle_game_entry;
+    stand_in_reset_entry(idle_game_entry);
     testing::internal::CaptureStderr();
     int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", path, "--frames",
                               "3", roms});
     std::string said = testing::internal::GetCapturedStderr();
-    board_runtime.reset_entry_override = nullptr;
+    stand_in_reset_entry(nullptr);
     EXPECT_EQ(code, 0);
     // Once when the missing file is made at start-up, once when the run ends.
     std::string line = "vorlane: cannot write " + path + ": Not a directory\n";

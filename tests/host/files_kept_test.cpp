@@ -117,7 +117,7 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         std::string settings = tmp / "t.ini", recording = tmp / c.recording, said = tmp / "said.txt";
         int code = run_in_bounded_child([&] {
             stderr_to(said);
-            board_runtime.reset_entry_override = stopping_game_entry;
+            stand_in_reset_entry(stopping_game_entry);
             stop_in_sound_program = c.sound_program;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", settings,
                                   "--record", recording, roms});
@@ -335,7 +335,7 @@ TEST(ShotSave, AFailedSaveLeavesThePictureThatWasThere) {
                 rlimit limit = {1000, 1000};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            board_runtime.reset_entry_override = idle_game_entry;
+            stand_in_reset_entry(idle_game_entry);
             return run_host_main({"vorlane", "--no-sound", "--settings", tmp / "t.ini", "--shot", "1",
                                   shot, roms});
         });

@@ -32,7 +32,7 @@ protected:
     TempFolder folder{"vorlane_menu"};
     std::string dir, roms;
     void SetUp() override {
-        board_runtime.reset_entry_override = idle_entry;
+        stand_in_reset_entry(idle_entry);
         dir = folder.path;
         ASSERT_FALSE(dir.empty());
         roms = synthetic_rom_folder();

@@ -63,7 +63,7 @@ TEST_F(Practice, StartsAtTheChosenStage) {
     ASSERT_FALSE(tmp.path.empty());
     std::string dir = tmp.path, roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
-    board_runtime.reset_entry_override = practice_entry;
+    stand_in_reset_entry(practice_entry);
     struct Case {
         const char* option;
         uint16_t round_index;
@@ -94,7 +94,7 @@ TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {
     ASSERT_FALSE(tmp.path.empty());
     std::string roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
-    board_runtime.reset_entry_override = practice_entry;
+    stand_in_reset_entry(practice_entry);
     // The start takes 1,102 frames: "--frames 1000" ends the run after its first frame of play.
     testing::internal::CaptureStderr();
     int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "x.ini",
@@ -150,7 +150,7 @@ TEST_F(Practice, TheRecordingHoldsTheStartsSound) {
     ASSERT_FALSE(tmp.path.empty());
     std::string roms = replay_test::rom_folder();
     ASSERT_FALSE(roms.empty());
-    board_runtime.reset_entry_override = practice_entry;
+    stand_in_reset_entry(practice_entry);
     std::string avi = tmp / "r.avi";
     // The start of stage 1 takes 1,102 frames; three more are played and recorded.
     int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "x.ini",

@@ -22,6 +22,7 @@
 #include "host/host.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/replacements/updater.h"
 #include "tests/host/program_support.h"
 
 namespace {
@@ -94,7 +95,7 @@ class Program : public ProgramRunTest {
 protected:
     void SetUp() override {
         game = TestGame{};
-        board_runtime.reset_entry_override = test_reset_entry;
+        stand_in_reset_entry(test_reset_entry);
         ASSERT_FALSE(tmp.path.empty());
         dir = tmp.path;
         roms = synthetic_rom_folder();

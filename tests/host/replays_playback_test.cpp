@@ -102,7 +102,7 @@ TEST_F(ReplayPlayback, KeptReplayReproducesTheFrames) {
     ASSERT_FALSE(roms.empty());
     std::string folder = replay_test::base_folder() + "/replays";
     std::set<std::string> before = replay_files(folder);
-    board_runtime.reset_entry_override = playback_entry;
+    stand_in_reset_entry(playback_entry);
     // The side panels show the measured frame rate and the run's status: only the game is compared.
     replay_test::write_text(dir + "/x.ini", "[video]\npanels = off\n");
     auto run = [&](std::vector<std::string> extra, const std::string& shot) {

@@ -53,7 +53,7 @@ protected:
         dir = tmp.path;
     }
     void TearDown() override {
-        board_runtime.reset_entry_override = nullptr;
+        stand_in_reset_entry(nullptr);
         board_state.sound_command_hook = nullptr;
         input_log_free(input_log);
     }

@@ -26,12 +26,9 @@ class HttpsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(start_error, "");
         ASSERT_TRUE(https_global_init());
-        https_set_ca_file(server->ca_file.c_str());
+        trusted = server->ca_file.c_str();
     }
-    void TearDown() override {
-        https_set_ca_file(nullptr);
-        https_global_cleanup();
-    }
+    void TearDown() override { https_global_cleanup(); }
 
     // The body of a request for `path` on the server, or "<none>" when it failed.
     static std::string get(const std::string& path, uint64_t max_bytes = 1 << 20,
@@ -43,6 +40,7 @@ class HttpsTest : public ::testing::Test {
         r.accept = "text/test, */*";
         r.max_bytes = max_bytes;
         r.cancelled = cancelled;
+        r.ca_file = trusted;
         size_t size = 12345;
         uint8_t* body = https_get(r, &size);
         if (!body) {
@@ -56,10 +54,13 @@ class HttpsTest : public ::testing::Test {
 
     static HttpsServer* server;
     static std::string start_error;
+    // The certificates the requests trust: the server's authority, or null for the system's.
+    static const char* trusted;
 };
 
 HttpsServer* HttpsTest::server = nullptr;
 std::string HttpsTest::start_error;
+const char* HttpsTest::trusted = nullptr;
 
 TEST_F(HttpsTest, AnswersAndRedirects) {
     EXPECT_EQ(get("/small.txt"), "hello");
@@ -83,7 +84,7 @@ TEST_F(HttpsTest, PlainHttpIsNeverRequested) {
 }
 
 TEST_F(HttpsTest, UnknownAuthorityIsRefused) {
-    https_set_ca_file(nullptr); // the system's store does not know the test authority
+    trusted = nullptr; // the system's store does not know the test authority
     EXPECT_EQ(get("/small.txt"), "<none>");
 }
 
@@ -114,6 +115,7 @@ TEST_F(HttpsTest, ProgressCountsTowardTheAnnouncedLength) {
         HttpsRequest r{};
         r.url = url.c_str();
         r.max_bytes = 1 << 20;
+        r.ca_file = trusted;
         r.user = &seen;
         r.progress = [](uint64_t held, uint64_t expected, void* user) {
             auto* s = static_cast<Seen*>(user);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "platform/process.h"
 #include "platform/task.h"
 
 namespace {
@@ -21,8 +24,8 @@ TEST(Tasks, SwitchBackAndForth) {
     other = task_create(ping_pong_entry);
     for (int i = 0; i < 1000; ++i) task_switch(other);
     EXPECT_EQ(steps, 1000);
-    EXPECT_EQ(task_current(), main_task_ptr);
-    task_switch(main_task_ptr); // switching to the running task does nothing
+    // Back on the main task: switching to it, the running task, does nothing.
+    task_switch(main_task_ptr);
     EXPECT_EQ(steps, 1000);
 }
 
@@ -47,6 +50,18 @@ TEST(TasksDeathTest, AnEntryThatReturnsEndsTheProgram) {
             task_switch(task_create([] {}));
         },
         testing::ExitedWithCode(3), "A task came to its end\n$");
+}
+
+// The end of a task is a fatal stop like the game's: the host's clean-up runs after the line,
+// once, before the process ends.
+TEST(TasksDeathTest, AnEntryThatReturnsRunsTheFatalStopCleanup) {
+    EXPECT_EXIT(
+        {
+            set_fatal_stop_cleanup([] { fputs("the clean-up ran\n", stderr); });
+            task_main();
+            task_switch(task_create([] {}));
+        },
+        testing::ExitedWithCode(3), "A task came to its end\nthe clean-up ran\n$");
 }
 
 } // namespace

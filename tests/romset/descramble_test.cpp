@@ -4,6 +4,7 @@
 #include <random>
 
 #include "tests/romset/romset_test_util.h"
+#include "tests/support/replacements/romset.h"
 
 namespace {
 
@@ -220,12 +221,11 @@ TEST_F(DescrambleSet, AllocationFailureIsReportedAndChangesNothing) {
     }
     std::vector<uint8_t> characters(set.characters, set.characters + 0x20000);
     std::vector<uint8_t> tiles_b(set.tiles_b, set.tiles_b + 0x200000);
-    void* (*saved)(size_t) = romset_allocate;
-    romset_allocate = no_memory;
+    romset_allocate_stand_in = no_memory;
     EXPECT_EQ(rom_set_descramble(set), -1);
     std::vector<uint8_t> region = characters;
     EXPECT_EQ(descramble_region(region.data(), region.size(), rt.tables), -1);
-    romset_allocate = saved;
+    romset_allocate_stand_in = nullptr;
     EXPECT_EQ(set.descrambled, 0u);
     EXPECT_TRUE(region == characters);
     EXPECT_EQ(memcmp(set.characters, characters.data(), characters.size()), 0);

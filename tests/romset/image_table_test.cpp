@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/romset/romset_test_util.h"
+#include "tests/support/replacements/romset.h"
 
 namespace {
 
@@ -78,14 +79,13 @@ void* failing_allocate(size_t size) {
 }
 
 TEST(RomSetAlloc, FailureFreesEverythingAndZeroesTheRecord) {
-    void* (*saved)(size_t) = romset_allocate;
     for (int ok = 0; ok < rom_region_count; ++ok) {
         allocations_left = ok;
-        romset_allocate = failing_allocate;
+        romset_allocate_stand_in = failing_allocate;
         RomSet set;
         memset(&set, 0x5A, sizeof set);
         EXPECT_EQ(rom_set_alloc(set), -1) << ok;
-        romset_allocate = saved;
+        romset_allocate_stand_in = nullptr;
         RomSet zero{};
         EXPECT_EQ(memcmp(&set, &zero, sizeof set), 0) << ok;
     }

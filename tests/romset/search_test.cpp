@@ -25,11 +25,10 @@ class SearchTest : public RomSetTest {
         RomSetTest::SetUp();
         ASSERT_FALSE(tmp.path.empty());
         places.clear();
-        rom_set_search_hook = record_place;
     }
-    void TearDown() override {
-        rom_set_search_hook = nullptr;
-        RomSetTest::TearDown();
+    // rom_set_search, noting each place it reads in `places`.
+    int search_noting_places(const std::string& path) {
+        return rom_set_search_reporting(set, path.c_str(), record_place);
     }
     void loose(const std::string& folder, int row, const std::string& name = "") {
         fs::create_directories(folder);
@@ -72,7 +71,7 @@ TEST_F(SearchTest, ArchiveThenSetFolderPerSetThenLooseFiles) {
     loose(tmp / "skyrondo", 7); // already taken from skyrondo.zip
     loose(tmp.path, 9);
     loose(tmp.path, 8); // already taken from the skyrondo folder
-    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 8);
+    EXPECT_EQ(search_noting_places(tmp.path), 8);
     std::vector<std::pair<std::string, int>> expected = {{tmp / "vorlane.zip", 3},
                                                          {tmp / "vorlane", 2},
                                                          {tmp / "skyrondo.zip", 1},
@@ -135,7 +134,7 @@ TEST_F(SearchTest, NamesMatchWithoutRegardToCaseAsAFallback) {
     SyntheticSetOptions archives;
     archives.upper_case = true; // VORLANE.ZIP, SKYRONDO.ZIP with upper-case member names
     ASSERT_EQ(write_synthetic_set(tmp / "a", archives), "");
-    EXPECT_EQ(rom_set_search(set, (tmp / "a").c_str()), 22);
+    EXPECT_EQ(search_noting_places(tmp / "a"), 22);
     EXPECT_EQ(places[0].first, tmp / "a/VORLANE.ZIP");
 
     clear_found();
@@ -144,7 +143,7 @@ TEST_F(SearchTest, NamesMatchWithoutRegardToCaseAsAFallback) {
     folders.layout = SyntheticLayout::set_folders;
     folders.upper_case = true; // VORLANE/PROG0H.BIN ...
     ASSERT_EQ(write_synthetic_set(tmp / "b", folders), "");
-    EXPECT_EQ(rom_set_search(set, (tmp / "b").c_str()), 22);
+    EXPECT_EQ(search_noting_places(tmp / "b"), 22);
     EXPECT_EQ(places[1], std::make_pair(tmp / "b/VORLANE", 6));
     EXPECT_EQ(places[3], std::make_pair(tmp / "b/SKYRONDO", 16));
 

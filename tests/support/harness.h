@@ -35,11 +35,19 @@ struct RoutineHarness {
     RamView ram;
 };
 
-// Sets the runtime up on `rom` with `entry` in place of the reset entry, ready for
-// run_game_frame. Returns the set-up's error text or null.
+// The game task runs `entry` in place of the reset entry at 0x077C90 from its next start (a
+// stand-in in the routine registry); null, or restore_reset_entry, gives it back the routine
+// registered there.
+void stand_in_reset_entry(M68kThunk entry);
+void restore_reset_entry();
+
+// Sets the runtime up on `rom` with `entry` in place of the reset entry (null: the registered
+// one), ready for run_game_frame. Returns the set-up's error text or null.
 const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs& regs));
 // Runs n board frames on the game task.
 void frame_harness_run(uint64_t n);
+// The turns of the game's per-frame wait loop so far.
+uint64_t m68k_idle_marks();
 
 // A test that replaces the reset entry (frame_harness_setup) or sets the board's sound command
 // or interrupt hook: all three are cleared after it, also when an assertion ended it early, so

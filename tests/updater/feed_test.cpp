@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/replacements/updater.h"
 #include "updater/internal.h"
 
 namespace {

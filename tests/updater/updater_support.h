@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/replacements/updater.h"
 #include "tests/support/run_program.h"
 #include "tests/support/synthetic_set.h"
 #include "tests/support/temp_folder.h"

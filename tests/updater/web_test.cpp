@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/https.h"
 #include "tests/support/https_server.h"
 #include "tests/updater/updater_support.h"
 
@@ -45,12 +44,12 @@ class WebUpdateTest : public ProgramFolderTest {
         ProgramFolderTest::SetUp();
         ASSERT_EQ(start_error, "");
         updater_set_service_address(server->base().c_str());
-        https_set_ca_file(server->ca_file.c_str());
+        updater_set_service_ca_file(server->ca_file.c_str());
     }
     void TearDown() override {
         ProgramFolderTest::TearDown();
         updater_set_service_address(nullptr);
-        https_set_ca_file(nullptr);
+        updater_set_service_ca_file(nullptr);
     }
 
     // A package made by the system's tar: a top folder with the program (the argument

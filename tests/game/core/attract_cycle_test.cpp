@@ -104,11 +104,12 @@ TEST_F(Core2Attract, ACoinStartsAGame) {
     }
 }
 
-// The native stack at each interrupt acknowledge, over a long attract run.
+// The native stack at each interrupt acknowledge, over a long attract run: its own frame
+// address, since the sanitizer build may keep a local whose address is taken on a stack of its
+// own (to find uses after return), away from the native one.
 uintptr_t stack_low, stack_high;
 void note_stack(uint32_t, uint64_t) {
-    volatile char here = 0;
-    uintptr_t p = reinterpret_cast<uintptr_t>(&here);
+    uintptr_t p = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (!stack_low || p < stack_low) stack_low = p;
     if (p > stack_high) stack_high = p;
 }

@@ -9,6 +9,7 @@
 #include "game/text/text.h"
 #include "tests/game/core_support.h"
 #include "tests/support/harness.h"
+#include "tests/support/routine_stand_ins.h"
 
 using namespace core;
 using text::hud_job_request;

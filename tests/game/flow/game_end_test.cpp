@@ -140,7 +140,7 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
         std::filesystem::remove(top_score_path, ec);
         ended = EndedGame{};
         ended.page_keys = c.page_keys;
-        board_runtime.reset_entry_override = keyboard_reset_entry;
+        stand_in_reset_entry(keyboard_reset_entry);
         host.message_text[0] = 0;
         int code = run_host_main({"vorlane", "--no-sound", "--settings", tmp / "x.ini", "--frames", "4500",
                                   tmp / "set"});

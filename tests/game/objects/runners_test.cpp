@@ -5,6 +5,7 @@
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
+#include "tests/support/routine_stand_ins.h"
 
 using namespace runner;
 
@@ -36,13 +37,10 @@ void recording_handler(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0552D4 is a by-reference handler of the set; stand the recorder in for it. The recorder
-// answers for any address whose low 24 bits are the handler's, so a dispatch that let a long
-// with its high byte set through would be seen calling it.
+// 0x0552D4 is a by-reference handler of the set; the recorder stands in for it in the routine
+// registry. The registry answers for any address whose low 24 bits are the handler's, so a
+// dispatch that let a long with its high byte set through would be seen calling it.
 constexpr uint32_t planted_handler = 0x0552D4;
-M68kThunk stand_in(uint32_t address) {
-    return (address & 0xFFFFFF) == planted_handler ? recording_handler : nullptr;
-}
 
 struct WalkTest : testing::Test {
     SyntheticRom rom;
@@ -50,9 +48,9 @@ struct WalkTest : testing::Test {
         rom.put32(object_handler_table + test_id, planted_handler);
         calls = 0;
         hand_back = free_ahead = fill_ahead = 0;
-        object_handler_stand_in = stand_in;
+        stand_in_routine(planted_handler, recording_handler);
     }
-    void TearDown() override { object_handler_stand_in = nullptr; }
+    void TearDown() override { restore_routine(planted_handler); }
     // A live slot that no post step removes (drawn, margin 0).
     static void plant(const RoutineHarness& h, uint32_t slot_address, uint16_t id = test_id) {
         h.ram.w16(slot_address + slot::handler_id, id);

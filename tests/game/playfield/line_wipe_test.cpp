@@ -4,6 +4,7 @@
 
 #include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
+#include "tests/support/routine_stand_ins.h"
 
 namespace {
 

@@ -33,6 +33,8 @@
 #include "game/players/player_record.h"
 #include "game/text/text.h"
 #include "tests/support/harness.h"
+#include "tests/support/replacements/board.h"
+#include "tests/support/routine_stand_ins.h"
 
 namespace {
 

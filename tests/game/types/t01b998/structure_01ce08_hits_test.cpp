@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/game/types/t01b998/fixture.h"
+#include "tests/support/routine_stand_ins.h"
 
 using namespace t01b998_test;
 

@@ -1,0 +1,18 @@
+// Routines of a test in the place of the program's own, through the routine registry: a
+// stand-in runs wherever the program would run the routine registered at its address (a
+// computed call, the object handler dispatch, the game task's reset entry), until the address
+// is restored. The program's call paths carry no test of their own for it.
+#pragma once
+
+#include <cstdint>
+
+#include "board/registry.h"
+
+// Runs `thunk` at `address` (its high byte ignored) from now on, in place of the routine
+// registered there; an address where none is registered gets the stand-in as its routine.
+void stand_in_routine(uint32_t address, M68kThunk thunk);
+// The address runs the routine its registrations give it again (nothing, if none does).
+void restore_routine(uint32_t address);
+
+// The name registered at a 68000 address, or null.
+const char* m68k_registry_name(uint32_t address);
