@@ -1,0 +1,24 @@
+// Routines whose address lines are right, missing, trailing or in lower case.
+#include "board/registry.h"
+
+// 0x001000: a handler whose address line is right
+void right_update(uint32_t a0) {}
+
+void trailing_update(uint32_t a0) { // 0x001100
+}
+
+// Shows its sprite, but its comment does not lead with its address.
+void unnamed_step(uint32_t a0) {}
+
+// 0x001200: <what it does>
+void marked_step(uint32_t a0) {}
+
+// 0x0012ab: a comment with lower-case digits
+void lower_step(uint32_t a0) {}
+
+M68K_ROUTINE(0x001000, right_update);
+M68K_ROUTINE(0x001100, trailing_update);
+M68K_ROUTINE(0x001180, unnamed_step);
+M68K_ROUTINE(0x001200, marked_step);
+M68K_ROUTINE(0x0012AB, lower_step);
+M68K_ROUTINE(0x001300, not_defined_anywhere);
