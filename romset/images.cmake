@@ -15,4 +15,4 @@ add_custom_command(
 set(ROMSET_CORE_SOURCES
     ${ROMSET_DIR}/crc32.cpp ${ROMSET_DIR}/inflate.cpp ${ROMSET_DIR}/images.cpp
     ${ROMSET_DIR}/romset.cpp ${ROMSET_DIR}/zip.cpp ${ROMSET_DIR}/search.cpp
-    ${ROMSET_DIR}/descramble.cpp)
+    ${ROMSET_DIR}/descramble.cpp ${ROMSET_DIR}/allocate.cpp)

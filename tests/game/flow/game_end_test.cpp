@@ -75,8 +75,8 @@ void keyboard() {
 }
 
 // The keyboard runs at each interrupt acknowledge, after the host's own count: the board's
-// reset entry puts it behind the hook the host set, then starts the game's reset entry.
-constexpr uint32_t game_reset_entry = 0x077C90;
+// reset entry (where this stands in) puts it behind the hook the host set, then starts the
+// game's own reset entry.
 void (*host_irq_hook)(uint32_t, uint64_t) = nullptr;
 void keyboard_irq(uint32_t serial, uint64_t cycle) {
     if (host_irq_hook) host_irq_hook(serial, cycle);
@@ -87,7 +87,8 @@ void keyboard_reset_entry(M68kRegs& regs) {
         host_irq_hook = board_runtime.irq_hook;
         board_runtime.irq_hook = keyboard_irq;
     }
-    m68k_registry_lookup(game_reset_entry)(regs);
+    (void)regs;
+    game_reset_entry();
 }
 
 std::set<std::string> kept_replays() {

@@ -2,6 +2,7 @@
 // later, the shed children, the suspended hits and the periodic feeding step.
 #include "board/registry.h"
 #include "game/types/t01b998/t01b998.h"
+#include "tests/support/routine_stand_ins.h"
 #include "tests/game/types/t004302/fixture.h"
 
 using namespace t004302_test;

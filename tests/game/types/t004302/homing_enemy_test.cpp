@@ -5,6 +5,7 @@
 
 #include "board/registry.h"
 #include "game/types/t027cac/t027cac.h"
+#include "tests/support/routine_stand_ins.h"
 #include "tests/game/types/t004302/fixture.h"
 
 using namespace t004302_test;

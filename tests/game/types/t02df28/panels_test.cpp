@@ -9,6 +9,7 @@
 #include "game/text/text.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t02df28/panel_local.h"
+#include "tests/support/routine_stand_ins.h"
 #include "tests/game/types/t02df28/fixture.h"
 
 using namespace t02df28_test;
