@@ -317,7 +317,4 @@ void erase_tile_block_pf1(uint32_t d0, uint32_t& a3);
 // ---------------------------------------------------------------------------------------------
 
 void run_stage_placement();
-void placement_trigger_y_rising();  // 0x00143C
-void placement_trigger_x_falling(); // 0x001460
-void placement_trigger_x_rising();  // 0x001484
 void spawn_placement_entry(uint32_t a1);

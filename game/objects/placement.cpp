@@ -90,25 +90,6 @@ void run_stage_placement() {
     for (uint32_t i = 0; i < levels; ++i) cycle_charge_return();
 }
 
-namespace {
-void run_trigger(uint32_t routine) {
-    uint32_t entry = 0;
-    if (!entry_due(routine, entry)) {
-        cycle_charge_return();
-        return;
-    }
-    charge_bra();
-    spawn_placement_entry(entry);
-}
-} // namespace
-
-// 0x00143C: spawns the placement entries passed as the camera y rises
-void placement_trigger_y_rising() { run_trigger(trigger_y_rising); }
-// 0x001460: spawns the placement entries passed as the camera x falls
-void placement_trigger_x_falling() { run_trigger(trigger_x_falling); }
-// 0x001484: spawns the placement entries passed as the camera x rises
-void placement_trigger_x_rising() { run_trigger(trigger_x_rising); }
-
 void spawn_placement_entry(uint32_t a1) {
     if (place_entry(a1 & 0xFFFFFF)) {
         charge_bsr_w();

@@ -121,7 +121,6 @@ uint32_t text_cursor_cell();
 // ---------------------------------------------------------------------------------------------
 
 void text_put_char(uint32_t d0, uint32_t d1, uint32_t& a1);
-void text_put_char_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1);
 void text_put_char_small_b(uint32_t d0, uint32_t d1, uint32_t& a1);
 void text_put_big_char_c(uint32_t d0, uint32_t d1, uint32_t& a1);
 void text_put_big_char_c_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1);

@@ -31,12 +31,6 @@ using register_steps::spawn_offset;
 using register_steps::spawn_at;
 using field_steps::free_slot;
 
-// tst.w abs.l: the word at a RAM address.
-inline uint16_t ram_test(uint32_t address) {
-    uint16_t v = ram_read16(address);
-    rt::charge(16);
-    return v;
-}
 
 // moveq #id,d0 (or move.w abs,d0); jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id, uint32_t load_cycles = 4) {

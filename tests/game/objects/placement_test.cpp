@@ -147,21 +147,4 @@ TEST(ObjectsPlacement, LongRunOfDueEntriesDoesNotNest) {
     EXPECT_EQ(h.ram.r32(placement_list_ptr), list + 16 * n);
 }
 
-TEST(ObjectsPlacement, EntryPointsAgreeWithTheLoop) {
-    SyntheticRom rom = placement_rom();
-    for (uint32_t n = 0; n < 3; ++n) put_entry(rom, n, 0x4100, 8, uint16_t(n + 1));
-    RoutineHarness h(rom);
-    start(h.ram, 0x08, 0x0100, 0);
-    run_stage_placement();
-    uint64_t loop_cycles = h.cycles();
-    SyntheticRom rom2 = placement_rom();
-    for (uint32_t n = 0; n < 3; ++n) put_entry(rom2, n, 0x4100, 8, uint16_t(n + 1));
-    RoutineHarness h2(rom2);
-    start(h2.ram, 0x08, 0x0100, 0);
-    placement_trigger_x_rising();
-    EXPECT_EQ(h2.ram.r32(placement_list_ptr), list + 48);
-    // The direct entry skips the table dispatch of the first pass.
-    EXPECT_EQ(h2.cycles(), loop_cycles - (4 + 16 + 8 + 12 + 18) - 8);
-}
-
 } // namespace

@@ -123,10 +123,6 @@ TEST(TextFonts, SingleCharactersAndTheOneCellFont) {
     EXPECT_EQ(cell(1, 2), 0x3333);
     EXPECT_EQ(a1, cell_address(2, 1));
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9u);
-    text_put_char_at_cursor(0x0F34, 0x1000, a1); // the colour comes from the argument alone
-    EXPECT_EQ(cell(9, 8), 0x1434);
-    EXPECT_EQ(cell(9, 9), 0x1534);
-    EXPECT_EQ(a1, cell_address(10, 8));
 
     fill_cells(0xEEEE);
     set_cursor(h, 12, 5);
