@@ -66,9 +66,9 @@ M68kThunk m68k_registry_lookup(uint32_t address) {
 }
 
 bool M68kCallSet::contains(uint32_t address) const {
-    return list_holds(addresses, count, address & 0xFFFFFF);
+    return contains_whole(address & 0xFFFFFF);
 }
 
 bool M68kCallSet::contains_whole(uint32_t address) const {
-    return list_holds(addresses, count, address);
+    return std::binary_search(addresses, addresses + count, address);
 }

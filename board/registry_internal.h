@@ -2,6 +2,7 @@
 // support library (which stands routines in for others). Not for other subsystems.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,35 +29,16 @@ extern bool built;
 inline Entry* find(uint32_t address) {
     if (!built) m68k_registry_build();
     address &= 0xFFFFFF;
-    size_t lo = 0, hi = entry_count;
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (entries[mid].address < address)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (lo < entry_count && entries[lo].address == address) return &entries[lo];
-    return nullptr;
-}
-
-// True when the sorted list holds the value.
-inline bool list_holds(const uint32_t* list, size_t count, uint32_t value) {
-    size_t lo = 0, hi = count;
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (list[mid] < value)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < count && list[lo] == value;
+    Entry* end = entries + entry_count;
+    Entry* e = std::lower_bound(entries, end, address,
+                                [](const Entry& a, uint32_t v) { return a.address < v; });
+    return e != end && e->address == address ? e : nullptr;
 }
 
 // The computed call once its address is known: runs the routine registered there when the
 // call site's set holds the address (all 32 bits of it when `whole`, else the low 24).
 inline bool call_in_set(const M68kCallSet& set, uint32_t address, bool whole, M68kRegs& regs) {
-    if (!list_holds(set.addresses, set.count, whole ? address : address & 0xFFFFFF)) return false;
+    if (!(whole ? set.contains_whole(address) : set.contains(address))) return false;
     const Entry* e = find(address);
     if (!e) return false;
     e->thunk(regs);

@@ -1,5 +1,6 @@
 #include "tests/support/routine_stand_ins.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,9 +19,9 @@ const M68kRoutineRegistration* registration_of(uint32_t address) {
 
 // The place of the first entry at or after `address`.
 size_t place_of(uint32_t address) {
-    size_t i = 0;
-    while (i < entry_count && entries[i].address < address) ++i;
-    return i;
+    return size_t(std::lower_bound(entries, entries + entry_count, address,
+                                   [](const Entry& a, uint32_t v) { return a.address < v; }) -
+                  entries);
 }
 
 } // namespace
