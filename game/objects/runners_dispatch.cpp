@@ -53,19 +53,18 @@ void object_00DF32_thunk(M68kRegs& r) {
     object_00DF32_update(r.d[6], r.d[7], r.a[object_register]);
 }
 
-void object_idle_thunk(M68kRegs& r) { object_idle_update(r.a[object_register]); }
 
 } // namespace
 
 M68K_ROUTINE(0x00DF32, object_00DF32_thunk);
-M68K_ROUTINE(0x00DF36, object_idle_thunk);
-M68K_ROUTINE(0x01BCCE, object_idle_thunk);
-M68K_ROUTINE(0x0200B8, object_idle_thunk);
-M68K_ROUTINE(0x02EB18, object_idle_thunk);
-M68K_ROUTINE(0x063064, object_idle_thunk);
-M68K_ROUTINE(0x06647E, object_idle_thunk);
-M68K_ROUTINE(0x06753A, object_idle_thunk);
-M68K_ROUTINE(0x06A0BC, object_idle_thunk);
+M68K_ROUTINE(0x00DF36, object_idle_update);
+M68K_ROUTINE(0x01BCCE, object_idle_update);
+M68K_ROUTINE(0x0200B8, object_idle_update);
+M68K_ROUTINE(0x02EB18, object_idle_update);
+M68K_ROUTINE(0x063064, object_idle_update);
+M68K_ROUTINE(0x06647E, object_idle_update);
+M68K_ROUTINE(0x06753A, object_idle_update);
+M68K_ROUTINE(0x06A0BC, object_idle_update);
 
 const M68kCallSet object_handler_set = {
     object_handler_addresses, sizeof object_handler_addresses / sizeof object_handler_addresses[0]};

@@ -39,21 +39,15 @@ void clear_heading(uint32_t a0) {
     charge(16);
 }
 
-void turn_and_fire_thunk(M68kRegs& r) { player_turn_and_fire_step(r.a[object_register]); }
-void spin_burst_thunk(M68kRegs& r) { player_spin_burst_step(r.a[object_register]); }
-void recover_thunk(M68kRegs& r) { player_recover_step(r.a[object_register]); }
-void round_exit_thunk(M68kRegs& r) { player_round_exit_step(r.a[object_register]); }
-void timed_launch_thunk(M68kRegs& r) { player_timed_launch_step(r.a[object_register]); }
-void flicker_bounce_thunk(M68kRegs& r) { player_flicker_bounce_step(r.a[object_register]); }
 
 } // namespace
 
-M68K_ROUTINE(0x00C118, turn_and_fire_thunk);
-M68K_ROUTINE(0x00C1BC, spin_burst_thunk);
-M68K_ROUTINE(0x00C26A, recover_thunk);
-M68K_ROUTINE(0x00C2BC, round_exit_thunk);
-M68K_ROUTINE(0x00CCAC, timed_launch_thunk);
-M68K_ROUTINE(0x00CCEC, flicker_bounce_thunk);
+M68K_ROUTINE(0x00C118, player_turn_and_fire_step);
+M68K_ROUTINE(0x00C1BC, player_spin_burst_step);
+M68K_ROUTINE(0x00C26A, player_recover_step);
+M68K_ROUTINE(0x00C2BC, player_round_exit_step);
+M68K_ROUTINE(0x00CCAC, player_timed_launch_step);
+M68K_ROUTINE(0x00CCEC, player_flicker_bounce_step);
 
 // 0x00C118: turns by the stick and fires, standing still
 void player_turn_and_fire_step(uint32_t a0) {

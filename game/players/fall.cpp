@@ -32,17 +32,13 @@ void mark_life_lost(uint32_t a0, bool clear_side_step) {
     charge(16);
 }
 
-void drop_start_thunk(M68kRegs& r) { player_drop_start_step(r.a[object_register]); }
-void rise_thunk(M68kRegs& r) { player_rise_step(r.a[object_register]); }
-void down_thunk(M68kRegs& r) { player_down_step(r.a[object_register]); }
-void down_blink_thunk(M68kRegs& r) { player_down_blink_step(r.a[object_register]); }
 
 } // namespace
 
-M68K_ROUTINE(0x00C234, drop_start_thunk);
-M68K_ROUTINE(0x00C2F0, rise_thunk);
-M68K_ROUTINE(0x00C352, down_thunk);
-M68K_ROUTINE(0x00C89C, down_blink_thunk);
+M68K_ROUTINE(0x00C234, player_drop_start_step);
+M68K_ROUTINE(0x00C2F0, player_rise_step);
+M68K_ROUTINE(0x00C352, player_down_step);
+M68K_ROUTINE(0x00C89C, player_down_blink_step);
 
 // 0x00C234: starts a fast drop: a downward velocity, state 17 and a
 // spawned object

@@ -48,18 +48,15 @@ void lower_vel_y(uint32_t a0, uint32_t amount) {
     charge(32); // subi.l #amount,$2C(a0)
 }
 
-void move_by_stick_thunk(M68kRegs& r) { player_move_by_stick(r.a[object_register]); }
-void settle_thunk(M68kRegs& r) { player_settle_step(r.a[object_register]); }
-void side_arc_thunk(M68kRegs& r) { player_side_arc_step(r.a[object_register]); }
 template <uint32_t k> void knockback_thunk(M68kRegs& r) {
     player_knockback_step(r.a[object_register], k);
 }
 
 } // namespace
 
-M68K_ROUTINE(0x00C0F4, move_by_stick_thunk);
-M68K_ROUTINE(0x00C848, settle_thunk);
-M68K_ROUTINE(0x00C868, side_arc_thunk);
+M68K_ROUTINE(0x00C0F4, player_move_by_stick);
+M68K_ROUTINE(0x00C848, player_settle_step);
+M68K_ROUTINE(0x00C868, player_side_arc_step);
 M68K_ROUTINE(0x00C39A, knockback_thunk<0>);
 M68K_ROUTINE(0x00C3E6, knockback_thunk<1>);
 M68K_ROUTINE(0x00C432, knockback_thunk<2>);

@@ -54,15 +54,12 @@ void restart_stuck_test(uint32_t a0, uint16_t y) {
     charge(12);
 }
 
-void launch_start_thunk(M68kRegs& r) { player_launch_start_step(r.a[object_register]); }
-void power_bounce_thunk(M68kRegs& r) { player_power_bounce_step(r.a[object_register]); }
-void bounce_end_thunk(M68kRegs& r) { player_bounce_end_step(r.a[object_register]); }
 
 } // namespace
 
-M68K_ROUTINE(0x00CC6E, launch_start_thunk);
-M68K_ROUTINE(0x00CD22, power_bounce_thunk);
-M68K_ROUTINE(0x00CD88, bounce_end_thunk);
+M68K_ROUTINE(0x00CC6E, player_launch_start_step);
+M68K_ROUTINE(0x00CD22, player_power_bounce_step);
+M68K_ROUTINE(0x00CD88, player_bounce_end_step);
 
 // 0x00CC6E: a launch velocity by the direction and state 84
 void player_launch_start_step(uint32_t a0) {

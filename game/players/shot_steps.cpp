@@ -35,15 +35,12 @@ void restart_debris_loop(uint32_t a0) {
     charge(16 + 16);
 }
 
-void frames_once_thunk(M68kRegs& r) { debris_a_frames_once(r.a[object_register]); }
-void frames_loop_thunk(M68kRegs& r) { debris_a_frames_loop(r.a[object_register]); }
-void advance_frame_thunk(M68kRegs& r) { object_00D416_advance_frame(r.a[object_register]); }
 
 } // namespace
 
-M68K_ROUTINE(0x00D424, advance_frame_thunk);
-M68K_ROUTINE(0x00D4E0, frames_once_thunk);
-M68K_ROUTINE(0x00D50E, frames_loop_thunk);
+M68K_ROUTINE(0x00D424, object_00D416_advance_frame);
+M68K_ROUTINE(0x00D4E0, debris_a_frames_once);
+M68K_ROUTINE(0x00D50E, debris_a_frames_loop);
 
 void shot_lifetime_step(uint32_t a0) {
     int16_t left = int16_t(read16(a0 + shot_slot::lifetime) - 1);

@@ -93,15 +93,12 @@ void call_step(void (*step)(uint32_t), uint32_t a0) {
     step(a0);
 }
 
-void follower_launch_thunk(M68kRegs& r) { follower_launch_step(r.a[object_register]); }
-void follower_wait_thunk(M68kRegs& r) { object_00D30C_wait_step(r.a[object_register]); }
-void fade_step_thunk(M68kRegs& r) { object_00D416_fade_step(r.a[object_register]); }
 
 } // namespace
 
-M68K_ROUTINE(0x00D31E, follower_launch_thunk);
-M68K_ROUTINE(0x00D33A, follower_wait_thunk);
-M68K_ROUTINE(0x00D44A, fade_step_thunk);
+M68K_ROUTINE(0x00D31E, follower_launch_step);
+M68K_ROUTINE(0x00D33A, object_00D30C_wait_step);
+M68K_ROUTINE(0x00D44A, object_00D416_fade_step);
 
 // 0x00D29E: a sprite that follows its linked slot: its code from the link's animation
 // frame; freed when the link reaches state 0x12
