@@ -48,12 +48,12 @@ build_and_test release "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOR
 # on a stack of its own, which is why the tests that measure how deep the native stack goes
 # read frame addresses (__builtin_frame_address), never the address of a local. The game's and
 # the host's programs turn the check off again (tests/CMakeLists.txt says why).
-ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
-LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-CTEST_ARGS="-LE bench" \
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+echo "vorlane tests: sanitizer options: $ASAN_OPTIONS $LSAN_OPTIONS $UBSAN_OPTIONS"
 # The benchmarks run in the release build only: the sanitizer build leaves them out.
-build_and_test sanitizer "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON \
+CTEST_ARGS="-LE bench" build_and_test sanitizer "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON \
   -DVORLANE_SANITIZE=ON -DVORLANE_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
 
 for line in "${totals[@]}"; do echo "$line"; done
