@@ -19,56 +19,58 @@ void choose_target_player(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3
     uint32_t z = 0, x = 0;
     charge_jsr_abs_l();
     find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
-    object_write8(a0, target_player, uint8_t(d0)); // move.b d0,$44(a0)
-    object_write32(a0, slot::link, a1);            // move.l a1,$40(a0)
-    charge(12 + 16);
+    object_write8(a0, target_player, uint8_t(d0));
+    object_write32(a0, slot::link, a1);
+    charge(12 + 16); // move.b d0,$44(a0); move.l a1,$40(a0)
     cycle_charge_return();
 }
 
 void aim_at_target(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t& d4,
                    uint32_t& d5, uint32_t& d6, uint32_t a0, uint32_t& a1, uint32_t& a2) {
-    uint32_t k = object_read8(a0, muzzle_index); // moveq #0,d0; move.b $3F(a0),d0
+    uint32_t k = object_read8(a0, muzzle_index);
     d0 = k;
-    a1 = muzzle_offset_table; // lea muzzle_offset_table,a1
-    charge(4 + 12 + 12);
+    a1 = muzzle_offset_table;
+    charge(4 + 12 + 12); // moveq #0,d0; move.b $3F(a0),d0; lea muzzle_offset_table,a1
     d2 = set_low_word(d2, object_read16(a0, slot::y) + data16(muzzle_offset_table + k));
     d3 = set_low_word(d3, object_read16(a0, slot::x) + data16(muzzle_offset_table + 2 + k));
     charge(12 + 14 + 12 + 14); // move.w $C(a0),d2; add.w (a1,d0.w),d2; the same for x
-    a2 = object_read32(a0, slot::link); // movea.l $40(a0),a2
+    a2 = object_read32(a0, slot::link);
     d0 = set_low_word(d0, object_read16(a2, slot::y) + data16(muzzle_offset_table));
     d1 = set_low_word(d1, object_read16(a2, slot::x) + data16(muzzle_offset_table + 2));
-    charge(16 + 12 + 8 + 12 + 12);
+    charge(16 + 12 + 8 + 12 + 12); // movea.l $40(a0),a2
     uint32_t x = 0;
     charge_jsr_abs_l();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     uint8_t angle = uint8_t(d0);
-    object_write8(a0, aim_angle, angle); // move.b d0,$45(a0)
-    d1 = angle >> 3;                     // moveq #0,d1; move.b d0,d1; lsr.b #3,d1
-    a1 = facing_from_angle_table;        // lea facing_from_angle_table,a1
-    object_write8(a0, target_facing, data8(facing_from_angle_table + d1)); // move.b (a1,d1.w)
+    object_write8(a0, aim_angle, angle);
+    d1 = angle >> 3;
+    a1 = facing_from_angle_table;
+    object_write8(a0, target_facing, data8(facing_from_angle_table + d1));
+    // move.b d0,$45(a0); moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea facing_from_angle_table,a1
+    // move.b (a1,d1.w)
     charge(12 + 4 + 4 + 12 + 12 + 18);
     cycle_charge_return();
 }
 
 void facing_matches_target(uint32_t& d0, uint32_t a0, uint32_t& z) {
-    uint8_t f = object_read8(a0, facing); // move.b $32(a0),d0; cmp.b $46(a0),d0
+    uint8_t f = object_read8(a0, facing);
     d0 = set_low_byte(d0, f);
     z = f == object_read8(a0, target_facing) ? 1 : 0;
-    charge(12 + 12);
+    charge(12 + 12); // move.b $32(a0),d0; cmp.b $46(a0),d0
     cycle_charge_return();
 }
 
 void count_group_event(uint32_t a0) {
-    bool stopped = (ram_read8(group_hit_count) & 0x80) != 0; // tst.b group_hit_count; bmi.s
-    charge(16);
-    if (!charge_branch_byte(stopped)) {
-        uint8_t n = uint8_t(ram_read8(group_hit_index) + 1); // addq.b #1,group_hit_index
+    bool stopped = (ram_read8(group_hit_count) & 0x80) != 0;
+    charge(16); // tst.b group_hit_count
+    if (!charge_branch_byte(stopped)) { // bmi.s
+        uint8_t n = uint8_t(ram_read8(group_hit_index) + 1);
         ram_write8(group_hit_index, n);
-        charge(20 + 20); // cmpi.b #32,group_hit_index
+        charge(20 + 20); // addq.b #1,group_hit_index; cmpi.b #32,group_hit_index
         if (!charge_branch_byte(n != 32)) {
-            object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x80); // bset #7,$36(a0)
-            ram_write8(group_hit_count, ram_read8(group_hit_count) | 0x80);  // bset #7,abs
-            charge(20 + 24);
+            object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x80);
+            ram_write8(group_hit_count, ram_read8(group_hit_count) | 0x80);
+            charge(20 + 24); // bset #7,$36(a0); bset #7,abs
         }
     }
     cycle_charge_return();
@@ -77,35 +79,36 @@ void count_group_event(uint32_t a0) {
 void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
     charge_bsr_w();
     count_group_event(a0);
-    uint8_t f = object_read8(a0, facing);        // move.b $32(a0),d0
-    uint8_t g = object_read8(a0, target_facing); // move.b $46(a0),d1
-    uint8_t diff = uint8_t(g - f);               // sub.b d0,d1
-    charge(12 + 12 + 4);
+    uint8_t f = object_read8(a0, facing);
+    uint8_t g = object_read8(a0, target_facing);
+    uint8_t diff = uint8_t(g - f);
+    charge(12 + 12 + 4); // move.b $32(a0),d0; move.b $46(a0),d1; sub.b d0,d1
     if (!charge_branch_byte(diff == 0)) { // beq.s: store as it is
         bool up;
-        if (diff < 8) up = true; // cmpi.b #8,d1; bcs.s
+        if (diff < 8) up = true;
         else if (diff < 128) up = false;
         else up = (uint8_t(f - g - 1) & 0x0F) >= 8;
-        charge(8 + 10 + 8 + 10);
-        f = uint8_t(up ? f + 1 : f - 1); // addq.b / subq.b #1,d0
-        charge(4);
+        charge(8 + 10 + 8 + 10); // cmpi.b #8,d1; bcs.s
+        f = uint8_t(up ? f + 1 : f - 1);
+        charge(4); // addq.b / subq.b #1,d0
     }
-    f &= 0x0F; // andi.b #$0F,d0
+    f &= 0x0F;
     d0 = set_low_byte(d0, f);
     d1 = set_low_byte(d1, diff);
-    object_write8(a0, facing, f);      // move.b d0,$32(a0)
-    object_write8(a0, facing_copy, f); // move.b d0,$33(a0)
+    object_write8(a0, facing, f);
+    object_write8(a0, facing_copy, f);
     uint8_t low = uint8_t((object_read8(a0, slot::sprite_code + 1) & 0xF0) | f);
-    object_write8(a0, slot::sprite_code + 1, low); // andi.b #$F0,$27(a0); or.b d0,$27(a0)
+    object_write8(a0, slot::sprite_code + 1, low);
+    // andi.b #$0F,d0; move.b d0,$32(a0); move.b d0,$33(a0); andi.b #$F0,$27(a0); or.b d0,$27(a0)
     charge(8 + 12 + 12 + 20 + 16);
     cycle_charge_return();
 }
 
 void set_sprite_facing(uint32_t d0, uint32_t& d1, uint32_t a0) {
     uint8_t low = uint8_t((object_read8(a0, slot::sprite_code + 1) & 0xF0) | (d0 & 0x0F));
-    object_write8(a0, slot::sprite_code + 1, low); // move.b $27(a0),d1; andi.b; or.b; move.b
+    object_write8(a0, slot::sprite_code + 1, low);
     d1 = set_low_byte(d1, low);
-    charge(12 + 8 + 4 + 12);
+    charge(12 + 8 + 4 + 12); // move.b $27(a0),d1; andi.b; or.b; move.b
     cycle_charge_return();
 }
 
@@ -113,11 +116,11 @@ namespace {
 void step_facing(uint32_t& d0, uint32_t& d1, uint32_t a0, int step) {
     charge_bsr_w();
     count_group_event(a0);
-    uint8_t f = uint8_t((object_read8(a0, facing_copy) + step) & 0x0F); // move.b; subq/addq; andi
+    uint8_t f = uint8_t((object_read8(a0, facing_copy) + step) & 0x0F);
     d0 = set_low_byte(d0, f);
-    object_write8(a0, facing_copy, f); // move.b d0,$33(a0)
-    object_write8(a0, facing, f);      // move.b d0,$32(a0)
-    charge(12 + 4 + 8 + 12 + 12);
+    object_write8(a0, facing_copy, f);
+    object_write8(a0, facing, f);
+    charge(12 + 4 + 8 + 12 + 12); // move.b; subq/addq; andi; move.b d0,$33(a0); move.b d0,$32(a0)
     charge_bsr_w();
     set_sprite_facing(d0, d1, a0);
     cycle_charge_return();
@@ -128,29 +131,29 @@ void step_facing_down(uint32_t& d0, uint32_t& d1, uint32_t a0) { step_facing(d0,
 void step_facing_up(uint32_t& d0, uint32_t& d1, uint32_t a0) { step_facing(d0, d1, a0, 1); }
 
 void tick_hit_timer(uint32_t a0, uint32_t& z) {
-    uint8_t t = object_read8(a0, hit_timer); // tst.b $34(a0); beq.s
-    charge(12);
+    uint8_t t = object_read8(a0, hit_timer);
+    charge(12); // tst.b $34(a0)
     z = 0;
-    if (!charge_branch_byte(t == 0)) {
-        t = uint8_t(t + 1); // addq.b #1,$34(a0)
+    if (!charge_branch_byte(t == 0)) { // beq.s
+        t = uint8_t(t + 1);
         object_write8(a0, hit_timer, t);
         z = t == 0 ? 1 : 0;
-        object_write16(a0, slot::hit_partner, 0); // clr.w $18(a0)
-        charge(16 + 16);
+        object_write16(a0, slot::hit_partner, 0);
+        charge(16 + 16); // addq.b #1,$34(a0); clr.w $18(a0)
     }
     cycle_charge_return();
 }
 
 void restore_flash_attribute(uint32_t& d0, uint32_t a0) {
-    uint8_t bits = object_read8(a0, mark_bits); // bclr #6,$36(a0); beq.s
+    uint8_t bits = object_read8(a0, mark_bits);
     object_write8(a0, mark_bits, bits & ~0x40);
-    charge(20);
-    if (!charge_branch_byte((bits & 0x40) == 0)) {
-        uint8_t shown = object_read8(a0, slot::sprite_attr); // move.b $14(a0),d0
-        object_write8(a0, slot::sprite_attr, object_read8(a0, saved_attr)); // move.b $37,$14
-        object_write8(a0, saved_attr, shown); // move.b d0,$37(a0)
+    charge(20); // bclr #6,$36(a0)
+    if (!charge_branch_byte((bits & 0x40) == 0)) { // beq.s
+        uint8_t shown = object_read8(a0, slot::sprite_attr);
+        object_write8(a0, slot::sprite_attr, object_read8(a0, saved_attr));
+        object_write8(a0, saved_attr, shown);
         d0 = set_low_byte(d0, shown);
-        charge(12 + 20 + 12);
+        charge(12 + 20 + 12); // move.b $14(a0),d0; move.b $37,$14; move.b d0,$37(a0)
         charge_bsr_w();
         count_group_event(a0);
     }
@@ -159,75 +162,77 @@ void restore_flash_attribute(uint32_t& d0, uint32_t a0) {
 
 void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint32_t& a2,
                      uint32_t& a3) {
-    bool none = object_read16(a0, slot::hit_partner) == 0; // tst.w $18(a0); beq.s
-    charge(12);
-    if (charge_branch_byte(none)) return cycle_charge_return();
-    a1 = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
-    uint8_t h = object_read8(a1, slot::hit_class); // move.b 6(a1),d0; beq.s
+    bool none = object_read16(a0, slot::hit_partner) == 0;
+    charge(12); // tst.w $18(a0)
+    if (charge_branch_byte(none)) return cycle_charge_return(); // beq.s
+    a1 = object_read32(a0, slot::hit_partner);
+    uint8_t h = object_read8(a1, slot::hit_class);
     d0 = set_low_byte(d0, h);
-    charge(16 + 12);
-    if (charge_branch_byte(h == 0)) return cycle_charge_return();
-    uint8_t below = uint8_t(h - 8); // subq.b #8,d0; bpl.s
+    charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
+    if (charge_branch_byte(h == 0)) return cycle_charge_return(); // beq.s
+    uint8_t below = uint8_t(h - 8);
     d0 = set_low_byte(d0, below);
-    charge(4);
-    if (charge_branch_byte((below & 0x80) == 0)) return cycle_charge_return();
-    uint8_t damage = object_read8(a1, slot::hit_points); // move.b $11(a1),d1
-    uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage); // sub.b d1,$11(a0)
+    charge(4); // subq.b #8,d0
+    if (charge_branch_byte((below & 0x80) == 0)) return cycle_charge_return(); // bpl.s
+    uint8_t damage = object_read8(a1, slot::hit_points);
+    uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
     d1 = set_low_byte(d1, damage);
-    charge(12 + 16);
+    charge(12 + 16); // move.b $11(a1),d1; sub.b d1,$11(a0)
     if (!charge_branch_byte((left & 0x80) == 0)) { // bpl.s: survives
         call_steps::pay(a0);
-        object_write8(a0, destroy_countdown, 0xF0); // move.b #$F0,$35(a0)
+        object_write8(a0, destroy_countdown, 0xF0);
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
-        object_write8(a0, turret_mode, 4); // move.b #4,$38(a0)
-        charge(16 + 20 + 16);
+        object_write8(a0, turret_mode, 4);
+        charge(16 + 20 + 16); // move.b #$F0,$35(a0); move.b #4,$38(a0)
         uint32_t z = 0;
-        d0 = set_low_word(d0, wreck_record); // move.w #$2720,d0
-        charge(8);
+        d0 = set_low_word(d0, wreck_record);
+        charge(8); // move.w #$2720,d0
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
         return cycle_charge_return();
     }
-    object_write8(a0, hit_timer, 0xFC); // move.b #$FC,$34(a0)
-    d0 = h;                             // moveq #0,d0; move.b 6(a1),d0
-    a2 = hit_mode_table;                // lea hit_mode_table,a2
-    object_write8(a0, turret_next_mode, data8(hit_mode_table + h)); // move.b (a2,d0.w),$39(a0)
+    object_write8(a0, hit_timer, 0xFC);
+    d0 = h;
+    a2 = hit_mode_table;
+    object_write8(a0, turret_next_mode, data8(hit_mode_table + h));
+    // move.b #$FC,$34(a0); moveq #0,d0; move.b 6(a1),d0; lea hit_mode_table,a2
+    // move.b (a2,d0.w),$39(a0)
     charge(16 + 4 + 12 + 12 + 22);
     uint8_t shown = object_read8(a0, slot::sprite_attr); // exchange sprite_attr and saved_attr
     object_write8(a0, slot::sprite_attr, object_read8(a0, saved_attr));
     object_write8(a0, saved_attr, shown);
-    object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x40); // bset #6,$36(a0)
+    object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x40);
     d0 = set_low_byte(d0, shown);
-    charge(12 + 20 + 12 + 20);
+    charge(12 + 20 + 12 + 20); // bset #6,$36(a0)
     call_steps::pay(a0);
-    object_write16(a0, slot::hit_partner, 0); // clr.w $18(a0)
-    charge(16);
+    object_write16(a0, slot::hit_partner, 0);
+    charge(16); // clr.w $18(a0)
     cycle_charge_return();
 }
 
 void destroy_turret(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint32_t& a2,
                     uint32_t& a3) {
-    uint8_t c = object_read8(a0, destroy_countdown); // tst.b $35(a0); beq.s
-    charge(12);
-    if (charge_branch_byte(c == 0)) return cycle_charge_return();
-    c = uint8_t(c + 1); // addq.b #1,$35(a0); bne.s
+    uint8_t c = object_read8(a0, destroy_countdown);
+    charge(12); // tst.b $35(a0)
+    if (charge_branch_byte(c == 0)) return cycle_charge_return(); // beq.s
+    c = uint8_t(c + 1);
     object_write8(a0, destroy_countdown, c);
-    charge(16);
-    if (charge_branch_byte(c != 0)) return cycle_charge_return();
-    bool marked = (object_read8(a0, mark_bits) & 0x80) != 0; // btst #7,$36(a0); beq.s
-    charge(16);
-    if (!charge_branch_byte(!marked)) {
-        uint8_t v = object_read8(a0, turret_variant); // moveq #0,d0; move.b $21(a0),d0; beq.s
+    charge(16); // addq.b #1,$35(a0)
+    if (charge_branch_byte(c != 0)) return cycle_charge_return(); // bne.s
+    bool marked = (object_read8(a0, mark_bits) & 0x80) != 0;
+    charge(16); // btst #7,$36(a0)
+    if (!charge_branch_byte(!marked)) { // beq.s
+        uint8_t v = object_read8(a0, turret_variant);
         d0 = v;
-        charge(4 + 12);
-        if (!charge_branch_byte(v == 0)) {
+        charge(4 + 12); // moveq #0,d0; move.b $21(a0),d0
+        if (!charge_branch_byte(v == 0)) { // beq.s
             charge(8); // cmpi.b #3,d0
             if (!charge_branch_byte(v == 3)) {
-                uint32_t offset = (v * 2) & 0xFF; // add.b d0,d0
-                a1 = marked_spawn_table;          // lea marked_spawn_table,a1
-                d0 = set_low_word(d0, data16(marked_spawn_table + offset)); // move.w (a1,d0.w)
-                charge(4 + 12 + 14);
+                uint32_t offset = (v * 2) & 0xFF;
+                a1 = marked_spawn_table;
+                d0 = set_low_word(d0, data16(marked_spawn_table + offset));
+                charge(4 + 12 + 14); // add.b d0,d0; lea marked_spawn_table,a1; move.w (a1,d0.w)
                 uint32_t z = 0;
                 charge_jsr_abs_l();
                 spawn_child_object(d0, d1, a0, a1, a2, a3, z);
@@ -236,8 +241,8 @@ void destroy_turret(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint3
     }
     charge_jsr_abs_l();
     grid_remove_object(a0);
-    object_write16(a0, slot::handler_id, 0); // clr.w (a0)
-    ram_write8(turret_count, uint8_t(ram_read8(turret_count) - 1)); // subq.b #1,turret_count
-    charge(12 + 20);
+    object_write16(a0, slot::handler_id, 0);
+    ram_write8(turret_count, uint8_t(ram_read8(turret_count) - 1));
+    charge(12 + 20); // clr.w (a0); subq.b #1,turret_count
     cycle_charge_return();
 }

@@ -32,14 +32,14 @@ uint8_t clear_bit(uint32_t a, uint32_t field, uint8_t bit) { // bclr: the old by
     charge(20);
     return v;
 }
-bool attack_over(uint32_t link) { // tst.b $34(a1); beq.s
+bool attack_over(uint32_t link) {
     bool over = object_read8(link, 0x34) == 0;
-    charge(12);
-    return charge_branch_byte(over);
+    charge(12); // tst.b $34(a1)
+    return charge_branch_byte(over); // beq.s
 }
 uint32_t link_of(M68kRegs& r) {
-    r.a[1] = object_read32(r.a[0], slot::link); // movea.l $40(a0),a1
-    charge(16);
+    r.a[1] = object_read32(r.a[0], slot::link);
+    charge(16); // movea.l $40(a0),a1
     return r.a[1];
 }
 void ride(uint32_t a0, uint32_t link, uint32_t table) {
@@ -48,10 +48,10 @@ void ride(uint32_t a0, uint32_t link, uint32_t table) {
     object_write16(a0, slot::y, uint16_t(y_of(link) + data16(table + i + 2)));
     charge(12 + 8 + 4 + 4 + 12 + 12 + 14 + 12 + 12 + 14 + 12);
 }
-void step_frame(uint32_t a0) { // move.b #4,$32(a0); addq.w #1,$26(a0)
-    put8(a0, frame_timer, 4);
+void step_frame(uint32_t a0) {
+    put8(a0, frame_timer, 4); // move.b #4,$32(a0)
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    charge(16);
+    charge(16); // addq.w #1,$26(a0)
 }
 bool frame_due(uint32_t a0) { return t207::count_wrapped8(a0, frame_timer); }
 
@@ -150,8 +150,8 @@ void object_02126E_shot(M68kRegs& r) { // state 16
         }
     }
     t207::key_from_y(r);
-    bool blocked = object_read16(a0, slot::mode_word) != 0; // tst.w $1E(a0)
-    charge(12);
+    bool blocked = object_read16(a0, slot::mode_word) != 0;
+    charge(12); // tst.w $1E(a0)
     if (!charge_branch_byte(!blocked)) t207::free_slot(a0);
 }
 
@@ -182,8 +182,8 @@ void to_rise(uint32_t a0) {
 void object_02126E_column_base(M68kRegs& r) { // state 24
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
-    bool signalled = (object_read8(link, child_done) & 1) != 0; // btst #0,$4C(a1)
-    charge(16);
+    bool signalled = (object_read8(link, child_done) & 1) != 0;
+    charge(16); // btst #0,$4C(a1)
     if (charge_branch_byte(!signalled)) {
         if (attack_over(link)) t207::free_slot(a0);
         return;
@@ -227,14 +227,14 @@ void object_02126E_column_rise(M68kRegs& r) { // state 32
     if (!t207::count_wrapped8(a0, base_frame)) return;
     put8(a0, base_frame, 1);
     set_bit(a0, column_signals, 0x02);
-    uint16_t y = uint16_t(y_of(a0) - 8); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
+    uint16_t y = uint16_t(y_of(a0) - 8);
     object_write16(a0, slot::y, y);
-    charge(16 + 16);
+    charge(16 + 16); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
     if (charge_branch_byte(y >= column_top_y)) return;
-    uint32_t head = object_read32(a0, column_head); // move.l $44(a0),d0
+    uint32_t head = object_read32(a0, column_head);
     uint16_t own_type = object_read16(a0, slot::handler_id);
     t207::free_slot(a0);
-    charge(16);
+    charge(16); // move.l $44(a0),d0
     if (charge_branch_byte(head == 0)) return;
     // The head is freed only while its slot still holds this type and this base as its link.
     bool same = object_read16(head, slot::handler_id) == own_type &&
@@ -312,9 +312,9 @@ void object_02126E_flash(M68kRegs& r) { // state 52
 // angle (speed 0x60, boosted) with hit checks on
 void object_022DC4_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
-    r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16); // moveq; move.b $45(a0),d0; lsl.b #4
+    r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16);
     r.d[1] = set_low_word(r.d[1], 0x60);
-    charge(4 + 12 + 14 + 8);
+    charge(4 + 12 + 14 + 8); // moveq; move.b $45(a0),d0; lsl.b #4
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     register_steps::store_velocity(r);
@@ -330,10 +330,10 @@ void object_022DC4_launch(M68kRegs& r) {
 // and goes on to its next state
 void object_022DC4_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t t = uint8_t(object_read8(a0, life_timer) - 1); // subq.b #1,$31(a0); bne.s
+    uint8_t t = uint8_t(object_read8(a0, life_timer) - 1);
     object_write8(a0, life_timer, t);
-    charge(16);
-    if (!charge_branch_byte(t != 0)) {
+    charge(16); // subq.b #1,$31(a0)
+    if (!charge_branch_byte(t != 0)) { // bne.s
         set_bit(a0, slot::flags, slot_flag::probe_grid);
         put8(a0, life_timer, 30);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
@@ -345,9 +345,9 @@ void object_022DC4_arm(M68kRegs& r) {
 // 0x022E76: frees the shot when its probe met something, else when its life timer runs out
 void object_022DC4_expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool blocked = object_read8(a0, slot::mode_word + 1) != 0; // tst.b $1F(a0); bne.s
-    charge(12);
-    if (!charge_branch_byte(!blocked)) {
+    bool blocked = object_read8(a0, slot::mode_word + 1) != 0;
+    charge(12); // tst.b $1F(a0)
+    if (!charge_branch_byte(!blocked)) { // bne.s
         t207::free_slot(a0);
         return cycle_charge_return();
     }
@@ -373,8 +373,8 @@ M68K_ROUTINE(0x022E76, object_022DC4_expire);
 // 0x02126E: handler of the drop: runs the step of its drop state (0-52 in fours: the fans, the
 // carrier, the shot, the column pieces and the flash); any other value does nothing
 void object_02126E_update(M68kRegs& r) {
-    uint16_t s = object_read16(r.a[0], drop_state); // move.w $30(a0),d0
-    charge(12 + 8);
+    uint16_t s = object_read16(r.a[0], drop_state);
+    charge(12 + 8); // move.w $30(a0),d0
     if (s > 52 || (s & 3) != 0) return cycle_charge_return();
     charge(14 + 10);
     charge_bsr_w();
@@ -402,18 +402,18 @@ void object_02126E_update(M68kRegs& r) {
 // 0x022DFA), animates it from the list 0x022E06 and keys its draw from y
 void object_022DC4_update(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
-    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
+    uint16_t state = object_read16(a0, slot::state);
     uint16_t offset = uint16_t((state & 0xFF00) | uint8_t(state << 2));
     r.d[0] = set_low_word(r.d[0], offset);
     r.a[1] = 0x022DFA;
     uint32_t routine = data32(0x022DFA + sign_extend16(offset));
     r.a[1] = routine;
-    charge(12 + 10 + 12 + 18);
+    charge(12 + 10 + 12 + 18); // move.w $20(a0),d0; lsl.b #2,d0
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(shot_state_set, routine, r);
-    r.a[1] = 0x022E06;                 // lea sprite list,a1
-    r.d[1] = set_low_word(r.d[1], 3); // moveq #3,d1
-    charge(12 + 4);
+    r.a[1] = 0x022E06;
+    r.d[1] = set_low_word(r.d[1], 3);
+    charge(12 + 4); // lea sprite list,a1; moveq #3,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
     t207::key_from_y(r);
@@ -424,9 +424,9 @@ void object_022DC4_update(M68kRegs& r) {
 // gives 0
 void object_022414_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t v = uint16_t(~object_read16(a0, toggle_word)); // not.w $30(a0); bne.s
+    uint16_t v = uint16_t(~object_read16(a0, toggle_word));
     object_write16(a0, toggle_word, v);
-    charge(16);
-    if (!charge_branch_byte(v != 0)) t207::free_slot(a0);
+    charge(16); // not.w $30(a0)
+    if (!charge_branch_byte(v != 0)) t207::free_slot(a0); // bne.s
     cycle_charge_return();
 }

@@ -4,23 +4,23 @@
 #include "game/types/t0207ea/t0207ea.h"
 
 void hit_points_full(uint32_t a0) {
-    rt::write8(a0 + slot::hit_points, 0xFF); // move.b #$FF,$11(a0)
-    rt::charge(16);
+    rt::write8(a0 + slot::hit_points, 0xFF);
+    rt::charge(16); // move.b #$FF,$11(a0)
     cycle_charge_return();
 }
 
 namespace {
 // hp := hp + (hp >> shift), an 8-bit addition; d0's low byte keeps hp >> shift.
 void hit_points_plus_shifted(uint32_t& d0, uint32_t a0, uint32_t& x, uint32_t shift) {
-    uint32_t h = rt::read8(a0 + slot::hit_points); // move.b $11(a0),d0
-    rt::charge(12);
-    uint32_t part = h >> shift; // lsr.b #n,d0
+    uint32_t h = rt::read8(a0 + slot::hit_points);
+    rt::charge(12); // move.b $11(a0),d0
+    uint32_t part = h >> shift;
     d0 = rt::set_low_byte(d0, part);
-    rt::charge(6 + 2 * shift);
-    uint32_t sum = h + part; // add.b d0,$11(a0)
+    rt::charge(6 + 2 * shift); // lsr.b #n,d0
+    uint32_t sum = h + part;
     rt::write8(a0 + slot::hit_points, uint8_t(sum));
     x = sum > 0xFF;
-    rt::charge(16);
+    rt::charge(16); // add.b d0,$11(a0)
     cycle_charge_return();
 }
 } // namespace

@@ -36,29 +36,29 @@ constexpr uint32_t return_only = 0x001028; // a routine that only returns
 // 8 bits (add.b d0,d0 twice), else as a word (lsl.w #2,d0).
 inline void dispatch_byte(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set,
                           bool byte_scale) {
-    uint32_t v = object_read8(r.a[0], field); // moveq #0,d0; move.b field(a0),d0
+    uint32_t v = object_read8(r.a[0], field);
     uint32_t offset = byte_scale ? (v * 4) & 0xFF : v * 4;
     r.d[0] = offset;
-    rt::charge(4 + 12 + (byte_scale ? 8 : 10));
-    r.a[1] = table; // lea table,a1
-    rt::charge(12);
-    uint32_t routine = rt::data32(table + offset); // movea.l (a1,d0.w),a1
+    rt::charge(4 + 12 + (byte_scale ? 8 : 10)); // moveq #0,d0; move.b field(a0),d0
+    r.a[1] = table;
+    rt::charge(12); // lea table,a1
+    uint32_t routine = rt::data32(table + offset);
     r.a[1] = routine;
-    rt::charge(18);
+    rt::charge(18); // movea.l (a1,d0.w),a1
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(set, routine, r);
 }
 
 // Dispatch of the state word +0x20 as a byte offset into a ROM long table.
 inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
+    uint16_t state = object_read16(r.a[0], slot::state);
     r.d[0] = rt::set_low_word(r.d[0], state);
-    rt::charge(12);
-    r.a[1] = table; // lea table,a1
-    rt::charge(12);
-    uint32_t routine = rt::data32(table + sign_extend16(state)); // movea.l (a1,d0.w),a1
+    rt::charge(12); // move.w $20(a0),d0
+    r.a[1] = table;
+    rt::charge(12); // lea table,a1
+    uint32_t routine = rt::data32(table + sign_extend16(state));
     r.a[1] = routine;
-    rt::charge(18);
+    rt::charge(18); // movea.l (a1,d0.w),a1
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(set, routine, r);
 }

@@ -17,24 +17,25 @@ constexpr uint32_t drop_offsets = 0x0203CA;       // ROM: dx, dy, drop_param byt
 // The attack point: a player in the box around (x, y - 16) starts the contact animation.
 bool player_at_point(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0, d7 = r.d[7];
-    uint32_t cx = x_of(a0), cy = uint16_t(y_of(a0) - 16); // move.w 8(a0),d0; move.w $C(a0),d1
-    charge(12 + 12 + 8 + 8 + 8 + 12); // subi.w #16,d1; moveq #64,d2; moveq #32,d3; movem d7
+    uint32_t cx = x_of(a0), cy = uint16_t(y_of(a0) - 16);
+    // move.w 8(a0),d0; move.w $C(a0),d1; subi.w #16,d1; moveq #64,d2; moveq #32,d3; movem d7
+    charge(12 + 12 + 8 + 8 + 8 + 12);
     charge_jsr_abs_l();
     hit_test_players(cx, cy, 64, 32, r.d[4], r.d[5], r.d[6], d7, r.a[1], r.a[2], x);
     charge(12); // movem.l (sp)+,d7
-    bool found = int16_t(uint16_t(r.d[5])) >= 0; // tst.w d5; bmi.s
-    charge(4);
-    return !charge_branch_byte(!found);
+    bool found = int16_t(uint16_t(r.d[5])) >= 0;
+    charge(4); // tst.w d5
+    return !charge_branch_byte(!found); // bmi.s
 }
 
 void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
-    uint8_t k = uint8_t(object_read8(a0, path_index) + 2); // addq.b #2,$35(a0)
+    uint8_t k = uint8_t(object_read8(a0, path_index) + 2);
     object_write8(a0, path_index, k);
-    charge(16);
-    uint16_t sprite = data16(table + k); // moveq #0,d0; move.b $35(a0),d0; move.w (a1,d0.w)
-    charge(4 + 12 + 12 + 14);
+    charge(16); // addq.b #2,$35(a0)
+    uint16_t sprite = data16(table + k);
+    charge(4 + 12 + 12 + 14); // moveq #0,d0; move.b $35(a0),d0; move.w (a1,d0.w)
     new_frame(a0, sprite);
     if (!charge_branch_byte(sprite == 0)) {
         charge_bsr_w();
@@ -60,33 +61,35 @@ void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
 void multipart_enemy_follow_path(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
-    uint8_t hi = object_read8(a0, path_select); // bset #0,$34(a0); bne.s
+    uint8_t hi = object_read8(a0, path_select);
     object_write8(a0, path_select, hi | 1);
-    charge(20);
-    if (!charge_branch_byte((hi & 1) != 0)) put16(a0, list_index, 0);
-    uint32_t k = object_read8(a0, path_index); // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0
-    uint32_t path = data32(path_table + 2 * k);  // movea.l (a1,d0.w),a1
-    uint32_t e = (path + sign_extend16(object_read16(a0, list_index))) & 0xFFFFFF; // adda.w
+    charge(20); // bset #0,$34(a0)
+    if (!charge_branch_byte((hi & 1) != 0)) put16(a0, list_index, 0); // bne.s
+    uint32_t k = object_read8(a0, path_index);
+    uint32_t path = data32(path_table + 2 * k);
+    uint32_t e = (path + sign_extend16(object_read16(a0, list_index))) & 0xFFFFFF;
     r.a[1] = e;
+    // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0; movea.l (a1,d0.w),a1; adda.w
     charge(4 + 12 + 4 + 12 + 18 + 12 + 8);
     new_frame(a0, data16(e + 2)); // move.w 2(a1),$26(a0)
-    uint16_t w = data16(e);       // move.w (a1),d1
+    uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);
-    object_write16(a0, step_timer, w & 0xFF); // moveq #0,d0; move.b d1,d0; move.w d0,$32(a0)
-    object_write16(a0, list_index, uint16_t(object_read16(a0, list_index) + 4)); // addq.w #4
+    object_write16(a0, step_timer, w & 0xFF);
+    object_write16(a0, list_index, uint16_t(object_read16(a0, list_index) + 4));
+    // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4
     charge(8 + 4 + 4 + 12 + 16);
     charge(10); // btst #14,d1
     if (!charge_branch_byte((w & 0x4000) == 0)) {
         if (player_at_point(r)) {
             put16(a0, body_state, 48);
-            object_write8(a0, contact_index, object_read8(a0, path_index)); // move.b $35,$4A
-            charge(20);
+            object_write8(a0, contact_index, object_read8(a0, path_index));
+            charge(20); // move.b $35,$4A
             put8(a0, contact_repeats, 3);
             put16(a0, step_timer, 4);
             return cycle_charge_return();
         }
-        uint16_t phase = object_read16(a0, damage_phase); // move.w $3A(a0),d0
-        charge(12 + 8 + 8);
+        uint16_t phase = object_read16(a0, damage_phase);
+        charge(12 + 8 + 8); // move.w $3A(a0),d0
         if (phase == 0 || phase == 8) {
             charge_bsr_w();
             multipart_enemy_drop(r);
@@ -107,11 +110,13 @@ void multipart_enemy_follow_path(M68kRegs& r) {
 
 void multipart_enemy_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t k = 2u * object_read8(a0, path_index); // moveq #0,d0; move.b $35(a0),d0; add.w
+    uint32_t k = 2u * object_read8(a0, path_index);
     uint8_t param = data8(drop_offsets + 2 + k);
-    object_write8(a0, drop_param, param); // move.b 2(a1,d0.w),$4E(a0)
-    uint16_t dx = uint16_t(sign_extend8(data8(drop_offsets + k)));     // move.b (a1,d0.w),d2; ext.w
-    uint16_t dy = uint16_t(sign_extend8(data8(drop_offsets + 1 + k))); // move.b 1(a1,d0.w),d3; ext.w
+    object_write8(a0, drop_param, param);
+    uint16_t dx = uint16_t(sign_extend8(data8(drop_offsets + k)));
+    uint16_t dy = uint16_t(sign_extend8(data8(drop_offsets + 1 + k)));
+    // moveq #0,d0; move.b $35(a0),d0; add.w; move.b 2(a1,d0.w),$4E(a0); move.b (a1,d0.w),d2; ext.w
+    // move.b 1(a1,d0.w),d3; ext.w
     charge(4 + 12 + 4 + 12 + 22 + 14 + 4 + 14 + 4);
     if (t207::spawn_offset(r, child_record, dx, dy)) {
         put8(r.a[1], 0x3F, object_read8(a0, drop_param));
@@ -123,9 +128,9 @@ void multipart_enemy_drop(M68kRegs& r) {
 
 void multipart_enemy_armed_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool armed = object_read8(a0, drop_armed) != 0; // tst.b $3C(a0); bne.s
-    charge(12);
-    if (charge_branch_byte(!armed)) {
+    bool armed = object_read8(a0, drop_armed) != 0;
+    charge(12); // tst.b $3C(a0)
+    if (charge_branch_byte(!armed)) { // bne.s
         charge_bsr_w();
         multipart_enemy_drop(r);
         return cycle_charge_return();
@@ -142,13 +147,13 @@ void multipart_enemy_armed_drop(M68kRegs& r) {
 
 void multipart_enemy_wait_for_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool done = (object_read8(a0, child_done) & 1) != 0; // btst #0,$4C(a0); beq.s
-    charge(16);
-    if (charge_branch_byte(!done)) return cycle_charge_return();
+    bool done = (object_read8(a0, child_done) & 1) != 0;
+    charge(16); // btst #0,$4C(a0)
+    if (charge_branch_byte(!done)) return cycle_charge_return(); // beq.s
     if (!timer_fires(a0)) return cycle_charge_return();
-    uint16_t i = object_read16(a0, list_index); // move.w $38(a0),d0
+    uint16_t i = object_read16(a0, list_index);
     uint32_t e = wait_frame_list + sign_extend16(i);
-    charge(12 + 12);
+    charge(12 + 12); // move.w $38(a0),d0
     new_frame(a0, data16(e + 2));
     uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);
@@ -163,25 +168,25 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
 void multipart_enemy_contact_animation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
-    uint8_t index = uint8_t(object_read8(a0, contact_index) + 2); // addq.b #2,$4A(a0)
+    uint8_t index = uint8_t(object_read8(a0, contact_index) + 2);
     object_write8(a0, contact_index, index);
-    charge(16);
+    charge(16); // addq.b #2,$4A(a0)
     for (;;) {
-        uint16_t sprite = data16(contact_frame_list + index); // moveq; move.b; move.w (a1,d0.w)
-        charge(4 + 12 + 14);
+        uint16_t sprite = data16(contact_frame_list + index);
+        charge(4 + 12 + 14); // moveq; move.b; move.w (a1,d0.w)
         new_frame(a0, sprite);
         if (!charge_branch_byte(sprite == 0)) {
             put16(a0, step_timer, 4);
-            object_write8(a0, path_index, index); // move.b $4A(a0),$35(a0)
-            charge(20);
+            object_write8(a0, path_index, index);
+            charge(20); // move.b $4A(a0),$35(a0)
             return cycle_charge_return();
         }
         index = 0;
         put8(a0, contact_index, 0);
-        uint8_t repeats = object_read8(a0, contact_repeats); // subq.b #1,$49(a0); bcs.s
+        uint8_t repeats = object_read8(a0, contact_repeats);
         object_write8(a0, contact_repeats, uint8_t(repeats - 1));
-        charge(16);
-        if (charge_branch_byte(repeats == 0)) break;
+        charge(16); // subq.b #1,$49(a0)
+        if (charge_branch_byte(repeats == 0)) break; // bcs.s
     }
     put16(a0, step_timer, 0);
     put8(a0, path_index, 0);

@@ -18,9 +18,9 @@ constexpr uint16_t part_record = 0x3990;
 
 void run_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    int16_t s = int16_t(object_read16(a0, body_state)); // move.w $30(a0),d0
+    int16_t s = int16_t(object_read16(a0, body_state));
     r.d[0] = set_low_word(r.d[0], uint16_t(s));
-    charge(12 + 8); // cmpi.w #124,d0
+    charge(12 + 8); // move.w $30(a0),d0; cmpi.w #124,d0
     if (charge_branch_byte(s < 0 || s > 124 || (s & 3) != 0)) return;
     charge(14 + 10); // move.w table(pc,d0.w),d0; jsr table(pc,d0.w)
     charge_jsr_abs_l();
@@ -53,43 +53,43 @@ void run_state(M68kRegs& r) {
 
 void hit_check(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t flash = object_read8(a0, flash_count); // tst.b $40(a0); beq.s
-    charge(12);
-    if (!charge_branch_byte(flash == 0)) {
-        object_write8(a0, flash_count, uint8_t(flash - 1));                       // subq.b #1
-        object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) ^ 0x08); // eori.b
-        charge(16 + 20);
+    uint8_t flash = object_read8(a0, flash_count);
+    charge(12); // tst.b $40(a0)
+    if (!charge_branch_byte(flash == 0)) { // beq.s
+        object_write8(a0, flash_count, uint8_t(flash - 1));
+        object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) ^ 0x08);
+        charge(16 + 20); // subq.b #1; eori.b
         return;
     }
     put8(a0, slot::sprite_attr, 0x8D);
-    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0); beq.s
-    charge(12);
-    if (charge_branch_byte(!linked)) return;
-    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
-    uint8_t c = object_read8(r.a[1], slot::hit_class); // move.b 6(a1),d0; beq.s; cmpi.b #8; bcc.s
+    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    charge(12); // tst.w $18(a0)
+    if (charge_branch_byte(!linked)) return; // beq.s
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    uint8_t c = object_read8(r.a[1], slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], c);
-    charge(16 + 12);
-    if (charge_branch_byte(c == 0)) return;
-    charge(8);
-    if (charge_branch_byte(c >= 8)) return;
+    charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
+    if (charge_branch_byte(c == 0)) return; // beq.s
+    charge(8); // cmpi.b #8
+    if (charge_branch_byte(c >= 8)) return; // bcc.s
     t207::sound(r, 0x5B);
     put8(a0, flash_count, 0x20);
     call_steps::pay(a0);
-    uint32_t partner = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
-    uint8_t damage = object_read8(partner, slot::hit_points);  // move.b $11(a1),d1
+    uint32_t partner = object_read32(a0, slot::hit_partner);
+    uint8_t damage = object_read8(partner, slot::hit_points);
     r.a[1] = partner;
     r.d[1] = set_low_byte(r.d[1], damage);
-    uint16_t phase = object_read16(a0, damage_phase); // move.w $3A(a0),d0
-    charge(16 + 12 + 12);
+    uint16_t phase = object_read16(a0, damage_phase);
+    charge(16 + 12 + 12); // movea.l $18(a0),a1; move.b $11(a1),d1; move.w $3A(a0),d0
     charge(8 + 8 + 8); // the three compares
     if (phase == 0 || phase == 4 || phase == 8) charge_bsr_w();
     if (phase == 0) multipart_enemy_hit_first_phase(r, damage);
     else if (phase == 4) multipart_enemy_hit_second_phase(r, damage);
     else if (phase == 8) multipart_enemy_hit_last_phase(r, damage);
-    uint8_t hp = object_read8(a0, slot::hit_points); // move.b $11(a0),big_enemy_hit_points
+    uint8_t hp = object_read8(a0, slot::hit_points);
     ram_write8(big_enemy_hit_points, hp);
-    r.d[0] = set_low_byte(r.d[0], hp); // moveq #0,d0; move.b $11(a0),d0
-    charge(20 + 4 + 12);
+    r.d[0] = set_low_byte(r.d[0], hp);
+    charge(20 + 4 + 12); // move.b $11(a0),big_enemy_hit_points; moveq #0,d0; move.b $11(a0),d0
     charge_jsr_abs_l();
     update_boss_gauge(r.d[0], r.d[1], r.d[2]);
 }
@@ -120,19 +120,19 @@ void multipart_enemy_init(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_byte(multipart_flags, 0);
     store_byte(multipart_end_flags, 0);
-    r.a[1] = hit_point_table; // lea table,a1
-    charge(12);
+    r.a[1] = hit_point_table;
+    charge(12); // lea table,a1
     uint32_t x = 0;
     charge_jsr_abs_l();
     set_initial_hit_points(r.d[0], a0, r.a[1], x);
     uint8_t hp = object_read8(a0, slot::hit_points);
-    object_write8(a0, full_hit_points, hp);                // move.b $11(a0),$45(a0)
-    object_write8(a0, phase_threshold, uint8_t(hp >> 1)); // move.b; lsr.b #1; move.b
-    charge(20 + 12 + 8 + 12);
+    object_write8(a0, full_hit_points, hp);
+    object_write8(a0, phase_threshold, uint8_t(hp >> 1));
+    charge(20 + 12 + 8 + 12); // move.b $11(a0),$45(a0); move.b; lsr.b #1; move.b
     put8(a0, slot::sprite_attr, 0x8D);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
-    ram_write8(big_enemy_hit_points, hp); // move.b $11(a0),abs
-    charge(20 + 20);
+    ram_write8(big_enemy_hit_points, hp);
+    charge(20 + 20); // move.b $11(a0),abs
     t207::key_from_y(r);
     spawn_part(r, first_part_record, true);
     if (spawn_part(r, part_record, false)) {
@@ -156,15 +156,15 @@ void multipart_enemy_init(M68kRegs& r) {
 
 void multipart_enemy_record_trail(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    for (uint32_t k = 15; k >= 1; --k) { // move.l / move.w -6(a1),(a1) down the records
+    for (uint32_t k = 15; k >= 1; --k) {
         uint32_t to = multipart_trail + 6 * k, from = to - 6;
         ram_write32(to, ram_read32(from));
         ram_write16(to + 4, ram_read16(from + 4));
-        charge(20 + 12 + 10);
+        charge(20 + 12 + 10); // move.l / move.w -6(a1),(a1) down the records
     }
-    bool recording = (ram_read8(multipart_flags) & 0x08) != 0; // btst #3,abs; beq.s
-    charge(20);
-    if (!charge_branch_byte(!recording)) {
+    bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
+    charge(20); // btst #3,abs
+    if (!charge_branch_byte(!recording)) { // beq.s
         ram_write16(multipart_trail, x_of(a0));
         ram_write16(multipart_trail + 2, y_of(a0));
         ram_write16(multipart_trail + 4, object_read16(a0, slot::sprite_code));
@@ -179,10 +179,11 @@ namespace body {
 
 uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
     uint32_t a0 = r.a[0], cx = 0;
-    r.d[0] = set_low_word(r.d[0], y); // move.w target y,d0; move.w target x,d1
+    r.d[0] = set_low_word(r.d[0], y);
     r.d[1] = set_low_word(r.d[1], x);
-    r.d[2] = set_low_word(r.d[2], y_of(a0)); // move.w $C(a0),d2; move.w $8(a0),d3
+    r.d[2] = set_low_word(r.d[2], y_of(a0));
     r.d[3] = set_low_word(r.d[3], x_of(a0));
+    // move.w target y,d0; move.w target x,d1; move.w $C(a0),d2; move.w $8(a0),d3
     charge(12 + 12 + 12 + 12);
     charge_jsr_abs_l();
     angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], cx);
@@ -192,21 +193,21 @@ uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
 void spawn_debris(M68kRegs& r) {
     constexpr uint32_t debris_list = 0x020CFA;
     for (uint32_t e = debris_list;; e += 6) {
-        uint16_t record = data16(e); // move.w (a2)+,d0; beq.s
-        charge(8);
-        if (charge_branch_byte(record == 0)) break;
+        uint16_t record = data16(e);
+        charge(8); // move.w (a2)+,d0
+        if (charge_branch_byte(record == 0)) break; // beq.s
         uint32_t z = 0;
         r.d[0] = set_low_word(r.d[0], record);
-        r.d[2] = set_low_word(r.d[2], data16(e + 2)); // move.w (a2)+,d2; move.w (a2)+,d3
+        r.d[2] = set_low_word(r.d[2], data16(e + 2));
         r.d[3] = set_low_word(r.d[3], data16(e + 4));
         r.a[2] = e + 6;
-        charge(8 + 8);
+        charge(8 + 8); // move.w (a2)+,d2; move.w (a2)+,d3
         charge_jsr_abs_l();
         uint32_t keep = r.a[2];
         spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3],
                                   z);
-        r.a[2] = keep; // movem.l a2 around the call
-        charge(24);
+        r.a[2] = keep;
+        charge(24); // movem.l a2 around the call
         charge_bra();
     }
 }

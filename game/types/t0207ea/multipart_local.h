@@ -50,15 +50,14 @@ inline void signal(uint32_t a0, uint8_t bits) {
     object_write8(a0, part_signals, object_read8(a0, part_signals) | bits);
     rt::charge(bits == 3 ? 40 : 20);
 }
-// move.w #sprite,$26(a0); bset #0,$4F(a0)
 inline void new_frame(uint32_t a0, uint16_t sprite) {
     object_write16(a0, slot::sprite_code, sprite);
-    rt::charge(16);
-    signal(a0, 1);
+    rt::charge(16); // move.w #sprite,$26(a0)
+    signal(a0, 1); // bset #0,$4F(a0)
 }
-inline void add_state(uint32_t a0, uint16_t n) { // addq.w #n,$30(a0)
+inline void add_state(uint32_t a0, uint16_t n) {
     object_write16(a0, body_state, uint16_t(object_read16(a0, body_state) + n));
-    rt::charge(16);
+    rt::charge(16); // addq.w #n,$30(a0)
 }
 // The timed step of the states: true in the call where step_timer was 0.
 inline bool timer_fires(uint32_t a0) { return t207::count_wrapped(a0, step_timer); }

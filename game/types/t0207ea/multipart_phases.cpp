@@ -22,9 +22,9 @@ bool below_threshold(uint32_t a0, uint8_t left) {
     return !charge_branch_byte(left >= object_read8(a0, phase_threshold)); // bls.s
 }
 
-void add_phase(uint32_t a0) { // addq.w #4,$3A(a0)
+void add_phase(uint32_t a0) {
     object_write16(a0, damage_phase, uint16_t(object_read16(a0, damage_phase) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$3A(a0)
 }
 
 } // namespace
@@ -75,15 +75,15 @@ void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage) {
     put16(a0, body_state, 112);
     put16(a0, step_timer, 64);
     new_frame(a0, 0x022C);
-    for (uint32_t n = 0; n < player_slot_count; ++n) { // bclr #5 of each player's flags
+    for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t f = player_slots + object_slot_size * n + slot::flags;
         ram_write8(f, ram_read8(f) & ~slot_flag::hit_checks);
-        charge(24);
+        charge(24); // bclr #5 of each player's flags
     }
     store_word(flow::timer_frame_count, 0x7FFF);
     t207::sound(r, 0x53);
-    object_write8(a0, end_bits, object_read8(a0, end_bits) & ~0x01); // bclr #0,$44(a0)
-    charge(20);
+    object_write8(a0, end_bits, object_read8(a0, end_bits) & ~0x01);
+    charge(20); // bclr #0,$44(a0)
     store_byte(multipart_flags, 0);
     spawn_debris(r);
     cycle_charge_return();

@@ -11,8 +11,8 @@ constexpr uint16_t run_first_frame = 0x220; // 544
 constexpr uint16_t run_last_frame = 0x225;
 
 uint16_t damage_phase_of(uint32_t a0) {
-    uint16_t phase = object_read16(a0, damage_phase); // move.w $3A(a0),d0
-    charge(12);
+    uint16_t phase = object_read16(a0, damage_phase);
+    charge(12); // move.w $3A(a0),d0
     return phase;
 }
 
@@ -31,14 +31,14 @@ void attack_by_phase(M68kRegs& r) {
 // at 0x1D0 and clamps to 0x1C0, and lengthens the frames outside phase 0.
 void walk(M68kRegs& r, uint32_t table, bool loop) {
     uint32_t a0 = r.a[0];
-    uint8_t sig = object_read8(a0, part_signals); // bclr #1,$4F(a0); beq.s
+    uint8_t sig = object_read8(a0, part_signals);
     object_write8(a0, part_signals, sig & ~0x02);
-    charge(20);
-    if (!charge_branch_byte((sig & 0x02) == 0)) put32(a0, slot::vel_x, 0);
+    charge(20); // bclr #1,$4F(a0)
+    if (!charge_branch_byte((sig & 0x02) == 0)) put32(a0, slot::vel_x, 0); // beq.s
     if (!timer_fires(a0)) return cycle_charge_return();
-    uint16_t sprite = uint16_t(object_read16(a0, slot::sprite_code) + 1); // addq.w #1,$26(a0)
+    uint16_t sprite = uint16_t(object_read16(a0, slot::sprite_code) + 1);
     object_write16(a0, slot::sprite_code, sprite);
-    charge(16 + 8); // cmpi.w #$225,$26(a0)
+    charge(16 + 8); // addq.w #1,$26(a0); cmpi.w #$225,$26(a0)
     if (charge_branch_byte(sprite > run_last_frame)) {
         if (!loop) {
             attack_by_phase(r);
@@ -47,14 +47,16 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
         sprite = run_first_frame;
         put16(a0, slot::sprite_code, sprite);
     }
-    uint32_t i = sign_extend16(uint16_t((sprite - run_first_frame) * 4)); // subi.w; add.w twice
+    uint32_t i = sign_extend16(uint16_t((sprite - run_first_frame) * 4));
     r.a[1] = table;
-    uint16_t timer = data16(table + i); // move.w (a1,d0.w),$32(a0)
-    uint16_t step = data16(table + i + 2); // move.w 2(a1,d0.w),d1
+    uint16_t timer = data16(table + i);
+    uint16_t step = data16(table + i + 2);
     object_write16(a0, step_timer, timer);
     r.d[1] = set_low_word(r.d[1], step);
-    uint16_t nx = uint16_t(x_of(a0) + step); // move.w $8(a0),d2; add.w d1,d2
+    uint16_t nx = uint16_t(x_of(a0) + step);
     r.d[2] = set_low_word(r.d[2], nx);
+    // subi.w; add.w twice; move.w (a1,d0.w),$32(a0); move.w 2(a1,d0.w),d1; move.w $8(a0),d2
+    // add.w d1,d2
     charge(12 + 8 + 4 + 4 + 12 + 22 + 18 + 12 + 4);
     uint16_t left_test = loop ? 0x1D0 : 0x1B0, left_clamp = loop ? 0x1C0 : 0x1B0;
     charge(8);
@@ -71,14 +73,14 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
         multipart_enemy_start_run(r);
         return cycle_charge_return();
     }
-    object_write16(a0, slot::vel_x, step); // move.w d1,$28(a0)
-    charge(12);
-    bool phase0 = object_read16(a0, damage_phase) == 0; // tst.w $3A(a0); beq.s
-    charge(12);
-    if (!charge_branch_byte(phase0)) {
+    object_write16(a0, slot::vel_x, step);
+    charge(12); // move.w d1,$28(a0)
+    bool phase0 = object_read16(a0, damage_phase) == 0;
+    charge(12); // tst.w $3A(a0)
+    if (!charge_branch_byte(phase0)) { // beq.s
         uint16_t t = object_read16(a0, step_timer);
-        object_write16(a0, step_timer, uint16_t(loop ? t + 1 : t - 4)); // addq/subq.w
-        charge(16);
+        object_write16(a0, step_timer, uint16_t(loop ? t + 1 : t - 4));
+        charge(16); // addq/subq.w
     }
     signal(a0, 3);
     cycle_charge_return();
@@ -89,8 +91,8 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
 bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
-    uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0); // move.w 8(a1),d0; cmp.w 8(a0)
-    charge(12 + 12);
+    uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0);
+    charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0)
     if (!charge_branch_byte(px >= bx)) {
         charge(8);
         return bx < left_limit_exclusive;
@@ -118,9 +120,9 @@ void multipart_enemy_start_dash(M68kRegs& r) {
     charge(24); // bset #1,abs
     put8(a0, script_index, 0);
     add_state(a0, 4);
-    r.d[0] = object_read8(a0, launch_direction); // moveq #0,d0; move.b $42(a0),d0
-    r.d[1] = set_low_word(r.d[1], 0x68);         // move.w #$68,d1
-    charge(4 + 12 + 8);
+    r.d[0] = object_read8(a0, launch_direction);
+    r.d[1] = set_low_word(r.d[1], 0x68);
+    charge(4 + 12 + 8); // moveq #0,d0; move.b $42(a0),d0; move.w #$68,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     register_steps::store_velocity(r);
@@ -131,16 +133,16 @@ void multipart_enemy_start_dash(M68kRegs& r) {
 
 void multipart_enemy_wait_for_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool ended = ram_read8(flow::script_end_flag) != 0; // tst.b script_end_flag; beq.s
-    charge(16);
-    if (charge_branch_byte(!ended)) return cycle_charge_return();
+    bool ended = ram_read8(flow::script_end_flag) != 0;
+    charge(16); // tst.b script_end_flag
+    if (charge_branch_byte(!ended)) return cycle_charge_return(); // beq.s
     t207::sound(r, 0x3B);
     put8(a0, flash_count, 0);
     charge_bsr_w();
     multipart_enemy_start_run(r);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::hit_checks);
-    r.d[0] = object_read8(a0, slot::hit_points); // moveq #0,d0; move.b $11(a0),d0
-    charge(20 + 4 + 12);
+    r.d[0] = object_read8(a0, slot::hit_points);
+    charge(20 + 4 + 12); // moveq #0,d0; move.b $11(a0),d0
     charge_jsr_abs_l();
     start_boss_gauge(r.d[0], r.d[1]);
     cycle_charge_return();

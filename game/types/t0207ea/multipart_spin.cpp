@@ -29,8 +29,8 @@ void keep_in_band(uint32_t a0) {
 }
 
 bool player_low() {
-    uint8_t mask = ram_read8(players::active_players_mask); // move.b abs,d0
-    charge(16);
+    uint8_t mask = ram_read8(players::active_players_mask);
+    charge(16); // move.b abs,d0
     bool low = false;
     for (uint32_t n = 0; n < 3; ++n) {
         charge(10); // btst #n,d0
@@ -52,9 +52,9 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
     if (selector != 0 && selector != 4 && selector != 8 && selector != 12) return 0;
     uint32_t s = 1;
     if (selector == 0 || selector == 8) {
-        s = data8(script + object_read8(a0, script_index)); // moveq; move.b $43(a0),d0; move.b
+        s = data8(script + object_read8(a0, script_index));
         r.d[0] = s;
-        charge(4 + 12 + 14);
+        charge(4 + 12 + 14); // moveq; move.b $43(a0),d0; move.b
         if (charge_branch_byte(s == 0)) {
             cycle_charge_return();
             return 0;

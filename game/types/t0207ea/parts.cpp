@@ -17,8 +17,8 @@ constexpr uint32_t trail_offset = 0x34; // word
 constexpr uint32_t blink = 0x36;        // word
 
 uint16_t table_word(uint32_t table, uint16_t sprite, uint16_t first, uint32_t extra = 0) {
-    uint32_t i = sign_extend16(uint16_t((sprite - first) * 4)); // subi.w; add.w d0,d0 twice
-    charge(8 + 4 + 4 + 12 + 14);
+    uint32_t i = sign_extend16(uint16_t((sprite - first) * 4));
+    charge(8 + 4 + 4 + 12 + 14); // subi.w; add.w d0,d0 twice
     return data16(table + i + extra);
 }
 
@@ -39,9 +39,9 @@ void draw_key_from_link(M68kRegs& r) {
 }
 
 void place_on_body(uint32_t a0, uint32_t link) {
-    object_write16(a0, slot::x, x_of(link)); // move.w 8(a1),8(a0)
-    object_write16(a0, slot::y, y_of(link)); // move.w $C(a1),$C(a0)
-    charge(20 + 20);
+    object_write16(a0, slot::x, x_of(link));
+    object_write16(a0, slot::y, y_of(link));
+    charge(20 + 20); // move.w 8(a1),8(a0); move.w $C(a1),$C(a0)
 }
 
 } // namespace
@@ -67,10 +67,10 @@ M68K_ROUTINE(0x021728, object_021728_update);
 // first key, following the body's damage phases, following the wreck, or the end of the round
 void object_02100C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t link = object_read32(a0, slot::link); // movea.l $40(a0),a1
+    uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
-    uint16_t s = object_read16(a0, part_state); // move.w $30(a0),d0
-    charge(16 + 12 + 8 + 14 + 10);
+    uint16_t s = object_read16(a0, part_state);
+    charge(16 + 12 + 8 + 14 + 10); // movea.l $40(a0),a1; move.w $30(a0),d0
     switch (s) {
     case 0:
         t207::key_from_y(r);
@@ -86,8 +86,8 @@ void object_02100C_update(M68kRegs& r) {
 }
 
 void object_02100C_follow(M68kRegs& r, uint32_t link) {
-    uint16_t phase = object_read16(link, damage_phase); // move.w $3A(a1),d0
-    charge(12 + 8 + 8 + 8 + 8);
+    uint16_t phase = object_read16(link, damage_phase);
+    charge(12 + 8 + 8 + 8 + 8); // move.w $3A(a1),d0
     if (phase != 0 && phase != 4 && phase != 8 && phase != 12) return cycle_charge_return();
     charge_bsr_w();
     if (phase == 0) object_02100C_follow_phase0(r, link);
@@ -126,17 +126,17 @@ void object_02100C_place_on_link(uint32_t a0, uint32_t link) {
 }
 
 void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint32_t table) {
-    bool flashing = object_read8(link, flash_count) != 0; // tst.b $40(a1); beq.s
-    charge(12);
-    if (!charge_branch_byte(!flashing)) {
-        bool attack = (object_read8(link, path_select) & 1) != 0; // btst #0,$34(a1); beq.s
-        charge(16);
-        if (!charge_branch_byte(!attack)) {
-            uint8_t toggle = object_read8(link, flash_toggle) ^ 0x02; // bchg #1,$41(a1)
+    bool flashing = object_read8(link, flash_count) != 0;
+    charge(12); // tst.b $40(a1)
+    if (!charge_branch_byte(!flashing)) { // beq.s
+        bool attack = (object_read8(link, path_select) & 1) != 0;
+        charge(16); // btst #0,$34(a1)
+        if (!charge_branch_byte(!attack)) { // beq.s
+            uint8_t toggle = object_read8(link, flash_toggle) ^ 0x02;
             object_write8(link, flash_toggle, toggle);
             uint8_t index = uint8_t(toggle + 2 * object_read8(link, path_index));
             object_write16(a0, slot::sprite_code, data16(table + index));
-            charge(20 + 4 + 12 + 4 + 12 + 4 + 14 + 12);
+            charge(20 + 4 + 12 + 4 + 12 + 4 + 14 + 12); // bchg #1,$41(a1)
             return cycle_charge_return();
         }
     }
@@ -149,10 +149,10 @@ void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint
 
 void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
-    bool grounded = (ram_read8(multipart_flags) & 0x01) != 0; // btst #0,abs; beq.s
-    charge(20);
+    bool grounded = (ram_read8(multipart_flags) & 0x01) != 0;
+    charge(20); // btst #0,abs
     uint16_t sprite = object_read16(link, slot::sprite_code);
-    if (!charge_branch_byte(!grounded)) {
+    if (!charge_branch_byte(!grounded)) { // beq.s
         object_write16(a0, slot::x, x_of(link));
         object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
         charge(20 + 12 + 8 + 12 + 8 + 8);
@@ -178,9 +178,9 @@ void object_02100C_enter_wreck(M68kRegs& r, uint32_t link) {
 
 void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
-    bool ended = (object_read8(link, part_signals) & 0x80) != 0; // btst #7,$4F(a1); beq.s
-    charge(16);
-    if (!charge_branch_byte(!ended)) {
+    bool ended = (object_read8(link, part_signals) & 0x80) != 0;
+    charge(16); // btst #7,$4F(a1)
+    if (!charge_branch_byte(!ended)) { // beq.s
         put16(a0, part_state, 16);
         put16(a0, end_delay, 16);
         return cycle_charge_return();
@@ -226,9 +226,9 @@ void object_021728_update(M68kRegs& r) {
 void object_021728_strike(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     place_on_body(a0, link);
-    bool dashing = (ram_read8(multipart_flags) & 0x02) != 0; // btst #1,abs; beq.s
-    charge(20);
-    if (charge_branch_byte(!dashing)) return cycle_charge_return();
+    bool dashing = (ram_read8(multipart_flags) & 0x02) != 0;
+    charge(20); // btst #1,abs
+    if (charge_branch_byte(!dashing)) return cycle_charge_return(); // beq.s
     uint32_t own = hitbox_table + sign_extend16(uint16_t(object_read16(a0, slot::sprite_code) * 8));
     charge(12 + 10 + 12 + 8); // move.w $26(a0),d0; lsl.w #3; lea; adda.w
     uint32_t group6 = object_groups[6].first;
@@ -248,8 +248,8 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
         charge_jsr_abs_l();
         test_object_pair_hit(a0, s, own, other, hit);
         if (!charge_branch_byte(hit == 0)) {
-            ram_write32(s + slot::hit_partner, a0); // move.l a0,$18(a2)
-            charge(16);
+            ram_write32(s + slot::hit_partner, a0);
+            charge(16); // move.l a0,$18(a2)
             break;
         }
     }
@@ -276,11 +276,11 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     draw_key_from_link(r);
     r.a[1] = link;
-    uint32_t e = multipart_trail + sign_extend16(object_read16(a0, trail_offset)); // lea; adda.w
+    uint32_t e = multipart_trail + sign_extend16(object_read16(a0, trail_offset));
     r.a[2] = e;
-    uint16_t x = object_read16(e, 0); // move.w (a2),d0; beq.s
-    charge(12 + 12 + 8 + 8);
-    if (charge_branch_byte(x == 0)) {
+    uint16_t x = object_read16(e, 0);
+    charge(12 + 12 + 8 + 8); // lea; adda.w; move.w (a2),d0
+    if (charge_branch_byte(x == 0)) { // beq.s
         put16(a0, slot::sprite_code, 0);
         put16(a0, part_state, 4);
         return cycle_charge_return();
@@ -304,8 +304,8 @@ void object_021728_follow(M68kRegs& r, uint32_t link) {
     bool destroyed = (ram_read8(multipart_end_flags) & 0x01) != 0;
     charge(20);
     if (!charge_branch_byte(!destroyed)) {
-        object_write16(a0, slot::y, uint16_t(y_of(a0) + 16)); // addi.w #16,$C(a0)
-        charge(20);
+        object_write16(a0, slot::y, uint16_t(y_of(a0) + 16));
+        charge(20); // addi.w #16,$C(a0)
     }
     cycle_charge_return();
 }

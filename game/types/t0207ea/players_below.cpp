@@ -7,57 +7,57 @@ using below::hit_immunity;
 using below::players_below;
 
 void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint32_t& z) {
-    object_write16(a0, players_below, 0); // clr.w $40(a0)
-    uint16_t limit = uint16_t(object_read16(a0, slot::y) + 64); // move.w $C(a0),d1; addi.w #64
+    object_write16(a0, players_below, 0);
+    uint16_t limit = uint16_t(object_read16(a0, slot::y) + 64);
     d1 = set_low_word(d1, limit);
-    charge(16 + 12 + 8);
+    charge(16 + 12 + 8); // clr.w $40(a0); move.w $C(a0),d1; addi.w #64
     uint16_t found = 0;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
-        a1 = player_slots + object_slot_size * n; // lea player slot,a1
-        charge(12);
-        bool present = ram_read16(a1 + slot::handler_id) != 0; // tst.w (a1); beq.s
-        charge(8);
-        if (charge_branch_byte(!present)) continue;
-        bool out = (ram_read8(a1 + 0x4E) & 0x08) != 0; // btst #3,$4E(a1); bne.s
-        charge(16);
-        if (charge_branch_byte(out)) continue;
-        uint16_t diff = uint16_t(limit - ram_read16(a1 + slot::y)); // move.w d1,d0; sub.w $C(a1)
+        a1 = player_slots + object_slot_size * n;
+        charge(12); // lea player slot,a1
+        bool present = ram_read16(a1 + slot::handler_id) != 0;
+        charge(8); // tst.w (a1)
+        if (charge_branch_byte(!present)) continue; // beq.s
+        bool out = (ram_read8(a1 + 0x4E) & 0x08) != 0;
+        charge(16); // btst #3,$4E(a1)
+        if (charge_branch_byte(out)) continue; // bne.s
+        uint16_t diff = uint16_t(limit - ram_read16(a1 + slot::y));
         d0 = set_low_word(d0, diff);
-        charge(4 + 12);
+        charge(4 + 12); // move.w d1,d0; sub.w $C(a1)
         if (charge_branch_byte((diff & 0x8000) == 0)) continue; // bpl.s
         ++found;
-        object_write16(a0, players_below, found); // addq.w #1,$40(a0)
-        charge(16);
+        object_write16(a0, players_below, found);
+        charge(16); // addq.w #1,$40(a0)
     }
     charge(12); // tst.w $40(a0)
     if (!charge_branch_byte(found != 0)) {
-        d0 = set_low_word(d0, 0xFFFF); // moveq #-1,d0
+        d0 = set_low_word(d0, 0xFFFF);
         z = 0;
-        charge(4);
+        charge(4); // moveq #-1,d0
         return cycle_charge_return();
     }
-    uint16_t present = 0; // moveq #0,d0
-    charge(4);
+    uint16_t present = 0;
+    charge(4); // moveq #0,d0
     for (uint32_t n = 0; n < player_slot_count; ++n) {
-        bool live = ram_read16(player_slots + object_slot_size * n) != 0; // tst.w abs; beq.s
-        charge(16);
-        if (charge_branch_byte(!live)) continue;
-        ++present; // addq.w #1,d0
-        charge(4);
+        bool live = ram_read16(player_slots + object_slot_size * n) != 0;
+        charge(16); // tst.w abs
+        if (charge_branch_byte(!live)) continue; // beq.s
+        ++present;
+        charge(4); // addq.w #1,d0
     }
     d0 = set_low_word(d0, present);
-    z = present == found ? 1 : 0; // cmp.w $40(a0),d0
-    charge(12);
+    z = present == found ? 1 : 0;
+    charge(12); // cmp.w $40(a0),d0
     cycle_charge_return();
 }
 
 void tick_hit_immunity(uint32_t a0) {
-    uint16_t n = object_read16(a0, hit_immunity); // tst.w $36(a0); beq.s
-    charge(12);
-    if (!charge_branch_byte(n == 0)) {
-        object_write32(a0, slot::hit_partner, 0);            // clr.l $18(a0)
-        object_write16(a0, hit_immunity, uint16_t(n - 1)); // subq.w #1,$36(a0)
-        charge(24 + 16);
+    uint16_t n = object_read16(a0, hit_immunity);
+    charge(12); // tst.w $36(a0)
+    if (!charge_branch_byte(n == 0)) { // beq.s
+        object_write32(a0, slot::hit_partner, 0);
+        object_write16(a0, hit_immunity, uint16_t(n - 1));
+        charge(24 + 16); // clr.l $18(a0); subq.w #1,$36(a0)
     }
     cycle_charge_return();
 }

@@ -39,8 +39,8 @@ void setup_end(M68kRegs& r) {
 }
 
 void draw_block(M68kRegs& r, uint16_t block) {
-    r.d[0] = set_low_word(r.d[0], block); // move.w #block,d0
-    charge(8);
+    r.d[0] = set_low_word(r.d[0], block);
+    charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
 }
@@ -52,8 +52,8 @@ bool arm_with_companion(M68kRegs& r, uint16_t threshold, bool offset) {
     bool got = offset ? t207::spawn_offset(r, companion_record, 0, uint16_t(-12))
                       : t207::spawn(r, companion_record);
     if (!got) return false;
-    object_write32(r.a[0], companion, r.a[1]); // move.l a1,$4C(a0)
-    charge(16);
+    object_write32(r.a[0], companion, r.a[1]);
+    charge(16); // move.l a1,$4C(a0)
     return true;
 }
 
@@ -98,12 +98,12 @@ void tile_enemy_0220D2_update(M68kRegs& r) { handler(r, 0x02208C, call_0220D2); 
 // 0x0218D2: set-up: 12 hit points, state 4, the stage event word cleared, the first damage colours
 // and the footprint
 void tile_enemy_setup_0218D2(M68kRegs& r) {
-    object_write8(r.a[0], slot::hit_points, 12); // move.b #12,$11(a0)
-    charge(16);
+    object_write8(r.a[0], slot::hit_points, 12);
+    charge(16); // move.b #12,$11(a0)
     setup_end(r);
-    r.d[0] = set_low_word(r.d[0], 0); // moveq #0,d0; lea damage_colour_table,a1
+    r.d[0] = set_low_word(r.d[0], 0);
     r.a[1] = damage_colour_table;
-    charge(4 + 12);
+    charge(4 + 12); // moveq #0,d0; lea damage_colour_table,a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
     t207::grid_add(r);
@@ -182,18 +182,18 @@ void tile_enemy_arm_0220F8(M68kRegs& r) {
 // 0x021AAE: once the camera reaches 832 and no event runs, goes on to state 8
 void tile_enemy_arm_021AAE(M68kRegs& r) {
     if (camera_reached(832)) {
-        bool running = ram_read16(flow::event_running) != 0; // tst.w event_running; bne.s
-        charge(16);
-        if (!charge_branch_byte(running)) put16(r.a[0], slot::state, 8);
+        bool running = ram_read16(flow::event_running) != 0;
+        charge(16); // tst.w event_running
+        if (!charge_branch_byte(running)) put16(r.a[0], slot::state, 8); // bne.s
     }
     cycle_charge_return();
 }
 
 // 0x021E48: waits for the second stage event word; when it is set, clears it and goes on to state 8
 void tile_enemy_await_signal_021E48(M68kRegs& r) {
-    bool signalled = ram_read16(flow::stage_event_word_2) != 0; // tst.w; beq.s
-    charge(16);
-    if (!charge_branch_byte(!signalled)) {
+    bool signalled = ram_read16(flow::stage_event_word_2) != 0;
+    charge(16); // tst.w
+    if (!charge_branch_byte(!signalled)) { // beq.s
         store_word(flow::stage_event_word_2, 0);
         put16(r.a[0], slot::state, 8);
     }

@@ -21,14 +21,14 @@ void tile_run(M68kRegs& r, const TileRun& t) {
     uint32_t a0 = r.a[0];
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, t.reload);
-    uint16_t index = uint16_t(object_read16(a0, step_index) + 2); // addq.w #2,$34(a0)
+    uint16_t index = uint16_t(object_read16(a0, step_index) + 2);
     object_write16(a0, step_index, index);
-    r.d[0] = set_low_word(r.d[0], index); // move.w $34(a0),d0; cmpi.w #limit,d0
-    charge(16 + 12 + 8);
+    r.d[0] = set_low_word(r.d[0], index);
+    charge(16 + 12 + 8); // addq.w #2,$34(a0); move.w $34(a0),d0; cmpi.w #limit,d0
     if (charge_branch_byte(index < t.limit)) { // bcs.s: draw the block
-        uint16_t block = data16(t.list + index); // lea list,a1; move.w (a1,d0.w),d0
+        uint16_t block = data16(t.list + index);
         r.d[0] = set_low_word(r.d[0], block);
-        charge(12 + 14);
+        charge(12 + 14); // lea list,a1; move.w (a1,d0.w),d0
         charge_jsr_abs_l();
         if (t.back_pair) draw_tile_block_pf2(r.d[0], r.a[3]);
         else draw_tile_block_pf1(r.d[0], r.a[3]);
@@ -116,9 +116,9 @@ void tile_enemy_open_0219CE(M68kRegs& r) {
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, 2);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    uint16_t index = uint16_t(object_read16(a0, step_index) + 1); // addq.w #1 twice
+    uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
-    charge(16 + 16 + 8); // cmpi.w #16,$34(a0)
+    charge(16 + 16 + 8); // addq.w #1 twice; cmpi.w #16,$34(a0)
     if (charge_branch_byte(index != 16)) return cycle_charge_return();
     t207::spawn(r, opened_record);
     put16(a0, slot::state, 16);
@@ -167,8 +167,8 @@ void tile_enemy_release_gate_021DB2(M68kRegs& r) {
     store_word(flow::stage_gate_open, 0xFFFF);
     store_word(cam::scroll_hold_y, 0xFFFF);
     t207::free_slot(r.a[0]);
-    r.d[0] = set_low_word(r.d[0], 0x218); // move.w #$218,d0
-    charge(8);
+    r.d[0] = set_low_word(r.d[0], 0x218);
+    charge(8); // move.w #$218,d0
     charge_jsr_abs_l();
     draw_tile_block_pf2(r.d[0], r.a[3]);
     cycle_charge_return();

@@ -20,11 +20,10 @@ void call_tick(M68kRegs& r) {
     tick_hit_immunity(r.a[0]);
 }
 
-// tst.l $18(a0); beq.s
 bool has_partner(uint32_t a0) {
     bool linked = object_read32(a0, slot::hit_partner) != 0;
-    charge(16);
-    return !charge_branch_byte(!linked);
+    charge(16); // tst.l $18(a0)
+    return !charge_branch_byte(!linked); // beq.s
 }
 
 // The counted hit: a partner whose class, read signed, is at most 3 and odd takes 4 runs of
@@ -32,20 +31,20 @@ bool has_partner(uint32_t a0) {
 // the hit points went negative.
 bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_member) {
     uint32_t a0 = r.a[0];
-    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
-    int8_t c = int8_t(object_read8(r.a[1], slot::hit_class)); // move.b 6(a1),d0
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    int8_t c = int8_t(object_read8(r.a[1], slot::hit_class));
     r.d[0] = set_low_byte(r.d[0], uint8_t(c));
-    charge(16 + 12 + 8); // cmpi.b #3,d0
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #3,d0
     if (charge_branch_byte(c > 3)) return false; // bgt.s
     charge(10); // btst #0,d0
     if (charge_branch_byte((c & 1) == 0)) return false;
     if (sprite_member) put16(a0, slot::sprite_code, 0x0273);
     put16(a0, below::hit_immunity, 4);
-    damage = object_read8(r.a[1], slot::hit_points); // move.b $11(a1),d0; sub.b d0,$11(a0)
+    damage = object_read8(r.a[1], slot::hit_points);
     uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
     r.d[0] = set_low_byte(r.d[0], damage);
-    charge(12 + 16);
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     destroyed = !charge_branch_byte((left & 0x80) == 0); // bpl.s
     return true;
 }
@@ -83,13 +82,13 @@ void take_hits_flash(M68kRegs& r, const Flash& f) {
 namespace tile {
 void end_companion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t c = object_read32(a0, companion); // movea.l $4C(a0),a1
+    uint32_t c = object_read32(a0, companion);
     r.a[1] = c;
-    charge(16);
+    charge(16); // movea.l $4C(a0),a1
     if (t207::slot_holds_record_type(c, companion_record)) {
-        object_write16(c, slot::handler_id, 0); // clr.w (a1)
-        object_write32(a0, companion, 0);       // clr.l $4C(a0)
-        charge(12 + 24);
+        object_write16(c, slot::handler_id, 0);
+        object_write32(a0, companion, 0);
+        charge(12 + 24); // clr.w (a1); clr.l $4C(a0)
     }
 }
 } // namespace tile
@@ -126,19 +125,20 @@ void tile_enemy_take_hits_021920(M68kRegs& r) {
     uint8_t damage = 0;
     if (!counted_hit(r, destroyed, damage, true)) return cycle_charge_return();
     if (!destroyed) {
-        uint8_t stored = uint8_t(object_read8(a0, damage_taken) + damage); // add.b d0,$38(a0)
+        uint8_t stored = uint8_t(object_read8(a0, damage_taken) + damage);
         object_write8(a0, damage_taken, stored);
-        charge(16);
+        charge(16); // add.b d0,$38(a0)
         for (;;) {
-            uint8_t less = uint8_t(stored - 2); // move.b $38(a0),d0; subq.b #2,d0; bmi.s
-            charge(12 + 4);
-            if (charge_branch_byte((less & 0x80) != 0)) break;
+            uint8_t less = uint8_t(stored - 2);
+            charge(12 + 4); // move.b $38(a0),d0; subq.b #2,d0
+            if (charge_branch_byte((less & 0x80) != 0)) break; // bmi.s
             stored = less;
-            object_write8(a0, damage_taken, stored); // move.b d0,$38(a0)
-            uint16_t offset = uint16_t(object_read16(a0, damage_colour) + 4); // addq.w #4,$3A(a0)
+            object_write8(a0, damage_taken, stored);
+            uint16_t offset = uint16_t(object_read16(a0, damage_colour) + 4);
             object_write16(a0, damage_colour, offset);
-            r.d[0] = set_low_word(r.d[0], offset); // move.w $3A(a0),d0; lea table,a1
+            r.d[0] = set_low_word(r.d[0], offset);
             r.a[1] = damage_colour_table;
+            // move.b d0,$38(a0); addq.w #4,$3A(a0); move.w $3A(a0),d0; lea table,a1
             charge(12 + 16 + 12 + 12);
             charge_jsr_abs_l();
             apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
@@ -147,9 +147,9 @@ void tile_enemy_take_hits_021920(M68kRegs& r) {
         return cycle_charge_return();
     }
     put16(a0, slot::sprite_code, 0x02EF);
-    r.d[0] = set_low_word(r.d[0], 24); // moveq #24,d0; lea table,a1
+    r.d[0] = set_low_word(r.d[0], 24);
     r.a[1] = damage_colour_table;
-    charge(4 + 12);
+    charge(4 + 12); // moveq #24,d0; lea table,a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
     put16(a0, step_countdown, 2);
@@ -186,12 +186,12 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) {
 // spawn
 void tile_enemy_await_event_021AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool trigger = ram_read16(structure::event_trigger) != 0; // tst.w event_trigger; bne.s
-    charge(16);
-    if (!charge_branch_byte(trigger)) {
-        bool signal = ram_read16(flow::stage_event_word_2) != 0; // tst.w; beq.s
-        charge(16);
-        if (charge_branch_byte(!signal)) return cycle_charge_return();
+    bool trigger = ram_read16(structure::event_trigger) != 0;
+    charge(16); // tst.w event_trigger
+    if (!charge_branch_byte(trigger)) { // bne.s
+        bool signal = ram_read16(flow::stage_event_word_2) != 0;
+        charge(16); // tst.w
+        if (charge_branch_byte(!signal)) return cycle_charge_return(); // beq.s
     }
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);

@@ -25,21 +25,19 @@ constexpr uint16_t break_record = 0x2730;
 constexpr uint16_t opened_record = 0x2980;
 constexpr uint16_t closed_record = 0x3080;
 
-// not.w stage_event_word
 inline void invert_stage_event() {
     ram_write16(flow::stage_event_word, uint16_t(~ram_read16(flow::stage_event_word)));
-    rt::charge(20);
+    rt::charge(20); // not.w stage_event_word
 }
 // True when the whole camera y less `threshold` is not negative (tst, bmi).
 inline bool camera_reached(uint16_t threshold) {
-    uint16_t d = uint16_t(ram_read16(cam::camera_y) - threshold); // move.w camera_y,d0; subi.w
-    rt::charge(16 + 8);
+    uint16_t d = uint16_t(ram_read16(cam::camera_y) - threshold);
+    rt::charge(16 + 8); // move.w camera_y,d0; subi.w
     return !charge_branch_byte(int16_t(d) < 0);
 }
-// move.w $C(a0),respawn line
 inline void move_respawn_line(uint32_t a0) {
     ram_write16(cam::camera_y_reach, object_read16(a0, slot::y));
-    rt::charge(20);
+    rt::charge(20); // move.w $C(a0),respawn line
 }
 // The break of a hit member ends its companion: clr.w (a1) for the address in +0x4C, only while
 // that slot still holds the companion's type; the stored address is then cleared.

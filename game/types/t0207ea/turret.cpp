@@ -100,17 +100,19 @@ void turret_setup_022826(M68kRegs& r) {
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::probe_grid);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::hit_checks);
     charge(20 + 20); // bset #6,$24(a0); bset #5,$24(a0)
-    uint8_t f = object_read8(a0, slot::sprite_code + 1) & 0x0F; // move.b $27(a0),d0; andi.b
+    uint8_t f = object_read8(a0, slot::sprite_code + 1) & 0x0F;
     r.d[0] = set_low_byte(r.d[0], f);
-    object_write8(a0, facing, f);      // move.b d0,$32(a0)
-    object_write8(a0, saved_attr, 7);  // move.b #7,$37(a0)
-    object_write8(a0, muzzle_index, 4); // move.b #4,$3F(a0)
-    object_write16(a0, slot::hit_partner, 0); // clr.w $18(a0)
+    object_write8(a0, facing, f);
+    object_write8(a0, saved_attr, 7);
+    object_write8(a0, muzzle_index, 4);
+    object_write16(a0, slot::hit_partner, 0);
+    // move.b $27(a0),d0; andi.b; move.b d0,$32(a0); move.b #7,$37(a0); move.b #4,$3F(a0)
+    // clr.w $18(a0)
     charge(12 + 8 + 12 + 16 + 16 + 16);
     t207::key_from_y(r);
-    ram_write8(turret_count, uint8_t(ram_read8(turret_count) + 1)); // addq.b #1,turret_count
-    object_write16(a0, turret_mode, 0x0101); // move.w #$0101,$38(a0)
-    charge(20 + 16);
+    ram_write8(turret_count, uint8_t(ram_read8(turret_count) + 1));
+    object_write16(a0, turret_mode, 0x0101);
+    charge(20 + 16); // addq.b #1,turret_count; move.w #$0101,$38(a0)
     t207::grid_add(r);
     cycle_charge_return();
 }

@@ -12,10 +12,9 @@ constexpr uint32_t shot_record_table = 0x022CE8; // ROM: record words by facing
 constexpr uint32_t shot_offset_table = 0x022EE2; // ROM: x word, y word by facing
 constexpr uint16_t shot_sprite = 0x04C1;
 
-// addq.b #1,$3A(a0)
 void next_step(uint32_t a0) {
     object_write8(a0, turret_step, uint8_t(object_read8(a0, turret_step) + 1));
-    charge(16);
+    charge(16); // addq.b #1,$3A(a0)
 }
 
 void call_choose(M68kRegs& r) {
@@ -89,8 +88,8 @@ void turret_aim_022BBC(M68kRegs& r) {
 // 0x022BCE: step 4 when the facing matches the target, else the next step
 void turret_check_aim_022BCE(M68kRegs& r) {
     if (charge_branch_byte(call_matches(r))) {
-        object_write8(r.a[0], turret_step, 4); // move.b #4,$3A(a0)
-        charge(16);
+        object_write8(r.a[0], turret_step, 4);
+        charge(16); // move.b #4,$3A(a0)
     } else {
         next_step(r.a[0]);
     }
@@ -145,19 +144,20 @@ void turret_click_up_022C62(M68kRegs& r) {
 // 4, the next step); counts the group event every run
 void turret_fire_022C96(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
-    charge(16);
+    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
+    charge(16); // btst #0,$24(a0)
     if (!charge_branch_byte(!drawn)) {
-        uint32_t offset = (object_read8(a0, facing) * 2) & 0xFF; // moveq #0,d0; move.b; add.b
-        r.a[1] = shot_record_table;                              // lea shot_record_table,a1
-        uint16_t record = data16(shot_record_table + offset);    // move.w (a1,d0.w),d0
+        uint32_t offset = (object_read8(a0, facing) * 2) & 0xFF;
+        r.a[1] = shot_record_table;
+        uint16_t record = data16(shot_record_table + offset);
+        // moveq #0,d0; move.b; add.b; lea shot_record_table,a1; move.w (a1,d0.w),d0
         charge(4 + 12 + 4 + 12 + 14);
         if (t207::spawn(r, record)) {
             charge_bsr_w();
             place_turret_shot(r.d[0], a0, r.a[1]);
             t207::sound(r, 0x46);
-            object_write8(a0, turret_wait, 4); // move.b #4,$31(a0)
-            charge(16);
+            object_write8(a0, turret_wait, 4);
+            charge(16); // move.b #4,$31(a0)
             next_step(a0);
         }
     }
@@ -168,16 +168,17 @@ void turret_fire_022C96(M68kRegs& r) {
 
 void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
     uint8_t f = object_read8(a0, facing);
-    uint32_t i = (f * 4) & 0xFF; // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0 twice
+    uint32_t i = (f * 4) & 0xFF;
     d0 = i;
-    charge(4 + 12 + 8);
+    charge(4 + 12 + 8); // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0 twice
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + data16(shot_offset_table + i)));
     object_write16(a1, slot::y,
                    uint16_t(object_read16(a0, slot::y) + data16(shot_offset_table + 2 + i)));
     charge(12 + 14 + 12 + 12 + 14 + 12); // move.w $8(a0),d1; add.w table(pc,d0.w),d1; move.w
-    object_write8(a1, aim_angle, f);                  // move.b $32(a0),$45(a1)
-    object_write8(a1, slot::heading, uint8_t(f * 16)); // move.b; lsl.b #4; move.b d0,$25(a1)
-    object_write16(a1, slot::sprite_code, shot_sprite); // move.w #$04C1,$26(a1)
+    object_write8(a1, aim_angle, f);
+    object_write8(a1, slot::heading, uint8_t(f * 16));
+    object_write16(a1, slot::sprite_code, shot_sprite);
+    // move.b $32(a0),$45(a1); move.b; lsl.b #4; move.b d0,$25(a1); move.w #$04C1,$26(a1)
     charge(20 + 12 + 14 + 12 + 16);
     cycle_charge_return();
 }
@@ -185,12 +186,12 @@ void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
 // 0x022D28: the long wait: counts the wait byte down by 1; at 0, step 3
 void turret_wait_022D28(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t w = uint8_t(object_read8(a0, turret_wait) - 1); // subq.b #1,$31(a0); bne.s
+    uint8_t w = uint8_t(object_read8(a0, turret_wait) - 1);
     object_write8(a0, turret_wait, w);
-    charge(16);
-    if (!charge_branch_byte(w != 0)) {
-        object_write8(a0, turret_step, 3); // move.b #3,$3A(a0)
-        charge(16);
+    charge(16); // subq.b #1,$31(a0)
+    if (!charge_branch_byte(w != 0)) { // bne.s
+        object_write8(a0, turret_step, 3);
+        charge(16); // move.b #3,$3A(a0)
     }
     cycle_charge_return();
 }
@@ -198,20 +199,21 @@ void turret_wait_022D28(M68kRegs& r) {
 // 0x022D7A: the short wait: counts the wait byte down by 2; at 0, the next step
 void turret_wait_short_022D7A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t w = uint8_t(object_read8(a0, turret_wait) - 2); // subq.b #2,$31(a0); bne.s
+    uint8_t w = uint8_t(object_read8(a0, turret_wait) - 2);
     object_write8(a0, turret_wait, w);
-    charge(16);
-    if (!charge_branch_byte(w != 0)) next_step(a0);
+    charge(16); // subq.b #2,$31(a0)
+    if (!charge_branch_byte(w != 0)) next_step(a0); // bne.s
     cycle_charge_return();
 }
 
 // 0x022D94: the mode switch: the next mode becomes the mode, the next mode 1, step and wait 0
 void turret_next_mode_022D94(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, turret_mode, object_read8(a0, turret_next_mode)); // move.b $39,$38(a0)
-    object_write8(a0, turret_next_mode, 1);                              // move.b #1,$39(a0)
-    object_write8(a0, turret_step, 0);                                   // clr.b $3A(a0)
-    object_write8(a0, turret_wait, 0);                                   // clr.b $31(a0)
+    object_write8(a0, turret_mode, object_read8(a0, turret_next_mode));
+    object_write8(a0, turret_next_mode, 1);
+    object_write8(a0, turret_step, 0);
+    object_write8(a0, turret_wait, 0);
+    // move.b $39,$38(a0); move.b #1,$39(a0); clr.b $3A(a0); clr.b $31(a0)
     charge(20 + 16 + 16 + 16);
     cycle_charge_return();
 }
