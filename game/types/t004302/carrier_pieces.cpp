@@ -39,9 +39,9 @@ void piece_setup(uint32_t a0, uint32_t colours, uint16_t state, uint16_t word) {
     set_state(a0, state);
     put16(a0, piece_word, word);
     put16(a0, setup_word, 0x28);
-    uint32_t owner = get32(a0, slot::link); // movea.l $40(a0),a1; move.b $11(a1),$11(a0)
+    uint32_t owner = get32(a0, slot::link);
     object_write8(a0, slot::hit_points, object_read8(owner, slot::hit_points));
-    charge(24);
+    charge(24); // movea.l $40(a0),a1; move.b $11(a1),$11(a0)
     cycle_charge_return();
 }
 

@@ -60,14 +60,14 @@ void carrier_setup(uint32_t a0, const Setup& s) {
     }
     key_from_y(a0);
     put16(a0, slot::sprite_code, s.sprite);
-    object_write32(a0, slot::target_x, object_read32(a0, slot::x)); // move.l 8(a0),$38(a0)
-    object_write32(a0, slot::target_y, object_read32(a0, slot::y)); // move.l $C(a0),$3C(a0)
-    charge(32 + 32);
+    object_write32(a0, slot::target_x, object_read32(a0, slot::x));
+    object_write32(a0, slot::target_y, object_read32(a0, slot::y));
+    charge(32 + 32); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     next_state(a0, s.state_step);
     if (s.clear_piece_word) put16(a0, piece_word, s.piece_word_value);
     put16(a0, setup_word, s.setup_value);
-    object_write8(a0, start_points, object_read8(a0, slot::hit_points)); // move.b $11(a0),$4C(a0)
-    charge(24);
+    object_write8(a0, start_points, object_read8(a0, slot::hit_points));
+    charge(24); // move.b $11(a0),$4C(a0)
     if (s.palette) {
         charge(8); // move.w #$4034,d0
         charge_jsr_abs_l();
@@ -77,8 +77,8 @@ void carrier_setup(uint32_t a0, const Setup& s) {
     if (c != 0) {
         put16(c, slot::sprite_code, s.companion_sprite);
         put16(c, slot::state, 0x108);
-        object_write32(c, slot::link, a0); // move.l a0,$40(a1)
-        charge(16);
+        object_write32(c, slot::link, a0);
+        charge(16); // move.l a0,$40(a1)
         if (s.companion_lower) add16(c, slot::y, 1);
     }
     cycle_charge_return();
@@ -112,8 +112,8 @@ void shed_child(uint32_t a0) {
     uint32_t c = spawn(a0, 0x25B0);
     if (c == 0) c = spawn(a0, 0x3FB0);
     if (c == 0) return;
-    object_write16(c, slot::hit_cooldown, object_read16(a0, spawn_word)); // move.w $50(a0),$4A(a1)
-    charge(20);
+    object_write16(c, slot::hit_cooldown, object_read16(a0, spawn_word));
+    charge(20); // move.w $50(a0),$4A(a1)
     put16(c, piece_word, 16);
     add16(c, slot::y, 16);
 }
@@ -125,8 +125,8 @@ void release(uint32_t a0, const MainKind& k) {
     spawn_offset(a0, effect_record, 0, k.effect_dy);
     uint32_t c = spawn(a0, k.child_record);
     if (c != 0) {
-        object_write8(c, slot::hit_points, object_read8(a0, start_points)); // move.b $4C(a0),$11(a1)
-        charge(20);
+        object_write8(c, slot::hit_points, object_read8(a0, start_points));
+        charge(20); // move.b $4C(a0),$11(a1)
     }
 }
 

@@ -24,18 +24,17 @@ constexpr uint32_t contact = 0x1E;         // word: low byte the wall kind
 const uint32_t addresses[] = {0x004DC2, 0x004DE4, 0x004E2E, 0x004E78, 0x004EC2, 0x004F04, 0x005152};
 const M68kCallSet state_set = {addresses, 7};
 
-// move.b difficulty_offset+1,d0; addi.b #$54,d0; move.b d0,$47(a0).
 void hunting_speed(uint32_t a0) {
     uint8_t s = uint8_t(0x54 + ram_read8(core::difficulty_offset + 1));
     put8(a0, speed, s);
-    charge(16 + 8); // and the put8 above: move.b d0,$47(a0)
+    // move.b difficulty_offset+1,d0; addi.b #$54,d0; and the put8 above: move.b d0,$47(a0)
+    charge(16 + 8);
 }
 
-// lea list,a1; move.b reload,d1; jsr step_animation_list.
 void animate_list(uint32_t a0, uint8_t reload) {
     uint32_t d0 = 0, d1 = reload, d2 = 0, d3 = 0, z = 0;
-    charge(12 + 12);
-    charge_jsr_abs_l();
+    charge(12 + 12); // lea list,a1; move.b reload,d1
+    charge_jsr_abs_l(); // jsr step_animation_list
     step_animation_list(d0, d1, d2, d3, a0, sprite_list, z);
 }
 
@@ -81,9 +80,9 @@ void hit_check(uint32_t a0) {
     p = get32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = object_read8(a0, slot::hit_points);
-    object_write8(a0, slot::hit_points, uint8_t(hp - damage)); // sub.b d0,$11(a0); bcc.s
-    charge(12 + 16);
-    if (charge_branch_byte(damage <= hp)) return;
+    object_write8(a0, slot::hit_points, uint8_t(hp - damage));
+    charge(12 + 16); // sub.b d0,$11(a0)
+    if (charge_branch_byte(damage <= hp)) return; // bcc.s
     put8(a0, slot::sprite_attr, 0x94);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     set_state(a0, 0x14);
@@ -147,8 +146,8 @@ void chasing_enemy_pick_aim(uint32_t a0) {
         charge(4 + 4);
     }
     uint16_t radius_word = uint16_t((object_read16(a0, orbit_radius) - 0x40) & 0x3FFF);
-    object_write16(a0, orbit_radius, radius_word); // subi.w #$40; andi.w #$3FFF
-    charge(16 + 16);
+    object_write16(a0, orbit_radius, radius_word);
+    charge(16 + 16); // subi.w #$40; andi.w #$3FFF
     uint16_t tx = uint16_t(object_read16(n.slot, slot::x) + ox);
     uint16_t ty = uint16_t(object_read16(n.slot, slot::y) + oy);
     charge(12 + 4 + 12 + 4);
@@ -186,8 +185,8 @@ void chasing_enemy_chase_004F04(uint32_t a0) {
     animate_list(a0, get8(a0, anim_delay));
     call(chasing_enemy_set_velocity, a0);
     uint16_t p = object_read16(a0, phase);
-    object_write16(a0, phase, uint16_t((p << 1) | (p >> 15))); // rol.w $3A(a0)
-    charge(16);
+    object_write16(a0, phase, uint16_t((p << 1) | (p >> 15)));
+    charge(16); // rol.w $3A(a0)
     add16(a0, orbit_angle, 0x80);
     uint32_t d0 = object_read8(a0, slot::heading), d1 = object_read8(a0, aim_heading), d2 = 0,
              a1 = 0;

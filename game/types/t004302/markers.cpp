@@ -30,8 +30,8 @@ void marker_setup(uint32_t a0, uint16_t record, bool lower, uint32_t camera, int
         return;
     }
     if (lower) add16(c, slot::y, 16);
-    object_write32(a0, slot::link, c); // move.l a1,$40(a0)
-    charge(16);
+    object_write32(a0, slot::link, c);
+    charge(16); // move.l a1,$40(a0)
     set_state(a0, 4);
     put16(a0, limit, uint16_t(ram_read16(camera) + offset));
     charge(16 + 8); // move.w camera,d0; addi.w / subi.w

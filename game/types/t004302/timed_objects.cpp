@@ -66,9 +66,9 @@ void blinking_sprite_update(uint32_t a0) {
         put16(a0, slot::sprite_code, 0);
         put16(a0, counter, 16);
         uint8_t phase = object_read8(a0, blink_phase);
-        object_write8(a0, blink_phase, uint8_t(phase ^ 0xFF)); // not.b $4F(a0); bne.s
-        charge(16);
-        if (!charge_branch_byte(phase != 0)) put16(a0, slot::sprite_code, 0x03E3);
+        object_write8(a0, blink_phase, uint8_t(phase ^ 0xFF));
+        charge(16); // not.b $4F(a0)
+        if (!charge_branch_byte(phase != 0)) put16(a0, slot::sprite_code, 0x03E3); // bne.s
     }
     cycle_charge_return();
 }

@@ -35,8 +35,8 @@ uint16_t start_distance(uint32_t a0) {
 }
 
 void start(uint32_t a0, uint32_t vel, uint16_t next) {
-    object_write16(a0, start_state, object_read16(a0, slot::state)); // move.w $20(a0),$52(a0)
-    charge(20);
+    object_write16(a0, start_state, object_read16(a0, slot::state));
+    charge(20); // move.w $20(a0),$52(a0)
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
     charge(32 + 32);
@@ -220,8 +220,8 @@ void turning_mover_vanish(uint32_t a0) {
 void turning_mover_restart(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         set_state(a0, get16(a0, start_state));
-        object_write16(a0, slot::x, object_read16(a0, slot::target_x)); // move.w $38(a0),8(a0)
-        charge(20);
+        object_write16(a0, slot::x, object_read16(a0, slot::target_x));
+        charge(20); // move.w $38(a0),8(a0)
     }
     cycle_charge_return();
 }

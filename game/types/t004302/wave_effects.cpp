@@ -121,9 +121,9 @@ void wave_generator_step_column_wave(uint32_t a0) {
         charge(4 + 8 + 4 + 4 + 14);
         Velocity v = velocity(phase, speed);
         uint32_t a = wave_row_offsets + 4 * i;
-        ram_write32(a, ram_read32(a) + v.x + 0x28000); // addi.l #$28000,d2; add.l d2,(a2)+
+        ram_write32(a, ram_read32(a) + v.x + 0x28000);
         ram_write8(wave_row_phases + i, uint8_t(phase + 4));
-        charge(16 + 20 + 18 + 10);
+        charge(16 + 20 + 18 + 10); // addi.l #$28000,d2; add.l d2,(a2)+
     }
     (void)a0;
     cycle_charge_return();

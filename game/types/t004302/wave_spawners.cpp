@@ -13,14 +13,13 @@ constexpr uint32_t minus_blocked = 0x33; // byte
 
 constexpr uint16_t wave_record = 0x30F0;
 
-// move.w view_centre_x,8(a0) / move.w view_centre_y,$C(a0).
 void to_centre_x(uint32_t a0) {
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    charge(24);
+    charge(24); // move.w view_centre_x,8(a0)
 }
 void to_centre_y(uint32_t a0) {
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(24);
+    charge(24); // move.w view_centre_y,$C(a0)
 }
 
 // One try of the edge spawner: the move, the probe and, on a free cell, the spawn. True when
