@@ -71,8 +71,8 @@ void object_022F22_take_hit(M68kRegs& r) {
     if (partner == 0) return cycle_charge_return();
     if (take_damage(r, a0, partner)) {
         pay(a0);
-        put8(a0, saved_mode, object_read8(a0, mode)); // move.b $21(a0),$39(a0)
-        charge(4);
+        put8(a0, saved_mode, object_read8(a0, mode));
+        charge(4); // move.b $21(a0),$39(a0)
         put8(a0, mode, destroyed_mode);
         put8(a0, phase, 0);
         put8(a0, step, 0);
@@ -81,9 +81,9 @@ void object_022F22_take_hit(M68kRegs& r) {
         return cycle_charge_return();
     }
     put8(a0, hit_timer, 0xFC);
-    uint8_t i = uint8_t(ram_read8(aim::group_hit_index) + 1); // addq.b #1,group_hit_index
+    uint8_t i = uint8_t(ram_read8(aim::group_hit_index) + 1);
     ram_write8(aim::group_hit_index, i);
-    charge(20 + 20); // cmpi.b #12,group_hit_index
+    charge(20 + 20); // addq.b #1,group_hit_index; cmpi.b #12,group_hit_index
     if (!charge_branch_byte(i != 12)) store_byte(aim::group_hit_index, 0);
     swap_bytes(r, a0, slot::sprite_attr, flash_attr);
     set_bits(a0, aim_flags, 0x40);

@@ -48,9 +48,9 @@ void object_022F22_aim_rotation(M68kRegs& r) {
     uint8_t m = get8(a0, mode);
     uint8_t i = ram_read8(aim::group_hit_index);
     charge(16);
-    uint32_t passes = 11; // moveq #11,d7
+    uint32_t passes = 11;
     bool qualified = false;
-    charge(4);
+    charge(4); // moveq #11,d7
     for (;;) {
         // Positions past the tables (the byte left at 12 or more by other types) are read at
         // the position modulo 12.

@@ -68,8 +68,8 @@ void fire(M68kRegs& r, Shot kind) {
     }
     if (kind == Shot::flash) {
         sound(r, 0x46);
-        uint16_t code = uint16_t(get16(a0, slot::sprite_code) + 9); // addi.w #9,d0
-        charge(8);
+        uint16_t code = uint16_t(get16(a0, slot::sprite_code) + 9);
+        charge(8); // addi.w #9,d0
         put16(a0, slot::flash_code, code);
     }
     next(a0, step);
@@ -125,8 +125,8 @@ void object_022F22_burst_countdown(M68kRegs& r) {
 
 // 0x023AF6: sets a wait of 2 - difficulty / 2, then the next step
 void object_022F22_set_wait_by_difficulty(M68kRegs& r) {
-    uint8_t n = uint8_t(2 - (difficulty() >> 1)); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
-    charge(8 + 4 + 4);
+    uint8_t n = uint8_t(2 - (difficulty() >> 1));
+    charge(8 + 4 + 4); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
     set_wait(r.a[0], n);
 }
 // 0x023B18: sets a wait of 3, then the next step

@@ -43,12 +43,12 @@ void place(uint32_t a0, uint32_t s, int8_t k, int8_t angle_offset, bool b) {
     } else {
         put8(s, shot_speed, 0x54);
     }
-    uint32_t d = uint8_t(k + get8(a0, target_facing)) & 15u; // move.b $46(a0),d0; add.b d1,d0
-    charge(4 + 8);
-    uint32_t e = 4 * d; // add.w d0,d0; add.w d0,d0
+    uint32_t d = uint8_t(k + get8(a0, target_facing)) & 15u;
+    charge(4 + 8); // move.b $46(a0),d0; add.b d1,d0
+    uint32_t e = 4 * d;
     object_write8(s, slot::heading, uint8_t(e));
     object_write8(s, shot_direction, uint8_t(object_read8(a0, aim_angle) + angle_offset));
-    charge(8 + 12 + 12 + 4 + 12);
+    charge(8 + 12 + 12 + 4 + 12); // add.w d0,d0; add.w d0,d0
     object_write16(s, slot::sprite_code, data16(shot_sprite_table + e));
     object_write16(s, shot_second_sprite, data16(shot_sprite_table + 2 + e));
     charge(12 + 2 * 22);

@@ -36,8 +36,8 @@ const M68kCallSet companion_set = {companion_addresses, 3};
 
 // sprite_code := the word of `table` at ((timer >> 1) & 0x1E).
 void frame_by_timer(uint32_t a0, uint32_t table, uint32_t timer) {
-    uint32_t k = (get8(a0, timer) >> 1) & 0x1Eu; // moveq #0,d0; move.b; lsr.b #1; andi.b
-    charge(4 + 8 + 8 + 12);
+    uint32_t k = (get8(a0, timer) >> 1) & 0x1Eu;
+    charge(4 + 8 + 8 + 12); // moveq #0,d0; move.b; lsr.b #1; andi.b
     put16(a0, slot::sprite_code, data16(table + k));
 }
 
@@ -116,8 +116,8 @@ void object_0244EC_end_step(M68kRegs& r) {
         next(a0, end_step);
         put8(a0, flight_timer, 3);
     }
-    uint32_t k = uint8_t(get8(a0, end_step) * 2); // add.b d0,d0
-    charge(4 + 4 + 12);
+    uint32_t k = uint8_t(get8(a0, end_step) * 2);
+    charge(4 + 4 + 12); // add.b d0,d0
     put16(a0, slot::sprite_code, data16(end_frames + k));
     cycle_charge_return();
 }

@@ -33,12 +33,12 @@ const M68kCallSet impact_set = m68k_call_set(impact_addresses);
 void sprite_from_list(M68kRegs& r, uint32_t lists) {
     uint32_t a0 = r.a[0];
     uint32_t k = byte_offset(a0, target_facing);
-    uint32_t list = data32(lists + k); // lea lists,a1; movea.l (a1,d0.w),a1
+    uint32_t list = data32(lists + k);
     r.a[1] = list;
-    uint32_t i = get8(a0, step) & 6u; // move.b $3A(a0),d0; andi.w #6,d0
-    charge(12 + 18 + 8);
-    put16(a0, slot::sprite_code, read16(list + i)); // move.w (a1,d0.w),$26(a0)
-    charge(4);
+    uint32_t i = get8(a0, step) & 6u;
+    charge(12 + 18 + 8); // lea lists,a1; movea.l (a1,d0.w),a1; move.b $3A(a0),d0; andi.w #6,d0
+    put16(a0, slot::sprite_code, read16(list + i));
+    charge(4); // move.w (a1,d0.w),$26(a0)
 }
 
 // wait := 1; step += 1 (the body of both one-frame wait set-ups).
@@ -75,8 +75,8 @@ void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
 // next step
 void object_02568C_set_probe(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t k = uint32_t(get8(a0, target_facing)) * 2; // add.w d0,d0
-    charge(4 + 4 + 12);
+    uint32_t k = uint32_t(get8(a0, target_facing)) * 2;
+    charge(4 + 4 + 12); // add.w d0,d0
     put8(a0, slot::step_xy + 1, data8(probe_table + k));
     put8(a0, slot::step_xy, data8(probe_table + 1 + k));
     wait_one(a0);

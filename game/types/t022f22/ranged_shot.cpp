@@ -33,8 +33,8 @@ void object_024256_launch(M68kRegs& r) {
     charge(10); // lsl.b #4,d0
     set_boosted_velocity(r, a0, uint8_t(f << 4), 0x64);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
-    uint8_t k = uint8_t(get8(a0, range_index) * 2); // add.b d0,d0
-    charge(4 + 12 + 14);
+    uint8_t k = uint8_t(get8(a0, range_index) * 2);
+    charge(4 + 12 + 14); // add.b d0,d0
     put8(a0, wait, data8(range_table + k));
     next_state(a0);
     key_from_y(r, a0);
@@ -50,9 +50,9 @@ void object_024256_fly(M68kRegs& r) {
     if (!ends) {
         ends = count_to_zero8(a0, wait);
         if (!ends) {
-            uint8_t w = uint8_t(get8(a0, wait) - 16); // move.b $31(a0),d0; subi.b #16,d0; bmi.s
-            charge(8);
-            if (!charge_branch_byte((w & 0x80) != 0)) key_from_y_offset(r, a0, -64);
+            uint8_t w = uint8_t(get8(a0, wait) - 16);
+            charge(8); // move.b $31(a0),d0; subi.b #16,d0
+            if (!charge_branch_byte((w & 0x80) != 0)) key_from_y_offset(r, a0, -64); // bmi.s
             else key_from_y(r, a0);
             return cycle_charge_return();
         }
@@ -98,15 +98,15 @@ M68K_ROUTINE(0x024376, object_024256_burst_b);
 // is 1, also the sprite cycle
 void object_024256_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t s = get16(a0, slot::state); // move.w $20(a0),d0; lsl.b #2,d0
-    charge(10);
+    uint16_t s = get16(a0, slot::state);
+    charge(10); // move.w $20(a0),d0; lsl.b #2,d0
     dispatch(r, state_table, (s & 0xFF00u) | ((s << 2) & 0xFF), state_set);
     // The sprite cycle of a state word whose high byte is 1.
     charge(16); // cmpi.b #1,$20(a0)
     if (!charge_branch_byte(object_read8(a0, state_high) != 1)) {
-        uint8_t i = uint8_t((get8(a0, cycle_index) + 1) & 0x0F); // addq.b #1,d0; andi.b #$0F
+        uint8_t i = uint8_t((get8(a0, cycle_index) + 1) & 0x0F);
         put8(a0, cycle_index, i);
-        charge(4 + 8 + 4 + 12 + 14);
+        charge(4 + 8 + 4 + 12 + 14); // addq.b #1,d0; andi.b #$0F
         put16(a0, slot::sprite_code, data16(cycle_sprites + 2u * i));
     }
     cycle_charge_return();

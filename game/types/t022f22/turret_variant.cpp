@@ -71,9 +71,9 @@ void turret_025210_set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
-    uint8_t f = get8(a0, slot::sprite_code + 1) & 0x0F; // move.b $27(a0),d0; andi.b #$0F,d0
+    uint8_t f = get8(a0, slot::sprite_code + 1) & 0x0F;
     r.d[0] = set_low_byte(r.d[0], f);
-    charge(8 + 12);
+    charge(8 + 12); // move.b $27(a0),d0; andi.b #$0F,d0
     object_write8(a0, facing, f);
     put8(a0, flash_attr, 0x14);
     put8(a0, muzzle_index, 4);
@@ -93,11 +93,12 @@ void turret_025210_set_up(M68kRegs& r) {
     }
     charge(16); // tst.b turret_phase
     if (!charge_branch_byte((ram_read8(turret_phase_high) & 0x80) != 0)) {
-        uint16_t p = ram_read16(core::vblank_count) & 3; // move.w vblank_count,d0; andi.w #3,d0
+        uint16_t p = ram_read16(core::vblank_count) & 3;
         r.d[0] = set_low_word(r.d[0], p);
         ram_write16(turret::turret_phase, p);
         ram_write8(turret_phase_high, uint8_t(ram_read8(turret_phase_high) | 0x80));
-        charge(16 + 8 + 16 + 24); // move.w d0,abs; bset #7,abs
+        // move.w vblank_count,d0; andi.w #3,d0; move.w d0,abs; bset #7,abs
+        charge(16 + 8 + 16 + 24);
     }
     cycle_charge_return();
 }
@@ -216,12 +217,12 @@ void turret_025210_removal_step(M68kRegs& r) {
     uint32_t d = spawn(r, drop_record);
     if (d == 0) return cycle_charge_return();
     uint16_t n = get16(a0, turret_number);
-    uint8_t chosen = uint8_t(ram_read8(turret::turret_phase + 1) + 1); // move.b; addq.b #1
-    charge(16 + 4 + 4);
+    uint8_t chosen = uint8_t(ram_read8(turret::turret_phase + 1) + 1);
+    charge(16 + 4 + 4); // move.b; addq.b #1
     if (!charge_branch_byte(uint8_t(n) != chosen)) {
-        uint32_t k = sign_extend16(uint16_t(n * 2)); // add.w d0,d0
+        uint32_t k = sign_extend16(uint16_t(n * 2));
         object_write16(d, 0x30, data16(drop_table + k));
-        charge(4 + 12 + 18);
+        charge(4 + 12 + 18); // add.w d0,d0
     } else {
         object_write16(d, slot::handler_id, 0);
         charge(12);
