@@ -26,9 +26,10 @@ void add_state(uint32_t a0, uint16_t n) {
 }
 
 uint16_t facing_frame(uint32_t a0, uint8_t d) {
-    uint32_t table = object_read32(a0, type_table); // movea.l $34(a0),a1; move.w $60(a1),d1
+    uint32_t table = object_read32(a0, type_table);
     uint16_t base = data16(table + facing_base);
-    charge(16 + 12 + 4 + 8 + 10 + 4); // the 8-way index of d added
+    // movea.l $34(a0),a1; move.w $60(a1),d1; the 8-way index of d added
+    charge(16 + 12 + 4 + 8 + 10 + 4);
     return uint16_t(base + octant_index(d));
 }
 
@@ -155,12 +156,12 @@ bool advance_travel_mark(M68kRegs& r) {
     charge(20); // move.w other,mark
     uint16_t m = object_read16(a0, mark);
     if (!charge_branch_byte((d & 0x8000) == 0)) {
-        object_write16(a0, mark, uint16_t(m - 8)); // subq.w #8,mark
+        object_write16(a0, mark, uint16_t(m - 8));
     } else {
-        object_write16(a0, mark, uint16_t(m + 8)); // addq.w #8,mark
+        object_write16(a0, mark, uint16_t(m + 8));
         charge_bra();
     }
-    charge(16);
+    charge(16); // subq.w #8,mark / addq.w #8,mark
     r.d[0] = 0xFFFFFFFF;
     charge(4); // moveq #-1,d0
     cycle_charge_return();
@@ -178,9 +179,10 @@ void walk_animation_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t offset = octant(get8(a0, slot::heading)) >> 3;
     r.d[0] = set_low_word(r.d[0], offset);
-    uint32_t list = data32(get32(a0, type_table) + offset); // movea.l $34(a0),a1; movea.l (a1,d0)
+    uint32_t list = data32(get32(a0, type_table) + offset);
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], get8(a0, anim_delay)); // move.b $32(a0),d1
+    r.d[1] = set_low_word(r.d[1], get8(a0, anim_delay));
+    // movea.l $34(a0),a1; movea.l (a1,d0); move.b $32(a0),d1
     charge(12 + 8 + 8 + 12 + 16 + 18 + 12);
     uint32_t z = 0;
     charge_jsr_abs_l();
@@ -190,17 +192,19 @@ void walk_animation_step(M68kRegs& r) {
 
 void read_script_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = get32(a0, path_script); // movea.l $38(a0),a1
+    uint32_t p = get32(a0, path_script);
     r.a[1] = p;
     uint8_t s = data8(p), b = data8(p + 1);
-    r.d[0] = s; // moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0)
+    r.d[0] = s;
     object_write16(a0, slot::state, s);
-    r.d[1] = set_low_byte(r.d[1], b); // move.b (a1)+,d1
+    r.d[1] = set_low_byte(r.d[1], b);
     object_write8(a0, step_count, b & 0x0F);
     object_write8(a0, slot::heading, b & 0xF0);
     object_write32(a0, path_script, p + 2);
     r.a[1] = p + 2;
-    charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 4 + 8 + 12 + 16); // move.l a1,$38(a0)
+    // movea.l $38(a0),a1; moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0); move.b (a1)+,d1
+    // move.l a1,$38(a0)
+    charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 4 + 8 + 12 + 16);
 }
 
 } // namespace homing

@@ -65,11 +65,12 @@ void flyer_set_course(M68kRegs& r) {
     r.d[0] = 0;
     charge(4); // moveq #0,d0
     set_probe_offsets(r, 0x68, true);
-    uint16_t difficulty = ram_read16(core::difficulty_offset); // move.w difficulty_offset,d1
-    uint16_t t = uint16_t(48 - (difficulty << 3)); // moveq #48,d0; lsl.w #3,d1; sub.w d1,d0
+    uint16_t difficulty = ram_read16(core::difficulty_offset);
+    uint16_t t = uint16_t(48 - (difficulty << 3));
     r.d[1] = set_low_word(r.d[1], uint16_t(difficulty << 3));
     r.d[0] = set_low_word(r.d[0], t);
-    object_write16(a0, end_timer, t); // move.w d0,$36(a0)
+    object_write16(a0, end_timer, t);
+    // move.w difficulty_offset,d1; moveq #48,d0; lsl.w #3,d1; sub.w d1,d0; move.w d0,$36(a0)
     charge(16 + 4 + 12 + 4 + 12);
     cycle_charge_return();
 }
@@ -87,11 +88,12 @@ void flyer_launch_straight(M68kRegs& r) {
 
 // flyer_attr_for_round: sprite_attr := low byte of the round's word.
 void flyer_attr_for_round(M68kRegs& r) {
-    uint16_t i = uint16_t(ram_read16(flyer::round_index) >> 1); // move.w round_index,d0; lsr.w #1
-    uint16_t w = data16(round_attributes + i); // lea; move.w (a1,d0.w),d0
+    uint16_t i = uint16_t(ram_read16(flyer::round_index) >> 1);
+    uint16_t w = data16(round_attributes + i);
     r.a[1] = round_attributes;
     r.d[0] = set_low_word(r.d[0], w);
-    object_write8(r.a[0], slot::sprite_attr, uint8_t(w)); // move.b d0,$14(a0)
+    object_write8(r.a[0], slot::sprite_attr, uint8_t(w));
+    // move.w round_index,d0; lsr.w #1; lea; move.w (a1,d0.w),d0; move.b d0,$14(a0)
     charge(16 + 8 + 12 + 14 + 12);
     cycle_charge_return();
 }
@@ -108,19 +110,19 @@ void flyer_load_direction_record(M68kRegs& r) {
 
 // flyer_sprite_for_state: the sprite word named by the state's pointer.
 void flyer_sprite_for_state(M68kRegs& r) {
-    uint16_t i = uint16_t(object_read16(r.a[0], slot::state) - 0x34); // move.w; subi.w #$34
+    uint16_t i = uint16_t(object_read16(r.a[0], slot::state) - 0x34);
     r.d[0] = set_low_word(r.d[0], i);
-    r.a[1] = data32(state_sprites + sign_extend16(i)); // lea; movea.l (a1,d0.w),a1
-    object_write16(r.a[0], slot::sprite_code, data16(r.a[1])); // move.w (a1),$26(a0)
+    r.a[1] = data32(state_sprites + sign_extend16(i));
+    object_write16(r.a[0], slot::sprite_code, data16(r.a[1]));
+    // move.w; subi.w #$34; lea; movea.l (a1,d0.w),a1; move.w (a1),$26(a0)
     charge(12 + 8 + 12 + 18 + 16);
     cycle_charge_return();
 }
 
-// move.b #d,$25(a0); moveq #d,d0.
 void head(M68kRegs& r, uint8_t d) {
     object_write8(r.a[0], slot::heading, d);
     r.d[0] = sign_extend8(d);
-    charge(16 + 4);
+    charge(16 + 4); // move.b #d,$25(a0); moveq #d,d0
 }
 
 template <uint8_t D> void flyer_launch_delayed(M68kRegs& r) {

@@ -47,10 +47,11 @@ void flyer_animate_by_selector(M68kRegs& r) {
 
 // flyer_animate_by_heading: the list of the heading's sector (rounded to 16), reload 3.
 void flyer_animate_by_heading(M68kRegs& r) {
-    uint8_t h = object_read8(r.a[0], slot::heading); // move.b $25(a0),d0; addq.b #8,d0
-    uint32_t offset = 4u * ((uint8_t(h + 8) >> 4) & 15); // lsr.b #4; andi.w #15; lsl.w #2
+    uint8_t h = object_read8(r.a[0], slot::heading);
+    uint32_t offset = 4u * ((uint8_t(h + 8) >> 4) & 15);
     r.d[0] = set_low_word(r.d[0], offset);
-    uint32_t list = data32(heading_lists + offset); // lea; movea.l (a1,d0.w),a1
+    uint32_t list = data32(heading_lists + offset);
+    // move.b $25(a0),d0; addq.b #8,d0; lsr.b #4; andi.w #15; lsl.w #2; lea; movea.l (a1,d0.w),a1
     charge(12 + 4 + 14 + 8 + 10 + 12 + 18);
     animate(r, list, 3);
     cycle_charge_return();
@@ -139,10 +140,11 @@ void homing_step(M68kRegs& r, Variant v) {
     uint32_t x = 0;
     register_steps::find_nearest(r);
     uint32_t p = r.a[1];
-    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y) + 16); // move.w $0C(a1),d0; addi.w
-    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));      // move.w $08(a1),d1
-    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));     // move.w $0C(a0),d2
-    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));     // move.w $08(a0),d3
+    r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y) + 16);
+    r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
+    r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+    r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
+    // move.w $0C(a1),d0; addi.w; move.w $08(a1),d1; move.w $0C(a0),d2; move.w $08(a0),d3
     charge(12 + 8 + 12 + 12 + 12);
     charge_jsr_abs_l();
     if (v == Variant::three)

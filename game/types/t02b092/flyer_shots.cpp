@@ -51,7 +51,8 @@ bool shot_step(M68kRegs& r) {
         return false;
     }
     uint32_t q = (uint8_t(object_read8(a0, slot::heading) + 0x10) >> 6) & 3;
-    r.d[0] = q << 3; // moveq #0; move.b $25; addi.b #$10; lsr.b #6; lsl.w #3; lea; movea.l
+    r.d[0] = q << 3;
+    // moveq #0; move.b $25; addi.b #$10; lsr.b #6; lsl.w #3; lea; movea.l
     charge(4 + 12 + 8 + 18 + 12 + 12 + 18);
     animate(r, data32(shot_lists + (q << 3)), 3);
     return true;

@@ -36,16 +36,15 @@ const M68kCallSet generator_state_set = {generator_state_addresses, 80};
 // 0x02BFE8, 0x02C3F8: empty states.
 void generator_idle(M68kRegs&) { cycle_charge_return(); }
 
-// lea list,a1; jsr apply_palette_group_list_(hi|lo); clr.w (a0); rts.
 template <uint32_t List, bool Hi> void generator_palette_then_free(M68kRegs& r) {
     r.a[1] = List;
-    charge(8);
-    charge_jsr_abs_l();
+    charge(8); // lea list,a1
+    charge_jsr_abs_l(); // jsr apply_palette_group_list_(hi|lo)
     if (Hi) apply_palette_group_list_hi(List);
     else apply_palette_group_list_lo(List);
     object_write16(r.a[0], slot::handler_id, 0);
-    charge(12);
-    cycle_charge_return();
+    charge(12); // clr.w (a0)
+    cycle_charge_return(); // rts
 }
 
 // 0x02C18A: cull margin 0, next state.
@@ -73,15 +72,14 @@ void generator_reset_shown(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// moveq #block,d0; jsr draw_tile_block_pf1; addi.w #$20,$20(a0).
 template <uint32_t Block> void generator_tile_block(M68kRegs& r) {
     r.d[0] = Block;
-    charge(4);
-    charge_jsr_abs_l();
+    charge(4); // moveq #block,d0
+    charge_jsr_abs_l(); // jsr draw_tile_block_pf1
     draw_tile_block_pf1(r.d[0], r.a[3]);
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x20));
-    charge(20);
+    charge(20); // addi.w #$20,$20(a0)
     cycle_charge_return();
 }
 

@@ -23,12 +23,11 @@ constexpr uint32_t lamp_blink_b = 0x4A;  // word
 
 enum class Variant { cycle, once };
 
-// move.w field(a0),d0; lea table,a1; jsr apply_palette_group_list_(lo|hi)_indexed.
 void apply_indexed(M68kRegs& r, uint16_t offset, uint32_t table, bool hi) {
     r.d[0] = set_low_word(r.d[0], offset);
     r.a[1] = table;
-    charge(12 + 12);
-    charge_jsr_abs_l();
+    charge(12 + 12); // move.w field(a0),d0; lea table,a1
+    charge_jsr_abs_l(); // jsr apply_palette_group_list_(lo|hi)_indexed
     if (hi) apply_palette_group_list_hi_indexed(offset, table);
     else apply_palette_group_list_lo_indexed(offset, table);
 }
@@ -206,10 +205,10 @@ void generator_lamp_channel(M68kRegs& r, uint32_t k) {
 void generator_lamp_update_02CD30(M68kRegs& r) {
     if (freed_by_clear(r)) return cycle_charge_return();
     uint32_t a0 = r.a[0];
-    for (uint32_t field : {lamp_blink_b, lamp_blink_a}) { // rol.w $4A(a0); rol.w $48(a0)
+    for (uint32_t field : {lamp_blink_b, lamp_blink_a}) {
         uint16_t p = object_read16(a0, field);
         object_write16(a0, field, uint16_t(p << 1 | p >> 15));
-        charge(16);
+        charge(16); // rol.w $4A(a0); rol.w $48(a0)
     }
     for (uint32_t k = 0; k < 4; ++k) {
         charge_bsr_w();

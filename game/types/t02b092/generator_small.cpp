@@ -100,13 +100,13 @@ void orbit_axis(M68kRegs& r, uint32_t speed, bool x_axis) {
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     if (x_axis) {
-        r.d[2] += object_read32(a0, slot::target_x); // add.l $38(a0),d2; move.l d2,$08(a0)
+        r.d[2] += object_read32(a0, slot::target_x);
         object_write32(a0, slot::x, r.d[2]);
     } else {
         r.d[3] += object_read32(a0, slot::target_y);
         object_write32(a0, slot::y, r.d[3]);
     }
-    charge(18 + 16);
+    charge(18 + 16); // add.l $38(a0),d2; move.l d2,$08(a0)
 }
 
 // 0x02C378: circles the centre object; frees itself when that object is gone or in state 0.

@@ -30,11 +30,13 @@ void generator_replace_with_child(M68kRegs& r) {
     bool waiting = object_read16(a0, place_timer) != 0;
     charge(12); // tst.w $30(a0); bne.s
     if (charge_branch_byte(waiting) || !spawn_record(r, 0x29E0)) return cycle_charge_return();
-    uint16_t s = uint16_t(object_read16(a0, slot::state) - 0xF0); // move.w $20(a0),d0; subi.w
-    object_write16(r.a[1], mover_state, s);                         // move.w d0,$30(a1)
-    uint8_t turrets = ram_read8(turret_count) & 3; // move.b turret_count,d0; andi.b #3,d0
-    object_write8(r.a[1], burst_select, turrets);  // move.b d0,$37(a1)
+    uint16_t s = uint16_t(object_read16(a0, slot::state) - 0xF0);
+    object_write16(r.a[1], mover_state, s);
+    uint8_t turrets = ram_read8(turret_count) & 3;
+    object_write8(r.a[1], burst_select, turrets);
     r.d[0] = set_low_byte(r.d[0], turrets);
+    // move.w $20(a0),d0; subi.w; move.w d0,$30(a1); move.b turret_count,d0; andi.b #3,d0
+    // move.b d0,$37(a1)
     charge(12 + 8 + 12 + 16 + 8 + 12);
     field_steps::free_slot(a0);
     cycle_charge_return();
