@@ -17,15 +17,14 @@ const uint32_t addresses[] = {
     0x0689DA, 0x068A24, 0x068A8A, 0x068AE0};
 const M68kCallSet state_set = {addresses, sizeof addresses / sizeof addresses[0]};
 
-// lea list,a1; jsr apply_palette_group_list_lo / _hi.
 void colours_lo(uint32_t list) {
-    charge(12);
-    charge_jsr_abs_l();
+    charge(12); // lea list,a1
+    charge_jsr_abs_l(); // jsr apply_palette_group_list_lo
     apply_palette_group_list_lo(list);
 }
 void colours_hi(uint32_t list) {
-    charge(12);
-    charge_jsr_abs_l();
+    charge(12); // lea list,a1
+    charge_jsr_abs_l(); // jsr apply_palette_group_list_hi
     apply_palette_group_list_hi(list);
 }
 
