@@ -51,8 +51,8 @@ void drifter_move_y(M68kRegs& r) {
     add_long(a0, slot::y, object_read32(a0, slot::vel_y));
     uint16_t t = object_read16(a0, drifter_tick);
     object_write16(a0, drifter_tick, uint16_t(t - 1));
-    charge(16); // subq.w #1,$30(a0); bcc.s
-    if (!charge_branch_byte(t != 0)) {
+    charge(16); // subq.w #1,$30(a0)
+    if (!charge_branch_byte(t != 0)) { // bcc.s
         object_write16(a0, slot::handler_id, 0);
         charge(12);
     }

@@ -45,8 +45,8 @@ void flyer_shot_launch(M68kRegs& r) {
 bool shot_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool hit_wall = object_read8(a0, wall) != 0;
-    charge(12); // tst.b $1F(a0); beq.s
-    if (!charge_branch_byte(!hit_wall)) {
+    charge(12); // tst.b $1F(a0)
+    if (!charge_branch_byte(!hit_wall)) { // beq.s
         free_slot(a0);
         return false;
     }
@@ -109,8 +109,8 @@ void flyer_fragment_flight(M68kRegs& r) {
     charge(4 + 12 + 16 + 10 + 12 + 18); // moveq #0; move.b $25; lsr.b #5; lsl.w #2; lea; movea.l
     animate(r, data32(fragment_lists + (t << 2)), 3);
     bool at_two = object_read8(a0, slot::anim_index) == 2;
-    charge(16); // cmpi.b #2,$4F(a0); bne.s
-    if (!charge_branch_byte(!at_two) && count_wrapped(a0, count)) {
+    charge(16); // cmpi.b #2,$4F(a0)
+    if (!charge_branch_byte(!at_two) && count_wrapped(a0, count)) { // bne.s
         stop(a0);
         object_write16(a0, count, 7);
         object_write16(a0, slot::sprite_code, object_read16(a0, life));
@@ -133,16 +133,16 @@ void flyer_stopper(M68kRegs& r) {
     animate(r, stopper_list, 3);
     bool stops = false;
     bool touched = object_read16(a0, slot::hit_partner) != 0;
-    charge(12); // tst.w $18(a0); beq.s
-    if (!charge_branch_byte(!touched)) {
+    charge(12); // tst.w $18(a0)
+    if (!charge_branch_byte(!touched)) { // beq.s
         r.a[1] = object_read32(a0, slot::hit_partner);
         charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
         stops = !charge_branch_byte(object_read8(r.a[1], slot::hit_class) != 0);
     }
     if (!stops) {
         bool hit_wall = object_read8(a0, wall) != 0;
-        charge(12); // tst.b $1F(a0); bne.s
-        stops = charge_branch_byte(hit_wall) || count_wrapped(a0, end_timer);
+        charge(12); // tst.b $1F(a0)
+        stops = charge_branch_byte(hit_wall) || count_wrapped(a0, end_timer); // bne.s
     }
     if (stops) {
         stop(a0);

@@ -101,8 +101,8 @@ void generator_colour_cycle_five_02DE38(M68kRegs& r) {
     }
     uint16_t i = uint16_t(base + 4);
     object_write16(a0, colour_index, i);
-    charge(16 + 16); // addq.w #4,$30(a0); cmpi.w #$10,$30(a0); bne.s
-    if (!charge_branch_byte(i != 0x10)) clear_word(a0, colour_index);
+    charge(16 + 16); // addq.w #4,$30(a0); cmpi.w #$10,$30(a0)
+    if (!charge_branch_byte(i != 0x10)) clear_word(a0, colour_index); // bne.s
     cycle_charge_return();
 }
 
@@ -132,23 +132,23 @@ void gauge_step(M68kRegs& r, uint32_t table, const uint16_t (&groups)[3]) {
     uint16_t p = object_read16(a0, blink_pattern);
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, blink_pattern, p);
-    charge(16 + 16); // rol.w $36(a0); btst #0,$36(a0); beq.s
-    if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return();
+    charge(16 + 16); // rol.w $36(a0); btst #0,$36(a0)
+    if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
     apply_indexed(r, object_read16(a0, colour_index), table, false);
     if (advance_index(a0, colour_index, 4, 12)) clear_word(a0, colour_index);
     r.a[1] = object_read32(a0, slot::link);
     uint16_t level = object_read16(r.a[1], gauge_level);
     r.d[1] = set_low_word(r.d[1], level);
-    charge(16 + 12); // movea.l $40(a0),a1; move.w $32(a1),d1; beq.s
-    if (charge_branch_byte(level == 0)) return cycle_charge_return();
+    charge(16 + 12); // movea.l $40(a0),a1; move.w $32(a1),d1
+    if (charge_branch_byte(level == 0)) return cycle_charge_return(); // beq.s
     for (int k = 0; k < 3; ++k) {
         r.d[0] = set_low_word(r.d[0], groups[k]);
         charge(8); // move.w #group,d0
         charge_jsr_abs_l();
         apply_palette_group_lo(groups[k]);
         if (k == 2) break;
-        charge(8); // cmpi.w #k+1,d1; beq.s
-        if (charge_branch_byte(level == k + 1)) break;
+        charge(8); // cmpi.w #k+1,d1
+        if (charge_branch_byte(level == k + 1)) break; // beq.s
     }
     cycle_charge_return();
 }
@@ -187,14 +187,14 @@ void generator_lamp_channel(M68kRegs& r, uint32_t k) {
     uint32_t a0 = r.a[0];
     r.a[1] = object_read32(a0, slot::link);
     bool set = (object_read8(r.a[1], slot::published_state) >> k) & 1;
-    charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1); beq.s
-    charge_branch_byte(!set);
+    charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1)
+    charge_branch_byte(!set); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
     charge(12); // move.w pattern,d0
     if (set) charge_bra();
-    charge(10); // btst #8,d0; beq.s
-    if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return();
+    charge(10); // btst #8,d0
+    if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
     uint32_t field = lamp_index + 2 * k;
     apply_indexed(r, object_read16(a0, field), lamp_tables[k], false);
     if (advance_index(a0, field, 4, 16)) clear_word(a0, field);

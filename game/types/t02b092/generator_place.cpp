@@ -20,15 +20,15 @@ constexpr uint32_t blocked_neg = 0x33; // byte
 void generator_place_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool ended = ram_read8(script_end_flag) != 0;
-    charge(16); // tst.b script_end_flag; bne.s
-    if (charge_branch_byte(ended)) return cycle_charge_return();
+    charge(16); // tst.b script_end_flag
+    if (charge_branch_byte(ended)) return cycle_charge_return(); // bne.s
     bool event = ram_read8(event_running) != 0;
-    charge(16); // tst.b event_running; bne.s
-    if (charge_branch_byte(event)) return cycle_charge_return();
+    charge(16); // tst.b event_running
+    if (charge_branch_byte(event)) return cycle_charge_return(); // bne.s
     uint16_t t = object_read16(a0, place_timer);
     object_write16(a0, place_timer, uint16_t(t - 1));
-    charge(16); // subq.w #1,$30(a0); bcc.s
-    if (charge_branch_byte(t != 0)) return cycle_charge_return();
+    charge(16); // subq.w #1,$30(a0)
+    if (charge_branch_byte(t != 0)) return cycle_charge_return(); // bcc.s
     uint32_t x = 0;
     charge_jsr_abs_l();
     random_step(r.d[0], x);
@@ -51,18 +51,18 @@ void generator_place_spawn(M68kRegs& r) {
     charge(16); // tst.b placement_sideways
     bool positive;
     bool pos_marked = object_read8(a0, blocked_pos) != 0;
-    charge(12); // tst.b $32(a0); bne.s negative
-    if (charge_branch_byte(pos_marked)) {
+    charge(12); // tst.b $32(a0)
+    if (charge_branch_byte(pos_marked)) { // bne.s negative
         positive = false;
     } else {
         bool neg_marked = object_read8(a0, blocked_neg) != 0;
-        charge(12); // tst.b $33(a0); bne.s positive
-        if (charge_branch_byte(neg_marked)) {
+        charge(12); // tst.b $33(a0)
+        if (charge_branch_byte(neg_marked)) { // bne.s positive
             positive = true;
         } else {
             positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
-            charge(20); // btst #1; beq.s
-            charge_branch_byte(!positive);
+            charge(20); // btst #1
+            charge_branch_byte(!positive); // beq.s
         }
     }
     uint32_t along = sideways ? slot::x : slot::y;
@@ -90,8 +90,8 @@ void generator_place_spawn(M68kRegs& r) {
         charge_jsr_abs_l();
         // Outside the grid's window the result register keeps what it held.
         grid_test_at_object(r.d[1] & 0xFFFF, r.d[2] & 0xFFFF, a0, r.d[5]);
-        charge(4); // tst.b d5; bne.s blocked
-        if (!charge_branch_byte((r.d[5] & 0xFF) != 0)) {
+        charge(4); // tst.b d5
+        if (!charge_branch_byte((r.d[5] & 0xFF) != 0)) { // bne.s blocked
             if (spawn_record(r, placed_enemy)) {
                 object_write16(r.a[1], slot::state, 0x200);
                 charge(16); // move.w #$200,$20(a1)
@@ -101,8 +101,8 @@ void generator_place_spawn(M68kRegs& r) {
         if (!charge_dbcc(r.d[4])) break;
     }
     // Every try was blocked: mark the side.
-    charge(4); // tst.w d3; bmi.s
-    charge_branch_byte(!positive);
+    charge(4); // tst.w d3
+    charge_branch_byte(!positive); // bmi.s
     object_write8(a0, positive ? blocked_pos : blocked_neg, 0xFF); // st $32(a0) / st $33(a0)
     charge(16);
     if (positive) charge_bra();

@@ -19,8 +19,8 @@ template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wa
     uint32_t a0 = r.a[0];
     uint16_t h = object_read16(a0, hold_count);
     object_write16(a0, hold_count, uint16_t(h - 1));
-    charge(16); // subq.w #1,$32(a0); bcs.s out
-    if (!charge_branch_byte(h == 0)) {
+    charge(16); // subq.w #1,$32(a0)
+    if (!charge_branch_byte(h == 0)) { // bcs.s out
         object_write16(a0, slot::state, Holding);
         charge(16); // move.w #holding,$20(a0)
         return cycle_charge_return();
@@ -28,8 +28,8 @@ template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wa
     object_write16(a0, hold_count, 0);
     charge(16); // clr.w $32(a0)
     bool reported = object_read16(a0, report_count) == 2;
-    charge(16); // cmpi.w #2,$34(a0); bne.s
-    if (charge_branch_byte(!reported)) return cycle_charge_return();
+    charge(16); // cmpi.w #2,$34(a0)
+    if (charge_branch_byte(!reported)) return cycle_charge_return(); // bne.s
     bool phase = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
     charge(20); // btst #1,vblank_count+1
     if (charge_branch_byte(phase != PhaseSet)) return cycle_charge_return();
@@ -52,8 +52,8 @@ void flash_next_sprite(M68kRegs& r) {
 void generator_child_twinkle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool clear = ram_read16(generator_clear) != 0;
-    charge(16); // tst.w generator_clear; beq.s
-    if (!charge_branch_byte(!clear)) {
+    charge(16); // tst.w generator_clear
+    if (!charge_branch_byte(!clear)) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12);
         return cycle_charge_return();
@@ -64,8 +64,8 @@ void generator_child_twinkle(M68kRegs& r) {
     charge_jsr_abs_l();
     random_step(r.d[0], x);
     r.d[0] = set_low_word(r.d[0], r.d[0] & 0x0F);
-    charge(8); // andi.w #$F,d0; bne.s
-    if (!charge_branch_byte((r.d[0] & 0x0F) != 0)) flash_next_sprite(r);
+    charge(8); // andi.w #$F,d0
+    if (!charge_branch_byte((r.d[0] & 0x0F) != 0)) flash_next_sprite(r); // bne.s
     cycle_charge_return();
 }
 
@@ -121,8 +121,8 @@ void generator_child_orbit(M68kRegs& r) {
         return cycle_charge_return();
     }
     bool idle = object_read16(c, slot::state) == 0;
-    charge(12); // tst.w $20(a1); beq
-    if (!charge_branch_byte(!idle)) {
+    charge(12); // tst.w $20(a1)
+    if (!charge_branch_byte(!idle)) { // beq
         call_free_current_object(r);
         return cycle_charge_return();
     }
@@ -139,8 +139,8 @@ void generator_child_follow_hits(M68kRegs& r) {
     r.a[1] = object_read32(a0, slot::link);
     charge(16 + 16); // clr.w $22(a0); movea.l $40(a0),a1
     bool cooling = object_read16(r.a[1], slot::hit_cooldown) != 0;
-    charge(12); // tst.w $4A(a1); beq.s
-    if (!charge_branch_byte(!cooling)) {
+    charge(12); // tst.w $4A(a1)
+    if (!charge_branch_byte(!cooling)) { // beq.s
         bool dead = object_read8(r.a[1], slot::hit_points) == 0xFF;
         charge(16); // cmpi.b #$FF,$11(a1)
         if (!charge_branch_byte(!dead)) {
@@ -155,8 +155,8 @@ void generator_child_follow_hits(M68kRegs& r) {
     object_write8(a0, slot::cull_margin, 0x40);
     charge(16); // move.b #$40,$15(a0)
     bool clear = ram_read16(generator_clear) != 0;
-    charge(16); // tst.w generator_clear; beq.s
-    if (!charge_branch_byte(!clear)) {
+    charge(16); // tst.w generator_clear
+    if (!charge_branch_byte(!clear)) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12);
     }
@@ -171,8 +171,8 @@ namespace gen {
 void generator_link_countdown_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.a[1] = object_read32(a0, slot::link);
-    charge(16 + 12); // movea.l $40(a0),a1; tst.w $30(a1); beq.s
-    if (charge_branch_byte(object_read16(r.a[1], link_countdown) == 0)) {
+    charge(16 + 12); // movea.l $40(a0),a1; tst.w $30(a1)
+    if (charge_branch_byte(object_read16(r.a[1], link_countdown) == 0)) { // beq.s
         return cycle_charge_return();
     }
     uint32_t z = 0;
@@ -184,8 +184,8 @@ void generator_link_countdown_step(M68kRegs& r) {
     r.a[1] = object_read32(a0, slot::link);
     uint16_t left = uint16_t(object_read16(r.a[1], link_countdown) - 1);
     object_write16(r.a[1], link_countdown, left);
-    charge(16 + 16); // movea.l $40(a0),a1; subq.w #1,$30(a1); bne.s
-    if (!charge_branch_byte(left != 0)) {
+    charge(16 + 16); // movea.l $40(a0),a1; subq.w #1,$30(a1)
+    if (!charge_branch_byte(left != 0)) { // bne.s
         object_write16(a0, slot::sprite_code, 0x2E3);
         charge(16); // move.w #$2E3,$26(a0)
     }

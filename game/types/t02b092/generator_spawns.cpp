@@ -140,8 +140,8 @@ void group_spawn(M68kRegs& r, const Member& m) {
     }
     uint16_t t = object_read16(a0, group_timer);
     object_write16(a0, group_timer, uint16_t(t - 1));
-    charge(16); // subq.w #1,$36(a0); bcc.s
-    if (charge_branch_byte(t != 0)) return cycle_charge_return();
+    charge(16); // subq.w #1,$36(a0)
+    if (charge_branch_byte(t != 0)) return cycle_charge_return(); // bcc.s
     object_write16(a0, group_timer, 64);
     object_write8(a0, slot::cull_margin, 0x60);
     charge(16 + 16); // move.w #64,$36(a0); move.b #$60,$15(a0)
@@ -149,18 +149,18 @@ void group_spawn(M68kRegs& r, const Member& m) {
     charge(8);
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    charge(8); // cmpi.b #limit,d0; bcs.s
-    if (charge_branch_byte(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return();
+    charge(8); // cmpi.b #limit,d0
+    if (charge_branch_byte(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return(); // bcs.s
     if (m.extra != ExtraEnd::none) {
         uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
         bool set = ram_read8(flag) != 0;
-        charge(16); // tst.b flag; bne.w end
-        if (charge_branch_word(set)) return group_end(r, m, s);
+        charge(16); // tst.b flag
+        if (charge_branch_word(set)) return group_end(r, m, s); // bne.w end
     }
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
-    charge(16); // subq.b #1,$11(a0); bcs.w end
-    if (charge_branch_word(b == 0)) return group_end(r, m, s);
+    charge(16); // subq.b #1,$11(a0)
+    if (charge_branch_word(b == 0)) return group_end(r, m, s); // bcs.w end
     uint16_t first = m.first_state ? value(r, m, m.first_state, s) : m.first_state_fixed;
     if (!spawn_record_in_state(r, 0x29C0, first)) return cycle_charge_return();
     bool set = true;
@@ -253,8 +253,8 @@ template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>
 void group_spawn_counting_after(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool past = ram_read16(cam::camera_y) >= 1184;
-    charge(20); // cmpi.w #1184,camera_y; bcc.s
-    if (!charge_branch_byte(!past)) {
+    charge(20); // cmpi.w #1184,camera_y
+    if (!charge_branch_byte(!past)) { // bcc.s
         call_free_current_object(r);
         return cycle_charge_return();
     }
@@ -276,8 +276,8 @@ void group_spawn_counting_after(M68kRegs& r) {
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
-    charge(16); // subq.b #1,$11(a0); bcc.s
-    if (charge_branch_byte(b != 0)) return cycle_charge_return();
+    charge(16); // subq.b #1,$11(a0)
+    if (charge_branch_byte(b != 0)) return cycle_charge_return(); // bcc.s
     spawn_record(r, Last);
     field_steps::free_slot(a0);
     cycle_charge_return();
