@@ -23,11 +23,11 @@ bool companion_present(uint32_t c) {
     return holds_record_type(c, 0x3A00) || holds_record_type(c, 0x29A0);
 }
 
-// movea.l $4C(a0),a1; move.w #12,$30(a1): the companion's signal, while it is present.
+// The companion's signal, while it is present.
 void signal_companion(M68kRegs& r) {
     uint32_t c = r.a[1] = object_read32(r.a[0], companion);
-    charge(16);
-    if (companion_present(c)) put16(c, delay, 12);
+    charge(16); // movea.l $4C(a0),a1
+    if (companion_present(c)) put16(c, delay, 12); // move.w #12,$30(a1)
 }
 
 // 0x01CA46: the companion 0x3A00 first, then the event words.
@@ -116,9 +116,9 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
     if (word_at_least(cam::camera_y, 1220)) {
         free_slot(a0);
         set_word(flow::event_timeout_flag, 0);
-        uint32_t c = r.a[1] = object_read32(a0, companion); // move.l $4C(a0),d0; beq.s
-        charge(16);
-        if (!charge_branch_byte(c == 0) && companion_present(c)) put16(c, slot::state, 8);
+        uint32_t c = r.a[1] = object_read32(a0, companion);
+        charge(16); // move.l $4C(a0),d0
+        if (!charge_branch_byte(c == 0) && companion_present(c)) put16(c, slot::state, 8); // beq.s
         return cycle_charge_return();
     }
     if (!word_at_least(cam::camera_x, 5346)) return cycle_charge_return();

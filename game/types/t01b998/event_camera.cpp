@@ -29,7 +29,7 @@ void end_event(uint32_t a0) {
     set_word(structure::event_kill_count, 0);
 }
 
-// move.w round_music,d0; jsr request_sound.
+// move.w round_music,d0; jsr request_sound
 void restore_music(M68kRegs& r) { sound(r, ram_read16(flow::round_music), 16); }
 
 // --- 0x01C57C -------------------------------------------------------------------------------
@@ -52,8 +52,8 @@ void timed_event_01C57C_setup(M68kRegs& r) {
     set_word(event_jingle_played, 0);
     set_word(flow::event_goal_reached, 0);
     set_word(event_trigger, 0);
-    r.a[1] = 0x01C560; // lea list,a1; jsr apply_palette_group_list_lo
-    charge(12);
+    r.a[1] = 0x01C560;
+    charge(12); // lea list,a1; jsr apply_palette_group_list_lo
     charge_jsr_abs_l();
     apply_palette_group_list_lo(r.a[1]);
     cycle_charge_return();
@@ -95,8 +95,8 @@ void timed_event_01C57C_run(M68kRegs& r) {
     spawn_offset(r, 0x29A0, 96, -128);
     if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
     put16(r.a[1], slot::state, 4);
-    ram_write32(flow::event_object_a, r.a[1]); // move.l a1,event_object_a
-    charge(20);
+    ram_write32(flow::event_object_a, r.a[1]);
+    charge(20); // move.l a1,event_object_a
     spawn(r, 0x28D0);
     cycle_charge_return();
 }

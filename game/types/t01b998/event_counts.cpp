@@ -44,21 +44,21 @@ void timed_event_01BE6A_wait_camera(M68kRegs& r) {
 // The next reward record into the object just spawned (nothing when the spawn found no
 // slot); the index moves on either way.
 void timed_event_01BE6A_configure_child(M68kRegs& r, bool spawned) {
-    uint16_t index = ram_read16(event_reward_index); // move.w event_reward_index,d0
-    uint32_t record = data32(reward_table + sign_extend16(index)); // lea; movea.l (a2,d0.w),a2
-    charge(16 + 12 + 18);
+    uint16_t index = ram_read16(event_reward_index);
+    uint32_t record = data32(reward_table + sign_extend16(index));
+    charge(16 + 12 + 18); // move.w event_reward_index,d0; lea; movea.l (a2,d0.w),a2
     if (spawned) {
         uint32_t a1 = r.a[1];
-        object_write16(a1, slot::vel_x, data16(record)); // move.w (a2)+,$28(a1)
-        charge(16);
+        object_write16(a1, slot::vel_x, data16(record));
+        charge(16); // move.w (a2)+,$28(a1)
         const uint32_t fields[] = {0x34, 0x38, 0x44, 0x48, 0x4C};
         for (uint32_t i = 0; i < 5; ++i) {
-            object_write32(a1, fields[i], data32(record + 2 + 4 * i)); // move.l (a2)+,d(a1)
-            charge(24);
+            object_write32(a1, fields[i], data32(record + 2 + 4 * i));
+            charge(24); // move.l (a2)+,d(a1)
         }
     }
-    ram_write16(event_reward_index, uint16_t(index + 4)); // addq.w #4,event_reward_index
-    charge(20);
+    ram_write16(event_reward_index, uint16_t(index + 4));
+    charge(20); // addq.w #4,event_reward_index
 }
 
 constexpr Point formation[] = {{476, 960},  {500, 960},  {524, 960}, {548, 960}, {408, 1000},
@@ -100,8 +100,8 @@ void timed_event_01BE6A_run(M68kRegs& r) {
                   {draw_tile_block_pf1, 0x2C},   {erase_tile_block_pf1, 0x1C},
                   {erase_tile_block_pf1, 0x20}, {erase_tile_block_pf1, 0x24}};
     for (const Block& b : blocks) {
-        r.d[0] = set_low_word(r.d[0], b.block); // move.w #block,d0; jsr routine
-        charge(8);
+        r.d[0] = set_low_word(r.d[0], b.block);
+        charge(8); // move.w #block,d0; jsr routine
         charge_jsr_abs_l();
         b.routine(r.d[0], r.a[3]);
     }

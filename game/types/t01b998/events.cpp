@@ -18,10 +18,10 @@ void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 }
 
 bool countdown_step() {
-    uint16_t tick = uint16_t(ram_read16(event_tick) - 1); // subq.w #1,event_tick; bpl.s
+    uint16_t tick = uint16_t(ram_read16(event_tick) - 1);
     ram_write16(event_tick, tick);
-    charge(20);
-    if (!charge_branch_byte(int16_t(tick) >= 0)) {
+    charge(20); // subq.w #1,event_tick
+    if (!charge_branch_byte(int16_t(tick) >= 0)) { // bpl.s
         store_word(event_tick, 58);
         ram_write16(text::event_seconds, uint16_t(ram_read16(text::event_seconds) - 1));
         charge(20); // subq.w #1,event_seconds
@@ -49,8 +49,8 @@ void request_seconds_display() {
 void decide_display() { store_word(text::hud_job_request, 0xD700); }
 
 void pay_all_players(M68kRegs& r) {
-    r.d[0] = 0x00050000; // move.l #$50000,d0
-    charge(12);
+    r.d[0] = 0x00050000;
+    charge(12); // move.l #$50000,d0
     charge_jsr_abs_l();
     add_score_all_players(r.d[0]);
 }
@@ -61,10 +61,10 @@ bool word_at_least(uint32_t address, int16_t v) {
 }
 
 bool holds_record_type(uint32_t address, uint16_t record) {
-    uint16_t type = data16(services::spawn_record_table + record + 6); // move.w abs,d1
-    bool same = object_read16(address, slot::handler_id) == type;       // cmp.w (a1),d1; bne.s
-    charge(16 + 8);
-    return !charge_branch_byte(!same);
+    uint16_t type = data16(services::spawn_record_table + record + 6);
+    bool same = object_read16(address, slot::handler_id) == type;
+    charge(16 + 8); // move.w abs,d1; cmp.w (a1),d1
+    return !charge_branch_byte(!same); // bne.s
 }
 
 } // namespace ev

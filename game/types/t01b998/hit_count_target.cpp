@@ -43,9 +43,9 @@ constexpr Variant variants[6] = {
 // hit_target_animate_1 to _6: the hit animation once through its list, frame time 0.
 template <int V> void hit_target_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
-    r.d[1] = 0;               // moveq #0,d1
-    r.a[1] = variants[V].sprites; // lea list,a1
-    charge(4 + 12);
+    r.d[1] = 0;
+    r.a[1] = variants[V].sprites;
+    charge(4 + 12); // moveq #0,d1; lea list,a1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
     if (!charge_branch_byte(z == 0)) { // bne.s: the list has not wrapped
@@ -81,8 +81,8 @@ template <int V> void hit_target_setup(M68kRegs& r) {
     put16(a0, slot::state, v.count_state);
     put16(a0, setup_word_48, v.word_48);
     put16(a0, setup_word_32, v.word_32);
-    r.a[1] = v.colours; // lea list,a1; jsr apply_palette_group_list_lo
-    charge(12);
+    r.a[1] = v.colours;
+    charge(12); // lea list,a1; jsr apply_palette_group_list_lo
     charge_jsr_abs_l();
     apply_palette_group_list_lo(r.a[1]);
     cycle_charge_return();
@@ -113,10 +113,10 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     set_bits(a0, anim_running, 0x80);
     put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
     put16(a0, slot::countdown, 0);
-    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0); bcc.s
+    uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
-    charge(16);
-    if (charge_branch_byte(points != 0)) return cycle_charge_return();
+    charge(16); // subq.b #1,$11(a0)
+    if (charge_branch_byte(points != 0)) return cycle_charge_return(); // bcc.s
     put16(a0, slot::state, v.destroyed_state);
     put16(a0, destroyed_countdown, 16);
     if (v.two_last_spawns) {

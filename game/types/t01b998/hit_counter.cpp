@@ -29,12 +29,12 @@ void object_01CD14_take_hits(M68kRegs& r) {
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
     if (charge_branch_byte(z != 0)) return cycle_charge_return();
-    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0); bcc.s
+    uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
-    charge(16);
-    if (charge_branch_byte(points != 0)) return cycle_charge_return();
-    r.d[0] = 0x1000; // move.l #$1000,d0; jsr add_player_score
-    charge(12);
+    charge(16); // subq.b #1,$11(a0)
+    if (charge_branch_byte(points != 0)) return cycle_charge_return(); // bcc.s
+    r.d[0] = 0x1000;
+    charge(12); // move.l #$1000,d0; jsr add_player_score
     charge_jsr_abs_l();
     add_player_score(r.d[0], a0);
     charge_jsr_abs_l();
@@ -50,9 +50,10 @@ void object_01CD14_counter_setup(M68kRegs& r) {
     put16(a0, type_param, 0x1010);
     put16(a0, slot::sprite_code, 0x57);
     put16(a0, hits_needed, 0x0FFF);
-    uint16_t centre = ram_read16(cam::view_centre_x); // move.w view_centre_x,d0; add.w d0,d0
-    uint16_t x = uint16_t(2 * centre - object_read16(a0, slot::x)); // sub.w 8(a0),d0
-    object_write16(a0, slot::x, x);                                  // move.w d0,8(a0)
+    uint16_t centre = ram_read16(cam::view_centre_x);
+    uint16_t x = uint16_t(2 * centre - object_read16(a0, slot::x));
+    object_write16(a0, slot::x, x);
+    // move.w view_centre_x,d0; add.w d0,d0; sub.w 8(a0),d0; move.w d0,8(a0)
     charge(16 + 4 + 12 + 12);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
     charge(16); // addq.w #4,$20(a0)
@@ -71,14 +72,14 @@ constexpr TextItem text_items[] = {
 
 void print_object_01CD76_texts(M68kRegs& r) {
     for (const TextItem& t : text_items) {
-        r.a[0] = t.source; // lea source,a0; jsr fill_ffa000_table
-        charge(12);
+        r.a[0] = t.source;
+        charge(12); // lea source,a0; jsr fill_ffa000_table
         charge_jsr_abs_l();
         fill_ffa000_table(r.a[0]);
         store_word(text::text_cursor_row, t.row);
         store_word(text::text_cursor_col, t.column);
-        r.a[0] = core::text_unpack_buffer; // lea $FFA000,a0; jsr printer
-        charge(12);
+        r.a[0] = core::text_unpack_buffer;
+        charge(12); // lea $FFA000,a0; jsr printer
         charge_jsr_abs_l();
         if (t.tiles) text_put_tiles_at_cursor(r.a[0], r.a[1]);
         else text_print(r.a[0], r.a[1]);
@@ -94,9 +95,9 @@ void object_01CD14_count_hits(M68kRegs& r) {
     uint32_t partner = object_read32(a0, slot::hit_partner);
     charge(12); // tst.w $18(a0); beq.s
     if (charge_branch_byte((partner >> 16) == 0)) return cycle_charge_return();
-    r.a[1] = partner; // movea.l $18(a0),a1; cmpi.w #164,(a1); bne.s
-    charge(16 + 12);
-    if (charge_branch_byte(object_read16(partner, slot::handler_id) != counted_id))
+    r.a[1] = partner;
+    charge(16 + 12); // movea.l $18(a0),a1; cmpi.w #164,(a1)
+    if (charge_branch_byte(object_read16(partner, slot::handler_id) != counted_id)) // bne.s
         return cycle_charge_return();
     put16(a0, check_timer, 3);
     if (!count_wrapped(a0, hits_needed)) return cycle_charge_return();

@@ -21,17 +21,17 @@ constexpr uint32_t end_vel_x = 0x48, end_vel_y = 0x4C; // longs: taken at the se
 
 // The 4-frame animation of period 3: true when the frame index wrapped back to 0.
 bool keyed_spawner_animate(uint32_t a0) {
-    uint16_t t = object_read16(a0, frame_timer); // move.w $32(a0),d0; subq.w #1,$32(a0)
+    uint16_t t = object_read16(a0, frame_timer);
     object_write16(a0, frame_timer, uint16_t(t - 1));
-    charge(12 + 16 + 8); // cmpi.w #1,d0; bgt.s
+    charge(12 + 16 + 8); // move.w $32(a0),d0; subq.w #1,$32(a0); cmpi.w #1,d0; bgt.s
     if (charge_branch_byte(rt::gt_w(t, 1))) {
         cycle_charge_return();
         return false;
     }
     put16(a0, frame_timer, 3);
-    uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3); // addq.w #1; andi.w #3
+    uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3);
     object_write16(a0, frame, f);
-    charge(16 + 16 + 4); // tst.w
+    charge(16 + 16 + 4); // addq.w #1; andi.w #3; tst.w
     cycle_charge_return();
     return f == 0;
 }
@@ -153,8 +153,8 @@ void keyed_spawner_cycle(M68kRegs& r) {
 // The sprite code of the type's list for the state and frame.
 void keyed_spawner_set_sprite(uint32_t a0) {
     uint16_t offset = uint16_t(object_read16(a0, slot::handler_id) - 0x140);
-    uint32_t table = data32(anim_tables + sign_extend16(offset)); // move.w (a0),d0; subi.w; movea.l
-    charge(8 + 8 + 12 + 18);
+    uint32_t table = data32(anim_tables + sign_extend16(offset));
+    charge(8 + 8 + 12 + 18); // move.w (a0),d0; subi.w; movea.l
     uint32_t list = data32(table + sign_extend16(object_read16(a0, slot::state)));
     charge(12 + 18);
     uint16_t f = object_read16(a0, frame);

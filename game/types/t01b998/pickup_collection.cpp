@@ -36,8 +36,8 @@ bool hold_and_test(M68kRegs& r) {
 
 // The item's owner byte := the contact word's low byte.
 void record_collector(M68kRegs& r) {
-    object_write8(r.a[0], slot::owner_players, uint8_t(r.d[0])); // move.b d0,7(a0)
-    charge(12);
+    object_write8(r.a[0], slot::owner_players, uint8_t(r.d[0]));
+    charge(12); // move.b d0,7(a0)
 }
 
 // The collection's end: the item freed, sound 0x2B.
@@ -56,10 +56,11 @@ void pickup_set_weapon(M68kRegs& r) {
     charge(8 + 8 + 12); // move.w (a0),d1; subi.w #216,d1; lea table,a3
     object_write16(a2, player_record::panel_count, data16(weapon_table + i));
     charge(22); // move.w (a3,d1.w),$24(a2)
-    uint16_t w = data16(weapon_table + 2 + i); // move.w 2(a3,d1.w),d1
+    uint16_t w = data16(weapon_table + 2 + i);
     object_write16(a1, player_slot::weapon_kind, w);
     object_write16(a0, slot::sprite_code, uint16_t(w + 0x7D9));
-    charge(14 + 12 + 8 + 12); // move.w d1,$44(a1); addi.w #$7D9,d1; move.w d1,$26(a0)
+    // move.w 2(a3,d1.w),d1; move.w d1,$44(a1); addi.w #$7D9,d1; move.w d1,$26(a0)
+    charge(14 + 12 + 8 + 12);
     put16(a2, player_record::panel_tick, 58);
     object_write16(a0, slot::handler_id, turned_weapon_id);
     charge(12); // move.w #436,(a0)
@@ -86,9 +87,9 @@ void pickup_award_points(M68kRegs& r) {
 void pickup_arm_player(M68kRegs& r) {
     if (!hold_and_test(r)) return cycle_charge_return();
     uint32_t a1 = r.a[1];
-    bool armed = object_read8(a1, slot::hit_class) != 0; // tst.b 6(a1); bne.s
-    charge(12);
-    if (charge_branch_byte(armed)) return cycle_charge_return();
+    bool armed = object_read8(a1, slot::hit_class) != 0;
+    charge(12); // tst.b 6(a1)
+    if (charge_branch_byte(armed)) return cycle_charge_return(); // bne.s
     record_collector(r);
     put16(a1, slot::state, 12);
     set_bits(a1, slot::flags, 0x08);
@@ -113,13 +114,13 @@ void pickup_add_stock(M68kRegs& r) {
 // 0x01BCEE: 30 BCD seconds more round time, the second starting again, the music again.
 void pickup_add_time(M68kRegs& r) {
     if (!hold_and_test(r)) return cycle_charge_return();
-    uint16_t t = ram_read16(flow::time_left); // move.w #$30,d0; move.w time_left,d1; abcd; ...
+    uint16_t t = ram_read16(flow::time_left);
     uint8_t lo = uint8_t(t), hi = uint8_t(t >> 8);
     uint32_t carry = bcd_add_carry(lo, 0x30, 0);
     uint8_t new_lo = bcd_add_byte(lo, 0x30, 0);
     uint8_t new_hi = bcd_add_byte(hi, 0, carry); // the carry out of the high byte is lost
     ram_write16(flow::time_left, uint16_t(new_hi << 8 | new_lo));
-    charge(8 + 16 + 4 + 6 + 4 + 4 + 6 + 4 + 16);
+    charge(8 + 16 + 4 + 6 + 4 + 4 + 6 + 4 + 16); // move.w #$30,d0; move.w time_left,d1; abcd; ...
     store_word(flow::timer_frame_count, 58);
     collected(r);
     sound(r, ram_read16(flow::round_music), 16);
@@ -139,9 +140,9 @@ void pickup_shake_and_spawn(M68kRegs& r) {
 } // namespace
 
 void test_player_contact(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& a2) {
-    d0 = 0xFFFFFFFF; // moveq #-1,d0
-    a1 = ram_read32(players::cycled_target_slot); // movea.l cycled_target_slot,a1
-    charge(4 + 20);
+    d0 = 0xFFFFFFFF;
+    a1 = ram_read32(players::cycled_target_slot);
+    charge(4 + 20); // moveq #-1,d0; movea.l cycled_target_slot,a1
     charge(8); // tst.w (a1); beq.s
     if (charge_branch_byte(object_read16(a1, slot::handler_id) == 0)) return cycle_charge_return();
     uint8_t levels = uint8_t(object_read8(a0, slot::flags) ^ object_read8(a1, slot::flags));
@@ -158,9 +159,9 @@ void test_player_contact(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& a2) 
     bool out = (object_read8(a1, player_slot::player_state_bits) & 0x08) != 0;
     charge(16); // btst #3,$4E(a1); bne.s
     if (charge_branch_byte(out)) return cycle_charge_return();
-    d0 = set_low_word(d0, ram_read16(players::cycled_player_index)); // move.w abs,d0
-    a2 = ram_read32(players::cycled_target_record);                   // movea.l abs,a2
-    charge(16 + 20);
+    d0 = set_low_word(d0, ram_read16(players::cycled_player_index));
+    a2 = ram_read32(players::cycled_target_record);
+    charge(16 + 20); // move.w abs,d0; movea.l abs,a2
     cycle_charge_return();
 }
 

@@ -35,38 +35,38 @@ enum class Counter { after_step, before_step };
 // The shared release: a path from the selector's counter, its velocity and arc end.
 void release(M68kRegs& r, uint32_t counter_table, Counter which) {
     uint32_t a0 = r.a[0];
-    uint16_t s = object_read16(a0, selector); // move.w $4A(a0),d0
+    uint16_t s = object_read16(a0, selector);
     r.d[0] = set_low_word(r.d[0], s);
-    charge(12);
-    uint32_t counter = data32(counter_table + sign_extend16(s)); // lea table,a1; movea.l (a1,d0.w)
-    charge(12 + 18);
-    uint16_t old = read16(counter); // move.w (a1),d1; addq.w #2,d1; andi.w #$1E,d1; move.w d1,(a1)
+    charge(12); // move.w $4A(a0),d0
+    uint32_t counter = data32(counter_table + sign_extend16(s));
+    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w)
+    uint16_t old = read16(counter);
     uint16_t stepped = uint16_t((old + 2) & 0x1E);
     write16(counter, stepped);
-    charge(8 + 4 + 8 + 8);
+    charge(8 + 4 + 8 + 8); // move.w (a1),d1; addq.w #2,d1; andi.w #$1E,d1; move.w d1,(a1)
     uint16_t k = which == Counter::after_step ? stepped : old;
     r.d[1] = set_low_word(r.d[1], k);
-    uint32_t order = data32(order_tables + sign_extend16(s)); // lea; movea.l (a1,d0.w),a1
-    uint16_t n = data16(order + sign_extend16(k));             // move.w (a1,d1.w),d1
-    charge(12 + 18 + 14);
-    object_write16(a0, path_number, n); // move.w d1,$3A(a0)
-    charge(12);
+    uint32_t order = data32(order_tables + sign_extend16(s));
+    uint16_t n = data16(order + sign_extend16(k));
+    charge(12 + 18 + 14); // lea; movea.l (a1,d0.w),a1; move.w (a1,d1.w),d1
+    object_write16(a0, path_number, n);
+    charge(12); // move.w d1,$3A(a0)
     uint32_t entry = data32(path_tables + sign_extend16(s)) + sign_extend16(uint16_t(n * 8));
     charge(12 + 18 + 12 + 8); // lea; movea.l; lsl.w #3,d1; adda.w d1,a1
-    object_write32(a0, slot::vel_x, data32(entry)); // move.l (a1),$28(a0)
-    charge(20);
+    object_write32(a0, slot::vel_x, data32(entry));
+    charge(20); // move.l (a1),$28(a0)
     uint16_t y = object_read16(a0, slot::y);
     uint16_t end = uint16_t(y - data16(entry + 4) - object_read16(a0, drop_offset));
-    object_write16(a0, arc_end, end); // move.w $C(a0),d1; sub.w 4(a1),d1; sub.w $48(a0),d1
-    charge(12 + 12 + 12 + 12);
+    object_write16(a0, arc_end, end);
+    charge(12 + 12 + 12 + 12); // move.w $C(a0),d1; sub.w 4(a1),d1; sub.w $48(a0),d1
     put32(a0, slot::vel_y, 0x00040000);
 }
 
 void release_tail(uint32_t a0) {
     put8(a0, phase, 4);
     put16(a0, lifetime, 192);
-    object_write16(a0, drop_copy, object_read16(a0, drop_offset)); // move.w $48(a0),$30(a0)
-    charge(20);
+    object_write16(a0, drop_copy, object_read16(a0, drop_offset));
+    charge(20); // move.w $48(a0),$30(a0)
 }
 
 // 0x01B9AC: release through the first counter table.
@@ -90,29 +90,28 @@ void start_pickup_path_random(M68kRegs& r) {
     release(r, counter_ptrs_b, Counter::before_step);
     register_steps::random(r);
     uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + (r.d[0] & 3));
-    object_write16(a0, slot::sprite_code, code); // andi.w #3,d0; add.w d0,$26(a0)
-    charge(8 + 16);
+    object_write16(a0, slot::sprite_code, code);
+    charge(8 + 16); // andi.w #3,d0; add.w d0,$26(a0)
     release_tail(a0);
-    uint16_t s = object_read16(a0, selector); // move.w $4A(a0),d0; lsr.w #2,d0
+    uint16_t s = object_read16(a0, selector);
     uint8_t flag = data8(scatter_flags + (s >> 2));
-    charge(12 + 10 + 12 + 14 + 4); // lea; tst.b (a1,d0.w)
+    charge(12 + 10 + 12 + 14 + 4); // move.w $4A(a0),d0; lsr.w #2,d0; lea; tst.b (a1,d0.w)
     if (charge_branch_byte(flag == 0)) return cycle_charge_return();
     register_steps::random(r);
-    uint32_t scatter = data32(scatter_velocities + (r.d[0] & 0x1C)); // andi.w #$1C; lea; move.l
+    uint32_t scatter = data32(scatter_velocities + (r.d[0] & 0x1C));
     object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + scatter);
-    charge(8 + 12 + 18 + 24); // add.l d1,$28(a0)
+    charge(8 + 12 + 18 + 24); // andi.w #$1C; lea; move.l; add.l d1,$28(a0)
     cycle_charge_return();
 }
 
-// subi.l #$10000,$2C(a0); move.w $C(a0),d0; cmp.w field(a0),d0; bgt.s: true once y is at or
-// below the word.
+// True once y is at or below the word.
 bool fall_to(uint32_t a0, uint32_t field) {
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x00010000);
-    charge(32);
+    charge(32); // subi.l #$10000,$2C(a0)
     int16_t y = int16_t(object_read16(a0, slot::y));
     int16_t limit = int16_t(object_read16(a0, field));
-    charge(12 + 12);
-    return !charge_branch_byte(y > limit);
+    charge(12 + 12); // move.w $C(a0),d0; cmp.w field(a0),d0
+    return !charge_branch_byte(y > limit); // bgt.s
 }
 
 // 0x01BA0E, phase 4: rises and falls until y reaches the arc end, then starts the bounce.
@@ -121,8 +120,8 @@ void pickup_first_arc(M68kRegs& r) {
     if (fall_to(a0, arc_end)) {
         put8(a0, phase, 8);
         put32(a0, slot::vel_y, 0x00020000);
-        object_write32(a0, rest_level, object_read32(a0, slot::y)); // move.l $C(a0),$4C(a0)
-        charge(24);
+        object_write32(a0, rest_level, object_read32(a0, slot::y));
+        charge(24); // move.l $C(a0),$4C(a0)
         clear_bits(a0, draw_flags, 0x10);
     }
     cycle_charge_return();
@@ -155,8 +154,8 @@ void count_lifetime(uint32_t a0, bool rest_only) {
     charge(16);
     if (charge_branch_byte(!may_expire)) return;
     set_bits(a0, draw_flags, 0x20);
-    int16_t left = int16_t(object_read16(a0, lifetime) + 24); // move.w $20(a0),d0; addi.w #24
-    charge(12 + 8);
+    int16_t left = int16_t(object_read16(a0, lifetime) + 24);
+    charge(12 + 8); // move.w $20(a0),d0; addi.w #24
     if (charge_branch_byte(left >= 0)) return; // bpl.s
     free_slot(a0);
 }
@@ -174,9 +173,10 @@ void count_pickup_lifetime_rest(uint32_t a0) {
 // The handler frame: the routine the type's phase table names for the phase byte, then the
 // sprite step and the lifetime step.
 void run_phase(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint8_t p = object_read8(r.a[0], phase); // moveq #0,d0; move.b $11(a0),d0
+    uint8_t p = object_read8(r.a[0], phase);
     r.d[0] = p;
-    r.a[1] = table; // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
+    r.a[1] = table;
+    // moveq #0,d0; move.b $11(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
     charge(4 + 12 + 12);
     uint32_t target = data32(table + p);
     r.a[1] = target;
@@ -185,11 +185,11 @@ void run_phase(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     m68k_call_known(set, target, r);
 }
 
-// addq.w #1,$26(a0) and the mask of each stepping type.
+// The sprite code stepped by one, before the mask of each stepping type.
 uint16_t step_code(uint32_t a0) {
     uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
     object_write16(a0, slot::sprite_code, code);
-    charge(16);
+    charge(16); // addq.w #1,$26(a0)
     return code;
 }
 

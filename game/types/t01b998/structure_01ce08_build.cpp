@@ -23,9 +23,9 @@ enum BuildFlags : uint32_t {
 // Root set-up: its own link, the mask, a notification of itself, the state and flash code.
 void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint32_t flags) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, slot::link, a0); // move.l a0,$40(a0)
+    object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, mask);
-    charge(16 + 16);
+    charge(16 + 16); // move.l a0,$40(a0)
     notify(r);
     if (flags & four_mark) {
         ram_write8(structure::structure_piece_mask, 15);
@@ -35,8 +35,8 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
     object_write16(a0, slot::flash_source, flash);
     charge(16 + 16);
     if (flags & column) {
-        object_write16(a0, slot::hit_count_x16, 0x2002); // move.w #$2002,$46(a0)
-        charge(16);
+        object_write16(a0, slot::hit_count_x16, 0x2002);
+        charge(16); // move.w #$2002,$46(a0)
     }
     if (flags & four_mark) {
         object_write8(a0, slot::cull_margin, 7);
@@ -132,8 +132,8 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
     const RowBuild& b = build_01D2E6;
     root_setup(r, b.mask, b.state, b.flash, b.flags);
     uint32_t a0 = r.a[0];
-    bool marked = (object_read8(a0, slot::spawn_param) & 1) != 0; // btst #0,$10(a0)
-    charge(16);
+    bool marked = (object_read8(a0, slot::spawn_param) & 1) != 0;
+    charge(16); // btst #0,$10(a0)
     if (!charge_branch_byte(marked)) {
         for (uint16_t x : {464, 496, 528, 560}) {
             if (!spawn_record(r, 0x2C50)) continue;
@@ -224,8 +224,8 @@ void structure_01CE08_build_column(M68kRegs& r) {
         object_write16(a1, slot::y, 560);
         charge(16 + 16 + 16 + 16 + 16 + 16 + 16);
         if (Publish) {
-            ram_write32(structure::tally_object, a1); // move.l a1,tally_object
-            charge(20);
+            ram_write32(structure::tally_object, a1);
+            charge(20); // move.l a1,tally_object
         }
     }
     root_setup(r, 7, 0xA0, 0x1AA, column);

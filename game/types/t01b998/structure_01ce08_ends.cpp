@@ -22,13 +22,13 @@ void count_kill() {
 void remove_after_countdown(M68kRegs& r, uint16_t group, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     group_hi(r, group);
-    object_write16(r.a[0], slot::sprite_code, 0); // clr.w $26(a0)
-    charge(16);
+    object_write16(r.a[0], slot::sprite_code, 0);
+    charge(16); // clr.w $26(a0)
     grid_remove(r);
     if (kill) count_kill();
     key_max(r);
-    object_write16(r.a[0], slot::handler_id, 0); // clr.w (a0)
-    charge(12);
+    object_write16(r.a[0], slot::handler_id, 0);
+    charge(12); // clr.w (a0)
     cycle_charge_return();
 }
 
@@ -54,8 +54,8 @@ void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
     charge(16);
     grid_remove(r);
     if (bit == 0) {
-        object_write16(r.a[0], slot::state, 0); // clr.w $20(a0)
-        charge(16);
+        object_write16(r.a[0], slot::state, 0);
+        charge(16); // clr.w $20(a0)
     } else {
         key_max(r);
         object_write16(r.a[0], slot::handler_id, 0);
@@ -89,21 +89,21 @@ template <uint32_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
 void row_piece(M68kRegs& r, uint16_t dx, uint16_t state, uint16_t final_group) {
     if (!spawn_record(r, 0x2400)) return; // a full pool leaves this piece out
     uint32_t a0 = r.a[0], a1 = r.a[1];
-    object_write32(a1, slot::link, a0); // move.l a0,$40(a1)
+    object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
     object_write16(a1, slot::state, state);
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     object_write16(a1, slot::aux_word, final_group);
-    charge(16 + 12 + 8 + 12 + 16 + 20 + 20 + 16);
+    charge(16 + 12 + 8 + 12 + 16 + 20 + 20 + 16); // move.l a0,$40(a1)
 }
 
 // 0x01D490: a root and two pieces 27 and 54 pixels to its right; no footprint, no draw key.
 void build_three_piece_row(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, slot::link, a0); // move.l a0,$40(a0)
+    object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, 0x07);
-    charge(16 + 16);
+    charge(16 + 16); // move.l a0,$40(a0)
     notify(r);
     object_write16(a0, slot::state, 0xB0);
     object_write16(a0, slot::flash_source, 0x1A7);
@@ -121,14 +121,14 @@ void build_three_piece_row(M68kRegs& r) {
 void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, uint16_t next) {
     if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
     uint32_t a0 = r.a[0], a1 = r.a[1];
-    object_write8(a1, slot::flags, object_read8(a1, slot::flags) | 0x02); // bset #1,$24(a1)
+    object_write8(a1, slot::flags, object_read8(a1, slot::flags) | 0x02);
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, x);
     object_write16(a1, slot::y, 522);
     object_write16(a1, slot::sprite_code, 739);
     object_write16(a1, slot::state, companion_state);
     object_write16(a1, companion_mark, 0x8888);
-    charge(20 + 16 + 16 + 16 + 16 + 16 + 16);
+    charge(20 + 16 + 16 + 16 + 16 + 16 + 16); // bset #1,$24(a1)
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02);
     object_write16(a0, slot::state, next);
     object_write8(a0, slot::heading, 0);
@@ -148,13 +148,13 @@ void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0
 // follow-up from the root's place; the follow-up may take the root's own slot.
 void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     uint32_t a0 = r.a[0];
-    bool standing = object_read8(a0, piece_mask) != 0; // tst.b $44(a0)
-    charge(12);
+    bool standing = object_read8(a0, piece_mask) != 0;
+    charge(12); // tst.b $44(a0)
     if (charge_branch_byte(standing)) return cycle_charge_return();
     key_max(r);
-    object_write16(a0, slot::handler_id, 0); // clr.w (a0)
-    bool none = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
-    charge(12 + 16);
+    object_write16(a0, slot::handler_id, 0);
+    bool none = object_read8(a0, slot::heading) == 0xFF;
+    charge(12 + 16); // clr.w (a0); cmpi.b #$FF,$25(a0)
     if (charge_branch_byte(none)) return cycle_charge_return();
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, follow_up_state);
@@ -173,13 +173,13 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     uint32_t a0 = r.a[0];
     uint16_t tally;
     if (threshold == 0) {
-        tally = object_read16(a0, hit_tally); // tst.w $34(a0)
-        charge(12);
+        tally = object_read16(a0, hit_tally);
+        charge(12); // tst.w $34(a0)
         if (charge_branch_byte(tally == 0)) return cycle_charge_return();
     } else {
-        r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; cmpi.w #n,$34(a1)
+        r.a[1] = object_read32(a0, slot::link);
         tally = object_read16(r.a[1], hit_tally);
-        charge(16 + 16);
+        charge(16 + 16); // movea.l $40(a0),a1; cmpi.w #n,$34(a1)
         if (charge_branch_byte(tally < threshold)) return cycle_charge_return();
     }
     spawn_record(r, 0x3A60);

@@ -25,12 +25,12 @@ struct ReportMember {
 void take_shots_report(M68kRegs& r, const ReportMember& m) {
     uint32_t a0 = r.a[0];
     if (m.suspendable) {
-        bool held = ram_read16(structure::hits_suspended) != 0; // tst.w hits_suspended
-        charge(16);
+        bool held = ram_read16(structure::hits_suspended) != 0;
+        charge(16); // tst.w hits_suspended
         if (charge_branch_byte(held)) return cycle_charge_return();
     }
-    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
-    charge(16);
+    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
+    charge(16); // btst #0,$24(a0)
     if (charge_branch_byte(!drawn)) return cycle_charge_return();
     charge_bsr_w();
     if (charge_branch_byte(!take_shot_damage(r))) return cycle_charge_return();
@@ -40,9 +40,10 @@ void take_shots_report(M68kRegs& r, const ReportMember& m) {
     if (!m.bit_first) clear_piece_bit(r, m.bit);
     if (m.copy_mask) {
         uint32_t root = m.bit == 0 ? a0 : object_read32(a0, slot::link);
-        if (m.bit != 0) r.a[1] = root; // movea.l $40(a0),a1
+        if (m.bit != 0) r.a[1] = root;
         ram_write8(structure::structure_piece_mask, object_read8(root, piece_mask));
-        charge(m.bit != 0 ? 16 + 24 : 24); // move.b $44(an),structure_piece_mask
+        // movea.l $40(a0),a1; move.b $44(an),structure_piece_mask
+        charge(m.bit != 0 ? 16 + 24 : 24);
     }
     notify_hit(r);
     cycle_charge_return();
@@ -77,9 +78,9 @@ template <int N> void piece_take_shots_report(M68kRegs& r) { take_shots_report(r
 
 void wait_then_take_shots(M68kRegs& r, uint16_t sprite) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
-    object_write16(r.a[0], slot::countdown, 0);       // clr.w $4C(a0)
-    object_write16(r.a[0], slot::sprite_code, sprite); // move.w #sprite,$26(a0)
-    charge(16 + 16);
+    object_write16(r.a[0], slot::countdown, 0);
+    object_write16(r.a[0], slot::sprite_code, sprite);
+    charge(16 + 16); // clr.w $4C(a0); move.w #sprite,$26(a0)
     charge_bsr_w();
     if (!charge_branch_byte(!take_shot_damage(r))) notify_hit(r);
     cycle_charge_return();
@@ -102,12 +103,13 @@ void wait_then_take_shots_01E0A4(M68kRegs& r) {
 // flags := 0; state 0x120; bit 6 of sprite_attr; +0x38 := y; y -= 24.
 void knock_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::flags, 0);                                       // clr.b $24(a0)
-    object_write16(a0, slot::state, 0x120);                                  // move.w #$120
-    object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) | 0x40); // bset #6
+    object_write8(a0, slot::flags, 0);
+    object_write16(a0, slot::state, 0x120);
+    object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) | 0x40);
     uint16_t y = object_read16(a0, slot::y);
-    object_write16(a0, score_step, y);                 // move.w $0C(a0),$38(a0)
-    object_write16(a0, slot::y, uint16_t(y - 24));     // subi.w #24,$0C(a0)
+    object_write16(a0, score_step, y);
+    object_write16(a0, slot::y, uint16_t(y - 24));
+    // clr.b $24(a0); move.w #$120; bset #6; move.w $0C(a0),$38(a0); subi.w #24,$0C(a0)
     charge(16 + 16 + 20 + 20 + 20);
 }
 
@@ -120,15 +122,15 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
     sound(r, 0x62);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
-    bool capped = object_read16(a0, score_step) >= 4; // cmpi.w #4,$38(a0)
-    charge(16);
+    bool capped = object_read16(a0, score_step) >= 4;
+    charge(16); // cmpi.w #4,$38(a0)
     if (!charge_branch_byte(!capped)) {
         object_write16(a0, score_step, 4);
         charge(16);
     }
-    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0)
+    uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
-    charge(16);
+    charge(16); // subq.b #1,$11(a0)
     if (!charge_branch_byte(points != 0)) knock_out(r); // bcc.s
     cycle_charge_return();
 }
@@ -136,17 +138,18 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
 // 0x01D270: a linked partner spends one unit of the allowance, then the class decides.
 void structure_01CE08_tally_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
-    charge(12);
+    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(!linked)) return cycle_charge_return();
-    uint8_t allowance = object_read8(a0, slot::heading); // tst.b $25(a0)
-    charge(12);
+    uint8_t allowance = object_read8(a0, slot::heading);
+    charge(12); // tst.b $25(a0)
     if (charge_branch_byte(allowance == 0)) return cycle_charge_return();
-    object_write8(a0, slot::heading, uint8_t(allowance - 1)); // subq.b #1,$25(a0)
-    r.a[1] = object_read32(a0, slot::hit_partner);            // movea.l $18(a0),a1
-    uint8_t hit_class = object_read8(r.a[1], slot::hit_class); // move.b 6(a1),d0
+    object_write8(a0, slot::heading, uint8_t(allowance - 1));
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    uint8_t hit_class = object_read8(r.a[1], slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], hit_class);
-    charge(16 + 16 + 12 + 8); // cmpi.b #2,d0
+    // subq.b #1,$25(a0); movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
+    charge(16 + 16 + 12 + 8);
     class_hit_lose_point(r, hit_class, hit_class < 2);
 }
 
@@ -157,13 +160,13 @@ void class_hit_flash_and_free(M68kRegs& r, uint16_t hit_group, uint16_t gone_gro
     sound(r, 0x3E);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
-    uint8_t points = object_read8(a0, slot::hit_points); // subq.b #1,$11(a0)
+    uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
-    charge(16);
+    charge(16); // subq.b #1,$11(a0)
     if (!charge_branch_byte(points != 0)) {
         key_max(r);
-        object_write16(a0, slot::handler_id, 0); // clr.w (a0)
-        charge(12);
+        object_write16(a0, slot::handler_id, 0);
+        charge(12); // clr.w (a0)
         group_hi(r, gone_group);
     }
     cycle_charge_return();
@@ -172,21 +175,21 @@ void class_hit_flash_and_free(M68kRegs& r, uint16_t hit_group, uint16_t gone_gro
 // The cooldown of 15 and the class bits (low two bits 2 or 3) of the partner.
 void cooldown_class_hit(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
     uint32_t a0 = r.a[0];
-    uint16_t cooldown = object_read16(a0, slot::hit_cooldown); // subq.w #1,$4A(a0)
+    uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
-    charge(16);
+    charge(16); // subq.w #1,$4A(a0)
     if (charge_branch_byte(cooldown != 0)) return cycle_charge_return();
-    object_write16(a0, slot::hit_cooldown, 0);                // clr.w $4A(a0)
-    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
-    charge(16 + 12);
+    object_write16(a0, slot::hit_cooldown, 0);
+    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    charge(16 + 12); // clr.w $4A(a0); tst.w $18(a0)
     if (charge_branch_byte(!linked)) return cycle_charge_return();
     r.a[1] = object_read32(a0, slot::hit_partner);
-    uint8_t bits = object_read8(r.a[1], slot::hit_class) & 3; // move.b 6(a1),d0; andi.b #3,d0
+    uint8_t bits = object_read8(r.a[1], slot::hit_class) & 3;
     r.d[0] = set_low_byte(r.d[0], bits);
-    charge(16 + 12 + 8 + 8); // cmpi.b #2,d0
+    charge(16 + 12 + 8 + 8); // move.b 6(a1),d0; andi.b #3,d0; cmpi.b #2,d0
     if (charge_branch_byte(bits < 2)) return cycle_charge_return();
-    object_write16(a0, slot::hit_cooldown, 15); // move.w #15,$4A(a0)
-    charge(16);
+    object_write16(a0, slot::hit_cooldown, 15);
+    charge(16); // move.w #15,$4A(a0)
     class_hit_flash_and_free(r, hit_group, gone_group);
 }
 
@@ -223,24 +226,24 @@ void count_class_hits_bonus(M68kRegs& r) {
     if (!hidden_part_counts(r)) return cycle_charge_return();
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
-    uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1); // addq.w #1,$32(a0)
+    uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
     object_write16(a0, flash_phase, count);
-    charge(20 + 16 + 16); // cmpi.w #3,$32(a0)
+    charge(20 + 16 + 16); // addq.w #1,$32(a0); cmpi.w #3,$32(a0)
     if (!charge_branch_byte(count >= 3)) {
         sound(r, 0x62);
         raise_score_step(r);
         return cycle_charge_return();
     }
-    r.d[0] = 0x0500; // move.l #$0500,d0
-    charge(12);
+    r.d[0] = 0x0500;
+    charge(12); // move.l #$0500,d0
     charge_jsr_abs_l();
     add_player_score(r.d[0], a0);
     object_write16(a0, slot::state, 0x38);
     charge(16);
     spawn_record(r, 0x2F60);
     if (spawn_record(r, 0x3640)) {
-        object_write8(r.a[1], slot::state + 1, 0x20); // move.b #$20,$21(a1)
-        charge(16);
+        object_write8(r.a[1], slot::state + 1, 0x20);
+        charge(16); // move.b #$20,$21(a1)
     }
     cycle_charge_return();
 }
@@ -250,14 +253,14 @@ void count_class_hits_bonus(M68kRegs& r) {
 void count_class_hits_tally(M68kRegs& r) {
     if (!hidden_part_counts(r)) return cycle_charge_return();
     uint32_t a0 = r.a[0];
-    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; addq.w #1,$34(a1)
+    r.a[1] = object_read32(a0, slot::link);
     object_write16(r.a[1], hit_tally, uint16_t(object_read16(r.a[1], hit_tally) + 1));
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
-    charge(16 + 16 + 20);
+    charge(16 + 16 + 20); // movea.l $40(a0),a1; addq.w #1,$34(a1)
     sound(r, 0x62);
     spawn_offset(r, 0x2F60, 0, 48);
-    r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3)); // move; addq
-    charge(12 + 4);
+    r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3));
+    charge(12 + 4); // move; addq
     call_award_by_index(r);
     uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
     object_write16(a0, flash_phase, count);
@@ -274,12 +277,12 @@ void count_class_hits_tally(M68kRegs& r) {
 // 87, the next state.
 void structure_01CE08_tally_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02); // bset #1,$24(a0)
-    object_write8(a0, slot::heading, 0);                                  // clr.b $25(a0)
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02);
+    object_write8(a0, slot::heading, 0);
     object_write8(a0, slot::hit_class, 0x0C);
     object_write16(a0, slot::sprite_code, 87);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    charge(20 + 16 + 16 + 16 + 16);
+    charge(20 + 16 + 16 + 16 + 16); // bset #1,$24(a0); clr.b $25(a0)
     cycle_charge_return();
 }
 
@@ -294,9 +297,9 @@ void structure_01CE08_settle(M68kRegs& r) {
         charge(16);
     }
     uint32_t z = 0;
-    r.a[1] = 0x01D22A; // lea list,a1
-    r.d[1] = 1;        // moveq #1,d1
-    charge(12 + 4);
+    r.a[1] = 0x01D22A;
+    r.d[1] = 1;
+    charge(12 + 4); // lea list,a1; moveq #1,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
     if (!charge_branch_byte(z == 0)) {

@@ -47,8 +47,8 @@ void link_root(M68kRegs& r, uint8_t mask) {
 }
 
 void stamp_row_part(M68kRegs& r, uint32_t part) {
-    r.d[0] = row_footprint; // moveq #$10,d0
-    charge(4);
+    r.d[0] = row_footprint;
+    charge(4); // moveq #$10,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], part);
 }

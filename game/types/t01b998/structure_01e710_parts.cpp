@@ -46,12 +46,12 @@ struct HitMember {
 
 void part_hit(M68kRegs& r, const HitMember& m) {
     uint32_t a0 = r.a[0];
-    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0; // btst #0,$24(a0)
-    charge(16);
+    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
+    charge(16); // btst #0,$24(a0)
     if (charge_branch_byte(!drawn)) return cycle_charge_return();
     if (m.bit == 0) {
-        object_write8(a0, parent_hit_byte, 0); // clr.b $48(a0)
-        charge(16);
+        object_write8(a0, parent_hit_byte, 0);
+        charge(16); // clr.b $48(a0)
     }
     charge_bsr_w();
     if (charge_branch_byte(!structure_01E710_take_hit(r))) return cycle_charge_return();
@@ -85,8 +85,8 @@ void clear_permission(uint32_t variant) {
 }
 
 bool permission(uint32_t variant) {
-    bool set = (ram_read8(structure::piece_flags) >> variant) & 1; // btst #variant,piece_flags
-    charge(20);
+    bool set = (ram_read8(structure::piece_flags) >> variant) & 1;
+    charge(20); // btst #variant,piece_flags
     return set;
 }
 
@@ -111,14 +111,14 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
     if (m.variant != 2) {
         grid_remove(r);
     } else {
-        r.d[0] = row_footprint; // moveq #$10,d0
-        charge(4);
+        r.d[0] = row_footprint;
+        charge(4); // moveq #$10,d0
         charge_jsr_abs_l();
         grid_clear_footprint(r.d[0], a0);
     }
-    uint16_t left = object_read16(a0, rebuilds_left); // subq.w #1,$02(a0)
+    uint16_t left = object_read16(a0, rebuilds_left);
     object_write16(a0, rebuilds_left, uint16_t(left - 1));
-    charge(16);
+    charge(16); // subq.w #1,$02(a0)
     if (charge_branch_byte(left != 0)) return cycle_charge_return();
     // Released for good: a wreck picture and the release effect.
     if (m.variant != 2) {
@@ -154,19 +154,19 @@ template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed(r, dest
 // that another object has taken.
 void free_recorded_follow_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t recorded = object_read32(a0, hit_tally); // move.l $34(a0),d0
-    charge(16);
+    uint32_t recorded = object_read32(a0, hit_tally);
+    charge(16); // move.l $34(a0),d0
     if (charge_branch_byte(recorded == 0)) return;
-    r.a[1] = recorded; // movea.l d0,a1
+    r.a[1] = recorded;
     uint16_t type = data16(services::spawn_record_table + follow_up_record + 6);
-    bool same = object_read16(recorded, slot::handler_id) == type; // move.w abs,d1; cmp.w (a1),d1
-    charge(4 + 16 + 8);
+    bool same = object_read16(recorded, slot::handler_id) == type;
+    charge(4 + 16 + 8); // movea.l d0,a1; move.w abs,d1; cmp.w (a1),d1
     if (!charge_branch_byte(!same)) {
-        object_write16(recorded, slot::handler_id, 0); // clr.w (a1)
-        charge(12);
+        object_write16(recorded, slot::handler_id, 0);
+        charge(12); // clr.w (a1)
     }
-    object_write32(a0, hit_tally, 0); // clr.l $34(a0)
-    charge(24);
+    object_write32(a0, hit_tally, 0);
+    charge(24); // clr.l $34(a0)
 }
 
 struct RebuildMember {
@@ -181,21 +181,21 @@ void part_rebuild(M68kRegs& r, const RebuildMember& m) {
     uint32_t a0 = r.a[0];
     if (m.bit == 0 && m.variant != 2) free_recorded_follow_up(r);
     if (m.variant == 0) {
-        object_write16(a0, slot::hit_count_x16, 0); // clr.w $46(a0)
-        object_write16(a0, piece_mask, 0);         // clr.w $44(a0)
-        charge(16 + 16);
+        object_write16(a0, slot::hit_count_x16, 0);
+        object_write16(a0, piece_mask, 0);
+        charge(16 + 16); // clr.w $46(a0); clr.w $44(a0)
     }
     object_write16(a0, slot::sprite_code, m.sprite);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x100));
     object_write8(a0, slot::hit_points, 2);
-    r.a[1] = object_read32(a0, slot::link); // movea.l $40(a0),a1; bset #bit,$44(a1)
+    r.a[1] = object_read32(a0, slot::link);
     object_write8(r.a[1], piece_mask, uint8_t(object_read8(r.a[1], piece_mask) | (1u << m.bit)));
-    charge(16 + 20 + 16 + 16 + 20);
+    charge(16 + 20 + 16 + 16 + 20); // movea.l $40(a0),a1; bset #bit,$44(a1)
     notify(r);
     r.a[1] = object_read32(a0, slot::link);
-    object_write8(r.a[1], slot::heading, 0);        // clr.b $25(a1)
-    object_write16(r.a[1], slot::hit_count_x16, 0); // clr.w $46(a1)
-    charge(16 + 16 + 16);
+    object_write8(r.a[1], slot::heading, 0);
+    object_write16(r.a[1], slot::hit_count_x16, 0);
+    charge(16 + 16 + 16); // clr.b $25(a1); clr.w $46(a1)
     if (m.group) group_hi(r, m.group);
     key_from_y(r);
     cycle_charge_return();
@@ -238,8 +238,8 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
         key_from_y(r);
         return cycle_charge_return();
     }
-    bool standing = object_read8(a0, piece_mask) != 0; // tst.b $44(a0)
-    charge(12);
+    bool standing = object_read8(a0, piece_mask) != 0;
+    charge(12); // tst.b $44(a0)
     if (charge_branch_byte(standing)) return cycle_charge_return();
     if (m.variant == 2) {
         ram_write8(structure::structure_ready, 0xFF); // st structure_ready
@@ -250,9 +250,9 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
     object_write16(a0, slot::state, m.total_loss);
     charge(16);
     if (spawn_record(r, follow_up_record)) {
-        object_write32(a0, hit_tally, r.a[1]); // move.l a1,$34(a0)
-        bool plain = object_read8(a0, slot::heading) == 0xFF; // cmpi.b #$FF,$25(a0)
-        charge(16 + 16);
+        object_write32(a0, hit_tally, r.a[1]);
+        bool plain = object_read8(a0, slot::heading) == 0xFF;
+        charge(16 + 16); // move.l a1,$34(a0); cmpi.b #$FF,$25(a0)
         if (!charge_branch_byte(plain)) {
             object_write16(r.a[1], slot::state, m.follow_up_state);
             charge(16);

@@ -11,17 +11,17 @@ using namespace rt;
 namespace sx {
 
 void call_palette_of_field(M68kRegs& r, uint32_t field) {
-    uint16_t group = object_read16(r.a[0], field); // move.w field(a0),d0
+    uint16_t group = object_read16(r.a[0], field);
     r.d[0] = set_low_word(r.d[0], group);
-    charge(12);
+    charge(12); // move.w field(a0),d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group);
 }
 
 void call_palette_sparse(M68kRegs& r, uint32_t list, uint16_t mode) {
-    r.d[0] = mode; // moveq #mode,d0
-    r.a[1] = list; // lea list,a1
-    charge(4 + 12);
+    r.d[0] = mode;
+    r.a[1] = list;
+    charge(4 + 12); // moveq #mode,d0; lea list,a1
     charge_jsr_abs_l();
     apply_palette_sparse_hi(mode, list);
 }
@@ -32,20 +32,20 @@ void call_award_by_index(M68kRegs& r) {
 }
 
 uint16_t raise_score_step(M68kRegs& r) {
-    uint16_t step = uint16_t(object_read16(r.a[0], score_step) + 1); // addq.w #1,$38(a0)
+    uint16_t step = uint16_t(object_read16(r.a[0], score_step) + 1);
     object_write16(r.a[0], score_step, step);
-    r.d[0] = set_low_word(r.d[0], step); // move.w $38(a0),d0
-    charge(16 + 12);
+    r.d[0] = set_low_word(r.d[0], step);
+    charge(16 + 12); // addq.w #1,$38(a0); move.w $38(a0),d0
     call_award_by_index(r);
     return step;
 }
 
 bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
     uint32_t z = 0;
-    r.d[2] = uint32_t(int32_t(int16_t(dx))); // moveq #dx,d2
-    r.d[3] = uint32_t(int32_t(int16_t(dy))); // moveq #dy,d3
-    r.d[0] = set_low_word(r.d[0], record);  // move.w #record,d0
-    charge(4 + 4 + 8);
+    r.d[2] = uint32_t(int32_t(int16_t(dx)));
+    r.d[3] = uint32_t(int32_t(int16_t(dy)));
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(4 + 4 + 8); // moveq #dx,d2; moveq #dy,d3; move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
@@ -63,28 +63,28 @@ void place_new_part(M68kRegs& r, bool footprint) {
 }
 
 bool countdown_ran_out(M68kRegs& r) {
-    uint16_t before = object_read16(r.a[0], slot::countdown); // subq.w #1,$4C(a0)
+    uint16_t before = object_read16(r.a[0], slot::countdown);
     object_write16(r.a[0], slot::countdown, uint16_t(before - 1));
-    charge(16);
+    charge(16); // subq.w #1,$4C(a0)
     return !charge_branch_byte(before != 0); // bcc.s: no borrow, not yet
 }
 
 void flash_attribute(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t phase = uint16_t(object_read16(a0, flash_phase) + 2); // addq.w #2,$32(a0)
+    uint16_t phase = uint16_t(object_read16(a0, flash_phase) + 2);
     object_write16(a0, flash_phase, phase);
-    r.d[0] = set_low_word(r.d[0], phase & 6); // move.w $32(a0),d0; andi.w #6,d0
-    r.a[1] = flash_table;                     // lea table,a1
-    charge(16 + 12 + 8 + 12);
-    object_write8(a0, slot::sprite_attr, data8(flash_table + (phase & 6) + 1)); // move.b 1(a1,d0.w)
-    charge(22);
+    r.d[0] = set_low_word(r.d[0], phase & 6);
+    r.a[1] = flash_table;
+    charge(16 + 12 + 8 + 12); // addq.w #2,$32(a0); move.w $32(a0),d0; andi.w #6,d0; lea table,a1
+    object_write8(a0, slot::sprite_attr, data8(flash_table + (phase & 6) + 1));
+    charge(22); // move.b 1(a1,d0.w)
 }
 
 void clear_piece_bit(M68kRegs& r, uint32_t bit) {
     uint32_t root = r.a[0];
     if (bit != 0) {
-        root = r.a[1] = object_read32(r.a[0], slot::link); // movea.l $40(a0),a1
-        charge(16);
+        root = r.a[1] = object_read32(r.a[0], slot::link);
+        charge(16); // movea.l $40(a0),a1
     }
     object_write8(root, piece_mask, uint8_t(object_read8(root, piece_mask) & ~(1u << bit)));
     charge(20); // bclr #bit,$44(an)
@@ -92,31 +92,31 @@ void clear_piece_bit(M68kRegs& r, uint32_t bit) {
 
 int land_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t cooldown = object_read16(a0, slot::hit_cooldown); // subq.w #1,$4A(a0)
+    uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
-    charge(16);
+    charge(16); // subq.w #1,$4A(a0)
     if (charge_branch_byte(cooldown != 0)) return 0; // bcc.s
-    object_write16(a0, slot::hit_cooldown, 0); // clr.w $4A(a0)
-    object_write16(a0, slot::flash_code, 0);   // clr.w $22(a0)
-    charge(16 + 16);
-    bool linked = object_read16(a0, slot::hit_partner) != 0; // tst.w $18(a0)
-    charge(12);
+    object_write16(a0, slot::hit_cooldown, 0);
+    object_write16(a0, slot::flash_code, 0);
+    charge(16 + 16); // clr.w $4A(a0); clr.w $22(a0)
+    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(!linked)) return 0;
-    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
-    bool hitter = object_read8(r.a[1], slot::hit_class) != 0; // tst.b 6(a1)
-    charge(16 + 12);
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    bool hitter = object_read8(r.a[1], slot::hit_class) != 0;
+    charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
     if (charge_branch_byte(!hitter)) return 0;
     call_steps::pay(a0);
     sound(r, 0x30);
-    object_write16(a0, slot::hit_cooldown, 3);                                    // move.w #3
-    object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source)); // move.w $30,$22
-    charge(16 + 20);
-    r.a[1] = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1
-    uint8_t damage = object_read8(r.a[1], slot::hit_points); // move.b $11(a1),d0
+    object_write16(a0, slot::hit_cooldown, 3);
+    object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
+    charge(16 + 20); // move.w #3; move.w $30,$22
+    r.a[1] = object_read32(a0, slot::hit_partner);
+    uint8_t damage = object_read8(r.a[1], slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], damage);
     uint8_t points = object_read8(a0, slot::hit_points);
-    object_write8(a0, slot::hit_points, uint8_t(points - damage)); // sub.b d0,$11(a0)
-    charge(16 + 12 + 16);
+    object_write8(a0, slot::hit_points, uint8_t(points - damage));
+    charge(16 + 12 + 16); // movea.l $18(a0),a1; move.b $11(a1),d0; sub.b d0,$11(a0)
     return charge_branch_byte(damage > points) ? 2 : 1; // bcs.s destroyed
 }
 
@@ -126,19 +126,19 @@ bool take_shot_damage(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (sx::land_shot(r) == 2) {
         sx::sound(r, 0x3E);
-        object_write16(a0, slot::flash_code, 0);                                         // clr.w
-        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80)); // addi.w
-        object_write16(a0, slot::countdown, 1);                                          // move.w #1
+        object_write16(a0, slot::flash_code, 0);
+        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
+        object_write16(a0, slot::countdown, 1);
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-        charge(16 + 20 + 16 + 16); // addq.w #1,$26(a0)
+        charge(16 + 20 + 16 + 16); // clr.w; addi.w; move.w #1; addq.w #1,$26(a0)
         sx::key_max(r);
-        r.d[0] = 0xFFFFFFFF; // moveq #-1,d0
-        charge(4);
+        r.d[0] = 0xFFFFFFFF;
+        charge(4); // moveq #-1,d0
         cycle_charge_return();
         return true;
     }
-    r.d[0] = 0; // moveq #0,d0
-    charge(4);
+    r.d[0] = 0;
+    charge(4); // moveq #0,d0
     cycle_charge_return();
     return false;
 }

@@ -55,14 +55,14 @@ void burst_body(M68kRegs& r, const Burst& b) {
     uint32_t a0 = r.a[0];
     if (b.sound) sound(r, b.sound);
     for (uint32_t i = 0; i < b.children; ++i) {
-        r.d[0] = set_low_word(r.d[0], b.record); // move.w #record,d0
-        charge(8);
+        r.d[0] = set_low_word(r.d[0], b.record);
+        charge(8); // move.w #record,d0
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
     }
-    object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
-    charge(16);
+    object_write16(a0, slot::anim_timer, 0);
+    charge(16); // clr.w $4E(a0)
     add_state(a0, 0x40);
 }
 
@@ -102,9 +102,11 @@ void object_026676_sound_step(M68kRegs& r) {
 // 0x026718
 void object_026676_animate_by_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t i = d8(object_read8(a0, slot::heading)) << 2; // moveq #0,d0; move.b $25(a0),d0
-    r.d[0] = i; // addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0
-    r.a[1] = data32(heading_lists + i); // lea lists,a1; movea.l 0(a1,d0.w),a1
+    uint32_t i = d8(object_read8(a0, slot::heading)) << 2;
+    r.d[0] = i;
+    r.a[1] = data32(heading_lists + i);
+    // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0; lea lists,a1;
+    // movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 8 + 16 + 10 + 12 + 18);
     if (!charge_branch_byte(!animate(r, 1))) free_slot(a0); // bne.s keep
     cycle_charge_return();
@@ -113,8 +115,8 @@ void object_026676_animate_by_heading(M68kRegs& r) {
 // 0x0267BA, 0x0269C0, 0x0269E8, 0x026A10, 0x026A38, 0x026A6C, 0x026AA8, 0x026ADC: plays its list
 // once (one list per address), then frees the slot
 template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
-    r.a[1] = List; // lea list,a1
-    charge(12);
+    r.a[1] = List;
+    charge(12); // lea list,a1
     if (!charge_branch_byte(!animate(r, 3))) free_slot(r.a[0]);
     cycle_charge_return();
 }

@@ -34,31 +34,31 @@ const uint32_t effect_state_addresses[] = {
 static_assert(sizeof effect_state_addresses / sizeof effect_state_addresses[0] == 16);
 const M68kCallSet effect_state_set = {effect_state_addresses, 16};
 
-// moveq #0,d0; move.w $30(a0),d0; lea variant_lists,a1; movea.l 0(a1,d0.w),a1; then the list
-// with frame time 2, freeing the slot at its end.
+// The list of the variant played with frame time 2, freeing the slot at its end.
 void animate_variant_once(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t v = object_read16(a0, list_variant);
     r.d[0] = v;
     r.a[1] = data32(variant_lists + sign_extend16(v));
+    // moveq #0,d0; move.w $30(a0),d0; lea variant_lists,a1; movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 12 + 18);
     if (!charge_branch_byte(!animate(r, 2))) free_slot(a0); // bne.s keep
 }
 
 // 0x026308
 void object_0262A0_widen_margins(M68kRegs& r) {
-    object_write8(r.a[0], slot::cull_margin, 0x7F);    // move.b #$7F,$15(a0)
-    object_write16(r.a[0], slot::view_extent_x, 0x8080); // move.w #$8080,$16(a0)
-    charge(16 + 16);
+    object_write8(r.a[0], slot::cull_margin, 0x7F);
+    object_write16(r.a[0], slot::view_extent_x, 0x8080);
+    charge(16 + 16); // move.b #$7F,$15(a0); move.w #$8080,$16(a0)
     cycle_charge_return();
 }
 
-// andi.w #1,d0; lsl.w #2,d0; move.w d0,$30(a0): the list variant from a draw.
+// The list variant from a draw.
 void pick_variant(M68kRegs& r) {
     uint16_t v = uint16_t((r.d[0] & 1) << 2);
     r.d[0] = set_low_word(r.d[0], v);
     object_write16(r.a[0], list_variant, v);
-    charge(8 + 10 + 12);
+    charge(8 + 10 + 12); // andi.w #1,d0; lsl.w #2,d0; move.w d0,$30(a0)
 }
 
 // 0x026316
@@ -74,16 +74,16 @@ void object_0262A0_sound_pick_list(M68kRegs& r) {
 void object_0262A0_animate_spawning(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, spawn_delay)) {
-        object_write16(a0, spawn_delay, 1); // move.w #1,$34(a0)
-        r.d[0] = set_low_word(r.d[0], child_record); // move.w #$3DD0,d0
-        charge(16 + 8);
+        object_write16(a0, spawn_delay, 1);
+        r.d[0] = set_low_word(r.d[0], child_record);
+        charge(16 + 8); // move.w #1,$34(a0); move.w #$3DD0,d0
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
         if (!charge_branch_byte(z != 0)) { // beq.s animate
-            object_write16(r.a[1], slot::state, 0x48); // move.w #$48,$20(a1)
+            object_write16(r.a[1], slot::state, 0x48);
             object_write16(a0, child_count_x4, uint16_t(object_read16(a0, child_count_x4) + 4));
-            charge(16 + 16); // addq.w #4,$32(a0)
+            charge(16 + 16); // move.w #$48,$20(a1); addq.w #4,$32(a0)
         }
     }
     animate_variant_once(r);
@@ -96,8 +96,8 @@ void object_0262A0_pick_drift(M68kRegs& r) {
     random(r);
     pick_variant(r);
     random(r);
-    r.d[1] = set_low_word(r.d[1], 0x48); // move.w #$48,d1
-    charge(8);
+    r.d[1] = set_low_word(r.d[1], 0x48);
+    charge(8); // move.w #$48,d1
     uint32_t x = 0;
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
@@ -115,10 +115,10 @@ void object_0262A0_animate_list(M68kRegs& r) {
 // 0x026422
 void object_0262A0_animate_by_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t i = uint16_t(object_read16(a0, slot::state) - 0x24); // move.w $20(a0),d0; subi.w
+    uint16_t i = uint16_t(object_read16(a0, slot::state) - 0x24);
     r.d[0] = set_low_word(r.d[0], i);
-    r.a[1] = data32(state_lists + sign_extend16(i)); // lea; movea.l 0(a1,d0.w),a1
-    charge(12 + 8 + 12 + 18);
+    r.a[1] = data32(state_lists + sign_extend16(i));
+    charge(12 + 8 + 12 + 18); // move.w $20(a0),d0; subi.w; lea; movea.l 0(a1,d0.w),a1
     if (!charge_branch_byte(!animate(r, 1))) free_slot(a0);
     cycle_charge_return();
 }
@@ -126,9 +126,9 @@ void object_0262A0_animate_by_state(M68kRegs& r) {
 // 0x0264A6
 void object_0262A0_count_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t n = uint8_t(object_read8(a0, out_count) + 1); // addq.b #1,$30(a0)
+    uint8_t n = uint8_t(object_read8(a0, out_count) + 1);
     object_write8(a0, out_count, n);
-    charge(16 + 16); // cmpi.b #7,$30(a0)
+    charge(16 + 16); // addq.b #1,$30(a0); cmpi.b #7,$30(a0)
     if (!charge_branch_byte(n < 7)) free_slot(a0); // bcs.s keep
     cycle_charge_return();
 }
@@ -136,14 +136,14 @@ void object_0262A0_count_out(M68kRegs& r) {
 // 0x0264B8
 void object_0262A0_pick_throw(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t s = uint16_t((random(r) & 3) << 2); // andi.w #3,d0; lsl.w #2,d0; move.w d0,$20(a0)
+    uint16_t s = uint16_t((random(r) & 3) << 2);
     r.d[0] = set_low_word(r.d[0], s);
     object_write16(a0, slot::state, s);
-    charge(8 + 10 + 12);
-    uint32_t list = throw_lists + (random(r) & 0x60); // andi.l #$60,d0; addi.l #list,d0
+    charge(8 + 10 + 12); // andi.w #3,d0; lsl.w #2,d0; move.w d0,$20(a0)
+    uint32_t list = throw_lists + (random(r) & 0x60);
     r.d[0] = list;
-    object_write32(a0, path_list, list); // move.l d0,$40(a0)
-    charge(16 + 16 + 16);
+    object_write32(a0, path_list, list);
+    charge(16 + 16 + 16); // andi.l #$60,d0; addi.l #list,d0; move.l d0,$40(a0)
     cycle_charge_return();
 }
 
@@ -151,12 +151,12 @@ void object_0262A0_pick_throw(M68kRegs& r) {
 // of 16 frames.
 template <uint32_t VX, uint32_t VY> void object_0262A0_throw(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, slot::vel_x, VX); // move.l #vx,$28(a0)
-    object_write32(a0, slot::vel_y, VY); // move.l #vy,$2C(a0)
-    charge(24 + 24);
+    object_write32(a0, slot::vel_x, VX);
+    object_write32(a0, slot::vel_y, VY);
+    charge(24 + 24); // move.l #vx,$28(a0); move.l #vy,$2C(a0)
     set_state(a0, 0x10);
-    object_write16(a0, path_timer, 16); // move.w #16,$36(a0)
-    charge(16);
+    object_write16(a0, path_timer, 16);
+    charge(16); // move.w #16,$36(a0)
     cycle_charge_return();
 }
 
@@ -164,9 +164,9 @@ template <uint32_t VX, uint32_t VY> void object_0262A0_throw(M68kRegs& r) {
 // the countdown ran out.
 bool fly_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x2000); // subi.l #$2000
-    r.a[1] = object_read32(a0, path_list); // movea.l $40(a0),a1
-    charge(32 + 16);
+    object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x2000);
+    r.a[1] = object_read32(a0, path_list);
+    charge(32 + 16); // subi.l #$2000; movea.l $40(a0),a1
     animate(r, 3);
     return count_wrapped(a0, path_timer);
 }
@@ -175,9 +175,9 @@ bool fly_step(M68kRegs& r) {
 void object_0262A0_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (fly_step(r)) {
-        object_write16(a0, path_timer, 8); // move.w #8,$36(a0)
+        object_write16(a0, path_timer, 8);
         object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x20);
-        charge(16 + 20); // bset #5,$10(a0)
+        charge(16 + 20); // move.w #8,$36(a0); bset #5,$10(a0)
         set_state(a0, 0x14);
     }
     cycle_charge_return();
@@ -192,13 +192,13 @@ void object_0262A0_fly_out(M68kRegs& r) {
 // 0x026628
 void object_0262A0_throw_random_side(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, path_list, side_list); // move.l #list,$40(a0)
-    charge(24);
+    object_write32(a0, path_list, side_list);
+    charge(24); // move.l #list,$40(a0)
     set_state(a0, 0x10);
-    object_write16(a0, path_timer, 16);          // move.w #16,$36(a0)
-    object_write32(a0, slot::vel_y, 0x00040000); // move.l #$40000,$2C(a0)
-    object_write32(a0, slot::vel_x, 0xFFFD0000); // move.l #-$30000,$28(a0)
-    charge(16 + 24 + 24);
+    object_write16(a0, path_timer, 16);
+    object_write32(a0, slot::vel_y, 0x00040000);
+    object_write32(a0, slot::vel_x, 0xFFFD0000);
+    charge(16 + 24 + 24); // move.w #16,$36(a0); move.l #$40000,$2C(a0); move.l #-$30000,$28(a0)
     uint16_t d = random(r);
     charge(10); // btst #0,d0
     if (!charge_branch_byte((d & 1) != 0)) { // bne.s done
@@ -213,14 +213,14 @@ void object_0262A0_throw_random_side(M68kRegs& r) {
 namespace t0262a0 {
 
 uint32_t state_routine(M68kRegs& r, uint32_t table) {
-    uint16_t state = object_read16(r.a[0], slot::state); // move.w $20(a0),d0
+    uint16_t state = object_read16(r.a[0], slot::state);
     r.d[0] = set_low_word(r.d[0], state);
-    charge(12);
-    r.a[1] = table; // lea table,a1
-    charge(12);
-    uint32_t routine = data32(table + sign_extend16(state)); // movea.l 0(a1,d0.w),a1
+    charge(12); // move.w $20(a0),d0
+    r.a[1] = table;
+    charge(12); // lea table,a1
+    uint32_t routine = data32(table + sign_extend16(state));
     r.a[1] = routine;
-    charge(18);
+    charge(18); // movea.l 0(a1,d0.w),a1
     return routine;
 }
 

@@ -34,8 +34,8 @@ inline void add_state(uint32_t a0, uint16_t n) {
 // the call whose list restarted (Z set).
 inline bool animate(M68kRegs& r, uint32_t reload) {
     uint32_t z = 0;
-    r.d[1] = reload; // moveq #reload,d1
-    rt::charge(4);
+    r.d[1] = reload;
+    rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;

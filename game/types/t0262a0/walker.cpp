@@ -41,21 +41,23 @@ constexpr uint16_t probe_speeds[6] = {0x68, 0x78, 0x88, 0x98, 0xA8, 0xB8};
 
 void placement_setup(M68kRegs& r, uint16_t k) {
     uint32_t a0 = r.a[0];
-    uint32_t rec = placements + 4u * k; // lsl.w #2,d0; lea placements,a1; adda.w d0,a1
+    uint32_t rec = placements + 4u * k;
     r.d[0] = set_low_word(r.d[0], uint16_t(4u * k));
     r.a[1] = rec;
-    charge(10 + 12 + 8);
+    charge(10 + 12 + 8); // lsl.w #2,d0; lea placements,a1; adda.w d0,a1
     set_state(a0, 0xFC);
-    object_write16(a0, slot::x, data16(rec));           // move.w (a1)+,$08(a0)
-    object_write16(a0, slot::y, data16(rec + 2));       // move.w (a1)+,$0C(a0)
-    object_write16(a0, slot::sprite_code, data16(rec + 4)); // move.w (a1)+,$26(a0)
-    object_write16(a0, placement_word, data16(rec + 6)); // move.w (a1),$4C(a0)
-    object_write8(a0, slot::sprite_attr, data8(rec + 7)); // move.b 1(a1),$14(a0)
+    object_write16(a0, slot::x, data16(rec));
+    object_write16(a0, slot::y, data16(rec + 2));
+    object_write16(a0, slot::sprite_code, data16(rec + 4));
+    object_write16(a0, placement_word, data16(rec + 6));
+    object_write8(a0, slot::sprite_attr, data8(rec + 7));
+    // move.w (a1)+,$08(a0); move.w (a1)+,$0C(a0); move.w (a1)+,$26(a0); move.w (a1),$4C(a0);
+    // move.b 1(a1),$14(a0)
     charge(4 * 16 + 20);
-    object_write8(a0, slot::flags, 2); // move.b #2,$24(a0)
-    object_write32(a0, look, data32(rec + 8));    // move.l 2(a1),$34(a0)
-    object_write32(a0, script, data32(rec + 12)); // move.l 6(a1),$38(a0)
-    charge(16 + 32 + 32);
+    object_write8(a0, slot::flags, 2);
+    object_write32(a0, look, data32(rec + 8));
+    object_write32(a0, script, data32(rec + 12));
+    charge(16 + 32 + 32); // move.b #2,$24(a0); move.l 2(a1),$34(a0); move.l 6(a1),$38(a0)
     charge_jsr_abs_l();
     set_draw_key_max(r.d[7], a0);
 }
@@ -65,29 +67,30 @@ void placement_setup(M68kRegs& r, uint16_t k) {
 void aimed_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
-    uint8_t h = uint8_t((angle_to(r, false) + 16) & 0xE0); // addi.b #$10,d0; andi.b #$E0,d0
+    uint8_t h = uint8_t((angle_to(r, false) + 16) & 0xE0);
     r.d[0] = set_low_byte(r.d[0], h);
-    object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
-    charge(8 + 8 + 12);
-    uint32_t s = direction_scripts + (h >> 3); // moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea; adda
+    object_write8(a0, slot::heading, h);
+    charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$25(a0)
+    uint32_t s = direction_scripts + (h >> 3);
     r.d[1] = h >> 3;
     r.a[1] = s;
-    object_write32(a0, script, s);            // move.l a1,$38(a0)
-    object_write32(a0, look, default_look);   // move.l #look,$34(a0)
+    object_write32(a0, script, s);
+    object_write32(a0, look, default_look);
+    // moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea; adda; move.l a1,$38(a0); move.l #look,$34(a0)
     charge(4 + 4 + 12 + 12 + 8 + 16 + 28);
     set_state(a0, 0xFC);
     for (uint16_t speed : probe_speeds) {
         uint32_t x = 0;
-        r.d[0] = object_read8(a0, slot::heading); // moveq #0,d0; move.b $25(a0),d0
-        r.d[1] = set_low_word(r.d[1], speed);     // move.w #speed,d1
-        charge(4 + 12 + 8);
+        r.d[0] = object_read8(a0, slot::heading);
+        r.d[1] = set_low_word(r.d[1], speed);
+        charge(4 + 12 + 8); // moveq #0,d0; move.b $25(a0),d0; move.w #speed,d1
         charge_jsr_abs_l();
         velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-        r.d[2] += object_read32(a0, slot::x); // add.l $08(a0),d2; add.l $0C(a0),d3; swap both
+        r.d[2] += object_read32(a0, slot::x);
         r.d[3] += object_read32(a0, slot::y);
         r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
         r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
-        charge(18 + 18 + 4 + 4);
+        charge(18 + 18 + 4 + 4); // add.l $08(a0),d2; add.l $0C(a0),d3; swap both
         charge_jsr_abs_l();
         grid_test_at_object(r.d[2] & 0xFFFF, r.d[3] & 0xFFFF, a0, r.d[5]);
         charge(4); // tst.b d5
@@ -100,31 +103,31 @@ void aimed_setup(M68kRegs& r) {
 
 void heading_setup(M68kRegs& r, uint16_t k) {
     uint32_t a0 = r.a[0];
-    object_write32(a0, look, default_look); // move.l #look,$34(a0)
+    object_write32(a0, look, default_look);
     uint8_t h = uint8_t(k);
-    object_write8(a0, slot::heading, h); // move.b d0,$25(a0)
-    charge(28 + 12);
-    uint32_t d = d8(h); // moveq #0,d1; move.b d0,d1; addi.b #$10,d1; lsr.b #5,d1
+    object_write8(a0, slot::heading, h);
+    charge(28 + 12); // move.l #look,$34(a0); move.b d0,$25(a0)
+    uint32_t d = d8(h);
     r.d[1] = d;
-    charge(4 + 4 + 8 + 16);
-    uint16_t base = data16(default_look + look_stand_base); // move.w look+$60,d2; add.w d1,d2
+    charge(4 + 4 + 8 + 16); // moveq #0,d1; move.b d0,d1; addi.b #$10,d1; lsr.b #5,d1
+    uint16_t base = data16(default_look + look_stand_base);
     r.d[2] = set_low_word(r.d[2], uint16_t(base + d));
-    object_write16(a0, slot::sprite_code, uint16_t(base + d)); // move.w d2,$26(a0)
-    charge(16 + 4 + 12);
-    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x60); // ori.b #$60,$24(a0)
-    charge(20);
-    uint32_t s = direction_scripts + 4 * d; // lsl.w #2,d1; lea; adda.w d1,a1; move.l a1,$38(a0)
+    object_write16(a0, slot::sprite_code, uint16_t(base + d));
+    charge(16 + 4 + 12); // move.w look+$60,d2; add.w d1,d2; move.w d2,$26(a0)
+    object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x60);
+    charge(20); // ori.b #$60,$24(a0)
+    uint32_t s = direction_scripts + 4 * d;
     r.d[1] = 4 * d;
     r.a[1] = s;
     object_write32(a0, script, s);
-    charge(10 + 12 + 8 + 16);
+    charge(10 + 12 + 8 + 16); // lsl.w #2,d1; lea; adda.w d1,a1; move.l a1,$38(a0)
     set_state(a0, 0x14);
 }
 
 void setup(M68kRegs& r, uint16_t state) {
-    uint16_t k = uint16_t((state & 0xFFFC) - 0x100); // andi.w #$FFFC,d0; subi.w #$100,d0
+    uint16_t k = uint16_t((state & 0xFFFC) - 0x100);
     r.d[0] = set_low_word(r.d[0], k);
-    charge(8 + 8 + 8); // cmpi.w #$100,d0
+    charge(8 + 8 + 8); // andi.w #$FFFC,d0; subi.w #$100,d0; cmpi.w #$100,d0
     if (charge_branch_byte(k < 0x100)) {
         placement_setup(r, k);
     } else {
@@ -145,9 +148,9 @@ M68K_ROUTINE(0x026B12, object_idle_update);
 // view centre or 32 above the camera's top
 void object_063FBA_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t state = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$100,d0
+    uint16_t state = object_read16(a0, slot::state);
     r.d[0] = set_low_word(r.d[0], state);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
     if (charge_branch_word(state >= 0x100)) { // bcc.w setup
         setup(r, state);
         return;
@@ -164,8 +167,8 @@ void object_063FBA_update(M68kRegs& r) {
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
-        d = uint16_t(-d); // neg.w d0
-        charge(4);
+        d = uint16_t(-d);
+        charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], d);
     charge(8); // cmpi.w #168,d0
@@ -173,9 +176,9 @@ void object_063FBA_update(M68kRegs& r) {
     if (charge_branch_byte(d >= 168)) { // bcc.s free
         freed = true;
     } else {
-        uint16_t top = uint16_t(ram_read16(cam::camera_y) - 32); // move.w camera_y,d0; subi.w
+        uint16_t top = uint16_t(ram_read16(cam::camera_y) - 32);
         r.d[0] = set_low_word(r.d[0], top);
-        charge(16 + 8 + 12); // cmp.w $0C(a0),d0
+        charge(16 + 8 + 12); // move.w camera_y,d0; subi.w; cmp.w $0C(a0),d0
         freed = !charge_branch_byte(top < object_read16(a0, slot::y)); // bcs.s keep
     }
     if (freed) free_slot(a0);
@@ -184,20 +187,21 @@ void object_063FBA_update(M68kRegs& r) {
 
 namespace walker {
 
-// moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.w #speed,d1; the
-// velocity of that direction; its whole parts' low bytes into the probe step bytes.
+// The velocity of the heading's direction at the speed; its whole parts' low bytes into the
+// probe step bytes.
 void probe_step_at(M68kRegs& r, uint16_t speed) {
     uint32_t x = 0;
     r.d[0] = uint8_t((object_read8(r.a[0], slot::heading) + 16) & 0xE0);
     r.d[1] = set_low_word(r.d[1], speed);
+    // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.w #speed,d1
     charge(4 + 12 + 8 + 8 + 8);
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
-    r.d[2] = r.d[2] << 16 | r.d[2] >> 16; // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
+    r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
     r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
     object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
     object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
-    charge(4 + 12 + 4 + 12);
+    charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
     cycle_charge_return();
 }
 
@@ -208,9 +212,10 @@ void velocity_from_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t((object_read8(a0, slot::heading) + 16) & 0xE0);
     charge(4 + 12 + 8 + 8);
-    uint32_t i = object_read8(a0, slot::anim_index) >> 1; // moveq #0,d1; move.b $4F(a0),d1
-    r.a[1] = speed_class_table;                            // lsr.b #1,d1; lea table,a1
-    r.d[1] = data8(speed_class_table + i);                 // move.b 0(a1,d1.w),d1
+    uint32_t i = object_read8(a0, slot::anim_index) >> 1;
+    r.a[1] = speed_class_table;
+    r.d[1] = data8(speed_class_table + i);
+    // moveq #0,d1; move.b $4F(a0),d1; lsr.b #1,d1; lea table,a1; move.b 0(a1,d1.w),d1
     charge(4 + 12 + 8 + 12 + 14);
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
@@ -219,9 +224,9 @@ void velocity_from_heading(M68kRegs& r) {
 
 void object_063FBA_set_knock_velocity(M68kRegs& r) {
     uint32_t x = 0;
-    r.d[0] = object_read8(r.a[0], slot::heading); // moveq #0,d0; move.b $25(a0),d0
-    r.d[1] = set_low_word(r.d[1], 0x68);          // move.w #$68,d1
-    charge(4 + 12 + 8);
+    r.d[0] = object_read8(r.a[0], slot::heading);
+    r.d[1] = set_low_word(r.d[1], 0x68);
+    charge(4 + 12 + 8); // moveq #0,d0; move.b $25(a0),d0; move.w #$68,d1
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     store_velocity(r);
@@ -229,9 +234,9 @@ void object_063FBA_set_knock_velocity(M68kRegs& r) {
 
 void object_063FBA_set_launch_velocity(M68kRegs& r) {
     uint32_t x = 0;
-    r.d[0] = object_read8(r.a[0], slot::heading);      // moveq #0,d0; move.b $25(a0),d0
-    r.d[1] = object_read8(r.a[0], launch_speed);       // moveq #0,d1; move.b $33(a0),d1
-    charge(4 + 12 + 4 + 12);
+    r.d[0] = object_read8(r.a[0], slot::heading);
+    r.d[1] = object_read8(r.a[0], launch_speed);
+    charge(4 + 12 + 4 + 12); // moveq #0,d0; move.b $25(a0),d0; moveq #0,d1; move.b $33(a0),d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     store_velocity(r);
@@ -239,27 +244,31 @@ void object_063FBA_set_launch_velocity(M68kRegs& r) {
 
 void object_063FBA_face_and_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    r.a[1] = object_read32(a0, look);                  // movea.l $34(a0),a1
-    uint16_t base = data16(r.a[1] + look_stand_base);  // move.w $60(a1),d0
-    uint32_t d = d8(object_read8(a0, slot::heading));  // moveq; move.b; addi.b; lsr.b #5
+    r.a[1] = object_read32(a0, look);
+    uint16_t base = data16(r.a[1] + look_stand_base);
+    uint32_t d = d8(object_read8(a0, slot::heading));
     r.d[1] = d;
-    r.d[0] = set_low_word(r.d[0], uint16_t(base + d)); // add.w d1,d0; move.w d0,$26(a0)
+    r.d[0] = set_low_word(r.d[0], uint16_t(base + d));
     object_write16(a0, slot::sprite_code, uint16_t(base + d));
+    // movea.l $34(a0),a1; move.w $60(a1),d0; moveq; move.b; addi.b; lsr.b #5; add.w d1,d0;
+    // move.w d0,$26(a0)
     charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12);
-    object_write16(a0, slot::flash_code, 0); // clr.w $22(a0)
-    charge(16);
+    object_write16(a0, slot::flash_code, 0);
+    charge(16); // clr.w $22(a0)
     t0262a0::stop(a0);
-    object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
-    charge(16);
+    object_write16(a0, slot::anim_timer, 0);
+    charge(16); // clr.w $4E(a0)
     cycle_charge_return();
 }
 
 void object_063FBA_walk_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t i = d8(object_read8(a0, slot::heading)) << 2; // moveq; move.b; addi.b; lsr.b; lsl.w
+    uint32_t i = d8(object_read8(a0, slot::heading)) << 2;
     r.d[0] = i;
-    r.a[1] = data32(object_read32(a0, look) + i); // movea.l $34(a0),a1; movea.l 0(a1,d0.w),a1
-    r.d[1] = object_read8(a0, anim_frame_time);   // moveq #0,d1; move.b $32(a0),d1
+    r.a[1] = data32(object_read32(a0, look) + i);
+    r.d[1] = object_read8(a0, anim_frame_time);
+    // moveq; move.b; addi.b; lsr.b; lsl.w; movea.l $34(a0),a1; movea.l 0(a1,d0.w),a1; moveq #0,d1;
+    // move.b $32(a0),d1
     charge(4 + 12 + 8 + 16 + 10 + 16 + 18 + 4 + 12);
     uint32_t z = 0;
     charge_jsr_abs_l();
@@ -271,18 +280,18 @@ void object_063FBA_walk_step(M68kRegs& r) {
 
 bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool along_x = object_read32(a0, slot::vel_x) != 0; // tst.l $28(a0); beq.s on_y
-    charge(16);
+    bool along_x = object_read32(a0, slot::vel_x) != 0;
+    charge(16); // tst.l $28(a0)
     uint32_t pos = along_x ? slot::x : slot::y;
     uint32_t mark = along_x ? checkpoint_x : checkpoint_y;
-    charge_branch_byte(!along_x);
+    charge_branch_byte(!along_x); // beq.s on_y
     uint16_t old = object_read16(a0, mark);
-    int16_t d = int16_t(object_read16(a0, pos) - old); // move.w pos,d0; sub.w mark,d0
+    int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);
-    charge(12 + 12);
+    charge(12 + 12); // move.w pos,d0; sub.w mark,d0
     if (!charge_branch_byte(d >= 0)) { // bpl.s
-        m = uint16_t(-m);              // neg.w d0
-        charge(4);
+        m = uint16_t(-m);
+        charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], m);
     charge(8); // cmpi.b #8,d0
@@ -290,9 +299,9 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
         cycle_charge_return();
         return false;
     }
-    object_write16(a0, checkpoint_x, object_read16(a0, slot::x)); // move.w $08(a0),$3C(a0)
-    object_write16(a0, checkpoint_y, object_read16(a0, slot::y)); // move.w $0C(a0),$3E(a0)
-    charge(20 + 20);
+    object_write16(a0, checkpoint_x, object_read16(a0, slot::x));
+    object_write16(a0, checkpoint_y, object_read16(a0, slot::y));
+    charge(20 + 20); // move.w $08(a0),$3C(a0); move.w $0C(a0),$3E(a0)
     // subq.w #8,d0; then sub.w (d positive) or add.w (d negative) d0 at the axis' checkpoint.
     uint16_t back = uint16_t(m - 8);
     uint16_t now = object_read16(a0, mark);
@@ -304,17 +313,20 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
 
 void object_063FBA_read_script_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = object_read32(a0, script); // movea.l $38(a0),a1
+    uint32_t p = object_read32(a0, script);
     r.a[1] = p;
-    uint8_t s = data8(p);     // moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0)
-    uint8_t b = data8(p + 1); // move.b (a1)+,d0; move.b d0,d1
+    uint8_t s = data8(p);
+    uint8_t b = data8(p + 1);
     object_write16(a0, slot::state, s);
-    object_write8(a0, step_count, uint8_t(b & 0x0F)); // andi.b #$0F,d0; move.b d0,$30(a0)
-    object_write8(a0, slot::heading, uint8_t(b & 0xF0)); // andi.b #$F0,d1; move.b d1,$25(a0)
+    object_write8(a0, step_count, uint8_t(b & 0x0F));
+    object_write8(a0, slot::heading, uint8_t(b & 0xF0));
     r.d[0] = b & 0x0F;
     r.d[1] = set_low_byte(r.d[1], b & 0xF0);
     r.a[1] = p + 2;
-    object_write32(a0, script, p + 2); // move.l a1,$38(a0)
+    object_write32(a0, script, p + 2);
+    // movea.l $38(a0),a1; moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0); move.b (a1)+,d0;
+    // move.b d0,d1; andi.b #$0F,d0; move.b d0,$30(a0); andi.b #$F0,d1; move.b d1,$25(a0);
+    // move.l a1,$38(a0)
     charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 8 + 12 + 16);
     cycle_charge_return();
 }

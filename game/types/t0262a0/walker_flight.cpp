@@ -16,9 +16,10 @@ constexpr uint8_t carrier_class = 12;
 // animate_object with the flight list of the heading's eighth, frame time 1.
 void animate_flight(M68kRegs& r, uint32_t lists) {
     uint32_t a0 = r.a[0];
-    uint32_t i = d8(object_read8(a0, slot::heading)) << 2; // moveq; move.b; addi.b; lsr.b; lsl.w
+    uint32_t i = d8(object_read8(a0, slot::heading)) << 2;
     r.d[0] = i;
-    r.a[1] = data32(object_read32(a0, look) + lists + i); // movea.l $34(a0),a1; movea.l n(a1,d0.w)
+    r.a[1] = data32(object_read32(a0, look) + lists + i);
+    // moveq; move.b; addi.b; lsr.b; lsl.w; movea.l $34(a0),a1; movea.l n(a1,d0.w)
     charge(4 + 12 + 8 + 16 + 10 + 16 + 18);
     t0262a0::animate(r, 1);
 }
@@ -28,47 +29,49 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
     uint32_t a0 = r.a[0];
     animate_flight(r, lists);
     if (!count_wrapped8(a0, turn_timer)) return;
-    object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
-    uint8_t cell = object_read8(a0, probe_cell_low); // move.b $1F(a0),d0; beq.s partners
+    object_write8(a0, turn_timer, 0);
+    uint8_t cell = object_read8(a0, probe_cell_low);
     r.d[0] = set_low_byte(r.d[0], cell);
-    charge(16 + 12);
-    if (!charge_branch_byte(cell == 0)) {
+    charge(16 + 12); // clr.b $4A(a0); move.b $1F(a0),d0
+    if (!charge_branch_byte(cell == 0)) { // beq.s partners
         charge(10); // btst #4,d0
         if (!charge_branch_byte((cell & 0x10) == 0)) {
             charge_jsr_abs_l();
             bounce_object_by_zone(a0);
-            object_write8(a0, step_count, 0x10); // move.b #$10,$30(a0)
-            charge(16);
+            object_write8(a0, step_count, 0x10);
+            charge(16); // move.b #$10,$30(a0)
         } else {
             register_steps::rebuild_velocity(r);
-            object_write16(a0, slot::aux_word, 0); // clr.w $02(a0)
-            object_write8(a0, contact_timer, 0);   // clr.b $4B(a0)
-            object_write8(a0, turn_timer, 7);      // move.b #7,$4A(a0)
-            charge(16 + 16 + 16);
+            object_write16(a0, slot::aux_word, 0);
+            object_write8(a0, contact_timer, 0);
+            object_write8(a0, turn_timer, 7);
+            charge(16 + 16 + 16); // clr.w $02(a0); clr.b $4B(a0); move.b #7,$4A(a0)
         }
         set_state(a0, s);
         call(object_063FBA_set_knock_step, r);
     }
     if (!count_wrapped8(a0, contact_timer)) return;
-    object_write8(a0, contact_timer, 0); // clr.b $4B(a0)
-    uint16_t high = object_read16(a0, slot::hit_partner); // tst.w $18(a0); beq.s done
-    charge(16 + 12);
-    if (charge_branch_byte(high == 0)) return;
-    uint32_t p = object_read32(a0, slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d0
+    object_write8(a0, contact_timer, 0);
+    uint16_t high = object_read16(a0, slot::hit_partner);
+    charge(16 + 12); // clr.b $4B(a0); tst.w $18(a0)
+    if (charge_branch_byte(high == 0)) return; // beq.s done
+    uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[1] = p;
     uint8_t cls = object_read8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], cls);
-    charge(16 + 12 + 8); // cmpi.b #12,d0
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #12,d0
     if (charge_branch_byte(cls == carrier_class)) {
-        object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1)); // addq.b
-        charge(16);
+        object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1));
+        charge(16); // addq.b
         t0262a0::add_state(a0, 0x18);
-        object_write32(a0, script, object_read32(p, slot::x));       // move.l $08(a1),$38(a0)
-        object_write32(a0, checkpoint_x, object_read32(p, slot::y)); // move.l $0C(a1),$3C(a0)
-        uint16_t y = uint16_t(object_read16(p, slot::y) - 24); // move.w $0C(a1),d0; subi.w #24
+        object_write32(a0, script, object_read32(p, slot::x));
+        object_write32(a0, checkpoint_x, object_read32(p, slot::y));
+        uint16_t y = uint16_t(object_read16(p, slot::y) - 24);
         r.d[0] = set_low_word(r.d[0], y);
-        object_write16(a0, release_y, y); // move.w d0,$46(a0)
-        object_write8(a0, slot::flags, object_read8(a0, slot::flags) & 0xBF); // andi.b #$BF
+        object_write16(a0, release_y, y);
+        object_write8(a0, slot::flags, object_read8(a0, slot::flags) & 0xBF);
+        // move.l $08(a1),$38(a0); move.l $0C(a1),$3C(a0); move.w $0C(a1),d0; subi.w #24;
+        // move.w d0,$46(a0); andi.b #$BF
         charge(28 + 28 + 12 + 8 + 12 + 20);
         return;
     }
@@ -79,8 +82,8 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
         charge(20); // move.b $07(a1),$07(a0)
     }
-    object_write8(a0, contact_timer, 7); // move.b #7,$4B(a0)
-    charge(16);
+    object_write8(a0, contact_timer, 7);
+    charge(16); // move.b #7,$4B(a0)
     set_state(a0, s);
     uint32_t x = 0;
     charge_jsr_abs_l();
@@ -88,8 +91,8 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, uint16_t s) {
                               x);
     uint16_t d = t0262a0::random(r);
     object_write8(a0, slot::heading,
-                  uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4)); // andi; subq; add.b
-    charge(8 + 4 + 16);
+                  uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4));
+    charge(8 + 4 + 16); // andi; subq; add.b
     call(object_063FBA_set_knock_velocity, r);
     call(object_063FBA_set_knock_step, r);
 }
@@ -100,12 +103,14 @@ void knocked_flight(M68kRegs& r, uint32_t lists, uint16_t s) {
     object_063FBA_flight_step(r, lists, s);
     cycle_charge_return();
     if (count_wrapped8(a0, step_count)) {
-        r.a[1] = object_read32(a0, look); // movea.l $34(a0),a1; move.w $64(a1),d0
+        r.a[1] = object_read32(a0, look);
         uint8_t pose = uint8_t(object_read8(a0, slot::heading) - 0x70) >> 5;
         uint16_t code = uint16_t(data16(r.a[1] + look_away_base) + pose);
         r.d[0] = set_low_word(r.d[0], code);
-        object_write16(a0, slot::sprite_code, code); // move.b; subi.b; lsr.b; add.w; move.w
-        object_write16(a0, slot::flash_code, 0);     // clr.w $22(a0)
+        object_write16(a0, slot::sprite_code, code);
+        object_write16(a0, slot::flash_code, 0);
+        // movea.l $34(a0),a1; move.w $64(a1),d0; move.b; subi.b; lsr.b; add.w; move.w;
+        // clr.w $22(a0)
         charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12 + 16);
         t0262a0::add_state(a0, 8);
     }
@@ -120,15 +125,15 @@ void object_063FBA_knocked_flight_b(M68kRegs& r) { knocked_flight(r, look_flight
 void carried_off(M68kRegs& r, uint32_t lists) {
     uint32_t a0 = r.a[0];
     animate_flight(r, lists);
-    object_write16(a0, checkpoint_x, uint16_t(object_read16(a0, checkpoint_x) - 4)); // subq.w
-    charge(16);
+    object_write16(a0, checkpoint_x, uint16_t(object_read16(a0, checkpoint_x) - 4));
+    charge(16); // subq.w
     charge_jsr_abs_l();
     steer_toward_target_x(a0);
     charge_jsr_abs_l();
     steer_toward_target_y(r.d[0], r.d[1], a0);
-    uint16_t limit = object_read16(a0, release_y); // move.w $46(a0),d0; cmp.w $0C(a0),d0
+    uint16_t limit = object_read16(a0, release_y);
     r.d[0] = set_low_word(r.d[0], limit);
-    charge(12 + 12);
+    charge(12 + 12); // move.w $46(a0),d0; cmp.w $0C(a0),d0
     if (!charge_branch_byte(limit < object_read16(a0, slot::y))) free_slot(a0); // bcs.s keep
     cycle_charge_return();
 }
@@ -140,8 +145,9 @@ void object_063FBA_carried_off_b(M68kRegs& r) { carried_off(r, look_flight_b); }
 
 // vel -= vel >> 4 (arithmetic).
 void slow(uint32_t a0, uint32_t field) {
-    int32_t v = int32_t(object_read32(a0, field)); // move.l vel,d0; move.l d0,d1; asr.l #4,d1
-    object_write32(a0, field, uint32_t(v - (v >> 4))); // sub.l d1,d0; move.l d0,vel
+    int32_t v = int32_t(object_read32(a0, field));
+    object_write32(a0, field, uint32_t(v - (v >> 4)));
+    // move.l vel,d0; move.l d0,d1; asr.l #4,d1; sub.l d1,d0; move.l d0,vel
     charge(16 + 4 + 16 + 8 + 16);
 }
 
@@ -149,13 +155,13 @@ void slow(uint32_t a0, uint32_t field) {
 void object_063FBA_slide_to_rest(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped8(a0, turn_timer)) {
-        object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
-        uint8_t cell = object_read8(a0, probe_cell_low); // tst.b $1F(a0); beq.s slow
-        charge(16 + 12);
-        if (!charge_branch_byte(cell == 0)) {
+        object_write8(a0, turn_timer, 0);
+        uint8_t cell = object_read8(a0, probe_cell_low);
+        charge(16 + 12); // clr.b $4A(a0); tst.b $1F(a0)
+        if (!charge_branch_byte(cell == 0)) { // beq.s slow
             register_steps::rebuild_velocity(r);
-            object_write8(a0, turn_timer, 7); // move.b #7,$4A(a0)
-            charge(16);
+            object_write8(a0, turn_timer, 7);
+            charge(16); // move.b #7,$4A(a0)
             call(step_from_heading, r);
         }
     }
@@ -163,8 +169,8 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
     slow(a0, slot::vel_y);
     if (count_wrapped8(a0, tick_count)) {
         t0262a0::stop(a0);
-        object_write8(a0, step_count, 3); // move.b #3,$30(a0)
-        charge(16);
+        object_write8(a0, step_count, 3);
+        charge(16); // move.b #3,$30(a0)
         t0262a0::add_state(a0, 8);
     }
     cycle_charge_return();
@@ -175,8 +181,8 @@ void object_063FBA_start_blinking(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped8(a0, step_count)) {
         object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x20);
-        object_write8(a0, step_count, 7); // bset #5,$10(a0); move.b #7,$30(a0)
-        charge(20 + 16);
+        object_write8(a0, step_count, 7);
+        charge(20 + 16); // bset #5,$10(a0); move.b #7,$30(a0)
         t0262a0::add_state(a0, 0x10);
     }
     cycle_charge_return();

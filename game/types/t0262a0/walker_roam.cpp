@@ -20,11 +20,11 @@ uint8_t aim_spread(M68kRegs& r, uint8_t a) {
 
 // e = (to - from) mod 256, negated when bit 7 is set.
 uint8_t turn_distance(M68kRegs& r, uint8_t to, uint8_t from) {
-    uint8_t e = uint8_t(to - from); // move.b $49(a0),d0; sub.b $25(a0),d0; bpl.s; neg.b d0
-    charge(12 + 12);
-    if (!charge_branch_byte(int8_t(e) >= 0)) {
+    uint8_t e = uint8_t(to - from);
+    charge(12 + 12); // move.b $49(a0),d0; sub.b $25(a0),d0
+    if (!charge_branch_byte(int8_t(e) >= 0)) { // bpl.s
         e = uint8_t(-e);
-        charge(4);
+        charge(4); // neg.b d0
     }
     r.d[0] = set_low_byte(r.d[0], e);
     return e;
@@ -33,14 +33,14 @@ uint8_t turn_distance(M68kRegs& r, uint8_t to, uint8_t from) {
 // s = turn_toward_dir16(heading, target_heading); heading += s. Returns s.
 uint8_t turn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));  // move.b $25(a0),d0
-    r.d[1] = set_low_byte(r.d[1], object_read8(a0, target_heading)); // move.b $49(a0),d1
-    charge(12 + 12);
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], object_read8(a0, target_heading));
+    charge(12 + 12); // move.b $25(a0),d0; move.b $49(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     uint8_t s = uint8_t(r.d[0]);
-    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + s)); // add.b
-    charge(16);
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + s));
+    charge(16); // add.b
     return s;
 }
 
@@ -50,24 +50,24 @@ bool roam_blocked(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_walk_step, r);
     if (!count_wrapped8(a0, turn_timer)) return false;
-    object_write8(a0, turn_timer, 0); // clr.b $4A(a0)
-    charge(16);
-    uint8_t cell = object_read8(a0, probe_cell_low); // tst.b $1F(a0); beq.s clear
-    charge(12);
-    if (charge_branch_byte(cell == 0)) return false;
-    object_write8(a0, turn_timer, 3); // move.b #3,$4A(a0)
-    uint8_t heading = object_read8(a0, slot::heading); // move.b $25(a0),-(sp)
-    charge(16 + 16);
+    object_write8(a0, turn_timer, 0);
+    charge(16); // clr.b $4A(a0)
+    uint8_t cell = object_read8(a0, probe_cell_low);
+    charge(12); // tst.b $1F(a0)
+    if (charge_branch_byte(cell == 0)) return false; // beq.s clear
+    object_write8(a0, turn_timer, 3);
+    uint8_t heading = object_read8(a0, slot::heading);
+    charge(16 + 16); // move.b #3,$4A(a0); move.b $25(a0),-(sp)
     uint32_t x = 0;
     charge_jsr_abs_l();
     rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0,
                                   r.a[1], r.a[2], r.a[3], x);
-    object_write8(a0, target_heading, object_read8(a0, slot::heading)); // move.b $25,$49
-    object_write8(a0, slot::heading, heading);                          // move.b (sp)+,$25(a0)
-    charge(20 + 16);
+    object_write8(a0, target_heading, object_read8(a0, slot::heading));
+    object_write8(a0, slot::heading, heading);
+    charge(20 + 16); // move.b $25,$49; move.b (sp)+,$25(a0)
     call(object_063FBA_face_and_stop, r);
-    object_write16(a0, saved_state, object_read16(a0, slot::state)); // move.w $20(a0),$50(a0)
-    charge(20);
+    object_write16(a0, saved_state, object_read16(a0, slot::state));
+    charge(20); // move.w $20(a0),$50(a0)
     set_state(a0, 0x30);
     return true;
 }
@@ -85,13 +85,13 @@ void object_063FBA_roam_and_aim(M68kRegs& r) {
     set_state(a0, 0xAC);
     find_nearest(r);
     uint8_t a = angle_to(r, true);
-    r.d[1] = set_low_byte(r.d[1], a); // move.b d0,d1
-    charge(4);
-    object_write8(a0, target_heading, aim_spread(r, a)); // move.b d0,$49(a0)
-    charge(12);
-    uint8_t n = uint8_t(t0262a0::random(r) & 3); // andi.b #3,d0; move.b d0,$30(a0)
+    r.d[1] = set_low_byte(r.d[1], a);
+    charge(4); // move.b d0,d1
+    object_write8(a0, target_heading, aim_spread(r, a));
+    charge(12); // move.b d0,$49(a0)
+    uint8_t n = uint8_t(t0262a0::random(r) & 3);
     object_write8(a0, step_count, n);
-    charge(8 + 12);
+    charge(8 + 12); // andi.b #3,d0; move.b d0,$30(a0)
     call(velocity_from_heading, r);
     call(step_from_heading, r);
     cycle_charge_return();
@@ -103,17 +103,17 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     if (roam_blocked(r)) return cycle_charge_return();
     charge_bsr_w();
     if (charge_branch_byte(!object_063FBA_pass_checkpoint(r))) return cycle_charge_return();
-    object_write8(a0, step_count, uint8_t(t0262a0::random(r) & 7)); // andi.b #7,d0; move.b
-    charge(8 + 12);
+    object_write8(a0, step_count, uint8_t(t0262a0::random(r) & 7));
+    charge(8 + 12); // andi.b #7,d0; move.b
     find_nearest(r);
-    uint16_t m = uint16_t(r.d[1] - 128); // subi.w #128,d1; bpl.s; neg.w d1; cmpi.w #64,d1
-    charge(8);
-    if (!charge_branch_byte(int16_t(m) >= 0)) {
+    uint16_t m = uint16_t(r.d[1] - 128);
+    charge(8); // subi.w #128,d1
+    if (!charge_branch_byte(int16_t(m) >= 0)) { // bpl.s
         m = uint16_t(-m);
-        charge(4);
+        charge(4); // neg.w d1
     }
     r.d[1] = set_low_word(r.d[1], m);
-    charge(8);
+    charge(8); // cmpi.w #64,d1
     if (charge_branch_byte(m >= 64)) {
         set_state(a0, 0xA8);
         return cycle_charge_return();
@@ -148,8 +148,8 @@ void object_063FBA_turn_and_dash(M68kRegs& r) {
     if (turn_to_target(r)) {
         call(step_from_heading, r);
         set_state(r.a[0], 0xAC);
-        object_write8(r.a[0], turn_timer, 0x1F); // move.b #$1F,$4A(a0)
-        charge(16);
+        object_write8(r.a[0], turn_timer, 0x1F);
+        charge(16); // move.b #$1F,$4A(a0)
         call(object_063FBA_set_knock_velocity, r);
     }
     cycle_charge_return();
@@ -174,15 +174,14 @@ void object_063FBA_turn_and_walk(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// addq.b #1,$31(a0); cmpi.b #limit,$31(a0); bcs.s: true when the count reached the limit, with
-// the count cleared.
+// True when the count reached the limit, with the count cleared.
 bool tick_reaches(uint32_t a0, uint8_t limit) {
     uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
     object_write8(a0, tick_count, t);
-    charge(16 + 16);
-    if (charge_branch_byte(t < limit)) return false;
-    object_write8(a0, tick_count, 0); // clr.b $31(a0)
-    charge(16);
+    charge(16 + 16); // addq.b #1,$31(a0); cmpi.b #limit,$31(a0)
+    if (charge_branch_byte(t < limit)) return false; // bcs.s
+    object_write8(a0, tick_count, 0);
+    charge(16); // clr.b $31(a0)
     return true;
 }
 
@@ -207,9 +206,9 @@ void object_063FBA_stand_and_go(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_face_and_stop, r);
     if (tick_reaches(a0, 16)) {
-        object_write8(a0, target_heading, object_read8(a0, slot::heading)); // move.b $25,$49
-        object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x40); // ori.b #$40
-        charge(20 + 20);
+        object_write8(a0, target_heading, object_read8(a0, slot::heading));
+        object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x40);
+        charge(20 + 20); // move.b $25,$49; ori.b #$40
         set_state(a0, 0xA8);
         call(velocity_from_heading, r);
         call(step_from_heading, r);
@@ -223,25 +222,25 @@ void fire(M68kRegs& r, uint8_t limit, uint16_t next, uint32_t direction) {
     uint32_t a0 = r.a[0];
     if (!tick_reaches(a0, limit)) return cycle_charge_return();
     set_state(a0, next);
-    r.d[0] = set_low_word(r.d[0], burst_record); // move.w #$3500,d0
-    charge(8);
+    r.d[0] = set_low_word(r.d[0], burst_record);
+    charge(8); // move.w #$3500,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #3,d0
     if (charge_branch_byte(rt::lo_b(r.d[0], 3))) return cycle_charge_return();
-    uint8_t d = uint8_t((object_read8(a0, direction) + 16) & 0xE0); // move.b; addi.b; andi.b
+    uint8_t d = uint8_t((object_read8(a0, direction) + 16) & 0xE0);
     r.d[2] = set_low_byte(r.d[2], d);
-    charge(12 + 8 + 8);
+    charge(12 + 8 + 8); // move.b; addi.b; andi.b
     const uint8_t headings[3] = {d, uint8_t(d | 0x10), uint8_t(d - 0x10)};
     for (uint8_t h : headings) {
         uint32_t z = 0;
-        r.d[0] = burst_record + (d >> 1); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w
-        charge(4 + 4 + 8 + 8);
+        r.d[0] = burst_record + (d >> 1);
+        charge(4 + 4 + 8 + 8); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
         if (charge_branch_byte(z != 0)) break; // beq.s done
-        object_write8(r.a[1], slot::heading, h); // move.b d2,$25(a1) (with ori / subi first)
-        charge(12 + 8);
+        object_write8(r.a[1], slot::heading, h);
+        charge(12 + 8); // move.b d2,$25(a1) (with ori / subi first)
     }
     cycle_charge_return();
 }

@@ -14,33 +14,34 @@ namespace {
 // Stops, faces the direction d and takes state 0xD8 (the heading is kept).
 void stop_facing(M68kRegs& r, uint8_t d) {
     uint32_t a0 = r.a[0];
-    r.a[1] = object_read32(a0, look);                 // movea.l $34(a0),a1
-    uint16_t code = uint16_t(data16(r.a[1] + look_stand_base) + (d >> 5)); // move.w; lsr.b; add.w
-    object_write16(a0, slot::sprite_code, code);      // move.w d1,$26(a0)
-    object_write16(a0, slot::flash_code, 0);          // clr.w $22(a0)
+    r.a[1] = object_read32(a0, look);
+    uint16_t code = uint16_t(data16(r.a[1] + look_stand_base) + (d >> 5));
+    object_write16(a0, slot::sprite_code, code);
+    object_write16(a0, slot::flash_code, 0);
+    // movea.l $34(a0),a1; move.w; lsr.b; add.w; move.w d1,$26(a0); clr.w $22(a0)
     charge(16 + 12 + 4 + 16 + 4 + 12 + 16);
     t0262a0::stop(a0);
-    object_write16(a0, slot::anim_timer, 0); // clr.w $4E(a0)
-    charge(16);
+    object_write16(a0, slot::anim_timer, 0);
+    charge(16); // clr.w $4E(a0)
     set_state(a0, 0xD8);
 }
 
 // 0x0270DA
 void object_063FBA_start_script(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, checkpoint_x, object_read16(a0, slot::x)); // move.w $08(a0),$3C(a0)
-    object_write16(a0, checkpoint_y, object_read16(a0, slot::y)); // move.w $0C(a0),$3E(a0)
-    charge(20 + 20);
+    object_write16(a0, checkpoint_x, object_read16(a0, slot::x));
+    object_write16(a0, checkpoint_y, object_read16(a0, slot::y));
+    charge(20 + 20); // move.w $08(a0),$3C(a0); move.w $0C(a0),$3E(a0)
     call(object_063FBA_read_script_step, r);
-    r.a[1] = object_read32(a0, look); // movea.l $34(a0),a1; move.w $66(a1),$32(a0)
+    r.a[1] = object_read32(a0, look);
     object_write16(a0, anim_frame_time, data16(r.a[1] + look_timing));
-    charge(16 + 20);
+    charge(16 + 20); // movea.l $34(a0),a1; move.w $66(a1),$32(a0)
     call(velocity_from_heading, r);
     call(step_from_heading, r);
     charge(16); // cmpi.w #$14,$20(a0)
     if (!charge_branch_byte(object_read16(a0, slot::state) < 0x14)) { // bcs.s done
-        object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20); // ori.b #$20
-        charge(20);
+        object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20);
+        charge(20); // ori.b #$20
         t0262a0::stop(a0);
     }
     cycle_charge_return();
@@ -50,9 +51,9 @@ void object_063FBA_start_script(M68kRegs& r) {
 void object_063FBA_walk_script(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) {
         call(object_063FBA_read_script_step, r);
-        uint16_t s = object_read16(r.a[0], slot::state); // move.w $20(a0),d0; cmpi.w #$C0,d0
+        uint16_t s = object_read16(r.a[0], slot::state);
         r.d[0] = set_low_word(r.d[0], s);
-        charge(12 + 8);
+        charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$C0,d0
         if (charge_branch_byte(s == 0xC0)) {
             charge_bra();
             object_063FBA_script_toward_player(r);
@@ -74,16 +75,16 @@ void object_063FBA_walk_script(M68kRegs& r) {
 void object_063FBA_walk_script_enter(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(!walk(r)) && count_wrapped8(a0, step_count)) {
-        object_write8(a0, target_heading, object_read8(a0, slot::heading)); // move.b $25,$49
-        charge(20);
+        object_write8(a0, target_heading, object_read8(a0, slot::heading));
+        charge(20); // move.b $25,$49
         call(object_063FBA_read_script_step, r);
-        object_write8(a0, slot::cull_margin, 0x40); // move.b #$40,$15(a0)
-        charge(16);
+        object_write8(a0, slot::cull_margin, 0x40);
+        charge(16); // move.b #$40,$15(a0)
         call(velocity_from_heading, r);
         call(step_from_heading, r);
-        uint16_t s = object_read16(a0, slot::state); // move.w $20(a0),d0; cmpi.w #$40,d0
+        uint16_t s = object_read16(a0, slot::state);
         r.d[0] = set_low_word(r.d[0], s);
-        charge(12 + 8);
+        charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$40,d0
         if (!charge_branch_byte(s < 0x40)) {
             charge(8); // cmpi.w #$C4,d0
             if (!charge_branch_byte(s == 0xC4)) {
@@ -100,9 +101,9 @@ void object_063FBA_walk_script_enter(M68kRegs& r) {
 void object_063FBA_walk_script_jump(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
-        r.a[1] = object_read32(a0, script); // movea.l $38(a0),a1; move.l (a1),$38(a0)
+        r.a[1] = object_read32(a0, script);
         object_write32(a0, script, data32(r.a[1]));
-        charge(16 + 28);
+        charge(16 + 28); // movea.l $38(a0),a1; move.l (a1),$38(a0)
         script_step(r);
     }
     cycle_charge_return();
@@ -119,8 +120,8 @@ void object_063FBA_walk_and_halt(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
         call(object_063FBA_face_and_stop, r);
-        object_write8(a0, aim_dir, object_read8(a0, slot::heading)); // move.b $25(a0),$48(a0)
-        charge(20);
+        object_write8(a0, aim_dir, object_read8(a0, slot::heading));
+        charge(20); // move.b $25(a0),$48(a0)
         set_state(a0, 0xD8);
     }
     cycle_charge_return();
@@ -131,24 +132,25 @@ void object_063FBA_walk_and_stop_near(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
         find_nearest(r);
-        uint16_t m = uint16_t(r.d[1] - 80); // subi.w #80,d1; bpl.s; neg.w d1
-        charge(8);
-        if (!charge_branch_byte(int16_t(m) >= 0)) {
+        uint16_t m = uint16_t(r.d[1] - 80);
+        charge(8); // subi.w #80,d1
+        if (!charge_branch_byte(int16_t(m) >= 0)) { // bpl.s
             m = uint16_t(-m);
-            charge(4);
+            charge(4); // neg.w d1
         }
         r.d[1] = set_low_word(r.d[1], m);
         charge(8); // cmpi.w #64,d1
         if (charge_branch_byte(m >= 64)) {
             script_step(r);
         } else {
-            uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0); // addq.b #8,d0; andi.b #$E0
-            object_write8(a0, aim_dir, d);                        // move.b d0,$48(a0)
-            uint8_t e = uint8_t(d - object_read8(a0, slot::heading)); // sub.b $25(a0),d0
+            uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0);
+            object_write8(a0, aim_dir, d);
+            uint8_t e = uint8_t(d - object_read8(a0, slot::heading));
+            // addq.b #8,d0; andi.b #$E0; move.b d0,$48(a0); sub.b $25(a0),d0
             charge(4 + 8 + 12 + 12);
-            if (!charge_branch_byte(int8_t(e) >= 0)) { // bpl.s; neg.b d0
+            if (!charge_branch_byte(int8_t(e) >= 0)) { // bpl.s
                 e = uint8_t(-e);
-                charge(4);
+                charge(4); // neg.b d0
             }
             r.d[0] = set_low_byte(r.d[0], e);
             charge(8); // cmpi.b #64,d0
@@ -164,11 +166,11 @@ void object_063FBA_walk_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_walk_step, r);
     if (count_wrapped8(a0, step_count)) {
-        object_write8(a0, step_count, 0); // clr.b $30(a0)
-        charge(16);
+        object_write8(a0, step_count, 0);
+        charge(16); // clr.b $30(a0)
         set_state(a0, 0xA8);
-        object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x40); // ori.b #$40
-        charge(20);
+        object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x40);
+        charge(20); // ori.b #$40
     }
     cycle_charge_return();
 }
@@ -176,12 +178,12 @@ void object_063FBA_walk_count(M68kRegs& r) {
 // 0x027690
 void object_063FBA_wait_script(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t t = uint8_t(object_read8(a0, tick_count) + 1); // addq.b #1,$31(a0); cmpi.b #8,$31(a0)
+    uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
     object_write8(a0, tick_count, t);
-    charge(16 + 16);
+    charge(16 + 16); // addq.b #1,$31(a0); cmpi.b #8,$31(a0)
     if (!charge_branch_byte(t < 8)) {
-        object_write8(a0, tick_count, 0); // clr.b $31(a0)
-        charge(16);
+        object_write8(a0, tick_count, 0);
+        charge(16); // clr.b $31(a0)
         script_step(r);
     }
     cycle_charge_return();
@@ -203,19 +205,19 @@ namespace walker {
 void object_063FBA_script_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
-    uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0); // addq.b #8,d0; andi.b #$E0,d0
+    uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0);
     r.d[0] = set_low_byte(r.d[0], d);
-    r.a[1] = object_read32(a0, script); // movea.l $38(a0),a1
-    charge(4 + 8 + 16);
+    r.a[1] = object_read32(a0, script);
+    charge(4 + 8 + 16); // addq.b #8,d0; andi.b #$E0,d0; movea.l $38(a0),a1
     for (uint32_t i = 0; i < 3; ++i) {
-        uint32_t candidate = data32(r.a[1] + 4 * i); // movea.l n(a1),a2; move.b 1(a2),d1
+        uint32_t candidate = data32(r.a[1] + 4 * i);
         r.a[2] = candidate;
-        uint8_t h = uint8_t(data8(candidate + 1) & 0xE0); // andi.b #$E0,d1; cmp.b d0,d1
+        uint8_t h = uint8_t(data8(candidate + 1) & 0xE0);
         r.d[1] = set_low_byte(r.d[1], h);
-        charge(16 + 12 + 8 + 4);
+        charge(16 + 12 + 8 + 4); // movea.l n(a1),a2; move.b 1(a2),d1; andi.b #$E0,d1; cmp.b d0,d1
         if (charge_branch_byte(h == d)) {
-            object_write32(a0, script, candidate); // move.l a2,$38(a0)
-            charge(16);
+            object_write32(a0, script, candidate);
+            charge(16); // move.l a2,$38(a0)
             script_step(r);
             cycle_charge_return();
             return;
@@ -228,10 +230,11 @@ void object_063FBA_script_toward_player(M68kRegs& r) {
 // 0x027410
 void object_063FBA_script_at_random(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t pick = uint16_t((t0262a0::random(r) & 3) << 2); // andi.w #3,d0; lsl.w #2,d0
+    uint16_t pick = uint16_t((t0262a0::random(r) & 3) << 2);
     r.d[0] = set_low_word(r.d[0], pick);
-    r.a[1] = object_read32(a0, script); // movea.l $38(a0),a1; move.l 0(a1,d0.w),$38(a0)
+    r.a[1] = object_read32(a0, script);
     object_write32(a0, script, data32(r.a[1] + pick));
+    // andi.w #3,d0; lsl.w #2,d0; movea.l $38(a0),a1; move.l 0(a1,d0.w),$38(a0)
     charge(8 + 10 + 16 + 30);
     script_step(r);
     cycle_charge_return();

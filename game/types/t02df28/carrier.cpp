@@ -17,14 +17,14 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     if (!count_wrapped(a0, anim_timer)) return false;
     put16(a0, anim_timer, a.reload);
     uint32_t list = a.list;
-    if (a.second_list != 0) { // btst #1,$4F(a0); beq.s; lea list 2,a1
+    if (a.second_list != 0) {
         bool second = (object_read8(a0, gun_flags) & 2) != 0;
-        charge(16);
-        charge_branch_byte(!second);
+        charge(16); // btst #1,$4F(a0)
+        charge_branch_byte(!second); // beq.s
         if (second) list = a.second_list;
     }
     r.a[1] = list;
-    charge(12);
+    charge(12); // lea list 2,a1
     uint16_t index = uint16_t(object_read16(a0, anim_index) + 1);
     object_write16(a0, anim_index, index);
     uint8_t b = data8(list + sign_extend16(index));
@@ -39,9 +39,8 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
         charge(16 + 8); // clr.w $36(a0); move.b (a1),d0
     }
     r.d[0] = set_low_byte(r.d[0], b);
-    // andi.w #$FF,d0; add.w $32(a0),d0; move.w d0,$26(a0)
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, sprite_base) + b));
-    charge(8 + 12 + 12);
+    charge(8 + 12 + 12); // andi.w #$FF,d0; add.w $32(a0),d0; move.w d0,$26(a0)
     return true;
 }
 

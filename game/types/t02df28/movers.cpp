@@ -13,11 +13,11 @@ namespace mover {
 void mover_emerge(M68kRegs& r, const MoverType& t) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
-    // moveq #0,d0; move.b $33(a0),d0; lea frames,a1; move.w (a1,d0.w),$26(a0)
     uint8_t frame = object_read8(a0, mover_frame);
     r.d[0] = frame;
     r.a[1] = t.emerge_frames;
     object_write16(a0, slot::sprite_code, data16(t.emerge_frames + frame));
+    // moveq #0,d0; move.b $33(a0),d0; lea frames,a1; move.w (a1,d0.w),$26(a0)
     charge(4 + 12 + 12 + 18);
     put8(a0, mover_timer, 3);
     frame = uint8_t(frame + 2);

@@ -24,41 +24,41 @@ bool line_reached(uint32_t line, uint16_t limit) {
     return !charge_branch_byte(whole < limit); // bcs.s
 }
 
-// lea table,a1; moveq #count-1,d0; loop: move.b #v,(a1)+; dbf d0,loop.
+// The state bytes of `count` lines from `first` := value.
 void set_line_states(uint32_t first, uint32_t count, uint8_t value) {
     uint32_t d0 = count - 1;
-    charge(12 + 4);
+    charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_state + first;
     do {
         ram_write8(a++, value);
-        charge(12);
-    } while (charge_dbcc(d0));
+        charge(12); // loop: move.b #v,(a1)+
+    } while (charge_dbcc(d0)); // dbf d0,loop
 }
 
-// lea table,a1; moveq #count-1,d0; loop: move.l #v,(a1)+; dbf d0,loop.
+// The speed longs of `count` lines from `first` := value.
 void set_line_speeds(uint32_t first, uint32_t count, uint32_t value) {
     uint32_t d0 = count - 1;
-    charge(12 + 4);
+    charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_speed + 4 * first;
     do {
         ram_write32(a, value);
         a += 4;
-        charge(20);
-    } while (charge_dbcc(d0));
+        charge(20); // loop: move.l #v,(a1)+
+    } while (charge_dbcc(d0)); // dbf d0,loop
 }
 
 namespace {
 
-// lea table,a1; moveq #count-1,d0; loop: addi.l #step,(a1)+; dbf d0,loop.
+// The speed longs of `count` lines from `first` += step.
 void add_line_speeds(uint32_t first, uint32_t count, uint32_t step) {
     uint32_t d0 = count - 1;
-    charge(12 + 4);
+    charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_speed + 4 * first;
     do {
         ram_write32(a, ram_read32(a) + step);
         a += 4;
-        charge(28);
-    } while (charge_dbcc(d0));
+        charge(28); // loop: addi.l #step,(a1)+
+    } while (charge_dbcc(d0)); // dbf d0,loop
 }
 
 } // namespace

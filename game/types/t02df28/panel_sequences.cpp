@@ -67,11 +67,12 @@ bool wipe_step(M68kRegs& r, const Area& a, uint32_t list) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, panel_timer)) return false;
     put16(a0, panel_timer, 1);
-    uint16_t index = object_read16(a0, panel_list_index); // move.w $32(a0),d0
-    uint16_t w = data16(list + index);                     // lea list,a1; move.w (a1,d0.w),d2
-    object_write16(a0, panel_list_index, uint16_t(index + 2)); // addq.w #2,$32(a0)
+    uint16_t index = object_read16(a0, panel_list_index);
+    uint16_t w = data16(list + index);
+    object_write16(a0, panel_list_index, uint16_t(index + 2));
     r.d[0] = set_low_word(r.d[0], index);
     r.a[1] = list;
+    // move.w $32(a0),d0; lea list,a1; move.w (a1,d0.w),d2; addq.w #2,$32(a0)
     charge(12 + 12 + 14 + 16);
     if (charge_branch_byte(w == 0)) return true; // beq.s end
     fill(r, a, w);
@@ -148,20 +149,19 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #176,d0; move.w d0,$0C(a0)
     charge_jsr_abs_l();
     find_nearest_player_y(r.d[0], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1]);
-    // move.w $0C(a1),d0; sub.w camera_y,d0; subi.w #184,d0; bpl.s; neg.w d0
     int16_t d = int16_t(object_read16(r.a[1], slot::y) - camera - 184);
-    charge(12 + 16 + 8 + 4);
-    if (!charge_branch_byte(d >= 0)) {
+    charge(12 + 16 + 8 + 4); // move.w $0C(a1),d0; sub.w camera_y,d0; subi.w #184,d0
+    if (!charge_branch_byte(d >= 0)) { // bpl.s
         d = int16_t(-d);
-        charge(4);
+        charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], uint16_t(d));
     bool near = rt::lo_w(d, 32);
     charge(8); // cmpi.w #32,d0; bcc.s far
-    bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0; // btst #0,vblank_count+1
+    bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0;
     if (!charge_branch_byte(!near)) {
         object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 1));
-        charge(20 + 20); // bset #0,$10(a0); btst; beq.s
+        charge(20 + 20); // bset #0,$10(a0); btst #0,vblank_count+1; beq.s
         if (charge_branch_byte(!drawn_phase)) {
             fill(r, strip, 0);
             return cycle_charge_return();

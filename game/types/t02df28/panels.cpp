@@ -78,14 +78,14 @@ const uint32_t copy5_routines[] = {
 };
 const M68kCallSet copy5_set = {copy5_routines, 16};
 
-// move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jmp (a1): the routine of the
-// state; an address outside the copy's routines (the handler's own rts among them) returns.
+// The routine of the state; an address outside the copy's routines (the handler's own rts
+// among them) returns.
 void run_panel(M68kRegs& r, const PanelCopy& c, const M68kCallSet& set) {
     uint16_t state = object_read16(r.a[0], slot::state);
     r.d[0] = set_low_word(r.d[0], state);
     uint32_t target = data32(c.state_table + sign_extend16(state));
     r.a[1] = target;
-    charge(12 + 12 + 18);
+    charge(12 + 12 + 18); // move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1
     cycle_charge_fixed(8, 4); // jmp (a1)
     if (!m68k_call_known(set, target, r)) cycle_charge_return();
 }

@@ -67,11 +67,11 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
             charge(20); // bclr #1
         }
     }
-    // count: subq.b #1,$4C(a0); bne.s: the entry ends when the count was 1.
+    // The count: the entry ends when the count was 1.
     uint8_t count = object_read8(a0, move_count);
     object_write8(a0, move_count, uint8_t(count - 1));
-    charge(16);
-    if (!charge_branch_byte(count != 1)) {
+    charge(16); // subq.b #1,$4C(a0)
+    if (!charge_branch_byte(count != 1)) { // bne.s
         object_write8(a0, move_count, 0);
         uint8_t step = data8(entry + 7);
         object_write8(a0, move_index, uint8_t(object_read8(a0, move_index) + step));
@@ -83,13 +83,13 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
     bool accelerating = (object_read8(a0, move_flags) & 2) != 0;
     charge(16); // btst #1,$4F(a0); beq.s
     if (!charge_branch_byte(!accelerating)) {
-        // move.w $48(a0),d1; ext.l d1; add.l d1,$28(a0); the same for y.
         uint32_t ax = sign_extend16(object_read16(a0, accel_x));
         uint32_t ay = sign_extend16(object_read16(a0, accel_y));
         object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + ax);
         object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) + ay);
         r.d[1] = ax;
         r.d[2] = ay;
+        // move.w $48(a0),d1; ext.l d1; add.l d1,$28(a0); the same for y
         charge(2 * (12 + 4 + 24));
     }
     cycle_charge_return();
@@ -125,9 +125,9 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
         put8(a0, burst_count, 3);
         bool full = false;
         for (;;) {
-            // moveq #0,d2; move.b $37(a0),d2; lsl.w #4,d2; move.w #$25B0,d0; sub.w d2,d0
             uint16_t record = uint16_t(0x25B0 - (uint16_t(object_read8(a0, burst_select)) << 4));
             r.d[2] = uint32_t(object_read8(a0, burst_select)) << 4;
+            // moveq #0,d2; move.b $37(a0),d2; lsl.w #4,d2; move.w #$25B0,d0; sub.w d2,d0
             charge(4 + 12 + 14 + 8 + 4);
             uint32_t z = 0;
             r.d[0] = set_low_word(r.d[0], record);
@@ -166,10 +166,10 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     bool facing = (object_read8(a0, mover_facing) & 1) != 0;
     charge(16); // btst #0,$36(a0); beq.s
     charge_branch_byte(!facing);
-    uint16_t base = facing ? copy.base_facing : copy.base_plain; // move.w #base,d2
+    uint16_t base = facing ? copy.base_facing : copy.base_plain;
     if (!facing) charge_bra();
     object_write16(a0, slot::sprite_code, uint16_t(frame + base));
-    charge(8 + 4 + 4 + 12); // andi.w #$FF,d1; add.w
+    charge(8 + 4 + 4 + 12); // move.w #base,d2; andi.w #$FF,d1; add.w
     object_write16(a0, action_offset, uint16_t(object_read16(a0, action_offset) + 2));
     charge(16); // addq.w
     cycle_charge_return();
