@@ -35,8 +35,8 @@ void arctan_search(uint32_t d0, uint32_t& d1, uint32_t& d3, uint32_t& d5, uint32
     uint16_t ratio = uint16_t(d0);
     uint16_t t = 32;
     uint16_t s = 32;
-    d6 = 4; // moveq #32,d5; moveq #32,d1; moveq #4,d6
-    charge(4 + 4 + 4 + 12); // and lea arctan_table,a2
+    d6 = 4;
+    charge(4 + 4 + 4 + 12); // moveq #32,d5; moveq #32,d1; moveq #4,d6; lea arctan_table,a2
     uint16_t e = 0;
     bool exact = false;
     for (;;) {
