@@ -67,7 +67,7 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
     charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
     uint8_t h = uint8_t(d0);
     d1 = set_low_word(d1, quantised(a1, h));
-    x = 0;                                   // the bit that lsr.b #2 shifts out
+    x = 0;                       // the bit that lsr.b #2 shifts out
     charge(4 + 4 + 8 + 10 + 14); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
     cycle_charge_return();
 }
