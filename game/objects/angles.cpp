@@ -35,8 +35,8 @@ void arctan_search(uint32_t d0, uint32_t& d1, uint32_t& d3, uint32_t& d5, uint32
     uint16_t ratio = uint16_t(d0);
     uint16_t t = 32;
     uint16_t s = 32;
-    d6 = 4; // moveq #32,d5; moveq #32,d1; moveq #4,d6
-    charge(4 + 4 + 4 + 12); // and lea arctan_table,a2
+    d6 = 4;
+    charge(4 + 4 + 4 + 12); // moveq #32,d5; moveq #32,d1; moveq #4,d6; lea arctan_table,a2
     uint16_t e = 0;
     bool exact = false;
     for (;;) {
@@ -104,9 +104,10 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     d1 = d1s;
     uint16_t idx = uint16_t(d5);
     uint16_t first_below = uint16_t(d4 & 1);
-    a1 = quadrant_base_table; // lea quadrant_base_table,a1
+    a1 = quadrant_base_table;
     uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
-    charge(4 + 6 + 8 + 12 + 4 + 4 + 14); // cmp; scs; andi; lea; add.w; add.w; move.b (a1,dn)
+    // cmp; scs; andi; lea quadrant_base_table,a1; add.w; add.w; move.b (a1,dn)
+    charge(4 + 6 + 8 + 12 + 4 + 4 + 14);
     uint16_t mixed = uint16_t(first_below ^ second_below);
     d5 = set_low_word(d5, mixed);
     charge(4); // eor.w d4,d5 (the xor replaces the index)

@@ -35,8 +35,8 @@ void next_code_bytes(uint32_t& d0, uint32_t d1, uint32_t a0, uint32_t a1, uint32
     rt::write8(a0 + byte_timer, uint8_t(d1));
     uint32_t index = rt::read8(a0 + byte_index) & 0xFE;
     uint16_t code = rt::data16(a1 + index);
-    charge(12 + 4 + 12 + 8 + 14); // move.b d1,$4E(a0); moveq #0,d3; move.b; andi.w #$FE;
-                                  // move.w 0(a1,d3.w),d3
+    // move.b d1,$4E(a0); moveq #0,d3; move.b; andi.w #$FE; move.w 0(a1,d3.w),d3
+    charge(12 + 4 + 12 + 8 + 14);
     if (!charge_branch_byte(code == 0)) {
         rt::write8(a0 + byte_index, uint8_t(rt::read8(a0 + byte_index) + 2));
         rt::write16(a0 + dest, code);
@@ -56,8 +56,8 @@ void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint3
     uint32_t at = a1 + uint32_t(index);
     d2 = set_low_word(d2, rt::data16(at - 2));
     uint16_t code = rt::data16(at);
-    charge(12 + 12 + 14 + 14); // move.w d1,$4C(a0); move.w $4E(a0),d3; move.w -2(a1,d3.w),d2;
-                               // move.w 0(a1,d3.w),d3
+    // move.w d1,$4C(a0); move.w $4E(a0),d3; move.w -2(a1,d3.w),d2; move.w 0(a1,d3.w),d3
+    charge(12 + 12 + 14 + 14);
     if (!charge_branch_byte(code == 0)) {
         rt::write16(a0 + word_index, uint16_t(index + 2));
         rt::write16(a0 + dest, code);

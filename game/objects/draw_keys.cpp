@@ -84,8 +84,9 @@ void set_draw_key_from_object_key(uint32_t d0, uint32_t& d6, uint32_t& d7, uint3
     d6 = set_low_word(d6, sum & 0x0FFF);
     uint16_t key = uint16_t((source & band_mask) | (sum & 0x0FFF));
     d7 = set_low_word(d7, key);
-    charge(12 + 4 + 4 + 8 + 8 + 4); // move.w $12(a0),d6; move.w d6,d7; add.w d0,d6;
-                                    // andi.w #$0FFF,d6; andi.w #$6000,d7; or.w d6,d7
+    // move.w $12(a0),d6; move.w d6,d7; add.w d0,d6; andi.w #$0FFF,d6; andi.w #$6000,d7;
+    // or.w d6,d7
+    charge(12 + 4 + 4 + 8 + 8 + 4);
     rt::write16(a1 + slot::draw_key, key);
     charge(12); // move.w d7,$12(a1)
     cycle_charge_return();

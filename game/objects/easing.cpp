@@ -14,14 +14,14 @@ enum class Pull { ease, steer_x, steer_y };
 // integer word of the new velocity. Returns false when ease found the object on its target.
 bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_field,
                uint32_t vel_field, uint32_t target_field, uint32_t& x) {
-    uint32_t target = rt::read32(a0 + target_field); // move.l $38(a0),d0; cmp.l 8(a0),d0
+    uint32_t target = rt::read32(a0 + target_field);
     uint32_t pos = rt::read32(a0 + pos_field);
     d0 = target;
     if (pull == Pull::ease) {
-        charge(16 + 18);
+        charge(16 + 18); // move.l $38(a0),d0; cmp.l 8(a0),d0
         if (charge_branch_byte(target == pos)) return false;
     } else {
-        charge(16);
+        charge(16); // move.l $38(a0),d0
     }
     uint32_t d = target - pos;
     charge(18); // sub.l 8(a0),d0

@@ -79,8 +79,9 @@ uint32_t stored_cell(uint32_t a0) {
 }
 
 uint16_t footprint_of_type(uint32_t a0) {
-    int16_t index = int16_t(uint16_t(rt::read16(a0 + slot::handler_id) * 4)); // move.w (a0),d0; add.w; add.w
-    charge(8 + 4 + 4 + 14); // move.w $1025A(d0.w)... through lea and index
+    int16_t index = int16_t(uint16_t(rt::read16(a0 + slot::handler_id) * 4));
+    // move.w (a0),d0; add.w; add.w; move.w $1025A(d0.w)... through lea and index
+    charge(8 + 4 + 4 + 14);
     return rt::data16(type_footprint_words + uint32_t(int32_t(index)));
 }
 
@@ -101,12 +102,12 @@ void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
     uint32_t bytes = rt::data32(record + 0x0C);
     charge(12 + 12 + 12 + 16);
     walk_cells(cell, columns, rows, [&](uint32_t at) {
-        uint8_t d = rt::data8(bytes); // move.b (a4)+,d6
+        uint8_t d = rt::data8(bytes);
         bytes = (bytes + 1) & 0xFFFFFF;
-        charge(8 + 12); // tst.b 1(a3)
+        charge(8 + 12); // move.b (a4)+,d6; tst.b 1(a3)
         if (!charge_branch_byte(rt::read8(at + 1) != 0)) {
-            rt::write8(at + 1, d); // move.b d6,1(a3)
-            charge(12 + 4);         // tst.b d6
+            rt::write8(at + 1, d);
+            charge(12 + 4); // move.b d6,1(a3); tst.b d6
             if (!charge_branch_byte(d == 0)) {
                 rt::write8(at, uint8_t(rt::read8(at) | mask));
                 charge(12); // or.b d7,(a3)

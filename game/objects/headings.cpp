@@ -39,8 +39,8 @@ void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, ui
         d0 = set_low_word(d0, rounded);
         d0 = set_low_byte(d0, q);
         rt::write8(a0 + slot::heading, q);
-        charge(12 + 4 + 8 + 10 + 14 + 12); // move.b; addq.b #2; andi.w #$FC; lsr.b #2;
-                                           // move.b 0(a1,d0.w),d0; move.b d0,$25(a0)
+        // move.b; addq.b #2; andi.w #$FC; lsr.b #2; move.b 0(a1,d0.w),d0; move.b d0,$25(a0)
+        charge(12 + 4 + 8 + 10 + 14 + 12);
     }
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
@@ -66,9 +66,9 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
     a1 = rt::data32(heading_table_pointers + 4u * kind);
     charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
     uint8_t h = uint8_t(d0);
-    d1 = set_low_word(d1, quantised(a1, h)); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
-    x = 0;                                   // the bit that lsr.b #2 shifts out
-    charge(4 + 4 + 8 + 10 + 14);
+    d1 = set_low_word(d1, quantised(a1, h));
+    x = 0;                       // the bit that lsr.b #2 shifts out
+    charge(4 + 4 + 8 + 10 + 14); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
     cycle_charge_return();
 }
 
@@ -116,10 +116,11 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
     charge_bsr_w();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     uint16_t dir = uint16_t(d0 & 0xFF);
-    uint16_t heading = rt::read8(a0 + slot::heading); // moveq #0,d5; move.b $25(a0),d5
+    uint16_t heading = rt::read8(a0 + slot::heading);
     int16_t diff = int16_t(uint16_t((dir + 0x100) - (heading + 0x100)));
     d5 = heading;
-    charge(4 + 12 + 8 + 8 + 4 + 4); // addi.w #$100 twice; move.w d0,d4; sub.w d5,d4
+    // moveq #0,d5; move.b $25(a0),d5; addi.w #$100 twice; move.w d0,d4; sub.w d5,d4
+    charge(4 + 12 + 8 + 8 + 4 + 4);
     if (!charge_branch_byte(diff >= 0)) {
         diff = int16_t(-diff);
         charge(4); // neg.w d4
@@ -145,9 +146,10 @@ namespace {
 // that scales to 0 turns straight onto the target.
 uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_t column,
                    uint32_t scale) {
-    uint8_t e = rt::data8(turn_table + row + column); // move.b 0(a1,d1.w),d0
+    uint8_t e = rt::data8(turn_table + row + column);
     uint8_t s = uint8_t(e * scale);
-    charge(14 + (scale > 1 ? 4 * (scale / 2) : 0)); // add.b d0,d0 per doubling
+    // move.b 0(a1,d1.w),d0; add.b d0,d0 per doubling
+    charge(14 + (scale > 1 ? 4 * (scale / 2) : 0));
     d2 = set_low_byte(d2, tgt);
     charge(4); // tst.b / the Z of the doubling
     if (!charge_branch_byte(s != 0)) {
@@ -165,8 +167,8 @@ void turn_toward_dir16(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
     a1 = turn_table + row;
     uint32_t column = ((tgt + 16) & 0xFF) >> 4;
     d1 = column;
-    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14); // lea; addi.b #16; andi.l #$F0; adda.w; addi.b #16;
-                                               // andi.l #$FF; lsr.w #4
+    // lea; addi.b #16; andi.l #$F0; adda.w; addi.b #16; andi.l #$FF; lsr.w #4
+    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
     d0 = turn_step(d2, cur, tgt, row, column, 1);
     cycle_charge_return();
 }

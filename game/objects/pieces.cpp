@@ -53,8 +53,8 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
         uint16_t index = uint16_t((select & 0xF0) >> 2);
         d0 = set_low_word(d0, index);
         a1 = rt::data32(piece_reaction_table + index);
-        charge(12 + 8 + 10 + 12 + 18 + 16); // move.b; andi.w #$F0; lsr.w #2; lea;
-                                            // movea.l 0(a1,d0.w),a1; jsr (a1)
+        // move.b; andi.w #$F0; lsr.w #2; lea; movea.l 0(a1,d0.w),a1; jsr (a1)
+        charge(12 + 8 + 10 + 12 + 18 + 16);
         run_piece_reaction(a1, d0, d1, d2, d3, a0, a1, a2, a3);
         cycle_charge_return();
         return;
@@ -101,8 +101,8 @@ void count_piece_hit(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     uint8_t count = uint8_t(rt::read8(a1 + slot::hit_count) + 1);
     rt::write8(a1 + slot::hit_count, count);
     d0 = set_low_byte(d0, count);
-    charge(16 + 20 + 16 + 12 + 8); // movea.l $40(a0),a1; addi.b #$10,$46(a1); addq.b #1,$47(a1);
-                                   // move.b $47(a1),d0; cmpi.b #6,d0
+    // movea.l $40(a0),a1; addi.b #$10,$46(a1); addq.b #1,$47(a1); move.b $47(a1),d0; cmpi.b #6,d0
+    charge(16 + 20 + 16 + 12 + 8);
     if (!charge_branch_byte(count < 6)) {
         rt::write8(a1 + slot::hit_count_x16, 0x50);
         rt::write8(a1 + slot::hit_count, 5);
@@ -148,9 +148,9 @@ void award_piece_hit_score(uint32_t& d0, uint32_t& d3, uint32_t a0, uint32_t& a1
 
 void maybe_spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
                             uint32_t& a2, uint32_t& a3) {
-    a1 = rt::read32(a0 + slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d1
+    a1 = rt::read32(a0 + slot::hit_partner);
     uint8_t hit_class = rt::read8(a1 + slot::hit_class);
-    charge(16 + 12 + 8); // cmpi.b #8,d1
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d1; cmpi.b #8,d1
     if (charge_branch_byte(hit_class >= 8)) {
         cycle_charge_return();
         return;
@@ -166,9 +166,10 @@ void maybe_spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a
 
 void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
                       uint32_t& a2, uint32_t& a3) {
-    a2 = rt::read32(link_of(a0)); // movea.l $40(a0),a2
+    a2 = rt::read32(link_of(a0));
     uint8_t v = uint8_t(((rt::read8(a1 + slot::hit_class) & 3) - 1) << 4);
-    charge(16 + 4 + 12 + 8 + 4 + 10); // moveq; move.b 6(a1),d0; andi.b; subq.b; lsl.b #4
+    // movea.l $40(a0),a2; moveq; move.b 6(a1),d0; andi.b; subq.b; lsl.b #4
+    charge(16 + 4 + 12 + 8 + 4 + 10);
     uint16_t offset = uint16_t(0x2580 + (rt::read8(a2 + slot::hit_count_x16) & 0xF0) + v);
     charge(4 + 12 + 8 + 4 + 8 + 8); // moveq; move.b $46(a2),d1; andi.w; add.w; addi.w; cmpi.w
     if (!charge_branch_byte(offset < 0x25E0)) {
@@ -188,9 +189,10 @@ void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uin
 }
 
 void place_hit_effect(uint32_t a0) {
-    uint32_t parent = rt::read32(link_of(a0)); // movea.l $40(a0),a1; moveq; move.b $51(a1),d0
+    uint32_t parent = rt::read32(link_of(a0));
     uint32_t record = hit_effect_offset_table + 8u * (rt::read8(parent + slot::reaction_armed) & 0xF);
-    charge(16 + 4 + 12 + 8 + 12 + 12 + 8); // andi.w #$F; lsl.w #3; lea; adda.w
+    // movea.l $40(a0),a1; moveq; move.b $51(a1),d0; andi.w #$F; lsl.w #3; lea; adda.w
+    charge(16 + 4 + 12 + 8 + 12 + 12 + 8);
     uint32_t obj = ram_read32(last_reaction_spawn);
     charge(20); // movea.l last_reaction_spawn,a2
     rt::write16(obj + slot::x, uint16_t(rt::read16(obj + slot::x) + rt::data16(record)));
@@ -226,8 +228,8 @@ void choose_bit(uint32_t a0, uint32_t& a1, uint32_t s, uint32_t field, Accept ac
         uint32_t list = rt::data32(reaction_choice_table + 4 * (s & 3));
         uint8_t bit = rt::data8(list + published);
         rt::write8(a1 + field, bit);
-        charge(4 + 8 + 10 + 12 + 18 + 22); // move.w; andi; lsl; lea; movea.l;
-                                           // move.b 0(a2,d2.w),$56(a1)
+        // move.w; andi; lsl; lea; movea.l; move.b 0(a2,d2.w),$56(a1)
+        charge(4 + 8 + 10 + 12 + 18 + 22);
         if (charge_branch_byte(accept(bit))) break;
         s = (s + 1) & 0xFFFF;
         charge(4); // addq.w #1,d1
@@ -266,8 +268,8 @@ void award_score_by_index(uint32_t& d0, uint32_t& d3, uint32_t a0) {
     uint32_t entry = score_table + 8u * (d0 & 0xF);
     d3 = set_low_word(d3, rt::data16(entry));
     d0 = rt::data32(entry + 4);
-    charge(8 + 12 + 12 + 14 + 18); // andi.w #$F,d0; lsl.w #3,d0; lea; move.w 0(a1,d0.w),d3;
-                                   // move.l 4(a1,d0.w),d0
+    // andi.w #$F,d0; lsl.w #3,d0; lea; move.w 0(a1,d0.w),d3; move.l 4(a1,d0.w),d0
+    charge(8 + 12 + 12 + 14 + 18);
     charge_bsr_w();
     add_player_score(d0, a0);
     d0 = 0;

@@ -39,10 +39,10 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
             charge(8 + 4); // move.w #$7FFF,dn; moveq #0,id
             continue;
         }
-        *ids[n] = 4 * n; // moveq #4n,id
+        *ids[n] = 4 * n;
         uint32_t p = player_slot_of(n);
         uint16_t dy = magnitude(uint16_t(oy - ram_read16(p + slot::y)));
-        charge(4 + 12 + 16 + 10 + 4); // move.w; sub.w; bpl.s; neg.w
+        charge(4 + 12 + 16 + 10 + 4); // moveq #4n,id; move.w; sub.w; bpl.s; neg.w
         if (with_x) {
             uint16_t dx = magnitude(uint16_t(ox - ram_read16(p + slot::x)));
             uint32_t sum = uint32_t(dx) + dy;

@@ -18,10 +18,10 @@ enum class Bit { none, bit1, bit2 };
 // The class check of a spawn step: the hitter's class byte into the work register's low byte;
 // false when it is 8 or more or its class bits are 0. a1 is left on the hitter.
 bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
-    a1 = rt::read32(a0 + slot::hit_partner); // movea.l $18(a0),a1; move.b 6(a1),d0
+    a1 = rt::read32(a0 + slot::hit_partner);
     uint8_t hit_class = rt::read8(a1 + slot::hit_class);
     d0 = set_low_byte(d0, hit_class);
-    charge(16 + 12 + 8); // cmpi.b #8,d0
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0
     if (charge_branch_byte(hit_class >= 8)) return false;
     charge(4 + 4); // moveq #3,d1; and.b d0,d1
     return !charge_branch_byte((hit_class & 3) == 0);
@@ -42,17 +42,18 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     if (bit != Bit::none) {
         uint8_t changed = uint8_t(rt::read8(a1 + slot::last_published) ^
                                   rt::read8(a1 + slot::published_state));
-        d0 = set_low_byte(d0, changed); // move.b $52(a1),d0; move.b $44(a1),d1; eor.b d1,d0
+        d0 = set_low_byte(d0, changed);
         uint8_t b = rt::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
-        charge(12 + 12 + 4 + 12 + 6); // move.b $56(a1),d1; btst d1,d0
+        // move.b $52(a1),d0; move.b $44(a1),d1; eor.b d1,d0; move.b $56(a1),d1; btst d1,d0
+        charge(12 + 12 + 4 + 12 + 6);
         if (charge_branch_byte(((d0 >> (b & 31)) & 1) == 0)) return;
     }
     uint32_t n = rt::read8(a1 + slot::reaction_select) & mask;
     uint32_t word_address = base + stride * n;
     uint16_t record = rt::data16(word_address);
     d0 = rt::set_low_word(d0, record);
-    charge(4 + 12 + 8 + 8 + 12 + 8 + 8); // moveq; move.b; andi.w; mulu-free; lsl.w; lea; adda.w;
-                                         // move.w (a2),d0
+    // moveq; move.b; andi.w; mulu-free; lsl.w; lea; adda.w; move.w (a2),d0
+    charge(4 + 12 + 8 + 8 + 12 + 8 + 8);
     if (skip_zero) {
         a1 = word_address;
         charge(4); // lea base(pc),a1: the table word's address

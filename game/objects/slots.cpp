@@ -109,11 +109,12 @@ void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x)
     uint32_t a = (a1 + uint32_t(int32_t(int16_t(difficulty)))) & 0xFFFFFF;
     rt::write8(a0 + slot::hit_points, rt::read8(a));
     charge(16 + 22); // move.w difficulty_offset,d0; move.b 0(a1,d0.w),$11(a0)
-    uint16_t count = ram_read16(players::active_player_count); // move.w active_player_count,d0
-    uint16_t index = uint16_t(count * 4);                      // add.w d0,d0; add.w d0,d0
+    uint16_t count = ram_read16(players::active_player_count);
+    uint16_t index = uint16_t(count * 4);
     d0 = rt::set_low_word(d0, index);
     x = 0;
-    charge(16 + 4 + 4 + 8); // cmpi.w #12,d0
+    // move.w active_player_count,d0; add.w d0,d0; add.w d0,d0; cmpi.w #12,d0
+    charge(16 + 4 + 4 + 8);
     if (charge_branch_byte(index > 12)) {
         cycle_charge_return();
         return;

@@ -18,9 +18,9 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
     uint32_t source = rt::data32(record + 2);
     uint16_t start = rt::data16(record + 6);
     a3 = (record + 8) & 0xFFFFFF;
-    charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8); // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1;
-                                                   // moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2;
-                                                   // movea.l (a3)+,a4; move.w (a3)+,d3
+    // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1; moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2;
+    // movea.l (a3)+,a4; move.w (a3)+,d3
+    charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8);
     if (w == 0 || h == 0) {
         cycle_charge_return();
         return;
@@ -34,17 +34,17 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
         for (uint32_t j = 0; j < w; ++j) {
             uint16_t tile = 0;
             if (draw) {
-                tile = rt::data16(source + source_row + column); // move.w 0(a4,d5.w),0(a1,d4.w)
-                charge(4 + 4);                                    // address forming
+                tile = rt::data16(source + source_row + column);
+                charge(4 + 4); // move.w 0(a4,d5.w),0(a1,d4.w): address forming
             }
             bus_write16((a1 + offset) & 0xFFFFFF, tile);
             charge(draw ? 18 : 14);
             if (draw) tile = rt::data16(source + source_row + column); // read again
             bus_write16((a2 + offset) & 0xFFFFFF, tile);
             charge(draw ? 18 : 14);
-            column += 2; // addq.w #2,d5
+            column += 2;
             offset = ((offset + 2) & 0x3F) | (offset & 0x7C0);
-            charge(4 + 4 + 4 + 8 + 8 + 4 + 10); // move, addq, andi, andi, or, dbf
+            charge(4 + 4 + 4 + 8 + 8 + 4 + 10); // move; addq.w #2,d5; andi; andi; or; dbf
         }
         row_start = (row_start + 64) & 0x7FE;
         source_row += 32;

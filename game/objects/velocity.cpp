@@ -39,21 +39,21 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
         return;
     }
     if (charge_branch_byte(n > 6)) { // bhi.s faster
-        uint32_t c = n - 6u; // subq.w #6,d1; asl.l d1,d2; asl.l d1,d3
+        uint32_t c = n - 6u;
         d1 = set_low_word(d1, c);
         uint32_t count = c & 63; // the 68000 takes a register shift count mod 64
         uint32_t x_of_d2 = x; // the flags of the second shift stand
         d2 = svc::shift_left_long(d2, count, x_of_d2);
         d3 = svc::shift_left_long(d3, count, x);
-        charge(4 + 2 * (8 + 2 * count));
+        charge(4 + 2 * (8 + 2 * count)); // subq.w #6,d1; asl.l d1,d2; asl.l d1,d3
     } else {
-        uint32_t c = 6u - n; // moveq #6,d0; sub.w d1,d0; asr.l d0,d2; asr.l d0,d3
+        uint32_t c = 6u - n;
         d0 = c;
         uint32_t count = c & 63;
         uint32_t x_of_d2 = x; // the flags of the second shift stand
         d2 = svc::shift_right_arith_long(d2, count, x_of_d2);
         d3 = svc::shift_right_arith_long(d3, count, x);
-        charge(4 + 4 + 2 * (8 + 2 * count));
+        charge(4 + 4 + 2 * (8 + 2 * count)); // moveq #6,d0; sub.w d1,d0; asr.l d0,d2; asr.l d0,d3
     }
     cycle_charge_return();
 }

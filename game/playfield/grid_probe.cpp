@@ -58,8 +58,8 @@ void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, 
     uint32_t y = m68k_read32(s + slot::y);
     uint32_t px = pf::whole(x + dx) + sign_extend8(m68k_read8(s + slot::step_xy));
     uint32_t py = pf::whole(y + dy) + sign_extend8(m68k_read8(s + slot::step_xy + 1));
-    cycle_charge_plain(2 *
-                       (16 + 16 + 4 + 12 + 4 + 4)); // per axis: load, add, swap, move.b, ext, add
+    // per axis: load, add, swap, move.b, ext, add
+    cycle_charge_plain(2 * (16 + 16 + 4 + 12 + 4 + 4));
     charge_bsr_w();
     grid_cell_at_point(px & 0xFFFF, py & 0xFFFF, origin_x, origin_y, s, ring_base, cell);
     cycle_charge_plain(8); // move.w d0,d2; andi.w #$F,d2

@@ -79,8 +79,8 @@ void clear_columns(uint32_t first, uint32_t words) {
 
 void run_line_wipe_task(uint32_t& carried) {
     uint32_t routine = rom_read32(task_state_table + ram_read8(wipe::line_wipe_state));
-    cycle_charge_plain(4 + 16 + 4 + 12 +
-                       18); // moveq, move.b state, add, lea table, movea.l (a0,d0)
+    // moveq; move.b state; add; lea table; movea.l (a0,d0)
+    cycle_charge_plain(4 + 16 + 4 + 12 + 18);
     M68kRegs regs = {};
     regs.d[1] = carried;
     charge_jsr_abs_l();

@@ -123,8 +123,8 @@ void read_terrain_run_level0(uint32_t& base, uint32_t& count, uint32_t& value, u
         base =
             (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
         stream += 3;
-        cycle_charge_plain(12 + 6 + 12 +
-                           8); // move.b 1(a1),d2; lsl.w #8; move.b 2(a1),d2; addq.l #3
+        // move.b 1(a1),d2; lsl.w #8; move.b 2(a1),d2; addq.l #3
+        cycle_charge_plain(12 + 6 + 12 + 8);
         charge_bra();
     }
     cycle_charge_return();

@@ -25,8 +25,8 @@ void advance_cursor_row(uint16_t rows) {
 void put_pair(uint32_t entry, uint32_t colour, uint32_t& a1) {
     write16(a1, uint16_t(font_word(entry) | colour));
     charge(8 + 4 + 8); // move.w (a2)+,d2; or.w d1,d2; move.w d2,(a1)
-    write16(a1 + 2, uint16_t(font_word(entry + 2) | colour)); // ... move.w d2,2(a1)
-    charge(8 + 4 + 12);
+    write16(a1 + 2, uint16_t(font_word(entry + 2) | colour));
+    charge(8 + 4 + 12); // ... move.w d2,2(a1)
     a1 += 128;
     charge(8);
     advance_cursor_row(1);

@@ -179,9 +179,9 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t vx = 0, vy = 0;
     swing_vector(r, object_read8(a0, direction + 1), vx, vy);
-    for (uint32_t k = 0; k < 5; ++k) { // move.b $35(a0),$34(a0) ... move.b $39(a0),$38(a0)
+    for (uint32_t k = 0; k < 5; ++k) {
         object_write8(a0, direction + k, object_read8(a0, direction + k + 1));
-        charge(20);
+        charge(20); // move.b $35(a0),$34(a0) ... move.b $39(a0),$38(a0)
     }
     uint32_t l = link_of(r, a0);
     object_write8(a0, direction + 5, object_read8(l, direction));

@@ -36,10 +36,11 @@ void composite_boss_master_settle(M68kRegs& r) {
 // State 0x4C: waits until the linked unit is within 96 pixels below; then boards it.
 void composite_boss_master_await_lift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t u = object_read32(a0, master::link); // movea.l $40(a0),a1
+    uint32_t u = object_read32(a0, master::link);
     r.a[1] = u;
-    uint16_t reach = uint16_t(object_read16(a0, slot::y) + 0x60); // move.w $C(a0),d0; addi.w #$60
-    charge(16 + 12 + 8 + 12); // cmp.w $C(a1),d0; bcs.s
+    uint16_t reach = uint16_t(object_read16(a0, slot::y) + 0x60);
+    // movea.l $40(a0),a1; move.w $C(a0),d0; addi.w #$60; cmp.w $C(a1),d0; bcs.s
+    charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(reach < object_read16(u, slot::y))) return cycle_charge_return();
     set_bits(a0, slot::sprite_attr, 0x40);
     put8(a0, master::fire_timer, 10);

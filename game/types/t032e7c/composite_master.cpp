@@ -180,9 +180,9 @@ void composite_boss_master_start_traverse(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_fire_gun(r);
-    bool signal = (ram_read8(composite_boss_flags) & 0x80) != 0; // bclr #7,flags; beq.s
-    block_clear(composite_boss_flags, 0x80);
-    if (!charge_branch_byte(signal)) return cycle_charge_return();
+    bool signal = (ram_read8(composite_boss_flags) & 0x80) != 0;
+    block_clear(composite_boss_flags, 0x80);                       // bclr #7,flags
+    if (!charge_branch_byte(signal)) return cycle_charge_return(); // beq.s
     ram_write8(composite_boss_beat_counter, 0);
     charge(20);
     set_step_and_pose(a0, 12);
@@ -305,10 +305,10 @@ void composite_boss_master_hit_phase1(M68kRegs& r, uint8_t damage) {
     r.a[1] = phase_colours;
     r.a[2] = phase_palette;
     charge(12 + 12 + 4); // lea colours,a1; lea palette,a2; moveq #31,d1
-    for (uint32_t i = 0; i < 32; ++i) { // move.l (a1)+,(a2)+; dbf d1
+    for (uint32_t i = 0; i < 32; ++i) {
         write32(phase_palette + 4 * i, data32(phase_colours + 4 * i));
-        charge(20);
-        charge_branch_word(i != 31);
+        charge(20);                  // move.l (a1)+,(a2)+
+        charge_branch_word(i != 31); // dbf d1
     }
     cycle_charge_return();
 }
@@ -337,10 +337,10 @@ void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
     }
     object_write8(a0, slot::hit_points, 0);
     charge(16);
-    for (uint32_t n = 0; n < player_slot_count; ++n) { // bclr #5,abs.l (x3)
+    for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t p = player_slots + object_slot_size * n + slot::flags;
         ram_write8(p, uint8_t(ram_read8(p) & ~slot_flag::hit_checks));
-        charge(24);
+        charge(24); // bclr #5,abs.l (x3)
     }
     store_word(flow::timer_frame_count, 0x7FFF);
     object_write16(a0, master::death_x, object_read16(a0, slot::x));

@@ -54,10 +54,12 @@ inline void add_state(uint32_t a0, uint16_t n) {
 
 // The cue script entry at script + position; the position moves on by 2.
 uint16_t next_entry(uint32_t a0, uint32_t script) {
-    uint8_t at = object_read8(a0, script_pos);      // moveq #0,d0; move.b $33(a0),d0
-    uint16_t w = data16(script + at);               // lea script,a1; move.w (a1,d0.w),d0
-    object_write8(a0, script_pos, uint8_t(at + 2)); // addq.b #2,$33(a0)
-    charge(4 + 12 + 12 + 14 + 16 + 4);              // tst.w d0
+    uint8_t at = object_read8(a0, script_pos);
+    uint16_t w = data16(script + at);
+    object_write8(a0, script_pos, uint8_t(at + 2));
+    // moveq #0,d0; move.b $33(a0),d0; lea script,a1; move.w (a1,d0.w),d0; addq.b #2,$33(a0);
+    // tst.w d0
+    charge(4 + 12 + 12 + 14 + 16 + 4);
     return w;
 }
 

@@ -35,9 +35,9 @@ inline void add_state(uint32_t a, uint16_t n) {
     charge(16);
 }
 
-inline void set_nibble(uint32_t a, uint8_t v) { // andi.b #$F0,$14(a0); ori.b #v,$14(a0)
+inline void set_nibble(uint32_t a, uint8_t v) {
     object_write8(a, slot::sprite_attr, uint8_t((object_read8(a, slot::sprite_attr) & 0xF0) | v));
-    charge(20 + 20);
+    charge(20 + 20); // andi.b #$F0,$14(a0); ori.b #v,$14(a0)
 }
 
 // The master's hit points byte (through the block).

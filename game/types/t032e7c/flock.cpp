@@ -36,10 +36,10 @@ const M68kCallSet member_set = {member_addresses, 3};
 constexpr uint16_t member_records[4][2] = {
     {0x33C0, 0x39C0}, {0x33D0, 0x39D0}, {0x33E0, 0x39E0}, {0x33F0, 0x39F0}};
 
-bool wipe_running() { // tst.w object_wipe; beq.s
+bool wipe_running() {
     bool on = ram_read16(players::object_wipe) != 0;
-    charge(16);
-    return !charge_branch_byte(!on);
+    charge(16);                      // tst.w object_wipe
+    return !charge_branch_byte(!on); // beq.s
 }
 
 // move.l field(a1),field(a0): a long copied from the linked object.
@@ -96,9 +96,10 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
         ty = uint16_t(object_read16(player, slot::y) + 24);
         charge(12 + 12 + 8);
     } else {
-        uint16_t d = object_read16(a0, variant); // move.w $20(a0),d0; lsr.w #2,d0; lea; move.w
+        uint16_t d = object_read16(a0, variant);
         tx = uint16_t(object_read16(a0, slot::x) + data16(fallback_x_table + (d >> 2)));
         ty = uint16_t(object_read16(a0, slot::y) + uint16_t(breaks << 6) - 224);
+        // move.w $20(a0),d0; lsr.w #2,d0; lea; move.w
         charge(12 + 10 + 12 + 14 + 12 + 4 + 16 + 18 + 12 + 4 + 8);
         charge_bra();
     }
@@ -127,9 +128,9 @@ void layer_boss_flock_leader_remove(M68kRegs& r) {
     cycle_charge_return();
 }
 
-uint32_t leader_of(uint32_t a0) { // movea.l $4C(a0),a1
+uint32_t leader_of(uint32_t a0) {
     uint32_t l = object_read32(a0, leader);
-    charge(16);
+    charge(16); // movea.l $4C(a0),a1
     return l;
 }
 

@@ -17,9 +17,9 @@ constexpr uint32_t fire_countdown = 0x32;  // word
 const uint32_t state_addresses[] = {0x034B98, 0x034BA8, 0x034BCE, 0x034BD8, 0x034C1E};
 const M68kCallSet state_set = {state_addresses, 5};
 
-void reload(uint32_t a0) { // move.w layer_boss_fire_interval,$32(a0)
+void reload(uint32_t a0) {
     object_write16(a0, fire_countdown, ram_read16(layer_boss_fire_interval));
-    charge(24);
+    charge(24); // move.w layer_boss_fire_interval,$32(a0)
 }
 
 // The shot's priority bits go and the gun's sound plays.
@@ -66,14 +66,13 @@ void layer_boss_gunner_fire_once(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x);
     uint16_t camera = ram_read16(cam::camera_x);
-    // move.w camera_x,d0; addi.w #32,d0; sub.w $08(a0),d0; bpl.s; then the same with 224, bmi.s
     int16_t left = int16_t(uint16_t(camera + 32 - x));
-    charge(16 + 8 + 12);
-    bool outside = charge_branch_byte(left >= 0);
+    charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #32,d0; sub.w $08(a0),d0
+    bool outside = charge_branch_byte(left >= 0); // bpl.s
     if (!outside) {
         int16_t right = int16_t(uint16_t(camera + 224 - x));
-        charge(16 + 8 + 12);
-        outside = charge_branch_byte(right < 0);
+        charge(16 + 8 + 12);                     // then the same with 224
+        outside = charge_branch_byte(right < 0); // bmi.s
     }
     if (outside) {
         store_word(layer_boss_volley_timer, 0);

@@ -137,7 +137,8 @@ void layer_boss_start_parts(M68kRegs& r) {
 
 // 0x0330DC: step 4 left of the centre, else step 12.
 void layer_boss_pick_centre_step(M68kRegs& r) {
-    bool left = from_centre(r) < 0; // bge.s
+    bool left = from_centre(r) < 0;
+    // bge.s
     if (!charge_branch_byte(!left)) load_step(r, 4);
     else load_step(r, 12);
     set_state(r.a[0], 32);
@@ -158,8 +159,8 @@ template <uint16_t RightState, uint16_t RightStep, uint16_t LeftState, uint16_t 
           bool LongRest>
 void layer_boss_start_sweep(M68kRegs& r) {
     if (LongRest) store_word(layer_boss_rest_timer, 0x7FFF);
-    bool right = from_centre(r) >= 0; // bmi.s
-    if (!charge_branch_byte(!right)) {
+    bool right = from_centre(r) >= 0;
+    if (!charge_branch_byte(!right)) { // bmi.s
         set_state(r.a[0], RightState);
         load_step(r, RightStep);
     } else {
@@ -204,8 +205,8 @@ void layer_boss_sweep_b(M68kRegs& r) {
 // 0x0332DC: pattern D, 193 frames of steps 4 and 12.
 void layer_boss_start_sweep_d(M68kRegs& r) {
     put16(r.a[0], pattern_d_timer, 192);
-    bool left = from_centre(r) < 0; // bge.s
-    if (!charge_branch_byte(!left)) {
+    bool left = from_centre(r) < 0;
+    if (!charge_branch_byte(!left)) { // bge.s
         set_state(r.a[0], 76);
         load_step(r, 4);
     } else {

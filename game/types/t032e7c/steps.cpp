@@ -117,9 +117,10 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
     }
     charge_bsr_w();
     layer_boss_move_group(v, field, a0);
-    uint32_t s = ram_read32(scroll) - v; // move.l scroll,d1; sub.l d0,d1; move.l d1,scroll
+    uint32_t s = ram_read32(scroll) - v;
     ram_write32(scroll, s);
-    ram_write16(job_scroll, uint16_t(s >> 16)); // swap d1; move.w d1,job_scroll
+    ram_write16(job_scroll, uint16_t(s >> 16));
+    // move.l scroll,d1; sub.l d0,d1; move.l d1,scroll; swap d1; move.w d1,job_scroll
     charge(20 + 8 + 20 + 4 + 16);
     return true;
 }

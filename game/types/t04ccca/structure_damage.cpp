@@ -16,8 +16,8 @@ bool damage(M68kRegs& r) {
     if (!count_wrapped(a0, slot::hit_cooldown)) return false;
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
-    uint32_t p = get32(a0, slot::hit_partner); // move.l $18(a0),d0; beq.s
-    if (charge_branch_byte(p == 0)) return false;
+    uint32_t p = get32(a0, slot::hit_partner);    // move.l $18(a0),d0
+    if (charge_branch_byte(p == 0)) return false; // beq.s
     r.a[1] = p;
     uint8_t cls = get8(p, slot::hit_class);
     charge(4); // movea.l d0,a1

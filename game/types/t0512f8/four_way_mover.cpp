@@ -150,11 +150,11 @@ void steer(M68kRegs& r) {
     put16(a0, timer, 7);
     set_state(a0, 0x20);
     velocity(r, quarter_towards_player(r), 0xA0);
-    uint16_t px = uint16_t(object_read16(a0, slot::x) + (r.d[2] >> 16)); // swap; add.w
+    uint16_t px = uint16_t(object_read16(a0, slot::x) + (r.d[2] >> 16));
     uint16_t py = uint16_t(object_read16(a0, slot::y) + (r.d[3] >> 16));
     r.d[2] = set_low_word(r.d[2], px);
     r.d[3] = set_low_word(r.d[3], py);
-    charge(4 + 12 + 4 + 12);
+    charge(4 + 12 + 4 + 12); // swap; add.w
     charge_jsr_abs_l();
     grid_test_at_object(px, py, a0, r.d[5]);
     charge(4); // tst.b d5

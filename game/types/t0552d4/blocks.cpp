@@ -52,8 +52,8 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
     for (size_t k = 1; k < count; ++k) {
         if (!spawn(r, block_record)) continue;
         uint32_t a1 = r.a[1];
-        object_write32(a1, slot::link, a0); // move.l a0,$40(a1)
-        charge(16);
+        object_write32(a1, slot::link, a0);
+        charge(16); // move.l a0,$40(a1)
         place(a1, rows[k]);
         if (k == 1) {
             object_write8(a0, slot::hit_points, object_read8(a1, slot::hit_points));

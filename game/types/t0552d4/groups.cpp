@@ -105,8 +105,8 @@ void score_count(M68kRegs& r) {
     if (h == 0) return done();
     uint8_t left = get8(a0, slot::heading);
     if (charge_branch_byte(left == 0)) return done();
-    object_write8(a0, slot::heading, uint8_t(left - 1)); // subq.b #1,$25(a0)
-    charge(16);
+    object_write8(a0, slot::heading, uint8_t(left - 1));
+    charge(16); // subq.b #1,$25(a0)
     uint8_t cls = get8(h, slot::hit_class);
     charge(8 + 8);
     if (charge_branch_byte(cls < 2) || charge_branch_byte(cls > 3)) return done();

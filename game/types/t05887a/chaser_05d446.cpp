@@ -298,8 +298,8 @@ void flight(M68kRegs& r) {
     carry_companion(r);
     step_list(r, 3);
     uint16_t w = object_read16(a0, rhythm);
-    object_write16(a0, rhythm, uint16_t(w << 1 | w >> 15)); // rol.w $3A(a0)
-    charge(16);
+    object_write16(a0, rhythm, uint16_t(w << 1 | w >> 15));
+    charge(16); // rol.w $3A(a0)
     charge_bsr_w();
     object_05D446_set_motion(r);
     add16(a0, orbit_direction, 0x80);

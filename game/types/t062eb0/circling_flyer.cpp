@@ -25,8 +25,8 @@ void pull(uint32_t a0, uint8_t direction, uint8_t speed, uint16_t cx, uint16_t c
     uint32_t vy = v.y + (uint32_t(cy) << 16) - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_x, uint32_t(int32_t(vx) >> k));
     object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> k));
-    charge(2 * (16 + 18 + 8 + 2 * uint32_t(k) + 16)); // addi.l #c,d2; sub.l 8(a0),d2; asr.l #k,d2;
-                                                     // move.l d2,$28(a0), for x and y
+    // addi.l #c,d2; sub.l 8(a0),d2; asr.l #k,d2; move.l d2,$28(a0), for x and y
+    charge(2 * (16 + 18 + 8 + 2 * uint32_t(k) + 16));
 }
 // The same with the heading as the direction (move.b $25(a0),d0 first).
 void pull_heading(uint32_t a0, uint8_t speed, uint16_t cx, uint16_t cy, int k) {

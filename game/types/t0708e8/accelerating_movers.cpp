@@ -50,17 +50,17 @@ void release_a(M68kRegs& r) {
     if (!spawn(r, record_a)) return;
     uint32_t a1 = r.a[1];
     put16(a0, timer_a, 16);
-    // move.w $32(a0),d0; addq.w #4,d0; andi.w #$1C,d0; move.w d0,$32(a0); move.w d0,$30(a1)
     uint16_t index = uint16_t((object_read16(a0, position_index) + 4) & 0x1C);
     object_write16(a0, position_index, index);
     object_write16(a1, child_index, index);
+    // move.w $32(a0),d0; addq.w #4,d0; andi.w #$1C,d0; move.w d0,$32(a0); move.w d0,$30(a1)
     charge(12 + 4 + 8 + 12 + 12);
-    // add.w $20(a0),d0; lea positions,a2; move.w (a2,d0.w),8(a1); move.w 2(a2,d0.w),$C(a1)
     uint16_t i = uint16_t(index + object_read16(a0, side));
     r.d[0] = set_low_word(r.d[0], i);
     r.a[2] = start_positions;
     object_write16(a1, slot::x, data16(start_positions + sign_extend16(i)));
     object_write16(a1, slot::y, data16(start_positions + 2 + sign_extend16(i)));
+    // add.w $20(a0),d0; lea positions,a2; move.w (a2,d0.w),8(a1); move.w 2(a2,d0.w),$C(a1)
     charge(12 + 12 + 2 * 18);
     put32(a1, slot::vel_x, 0x00030000);
     put32(a1, accel_x, 0x00001000);
@@ -87,14 +87,14 @@ void release_b(M68kRegs& r) {
     uint16_t alt = uint16_t(~object_read16(a0, alternation));
     object_write16(a0, alternation, alt);
     charge(16); // not.w $36(a0); bne.s
-    int16_t d = 16; // moveq #16,d1
+    int16_t d = 16;
     if (!charge_branch_byte(alt != 0)) {
         put32(a1, slot::vel_x, 0xFFFE0000);
         d = 112;
         charge(4); // moveq #112,d1; bra.s
         charge_bra();
     } else {
-        charge(4);
+        charge(4); // moveq #16,d1
     }
     object_write16(a1, child_alternation, alt);
     charge(20); // move.w $36(a0),$32(a1)

@@ -67,8 +67,8 @@ bool players_passed_test(uint32_t a0) {
         charge(4 + 12); // move.w d1,d0; sub.w 8(a1),d0
         if (!charge_branch_byte(int16_t(d) >= 0)) add16(a0, passed_count, 1);
     }
-    uint16_t passed = get16(a0, passed_count); // tst.w $40(a0); beq.s
-    if (charge_branch_byte(passed == 0)) {
+    uint16_t passed = get16(a0, passed_count); // tst.w $40(a0)
+    if (charge_branch_byte(passed == 0)) {     // beq.s
         done();
         return false;
     }
@@ -106,11 +106,10 @@ void animate_blocks(M68kRegs& r) {
     charge(16); // subq.w #3,$32(a0); bpl.s
     if (charge_branch_byte(int16_t(t) >= 0)) return done();
     put16(a0, step_timer, 1);
-    // move.w $34(a0),d0; lea list,a1; move.w (a1,d0.w),d0; bmi.s
     uint16_t w = data16(block_list + sign_extend16(object_read16(a0, list_index)));
     r.a[1] = block_list;
-    charge(12 + 12 + 14);
-    if (!charge_branch_byte((w & 0x8000) != 0)) {
+    charge(12 + 12 + 14); // move.w $34(a0),d0; lea list,a1; move.w (a1,d0.w),d0
+    if (!charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
         add16(a0, list_index, 2);
         draw_block(r, w, 0);
         return done();

@@ -33,12 +33,12 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     object_write8(a0, delay, uint8_t(left - 1));
     charge(16); // subq.b #1,$31(a0); bcc.s
     if (charge_branch_byte(left != 0)) return done();
-    // moveq #0,d0; move.b $30(a0),d0; lea script,a1; move.b (a1,d0.w),$31(a0); bne.s
     uint8_t index = object_read8(a0, script_index);
     uint8_t d = data8(script + index);
     object_write8(a0, delay, d);
+    // moveq #0,d0; move.b $30(a0),d0; lea script,a1; move.b (a1,d0.w),$31(a0)
     charge(4 + 12 + 12 + 18);
-    if (!charge_branch_byte(d != 0)) {
+    if (!charge_branch_byte(d != 0)) { // bne.s
         put8(a0, script_index, 0);
         object_write8(a0, delay, data8(script));
         charge(16 + 4); // clr.b $30(a0); move.b (a1),$31(a0); moveq #0,d0

@@ -203,13 +203,12 @@ void depart(M68kRegs& r) {
 void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     change_speed(a0, 0x800);
-    // move.w camera_x,d0; addi.w #320,d0; cmp.w 8(a0),d0; bgt.s
     int16_t line = int16_t(uint16_t(ram_read16(cam::camera_x) + 320));
-    charge(16 + 8 + 12);
-    if (!charge_branch_byte(line > int16_t(object_read16(a0, slot::x)))) {
+    charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #320,d0; cmp.w 8(a0),d0
+    if (!charge_branch_byte(line > int16_t(object_read16(a0, slot::x)))) { // bgt.s
         for (uint32_t field : {rear, upper}) {
-            r.a[1] = get32(a0, field); // movea.l field(a0),a1; clr.w (a1)
-            free_slot(r.a[1]);
+            r.a[1] = get32(a0, field); // movea.l field(a0),a1
+            free_slot(r.a[1]);         // clr.w (a1)
         }
         free_slot(a0);
     }

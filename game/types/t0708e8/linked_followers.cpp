@@ -148,13 +148,13 @@ void object_0750D0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, player_table, player_set);
-    // move.w $30(a0),d0; lea lists,a1; movea.l (a1,d0.w),a1; move.w $40(a0),d0;
-    // move.w (a1,d0.w),$26(a0)
     uint32_t list = data32(list_table + sign_extend16(object_read16(a0, state_30)));
     uint16_t code = data16(list + sign_extend16(object_read16(a0, frame_offset)));
     r.a[1] = list;
     r.d[0] = set_low_word(r.d[0], object_read16(a0, frame_offset));
     object_write16(a0, slot::sprite_code, code);
+    // move.w $30(a0),d0; lea lists,a1; movea.l (a1,d0.w),a1; move.w $40(a0),d0;
+    // move.w (a1,d0.w),$26(a0)
     charge(12 + 12 + 18 + 12 + 18);
     done();
 }

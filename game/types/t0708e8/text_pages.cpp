@@ -56,11 +56,10 @@ void fill_step(M68kRegs& r, uint32_t list, uint16_t end_state, uint16_t end_time
     uint32_t a0 = r.a[0];
     if (!waited(a0)) return done();
     put16(a0, page_timer, 4);
-    // move.w $32(a0),d0; lea list,a1; move.w (a1,d0.w),d2; bmi.s
     uint16_t w = data16(list + sign_extend16(object_read16(a0, fill_index)));
     r.d[2] = set_low_word(r.d[2], w);
-    charge(12 + 12 + 14);
-    if (charge_branch_byte((w & 0x8000) != 0)) {
+    charge(12 + 12 + 14); // move.w $32(a0),d0; lea list,a1; move.w (a1,d0.w),d2
+    if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
         set_state(a0, end_state);
         put16(a0, page_timer, end_timer);
         return done();
