@@ -133,7 +133,6 @@ void object_026676_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// clang-format off
 M68K_ROUTINE(0x026718, object_026676_animate_by_heading);
 M68K_ROUTINE(0x0267AE, object_026676_sound_step);
 M68K_ROUTINE(0x0267BA, object_026676_animate_once<0x0267CE>);
@@ -160,4 +159,3 @@ M68K_ROUTINE(0x026A38, object_026676_animate_once<0x026A4E>);
 M68K_ROUTINE(0x026A6C, object_026676_animate_once<0x026A82>);
 M68K_ROUTINE(0x026AA8, object_026676_animate_once<0x026ABE>);
 M68K_ROUTINE(0x026ADC, object_026676_animate_once<0x026AF2>);
-// clang-format on

@@ -239,7 +239,6 @@ void object_0262A0_update(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// clang-format off
 M68K_ROUTINE(0x026308, object_0262A0_widen_margins);
 M68K_ROUTINE(0x026316, object_0262A0_sound_pick_list);
 M68K_ROUTINE(0x026330, object_0262A0_animate_spawning);
@@ -256,4 +255,3 @@ M68K_ROUTINE(0x0265D8, object_0262A0_fly);
 M68K_ROUTINE(0x026608, object_0262A0_fly_out);
 M68K_ROUTINE(0x026628, object_0262A0_throw_random_side);
 M68K_ROUTINE(0x02668A, object_idle_update);
-// clang-format on

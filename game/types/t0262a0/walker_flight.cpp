@@ -196,7 +196,6 @@ void object_063FBA_blink_out(M68kRegs& r) {
 
 } // namespace
 
-// clang-format off
 M68K_ROUTINE(0x0278C8, object_063FBA_knocked_flight_a);
 M68K_ROUTINE(0x0279F6, object_063FBA_knocked_flight_b);
 M68K_ROUTINE(0x027B24, object_063FBA_carried_off_a);
@@ -204,4 +203,3 @@ M68K_ROUTINE(0x027B68, object_063FBA_carried_off_b);
 M68K_ROUTINE(0x027C36, object_063FBA_slide_to_rest);
 M68K_ROUTINE(0x027C84, object_063FBA_start_blinking);
 M68K_ROUTINE(0x027CA0, object_063FBA_blink_out);
-// clang-format on

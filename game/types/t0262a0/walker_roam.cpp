@@ -253,7 +253,6 @@ void object_063FBA_fire_aimed_burst(M68kRegs& r) { fire(r, 16, 0xE0, aim_dir); }
 
 } // namespace
 
-// clang-format off
 M68K_ROUTINE(0x026D14, object_063FBA_turn_and_dash);
 M68K_ROUTINE(0x026D7C, object_063FBA_turn_and_step);
 M68K_ROUTINE(0x026DCC, object_063FBA_turn_and_walk);
@@ -264,4 +263,3 @@ M68K_ROUTINE(0x027080, object_063FBA_pause);
 M68K_ROUTINE(0x02709A, object_063FBA_pause_and_launch);
 M68K_ROUTINE(0x02749E, object_063FBA_stand_and_go);
 M68K_ROUTINE(0x0275E0, object_063FBA_fire_aimed_burst);
-// clang-format on

@@ -247,7 +247,6 @@ void script_toward_player_thunk(M68kRegs& r) { object_063FBA_script_toward_playe
 void script_at_random_thunk(M68kRegs& r) { object_063FBA_script_at_random(r); }
 } // namespace
 
-// clang-format off
 M68K_ROUTINE(0x0270BC, object_063FBA_walk_count);
 M68K_ROUTINE(0x0270DA, object_063FBA_start_script);
 M68K_ROUTINE(0x027232, object_063FBA_script_when_near);
@@ -260,4 +259,3 @@ M68K_ROUTINE(0x0274D2, object_063FBA_walk_script_jump);
 M68K_ROUTINE(0x027512, object_063FBA_walk_and_stop_near);
 M68K_ROUTINE(0x0275C2, object_063FBA_walk_and_halt);
 M68K_ROUTINE(0x027690, object_063FBA_wait_script);
-// clang-format on

@@ -163,7 +163,6 @@ template <uint8_t D> void flyer_launch_course(M68kRegs& r) {
 
 M68K_ROUTINE(0x02BA20, flyer_burst);
 
-// clang-format off
 M68K_ROUTINE(0x02BB14, flyer_launch_delayed<0x00>);
 M68K_ROUTINE(0x02BB34, flyer_launch_straight_dir<0x00>);
 M68K_ROUTINE(0x02BB4C, flyer_launch_course<0x00>);
@@ -188,4 +187,3 @@ M68K_ROUTINE(0x02BD2C, flyer_launch_course<0xC0>);
 M68K_ROUTINE(0x02BD44, flyer_launch_delayed<0xE0>);
 M68K_ROUTINE(0x02BD64, flyer_launch_straight_dir<0xE0>);
 M68K_ROUTINE(0x02BD7C, flyer_launch_course<0xE0>);
-// clang-format on

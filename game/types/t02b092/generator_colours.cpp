@@ -224,7 +224,6 @@ void generator_gauge_step_a(M68kRegs& r) { gauge_step(r, 0x02C5D0, gauge_groups_
 void generator_gauge_step_b(M68kRegs& r) { gauge_step(r, 0x02C69E, gauge_groups_b); }
 } // namespace gen
 
-// clang-format off
 M68K_ROUTINE(0x02C6EE, (generator_colour_cycle<0x02C77C, false, 0x10>));
 M68K_ROUTINE(0x02C71E, (generator_colour_cycle<0x02C7D2, false, 0x10>));
 M68K_ROUTINE(0x02C74E, (generator_colour_once<0x02C77C, false, 0x10>));
@@ -257,4 +256,3 @@ M68K_ROUTINE(0x02D080, (generator_clearable<0x02D0B8, false, 0x10, true>));
 M68K_ROUTINE(0x02D0DC, (generator_clearable<0x02D114, false, 0x10, true>));
 M68K_ROUTINE(0x02CCEC, generator_lamp_setup_02CCEC);
 M68K_ROUTINE(0x02CD30, generator_lamp_update_02CD30);
-// clang-format on

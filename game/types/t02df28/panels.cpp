@@ -106,7 +106,6 @@ void panel_0313FE_update(M68kRegs& r) { run_panel(r, panel_copies[3], copy4_set)
 // 0x0320AC: copy 5's panel handler
 void panel_0320AC_update(M68kRegs& r) { run_panel(r, panel_copies[4], copy5_set); }
 
-// clang-format off
 M68K_ROUTINE(0x030752, panel_030752_update);
 M68K_ROUTINE(0x0307DA, (on_copy<panel_box_wipe_in, 0>));
 M68K_ROUTINE(0x03085A, (on_copy<panel_box_show, 0>));
@@ -191,4 +190,3 @@ M68K_ROUTINE(0x032C80, panel_slide8_stop);
 M68K_ROUTINE(0x032CBA, panel_block_stop);
 M68K_ROUTINE(0x032CE8, panel_block_hold);
 M68K_ROUTINE(0x032D1A, panel_block_exit);
-// clang-format on

@@ -184,7 +184,6 @@ template <size_t I> void structure_04CECA_piece_remove_step(M68kRegs& r) {
 
 } // namespace
 
-// clang-format off
 M68K_ROUTINE(0x04CFBC, structure_04CECA_piece_hit_step<0>);
 M68K_ROUTINE(0x04CFE6, structure_04CECA_piece_hit_step<1>);
 M68K_ROUTINE(0x04D010, structure_04CECA_piece_hit_step<2>);
@@ -230,4 +229,3 @@ M68K_ROUTINE(0x04D9F6, structure_04CECA_piece_remove_step<3>);
 M68K_ROUTINE(0x04DB1C, structure_04CECA_piece_remove_step<4>);
 M68K_ROUTINE(0x04DB3C, structure_04CECA_piece_remove_step<5>);
 M68K_ROUTINE(0x04DB5A, structure_04CECA_piece_remove_step<6>);
-// clang-format on

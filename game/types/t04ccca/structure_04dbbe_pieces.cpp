@@ -112,7 +112,6 @@ template <size_t I> void structure_04DBBE_free_and_drop(M68kRegs& r) {
 
 } // namespace
 
-// clang-format off
 M68K_ROUTINE(0x04E39E, structure_04DBBE_piece_hit_step<0>);
 M68K_ROUTINE(0x04E3C4, structure_04DBBE_piece_hit_step<1>);
 M68K_ROUTINE(0x04E3EE, structure_04DBBE_piece_hit_step<2>);
@@ -156,4 +155,3 @@ M68K_ROUTINE(0x04E57E, structure_04DBBE_free_and_drop<1>);
 M68K_ROUTINE(0x04E688, structure_04DBBE_free_and_drop<2>);
 M68K_ROUTINE(0x04E792, structure_04DBBE_free_and_drop<3>);
 M68K_ROUTINE(0x04E89C, structure_04DBBE_free_and_drop<4>);
-// clang-format on
