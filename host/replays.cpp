@@ -139,8 +139,6 @@ const char* replay_read(const char* path) {
     return nullptr;
 }
 
-int replay_event_count() { return replay.count; }
-
 void replay_apply_event(const ReplayEvent& event) {
     if (strcmp(event.kind, "INPUTS") == 0) board_state.inputs_word = event.value;
     else if (strcmp(event.kind, "SYSTEM") == 0) board_state.system_word = event.value;

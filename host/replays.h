@@ -74,8 +74,6 @@ extern const char* const replay_not_regular;
 extern const char* const replay_too_large;
 // Writes one event line, "frame KIND value" with four hexadecimal digits; false when it failed.
 bool replay_write_event(FILE* file, int64_t frame, const char* kind, uint16_t value);
-// The number of the loaded replay's events.
-int replay_event_count();
 void replay_apply_event(const ReplayEvent& event);
 // Ends the live log: kept under its dated name, or deleted.
 void replay_finish(bool keep);

@@ -50,7 +50,15 @@ static_assert(below(bit_order_select_a, 8) && below(bit_order_select_b, 8),
 
 constexpr size_t largest_region = 0x200000; // tiles_b
 
-void descramble_into(uint8_t* region, size_t length, const DescrambleTables& t, uint8_t* out) {
+
+} // namespace
+
+const DescrambleTables descramble_tables_a = {permutation_a, xor_select_a, bit_order_select_a,
+                                              descramble_xor_values, descramble_bit_orders};
+const DescrambleTables descramble_tables_b = {permutation_b, xor_select_b, bit_order_select_b,
+                                              descramble_xor_values, descramble_bit_orders};
+
+void descramble_region(uint8_t* region, size_t length, const DescrambleTables& t, uint8_t* out) {
     const size_t words = length / 2;
     for (size_t i = 0; i < words; ++i) {
         size_t s = (i & ~size_t(0x7FF)) | (t.address_permutation[i & 0x7FF] & 0x7FFu);
@@ -67,31 +75,15 @@ void descramble_into(uint8_t* region, size_t length, const DescrambleTables& t, 
     std::memcpy(region, out, words * 2);
 }
 
-} // namespace
-
-const DescrambleTables descramble_tables_a = {permutation_a, xor_select_a, bit_order_select_a,
-                                              descramble_xor_values, descramble_bit_orders};
-const DescrambleTables descramble_tables_b = {permutation_b, xor_select_b, bit_order_select_b,
-                                              descramble_xor_values, descramble_bit_orders};
-
-int descramble_region(uint8_t* region, size_t length, const DescrambleTables& tables) {
-    if (!region || length < 2) return 0;
-    uint8_t* out = static_cast<uint8_t*>(romset_allocate(length));
-    if (!out) return -1;
-    descramble_into(region, length, tables, out);
-    free(out);
-    return 0;
-}
-
 int rom_set_descramble(RomSet& set) {
     if (set.descrambled) return 0;
     // One work buffer for all three regions, taken before any region changes, so that a
     // failure leaves the set exactly as it was.
     uint8_t* out = static_cast<uint8_t*>(romset_allocate(largest_region));
     if (!out) return -1;
-    if (set.characters) descramble_into(set.characters, 0x20000, descramble_tables_a, out);
-    if (set.tiles_a) descramble_into(set.tiles_a, 0x100000, descramble_tables_a, out);
-    if (set.tiles_b) descramble_into(set.tiles_b, 0x200000, descramble_tables_b, out);
+    if (set.characters) descramble_region(set.characters, 0x20000, descramble_tables_a, out);
+    if (set.tiles_a) descramble_region(set.tiles_a, 0x100000, descramble_tables_a, out);
+    if (set.tiles_b) descramble_region(set.tiles_b, 0x200000, descramble_tables_b, out);
     free(out);
     set.descrambled = 1;
     return 0;

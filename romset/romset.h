@@ -149,6 +149,7 @@ extern const DescrambleTables descramble_tables_b; // tiles_b
 // be allocated: then no region has changed and `descrambled` stays clear, so start-up must end
 // with a message rather than show wrong graphics.
 int rom_set_descramble(RomSet& set);
-// Rearranges one region (big-endian 16-bit words, `length` even) in place. Returns 0, or -1
-// with the region unchanged when its work buffer could not be allocated.
-int descramble_region(uint8_t* region, size_t length, const DescrambleTables& tables);
+// Rearranges one region (big-endian 16-bit words, `length` even) in place, through `work`, a
+// buffer of at least `length` bytes.
+void descramble_region(uint8_t* region, size_t length, const DescrambleTables& tables,
+                       uint8_t* work);

@@ -8,10 +8,6 @@
 
 const H6280BlockSet* h6280_blocks = &h6280_program_blocks;
 
-void h6280_set_blocks(const H6280BlockSet* set) {
-    h6280_blocks = set ? set : &h6280_program_blocks;
-}
-
 namespace {
 
 constexpr uint32_t internal_first = 0x1FE800;

@@ -110,7 +110,6 @@ extern const std::array<uint32_t, 64> fm_eg_increment_table;
 extern const uint8_t fm_detune_table[32][4];
 extern const uint16_t fm_dt2_table[4];
 extern const uint16_t fm_algorithm_table[8];
-const uint16_t* fm_logsin_table();
 const uint16_t* fm_sine_table();
 const uint16_t* fm_exp_table();
 // fm_exp_table[x & 0xFF] >> (x >> 8) for every x a sine entry plus an attenuation can make.

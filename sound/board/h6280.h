@@ -82,10 +82,8 @@ struct H6280BlockSet {
 
 // The translated sound program's own set.
 extern const H6280BlockSet h6280_program_blocks;
-// The set h6280_run dispatches through; the program's own unless a test installs another.
+// The set h6280_run dispatches through: the program's own, which tests may point elsewhere.
 extern const H6280BlockSet* h6280_blocks;
-// Installs a set (null puts the program's own back).
-void h6280_set_blocks(const H6280BlockSet* set);
 
 // ---------------------------------------------------------------------------------------------
 // CPU entry points (cpu.cpp).

@@ -59,7 +59,7 @@ TEST(ReplayRead, FileOrderCommentsAndLongLines) {
                          "5 INPUTS FFFE\n5 INPUTS FFFD\n6 SYSTEM 0006\n");
     ASSERT_EQ(replay_read(path.c_str()), nullptr);
     EXPECT_TRUE(host.replay_loaded);
-    ASSERT_EQ(replay_event_count(), 4); // the rest of the over-long comment is no event
+    // The rest of the over-long comment is no event: frame 4 changes nothing below.
     host.host_frame_counter = 0;
     board_state.inputs_word = 0xFFFF;
     replay_apply_leading_events();
@@ -77,7 +77,11 @@ TEST(ReplayRead, FileOrderCommentsAndLongLines) {
     }
     replay_test::write_text(path, "# only a comment\n\n");
     ASSERT_EQ(replay_read(path.c_str()), nullptr);
-    EXPECT_EQ(replay_event_count(), 0);
+    EXPECT_TRUE(host.replay_loaded); // read whole, with no event
+    for (host.host_frame_counter = 0; host.host_frame_counter < 8; ++host.host_frame_counter)
+        replay_apply_due_events();
+    EXPECT_EQ(board_state.inputs_word, 0xFFFD);
+    EXPECT_EQ(board_state.system_word, 0x0006);
     EXPECT_NE(replay_read((dir + "/none.inp").c_str()), nullptr);
     EXPECT_FALSE(host.replay_loaded);
     replay_drop_loaded();

@@ -75,7 +75,7 @@ TEST(Descramble, IdentityTablesLeaveARegionUnchanged) {
     uint16_t no_xor[16] = {};
     DescrambleTables t{p, zeros, zeros, no_xor, identity_orders};
     std::vector<uint8_t> region = noise(0x20000, 1), before = region;
-    ASSERT_EQ(descramble_region(region.data(), region.size(), t), 0);
+    descramble(region, t);
     EXPECT_TRUE(region == before);
 }
 
@@ -84,7 +84,7 @@ TEST(Descramble, MatchesTheReferenceOnRandomTables) {
         RandomTables rt(seed);
         std::vector<uint8_t> region = noise(0x20000, seed + 10);
         std::vector<uint8_t> expected = reference(region, rt.tables);
-        ASSERT_EQ(descramble_region(region.data(), region.size(), rt.tables), 0);
+        descramble(region, rt.tables);
         EXPECT_TRUE(region == expected) << seed;
     }
 }
@@ -96,7 +96,7 @@ TEST(Descramble, TheBoardsTablesMatchTheReference) {
         EXPECT_EQ(t->bit_orders, descramble_bit_orders);
         std::vector<uint8_t> region = noise(0x10000, 4);
         std::vector<uint8_t> expected = reference(region, *t);
-        ASSERT_EQ(descramble_region(region.data(), region.size(), *t), 0);
+        descramble(region, *t);
         EXPECT_TRUE(region == expected);
     }
 }
@@ -106,8 +106,8 @@ TEST(Descramble, First4KBComesOnlyFromTheFirst4KB) {
     std::vector<uint8_t> a = noise(0x10000, 8), b = a;
     for (size_t i = 0x1000; i < b.size(); ++i)
         b[i] ^= 0xFF;
-    ASSERT_EQ(descramble_region(a.data(), a.size(), rt.tables), 0);
-    ASSERT_EQ(descramble_region(b.data(), b.size(), rt.tables), 0);
+    descramble(a, rt.tables);
+    descramble(b, rt.tables);
     EXPECT_EQ(memcmp(a.data(), b.data(), 0x1000), 0);
     EXPECT_NE(memcmp(a.data() + 0x1000, b.data() + 0x1000, 0x1000), 0);
     // Each 4 KB block is a rearrangement of its own words (no XOR, plain bit order).
@@ -120,7 +120,7 @@ TEST(Descramble, First4KBComesOnlyFromTheFirst4KB) {
     moves_only.xor_values = no_xor;
     moves_only.bit_orders = plain;
     std::vector<uint8_t> c = noise(0x4000, 9), d = c;
-    ASSERT_EQ(descramble_region(d.data(), d.size(), moves_only), 0);
+    descramble(d, moves_only);
     for (size_t block = 0; block < c.size(); block += 0x1000) {
         std::vector<uint16_t> x, y;
         for (size_t i = block; i < block + 0x1000; i += 2) {
@@ -156,7 +156,7 @@ TEST(Descramble, XorIsChosenBySourceAndBitOrderByDestination) {
     region[1] = 0x34; // word 0 = 0x1234
     region[2] = 0x80;
     region[3] = 0x01; // word 1 = 0x8001
-    ASSERT_EQ(descramble_region(region.data(), region.size(), t), 0);
+    descramble(region, t);
     // Destination 0 takes source 1: 0x8001 ^ 0x00FF = 0x80FE, bit-reversed = 0x7F01.
     EXPECT_EQ(region[0], 0x7F);
     EXPECT_EQ(region[1], 0x01);
@@ -214,7 +214,6 @@ void* no_memory(size_t) {
 }
 
 TEST_F(DescrambleSet, AllocationFailureIsReportedAndChangesNothing) {
-    RandomTables rt(3);
     for (int r = 0; r < rom_region_count; ++r) {
         std::vector<uint8_t> n = noise(rom_region_sizes[r], uint32_t(r + 50));
         memcpy(rom_set_region(set, r), n.data(), n.size());
@@ -223,11 +222,8 @@ TEST_F(DescrambleSet, AllocationFailureIsReportedAndChangesNothing) {
     std::vector<uint8_t> tiles_b(set.tiles_b, set.tiles_b + 0x200000);
     romset_allocate_stand_in = no_memory;
     EXPECT_EQ(rom_set_descramble(set), -1);
-    std::vector<uint8_t> region = characters;
-    EXPECT_EQ(descramble_region(region.data(), region.size(), rt.tables), -1);
     romset_allocate_stand_in = nullptr;
     EXPECT_EQ(set.descrambled, 0u);
-    EXPECT_TRUE(region == characters);
     EXPECT_EQ(memcmp(set.characters, characters.data(), characters.size()), 0);
     EXPECT_EQ(memcmp(set.tiles_b, tiles_b.data(), tiles_b.size()), 0);
     // Once memory is there again, it runs.

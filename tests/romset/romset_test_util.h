@@ -15,6 +15,12 @@
 #include "tests/support/synthetic_set.h"
 #include "tests/support/temp_folder.h"
 
+// Descrambles a whole region in place.
+inline void descramble(std::vector<uint8_t>& region, const DescrambleTables& tables) {
+    std::vector<uint8_t> work(region.size());
+    descramble_region(region.data(), region.size(), tables, work.data());
+}
+
 inline std::vector<uint8_t> read_file(const std::string& path) {
     uint64_t size = 0;
     uint8_t* data = read_whole_file(path.c_str(), 0x4000000, &size);

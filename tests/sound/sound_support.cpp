@@ -46,11 +46,11 @@ void TestProgram::install() {
     set = {bank0_table.data(), bank0_functions.data(), count0,
            bank6_table.data(), bank6_functions.data(), count6};
     installed = this;
-    h6280_set_blocks(&set);
+    h6280_blocks = &set;
 }
 
 void TestProgram::uninstall() {
-    h6280_set_blocks(nullptr);
+    h6280_blocks = &h6280_program_blocks;
     installed = nullptr;
 }
 

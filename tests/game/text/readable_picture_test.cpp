@@ -188,7 +188,8 @@ TEST(ReadableSet, CharactersComeBackThroughScrambledTables) {
     DescrambleTables tables = {permutation, xor_select, order_select, xors, orders};
     std::vector<uint8_t> plain = readable_characters(descramble_tables_a, false);
     std::vector<uint8_t> stored = readable_characters(tables, true);
-    ASSERT_EQ(descramble_region(stored.data(), stored.size(), tables), 0);
+    std::vector<uint8_t> work(stored.size());
+    descramble_region(stored.data(), stored.size(), tables, work.data());
     EXPECT_EQ(stored, plain);
     // Character 'A' has ink in its plain cell, its tall cells and nowhere in character 0.
     auto cell_has_ink = [&](uint32_t n) {

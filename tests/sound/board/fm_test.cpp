@@ -348,13 +348,16 @@ TEST_F(FmTest, CsmKeysEveryOperatorOnAtTimerA) {
 }
 
 TEST_F(FmTest, ConstantTables) {
-    EXPECT_EQ(fm_logsin_table()[0], 2137);
-    EXPECT_EQ(fm_logsin_table()[255], 0);
+    // The quarter wave's log-sine runs from 2137 down to 0; the second quarter mirrors it and
+    // the second half repeats both with the sign bit.
+    const struct {
+        int index;
+        uint16_t value;
+    } sine[] = {{0x000, 2137}, {0x0FF, 0},      {0x100, 0},
+                {0x1FF, 2137}, {0x2FF, 0x8000}, {0x3FF, 0x8000 | 2137}};
+    for (const auto& s : sine) EXPECT_EQ(fm_sine_table()[s.index], s.value) << s.index;
     EXPECT_EQ(fm_exp_table()[0], 8168);
     EXPECT_EQ(fm_exp_table()[255], 4096);
-    EXPECT_EQ(fm_sine_table()[0x100], fm_logsin_table()[0xFF]);
-    EXPECT_EQ(fm_sine_table()[0x3FF], 0x8000 | fm_logsin_table()[0]);
-    EXPECT_EQ(fm_sine_table()[0x2FF], 0x8000 | fm_logsin_table()[0xFF]);
     EXPECT_EQ(fm_phase_step_table[0], 41568u);
     EXPECT_EQ(fm_phase_step_table[64], 44032u);
     EXPECT_EQ(fm_phase_step_table[767], 82976u);
