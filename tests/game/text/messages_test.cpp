@@ -11,17 +11,6 @@ using namespace text_test;
 
 namespace {
 
-// The line-wipe task's state table, every state a bare return.
-SyntheticRom hud_rom() {
-    SyntheticRom rom;
-    for (uint32_t i = 0; i < 4; ++i) rom.put32(0x0063A0 + 4 * i, 0x0063B0);
-    plant_small_a(rom, {0x41, 0x42});
-    plant_number_fonts(rom);
-    put_words(rom, text::blink_text_a, {0x1041, 0x1041, 0x0000});
-    put_words(rom, text::blink_text_b, {0x2042, 0x0000});
-    return rom;
-}
-
 TEST(TextMessages, BlinkMessageFollowsTheSlowPhase) {
     SyntheticRom rom = hud_rom();
     RoutineHarness h(rom, false);

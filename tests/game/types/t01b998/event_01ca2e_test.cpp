@@ -5,15 +5,6 @@ using namespace event_test;
 
 namespace {
 
-constexpr uint32_t t_01C57C = 0x01C56C, t_01C33C = 0x01C32C, t_01BE6A = 0x01BE5A;
-constexpr uint32_t t_01C840 = 0x01C830, t_01CA2E = 0x01CA12;
-
-EventRom rom_01CA2E(uint16_t children = 32) {
-    return EventRom(0x01CA2E, t_01CA2E,
-                    {0x01CA46, 0x01CA8C, 0x01CAAC, 0x01CBBC, 0x01CC02, 0x01CC40, 0x01CC94},
-                    children);
-}
-
 // --- 0x01CA2E -------------------------------------------------------------------------------
 
 // Runs the event from its set-up into the time-up delay.

@@ -5,16 +5,6 @@ using namespace event_test;
 
 namespace {
 
-constexpr uint32_t t_01C57C = 0x01C56C, t_01C33C = 0x01C32C, t_01BE6A = 0x01BE5A;
-constexpr uint32_t t_01C840 = 0x01C830, t_01CA2E = 0x01CA12;
-
-EventRom rom_01C57C(uint16_t children = 32) {
-    return EventRom(0x01C57C, t_01C57C, {0x01C5A0, 0x01C5D6, 0x01C608, 0x01C732}, children);
-}
-EventRom rom_01C33C(uint16_t children = 32) {
-    return EventRom(0x01C33C, t_01C33C, {0x01C354, 0x01C3AA, 0x01C486, 0x01C49A}, children);
-}
-
 // --- 0x01C57C -------------------------------------------------------------------------------
 
 TEST(TimedEvent01C57C, SetUpWaitsForItsCompanionThenTheReleaseEndsWithTwoPairs) {

@@ -5,16 +5,6 @@ using namespace event_test;
 
 namespace {
 
-constexpr uint32_t t_01C57C = 0x01C56C, t_01C33C = 0x01C32C, t_01BE6A = 0x01BE5A;
-constexpr uint32_t t_01C840 = 0x01C830, t_01CA2E = 0x01CA12;
-
-EventRom rom_01BE6A(uint16_t children = 32) {
-    return EventRom(0x01BE6A, t_01BE6A, {0x01BE82, 0x01BEE4, 0x01C146, 0x01C192}, children);
-}
-EventRom rom_01C840(uint16_t children = 32) {
-    return EventRom(0x01C840, t_01C840, {0x01C858, 0x01C8BA, 0x01C9B8, 0x01C9E2}, children);
-}
-
 // --- 0x01BE6A -------------------------------------------------------------------------------
 
 TEST(TimedEvent01BE6A, ElevenRewardsTakeTheirRecordsInOrderAndTheIndexEndsAt44) {

@@ -148,4 +148,27 @@ inline uint32_t round_points_a(uint32_t player) {
     return ram_read32(0xFF2800 + 0x60 * player + player_record::round_points_a);
 }
 
+// The state tables of the five timed events.
+constexpr uint32_t t_01C57C = 0x01C56C, t_01C33C = 0x01C32C, t_01BE6A = 0x01BE5A;
+constexpr uint32_t t_01C840 = 0x01C830, t_01CA2E = 0x01CA12;
+
+// The five timed events on their state tables, with `children` free child slots.
+inline EventRom rom_01BE6A(uint16_t children = 32) {
+    return EventRom(0x01BE6A, t_01BE6A, {0x01BE82, 0x01BEE4, 0x01C146, 0x01C192}, children);
+}
+inline EventRom rom_01C33C(uint16_t children = 32) {
+    return EventRom(0x01C33C, t_01C33C, {0x01C354, 0x01C3AA, 0x01C486, 0x01C49A}, children);
+}
+inline EventRom rom_01C57C(uint16_t children = 32) {
+    return EventRom(0x01C57C, t_01C57C, {0x01C5A0, 0x01C5D6, 0x01C608, 0x01C732}, children);
+}
+inline EventRom rom_01C840(uint16_t children = 32) {
+    return EventRom(0x01C840, t_01C840, {0x01C858, 0x01C8BA, 0x01C9B8, 0x01C9E2}, children);
+}
+inline EventRom rom_01CA2E(uint16_t children = 32) {
+    return EventRom(0x01CA2E, t_01CA2E,
+                    {0x01CA46, 0x01CA8C, 0x01CAAC, 0x01CBBC, 0x01CC02, 0x01CC40, 0x01CC94},
+                    children);
+}
+
 } // namespace event_test

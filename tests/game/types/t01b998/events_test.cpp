@@ -6,27 +6,6 @@ using namespace event_test;
 
 namespace {
 
-constexpr uint32_t t_01C57C = 0x01C56C, t_01C33C = 0x01C32C, t_01BE6A = 0x01BE5A;
-constexpr uint32_t t_01C840 = 0x01C830, t_01CA2E = 0x01CA12;
-
-EventRom rom_01C57C(uint16_t children = 32) {
-    return EventRom(0x01C57C, t_01C57C, {0x01C5A0, 0x01C5D6, 0x01C608, 0x01C732}, children);
-}
-EventRom rom_01C33C(uint16_t children = 32) {
-    return EventRom(0x01C33C, t_01C33C, {0x01C354, 0x01C3AA, 0x01C486, 0x01C49A}, children);
-}
-EventRom rom_01BE6A(uint16_t children = 32) {
-    return EventRom(0x01BE6A, t_01BE6A, {0x01BE82, 0x01BEE4, 0x01C146, 0x01C192}, children);
-}
-EventRom rom_01C840(uint16_t children = 32) {
-    return EventRom(0x01C840, t_01C840, {0x01C858, 0x01C8BA, 0x01C9B8, 0x01C9E2}, children);
-}
-EventRom rom_01CA2E(uint16_t children = 32) {
-    return EventRom(0x01CA2E, t_01CA2E,
-                    {0x01CA46, 0x01CA8C, 0x01CAAC, 0x01CBBC, 0x01CC02, 0x01CC40, 0x01CC94},
-                    children);
-}
-
 // --- the shared frame -----------------------------------------------------------------------
 
 TEST(TimedEvent, CountdownAfterTickFiftyEightGivesNineOnStep59AndTimeUpOnStep649) {

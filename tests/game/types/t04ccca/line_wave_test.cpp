@@ -2,39 +2,13 @@
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/controller_fixture.h"
 
-using namespace t04ccca_test;
+using namespace t04ccca_controller_test;
 
 namespace {
 
-constexpr uint32_t table = 0x04F770;
-constexpr uint16_t controller_type = 0x0110;
-constexpr uint16_t pool_count = 8;
-
 class LineWaveTest : public BoardHooksTest {};
-
-SyntheticRom controller_rom(uint16_t pool = pool_count) {
-    SyntheticRom rom;
-    put_children(rom, pool, {0x30D0, 0x2F60, 0x2CF0, 0x3A70});
-    put_sound_table(rom);
-    put_palette_lists(rom);
-    return rom;
-}
-
-// The controller at own in state 0x10, which selects `routine`.
-void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
-    plant_state(rom, table, state, routine);
-    place(ram, own, controller_type, state);
-}
-
-// One run with the given carried result register d5.
-void run(uint32_t d5 = 0) {
-    M68kRegs r{};
-    r.a[0] = own;
-    r.d[5] = d5;
-    stage_event_controller_update(r);
-}
 
 TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     SyntheticRom rom = controller_rom();
@@ -42,11 +16,11 @@ TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     RoutineHarness h(rom);
     place_controller(rom, h.ram, 0x04FD32);
     h.ram.w16(cam::camera_x, 3287);
-    run();
+    run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10) << "it waits below 3288";
     h.ram.w16(cam::camera_x, 3288);
     for (uint32_t k = 0; k < 48; ++k) h.ram.w32(wave_row_offsets + 4 * k, 0x12345678);
-    run();
+    run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
     EXPECT_NE(h.ram.r8(text::hud_job_request + 2) & 0x80, 0);
     const uint8_t phases[] = {0, 10, 21, 31, 42, 52, 63, 74, 84, 95, 105, 116, 127, 137, 148, 158,
@@ -67,13 +41,13 @@ TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     }
     EXPECT_EQ(bus_read16(0x20C000 + 2 * 24), 0) << "entries 24-231 are not written";
     // The step keeps the wave while the camera stays at 3288 and turns every phase by 4.
-    run();
+    run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), controller_type);
     EXPECT_EQ(h.ram.r8(wave_row_phases + 24), uint8_t(254 + 4));
     // 3287 ends the wave: the job off, all four scroll RAMs cleared, the slot freed.
     for (uint32_t base : {0x204000u, 0x206000u, 0x20C000u, 0x20E000u}) bus_write16(base + 8, 0x55);
     h.ram.w16(cam::camera_x, 3287);
-    run();
+    run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 0x80, 0);
     for (uint32_t base : {0x204000u, 0x206000u, 0x20C000u, 0x20E000u}) {

@@ -5,42 +5,17 @@
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/controller_fixture.h"
 
-using namespace t04ccca_test;
+using namespace t04ccca_controller_test;
 
 namespace {
 
-constexpr uint32_t table = 0x04F770;
-constexpr uint16_t controller_type = 0x0110;
-constexpr uint16_t pool_count = 8;
 constexpr uint32_t colour_switch_bits = 0xFF2B00;
 constexpr uint32_t colour_switch_groups = 0x050218;
 
 class PointLightTest : public BoardHooksTest {};
 class PointLightSwitchTest : public BoardHooksTest {};
-
-SyntheticRom controller_rom(uint16_t pool = pool_count) {
-    SyntheticRom rom;
-    put_children(rom, pool, {0x30D0, 0x2F60, 0x2CF0, 0x3A70});
-    put_sound_table(rom);
-    put_palette_lists(rom);
-    return rom;
-}
-
-// The controller at own in state 0x10, which selects `routine`.
-void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
-    plant_state(rom, table, state, routine);
-    place(ram, own, controller_type, state);
-}
-
-// One run with the given carried result register d5.
-void run(uint32_t d5 = 0) {
-    M68kRegs r{};
-    r.a[0] = own;
-    r.d[5] = d5;
-    stage_event_controller_update(r);
-}
 
 // A detector at second following own, the display at third.
 TEST_F(PointLightTest, APointLitByADetectorGoesOut33RunsLater) {
@@ -80,7 +55,7 @@ TEST_F(PointLightTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
         place_controller(rom, h.ram, 0x04FE62);
         h.ram.w16(own + 0x30, counter);
         h.ram.w32(own + slot::link, second);
-        run();
+        run_controller();
         EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, freed) << counter;
     }
 }
@@ -109,7 +84,7 @@ TEST_F(PointLightSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWind
     place(h.ram, own, controller_type, 0x10);
     clear_windows();
     h.ram.w32(colour_switch_bits, 0x80000005); // bits 0, 2 and 31; seen bits 0 after a spawn
-    run();
+    run_controller();
     for (uint32_t n = 0; n < 32; ++n) {
         bool lit = n == 0 || n == 2 || n == 31;
         EXPECT_EQ(switch_shows(n), lit ? 2u : 0u) << n;
@@ -120,7 +95,7 @@ TEST_F(PointLightSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWind
     // Bits 0 and 31 go out, bit 1 comes on; bit 2 keeps its value and is not applied again.
     clear_windows();
     h.ram.w32(colour_switch_bits, 0x00000006);
-    run();
+    run_controller();
     EXPECT_EQ(switch_shows(0), 1u);
     EXPECT_EQ(switch_shows(31), 1u);
     EXPECT_EQ(switch_shows(1), 2u);
@@ -132,7 +107,7 @@ TEST_F(PointLightSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWind
     clear_windows();
     h.ram.w32(colour_switch_bits, 0x00000016);
     h.ram.w32(colour_switch_bits, 0x00000006);
-    run();
+    run_controller();
     for (uint32_t n = 0; n < 32; ++n) EXPECT_EQ(switch_shows(n), 0u) << n;
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
 }
@@ -148,7 +123,7 @@ TEST_F(PointLightSwitchTest, TheSwitchResetShowsEveryGroupAtRestAndClearsTheBank
     h.ram.w16(own + 0x02, 0x1234);
     h.ram.w8(own + 0x30 + 5, 1);
     h.ram.w8(own + slot::flags, 0x01);
-    run();
+    run_controller();
     for (uint32_t n = 0; n < 32; ++n) EXPECT_EQ(switch_shows(n), 1u) << n;
     EXPECT_EQ(h.ram.r32(colour_switch_bits), 0u);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);

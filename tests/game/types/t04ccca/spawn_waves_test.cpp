@@ -3,39 +3,13 @@
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/controller_fixture.h"
 
-using namespace t04ccca_test;
+using namespace t04ccca_controller_test;
 
 namespace {
 
-constexpr uint32_t table = 0x04F770;
-constexpr uint16_t controller_type = 0x0110;
-constexpr uint16_t pool_count = 8;
-
 class SpawnWaveTest : public BoardHooksTest {};
-
-SyntheticRom controller_rom(uint16_t pool = pool_count) {
-    SyntheticRom rom;
-    put_children(rom, pool, {0x30D0, 0x2F60, 0x2CF0, 0x3A70});
-    put_sound_table(rom);
-    put_palette_lists(rom);
-    return rom;
-}
-
-// The controller at own in state 0x10, which selects `routine`.
-void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
-    plant_state(rom, table, state, routine);
-    place(ram, own, controller_type, state);
-}
-
-// One run with the given carried result register d5.
-void run(uint32_t d5 = 0) {
-    M68kRegs r{};
-    r.a[0] = own;
-    r.d[5] = d5;
-    stage_event_controller_update(r);
-}
 
 TEST_F(SpawnWaveTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipTheSide) {
     SyntheticRom rom = controller_rom();
@@ -48,7 +22,7 @@ TEST_F(SpawnWaveTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipTheSide) {
     // Every try lies outside the grid window, so each sees the carried result register, here
     // a blocked cell.
     h.ram.w16(grid::grid_origin_x, 0x8000);
-    run(0x0001);
+    run_controller(0x0001);
     EXPECT_EQ(h.ram.r16(own + slot::x), 0x0400 + 576);
     EXPECT_EQ(h.ram.r8(own + 0x32), 0xFF);
     EXPECT_EQ(h.ram.r8(own + 0x33), 0x00);
@@ -56,7 +30,7 @@ TEST_F(SpawnWaveTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipTheSide) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
     // The next wave, when its countdown runs out, takes the second side despite the tie.
     h.ram.w16(own + 0x30, 0);
-    run(0x0001);
+    run_controller(0x0001);
     EXPECT_EQ(h.ram.r16(own + slot::x), 0x0400 - 576);
     EXPECT_EQ(h.ram.r8(own + 0x32), 0x00);
     EXPECT_EQ(h.ram.r8(own + 0x33), 0xFF);
@@ -73,7 +47,7 @@ TEST_F(SpawnWaveTest, AFreePointGetsOneChildInState200) {
         h.ram.w8(core::vblank_count + 1, 0x00); // second side
         h.ram.w16(grid::grid_origin_x, 0x0200); // every point inside the window, cells 0
         h.ram.w16(grid::grid_origin_y, 0x0100);
-        run(0x0001);
+        run_controller(0x0001);
         ASSERT_EQ(children(pool_count), 1u) << sideways;
         EXPECT_EQ(h.ram.r16(last_pool_slot(pool_count) + slot::state), 0x200);
         // The second side's fixed step from the view centre.
@@ -105,7 +79,7 @@ TEST_F(SpawnWaveTest, TheWavesWaitForTheGaugeTheEventAndFreeSlots) {
         h.ram.w16(cam::view_centre_y, 0x0300);
         h.ram.w16(grid::grid_origin_x, 0x0200);
         h.ram.w16(grid::grid_origin_y, 0x0100);
-        run();
+        run_controller();
         EXPECT_EQ(h.ram.r16(own + 0x30) != 0, c.moves_timer) << c.pool;
         EXPECT_EQ(children(c.pool), c.spawns ? 1u : 0u) << c.pool;
     }

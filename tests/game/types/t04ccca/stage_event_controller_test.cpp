@@ -5,40 +5,14 @@
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/controller_fixture.h"
 
-using namespace t04ccca_test;
+using namespace t04ccca_controller_test;
 
 namespace {
 
-constexpr uint32_t table = 0x04F770;
-constexpr uint16_t controller_type = 0x0110;
-constexpr uint16_t pool_count = 8;
-
 class StageEventControllerTest : public BoardHooksTest {};
 class ControllerTextAndSwitchTest : public BoardHooksTest {};
-
-SyntheticRom controller_rom(uint16_t pool = pool_count) {
-    SyntheticRom rom;
-    put_children(rom, pool, {0x30D0, 0x2F60, 0x2CF0, 0x3A70});
-    put_sound_table(rom);
-    put_palette_lists(rom);
-    return rom;
-}
-
-// The controller at own in state 0x10, which selects `routine`.
-void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
-    plant_state(rom, table, state, routine);
-    place(ram, own, controller_type, state);
-}
-
-// One run with the given carried result register d5.
-void run(uint32_t d5 = 0) {
-    M68kRegs r{};
-    r.a[0] = own;
-    r.d[5] = d5;
-    stage_event_controller_update(r);
-}
 
 TEST_F(StageEventControllerTest, TheRandomForkPicksItsOwnPairOrFreesTheSlot) {
     struct Case {
@@ -51,7 +25,7 @@ TEST_F(StageEventControllerTest, TheRandomForkPicksItsOwnPairOrFreesTheSlot) {
         SyntheticRom rom = controller_rom(c.pool);
         RoutineHarness h(rom);
         place_controller(rom, h.ram, 0x05047E, c.state);
-        run();
+        run_controller();
         if (c.first == 0) {
             EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
             continue;
@@ -70,7 +44,7 @@ TEST_F(StageEventControllerTest, TheSmallSetUpStatesWriteTheirFields) {
     rom.put16(0x071000, 0x11).put16(0x071002, 0x22).put16(0x071004, 0x33).put16(0x071006, 0x44);
     RoutineHarness h(rom);
     place(h.ram, own, controller_type, 0x64);
-    run();
+    run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x80);
     EXPECT_EQ(h.ram.r16(own + 0x30), 0x11);
     EXPECT_EQ(h.ram.r16(own + 0x36), 0x44);
@@ -79,7 +53,7 @@ TEST_F(StageEventControllerTest, TheSmallSetUpStatesWriteTheirFields) {
     h.ram.w32(own + slot::x, 0x0001ABCD);
     h.ram.w16(cam::view_centre_x, 0x0777);
     h.ram.w16(cam::view_centre_y, 0x0888);
-    run();
+    run_controller();
     EXPECT_EQ(h.ram.r32(own + slot::x), 0x0777ABCDu) << "only the whole part moves";
     EXPECT_EQ(h.ram.r16(own + slot::y), 0x0888);
     EXPECT_EQ(h.ram.r16(own + 0x30), 8);
@@ -91,8 +65,8 @@ TEST_F(StageEventControllerTest, TheEmptyStateKeepsTheSlotAsItIs) {
     RoutineHarness h(rom);
     place_controller(rom, h.ram, 0x04F76A);
     h.ram.w16(own + 0x30, 7);
-    run();
-    run();
+    run_controller();
+    run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), controller_type);
     EXPECT_EQ(h.ram.r16(own + 0x30), 7);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
@@ -107,7 +81,7 @@ TEST_F(ControllerTextAndSwitchTest, TheTextLineGoesDownColumn63AndStartsLineEffe
     h.ram.w8(own + slot::cull_margin, 0x40);
     h.ram.w16(text::text_cursor_row, 9);
     h.ram.w16(text::text_cursor_col, 5);
-    run();
+    run_controller();
     const uint32_t column = text::text_tilemap + 63 * 2;
     EXPECT_EQ(bus_read16(column + 0 * 128), 0x2041);
     EXPECT_EQ(bus_read16(column + 1 * 128), 0x2042);
@@ -147,7 +121,7 @@ TEST_F(ControllerTextAndSwitchTest, EachOneShotAnimationPlaysItsListOnceAndItsSo
         std::vector<uint16_t> shown;
         int calls = 0;
         while (h.ram.r16(own) == controller_type && calls < 40) {
-            run();
+            run_controller();
             ++calls;
             if (h.ram.r16(own) == 0) break;
             shown.push_back(h.ram.r16(own + slot::sprite_code));

@@ -1,28 +1,12 @@
 // The stage event controller's timed spawners: the camera bands and the counts with borrow.
 #include "game/playfield/playfield.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/controller_fixture.h"
 
-using namespace t04ccca_test;
+using namespace t04ccca_controller_test;
 
 namespace {
 
-constexpr uint32_t table = 0x04F770;
-constexpr uint16_t controller_type = 0x0110;
-constexpr uint16_t pool_count = 8;
-
 class ControllerSpawnerTest : public BoardHooksTest {};
-
-SyntheticRom states_rom(uint16_t pool = pool_count) {
-    SyntheticRom rom;
-    put_children(rom, pool, {0x30D0, 0x2F60, 0x3A70, 0x2DF0});
-    put_palette_lists(rom);
-    return rom;
-}
-
-void place_controller(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t state = 0x10) {
-    plant_state(rom, table, state, routine);
-    place(ram, own, controller_type, state);
-}
 
 void run(int times = 1) { run_on(stage_event_controller_update, own, times); }
 

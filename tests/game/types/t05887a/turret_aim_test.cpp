@@ -6,30 +6,6 @@ using namespace carrier_test;
 
 namespace {
 
-constexpr uint32_t muzzle_a = 0x05DF78;
-constexpr uint32_t muzzle_b = 0x05DFE0;
-
-// The turret aiming in state 0x40 on its carrier, both at (300, 200), heading and aim target 0,
-// its keep-alive long enough for the test.
-void aiming_pair(FamilyTest& t, uint8_t hit_points = 9) {
-    put_pair_object(carrier, 0x10, 0, 300, 200);
-    put_pair_object(turret, 0x40, 0, 300, 200, hit_points);
-    link_pair();
-    t.h.ram.w16(turret + 0x30, 200);
-    t.h.ram.w16(turret + 0x34, 0x7FFF);
-    t.h.ram.w16(turret + 0x36, 0x7FFF);
-}
-
-FamilyRom turret_rom() {
-    FamilyRom rom = carrier_rom({{0x40, 0x05DE54}, {0x44, 0x05E10C}, {0x48, 0x05E13A},
-                                 {0x4C, 0x05E224}, {0x50, 0x05E320}});
-    rom.rom.put16(muzzle_a, 5).put16(muzzle_a + 2, uint16_t(-3));
-    rom.rom.put16(muzzle_b, uint16_t(-7)).put16(muzzle_b + 2, 2);
-    // Direction 0x80: x long 3.0 (shared with 0x40's y), y long 5.0.
-    rom.rom.put32(speed_table + 0xC0, 0x00050000);
-    return rom;
-}
-
 // A player straight right of the turret (direction 0x00 after rounding) at distance d: a burst
 // starts at 97 to 159 when the random step's low five bits are 0 and 15 slots are free; its
 // first shot leaves at once from the first muzzle; timer B, set to 7 and lowered in the same
