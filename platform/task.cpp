@@ -27,6 +27,10 @@ struct Task {
     void (*entry)();
     void* stack_bottom;
     size_t stack_size;
+#if defined(VORLANE_ASAN)
+    bool started; // it has run: the sanitizer may have given it a stack of fake frames
+    bool dying;   // it is being destroyed: on its next turn it leaves for good
+#endif
 };
 
 #if defined(__x86_64__)
@@ -95,11 +99,32 @@ void finish_switch(void* fake_stack) {
         switch_origin->stack_size = size;
     }
 }
+
+// A task being destroyed gets one last turn: it leaves for the task that destroys it and tells
+// the sanitizer that it does not come back, which frees the stack of fake frames the sanitizer
+// keeps for it when it looks for uses of locals after their return. Abandoned unannounced, a
+// task would keep that stack for the rest of the run.
+[[noreturn]] void leave_for_good() {
+    Task* dying = current_task;
+    Task* to = switch_origin;
+    current_task = to;
+    switch_origin = dying;
+    __sanitizer_start_switch_fiber(nullptr, to->stack_bottom, to->stack_size);
+    // From here on no local may live in memory: the fake frames are gone. The switch saves
+    // into the record, which task_destroy frees.
+#if defined(__x86_64__)
+    vorlane_task_switch(&dying->saved_sp, to->saved_sp);
+#else
+    swapcontext(&dying->context, &to->context);
+#endif
+    __builtin_unreachable();
+}
 #endif
 
 void task_start() {
 #if defined(VORLANE_ASAN)
     finish_switch(nullptr);
+    current_task->started = true;
 #endif
     current_task->entry();
     task_die("A task came to its end\n");
@@ -154,6 +179,10 @@ Task* task_create(void (*entry)()) {
 void task_destroy(Task* task) {
     if (!task || task == current_task || task == &main_task_record) return;
 #if defined(VORLANE_ASAN)
+    if (task->started) {
+        task->dying = true;
+        task_switch(task); // it leaves for good and comes straight back here
+    }
     // Frames abandoned on the stack leave their marks in the shadow memory; clear them so a
     // later stack at the same address starts clean.
     __asan_unpoison_memory_region(task->stack_bottom, task->stack_size);
@@ -179,6 +208,7 @@ void task_switch(Task* task) {
 #endif
 #if defined(VORLANE_ASAN)
     finish_switch(fake_stack);
+    if (current_task->dying) leave_for_good();
 #endif
 }
 

@@ -43,11 +43,11 @@ phase_end "fuzz pass"
 build_and_test release "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 # Leak detection stays on; only the system libraries named in lsan.supp are let off. Uses of a
-# function's locals after it has returned are looked for too, also on the task stacks of the
-# board's and the platform's tests: the sanitizer then keeps each local whose address is taken
-# on a stack of its own, which is why the tests that measure how deep the native stack goes
-# read frame addresses (__builtin_frame_address), never the address of a local. The game's and
-# the host's programs turn the check off again (tests/CMakeLists.txt says why).
+# function's locals after it has returned are looked for too, also on the task stacks (a task
+# that is destroyed hands its stack of fake frames back first: platform/task.cpp): the sanitizer
+# then keeps each local whose address is taken on a stack of its own, which is why the tests
+# that measure how deep the native stack goes read frame addresses (__builtin_frame_address),
+# never the address of a local.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
