@@ -63,10 +63,6 @@ uint8_t* rom_set_region(RomSet& set, int region) {
     return slot ? *slot : nullptr;
 }
 
-const uint8_t* rom_set_region(const RomSet& set, int region) {
-    return rom_set_region(const_cast<RomSet&>(set), region);
-}
-
 int rom_set_store_image(RomSet& set, int row, const uint8_t* data, size_t length) {
     if (row < 0 || row >= rom_image_count || !data) return 0;
     const RomImage& image = rom_image_table[row];

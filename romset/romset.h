@@ -58,7 +58,6 @@ int rom_set_alloc(RomSet& set);
 void rom_set_free(RomSet& set);
 // The buffer of a region by index (0-9), or null for an index out of range.
 uint8_t* rom_set_region(RomSet& set, int region);
-const uint8_t* rom_set_region(const RomSet& set, int region);
 
 // Offers `data` as the image of table row `row` (0-21). Returns 1 when its length and CRC-32
 // equal the row's and it was laid into its region (found flag set, `descrambled` cleared),

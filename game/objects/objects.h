@@ -313,8 +313,7 @@ void draw_tile_block_pf2(uint32_t d0, uint32_t& a3);
 void erase_tile_block_pf1(uint32_t d0, uint32_t& a3);
 
 // ---------------------------------------------------------------------------------------------
-// placement.cpp: stage placement. a1 the entry under the list pointer.
+// placement.cpp: stage placement.
 // ---------------------------------------------------------------------------------------------
 
 void run_stage_placement();
-void spawn_placement_entry(uint32_t a1);

@@ -89,11 +89,3 @@ void run_stage_placement() {
     }
     for (uint32_t i = 0; i < levels; ++i) cycle_charge_return();
 }
-
-void spawn_placement_entry(uint32_t a1) {
-    if (place_entry(a1 & 0xFFFFFF)) {
-        charge_bsr_w();
-        run_stage_placement();
-    }
-    cycle_charge_return();
-}

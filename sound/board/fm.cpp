@@ -644,11 +644,6 @@ void run_channel(FmChip* chip, int ch, const ChannelSettings& c, bool heard,
 
 } // namespace
 
-void fm_generate(FmChip* chip, int32_t out[2]) {
-    int32_t (*pair)[2] = reinterpret_cast<int32_t (*)[2]>(out);
-    fm_generate_many(chip, pair, 1);
-}
-
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
     if (count <= 0) return;
     uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;

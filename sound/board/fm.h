@@ -96,9 +96,7 @@ void fm_reset(FmChip* chip);
 void fm_write(FmChip* chip, int port, uint8_t value);
 uint8_t fm_read_status(FmChip* chip, int port);
 void fm_timer_expired(FmChip* chip, int index);
-// One sample: out[0] left, out[1] right, each within -32,768..32,767.
-void fm_generate(FmChip* chip, int32_t out[2]);
-// `count` samples in a row, as many fm_generate calls would give them.
+// `count` samples in a row: out[i][0] left, out[i][1] right, each within -32,768..32,767.
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count);
 void fm_timer_control(FmChip* chip, uint8_t value);
 // The output rounding of the chip's floating-point DAC, after limiting to 16 bits.
@@ -111,7 +109,6 @@ extern const uint8_t fm_detune_table[32][4];
 extern const uint16_t fm_dt2_table[4];
 extern const uint16_t fm_algorithm_table[8];
 const uint16_t* fm_sine_table();
-const uint16_t* fm_exp_table();
-// fm_exp_table[x & 0xFF] >> (x >> 8) for every x a sine entry plus an attenuation can make.
+// The exponent table (256 entries) shifted: exp[x & 0xFF] >> (x >> 8) for every x a sine entry plus an attenuation can make.
 constexpr int fm_level_table_size = 0x7FFF + 0x3FF * 4 + 1;
 const uint16_t* fm_level_table();

@@ -112,5 +112,4 @@ const uint16_t fm_dt2_table[4] = {0, 384, 500, 608};
 const uint16_t fm_algorithm_table[8] = {0x035, 0x03A, 0x064, 0x071, 0x131, 0x313, 0x301, 0x380};
 
 const uint16_t* fm_sine_table() { return tables().sine; }
-const uint16_t* fm_exp_table() { return tables().exp; }
 const uint16_t* fm_level_table() { return tables().level; }

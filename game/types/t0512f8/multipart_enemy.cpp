@@ -334,11 +334,6 @@ bool free_when_clear(M68kRegs& r) {
     return true;
 }
 
-void free_object_when_clear_thunk(M68kRegs& r) {
-    free_when_clear(r);
-    done();
-}
-
 // 0x052D3A: multipart_enemy_0523BE_free_when_clear_and_spawn: the follow-up is spawned after
 // the free, at the freed slot's position.
 void free_when_clear_and_spawn(M68kRegs& r) {
@@ -367,10 +362,9 @@ const M68kCallSet state_set = {state_addresses, state_count};
 
 // 0x052B88: frees the object once its mask byte +0x44 is empty (also the largest structure's
 // states 0x056ED4 and 0x056FD0)
-void free_object_when_clear(uint32_t a0) {
-    M68kRegs r{};
-    r.a[0] = a0;
-    free_object_when_clear_thunk(r);
+void free_object_when_clear(M68kRegs& r) {
+    free_when_clear(r);
+    done();
 }
 
 // 0x0523BE: multi-part enemy: runs the routine of its state table for the object's state
@@ -404,9 +398,9 @@ M68K_ROUTINE(0x052B32, five_hit<true>);
 M68K_ROUTINE(0x052B16, free_after<true>);
 M68K_ROUTINE(0x052C16, free_after<true>);
 M68K_ROUTINE(0x052B68, parent_down<true>);
-M68K_ROUTINE(0x052B88, free_object_when_clear_thunk);
-M68K_ROUTINE(0x056ED4, free_object_when_clear_thunk);
-M68K_ROUTINE(0x056FD0, free_object_when_clear_thunk);
+M68K_ROUTINE(0x052B88, free_object_when_clear);
+M68K_ROUTINE(0x056ED4, free_object_when_clear);
+M68K_ROUTINE(0x056FD0, free_object_when_clear);
 M68K_ROUTINE(0x052BBC, nine_piece_hit);
 M68K_ROUTINE(0x052C32, (three_hit<0x81E1, 0x81E4, 0, true>));
 M68K_ROUTINE(0x052C60, (three_hit<0x81E7, 0x81EA, 1, false>));

@@ -42,9 +42,9 @@ class FmTest : public testing::Test {
     std::vector<int32_t> render_left(int n) {
         std::vector<int32_t> out(n);
         for (int i = 0; i < n; ++i) {
-            int32_t pair[2];
-            fm_generate(&chip, pair);
-            out[i] = pair[0];
+            int32_t pair[1][2];
+            fm_generate_many(&chip, pair, 1);
+            out[i] = pair[0][0];
         }
         return out;
     }
@@ -113,8 +113,8 @@ TEST_F(FmTest, PhaseStepsFollowKeyCodeFractionMultipleAndDetune) {
         fm_poke(&chip, 0x30, c.kf);
         fm_poke(&chip, 0x40, c.dt1_mul);
         fm_poke(&chip, 0xC0, c.dt2);
-        int32_t out[2];
-        fm_generate(&chip, out);
+        int32_t samples[1][2];
+        fm_generate_many(&chip, samples, 1); // the phase steps are set up by the first sample
         if (c.dt2 == 0x40) {
             // eff = 512 + 384 = 896: one block up at entry 128 (note row 2).
             EXPECT_EQ(chip.op[0].phase_step, 46656u >> 2);
@@ -356,8 +356,11 @@ TEST_F(FmTest, ConstantTables) {
     } sine[] = {{0x000, 2137}, {0x0FF, 0},      {0x100, 0},
                 {0x1FF, 2137}, {0x2FF, 0x8000}, {0x3FF, 0x8000 | 2137}};
     for (const auto& s : sine) EXPECT_EQ(fm_sine_table()[s.index], s.value) << s.index;
-    EXPECT_EQ(fm_exp_table()[0], 8168);
-    EXPECT_EQ(fm_exp_table()[255], 4096);
+    // The exponent table runs from 8168 down to 4096; the level table shifts it by x >> 8.
+    EXPECT_EQ(fm_level_table()[0], 8168);
+    EXPECT_EQ(fm_level_table()[255], 4096);
+    EXPECT_EQ(fm_level_table()[0x100], 8168 >> 1);
+    EXPECT_EQ(fm_level_table()[0x1FF], 4096 >> 1);
     EXPECT_EQ(fm_phase_step_table[0], 41568u);
     EXPECT_EQ(fm_phase_step_table[64], 44032u);
     EXPECT_EQ(fm_phase_step_table[767], 82976u);

@@ -213,12 +213,14 @@ TEST(MultipartEnemy0523BE, DestroyedParentHidesAndWaitsForAnEmptyMask) {
 TEST(MultipartEnemy0523BE, FreeObjectWhenClearFreesAnEmptyMaskOnItsFirstRun) {
     FamilyRom rom = multipart_rom();
     FamilyTest t(rom);
+    M68kRegs r{};
+    r.a[0] = parent;
     put_object(parent, 0xC0);
-    free_object_when_clear(parent);
+    free_object_when_clear(r);
     EXPECT_EQ(t.h.ram.r16(parent), 0);
     put_object(parent, 0xC0);
     t.h.ram.w8(parent + 0x44, 0x80);
-    free_object_when_clear(parent);
+    free_object_when_clear(r);
     EXPECT_EQ(t.h.ram.r16(parent), own_type);
 }
 
