@@ -13,21 +13,28 @@ phase_start=0
 phase() { phase_start=$SECONDS; echo "vorlane tests: $1"; }
 phase_end() { echo "vorlane tests: $1 took $((SECONDS - phase_start)) s"; }
 
-build_and_test() {
+configure_and_build() {
   local label=$1 dir=$2; shift 2
   phase "$label build"
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   phase_end "$label build"
-  phase "$label tests"
+}
+
+# Runs a build's tests; prints CTest's output (with the log of each failing batch), the count
+# of the build's test cases and the name of every case that failed.
+run_tests() {
+  local label=$1 dir=$2
   rm -rf "$dir/tests/test_results"
   local ok=0
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}) || ok=$?
-  phase_end "$label tests"
-  local summary
-  summary=$(python3 "$top/scripts/test_summary.py" "$label" "$dir") || ok=1
-  echo "$summary"
-  totals+=("$(tail -n 1 <<<"$summary")")
+  python3 "$top/scripts/test_summary.py" "$label" "$dir" || ok=1
+  return "$ok"
+}
+
+record() {
+  local label=$1 ok=$2 log=$3
+  totals+=("$(tail -n 1 "$log")")
   if [ "$ok" -ne 0 ]; then status=1; fi
 }
 
@@ -40,8 +47,15 @@ phase_end "fuzz pass"
 # Line tables are all the debug information a failing test's trace needs (-g1): full debug
 # information would make the two builds take a third longer. The sanitizer build optimises
 # lightly (-O1): the suite runs faster so, and its traces stay readable.
-build_and_test release "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+configure_and_build release "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORLANE_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# The release tests run beside the sanitizer build: their longest case is a window run paced
+# at the board's rate, which leaves a core mostly idle for two minutes. Their output follows
+# the sanitizer build's.
+release_log="$top/build/test/test_run.log"
+release_start=$SECONDS
+run_tests release "$top/build/test" >"$release_log" 2>&1 &
+release_tests=$!
 # Leak detection stays on; only the system libraries named in lsan.supp are let off. Uses of a
 # function's locals after it has returned are looked for too, also on the task stacks (a task
 # that is destroyed hands its stack of fake frames back first: platform/task.cpp): the sanitizer
@@ -53,8 +67,20 @@ export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "vorlane tests: sanitizer options: $ASAN_OPTIONS $LSAN_OPTIONS $UBSAN_OPTIONS"
 # The benchmarks run in the release build only: the sanitizer build leaves them out.
-CTEST_ARGS="-LE bench" build_and_test sanitizer "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON \
+configure_and_build sanitizer "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON \
   -DVORLANE_SANITIZE=ON -DVORLANE_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+ok=0
+wait "$release_tests" || ok=$?
+echo "vorlane tests: release tests (beside the sanitizer build) took $((SECONDS - release_start)) s"
+cat "$release_log"
+record release "$ok" "$release_log"
+
+phase "sanitizer tests"
+sanitizer_log="$top/build/asan/test_run.log"
+ok=0
+CTEST_ARGS="-LE bench" run_tests sanitizer "$top/build/asan" 2>&1 | tee "$sanitizer_log" || ok=$?
+phase_end "sanitizer tests"
+record sanitizer "$ok" "$sanitizer_log"
 
 for line in "${totals[@]}"; do echo "$line"; done
 exit "$status"

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "tests/host/program_support.h"
 #include "tests/support/readable_set.h"
@@ -15,29 +14,19 @@
 
 namespace {
 
-// The folder of this test program: the tool is built beside it, the program in ../host.
-std::string own_folder() {
-    char self[1024];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "";
-    self[n] = 0;
-    std::string dir(self);
-    return dir.substr(0, dir.rfind('/'));
-}
-
 TEST(PlainSyntheticSet, TheProgramRunsItsFrames) {
     TempFolder folder("plain_set");
     ASSERT_FALSE(folder.path.empty());
     std::vector<uint8_t> image = readable_program();
     write_text(folder / "program.bin", std::string(image.begin(), image.end()));
-    ASSERT_EQ(run_program({own_folder() + "/make_synthetic_set", "--program", folder / "program.bin",
+    ASSERT_EQ(run_program({MAKE_SYNTHETIC_SET_PROGRAM, "--program", folder / "program.bin",
                            folder / "set"}),
               0);
     // The program runs from a folder of its own, where it keeps its top score and replays.
     std::filesystem::create_directories(folder / "program");
     std::string program = folder / "program/vorlane";
     std::error_code ec;
-    std::filesystem::copy_file(own_folder() + "/../host/vorlane", program, ec);
+    std::filesystem::copy_file(VORLANE_PROGRAM, program, ec);
     ASSERT_FALSE(ec) << ec.message();
     write_text(folder / "x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "romset/romset.h"
@@ -16,15 +15,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string program_path() {
-    char self[1024];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "";
-    self[n] = 0;
-    std::string dir(self);
-    return dir.substr(0, dir.rfind('/')) + "/../host/vorlane";
-}
 
 // The expected picture: black, with the texts' ink in the text colour. A text tilemap cell
 // (row, column) is the portrait square from x = 8 (row - 1), y = 319 - (8 column + 7).
@@ -88,7 +78,7 @@ protected:
         std::filesystem::create_directories(folder / "program");
         program = folder / "program/vorlane";
         std::error_code ec;
-        std::filesystem::copy_file(program_path(), program, ec);
+        std::filesystem::copy_file(VORLANE_PROGRAM, program, ec);
         ASSERT_FALSE(ec) << ec.message();
         write_text(folder / "x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n"
                                      "crt = off\n[window]\nscale = 1\n");
