@@ -22,12 +22,13 @@ configure_and_build() {
 }
 
 # Runs a build's tests; prints CTest's output (with the log of each failing batch), the count
-# of the build's test cases and the name of every case that failed.
+# of the build's test cases and the name of every case that failed. CTest runs one entry more
+# than there are cores: the game-end run, which starts first, mostly waits on the board's pace.
 run_tests() {
   local label=$1 dir=$2
   rm -rf "$dir/tests/test_results"
   local ok=0
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}) || ok=$?
+  (cd "$dir" && ctest --output-on-failure -j "$((jobs + 1))" ${CTEST_ARGS:-}) || ok=$?
   python3 "$top/scripts/test_summary.py" "$label" "$dir" || ok=1
   return "$ok"
 }
