@@ -50,7 +50,6 @@ static_assert(below(bit_order_select_a, 8) && below(bit_order_select_b, 8),
 
 constexpr size_t largest_region = 0x200000; // tiles_b
 
-
 } // namespace
 
 const DescrambleTables descramble_tables_a = {permutation_a, xor_select_a, bit_order_select_a,

@@ -16,9 +16,10 @@ phase_end() { echo "vorlane tests: $1 took $((SECONDS - phase_start)) s"; }
 configure_and_build() {
   local label=$1 dir=$2; shift 2
   phase "$label build"
-  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  local ok=0
+  { cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; } || ok=$?
   phase_end "$label build"
+  return "$ok"
 }
 
 # Runs a build's tests; prints CTest's output (with the log of each failing batch), the count
@@ -68,14 +69,21 @@ export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "vorlane tests: sanitizer options: $ASAN_OPTIONS $LSAN_OPTIONS $UBSAN_OPTIONS"
 # The benchmarks run in the release build only: the sanitizer build leaves them out.
+# A failed sanitizer build still lets the release tests finish and report.
+sanitizer_built=0
 configure_and_build sanitizer "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON \
-  -DVORLANE_SANITIZE=ON -DVORLANE_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+  -DVORLANE_SANITIZE=ON -DVORLANE_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" || sanitizer_built=$?
 ok=0
 wait "$release_tests" || ok=$?
 echo "vorlane tests: release tests (beside the sanitizer build) took $((SECONDS - release_start)) s"
 cat "$release_log"
 record release "$ok" "$release_log"
 
+if [ "$sanitizer_built" -ne 0 ]; then
+  echo "vorlane: the sanitizer build failed; its tests did not run" >&2
+  for line in "${totals[@]}"; do echo "$line"; done
+  exit 1
+fi
 phase "sanitizer tests"
 sanitizer_log="$top/build/asan/test_run.log"
 ok=0
