@@ -18,12 +18,31 @@ struct AxisMapEntry {
     int32_t weight; // of the second, 0-256
 };
 
+// What the composer remembers of a side panel between frames: the picture it last drew from,
+// and where, so that only the rows drawn from changed picture rows are drawn again.
+struct ComposedPanel {
+    uint32_t* picture; // a copy of the last picture drawn, 160 x 512
+    int32_t x, y, width, height;
+};
+
 struct FrameComposer {
     CrtState* crt;
     AxisMapEntry* columns;
     int32_t column_capacity;
     AxisMapEntry* rows;
     int32_t row_capacity;
+    // Source rows filtered along the row, one output width each, made once per frame and
+    // shared by every output row drawn from them; `lines_ready` marks those of this picture.
+    uint32_t* lines;
+    size_t lines_capacity; // pixels
+    uint8_t* lines_ready;
+    int32_t ready_capacity;
+    // The last frame composed: its buffer and size, and its panels (width 0: none drawn). The
+    // next frame into the same buffer and size redraws the game picture and only the changed
+    // panel rows; the background and the rest stay as they are.
+    const uint32_t* last_frame;
+    int32_t last_width, last_height;
+    ComposedPanel panels[2];
 };
 
 struct AviIndexEntry {

@@ -2,6 +2,8 @@
 // failing encoders, and the composition of MP4 frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -347,6 +349,98 @@ TEST(Composition, PrescaledMapKeepsPixelsSharp) {
     EXPECT_EQ(plain[1].second, 1);
     EXPECT_EQ(plain[1].weight, 64); // e = 0.25
     EXPECT_EQ(plain[2].weight, 192);
+}
+
+namespace {
+
+// The composition as its rule reads, pixel by pixel with nothing reused: the oracle for the
+// composer, which copies repeated rows, filters each source row once and draws only the panel
+// rows that changed.
+uint32_t rule_lerp(uint32_t a, uint32_t b, int w) {
+    if (w == 0 || a == b) return a;
+    uint32_t rb = ((a & 0xFF00FF) * uint32_t(256 - w) + (b & 0xFF00FF) * uint32_t(w)) / 256 & 0xFF00FF;
+    uint32_t g = ((a & 0xFF00) * uint32_t(256 - w) + (b & 0xFF00) * uint32_t(w)) / 256 & 0xFF00;
+    return 0xFF000000u | rb | g;
+}
+
+void rule_blit(const uint32_t* source, int sw, int sh, int k, std::vector<uint32_t>& frame, int pitch,
+               int x, int y, int width, int height) {
+    std::vector<AxisMapEntry> columns(width), rows(height);
+    build_axis_map(columns.data(), sw, k, width);
+    build_axis_map(rows.data(), sh, k, height);
+    for (int j = 0; j < height; j++)
+        for (int i = 0; i < width; i++) {
+            const AxisMapEntry &r = rows[j], &c = columns[i];
+            const uint32_t* r0 = source + size_t(r.first) * sw;
+            const uint32_t* r1 = source + size_t(r.second) * sw;
+            uint32_t p = rule_lerp(r0[c.first], r0[c.second], c.weight);
+            if (r.weight) p = rule_lerp(p, rule_lerp(r1[c.first], r1[c.second], c.weight), r.weight);
+            frame[size_t(y + j) * pitch + x + i] = p;
+        }
+}
+
+std::vector<uint32_t> rule_compose(const RecordingOptions& o, const uint32_t* portrait, const uint32_t* left,
+                                   const uint32_t* right, int W, int H) {
+    std::vector<uint32_t> frame(size_t(W) * H, 0xFF060912u);
+    int game_w = std::min(int(std::lround(H * 0.75 * 0.5)) * 2, W), x0 = (W - game_w) / 2;
+    int k = o.smooth ? 1 : std::max(1, H / 320);
+    rule_blit(portrait, 240, 320, k, frame, W, x0, 0, game_w, H);
+    if (!o.panels || !left || !right || x0 < 120) return frame;
+    int margin = 2 * (H / 60), room_w = x0 - margin, room_h = H - margin;
+    int pw = room_w, ph = int(std::lround(room_w / 0.3125));
+    if (room_h < room_w / 0.3125) pw = int(std::lround(room_h * 0.3125)), ph = room_h;
+    int y = (H - ph) / 2;
+    rule_blit(left, 160, 512, 1, frame, W, (x0 - pw) / 2, y, pw, ph);
+    rule_blit(right, 160, 512, 1, frame, W, (W - pw - x0 - game_w) / 2 + x0 + game_w, y, pw, ph);
+    return frame;
+}
+
+} // namespace
+
+TEST(Composition, FramesIntoOneBufferMatchTheRuleFrameByFrame) {
+    // Frames composed one after another into the same buffer, as a recording does: the game
+    // picture changes every frame, the panels in a few rows or not at all, and the panels go
+    // and come back. Each must equal the rule's own composition of that frame alone.
+    struct Step {
+        const char* what;
+        int panels, smooth;
+        int changed_rows; // panel rows changed from the frame before
+        bool give_panels;
+    };
+    const Step steps[] = {
+        {"first frame", 1, 0, 0, true},        {"panels unchanged", 1, 0, 0, true},
+        {"twelve panel rows", 1, 0, 12, true}, {"every panel row", 1, 0, 512, true},
+        {"smooth", 1, 1, 3, true},             {"panels switched off", 0, 0, 0, true},
+        {"panels back", 1, 0, 1, true},        {"no panel pictures", 1, 0, 0, false},
+        {"panels again", 1, 0, 0, true},
+    };
+    for (int H : {1080, 1440}) {
+        int W = H == 1080 ? 1920 : 2560;
+        FrameComposer* c = composer_new();
+        ASSERT_NE(c, nullptr);
+        std::vector<uint32_t> frame(size_t(W) * H, 0x12345678u);
+        std::vector<uint32_t> left = test_picture(160, 512, 1), right = test_picture(160, 512, 2);
+        int n = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::to_string(H) + " lines, " + s.what);
+            std::vector<uint32_t> portrait = test_picture(240, 320, uint32_t(n * 13));
+            for (int r = 0; r < s.changed_rows; r++)
+                for (int x = 0; x < 160; x++) {
+                    left[size_t((r * 37 + n) % 512) * 160 + x] += 0x010203u;
+                    right[size_t((r * 11 + n) % 512) * 160 + x] ^= 0x00FF00u;
+                }
+            RecordingOptions o = {0, s.smooth, 0, s.panels};
+            const uint32_t* l = s.give_panels ? left.data() : nullptr;
+            const uint32_t* r = s.give_panels ? right.data() : nullptr;
+            compose_frame(c, &o, nullptr, portrait.data(), l, r, frame.data(), W, H);
+            std::vector<uint32_t> expected = rule_compose(o, portrait.data(), l, r, W, H);
+            size_t differ = 0;
+            for (size_t i = 0; i < frame.size(); i++) differ += frame[i] != expected[i];
+            EXPECT_EQ(differ, 0u);
+            n++;
+        }
+        composer_free(c);
+    }
 }
 
 TEST(Mp4Writer, WavHeaderHoldsRateAndSize) {
