@@ -196,7 +196,8 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
 }
 
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, char* error, size_t error_size) {
+                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms, char* error,
+                    size_t error_size) {
     Mp4Writer* w = (Mp4Writer*)calloc(1, sizeof(Mp4Writer));
     if (!w) return nullptr;
     w->width = width;
@@ -205,7 +206,7 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->rate_den = rate_den;
     w->audio_rate = audio_rate;
     w->pipe = -1;
-    w->stall_limit_ms = mp4_stall_limit_ms;
+    w->stall_limit_ms = stall_limit_ms;
     size_t length = strlen(path);
     if (length >= sizeof w->output_path) {
         if (error && error_size) snprintf(error, error_size, "the path is too long");

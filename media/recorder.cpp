@@ -215,20 +215,20 @@ static void free_mp4_state() {
     recorder.frame = nullptr;
 }
 
-int recorder_start(const char* path, int height, const RecordingOptions* options, char* error,
-                   size_t error_size) {
+int recorder_start(const char* path, int height, const RecordingOptions* options,
+                   const RecordingLimits& limits, char* error, size_t error_size) {
     recorder_stop();
     if (error && error_size) error[0] = 0;
     size_t n = strlen(path);
     if (n > 3 && path[n - 4] == '.' && strcasecmp(path + n - 3, "avi") == 0)
-        return avi_start(path, error, error_size);
+        return avi_start(path, limits.avi_bytes, error, error_size);
     if (height <= 0) height = 1080;
     int width = recording_width(options, height);
     recorder.composer = composer_new();
     recorder.frame = (uint32_t*)malloc(sizeof(uint32_t) * (size_t)width * height);
     if (recorder.composer && recorder.frame) {
         recorder.writer = mp4_open(path, width, height, 58, 1, height < 1440 ? 12000000 : 24000000, 48000,
-                                   error, error_size);
+                                   limits.stall_ms, error, error_size);
         if (recorder.writer) {
             resampler_init(recorder.resampler, board_sample_rate, 48000);
             recorder.width = width;

@@ -60,7 +60,7 @@ struct Mp4Writer {
     int32_t failed;
     int32_t stalled; // the encoder took nothing for the stall limit
     // How long a frame write waits for an encoder that takes nothing before the recording ends
-    // (milliseconds): `mp4_stall_limit_ms` from the start.
+    // (milliseconds), as the recording was started with.
     int32_t stall_limit_ms;
     int pipe;      // the encoder's standard input, -1 when closed
     pid_t encoder; // 0 when none
@@ -98,16 +98,12 @@ struct Recorder {
     AviIndexEntry* index;
     uint32_t index_count, index_capacity;
     int32_t avi_failed;
-    // The largest AVI file written, `avi_size_limit` from the start; the file is finished
+    // The largest AVI file written, as the recording was started with; the file is finished
     // before a chunk would pass it.
     uint64_t avi_limit;
 };
 
 extern Recorder recorder;
-// The largest AVI file: its sizes and offsets are 32-bit.
-constexpr uint64_t avi_size_limit = 0x7FFFFFFFu;
-// How long a frame write waits for an encoder that takes nothing before the recording ends.
-constexpr int32_t mp4_stall_limit_ms = 5000;
 
 int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();
@@ -121,14 +117,16 @@ void compose_frame(FrameComposer* composer, const RecordingOptions* options,
                    int height);
 
 // AVI
-int avi_start(const char* path, char* error, size_t error_size);
+int avi_start(const char* path, uint64_t size_limit, char* error, size_t error_size);
 int avi_write_frame(const uint32_t* portrait_picture);
 void avi_push_audio(int16_t left, int16_t right);
 int avi_stop();
 
 // MP4
+// `stall_limit_ms` is how long a frame write waits for an encoder that takes nothing.
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, char* error, size_t error_size);
+                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms, char* error,
+                    size_t error_size);
 int mp4_write_video(Mp4Writer* writer, const uint32_t* frame);
 int mp4_write_audio(Mp4Writer* writer, const int16_t* pairs, int count);
 int mp4_finish(Mp4Writer* writer);

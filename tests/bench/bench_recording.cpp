@@ -26,7 +26,8 @@ void record_frames(benchmark::State& state) {
     TempFolder folder("vorlane_bench");
     setenv("VORLANE_FFMPEG", DISCARD_INPUT_PROGRAM, 1);
     char error[160] = "";
-    if (!recorder_start((folder / "bench.mp4").c_str(), height, &options, error, sizeof error)) {
+    if (!recorder_start((folder / "bench.mp4").c_str(), height, &options, recording_limits, error,
+                        sizeof error)) {
         state.SkipWithError(error);
         unsetenv("VORLANE_FFMPEG");
         return;

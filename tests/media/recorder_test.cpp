@@ -85,7 +85,7 @@ TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
     fs::path file = folder.path / "take.AVI";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     EXPECT_TRUE(recorder_is_active());
     EXPECT_FALSE(recorder_is_composing());
     std::vector<uint32_t> board(320 * 240, 0xFF102030u);
@@ -123,7 +123,7 @@ TEST(AviRecording, StoppedBeforeTheFirstFrameHoldsHeaderAndEmptyIndex) {
     fs::path file = folder.path / "empty.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 0, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error), 1);
     EXPECT_EQ(recorder_stop(), 1);
     std::vector<uint8_t> b = read_file(file);
     ASSERT_EQ(b.size(), 334u);
@@ -140,7 +140,7 @@ TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
     fs::path file = folder.path / "index.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> picture = test_picture(240, 320, 5);
     for (int i = 0; i < 10; i++) recorder_push_audio(1, 2);
     ASSERT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
@@ -164,8 +164,8 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
     fs::path file = folder.path / "limit.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
-    recorder.avi_limit = 1000000; // four frames fit, the fifth does not
+    const RecordingLimits small = {recording_limits.stall_ms, 1000000}; // four frames fit, not five
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, small, error, sizeof error), 1);
     std::vector<uint32_t> picture = test_picture(240, 320, 9);
     int frames = 0;
     while (recorder_is_active() && frames < 20) {
@@ -188,7 +188,7 @@ TEST(AviRecording, FailedWriteIsReported) {
     fs::create_symlink("/dev/full", file);
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> picture = test_picture(240, 320, 1);
     EXPECT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 0);
     EXPECT_EQ(recorder_stop(), 0);
@@ -199,7 +199,7 @@ TEST(AviRecording, UnwritablePathCannotRecord) {
     fs::path file = folder.path / "missing" / "x.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 0);
+    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 0);
     EXPECT_STREQ(error, "cannot create AVI");
     EXPECT_FALSE(recorder_is_active());
 }
@@ -210,7 +210,7 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     fs::path file = folder.path / "a \"b\" $(touch made) `touch made2` 'c'.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1) << error;
     EXPECT_TRUE(recorder_is_composing());
     std::vector<uint32_t> board = test_picture(320, 240, 2);
     std::vector<uint32_t> portrait = test_picture(240, 320, 2);
@@ -255,7 +255,7 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
         fs::path file = folder.path / "out.mp4";
         RecordingOptions o = plain_options();
         char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
         std::vector<uint32_t> board = test_picture(320, 240, 3), portrait = test_picture(240, 320, 3);
         int result = 1;
         for (int f = 0; f < 10 && result; f++)
@@ -273,7 +273,7 @@ TEST(Mp4Recording, MissingFfmpegCannotRecord) {
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 0);
+    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 0);
     EXPECT_STREQ(error, "ffmpeg unavailable");
     EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
 }
@@ -286,7 +286,7 @@ TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> board = test_picture(320, 240, 4), portrait = test_picture(240, 320, 4);
     for (int f = 0; f < 3; f++)
         ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
@@ -494,8 +494,8 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         fs::path file = folder.path / "out.mp4";
         RecordingOptions o = plain_options();
         char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
-        recorder.writer->stall_limit_ms = 1000; // lowered for the test
+        const RecordingLimits short_stall = {1000, recording_limits.avi_bytes};
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, short_stall, error, sizeof error), 1) << error;
         std::vector<uint32_t> board = test_picture(320, 240, 5), portrait = test_picture(240, 320, 5);
         int written = 0;
         testing::internal::CaptureStderr();
@@ -536,7 +536,7 @@ TEST(Mp4Recording, TheBrokenPipeSignalIsLeftAsTheProgramHadIt) {
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> board = test_picture(320, 240, 6), portrait = test_picture(240, 320, 6);
     int result = 1;
     for (int f = 0; f < 10 && result; f++)
@@ -568,7 +568,7 @@ TEST(Mp4Recording, AFailedJoinRemovesOnlyAFileThisRunMade) {
         EnvironmentValue program(script.c_str());
         RecordingOptions o = plain_options();
         char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
         std::vector<uint32_t> board = test_picture(320, 240, 7), portrait = test_picture(240, 320, 7);
         for (int f = 0; f < 2; f++)
             ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
