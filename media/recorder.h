@@ -66,8 +66,11 @@ struct Mp4Writer {
     pid_t encoder; // 0 when none
     FILE* wav_file;
     char ffmpeg_path[512];
+    // The temporaries, made beside the output under names nobody can guess, and the joined
+    // file, which is renamed to the output path once the join succeeded.
     char temp_video_path[1088];
     char temp_wav_path[1088];
+    char temp_join_path[1088];
     char output_path[1024];
 };
 
@@ -123,7 +126,9 @@ void avi_push_audio(int16_t left, int16_t right);
 int avi_stop();
 
 // MP4
-// `stall_limit_ms` is how long a frame write waits for an encoder that takes nothing.
+// The output path is checked first: a folder, a file that cannot be written or a folder
+// that cannot be written in is refused with the reason. `stall_limit_ms` is how long a frame
+// write waits for an encoder that takes nothing.
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
                     uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms, char* error,
                     size_t error_size);

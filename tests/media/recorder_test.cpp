@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -74,8 +75,53 @@ void write_script(const fs::path& p, const std::string& body) {
 }
 
 struct EnvironmentValue {
-    EnvironmentValue(const char* value) { setenv("VORLANE_FFMPEG", value, 1); }
-    ~EnvironmentValue() { unsetenv("VORLANE_FFMPEG"); }
+    EnvironmentValue(const char* value, const char* name = "VORLANE_FFMPEG") : name(name) {
+        setenv(name, value, 1);
+    }
+    ~EnvironmentValue() { unsetenv(name); }
+    const char* name;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string read_text(const fs::path& p) {
+    std::vector<uint8_t> b = read_file(p);
+    return std::string(b.begin(), b.end());
+}
+
+// Records `frames` plain frames into `file`; the result of the stop, or -1 when the start or a
+// frame failed.
+int record(const fs::path& file, int frames) {
+    RecordingOptions o = plain_options();
+    char error[160];
+    if (!recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error)) return -1;
+    std::vector<uint32_t> board = test_picture(320, 240, 8), portrait = test_picture(240, 320, 8);
+    for (int f = 0; f < frames; f++) {
+        for (int i = 0; i < 964; i++) recorder_push_audio(int16_t(i * 8), int16_t(-i));
+        if (!recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o)) {
+            recorder_stop();
+            return -1;
+        }
+    }
+    return recorder_stop();
+}
+
+// The working folder, changed for as long as it lives.
+struct WorkingFolder {
+    explicit WorkingFolder(const fs::path& p) : was(fs::current_path()) { fs::current_path(p); }
+    ~WorkingFolder() { fs::current_path(was); }
+    fs::path was;
 };
 
 } // namespace
@@ -224,8 +270,7 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     }
     EXPECT_EQ(recorder_stop(), 1);
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{file.filename().string()}); // no temporaries
     EXPECT_FALSE(fs::exists(fs::current_path() / "made"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "made2"));
     std::string path = file.string();
@@ -261,9 +306,7 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
         for (int f = 0; f < 10 && result; f++)
             result = recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o);
         EXPECT_EQ(recorder_stop(), 0);
-        EXPECT_FALSE(fs::exists(file));
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+        EXPECT_EQ(entries(folder.path), std::vector<std::string>{"fake ffmpeg"}); // nor temporaries
     }
 }
 
@@ -275,7 +318,7 @@ TEST(Mp4Recording, MissingFfmpegCannotRecord) {
     char error[128];
     EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 0);
     EXPECT_STREQ(error, "ffmpeg unavailable");
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{}); // the temporaries went
 }
 
 TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
@@ -290,10 +333,20 @@ TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
     std::vector<uint32_t> board = test_picture(320, 240, 4), portrait = test_picture(240, 320, 4);
     for (int f = 0; f < 3; f++)
         ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(recorder_stop(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_TRUE(fs::exists(fs::path(file.string() + ".video.mp4")));
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    // Beside the script only the video is left, under the name the message gives.
+    std::vector<std::string> left = entries(folder.path);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], "ffmpeg-mux-fails");
+    const std::string& kept = left[1];
+    EXPECT_EQ(kept.size(), std::string("out.mp4.12345678.video.mp4").size()) << kept;
+    EXPECT_EQ(kept.rfind("out.mp4.", 0), 0u) << kept;
+    EXPECT_EQ(said, "vorlane: the sound could not be added; the video is kept in " +
+                        (folder.path / kept).string() + "\n");
+    EXPECT_EQ(probe(folder.path / kept, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
 }
 
 TEST(Composition, WidthsAndPanelPlaces) {
@@ -520,8 +573,8 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         if (c.kept) {
             EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
         }
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+        // No temporaries are left.
+        EXPECT_EQ(entries(folder.path), c.kept ? sorted({"encoder", "out.mp4"}) : sorted({"encoder"}));
     }
 }
 
@@ -551,31 +604,145 @@ TEST(Mp4Recording, TheBrokenPipeSignalIsLeftAsTheProgramHadIt) {
     EXPECT_EQ(recorder_stop(), 0);
 }
 
-TEST(Mp4Recording, AFailedJoinRemovesOnlyAFileThisRunMade) {
+TEST(Mp4Recording, AFailedJoinLeavesWhatStoodAtTheOutputPath) {
     struct Case {
         const char* what;
-        bool folder_there; // a folder stands at the output path
+        const char* there; // "": nothing, "file": a file of the user's, "link": a link to one
     };
-    for (const Case& c : {Case{"nothing there", false}, Case{"an empty folder there", true}}) {
+    for (const Case& c : {Case{"nothing there", ""}, Case{"a file there", "file"}, Case{"a link there", "link"}}) {
         SCOPED_TRACE(c.what);
         RecordingFolder folder;
-        fs::path file = folder.path / "isdir.mp4";
-        if (c.folder_there) fs::create_directory(file);
+        fs::path file = folder.path / "take.mp4", mine = folder.path / "mine";
+        std::vector<std::string> expected = {"ffmpeg-mux-fails"};
+        if (*c.there) {
+            std::ofstream(mine) << "the user's own";
+            if (std::string(c.there) == "file") fs::rename(mine, file);
+            else fs::create_symlink(mine, file), expected.push_back("mine");
+            expected.push_back("take.mp4");
+        }
         fs::path script = folder.path / "ffmpeg-mux-fails";
         // The join writes some of its file, then fails.
-        write_script(script, "case \"$*\" in *copy*) for last; do :; done; [ -d \"$last\" ] || "
-                             "echo half > \"$last\"; exit 1;; esac\nexec ffmpeg \"$@\"");
+        write_script(script, "case \"$*\" in *copy*) for last; do :; done; echo half > \"$last\"; "
+                             "exit 1;; esac\nexec ffmpeg \"$@\"");
         EnvironmentValue program(script.c_str());
-        RecordingOptions o = plain_options();
-        char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
-        std::vector<uint32_t> board = test_picture(320, 240, 7), portrait = test_picture(240, 320, 7);
-        for (int f = 0; f < 2; f++)
-            ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
-        EXPECT_EQ(recorder_stop(), 0);
-        EXPECT_EQ(fs::is_directory(file), c.folder_there);
-        if (!c.folder_there) {
-            EXPECT_FALSE(fs::exists(file)); // what it wrote is gone
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(record(file, 2), 0);
+        testing::internal::GetCapturedStderr();
+        if (*c.there) {
+            EXPECT_EQ(fs::is_symlink(file), std::string(c.there) == "link");
+            EXPECT_EQ(read_text(file), "the user's own");
         }
+        // Besides what was there, only the kept video: the join's half file went.
+        std::vector<std::string> left = entries(folder.path);
+        ASSERT_EQ(left.size(), expected.size() + 1);
+        std::vector<std::string> others;
+        for (const std::string& n : left)
+            if (n.find(".video.mp4") == std::string::npos) others.push_back(n);
+        EXPECT_EQ(others, sorted(expected));
     }
+}
+
+TEST(Mp4Recording, FilesNamedLikeTemporariesAreLeftAsTheyWere) {
+    RecordingFolder folder;
+    fs::path file = folder.path / "out.mp4", victim = folder.path / "victim";
+    std::ofstream(folder.path / "out.mp4.video.mp4") << "a video of the user's";
+    std::ofstream(victim) << "the user's own";
+    fs::create_symlink(victim, folder.path / "out.mp4.sound.wav");
+    fs::create_symlink(victim, folder.path / "out.mp4.joined.mp4");
+    EXPECT_EQ(record(file, 3), 1);
+    EXPECT_EQ(read_text(folder.path / "out.mp4.video.mp4"), "a video of the user's");
+    EXPECT_TRUE(fs::is_symlink(folder.path / "out.mp4.sound.wav"));
+    EXPECT_TRUE(fs::is_symlink(folder.path / "out.mp4.joined.mp4"));
+    EXPECT_EQ(read_text(victim), "the user's own");
+    EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
+    EXPECT_EQ(entries(folder.path), sorted({"out.mp4", "out.mp4.joined.mp4", "out.mp4.sound.wav",
+                                            "out.mp4.video.mp4", "victim"}));
+}
+
+TEST(Mp4Recording, AnExistingOutputIsReplacedWhenTheJoinSucceeds) {
+    RecordingFolder folder;
+    fs::path file = folder.path / "take.mp4";
+    std::ofstream(file) << "an older take";
+    EXPECT_EQ(record(file, 2), 1);
+    EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"take.mp4"});
+}
+
+TEST(Mp4Recording, NamesLikeOptionsOrProtocolsRecordUnderThatName) {
+    RecordingFolder folder;
+    WorkingFolder here(folder.path);
+    for (const char* name : {"plain.mp4", "-x.mp4", "-", "a:b.mp4", "file:c.mp4", "pipe:1.mp4"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(record(name, 2), 1);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(probe(folder.path / name, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+        EXPECT_EQ(entries(folder.path), std::vector<std::string>{name});
+        fs::remove(folder.path / name);
+    }
+}
+
+TEST(Mp4Recording, AnOutputThatCannotBeMadeIsRefusedAtTheStartWithTheReason) {
+    struct Case {
+        const char* what;
+        const char* make; // what stands in the folder first: "dir", "file" or "link" at "x"
+        std::string path; // relative to the folder
+        std::string error; // "%s" stands for the folder; empty: the recording starts
+    };
+    const std::string long_name(250, 'n');
+    const Case cases[] = {
+        {"a new name", "", "x.mp4", ""},
+        {"a folder", "dir", "x", "it is a folder"},
+        {"a link to a folder", "link", "x", "it is a folder"},
+        {"a name ending in a slash", "", "new/", "it is a folder"},
+        {"in a folder that is not there", "", "missing/x.mp4",
+         "cannot write in %s/missing: No such file or directory"},
+        {"in a file as its folder", "file", "x/y.mp4", "Not a directory"},
+        {"a name with no room for the temporaries", "", long_name,
+         "cannot create temp wav in %s: File name too long"},
+    };
+    EnvironmentValue program(DISCARD_INPUT_PROGRAM);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path x = folder.path / "x";
+        if (std::string(c.make) == "dir") fs::create_directory(x);
+        if (std::string(c.make) == "file") std::ofstream(x) << "a file";
+        if (std::string(c.make) == "link") {
+            fs::create_directory(folder.path / "elsewhere");
+            fs::create_symlink(folder.path / "elsewhere", x);
+        }
+        std::vector<std::string> before = entries(folder.path);
+        fs::path file = folder.path / c.path;
+        RecordingOptions o = plain_options();
+        char error[400] = "unchanged";
+        int started = recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error);
+        std::string expected = c.error;
+        size_t at = expected.find("%s");
+        if (at != std::string::npos) expected.replace(at, 2, folder.path.string());
+        if (c.error.empty()) {
+            EXPECT_EQ(started, 1) << error;
+            EXPECT_EQ(recorder_stop(), 1);
+            continue;
+        }
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(std::string(error), expected);
+        EXPECT_FALSE(recorder_is_active());
+        EXPECT_EQ(entries(folder.path), before); // nothing made
+    }
+}
+
+TEST(Mp4Recording, TheEncoderIsFedThroughAPipeOfAtLeastAMebibyte) {
+    RecordingFolder folder;
+    fs::path report = folder.path / "report";
+    EnvironmentValue program(DISCARD_INPUT_PROGRAM);
+    EnvironmentValue told(report.c_str(), "DISCARD_INPUT_REPORT");
+    EXPECT_EQ(record(folder.path / "out.mp4", 1), 1);
+    std::ifstream lines(report);
+    long size = 0;
+    lines >> size; // the encoder's line comes first, the join's second
+    long system_largest = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> system_largest;
+    EXPECT_GE(size, std::min(1L << 20, system_largest));
 }
