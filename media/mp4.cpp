@@ -189,7 +189,8 @@ static bool output_usable(const char* path, char* error, size_t error_size) {
 // and digits, never one that is there already (and never through a link), and leaves its name
 // in `name`. Relative names begin with "./", so that ffmpeg reads no name as an option or a
 // protocol. The open file, or -1 with errno.
-static int create_beside(const char* path, const char* suffix, mode_t mode, char* name, size_t size) {
+static int create_beside(const char* path, const char* suffix, mode_t mode, char* name,
+                         size_t size) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; attempt++) {
         uint8_t random[8];
@@ -223,7 +224,8 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
     const char* program = getenv("VORLANE_FFMPEG");
     if (!program || !*program) program = "ffmpeg";
     snprintf(w->ffmpeg_path, sizeof w->ffmpeg_path, "%s", program);
-    int wav = create_beside(w->output_path, ".sound.wav", 0600, w->temp_wav_path, sizeof w->temp_wav_path);
+    int wav = create_beside(w->output_path, ".sound.wav", 0600, w->temp_wav_path,
+                            sizeof w->temp_wav_path);
     int saved = errno;
     w->wav_file = wav >= 0 ? fdopen(wav, "wb") : nullptr;
     if (wav >= 0 && !w->wav_file) saved = errno, close(wav);
@@ -284,8 +286,8 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
 }
 
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms, char* error,
-                    size_t error_size) {
+                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms,
+                    char* error, size_t error_size) {
     size_t length = strlen(path);
     if (length >= sizeof Mp4Writer::output_path) {
         say(error, error_size, "the path is too long", "", "");
@@ -383,9 +385,10 @@ int mp4_finish(Mp4Writer* w) {
         int joined = create_beside(w->output_path, ".joined.mp4", 0666, w->temp_join_path,
                                    sizeof w->temp_join_path);
         if (joined >= 0) close(joined);
-        const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y", "-i",
-                              w->temp_video_path, "-i", w->temp_wav_path, "-c:v", "copy", "-c:a", "aac",
-                              "-b:a", "192k", "-movflags", "+faststart", w->temp_join_path, nullptr};
+        const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
+                              "-i", w->temp_video_path, "-i", w->temp_wav_path, "-c:v", "copy",
+                              "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                              w->temp_join_path, nullptr};
         pid_t pid = joined >= 0 ? spawn_program((char* const*)argv, -1) : 0;
         if (!pid || !wait_success(pid)) {
             good = false;

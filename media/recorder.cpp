@@ -81,7 +81,8 @@ static void filter_row(const uint32_t* row, const AxisMapEntry* columns, int wid
 }
 
 // Two filtered rows blended across the rows, the second with weight `w` (1-256).
-static void blend_rows(const uint32_t* first, const uint32_t* second, int w, int width, uint32_t* out) {
+static void blend_rows(const uint32_t* first, const uint32_t* second, int w, int width,
+                       uint32_t* out) {
     for (int i = 0; i < width; i++) out[i] = lerp(first[i], second[i], w);
 }
 
@@ -92,9 +93,11 @@ constexpr uint8_t line_ready = 1, row_changed = 2;
 // along the row at most once, and only when an output row needs it. False when a buffer could
 // not be allocated; nothing is drawn then.
 static bool blit(FrameComposer* c, const uint32_t* source, const uint32_t* previous, int sw, int sh,
-                 int kx, int ky, uint32_t* destination, int pitch, int x, int y, int width, int height) {
+                 int kx, int ky, uint32_t* destination, int pitch, int x, int y, int width,
+                 int height) {
     if (width <= 0 || height <= 0) return true;
-    if (!grow(c->columns, c->column_capacity, size_t(width)) || !grow(c->rows, c->row_capacity, size_t(height)) ||
+    if (!grow(c->columns, c->column_capacity, size_t(width)) ||
+        !grow(c->rows, c->row_capacity, size_t(height)) ||
         !grow(c->lines, c->lines_capacity, size_t(sh) * size_t(width)) ||
         !grow(c->lines_ready, c->ready_capacity, size_t(sh)))
         return false;
@@ -173,7 +176,8 @@ void compose_frame(FrameComposer* c, const RecordingOptions* o, const uint32_t* 
     for (int i = 0; i < 2; i++) {
         const ComposedPanel& was = c->panels[i];
         const ComposedPanel& now = places[i];
-        kept = kept && was.x == now.x && was.y == now.y && was.width == now.width && was.height == now.height;
+        kept = kept && was.x == now.x && was.y == now.y && was.width == now.width &&
+               was.height == now.height;
     }
     if (!kept) {
         fill_rect(frame, W, 0, 0, W, H);
@@ -194,8 +198,8 @@ void compose_frame(FrameComposer* c, const RecordingOptions* o, const uint32_t* 
         ComposedPanel& p = c->panels[i];
         if (now.width == 0) continue;
         const uint32_t* previous = p.width ? p.picture : nullptr;
-        bool drawn = blit(c, pictures[i], previous, 160, 512, 1, 1, frame, W, now.x, now.y, now.width,
-                          now.height);
+        bool drawn = blit(c, pictures[i], previous, 160, 512, 1, 1, frame, W, now.x, now.y,
+                          now.width, now.height);
         if (drawn && (p.picture || (p.picture = (uint32_t*)malloc(sizeof(uint32_t) * 160 * 512)))) {
             memcpy(p.picture, pictures[i], sizeof(uint32_t) * 160 * 512);
             p.x = now.x, p.y = now.y, p.width = now.width, p.height = now.height;

@@ -130,8 +130,8 @@ int avi_stop();
 // that cannot be written in is refused with the reason. `stall_limit_ms` is how long a frame
 // write waits for an encoder that takes nothing.
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms, char* error,
-                    size_t error_size);
+                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms,
+                    char* error, size_t error_size);
 int mp4_write_video(Mp4Writer* writer, const uint32_t* frame);
 int mp4_write_audio(Mp4Writer* writer, const int16_t* pairs, int count);
 int mp4_finish(Mp4Writer* writer);

@@ -48,7 +48,8 @@ void record_frames(benchmark::State& state) {
         }
         state.ResumeTiming();
         for (int i = 0; i < 964; i++) recorder_push_audio(int16_t(i), int16_t(-i));
-        if (!recorder_write_frame(board.data(), portrait.data(), left.data(), right.data(), &options)) {
+        if (!recorder_write_frame(board.data(), portrait.data(), left.data(), right.data(),
+                                  &options)) {
             state.SkipWithError("a frame could not be written");
             break;
         }
@@ -56,7 +57,8 @@ void record_frames(benchmark::State& state) {
     }
     recorder_stop();
     unsetenv("VORLANE_FFMPEG");
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace

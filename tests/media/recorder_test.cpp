@@ -85,7 +85,8 @@ struct EnvironmentValue {
 // The names in a folder, sorted.
 std::vector<std::string> entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -256,7 +257,8 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     fs::path file = folder.path / "a \"b\" $(touch made) `touch made2` 'c'.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1) << error;
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1)
+        << error;
     EXPECT_TRUE(recorder_is_composing());
     std::vector<uint32_t> board = test_picture(320, 240, 2);
     std::vector<uint32_t> portrait = test_picture(240, 320, 2);
@@ -270,7 +272,8 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     }
     EXPECT_EQ(recorder_stop(), 1);
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(entries(folder.path), std::vector<std::string>{file.filename().string()}); // no temporaries
+    // No temporaries are left.
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{file.filename().string()});
     EXPECT_FALSE(fs::exists(fs::current_path() / "made"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "made2"));
     std::string path = file.string();
@@ -411,13 +414,14 @@ namespace {
 // rows that changed.
 uint32_t rule_lerp(uint32_t a, uint32_t b, int w) {
     if (w == 0 || a == b) return a;
-    uint32_t rb = ((a & 0xFF00FF) * uint32_t(256 - w) + (b & 0xFF00FF) * uint32_t(w)) / 256 & 0xFF00FF;
+    uint32_t rb =
+        ((a & 0xFF00FF) * uint32_t(256 - w) + (b & 0xFF00FF) * uint32_t(w)) / 256 & 0xFF00FF;
     uint32_t g = ((a & 0xFF00) * uint32_t(256 - w) + (b & 0xFF00) * uint32_t(w)) / 256 & 0xFF00;
     return 0xFF000000u | rb | g;
 }
 
-void rule_blit(const uint32_t* source, int sw, int sh, int k, std::vector<uint32_t>& frame, int pitch,
-               int x, int y, int width, int height) {
+void rule_blit(const uint32_t* source, int sw, int sh, int k, std::vector<uint32_t>& frame,
+               int pitch, int x, int y, int width, int height) {
     std::vector<AxisMapEntry> columns(width), rows(height);
     build_axis_map(columns.data(), sw, k, width);
     build_axis_map(rows.data(), sh, k, height);
@@ -427,13 +431,14 @@ void rule_blit(const uint32_t* source, int sw, int sh, int k, std::vector<uint32
             const uint32_t* r0 = source + size_t(r.first) * sw;
             const uint32_t* r1 = source + size_t(r.second) * sw;
             uint32_t p = rule_lerp(r0[c.first], r0[c.second], c.weight);
-            if (r.weight) p = rule_lerp(p, rule_lerp(r1[c.first], r1[c.second], c.weight), r.weight);
+            if (r.weight)
+                p = rule_lerp(p, rule_lerp(r1[c.first], r1[c.second], c.weight), r.weight);
             frame[size_t(y + j) * pitch + x + i] = p;
         }
 }
 
-std::vector<uint32_t> rule_compose(const RecordingOptions& o, const uint32_t* portrait, const uint32_t* left,
-                                   const uint32_t* right, int W, int H) {
+std::vector<uint32_t> rule_compose(const RecordingOptions& o, const uint32_t* portrait,
+                                   const uint32_t* left, const uint32_t* right, int W, int H) {
     std::vector<uint32_t> frame(size_t(W) * H, 0xFF060912u);
     int game_w = std::min(int(std::lround(H * 0.75 * 0.5)) * 2, W), x0 = (W - game_w) / 2;
     int k = o.smooth ? 1 : std::max(1, H / 320);
@@ -548,7 +553,8 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         RecordingOptions o = plain_options();
         char error[128];
         const RecordingLimits short_stall = {1000, recording_limits.avi_bytes};
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, short_stall, error, sizeof error), 1) << error;
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, short_stall, error, sizeof error), 1)
+            << error;
         std::vector<uint32_t> board = test_picture(320, 240, 5), portrait = test_picture(240, 320, 5);
         int written = 0;
         testing::internal::CaptureStderr();
@@ -574,7 +580,8 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
             EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
         }
         // No temporaries are left.
-        EXPECT_EQ(entries(folder.path), c.kept ? sorted({"encoder", "out.mp4"}) : sorted({"encoder"}));
+        EXPECT_EQ(entries(folder.path),
+                  c.kept ? sorted({"encoder", "out.mp4"}) : sorted({"encoder"}));
     }
 }
 
@@ -609,7 +616,9 @@ TEST(Mp4Recording, AFailedJoinLeavesWhatStoodAtTheOutputPath) {
         const char* what;
         const char* there; // "": nothing, "file": a file of the user's, "link": a link to one
     };
-    for (const Case& c : {Case{"nothing there", ""}, Case{"a file there", "file"}, Case{"a link there", "link"}}) {
+    const Case cases[] = {
+        {"nothing there", ""}, {"a file there", "file"}, {"a link there", "link"}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingFolder folder;
         fs::path file = folder.path / "take.mp4", mine = folder.path / "mine";
