@@ -10,6 +10,7 @@
 // recording instead of holding the game for good.
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -157,8 +158,22 @@ static void folder_of(const char* path, char* folder, size_t size) {
     else snprintf(folder, size, "%.*s", int(slash - path), path);
 }
 
-static void say(char* error, size_t error_size, const char* format, const char* a, const char* b) {
-    if (error && error_size) snprintf(error, error_size, format, a, b);
+// Puts a reason into the error buffer, when there is one.
+__attribute__((format(printf, 3, 4))) static void say(char* error, size_t error_size,
+                                                      const char* format, ...) {
+    if (!error || !error_size) return;
+    va_list values;
+    va_start(values, format);
+    vsnprintf(error, error_size, format, values);
+    va_end(values);
+}
+
+// Puts "<what> in <the output's folder>: <why>" into the error buffer.
+static void say_in_folder(const Mp4Writer* w, char* error, size_t error_size, const char* what,
+                          int why) {
+    char folder[1024];
+    folder_of(w->output_path, folder, sizeof folder);
+    say(error, error_size, "%s in %s: %s", what, folder, strerror(why));
 }
 
 // Whether the recording can end at `path`: not a folder, not a file that cannot be written,
@@ -169,11 +184,11 @@ static bool output_usable(const char* path, char* error, size_t error_size) {
     bool found = stat(path, &there) == 0;
     int missing = found ? 0 : errno;
     if (length == 0 || path[length - 1] == '/' || (found && S_ISDIR(there.st_mode))) {
-        say(error, error_size, "it is a folder", "", "");
+        say(error, error_size, "it is a folder");
         return false;
     }
     if (found ? access(path, W_OK) != 0 : missing != ENOENT) {
-        say(error, error_size, "%s%s", strerror(found ? errno : missing), "");
+        say(error, error_size, "%s", strerror(found ? errno : missing));
         return false;
     }
     char folder[1024];
@@ -236,9 +251,7 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
         if (w->wav_file) fclose(w->wav_file);
         if (wav >= 0) unlink(w->temp_wav_path);
         w->wav_file = nullptr;
-        char folder[1024];
-        folder_of(w->output_path, folder, sizeof folder);
-        say(error, error_size, "cannot create temp wav in %s: %s", folder, strerror(saved));
+        say_in_folder(w, error, error_size, "cannot create temp wav", saved);
         return 0;
     }
     int video = create_beside(w->output_path, ".video.mp4", 0600, w->temp_video_path,
@@ -248,9 +261,7 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
         fclose(w->wav_file);
         w->wav_file = nullptr;
         unlink(w->temp_wav_path);
-        char folder[1024];
-        folder_of(w->output_path, folder, sizeof folder);
-        say(error, error_size, "cannot create temp video in %s: %s", folder, strerror(saved));
+        say_in_folder(w, error, error_size, "cannot create temp video", saved);
         return 0;
     }
     close(video); // the encoder writes it by name, over the empty file made for it
@@ -281,7 +292,7 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
     w->wav_file = nullptr;
     unlink(w->temp_wav_path);
     unlink(w->temp_video_path);
-    say(error, error_size, "ffmpeg unavailable", "", "");
+    say(error, error_size, "ffmpeg unavailable");
     return 0;
 }
 
@@ -290,7 +301,7 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
                     char* error, size_t error_size) {
     size_t length = strlen(path);
     if (length >= sizeof Mp4Writer::output_path) {
-        say(error, error_size, "the path is too long", "", "");
+        say(error, error_size, "the path is too long");
         return nullptr;
     }
     if (!output_usable(path, error, error_size)) return nullptr;
