@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/crt.h"
 
@@ -81,9 +84,30 @@ static void filter_row(const uint32_t* row, const AxisMapEntry* columns, int wid
 }
 
 // Two filtered rows blended across the rows, the second with weight `w` (1-256).
+// Four pixels at a time where the processor has SSE2: each channel is widened to 16 bits, where
+// a x (256 - w) + b x w still fits, so every channel comes out as the 32-bit rule gives it.
 static void blend_rows(const uint32_t* first, const uint32_t* second, int w, int width,
                        uint32_t* out) {
-    for (int i = 0; i < width; i++) out[i] = lerp(first[i], second[i], w);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i keep = _mm_set1_epi16(short(256 - w)), take = _mm_set1_epi16(short(w));
+    auto mix = [&](__m128i a, __m128i b) {
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
+        return _mm_srli_epi16(sum, 8);
+    };
+    for (; i + 4 <= width; i += 4) {
+        __m128i a = _mm_loadu_si128((const __m128i*)(first + i));
+        __m128i b = _mm_loadu_si128((const __m128i*)(second + i));
+        __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        __m128i mixed = _mm_or_si128(_mm_packus_epi16(low, high), alpha);
+        __m128i same = _mm_cmpeq_epi32(a, b); // equal neighbours stay as they are
+        mixed = _mm_or_si128(_mm_and_si128(same, a), _mm_andnot_si128(same, mixed));
+        _mm_storeu_si128((__m128i*)(out + i), mixed);
+    }
+#endif
+    for (; i < width; i++) out[i] = lerp(first[i], second[i], w);
 }
 
 constexpr uint8_t line_ready = 1, row_changed = 2;
