@@ -36,7 +36,10 @@ void record_frames(benchmark::State& state) {
     std::vector<uint32_t> left(160 * 512, 0xFF060912u), right(160 * 512, 0xFF060912u);
     fill_noise(left, 7);
     fill_noise(right, 8);
-    uint32_t frame = 0;
+    // The first frame waits for the encoder to start: it is not part of the figure.
+    if (!recorder_write_frame(board.data(), portrait.data(), left.data(), right.data(), &options))
+        state.SkipWithError("a frame could not be written");
+    uint32_t frame = 1;
     for (auto _ : state) {
         state.PauseTiming();
         fill_noise(board, frame);
