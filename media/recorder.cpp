@@ -83,8 +83,8 @@ static void filter_row(const uint32_t* row, const AxisMapEntry* columns, int wid
     }
 }
 
-// Two filtered rows blended across the rows, the second with weight `w` (1-256).
-// Four pixels at a time where the processor has SSE2: each channel is widened to 16 bits, where
+// Two filtered rows blended across the rows, the second with weight `w` (1-256); four pixels
+// at a time where the processor has SSE2: each channel is widened to 16 bits, where
 // a x (256 - w) + b x w still fits, so every channel comes out as the 32-bit rule gives it.
 static void blend_rows(const uint32_t* first, const uint32_t* second, int w, int width,
                        uint32_t* out) {
