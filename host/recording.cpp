@@ -46,7 +46,7 @@ RecordingOptions recording_options() {
 bool start_recording(const char* path, char* error, size_t size) {
     RecordingOptions o = recording_options();
     error[0] = 0;
-    return recorder_start(path, recording_height(), &o, error, size) != 0;
+    return recorder_start(path, recording_height(), &o, recording_limits, error, size) != 0;
 }
 
 void toggle_recording() {

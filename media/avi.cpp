@@ -152,7 +152,7 @@ static bool avi_flush_audio() {
     return true;
 }
 
-int avi_start(const char* path, char* error, size_t error_size) {
+int avi_start(const char* path, uint64_t size_limit, char* error, size_t error_size) {
     Recorder& r = recorder;
     r.file = fopen(path, "wbe");
     if (!r.file) {
@@ -170,7 +170,7 @@ int avi_start(const char* path, char* error, size_t error_size) {
     r.index_count = 0;
     r.position = 0;
     r.avi_failed = 0;
-    r.avi_limit = avi_size_limit;
+    r.avi_limit = size_limit;
     if (!avi_write_header(0, 0)) {
         fclose(r.file);
         r.file = nullptr;

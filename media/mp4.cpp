@@ -1,12 +1,16 @@
 // MP4 recordings: an external ffmpeg encodes the piped frames to a temporary video file while
-// the sound goes to a temporary WAV, and a second ffmpeg run joins them. ffmpeg is started with
-// an argument vector, never through a shell, so no character of a path is interpreted.
+// the sound goes to a temporary WAV, and a second ffmpeg run joins them into a third temporary
+// file, which then replaces the output. The temporaries are new files beside the output under
+// names nobody can guess, so no file of the user's is written or removed on the way. ffmpeg is
+// started with an argument vector, never through a shell, and every path it is given begins
+// with "/" or "./", so no character of a path is read as an option or a protocol.
 //
 // A full pipe makes the frame loop wait for the encoder, so no frame is lost and a slow encoder
 // slows the game; an encoder that takes nothing at all for the writer's stall limit ends the
 // recording instead of holding the game for good.
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +19,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,27 +150,121 @@ struct PipeSignalHeld {
     }
 };
 
+// Where a path's file lies: its folder, "." for a bare name.
+static void folder_of(const char* path, char* folder, size_t size) {
+    const char* slash = strrchr(path, '/');
+    if (!slash) snprintf(folder, size, ".");
+    else if (slash == path) snprintf(folder, size, "/");
+    else snprintf(folder, size, "%.*s", int(slash - path), path);
+}
+
+// Puts a reason into the error buffer, when there is one.
+__attribute__((format(printf, 3, 4))) static void say(char* error, size_t error_size,
+                                                      const char* format, ...) {
+    if (!error || !error_size) return;
+    va_list values;
+    va_start(values, format);
+    vsnprintf(error, error_size, format, values);
+    va_end(values);
+}
+
+// Puts "<what> in <the output's folder>: <why>" into the error buffer.
+static void say_in_folder(const Mp4Writer* w, char* error, size_t error_size, const char* what,
+                          int why) {
+    char folder[1024];
+    folder_of(w->output_path, folder, sizeof folder);
+    say(error, error_size, "%s in %s: %s", what, folder, strerror(why));
+}
+
+// Whether the recording can end at `path`: not a folder, not a file that cannot be written,
+// and in a folder that can be written in (the finished file is renamed into place there).
+static bool output_usable(const char* path, char* error, size_t error_size) {
+    size_t length = strlen(path);
+    struct stat there;
+    bool found = stat(path, &there) == 0;
+    int missing = found ? 0 : errno;
+    if (length == 0 || path[length - 1] == '/' || (found && S_ISDIR(there.st_mode))) {
+        say(error, error_size, "it is a folder");
+        return false;
+    }
+    if (found ? access(path, W_OK) != 0 : missing != ENOENT) {
+        say(error, error_size, "%s", strerror(found ? errno : missing));
+        return false;
+    }
+    char folder[1024];
+    folder_of(path, folder, sizeof folder);
+    if (access(folder, W_OK | X_OK) != 0) {
+        say(error, error_size, "cannot write in %s: %s", folder, strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Creates a new file beside `path` named "<path>.XXXXXXXX<suffix>" with eight random letters
+// and digits, never one that is there already (and never through a link), and leaves its name
+// in `name`. Relative names begin with "./", so that ffmpeg reads no name as an option or a
+// protocol. The open file, or -1 with errno.
+static int create_beside(const char* path, const char* suffix, mode_t mode, char* name,
+                         size_t size) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        uint8_t random[8];
+        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
+        char tag[9];
+        for (int i = 0; i < 8; i++) tag[i] = letters[random[i] % 62];
+        tag[8] = 0;
+        int n = snprintf(name, size, "%s%s.%s%s", path[0] == '/' ? "" : "./", path, tag, suffix);
+        if (n < 0 || size_t(n) >= size) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A pipe buffer that holds a good part of a frame, where the system allows it: the encoder
+// takes the frame in a few large reads, and the frame loop is woken less often. The largest
+// size an unprivileged program may set is the system's pipe-max-size (1 MiB by default).
+static void enlarge_pipe(int fd, size_t frame_bytes) {
+    for (int size = 1 << 24; size >= 1 << 17; size >>= 1) {
+        if (size_t(size) / 2 >= frame_bytes) continue;
+        if (fcntl(fd, F_SETPIPE_SZ, size) >= 0) return;
+    }
+}
+
 static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t error_size) {
     const char* program = getenv("VORLANE_FFMPEG");
     if (!program || !*program) program = "ffmpeg";
     snprintf(w->ffmpeg_path, sizeof w->ffmpeg_path, "%s", program);
-    snprintf(w->temp_video_path, sizeof w->temp_video_path, "%s.video.mp4", w->output_path);
-    snprintf(w->temp_wav_path, sizeof w->temp_wav_path, "%s.sound.wav", w->output_path);
-    // Never through a link standing at the temporary name.
-    int wav = open(w->temp_wav_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int wav = create_beside(w->output_path, ".sound.wav", 0600, w->temp_wav_path,
+                            sizeof w->temp_wav_path);
+    int saved = errno;
     w->wav_file = wav >= 0 ? fdopen(wav, "wb") : nullptr;
-    if (wav >= 0 && !w->wav_file) close(wav);
+    if (wav >= 0 && !w->wav_file) saved = errno, close(wav);
     uint8_t header[44];
     wav_write_header(header, w->audio_rate, 0);
-    if (!w->wav_file || fwrite(header, 1, 44, w->wav_file) != 44) {
-        if (w->wav_file) {
-            fclose(w->wav_file);
-            remove(w->temp_wav_path);
-        }
+    if (w->wav_file && fwrite(header, 1, 44, w->wav_file) != 44) saved = errno ? errno : EIO;
+    if (!w->wav_file || ferror(w->wav_file)) {
+        if (w->wav_file) fclose(w->wav_file);
+        if (wav >= 0) unlink(w->temp_wav_path);
         w->wav_file = nullptr;
-        if (error && error_size) snprintf(error, error_size, "cannot create temp wav");
+        say_in_folder(w, error, error_size, "cannot create temp wav", saved);
         return 0;
     }
+    int video = create_beside(w->output_path, ".video.mp4", 0600, w->temp_video_path,
+                              sizeof w->temp_video_path);
+    if (video < 0) {
+        saved = errno;
+        fclose(w->wav_file);
+        w->wav_file = nullptr;
+        unlink(w->temp_wav_path);
+        say_in_folder(w, error, error_size, "cannot create temp video", saved);
+        return 0;
+    }
+    close(video); // the encoder writes it by name, over the empty file made for it
     char size[32], rate[32], maxrate[16], bufsize[16];
     snprintf(size, sizeof size, "%dx%d", w->width, w->height);
     snprintf(rate, sizeof rate, "%u/%u", w->rate_num, w->rate_den);
@@ -177,6 +276,7 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
                           "-pix_fmt", "yuv420p", w->temp_video_path, nullptr};
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) == 0) {
+        enlarge_pipe(fds[1], size_t(w->width) * size_t(w->height) * 4);
         w->encoder = spawn_program((char* const*)argv, fds[0]);
         close(fds[0]);
         if (w->encoder) {
@@ -190,13 +290,21 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
     }
     fclose(w->wav_file);
     w->wav_file = nullptr;
-    remove(w->temp_wav_path);
-    if (error && error_size) snprintf(error, error_size, "ffmpeg unavailable");
+    unlink(w->temp_wav_path);
+    unlink(w->temp_video_path);
+    say(error, error_size, "ffmpeg unavailable");
     return 0;
 }
 
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, char* error, size_t error_size) {
+                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms,
+                    char* error, size_t error_size) {
+    size_t length = strlen(path);
+    if (length >= sizeof Mp4Writer::output_path) {
+        say(error, error_size, "the path is too long");
+        return nullptr;
+    }
+    if (!output_usable(path, error, error_size)) return nullptr;
     Mp4Writer* w = (Mp4Writer*)calloc(1, sizeof(Mp4Writer));
     if (!w) return nullptr;
     w->width = width;
@@ -205,13 +313,7 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->rate_den = rate_den;
     w->audio_rate = audio_rate;
     w->pipe = -1;
-    w->stall_limit_ms = mp4_stall_limit_ms;
-    size_t length = strlen(path);
-    if (length >= sizeof w->output_path) {
-        if (error && error_size) snprintf(error, error_size, "the path is too long");
-        free(w);
-        return nullptr;
-    }
+    w->stall_limit_ms = stall_limit_ms;
     memcpy(w->output_path, path, length + 1);
     if (ffmpeg_open(w, video_bit_rate, error, error_size)) return w;
     free(w);
@@ -289,25 +391,30 @@ int mp4_finish(Mp4Writer* w) {
     w->wav_file = nullptr;
     bool keep_video = false;
     if (joinable) {
-        // Only a file this run made is removed when the joining fails.
-        struct stat before;
-        bool output_existed = lstat(w->output_path, &before) == 0;
-        const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y", "-i",
-                              w->temp_video_path, "-i", w->temp_wav_path, "-c:v", "copy", "-c:a", "aac",
-                              "-b:a", "192k", "-movflags", "+faststart", w->output_path, nullptr};
-        pid_t pid = spawn_program((char* const*)argv, -1);
+        // The join writes a new file of its own, which replaces the output only when complete:
+        // a failed join leaves whatever stood at the output path as it was.
+        int joined = create_beside(w->output_path, ".joined.mp4", 0666, w->temp_join_path,
+                                   sizeof w->temp_join_path);
+        if (joined >= 0) close(joined);
+        const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
+                              "-i", w->temp_video_path, "-i", w->temp_wav_path, "-c:v", "copy",
+                              "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                              w->temp_join_path, nullptr};
+        pid_t pid = joined >= 0 ? spawn_program((char* const*)argv, -1) : 0;
         if (!pid || !wait_success(pid)) {
             good = false;
-            struct stat after;
-            if (!output_existed && lstat(w->output_path, &after) == 0 && S_ISREG(after.st_mode))
-                unlink(w->output_path);
+            if (joined >= 0) unlink(w->temp_join_path);
             keep_video = true;
             fprintf(stderr, "vorlane: the sound could not be added; the video is kept in %s\n",
                     w->temp_video_path);
+        } else if (rename(w->temp_join_path, w->output_path) != 0) {
+            good = false;
+            fprintf(stderr, "vorlane: cannot put the recording at %s (%s); it is kept in %s\n",
+                    w->output_path, strerror(errno), w->temp_join_path);
         }
     }
-    if (!keep_video) remove(w->temp_video_path);
-    remove(w->temp_wav_path);
+    if (!keep_video) unlink(w->temp_video_path);
+    unlink(w->temp_wav_path);
     free(w);
     return good ? 1 : 0;
 }

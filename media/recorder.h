@@ -18,12 +18,31 @@ struct AxisMapEntry {
     int32_t weight; // of the second, 0-256
 };
 
+// What the composer remembers of a side panel between frames: the picture it last drew from,
+// and where, so that only the rows drawn from changed picture rows are drawn again.
+struct ComposedPanel {
+    uint32_t* picture; // a copy of the last picture drawn, 160 x 512
+    int32_t x, y, width, height;
+};
+
 struct FrameComposer {
     CrtState* crt;
     AxisMapEntry* columns;
     int32_t column_capacity;
     AxisMapEntry* rows;
     int32_t row_capacity;
+    // Source rows filtered along the row, one output width each, made once per frame and
+    // shared by every output row drawn from them; `lines_ready` marks those of this picture.
+    uint32_t* lines;
+    size_t lines_capacity; // pixels
+    uint8_t* lines_ready;
+    int32_t ready_capacity;
+    // The last frame composed: its buffer and size, and its panels (width 0: none drawn). The
+    // next frame into the same buffer and size redraws the game picture and only the changed
+    // panel rows; the background and the rest stay as they are.
+    const uint32_t* last_frame;
+    int32_t last_width, last_height;
+    ComposedPanel panels[2];
 };
 
 struct AviIndexEntry {
@@ -41,14 +60,17 @@ struct Mp4Writer {
     int32_t failed;
     int32_t stalled; // the encoder took nothing for the stall limit
     // How long a frame write waits for an encoder that takes nothing before the recording ends
-    // (milliseconds): `mp4_stall_limit_ms` from the start.
+    // (milliseconds), as the recording was started with.
     int32_t stall_limit_ms;
     int pipe;      // the encoder's standard input, -1 when closed
     pid_t encoder; // 0 when none
     FILE* wav_file;
     char ffmpeg_path[512];
+    // The temporaries, made beside the output under names nobody can guess, and the joined
+    // file, which is renamed to the output path once the join succeeded.
     char temp_video_path[1088];
     char temp_wav_path[1088];
+    char temp_join_path[1088];
     char output_path[1024];
 };
 
@@ -79,16 +101,12 @@ struct Recorder {
     AviIndexEntry* index;
     uint32_t index_count, index_capacity;
     int32_t avi_failed;
-    // The largest AVI file written, `avi_size_limit` from the start; the file is finished
+    // The largest AVI file written, as the recording was started with; the file is finished
     // before a chunk would pass it.
     uint64_t avi_limit;
 };
 
 extern Recorder recorder;
-// The largest AVI file: its sizes and offsets are 32-bit.
-constexpr uint64_t avi_size_limit = 0x7FFFFFFFu;
-// How long a frame write waits for an encoder that takes nothing before the recording ends.
-constexpr int32_t mp4_stall_limit_ms = 5000;
 
 int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();
@@ -102,14 +120,18 @@ void compose_frame(FrameComposer* composer, const RecordingOptions* options,
                    int height);
 
 // AVI
-int avi_start(const char* path, char* error, size_t error_size);
+int avi_start(const char* path, uint64_t size_limit, char* error, size_t error_size);
 int avi_write_frame(const uint32_t* portrait_picture);
 void avi_push_audio(int16_t left, int16_t right);
 int avi_stop();
 
 // MP4
+// The output path is checked first: a folder, a file that cannot be written or a folder
+// that cannot be written in is refused with the reason. `stall_limit_ms` is how long a frame
+// write waits for an encoder that takes nothing.
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, char* error, size_t error_size);
+                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms,
+                    char* error, size_t error_size);
 int mp4_write_video(Mp4Writer* writer, const uint32_t* frame);
 int mp4_write_audio(Mp4Writer* writer, const int16_t* pairs, int count);
 int mp4_finish(Mp4Writer* writer);

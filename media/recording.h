@@ -12,8 +12,17 @@ struct RecordingOptions {
     int32_t panels;
 };
 
-int recorder_start(const char* path, int height, const RecordingOptions* options, char* error,
-                   size_t error_size);
+// The limits a recording runs within.
+struct RecordingLimits {
+    int32_t stall_ms;    // how long a frame write waits for an MP4 encoder that takes nothing
+    uint64_t avi_bytes;  // the largest AVI file; it is finished before a chunk would pass it
+};
+// The program's limits: an encoder that takes nothing for 5 s ends the recording, and an AVI's
+// sizes and offsets are 32-bit.
+constexpr RecordingLimits recording_limits = {5000, 0x7FFFFFFFu};
+
+int recorder_start(const char* path, int height, const RecordingOptions* options,
+                   const RecordingLimits& limits, char* error, size_t error_size);
 int recorder_stop();
 int recorder_is_active();
 int recorder_is_composing();

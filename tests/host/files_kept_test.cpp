@@ -138,8 +138,13 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         EXPECT_NE(read_all(settings).find("fullscreen = on"), std::string::npos) << read_all(settings);
         EXPECT_FALSE(fs::exists(base_folder() + "/replays/_active.tmp"));
         ASSERT_TRUE(fs::exists(recording));
-        EXPECT_FALSE(fs::exists(recording + ".video.mp4"));
-        EXPECT_FALSE(fs::exists(recording + ".sound.wav"));
+        // No temporary of the recording is left beside it.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(tmp.path)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {"said.txt", "t.ini", c.recording};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
         std::string frames = run_output({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
                                          "v:0", "-show_entries", "stream=nb_read_frames", "-of",
                                          "default=noprint_wrappers=1:nokey=1", recording});

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -241,6 +242,30 @@ TEST_F(Program, UnknownOptionsAndRefusedSettingsAreNamedAndTheRunGoesOn) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     ASSERT_EQ(stat("/dev/zero", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
+    struct Case {
+        const char* what;
+        bool folder; // a folder stands at the path
+        const char* said;
+    };
+    const Case cases[] = {{"a new name", false, ""},
+                          {"a folder", true, "vorlane: cannot record %s: it is a folder\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        std::string path = dir + "/take.mp4";
+        std::filesystem::remove_all(path);
+        if (c.folder) std::filesystem::create_directory(path);
+        std::string err, expected = c.said;
+        if (!expected.empty()) expected.replace(expected.find("%s"), 2, path);
+        EXPECT_EQ(run_capturing_stderr({"--frames", "3", "--record", path}, err), 0);
+        EXPECT_EQ(err, expected); // said at the start, and nothing more at the end
+        EXPECT_EQ(game.frames, 3u); // the run goes on without recording
+        EXPECT_EQ(std::filesystem::is_directory(path), c.folder);
+        EXPECT_EQ(std::filesystem::is_regular_file(path), !c.folder);
+    }
 }
 
 TEST_F(Program, TopScoreIsRestoredAndKept) {

@@ -2,6 +2,9 @@
 // failing encoders, and the composition of MP4 frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +75,54 @@ void write_script(const fs::path& p, const std::string& body) {
 }
 
 struct EnvironmentValue {
-    EnvironmentValue(const char* value) { setenv("VORLANE_FFMPEG", value, 1); }
-    ~EnvironmentValue() { unsetenv("VORLANE_FFMPEG"); }
+    EnvironmentValue(const char* value, const char* name = "VORLANE_FFMPEG") : name(name) {
+        setenv(name, value, 1);
+    }
+    ~EnvironmentValue() { unsetenv(name); }
+    const char* name;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string read_text(const fs::path& p) {
+    std::vector<uint8_t> b = read_file(p);
+    return std::string(b.begin(), b.end());
+}
+
+// Records `frames` plain frames into `file`; the result of the stop, or -1 when the start or a
+// frame failed.
+int record(const fs::path& file, int frames) {
+    RecordingOptions o = plain_options();
+    char error[160];
+    if (!recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error)) return -1;
+    std::vector<uint32_t> board = test_picture(320, 240, 8), portrait = test_picture(240, 320, 8);
+    for (int f = 0; f < frames; f++) {
+        for (int i = 0; i < 964; i++) recorder_push_audio(int16_t(i * 8), int16_t(-i));
+        if (!recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o)) {
+            recorder_stop();
+            return -1;
+        }
+    }
+    return recorder_stop();
+}
+
+// The working folder, changed for as long as it lives.
+struct WorkingFolder {
+    explicit WorkingFolder(const fs::path& p) : was(fs::current_path()) { fs::current_path(p); }
+    ~WorkingFolder() { fs::current_path(was); }
+    fs::path was;
 };
 
 } // namespace
@@ -83,7 +132,7 @@ TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
     fs::path file = folder.path / "take.AVI";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     EXPECT_TRUE(recorder_is_active());
     EXPECT_FALSE(recorder_is_composing());
     std::vector<uint32_t> board(320 * 240, 0xFF102030u);
@@ -121,7 +170,7 @@ TEST(AviRecording, StoppedBeforeTheFirstFrameHoldsHeaderAndEmptyIndex) {
     fs::path file = folder.path / "empty.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 0, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error), 1);
     EXPECT_EQ(recorder_stop(), 1);
     std::vector<uint8_t> b = read_file(file);
     ASSERT_EQ(b.size(), 334u);
@@ -138,7 +187,7 @@ TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
     fs::path file = folder.path / "index.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> picture = test_picture(240, 320, 5);
     for (int i = 0; i < 10; i++) recorder_push_audio(1, 2);
     ASSERT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
@@ -162,8 +211,8 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
     fs::path file = folder.path / "limit.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
-    recorder.avi_limit = 1000000; // four frames fit, the fifth does not
+    const RecordingLimits small = {recording_limits.stall_ms, 1000000}; // four frames fit, not five
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, small, error, sizeof error), 1);
     std::vector<uint32_t> picture = test_picture(240, 320, 9);
     int frames = 0;
     while (recorder_is_active() && frames < 20) {
@@ -186,7 +235,7 @@ TEST(AviRecording, FailedWriteIsReported) {
     fs::create_symlink("/dev/full", file);
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> picture = test_picture(240, 320, 1);
     EXPECT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 0);
     EXPECT_EQ(recorder_stop(), 0);
@@ -197,7 +246,7 @@ TEST(AviRecording, UnwritablePathCannotRecord) {
     fs::path file = folder.path / "missing" / "x.avi";
     RecordingOptions o = plain_options();
     char error[128];
-    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 0);
+    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 0);
     EXPECT_STREQ(error, "cannot create AVI");
     EXPECT_FALSE(recorder_is_active());
 }
@@ -208,7 +257,8 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     fs::path file = folder.path / "a \"b\" $(touch made) `touch made2` 'c'.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1)
+        << error;
     EXPECT_TRUE(recorder_is_composing());
     std::vector<uint32_t> board = test_picture(320, 240, 2);
     std::vector<uint32_t> portrait = test_picture(240, 320, 2);
@@ -222,8 +272,8 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     }
     EXPECT_EQ(recorder_stop(), 1);
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    // No temporaries are left.
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{file.filename().string()});
     EXPECT_FALSE(fs::exists(fs::current_path() / "made"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "made2"));
     std::string path = file.string();
@@ -253,15 +303,13 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
         fs::path file = folder.path / "out.mp4";
         RecordingOptions o = plain_options();
         char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
         std::vector<uint32_t> board = test_picture(320, 240, 3), portrait = test_picture(240, 320, 3);
         int result = 1;
         for (int f = 0; f < 10 && result; f++)
             result = recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o);
         EXPECT_EQ(recorder_stop(), 0);
-        EXPECT_FALSE(fs::exists(file));
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+        EXPECT_EQ(entries(folder.path), std::vector<std::string>{"fake ffmpeg"}); // nor temporaries
     }
 }
 
@@ -271,9 +319,9 @@ TEST(Mp4Recording, MissingFfmpegCannotRecord) {
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 0);
+    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 0);
     EXPECT_STREQ(error, "ffmpeg unavailable");
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{}); // the temporaries went
 }
 
 TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
@@ -284,14 +332,24 @@ TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> board = test_picture(320, 240, 4), portrait = test_picture(240, 320, 4);
     for (int f = 0; f < 3; f++)
         ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(recorder_stop(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_TRUE(fs::exists(fs::path(file.string() + ".video.mp4")));
-    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+    // Beside the script only the video is left, under the name the message gives.
+    std::vector<std::string> left = entries(folder.path);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], "ffmpeg-mux-fails");
+    const std::string& kept = left[1];
+    EXPECT_EQ(kept.size(), std::string("out.mp4.12345678.video.mp4").size()) << kept;
+    EXPECT_EQ(kept.rfind("out.mp4.", 0), 0u) << kept;
+    EXPECT_EQ(said, "vorlane: the sound could not be added; the video is kept in " +
+                        (folder.path / kept).string() + "\n");
+    EXPECT_EQ(probe(folder.path / kept, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
 }
 
 TEST(Composition, WidthsAndPanelPlaces) {
@@ -349,6 +407,100 @@ TEST(Composition, PrescaledMapKeepsPixelsSharp) {
     EXPECT_EQ(plain[2].weight, 192);
 }
 
+namespace {
+
+// The composition as its rule reads, pixel by pixel with nothing reused: the oracle for the
+// composer, which copies repeated rows, filters each source row once and draws only the panel
+// rows that changed.
+uint32_t rule_lerp(uint32_t a, uint32_t b, int w) {
+    if (w == 0 || a == b) return a;
+    uint32_t rb =
+        ((a & 0xFF00FF) * uint32_t(256 - w) + (b & 0xFF00FF) * uint32_t(w)) / 256 & 0xFF00FF;
+    uint32_t g = ((a & 0xFF00) * uint32_t(256 - w) + (b & 0xFF00) * uint32_t(w)) / 256 & 0xFF00;
+    return 0xFF000000u | rb | g;
+}
+
+void rule_blit(const uint32_t* source, int sw, int sh, int k, std::vector<uint32_t>& frame,
+               int pitch, int x, int y, int width, int height) {
+    std::vector<AxisMapEntry> columns(width), rows(height);
+    build_axis_map(columns.data(), sw, k, width);
+    build_axis_map(rows.data(), sh, k, height);
+    for (int j = 0; j < height; j++)
+        for (int i = 0; i < width; i++) {
+            const AxisMapEntry &r = rows[j], &c = columns[i];
+            const uint32_t* r0 = source + size_t(r.first) * sw;
+            const uint32_t* r1 = source + size_t(r.second) * sw;
+            uint32_t p = rule_lerp(r0[c.first], r0[c.second], c.weight);
+            if (r.weight)
+                p = rule_lerp(p, rule_lerp(r1[c.first], r1[c.second], c.weight), r.weight);
+            frame[size_t(y + j) * pitch + x + i] = p;
+        }
+}
+
+std::vector<uint32_t> rule_compose(const RecordingOptions& o, const uint32_t* portrait,
+                                   const uint32_t* left, const uint32_t* right, int W, int H) {
+    std::vector<uint32_t> frame(size_t(W) * H, 0xFF060912u);
+    int game_w = std::min(int(std::lround(H * 0.75 * 0.5)) * 2, W), x0 = (W - game_w) / 2;
+    int k = o.smooth ? 1 : std::max(1, H / 320);
+    rule_blit(portrait, 240, 320, k, frame, W, x0, 0, game_w, H);
+    if (!o.panels || !left || !right || x0 < 120) return frame;
+    int margin = 2 * (H / 60), room_w = x0 - margin, room_h = H - margin;
+    int pw = room_w, ph = int(std::lround(room_w / 0.3125));
+    if (room_h < room_w / 0.3125) pw = int(std::lround(room_h * 0.3125)), ph = room_h;
+    int y = (H - ph) / 2;
+    rule_blit(left, 160, 512, 1, frame, W, (x0 - pw) / 2, y, pw, ph);
+    rule_blit(right, 160, 512, 1, frame, W, (W - pw - x0 - game_w) / 2 + x0 + game_w, y, pw, ph);
+    return frame;
+}
+
+} // namespace
+
+TEST(Composition, FramesIntoOneBufferMatchTheRuleFrameByFrame) {
+    // Frames composed one after another into the same buffer, as a recording does: the game
+    // picture changes every frame, the panels in a few rows or not at all, and the panels go
+    // and come back. Each must equal the rule's own composition of that frame alone.
+    struct Step {
+        const char* what;
+        int panels, smooth;
+        int changed_rows; // panel rows changed from the frame before
+        bool give_panels;
+    };
+    const Step steps[] = {
+        {"first frame", 1, 0, 0, true},        {"panels unchanged", 1, 0, 0, true},
+        {"twelve panel rows", 1, 0, 12, true}, {"every panel row", 1, 0, 512, true},
+        {"smooth", 1, 1, 3, true},             {"panels switched off", 0, 0, 0, true},
+        {"panels back", 1, 0, 1, true},        {"no panel pictures", 1, 0, 0, false},
+        {"panels again", 1, 0, 0, true},
+    };
+    for (int H : {1080, 1440}) {
+        int W = H == 1080 ? 1920 : 2560;
+        FrameComposer* c = composer_new();
+        ASSERT_NE(c, nullptr);
+        std::vector<uint32_t> frame(size_t(W) * H, 0x12345678u);
+        std::vector<uint32_t> left = test_picture(160, 512, 1), right = test_picture(160, 512, 2);
+        int n = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::to_string(H) + " lines, " + s.what);
+            std::vector<uint32_t> portrait = test_picture(240, 320, uint32_t(n * 13));
+            for (int r = 0; r < s.changed_rows; r++)
+                for (int x = 0; x < 160; x++) {
+                    left[size_t((r * 37 + n) % 512) * 160 + x] += 0x010203u;
+                    right[size_t((r * 11 + n) % 512) * 160 + x] ^= 0x00FF00u;
+                }
+            RecordingOptions o = {0, s.smooth, 0, s.panels};
+            const uint32_t* l = s.give_panels ? left.data() : nullptr;
+            const uint32_t* r = s.give_panels ? right.data() : nullptr;
+            compose_frame(c, &o, nullptr, portrait.data(), l, r, frame.data(), W, H);
+            std::vector<uint32_t> expected = rule_compose(o, portrait.data(), l, r, W, H);
+            size_t differ = 0;
+            for (size_t i = 0; i < frame.size(); i++) differ += frame[i] != expected[i];
+            EXPECT_EQ(differ, 0u);
+            n++;
+        }
+        composer_free(c);
+    }
+}
+
 TEST(Mp4Writer, WavHeaderHoldsRateAndSize) {
     uint8_t h[44];
     wav_write_header(h, 48000, 4000);
@@ -400,8 +552,9 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         fs::path file = folder.path / "out.mp4";
         RecordingOptions o = plain_options();
         char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1) << error;
-        recorder.writer->stall_limit_ms = 1000; // lowered for the test
+        const RecordingLimits short_stall = {1000, recording_limits.avi_bytes};
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, short_stall, error, sizeof error), 1)
+            << error;
         std::vector<uint32_t> board = test_picture(320, 240, 5), portrait = test_picture(240, 320, 5);
         int written = 0;
         testing::internal::CaptureStderr();
@@ -426,8 +579,9 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         if (c.kept) {
             EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
         }
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".video.mp4")));
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".sound.wav")));
+        // No temporaries are left.
+        EXPECT_EQ(entries(folder.path),
+                  c.kept ? sorted({"encoder", "out.mp4"}) : sorted({"encoder"}));
     }
 }
 
@@ -442,7 +596,7 @@ TEST(Mp4Recording, TheBrokenPipeSignalIsLeftAsTheProgramHadIt) {
     fs::path file = folder.path / "out.mp4";
     RecordingOptions o = plain_options();
     char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
+    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
     std::vector<uint32_t> board = test_picture(320, 240, 6), portrait = test_picture(240, 320, 6);
     int result = 1;
     for (int f = 0; f < 10 && result; f++)
@@ -457,31 +611,147 @@ TEST(Mp4Recording, TheBrokenPipeSignalIsLeftAsTheProgramHadIt) {
     EXPECT_EQ(recorder_stop(), 0);
 }
 
-TEST(Mp4Recording, AFailedJoinRemovesOnlyAFileThisRunMade) {
+TEST(Mp4Recording, AFailedJoinLeavesWhatStoodAtTheOutputPath) {
     struct Case {
         const char* what;
-        bool folder_there; // a folder stands at the output path
+        const char* there; // "": nothing, "file": a file of the user's, "link": a link to one
     };
-    for (const Case& c : {Case{"nothing there", false}, Case{"an empty folder there", true}}) {
+    const Case cases[] = {
+        {"nothing there", ""}, {"a file there", "file"}, {"a link there", "link"}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingFolder folder;
-        fs::path file = folder.path / "isdir.mp4";
-        if (c.folder_there) fs::create_directory(file);
+        fs::path file = folder.path / "take.mp4", mine = folder.path / "mine";
+        std::vector<std::string> expected = {"ffmpeg-mux-fails"};
+        if (*c.there) {
+            std::ofstream(mine) << "the user's own";
+            if (std::string(c.there) == "file") fs::rename(mine, file);
+            else fs::create_symlink(mine, file), expected.push_back("mine");
+            expected.push_back("take.mp4");
+        }
         fs::path script = folder.path / "ffmpeg-mux-fails";
         // The join writes some of its file, then fails.
-        write_script(script, "case \"$*\" in *copy*) for last; do :; done; [ -d \"$last\" ] || "
-                             "echo half > \"$last\"; exit 1;; esac\nexec ffmpeg \"$@\"");
+        write_script(script, "case \"$*\" in *copy*) for last; do :; done; echo half > \"$last\"; "
+                             "exit 1;; esac\nexec ffmpeg \"$@\"");
         EnvironmentValue program(script.c_str());
-        RecordingOptions o = plain_options();
-        char error[128];
-        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, error, sizeof error), 1);
-        std::vector<uint32_t> board = test_picture(320, 240, 7), portrait = test_picture(240, 320, 7);
-        for (int f = 0; f < 2; f++)
-            ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
-        EXPECT_EQ(recorder_stop(), 0);
-        EXPECT_EQ(fs::is_directory(file), c.folder_there);
-        if (!c.folder_there) {
-            EXPECT_FALSE(fs::exists(file)); // what it wrote is gone
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(record(file, 2), 0);
+        testing::internal::GetCapturedStderr();
+        if (*c.there) {
+            EXPECT_EQ(fs::is_symlink(file), std::string(c.there) == "link");
+            EXPECT_EQ(read_text(file), "the user's own");
         }
+        // Besides what was there, only the kept video: the join's half file went.
+        std::vector<std::string> left = entries(folder.path);
+        ASSERT_EQ(left.size(), expected.size() + 1);
+        std::vector<std::string> others;
+        for (const std::string& n : left)
+            if (n.find(".video.mp4") == std::string::npos) others.push_back(n);
+        EXPECT_EQ(others, sorted(expected));
     }
+}
+
+TEST(Mp4Recording, FilesNamedLikeTemporariesAreLeftAsTheyWere) {
+    RecordingFolder folder;
+    fs::path file = folder.path / "out.mp4", victim = folder.path / "victim";
+    std::ofstream(folder.path / "out.mp4.video.mp4") << "a video of the user's";
+    std::ofstream(victim) << "the user's own";
+    fs::create_symlink(victim, folder.path / "out.mp4.sound.wav");
+    fs::create_symlink(victim, folder.path / "out.mp4.joined.mp4");
+    EXPECT_EQ(record(file, 3), 1);
+    EXPECT_EQ(read_text(folder.path / "out.mp4.video.mp4"), "a video of the user's");
+    EXPECT_TRUE(fs::is_symlink(folder.path / "out.mp4.sound.wav"));
+    EXPECT_TRUE(fs::is_symlink(folder.path / "out.mp4.joined.mp4"));
+    EXPECT_EQ(read_text(victim), "the user's own");
+    EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
+    EXPECT_EQ(entries(folder.path), sorted({"out.mp4", "out.mp4.joined.mp4", "out.mp4.sound.wav",
+                                            "out.mp4.video.mp4", "victim"}));
+}
+
+TEST(Mp4Recording, AnExistingOutputIsReplacedWhenTheJoinSucceeds) {
+    RecordingFolder folder;
+    fs::path file = folder.path / "take.mp4";
+    std::ofstream(file) << "an older take";
+    EXPECT_EQ(record(file, 2), 1);
+    EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"take.mp4"});
+}
+
+TEST(Mp4Recording, NamesLikeOptionsOrProtocolsRecordUnderThatName) {
+    RecordingFolder folder;
+    WorkingFolder here(folder.path);
+    for (const char* name : {"plain.mp4", "-x.mp4", "-", "a:b.mp4", "file:c.mp4", "pipe:1.mp4"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(record(name, 2), 1);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(probe(folder.path / name, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+        EXPECT_EQ(entries(folder.path), std::vector<std::string>{name});
+        fs::remove(folder.path / name);
+    }
+}
+
+TEST(Mp4Recording, AnOutputThatCannotBeMadeIsRefusedAtTheStartWithTheReason) {
+    struct Case {
+        const char* what;
+        const char* make; // what stands in the folder first: "dir", "file" or "link" at "x"
+        std::string path; // relative to the folder
+        std::string error; // "%s" stands for the folder; empty: the recording starts
+    };
+    const std::string long_name(250, 'n');
+    const Case cases[] = {
+        {"a new name", "", "x.mp4", ""},
+        {"a folder", "dir", "x", "it is a folder"},
+        {"a link to a folder", "link", "x", "it is a folder"},
+        {"a name ending in a slash", "", "new/", "it is a folder"},
+        {"in a folder that is not there", "", "missing/x.mp4",
+         "cannot write in %s/missing: No such file or directory"},
+        {"in a file as its folder", "file", "x/y.mp4", "Not a directory"},
+        {"a name with no room for the temporaries", "", long_name,
+         "cannot create temp wav in %s: File name too long"},
+    };
+    EnvironmentValue program(DISCARD_INPUT_PROGRAM);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path x = folder.path / "x";
+        if (std::string(c.make) == "dir") fs::create_directory(x);
+        if (std::string(c.make) == "file") std::ofstream(x) << "a file";
+        if (std::string(c.make) == "link") {
+            fs::create_directory(folder.path / "elsewhere");
+            fs::create_symlink(folder.path / "elsewhere", x);
+        }
+        std::vector<std::string> before = entries(folder.path);
+        fs::path file = folder.path / c.path;
+        RecordingOptions o = plain_options();
+        char error[400] = "unchanged";
+        int started = recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error);
+        std::string expected = c.error;
+        size_t at = expected.find("%s");
+        if (at != std::string::npos) expected.replace(at, 2, folder.path.string());
+        if (c.error.empty()) {
+            EXPECT_EQ(started, 1) << error;
+            EXPECT_EQ(recorder_stop(), 1);
+            continue;
+        }
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(std::string(error), expected);
+        EXPECT_FALSE(recorder_is_active());
+        EXPECT_EQ(entries(folder.path), before); // nothing made
+    }
+}
+
+TEST(Mp4Recording, TheEncoderIsFedThroughAPipeOfAtLeastAMebibyte) {
+    RecordingFolder folder;
+    fs::path report = folder.path / "report";
+    EnvironmentValue program(DISCARD_INPUT_PROGRAM);
+    EnvironmentValue told(report.c_str(), "DISCARD_INPUT_REPORT");
+    EXPECT_EQ(record(folder.path / "out.mp4", 1), 1);
+    std::ifstream lines(report);
+    long size = 0;
+    lines >> size; // the encoder's line comes first, the join's second
+    long system_largest = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> system_largest;
+    EXPECT_GE(size, std::min(1L << 20, system_largest));
 }
