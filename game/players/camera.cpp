@@ -84,7 +84,7 @@ void auto_scroll_right() {
 
 void push_camera_by_player(uint32_t a0, uint32_t a1) {
     uint8_t flags = read8(a1 + player_record::flags);
-    charge(16); // btst #3,(a1)
+    charge(12); // btst #3,(a1)
     if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
     uint8_t bits = read8(a0 + player_slot::player_state_bits);
     charge(16); // btst #1,$4E(a0)

@@ -66,7 +66,7 @@ void player_drop_start_step(uint32_t a0) {
         }
     }
     uint16_t d = read16(a0 + player_slot::direction);
-    charge(12 + 10); // move.w $36(a0),d0; lsl.w #5
+    charge(12 + 16); // move.w $36(a0),d0; lsl.w #5,d0
     write8(a0 + slot::heading, uint8_t(d * 0x20));
     charge(12);
     cycle_charge_return();

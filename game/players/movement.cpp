@@ -199,7 +199,7 @@ void player_check_hit(uint32_t a0) {
                uint8_t(read8(a0 + player_slot::player_state_bits) | 0x10));
         charge(20);
         uint8_t h = object_read8(p, slot::heading);
-        charge(16); // tst.b $25(a1)
+        charge(12); // tst.b $25(a1)
         uint16_t side = (h & 0x80) ? 0xFFFC : 4;
         charge_branch_byte((h & 0x80) != 0);
         write16(a0 + player_slot::burst_count, side);

@@ -29,7 +29,7 @@ void run_requests(uint32_t mask_address, bool needs_countdown, SetUp set_up) {
         uint8_t mask = read8(mask_address);
         uint8_t bit = players::mask_bit(i);
         write8(mask_address, uint8_t(mask & ~bit));
-        charge(20); // bclr #i,mask
+        charge(24); // bclr #i,mask
         if (charge_branch_byte((mask & bit) == 0)) continue;
         uint32_t a1 = players::record_address(i);
         if (needs_countdown) {

@@ -73,7 +73,7 @@ void shot_impact_check(uint32_t a0) {
         int8_t k = int8_t(object_read8(partner, slot::hit_class));
         charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
         if (charge_branch_byte(k <= 0)) return cycle_charge_return();
-        charge(8); // subq.b #8,d0
+        charge(4); // subq.b #8,d0
         if (charge_branch_byte(int8_t(k - 8) < 0)) return cycle_charge_return();
         charge(8); // cmpi.b #$13-8,d0
         if (charge_branch_byte(k == 0x13)) return cycle_charge_return();
@@ -93,7 +93,7 @@ void shot_impact_check(uint32_t a0) {
 void free_outside_view_x(uint32_t a0) {
     uint16_t cx = read16(cam::camera_x);
     uint16_t x = read16(a0 + slot::x);
-    charge(16 + 8 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
+    charge(16 + 4 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
     if (!charge_branch_byte(int16_t(uint16_t(cx - 8 - x)) < 0)) {
         write16(a0 + slot::handler_id, 0);
         charge(12);

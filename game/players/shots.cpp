@@ -73,7 +73,7 @@ uint16_t next_sprite_code(uint32_t a0) {
 void add_acceleration(uint32_t a0) {
     write32(a0 + slot::vel_x, read32(a0 + slot::vel_x) + read32(a0 + shot_slot::accel_x));
     write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) + read32(a0 + shot_slot::accel_y));
-    charge(2 * (16 + 28)); // move.l $38(a0),d0; add.l d0,$28(a0)
+    charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$28(a0)
 }
 
 void draw_key_y_minus_32(uint32_t a0) {
@@ -315,7 +315,7 @@ void object_00D616_update(uint32_t a0) {
     write8(a0 + slot::heading, read8(a0 + slot::state + 1));
     charge(20); // move.b $21(a0),$25(a0)
     uint16_t code = next_sprite_code(a0);
-    charge(12); // btst #0,d0
+    charge(10); // btst #0,d0
     if (!charge_branch_byte((code & 1) != 0)) free_slot(a0);
     cycle_charge_return();
 }

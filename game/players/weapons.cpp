@@ -117,7 +117,7 @@ bool burst_step(uint32_t a0, uint16_t sound) {
 void set_motion(uint32_t a1, uint32_t entry, bool with_acceleration) {
     object_write32(a1, slot::vel_x, read32(entry));
     object_write32(a1, slot::vel_y, read32(entry + 4));
-    charge(20 + 24); // move.l (a2)+,$28(a1); move.l (a2)+,$2C(a1)
+    charge(24 + 24); // move.l (a2)+,$28(a1); move.l (a2)+,$2C(a1)
     if (!with_acceleration) return;
     object_write32(a1, shot_slot::accel_x, read32(entry + 8));
     object_write32(a1, shot_slot::accel_y, read32(entry + 12));
