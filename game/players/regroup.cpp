@@ -78,7 +78,7 @@ void mark_player_game_over(uint32_t d0, uint32_t a0, uint32_t a1) {
     write8(a1 + player_record::entry_flags, uint8_t(read8(a1 + player_record::entry_flags) | 0x02));
     charge(20);
     uint32_t bit = ((d0 - 4) / 4) & 7;
-    charge(4 + 8); // subq.w #4; lsr.w #2
+    charge(4 + 10); // subq.w #4,d0; lsr.w #2,d0
     write8(name_entry_bits, uint8_t(read8(name_entry_bits) | (1u << bit)));
     charge(20);
     cycle_charge_return();

@@ -106,7 +106,7 @@ void attached_sprite_update(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
     charge(16);
     uint16_t frame = uint16_t(object_read16(link, player_slot::anim_frame) & 7);
-    charge(12 + 8 + 4); // move.w $32(a1),d0; andi.w #7; add.w d0,d0
+    charge(12 + 8 + 4); // move.w $32(a1),d0; andi.w #7,d0; add.w d0,d0
     write16(a0 + slot::sprite_code, read16(attached_sprite_codes + 2 * frame));
     charge(12 + 18);
     uint16_t state = object_read16(link, slot::state);
@@ -261,7 +261,8 @@ void object_00D416_fade_step(uint32_t a0) {
         for (uint32_t field : {slot::vel_x, slot::vel_y}) {
             int32_t v = int32_t(read32(a0 + field));
             write32(a0 + field, uint32_t(v - (v >> 4)));
-            charge(16 + 4 + 16 + 24); // move.l; move.l d0,d1; asr.l #4,d1; sub.l d1,field(a0)
+            // move.l field(a0),d0; move.l d0,d1; asr.l #4,d1; sub.l d1,field(a0)
+            charge(16 + 4 + 16 + 24);
         }
     }
     if (frame_timer_ran_out(a0, 2)) {
