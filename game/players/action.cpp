@@ -50,7 +50,7 @@ void spawn_follower(uint32_t a0) {
     write16(a0 + slot::state, 0);
     charge(16);
     uint32_t d0 = uint32_t(uint16_t(read16(a0 + slot::handler_id) * 4 + 0x3030));
-    charge(12 + 4 + 4 + 8); // move.w (a0),d0; add.w d0,d0 x2; addi.w #$3030
+    charge(8 + 4 + 4 + 8); // move.w (a0),d0; add.w d0,d0; add.w d0,d0; addi.w #$3030,d0
     uint32_t d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
@@ -116,7 +116,7 @@ void player_action_update(uint32_t a0) {
     bool refresh;
     if (charge_branch_byte(hit_class == 0)) {
         uint8_t presses = read8(a0 + player_slot::input_word + 1);
-        charge(12 + 8); // move.b $31(a0),d0; andi.b #$0F
+        charge(12 + 8); // move.b $31(a0),d0; andi.b #$0F,d0
         refresh = !charge_branch_byte((presses & 0x0F) == 0);
     } else {
         uint8_t hold = read8(a0 + slot::cull_margin);
@@ -128,7 +128,7 @@ void player_action_update(uint32_t a0) {
     if (refresh) {
         uint32_t step = players::player_step_table + sign_extend16(uint16_t(direction * 2));
         write16(a0 + slot::step_xy, read16(step));
-        charge(12 + 14 + 12); // lea; move.w 0(a1,d0.w),$1C(a0)
+        charge(4 + 12 + 22); // add.w d0,d0; lea step_table,a1; move.w 0(a1,d0.w),$1C(a0)
     }
 
     // Sprite frame: state list, frame list, direction list.

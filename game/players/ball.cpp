@@ -44,7 +44,7 @@ bool at_edge(uint32_t a0, uint32_t position, uint32_t velocity, uint32_t camera,
     charge(12); // cmp.w position(a0),d0
     if (!charge_branch_byte(p > e)) {
         int32_t v = int32_t(read32(a0 + velocity));
-        charge(16); // tst.l
+        charge(16); // tst.l velocity(a0)
         return !charge_branch_byte(v >= 0);
     }
     e = edge_of(camera, high);
@@ -63,7 +63,7 @@ void decay_component(uint32_t a0, uint32_t field) {
     int32_t magnitude = v;
     if (!charge_branch_byte(v >= 0)) {
         magnitude = int32_t(0u - uint32_t(v));
-        charge(6); // neg.l
+        charge(6); // neg.l d0
     }
     charge(14); // cmpi.l #$31001,d0
     if (charge_branch_byte(magnitude < 0x31001)) return;
@@ -221,7 +221,7 @@ void player_face_velocity(uint32_t a0) {
     uint32_t vx = read32(a0 + slot::vel_x), vy = read32(a0 + slot::vel_y);
     charge(16 + 16 + 16 + 16);
     uint32_t tx = x + (vx << 4), ty = y + (vy << 4);
-    charge(16 + 16 + 8 + 8); // lsl.l #4 twice; add.l twice
+    charge(16 + 16 + 8 + 8); // lsl.l #4,d2; lsl.l #4,d3; add.l d0,d2; add.l d1,d3
     uint32_t d0 = ty >> 16, d1 = tx >> 16, d2 = y >> 16, d3 = x >> 16;
     charge(4 * 4); // swap x4
     uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, xf = 0;
@@ -231,6 +231,6 @@ void player_face_velocity(uint32_t a0) {
     write8(a0 + slot::heading, h);
     charge(12);
     write16(a0 + player_slot::direction, uint16_t(h >> 5));
-    charge(4 + 16 + 12); // andi.w #$FF; lsr.w #5; move.w d0,$36(a0)
+    charge(8 + 16 + 12); // andi.w #$FF,d0; lsr.w #5,d0; move.w d0,$36(a0)
     cycle_charge_return();
 }

@@ -90,16 +90,17 @@ void player_spin_burst_step(uint32_t a0) {
     charge(16); // btst #0,$3D(a0)
     if (charge_branch_byte((count & 1) == 0)) {
         write16(a0 + player_slot::direction, uint16_t((direction_of(a0) - 1) & 7));
-        charge(16 + 12 + 8 + 12); // subq.w #1; move.w; andi.w #7; move.w
+        // subq.w #1,$36(a0); move.w $36(a0),d0; andi.w #7,d0; move.w d0,$36(a0)
+        charge(16 + 12 + 8 + 12);
     }
     uint16_t index = uint16_t((read16(a0 + player_slot::volley_direction) - 1) & 0x0F);
     write16(a0 + player_slot::volley_direction, index);
     charge(16 + 12 + 8 + 12);
     uint16_t id = read16(a0 + slot::handler_id);
     uint16_t base = read16(players::shot_record_bases + sign_extend16(uint16_t(id >> 1)));
-    charge(8 + 8 + 12 + 14); // move.w (a0),d0; lsr.w #1; lea; move.w 0(a1,d0.w),d0
+    charge(8 + 8 + 12 + 14); // move.w (a0),d0; lsr.w #1,d0; lea bases,a1; move.w 0(a1,d0.w),d0
     uint16_t record = uint16_t((base | uint16_t(index << 4)) + 0x0B00);
-    charge(4 + 14 + 4 + 8); // move.w d1,d2; lsl.w #4; or.w; addi.w #$B00
+    charge(4 + 14 + 4 + 8); // move.w d1,d2; lsl.w #4,d2; or.w d0,d2; addi.w #$B00,d2
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
@@ -166,12 +167,13 @@ void player_timed_launch_step(uint32_t a0) {
     charge(12 + 18);
     frame = uint16_t((frame + 1) & 0x0F);
     write16(a0 + player_slot::anim_frame, frame);
-    charge(16 + 12 + 8 + 12); // addq.w; move.w; andi.w #$F; move.w
+    // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
+    charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(frame != 0)) return cycle_charge_return();
     write16(a0 + slot::state, 85);
     charge(16);
     uint32_t offset = sign_extend16(uint16_t(direction_of(a0) * 8));
-    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3; lea
+    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea table,a1
     write32(a0 + slot::vel_x, read32(players::timed_launch_velocities + offset));
     write32(a0 + slot::vel_y, read32(players::timed_launch_velocities + 4 + offset));
     charge(26 + 26);

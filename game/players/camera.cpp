@@ -84,7 +84,7 @@ void auto_scroll_right() {
 
 void push_camera_by_player(uint32_t a0, uint32_t a1) {
     uint8_t flags = read8(a1 + player_record::flags);
-    charge(16); // btst #3,(a1)
+    charge(12); // btst #3,(a1)
     if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
     uint8_t bits = read8(a0 + player_slot::player_state_bits);
     charge(16); // btst #1,$4E(a0)
@@ -98,14 +98,14 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
         charge(12 + 16);
         if (charge_branch_byte(int32_t(vx) < 0)) {
             int16_t d = int16_t(uint16_t(x - cx));
-            charge(4 + 8); // sub.w; cmpi.w #112
+            charge(4 + 8); // sub.w d1,d0; cmpi.w #112,d0
             if (!charge_branch_byte(d >= 112)) {
-                charge(6); // neg.l
+                charge(6); // neg.l d0
                 raise_request(cam::scroll_request_left, 0u - vx);
             }
         } else {
             int16_t edge = int16_t(uint16_t(x - 144));
-            charge(8 + 4); // subi.w #144; cmp.w
+            charge(8 + 4); // subi.w #144,d0; cmp.w d1,d0
             if (!charge_branch_byte(rt::ge_w(cx, edge))) raise_request(cam::scroll_request_right, vx);
         }
     }
@@ -130,14 +130,14 @@ void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
     uint32_t x = read32(a0 + slot::x);
     uint32_t cx = read32(cam::camera_x);
     uint32_t centre = read32(cam::view_centre_x);
-    charge(16 + 20 + 22); // move.l x; move.l camera_x; cmp.l view_centre_x
+    charge(16 + 20 + 22); // move.l 8(a0),d0; move.l camera_x,d1; cmp.l view_centre_x,d0
     if (charge_branch_byte(rt::mi_l(x, centre))) {
         uint32_t t = x - cx - 0x100000;
-        charge(8 + 16); // sub.l; subi.l #$100000
+        charge(8 + 16); // sub.l d1,d0; subi.l #$100000,d0
         lower_limit(limit_right, not_below_zero(t));
     } else {
         uint32_t t = cx + 0xF00000 - x;
-        charge(16 + 8); // addi.l #$F00000; sub.l
+        charge(16 + 8); // addi.l #$F00000,d1; sub.l d0,d1
         lower_limit(limit_left, not_below_zero(t));
     }
 
@@ -161,9 +161,10 @@ void auto_scroll_step() {
     }
     if (!any) return cycle_charge_return();
     uint8_t mode = read8(flow::auto_scroll_mode);
-    charge(16 + 4 + 8 + 8); // move.b; lsr.b #2... andi.w #3; add.w x2
+    // move.b auto_scroll_mode,d0; lsr.b #2,d0; andi.w #3,d0; add.w d0,d0; add.w d0,d0
+    charge(16 + 10 + 8 + 4 + 4);
     uint32_t routine = read32(players::auto_scroll_table + 4u * ((mode >> 2) & 3)) & 0xFFFFFF;
-    charge(12 + 18 + 16); // lea; movea.l (a1,d0.w); jsr (a1)
+    charge(12 + 18 + 16); // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
     switch (routine) {
     case 0x00A990: auto_scroll_none(); break;
     case 0x00A9A6: auto_scroll_down(); break;

@@ -66,7 +66,7 @@ void player_drop_start_step(uint32_t a0) {
         }
     }
     uint16_t d = read16(a0 + player_slot::direction);
-    charge(12 + 10); // move.w $36(a0),d0; lsl.w #5
+    charge(12 + 16); // move.w $36(a0),d0; lsl.w #5,d0
     write8(a0 + slot::heading, uint8_t(d * 0x20));
     charge(12);
     cycle_charge_return();
@@ -77,7 +77,7 @@ void player_drop_start_step(uint32_t a0) {
 void player_rise_step(uint32_t a0) {
     add_side_step(a0);
     uint16_t active = read16(players::active_player_count);
-    charge(16 + 4); // move.w; subq.w #1
+    charge(16 + 4); // move.w active_player_count,d0; subq.w #1,d0
     if (!charge_branch_byte(active != 1)) {
         uint8_t frame = read8(core::vblank_count + 1);
         charge(20); // btst #0,$FEC001
@@ -97,7 +97,7 @@ void player_rise_step(uint32_t a0) {
     charge(16);
     uint16_t frame = uint16_t(read16(a0 + player_slot::anim_frame) + 1);
     write16(a0 + player_slot::anim_frame, frame);
-    charge(16 + 12 + 8); // addq.w #1; move.w; subq.w #7
+    charge(16 + 12 + 4); // addq.w #1,$32(a0); move.w $32(a0),d0; subq.w #7,d0
     if (charge_branch_byte(int16_t(uint16_t(frame - 7)) < 0)) return cycle_charge_return();
     write16(a0 + slot::state, 67);
     charge(16);

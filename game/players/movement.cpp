@@ -21,7 +21,7 @@ uint32_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction);
 // The heading byte from the direction: direction x 0x20, its low byte.
 void set_heading_from_direction(uint32_t a0, uint32_t mask) {
     uint16_t d = uint16_t(direction_of(a0) & mask);
-    charge(12 + 8 + 10); // move.w $36(a0),d0; andi.w #7; lsl.w #5
+    charge(12 + 8 + 16); // move.w $36(a0),d0; andi.w #mask,d0; lsl.w #5,d0
     write8(a0 + slot::heading, uint8_t(d * 0x20));
     charge(12);
 }
@@ -77,15 +77,15 @@ M68K_ROUTINE(0x00C80E, knockback_thunk<15>);
 // 0x00C0F4: the direction from the stick, then the stand or walk step
 void player_move_by_stick(uint32_t a0) {
     uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;
-    charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F; add.w d0,d0
+    charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
     uint16_t d = read16(players::stick_direction_table + 2 * n);
-    charge(12 + 14); // lea; move.w 0(a1,d0.w),d1
+    charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
     if (!charge_branch_byte((d & 0x8000) != 0)) {
         write16(a0 + player_slot::direction, d);
         charge(12);
     }
     uint32_t r = read32(players::stick_step_table + 4 * n) & 0xFFFFFF;
-    charge(4 + 12 + 18 + 8); // add.w; lea; movea.l 0(a1,d0.w),a1; jmp (a1)
+    charge(4 + 12 + 18 + 8); // add.w d0,d0; lea steps,a1; movea.l 0(a1,d0.w),a1; jmp (a1)
     if (r == stand_step_address) player_stand_step(a0);
     else if (r == walk_step_address) player_walk_step(a0);
     else cycle_charge_return(); // no step of its own at that address
@@ -123,10 +123,11 @@ void player_walk_step(uint32_t a0) {
         charge(16);
         write16(a0 + player_slot::anim_frame,
                 uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 3));
-        charge(16 + 12 + 8 + 12); // addq; move.w; andi.w #3; move.w
+        // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #3,d0; move.w d0,$32(a0)
+        charge(16 + 12 + 8 + 12);
     }
     uint32_t offset = sign_extend16(uint16_t(direction_of(a0) * 8));
-    charge(12 + 10 + 12); // move.w $36(a0),d0; lsl.w #3; lea
+    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea table,a1
     write32(a0 + slot::vel_x, read32(players::walk_velocity_table + offset));
     write32(a0 + slot::vel_y, read32(players::walk_velocity_table + 4 + offset));
     charge(26 + 26);
@@ -143,7 +144,7 @@ void player_check_hit(uint32_t a0) {
     charge(16);
     if (charge_branch_byte(p == 0)) return cycle_charge_return();
     uint8_t hc = object_read8(p, slot::hit_class);
-    charge(12 + 8); // move.b 6(a1),d0; cmpi.b #$10
+    charge(12 + 8); // move.b 6(a1),d0; cmpi.b #$10,d0
     if (charge_branch_byte(hc < 0x10)) return cycle_charge_return();
 
     write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) & ~0x08));
@@ -167,7 +168,7 @@ void player_check_hit(uint32_t a0) {
         // Knock-back: the state by direction and the hitter's heading sector.
         uint8_t h = object_read8(p, slot::heading);
         uint32_t s = ((uint32_t(h) + 8) >> 4) & 0x0E;
-        charge(12 + 8 + 8 + 8); // move.b $25(a1),d0; addq.b #8; lsr.b #4; andi.w #$E
+        charge(12 + 4 + 14 + 8); // move.b $25(a1),d0; addq.b #8,d0; lsr.b #4,d0; andi.w #$E,d0
         uint32_t index = sign_extend16(uint16_t(direction_of(a0) * 16 + s));
         charge(12 + 10 + 4);
         write16(a0 + slot::state, read16(players::hit_state_table + index));
@@ -199,7 +200,7 @@ void player_check_hit(uint32_t a0) {
                uint8_t(read8(a0 + player_slot::player_state_bits) | 0x10));
         charge(20);
         uint8_t h = object_read8(p, slot::heading);
-        charge(16); // tst.b $25(a1)
+        charge(12); // tst.b $25(a1)
         uint16_t side = (h & 0x80) ? 0xFFFC : 4;
         charge_branch_byte((h & 0x80) != 0);
         write16(a0 + player_slot::burst_count, side);

@@ -43,7 +43,8 @@ void steer_component(uint32_t a0, uint32_t field, uint32_t acceleration) {
 void brake_component(uint32_t a0, uint32_t field) {
     int32_t v = int32_t(read32(a0 + field));
     write32(a0 + field, uint32_t(v - (v >> 4)));
-    charge(16 + 4 + 16 + 8 + 16); // move.l; move.l d0,d1; asr.l #4,d1; sub.l; move.l
+    // move.l field(a0),d0; move.l d0,d1; asr.l #4,d1; sub.l d1,d0; move.l d0,field(a0)
+    charge(16 + 4 + 16 + 8 + 16);
 }
 
 // Stuck counter := 0 and stuck y := the whole y.
@@ -67,7 +68,7 @@ void player_launch_start_step(uint32_t a0) {
     charge(16);
     uint16_t d = read16(a0 + player_slot::direction);
     uint32_t offset = sign_extend16(uint16_t(d * 8));
-    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3; lea
+    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea table,a1
     write32(a0 + slot::vel_x, read32(players::launch_velocities + offset));
     write32(a0 + slot::vel_y, read32(players::launch_velocities + 4 + offset));
     charge(26 + 26);
@@ -132,7 +133,7 @@ void player_steer_by_stick(uint32_t a0) {
     if (!charge_branch_byte((before & 0x10) == 0)) return cycle_charge_return();
     uint32_t n = read16(a0 + player_slot::input_word) & 0x0F;
     uint32_t entry = players::steer_accelerations + 8 * n;
-    charge(12 + 8 + 12 + 12); // move.w; andi.w #$F; lsl.w #3; lea
+    charge(12 + 8 + 12 + 12); // move.w $30(a0),d0; andi.w #$F,d0; lsl.w #3,d0; lea table,a1
     steer_component(a0, slot::vel_x, read32(entry));
     steer_component(a0, slot::vel_y, read32(entry + 4));
     cycle_charge_return();

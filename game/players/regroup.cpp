@@ -34,13 +34,13 @@ void regroup_players() {
         uint32_t id = players::handler_id_of(i);
         charge(12 + 12 + 4);
         uint8_t flags = read8(a1 + player_record::flags);
-        charge(16); // btst #4,(a1)
+        charge(12); // btst #4,(a1)
         if (!charge_branch_byte((flags & player_flag::name_entry) == 0)) {
             charge_bsr_w();
             mark_player_game_over(id, a0, a1);
             continue;
         }
-        charge(16); // btst #3,(a1)
+        charge(12); // btst #3,(a1)
         if (!charge_branch_byte((flags & player_flag::out_of_play) == 0)) {
             charge_bsr_w();
             park_player_slot(a0);
@@ -78,7 +78,7 @@ void mark_player_game_over(uint32_t d0, uint32_t a0, uint32_t a1) {
     write8(a1 + player_record::entry_flags, uint8_t(read8(a1 + player_record::entry_flags) | 0x02));
     charge(20);
     uint32_t bit = ((d0 - 4) / 4) & 7;
-    charge(4 + 8); // subq.w #4; lsr.w #2
+    charge(4 + 10); // subq.w #4,d0; lsr.w #2,d0
     write8(name_entry_bits, uint8_t(read8(name_entry_bits) | (1u << bit)));
     charge(20);
     cycle_charge_return();
@@ -100,7 +100,7 @@ void store_player_round_results() {
         uint32_t a1 = players::record_address(i);
         charge(12);
         write32(a1 + round_result_base + offset, read32(a1 + player_record::round_points));
-        charge(16 + 8 + 12); // move.l $1C(a1),d1; lea $10(a1,d0.w),a2; move.l d1,(a2)
+        charge(16 + 12 + 12); // move.l $1C(a1),d1; lea $10(a1,d0.w),a2; move.l d1,(a2)
         for (uint32_t field : {player_record::round_points_a, player_record::round_bonus_points,
                                player_record::round_points_b, player_record::round_points}) {
             write32(a1 + field, 0);

@@ -29,15 +29,15 @@ void run_requests(uint32_t mask_address, bool needs_countdown, SetUp set_up) {
         uint8_t mask = read8(mask_address);
         uint8_t bit = players::mask_bit(i);
         write8(mask_address, uint8_t(mask & ~bit));
-        charge(20); // bclr #i,mask
+        charge(24); // bclr #i,mask
         if (charge_branch_byte((mask & bit) == 0)) continue;
         uint32_t a1 = players::record_address(i);
         if (needs_countdown) {
             uint8_t flags = read8(a1 + player_record::flags);
-            charge(12 + 16); // lea record; btst #6,(a1)
+            charge(12 + 12); // lea record,a1; btst #6,(a1)
             if (charge_branch_byte((flags & player_flag::continue_running) == 0)) continue;
         }
-        charge(4 + 12 + 12); // moveq #id,d0; lea slot; lea record
+        charge(4 + 12 + 12); // moveq #id,d0; lea slot,a0; lea record,a1
         charge_bsr_w();
         set_up(players::handler_id_of(i), players::slot_address(i), a1);
     }
@@ -116,9 +116,9 @@ void run_spot_search(uint32_t a0) {
     static const uint32_t known[] = {0x01AB80, 0x01ABC8, 0x01AC26};
     static const M68kCallSet set{known, 3};
     uint8_t mode = read8(flow::auto_scroll_mode);
-    charge(16 + 8 + 8); // move.b; andi.w #$C
+    charge(16 + 8); // move.b auto_scroll_mode,d0; andi.w #$C,d0
     uint32_t routine = read32(players::spot_seek_table + (mode & 0x0C)) & 0xFFFFFF;
-    charge(12 + 18 + 16); // lea; movea.l (a1,d0.w),a1; jsr (a1)
+    charge(12 + 18 + 16); // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
     M68kRegs regs{};
     regs.a[0] = a0;
     m68k_call_known(set, routine, regs);
@@ -335,7 +335,7 @@ void clear_player_slot_flags(uint32_t a0) {
 
 void init_player_lives(uint32_t a0, uint32_t a1) {
     uint32_t index = read8(core::dip_high_inverted) & 3;
-    charge(16 + 8 + 4); // move.b; andi.w #3; add.w d0,d0
+    charge(16 + 8 + 4); // move.b dip_high_inverted,d0; andi.w #3,d0; add.w d0,d0
     uint16_t lives = read16(players::lives_table + 2 * index);
     write16(a1 + player_record::lives, lives);
     charge(12 + 18);
@@ -389,7 +389,7 @@ void init_player_attributes(uint32_t a0) {
     charge(12);
     if (charge_branch_byte(id == 0)) return cycle_charge_return();
     uint32_t entry = players::player_attribute_table + sign_extend16(uint16_t(id - 4));
-    charge(4 + 12 + 8); // subq.w #4; lea; adda.w
+    charge(4 + 12 + 8); // subq.w #4,d0; lea table,a1; adda.w d0,a1
     write16(a0 + slot::sprite_attr, read16(entry));
     write16(a0 + slot::hit_class, read16(entry + 2));
     charge(16 + 20);
@@ -417,7 +417,7 @@ void set_entry_position(uint32_t a0) {
         }
     }
     uint32_t list = data32(players::entry_offset_lists + 4 * count);
-    charge(4 + 12 + 18); // add.w x2; lea; movea.l 0(a1,d0.w),a1
+    charge(4 + 4 + 12 + 18); // add.w d0,d0; add.w d0,d0; lea lists,a1; movea.l 0(a1,d0.w),a1
     uint32_t entry = list + sign_extend16(read16(players::entry_index));
     charge(16 + 8);
     uint16_t dy = data16(entry);

@@ -21,7 +21,7 @@ bool debris_step(uint32_t a0, int16_t limit) {
     charge(12);
     uint16_t step = read16(debris_a_steps + sign_extend16(i));
     write16(a0 + slot::sprite_code, uint16_t(read16(a0 + slot::sprite_code) + step));
-    charge(12 + 14 + 16); // lea; move.w 0(a1,d0.w),d1; add.w d1,$26(a0)
+    charge(12 + 14 + 16); // lea steps,a1; move.w 0(a1,d0.w),d1; add.w d1,$26(a0)
     i = uint16_t(i + 2);
     write16(a0 + shot_slot::frame_timer, i);
     charge(4 + 12 + 8); // addq.w #2,d0; move.w d0,$30(a0); subi.w #limit,d0
@@ -73,7 +73,7 @@ void shot_impact_check(uint32_t a0) {
         int8_t k = int8_t(object_read8(partner, slot::hit_class));
         charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
         if (charge_branch_byte(k <= 0)) return cycle_charge_return();
-        charge(8); // subq.b #8,d0
+        charge(4); // subq.b #8,d0
         if (charge_branch_byte(int8_t(k - 8) < 0)) return cycle_charge_return();
         charge(8); // cmpi.b #$13-8,d0
         if (charge_branch_byte(k == 0x13)) return cycle_charge_return();
@@ -84,7 +84,8 @@ void shot_impact_check(uint32_t a0) {
     charge(16);
     uint8_t h = read8(a0 + slot::heading);
     uint16_t code = uint16_t(0x450 + ((uint8_t(h + 8) >> 3) & 0x1C));
-    charge(4 + 12 + 8 + 12 + 8 + 8); // moveq; move.b; addq.b #8; lsr.b #3; andi.b; addi.w
+    // moveq #0,d0; move.b $25(a0),d0; addq.b #8,d0; lsr.b #3,d0; andi.b #$1C,d0; addi.w #$450,d0
+    charge(4 + 12 + 4 + 12 + 8 + 8);
     write16(a0 + slot::sprite_code, code);
     charge(12);
     cycle_charge_return();
@@ -93,7 +94,7 @@ void shot_impact_check(uint32_t a0) {
 void free_outside_view_x(uint32_t a0) {
     uint16_t cx = read16(cam::camera_x);
     uint16_t x = read16(a0 + slot::x);
-    charge(16 + 8 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
+    charge(16 + 4 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
     if (!charge_branch_byte(int16_t(uint16_t(cx - 8 - x)) < 0)) {
         write16(a0 + slot::handler_id, 0);
         charge(12);

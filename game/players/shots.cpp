@@ -73,7 +73,7 @@ uint16_t next_sprite_code(uint32_t a0) {
 void add_acceleration(uint32_t a0) {
     write32(a0 + slot::vel_x, read32(a0 + slot::vel_x) + read32(a0 + shot_slot::accel_x));
     write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) + read32(a0 + shot_slot::accel_y));
-    charge(2 * (16 + 28)); // move.l $38(a0),d0; add.l d0,$28(a0)
+    charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$28(a0)
 }
 
 void draw_key_y_minus_32(uint32_t a0) {
@@ -106,7 +106,7 @@ void attached_sprite_update(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
     charge(16);
     uint16_t frame = uint16_t(object_read16(link, player_slot::anim_frame) & 7);
-    charge(12 + 8 + 4); // move.w $32(a1),d0; andi.w #7; add.w d0,d0
+    charge(12 + 8 + 4); // move.w $32(a1),d0; andi.w #7,d0; add.w d0,d0
     write16(a0 + slot::sprite_code, read16(attached_sprite_codes + 2 * frame));
     charge(12 + 18);
     uint16_t state = object_read16(link, slot::state);
@@ -261,7 +261,8 @@ void object_00D416_fade_step(uint32_t a0) {
         for (uint32_t field : {slot::vel_x, slot::vel_y}) {
             int32_t v = int32_t(read32(a0 + field));
             write32(a0 + field, uint32_t(v - (v >> 4)));
-            charge(16 + 4 + 16 + 24); // move.l; move.l d0,d1; asr.l #4,d1; sub.l d1,field(a0)
+            // move.l field(a0),d0; move.l d0,d1; asr.l #4,d1; sub.l d1,field(a0)
+            charge(16 + 4 + 16 + 24);
         }
     }
     if (frame_timer_ran_out(a0, 2)) {
@@ -315,7 +316,7 @@ void object_00D616_update(uint32_t a0) {
     write8(a0 + slot::heading, read8(a0 + slot::state + 1));
     charge(20); // move.b $21(a0),$25(a0)
     uint16_t code = next_sprite_code(a0);
-    charge(12); // btst #0,d0
+    charge(10); // btst #0,d0
     if (!charge_branch_byte((code & 1) != 0)) free_slot(a0);
     cycle_charge_return();
 }

@@ -52,7 +52,7 @@ void update_players() {
         uint32_t a0 = players::slot_address(i);
         uint32_t a1 = players::record_address(i);
         uint32_t a2 = forced_word_address(i);
-        charge(12 + 12 + 12); // lea slot, record, forced word
+        charge(12 + 12 + 12); // lea slot,a0; lea record,a1; lea forced_word,a2
         uint16_t id = read16(a0 + slot::handler_id);
         charge(8); // tst.w (a0)
         if (charge_branch_word(id == 0)) continue;
@@ -113,12 +113,12 @@ void apply_forced_input(uint32_t a0, uint32_t a2) {
     charge(10); // btst #15,d0
     if (charge_branch_byte((w & 0x8000) == 0)) {
         uint8_t stick = read8(players::forced_stick_table + (w & 0x0F));
-        charge(8 + 12 + 14); // andi.w; lea; move.b (a3,d1.w)
+        charge(8 + 12 + 14); // andi.w #$F,d1; lea table,a3; move.b (a3,d1.w),d1
         write8(presses, uint8_t(stick | (w & 0xF0)));
-        charge(8 + 4 + 12); // andi.b; or.b; move.b d1,$31(a0)
+        charge(8 + 4 + 12); // andi.b #$F0,d0; or.b d0,d1; move.b d1,$31(a0)
         return cycle_charge_return();
     }
-    charge(8 + 8); // move.w; andi.w #$C0; cmpi.w #$40
+    charge(8 + 8); // andi.w #$C0,d0; cmpi.w #$40,d0
     if (charge_branch_byte((w & 0xC0) == 0x40)) {
         write8(presses, uint8_t(read8(presses) & 0x30));
         charge(20);
@@ -143,7 +143,7 @@ void pull_player_to_point(uint32_t a0) {
     if (charge_branch_byte((flags & slot_flag::pullable) == 0)) return cycle_charge_return();
     uint32_t routine =
         read32(players::player_pull_point_table + sign_extend16(mode)) & 0xFFFFFF;
-    charge(12 + 18 + 16); // lea; movea.l (a1,d0.w); jsr (a1)
+    charge(12 + 18 + 16); // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
     uint32_t d0 = 0, d1 = 0; // the point, (0, 0) when no routine runs
     charge(4 + 4);
     run_pull_point_routine(routine, a0, d0, d1);
@@ -206,7 +206,7 @@ void player_status_step(uint32_t a0, uint32_t a1) {
     charge(20); // btst #0,round_flags
     if (charge_branch_byte((round & 1) == 0)) return cycle_charge_return();
     uint8_t flags = read8(a1 + player_record::flags);
-    charge(12 + 8); // move.b (a1),d0; andi.b #$50
+    charge(8 + 8); // move.b (a1),d0; andi.b #$50,d0
     if (charge_branch_byte((flags & 0x50) != 0)) return cycle_charge_return();
     uint16_t state = read16(a0 + slot::state);
     charge(12);
@@ -247,9 +247,9 @@ void step_player_immunity(uint32_t a0) {
         charge(16);
         return cycle_charge_return();
     }
-    charge(12 + 8); // move.w; cmpi.w #24
+    charge(12 + 8); // move.w timer(a0),d0; cmpi.w #24,d0
     if (charge_branch_byte(t <= 24)) return cycle_charge_return();
-    charge(8); // cmpi.w #128
+    charge(8); // cmpi.w #128,d0
     if (charge_branch_byte(t >= 128)) return cycle_charge_return();
     write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));
     charge(20);
@@ -300,7 +300,7 @@ void take_life_on_request(uint32_t a0, uint32_t a1) {
             charge(16);
         } else {
             uint32_t i = player_steps::player_of_slot(a0);
-            charge(12 + 10 + 4); // move.w (a0),d0; lsr.w #2; subq.w #1
+            charge(8 + 10 + 4); // move.w (a0),d0; lsr.w #2,d0; subq.w #1,d0
             uint8_t mask = read8(players::restore_request_mask);
             write8(players::restore_request_mask, uint8_t(mask | players::mask_bit(i)));
             charge(20); // bset d0,restore_request_mask
@@ -369,13 +369,13 @@ void cycle_round_table_pointers() {
     charge(20);
     uint16_t offset = uint16_t(read16(players::cycled_player_offset) + 8);
     write16(players::cycled_player_offset, offset);
-    charge(20 + 16 + 8); // addq; move.w; cmpi.w #24
+    charge(20 + 16 + 8); // addq.w #8,offset; move.w offset,d0; cmpi.w #24,d0
     if (!charge_branch_byte(rt::lt_w(offset, 24))) {
         store_word(players::cycled_player_index, 0);
         store_word(players::cycled_player_offset, 0);
     }
     uint32_t entry = players::cycled_player_table + sign_extend16(read16(players::cycled_player_offset));
-    charge(16 + 12 + 8); // move.w; lea; adda.w
+    charge(16 + 12 + 8); // move.w offset,d0; lea table,a1; adda.w d0,a1
     write32(players::cycled_target_slot, read32(entry));
     write32(players::cycled_target_record, read32(entry + 4));
     charge(28 + 28);

@@ -70,7 +70,8 @@ void spawn_effect(uint32_t a0) {
     uint16_t d = uint16_t(direction_of(a0) | 0x3F8);
     uint16_t id = read16(a0 + slot::handler_id);
     uint16_t record = uint16_t((d + 2 * id) << 4);
-    charge(12 + 8 + 8 + 4 + 4 + 14); // move.w; ori.w; move.w (a0),d1; add.w x2; lsl.w #4
+    // move.w $36(a0),d0; ori.w #$3F8,d0; move.w (a0),d1; add.w d1,d1; add.w d1,d0; lsl.w #4,d0
+    charge(12 + 8 + 8 + 4 + 4 + 14);
     bool found = false;
     spawn_shot(a0, record, found);
 }
@@ -117,7 +118,7 @@ bool burst_step(uint32_t a0, uint16_t sound) {
 void set_motion(uint32_t a1, uint32_t entry, bool with_acceleration) {
     object_write32(a1, slot::vel_x, read32(entry));
     object_write32(a1, slot::vel_y, read32(entry + 4));
-    charge(20 + 24); // move.l (a2)+,$28(a1); move.l (a2)+,$2C(a1)
+    charge(24 + 24); // move.l (a2)+,$28(a1); move.l (a2)+,$2C(a1)
     if (!with_acceleration) return;
     object_write32(a1, shot_slot::accel_x, read32(entry + 8));
     object_write32(a1, shot_slot::accel_y, read32(entry + 12));
@@ -144,7 +145,8 @@ M68K_ROUTINE(0x00CBA4, fire_triple_spread);
 void player_fire(uint32_t a0) {
     uint16_t kind = read16(a0 + player_slot::weapon_kind);
     uint32_t routine = read32(players::weapon_routine_table + sign_extend16(uint16_t(kind * 4)));
-    charge(12 + 4 + 4 + 12 + 18 + 8); // move.w; add.w x2; lea; movea.l 0(a1,d0.w),a1; jmp (a1)
+    // move.w $44(a0),d0; add.w d0,d0; add.w d0,d0; lea table,a1; movea.l 0(a1,d0.w),a1; jmp (a1)
+    charge(12 + 4 + 4 + 12 + 18 + 8);
     M68kRegs regs{};
     regs.a[0] = a0;
     if (!m68k_call_known(weapon_routine_set, routine & 0xFFFFFF, regs)) cycle_charge_return();
@@ -171,7 +173,7 @@ void fire_single_shot(uint32_t a0) {
     object_write8(a1, slot::heading, heading);
     charge(12);
     uint32_t entry = players::single_shot_velocities + sign_extend16(uint16_t(d * 8));
-    charge(12 + 12 + 8); // move.w; lsl.w #3; lea 0(a2,d0.w),a2
+    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea 0(a2,d0.w),a2
     set_motion(a1, entry, false);
     probe_by_heading(a1, heading);
     object_write16(a1, shot_slot::frame_timer, 2);
@@ -196,7 +198,7 @@ void fire_triple_spread(uint32_t a0) {
     if (charge_branch_byte(rt::le_w(uint16_t(d0), 2))) return cycle_charge_return();
     uint32_t entry = players::spread_shot_table +
                      sign_extend16(uint16_t(direction_of(a0) * 64));
-    charge(12 + 18 + 12); // move.w; lsl.w #6; lea
+    charge(12 + 18 + 12); // move.w $36(a0),d0; lsl.w #6,d0; lea table,a1
     uint32_t k = 2;
     charge(4); // moveq #2,d7
     do {
@@ -224,7 +226,9 @@ void fire_aimed_burst(uint32_t a0) {
     uint16_t before = read16(a0 + player_slot::direction + 4);
     uint8_t aim = read8(players::aim_table + sign_extend16(uint16_t(before * 8)) +
                         sign_extend16(direction_of(a0)));
-    charge(12 + 12 + 12 + 4 + 12 + 14); // move.w $3A; lsl.w #3; move.w $36; add.w; lea; move.b
+    // move.w $3A(a0),d0; lsl.w #3,d0; move.w $36(a0),d1; add.w d1,d0; lea aim_table,a1;
+    // move.b 0(a1,d0.w),d0
+    charge(12 + 12 + 12 + 4 + 12 + 14);
     uint16_t record = uint16_t(shot_base(a0) | aim);
     charge(4); // or.w d1,d0
     bool found = false;
@@ -259,7 +263,7 @@ void fire_accel_shot(uint32_t a0) {
     if (!found) return cycle_charge_return();
     weapon_sound(0x23);
     uint32_t entry = players::accel_shot_table + sign_extend16(uint16_t(direction_of(a0) * 16));
-    charge(12 + 14 + 12); // move.w; lsl.w #4; lea
+    charge(12 + 14 + 12); // move.w $36(a0),d0; lsl.w #4,d0; lea table,a1
     set_motion(a1, entry, true);
     uint8_t heading = set_heading_from_direction(a0, a1);
     probe_by_heading(a1, heading);
@@ -285,10 +289,11 @@ void fire_scatter_burst(uint32_t a0) {
     random_step(r);
     uint16_t index = uint16_t((r & 0x1F) * 2);
     uint16_t offset = read16(players::scatter_offsets + index);
-    charge(8 + 4 + 12 + 14); // andi.w #$1F; add.w; lea; move.w 0(a1,d0.w),d0
+    charge(8 + 4 + 12 + 14); // andi.w #$1F,d0; add.w d0,d0; lea offsets,a1; move.w 0(a1,d0.w),d0
     uint32_t table = read32(players::scatter_tables +
                             sign_extend16(uint16_t(direction_of(a0) * 4)));
-    charge(12 + 4 + 4 + 12 + 18); // move.w $36; add.w x2; lea; movea.l
+    // move.w $36(a0),d1; add.w d1,d1; add.w d1,d1; lea tables,a1; movea.l 0(a1,d1.w),a1
+    charge(12 + 4 + 4 + 12 + 18);
     uint32_t entry = (table + sign_extend16(offset)) & 0xFFFFFF;
     charge(8); // adda.w d0,a2
     set_motion(a1, entry, false);

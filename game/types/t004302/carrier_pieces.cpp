@@ -41,7 +41,7 @@ void piece_setup(uint32_t a0, uint32_t colours, uint16_t state, uint16_t word) {
     put16(a0, setup_word, 0x28);
     uint32_t owner = get32(a0, slot::link);
     object_write8(a0, slot::hit_points, object_read8(owner, slot::hit_points));
-    charge(24); // movea.l $40(a0),a1; move.b $11(a1),$11(a0)
+    charge(20); // move.b $11(a1),$11(a0)
     cycle_charge_return();
 }
 
@@ -98,7 +98,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     sound(0x3C);
     add32(a0, slot::vel_x, 0x00020000);
     uint32_t partner = get32(a0, slot::hit_partner);
-    charge(8); // cmpi.b #4,6(a1)
+    charge(16); // cmpi.b #4,6(a1)
     if (charge_branch_byte(object_read8(partner, slot::hit_class) == 4)) {
         piece_release(a0);
     } else {

@@ -51,7 +51,7 @@ struct Setup {
 
 void carrier_setup(uint32_t a0, const Setup& s) {
     if (s.footprint_20) {
-        charge(8); // moveq #$20,d0
+        charge(4); // moveq #$20,d0
         charge_jsr_abs_l();
         grid_stamp_footprint(0x20, a0);
     } else {
@@ -62,12 +62,12 @@ void carrier_setup(uint32_t a0, const Setup& s) {
     put16(a0, slot::sprite_code, s.sprite);
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
-    charge(32 + 32); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
+    charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     next_state(a0, s.state_step);
     if (s.clear_piece_word) put16(a0, piece_word, s.piece_word_value);
     put16(a0, setup_word, s.setup_value);
     object_write8(a0, start_points, object_read8(a0, slot::hit_points));
-    charge(24); // move.b $11(a0),$4C(a0)
+    charge(20); // move.b $11(a0),$4C(a0)
     if (s.palette) {
         charge(8); // move.w #$4034,d0
         charge_jsr_abs_l();
@@ -202,7 +202,7 @@ void carrier_end(uint32_t a0, const EndKind& k) {
         }
         if (k.block != 0) {
             uint32_t a3 = 0;
-            charge(8); // moveq #block,d0
+            charge(4); // moveq #block,d0
             charge_jsr_abs_l();
             draw_tile_block_pf1(k.block, a3);
         }
@@ -288,7 +288,7 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
     if (count_wrapped(a0, spawn_timer)) {
         put16(a0, spawn_timer, uint16_t((random() & 0x1F) + 0x20));
         charge(8 + 8); // andi.w #$1F,d0; addi.w #$20,d0
-        charge(8);     // cmpi.b #15,structure_piece_mask
+        charge(20);    // cmpi.b #15,structure_piece_mask
         uint8_t need = ram_read8(structure::structure_piece_mask) == 15 ? 13 : 12;
         charge_branch_byte(need == 13);
         if (free_slots_at_least(0x2C50, need)) {

@@ -33,7 +33,7 @@ void hunting_speed(uint32_t a0) {
 
 void animate_list(uint32_t a0, uint8_t reload) {
     uint32_t d0 = 0, d1 = reload, d2 = 0, d3 = 0, z = 0;
-    charge(12 + 12); // lea list,a1; move.b reload,d1
+    charge(12 + 8); // lea list,a1; move.b #reload,d1
     charge_jsr_abs_l(); // jsr step_animation_list
     step_animation_list(d0, d1, d2, d3, a0, sprite_list, z);
 }
@@ -81,7 +81,7 @@ void hit_check(uint32_t a0) {
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
-    charge(12 + 16); // sub.b d0,$11(a0)
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     if (charge_branch_byte(damage <= hp)) return; // bcc.s
     put8(a0, slot::sprite_attr, 0x94);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);

@@ -184,7 +184,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
-    charge(12 + 16); // sub.b d0,$11(a0)
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     if (charge_branch_byte(damage <= hp)) return cycle_charge_return(); // bcc.s
     // Destroyed: the wreck flies on in a copy of the slot in pool 0x70.
     set_bits(a0, slot::flags, slot_flag::probe_grid);

@@ -32,7 +32,7 @@ void take_hit_knockback(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, 
             charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
             if (!charge_branch_byte(partner_class == 0)) {
                 object_write16(a0, slot::hit_cooldown, cooldown_after_hit);
-                charge(16 + 8); // move.w #5,$4A(a0); and cmpi.b #4,d0
+                charge(16 + 8); // move.w #5,$4A(a0); cmpi.b #4,d0
                 uint32_t x = 0;
                 if (!charge_branch_byte(partner_class >= first_other_class)) { // bcc.s away
                     d0 = rt::set_low_byte(d0, object_read8(partner, slot::heading));

@@ -24,7 +24,7 @@ void effect_step(uint32_t a0, uint16_t first, uint16_t end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
     if (!charge_branch_byte((life & 0x80) == 0)) free_slot(a0);
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(4 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
+    charge(12 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
     if (!charge_branch_byte((uint16_t(code - end) & 0x8000) != 0)) put16(a0, slot::sprite_code, first);
     cycle_charge_return();
 }

@@ -114,7 +114,8 @@ void wave_generator_start_column_wave(uint32_t a0) {
 // 0x0681D2: steps the column wave: each of the 32 rows moves by its phase's sway, fastest in the
 // middle
 void wave_generator_step_column_wave(uint32_t a0) {
-    for (uint32_t i = 0; i < 32; ++i) {
+    uint32_t d7 = 31;
+    for (uint32_t i = 0;; ++i) {
         int distance = int(i) < 15 ? 15 - int(i) : int(i) - 15;
         uint8_t speed = uint8_t(88 - 2 * distance);
         uint8_t phase = ram_read8(wave_row_phases + i);
@@ -123,7 +124,8 @@ void wave_generator_step_column_wave(uint32_t a0) {
         uint32_t a = wave_row_offsets + 4 * i;
         ram_write32(a, ram_read32(a) + v.x + 0x28000);
         ram_write8(wave_row_phases + i, uint8_t(phase + 4));
-        charge(16 + 20 + 18 + 10); // addi.l #$28000,d2; add.l d2,(a2)+
+        charge(16 + 20 + 18); // addi.l #$28000,d2; add.l d2,(a2)+; addq.b #4,0(a3,d1.w)
+        if (!charge_dbcc(d7)) break; // dbf d7
     }
     (void)a0;
     cycle_charge_return();

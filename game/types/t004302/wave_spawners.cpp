@@ -28,7 +28,7 @@ bool edge_try(uint32_t a0, bool plus) {
     uint16_t r = random();
     int16_t spread = int16_t((r & 0xFF) - 128);
     charge(8 + 8);
-    charge(20); // tst.b side_spawn_mode
+    charge(16); // tst.b side_spawn_mode
     if (charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0)) {
         add16(a0, slot::y, spread);
         add16(a0, slot::x, plus ? 144 : -144);
@@ -119,9 +119,9 @@ void timed_spawner(uint32_t a0, const Spawner& s) {
 // 0x067FA8: while the stage script runs, every 8 to 15 frames spawns record 0x30F0 just outside one
 // edge of the view, the edges taken by turns
 void wave_generator_spawn_at_edges(uint32_t a0) {
-    charge(20); // tst.b script_end_flag
+    charge(16); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return cycle_charge_return();
-    charge(20); // tst.b event_running
+    charge(16); // tst.b event_running
     if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
     if (!count_wrapped(a0, countdown)) return cycle_charge_return();
     put16(a0, countdown, uint16_t(8 + (random() & 7)));

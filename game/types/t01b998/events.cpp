@@ -43,7 +43,7 @@ bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count) {
 
 void request_seconds_display() {
     ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) | 0x10));
-    charge(28); // ori.w #$10,hud_job_request
+    charge(24); // ori.w #$10,hud_job_request
 }
 
 void decide_display() { store_word(text::hud_job_request, 0xD700); }

@@ -57,7 +57,7 @@ template <int N> void keyed_spawner_to_mark(M68kRegs& r) {
         put16(a0, slot::state, m.next_state);
         if (m.mark_a) {
             object_write32(a0, slot::vel_y, object_read32(a0, mark_velocity));
-            charge(24); // move.l $44(a0),$2C(a0)
+            charge(28); // move.l $44(a0),$2C(a0)
             clear_bits(a0, slot::sprite_attr, 0x20);
         }
         ram_write16(m.counter, uint16_t(ram_read16(m.counter) + 1));
@@ -74,7 +74,7 @@ void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
         if (!spawn(r, records[i])) continue;
         uint32_t a1 = r.a[1];
         object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 40));
-        charge(16); // addi.w #40,$C(a1)
+        charge(20); // addi.w #40,$C(a1)
         put16(a1, 0x48, 40);
         put16(a1, 0x4A, 76);
         return;

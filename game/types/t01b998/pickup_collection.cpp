@@ -151,9 +151,9 @@ void test_player_contact(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& a2) 
     for (uint32_t axis : {slot::y, slot::x}) {
         int16_t own = int16_t(object_read16(a0, axis));
         int16_t other = int16_t(object_read16(a1, axis));
-        charge(12 + 8 + 12); // move.w (a0),d1; subi.w #18,d1; cmp.w (a1),d1; bgt.s
+        charge(12 + 8 + 12); // move.w axis(a0),d1; subi.w #18,d1; cmp.w axis(a1),d1; bgt.s
         if (charge_branch_byte(rt::gt_w(own - 18, other))) return cycle_charge_return();
-        charge(8 + 12); // addi.w #36,d1; sub.w (a1),d1; bmi.s
+        charge(8 + 12); // addi.w #36,d1; sub.w axis(a1),d1; bmi.s
         if (charge_branch_byte(int16_t(own + 18 - other) < 0)) return cycle_charge_return();
     }
     bool out = (object_read8(a1, player_slot::player_state_bits) & 0x08) != 0;

@@ -54,11 +54,12 @@ void release(M68kRegs& r, uint32_t counter_table, Counter which) {
     uint32_t entry = data32(path_tables + sign_extend16(s)) + sign_extend16(uint16_t(n * 8));
     charge(12 + 18 + 12 + 8); // lea; movea.l; lsl.w #3,d1; adda.w d1,a1
     object_write32(a0, slot::vel_x, data32(entry));
-    charge(20); // move.l (a1),$28(a0)
+    charge(24); // move.l (a1),$28(a0)
     uint16_t y = object_read16(a0, slot::y);
     uint16_t end = uint16_t(y - data16(entry + 4) - object_read16(a0, drop_offset));
     object_write16(a0, arc_end, end);
-    charge(12 + 12 + 12 + 12); // move.w $C(a0),d1; sub.w 4(a1),d1; sub.w $48(a0),d1
+    // move.w $C(a0),d1; sub.w 4(a1),d1; sub.w $48(a0),d1; move.w d1,arc_end(a0)
+    charge(12 + 12 + 12 + 12);
     put32(a0, slot::vel_y, 0x00040000);
 }
 
@@ -121,7 +122,7 @@ void pickup_first_arc(M68kRegs& r) {
         put8(a0, phase, 8);
         put32(a0, slot::vel_y, 0x00020000);
         object_write32(a0, rest_level, object_read32(a0, slot::y));
-        charge(24); // move.l $C(a0),$4C(a0)
+        charge(28); // move.l $C(a0),$4C(a0)
         clear_bits(a0, draw_flags, 0x10);
     }
     cycle_charge_return();
@@ -148,14 +149,15 @@ void count_lifetime(uint32_t a0, bool rest_only) {
     if (rest_only) {
         // The phase byte less 12 is not negative: the sign of the byte difference decides.
         may_expire = rt::pl_b(object_read8(a0, phase), 12);
+        charge(16); // cmpi.b #12,$11(a0)
     } else {
-        may_expire = object_read16(a0, slot::handler_id) != turned_weapon_id; // cmpi.w #436,(a0)
+        may_expire = object_read16(a0, slot::handler_id) != turned_weapon_id;
+        charge(12); // cmpi.w #436,(a0)
     }
-    charge(16);
     if (charge_branch_byte(!may_expire)) return;
     set_bits(a0, draw_flags, 0x20);
     int16_t left = int16_t(object_read16(a0, lifetime) + 24);
-    charge(12 + 8); // move.w $20(a0),d0; addi.w #24
+    charge(12 + 8); // move.w $20(a0),d0; addi.w #24,d0
     if (charge_branch_byte(left >= 0)) return; // bpl.s
     free_slot(a0);
 }
@@ -176,12 +178,11 @@ void run_phase(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     uint8_t p = object_read8(r.a[0], phase);
     r.d[0] = p;
     r.a[1] = table;
-    // moveq #0,d0; move.b $11(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
-    charge(4 + 12 + 12);
+    charge(4 + 12 + 12); // moveq #0,d0; move.b $11(a0),d0; lea table,a1
     uint32_t target = data32(table + p);
     r.a[1] = target;
-    charge(18);
-    cycle_charge_fixed(16, 12);
+    charge(18); // movea.l 0(a1,d0.w),a1
+    cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(set, target, r);
 }
 

@@ -25,7 +25,7 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, mask);
-    charge(16 + 16); // move.l a0,$40(a0)
+    charge(16 + 16); // move.l a0,$40(a0); move.b #mask,$44(a0)
     notify(r);
     if (flags & four_mark) {
         ram_write8(structure::structure_piece_mask, 15);

@@ -95,7 +95,9 @@ void row_piece(M68kRegs& r, uint16_t dx, uint16_t state, uint16_t final_group) {
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     object_write16(a1, slot::aux_word, final_group);
-    charge(16 + 12 + 8 + 12 + 16 + 20 + 20 + 16); // move.l a0,$40(a1)
+    // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1); move.w #state,$20(a1);
+    // move.w $26(a0),$26(a1); move.w flash(a0),flash(a1); move.w #group,aux(a1)
+    charge(16 + 12 + 8 + 12 + 16 + 20 + 20 + 16);
 }
 
 // 0x01D490: a root and two pieces 27 and 54 pixels to its right; no footprint, no draw key.
@@ -103,7 +105,7 @@ void build_three_piece_row(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, 0x07);
-    charge(16 + 16); // move.l a0,$40(a0)
+    charge(16 + 16); // move.l a0,$40(a0); move.b #$07,$44(a0)
     notify(r);
     object_write16(a0, slot::state, 0xB0);
     object_write16(a0, slot::flash_source, 0x1A7);
@@ -128,7 +130,9 @@ void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, ui
     object_write16(a1, slot::sprite_code, 739);
     object_write16(a1, slot::state, companion_state);
     object_write16(a1, companion_mark, 0x8888);
-    charge(20 + 16 + 16 + 16 + 16 + 16 + 16); // bset #1,$24(a1)
+    // bset #1,$24(a1); move.l a0,$40(a1); move.w #x,8(a1); move.w #522,$C(a1);
+    // move.w #739,$26(a1); move.w #state,$20(a1); move.w #$8888,$36(a1)
+    charge(20 + 16 + 16 + 16 + 16 + 16 + 16);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02);
     object_write16(a0, slot::state, next);
     object_write8(a0, slot::heading, 0);

@@ -186,7 +186,7 @@ void cooldown_class_hit(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t bits = object_read8(r.a[1], slot::hit_class) & 3;
     r.d[0] = set_low_byte(r.d[0], bits);
-    charge(16 + 12 + 8 + 8); // move.b 6(a1),d0; andi.b #3,d0; cmpi.b #2,d0
+    charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; andi.b #3,d0; cmpi.b #2,d0
     if (charge_branch_byte(bits < 2)) return cycle_charge_return();
     object_write16(a0, slot::hit_cooldown, 15);
     charge(16); // move.w #15,$4A(a0)
@@ -228,7 +228,7 @@ void count_class_hits_bonus(M68kRegs& r) {
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
     uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
     object_write16(a0, flash_phase, count);
-    charge(20 + 16 + 16); // addq.w #1,$32(a0); cmpi.w #3,$32(a0)
+    charge(20 + 16 + 16); // addi.w #16,flash(a0); addq.w #1,$32(a0); cmpi.w #3,$32(a0)
     if (!charge_branch_byte(count >= 3)) {
         sound(r, 0x62);
         raise_score_step(r);
@@ -256,7 +256,7 @@ void count_class_hits_tally(M68kRegs& r) {
     r.a[1] = object_read32(a0, slot::link);
     object_write16(r.a[1], hit_tally, uint16_t(object_read16(r.a[1], hit_tally) + 1));
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
-    charge(16 + 16 + 20); // movea.l $40(a0),a1; addq.w #1,$34(a1)
+    charge(16 + 16 + 20); // movea.l $40(a0),a1; addq.w #1,$34(a1); addi.w #16,flash(a0)
     sound(r, 0x62);
     spawn_offset(r, 0x2F60, 0, 48);
     r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3));
@@ -282,7 +282,8 @@ void structure_01CE08_tally_setup(M68kRegs& r) {
     object_write8(a0, slot::hit_class, 0x0C);
     object_write16(a0, slot::sprite_code, 87);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    charge(20 + 16 + 16 + 16 + 16); // bset #1,$24(a0); clr.b $25(a0)
+    // bset #1,$24(a0); clr.b $25(a0); move.b #$0C,6(a0); move.w #87,$26(a0); addq.w #4,$20(a0)
+    charge(20 + 16 + 16 + 16 + 16);
     cycle_charge_return();
 }
 

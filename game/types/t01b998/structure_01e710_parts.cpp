@@ -190,12 +190,14 @@ void part_rebuild(M68kRegs& r, const RebuildMember& m) {
     object_write8(a0, slot::hit_points, 2);
     r.a[1] = object_read32(a0, slot::link);
     object_write8(r.a[1], piece_mask, uint8_t(object_read8(r.a[1], piece_mask) | (1u << m.bit)));
-    charge(16 + 20 + 16 + 16 + 20); // movea.l $40(a0),a1; bset #bit,$44(a1)
+    // move.w #sprite,$26(a0); subi.w #$100,$20(a0); move.b #2,$11(a0); movea.l $40(a0),a1;
+    // bset #bit,$44(a1)
+    charge(16 + 20 + 16 + 16 + 20);
     notify(r);
     r.a[1] = object_read32(a0, slot::link);
     object_write8(r.a[1], slot::heading, 0);
     object_write16(r.a[1], slot::hit_count_x16, 0);
-    charge(16 + 16 + 16); // clr.b $25(a1); clr.w $46(a1)
+    charge(16 + 16 + 16); // movea.l $40(a0),a1; clr.b $25(a1); clr.w $46(a1)
     if (m.group) group_hi(r, m.group);
     key_from_y(r);
     cycle_charge_return();

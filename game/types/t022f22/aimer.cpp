@@ -71,8 +71,7 @@ void object_022F22_take_hit(M68kRegs& r) {
     if (partner == 0) return cycle_charge_return();
     if (take_damage(r, a0, partner)) {
         pay(a0);
-        put8(a0, saved_mode, object_read8(a0, mode));
-        charge(4); // move.b $21(a0),$39(a0)
+        copy8(a0, saved_mode, a0, mode); // move.b $21(a0),$39(a0)
         put8(a0, mode, destroyed_mode);
         put8(a0, phase, 0);
         put8(a0, step, 0);

@@ -44,11 +44,13 @@ void place(uint32_t a0, uint32_t s, int8_t k, int8_t angle_offset, bool b) {
         put8(s, shot_speed, 0x54);
     }
     uint32_t d = uint8_t(k + get8(a0, target_facing)) & 15u;
-    charge(4 + 8); // move.b $46(a0),d0; add.b d1,d0
+    charge(4 + 8); // add.b d1,d0; andi.b #$0F,d0
     uint32_t e = 4 * d;
     object_write8(s, slot::heading, uint8_t(e));
     object_write8(s, shot_direction, uint8_t(object_read8(a0, aim_angle) + angle_offset));
-    charge(8 + 12 + 12 + 4 + 12); // add.w d0,d0; add.w d0,d0
+    // add.w d0,d0; add.w d0,d0; move.b d0,$25(a1); move.b $45(a0),d2; add.b d3,d2;
+    // move.b d2,$45(a1)
+    charge(4 + 4 + 12 + 12 + 4 + 12);
     object_write16(s, slot::sprite_code, data16(shot_sprite_table + e));
     object_write16(s, shot_second_sprite, data16(shot_sprite_table + 2 + e));
     charge(12 + 2 * 22);

@@ -64,8 +64,9 @@ void object_0244EC_launch(M68kRegs& r) {
     r.d[1] = step_of(dy);
     object_write32(a0, slot::vel_x, r.d[0]);
     object_write32(a0, slot::vel_y, r.d[1]);
-    // move.l 8(a0),d0; sub.l 8(a1),d0; asr.l #6,d0; neg.l d0; move.l d0,$28(a0); the same for
-    // y with subi.l #$100000,d1.
+    // move.l 8(a0),d0; sub.l 8(a1),d0; asr.l #6,d0; neg.l d0; move.l d0,$28(a0);
+    // move.l $C(a0),d1; subi.l #$100000,d1; sub.l $C(a1),d1; asr.l #6,d1; neg.l d1;
+    // move.l d1,$2C(a0)
     charge(16 + 18 + 20 + 6 + 16 + 16 + 16 + 18 + 20 + 6 + 16);
     put8(a0, flight_timer, 63);
     next(a0, carrier_state);
@@ -117,8 +118,9 @@ void object_0244EC_end_step(M68kRegs& r) {
         put8(a0, flight_timer, 3);
     }
     uint32_t k = uint8_t(get8(a0, end_step) * 2);
-    charge(4 + 4 + 12); // add.b d0,d0
-    put16(a0, slot::sprite_code, data16(end_frames + k));
+    charge(4 + 4 + 12); // moveq #0,d0; add.b d0,d0; lea end_frames,a1
+    object_write16(a0, slot::sprite_code, data16(end_frames + k));
+    charge(22); // move.w 0(a1,d0.w),$26(a0)
     cycle_charge_return();
 }
 

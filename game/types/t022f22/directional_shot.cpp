@@ -36,9 +36,9 @@ void sprite_from_list(M68kRegs& r, uint32_t lists) {
     uint32_t list = data32(lists + k);
     r.a[1] = list;
     uint32_t i = get8(a0, step) & 6u;
-    charge(12 + 18 + 8); // lea lists,a1; movea.l (a1,d0.w),a1; move.b $3A(a0),d0; andi.w #6,d0
-    put16(a0, slot::sprite_code, read16(list + i));
-    charge(4); // move.w (a1,d0.w),$26(a0)
+    charge(12 + 18 + 8); // lea lists,a1; movea.l (a1,d0.w),a1; andi.w #6,d0
+    object_write16(a0, slot::sprite_code, read16(list + i));
+    charge(22); // move.w (a1,d0.w),$26(a0)
 }
 
 // wait := 1; step += 1 (the body of both one-frame wait set-ups).
@@ -76,8 +76,9 @@ void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
 void object_02568C_set_probe(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t k = uint32_t(get8(a0, target_facing)) * 2;
-    charge(4 + 4 + 12); // add.w d0,d0
-    put8(a0, slot::step_xy + 1, data8(probe_table + k));
+    charge(4 + 4 + 12); // moveq #0,d0; add.w d0,d0; lea probe_table,a1
+    object_write8(a0, slot::step_xy + 1, data8(probe_table + k));
+    charge(22); // move.b 0(a1,d0.w),$1D(a0)
     put8(a0, slot::step_xy, data8(probe_table + 1 + k));
     wait_one(a0);
 }
@@ -88,7 +89,7 @@ void object_02568C_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_to_zero8(a0, wait)) {
         uint8_t f = get8(a0, target_facing);
-        charge(10); // lsl.b #4,d0
+        charge(14); // lsl.b #4,d0
         set_boosted_velocity(r, a0, uint8_t(f << 4), 0x74);
         set_bits(a0, slot::flags, slot_flag::any_level);
         set_bits(a0, slot::flags, slot_flag::hit_checks);

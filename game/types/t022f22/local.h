@@ -24,6 +24,7 @@ using field_steps::get16;
 using field_steps::get32;
 using field_steps::add8;
 using field_steps::clear_bits;
+using field_steps::copy8;
 using field_steps::free_slot;
 using field_steps::put16;
 using field_steps::put32;

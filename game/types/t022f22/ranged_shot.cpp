@@ -30,12 +30,13 @@ void next_state(uint32_t a0) {
 void object_024256_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t f = get8(a0, facing);
-    charge(10); // lsl.b #4,d0
+    charge(14); // lsl.b #4,d0
     set_boosted_velocity(r, a0, uint8_t(f << 4), 0x64);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     uint8_t k = uint8_t(get8(a0, range_index) * 2);
-    charge(4 + 12 + 14); // add.b d0,d0
-    put8(a0, wait, data8(range_table + k));
+    charge(4 + 12); // add.b d0,d0; lea range_table,a1
+    object_write8(a0, wait, data8(range_table + k));
+    charge(22); // move.b 0(a1,d0.w),$31(a0)
     next_state(a0);
     key_from_y(r, a0);
     cycle_charge_return();
@@ -51,7 +52,7 @@ void object_024256_fly(M68kRegs& r) {
         ends = count_to_zero8(a0, wait);
         if (!ends) {
             uint8_t w = uint8_t(get8(a0, wait) - 16);
-            charge(8); // move.b $31(a0),d0; subi.b #16,d0
+            charge(8); // subi.b #16,d0
             if (!charge_branch_byte((w & 0x80) != 0)) key_from_y_offset(r, a0, -64); // bmi.s
             else key_from_y(r, a0);
             return cycle_charge_return();
@@ -99,7 +100,7 @@ M68K_ROUTINE(0x024376, object_024256_burst_b);
 void object_024256_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = get16(a0, slot::state);
-    charge(10); // move.w $20(a0),d0; lsl.b #2,d0
+    charge(10); // lsl.b #2,d0
     dispatch(r, state_table, (s & 0xFF00u) | ((s << 2) & 0xFF), state_set);
     // The sprite cycle of a state word whose high byte is 1.
     charge(16); // cmpi.b #1,$20(a0)

@@ -59,7 +59,7 @@ void object_024EC0_launch(M68kRegs& r) {
     boosted_velocity(r, object_read8(a0, direction), 0x68);
     object_write8(a0, slot::step_xy, uint8_t(r.d[2] >> 16));
     object_write8(a0, slot::step_xy + 1, uint8_t(r.d[3] >> 16));
-    charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0)
+    charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     put8(a0, wait, 24);
     next(a0, phase);
@@ -112,7 +112,7 @@ M68K_ROUTINE(0x024FBE, object_024EC0_finish);
 // y
 void object_024EC0_update(M68kRegs& r) {
     uint16_t s = get16(r.a[0], slot::state);
-    charge(8); // move.w $20(a0),d0; add.b d0,d0; add.b d0,d0
+    charge(4 + 4); // add.b d0,d0; add.b d0,d0
     dispatch(r, state_table, (s & 0xFF00u) | ((s * 4u) & 0xFF), state_set);
     key_from_y(r, r.a[0]);
     cycle_charge_return();

@@ -73,7 +73,7 @@ void turret_025210_set_up(M68kRegs& r) {
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     uint8_t f = get8(a0, slot::sprite_code + 1) & 0x0F;
     r.d[0] = set_low_byte(r.d[0], f);
-    charge(8 + 12); // move.b $27(a0),d0; andi.b #$0F,d0
+    charge(8 + 12); // andi.b #$0F,d0; move.b d0,facing(a0)
     object_write8(a0, facing, f);
     put8(a0, flash_attr, 0x14);
     put8(a0, muzzle_index, 4);
@@ -222,7 +222,7 @@ void turret_025210_removal_step(M68kRegs& r) {
     if (!charge_branch_byte(uint8_t(n) != chosen)) {
         uint32_t k = sign_extend16(uint16_t(n * 2));
         object_write16(d, 0x30, data16(drop_table + k));
-        charge(4 + 12 + 18); // add.w d0,d0
+        charge(4 + 12 + 22); // add.w d0,d0; lea drop_table,a2; move.w 0(a2,d0.w),$30(a1)
     } else {
         object_write16(d, slot::handler_id, 0);
         charge(12);

@@ -57,7 +57,7 @@ void placement_setup(M68kRegs& r, uint16_t k) {
     object_write8(a0, slot::flags, 2);
     object_write32(a0, look, data32(rec + 8));
     object_write32(a0, script, data32(rec + 12));
-    charge(16 + 32 + 32); // move.b #2,$24(a0); move.l 2(a1),$34(a0); move.l 6(a1),$38(a0)
+    charge(16 + 28 + 28); // move.b #2,$24(a0); move.l 2(a1),$34(a0); move.l 6(a1),$38(a0)
     charge_jsr_abs_l();
     set_draw_key_max(r.d[7], a0);
 }
@@ -90,7 +90,7 @@ void aimed_setup(M68kRegs& r) {
         r.d[3] += object_read32(a0, slot::y);
         r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
         r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
-        charge(18 + 18 + 4 + 4); // add.l $08(a0),d2; add.l $0C(a0),d3; swap both
+        charge(18 + 18 + 4 + 4); // add.l $08(a0),d2; add.l $0C(a0),d3; swap d2; swap d3
         charge_jsr_abs_l();
         grid_test_at_object(r.d[2] & 0xFFFF, r.d[3] & 0xFFFF, a0, r.d[5]);
         charge(4); // tst.b d5
@@ -106,7 +106,7 @@ void heading_setup(M68kRegs& r, uint16_t k) {
     object_write32(a0, look, default_look);
     uint8_t h = uint8_t(k);
     object_write8(a0, slot::heading, h);
-    charge(28 + 12); // move.l #look,$34(a0); move.b d0,$25(a0)
+    charge(24 + 12); // move.l #look,$34(a0); move.b d0,$25(a0)
     uint32_t d = d8(h);
     r.d[1] = d;
     charge(4 + 4 + 8 + 16); // moveq #0,d1; move.b d0,d1; addi.b #$10,d1; lsr.b #5,d1
@@ -288,7 +288,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     uint16_t old = object_read16(a0, mark);
     int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);
-    charge(12 + 12); // move.w pos,d0; sub.w mark,d0
+    charge(12 + 12); // move.w pos(a0),d0; sub.w mark(a0),d0
     if (!charge_branch_byte(d >= 0)) { // bpl.s
         m = uint16_t(-m);
         charge(4); // neg.w d0

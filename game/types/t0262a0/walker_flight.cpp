@@ -147,7 +147,7 @@ void object_063FBA_carried_off_b(M68kRegs& r) { carried_off(r, look_flight_b); }
 void slow(uint32_t a0, uint32_t field) {
     int32_t v = int32_t(object_read32(a0, field));
     object_write32(a0, field, uint32_t(v - (v >> 4)));
-    // move.l vel,d0; move.l d0,d1; asr.l #4,d1; sub.l d1,d0; move.l d0,vel
+    // move.l vel(a0),d0; move.l d0,d1; asr.l #4,d1; sub.l d1,d0; move.l d0,vel(a0)
     charge(16 + 4 + 16 + 8 + 16);
 }
 

@@ -56,8 +56,8 @@ void knock_along(M68kRegs& r, uint32_t p) {
     r.d[0] = s;
     object_write16(a0, slot::state, s);
     // addi.b #$10,d1; lsr.b #5,d1; lsl.b #3,d1; lsr.b #5,d0; add.b d0,d1; lea table,a2;
-    // move.b 0(a2,d1.w),d0; move.w d0,$20(a0)
-    charge(4 + 8 + 16 + 12 + 16 + 4 + 12 + 14 + 12);
+    // moveq #0,d0; move.b 0(a2,d1.w),d0; move.w d0,$20(a0)
+    charge(8 + 16 + 12 + 16 + 4 + 12 + 4 + 14 + 12);
     uint16_t d = t0262a0::random(r);
     uint8_t nh = uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4);
     object_write8(a0, slot::heading, nh);

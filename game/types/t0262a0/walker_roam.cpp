@@ -13,7 +13,7 @@ namespace {
 // ((r & 0x0F) - 8 + a + 4) & 0xF0: the aim spread of the angle a with a draw.
 uint8_t aim_spread(M68kRegs& r, uint8_t a) {
     uint16_t d = t0262a0::random(r);
-    charge(8 + 4 + 4 + 8); // andi.w #$0F,d0; subq.b #8,d0; add.b d1,d0; addq.b #4,d0
+    charge(8 + 4 + 4 + 4); // andi.w #$0F,d0; subq.b #8,d0; add.b d1,d0; addq.b #4,d0
     charge(8);             // andi.b #$F0,d0
     return uint8_t(((d & 0x0F) - 8 + a + 4) & 0xF0);
 }
@@ -64,7 +64,7 @@ bool roam_blocked(M68kRegs& r) {
                                   r.a[1], r.a[2], r.a[3], x);
     object_write8(a0, target_heading, object_read8(a0, slot::heading));
     object_write8(a0, slot::heading, heading);
-    charge(20 + 16); // move.b $25,$49; move.b (sp)+,$25(a0)
+    charge(20 + 16); // move.b $25(a0),$49(a0); move.b (sp)+,$25(a0)
     call(object_063FBA_face_and_stop, r);
     object_write16(a0, saved_state, object_read16(a0, slot::state));
     charge(20); // move.w $20(a0),$50(a0)
@@ -232,15 +232,18 @@ void fire(M68kRegs& r, uint8_t limit, uint16_t next, uint32_t direction) {
     r.d[2] = set_low_byte(r.d[2], d);
     charge(12 + 8 + 8); // move.b; addi.b; andi.b
     const uint8_t headings[3] = {d, uint8_t(d | 0x10), uint8_t(d - 0x10)};
-    for (uint8_t h : headings) {
+    for (int i = 0; i < 3; ++i) {
+        uint8_t h = headings[i];
         uint32_t z = 0;
         r.d[0] = burst_record + (d >> 1);
         charge(4 + 4 + 8 + 8); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
         if (charge_branch_byte(z != 0)) break; // beq.s done
+        if (i == 1) charge(8); // ori.b #$10,d2: the second heading
+        if (i == 2) charge(8); // subi.b #$20,d2: the third
         object_write8(r.a[1], slot::heading, h);
-        charge(12 + 8); // move.b d2,$25(a1) (with ori / subi first)
+        charge(12); // move.b d2,$25(a1)
     }
     cycle_charge_return();
 }

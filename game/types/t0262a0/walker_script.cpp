@@ -76,7 +76,7 @@ void object_063FBA_walk_script_enter(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(!walk(r)) && count_wrapped8(a0, step_count)) {
         object_write8(a0, target_heading, object_read8(a0, slot::heading));
-        charge(20); // move.b $25,$49
+        charge(20); // move.b $25(a0),$49(a0)
         call(object_063FBA_read_script_step, r);
         object_write8(a0, slot::cull_margin, 0x40);
         charge(16); // move.b #$40,$15(a0)
@@ -103,7 +103,7 @@ void object_063FBA_walk_script_jump(M68kRegs& r) {
         uint32_t a0 = r.a[0];
         r.a[1] = object_read32(a0, script);
         object_write32(a0, script, data32(r.a[1]));
-        charge(16 + 28); // movea.l $38(a0),a1; move.l (a1),$38(a0)
+        charge(16 + 24); // movea.l $38(a0),a1; move.l (a1),$38(a0)
         script_step(r);
     }
     cycle_charge_return();

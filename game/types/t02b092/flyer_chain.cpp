@@ -70,7 +70,7 @@ void flyer_chain_entry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::heading, object_read8(a0, slot::reaction_armed));
     object_write16(a0, to_spawn, 1);
-    charge(20 + 16); // move.b $51,$25; move.w #1,$40(a0)
+    charge(20 + 16); // move.b $51(a0),$25(a0); move.w #1,$40(a0)
     next_state(a0);
     flyer_chain_launch(r);
 }
@@ -121,7 +121,7 @@ void flyer_chain_bounce(M68kRegs& r) {
         if (!charge_branch_byte(z != 0)) {
             object_write8(r.a[1], slot::heading, object_read8(a0, reflected));
             object_write16(r.a[1], to_spawn, object_read16(a0, to_spawn));
-            charge(20 + 20); // move.b $30,$25; move.w $40,$40
+            charge(20 + 20); // move.b $30(a0),$25(a1); move.w $40(a0),$40(a1)
         }
     }
     sector_sprite(r, stop_sprites);

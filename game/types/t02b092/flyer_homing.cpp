@@ -169,14 +169,14 @@ void flyer_homing_setup_1(M68kRegs& r) {
     object_write16(a0, period, 7);
     charge(16 + 16 + 16); // move.b #6,$14(a0); move.w #31,$30(a0); move.w #7,$34(a0)
     uint8_t pick = 0;
-    charge(4 + 4); // moveq #0,d1; tst.b d0; bpl.s; moveq #4,d1; move.b d1,$57(a0)
-    if (!charge_branch_byte(d < 0x80)) {
+    charge(4 + 4); // moveq #0,d1; tst.b d0
+    if (!charge_branch_byte(d < 0x80)) { // bpl.s
         pick = 4;
-        charge(4);
+        charge(4); // moveq #4,d1
     }
     r.d[1] = pick;
     object_write8(a0, selector + 1, pick);
-    charge(12);
+    charge(12); // move.b d1,$57(a0)
     next_state(a0);
     cycle_charge_return();
 }
@@ -200,7 +200,7 @@ void flyer_homing_setup_3(M68kRegs& r) {
     uint8_t d = object_read8(a0, slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], d);
     object_write8(a0, slot::heading, d);
-    charge(12 + 12); // move.b $11(a0),d0
+    charge(12 + 12); // move.b $11(a0),d0; move.b d0,$25(a0)
     start_homing(r);
     object_write16(a0, period, 0x1F0F);
     charge(16); // move.w #$1F0F,$34(a0)

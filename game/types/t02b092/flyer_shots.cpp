@@ -114,7 +114,7 @@ void flyer_fragment_flight(M68kRegs& r) {
         stop(a0);
         object_write16(a0, count, 7);
         object_write16(a0, slot::sprite_code, object_read16(a0, life));
-        charge(16 + 20); // move.w #7,$32(a0); move.w $30,$26
+        charge(16 + 20); // move.w #7,$32(a0); move.w $30(a0),$26(a0)
         next_state(a0);
     }
     cycle_charge_return();

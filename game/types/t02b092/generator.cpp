@@ -38,7 +38,7 @@ void generator_idle(M68kRegs&) { cycle_charge_return(); }
 
 template <uint32_t List, bool Hi> void generator_palette_then_free(M68kRegs& r) {
     r.a[1] = List;
-    charge(8); // lea list,a1
+    charge(8); // lea list(pc),a1
     charge_jsr_abs_l(); // jsr apply_palette_group_list_(hi|lo)
     if (Hi) apply_palette_group_list_hi(List);
     else apply_palette_group_list_lo(List);

@@ -191,7 +191,7 @@ void generator_lamp_channel(M68kRegs& r, uint32_t k) {
     charge_branch_byte(!set); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
-    charge(12); // move.w pattern,d0
+    charge(12); // move.w pattern(a0),d0
     if (set) charge_bra();
     charge(10); // btst #8,d0
     if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
@@ -208,7 +208,7 @@ void generator_lamp_update_02CD30(M68kRegs& r) {
     for (uint32_t field : {lamp_blink_b, lamp_blink_a}) {
         uint16_t p = object_read16(a0, field);
         object_write16(a0, field, uint16_t(p << 1 | p >> 15));
-        charge(16); // rol.w $4A(a0); rol.w $48(a0)
+        charge(16); // rol.w $4A(a0) (then rol.w $48(a0))
     }
     for (uint32_t k = 0; k < 4; ++k) {
         charge_bsr_w();

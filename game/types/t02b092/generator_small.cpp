@@ -36,7 +36,7 @@ template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wa
     object_write16(a0, colour_delay, 0);
     object_write16(a0, colour_index, 0);
     object_write16(a0, slot::state, Next);
-    charge(16 + 16 + 16); // clr.w $36(a0); clr.w $30(a0)
+    charge(16 + 16 + 16); // clr.w $36(a0); clr.w $30(a0); move.w #next,$20(a0)
     cycle_charge_return();
 }
 
@@ -74,7 +74,7 @@ void take_centre(uint32_t a0, uint32_t a1) {
     object_write32(a0, slot::target_x, object_read32(a1, slot::x));
     object_write32(a0, slot::target_y, object_read32(a1, slot::y));
     object_write16(a0, slot::target_y, uint16_t(object_read16(a0, slot::target_y) + 32));
-    charge(32 + 32 + 20); // move.l $08(a1),$38(a0); move.l $0C(a1),$3C(a0); addi.w #32,$3C(a0)
+    charge(28 + 28 + 20); // move.l $08(a1),$38(a0); move.l $0C(a1),$3C(a0); addi.w #32,$3C(a0)
 }
 
 // 0x02C3D6: orbit set-up.
@@ -83,7 +83,7 @@ void generator_child_orbit_setup(M68kRegs& r) {
     object_write8(a0, slot::cull_margin, 0x7F);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
     r.a[1] = object_read32(a0, orbit_centre);
-    charge(16 + 16 + 16); // move.b #$7F,$15(a0); movea.l $30(a0),a1
+    charge(16 + 16 + 16); // move.b #$7F,$15(a0); addq.w #4,$20(a0); movea.l $30(a0),a1
     take_centre(a0, r.a[1]);
     cycle_charge_return();
 }

@@ -40,7 +40,7 @@ void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
     uint32_t a1 = spawn(r, record);
     if (a1 != 0) {
         object_write32(a1, slot::link, object_read32(a0, slot::hit_partner));
-        charge(24); // move.l $18(a0),$40(a1)
+        charge(28); // move.l $18(a0),$40(a1)
     }
     cycle_charge_return();
 }

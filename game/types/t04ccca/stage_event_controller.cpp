@@ -113,7 +113,7 @@ void centre_burst_setup(M68kRegs& r) {
     put16(a0, count, 8);
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(20 + 20); // move.w abs,8(a0); move.w abs,$C(a0)
+    charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     next_state(a0);
     cycle_charge_return();
 }

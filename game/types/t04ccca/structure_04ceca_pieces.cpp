@@ -76,7 +76,7 @@ template <size_t I> void structure_04CECA_piece_ruin_step(M68kRegs& r) {
     const Step& s = ruin_steps[I];
     uint32_t a0 = r.a[0];
     ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~s.set->flag));
-    charge(20); // bclr #n,piece_flags
+    charge(24); // bclr #n,piece_flags
     group_hi(r, uint16_t(0x8000 | s.group));
     if (s.piece == 0) set_state(a0, s.set->parent_wait);
     else add16(a0, slot::state, 0x40);
@@ -91,7 +91,7 @@ template <size_t I> void structure_04CECA_piece_ruin_step(M68kRegs& r) {
 }
 
 bool signal_set(const RebuildSet& set) {
-    charge(16); // btst #n,piece_flags
+    charge(20); // btst #n,piece_flags
     return !charge_branch_byte((ram_read8(structure::piece_flags) & set.flag) == 0);
 }
 

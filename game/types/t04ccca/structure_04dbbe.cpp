@@ -67,7 +67,7 @@ void build_diagonal(M68kRegs& r, const Diagonal& d) {
     link_to_self(r, 7);
     set_state(a0, d.states[0]);
     uint16_t code = get16(a0, slot::sprite_code);
-    charge(8 + 6 + 8); // subi.w #$292,d0; lsr.w #1,d0; addi.w #$538,d0
+    charge(8 + 8 + 8); // subi.w #$292,d0; lsr.w #1,d0; addi.w #$538,d0
     put16(a0, slot::flash_source, uint16_t(0x538 + (uint16_t(code - 0x292) >> 1)));
     stamp(r, a0, d);
     key_from_y(r, a0);

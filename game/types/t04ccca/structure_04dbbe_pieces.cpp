@@ -103,7 +103,7 @@ template <size_t I> void structure_04DBBE_free_and_drop(M68kRegs& r) {
     if (charge_branch_byte(mask != 0)) return cycle_charge_return();
     key_max(r, a0);
     free_slot(a0);
-    charge(8); // cmpi.b #$FF,$25(a0)
+    charge(16); // cmpi.b #$FF,$25(a0)
     if (charge_branch_byte(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
     if (a1 != 0) put16(a1, slot::state, drop_states[I]);

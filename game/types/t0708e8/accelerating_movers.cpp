@@ -61,7 +61,7 @@ void release_a(M68kRegs& r) {
     object_write16(a1, slot::x, data16(start_positions + sign_extend16(i)));
     object_write16(a1, slot::y, data16(start_positions + 2 + sign_extend16(i)));
     // add.w $20(a0),d0; lea positions,a2; move.w (a2,d0.w),8(a1); move.w 2(a2,d0.w),$C(a1)
-    charge(12 + 12 + 2 * 18);
+    charge(12 + 12 + 22 + 22);
     put32(a1, slot::vel_x, 0x00030000);
     put32(a1, accel_x, 0x00001000);
     charge(12); // tst.w $20(a0); bne.s

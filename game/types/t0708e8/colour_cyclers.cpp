@@ -37,15 +37,15 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     uint8_t d = data8(script + index);
     object_write8(a0, delay, d);
     // moveq #0,d0; move.b $30(a0),d0; lea script,a1; move.b (a1,d0.w),$31(a0)
-    charge(4 + 12 + 12 + 18);
+    charge(4 + 12 + 12 + 22);
     if (!charge_branch_byte(d != 0)) { // bne.s
         put8(a0, script_index, 0);
         object_write8(a0, delay, data8(script));
-        charge(16 + 4); // clr.b $30(a0); move.b (a1),$31(a0); moveq #0,d0
+        charge(16 + 4); // move.b (a1),$31(a0); moveq #0,d0
         index = 0;
     }
     uint8_t offset = data8(script + index + 1);
-    charge(4 + 14); // move.b 1(a1,d0.w),d0
+    charge(14); // move.b 1(a1,d0.w),d0
     object_write8(a0, script_index, uint8_t(index + 2));
     charge(16); // addq.b #2,$30(a0)
     load_list(table, offset, 0);

@@ -61,7 +61,7 @@ int32_t change_speed(uint32_t a0, int32_t v) {
 void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, slot::aux_word, 1);
-    charge(8); // cmpi.w #64,2(a0); blt.s
+    charge(16); // cmpi.w #64,2(a0); blt.s
     if (charge_branch_byte(rt::lt_w(n, 64))) return done();
     if (!spawn_offset(r, rear_record, -48, 0)) return done();
     uint32_t first = r.a[1];
@@ -93,7 +93,7 @@ void drive(M68kRegs& r) {
 // 0x074EAA: counted_spawner_c_brake_074EAA.
 void brake(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x2000);
-    charge(20); // cmpi.l #$10000,$28(a0); bgt.s
+    charge(24); // cmpi.l #$10000,$28(a0); bgt.s
     if (!charge_branch_byte(v > 0x10000)) leave_marker(r, 12);
     done();
 }
@@ -108,7 +108,7 @@ void halt(M68kRegs& r) {
 // 0x074EFA: counted_spawner_c_reverse_074EFA.
 void reverse(M68kRegs& r) {
     uint32_t v = uint32_t(change_speed(r.a[0], -0x400));
-    charge(20); // cmpi.l #$FFFF0000,$28(a0); bcc.s
+    charge(24); // cmpi.l #$FFFF0000,$28(a0); bcc.s
     if (!charge_branch_byte(v >= 0xFFFF0000u)) set_state_30(r.a[0], 20);
     done();
 }
@@ -153,7 +153,7 @@ void release(M68kRegs& r) {
     object_write16(a0, half_rate, toggle);
     charge(16); // not.w $34(a0); bne.s
     if (charge_branch_byte(toggle != 0)) return done();
-    charge(12 + 8); // cmpi.w #30,$36(a0); blt.s
+    charge(16); // cmpi.w #30,$36(a0); blt.s
     if (!charge_branch_byte(rt::lt_w(object_read16(a0, release_count), 30))) {
         set_state_30(a0, 32);
         put16(a0, step_countdown, 32);
@@ -180,7 +180,7 @@ void step_down(M68kRegs& r) {
     if (!count_below_zero(a0, step_countdown)) return done();
     put16(a0, step_countdown, 12);
     uint16_t code = add16(a0, slot::sprite_code, -1);
-    charge(12 + 8); // cmpi.w #$11DF,$26(a0); bgt.s
+    charge(16); // cmpi.w #$11DF,$26(a0); bgt.s
     if (!charge_branch_byte(rt::gt_w(code, 0x11DF))) {
         put16(a0, slot::sprite_code, 0x11E0);
         set_state_30(a0, 36);
@@ -227,10 +227,10 @@ void counted_spawner_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_on(r, state_30, state_table, state_set);
-    r.a[1] = get32(a0, rear); // tst.l $48(a0); beq.s; movea.l $48(a0),a1
-    if (!charge_branch_byte(r.a[1] == 0)) {
+    r.a[1] = get32(a0, rear); // tst.l $48(a0)
+    if (!charge_branch_byte(r.a[1] == 0)) { // beq.s
         object_write32(r.a[1], slot::vel_x, object_read32(a0, slot::vel_x));
-        charge(32); // move.l
+        charge(16 + 28); // movea.l $48(a0),a1; move.l $28(a0),$28(a1)
     }
     uint32_t x = 0;
     charge_jsr_abs_l();

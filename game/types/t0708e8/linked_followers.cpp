@@ -58,7 +58,7 @@ void count_down_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_down(a0, step_timer, 3)) {
         add16(a0, slot::sprite_code, -1);
-        charge(12 + 8); // cmpi.w #$11E5,$26(a0); bgt.s
+        charge(16); // cmpi.w #$11E5,$26(a0); bgt.s
         if (!charge_branch_byte(rt::gt_w(object_read16(a0, slot::sprite_code), 0x11E5)))
             free_slot(a0);
     }
@@ -125,7 +125,7 @@ void follow_position_update(uint32_t a0) {
     M68kRegs r{};
     r.a[1] = followed_object(a0);
     object_write32(a0, slot::x, object_read32(r.a[1], slot::x));
-    charge(24); // move.l 8(a1),8(a0)
+    charge(28); // move.l 8(a1),8(a0)
     key_max(r, a0);
     done();
 }
@@ -155,7 +155,7 @@ void object_0750D0_update(uint32_t a0) {
     object_write16(a0, slot::sprite_code, code);
     // move.w $30(a0),d0; lea lists,a1; movea.l (a1,d0.w),a1; move.w $40(a0),d0;
     // move.w (a1,d0.w),$26(a0)
-    charge(12 + 12 + 18 + 12 + 18);
+    charge(12 + 12 + 18 + 12 + 22);
     done();
 }
 

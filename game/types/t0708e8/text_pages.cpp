@@ -41,7 +41,7 @@ void print_line(M68kRegs& r, uint16_t col, uint32_t string, bool small) {
 // at columns 17 down to 5; the object register is kept around the prints.
 template <size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N], bool small) {
     uint32_t a0 = r.a[0];
-    charge(8); // move.l a0,-(sp)
+    charge(12); // move.l a0,-(sp)
     for (size_t i = 0; i < N; ++i) {
         uint16_t col = small ? uint16_t(18 - 2 * i) : uint16_t(17 - 3 * i);
         print_line(r, col, strings[i], small);
