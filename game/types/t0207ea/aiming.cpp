@@ -33,11 +33,13 @@ void aim_at_target(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint3
     charge(4 + 12 + 12); // moveq #0,d0; move.b $3F(a0),d0; lea muzzle_offset_table,a1
     d2 = set_low_word(d2, object_read16(a0, slot::y) + data16(muzzle_offset_table + k));
     d3 = set_low_word(d3, object_read16(a0, slot::x) + data16(muzzle_offset_table + 2 + k));
-    charge(12 + 14 + 12 + 14); // move.w $C(a0),d2; add.w (a1,d0.w),d2; the same for x
+    // move.w $C(a0),d2; add.w (a1,d0.w),d2; move.w 8(a0),d3; add.w 2(a1,d0.w),d3
+    charge(12 + 14 + 12 + 14);
     a2 = object_read32(a0, slot::link);
     d0 = set_low_word(d0, object_read16(a2, slot::y) + data16(muzzle_offset_table));
     d1 = set_low_word(d1, object_read16(a2, slot::x) + data16(muzzle_offset_table + 2));
-    charge(16 + 12 + 8 + 12 + 12); // movea.l $40(a0),a2
+    // movea.l $40(a0),a2; move.w $C(a2),d0; add.w (a1),d0; move.w 8(a2),d1; add.w 2(a1),d1
+    charge(16 + 12 + 8 + 12 + 12);
     uint32_t x = 0;
     charge_jsr_abs_l();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
@@ -46,9 +48,9 @@ void aim_at_target(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint3
     d1 = angle >> 3;
     a1 = facing_from_angle_table;
     object_write8(a0, target_facing, data8(facing_from_angle_table + d1));
-    // move.b d0,$45(a0); moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea facing_from_angle_table,a1
-    // move.b (a1,d1.w)
-    charge(12 + 4 + 4 + 12 + 12 + 18);
+    // move.b d0,$45(a0); moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea facing_from_angle_table,a1;
+    // move.b 0(a1,d1.w),$46(a0)
+    charge(12 + 4 + 4 + 12 + 12 + 22);
     cycle_charge_return();
 }
 
@@ -85,10 +87,19 @@ void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
     charge(12 + 12 + 4); // move.b $32(a0),d0; move.b $46(a0),d1; sub.b d0,d1
     if (!charge_branch_byte(diff == 0)) { // beq.s: store as it is
         bool up;
-        if (diff < 8) up = true;
-        else if (diff < 128) up = false;
-        else up = (uint8_t(f - g - 1) & 0x0F) >= 8;
-        charge(8 + 10 + 8 + 10); // cmpi.b #8,d1; bcs.s
+        charge(8); // cmpi.b #8,d1
+        if (charge_branch_byte(diff < 8)) { // bcs.s: 1 to 7 turns up
+            up = true;
+        } else {
+            charge(4); // tst.b d1
+            if (charge_branch_byte((diff & 0x80) == 0)) { // bpl.s: 8 to 15 turns down
+                up = false;
+            } else { // -15 to -9 turns up, -8 to -1 down
+                up = (uint8_t(f - g - 1) & 0x0F) >= 8;
+                charge(4 + 8); // neg.b d1; cmpi.b #9,d1
+                charge_branch_byte(up); // bcc.s
+            }
+        }
         f = uint8_t(up ? f + 1 : f - 1);
         charge(4); // addq.b / subq.b #1,d0
     }
@@ -153,7 +164,7 @@ void restore_flash_attribute(uint32_t& d0, uint32_t a0) {
         object_write8(a0, slot::sprite_attr, object_read8(a0, saved_attr));
         object_write8(a0, saved_attr, shown);
         d0 = set_low_byte(d0, shown);
-        charge(12 + 20 + 12); // move.b $14(a0),d0; move.b $37,$14; move.b d0,$37(a0)
+        charge(12 + 20 + 12); // move.b $14(a0),d0; move.b $37(a0),$14(a0); move.b d0,$37(a0)
         charge_bsr_w();
         count_group_event(a0);
     }
@@ -184,7 +195,7 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
         object_write8(a0, destroy_countdown, 0xF0);
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
         object_write8(a0, turret_mode, 4);
-        charge(16 + 20 + 16); // move.b #$F0,$35(a0); move.b #4,$38(a0)
+        charge(16 + 20 + 16); // move.b #$F0,$35(a0); bclr #5,$24(a0); move.b #4,$38(a0)
         uint32_t z = 0;
         d0 = set_low_word(d0, wreck_record);
         charge(8); // move.w #$2720,d0
@@ -196,7 +207,7 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
     d0 = h;
     a2 = hit_mode_table;
     object_write8(a0, turret_next_mode, data8(hit_mode_table + h));
-    // move.b #$FC,$34(a0); moveq #0,d0; move.b 6(a1),d0; lea hit_mode_table,a2
+    // move.b #$FC,$34(a0); moveq #0,d0; move.b 6(a1),d0; lea hit_mode_table,a2;
     // move.b (a2,d0.w),$39(a0)
     charge(16 + 4 + 12 + 12 + 22);
     uint8_t shown = object_read8(a0, slot::sprite_attr); // exchange sprite_attr and saved_attr
@@ -204,7 +215,8 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
     object_write8(a0, saved_attr, shown);
     object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x40);
     d0 = set_low_byte(d0, shown);
-    charge(12 + 20 + 12 + 20); // bset #6,$36(a0)
+    // move.b $14(a0),d0; move.b $37(a0),$14(a0); move.b d0,$37(a0); bset #6,$36(a0)
+    charge(12 + 20 + 12 + 20);
     call_steps::pay(a0);
     object_write16(a0, slot::hit_partner, 0);
     charge(16); // clr.w $18(a0)

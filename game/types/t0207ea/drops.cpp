@@ -284,7 +284,7 @@ void object_02126E_column_segment(M68kRegs& r) { // state 40
 void object_02126E_column_top(M68kRegs& r) { // state 44
     uint32_t a0 = r.a[0];
     uint32_t base = link_of(r);
-    charge(8 + 12); // cmpi.w #$180,(a1)
+    charge(12); // cmpi.w #$180,(a1)
     if (charge_branch_byte(object_read16(base, slot::handler_id) != 0x180))
         return t207::free_slot(a0);
     object_write16(a0, slot::sprite_code, uint16_t(0x3E4 + object_read8(base, frame_index)));
@@ -314,7 +314,7 @@ void object_022DC4_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t(object_read8(a0, aim::aim_angle) * 16);
     r.d[1] = set_low_word(r.d[1], 0x60);
-    charge(4 + 12 + 14 + 8); // moveq; move.b $45(a0),d0; lsl.b #4
+    charge(4 + 12 + 14 + 8); // moveq #0,d0; move.b $45(a0),d0; lsl.b #4,d0; move.w #$60,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     register_steps::store_velocity(r);
@@ -374,7 +374,7 @@ M68K_ROUTINE(0x022E76, object_022DC4_expire);
 // carrier, the shot, the column pieces and the flash); any other value does nothing
 void object_02126E_update(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], drop_state);
-    charge(12 + 8); // move.w $30(a0),d0
+    charge(12 + 8); // move.w $30(a0),d0; cmpi.w #52,d0
     if (s > 52 || (s & 3) != 0) return cycle_charge_return();
     charge(14 + 10);
     charge_bsr_w();
@@ -408,7 +408,8 @@ void object_022DC4_update(M68kRegs& r) {
     r.a[1] = 0x022DFA;
     uint32_t routine = data32(0x022DFA + sign_extend16(offset));
     r.a[1] = routine;
-    charge(12 + 10 + 12 + 18); // move.w $20(a0),d0; lsl.b #2,d0
+    // move.w $20(a0),d0; lsl.b #2,d0; lea $022DFA,a1; movea.l 0(a1,d0.w),a1
+    charge(12 + 10 + 12 + 18);
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(shot_state_set, routine, r);
     r.a[1] = 0x022E06;

@@ -22,7 +22,7 @@ bool player_at_point(M68kRegs& r) {
     charge(12 + 12 + 8 + 8 + 8 + 12);
     charge_jsr_abs_l();
     hit_test_players(cx, cy, 64, 32, r.d[4], r.d[5], r.d[6], d7, r.a[1], r.a[2], x);
-    charge(12); // movem.l (sp)+,d7
+    charge(20); // movem.l (sp)+,d7
     bool found = int16_t(uint16_t(r.d[5])) >= 0;
     charge(4); // tst.w d5
     return !charge_branch_byte(!found); // bmi.s
@@ -83,13 +83,13 @@ void multipart_enemy_follow_path(M68kRegs& r) {
         if (player_at_point(r)) {
             put16(a0, body_state, 48);
             object_write8(a0, contact_index, object_read8(a0, path_index));
-            charge(20); // move.b $35,$4A
+            charge(20); // move.b $35(a0),$4A(a0)
             put8(a0, contact_repeats, 3);
             put16(a0, step_timer, 4);
             return cycle_charge_return();
         }
         uint16_t phase = object_read16(a0, damage_phase);
-        charge(12 + 8 + 8); // move.w $3A(a0),d0
+        charge(12 + 8 + 8); // move.w $3A(a0),d0; cmpi.w #8,d0; cmpi.w #4,d0
         if (phase == 0 || phase == 8) {
             charge_bsr_w();
             multipart_enemy_drop(r);
@@ -153,7 +153,7 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t i = object_read16(a0, list_index);
     uint32_t e = wait_frame_list + sign_extend16(i);
-    charge(12 + 12); // move.w $38(a0),d0
+    charge(12 + 12); // move.w $38(a0),d0; lea wait_frame_list,a1
     new_frame(a0, data16(e + 2));
     uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);

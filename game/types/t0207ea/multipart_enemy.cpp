@@ -22,8 +22,8 @@ void run_state(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], uint16_t(s));
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #124,d0
     if (charge_branch_byte(s < 0 || s > 124 || (s & 3) != 0)) return;
-    charge(14 + 10); // move.w table(pc,d0.w),d0; jsr table(pc,d0.w)
-    charge_jsr_abs_l();
+    charge(14); // move.w table(pc,d0.w),d0
+    cycle_charge_fixed(22, 18); // jsr table(pc,d0.w)
     switch (s) {
     case 0: multipart_enemy_init(r); break;
     case 4: multipart_enemy_wait_for_start(r); break;
@@ -89,7 +89,8 @@ void hit_check(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     ram_write8(big_enemy_hit_points, hp);
     r.d[0] = set_low_byte(r.d[0], hp);
-    charge(20 + 4 + 12); // move.b $11(a0),big_enemy_hit_points; moveq #0,d0; move.b $11(a0),d0
+    // move.b $11(a0),big_enemy_hit_points; moveq #0,d0; move.b $11(a0),d0
+    charge(24 + 4 + 12);
     charge_jsr_abs_l();
     update_boss_gauge(r.d[0], r.d[1], r.d[2]);
 }
@@ -132,7 +133,7 @@ void multipart_enemy_init(M68kRegs& r) {
     put8(a0, slot::sprite_attr, 0x8D);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
     ram_write8(big_enemy_hit_points, hp);
-    charge(20 + 20); // move.b $11(a0),abs
+    charge(20 + 24); // bclr #5,$24(a0); move.b $11(a0),big_enemy_hit_points
     t207::key_from_y(r);
     spawn_part(r, first_part_record, true);
     if (spawn_part(r, part_record, false)) {

@@ -18,7 +18,7 @@ uint8_t subtract(uint32_t a0, uint8_t damage, uint8_t& before) {
 }
 
 bool below_threshold(uint32_t a0, uint8_t left) {
-    charge(12 + 4); // move.b $3D(a0),d0; cmp.b $11(a0),d0
+    charge(12 + 12); // move.b $3D(a0),d0; cmp.b $11(a0),d0
     return !charge_branch_byte(left >= object_read8(a0, phase_threshold)); // bls.s
 }
 
@@ -127,7 +127,7 @@ void multipart_enemy_wreck_frames(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t sprite = object_read16(a0, slot::sprite_code);
-    charge(16 + 8); // cmpi.w #$22F,$26(a0)
+    charge(16); // cmpi.w #$22F,$26(a0)
     if (charge_branch_byte(sprite < 0x022F)) {
         put16(a0, step_timer, 16);
         object_write16(a0, slot::sprite_code, uint16_t(sprite + 1));

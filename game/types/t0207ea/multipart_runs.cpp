@@ -38,7 +38,7 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t sprite = uint16_t(object_read16(a0, slot::sprite_code) + 1);
     object_write16(a0, slot::sprite_code, sprite);
-    charge(16 + 8); // addq.w #1,$26(a0); cmpi.w #$225,$26(a0)
+    charge(16 + 16); // addq.w #1,$26(a0); cmpi.w #$225,$26(a0)
     if (charge_branch_byte(sprite > run_last_frame)) {
         if (!loop) {
             attack_by_phase(r);
@@ -142,7 +142,7 @@ void multipart_enemy_wait_for_start(M68kRegs& r) {
     multipart_enemy_start_run(r);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::hit_checks);
     r.d[0] = object_read8(a0, slot::hit_points);
-    charge(20 + 4 + 12); // moveq #0,d0; move.b $11(a0),d0
+    charge(20 + 4 + 12); // bset #5,$24(a0); moveq #0,d0; move.b $11(a0),d0
     charge_jsr_abs_l();
     start_boss_gauge(r.d[0], r.d[1]);
     cycle_charge_return();

@@ -15,7 +15,7 @@ constexpr uint16_t spin_first = 725, spin_last = 728;
 // The x band of the spin: below 444 or at 580 and beyond the body stands on the edge.
 void keep_in_band(uint32_t a0) {
     uint16_t x = x_of(a0);
-    charge(12 + 8); // cmpi.w #444,$8(a0)
+    charge(8); // cmpi.w #444,d0 (after x_of's move)
     uint16_t edge = 0;
     if (!charge_branch_byte(x >= 444)) edge = 444;
     else {
@@ -35,7 +35,7 @@ bool player_low() {
     for (uint32_t n = 0; n < 3; ++n) {
         charge(10); // btst #n,d0
         if (charge_branch_byte((mask & (1u << n)) == 0)) continue;
-        charge(16 + 8); // cmpi.w #$680,abs
+        charge(16); // cmpi.w #$680,$C(a1)
         if (!charge_branch_byte(ram_read16(player_slots + 0x60 * n + slot::y) < 0x680)) {
             low = true;
             break;
@@ -82,7 +82,7 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
 void multipart_enemy_spin_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!timer_fires(a0)) return cycle_charge_return();
-    charge(8 + 12); // move.w #0,-(sp); lea script,a1
+    charge(12 + 12); // move.w #0,-(sp); lea script,a1
     charge_bsr_w();
     if (multipart_enemy_step_action(r, 0, spin_script) != 0) return cycle_charge_return();
     uint16_t x = x_of(a0), y = y_of(a0), sprite = object_read16(a0, slot::sprite_code);
@@ -102,7 +102,7 @@ void multipart_enemy_spin_up(M68kRegs& r) {
 
 void multipart_enemy_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(16 + 8); // cmpi.w #$5D0,$C(a0)
+    charge(8); // cmpi.w #$5D0,d0 (after y_of's move)
     if (!charge_branch_byte(y_of(a0) >= 0x05D0)) {
         ram_write8(multipart_flags, ram_read8(multipart_flags) & ~0x02);
         charge(24);
@@ -145,7 +145,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
 
 void multipart_enemy_swoop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(16 + 8); // cmpi.w #$698,$C(a0)
+    charge(8); // cmpi.w #$698,d0 (after y_of's move)
     if (!charge_branch_byte(y_of(a0) < 0x0698)) {
         add_state(a0, 4);
         put32(a0, slot::vel_x, 0);

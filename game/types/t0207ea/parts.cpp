@@ -70,7 +70,9 @@ void object_02100C_update(M68kRegs& r) {
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
     uint16_t s = object_read16(a0, part_state);
-    charge(16 + 12 + 8 + 14 + 10); // movea.l $40(a0),a1; move.w $30(a0),d0
+    // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #12,d0; move.w jt(pc,d0.w),d0;
+    // jmp jt(pc,d0.w)
+    charge(16 + 12 + 8 + 14 + 14);
     switch (s) {
     case 0:
         t207::key_from_y(r);
@@ -87,7 +89,7 @@ void object_02100C_update(M68kRegs& r) {
 
 void object_02100C_follow(M68kRegs& r, uint32_t link) {
     uint16_t phase = object_read16(link, damage_phase);
-    charge(12 + 8 + 8 + 8 + 8); // move.w $3A(a1),d0
+    charge(12 + 8 + 8 + 8); // move.w $3A(a1),d0; cmpi.w #4,d0; cmpi.w #8,d0; cmpi.w #12,d0
     if (phase != 0 && phase != 4 && phase != 8 && phase != 12) return cycle_charge_return();
     charge_bsr_w();
     if (phase == 0) object_02100C_follow_phase0(r, link);
@@ -136,7 +138,9 @@ void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint
             object_write8(link, flash_toggle, toggle);
             uint8_t index = uint8_t(toggle + 2 * object_read8(link, path_index));
             object_write16(a0, slot::sprite_code, data16(table + index));
-            charge(20 + 4 + 12 + 4 + 12 + 4 + 14 + 12); // bchg #1,$41(a1)
+            // bchg #1,$41(a1); moveq #0,d0; move.b $41(a1),d0; moveq #0,d1; move.b $35(a1),d1;
+            // add.b d1,d1; add.b d1,d0; move.w 0(a2,d0.w),$26(a0)
+            charge(20 + 4 + 12 + 4 + 12 + 4 + 4 + 22);
             return cycle_charge_return();
         }
     }

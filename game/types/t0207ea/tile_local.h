@@ -37,7 +37,7 @@ inline bool camera_reached(uint16_t threshold) {
 }
 inline void move_respawn_line(uint32_t a0) {
     ram_write16(cam::camera_y_reach, object_read16(a0, slot::y));
-    rt::charge(20); // move.w $C(a0),respawn line
+    rt::charge(24); // move.w $C(a0),camera_y_reach
 }
 // The break of a hit member ends its companion: clr.w (a1) for the address in +0x4C, only while
 // that slot still holds the companion's type; the stored address is then cleared.

@@ -213,7 +213,7 @@ void turret_next_mode_022D94(M68kRegs& r) {
     object_write8(a0, turret_next_mode, 1);
     object_write8(a0, turret_step, 0);
     object_write8(a0, turret_wait, 0);
-    // move.b $39,$38(a0); move.b #1,$39(a0); clr.b $3A(a0); clr.b $31(a0)
+    // move.b $39(a0),$38(a0); move.b #1,$39(a0); clr.b $3A(a0); clr.b $31(a0)
     charge(20 + 16 + 16 + 16);
     cycle_charge_return();
 }

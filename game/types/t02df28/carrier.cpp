@@ -74,14 +74,14 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!anim_byte_step(r, gun_animation)) return cycle_charge_return();
     uint16_t frame = object_read16(a0, slot::sprite_code);
-    charge(12 + 8); // cmpi.w #$98C,d0; beq.s
+    charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$98C,d0; beq.s
     bool right = frame == 0x98C;
     if (!charge_branch_byte(right)) {
-        charge(8);
+        charge(8); // cmpi.w #$98A,d0
         if (!charge_branch_byte(frame == 0x98A)) return cycle_charge_return();
     }
     uint32_t shot = spawn_shot(r);
-    charge(4); // tst (the spawn's result); beq.s
+    charge(4); // tst.l d0 (the spawn's result); beq.s
     if (charge_branch_byte(shot == 0)) return cycle_charge_return();
     int16_t dx = right ? 24 : -24;
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
@@ -171,7 +171,7 @@ void gun_state(M68kRegs& r) {
     case 1:
         object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6));
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 0x978));
-        charge(16 + 20); // eori.w #$978,$26(a0)
+        charge(16 + 20); // addq.w #6,$C(a0); eori.w #$978,$26(a0)
         if (!count_wrapped(a0, blink_count)) break;
         put16(a0, slot::sprite_code, 0x978);
         {
@@ -199,7 +199,7 @@ void gun_state(M68kRegs& r) {
         }
         uint16_t i = object_read16(a0, bob_index);
         uint16_t f = data16(bob_table + sign_extend16(i));
-        charge(12 + 12 + 14); // move.w $38(a0),d0; move.w (a1,d0.w),d1
+        charge(12 + 12 + 14); // move.w $38(a0),d0; lea bob_table,a1; move.w (a1,d0.w),d1
         if (!charge_branch_byte(f != 0)) {
             object_write16(a0, bob_index, 0);
             f = data16(bob_table);

@@ -54,7 +54,7 @@ inline int state_index(M68kRegs& r, uint32_t field, uint16_t last) {
     if (charge_branch_byte(s > last)) return -1;
     rt::charge(8); // andi.w #3,d0 / btst #1: the odd values fall through
     if (charge_branch_byte((s & 3) != 0)) return -1;
-    rt::charge(10 + 14); // move.w jt(pc,d0.w),d0; jsr jt(pc,d0.w)
+    rt::charge(14 + 22); // move.w jt(pc,d0.w),d0; jsr jt(pc,d0.w)
     return s / 4;
 }
 

@@ -18,7 +18,7 @@ void mover_emerge(M68kRegs& r, const MoverType& t) {
     r.a[1] = t.emerge_frames;
     object_write16(a0, slot::sprite_code, data16(t.emerge_frames + frame));
     // moveq #0,d0; move.b $33(a0),d0; lea frames,a1; move.w (a1,d0.w),$26(a0)
-    charge(4 + 12 + 12 + 18);
+    charge(4 + 12 + 12 + 22);
     put8(a0, mover_timer, 3);
     frame = uint8_t(frame + 2);
     object_write8(a0, mover_frame, frame);
@@ -42,7 +42,7 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     r.d[0] = frame;
     r.a[1] = t.exit_frames;
     object_write16(a0, slot::sprite_code, data16(t.exit_frames + frame));
-    charge(4 + 12 + 12 + 18);
+    charge(4 + 12 + 12 + 22);
     put8(a0, mover_timer, 1);
     frame = uint8_t(frame + 2);
     object_write8(a0, mover_frame, frame);
@@ -100,7 +100,7 @@ void mover_place_mirrored(M68kRegs& r) {
     object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 4));
     object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 0x80));
     object_write8(a0, mover_facing, uint8_t(object_read8(a0, mover_facing) | 1));
-    charge(20 + 20 + 20); // ori.b #4,$4F(a0)
+    charge(20 + 20 + 20); // ori.b #4,$4F(a0); ori.b #$80,$10(a0); ori.b #1,facing(a0)
     mover_place(r); // falls through into the placement
 }
 

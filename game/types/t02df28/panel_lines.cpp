@@ -20,7 +20,7 @@ bool panel_gate_open() {
 
 bool line_reached(uint32_t line, uint16_t limit) {
     uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
-    charge(24); // cmpi.w #limit,abs.l
+    charge(20); // cmpi.w #limit,abs.l
     return !charge_branch_byte(whole < limit); // bcs.s
 }
 

@@ -34,11 +34,12 @@ void fill(M68kRegs& r, const Area& a, uint16_t tile) {
     r.d[0] = uint32_t(a.rows - 1);
     r.d[1] = uint32_t(a.cols - 1);
     r.d[2] = set_low_word(r.d[2], tile);
-    charge(4 + 4 + 8 + 12); // moveq #rows-1,d0; moveq #cols-1,d1; move.w #tile,d2
+    // moveq #rows-1,d0; moveq #cols-1,d1; move.w #tile,d2; move.l a0,-(sp)
+    charge(4 + 4 + 8 + 12);
     uint32_t cell = r.a[0];
     charge_jsr_abs_l();
     text_fill_at_cursor(r.d[0], r.d[1], r.d[2], cell);
-    charge(12);
+    charge(12); // movea.l (sp)+,a0
 }
 
 void frame(M68kRegs& r, const Area& a) {
@@ -150,7 +151,7 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
     charge_jsr_abs_l();
     find_nearest_player_y(r.d[0], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1]);
     int16_t d = int16_t(object_read16(r.a[1], slot::y) - camera - 184);
-    charge(12 + 16 + 8 + 4); // move.w $0C(a1),d0; sub.w camera_y,d0; subi.w #184,d0
+    charge(12 + 16 + 8); // move.w $0C(a1),d0; sub.w camera_y,d0; subi.w #184,d0
     if (!charge_branch_byte(d >= 0)) { // bpl.s
         d = int16_t(-d);
         charge(4); // neg.w d0
@@ -237,7 +238,8 @@ void panel_block_start(M68kRegs& r, const PanelCopy& c) {
     r.d[0] = 7;
     r.d[1] = 3;
     r.a[1] = text::text_tilemap + 12 * 128 + 60 * 2;
-    charge(4 + 4 + 12 + 12 + 12); // moveq #7,d0; moveq #3,d1; lea block,a0 (saved); lea $200678,a1
+    // moveq #7,d0; moveq #3,d1; move.l a0,-(sp); lea block,a0; lea $200678,a1
+    charge(4 + 4 + 12 + 12 + 12);
     charge_jsr_abs_l();
     text_copy_block(r.d[0], r.d[1], c.block, r.a[1]);
     charge(12);

@@ -153,8 +153,8 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
         r.d[1] = set_low_byte(r.d[1], command);
         charge(12 + 12 + 14);
     }
-    put8(a0, mover_timer, command & 0x0F);
-    charge(4 + 8); // andi.b #$0F,d1 via d2; move.b d2,$32(a0)
+    object_write8(a0, mover_timer, command & 0x0F);
+    charge(4 + 8 + 12); // move.b d1,d2; andi.b #$0F,d2; move.b d2,$32(a0)
     uint8_t frame = data8(copy.script + sign_extend16(offset) + 1);
     r.d[1] = set_low_byte(r.d[1], frame);
     charge(14 + 8); // move.b 1(a1,d0.w),d1; cmpi.b #20,d1; bne.s

@@ -57,7 +57,7 @@ void video_mode_object_update(M68kRegs& r) {
         charge_bsr_w();
         video_mode_object_anim_step(r);
         bool passed = object_read16(a0, slot::y) < 976;
-        charge(12); // cmpi.w #976,$0C(a0); bcc.s
+        charge(16); // cmpi.w #976,$0C(a0); bcc.s
         if (!charge_branch_byte(!passed)) {
             for (uint16_t n = 0; n < 3; ++n) {
                 uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
@@ -96,7 +96,8 @@ void escort_state(M68kRegs& r) {
         uint32_t carrier = linked(a0, slot::link);
         int32_t d = int32_t(object_read32(carrier, slot::y) - object_read32(a0, slot::y) + 0x380000);
         object_write32(a0, slot::vel_y, uint32_t(d >> 6));
-        charge(16 + 16 + 16 + 20 + 16); // asr.l #6,d0
+        // move.l $C(a1),d0; sub.l $C(a0),d0; addi.l #$380000,d0; asr.l #6,d0; move.l d0,$2C(a0)
+        charge(16 + 18 + 16 + 20 + 16);
         put16(a0, wait_count, 31);
         put16(a0, sprite_base, 0x99A);
         put16(a0, anim_timer, 0);
@@ -123,7 +124,7 @@ void escort_state(M68kRegs& r) {
     }
     case 3: {
         bool down = object_read16(a0, slot::y) >= 1248;
-        charge(12); // cmpi.w #1248,$0C(a0); bcs.s
+        charge(16); // cmpi.w #1248,$0C(a0); bcs.s
         if (charge_branch_byte(!down)) break;
         uint32_t carrier = linked(a0, slot::link);
         uint32_t gun = linked(carrier, slot::link);
@@ -147,7 +148,7 @@ void escort_state(M68kRegs& r) {
     case 5: {
         uint16_t centre = uint16_t(ram_read16(cam::camera_x) + 128);
         bool arrived = centre >= object_read16(a0, slot::x);
-        charge(16 + 8 + 12); // cmp.w $08(a0),d0; bcs.s
+        charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #128,d0; cmp.w $08(a0),d0; bcs.s
         if (charge_branch_byte(!arrived)) break;
         object_write32(a0, slot::vel_x, 0);
         charge(24);
@@ -173,7 +174,7 @@ void escort_state(M68kRegs& r) {
     }
     case 7: {
         bool off = object_read16(a0, slot::x) < 2816;
-        charge(12); // cmpi.w #2816,$08(a0); bcc.s
+        charge(16); // cmpi.w #2816,$08(a0); bcc.s
         if (!charge_branch_byte(!off)) free_slot(a0);
         break;
     }

@@ -28,18 +28,6 @@ const M68kCallSet state_set = {state_addresses, 1};
 const uint32_t mode_addresses[] = {0x060D48, 0x060D6E, 0x060E18, 0x060E52};
 const M68kCallSet mode_set = {mode_addresses, 4};
 
-void aiming_enemy_check_arc(uint32_t a0) {
-    uint8_t v = get8(a0, target_facing);
-    charge(4 + 8 + 4 + 8); // move.b d0,d1; subi.b #12,d1; bpl; subi.b #5; bmi
-    bool outside = !charge_branch_byte(int8_t(uint8_t(v - 12)) < 0) ||
-                   charge_branch_byte(int8_t(uint8_t(v - 5)) < 0);
-    if (outside) {
-        put8(a0, outside_arc_flag, 1);
-        put8(a0, sub_state, 3);
-    }
-    cycle_charge_return();
-}
-
 void aiming_enemy_target_nearest(uint32_t a0) {
     charge(12); // tst.b $3D(a0)
     if (!charge_branch_byte(object_read8(a0, outside_arc_flag) == 0)) return cycle_charge_return();
@@ -53,6 +41,22 @@ void aiming_enemy_target_nearest(uint32_t a0) {
 }
 
 } // namespace
+
+void aiming_enemy_check_arc(uint32_t a0) {
+    // Sign tests of the two differences: v outside 5 to 11 for every byte value.
+    uint8_t v = get8(a0, target_facing);
+    charge(4 + 8); // move.b d0,d1; subi.b #12,d1
+    bool outside = charge_branch_byte((uint8_t(v - 12) & 0x80) == 0); // bpl.s outside
+    if (!outside) {
+        charge(4 + 8); // move.b d0,d1; subi.b #5,d1
+        outside = charge_branch_byte((uint8_t(v - 5) & 0x80) != 0); // bmi.s outside
+    }
+    if (outside) {
+        put8(a0, outside_arc_flag, 1);
+        put8(a0, sub_state, 3);
+    }
+    cycle_charge_return();
+}
 
 void aiming_enemy_aim_at_link(uint32_t a0) {
     uint32_t t = get32(a0, slot::link);

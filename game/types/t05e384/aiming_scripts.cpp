@@ -26,7 +26,7 @@ void advance(uint32_t a0) { add8(a0, sub_step, 1); }
 // One barrel position (2) in the direction of the turn bit, wrapping between 14 and 0.
 void aiming_enemy_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
-    charge(20); // btst #5,$36(a0)
+    charge(16); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         charge(8);
         f = charge_branch_byte(f != 14) ? uint8_t(f + 2) : 0;
@@ -71,11 +71,11 @@ void aiming_enemy_place_shot(uint32_t a0, uint32_t s) {
 // The firing steps: nothing while undrawn (the step stays); the player-count test of the
 // attack step; the shot of record 0x2FB0, and the step stays while its pool is full.
 void fire(uint32_t a0, bool skip_single_player) {
-    charge(20); // btst #0,$24(a0)
+    charge(16); // btst #0,$24(a0)
     if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
         return cycle_charge_return();
     if (skip_single_player) {
-        charge(8 + 16); // cmpi.w #1,active_player_count
+        charge(20); // cmpi.w #1,active_player_count
         if (!charge_branch_byte(ram_read16(players::active_player_count) != 1)) {
             advance(a0);
             return cycle_charge_return();
@@ -170,7 +170,7 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) {
 // 0x060EE4: sweep step: turns the barrel toward the end of its arc in the turn direction, going on
 // once there
 void aiming_enemy_sweep_to_end(uint32_t a0) {
-    charge(20); // btst #5,$36(a0)
+    charge(16); // btst #5,$36(a0)
     uint8_t end = charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0) ? 12 : 4;
     put8(a0, target_facing, end);
     uint8_t f = get8(a0, turret_facing);
@@ -183,7 +183,7 @@ void aiming_enemy_sweep_to_end(uint32_t a0) {
 // 0x060F1A: sweep step: moves the barrel one position on in the turn direction
 void aiming_enemy_sweep_step(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
-    charge(20); // btst #5,$36(a0)
+    charge(16); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) f = uint8_t(f + 2);
     else f = uint8_t(f - 2);
     charge(4 + 8);

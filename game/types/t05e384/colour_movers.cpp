@@ -25,7 +25,7 @@ constexpr uint16_t home_line = 464;
 bool edge_try(uint32_t a0, bool across_x, bool plus) {
     uint16_t r = random();
     uint16_t d = uint16_t((r & 0xFF) - 128);
-    charge(4 + 8 + 8); // andi.w #$FF,d0; subi.w #128,d0
+    charge(8 + 8); // andi.w #$FF,d0; subi.w #128,d0
     uint32_t scatter = across_x ? slot::y : slot::x, along = across_x ? slot::x : slot::y;
     uint16_t step = across_x ? 128 : 160;
     object_write16(a0, scatter, uint16_t(object_read16(a0, scatter) + d));

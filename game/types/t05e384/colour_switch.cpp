@@ -34,7 +34,7 @@ void apply_step(uint32_t first, uint32_t length) {
     charge(4 + 16); // moveq #0,d0; move.b step,d0
     for (uint32_t n = 0; n < 4; ++n) {
         ram_write8(timed_event::colour_switch_bits + n, data8(first + n * length + i));
-        charge(12 + 14 + 20); // lea table,a1; move.b 0(a1,d0.w),byte.l
+        charge(12 + 26); // lea table,a1; move.b 0(a1,d0.w),byte.l
     }
     cycle_charge_return();
 }

@@ -64,10 +64,10 @@ void colour_script_piece_order_watch(uint32_t a0) {
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(24 + 24);
     uint32_t b = ram_read32(t0512f8::piece_done_bits);
-    charge(20 + 16 + 6); // move.l done,d0; cmp.l $30(a0),d0
+    charge(20 + 18); // move.l done,d0; cmp.l $30(a0),d0
     if (charge_branch_byte(b == object_read32(a0, seen_done_bits))) return cycle_charge_return();
     uint32_t n = object_read16(a0, script_count) & 0x1F;
-    charge(12 + 8 + 10); // move.w $34(a0),d1; andi.w #$1F,d1; btst d1,d0
+    charge(12 + 8 + 6); // move.w $34(a0),d1; andi.w #$1F,d1; btst d1,d0
     if (charge_branch_byte((b >> n & 1) == 0)) {
         free_slot(a0);
         return cycle_charge_return();
@@ -75,7 +75,7 @@ void colour_script_piece_order_watch(uint32_t a0) {
     object_write32(a0, seen_done_bits, b);
     charge(16);
     uint16_t count = add16(a0, script_count, 1);
-    charge(8); // cmpi.w #10,$34(a0)
+    charge(16); // cmpi.w #10,$34(a0)
     if (charge_branch_byte(count < 10)) return cycle_charge_return();
     spawn(a0, 0x3A50);
     uint32_t c = spawn(a0, 0x34A0);

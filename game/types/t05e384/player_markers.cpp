@@ -21,7 +21,7 @@ constexpr uint32_t status_flags = 0x4E;      // byte of the followed object: bit
 // The marker step on the followed object `f` with the frame timer at `timer` and the codes
 // `first` up to before `end`.
 void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16_t end) {
-    charge(20); // btst #3,$4E(a1)
+    charge(16); // btst #3,$4E(a1)
     if (!charge_branch_byte((object_read8(f, status_flags) & 0x08) == 0)) {
         free_slot(a0);
     } else {
@@ -35,7 +35,7 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     if (charge_branch_byte((t & 0x8000) == 0)) return cycle_charge_return();
     put16(a0, timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(8); // cmpi.w #end,$26(a0)
+    charge(16); // cmpi.w #end,$26(a0)
     if (!charge_branch_byte(rt::lt_w(code, end))) put16(a0, slot::sprite_code, first);
     cycle_charge_return();
 }

@@ -92,7 +92,7 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
         uint16_t offset = 0;
         if (p != 0) {
             object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
-            charge(32); // move.l $28(a0),$28(a1)
+            charge(28); // move.l $28(a0),$28(a1)
             charge_bsr_w();
             object_05F26A_place_piece(a0, p, q);
             uint32_t d0 = uint16_t(pieces[k].key_delta), d6 = 0, d7 = 0, x = 0;
@@ -100,7 +100,7 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
             charge_jsr_abs_l();
             set_draw_key_from_object_key(d0, d6, d7, a0, p, x);
             offset = uint16_t(p - a0);
-            charge(4 + 4); // move.l a1,d0; sub.l a0,d0
+            charge(4 + 8); // move.l a1,d0; sub.l a0,d0
         }
         q += 4;
         put16(a0, piece_offsets + 2 * k, offset);
@@ -210,7 +210,7 @@ void object_05F26A_take_hit(uint32_t a0) {
     put16(a0, slot::hit_partner, 0);
     uint32_t second = piece(a0, 1);
     if (second != 0) {
-        charge(20); // btst #1,$36(a1)
+        charge(16); // btst #1,$36(a1)
         if (!charge_branch_byte((object_read8(second, flash_flags) & signal_blocked) != 0)) {
             object_write8(second, flash_flags, object_read8(second, flash_flags) | hit_signal);
             object_write8(second, signal_owner, object_read8(a0, slot::owner_players));

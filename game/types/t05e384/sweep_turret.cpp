@@ -96,7 +96,7 @@ void sweep_turret_place_shot(uint32_t a0, uint32_t s) {
 }
 
 void sweep_turret_fire(uint32_t a0) {
-    charge(20); // btst #0,$24(a0)
+    charge(16); // btst #0,$24(a0)
     if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
         return cycle_charge_return();
     uint32_t s = spawn(a0, 0x2FA0);
@@ -111,7 +111,7 @@ void sweep_turret_fire(uint32_t a0) {
 
 void sweep_turret_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
-    charge(20); // btst #5,$36(a0)
+    charge(16); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         f = uint8_t(f + 1);
         charge(4 + 8);

@@ -88,8 +88,10 @@ inline bool flash_was_on(uint32_t a0) {
 // sweep_turret.cpp: pause_timer := 1 and the next step.
 void sweep_turret_pause_1(uint32_t a0);
 
-// aiming_enemy.cpp: the aim at the target in `link` and the sprite of the barrel position.
+// aiming_enemy.cpp: the aim at the target in `link`, the sprite of the barrel position and
+// the test of the direction to the target against the front arc.
 void aiming_enemy_aim_at_link(uint32_t a0);
 void aiming_enemy_select_sprite(uint32_t a0);
+void aiming_enemy_check_arc(uint32_t a0);
 
 } // namespace t5e

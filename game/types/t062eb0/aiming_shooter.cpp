@@ -212,7 +212,7 @@ void break_up(M68kRegs& r) {
 void arc(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x8000));
-    charge(16 + 16); // move.l $4C(a0),d0; sub.l $C(a0),d0
+    charge(16 + 18); // move.l $4C(a0),d0; sub.l $C(a0),d0
     if (charge_branch_byte(int32_t(object_read32(a0, saved_y) - object_read32(a0, slot::y)) < 0))
         return done();
     set_state(a0, 16);

@@ -19,7 +19,7 @@ constexpr Flash flash_065AD2 = {0x380780, 0x065A7A, 0x05E74A};
 constexpr Flash flash_065CEA = {0x380700, 0x065C92, 0x05E72E};
 
 bool release_signal() {
-    charge(4); // tst.w abs.l (read below); beq.s
+    // tst.w abs.l (ram_word's)
     return !charge_branch_byte(ram_word(flow::stage_event_word_2) == 0);
 }
 
@@ -128,7 +128,7 @@ bool break_child(M68kRegs& r) {
 // six are placed, then the end step (they differ in the end step's tile block and state).
 template <bool Cea> void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(8 + 4); // subi.w #12,d0; bmi.s
+    charge(8); // subi.w #12,d0; bmi.s
     if (!charge_branch_byte(int16_t(uint16_t(get16(a0, break_index) - 12)) < 0)) {
         if (Cea) {
             erase_block(r, 0x108);
@@ -143,7 +143,7 @@ template <bool Cea> void break_up(M68kRegs& r) {
     if (!count_below_zero(a0, break_timer)) return done();
     put16(a0, break_timer, 3);
     if (!break_child(r)) return done();
-    charge(12 + 8); // cmpi.w #12,$30(a0); bcc.s
+    charge(16); // cmpi.w #12,$30(a0); bcc.s
     if (charge_branch_byte(object_read16(a0, break_index) >= 12)) return done();
     break_child(r);
     done();
@@ -222,10 +222,16 @@ bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
     put16(a0, hit_flash_countdown, 4);
     uint8_t d = 1;
     if (damage == Damage::partner) d = get8(hitter, slot::hit_points);
-    int8_t before = int8_t(object_read8(a0, slot::hit_points));
-    object_write8(a0, slot::hit_points, uint8_t(before - int8_t(d)));
-    charge(damage == Damage::one ? 16 : 16 + 4); // subq.b / sub.b d0,$11(a0); blt.s
-    return !charge_branch_byte(!rt::lt_b(before, d));
+    uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - d);
+    object_write8(a0, slot::hit_points, left);
+    if (damage == Damage::one) {
+        charge(16); // subq.b #1,$11(a0)
+    } else {
+        charge(16); // sub.b d0,$11(a0)
+    }
+    // Destroyed when the result has bit 7 set: a sign test, which differs from a signed
+    // compare of the two bytes when the subtraction overflows.
+    return charge_branch_byte((left & 0x80) != 0); // bmi.s destroyed
 }
 
 void free_child(uint32_t a0, uint32_t field, uint16_t record) {

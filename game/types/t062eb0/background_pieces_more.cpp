@@ -62,7 +62,7 @@ void remove_065E04(M68kRegs& r) {
 // holds it) and frees the piece
 void wait_camera_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(8); // cmpi.w #256,camera_y; beq.s
+    charge(8); // cmpi.w #256,d0 (after the move of camera_y); beq.s
     if (charge_branch_byte(camera_y_word() == 256)) return done();
     uint32_t o = get32(a0, linked_object);
     if (holds_record_type(o, handover_record)) put16(o, slot::state, 8);
@@ -171,8 +171,9 @@ void take_hits_065FCE(M68kRegs& r) {
     free_slot(a0);
     set_word(flow::blocker_destroyed_flag, 0xFFFF);
     spawn_offset(r, 0x2440, 0, 18);
-    charge(12 + 8); // cmpi.w #$32D0,$20(a0); bne.s
+    charge(16); // cmpi.w #$32D0,$20(a0)
     bool first_kind = object_read16(a0, setup_record) == 0x32D0;
+    charge_branch_byte(!first_kind); // bne.s
     spawn_offset(r, first_kind ? 0x29A0 : handover_record, 0, 16);
     done();
 }

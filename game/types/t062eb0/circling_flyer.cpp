@@ -97,7 +97,7 @@ template <bool B> void orbit_setup(M68kRegs& r) {
     charge(12);
     put8(a0, angle, 1);
     add_state(a0, 4);
-    charge(8 + 4); // andi.b #$E0,d0; cmp.b $25(a0),d0
+    charge(8 + 12); // andi.b #$E0,d0; cmp.b $25(a0),d0
     if (!charge_branch_byte((a & 0xE0) != a)) clear_bits(a0, slot::flags, slot_flag::hit_checks);
     orbit_steps<B>(r);
 }

@@ -63,12 +63,12 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
     charge(12 + 14); // lea steps,a1; move.b (a1,d0.w),d1
     uint8_t delay = data8(steps + i);
     object_write8(a0, timer, delay);
-    charge(12 + 4); // move.b d1,timer(a0); bne.s
+    charge(12); // move.b d1,timer(a0); bne.s
     if (!charge_branch_byte(delay != 0)) {
         i = 0;
         object_write8(a0, index, 0);
         object_write8(a0, timer, data8(steps));
-        charge(16 + 4 + 8 + 16); // clr.b index(a0); moveq #0,d0; move.b (a1),timer(a0)
+        charge(16 + 4 + 16); // clr.b index(a0); moveq #0,d0; move.b (a1),timer(a0)
     }
     uint8_t value = data8(steps + i + 1);
     charge(14); // move.b 1(a1,d0.w),d0
@@ -78,7 +78,7 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
         charge(12); // lea cycle_list_table,a1
         apply_palette_group_list_lo_indexed(value, cycle_list_table);
     } else {
-        charge(8); // moveq #group,d0
+        charge(4); // moveq #group,d0
         write_palette_group_lo(Channel == 2 ? 0x44 : 0x41, value);
     }
 }

@@ -41,7 +41,7 @@ template <bool Left> void emit(M68kRegs& r) {
     put16(a0, emit_timer, 4);
     uint16_t record = 0x25B0;
     if (Left) {
-        charge(8 + 4); // subi.w #1664,d0; bpl.s
+        charge(8); // subi.w #1664,d0; bpl.s
         if (!charge_branch_byte(int16_t(uint16_t(x_of(a0) - 1664)) >= 0)) record = 0x25C0;
     }
     constexpr int16_t dx = Left ? 32 : 0;

@@ -39,7 +39,7 @@ void wait_first_hit(M68kRegs& r) {
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
     if (charge_branch_byte(c == 0)) return done();
-    charge(8); // subq.b #8,d0; bpl.s
+    charge(4); // subq.b #8,d0; bpl.s
     if (charge_branch_byte((uint8_t(c - 8) & 0x80) == 0)) return done();
     set_state(a0, 8);
     put16(a0, step_counter, 0);
@@ -77,7 +77,7 @@ void count_qualifying_hits(M68kRegs& r) {
     if (charge_branch_byte(ram_word(flow::event_finished) == 0)) return done();
     uint32_t h = partner(r);
     if (h == 0) return done();
-    charge(12 + 8); // cmpi.b #1,6(a1); bne.s
+    charge(16); // cmpi.b #1,6(a1); bne.s
     if (charge_branch_byte(object_read8(h, slot::hit_class) != 1)) return done();
     charge_bsr_w();
     uint16_t kind = read_owner_player_word_44(h);

@@ -52,9 +52,9 @@ void place_companion(M68kRegs& r) {
 // destroyed after eight; absorbs once the event has ended
 void watch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(8 + 4); // subi.w #896,d0; bmi.s
+    charge(8); // subi.w #896,d0; bmi.s
     if (charge_branch_byte(int16_t(uint16_t(camera_y_word() - 896)) < 0)) return done();
-    charge(8 + 4); // subi.w #256,d0; bpl.s
+    charge(8); // subi.w #256,d0; bpl.s
     if (!charge_branch_byte(int16_t(uint16_t(ram_word(flow::event_tick) - 256)) >= 0)) {
         if (count_below_zero(a0, release_timer)) {
             put16(a0, release_timer, 32);
@@ -89,7 +89,7 @@ void watch(M68kRegs& r) {
             }
         }
     }
-    charge(4); // tst.w event_seconds (read below); bpl.s
+    // tst.w event_seconds (ram_word's); bpl.s
     if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) >= 0)) return done();
     set_state(a0, 12);
     done();
@@ -161,7 +161,7 @@ template <bool Open> void companion_frame_step(M68kRegs& r) {
     if (!count_below_zero(a0, frame_timer)) return done();
     put16(a0, frame_timer, 2);
     int16_t code = int16_t(add16(a0, slot::sprite_code, Open ? 1 : -1));
-    charge(8); // cmpi.w #limit,$26(a0) (read above); blt.s / bgt.s
+    charge(16); // cmpi.w #limit,$26(a0); blt.s / bgt.s
     if (Open) {
         if (charge_branch_byte(code < int16_t(open_code))) return done();
         put16(a0, hold_timer, 16);

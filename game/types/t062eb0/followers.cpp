@@ -70,7 +70,7 @@ void object_067452_update(uint32_t a0) {
 void object_067884_update(uint32_t a0) {
     add32(a0, slot::vel_y, uint32_t(-0x4000));
     if (count_below_zero(a0, frame_countdown)) free_slot(a0);
-    charge(12 + 8); // cmpi.w #4,$30(a0); bne.s
+    charge(16); // cmpi.w #4,$30(a0); bne.s
     if (!charge_branch_byte(object_read16(a0, frame_countdown) != 4))
         set_bits(a0, slot::spawn_param, 0x20);
     cycle_charge_return();
@@ -104,7 +104,7 @@ void object_067A56_update(uint32_t a0) {
     object_write32(a0, slot::vel_x, object_read32(a1, slot::vel_x));
     object_write32(a0, slot::vel_y, object_read32(a1, slot::vel_y));
     charge(2 * 32);
-    charge(12 + 8); // cmpi.w #8,$20(a1); bge.s
+    charge(16); // cmpi.w #8,$20(a1); bge.s
     if (charge_branch_byte(rt::ge_w(object_read16(a1, slot::state), 8))) {
         free_slot(a0);
     } else {

@@ -91,7 +91,7 @@ void release_burst_child(M68kRegs& r) {
 // 0x066E6C: drops its children: one every update while the step counter is 4 or more
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 8); // cmpi.w #4,$30(a0); blt.s
+    charge(16); // cmpi.w #4,$30(a0); blt.s
     if (!charge_branch_byte(object_read16(a0, step) < 4)) release_burst_child(r);
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 3);
@@ -177,7 +177,7 @@ void object_067076_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
-    charge(16); // bchg #0,$27(a0)
+    charge(20); // bchg #0,$27(a0)
     dispatch(r, cycle_table, cycle_set);
     if (count_below_zero(a0, side_delay)) {
         put16(a0, side_delay, 5);

@@ -93,7 +93,7 @@ void wait_start(M68kRegs& r) {
 // it moves on and tries again
 void arrive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 8); // cmpi.w #1696,$C(a0); bgt.s
+    charge(16); // cmpi.w #1696,$C(a0); bgt.s
     if (charge_branch_byte(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
     if (!spawn(r, 0x38D0)) return done();
     object_write32(r.a[1], spawned_leader, a0);
@@ -147,7 +147,7 @@ void gather_players(M68kRegs& r) {
     const uint32_t entries[3] = {target_x_table + (three ? 4u : 0u),
                                  target_x_table + (three ? 6u : 2u), target_x_table + 8};
     for (uint32_t n = 0; n < 3; ++n) {
-        charge(20); // tst.w player slot
+        charge(16); // tst.w player_slot
         if (charge_branch_byte(ram_read16(player(n)) == 0)) continue;
         add16(a0, counter, 1);
         charge_bsr_w();

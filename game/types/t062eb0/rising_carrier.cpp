@@ -44,7 +44,7 @@ void start(M68kRegs& r) {
 void climb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x1000));
-    charge(8); // cmpi.w #$700,8(a0); blt.s
+    charge(8); // cmpi.w #$700,d0 (after x_of's move); blt.s
     if (!charge_branch_byte(rt::lt_w(x_of(a0), 0x0700))) {
         put16(a0, slot::sprite_code, 0);
         put16(a0, carrier_state, 8);

@@ -124,7 +124,7 @@ void drop_children(M68kRegs& r) {
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 10);
     uint16_t n = add16(a0, step, 2);
-    charge(8); // cmpi.w #64,$30(a0)
+    charge(16); // cmpi.w #64,$30(a0)
     if (charge_branch_byte(n < 64)) {
         release_child(r, uint16_t(get16(a0, child_record)));
         return done();
@@ -194,7 +194,7 @@ void object_06716A_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    charge(20); // move.w view_centre_x,8(a0)
+    charge(24); // move.w view_centre_x,8(a0)
     dispatch(r, state_table, state_set);
     uint16_t state = object_read16(a0, slot::state);
     uint32_t list = data32(sprite_lists + sign_extend16(state));

@@ -81,7 +81,7 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
         draw_tile_block_pf1(r.d[0], r.a[3]);
     }
     if (L.release_signal) {
-        charge(12 + 8); // cmpi.w #32,$30(a0); bne.s
+        charge(16); // cmpi.w #32,$30(a0); bne.s
         if (!charge_branch_byte(object_read16(a0, list_index) != 32))
             set_word(piece_release_signal, 0xFFFF);
     }

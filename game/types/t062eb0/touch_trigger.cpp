@@ -46,7 +46,7 @@ void carrier_setup(M68kRegs& r) {
     put32(p, slot::vel_y, 0);
     object_write32(a0, slot::x, object_read32(p, slot::x));
     object_write32(a0, slot::y, object_read32(p, slot::y));
-    charge(32 + 32); // move.l 8(a1),8(a0)
+    charge(28 + 28); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
     put16(a0, carrier_state, 4);
     done();
 }
@@ -60,12 +60,12 @@ void carrier_carry(M68kRegs& r) {
     if (count_below_zero(a0, frame_timer)) {
         put16(a0, frame_timer, 1);
         uint16_t code = add16(a0, slot::sprite_code, 1);
-        charge(8); // cmpi.w #1776,$26(a0) (the read above); bcs.s
+        charge(16); // cmpi.w #1776,$26(a0); bcs.s
         if (!charge_branch_byte(code < 1776)) put16(a0, slot::sprite_code, 1764);
     }
     object_write32(p, slot::x, object_read32(p, slot::x) + object_read32(a0, slot::vel_x));
     object_write32(p, slot::y, object_read32(p, slot::y) + object_read32(a0, slot::vel_y));
-    charge(2 * (16 + 28)); // move.l $28(a0),d0; add.l d0,8(a1), twice
+    charge(2 * (16 + 24)); // move.l $28(a0),d0; add.l d0,8(a1)
     if (!count_below_zero(a0, carry_count)) return done();
     uint32_t w = get32(a0, capture_word); // movea.l $38(a0),a2
     write16(w, 0);

@@ -91,15 +91,18 @@ TEST(BackgroundPiece, FirstReleaseMakesBothChildrenOrNone) {
     EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
 }
 
-// Hit points are a signed byte and damage wraps in 8 bits: 0 and 128-255 fall at the first
-// counted hit, 12 less 144 leaves 124.
-TEST(BackgroundPiece, HitPointsFallBySignedByte) {
+// Damage is an 8-bit subtraction and the piece is destroyed when the result has bit 7 set:
+// 0 and 129-255 fall at the first hit of 1, 12 less 144 leaves 124. Where the subtraction
+// overflows, the sign of the result and a signed compare of the two bytes disagree: 128 less 1
+// leaves 127 and the piece stands; 127 less 144 leaves 0xEF and it falls.
+TEST(BackgroundPiece, DestroyedWhenTheResultHasBit7Set) {
     struct Case {
         uint8_t hit_points, damage;
         bool destroyed;
         uint8_t left;
-    } cases[] = {{0, 1, true, 0xFF}, {128, 1, true, 127},   {255, 1, true, 254},
-                 {1, 1, false, 0},   {12, 144, false, 124}, {12, 13, true, 0xFF}};
+    } cases[] = {{0, 1, true, 0xFF},    {128, 1, false, 127},   {129, 1, true, 128},
+                 {255, 1, true, 254},   {1, 1, false, 0},       {12, 144, false, 124},
+                 {12, 13, true, 0xFF},  {127, 144, true, 0xEF}, {127, 1, false, 126}};
     for (const Case& c : cases) {
         Piece p(object_065CEA_update, 8, c.hit_points);
         link_hitter(object, 1, c.damage);
