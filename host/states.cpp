@@ -27,6 +27,21 @@ void state_path(char* out, size_t size, int slot) {
     snprintf(out, size, "%s/slot%d.state", host.states_dir, slot);
 }
 
+// The sound board's clock when frame n begins: the frame loop has run it to this instant after
+// frame n - 1 (x 537 / 2800 of the main-CPU cycle, truncated).
+uint64_t sound_clock_at_frame(uint64_t n) { return frame_start_cycle(n) * 537 / 2800; }
+
+// How far past that instant a saved sound board may have run: its last block, at most a frame.
+constexpr uint64_t sound_clock_slack = sound_cpu_hz / 58 + 1;
+
+// The sound board ran with the game to the saved frame. A sound clock that is not there
+// belongs to another frame count (an edited file): loading it would leave the sound board to
+// run the whole gap in one go in the next frame.
+bool sound_clock_agrees(const SoundBoard& image, uint64_t frames) {
+    uint64_t due = sound_clock_at_frame(frames);
+    return image.cycles_run >= due && image.cycles_run - due <= sound_clock_slack;
+}
+
 // The slot being loaded, for the text of its progress.
 int loading_slot;
 
@@ -44,6 +59,10 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
                        int32_t& accuracy, uint32_t rom_crc) {
     StateFile state;
     if (const char* error = state_file_read(path, rom_crc, sound_image, state)) return error;
+    if (!sound_clock_agrees(sound_image, state.frames)) {
+        free(state.entries);
+        return "sound state does not agree with the frame count";
+    }
 
     // Everything is checked: re-run the board from its reset, unheard and unseen.
     auto sound_hook = board_state.sound_command_hook;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -161,6 +162,10 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         {changed(12, {0xFF, 0xFF, 0xFF, 0xFF}), "state accuracy mode out of range"},
         {changed(log_at + 8, {0xFF, 0, 0, 0}), "input log in state out of order"},
         {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"}, // past the frame count
+        // The frame count edited, the sound board's clock left at frame 60.
+        {changed(24, {0xC0, 0x27, 0x09, 0}), "sound state does not agree with the frame count"}, // 600,000
+        {changed(24, {61}), "sound state does not agree with the frame count"},
+        {changed(24, {70}), "sound state does not agree with the frame count"},
     };
     StateSnapshot before = state_snapshot();
     InputLogEntry* entries = input_log.entries;
@@ -200,6 +205,43 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
     ASSERT_NE(error, nullptr);
     EXPECT_STREQ(error, soundboard_validate(&image));
+}
+
+// A frame logs at most one change of each of the three input words: a log of more entries
+// than three a frame is refused before it is read, and the game goes on as it was.
+TEST_F(States, AnInputLogLongerThanItsFramesCanLogIsRefused) {
+    for (int i = 0; i < 60; ++i) frame();
+    struct Case {
+        uint64_t entries;
+        const char* error;
+    } cases[] = {
+        {180, nullptr},
+        {181, "input log in state is longer than its frames allow"},
+    };
+    const uint16_t idle[3] = {0xFFFF, 0x0007, 0x00FF};
+    std::string path = dir + "/long.state";
+    for (const Case& c : cases) {
+        input_log_restart(input_log, 0x7FFF);
+        for (uint64_t i = 0; i < c.entries; ++i)
+            input_log_append(input_log, uint32_t(std::min<uint64_t>(i / 3, 59)), uint16_t(i % 3), idle[i % 3]);
+        ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+        StateSnapshot before = state_snapshot();
+        InputLogEntry* entries = input_log.entries;
+        uint64_t frames = 99;
+        int32_t accuracy = 0;
+        const char* error = state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+        if (!c.error) {
+            EXPECT_EQ(error, nullptr);
+            EXPECT_EQ(frames, 60u);
+            EXPECT_EQ(input_log.count, c.entries);
+            continue;
+        }
+        EXPECT_STREQ(error, c.error) << c.entries;
+        EXPECT_EQ(frames, 99u);
+        EXPECT_EQ(input_log.entries, entries);
+        EXPECT_EQ(input_log.count, c.entries);
+        EXPECT_EQ(state_snapshot(), before);
+    }
 }
 
 TEST_F(States, SlotsShowTheirMessages) {
@@ -290,6 +332,7 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
         {changed(0, {'V', 'L', 'S', 'Y'}), "NO STATE 2", "unsupported state file format"},
         {changed(20, {0x00, 0x00, 0x01, 0x00}), "NO STATE 2", "truncated input log in state"},
         {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "NO STATE 2", "state frame count out of range"},
+        {changed(24, {0xC0, 0x27, 0x09, 0}), "NO STATE 2", "sound state does not agree with the frame count"},
     };
     for (const Case& c : cases) {
         write_all(path, c.data);
