@@ -20,6 +20,7 @@
 
 #include "board/m68k.h"
 #include "host/host.h"
+#include "host/services.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/replacements/updater.h"
@@ -216,6 +217,36 @@ TEST_F(Program, ShotOnTheLastFrameOfTheRunIsTaken) {
         EXPECT_EQ(game.frames, frames) << shot << " " << limit;
         Bmp bmp;
         EXPECT_TRUE(read_bmp(path, bmp)) << shot << " " << limit;
+    }
+}
+
+// A run whose screenshot cannot be written ends with code 1 through the shutdown of any quit,
+// as one whose screenshot is written ends with 0: the unkept live replay log is removed and
+// the settings are saved (here a fullscreen toggle the menu never saw).
+TEST_F(Program, AShotThatCannotBeWrittenLeavesThroughTheShutDown) {
+    struct Case {
+        std::string shot;
+        int code;
+    } cases[] = {
+        {dir + "/s.bmp", 0},
+        {dir + "/no/such/folder/s.bmp", 1},
+    };
+    std::string active = base_folder() + "/replays/_active.tmp";
+    for (const Case& c : cases) {
+        game = TestGame{};
+        game.script = [](uint32_t frame) {
+            if (frame != 2) return;
+            host.settings.fullscreen = true;
+            host.settings.keep_replays = true;
+            replay_game_started();
+            if (!replay_live_file_open()) ADD_FAILURE() << "no live replay log to leave behind";
+        };
+        std::remove((dir + "/x.ini").c_str());
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--shot", "5", c.shot}, err), c.code) << c.shot << err;
+        EXPECT_EQ(game.frames, 6u) << c.shot;
+        EXPECT_FALSE(std::filesystem::exists(active)) << c.shot;
+        EXPECT_NE(read_file(dir + "/x.ini").find("fullscreen = on"), std::string::npos) << c.shot;
     }
 }
 
