@@ -19,6 +19,13 @@ void pace(double frequency) {
 
 } // namespace
 
+void loop_goes_on_from_now() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    host.pacing_deadline = now;
+    host.fps_frames = 0;
+    host.fps_start = now;
+}
+
 // One pass of the loop. False when a screenshot could not be written.
 bool run_frame(double frequency) {
     HostState& h = host;
@@ -40,7 +47,7 @@ bool run_frame(double frequency) {
         clear_input_taps(); // a key tapped while the board stands still presses nothing
         present_frame(nullptr);
         SDL_Delay(16);
-        h.pacing_deadline = SDL_GetPerformanceCounter();
+        loop_goes_on_from_now();
         return true;
     }
     if (h.replay_loaded) {

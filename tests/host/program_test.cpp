@@ -20,6 +20,7 @@
 
 #include "board/m68k.h"
 #include "host/host.h"
+#include "host/program.h"
 #include "host/services.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
@@ -248,6 +249,55 @@ TEST_F(Program, AShotThatCannotBeWrittenLeavesThroughTheShutDown) {
         EXPECT_FALSE(std::filesystem::exists(active)) << c.shot;
         EXPECT_NE(read_file(dir + "/x.ini").find("fullscreen = on"), std::string::npos) << c.shot;
     }
+}
+
+// The frame rate is measured over running frames only: after the loop stood still (a pause,
+// the menu) or ran a long unseen run in a pass (a state load), the measurement starts again
+// from the pass that goes on; a pass that runs on counts into the measurement it is in.
+TEST_F(Program, TheFrameRateIsMeasuredAfreshWhenTheLoopGoesOn) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini", roms};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(start_up(int(args.size()), argv.data()), 0);
+    double frequency = double(SDL_GetPerformanceFrequency());
+    struct Case {
+        const char* what;
+        bool* stood_still; // set for two passes, then cleared
+        bool load;
+        bool afresh;
+    } cases[] = {
+        {"running on", nullptr, false, false},
+        {"a pause ends", &host.paused, false, true},
+        {"the menu closes", &host.menu_open, false, true},
+        {"a state load", nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(run_frame(frequency)) << c.what;
+        int32_t frames = host.fps_frames;
+        uint64_t start = host.fps_start, since = SDL_GetPerformanceCounter();
+        if (c.stood_still) {
+            *c.stood_still = true;
+            ASSERT_TRUE(run_frame(frequency)) << c.what;
+            since = SDL_GetPerformanceCounter(); // the last pass that stands still
+            ASSERT_TRUE(run_frame(frequency)) << c.what;
+            *c.stood_still = false;
+        }
+        if (c.load) push_key(SDL_SCANCODE_F7); // loaded or refused, slot 1
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(run_frame(frequency)) << c.what;
+        testing::internal::GetCapturedStderr();
+        if (c.afresh) {
+            EXPECT_EQ(host.fps_frames, 1) << c.what;
+            EXPECT_GE(host.fps_start, since) << c.what;
+        } else {
+            EXPECT_EQ(host.fps_frames, frames + 1) << c.what;
+            EXPECT_EQ(host.fps_start, start) << c.what;
+        }
+    }
+    shut_down(argv.data());
 }
 
 TEST_F(Program, UnknownOptionsAndRefusedSettingsAreNamedAndTheRunGoesOn) {
