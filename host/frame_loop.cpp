@@ -30,6 +30,9 @@ void loop_goes_on_from_now() {
 bool run_frame(double frequency) {
     HostState& h = host;
     poll_events();
+    // A quit ends the pass: the board runs no further frame, which after a state load or a
+    // practice start stopped by the quit would be a frame of the unfinished run.
+    if (h.quit_requested) return true;
     if (updater_state() == 5) {
         if (updater_install()) {
             h.relaunch_pending = true;

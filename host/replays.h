@@ -120,9 +120,13 @@ const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& imag
                             StateFile& state);
 // Checks the whole file first, and that its sound board's clock stands at the saved frame; on
 // success the board has been reset and run forward to the saved frame, the sound board and the
-// log hold the saved state.
+// log hold the saved state. A run forward stopped by its progress gives `state_load_stopped`:
+// the log, the sound board and the input words are as they were before the load, but the main
+// board stands part of the way from its reset, so the caller is to end the program.
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
                        int32_t& accuracy, uint32_t rom_crc);
+extern const char* const state_load_stopped;
 // When set, called during the forward run of state_load before every frame that is a whole,
-// non-zero multiple of progress_interval_frames, with that frame and the saved frame count.
-extern void (*state_load_progress)(uint64_t done, uint64_t total);
+// non-zero multiple of progress_interval_frames, with that frame and the saved frame count;
+// true stops the run there.
+extern bool (*state_load_progress)(uint64_t done, uint64_t total);

@@ -385,6 +385,25 @@ TEST_F(Program, HotkeysBoardResetAndStateSlot) {
     EXPECT_STREQ(host.message_text, "STATE SLOT 2");
 }
 
+// Closing the window during a long state load: the run forward stops at its report of frame
+// 1,024, and the program ends without playing another frame, its frame count as before.
+TEST_F(Program, AQuitDuringALongLoadEndsTheProgramWithoutAnotherFrame) {
+    game.script = [](uint32_t frame) {
+        if (game.resets == 1 && frame == 1100) push_key(SDL_SCANCODE_F5);
+        if (game.resets == 1 && frame == 1200) push_key(SDL_SCANCODE_F7);
+        if (game.resets == 2 && frame == 500) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+    EXPECT_EQ(run({"--frames", "3000"}), 0);
+    EXPECT_EQ(game.resets, 2u);
+    EXPECT_EQ(game.frames, 1024u);
+    EXPECT_EQ(game.total_frames, 1201u + 1024u);
+    EXPECT_EQ(host.host_frame_counter, 1201u);
+}
+
 // A key that goes down and up between two frames is never seen held in SDL's keyboard state;
 // it counts as pressed for the next frame, and the input log of a state saved later holds
 // that frame's press and the next frame's release.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -292,7 +293,10 @@ TEST_F(States, LongLoadReportsItsProgress) {
         ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
                   nullptr);
         load_reports.clear();
-        state_load_progress = [](uint64_t done, uint64_t total) { load_reports.emplace_back(done, total); };
+        state_load_progress = [](uint64_t done, uint64_t total) {
+            load_reports.emplace_back(done, total);
+            return false;
+        };
         uint64_t frames = 0;
         int32_t accuracy = 0;
         EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42), nullptr);
@@ -305,6 +309,67 @@ TEST_F(States, LongLoadReportsItsProgress) {
         EXPECT_EQ(host.progress_reports - before, c.reports.size()) << c.frames;
         EXPECT_EQ(state_load_progress, nullptr);
     }
+}
+
+// Closing the window during a long load stops its run forward at the next progress report and
+// asks the program to quit; the log, the sound board, the input words, the frame count and the
+// message bar stay as they were. Without the quit the same slot loads whole.
+TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    for (int i = 0; i < 2100; ++i) frame();
+    state_slot_save(6);
+    ASSERT_STREQ(host.message_text, "STATE 6 SAVED");
+    struct Case {
+        bool quit;
+        uint64_t reports; // of the run forward, at frames 1,024 and 2,048
+    } cases[] = {
+        {false, 2},
+        {true, 1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 30; ++i) frame(); // the game goes on past the saved frame
+        host.quit_requested = false;
+        show_message("BEFORE");
+        host.message_timer = 77;
+        board_state.inputs_word = 0xFE01; // words the run forward sets otherwise
+        board_state.dsw3_word = 0x00AB;
+        StateSnapshot before = state_snapshot();
+        InputLogEntry* entries = input_log.entries;
+        uint64_t count = input_log.count, frames = host.host_frame_counter;
+        uint64_t reports = host.progress_reports;
+        const uint16_t words[4] = {board_state.dsw_word, board_state.dsw3_word,
+                                   board_state.inputs_word, board_state.system_word};
+        if (c.quit) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        state_slot_load(6);
+        EXPECT_EQ(host.progress_reports - reports, c.reports) << c.quit;
+        EXPECT_EQ(host.quit_requested, c.quit);
+        EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board) << c.quit;
+        if (!c.quit) {
+            EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
+            EXPECT_EQ(host.host_frame_counter, 2100u);
+            continue;
+        }
+        EXPECT_STREQ(host.message_text, "BEFORE");
+        EXPECT_EQ(host.message_timer, 77);
+        EXPECT_EQ(host.host_frame_counter, frames);
+        EXPECT_EQ(input_log.entries, entries);
+        EXPECT_EQ(input_log.count, count);
+        EXPECT_EQ(state_snapshot().sound, before.sound);
+        const uint16_t after[4] = {board_state.dsw_word, board_state.dsw3_word,
+                                   board_state.inputs_word, board_state.system_word};
+        EXPECT_TRUE(std::equal(words, words + 4, after));
+        EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE); // left for the frame loop
+    }
+    SDL_FlushEvent(SDL_QUIT);
+    host.quit_requested = false;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // A slot that holds a damaged file shows "NO STATE n" and names the file and what is wrong with
