@@ -43,7 +43,7 @@ void hotkey(SDL_Scancode code) {
     case key_save_state: state_slot_save(h.settings.state_slot); break;
     case key_load_state:
         state_slot_load(h.settings.state_slot);
-        h.pacing_deadline = SDL_GetPerformanceCounter();
+        loop_goes_on_from_now();
         break;
     case key_state_slot:
         h.settings.state_slot = h.settings.state_slot % 8 + 1;
@@ -68,7 +68,7 @@ void close_menu_running() {
     host.menu_open = false;
     host.paused = false;
     audio_pause(false);
-    host.pacing_deadline = SDL_GetPerformanceCounter();
+    loop_goes_on_from_now();
 }
 
 void menu_event(const SDL_Event& event) {

@@ -19,10 +19,20 @@ void pace(double frequency) {
 
 } // namespace
 
+void loop_goes_on_from_now() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    host.pacing_deadline = now;
+    host.fps_frames = 0;
+    host.fps_start = now;
+}
+
 // One pass of the loop. False when a screenshot could not be written.
 bool run_frame(double frequency) {
     HostState& h = host;
     poll_events();
+    // A quit ends the pass: the board runs no further frame, which after a state load or a
+    // practice start stopped by the quit would be a frame of the unfinished run.
+    if (h.quit_requested) return true;
     if (updater_state() == 5) {
         if (updater_install()) {
             h.relaunch_pending = true;
@@ -40,7 +50,7 @@ bool run_frame(double frequency) {
         clear_input_taps(); // a key tapped while the board stands still presses nothing
         present_frame(nullptr);
         SDL_Delay(16);
-        h.pacing_deadline = SDL_GetPerformanceCounter();
+        loop_goes_on_from_now();
         return true;
     }
     if (h.replay_loaded) {

@@ -6,8 +6,11 @@ HostState host;
 int host_main(int argc, char** argv) {
     if (int code = start_up(argc, argv)) return code;
     double frequency = double(SDL_GetPerformanceFrequency());
-    while (!host.quit_requested)
-        if (!run_frame(frequency)) return abandon_start_up();
+    // A screenshot that cannot be written ends the run with code 1, through the same shutdown
+    // as any quit: the unkept live replay goes and the settings are saved.
+    int code = 0;
+    while (!host.quit_requested && code == 0)
+        if (!run_frame(frequency)) code = 1;
     shut_down(argv);
-    return 0;
+    return code;
 }

@@ -27,17 +27,19 @@ constexpr int steer_phase_frames = 3200;
 constexpr int settle_frames = 50;
 
 // Frames the start runs at most (the coin and start phase, the steering and the idle frames),
-// and those run so far: the window is kept alive and shows how far the start is.
+// and those run so far: the window is kept alive and shows how far the start is. Closing the
+// window stops the start.
 uint64_t practice_frames_most, practice_frames_run;
 
-// One frame of the start: the given words, the game and the sound board, counted.
-void practice_frame(uint16_t inputs, uint16_t system) {
+// One frame of the start: the given words, the game and the sound board, counted. False, with
+// no frame run, when the start is to stop.
+bool practice_frame(uint16_t inputs, uint16_t system) {
     HostState& h = host;
     if (practice_frames_run && practice_frames_run % progress_interval_frames == 0) {
         char text[64];
         snprintf(text, sizeof text, "STARTING PRACTICE %d%%",
                  int(practice_frames_run * 100 / practice_frames_most));
-        show_progress(text);
+        if (show_progress(text)) return false;
     }
     practice_frames_run += 1;
     board_state.dsw3_word = 0x00FF;
@@ -46,29 +48,19 @@ void practice_frame(uint16_t inputs, uint16_t system) {
     run_game_frame();
     soundboard_run_until(&h.sound_board, frame_start_cycle(h.host_frame_counter + 1) * 537 / 2800);
     h.host_frame_counter += 1;
+    return true;
 }
 
 bool in_range(int i, int first, int last) { return i >= first && i <= last; }
 
-} // namespace
-
-void practice_start(int stage, int lives, int balls) {
-    HostState& h = host;
-    if (stage < 0) stage = 0;
-    if (stage > 4) stage = 4;
-    replay_drop_loaded();
-    replay_discard_live();
-    draw_due_picture(); // the picture shown while the start runs
-    practice_frames_run = 0;
-    practice_frames_most = coin_phase_frames + (stage > 0 ? 2 + steer_phase_frames : 0) + settle_frames;
-    bool audio_was_open = h.audio_open;
-    h.audio_open = false; // the start's samples are not played (a recording still takes them)
-    board_reset_host();
-
+// The unseen run from the board reset to the stage's round and its idle frames; false when it
+// was stopped on the way.
+bool run_to_stage(int stage) {
     // Two coins and the start button, until the first round has begun.
     for (int i = 0; i < coin_phase_frames; ++i) {
         bool coin = in_range(i, 900, 905) || in_range(i, 920, 925);
-        practice_frame(in_range(i, 1000, 1005) ? 0xFF6F : 0xFFFF, coin ? 0x0006 : 0x0007);
+        if (!practice_frame(in_range(i, 1000, 1005) ? 0xFF6F : 0xFFFF, coin ? 0x0006 : 0x0007))
+            return false;
         if (i > 1050 && ram_read16(core::game_active) != 0 &&
             ram_read32(flow::stage_script_base) == first_round_script)
             break;
@@ -80,20 +72,47 @@ void practice_start(int stage, int lives, int balls) {
     if (stage > 0) {
         // End the round as cleared, with the round index of the stage before, and press shot
         // through the screens between the rounds.
-        practice_frame(0xFFFF, 0x0007);
-        practice_frame(0xFFFF, 0x0007);
+        if (!practice_frame(0xFFFF, 0x0007) || !practice_frame(0xFFFF, 0x0007)) return false;
         ram_write16(flow::round_cleared_flag, 1);
         ram_write16(flow::round_index, uint16_t(stage * 4 - 4));
         for (int i = 0; i < steer_phase_frames; ++i) {
             bool shot = i >= 80 && i % 40 < 6;
-            practice_frame(shot ? 0xFFEF : 0xFFFF, 0x0007);
+            if (!practice_frame(shot ? 0xFFEF : 0xFFFF, 0x0007)) return false;
             if (ram_read16(flow::round_index) == stage * 4 &&
                 ram_read16(flow::round_cleared_flag) == 0)
                 break;
         }
         board_state.inputs_word = 0xFFFF;
     }
-    for (int i = 0; i < settle_frames; ++i) practice_frame(0xFFFF, 0x0007);
+    for (int i = 0; i < settle_frames; ++i)
+        if (!practice_frame(0xFFFF, 0x0007)) return false;
+    return true;
+}
+
+} // namespace
+
+void practice_start(int stage, int lives, int balls) {
+    HostState& h = host;
+    if (stage < 0) stage = 0;
+    if (stage > 4) stage = 4;
+    replay_drop_loaded();
+    replay_discard_live();
+    draw_due_picture(); // the picture shown while the start runs
+    practice_frames_run = 0;
+    practice_frames_most =
+        coin_phase_frames + (stage > 0 ? 2 + steer_phase_frames : 0) + settle_frames;
+    bool audio_was_open = h.audio_open;
+    h.audio_open = false; // the start's samples are not played (a recording still takes them)
+    board_reset_host();
+    bool reached = run_to_stage(stage);
+    h.audio_open = audio_was_open;
+    // The run was changed outside its inputs: no state saved in it could re-run into it.
+    input_log.broken = true;
+    if (!reached) {
+        // Stopped by a quit: the program ends, with no practice game set up.
+        h.quit_requested = true;
+        return;
+    }
 
     ram_write32(player1_record + player_record::round_points_a, 0);
     ram_write32(player1_record + player_record::score, 0);
@@ -102,10 +121,6 @@ void practice_start(int stage, int lives, int balls) {
         ram_write8(player1_record + player_record::balls + 1, uint8_t(balls));
         ram_write16(player1_slot + player_slot::ball_stock, uint16_t(uint8_t(balls)));
     }
-    // The run was changed outside its inputs: no state saved in it could re-run into it.
-    input_log.broken = true;
-
-    h.audio_open = audio_was_open;
     memset(h.lost_frame_ring, 0, sizeof h.lost_frame_ring);
     h.lost_frame_total = 0;
     speedrun_reset();

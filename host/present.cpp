@@ -228,15 +228,19 @@ bool present_frame(const char* bmp_path) {
     return saved;
 }
 
-void show_progress(const char* text) {
+bool show_progress(const char* text) {
     HostState& h = host;
     h.progress_reports += 1;
     SDL_PumpEvents();
-    if (h.options.hidden || !h.renderer) return;
+    // The window was closed or the system asks the program to end: the run is to stop. The
+    // quit stays queued for the frame loop.
+    if (SDL_HasEvent(SDL_QUIT)) return true;
+    if (h.options.hidden || !h.renderer) return false;
     show_message(text);
     h.progress_showing = true;
     present_frame(nullptr);
     h.progress_showing = false;
+    return false;
 }
 
 void present_release() {

@@ -26,6 +26,10 @@ int abandon_start_up();
 
 // One pass of the loop. False when a screenshot could not be written.
 bool run_frame(double frequency);
+// The loop goes on from this instant after standing still or a long unseen run (a pause, the
+// menu, a state load, a practice start): the pacing and the frame-rate
+// measurement start again from now, so that neither counts the time the loop stood still.
+void loop_goes_on_from_now();
 
 // The window's events of this pass: quit, controllers, the menu's events and the hotkeys.
 void poll_events();

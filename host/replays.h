@@ -97,6 +97,8 @@ constexpr uint32_t state_entry_size = 8;
 // A day of play at 58 frames a second: a state beyond it is taken for a damaged file (a load
 // re-runs every frame) and is neither saved nor loaded.
 constexpr uint64_t state_frame_limit = 58ull * 86400;
+// A frame logs at most one change of each of the three input words.
+constexpr uint64_t state_entries_per_frame = 3;
 
 // Writes the state file (state_file.cpp) whole through a temporary file beside it.
 const char* state_save(const char* path, const InputLog& log, const SoundBoard& board,
@@ -112,13 +114,19 @@ struct StateFile {
 };
 // Reads and checks a state file for the program ROM of `rom_crc`: the sound board's image into
 // `image` (checked), the rest into `state`. Null on success, else an error text with nothing
-// kept. A count of entries that the file's size cannot hold is refused before any allocation.
+// kept. A count of entries that the file's size cannot hold, or longer than its frames can have
+// logged, is refused before any allocation.
 const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& image,
                             StateFile& state);
-// Checks the whole file first; on success the board has been reset and run forward to the
-// saved frame, the sound board and the log hold the saved state.
+// Checks the whole file first, and that its sound board's clock stands at the saved frame; on
+// success the board has been reset and run forward to the saved frame, the sound board and the
+// log hold the saved state. A run forward stopped by its progress gives `state_load_stopped`:
+// the log, the sound board and the input words are as they were before the load, but the main
+// board stands part of the way from its reset, so the caller is to end the program.
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
                        int32_t& accuracy, uint32_t rom_crc);
+extern const char* const state_load_stopped;
 // When set, called during the forward run of state_load before every frame that is a whole,
-// non-zero multiple of progress_interval_frames, with that frame and the saved frame count.
-extern void (*state_load_progress)(uint64_t done, uint64_t total);
+// non-zero multiple of progress_interval_frames, with that frame and the saved frame count;
+// true stops the run there.
+extern bool (*state_load_progress)(uint64_t done, uint64_t total);

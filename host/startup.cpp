@@ -280,6 +280,6 @@ int start_up(int argc, char** argv) {
         return abandon_start_up();
     }
     h.measured_fps = 58.0;
-    h.fps_start = h.pacing_deadline = SDL_GetPerformanceCounter();
+    loop_goes_on_from_now();
     return 0;
 }

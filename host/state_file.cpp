@@ -107,6 +107,10 @@ const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& imag
     if (size > expected) return refuse(file, "state file is longer than its input log");
     if (frame_count > state_frame_limit) return refuse(file, "state frame count out of range");
     if (get32(header + 12) > 1) return refuse(file, "state accuracy mode out of range");
+    // A frame logs at most one change of each input word: a longer log is refused before
+    // anything is allocated for it.
+    if (count > state_entries_per_frame * frame_count)
+        return refuse(file, "input log in state is longer than its frames allow");
 
     if (fread(&image, 1, state_sound_size, file) != state_sound_size)
         return refuse(file, "truncated sound state");

@@ -27,27 +27,49 @@ void state_path(char* out, size_t size, int slot) {
     snprintf(out, size, "%s/slot%d.state", host.states_dir, slot);
 }
 
+// The sound board's clock when frame n begins: the frame loop has run it to this instant after
+// frame n - 1 (x 537 / 2800 of the main-CPU cycle, truncated).
+uint64_t sound_clock_at_frame(uint64_t n) { return frame_start_cycle(n) * 537 / 2800; }
+
+// How far past that instant a saved sound board may have run: its last block, at most a frame.
+constexpr uint64_t sound_clock_slack = sound_cpu_hz / 58 + 1;
+
+// The sound board ran with the game to the saved frame. A sound clock that is not there
+// belongs to another frame count (an edited file): loading it would leave the sound board to
+// run the whole gap in one go in the next frame.
+bool sound_clock_agrees(const SoundBoard& image, uint64_t frames) {
+    uint64_t due = sound_clock_at_frame(frames);
+    return image.cycles_run >= due && image.cycles_run - due <= sound_clock_slack;
+}
+
 // The slot being loaded, for the text of its progress.
 int loading_slot;
 
-void show_load_progress(uint64_t done, uint64_t total) {
+bool show_load_progress(uint64_t done, uint64_t total) {
     char text[64];
     snprintf(text, sizeof text, "LOADING STATE %d %d%%", loading_slot, int(done * 100 / total));
-    show_progress(text);
+    return show_progress(text);
 }
 
 } // namespace
 
-void (*state_load_progress)(uint64_t done, uint64_t total);
+bool (*state_load_progress)(uint64_t done, uint64_t total);
+const char* const state_load_stopped = "state load stopped before the saved frame";
 
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
                        int32_t& accuracy, uint32_t rom_crc) {
     StateFile state;
     if (const char* error = state_file_read(path, rom_crc, sound_image, state)) return error;
+    if (!sound_clock_agrees(sound_image, state.frames)) {
+        free(state.entries);
+        return "sound state does not agree with the frame count";
+    }
 
     // Everything is checked: re-run the board from its reset, unheard and unseen.
     auto sound_hook = board_state.sound_command_hook;
     auto irq_hook = board_runtime.irq_hook;
+    const uint16_t words[4] = {board_state.dsw_word, board_state.dsw3_word,
+                               board_state.inputs_word, board_state.system_word};
     board_state.sound_command_hook = nullptr;
     board_runtime.irq_hook = nullptr;
     request_board_reset();
@@ -57,7 +79,17 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     board_state.system_word = 0x0007;
     uint64_t next = 0;
     for (uint64_t f = 0; f < state.frames; ++f) {
-        if (state_load_progress && f && f % progress_interval_frames == 0) state_load_progress(f, state.frames);
+        bool report = state_load_progress && f && f % progress_interval_frames == 0;
+        if (report && state_load_progress(f, state.frames)) {
+            board_state.sound_command_hook = sound_hook;
+            board_runtime.irq_hook = irq_hook;
+            board_state.dsw_word = words[0];
+            board_state.dsw3_word = words[1];
+            board_state.inputs_word = words[2];
+            board_state.system_word = words[3];
+            free(state.entries);
+            return state_load_stopped;
+        }
         while (next < state.count && state.entries[next].frame <= f)
             input_log_apply(state.entries[next++]);
         run_game_frame();
@@ -115,11 +147,21 @@ void state_slot_load(int slot) {
     state_path(path, sizeof path, slot);
     uint64_t frames = 0;
     int32_t accuracy = 0;
-    // A long run forward keeps the window alive and shows how far it is.
+    // A long run forward keeps the window alive and shows how far it is; closing the window
+    // stops it, and the program ends with the game as it was (the message bar included).
     loading_slot = slot;
     state_load_progress = show_load_progress;
+    char message[sizeof h.message_text];
+    memcpy(message, h.message_text, sizeof message);
+    int32_t message_timer = h.message_timer;
     const char* error = state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc);
     state_load_progress = nullptr;
+    if (error == state_load_stopped) {
+        memcpy(h.message_text, message, sizeof message);
+        h.message_timer = message_timer;
+        h.quit_requested = true;
+        return;
+    }
     if (error) {
         fprintf(stderr, "vorlane: cannot load state %d from %s: %s\n", slot, path, error);
         snprintf(text, sizeof text, "NO STATE %d", slot);

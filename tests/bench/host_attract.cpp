@@ -95,6 +95,8 @@ void BM_StateLoadOneHour(benchmark::State& state) {
     input_log_init(log);
     input_log_restart(log, 0x7FFF);
     uint64_t hour = uint64_t(state.range(0));
+    // The load checks the sound board's clock against the frame count: it stands at that frame.
+    host.sound_board.cycles_run = frame_start_cycle(hour) * 537 / 2800;
     if (state_save(path.c_str(), log, host.sound_board, hour, 0, 7))
         state.SkipWithError("cannot save the state");
     for (auto _ : state) {

@@ -16,6 +16,7 @@
 namespace {
 
 uint32_t practice_game_frames;
+int64_t quit_at_frame = -1; // the game frame at which the window is closed; -1 never
 
 // Coin then start 1 begins a game at the first round; a cleared round moves on when shot is
 // pressed.
@@ -41,6 +42,11 @@ void practice_entry(M68kRegs&) {
         if (ram_read16(0xFEC54A) && ram_read16(0xFEC55E) == 1 && !(inputs & 0x10)) {
             ram_write16(0xFEC57E, uint16_t(ram_read16(0xFEC57E) + 4));
             ram_write16(0xFEC55E, 0);
+        }
+        if (int64_t(frame) == quit_at_frame) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
         }
         if (frame == 1190) { // a state saved in the practice game cannot be re-run
             SDL_Event e = {};
@@ -87,6 +93,40 @@ TEST_F(Practice, StartsAtTheChosenStage) {
         EXPECT_EQ(host.progress_reports, 1u) << c.option;
     }
     EXPECT_STREQ(host.message_text, "SAVE FAILED"); // the F5 of frame 1190 in the stage 3 run
+}
+
+// Closing the window during the unseen start stops it at its next progress report, the
+// 1,024th frame: nothing of the practice game is set up (the score stays as the game set it),
+// no frame is played after it and the program ends as after any quit.
+TEST_F(Practice, AQuitDuringTheStartStopsItAndEndsTheProgram) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string roms = replay_test::rom_folder();
+    ASSERT_FALSE(roms.empty());
+    stand_in_reset_entry(practice_entry);
+    struct Case {
+        int64_t quit_at;
+        uint64_t frames;
+        uint32_t score;
+        bool shot;
+    } cases[] = {
+        {-1, 1052 + 50 + 11, 0, true},
+        {500, 1024, 0x1234, false},
+    };
+    for (const Case& c : cases) {
+        quit_at_frame = c.quit_at;
+        std::string shot = tmp / "p.bmp";
+        std::remove(shot.c_str());
+        int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
+                                             tmp / "x.ini", "--practice", "1", "--shot", "10", shot,
+                                             roms});
+        quit_at_frame = -1;
+        EXPECT_EQ(code, 0) << c.quit_at;
+        EXPECT_EQ(host.host_frame_counter, c.frames) << c.quit_at;
+        EXPECT_EQ(practice_game_frames, c.frames) << c.quit_at;
+        EXPECT_EQ(ram_read32(0xFF284C), c.score) << c.quit_at;
+        EXPECT_EQ(access(shot.c_str(), F_OK) == 0, c.shot) << c.quit_at;
+    }
 }
 
 TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {

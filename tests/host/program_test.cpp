@@ -21,6 +21,8 @@
 
 #include "board/m68k.h"
 #include "host/host.h"
+#include "host/program.h"
+#include "host/services.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/replacements/updater.h"
@@ -220,6 +222,85 @@ TEST_F(Program, ShotOnTheLastFrameOfTheRunIsTaken) {
     }
 }
 
+// A run whose screenshot cannot be written ends with code 1 through the shutdown of any quit,
+// as one whose screenshot is written ends with 0: the unkept live replay log is removed and
+// the settings are saved (here a fullscreen toggle the menu never saw).
+TEST_F(Program, AShotThatCannotBeWrittenLeavesThroughTheShutDown) {
+    struct Case {
+        std::string shot;
+        int code;
+    } cases[] = {
+        {dir + "/s.bmp", 0},
+        {dir + "/no/such/folder/s.bmp", 1},
+    };
+    std::string active = base_folder() + "/replays/_active.tmp";
+    for (const Case& c : cases) {
+        game = TestGame{};
+        game.script = [](uint32_t frame) {
+            if (frame != 2) return;
+            host.settings.fullscreen = true;
+            host.settings.keep_replays = true;
+            replay_game_started();
+            if (!replay_live_file_open()) ADD_FAILURE() << "no live replay log to leave behind";
+        };
+        std::remove((dir + "/x.ini").c_str());
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--shot", "5", c.shot}, err), c.code) << c.shot << err;
+        EXPECT_EQ(game.frames, 6u) << c.shot;
+        EXPECT_FALSE(std::filesystem::exists(active)) << c.shot;
+        EXPECT_NE(read_file(dir + "/x.ini").find("fullscreen = on"), std::string::npos) << c.shot;
+    }
+}
+
+// The frame rate is measured over running frames only: after the loop stood still (a pause,
+// the menu) or ran a long unseen run in a pass (a state load), the measurement starts again
+// from the pass that goes on; a pass that runs on counts into the measurement it is in.
+TEST_F(Program, TheFrameRateIsMeasuredAfreshWhenTheLoopGoesOn) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini", roms};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(start_up(int(args.size()), argv.data()), 0);
+    double frequency = double(SDL_GetPerformanceFrequency());
+    struct Case {
+        const char* what;
+        bool* stood_still; // set for two passes, then cleared
+        bool load;
+        bool afresh;
+    } cases[] = {
+        {"running on", nullptr, false, false},
+        {"a pause ends", &host.paused, false, true},
+        {"the menu closes", &host.menu_open, false, true},
+        {"a state load", nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(run_frame(frequency)) << c.what;
+        int32_t frames = host.fps_frames;
+        uint64_t start = host.fps_start, since = SDL_GetPerformanceCounter();
+        if (c.stood_still) {
+            *c.stood_still = true;
+            ASSERT_TRUE(run_frame(frequency)) << c.what;
+            since = SDL_GetPerformanceCounter(); // the last pass that stands still
+            ASSERT_TRUE(run_frame(frequency)) << c.what;
+            *c.stood_still = false;
+        }
+        if (c.load) push_key(SDL_SCANCODE_F7); // loaded or refused, slot 1
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(run_frame(frequency)) << c.what;
+        testing::internal::GetCapturedStderr();
+        if (c.afresh) {
+            EXPECT_EQ(host.fps_frames, 1) << c.what;
+            EXPECT_GE(host.fps_start, since) << c.what;
+        } else {
+            EXPECT_EQ(host.fps_frames, frames + 1) << c.what;
+            EXPECT_EQ(host.fps_start, start) << c.what;
+        }
+    }
+    shut_down(argv.data());
+}
+
 TEST_F(Program, UnknownOptionsAndRefusedSettingsAreNamedAndTheRunGoesOn) {
     // The settings file a link to a device: neither read (it never ends) nor replaced.
     std::string zero = dir + "/zero.ini";
@@ -327,6 +408,25 @@ TEST_F(Program, HotkeysBoardResetAndStateSlot) {
     EXPECT_GT(game.total_frames, 20u);
     EXPECT_EQ(host.settings.state_slot, 2);
     EXPECT_STREQ(host.message_text, "STATE SLOT 2");
+}
+
+// Closing the window during a long state load: the run forward stops at its report of frame
+// 1,024, and the program ends without playing another frame, its frame count as before.
+TEST_F(Program, AQuitDuringALongLoadEndsTheProgramWithoutAnotherFrame) {
+    game.script = [](uint32_t frame) {
+        if (game.resets == 1 && frame == 1100) push_key(SDL_SCANCODE_F5);
+        if (game.resets == 1 && frame == 1200) push_key(SDL_SCANCODE_F7);
+        if (game.resets == 2 && frame == 500) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+    EXPECT_EQ(run({"--frames", "3000"}), 0);
+    EXPECT_EQ(game.resets, 2u);
+    EXPECT_EQ(game.frames, 1024u);
+    EXPECT_EQ(game.total_frames, 1201u + 1024u);
+    EXPECT_EQ(host.host_frame_counter, 1201u);
 }
 
 // A key that goes down and up between two frames is never seen held in SDL's keyboard state;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -161,6 +163,10 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         {changed(12, {0xFF, 0xFF, 0xFF, 0xFF}), "state accuracy mode out of range"},
         {changed(log_at + 8, {0xFF, 0, 0, 0}), "input log in state out of order"},
         {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"}, // past the frame count
+        // The frame count edited, the sound board's clock left at frame 60.
+        {changed(24, {0xC0, 0x27, 0x09, 0}), "sound state does not agree with the frame count"}, // 600,000
+        {changed(24, {61}), "sound state does not agree with the frame count"},
+        {changed(24, {70}), "sound state does not agree with the frame count"},
     };
     StateSnapshot before = state_snapshot();
     InputLogEntry* entries = input_log.entries;
@@ -200,6 +206,43 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
     ASSERT_NE(error, nullptr);
     EXPECT_STREQ(error, soundboard_validate(&image));
+}
+
+// A frame logs at most one change of each of the three input words: a log of more entries
+// than three a frame is refused before it is read, and the game goes on as it was.
+TEST_F(States, AnInputLogLongerThanItsFramesCanLogIsRefused) {
+    for (int i = 0; i < 60; ++i) frame();
+    struct Case {
+        uint64_t entries;
+        const char* error;
+    } cases[] = {
+        {180, nullptr},
+        {181, "input log in state is longer than its frames allow"},
+    };
+    const uint16_t idle[3] = {0xFFFF, 0x0007, 0x00FF};
+    std::string path = dir + "/long.state";
+    for (const Case& c : cases) {
+        input_log_restart(input_log, 0x7FFF);
+        for (uint64_t i = 0; i < c.entries; ++i)
+            input_log_append(input_log, uint32_t(std::min<uint64_t>(i / 3, 59)), uint16_t(i % 3), idle[i % 3]);
+        ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+        StateSnapshot before = state_snapshot();
+        InputLogEntry* entries = input_log.entries;
+        uint64_t frames = 99;
+        int32_t accuracy = 0;
+        const char* error = state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+        if (!c.error) {
+            EXPECT_EQ(error, nullptr);
+            EXPECT_EQ(frames, 60u);
+            EXPECT_EQ(input_log.count, c.entries);
+            continue;
+        }
+        EXPECT_STREQ(error, c.error) << c.entries;
+        EXPECT_EQ(frames, 99u);
+        EXPECT_EQ(input_log.entries, entries);
+        EXPECT_EQ(input_log.count, c.entries);
+        EXPECT_EQ(state_snapshot(), before);
+    }
 }
 
 TEST_F(States, SlotsShowTheirMessages) {
@@ -250,7 +293,10 @@ TEST_F(States, LongLoadReportsItsProgress) {
         ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
                   nullptr);
         load_reports.clear();
-        state_load_progress = [](uint64_t done, uint64_t total) { load_reports.emplace_back(done, total); };
+        state_load_progress = [](uint64_t done, uint64_t total) {
+            load_reports.emplace_back(done, total);
+            return false;
+        };
         uint64_t frames = 0;
         int32_t accuracy = 0;
         EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42), nullptr);
@@ -263,6 +309,67 @@ TEST_F(States, LongLoadReportsItsProgress) {
         EXPECT_EQ(host.progress_reports - before, c.reports.size()) << c.frames;
         EXPECT_EQ(state_load_progress, nullptr);
     }
+}
+
+// Closing the window during a long load stops its run forward at the next progress report and
+// asks the program to quit; the log, the sound board, the input words, the frame count and the
+// message bar stay as they were. Without the quit the same slot loads whole.
+TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
+    host.program_rom_crc = 0x42;
+    host.options.accuracy_override = -1;
+    for (int i = 0; i < 2100; ++i) frame();
+    state_slot_save(6);
+    ASSERT_STREQ(host.message_text, "STATE 6 SAVED");
+    struct Case {
+        bool quit;
+        uint64_t reports; // of the run forward, at frames 1,024 and 2,048
+    } cases[] = {
+        {false, 2},
+        {true, 1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 30; ++i) frame(); // the game goes on past the saved frame
+        host.quit_requested = false;
+        show_message("BEFORE");
+        host.message_timer = 77;
+        board_state.inputs_word = 0xFE01; // words the run forward sets otherwise
+        board_state.dsw3_word = 0x00AB;
+        StateSnapshot before = state_snapshot();
+        InputLogEntry* entries = input_log.entries;
+        uint64_t count = input_log.count, frames = host.host_frame_counter;
+        uint64_t reports = host.progress_reports;
+        const uint16_t words[4] = {board_state.dsw_word, board_state.dsw3_word,
+                                   board_state.inputs_word, board_state.system_word};
+        if (c.quit) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        state_slot_load(6);
+        EXPECT_EQ(host.progress_reports - reports, c.reports) << c.quit;
+        EXPECT_EQ(host.quit_requested, c.quit);
+        EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board) << c.quit;
+        if (!c.quit) {
+            EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
+            EXPECT_EQ(host.host_frame_counter, 2100u);
+            continue;
+        }
+        EXPECT_STREQ(host.message_text, "BEFORE");
+        EXPECT_EQ(host.message_timer, 77);
+        EXPECT_EQ(host.host_frame_counter, frames);
+        EXPECT_EQ(input_log.entries, entries);
+        EXPECT_EQ(input_log.count, count);
+        EXPECT_EQ(state_snapshot().sound, before.sound);
+        const uint16_t after[4] = {board_state.dsw_word, board_state.dsw3_word,
+                                   board_state.inputs_word, board_state.system_word};
+        EXPECT_TRUE(std::equal(words, words + 4, after));
+        EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE); // left for the frame loop
+    }
+    SDL_FlushEvent(SDL_QUIT);
+    host.quit_requested = false;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // A slot that holds a damaged file shows "NO STATE n" and names the file and what is wrong with
@@ -290,6 +397,7 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
         {changed(0, {'V', 'L', 'S', 'Y'}), "NO STATE 2", "unsupported state file format"},
         {changed(20, {0x00, 0x00, 0x01, 0x00}), "NO STATE 2", "truncated input log in state"},
         {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "NO STATE 2", "state frame count out of range"},
+        {changed(24, {0xC0, 0x27, 0x09, 0}), "NO STATE 2", "sound state does not agree with the frame count"},
     };
     for (const Case& c : cases) {
         write_all(path, c.data);
