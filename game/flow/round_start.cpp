@@ -267,7 +267,6 @@ M68K_ROUTINE(0x009D2A, round_start_009D2A);
 M68K_ROUTINE(0x009ECC, round_start_009ECC);
 M68K_ROUTINE(0x00A080, round_start_00A080);
 M68K_ROUTINE(0x00A33E, round_start_none);
-M68K_ROUTINE(0x00A340, start_round_with_walk_in);
 
 void round_vars_init() {
     for (const Store& s : round_variables) store(s);

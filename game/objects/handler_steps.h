@@ -193,7 +193,7 @@ inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = f
     return z != 0;
 }
 
-// 0x064CDC: A bare return.
+// A bare return: the rts that ends a step.
 inline void done() { cycle_charge_return(); }
 
 } // namespace hp
