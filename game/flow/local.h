@@ -10,16 +10,15 @@
 
 namespace flow_rt {
 
-// Watch on the steps of the round loop's frames and end checks, of the round start phase's
-// frames and of the ending's script: when set (tests only), called with each routine's name
-// just before it is called. Null in the game.
-extern void (*round_step_watch)(const char* routine);
-
-// Names the next routine for the watch; one test of a null pointer in the game.
-inline void watch(const char* routine) {
-    if (round_step_watch) [[unlikely]]
-        round_step_watch(routine);
-}
+// The steps of the round loop's frames and end checks, of the round start phase's frames and
+// of the ending's script: JSR to an absolute long address, then the routine. They live alone
+// in game/flow/frame_steps.cpp: the tests' support library links its own in their place, one
+// that also notes each routine it calls.
+void call_step(void (*routine)());
+void call_step(void (*routine)(M68kRegs&), M68kRegs& regs);
+void call_step(void (*routine)(uint32_t&), uint32_t& d0);
+// A routine of the registers d0, a0 and a1 (handle_start_buttons).
+void call_step(void (*routine)(uint32_t&, uint32_t&, uint32_t&), M68kRegs& regs);
 
 // TST.W / TST.B of an absolute long address: 16 cycles.
 inline uint16_t test_word(uint32_t address) {
