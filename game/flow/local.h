@@ -46,6 +46,17 @@ inline void sound(uint16_t id) {
     request_sound(d0);
 }
 
+// A call through a ROM table of routine longs at a word index (a signed byte offset): the
+// index and the table loaded (`load_cycles`), then movea.l 0(an,d0.w),an; jsr (an). The
+// routine runs when its address is in `set`.
+inline void call_from_table(const M68kCallSet& set, uint32_t table, uint16_t index,
+                            uint32_t load_cycles, M68kRegs& regs) {
+    rt::charge(load_cycles);
+    uint32_t routine = rt::read32(table + sign_extend16(index)) & 0xFFFFFF;
+    rt::charge(18 + 16); // movea.l 0(an,d0.w),an; jsr (an)
+    m68k_call_known(set, routine, regs);
+}
+
 // One frame wait that may start a credited game, through wait_frame_and_check_start.
 inline void frame_wait() {
     uint32_t d0 = 0;
