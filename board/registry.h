@@ -52,8 +52,9 @@ void m68k_thunk(M68kRegs& regs) {
         address, m68k_thunk<__VA_ARGS__>, #__VA_ARGS__)
 
 // Sorts the registrations and checks them: the same address registered for two different
-// routines is an error. Returns null on success, else an error text. Runs once; later calls
-// return the first result.
+// routines is an error. Returns null on success, else an error text. Builds the table on the
+// first call and again after a registration made since the last build; otherwise a call
+// returns the last build's result.
 const char* m68k_registry_build();
 // The routine registered at a 68000 address, or null.
 M68kThunk m68k_registry_lookup(uint32_t address);

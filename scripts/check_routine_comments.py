@@ -12,6 +12,12 @@ on its registration lines. Template instances are found through their registrati
 thunks (functions named *_thunk) through the function they call. Addresses in comments are
 written 0x with upper-case digits, and a definition line carries no trailing address comment.
 
+A registration names a function defined in the registering file. A family of game/types
+includes another family only through its public header <folder>.h, each test file of
+tests/game/types/<folder> is named after a source of game/types/<folder> or after the stem
+that several of them share, and game/types/README.md lists every folder, the handlers each
+registers and the span of its registrations.
+
 Usage: check_routine_comments.py [tree] [--fix]. Prints one line per fault and a summary;
 exits 1 when there is a fault. --fix writes the address line itself where it can: it moves a
 trailing address comment up, puts the addresses in front of an existing leading comment, and
@@ -107,6 +113,9 @@ for function, places in sorted(registered.items()):
             faults.append('%s: registered at %s in %s, but its definition was not found'
                           % (function, address, where))
             continue
+        if place[0] != where:
+            faults.append('%s: registered at %s in %s, but defined in %s'
+                          % (function, address, where, place[0]))
         routines.setdefault(place, (function, []))[1].append((address, where))
 
 missing = []
@@ -212,6 +221,37 @@ if os.path.isdir(types):
         span = '- Routines: 0x%06X to 0x%06X' % (registered_here[0], registered_here[-1]) if registered_here else ''
         if span and span not in sections[folder]:
             faults.append('game/types/README.md: %s should say "%s"' % (folder, span))
+
+# A family includes another family's code only through that family's public header
+# game/types/<folder>/<folder>.h.
+include_line = re.compile(r'^#include "game/types/(t[0-9a-f]{6})/([^"]+)"', re.M)
+for path, text in sorted(texts.items()):
+    parts = path.split(os.sep)
+    own = parts[2] if parts[:2] == ['game', 'types'] and len(parts) > 3 else None
+    for m in include_line.finditer(text):
+        if m.group(1) != own and m.group(2) != m.group(1) + '.h':
+            faults.append('%s:%d: includes game/types/%s/%s, which is private to that family'
+                          % (path, text.count('\n', 0, m.start()) + 1, m.group(1), m.group(2)))
+
+# A test file of tests/game/types/<folder> is named <stem>_test.cpp or <stem>_<what>_test.cpp,
+# where the folder game/types/<folder> has the source <stem>.cpp or sources <stem>_*.cpp.
+tests_types = os.path.join(root, 'tests', 'game', 'types')
+if os.path.isdir(tests_types):
+    for folder in sorted(os.listdir(tests_types)):
+        where = os.path.join(tests_types, folder)
+        if not os.path.isdir(where):
+            continue
+        stems = [n[:-4] for n in os.listdir(os.path.join(types, folder))
+                 if n.endswith('.cpp')] if os.path.isdir(os.path.join(types, folder)) else []
+        for name in sorted(os.listdir(where)):
+            if not name.endswith('_test.cpp'):
+                continue
+            stem = name[:-len('_test.cpp')]
+            names = [stem] + [stem[:i] for i in range(len(stem)) if stem[i] == '_']
+            if any(s == n or s.startswith(n + '_') for n in names for s in stems):
+                continue
+            faults.append('tests/game/types/%s/%s: names no source of game/types/%s'
+                          % (folder, name, folder))
 
 for function, address, path, line in missing:
     faults.append('%s:%d: %s (%s) has no leading "// %s: ..." comment'

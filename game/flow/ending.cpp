@@ -313,9 +313,7 @@ void run_final_sequence() {
         vblank_wait();
         call(sort_draw_order);
         call(build_sprite_lists);
-        if (round_step_watch) [[unlikely]]
-            round_step_watch("run_ending_script");
-        call(run_ending_script);
+        call_step(run_ending_script);
         call(check_ending_done);
         for (uint32_t k = 0; k < 3; ++k) {
             uint32_t s = players::slot_address(k);

@@ -10,16 +10,15 @@
 
 namespace flow_rt {
 
-// Watch on the steps of the round loop's frames and end checks, of the round start phase's
-// frames and of the ending's script: when set (tests only), called with each routine's name
-// just before it is called. Null in the game.
-extern void (*round_step_watch)(const char* routine);
-
-// Names the next routine for the watch; one test of a null pointer in the game.
-inline void watch(const char* routine) {
-    if (round_step_watch) [[unlikely]]
-        round_step_watch(routine);
-}
+// The steps of the round loop's frames and end checks, of the round start phase's frames and
+// of the ending's script: JSR to an absolute long address, then the routine. They live alone
+// in game/flow/frame_steps.cpp: the tests' support library links its own in their place, one
+// that also notes each routine it calls.
+void call_step(void (*routine)());
+void call_step(void (*routine)(M68kRegs&), M68kRegs& regs);
+void call_step(void (*routine)(uint32_t&), uint32_t& d0);
+// A routine of the registers d0, a0 and a1 (handle_start_buttons).
+void call_step(void (*routine)(uint32_t&, uint32_t&, uint32_t&), M68kRegs& regs);
 
 // TST.W / TST.B of an absolute long address: 16 cycles.
 inline uint16_t test_word(uint32_t address) {
@@ -45,6 +44,17 @@ inline void sound(uint16_t id) {
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
+}
+
+// A call through a ROM table of routine longs at a word index (a signed byte offset): the
+// index and the table loaded (`load_cycles`), then movea.l 0(an,d0.w),an; jsr (an). The
+// routine runs when its address is in `set`.
+inline void call_from_table(const M68kCallSet& set, uint32_t table, uint16_t index,
+                            uint32_t load_cycles, M68kRegs& regs) {
+    rt::charge(load_cycles);
+    uint32_t routine = rt::read32(table + sign_extend16(index)) & 0xFFFFFF;
+    rt::charge(18 + 16); // movea.l 0(an,d0.w),an; jsr (an)
+    m68k_call_known(set, routine, regs);
 }
 
 // One frame wait that may start a credited game, through wait_frame_and_check_start.

@@ -24,11 +24,6 @@ using rt::store_word;
 
 namespace {
 
-void watched(const char* name, void (*routine)()) {
-    watch(name);
-    call(routine);
-}
-
 void handle_start_buttons_call(M68kRegs& r) {
     charge_jsr_abs_l();
     handle_start_buttons(r.d[0], r.a[0], r.a[1]);
@@ -55,58 +50,41 @@ void round_setup(M68kRegs& r) {
 
 // The start both frames share; false when the objects are frozen and the frame ends there.
 bool frame_start(M68kRegs& r) {
-    watch("wait_frame_and_check_start");
-    frame_wait();
-    watch("handle_start_buttons");
-    handle_start_buttons_call(r);
-    watched("update_players", update_players);
-    watch("run_object_group_10");
-    charge_jsr_abs_l();
-    run_object_group_10(r);
+    uint32_t d0 = 0;
+    call_step(wait_frame_and_check_start, d0);
+    call_step(handle_start_buttons, r);
+    call_step(update_players);
+    call_step(run_object_group_10, r);
     if (charge_branch_word(test_word(core::object_freeze) != 0)) return false;
-    watch("run_object_group_0");
-    charge_jsr_abs_l();
-    run_object_group_0(r);
-    watch("run_object_groups_3_and_1");
-    charge_jsr_abs_l();
-    run_object_groups_3_and_1(r);
+    call_step(run_object_group_0, r);
+    call_step(run_object_groups_3_and_1, r);
     return true;
 }
 
 void frame_a(M68kRegs& r) {
     if (!frame_start(r)) return;
-    watch("run_object_groups");
-    charge_jsr_abs_l();
-    run_object_groups(r);
-    watch("move_objects_a");
-    charge_jsr_abs_l();
-    move_objects_a(r.d[0]);
-    watch("move_objects_b");
-    charge_jsr_abs_l();
-    move_objects_b(r.d[0]);
-    watched("update_camera", update_camera);
-    watched("step_round_timer_and_demo", step_round_timer_and_demo);
-    watched("sort_draw_order", sort_draw_order);
-    watched("build_sprite_lists_half_step", build_sprite_lists_half_step);
+    call_step(run_object_groups, r);
+    call_step(move_objects_a, r.d[0]);
+    call_step(move_objects_b, r.d[0]);
+    call_step(update_camera);
+    call_step(step_round_timer_and_demo);
+    call_step(sort_draw_order);
+    call_step(build_sprite_lists_half_step);
 }
 
 void frame_b(M68kRegs& r) {
     if (!frame_start(r)) return;
-    watch("update_fixed_objects");
-    charge_jsr_abs_l();
-    update_fixed_objects(r);
-    watch("move_objects_a");
-    charge_jsr_abs_l();
-    move_objects_a(r.d[0]);
-    watched("check_object_hits", check_object_hits);
-    watched("update_camera", update_camera);
-    watched("sort_draw_order", sort_draw_order);
-    watched("build_sprite_lists", build_sprite_lists);
+    call_step(update_fixed_objects, r);
+    call_step(move_objects_a, r.d[0]);
+    call_step(check_object_hits);
+    call_step(update_camera);
+    call_step(sort_draw_order);
+    call_step(build_sprite_lists);
 }
 
 // The round end after a cleared round. True when rounds remain.
 bool round_end() {
-    watched("wait_end_of_round", wait_end_of_round);
+    call_step(wait_end_of_round);
     call(wipe_screen_and_clear_layers);
     call(clear_objects_except_players);
     call(clear_sprite_lists);
@@ -135,7 +113,7 @@ bool round_end() {
 }
 
 [[noreturn]] void run_game_over_end() {
-    watched("run_game_over", run_game_over);
+    call_step(run_game_over);
     call(clear_low_work_ram);
     call(clear_line_scroll);
     call(send_sound_stop);
@@ -158,13 +136,13 @@ bool round_end() {
         for (;;) {
             frame_a(r);
             frame_b(r);
-            watched("check_game_over", check_game_over);
+            call_step(check_game_over);
             if (charge_branch_word(test_word(flow::game_over_flag) != 0)) run_game_over_end();
-            watched("check_round_cleared", check_round_cleared);
+            call_step(check_round_cleared);
             if (charge_branch_word(test_word(flow::round_cleared_flag) != 0)) break;
-            watched("step_round_timer_and_demo", step_round_timer_and_demo);
+            call_step(step_round_timer_and_demo);
             if (!charge_branch_byte(test_word(flow::time_out_flag) == 0))
-                watched("run_time_out_step", run_time_out_step);
+                call_step(run_time_out_step);
             charge_bra();
         }
         if (!round_end()) run_ending();
@@ -173,8 +151,6 @@ bool round_end() {
 }
 
 } // namespace
-
-void (*flow_rt::round_step_watch)(const char*) = nullptr;
 
 void run_round_loop(M68kRegs& regs) { play_rounds(regs, true); }
 

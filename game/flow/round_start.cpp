@@ -267,7 +267,6 @@ M68K_ROUTINE(0x009D2A, round_start_009D2A);
 M68K_ROUTINE(0x009ECC, round_start_009ECC);
 M68K_ROUTINE(0x00A080, round_start_00A080);
 M68K_ROUTINE(0x00A33E, round_start_none);
-M68K_ROUTINE(0x00A340, start_round_with_walk_in);
 
 void round_vars_init() {
     for (const Store& s : round_variables) store(s);
@@ -285,13 +284,10 @@ void round_vars_init() {
 
 void start_round() {
     call(round_vars_init);
-    uint32_t index = sign_extend16(ram_read16(flow::round_index));
-    charge(16 + 12); // move.w round_index,d0; lea round_start_table,a0
-    uint32_t entry = flow::round_start_table + index;
-    uint32_t routine = uint32_t(rt::read16(entry)) << 16 | rt::read16(entry + 2);
-    charge(18 + 16); // movea.l 0(a0,d0.w),a0; jsr (a0)
     M68kRegs regs{};
-    m68k_call_known(round_start_set, routine & 0xFFFFFF, regs);
+    // move.w round_index,d0; lea round_start_table,a0
+    call_from_table(round_start_set, flow::round_start_table, ram_read16(flow::round_index),
+                    16 + 12, regs);
     cycle_charge_return();
 }
 

@@ -99,13 +99,10 @@ M68K_ROUTINE(0x0094BA, scene_setup_0094BA);
 M68K_ROUTINE(0x0095CA, scene_setup_0095CA);
 
 void run_scene_setup() {
-    uint32_t index = sign_extend16(ram_read16(flow::scene_index));
-    charge(16 + 12); // move.w scene_index,d0; lea scene_setup_table,a0
-    uint32_t entry = flow::scene_setup_table + index;
-    uint32_t routine = uint32_t(rt::read16(entry)) << 16 | rt::read16(entry + 2);
-    charge(18 + 16); // movea.l 0(a0,d0.w),a0; jsr (a0)
     M68kRegs regs{};
-    m68k_call_known(scene_set, routine & 0xFFFFFF, regs);
+    // move.w scene_index,d0; lea scene_setup_table,a0
+    call_from_table(scene_set, flow::scene_setup_table, ram_read16(flow::scene_index), 16 + 12,
+                    regs);
     cycle_charge_return();
 }
 

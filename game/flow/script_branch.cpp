@@ -87,12 +87,10 @@ void object_06CC72_update(uint32_t a0) {
     uint8_t hit_class = object_read8(partner, slot::hit_class);
     charge(12); // tst.b 6(a1)
     if (charge_branch_byte(hit_class != 0)) return cycle_charge_return();
-    uint32_t state = sign_extend16(object_read16(a0, slot::state));
-    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
-    uint32_t routine = rt::read32(flow::branch_routine_table + state) & 0xFFFFFF;
-    charge(18 + 16); // movea.l 0(a1,d0.w),a1; jsr (a1)
     M68kRegs regs{};
-    m68k_call_known(branch_set, routine, regs);
+    // move.w $20(a0),d0; lea table,a1
+    uint16_t state = object_read16(a0, slot::state);
+    flow_rt::call_from_table(branch_set, flow::branch_routine_table, state, 12 + 12, regs);
     free_remembered(flow::event_object_b);
     free_remembered(flow::event_object_a);
     store_long(flow::event_object_b, 0);

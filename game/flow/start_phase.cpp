@@ -14,34 +14,15 @@ using rt::store_word;
 
 namespace {
 
-void watched(const char* name, void (*routine)()) {
-    watch(name);
-    call(routine);
-}
-
-void watched(const char* name, void (*routine)(M68kRegs&), M68kRegs& r) {
-    watch(name);
-    charge_jsr_abs_l();
-    routine(r);
-}
-
 void phase_frame_start(M68kRegs& r) {
-    watch("wait_frame_and_check_start");
-    frame_wait();
-    watch("handle_start_buttons");
-    charge_jsr_abs_l();
-    handle_start_buttons(r.d[0], r.a[0], r.a[1]);
-    watched("respawn_players_on_request", respawn_players_on_request);
-    watched("place_players_on_request", place_players_on_request);
-    watched("update_players", update_players);
-    watched("update_fixed_objects", update_fixed_objects, r);
-    watched("run_object_group_10", run_object_group_10, r);
-}
-
-void move_objects(const char* name, void (*routine)(uint32_t&), M68kRegs& r) {
-    watch(name);
-    charge_jsr_abs_l();
-    routine(r.d[0]);
+    uint32_t d0 = 0;
+    call_step(wait_frame_and_check_start, d0);
+    call_step(handle_start_buttons, r);
+    call_step(respawn_players_on_request);
+    call_step(place_players_on_request);
+    call_step(update_players);
+    call_step(update_fixed_objects, r);
+    call_step(run_object_group_10, r);
 }
 
 } // namespace
@@ -56,19 +37,19 @@ void run_round_start_phase() {
     store_word(core::credit_sound_command, 0x6E);
     for (;;) {
         phase_frame_start(r);
-        watched("run_object_group_6", run_object_group_6, r);
-        watched("run_object_group_8", run_object_group_8, r);
-        move_objects("move_objects_a", move_objects_a, r);
-        move_objects("move_objects_b", move_objects_b, r);
-        watched("sort_draw_order", sort_draw_order);
-        watched("sort_draw_order", sort_draw_order);
-        watched("build_sprite_lists_half_step", build_sprite_lists_half_step);
+        call_step(run_object_group_6, r);
+        call_step(run_object_group_8, r);
+        call_step(move_objects_a, r.d[0]);
+        call_step(move_objects_b, r.d[0]);
+        call_step(sort_draw_order);
+        call_step(sort_draw_order);
+        call_step(build_sprite_lists_half_step);
 
         phase_frame_start(r);
-        move_objects("move_objects_a", move_objects_a, r);
-        watched("sort_draw_order", sort_draw_order);
-        watched("sort_draw_order", sort_draw_order);
-        watched("build_sprite_lists", build_sprite_lists);
+        call_step(move_objects_a, r.d[0]);
+        call_step(sort_draw_order);
+        call_step(sort_draw_order);
+        call_step(build_sprite_lists);
 
         uint16_t left = uint16_t(ram_read16(flow::start_phase_counter) - 1);
         ram_write16(flow::start_phase_counter, left);

@@ -113,13 +113,10 @@ void round_transition_player_step() {
 }
 
 void run_walk_in_state(uint32_t a0) {
-    uint32_t offset = sign_extend16(read16(a0 + slot::state));
-    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
-    uint32_t routine = rt::data32(walk_in::state_table + offset) & 0xFFFFFF;
-    charge(18 + 16); // movea.l 0(a1,d0.w),a1; jsr (a1)
     M68kRegs regs{};
     regs.a[0] = a0;
-    m68k_call_known(state_set, routine, regs);
+    // move.w $20(a0),d0; lea table,a1
+    call_from_table(state_set, walk_in::state_table, read16(a0 + slot::state), 12 + 12, regs);
     cycle_charge_return();
 }
 

@@ -172,3 +172,5 @@ void round_transition_finish() {
     spawn_at_view(walk_in::end_object_record);
     cycle_charge_return();
 }
+
+M68K_ROUTINE(0x00A340, start_round_with_walk_in);

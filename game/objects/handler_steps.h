@@ -193,7 +193,23 @@ inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = f
     return z != 0;
 }
 
-// 0x064CDC: A bare return.
+// The burst while a reaction timer runs: the word at `timer` counts down by one and the
+// animation list `list` steps with d1 = 1 - (timer >> 4), so on every update while the timer
+// is above 15 and on every second one below. True when the list restarted (Z set).
+inline bool step_burst(M68kRegs& r, uint32_t timer, uint32_t list) {
+    uint32_t a0 = r.a[0];
+    uint16_t t = add16(a0, timer, -1);
+    r.d[1] = rt::set_low_word(r.d[1], uint16_t(1 - (t >> 4)));
+    rt::charge(12 + 8 + 4 + 4);
+    uint32_t z = 0;
+    r.a[1] = list;
+    rt::charge(12);
+    charge_jsr_abs_l();
+    step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
+    return z != 0;
+}
+
+// A bare return: the rts that ends a step.
 inline void done() { cycle_charge_return(); }
 
 } // namespace hp

@@ -257,6 +257,13 @@ void reaction_spawn_006EFC_multi(REACTION_SPAWN_ARGS);
 void reaction_spawn_00700E(REACTION_SPAWN_ARGS);
 
 // ---------------------------------------------------------------------------------------------
+// do_nothing.cpp: the empty routine of the program's low area.
+// ---------------------------------------------------------------------------------------------
+
+// 0x001028: a routine that only returns, named as an empty state or step by many families.
+void do_nothing();
+
+// ---------------------------------------------------------------------------------------------
 // draw_keys.cpp: draw keys. d6 the first work register, d7 the second (the key); d0 the offset.
 // ---------------------------------------------------------------------------------------------
 

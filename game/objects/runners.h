@@ -73,7 +73,7 @@ void call_object_handler(uint32_t handler_address, M68kRegs& regs);
 // Handlers without a role of their own.
 // 0x00DF32: set_draw_key_from_y on the object; d6 and d7 as that routine leaves them.
 void object_00DF32_update(uint32_t& d6, uint32_t& d7, uint32_t a0);
-void object_idle_update(uint32_t a0);   // bare return, at eight addresses
+void object_idle_update(uint32_t a0);   // bare return, at every address that has one
 
 // ---------------------------------------------------------------------------------------------
 // runners_post.cpp: post steps (object register by value; no register result).

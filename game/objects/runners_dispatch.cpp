@@ -57,14 +57,6 @@ void object_00DF32_thunk(M68kRegs& r) {
 } // namespace
 
 M68K_ROUTINE(0x00DF32, object_00DF32_thunk);
-M68K_ROUTINE(0x00DF36, object_idle_update);
-M68K_ROUTINE(0x01BCCE, object_idle_update);
-M68K_ROUTINE(0x0200B8, object_idle_update);
-M68K_ROUTINE(0x02EB18, object_idle_update);
-M68K_ROUTINE(0x063064, object_idle_update);
-M68K_ROUTINE(0x06647E, object_idle_update);
-M68K_ROUTINE(0x06753A, object_idle_update);
-M68K_ROUTINE(0x06A0BC, object_idle_update);
 
 const M68kCallSet object_handler_set = {
     object_handler_addresses, sizeof object_handler_addresses / sizeof object_handler_addresses[0]};
@@ -81,5 +73,87 @@ void object_00DF32_update(uint32_t& d6, uint32_t& d7, uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x02668A, 0x026B12: A bare return: the object does nothing in that frame.
+// 0x00DF36: A bare return: the object does nothing in that frame. The program has the same
+// routine at every address below, as a handler or as a state, phase or step of a family.
 void object_idle_update(uint32_t) { cycle_charge_return(); }
+
+M68K_ROUTINE(0x00433E, object_idle_update);
+M68K_ROUTINE(0x004700, object_idle_update);
+M68K_ROUTINE(0x004DC2, object_idle_update);
+M68K_ROUTINE(0x00DF36, object_idle_update);
+M68K_ROUTINE(0x01BCCE, object_idle_update);
+M68K_ROUTINE(0x01CD48, object_idle_update);
+M68K_ROUTINE(0x01CE28, object_idle_update);
+M68K_ROUTINE(0x01E720, object_idle_update);
+M68K_ROUTINE(0x01F6DC, object_idle_update);
+M68K_ROUTINE(0x0200B8, object_idle_update);
+M68K_ROUTINE(0x021A6C, object_idle_update);
+M68K_ROUTINE(0x025432, object_idle_update);
+M68K_ROUTINE(0x02668A, object_idle_update);
+M68K_ROUTINE(0x026B12, object_idle_update);
+M68K_ROUTINE(0x027CF4, object_idle_update);
+M68K_ROUTINE(0x0297C4, object_idle_update);
+M68K_ROUTINE(0x02B0CA, object_idle_update);
+M68K_ROUTINE(0x02BFE8, object_idle_update);
+M68K_ROUTINE(0x02C3F8, object_idle_update);
+M68K_ROUTINE(0x02EB18, object_idle_update);
+M68K_ROUTINE(0x02ECE8, object_idle_update);
+M68K_ROUTINE(0x03379A, object_idle_update);
+M68K_ROUTINE(0x033E6C, object_idle_update);
+M68K_ROUTINE(0x0340E4, object_idle_update);
+M68K_ROUTINE(0x0343E8, object_idle_update);
+M68K_ROUTINE(0x034950, object_idle_update);
+M68K_ROUTINE(0x034C1E, object_idle_update);
+M68K_ROUTINE(0x04CD02, object_idle_update);
+M68K_ROUTINE(0x04CFBA, object_idle_update);
+M68K_ROUTINE(0x04DBD4, object_idle_update);
+M68K_ROUTINE(0x04E98C, object_idle_update);
+M68K_ROUTINE(0x04F76A, object_idle_update);
+M68K_ROUTINE(0x0500F4, object_idle_update);
+M68K_ROUTINE(0x051388, object_idle_update);
+M68K_ROUTINE(0x0523D4, object_idle_update);
+M68K_ROUTINE(0x052D7C, object_idle_update);
+M68K_ROUTINE(0x053BC8, object_idle_update);
+M68K_ROUTINE(0x053EF6, object_idle_update);
+M68K_ROUTINE(0x054148, object_idle_update);
+M68K_ROUTINE(0x054D48, object_idle_update);
+M68K_ROUTINE(0x0552F4, object_idle_update);
+M68K_ROUTINE(0x056EE4, object_idle_update);
+M68K_ROUTINE(0x057A0C, object_idle_update);
+M68K_ROUTINE(0x057C8E, object_idle_update);
+M68K_ROUTINE(0x05849E, object_idle_update);
+M68K_ROUTINE(0x058890, object_idle_update);
+M68K_ROUTINE(0x0598DE, object_idle_update);
+M68K_ROUTINE(0x059C0A, object_idle_update);
+M68K_ROUTINE(0x05A3F8, object_idle_update);
+M68K_ROUTINE(0x05A430, object_idle_update);
+M68K_ROUTINE(0x05ABA8, object_idle_update);
+M68K_ROUTINE(0x05C00E, object_idle_update);
+M68K_ROUTINE(0x05C0D0, object_idle_update);
+M68K_ROUTINE(0x05CD82, object_idle_update);
+M68K_ROUTINE(0x05D45A, object_idle_update);
+M68K_ROUTINE(0x05D95E, object_idle_update);
+M68K_ROUTINE(0x05E7E2, object_idle_update);
+M68K_ROUTINE(0x0602B6, object_idle_update);
+M68K_ROUTINE(0x061184, object_idle_update);
+M68K_ROUTINE(0x0620AC, object_idle_update);
+M68K_ROUTINE(0x06271C, object_idle_update);
+M68K_ROUTINE(0x062744, object_idle_update);
+M68K_ROUTINE(0x063064, object_idle_update);
+M68K_ROUTINE(0x064CDC, object_idle_update);
+M68K_ROUTINE(0x0650A8, object_idle_update);
+M68K_ROUTINE(0x065202, object_idle_update);
+M68K_ROUTINE(0x065274, object_idle_update);
+M68K_ROUTINE(0x0659AA, object_idle_update);
+M68K_ROUTINE(0x065A78, object_idle_update);
+M68K_ROUTINE(0x06647E, object_idle_update);
+M68K_ROUTINE(0x066B90, object_idle_update);
+M68K_ROUTINE(0x066CD8, object_idle_update);
+M68K_ROUTINE(0x06753A, object_idle_update);
+M68K_ROUTINE(0x067D04, object_idle_update);
+M68K_ROUTINE(0x068B28, object_idle_update);
+M68K_ROUTINE(0x06900E, object_idle_update);
+M68K_ROUTINE(0x06A0BC, object_idle_update);
+M68K_ROUTINE(0x06A18E, object_idle_update);
+M68K_ROUTINE(0x070A88, object_idle_update);
+M68K_ROUTINE(0x074D9C, object_idle_update);

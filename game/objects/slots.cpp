@@ -143,3 +143,4 @@ M68K_ROUTINE(0x00D62C, free_current_object);
 M68K_ROUTINE(0x026B10, free_current_object);
 M68K_ROUTINE(0x02BFEA, free_current_object);
 M68K_ROUTINE(0x004BFC, set_removal_state);
+M68K_ROUTINE(0x06068A, free_current_object);

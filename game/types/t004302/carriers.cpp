@@ -221,9 +221,6 @@ constexpr MainKind shed_0046A8 = {true, true, false, true, Release::shed, 0, 0};
 
 } // namespace
 
-// 0x00433E, 0x004DC2, 0x067D04, 0x068B28, 0x06900E, 0x06A18E: the empty state: returns at once
-void empty_state(uint32_t) { cycle_charge_return(); }
-
 // 0x004340: while drawn: eases to its target and takes hits with the score and sound 0x3C; when its
 // hit points run out, state 0x14, the effect 32 pixels down and the child 0x2920
 void ease_release_hit_004340(uint32_t a0) { carrier_main(a0, hit_004340); }
@@ -324,8 +321,6 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x00433E, t43::empty_state);
-M68K_ROUTINE(0x004700, t43::empty_state);
 M68K_ROUTINE(0x004340, t43::ease_release_hit_004340);
 M68K_ROUTINE(0x0043AE, t43::ease_release_setup_0043AE);
 M68K_ROUTINE(0x004410, t43::ease_release_setup_004410);

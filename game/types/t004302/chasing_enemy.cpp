@@ -213,7 +213,6 @@ void chasing_enemy_dying_005152(uint32_t a0) {
 
 } // namespace t43
 
-M68K_ROUTINE(0x004DC2, t43::empty_state);
 M68K_ROUTINE(0x004DE4, t43::chasing_enemy_setup_004DE4);
 M68K_ROUTINE(0x004E2E, t43::chasing_enemy_setup_004E2E);
 M68K_ROUTINE(0x004E78, t43::chasing_enemy_setup_004E78);

@@ -308,7 +308,6 @@ void homing_enemy_068FC6_recoil(uint32_t a0) {
 
 } // namespace t43
 
-M68K_ROUTINE(0x06900E, t43::empty_state);
 M68K_ROUTINE(0x0692A6, t43::homing_enemy_068FC6_setup_aim);
 M68K_ROUTINE(0x069108, t43::homing_enemy_068FC6_setup_down_a);
 M68K_ROUTINE(0x069222, t43::homing_enemy_068FC6_setup_down_b);

@@ -110,8 +110,6 @@ inline uint32_t sector(uint8_t a) { return dir8(a) >> 5; }
 // Routines that one file of the family uses in another.
 // ---------------------------------------------------------------------------------------------
 
-// An empty state routine: only its return (0x00433E, 0x004700 and the other empty states).
-void empty_state(uint32_t a0);
 
 // turning_mover.cpp
 void turning_mover_animate(uint32_t a0);

@@ -57,7 +57,6 @@ void delayed_mover_wait_06A1DE(uint32_t a0) { mover_wait(a0, 0x00010000u); }
 M68K_ROUTINE(0x06A17A, t43::delayed_mover_setup_06A17A);
 M68K_ROUTINE(0x06A188, t43::delayed_mover_wait_06A188);
 M68K_ROUTINE(0x06A1DE, t43::delayed_mover_wait_06A1DE);
-M68K_ROUTINE(0x06A18E, t43::empty_state);
 
 // 0x06A09E: handler of the blinking sprite: every 17 frames sprite 0 or 0x03E3 by turns
 void blinking_sprite_update(uint32_t a0) {

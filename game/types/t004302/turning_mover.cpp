@@ -228,7 +228,6 @@ void turning_mover_restart(uint32_t a0) {
 
 } // namespace t43
 
-M68K_ROUTINE(0x068B28, t43::empty_state);
 M68K_ROUTINE(0x068BAA, t43::turning_mover_start_068BAA);
 M68K_ROUTINE(0x068BCC, t43::turning_mover_start_068BCC);
 M68K_ROUTINE(0x068BEE, t43::turning_mover_start_068BEE);

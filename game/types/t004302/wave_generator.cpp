@@ -87,7 +87,6 @@ void wave_generator_colours_06864E(uint32_t a0) {
 
 } // namespace t43
 
-M68K_ROUTINE(0x067D04, t43::empty_state);
 M68K_ROUTINE(0x067E7A, t43::wave_generator_clear_side_spawn);
 M68K_ROUTINE(0x067E86, t43::wave_generator_set_side_spawn);
 M68K_ROUTINE(0x067E92, t43::wave_generator_clear_destroyed_pieces);

@@ -157,9 +157,6 @@ template <int V> void hit_target_destroyed(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01F6DC: returns at once.
-void hit_target_idle(M68kRegs&) { cycle_charge_return(); }
-
 const uint32_t state_addresses[] = {
     0x004BFC, 0x01F6DC, 0x01F762, 0x01F796, 0x01F802, 0x01F860, 0x01F894,
     0x01F900, 0x01F95E, 0x01F992, 0x01FA04, 0x01FA60, 0x01FA94, 0x01FB06,
@@ -176,7 +173,6 @@ void hit_count_target_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x01F6CC, hit_count_target_update);
-M68K_ROUTINE(0x01F6DC, hit_target_idle);
 M68K_ROUTINE(0x01F762, hit_target_setup<0>);
 M68K_ROUTINE(0x01F796, hit_target_count_hits<0>);
 M68K_ROUTINE(0x01F802, hit_target_destroyed<0>);

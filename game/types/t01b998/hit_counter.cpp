@@ -123,9 +123,6 @@ void object_01CD14_show_texts(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01CD48: does nothing.
-void object_01CD14_idle(M68kRegs&) { cycle_charge_return(); }
-
 const uint32_t state_addresses[] = {0x004BFC, 0x01CD48, 0x01CD4A, 0x01CD76,
                                     0x01CDBA, 0x01CDCE, 0x01CDDA};
 const M68kCallSet state_set = {state_addresses, 7};
@@ -140,7 +137,6 @@ void object_01CD14_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x01CD14, object_01CD14_update);
-M68K_ROUTINE(0x01CD48, object_01CD14_idle);
 M68K_ROUTINE(0x01CD4A, object_01CD14_counter_setup);
 M68K_ROUTINE(0x01CD76, object_01CD14_count_hits);
 M68K_ROUTINE(0x01CDBA, object_01CD14_show_texts);

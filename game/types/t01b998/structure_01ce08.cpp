@@ -25,13 +25,9 @@ const uint32_t structure_01CE08_states[] = {
 static_assert(sizeof structure_01CE08_states / sizeof structure_01CE08_states[0] == 2 + 74);
 const M68kCallSet structure_01CE08_state_set = {structure_01CE08_states, 2 + 74};
 
-// 0x01CE28: returns at once.
-void structure_01CE08_idle(M68kRegs&) { cycle_charge_return(); }
-
 } // namespace
 
 M68K_ROUTINE(0x01CE08, structure_01CE08_update);
-M68K_ROUTINE(0x01CE28, structure_01CE08_idle);
 
 // 0x01CE08: handler of the structure: jumps to the routine of its state
 void structure_01CE08_update(M68kRegs& r) {

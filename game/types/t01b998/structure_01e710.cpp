@@ -27,9 +27,6 @@ const M68kCallSet structure_01E710_state_set = {structure_01E710_states, 48};
 
 constexpr uint16_t row_footprint = 0x10; // footprint record of the row's parts
 
-// 0x01E720: returns at once.
-void structure_01E710_idle(M68kRegs&) { cycle_charge_return(); }
-
 // 0x01EE56: the colour code kept in +0x30, then the draw key from y.
 void structure_01E710_show_stored_palette(M68kRegs& r) {
     call_palette_of_field(r, slot::flash_source);
@@ -123,7 +120,6 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
 } // namespace
 
 M68K_ROUTINE(0x01E710, structure_01E710_update);
-M68K_ROUTINE(0x01E720, structure_01E710_idle);
 M68K_ROUTINE(0x01EE56, structure_01E710_show_stored_palette);
 M68K_ROUTINE(0x01E8CE, structure_01E710_build_column_of_five);
 M68K_ROUTINE(0x01EA12, structure_01E710_build_column_of_four);

@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "game/text/text.h"
-#include "game/types/t048bf0/t048bf0.h"
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;

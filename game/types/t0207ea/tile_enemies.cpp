@@ -78,7 +78,6 @@ M68K_ROUTINE(0x021C80, tile_enemy_arm_021C80);
 M68K_ROUTINE(0x021F7A, tile_enemy_arm_021F7A);
 M68K_ROUTINE(0x0220F8, tile_enemy_arm_0220F8);
 M68K_ROUTINE(0x021E48, tile_enemy_await_signal_021E48);
-M68K_ROUTINE(0x021A6C, tile_enemy_idle_021A6C);
 
 // 0x0218C4: handler of a tile enemy: runs the routine that its state table 0x021866 names
 void tile_enemy_0218C4_update(M68kRegs& r) { handler(r, 0x021866, call_0218C4); }
@@ -200,5 +199,3 @@ void tile_enemy_await_signal_021E48(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x021A6C: the empty state: returns at once
-void tile_enemy_idle_021A6C(M68kRegs&) { cycle_charge_return(); } // 0x021A6C: rts

@@ -76,4 +76,3 @@ void tile_enemy_close_0221CA(M68kRegs& r);
 void tile_enemy_close_021ED8(M68kRegs& r);
 void tile_enemy_await_players_021A0E(M68kRegs& r);
 void tile_enemy_release_gate_021DB2(M68kRegs& r);
-void tile_enemy_idle_021A6C(M68kRegs& r);

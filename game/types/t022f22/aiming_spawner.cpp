@@ -192,8 +192,6 @@ M68K_ROUTINE(0x024A92, aiming_spawner_frame_024A92);
 M68K_ROUTINE(0x024ABE, aiming_spawner_back_to_a);
 M68K_ROUTINE(0x024AD6, aiming_spawner_set_wait_2);
 M68K_ROUTINE(0x024B06, aiming_spawner_remove);
-M68K_ROUTINE(0x024B1C, aiming_spawner_fire_fan_a);
-M68K_ROUTINE(0x024B4A, aiming_spawner_fire_fan_b);
 
 // 0x02480A: handler of the aiming spawner: runs the mode routine that the low byte of its state
 // names

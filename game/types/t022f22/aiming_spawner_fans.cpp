@@ -142,3 +142,6 @@ void aiming_spawner_fire_fan_a(M68kRegs& r) { fire_fan(r, fan_a, false); }
 // 0x024B4A: fires a fan of five pattern-B shots, then the next step unless it must wait for a
 // player
 void aiming_spawner_fire_fan_b(M68kRegs& r) { fire_fan(r, fan_b, true); }
+
+M68K_ROUTINE(0x024B1C, aiming_spawner_fire_fan_a);
+M68K_ROUTINE(0x024B4A, aiming_spawner_fire_fan_b);

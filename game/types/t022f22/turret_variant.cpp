@@ -109,9 +109,6 @@ void turret_025210_run_script(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x025432: the phase of a destroyed turret, which changes nothing.
-void turret_025210_idle(M68kRegs&) { cycle_charge_return(); }
-
 // 0x025322: aims at the target; the next step once the facing matches, else one turn toward it
 void turret_025210_turn_until_facing(M68kRegs& r) {
     aim(r);
@@ -242,7 +239,6 @@ M68K_ROUTINE(0x025398, turret_025210_set_wait_36);
 M68K_ROUTINE(0x0253AE, turret_025210_aim_wait);
 M68K_ROUTINE(0x0253E2, turret_025210_set_wait_48);
 M68K_ROUTINE(0x0253F8, turret_025210_track_wait);
-M68K_ROUTINE(0x025432, turret_025210_idle);
 
 // 0x025210: handler of the turret variant: runs the routine of its phase, the hit timer, the flash
 // attribute, the hit and the removal step

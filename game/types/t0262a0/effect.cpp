@@ -254,4 +254,3 @@ M68K_ROUTINE(0x0265BA, (object_0262A0_throw<0x00028000, 0x00030000>));
 M68K_ROUTINE(0x0265D8, object_0262A0_fly);
 M68K_ROUTINE(0x026608, object_0262A0_fly_out);
 M68K_ROUTINE(0x026628, object_0262A0_throw_random_side);
-M68K_ROUTINE(0x02668A, object_idle_update);

@@ -141,7 +141,6 @@ void setup(M68kRegs& r, uint16_t state) {
 } // namespace
 
 M68K_ROUTINE(0x063FBA, object_063FBA_update);
-M68K_ROUTINE(0x026B12, object_idle_update);
 
 // 0x063FBA: handler of the walker: the set-up of a state from 0x100 on, else the routines of its
 // state and after-state tables and the draw key from y; frees the walker 168 pixels or more off the

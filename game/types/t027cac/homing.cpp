@@ -23,9 +23,6 @@ static_assert(sizeof state_addresses / sizeof state_addresses[0] == 43);
 
 const uint32_t hit_addresses[] = {0x027CF4, 0x028BAA};
 
-// 0x027CF4: the empty state (a bare return).
-void homing_idle(M68kRegs&) { cycle_charge_return(); }
-
 } // namespace
 
 const M68kCallSet state_set = {state_addresses, 43};
@@ -67,7 +64,6 @@ void free_when_beside_view(uint32_t a0, uint16_t limit) {
 } // namespace homing
 
 M68K_ROUTINE(0x027CAC, homing_enemy_027CAC_update);
-M68K_ROUTINE(0x027CF4, homing::homing_idle);
 
 // 0x027CAC: the first homing enemy's handler: its state and hit routines, the draw key from y,
 // and its removal 160 pixels or more beside the view centre

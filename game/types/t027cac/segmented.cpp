@@ -23,9 +23,6 @@ const uint32_t segment_state_addresses[] = {
 static_assert(sizeof segment_state_addresses / sizeof segment_state_addresses[0] == 17);
 const M68kCallSet segment_state_set = {segment_state_addresses, 17};
 
-// 0x0297C4: a bare return.
-void segment_no_routine(M68kRegs&) { cycle_charge_return(); }
-
 // The velocity of the heading at move_speed, and the look-ahead of speed 0x70.
 void launch_velocity(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -128,7 +125,6 @@ void count_down_then_free(M68kRegs& r) {
 } // namespace
 
 M68K_ROUTINE(0x0297AA, segmented_enemy_update);
-M68K_ROUTINE(0x0297C4, segment_no_routine);
 M68K_ROUTINE(0x02AC04, launch_on_heading);
 M68K_ROUTINE(0x02AC44, unlink_and_launch);
 M68K_ROUTINE(0x02ACA0, fly_off_animated_a);

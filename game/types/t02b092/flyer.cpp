@@ -24,13 +24,9 @@ const uint32_t flyer_state_addresses[] = {
 static_assert(sizeof flyer_state_addresses / sizeof flyer_state_addresses[0] == 54);
 const M68kCallSet flyer_state_set = {flyer_state_addresses, 54};
 
-// 0x02B0CA: the empty state.
-void flyer_idle(M68kRegs&) { cycle_charge_return(); }
-
 } // namespace
 
 M68K_ROUTINE(0x02B092, homing_flyer_update);
-M68K_ROUTINE(0x02B0CA, flyer_idle);
 
 // 0x02B092: the homing flyer's handler: one state routine, the draw key reset, and the removal
 // of a flyer under a wipe or 160 pixels or more beside the view centre

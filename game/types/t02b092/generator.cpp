@@ -33,9 +33,6 @@ const uint32_t generator_state_addresses[] = {
 static_assert(sizeof generator_state_addresses / sizeof generator_state_addresses[0] == 80);
 const M68kCallSet generator_state_set = {generator_state_addresses, 80};
 
-// 0x02BFE8, 0x02C3F8: empty states.
-void generator_idle(M68kRegs&) { cycle_charge_return(); }
-
 template <uint32_t List, bool Hi> void generator_palette_then_free(M68kRegs& r) {
     r.a[1] = List;
     charge(8); // lea list(pc),a1
@@ -127,8 +124,6 @@ template <uint16_t State, uint16_t Group> void generator_flash_setup(M68kRegs& r
 } // namespace
 
 M68K_ROUTINE(0x02BFD8, enemy_generator_update);
-M68K_ROUTINE(0x02BFE8, generator_idle);
-M68K_ROUTINE(0x02C3F8, generator_idle);
 M68K_ROUTINE(0x02C14E, (generator_palette_then_free<0x02C15C, true>));
 M68K_ROUTINE(0x02C162, (generator_palette_then_free<0x02C170, true>));
 M68K_ROUTINE(0x02C176, (generator_palette_then_free<0x02C184, true>));

@@ -5,7 +5,6 @@
 #include "game/types/t02df28/local.h"
 #include "game/types/t02df28/stage_local.h"
 #include "game/types/t02df28/t02df28.h"
-#include "game/types/t048bf0/t048bf0.h"
 
 using namespace rt;
 using namespace t02df28;

@@ -113,5 +113,11 @@ void mover_exit(M68kRegs& r, const MoverType& t);
 void place_at(M68kRegs& r, uint16_t x, uint16_t y, void (*place)(M68kRegs& r));
 // The performance (states 0x14 and 0x1C): the action script, then the movement script.
 void mover_perform(M68kRegs& r, const MoverType& t);
+// The placement: the door from mover_record at (dx, dy) from the mover, in state 0x28 and
+// linked to it, then the mover waits for it in `wait_state`; with no slot for the door the
+// mover emerges at once (state 0x10) with `emerging_sprite`. A `third_record` other than 0 is
+// spawned once the door is out, with the sprite `third_sprite`.
+void place_mover(M68kRegs& r, int16_t dx, int16_t dy, uint16_t wait_state,
+                 uint16_t emerging_sprite, uint16_t third_record = 0, uint16_t third_sprite = 0);
 
 } // namespace mover

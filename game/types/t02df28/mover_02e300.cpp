@@ -17,22 +17,7 @@ const MoverType mover_02E300 = {
 // Places the mover and spawns its door (x - 1) and the third object. Once the door is out the
 // mover waits for it in state 0x20, also when the third object finds no slot: the door
 // releases it later, so it must still hold its mover then.
-void mover_place(M68kRegs& r) {
-    uint32_t a0 = r.a[0];
-    if (uint32_t door = spawn_offset(r, mover_record, -1, 0)) {
-        put16(door, mover_state, 0x28);
-        put_address(door, link, a0);
-        if (uint32_t third = spawn(r, 0x3A40)) put16(third, slot::sprite_code, 0x11D8);
-        put16(a0, mover_state, 0x20);
-        charge_bra();
-    } else {
-        put16(a0, mover_state, 0x10); // no door: it emerges at once
-        put16(a0, slot::sprite_code, 0xB59);
-    }
-    put8(a0, mover_timer, 3);
-    put8(a0, mover_frame, 0);
-    cycle_charge_return();
-}
+void mover_place(M68kRegs& r) { place_mover(r, -1, 0, 0x20, 0xB59, 0x3A40, 0x11D8); }
 
 // The mirrored spots: the movement script's x values negated and the facing turned; the
 // sprite flag of spawn_param stays as the spawn left it.

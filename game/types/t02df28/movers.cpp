@@ -67,6 +67,27 @@ void mover_perform(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
+void place_mover(M68kRegs& r, int16_t dx, int16_t dy, uint16_t wait_state,
+                 uint16_t emerging_sprite, uint16_t third_record, uint16_t third_sprite) {
+    uint32_t a0 = r.a[0];
+    if (uint32_t door = spawn_offset(r, mover_record, dx, dy)) {
+        put16(door, mover_state, 0x28);
+        put_address(door, link, a0);
+        if (third_record != 0) {
+            uint32_t third = spawn(r, third_record);
+            if (third) put16(third, slot::sprite_code, third_sprite);
+        }
+        put16(a0, mover_state, wait_state);
+        charge_bra();
+    } else {
+        put16(a0, mover_state, 0x10); // no door: it emerges at once
+        put16(a0, slot::sprite_code, emerging_sprite);
+    }
+    put8(a0, mover_timer, 3);
+    put8(a0, mover_frame, 0);
+    cycle_charge_return();
+}
+
 } // namespace mover
 
 using namespace mover;
@@ -78,21 +99,7 @@ const MoverType mover_02DF28 = {
 };
 
 // Places the mover at its spot and spawns its door (0x29E0) 4 pixels further in y.
-void mover_place(M68kRegs& r) {
-    uint32_t a0 = r.a[0];
-    if (uint32_t door = spawn_offset(r, mover_record, 0, 4)) {
-        put16(door, mover_state, 0x28);
-        put_address(door, link, a0);
-        put16(a0, mover_state, 0x24);
-        charge_bra();
-    } else {
-        put16(a0, mover_state, 0x10); // no door: it emerges at once
-        put16(a0, slot::sprite_code, 0x3F1);
-    }
-    put8(a0, mover_timer, 3);
-    put8(a0, mover_frame, 0);
-    cycle_charge_return();
-}
+void mover_place(M68kRegs& r) { place_mover(r, 0, 4, 0x24, 0x3F1); }
 
 // The mirrored spots: the movement script's x values negated, the sprite and the facing turned.
 void mover_place_mirrored(M68kRegs& r) {

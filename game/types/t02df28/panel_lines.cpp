@@ -165,3 +165,40 @@ void panel_strip_blank(M68kRegs& r) {
 }
 
 } // namespace panel
+
+using namespace panel;
+
+M68K_ROUTINE(0x02F46A, panel_slide9_stop);
+M68K_ROUTINE(0x02F4B4, panel_slide9_hold);
+M68K_ROUTINE(0x02F564, advance_row_offsets);
+M68K_ROUTINE(0x02F9F0, panel_slide8_stop);
+M68K_ROUTINE(0x02FA2A, panel_block_stop);
+M68K_ROUTINE(0x02FA58, panel_block_hold);
+M68K_ROUTINE(0x02FA8A, panel_block_exit);
+M68K_ROUTINE(0x030120, panel_slide9_stop);
+M68K_ROUTINE(0x03016A, panel_slide9_hold);
+M68K_ROUTINE(0x03021A, advance_row_offsets);
+M68K_ROUTINE(0x0306AE, panel_slide8_stop);
+M68K_ROUTINE(0x0306E8, panel_block_stop);
+M68K_ROUTINE(0x030716, panel_block_hold_end);
+M68K_ROUTINE(0x030D9E, panel_slide9_stop);
+M68K_ROUTINE(0x030DE8, panel_slide9_hold);
+M68K_ROUTINE(0x030E98, advance_row_offsets);
+M68K_ROUTINE(0x031322, panel_slide8_stop);
+M68K_ROUTINE(0x03135C, panel_block_stop);
+M68K_ROUTINE(0x03138A, panel_block_hold);
+M68K_ROUTINE(0x0313BC, panel_block_exit);
+M68K_ROUTINE(0x031A4A, panel_slide9_stop);
+M68K_ROUTINE(0x031A94, panel_slide9_hold);
+M68K_ROUTINE(0x031B44, advance_row_offsets);
+M68K_ROUTINE(0x031FD0, panel_slide8_stop);
+M68K_ROUTINE(0x03200A, panel_block_stop);
+M68K_ROUTINE(0x032038, panel_block_hold);
+M68K_ROUTINE(0x03206A, panel_block_exit);
+M68K_ROUTINE(0x0326F8, panel_slide9_stop);
+M68K_ROUTINE(0x032742, panel_slide9_hold);
+M68K_ROUTINE(0x0327F2, advance_row_offsets);
+M68K_ROUTINE(0x032C80, panel_slide8_stop);
+M68K_ROUTINE(0x032CBA, panel_block_stop);
+M68K_ROUTINE(0x032CE8, panel_block_hold);
+M68K_ROUTINE(0x032D1A, panel_block_exit);

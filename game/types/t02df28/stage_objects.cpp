@@ -188,9 +188,6 @@ void escort_state(M68kRegs& r) {
 constexpr uint32_t preset_state_table = 0x02ECEA;
 constexpr uint32_t preset_positions = 0x02ED48;
 
-// 0x02ECE8: the resting state.
-void preset_rest(M68kRegs&) { cycle_charge_return(); }
-
 // 0x02ED1A: k := state - 16; the preset's whole x and y words; state 4 or 8.
 void preset_place(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -251,7 +248,6 @@ void object_02ECD4_update(M68kRegs& r) {
 M68K_ROUTINE(0x02E6BC, video_mode_object_update);
 M68K_ROUTINE(0x02EB1A, object_02EB1A_update);
 M68K_ROUTINE(0x02ECD4, object_02ECD4_update);
-M68K_ROUTINE(0x02ECE8, preset_rest);
 M68K_ROUTINE(0x02ED1A, preset_place);
 M68K_ROUTINE(0x02ED68, (preset_animate<0x02ED8C, 0x2D2>));
 M68K_ROUTINE(0x02ED94, (preset_animate<0x02EDB8, 0x2B4>));

@@ -45,9 +45,6 @@ bool on_target(uint32_t a0) {
     return charge_branch_byte(equal);
 }
 
-// 0x034950: the empty state.
-void layer_boss_aimgun_idle(M68kRegs&) { cycle_charge_return(); }
-
 // 0x034952: aims at the nearest player (24 below its y): the target sector, the fire countdown
 // 32, then state 0x10
 void layer_boss_aimgun_aim(M68kRegs& r) {
@@ -184,7 +181,6 @@ void layer_boss_companion_034A74_update(M68kRegs& r) { run_gun(r, table_034A74, 
 
 M68K_ROUTINE(0x03493A, layer_boss_companion_03493A_update);
 M68K_ROUTINE(0x034A74, layer_boss_companion_034A74_update);
-M68K_ROUTINE(0x034950, layer_boss_aimgun_idle);
 M68K_ROUTINE(0x034952, layer_boss_aimgun_aim);
 M68K_ROUTINE(0x034A2C, layer_boss_aimgun_turn);
 M68K_ROUTINE(0x03498A, layer_boss_aimgun_fire_03493A);

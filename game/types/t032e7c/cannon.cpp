@@ -80,8 +80,6 @@ void layer_boss_cannon_to_8(M68kRegs& r) {
     put16(r.a[0], slot::state, 8);
     cycle_charge_return();
 }
-// 0x0343E8: the wait for the start (a bare return)
-void layer_boss_cannon_wait_start(M68kRegs&) { cycle_charge_return(); }
 
 // 0x0343EA.
 void layer_boss_companion_0343C6_watch(M68kRegs& r) {
@@ -250,7 +248,6 @@ void layer_boss_companion_0343C6_update(M68kRegs& r) {
 M68K_ROUTINE(0x0343C6, layer_boss_companion_0343C6_update);
 M68K_ROUTINE(0x0343D8, layer_boss_cannon_to_4);
 M68K_ROUTINE(0x0343E0, layer_boss_cannon_to_8);
-M68K_ROUTINE(0x0343E8, layer_boss_cannon_wait_start);
 M68K_ROUTINE(0x0343EA, layer_boss_companion_0343C6_watch);
 M68K_ROUTINE(0x03443C, layer_boss_companion_0343C6_recoil);
 M68K_ROUTINE(0x03446C, layer_boss_companion_0343C6_return);

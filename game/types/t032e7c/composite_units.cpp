@@ -6,7 +6,6 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t032e7c/composite_local.h"
-#include "game/types/t048bf0/t048bf0.h"
 
 using namespace rt;
 using namespace lb;

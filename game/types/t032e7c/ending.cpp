@@ -76,9 +76,6 @@ void players_out() {
     }
 }
 
-// 0x03379A: nothing (not both side parts replaced).
-void layer_boss_ending_sides_none(M68kRegs&) { cycle_charge_return(); }
-
 // 0x03379C: both replacements attack in turn from now on.
 void layer_boss_ending_sides_done(M68kRegs&) {
     uint32_t one = held(layer_boss_side_1_replacement);
@@ -416,7 +413,6 @@ void layer_boss_ending_machine(M68kRegs& r) {
 
 M68K_ROUTINE(0x0336C2, layer_boss_ending_start);
 M68K_ROUTINE(0x033736, layer_boss_ending_sides);
-M68K_ROUTINE(0x03379A, layer_boss_ending_sides_none);
 M68K_ROUTINE(0x03379C, layer_boss_ending_sides_done);
 M68K_ROUTINE(0x0337CA, layer_boss_ending_hit_part);
 M68K_ROUTINE(0x03386C, layer_boss_ending_wait_wreck);

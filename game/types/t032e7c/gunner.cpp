@@ -47,9 +47,6 @@ void layer_boss_gunner_start(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x034C1E: the empty state (a bare return)
-void layer_boss_gunner_idle(M68kRegs&) { cycle_charge_return(); }
-
 // 0x034BA8: fires its SpawnRecord each time the fire countdown runs out, then reloads it
 void layer_boss_gunner_fire_periodic(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -106,4 +103,3 @@ M68K_ROUTINE(0x034B98, layer_boss_gunner_start);
 M68K_ROUTINE(0x034BA8, layer_boss_gunner_fire_periodic);
 M68K_ROUTINE(0x034BCE, layer_boss_gunner_leave);
 M68K_ROUTINE(0x034BD8, layer_boss_gunner_fire_once);
-M68K_ROUTINE(0x034C1E, layer_boss_gunner_idle);

@@ -184,9 +184,6 @@ void layer_boss_gun_wreck(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0340E4: the parked state.
-void layer_boss_gun_parked(M68kRegs&) { cycle_charge_return(); }
-
 } // namespace
 
 // 0x0341C8: gun A's handler: its state routine, then the draw key from y
@@ -213,4 +210,3 @@ M68K_ROUTINE(0x033FB8, layer_boss_gun_wait_step<gun_b>);
 M68K_ROUTINE(0x033FE0, layer_boss_gun_turn<gun_b>);
 M68K_ROUTINE(0x03406A, layer_boss_gun_fire<gun_b>);
 M68K_ROUTINE(0x0340C2, layer_boss_gun_wreck);
-M68K_ROUTINE(0x0340E4, layer_boss_gun_parked);

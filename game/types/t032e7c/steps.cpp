@@ -161,9 +161,6 @@ void layer_boss_step_end(M68kRegs&) {
     cycle_charge_return();
 }
 
-// 0x033E6C: the parked phase.
-void layer_boss_step_parked(M68kRegs&) { cycle_charge_return(); }
-
 } // namespace
 
 namespace lb {
@@ -184,4 +181,3 @@ M68K_ROUTINE(0x033D04, layer_boss_step_start_guns);
 M68K_ROUTINE(0x033D44, layer_boss_step_wait_guns);
 M68K_ROUTINE(0x033D64, layer_boss_step_move);
 M68K_ROUTINE(0x033E3C, layer_boss_step_end);
-M68K_ROUTINE(0x033E6C, layer_boss_step_parked);

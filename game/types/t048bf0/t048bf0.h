@@ -38,6 +38,3 @@ void object_04AB7C_update(uint32_t a0); // 0x04AB7C
 void object_04AB9C_update(uint32_t a0); // 0x04AB9C
 void object_04ACAC_update(uint32_t a0); // 0x04ACAC
 void object_04AEC0_update(uint32_t a0); // 0x04AEC0
-
-// 0x001028: a routine that only returns, named as an empty state or step.
-void do_nothing();

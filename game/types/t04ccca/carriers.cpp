@@ -74,6 +74,43 @@ void set_out_at_stop(uint32_t p) {
     put16(p, player_slot::anim_frame, 0);
 }
 
+// The arrival of the two carriers that carry the player to a place: the carrier's release
+// state with its count, and, when the effect 0x2CF0 has a slot, the player's state 0x44 with
+// its input word, the sound 0x62 and the score (the score first when `score_first`).
+void hand_over_at_arrival(M68kRegs& r, uint32_t p, uint16_t input, bool score_first) {
+    uint32_t a0 = r.a[0];
+    set_state(a0, 4);
+    put16(a0, release_count, 0x40);
+    put16(p, slot::state, 0x0B);
+    if (spawn(r, 0x2CF0) == 0) return;
+    put8(p, slot::hit_points, 0x20);
+    put16(p, slot::state, 0x44);
+    put16(p, player_slot::input_word, input);
+    if (score_first) score_for_player(a0);
+    sound(r, 0x62);
+    if (!score_first) score_for_player(a0);
+}
+
+// The exit of the two carriers that release the player on the move, at (x, y) with speed +3.0
+// along x; `carried_marks` also takes off the marks of a carried player (flag 0x20 set, 0x80
+// and the state bit 0x10 cleared).
+void set_out_moving(uint32_t p, uint16_t x, uint16_t y, bool carried_marks) {
+    leave_state(p);
+    exit_position(p, x, y, true);
+    lower_priority(p);
+    set_bits(p, slot::flags, 0x40);
+    if (carried_marks) {
+        set_bits(p, slot::flags, 0x20);
+        clear_bits(p, slot::flags, 0x80);
+    }
+    put8(p, slot::heading, 0x40);
+    put32(p, slot::vel_x, 0x00030000);
+    put32(p, slot::vel_y, 0);
+    put16(p, player_slot::anim_timer, 0);
+    put16(p, player_slot::anim_frame, 0);
+    if (carried_marks) clear_bits(p, player_slot::player_state_bits, 0x10);
+}
+
 } // namespace
 
 // 0x050D28: object_050D1A's carrying state: carries the player down along y at x 1676; past the
@@ -86,15 +123,7 @@ void object_050D1A_carry(M68kRegs& r) {
     uint16_t d = uint16_t(object_read16(a0, slot::y) - object_read16(p, slot::y));
     charge(12 + 12 + 4);
     if (charge_branch_byte(int16_t(d) >= 0)) return cycle_charge_return();
-    set_state(a0, 4);
-    put16(a0, release_count, 0x40);
-    put16(p, slot::state, 0x0B);
-    if (spawn(r, 0x2CF0) == 0) return cycle_charge_return();
-    put8(p, slot::hit_points, 0x20);
-    put16(p, slot::state, 0x44);
-    put16(p, player_slot::input_word, 0x6D);
-    sound(r, 0x62);
-    score_for_player(a0);
+    hand_over_at_arrival(r, p, 0x6D, false);
     cycle_charge_return();
 }
 
@@ -103,16 +132,7 @@ void object_050D1A_carry(M68kRegs& r) {
 void object_050D1A_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
-    uint32_t p = player(a0);
-    leave_state(p);
-    exit_position(p, 0x6E0, 0x37D, true);
-    lower_priority(p);
-    set_bits(p, slot::flags, 0x40);
-    put8(p, slot::heading, 0x40);
-    put32(p, slot::vel_x, 0x00030000);
-    put32(p, slot::vel_y, 0);
-    put16(p, player_slot::anim_timer, 0);
-    put16(p, player_slot::anim_frame, 0);
+    set_out_moving(player(a0), 0x6E0, 0x37D, false);
     cycle_charge_return();
 }
 
@@ -131,15 +151,7 @@ void object_05121E_carry(M68kRegs& r) {
     uint16_t d = uint16_t(ram_read16(cam::camera_x) - 24 - object_read16(p, slot::x));
     charge(16 + 8 + 12 + 4);
     if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
-    set_state(a0, 4);
-    put16(a0, release_count, 0x40);
-    put16(p, slot::state, 0x0B);
-    if (spawn(r, 0x2CF0) == 0) return cycle_charge_return();
-    put8(p, slot::hit_points, 0x20);
-    put16(p, slot::state, 0x44);
-    put16(p, player_slot::input_word, 0x10D);
-    score_for_player(a0);
-    sound(r, 0x62);
+    hand_over_at_arrival(r, p, 0x10D, true);
     cycle_charge_return();
 }
 
@@ -148,19 +160,7 @@ void object_05121E_carry(M68kRegs& r) {
 void object_05121E_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
-    uint32_t p = player(a0);
-    leave_state(p);
-    exit_position(p, 0x520, 0x5F4, true);
-    lower_priority(p);
-    set_bits(p, slot::flags, 0x40);
-    set_bits(p, slot::flags, 0x20);
-    clear_bits(p, slot::flags, 0x80);
-    put8(p, slot::heading, 0x40);
-    put32(p, slot::vel_x, 0x00030000);
-    put32(p, slot::vel_y, 0);
-    put16(p, player_slot::anim_timer, 0);
-    put16(p, player_slot::anim_frame, 0);
-    clear_bits(p, player_slot::player_state_bits, 0x10);
+    set_out_moving(player(a0), 0x520, 0x5F4, true);
     cycle_charge_return();
 }
 

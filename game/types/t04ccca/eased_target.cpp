@@ -106,7 +106,6 @@ void object_04CCCA_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x04CCCA, object_04CCCA_update);
-M68K_ROUTINE(0x04CD02, empty_state);
 M68K_ROUTINE(0x04CD0E, object_04CCCA_set_up);
 M68K_ROUTINE(0x04CDBC, object_04CCCA_active);
 M68K_ROUTINE(0x04CE78, object_04CCCA_destroyed);

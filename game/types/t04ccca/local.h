@@ -108,8 +108,6 @@ namespace sp {
 bool structure_04DBBE_take_hit(M68kRegs& r);
 bool structure_04CECA_take_hit(M68kRegs& r);
 
-// The empty state routine: rts.
-void empty_state(M68kRegs& r);
 
 // The piece of a set-up: `spawn_child_object` from `record` next to the parent; when a slot
 // came, its link := the parent and the returned slot; 0 when the pool was full (nothing is then

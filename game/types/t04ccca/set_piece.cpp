@@ -153,7 +153,6 @@ void object_04E976_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x04E976, object_04E976_update);
-M68K_ROUTINE(0x04E98C, empty_state);
 M68K_ROUTINE(0x04EA2E, set_piece_cycling_target_setup_a);
 M68K_ROUTINE(0x04EA56, set_piece_cycling_target_hit_a);
 M68K_ROUTINE(0x04EB84, set_piece_cycling_target_settle_a);

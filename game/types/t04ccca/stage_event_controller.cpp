@@ -194,8 +194,6 @@ void stage_event_controller_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x04F75A, stage_event_controller_update);
-M68K_ROUTINE(0x04F76A, empty_state);
-M68K_ROUTINE(0x0500F4, empty_state);
 M68K_ROUTINE(0x04F870, load_group_list_a);
 M68K_ROUTINE(0x04F8F4, load_group_list_b);
 M68K_ROUTINE(0x04F9BC, one_shot_animation);

@@ -122,7 +122,6 @@ void structure_04CECA_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x04CECA, structure_04CECA_update);
-M68K_ROUTINE(0x04CFBA, empty_state);
 M68K_ROUTINE(0x04D618, structure_04CECA_build_column_by_state);
 M68K_ROUTINE(0x04D778, structure_04CECA_build_column_fixed);
 M68K_ROUTINE(0x04DA0A, structure_04CECA_free_and_drop_04DA0A);

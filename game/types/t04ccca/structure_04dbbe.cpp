@@ -210,7 +210,6 @@ void structure_04DBBE_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x04DBBE, structure_04DBBE_update);
-M68K_ROUTINE(0x04DBD4, empty_state);
 M68K_ROUTINE(0x04DD16, structure_04DBBE_build_pair);
 M68K_ROUTINE(0x04DD8E, structure_04DBBE_pair_parent_hit);
 M68K_ROUTINE(0x04DDAE, structure_04DBBE_pair_piece_hit);

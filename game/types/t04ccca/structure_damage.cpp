@@ -59,9 +59,6 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-// 0x04CD02, 0x04CFBA, 0x04DBD4, 0x04E98C, 0x04F76A, 0x0500F4: the empty state: does nothing
-void empty_state(M68kRegs&) { cycle_charge_return(); }
-
 uint32_t spawn_piece(M68kRegs& r, uint16_t record) {
     uint32_t a1 = spawn(r, record);
     if (a1 == 0) return 0;

@@ -107,9 +107,6 @@ template <int V> void break_up(M68kRegs& r) {
     done();
 }
 
-// 0x053EF6: returns at once.
-void idle(M68kRegs&) { done(); }
-
 const uint32_t state_addresses[] = {0x004BFC, 0x053EF6, 0x053F1C, 0x053F54,
                                     0x053FCA, 0x054026, 0x05405E, 0x0540D4};
 const M68kCallSet state_set = {state_addresses, 8};
@@ -124,7 +121,6 @@ void object_053EE6_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x053EE6, object_053EE6_update);
-M68K_ROUTINE(0x053EF6, idle);
 M68K_ROUTINE(0x053F1C, setup<0>);
 M68K_ROUTINE(0x053F54, take_hits<0>);
 M68K_ROUTINE(0x053FCA, break_up<0>);

@@ -281,9 +281,6 @@ void part_remove(M68kRegs& r) {
     done();
 }
 
-// 0x051388: returns at once.
-void idle(M68kRegs&) { done(); }
-
 const uint32_t state_addresses[] = {
     0x004BFC, 0x051388, 0x05138A, 0x0513A0, 0x0514CA, 0x05151C, 0x051532, 0x05165C, 0x0516AE,
     0x0516CA, 0x051710, 0x05175E, 0x051856, 0x0518AA, 0x051932, 0x051950, 0x051976, 0x051A04,
@@ -329,7 +326,6 @@ void object_0512F8_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x0512F8, object_0512F8_update);
-M68K_ROUTINE(0x051388, idle);
 M68K_ROUTINE(0x05138A, target_setup);
 M68K_ROUTINE(0x05151C, target_setup);
 M68K_ROUTINE(0x0513A0, target_watch<0>);

@@ -24,9 +24,6 @@ constexpr uint32_t recovery = 0x4C;        // byte: calls left without hits
 constexpr uint16_t still_sprite = 0x0730;
 constexpr uint16_t stopped_sprite = 0x0734;
 
-// 0x053BC8: mover_053B80_idle.
-void idle(M68kRegs&) { done(); }
-
 // 0x053BCA: mover_053B80_animate.
 void animate_only(M68kRegs& r) {
     animate(r, stand_list, 3);
@@ -188,7 +185,6 @@ void four_way_mover_053B80_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x053B80, four_way_mover_053B80_update);
-M68K_ROUTINE(0x053BC8, idle);
 M68K_ROUTINE(0x053BCA, animate_only);
 M68K_ROUTINE(0x053BE6, (launch<39, slot::vel_y, -3>));
 M68K_ROUTINE(0x053C18, (launch<23, slot::vel_x, 2>));

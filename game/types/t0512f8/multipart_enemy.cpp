@@ -345,9 +345,6 @@ void free_when_clear_and_spawn(M68kRegs& r) {
     done();
 }
 
-// 0x0523D4: returns at once.
-void idle(M68kRegs&) { done(); }
-
 const uint32_t state_addresses[] = {
     0x004BFC, 0x0523D4, 0x0524D6, 0x05250E, 0x052514, 0x052534, 0x052562, 0x052568, 0x052588,
     0x0525B6, 0x0525BC, 0x0525DE, 0x05260C, 0x052612, 0x052634, 0x052700, 0x052890, 0x05297C,
@@ -376,7 +373,6 @@ void multipart_enemy_0523BE_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x0523BE, multipart_enemy_0523BE_update);
-M68K_ROUTINE(0x0523D4, idle);
 M68K_ROUTINE(0x0524D6, block_init);
 M68K_ROUTINE(0x05250E, block_take_hit);
 M68K_ROUTINE(0x052562, block_take_hit);

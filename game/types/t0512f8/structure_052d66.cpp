@@ -179,9 +179,6 @@ void wreck_display(M68kRegs& r) {
     done();
 }
 
-// 0x052D7C: returns at once.
-void idle(M68kRegs&) { done(); }
-
 const uint32_t state_addresses[] = {
     0x00165E, 0x052D7C, 0x052F4E, 0x053022, 0x05305C, 0x05308A, 0x0530E6, 0x053132, 0x05317E,
     0x053216, 0x053286, 0x0532CE, 0x053314, 0x0533A0, 0x0533CE, 0x0533FC, 0x053458, 0x0534A4,
@@ -203,7 +200,6 @@ void multipart_structure_052D66_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x052D66, multipart_structure_052D66_update);
-M68K_ROUTINE(0x052D7C, idle);
 M68K_ROUTINE(0x052F4E, wreck_display);
 M68K_ROUTINE(0x053712, build);
 M68K_ROUTINE(0x053022, (hit_state<true, 0>));

@@ -39,9 +39,6 @@ const uint32_t ease_addresses[] = {0x004BFC, 0x05849E, 0x0584A0, 0x05850C, 0x058
 static_assert(sizeof ease_addresses / sizeof ease_addresses[0] == 14);
 const M68kCallSet ease_set = {ease_addresses, 14};
 
-// 0x054148, 0x057A0C and 0x057C8E, 0x05849E: a bare return.
-void idle(M68kRegs&) { done(); }
-
 // 0x054592: object_054130_set_cull_margin: the cull margin byte := 0x80; no state change.
 void set_cull_margin(M68kRegs& r) {
     put8(r.a[0], slot::cull_margin, 0x80);
@@ -87,11 +84,7 @@ void ease_release_058428_update(uint32_t a0) {
 M68K_ROUTINE(0x054130, object_054130_update);
 M68K_ROUTINE(0x05789C, structure_05789C_update);
 M68K_ROUTINE(0x058428, ease_release_058428_update);
-M68K_ROUTINE(0x054148, idle);
 M68K_ROUTINE(0x054592, set_cull_margin);
-M68K_ROUTINE(0x057A0C, idle);
-M68K_ROUTINE(0x057C8E, idle);
-M68K_ROUTINE(0x05849E, idle);
 M68K_ROUTINE(0x0581C0, advance_frame);
 M68K_ROUTINE(0x0581E4, advance_frame);
 M68K_ROUTINE(0x058204, advance_frame);

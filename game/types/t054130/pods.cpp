@@ -35,15 +35,8 @@ template <uint32_t List, uint16_t ChildWait> void react(M68kRegs& r) {
         put16(a0, slot::flash_code, 0);
         return done();
     }
-    uint16_t t = add16(a0, reaction_timer, -1);
-    r.d[1] = rt::set_low_word(r.d[1], uint16_t(1 - (t >> 4)));
-    rt::charge(12 + 8 + 4 + 4);
-    uint32_t z = 0;
-    r.a[1] = List;
-    rt::charge(12);
-    charge_jsr_abs_l();
-    step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-    if (charge_branch_byte(z == 0)) return done();
+    bool restarted = step_burst(r, reaction_timer, List);
+    if (charge_branch_byte(!restarted)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
         put16(a1, child_word_48, 32);

@@ -189,9 +189,6 @@ const uint32_t state_addresses[] = {0x00165E, 0x004BFC, 0x054D48, 0x054D9A, 0x05
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 18);
 const M68kCallSet state_set = {state_addresses, 18};
 
-// 0x054D48: returns at once
-void idle(M68kRegs&) { done(); }
-
 } // namespace
 
 void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
@@ -257,7 +254,6 @@ void object_054D16_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x054D16, object_054D16_update);
-M68K_ROUTINE(0x054D48, idle);
 M68K_ROUTINE(0x054D9A, (place<3, 4884, 800>));
 M68K_ROUTINE(0x054E32, (place<1, 4860, 824>));
 M68K_ROUTINE(0x054ECA, (place<1, 4836, 848>));

@@ -36,11 +36,6 @@ constexpr size_t state_count = sizeof state_addresses / sizeof state_addresses[0
 static_assert(state_count == 148);
 const M68kCallSet state_set = {state_addresses, state_count};
 
-// 0x0552F4 and 0x056EE4: return at once.
-void idle(M68kRegs&) {
-    done();
-}
-
 // The forced destruction and the shot's destruction end alike: sound 0x3E, no flash, the
 // destroyed state 0xC0 further, the countdown 1 and the next sprite.
 void destroy(M68kRegs& r) {
@@ -123,5 +118,3 @@ void structure_0552D4_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x0552D4, structure_0552D4_update);
-M68K_ROUTINE(0x0552F4, idle);
-M68K_ROUTINE(0x056EE4, idle);

@@ -19,9 +19,6 @@ const uint32_t state_addresses[] = {
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 21);
 const M68kCallSet state_set = {state_addresses, 21};
 
-// 0x05D95E: a bare return.
-void idle(M68kRegs&) { done(); }
-
 // 0x05DA6E: the carrier keeps its turret alive.
 void refresh_turret(M68kRegs& r) {
     r.a[1] = get32(r.a[0], slot::link);
@@ -169,7 +166,6 @@ void object_05D94C_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x05D94C, object_05D94C_update);
-M68K_ROUTINE(0x05D95E, idle);
 M68K_ROUTINE(0x05DA7A, follow_link);
 M68K_ROUTINE(0x05DA6E, refresh_turret);
 M68K_ROUTINE(0x05DCE8, enter_drive_in);

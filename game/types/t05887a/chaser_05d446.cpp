@@ -348,9 +348,6 @@ void exit_run(M68kRegs& r) {
     done();
 }
 
-// 0x05D45A: a bare return.
-void idle(M68kRegs&) { done(); }
-
 const uint32_t state_addresses[] = {0x05D45A, 0x05D48C, 0x05D4EE, 0x05D52E, 0x05D592,
                                     0x05D5FA, 0x05D662, 0x05D6B2, 0x05D92A};
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 9);
@@ -365,7 +362,6 @@ void object_05D446_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x05D446, object_05D446_update);
-M68K_ROUTINE(0x05D45A, idle);
 M68K_ROUTINE(0x05D48C, setup<Start::random_then_next>);
 M68K_ROUTINE(0x05D4EE, wait_for_player);
 M68K_ROUTINE(0x05D52E, setup<Start::random_then_0x10>);

@@ -20,9 +20,6 @@ const uint32_t state_addresses[] = {
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 45);
 const M68kCallSet state_set = {state_addresses, 45};
 
-// 0x058890: a bare return (a state that waits).
-void wait(M68kRegs&) { done(); }
-
 // 0x0590D4 and 0x0591DA: spawn_param := the variant's value; state := 0.
 template <uint8_t Param> void reset(M68kRegs& r) {
     put8(r.a[0], slot::spawn_param, Param);
@@ -41,6 +38,5 @@ void object_05887A_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x05887A, object_05887A_update);
-M68K_ROUTINE(0x058890, wait);
 M68K_ROUTINE(0x0590D4, reset<0x00>);
 M68K_ROUTINE(0x0591DA, reset<0x80>);

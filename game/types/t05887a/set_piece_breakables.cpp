@@ -77,14 +77,7 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
         put16(get32(a0, partner_object), slot::flash_code, 0);
         return done();
     }
-    uint16_t t = add16(a0, hit_anim_count, -1);
-    r.d[1] = rt::set_low_word(r.d[1], uint16_t(1 - (t >> 4)));
-    rt::charge(12 + 8 + 4 + 4);
-    uint32_t z = 0;
-    r.a[1] = List;
-    rt::charge(12);
-    charge_jsr_abs_l();
-    step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
+    bool restarted = step_burst(r, hit_anim_count, List);
     uint32_t p = get32(a0, partner_object);
     uint16_t flash = get16(a0, slot::flash_code);
     if (!charge_branch_byte(flash == 0)) {
@@ -94,7 +87,7 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     object_write16(p, slot::flash_code, flash);
     object_write16(p, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 8));
     rt::charge(12 + 12 + 8 + 12);
-    if (charge_branch_byte(z == 0)) return done();
+    if (charge_branch_byte(!restarted)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
         put16(a1, child_word_48, 16);

@@ -28,9 +28,6 @@ const uint32_t state_addresses[] = {
 static_assert(sizeof state_addresses / sizeof state_addresses[0] == 47);
 const M68kCallSet state_set = {state_addresses, 47};
 
-// 0x05C00E, 0x05C0D0: a bare return.
-void idle(M68kRegs&) { done(); }
-
 // 0x05C186: sprite attribute bit 6; the state stays.
 void set_priority_bit(M68kRegs& r) {
     set_bits(r.a[0], slot::sprite_attr, 0x40);
@@ -193,8 +190,6 @@ void row_scroll_object_05BFFC_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x05BFFC, row_scroll_object_05BFFC_update);
-M68K_ROUTINE(0x05C00E, idle);
-M68K_ROUTINE(0x05C0D0, idle);
 M68K_ROUTINE(0x05C186, set_priority_bit);
 M68K_ROUTINE(0x05C18E, publish_partner<stage_object::published_object_a>);
 M68K_ROUTINE(0x05C1A6, publish_partner<stage_object::published_object_b>);

@@ -91,9 +91,6 @@ void composite::composite_enemy_wait_group_cleared(M68kRegs& r) {
 // 0x059F2C, 0x05B9AC: timed end: once the timer runs out, the next sprite frame and state 0
 void composite::composite_enemy_end_after_timer(M68kRegs& r) { end_after_timer<0>(r); }
 
-// 0x0598DE, 0x05ABA8, 0x05CD82: returns at once
-void composite::composite_idle(M68kRegs&) { done(); }
-
 // 0x0598C2: composite enemy: runs the routine of its state table for the object's state, then
 // takes the draw key from y
 void composite_enemy_0598C2_update(uint32_t& a0) {
@@ -101,10 +98,6 @@ void composite_enemy_0598C2_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x0598C2, composite_enemy_0598C2_update);
-M68K_ROUTINE(0x0598DE, composite_idle);
-M68K_ROUTINE(0x059C0A, composite_idle);
-M68K_ROUTINE(0x05A3F8, composite_idle);
-M68K_ROUTINE(0x05A430, composite_idle);
 M68K_ROUTINE(0x059A90, take_hit_state);
 M68K_ROUTINE(0x059F18, end_after_timer<0x108>);
 M68K_ROUTINE(0x059DD2, composite_enemy_wait_group_cleared);
@@ -118,3 +111,8 @@ M68K_ROUTINE(0x05A0BC, composite_enemy_end_after_timer);
 M68K_ROUTINE(0x05A3FA, composite_enemy_end_after_timer);
 M68K_ROUTINE(0x05A40C, composite_enemy_end_after_timer);
 M68K_ROUTINE(0x05A41E, composite_enemy_end_after_timer);
+M68K_ROUTINE(0x05B3C6, composite_enemy_wait_group_cleared);
+M68K_ROUTINE(0x05B5E2, composite_enemy_wait_group_cleared);
+M68K_ROUTINE(0x05B7FE, composite_enemy_wait_group_cleared);
+M68K_ROUTINE(0x05B9AC, composite_enemy_end_after_timer);
+M68K_ROUTINE(0x05B9F2, composite_enemy_wait_group_cleared);

@@ -56,11 +56,5 @@ void composite_enemy_05AB8C_update(uint32_t& a0) {
 }
 
 M68K_ROUTINE(0x05AB8C, composite_enemy_05AB8C_update);
-M68K_ROUTINE(0x05ABA8, composite_idle);
 M68K_ROUTINE(0x05ABAA, clear_flags);
 M68K_ROUTINE(0x05B17A, wait_group_cleared);
-M68K_ROUTINE(0x05B3C6, composite_enemy_wait_group_cleared);
-M68K_ROUTINE(0x05B5E2, composite_enemy_wait_group_cleared);
-M68K_ROUTINE(0x05B7FE, composite_enemy_wait_group_cleared);
-M68K_ROUTINE(0x05B9F2, composite_enemy_wait_group_cleared);
-M68K_ROUTINE(0x05B9AC, composite_enemy_end_after_timer);

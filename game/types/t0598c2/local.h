@@ -36,8 +36,6 @@ constexpr uint32_t destroyed_member_bits = slot::countdown; // byte of a parent
 void composite_enemy_wait_group_cleared(M68kRegs& r);
 void composite_enemy_end_after_timer(M68kRegs& r);
 
-// A bare return.
-void composite_idle(M68kRegs& r);
 
 // 0x05AB8C's state := 0, called by some of its states (bsr).
 void composite_enemy_05AB8C_reset_state(M68kRegs& r);

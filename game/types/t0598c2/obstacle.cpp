@@ -238,7 +238,6 @@ void object_05CD68_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x05CD68, object_05CD68_update);
-M68K_ROUTINE(0x05CD82, composite_idle);
 M68K_ROUTINE(0x05CE34, (fixed_setup<1, 0x12F0, 0x50, 0x90>));
 M68K_ROUTINE(0x05CEC0, (fixed_setup<-1, 0x12E0, 0x40, 0xA0>));
 M68K_ROUTINE(0x05CF42, fixed_hits);

@@ -54,15 +54,7 @@ void aiming_enemy_turn_toward_target(uint32_t a0) {
 }
 
 void aiming_enemy_place_shot(uint32_t a0, uint32_t s) {
-    uint8_t f = get8(a0, turret_facing);
-    uint32_t o = uint8_t(f * 4);
-    charge(4 + 4 + 12); // add.b d0,d0 twice; lea shot_points,a2
-    object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(shot_points + o)));
-    object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(shot_points + 2 + o)));
-    charge(12 + 14 + 12 + 12 + 14 + 12);
-    object_write8(s, turret_facing, f);
-    object_write8(s, aim_angle, f);
-    object_write8(s, slot::heading, f);
+    place_shot_at_muzzle(a0, s, shot_points);
     object_write8(s, repeat_count, object_read8(a0, repeat_count));
     charge(12 + 12 + 12 + 20);
     cycle_charge_return();

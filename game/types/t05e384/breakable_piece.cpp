@@ -140,7 +140,6 @@ void breakable_piece_active(uint32_t a0) {
 M68K_ROUTINE(0x060250, t5e::breakable_piece_run_phase);
 M68K_ROUTINE(0x060272, t5e::breakable_piece_setup);
 M68K_ROUTINE(0x060298, t5e::breakable_piece_active);
-M68K_ROUTINE(0x0602B6, t5e::empty_routine); // the broken phase only returns
 
 // 0x06022A: breakable piece handler: runs the routine that the ROM table names for its state byte
 void object_06022A_update(uint32_t a0) {

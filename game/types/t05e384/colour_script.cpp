@@ -42,9 +42,6 @@ void animate_loop(uint32_t a0, uint32_t list) {
 
 } // namespace
 
-// 0x05E7E2, 0x0602B6, 0x061184, 0x0620AC, 0x06271C, 0x062744: only returns
-void empty_routine(uint32_t) { cycle_charge_return(); }
-
 // 0x0614A8: sets up a blink of group 0x1D for 15 changes (for the timed blink) and goes to state
 // 0x144
 void colour_script_blink_setup_1d(uint32_t a0) { blink_setup(a0, 0x1D, 15); }
@@ -126,11 +123,6 @@ void colour_script_free(uint32_t a0) {
 
 } // namespace t5e
 
-M68K_ROUTINE(0x05E7E2, t5e::empty_routine);
-M68K_ROUTINE(0x061184, t5e::empty_routine);
-M68K_ROUTINE(0x0620AC, t5e::empty_routine);
-M68K_ROUTINE(0x06271C, t5e::empty_routine);
-M68K_ROUTINE(0x062744, t5e::empty_routine);
 M68K_ROUTINE(0x0614A8, t5e::colour_script_blink_setup_1d);
 M68K_ROUTINE(0x0614BC, t5e::colour_script_blink_setup_0d);
 M68K_ROUTINE(0x06158E, t5e::colour_script_random_delay);

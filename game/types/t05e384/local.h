@@ -63,8 +63,6 @@ using call_steps::velocity;
 
 using namespace rt;
 
-// A routine that only returns (0x05E7E2, 0x061184, 0x0620AC, 0x06271C and 0x062744).
-void empty_routine(uint32_t a0);
 
 // ---------------------------------------------------------------------------------------------
 // Services.

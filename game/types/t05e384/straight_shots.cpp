@@ -151,7 +151,6 @@ void shot_060754_end(uint32_t a0) {
 M68K_ROUTINE(0x060580, t5e::shot_060558_launch);
 M68K_ROUTINE(0x0605F8, t5e::shot_060558_fly);
 M68K_ROUTINE(0x06064A, t5e::shot_060558_burst);
-M68K_ROUTINE(0x06068A, free_current_object); // clr.w (a0): the end of the burst
 M68K_ROUTINE(0x06068E, t5e::shot_060558_burst_frame);
 M68K_ROUTINE(0x060780, t5e::shot_060754_launch);
 M68K_ROUTINE(0x0607D8, t5e::shot_060754_fly);

@@ -80,15 +80,7 @@ void pause_for(uint32_t a0, uint8_t length) {
 }
 
 void sweep_turret_place_shot(uint32_t a0, uint32_t s) {
-    uint8_t f = get8(a0, turret_facing);
-    uint32_t e = uint8_t(f * 4);
-    charge(4 + 4 + 12); // add.b d0,d0 twice; lea muzzle_points,a2
-    object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(muzzle_points + e)));
-    object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(muzzle_points + 2 + e)));
-    charge(12 + 14 + 12 + 12 + 14 + 12);
-    object_write8(s, turret_facing, f);
-    object_write8(s, aim_angle, f);
-    object_write8(s, slot::heading, f);
+    place_shot_at_muzzle(a0, s, muzzle_points);
     object_write8(s, shot_param, object_read8(a0, shot_param));
     object_write16(s, slot::sprite_code, 0x0B00);
     charge(12 + 12 + 12 + 20 + 16);

@@ -85,6 +85,20 @@ inline bool flash_was_on(uint32_t a0) {
     return !charge_branch_byte((f & 0x40) == 0);
 }
 
+// A shot at the muzzle of the facing: the shot `s` at the object's position plus the x, y words
+// of `points` (ROM, by facing x 4), with the facing in its turret facing, aim angle and heading.
+inline void place_shot_at_muzzle(uint32_t a0, uint32_t s, uint32_t points) {
+    uint8_t f = get8(a0, target::turret_facing);
+    uint32_t o = uint8_t(f * 4);
+    charge(4 + 4 + 12); // add.b d0,d0 twice; lea points,a2
+    object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(points + o)));
+    object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(points + 2 + o)));
+    charge(12 + 14 + 12 + 12 + 14 + 12);
+    object_write8(s, target::turret_facing, f);
+    object_write8(s, target::aim_angle, f);
+    object_write8(s, slot::heading, f);
+}
+
 // sweep_turret.cpp: pause_timer := 1 and the next step.
 void sweep_turret_pause_1(uint32_t a0);
 

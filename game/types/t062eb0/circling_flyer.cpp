@@ -317,11 +317,6 @@ void bob(M68kRegs& r) {
     done();
 }
 
-// 0x0650A8, 0x065202, 0x065274: only returns
-void idle(M68kRegs&) {
-    done();
-}
-
 const uint32_t state_addresses[] = {
     STAGE_KEY_ROUTINES, 0x0650A8, 0x0650AA, 0x0650D6, 0x065114, 0x06512E, 0x065160, 0x065192,
     0x0651BC,           0x065202, 0x065204, 0x06522E, 0x065274, 0x065276, 0x065286, 0x0652D0,
@@ -378,9 +373,6 @@ void circling_flyer_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x064FC2, circling_flyer_update);
-M68K_ROUTINE(0x0650A8, idle);
-M68K_ROUTINE(0x065202, idle);
-M68K_ROUTINE(0x065274, idle);
 M68K_ROUTINE(0x06531A, flyer::animate_a);
 M68K_ROUTINE(0x065332, flyer::animate_b);
 M68K_ROUTINE(0x065192, orbit_setup<false>);

@@ -105,11 +105,6 @@ void run_on(M68kRegs& r) {
     done();
 }
 
-// 0x066B90: the target's rest: only returns
-void rest(M68kRegs&) {
-    done();
-}
-
 // 0x066BB6: waits for the target's signal, then counts its sprite down
 void wait_signal(M68kRegs& r) {
     if (charge_branch_byte(ram_word(trigger_signal) == 0)) return done();
@@ -193,7 +188,6 @@ M68K_ROUTINE(0x066ADA, wait_first_hit);
 M68K_ROUTINE(0x066AFC, step_sprite);
 M68K_ROUTINE(0x066B24, count_qualifying_hits);
 M68K_ROUTINE(0x066B7C, run_on);
-M68K_ROUTINE(0x066B90, rest);
 M68K_ROUTINE(0x066BB6, wait_signal);
 M68K_ROUTINE(0x066BCC, count_down_sprite);
 M68K_ROUTINE(0x066D6A, clear_step_words);

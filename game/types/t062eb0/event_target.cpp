@@ -193,11 +193,6 @@ void companion_hold_open(M68kRegs& r) {
     done();
 }
 
-// 0x0659AA, 0x065A78: only returns
-void idle(M68kRegs&) {
-    done();
-}
-
 const uint32_t target_addresses[] = {STAGE_KEY_ROUTINES, 0x065850, 0x06587A,
                                      0x06591A,           0x065948, 0x0659AA};
 const M68kCallSet target_set = m68k_call_set(target_addresses);
@@ -229,11 +224,9 @@ M68K_ROUTINE(0x065850, place_companion);
 M68K_ROUTINE(0x06587A, watch);
 M68K_ROUTINE(0x06591A, destroyed);
 M68K_ROUTINE(0x065948, absorb);
-M68K_ROUTINE(0x0659AA, idle);
 M68K_ROUTINE(0x0659D6, companion_setup);
 M68K_ROUTINE(0x0659EA, companion_wait);
 M68K_ROUTINE(0x0659FE, companion_frame_step<true>);
 M68K_ROUTINE(0x065A24, companion_hold_and_release);
 M68K_ROUTINE(0x065A40, companion_hold_open);
 M68K_ROUTINE(0x065A54, companion_frame_step<false>);
-M68K_ROUTINE(0x065A78, idle);

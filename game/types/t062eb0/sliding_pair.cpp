@@ -77,11 +77,6 @@ void left_slide_back(M68kRegs& r) {
     done();
 }
 
-// 0x066CD8: the rest state of both pieces: only returns
-void rest(M68kRegs&) {
-    done();
-}
-
 // 0x066D00: on the open request, slides toward larger x at 2.0
 void right_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -163,7 +158,6 @@ M68K_ROUTINE(0x066C48, left_start);
 M68K_ROUTINE(0x066C6C, left_slide_out);
 M68K_ROUTINE(0x066C88, wait_close_request);
 M68K_ROUTINE(0x066C9E, left_slide_back);
-M68K_ROUTINE(0x066CD8, rest);
 M68K_ROUTINE(0x066D00, right_start);
 M68K_ROUTINE(0x066D18, right_slide_out);
 M68K_ROUTINE(0x066D2C, right_slide_back);

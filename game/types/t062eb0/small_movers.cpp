@@ -115,7 +115,6 @@ void object_064CDE_update(uint32_t a0) {
 
 M68K_ROUTINE(0x064C8C, dropper_start);
 M68K_ROUTINE(0x064CBA, dropper_drop);
-M68K_ROUTINE(0x064CDC, done);
 M68K_ROUTINE(0x064C16, oneshot_animate);
 M68K_ROUTINE(0x064C50, oneshot_end_wait);
 M68K_ROUTINE(0x064C70, object_064C70_update);

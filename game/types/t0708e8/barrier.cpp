@@ -144,9 +144,6 @@ void launcher_c_close_070A62(M68kRegs& r) {
     done();
 }
 
-// 0x070A88: the barrier idles until the camera has left it behind.
-void launcher_c_idle_070A88(M68kRegs&) { done(); }
-
 const uint32_t state_addresses[] = {0x0708FE, 0x07091A, 0x07094A, 0x0709BA,
                                     0x070A0C, 0x070A62, 0x070A88};
 const M68kCallSet state_set = {state_addresses, 7};
@@ -181,4 +178,3 @@ M68K_ROUTINE(0x07094A, launcher_c_take_hits_07094A);
 M68K_ROUTINE(0x0709BA, launcher_c_break_0709BA);
 M68K_ROUTINE(0x070A0C, launcher_c_wait_players_070A0C);
 M68K_ROUTINE(0x070A62, launcher_c_close_070A62);
-M68K_ROUTINE(0x070A88, launcher_c_idle_070A88);

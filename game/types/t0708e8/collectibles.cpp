@@ -214,9 +214,6 @@ void marker_wait_074D84(M68kRegs& r) {
     done();
 }
 
-// 0x074D9C: nothing.
-void marker_idle_074D9C(M68kRegs&) { done(); }
-
 const uint32_t marker_addresses[] = {0x074D84, 0x074D9C};
 const M68kCallSet marker_set = {marker_addresses, 2};
 
@@ -277,4 +274,3 @@ M68K_ROUTINE(0x074C3A, collectible_wait_all_074C3A);
 M68K_ROUTINE(0x074C68, collectible_sink_074C68);
 M68K_ROUTINE(0x074CA2, collectible_leave_074CA2);
 M68K_ROUTINE(0x074D84, marker_wait_074D84);
-M68K_ROUTINE(0x074D9C, marker_idle_074D9C);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/attract/attract.h"
-#include "game/flow/local.h"
 #include "tests/game/attract_rom.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -17,7 +16,7 @@ void count_step(const char* routine) { ++calls[routine]; }
 class DemoRound : public BoardHooksTest {
 protected:
     void TearDown() override {
-        flow_rt::round_step_watch = nullptr;
+        flow_test::watch_frame_steps(nullptr);
         BoardHooksTest::TearDown();
     }
 };
@@ -37,7 +36,7 @@ TEST_F(DemoRound, PlaysItsRoundAndEndsOnItsTimer) {
     rom.put_bytes(0x0CC000, std::vector<uint8_t>(0x400, 0x10));
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
     calls.clear();
-    flow_rt::round_step_watch = count_step;
+    flow_test::watch_frame_steps(count_step);
     std::vector<Frame> frames;
     for (int n = 0; n < 4000; ++n) {
         frame_harness_run(1);
@@ -47,7 +46,7 @@ TEST_F(DemoRound, PlaysItsRoundAndEndsOnItsTimer) {
                           calls["check_game_over"]});
         if (frames.back().demo_index == 4) break;
     }
-    flow_rt::round_step_watch = nullptr;
+    flow_test::watch_frame_steps(nullptr);
     ASSERT_EQ(frames.back().demo_index, 4) << "the second demo starts";
 
     // The start phase: coins send 0x6E for its 258 frames, on the camera of the round start.

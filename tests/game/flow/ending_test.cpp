@@ -3,7 +3,6 @@
 #include <map>
 #include <string>
 
-#include "game/flow/local.h"
 #include "game/flow/results.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -32,7 +31,7 @@ void enter_ending(M68kRegs&) {
 class Ending : public BoardHooksTest {
 protected:
     void TearDown() override {
-        flow_rt::round_step_watch = nullptr;
+        watch_frame_steps(nullptr);
         ranks[0] = 1;
         ranks[1] = ranks[2] = 0;
         BoardHooksTest::TearDown();
@@ -46,9 +45,9 @@ TEST_F(Ending, ScriptStepsKeepTheirLengths) {
     ASSERT_EQ(frame_harness_setup(rom, enter_ending), nullptr);
     passes.clear();
     finished = false;
-    flow_rt::round_step_watch = count_pass;
+    watch_frame_steps(count_pass);
     frame_harness_run(1500);
-    flow_rt::round_step_watch = nullptr;
+    watch_frame_steps(nullptr);
     const std::pair<uint16_t, int> lengths[] = {{0, 1}, {4, 1}, {8, 129}, {12, 257}, {16, 4}, {20, 513}};
     for (auto [step, n] : lengths) EXPECT_EQ(passes[step], n) << "step " << step;
     // Empty panel lists: the winner opens and closes its band in one pass each, and its scroll
@@ -81,9 +80,9 @@ TEST_F(Ending, WinnerWaitWithoutAPresentPlayerOfRankOne) {
         for (uint32_t k = 0; k < 3; ++k) ranks[k] = c.ranks[k];
         ASSERT_EQ(frame_harness_setup(rom, enter_ending), nullptr);
         passes.clear();
-        flow_rt::round_step_watch = count_pass;
+        watch_frame_steps(count_pass);
         frame_harness_run(1500);
-        flow_rt::round_step_watch = nullptr;
+        watch_frame_steps(nullptr);
         EXPECT_EQ(passes[24], c.passes) << c.what;
         EXPECT_EQ(passes[32], 1) << c.what << ": the pages follow";
         EXPECT_EQ(ram_read16(ending::ending_final_phase), 0xFFFF) << c.what;

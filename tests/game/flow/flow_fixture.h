@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/core/core.h"
@@ -12,10 +13,12 @@
 #include "game/flow/results.h"
 #include "game/objects/object_slot.h"
 #include "game/playfield/playfield.h"
+#include "game/objects/runners.h"
 #include "game/players/players.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/support/replacements/flow.h"
 
 namespace flow_test {
 
@@ -50,6 +53,55 @@ inline std::vector<uint32_t> spawned_slots() {
 // The results pool's handler table names the sequencer, so that a results scene runs to its end.
 inline void put_results_sequencer(SyntheticRom& rom) {
     rom.put32(results::handler_table + results::sequencer_id, 0x04B35C);
+}
+
+// The name of a routine the round's frame steps call (the round loop's frames and end checks,
+// the start phase's frames and the ending's script).
+inline const char* frame_step_name(void (*routine)()) {
+    using Step = void (*)();
+    auto step = [](auto fn) { return reinterpret_cast<Step>(fn); };
+    const std::pair<Step, const char*> names[] = {
+        {step(wait_frame_and_check_start), "wait_frame_and_check_start"},
+        {step(handle_start_buttons), "handle_start_buttons"},
+        {step(respawn_players_on_request), "respawn_players_on_request"},
+        {step(place_players_on_request), "place_players_on_request"},
+        {step(update_players), "update_players"},
+        {step(update_fixed_objects), "update_fixed_objects"},
+        {step(run_object_group_10), "run_object_group_10"},
+        {step(run_object_group_0), "run_object_group_0"},
+        {step(run_object_group_6), "run_object_group_6"},
+        {step(run_object_group_8), "run_object_group_8"},
+        {step(run_object_groups_3_and_1), "run_object_groups_3_and_1"},
+        {step(run_object_groups), "run_object_groups"},
+        {step(move_objects_a), "move_objects_a"},
+        {step(move_objects_b), "move_objects_b"},
+        {step(check_object_hits), "check_object_hits"},
+        {step(update_camera), "update_camera"},
+        {step(step_round_timer_and_demo), "step_round_timer_and_demo"},
+        {step(sort_draw_order), "sort_draw_order"},
+        {step(build_sprite_lists_half_step), "build_sprite_lists_half_step"},
+        {step(build_sprite_lists), "build_sprite_lists"},
+        {step(check_game_over), "check_game_over"},
+        {step(check_round_cleared), "check_round_cleared"},
+        {step(run_time_out_step), "run_time_out_step"},
+        {step(wait_end_of_round), "wait_end_of_round"},
+        {step(run_game_over), "run_game_over"},
+        {step(run_ending_script), "run_ending_script"},
+    };
+    for (const auto& [fn, name] : names)
+        if (fn == routine) return name;
+    return "an unnamed step";
+}
+
+// Where the frame steps' names go while a test watches them.
+inline void (*frame_step_note)(const char* routine) = nullptr;
+inline void note_frame_step(void (*routine)()) { frame_step_note(frame_step_name(routine)); }
+
+// Hands the name of each routine the frame steps call to `note`, just before it is called,
+// from now on; null stops the watch.
+inline void watch_frame_steps(void (*note)(const char* routine)) {
+    frame_step_note = note;
+    frame_step_watch = note ? note_frame_step : nullptr;
 }
 
 inline SyntheticRom flow_rom(uint16_t slots = 4) {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/local.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace {
@@ -37,7 +36,7 @@ void enter_play(M68kRegs& regs) {
 class RoundOrder : public BoardHooksTest {
 protected:
     void TearDown() override {
-        flow_rt::round_step_watch = nullptr;
+        watch_frame_steps(nullptr);
         BoardHooksTest::TearDown();
     }
 };
@@ -84,9 +83,9 @@ TEST_F(RoundOrder, FramesAndEndChecks) {
         start = c.start;
         ASSERT_EQ(frame_harness_setup(rom, enter_play), nullptr);
         watched_steps.clear();
-        flow_rt::round_step_watch = note_step;
+        watch_frame_steps(note_step);
         frame_harness_run(6);
-        flow_rt::round_step_watch = nullptr;
+        watch_frame_steps(nullptr);
         ASSERT_GE(watched_steps.size(), c.pair.size()) << c.what;
         Steps first(watched_steps.begin(), watched_steps.begin() + long(c.pair.size()));
         EXPECT_EQ(first, c.pair) << c.what;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/local.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace {
@@ -36,9 +35,9 @@ void enter_phase(M68kRegs&) {
     ram_write16(core::game_active, 0xFFFF);
     ram_write16(0xFF8004, 0x41);
     for (uint32_t i = 0; i < 3; ++i) ram_write16(0xFEC58E + 2 * i, planted_forced[i]);
-    flow_rt::round_step_watch = note_step;
+    watch_frame_steps(note_step);
     run_round_start_phase();
-    flow_rt::round_step_watch = nullptr;
+    watch_frame_steps(nullptr);
     for (uint32_t i = 0; i < 3; ++i) seen.forced_after[i] = ram_read16(0xFEC58E + 2 * i);
     seen.coin_sound_after = ram_read16(0xFF8004);
     seen.ended = true;
@@ -48,7 +47,7 @@ void enter_phase(M68kRegs&) {
 class StartPhase : public BoardHooksTest {
 protected:
     void TearDown() override {
-        flow_rt::round_step_watch = nullptr;
+        watch_frame_steps(nullptr);
         BoardHooksTest::TearDown();
     }
 };

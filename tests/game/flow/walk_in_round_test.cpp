@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/local.h"
 #include "game/flow/walk_in.h"
 #include "game/text/text.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -132,10 +131,10 @@ protected:
         objects_test::put_spawn_record(rom, walk_in::end_object_record, 0, 0, spawned_type, 0x100,
                                        0, 0, 0x77);
         watch_log = Watch{};
-        flow_rt::round_step_watch = note_step;
+        watch_frame_steps(note_step);
     }
     void TearDown() override {
-        flow_rt::round_step_watch = nullptr;
+        watch_frame_steps(nullptr);
         BoardHooksTest::TearDown();
     }
     // Frames run until the round loop's first step, at most n; n + 1 when it never came.

@@ -17,6 +17,7 @@
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "tests/game/core_support.h"
+#include "tests/game/objects_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/synthetic_rom.h"
 
@@ -144,10 +145,12 @@ inline void hit_by(RamView ram, uint32_t target, uint32_t hitter, uint8_t cls, u
     ram.w32(target + slot::hit_partner, hitter);
 }
 
-// A hitter of player 1 (owner bits 1) with its class and damage, linked to `object`.
-inline void link_hitter(uint32_t hitter, uint32_t object, uint8_t hit_class, uint8_t damage) {
+// A hitter of player 2 (owner bits 0x04: bits 2-3 name the second of the player record
+// pointers) of handler id `id`, with its class and damage, linked to `object`.
+inline void link_hitter(uint32_t hitter, uint32_t object, uint8_t hit_class, uint8_t damage,
+                        uint16_t id = 0x7C) {
     RamView ram;
-    ram.w16(hitter + slot::handler_id, 0x7C);
+    ram.w16(hitter + slot::handler_id, id);
     ram.w8(hitter + slot::hit_class, hit_class);
     ram.w8(hitter + slot::hit_points, damage);
     ram.w8(hitter + slot::owner_players, 0x04);
@@ -201,5 +204,38 @@ inline uint32_t grid_cell(uint16_t x, uint16_t y, uint16_t origin_x = 0x100,
                           uint16_t origin_y = 0x100) {
     return 0xFFC000 + ((x - origin_x - 1) / 8) * 4 + ((y - origin_y - 1) / 8) * 256;
 }
+
+// The fixture of a family whose every spawn fills one child pool: group 6, pool 0x10, of the
+// child type 0x0044, with the helpers that set it up and run a handler on a slot. A family's
+// fixture takes it in with `using namespace family_test::one_pool;`.
+namespace one_pool {
+
+using objects_test::put_pool;
+using objects_test::put_spawn_record;
+using objects_test::put_type;
+using family_test::put_sound_table;
+using family_test::run;
+using family_test::sounds;
+using family_test::start_game;
+
+using family_test::own; // the slot under test (group 0)
+constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
+constexpr uint8_t child_pool = 0x10;
+constexpr uint16_t child_type = 0x0044;
+
+constexpr family_test::PoolSlots pool_slot{pool_first};
+
+// Live slots of the pool whose sprite code (= record) is `record` (any when 0).
+inline uint32_t children(uint16_t count, uint16_t record = 0) {
+    return family_test::live_children(pool_first, count, record);
+}
+
+// Clears the sound hook after each test.
+class SoundHookTest : public testing::Test {
+protected:
+    void TearDown() override { board_state.sound_command_hook = nullptr; }
+};
+
+} // namespace one_pool
 
 } // namespace family_test

@@ -313,7 +313,7 @@ TEST_F(CarrierTest, TheFeedingCarrierSpawnsAnUnlinkedCompanionWithEachFedObject)
     }
 }
 
-// The family's empty state routine is registered at every address whose routine is a bare
+// The one bare return is registered at every address of the family whose routine is a bare
 // return: the two carriers', the chasing enemy's, the wave generator's, the turning mover's,
 // the homing enemy's and the delayed movers'.
 TEST(FamilyEmptyState, EveryEmptyAddressRunsTheOneEmptyRoutine) {
@@ -322,7 +322,7 @@ TEST(FamilyEmptyState, EveryEmptyAddressRunsTheOneEmptyRoutine) {
          {0x00433Eu, 0x004700u, 0x004DC2u, 0x067D04u, 0x068B28u, 0x06900Eu, 0x06A18Eu}) {
         const char* name = m68k_registry_name(address);
         ASSERT_NE(name, nullptr) << std::hex << address;
-        EXPECT_STREQ(name, "t43::empty_state") << std::hex << address;
+        EXPECT_STREQ(name, "object_idle_update") << std::hex << address;
     }
 }
 

@@ -301,7 +301,7 @@ TEST(HomingStateRoutines, EveryStateAddressRunsItsRoutine) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
     const std::pair<uint32_t, const char*> cases[] = {
         {0x0016F6, "clear_draw_key_thunk"},
-        {0x06900E, "t43::empty_state"},
+        {0x06900E, "object_idle_update"},
         {0x069084, "t43::homing_enemy_068FC6_setup_at_view_centre"},
         {0x069108, "t43::homing_enemy_068FC6_setup_down_a"},
         {0x06916C, "t43::homing_enemy_068FC6_setup_across_view"},

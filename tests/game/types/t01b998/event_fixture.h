@@ -23,6 +23,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "tests/game/core_support.h"
 #include "tests/game/objects_fixture.h"
+#include "tests/game/types/family_fixture.h"
 
 namespace event_test {
 
@@ -44,6 +45,19 @@ constexpr uint32_t state = 0x40;            // the event object's state word
 constexpr uint32_t burst_bit = 0x02;        // byte: bit 7
 
 inline uint32_t child_slot(uint32_t n) { return child_first + 0x60 * n; }
+
+constexpr uint32_t hitter = 0xFF1AE0; // group 9, never walked here
+
+// A hitter of player 2 (owner bits 0x04) with `hit_class`, of handler id `id`, linked to
+// `object` as the hit pass links it.
+inline void link_hitter(uint32_t object, uint8_t hit_class, uint16_t id = 0x7C) {
+    family_test::link_hitter(hitter, object, hit_class, 0, id);
+}
+
+// Player 2's record pointer, for the scores of the hitter above.
+inline void put_player_2_record(SyntheticRom& rom) {
+    rom.put32(text::player_record_pointers + 4, 0xFF2860);
+}
 
 // Every record the events spawn: offsets (1, 2), sprite code = the record.
 constexpr uint16_t records[] = {

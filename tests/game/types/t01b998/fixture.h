@@ -140,7 +140,7 @@ inline void put_part(uint32_t slot_address, uint16_t type, uint16_t state, uint8
     ram.w32(slot_address + slot::link, slot_address);
 }
 
-// A hitter of player 1 (owner bits 1) with its class and damage, linked to `part`.
+// A hitter of player 2 (owner bits 0x04) with its class and damage, linked to `part`.
 inline void link_hitter(uint32_t part, uint8_t hit_class, uint8_t damage) {
     family_test::link_hitter(hitter, part, hit_class, damage);
 }

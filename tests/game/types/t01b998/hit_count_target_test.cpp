@@ -7,16 +7,6 @@ using namespace event_test;
 
 namespace {
 
-constexpr uint32_t hitter = 0xFF1AE0; // group 9, never walked here
-
-// A hitter of player 2 (owner bits 4) with `hit_class`, of handler id `id`, linked to `object`.
-void link_hitter(const RoutineHarness& h, uint32_t object, uint8_t hit_class, uint16_t id = 0x7C) {
-    h.ram.w16(hitter + slot::handler_id, id);
-    h.ram.w8(hitter + slot::hit_class, hit_class);
-    h.ram.w8(hitter + slot::owner_players, 0x04);
-    h.ram.w32(object + slot::hit_partner, hitter);
-}
-
 // --- hit-count target -----------------------------------------------------------------------
 
 EventRom target_rom() {
@@ -32,7 +22,7 @@ EventRom target_rom() {
     rom.rom.put32(0x01F6DE + 0x2C, 0x01FA04);
     for (uint16_t rec : {0x29C0, 0x2930, 0x2710})
         objects_test::put_spawn_record(rom.rom, rec, 1, 2, child_type, rec, 0, 0, 0);
-    rom.rom.put32(text::player_record_pointers + 4, 0xFF2860);
+    put_player_2_record(rom.rom);
     return rom;
 }
 
@@ -48,7 +38,7 @@ TEST(HitCountTarget, FallsAtHitNPlusOneThenRunsSeventeenDestroyedRuns) {
         t.h.ram.w16(event_slot + slot::state, c.count_state);
         t.h.ram.w8(event_slot + slot::hit_points, c.hit_points);
         t.h.ram.w8(event_slot + slot::flags, slot_flag::drawn);
-        link_hitter(t.h, event_slot, 1);
+        link_hitter(event_slot, 1);
         int hits = 0, run = 0, last_hit_run = -100;
         while (t.h.ram.r16(event_slot + slot::state) == c.count_state && run < 200) {
             uint32_t before = children(0x29C0);
@@ -97,7 +87,7 @@ TEST(HitCountTarget, UndrawnOrSuspendedTargetsCountNothing) {
         t.h.ram.w8(event_slot + slot::hit_points, 5);
         t.h.ram.w8(event_slot + slot::flags, c.flags);
         t.h.ram.w16(structure::hits_suspended, c.suspended);
-        link_hitter(t.h, event_slot, 1);
+        link_hitter(event_slot, 1);
         t.frame();
         EXPECT_EQ(children(0x29C0), c.counts ? 1u : 0u) << c.state << " " << int(c.flags);
         EXPECT_EQ(t.h.ram.r16(event_slot + slot::hit_cooldown), c.counts ? 5 : 0);

@@ -7,16 +7,6 @@ using namespace event_test;
 
 namespace {
 
-constexpr uint32_t hitter = 0xFF1AE0; // group 9, never walked here
-
-// A hitter of player 2 (owner bits 4) with `hit_class`, of handler id `id`, linked to `object`.
-void link_hitter(const RoutineHarness& h, uint32_t object, uint8_t hit_class, uint16_t id = 0x7C) {
-    h.ram.w16(hitter + slot::handler_id, id);
-    h.ram.w8(hitter + slot::hit_class, hit_class);
-    h.ram.w8(hitter + slot::owner_players, 0x04);
-    h.ram.w32(object + slot::hit_partner, hitter);
-}
-
 // --- hit counter object ---------------------------------------------------------------------
 
 EventRom counter_rom() {
@@ -25,7 +15,7 @@ EventRom counter_rom() {
     rom.rom.put32(0x01CD28 + 12, 0x01CD4A).put32(0x01CD28 + 16, 0x01CD76);
     rom.rom.put32(0x01CD28 + 20, 0x01CDBA).put32(0x01CD28 + 24, 0x01CD48);
     objects_test::put_spawn_record(rom.rom, 0x2460, 1, 2, child_type, 0x2460, 0, 0, 0);
-    rom.rom.put32(text::player_record_pointers + 4, 0xFF2860);
+    put_player_2_record(rom.rom);
     return rom;
 }
 
@@ -38,10 +28,10 @@ TEST(HitCounterObject, BlockFallsAtHitPointsPlusOnePaying1000) {
             t.h.ram.w8(event_slot + slot::hit_points, hp);
             t.frame(); // set-up: state 8
             ASSERT_EQ(t.h.ram.r16(event_slot + slot::state), 8);
-            link_hitter(t.h, event_slot, 0);
+            link_hitter(event_slot, 0);
             t.frame(20);
             EXPECT_TRUE(t.alive()) << "a class-0 hitter never counts";
-            link_hitter(t.h, event_slot, 2);
+            link_hitter(event_slot, 2);
             int runs = 0;
             while (t.alive() && runs < 100) {
                 t.frame();
@@ -75,10 +65,10 @@ TEST(HitCounterObject, CounterPrintsOnThe4096thId164HitAndHoldsFor512Calls) {
     EXPECT_EQ(t.h.ram.r16(event_slot + slot::x), 400) << "mirrored about the view centre";
     EXPECT_EQ(t.h.ram.r16(event_slot + slot::x + 2), 0x8000);
     EXPECT_EQ(t.h.ram.r16(event_slot + slot::sprite_code), 0x57);
-    link_hitter(t.h, event_slot, 0, 160);
+    link_hitter(event_slot, 0, 160);
     t.frame(10);
     EXPECT_EQ(t.h.ram.r16(event_slot + 0x32), 0x0FFF) << "other ids are not counted";
-    link_hitter(t.h, event_slot, 0, 164);
+    link_hitter(event_slot, 0, 164);
     int calls = 0;
     while (t.h.ram.r16(event_slot + slot::state) == 16 && calls < 20000) {
         t.frame();

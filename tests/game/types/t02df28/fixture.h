@@ -18,20 +18,7 @@
 
 namespace t02df28_test {
 
-using objects_test::put_pool;
-using objects_test::put_spawn_record;
-using objects_test::put_type;
-using family_test::put_sound_table;
-using family_test::run;
-using family_test::sounds;
-using family_test::start_game;
-
-using family_test::own; // the slot under test (group 0)
-constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
-constexpr uint8_t child_pool = 0x10;
-constexpr uint16_t child_type = 0x0044;
-
-constexpr family_test::PoolSlots pool_slot{pool_first};
+using namespace family_test::one_pool;
 
 // A pool of `count` slots for the child type, and spawn records of that type at the given
 // offsets: dx, dy as given (0 by default), sprite code = the record offset, state 0.
@@ -40,11 +27,6 @@ inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_lis
     put_type(rom, child_type, 0x0000, 0x0000, 0x0000, child_pool, 0);
     put_pool(rom, child_pool, pool_first, count, 0x60);
     for (uint16_t rec : records) put_spawn_record(rom, rec, dx, dy, child_type, rec, 0, 0, 0);
-}
-
-// Live slots of the pool whose sprite code (= record) is `record` (any when 0).
-inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    return family_test::live_children(pool_first, count, record);
 }
 
 // The first live slot of the pool whose sprite code is `record`, or 0.
@@ -58,10 +40,6 @@ inline void put_object(RamView ram, uint32_t slot_address, uint16_t type = 0x004
     ram.w16(slot_address + slot::handler_id, type);
 }
 
-// Clears the sound hook after each test.
-class StageObjectTest : public testing::Test {
-protected:
-    void TearDown() override { board_state.sound_command_hook = nullptr; }
-};
+class StageObjectTest : public SoundHookTest {};
 
 } // namespace t02df28_test

@@ -19,20 +19,7 @@
 namespace t032e7c_test {
 
 using namespace lboss;
-using objects_test::put_pool;
-using objects_test::put_spawn_record;
-using objects_test::put_type;
-using family_test::put_sound_table;
-using family_test::run;
-using family_test::sounds;
-using family_test::start_game;
-
-using family_test::own; // the slot under test (group 0)
-constexpr uint32_t pool_first = 0xFEFB60; // group 6: the pool of every spawn
-constexpr uint8_t child_pool = 0x10;
-constexpr uint16_t child_type = 0x0044;
-
-constexpr family_test::PoolSlots pool_slot{pool_first};
+using namespace family_test::one_pool;
 
 // A ROM table of longs from `address`.
 inline void put_longs(SyntheticRom& rom, uint32_t address, std::initializer_list<uint32_t> v) {
@@ -68,15 +55,6 @@ inline void put_boss_tables(SyntheticRom& rom) {
                               0x0344A6, 0x034508, 0x034574, 0x0345B0, 0x0345F4, 0x034624});
 }
 
-// Live children of the pool whose sprite code (= record) is `record` (any when 0).
-inline uint32_t children(uint16_t count, uint16_t record = 0) {
-    return family_test::live_children(pool_first, count, record);
-}
-
-// Clears the sound hook after each test.
-class LayerBossTest : public testing::Test {
-protected:
-    void TearDown() override { board_state.sound_command_hook = nullptr; }
-};
+class LayerBossTest : public SoundHookTest {};
 
 } // namespace t032e7c_test

@@ -1,25 +1,12 @@
 // The player capture points: the twins' step and script steps, the shots turned back below
 // the higher point's height and the lower point's wait.
-#include "game/flow/flow.h"
-#include "game/playfield/playfield.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/carrier_fixture.h"
 
-using namespace t04ccca_test;
+using namespace carrier_test;
 
 namespace {
 
-constexpr uint16_t pool_count = 8;
-constexpr uint32_t player = 0xFEC620; // player slot 0
-
 class CapturePointTest : public BoardHooksTest {};
-
-SyntheticRom family_rom() {
-    SyntheticRom rom;
-    put_children(rom, pool_count, {0x2920, 0x2710, 0x2CF0, 0x2D80, 0x31B0, 0x3A80, 0x3A90});
-    put_sound_table(rom);
-    put_palette_lists(rom);
-    return rom;
-}
 
 // A twin at own, with player 1 touching it.
 void place_twin(RamView ram, uint32_t vel_y) {

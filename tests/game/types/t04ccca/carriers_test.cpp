@@ -1,24 +1,11 @@
 // The player carriers: the drop, the descent's stop and script step, and the exits.
-#include "game/flow/flow.h"
-#include "game/playfield/playfield.h"
-#include "tests/game/types/t04ccca/fixture.h"
+#include "tests/game/types/t04ccca/carrier_fixture.h"
 
-using namespace t04ccca_test;
+using namespace carrier_test;
 
 namespace {
 
-constexpr uint16_t pool_count = 8;
-constexpr uint32_t player = 0xFEC620; // player slot 0
-
 class PlayerCarrierTest : public BoardHooksTest {};
-
-SyntheticRom family_rom() {
-    SyntheticRom rom;
-    put_children(rom, pool_count, {0x2920, 0x2710, 0x2CF0, 0x2D80, 0x31B0, 0x3A80, 0x3A90});
-    put_sound_table(rom);
-    put_palette_lists(rom);
-    return rom;
-}
 
 // A carrier of `handler` at own carrying player slot 0 with the given step.
 void place_carrier(RamView ram, uint16_t state, uint32_t step) {

@@ -22,3 +22,4 @@ M68K_ROUTINE(0x001180, unnamed_step);
 M68K_ROUTINE(0x001200, marked_step);
 M68K_ROUTINE(0x0012AB, lower_step);
 M68K_ROUTINE(0x001300, not_defined_anywhere);
+M68K_ROUTINE(0x001340, elsewhere_step);

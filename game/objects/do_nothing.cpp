@@ -1,5 +1,5 @@
 // The empty routine that state and step tables name where nothing is to be done.
-#include "game/types/t048bf0/t048bf0.h"
+#include "game/objects/objects.h"
 
 // 0x001028: only returns (rts)
 void do_nothing() { cycle_charge_return(); }

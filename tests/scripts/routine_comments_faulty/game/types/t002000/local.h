@@ -1,0 +1,2 @@
+// A header private to its family.
+#pragma once

@@ -1,0 +1,2 @@
+// The public header of a family other files may include.
+#pragma once

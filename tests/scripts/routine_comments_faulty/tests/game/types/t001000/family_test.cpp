@@ -1,0 +1,1 @@
+// A test file named family_test.cpp.
