@@ -10,3 +10,6 @@ void board_init(const uint8_t* program_rom);
 void board_reset();
 // The next board frame: its vertical-blank phase and interrupt.
 void board_frame_start();
+// The byte pair in video memory that an address selects (its high byte and bit 0 ignored),
+// or null: the tilemaps, scroll RAMs, sprite lists and palette RAM that the bus reaches.
+uint8_t* video_ram_decode(uint32_t address);

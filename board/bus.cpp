@@ -1,13 +1,12 @@
 // The board bus: address decoding, the control addresses' side effects, the ports, and the
 // start of each board frame.
+#include "board/board.h"
 #include "board/m68k.h"
 
 BoardState board_state;
 
-namespace {
-
-// The byte pair in video memory that an address selects, or null.
-uint8_t* video_ram_decode_address(uint32_t a) {
+uint8_t* video_ram_decode(uint32_t address) {
+    uint32_t a = address & 0xFFFFFE;
     BoardState& b = board_state;
     if (a >= 0x200000 && a <= 0x20FFFF) {
         if (a <= 0x201FFF) return &b.text_tilemap[a & 0xFFE];
@@ -25,6 +24,8 @@ uint8_t* video_ram_decode_address(uint32_t a) {
     if (a >= 0x380000 && a <= 0x381FFF) return &b.palette_ram[a & 0x1FFE];
     return nullptr;
 }
+
+namespace {
 
 void commit_palette() {
     BoardState& b = board_state;
@@ -58,7 +59,7 @@ uint16_t bus_read16(uint32_t address, uint16_t /*mask*/) {
     if (a < 0x200000) return 0;
     if (a == dsw3_port) return b.dsw3_word;
     if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000) return ram_read16(a);
-    if (const uint8_t* p = video_ram_decode_address(a)) return uint16_t(p[0] << 8 | p[1]);
+    if (const uint8_t* p = video_ram_decode(a)) return uint16_t(p[0] << 8 | p[1]);
     return 0;
 }
 
@@ -94,7 +95,7 @@ void bus_write16(uint32_t address, uint16_t value, uint16_t mask) {
         ram_write16(a, uint16_t((old & ~mask) | (value & mask)));
         return;
     }
-    if (uint8_t* p = video_ram_decode_address(a)) {
+    if (uint8_t* p = video_ram_decode(a)) {
         if (mask & 0xFF00) p[0] = uint8_t(value >> 8);
         if (mask & 0x00FF) p[1] = uint8_t(value);
         if (a >= 0x380000 && a <= 0x381FFF) b.palette_dirty[(a >> 2) & 0x7FF] = 1;

@@ -24,8 +24,9 @@ bool built;
 using namespace registry_internal;
 
 M68kRoutineRegistration::M68kRoutineRegistration(uint32_t address_, M68kThunk thunk_,
-                                                 const char* name_)
-    : address(address_ & 0xFFFFFF), thunk(thunk_), name(name_), next(registration_head) {
+                                                 const char* name_, bool every_call_)
+    : address(address_ & 0xFFFFFF), thunk(thunk_), name(name_), every_call(every_call_),
+      next(registration_head) {
     registration_head = this;
     built = false; // a registration after a build (a test's own) is taken in at the next build
 }
@@ -39,13 +40,15 @@ const char* m68k_registry_build() {
     entries = static_cast<Entry*>(calloc(n ? n : 1, sizeof(Entry)));
     if (!entries) return "no memory for the routine registry";
     size_t i = 0;
-    for (auto* r = registration_head; r; r = r->next) entries[i++] = {r->address, r->thunk, r->name};
+    for (auto* r = registration_head; r; r = r->next)
+        entries[i++] = {r->address, r->thunk, r->name, r->every_call};
     std::stable_sort(entries, entries + n,
                      [](const Entry& a, const Entry& b) { return a.address < b.address; });
     build_error = nullptr;
     size_t out = 0;
     for (size_t j = 0; j < n; ++j) {
         if (out > 0 && entries[out - 1].address == entries[j].address) {
+            entries[out - 1].every_call |= entries[j].every_call;
             if (entries[out - 1].thunk != entries[j].thunk && !build_error) {
                 snprintf(error_text, sizeof error_text, "the routines %s and %s both start at %06X",
                          entries[out - 1].name, entries[j].name, entries[j].address);

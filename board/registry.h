@@ -24,8 +24,10 @@ struct M68kRoutineRegistration {
     uint32_t address;
     M68kThunk thunk;
     const char* name;
+    bool every_call; // reached by every computed call, whatever the call site's set
     M68kRoutineRegistration* next;
-    M68kRoutineRegistration(uint32_t address, M68kThunk thunk, const char* name);
+    M68kRoutineRegistration(uint32_t address, M68kThunk thunk, const char* name,
+                            bool every_call = false);
 };
 
 // The thunk of a registered function. A function takes the whole register set, nothing, or
@@ -50,6 +52,12 @@ void m68k_thunk(M68kRegs& regs) {
 #define M68K_ROUTINE(address, ...)                                                                 \
     static M68kRoutineRegistration M68K_REG_CAT(m68k_registration_, __LINE__)(                     \
         address, m68k_thunk<__VA_ARGS__>, #__VA_ARGS__)
+// The same for a shared service that the program names by address wherever it likes (in any
+// state table, as any object's handler): every computed call reaches it, whether its call
+// site's set lists the address or not.
+#define M68K_SHARED_ROUTINE(address, ...)                                                          \
+    static M68kRoutineRegistration M68K_REG_CAT(m68k_registration_, __LINE__)(                     \
+        address, m68k_thunk<__VA_ARGS__>, #__VA_ARGS__, true)
 
 // Sorts the registrations and checks them: the same address registered for two different
 // routines is an error. Returns null on success, else an error text. Builds the table on the
@@ -71,8 +79,9 @@ struct M68kCallSet {
 };
 
 // A computed call: runs the routine at `address` when the address is in the call site's set
-// and a routine is registered there; otherwise runs nothing. Returns true when it ran one.
-// The high byte of the address is ignored, as the 68000's address bus ignores it.
+// and a routine is registered there, or when a shared routine is registered there; otherwise
+// runs nothing. Returns true when it ran one. The high byte of the address is ignored, as the
+// 68000's address bus ignores it.
 bool m68k_call_known(const M68kCallSet& set, uint32_t address, M68kRegs& regs);
 
 // The call set of a whole address list, its count taken from the list's length: for lists
@@ -82,5 +91,5 @@ constexpr M68kCallSet m68k_call_set(const uint32_t (&addresses)[N]) {
     return {addresses, N};
 }
 // The same, for a dispatch that compares the whole long with its set: an address whose high
-// byte is not 0 runs nothing.
+// byte is not 0 runs nothing, a shared routine's among them.
 bool m68k_call_whole(const M68kCallSet& set, uint32_t address, M68kRegs& regs);

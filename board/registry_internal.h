@@ -14,6 +14,7 @@ struct Entry {
     uint32_t address;
     M68kThunk thunk;
     const char* name;
+    bool every_call;
 };
 
 // The registrations, the latest first.
@@ -36,11 +37,13 @@ inline Entry* find(uint32_t address) {
 }
 
 // The computed call once its address is known: runs the routine registered there when the
-// call site's set holds the address (all 32 bits of it when `whole`, else the low 24).
+// call site's set holds the address (all 32 bits of it when `whole`, else the low 24), or when
+// the routine there is a shared one.
 inline bool call_in_set(const M68kCallSet& set, uint32_t address, bool whole, M68kRegs& regs) {
-    if (!(whole ? set.contains_whole(address) : set.contains(address))) return false;
+    bool listed = whole ? set.contains_whole(address) : set.contains(address);
+    if (!listed && whole && address > 0xFFFFFF) return false;
     const Entry* e = find(address);
-    if (!e) return false;
+    if (!e || !(listed || e->every_call)) return false;
     e->thunk(regs);
     return true;
 }

@@ -31,7 +31,10 @@ root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].star
                        else os.path.join(os.path.dirname(__file__), '..'))
 folders = ['game', 'board']
 
-registration = re.compile(r'^\s*M68K_ROUTINE\(\s*(0x[0-9A-Fa-f]+)\s*,\s*(.+?)\)\s*;', re.M)
+# M68K_ROUTINE, and M68K_SHARED_ROUTINE for the services every computed call reaches.
+register_macro = r'M68K_(?:SHARED_)?ROUTINE\('
+registration = re.compile(r'^\s*' + register_macro + r'\s*(0x[0-9A-Fa-f]+)\s*,\s*(.+?)\)\s*;',
+                          re.M)
 lower_address = re.compile(r'//.*\b0x[0-9A-Fa-f]*[a-f][0-9A-Fa-f]*\b')
 address_in = re.compile(r'0x([0-9A-F]{4,6})\b')
 
@@ -206,7 +209,7 @@ if os.path.isdir(types):
         where = os.path.join('game', 'types', folder)
         registered_here = sorted({int(a, 16) for path, text in texts.items()
                                   if os.path.dirname(path) == where
-                                  for a in re.findall(r'M68K_ROUTINE\(\s*(0x[0-9A-Fa-f]+)', text)})
+                                  for a in re.findall(register_macro + r'\s*(0x[0-9A-Fa-f]+)', text)})
         if folder not in sections:
             faults.append('game/types/README.md: no section for the folder %s' % folder)
             continue

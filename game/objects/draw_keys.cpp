@@ -101,6 +101,8 @@ void set_draw_key_max_thunk(M68kRegs& r) { set_draw_key_max(r.d[7], r.a[0]); }
 
 } // namespace
 
-M68K_ROUTINE(0x00165E, set_draw_key_from_y_thunk);
-M68K_ROUTINE(0x0016F6, clear_draw_key_thunk);
-M68K_ROUTINE(0x001704, set_draw_key_max_thunk);
+// Object types name these three in their state tables and as their handlers: every computed
+// call reaches them.
+M68K_SHARED_ROUTINE(0x00165E, set_draw_key_from_y_thunk);
+M68K_SHARED_ROUTINE(0x0016F6, clear_draw_key_thunk);
+M68K_SHARED_ROUTINE(0x001704, set_draw_key_max_thunk);

@@ -324,3 +324,12 @@ void erase_tile_block_pf1(uint32_t d0, uint32_t& a3);
 // ---------------------------------------------------------------------------------------------
 
 void run_stage_placement();
+// The trigger routines: each tests the entry under placement_list_ptr and, when it is due, runs
+// spawn_placement_entry on it. spawn_placement_entry (a1 the entry) places or drops the entry
+// and moves the list pointer on, or leaves it waiting for a free slot. True when the entry
+// was placed or dropped: then the board's routine runs run_stage_placement again, which the
+// caller does (run_stage_placement's own loop), so a long run of entries stays flat.
+bool placement_trigger_y_rising();  // 0x00143C
+bool placement_trigger_x_falling(); // 0x001460
+bool placement_trigger_x_rising();  // 0x001484
+bool spawn_placement_entry(uint32_t a1);

@@ -60,7 +60,34 @@ bool place_entry(uint32_t entry) {
     return true;
 }
 
+// The trigger routine at `routine` on the entry under the list pointer.
+bool run_trigger(uint32_t routine) {
+    uint32_t entry = 0;
+    if (!entry_due(routine, entry)) {
+        cycle_charge_return();
+        return false;
+    }
+    charge_bra(); // bra spawn_placement_entry
+    return spawn_placement_entry(entry);
+}
+
 } // namespace
+
+// 0x00143C: spawns the entry under the list pointer once the camera y has risen to it
+bool placement_trigger_y_rising() { return run_trigger(trigger_y_rising); }
+// 0x001460: spawns the entry under the list pointer once the camera x has fallen to it
+bool placement_trigger_x_falling() { return run_trigger(trigger_x_falling); }
+// 0x001484: spawns the entry under the list pointer once the camera x has risen to it
+bool placement_trigger_x_rising() { return run_trigger(trigger_x_rising); }
+
+bool spawn_placement_entry(uint32_t a1) {
+    if (!place_entry(a1 & 0xFFFFFF)) {
+        cycle_charge_return();
+        return false;
+    }
+    charge_bsr_w(); // bsr run_stage_placement
+    return true;
+}
 
 void run_stage_placement() {
     // Each placed entry calls placement again from within spawn_placement_entry; the calls are
@@ -70,21 +97,17 @@ void run_stage_placement() {
         uint32_t index = ram_read8(flow::auto_scroll_mode) & 0x0C;
         uint32_t routine = rt::data32(placement_trigger_table + index);
         charge(4 + 16 + 8 + 12 + 18); // moveq; move.b; andi.w #$C; lea; movea.l
-        bool trigger = routine == trigger_y_rising || routine == trigger_x_falling ||
-                       routine == trigger_x_rising;
+        bool (*trigger)() = routine == trigger_y_rising    ? placement_trigger_y_rising
+                            : routine == trigger_x_falling ? placement_trigger_x_falling
+                            : routine == trigger_x_rising  ? placement_trigger_x_rising
+                                                           : nullptr;
         if (!trigger && routine != returns_at_once) break; // no routine there: nothing runs
         cycle_charge_fixed(8, 4); // jmp (a0)
-        uint32_t entry = 0;
-        if (!trigger || !entry_due(routine, entry)) {
+        if (!trigger) {
             cycle_charge_return();
             break;
         }
-        charge_bra(); // bra spawn_placement_entry
-        if (!place_entry(entry)) {
-            cycle_charge_return();
-            break;
-        }
-        charge_bsr_w(); // bsr run_stage_placement
+        if (!trigger()) break;
         ++levels;
     }
     for (uint32_t i = 0; i < levels; ++i) cycle_charge_return();

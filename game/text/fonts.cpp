@@ -107,8 +107,24 @@ void text_put_char(uint32_t d0, uint32_t d1, uint32_t& a1) {
     cycle_charge_return();
 }
 
+void text_put_char_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1) {
+    a1 = text_cursor_cell();
+    charge_bra();
+    text_put_char(d0, d1, a1);
+}
+
 void text_put_char_small_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
     put_small_b(d0, d1, a1);
+    cycle_charge_return();
+}
+
+void text_put_big_char(uint32_t d0, uint32_t d1, uint32_t& a1) {
+    put_big_a(d0, d1, a1);
+    cycle_charge_return();
+}
+
+void text_put_big_char_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
+    put_big_b(d0, d1, a1);
     cycle_charge_return();
 }
 

@@ -121,7 +121,11 @@ uint32_t text_cursor_cell();
 // ---------------------------------------------------------------------------------------------
 
 void text_put_char(uint32_t d0, uint32_t d1, uint32_t& a1);
+void text_put_char_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1);
 void text_put_char_small_b(uint32_t d0, uint32_t d1, uint32_t& a1);
+// font_big_a: a 2 x 2 block (two rows on) for a code below 0xF00, else a column pair (one row).
+void text_put_big_char(uint32_t d0, uint32_t d1, uint32_t& a1);
+void text_put_big_char_b(uint32_t d0, uint32_t d1, uint32_t& a1);
 void text_put_big_char_c(uint32_t d0, uint32_t d1, uint32_t& a1);
 void text_put_big_char_c_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1);
 

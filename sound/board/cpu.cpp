@@ -262,8 +262,8 @@ void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector) {
 
 void h6280_unreached(const SoundCpu* cpu) {
     uint32_t physical = h6280_physical(cpu, cpu->pc);
-    std::fprintf(stderr, "vorlane: h6280 AOT: unreached phys=0x%05X pc=0x%04X mpr=%02X\n",
-                 physical, cpu->pc, cpu->mpr[cpu->pc >> 13]);
+    std::fprintf(stderr, "h6280 AOT: unreached phys=0x%05X pc=0x%04X mpr=%02X\n", physical,
+                 cpu->pc, cpu->mpr[cpu->pc >> 13]);
     std::fflush(stderr);
     run_fatal_stop_cleanup();
     std::abort();

@@ -644,6 +644,13 @@ void run_channel(FmChip* chip, int ch, const ChannelSettings& c, bool heard,
 
 } // namespace
 
+void fm_generate(FmChip* chip, int32_t out[2]) {
+    int32_t sample[1][2];
+    fm_generate_many(chip, sample, 1);
+    out[0] = sample[0][0];
+    out[1] = sample[0][1];
+}
+
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count) {
     if (count <= 0) return;
     uint32_t quiet = chip->modified_channels ? 0 : quiet_channels(chip), pending = 0;

@@ -96,7 +96,9 @@ void fm_reset(FmChip* chip);
 void fm_write(FmChip* chip, int port, uint8_t value);
 uint8_t fm_read_status(FmChip* chip, int port);
 void fm_timer_expired(FmChip* chip, int index);
-// `count` samples in a row: out[i][0] left, out[i][1] right, each within -32,768..32,767.
+// One sample: out[0] left, out[1] right, each within -32,768..32,767.
+void fm_generate(FmChip* chip, int32_t out[2]);
+// `count` samples in a row, as many fm_generate calls would give them.
 void fm_generate_many(FmChip* chip, int32_t (*out)[2], int count);
 void fm_timer_control(FmChip* chip, uint8_t value);
 // The output rounding of the chip's floating-point DAC, after limiting to 16 bits.

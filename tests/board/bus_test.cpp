@@ -92,6 +92,68 @@ TEST_F(BusTest, VideoMemoryMirrors) {
     EXPECT_EQ(board_state.text_scroll_ram[0], 0x55);
 }
 
+// Every even address of the video windows: the byte pair video_ram_decode names is the one the
+// address map gives (region and offset; 2 KB regions repeat within their 4 KB page), odd
+// addresses and the high byte do not change it, and the bus reads and writes exactly that pair.
+// Where the map names nothing, the bus reads 0 and its writes change no video memory.
+TEST_F(BusTest, VideoRamDecodeFollowsTheAddressMapAndTheBusAgrees) {
+    BoardState& b = board_state;
+    struct Region {
+        uint32_t first, last;
+        uint8_t* memory;
+        uint32_t mask;
+    } const regions[] = {
+        {0x200000, 0x201FFF, b.text_tilemap, 0xFFE},
+        {0x202000, 0x202FFF, b.layer2_tilemap, 0x7FE},
+        {0x204000, 0x2047FF, b.text_scroll_ram, 0x7FE},
+        {0x206000, 0x2067FF, b.layer2_scroll_ram, 0x7FE},
+        {0x208000, 0x208FFF, b.layer3_tilemap, 0x7FE},
+        {0x20A000, 0x20AFFF, b.layer4_tilemap, 0x7FE},
+        {0x20C000, 0x20C7FF, b.layer3_scroll_ram, 0x7FE},
+        {0x20E000, 0x20E7FF, b.layer4_scroll_ram, 0x7FE},
+        {0x340000, 0x3407FF, b.sprite_list_a, 0x7FE},
+        {0x360000, 0x3607FF, b.sprite_list_b, 0x7FE},
+        {0x380000, 0x381FFF, b.palette_ram, 0x1FFE},
+    };
+    auto expected = [&](uint32_t a) -> uint8_t* {
+        for (const Region& r : regions)
+            if (a >= r.first && a <= r.last) return r.memory + (a & r.mask);
+        return nullptr;
+    };
+    auto fill_regions = [&](uint8_t v) {
+        for (const Region& r : regions) memset(r.memory, v, r.mask + 2);
+    };
+    const uint32_t windows[][2] = {
+        {0x200000, 0x20FFFF}, {0x340000, 0x34FFFF}, {0x360000, 0x36FFFF}, {0x380000, 0x38FFFF}};
+    fill_regions(0xA5);
+    uint32_t named = 0, unnamed = 0;
+    for (const auto& w : windows) {
+        for (uint32_t a = w[0]; a < w[1]; a += 2) {
+            uint8_t* p = video_ram_decode(a);
+            ASSERT_EQ(p, expected(a)) << std::hex << a;
+            ASSERT_EQ(video_ram_decode(a + 1), p) << std::hex << a;
+            ASSERT_EQ(video_ram_decode(a | 0xAB000000), p) << std::hex << a;
+            uint16_t v = uint16_t(a >> 1 ^ 0x5A3C);
+            bus_write16(a, v);
+            if (p) {
+                ASSERT_EQ(p[0] << 8 | p[1], v) << std::hex << a;
+                ASSERT_EQ(bus_read16(a), v) << std::hex << a;
+                p[0] = p[1] = 0xA5;
+                ++named;
+            } else {
+                ASSERT_EQ(bus_read16(a), 0) << std::hex << a;
+                ++unnamed;
+            }
+        }
+    }
+    for (const Region& r : regions) {
+        for (uint32_t i = 0; i <= r.mask + 1; ++i)
+            ASSERT_EQ(r.memory[i], 0xA5) << std::hex << r.first + i;
+    }
+    EXPECT_EQ(named, (0x2000u + 0x1000 + 4 * 0x800 + 2 * 0x1000 + 2 * 0x800 + 0x2000) / 2);
+    EXPECT_EQ(unnamed, 4 * 0x8000u - named);
+}
+
 TEST_F(BusTest, ControlWordsReadAsZero) {
     bus_write16(0x300004, 0xFFFF);
     bus_write16(0x300004, 0x1200, 0xFF00);

@@ -15,6 +15,9 @@ M68K_ROUTINE(0x010000, routine_a);
 M68K_ROUTINE(0x010010, routine_b);
 M68K_ROUTINE(0x010020, routine_a); // a folded routine at a second address
 M68K_ROUTINE(0x010010, routine_b); // the same registration twice is harmless
+int calls_shared;
+void shared_routine(M68kRegs& r) { calls_shared++; r.d[2] = 0x5; }
+M68K_SHARED_ROUTINE(0x010040, shared_routine);
 
 TEST(Registry, FindsRoutinesByAddress) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
@@ -65,6 +68,35 @@ TEST(Registry, OnlyTheWholeLongFormRefusesAHighByte) {
         calls_a = calls_b = 0;
         EXPECT_EQ(m68k_call_whole(set, c.address, regs), c.whole_form_runs) << std::hex << c.address;
         EXPECT_EQ(calls_a + calls_b, c.whole_form_runs ? 1 : 0) << std::hex << c.address;
+    }
+}
+
+// A shared routine runs from every call site, whether its set lists it or not; a plain routine
+// only from the sites that list it. The whole-long form still refuses a high byte.
+TEST(Registry, SharedRoutinesRunFromEverySet) {
+    static const uint32_t known[] = {0x010000};
+    static const uint32_t listing[] = {0x010040};
+    M68kCallSet set{known, 1}, listing_set{listing, 1};
+    struct Case {
+        const M68kCallSet* set;
+        uint32_t address;
+        bool known_runs, whole_runs;
+        int shared, plain; // the routine's calls by the two forms together
+    } cases[] = {
+        {&set, 0x010040, true, true, 2, 0},         // shared, not listed
+        {&listing_set, 0x010040, true, true, 2, 0}, // shared and listed
+        {&set, 0x010010, false, false, 0, 0},       // plain, not listed
+        {&set, 0x010000, true, true, 0, 2},         // plain, listed
+        {&set, 0xFF010040, true, false, 1, 0},      // shared, high byte set
+        {&set, 0x010042, false, false, 0, 0},       // no routine there
+    };
+    for (const Case& c : cases) {
+        M68kRegs regs{};
+        calls_a = calls_b = calls_shared = 0;
+        EXPECT_EQ(m68k_call_known(*c.set, c.address, regs), c.known_runs) << std::hex << c.address;
+        EXPECT_EQ(m68k_call_whole(*c.set, c.address, regs), c.whole_runs) << std::hex << c.address;
+        EXPECT_EQ(calls_shared, c.shared) << std::hex << c.address;
+        EXPECT_EQ(calls_a + calls_b, c.plain) << std::hex << c.address;
     }
 }
 

@@ -38,7 +38,7 @@ void stand_in_routine(uint32_t address, M68kThunk thunk) {
     entries = grown;
     size_t i = place_of(address);
     memmove(entries + i + 1, entries + i, (entry_count - i) * sizeof(Entry));
-    entries[i] = {address, thunk, "stand-in"};
+    entries[i] = {address, thunk, "stand-in", false};
     ++entry_count;
 }
 

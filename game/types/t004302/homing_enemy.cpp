@@ -13,11 +13,11 @@ namespace {
 
 constexpr uint32_t table = 0x069024; // ROM longs by state
 
-const uint32_t addresses[] = {0x0016F6, 0x06900E, 0x069084, 0x069108, 0x06916C, 0x069222,
+const uint32_t addresses[] = {0x06900E, 0x069084, 0x069108, 0x06916C, 0x069222,
                               0x069286, 0x0692A6, 0x069356, 0x06936A, 0x06951E, 0x06955E,
                               0x06956A, 0x069580, 0x0695C4, 0x0695F2, 0x0696FC, 0x06971E,
                               0x069740, 0x06978A, 0x0697BC, 0x06986C, 0x069922};
-const M68kCallSet state_set = {addresses, 23};
+const M68kCallSet state_set = {addresses, 22};
 
 // The anchor from record 0x3D60, linked and set up: 24 pixels above the enemy, its target its
 // own position. False when the pool was full.

@@ -22,10 +22,10 @@ constexpr uint32_t hit_delay = 0x4C;  // byte
 constexpr uint32_t anim_word = 0x4E;  // word: timer and index of animate_object
 constexpr uint32_t start_state = 0x52; // word
 
-const uint32_t addresses[] = {0x00165E, 0x068B28, 0x068BAA, 0x068BCC, 0x068BEE, 0x068C10,
+const uint32_t addresses[] = {0x068B28, 0x068BAA, 0x068BCC, 0x068BEE, 0x068C10,
                               0x068C32, 0x068C5C, 0x068CA0, 0x068CE4, 0x068D0E, 0x068D9A,
                               0x068DD2, 0x068F06, 0x068F36, 0x068F4A, 0x068F76, 0x068F8C};
-const M68kCallSet state_set = {addresses, 18};
+const M68kCallSet state_set = {addresses, 17};
 
 // d: the distance between x and the start x, whole words.
 uint16_t start_distance(uint32_t a0) {

@@ -10,9 +10,9 @@ namespace {
 
 constexpr uint32_t structure_01CE08_state_table = 0x01CE2A; // ROM longs by state
 
-// Every routine the state table can name, sorted ascending.
+// Every routine the state table can name besides the draw-key services, sorted ascending.
 const uint32_t structure_01CE08_states[] = {
-    0x001704, 0x004BFC, 0x01CE28, 0x01CF8A, 0x01D032, 0x01D0DA, 0x01D1F2, 0x01D24A, 0x01D270,
+    0x004BFC, 0x01CE28, 0x01CF8A, 0x01D032, 0x01D0DA, 0x01D1F2, 0x01D24A, 0x01D270,
     0x01D2E6, 0x01D490, 0x01D52E, 0x01D5EA, 0x01D6AC, 0x01D77E, 0x01D850, 0x01D950, 0x01D9B4,
     0x01DA90, 0x01DAF6, 0x01DB5C, 0x01DC2A, 0x01DC4E, 0x01DC74, 0x01DCA0, 0x01DCCC, 0x01DCFA,
     0x01DD2C, 0x01DD5E, 0x01DD90, 0x01DDB0, 0x01DDD0, 0x01DDF0, 0x01DE10, 0x01DE3C, 0x01DE58,
@@ -22,8 +22,8 @@ const uint32_t structure_01CE08_states[] = {
     0x01E4DC, 0x01E510, 0x01E544, 0x01E56A, 0x01E590, 0x01E5B6, 0x01E5DC, 0x01E608, 0x01E63E,
     0x01E678, 0x01E6B2, 0x01E6D0, 0x01E6F0,
 };
-static_assert(sizeof structure_01CE08_states / sizeof structure_01CE08_states[0] == 2 + 74);
-const M68kCallSet structure_01CE08_state_set = {structure_01CE08_states, 2 + 74};
+static_assert(sizeof structure_01CE08_states / sizeof structure_01CE08_states[0] == 1 + 74);
+const M68kCallSet structure_01CE08_state_set = {structure_01CE08_states, 1 + 74};
 
 } // namespace
 

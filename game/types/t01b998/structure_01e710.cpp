@@ -13,17 +13,17 @@ namespace {
 
 constexpr uint32_t structure_01E710_state_table = 0x01E72E; // ROM longs by state
 
-// Every routine the state table can name, sorted ascending.
+// Every routine the state table can name besides the draw-key services, sorted ascending.
 const uint32_t structure_01E710_states[] = {
-    0x00165E, 0x01E720, 0x01E8CE, 0x01EA12, 0x01EB22, 0x01EC2E, 0x01EC58, 0x01EC82, 0x01ECAC,
+    0x01E720, 0x01E8CE, 0x01EA12, 0x01EB22, 0x01EC2E, 0x01EC58, 0x01EC82, 0x01ECAC,
     0x01ECD6, 0x01ED00, 0x01ED42, 0x01ED84, 0x01EDC6, 0x01EE08, 0x01EE56, 0x01EE66, 0x01EEE0,
     0x01EF28, 0x01EF6E, 0x01EFB4, 0x01EFFA, 0x01F040, 0x01F06A, 0x01F094, 0x01F0BE, 0x01F0E8,
     0x01F12A, 0x01F16C, 0x01F1AE, 0x01F1F0, 0x01F268, 0x01F2AC, 0x01F2FA, 0x01F346, 0x01F392,
     0x01F3BA, 0x01F3E2, 0x01F416, 0x01F43E, 0x01F474, 0x01F4AA, 0x01F4EC, 0x01F522, 0x01F57A,
     0x01F5B0, 0x01F5EA, 0x01F624,
 };
-static_assert(sizeof structure_01E710_states / sizeof structure_01E710_states[0] == 48);
-const M68kCallSet structure_01E710_state_set = {structure_01E710_states, 48};
+static_assert(sizeof structure_01E710_states / sizeof structure_01E710_states[0] == 47);
+const M68kCallSet structure_01E710_state_set = {structure_01E710_states, 47};
 
 constexpr uint16_t row_footprint = 0x10; // footprint record of the row's parts
 

@@ -183,11 +183,11 @@ void piece_finish_b(M68kRegs& r) {
     done();
 }
 
-const uint32_t state_addresses[] = {0x00165E, 0x004BFC, 0x054D48, 0x054D9A, 0x054DC2, 0x054E24,
+const uint32_t state_addresses[] = {0x004BFC, 0x054D48, 0x054D9A, 0x054DC2, 0x054E24,
                                     0x054E32, 0x054E5A, 0x054EBC, 0x054ECA, 0x054EF2, 0x054F54,
                                     0x054F60, 0x054F9C, 0x055036, 0x055076, 0x05515E, 0x0551BA};
-static_assert(sizeof state_addresses / sizeof state_addresses[0] == 18);
-const M68kCallSet state_set = {state_addresses, 18};
+static_assert(sizeof state_addresses / sizeof state_addresses[0] == 17);
+const M68kCallSet state_set = {state_addresses, 17};
 
 } // namespace
 

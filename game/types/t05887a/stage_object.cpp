@@ -19,14 +19,14 @@ constexpr uint32_t linked_level = 0x38;        // word of the linked object
 constexpr uint32_t linked_frame = 0x4C;        // byte of the linked object
 
 const uint32_t state_addresses[] = {
-    0x00165E, 0x05C00E, 0x05C0D0, 0x05C0DC, 0x05C186, 0x05C18E, 0x05C1A6, 0x05C1BE,
+    0x05C00E, 0x05C0D0, 0x05C0DC, 0x05C186, 0x05C18E, 0x05C1A6, 0x05C1BE,
     0x05C1FC, 0x05C230, 0x05C276, 0x05C286, 0x05C300, 0x05C324, 0x05C35C, 0x05C3DC,
     0x05C42C, 0x05C450, 0x05C498, 0x05C4A0, 0x05C504, 0x05C55A, 0x05C58E, 0x05C5C2,
     0x05C5CA, 0x05C654, 0x05C6F0, 0x05C74E, 0x05C782, 0x05C79A, 0x05C7A2, 0x05C7FA,
     0x05C850, 0x05C88A, 0x05C8BE, 0x05C8C6, 0x05C91E, 0x05C974, 0x05C9AE, 0x05C9E2,
     0x05C9EA, 0x05CA56, 0x05CACE, 0x05CB02, 0x05CB36, 0x05CB66, 0x05CB70};
-static_assert(sizeof state_addresses / sizeof state_addresses[0] == 47);
-const M68kCallSet state_set = {state_addresses, 47};
+static_assert(sizeof state_addresses / sizeof state_addresses[0] == 46);
+const M68kCallSet state_set = {state_addresses, 46};
 
 // 0x05C186: sprite attribute bit 6; the state stays.
 void set_priority_bit(M68kRegs& r) {

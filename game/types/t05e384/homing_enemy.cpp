@@ -12,11 +12,11 @@ namespace {
 constexpr uint32_t state_table = 0x05E7E4; // ROM longs by state
 constexpr uint32_t post_table = 0x05E834;  // ROM longs by state
 
-const uint32_t state_addresses[] = {0x00165E, 0x05E7E2, 0x05E884, 0x05E8D2, 0x05E900,
+const uint32_t state_addresses[] = {0x05E7E2, 0x05E884, 0x05E8D2, 0x05E900,
                                     0x05E90C, 0x05E98C, 0x05E9D2, 0x05EA10, 0x05EA56,
                                     0x05EA74, 0x05EAB0, 0x05EC06, 0x05ECD4, 0x05ECF6,
                                     0x05ED3C, 0x05ED64, 0x05ED82, 0x05EDDA, 0x05EE2A};
-const M68kCallSet state_set = {state_addresses, 20};
+const M68kCallSet state_set = {state_addresses, 19};
 const uint32_t post_addresses[] = {0x05E7E2, 0x05EE56};
 const M68kCallSet post_set = {post_addresses, 2};
 

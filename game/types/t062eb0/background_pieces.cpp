@@ -157,12 +157,12 @@ void stamp_and_free(M68kRegs& r) {
     done();
 }
 
-const uint32_t addresses_065AD2[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065AF6, 0x065B30, 0x065BA2};
+const uint32_t addresses_065AD2[] = {0x065AE0, 0x065AF6, 0x065B30, 0x065BA2};
 const M68kCallSet set_065AD2 = m68k_call_set(addresses_065AD2);
-const uint32_t addresses_065BD6[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065BE4,
+const uint32_t addresses_065BD6[] = {0x065AE0, 0x065BE4,
                                      0x065C00,           0x065C70, 0x065C8A};
 const M68kCallSet set_065BD6 = m68k_call_set(addresses_065BD6);
-const uint32_t addresses_065CEA[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065C70,
+const uint32_t addresses_065CEA[] = {0x065AE0, 0x065C70,
                                      0x065CF8,           0x065D1C, 0x065D84};
 const M68kCallSet set_065CEA = m68k_call_set(addresses_065CEA);
 

@@ -178,11 +178,11 @@ void take_hits_065FCE(M68kRegs& r) {
     done();
 }
 
-const uint32_t addresses_065E04[] = {STAGE_KEY_ROUTINES, 0x065E12, 0x065E28, 0x065E44, 0x065E80};
+const uint32_t addresses_065E04[] = {0x065E12, 0x065E28, 0x065E44, 0x065E80};
 const M68kCallSet set_065E04 = m68k_call_set(addresses_065E04);
-const uint32_t addresses_065EA8[] = {STAGE_KEY_ROUTINES, 0x065AE0, 0x065EB6, 0x065EE2, 0x065F5A};
+const uint32_t addresses_065EA8[] = {0x065AE0, 0x065EB6, 0x065EE2, 0x065F5A};
 const M68kCallSet set_065EA8 = m68k_call_set(addresses_065EA8);
-const uint32_t addresses_065FCE[] = {STAGE_KEY_ROUTINES, 0x065FDC, 0x066010, 0x066034};
+const uint32_t addresses_065FCE[] = {0x065FDC, 0x066010, 0x066034};
 const M68kCallSet set_065FCE = m68k_call_set(addresses_065FCE);
 
 void run(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {

@@ -53,9 +53,9 @@ template <bool Left> void emit(M68kRegs& r) {
     done();
 }
 
-const uint32_t right_addresses[] = {STAGE_KEY_ROUTINES, 0x064AC4, 0x064AD8};
+const uint32_t right_addresses[] = {0x064AC4, 0x064AD8};
 const M68kCallSet right_set = m68k_call_set(right_addresses);
-const uint32_t left_addresses[] = {STAGE_KEY_ROUTINES, 0x064B8A, 0x064BA4};
+const uint32_t left_addresses[] = {0x064B8A, 0x064BA4};
 const M68kCallSet left_set = m68k_call_set(left_addresses);
 
 // The handler: the state, the burst, the exit test, the two-frame animation, the draw key.

@@ -193,11 +193,10 @@ void companion_hold_open(M68kRegs& r) {
     done();
 }
 
-const uint32_t target_addresses[] = {STAGE_KEY_ROUTINES, 0x065850, 0x06587A,
-                                     0x06591A,           0x065948, 0x0659AA};
+const uint32_t target_addresses[] = {0x065850, 0x06587A, 0x06591A, 0x065948, 0x0659AA};
 const M68kCallSet target_set = m68k_call_set(target_addresses);
-const uint32_t companion_addresses[] = {STAGE_KEY_ROUTINES, 0x0659D6, 0x0659EA, 0x0659FE,
-                                        0x065A24,           0x065A40, 0x065A54, 0x065A78};
+const uint32_t companion_addresses[] = {0x0659D6, 0x0659EA, 0x0659FE, 0x065A24,
+                                        0x065A40, 0x065A54, 0x065A78};
 const M68kCallSet companion_set = m68k_call_set(companion_addresses);
 
 } // namespace

@@ -98,7 +98,7 @@ void release(M68kRegs& r) {
     done();
 }
 
-const uint32_t carrier_addresses[] = {STAGE_KEY_ROUTINES, 0x064D44, 0x064D6C, 0x064DB4};
+const uint32_t carrier_addresses[] = {0x064D44, 0x064D6C, 0x064DB4};
 const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 
 } // namespace

@@ -72,9 +72,9 @@ void oneshot_end_wait(M68kRegs& r) {
     done();
 }
 
-const uint32_t dropper_addresses[] = {STAGE_KEY_ROUTINES, 0x064C8C, 0x064CBA, 0x064CDC};
+const uint32_t dropper_addresses[] = {0x064C8C, 0x064CBA, 0x064CDC};
 const M68kCallSet dropper_set = m68k_call_set(dropper_addresses);
-const uint32_t oneshot_addresses[] = {STAGE_KEY_ROUTINES, 0x064C16, 0x064C50};
+const uint32_t oneshot_addresses[] = {0x064C16, 0x064C50};
 const M68kCallSet oneshot_set = m68k_call_set(oneshot_addresses);
 
 } // namespace

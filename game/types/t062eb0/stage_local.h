@@ -1,7 +1,7 @@
 // Steps of the flyer, the event target, the touch trigger, the crossing spawners, the rising
 // carrier, the colour objects, the small movers and the background pieces, on top of the
-// family's shared steps (stage_steps.h): the whole-part camera and position words, ROM word
-// tables and the draw-key routines that any state table of the family may name.
+// family's shared steps (stage_steps.h): the whole-part camera and position words and ROM word
+// tables.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,6 @@
 #include "game/types/t062eb0/stage_steps.h"
 
 namespace stage {
-
-// The shared draw-key routines that a state table of the family may name (ascending, so a call
-// set's address list starts with them).
-#define STAGE_KEY_ROUTINES 0x00165E, 0x0016F6, 0x001704
 
 // move.w abs.l,d0: the whole-part words of the camera.
 inline uint16_t camera_x_word() {

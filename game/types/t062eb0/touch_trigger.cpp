@@ -81,7 +81,7 @@ void carrier_carry(M68kRegs& r) {
     done();
 }
 
-const uint32_t carrier_addresses[] = {STAGE_KEY_ROUTINES, 0x062FB0, 0x062FFC};
+const uint32_t carrier_addresses[] = {0x062FB0, 0x062FFC};
 const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 
 } // namespace

@@ -147,4 +147,44 @@ TEST(ObjectsPlacement, LongRunOfDueEntriesDoesNotNest) {
     EXPECT_EQ(h.ram.r32(placement_list_ptr), list + 16 * n);
 }
 
+// The trigger routines and spawn_placement_entry called on their own: a due entry is placed and
+// the list pointer moves on (true: placement runs again), an entry that is not due or waits for
+// a slot stays; a trigger tests its own axis and comparison whatever the scroll mode says.
+TEST(ObjectsPlacement, NamedRoutinesOnTheirOwn) {
+    struct Case {
+        const char* name;
+        bool (*trigger)(); // null: spawn_placement_entry on the entry
+        uint16_t trigger_word, type, cx, cy;
+        bool placed, moved;
+    };
+    const Case cases[] = {
+        {"y rising, due", placement_trigger_y_rising, 0x0100, 8, 0, 0x0100, true, true},
+        {"y rising, ahead", placement_trigger_y_rising, 0x0101, 8, 0, 0x0100, false, false},
+        {"y rising, an x entry", placement_trigger_y_rising, 0x4010, 8, 0x3000, 0x3000, false,
+         false},
+        {"x falling, due", placement_trigger_x_falling, 0x4100, 8, 0x0100, 0, true, true},
+        {"x falling, behind", placement_trigger_x_falling, 0x40FF, 8, 0x0100, 0, false, false},
+        {"x rising, due", placement_trigger_x_rising, 0x4100, 8, 0x0100, 0, true, true},
+        {"x rising, ahead", placement_trigger_x_rising, 0x4101, 8, 0x0100, 0, false, false},
+        {"x rising, held", placement_trigger_x_rising, 0xC010, 8, 0x3000, 0, false, false},
+        {"spawn, a free slot", nullptr, 0x8000, 8, 0, 0, true, true},
+        {"spawn, full pool that drops", nullptr, 0x8000, 12, 0, 0, false, true},
+        {"spawn, full pool that waits", nullptr, 0x8000, 16, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = placement_rom();
+        put_entry(rom, 0, c.trigger_word, c.type, 7);
+        put_entry(rom, 1, 0x4000, 8, 8); // due for every x routine, never reached here
+        RoutineHarness h(rom);
+        h.ram.w16(0xFEC740, 4);
+        h.ram.w16(0xFED160, 4);
+        start(h.ram, 0x0C, c.cx, c.cy); // the mode's own routine returns at once
+        bool again = c.trigger ? c.trigger() : spawn_placement_entry(0xAB000000 | list);
+        EXPECT_EQ(again, c.moved) << c.name;
+        EXPECT_EQ(h.ram.r16(group6 + slot::sprite_code), c.placed ? 7 : 0) << c.name;
+        EXPECT_EQ(h.ram.r16(slot_n(group6, 1)), 0) << c.name;
+        EXPECT_EQ(h.ram.r32(placement_list_ptr), c.moved ? list + 16 : list) << c.name;
+    }
+}
+
 } // namespace

@@ -135,4 +135,45 @@ TEST(TextFonts, SingleCharactersAndTheOneCellFont) {
     EXPECT_EQ(a0, string_at + 4);
 }
 
+// Each single-character printer on its own: the tile words at the cell (the cursor cell for
+// the at-cursor forms), the cell address handed back and the cursor row after it. The colour
+// comes from the argument alone, not from the code word's bits 12-15.
+TEST(TextFonts, SingleCharacterPrinters) {
+    SyntheticRom rom;
+    plant_small_a(rom, {0x34});
+    // font_big_a: the code is the byte offset; below 0xF00 four words, from 0xF00 on two.
+    put_words(rom, text::font_big_a + 0x0010, {0x0611, 0x0612, 0x0613, 0x0614});
+    put_words(rom, text::font_big_a + 0x0F06, {0x0615, 0x0616});
+    put_words(rom, text::font_big_b + 8 * 0x21, {0x0721, 0x0722, 0x0723, 0x0724});
+    struct Case {
+        const char* what;
+        void (*put)(uint32_t, uint32_t, uint32_t&);
+        bool at_cursor;
+        uint16_t code;
+        std::vector<uint16_t> cells; // row r: columns k, k+1; row r+1: columns k, k+1
+    } cases[] = {
+        {"small a at the cursor", text_put_char_at_cursor, true, 0xF034, {0x1434, 0x1534}},
+        {"small a at a cell", text_put_char, false, 0x0034, {0x1434, 0x1534}},
+        {"big a, wide", text_put_big_char, false, 0x0010, {0x1611, 0x1612, 0x1613, 0x1614}},
+        {"big a, wide below 0xF00", text_put_big_char, false, 0xF010,
+         {0x1611, 0x1612, 0x1613, 0x1614}},
+        {"big a, narrow from 0xF00", text_put_big_char, false, 0x0F06, {0x1615, 0x1616}},
+        {"big b", text_put_big_char_b, false, 0x2F21, {0x1721, 0x1722, 0x1723, 0x1724}},
+    };
+    for (const Case& c : cases) {
+        RoutineHarness h(rom, false);
+        fill_cells(0xEEEE);
+        set_cursor(h, 9, 8);
+        uint32_t row = c.at_cursor ? 9 : 4, column = c.at_cursor ? 8 : 6;
+        uint32_t a1 = c.at_cursor ? 0 : cell_address(row, column);
+        c.put(c.code, 0x1000, a1);
+        uint32_t rows = uint32_t(c.cells.size() / 2);
+        for (uint32_t i = 0; i < c.cells.size(); ++i)
+            EXPECT_EQ(cell(row + i / 2, column + i % 2), c.cells[i]) << c.what << " word " << i;
+        EXPECT_EQ(cells_not(0xEEEE), int(c.cells.size())) << c.what;
+        EXPECT_EQ(a1, cell_address(row + rows, column)) << c.what;
+        EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9 + rows) << c.what;
+    }
+}
+
 } // namespace

@@ -341,7 +341,7 @@ TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
                 h6280_run(&cpu, 100);
             },
             testing::KilledBySignal(SIGABRT),
-            std::string("vorlane: h6280 AOT: unreached ") + c.line);
+            std::string("^h6280 AOT: unreached ") + c.line + "\n$");
     }
 }
 
@@ -354,7 +354,7 @@ TEST_F(SoundCpuDeathTest, BlockThatMakesNoProgressIsUnreached) {
             h6280_run(&cpu, 10);
         },
         testing::KilledBySignal(SIGABRT),
-        "vorlane: h6280 AOT: unreached phys=0x00000 pc=0x0000 mpr=00");
+        "^h6280 AOT: unreached phys=0x00000 pc=0x0000 mpr=00\n$");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The FM chip: pitch, timers, register rules, key on, LFO, output limits and rounding.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,9 +43,9 @@ class FmTest : public testing::Test {
     std::vector<int32_t> render_left(int n) {
         std::vector<int32_t> out(n);
         for (int i = 0; i < n; ++i) {
-            int32_t pair[1][2];
-            fm_generate_many(&chip, pair, 1);
-            out[i] = pair[0][0];
+            int32_t pair[2];
+            fm_generate(&chip, pair);
+            out[i] = pair[0];
         }
         return out;
     }
@@ -153,6 +154,48 @@ TEST_F(FmTest, PhaseModulationMovesTheStepEverySample) {
         EXPECT_EQ(chip.op[0].phase - m1, c.m1) << std::hex << int(c.kc) << " PMS " << c.pms;
         EXPECT_EQ(chip.op[16].phase - c1, c.c1) << std::hex << int(c.kc) << " PMS " << c.pms;
     }
+}
+
+// The block form gives the samples and leaves the chip as a run of single samples does: over
+// blocks of many lengths, through the preparation after 4,096 samples without a write, a key
+// off in the middle and a chip that falls silent, with the LFO and noise running.
+TEST_F(FmTest, BlocksAgreeWithSingleSamples) {
+    FmChip& single = chip;
+    FmChip block{};
+    fm_init(&block, &fm_init_callbacks);
+    for (FmChip* c : {&single, &block}) {
+        fm_setup_tone(c, 0, 0x4A, 0, 1);
+        fm_setup_tone(c, 3, 0x3C, 0x40, 2);
+        fm_poke(c, 0x0F, 0x85); // noise on, channel 7
+        fm_poke(c, 0x18, 0xC0); // LFO frequency
+        fm_poke(c, 0x19, 0x40); // AM depth
+        fm_poke(c, 0x19, 0xC0); // PM depth
+        fm_poke(c, 0x1B, 0x02); // triangle
+        fm_poke(c, 0x38 + 3, 0x73); // channel 3 PMS and AMS
+    }
+    ASSERT_EQ(std::memcmp(&single, &block, sizeof block), 0);
+    const int blocks[] = {1, 2, 255, 256, 257, 1000, 3000, 4097, 7, 513};
+    int done = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int n : blocks) {
+            std::vector<int32_t> one(2 * size_t(n), -1);
+            std::vector<int32_t> many(2 * size_t(n), -2);
+            for (int i = 0; i < n; ++i) fm_generate(&single, &one[2 * size_t(i)]);
+            fm_generate_many(&block, reinterpret_cast<int32_t (*)[2]>(many.data()), n);
+            ASSERT_EQ(one, many) << "block of " << n << " after " << done;
+            ASSERT_EQ(std::memcmp(&single, &block, sizeof block), 0)
+                << "block of " << n << " after " << done;
+            done += n;
+        }
+        // Then the channels key off and release, and the chip goes quiet.
+        for (FmChip* c : {&single, &block}) {
+            for (int k = 0; k < 4; ++k) fm_poke(c, static_cast<uint8_t>(0xE0 + 3 + 8 * k), 0x0F);
+            fm_poke(c, 0x08, 0x03);
+            fm_poke(c, 0x08, 0x00);
+            fm_poke(c, 0x0F, 0x00);
+        }
+    }
+    EXPECT_EQ(single.active_channels, 0u); // the second round ended quiet
 }
 
 TEST_F(FmTest, TimerPeriodsAndTheFirstLoadCorrection) {
