@@ -23,7 +23,7 @@ constexpr uint32_t phase_word = 0x30; // word: complemented on every call
 // its countdown runs out
 void animated_timed_object_update(uint32_t a0) {
     slot_write16(a0, call_mark, 0xFFFF);
-    charge(12); // move.w #-1,$50(a0)
+    charge(16); // move.w #-1,$50(a0)
     uint16_t phase = uint16_t(~slot_read16(a0, phase_word));
     slot_write16(a0, phase_word, phase);
     charge(16); // not.w $30(a0)

@@ -137,7 +137,7 @@ void walk_in_slow_down_state(uint32_t a0) {
     store_word(cam::scroll_hold_y, 0xFFFF);
     uint32_t v = read32(a0 + slot::vel_y) - 0x1000;
     write32(a0 + slot::vel_y, v);
-    charge(28);      // subi.l #$1000,$2C(a0)
+    charge(32);      // subi.l #$1000,$2C(a0)
     charge(24);      // cmpi.l #$40000,$2C(a0)
     if (!charge_branch_byte(v != 0x00040000)) {
         write16(a0 + slot::state, 8);
@@ -204,7 +204,7 @@ void step_walk_in_animation(uint32_t a0) {
 void walk_in_move_step(uint32_t a0) {
     uint32_t y = read32(a0 + slot::y) + read32(a0 + slot::vel_y);
     write32(a0 + slot::y, y);
-    charge(16 + 20); // move.l $2C(a0),d0; add.l d0,$C(a0)
+    charge(16 + 24); // move.l $2C(a0),d0; add.l d0,$C(a0)
     charge(8);       // subi.w #$860,d0
     if (charge_branch_byte(int16_t(uint16_t(whole_y(a0) - walk_in::arrival_y)) >= 0))
         return cycle_charge_return();
@@ -251,7 +251,7 @@ void walk_in_steer(uint32_t d0, uint32_t a0) {
     } else {
         charge(10); // btst #3,d1
         if (charge_branch_byte((input & 0x08) == 0)) return cycle_charge_return();
-        charge(8); // move.b d2,d3; addi.b #$20,d3
+        charge(4 + 8); // move.b d2,d3; addi.b #$20,d3
         if (charge_branch_byte(int(int8_t(h)) + 0x20 > 0)) h = heading_plus_x;
         else h = uint8_t(h + 0x20);
         charge(4);
@@ -303,7 +303,7 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
     charge(12); // tst.b $25(a0)
     if (charge_branch_byte(int8_t(h) <= 0)) {
         d0 &= ~uint32_t(walk_in::path_plus_x);
-        charge(12); // bclr #13,d0
+        charge(14); // bclr #13,d0
         set_heading(a0, 0);
         return cycle_charge_return();
     }
@@ -317,7 +317,7 @@ void walk_in_branch_minus_x(uint32_t, uint32_t d3, uint32_t a0, uint32_t& d0) {
     charge(12); // tst.b $25(a0)
     if (charge_branch_byte((h & 0x80) == 0)) {
         d0 &= ~uint32_t(walk_in::path_minus_x);
-        charge(12); // bclr #11,d0
+        charge(14); // bclr #11,d0
         set_heading(a0, 0);
         return cycle_charge_return();
     }
