@@ -93,10 +93,10 @@ void copy_wave_to_column_scroll() {
                 value = ram_read16(wave_row_offsets + 4 * i);
                 charge(12); // move.w (a0),(a1)
             } else {
-                charge(8); // clr.w (a1)
+                charge(12); // clr.w (a1)
             }
             write16(layer + 0x450 + 2 * i, value);
-            charge(8 + 4); // addq.l #4,a0; addq.l #2,a1
+            charge(8 + 8); // addq.l #4,a0; addq.l #2,a1
             if (!charge_dbcc(counter)) break;
         }
     }

@@ -240,7 +240,7 @@ void print_bcd_b_digits1(uint32_t d1, uint32_t a0, uint32_t a2, uint32_t& a1) {
 void text_print_bcd_small(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
     store_value(d0);
     uint32_t a1 = cursor_at(d2, d3);
-    charge(8); // moveq #$24,d0
+    charge(4); // moveq #$24,d0
     charge_bsr_w();
     text_put_char(0x24, d1, a1);
     bool shown = false;

@@ -201,7 +201,7 @@ void update_area(const Area& a) {
     }
     charge(20); // btst #7,dip_low_inverted
     if (!charge_branch_byte((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
-        charge(4 + 8); // move.w d0,d1; subq.w #2,d1
+        charge(4 + 4); // move.w d0,d1; subq.w #2,d1
         if (!charge_branch_byte(int16_t(uint16_t(w - 2)) >= 0)) {
             message_when(blink_phase_slow, a.first_row, short_credit_block(i), 9);
             return;
