@@ -62,7 +62,7 @@ void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, 
     cycle_charge_plain(2 * (16 + 16 + 4 + 12 + 4 + 4));
     charge_bsr_w();
     grid_cell_at_point(px & 0xFFFF, py & 0xFFFF, origin_x, origin_y, s, ring_base, cell);
-    cycle_charge_plain(8); // move.w d0,d2; andi.w #$F,d2
+    cycle_charge_plain(4 + 8); // move.w d0,d2; andi.w #$F,d2
     if (!charge_branch_byte((cell & 0xF) != 0)) {
         m68k_write32(s + slot::x, x + dx);
         m68k_write32(s + slot::y, y + dy);

@@ -40,7 +40,7 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
     do {
         bool part = takes_part(a);
         if (part && class_3) {
-            cycle_charge_plain(12 + 8); // cmpi.b #3,6(a0)
+            cycle_charge_plain(16); // cmpi.b #3,6(a0)
             part = !charge_branch_byte(m68k_read8(a + slot::hit_class) != 3);
         }
         if (part) {

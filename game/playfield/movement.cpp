@@ -46,7 +46,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
         switch (rule) {
         case Rule::pool:
             slot_write16(s, slot::mode_word, word);
-            cycle_charge_plain(12 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
+            cycle_charge_plain(12 + 4 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
             if (charge_branch_byte((word & 0xF) == 0)) {
                 charge_bsr_w();
                 apply_velocity(s);

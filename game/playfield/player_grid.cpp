@@ -81,7 +81,7 @@ void move_player_on_grid(uint32_t s) {
         return;
     }
 
-    cycle_charge_plain(12 + 8);                                      // cmpi.b #3,6(a0)
+    cycle_charge_plain(16);                                           // cmpi.b #3,6(a0)
     if (!charge_branch_byte(m68k_read8(s + slot::hit_class) != 3)) { // one look-ahead probe
         uint32_t nx = m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x);
         uint32_t ny = m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y);
