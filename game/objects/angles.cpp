@@ -196,7 +196,9 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     ram_write32(direction_origin_y, d2);
     ram_write32(direction_target_x, d1);
     ram_write32(direction_target_y, d0);
-    charge(4 * 20); // move.l dn,abs.l
+    // move.l d3,direction_origin_x; move.l d2,direction_origin_y;
+    // move.l d1,direction_target_x; move.l d0,direction_target_y
+    charge(20 + 20 + 20 + 20);
     auto swap = [](uint32_t v) { return v << 16 | v >> 16; };
     d0 = swap(d0);
     d1 = swap(d1);
@@ -213,18 +215,18 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     uint32_t ox = ram_read32(direction_origin_x);
     uint32_t tx = ram_read32(direction_target_x);
     uint32_t ax = ox - tx;
-    charge(20 + 22 + 8); // move.l origin_x,d3; sub.l target_x,d3; bpl.s; neg.l d3
-    if (int32_t(ax) < 0) {
+    charge(20 + 22); // move.l direction_origin_x,d3; sub.l direction_target_x,d3
+    if (!charge_branch_byte(int32_t(ax) >= 0)) { // bpl.s
         ax = 0u - ax;
-        charge(6);
+        charge(6); // neg.l d3
     }
     uint32_t oy = ram_read32(direction_origin_y);
     uint32_t ty = ram_read32(direction_target_y);
     uint32_t ay = oy - ty;
-    charge(20 + 22 + 8);
-    if (int32_t(ay) < 0) {
+    charge(20 + 22); // move.l direction_origin_y,d1; sub.l direction_target_y,d1
+    if (!charge_branch_byte(int32_t(ay) >= 0)) { // bpl.s
         ay = 0u - ay;
-        charge(6);
+        charge(6); // neg.l d1
     }
     d1 = ay;
     uint32_t a = 0;
@@ -233,17 +235,17 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
         a2 = rt::data32(a1 + 0);
         a3 = rt::data32(a1 + 8);
         a = ax;
-        charge(12 + 16 + 4); // movea.l (a1),a2; movea.l 8(a1),a3
+        charge(12 + 16 + 4); // movea.l (a1),a2; movea.l 8(a1),a3; move.l d3,d5
     } else {
         a2 = rt::data32(a1 + 4);
         a3 = rt::data32(a1 + 12);
         a = ay;
-        charge(16 + 16 + 4);
+        charge(16 + 16 + 4); // movea.l 4(a1),a2; movea.l 12(a1),a3; move.l d1,d5
     }
     charge_bsr_w();
     encode_speed_code(a, d1, d2, d3, d4, a2, a3, x);
     d0 = (a & 0xFFFF0000u) | direction;
-    charge(4 + 4); // move.l d5,d0; move.w direction,d0
+    charge(4 + 16); // move.l d5,d0; move.w last_direction,d0
     cycle_charge_return();
 }
 

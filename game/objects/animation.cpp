@@ -61,12 +61,12 @@ void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint3
     if (!charge_branch_byte(code == 0)) {
         rt::write16(a0 + word_index, uint16_t(index + 2));
         rt::write16(a0 + dest, code);
-        charge(16 + 12); // addq.w #2,$4E(a0)
+        charge(16 + 12); // addq.w #2,$4E(a0); move.w d3,dest(a0)
     } else {
         rt::write16(a0 + dest, rt::data16(a1));
         rt::write16(a0 + word_index, 2);
         d0 = 0;
-        charge(16 + 16 + 4); // move.w #2,$4E(a0)
+        charge(16 + 16 + 4); // move.w (a1),dest(a0); move.w #2,$4E(a0); moveq #0,d0
     }
 }
 

@@ -72,7 +72,7 @@ void set_draw_key_from_object_y(uint32_t d0, uint32_t& d6, uint32_t& d7, uint32_
     uint32_t sum = uint32_t(rt::read16(a1 + slot::y)) + (d0 & 0xFFFF);
     x = sum > 0xFFFF;
     d6 = set_low_word(d6, sum & 0x0FFF);
-    charge(12 + 4 + 8); // move.w $0C(a1),d6
+    charge(12 + 4 + 8); // move.w $0C(a1),d6; add.w d0,d6; andi.w #$0FFF,d6
     write_key(d6, d7, a1, a0);
 }
 

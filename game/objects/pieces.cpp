@@ -200,7 +200,7 @@ void place_hit_effect(uint32_t a0) {
     charge(2 * (8 + 16)); // move.w (a1)+,d0; add.w d0,8(a2)
     rt::write16(obj + hit_effect_word, rt::data16(record + 4));
     rt::write16(obj + slot::hit_cooldown, rt::data16(record + 6));
-    charge(2 * 16); // move.w (a1)+,$48(a2)
+    charge(16 + 16); // move.w (a1)+,$48(a2); move.w (a1)+,$4A(a2)
     cycle_charge_return();
 }
 

@@ -56,7 +56,7 @@ bool place_entry(uint32_t entry) {
         if (!dropped) return false;
     }
     ram_write32(placement_list_ptr, ram_read32(placement_list_ptr) + 16);
-    charge(28); // addi.l #16,abs.l
+    charge(36); // addi.l #16,abs.l
     return true;
 }
 

@@ -73,7 +73,8 @@ void stand_by(uint32_t record, uint32_t& a1) {
     ram_write16(record + slot::x, ram_read16(cam::view_centre_x));
     ram_write16(record + slot::y, cy);
     a1 = record;
-    charge(2 * 24 + 12); // move.w view_centre_x,abs; lea record,a1
+    // move.w view_centre_x,record+8; move.w view_centre_y,record+$C; lea record,a1
+    charge(28 + 28 + 12);
 }
 
 } // namespace

@@ -210,17 +210,17 @@ void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
     int16_t stride = int16_t(rt::data16(a3 + 6));
     uint32_t slot = rt::data32(a3) & 0xFFFFFF;
     d0 = 0;
-    charge(12 + 12 + 16 + 4); // moveq #0,d0
+    charge(12 + 12 + 12 + 4); // move.w 4(a3),dn; move.w 6(a3),dn; movea.l (a3),a1; moveq #0,d0
     uint32_t counter = count;
     for (;;) {
         bool free = rt::read16(slot) == 0;
-        charge(8); // tst.w (a1); bne.s next; addq.l #1,d0
-        if (!charge_branch_byte(!free)) {
+        charge(8); // tst.w (a1)
+        if (!charge_branch_byte(!free)) { // bne.s next
             ++d0;
-            charge(8);
+            charge(8); // addq.l #1,d0
         }
         slot = (slot + uint32_t(int32_t(stride))) & 0xFFFFFF;
-        charge(8);
+        charge(8); // adda.w dn,a1
         if (!charge_dbcc(counter)) break;
     }
     cycle_charge_return();
@@ -253,9 +253,10 @@ void finish_spawn(uint32_t a1) {
 // 0x000F64: the spawned slot (a1) gets its draw key from its y
 void scale_spawn_hit_points(uint32_t a1) {
     uint32_t d6 = 0, d7 = 0;
-    charge(4 + 4 + 8); // exg a0,a1 around the call
+    charge(6); // exg a0,a1
     charge_bsr_w();
     set_draw_key_from_y(d6, d7, a1);
+    charge(6); // exg a0,a1
     uint32_t index =
         (ram_read16(players::active_player_count) & 3) * 4;
     uint32_t routine = rt::data32(hit_point_scale_table + index);
