@@ -234,7 +234,8 @@ void finish_spawn(uint32_t a1) {
     charge(24); // move.w spawn_serial,$5E(a1)
     uint32_t index = ram_read16(spawn_pool_offset) >> 2;
     uint32_t routine = rt::data32(post_spawn_routine_table + index);
-    charge(16 + 10 + 12 + 18); // move.w; lsr.w #2; lea; movea.l (a,d.w)
+    // move.w spawn_pool_offset,d0; lsr.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
+    charge(16 + 10 + 12 + 18);
     switch (routine) {
     case 0x000F64:
         cycle_charge_fixed(16, 12); // jsr (a4)
@@ -260,7 +261,8 @@ void scale_spawn_hit_points(uint32_t a1) {
     uint32_t index =
         (ram_read16(players::active_player_count) & 3) * 4;
     uint32_t routine = rt::data32(hit_point_scale_table + index);
-    charge(16 + 8 + 10 + 12 + 18); // move.w; andi.w #3; lsl.w #2; lea; movea.l (a,d.w)
+    // move.w active_player_count,d0; andi.w #3,d0; lsl.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
+    charge(16 + 8 + 10 + 12 + 18);
     uint32_t map = 0;
     if (routine == 0x000F9C) map = hit_point_map_a;
     else if (routine == 0x000FAE) map = hit_point_map_b;
@@ -269,7 +271,8 @@ void scale_spawn_hit_points(uint32_t a1) {
         if (map) {
             uint8_t hp = rt::read8(a1 + slot::hit_points);
             rt::write8(a1 + slot::hit_points, rt::data8(map + hp));
-            charge(4 + 12 + 12 + 18); // moveq #0,d0; move.b $11(a1),d0; lea; move.b (a,d0.w)
+            // moveq #0,d0; move.b $11(a1),d0; lea map,a2; move.b 0(a2,d0.w),$11(a1)
+            charge(4 + 12 + 12 + 22);
         }
         cycle_charge_return();
     }

@@ -12,7 +12,7 @@ namespace {
 // length or row count of 0 makes an empty block.
 void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) {
     uint32_t record = rt::data32(tile_block_table + uint32_t(int32_t(int16_t(d0))));
-    charge(12 + 18); // lea; movea.l
+    charge(12 + 18); // lea tile_block_table,a3; movea.l 0(a3,d0.w),a3
     uint32_t w = rt::data8(record);
     uint32_t h = rt::data8(record + 1);
     uint32_t source = rt::data32(record + 2);
