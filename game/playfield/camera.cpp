@@ -26,7 +26,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     uint32_t sx = ram_read32(cam::scroll_x);
     sx = left ? sx - step : sx + step;
     ram_write32(cam::scroll_x, sx);
-    cycle_charge_plain(28); // sub.l / add.l d0,scroll_x
+    cycle_charge_plain(28); // add.l d0,scroll_x (sub.l d0,scroll_x to the left)
     int16_t camera = int16_t(ram_read16(cam::camera_x));
     int16_t bound = int16_t(ram_read16(limit));
     cycle_charge_plain(32); // move.w camera_x,d0; cmp.w limit,d0

@@ -218,7 +218,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
             }
         }
         p = uint16_t((p + 128) & 0x1F80);
-        cycle_charge_plain(8 + 8 + 8); // addi.w #128; andi.w #$1F80; lea 128(a2),a2
+        cycle_charge_plain(8 + 8 + 8); // addi.w #128,dn; andi.w #$1F80,dn; lea 128(a2),a2
         ++row;
     } while (charge_dbcc(counter));
     cycle_charge_return();

@@ -82,7 +82,7 @@ uint8_t glow_component(uint32_t d) {
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
     uint8_t c = uint8_t(d2 >> 16);
-    cycle_charge_plain(4 + 4); // swap d2; tst.b
+    cycle_charge_plain(4 + 4); // swap d2; tst.b d2
     if (!charge_branch_byte((c & 0x80) == 0)) {
         c = uint8_t(-c);
         cycle_charge_plain(4);
@@ -151,7 +151,7 @@ void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
         m68k_write8(stage, uint8_t(k));
         cycle_charge_plain(8); // move.b d0,(a2)
         source += sign_extend16(uint16_t(k << 2));
-        cycle_charge_plain(10 + 8); // lsl.w #2; adda.w
+        cycle_charge_plain(10 + 8); // lsl.w #2,d0; adda.w d0,a1
         m68k_write32(stage, m68k_read32(stage) | m68k_data_read32(source));
         cycle_charge_plain(12 + 20); // move.l (a1)+,d1; or.l d1,(a2)+
         source += 4;
@@ -179,7 +179,7 @@ void animate_palette_glow() {
     uint32_t colour = ram_read32(glow_colour);
     colour = (colour & 0xFF00FFFFu) | uint32_t(uint8_t(c1 + 0x30)) << 16;
     ram_write32(glow_colour, colour);
-    cycle_charge_plain(8 + 20); // addi.b #$30; move.b to the blue byte
+    cycle_charge_plain(8 + 16); // addi.b #$30,d0; move.b d0,glow_colour+1: the blue byte
     uint32_t d2 = uint8_t((phase >> 8) + 0x40);
     cycle_charge_plain(16 + 4 + 8);
     uint8_t c2 = glow_component(d2);

@@ -41,14 +41,14 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
         cycle_charge_plain(12); // move.w d1,2(a0)
         if (stride == Stride::row) {
             p += 4;
-            cycle_charge_plain(8); // addq.l #4,a0; cmpa.l
+            cycle_charge_plain(8 + 6); // addq.l #4,a0; cmpa.l an,a0
             if (!charge_branch_byte(p < 0xFFFFFF)) {
                 p = 0xFFC000;
                 cycle_charge_plain(12);
             }
         } else {
             p += 0x100;
-            cycle_charge_plain(8 + 6); // lea $100(a0),a0; cmpa.l
+            cycle_charge_plain(8 + 6); // lea $100(a0),a0; cmpa.l an,a0
             if (!charge_branch_byte(p <= 0xFFFFFE)) {
                 p = 0xFFC000 + (p & 0xFF);
                 cycle_charge_plain(24);
@@ -123,8 +123,8 @@ void read_terrain_run_level0(uint32_t& base, uint32_t& count, uint32_t& value, u
         base =
             (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
         stream += 3;
-        // move.b 1(a1),d2; lsl.w #8; move.b 2(a1),d2; addq.l #3
-        cycle_charge_plain(12 + 6 + 12 + 8);
+        // move.b 1(a1),d2; lsl.w #8,d2; move.b 2(a1),d2; addq.l #3,a1
+        cycle_charge_plain(12 + 22 + 12 + 8);
         charge_bra();
     }
     cycle_charge_return();
