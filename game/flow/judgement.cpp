@@ -136,9 +136,9 @@ void judge_single_player(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
     uint32_t required = ram_read32(flow::required_score);
     charge(20);
     for (uint32_t p = 0; p < 3; ++p) {
-        charge(4); // tst.l
+        charge(4); // tst.l dn
         if (charge_branch_byte(v[p] == 0)) continue;
-        charge(6); // cmp.l
+        charge(6); // cmp.l dn,dn
         set_result(a0, p, v[p] >= required ? results::passed : results::failed);
         cycle_charge_return();
         return;

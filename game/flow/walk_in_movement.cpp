@@ -225,9 +225,9 @@ void walk_in_move_step(uint32_t a0) {
 void walk_in_path_cell(uint32_t a0, uint32_t& d0) {
     uint16_t x = read16(a0 + slot::x);
     uint16_t column = uint16_t(int16_t(uint16_t((x - walk_in::path_origin_x) & 0xFFF0)) >> 3);
-    charge(12 + 8 + 8 + 12); // move.w 8(a0),d1; subi.w; andi.w #$FFF0; asr.w #3
+    charge(12 + 8 + 8 + 12); // move.w 8(a0),d1; subi.w #origin,d1; andi.w #$FFF0,d1; asr.w #3,d1
     uint16_t row = uint16_t((whole_y(a0) & 0xFFF0) << 1);
-    charge(8 + 8 + 4 + 12); // andi.w #$FFF0; add.w d2,d2; or.w d1,d2; lea map,a1
+    charge(8 + 4 + 4 + 12); // andi.w #$FFF0,d2; add.w d2,d2; or.w d1,d2; lea map,a1
     uint32_t offset = sign_extend16(uint16_t(row | column));
     d0 = rt::set_low_word(d0, rt::data16(walk_in::path_map + offset));
     charge(14);
@@ -265,7 +265,8 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) & 0xFFF0));
     charge(20); // andi.w #$FFF0,8(a0)
     uint32_t k = (d0 & walk_in::path_slope_row) | (whole_y(a0) & 0xF);
-    charge(4 + 8 + 8 + 4 + 12); // move.w d0,d1; andi.w; andi.w #$F,d2; or.w; lea table,a1
+    // move.w d0,d1; andi.w #row,d1; andi.w #$F,d2; or.w d2,d1; lea table,a1
+    charge(4 + 8 + 8 + 4 + 12);
     uint32_t d3 = sign_extend16(uint16_t(int8_t(rt::data8(walk_in::slope_table + k))));
     charge(14 + 4); // move.b 0(a1,d1.w),d3; ext.w d3
     charge(10);     // btst #12,d0

@@ -296,7 +296,8 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
                     write32(a2 + uint32_t(j) + 16 + b, read32(a2 + uint32_t(j) + b));
                     charge(26);
                 }
-                charge(8 + 4 + 10); // suba.w #32,a0; cmp.w; the loop branch
+                charge(12 + 4); // suba.w #32,a0; cmp.w dn,dn
+                if (!charge_branch_byte(j - 16 >= int32_t(ranking_entry_size * k))) break;
             }
             d2 = ranking_entry_size * k;
             d3 = 0;

@@ -296,7 +296,7 @@ void roll_ranking_text() {
     }
     ram_write16(fixed_scroll_1_y, t);
     charge(16);
-    charge(8 + 8 + 4); // andi.w #$FFF0 twice; cmp.w
+    charge(8 + 8 + 4); // andi.w #$FFF0,dn; andi.w #$FFF0,dn; cmp.w dn,dn
     if (charge_branch_byte((t & 0xFFF0) == (s & 0xFFF0))) return cycle_charge_return();
     uint16_t m = ram_read16(ranking_roll_offset);
     charge(16 + 8);
