@@ -83,8 +83,9 @@ bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_fi
         cycle_charge_plain(4); // neg.w d0
     }
     uint16_t limit = uint16_t(m68k_read8(s + extent_field) + base);
-    cycle_charge_plain(20);                   // moveq, move.b, add.w
-    return !charge_branch_byte(!(d < limit)); // cmp, bcc skip
+    // moveq #0,d1; move.b extent(a0),d1; addi.w #base,d1; cmp.w d1,d0
+    cycle_charge_plain(4 + 12 + 8 + 4);
+    return !charge_branch_byte(!(d < limit)); // bcc.s: outside the view
 }
 
 void draw_slot(uint32_t piece_size, uint32_t s, bool half_step, uint32_t& pa, uint32_t& pb) {
@@ -163,23 +164,23 @@ void build(bool half_step) {
     }
     for (uint32_t i = 0; i < g8.count; ++i) { // group 8, late pass
         uint32_t s = g8.first + object_slot_size * i;
-        cycle_charge_plain(12);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
-        cycle_charge_plain(16);
+        cycle_charge_plain(16); // btst #4,$10(a0)
         if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < g9.count; ++i) { // group 9
         uint32_t s = g9.first + object_slot_size * i;
-        cycle_charge_plain(12);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < fixed_slot_count; ++i) { // the fixed slots: a vertical test only
         uint32_t s = fixed_slots + object_slot_size * i;
-        cycle_charge_plain(12);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
         charge_bsr_w();
