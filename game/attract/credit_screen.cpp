@@ -75,7 +75,7 @@ void print_player_text(uint32_t player, uint32_t text_address) {
 void print_player_start(uint32_t player) {
     const PlayerPrompt& p = prompts[player];
     uint32_t text_address = start_form(p.start_a, p.start_b);
-    charge(12); // lea
+    charge(12); // lea text,an
     charge_bra();
     print_player_text(player, text_address);
 }
@@ -145,7 +145,7 @@ void print_credit_prompts() {
     } else {
         text_address = start_form(shared_start_text_a, shared_start_text_b);
     }
-    charge(12); // lea
+    charge(12); // lea text,an
     print_at(7, 9, text_address);
     cycle_charge_return();
 }

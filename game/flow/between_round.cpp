@@ -70,7 +70,7 @@ void lead_in(M68kRegs& r) {
         call(build_sprite_lists);
 
         if (count_down(flow::between_round_counter)) continue;
-        charge(16 + 8); // cmpi.w #$41,credit_sound_command
+        charge(20); // cmpi.w #$41,credit_sound_command
         if (!charge_branch_byte(ram_read16(core::credit_sound_command) == 0x41)) {
             sound(116);
             store_word(core::credit_sound_command, 0x41);
@@ -139,7 +139,7 @@ void extra_results_scene() {
 }
 
 bool last_scene() {
-    charge(16 + 8); // cmpi.w #16,scene_index
+    charge(20); // cmpi.w #16,scene_index
     return !charge_branch_byte(ram_read16(flow::scene_index) != 16);
 }
 
@@ -149,7 +149,7 @@ void clear_end_flags() {
     store_word(flow::time_out_flag, 0);
     uint32_t hud = text::hud_job_request + 2;
     ram_write8(hud, ram_read8(hud) & 0x0F);
-    charge(28); // andi.b #$0F,abs.l
+    charge(24); // andi.b #$0F,abs.l
 }
 
 void short_path() {
@@ -181,7 +181,7 @@ void run_between_round_sequence() {
     call(wipe_screen_and_clear_layers);
     uint32_t hud = text::hud_job_request + 2;
     ram_write16(hud, ram_read16(hud) & 0x0FF8);
-    charge(28); // andi.w #$0FF8,abs.l
+    charge(24); // andi.w #$0FF8,abs.l
     call(clear_line_scroll);
     charge(16 + 8); // move.w between_round_enable,d0; subi.w #$7FFF,d0
     if (charge_branch_byte(int16_t(uint16_t(ram_read16(flow::between_round_enable) - 0x7FFF)) < 0)) {
@@ -215,7 +215,7 @@ void run_between_round_sequence() {
     set_forced_inputs(0xFFFF);
     call(wipe_screen_and_reset_hud);
     store_word(text::hud_job_request, 0xDB00);
-    charge(16 + 8); // btst #2,scene_index+1
+    charge(20); // btst #2,scene_index+1
     sound((ram_read16(flow::scene_index) & 0x04) ? 111 : 96);
     store_word(flow::between_round_counter, 64);
     store_word(flow::between_round_counter_2, 24);

@@ -202,9 +202,9 @@ void ending_step_show_pages() {
     store_word(text::hud_job_request, 0x0400);
     uint32_t hud = text::hud_job_request;
     ram_write8(hud + 2, uint8_t(ram_read8(hud + 2) | 0x07));
-    charge(28); // ori.b #$07,abs.l
+    charge(24); // ori.b #$07,abs.l
     ram_write8(hud + 3, uint8_t(ram_read8(hud + 3) | 0x88));
-    charge(28); // ori.b #$88,abs.l
+    charge(24); // ori.b #$88,abs.l
 }
 
 } // namespace
@@ -301,7 +301,7 @@ void run_final_sequence() {
     store_byte(text::hud_job_request + 1, 0);
     uint32_t hud = text::hud_job_request + 2;
     ram_write8(hud, ram_read8(hud) & 0x07);
-    charge(28); // andi.b #$07,abs.l
+    charge(24); // andi.b #$07,abs.l
     store_byte(text::hud_job_request + 3, 0);
     store_word(core::hud_jobs_hold, 0);
     call(build_sprite_lists);

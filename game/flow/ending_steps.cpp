@@ -60,7 +60,7 @@ uint32_t player_score(uint32_t s) {
 // The result code used for the pose and the text: with exactly two players a 2 is taken as 3.
 uint16_t shown_code(uint32_t s) {
     uint16_t code = field(s, player_ending::result_code);
-    charge(16 + 8); // cmpi.w #2,ending_player_count
+    charge(20); // cmpi.w #2,ending_player_count
     if (ram_read16(ending_player_count) == 2 && code == 2) code = 3;
     return code;
 }

@@ -24,7 +24,7 @@ constexpr uint32_t field_column = 5;
 
 void set_result(uint32_t a0, uint32_t player, uint8_t value) {
     ram_write8(a0 + results::seq::result + player, value);
-    charge(12); // move.b #n,d16(a0)
+    charge(16); // move.b #n,d16(a0)
 }
 
 void set_rank(uint32_t player, uint8_t rank) {
@@ -66,7 +66,7 @@ void judge(uint32_t a0) {
     charge(24); // bset #0,abs.l
     for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::neither);
     rt::store_byte(results::mark_hide_mask, 7);
-    charge(4); // cmpi.w #1,d7
+    charge(8); // cmpi.w #1,d7
     if (!charge_branch_byte(playing != 1)) {
         charge_jsr_abs_l();
         judge_single_player(v[0], v[1], v[2], a0);
@@ -136,9 +136,9 @@ void judge_single_player(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
     uint32_t required = ram_read32(flow::required_score);
     charge(20);
     for (uint32_t p = 0; p < 3; ++p) {
-        charge(4); // tst.l
+        charge(4); // tst.l dn
         if (charge_branch_byte(v[p] == 0)) continue;
-        charge(6); // cmp.l
+        charge(6); // cmp.l dn,dn
         set_result(a0, p, v[p] >= required ? results::passed : results::failed);
         cycle_charge_return();
         return;

@@ -37,8 +37,10 @@ uint32_t round_offset() {
 }
 
 void clear_results(uint32_t a0) {
-    for (uint32_t p = 0; p < 3; ++p) ram_write8(a0 + seq::result + p, 0);
-    charge(3 * 16); // clr.b d16(a0)
+    for (uint32_t p = 0; p < 3; ++p) {
+        ram_write8(a0 + seq::result + p, 0);
+        charge(16); // clr.b d16(a0)
+    }
 }
 
 // +0x32 := 6 (roll index 0, six further passes) and timer_b := 0 before a judgement.
@@ -51,14 +53,14 @@ void load_player_values(uint32_t record_offset) {
     for (uint32_t p = 0; p < 3; ++p) {
         uint32_t v = ram_read32(players::record_address(p) + record_offset);
         ram_write32(player_values + 4 * p, v);
-        charge(28); // move.l d16(a1),abs.l
+        charge(32); // move.l d16(a1),abs.l
     }
 }
 
 // The first player, 1-3, whose result byte is 1; 0 when none.
 uint16_t first_passed(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) {
-        charge(12 + 8); // cmpi.b #1,d16(a0)
+        charge(16); // cmpi.b #1,d16(a0)
         if (!charge_branch_byte(ram_read8(a0 + seq::result + p) != passed)) return uint16_t(p + 1);
     }
     return 0;
@@ -76,7 +78,7 @@ void show_focus(uint32_t a0, uint16_t player) {
 // One more on a word of a record that ROM data names.
 void add_one(uint32_t address) {
     rt::write16(address, uint16_t(rt::read16(address) + 1));
-    charge(16); // addq.w #1,(a1)
+    charge(12); // addq.w #1,(a1)
 }
 
 // State 136: the lost ending's last wait, then the scene is done.
@@ -252,7 +254,7 @@ void results_next_category(uint32_t a0) {
     if (charge_branch_byte(d0 == 0)) {
         if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
     }
-    charge(12 + 8); // cmpi.w #12,d16(a0)
+    charge(16); // cmpi.w #12,d16(a0)
     if (!charge_branch_byte(field(a0, seq::category) != 12)) {
         sound(0x5C);
         coin_command(0x6E);

@@ -25,7 +25,7 @@ inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); 
 // A word field of the object set to v.
 inline void set_field(uint32_t a0, uint32_t off, uint16_t v) {
     ram_write16(a0 + off, v);
-    rt::charge(12); // move.w #n,d16(a0)
+    rt::charge(16); // move.w #n,d16(a0)
 }
 
 inline void next_state(uint32_t a0, uint16_t state) { set_field(a0, results::seq::state, state); }
@@ -70,7 +70,7 @@ inline uint32_t print_at(uint32_t text, uint32_t row, uint32_t column, Font font
 // The player (0-2) takes part.
 inline bool plays(uint32_t player) {
     bool in = (ram_read8(results::players) >> player) & 1;
-    rt::charge(16 + 10); // btst #n,results_players; beq charged by the branch
+    rt::charge(20); // btst #n,results_players
     return !charge_branch_byte(!in);
 }
 

@@ -122,7 +122,7 @@ bool round_end() {
     frame_wait();
     store_word(core::game_active, 0xFFFF);
     ram_write8(text::hud_job_request + 2, ram_read8(text::hud_job_request + 2) & 0x0F);
-    charge(28); // andi.b #$0F,abs.l
+    charge(24); // andi.b #$0F,abs.l
     store_long(services::placement_list_ptr, flow::attract_placement_list);
     store_word(text::hud_job_request, 0x5000);
     charge_jsr_abs_l();
@@ -252,7 +252,7 @@ void clear_objects_except_players() {
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t a = players::slot_address(i) + slot::sprite_attr;
         ram_write8(a, ram_read8(a) & 0x9F);
-        charge(28); // andi.b #$9F,abs.l
+        charge(24); // andi.b #$9F,abs.l
     }
     cycle_charge_return();
 }

@@ -272,10 +272,10 @@ void round_vars_init() {
     for (const Store& s : round_variables) store(s);
     uint32_t hud = text::hud_job_request;
     ram_write8(hud + 2, ram_read8(hud + 2) & 0x07);
-    charge(28); // andi.b #$07,abs.l
+    charge(24); // andi.b #$07,abs.l
     store_byte(hud + 3, 0);
     ram_write8(hud + 3, ram_read8(hud + 3) | 0xF0);
-    charge(28); // ori.b #$F0,abs.l
+    charge(24); // ori.b #$F0,abs.l
     for (const Store& s : hud_variables) store(s);
     call(build_draw_order_table);
     call(clear_line_scroll);

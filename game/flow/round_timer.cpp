@@ -59,7 +59,7 @@ void step_round_timer_and_demo() {
     if (!charge_branch_byte(!borrow)) {
         bool high_borrow = false;
         high = bcd_decrement(high, high_borrow);
-        charge(22); // ror.w #8,d0; sbcd d1,d0; ror.w #8,d0
+        charge(22 + 6 + 22); // ror.w #8,d0; sbcd d1,d0; ror.w #8,d0
         ram_write8(flow::time_out_flag, high_borrow ? 0xFF : 0x00);
         charge(20); // scs abs.l
         if (charge_branch_byte(high_borrow)) return cycle_charge_return();

@@ -23,7 +23,7 @@ constexpr uint32_t phase_word = 0x30; // word: complemented on every call
 // its countdown runs out
 void animated_timed_object_update(uint32_t a0) {
     slot_write16(a0, call_mark, 0xFFFF);
-    charge(12); // move.w #-1,$50(a0)
+    charge(16); // move.w #-1,$50(a0)
     uint16_t phase = uint16_t(~slot_read16(a0, phase_word));
     slot_write16(a0, phase_word, phase);
     charge(16); // not.w $30(a0)
@@ -31,7 +31,8 @@ void animated_timed_object_update(uint32_t a0) {
         uint16_t code = slot_read16(a0, slot::sprite_code);
         code = uint16_t(((code + 1) & 0x131F) | 0x10);
         slot_write16(a0, slot::sprite_code, code);
-        charge(12 + 4 + 8 + 8 + 12); // move.w; addq; andi; ori; move.w back
+        // move.w $26(a0),d0; addq.w #1,d0; andi.w #$131F,d0; ori.w #$10,d0; move.w d0,$26(a0)
+        charge(12 + 4 + 8 + 8 + 12);
     }
     uint16_t left = uint16_t(slot_read16(a0, slot::state) - 1);
     slot_write16(a0, slot::state, left);

@@ -116,7 +116,7 @@ void round_transition_setup() {
         charge(16 + 8); // move.b record,d1; andi.b #$18,d1
         if (charge_branch_byte((flags & (player_flag::name_entry | player_flag::out_of_play)) != 0))
             continue;
-        charge(4 + 12 + 12); // moveq #id,d0; lea slot,a0; lea entry word,a2
+        charge(4 + 12 + 12); // moveq #id,d0; lea slot,a0; lea entry,a2
         charge_bsr_w();
         place_player_for_walk_in(players::handler_id_of(i), players::slot_address(i),
                                  flow::walk_in_start_x + 2 * i);

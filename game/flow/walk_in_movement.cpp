@@ -134,7 +134,7 @@ void walk_in_slow_down_state(uint32_t a0) {
     store_word(cam::scroll_hold_y, 0xFFFF);
     uint32_t v = read32(a0 + slot::vel_y) - 0x1000;
     write32(a0 + slot::vel_y, v);
-    charge(28);      // subi.l #$1000,$2C(a0)
+    charge(32);      // subi.l #$1000,$2C(a0)
     charge(24);      // cmpi.l #$40000,$2C(a0)
     if (!charge_branch_byte(v != 0x00040000)) {
         write16(a0 + slot::state, 8);
@@ -201,7 +201,7 @@ void step_walk_in_animation(uint32_t a0) {
 void walk_in_move_step(uint32_t a0) {
     uint32_t y = read32(a0 + slot::y) + read32(a0 + slot::vel_y);
     write32(a0 + slot::y, y);
-    charge(16 + 20); // move.l $2C(a0),d0; add.l d0,$C(a0)
+    charge(16 + 24); // move.l $2C(a0),d0; add.l d0,$C(a0)
     charge(8);       // subi.w #$860,d0
     if (charge_branch_byte(int16_t(uint16_t(whole_y(a0) - walk_in::arrival_y)) >= 0))
         return cycle_charge_return();
@@ -222,9 +222,9 @@ void walk_in_move_step(uint32_t a0) {
 void walk_in_path_cell(uint32_t a0, uint32_t& d0) {
     uint16_t x = read16(a0 + slot::x);
     uint16_t column = uint16_t(int16_t(uint16_t((x - walk_in::path_origin_x) & 0xFFF0)) >> 3);
-    charge(12 + 8 + 8 + 12); // move.w 8(a0),d1; subi.w; andi.w #$FFF0; asr.w #3
+    charge(12 + 8 + 8 + 12); // move.w 8(a0),d1; subi.w #origin,d1; andi.w #$FFF0,d1; asr.w #3,d1
     uint16_t row = uint16_t((whole_y(a0) & 0xFFF0) << 1);
-    charge(8 + 8 + 4 + 12); // andi.w #$FFF0; add.w d2,d2; or.w d1,d2; lea map,a1
+    charge(8 + 4 + 4 + 12); // andi.w #$FFF0,d2; add.w d2,d2; or.w d1,d2; lea map,a1
     uint32_t offset = sign_extend16(uint16_t(row | column));
     d0 = rt::set_low_word(d0, rt::data16(walk_in::path_map + offset));
     charge(14);
@@ -248,7 +248,7 @@ void walk_in_steer(uint32_t d0, uint32_t a0) {
     } else {
         charge(10); // btst #3,d1
         if (charge_branch_byte((input & 0x08) == 0)) return cycle_charge_return();
-        charge(8); // move.b d2,d3; addi.b #$20,d3
+        charge(4 + 8); // move.b d2,d3; addi.b #$20,d3
         if (charge_branch_byte(int(int8_t(h)) + 0x20 > 0)) h = heading_plus_x;
         else h = uint8_t(h + 0x20);
         charge(4);
@@ -262,7 +262,8 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) & 0xFFF0));
     charge(20); // andi.w #$FFF0,8(a0)
     uint32_t k = (d0 & walk_in::path_slope_row) | (whole_y(a0) & 0xF);
-    charge(4 + 8 + 8 + 4 + 12); // move.w d0,d1; andi.w; andi.w #$F,d2; or.w; lea table,a1
+    // move.w d0,d1; andi.w #row,d1; andi.w #$F,d2; or.w d2,d1; lea table,a1
+    charge(4 + 8 + 8 + 4 + 12);
     uint32_t d3 = sign_extend16(uint16_t(int8_t(rt::data8(walk_in::slope_table + k))));
     charge(14 + 4); // move.b 0(a1,d1.w),d3; ext.w d3
     charge(10);     // btst #12,d0
@@ -300,7 +301,7 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
     charge(12); // tst.b $25(a0)
     if (charge_branch_byte(int8_t(h) <= 0)) {
         d0 &= ~uint32_t(walk_in::path_plus_x);
-        charge(12); // bclr #13,d0
+        charge(14); // bclr #13,d0
         set_heading(a0, 0);
         return cycle_charge_return();
     }
@@ -314,7 +315,7 @@ void walk_in_branch_minus_x(uint32_t, uint32_t d3, uint32_t a0, uint32_t& d0) {
     charge(12); // tst.b $25(a0)
     if (charge_branch_byte((h & 0x80) == 0)) {
         d0 &= ~uint32_t(walk_in::path_minus_x);
-        charge(12); // bclr #11,d0
+        charge(14); // bclr #11,d0
         set_heading(a0, 0);
         return cycle_charge_return();
     }

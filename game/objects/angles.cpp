@@ -18,10 +18,12 @@ void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_
     uint16_t of = uint16_t(origin_first + 0x200);
     d1 = set_low_word(d1, d1 + 0x200);
     d3 = set_low_word(d3, d3 + 0x200);
-    charge(4 * 8); // addi.w #$200 to the four words
+    charge(8 + 8 + 8 + 8); // addi.w #$200,d0; addi.w #$200,d2; addi.w #$200,d1; addi.w #$200,d3
     uint16_t diff = uint16_t(tf - of);
     d4 = set_low_word(d4, tf < of ? 1 : 0);
-    charge(4 + 4 + 6 + 8); // sub.w; cmp.w; scs d4; andi.w #1,d4
+    charge(4 + 4); // sub.w dn,dn; cmp.w dn,dn
+    charge(tf < of ? 6 : 4); // scs d4
+    charge(8); // andi.w #1,d4
     if (!charge_branch_byte((diff & 0x8000) == 0)) {
         diff = uint16_t(-diff);
         charge(4); // neg.w d0
@@ -106,20 +108,22 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     uint16_t first_below = uint16_t(d4 & 1);
     a1 = quadrant_base_table;
     uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
-    // cmp; scs; andi; lea quadrant_base_table,a1; add.w; add.w; move.b (a1,dn)
-    charge(4 + 6 + 8 + 12 + 4 + 4 + 14);
+    charge(4);                         // cmp.w d3,d1
+    charge(second_below != 0 ? 6 : 4); // scs dn
+    // andi.w #1,dn; lea quadrant_base_table,a1; add.w dn,dn; add.w dn,dn; move.b 0(a1,dn.w),d0
+    charge(8 + 12 + 4 + 4 + 14);
     uint16_t mixed = uint16_t(first_below ^ second_below);
     d5 = set_low_word(d5, mixed);
     charge(4); // eor.w d4,d5 (the xor replaces the index)
     uint8_t add = uint8_t(idx);
     if (!charge_branch_byte(mixed != 0)) {
         add = uint8_t(~add);
-        charge(4); // not.b
+        charge(4); // not.b dn
     }
     uint32_t sum = uint32_t(base) + add;
     x = sum > 0xFF;
     d0 = set_low_word(d0, sum & 0xFF);
-    charge(4 + 8); // add.b; andi.w #$FF
+    charge(4 + 8); // add.b dn,d0; andi.w #$FF,d0
     cycle_charge_return();
 }
 
@@ -139,7 +143,7 @@ void angle_to_point_scaled(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d
     charge_bsr_w();
     direction_from_deltas(d0, d1, d3, d4, d5, d6, a1, x);
     d2 = set_low_word(d2, d0);
-    charge(4); // divu #3,d0; move.w d0,d2
+    charge(4); // move.w d0,d2
     cycle_charge_return();
 }
 
@@ -196,7 +200,9 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     ram_write32(direction_origin_y, d2);
     ram_write32(direction_target_x, d1);
     ram_write32(direction_target_y, d0);
-    charge(4 * 20); // move.l dn,abs.l
+    // move.l d3,direction_origin_x; move.l d2,direction_origin_y;
+    // move.l d1,direction_target_x; move.l d0,direction_target_y
+    charge(20 + 20 + 20 + 20);
     auto swap = [](uint32_t v) { return v << 16 | v >> 16; };
     d0 = swap(d0);
     d1 = swap(d1);
@@ -209,22 +215,23 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     ram_write16(last_direction, direction);
     charge(16); // move.w d0,last_direction
     a1 = speed_code_sectors + ((direction + 8) & 0xF0);
-    charge(4 + 4 + 8 + 12 + 8); // move.w; addq.b #8; andi.w; lea; adda.w
+    // move.w d0,dn; addq.b #8,dn; andi.w #$F0,dn; lea speed_code_sectors,a1; adda.w dn,a1
+    charge(4 + 4 + 8 + 12 + 8);
     uint32_t ox = ram_read32(direction_origin_x);
     uint32_t tx = ram_read32(direction_target_x);
     uint32_t ax = ox - tx;
-    charge(20 + 22 + 8); // move.l origin_x,d3; sub.l target_x,d3; bpl.s; neg.l d3
-    if (int32_t(ax) < 0) {
+    charge(20 + 22); // move.l direction_origin_x,d3; sub.l direction_target_x,d3
+    if (!charge_branch_byte(int32_t(ax) >= 0)) { // bpl.s
         ax = 0u - ax;
-        charge(6);
+        charge(6); // neg.l d3
     }
     uint32_t oy = ram_read32(direction_origin_y);
     uint32_t ty = ram_read32(direction_target_y);
     uint32_t ay = oy - ty;
-    charge(20 + 22 + 8);
-    if (int32_t(ay) < 0) {
+    charge(20 + 22); // move.l direction_origin_y,d1; sub.l direction_target_y,d1
+    if (!charge_branch_byte(int32_t(ay) >= 0)) { // bpl.s
         ay = 0u - ay;
-        charge(6);
+        charge(6); // neg.l d1
     }
     d1 = ay;
     uint32_t a = 0;
@@ -233,17 +240,17 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
         a2 = rt::data32(a1 + 0);
         a3 = rt::data32(a1 + 8);
         a = ax;
-        charge(12 + 16 + 4); // movea.l (a1),a2; movea.l 8(a1),a3
+        charge(12 + 16 + 4); // movea.l (a1),a2; movea.l 8(a1),a3; move.l d3,d5
     } else {
         a2 = rt::data32(a1 + 4);
         a3 = rt::data32(a1 + 12);
         a = ay;
-        charge(16 + 16 + 4);
+        charge(16 + 16 + 4); // movea.l 4(a1),a2; movea.l 12(a1),a3; move.l d1,d5
     }
     charge_bsr_w();
     encode_speed_code(a, d1, d2, d3, d4, a2, a3, x);
     d0 = (a & 0xFFFF0000u) | direction;
-    charge(4 + 4); // move.l d5,d0; move.w direction,d0
+    charge(4 + 16); // move.l d5,d0; move.w last_direction,d0
     cycle_charge_return();
 }
 

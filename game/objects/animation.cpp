@@ -35,12 +35,12 @@ void next_code_bytes(uint32_t& d0, uint32_t d1, uint32_t a0, uint32_t a1, uint32
     rt::write8(a0 + byte_timer, uint8_t(d1));
     uint32_t index = rt::read8(a0 + byte_index) & 0xFE;
     uint16_t code = rt::data16(a1 + index);
-    // move.b d1,$4E(a0); moveq #0,d3; move.b; andi.w #$FE; move.w 0(a1,d3.w),d3
+    // move.b d1,$4E(a0); moveq #0,d3; move.b $4F(a0),d3; andi.w #$FE,d3; move.w 0(a1,d3.w),d3
     charge(12 + 4 + 12 + 8 + 14);
     if (!charge_branch_byte(code == 0)) {
         rt::write8(a0 + byte_index, uint8_t(rt::read8(a0 + byte_index) + 2));
         rt::write16(a0 + dest, code);
-        charge(16 + 12); // addq.b #2; move.w d3
+        charge(16 + 12); // addq.b #2,$4F(a0); move.w d3,dest(a0)
     } else {
         rt::write16(a0 + dest, rt::data16(a1));
         rt::write8(a0 + byte_index, 2);
@@ -61,12 +61,12 @@ void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint3
     if (!charge_branch_byte(code == 0)) {
         rt::write16(a0 + word_index, uint16_t(index + 2));
         rt::write16(a0 + dest, code);
-        charge(16 + 12); // addq.w #2,$4E(a0)
+        charge(16 + 12); // addq.w #2,$4E(a0); move.w d3,dest(a0)
     } else {
         rt::write16(a0 + dest, rt::data16(a1));
         rt::write16(a0 + word_index, 2);
         d0 = 0;
-        charge(16 + 16 + 4); // move.w #2,$4E(a0)
+        charge(16 + 16 + 4); // move.w (a1),dest(a0); move.w #2,$4E(a0); moveq #0,d0
     }
 }
 

@@ -28,7 +28,8 @@ inline void call(Step step, uint32_t a0) {
     step(a0);
 }
 
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is full.
+// move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is
+// full.
 inline uint32_t spawn(uint32_t a0, uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8);
@@ -37,8 +38,8 @@ inline uint32_t spawn(uint32_t a0, uint16_t record) {
     return charge_branch_byte(z != 0) ? 0 : a1;
 }
 
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s.
-// `load_cycles` is what loading the three operands costs.
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
+// beq.s. `load_cycles` is what loading the three operands costs.
 inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy,
                              uint32_t load_cycles = 8 + 8 + 8) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
@@ -48,7 +49,7 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
     return charge_branch_byte(z != 0) ? 0 : a1;
 }
 
-// move.w #record,d0; jsr count_free_spawn_slots; cmpi.b #n,d0; bcs.s: true when at least
+// move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
 inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
     uint32_t d0 = record, a2 = 0, a3 = 0;
@@ -59,7 +60,7 @@ inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
     return !charge_branch_byte(rt::lo_b(d0, threshold));
 }
 
-// moveq #id,d0; jsr request_sound.
+// moveq #id,d0 (4); jsr request_sound.
 inline void sound(uint16_t id) {
     uint32_t d0 = id;
     rt::charge(4);
@@ -108,7 +109,7 @@ inline void grid_remove(uint32_t a) {
     grid_remove_object(a);
 }
 
-// lea list,a1; moveq #reload,d1; jsr animate_object: true when the list started over.
+// lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
 // `load_cycles` is what loading the list and the reload costs.
 inline bool animate(uint32_t a0, uint32_t list, uint8_t reload, uint32_t load_cycles = 12 + 4) {
     uint32_t d0 = 0, d1 = reload, z = 0;
@@ -118,8 +119,8 @@ inline bool animate(uint32_t a0, uint32_t list, uint8_t reload, uint32_t load_cy
     return z != 0;
 }
 
-// moveq #direction,d0; moveq #speed,d1; jsr velocity_from_direction(_boosted): the X and Y
-// velocity longs.
+// moveq #direction,d0; moveq #speed,d1 (4 each); jsr velocity_from_direction(_boosted): the X
+// and Y velocity longs.
 struct Velocity {
     uint32_t x, y;
 };
@@ -131,7 +132,7 @@ inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted = false)
     else velocity_from_direction(d0, d1, d2, d3, a1, x);
     return {d2, d3};
 }
-// ... then move.l d2,$28(a0); move.l d3,$2C(a0) for the slot a.
+// ... then move.l d2,$28(a0); move.l d3,$2C(a0) (16 each) for the slot a.
 inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted = false) {
     Velocity v = velocity(direction, speed, boosted);
     object_write32(a, slot::vel_x, v.x);
@@ -139,8 +140,8 @@ inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boos
     rt::charge(16 + 16);
 }
 
-// swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0) on the slot a: the low bytes of the
-// whole parts of a velocity as the probe step.
+// swap d2 (4); move.b d2,$1C(a0) (12); swap d3; move.b d3,$1D(a0) on the slot a: the low bytes
+// of the whole parts of a velocity as the probe step.
 inline void set_step(uint32_t a, Velocity v) {
     object_write8(a, slot::step_xy, uint8_t(v.x >> 16));
     object_write8(a, slot::step_xy + 1, uint8_t(v.y >> 16));
@@ -165,8 +166,9 @@ inline uint32_t nearest_player(uint32_t a0) {
     return a1;
 }
 
-// move.w #ty,d0; move.w #tx,d1; move.w #fy,d2; move.w #fx,d3 (whole words of two positions);
-// jsr angle_to_point or angle_to_point_scaled: the direction from (fx, fy) to (tx, ty).
+// move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3 (12 each: the whole
+// words of two positions); jsr angle_to_point or angle_to_point_scaled: the direction from
+// (fx, fy) to (tx, ty).
 inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty, bool scaled = false) {
     uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
     rt::charge(12 + 12 + 12 + 12);
@@ -185,8 +187,8 @@ inline uint8_t angle_to(uint32_t a0, uint32_t other, bool scaled = false) {
 
 namespace register_steps {
 
-// move.w field(a0),d0 (or a word or byte of the block: `offset`); lea table,a1;
-// movea.l (a1,d0.w),a1: the routine that the ROM table names at the signed offset, in a1.
+// move.w field(a0),d0 (12; or a word or byte of the block: `offset`); lea table,a1 (12);
+// movea.l (a1,d0.w),a1 (18): the routine that the ROM table names at the signed offset, in a1.
 inline uint32_t table_routine(M68kRegs& r, uint32_t table, uint16_t offset) {
     r.d[0] = rt::set_low_word(r.d[0], offset);
     r.a[1] = table;
@@ -195,7 +197,7 @@ inline uint32_t table_routine(M68kRegs& r, uint32_t table, uint16_t offset) {
     rt::charge(18);
     return r.a[1];
 }
-// ... then jsr (a1): an address outside the set runs nothing.
+// ... then jsr (a1) (16): an address outside the set runs nothing.
 inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
                             const M68kCallSet& set) {
     uint32_t target = table_routine(r, table, offset);
@@ -210,7 +212,7 @@ inline void dispatch_on(M68kRegs& r, uint32_t field, uint32_t table, const M68kC
 inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     dispatch_on(r, slot::state, table, set);
 }
-// ... or jmp (a1): the routine's return ends the caller; a target outside the set returns at
+// ... or jmp (a1) (8): the routine's return ends the caller; a target outside the set returns at
 // once.
 inline void jump_offset(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCallSet& set) {
     uint32_t target = table_routine(r, table, offset);
@@ -226,14 +228,14 @@ inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     jump_on(r, slot::state, table, set);
 }
 
-// move.w #record,d0; jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the pool
-// is full.
+// move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the
+// pool is full.
 inline uint32_t spawn(M68kRegs& r, uint16_t record) {
     return spawn_record(r, record) ? r.a[1] : 0;
 }
 
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s: the
-// new slot (in a1), or 0 when the pool is full.
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
+// beq.s: the new slot (in a1), or 0 when the pool is full.
 inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
@@ -245,9 +247,10 @@ inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t d
     return charge_branch_byte(z != 0) ? 0 : r.a[1];
 }
 
-// move.w #record,d0; move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s: true when a slot
-// came (in a1). `operand_cycles` is what loading x and y costs (8 each for immediates, 16 for
-// an absolute word); a call whose result is not tested has no beq.s.
+// move.w #record,d0 (8); move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s: true when a
+// slot came (in a1). `operand_cycles` is what loading x and y costs together (16 for two
+// immediates, move.w #n,dn being 8; move.w abs.l,dn is 16); a call whose result is not tested
+// has no beq.s.
 inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
                      uint32_t operand_cycles = 16, bool tested = true) {
     uint32_t z = 0;
@@ -260,7 +263,7 @@ inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
     return tested ? !charge_branch_byte(z != 0) : z == 0;
 }
 
-// move.w #record,d0; jsr count_free_spawn_slots: the free slots of the record's pool.
+// move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
 inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
     r.d[0] = rt::set_low_word(r.d[0], record);
     rt::charge(8);
@@ -269,7 +272,7 @@ inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
     return r.d[0];
 }
 
-// moveq #id,d0; jsr request_sound.
+// moveq #id,d0 (4); jsr request_sound.
 inline void sound(M68kRegs& r, uint32_t id) {
     r.d[0] = id;
     rt::charge(4);
@@ -277,7 +280,7 @@ inline void sound(M68kRegs& r, uint32_t id) {
     request_sound(r.d[0]);
 }
 
-// move.w #id,d0; jsr request_sound (only d0's low word is loaded).
+// move.w #id,d0 (8); jsr request_sound (only d0's low word is loaded).
 inline void sound_word(M68kRegs& r, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
     rt::charge(8);
@@ -292,8 +295,8 @@ inline uint16_t random(M68kRegs& r) {
     return uint16_t(r.d[0]);
 }
 
-// jsr random_step; andi.w #$0F,d0; addi.w #16,d0; move.w d0,field(a0): a count of 16 to 31
-// drawn at random.
+// jsr random_step; andi.w #$0F,d0; addi.w #16,d0 (8 each); move.w d0,field(a0) (12): a count
+// of 16 to 31 drawn at random.
 inline void random_count(M68kRegs& r, uint32_t field) {
     uint16_t v = random(r);
     object_write16(r.a[0], field, uint16_t((v & 0x0F) + 16));
@@ -328,8 +331,8 @@ inline uint16_t find_nearest(M68kRegs& r) {
     return uint16_t(r.d[1]);
 }
 
-// move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3 (with the slot p for
-// a1); jsr angle_to_point or angle_to_point_scaled: the direction from the object to p.
+// move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3 (12 each, with the slot
+// p for a1); jsr angle_to_point or angle_to_point_scaled: the direction from the object to p.
 inline uint8_t angle_to_slot(M68kRegs& r, uint32_t p, bool scaled) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = rt::set_low_word(r.d[0], object_read16(p, slot::y));
@@ -366,7 +369,7 @@ inline void notify_hit(M68kRegs& r) {
     notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
 }
 
-// move.w #group,d0; jsr apply_palette_group_hi / _lo.
+// move.w #group,d0 (8); jsr apply_palette_group_hi / _lo.
 inline void group_hi(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
     rt::charge(8);
@@ -379,7 +382,7 @@ inline void group_lo(M68kRegs& r, uint16_t group) {
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
 }
-// lea list,a1 (`load_cycles` for another load of a1); jsr apply_palette_group_list_lo / _hi.
+// lea list,a1 (12; `load_cycles` for another load of a1); jsr apply_palette_group_list_lo / _hi.
 inline void palette_list_lo(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
     r.a[1] = list;
     rt::charge(load_cycles);
@@ -393,15 +396,15 @@ inline void palette_list_hi(M68kRegs& r, uint32_t list, uint32_t load_cycles = 1
     apply_palette_group_list_hi(r.a[1]);
 }
 
-// move.l d2,$28(a0); move.l d3,$2C(a0): the velocity that velocity_from_direction left in
+// move.l d2,$28(a0); move.l d3,$2C(a0) (16 each): the velocity that velocity_from_direction left in
 // d2/d3.
 inline void store_velocity(M68kRegs& r) {
     object_write32(r.a[0], slot::vel_x, r.d[2]);
     object_write32(r.a[0], slot::vel_y, r.d[3]);
     rt::charge(16 + 16);
 }
-// swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0): the low bytes of the whole pixels of
-// that velocity as the probe step.
+// swap d2 (4); move.b d2,$1C(a0) (12); swap d3; move.b d3,$1D(a0): the low bytes of the whole
+// pixels of that velocity as the probe step.
 inline void store_step(M68kRegs& r) {
     r.d[2] = r.d[2] << 16 | r.d[2] >> 16;
     r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
@@ -432,7 +435,7 @@ inline void ease_x(M68kRegs& r) {
     ease_to_target_x(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
 }
 
-// moveq #-1,d0 / moveq #0,d0; rts: the end of a damage step, d0 -1 when it destroyed the
+// moveq #-1,d0 / moveq #0,d0 (4); rts: the end of a damage step, d0 -1 when it destroyed the
 // object; its result.
 inline bool result(M68kRegs& r, bool destroyed) {
     r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
@@ -441,15 +444,16 @@ inline bool result(M68kRegs& r, bool destroyed) {
     return destroyed;
 }
 
-// movem.l a0,-(sp); lea list,a0; lea destination,a1; jsr copy_long_list; movem.l (sp)+,a0: a
-// ROM list of colour longs copied to palette RAM, the object register kept on the stack.
+// movem.l a0,-(sp) (16); lea list,a0; lea destination,a1 (12 each); jsr copy_long_list;
+// movem.l (sp)+,a0 (20): a ROM list of colour longs copied to palette RAM, the object register
+// kept on the stack.
 inline void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
     uint32_t source = list;
     r.a[1] = destination;
-    rt::charge(12 + 12 + 12);
+    rt::charge(16 + 12 + 12);
     charge_jsr_abs_l();
     copy_long_list(r.d[0], source, r.a[1]);
-    rt::charge(16);
+    rt::charge(20);
 }
 
 // jsr check_link_timer; beq.s: true on an accepted hit.
@@ -460,7 +464,7 @@ inline bool link_timer_hit(M68kRegs& r) {
     return !charge_branch_byte(z != 0);
 }
 
-// movea.l $40(a0),a1: the parent.
+// movea.l $40(a0),a1 (16): the parent.
 inline uint32_t parent_of(M68kRegs& r) {
     r.a[1] = field_steps::get32(r.a[0], slot::link);
     return r.a[1];
@@ -493,7 +497,7 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
     register_steps::jump_offset(r, table, offset, set);
 }
 
-// move.w #row,text_cursor_row; move.w #column,text_cursor_col: the text cursor set.
+// move.w #row,text_cursor_row; move.w #column,text_cursor_col (20 each): the text cursor set.
 inline void set_cursor(uint16_t row, uint16_t column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);

@@ -26,7 +26,7 @@ void write_key(uint32_t& d6, uint32_t& d7, uint32_t band_slot, uint32_t target) 
 // 0x00165E: the draw key from the y word (low 12 bits) and the sprite band
 void set_draw_key_from_y(uint32_t& d6, uint32_t& d7, uint32_t a0) {
     d6 = set_low_word(d6, rt::read16(a0 + slot::y) & 0x0FFF);
-    charge(12 + 8); // move.w $0C(a0),d6; andi.w
+    charge(12 + 8); // move.w $0C(a0),d6; andi.w #$0FFF,d6
     write_key(d6, d7, a0, a0);
 }
 
@@ -35,7 +35,7 @@ void set_draw_key_from_y_offset(uint32_t d0, uint32_t& d6, uint32_t& d7, uint32_
     uint32_t sum = uint32_t(rt::read16(a0 + slot::y)) + (d0 & 0xFFFF);
     x = sum > 0xFFFF;
     d6 = set_low_word(d6, sum & 0x0FFF);
-    charge(12 + 4 + 8); // move.w; add.w d0,d6; andi.w #$0FFF,d6
+    charge(12 + 4 + 8); // move.w $0C(a0),d6; add.w d0,d6; andi.w #$0FFF,d6
     write_key(d6, d7, a0, a0);
 }
 
@@ -43,7 +43,7 @@ void set_draw_key_from_y_minus_32(uint32_t& d6, uint32_t& d7, uint32_t a0, uint3
     uint16_t position = rt::read16(a0 + slot::y) & 0x0FFF;
     x = position < 32;
     d6 = set_low_word(d6, uint16_t(position - 32));
-    charge(12 + 8 + 8); // move.w; andi.w; subi.w #32,d6
+    charge(12 + 8 + 8); // move.w $0C(a0),d6; andi.w #$0FFF,d6; subi.w #32,d6
     write_key(d6, d7, a0, a0);
 }
 
@@ -72,7 +72,7 @@ void set_draw_key_from_object_y(uint32_t d0, uint32_t& d6, uint32_t& d7, uint32_
     uint32_t sum = uint32_t(rt::read16(a1 + slot::y)) + (d0 & 0xFFFF);
     x = sum > 0xFFFF;
     d6 = set_low_word(d6, sum & 0x0FFF);
-    charge(12 + 4 + 8); // move.w $0C(a1),d6
+    charge(12 + 4 + 8); // move.w $0C(a1),d6; add.w d0,d6; andi.w #$0FFF,d6
     write_key(d6, d7, a1, a0);
 }
 

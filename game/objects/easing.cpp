@@ -39,29 +39,29 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
     rt::write32(a0 + vel_field, vel);
     charge(24); // add.l d0,$28(a0)
     uint16_t whole = uint16_t(vel >> 16);
-    charge(12); // move.w $28(a0),d1; bpl.s; neg.w d1
-    if (!charge_branch_byte((whole & 0x8000) == 0)) {
+    charge(12); // move.w $28(a0),d1
+    if (!charge_branch_byte((whole & 0x8000) == 0)) { // bpl.s
         whole = uint16_t(-whole);
-        charge(4);
+        charge(4); // neg.w d1
     }
     d1 = set_low_word(d1, whole);
     bool snap = false;
     charge(4); // tst.w d1
     if (!charge_branch_byte(whole != 0)) {
         uint32_t size = d;
-        charge(4); // tst.l d0; bpl.s; neg.l d0; cmpi.l #$8000,d0
-        if (!charge_branch_byte(int32_t(size) >= 0)) {
+        charge(4); // tst.l d0
+        if (!charge_branch_byte(int32_t(size) >= 0)) { // bpl.s
             size = 0u - size;
-            charge(6);
+            charge(6); // neg.l d0
         }
         d0 = size;
-        charge(14);
+        charge(14); // cmpi.l #$8000,d0
         snap = !charge_branch_byte(size >= 0x8000);
     }
     if (snap) {
         rt::write32(a0 + pos_field, target);
         rt::write32(a0 + vel_field, 0);
-        charge(32 + 24); // move.l $38(a0),8(a0); clr.l $28(a0)
+        charge(28 + 24); // move.l $38(a0),8(a0); clr.l $28(a0)
     } else {
         uint32_t half = uint32_t(int32_t(vel) >> 1);
         x = vel < half;

@@ -13,7 +13,7 @@
 
 namespace field_steps {
 
-// move.b / move.w / move.l field(a0),dn (or a tst of the field).
+// move.b / move.w field(a0),dn or tst.b / tst.w field(a0) (12); move.l field(a0),dn (16).
 inline uint8_t get8(uint32_t a, uint32_t field) {
     rt::charge(12);
     return object_read8(a, field);
@@ -27,27 +27,32 @@ inline uint32_t get32(uint32_t a, uint32_t field) {
     return object_read32(a, field);
 }
 
-// addq / subq / addi on a field: the new value, charged as the quick form.
+// True when v fits the quick form addq / subq #1..8 (else the form is addi / subi).
+inline bool quick(int32_t v) { return v >= -8 && v <= 8; }
+
+// addq.b / subq.b #v,field(a0) (16) or addi.b / subi.b #v,field(a0) (20): the new value.
 inline uint8_t add8(uint32_t a, uint32_t field, int v) {
     uint8_t n = uint8_t(object_read8(a, field) + v);
     object_write8(a, field, n);
-    rt::charge(16);
+    rt::charge(quick(v) ? 16 : 20);
     return n;
 }
+// addq.w / subq.w #v,field(a0) (16) or addi.w / subi.w #v,field(a0) (20): the new value.
 inline uint16_t add16(uint32_t a, uint32_t field, int v) {
     uint16_t n = uint16_t(object_read16(a, field) + v);
     object_write16(a, field, n);
-    rt::charge(16);
+    rt::charge(quick(v) ? 16 : 20);
     return n;
 }
+// addq.l / subq.l #v,field(a0) (24) or addi.l / subi.l #v,field(a0) (32): the new value.
 inline uint32_t add32(uint32_t a, uint32_t field, uint32_t v) {
     uint32_t n = object_read32(a, field) + v;
     object_write32(a, field, n);
-    rt::charge(24);
+    rt::charge(quick(int32_t(v)) ? 24 : 32);
     return n;
 }
 
-// move.b #v,field(a0) / move.w #v,field(a0) / move.l #v,field(a0).
+// move.b #v,field(a0) / move.w #v,field(a0) (16); move.l #v,field(a0) (24).
 inline void put8(uint32_t a, uint32_t field, uint8_t v) {
     object_write8(a, field, v);
     rt::charge(16);
@@ -61,8 +66,7 @@ inline void put32(uint32_t a, uint32_t field, uint32_t v) {
     rt::charge(24);
 }
 
-// move.w / move.b from_field(a1),to_field(a0) and the like: a field copied from one slot to
-// another.
+// move.w / move.b from_field(a1),to_field(a0) (20): a field copied from one slot to another.
 inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write16(to, to_field, object_read16(from, from_field));
     rt::charge(20);
@@ -72,7 +76,7 @@ inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_f
     rt::charge(20);
 }
 
-// bset / bclr #n,field(a0).
+// bset / bclr #n,field(a0) (20).
 inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask));
     rt::charge(20);
@@ -82,7 +86,7 @@ inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
     rt::charge(20);
 }
 
-// subq.w #1,field(a0); bcc.s: true in the call that finds the word at 0 (it wraps to 0xFFFF).
+// subq.w #1,field(a0) (16); bcc.s: true in the call that finds the word at 0 (it wraps to 0xFFFF).
 inline bool count_wrapped(uint32_t a, uint32_t field) {
     uint16_t v = object_read16(a, field);
     object_write16(a, field, uint16_t(v - 1));
@@ -90,7 +94,7 @@ inline bool count_wrapped(uint32_t a, uint32_t field) {
     return !charge_branch_byte(v != 0);
 }
 
-// subq.b #1,field(a0); bcc.s: true in the call that finds the byte at 0 (it wraps to 0xFF).
+// subq.b #1,field(a0) (16); bcc.s: true in the call that finds the byte at 0 (it wraps to 0xFF).
 inline bool count_wrapped8(uint32_t a, uint32_t field) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v - 1));
@@ -115,7 +119,7 @@ inline bool count_reloaded(uint32_t a, uint32_t field, uint16_t reload) {
 // which stays 0 until it is written anew (clr.b costs what move.b #0 does).
 inline bool count_held8(uint32_t a, uint32_t field) { return count_reloaded8(a, field, 0); }
 
-// subq.b #1,field(a0); bne.s: true in the call where the byte reaches 0 (it was 1; a count
+// subq.b #1,field(a0) (16); bne.s: true in the call where the byte reaches 0 (it was 1; a count
 // entered at 0 runs 256 calls).
 inline bool count_to_zero8(uint32_t a, uint32_t field) {
     uint8_t v = uint8_t(object_read8(a, field) - 1);
@@ -124,7 +128,7 @@ inline bool count_to_zero8(uint32_t a, uint32_t field) {
     return !charge_branch_byte(v != 0);
 }
 
-// subq.w #1,field(a0); bpl.s: true when the decremented word is negative.
+// subq.w #1,field(a0) (16); bpl.s: true when the decremented word is negative.
 inline bool count_below_zero(uint32_t a, uint32_t field) {
     uint16_t v = uint16_t(object_read16(a, field) - 1);
     object_write16(a, field, v);
@@ -132,7 +136,7 @@ inline bool count_below_zero(uint32_t a, uint32_t field) {
     return !charge_branch_byte(int16_t(v) >= 0);
 }
 
-// The magnitude of a 16-bit difference (after the sub.w: bpl.s; neg.w).
+// The magnitude of a 16-bit difference (after the sub.w: bpl.s; neg.w dn, 4).
 inline uint16_t magnitude(uint16_t d) {
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         rt::charge(4);
@@ -141,13 +145,13 @@ inline uint16_t magnitude(uint16_t d) {
     return d;
 }
 
-// btst #n,field(a0): true when a bit of the mask is set (the branch is the caller's).
+// btst #n,field(a0) (16): true when a bit of the mask is set (the branch is the caller's).
 inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
     rt::charge(16);
     return (object_read8(a, field) & mask) != 0;
 }
 
-// move.l an,field(a0): a slot address (or another register long) stored into a field.
+// move.l an,field(a0) (16): a slot address (or another register long) stored into a field.
 inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
     object_write32(a, field, v);
     rt::charge(16);
@@ -157,23 +161,24 @@ inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
 inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
 inline void next_state(uint32_t a, int step = 4) { add16(a, slot::state, step); }
 
-// clr.l $28(a0); clr.l $2C(a0): the object stops.
+// clr.l $28(a0); clr.l $2C(a0) (24 each): the object stops.
 inline void stop(uint32_t a) {
     object_write32(a, slot::vel_x, 0);
     object_write32(a, slot::vel_y, 0);
     rt::charge(24 + 24);
 }
 
-// tst.w $18(a0); beq.s; movea.l $18(a0),a1: the partner of the last hit check, or 0 when the
-// high word of the field is 0.
+// tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16): the partner of the last hit check, or 0
+// when the high word of the field is 0.
 inline uint32_t partner(uint32_t a0) {
     rt::charge(12);
     if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
     return get32(a0, slot::hit_partner);
 }
 
-// tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0; beq.s; cmpi.b #8,d0; bcc.s: the
-// partner of the last hit check when it is set and of hit class 1 to 7, else 0.
+// tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16); move.b 6(a1),d0 (12); beq.s;
+// cmpi.b #8,d0 (8); bcc.s: the partner of the last hit check when it is set and of hit class 1
+// to 7, else 0.
 inline uint32_t hitter(uint32_t a0) {
     rt::charge(12);
     if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
@@ -190,35 +195,36 @@ inline uint16_t record_type(uint16_t record) {
     return rt::data16(services::spawn_record_table + record + 6);
 }
 
-// move.w record type,d1; cmp.w (a1),d1; bne.s: true while the slot at `address` still holds
-// the type that spawn record `record` made (a stored object address is checked before it is
-// written through; address 0 never holds it).
+// move.w record_type.l,d1 (16); cmp.w (a1),d1 (8); bne.s: true while the slot at `address`
+// still holds the type that spawn record `record` made (a stored object address is checked
+// before it is written through; address 0 never holds it).
 inline bool holds_record_type(uint32_t address, uint16_t record) {
     bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
     rt::charge(16 + 8);
     return !charge_branch_byte(!same);
 }
 
-// move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w); bne.s: true while the
-// slot at `address` holds an object whose handler id names the handler at `handler` (a stored
-// object address is checked before it is written through; address 0 never holds one).
+// move.w (a1),d0 (8); lea object_handler_table,a2 (12); cmpi.l #handler,(a2,d0.w) (26); bne.s:
+// true while the slot at `address` holds an object whose handler id names the handler at
+// `handler` (a stored object address is checked before it is written through; address 0 never
+// holds one).
 inline bool holds_handler(uint32_t address, uint32_t handler) {
     bool same = false;
     if (address != 0) {
         uint16_t id = object_read16(address, slot::handler_id);
         same = id != 0 && rt::data32(runner::object_handler_table + sign_extend16(id)) == handler;
     }
-    rt::charge(8 + 12 + 20);
+    rt::charge(8 + 12 + 26);
     return !charge_branch_byte(!same);
 }
 
-// tst.w abs.l / move.w abs.l,d0: a word of work RAM.
+// tst.w abs.l / move.w abs.l,d0 (16): a word of work RAM.
 inline uint16_t ram_word(uint32_t address) {
     rt::charge(16);
     return rt::read16(address);
 }
 
-// clr.w (a0): the object frees its own slot.
+// clr.w (a0) (12): the object frees its own slot.
 inline void free_slot(uint32_t a) {
     object_write16(a, slot::handler_id, 0);
     rt::charge(12);

@@ -25,27 +25,29 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
     uint16_t x = uint16_t(rt::read16(a0 + slot::x) + dx);
     uint16_t y = uint16_t(rt::read16(a0 + slot::y) + dy);
     uint16_t oy = ram_read16(grid::grid_origin_y);
-    charge(2 * (12 + 4) + 16); // move.w 8(a0),d2; add.w; cmp.w grid_origin_y,d3
+    // move.w 8(a0),d2; add.w dn,d2; move.w $C(a0),d3; add.w dn,d3; cmp.w grid_origin_y,d3
+    charge(12 + 4 + 12 + 4 + 16);
     if (charge_branch_byte(y < oy)) return false;
     uint16_t row = uint16_t(((uint16_t(y - oy - 1)) & 0xFFF8) << 5);
     uint16_t column =
         uint16_t(int16_t(uint16_t(x - ram_read16(grid::grid_origin_x) - 1)) >> 1) & 0xFFFC;
     uint32_t sum = uint16_t(row + column);
-    charge(16 + 4 + 8 + 16 + 16 + 4 + 8 + 8 + 4 + 8); // sub, subq, andi, lsl, sub, subq, asr, andi, add, andi.l
+    // sub, subq, andi, lsl, sub, subq, asr, andi, add, andi.l
+    charge(16 + 4 + 8 + 16 + 16 + 4 + 8 + 8 + 4 + 8);
     cell = base + sum;
-    charge(8 + 14); // adda.l; cmpa.l #$1000000
+    charge(8 + 14); // adda.l dn,an; cmpa.l #$1000000,an
     if (!charge_branch_byte(cell < 0x1000000)) {
         cell -= 0x4000;
         charge(16);
     }
     rt::write16(a0 + slot::grid_cell, uint16_t(cell & 0x3FFF));
-    charge(4 + 8 + 12); // move.w; andi.w; move.w d0,4(a0)
+    charge(4 + 8 + 12); // move.w an,d0; andi.w #$3FFF,d0; move.w d0,4(a0)
     return true;
 }
 
 uint32_t next_row(uint32_t row) {
     row += 0x100;
-    charge(8 + 14); // lea $100(a1),a1; cmpa.l #$FFFFFF; bls.s
+    charge(8 + 14); // lea $100(a1),a1; cmpa.l #$FFFFFF,a1; bls.s
     if (!charge_branch_byte(row <= 0xFFFFFF)) {
         row -= 0x4000;
         charge(16);

@@ -21,6 +21,8 @@
 
 namespace hp {
 
+using field_steps::add8;
+using field_steps::add16;
 using field_steps::get8;
 using field_steps::get16;
 using field_steps::get32;
@@ -50,21 +52,7 @@ using call_steps::grid_remove;
 
 using StateRoutine = void (*)(M68kRegs& r);
 
-// addq / subq / addi on a field of a slot; the new value.
-inline uint8_t add8(uint32_t a, uint32_t field, int v) {
-    uint8_t n = uint8_t(object_read8(a, field) + v);
-    object_write8(a, field, n);
-    rt::charge(v >= -8 && v <= 8 ? 16 : 20);
-    return n;
-}
-inline uint16_t add16(uint32_t a, uint32_t field, int v) {
-    uint16_t n = uint16_t(object_read16(a, field) + v);
-    object_write16(a, field, n);
-    rt::charge(v >= -8 && v <= 8 ? 16 : 20);
-    return n;
-}
-
-// The object was drawn in the last sprite build: btst #0,$24(a0); beq.s.
+// The object was drawn in the last sprite build: btst #0,$24(a0) (16); beq.s.
 inline bool drawn(uint32_t a) {
     return !charge_branch_byte(!test_bits(a, slot::flags, slot_flag::drawn));
 }
@@ -72,14 +60,14 @@ inline bool drawn(uint32_t a) {
 // The state word +0x20.
 inline uint16_t add_state(uint32_t a, int v) { return add16(a, slot::state, v); }
 
-// subq.b #1,$11(a0); bcs.s: true on a borrow (the points were 0).
+// subq.b #1,$11(a0) (16); bcs.s: true on a borrow (the points were 0).
 inline bool lose_point(uint32_t a) {
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - 1));
     rt::charge(16);
     return charge_branch_byte(p == 0);
 }
-// move.b $11(a1),d0; sub.b d0,$11(a0); bcs.s: the hitter's damage; true on a borrow.
+// move.b $11(a1),d0 (12); sub.b d0,$11(a0) (16); bcs.s: the hitter's damage; true on a borrow.
 inline bool take_damage(uint32_t a, uint32_t hitter) {
     uint8_t d = object_read8(hitter, slot::hit_points);
     uint8_t p = object_read8(a, slot::hit_points);
@@ -88,7 +76,7 @@ inline bool take_damage(uint32_t a, uint32_t hitter) {
     return charge_branch_byte(d > p);
 }
 
-// tst.w $18(a0); beq.s; movea.l $18(a0),a1: the hitter, or 0 when the high word is 0.
+// tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16): the hitter, or 0 when the high word is 0.
 inline uint32_t partner(M68kRegs& r) {
     rt::charge(12);
     if (charge_branch_byte(object_read16(r.a[0], slot::hit_partner) == 0)) return 0;
@@ -98,7 +86,7 @@ inline uint32_t partner(M68kRegs& r) {
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
 inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
-// The same with a record offset already in d0 (move.w field(a0),d0 first).
+// The same with the record offset from a field (move.w field(a0),d0 first, 12).
 inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], object_read16(r.a[0], field));
@@ -107,21 +95,21 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
 }
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3; jsr spawn_child_object_offset; beq.s
-// (none when the result is not tested): true when a slot came.
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
+// beq.s (none when the result is not tested): true when a slot came.
 inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy,
                          bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
     r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 4 + 4);
+    rt::charge(8 + 8 + 8);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return tested ? !charge_branch_byte(z != 0) : z == 0;
 }
 
-// moveq #id,d0 (move.w above 0x7F); jsr request_sound.
+// moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id) {
     r.d[0] = id < 0x80 ? id : rt::set_low_word(r.d[0], id);
     rt::charge(id < 0x80 ? 4 : 8);
@@ -134,14 +122,15 @@ inline void pay(M68kRegs& r) {
     charge_jsr_abs_l();
     award_object_score(r.a[0]);
 }
-// move.w index,d0; jsr award_score_by_index.
+// The load of the index into d0 (`load_cycles`: 4 as from a register, or the time of the form
+// the caller names); jsr award_score_by_index.
 inline void pay_by_index(M68kRegs& r, uint16_t index, uint32_t load_cycles = 4) {
     r.d[0] = rt::set_low_word(r.d[0], index);
     rt::charge(load_cycles);
     charge_jsr_abs_l();
     award_score_by_index(r.d[0], r.d[3], r.a[0]);
 }
-// move.l #amount,d0; jsr add_player_score.
+// moveq #amount,d0 (4) or move.l #amount,d0 (12); jsr add_player_score.
 inline void pay_amount(M68kRegs& r, uint32_t amount) {
     r.d[0] = amount;
     rt::charge(amount < 0x80 ? 4 : 12);
@@ -159,10 +148,11 @@ inline void run_state_then_key(uint32_t a0, uint32_t table, const M68kCallSet& s
     cycle_charge_return();
 }
 
-// exg a0,a1 / exg a1,a0 around a call on the other slot.
+// exg a0,a1 (6) before or after a call on the other slot.
 inline void exchange() { rt::charge(6); }
 
-// move.w #group,d0 (or from a field); jsr apply_palette_group_lo / _hi.
+// move.w #group,d0 (8; `load_cycles` for a load from elsewhere); jsr apply_palette_group_lo /
+// _hi.
 inline void palette_lo(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
     r.d[0] = rt::set_low_word(r.d[0], group);
     rt::charge(load_cycles);
@@ -175,13 +165,13 @@ inline void palette_hi(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
     charge_jsr_abs_l();
     apply_palette_group_hi(r.d[0]);
 }
-// move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_hi.
+// move.w field(a0),d0 (12); ori.w #bits,d0 (8); jsr apply_palette_group_hi.
 inline void palette_field_hi(M68kRegs& r, uint32_t field, uint16_t bits) {
     palette_hi(r, uint16_t(object_read16(r.a[0], field) | bits), 12 + 8);
 }
 
-// lea list,a1; moveq #reload,d1; jsr animate_object (or the single step): true when the list
-// restarted (Z set).
+// lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object (or the single step): true when the
+// list restarted (Z set).
 inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = false) {
     uint32_t z = 0;
     r.a[1] = list;

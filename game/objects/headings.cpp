@@ -32,14 +32,15 @@ void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, ui
         charge(20 + 12); // addi.b #$80,$25(a0); move.b $25(a0),d0
     } else {
         a1 = rt::data32(heading_table_pointers + 4 * kind);
-        charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
+        charge(10 + 12 + 18); // lsl.w #2,d0; lea heading_table_pointers,a1; movea.l 0(a1,d0.w),a1
         uint8_t h = rt::read8(a0 + slot::heading);
         uint16_t rounded = uint16_t(((h + 2) & 0xFF) & 0xFC);
         uint8_t q = quantised(a1, h);
         d0 = set_low_word(d0, rounded);
         d0 = set_low_byte(d0, q);
         rt::write8(a0 + slot::heading, q);
-        // move.b; addq.b #2; andi.w #$FC; lsr.b #2; move.b 0(a1,d0.w),d0; move.b d0,$25(a0)
+        // move.b $25(a0),d0; addq.b #2,d0; andi.w #$FC,d0; lsr.b #2,d0; move.b 0(a1,d0.w),d0;
+        // move.b d0,$25(a0)
         charge(12 + 4 + 8 + 10 + 14 + 12);
     }
     charge_bsr_w();
@@ -64,11 +65,12 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
         return;
     }
     a1 = rt::data32(heading_table_pointers + 4u * kind);
-    charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
+    charge(10 + 12 + 18); // lsl.w #2,d0; lea heading_table_pointers,a1; movea.l 0(a1,d0.w),a1
     uint8_t h = uint8_t(d0);
     d1 = set_low_word(d1, quantised(a1, h));
     x = 0;                       // the bit that lsr.b #2 shifts out
-    charge(4 + 4 + 8 + 10 + 14); // move.b d0,d1; addq.b; andi.w; lsr.b; move.b
+    // move.b d0,d1; addq.b #2,d1; andi.w #$FC,d1; lsr.b #2,d1; move.b 0(a1,d1.w),d1
+    charge(4 + 4 + 8 + 10 + 14);
     cycle_charge_return();
 }
 
@@ -92,7 +94,7 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
     bool capped_low = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
     charge(16); // btst #1,$24(a0)
     uint8_t code = uint8_t(d1);
-    charge(8); // cmpi.b #$69 / #$76,d1
+    charge(8); // cmpi.b #$69,d1 (#$76 on the other path)
     if (!charge_branch_byte(!capped_low)) {
         if (!charge_branch_byte(code < 0x69)) {
             d1 = 0x69;
@@ -119,7 +121,7 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
     uint16_t heading = rt::read8(a0 + slot::heading);
     int16_t diff = int16_t(uint16_t((dir + 0x100) - (heading + 0x100)));
     d5 = heading;
-    // moveq #0,d5; move.b $25(a0),d5; addi.w #$100 twice; move.w d0,d4; sub.w d5,d4
+    // moveq #0,d5; move.b $25(a0),d5; addi.w #$100,d0; addi.w #$100,d5; move.w d0,d4; sub.w d5,d4
     charge(4 + 12 + 8 + 8 + 4 + 4);
     if (!charge_branch_byte(diff >= 0)) {
         diff = int16_t(-diff);
@@ -167,7 +169,8 @@ void turn_toward_dir16(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
     a1 = turn_table + row;
     uint32_t column = ((tgt + 16) & 0xFF) >> 4;
     d1 = column;
-    // lea; addi.b #16; andi.l #$F0; adda.w; addi.b #16; andi.l #$FF; lsr.w #4
+    // move.b d0,dn; lea turn_table,a1; addi.b #16,dn; andi.l #$F0,dn; adda.w dn,a1;
+    // addi.b #16,d1; andi.l #$FF,d1; lsr.w #4,d1
     charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
     d0 = turn_step(d2, cur, tgt, row, column, 1);
     cycle_charge_return();

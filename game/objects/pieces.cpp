@@ -53,7 +53,8 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
         uint16_t index = uint16_t((select & 0xF0) >> 2);
         d0 = set_low_word(d0, index);
         a1 = rt::data32(piece_reaction_table + index);
-        // move.b; andi.w #$F0; lsr.w #2; lea; movea.l 0(a1,d0.w),a1; jsr (a1)
+        // move.b $50(a1),d0; andi.w #$F0,d0; lsr.w #2,d0; lea table,a1; movea.l 0(a1,d0.w),a1;
+        // jsr (a1)
         charge(12 + 8 + 10 + 12 + 18 + 16);
         run_piece_reaction(a1, d0, d1, d2, d3, a0, a1, a2, a3);
         cycle_charge_return();
@@ -91,7 +92,7 @@ void count_piece_hit(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     a1 = rt::read32(a0 + slot::hit_partner);
     uint8_t bits = rt::read8(a1 + slot::hit_class) & 3;
     d0 = set_low_byte(d0, bits);
-    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; andi.b #3
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; andi.b #3,d0
     if (charge_branch_byte(bits == 0)) {
         cycle_charge_return();
         return;
@@ -121,13 +122,13 @@ void award_piece_hit_score(uint32_t& d0, uint32_t& d3, uint32_t a0, uint32_t& a1
     }
     uint32_t bits = rt::read8(a1 + slot::hit_class) & 3;
     d3 = bits;
-    charge(4 + 12 + 8); // moveq #0,d3; move.b 6(a1),d3; andi
+    charge(4 + 12 + 8); // moveq #0,d3; move.b 6(a1),d3; andi.w #3,d3
     if (charge_branch_byte(bits == 0)) {
         cycle_charge_return();
         return;
     }
     uint32_t list = rt::data32(piece_hit_score_table + 4 * bits);
-    charge(10 + 12 + 18); // lsl.w #2; lea; movea.l
+    charge(10 + 12 + 18); // lsl.w #2,d3; lea piece_hit_score_table,a1; movea.l 0(a1,d3.w),a1
     uint16_t n = uint16_t(d0 & 0x0F);
     d0 = set_low_word(d0, n);
     charge(8); // andi.w #$F,d0
@@ -168,10 +169,12 @@ void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uin
                       uint32_t& a2, uint32_t& a3) {
     a2 = rt::read32(link_of(a0));
     uint8_t v = uint8_t(((rt::read8(a1 + slot::hit_class) & 3) - 1) << 4);
-    // movea.l $40(a0),a2; moveq; move.b 6(a1),d0; andi.b; subq.b; lsl.b #4
-    charge(16 + 4 + 12 + 8 + 4 + 10);
+    // movea.l $40(a0),a2; moveq #0,d0; move.b 6(a1),d0; andi.b #3,d0; subq.b #1,d0; lsl.b #4,d0
+    charge(16 + 4 + 12 + 8 + 4 + 14);
     uint16_t offset = uint16_t(0x2580 + (rt::read8(a2 + slot::hit_count_x16) & 0xF0) + v);
-    charge(4 + 12 + 8 + 4 + 8 + 8); // moveq; move.b $46(a2),d1; andi.w; add.w; addi.w; cmpi.w
+    // moveq #0,d1; move.b $46(a2),d1; andi.w #$F0,d1; add.w d1,d0; addi.w #$2580,d0;
+    // cmpi.w #$25E0,d0
+    charge(4 + 12 + 8 + 4 + 8 + 8);
     if (!charge_branch_byte(offset < 0x25E0)) {
         offset = 0x25D0;
         charge(8); // move.w #$25D0,d0
@@ -191,7 +194,8 @@ void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uin
 void place_hit_effect(uint32_t a0) {
     uint32_t parent = rt::read32(link_of(a0));
     uint32_t record = hit_effect_offset_table + 8u * (rt::read8(parent + slot::reaction_armed) & 0xF);
-    // movea.l $40(a0),a1; moveq; move.b $51(a1),d0; andi.w #$F; lsl.w #3; lea; adda.w
+    // movea.l $40(a0),a1; moveq #0,d0; move.b $51(a1),d0; andi.w #$F,d0; lsl.w #3,d0;
+    // lea hit_effect_offset_table,a1; adda.w d0,a1
     charge(16 + 4 + 12 + 8 + 12 + 12 + 8);
     uint32_t obj = ram_read32(last_reaction_spawn);
     charge(20); // movea.l last_reaction_spawn,a2
@@ -200,7 +204,7 @@ void place_hit_effect(uint32_t a0) {
     charge(2 * (8 + 16)); // move.w (a1)+,d0; add.w d0,8(a2)
     rt::write16(obj + hit_effect_word, rt::data16(record + 4));
     rt::write16(obj + slot::hit_cooldown, rt::data16(record + 6));
-    charge(2 * 16); // move.w (a1)+,$48(a2)
+    charge(16 + 16); // move.w (a1)+,$48(a2); move.w (a1)+,$4A(a2)
     cycle_charge_return();
 }
 
@@ -212,7 +216,7 @@ void notify_parent(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     a1 = rt::read32(link_of(a0));
     rt::write8(a1 + slot::last_published, rt::read8(a1 + slot::published_state));
     rt::write8(a1 + slot::notify_event, rt::read8(a1 + slot::notify_event) | 0x80);
-    charge(16 + 20 + 20); // movea.l $40(a0),a1; move.b $44(a1),$52(a1); bset #7
+    charge(16 + 20 + 20); // movea.l $40(a0),a1; move.b $44(a1),$52(a1); bset #7,$54(a1)
     cycle_charge_return();
 }
 
@@ -228,7 +232,8 @@ void choose_bit(uint32_t a0, uint32_t& a1, uint32_t s, uint32_t field, Accept ac
         uint32_t list = rt::data32(reaction_choice_table + 4 * (s & 3));
         uint8_t bit = rt::data8(list + published);
         rt::write8(a1 + field, bit);
-        // move.w; andi; lsl; lea; movea.l; move.b 0(a2,d2.w),$56(a1)
+        // move.w dn,d2; andi.w #3,dn; lsl.w #2,dn; lea table,a2; movea.l 0(a2,dn.w),a2;
+        // move.b 0(a2,d2.w),$56(a1)
         charge(4 + 8 + 10 + 12 + 18 + 22);
         if (charge_branch_byte(accept(bit))) break;
         s = (s + 1) & 0xFFFF;
@@ -244,7 +249,7 @@ void choose_reaction_bit_1(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     random_step(d0, x);
     uint32_t s =
         (uint32_t(ram_read16(core::vblank_count) >> 1) + d0) & 0xFFFF;
-    charge(16 + 8 + 4); // move.w; lsr.w; add.w
+    charge(16 + 8 + 4); // move.w vblank_count,d1; lsr.w #1,d1; add.w d1,d0
     choose_bit(a0, a1, s, slot::reaction_bit_1, [](uint8_t bit) { return bit < 0x80; });
     cycle_charge_return();
 }
@@ -268,7 +273,7 @@ void award_score_by_index(uint32_t& d0, uint32_t& d3, uint32_t a0) {
     uint32_t entry = score_table + 8u * (d0 & 0xF);
     d3 = set_low_word(d3, rt::data16(entry));
     d0 = rt::data32(entry + 4);
-    // andi.w #$F,d0; lsl.w #3,d0; lea; move.w 0(a1,d0.w),d3; move.l 4(a1,d0.w),d0
+    // andi.w #$F,d0; lsl.w #3,d0; lea score_table,a1; move.w 0(a1,d0.w),d3; move.l 4(a1,d0.w),d0
     charge(8 + 12 + 12 + 14 + 18);
     charge_bsr_w();
     add_player_score(d0, a0);

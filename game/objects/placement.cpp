@@ -50,13 +50,13 @@ bool place_entry(uint32_t entry) {
         finish_spawn(slot);
     } else {
         uint16_t pool_offset = ram_read16(spawn_pool_offset);
-        charge(8 + 8); // cmpi.w #16 / #$100,d1
+        charge(8 + 8); // cmpi.w #16,d1; cmpi.w #$100,d1
         bool dropped = pool_offset == 2 * 8 || pool_offset == 2 * 0x80;
         charge_branch_byte(dropped);
         if (!dropped) return false;
     }
     ram_write32(placement_list_ptr, ram_read32(placement_list_ptr) + 16);
-    charge(28); // addi.l #16,abs.l
+    charge(36); // addi.l #16,abs.l
     return true;
 }
 
@@ -96,7 +96,9 @@ void run_stage_placement() {
     for (;;) {
         uint32_t index = ram_read8(flow::auto_scroll_mode) & 0x0C;
         uint32_t routine = rt::data32(placement_trigger_table + index);
-        charge(4 + 16 + 8 + 12 + 18); // moveq; move.b; andi.w #$C; lea; movea.l
+        // moveq #0,d0; move.b auto_scroll_mode,d0; andi.w #$C,d0; lea table,a1;
+        // movea.l 0(a1,d0.w),a1
+        charge(4 + 16 + 8 + 12 + 18);
         bool (*trigger)() = routine == trigger_y_rising    ? placement_trigger_y_rising
                             : routine == trigger_x_falling ? placement_trigger_x_falling
                             : routine == trigger_x_rising  ? placement_trigger_x_rising

@@ -15,7 +15,12 @@ using player_slot::player_state_bits;
 
 uint32_t player_slot_of(uint32_t n) { return object_table + 0x60 * (n - 1); } // players 1-3
 
-uint16_t magnitude(uint16_t d) { return (d & 0x8000) ? uint16_t(-d) : d; }
+// bpl.s; neg.w dn: the magnitude of a word difference.
+uint16_t magnitude(uint16_t d) {
+    if (charge_branch_byte((d & 0x8000) == 0)) return d;
+    charge(4); // neg.w dn
+    return uint16_t(-d);
+}
 
 // The distances of the three players (0x7FFF when absent) and their id registers.
 struct Distances {
@@ -41,14 +46,15 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
         }
         *ids[n] = 4 * n;
         uint32_t p = player_slot_of(n);
+        charge(4 + 12 + 16); // moveq #4n,dn; move.w $C(a0),dn; sub.w player_y,dn
         uint16_t dy = magnitude(uint16_t(oy - ram_read16(p + slot::y)));
-        charge(4 + 12 + 16 + 10 + 4); // moveq #4n,id; move.w; sub.w; bpl.s; neg.w
         if (with_x) {
+            charge(12 + 16); // move.w 8(a0),dn; sub.w player_x,dn
             uint16_t dx = magnitude(uint16_t(ox - ram_read16(p + slot::x)));
             uint32_t sum = uint32_t(dx) + dy;
             x = sum > 0xFFFF;
             r.d[n] = uint16_t(sum);
-            charge(12 + 16 + 10 + 4 + 4); // add.w
+            charge(4); // add.w dn,dn
         } else {
             r.d[n] = dy;
         }
@@ -73,7 +79,8 @@ void stand_by(uint32_t record, uint32_t& a1) {
     ram_write16(record + slot::x, ram_read16(cam::view_centre_x));
     ram_write16(record + slot::y, cy);
     a1 = record;
-    charge(2 * 24 + 12); // move.w view_centre_x,abs; lea record,a1
+    // move.w view_centre_x,record+8; move.w view_centre_y,record+$C; lea record,a1
+    charge(28 + 28 + 12);
 }
 
 } // namespace

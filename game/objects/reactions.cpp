@@ -56,7 +56,7 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     charge(4 + 12 + 8 + 8 + 12 + 8 + 8);
     if (skip_zero) {
         a1 = word_address;
-        charge(4); // lea base(pc),a1: the table word's address
+        charge(8); // lea base(pc),a1: the table word's address
         if (charge_branch_byte(record == 0)) return;
     }
     uint32_t z = 0;

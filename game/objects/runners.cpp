@@ -27,7 +27,7 @@ void walk_group(const GroupWalk& g, M68kRegs& regs, bool with_return = true) {
     uint32_t& a0 = regs.a[object_register];
     uint32_t& d7 = regs.d[runner_count_register];
     a0 = g.first;
-    cycle_charge_fixed(12, 8); // lea first slot
+    cycle_charge_fixed(12, 8); // lea first_slot,a0
     d7 = g.count - 1;
     op(4); // moveq
     for (;;) {

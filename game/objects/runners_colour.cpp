@@ -59,7 +59,7 @@ uint32_t read_offset(uint32_t a0, uint32_t field) {
 }
 
 void sparse_hi(uint32_t list, uint32_t bank_offset) {
-    cycle_charge_fixed(12, 8); // lea list
+    cycle_charge_fixed(12, 8); // lea list,an
     op(4);                     // moveq offset
     charge_bsr_w();
     apply_palette_sparse_hi(bank_offset, list);

@@ -102,7 +102,7 @@ void call_pull_point(uint32_t a0, uint32_t table, const M68kCallSet& set, uint32
     d0 = ram_read16(pull_mode);
     d1 = 0;
     op(16);
-    cycle_charge_fixed(12, 8); // lea table
+    cycle_charge_fixed(12, 8); // lea table,an
     uint32_t routine = bus_read32((table + uint32_t(int32_t(int16_t(d0)))) & 0xFFFFFF);
     op(18);
     cycle_charge_fixed(16, 12); // jsr (a1)
@@ -294,10 +294,10 @@ void group8_probe_step(uint32_t a0) {
     op(16);
     uint32_t origin_y = ram_read16(grid::grid_origin_y);
     op(16);
-    cycle_charge_fixed(12, 8); // lea collision_grid
+    cycle_charge_fixed(12, 8); // lea collision_grid,an
     uint32_t ring_base =
         grid::collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid::grid_ring_offset))));
-    cycle_charge_fixed(20, 18); // adda.w grid_ring_offset
+    cycle_charge_fixed(20, 18); // adda.w grid_ring_offset,an
     uint32_t result = 0;
     charge_bsr_w();
     move_object_probe_grid(origin_x, origin_y, a0, ring_base, result);

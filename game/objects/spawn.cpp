@@ -210,17 +210,17 @@ void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
     int16_t stride = int16_t(rt::data16(a3 + 6));
     uint32_t slot = rt::data32(a3) & 0xFFFFFF;
     d0 = 0;
-    charge(12 + 12 + 16 + 4); // moveq #0,d0
+    charge(12 + 12 + 12 + 4); // move.w 4(a3),dn; move.w 6(a3),dn; movea.l (a3),a1; moveq #0,d0
     uint32_t counter = count;
     for (;;) {
         bool free = rt::read16(slot) == 0;
-        charge(8); // tst.w (a1); bne.s next; addq.l #1,d0
-        if (!charge_branch_byte(!free)) {
+        charge(8); // tst.w (a1)
+        if (!charge_branch_byte(!free)) { // bne.s next
             ++d0;
-            charge(8);
+            charge(8); // addq.l #1,d0
         }
         slot = (slot + uint32_t(int32_t(stride))) & 0xFFFFFF;
-        charge(8);
+        charge(8); // adda.w dn,a1
         if (!charge_dbcc(counter)) break;
     }
     cycle_charge_return();
@@ -234,7 +234,8 @@ void finish_spawn(uint32_t a1) {
     charge(24); // move.w spawn_serial,$5E(a1)
     uint32_t index = ram_read16(spawn_pool_offset) >> 2;
     uint32_t routine = rt::data32(post_spawn_routine_table + index);
-    charge(16 + 10 + 12 + 18); // move.w; lsr.w #2; lea; movea.l (a,d.w)
+    // move.w spawn_pool_offset,d0; lsr.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
+    charge(16 + 10 + 12 + 18);
     switch (routine) {
     case 0x000F64:
         cycle_charge_fixed(16, 12); // jsr (a4)
@@ -253,13 +254,15 @@ void finish_spawn(uint32_t a1) {
 // 0x000F64: the spawned slot (a1) gets its draw key from its y
 void scale_spawn_hit_points(uint32_t a1) {
     uint32_t d6 = 0, d7 = 0;
-    charge(4 + 4 + 8); // exg a0,a1 around the call
+    charge(6); // exg a0,a1
     charge_bsr_w();
     set_draw_key_from_y(d6, d7, a1);
+    charge(6); // exg a0,a1
     uint32_t index =
         (ram_read16(players::active_player_count) & 3) * 4;
     uint32_t routine = rt::data32(hit_point_scale_table + index);
-    charge(16 + 8 + 10 + 12 + 18); // move.w; andi.w #3; lsl.w #2; lea; movea.l (a,d.w)
+    // move.w active_player_count,d0; andi.w #3,d0; lsl.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
+    charge(16 + 8 + 10 + 12 + 18);
     uint32_t map = 0;
     if (routine == 0x000F9C) map = hit_point_map_a;
     else if (routine == 0x000FAE) map = hit_point_map_b;
@@ -268,7 +271,8 @@ void scale_spawn_hit_points(uint32_t a1) {
         if (map) {
             uint8_t hp = rt::read8(a1 + slot::hit_points);
             rt::write8(a1 + slot::hit_points, rt::data8(map + hp));
-            charge(4 + 12 + 12 + 18); // moveq #0,d0; move.b $11(a1),d0; lea; move.b (a,d0.w)
+            // moveq #0,d0; move.b $11(a1),d0; lea map,a2; move.b 0(a2,d0.w),$11(a1)
+            charge(4 + 12 + 12 + 22);
         }
         cycle_charge_return();
     }

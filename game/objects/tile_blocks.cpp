@@ -12,7 +12,7 @@ namespace {
 // length or row count of 0 makes an empty block.
 void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) {
     uint32_t record = rt::data32(tile_block_table + uint32_t(int32_t(int16_t(d0))));
-    charge(12 + 18); // lea; movea.l
+    charge(12 + 18); // lea tile_block_table,a3; movea.l 0(a3,d0.w),a3
     uint32_t w = rt::data8(record);
     uint32_t h = rt::data8(record + 1);
     uint32_t source = rt::data32(record + 2);
@@ -27,28 +27,33 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
     }
     uint32_t row_start = start;
     uint32_t source_row = 0;
-    for (uint32_t i = 0; i < h; ++i) {
+    uint32_t rows = h - 1;
+    for (;;) {
         uint32_t offset = row_start;
         uint32_t column = 0;
         charge(4 + 4); // move.w d3,d4; moveq #0,d5
-        for (uint32_t j = 0; j < w; ++j) {
-            uint16_t tile = 0;
+        uint32_t columns = w - 1;
+        for (;;) {
             if (draw) {
-                tile = rt::data16(source + source_row + column);
-                charge(4 + 4); // move.w 0(a4,d5.w),0(a1,d4.w): address forming
+                bus_write16((a1 + offset) & 0xFFFFFF, rt::data16(source + source_row + column));
+                charge(24); // move.w 0(a4,d5.w),0(a1,d4.w)
+                bus_write16((a2 + offset) & 0xFFFFFF, rt::data16(source + source_row + column));
+                charge(24); // move.w 0(a4,d5.w),0(a2,d4.w)
+            } else {
+                bus_write16((a1 + offset) & 0xFFFFFF, 0);
+                charge(14); // move.w dn,0(a1,d4.w): a register holding 0
+                bus_write16((a2 + offset) & 0xFFFFFF, 0);
+                charge(14); // move.w dn,0(a2,d4.w)
             }
-            bus_write16((a1 + offset) & 0xFFFFFF, tile);
-            charge(draw ? 18 : 14);
-            if (draw) tile = rt::data16(source + source_row + column); // read again
-            bus_write16((a2 + offset) & 0xFFFFFF, tile);
-            charge(draw ? 18 : 14);
             column += 2;
             offset = ((offset + 2) & 0x3F) | (offset & 0x7C0);
-            charge(4 + 4 + 4 + 8 + 8 + 4 + 10); // move; addq.w #2,d5; andi; andi; or; dbf
+            charge(4 + 4 + 4 + 8 + 8 + 4); // move; addq.w #2,d5; andi; andi; or
+            if (!charge_dbcc(columns)) break;
         }
         row_start = (row_start + 64) & 0x7FE;
         source_row += 32;
-        charge(8 + 8 + 8 + 10); // addi.w #64,d3; andi.w #$7FE,d3; lea 32(a4),a4
+        charge(8 + 8 + 8); // addi.w #64,d3; andi.w #$7FE,d3; lea 32(a4),a4
+        if (!charge_dbcc(rows)) break;
     }
     cycle_charge_return();
 }

@@ -22,7 +22,8 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
     d1 = set_low_word(d1, speed);
     charge(8); // andi.w #$FF,d1
     a1 = rt::data32(speed_table_pointers + 4u * (speed & 0x0F));
-    charge(4 + 8 + 10 + 12 + 18); // move.w; andi.w; lsl.w; lea; movea.l
+    // move.w d1,d0; andi.w #$F,d0; lsl.w #2,d0; lea speed_table_pointers,a1; movea.l 0(a1,d0.w),a1
+    charge(4 + 8 + 10 + 12 + 18);
     uint16_t offset = uint16_t(((d0 + 2) & 0xFF) & 0xFC);
     d0 = set_low_word(d0, offset);
     charge(4 + 8); // addq.b #2,d0; andi.w #$FC,d0

@@ -18,7 +18,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     cycle_charge_plain(20); // move.l request,d0
     uint32_t capped = ram_read32(cap);
     cycle_charge_plain(20); // move.l cap,d1
-    cycle_charge_plain(8);  // cmp.l d1,d0
+    cycle_charge_plain(6);  // cmp.l d1,d0
     if (!charge_branch_byte(((step - capped) & 0x80000000u) != 0)) {
         step = capped;
         cycle_charge_plain(4); // move.l d1,d0
@@ -26,7 +26,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     uint32_t sx = ram_read32(cam::scroll_x);
     sx = left ? sx - step : sx + step;
     ram_write32(cam::scroll_x, sx);
-    cycle_charge_plain(28); // sub.l / add.l d0,scroll_x
+    cycle_charge_plain(28); // add.l d0,scroll_x (sub.l d0,scroll_x to the left)
     int16_t camera = int16_t(ram_read16(cam::camera_x));
     int16_t bound = int16_t(ram_read16(limit));
     cycle_charge_plain(32); // move.w camera_x,d0; cmp.w limit,d0
@@ -79,7 +79,7 @@ void update_camera() {
         cycle_charge_plain(28); // add.l d0,scroll_y
         if (!charge_branch_byte((sy & 0x80000000u) == 0)) {
             ram_write32(cam::scroll_y, 0);
-            cycle_charge_plain(20); // clr.l scroll_y
+            cycle_charge_plain(28); // clr.l scroll_y
         }
         int16_t camera = int16_t(ram_read16(cam::camera_y));
         int16_t bound = int16_t(ram_read16(cam::scroll_limit_y));

@@ -4,7 +4,7 @@
 
 void build_draw_order_table() {
     cycle_charge_plain(12); // lea table,a0
-    cycle_charge_plain(12); // lea first slot,a1
+    cycle_charge_plain(12); // lea first_slot,a1
     cycle_charge_plain(8);  // move.w #205,d7
     uint32_t slot_address = object_table;
     uint32_t counter = draw_order_count - 1;

@@ -13,7 +13,7 @@ uint16_t grid_cell_word(uint32_t rel_x, uint32_t rel_y, uint32_t s, uint32_t rin
     uint16_t row = uint16_t(((rel_y - 1) & 0xFFF8) << 5);
     cycle_charge_plain(4 + 8 + 8 + 4 + 8 + 12); // subq, andi, asr, subq, andi, lsl per axis
     uint32_t address = ring_base + sign_extend16(uint16_t(column + row));
-    cycle_charge_plain(4 + 4 + 8); // add.w d1,d0; ext.l; adda.l
+    cycle_charge_plain(4 + 4 + 8); // add.w d1,d0; ext.l d0; adda.l d0,an
     return ring_word(address, s, outside);
 }
 
@@ -62,7 +62,7 @@ void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, 
     cycle_charge_plain(2 * (16 + 16 + 4 + 12 + 4 + 4));
     charge_bsr_w();
     grid_cell_at_point(px & 0xFFFF, py & 0xFFFF, origin_x, origin_y, s, ring_base, cell);
-    cycle_charge_plain(8); // move.w d0,d2; andi.w #$F,d2
+    cycle_charge_plain(4 + 8); // move.w d0,d2; andi.w #$F,d2
     if (!charge_branch_byte((cell & 0xF) != 0)) {
         m68k_write32(s + slot::x, x + dx);
         m68k_write32(s + slot::y, y + dy);
@@ -168,7 +168,9 @@ void grid_test_at_object(uint32_t x, uint32_t y, uint32_t s, uint32_t& result) {
     uint32_t ring_base = 0xFFC000 + sign_extend16(ram_read16(grid::grid_ring_offset));
     uint32_t origin_x = ram_read16(grid::grid_origin_x);
     uint32_t origin_y = ram_read16(grid::grid_origin_y);
-    cycle_charge_plain(12 + 16 + 8 + 16 + 16); // lea ring,a1; move.w offset,d2; adda.w; two origins
+    // lea ring,a1; move.w grid_ring_offset,d2; adda.w d2,a1; move.w grid_origin_x,dn;
+    // move.w grid_origin_y,dn
+    cycle_charge_plain(12 + 16 + 8 + 16 + 16);
     charge_bsr_w();
     grid_cell_at_point(x, y, origin_x, origin_y, s, ring_base, result);
     cycle_charge_return();

@@ -40,7 +40,7 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
     do {
         bool part = takes_part(a);
         if (part && class_3) {
-            cycle_charge_plain(12 + 8); // cmpi.b #3,6(a0)
+            cycle_charge_plain(16); // cmpi.b #3,6(a0)
             part = !charge_branch_byte(m68k_read8(a + slot::hit_class) != 3);
         }
         if (part) {
@@ -100,8 +100,8 @@ void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t 
 
 // Overlap of two extents on one axis, all 16-bit unsigned.
 bool overlap(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
-    cycle_charge_plain(4 + 6); // cmp.w; bcs
-    if (cb < ca) return rt::lo_w(ca - ha, cb + hb);
+    cycle_charge_plain(4); // cmp.w dn,dn
+    if (charge_branch_byte(cb < ca)) return rt::lo_w(ca - ha, cb + hb);
     return rt::lo_w(cb - hb, ca + ha);
 }
 
@@ -111,7 +111,7 @@ void check_object_hits() {
     charge_bsr_w();
     clear_hit_partners();
     uint16_t counter = uint16_t(ram_read16(hit_pass_counter) + 4);
-    cycle_charge_plain(16 + 4 + 8); // move.w counter,d0; addq.w #4,d0; andi.w #$C
+    cycle_charge_plain(16 + 4 + 8); // move.w hit_pass_counter,d0; addq.w #4,d0; andi.w #$C,d0
     while (charge_branch_byte((counter & 0xC) == 0)) {
         counter = uint16_t(counter + 4);
         cycle_charge_plain(4 + 8);
@@ -216,7 +216,7 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
         return;
     }
     uint8_t fa = m68k_read8(a + slot::flags), fb = m68k_read8(b + slot::flags);
-    cycle_charge_plain(2 * 16); // btst #2 on both
+    cycle_charge_plain(16 + 16); // btst #2,$24(a0); btst #2,$24(a1)
     if (charge_branch_byte(((fa | fb) & slot_flag::any_level) != 0)) {
         hit = 1;
     } else {

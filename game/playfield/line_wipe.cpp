@@ -128,7 +128,8 @@ void line_wipe_start() {
 // wide mode)
 void line_wipe_run(uint32_t& carried) {
     bool wide = wide_mode();
-    cycle_charge_plain(20 + 10); // btst #5,flags; the mode's table of addresses
+    cycle_charge_plain(20);      // btst #5,flags
+    charge_branch_byte(wide);    // bne.s: the 40-line mode's addresses
     uint32_t counter = wide ? 39 : 23;
     uint32_t target = wide ? 0x20004E : 0x20003E;
     uint32_t source = wide ? 0xFF808C : 0x20007E;
@@ -198,7 +199,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
         if (!charge_branch_byte((ram_read8(wipe::hud_mode_flags) & 0x80) == 0)) {
             uint32_t mask = m68k_read32(mask_address);
             carried = mask;
-            cycle_charge_plain(12 + 10); // move.l (a6),d1; btst d2,d1
+            cycle_charge_plain(12 + 6); // move.l (a6),d1; btst d2,d1
             if (!charge_branch_byte((mask & (1u << (31 - row))) == 0)) {
                 m68k_write16(at, 0);
                 cycle_charge_plain(12);
@@ -217,7 +218,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
             }
         }
         p = uint16_t((p + 128) & 0x1F80);
-        cycle_charge_plain(8 + 8 + 8); // addi.w #128; andi.w #$1F80; lea 128(a2),a2
+        cycle_charge_plain(8 + 8 + 8); // addi.w #128,dn; andi.w #$1F80,dn; lea 128(a2),a2
         ++row;
     } while (charge_dbcc(counter));
     cycle_charge_return();

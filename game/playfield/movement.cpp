@@ -17,7 +17,9 @@ void read_grid_position(uint32_t& origin_x, uint32_t& origin_y, uint32_t& ring_b
     ring_base = 0xFFC000 + sign_extend16(ram_read16(grid::grid_ring_offset));
     origin_x = ram_read16(grid::grid_origin_x);
     origin_y = ram_read16(grid::grid_origin_y);
-    cycle_charge_plain(12 + 16 + 8 + 16 + 16); // lea ring,a4; move.w offset,d0; adda.w; two origins
+    // lea ring,a4; move.w grid_ring_offset,d0; adda.w d0,a4; move.w grid_origin_x,dn;
+    // move.w grid_origin_y,dn
+    cycle_charge_plain(12 + 16 + 8 + 16 + 16);
 }
 
 void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uint32_t ring_base,
@@ -46,7 +48,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
         switch (rule) {
         case Rule::pool:
             slot_write16(s, slot::mode_word, word);
-            cycle_charge_plain(12 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
+            cycle_charge_plain(12 + 4 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
             if (charge_branch_byte((word & 0xF) == 0)) {
                 charge_bsr_w();
                 apply_velocity(s);
@@ -115,7 +117,7 @@ void probe(bool offsets, uint32_t origin_x, uint32_t origin_y, uint32_t s, uint3
         py = uint16_t(py + sign_extend8(m68k_read8(s + slot::step_xy + 1)));
         cycle_charge_plain(2 * (12 + 4 + 4)); // move.b, ext.w, add.w per axis
     }
-    cycle_charge_plain(2 * (4 + 8)); // sub.w origin; cmpi.w #512 per axis
+    cycle_charge_plain(2 * (4 + 8)); // sub.w dn,dn; cmpi.w #512,dn (per axis)
     if (charge_branch_byte(px >= 512) || charge_branch_byte(py >= 512)) {
         charge_bsr_w();
         apply_velocity(s);

@@ -37,7 +37,8 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
     uint32_t a0 = palette_stage;
     uint32_t a1 = window + (group & 0x7F) * 4;
     uint32_t d0 = 0;
-    cycle_charge_plain(12 + 8 + 10 + 12); // lea stage,a0; andi, lsl, lea window(d0.w),a1
+    cycle_charge_plain(12 + 8 + 10); // lea stage,a0; andi.w #$7F,d0; lsl.w #2,d0
+    cycle_charge_plain(12);          // lea window(d0.w),a1
     charge_bsr_w();
     copy_long_list(d0, a0, a1);
     cycle_charge_return();
@@ -81,7 +82,7 @@ uint8_t glow_component(uint32_t d) {
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
     uint8_t c = uint8_t(d2 >> 16);
-    cycle_charge_plain(4 + 4); // swap d2; tst.b
+    cycle_charge_plain(4 + 4); // swap d2; tst.b d2
     if (!charge_branch_byte((c & 0x80) == 0)) {
         c = uint8_t(-c);
         cycle_charge_plain(4);
@@ -146,13 +147,13 @@ void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
         list += 2;
         // a list without its end word runs the stage on past its RAM: through the bus
         m68k_write32(stage, 0);
-        cycle_charge_plain(12); // clr.l (a2)
+        cycle_charge_plain(20); // clr.l (a2)
         m68k_write8(stage, uint8_t(k));
         cycle_charge_plain(8); // move.b d0,(a2)
         source += sign_extend16(uint16_t(k << 2));
-        cycle_charge_plain(10 + 8); // lsl.w #2; adda.w
+        cycle_charge_plain(10 + 8); // lsl.w #2,d0; adda.w d0,a1
         m68k_write32(stage, m68k_read32(stage) | m68k_data_read32(source));
-        cycle_charge_plain(20 + 8); // move.l (a1)+,d1; or.l d1,(a2)+
+        cycle_charge_plain(12 + 20); // move.l (a1)+,d1; or.l d1,(a2)+
         source += 4;
         stage += 4;
         charge_bra();
@@ -173,12 +174,12 @@ void animate_palette_glow() {
     uint32_t d1 = phase >> 8;
     phase = uint16_t(phase + 0x80);
     ram_write16(glow_phase, phase);
-    cycle_charge_plain(16 + 4 + 20); // move.w phase,d1; lsr.w #8; addi.w #$80,phase
+    cycle_charge_plain(16 + 22 + 24); // move.w phase,d1; lsr.w #8,d1; addi.w #$80,phase
     uint8_t c1 = glow_component(d1);
     uint32_t colour = ram_read32(glow_colour);
     colour = (colour & 0xFF00FFFFu) | uint32_t(uint8_t(c1 + 0x30)) << 16;
     ram_write32(glow_colour, colour);
-    cycle_charge_plain(8 + 20); // addi.b #$30; move.b to the blue byte
+    cycle_charge_plain(8 + 16); // addi.b #$30,d0; move.b d0,glow_colour+1: the blue byte
     uint32_t d2 = uint8_t((phase >> 8) + 0x40);
     cycle_charge_plain(16 + 4 + 8);
     uint8_t c2 = glow_component(d2);

@@ -81,7 +81,7 @@ void move_player_on_grid(uint32_t s) {
         return;
     }
 
-    cycle_charge_plain(12 + 8);                                      // cmpi.b #3,6(a0)
+    cycle_charge_plain(16);                                           // cmpi.b #3,6(a0)
     if (!charge_branch_byte(m68k_read8(s + slot::hit_class) != 3)) { // one look-ahead probe
         uint32_t nx = m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x);
         uint32_t ny = m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y);
@@ -98,7 +98,7 @@ void move_player_on_grid(uint32_t s) {
         m68k_write16(s + slot::mode_word, word);
         cycle_charge_plain(12);
         uint8_t b = uint8_t(word);
-        cycle_charge_plain(4 + 10); // tst.b; btst #4
+        cycle_charge_plain(4 + 10); // tst.b dn; btst #4,dn
         bool moves = b == 0 || (b & 0x10) != 0 || (b & 0x0F) == 0;
         if (charge_branch_byte(moves)) {
             m68k_write32(s + slot::x, nx);

@@ -77,21 +77,22 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
 bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_field,
                  uint16_t base) {
     uint16_t d = uint16_t(ram_read16(centre) - m68k_read16(s + field));
-    cycle_charge_plain(16); // move.w centre,d0; sub.w field(a0),d0
+    cycle_charge_plain(16 + 12); // move.w centre,d0; sub.w field(a0),d0
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         cycle_charge_plain(4); // neg.w d0
     }
     uint16_t limit = uint16_t(m68k_read8(s + extent_field) + base);
-    cycle_charge_plain(20);                   // moveq, move.b, add.w
-    return !charge_branch_byte(!(d < limit)); // cmp, bcc skip
+    // moveq #0,d1; move.b extent(a0),d1; addi.w #base,d1; cmp.w d1,d0
+    cycle_charge_plain(4 + 12 + 8 + 4);
+    return !charge_branch_byte(!(d < limit)); // bcc.s: outside the view
 }
 
 void draw_slot(uint32_t piece_size, uint32_t s, bool half_step, uint32_t& pa, uint32_t& pb) {
     (void)piece_size;
     uint8_t f = m68k_read8(s + slot::flags);
     m68k_write8(s + slot::flags, uint8_t(f & ~slot_flag::drawn));
-    cycle_charge_plain(16); // bclr #0,$24(a0)
+    cycle_charge_plain(20); // bclr #0,$24(a0)
     uint16_t code = m68k_read16(s + slot::sprite_code);
     cycle_charge_plain(12); // move.w $26(a0),d0
     if (charge_branch_byte(code == 0)) {
@@ -99,7 +100,7 @@ void draw_slot(uint32_t piece_size, uint32_t s, bool half_step, uint32_t& pa, ui
         return;
     }
     m68k_write8(s + slot::flags, uint8_t(f | slot_flag::drawn));
-    cycle_charge_plain(16); // bset #0,$24(a0)
+    cycle_charge_plain(20); // bset #0,$24(a0)
     emit_frame(s, code, half_step, pa, pb);
     cycle_charge_return();
 }
@@ -128,7 +129,7 @@ void build(bool half_step) {
     const ObjectGroup g9 = object_groups[9];
     for (uint32_t i = 0; i < g8.count; ++i) { // group 8, early pass
         uint32_t s = g8.first + object_slot_size * i;
-        cycle_charge_plain(12); // tst.w (a0)
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         cycle_charge_plain(16); // btst #4,$10(a0)
         if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) != 0)) continue;
@@ -139,7 +140,7 @@ void build(bool half_step) {
         uint32_t s = ram_read32(draw_order_table + 4 * i);
         cycle_charge_plain(12); // move.l (a2)+,a0
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) & ~slot_flag::drawn));
-        cycle_charge_plain(16); // bclr #0,$24(a0)
+        cycle_charge_plain(20); // bclr #0,$24(a0)
         cycle_charge_plain(8);  // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         uint16_t code = 0;
@@ -158,28 +159,28 @@ void build(bool half_step) {
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
         if (!within_view(cam::view_centre_x, s, slot::x, slot::view_extent_x, 128)) continue;
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) | slot_flag::drawn));
-        cycle_charge_plain(16); // bset #0,$24(a0)
+        cycle_charge_plain(20); // bset #0,$24(a0)
         emit_frame(s, code, half_step, pa, pb);
     }
     for (uint32_t i = 0; i < g8.count; ++i) { // group 8, late pass
         uint32_t s = g8.first + object_slot_size * i;
-        cycle_charge_plain(12);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
-        cycle_charge_plain(16);
+        cycle_charge_plain(16); // btst #4,$10(a0)
         if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < g9.count; ++i) { // group 9
         uint32_t s = g9.first + object_slot_size * i;
-        cycle_charge_plain(12);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         charge_bsr_w();
         draw(10, s, pa, pb);
     }
     for (uint32_t i = 0; i < fixed_slot_count; ++i) { // the fixed slots: a vertical test only
         uint32_t s = fixed_slots + object_slot_size * i;
-        cycle_charge_plain(12);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
         charge_bsr_w();

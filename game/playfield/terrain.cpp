@@ -18,7 +18,7 @@ uint8_t stream_byte(uint32_t p) {
 
 void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
     uint32_t base0 = 0, base1 = 0, count0 = 1, count1 = 1, value0 = 0, value1 = 0;
-    cycle_charge_plain(4 * 4); // moveq #0 / moveq #1, four times
+    cycle_charge_plain(4 + 4 + 4 + 4); // moveq #0,d0; moveq #0,d1; moveq #1,d4; moveq #1,d5
     for (;;) {
         count0 = (count0 & 0xFFFF0000u) | uint16_t(count0 - 1);
         cycle_charge_plain(4); // subq.w #1,d4
@@ -41,14 +41,14 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
         cycle_charge_plain(12); // move.w d1,2(a0)
         if (stride == Stride::row) {
             p += 4;
-            cycle_charge_plain(8); // addq.l #4,a0; cmpa.l
+            cycle_charge_plain(8 + 6); // addq.l #4,a0; cmpa.l an,a0
             if (!charge_branch_byte(p < 0xFFFFFF)) {
                 p = 0xFFC000;
                 cycle_charge_plain(12);
             }
         } else {
             p += 0x100;
-            cycle_charge_plain(8 + 6); // lea $100(a0),a0; cmpa.l
+            cycle_charge_plain(8 + 6); // lea $100(a0),a0; cmpa.l an,a0
             if (!charge_branch_byte(p <= 0xFFFFFE)) {
                 p = 0xFFC000 + (p & 0xFF);
                 cycle_charge_plain(24);
@@ -57,7 +57,7 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
         charge_bra();
     }
     if (stride == Stride::column_left) {
-        cycle_charge_plain(8); // tst.b of the low byte
+        cycle_charge_plain(4 + 4); // move.w a0,dn; tst.b dn: the low byte of the pointer
         if ((p & 0xFF) == 0)
             p |= 0xFC;
         else
@@ -123,8 +123,8 @@ void read_terrain_run_level0(uint32_t& base, uint32_t& count, uint32_t& value, u
         base =
             (base & 0xFFFF0000u) | uint16_t(stream_byte(stream + 1) << 8 | stream_byte(stream + 2));
         stream += 3;
-        // move.b 1(a1),d2; lsl.w #8; move.b 2(a1),d2; addq.l #3
-        cycle_charge_plain(12 + 6 + 12 + 8);
+        // move.b 1(a1),d2; lsl.w #8,d2; move.b 2(a1),d2; addq.l #3,a1
+        cycle_charge_plain(12 + 22 + 12 + 8);
         charge_bra();
     }
     cycle_charge_return();
@@ -165,7 +165,8 @@ void build_terrain_grid() {
     uint32_t p = grid::collision_grid;
     uint32_t s0 = ram_read32(grid::terrain_stream_level0);
     uint32_t s1 = ram_read32(grid::terrain_stream_level1);
-    cycle_charge_plain(12 + 2 * 20 + 8); // lea ring,a0; the stream pointers; moveq #55,d7
+    // lea ring,a0; movea.l level0,an; movea.l level1,an; moveq #55,d7
+    cycle_charge_plain(12 + 20 + 20 + 4);
     uint32_t counter = 55;
     do {
         charge_bsr_w();
@@ -189,7 +190,7 @@ void stream_terrain_step() {
     bool alt = false;
     if (!charge_branch_byte((mode & 0x80) == 0)) {
         ram_write16(grid::terrain_step, uint16_t(ram_read16(grid::terrain_step) + 4));
-        cycle_charge_plain(24); // addq.w #4,terrain_step
+        cycle_charge_plain(20); // addq.w #4,terrain_step
         cycle_charge_plain(16); // tst.w terrain_stream_alt
         alt = ram_read16(grid::terrain_stream_alt) != 0;
         charge_branch_byte(alt);
@@ -200,7 +201,7 @@ void stream_terrain_step() {
     alt = ram_read16(grid::terrain_stream_alt) != 0;
     charge_branch_byte(alt);
     int32_t index = alt ? int32_t(int16_t(step)) - 76 : int32_t(int16_t(step));
-    cycle_charge_plain(8 + 14); // lea table,a0; jmp (a0,d0.w)
+    cycle_charge_plain(12 + 14); // lea table,a0; jmp (a0,d0.w)
     if ((step & 3) != 0 || index < 0 || index > 18 * 4) {
         cycle_charge_return();
         return;
@@ -255,7 +256,7 @@ void stream_terrain_column_right() {
     if (origin_crossed(grid::grid_origin_x, cam::camera_step_x)) {
         decode_at_write_ptr(decode_terrain_column_right);
         uint16_t off = ram_read16(grid::grid_ring_offset);
-        cycle_charge_plain(16 + 8); // cmpi.b #$FC,low byte
+        cycle_charge_plain(16 + 8); // move.w grid_ring_offset,d0; cmpi.b #$FC,d0
         if (!charge_branch_byte((off & 0xFF) != 0xFC))
             off = uint16_t(off & 0xFF00);
         else

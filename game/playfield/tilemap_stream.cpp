@@ -32,7 +32,7 @@ void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, int fixed_
 void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, uint32_t dest1,
                   uint32_t dest2) {
     uint32_t map = ram_read32(map_ptr);
-    cycle_charge_plain(20 + 12 + 12); // move.l map,a0; the two destinations
+    cycle_charge_plain(20 + 12 + 12); // movea.l map,a0; lea dest1,an; lea dest2,an
     ram_write16(tms::stream_prev_y, ram_read16(streamed_y));
     ram_write16(tms::stream_prev_x, ram_read16(streamed_x));
     cycle_charge_plain(2 * 24);

@@ -35,7 +35,7 @@ void zone_lookup(uint32_t y, uint32_t& x, uint32_t& z) {
         return;
     }
     uint32_t desc = zone_region_table + sign_extend16(uint16_t(entry));
-    cycle_charge_plain(12 + 12); // lea table,a1; adda.w d0,a1
+    cycle_charge_plain(12 + 8); // lea table,a1; adda.w d0,a1
     uint16_t origin_y = m68k_data_read16(desc);
     uint16_t origin_x = m68k_data_read16(desc + 2);
     uint32_t cells = m68k_data_read32(desc + 4);
@@ -59,7 +59,7 @@ void apply_zone_surface(uint32_t s) {
         cycle_charge_return();
         return;
     }
-    cycle_charge_plain(10 + 4);                   // btst #14,d0; lsl.w #4,d0
+    cycle_charge_plain(10 + 14);                  // btst #14,d0; lsl.w #4,d0
     if (!charge_branch_byte((z & 0x4000) == 0)) { // the surface sets y from x
         uint16_t index = uint16_t((uint16_t(z << 4)) | (x & 0x0F));
         int8_t sb = int8_t(*m68k_data_pointer(zone_surface_table + sign_extend16(index)));

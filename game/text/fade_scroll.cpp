@@ -84,7 +84,7 @@ void fade_palette_bank(uint32_t a0) {
 void copy_wave_to_column_scroll() {
     for (uint32_t layer : {layer3_scroll_ram, layer4_scroll_ram}) {
         uint32_t counter = 23;
-        charge(12 + 12 + 12 + 4); // lea table, enables, destination; moveq #23,d7
+        charge(12 + 12 + 12 + 4); // lea table,a0; lea enables,a2; lea destination,a1; moveq #23,d7
         for (uint32_t i = 0;; ++i) {
             uint8_t enabled = ram_read8(column_wave_enables + 23 - i);
             charge(10); // move.b -(a2),d0
@@ -93,10 +93,10 @@ void copy_wave_to_column_scroll() {
                 value = ram_read16(wave_row_offsets + 4 * i);
                 charge(12); // move.w (a0),(a1)
             } else {
-                charge(8); // clr.w (a1)
+                charge(12); // clr.w (a1)
             }
             write16(layer + 0x450 + 2 * i, value);
-            charge(8 + 4); // addq.l #4,a0; addq.l #2,a1
+            charge(8 + 8); // addq.l #4,a0; addq.l #2,a1
             if (!charge_dbcc(counter)) break;
         }
     }

@@ -50,8 +50,9 @@ void put_block(uint32_t entry, uint32_t colour, uint32_t& a1) {
 // The entry address of a character code in a font.
 uint32_t entry_of(uint32_t font, uint32_t code, uint32_t mask, uint32_t shift) {
     uint32_t offset = (code & mask) << shift;
-    // andi.w #mask,d0; the shift (when shifted); lea font,a2; adda.w d0,a2
-    charge(8 + (shift ? 6 + 2 * shift : 0) + 12 + 8);
+    charge(8); // andi.w #mask,d0
+    if (shift) charge(6 + 2 * shift); // lsl.w #shift,d0
+    charge(12 + 8); // lea font,a2; adda.w d0,a2
     return font + offset;
 }
 

@@ -31,7 +31,7 @@ void job(void (*routine)()) {
 // Bits of the request word cleared.
 void clear_request_bits(uint16_t keep) {
     ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) & keep));
-    charge(28); // andi.w #mask,abs.l
+    charge(24); // andi.w #mask,abs.l
 }
 
 // A blink timer counted down; when it runs out it is reloaded and its phase flips.

@@ -46,7 +46,7 @@ inline void copy_table_block(uint16_t row, uint16_t column, uint32_t table, uint
                              uint32_t rows_1, uint32_t columns_1) {
     set_cursor(row, column);
     uint32_t block = table_long(table, index);
-    rt::charge(4 + 4); // moveq rows, moveq columns
+    rt::charge(4 + 4); // moveq #rows,dn; moveq #columns,dn
     charge_jsr_abs_l();
     text_copy_block_at_cursor(rows_1, columns_1, block);
 }

@@ -49,11 +49,11 @@ void table_and_value(uint32_t i, uint32_t a1, uint32_t& table, uint32_t& value) 
 void update_player_status(uint32_t a0, uint32_t a1) {
     uint8_t entry = ram_read8(a1 + pr::entry_flags);
     ram_write8(a1 + pr::entry_flags, uint8_t(entry | 1));
-    charge(16); // bset #0,$50(a1)
+    charge(20); // bset #0,$50(a1)
     if (!charge_branch_byte((entry & 1) != 0)) {
         charge_bsr_w();
         find_ranking_place(a1);
-        charge(12); // cmpi.b #$FF,$55(a1)
+        charge(16); // cmpi.b #$FF,$55(a1)
         if (!charge_branch_byte(ram_read8(a1 + pr::entry_rank_code) != 0xFF)) {
             ram_write8(a1 + pr::flags, uint8_t(ram_read8(a1 + pr::flags) | player_flag::drop_out));
             charge(16);
@@ -75,9 +75,10 @@ void update_player_status(uint32_t a0, uint32_t a1) {
         ram_write8(a1 + pr::entry_letter, 0); // the letter of place 0
         charge(16);
         uint16_t id = ram_read16(a0 + slot::aux_word);
-        charge(12 + 8 + 6 + 4); // move.w 2(a0),d0; subq.w #4,d0; lsr.w #2,d1; bset d1,abs
+        charge(12 + 4 + 10); // move.w 2(a0),d0; subq.w #4,d0; lsr.w #2,d1
         uint32_t player = uint32_t(id - 4) >> 2;
-        or_byte(name_entry_bits, uint8_t(1u << (player & 7)));
+        ram_write8(name_entry_bits, uint8_t(ram_read8(name_entry_bits) | 1u << (player & 7)));
+        charge(20); // bset d1,name_entry_bits
         charge(16); // tst.b three_player_cabinet
         uint32_t positions = name_title_positions_2p;
         if (!charge_branch_byte(ram_read8(core::three_player_cabinet) == 0))
@@ -100,7 +101,7 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     handle_name_button(a1, place);
     uint8_t flags = ram_read8(a1 + pr::entry_flags);
     ram_write8(a1 + pr::entry_flags, uint8_t(flags & ~0x02));
-    charge(16); // bclr #1,$50(a1)
+    charge(20); // bclr #1,$50(a1)
     if (!charge_branch_byte((flags & 0x02) == 0)) {
         charge_jsr_abs_l();
         print_player_code_text(a0, a1);
@@ -231,7 +232,8 @@ void find_ranking_place(uint32_t a1) {
             return cycle_charge_return();
         }
         count = 2;
-        charge(4 + 4 + 10); // moveq #2,d6; addq.w #4,d5; the loop test
+        charge(4 + 4); // moveq #2,d6; addq.w #4,d5
+        if (!charge_branch_byte(i + 1 < 6)) break; // the next of the six tables
     }
     ram_write8(a1 + pr::entry_rank_code, 0xFF);
     charge(16);
@@ -285,7 +287,7 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
                        uint32_t& d3) {
     for (uint32_t k = 0;; ++k) {
         uint32_t v = read32(a2 + ranking_entry_size * k + 8);
-        charge(18 + 6); // cmp.l 8(a2,d2.w),d0
+        charge(20); // cmp.l 8(a2,d2.w),d0
         if (!charge_branch_byte(rt::hs_l(v, d0))) {
             uint32_t last = d1 == 0 ? 80 : 32;
             charge(4 + 4 + 8);
@@ -294,7 +296,8 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
                     write32(a2 + uint32_t(j) + 16 + b, read32(a2 + uint32_t(j) + b));
                     charge(26);
                 }
-                charge(8 + 4 + 10); // suba.w #32,a0; cmp.w; the loop branch
+                charge(12 + 4); // suba.w #32,a0; cmp.w dn,dn
+                if (!charge_branch_byte(j - 16 >= int32_t(ranking_entry_size * k))) break;
             }
             d2 = ranking_entry_size * k;
             d3 = 0;
@@ -311,13 +314,14 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
             return;
         }
         d7 = (d7 & 0xFFFF0000u) | uint16_t(d7 - 1);
-        charge(4 + 8 + 10); // subq.w #1,d7; addi.w #16,d2; bra
+        charge(4 + 8); // subq.w #1,d7; addi.w #16,d2
+        charge_bra();
     }
 }
 
 void write_ranking_entry(uint32_t d2, uint32_t d0, uint32_t a1, uint32_t a2) {
     uint32_t e = a2 + d2;
-    charge(8 + 12); // lea (a2,d2.w),a0; lea $44(a1),a3
+    charge(12 + 8); // lea (a2,d2.w),a0; lea $44(a1),a3
     for (uint32_t w = 0; w < 3; ++w) {
         uint16_t c = ram_read16(a1 + pr::entry_name + 2 * w);
         charge(8 + 8); // move.w (a3)+,d1; cmpi.b #$20,d1

@@ -118,19 +118,19 @@ void bin_to_bcd(uint32_t d0) {
     charge(16);
     uint8_t hundreds = uint8_t(count_units(d0, 100));
     ram_write8(bcd_print_value + 2, uint8_t(ram_read8(bcd_print_value + 2) | hundreds));
-    charge(20); // or.b
+    charge(20); // or.b d0,bcd_print_value+2
     uint8_t tens = uint8_t(count_units(d0, 10) << 4);
     charge(14);
     ram_write8(bcd_print_value + 3, tens);
     charge(16);
     ram_write8(bcd_print_value + 3, uint8_t(ram_read8(bcd_print_value + 3) | uint8_t(d0)));
-    charge(20); // or.b
+    charge(20); // or.b d0,bcd_print_value+3
     cycle_charge_return();
 }
 
 void print_bcd_digits(uint32_t d0, uint32_t d1, uint32_t& a1) {
     uint32_t entry = data32(bcd_digit_entry_table + (d0 & 0xFF));
-    charge(8 + 12 + 18); // andi.w #$FF,d0; movea.l tbl(d0)
+    charge(8 + 12 + 18); // andi.w #$FF,d0; lea table,a0; movea.l 0(a0,d0.w),a0
     M68kRegs regs{};
     regs.d[0] = d0;
     regs.d[1] = d1;
@@ -154,13 +154,13 @@ void print_bcd_digits_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1) {
 // digit, its top six digits, a tile for the seventh and the end tiles
 void print_bcd_digits8(uint32_t d1, uint32_t a0, uint32_t& a1) {
     uint32_t top = digit_at(a0, 7);
-    charge(4); // tst.b
+    charge(4); // tst.b d7
     if (charge_branch_byte(top != 0)) {
         // Eight digits do not fit: d7-d2, the tile of d1 and the ROM's end tiles; d0 is not shown.
         for (uint32_t i = 7; i >= 2; --i) put_digit_tile(digit_at(a0, i), d1, a1);
         uint32_t ones = digit_at(a0, 1);
         write16(a1, uint16_t((0x286 + ones) | d1));
-        charge(8 + 4 + 8); // addi.w #$286,d0; or.w d1,d0; move.w
+        charge(8 + 4 + 8); // addi.w #$286,d0; or.w d1,d0; move.w d0,(a1)
         a1 += 128;
         charge(8);
         step_cursor_row();
@@ -240,7 +240,7 @@ void print_bcd_b_digits1(uint32_t d1, uint32_t a0, uint32_t a2, uint32_t& a1) {
 void text_print_bcd_small(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
     store_value(d0);
     uint32_t a1 = cursor_at(d2, d3);
-    charge(8); // moveq #$24,d0
+    charge(4); // moveq #$24,d0
     charge_bsr_w();
     text_put_char(0x24, d1, a1);
     bool shown = false;

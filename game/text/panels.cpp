@@ -81,7 +81,7 @@ void draw(const Panel& p) {
     copy_table_block(uint16_t(b + 2), 0, panel_weapon_icons, weapon & 0x0F, 3, 1);
 
     uint32_t entry;
-    charge(8); // cmpi.w #5,abs
+    charge(20); // cmpi.w #5,abs
     if (!charge_branch_byte(state != 5)) {
         uint16_t anim = ram_read16(hud_anim_counter);
         charge(16 + 10 + 8 + 4); // move.w abs,d0; lsr.w #2,d0; andi.w #3,d0; addq.w #1,d0

@@ -63,7 +63,7 @@ void copy_screen_blocks() {
                                               {0x0C3200, 0x208020}};
     for (const auto& b : blocks) {
         uint32_t a0 = b[0], a1 = b[1];
-        charge(4 + 4 + 12 + 12); // moveq #15,d0; moveq #7,d1; the two lea
+        charge(4 + 4 + 12 + 12); // moveq #15,d0; moveq #7,d1; lea source,a0; lea destination,a1
         charge_jsr_abs_l();
         copy_tile_block(15, 7, a0, a1);
     }
@@ -73,7 +73,7 @@ void copy_screen_blocks() {
 bool count_down(uint32_t timer) {
     uint16_t t = ram_read16(timer);
     ram_write16(timer, uint16_t(t - 1));
-    charge(16 + 4 + 20); // move.w abs,d0; subq.w #1,d0 (flags of the old value); move.w d0,abs
+    charge(16 + 4 + 16); // move.w abs,d0; subq.w #1,d0 (flags of the old value); move.w d0,abs
     return !charge_branch_byte(t != 0);
 }
 
@@ -128,7 +128,7 @@ void ranking_screen() {
             charge_bsr_w();
             draw_ranking_line();
             uint16_t n = ram_read16(ranking_line_index);
-            charge(8); // cmpi.w #end,abs
+            charge(20); // cmpi.w #end,abs
             if (!charge_branch_byte(n < g.end)) break;
         }
     }
@@ -159,13 +159,15 @@ void draw_ranking_line() {
     ram_write16(ranking_rank_number, rank);
     charge(20);
     uint32_t layout = line_layout + 8u * n;
-    charge(10 + 12 + 8); // lsl.w #3,d0; lea table,a0; adda.w d0,a0
+    charge(12 + 12 + 8); // lsl.w #3,d0; lea table,a0; adda.w d0,a0
     uint8_t row = read8(layout), column = read8(layout + 1);
     ram_write16(text_cursor_row, row);
     ram_write16(text_cursor_col, column);
-    charge(4 + 8 + 16 + 4 + 12 + 16); // moveq #0,d1; move.b (a0),d1; move.w d1,abs; twice
+    // moveq #0,d1; move.b (a0),d1; move.w d1,text_cursor_row;
+    // moveq #0,d1; move.b 1(a0),d1; move.w d1,text_cursor_col
+    charge(4 + 8 + 16 + 4 + 12 + 16);
     uint32_t a1 = 0;
-    charge(4 + 8 + 8); // moveq #$30,d0; add.b rank,d0; move.w #$1000,d1
+    charge(4 + 16 + 8); // moveq #$30,d0; add.b rank+1,d0; move.w #$1000,d1
     charge_jsr_abs_l();
     text_put_big_char_c_at_cursor(0x30 + (rank & 0xFF), 0x1000, a1);
     uint32_t list = layout + 2;
@@ -175,17 +177,17 @@ void draw_ranking_line() {
     a1 += 256;
     charge(8);
     uint32_t name = core::ranking_table + ranking_entry_size * n;
-    charge(10 + 12 + 8); // lsl.w #4,d0; lea table,a0; adda.w d0,a0
+    charge(14 + 12 + 8); // lsl.w #4,d0; lea table,a0; adda.w d0,a0
     uint32_t a0 = name;
     charge_jsr_abs_l();
     text_print_big_c_at(a0, a1);
     a1 += 256;
     charge(8);
-    charge(8 + 8); // moveq #$24,d0; move.w #$1000,d1
+    charge(4 + 8); // moveq #$24,d0; move.w #$1000,d1
     charge_jsr_abs_l();
     text_put_char(0x24, 0x1000, a1);
     uint32_t score = read32(name + 8);
-    charge(16 + 12); // move.l 8(a0),d0; lsl.l #4,d0
+    charge(16 + 16); // move.l 8(a0),d0; lsl.l #4,d0
     charge(8);
     charge_jsr_abs_l();
     text_print_bcd8(score << 4, 0x1000, a1);
@@ -294,7 +296,7 @@ void roll_ranking_text() {
     }
     ram_write16(fixed_scroll_1_y, t);
     charge(16);
-    charge(8 + 8 + 4); // andi.w #$FFF0 twice; cmp.w
+    charge(8 + 8 + 4); // andi.w #$FFF0,dn; andi.w #$FFF0,dn; cmp.w dn,dn
     if (charge_branch_byte((t & 0xFFF0) == (s & 0xFFF0))) return cycle_charge_return();
     uint16_t m = ram_read16(ranking_roll_offset);
     charge(16 + 8);

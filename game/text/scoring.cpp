@@ -45,7 +45,7 @@ uint32_t owner_record(uint32_t object) {
     uint8_t owner = object_read8(object, slot::owner_players);
     charge(12); // move.b 7(a2),d0
     uint32_t record = data32(text::player_record_pointers + (owner & 0x0C));
-    charge(8 + 12 + 18); // andi.w; movea.l
+    charge(8 + 12 + 18); // andi.w #$C,d0; lea player_record_pointers,a1; movea.l 0(a1,d0.w),a1
     return record;
 }
 
@@ -62,7 +62,7 @@ uint32_t type_record(uint32_t a0) {
     uint16_t id = object_read16(a0, slot::handler_id);
     charge(8); // move.w (a0),d0
     uint32_t record = object_type_table + sign_extend16(uint16_t(id << 2));
-    charge(10 + 12 + 8); // lsl.w #2; lea; adda.w
+    charge(10 + 12 + 8); // lsl.w #2,d0; lea object_type_table,a1; adda.w d0,a1
     return record;
 }
 

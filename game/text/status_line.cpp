@@ -44,7 +44,7 @@ uint32_t label_list(const Label& l) {
     charge(4 + 4 + 4); // moveq #8,d0; moveq #1,d1; moveq #0,d2
     charge_jsr_abs_l();
     text_fill_at_cursor(8, 1, 0x0000, a0);
-    charge(12); // lea steady-blink list,a0
+    charge(12); // lea steady_blink_list,a0
     charge(16); // tst.b blink_phase_fast
     if (charge_branch_byte(ram_read8(blink_phase_fast) == 0)) {
         charge(12);
@@ -201,7 +201,7 @@ void update_area(const Area& a) {
     }
     charge(20); // btst #7,dip_low_inverted
     if (!charge_branch_byte((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
-        charge(4 + 8); // move.w d0,d1; subq.w #2,d1
+        charge(4 + 4); // move.w d0,d1; subq.w #2,d1
         if (!charge_branch_byte(int16_t(uint16_t(w - 2)) >= 0)) {
             message_when(blink_phase_slow, a.first_row, short_credit_block(i), 9);
             return;

@@ -63,6 +63,30 @@ TEST(RoutineArith, MultiplyChargesTwoCyclesPerSourceOneBit) {
     }
 }
 
+// move.b/move.w #imm,abs.l: 4 + 4 + 12; move.l #imm,abs.l: 4 + 8 + 16.
+TEST(RoutineStores, StoresToAbsoluteAddressesTakeTheirMoveTimes) {
+    struct Case {
+        const char* what;
+        void (*store)();
+        uint32_t address;
+        uint32_t value; // the long at the address afterwards
+        uint64_t cycles;
+    } cases[] = {
+        {"move.b", [] { rt::store_byte(0xFF8001, 0x5A); }, 0xFF8000, 0x005A0000u, 20},
+        {"move.w", [] { rt::store_word(0xFF8000, 0x1234); }, 0xFF8000, 0x12340000u, 20},
+        {"move.l", [] { rt::store_long(0xFF8000, 0x89ABCDEFu); }, 0xFF8000, 0x89ABCDEFu, 28},
+    };
+    SyntheticRom rom;
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        h.ram.w32(c.address, 0);
+        h.mark();
+        c.store();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(h.ram.r32(c.address), c.value) << c.what;
+    }
+}
+
 // cmp b,a then a branch: the signed conditions compare the values as signed numbers (N xor V)
 // also where a - b overflows, and there mi/pl (the sign of a - b) give the other answer.
 TEST(RoutineConditions, WordCompareAtBoundariesAndOverflow) {
