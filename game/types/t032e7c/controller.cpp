@@ -53,11 +53,12 @@ void copy_colours(M68kRegs& r, uint32_t source, uint32_t destination) {
 void layer_boss_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.a[1] = block_first;
-    charge(12 + 4); // lea block,a1; moveq #56,d0; clr.w (a1)+; dbf d0 (57 words)
-    for (uint32_t i = 0; i < block_size; i += 2) {
+    charge(12 + 4); // lea block,a1; moveq #56,d0
+    uint32_t count = block_size / 2 - 1;
+    for (uint32_t i = 0;; i += 2) {
         ram_write16(block_first + i, 0);
-        charge(12);
-        charge_branch_word(i + 2 < block_size);
+        charge(12); // clr.w (a1)+; dbf d0,loop (57 words)
+        if (!charge_dbcc(count)) break;
     }
     uint16_t d = ram_read16(core::difficulty_offset_l);
     r.d[0] = set_low_word(r.d[0], d);
@@ -66,20 +67,22 @@ void layer_boss_setup(M68kRegs& r) {
     ram_write16(layer_boss_fire_interval, interval);
     ram_write16(layer_boss_volley_timer, interval);
     ram_write16(layer_boss_rest_reload, data16(difficulty_table + 2 + sign_extend16(d)));
-    charge(12 + 3 * 26); // move.w (a1,d0.w),abs (x2)
+    // lea difficulty_table,a1; move.w 0(a1,d0.w),layer_boss_fire_interval;
+    // move.w 0(a1,d0.w),layer_boss_volley_timer; move.w 2(a1,d0.w),layer_boss_rest_reload
+    charge(12 + 3 * 26);
 
     spawn_offset(r, 0x2AA0, 0, 0);
-    put32(a0, part_aa0, r.a[1]);
+    put_address(a0, part_aa0, r.a[1]);
     spawn_offset(r, 0x2AB0, 0, 0);
     ram_write32(layer_boss_hit_part, r.a[1]);
-    charge(20); // move.l a1,$38(a0); move.l a1,layer_boss_hit_part
+    charge(20); // move.l a1,layer_boss_hit_part
     spawn_offset(r, 0x2AC0, 0, 0);
-    put32(a0, part_ac0, r.a[1]);
+    put_address(a0, part_ac0, r.a[1]);
     uint32_t cannon = held(layer_boss_hit_part);
     r.a[1] = cannon;
     object_write32(cannon, anchor_part, object_read32(a0, part_ac0));
     object_write32(cannon, recoil_part, object_read32(a0, part_aa0));
-    charge(2 * 24); // move.l $40(a0),$4C(a1); move.l $38(a0),$48(a1)
+    charge(2 * 28); // move.l $40(a0),$4C(a1); move.l $38(a0),$48(a1)
 
     spawn(r, 0x2C40);
     object_write32(r.a[1], slot::vel_y, 0xFFFC0000);
@@ -127,13 +130,13 @@ void layer_boss_attack_pair_tick(M68kRegs&) {
     object_write16(p, attacker_state, 16);
     charge(16); // move.w #16,$30(a1)
     uint16_t h = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
-    charge(16 + 8); // asr.w #1,d0
+    charge(16 + 8); // move.w layer_boss_fire_interval,d0; asr.w #1,d0
     uint16_t reload = h;
     bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16);
     charge(20); // cmpi.w #16,state; bge.s
     if (!charge_branch_byte(!short_wait)) {
         reload = uint16_t(h + uint16_t(int16_t(h) >> 1));
-        charge(4 + 8 + 4); // asr.w #1,d1; add.w d1,d0
+        charge(4 + 8 + 4); // move.w d0,d1; asr.w #1,d1; add.w d1,d0
     }
     ram_write16(layer_boss_volley_timer, reload);
     charge(16); // move.w d0,layer_boss_volley_timer
@@ -184,7 +187,7 @@ void layer_boss_update(M68kRegs& r) {
     charge_bsr_w();
     layer_boss_colour_cycle(r);
     ram_write16(layer_boss_step_frames, uint16_t(ram_read16(layer_boss_step_frames) + 1));
-    charge(24); // addq.w #1,layer_boss_step_frames
+    charge(20); // addq.w #1,layer_boss_step_frames
     cycle_charge_return();
 }
 

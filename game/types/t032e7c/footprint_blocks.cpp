@@ -26,10 +26,10 @@ void lift(uint32_t a0, uint16_t footprint) {
 // The block that stays: footprint 0x200 or 0x250, sprite 0xE76, hit checks on, +0x20 += 4.
 void object_0377C2_stamp(uint32_t a0) {
     uint16_t footprint = 0x200;
-    charge(8 + 12); // move.w #$200,d0; tst.w $50(a0); beq.s; move.w #$250,d0
+    charge(8 + 12); // move.w #$200,d0; tst.w $50(a0); beq.s
     if (!charge_branch_byte(object_read16(a0, footprint_choice) == 0)) {
         footprint = 0x250;
-        charge(8);
+        charge(8); // move.w #$250,d0
     }
     charge_jsr_abs_l();
     grid_stamp_footprint(footprint, a0);

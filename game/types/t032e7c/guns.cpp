@@ -104,7 +104,7 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
         put16(a0, slot::state, 12);
         uint16_t ready = uint16_t(ram_read16(layer_boss_guns_ready) | T.ready_bits);
         ram_write16(layer_boss_guns_ready, ready);
-        charge(32); // ori.w #bits,layer_boss_guns_ready
+        charge(24); // ori.w #bits,layer_boss_guns_ready
         put16(a0, burst_count, 0);
     } else if (!charge_branch_byte(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
         heading = uint8_t(heading - 2);

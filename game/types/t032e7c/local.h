@@ -20,6 +20,7 @@ namespace lb {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::put_address;
 using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;

@@ -66,7 +66,7 @@ void object_037896_update(M68kRegs& r) {
         }
     }
     key_from_y(r, a0);
-    charge(16); // tst.b $1F(a0); beq.s
+    charge(12); // tst.b $1F(a0); beq.s
     if (!charge_branch_byte(object_read8(a0, probe_byte) == 0)) free_slot(a0);
     cycle_charge_return();
 }

@@ -173,7 +173,7 @@ void layer_boss_companion_033C1A_update(M68kRegs& r) {
             charge(16); // movea.l $40(a0),a1
             object_write32(a0, slot::x, object_read32(source, slot::x));
             object_write32(a0, slot::y, object_read32(source, slot::y));
-            charge(32 + 32); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
+            charge(28 + 28); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
             // The offsets come from the slot: move.w $44(a0),d2 and move.w $46(a0),d3 take 4
             // cycles more each than the immediates spawn_offset charges.
             charge(4 + 4);
