@@ -172,8 +172,8 @@ void large_enemy_048BF0_update(uint32_t a0) {
     key_from_y(a0);
     charge(12);
     if (charge_branch_byte(object_read8(a0, flash) == 0)) {
-        set_bits(a0, slot::sprite_attr, 0x0E);
-        charge(12); // ori.b #$0E,$14(a0)
+        object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0E));
+        charge(20); // ori.b #$0E,$14(a0)
         if (!charge_branch_byte(object_read16(a0, slot::hit_partner) == 0))
             call(large_enemy_048BF0_take_hit, a0);
     } else {
