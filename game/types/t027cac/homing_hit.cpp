@@ -46,7 +46,7 @@ void jitter_heading(M68kRegs& r) {
     charge(12 + 8 + 8 + 12);
     uint16_t n = random(r);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (n & 7) - 4));
-    charge(8 + 4 + 16); // andi.w #7; subq.b #4; add.b d0,$25(a0)
+    charge(8 + 4 + 16); // andi.w #7,d0; subq.b #4,d0; add.b d0,$25(a0)
 }
 
 void set_sprite_from(uint32_t a0, uint32_t entry, uint8_t index) {
@@ -171,7 +171,7 @@ void homing_enemy_take_hit(M68kRegs& r) {
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
-    charge(16 + 12 + 16); // move.b $11(a1),d0; sub.b
+    charge(16 + 12 + 16); // movea.l $18(a0),a1; move.b $11(a1),d0; sub.b d0,$11(a0)
     if (!charge_branch_byte(damage <= hp)) destroy(r, p); // bcs.s destroy
     else knock_back(r, p);
     cycle_charge_return();

@@ -36,7 +36,7 @@ void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s)
     uint32_t a0 = r.a[0];
     uint32_t rec = t.records + 4u * uint32_t(s - 0x100);
     r.a[1] = rec;
-    charge(8 + 10 + 12 + 8); // subi.w #$100; lsl.w #2; lea; adda
+    charge(8 + 10 + 12 + 8); // subi.w #$100,d0; lsl.w #2,d0; lea records,a1; adda.w d0,a1
     set_state(a0, 0xFC);
     uint16_t x = data16(rec), y = data16(rec + 2);
     if (handler == 0x06360A) {
@@ -79,9 +79,9 @@ void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     uint8_t h = octant(a);
     r.d[0] = set_low_byte(r.d[0], h);
     object_write8(a0, slot::heading, h);
-    charge(8 + 8 + 12); // addi.b #$10; andi.b #$E0; move.b d0,$25(a0)
+    charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$25(a0)
     object_write32(a0, path_script, t.direction_table + (h >> 3));
-    charge(12 + 12 + 8 + 16); // lsr.b #3; lea; move.l
+    charge(12 + 12 + 8 + 16); // lsr.b #3,d0; lea table,a1; adda.w d0,a1; move.l a1,$38(a0)
     put32(a0, homing::type_table, t.type_table);
     set_state(a0, 0xFC);
     if (handler == 0x064544) {

@@ -16,7 +16,8 @@ void pick_script_branch(M68kRegs& r) {
     uint16_t n = random(r);
     uint32_t list = object_read32(a0, path_script);
     object_write32(a0, path_script, data32(list + 4u * (n & 3)));
-    charge(8 + 10 + 16 + 18 + 16); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
+    // andi.w #3,d0; lsl.w #2,d0; movea.l $38(a0),a1; movea.l 0(a1,d0.w),a1; move.l a1,$38(a0)
+    charge(8 + 10 + 16 + 18 + 16);
     read_script_pair(r);
     charge_bsr_w();
     set_velocity_8way_boosted(r);

@@ -42,7 +42,7 @@ uint8_t byte_distance(uint8_t a, uint8_t h) {
     charge(4 + 4);
     if (!charge_branch_byte(d < 0x80)) {
         d = uint8_t(-d);
-        charge(4); // neg.b
+        charge(4); // neg.b d0
     }
     return d;
 }
@@ -75,7 +75,7 @@ bool sighted_every_seven(M68kRegs& r) {
     uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
     charge(12 + 12);
     uint8_t d = byte_distance(a, object_read8(a0, slot::heading));
-    charge(8); // cmpi.b #32
+    charge(8); // cmpi.b #32,d0
     return !charge_branch_byte(d >= 32);
 }
 
@@ -203,14 +203,19 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         charge(4);
     }
     bool aims = false;
-    charge(8 + 8); // cmpi.w #95; cmpi.w #32
-    if (!charge_branch_byte(d > 95 || d < 32)) {
+    charge(8); // cmpi.w #95,d0; bhi.s
+    bool outside = charge_branch_byte(d > 95);
+    if (!outside) {
+        charge(8); // cmpi.w #32,d0; bcs.s
+        outside = charge_branch_byte(d < 32);
+    }
+    if (!outside) {
         uint32_t p = r.a[1];
         uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
         charge(12 + 12);
         uint8_t dir = uint8_t((a + 8) & 0xE0);
         object_write8(a0, shot_dir, dir);
-        charge(4 + 8 + 12); // addq.b #8; andi.b #$E0; move.b d0,$48(a0)
+        charge(4 + 8 + 12); // addq.b #8,d0; andi.b #$E0,d0; move.b d0,$48(a0)
         uint8_t diff = byte_distance(dir, object_read8(a0, slot::heading));
         charge(8);
         aims = !charge_branch_byte(diff >= 64);

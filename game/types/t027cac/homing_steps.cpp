@@ -14,7 +14,7 @@ namespace homing {
 bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
-    charge(16 + 12); // addq.b #1; cmpi.b #limit
+    charge(16 + 16); // addq.b #1,field(a0); cmpi.b #limit,field(a0)
     return !charge_branch_byte(v < limit);
 }
 
@@ -67,7 +67,7 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint16_t base = param_kind ? shot_records_param : shot_records_plain;
     uint16_t record = uint16_t(base + (octant(d) >> 1));
     r.d[0] = set_low_word(r.d[0], record);
-    charge(8 + 8 + 8 + 8); // addi.b #$10; andi.w #$E0; lsr.w #1
+    charge(8 + 8 + 8 + 8); // addi.b #$10,d0; andi.w #$E0,d0; lsr.w #1,d0; addi.w #base,d0
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
@@ -88,7 +88,8 @@ void set_velocity_from_heading(M68kRegs& r) {
 
 void set_velocity_8way_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 8 + 8 + 12); // move.b $25(a0),d0; addi.b #$10; andi.b #$E0; move.b $33(a0),d1
+    // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.b $33(a0),d1
+    charge(12 + 8 + 8 + 12);
     velocity(r, octant(object_read8(a0, slot::heading)), object_read8(a0, speed), true);
     store_velocity(r);
     cycle_charge_return();
@@ -182,7 +183,8 @@ void walk_animation_step(M68kRegs& r) {
     uint32_t list = data32(object_read32(a0, type_table) + offset);
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], object_read8(a0, anim_delay));
-    // movea.l $34(a0),a1; movea.l (a1,d0); move.b $32(a0),d1
+    // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; lsr.b #3,d0; movea.l $34(a0),a1;
+    // movea.l 0(a1,d0.w),a1; move.b $32(a0),d1
     charge(12 + 8 + 8 + 12 + 16 + 18 + 12);
     uint32_t z = 0;
     charge_jsr_abs_l();

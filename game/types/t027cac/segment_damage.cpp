@@ -118,7 +118,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     charge(20);
     put16(a0, anim_word, 0);
     leave_chain(r, 0x3F);
-    charge(8); // cmpi.b #4
+    charge(8); // cmpi.b #4,d0
     if (!charge_branch_byte(k < 4)) {
         r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
         r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));

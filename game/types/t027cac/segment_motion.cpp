@@ -33,7 +33,7 @@ bool rhythm_tick(uint32_t owner) {
     uint8_t v = object_read8(owner, history_rhythm);
     v = uint8_t(v << 1 | v >> 7);
     object_write8(owner, history_rhythm, v);
-    charge(12 + 8 + 12); // move.b; rol.b #1; move.b
+    charge(12 + 8 + 12); // move.b $48(a0),d0; rol.b #1,d0; move.b d0,$48(a0)
     return !charge_branch_byte((v & 1) == 0);
 }
 void shift_history_forward(uint32_t head) {
@@ -246,7 +246,7 @@ void tail_wait_step(M68kRegs& r) {
             d = uint8_t(-d);
             charge(4);
         }
-        charge(8); // cmpi.b #$20
+        charge(8); // cmpi.b #$20,d0
         if (!charge_branch_byte(d >= 0x20)) {
             put8(a0, action_step, 8);
             put16(a0, anim_word, 0);

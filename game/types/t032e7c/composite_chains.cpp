@@ -132,7 +132,7 @@ void composite_boss_chain_release_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     put32(l, slot::vel_x, 0);
     put32(l, slot::vel_y, 0);
-    charge(4); // tst.w; beq.s
+    charge(4); // tst.w d0; beq.s
     if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36);
     object_write16(l, slot::x, object_read16(a0, offset_x));
     object_write16(l, slot::y, object_read16(a0, offset_y));
@@ -267,7 +267,8 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
     uint16_t i = idx(a0);
     uint16_t at = uint16_t(i + 16 * object_read8(m, master::cycle));
     uint8_t mode = object_read8(m, master::cycle_mode);
-    charge(4 + 12 + 10 + 4 + 12); // moveq; move.b $32(a3),d1; lsl.w #4; add.w; move.b $36(a3)
+    // moveq #0,d1; move.b $32(a3),d1; lsl.w #4,d1; add.w d1,d0; move.b $36(a3),d2
+    charge(4 + 12 + 14 + 4 + 12);
     charge(10);                   // btst #n,d2; bne.s
     if (charge_branch_byte((mode & drag_bit) != 0)) {
         charge_bsr_w();

@@ -39,7 +39,7 @@ void composite_boss_master_await_lift(M68kRegs& r) {
     uint32_t u = object_read32(a0, master::link);
     r.a[1] = u;
     uint16_t reach = uint16_t(object_read16(a0, slot::y) + 0x60);
-    // movea.l $40(a0),a1; move.w $C(a0),d0; addi.w #$60; cmp.w $C(a1),d0; bcs.s
+    // movea.l $40(a0),a1; move.w $C(a0),d0; addi.w #$60,d0; cmp.w $C(a1),d0; bcs.s
     charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(reach < object_read16(u, slot::y))) return cycle_charge_return();
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -111,7 +111,7 @@ uint8_t composite_boss_master_aim_sector(M68kRegs& r) {
     register_steps::angle_to_slot(r, r.a[1], true);
     uint8_t s = uint8_t(((r.d[0] + 16) & 0xE0) >> 4);
     r.d[0] = set_low_word(r.d[0], s);
-    charge(8 + 8 + 14); // addi.w #16; andi.w #$E0; lsr.w #4
+    charge(8 + 8 + 14); // addi.w #16,d0; andi.w #$E0,d0; lsr.w #4,d0
     uint8_t current = uint8_t(s + 4);
     charge(4 + 4 + 8); // move.w d0,d1; addq.w #4,d1; cmpi.w #7,d1; bcc.s
     if (!charge_branch_byte(current >= 7)) {

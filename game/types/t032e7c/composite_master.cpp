@@ -68,7 +68,7 @@ void composite_boss_master_init(M68kRegs& r) {
 void composite_boss_master_take_position(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t s = ram_read8(composite_boss_selector);
-    charge(16 + 8); // move.b composite_boss_selector,d0; cmpi.b
+    charge(16 + 8); // move.b composite_boss_selector,d0; cmpi.b #$FF,d0
     if (charge_branch_byte(s == 0xFF)) return cycle_charge_return();
     uint16_t offset = uint16_t(int8_t(s));
     object_write16(a0, slot::x, data16(unit_x + sign_extend16(offset)));
@@ -149,7 +149,7 @@ void composite_boss_master_sway(M68kRegs& r) {
 void composite_boss_master_pick_units(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t i = uint16_t(ram_read16(core::vblank_count) & 3);
-    charge(16 + 8 + 4 + 4); // andi.w #3; add.w d0,d0 (x2)
+    charge(16 + 8 + 4 + 4); // move.w vblank_count,d0; andi.w #3,d0; add.w d0,d0; add.w d0,d0
     uint16_t a = data16(unit_picks + 4 * i);
     put16(a0, master::unit_a, a);
     put16(a0, master::goal, data16(unit_picks + 2 + 4 * i));
@@ -365,9 +365,9 @@ void composite_boss_master_hit_step(M68kRegs& r) {
         return;
     }
     uint16_t index = ram_read16(composite_boss_step_index);
-    charge(20); // cmpi.w #8; beq.s; cmpi.w #6; bne.s
+    charge(20); // cmpi.w #8,composite_boss_step_index; beq.s
     if (!charge_branch_byte(index == 8)) {
-        charge(20);
+        charge(20); // cmpi.w #6,composite_boss_step_index; bne.s
         if (charge_branch_byte(index != 6)) return;
     }
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0F));

@@ -77,7 +77,9 @@ bool restart_entry(uint32_t a0, uint32_t script, uint16_t& w) {
 void apply_split(uint32_t a0, uint16_t w) {
     object_write16(a0, cue, uint16_t(w & 0xFF));
     object_write8(a0, pose, uint8_t((w >> 8) & 0x0F));
-    charge(4 + 8 + 12 + 4 + 8 + 12 + 8); // move.w; andi.w; move.w; lsr.w; andi.b; move.b
+    // move.w d0,d1; andi.w #$FF,d1; move.w d1,$34(a0); lsr.w #8,d0; andi.b #$0F,d0;
+    // move.b d0,$36(a0)
+    charge(4 + 8 + 12 + 22 + 8 + 12);
 }
 
 // ---- The hit part's states ----
@@ -443,7 +445,9 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     uint8_t count = object_read8(a0, part::scatter_count);
     uint8_t turn = data8(turns + (count >> 4));
     object_write8(a0, part::scatter_dir, uint8_t(object_read8(a0, part::scatter_dir) + turn));
-    charge(4 + 12 + 14 + 12 + 14 + 16); // move.b $48(a0),d0; lsr.b #4,d0; move.b (a1,d0)
+    // moveq #0,d0; move.b $48(a0),d0; lsr.b #4,d0; lea turns,a1; move.b 0(a1,d0.w),d1;
+    // add.b d1,$49(a0)
+    charge(4 + 12 + 14 + 12 + 14 + 16);
     count = uint8_t(count + 1);
     object_write8(a0, part::scatter_count, count);
     charge(16 + 16); // addq.b #1,$48(a0); cmpi.b #$E0,$48(a0)
@@ -528,7 +532,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
         if (count_wrapped8(a0, anim_timer)) {
             put8(a0, anim_timer, 3);
             uint8_t n = uint8_t(object_read8(a0, anim_pos) + 2);
-            charge(16 + 12); // addq.b #2; cmpi.b #5; bls.s
+            charge(12 + 4 + 8); // move.b $52(a0),d0; addq.b #2,d0; cmpi.b #5,d0; bls.s
             if (!charge_branch_byte(n <= 5)) {
                 n = 0;
                 charge(4);

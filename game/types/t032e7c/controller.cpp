@@ -118,9 +118,9 @@ void layer_boss_setup(M68kRegs& r) {
 // Once both side parts are replaced, the replacements attack in turn.
 void layer_boss_attack_pair_tick(M68kRegs&) {
     uint8_t flags = ram_read8(layer_boss_side_flags);
-    charge(20); // btst #2; beq.s; btst #3; beq.s
+    charge(20); // btst #2,layer_boss_side_flags; beq.s
     if (!charge_branch_byte((flags & 0x04) != 0)) return cycle_charge_return();
-    charge(20);
+    charge(20); // btst #3,layer_boss_side_flags; beq.s
     if (!charge_branch_byte((flags & 0x08) != 0)) return cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_volley_timer)) return cycle_charge_return();
     uint32_t p = ram_read32(layer_boss_attacker_next);
@@ -150,7 +150,9 @@ void layer_boss_colour_cycle(M68kRegs& r) {
     charge(20); // move.w #12,layer_boss_colour_timer
     uint16_t i = uint16_t((ram_read16(layer_boss_colour_index) + 4) & 0x0C);
     ram_write16(layer_boss_colour_index, i);
-    charge(16 + 4 + 8 + 16); // move.w; addq.w #4; andi.w #$C; move.w
+    // move.w layer_boss_colour_index,d0; addq.w #4,d0; andi.w #$C,d0;
+    // move.w d0,layer_boss_colour_index
+    charge(16 + 4 + 8 + 16);
     uint32_t list = data32(colour_lists + i);
     charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a0
     copy_colours(r, list, cycle_palette);

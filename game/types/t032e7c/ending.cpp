@@ -152,7 +152,9 @@ void layer_boss_ending_start(M68kRegs& r) {
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     uint16_t row = uint16_t(ram_read16(core::difficulty_offset_l) * 4 +
                             ram_read16(players::active_player_count) * 4);
-    charge(16 + 8 + 16 + 8 + 4); // move.w; lsl.w #2; move.w; lsl.w #2; add.w
+    // move.w difficulty_offset_l,d0; lsl.w #2,d0; move.w active_player_count,d1; lsl.w #2,d1;
+    // add.w d1,d0
+    charge(16 + 10 + 16 + 10 + 4);
     uint32_t at = hit_points_table + sign_extend16(row);
     uint8_t s = data8(at);
     uint8_t h = data8(at + 1);
@@ -165,7 +167,7 @@ void layer_boss_ending_start(M68kRegs& r) {
     charge(3 * 12);
     uint16_t total = uint16_t(2 * s + 2 * h);
     object_write16(a0, boss_hit_points, total);
-    charge(4 + 4 + 4 + 12); // add.w d0,d0; add.w d1,d1; add.w; move.w
+    charge(4 + 4 + 4 + 12); // add.w d0,d0; add.w d1,d1; add.w d1,d0; move.w d0,$4C(a0)
     store_word(layer_boss_state, 4);
     r.d[0] = set_low_word(r.d[0], total);
     charge(12); // move.w $4C(a0),d0; jsr start_boss_gauge

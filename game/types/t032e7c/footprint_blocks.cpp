@@ -36,7 +36,7 @@ void object_0377C2_stamp(uint32_t a0) {
     put16(a0, slot::sprite_code, 0xE76);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    charge(16); // addq.w #4
+    charge(16); // addq.w #4,$20(a0)
 }
 
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.

@@ -72,7 +72,7 @@ void large_enemy_048BF0_build_backdrop(uint32_t a0) {
     tiles_pf2(get16(a0, back_block));
     uint16_t offset = get16(a0, row_offset);
     write16(text::column_wave_enables + offset, 0xFFFF);
-    charge(12 + 18); // lea; move.w #$FFFF,(a1,d0.w)
+    charge(12 + 18); // lea column_wave_enables,a1; move.w #$FFFF,0(a1,d0.w)
     add16(a0, row_offset, 2);
     charge(8);
     if (charge_branch_byte(object_read16(a0, playfield_block) == last_playfield_block)) {
