@@ -72,7 +72,10 @@ void object_0377C2_update(M68kRegs& r) {
 void object_0377E2_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state);
-    charge(12 + 8 + 10 + 14 + 10); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #28,d0; bhi.s
+    if (charge_branch_byte(state > 28)) return cycle_charge_return();
+    charge(14); // jmp 2(pc,d0.w), into the table of bra.w
+    charge_bra();
     switch (state) {
     case 0: object_0377C2_stamp(a0); break;
     case 8: stamp_and_wait(a0, 0x280, 12); break;
