@@ -40,7 +40,7 @@ using namespace lboss;
 inline bool ram_count_below_zero(uint32_t address) {
     uint16_t v = uint16_t(ram_read16(address) - 1);
     ram_write16(address, v);
-    rt::charge(24);
+    rt::charge(20);
     return !charge_branch_byte(int16_t(v) >= 0);
 }
 
