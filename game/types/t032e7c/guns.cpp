@@ -111,18 +111,18 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
         put16(a0, burst_count, 0);
     } else if (!charge_branch_byte(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
         heading = uint8_t(heading - 2);
-        charge(16 + 4 + 8); // subq.b #2; move.b; subi.b #$20; bpl.s
+        charge(4 + 12 + 8); // subq.b #2,d0; move.b d0,$25(a0); subi.b #$20,d0; bpl.s
         if (!charge_branch_byte(int8_t(uint8_t(heading - 0x20)) >= 0)) {
             heading = 0x20;
-            charge(16);
+            charge(16); // move.b #$20,$25(a0)
         }
         object_write8(a0, slot::heading, heading);
     } else {
         heading = uint8_t(heading + 2);
-        charge(16 + 8); // addq.b #2; cmpi.b #$60; ble.s
+        charge(4 + 12 + 8); // addq.b #2,d0; move.b d0,$25(a0); cmpi.b #$60,d0; ble.s
         if (!charge_branch_byte(rt::le_b(heading, 0x60))) {
             heading = 0x60;
-            charge(16);
+            charge(16); // move.b #$60,$25(a0)
         }
         object_write8(a0, slot::heading, heading);
     }
