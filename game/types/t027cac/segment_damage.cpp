@@ -59,7 +59,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint8_t flags = object_read8(head, chain_flags);
     charge(16); // btst #0,$10(a1)
     if (!charge_branch_byte((flags & flag_broken) == 0)) {
-        charge(20);
+        charge(16); // btst #1,$10(a1)
         if (!charge_branch_byte((flags & flag_out_of_range) == 0)) {
             free_slot(a0);
             cycle_charge_return();
