@@ -18,7 +18,7 @@ const M68kCallSet drifter_state_set = {drifter_state_addresses, 2};
 
 void add_long(uint32_t a0, uint32_t field, uint32_t v) {
     object_write32(a0, field, object_read32(a0, field) + v);
-    charge(16 + 24); // move.l vel,d0; add.l d0,pos(a0)
+    charge(16 + 24); // move.l vel(a0),d0; add.l d0,pos(a0)
 }
 
 // 0x02BF82
@@ -28,7 +28,7 @@ void drifter_animate(M68kRegs& r) {
     add_long(a0, slot::y, object_read32(a0, slot::vel_y));
     uint16_t t = uint16_t(object_read16(a0, drifter_tick) + 1);
     object_write16(a0, drifter_tick, t);
-    charge(16 + 12); // addq.w #1,$30(a0); cmpi.w #2,$30(a0)
+    charge(16 + 16); // addq.w #1,$30(a0); cmpi.w #2,$30(a0)
     if (charge_branch_byte(t < 2)) return cycle_charge_return();
     object_write16(a0, drifter_tick, 0);
     uint16_t steps = uint16_t(object_read16(a0, drifter_frame_steps) + 1);

@@ -22,9 +22,6 @@ using field_steps::stop;
 using register_steps::store_velocity;
 using register_steps::store_step;
 
-inline uint8_t get8(uint32_t a, uint32_t field) { return object_read8(a, field); }
-inline uint16_t get16(uint32_t a, uint32_t field) { return object_read16(a, field); }
-inline uint32_t get32(uint32_t a, uint32_t field) { return object_read32(a, field); }
 // ori.b/andi.b #mask,field(a0).
 void or8(uint32_t a, uint32_t field, uint8_t mask);
 void and8(uint32_t a, uint32_t field, uint8_t mask);

@@ -33,7 +33,7 @@ void run_state_routine(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     uint32_t routine = data32(state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(12 + 12 + 18); // move.w $20(a0),d0; lea; movea.l (a1,d0.w),a1
+    charge(12 + 12 + 18); // move.w $20(a0),d0; lea state_table,a1; movea.l 0(a1,d0.w),a1
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(state_set, routine, r);
 }

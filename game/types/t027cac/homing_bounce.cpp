@@ -24,12 +24,14 @@ constexpr uint32_t catcher_count = 0x25; // byte of the catcher
 
 void bounce_animation(M68kRegs& r, const Variant& v) {
     uint32_t a0 = r.a[0];
-    uint32_t offset = octant(get8(a0, slot::heading)) >> 3;
+    uint32_t offset = octant(object_read8(a0, slot::heading)) >> 3;
     r.d[0] = set_low_word(r.d[0], offset);
-    uint32_t list = data32(get32(a0, type_table) + v.walk_lists + offset);
+    uint32_t list = data32(object_read32(a0, type_table) + v.walk_lists + offset);
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], 1);
-    charge(12 + 8 + 8 + 12 + 16 + 8 + 18 + 4); // moveq #1,d1
+    // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; lsr.b #3,d0; movea.l $34(a0),a1;
+    // lea walk_lists(a1),a1; movea.l 0(a1,d0.w),a1; moveq #1,d1
+    charge(12 + 8 + 8 + 12 + 16 + 8 + 18 + 4);
     uint32_t z = 0;
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, list, z);
@@ -51,7 +53,9 @@ void catch_by(M68kRegs& r, uint32_t p) {
     object_write32(a0, slot::target_x, object_read32(p, slot::x));
     object_write32(a0, slot::target_y, object_read32(p, slot::y));
     object_write16(a0, rise_limit, uint16_t(object_read16(p, slot::y) - 24));
-    charge(20 + 20 + 24 + 24 + 12 + 8 + 12); // move.w $08(a1),$08(a0); move.l $08(a1),$38(a0)
+    // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0); move.l $08(a1),$38(a0);
+    // move.l $0C(a1),$3C(a0); move.w $0C(a1),d0; subi.w #24,d0; move.w d0,$46(a0)
+    charge(20 + 20 + 28 + 28 + 12 + 8 + 12);
     and8(a0, slot::flags, uint8_t(~0x40));
     charge_bsr_w();
     set_caught_sprite_attr(a0);
@@ -71,7 +75,7 @@ void deflect_from(M68kRegs& r, uint32_t p, uint8_t k, const Variant& v) {
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
                               x);
     uint16_t n = random(r);
-    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + (n & 0x0F) - 4));
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (n & 0x0F) - 4));
     charge(8 + 4 + 16);
     charge_bsr_w();
     set_velocity_from_heading(r);
@@ -84,9 +88,9 @@ void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
     bounce_animation(r, v);
     if (!count_wrapped8(a0, contact_timer)) return cycle_charge_return();
     put8(a0, contact_timer, 0);
-    uint8_t c = get8(a0, contact_byte);
+    uint8_t c = object_read8(a0, contact_byte);
     r.d[0] = set_low_byte(r.d[0], c);
-    charge(12 + 8); // move.b $1F(a0),d0; and btst #4,d0
+    charge(12 + 10); // move.b $1F(a0),d0; btst #4,d0; beq.s
     if (!charge_branch_byte((c & 0x10) == 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
@@ -131,9 +135,9 @@ void bounce_phase(M68kRegs& r, const Variant& v) {
     bounce_and_catch_step(r, v);
     if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     put8(a0, step_count, 0);
-    uint16_t base = data16(get32(a0, type_table) + knocked_base);
+    uint16_t base = data16(object_read32(a0, type_table) + knocked_base);
     object_write16(a0, slot::sprite_code,
-                   uint16_t(base + octant_index(uint8_t(get8(a0, slot::heading) + 0x80))));
+                   uint16_t(base + octant_index(uint8_t(object_read8(a0, slot::heading) + 0x80))));
     charge(16 + 12 + 12 + 8 + 8 + 10 + 4 + 12);
     put16(a0, slot::flash_code, 0);
     add_state(a0, 8);
@@ -143,14 +147,15 @@ void bounce_phase(M68kRegs& r, const Variant& v) {
 void rise_into_catcher(M68kRegs& r, const Variant& v) {
     uint32_t a0 = r.a[0];
     bounce_animation(r, v);
-    object_write32(a0, slot::target_y, get32(a0, slot::target_y) - 0x40000);
-    charge(16 + 24); // move.l #$40000,d0; sub.l d0,$3C(a0)
+    object_write32(a0, slot::target_y, object_read32(a0, slot::target_y) - 0x40000);
+    charge(12 + 24); // move.l #$40000,d0; sub.l d0,$3C(a0)
     charge_jsr_abs_l();
     steer_toward_target_x(a0);
     charge_jsr_abs_l();
     steer_toward_target_y(r.d[0], r.d[1], a0);
     charge(12 + 12); // move.w $0C(a0),d0; cmp.w $46(a0),d0
-    if (!charge_branch_byte(get16(a0, slot::y) > get16(a0, rise_limit))) free_slot(a0);
+    uint16_t limit = object_read16(a0, rise_limit);
+    if (!charge_branch_byte(object_read16(a0, slot::y) > limit)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -173,7 +178,7 @@ void slide_to_stop(M68kRegs& r) {
     if (count_wrapped8(a0, contact_timer)) {
         put8(a0, contact_timer, 0);
         charge(12); // tst.b $1F(a0)
-        if (!charge_branch_byte(get8(a0, contact_byte) == 0)) {
+        if (!charge_branch_byte(object_read8(a0, contact_byte) == 0)) {
             uint32_t x = 0;
             charge_jsr_abs_l();
             rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6],
@@ -184,7 +189,7 @@ void slide_to_stop(M68kRegs& r) {
         }
     }
     for (uint32_t field : {slot::vel_x, slot::vel_y}) {
-        uint32_t v = get32(a0, field);
+        uint32_t v = object_read32(a0, field);
         object_write32(a0, field, v - uint32_t(int32_t(v) >> 4));
         charge(16 + 16 + 24); // move.l $28(a0),d0; asr.l #4,d0; sub.l d0,$28(a0)
     }

@@ -42,15 +42,15 @@ void take_owner(uint32_t a0, uint32_t p) {
 // The heading rounded to its 8-way direction with a jitter of -4..+3.
 void jitter_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write8(a0, slot::heading, octant(get8(a0, slot::heading)));
+    object_write8(a0, slot::heading, octant(object_read8(a0, slot::heading)));
     charge(12 + 8 + 8 + 12);
     uint16_t n = random(r);
-    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + (n & 7) - 4));
-    charge(8 + 4 + 16); // andi.w #7; subq.b #4; add.b d0,$25(a0)
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (n & 7) - 4));
+    charge(8 + 4 + 16); // andi.w #7,d0; subq.b #4,d0; add.b d0,$25(a0)
 }
 
 void set_sprite_from(uint32_t a0, uint32_t entry, uint8_t index) {
-    uint16_t base = data16(get32(a0, type_table) + entry);
+    uint16_t base = data16(object_read32(a0, type_table) + entry);
     object_write16(a0, slot::sprite_code, uint16_t(base + index));
     charge(16 + 12 + 4 + 12);
 }
@@ -58,40 +58,41 @@ void set_sprite_from(uint32_t a0, uint32_t entry, uint8_t index) {
 void knock_back(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
     take_owner(a0, p);
-    put8(a0, aim, get8(a0, slot::heading));
+    put8(a0, aim, object_read8(a0, slot::heading));
     and8(a0, type_flags, 0xFE);
-    object_write8(a0, slot::sprite_attr, uint8_t((get8(a0, slot::sprite_attr) & 0xF0) | 0x0D));
+    uint8_t attr = object_read8(a0, slot::sprite_attr);
+    object_write8(a0, slot::sprite_attr, uint8_t((attr & 0xF0) | 0x0D));
     charge(20 + 20);
     jitter_heading(r);
     put16(a0, slot::flash_code, 0);
     or8(a0, slot::flags, 0x40);
     put16(a0, anim_word, 0x0300);
     sound_word(r, 0x3C);
-    set_sprite_from(a0, destroyed_base, octant_index(get8(a0, aim)));
+    set_sprite_from(a0, destroyed_base, octant_index(object_read8(a0, aim)));
     charge_bsr_w();
     set_velocity_from_heading(r);
     charge_bsr_w();
     set_step_from_heading(r);
-    put8(a0, slot::heading, get8(a0, aim));
+    put8(a0, slot::heading, object_read8(a0, aim));
     set_state(a0, 0x28);
 }
 
 void destroy(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
-    put8(a0, aim, get8(a0, slot::heading));
+    put8(a0, aim, object_read8(a0, slot::heading));
     take_owner(a0, p);
     put8(a0, partner_timer, 1);
-    uint8_t row = octant_index(get8(a0, slot::heading));
+    uint8_t row = octant_index(object_read8(a0, slot::heading));
     charge(12 + 8 + 10);
     jitter_heading(r);
-    uint8_t column = octant_index(get8(a0, slot::heading));
+    uint8_t column = octant_index(object_read8(a0, slot::heading));
     uint8_t s = data8(death_state_table + 8u * row + column);
     r.d[0] = s;
     object_write16(a0, slot::state, s);
     charge(12 + 8 + 10 + 4 + 12 + 14 + 12);
     put16(a0, slot::flash_code, 0);
     load_thrown_body(a0);
-    set_sprite_from(a0, destroyed_base, octant_index(get8(a0, aim)));
+    set_sprite_from(a0, destroyed_base, octant_index(object_read8(a0, aim)));
     charge_bsr_w();
     set_velocity_from_heading(r);
     charge_bsr_w();
@@ -163,14 +164,14 @@ void homing_enemy_take_hit(M68kRegs& r) {
         return;
     }
     uint8_t level = object_read8(p, slot::flags) & 0x80;
-    object_write8(a0, slot::flags, uint8_t((get8(a0, slot::flags) & 0x7F) | level));
+    object_write8(a0, slot::flags, uint8_t((object_read8(a0, slot::flags) & 0x7F) | level));
     charge(12 + 8 + 8 + 12 + 16);
     call_steps::pay(a0);
     p = r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);
-    uint8_t hp = get8(a0, slot::hit_points);
+    uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
-    charge(16 + 12 + 16); // move.b $11(a1),d0; sub.b
+    charge(16 + 12 + 16); // movea.l $18(a0),a1; move.b $11(a1),d0; sub.b d0,$11(a0)
     if (!charge_branch_byte(damage <= hp)) destroy(r, p); // bcs.s destroy
     else knock_back(r, p);
     cycle_charge_return();

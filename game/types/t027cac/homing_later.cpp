@@ -36,7 +36,7 @@ void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s)
     uint32_t a0 = r.a[0];
     uint32_t rec = t.records + 4u * uint32_t(s - 0x100);
     r.a[1] = rec;
-    charge(8 + 10 + 12 + 8); // subi.w #$100; lsl.w #2; lea; adda
+    charge(8 + 10 + 12 + 8); // subi.w #$100,d0; lsl.w #2,d0; lea records,a1; adda.w d0,a1
     set_state(a0, 0xFC);
     uint16_t x = data16(rec), y = data16(rec + 2);
     if (handler == 0x06360A) {
@@ -44,7 +44,8 @@ void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s)
         y = uint16_t(y + object_read16(a0, slot::vel_y));
         object_write16(a0, slot::vel_x, 0);
         object_write16(a0, slot::vel_y, 0);
-        charge(12 + 12 + 16 + 16); // add.w $28(a0),d0; clr.w $28(a0); clr.w $2C(a0)
+        // add.w $28(a0),d0; add.w $2C(a0),d1; clr.w $28(a0); clr.w $2C(a0)
+        charge(12 + 12 + 16 + 16);
     }
     object_write16(a0, slot::x, x);
     object_write16(a0, slot::y, y);
@@ -52,7 +53,9 @@ void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s)
     object_write16(a0, type_flags, data16(rec + 6));
     object_write32(a0, type_table, data32(rec + 8));
     object_write32(a0, path_script, data32(rec + 12));
-    charge(16 + 16 + 16 + 16 + 28 + 28); // move.w (a1)+,$08(a0); move.w (a1)+,$0C(a0)
+    // move.w (a1)+,$08(a0); move.w (a1)+,$0C(a0); move.w (a1)+,$26(a0); move.w (a1)+,$4C(a0);
+    // move.l (a1)+,$34(a0); move.l (a1)+,$38(a0)
+    charge(16 + 16 + 16 + 16 + 24 + 24);
     switch (handler) {
     case 0x063196: or8(a0, slot::sprite_attr, 0x20); break;
     case 0x064544:
@@ -76,9 +79,9 @@ void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     uint8_t h = octant(a);
     r.d[0] = set_low_byte(r.d[0], h);
     object_write8(a0, slot::heading, h);
-    charge(8 + 8 + 12); // addi.b #$10; andi.b #$E0; move.b d0,$25(a0)
+    charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$25(a0)
     object_write32(a0, path_script, t.direction_table + (h >> 3));
-    charge(12 + 12 + 8 + 16); // lsr.b #3; lea; move.l
+    charge(12 + 12 + 8 + 16); // lsr.b #3,d0; lea table,a1; adda.w d0,a1; move.l a1,$38(a0)
     put32(a0, homing::type_table, t.type_table);
     set_state(a0, 0xFC);
     if (handler == 0x064544) {
@@ -91,10 +94,10 @@ void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     // The way ahead at six speeds; a point outside the grid window leaves d5 as it was.
     static constexpr uint8_t speeds[6] = {0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0};
     for (uint8_t s : speeds) {
-        velocity(r, get8(a0, slot::heading), s, false);
+        velocity(r, object_read8(a0, slot::heading), s, false);
         uint32_t px32 = object_read32(a0, slot::x) + r.d[2];
         uint32_t py32 = object_read32(a0, slot::y) + r.d[3];
-        charge(18 + 4 + 18 + 4); // add.l $08(a0),d2; swap d2
+        charge(18 + 4 + 18 + 4); // add.l $08(a0),d2; swap d2; add.l $0C(a0),d3; swap d3
         charge_jsr_abs_l();
         grid_test_at_object(px32 >> 16, py32 >> 16, a0, r.d[5]);
         charge(4); // tst.b d5
@@ -140,7 +143,7 @@ void later_update(M68kRegs& r, uint32_t handler, const LaterType& t) {
     }
     uint16_t s = uint16_t(state & 0xFFFC);
     r.d[0] = set_low_word(r.d[0], s);
-    charge(8 + 8); // andi.w #$FFFC,d0; and the range compare
+    charge(8 + 8); // andi.w #$FFFC,d0; cmpi.w #$200,d0; bcc.s
     if (!charge_branch_byte(s >= 0x200)) {
         record_start(r, handler, t, s);
     } else if (!charge_branch_byte(t.aimed_end != 0 && s >= t.aimed_end)) {

@@ -14,9 +14,10 @@ namespace homing {
 void pick_script_branch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = random(r);
-    uint32_t list = get32(a0, path_script);
+    uint32_t list = object_read32(a0, path_script);
     object_write32(a0, path_script, data32(list + 4u * (n & 3)));
-    charge(8 + 10 + 16 + 18 + 16); // andi.w #3; lsl.w #2; movea.l $38(a0),a1
+    // andi.w #3,d0; lsl.w #2,d0; movea.l $38(a0),a1; movea.l 0(a1,d0.w),a1; move.l a1,$38(a0)
+    charge(8 + 10 + 16 + 18 + 16);
     read_script_pair(r);
     charge_bsr_w();
     set_velocity_8way_boosted(r);
@@ -33,12 +34,12 @@ void pick_script_branch_toward_player(M68kRegs& r) {
     uint8_t dir = uint8_t((a + 8) & 0xE0);
     r.d[0] = set_low_byte(r.d[0], dir);
     charge(12 + 12 + 4 + 8);
-    uint32_t list = get32(a0, path_script);
+    uint32_t list = object_read32(a0, path_script);
     charge(16 + 4); // movea.l $38(a0),a2; moveq #2,d7
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t pair = data32(list + 4 * i);
         uint8_t h = uint8_t(data8(pair + 1) & 0xE0);
-        charge(12 + 12 + 8 + 4); // movea.l (a2)+,a1; move.b 1(a1),d1
+        charge(12 + 12 + 8 + 4); // movea.l (a2)+,a1; move.b 1(a1),d1; andi.b #$E0,d1; cmp.b d0,d1
         if (!charge_branch_byte(h != dir)) {
             object_write32(a0, path_script, pair);
             charge(16); // move.l a1,$38(a0)
@@ -75,7 +76,7 @@ void stand_then_walk_on_grid(M68kRegs& r) {
     stop_and_face_heading(r);
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    put8(a0, aim, get8(a0, slot::heading));
+    put8(a0, aim, object_read8(a0, slot::heading));
     or8(a0, slot::flags, 0x40);
     set_state(a0, 0xA8);
     charge_bsr_w();
@@ -92,8 +93,8 @@ void walk_leg_then_jump_script(M68kRegs& r) {
     walk_animation_step(r);
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
-    object_write32(a0, path_script, data32(get32(a0, path_script)));
-    charge(16 + 12 + 16); // movea.l $38(a0),a1
+    object_write32(a0, path_script, data32(object_read32(a0, path_script)));
+    charge(16 + 12 + 16); // movea.l $38(a0),a1; movea.l (a1),a1; move.l a1,$38(a0)
     read_script_pair(r);
     charge_bsr_w();
     set_velocity_8way_boosted(r);
@@ -109,7 +110,7 @@ void walk_leg_then_stop(M68kRegs& r) {
     if (!advance_travel_mark(r)) return cycle_charge_return();
     charge_bsr_w();
     stop_and_face_heading(r);
-    put8(a0, shot_dir, get8(a0, slot::heading));
+    put8(a0, shot_dir, object_read8(a0, slot::heading));
     set_state(a0, 0xD8);
     cycle_charge_return();
 }

@@ -15,7 +15,7 @@ bool param_kind(uint32_t a0) { return test_bits(a0, type_flags, 0x10); }
 void fire_heading_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 15)) return cycle_charge_return();
-    uint8_t h = get8(a0, slot::heading);
+    uint8_t h = object_read8(a0, slot::heading);
     if (param_kind(a0)) {
         set_state(a0, 0xF0);
         put8(a0, frame_count, 0);
@@ -35,7 +35,7 @@ void fire_heading_shot_next(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    spawn_shot(r, get8(a0, slot::heading), param_kind(a0));
+    spawn_shot(r, object_read8(a0, slot::heading), param_kind(a0));
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -46,7 +46,7 @@ void fire_aim_shot(M68kRegs& r) {
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
     put8(a0, frame_count, 0);
     bool kind = param_kind(a0);
-    spawn_shot(r, get8(a0, shot_dir), kind);
+    spawn_shot(r, object_read8(a0, shot_dir), kind);
     set_state(a0, 0xF8);
     if (kind) put8(a0, step_count, 6);
     cycle_charge_return();
@@ -57,7 +57,7 @@ void fire_aim_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    uint8_t d = get8(a0, shot_dir);
+    uint8_t d = object_read8(a0, shot_dir);
     if (!param_kind(a0)) {
         spawn_shot(r, d, false);
         set_state(a0, 0xE0);

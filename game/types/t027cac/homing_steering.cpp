@@ -14,12 +14,12 @@ bool contact_break_off(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, contact_timer)) return false;
     put8(a0, contact_timer, 0);
-    uint8_t c = get8(a0, contact_byte);
+    uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12); // move.b $1F(a0),d2
     if (charge_branch_byte(c == 0)) return false;
     put8(a0, contact_timer, 3);
-    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     charge(12);
     uint32_t x = 0;
     charge_jsr_abs_l();
@@ -27,7 +27,7 @@ bool contact_break_off(M68kRegs& r) {
     object_write8(a0, aim, uint8_t(r.d[1]));
     charge(12); // move.b d1,$49(a0)
     uint16_t n = random(r);
-    object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
+    object_write8(a0, aim, uint8_t(object_read8(a0, aim) + (n & 0x0F) - 8));
     charge(8 + 4 + 16);
     set_state(a0, 0xB8);
     put8(a0, step_count, 7);
@@ -42,7 +42,7 @@ uint8_t byte_distance(uint8_t a, uint8_t h) {
     charge(4 + 4);
     if (!charge_branch_byte(d < 0x80)) {
         d = uint8_t(-d);
-        charge(4); // neg.b
+        charge(4); // neg.b d0
     }
     return d;
 }
@@ -50,12 +50,12 @@ uint8_t byte_distance(uint8_t a, uint8_t h) {
 // Turns the heading one 4-sector step toward aim and shows its facing frame.
 void turn_to_aim_and_face(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
-    r.d[1] = set_low_byte(r.d[1], get8(a0, aim));
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], object_read8(a0, aim));
     charge(12 + 12);
     charge_jsr_abs_l();
     turn_toward_dir4(r.d[0], r.d[1], r.d[2]);
-    uint8_t h = uint8_t(get8(a0, slot::heading) + r.d[0]);
+    uint8_t h = uint8_t(object_read8(a0, slot::heading) + r.d[0]);
     object_write8(a0, slot::heading, h);
     charge(16); // add.b d0,$25(a0)
     object_write16(a0, slot::sprite_code, facing_frame(a0, h));
@@ -74,8 +74,8 @@ bool sighted_every_seven(M68kRegs& r) {
     uint32_t p = r.a[1];
     uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
     charge(12 + 12);
-    uint8_t d = byte_distance(a, get8(a0, slot::heading));
-    charge(8); // cmpi.b #32
+    uint8_t d = byte_distance(a, object_read8(a0, slot::heading));
+    charge(8); // cmpi.b #32,d0
     return !charge_branch_byte(d >= 32);
 }
 
@@ -85,12 +85,12 @@ void home_on_target(M68kRegs& r) {
     charge_bsr_w();
     walk_animation_step(r);
     if (contact_break_off(r)) return cycle_charge_return();
-    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
-    r.d[1] = set_low_byte(r.d[1], get8(a0, aim));
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
+    r.d[1] = set_low_byte(r.d[1], object_read8(a0, aim));
     charge(12 + 12);
     charge_jsr_abs_l();
     turn_toward_dir8(r.d[0], r.d[1], r.d[2], r.a[1]);
-    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + r.d[0]));
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + r.d[0]));
     charge(16);
     charge_bsr_w();
     set_velocity_8way_boosted(r);
@@ -106,7 +106,7 @@ void home_on_target(M68kRegs& r) {
     object_write8(a0, aim, a);
     charge(12);
     uint16_t n = random(r);
-    object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x3F) - 0x20));
+    object_write8(a0, aim, uint8_t(object_read8(a0, aim) + (n & 0x3F) - 0x20));
     charge(8 + 8 + 16);
     n = random(r);
     object_write8(a0, step_count, uint8_t(n & 3));
@@ -130,8 +130,8 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     object_write8(a0, step_count, uint8_t(n & 7));
     charge(8 + 12);
     set_state(a0, 0xA8);
-    charge(16); // tst.b $4A(a0)
-    if (charge_branch_byte(get8(a0, contact_timer) != 0)) return cycle_charge_return();
+    charge(12); // tst.b $4A(a0)
+    if (charge_branch_byte(object_read8(a0, contact_timer) != 0)) return cycle_charge_return();
     if (charge_branch_byte(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(4);
@@ -145,9 +145,9 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     object_write8(a0, aim, a);
     charge(12);
     n = random(r);
-    object_write8(a0, aim, uint8_t(get8(a0, aim) + (n & 0x0F) - 8));
+    object_write8(a0, aim, uint8_t(object_read8(a0, aim) + (n & 0x0F) - 8));
     charge(8 + 4 + 16);
-    object_write16(a0, slot::sprite_code, facing_frame(a0, get8(a0, slot::heading)));
+    object_write16(a0, slot::sprite_code, facing_frame(a0, object_read8(a0, slot::heading)));
     charge(12);
     put16(a0, slot::flash_code, 0);
     stop(a0);
@@ -177,7 +177,7 @@ void turn_and_fire(M68kRegs& r) {
     if (test_bits(a0, type_flags, 0x10)) {
         if (!count_up(a0, frame_count, 3)) return cycle_charge_return();
         put8(a0, frame_count, 0);
-        if (!spawn_shot(r, get8(a0, slot::heading), true)) {
+        if (!spawn_shot(r, object_read8(a0, slot::heading), true)) {
             set_state(a0, 0xB4);
             return cycle_charge_return();
         }
@@ -185,7 +185,7 @@ void turn_and_fire(M68kRegs& r) {
         return cycle_charge_return();
     }
     turn_to_aim_and_face(r);
-    if (sighted_every_seven(r)) spawn_shot(r, get8(a0, slot::heading), false);
+    if (sighted_every_seven(r)) spawn_shot(r, object_read8(a0, slot::heading), false);
     cycle_charge_return();
 }
 
@@ -203,22 +203,27 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         charge(4);
     }
     bool aims = false;
-    charge(8 + 8); // cmpi.w #95; cmpi.w #32
-    if (!charge_branch_byte(d > 95 || d < 32)) {
+    charge(8); // cmpi.w #95,d0; bhi.s
+    bool outside = charge_branch_byte(d > 95);
+    if (!outside) {
+        charge(8); // cmpi.w #32,d0; bcs.s
+        outside = charge_branch_byte(d < 32);
+    }
+    if (!outside) {
         uint32_t p = r.a[1];
         uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
         charge(12 + 12);
         uint8_t dir = uint8_t((a + 8) & 0xE0);
         object_write8(a0, shot_dir, dir);
-        charge(4 + 8 + 12); // addq.b #8; andi.b #$E0; move.b d0,$48(a0)
-        uint8_t diff = byte_distance(dir, get8(a0, slot::heading));
+        charge(4 + 8 + 12); // addq.b #8,d0; andi.b #$E0,d0; move.b d0,$48(a0)
+        uint8_t diff = byte_distance(dir, object_read8(a0, slot::heading));
         charge(8);
         aims = !charge_branch_byte(diff >= 64);
         if (aims && test_bits(a0, type_flags, 0x10)) {
             aims = !charge_branch_byte(free_slots(r, shot_records_param) < 12);
         }
         if (aims) {
-            uint16_t base = data16(get32(a0, type_table) + facing_base);
+            uint16_t base = data16(object_read32(a0, type_table) + facing_base);
             object_write16(a0, slot::sprite_code, uint16_t(base + (dir >> 5)));
             charge(16 + 12 + 12 + 4 + 12);
             put16(a0, slot::flash_code, 0);

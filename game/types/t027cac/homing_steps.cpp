@@ -14,7 +14,7 @@ namespace homing {
 bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
-    charge(16 + 12); // addq.b #1; cmpi.b #limit
+    charge(16 + 16); // addq.b #1,field(a0); cmpi.b #limit,field(a0)
     return !charge_branch_byte(v < limit);
 }
 
@@ -28,8 +28,8 @@ void add_state(uint32_t a0, uint16_t n) {
 uint16_t facing_frame(uint32_t a0, uint8_t d) {
     uint32_t table = object_read32(a0, type_table);
     uint16_t base = data16(table + facing_base);
-    // movea.l $34(a0),a1; move.w $60(a1),d1; the 8-way index of d added
-    charge(16 + 12 + 4 + 8 + 10 + 4);
+    // movea.l $34(a0),a1; move.w $60(a1),d1; addi.b #$10,d0; lsr.b #5,d0; ext.w d0; add.w d0,d1
+    charge(16 + 12 + 8 + 16 + 4 + 4);
     return uint16_t(base + octant_index(d));
 }
 
@@ -67,7 +67,7 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint16_t base = param_kind ? shot_records_param : shot_records_plain;
     uint16_t record = uint16_t(base + (octant(d) >> 1));
     r.d[0] = set_low_word(r.d[0], record);
-    charge(8 + 8 + 8 + 8); // addi.b #$10; andi.w #$E0; lsr.w #1
+    charge(8 + 8 + 8 + 8); // addi.b #$10,d0; andi.w #$E0,d0; lsr.w #1,d0; addi.w #base,d0
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
@@ -81,15 +81,16 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
 
 void set_velocity_from_heading(M68kRegs& r) {
     charge(12); // move.b $25(a0),d0
-    velocity(r, get8(r.a[0], slot::heading), 0x68, false);
+    velocity(r, object_read8(r.a[0], slot::heading), 0x68, false);
     store_velocity(r);
     cycle_charge_return();
 }
 
 void set_velocity_8way_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 8 + 8 + 12); // move.b $25(a0),d0; addi.b #$10; andi.b #$E0; move.b $33(a0),d1
-    velocity(r, octant(get8(a0, slot::heading)), get8(a0, speed), true);
+    // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.b $33(a0),d1
+    charge(12 + 8 + 8 + 12);
+    velocity(r, octant(object_read8(a0, slot::heading)), object_read8(a0, speed), true);
     store_velocity(r);
     cycle_charge_return();
 }
@@ -97,28 +98,28 @@ void set_velocity_8way_boosted(M68kRegs& r) {
 void set_velocity_from_aim_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 12);
-    velocity(r, get8(a0, aim), get8(a0, speed), true);
+    velocity(r, object_read8(a0, aim), object_read8(a0, speed), true);
     store_velocity(r);
     cycle_charge_return();
 }
 
 void set_step_from_heading(M68kRegs& r) {
     charge(12 + 8 + 8);
-    velocity(r, octant(get8(r.a[0], slot::heading)), 0x58, false);
+    velocity(r, octant(object_read8(r.a[0], slot::heading)), 0x58, false);
     store_step(r);
     cycle_charge_return();
 }
 
 void set_step_from_aim(M68kRegs& r) {
     charge(12 + 8 + 8);
-    velocity(r, octant(get8(r.a[0], aim)), 0x60, false);
+    velocity(r, octant(object_read8(r.a[0], aim)), 0x60, false);
     store_step(r);
     cycle_charge_return();
 }
 
 void stop_and_face_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t frame = facing_frame(a0, get8(a0, slot::heading));
+    uint16_t frame = facing_frame(a0, object_read8(a0, slot::heading));
     r.d[1] = set_low_word(r.d[1], frame);
     object_write16(a0, slot::sprite_code, frame);
     charge(12); // move.w d1,$26(a0)
@@ -138,7 +139,7 @@ bool advance_travel_mark(M68kRegs& r) {
     uint32_t other_pos = use_x ? slot::y : slot::x;
     uint32_t other_mark = use_x ? mark_y : mark_x;
     uint16_t d = uint16_t(object_read16(a0, pos) - object_read16(a0, mark));
-    charge(12 + 12); // move.w pos,d0; sub.w mark,d0
+    charge(12 + 12); // move.w pos(a0),d0; sub.w mark(a0),d0
     uint16_t size = d;
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         size = uint16_t(-d);
@@ -153,7 +154,7 @@ bool advance_travel_mark(M68kRegs& r) {
         return false;
     }
     object_write16(a0, other_mark, object_read16(a0, other_pos));
-    charge(20); // move.w other,mark
+    charge(20); // move.w other(a0),mark(a0)
     uint16_t m = object_read16(a0, mark);
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         object_write16(a0, mark, uint16_t(m - 8));
@@ -161,7 +162,7 @@ bool advance_travel_mark(M68kRegs& r) {
         object_write16(a0, mark, uint16_t(m + 8));
         charge_bra();
     }
-    charge(16); // subq.w #8,mark / addq.w #8,mark
+    charge(16); // subq.w #8,mark(a0) / addq.w #8,mark(a0)
     r.d[0] = 0xFFFFFFFF;
     charge(4); // moveq #-1,d0
     cycle_charge_return();
@@ -177,12 +178,13 @@ void check_player_close(M68kRegs& r) {
 
 void walk_animation_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t offset = octant(get8(a0, slot::heading)) >> 3;
+    uint32_t offset = octant(object_read8(a0, slot::heading)) >> 3;
     r.d[0] = set_low_word(r.d[0], offset);
-    uint32_t list = data32(get32(a0, type_table) + offset);
+    uint32_t list = data32(object_read32(a0, type_table) + offset);
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], get8(a0, anim_delay));
-    // movea.l $34(a0),a1; movea.l (a1,d0); move.b $32(a0),d1
+    r.d[1] = set_low_word(r.d[1], object_read8(a0, anim_delay));
+    // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; lsr.b #3,d0; movea.l $34(a0),a1;
+    // movea.l 0(a1,d0.w),a1; move.b $32(a0),d1
     charge(12 + 8 + 8 + 12 + 16 + 18 + 12);
     uint32_t z = 0;
     charge_jsr_abs_l();
@@ -192,7 +194,7 @@ void walk_animation_step(M68kRegs& r) {
 
 void read_script_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = get32(a0, path_script);
+    uint32_t p = object_read32(a0, path_script);
     r.a[1] = p;
     uint8_t s = data8(p), b = data8(p + 1);
     r.d[0] = s;
@@ -202,8 +204,9 @@ void read_script_pair(M68kRegs& r) {
     object_write8(a0, slot::heading, b & 0xF0);
     object_write32(a0, path_script, p + 2);
     r.a[1] = p + 2;
-    // movea.l $38(a0),a1; moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0); move.b (a1)+,d1
-    // move.l a1,$38(a0)
+    // movea.l $38(a0),a1; moveq #0,d0; move.b (a1)+,d0; move.w d0,$20(a0); move.b (a1)+,d1;
+    // move.b d1,d2; andi.b #$0F,d2; move.b d2,$30(a0); move.b d1,d2; andi.b #$F0,d2;
+    // move.b d2,$25(a0); move.l a1,$38(a0)
     charge(16 + 4 + 8 + 12 + 8 + 4 + 8 + 12 + 4 + 8 + 12 + 16);
 }
 

@@ -61,7 +61,7 @@ void init_homing_type_b_5(M68kRegs& r) { init_homing(r, type_table_b, 0x02953C, 
 void stop_on_contact_or_timer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.b $1F(a0)
-    if (charge_branch_byte(get8(a0, contact_byte) == 0)) {
+    if (charge_branch_byte(object_read8(a0, contact_byte) == 0)) {
         if (!count_wrapped8(a0, partner_timer)) return cycle_charge_return();
         put8(a0, partner_timer, 0);
     }
@@ -73,7 +73,7 @@ void stop_on_contact_or_timer(M68kRegs& r) {
 // 0x027E48
 void face_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, slot::sprite_code, facing_frame(a0, get8(a0, slot::heading)));
+    object_write16(a0, slot::sprite_code, facing_frame(a0, object_read8(a0, slot::heading)));
     charge(12);
     cycle_charge_return();
 }
@@ -132,21 +132,21 @@ void walk_countdown(M68kRegs& r) {
 // 0x0284A0
 void start_script_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, mark_x, get16(a0, slot::x));
-    object_write16(a0, mark_y, get16(a0, slot::y));
-    charge(20 + 20); // move.w $08(a0),$3C(a0)
+    object_write16(a0, mark_x, object_read16(a0, slot::x));
+    object_write16(a0, mark_y, object_read16(a0, slot::y));
+    charge(20 + 20); // move.w $08(a0),$3C(a0); move.w $0C(a0),$3E(a0)
     read_script_pair(r);
-    object_write16(a0, anim_delay, data16(get32(a0, type_table) + walk_setup));
+    object_write16(a0, anim_delay, data16(object_read32(a0, type_table) + walk_setup));
     charge(16 + 20);
     uint16_t n = random(r);
-    object_write8(a0, speed, uint8_t(get8(a0, speed) + (n & 7) - 4));
+    object_write8(a0, speed, uint8_t(object_read8(a0, speed) + (n & 7) - 4));
     charge(8 + 4 + 16);
     charge_bsr_w();
     set_velocity_8way_boosted(r);
-    charge(12); // cmpi.w #$14,$20(a0)
-    if (charge_branch_byte(get16(a0, slot::state) < 0x14)) return cycle_charge_return();
+    charge(16); // cmpi.w #$14,$20(a0)
+    if (charge_branch_byte(object_read16(a0, slot::state) < 0x14)) return cycle_charge_return();
     stop(a0);
-    uint32_t link = get32(a0, slot::link);
+    uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
     object_write8(a0, aim, object_read8(link, link_state));
     charge(16 + 20); // movea.l $40(a0),a1; move.b $44(a1),$49(a0)
@@ -155,9 +155,9 @@ void start_script_step(M68kRegs& r) {
 
 void check_link_changed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t link = get32(a0, slot::link);
+    uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
-    bool changed = object_read8(link, link_state) != get8(a0, aim);
+    bool changed = object_read8(link, link_state) != object_read8(a0, aim);
     charge(16 + 12 + 12);
     if (!charge_branch_byte(!changed)) set_state(a0, 0xFC);
     cycle_charge_return();
@@ -172,8 +172,8 @@ void watch_state(M68kRegs& r) {
     check_link_changed(r);
     charge_bsr_w();
     check_score_idle(r);
-    charge(12); // cmpi.w #$24,$20(a0)
-    if (!charge_branch_byte(get16(a0, slot::state) < 0x24)) set_state(a0, 0xFC);
+    charge(16); // cmpi.w #$24,$20(a0)
+    if (!charge_branch_byte(object_read16(a0, slot::state) < 0x24)) set_state(a0, 0xFC);
     cycle_charge_return();
 }
 
@@ -190,7 +190,7 @@ bool walk_leg(M68kRegs& r, bool& ran_out) {
 
 // The branch rule after a new pair: 0xC0 and 0xC4 choose a branch at once.
 void branch_or_move(M68kRegs& r) {
-    uint16_t s = get16(r.a[0], slot::state);
+    uint16_t s = object_read16(r.a[0], slot::state);
     charge(12 + 8);
     if (!charge_branch_byte(s != 0xC0)) {
         charge_bra();

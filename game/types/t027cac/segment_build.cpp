@@ -19,7 +19,7 @@ constexpr uint16_t companion_record = 0x3000;
 void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
     uint32_t m = head;
     for (uint32_t i = 0; i < count; ++i) {
-        m = get32(m, chain_next);
+        m = object_read32(m, chain_next);
         free_slot(m);
     }
     if (extra != 0) free_slot(extra);
@@ -33,7 +33,9 @@ void link_common(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
     object_write32(s, chain_head, head);
     object_write8(s, chain_index, uint8_t(object_read8(p, chain_index) + 1));
     object_write16(s, slot::y, uint16_t(object_read16(p, slot::y) + 8));
-    charge(16 + 16 + 16 + 12 + 4 + 12 + 12 + 8 + 12); // move.l a2,$54(a1); move.l a1,$40(a2)
+    // move.l a2,$54(a1); move.l a1,$40(a2); move.l a0,$44(a1); move.b $52(a2),d0; addq.b #1,d0;
+    // move.b d0,$52(a1); move.w $0C(a2),d0; addq.w #8,d0; move.w d0,$0C(a1)
+    charge(16 + 16 + 16 + 12 + 4 + 12 + 12 + 4 + 12);
     put8(s, slot::sprite_attr, 0x12);
 }
 
@@ -72,7 +74,7 @@ void build_segment_chain(M68kRegs& r) {
     if (charge_branch_byte(free_slots(r, segment_record) < 7)) return cycle_charge_return();
     uint32_t companion = spawn(r, companion_record);
     if (companion == 0) return cycle_charge_return();
-    object_write8(companion, slot::hit_points, get8(a0, slot::hit_points));
+    object_write8(companion, slot::hit_points, object_read8(a0, slot::hit_points));
     charge(20);
     put16(companion, slot::state, 0x00F4);
     put8(a0, slot::hit_points, 0x0B);
@@ -84,7 +86,7 @@ void build_segment_chain(M68kRegs& r) {
         r.d[0] = set_low_word(r.d[0], segment_record);
         r.d[2] = 0;
         r.d[3] = 0;
-        charge(8 + 4 + 4); // moveq #0,d2; moveq #0,d3
+        charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
@@ -99,14 +101,14 @@ void build_segment_chain(M68kRegs& r) {
         if (k == 7) close_ring(a0, s);
         p = s;
     }
-    uint8_t old = get8(a0, state_byte);
+    uint8_t old = object_read8(a0, state_byte);
     put8(a0, state_byte, 0x08);
-    charge(12 + 8); // cmpi.b #$0C,d0
+    charge(12 + 8); // move.b $20(a0),d0; cmpi.b #$0C,d0
     if (charge_branch_byte(old != 0x0C)) return cycle_charge_return();
     put8(a0, slot::sprite_attr, 0x32);
     uint32_t m = a0;
     for (uint32_t i = 0; i < 7; ++i) {
-        m = get32(m, chain_next);
+        m = object_read32(m, chain_next);
         charge(16);
         put8(m, slot::sprite_attr, 0x32);
     }

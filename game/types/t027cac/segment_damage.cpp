@@ -15,7 +15,7 @@ namespace {
 
 uint16_t distance_to(uint16_t pos, uint16_t centre) {
     uint16_t d = uint16_t(pos - centre);
-    charge(12 + 16); // move.w pos,d0; sub.w centre,d0
+    charge(12 + 16); // move.w pos(a0),d0; sub.w centre,d0
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         charge(4);
@@ -38,11 +38,11 @@ void leave_chain(M68kRegs& r, uint8_t timer) {
 void check_chain_in_range(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8); // cmpi.w #$E0,d0
-    if (charge_branch_byte(distance_to(get16(a0, slot::x), ram_read16(cam::view_centre_x)) <
+    if (charge_branch_byte(distance_to(object_read16(a0, slot::x), ram_read16(cam::view_centre_x)) <
                            0xE0)) {
         charge(8);
-        if (charge_branch_byte(distance_to(get16(a0, slot::y), ram_read16(cam::view_centre_y)) <
-                               0x100))
+        uint16_t y = object_read16(a0, slot::y);
+        if (charge_branch_byte(distance_to(y, ram_read16(cam::view_centre_y)) < 0x100))
             return cycle_charge_return();
     }
     uint32_t head = head_of(r);
@@ -57,9 +57,9 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t head = head_of(r);
     uint8_t flags = object_read8(head, chain_flags);
-    charge(20); // btst #0,$10(a1)
+    charge(16); // btst #0,$10(a1)
     if (!charge_branch_byte((flags & flag_broken) == 0)) {
-        charge(20);
+        charge(16); // btst #1,$10(a1)
         if (!charge_branch_byte((flags & flag_out_of_range) == 0)) {
             free_slot(a0);
             cycle_charge_return();
@@ -81,13 +81,13 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     and8(a0, slot::sprite_attr, 0xFE);
     charge_bsr_w();
     check_chain_in_range(r);
-    bool none = get32(a0, slot::hit_partner) == 0;
+    bool none = object_read32(a0, slot::hit_partner) == 0;
     charge(16); // tst.l $18(a0)
     if (charge_branch_byte(none)) {
         cycle_charge_return();
         return false;
     }
-    uint32_t p = get32(a0, slot::hit_partner);
+    uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[2] = p;
     uint8_t k = object_read8(p, slot::hit_class);
     charge(16 + 12 + 4 + 8);
@@ -105,7 +105,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     put8(a0, hit_delay, 3);
     or8(a0, slot::sprite_attr, 0x01);
     uint8_t damage = object_read8(p, slot::hit_points);
-    uint8_t hp = get8(a0, slot::hit_points);
+    uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16);
     if (charge_branch_byte(damage <= hp)) {
@@ -118,12 +118,12 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     charge(20);
     put16(a0, anim_word, 0);
     leave_chain(r, 0x3F);
-    charge(8); // cmpi.b #4
+    charge(8); // cmpi.b #4,d0
     if (!charge_branch_byte(k < 4)) {
         r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
         r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
-        r.d[2] = set_low_word(r.d[2], get16(a0, slot::y));
-        r.d[3] = set_low_word(r.d[3], get16(a0, slot::x));
+        r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
+        r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
         charge(4 * 12);
         uint32_t x = 0;
         charge_jsr_abs_l();

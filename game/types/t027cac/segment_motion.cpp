@@ -33,7 +33,7 @@ bool rhythm_tick(uint32_t owner) {
     uint8_t v = object_read8(owner, history_rhythm);
     v = uint8_t(v << 1 | v >> 7);
     object_write8(owner, history_rhythm, v);
-    charge(12 + 8 + 12); // move.b; rol.b #1; move.b
+    charge(12 + 8 + 12); // move.b $48(a0),d0; rol.b #1,d0; move.b d0,$48(a0)
     return !charge_branch_byte((v & 1) == 0);
 }
 void shift_history_forward(uint32_t head) {
@@ -78,7 +78,7 @@ uint8_t turn_step(M68kRegs& r, uint8_t current, uint8_t target) {
 
 // chain_index := chain_prev's chain_index + 1; the new index.
 uint8_t renumber_from_prev(uint32_t a0) {
-    uint32_t prev = get32(a0, chain_prev);
+    uint32_t prev = object_read32(a0, chain_prev);
     uint8_t idx = uint8_t(object_read8(prev, chain_index) + 1);
     object_write8(a0, chain_index, idx);
     charge(16 + 12 + 4 + 12);
@@ -87,8 +87,8 @@ uint8_t renumber_from_prev(uint32_t a0) {
 
 void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t restart_heading) {
     uint32_t a0 = r.a[0];
-    uint8_t h0 = get8(a0, heading_history);
-    h0 = uint8_t(h0 + turn_step(r, h0, get8(a0, slot::heading)));
+    uint8_t h0 = object_read8(a0, heading_history);
+    h0 = uint8_t(h0 + turn_step(r, h0, object_read8(a0, slot::heading)));
     object_write8(a0, heading_history, h0);
     charge(16); // add.b d0,$30(a0)
     velocity(r, h0, 0x50, false);
@@ -98,11 +98,13 @@ void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t re
     animate(r, list, 7);
     if (!rhythm_tick(a0)) return;
     shift_history_forward(a0);
-    uint16_t pos = get16(a0, slot::aux_word);
+    uint16_t pos = object_read16(a0, slot::aux_word);
     uint8_t b = data8(script + pos);
     object_write16(a0, slot::aux_word, uint16_t(pos + 1));
     object_write8(a0, slot::heading, b);
-    charge(12 + 12 + 14 + 16 + 12 + 8); // move.w $02(a0),d0; move.b 0(a1,d0.w),d0
+    // lea script,a1; move.w $02(a0),d0; move.b 0(a1,d0.w),d0; addq.w #1,$02(a0);
+    // move.b d0,$25(a0); cmpi.b #$FF,d0
+    charge(12 + 12 + 14 + 16 + 12 + 8);
     if (!charge_branch_byte(b != 0xFF)) {
         put16(a0, slot::aux_word, restart);
         put8(a0, slot::heading, restart_heading);
@@ -111,7 +113,7 @@ void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t re
 
 // The leader's velocity at speed 0x58 (boosted) and its look-ahead at 0x78.
 void lead_velocity(M68kRegs& r) {
-    uint8_t h = get8(r.a[0], slot::heading);
+    uint8_t h = object_read8(r.a[0], slot::heading);
     charge(12);
     velocity(r, h, 0x58, true);
     store_velocity(r);
@@ -135,7 +137,7 @@ uint8_t aim_at_nearest_player(M68kRegs& r) {
     angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     // add_aim_wobble
     uint32_t head = head_of(r);
-    uint8_t w = uint8_t(get8(head, wobble_index) + 1);
+    uint8_t w = uint8_t(object_read8(head, wobble_index) + 1);
     object_write8(head, wobble_index, w);
     uint8_t a = uint8_t(r.d[0] + data8(aim_wobble_table + (w & 7)));
     r.d[0] = set_low_byte(r.d[0], a);
@@ -155,13 +157,14 @@ void maybe_start_pause(M68kRegs& r, uint32_t head) {
 }
 
 void rearm_fire(uint32_t head) {
-    uint8_t m = uint8_t((get8(head, segment_count) << 3) | (get8(head, head_mode) & 0x0F) | 8);
+    uint8_t m = uint8_t((object_read8(head, segment_count) << 3) |
+                        (object_read8(head, head_mode) & 0x0F) | 8);
     object_write8(head, head_mode, m);
     charge(12 + 6 + 12 + 8 + 4 + 8 + 12);
 }
 
 void run_action(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    uint8_t step = get8(r.a[0], action_step);
+    uint8_t step = object_read8(r.a[0], action_step);
     r.d[0] = set_low_word(r.d[0], step);
     uint32_t routine = data32(table + step);
     r.a[1] = routine;
@@ -219,7 +222,7 @@ void tail_aim_step(M68kRegs& r) {
         shift_history_backward(head);
         uint8_t a = aim_at_nearest_player(r);
         head = head_of(r);
-        object_write8(head, heading_history + get8(a0, chain_index), uint8_t(a - 0x80));
+        object_write8(head, heading_history + object_read8(a0, chain_index), uint8_t(a - 0x80));
         charge(8 + 12 + 14);
         maybe_start_pause(r, head);
     }
@@ -237,13 +240,13 @@ void tail_wait_step(M68kRegs& r) {
         register_steps::find_nearest(r);
         uint8_t a = register_steps::angle_to_slot(r, r.a[1], false);
         object_write8(a0, move_speed, a);
-        uint8_t d = uint8_t(a - 0x80 - get8(a0, slot::heading));
+        uint8_t d = uint8_t(a - 0x80 - object_read8(a0, slot::heading));
         charge(12 + 8 + 12 + 4);
         if (!charge_branch_byte(d < 0x80)) {
             d = uint8_t(-d);
             charge(4);
         }
-        charge(8); // cmpi.b #$20
+        charge(8); // cmpi.b #$20,d0
         if (!charge_branch_byte(d >= 0x20)) {
             put8(a0, action_step, 8);
             put16(a0, anim_word, 0);
@@ -258,7 +261,7 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, uint8_
                          bool fires) {
     uint32_t a0 = r.a[0];
     stop(a0);
-    uint8_t e = eighth(get8(a0, move_speed));
+    uint8_t e = eighth(object_read8(a0, move_speed));
     charge(12 + 8 + 10 + 8);
     if (animate(r, data32(lists + 4u * e), frame_time)) {
         put16(a0, slot::flash_code, 0);
@@ -280,21 +283,22 @@ void tail_recover_step(M68kRegs& r) {
 // 0x02A4F4
 void head_lead_motion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t h = get8(a0, slot::heading);
-    object_write8(a0, slot::heading, uint8_t(h + turn_step(r, h, get8(a0, heading_history))));
+    uint8_t h = object_read8(a0, slot::heading);
+    uint8_t lead = object_read8(a0, heading_history);
+    object_write8(a0, slot::heading, uint8_t(h + turn_step(r, h, lead)));
     charge(16);
     lead_velocity(r);
     run_action(r, head_action_table, head_action_set);
-    charge(20); // btst #0,$53(a0)
-    if (charge_branch_byte((get8(a0, head_mode) & 1) != 0)) return cycle_charge_return();
+    charge(16); // btst #0,$53(a0)
+    if (charge_branch_byte((object_read8(a0, head_mode) & 1) != 0)) return cycle_charge_return();
     if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     or8(a0, slot::flags, 0x60);
-    uint8_t c = get8(a0, contact_byte);
+    uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12);
     if (charge_branch_byte(c == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 0x0F);
-    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     charge(12);
     uint32_t x = 0;
     charge_jsr_abs_l();
@@ -312,7 +316,7 @@ void tail_lead_motion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t idx = renumber_from_prev(a0);
     uint32_t head = head_of(r);
-    uint8_t h = get8(a0, slot::heading);
+    uint8_t h = object_read8(a0, slot::heading);
     h = uint8_t(h + turn_step(r, h, object_read8(head, heading_history + idx)));
     object_write8(a0, slot::heading, h);
     charge(16 + 14);
@@ -320,16 +324,16 @@ void tail_lead_motion(M68kRegs& r) {
     store_velocity(r);
     run_action(r, tail_action_table, tail_action_set);
     head = head_of(r);
-    charge(20); // btst #0,$53(a1)
-    if (charge_branch_byte((get8(head, head_mode) & 1) == 0)) return cycle_charge_return();
+    charge(16); // btst #0,$53(a1)
+    if (charge_branch_byte((object_read8(head, head_mode) & 1) == 0)) return cycle_charge_return();
     if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     or8(a0, slot::flags, 0x60);
     charge(12);
-    if (charge_branch_byte(get8(a0, contact_byte) == 0)) return cycle_charge_return();
+    if (charge_branch_byte(object_read8(a0, contact_byte) == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 0x0F);
     and8(a0, slot::flags, 0xBF);
     put16(a0, slot::mode_word, 0);
-    object_write8(a0, slot::heading, uint8_t(get8(a0, slot::heading) + 0x80));
+    object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + 0x80));
     charge(20);
     head = head_of(r);
     and8(head, head_mode, 0xFE);
@@ -353,18 +357,18 @@ void follow_point(M68kRegs& r, uint32_t leader) {
 // that the index and the head's hit timer set.
 void follow_member(M68kRegs& r, bool behind) {
     uint32_t a0 = r.a[0];
-    uint8_t idx = get8(a0, chain_index);
+    uint8_t idx = object_read8(a0, chain_index);
     uint32_t head = head_of(r);
     uint8_t target = uint8_t(object_read8(head, heading_history + idx) + 0x80);
     uint8_t cht = object_read8(head, chain_hit_timer);
-    uint8_t h = get8(a0, slot::heading);
+    uint8_t h = object_read8(a0, slot::heading);
     h = uint8_t(h + turn_step(r, h, target));
     object_write8(a0, slot::heading, h);
     charge(12 + 14 + 8 + 16);
     uint8_t speed_byte = behind ? uint8_t(0x70 + 2 * idx - 2 * cht) : uint8_t(0x70 - 2 * idx - 2 * cht);
     charge(4 + 4 + 4 + 12 + 4 + 4);
     velocity(r, behind ? uint8_t(h + 0x80) : h, speed_byte, false);
-    follow_point(r, get32(a0, behind ? chain_next : chain_prev));
+    follow_point(r, object_read32(a0, behind ? chain_next : chain_prev));
     cycle_charge_return();
 }
 

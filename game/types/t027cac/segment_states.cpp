@@ -42,7 +42,7 @@ void call_entry(M68kRegs& r, uint32_t table, uint32_t index, const M68kCallSet& 
 uint8_t mode_of_head(M68kRegs& r) {
     uint32_t head = head_of(r);
     charge(12);
-    return get8(head, head_mode);
+    return object_read8(head, head_mode);
 }
 
 void head_path_state(M68kRegs& r, bool path_b) {
@@ -55,7 +55,8 @@ void head_path_state(M68kRegs& r, bool path_b) {
     uint16_t vb = ram_read16(core::vblank_count);
     charge(16 + 8);
     if (charge_branch_byte((vb & 0x3E) == 0)) {
-        uint8_t m = uint8_t((get8(a0, segment_count) << 3) | (get8(a0, head_mode) & 0x0F) | 8);
+        uint8_t m = uint8_t((object_read8(a0, segment_count) << 3) |
+                            (object_read8(a0, head_mode) & 0x0F) | 8);
         object_write8(a0, head_mode, m);
         charge(12 + 6 + 12 + 8 + 4 + 8 + 12);
     }
@@ -84,10 +85,12 @@ void segment_head_entry_state(M68kRegs& r) {
     shift_history_forward(a0);
     if (!count_wrapped8(a0, slot::hit_points)) return cycle_charge_return();
     uint32_t m = a0;
-    for (uint32_t i = 0; i < 8; ++i) {
+    uint32_t count = 7;
+    for (;;) {
         put8(m, slot::sprite_attr, 0x12);
-        m = get32(m, chain_next);
-        charge(16 + 10); // movea.l $40(a1),a1
+        m = object_read32(m, chain_next);
+        charge(16); // movea.l $40(a1),a1; dbf d0,loop
+        if (!charge_dbcc(count)) break;
     }
     r.a[1] = m;
     put8(a0, slot::hit_points, 0x0F);
@@ -100,8 +103,8 @@ void segment_head_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     count_held8(a0, chain_hit_timer);
     and8(a0, slot::sprite_attr, 0xFE);
-    call_entry(r, head_motion_table, get8(a0, head_mode) & 7, head_motion_set);
-    call_entry(r, head_anim_table, get8(a0, head_mode) & 7, anim_set);
+    call_entry(r, head_motion_table, object_read8(a0, head_mode) & 7, head_motion_set);
+    call_entry(r, head_anim_table, object_read8(a0, head_mode) & 7, anim_set);
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) and8(a0, head_mode, 0xFB);
     cycle_charge_return();
@@ -123,7 +126,7 @@ void segment_tail_mode_state(M68kRegs& r) {
     and8(a0, slot::sprite_attr, 0xFE);
     call_entry(r, tail_motion_table, mode_of_head(r) & 7, tail_motion_set);
     charge(12); // tst.b $51(a0)
-    if (charge_branch_byte(get8(a0, action_step) == 0))
+    if (charge_branch_byte(object_read8(a0, action_step) == 0))
         call_entry(r, tail_anim_table, mode_of_head(r) & 7, anim_set);
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) {
@@ -136,9 +139,9 @@ void segment_tail_mode_state(M68kRegs& r) {
 void fire_if_selected(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t head = head_of(r);
-    uint8_t sel = uint8_t(get8(head, head_mode) >> 4);
-    charge(12 + 10 + 12); // move.b $53(a1),d0; lsr.b #4; cmp.b $52(a0),d0
-    if (charge_branch_byte(get8(a0, chain_index) != sel)) return;
+    uint8_t sel = uint8_t(object_read8(head, head_mode) >> 4);
+    charge(12 + 14 + 12); // move.b $53(a1),d0; lsr.b #4,d0; cmp.b $52(a0),d0
+    if (charge_branch_byte(object_read8(a0, chain_index) != sel)) return;
     put16(a0, slot::sprite_code, 0x069D);
     and8(head, head_mode, 0x0F);
     if (charge_branch_byte(free_slots(r, segment_shot_record) < 8)) return;
@@ -182,7 +185,7 @@ void break_segment_chain(M68kRegs& r) {
 
 // 0x02A44C
 void animate_segment_by_back_heading(M68kRegs& r) {
-    uint8_t e = eighth(uint8_t(get8(r.a[0], slot::heading) + 0x80));
+    uint8_t e = eighth(uint8_t(object_read8(r.a[0], slot::heading) + 0x80));
     charge(12 + 8 + 8 + 10 + 8 + 12 + 18);
     animate(r, data32(heading_anim_lists + 4u * e), 7);
     cycle_charge_return();
@@ -194,14 +197,14 @@ void segment_hidden_wait_state(M68kRegs& r) {
     if (!count_held8(a0, state_timer)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0);
     put16(a0, slot::flash_code, 0);
-    uint32_t next = get32(a0, chain_next);
+    uint32_t next = object_read32(a0, chain_next);
     r.a[1] = next;
     object_write16(a0, slot::x, object_read16(next, slot::x));
     object_write16(a0, slot::y, object_read16(next, slot::y));
     charge(16 + 20 + 20);
     if (!count_held8(a0, chain_hit_timer)) return cycle_charge_return();
-    charge(20); // btst #0,$10(a0)
-    if (!charge_branch_byte((get8(a0, chain_flags) & flag_broken) == 0)) free_slot(a0);
+    charge(16); // btst #0,$10(a0)
+    if (!charge_branch_byte((object_read8(a0, chain_flags) & flag_broken) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -209,7 +212,7 @@ void segment_hidden_wait_state(M68kRegs& r) {
 
 // 0x02A42A: animates the member with the list of its heading's eighth, 7 frames a picture
 void animate_segment_by_heading(M68kRegs& r) {
-    uint8_t e = eighth(get8(r.a[0], slot::heading));
+    uint8_t e = eighth(object_read8(r.a[0], slot::heading));
     charge(12 + 8 + 10 + 8 + 12 + 18);
     animate(r, data32(heading_anim_lists + 4u * e), 7);
     cycle_charge_return();

@@ -26,9 +26,9 @@ const M68kCallSet segment_state_set = {segment_state_addresses, 17};
 // The velocity of the heading at move_speed, and the look-ahead of speed 0x70.
 void launch_velocity(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t h = get8(a0, slot::heading);
+    uint8_t h = object_read8(a0, slot::heading);
     charge(12 + 12);
-    velocity(r, h, get8(a0, move_speed), false);
+    velocity(r, h, object_read8(a0, move_speed), false);
     store_velocity(r);
     velocity(r, h, 0x70, false);
     store_step(r);
@@ -51,12 +51,13 @@ void launch_on_heading(M68kRegs& r) {
 // 0x02AC44
 void unlink_and_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = get32(a0, chain_prev), n = get32(a0, chain_next);
+    uint32_t p = object_read32(a0, chain_prev), n = object_read32(a0, chain_next);
     r.a[1] = p;
     r.a[2] = n;
     object_write32(p, chain_next, n);
     object_write32(n, chain_prev, p);
-    charge(16 + 16 + 16 + 16); // move.l a2,$40(a1); move.l a1,$54(a2)
+    // movea.l $54(a0),a1; movea.l $40(a0),a2; move.l a2,$40(a1); move.l a1,$54(a2)
+    charge(16 + 16 + 16 + 16);
     launch(r);
     r.d[0] = launched_pool;
     charge(4); // moveq #$70,d0
@@ -86,18 +87,18 @@ void fly_off(M68kRegs& r, Fly kind) {
     }
     if (kind != Fly::plain) {
         uint32_t lists = kind == Fly::a ? fly_lists_a : fly_lists_b;
-        uint32_t list = read_rom_long(lists + 4u * eighth(get8(a0, slot::heading)));
+        uint32_t list = read_rom_long(lists + 4u * eighth(object_read8(a0, slot::heading)));
         charge(12 + 8 + 10 + 8 + 12);
         charge_jsr_abs_l();
         animate(r, list, 3);
     }
     if (!count_held8(a0, turn_timer)) return cycle_charge_return();
-    uint8_t c = get8(a0, contact_byte);
+    uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12);
     if (charge_branch_byte(c == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 7);
-    r.d[0] = set_low_byte(r.d[0], get8(a0, slot::heading));
+    r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     charge(12);
     uint32_t x = 0;
     charge_jsr_abs_l();
@@ -136,11 +137,12 @@ M68K_ROUTINE(0x02AE4A, count_down_then_free);
 // then sets the draw key from y
 void segmented_enemy_update(M68kRegs& r) {
     uint32_t a0 = r.a[object_register];
-    uint8_t s = get8(a0, state_byte);
+    uint8_t s = object_read8(a0, state_byte);
     r.d[0] = s;
     uint32_t routine = data32(segment::state_table + s);
     r.a[1] = routine;
-    charge(4 + 12 + 12 + 18); // moveq #0,d0; move.b $20(a0),d0
+    // moveq #0,d0; move.b $20(a0),d0; lea state_table,a1; movea.l 0(a1,d0.w),a1
+    charge(4 + 12 + 12 + 18);
     cycle_charge_fixed(16, 12); // jsr (a1)
     m68k_call_known(segment_state_set, routine, r);
     charge_jsr_abs_l();

@@ -86,10 +86,10 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
         return cycle_charge_return();
     }
     uint8_t heading = object_read8(a0, slot::heading);
-    charge(8); // cmpi.b #first,d0; bcs.s; cmpi.b #last; bhi.s
+    charge(8); // cmpi.b #first,d0; bcs.s
     bool below = charge_branch_byte(heading < first);
     if (!below) {
-        charge(8);
+        charge(8); // cmpi.b #last,d0; bhi.s
         if (!charge_branch_byte(heading > last)) {
             put16(a0, slot::state, 0x0C);
             return cycle_charge_return();
@@ -100,12 +100,12 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     ram_write16(layer_boss_shot_heading, sector);
     charge(8 + 16); // andi.w #$F0,d0; move.w d0,abs.l
     uint16_t record = data16(shot_records + sector / 8u);
-    charge(12 + 12 + 14); // lsr.w #3,d0; lea; move.w (a1,d0.w),d0
+    charge(12 + 12 + 14); // lsr.w #3,d0; lea shot_records,a1; move.w 0(a1,d0.w),d0
     if (!spawn(r, record)) return cycle_charge_return();
     put16(a0, slot::state, 0x14);
     uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
     object_write16(a0, wait_count, half);
-    charge(16 + 8 + 12); // move.w abs; asr.w; move.w
+    charge(16 + 8 + 12); // move.w layer_boss_fire_interval,d0; asr.w #1,d0; move.w d0,$30(a0)
     uint32_t shot = r.a[1];
     uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading));
     charge(16); // move.w abs.l,d0
@@ -158,7 +158,9 @@ void layer_boss_aimgun_show_heading(M68kRegs& r) {
         uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0);
         uint16_t code = data16(gun_sprites + sector / 8u);
         object_write16(a0, slot::sprite_code, code);
-        charge(4 + 12 + 8 + 12 + 12 + 18); // moveq; move.b; andi; lsr
+        // moveq #0,d0; move.b $25(a0),d0; andi.b #$F0,d0; lsr.w #3,d0; lea gun_sprites,a1;
+        // move.w 0(a1,d0.w),$26(a0)
+        charge(4 + 12 + 8 + 12 + 12 + 22);
     }
     cycle_charge_return();
 }

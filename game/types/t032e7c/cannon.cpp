@@ -35,9 +35,9 @@ void decide_to_fire(uint32_t t) {
 // The forced-shot test: true when it decided to fire.
 bool layer_boss_companion_0343C6_check_forced(uint32_t t) {
     uint32_t boss = held(layer_boss_slot);
-    charge(12); // cmpi.w #$20,$20(a1); bne.s no
+    charge(16); // cmpi.w #$20,$20(a1); bne.s no
     if (charge_branch_byte(object_read16(boss, slot::state) != 0x20)) return false;
-    charge(12); // cmpi.w #$528,$08(a0); bne.s
+    charge(16); // cmpi.w #$528,$08(a0); bne.s
     if (charge_branch_byte(object_read16(t, slot::x) != forced_x)) return false;
     charge(12); // tst.w $46(a0); bgt.s
     if (charge_branch_byte(int16_t(object_read16(t, rearm_delay)) > 0)) return false;
@@ -95,7 +95,7 @@ void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     }
     uint16_t n = object_read16(t, rearm_delay);
     object_write16(t, rearm_delay, uint16_t(n - 1));
-    charge(12 + 16 + 8); // move.w $46(a0),d0; subq.w #1,$46(a0)
+    charge(12 + 16 + 8); // move.w $46(a0),d0; subq.w #1,$46(a0); cmpi.w #1,d0
     if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n2 = 0; n2 < player_slot_count; ++n2) {

@@ -56,7 +56,7 @@ inline void set_state(uint32_t a0, uint16_t v) {
 // The velocity that covers an eighth of `distance` per frame: the 16-bit difference as the
 // integer word, shifted right by 3 with the sign kept.
 inline uint32_t eighth(uint16_t distance) {
-    charge(4 + 4 + 8 + 6 + 4); // ext.l; swap; clr.w; asr.l #3
+    charge(4 + 4 + 4 + 14); // ext.l d0; swap d0; clr.w d0; asr.l #3,d0
     return uint32_t(int32_t(uint32_t(distance) << 16) >> 3);
 }
 
@@ -132,7 +132,7 @@ void composite_boss_chain_release_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     put32(l, slot::vel_x, 0);
     put32(l, slot::vel_y, 0);
-    charge(4); // tst.w; beq.s
+    charge(4); // tst.w d0; beq.s
     if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36);
     object_write16(l, slot::x, object_read16(a0, offset_x));
     object_write16(l, slot::y, object_read16(a0, offset_y));
@@ -196,8 +196,8 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
 // (0x00-0x7F rising, 0x80-0xFF falling), else takes `turn_state`.
 void swing_step(M68kRegs& r, uint32_t limits, bool rising, uint16_t turn_state) {
     uint32_t a0 = r.a[0];
-    charge(4); // tst.w $32(a0); bne.s
-    if (!charge_branch_byte(idx(a0) == 0)) {
+    charge(12); // tst.w $32(a0); bne.s
+    if (!charge_branch_byte(object_read16(a0, segment_index) == 0)) {
         charge_bsr_w();
         composite_boss_chain_follow_link(r);
         return cycle_charge_return();
@@ -206,7 +206,7 @@ void swing_step(M68kRegs& r, uint32_t limits, bool rising, uint16_t turn_state) 
     composite_boss_chain_place_root(r);
     uint8_t limit = data8(limits + (level() >> 1));
     uint8_t d = uint8_t(limit - object_read8(a0, direction));
-    charge(6 + 14 + 12 + 4); // lsr.b #1; move.b table(pc,d0),d1; sub.b $34(a0),d1; bmi.s / bpl.s
+    charge(8 + 14 + 12); // lsr.b #1,d0; move.b table(pc,d0.w),d1; sub.b $34(a0),d1; bmi.s / bpl.s
     if (!charge_branch_byte((d >= 0x80) == rising)) {
         object_write8(a0, direction, uint8_t(object_read8(a0, direction) + (rising ? 2 : -2)));
         charge(16);
@@ -239,8 +239,8 @@ void segment_on_link(M68kRegs& r) {
 // 28: the tip starts the push; every other segment keeps its offset to its link.
 void composite_boss_chain_measure_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4); // cmpi.w #4,$32(a0); bne.s
-    if (!charge_branch_byte(idx(a0) != 4)) {
+    charge(16); // cmpi.w #4,$32(a0); bne.s
+    if (!charge_branch_byte(object_read16(a0, segment_index) != 4)) {
         set_state(a0, 36);
         return cycle_charge_return();
     }
@@ -267,7 +267,8 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
     uint16_t i = idx(a0);
     uint16_t at = uint16_t(i + 16 * object_read8(m, master::cycle));
     uint8_t mode = object_read8(m, master::cycle_mode);
-    charge(4 + 12 + 10 + 4 + 12); // moveq; move.b $32(a3),d1; lsl.w #4; add.w; move.b $36(a3)
+    // moveq #0,d1; move.b $32(a3),d1; lsl.w #4,d1; add.w d1,d0; move.b $36(a3),d2
+    charge(4 + 12 + 14 + 4 + 12);
     charge(10);                   // btst #n,d2; bne.s
     if (charge_branch_byte((mode & drag_bit) != 0)) {
         charge_bsr_w();
@@ -307,7 +308,9 @@ void segment_hang_with(M68kRegs& r, int16_t head_dx) {
     uint8_t h = data8(hang_limits + i);
     uint16_t ly = object_read16(l, slot::y);
     uint16_t d = uint16_t(object_read16(a0, slot::y) - ly);
-    charge(12 + 4 + 14 + 12 + 12 + 4); // cmp.w d1,d2; bls.s
+    // move.w d1,8(a0); moveq #0,d1; move.b table(pc,d0.w),d1; move.w $C(a0),d2; sub.w $C(a1),d2;
+    // cmp.w d1,d2; bls.s
+    charge(12 + 4 + 14 + 12 + 12 + 4);
     if (!charge_branch_byte(d <= h)) {
         object_write16(a0, slot::y, uint16_t(ly + h));
         charge(4 + 12);
@@ -329,7 +332,9 @@ void segment_rise_limit(M68kRegs& r) {
     int8_t p = int8_t(data8(rise_limits + idx(a0)));
     uint16_t ly = object_read16(l, slot::y);
     int16_t above = int16_t(uint16_t(ly - object_read16(a0, slot::y)));
-    charge(14 + 4 + 12 + 4 + 12 + 4); // ext.w d1; cmp.w d1,d2; ble.s
+    // move.b table(pc,d0.w),d1; ext.w d1; move.w $C(a1),d2; move.w d2,d3; sub.w $C(a0),d2;
+    // cmp.w d1,d2; ble.s
+    charge(14 + 4 + 12 + 4 + 12 + 4);
     if (!charge_branch_byte(above <= p)) {
         object_write16(a0, slot::y, uint16_t(ly - p));
         charge(4 + 12);

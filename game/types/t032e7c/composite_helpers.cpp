@@ -26,7 +26,7 @@ void composite_boss_master_settle(M68kRegs& r) {
     put16(a0, slot::vel_y, 1);
     announce_step(4);
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) & 0x9F));
-    charge(20); // move.w #1,$2C(a0); andi.b #$9F,$14(a0)
+    charge(20); // andi.b #$9F,$14(a0)
     put8(a0, master::timer, 0x40);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
     charge(16); // addq.w #4,$30(a0)
@@ -39,7 +39,7 @@ void composite_boss_master_await_lift(M68kRegs& r) {
     uint32_t u = object_read32(a0, master::link);
     r.a[1] = u;
     uint16_t reach = uint16_t(object_read16(a0, slot::y) + 0x60);
-    // movea.l $40(a0),a1; move.w $C(a0),d0; addi.w #$60; cmp.w $C(a1),d0; bcs.s
+    // movea.l $40(a0),a1; move.w $C(a0),d0; addi.w #$60,d0; cmp.w $C(a1),d0; bcs.s
     charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(reach < object_read16(u, slot::y))) return cycle_charge_return();
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -57,8 +57,8 @@ void composite_boss_master_board_lift(M68kRegs& r) {
     charge(16);
     if (!count_wrapped8(a0, master::fire_timer)) return cycle_charge_return();
     uint16_t distance = uint16_t(object_read16(u, slot::y) - object_read16(a0, slot::y));
-    put16(a0, master::goal, distance);
-    charge(12 + 12); // move.w $C(a1),d0; sub.w $C(a0),d0; move.w d0,$38(a0)
+    object_write16(a0, master::goal, distance);
+    charge(12 + 12 + 12); // move.w $C(a1),d0; sub.w $C(a0),d0; move.w d0,$38(a0)
     put32(a0, slot::vel_y, 0);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
     charge(16);
@@ -74,7 +74,7 @@ void composite_boss_master_ride_lift(M68kRegs& r) {
     uint16_t uy = object_read16(u, slot::y);
     object_write16(a0, slot::y, uint16_t(uy - object_read16(a0, master::goal)));
     charge(16 + 20 + 12 + 12 + 12);
-    charge(8); // cmpi.w #$6A0,$C(a1); bcc.s
+    charge(16); // cmpi.w #$6A0,$C(a1); bcc.s
     if (charge_branch_byte(uy >= 0x6A0)) return cycle_charge_return();
     uint32_t b = unit_at(object_read16(a0, master::unit_b));
     r.a[1] = b;
@@ -90,7 +90,7 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     uint32_t a0 = r.a[0];
     uint32_t list = data32(move_lists + selector);
     r.a[1] = list;
-    charge(8 + 18); // movea.l table(pc,d0.w),a1
+    charge(8 + 18); // lea move_lists(pc),a1; movea.l 0(a1,d0.w),a1
     register_steps::random(r);
     uint16_t at = uint16_t(r.d[0] & 0x0E);
     uint16_t entry = data16(list + at);
@@ -111,7 +111,7 @@ uint8_t composite_boss_master_aim_sector(M68kRegs& r) {
     register_steps::angle_to_slot(r, r.a[1], true);
     uint8_t s = uint8_t(((r.d[0] + 16) & 0xE0) >> 4);
     r.d[0] = set_low_word(r.d[0], s);
-    charge(8 + 8 + 14); // addi.w #16; andi.w #$E0; lsr.w #4
+    charge(8 + 8 + 14); // addi.w #16,d0; andi.w #$E0,d0; lsr.w #4,d0
     uint8_t current = uint8_t(s + 4);
     charge(4 + 4 + 8); // move.w d0,d1; addq.w #4,d1; cmpi.w #7,d1; bcc.s
     if (!charge_branch_byte(current >= 7)) {

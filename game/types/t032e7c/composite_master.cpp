@@ -50,7 +50,7 @@ void composite_boss_master_init(M68kRegs& r) {
     charge_jsr_abs_l();
     set_initial_hit_points(r.d[0], a0, r.a[1], x);
     object_write8(a0, master::hp_threshold, uint8_t(object_read8(a0, slot::hit_points) >> 1));
-    charge(12 + 6 + 12); // move.b $11(a0),d0; lsr.b #1,d0; move.b d0,$56(a0)
+    charge(12 + 8 + 12); // move.b $11(a0),d0; lsr.b #1,d0; move.b d0,$56(a0)
     ram_write8(composite_boss_flags, 0);
     ram_write16(composite_boss_step_index, 0);
     ram_write8(composite_boss_step, 8);
@@ -68,11 +68,11 @@ void composite_boss_master_init(M68kRegs& r) {
 void composite_boss_master_take_position(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t s = ram_read8(composite_boss_selector);
-    charge(16 + 8); // move.b composite_boss_selector,d0; cmpi.b
+    charge(16 + 8); // move.b composite_boss_selector,d0; cmpi.b #$FF,d0
     if (charge_branch_byte(s == 0xFF)) return cycle_charge_return();
     uint16_t offset = uint16_t(int8_t(s));
     object_write16(a0, slot::x, data16(unit_x + sign_extend16(offset)));
-    charge(4 + 18); // ext.w d0
+    charge(4 + 22); // ext.w d0; move.w unit_x(pc,d0.w),8(a0)
     put16(a0, slot::y, 2000);
     uint32_t u = unit_at(uint16_t(offset * 2));
     charge(4); // add.w d0,d0
@@ -106,7 +106,7 @@ void composite_boss_master_halt(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, master::timer)) return cycle_charge_return();
     put32(a0, slot::vel_y, 0);
-    charge(8); // moveq #4,d0
+    charge(4); // moveq #4,d0
     charge_bsr_w();
     composite_boss_master_pick_pattern(r, 4);
     cycle_charge_return();
@@ -116,7 +116,7 @@ void composite_boss_master_halt(M68kRegs& r) {
 void composite_boss_master_face_player(M68kRegs& r) {
     uint32_t p = held(composite_boss_hit_part_obj);
     r.a[1] = p;
-    charge(12); // cmpi.w #4,$30(a1); bne.s
+    charge(16); // cmpi.w #4,$30(a1); bne.s
     if (charge_branch_byte(object_read16(p, part::state) != 4)) return cycle_charge_return();
     face_and_pick(r);
     cycle_charge_return();
@@ -134,7 +134,7 @@ void composite_boss_master_sway(M68kRegs& r) {
     put8(a0, master::cycle_timer, 8);
     uint8_t c = uint8_t(object_read8(a0, master::cycle) + 1);
     object_write8(a0, master::cycle, c);
-    charge(16 + 12 + 8); // addq.b #1,$32(a0); cmpi.b #18,$32(a0); bcs.s
+    charge(16 + 16); // addq.b #1,$32(a0); cmpi.b #18,$32(a0); bcs.s
     if (!charge_branch_byte(c < 18)) {
         object_write8(a0, master::cycle, 0);
         charge(16);
@@ -149,7 +149,7 @@ void composite_boss_master_sway(M68kRegs& r) {
 void composite_boss_master_pick_units(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t i = uint16_t(ram_read16(core::vblank_count) & 3);
-    charge(16 + 8 + 4 + 4); // andi.w #3; add.w d0,d0 (x2)
+    charge(16 + 8 + 4 + 4); // move.w vblank_count,d0; andi.w #3,d0; add.w d0,d0; add.w d0,d0
     uint16_t a = data16(unit_picks + 4 * i);
     put16(a0, master::unit_a, a);
     put16(a0, master::goal, data16(unit_picks + 2 + 4 * i));
@@ -188,7 +188,7 @@ void composite_boss_master_start_traverse(M68kRegs& r) {
     set_step_and_pose(a0, 12);
     put32(a0, slot::vel_x, 0xFFFE0000);
     put32(a0, slot::vel_y, 0);
-    charge(16 + 12); // move.w $38(a0),d0; cmp.w 8(a0),d0; bcs.s
+    charge(12 + 12); // move.w $38(a0),d0; cmp.w 8(a0),d0; bcs.s
     if (!charge_branch_byte(object_read16(a0, master::goal) < object_read16(a0, slot::x))) {
         put32(a0, slot::vel_x, 0x00020000);
         set_step_and_pose(a0, 4);
@@ -243,16 +243,16 @@ void composite_boss_master_drift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t beat = ram_read8(composite_boss_beat_counter);
     ram_write8(composite_boss_beat_counter, uint8_t(beat - 1));
-    charge(20); // subq.b #1; bcc.s; move.b #7
+    charge(20); // subq.b #1,composite_boss_beat_counter; bcc.s
     if (!charge_branch_byte(beat != 0)) {
         ram_write8(composite_boss_beat_counter, 7);
-        charge(20);
+        charge(20); // move.b #7,composite_boss_beat_counter
     }
     uint16_t x = object_read16(a0, slot::x);
-    charge(12 + 8); // move.w 8(a0),d0; cmpi.w #$B50,d0; bcs.s; cmpi.w #$CB0,d0; bcs.s
+    charge(12 + 8); // move.w 8(a0),d0; cmpi.w #$B50,d0; bcs.s
     bool outside = charge_branch_byte(x < 0xB50);
     if (!outside) {
-        charge(8);
+        charge(8); // cmpi.w #$CB0,d0; bcs.s
         outside = !charge_branch_byte(x < 0xCB0);
     }
     if (!outside) return cycle_charge_return();
@@ -269,7 +269,7 @@ void composite_boss_master_death_blast(M68kRegs& r) {
     put16(a0, master::death_timer, 32);
     if (spawn(r, 0x2460)) {
         object_write16(r.a[1], slot::y, uint16_t(object_read16(r.a[1], slot::y) + 32));
-        charge(16); // addi.w #32,$C(a1)
+        charge(20); // addi.w #32,$C(a1)
     }
     add_state(a0, 4);
     cycle_charge_return();
@@ -281,7 +281,7 @@ void composite_boss_master_finish(M68kRegs& r) {
     if (!count_wrapped(a0, master::death_timer)) return cycle_charge_return();
     spawn(r, 0x3920);
     ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
-    charge(20); // bset #0,round_flags
+    charge(24); // bset #0,round_flags
     free_slot(a0);
     cycle_charge_return();
 }
@@ -329,7 +329,7 @@ void composite_boss_master_hit_phase2(M68kRegs& r, uint8_t damage) {
 void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
     uint32_t a0 = r.a[0];
     uint8_t hp = object_read8(a0, slot::hit_points);
-    charge(12 + 4); // cmp.b $11(a0),d0; bcc.s
+    charge(12); // cmp.b $11(a0),d0; bcc.s
     if (!charge_branch_byte(damage >= hp)) {
         object_write8(a0, slot::hit_points, uint8_t(hp - damage));
         charge(16);
@@ -365,9 +365,9 @@ void composite_boss_master_hit_step(M68kRegs& r) {
         return;
     }
     uint16_t index = ram_read16(composite_boss_step_index);
-    charge(20); // cmpi.w #8; beq.s; cmpi.w #6; bne.s
+    charge(20); // cmpi.w #8,composite_boss_step_index; beq.s
     if (!charge_branch_byte(index == 8)) {
-        charge(20);
+        charge(20); // cmpi.w #6,composite_boss_step_index; bne.s
         if (charge_branch_byte(index != 6)) return;
     }
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0F));
@@ -380,9 +380,9 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     uint32_t h = object_read32(p, slot::hit_partner);
     r.a[2] = h;
     uint8_t hit_class = object_read8(h, slot::hit_class);
-    charge(16 + 12 + 4); // movea.l $18(a1),a2; move.b 6(a2),d0; beq.s; cmpi.b #8,d0; bcc.s
+    charge(16 + 12); // movea.l $18(a1),a2; move.b 6(a2),d0; beq.s
     if (charge_branch_byte(hit_class == 0)) return;
-    charge(8);
+    charge(8); // cmpi.b #8,d0; bcc.s
     if (charge_branch_byte(hit_class >= 8)) return;
     uint8_t damage = object_read8(h, slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], damage);
@@ -460,7 +460,8 @@ void composite_boss_master_update(M68kRegs& r) {
     }
     uint8_t pose = object_read8(a0, master::pose);
     object_write16(a0, slot::sprite_code, data16(pose_codes + pose));
-    charge(4 + 12 + 14 + 12); // moveq #0,d0; move.b $34(a0),d0
+    // moveq #0,d0; move.b $34(a0),d0; move.w table(pc,d0.w),d0; move.w d0,$26(a0)
+    charge(4 + 12 + 14 + 12);
     key_from_y(r, a0);
     composite_boss_master_hit_step(r);
     cycle_charge_return();

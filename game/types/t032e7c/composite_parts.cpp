@@ -77,7 +77,9 @@ bool restart_entry(uint32_t a0, uint32_t script, uint16_t& w) {
 void apply_split(uint32_t a0, uint16_t w) {
     object_write16(a0, cue, uint16_t(w & 0xFF));
     object_write8(a0, pose, uint8_t((w >> 8) & 0x0F));
-    charge(4 + 8 + 12 + 4 + 8 + 12 + 8); // move.w; andi.w; move.w; lsr.w; andi.b; move.b
+    // move.w d0,d1; andi.w #$FF,d1; move.w d1,$34(a0); lsr.w #8,d0; andi.b #$0F,d0;
+    // move.b d0,$36(a0)
+    charge(4 + 8 + 12 + 22 + 8 + 12);
 }
 
 // ---- The hit part's states ----
@@ -124,7 +126,7 @@ void hit_part_pick_script(M68kRegs& r) {
     put8(a0, script_pos, 0);
     add_state(a0, 4);
     register_steps::random(r);
-    charge(8 + 10); // btst #0,d0; beq.s
+    charge(10); // btst #0,d0; beq.s
     if (!charge_branch_byte((r.d[0] & 1) == 0)) add_state(a0, 4);
     object_write8(a0, repeats, uint8_t((r.d[0] & 7) + 1));
     charge(8 + 4 + 12); // andi.w #7,d0; addq.b #1,d0; move.b d0,$37(a0)
@@ -172,10 +174,10 @@ void hit_part_script_loop(M68kRegs& r) {
         object_write16(a0, cue, uint16_t(0x8000 + (w & 0xFF)));
         charge(4 + 8 + 8 + 12);
         uint8_t s = ram_read8(composite_boss_step);
-        charge(20); // cmpi.b #4,step; beq.s; cmpi.b #12,step
+        charge(20); // cmpi.b #4,composite_boss_step; beq.s
         bool side_on = charge_branch_byte(s == 4);
         if (!side_on) {
-            charge(20);
+            charge(20); // cmpi.b #12,composite_boss_step; beq.s
             side_on = charge_branch_byte(s == 12);
         }
         object_write8(a0, pose, side_on ? uint8_t((w >> 8) & 0x0F) : 0);
@@ -267,7 +269,7 @@ void hit_part_cue_rise(M68kRegs& r) {
     put8(a0, timer, 4);
     uint16_t c = uint16_t(object_read16(a0, cue) + 1);
     object_write16(a0, cue, c);
-    charge(16 + 12); // addq.w #1,$34(a0); cmpi.w #4,$34(a0)
+    charge(16 + 16); // addq.w #1,$34(a0); cmpi.w #4,$34(a0)
     if (!charge_branch_byte(c != 4)) put16(a0, part::state, 4);
     cycle_charge_return();
 }
@@ -364,7 +366,7 @@ void anchor_part_setup(M68kRegs& r) {
         put8(head, part::side, side);
         put16(head, head_segment_index, 0);
         object_write32(head, slot::link, ram_read32(composite_boss_master_obj));
-        charge(28); // move.l composite_boss_master_obj,$40(a1)
+        charge(32); // move.l composite_boss_master_obj,$40(a1)
     }
     set_bits(a0, slot::sprite_attr, 0x40);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -392,7 +394,8 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     r.a[1] = h;
     uint16_t f = object_read16(h, cue);
     uint16_t s = uint16_t(ram_read8(composite_boss_step) - 4);
-    charge(12 + 4 + 16 + 4 + 10); // moveq #0,d1; move.b step,d1; subq.w #4,d1; tst.w d0; bmi.s
+    // move.w $34(a1),d0; moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; tst.w d0; bmi.s
+    charge(12 + 4 + 16 + 4 + 4);
     if (!charge_branch_byte((f & 0x8000) != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
         charge(14 + 4 + 12);
@@ -442,10 +445,12 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     uint8_t count = object_read8(a0, part::scatter_count);
     uint8_t turn = data8(turns + (count >> 4));
     object_write8(a0, part::scatter_dir, uint8_t(object_read8(a0, part::scatter_dir) + turn));
-    charge(4 + 12 + 14 + 12 + 14 + 16); // move.b $48(a0),d0; lsr.b #4,d0; move.b (a1,d0)
+    // moveq #0,d0; move.b $48(a0),d0; lsr.b #4,d0; lea turns,a1; move.b 0(a1,d0.w),d1;
+    // add.b d1,$49(a0)
+    charge(4 + 12 + 14 + 12 + 14 + 16);
     count = uint8_t(count + 1);
     object_write8(a0, part::scatter_count, count);
-    charge(16 + 12); // addq.b #1,$48(a0); cmpi.b #$E0,$48(a0)
+    charge(16 + 16); // addq.b #1,$48(a0); cmpi.b #$E0,$48(a0)
     if (!charge_branch_byte(count >= 0xE0)) {
         charge_bsr_w();
         composite_boss_part_place(r);
@@ -458,7 +463,7 @@ bool composite_boss_part_take_step(uint32_t a0, uint32_t table) {
     charge(20); // btst #0,composite_boss_flags; beq.s
     if (charge_branch_byte((ram_read8(composite_boss_flags) & 1) == 0)) return false;
     uint16_t w = data16(table + sign_extend16(ram_read16(composite_boss_step_index)));
-    charge(16 + 14 + 4); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
+    charge(16 + 14); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
     if (charge_branch_byte(w == 0)) return false;
     object_write16(a0, part::state, w);
     charge(12);
@@ -510,7 +515,9 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     uint8_t s = ram_read8(composite_boss_step);
     uint16_t at = uint16_t(p + 4 * s);
     uint16_t code = data16(hit_part_sprites + sign_extend16(at));
-    charge(4 + 12 + 4 + 16 + 12 + 4 + 14); // moveq; move.b $36(a0),d0; moveq; move.b step,d1; add
+    // moveq #0,d0; move.b $36(a0),d0; moveq #0,d1; move.b composite_boss_step,d1; lsl.w #2,d1;
+    // add.w d1,d0; move.w table(pc,d0.w),d2
+    charge(4 + 12 + 4 + 16 + 10 + 4 + 14);
     m = held(composite_boss_master_obj);
     r.a[1] = m;
     charge(16); // btst #1,$57(a1); beq.s
@@ -525,7 +532,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
         if (count_wrapped8(a0, anim_timer)) {
             put8(a0, anim_timer, 3);
             uint8_t n = uint8_t(object_read8(a0, anim_pos) + 2);
-            charge(16 + 12); // addq.b #2; cmpi.b #5; bls.s
+            charge(12 + 4 + 8); // move.b $52(a0),d0; addq.b #2,d0; cmpi.b #5,d0; bls.s
             if (!charge_branch_byte(n <= 5)) {
                 n = 0;
                 charge(4);
@@ -554,7 +561,7 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     }
     uint16_t v = object_read16(a0, part::state);
     r.d[0] = set_low_word(r.d[0], v);
-    charge(12 + 8); // cmpi.w #16,d0; bhi.s
+    charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0; bhi.s
     if (!charge_branch_byte(v > 16 || (v & 3) != 0)) {
         charge(22 + 10);
         switch (v) {
@@ -609,9 +616,9 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     charge_bsr_w();
     uint32_t h = composite_boss_part_036F0E_set_sprite(r, side_a ? 0 : 2,
                                                        side_a ? side_a_sprites : side_b_sprites);
-    charge(12 + 4); // cmp.w $34(a1),d?; bne.s
+    charge(12); // cmp.w $34(a1),d1; bne.s
     if (charge_branch_byte(object_read16(h, cue) != firing)) return cycle_charge_return();
-    charge(12 + 8 + 4); // move.b $32(a1),d0; andi.b #3,d0; bne.s
+    charge(12 + 8); // move.b $32(a1),d0; andi.b #3,d0; bne.s
     if (charge_branch_byte((object_read8(h, timer) & 3) != 0)) return cycle_charge_return();
     if (!spawn_offset(r, 0x3260, 0, 0)) return cycle_charge_return();
     uint32_t shot = r.a[1];

@@ -53,11 +53,12 @@ void copy_colours(M68kRegs& r, uint32_t source, uint32_t destination) {
 void layer_boss_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.a[1] = block_first;
-    charge(12 + 4); // lea block,a1; moveq #56,d0; clr.w (a1)+; dbf d0 (57 words)
-    for (uint32_t i = 0; i < block_size; i += 2) {
+    charge(12 + 4); // lea block,a1; moveq #56,d0
+    uint32_t count = block_size / 2 - 1;
+    for (uint32_t i = 0;; i += 2) {
         ram_write16(block_first + i, 0);
-        charge(12);
-        charge_branch_word(i + 2 < block_size);
+        charge(12); // clr.w (a1)+; dbf d0,loop (57 words)
+        if (!charge_dbcc(count)) break;
     }
     uint16_t d = ram_read16(core::difficulty_offset_l);
     r.d[0] = set_low_word(r.d[0], d);
@@ -66,20 +67,22 @@ void layer_boss_setup(M68kRegs& r) {
     ram_write16(layer_boss_fire_interval, interval);
     ram_write16(layer_boss_volley_timer, interval);
     ram_write16(layer_boss_rest_reload, data16(difficulty_table + 2 + sign_extend16(d)));
-    charge(12 + 3 * 26); // move.w (a1,d0.w),abs (x2)
+    // lea difficulty_table,a1; move.w 0(a1,d0.w),layer_boss_fire_interval;
+    // move.w 0(a1,d0.w),layer_boss_volley_timer; move.w 2(a1,d0.w),layer_boss_rest_reload
+    charge(12 + 3 * 26);
 
     spawn_offset(r, 0x2AA0, 0, 0);
-    put32(a0, part_aa0, r.a[1]);
+    put_address(a0, part_aa0, r.a[1]);
     spawn_offset(r, 0x2AB0, 0, 0);
     ram_write32(layer_boss_hit_part, r.a[1]);
-    charge(20); // move.l a1,$38(a0); move.l a1,layer_boss_hit_part
+    charge(20); // move.l a1,layer_boss_hit_part
     spawn_offset(r, 0x2AC0, 0, 0);
-    put32(a0, part_ac0, r.a[1]);
+    put_address(a0, part_ac0, r.a[1]);
     uint32_t cannon = held(layer_boss_hit_part);
     r.a[1] = cannon;
     object_write32(cannon, anchor_part, object_read32(a0, part_ac0));
     object_write32(cannon, recoil_part, object_read32(a0, part_aa0));
-    charge(2 * 24); // move.l $40(a0),$4C(a1); move.l $38(a0),$48(a1)
+    charge(2 * 28); // move.l $40(a0),$4C(a1); move.l $38(a0),$48(a1)
 
     spawn(r, 0x2C40);
     object_write32(r.a[1], slot::vel_y, 0xFFFC0000);
@@ -115,9 +118,9 @@ void layer_boss_setup(M68kRegs& r) {
 // Once both side parts are replaced, the replacements attack in turn.
 void layer_boss_attack_pair_tick(M68kRegs&) {
     uint8_t flags = ram_read8(layer_boss_side_flags);
-    charge(20); // btst #2; beq.s; btst #3; beq.s
+    charge(20); // btst #2,layer_boss_side_flags; beq.s
     if (!charge_branch_byte((flags & 0x04) != 0)) return cycle_charge_return();
-    charge(20);
+    charge(20); // btst #3,layer_boss_side_flags; beq.s
     if (!charge_branch_byte((flags & 0x08) != 0)) return cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_volley_timer)) return cycle_charge_return();
     uint32_t p = ram_read32(layer_boss_attacker_next);
@@ -127,13 +130,13 @@ void layer_boss_attack_pair_tick(M68kRegs&) {
     object_write16(p, attacker_state, 16);
     charge(16); // move.w #16,$30(a1)
     uint16_t h = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
-    charge(16 + 8); // asr.w #1,d0
+    charge(16 + 8); // move.w layer_boss_fire_interval,d0; asr.w #1,d0
     uint16_t reload = h;
     bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16);
     charge(20); // cmpi.w #16,state; bge.s
     if (!charge_branch_byte(!short_wait)) {
         reload = uint16_t(h + uint16_t(int16_t(h) >> 1));
-        charge(4 + 8 + 4); // asr.w #1,d1; add.w d1,d0
+        charge(4 + 8 + 4); // move.w d0,d1; asr.w #1,d1; add.w d1,d0
     }
     ram_write16(layer_boss_volley_timer, reload);
     charge(16); // move.w d0,layer_boss_volley_timer
@@ -147,7 +150,9 @@ void layer_boss_colour_cycle(M68kRegs& r) {
     charge(20); // move.w #12,layer_boss_colour_timer
     uint16_t i = uint16_t((ram_read16(layer_boss_colour_index) + 4) & 0x0C);
     ram_write16(layer_boss_colour_index, i);
-    charge(16 + 4 + 8 + 16); // move.w; addq.w #4; andi.w #$C; move.w
+    // move.w layer_boss_colour_index,d0; addq.w #4,d0; andi.w #$C,d0;
+    // move.w d0,layer_boss_colour_index
+    charge(16 + 4 + 8 + 16);
     uint32_t list = data32(colour_lists + i);
     charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a0
     copy_colours(r, list, cycle_palette);
@@ -184,7 +189,7 @@ void layer_boss_update(M68kRegs& r) {
     charge_bsr_w();
     layer_boss_colour_cycle(r);
     ram_write16(layer_boss_step_frames, uint16_t(ram_read16(layer_boss_step_frames) + 1));
-    charge(24); // addq.w #1,layer_boss_step_frames
+    charge(20); // addq.w #1,layer_boss_step_frames
     cycle_charge_return();
 }
 

@@ -57,7 +57,7 @@ uint32_t take_hitter(M68kRegs& r, uint32_t part) {
 uint8_t charge_boss(uint32_t a0, uint32_t hitter) {
     uint8_t d = object_read8(hitter, slot::hit_points);
     object_write16(a0, boss_hit_points, uint16_t(object_read16(a0, boss_hit_points) - d));
-    charge(4 + 12 + 16); // moveq #0,d0; move.b $11(a2),d0
+    charge(4 + 12 + 16); // moveq #0,d0; move.b $11(a2),d0; sub.w d0,$4C(a0)
     return d;
 }
 
@@ -98,7 +98,7 @@ namespace lb {
 void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t part,
                             uint32_t store) {
     uint32_t a0 = r.a[0];
-    charge(20); // btst d1,layer_boss_side_flags; bne.s
+    charge(16); // btst d1,layer_boss_side_flags; bne.s
     if (charge_branch_byte(((ram_read8(layer_boss_side_flags) >> bit) & 1) != 0)) return;
     put_attr(part, 0x2E);
     charge(12); // tst.b $11(a1); bmi.s
@@ -124,9 +124,10 @@ void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t 
         ram_write32(store, r.a[1]);
         ram_write16(layer_boss_break_count, uint16_t(ram_read16(layer_boss_break_count) + 1));
         ram_write8(layer_boss_side_flags, uint8_t(ram_read8(layer_boss_side_flags) | 1u << bit));
-        charge(12 + 24 + 24); // move.l a1,(a3)
+        // move.l a1,(a3); addq.w #1,layer_boss_break_count; bset d1,layer_boss_side_flags
+        charge(12 + 20 + 20);
         bool early = rt::lt_w(object_read16(a0, slot::state), 0x24);
-        charge(12); // cmpi.w #$24,$20(a0); bge.s
+        charge(16); // cmpi.w #$24,$20(a0); bge.s
         if (!charge_branch_byte(!early)) {
             put16(a0, slot::state, 0x24);
             store_word(layer_boss_step_phase, 0);
@@ -148,7 +149,9 @@ void layer_boss_ending_start(M68kRegs& r) {
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     uint16_t row = uint16_t(ram_read16(core::difficulty_offset_l) * 4 +
                             ram_read16(players::active_player_count) * 4);
-    charge(16 + 8 + 16 + 8 + 4); // move.w; lsl.w #2; move.w; lsl.w #2; add.w
+    // move.w difficulty_offset_l,d0; lsl.w #2,d0; move.w active_player_count,d1; lsl.w #2,d1;
+    // add.w d1,d0
+    charge(16 + 10 + 16 + 10 + 4);
     uint32_t at = hit_points_table + sign_extend16(row);
     uint8_t s = data8(at);
     uint8_t h = data8(at + 1);
@@ -161,7 +164,7 @@ void layer_boss_ending_start(M68kRegs& r) {
     charge(3 * 12);
     uint16_t total = uint16_t(2 * s + 2 * h);
     object_write16(a0, boss_hit_points, total);
-    charge(4 + 4 + 4 + 12); // add.w d0,d0; add.w d1,d1; add.w; move.w
+    charge(4 + 4 + 4 + 12); // add.w d0,d0; add.w d1,d1; add.w d1,d0; move.w d0,$4C(a0)
     store_word(layer_boss_state, 4);
     r.d[0] = set_low_word(r.d[0], total);
     charge(12); // move.w $4C(a0),d0; jsr start_boss_gauge
@@ -173,7 +176,7 @@ void layer_boss_ending_start(M68kRegs& r) {
 // 0x033736: damage of both side parts once the parts have started; the pattern timer.
 void layer_boss_ending_sides(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12); // cmpi.w #$1C,$20(a0); blt.s
+    charge(16); // cmpi.w #$1C,$20(a0); blt.s
     if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::state), 0x1C))) {
         return cycle_charge_return();
     }
@@ -187,7 +190,7 @@ void layer_boss_ending_sides(M68kRegs& r) {
     cycle_charge_return();
     charge(4 + 16); // moveq #0,d0; move.b layer_boss_side_flags,d0
     dispatch_offset(r, sides_done_table, ram_read8(layer_boss_side_flags), sides_done_set);
-    charge(12); // cmpi.w #$20,$20(a0); bne.s
+    charge(16); // cmpi.w #$20,$20(a0); bne.s
     if (charge_branch_byte(object_read16(a0, slot::state) != 0x20)) return cycle_charge_return();
     if (ram_count_below_zero(layer_boss_pattern_timer)) {
         store_word(layer_boss_pattern_timer, 640);
@@ -234,11 +237,11 @@ void layer_boss_ending_wait_wreck(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     stop_steps();
     uint32_t h = held(layer_boss_hit_part);
-    charge(12); // cmpi.w #$24,$20(a1); bne.s
+    charge(16); // cmpi.w #$24,$20(a1); bne.s
     if (charge_branch_byte(object_read16(h, slot::state) != 0x24)) return cycle_charge_return();
     free_slot(object_read32(a0, part_aa0));
     free_slot(object_read32(a0, part_ac0));
-    charge(2 * 16); // movea.l $38(a0),a1; clr.w (a1)
+    charge(16 + 16); // movea.l $38(a0),a1; movea.l $40(a0),a1 (each before its clr.w)
     put16(a0, slot::state, 0x24);
     ram_write16(layer_boss_min_y, uint16_t(ram_read16(cam::camera_y) + 0x108));
     charge(16 + 8 + 16);
@@ -254,7 +257,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
     charge(12 + 8); // move.w $0C(a0),d1; subi.w #$900,d1 (on a copy); bmi.s
     bool low = int16_t(uint16_t(y - 0x900)) >= 0;
     if (!charge_branch_byte(!low)) {
-        charge(12); // cmpi.w #$3C,$20(a0); bge.s
+        charge(16); // cmpi.w #$3C,$20(a0); bge.s
         if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::state), 0x3C))) {
             uint32_t x = 0;
             r.d[0] = set_low_word(r.d[0], object_read16(a0, slot::x));
@@ -354,7 +357,8 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     uint16_t i = object_read16(a0, ending_count);
     uint16_t dx = data16(blast_list + sign_extend16(i));
     uint16_t dy = data16(blast_list + 2 + sign_extend16(i));
-    charge(12 + 12 + 14 + 18); // move.w $30(a0),d0; lea list,a1
+    // move.w $30(a0),d0; lea blast_list,a1; move.w 0(a1,d0.w),d2; move.w 2(a1,d0.w),d3
+    charge(12 + 12 + 14 + 14);
     charge(4); // tst.w d3; bpl.s
     if (!charge_branch_byte(int16_t(dy) >= 0)) {
         put16(a0, ending_count, uint16_t(i + 4));
@@ -377,7 +381,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     if (!charge_branch_byte((n & 0x1F) != 0)) sound_word(r, 0x34);
     n = object_read16(a0, ending_count);
     put16(a0, ending_count, uint16_t(n - 1));
-    charge(12 + 8); // move.w $30(a0),d0; subq.w #1,$30(a0); cmpi.w #1,d0; bgt.s
+    charge(12 + 8); // move.w $30(a0),d0; cmpi.w #1,d0 (after the subq.w); bgt.s
     if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t before = ram_read8(flow::round_flags);
     ram_write8(flow::round_flags, uint8_t(before | 1));
@@ -398,10 +402,10 @@ void layer_boss_ending_machine(M68kRegs& r) {
     charge(4);
     store_byte(layer_boss_bound_hits, 0);
     uint16_t v = object_read16(r.a[0], boss_hit_points);
-    charge(12); // move.w $4C(a0),d0; bpl.s; moveq #0
+    charge(12); // move.w $4C(a0),d0; bpl.s
     if (!charge_branch_byte(int16_t(v) >= 0)) {
         v = 0;
-        charge(4);
+        charge(4); // moveq #0,d0
     }
     r.d[0] = set_low_word(r.d[0], v);
     charge_jsr_abs_l();

@@ -79,7 +79,8 @@ void layer_boss_flock_leader_brake(M68kRegs& r) {
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x4000);
     uint32_t vx = object_read32(a0, slot::vel_x) + object_read32(a0, acceleration);
     object_write32(a0, slot::vel_x, vx);
-    charge(32 + 16 + 24); // subi.l #$4000; move.l $48(a0),d0; add.l d0,$28(a0); bne.s
+    // subi.l #$4000,$2C(a0); move.l $48(a0),d0; add.l d0,$28(a0); bne.s
+    charge(32 + 16 + 24);
     if (!charge_branch_byte(vx != 0)) put16(a0, flock_state, 0x08);
     cycle_charge_return();
 }
@@ -105,7 +106,7 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
     }
     uint8_t direction = direction_to(r, a0, tx, ty);
     uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50);
-    charge(16 + 4 + 8); // move.w; add.w; addi.w
+    charge(16 + 4 + 8); // move.w layer_boss_break_count,d1; add.w d1,d1; addi.w #$50,d1
     set_boosted_velocity(r, a0, direction, speed);
     put16(a0, flock_state, 0x0C);
     cycle_charge_return();
@@ -191,9 +192,10 @@ void layer_boss_companion_034C20_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x4C3) | 4);
     object_write16(a0, slot::sprite_code, code);
-    charge(12 + 4 + 8 + 8 + 12); // move.w; addq.w; andi.w; ori.w; move.w
+    // move.w $26(a0),d0; addq.w #1,d0; andi.w #$4C3,d0; ori.w #4,d0; move.w d0,$26(a0)
+    charge(12 + 4 + 8 + 8 + 12);
     uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192);
-    charge(16 + 8 + 12); // move.w camera_y,d0; subi.w; cmp.w; bge.s
+    charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #192,d0; cmp.w $C(a0),d0; ble.s
     if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);
     cycle_charge_return();

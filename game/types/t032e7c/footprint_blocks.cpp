@@ -26,17 +26,17 @@ void lift(uint32_t a0, uint16_t footprint) {
 // The block that stays: footprint 0x200 or 0x250, sprite 0xE76, hit checks on, +0x20 += 4.
 void object_0377C2_stamp(uint32_t a0) {
     uint16_t footprint = 0x200;
-    charge(8 + 12); // move.w #$200,d0; tst.w $50(a0); beq.s; move.w #$250,d0
+    charge(8 + 12); // move.w #$200,d0; tst.w $50(a0); beq.s
     if (!charge_branch_byte(object_read16(a0, footprint_choice) == 0)) {
         footprint = 0x250;
-        charge(8);
+        charge(8); // move.w #$250,d0
     }
     charge_jsr_abs_l();
     grid_stamp_footprint(footprint, a0);
     put16(a0, slot::sprite_code, 0xE76);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    charge(16); // addq.w #4
+    charge(16); // addq.w #4,$20(a0)
 }
 
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.
@@ -72,7 +72,10 @@ void object_0377C2_update(M68kRegs& r) {
 void object_0377E2_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state);
-    charge(12 + 8 + 10 + 14 + 10); // move.w $20(a0),d0; cmpi.w #28; bhi.s; jmp table
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #28,d0; bhi.s
+    if (charge_branch_byte(state > 28)) return cycle_charge_return();
+    charge(14); // jmp 2(pc,d0.w), into the table of bra.w
+    charge_bra();
     switch (state) {
     case 0: object_0377C2_stamp(a0); break;
     case 8: stamp_and_wait(a0, 0x280, 12); break;

@@ -41,7 +41,9 @@ void set_sprite(M68kRegs& r, const GunType& t) {
     uint32_t list = data32(t.list_table + sign_extend16(object_read16(a0, anim_list)));
     uint16_t code = data16(list + 2u * object_read16(a0, anim_frame));
     object_write16(a0, slot::sprite_code, code);
-    charge(12 + 12 + 18 + 12 + 4 + 14 + 12); // move.w $44; lea; movea.l; move.w $32; add.w; move.w; move.w
+    // move.w $44(a0),d0; lea list_table,a1; movea.l 0(a1,d0.w),a1; move.w $32(a0),d1;
+    // add.w d1,d1; move.w 0(a1,d1.w),d2; move.w d2,$26(a0)
+    charge(12 + 12 + 18 + 12 + 4 + 14 + 12);
     if (t.own_keys) key_from_y(r, a0);
 }
 
@@ -63,11 +65,11 @@ void sprite_update(M68kRegs& r, const GunType& t) {
 // The frame +0x32 advances: 0, 1, 2, 0. True when it wrapped to 0.
 bool next_frame(uint32_t a0) {
     uint16_t f = uint16_t(object_read16(a0, anim_frame) + 1);
-    charge(16 + 12); // addq.w #1; cmpi.w #3; bcs.s; clr.w
+    charge(16 + 16); // addq.w #1,$32(a0); cmpi.w #3,$32(a0); bcs.s
     bool wrapped = !charge_branch_byte(f < 3);
     if (wrapped) {
         f = 0;
-        charge(16);
+        charge(16); // clr.w $32(a0)
     }
     object_write16(a0, anim_frame, f);
     return wrapped;
@@ -89,7 +91,8 @@ template <const GunType& T> void layer_boss_gun_wait_step(M68kRegs& r) {
         uint32_t at = T.target_table + 4u * step;
         object_write16(a0, target, data16(at));
         object_write16(a0, step_word, data16(at + 2));
-        charge(10 + 12 + 2 * 18); // lsl.w #2,d0; lea; move.w (a1,d0.w) (x2)
+        // lsl.w #2,d0; lea target_table,a1; move.w 0(a1,d0.w),$42(a0); move.w 2(a1,d0.w),$46(a0)
+        charge(10 + 12 + 2 * 22);
     }
     sprite_update(r, T);
     cycle_charge_return();
@@ -104,22 +107,22 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
         put16(a0, slot::state, 12);
         uint16_t ready = uint16_t(ram_read16(layer_boss_guns_ready) | T.ready_bits);
         ram_write16(layer_boss_guns_ready, ready);
-        charge(32); // ori.w #bits,layer_boss_guns_ready
+        charge(24); // ori.w #bits,layer_boss_guns_ready
         put16(a0, burst_count, 0);
     } else if (!charge_branch_byte(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
         heading = uint8_t(heading - 2);
-        charge(16 + 4 + 8); // subq.b #2; move.b; subi.b #$20; bpl.s
+        charge(4 + 12 + 8); // subq.b #2,d0; move.b d0,$25(a0); subi.b #$20,d0; bpl.s
         if (!charge_branch_byte(int8_t(uint8_t(heading - 0x20)) >= 0)) {
             heading = 0x20;
-            charge(16);
+            charge(16); // move.b #$20,$25(a0)
         }
         object_write8(a0, slot::heading, heading);
     } else {
         heading = uint8_t(heading + 2);
-        charge(16 + 8); // addq.b #2; cmpi.b #$60; ble.s
+        charge(4 + 12 + 8); // addq.b #2,d0; move.b d0,$25(a0); cmpi.b #$60,d0; ble.s
         if (!charge_branch_byte(rt::le_b(heading, 0x60))) {
             heading = 0x60;
-            charge(16);
+            charge(16); // move.b #$60,$25(a0)
         }
         object_write8(a0, slot::heading, heading);
     }
@@ -129,7 +132,8 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     }
     heading = object_read8(a0, slot::heading);
     uint16_t list = uint16_t((uint8_t(heading - 0x20) >> 2) & 0xFC);
-    charge(4 + 12 + 8 + 10 + 8 + 12); // moveq; move.b; subi.b; lsr.b #2; andi.b; tst.w $46
+    // moveq #0,d0; move.b $25(a0),d0; subi.b #$20,d0; lsr.b #2,d0; andi.b #$FC,d0; tst.w $46(a0)
+    charge(4 + 12 + 8 + 10 + 8 + 12);
     if (!charge_branch_byte(int16_t(object_read16(a0, step_word)) >= 0)) {
         list = uint16_t(list + 20);
         charge(8);
@@ -157,7 +161,7 @@ template <const GunType& T> void layer_boss_gun_fire(M68kRegs& r) {
         if (next_frame(a0)) {
             uint16_t n = uint16_t(object_read16(a0, burst_count) + 1);
             object_write16(a0, burst_count, n);
-            charge(16 + 12); // addq.w #1; cmpi.w #6
+            charge(16 + 16); // addq.w #1,$36(a0); cmpi.w #6,$36(a0)
             if (!charge_branch_byte(n >= 6) && spawn(r, 0x33B0)) {
                 uint16_t step = object_read16(a0, step_number);
                 charge(12 + 8);

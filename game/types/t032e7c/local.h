@@ -20,6 +20,7 @@ namespace lb {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::put_address;
 using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
@@ -39,7 +40,7 @@ using namespace lboss;
 inline bool ram_count_below_zero(uint32_t address) {
     uint16_t v = uint16_t(ram_read16(address) - 1);
     ram_write16(address, v);
-    rt::charge(24);
+    rt::charge(20);
     return !charge_branch_byte(int16_t(v) >= 0);
 }
 

@@ -63,11 +63,13 @@ void layer_boss_wait_script_end(M68kRegs& r) {
     uint16_t cx = ram_read16(cam::view_centre_x);
     ram_write16(layer_boss_max_x, uint16_t(cx + 112));
     ram_write16(layer_boss_min_x, uint16_t(cx - 112));
-    charge(2 * (16 + 8 + 16)); // move.w; addi.w; move.w (x2)
+    // move.w view_centre_x,d0; addi.w #112,d0; move.w d0,layer_boss_max_x;
+    // move.w view_centre_x,d0; subi.w #112,d0; move.w d0,layer_boss_min_x
+    charge(16 + 8 + 16 + 16 + 8 + 16);
     uint16_t cy = ram_read16(cam::camera_y);
     ram_write16(layer_boss_min_y, uint16_t(cy + 224));
     ram_write16(layer_boss_max_y, uint16_t(cy + 336));
-    charge(2 * (16 + 8 + 16));
+    charge(16 + 8 + 16 + 16 + 8 + 16);
     put16(a0, entrance_timer, 48);
     set_state(a0, 8);
     cycle_charge_return();
@@ -91,7 +93,8 @@ void layer_boss_start_layer_scroll(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], y0);
     ram_write16(core::job_scroll_2_y, y0);
     ram_write16(layer_boss_scroll_y, y0);
-    charge(16 + 8 + 16 + 16); // move.w; subi.w; move.w (x2)
+    // move.w camera_y,d0; subi.w #1680,d0; move.w d0,job_scroll_2_y; move.w d0,layer_boss_scroll_y
+    charge(16 + 8 + 16 + 16);
     store_word(core::vblank_scroll_job, 4);
     store_word(layer_boss_scroll_x + 2, 0);
     store_word(layer_boss_scroll_y + 2, 0);

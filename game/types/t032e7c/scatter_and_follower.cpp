@@ -37,7 +37,7 @@ void object_037896_animate(uint32_t a0) {
     if (!count_wrapped(a0, anim_count)) return;
     put16(a0, anim_count, 4);
     uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
-    charge(16 + 12 + 8); // addq.w; cmpi.w #$DD; bcs.s
+    charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; cmpi.w #$DD,d0; bcs.s
     if (!charge_branch_byte(code < 0xDD)) {
         code = 0xDA;
         charge(16);
@@ -52,13 +52,13 @@ void object_037896_animate(uint32_t a0) {
 void object_037896_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, scatter_state);
-    charge(12); // move.w $30(a0),d0; beq.s; subq.w #4; beq.s
+    charge(12); // move.w $30(a0),d0; beq.s
     if (charge_branch_byte(state == 0)) {
         charge_bsr_w();
         object_037896_launch(r);
         cycle_charge_return();
     } else {
-        charge(4);
+        charge(4); // subq.w #4,d0; beq.s
         if (charge_branch_byte(state == 4)) {
             charge_bsr_w();
             object_037896_animate(a0);
@@ -66,7 +66,7 @@ void object_037896_update(M68kRegs& r) {
         }
     }
     key_from_y(r, a0);
-    charge(16); // tst.b $1F(a0); beq.s
+    charge(12); // tst.b $1F(a0); beq.s
     if (!charge_branch_byte(object_read8(a0, probe_byte) == 0)) free_slot(a0);
     cycle_charge_return();
 }

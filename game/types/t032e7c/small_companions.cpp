@@ -66,7 +66,7 @@ void layer_boss_companion_03486C_animate(M68kRegs& r) {
         put16(a0, countdown, 4);
         uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
         object_write16(a0, slot::sprite_code, code);
-        charge(16 + 12 + 8); // addq.w; move.w; subi.w; bmi.s
+        charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; subi.w #$8FF,d0; bmi.s
         if (!charge_branch_byte(int16_t(uint16_t(code - 0x8FF)) < 0)) {
             put16(a0, slot::state, 0x08);
             set_bits(a0, slot::spawn_param, finished);
@@ -104,7 +104,7 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
     charge(12); // tst.w $42(a0); bne.s
     if (!charge_branch_byte(object_read16(a0, trigger_done) != 0)) {
         uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128);
-        charge(16 + 8 + 12); // move.w; addi.w; cmp.w; ble.s
+        charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #128,d0; cmp.w $C(a0),d0; ble.s
         if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), line))) {
             put16(a0, trigger_done, 0xFFFF);
             store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
@@ -149,7 +149,8 @@ void layer_boss_companion_0346CA_update(M68kRegs& r) {
     object_write16(a0, slot::x, object_read16(c, slot::x));
     uint16_t y = uint16_t(object_read16(c, slot::y) - 16);
     object_write16(a0, slot::y, y);
-    charge(16 + 20 + 12 + 8 + 12); // movea.l $4C(a0),a1; move.w; subi.w #16; move.w
+    // movea.l $4C(a0),a1; move.w 8(a1),8(a0); move.w $C(a1),d0; subi.w #16,d0; move.w d0,$C(a0)
+    charge(16 + 20 + 12 + 8 + 12);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(8); // cmpi.w #$880,d0; bge.s
     if (!charge_branch_byte(rt::ge_w(y, 0x880))) set_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -166,14 +167,14 @@ void layer_boss_companion_033C1A_update(M68kRegs& r) {
         put16(a0, countdown, 2);
         uint16_t n = uint16_t(object_read16(a0, burst_count) + 1);
         object_write16(a0, burst_count, n);
-        charge(16 + 12); // addq.w #1; cmpi.w #4; bge.s
+        charge(16 + 16); // addq.w #1,$32(a0); cmpi.w #4,$32(a0); bge.s
         if (!charge_branch_byte(rt::ge_w(n, 4))) {
             uint32_t source = object_read32(a0, burst_source);
             r.a[1] = source;
             charge(16); // movea.l $40(a0),a1
             object_write32(a0, slot::x, object_read32(source, slot::x));
             object_write32(a0, slot::y, object_read32(source, slot::y));
-            charge(32 + 32); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
+            charge(28 + 28); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
             // The offsets come from the slot: move.w $44(a0),d2 and move.w $46(a0),d3 take 4
             // cycles more each than the immediates spawn_offset charges.
             charge(4 + 4);

@@ -65,7 +65,7 @@ void layer_boss_step_start_guns(M68kRegs&) {
     store_word(layer_boss_step_phase, 4);
     uint32_t gun_1 = held(layer_boss_gun_1);
     bool wrecked = rt::ge_w(object_read16(gun_1, slot::state), 32);
-    charge(12); // cmpi.w #32,$20(a1); bge.s
+    charge(16); // cmpi.w #32,$20(a1); bge.s
     if (charge_branch_byte(wrecked)) return cycle_charge_return();
     give_guns(4, step);
     store_word(layer_boss_guns_ready, 0);
@@ -171,7 +171,7 @@ void layer_boss_run_step_phase(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ram_write16(layer_boss_last_x, object_read16(a0, slot::x));
     ram_write16(layer_boss_last_y, object_read16(a0, slot::y));
-    charge(2 * 24); // move.w $08(a0),last_x
+    charge(24 + 24); // move.w $08(a0),layer_boss_last_x; move.w $0C(a0),layer_boss_last_y
     cycle_charge_return();
 }
 

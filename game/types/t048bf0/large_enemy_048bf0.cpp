@@ -72,7 +72,7 @@ void large_enemy_048BF0_build_backdrop(uint32_t a0) {
     tiles_pf2(get16(a0, back_block));
     uint16_t offset = get16(a0, row_offset);
     write16(text::column_wave_enables + offset, 0xFFFF);
-    charge(12 + 18); // lea; move.w #$FFFF,(a1,d0.w)
+    charge(12 + 18); // lea column_wave_enables,a1; move.w #$FFFF,0(a1,d0.w)
     add16(a0, row_offset, 2);
     charge(8);
     if (charge_branch_byte(object_read16(a0, playfield_block) == last_playfield_block)) {
@@ -172,8 +172,8 @@ void large_enemy_048BF0_update(uint32_t a0) {
     key_from_y(a0);
     charge(12);
     if (charge_branch_byte(object_read8(a0, flash) == 0)) {
-        set_bits(a0, slot::sprite_attr, 0x0E);
-        charge(12); // ori.b #$0E,$14(a0)
+        object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0E));
+        charge(20); // ori.b #$0E,$14(a0)
         if (!charge_branch_byte(object_read16(a0, slot::hit_partner) == 0))
             call(large_enemy_048BF0_take_hit, a0);
     } else {

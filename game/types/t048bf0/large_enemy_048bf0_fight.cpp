@@ -290,8 +290,7 @@ void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
 }
 void large_enemy_048BF0_damage_phase_2(uint32_t d0, uint32_t a0) {
     uint8_t before = object_read8(a0, slot::hit_points);
-    add8(a0, slot::hit_points, -int(uint8_t(d0)));
-    charge(4);
+    add8(a0, slot::hit_points, -int(uint8_t(d0))); // sub.b d0,$11(a0); bls.s
     if (charge_branch_byte(uint8_t(d0) >= before)) {
         clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, slot::hit_points, 0);

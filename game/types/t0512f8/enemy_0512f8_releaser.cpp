@@ -51,7 +51,8 @@ template <int V> void releaser_animate(M68kRegs& r) {
         uint32_t z = 0;
         r.d[1] = uint16_t(1 - (n >> 4));
         r.a[1] = v.sprites;
-        charge(4 + 12 + 14 + 4 + 12); // moveq #1,d1; lsr.w #4,d0; sub.w d0,d1
+        // moveq #1,d1; move.w $30(a0),d0; lsr.w #4,d0; sub.w d0,d1; lea sprites,a1
+        charge(4 + 12 + 14 + 4 + 12);
         charge_jsr_abs_l();
         step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
         if (!charge_branch_byte(z == 0) && spawn(r, 0x2590)) {

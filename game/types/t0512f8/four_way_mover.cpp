@@ -50,7 +50,7 @@ void glide(M68kRegs& r) {
     for (uint32_t field : {slot::vel_x, slot::vel_y}) {
         uint32_t v = object_read32(a0, field);
         object_write32(a0, field, v - uint32_t(int32_t(v) >> 6));
-        charge(16 + 20 + 24); // move.l; asr.l #6; sub.l d0,field(a0)
+        charge(16 + 20 + 24); // move.l field(a0),d0; asr.l #6,d0; sub.l d0,field(a0)
     }
     if (count_wrapped(a0, timer)) {
         put32(a0, slot::vel_x, 0);

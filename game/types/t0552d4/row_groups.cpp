@@ -92,7 +92,7 @@ template <const Group& g, uint32_t n> void colour_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     palette_hi(r, uint16_t(0x8000 | member_colour(g, n)));
     ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~g.flag));
-    charge(20); // bclr #bit,abs.l
+    charge(24); // bclr #bit,piece_flags
     put16(a0, slot::sprite_code, 0);
     if (n == 0)
         set_state(a0, g.cleared);

@@ -57,7 +57,7 @@ void grid_overlay(M68kRegs& r) {
                 text_print_bcd_b(r.d[1], r.d[0]);
             } else {
                 uint32_t list = empty_cell_tiles;
-                charge(8 + 12 + 8); // movea.l a0,-(sp); lea list,a0; ... movea.l (sp)+,a0
+                charge(12 + 12 + 12); // move.l a0,-(sp); lea list,a0; movea.l (sp)+,a0
                 charge_jsr_abs_l();
                 text_put_tiles_at_cursor(list, r.a[1]);
             }

@@ -21,10 +21,12 @@ constexpr uint16_t limit_y_still = 2000;
 constexpr uint16_t limit_y_end = 2144;
 
 void clear_table() {
-    charge(12 + 4);
-    for (uint32_t i = 0; i < row_count; ++i) {
+    charge(12 + 4); // lea row_scroll_table,a1; moveq #31,d0
+    uint32_t count = row_count - 1;
+    for (uint32_t i = 0;; ++i) {
         ram_write16(row_scroll_table + 2 * i, 0);
-        charge(12 + 10); // clr.w (a1)+
+        charge(12); // clr.w (a1)+; dbf d0,loop
+        if (!charge_dbcc(count)) break;
     }
 }
 
@@ -37,11 +39,13 @@ bool drift_frame() {
 }
 // addq.w #1,(a1)+ over the 32 words, entry 0 first.
 void raise_rows() {
-    charge(12 + 4);
-    for (uint32_t i = 0; i < row_count; ++i) {
+    charge(12 + 4); // lea row_scroll_table,a1; moveq #31,d0
+    uint32_t count = row_count - 1;
+    for (uint32_t i = 0;; ++i) {
         uint32_t a = row_scroll_table + 2 * i;
         ram_write16(a, uint16_t(ram_read16(a) + 1));
-        charge(12 + 10);
+        charge(12); // addq.w #1,(a1)+; dbf d0,loop
+        if (!charge_dbcc(count)) break;
     }
 }
 bool drift() {

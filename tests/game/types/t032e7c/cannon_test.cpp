@@ -84,4 +84,31 @@ TEST_F(LayerBossTest, CannonChargesSeventeenFramesThenFiresRecoilsAndReturns) {
     EXPECT_EQ(h.ram.r16(cannon + 0x40), 0);
 }
 
+// The forced-shot test compares the boss's state word, then the cannon's x, each with
+// cmpi.w #n,d16(An) (16 cycles) and a bne.s (10 taken, 8 not). A boss in state 0x20 with the
+// cannon away from x 0x528 passes the first compare and stops at the second: 8 + 16 + 10 cycles
+// where the first row takes 10.
+TEST_F(LayerBossTest, CannonForcedShotTestTakesItsComparesTimes) {
+    struct Case {
+        uint16_t boss_state, cannon_x;
+        uint64_t extra; // over the first row
+    };
+    const Case cases[] = {{0x1C, 0x400, 0}, {0x20, 0x400, 8 + 16 + 10 - 10}};
+    uint64_t first = 0;
+    for (const Case& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(own + slot::state, c.boss_state);
+        h.ram.w16(cannon + slot::state, 12);
+        h.ram.w16(cannon + slot::x, c.cannon_x);
+        h.ram.w16(layer_boss_rest_timer, 0xFFFF);
+        h.mark();
+        run<layer_boss_companion_0343C6_update>(cannon);
+        if (&c == cases) first = h.cycles();
+        EXPECT_EQ(h.cycles() - first, c.extra) << c.boss_state;
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), 12) << c.boss_state;
+    }
+}
+
 } // namespace
