@@ -45,7 +45,8 @@ int updater_progress();
 const char* updater_release_version();
 
 // In state 5: moves the staged files into the program folder, keeping what they replace as
-// ".old" files. True when every file is in place; on failure rolls back and sets state 6.
+// ".old" files. True when every file is in place; on failure rolls back (the replaced files
+// return, the added ones and the folders made for them go) and sets state 6.
 bool updater_install();
 // Stops the worker threads (a transfer in progress is aborted) and releases the web library.
 // Call before the program exits; the status stays readable and the relaunch still works.
