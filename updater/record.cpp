@@ -37,6 +37,7 @@ void updater_fail(const char* format, ...) {
     vsnprintf(u.failure, sizeof u.failure, format, args);
     va_end(args);
     // A transfer cut off by the shutdown is no failure to report.
-    if (!SDL_AtomicGet(&u.stop_requested)) fprintf(stderr, "vorlane: update failed: %s\n", u.failure);
+    if (!SDL_AtomicGet(&u.stop_requested))
+        fprintf(stderr, "vorlane: update failed: %s\n", u.failure);
     SDL_AtomicSet(&u.state, updater_error);
 }

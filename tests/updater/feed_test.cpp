@@ -90,7 +90,8 @@ TEST_F(FeedTest, VersionComparison) {
         {"0.1.9", "0.2.0", updater_up_to_date, ""},
         {"0.10.0", "0.9.5", updater_available, ""},  // numbers, not text
         {"1.0.0", "0.99.99", updater_available, ""}, // the first difference decides
-        {"1.2", "0.2.0", updater_error, "the release tag \"1.2\" is not a version (major.minor.patch)"},
+        {"1.2", "0.2.0", updater_error,
+         "the release tag \"1.2\" is not a version (major.minor.patch)"},
         {"banana", "0.2.0", updater_error,
          "the release tag \"banana\" is not a version (major.minor.patch)"},
         {"v1.x.0", "0.2.0", updater_error,
