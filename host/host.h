@@ -43,6 +43,7 @@ struct HostState {
     char base_path[1024];
     char base_path_slash[1024];
     char settings_path[1024];
+    bool settings_failure_reported; // a failed settings write is named once until one works
     char replays_dir[1024];
     char states_dir[1024];
     char top_score_path[1024];

@@ -11,7 +11,13 @@
 void save_settings(HostState& h) {
     if (!h.settings_path[0]) return;
     errno = 0;
-    if (settings_save(h.settings, h.settings_path)) report_write_failure(h.settings_path);
+    if (settings_save(h.settings, h.settings_path)) report_settings_failure(h);
+    else h.settings_failure_reported = false;
+}
+
+void report_settings_failure(HostState& h) {
+    if (!h.settings_failure_reported) report_write_failure(h.settings_path);
+    h.settings_failure_reported = true;
 }
 
 void report_write_failure(const char* path) {

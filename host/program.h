@@ -15,9 +15,11 @@ template <size_t N> bool build_path(char (&out)[N], const char* format, const ch
     return n >= 0 && size_t(n) < N;
 }
 
-// Saves the settings; a failure is named on standard error. A settings file that was refused
-// at start-up (no path left) is not written.
+// Saves the settings; a failure is named on standard error, once until a save works again. A
+// settings file that was refused at start-up (no path left) is not written.
 void save_settings(HostState& h);
+// Names a failed write of the settings file (errno the reason), unless it was named already.
+void report_settings_failure(HostState& h);
 
 // Start-up: 0 when the loop may run, else the exit code. A failed start-up releases what it made.
 int start_up(int argc, char** argv);

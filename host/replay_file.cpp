@@ -117,10 +117,12 @@ const char* replay_file_read(const char* path, ReplayEvents& list) {
         if (replay_parse_line(line, event)) ok = add_event(list, event);
     }
     if (ferror(file)) ok = false;
+    int reason = errno; // of the failed read or allocation
     fclose(file);
     if (!ok || left < 0) {
         free(list.events);
         list = {};
+        errno = reason;
         return left < 0 ? replay_too_large : "cannot read";
     }
     return nullptr;

@@ -202,13 +202,14 @@ void replay_log_inputs() {
 
 bool replay_live_file_open() { return replay.file != nullptr; }
 
-void replay_kept_name(char* out, size_t size, const char* folder, const tm& local, int accuracy,
+bool replay_kept_name(char* out, size_t size, const char* folder, const tm& local, int accuracy,
                       uint64_t frames) {
     int32_t seconds = int32_t(uint32_t(frames / 58));
     if (seconds <= 0) seconds = 1;
-    snprintf(out, size, "%s/%04d%02d%02d-%02d%02d%02d-%s-%04ld.inp", folder, local.tm_year + 1900,
-             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-             accuracy == 1 ? "board" : "mame", long(seconds));
+    int n = snprintf(out, size, "%s/%04d%02d%02d-%02d%02d%02d-%s-%04ld.inp", folder,
+                     local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min, local.tm_sec, accuracy == 1 ? "board" : "mame", long(seconds));
+    return n >= 0 && size_t(n) < size;
 }
 
 void replay_finish(bool keep) {
@@ -233,12 +234,13 @@ void replay_finish(bool keep) {
     tm local = {};
     localtime_r(&now, &local);
     char kept[1200];
-    replay_kept_name(kept, sizeof kept, h.replays_dir, local, h.settings.accuracy,
-                     h.host_frame_counter - replay.start_frame);
+    // A name cut to fit would be another file: the log is not kept then.
+    bool named = replay_kept_name(kept, sizeof kept, h.replays_dir, local, h.settings.accuracy,
+                                  h.host_frame_counter - replay.start_frame);
     // Never over an existing replay; on failure the log stays as "_active.tmp" until the next
     // game's log takes its place.
-    errno = 0;
-    bool renamed = rename_no_replace(replay.tmp_path, kept);
+    errno = named ? 0 : ENAMETOOLONG;
+    bool renamed = named && rename_no_replace(replay.tmp_path, kept);
     int reason = errno;
     if (fclose(replay.file) != 0 && renamed) {
         reason = errno; // a file whose close failed may lack its last lines: it is not kept

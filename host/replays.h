@@ -66,9 +66,9 @@ struct ReplayEvents {
 // The largest replay file read: far beyond a day of play's changes.
 constexpr uint64_t replay_file_limit = 64ull << 20;
 // Reads every event of a replay file: null when it opened and was read whole (even with no
-// events), else an error text with nothing kept: "cannot read", or one of the two below for a
-// name that is no regular file (never opened for reading, so a fifo holds nothing up) and for
-// a file beyond `replay_file_limit`.
+// events), else an error text with nothing kept: "cannot read" (errno tells why), or one of
+// the two below for a name that is no regular file (never opened for reading, so a fifo holds
+// nothing up) and for a file beyond `replay_file_limit`.
 const char* replay_file_read(const char* path, ReplayEvents& list);
 extern const char* const replay_not_regular;
 extern const char* const replay_too_large;
@@ -77,8 +77,9 @@ bool replay_write_event(FILE* file, int64_t frame, const char* kind, uint16_t va
 void replay_apply_event(const ReplayEvent& event);
 // Ends the live log: kept under its dated name, or deleted.
 void replay_finish(bool keep);
-// The kept name of a replay: "%s/%04d%02d%02d-%02d%02d%02d-%s-%04ld.inp".
-void replay_kept_name(char* out, size_t size, const char* folder, const tm& local, int accuracy,
+// The kept name of a replay: "%s/%04d%02d%02d-%02d%02d%02d-%s-%04ld.inp". False when it does
+// not fit into `size` bytes (the name is cut then).
+bool replay_kept_name(char* out, size_t size, const char* folder, const tm& local, int accuracy,
                       uint64_t frames);
 // Names (without ".inp") of at most `maximum` replay files of a folder, newest first.
 int replay_list_scan(const char* folder, char (*names)[replay_name_size], int maximum);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -280,7 +281,10 @@ int find_binding(const char* key, int count) {
     return -1;
 }
 
-void apply_line(Settings& s, const char* section, const char* key, const char* value) {
+// Applies one "key = value" line of a section. False only for a value refused because it does
+// not fit its field (a rom folder of more than 511 characters): a folder cut to fit would name
+// another one, so the field keeps what it held.
+bool apply_line(Settings& s, const char* section, const char* key, const char* value) {
     if (equals_nocase(section, "game")) {
         if (equals_nocase(key, "accuracy")) parse_name(value, accuracy_names, s.accuracy);
         else if (equals_nocase(key, "keep_high_scores")) parse_bool(value, s.keep_high_scores);
@@ -313,8 +317,11 @@ void apply_line(Settings& s, const char* section, const char* key, const char* v
         else if (equals_nocase(key, "volume")) parse_range(value, 0, 100, s.volume);
         else if (equals_nocase(key, "latency")) parse_range(value, 15, 200, s.latency);
     } else if (equals_nocase(section, "files")) {
-        if (equals_nocase(key, "rom") && !has_control_characters(value))
-            snprintf(s.rom_folder, sizeof s.rom_folder, "%s", value);
+        if (equals_nocase(key, "rom") && !has_control_characters(value)) {
+            size_t length = strlen(value);
+            if (length >= sizeof s.rom_folder) return false;
+            memcpy(s.rom_folder, value, length + 1);
+        }
     } else if (equals_nocase(section, "keyboard")) {
         int i = find_binding(key, key_binding_count);
         if (i >= 0) parse_key_list(value, s.keys[i]);
@@ -324,6 +331,7 @@ void apply_line(Settings& s, const char* section, const char* key, const char* v
         else if (equals_nocase(key, "menu")) parse_pad_list(value, s.menu_pad);
         else if (int i = find_binding(key, game_action_count); i >= 0) parse_pad_list(value, s.pads[i]);
     }
+    return true;
 }
 
 // One line without its line end; false at the end of the file. A line longer than the limit
@@ -382,15 +390,16 @@ const char* const settings_too_large = "settings file is larger than 1 MB";
 
 const char* settings_load(Settings& settings, const char* path, bool* created) {
     if (created) *created = false;
-    if (names_other_than_a_file(path)) return settings_not_regular; // never opened: a pipe would wait
-    FILE* file = fopen(path, "rb");
+    // Never waits on a pipe or a device: what the name holds is checked on the opened file.
+    FILE* file = open_regular_file(path);
+    if (!file && errno == EINVAL) return settings_not_regular;
     if (!file) {
         const char* error = settings_save(settings, path);
         if (created) *created = error == nullptr;
         return error;
     }
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fileno(file), &info) != 0) {
         fclose(file);
         return settings_not_regular;
     }
@@ -402,7 +411,9 @@ const char* settings_load(Settings& settings, const char* path, bool* created) {
     Settings loaded = settings; // taken only once the whole file is read
     std::string buffer;
     char section[64] = "";
+    long line_number = 0, long_rom_line = 0;
     while (read_line(file, buffer, left)) {
+        line_number += 1;
         char* line = trim_spaces(buffer.data());
         if (!*line || *line == ';' || *line == '#') continue;
         if (*line == '[') {
@@ -415,11 +426,15 @@ const char* settings_load(Settings& settings, const char* path, bool* created) {
         char* equals = strchr(line, '=');
         if (!equals || !section[0]) continue;
         *equals = 0;
-        apply_line(loaded, section, trim_spaces(line), trim_spaces(equals + 1));
+        if (!apply_line(loaded, section, trim_spaces(line), trim_spaces(equals + 1)))
+            long_rom_line = line_number;
     }
     fclose(file);
     if (left < 0) return settings_too_large; // it grew while it was read
     settings = loaded;
+    if (long_rom_line)
+        fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
+                        "used\n", path, long_rom_line, int(sizeof settings.rom_folder - 1));
     return nullptr;
 }
 

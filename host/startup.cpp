@@ -134,7 +134,7 @@ int start_up(int argc, char** argv) {
     if (!keep_settings_file || access(h.settings_path, F_OK) == 0)
         settings_error = settings_load(h.settings, h.settings_path, nullptr);
     if (settings_error && !strcmp(settings_error, "cannot write settings file"))
-        report_write_failure(h.settings_path);
+        report_settings_failure(h);
     if (settings_error == settings_not_regular || settings_error == settings_too_large) {
         fprintf(stderr, "vorlane: %s: %s (the default settings are used and not saved)\n",
                 settings_error, h.settings_path);
@@ -148,6 +148,11 @@ int start_up(int argc, char** argv) {
 
     if (rom_set_alloc(h.rom_set) != 0) return abandon_start_up();
     if (!search_rom_set(h)) {
+        // An archive that is cut short or corrupt is why its images are missing: it is named.
+        for (const char* archive : h.rom_set.damaged_archives)
+            if (archive[0])
+                fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
+                        archive);
         if (h.options.hidden) {
             char names[512];
             rom_set_missing(h.rom_set, names, sizeof names);
@@ -196,11 +201,12 @@ int start_up(int argc, char** argv) {
     set_fatal_stop_cleanup(finish_before_fatal_stop);
 
     if (h.options.inputs_path) {
+        errno = 0;
         if (const char* error = replay_read(h.options.inputs_path)) {
-            if (error == replay_not_regular || error == replay_too_large)
-                fprintf(stderr, "vorlane: cannot read %s: %s\n", h.options.inputs_path, error);
-            else
-                fail("cannot read %s", h.options.inputs_path);
+            int reason = errno;
+            if (error != replay_not_regular && error != replay_too_large)
+                error = strerror(reason ? reason : EIO);
+            fprintf(stderr, "vorlane: cannot read %s: %s\n", h.options.inputs_path, error);
             return abandon_start_up();
         }
     }

@@ -16,5 +16,7 @@ int rom_set_search_reporting(RomSet& set, const char* path,
                              void (*report)(const char* place, int stored));
 
 // The zip reader of rom_set_read_zip over an archive already in memory (the archive steps after
-// reading the file). Returns the number of images stored.
-int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size);
+// reading the file). Returns the number of images stored; `damaged` (when given) is set when
+// the archive is cut short or corrupt (see RomSet::damaged_archives) and left alone otherwise.
+int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size,
+                            bool* damaged = nullptr);

@@ -49,6 +49,11 @@ struct RomSet {
     uint8_t* priority_prom;         // 0x400, row 21
     uint8_t found[rom_image_count]; // 1 once that table row's image was stored
     uint32_t descrambled;           // 1 once the graphics regions were descrambled
+    // The first two archives found damaged, empty when none was: an empty file, no end record,
+    // a directory entry out of bounds or with a wrong signature, or a missing image whose data
+    // lie out of bounds, do not inflate or fail their CRC-32. The host names them beside the
+    // list of missing images.
+    char damaged_archives[2][1024];
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files.h"
 #include "romset/internal.h"
@@ -67,8 +68,14 @@ uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size) {
     return buffer;
 }
 
-int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size) {
-    if (!file || size < end_record_size) return 0;
+int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size, bool* damaged) {
+    bool ignored = false;
+    bool& broken = damaged ? *damaged : ignored;
+    if (!file) return 0;
+    if (size < end_record_size) {
+        broken = true;
+        return 0;
+    }
 
     // The end-of-central-directory record, searched backwards over the comment's reach.
     uint64_t lowest = size > end_record_search ? size - end_record_search : 0;
@@ -82,7 +89,10 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size) {
         }
         if (at == lowest) break;
     }
-    if (!found_end) return 0;
+    if (!found_end) {
+        broken = true;
+        return 0;
+    }
     uint64_t entries = le16(file + end_record + 10);
     uint64_t at = le32(file + end_record + 16);
 
@@ -91,9 +101,11 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size) {
 
     int stored = 0;
     for (uint64_t e = 0; e < entries; ++e) {
-        if (at > size || size - at < central_header_size) break;
+        if (at > size || size - at < central_header_size || le32(file + at) != 0x02014B50u) {
+            broken = true;
+            break;
+        }
         const uint8_t* h = file + at;
-        if (le32(h) != 0x02014B50u) break;
         uint32_t method = le16(h + 10);
         uint32_t crc = le32(h + 16);
         uint64_t compressed = le32(h + 20);
@@ -106,12 +118,14 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size) {
 
         int row = candidate_row(set, crc, uncompressed);
         if (row < 0) continue;
-        if (local + local_header_size > size) continue;
-        const uint8_t* l = file + local;
-        if (le32(l) != 0x04034B50u) continue;
-        uint64_t data = local + local_header_size + le16(l + 26) + le16(l + 28);
-        if (data > size || compressed > size - data) continue;
-
+        // The entry claims to be a missing image: data that cannot be read for it are damage
+        // (a method other than stored or deflated is not).
+        const uint8_t* l = local + local_header_size <= size ? file + local : nullptr;
+        uint64_t data = l ? local + local_header_size + le16(l + 26) + le16(l + 28) : 0;
+        if (!l || le32(l) != 0x04034B50u || data > size || compressed > size - data) {
+            broken = true;
+            continue;
+        }
         const uint8_t* candidate = nullptr;
         if (method == 0) {
             if (compressed != uncompressed) continue;
@@ -119,22 +133,50 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size) {
         } else if (method == 8) {
             if (uncompressed > member_limit) continue;
             int n = inflate_raw(file + data, size_t(compressed), inflated, size_t(uncompressed));
-            if (n < 0 || uint64_t(n) != uncompressed) continue;
+            if (n < 0 || uint64_t(n) != uncompressed) {
+                broken = true;
+                continue;
+            }
             candidate = inflated;
         } else {
             continue;
         }
-        stored += rom_set_store_image(set, row, candidate, size_t(uncompressed));
+        int image = rom_set_store_image(set, row, candidate, size_t(uncompressed));
+        if (!image) broken = true; // its CRC-32 is not the directory's
+        stored += image;
     }
     free(inflated);
     return stored;
 }
 
+namespace {
+
+void note_damaged(RomSet& set, const char* archive_path) {
+    for (char* kept : set.damaged_archives) {
+        if (!strcmp(kept, archive_path)) return;
+        if (kept[0]) continue;
+        snprintf(kept, sizeof set.damaged_archives[0], "%s", archive_path);
+        return;
+    }
+}
+
+bool is_empty_file(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+} // namespace
+
 int rom_set_read_zip(RomSet& set, const char* archive_path) {
     uint64_t size = 0;
     uint8_t* file = read_whole_file(archive_path, archive_limit, &size);
-    if (!file) return 0;
-    int stored = rom_set_read_zip_memory(set, file, size);
+    if (!file) {
+        if (archive_path && is_empty_file(archive_path)) note_damaged(set, archive_path);
+        return 0;
+    }
+    bool damaged = false;
+    int stored = rom_set_read_zip_memory(set, file, size, &damaged);
     free(file);
+    if (damaged) note_damaged(set, archive_path);
     return stored;
 }

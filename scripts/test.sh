@@ -5,6 +5,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+# setup.sh installed Xvfb: a real-window test that cannot start it fails here instead of
+# being skipped, as it is for a developer without Xvfb.
+export VORLANE_REQUIRE_XVFB=1
 jobs=$(nproc)
 status=0
 totals=()

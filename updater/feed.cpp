@@ -109,7 +109,10 @@ void parse_release(const char* text) {
     UpdaterRecord& u = updater_record;
     char tag[32];
     if (!json_find_string(text, "tag_name", tag, sizeof tag)) {
-        SDL_AtomicSet(&u.state, updater_error);
+        if (tag[0] || strstr(text, "\"tag_name\""))
+            updater_fail("the release tag is not a text of at most %d characters",
+                         int(sizeof tag - 1));
+        else updater_fail("the release feed names no release tag");
         return;
     }
     snprintf(u.release_version, sizeof u.release_version, "%s", skip_version_letter(tag));
@@ -130,14 +133,28 @@ void parse_release(const char* text) {
         search = end;
     }
 
+    // A version that does not read is a failure, never "up to date": no release would ever be
+    // offered, and nothing would say why.
     int release[3], running[3];
-    int state = updater_up_to_date;
-    if (read_version(u.release_version, release) && read_version(u.running_version, running)) {
-        for (int i = 0; i < 3; ++i) {
-            if (release[i] == running[i]) continue;
-            if (release[i] > running[i]) state = u.package_url[0] ? updater_available : updater_error;
-            break;
-        }
+    if (!read_version(u.release_version, release)) {
+        updater_fail("the release tag \"%s\" is not a version (major.minor.patch)", tag);
+        return;
     }
-    SDL_AtomicSet(&u.state, state);
+    if (!read_version(u.running_version, running)) {
+        updater_fail("the running version \"%s\" is not a version (major.minor.patch)",
+                     u.running_version);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (release[i] == running[i]) continue;
+        if (release[i] < running[i]) break;
+        if (!u.package_url[0]) {
+            updater_fail("release %s has no package ending in \"%s\"", u.release_version,
+                         u.package_suffix);
+            return;
+        }
+        SDL_AtomicSet(&u.state, updater_available);
+        return;
+    }
+    SDL_AtomicSet(&u.state, updater_up_to_date);
 }

@@ -36,6 +36,32 @@ bool install_paths(const char* name, InstallPaths& p) {
            compose_updater_path(p.old, sizeof p.old, installed, ".old", "");
 }
 
+// The length of the first folder on the way to `path` (below the program folder) that does not
+// exist yet; 0 when every folder is there.
+size_t first_missing_folder(const char* path) {
+    char prefix[max_installed_path + 1];
+    for (size_t i = strlen(updater_record.program_folder) + 1; path[i] && i < sizeof prefix; ++i) {
+        if (path[i] != '/') continue;
+        memcpy(prefix, path, i);
+        prefix[i] = 0;
+        if (!exists(prefix)) return i;
+    }
+    return 0;
+}
+
+// Removes the folders around `path` that the installation made, from the innermost out to the
+// one of length `from`; a folder that still holds something stays, and so do those around it.
+void remove_made_folders(const char* path, size_t from) {
+    if (from == 0) return;
+    char folder[max_installed_path + 1];
+    snprintf(folder, sizeof folder, "%s", path);
+    for (char* cut = strrchr(folder, '/'); cut && size_t(cut - folder) >= from;
+         cut = strrchr(folder, '/')) {
+        *cut = 0;
+        if (rmdir(folder) != 0) return;
+    }
+}
+
 // Reads one line of at most 511 characters, cut at its first CR or LF; the rest of a longer
 // line is dropped with it. False at the end of the file.
 bool read_list_line(FILE* f, char* line, size_t size, bool& whole) {
@@ -76,6 +102,10 @@ bool updater_install() {
         SDL_AtomicSet(&u.state, updater_error);
         return false;
     }
+    // Which of the files moved so far did not exist before, and the first of the folders made
+    // for each: a roll-back removes them again.
+    bool added[updater_max_staged] = {};
+    size_t made_folder[updater_max_staged] = {};
     int done = 0;
     bool ok = true;
     for (; done < u.staged_count; ++done) {
@@ -85,9 +115,11 @@ bool updater_install() {
             ok = false;
             break;
         }
+        made_folder[done] = first_missing_folder(p.target);
         make_parent_folders(p.target);
         unlink(p.old);
-        if (exists(p.target)) {
+        added[done] = !exists(p.target);
+        if (!added[done]) {
             if (rename(p.target, p.old) != 0) {
                 ok = false;
                 break;
@@ -112,9 +144,15 @@ bool updater_install() {
         u.installed = true;
         return true;
     }
-    for (int i = done - 1; i >= 0; --i) {
+    // Back to the files as they were: a replaced file returns from its ".old" copy, an added
+    // one goes, and so do the folders made for it (also for the file that failed, which is
+    // back as it was already).
+    for (int i = done < u.staged_count ? done : done - 1; i >= 0; --i) {
         InstallPaths p;
-        if (install_paths(u.staged_names[i], p) && exists(p.old)) rename(p.old, p.target);
+        if (!install_paths(u.staged_names[i], p)) continue;
+        if (i < done && added[i]) unlink(p.target);
+        else if (i < done && exists(p.old)) rename(p.old, p.target);
+        remove_made_folders(p.target, made_folder[i]);
     }
     SDL_AtomicSet(&u.state, updater_error);
     return false;

@@ -19,6 +19,7 @@ struct UpdaterRecord {
     char release_version[32];  // tag without a leading "V" or "v"
     char package_url[1024];    // empty when the newest release has no package for us
     char package_digest[65];   // 64 lower-case hex digits, empty when the feed gave none
+    char failure[160];         // why the last check or download ended in state 6
     bool installed;
     SDL_atomic_t state;
     SDL_atomic_t progress;
@@ -33,6 +34,11 @@ struct UpdaterRecord {
 };
 
 extern UpdaterRecord updater_record;
+
+// record.cpp
+// A worker's failure: keeps its reason (cut to fit), names it on standard error and publishes
+// state 6.
+void updater_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // threads.cpp
 int updater_check_thread(void* unused);

@@ -16,8 +16,9 @@ void join(SDL_Thread*& thread) {
 // Starts a worker; state 6 when it cannot run.
 void start_worker(SDL_Thread*& slot, SDL_ThreadFunction body, const char* name) {
     SDL_AtomicSet(&updater_record.stop_requested, 0);
+    updater_record.failure[0] = 0;
     if (https_global_init()) slot = SDL_CreateThread(body, name, nullptr);
-    if (!slot) SDL_AtomicSet(&updater_record.state, updater_error);
+    if (!slot) updater_fail("cannot start the thread \"%s\"", name);
 }
 
 } // namespace
@@ -66,13 +67,13 @@ int updater_check_thread(void*) {
     size_t size = 0;
     uint8_t* body = n > 0 && size_t(n) < sizeof address ? fetch_url(address, &size, false) : nullptr;
     if (!body) {
-        SDL_AtomicSet(&u.state, updater_error);
+        updater_fail("cannot fetch the release feed %s", address);
         return 0;
     }
     auto* text = static_cast<char*>(realloc(body, size + 1));
     if (!text) {
         free(body);
-        SDL_AtomicSet(&u.state, updater_error);
+        updater_fail("not enough memory for the release feed");
         return 0;
     }
     text[size] = 0;
@@ -85,15 +86,19 @@ int updater_download_thread(void*) {
     UpdaterRecord& u = updater_record;
     size_t size = 0;
     uint8_t* package = fetch_url(u.package_url, &size, true);
-    bool ok = package && u.package_digest[0] && !SDL_AtomicGet(&u.stop_requested);
-    if (ok) {
+    const char* failure = nullptr;
+    if (!package || SDL_AtomicGet(&u.stop_requested)) failure = "cannot fetch the package";
+    else if (!u.package_digest[0]) failure = "the release feed gives no digest for the package";
+    if (!failure) {
         char digest[65];
         sha256_hex(package, size, digest);
-        ok = strcmp(digest, u.package_digest) == 0;
+        if (strcmp(digest, u.package_digest) != 0)
+            failure = "the package's digest differs from the release feed's";
     }
-    ok = ok && unpack_package(package, size);
+    if (!failure && !unpack_package(package, size)) failure = "cannot unpack the package";
     free(package);
-    SDL_AtomicSet(&u.state, ok ? updater_ready : updater_error);
+    if (failure) updater_fail("%s (%s)", failure, u.package_url);
+    else SDL_AtomicSet(&u.state, updater_ready);
     return 0;
 }
 

@@ -41,11 +41,16 @@ void updater_retry();
 int updater_state();
 // Download progress in percent, 0-100.
 int updater_progress();
-// The newest release's version text, without a leading "V"; empty until a check read one.
+// The newest release's version text, without a leading "V": a copy, empty until a check has
+// finished (it is never the text a check thread is writing).
 const char* updater_release_version();
+// In state 6 after a failed check or download: a copy of the reason ("the release tag \"x\" is
+// not a version"). Empty in every other state.
+const char* updater_failure();
 
 // In state 5: moves the staged files into the program folder, keeping what they replace as
-// ".old" files. True when every file is in place; on failure rolls back and sets state 6.
+// ".old" files. True when every file is in place; on failure rolls back (the replaced files
+// return, the added ones and the folders made for them go) and sets state 6.
 bool updater_install();
 // Stops the worker threads (a transfer in progress is aborted) and releases the web library.
 // Call before the program exits; the status stays readable and the relaunch still works.

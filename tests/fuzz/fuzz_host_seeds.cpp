@@ -43,6 +43,15 @@ void write_settings(const std::string& folder) {
     s.left_stick = false;
     s.stick_deadzone = 80;
     note(settings_save(s, (folder + "/changed.ini").c_str()) == nullptr, folder + "/changed.ini");
+    // Not the writer's: a rom folder of 517 characters, too long for its field, which a cut to
+    // fit (ending in "k ") once read back as another folder.
+    std::string long_rom = folder + "/long_rom.ini";
+    FILE* f = fopen(long_rom.c_str(), "w");
+    std::string text =
+        "[files]\nrom = /" + std::string(508, 'r') + "k " + std::string(6, 'r') + "\n";
+    bool ok = f && fputs(text.c_str(), f) >= 0;
+    if (f && fclose(f) != 0) ok = false;
+    note(ok, long_rom);
 }
 
 void write_replay(const std::string& path, const std::vector<ReplayEvent>& events) {

@@ -12,6 +12,7 @@
 #include "board/m68k.h"
 #include "board/runtime.h"
 #include "host/host.h"
+#include "host/program.h"
 #include "host/replays.h"
 #include "host/services.h"
 #include "tests/host/program_support.h"
@@ -101,11 +102,37 @@ TEST(FailedSaves, SettingsThatCannotBeWrittenAreNamed) {
     std::string said = testing::internal::GetCapturedStderr();
     stand_in_reset_entry(nullptr);
     EXPECT_EQ(code, 0);
-    // Once when the missing file is made at start-up, once when the run ends.
+    // Named once, when the missing file is made at start-up: the save at the end of the run
+    // fails the same way and says nothing more.
     std::string line = "vorlane: cannot write " + path + ": Not a directory\n";
     size_t first = said.find(line);
     ASSERT_NE(first, std::string::npos) << said;
-    EXPECT_NE(said.find(line, first + line.size()), std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + line.size()), std::string::npos) << said;
+}
+
+// A failed settings save is named once; a save that works again ends the silence, so the next
+// failure is named.
+TEST(FailedSaves, SettingsFailureIsNamedOnceUntilASaveWorks) {
+    Blocked blocked;
+    ASSERT_FALSE(blocked.scratch.path.empty());
+    auto saved = std::make_unique<HostState>(host); // put back at the end
+    std::string bad = blocked.plain + "/x.ini", good = blocked.scratch / "x.ini";
+    host.settings_failure_reported = false;
+    settings_defaults(host.settings);
+    struct Step {
+        const std::string* path;
+        bool named;
+    };
+    const Step steps[] = {{&bad, true}, {&bad, false}, {&good, false}, {&bad, true}};
+    for (const Step& step : steps) {
+        snprintf(host.settings_path, sizeof host.settings_path, "%s", step.path->c_str());
+        testing::internal::CaptureStderr();
+        save_settings(host);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, step.named ? "vorlane: cannot write " + bad + ": Not a directory\n" : "")
+            << *step.path;
+    }
+    host = *saved;
 }
 
 // The states folder is a plain file, which stops every user; a read-only folder, which stops

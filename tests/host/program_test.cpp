@@ -185,13 +185,27 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     ASSERT_EQ(write_host_test_set(missing_set, partial), "");
     std::string expected_missing = std::string("vorlane: missing ROM files: ") +
                                    rom_image_table[0].member + ", " + rom_image_table[21].member + "\n";
+    // The program archive cut short: it is named beside the images it held.
+    std::string cut_set = dir + "/cut";
+    ASSERT_EQ(write_host_test_set(cut_set), "");
+    std::string cut_archive = cut_set + "/vorlane.zip";
+    struct stat whole;
+    ASSERT_EQ(stat(cut_archive.c_str(), &whole), 0);
+    ASSERT_EQ(truncate(cut_archive.c_str(), whole.st_size / 2), 0);
+    std::string expected_cut = "vorlane: the archive " + cut_archive +
+                               " is damaged (cut short or corrupt)\nvorlane: missing ROM files: ";
+    for (int row = 0; row < 6; ++row)
+        expected_cut += std::string(row ? ", " : "") + rom_image_table[row].member;
+    expected_cut += "\n";
     struct Case {
         std::vector<std::string> args;
         bool with_roms;
         std::string message;
     } cases[] = {
         {{missing_set}, false, expected_missing},
-        {{"--inputs", dir + "/none.inp"}, true, "vorlane: cannot read " + dir + "/none.inp\n"},
+        {{cut_set}, false, expected_cut},
+        {{"--inputs", dir + "/none.inp"}, true,
+         "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
         {{"--shot", "2", dir + "/no/such/folder/s.bmp"}, true,
          "vorlane: cannot write " + dir + "/no/such/folder/s.bmp\n"},
         {{"--frames", "-5"}, true,
@@ -537,7 +551,7 @@ TEST_F(Program, EarlyExitStopsTheReleaseCheck) {
                               "--inputs", dir + "/none.inp", roms});
     err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(err, "vorlane: cannot read " + dir + "/none.inp\n");
+    EXPECT_EQ(err, "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n");
     EXPECT_EQ(updater_record.check_thread, nullptr); // joined
     EXPECT_EQ(updater_state(), updater_error);       // it ended, cut off, before the return
     updater_set_service_address(nullptr);

@@ -79,6 +79,39 @@ TEST_F(ReplayLive, AWrittenLogIsKeptWithEveryLine) {
     EXPECT_EQ(text.str(), "-1 DSW 7EFF\n3 INPUTS FFFE\n11 INPUTS FF00\n12 INPUTS FF01\n");
 }
 
+// A replay already standing at the kept name (the same second, board and length) is never
+// replaced: the save fails and the earlier replay keeps its lines. Without it the log is kept.
+TEST_F(ReplayLive, AKeptLogNeverReplacesAReplayOfTheSameName) {
+    for (bool taken : {true, false}) {
+        std::filesystem::create_directories(folder);
+        // Every name the keep can give within the next seconds: two lines make one second.
+        std::vector<std::string> planted;
+        time_t now = time(nullptr);
+        for (time_t t = now - 1; taken && t <= now + 5; ++t) {
+            tm local = {};
+            localtime_r(&t, &local);
+            char name[1200];
+            ASSERT_TRUE(replay_kept_name(name, sizeof name, folder.c_str(), local, 1, 2));
+            std::ofstream(name) << "earlier game\n";
+            planted.push_back(name);
+        }
+        testing::internal::CaptureStderr();
+        play_and_keep(2);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(host.message_text, taken ? "SAVE FAILED" : "REPLAY SAVED");
+        for (const std::string& name : planted) {
+            std::ifstream in(name);
+            std::string line;
+            std::getline(in, line);
+            EXPECT_EQ(line, "earlier game") << name;
+        }
+        EXPECT_EQ(said.find("File exists") != std::string::npos, taken) << said;
+        EXPECT_EQ(names().size(), taken ? planted.size() + 1 : 1u); // + the unkept live log
+        std::filesystem::remove_all(folder);
+        host.message_text[0] = 0;
+    }
+}
+
 TEST_F(ReplayLive, ALogOnAFullDiskIsReportedAndNotKept) {
     // Few lines fail when the close writes them out; many fail while the game goes on. The
     // disk is full for the log's writes: no file may grow past 40 bytes meanwhile (the log

@@ -402,6 +402,48 @@ TEST(Settings, ControlCharactersNeverReachTheFile) {
     EXPECT_STREQ(u.rom_folder, "/my roms/set");
 }
 
+// A rom folder of 511 characters is taken whole; one of 512 does not fit and is refused with
+// a message naming the file and line: the field keeps what it held (a folder cut to fit would
+// be another one), the lines after it are still read, and the file written then reads back
+// as the same file. The longest refused value is the one the round trip once lost: its cut
+// ended in a space, which the next read trimmed.
+TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
+    struct Case {
+        std::string value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {std::string(511, 'r'), true},
+        {"/" + std::string(509, 'r') + "k", true},
+        {std::string(512, 'r'), false},
+        {"/" + std::string(508, 'r') + "k " + std::string(6, 'r'), false}, // 517, cut: "k "
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
+        write_file(path, "[files]\nrom = " + c.value + "\n[sound]\nvolume = 40\n");
+        Settings s = defaults();
+        snprintf(s.rom_folder, sizeof s.rom_folder, "/earlier");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(s.rom_folder), c.taken ? c.value : "/earlier") << c.value.size();
+        EXPECT_EQ(said, c.taken ? "" : "vorlane: " + path + ":2: the rom folder is longer than "
+                                      "511 characters and is not used\n")
+            << c.value.size();
+        EXPECT_EQ(s.volume, 40) << c.value.size();
+
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        std::string first = read_file(path);
+        Settings back = defaults();
+        EXPECT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
+        EXPECT_STREQ(back.rom_folder, s.rom_folder) << c.value.size();
+        ASSERT_EQ(settings_save(back, path.c_str()), nullptr);
+        EXPECT_EQ(read_file(path), first) << c.value.size();
+    }
+}
+
 TEST(Settings, FailedSaveLeavesNoTraceAndReportsIt) {
     // The target is a folder that holds a file, so the final rename cannot succeed.
     TempFolder tmp;

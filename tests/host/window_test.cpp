@@ -187,7 +187,20 @@ struct XvfbServer {
     }
 };
 
+// The test script installs Xvfb and says so (VORLANE_REQUIRE_XVFB=1): there a real-window
+// test that cannot reach it fails. A developer without Xvfb sees it skipped.
+bool xvfb_required() {
+    const char* v = getenv("VORLANE_REQUIRE_XVFB");
+    return v && !strcmp(v, "1");
+}
+
 } // namespace
+
+#define SKIP_WITHOUT_XVFB(reason) \
+    do { \
+        if (xvfb_required()) FAIL() << reason << " (VORLANE_REQUIRE_XVFB is 1)"; \
+        GTEST_SKIP() << reason; \
+    } while (0)
 
 TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
     TempFolder tmp;
@@ -237,10 +250,10 @@ TEST(ProgramBinary, NoDisplayEndsTheStartUp) {
 
 TEST(ProgramBinary, RealWindowUnderXvfb) {
     Xlib x;
-    if (!x.ok()) GTEST_SKIP() << "libX11 is not available";
+    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid <= 0) GTEST_SKIP() << "Xvfb is not available";
-    if (!server.display) GTEST_SKIP() << "Xvfb did not start";
+    if (server.pid <= 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
+    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
     Display* d = server.display;
     const std::string& display = server.name;
     TempFolder tmp;
@@ -318,9 +331,9 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
 // run only: the settings file keeps the scale that was set.
 TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
     Xlib x;
-    if (!x.ok()) GTEST_SKIP() << "libX11 is not available";
+    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1024x768x24");
-    if (!server.display) GTEST_SKIP() << "Xvfb did not start";
+    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
     TempFolder scratch("vorlane_fit");
     ASSERT_FALSE(scratch.path.empty());
     std::string settings = scratch / "x.ini", roms = synthetic_rom_folder();

@@ -258,6 +258,45 @@ TEST_F(ZipTest, ArchiveCutBeforeItsDirectoryEndIsRefused) {
     }
 }
 
+// An archive cut short or corrupt where it holds a missing image is kept by name for the host
+// to report, each once and at most two; a whole archive, one of images nobody misses and one
+// whose only image is packed by an unknown method are not damaged.
+TEST_F(ZipTest, DamagedArchivesAreKeptByName) {
+    Bytes whole = zip_archive({member(21, 8), member(6, 0)});
+    ZipMember other = member(21, 0);
+    other.crc = 0x12345678; // no row has this CRC-32
+    ZipMember wrong = member(21, 8);
+    wrong.data[100] ^= 0x40; // the directory claims the image's CRC-32 for other content
+    wrong.crc = rom_image_table[21].crc32;
+    struct Case {
+        const char* name;
+        Bytes archive;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole.zip", whole, false},
+        {"others.zip", zip_archive({other}), false},
+        {"method.zip", zip_archive({member(21, 12)}), false},
+        {"cut.zip", Bytes(whole.begin(), whole.begin() + ptrdiff_t(whole.size() / 2)), true},
+        {"empty.zip", Bytes{}, true},
+        {"wrong.zip", zip_archive({wrong}), true},
+    };
+    for (const Case& c : cases) {
+        rom_set_free(set);
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        read_archive(c.archive, c.name);
+        EXPECT_STREQ(set.damaged_archives[0], c.damaged ? (tmp / c.name).c_str() : "") << c.name;
+        EXPECT_STREQ(set.damaged_archives[1], "") << c.name;
+    }
+    // Read again, a damaged archive is not named twice; a third one finds no place.
+    rom_set_free(set);
+    ASSERT_EQ(rom_set_alloc(set), 0);
+    for (const char* name : {"cut.zip", "empty.zip", "cut.zip", "wrong.zip"})
+        rom_set_read_zip(set, (tmp / name).c_str());
+    EXPECT_STREQ(set.damaged_archives[0], (tmp / "cut.zip").c_str());
+    EXPECT_STREQ(set.damaged_archives[1], (tmp / "empty.zip").c_str());
+}
+
 TEST_F(ZipTest, WrongCrcIsRefused) {
     ZipMember m = member(21, 8);
     m.data[100] ^= 0x40;               // the content differs from the image...

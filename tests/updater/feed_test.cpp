@@ -74,31 +74,39 @@ TEST(JsonString, FindsValues) {
     }
 }
 
+// A version that does not read is an error with its reason, never "up to date".
 TEST_F(FeedTest, VersionComparison) {
     struct Case {
         const char* tag;
         const char* running;
         int state;
+        const char* failure; // the reason in state 6
     };
     const Case cases[] = {
-        {"0.3.0", "0.2.0", updater_available},
-        {"V2.1.0", "0.2.0", updater_available},
-        {"v0.2.0", "0.2.0", updater_up_to_date},
-        {"0.2.0", "V0.2.0", updater_up_to_date},
-        {"0.1.9", "0.2.0", updater_up_to_date},
-        {"0.10.0", "0.9.5", updater_available},  // numbers, not text
-        {"1.0.0", "0.99.99", updater_available}, // the first difference decides
-        {"1.2", "0.2.0", updater_up_to_date},    // does not parse: up to date
-        {"banana", "0.2.0", updater_up_to_date},
-        {"0.3.0", "dev", updater_up_to_date},
-        {"0.2.1-beta", "0.2.0", updater_available}, // text after the three numbers is ignored
-        {"0.0.1", "0.0.0", updater_available},      // a test run counts any release as newer
+        {"0.3.0", "0.2.0", updater_available, ""},
+        {"V2.1.0", "0.2.0", updater_available, ""},
+        {"v0.2.0", "0.2.0", updater_up_to_date, ""},
+        {"0.2.0", "V0.2.0", updater_up_to_date, ""},
+        {"0.1.9", "0.2.0", updater_up_to_date, ""},
+        {"0.10.0", "0.9.5", updater_available, ""},  // numbers, not text
+        {"1.0.0", "0.99.99", updater_available, ""}, // the first difference decides
+        {"1.2", "0.2.0", updater_error,
+         "the release tag \"1.2\" is not a version (major.minor.patch)"},
+        {"banana", "0.2.0", updater_error,
+         "the release tag \"banana\" is not a version (major.minor.patch)"},
+        {"v1.x.0", "0.2.0", updater_error,
+         "the release tag \"v1.x.0\" is not a version (major.minor.patch)"},
+        {"0.3.0", "dev", updater_error,
+         "the running version \"dev\" is not a version (major.minor.patch)"},
+        {"0.2.1-beta", "0.2.0", updater_available, ""}, // text after the three numbers is ignored
+        {"0.0.1", "0.0.0", updater_available, ""},      // a test run counts any release as newer
     };
     for (const Case& c : cases) {
         running(c.running);
         EXPECT_EQ(parse(feed(c.tag, {asset("vorlane-linux.tar.gz", "sha256:" + digest_a)})),
                   c.state)
             << c.tag << " against " << c.running;
+        EXPECT_STREQ(updater_failure(), c.failure) << c.tag << " against " << c.running;
     }
     parse(feed("V2.1.0", {}));
     EXPECT_STREQ(updater_release_version(), "2.1.0");
@@ -106,14 +114,36 @@ TEST_F(FeedTest, VersionComparison) {
 
 TEST_F(FeedTest, MissingOrLongTagIsAnError) {
     EXPECT_EQ(parse("{\"assets\": []}"), updater_error);
+    EXPECT_STREQ(updater_failure(), "the release feed names no release tag");
     EXPECT_EQ(parse(feed(std::string(32, '1'), {asset("x-linux.tar.gz")})), updater_error);
-    EXPECT_EQ(parse(feed(std::string(31, '1'), {asset("x-linux.tar.gz")})), updater_up_to_date);
+    EXPECT_STREQ(updater_failure(), "the release tag is not a text of at most 31 characters");
+    EXPECT_EQ(parse(feed("0.1." + std::string(27, '0'), {asset("x-linux.tar.gz")})),
+              updater_up_to_date);
+    EXPECT_STREQ(updater_failure(), "");
+}
+
+// The version is read only once a check has finished, and as a copy: the text the check
+// thread writes is never handed out.
+TEST_F(FeedTest, TheReleaseVersionIsACopyOnceTheCheckHasFinished) {
+    const int states[] = {updater_idle, updater_checking, updater_up_to_date, updater_available,
+                          updater_downloading, updater_ready, updater_error};
+    for (int state : states) {
+        snprintf(updater_record.release_version, sizeof updater_record.release_version, "1.2.3");
+        SDL_AtomicSet(&updater_record.state, state);
+        const char* version = updater_release_version();
+        bool finished = state != updater_idle && state != updater_checking;
+        EXPECT_STREQ(version, finished ? "1.2.3" : "") << state;
+        EXPECT_NE(version, updater_record.release_version) << state;
+        updater_record.release_version[0] = '9'; // the record changes, the copy does not
+        EXPECT_STREQ(version, finished ? "1.2.3" : "") << state;
+    }
 }
 
 TEST_F(FeedTest, NewerReleaseWithoutOurPackageIsAnError) {
     EXPECT_EQ(parse(feed("0.3.0", {asset("vorlane-win64.zip", "sha256:" + digest_a)})),
               updater_error);
     EXPECT_STREQ(updater_record.package_url, "");
+    EXPECT_STREQ(updater_failure(), "release 0.3.0 has no package ending in \"-linux.tar.gz\"");
     // The ending must match in letter case too.
     EXPECT_EQ(parse(feed("0.3.0", {asset("vorlane-LINUX.tar.gz")})), updater_error);
 }

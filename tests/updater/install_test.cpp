@@ -81,8 +81,10 @@ TEST_F(InstallTest, FailedMoveRollsBack) {
     write_text(folder + "one", "old 1");
     write_text(folder + "two", "old 2");
     write_text(folder + "three", "old 3");
-    stage({file("one", "new 1"), file("fresh", "new fresh"), file("two", "new 2"),
-           file("three", "new 3"), file("four", "new 4")});
+    ASSERT_EQ(mkdir((folder + "empty").c_str(), 0755), 0);
+    stage({file("one", "new 1"), file("fresh", "new fresh"), file("new/deep/x", "new x"),
+           file("new/y", "new y"), file("empty/z", "new z"), file("two", "new 2"),
+           file("three", "new 3"), file("four", "new 4"), file("late/w", "new w")});
     // The third replaced file's staged copy is gone, so its move fails.
     ASSERT_EQ(unlink((folder + "update_new/three").c_str()), 0);
     EXPECT_FALSE(updater_install());
@@ -93,10 +95,36 @@ TEST_F(InstallTest, FailedMoveRollsBack) {
     EXPECT_EQ(read_text(folder + "three"), "old 3");
     EXPECT_FALSE(exists(folder + "one.old"));
     EXPECT_FALSE(exists(folder + "three.old"));
-    EXPECT_EQ(read_text(folder + "fresh"), "new fresh"); // new files stay installed
+    // The added files go, and so do the folders made for them; a folder that was there stays.
+    EXPECT_FALSE(exists(folder + "fresh"));
+    EXPECT_FALSE(exists(folder + "new"));
+    EXPECT_FALSE(exists(folder + "empty/z"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "empty"));
     EXPECT_FALSE(exists(folder + "four"));
+    EXPECT_FALSE(exists(folder + "late"));
     EXPECT_EQ(read_text(folder + "update_new/four"), "new 4"); // not moved: still staged
     EXPECT_EQ(list(), "one\ntwo\nthree\n");
+}
+
+// The file that fails is one the update adds: the folders made for it go with the files added
+// before it. With its staged copy there, the same package installs.
+TEST_F(InstallTest, AFailedAddedFileLeavesNoFolderMadeForIt) {
+    for (bool fails : {true, false}) {
+        write_text(folder + "one", "old 1");
+        stage({file("one", "new 1"), file("added", "new a"), file("sub/dir/f", "new f")});
+        if (fails) {
+            ASSERT_EQ(unlink((folder + "update_new/sub/dir/f").c_str()), 0);
+        }
+        EXPECT_EQ(updater_install(), !fails) << fails;
+        EXPECT_EQ(read_text(folder + "one"), fails ? "old 1" : "new 1") << fails;
+        EXPECT_EQ(exists(folder + "added"), !fails) << fails;
+        EXPECT_EQ(exists(folder + "sub"), !fails) << fails;
+        if (!fails) {
+            EXPECT_EQ(read_text(folder + "sub/dir/f"), "new f");
+        }
+        for (const char* name : {"one.old", "added", "sub", "update_new", "update_old.txt"})
+            std::filesystem::remove_all(folder + name);
+    }
 }
 
 TEST_F(InstallTest, UnmovableTargetStopsInstallation) {

@@ -148,6 +148,9 @@ TEST_F(WebUpdateTest, DigestThatDiffersIsRefusedBeforeStaging) {
     serve_feed("0.3.0", server->base() + "/dl/p-linux.tar.gz", digest);
     ASSERT_EQ(check(), updater_available);
     EXPECT_EQ(download(), updater_error);
+    EXPECT_EQ(std::string(updater_failure()),
+              "the package's digest differs from the release feed's (" + server->base() +
+                  "/dl/p-linux.tar.gz)");
     EXPECT_FALSE(exists(folder + "update_new"));
     EXPECT_FALSE(updater_install());
 }
@@ -157,6 +160,9 @@ TEST_F(WebUpdateTest, PackageWithoutDigestIsRefused) {
     serve_feed("0.3.0", server->base() + "/dl/p-linux.tar.gz", "");
     ASSERT_EQ(check(), updater_available);
     EXPECT_EQ(download(), updater_error);
+    EXPECT_EQ(std::string(updater_failure()),
+              "the release feed gives no digest for the package (" + server->base() +
+                  "/dl/p-linux.tar.gz)");
     EXPECT_FALSE(exists(folder + "update_new"));
 }
 
@@ -226,6 +232,10 @@ TEST_F(WebUpdateTest, CheckResults) {
     updater_reset();
     updater_set_service_address((server->base() + "/nothing-here").c_str());
     EXPECT_EQ(check(), updater_error);
+    EXPECT_EQ(std::string(updater_failure()), "cannot fetch the release feed " + server->base() +
+                                                  "/nothing-here/repos/" +
+                                                  updater_record.repository_path +
+                                                  "/releases/latest");
     EXPECT_EQ(download(), updater_error);
     EXPECT_EQ(updater_record.download_thread, nullptr);
 }
