@@ -1,6 +1,10 @@
 #include "tests/support/routine_stand_ins.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,7 +28,50 @@ size_t place_of(uint32_t address) {
                   entries);
 }
 
+// The address of VORLANE_DO_NOTHING_AT, and how often its stand-in ran.
+bool do_nothing_set;
+uint32_t do_nothing_address;
+uint64_t do_nothing_runs;
+
+void do_nothing(M68kRegs&) { ++do_nothing_runs; }
+
+// Every case starts with the stand-in in place: a table built anew (after a registration of a
+// case's own) starts from the registrations again.
+class DoNothingListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        stand_in_routine(do_nothing_address, do_nothing);
+    }
+    void OnTestProgramEnd(const testing::UnitTest&) override {
+        fprintf(stderr, "vorlane: the do-nothing routine at %06" PRIX32 " ran %" PRIu64 " times\n",
+                do_nothing_address, do_nothing_runs);
+    }
+};
+
+// A whole hex number of at most six digits, with or without "0x"; false for anything else.
+bool parse_address(const char* text, uint32_t& address) {
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+    size_t n = strlen(text);
+    if (n == 0 || n > 6 || strspn(text, "0123456789abcdefABCDEF") != n) return false;
+    address = uint32_t(strtoul(text, nullptr, 16));
+    return true;
+}
+
+bool install_do_nothing() {
+    const char* text = getenv("VORLANE_DO_NOTHING_AT");
+    if (!text) return false;
+    if (!parse_address(text, do_nothing_address)) {
+        fprintf(stderr, "vorlane: VORLANE_DO_NOTHING_AT is not a 68000 address: %s\n", text);
+        exit(2);
+    }
+    do_nothing_set = true;
+    testing::UnitTest::GetInstance()->listeners().Append(new DoNothingListener);
+    return true;
+}
+
 } // namespace
+
+// Before main: GoogleTest's main runs the listener from the first case on.
+[[maybe_unused]] static const bool do_nothing_installed = install_do_nothing();
 
 void stand_in_routine(uint32_t address, M68kThunk thunk) {
     address &= 0xFFFFFF;
@@ -44,6 +91,10 @@ void stand_in_routine(uint32_t address, M68kThunk thunk) {
 
 void restore_routine(uint32_t address) {
     address &= 0xFFFFFF;
+    if (do_nothing_set && address == do_nothing_address) {
+        stand_in_routine(address, do_nothing);
+        return;
+    }
     Entry* e = find(address);
     if (!e) return;
     if (const M68kRoutineRegistration* r = registration_of(address)) {
