@@ -12,10 +12,15 @@ object handler dispatch, an exception entry); no rebuild is needed. Each routine
     unreached  every case passed and the stand-in never ran: no case reaches the address
                (a routine only ever called by its function name is out of this sweep's reach)
 
-First runs each family's cases once as they are; a family that fails so is left out.
+First runs each family's cases once as they are; a family that fails so is left out. Then one
+program runs the cases once for each of up to 40 routines (--gtest_repeat), the stand-in moving
+to the next routine's address at each run; a crash or a hang counts as noticed for the routine
+it happened with, and the routines after it run in a new program.
 
 Usage: sweep_routines.py [--build build/test] [--family REGEX] [--routine ADDRESS]...
                          [-j N] [--timeout S] [--output FILE]
+--timeout limits the plain run of a family's cases (600 seconds); a run with a stand-in is cut
+off at ten times the plain run and ten seconds more, and counts as noticed.
 --family keeps the families whose source folder matches (e.g. --family t048bf0); --routine
 keeps only the given addresses. Prints one line per routine that no case notices and the
 figures; --output writes the same list to a file. Exits 0 when the sweep ran, 1 when a family
@@ -28,6 +33,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 root = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
 source_folders = ['game', 'board']
@@ -37,7 +43,8 @@ programs = {'game': 'tests/game_program/test_game', 'board': 'tests/test_board'}
 registration = re.compile(r'^\s*M68K_ROUTINE\(\s*0x([0-9A-Fa-f]+)\s*,\s*(.+?)\)\s*;', re.M)
 test_case = re.compile(r'^\s*(?:TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,', re.M)
 locked = re.compile(r'set\(VORLANE_LOCKED_SUITES_(\w+)\s+([^)]*)\)')
-ran_line = re.compile(r'^vorlane: the do-nothing routine at ([0-9A-F]{6}) ran (\d+) times$', re.M)
+ran_line = re.compile(r'^vorlane: the do-nothing routine at ([0-9A-F]{6}) ran (\d+) times; '
+                      r'(\d+) cases failed$', re.M)
 
 
 def routines():
@@ -80,24 +87,51 @@ def family_filter(family, leave_out):
     return ':'.join(f'{s}.*:*/{s}.*' for s in sorted(suites))
 
 
-def run(program, gtest_filter, address, timeout):
-    """(passed, stand-in runs) of one run of the family's cases; runs is None without a
-    stand-in, and -1 when the run did not report them."""
+def run_plain(program, gtest_filter, timeout):
+    """(passed, seconds) of one run of the family's cases as they are."""
+    start = time.monotonic()
+    try:
+        p = subprocess.run([program, f'--gtest_filter={gtest_filter}', '--gtest_brief=1'],
+                           env=clean_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=timeout, cwd=os.path.dirname(program))
+    except subprocess.TimeoutExpired:
+        return False, timeout
+    return p.returncode == 0, time.monotonic() - start
+
+
+def clean_env():
     env = dict(os.environ)
     env.pop('GTEST_TOTAL_SHARDS', None)
     env.pop('GTEST_SHARD_INDEX', None)
-    if address is not None:
-        env['VORLANE_DO_NOTHING_AT'] = f'{address:06X}'
-    try:
-        p = subprocess.run([program, f'--gtest_filter={gtest_filter}', '--gtest_brief=1'],
-                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                           timeout=timeout, cwd=os.path.dirname(program))
-    except subprocess.TimeoutExpired:
-        return False, None
-    if address is None:
-        return p.returncode == 0, None
-    m = ran_line.search(p.stderr.decode('utf-8', 'replace'))
-    return p.returncode == 0, int(m.group(2)) if m else -1
+    env.pop('VORLANE_DO_NOTHING_AT', None)
+    return env
+
+
+def run_batch(program, gtest_filter, addresses, seconds):
+    """{address: (passed, stand-in runs)} of the family's cases run once per address in one
+    program (--gtest_repeat), each run with the stand-in at its address. A run that crashes or
+    hangs counts as noticed; the addresses after it run in a new program."""
+    results = {}
+    while addresses:
+        env = clean_env()
+        env['VORLANE_DO_NOTHING_AT'] = ','.join(f'{a:06X}' for a in addresses)
+        args = [program, f'--gtest_filter={gtest_filter}', '--gtest_brief=1',
+                f'--gtest_repeat={len(addresses)}']
+        try:
+            p = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               timeout=seconds * len(addresses), cwd=os.path.dirname(program))
+            err = p.stderr
+        except subprocess.TimeoutExpired as e:
+            err = e.stderr or b''
+        reports = ran_line.findall(err.decode('utf-8', 'replace'))
+        for (text, runs, failed), address in zip(reports, addresses):
+            results[address] = (int(failed) == 0, int(runs))
+        done = min(len(reports), len(addresses))
+        if done < len(addresses):
+            results[addresses[done]] = (False, None) # it crashed or ran out of time
+            done += 1
+        addresses = addresses[done:]
+    return results
 
 
 def main():
@@ -106,7 +140,7 @@ def main():
     parser.add_argument('--family', default='')
     parser.add_argument('--routine', action='append', default=[])
     parser.add_argument('-j', type=int, default=4)
-    parser.add_argument('--timeout', type=float, default=120)
+    parser.add_argument('--timeout', type=float, default=600)
     parser.add_argument('--output')
     args = parser.parse_args()
     if not 1 <= args.j <= 4:
@@ -125,9 +159,11 @@ def main():
     for r in chosen:
         families.setdefault(r[3], []).append(r)
 
-    jobs = []
+    batch = 40
     failed = []
     no_cases = []
+    lines = []
+    counts = {'noticed': 0, 'unnoticed': 0, 'unreached': 0}
     with concurrent.futures.ThreadPoolExecutor(args.j) as pool:
         plain = {}
         for family in sorted(families):
@@ -137,25 +173,32 @@ def main():
                 no_cases.append(family)
                 continue
             plain[family] = (program, gtest_filter,
-                             pool.submit(run, program, gtest_filter, None, args.timeout * 4))
+                             pool.submit(run_plain, program, gtest_filter, args.timeout))
+        jobs = []
         for family, (program, gtest_filter, future) in sorted(plain.items()):
-            if not future.result()[0]:
+            passed, seconds = future.result()
+            if not passed:
                 failed.append(family)
                 continue
-            for r in families[family]:
-                jobs.append((r, pool.submit(run, program, gtest_filter, r[0], args.timeout)))
-
-        counts = {'noticed': 0, 'unnoticed': 0, 'unreached': 0}
-        lines = []
-        for r, future in jobs:
-            passed, runs = future.result()
-            if not passed:
-                counts['noticed'] += 1
-                continue
-            kind = 'unreached' if runs == 0 else 'unnoticed'
-            counts[kind] += 1
-            ran = f'ran {runs} times' if runs > 0 else 'never ran'
-            lines.append(f'{r[0]:06X} {kind:9} {r[1]} ({r[2]}; {ran})')
+            rs = families[family]
+            for i in range(0, len(rs), batch):
+                part = rs[i:i + batch]
+                # A hung run is cut off at ten times the plain run and ten seconds more.
+                jobs.append((part, pool.submit(run_batch, program, gtest_filter,
+                                               [r[0] for r in part], 10 * seconds + 10)))
+        swept = 0
+        for part, future in jobs:
+            results = future.result()
+            for r in part:
+                swept += 1
+                passed, runs = results[r[0]]
+                if not passed:
+                    counts['noticed'] += 1
+                    continue
+                kind = 'unreached' if runs == 0 else 'unnoticed'
+                counts[kind] += 1
+                ran = f'ran {runs} times' if runs > 0 else 'never ran'
+                lines.append(f'{r[0]:06X} {kind:9} {r[1]} ({r[2]}; {ran})')
 
     for line in lines:
         print(line)
@@ -163,7 +206,6 @@ def main():
         print(f'{family}: no test folder with cases; its routines are not swept')
     for family in failed:
         print(f'{family}: its cases fail as they are; its routines are not swept')
-    swept = len(jobs)
     print(f'{swept} routines swept: {counts["noticed"]} noticed, {counts["unnoticed"]} '
           f'unnoticed, {counts["unreached"]} unreached')
     if args.output:
