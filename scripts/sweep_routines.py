@@ -20,7 +20,7 @@ it happened with, and the routines after it run in a new program.
 Usage: sweep_routines.py [--build build/test] [--family REGEX] [--routine ADDRESS]...
                          [-j N] [--timeout S] [--output FILE]
 --timeout limits the plain run of a family's cases (600 seconds); a run with a stand-in is cut
-off at ten times the plain run and ten seconds more, and counts as noticed.
+off at three times the plain run and five seconds more, and counts as noticed.
 --family keeps the families whose source folder matches (e.g. --family t048bf0); --routine
 keeps only the given addresses. Prints one line per routine that no case notices and the
 figures; --output writes the same list to a file. Exits 0 when the sweep ran, 1 when a family
@@ -123,6 +123,9 @@ def run_batch(program, gtest_filter, addresses, seconds):
             err = p.stderr
         except subprocess.TimeoutExpired as e:
             err = e.stderr or b''
+        except OSError: # the program is being rebuilt: try again
+            time.sleep(5)
+            continue
         reports = ran_line.findall(err.decode('utf-8', 'replace'))
         for (text, runs, failed), address in zip(reports, addresses):
             results[address] = (int(failed) == 0, int(runs))
@@ -183,9 +186,9 @@ def main():
             rs = families[family]
             for i in range(0, len(rs), batch):
                 part = rs[i:i + batch]
-                # A hung run is cut off at ten times the plain run and ten seconds more.
+                # A hung run is cut off at three times the plain run and five seconds more.
                 jobs.append((part, pool.submit(run_batch, program, gtest_filter,
-                                               [r[0] for r in part], 10 * seconds + 10)))
+                                               [r[0] for r in part], 3 * seconds + 5)))
         swept = 0
         for part, future in jobs:
             results = future.result()
