@@ -18,14 +18,15 @@ to the next routine's address at each run; a crash or a hang counts as noticed f
 it happened with, and the routines after it run in a new program.
 
 Usage: sweep_routines.py [--build build/test] [--family REGEX] [--routine ADDRESS]...
-                         [-j N] [--timeout S] [--output FILE]
+                         [-j N] [--timeout S] [--output FILE] [--exclude PATTERNS]
 --timeout limits the plain run of a family's cases (600 seconds); a run with a stand-in is cut
 off at three times the plain run and five seconds more, and counts as noticed.
 --family keeps the families whose source folder matches (e.g. --family t048bf0); --routine
-keeps only the given addresses. Prints one line per routine that no case notices and the
-figures; --output writes the same list to a file. Exits 0 when the sweep ran, 1 when a family
-failed as it is, 2 on a usage fault. Runs at most 4 test programs at once (the machine is
-shared).
+keeps only the given addresses; --exclude leaves out the cases of GoogleTest's negative
+patterns (e.g. 'Suite.Case:Other.*'), to sweep as if they were not there. Prints one line
+per routine that no case notices and the figures; --output writes the same list to a file.
+Exits 0 when the sweep ran, 1 when a family failed as it is, 2 on a usage fault. Runs at most 4
+test programs at once (the machine is shared).
 """
 import argparse
 import concurrent.futures
@@ -145,6 +146,7 @@ def main():
     parser.add_argument('-j', type=int, default=4)
     parser.add_argument('--timeout', type=float, default=600)
     parser.add_argument('--output')
+    parser.add_argument('--exclude', default='')
     args = parser.parse_args()
     if not 1 <= args.j <= 4:
         print('sweep_routines: -j takes 1 to 4', file=sys.stderr)
@@ -171,6 +173,8 @@ def main():
         plain = {}
         for family in sorted(families):
             gtest_filter = family_filter(family, leave_out)
+            if gtest_filter and args.exclude:
+                gtest_filter += '-' + args.exclude
             program = os.path.join(args.build, programs[family.split('/')[0]])
             if gtest_filter is None:
                 no_cases.append(family)
