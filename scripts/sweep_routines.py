@@ -20,7 +20,7 @@ it happened with, and the routines after it run in a new program.
 Usage: sweep_routines.py [--build build/test] [--family REGEX] [--routine ADDRESS]...
                          [-j N] [--timeout S] [--output FILE] [--exclude PATTERNS]
 --timeout limits the plain run of a family's cases (600 seconds); a run with a stand-in is cut
-off at three times the plain run and five seconds more, and counts as noticed.
+off when it lasts three times the plain run and five seconds more, and counts as noticed.
 --family keeps the families whose source folder matches (e.g. --family t048bf0); --routine
 keeps only the given addresses; --exclude leaves out the cases of GoogleTest's negative
 patterns (e.g. 'Suite.Case:Other.*'), to sweep as if they were not there. Prints one line
@@ -32,6 +32,7 @@ import argparse
 import concurrent.futures
 import os
 import re
+import select
 import subprocess
 import sys
 import time
@@ -110,8 +111,9 @@ def clean_env():
 
 def run_batch(program, gtest_filter, addresses, seconds):
     """{address: (passed, stand-in runs)} of the family's cases run once per address in one
-    program (--gtest_repeat), each run with the stand-in at its address. A run that crashes or
-    hangs counts as noticed; the addresses after it run in a new program."""
+    program (--gtest_repeat), each run with the stand-in at its address. A run that crashes, or
+    that takes longer than `seconds`, counts as noticed; the addresses after it run in a new
+    program."""
     results = {}
     while addresses:
         env = clean_env()
@@ -119,18 +121,34 @@ def run_batch(program, gtest_filter, addresses, seconds):
         args = [program, f'--gtest_filter={gtest_filter}', '--gtest_brief=1',
                 f'--gtest_repeat={len(addresses)}']
         try:
-            p = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               timeout=seconds * len(addresses), cwd=os.path.dirname(program))
-            err = p.stderr
-        except subprocess.TimeoutExpired as e:
-            err = e.stderr or b''
+            p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 cwd=os.path.dirname(program))
         except OSError: # the program is being rebuilt: try again
             time.sleep(5)
             continue
-        reports = ran_line.findall(err.decode('utf-8', 'replace'))
-        for (text, runs, failed), address in zip(reports, addresses):
-            results[address] = (int(failed) == 0, int(runs))
-        done = min(len(reports), len(addresses))
+        done = 0
+        buffered = b''
+        deadline = time.monotonic() + seconds
+        with p:
+            while done < len(addresses):
+                left = deadline - time.monotonic()
+                ready, _, _ = select.select([p.stderr], [], [], max(left, 0))
+                if not ready: # this address's run hangs
+                    p.kill()
+                    break
+                chunk = os.read(p.stderr.fileno(), 65536)
+                if not chunk: # the program ended
+                    break
+                buffered += chunk
+                lines = buffered.split(b'\n')
+                buffered = lines.pop()
+                for line in lines:
+                    m = ran_line.match(line.decode('utf-8', 'replace'))
+                    if m and done < len(addresses):
+                        results[addresses[done]] = (int(m.group(3)) == 0, int(m.group(2)))
+                        done += 1
+                        deadline = time.monotonic() + seconds
+            p.kill()
         if done < len(addresses):
             results[addresses[done]] = (False, None) # it crashed or ran out of time
             done += 1
@@ -190,7 +208,7 @@ def main():
             rs = families[family]
             for i in range(0, len(rs), batch):
                 part = rs[i:i + batch]
-                # A hung run is cut off at three times the plain run and five seconds more.
+                # A run of the cases is cut off at three times the plain run and five seconds.
                 jobs.append((part, pool.submit(run_batch, program, gtest_filter,
                                                [r[0] for r in part], 3 * seconds + 5)))
         swept = 0
