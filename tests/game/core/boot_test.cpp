@@ -134,20 +134,31 @@ TEST_F(CoreBoot, ExceptionStubsHaltAndTheIgnoredInterruptReturns) {
     EXPECT_STREQ(m68k_registry_name(0x077C90), "game_reset_entry");
 }
 
+// The exception entry under test, entered by the stand-in reset entry with the blank admitted.
+uint32_t halt_address;
+
 void halt_entry(M68kRegs& regs) {
     m68k_write_sr(0x2500);
     ram_write16(0xFF9000, 1);
-    m68k_registry_lookup(0x000112)(regs);
+    m68k_registry_lookup(halt_address)(regs);
+    ram_write16(0xFF9000, 2); // never reached
 }
 
+// The exception entry and its ten stubs each stop the processor for good with every interrupt
+// masked.
 TEST_F(CoreBoot, HaltedProgramStaysFrozen) {
-    SyntheticRom rom;
-    rom.vblank_vector(0x00015A);
-    ASSERT_EQ(frame_harness_setup(rom, halt_entry), nullptr);
-    frame_harness_run(5);
-    EXPECT_EQ(board_runtime.status_register & 0x0700, 0x0700);
-    EXPECT_EQ(ram_read16(vblank_count), 0u); // no blank is admitted
-    EXPECT_EQ(ram_read16(0xFF9000), 1u);
+    const uint32_t entries[] = {0x000100, 0x00010A, 0x000112, 0x00011A, 0x000122, 0x00012A,
+                                0x000132, 0x00013A, 0x000142, 0x00014A, 0x000152};
+    for (uint32_t a : entries) {
+        halt_address = a;
+        SyntheticRom rom;
+        rom.vblank_vector(0x00015A);
+        ASSERT_EQ(frame_harness_setup(rom, halt_entry), nullptr);
+        frame_harness_run(5);
+        EXPECT_EQ(board_runtime.status_register & 0x0700, 0x0700) << std::hex << a;
+        EXPECT_EQ(ram_read16(vblank_count), 0u) << std::hex << a; // no blank is admitted
+        EXPECT_EQ(ram_read16(0xFF9000), 1u) << std::hex << a;
+    }
 }
 
 } // namespace

@@ -140,4 +140,37 @@ TEST(TimedEvent01C840, TimeUpPlacesTheFarObjectOnlyWhenNoGoalWasCounted) {
     }
 }
 
+// The release wait (state 8): nothing until the trigger; then the end, which brings the round's
+// music back only after a success played the jingle.
+TEST(TimedEvent01C840, TheReleaseWaitEndsOnTheTriggerAndRestoresTheMusicAfterTheJingle) {
+    struct Case {
+        const char* what;
+        uint16_t trigger, jingle;
+        bool want_alive;
+        std::vector<uint8_t> want_sounds;
+    };
+    const Case cases[] = {
+        {"no trigger", 0, 0xFFFF, true, {}},
+        {"trigger after the jingle", 0xFFFF, 0xFFFF, false, {0x41}},
+        {"trigger without the jingle", 0xFFFF, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        EventRom rom = rom_01C840();
+        EventTest t(rom);
+        t.set_state(8);
+        t.h.ram.w16(flow::round_music, 0x41);
+        t.h.ram.w16(flow::event_running, 0xFFFF);
+        t.h.ram.w16(text::event_seconds, 3);
+        t.h.ram.w16(event_trigger, c.trigger);
+        t.h.ram.w16(event_jingle_played, c.jingle);
+        sound_log().clear();
+        t.frame(2);
+        EXPECT_EQ(t.alive(), c.want_alive) << c.what;
+        EXPECT_EQ(sounds(), c.want_sounds) << c.what;
+        EXPECT_EQ(t.h.ram.r16(flow::event_running), c.want_alive ? 0xFFFF : 0) << c.what;
+        EXPECT_EQ(t.h.ram.r16(text::event_seconds), c.want_alive ? 3 : 0xFFFF) << c.what;
+        EXPECT_EQ(t.h.ram.r16(flow::stage_event_word_2), c.want_alive ? 0 : 0xFFFF) << c.what;
+    }
+}
+
 } // namespace

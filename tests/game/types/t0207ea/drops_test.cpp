@@ -292,4 +292,84 @@ TEST(MultipartColumn, TheTopFollowsTheBaseWhileTheBaseSlotHoldsTheType) {
     }
 }
 
+// The fan shot, the carrier and the flash, each run from its state by the drop's handler until
+// it moves on or frees itself: the calls it takes, the pictures it shows and what it signals.
+TEST(MultipartDrops, FanShotCarrierAndFlashStepTheirPicturesAndEnd) {
+    struct Case {
+        const char* what;
+        uint16_t state, sprite, base;
+        uint8_t attack;   // the enemy's attack flags
+        uint16_t blocked; // probe result
+        int want_calls;   // until the state changes or the slot is freed; 0: neither in 40
+        uint16_t want_state, want_sprite;
+        uint32_t want_sounds; // sound 0x52
+        uint8_t want_signal; // the enemy's column signal
+    };
+    const Case cases[] = {
+        {"shot set-up", 12, 0x0000, 0x0000, 1, 0, 1, 16, 0x0123, 0, 0},
+        {"shot", 16, 0x0123, 0x0123, 1, 0, 0, 16, 0x0123, 0, 0},
+        {"blocked shot", 16, 0x0123, 0x0123, 1, 1, 1, 16, 0x0123, 0, 0},
+        {"carrier", 20, 0x03E8, 0x0008, 1, 0, 0, 20, 0x03EB, 0, 1},
+        {"carrier after the attack", 20, 0x03E8, 0x0008, 0, 0, 1, 20, 0x03E8, 0, 0},
+        {"flash start", 48, 0x0000, 0x0000, 1, 0, 1, 52, 0x03EC, 1, 0},
+        {"flash", 52, 0x03EC, 0x0004, 1, 0, 20, 52, 0x03F0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ColumnRom r;
+        r.rom.put16(0x0213AE + 4, 0x0123); // the picture of direction 0x70
+        r.rom.put16(0x021490 + 8, 0x0010).put16(0x021492 + 8, uint16_t(-0x20));
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 0, c.attack);
+        put_base(t.h.ram, c.state);
+        t.h.ram.w16(base_slot + slot::sprite_code, c.sprite);
+        t.h.ram.w8(base_slot + 0x32, uint8_t(c.base)); // frame timer
+        t.h.ram.w16(base_slot + 0x34, 0x0070);         // the shot's direction
+        t.h.ram.w16(base_slot + 0x36, c.base);
+        t.h.ram.w16(base_slot + 0x1E, c.blocked);
+        if (c.state == 16 || c.state == 52) t.h.ram.w8(base_slot + 0x32, 4);
+        sound_log().clear();
+        int calls = 0;
+        for (int n = 1; n <= 40 && calls == 0; ++n) {
+            M68kRegs regs{};
+            regs.a[0] = base_slot;
+            object_02126E_update(regs);
+            if (ram_read16(base_slot) == 0 || ram_read16(base_slot + 0x30) != c.state) calls = n;
+        }
+        EXPECT_EQ(calls, c.want_calls) << c.what;
+        EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), c.want_state) << c.what;
+        EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), c.want_sprite) << c.what;
+        EXPECT_EQ(sounds(uint8_t(0x52)), c.want_sounds) << c.what;
+        EXPECT_EQ(t.h.ram.r8(enemy + 0x4C) & 1, c.want_signal) << c.what;
+        bool freed = c.want_calls != 0 && c.want_state == c.state;
+        EXPECT_EQ(t.h.ram.r16(base_slot), freed ? 0 : drop_type) << c.what;
+        if (c.state == 12) {
+            EXPECT_EQ(t.h.ram.r16(base_slot + 0x36), 0x0123) << c.what;
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x32), 4) << c.what;
+        }
+        if (c.state == 20 && c.attack) { // it rides on the enemy at its frame's offset
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::x), 400 + 0x10) << c.what;
+            EXPECT_EQ(t.h.ram.r16(base_slot + slot::y), 0x700 - 0x20) << c.what;
+        }
+    }
+}
+
+// The shot's pictures: one step every fifth call, from its first picture through three more and
+// back.
+TEST(MultipartDrops, TheFanShotCyclesFourPicturesEveryFiveCalls) {
+    ColumnRom r;
+    FamilyTest t(r);
+    put_base(t.h.ram, 16);
+    t.h.ram.w16(base_slot + slot::sprite_code, 0x0123);
+    t.h.ram.w16(base_slot + 0x36, 0x0123);
+    t.h.ram.w8(base_slot + 0x32, 4);
+    std::vector<uint16_t> shown;
+    for (int n = 1; n <= 25; ++n) {
+        M68kRegs regs{};
+        regs.a[0] = base_slot;
+        object_02126E_update(regs);
+        if (n % 5 == 0) shown.push_back(t.h.ram.r16(base_slot + slot::sprite_code));
+    }
+    EXPECT_EQ(shown, (std::vector<uint16_t>{0x124, 0x125, 0x126, 0x123, 0x124}));
+}
+
 } // namespace

@@ -112,4 +112,43 @@ TEST(DirectionalShot, ReadySpriteChangesEverySecondStep) {
     }
 }
 
+// The wait steps of both scripts, planted at step 2: a set-up makes the wait 1 and steps on; a
+// wait step counts down and steps on when it reaches 0 (from 0 it wraps to 255); an empty step
+// changes neither.
+TEST(DirectionalShot, TheWaitStepsOfBothScriptsCountTheirWaitAndStepOn) {
+    struct Case {
+        const char* what;
+        uint8_t phase;
+        uint32_t routine;
+        uint8_t wait;
+        uint8_t want_wait, want_step;
+    };
+    const Case cases[] = {
+        {"ready set-up", 0, 0x025700, 9, 1, 3},
+        {"ready wait", 0, 0x025736, 3, 2, 2},
+        {"ready wait ending", 0, 0x025736, 1, 0, 3},
+        {"ready wait from 0", 0, 0x025736, 0, 255, 2},
+        {"ready empty step", 0, nothing, 3, 3, 2},
+        {"impact set-up", 2, 0x025A0A, 9, 1, 3},
+        {"impact wait", 2, 0x025A60, 3, 2, 2},
+        {"impact wait ending", 2, 0x025A60, 1, 0, 3},
+        {"impact wait from 0", 2, 0x025A60, 0, 255, 2},
+        {"impact empty step", 2, nothing, 3, 3, 2},
+    };
+    for (const Case& c : cases) {
+        DirectionalRom r;
+        r.entry(c.phase == 0 ? ready_script : impact_script, 2, c.routine);
+        FamilyTest t(r);
+        put_directional(t);
+        t.h.ram.w8(shot + 0x38, c.phase);
+        t.h.ram.w8(shot + 0x3A, 2);
+        t.h.ram.w8(shot + 0x31, c.wait);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(shot + 0x31), c.want_wait) << c.what;
+        EXPECT_EQ(t.h.ram.r8(shot + 0x3A), c.want_step) << c.what;
+        EXPECT_EQ(t.h.ram.r8(shot + 0x38), c.phase) << c.what;
+        EXPECT_NE(t.h.ram.r16(shot), 0) << c.what;
+    }
+}
+
 } // namespace

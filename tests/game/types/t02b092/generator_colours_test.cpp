@@ -100,27 +100,36 @@ TEST(EnemyGeneratorColours, GroupFlashLifetimeEndingOnAModeTwoUpdateGoesOn) {
 }
 
 TEST(EnemyGeneratorColours, GaugeLightsGroupsByTheParentLevel) {
-    SyntheticRom rom = generator_rom({{0, 0x02C558}});
-    put_palette(rom);
-    put_list_table(rom, 0x02C5D0, 3);
-    RoutineHarness h(rom);
-    const uint32_t parent = 0xFEC800;
-    struct Case {
-        uint16_t level;
-        bool lit[3];
-    } cases[] = {{0, {false, false, false}}, {1, {true, false, false}}, {2, {true, true, false}},
-                 {3, {true, true, true}}, {0x8000, {true, true, true}}};
-    for (const Case& c : cases) {
-        clear_palette();
-        put_generator(h.ram, 0);
-        h.ram.w32(own + slot::link, parent);
-        h.ram.w16(parent + 0x32, c.level);
-        h.ram.w16(own + 0x36, 0x0080); // bit 8 after one rotation
-        run_generator(own);
-        EXPECT_EQ(lo_colour(1), 2u) << c.level;
-        const uint32_t groups[] = {0x2D, 0x2A, 0x27};
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(lo_colour(groups[k]), c.lit[k] ? groups[k] + 0x1001 : 0u) << c.level << k;
+    // The two gauge states, each with its list table and its three groups.
+    struct Gauge {
+        uint32_t state_routine, table;
+        uint32_t groups[3];
+    } gauges[] = {{0x02C558, 0x02C5D0, {0x2D, 0x2A, 0x27}},
+                  {0x02C5EE, 0x02C69E, {0x24, 0x21, 0x1D}}};
+    for (const Gauge& g : gauges) {
+        SyntheticRom rom = generator_rom({{0, g.state_routine}});
+        put_palette(rom);
+        put_list_table(rom, g.table, 3);
+        RoutineHarness h(rom);
+        const uint32_t parent = 0xFEC800;
+        struct Case {
+            uint16_t level;
+            bool lit[3];
+        } cases[] = {{0, {false, false, false}}, {1, {true, false, false}},
+                     {2, {true, true, false}}, {3, {true, true, true}},
+                     {0x8000, {true, true, true}}};
+        for (const Case& c : cases) {
+            clear_palette();
+            put_generator(h.ram, 0);
+            h.ram.w32(own + slot::link, parent);
+            h.ram.w16(parent + 0x32, c.level);
+            h.ram.w16(own + 0x36, 0x0080); // bit 8 after one rotation
+            run_generator(own);
+            EXPECT_EQ(lo_colour(1), 2u) << std::hex << g.state_routine << " " << c.level;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(lo_colour(g.groups[k]), c.lit[k] ? g.groups[k] + 0x1001 : 0u)
+                    << std::hex << g.state_routine << " " << c.level << " " << k;
+        }
     }
 }
 

@@ -224,6 +224,40 @@ TEST_F(LayerBossTest, PatternsBCAndDChooseTheirStepsByLimitTimeOutAndTimer) {
     }
 }
 
+// The centre pattern, one frame of each: step 4 left of the view centre, else step 12; once the
+// step has ended (phase 0) the rest timer counts down and the rest ends below zero; a running
+// step holds the rest.
+TEST_F(LayerBossTest, TheCentrePatternPicksItsStepBySideAndRestsOnceTheStepHasEnded) {
+    struct Case {
+        const char* what;
+        uint16_t state;
+        int16_t x_from_centre;
+        uint16_t phase, rest;
+        bool want_leaves;
+        uint16_t want_state, want_step, want_rest;
+    };
+    const Case cases[] = {
+        {"pick left", 28, -1, parked, kept, true, 32, 4, kept},
+        {"pick right", 28, 0, parked, kept, true, 32, 12, kept},
+        {"rest while the step runs", 32, 0, parked, 0, false, 32, no_step, 0},
+        {"rest counting", 32, 0, 0, 3, false, 32, no_step, 2},
+        {"rest ending", 32, 0, 0, 0, true, 28, no_step, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        Boss b;
+        RoutineHarness h(b.rom);
+        place(h.ram, c.state, uint16_t(centre + c.x_from_centre));
+        h.ram.w16(layer_boss_step_phase, c.phase);
+        h.ram.w16(layer_boss_rest_timer, c.rest);
+        h.ram.w16(layer_boss_pattern_timer, kept);
+        EXPECT_EQ(frames_until_the_state_leaves(h.ram, c.state, 1), c.want_leaves ? 1 : 0)
+            << c.what;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.want_state) << c.what;
+        EXPECT_EQ(h.ram.r16(layer_boss_step_index), c.want_step) << c.what;
+        EXPECT_EQ(h.ram.r16(layer_boss_rest_timer), c.want_rest) << c.what;
+    }
+}
+
 TEST_F(LayerBossTest, PatternDLastsOneHundredNinetyThreeSweepFramesWhateverTheSteps) {
     Boss b;
     RoutineHarness h(b.rom);

@@ -98,6 +98,130 @@ TEST_F(HomingShotsTest, DropperShotsAppearInFrames33_41And49OfTheirWait) {
     EXPECT_EQ(appeared[2], 49);
 }
 
+// A waiting shot of the dropper from each of its wait states: a delay of 2 ends in the third
+// frame, each later wait state lasts 4 frames, the appearance 16 (sprites 0x1090-0x1093), the
+// fall 18 (0x1094-0x109C) ending with sound 0x51, then it homes.
+TEST_F(HomingShotsTest, DropperShotWalksItsStatesWithTheirFrameCounts) {
+    struct Case {
+        uint16_t state;
+        std::vector<int> want_changes; // frames in which the state word changed
+    };
+    const Case cases[] = {
+        {8, {3, 7, 11, 27, 45}},
+        {12, {3, 7, 23, 41}},
+        {16, {3, 19, 37}},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom(4);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place(h.ram, arm, 0x54, 64);
+        place(h.ram, own, 0x58, c.state);
+        h.ram.w32(own + slot::link, arm);
+        h.ram.w16(own + 0x32, 2);
+        std::vector<int> changes;
+        for (int f = 1; f <= 60; ++f) {
+            uint16_t before = h.ram.r16(own + state_word);
+            run<object_04ACAC_update>(own);
+            uint16_t now = h.ram.r16(own + state_word);
+            if (now != before) {
+                changes.push_back(f);
+                EXPECT_EQ(now, before + 4) << c.state << " " << f;
+                // Each state shows its first sprite.
+                uint16_t first = now <= 24 ? (now == 24 ? 0x1094 : 0x1090) : 0x10B0;
+                EXPECT_EQ(h.ram.r16(own + slot::sprite_code), first) << c.state << " " << f;
+            }
+            if (now == 24) {
+                EXPECT_EQ(h.ram.r32(own + slot::vel_y), 0x00020000u) << c.state;
+            }
+        }
+        EXPECT_EQ(changes, c.want_changes) << c.state;
+        EXPECT_EQ(h.ram.r16(own + state_word), 28) << c.state;
+        EXPECT_EQ(sounds(), std::vector<uint8_t>{0x51}) << c.state;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0x58) << c.state;
+    }
+}
+
+// Homing: the sprite steps every 2 frames through 0x10B0-0x10BD and wraps; the flight direction
+// turns by 6 toward the target every 16 frames.
+TEST_F(HomingShotsTest, DropperShotHomesTurningEverySixteenFrames) {
+    SyntheticRom rom = family_rom(4);
+    RoutineHarness h(rom);
+    place(h.ram, arm, 0x54, 64);
+    place(h.ram, own, 0x58, 24);
+    h.ram.w32(own + slot::link, arm);
+    h.ram.w16(own + slot::sprite_code, 0x109C);
+    h.ram.w16(own + 0x32, 0);
+    run<object_04ACAC_update>(own);
+    ASSERT_EQ(h.ram.r16(own + state_word), 28);
+    const uint8_t aimed = h.ram.r8(own + 0x39);
+    std::vector<int> turns;
+    std::vector<uint8_t> directions;
+    std::vector<uint16_t> sprites;
+    for (int f = 1; f <= 34; ++f) {
+        uint8_t before = h.ram.r8(own + 0x39);
+        run<object_04ACAC_update>(own);
+        if (h.ram.r8(own + 0x39) != before) {
+            turns.push_back(f);
+            directions.push_back(h.ram.r8(own + 0x39));
+        }
+        if (f % 2 == 0) sprites.push_back(h.ram.r16(own + slot::sprite_code));
+    }
+    EXPECT_EQ(turns, (std::vector<int>{16, 32}));
+    // The target stays where it was aimed at: 0 ahead turns +6, then 6 behind (0xFA) turns -6.
+    EXPECT_EQ(directions, (std::vector<uint8_t>{uint8_t(aimed + 6), aimed}));
+    std::vector<uint16_t> want;
+    for (int k = 1; k <= 17; ++k) want.push_back(uint16_t(0x10B0 + k % 14));
+    EXPECT_EQ(sprites, want);
+    EXPECT_EQ(h.ram.r16(own + state_word), 28);
+}
+
+// The growing shot from each of its states: the start (base 0x10C0, state 16), the grow steps
+// every 4 frames to 0x10C4, the shrink from 0x10C4 to below 0x10C0 and the free.
+TEST_F(HomingShotsTest, GrowingShotStatesLastTheirFrames) {
+    struct Case {
+        const char* what;
+        uint16_t state, base;
+        int want_frames;
+        uint16_t want_state;  // after the change
+        uint16_t want_base;
+        bool want_freed;
+    };
+    const Case cases[] = {
+        {"start", 0, 0x0000, 1, 16, 0x10C0, false},
+        {"first hold entry", 4, 0x10C0, 16, 8, 0x10C4, false},
+        {"second hold entry", 8, 0x10C0, 16, 12, 0x10C4, false},
+        {"third hold entry", 12, 0x10C0, 16, 16, 0x10C4, false},
+        {"grow", 16, 0x10C0, 16, 20, 0x10C4, false},
+        {"first end entry", 24, 0x10C4, 8, 24, 0x0000, true},
+        {"second end entry", 28, 0x10C4, 8, 28, 0x0000, true},
+        {"shrink", 32, 0x10C4, 8, 32, 0x0000, true},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, 0x50, c.state);
+        place(h.ram, arm, 0x54, 64);
+        h.ram.w32(own + slot::link, arm);
+        h.ram.w16(own + 0x34, c.base);
+        h.ram.w8(own + 0x32, 3);
+        h.ram.w8(own + 0x38, 9);
+        int frames = 0;
+        for (int f = 1; f <= 40 && frames == 0; ++f) {
+            run<object_04AEC0_update>(own);
+            if (h.ram.r16(own + state_word) != c.state || h.ram.r16(own + slot::handler_id) == 0)
+                frames = f;
+        }
+        EXPECT_EQ(frames, c.want_frames) << c.what;
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state) << c.what;
+        EXPECT_EQ(h.ram.r16(own + 0x34), c.want_base) << c.what;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), c.want_freed ? 0 : 0x50) << c.what;
+        if (c.state == 0) {
+            EXPECT_EQ(h.ram.r8(own + 0x32), 3) << c.what;
+        }
+    }
+}
+
 TEST_F(HomingShotsTest, DropperWhoseArmIsDoneFreesItselfWithoutShots) {
     for (uint16_t arm_state : {0x60, 0x64, 0xFFFC}) {
         SyntheticRom rom = family_rom(4);

@@ -1,5 +1,5 @@
-// The arena boss's fight: the hit step's three phases, no hit during the flash, and the
-// break-up into debris.
+// The arena boss's fight: its states and their frame counts, the target choice and the idle
+// animation, the hit step's three phases, no hit during the flash, and the break-up into debris.
 #include "tests/game/types/t048bf0/fixture.h"
 
 using namespace t048bf0_test;
@@ -68,6 +68,153 @@ TEST_F(LargeEnemyFightTest, HitsByPhase) {
                 << c.what;
         }
         EXPECT_EQ(children(16, 0x2700), (c.want_freeze || c.want_state == 96) ? 1u : 0u) << c.what;
+    }
+}
+
+// One fight state from its entry to the state it hands on to. The states the jump table gives a
+// second entry (28, 40, 44, 72, 76, 92) run the step of the state they lead into.
+TEST_F(LargeEnemyFightTest, EachFightStateLastsItsFramesAndHandsOn) {
+    struct Case {
+        const char* what;
+        uint16_t state;
+        uint8_t phase, timer, frame, toggle, bits;
+        int want_frames; // 0: the state is still running after 200 frames
+        uint16_t want_state;
+        uint32_t want_ring;
+        bool want_target; // a new target point was picked
+    };
+    const Case cases[] = {
+        {"hold", 32, 0, 16, 6, 1, 0x80, 17, 56, 0, false},
+        {"pause entry", 28, 0, 16, 6, 1, 0x80, 17, 56, 0, false},
+        {"open toward the ring", 56, 0, 0, 6, 1, 0, 25, 64, 12, false},
+        {"open toward the attack", 56, 0, 0, 6, 0, 0, 25, 80, 0, false},
+        {"open toward the attack in phase 1", 56, 1, 0, 6, 0, 0, 25, 80, 0, true},
+        {"ring wait", 64, 0, 64, 2, 0, 0x20, 65, 48, 0, false},
+        {"ring wait in phase 2", 64, 2, 64, 2, 0, 0x20, 65, 80, 0, true},
+        {"attack wait with the fan running", 80, 0, 7, 2, 1, 0x30, 0, 80, 0, false},
+        {"attack wait after the fan", 80, 0, 7, 2, 1, 0x20, 1, 48, 0, false},
+        {"first drift entry", 72, 0, 7, 2, 1, 0x20, 1, 48, 0, false},
+        {"second drift entry", 76, 0, 7, 2, 1, 0x20, 1, 48, 0, false},
+        {"attack wait after the fan in phase 2", 80, 2, 7, 2, 1, 0x28, 1, 64, 12, false},
+        {"close", 48, 0, 0, 3, 0, 0, 17, 52, 0, true},
+        {"first step-frames entry", 40, 0, 0, 3, 0, 0, 17, 52, 0, true},
+        {"second step-frames entry", 44, 0, 0, 3, 0, 0, 17, 52, 0, true},
+        {"glide", 52, 0, 0, 6, 0, 0xC0, 3, 32, 0, false},
+        {"break-up", 96, 2, 0, 6, 0, 0x01, 129, 100, 0, false},
+        {"ring entry", 92, 2, 0, 6, 0, 0x01, 129, 100, 0, false},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom(16);
+        // Glide steps of -5 for the distance codes 0x00-0xDF; a hold of 20 in phase 0.
+        for (int k = -5; k < 9; ++k) rom.put8(uint32_t(0x048DC6 + k), 0xFB);
+        rom.put8(0x048DCF, 20);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place(h.ram, own, boss_id, c.state);
+        h.ram.w16(own + slot::x, 0x1100);
+        h.ram.w16(own + slot::y, 0x0F80);
+        h.ram.w8(own + 0x32, c.phase);
+        h.ram.w8(own + 0x34, c.frame);
+        h.ram.w8(own + 0x35, c.timer);
+        h.ram.w8(own + 0x37, c.toggle);
+        h.ram.w8(own + 0x38, 64);
+        h.ram.w8(own + 0x3F, 0x5A);
+        h.ram.w16(own + 0x3A, 0x1234);
+        h.ram.w16(own + 0x3C, 0x1234);
+        h.ram.w8(own + 0x4F, c.bits);
+        h.ram.w16(own + slot::sprite_code, 0xD4A);
+        int frames = 0;
+        for (int f = 1; f <= 200 && frames == 0; ++f) {
+            run<large_enemy_048BF0_update>(own);
+            if (h.ram.r16(own + state_word) != c.state) frames = f;
+        }
+        EXPECT_EQ(frames, c.want_frames) << c.what;
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state) << c.what;
+        EXPECT_EQ(children(16, 0x3790), c.want_ring) << c.what;
+        if (c.want_target) {
+            uint16_t tx = h.ram.r16(own + 0x3A), ty = h.ram.r16(own + 0x3C);
+            EXPECT_TRUE((tx >= 0x1100 + 64 && tx <= 0x1100 + 95) ||
+                        (tx >= 0x1100 - 95 && tx <= 0x1100 - 64))
+                << c.what << " " << tx;
+            EXPECT_TRUE(ty >= 0xF70 && ty <= 0xFAF) << c.what << " " << ty;
+        } else {
+            EXPECT_EQ(h.ram.r16(own + 0x3A), 0x1234) << c.what;
+            EXPECT_EQ(h.ram.r16(own + 0x3C), 0x1234) << c.what;
+        }
+        switch (c.want_frames != 0 ? c.want_state : 0) {
+        case 56: // blinking stops, sound 0x67
+            EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x80, 0) << c.what;
+            EXPECT_EQ(sounds(), std::vector<uint8_t>{0x67}) << c.what;
+            break;
+        case 80: // the fan request
+            EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x10, 0x10) << c.what;
+            EXPECT_EQ(h.ram.r8(own + 0x36), 8) << c.what;
+            break;
+        case 48: // closing from frame 3, no longer open or hit-checked
+            EXPECT_EQ(h.ram.r8(own + 0x34), 3) << c.what;
+            EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x28, 0) << c.what;
+            EXPECT_EQ(h.ram.r8(own + slot::flags) & slot_flag::hit_checks, 0) << c.what;
+            break;
+        case 52: // closed and blinking
+            EXPECT_EQ(h.ram.r8(own + 0x34), 6) << c.what;
+            EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x80, 0x80) << c.what;
+            break;
+        case 32: // the glide ends on the target with the phase's hold time
+            EXPECT_EQ(h.ram.r8(own + 0x35), 20) << c.what;
+            EXPECT_EQ(h.ram.r8(own + 0x3F), 0x4B) << c.what;
+            EXPECT_EQ(h.ram.r16(own + slot::x), 0x1234) << c.what;
+            break;
+        case 100:
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0xD4F) << c.what;
+            break;
+        default:
+            break;
+        }
+        if (c.state == 56) { // open and hit-checked from frame 2
+            EXPECT_EQ(h.ram.r8(own + 0x4F) & 0x20, 0x20) << c.what;
+            EXPECT_EQ(h.ram.r8(own + slot::flags) & slot_flag::hit_checks,
+                      slot_flag::hit_checks)
+                << c.what;
+            EXPECT_EQ(h.ram.r8(own + 0x37), c.toggle ^ 1) << c.what;
+        }
+    }
+}
+
+// The idle animation of the ring and attack waits: frames 2, 1, 0, 2 every 8 frames; the hold
+// has none.
+TEST_F(LargeEnemyFightTest, IdleFramesCycleEveryEightFramesInTheWaits) {
+    struct Case {
+        const char* what;
+        uint16_t state;
+        uint8_t bits;
+        std::vector<int> want_changes; // frames after which +0x34 changed
+        std::vector<uint8_t> want_frames;
+    };
+    const Case cases[] = {
+        {"ring wait", 64, 0x20, {1, 9, 17, 25}, {1, 0, 2, 1}},
+        {"attack wait", 80, 0x30, {1, 9, 17, 25}, {1, 0, 2, 1}},
+        {"hold", 32, 0x00, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom(16);
+        RoutineHarness h(rom);
+        place(h.ram, own, boss_id, c.state);
+        h.ram.w8(own + 0x34, 2);
+        h.ram.w8(own + 0x35, 100);
+        h.ram.w8(own + 0x38, 0);
+        h.ram.w8(own + 0x4F, c.bits);
+        std::vector<int> changes;
+        std::vector<uint8_t> frames;
+        for (int f = 1; f <= 30; ++f) {
+            uint8_t before = h.ram.r8(own + 0x34);
+            run<large_enemy_048BF0_update>(own);
+            if (h.ram.r8(own + 0x34) != before) {
+                changes.push_back(f);
+                frames.push_back(h.ram.r8(own + 0x34));
+            }
+        }
+        EXPECT_EQ(changes, c.want_changes) << c.what;
+        EXPECT_EQ(frames, c.want_frames) << c.what;
     }
 }
 

@@ -60,6 +60,62 @@ TEST_F(StageEventControllerTest, TheSmallSetUpStatesWriteTheirFields) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x1C);
 }
 
+// The set-up states run from state 0x10: where each moves the state word, what it writes, the
+// sound it plays, and the heading each ring set-up takes from the new random seed.
+TEST_F(StageEventControllerTest, EachSetUpStateWritesItsFieldsAndMovesOn) {
+    struct Case {
+        const char* what;
+        uint32_t routine;
+        uint16_t want_state;
+        uint16_t want_count; // word +0x30
+        bool want_sound;     // 0x3B
+        bool want_heading;   // +0x25 := the low byte of the new seed
+        uint8_t want_margin; // cull margin +0x15
+        std::vector<uint16_t> want_groups; // +0x30, +0x32, +0x34, +0x36
+        uint32_t want_lo_group; // palette group loaded in list 1 (0: none)
+    };
+    const Case cases[] = {
+        {"empty state", 0x04F76A, 0x10, 0x0007, false, false, 0x20, {}, 0},
+        {"first group list", 0x04F870, 0x14, 0x0007, false, false, 0x20, {}, 0x05},
+        {"second group list", 0x04F8F4, 0x14, 0x0007, false, false, 0x20, {}, 0x40},
+        {"sound and advance", 0x04F9E2, 0x14, 0x0007, true, false, 0x20, {}, 0},
+        {"keep on screen", 0x04FA36, 0x14, 0x0007, false, false, 0x00, {}, 0},
+        {"sound and jump", 0x04FC22, 0x3C, 0x0007, true, false, 0x20, {}, 0},
+        {"long ring", 0x04FC30, 0x08, 0x7FFF, false, true, 0x20, {}, 0},
+        {"short ring", 0x04FC46, 0x14, 0x001F, false, true, 0x20, {}, 0},
+        {"first chase", 0x050622, 0x80, 0x00C0, false, false, 0x20, {0xC0, 0xC5, 0xCA, 0xD0}, 0},
+        {"second chase", 0x050642, 0x80, 0x00D5, false, false, 0x20, {0xD5, 0xDA, 0xE0, 0xE5}, 0},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = controller_rom();
+        rom.put16(0x04F880, 0x4005).put16(0x04F882, 0);
+        rom.put16(0x04F904, 0x4040).put16(0x04F906, 0);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_controller(rom, h.ram, c.routine);
+        h.ram.w16(own + 0x30, 7);
+        h.ram.w8(own + slot::cull_margin, 0x20);
+        h.ram.w8(own + slot::heading, 0x99);
+        h.ram.w16(core::random_seed, 0x1234);
+        run_controller();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.want_state) << c.what;
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.want_count) << c.what;
+        EXPECT_EQ(family_test::sounds(), c.want_sound ? std::vector<uint8_t>{0x3B}
+                                                      : std::vector<uint8_t>{})
+            << c.what;
+        EXPECT_EQ(h.ram.r8(own + slot::heading),
+                  c.want_heading ? uint8_t(h.ram.r16(core::random_seed)) : 0x99)
+            << c.what;
+        EXPECT_EQ(h.ram.r16(core::random_seed) != 0x1234, c.want_heading) << c.what;
+        EXPECT_EQ(h.ram.r8(own + slot::cull_margin), c.want_margin) << c.what;
+        for (size_t k = 0; k < c.want_groups.size(); ++k)
+            EXPECT_EQ(h.ram.r16(own + 0x30 + 2 * uint32_t(k)), c.want_groups[k]) << c.what;
+        for (uint32_t g : {0x05u, 0x40u})
+            EXPECT_EQ(shown_lo(g), g == c.want_lo_group ? 1u : 0u) << c.what << " " << g;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), controller_type) << c.what;
+    }
+}
+
 TEST_F(StageEventControllerTest, TheEmptyStateKeepsTheSlotAsItIs) {
     SyntheticRom rom = controller_rom();
     RoutineHarness h(rom);

@@ -102,6 +102,39 @@ TEST(Target054D16, TwoHitPointsFallToTheThirdAcceptedHit) {
     EXPECT_EQ(state_byte_of(object), 0x10);
 }
 
+// The hit wait of each of the three placements, planted at state 0x08: a hit that takes the last
+// point ends it (state + 4, the placed sprite, a wait of 1); no partner leaves it waiting.
+TEST(Target054D16, EachPlacementsHitWaitEndsOnTheLastPoint) {
+    struct Case {
+        uint32_t routine;
+        bool hit;
+        uint8_t want_state;
+        uint16_t want_sprite, want_cooldown;
+    };
+    const Case cases[] = {
+        {0x054DC2, true, 0x0C, 0x0CF2, 1}, {0x054DC2, false, 0x08, 0x0CF0, 0},
+        {0x054E5A, true, 0x0C, 0x0CF2, 1}, {0x054E5A, false, 0x08, 0x0CF0, 0},
+        {0x054EF2, true, 0x0C, 0x0CF2, 1}, {0x054EF2, false, 0x08, 0x0CF0, 0},
+    };
+    for (const Case& c : cases) {
+        FamilyRom rom = target_rom();
+        rom.state(table, 0x08, c.routine);
+        FamilyTest t(rom);
+        centre_view_at(4884);
+        grid_over_points();
+        put_byte_state_object(object, 0x08, 0, 0, 4884, 800);
+        t.h.ram.w16(object + slot::hit_cooldown, 0);
+        t.h.ram.w16(object + slot::sprite_code, 0x1234);
+        if (c.hit) link_hitter(object, 7);
+        object_054D16_update(object);
+        EXPECT_EQ(state_byte_of(object), c.want_state) << std::hex << c.routine << " " << c.hit;
+        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), c.want_sprite)
+            << std::hex << c.routine << " " << c.hit;
+        EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), c.want_cooldown)
+            << std::hex << c.routine << " " << c.hit;
+    }
+}
+
 TEST(Target054D16, FreedAtOneHundredSixtyPixelsFromTheViewCentreOrMore) {
     struct Case {
         uint16_t centre, x;

@@ -108,20 +108,27 @@ TEST(CompositeTwinStates, TimedEndsAndGroupClearedWait) {
         uint16_t timer;
         int calls_before;
         uint16_t next;
+        bool second_type; // run by the handler of 0x05AB8C
     } cases[] = {
-        {0x059F2C, 1, 1, 0}, {0x05A41E, 0, 0, 0}, {0x059F18, 1, 1, 0x108}, {0x05A0BC, 3, 3, 0},
+        {0x059F2C, 1, 1, 0, false}, {0x059F3E, 2, 2, 0, false}, {0x05A0AA, 0, 0, 0, false},
+        {0x05A0BC, 3, 3, 0, false}, {0x05A3FA, 1, 1, 0, false}, {0x05A40C, 2, 2, 0, false},
+        {0x05A41E, 0, 0, 0, false}, {0x05B9AC, 1, 1, 0, true},  {0x059F18, 1, 1, 0x108, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.routine);
         CompositeRom rom;
-        rom.at(table_0598c2, 0x20, c.routine);
+        rom.at(c.second_type ? table_05ab8c : table_0598c2, 0x20, c.routine);
         FamilyTest t(rom);
         put_member(member, 0x20, member);
         t.h.ram.w16(member + 0x38, c.timer);
-        run_0598c2(member, c.calls_before);
+        auto run = [&](int calls) {
+            if (c.second_type) run_05ab8c(member, calls);
+            else run_0598c2(member, calls);
+        };
+        run(c.calls_before);
         EXPECT_EQ(t.h.ram.r16(member + slot::state), 0x20);
         EXPECT_EQ(t.h.ram.r16(member + slot::sprite_code), 0x0D00);
-        run_0598c2(member);
+        run(1);
         EXPECT_EQ(t.h.ram.r16(member + slot::state), c.next);
         EXPECT_EQ(t.h.ram.r16(member + slot::sprite_code), 0x0D01);
     }

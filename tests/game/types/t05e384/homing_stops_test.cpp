@@ -73,5 +73,32 @@ TEST_F(HomingStopsTest, ThePlayedListsChangeTheStateOnlyWhenTheyRestart) {
     EXPECT_EQ(changed, 2); // two list steps per call with frame time 0
 }
 
+// The second list: while it plays the state stays; when it restarts the enemy stops and leaves
+// as 0x05EA56 does: flags |= 0x60, heading 0x80, speed 0x50, stopped facing it, state 0x10.
+TEST_F(HomingStopsTest, TheSecondListStopsTheEnemyFacingHeading80WhenItRestarts) {
+    SyntheticRom rom = enemy_rom({{0x0C, 0x05EA74, idle}});
+    rom.put16(0x05EAA2, 0x310).put16(0x05EAA4, 0x311).put16(0x05EAA6, 0);
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x0C);
+    h.ram.w8(own + slot::heading, 0x20);
+    h.ram.w32(own + slot::vel_x, 0x10000);
+    h.ram.w32(own + slot::vel_y, 0x20000);
+    h.ram.w8(own + slot::flags, 0x00);
+    update();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C) << "the list still plays";
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x20);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x10000u);
+    update();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x80);
+    EXPECT_EQ(h.ram.r8(own + 0x30), 0x50); // the move speed
+    EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x60, 0x60);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0804);
+    EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x080C);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_y), 0u);
+    EXPECT_EQ(h.ram.r16(own + 0x4E), 0);
+}
+
 } // namespace
 } // namespace homing_enemy_test

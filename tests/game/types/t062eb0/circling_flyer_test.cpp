@@ -99,6 +99,80 @@ TEST(CirclingFlyer, RingSetupPlacesTheFlyerOnItsPoint) {
 
 // The orbit set-ups: heading and phase from the start angle, the angle byte then 1, hit checks
 // off for multiples of 0x20, and the orbit's steps in the same update (phase -= 384 for a).
+// The figure eight's set-up and second loop and the swoop's start, each run from state 0x10; the
+// empty state is the row where nothing happens.
+TEST(CirclingFlyer, FigureEightSetUpSecondLoopAndSwoopStart) {
+    struct Case {
+        const char* what;
+        uint32_t routine;
+        uint8_t angle, heading;
+        uint16_t want_state;
+        uint8_t want_heading;
+        int32_t want_vel_x; // checked when not 0
+        uint32_t want_vel_y;
+        uint8_t want_attr, want_margin;
+        uint16_t want_sprite;
+    };
+    auto pull_x = [](uint8_t d, uint8_t s, int32_t cx) {
+        return (v_of(d, s).x + (cx << 16) - (3000 << 16)) >> 2;
+    };
+    const Case cases[] = {
+        {"figure eight set-up", 0x065276, 0x30, 0x00, 0x14, 0x32, pull_x(0x32, 0x9A, 3328), 0,
+         0x00, 0x20, 0x0000},
+        {"second loop turning", 0x0652D0, 0x00, 0xC6, 0x10, 0xC4, pull_x(0xC4, 0x9A, 3392), 0,
+         0x00, 0x20, 0x0000},
+        {"second loop at 0xC0", 0x0652D0, 0x00, 0xC2, 0x0C, 0x40, pull_x(0xC0, 0x9A, 3392), 0,
+         0x00, 0x20, 0x0000},
+        {"swoop start", 0x06534A, 0x00, 0x00, 0x14, 0x00, 0, 0xFFFD8000u, 0x40, 0x00, 0x0000},
+        {"empty state", idle, 0x00, 0x00, 0x10, 0x00, 0, 0, 0x00, 0x20, 0x0000},
+    };
+    for (const Case& c : cases) {
+        Flyer f(c.routine);
+        f.t.h.ram.w8(object + 0x11, c.angle);
+        f.t.h.ram.w8(object + slot::heading, c.heading);
+        f.t.h.ram.w8(object + slot::cull_margin, 0x20);
+        f.t.h.ram.w8(object + slot::sprite_attr, 0x00);
+        f.t.h.ram.w16(object + slot::y, 1100); // in the band where the priority bit is clear
+        f.t.h.ram.w16(object + slot::sprite_code, 0);
+        f.update();
+        EXPECT_EQ(f.state(), c.want_state) << c.what;
+        EXPECT_EQ(f.heading(), c.want_heading) << c.what;
+        if (c.want_vel_x != 0) {
+            EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_x)), c.want_vel_x) << c.what;
+        } else {
+            EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), 0u) << c.what;
+        }
+        if (c.want_vel_y != 0) {
+            EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_y), c.want_vel_y) << c.what;
+        }
+        EXPECT_EQ(f.t.h.ram.r8(object + slot::sprite_attr) & 0x40, c.want_attr) << c.what;
+        EXPECT_EQ(f.t.h.ram.r8(object + slot::cull_margin), c.want_margin) << c.what;
+        EXPECT_EQ(f.t.h.ram.r16(object + slot::sprite_code), c.want_sprite) << c.what;
+        if (c.routine == 0x065276) {
+            EXPECT_EQ(f.t.h.ram.r8(object + 0x11), 1) << c.what;
+        }
+        EXPECT_TRUE(f.alive()) << c.what;
+    }
+}
+
+// The rise runs the animation step its phase word picks from the ROM table 0x06510C: the first
+// (list 0x065328) or the second (list 0x065340); an entry outside the set runs none.
+TEST(CirclingFlyer, TheRiseRunsTheAnimationStepItsPhasePicks) {
+    struct Case {
+        uint16_t phase;
+        uint32_t entry;
+        uint16_t want_sprite;
+    };
+    for (Case c : {Case{0, 0x06531A, 0x5328}, Case{4, 0x065332, 0x5340}, Case{0, idle, 0}}) {
+        Flyer f(0x0650D6);
+        f.rom.rom.put32(0x06510C + c.phase, c.entry);
+        f.t.h.ram.w16(object + 0x30, c.phase);
+        f.t.h.ram.w16(object + slot::sprite_code, 0);
+        f.update();
+        EXPECT_EQ(f.t.h.ram.r16(object + slot::sprite_code), c.want_sprite) << std::hex << c.entry;
+    }
+}
+
 TEST(CirclingFlyer, OrbitSetupTakesTheStartAngle) {
     for (uint8_t a : {0x40, 0x41}) {
         Flyer f(0x065192, 0x000000); // the orbit runs in place even with nothing at state 0x14
