@@ -19,7 +19,8 @@ LIST = re.compile(r"\buint32_t\s+(\w+)\s*\[\s*(\w*)\s*\]\s*=\s*\{([^}]*)\}\s*;",
 DEFINITION = re.compile(r"\bM68kCallSet\s+(\w+)\s*(=|\{)")
 SET = re.compile(r"\bM68kCallSet\s+(\w+)\s*=?\s*\{\s*(\w+)\s*,\s*([^}]*?)\s*\}")
 FROM_LIST = re.compile(r"\bM68kCallSet\s+(\w+)\s*=\s*m68k_call_set\s*\(\s*(\w+)\s*\)")
-CONST = re.compile(r"\b(?:constexpr|const)\s+(?:size_t|int|uint16_t|uint32_t|unsigned)\s+(\w+)\s*=\s*([^;]+);")
+CONST = re.compile(r"\b(?:constexpr|const)\s+(?:size_t|int|uint16_t|uint32_t|unsigned)"
+                   r"\s+(\w+)\s*=\s*([^;]+);")
 DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+((?:[^\n]*\\\n)*[^\n]*)", re.M)
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
 ARITHMETIC = re.compile(r"[0-9+\-* ()]+|0x[0-9A-Fa-f]+")

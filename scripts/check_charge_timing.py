@@ -2,9 +2,9 @@
 """Checks every cycle charge of the translated game against the instructions its comment names.
 
 A charge is `charge(n)`, `rt::charge(n)`, `cycle_charge_plain(n)`, `charge_without_check(n)` or
-`cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its comment (on the same line, or the
-comment line directly above it when that line holds only instructions) names the 68000
-instructions the charge stands for, separated by ';', for example
+`cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its
+comment (on the same line, or the comment line directly above it when that line holds only
+instructions) names the 68000 instructions the charge stands for, separated by ';', for example
 
     charge(12 + 16); // move.b $11(a0),d0; cmpi.w #$40,$20(a0)
 

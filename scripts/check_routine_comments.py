@@ -162,7 +162,8 @@ if '--fix' in sys.argv:
             if trailing:
                 lines[line] = lines[line][:trailing.start()].rstrip() + ' {'
                 said = trailing.group(2).strip()
-                named = ['0x' + d.upper() for d in re.findall(r'0x([0-9A-Fa-f]+)', trailing.group(1))]
+                named = ['0x' + d.upper()
+                         for d in re.findall(r'0x([0-9A-Fa-f]+)', trailing.group(1))]
                 for a in named:
                     if a not in addresses:
                         addresses.append(a)
@@ -199,7 +200,8 @@ types = os.path.join(root, 'game', 'types')
 if os.path.isdir(types):
     dispatch = texts.get(os.path.join('game', 'objects', 'runners_dispatch.cpp'), '')
     table = re.search(r'object_handler_addresses\[\] = \{(.*?)\};', dispatch, re.S)
-    handlers = {int(a, 16) for a in re.findall(r'0x[0-9A-F]{6}', table.group(1))} if table else set()
+    handlers = ({int(a, 16) for a in re.findall(r'0x[0-9A-F]{6}', table.group(1))}
+                if table else set())
     readme_path = os.path.join(types, 'README.md')
     readme = open(readme_path, encoding='utf-8').read() if os.path.exists(readme_path) else ''
     sections = dict(re.findall(r'^## (t[0-9a-f]{6})\n(.*?)(?=^## |\Z)', readme, re.M | re.S))
@@ -209,19 +211,23 @@ if os.path.isdir(types):
         where = os.path.join('game', 'types', folder)
         registered_here = sorted({int(a, 16) for path, text in texts.items()
                                   if os.path.dirname(path) == where
-                                  for a in re.findall(register_macro + r'\s*(0x[0-9A-Fa-f]+)', text)})
+                                  for a in re.findall(register_macro + r'\s*(0x[0-9A-Fa-f]+)',
+                                                      text)})
         if folder not in sections:
             faults.append('game/types/README.md: no section for the folder %s' % folder)
             continue
-        listed = {int(a, 16) for a in re.findall(r'0x([0-9A-F]{6})', sections[folder].split('- Routines')[0]
-                                                   .split('- Handlers')[-1])}
+        handlers_part = sections[folder].split('- Routines')[0].split('- Handlers')[-1]
+        listed = {int(a, 16) for a in re.findall(r'0x([0-9A-F]{6})', handlers_part)}
         own = {a for a in registered_here if a in handlers}
         for a in sorted(own - listed):
-            faults.append('game/types/README.md: %s registers the handler 0x%06X, not listed' % (folder, a))
-        for a in sorted(listed - own):
-            faults.append('game/types/README.md: %s lists the handler 0x%06X, which it does not register'
+            faults.append('game/types/README.md: %s registers the handler 0x%06X, not listed'
                           % (folder, a))
-        span = '- Routines: 0x%06X to 0x%06X' % (registered_here[0], registered_here[-1]) if registered_here else ''
+        for a in sorted(listed - own):
+            faults.append('game/types/README.md: %s lists the handler 0x%06X, '
+                          'which it does not register'
+                          % (folder, a))
+        span = ('- Routines: 0x%06X to 0x%06X' % (registered_here[0], registered_here[-1])
+                if registered_here else '')
         if span and span not in sections[folder]:
             faults.append('game/types/README.md: %s should say "%s"' % (folder, span))
 

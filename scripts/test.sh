@@ -20,7 +20,8 @@ configure_and_build() {
   local label=$1 dir=$2; shift 2
   phase "$label build"
   local ok=0
-  { cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; } || ok=$?
+  { cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null &&
+    cmake --build "$dir" -j "$jobs"; } || ok=$?
   phase_end "$label build"
   return "$ok"
 }

@@ -18,7 +18,8 @@ void crt_frame(benchmark::State& state) {
     }
     CrtState* crt = crt_state_new();
     crt->workers = int(state.range(3));
-    crt_filter_render(crt, source.data(), 320, 240, out.data(), width, width, height, mode); // tables, caches
+    // tables, caches
+    crt_filter_render(crt, source.data(), 320, 240, out.data(), width, width, height, mode);
     for (auto _ : state) {
         crt_filter_render(crt, source.data(), 320, 240, out.data(), width, width, height, mode);
         benchmark::DoNotOptimize(out.data());

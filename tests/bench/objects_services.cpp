@@ -22,7 +22,10 @@ SyntheticRom& services_rom() {
         }
         for (uint32_t s = 0; s < 16; ++s) {
             uint32_t rec = speed_code_sectors + 16 * s;
-            r.put32(rec, 0x30000).put32(rec + 4, 0x30000).put32(rec + 8, 0x30100).put32(rec + 12, 0x30100);
+            r.put32(rec, 0x30000)
+                .put32(rec + 4, 0x30000)
+                .put32(rec + 8, 0x30100)
+                .put32(rec + 12, 0x30100);
             r.put32(speed_table_pointers + 4 * s, 0x40000);
         }
         for (uint32_t i = 0; i < 80; ++i) r.put32(0x40000 + 4 * i, i * 0x800);

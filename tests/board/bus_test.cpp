@@ -43,8 +43,8 @@ TEST_F(BusTest, WorkRamIsByteReversed) {
 // landing in the image; the bus takes the same addresses without complaint.
 TEST_F(BusTest, DirectAccessOutsideTheWindowsStopsTheSanitizerBuild) {
 #if defined(VORLANE_ASAN)
-    EXPECT_DEATH(ram_write16(0xFF4000, 1), "vorlane: a direct work RAM access of 2 bytes at FF4000 lies "
-                                           "outside the work RAM windows");
+    EXPECT_DEATH(ram_write16(0xFF4000, 1), "vorlane: a direct work RAM access of 2 bytes at FF4000 "
+                                           "lies outside the work RAM windows");
     EXPECT_DEATH(ram_read32(0xFF3FFE), "of 4 bytes at FF3FFE");
     EXPECT_DEATH(ram_read8(0xFEBFFF), "of 1 byte at FEBFFF");
     bus_write16(0xFF4000, 1);
@@ -265,7 +265,8 @@ TEST(BusDeathTest, DataPointerOutsideRomAndRamStops) {
             m68k_data_pointer(0x320000);
         },
         testing::ExitedWithCode(3),
-        "68000 stopped: the program read data where it has none, at 320000 \\(frame 0, cycle 34\\)\n$");
+        "68000 stopped: the program read data where it has none, at 320000 "
+        "\\(frame 0, cycle 34\\)\n$");
 }
 
 } // namespace

@@ -184,7 +184,8 @@ TEST(InterruptsDeathTest, SeventeenthNestedInterruptStops) {
             board_state.irq_pending = true;
             m68k_dispatch_interrupts();
         },
-        testing::ExitedWithCode(3), "68000 stopped: too many interrupts nest 000000 \\(frame 0, cycle [0-9]+\\)\n$");
+        testing::ExitedWithCode(3),
+        "68000 stopped: too many interrupts nest 000000 \\(frame 0, cycle [0-9]+\\)\n$");
 }
 
 TEST(InterruptsDeathTest, VectorWithoutARoutineStops) {

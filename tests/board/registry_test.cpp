@@ -23,7 +23,8 @@ TEST(Registry, FindsRoutinesByAddress) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
     EXPECT_EQ(m68k_registry_lookup(0x010000), &m68k_thunk<routine_a>);
     EXPECT_EQ(m68k_registry_lookup(0x010020), &m68k_thunk<routine_a>);
-    EXPECT_EQ(m68k_registry_lookup(0xFF010010), &m68k_thunk<routine_b>); // upper address bits ignored
+    // upper address bits ignored
+    EXPECT_EQ(m68k_registry_lookup(0xFF010010), &m68k_thunk<routine_b>);
     EXPECT_EQ(m68k_registry_lookup(0x010002), nullptr);
     EXPECT_STREQ(m68k_registry_name(0x010010), "routine_b");
 }
@@ -66,7 +67,8 @@ TEST(Registry, OnlyTheWholeLongFormRefusesAHighByte) {
         EXPECT_EQ(m68k_call_known(set, c.address, regs), c.bus_form_runs) << std::hex << c.address;
         EXPECT_EQ(calls_a + calls_b, c.bus_form_runs ? 1 : 0) << std::hex << c.address;
         calls_a = calls_b = 0;
-        EXPECT_EQ(m68k_call_whole(set, c.address, regs), c.whole_form_runs) << std::hex << c.address;
+        EXPECT_EQ(m68k_call_whole(set, c.address, regs), c.whole_form_runs)
+            << std::hex << c.address;
         EXPECT_EQ(calls_a + calls_b, c.whole_form_runs ? 1 : 0) << std::hex << c.address;
     }
 }
@@ -165,7 +167,8 @@ TEST(RegistryDeathTest, TwoRoutinesAtOneAddressAreRefused) {
             fprintf(stderr, "%s\n", error ? error : "(none)");
             _exit(error ? 2 : 0);
         },
-        testing::ExitedWithCode(2), "the routines routine_[ab] and routine_[ab] both start at 010000");
+        testing::ExitedWithCode(2),
+        "the routines routine_[ab] and routine_[ab] both start at 010000");
 }
 
 } // namespace

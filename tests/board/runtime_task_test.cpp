@@ -208,7 +208,8 @@ TEST_F(RuntimeInit, TableCopiesAreHostOrderWithFourZeroBytes) {
     // The word table at the top of the ROM holds 0xB30 bytes, then four zero bytes.
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(rom_0FF4D0);
     for (uint32_t i = 0; i < 0xB30; i += 2) {
-        ASSERT_EQ(rom_0FF4D0[i / 2], uint16_t(rom.image[0xFF4D0 + i] << 8 | rom.image[0xFF4D1 + i]));
+        ASSERT_EQ(rom_0FF4D0[i / 2],
+                  uint16_t(rom.image[0xFF4D0 + i] << 8 | rom.image[0xFF4D1 + i]));
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(bytes[0xB30 + i], 0);
     // Byte tables keep their order; long tables become native longs.

@@ -57,7 +57,8 @@ TEST(VideoDecode, LeftHalfOfATileComesFromItsUpperBytes) {
     uint8_t decoded[256];
     decode_graphics(decoded, region.data(), region.size(), 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_EQ(decoded[y * 16 + x], x < 8 ? 15 : 0) << x << "," << y;
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(decoded[y * 16 + x], x < 8 ? 15 : 0) << x << "," << y;
 }
 
 // Full-size regions through video_init: every source decodes into its own buffer.

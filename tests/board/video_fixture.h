@@ -16,7 +16,8 @@
 // Pen of the pattern every decoded cell starts with: cell 0 is all transparent, every other
 // cell is opaque with pens that differ by position and cell.
 inline uint8_t pattern_pen(uint32_t cell, int x, int y) {
-    return cell == 0 ? 0 : static_cast<uint8_t>(1 + (cell * 5 + static_cast<uint32_t>(x + 3 * y)) % 15);
+    return cell == 0 ? 0
+                     : static_cast<uint8_t>(1 + (cell * 5 + static_cast<uint32_t>(x + 3 * y)) % 15);
 }
 
 inline uint32_t opaque(uint32_t entry) { return 0xFF000000u | entry; }
@@ -57,7 +58,8 @@ protected:
     static void fill_pattern(uint8_t* cells, uint32_t count, int size) {
         for (uint32_t c = 0; c < count; ++c)
             for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) cells[(c * size + y) * size + x] = pattern_pen(c, x, y);
+                for (int x = 0; x < size; ++x)
+                    cells[(c * size + y) * size + x] = pattern_pen(c, x, y);
     }
 
     static void SetUpTestSuite() {

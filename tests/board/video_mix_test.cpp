@@ -70,8 +70,9 @@ TEST_F(VideoMixTest, MameTruthTable) {
     for (int32_t mode : {mix_mode_mame, mix_mode_board}) {
         for (const Row& row : rows) {
             for (int index = -1; index < 8; ++index) {
-                SCOPED_TRACE(testing::Message() << "mode " << mode << " ctrl " << row.priority_ctrl << " layer2 "
-                                                << row.layer2 << " chip B " << row.chip_b << " index " << index);
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << mode << " ctrl " << row.priority_ctrl << " layer2 "
+                             << row.layer2 << " chip B " << row.chip_b << " index " << index);
                 SetUp();
                 set_mix_mode(*video, mode);
                 build({index, 0, row.layer2, row.chip_b, false, row.priority_ctrl});
@@ -118,11 +119,13 @@ TEST_F(VideoMixTest, BlendIsHalfAndHalfTruncated) {
         {0x00FFFFFF, 0x00FFFFFF, 0xFFFFFFFF}, {0x00000001, 0x00000000, 0xFF000000},
         {0x00FE00FF, 0x00FF0001, 0xFFFE0080},
     };
-    for (auto [x, y, want] : cases) EXPECT_EQ(blend_colours(x, y), want) << std::hex << x << " " << y;
+    for (auto [x, y, want] : cases)
+        EXPECT_EQ(blend_colours(x, y), want) << std::hex << x << " " << y;
     // A chip B pixel with bit 8 over pure red in pure blue.
     board_state.palette_colours[512] = 0xFF0000;
     build({-1, 0, false, true, true, 0});
-    board_state.palette_colours[1536 + (0x100 | 0)] = 0; // not the entry: bit 8 selects blending only
+    // not the entry: bit 8 selects blending only
+    board_state.palette_colours[1536 + (0x100 | 0)] = 0;
     render();
     uint32_t entry = 1536 + (value_b() & 0xFF);
     ASSERT_NE(value_b() & 0x100, 0u);
@@ -192,7 +195,8 @@ TEST_F(VideoMixTest, BoardPromOutputSelectsAndBlends) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "PROM byte " << int(c.v));
         SetUp();
-        for (uint32_t i = 0; i < 2048; ++i) board_state.palette_colours[i] = i * 0x010203u & 0xFFFFFF;
+        for (uint32_t i = 0; i < 2048; ++i)
+            board_state.palette_colours[i] = i * 0x010203u & 0xFFFFFF;
         memset(prom, c.v, sizeof prom);
         use_prom(prom);
         build({1, 0, true, true, false, 0});
@@ -275,18 +279,22 @@ TEST_F(VideoMixTest, FlippedPictureIsTheUnflippedTurnedRound) {
             if (rng() % 4) board_state.text_tilemap[i] = board_state.text_tilemap[i + 1] = 0;
         for (uint8_t* list : {board_state.sprite_latched_a, board_state.sprite_latched_b})
             for (int e = 0; e < 256; ++e) {
-                uint16_t w0 = static_cast<uint16_t>(rng() & 0xE1FF), w1 = static_cast<uint16_t>(rng() & 0x1FF);
-                put_sprite(list, e, w0, w1, static_cast<uint8_t>(rng() & 0x77), static_cast<uint8_t>(rng()),
-                           static_cast<uint16_t>(rng()));
+                uint16_t w0 = static_cast<uint16_t>(rng() & 0xE1FF),
+                         w1 = static_cast<uint16_t>(rng() & 0x1FF);
+                put_sprite(list, e, w0, w1, static_cast<uint8_t>(rng() & 0x77),
+                           static_cast<uint8_t>(rng()), static_cast<uint16_t>(rng()));
             }
         for (int layer = 0; layer < 2; ++layer) {
             int high = layer ? 8 : 0;
             uint32_t ctrl1 = 0x80 | (rng() & 0x7F);
             uint32_t ctrl2 = rng() & 0xBF; // bit 6 clear: never row and column scroll together
             if (rng() & 1) ctrl2 = (ctrl2 & ~0x20u) | 0x40;
-            board_state.video_ctrl_a[5] = static_cast<uint16_t>(board_state.video_ctrl_a[5] | ctrl1 << high);
-            board_state.video_ctrl_a[6] = static_cast<uint16_t>(board_state.video_ctrl_a[6] | ctrl2 << high);
-            board_state.video_ctrl_a[7] = static_cast<uint16_t>(board_state.video_ctrl_a[7] | (rng() & 0x30) << high);
+            board_state.video_ctrl_a[5] =
+                static_cast<uint16_t>(board_state.video_ctrl_a[5] | ctrl1 << high);
+            board_state.video_ctrl_a[6] =
+                static_cast<uint16_t>(board_state.video_ctrl_a[6] | ctrl2 << high);
+            board_state.video_ctrl_a[7] =
+                static_cast<uint16_t>(board_state.video_ctrl_a[7] | (rng() & 0x30) << high);
         }
         for (int n = 1; n <= 4; ++n) board_state.video_ctrl_a[n] = static_cast<uint16_t>(rng());
         board_state.priority_ctrl = (seed & 1) ? 0x20 : 0x00;
@@ -303,7 +311,8 @@ TEST_F(VideoMixTest, FlippedPictureIsTheUnflippedTurnedRound) {
                 for (int row = 0; row < picture_height; ++row)
                     for (int i = 0; i < picture_width; ++i)
                         ASSERT_EQ(picture[row * picture_width + i],
-                                  upright[(picture_height - 1 - row) * picture_width + (picture_width - 1 - i)])
+                                  upright[(picture_height - 1 - row) * picture_width
+                                          + (picture_width - 1 - i)])
                             << "row " << row << " column " << i;
             }
         }
@@ -342,7 +351,9 @@ TEST_F(VideoMixTest, BoardPromWithoutSprites) {
             for (int i = 0; i < 320; ++i) {
                 bool opaque_there = (i & 15) >= 8;
                 char shows = opaque_there ? c.opaque_shows : c.transparent_shows;
-                uint32_t want = shows == 'L' ? opaque(256 + 3) : shows == 'A' ? opaque(1024) : opaque(512);
+                uint32_t want = shows == 'L'   ? opaque(256 + 3)
+                                : shows == 'A' ? opaque(1024)
+                                               : opaque(512);
                 if (c.blend) want = blend_colours(want, 1536);
                 ASSERT_EQ(pixel(i, line), want) << i << "," << line;
             }

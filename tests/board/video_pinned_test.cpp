@@ -56,8 +56,9 @@ TEST(VideoPinnedPictures, ThePortableAndTheWideLoopsDrawTheSamePictures) {
             for (const Pinned& p : pinned) {
                 if (p.kind != kind) continue;
                 scene.set_layout(p.layout);
-                SCOPED_TRACE(testing::Message() << (kind == SceneKind::busy ? "busy" : "noise")
-                                                << " layout " << p.layout << (wide ? " wide" : " portable"));
+                SCOPED_TRACE(testing::Message()
+                             << (kind == SceneKind::busy ? "busy" : "noise") << " layout "
+                             << p.layout << (wide ? " wide" : " portable"));
                 EXPECT_EQ(scene.render(mix_mode_mame), p.mame);
                 EXPECT_EQ(scene.render(mix_mode_board), p.board);
             }

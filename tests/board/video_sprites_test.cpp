@@ -26,7 +26,8 @@ protected:
                          board_state.sprite_latched_a, flip, frame, 8, 247, video->wide_vectors);
     }
     // The expected line buffer of one entry: tile first + a * down + d per block.
-    void place(Lines& out, const Placement& p, int across, int down, uint32_t first, uint8_t attribute) {
+    void place(Lines& out, const Placement& p, int across, int down, uint32_t first,
+               uint8_t attribute) {
         for (int a = 0; a < across; ++a)
             for (int d = 0; d < down; ++d) {
                 uint32_t tile = (first + static_cast<uint32_t>(a * down + d)) % sprites_a_count;
@@ -69,7 +70,8 @@ TEST_F(VideoSpriteTest, PlacementAndFlipsOfOneTile) {
         {"bottom edge: Y 240", 240, 50, false, true, {50, 0, 240, 0, true, true}},
         {"top: Y 500 is -12", 500, 50, false, true, {50, 0, -12, 0, true, true}},
         {"screen flip of X 10, Y 100", 100, 10, true, true, {294, 0, 140, 0, false, false}},
-        {"unused bits ignored", 0x1E00 | 100, 0xFE00 | 10, false, true, {10, 0, 100, 0, true, true}},
+        {"unused bits ignored", 0x1E00 | 100, 0xFE00 | 10, false, true,
+         {10, 0, 100, 0, true, true}},
         {"X 380 is off screen", 100, 380, false, false, {}},
         {"X 384 is off screen", 100, 384, false, false, {}},
         {"X 385 is -127", 100, 385, false, false, {}},
@@ -106,7 +108,8 @@ TEST_F(VideoSpriteTest, MultiTileBlocksGoDownEachColumnFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        put_sprite(board_state.sprite_latched_a, 0, static_cast<uint16_t>(c.flip_bits | 50), 100, 0x23, 0x01, 0x100);
+        put_sprite(board_state.sprite_latched_a, 0, static_cast<uint16_t>(c.flip_bits | 50), 100,
+                   0x23, 0x01, 0x100);
         draw(c.flip);
         auto want = blank();
         place(*want, c.at, 3, 2, 0x100, 0x01);
@@ -135,7 +138,8 @@ TEST_F(VideoSpriteTest, RowsWrapAt512) {
         // Y 500 is -12: the first row (lines -12 to 3) is hidden, the second shows on 8-19.
         {"Y 500, 2 down", 500, 0x21, {{1, 4}}},
         // Y 384 stays 384; its rows 448 and beyond come round to -64 and on.
-        {"Y 384, 15 down", 384, 0xF1, {{8, 0}, {9, 16}, {10, 32}, {11, 48}, {12, 64}, {13, 80}, {14, 96}}},
+        {"Y 384, 15 down", 384, 0xF1,
+         {{8, 0}, {9, 16}, {10, 32}, {11, 48}, {12, 64}, {13, 80}, {14, 96}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +147,8 @@ TEST_F(VideoSpriteTest, RowsWrapAt512) {
         put_sprite(board_state.sprite_latched_a, 0, c.w0, 10, c.size, 0x03, 0x40);
         draw(false);
         auto want = blank();
-        for (auto [d, line] : c.rows) place(*want, {10, 0, line, 0, true, true}, 1, 1, 0x40u + d, 0x03);
+        for (auto [d, line] : c.rows)
+            place(*want, {10, 0, line, 0, true, true}, 1, 1, 0x40u + d, 0x03);
         expect_buffer(*want);
     }
 }
@@ -179,8 +184,10 @@ TEST_F(VideoSpriteTest, HigherEntryWinsWherePenIsSet) {
     draw(false);
     for (int px = 0; px < 16; ++px) {
         // Without flip bits the tile is mirrored: screen column px shows decoded 15 - px.
-        uint16_t want = 15 - px < 8 ? static_cast<uint16_t>(pen_at(video->sprites_a, 16, 0x30, 15 - px, 15) | 0x100)
-                                    : static_cast<uint16_t>(4 | 0xFF0);
+        uint16_t want =
+            15 - px < 8
+                ? static_cast<uint16_t>(pen_at(video->sprites_a, 16, 0x30, 15 - px, 15) | 0x100)
+                : static_cast<uint16_t>(4 | 0xFF0);
         EXPECT_EQ(buffer()[100][100 + px], want) << px;
     }
 }

@@ -47,8 +47,9 @@ protected:
                         picture.data(), &video->priority_buffer[0][0], flip, mark, 8, 247);
     }
     void draw_pair(bool flip) {
-        draw_back_pair(tile_layer_view(board_state, *video, 3), tile_layer_view(board_state, *video, 4),
-                       board_state.palette_colours, picture.data(), flip, 8, 247);
+        draw_back_pair(tile_layer_view(board_state, *video, 3),
+                       tile_layer_view(board_state, *video, 4), board_state.palette_colours,
+                       picture.data(), flip, 8, 247);
     }
 };
 
@@ -57,7 +58,8 @@ TEST_F(VideoTilemapTest, TextCellsSitAtTheirRowAndColumn) {
     put_ctrl_a(6, 0x0080); // 8x8 cells
     const std::pair<int, int> cells[] = {{1, 0}, {5, 39}, {30, 12}, {1, 63}};
     for (auto [row, column] : cells)
-        put_word(0x200000 + row * 128 + column * 2, static_cast<uint16_t>(0x3000 | (row * 64 + column)));
+        put_word(0x200000 + row * 128 + column * 2,
+                 static_cast<uint16_t>(0x3000 | (row * 64 + column)));
     draw_layer(1, false);
     for (auto [row, column] : cells) {
         uint32_t ch = static_cast<uint32_t>(row * 64 + column);
@@ -65,7 +67,8 @@ TEST_F(VideoTilemapTest, TextCellsSitAtTheirRowAndColumn) {
             for (int x = 0; x < 8; ++x) {
                 int i = column * 8 + x, line = row * 8 + y;
                 if (i >= 320) continue;
-                EXPECT_EQ(pixel(i, line), opaque(3 * 16 + pattern_pen(ch, x, y))) << i << "," << line;
+                EXPECT_EQ(pixel(i, line), opaque(3 * 16 + pattern_pen(ch, x, y)))
+                    << i << "," << line;
             }
     }
     EXPECT_EQ(pixel(8, 8), 0u); // word 0: character 0, all pen 0
@@ -92,17 +95,21 @@ TEST_F(VideoTilemapTest, ScrollModesMapScreenToMap) {
         {"row scroll r 0", 2, 0x80, 0x40, 0, 0, false, {{0, 100, 189, 100}, {5, 101, 201, 101}}},
         {"row scroll r 3: 8 map rows share", 2, 0x98, 0x40, 0, 0, false,
          {{0, 100, 85, 100}, {0, 103, 85, 103}, {0, 104, 92, 104}}},
-        {"row scroll 8x8 r 1", 1, 0x88, 0xC0, 0, 0, false, {{0, 100, 351, 100}, {0, 101, 351, 101}}},
+        {"row scroll 8x8 r 1", 1, 0x88, 0xC0, 0, 0, false,
+         {{0, 100, 351, 100}, {0, 101, 351, 101}}},
         {"row scroll 8x8 r 1 scrolled", 1, 0x88, 0xC0, 0, 200, false, {{0, 100, 155, 44}}},
-        {"row scroll r 9: one entry", 1, 0xC8, 0xC0, 0, 0, false, {{0, 100, 1, 100}, {10, 200, 11, 200}}},
-        {"row scroll flip", 2, 0x80, 0x40, 0, 0, true, {{319, 155, 189, 100}, {0, 247, 57 + 319, 8}}},
+        {"row scroll r 9: one entry", 1, 0xC8, 0xC0, 0, 0, false,
+         {{0, 100, 1, 100}, {10, 200, 11, 200}}},
+        {"row scroll flip", 2, 0x80, 0x40, 0, 0, true,
+         {{319, 155, 189, 100}, {0, 247, 57 + 319, 8}}},
         {"column scroll m 0", 2, 0x80, 0x20, 0, 0, false,
          {{0, 100, 0, 102}, {7, 100, 7, 113}, {300, 100, 300, 223}}},
         {"column scroll m 0 scrolled", 2, 0x80, 0x20, 0, 300, false, {{0, 247, 0, 37}}},
         {"column scroll m 3", 2, 0x83, 0x20, 0, 0, false,
          {{40, 100, 40, 113}, {300, 100, 300, 113}, {260, 100, 260, 102}}},
         {"column scroll m 7: one entry", 2, 0x87, 0x20, 0, 0, false, {{300, 100, 300, 102}}},
-        {"column scroll 8x8 m 1", 2, 0x81, 0xA0, 0, 0, false, {{17, 100, 17, 124}, {260, 100, 4, 102}}},
+        {"column scroll 8x8 m 1", 2, 0x81, 0xA0, 0, 0, false,
+         {{17, 100, 17, 124}, {260, 100, 4, 102}}},
         {"column scroll 8x8 flip", 2, 0x81, 0xA0, 0, 0, true, {{0, 8, 63, 70}}},
         {"row and column", 2, 0x80, 0x60, 0, 0, false,
          {{0, 8, 57, 87}, {10, 8, 67, 98}, {0, 100, 189, 355}}},
@@ -169,7 +176,8 @@ TEST_F(VideoTilemapTest, TileWordsFlipsColoursAndBanks) {
         {0x0123, 0x00, 0xCF, 0x0123, 0, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.word << " " << int(c.ctrl2) << " " << int(c.ctrl3));
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.word << " " << int(c.ctrl2) << " " << int(c.ctrl3));
         SetUp();
         put_word(0x202000 + (1 * 32 + 2) * 2, c.word); // cell row 1, column 2
         put_ctrl_a(5, 0x8000);
@@ -179,7 +187,8 @@ TEST_F(VideoTilemapTest, TileWordsFlipsColoursAndBanks) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 int sx = c.mirror_x ? 15 - x : x, sy = c.mirror_y ? 15 - y : y;
-                ASSERT_EQ(pixel(32 + x, 16 + y), opaque((c.colour + 16) * 16 + pattern_pen(c.tile, sx, sy)))
+                ASSERT_EQ(pixel(32 + x, 16 + y),
+                          opaque((c.colour + 16) * 16 + pattern_pen(c.tile, sx, sy)))
                     << x << "," << y;
             }
     }
@@ -294,7 +303,8 @@ TEST_F(VideoTilemapTest, LayerEnableBits) {
         {0x0080, 0x0000, 0x0000, 0, 255},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.ctrl_a5 << " " << c.ctrl_b5 << " " << c.ctrl_b6);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.ctrl_a5 << " " << c.ctrl_b5 << " " << c.ctrl_b6);
         SetUp();
         fill_layer(1);
         fill_layer(2);
@@ -314,7 +324,8 @@ TEST_F(VideoTilemapTest, LayerEnableBits) {
 
 TEST_F(VideoTilemapTest, TextCoversEverythingWhereItsPenIsSet) {
     poke_cell(video->characters, 8, 1, [](int x, int) { return x < 4 ? 0 : 3; });
-    put_word(0x200000 + 12 * 128 + 12 * 2, 0x2001); // text cell (12, 12): screen 96-103, lines 96-103
+    // text cell (12, 12): screen 96-103, lines 96-103
+    put_word(0x200000 + 12 * 128 + 12 * 2, 0x2001);
     put_ctrl_a(5, 0x8080);
     put_ctrl_a(6, 0x0080);
     fill_layer(2);

@@ -46,15 +46,16 @@ std::string quoted(const fs::path& p) {
 
 std::string probe(const fs::path& file, const char* stream, const char* entries) {
     return run("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
-               " -show_entries stream=" + entries + " -of default=noprint_wrappers=1 " + quoted(file));
+               " -show_entries stream=" + entries + " -of default=noprint_wrappers=1 " +
+               quoted(file));
 }
 
 std::vector<uint32_t> test_picture(int width, int height, uint32_t seed) {
     std::vector<uint32_t> p((size_t)width * height);
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
-            p[(size_t)y * width + x] = 0xFF000000u | ((x * 7 + seed) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 |
-                                       ((x ^ y) & 0xFF);
+            p[(size_t)y * width + x] = 0xFF000000u | ((x * 7 + seed) & 0xFF) << 16 |
+                                       ((y * 3) & 0xFF) << 8 | ((x ^ y) & 0xFF);
     return p;
 }
 
@@ -280,7 +281,8 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     std::string q;
     for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     std::string args = " -v error -select_streams ";
-    EXPECT_EQ(run("ffprobe" + args + "v:0 -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate "
+    EXPECT_EQ(run("ffprobe" + args +
+                  "v:0 -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate "
                   "-of default=noprint_wrappers=1 '" + q + "'"),
               "codec_name=h264\nwidth=810\nheight=1080\npix_fmt=yuv420p\nr_frame_rate=58/1\n");
     EXPECT_EQ(run("ffprobe" + args + "a:0 -show_entries stream=codec_name,sample_rate,channels "
@@ -304,7 +306,8 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
         RecordingOptions o = plain_options();
         char error[128];
         ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
-        std::vector<uint32_t> board = test_picture(320, 240, 3), portrait = test_picture(240, 320, 3);
+        std::vector<uint32_t> board = test_picture(320, 240, 3),
+                              portrait = test_picture(240, 320, 3);
         int result = 1;
         for (int f = 0; f < 10 && result; f++)
             result = recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o);
@@ -364,7 +367,8 @@ TEST(Composition, WidthsAndPanelPlaces) {
     std::vector<uint32_t> board(320 * 240, 0xFF112233u), portrait(240 * 320, 0xFF445566u);
     std::vector<uint32_t> left(160 * 512, 0xFFAA0000u), right(160 * 512, 0xFF00BB00u);
     std::vector<uint32_t> frame(1920 * 1080);
-    compose_frame(c, &with, board.data(), portrait.data(), left.data(), right.data(), frame.data(), 1920, 1080);
+    compose_frame(c, &with, board.data(), portrait.data(), left.data(), right.data(), frame.data(),
+                  1920, 1080);
     auto at = [&](int x, int y) { return frame[(size_t)y * 1920 + x]; };
     EXPECT_EQ(at(114, 18), 0xFFAA0000u);
     EXPECT_EQ(at(113, 18), 0xFF060912u);
@@ -379,7 +383,8 @@ TEST(Composition, WidthsAndPanelPlaces) {
 
     // Panels switched on during an 810-wide recording: no room, none drawn.
     std::vector<uint32_t> narrow(810 * 1080);
-    compose_frame(c, &with, board.data(), portrait.data(), left.data(), right.data(), narrow.data(), 810, 1080);
+    compose_frame(c, &with, board.data(), portrait.data(), left.data(), right.data(), narrow.data(),
+                  810, 1080);
     for (uint32_t p : narrow) ASSERT_EQ(p, 0xFF445566u);
     composer_free(c);
 }
@@ -540,8 +545,8 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
     const Case cases[] = {
         {"a real encoder, stopped after 3 frames", "exec ffmpeg \"$@\"", true, true, false},
         {"an encoder that never reads", "exec sleep 600", false, false, true},
-        {"an encoder that stops reading", "head -c 4000000 >/dev/null; exec sleep 600", false, false,
-         false},
+        {"an encoder that stops reading", "head -c 4000000 >/dev/null; exec sleep 600", false,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -555,7 +560,8 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         const RecordingLimits short_stall = {1000, recording_limits.avi_bytes};
         ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, short_stall, error, sizeof error), 1)
             << error;
-        std::vector<uint32_t> board = test_picture(320, 240, 5), portrait = test_picture(240, 320, 5);
+        std::vector<uint32_t> board = test_picture(320, 240, 5),
+                              portrait = test_picture(240, 320, 5);
         int written = 0;
         testing::internal::CaptureStderr();
         for (; written < 40; ++written) {

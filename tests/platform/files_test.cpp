@@ -55,7 +55,8 @@ TEST(FileReplace, TheTemporaryNameIsFreshAndUnguessable) {
         std::string name = r->temp_path;
         ASSERT_EQ(name.size(), target.size() + 1 + 12 + 4) << name;
         EXPECT_EQ(name.substr(0, target.size() + 1), target + ".");
-        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", target.size() + 1), target.size() + 13) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", target.size() + 1), target.size() + 13)
+            << name;
         EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
     }
     EXPECT_STRNE(first.temp_path, second.temp_path);

@@ -33,11 +33,13 @@ void TestProgram::install() {
     bank0_functions.clear();
     for (size_t b = 0; b < bank0_blocks.size(); ++b) {
         bank0_functions.push_back(block_functions[b]);
-        for (const TestInsn& i : bank0_blocks[b]) bank0_table[i.pc - 0xE000] = static_cast<uint8_t>(b);
+        for (const TestInsn& i : bank0_blocks[b])
+            bank0_table[i.pc - 0xE000] = static_cast<uint8_t>(b);
     }
     if (!bank0_inline.empty()) {
         bank0_functions.push_back(nullptr);
-        for (uint16_t pc : bank0_inline) bank0_table[pc - 0xE000] = static_cast<uint8_t>(count0 - 1);
+        for (uint16_t pc : bank0_inline)
+            bank0_table[pc - 0xE000] = static_cast<uint8_t>(count0 - 1);
     }
     uint32_t count6 = bank6_inline.empty() ? 0 : 1;
     bank6_table.assign(h6280_bank6_table_size, static_cast<uint8_t>(count6));

@@ -20,7 +20,8 @@ struct TestInsn {
 struct TestProgram {
     std::vector<std::vector<TestInsn>> bank0_blocks; // block n covers its instructions
     std::vector<uint16_t> bank0_inline;  // addresses the dispatcher runs inline ($EA6C, ...)
-    std::vector<uint16_t> bank6_inline;  // jump-table entries ($4203, ...), phys 0xC000 | (pc & 0x1FFF)
+    // jump-table entries ($4203, ...), phys 0xC000 | (pc & 0x1FFF)
+    std::vector<uint16_t> bank6_inline;
     std::vector<uint8_t> bank0_table;
     std::vector<uint8_t> bank6_table;
     std::vector<H6280Block> bank0_functions;

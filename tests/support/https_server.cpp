@@ -115,11 +115,12 @@ bool HttpsServer::start(int max_requests, std::string& error) {
                                     "keyUsage=critical,digitalSignature\n"
                                     "extendedKeyUsage=serverAuth\n");
     write_text(dir + "/server.py", server_script);
-    const std::vector<std::string> ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                         "-nodes"};
-    std::vector<std::string> ca = {"req", "-x509", "-days", "2", "-subj", "/CN=vorlane test authority",
-                                   "-keyout", "ca.key", "-out", "ca.pem", "-addext",
-                                   "basicConstraints=critical,CA:TRUE", "-addext",
+    const std::vector<std::string> ec = {"-newkey", "ec", "-pkeyopt",
+                                         "ec_paramgen_curve:prime256v1", "-nodes"};
+    std::vector<std::string> ca = {"req", "-x509", "-days", "2", "-subj",
+                                   "/CN=vorlane test authority", "-keyout", "ca.key", "-out",
+                                   "ca.pem", "-addext", "basicConstraints=critical,CA:TRUE",
+                                   "-addext",
                                    "keyUsage=critical,keyCertSign,cRLSign"};
     ca.insert(ca.begin() + 2, ec.begin(), ec.end());
     std::vector<std::string> request = {"req", "-subj", "/CN=127.0.0.1", "-keyout", "server.key",

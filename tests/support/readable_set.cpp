@@ -84,7 +84,8 @@ constexpr uint32_t tall_upper = 0x100, tall_lower = 0x200;
 void ink(std::vector<uint8_t>& plain, uint32_t n, int x, int y) {
     int line = x, along = 7 - y;
     size_t at = n * 16 + size_t(line) * 2, high = plain.size() / 2;
-    for (size_t byte : {at, at + 1, high + at, high + at + 1}) plain[byte] |= uint8_t(0x80 >> along);
+    for (size_t byte : {at, at + 1, high + at, high + at + 1})
+        plain[byte] |= uint8_t(0x80 >> along);
 }
 
 void put_string(SyntheticRom& rom, uint32_t address, const char* text, uint32_t colour) {

@@ -18,7 +18,8 @@ SyntheticSound::SyntheticSound() : image(0x10000, 0) {
         put(static_cast<uint16_t>(0xE2E6 + t), static_cast<uint8_t>(stack));
         put(static_cast<uint16_t>(0xE2F6 + t), static_cast<uint8_t>(stack >> 8));
     }
-    for (int b = 0; b < 8; ++b) put(static_cast<uint16_t>(0xE4E1 + b), static_cast<uint8_t>(1 << b));
+    for (int b = 0; b < 8; ++b)
+        put(static_cast<uint16_t>(0xE4E1 + b), static_cast<uint8_t>(1 << b));
     for (int i = 0; i < 16; ++i)
         put(static_cast<uint16_t>(0xFE0C + i), synthetic_sound_ticks_per_beat[i]);
     put(0x4000, 0); // no sounds
@@ -40,7 +41,8 @@ SyntheticSound& SyntheticSound::put16(uint16_t logical, uint16_t value) {
 }
 
 SyntheticSound& SyntheticSound::put(uint16_t logical, const std::vector<uint8_t>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) put(static_cast<uint16_t>(logical + i), bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        put(static_cast<uint16_t>(logical + i), bytes[i]);
     return *this;
 }
 

@@ -11,7 +11,7 @@
 #include "tests/support/synthetic_set.h"
 
 enum class TestSet {
-    vblank_handler, // the program's vertical-blank vector points at 0x000100, the test game's handler
+    vblank_handler, // the vertical-blank vector points at 0x000100, the test game's handler
     zeroed,         // a plain zeroed program image
 };
 
@@ -21,6 +21,7 @@ constexpr TestSet test_set_kinds[] = {TestSet::vblank_handler, TestSet::zeroed};
 const char* test_set_name(TestSet kind);
 // Writes a complete set of `kind` (idle sound program; `options` for the rest) below
 // `folder`. "" on success, else an error text.
-std::string write_test_set(const std::string& folder, TestSet kind, SyntheticSetOptions options = {});
+std::string write_test_set(const std::string& folder, TestSet kind,
+                           SyntheticSetOptions options = {});
 // The folder of the shared set of `kind`; empty when it could not be written.
 const std::string& shared_test_set(TestSet kind);

@@ -158,7 +158,8 @@ TEST_F(InstallTest, ALinkAtTheListMovesNothingAndIsNotWrittenThrough) {
         write_text(folder + "elsewhere", "kept");
         std::filesystem::remove(folder + "update_old.txt");
         if (link) {
-            ASSERT_EQ(symlink((folder + "elsewhere").c_str(), (folder + "update_old.txt").c_str()), 0);
+            ASSERT_EQ(symlink((folder + "elsewhere").c_str(), (folder + "update_old.txt").c_str()),
+                      0);
         }
         stage({file("a", "new")});
         EXPECT_EQ(updater_install(), !link) << link;

@@ -41,10 +41,12 @@ TEST_F(UnpackTest, TopLevelFileMeansNothingIsStripped) {
 
 TEST_F(UnpackTest, NamesThatEscapeAreRefused) {
     for (const char* name : {"../x", "a/../../x", "/x", "\\x", "c:x", "a/b:c", "..", "a/..",
-                             "..\\x", "a\\..\\x", "a\x01" "b", "tab\there", "del\x7F", "line\nfeed"}) {
+                             "..\\x", "a\\..\\x", "a\x01" "b", "tab\there", "del\x7F",
+                             "line\nfeed"}) {
         for (bool as_tar : {false, true}) {
             Bytes package = as_tar ? tar_gz({{"ok", "fine"}, {name, "bad"}})
-                                   : zip_archive({zip_member("ok", "fine"), zip_member(name, "bad")});
+                                   : zip_archive({zip_member("ok", "fine"),
+                                                  zip_member(name, "bad")});
             EXPECT_FALSE(unpack(package)) << name << (as_tar ? " in a tar" : " in a zip");
         }
     }
@@ -78,7 +80,8 @@ TEST_F(UnpackTest, TarNames) {
         {"pkg/link", "", '2'},   // links are not staged
         {"pkg/plain", "old style", '\0'},
     })));
-    EXPECT_EQ(staged(), (std::vector<std::string>{long_path, gnu_path, "pkg/deep/file", "pkg/plain"}));
+    EXPECT_EQ(staged(),
+              (std::vector<std::string>{long_path, gnu_path, "pkg/deep/file", "pkg/plain"}));
     EXPECT_EQ(read_text(folder + "update_new/" + long_path), "pax");
     EXPECT_EQ(read_text(folder + "update_new/" + gnu_path), "gnu");
     EXPECT_EQ(read_text(folder + "update_new/pkg/deep/file"), "prefixed");

@@ -125,7 +125,8 @@ TEST_F(WebUpdateTest, CheckDownloadInstallRelaunchAndCleanUp) {
     updater_shutdown();
     snprintf(updater_record.module_path, sizeof updater_record.module_path, "%svorlane",
              folder.c_str());
-    std::vector<std::string> args = {"vorlane", folder + "args.bin", "--settings", "my settings.ini"};
+    std::vector<std::string> args = {"vorlane", folder + "args.bin", "--settings",
+                                     "my settings.ini"};
     EXPECT_EQ(relaunch_and_record(args), recorded(args));
 
     // The next start removes what the installation replaced.

@@ -57,7 +57,8 @@ std::vector<uint8_t> even_quarter_stream(size_t bytes, uint32_t seed, bool sink)
         codes.push_back(code);
     }
     std::vector<uint8_t> out;
-    for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>((codes[2 * i] << 4) | codes[2 * i + 1]));
+    for (size_t i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>((codes[2 * i] << 4) | codes[2 * i + 1]));
     return out;
 }
 
@@ -75,8 +76,10 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
     std::string in = tmp / "peer.vox";
     std::string out = tmp / "peer.raw";
     std::ofstream(in, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-    std::string command = "sox -V1 -t vox -r 8000 -c 1 '" + in + "' -t raw -e signed -b 16 -L '" + out + "'";
+        .write(reinterpret_cast<const char*>(stream.data()),
+               static_cast<std::streamsize>(stream.size()));
+    std::string command =
+        "sox -V1 -t vox -r 8000 -c 1 '" + in + "' -t raw -e signed -b 16 -L '" + out + "'";
     if (std::system(command.c_str()) != 0) {
         error = "sox failed: " + command;
         return {};
@@ -84,7 +87,8 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
     std::ifstream f(out, std::ios::binary);
     std::vector<int16_t> samples;
     unsigned char b[2];
-    while (f.read(reinterpret_cast<char*>(b), 2)) samples.push_back(static_cast<int16_t>(b[0] | (b[1] << 8)));
+    while (f.read(reinterpret_cast<char*>(b), 2))
+        samples.push_back(static_cast<int16_t>(b[0] | (b[1] << 8)));
     return samples;
 }
 
@@ -99,7 +103,8 @@ TEST_F(AdpcmTest, DecoderAgreesWithSoxOnEvenQuarterCodes) {
     for (const Case& c : cases) {
         std::vector<uint8_t> stream = even_quarter_stream(3000, c.seed, c.sink);
         rom = SampleRom{};
-        rom.phrase(0, 0, 0x100, 0x100 + static_cast<uint32_t>(stream.size()) - 1).fill(0, 0x100, stream);
+        rom.phrase(0, 0, 0x100, 0x100 + static_cast<uint32_t>(stream.size()) - 1)
+            .fill(0, 0x100, stream);
         init();
         start(0, 1, 0);
         std::string error;

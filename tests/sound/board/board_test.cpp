@@ -138,7 +138,8 @@ TEST_F(SoundBoardTest, AddressMap) {
         {0x100000, 0x00}, {0x110000, 0xFF}, {0x110001, 0x00}, {0x120000, 0xF0},
         {0x120001, 0xF0}, {0x130001, 0xF0}, {0x140001, 0x00}, {0x150000, 0x00},
     };
-    for (const Case& c : cases) EXPECT_EQ(soundboard_read(&board, c.physical), c.value) << std::hex << c.physical;
+    for (const Case& c : cases)
+        EXPECT_EQ(soundboard_read(&board, c.physical), c.value) << std::hex << c.physical;
 
     SoundBoard bare{};
     SoundRegions none{};
@@ -152,7 +153,8 @@ TEST_F(SoundBoardTest, DataWritesMakeTheFmChipBusyFor48Cycles) {
     soundboard_write(&board, 0x110000, 0x20);
     EXPECT_EQ(soundboard_read(&board, 0x110001) & 0x80, 0);
     soundboard_write(&board, 0x110001, 0xC7);
-    const std::pair<uint64_t, bool> at[] = {{1000, true}, {1047, true}, {1048, false}, {2000, false}};
+    const std::pair<uint64_t, bool> at[] = {
+        {1000, true}, {1047, true}, {1048, false}, {2000, false}};
     for (auto [clock, busy] : at) {
         board.cpu.clock = clock;
         EXPECT_EQ((soundboard_read(&board, 0x110001) & 0x80) != 0, busy) << clock;
@@ -347,7 +349,8 @@ TEST_F(SoundBoardTest, StateImageRoundTripsSampleForSample) {
     }
     for (int ch = 0; ch < 8; ++ch) {
         board.cpu.clock = board.cycles_run;
-        fm_setup_tone(&board.fm, ch, static_cast<uint8_t>(0x30 + ch * 5), static_cast<uint8_t>(ch * 16), 1);
+        fm_setup_tone(&board.fm, ch, static_cast<uint8_t>(0x30 + ch * 5),
+                      static_cast<uint8_t>(ch * 16), 1);
     }
     fm(0x18, 0xC4); // LFO rate
     fm(0x19, 0x40);
@@ -439,7 +442,8 @@ TEST_F(SoundBoardTest, ValidationRefusesIndexFieldsOutOfRange) {
         ASSERT_NE(error, nullptr) << c.what;
         EXPECT_NE(std::string(error).find(c.what), std::string::npos) << error;
         EXPECT_EQ(soundboard_load_image(&board, &spoilt), error);
-        ASSERT_EQ(std::memcmp(&board, &before, sizeof(board)), 0) << "a refused image changed the board";
+        ASSERT_EQ(std::memcmp(&board, &before, sizeof(board)), 0)
+            << "a refused image changed the board";
     }
     EXPECT_NE(soundboard_validate(nullptr), nullptr);
 }

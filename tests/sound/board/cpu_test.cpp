@@ -211,7 +211,8 @@ TEST_F(SoundCpuTest, InternalRegistersRead) {
 
 TEST_F(SoundCpuTest, PageRegisterTransfers) {
     for (int i = 0; i < 8; ++i) cpu.mpr[i] = static_cast<uint8_t>(0x10 + i);
-    const std::pair<uint8_t, uint8_t> cases[] = {{0x01, 0x10}, {0x05, 0x12}, {0x84, 0x17}, {0xFF, 0x17}};
+    const std::pair<uint8_t, uint8_t> cases[] = {
+        {0x01, 0x10}, {0x05, 0x12}, {0x84, 0x17}, {0xFF, 0x17}};
     for (auto [mask, expected] : cases) {
         cpu.a = 0;
         h6280_tma(&cpu, mask);

@@ -271,7 +271,8 @@ TEST_F(FmTest, Register19HighBitSelectsPhaseDepth) {
         uint8_t value;
         uint8_t amd, pmd;
     };
-    const Case steps[] = {{0x40, 0x40, 0x00}, {0x85, 0x40, 0x85}, {0x11, 0x11, 0x85}, {0xFF, 0x11, 0xFF}};
+    const Case steps[] = {
+        {0x40, 0x40, 0x00}, {0x85, 0x40, 0x85}, {0x11, 0x11, 0x85}, {0xFF, 0x11, 0xFF}};
     for (const Case& c : steps) {
         fm_poke(&chip, 0x19, c.value);
         EXPECT_EQ(chip.regs[0x19], c.amd);
@@ -317,7 +318,8 @@ TEST_F(FmTest, ReleasedChannelStopsCountingAsActiveAtTheLongPreparation) {
     fm_setup_tone(&chip, 0, 0x4A, 0, 1);
     render_left(2);
     EXPECT_EQ(chip.active_channels, 1u);
-    for (int k = 0; k < 4; ++k) fm_poke(&chip, static_cast<uint8_t>(0xE0 + 8 * k), 0x0F); // fast release
+    for (int k = 0; k < 4; ++k)
+        fm_poke(&chip, static_cast<uint8_t>(0xE0 + 8 * k), 0x0F); // fast release
     fm_poke(&chip, 0x08, 0x00);
     render_left(1);
     EXPECT_EQ(chip.active_channels, 1u);

@@ -91,7 +91,8 @@ TEST_F(CommandsTest, OctaveCommandsClamp) {
         sequence(6, bytes, true);
         track(TrackRecord::octave, 6) = k.start;
         step_track(6, true);
-        EXPECT_EQ(track(TrackRecord::octave, 6), k.expected) << int(k.start) << " " << int(bytes[0]);
+        EXPECT_EQ(track(TrackRecord::octave, 6), k.expected)
+            << int(k.start) << " " << int(bytes[0]);
     }
 }
 
@@ -278,7 +279,8 @@ TEST_F(CommandsTest, VolumeCommandWithTheSlideOffRewritesAtOnce) {
     EXPECT_EQ(queue(2), (std::vector<uint8_t>{0x12}));
     std::vector<FmRegister> regs = fm_registers();
     ASSERT_EQ(regs.size(), 4u);
-    for (int op = 0; op < 4; ++op) EXPECT_EQ(regs[op], (FmRegister{uint8_t(0x62 + 8 * op), 0x25, 0}));
+    for (int op = 0; op < 4; ++op)
+        EXPECT_EQ(regs[op], (FmRegister{uint8_t(0x62 + 8 * op), 0x25, 0}));
     // With the slide on only the target changes.
     track(TrackRecord::slide, 2) = 0x90;
     sequence(2, {cmd_volume, 0x40, 0x01}, true);
@@ -304,7 +306,8 @@ TEST_F(CommandsTest, SlideStepsTowardTheTargetAndStopsOnIt) {
     track(TrackRecord::volume, 1) = 0x11;
     fm_call(0xE8CF, 1);
     EXPECT_EQ(track(TrackRecord::current_volume, 1), 0x11);
-    EXPECT_EQ(track(TrackRecord::volume_frac, 1), 0x81); // 0x00 - 0x7F, the borrow taken from the volume
+    // 0x00 - 0x7F, the borrow taken from the volume
+    EXPECT_EQ(track(TrackRecord::volume_frac, 1), 0x81);
     // Speed 0 never moves.
     track(TrackRecord::slide, 1) = 0x80;
     track(TrackRecord::volume, 1) = 0x20;
@@ -314,7 +317,8 @@ TEST_F(CommandsTest, SlideStepsTowardTheTargetAndStopsOnIt) {
 
 TEST_F(CommandsTest, ToneVolumeWriterValues) {
     struct Case { uint8_t volume, chip2_level, written; };
-    const Case cases[] = {{0x0F, 0x00, 0x0F}, {0x0F, 0x83, 0x00}, {0x10, 0xFF, 0x10}, {0x0C, 0x10, 0x0A}};
+    const Case cases[] = {
+        {0x0F, 0x00, 0x0F}, {0x0F, 0x83, 0x00}, {0x10, 0xFF, 0x10}, {0x0C, 0x10, 0x0A}};
     for (const Case& k : cases) {
         track(TrackRecord::volume, 12) = k.volume;
         zp(snd_chip2_level) = k.chip2_level;
@@ -409,7 +413,8 @@ TEST_F(CommandsTest, DirectPitchOnAnFmTrack) {
             track(TrackRecord::direct_fine, t) = uint8_t(k.before);
             fm_log.clear();
             step_track(t, true);
-            EXPECT_EQ(track(TrackRecord::octave, t) << 8 | track(TrackRecord::direct_fine, t), k.after);
+            EXPECT_EQ(track(TrackRecord::octave, t) << 8 | track(TrackRecord::direct_fine, t),
+                      k.after);
             EXPECT_EQ(fm_registers().size(), t < 8 ? 2u : 0u);
             EXPECT_EQ(seq_ptr(t), 0x6400 + k.bytes.size() + 1);
         }

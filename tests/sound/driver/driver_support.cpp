@@ -60,7 +60,8 @@ std::vector<uint8_t> DriverTest::queue(int which) {
     uint8_t write = zp(which == 1 ? snd_status_write_1 : snd_status_write_2);
     uint16_t ring = which == 1 ? snd_status_queue_1 : snd_status_queue_2;
     std::vector<uint8_t> out;
-    for (int i = 0; i < count; ++i) out.push_back(ram(static_cast<uint16_t>(ring + uint8_t(write - count + i))));
+    for (int i = 0; i < count; ++i)
+        out.push_back(ram(static_cast<uint16_t>(ring + uint8_t(write - count + i))));
     return out;
 }
 
@@ -105,9 +106,12 @@ void plant_driver_tables(SyntheticSound& rom) {
     rom.put(snd_opn_operator_offset_table, {0, 8, 4, 12});
     rom.put(snd_opn_pair_register_table, {0xA4, 0xA5, 0xA6, 0xAC});
     for (int s = 0; s < 12; ++s) {
-        rom.put16(static_cast<uint16_t>(snd_opn_fnum_table + 2 * s), static_cast<uint16_t>(0x268 + 37 * s));
-        rom.put(static_cast<uint16_t>(snd_opn_fnum_slope_table + s), static_cast<uint8_t>(0x24 + 2 * s));
-        rom.put16(static_cast<uint16_t>(snd_ssg_period_table + 2 * s), static_cast<uint16_t>(0xEEE - 0xE1 * s));
+        rom.put16(static_cast<uint16_t>(snd_opn_fnum_table + 2 * s),
+                  static_cast<uint16_t>(0x268 + 37 * s));
+        rom.put(static_cast<uint16_t>(snd_opn_fnum_slope_table + s),
+                static_cast<uint8_t>(0x24 + 2 * s));
+        rom.put16(static_cast<uint16_t>(snd_ssg_period_table + 2 * s),
+                  static_cast<uint16_t>(0xEEE - 0xE1 * s));
     }
 }
 
@@ -131,8 +135,10 @@ void plant_voice_data(SyntheticSound& rom) {
     rom.put(0x4702, {0x00, 0x48, 0x00, 0x49, 0x40, 0x48, 0x10, 0x49});
     for (uint16_t at : {0x4800, 0x4840})
         rom.put(at, std::vector<uint8_t>(voice_record, voice_record + sizeof voice_record));
-    rom.put(snd_fm_operator_offsets, std::vector<uint8_t>(fm_operator_offsets, fm_operator_offsets + 4));
-    rom.put(snd_opn_operator_offsets, std::vector<uint8_t>(opn_operator_offsets, opn_operator_offsets + 4));
+    rom.put(snd_fm_operator_offsets,
+            std::vector<uint8_t>(fm_operator_offsets, fm_operator_offsets + 4));
+    rom.put(snd_opn_operator_offsets,
+            std::vector<uint8_t>(opn_operator_offsets, opn_operator_offsets + 4));
     rom.put16(snd_sample_tables, 0x6800);
     rom.put16(snd_sample_tables + 4, 0x6A00);
     for (int n = 0; n < 8; ++n) {

@@ -92,7 +92,9 @@ class DriverTest : public testing::Test {
     // Sound RAM by logical address or zero-page offset.
     uint8_t& ram(uint16_t logical) { return board.ram[snd_ram_index(logical)]; }
     uint8_t& zp(uint8_t offset) { return board.ram[offset]; }
-    uint16_t zp16(uint8_t offset) { return static_cast<uint16_t>(zp(offset) | zp(offset + 1) << 8); }
+    uint16_t zp16(uint8_t offset) {
+        return static_cast<uint16_t>(zp(offset) | zp(offset + 1) << 8);
+    }
     // Entries of a status queue (1 or 2), oldest first.
     std::vector<uint8_t> queue(int which);
     // The FM register writes of the log, in order.

@@ -125,7 +125,10 @@ TEST_F(ReportsTest, BeatCountingEdges) {
         zp(snd_measure + 1) = uint8_t(from >> 8);
         zp(snd_beat_tick) = 95;
         call(0xFDD0);
-        uint16_t want = from == 0x0009 ? 0x0010 : from == 0x0099 ? 0x0100 : from == 0x0999 ? 0x1000 : 0x0000;
+        uint16_t want = from == 0x0009   ? 0x0010
+                        : from == 0x0099 ? 0x0100
+                        : from == 0x0999 ? 0x1000
+                                         : 0x0000;
         EXPECT_EQ(zp16(snd_measure), want) << std::hex << from;
         EXPECT_EQ(board.cpu.p & h6280_flag_d, 0);
     }

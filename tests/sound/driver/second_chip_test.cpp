@@ -67,12 +67,15 @@ TEST_F(SecondChipTest, InstrumentOnTracksEightToFifteenLoadsTheSecondChip) {
         std::vector<FmRegister> after;
         for (int op = 0; op < 4; ++op) {
             int k = group_at(uint8_t(4 * op));
-            after.push_back({uint8_t(0x40 + ch + 4 * op), uint8_t(voice_record[3 + 7 * k] + volume), 0});
+            after.push_back(
+                {uint8_t(0x40 + ch + 4 * op), uint8_t(voice_record[3 + 7 * k] + volume), 0});
         }
         for (int op = 0; op < 4; ++op)
-            after.push_back({uint8_t(0x50 + ch + 4 * op), voice_record[4 + 7 * group_at(uint8_t(4 * op))], 0});
+            after.push_back(
+                {uint8_t(0x50 + ch + 4 * op), voice_record[4 + 7 * group_at(uint8_t(4 * op))], 0});
         for (int op = 0; op < 4; ++op)
-            after.push_back({uint8_t(0x80 + ch + 4 * op), voice_record[7 + 7 * group_at(uint8_t(4 * op))], 0});
+            after.push_back(
+                {uint8_t(0x80 + ch + 4 * op), voice_record[7 + 7 * group_at(uint8_t(4 * op))], 0});
         EXPECT_EQ(opn_registers(false), after);
         EXPECT_TRUE(fm_log.empty());
 
@@ -102,7 +105,8 @@ TEST_F(SecondChipTest, LibraryEntryForTheSecondChipLoadsAndReportsTheLookup) {
     // Entry 0x4200 called as the instrument command calls it, with channel 1 and the second
     // chip's copy arrays; instrument 0x81 names record index 5 of 2 and loads the record of
     // the last lookup again.
-    const uint16_t ptrs[6] = {opn_algorithm, opn_key_mask, opn_tl, opn_level_scaling, opn_ks_ar, opn_sl_rr};
+    const uint16_t ptrs[6] = {opn_algorithm,     opn_key_mask, opn_tl,
+                              opn_level_scaling, opn_ks_ar,    opn_sl_rr};
     for (uint8_t instrument : {uint8_t(0x80), uint8_t(0x81)}) {
         SCOPED_TRACE(int(instrument));
         zp(snd_lib_channel) = 1;
@@ -193,7 +197,8 @@ TEST_F(SecondChipTest, VoiceLoadBySequenceCommandOnTracksEightToTen) {
         EXPECT_EQ(ram(uint16_t(opn_algorithm + ch)), voice_byte(0));
         EXPECT_EQ(ram(uint16_t(opn_key_mask + ch)), c.flags & 0x0F);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(ram(uint16_t(opn_tl + ch + opn_voice_offsets[k])), voice_byte(2 + 7 * k)) << k;
+            EXPECT_EQ(ram(uint16_t(opn_tl + ch + opn_voice_offsets[k])), voice_byte(2 + 7 * k))
+                << k;
         for (int j = 0; j < 16; ++j) {
             EXPECT_EQ(ram(uint16_t(opn_ks_ar + j)), 0xA1) << j;
             EXPECT_EQ(ram(uint16_t(opn_sl_rr + j)), 0xA2) << j;
@@ -215,15 +220,21 @@ TEST_F(SecondChipTest, RateOffsetsOnTheSecondChipsTracks) {
         uint8_t rate, offset, result;
     };
     const Case cases[] = {
-        {cmd_set_attack_offset, 8, 0x1A, 0x00, 0x1A},  {cmd_set_attack_offset, 9, 0x1A, 0x0A, 0x1F},
-        {cmd_set_attack_offset, 10, 0x1A, 0xF0, 0x0A}, {cmd_set_attack_offset, 9, 0x1A, 0xE0, 0x00},
-        {cmd_set_attack_offset, 8, 0x1F, 0x61, 0x00},  {cmd_set_release_offset, 10, 0x0F, 0x01, 0x0F},
-        {cmd_set_release_offset, 9, 0x00, 0xFF, 0x00}, {cmd_set_release_offset, 8, 0x05, 0x03, 0x08},
+        {cmd_set_attack_offset, 8, 0x1A, 0x00, 0x1A},
+        {cmd_set_attack_offset, 9, 0x1A, 0x0A, 0x1F},
+        {cmd_set_attack_offset, 10, 0x1A, 0xF0, 0x0A},
+        {cmd_set_attack_offset, 9, 0x1A, 0xE0, 0x00},
+        {cmd_set_attack_offset, 8, 0x1F, 0x61, 0x00},
+        {cmd_set_release_offset, 10, 0x0F, 0x01, 0x0F},
+        {cmd_set_release_offset, 9, 0x00, 0xFF, 0x00},
+        {cmd_set_release_offset, 8, 0x05, 0x03, 0x08},
         {cmd_set_release_offset, 10, 0x0A, 0xFC, 0x06},
         // On the tone and ADPCM tracks only the offset is stored.
-        {cmd_set_attack_offset, 11, 0x1A, 0x05, 0}, {cmd_set_release_offset, 15, 0x05, 0x03, 0},
+        {cmd_set_attack_offset, 11, 0x1A, 0x05, 0},
+        {cmd_set_release_offset, 15, 0x05, 0x03, 0},
     };
-    const uint8_t kept_attack[4] = {0xC0, 0x80, 0x40, 0x00}, kept_release[4] = {0xF0, 0xA0, 0x50, 0x00};
+    const uint8_t kept_attack[4] = {0xC0, 0x80, 0x40, 0x00},
+                  kept_release[4] = {0xF0, 0xA0, 0x50, 0x00};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "track " << c.track << " rate " << int(c.rate)
                                         << " offset " << int(c.offset));

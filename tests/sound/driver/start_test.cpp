@@ -53,7 +53,8 @@ TEST_F(StartTest, TickedHeaderStartsItsTracksAndCopiesTheTable) {
     // A music header turns every FM operator down before the tracks start.
     std::vector<FmRegister> regs = fm_registers();
     ASSERT_GE(regs.size(), 32u);
-    for (int r = 0; r < 32; ++r) EXPECT_EQ(regs[regs.size() - 32 + r], (FmRegister{uint8_t(0x60 + r), 0x7F, 0}));
+    for (int r = 0; r < 32; ++r)
+        EXPECT_EQ(regs[regs.size() - 32 + r], (FmRegister{uint8_t(0x60 + r), 0x7F, 0}));
 }
 
 TEST_F(StartTest, TimedHeaderTracksWaitOneAndTheHighMaskKeepsNoBitZero) {

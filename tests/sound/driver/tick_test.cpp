@@ -124,7 +124,8 @@ TEST_F(TickTest, LevelCommandRewritesTickedTracksInOnePass) {
     std::vector<FmRegister> levels;
     for (const FmRegister& r : fm_registers())
         if (r.reg >= 0x60 && r.reg < 0x80) levels.push_back(r);
-    EXPECT_EQ(levels, (std::vector<FmRegister>{{0x63, 0x3F, 0}, {0x6B, 0x3F, 0}, {0x73, 0x3F, 0}, {0x7B, 0x3F, 0}}));
+    EXPECT_EQ(levels, (std::vector<FmRegister>{
+                          {0x63, 0x3F, 0}, {0x6B, 0x3F, 0}, {0x73, 0x3F, 0}, {0x7B, 0x3F, 0}}));
     EXPECT_EQ(zp(snd_fm_level), 0x3F); // the change bit cleared after the pass
     fm_log.clear();
     heartbeats(1);

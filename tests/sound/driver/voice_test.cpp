@@ -235,7 +235,8 @@ TEST_F(VoiceTest, LibraryServiceRestoresTheBanksAndReportsAFailedLookup) {
     for (uint8_t instrument : {uint8_t(0x80), uint8_t(0x81)}) {
         board.cpu.a = instrument;
         zp(snd_lib_channel) = 5;
-        const uint16_t ptrs[6] = {fm_connect, fm_key_mask, fm_tl, fm_level_scaling, fm_ks_ar, fm_d1l_rr};
+        const uint16_t ptrs[6] = {fm_connect,       fm_key_mask, fm_tl,
+                                  fm_level_scaling, fm_ks_ar,    fm_d1l_rr};
         for (int i = 0; i < 6; ++i) {
             zp(uint8_t(snd_lib_copy_ptrs + 2 * i)) = uint8_t(ptrs[i]);
             zp(uint8_t(snd_lib_copy_ptrs + 2 * i + 1)) = uint8_t(ptrs[i] >> 8);
@@ -320,7 +321,8 @@ TEST_F(VoiceTest, LevelOffsetGridForBothChips) {
     board.cpu.x = 3;
     zp(snd_current_track) = 3;
     call(0xF41F);
-    for (int op = 0; op < 4; ++op) EXPECT_EQ(ram(uint16_t(fm_level_offset + 3 + 8 * op)), expected[op]);
+    for (int op = 0; op < 4; ++op)
+        EXPECT_EQ(ram(uint16_t(fm_level_offset + 3 + 8 * op)), expected[op]);
 }
 
 TEST_F(VoiceTest, VelocityCommandRewritesTheLevels) {
@@ -336,7 +338,8 @@ TEST_F(VoiceTest, VelocityCommandRewritesTheLevels) {
     std::vector<FmRegister> regs = fm_registers();
     ASSERT_EQ(regs.size(), 4u);
     // s = 15, t = 0x6F: p = 104; 104 x 0x6F / 256 = 45; 0x10 + 45 = 0x3D.
-    for (int op = 0; op < 4; ++op) EXPECT_EQ(regs[op], (FmRegister{uint8_t(0x61 + 8 * op), 0x3D, 0}));
+    for (int op = 0; op < 4; ++op)
+        EXPECT_EQ(regs[op], (FmRegister{uint8_t(0x61 + 8 * op), 0x3D, 0}));
     // On tone tracks only the byte changes.
     sequence(12, {cmd_velocity, 0x44, 0x01});
     fm_log.clear();
@@ -355,14 +358,16 @@ TEST_F(VoiceTest, RateOffsetsClampAtBothEnds) {
     };
     for (const Case& k : cases) {
         bool attack = k.command == cmd_attack_offset;
-        for (int op = 0; op < 4; ++op) ram(uint16_t((attack ? fm_ks_ar : fm_d1l_rr) + 4 + 8 * op)) = k.copy;
+        for (int op = 0; op < 4; ++op)
+            ram(uint16_t((attack ? fm_ks_ar : fm_d1l_rr) + 4 + 8 * op)) = k.copy;
         sequence(4, {k.command, k.offset, 0x01});
         fm_log.clear();
         step_track(4);
         std::vector<FmRegister> regs = fm_registers();
         ASSERT_EQ(regs.size(), 4u);
         for (int op = 0; op < 4; ++op)
-            EXPECT_EQ(regs[op], (FmRegister{uint8_t((attack ? 0x84 : 0xE4) + 8 * op), k.written, 0}))
+            EXPECT_EQ(regs[op],
+                      (FmRegister{uint8_t((attack ? 0x84 : 0xE4) + 8 * op), k.written, 0}))
                 << int(k.copy) << " + " << int(k.offset);
         EXPECT_EQ(ram(uint16_t((attack ? fm_ks_ar : fm_d1l_rr) + 4)), k.copy); // copies unchanged
     }
@@ -384,7 +389,9 @@ TEST_F(VoiceTest, ChannelCommands) {
     fm_log.clear();
     step_track(2);
     EXPECT_EQ(ram(fm_lfo_sens + 2), 0xD2);
-    EXPECT_EQ(fm_registers(), (std::vector<FmRegister>{{0x3A, 0x52, 0}, {0x19, 0xFF, 0}, {0x19, 0x7F, 0}, {0x18, 0x33, 0}}));
+    EXPECT_EQ(fm_registers(),
+              (std::vector<FmRegister>{
+                  {0x3A, 0x52, 0}, {0x19, 0xFF, 0}, {0x19, 0x7F, 0}, {0x18, 0x33, 0}}));
     sequence(2, {cmd_sync_off, cmd_sync_on, cmd_pms, 0xFF, 0x01});
     fm_log.clear();
     step_track(2);
@@ -455,7 +462,8 @@ class ProgramTest : public VoiceTest {
     void SetUp() override {
         VoiceTest::SetUp();
         // Sound 1: FM track 3 with the instrument; sound 2: ADPCM track 14; sound 3: both.
-        rom.put(0x6200, {cmd_instrument, 0x80, cmd_volume, 0x00, 0x18, cmd_loop, 0x00, 0x74, cmd_loop_end});
+        rom.put(0x6200,
+                {cmd_instrument, 0x80, cmd_volume, 0x00, 0x18, cmd_loop, 0x00, 0x74, cmd_loop_end});
         rom.put(0x6300, {cmd_volume, 0x00, 0x30, cmd_loop, 0x00, 0x70, cmd_loop_end});
         plant_sound(rom, 1, 0x6000, 0x08, 0x00, 0x01, 0x6100, {0x6200});
         plant_sound(rom, 2, 0x6010, 0x00, 0x40, 0x01, 0x6100, {0x6300});
