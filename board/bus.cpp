@@ -85,8 +85,12 @@ void bus_write16(uint32_t address, uint16_t value, uint16_t mask) {
     switch (a) {
     case dsw3_port: b.priority_ctrl = value; return;
     case irq_ack: b.irq_pending = false; return;
-    case sprite_latch_a: memcpy(b.sprite_latched_a, b.sprite_list_a, sizeof b.sprite_list_a); return;
-    case sprite_latch_b: memcpy(b.sprite_latched_b, b.sprite_list_b, sizeof b.sprite_list_b); return;
+    case sprite_latch_a:
+        memcpy(b.sprite_latched_a, b.sprite_list_a, sizeof b.sprite_list_a);
+        return;
+    case sprite_latch_b:
+        memcpy(b.sprite_latched_b, b.sprite_list_b, sizeof b.sprite_list_b);
+        return;
     case palette_commit: commit_palette(); return;
     default: break;
     }

@@ -132,7 +132,8 @@ WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* pi
     const __m256i chip_b = _mm256_set1_epi32(static_cast<int>(set.chip_b));
     const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
     const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
-    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i bit8 = _mm256_set1_epi32(0x100), byte = _mm256_set1_epi32(0xFF);
     const __m256i mask_a = _mm256_set1_epi32(0x1FF);
     for (int L = first; L <= last; ++L) {
@@ -168,11 +169,13 @@ WIDE void mix_mame_wide(VideoState& state, const BoardState& board, uint32_t* pi
 WIDE void mix_board_wide(const BoardMixActions& actions, VideoState& state,
                          const BoardState& board, uint32_t* picture, int first, int last) {
     const __m256i packed_low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(actions.packed));
-    const __m256i packed_high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(actions.packed + 8));
+    const __m256i packed_high =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(actions.packed + 8));
     const int* colours_a = reinterpret_cast<const int*>(board.palette_colours + 1024);
     const int* colours_b = reinterpret_cast<const int*>(board.palette_colours + 1536);
     const int* colours_2 = reinterpret_cast<const int*>(board.palette_colours + layer2_palette);
-    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
     const __m256i byte = _mm256_set1_epi32(0xFF), mask_a = _mm256_set1_epi32(0x1FF);
     bool plain_runs = actions.plain_runs, runs_show_layer2 = actions.runs_show_layer2;
@@ -215,7 +218,8 @@ WIDE void mix_board_wide(const BoardMixActions& actions, VideoState& state,
             __m256i cb = _mm256_or_si256(
                 _mm256_i32gather_epi32(colours_b, _mm256_and_si256(vb, byte), 4), opaque);
             // Source 0 keeps the pixel, 1 shows layer 2 (or what it lets show), 2 chip A, 3 chip B.
-            __m256 low = _mm256_blendv_ps(_mm256_castsi256_ps(old), _mm256_castsi256_ps(under), bit0);
+            __m256 low = _mm256_blendv_ps(_mm256_castsi256_ps(old), _mm256_castsi256_ps(under),
+                                          bit0);
             __m256 high = _mm256_blendv_ps(ca, _mm256_castsi256_ps(cb), bit0);
             __m256i result = _mm256_castps_si256(_mm256_blendv_ps(low, high, bit1));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0),
@@ -392,7 +396,8 @@ void render_board_lines(VideoState& state, const BoardState& board, uint32_t* pi
         std::fill(rows_start, rows_start + rows * picture_width, background);
     } else {
         // The back pair writes every pixel of its lines, the background among them.
-        draw_back_pair(layer3, tile_layer_view(board, state, 4), palette, picture, flip, first, last);
+        draw_back_pair(layer3, tile_layer_view(board, state, 4), palette, picture, flip, first,
+                       last);
     }
     TileLayerView layer2 = tile_layer_view(board, state, 2);
     uint8_t* priority = &state.priority_buffer[0][0];

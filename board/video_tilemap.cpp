@@ -19,7 +19,9 @@
 namespace {
 
 inline uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
-inline uint32_t row_entry(const uint8_t* scroll, uint32_t index) { return be16(scroll + 2 * index); }
+inline uint32_t row_entry(const uint8_t* scroll, uint32_t index) {
+    return be16(scroll + 2 * index);
+}
 inline uint32_t column_entry(const uint8_t* scroll, uint32_t index) {
     return be16(scroll + 0x400 + 2 * index);
 }
@@ -125,8 +127,9 @@ void resolve_cells(const LayerMap& map, const Kinds* kinds, const uint8_t* words
 void resolve_row(const LayerMap& map, CellCache& cache, uint32_t line, bool backward) {
     ResolvedCell* out = cache.cell + line * map.cells_across;
     for (uint32_t column = 0; column < map.cells_across; column += 32) {
-        uint32_t first = map.shift == 3 ? line * map.cells_across + column
-                                        : (line & 0x20) << 6 | (column & 0x20) << 5 | (line & 31) << 5;
+        uint32_t first = map.shift == 3
+                             ? line * map.cells_across + column
+                             : (line & 0x20) << 6 | (column & 0x20) << 5 | (line & 31) << 5;
         uint32_t count = std::min(32u, map.cells_across - column);
         const uint8_t* words = map.tile_ram + 2 * first;
         if (map.rows8)
@@ -287,8 +290,10 @@ WIDE void draw_index_line_wide(const uint8_t* index, const uint32_t* colours, ui
 WIDE void colour_pair_line_wide(const uint8_t* index, const uint32_t* colours, uint32_t* out) {
     const int* table = reinterpret_cast<const int*>(colours);
     for (int i = 0; i < picture_width; i += 8) {
-        __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_i32gather_epi32(table, k, 4));
+        __m256i k = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_i32gather_epi32(table, k, 4));
     }
 }
 

@@ -82,9 +82,11 @@ void crt_build_tables() {
         for (int l = 0; l < crt_profile_distances; ++l)
             for (int level = 0; level < crt_profile_levels; ++level) {
                 double o = level / 1023.0;
-                double width = m.beam_width_dark + std::sqrt(o) * (double(m.beam_width_bright) - m.beam_width_dark);
+                double width = m.beam_width_dark +
+                               std::sqrt(o) * (double(m.beam_width_bright) - m.beam_width_dark);
                 double d = l / 64.0;
-                block[l * crt_profile_levels + level] = float(o * std::exp(-0.5 * d * d / (width * width)));
+                block[l * crt_profile_levels + level] =
+                    float(o * std::exp(-0.5 * d * d / (width * width)));
             }
     }
 }
@@ -112,7 +114,8 @@ bool crt_build_kernel(CrtState* state, int mode, int source_width, int height) {
     if (state->kernel_base && state->kernel_mode == mode && state->kernel_width == source_width &&
         state->kernel_height == height)
         return true;
-    if (!reallocate(state->kernel_base, size_t(height)) || !reallocate(state->kernel_weights, size_t(height) * 5)) {
+    if (!reallocate(state->kernel_base, size_t(height)) ||
+        !reallocate(state->kernel_weights, size_t(height) * 5)) {
         state->kernel_height = 0;
         return false;
     }
@@ -170,7 +173,8 @@ void crt_blur_lines(const CrtJob& job, int first, int end) {
                 b += w[k] * blue[t[k]];
             }
             // The sums are weighted means of values 0-1, so never below 0.
-            int qr = int(r * 1023.0f + 0.5f), qg = int(g * 1023.0f + 0.5f), qb = int(b * 1023.0f + 0.5f);
+            int qr = int(r * 1023.0f + 0.5f), qg = int(g * 1023.0f + 0.5f),
+                qb = int(b * 1023.0f + 0.5f);
             out[i * 3] = uint16_t(qr > 1023 ? 1023 : qr);
             out[i * 3 + 1] = uint16_t(qg > 1023 ? 1023 : qg);
             out[i * 3 + 2] = uint16_t(qb > 1023 ? 1023 : qb);
@@ -231,7 +235,8 @@ void crt_beam_columns(const CrtJob& job, int first, int end) {
     }
 }
 
-void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count, int workers) {
+void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count,
+                      int workers) {
     if (workers <= 0) workers = SDL_GetCPUCount();
     workers = workers < 1 ? 1 : workers > max_workers ? max_workers : workers;
     if (count < 4 * workers) {
@@ -241,7 +246,8 @@ void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), 
     Slice slices[max_workers];
     SDL_Thread* threads[max_workers] = {};
     for (int k = 0; k < workers; ++k) {
-        slices[k] = {&job, pass, int(int64_t(k) * count / workers), int(int64_t(k + 1) * count / workers)};
+        slices[k] = {&job, pass, int(int64_t(k) * count / workers),
+                     int(int64_t(k + 1) * count / workers)};
         if (k + 1 < workers) threads[k] = SDL_CreateThread(crt_thread_main, "crt", &slices[k]);
         if (!threads[k]) pass(job, slices[k].first, slices[k].end);
     }
@@ -270,7 +276,8 @@ void crt_filter_render(CrtState* state, const uint32_t* source, int source_width
         state->lines_height = height;
         state->lines_count = source_height;
     }
-    CrtJob job = {state, source, destination, pitch, source_width, source_height, height, width, mode, 0};
+    CrtJob job = {state, source, destination, pitch, source_width, source_height,
+                  height, width, mode, 0};
     crt_run_parallel(job, crt_blur_lines, source_height, state->workers);
     job.gain = crt_gain(mode);
     if (!state->mask || state->mask_mode != mode || state->mask_height != height) {
@@ -287,11 +294,11 @@ namespace {
 CrtState* display_state; // the window's, from its first filtered frame to the shutdown
 } // namespace
 
-void crt_filter_display(const uint32_t* source, int source_width, int source_height, uint32_t* destination,
-                        int width, int height, int mode) {
+void crt_filter_display(const uint32_t* source, int source_width, int source_height,
+                        uint32_t* destination, int width, int height, int mode) {
     if (!display_state) display_state = crt_state_new();
-    crt_filter_render(display_state, source, source_width, source_height, destination, width, width, height,
-                      mode);
+    crt_filter_render(display_state, source, source_width, source_height, destination, width,
+                      width, height, mode);
 }
 
 void crt_display_release() {

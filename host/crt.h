@@ -58,7 +58,8 @@ bool crt_build_kernel(CrtState* state, int mode, int source_width, int height);
 void crt_blur_lines(const CrtJob& job, int first, int end);
 void crt_beam_columns(const CrtJob& job, int first, int end);
 // Splits a pass over at most `workers` threads (0 takes the processor count; 8 at most).
-void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count, int workers);
+void crt_run_parallel(const CrtJob& job, void (*pass)(const CrtJob&, int, int), int count,
+                      int workers);
 // The window's CRT look: `crt_filter_render` with the window's own state and a row pitch of
 // the output width.
 void crt_filter_display(const uint32_t* board_picture, int width, int height, uint32_t* output,

@@ -98,7 +98,8 @@ void draw_window(SDL_Renderer* r, const RomSet& set, const DropState& state) {
     SDL_Rect frame = {28, 28, 584, 304};
     SDL_RenderDrawRect(r, &frame);
     draw_block_text(r, 48, 52, 3, "VORLANE TREVIK", rgb(248, 208, 64));
-    draw_block_text(r, 48, 102, 2, "MAME ROM SET REQUIRED (NO ROM DATA INCLUDED)", rgb(160, 175, 205));
+    draw_block_text(r, 48, 102, 2, "MAME ROM SET REQUIRED (NO ROM DATA INCLUDED)",
+                    rgb(160, 175, 205));
     draw_block_text(r, 48, 142, 2, "DRAG AND DROP ONTO THIS WINDOW:", rgb(240, 244, 250));
     draw_block_text(r, 64, 174, 2, "- VORLANE.ZIP  (PROGRAM ROMS)", rgb(80, 224, 248));
     draw_block_text(r, 64, 200, 2, "- SKYRONDO.ZIP (GRAPHICS AND SOUND)", rgb(80, 224, 248));
@@ -112,8 +113,10 @@ void draw_window(SDL_Renderer* r, const RomSet& set, const DropState& state) {
 
 } // namespace
 
-void draw_block_text(SDL_Renderer* renderer, int x, int y, int cell, const char* text, uint32_t colour) {
-    SDL_SetRenderDrawColor(renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
+void draw_block_text(SDL_Renderer* renderer, int x, int y, int cell, const char* text,
+                     uint32_t colour) {
+    SDL_SetRenderDrawColor(renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF,
+                           255);
     for (; *text; ++text, x += 6 * cell) {
         int g = glyph_index(*text);
         if (g < 0) continue;
@@ -174,8 +177,8 @@ bool drop_item(RomSet& set, DropState& state, const char* path, const char* inst
                 fprintf(stderr, "vorlane: the folder's path is too long to keep in the settings "
                                 "(at most %d characters): %s\n", int(capacity - 1), path);
         }
-        snprintf(state.status, sizeof state.status, "FOUND %d FILES (%d/%d)", n, images_present(set),
-                 rom_image_count);
+        snprintf(state.status, sizeof state.status, "FOUND %d FILES (%d/%d)", n,
+                 images_present(set), rom_image_count);
     }
     if (rom_set_missing(set, nullptr, 0) != 0) return false;
     if (install_folder && *install_folder && state.archive_count > 0) {
@@ -193,8 +196,9 @@ bool drop_item(RomSet& set, DropState& state, const char* path, const char* inst
 
 bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, size_t capacity) {
     if (setting && capacity) setting[0] = 0;
-    SDL_Window* window = SDL_CreateWindow("Vorlane Trevik - ROM Set Required", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 640, 360, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("Vorlane Trevik - ROM Set Required",
+                                          SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
+                                          SDL_WINDOW_SHOWN);
     if (!window) return false;
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -212,10 +216,13 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) running = false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                running = false;
+            }
             if (e.type == SDL_DROPFILE && e.drop.file) {
-                bool complete = running &&
-                                drop_item(set, state, e.drop.file, install_folder, setting, capacity);
+                bool complete =
+                    running &&
+                    drop_item(set, state, e.drop.file, install_folder, setting, capacity);
                 SDL_free(e.drop.file);
                 if (complete) {
                     result = true;

@@ -24,7 +24,8 @@ void reset_from_user() {
 }
 
 void apply_fullscreen() {
-    SDL_SetWindowFullscreen(host.window, host.settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowFullscreen(host.window,
+                            host.settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void hotkey(SDL_Scancode code) {

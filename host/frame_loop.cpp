@@ -72,7 +72,8 @@ bool run_frame(double frequency) {
         draw_due_picture();
         RecordingOptions o = recording_options();
         if (recorder_is_composing() && o.panels) panels_render(true);
-        if (!recorder_write_frame(h.board_picture, h.portrait_picture, o.panels ? h.panel_left : nullptr,
+        if (!recorder_write_frame(h.board_picture, h.portrait_picture,
+                                  o.panels ? h.panel_left : nullptr,
                                   o.panels ? h.panel_right : nullptr, &o)) {
             recorder_stop();
             show_message("RECORDING ERROR");
@@ -90,7 +91,8 @@ bool run_frame(double frequency) {
         audio_pause(true);
     }
     h.game_was_in_progress = in_game;
-    if (h.options.menu_frame >= 0 && uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter))
+    if (h.options.menu_frame >= 0 &&
+        uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter))
         menu_shot_frame();
     if (h.message_timer > 0) h.message_timer -= 1;
     uint32_t frame = uint32_t(h.host_frame_counter);

@@ -17,7 +17,9 @@ const MenuUpdater program_updater = {updater_state, updater_progress, updater_re
                                      updater_start_download, updater_retry};
 } // namespace
 
-const MenuUpdater& menu_updater() { return menu_state.updater ? *menu_state.updater : program_updater; }
+const MenuUpdater& menu_updater() {
+    return menu_state.updater ? *menu_state.updater : program_updater;
+}
 
 namespace {
 
@@ -30,20 +32,25 @@ const char* const key_labels[3][8] = {
     {"UP", "DOWN", "LEFT", "RIGHT", "SHOT", "BALL", "START 2P", "COIN 2"},
     {"UP", "DOWN", "LEFT", "RIGHT", "SHOT", "BALL", "COIN 3", "SERVICE"},
 };
-const char* const window_key_labels[9] = {"MENU",  "PAUSE",       "SAVE STATE", "LOAD STATE", "STATE SLOT",
-                                          "RESET", "FULL SCREEN", "RECORD",     "QUIT"};
+const char* const window_key_labels[9] = {"MENU", "PAUSE", "SAVE STATE", "LOAD STATE",
+                                          "STATE SLOT", "RESET", "FULL SCREEN", "RECORD",
+                                          "QUIT"};
 const char* const player_headings[3] = {"PLAYER 1", "PLAYER 2", "PLAYER 3"};
 
 struct PageBuilder {
     MenuItem* items;
     int count;
-    void add(int32_t kind, const char* label, int32_t param = 0) { items[count++] = {kind, param, label}; }
+    void add(int32_t kind, const char* label, int32_t param = 0) {
+        items[count++] = {kind, param, label};
+    }
 };
 
 void copy_upper(char* buffer, size_t size, const char* text) {
     if (!size) return;
     size_t n = 0;
-    for (; text[n] && n + 1 < size; ++n) buffer[n] = char(toupper(static_cast<unsigned char>(text[n])));
+    for (; text[n] && n + 1 < size; ++n) {
+        buffer[n] = char(toupper(static_cast<unsigned char>(text[n])));
+    }
     buffer[n] = 0;
 }
 
@@ -125,7 +132,8 @@ void menu_build_pages() {
     main.add(menu_replays, "REPLAYS");
     // Listed once a release is known: an offline check that read no version offers nothing.
     if (updater >= 3 && updater <= 6 && menu_updater().release_version()[0]) {
-        snprintf(m.update_label, sizeof m.update_label, "UPDATE V%s", menu_updater().release_version());
+        snprintf(m.update_label, sizeof m.update_label, "UPDATE V%s",
+                 menu_updater().release_version());
         main.add(menu_update, m.update_label);
     }
     main.add(menu_blank, "");
@@ -176,7 +184,9 @@ void menu_build_pages() {
         for (int k = 0; k < 8; ++k) controls.add(menu_game_key, key_labels[p][k], p * 8 + k);
     }
     controls.add(menu_heading, "WINDOW KEYS");
-    for (int k = 0; k < window_key_count; ++k) controls.add(menu_window_key, window_key_labels[k], k);
+    for (int k = 0; k < window_key_count; ++k) {
+        controls.add(menu_window_key, window_key_labels[k], k);
+    }
     controls.add(menu_blank, "");
     controls.add(menu_all_defaults, "ALL TO DEFAULTS");
     controls.add(menu_back, "BACK");
@@ -196,7 +206,9 @@ void open_menu() {
     menu_open_page(menu_state.main_items, menu_state.main_count, menu_state.main_cursor);
 }
 
-void menu_open_page(const MenuItem* items, int count, int cursor) { make_current(items, count, cursor); }
+void menu_open_page(const MenuItem* items, int count, int cursor) {
+    make_current(items, count, cursor);
+}
 
 void menu_move_cursor(int delta) {
     MenuState& m = menu_state;
@@ -333,8 +345,12 @@ void menu_help_text(const char*& title, const char*& help) {
     case menu_practice_lives:
         help = "PLAYER 1 LIVES FOR PRACTICE, OR DIP TO USE THE BOARD DIP SWITCH SETTING.";
         break;
-    case menu_practice_balls: help = "PLAYER 1 BOMBS/BALLS FOR PRACTICE, OR DIP FOR THE DEFAULT (2)."; break;
-    case menu_practice_start: help = "LAUNCH IMMEDIATELY INTO THE CHOSEN STAGE ON THE LIVE BOARD."; break;
+    case menu_practice_balls:
+        help = "PLAYER 1 BOMBS/BALLS FOR PRACTICE, OR DIP FOR THE DEFAULT (2).";
+        break;
+    case menu_practice_start:
+        help = "LAUNCH IMMEDIATELY INTO THE CHOSEN STAGE ON THE LIVE BOARD.";
+        break;
     case menu_game_options:
         help = "ACCURACY MODE, DIP SWITCHES, SPEEDRUN TIMER, REPLAYS AND HIGH SCORES.";
         break;
@@ -352,29 +368,42 @@ void menu_help_text(const char*& title, const char*& help) {
         if (item.param >= 0 && item.param < dip_switch_count()) help = dip_switch_help(item.param);
         break;
     case menu_accuracy:
-        help = "MAME 1:1 MATCHES MAME 0.289 EXACTLY. BOARD MODE USES THE REAL QX-07.22M PRIORITY PROM.";
+        help = "MAME 1:1 MATCHES MAME 0.289 EXACTLY. "
+               "BOARD MODE USES THE REAL QX-07.22M PRIORITY PROM.";
         break;
-    case menu_speedrun_timer: help = "SHOW THE BOARD-FRAME SPEEDRUN TIMER IN THE LEFT SIDE PANEL."; break;
+    case menu_speedrun_timer:
+        help = "SHOW THE BOARD-FRAME SPEEDRUN TIMER IN THE LEFT SIDE PANEL.";
+        break;
     case menu_keep_replays: help = "ASK AT GAME OVER WHETHER TO KEEP THE RUN AS A REPLAY."; break;
     case menu_high_scores: help = "PERSIST TOP SCORES IN VORLANE.HI BETWEEN SESSIONS."; break;
     case menu_auto_updates: help = "CHECK GITHUB RELEASES ON STARTUP FOR NEWER VERSIONS."; break;
-    case menu_shape: help = "3:4 FOR VERTICAL ARCADE MONITOR SHAPE, OR SQUARE 240X320 PIXELS."; break;
+    case menu_shape:
+        help = "3:4 FOR VERTICAL ARCADE MONITOR SHAPE, OR SQUARE 240X320 PIXELS.";
+        break;
     case menu_scaling: help = "FIT TO WINDOW, INTEGER MULTIPLES ONLY, OR STRETCH TO FILL."; break;
     case menu_pixels: help = "SHARP INTEGER PRESCALE OR SMOOTH BILINEAR FILTERING."; break;
-    case menu_crt: help = "LINEAR-LIGHT VERTICAL TATE CRT SIMULATION: SCANLINES, ARCADE OR PVM."; break;
+    case menu_crt:
+        help = "LINEAR-LIGHT VERTICAL TATE CRT SIMULATION: SCANLINES, ARCADE OR PVM.";
+        break;
     case menu_recording:
         help = "F12 FORMAT: 1080P OR 1440P MP4 (WITH PANELS/CRT), OR LOSSLESS BOARD AVI.";
         break;
     case menu_full_screen: help = "TOGGLE DESKTOP FULL SCREEN (F11)."; break;
-    case menu_side_panels: help = "SHOW LIVE GAME GADGETS BESIDE THE VERTICAL SCREEN IN WIDE WINDOWS."; break;
+    case menu_side_panels:
+        help = "SHOW LIVE GAME GADGETS BESIDE THE VERTICAL SCREEN IN WIDE WINDOWS.";
+        break;
     case menu_sync: help = "BOARD 58HZ FOR EXACT ARCADE PACE, OR DISPLAY FOR SMOOTH VSYNC."; break;
     case menu_volume: help = "MASTER AUDIO VOLUME (0 TO 100 PERCENT)."; break;
-    case menu_game_key: help = "PRESS ENTER THEN A KEY OR GAMEPAD BUTTON. DELETE RESTORES DEFAULT."; break;
+    case menu_game_key:
+        help = "PRESS ENTER THEN A KEY OR GAMEPAD BUTTON. DELETE RESTORES DEFAULT.";
+        break;
     case menu_window_key:
         help = "PRESS ENTER THEN A KEY TO BIND THIS WINDOW HOTKEY. DELETE FOR DEFAULT.";
         break;
     case menu_all_defaults: help = "RESTORE ALL KEYBOARD AND GAMEPAD BINDINGS TO DEFAULTS."; break;
-    case menu_replay: help = "ENTER TO WATCH THIS REPLAY. PRESS DELETE THEN ENTER TO REMOVE IT."; break;
+    case menu_replay:
+        help = "ENTER TO WATCH THIS REPLAY. PRESS DELETE THEN ENTER TO REMOVE IT.";
+        break;
     case menu_keep_replay: help = "SAVE THIS GAME TO THE REPLAYS FOLDER."; break;
     case menu_discard_replay: help = "DISCARD THIS GAME'S RECORDING."; break;
     default: break;

@@ -54,10 +54,12 @@ void draw_text_rule(const VideoState& video, uint32_t* picture, int width, int h
 
 void menu_draw_text(const VideoState& video, uint32_t* picture, int x, int y, const char* text,
                     uint32_t colour, int max_chars) {
-    draw_text_rule(video, picture, portrait_width, portrait_height, x, y, text, colour, max_chars, 1);
+    draw_text_rule(video, picture, portrait_width, portrait_height, x, y, text, colour, max_chars,
+                   1);
 }
 
-void menu_draw_char(const VideoState& video, uint32_t* picture, int x, int y, char c, uint32_t colour) {
+void menu_draw_char(const VideoState& video, uint32_t* picture, int x, int y, char c,
+                    uint32_t colour) {
     const char text[2] = {c, 0};
     menu_draw_text(video, picture, x, y, text, colour, 1);
 }
@@ -66,7 +68,8 @@ void menu_dim_picture(uint32_t* picture, size_t count) {
     // Each channel separately, so that the compiler can take several pixels per step.
     for (size_t k = 0; k < count; ++k) {
         uint32_t p = picture[k];
-        uint32_t r = ((p >> 16 & 0xFF) * 3) >> 4, g = ((p >> 8 & 0xFF) * 3) >> 4, b = ((p & 0xFF) * 3) >> 4;
+        uint32_t r = ((p >> 16 & 0xFF) * 3) >> 4, g = ((p >> 8 & 0xFF) * 3) >> 4,
+                 b = ((p & 0xFF) * 3) >> 4;
         picture[k] = 0xFF000000u | r << 16 | g << 8 | b;
     }
 }
@@ -92,10 +95,15 @@ void menu_draw(VideoState& video, uint32_t* picture, const Settings& settings) {
         else menu_value_text(item, settings, value, sizeof value);
         menu_draw_text(video, picture, 10, y, item.label, current ? heading_colour : label_colour,
                        value[0] ? 14 : 26);
-        if (value[0]) menu_draw_text(video, picture, 126, y, value, prompt ? capture_colour : value_colour, 13);
+        if (value[0]) {
+            menu_draw_text(video, picture, 126, y, value, prompt ? capture_colour : value_colour,
+                           13);
+        }
     }
     if (m.first_row > 0) menu_draw_text(video, picture, 222, 16, "+", footer_colour, 1);
-    if (m.first_row + menu_visible_rows < m.count) menu_draw_text(video, picture, 222, 292, "+", footer_colour, 1);
+    if (m.first_row + menu_visible_rows < m.count) {
+        menu_draw_text(video, picture, 222, 292, "+", footer_colour, 1);
+    }
     const char* footer = m.capturing                     ? "ESC TO CANCEL"
                          : m.items == m.controls_items ? "ENTER:BIND DEL:DEF"
                                                        : "ARROWS  ENTER  ESC";

@@ -6,7 +6,14 @@
 
 namespace {
 
-enum Command { command_none, command_activate, command_back, command_delete, command_step, command_move };
+enum Command {
+    command_none,
+    command_activate,
+    command_back,
+    command_delete,
+    command_step,
+    command_move
+};
 
 struct Mapped {
     Command command;
@@ -52,7 +59,9 @@ const MenuItem* current_item() {
 
 // The `keys` entry of a key item, or -1.
 int key_entry(const MenuItem& item) {
-    int entry = item.kind == menu_game_key ? item.param : item.kind == menu_window_key ? key_menu + item.param : -1;
+    int entry = item.kind == menu_game_key     ? item.param
+                : item.kind == menu_window_key ? key_menu + item.param
+                                               : -1;
     return entry >= 0 && entry < key_binding_count ? entry : -1;
 }
 
@@ -135,7 +144,9 @@ int activate(Settings& s, int& changes) {
         menu_step_value(s, 1, changes);
         break;
     default:
-        if (item->kind >= menu_dip_switch && item->kind <= menu_volume) menu_step_value(s, 1, changes);
+        if (item->kind >= menu_dip_switch && item->kind <= menu_volume) {
+            menu_step_value(s, 1, changes);
+        }
         break;
     }
     return menu_action_none;
@@ -169,7 +180,9 @@ void delete_item(Settings& s) {
 
 int menu_handle_event(const SDL_Event& event, Settings& settings, int& changes) {
     changes = 0;
-    if (event.type != SDL_KEYDOWN && event.type != SDL_CONTROLLERBUTTONDOWN) return menu_action_none;
+    if (event.type != SDL_KEYDOWN && event.type != SDL_CONTROLLERBUTTONDOWN) {
+        return menu_action_none;
+    }
     if (menu_state.capturing) {
         capture(event, settings);
         return menu_action_none;

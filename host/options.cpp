@@ -70,14 +70,21 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
         } else if (!strcmp(a, "--practice") && one) {
             const char* v = argv[++i];
             if (v[0] >= '1' && v[0] <= '5' && v[1] == 0) o.practice_option = v[0] - '0';
-            else fprintf(stderr, "vorlane: --practice %s is not a stage (1, 2, 3, 4, 5); there is no practice start\n", v);
+            else
+                fprintf(stderr,
+                        "vorlane: --practice %s is not a stage (1, 2, 3, 4, 5); "
+                        "there is no practice start\n",
+                        v);
         } else if (!strcmp(a, "--update-test")) {
             o.update_test = true;
         } else if (!strcmp(a, "--accuracy") && one) {
             const char* v = argv[++i];
             o.accuracy_override = !strcmp(v, "board") ? 1 : 0;
             if (strcmp(v, "board") && strcmp(v, "mame"))
-                fprintf(stderr, "vorlane: --accuracy %s is not an accuracy mode (board, mame); mame is used\n", v);
+                fprintf(stderr,
+                        "vorlane: --accuracy %s is not an accuracy mode (board, mame); "
+                        "mame is used\n",
+                        v);
         } else if (!strcmp(a, "--crt") && one) {
             const char* v = argv[++i];
             const char* names[] = {"off", "scanlines", "arcade", "pvm"};
@@ -88,7 +95,10 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
                     known = true;
                 }
             if (!known)
-                fprintf(stderr, "vorlane: --crt %s is not a CRT mode (off, scanlines, arcade, pvm); the setting stays\n", v);
+                fprintf(stderr,
+                        "vorlane: --crt %s is not a CRT mode (off, scanlines, arcade, pvm); "
+                        "the setting stays\n",
+                        v);
         } else if (a[0] != '-') {
             o.rom_path_argument = a;
         } else if (takes_values(a)) {

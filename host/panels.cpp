@@ -17,7 +17,9 @@
 namespace {
 
 // A work RAM byte; 0 outside work RAM.
-uint8_t ram_byte(uint32_t address) { return work_ram_contains(address, 1) ? ram_read8(address) : 0; }
+uint8_t ram_byte(uint32_t address) {
+    return work_ram_contains(address, 1) ? ram_read8(address) : 0;
+}
 
 unsigned capped(unsigned v) { return v > 99 ? 99 : v; }
 
@@ -75,8 +77,8 @@ void panel_draw_box(const VideoState& video, uint32_t* p, int y, int height, con
     put_text(video, p, 8, y + 6, title, colour);
 }
 
-void panel_draw_input_row(const VideoState& video, uint32_t* p, int y, uint8_t input, const char* name,
-                          uint32_t colour) {
+void panel_draw_input_row(const VideoState& video, uint32_t* p, int y, uint8_t input,
+                          const char* name, uint32_t colour) {
     auto on = [&](int bit) { return !(input >> bit & 1); };
     put_text(video, p, 8, y, name, colour);
     struct Square {
@@ -162,7 +164,8 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
             }
             for (int q = 0; q < players; ++q) {
                 int row = r + 30 * q;
-                uint32_t record = players::player_records + players::player_record_size * uint32_t(q);
+                uint32_t record =
+                    players::player_records + players::player_record_size * uint32_t(q);
                 const char names[3][3] = {"1P", "2P", "3P"};
                 put_text(video, p, 8, row, names[q], panel_player_colours[q]);
                 format_bcd_score(buffer, sizeof buffer, record + 0x10);
@@ -180,10 +183,12 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
             break;
         default: {
             panel_draw_box(video, p, y, h, "CONTROLS", panel_title_colour);
-            const uint8_t bytes[3] = {uint8_t(info.inputs), uint8_t(info.inputs >> 8), uint8_t(info.dsw3)};
+            const uint8_t bytes[3] = {uint8_t(info.inputs), uint8_t(info.inputs >> 8),
+                                      uint8_t(info.dsw3)};
             const char names[3][3] = {"P1", "P2", "P3"};
             for (int q = 0; q < players; ++q)
-                panel_draw_input_row(video, p, r + pitch * q, bytes[q], names[q], panel_player_colours[q]);
+                panel_draw_input_row(video, p, r + pitch * q, bytes[q], names[q],
+                                     panel_player_colours[q]);
             int e = r + pitch * players;
             bool coin = (info.system & 3) != 3 || (info.three_players && !(info.dsw3 & 0x80));
             bool start = (info.inputs & 0x8080) != 0x8080;
@@ -198,7 +203,8 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
 void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& info) {
     char buffer[40];
     if (info.help) {
-        panel_draw_box(video, p, 0, panel_height, info.help_title ? info.help_title : "", panel_title_colour);
+        panel_draw_box(video, p, 0, panel_height, info.help_title ? info.help_title : "",
+                       panel_title_colour);
         const char* rest = info.help_text ? info.help_text : "";
         for (int row = 32; row < 496 && *rest; row += 13) {
             size_t length = strlen(rest), take = length;
@@ -241,11 +247,13 @@ void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& inf
     right_text(video, p, r, buffer, panel_value_colour);
     put_text(video, p, 8, r + 13, "LAST SEC", panel_label_colour);
     snprintf(buffer, sizeof buffer, "%u", info.lost_last_second);
-    right_text(video, p, r + 13, buffer, info.lost_last_second ? panel_red_colour : panel_value_colour);
+    right_text(video, p, r + 13, buffer,
+               info.lost_last_second ? panel_red_colour : panel_value_colour);
     for (int k = 0; k < 60; ++k) {
         int x = 8 + 144 * k / 60;
         int w = 8 + 144 * (k + 1) / 60 - x - 1;
-        panel_fill_rect(p, x, r + 30, w < 1 ? 1 : w, 14, info.lost_history[k] ? panel_red_colour : panel_dim_colour);
+        panel_fill_rect(p, x, r + 30, w < 1 ? 1 : w, 14,
+                        info.lost_history[k] ? panel_red_colour : panel_dim_colour);
     }
     panel_fill_rect(p, 8, r + 45, 144, 1, panel_border_colour);
 
@@ -264,7 +272,8 @@ void panel_draw_right(const VideoState& video, uint32_t* p, const PanelInfo& inf
     const char* labels[7] = {"MENU", "PAUSE", "SAVE", "LOAD", "SLOT", "RESET", "REC"};
     for (int k = 0; k < 7; ++k) {
         put_text(video, p, 8, r + 12 * k, labels[k], panel_label_colour);
-        right_text(video, p, r + 12 * k, info.key_names[k][0] ? info.key_names[k] : "-", panel_value_colour);
+        right_text(video, p, r + 12 * k, info.key_names[k][0] ? info.key_names[k] : "-",
+                   panel_value_colour);
     }
 }
 
@@ -291,16 +300,20 @@ PanelInfo panel_info(bool for_recording) {
     info.recording = !for_recording && recorder_is_active();
     info.paused = !for_recording && h.paused;
     info.replay = h.replay_playing;
-    info.help = !for_recording && (h.menu_open || (h.options.menu_frame >= 0 &&
-                                                    uint32_t(h.host_frame_counter) == uint32_t(h.options.menu_frame)));
+    info.help = !for_recording &&
+                (h.menu_open ||
+                 (h.options.menu_frame >= 0 &&
+                  uint32_t(h.host_frame_counter) == uint32_t(h.options.menu_frame)));
     if (info.help) menu_help_text(info.help_title, info.help_text);
     info.inputs = board_state.inputs_word;
     info.system = board_state.system_word;
     info.dsw3 = board_state.dsw3_word;
-    const int shown[7] = {key_menu, key_pause, key_save_state, key_load_state, key_state_slot, key_reset, key_record};
+    const int shown[7] = {key_menu,       key_pause, key_save_state, key_load_state,
+                          key_state_slot, key_reset, key_record};
     for (int k = 0; k < 7; ++k) {
         int32_t code = s.keys[shown[k]].scancodes[0];
-        const char* name = code > 0 && code < SDL_NUM_SCANCODES ? SDL_GetScancodeName(SDL_Scancode(code)) : "";
+        const char* name =
+            code > 0 && code < SDL_NUM_SCANCODES ? SDL_GetScancodeName(SDL_Scancode(code)) : "";
         if (!name || !*name) name = "-";
         size_t n = 0;
         for (; name[n] && n < 7; ++n) {

@@ -48,8 +48,8 @@ void panel_draw_right(const VideoState& video, uint32_t* picture, const PanelInf
 void panel_fill_rect(uint32_t* picture, int x, int y, int width, int height, uint32_t colour);
 void panel_draw_text(const VideoState& video, uint32_t* picture, int x, int y, const char* text,
                      uint32_t colour);
-void panel_draw_box(const VideoState& video, uint32_t* picture, int y, int height, const char* title,
-                    uint32_t colour);
+void panel_draw_box(const VideoState& video, uint32_t* picture, int y, int height,
+                    const char* title, uint32_t colour);
 void panel_draw_input_row(const VideoState& video, uint32_t* picture, int y, uint8_t input,
                           const char* name, uint32_t colour);
 // The decimal text of the 4-byte packed BCD value at a work RAM address, one more "0" after

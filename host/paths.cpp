@@ -37,8 +37,8 @@ const char* derive_paths(HostState& h, const char* program_folder) {
            build_path(h.top_score_path, "%s/vorlane.hi", h.base_path) &&
            (h.options.settings_path || build_path(h.settings_path, "%s/vorlane.ini", h.base_path));
     if (!fits) {
-        snprintf(error, sizeof error, "the program folder's path is too long for its files: %.1100s",
-                 program_folder);
+        snprintf(error, sizeof error,
+                 "the program folder's path is too long for its files: %.1100s", program_folder);
         return error;
     }
     if (h.options.settings_path && !build_path(h.settings_path, "%s", h.options.settings_path)) {

@@ -77,7 +77,8 @@ PictureRect picture_rect(int scaling, int width, int height) {
     return r;
 }
 
-bool panel_rects(int width, int height, const PictureRect& p, PictureRect& left, PictureRect& right) {
+bool panel_rects(int width, int height, const PictureRect& p, PictureRect& left,
+                 PictureRect& right) {
     int left_margin = p.x, right_margin = width - p.x - p.w;
     left = right = {0, 0, 0, 0};
     if (left_margin < 100 || right_margin < 100) return false;
@@ -109,7 +110,8 @@ SDL_Rect to_sdl(const PictureRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 SDL_Texture* streaming_texture(int w, int h) {
     SDL_Texture* t =
-        SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          w, h);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     return t;
 }
@@ -125,7 +127,8 @@ void draw_crt(const SDL_Rect& rect, int mode) {
         h.crt_height = rect.h;
     }
     if (!h.crt_texture || !h.crt_buffer) return;
-    crt_filter_display(h.board_picture, board_width, board_height, h.crt_buffer, rect.w, rect.h, mode);
+    crt_filter_display(h.board_picture, board_width, board_height, h.crt_buffer, rect.w, rect.h,
+                       mode);
     SDL_UpdateTexture(h.crt_texture, nullptr, h.crt_buffer, rect.w * 4);
     SDL_RenderCopy(h.renderer, h.crt_texture, nullptr, &rect);
 }
@@ -173,7 +176,8 @@ void draw_portrait(const SDL_Rect& rect, bool overlay) {
 }
 
 bool save_bmp(const char* path, int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
     if (!surface) return false;
     bool ok = SDL_RenderReadPixels(host.renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                    surface->pitch) == 0;
@@ -202,8 +206,9 @@ bool present_frame(const char* bmp_path) {
     int crt = h.options.crt_override >= 0 ? h.options.crt_override : h.settings.crt;
     // A long unseen run shows its progress text in place of the menu that started it.
     bool overlay = !h.progress_showing &&
-                   (h.menu_open || (h.options.menu_frame >= 0 &&
-                                    uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter)));
+                   (h.menu_open ||
+                    (h.options.menu_frame >= 0 &&
+                     uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter)));
     SDL_SetRenderDrawColor(h.renderer, 6, 9, 18, 255);
     SDL_RenderClear(h.renderer);
     if (crt != 0 && !overlay && !h.progress_showing && r.w >= 1 && r.h >= 1)

@@ -16,8 +16,8 @@ bool recording_file_name(char* path, size_t size, const char* folder, const tm& 
                          const char* extension) {
     char stem[1100];
     int n = snprintf(stem, sizeof stem, "%s/vorlane-%04d%02d%02d-%02d%02d%02d", folder,
-                     local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     local.tm_sec);
+                     local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min, local.tm_sec);
     if (n < 0 || size_t(n) >= sizeof stem) return false;
     // An MP4's temporary files beside it count too: a failed join leaves its video there.
     auto free_name = [](const char* name, const char* suffix) {
@@ -39,8 +39,8 @@ bool recording_file_name(char* path, size_t size, const char* folder, const tm& 
 
 RecordingOptions recording_options() {
     const Settings& s = host.settings;
-    return {s.aspect == 0, s.smooth, host.options.crt_override >= 0 ? host.options.crt_override : s.crt,
-            s.panels};
+    return {s.aspect == 0, s.smooth,
+            host.options.crt_override >= 0 ? host.options.crt_override : s.crt, s.panels};
 }
 
 bool start_recording(const char* path, char* error, size_t size) {

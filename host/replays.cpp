@@ -43,7 +43,9 @@ ReplayState replay;
 // One line of the live log; once a write has failed the log takes no more.
 void write_line(uint64_t frame, int kind, uint16_t value) {
     if (replay.write_failed) return;
-    if (!replay_write_event(replay.file, int64_t(frame), kind_names[kind], value)) replay.write_failed = true;
+    if (!replay_write_event(replay.file, int64_t(frame), kind_names[kind], value)) {
+        replay.write_failed = true;
+    }
 }
 
 void clear_loaded() {
@@ -87,7 +89,8 @@ bool take_replay_name(const char* name, void* user) {
 // locked is told so. Null when it cannot be had.
 FILE* open_live_log(const char* path) {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0666);
         if (fd < 0) {
             fprintf(stderr, "vorlane: cannot open %s: %s; this game keeps no replay\n", path,
                     strerror(errno));
@@ -108,7 +111,8 @@ FILE* open_live_log(const char* path) {
         }
         // The holder before us may have kept or removed the file while we waited for it: the
         // lock counts only on the file that still has the name.
-        if (lstat(path, &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+        if (lstat(path, &named) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino) {
             close(fd);
             continue;
         }
@@ -167,8 +171,8 @@ void replay_game_started() {
     if (replay.file || h.replay_loaded || h.replay_playing || !h.settings.keep_replays) return;
     if (input_log.broken) return; // this run cannot be re-run from its reset
     make_directory(h.replays_dir);
-    if (size_t(snprintf(replay.tmp_path, sizeof replay.tmp_path, "%s/_active.tmp", h.replays_dir)) >=
-        sizeof replay.tmp_path)
+    if (size_t(snprintf(replay.tmp_path, sizeof replay.tmp_path, "%s/_active.tmp",
+                        h.replays_dir)) >= sizeof replay.tmp_path)
         return;
     replay.file = open_live_log(replay.tmp_path);
     if (!replay.file) return;
@@ -301,7 +305,8 @@ bool replay_delete(const char* folder, const char* name) {
 }
 
 void replay_list_refresh() {
-    static char labels[replay_list_max][replay_text_size], details[replay_list_max][replay_text_size];
+    static char labels[replay_list_max][replay_text_size];
+    static char details[replay_list_max][replay_text_size];
     replay.list_count = replay_list_scan(host.replays_dir, replay.names, replay_list_max);
     for (int i = 0; i < replay.list_count; ++i)
         replay_describe(replay.names[i], labels[i], replay_text_size, details[i], replay_text_size);

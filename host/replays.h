@@ -35,7 +35,8 @@ extern InputLog input_log; // the host's one log
 
 void input_log_init(InputLog& log);
 void input_log_restart(InputLog& log, uint16_t dip_word);
-void input_log_record(InputLog& log, uint64_t frame, uint16_t inputs, uint16_t system, uint16_t dsw3);
+void input_log_record(InputLog& log, uint64_t frame, uint16_t inputs, uint16_t system,
+                      uint16_t dsw3);
 void input_log_append(InputLog& log, uint32_t frame, uint16_t kind, uint16_t value);
 void input_log_free(InputLog& log);
 // Writes an entry's value into the input word its kind names; other kinds change nothing.

@@ -23,7 +23,8 @@ void resampler_init(ResamplerState& s, double source_rate, int32_t destination_r
         for (int j = -31; j <= 32; ++j) {
             double x = j - f;
             double u = x / 32.0;
-            double window = std::fabs(u) < 1.0 ? bessel_i0(8.0 * std::sqrt(1.0 - u * u)) / norm : 0.0;
+            double window =
+                std::fabs(u) < 1.0 ? bessel_i0(8.0 * std::sqrt(1.0 - u * u)) / norm : 0.0;
             double arg = 2.0 * M_PI * cutoff * x;
             double sinc = x == 0.0 ? 1.0 : std::sin(arg) / arg;
             float c = float(2.0 * cutoff * sinc * window);
@@ -82,7 +83,8 @@ int32_t resampler_process(ResamplerState& s, double step, float gain, int16_t* o
     if (d > 0) {
         int32_t keep = s.input_count - d > 0 ? s.input_count - d : 0;
         memmove(s.input_left, s.input_left + (s.input_count - keep), size_t(keep) * sizeof(float));
-        memmove(s.input_right, s.input_right + (s.input_count - keep), size_t(keep) * sizeof(float));
+        memmove(s.input_right, s.input_right + (s.input_count - keep),
+                size_t(keep) * sizeof(float));
         s.input_count = keep;
         s.position -= d;
     }

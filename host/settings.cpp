@@ -106,9 +106,11 @@ void dip_switch_step(Settings& settings, int row, int delta) {
 bool pad_binding_pressed(const PadSnapshot* pad, const PadInput& input) {
     if (!pad) return false;
     if (input.kind == 1)
-        return input.code >= 0 && input.code < SDL_CONTROLLER_BUTTON_MAX && pad->buttons[input.code];
+        return input.code >= 0 && input.code < SDL_CONTROLLER_BUTTON_MAX &&
+               pad->buttons[input.code];
     if (input.kind == 2)
-        return input.code >= 0 && input.code < SDL_CONTROLLER_AXIS_MAX && pad->axes[input.code] > 10000;
+        return input.code >= 0 && input.code < SDL_CONTROLLER_AXIS_MAX &&
+               pad->axes[input.code] > 10000;
     return false;
 }
 
@@ -248,7 +250,8 @@ bool parse_range(const char* text, int32_t low, int32_t high, int32_t& field) {
     return true;
 }
 
-template <size_t N> bool parse_name(const char* text, const char* const (&names)[N], int32_t& field) {
+template <size_t N>
+bool parse_name(const char* text, const char* const (&names)[N], int32_t& field) {
     for (size_t i = 0; i < N; ++i)
         if (equals_nocase(text, names[i])) return field = int32_t(i), true;
     return false;
@@ -329,7 +332,8 @@ bool apply_line(Settings& s, const char* section, const char* key, const char* v
         if (equals_nocase(key, "left_stick")) parse_bool(value, s.left_stick);
         else if (equals_nocase(key, "stick_deadzone")) parse_range(value, 5, 80, s.stick_deadzone);
         else if (equals_nocase(key, "menu")) parse_pad_list(value, s.menu_pad);
-        else if (int i = find_binding(key, game_action_count); i >= 0) parse_pad_list(value, s.pads[i]);
+        else if (int i = find_binding(key, game_action_count); i >= 0)
+            parse_pad_list(value, s.pads[i]);
     }
     return true;
 }
@@ -470,8 +474,10 @@ void write_pad_list(FILE* file, const char* name, const PadBinding& binding) {
     bool first = true;
     for (const PadInput& in : binding.inputs) {
         const char* text = nullptr;
-        if (in.kind == 1) text = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(in.code));
-        if (in.kind == 2) text = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(in.code));
+        if (in.kind == 1)
+            text = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(in.code));
+        if (in.kind == 2)
+            text = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(in.code));
         if (!text) continue;
         fprintf(file, "%s%s", first ? "" : ", ", text);
         first = false;
@@ -488,7 +494,9 @@ const char* settings_save(const Settings& s, const char* path) {
     fprintf(f, "[game]\naccuracy = %s\n", s.accuracy == 1 ? "board" : "mame");
     for (int row = 0; row < dip_switch_count(); ++row)
         fprintf(f, "%s = %s\n", dip_switch_table[row].name, dip_switch_value_text(s, row));
-    fprintf(f, "keep_high_scores = %s\nkeep_replays = %s\ncheck_updates = %s\nspeedrun_timer = %s\n",
+    fprintf(f,
+            "keep_high_scores = %s\nkeep_replays = %s\ncheck_updates = %s\n"
+            "speedrun_timer = %s\n",
             on_off(s.keep_high_scores), on_off(s.keep_replays), on_off(s.check_updates),
             on_off(s.speedrun_timer));
     fprintf(f, "\n[window]\nscale = %d\nfullscreen = %s\n", s.scale, on_off(s.fullscreen));

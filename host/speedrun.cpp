@@ -40,7 +40,8 @@ void speedrun_format(char* buffer, size_t size, uint64_t frames) {
     uint64_t s = h / 100;
     uint64_t hundredths = h % 100, seconds = s % 60, minutes = s / 60;
     if (s < 3600)
-        snprintf(buffer, size, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, minutes, seconds, hundredths);
+        snprintf(buffer, size, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, minutes, seconds,
+                 hundredths);
     else
         snprintf(buffer, size, "%" PRIu64 ":%02" PRIu64 ":%02" PRIu64 ".%02" PRIu64, s / 3600,
                  minutes % 60, seconds, hundredths);

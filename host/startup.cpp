@@ -68,7 +68,8 @@ bool landed_without_display() {
 bool shot_is_reached(const HostState& h) {
     if (h.options.shot_frame < 0 || h.options.frames_limit < 0) return true;
     uint64_t first = h.host_frame_counter;
-    uint64_t end = uint64_t(h.options.frames_limit) > first ? uint64_t(h.options.frames_limit) : first + 1;
+    uint64_t end =
+        uint64_t(h.options.frames_limit) > first ? uint64_t(h.options.frames_limit) : first + 1;
     return uint64_t(h.options.shot_frame) < end;
 }
 
@@ -160,7 +161,8 @@ int start_up(int argc, char** argv) {
             return abandon_start_up();
         }
         char install[1100], folder[sizeof h.settings.rom_folder];
-        if (!build_path(install, "%s/rom", h.base_path)) return abandon_start_up(); // never: it fits
+        // Never taken: the path fits.
+        if (!build_path(install, "%s/rom", h.base_path)) return abandon_start_up();
         if (!rom_drop_window(h.rom_set, install, folder, sizeof folder)) return abandon_start_up();
         if (folder[0]) {
             memcpy(h.settings.rom_folder, folder, sizeof folder); // the window kept it whole
@@ -217,7 +219,8 @@ int start_up(int argc, char** argv) {
     if (!h.options.hidden && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
     WindowSize size = window_open_size(s.panels, s.scale, usable.w, usable.h);
     int width = size.w, height = size.h;
-    uint32_t flags = SDL_WINDOW_RESIZABLE | (h.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    uint32_t flags =
+        SDL_WINDOW_RESIZABLE | (h.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (s.fullscreen && !h.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     char window_title[64];
     snprintf(window_title, sizeof window_title, "Vorlane Trevik v%s", program_version());
@@ -231,7 +234,8 @@ int start_up(int argc, char** argv) {
     if (s.vsync && !h.options.hidden) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
     h.renderer = SDL_CreateRenderer(h.window, -1, renderer_flags);
     if (!h.renderer)
-        h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        h.renderer =
+            SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!h.renderer) {
         fail("SDL_CreateRenderer failed: %s", SDL_GetError());
         return abandon_start_up();
@@ -257,11 +261,13 @@ int start_up(int argc, char** argv) {
     h.speed_factor = 1.0;
     if (!h.options.hidden) {
         SDL_DisplayMode mode;
-        if (s.sync == 1 && s.vsync && SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+        if (s.sync == 1 && s.vsync && SDL_GetCurrentDisplayMode(0, &mode) == 0 &&
+            mode.refresh_rate > 0) {
             h.vsync_paced = true;
             h.speed_factor = mode.refresh_rate / 58.0;
         }
-        if (!h.options.no_sound && s.sound_enabled) h.audio_open = audio_output_open(s.volume, s.latency);
+        if (!h.options.no_sound && s.sound_enabled)
+            h.audio_open = audio_output_open(s.volume, s.latency);
     }
 
     // The recording starts before the board reset and a practice start, so that it holds the

@@ -123,7 +123,9 @@ void state_slot_save(int slot) {
                 "practice start or a lost input changed it); a board reset allows saving again\n",
                 slot);
     } else if (h.host_frame_counter > state_frame_limit) {
-        fprintf(stderr, "vorlane: cannot save state %d: the run is longer than a day of play (%llu frames)\n",
+        fprintf(stderr,
+                "vorlane: cannot save state %d: the run is longer than a day of play "
+                "(%llu frames)\n",
                 slot, static_cast<unsigned long long>(state_frame_limit));
     } else {
         make_directory(h.states_dir);
@@ -154,7 +156,8 @@ void state_slot_load(int slot) {
     char message[sizeof h.message_text];
     memcpy(message, h.message_text, sizeof message);
     int32_t message_timer = h.message_timer;
-    const char* error = state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc);
+    const char* error =
+        state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc);
     state_load_progress = nullptr;
     if (error == state_load_stopped) {
         memcpy(h.message_text, message, sizeof message);

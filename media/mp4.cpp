@@ -270,9 +270,11 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
     snprintf(rate, sizeof rate, "%u/%u", w->rate_num, w->rate_den);
     snprintf(maxrate, sizeof maxrate, "%u", bit_rate);
     snprintf(bufsize, sizeof bufsize, "%u", bit_rate * 2);
-    const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                          "-pix_fmt", "bgr0", "-s", size, "-framerate", rate, "-i", "-", "-c:v", "libx264",
-                          "-preset", "veryfast", "-crf", "18", "-maxrate", maxrate, "-bufsize", bufsize,
+    const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
+                          "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size,
+                          "-framerate", rate, "-i", "-", "-c:v", "libx264",
+                          "-preset", "veryfast", "-crf", "18",
+                          "-maxrate", maxrate, "-bufsize", bufsize,
                           "-pix_fmt", "yuv420p", w->temp_video_path, nullptr};
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) == 0) {
@@ -344,7 +346,8 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
                 poll(&room, 1, int(limit - waited));
                 continue;
             }
-            fprintf(stderr, "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
+            fprintf(stderr,
+                    "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
                     limit);
             w->stalled = 1;
         }

@@ -59,7 +59,8 @@ void build_axis_map(AxisMapEntry* map, int n, int k, int m) {
 
 static uint32_t lerp(uint32_t a, uint32_t b, int w) {
     if (w == 0 || a == b) return a;
-    uint32_t rb = (((a & 0xFF00FF) * (uint32_t)(256 - w) + (b & 0xFF00FF) * (uint32_t)w) >> 8) & 0xFF00FF;
+    uint32_t rb =
+        (((a & 0xFF00FF) * (uint32_t)(256 - w) + (b & 0xFF00FF) * (uint32_t)w) >> 8) & 0xFF00FF;
     uint32_t g = (((a & 0xFF00) * (uint32_t)(256 - w) + (b & 0xFF00) * (uint32_t)w) >> 8) & 0xFF00;
     return 0xFF000000u | rb | g;
 }
@@ -255,8 +256,9 @@ int recorder_start(const char* path, int height, const RecordingOptions* options
     recorder.composer = composer_new();
     recorder.frame = (uint32_t*)malloc(sizeof(uint32_t) * (size_t)width * height);
     if (recorder.composer && recorder.frame) {
-        recorder.writer = mp4_open(path, width, height, 58, 1, height < 1440 ? 12000000 : 24000000, 48000,
-                                   limits.stall_ms, error, error_size);
+        recorder.writer = mp4_open(path, width, height, 58, 1,
+                                   height < 1440 ? 12000000 : 24000000, 48000, limits.stall_ms,
+                                   error, error_size);
         if (recorder.writer) {
             resampler_init(recorder.resampler, board_sample_rate, 48000);
             recorder.width = width;
@@ -275,10 +277,11 @@ int recorder_write_frame(const uint32_t* board_picture, const uint32_t* portrait
                          const RecordingOptions* options) {
     if (!recorder.active) return 0;
     if (!recorder.composing) return avi_write_frame(portrait_picture);
-    compose_frame(recorder.composer, options, board_picture, portrait_picture, panel_left, panel_right,
-                  recorder.frame, recorder.width, recorder.height);
+    compose_frame(recorder.composer, options, board_picture, portrait_picture, panel_left,
+                  panel_right, recorder.frame, recorder.width, recorder.height);
     if (!mp4_write_video(recorder.writer, recorder.frame)) return 0;
-    int32_t pairs = resampler_process(recorder.resampler, 1.1653541666666667, 1.0f, recorder.audio_out, 4096);
+    int32_t pairs = resampler_process(recorder.resampler, 1.1653541666666667, 1.0f,
+                                      recorder.audio_out, 4096);
     if (pairs > 0 && !mp4_write_audio(recorder.writer, recorder.audio_out, pairs)) return 0;
     return 1;
 }

@@ -112,12 +112,13 @@ int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();
 void composer_free(FrameComposer* composer);
 void build_axis_map(AxisMapEntry* map, int n, int k, int m);
-void scale_blit(FrameComposer* composer, const uint32_t* source, int source_width, int source_height,
-                int kx, int ky, uint32_t* destination, int pitch, int x, int y, int width, int height);
+void scale_blit(FrameComposer* composer, const uint32_t* source, int source_width,
+                int source_height, int kx, int ky, uint32_t* destination, int pitch, int x, int y,
+                int width, int height);
 void compose_frame(FrameComposer* composer, const RecordingOptions* options,
                    const uint32_t* board_picture, const uint32_t* portrait_picture,
-                   const uint32_t* panel_left, const uint32_t* panel_right, uint32_t* frame, int width,
-                   int height);
+                   const uint32_t* panel_left, const uint32_t* panel_right, uint32_t* frame,
+                   int width, int height);
 
 // AVI
 int avi_start(const char* path, uint64_t size_limit, char* error, size_t error_size);

@@ -47,7 +47,8 @@ FILE* file_replace_open(FileReplace& replace, const char* path) {
         char suffix[13];
         unpredictable_suffix(suffix);
         snprintf(replace.temp_path, sizeof replace.temp_path, "%s.%s.tmp", path, suffix);
-        int fd = open(replace.temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = open(replace.temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             replace.temp_path[0] = 0;
@@ -127,7 +128,8 @@ FILE* open_regular_file(const char* path) {
         return nullptr;
     }
     int flags = fcntl(fd, F_GETFL);
-    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb")
+                                                                             : nullptr;
     if (!file) close(fd);
     return file;
 }

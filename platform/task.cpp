@@ -135,7 +135,9 @@ void task_start() {
 Task* task_main() {
     if (!main_task_ready) {
 #if !defined(__x86_64__)
-        if (getcontext(&main_task_record.context) != 0) task_die("The main task could not be set up\n");
+        if (getcontext(&main_task_record.context) != 0) {
+            task_die("The main task could not be set up\n");
+        }
 #endif
         main_task_ready = true;
         current_task = &main_task_record;
@@ -158,7 +160,8 @@ Task* task_create(void (*entry)()) {
     // The first switch to the task "returns" into task_start as if called: from the stack
     // pointer up, the control words (MXCSR 0x1F80, x87 0x037F), six zero registers, the
     // address of task_start and an empty return address for it.
-    uint64_t* top = reinterpret_cast<uint64_t*>(static_cast<char*>(task->stack_bottom) + task->stack_size);
+    uint64_t* top =
+        reinterpret_cast<uint64_t*>(static_cast<char*>(task->stack_bottom) + task->stack_size);
     uint64_t* sp = top - 9;
     sp[0] = 0x037F00001F80ull;
     for (int i = 1; i <= 6; ++i) sp[i] = 0;

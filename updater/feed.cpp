@@ -126,7 +126,8 @@ void parse_release(const char* text) {
         const char* end = json_find_string(search, "browser_download_url", url, sizeof url);
         if (!end) break;
         size_t length = strlen(url);
-        if (length >= suffix_length && strcmp(url + length - suffix_length, u.package_suffix) == 0) {
+        if (length >= suffix_length &&
+            strcmp(url + length - suffix_length, u.package_suffix) == 0) {
             snprintf(u.package_url, sizeof u.package_url, "%s", url);
             read_package_digest(search, end);
         }

@@ -62,10 +62,11 @@ void updater_retry() {
 int updater_check_thread(void*) {
     UpdaterRecord& u = updater_record;
     char address[256];
-    int n = snprintf(address, sizeof address, "%s/repos/%s/releases/latest", updater_service_address(),
-                     u.repository_path);
+    int n = snprintf(address, sizeof address, "%s/repos/%s/releases/latest",
+                     updater_service_address(), u.repository_path);
     size_t size = 0;
-    uint8_t* body = n > 0 && size_t(n) < sizeof address ? fetch_url(address, &size, false) : nullptr;
+    uint8_t* body =
+        n > 0 && size_t(n) < sizeof address ? fetch_url(address, &size, false) : nullptr;
     if (!body) {
         updater_fail("cannot fetch the release feed %s", address);
         return 0;

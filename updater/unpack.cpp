@@ -77,7 +77,9 @@ bool write_new_file(const char* path, const uint8_t* data, size_t size, unsigned
 // A tar header's octal field: digits up to the first other character.
 uint64_t octal_field(const uint8_t* p, size_t length) {
     uint64_t value = 0;
-    for (size_t i = 0; i < length && p[i] >= '0' && p[i] <= '7'; ++i) value = value * 8 + (p[i] - '0');
+    for (size_t i = 0; i < length && p[i] >= '0' && p[i] <= '7'; ++i) {
+        value = value * 8 + (p[i] - '0');
+    }
     return value;
 }
 
@@ -176,7 +178,9 @@ void updater_remove_staged() {
     size_t folder_length = strlen(u.program_folder);
     for (int i = 0; i < u.staged_count; ++i) {
         char path[max_path + 1];
-        if (!compose_updater_path(path, sizeof path, "update_new/", u.staged_names[i], "")) continue;
+        if (!compose_updater_path(path, sizeof path, "update_new/", u.staged_names[i], "")) {
+            continue;
+        }
         unlink(path);
         for (char* slash = strrchr(path, '/'); slash && size_t(slash - path) >= folder_length;
              slash = strrchr(path, '/')) {
@@ -222,7 +226,8 @@ bool unpack_zip(const uint8_t* data, size_t size) {
         if (method == 0)
             ok = packed == unpacked && (memcpy(out, data + start, size_t(packed)), true);
         else if (method == 8)
-            ok = inflate_raw(data + start, size_t(packed), out, size_t(unpacked)) == int64_t(unpacked);
+            ok = inflate_raw(data + start, size_t(packed), out, size_t(unpacked)) ==
+                 int64_t(unpacked);
         ok = ok && stage_file(name, out, size_t(unpacked), mode & 07777);
         free(out);
         if (!ok) return false;

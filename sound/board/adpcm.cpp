@@ -15,7 +15,8 @@ const int32_t (*adpcm_diff_table())[16] {
         for (int i = 0; i < adpcm_step_count; ++i) {
             int32_t s = static_cast<int32_t>(std::floor(16.0 * std::pow(1.1, i)));
             for (int n = 0; n < 16; ++n) {
-                int32_t m = s / 8 + ((n & 1) ? s / 4 : 0) + ((n & 2) ? s / 2 : 0) + ((n & 4) ? s : 0);
+                int32_t m = s / 8 + ((n & 1) ? s / 4 : 0) + ((n & 2) ? s / 2 : 0) +
+                            ((n & 4) ? s : 0);
                 t.d[i][n] = (n & 8) ? -m : m;
             }
         }

@@ -177,7 +177,9 @@ void h6280_set_line(SoundCpu* cpu, int line, int state) {
 
 uint8_t h6280_read(SoundCpu* cpu, uint32_t physical) {
     physical &= 0x1FFFFF;
-    if (physical >= internal_first && physical <= internal_last) return read_internal(cpu, physical);
+    if (physical >= internal_first && physical <= internal_last) {
+        return read_internal(cpu, physical);
+    }
     return cpu->read ? cpu->read(cpu->user, physical) : 0;
 }
 

@@ -612,11 +612,12 @@ void run_channel(FmChip* chip, int ch, const ChannelSettings& c, bool heard,
                                      am & c.am_on[0], sine, exp);
         fb_in = static_cast<int16_t>(op1);
         if (!output) continue;
-        int32_t op2 = operator_value(&o[1],
-                                     static_cast<int32_t>(o[1].phase >> 10) + ((op1 & c.c1_m1) >> 1),
-                                     am & c.am_on[1], sine, exp);
+        int32_t op2 = operator_value(
+            &o[1], static_cast<int32_t>(o[1].phase >> 10) + ((op1 & c.c1_m1) >> 1),
+            am & c.am_on[1], sine, exp);
         int32_t op3 = operator_value(
-            &o[2], static_cast<int32_t>(o[2].phase >> 10) + (((op1 & c.m2_m1) + (op2 & c.m2_c1)) >> 1),
+            &o[2],
+            static_cast<int32_t>(o[2].phase >> 10) + (((op1 & c.m2_m1) + (op2 & c.m2_c1)) >> 1),
             am & c.am_on[2], sine, exp);
         int32_t op4;
         if (c.noise) {

@@ -111,6 +111,7 @@ extern const uint8_t fm_detune_table[32][4];
 extern const uint16_t fm_dt2_table[4];
 extern const uint16_t fm_algorithm_table[8];
 const uint16_t* fm_sine_table();
-// The exponent table (256 entries) shifted: exp[x & 0xFF] >> (x >> 8) for every x a sine entry plus an attenuation can make.
+// The exponent table (256 entries) shifted: exp[x & 0xFF] >> (x >> 8) for every x a sine
+// entry plus an attenuation can make.
 constexpr int fm_level_table_size = 0x7FFF + 0x3FF * 4 + 1;
 const uint16_t* fm_level_table();

@@ -87,7 +87,8 @@ void snd_irq_internal_timer(SoundCpu* c) {
         SND_JSR(0xE11A, 0xE667)                                                // snd_tempo_divider
         SND_AT(0xE11D, 4) lda(c, zp(c, snd_sound_started)); SND_NEXT(0xE11F);  // LDA $85
         SND_BRANCH(0xE11F, !flag(c, h6280_flag_z), 0xE124, 0xE121)             // BNE
-        SND_JSR(0xE121, 0xFD93)                                                // snd_count_play_time
+        // snd_count_play_time
+        SND_JSR(0xE121, 0xFD93)
         SND_MAP_IO(0xE124)
         SND_AT(0xE128, 5) wr(c, 0x1403, c->a); SND_NEXT(0xE12B);               // STA $1403
         SND_IRQ_EPILOGUE(0xE12B)
@@ -139,7 +140,8 @@ void snd_irq_fm_timer(SoundCpu* c) {
         SND_JSR(0xE1CC, 0xE667)                                                // snd_tempo_divider
         SND_AT(0xE1CF, 4) lda(c, zp(c, snd_sound_started)); SND_NEXT(0xE1D1);  // LDA $85
         SND_BRANCH(0xE1D1, !flag(c, h6280_flag_z), 0xE1D6, 0xE1D3)             // BNE
-        SND_JSR(0xE1D3, 0xFD93)                                                // snd_count_play_time
+        // snd_count_play_time
+        SND_JSR(0xE1D3, 0xFD93)
         // From here the latch and internal-timer interrupts can come in.
         SND_AT(0xE1D6, 2) h6280_cli(c); SND_NEXT(0xE1D7);                      // CLI
         SND_AT(0xE1D7, 4) zp_set(c, snd_adpcm_chip, 0); SND_NEXT(0xE1D9);      // STZ $53

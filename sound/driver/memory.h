@@ -69,7 +69,8 @@ constexpr uint8_t snd_event_mode = 0x63;         // byte: never written; 0 keeps
 constexpr uint8_t snd_zp_65 = 0x65;              // byte: cleared by the reset
 constexpr uint8_t snd_copy_source = 0x68;        // 16-bit: header-table copy source
 constexpr uint8_t snd_report_offset = 0x6D;      // byte: offset added to a reported note
-constexpr uint8_t snd_time_signature = 0x72;     // byte: beats (high nibble), ticks index (reset 0x44)
+// byte: beats (high nibble), ticks index (reset 0x44)
+constexpr uint8_t snd_time_signature = 0x72;
 constexpr uint8_t snd_beat_tick = 0x73;          // byte: tick within the beat
 constexpr uint8_t snd_beat = 0x74;               // byte: beat within the measure, from 1
 constexpr uint8_t snd_measure = 0x75;            // 16-bit BCD: measure number
