@@ -129,11 +129,13 @@ void pad_game_entry(M68kRegs&) {
         s.dsw3 = board_state.dsw3_word;
         for (int i = 0; i < 3; ++i)
             if (host.controllers[i])
-                s.slots[i] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(host.controllers[i]));
+                s.slots[i] =
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(host.controllers[i]));
         if (host.controllers[0])
             s.stick_y = SDL_GameControllerGetAxis(host.controllers[0], SDL_CONTROLLER_AXIS_LEFTY);
         if (host.controllers[1])
-            s.trigger = SDL_GameControllerGetAxis(host.controllers[1], SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+            s.trigger = SDL_GameControllerGetAxis(host.controllers[1],
+                                                  SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
         uint64_t frame = host.host_frame_counter;
         if (pad_test.seen.size() <= frame) pad_test.seen.resize(frame + 1);
         pad_test.seen[frame] = s;
@@ -155,7 +157,8 @@ TEST(Controllers, VirtualPadsComeAndGoWhileTheLoopRuns) {
     std::string roms = synthetic_rom_folder();
     ASSERT_FALSE(roms.empty());
     // The second player's shot is bound to the right trigger alone.
-    write_text(scratch / "x.ini", "[game]\ncheck_updates = off\n[gamepad]\np2_shot = righttrigger\n");
+    write_text(scratch / "x.ini",
+               "[game]\ncheck_updates = off\n[gamepad]\np2_shot = righttrigger\n");
     pad_test = PadTest{};
     stand_in_reset_entry(pad_game_entry);
     // SDL passes controller input only to a program with a focused window, or with leave to
@@ -190,7 +193,8 @@ TEST(Controllers, VirtualPadsComeAndGoWhileTheLoopRuns) {
         EXPECT_EQ(s.inputs, expected[f].inputs) << "frame " << f;
         EXPECT_EQ(s.system, expected[f].system) << "frame " << f;
         EXPECT_EQ(s.dsw3, expected[f].dsw3) << "frame " << f;
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(s.slots[i], expected[f].slots[i]) << "frame " << f << " slot " << i + 1;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(s.slots[i], expected[f].slots[i]) << "frame " << f << " slot " << i + 1;
     }
     // The edges as SDL reported them: the dead zone 30 % x 32767 / 100 = 9830 on the stick,
     // 10000 on the trigger, then one unit past each.

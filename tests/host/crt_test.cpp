@@ -37,7 +37,8 @@ std::vector<uint32_t> render(const std::vector<uint32_t>& source, int width, int
     StatePtr own(state ? nullptr : crt_state_new());
     if (own) own->workers = workers;
     std::vector<uint32_t> out(size_t(width) * height, 0x12345678);
-    crt_filter_render(state ? state : own.get(), source.data(), 320, 240, out.data(), width, width, height, mode);
+    crt_filter_render(state ? state : own.get(), source.data(), 320, 240, out.data(), width, width,
+                      height, mode);
     return out;
 }
 
@@ -49,16 +50,19 @@ TEST_F(Crt, Tables) {
     EXPECT_EQ(crt_decode_table[255], 1.0f);
     EXPECT_NEAR(crt_decode_table[128], std::pow(128.0 / 255.0, 2.4), 1e-7);
     // Encode: 2i/8191, the soft knee above 0.85, then to the power 1/2.2.
-    const std::pair<int, int> encode[] = {{0, 0}, {1, 6}, {100, 47}, {2000, 184}, {4096, 249}, {8191, 255}};
+    const std::pair<int, int> encode[] = {{0, 0},      {1, 6},      {100, 47},
+                                          {2000, 184}, {4096, 249}, {8191, 255}};
     for (auto [index, value] : encode) EXPECT_EQ(crt_encode_table[index], value) << index;
-    for (int i = 1; i < crt_encode_size; ++i) ASSERT_GE(crt_encode_table[i], crt_encode_table[i - 1]) << i;
+    for (int i = 1; i < crt_encode_size; ++i)
+        ASSERT_GE(crt_encode_table[i], crt_encode_table[i - 1]) << i;
     // Beam profiles: block of mode 2, distance 32 (half a spacing), full intensity.
     const float* arcade = crt_beam_profiles + 1 * 65 * 1024;
     EXPECT_NEAR(arcade[32 * 1024 + 1023], std::exp(-0.5 * 0.25 / (0.36 * 0.36)), 1e-6);
     EXPECT_EQ(arcade[0 * 1024 + 0], 0.0f);
     EXPECT_NEAR(crt_beam_profiles[0 * 1024 + 1023], 1.0, 1e-7);
     double o = 512.0 / 1023.0, w = 0.16 + std::sqrt(o) * 0.15;
-    EXPECT_NEAR(crt_beam_profiles[2 * 65 * 1024 + 64 * 1024 + 512], o * std::exp(-0.5 / (w * w)), 1e-7);
+    EXPECT_NEAR(crt_beam_profiles[2 * 65 * 1024 + 64 * 1024 + 512], o * std::exp(-0.5 / (w * w)),
+                1e-7);
     EXPECT_FLOAT_EQ(crt_gain(1), 1.3f);
     EXPECT_NEAR(crt_gain(2), 1.69f, 1e-5);
     EXPECT_NEAR(crt_gain(3), 1.6538889f, 1e-5);
@@ -68,7 +72,8 @@ TEST_F(Crt, BlackGivesBlack) {
     for (int mode = 1; mode <= 3; ++mode)
         for (auto [w, h] : {std::pair{100, 133}, std::pair{240, 320}, std::pair{7, 5}}) {
             std::vector<uint32_t> out = render(filled(0xFF000000), w, h, mode);
-            for (size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], 0xFF000000u) << mode << " " << w << " " << k;
+            for (size_t k = 0; k < out.size(); ++k)
+                ASSERT_EQ(out[k], 0xFF000000u) << mode << " " << w << " " << k;
         }
 }
 
@@ -76,13 +81,15 @@ TEST_F(Crt, NothingForModeZeroOrAnEmptySize) {
     struct Case {
         int mode, width, height;
     };
-    const Case cases[] = {{0, 100, 100}, {4, 100, 100}, {-1, 100, 100}, {1, 0, 100}, {2, 100, 0}, {3, -5, 10}};
+    const Case cases[] = {{0, 100, 100}, {4, 100, 100}, {-1, 100, 100},
+                          {1, 0, 100},   {2, 100, 0},   {3, -5, 10}};
     for (const Case& c : cases) {
         std::vector<uint32_t> out(100 * 100, 0x12345678);
         StatePtr state(crt_state_new());
-        crt_filter_render(state.get(), filled(0xFFFFFFFF).data(), 320, 240, out.data(), 100, c.width, c.height,
-                          c.mode);
-        for (uint32_t p : out) ASSERT_EQ(p, 0x12345678u) << c.mode << " " << c.width << " " << c.height;
+        crt_filter_render(state.get(), filled(0xFFFFFFFF).data(), 320, 240, out.data(), 100,
+                          c.width, c.height, c.mode);
+        for (uint32_t p : out)
+            ASSERT_EQ(p, 0x12345678u) << c.mode << " " << c.width << " " << c.height;
     }
 }
 
@@ -109,7 +116,8 @@ TEST_F(Crt, WhiteScanlinesAreBrightestOnTheirCentres) {
     std::vector<uint32_t> out = render(filled(0xFFFFFFFF), 720, 400, 1);
     for (int row : {100, 200, 300})
         for (int line : {40, 120, 200}) {
-            uint32_t centre = out[row * 720 + 3 * line + 1] & 0xFF, between = out[row * 720 + 3 * line + 2] & 0xFF;
+            uint32_t centre = out[row * 720 + 3 * line + 1] & 0xFF,
+                     between = out[row * 720 + 3 * line + 2] & 0xFF;
             EXPECT_GT(centre, between) << row << " " << line;
             EXPECT_EQ(centre, 254u);
             EXPECT_LT(between, 252u);
@@ -193,7 +201,9 @@ TEST_F(Crt, WorkerSlices) {
         {8, 31, {{0, 31}}, 1}, // fewer than 4 items per worker: on the calling thread
         {8, 32, {{0, 4}, {4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 24}, {24, 28}, {28, 32}}, 8},
         {1, 1000, {{0, 1000}}, 1},
-        {20, 1000, {{0, 125}, {125, 250}, {250, 375}, {375, 500}, {500, 625}, {625, 750}, {750, 875}, {875, 1000}},
+        {20, 1000,
+         {{0, 125}, {125, 250}, {250, 375}, {375, 500}, {500, 625}, {625, 750}, {750, 875},
+          {875, 1000}},
          8},
     };
     for (const Case& c : cases) {

@@ -151,7 +151,8 @@ TEST(BlockText, GlyphsCellsAndAdvance) {
     const uint8_t a[7] = {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11};
     for (int row = 0; row < 7; ++row)
         for (int column = 0; column < 5; ++column)
-            EXPECT_EQ(at(column, row), (a[row] & (0x10 >> column)) ? 0x102030u : 0u) << row << column;
+            EXPECT_EQ(at(column, row), (a[row] & (0x10 >> column)) ? 0x102030u : 0u)
+                << row << column;
     // The space and the question mark draw nothing but advance; the dash is the fourth cell.
     for (int x = 5; x < 18; ++x)
         for (int y = 0; y < 7; ++y) EXPECT_EQ(at(x, y), 0u) << x << "," << y;
@@ -216,7 +217,8 @@ TEST_F(DropFixture, AFolderPathTooLongForTheSettingsIsNotKeptCut) {
         EXPECT_TRUE(drop(roms));
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(setting, c.kept ? roms.c_str() : "");
-        EXPECT_EQ(said, c.kept ? "" : "vorlane: the folder's path is too long to keep in the settings (at most "
-                                      "511 characters): " + roms + "\n");
+        EXPECT_EQ(said, c.kept ? ""
+                               : "vorlane: the folder's path is too long to keep in the settings "
+                                 "(at most 511 characters): " + roms + "\n");
     }
 }

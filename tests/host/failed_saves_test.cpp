@@ -81,7 +81,8 @@ TEST(FailedSaves, KeptReplayThatCannotBeRenamedIsNamed) {
     replay_finish(true);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(host.message_text, "SAVE FAILED");
-    std::string start = "vorlane: cannot write " + folder + "/", end = "-0010.inp: Not a directory\n";
+    std::string start = "vorlane: cannot write " + folder + "/",
+                end = "-0010.inp: Not a directory\n";
     ASSERT_GE(said.size(), start.size() + end.size()) << said;
     EXPECT_EQ(said.substr(0, start.size()), start) << said;
     EXPECT_EQ(said.substr(said.size() - end.size()), end) << said;

@@ -39,7 +39,8 @@ TEST(ReplayFile, WrittenEventsReadBackWhole) {
                                    {42, "FIFTEEN_LETTERS", 0xFFFF}};
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    for (const ReplayEvent& e : written) EXPECT_TRUE(replay_write_event(f, e.frame, e.kind, e.value));
+    for (const ReplayEvent& e : written)
+        EXPECT_TRUE(replay_write_event(f, e.frame, e.kind, e.value));
     ASSERT_EQ(fclose(f), 0);
     const char* error = "not read";
     std::vector<ReplayEvent> events = read_events(path, &error);
@@ -90,7 +91,8 @@ TEST(ReplayFile, AFolderOrNothingIsNoReplay) {
         std::string path;
         const char* error;
     };
-    for (const Case& c : {Case{scratch.path, replay_not_regular}, Case{scratch / "none.inp", "cannot read"}}) {
+    for (const Case& c : {Case{scratch.path, replay_not_regular},
+                          Case{scratch / "none.inp", "cannot read"}}) {
         const char* error = nullptr;
         EXPECT_TRUE(read_events(c.path, &error).empty());
         EXPECT_STREQ(error, c.error) << c.path;
@@ -134,7 +136,9 @@ TEST(StateFile, WrittenStateReadsBackIntoItsRecord) {
     for (const std::string& p : {path, scratch.path}) {
         StateFile refused;
         refused.entries = entries; // whatever it held before
-        EXPECT_NE(state_file_read(p.c_str(), p == path ? 0xC0FFEF : 0xC0FFEE, image, refused), nullptr) << p;
+        EXPECT_NE(state_file_read(p.c_str(), p == path ? 0xC0FFEF : 0xC0FFEE, image, refused),
+                  nullptr)
+            << p;
         EXPECT_EQ(refused.entries, nullptr);
         EXPECT_EQ(refused.count, 0u);
     }

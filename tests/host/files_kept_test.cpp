@@ -42,7 +42,8 @@ std::string read_all(const std::string& path) {
 }
 
 uint32_t le32(const std::string& b, size_t at) {
-    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
 std::string run_output(const std::vector<std::string>& args) {
@@ -110,11 +111,14 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         const char* recording;
         bool sound_program;
     };
-    for (const Case& c : {Case{"take.avi", false}, Case{"take.mp4", false}, Case{"take.avi", true}}) {
-        SCOPED_TRACE(std::string(c.recording) + (c.sound_program ? ", sound program" : ", game program"));
+    for (const Case& c :
+         {Case{"take.avi", false}, Case{"take.mp4", false}, Case{"take.avi", true}}) {
+        SCOPED_TRACE(std::string(c.recording) +
+                     (c.sound_program ? ", sound program" : ", game program"));
         TempFolder tmp("vorlane_fatal");
         ASSERT_FALSE(tmp.path.empty());
-        std::string settings = tmp / "t.ini", recording = tmp / c.recording, said = tmp / "said.txt";
+        std::string settings = tmp / "t.ini", recording = tmp / c.recording,
+                    said = tmp / "said.txt";
         int code = run_in_bounded_child([&] {
             stderr_to(said);
             stand_in_reset_entry(stopping_game_entry);
@@ -135,7 +139,8 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         unsigned long long recorded = std::stoull(text.substr(at + 17));
         EXPECT_GE(recorded, 1u);
         // The settings hold the toggle made since the menu last closed.
-        EXPECT_NE(read_all(settings).find("fullscreen = on"), std::string::npos) << read_all(settings);
+        EXPECT_NE(read_all(settings).find("fullscreen = on"), std::string::npos)
+            << read_all(settings);
         EXPECT_FALSE(fs::exists(base_folder() + "/replays/_active.tmp"));
         ASSERT_TRUE(fs::exists(recording));
         // No temporary of the recording is left beside it.
@@ -145,8 +150,9 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         std::vector<std::string> expected = {"said.txt", "t.ini", c.recording};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected);
-        std::string frames = run_output({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
-                                         "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+        std::string frames = run_output({"ffprobe", "-v", "error", "-count_frames",
+                                         "-select_streams", "v:0", "-show_entries",
+                                         "stream=nb_read_frames", "-of",
                                          "default=noprint_wrappers=1:nokey=1", recording});
         EXPECT_EQ(frames, std::to_string(recorded) + "\n");
         if (std::string(c.recording).find(".avi") != std::string::npos) {
@@ -196,7 +202,8 @@ TEST_F(LiveLogFile, ALinkAtTheLogsNameIsNeverFollowed) {
         const char* what;
         bool link;
     };
-    for (const Case& c : {Case{"a leftover log is taken", false}, Case{"a link is refused", true}}) {
+    for (const Case& c :
+         {Case{"a leftover log is taken", false}, Case{"a link is refused", true}}) {
         SCOPED_TRACE(c.what);
         std::string victim = tmp / "victim.txt";
         write_text(victim, "the player's file\n");
@@ -207,8 +214,9 @@ TEST_F(LiveLogFile, ALinkAtTheLogsNameIsNeverFollowed) {
         EXPECT_EQ(replay_live_file_open(), !c.link);
         EXPECT_EQ(read_all(victim), "the player's file\n");
         if (c.link) {
-            EXPECT_EQ(said, "vorlane: cannot open " + active + ": Too many levels of symbolic links; "
-                            "this game keeps no replay\n");
+            EXPECT_EQ(said, "vorlane: cannot open " + active +
+                                ": Too many levels of symbolic links; "
+                                "this game keeps no replay\n");
             EXPECT_TRUE(fs::is_symlink(active));
         } else {
             EXPECT_EQ(said, "");
@@ -291,7 +299,8 @@ TEST(ReplayFileKind, InputsFromAFifoEndTheStartUpWithItsReason) {
                               "--inputs", fifo, "--frames", "1", roms});
     }, 30);
     EXPECT_EQ(code, 1);
-    EXPECT_NE(read_all(said).find("vorlane: cannot read " + fifo + ": replay file is not a regular file\n"),
+    EXPECT_NE(read_all(said).find("vorlane: cannot read " + fifo +
+                                  ": replay file is not a regular file\n"),
               std::string::npos)
         << read_all(said);
 }
@@ -341,8 +350,8 @@ TEST(ShotSave, AFailedSaveLeavesThePictureThatWasThere) {
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             stand_in_reset_entry(idle_game_entry);
-            return run_host_main({"vorlane", "--no-sound", "--settings", tmp / "t.ini", "--shot", "1",
-                                  shot, roms});
+            return run_host_main({"vorlane", "--no-sound", "--settings", tmp / "t.ini", "--shot",
+                                  "1", shot, roms});
         });
         std::vector<std::string> left; // beside the settings file, which a full disk refuses too
         for (const auto& e : fs::directory_iterator(tmp.path))

@@ -26,7 +26,8 @@ struct TestFont {
             glyph[k] = 15;
             for (int j = 0; j < 8; ++j)
                 for (int i = 0; i < 8; ++i)
-                    if (font_pixel(video.get(), 0x41, uint32_t(i), uint32_t(j)) == 15) place[i][j] = k;
+                    if (font_pixel(video.get(), 0x41, uint32_t(i), uint32_t(j)) == 15)
+                        place[i][j] = k;
             glyph[k] = 0;
         }
         for (int c = 0x21; c <= 0x7F; ++c) {
@@ -44,7 +45,8 @@ struct TestFont {
 
 // The character drawn with its top-left corner at (x, y) in `colour` (glyph pixels `size`
 // wide), or ' ' when none is.
-inline char read_char(const uint32_t* picture, int width, int x, int y, uint32_t colour, int size = 1) {
+inline char read_char(const uint32_t* picture, int width, int x, int y, uint32_t colour,
+                      int size = 1) {
     auto at = [&](int i, int j) { return picture[(y + j * size) * width + x + i * size]; };
     for (int i = 0; i < 8; ++i)
         if (at(i, 1) != colour) return ' ';
@@ -54,9 +56,10 @@ inline char read_char(const uint32_t* picture, int width, int x, int y, uint32_t
 }
 
 // `count` characters from (x, y), 8 * size pixels apart.
-inline std::string read_text(const uint32_t* picture, int width, int x, int y, int count, uint32_t colour,
-                             int size = 1) {
+inline std::string read_text(const uint32_t* picture, int width, int x, int y, int count,
+                             uint32_t colour, int size = 1) {
     std::string s;
-    for (int k = 0; k < count; ++k) s += read_char(picture, width, x + 8 * size * k, y, colour, size);
+    for (int k = 0; k < count; ++k)
+        s += read_char(picture, width, x + 8 * size * k, y, colour, size);
     return s;
 }

@@ -18,7 +18,9 @@ protected:
                          board_state.work_ram_image + sizeof board_state.work_ram_image);
         memset(board_state.work_ram_image, 0, sizeof board_state.work_ram_image);
     }
-    void TearDown() override { memcpy(board_state.work_ram_image, saved_ram.data(), saved_ram.size()); }
+    void TearDown() override {
+        memcpy(board_state.work_ram_image, saved_ram.data(), saved_ram.size());
+    }
     static void set(uint16_t game_active, uint16_t demo_mode, uint8_t joined) {
         ram_write16(0xFEC54A, game_active);
         ram_write16(0xFF9DDE, demo_mode);

@@ -95,7 +95,8 @@ TEST(CommandLine, UnknownModeValuesAreNamedWithTheAcceptedOnes) {
     };
     const Case cases[] = {
         {{"--crt", "nope"}, -1, -1, 0,
-         "vorlane: --crt nope is not a CRT mode (off, scanlines, arcade, pvm); the setting stays\n"},
+         "vorlane: --crt nope is not a CRT mode (off, scanlines, arcade, pvm); "
+         "the setting stays\n"},
         {{"--crt", "pvm"}, 3, -1, 0, ""},
         {{"--crt", "off"}, 0, -1, 0, ""},
         {{"--crt", "arcade", "--crt", "PVM"}, 2, -1, 0,

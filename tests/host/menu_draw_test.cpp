@@ -12,8 +12,9 @@
 namespace {
 
 constexpr uint32_t grey = 0xFF808080, grey_dimmed = 0xFF181818; // 128 * 3 / 16 = 24
-constexpr uint32_t heading = 0xFFF8D040, label = 0xFFF4F6FA, value = 0xFF50E0F8, prompt = 0xFFF85868,
-                   bar = 0xFF1E3268, footer = 0xFF8C9AB8, message_bar = 0xFF0A1228;
+constexpr uint32_t heading = 0xFFF8D040, label = 0xFFF4F6FA, value = 0xFF50E0F8,
+                   prompt = 0xFFF85868, bar = 0xFF1E3268, footer = 0xFF8C9AB8,
+                   message_bar = 0xFF0A1228;
 
 class MenuDraw : public ::testing::Test {
 protected:

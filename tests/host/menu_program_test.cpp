@@ -40,8 +40,9 @@ protected:
     }
     bool shot(const std::string& settings, std::vector<std::string> extra, Bmp& bmp) {
         write_text(dir + "/x.ini", settings);
-        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
-                                         "--shot", "5", dir + "/s.bmp"};
+        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound",
+                                         "--settings", dir + "/x.ini", "--shot", "5",
+                                         dir + "/s.bmp"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(roms);
         return run_host_main(args) == 0 && read_bmp(dir + "/s.bmp", bmp);
@@ -68,7 +69,8 @@ TEST_F(MenuProgram, KeysMoveTheCursorOnTheShotFrame) {
         ASSERT_EQ(bmp.height, 320);
         int y = c.row * 11 + 26;
         // Between the label and the value column lies only the bar: rows y - 1 to y + 8.
-        for (int row : {y - 1, y + 3, y + 8}) EXPECT_EQ(bmp.pixel(110, row), cursor_bar) << c.keys << " " << row;
+        for (int row : {y - 1, y + 3, y + 8})
+            EXPECT_EQ(bmp.pixel(110, row), cursor_bar) << c.keys << " " << row;
         EXPECT_EQ(bmp.pixel(4, y + 3), cursor_bar) << c.keys;
         EXPECT_EQ(bmp.pixel(235, y + 3), cursor_bar) << c.keys;
         EXPECT_NE(bmp.pixel(110, y - 2), cursor_bar) << c.keys;
@@ -139,7 +141,8 @@ namespace {
 TEST_F(MenuProgram, TheCrtLookOfABlackBoardIsBlackInTheWindow) {
     for (const char* mode : {"scanlines", "arcade", "pvm"}) {
         Bmp bmp;
-        ASSERT_TRUE(shot("[video]\npanels = off\n[window]\nscale = 2\n", {"--crt", mode}, bmp)) << mode;
+        ASSERT_TRUE(shot("[video]\npanels = off\n[window]\nscale = 2\n", {"--crt", mode}, bmp))
+            << mode;
         ASSERT_EQ(bmp.width, 480);
         ASSERT_EQ(bmp.height, 640);
         size_t lit = 0;

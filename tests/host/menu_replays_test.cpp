@@ -65,7 +65,8 @@ protected:
         int changes = 0;
         for (int k = 0; k < 7; ++k) menu_handle_event(key(SDL_SCANCODE_DOWN), settings, changes);
         menu_handle_event(key(SDL_SCANCODE_RETURN), settings, changes);
-        for (int k = 0; k < index; ++k) menu_handle_event(key(SDL_SCANCODE_DOWN), settings, changes);
+        for (int k = 0; k < index; ++k)
+            menu_handle_event(key(SDL_SCANCODE_DOWN), settings, changes);
         menu_handle_event(key(SDL_SCANCODE_DELETE), settings, changes);
         int action = menu_handle_event(key(SDL_SCANCODE_RETURN), settings, changes);
         if (action == menu_action_delete_replay) {
@@ -97,7 +98,8 @@ TEST_F(MenuReplays, DeletesTheListedPlainReplay) {
 
 TEST_F(MenuReplays, NeverThroughALink) {
     write(outside / "20260105-100000-mame-0010.inp");
-    fs::create_symlink(outside / "20260105-100000-mame-0010.inp", replays / "20260105-100000-mame-0010.inp");
+    fs::create_symlink(outside / "20260105-100000-mame-0010.inp",
+                       replays / "20260105-100000-mame-0010.inp");
     replay_list_refresh();
     ASSERT_EQ(replay_count(), 1); // listed, since it names a plain file
     EXPECT_EQ(delete_from_menu(0), menu_action_delete_replay);

@@ -20,8 +20,9 @@ Ev key(SDL_Scancode code, bool repeat = false) { return {false, int(code), repea
 Ev button(SDL_GameControllerButton b) { return {true, int(b), false}; }
 
 const Ev up = key(SDL_SCANCODE_UP), down = key(SDL_SCANCODE_DOWN), left = key(SDL_SCANCODE_LEFT),
-         right = key(SDL_SCANCODE_RIGHT), enter = key(SDL_SCANCODE_RETURN), esc = key(SDL_SCANCODE_ESCAPE),
-         del = key(SDL_SCANCODE_DELETE), space = key(SDL_SCANCODE_SPACE), backspace = key(SDL_SCANCODE_BACKSPACE),
+         right = key(SDL_SCANCODE_RIGHT), enter = key(SDL_SCANCODE_RETURN),
+         esc = key(SDL_SCANCODE_ESCAPE), del = key(SDL_SCANCODE_DELETE),
+         space = key(SDL_SCANCODE_SPACE), backspace = key(SDL_SCANCODE_BACKSPACE),
          kp_enter = key(SDL_SCANCODE_KP_ENTER);
 
 std::vector<Ev> repeat(Ev e, int n) { return std::vector<Ev>(size_t(n), e); }
@@ -56,7 +57,16 @@ struct FakeUpdater {
     static void retry() { retries += 1; }
 };
 
-enum Page { page_none, page_main, page_practice, page_options, page_picture, page_controls, page_replays, page_over };
+enum Page {
+    page_none,
+    page_main,
+    page_practice,
+    page_options,
+    page_picture,
+    page_controls,
+    page_replays,
+    page_over
+};
 
 Page current_page() {
     const MenuState& m = menu_state;
@@ -73,8 +83,8 @@ Page current_page() {
 class Menu : public ::testing::Test {
 protected:
     Settings settings;
-    MenuUpdater fake = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version, FakeUpdater::start,
-                        FakeUpdater::retry};
+    MenuUpdater fake = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version,
+                        FakeUpdater::start, FakeUpdater::retry};
     int changes = 0;
     int action = 0;
     int all_changes = 0;
@@ -83,7 +93,8 @@ protected:
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
         menu_state.updater = &fake;
-        FakeUpdater::state = FakeUpdater::progress = FakeUpdater::downloads = FakeUpdater::retries = 0;
+        FakeUpdater::state = FakeUpdater::progress = FakeUpdater::downloads =
+            FakeUpdater::retries = 0;
         FakeUpdater::release = "1.2.3";
         settings_defaults(settings);
     }
@@ -152,15 +163,18 @@ TEST_F(Menu, CursorPagesAndActions) {
          menu_action_practice},
         {"practice back item", to_practice + repeat(down, 4) + std::vector<Ev>{enter}, page_main, 5,
          menu_action_none},
-        {"practice wraps to STAGE", to_practice + repeat(down, 5), page_practice, 2, menu_action_none},
-        {"escape from a sub-page", to_options + std::vector<Ev>{esc}, page_main, 6, menu_action_none},
-        {"backspace from a sub-page", to_picture + std::vector<Ev>{backspace}, page_main, 7, menu_action_none},
+        {"practice wraps to STAGE", to_practice + repeat(down, 5), page_practice, 2,
+         menu_action_none},
+        {"escape from a sub-page", to_options + std::vector<Ev>{esc}, page_main, 6,
+         menu_action_none},
+        {"backspace from a sub-page", to_picture + std::vector<Ev>{backspace}, page_main, 7,
+         menu_action_none},
         {"options opens on ACCURACY", to_options, page_options, 1, menu_action_none},
         {"picture opens on SHAPE", to_picture, page_picture, 1, menu_action_none},
         {"controls opens on UP", to_controls, page_controls, 1, menu_action_none},
         {"replays without any", to_replays, page_replays, 2, menu_action_none},
-        {"other keys do nothing", {key(SDL_SCANCODE_Q), button(SDL_CONTROLLER_BUTTON_Y)}, page_main, 2,
-         menu_action_none},
+        {"other keys do nothing", {key(SDL_SCANCODE_Q), button(SDL_CONTROLLER_BUTTON_Y)},
+         page_main, 2, menu_action_none},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -177,9 +191,9 @@ TEST_F(Menu, PageContents) {
     EXPECT_EQ(menu_state.count, 13);
     EXPECT_STREQ(menu_state.main_items[0].label, "VORLANE V0.2.0");
     EXPECT_EQ(menu_state.main_items[0].kind, menu_heading);
-    const char* main_labels[] = {"VORLANE V0.2.0", "", "RESUME", "SAVE STATE", "LOAD STATE", "PRACTICE",
-                                 "GAME OPTIONS", "PICTURE & SOUND", "CONTROLS", "REPLAYS", "",
-                                 "RESET BOARD", "QUIT"};
+    const char* main_labels[] = {"VORLANE V0.2.0", "", "RESUME", "SAVE STATE", "LOAD STATE",
+                                 "PRACTICE", "GAME OPTIONS", "PICTURE & SOUND", "CONTROLS",
+                                 "REPLAYS", "", "RESET BOARD", "QUIT"};
     for (int i = 0; i < 13; ++i) EXPECT_STREQ(menu_state.main_items[i].label, main_labels[i]) << i;
     feed(to_options);
     EXPECT_EQ(menu_state.count, 19);
@@ -235,22 +249,22 @@ TEST_F(Menu, ValueSteps) {
     };
     auto none = [](Settings&) {};
     const Case cases[] = {
-        {"slot 8 right gives 1", {down}, [](Settings& s) { s.state_slot = 8; }, {right}, "SLOT 1", 0,
-         [](const Settings& s) { return s.state_slot == 1; }},
+        {"slot 8 right gives 1", {down}, [](Settings& s) { s.state_slot = 8; }, {right},
+         "SLOT 1", 0, [](const Settings& s) { return s.state_slot == 1; }},
         {"slot 1 left gives 8", {down, down}, none, {left}, "SLOT 8", 0,
          [](const Settings& s) { return s.state_slot == 8; }},
         {"volume stays 100 and reports", to_picture + repeat(down, 8), none, {right}, "100%", 2,
          [](const Settings& s) { return s.volume == 100; }},
         {"enter on volume at 100", to_picture + repeat(down, 8), none, {enter}, "100%", 2,
          [](const Settings& s) { return s.volume == 100; }},
-        {"volume 3 left gives 0", to_picture + repeat(down, 8), [](Settings& s) { s.volume = 3; }, {left}, "0%",
-         2, [](const Settings& s) { return s.volume == 0; }},
-        {"volume steps by 5", to_picture + repeat(down, 8), [](Settings& s) { s.volume = 50; }, {left, left},
-         "40%", 2, [](const Settings& s) { return s.volume == 40; }},
+        {"volume 3 left gives 0", to_picture + repeat(down, 8), [](Settings& s) { s.volume = 3; },
+         {left}, "0%", 2, [](const Settings& s) { return s.volume == 0; }},
+        {"volume steps by 5", to_picture + repeat(down, 8), [](Settings& s) { s.volume = 50; },
+         {left, left}, "40%", 2, [](const Settings& s) { return s.volume == 40; }},
         {"enter toggles full screen", to_picture + repeat(down, 5), none, {enter}, "ON", 1,
          [](const Settings& s) { return s.fullscreen; }},
-        {"full screen toggles either way", to_picture + repeat(down, 5), none, {left, left}, "OFF", 1,
-         [](const Settings& s) { return !s.fullscreen; }},
+        {"full screen toggles either way", to_picture + repeat(down, 5), none, {left, left},
+         "OFF", 1, [](const Settings& s) { return !s.fullscreen; }},
         {"accuracy reports", to_options, none, {right}, "BOARD", 4,
          [](const Settings& s) { return s.accuracy == 1; }},
         {"accuracy back", to_options, none, {right, left}, "MAME 1:1", 4,
@@ -267,17 +281,19 @@ TEST_F(Menu, ValueSteps) {
          [](const Settings& s) { return (s.dip_word & 0x0300) == 0x0200; }},
         {"lives 3 left gives 2", to_options + repeat(down, 5), none, {left}, "2", 0,
          [](const Settings& s) { return (s.dip_word & 0x0300) == 0x0000; }},
-        {"lives 1 left wraps to 4", to_options + repeat(down, 5), [](Settings& s) { s.dip_word = 0x7DFF; },
-         {left}, "4", 0, [](const Settings& s) { return (s.dip_word & 0x0300) == 0x0200; }},
+        {"lives 1 left wraps to 4", to_options + repeat(down, 5),
+         [](Settings& s) { s.dip_word = 0x7DFF; }, {left}, "4", 0,
+         [](const Settings& s) { return (s.dip_word & 0x0300) == 0x0200; }},
         {"difficulty", to_options + repeat(down, 6), none, {right}, "HARD", 0,
          [](const Settings& s) { return (s.dip_word & 0x0C00) == 0x0400; }},
         {"coin A shortened", to_options + repeat(down, 8), none, {right}, "1C/2CR", 0,
          [](const Settings& s) { return (s.dip_word & 0x0007) == 6; }},
-        {"coin B wraps", to_options + repeat(down, 9), [](Settings& s) { s.dip_word &= ~0x38; }, {left},
-         "1C/6CR", 0, [](const Settings& s) { return (s.dip_word & 0x0038) == 0x10; }},
+        {"coin B wraps", to_options + repeat(down, 9), [](Settings& s) { s.dip_word &= ~0x38; },
+         {left}, "1C/6CR", 0, [](const Settings& s) { return (s.dip_word & 0x0038) == 0x10; }},
         {"demo sounds", to_options + repeat(down, 13), none, {enter}, "OFF", 0,
          [](const Settings& s) { return s.dip_word == 0xFFFF; }},
-        {"shape", to_picture, none, {right}, "PIXELS", 0, [](const Settings& s) { return s.aspect == 1; }},
+        {"shape", to_picture, none, {right}, "PIXELS", 0,
+         [](const Settings& s) { return s.aspect == 1; }},
         {"scaling wraps left", to_picture + repeat(down, 1), none, {left}, "STRETCH", 0,
          [](const Settings& s) { return s.scaling == 2; }},
         {"pixels", to_picture + repeat(down, 2), none, {right}, "SMOOTH", 0,
@@ -294,8 +310,9 @@ TEST_F(Menu, ValueSteps) {
          [](const Settings& s) { return s.sync == 1; }},
         {"sync back", to_picture + repeat(down, 7), none, {right, right}, "BOARD 58HZ", 0,
          [](const Settings& s) { return s.sync == 0; }},
-        {"pad dpad steps", to_picture + repeat(down, 3), none, {button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
-         "SCANLINES", 0, [](const Settings& s) { return s.crt == 1; }},
+        {"pad dpad steps", to_picture + repeat(down, 3), none,
+         {button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}, "SCANLINES", 0,
+         [](const Settings& s) { return s.crt == 1; }},
         {"steps on RESUME do nothing", {}, none, {right, left}, "", 0,
          [](const Settings& s) {
              Settings d;
@@ -364,15 +381,17 @@ TEST_F(Menu, CaptureKeysAndButtons) {
     const Case cases[] = {
         {"delete binds Delete", to_controls, {enter, del}, false, 0, {{delete_key, 0, 0, 0}}},
         {"escape leaves it", to_controls, {enter, esc}, false, 0, d.keys[0]},
-        {"a repeat does not count", to_controls, {enter, key(SDL_SCANCODE_Q, true)}, true, 0, d.keys[0]},
-        {"then the press binds", to_controls, {enter, key(SDL_SCANCODE_Q, true), key(SDL_SCANCODE_Q)}, false,
-         0, {{q, 0, 0, 0}}},
+        {"a repeat does not count", to_controls, {enter, key(SDL_SCANCODE_Q, true)}, true, 0,
+         d.keys[0]},
+        {"then the press binds", to_controls,
+         {enter, key(SDL_SCANCODE_Q, true), key(SDL_SCANCODE_Q)}, false, 0, {{q, 0, 0, 0}}},
         {"enter binds Enter", to_controls + std::vector<Ev>{down}, {enter, enter}, false, 1,
          {{SDL_SCANCODE_RETURN, 0, 0, 0}}},
-        {"window key ignores buttons", menu_key, {enter, button(SDL_CONTROLLER_BUTTON_A)}, true, key_menu,
-         d.keys[key_menu]},
+        {"window key ignores buttons", menu_key, {enter, button(SDL_CONTROLLER_BUTTON_A)}, true,
+         key_menu, d.keys[key_menu]},
         {"window key takes the next key", menu_key,
-         {enter, button(SDL_CONTROLLER_BUTTON_A), key(SDL_SCANCODE_F2)}, false, key_menu, {{f2, 0, 0, 0}}},
+         {enter, button(SDL_CONTROLLER_BUTTON_A), key(SDL_SCANCODE_F2)}, false, key_menu,
+         {{f2, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -381,12 +400,14 @@ TEST_F(Menu, CaptureKeysAndButtons) {
         feed(c.events);
         EXPECT_EQ(action, menu_action_none) << c.name;
         EXPECT_EQ(menu_state.capturing, c.capturing) << c.name;
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(settings.keys[c.entry].scancodes[k], c.keys.scancodes[k]) << c.name;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(settings.keys[c.entry].scancodes[k], c.keys.scancodes[k]) << c.name;
     }
     // A controller button on a game key becomes its only alternative.
     SetUp();
     open_menu();
-    feed(to_controls + std::vector<Ev>{down, down, down, down, enter, button(SDL_CONTROLLER_BUTTON_Y)});
+    feed(to_controls +
+         std::vector<Ev>{down, down, down, down, enter, button(SDL_CONTROLLER_BUTTON_Y)});
     EXPECT_FALSE(menu_state.capturing);
     EXPECT_EQ(settings.pads[4].inputs[0].kind, 1);
     EXPECT_EQ(settings.pads[4].inputs[0].code, SDL_CONTROLLER_BUTTON_Y);
@@ -451,7 +472,8 @@ TEST_F(Menu, ReplayDeleteAndPlay) {
          menu_action_delete_replay, 0},
         {"a move drops the mark", {del, down, up, enter}, menu_action_play_replay, 0},
         {"second replay", {down, del, enter}, menu_action_delete_replay, 1},
-        {"the mark is on one replay only", {down, del, up, del, down, enter}, menu_action_play_replay, 1},
+        {"the mark is on one replay only", {down, del, up, del, down, enter},
+         menu_action_play_replay, 1},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -566,7 +588,8 @@ TEST_F(Menu, UpdateItemFollowsTheUpdater) {
         const char *title, *help;
         menu_help_text(title, help);
         EXPECT_STREQ(title, "UPDATE V1.2.3");
-        EXPECT_STREQ(help, "DOWNLOAD AND INSTALL THE NEWEST GITHUB RELEASE, KEEPING SETTINGS AND ROMS.");
+        EXPECT_STREQ(help, "DOWNLOAD AND INSTALL THE NEWEST GITHUB RELEASE, "
+                           "KEEPING SETTINGS AND ROMS.");
     }
 }
 
@@ -579,11 +602,14 @@ TEST_F(Menu, HelpTexts) {
     const Case cases[] = {
         {{}, "RESUME", "RETURN TO THE GAME."},
         {{up}, "QUIT", "SAVE SETTINGS AND EXIT VORLANE TREVIK."},
-        {to_options + repeat(down, 5), "LIVES", "STARTING LIVES PER CREDIT (1, 2, 3 OR 4). TAKES EFFECT ON RESET."},
+        {to_options + repeat(down, 5), "LIVES",
+         "STARTING LIVES PER CREDIT (1, 2, 3 OR 4). TAKES EFFECT ON RESET."},
         {to_options + repeat(down, 14), "FLIP SCREEN", "UPSIDE-DOWN CABINET SCREEN FLIP."},
-        {to_practice + repeat(down, 4), "BACK", "USE ARROW KEYS AND ENTER TO CHOOSE, ESC TO GO BACK."},
+        {to_practice + repeat(down, 4), "BACK",
+         "USE ARROW KEYS AND ENTER TO CHOOSE, ESC TO GO BACK."},
         {to_controls, "UP", "PRESS ENTER THEN A KEY OR GAMEPAD BUTTON. DELETE RESTORES DEFAULT."},
-        {to_picture + repeat(down, 3), "CRT", "LINEAR-LIGHT VERTICAL TATE CRT SIMULATION: SCANLINES, ARCADE OR PVM."},
+        {to_picture + repeat(down, 3), "CRT",
+         "LINEAR-LIGHT VERTICAL TATE CRT SIMULATION: SCANLINES, ARCADE OR PVM."},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -25,7 +25,8 @@ protected:
     PanelInfo info = {};
 
     void SetUp() override {
-        saved_ram.assign(board_state.work_ram_image, board_state.work_ram_image + sizeof board_state.work_ram_image);
+        saved_ram.assign(board_state.work_ram_image,
+                         board_state.work_ram_image + sizeof board_state.work_ram_image);
         memset(board_state.work_ram_image, 0, sizeof board_state.work_ram_image);
         info.fps = 57.25;
         info.inputs = 0xFFFF;
@@ -35,17 +36,23 @@ protected:
         const char* names[7] = {"ESCAPE", "P", "F5", "F7", "F6", "F3", "F12"};
         for (int k = 0; k < 7; ++k) snprintf(info.key_names[k], 8, "%s", names[k]);
     }
-    void TearDown() override { memcpy(board_state.work_ram_image, saved_ram.data(), saved_ram.size()); }
+    void TearDown() override {
+        memcpy(board_state.work_ram_image, saved_ram.data(), saved_ram.size());
+    }
     void draw() { panels_draw(*font.video, left.data(), right.data(), info); }
-    static uint32_t at(const std::vector<uint32_t>& p, int x, int y) { return p[y * panel_width + x]; }
-    static std::string text(const std::vector<uint32_t>& p, int x, int y, int n, uint32_t colour, int size = 1) {
+    static uint32_t at(const std::vector<uint32_t>& p, int x, int y) {
+        return p[y * panel_width + x];
+    }
+    static std::string text(const std::vector<uint32_t>& p, int x, int y, int n, uint32_t colour,
+                            int size = 1) {
         return read_text(p.data(), panel_width, x, y, n, colour, size);
     }
     // A box's outline: top and bottom rows and both side columns in the border colour.
     static void expect_box(const std::vector<uint32_t>& p, int y, int height, const char* name) {
         for (int x : {0, 80, 159}) {
             EXPECT_EQ(at(p, x, y), panel_border_colour) << name << " top " << y;
-            EXPECT_EQ(at(p, x, y + height - 1), panel_border_colour) << name << " bottom " << y + height - 1;
+            EXPECT_EQ(at(p, x, y + height - 1), panel_border_colour)
+                << name << " bottom " << y + height - 1;
         }
         EXPECT_EQ(at(p, 0, y + height / 2), panel_border_colour) << name;
         EXPECT_EQ(at(p, 159, y + height / 2), panel_border_colour) << name;
@@ -225,7 +232,9 @@ TEST_F(Panels, TimerSizes) {
         info.timer_frames = c.frames;
         draw();
         expect_box(left, 225, 88, "timer");
-        EXPECT_EQ(text(left, c.x, 272 + c.row_offset, int(strlen(c.text)), c.colour, c.size), c.text) << c.text;
+        EXPECT_EQ(text(left, c.x, 272 + c.row_offset, int(strlen(c.text)), c.colour, c.size),
+                  c.text)
+            << c.text;
         if (c.state == 2) {
             EXPECT_EQ(text(left, 120, 231, 4, panel_red_colour), "OVER");
         }
@@ -269,7 +278,8 @@ TEST_F(Panels, RightPanelStatus) {
     const char* names[7] = {"ESCAPE", "P", "F5", "F7", "F6", "F3", "F12"};
     for (int k = 0; k < 7; ++k) {
         int n = int(strlen(names[k]));
-        EXPECT_EQ(text(right, 8, 401 + 12 * k, int(strlen(labels[k])), panel_label_colour), labels[k]);
+        EXPECT_EQ(text(right, 8, 401 + 12 * k, int(strlen(labels[k])), panel_label_colour),
+                  labels[k]);
         EXPECT_EQ(text(right, (19 - n) * 8, 401 + 12 * k, n, panel_value_colour), names[k]);
     }
     // Board mixing, three players, paused and recording; a replay under the pause.
@@ -309,10 +319,12 @@ TEST_F(Panels, HelpPage) {
         expect_box(right, 0, 512, "help");
         EXPECT_EQ(text(right, 8, 6, 11, panel_title_colour), "SIDE PANELS");
         for (size_t k = 0; k < c.lines.size(); ++k)
-            EXPECT_EQ(text(right, 8, 32 + 13 * int(k), int(c.lines[k].size()) + 1, panel_value_colour),
+            EXPECT_EQ(text(right, 8, 32 + 13 * int(k), int(c.lines[k].size()) + 1,
+                           panel_value_colour),
                       c.lines[k] + " ")
                 << c.help;
-        EXPECT_EQ(text(right, 8, 32 + 13 * int(c.lines.size()), 1, panel_value_colour), " ") << c.help;
+        EXPECT_EQ(text(right, 8, 32 + 13 * int(c.lines.size()), 1, panel_value_colour), " ")
+            << c.help;
     }
 }
 
@@ -323,7 +335,8 @@ TEST_F(Panels, SnapshotOfTheHost) {
     uint64_t frame = h.host_frame_counter;
     uint8_t ring[60];
     memcpy(ring, h.lost_frame_ring, 60);
-    int32_t lost = h.lost_frame_total, menu_frame = h.options.menu_frame, accuracy = h.options.accuracy_override;
+    int32_t lost = h.lost_frame_total, menu_frame = h.options.menu_frame,
+            accuracy = h.options.accuracy_override;
     Settings saved_settings = h.settings;
     uint16_t dsw = board_state.dsw_word;
 

@@ -79,8 +79,9 @@ TEST_F(Practice, StartsAtTheChosenStage) {
         {"3", 8, 1052 + 2 + 81 + 50 + 11}, // steered through one cleared round
     };
     for (const Case& c : cases) {
-        int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
-                                  "--practice", c.option, "--shot", "10", dir + "/p.bmp", roms});
+        int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
+                                             dir + "/x.ini", "--practice", c.option, "--shot", "10",
+                                             dir + "/p.bmp", roms});
         ASSERT_EQ(code, 0) << c.option;
         EXPECT_EQ(host.host_frame_counter, c.frames) << c.option;
         EXPECT_EQ(practice_game_frames, c.frames) << c.option; // every frame ran from one reset
@@ -137,9 +138,9 @@ TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {
     stand_in_reset_entry(practice_entry);
     // The start takes 1,102 frames: "--frames 1000" ends the run after its first frame of play.
     testing::internal::CaptureStderr();
-    int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "x.ini",
-                                         "--practice", "1", "--frames", "1000", "--shot", "1",
-                                         tmp / "p.bmp", roms});
+    int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
+                                         tmp / "x.ini", "--practice", "1", "--frames", "1000",
+                                         "--shot", "1", tmp / "p.bmp", roms});
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("vorlane: --shot 1 is never reached: --frames 1000 ends the run first\n"),
@@ -160,7 +161,8 @@ AviCounts count_avi_chunks(const std::string& path) {
     if (!f) return c;
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
-    for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) bytes.insert(bytes.end(), block, block + n);
+    for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
     fclose(f);
     auto le32 = [&](size_t i) {
         return uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
@@ -193,8 +195,9 @@ TEST_F(Practice, TheRecordingHoldsTheStartsSound) {
     stand_in_reset_entry(practice_entry);
     std::string avi = tmp / "r.avi";
     // The start of stage 1 takes 1,102 frames; three more are played and recorded.
-    int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "x.ini",
-                                         "--practice", "1", "--frames", "1105", "--record", avi, roms});
+    int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
+                                         tmp / "x.ini", "--practice", "1", "--frames", "1105",
+                                         "--record", avi, roms});
     ASSERT_EQ(code, 0);
     ASSERT_EQ(host.host_frame_counter, 1105u);
     AviCounts c = count_avi_chunks(avi);

@@ -79,8 +79,10 @@ TEST(Presentation, WindowOpenSizeFitsTheUsableBounds) {
     };
     for (const Case& c : cases) {
         WindowSize size = window_open_size(c.panels, c.scale, c.fit_w, c.fit_h);
-        EXPECT_EQ(size.w, c.expected.w) << c.panels << " " << c.scale << " " << c.fit_w << "x" << c.fit_h;
-        EXPECT_EQ(size.h, c.expected.h) << c.panels << " " << c.scale << " " << c.fit_w << "x" << c.fit_h;
+        EXPECT_EQ(size.w, c.expected.w)
+            << c.panels << " " << c.scale << " " << c.fit_w << "x" << c.fit_h;
+        EXPECT_EQ(size.h, c.expected.h)
+            << c.panels << " " << c.scale << " " << c.fit_w << "x" << c.fit_h;
     }
 }
 
@@ -107,5 +109,6 @@ TEST(Presentation, RotationTurnsAQuarterCounterClockwise) {
     for (uint32_t p : host.portrait_picture) set += p != 0;
     EXPECT_EQ(set, 4);
     for (const Marker& m : markers)
-        EXPECT_EQ(host.portrait_picture[m.row * portrait_width + m.column], m.colour) << m.x << "," << m.y;
+        EXPECT_EQ(host.portrait_picture[m.row * portrait_width + m.column], m.colour)
+            << m.x << "," << m.y;
 }

@@ -26,12 +26,15 @@ inline void write_text(const std::string& path, const std::string& text) {
 
 // A complete set whose program's vertical-blank vector points at 0x000100, the test game's
 // handler.
-inline std::string write_host_test_set(const std::string& folder, SyntheticSetOptions options = {}) {
+inline std::string write_host_test_set(const std::string& folder,
+                                       SyntheticSetOptions options = {}) {
     return write_test_set(folder, TestSet::vblank_handler, options);
 }
 
 // The shared set of the program tests.
-inline const std::string& synthetic_rom_folder() { return shared_test_set(TestSet::vblank_handler); }
+inline const std::string& synthetic_rom_folder() {
+    return shared_test_set(TestSet::vblank_handler);
+}
 
 // The folder SDL reports for the program (the top-score file lives there).
 inline std::string base_folder() {
@@ -54,13 +57,15 @@ public:
             std::error_code ec;
             f.existed = std::filesystem::is_directory(f.path, ec);
             if (f.existed)
-                for (const auto& e : std::filesystem::directory_iterator(f.path, ec)) f.names.insert(e.path().filename());
+                for (const auto& e : std::filesystem::directory_iterator(f.path, ec))
+                    f.names.insert(e.path().filename());
             folders.push_back(f);
         }
         top_score_path = base + "/vorlane.hi";
         std::ifstream in(top_score_path, std::ios::binary);
         top_score_existed = bool(in);
-        if (in) top_score.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in)
+            top_score.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ~ProgramFolderGuard() {
         std::error_code ec;
@@ -121,7 +126,9 @@ inline bool read_bmp(const std::string& path, Bmp& bmp) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return false;
-    auto u32 = [&](size_t o) { return uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | d[o + 3] << 24); };
+    auto u32 = [&](size_t o) {
+        return uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | d[o + 3] << 24);
+    };
     uint32_t offset = u32(10);
     int32_t w = int32_t(u32(18)), h = int32_t(u32(22));
     int bits = d[28] | d[29] << 8;

@@ -106,7 +106,8 @@ protected:
     }
 
     // Runs the program as run() does; `err` receives what it wrote to standard error.
-    int run_capturing_stderr(std::vector<std::string> extra, std::string& err, bool with_roms = true) {
+    int run_capturing_stderr(std::vector<std::string> extra, std::string& err,
+                             bool with_roms = true) {
         testing::internal::CaptureStderr();
         int code = run(extra, with_roms);
         err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
@@ -184,7 +185,8 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     partial.omit_rows = 1u << 0 | 1u << 21;
     ASSERT_EQ(write_host_test_set(missing_set, partial), "");
     std::string expected_missing = std::string("vorlane: missing ROM files: ") +
-                                   rom_image_table[0].member + ", " + rom_image_table[21].member + "\n";
+                                   rom_image_table[0].member + ", " +
+                                   rom_image_table[21].member + "\n";
     // The program archive cut short: it is named beside the images it held.
     std::string cut_set = dir + "/cut";
     ASSERT_EQ(write_host_test_set(cut_set), "");
@@ -229,7 +231,8 @@ TEST_F(Program, ShotOnTheLastFrameOfTheRunIsTaken) {
     for (auto [shot, limit, frames] : {std::tuple{49, 50, 50u}, {0, 0, 1u}, {0, 1, 1u}}) {
         game = TestGame{};
         std::string path = dir + "/s" + std::to_string(shot) + ".bmp";
-        EXPECT_EQ(run({"--shot", std::to_string(shot), path, "--frames", std::to_string(limit)}), 0);
+        EXPECT_EQ(run({"--shot", std::to_string(shot), path, "--frames", std::to_string(limit)}),
+                  0);
         EXPECT_EQ(game.frames, frames) << shot << " " << limit;
         Bmp bmp;
         EXPECT_TRUE(read_bmp(path, bmp)) << shot << " " << limit;
@@ -272,7 +275,8 @@ TEST_F(Program, AShotThatCannotBeWrittenLeavesThroughTheShutDown) {
 TEST_F(Program, TheFrameRateIsMeasuredAfreshWhenTheLoopGoesOn) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini", roms};
+    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings",
+                                     dir + "/x.ini", roms};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -481,7 +485,8 @@ TEST_F(Program, AKeyTappedBetweenFramesPressesTheNextFrame) {
         };
         std::remove(slot.c_str());
         ASSERT_EQ(run({"--frames", "12"}), 0);
-        for (int f = 0; f < 12; ++f) EXPECT_EQ(tap_seen[f], f == 4 ? c.pressed : 0xFFFF) << c.key << " " << f;
+        for (int f = 0; f < 12; ++f)
+            EXPECT_EQ(tap_seen[f], f == 4 ? c.pressed : 0xFFFF) << c.key << " " << f;
         std::string state = read_file(slot);
         ASSERT_GE(state.size(), 12896u) << c.key;
         std::vector<std::tuple<uint32_t, uint16_t, uint16_t>> log;
@@ -504,8 +509,9 @@ TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
         const char* name;
         std::string value;
         bool set;
-    } saved[] = {{"XDG_RUNTIME_DIR", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false},
-                 {"SDL_VIDEODRIVER", "", false}, {"SDL_AUDIODRIVER", "", false}};
+    } saved[] = {{"XDG_RUNTIME_DIR", "", false}, {"DISPLAY", "", false},
+                 {"WAYLAND_DISPLAY", "", false}, {"SDL_VIDEODRIVER", "", false},
+                 {"SDL_AUDIODRIVER", "", false}};
     for (Saved& s : saved) {
         const char* v = getenv(s.name);
         s.set = v != nullptr;
@@ -513,8 +519,8 @@ TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
         unsetenv(s.name);
     }
     testing::internal::CaptureStderr();
-    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
-                                     "--frames", "2", roms};
+    std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings",
+                                     dir + "/x.ini", "--frames", "2", roms};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -547,8 +553,8 @@ TEST_F(Program, EarlyExitStopsTheReleaseCheck) {
     std::string err;
     // Shown (not hidden), so the check starts; the missing replay ends the start-up.
     testing::internal::CaptureStderr();
-    int code = run_host_main({"vorlane", "--no-sound", "--update-test", "--settings", dir + "/x.ini",
-                              "--inputs", dir + "/none.inp", roms});
+    int code = run_host_main({"vorlane", "--no-sound", "--update-test", "--settings",
+                              dir + "/x.ini", "--inputs", dir + "/none.inp", roms});
     err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err, "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n");

@@ -31,7 +31,8 @@ tm five_past_seven() {
 void make(const std::string& folder, const std::string& entry) {
     std::string name = folder + "/" + entry;
     if (entry.back() == '/') fs::create_directory(name);
-    else if (entry.back() == '@') fs::create_symlink(folder + "/nothing", name.substr(0, name.size() - 1));
+    else if (entry.back() == '@')
+        fs::create_symlink(folder + "/nothing", name.substr(0, name.size() - 1));
     else std::ofstream(name) << "kept";
 }
 
@@ -49,22 +50,27 @@ TEST(RecordingFileName, TheTimeNameOrTheFirstFreeNameAfterIt) {
         {"nothing there", {}, "mp4", "vorlane-20261216-070509.mp4"},
         {"a recording of the second before", {"vorlane-20261216-070508.avi"}, "avi",
          "vorlane-20261216-070509.avi"},
-        {"the other kind of the same second", {second + ".mp4"}, "avi", "vorlane-20261216-070509.avi"},
-        {"a recording of the same second", {second + ".mp4"}, "mp4", "vorlane-20261216-070509-2.mp4"},
+        {"the other kind of the same second", {second + ".mp4"}, "avi",
+         "vorlane-20261216-070509.avi"},
+        {"a recording of the same second", {second + ".mp4"}, "mp4",
+         "vorlane-20261216-070509-2.mp4"},
         {"two of the same second", {second + ".avi", second + "-2.avi"}, "avi",
          "vorlane-20261216-070509-3.avi"},
         {"the video a failed join kept", {second + ".mp4.video.mp4"}, "mp4",
          "vorlane-20261216-070509-2.mp4"},
-        {"the sound an aborted run left", {second + ".mp4.sound.wav"}, "mp4", "vorlane-20261216-070509-2.mp4"},
+        {"the sound an aborted run left", {second + ".mp4.sound.wav"}, "mp4",
+         "vorlane-20261216-070509-2.mp4"},
         {"a folder of that name", {second + ".mp4/"}, "mp4", "vorlane-20261216-070509-2.mp4"},
-        {"a link to nothing of that name", {second + ".avi@"}, "avi", "vorlane-20261216-070509-2.avi"},
+        {"a link to nothing of that name", {second + ".avi@"}, "avi",
+         "vorlane-20261216-070509-2.avi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder tmp("vorlane_recording_name");
         for (const std::string& entry : c.there) make(tmp.path, entry);
         char path[1200];
-        ASSERT_TRUE(recording_file_name(path, sizeof path, tmp.path.c_str(), five_past_seven(), c.extension));
+        ASSERT_TRUE(recording_file_name(path, sizeof path, tmp.path.c_str(), five_past_seven(),
+                                        c.extension));
         EXPECT_EQ(std::string(path), tmp / c.expected);
         // What was there is left as it was.
         for (const std::string& entry : c.there)
@@ -87,8 +93,10 @@ TEST(RecordingFileName, NoneFreeOrTooLongIsRefused) {
     ASSERT_TRUE(recording_file_name(path, sizeof path, tmp.path.c_str(), five_past_seven(), "mp4"));
     EXPECT_EQ(std::string(path), tmp / (second + "-99.mp4"));
     make(tmp.path, second + "-99.mp4");
-    EXPECT_FALSE(recording_file_name(path, sizeof path, tmp.path.c_str(), five_past_seven(), "mp4"));
+    EXPECT_FALSE(
+        recording_file_name(path, sizeof path, tmp.path.c_str(), five_past_seven(), "mp4"));
     EXPECT_EQ(std::string(path), tmp / (second + ".mp4")); // named in the message
     char short_path[40];
-    EXPECT_FALSE(recording_file_name(short_path, sizeof short_path, tmp.path.c_str(), five_past_seven(), "mp4"));
+    EXPECT_FALSE(recording_file_name(short_path, sizeof short_path, tmp.path.c_str(),
+                                     five_past_seven(), "mp4"));
 }

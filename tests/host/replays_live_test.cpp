@@ -60,7 +60,8 @@ protected:
     std::vector<std::string> names() const {
         std::vector<std::string> found;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) found.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            found.push_back(e.path().filename());
         return found;
     }
     TempFolder tmp;

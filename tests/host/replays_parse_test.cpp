@@ -67,7 +67,10 @@ TEST(ReplayRead, FileOrderCommentsAndLongLines) {
     struct Step {
         uint64_t frame;
         uint16_t inputs, system;
-    } steps[] = {{0, 0xFFFF, 0x0007}, {4, 0xFFFF, 0x0007}, {5, 0xFFFD, 0x0007}, {6, 0xFFFD, 0x0006}};
+    } steps[] = {{0, 0xFFFF, 0x0007},
+                 {4, 0xFFFF, 0x0007},
+                 {5, 0xFFFD, 0x0007},
+                 {6, 0xFFFD, 0x0006}};
     board_state.system_word = 0x0007;
     for (const Step& s : steps) {
         host.host_frame_counter = s.frame;
@@ -114,8 +117,10 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     const std::string& dir = tmp.path;
-    for (int i = 0; i < 25; ++i) replay_test::write_text(dir + "/2026010" + std::to_string(i % 10) + "-" +
-                                                std::to_string(100000 + i) + ".inp", "");
+    for (int i = 0; i < 25; ++i)
+        replay_test::write_text(dir + "/2026010" + std::to_string(i % 10) + "-" +
+                                    std::to_string(100000 + i) + ".inp",
+                                "");
     replay_test::write_text(dir + "/notes.txt", "");
     char names[replay_list_max][replay_name_size];
     int n = replay_list_scan(dir.c_str(), names, replay_list_max);

@@ -26,8 +26,8 @@ void press(SDL_Scancode code, bool down) {
     const_cast<uint8_t*>(keys)[code] = down ? 1 : 0; // the keyboard as the player holds it
 }
 
-// The game starts, with player 1 in it, when it has seen a coin and then start 1; its background colour follows
-// every input it reads.
+// The game starts, with player 1 in it, when it has seen a coin and then start 1; its background
+// colour follows every input it reads.
 void playback_entry(M68kRegs&) {
     for (uint32_t a = 0xFEC000; a < 0xFEC100; a += 4) ram_write32(a, 0);
     ram_write16(0xFEC54A, 0);
@@ -81,7 +81,10 @@ std::string read_text(const std::string& path) {
 std::string game_picture(const std::string& path) {
     std::string bmp = read_text(path);
     if (bmp.size() < 54) return bmp;
-    auto u32 = [&](size_t o) { return uint32_t(uint8_t(bmp[o]) | uint8_t(bmp[o + 1]) << 8 | uint8_t(bmp[o + 2]) << 16 | uint32_t(uint8_t(bmp[o + 3])) << 24); };
+    auto u32 = [&](size_t o) {
+        return uint32_t(uint8_t(bmp[o]) | uint8_t(bmp[o + 1]) << 8 | uint8_t(bmp[o + 2]) << 16 |
+                        uint32_t(uint8_t(bmp[o + 3])) << 24);
+    };
     uint32_t offset = u32(10), width = u32(18), height = u32(22);
     size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
     for (uint32_t y = 295 * 3; y < 309 * 3 && y < height; ++y) {
@@ -106,8 +109,8 @@ TEST_F(ReplayPlayback, KeptReplayReproducesTheFrames) {
     // The side panels show the measured frame rate and the run's status: only the game is compared.
     replay_test::write_text(dir + "/x.ini", "[video]\npanels = off\n");
     auto run = [&](std::vector<std::string> extra, const std::string& shot) {
-        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", dir + "/x.ini",
-                                         "--shot", "200", shot};
+        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings",
+                                         dir + "/x.ini", "--shot", "200", shot};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(roms);
         return replay_test::run_program(args);

@@ -94,7 +94,8 @@ TEST(ResamplerAgainstSox, TonesAgreeWithinAFewSteps) {
     std::vector<int16_t> ours;
     int16_t out[8192 * 2];
     for (int i = 0; i < count; i += 964) {
-        for (int k = i; k < count && k < i + 964; ++k) resampler_push(*s, input[2 * k], input[2 * k + 1]);
+        for (int k = i; k < count && k < i + 964; ++k)
+            resampler_push(*s, input[2 * k], input[2 * k + 1]);
         int32_t n = resampler_process(*s, 55937.0 / 48000.0, 1.0f, out, 8192);
         ours.insert(ours.end(), out, out + 2 * n);
     }

@@ -81,7 +81,8 @@ std::vector<uint8_t> read_all(const std::string& path) {
 }
 
 void write_all(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), data.size());
 }
 
 } // namespace
@@ -89,12 +90,14 @@ void write_all(const std::string& path, const std::vector<uint8_t>& data) {
 TEST_F(States, LoadReRunsToTheSavedFrame) {
     for (int i = 0; i < 150; ++i) frame();
     std::string path = dir + "/slot1.state";
-    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 1, 0xC0FFEE),
-              nullptr);
+    ASSERT_EQ(
+        state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 1, 0xC0FFEE),
+        nullptr);
     StateSnapshot saved = state_snapshot();
     uint64_t saved_count = input_log.count;
     EXPECT_GT(saved_count, 0u);
-    for (const InputLogEntry* e = input_log.entries; e != input_log.entries + input_log.count; ++e) {
+    for (const InputLogEntry* e = input_log.entries; e != input_log.entries + input_log.count;
+         ++e) {
         if (e->kind == log_kind_system) {
             EXPECT_EQ(e->value & 8, 0);
         }
@@ -105,7 +108,8 @@ TEST_F(States, LoadReRunsToTheSavedFrame) {
 
     uint64_t frames = 0;
     int32_t accuracy = -1;
-    ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE), nullptr);
+    ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE),
+              nullptr);
     EXPECT_EQ(frames, 150u);
     EXPECT_EQ(accuracy, 1);
     EXPECT_EQ(input_log.count, saved_count);
@@ -120,7 +124,8 @@ TEST_F(States, LoadReRunsToTheSavedFrame) {
     host.host_frame_counter = frames;
     for (int i = 0; i < 40; ++i) frame();
     StateSnapshot after_load = state_snapshot();
-    ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE), nullptr);
+    ASSERT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0xC0FFEE),
+              nullptr);
     host.host_frame_counter = frames;
     for (int i = 0; i < 40; ++i) frame();
     EXPECT_EQ(state_snapshot().ram, after_load.ram);
@@ -130,8 +135,9 @@ TEST_F(States, LoadReRunsToTheSavedFrame) {
 TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     for (int i = 0; i < 60; ++i) frame();
     std::string good = dir + "/good.state";
-    ASSERT_EQ(state_save(good.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x1234),
-              nullptr);
+    ASSERT_EQ(
+        state_save(good.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x1234),
+        nullptr);
     const std::vector<uint8_t> file = read_all(good);
     ASSERT_GT(input_log.count, 2u);
     const size_t log_at = state_header_size + state_sound_size;
@@ -157,14 +163,17 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         {changed(20, {0xFF, 0xFF, 0xFF, 0xFF}), "truncated input log in state"},
         {longer, "state file is longer than its input log"},
         {changed(28, {1}), "state frame count out of range"},
-        {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "state frame count out of range"}, // a day + 1
+        // A day and one frame.
+        {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "state frame count out of range"},
         {changed(24, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), "state frame count out of range"},
         {changed(12, {2, 0, 0, 0}), "state accuracy mode out of range"},
         {changed(12, {0xFF, 0xFF, 0xFF, 0xFF}), "state accuracy mode out of range"},
         {changed(log_at + 8, {0xFF, 0, 0, 0}), "input log in state out of order"},
-        {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"}, // past the frame count
+        // Past the frame count.
+        {changed(log_at, {200, 0, 0, 0}), "input log in state out of order"},
         // The frame count edited, the sound board's clock left at frame 60.
-        {changed(24, {0xC0, 0x27, 0x09, 0}), "sound state does not agree with the frame count"}, // 600,000
+        {changed(24, {0xC0, 0x27, 0x09, 0}), // 600,000
+         "sound state does not agree with the frame count"},
         {changed(24, {61}), "sound state does not agree with the frame count"},
         {changed(24, {70}), "sound state does not agree with the frame count"},
     };
@@ -176,7 +185,8 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
         write_all(bad, c.data);
         uint64_t frames = 99;
         int32_t accuracy = 99;
-        const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
+        const char* error =
+            state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
         ASSERT_NE(error, nullptr) << c.error;
         EXPECT_STREQ(error, c.error);
         EXPECT_EQ(frames, 99u);
@@ -188,7 +198,8 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     }
     uint64_t frames;
     int32_t accuracy;
-    EXPECT_STREQ(state_load((dir + "/none.state").c_str(), input_log, host.sound_board, frames, accuracy, 0x1234),
+    EXPECT_STREQ(state_load((dir + "/none.state").c_str(), input_log, host.sound_board, frames,
+                            accuracy, 0x1234),
                  "state file not found");
     // A sound image the sound board refuses.
     std::vector<uint8_t> f = file;
@@ -197,13 +208,15 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     image.adpcm_cur[0] = 1e9;
     memcpy(&f[state_header_size], &image, sizeof image);
     write_all(bad, f);
-    EXPECT_NE(state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234), nullptr);
+    EXPECT_NE(state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234),
+              nullptr);
     // Exactly a day of play (5,011,200 frames) passes the frame count: the refusal comes from
     // the sound image, checked before any frame runs.
     const uint8_t day[8] = {0x00, 0x77, 0x4C, 0, 0, 0, 0, 0};
     memcpy(&f[24], day, sizeof day);
     write_all(bad, f);
-    const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
+    const char* error =
+        state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x1234);
     ASSERT_NE(error, nullptr);
     EXPECT_STREQ(error, soundboard_validate(&image));
 }
@@ -224,13 +237,15 @@ TEST_F(States, AnInputLogLongerThanItsFramesCanLogIsRefused) {
     for (const Case& c : cases) {
         input_log_restart(input_log, 0x7FFF);
         for (uint64_t i = 0; i < c.entries; ++i)
-            input_log_append(input_log, uint32_t(std::min<uint64_t>(i / 3, 59)), uint16_t(i % 3), idle[i % 3]);
+            input_log_append(input_log, uint32_t(std::min<uint64_t>(i / 3, 59)), uint16_t(i % 3),
+                             idle[i % 3]);
         ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
         StateSnapshot before = state_snapshot();
         InputLogEntry* entries = input_log.entries;
         uint64_t frames = 99;
         int32_t accuracy = 0;
-        const char* error = state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+        const char* error =
+            state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
         if (!c.error) {
             EXPECT_EQ(error, nullptr);
             EXPECT_EQ(frames, 60u);
@@ -290,8 +305,9 @@ TEST_F(States, LongLoadReportsItsProgress) {
     for (const Case& c : cases) {
         while (host.host_frame_counter < uint64_t(c.frames)) frame(); // on from the last load
         std::string path = dir + "/slot6.state";
-        ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
-                  nullptr);
+        ASSERT_EQ(
+            state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
+            nullptr);
         load_reports.clear();
         state_load_progress = [](uint64_t done, uint64_t total) {
             load_reports.emplace_back(done, total);
@@ -299,7 +315,8 @@ TEST_F(States, LongLoadReportsItsProgress) {
         };
         uint64_t frames = 0;
         int32_t accuracy = 0;
-        EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42), nullptr);
+        EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42),
+                  nullptr);
         state_load_progress = nullptr;
         EXPECT_EQ(load_reports, c.reports) << c.frames;
 
@@ -380,8 +397,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
     host.options.accuracy_override = -1;
     for (int i = 0; i < 30; ++i) frame();
     std::string path = dir + "/slot2.state";
-    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
-              nullptr);
+    ASSERT_EQ(
+        state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
+        nullptr);
     const std::vector<uint8_t> file = read_all(path);
     auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
         std::vector<uint8_t> f = file;
@@ -393,11 +411,14 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
         std::string message, reason; // reason empty: nothing on standard error
     } cases[] = {
         {file, "STATE 2 LOADED", ""},
-        {std::vector<uint8_t>(file.begin(), file.begin() + 20), "NO STATE 2", "truncated state header"},
+        {std::vector<uint8_t>(file.begin(), file.begin() + 20), "NO STATE 2",
+         "truncated state header"},
         {changed(0, {'V', 'L', 'S', 'Y'}), "NO STATE 2", "unsupported state file format"},
         {changed(20, {0x00, 0x00, 0x01, 0x00}), "NO STATE 2", "truncated input log in state"},
-        {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "NO STATE 2", "state frame count out of range"},
-        {changed(24, {0xC0, 0x27, 0x09, 0}), "NO STATE 2", "sound state does not agree with the frame count"},
+        {changed(24, {0x01, 0x77, 0x4C, 0, 0, 0, 0, 0}), "NO STATE 2",
+         "state frame count out of range"},
+        {changed(24, {0xC0, 0x27, 0x09, 0}), "NO STATE 2",
+         "sound state does not agree with the frame count"},
     };
     for (const Case& c : cases) {
         write_all(path, c.data);
@@ -405,7 +426,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
         state_slot_load(2);
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(host.message_text, c.message.c_str()) << c.reason;
-        EXPECT_EQ(said, c.reason.empty() ? "" : "vorlane: cannot load state 2 from " + path + ": " + c.reason + "\n");
+        EXPECT_EQ(said, c.reason.empty()
+                            ? ""
+                            : "vorlane: cannot load state 2 from " + path + ": " + c.reason + "\n");
     }
 }
 
@@ -424,8 +447,8 @@ TEST_F(States, RefusedSaveNamesItsReasonOnStandardError) {
     } cases[] = {
         {false, 30, "STATE 5 SAVED", ""},
         {true, 30, "SAVE FAILED",
-         "vorlane: cannot save state 5: this game cannot be re-run from its inputs (a practice start or a "
-         "lost input changed it); a board reset allows saving again\n"},
+         "vorlane: cannot save state 5: this game cannot be re-run from its inputs "
+         "(a practice start or a lost input changed it); a board reset allows saving again\n"},
         {false, 58ull * 86400 + 1, "SAVE FAILED",
          "vorlane: cannot save state 5: the run is longer than a day of play (5011200 frames)\n"},
         {false, 58ull * 86400, "STATE 5 SAVED", ""},
@@ -454,7 +477,8 @@ TEST_F(States, FailedSaveIsNamedOnStandardError) {
     state_slot_save(1);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(host.message_text, "SAVE FAILED");
-    EXPECT_EQ(said, "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");
+    EXPECT_EQ(said,
+              "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");
 }
 
 TEST(InputLog, RecordsChangesAndGrows) {

@@ -76,7 +76,8 @@ pid_t spawn_without(std::vector<std::string> args, const std::vector<std::string
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid;
     int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -106,9 +107,13 @@ int wait_exit(pid_t pid) {
 // The few Xlib calls the capture needs, loaded at run time.
 struct Xlib {
     void* library = dlopen("libX11.so.6", RTLD_NOW);
-    template <typename F> F get(const char* name) { return reinterpret_cast<F>(dlsym(library, name)); }
-    decltype(&XOpenDisplay) open_display = library ? get<decltype(&XOpenDisplay)>("XOpenDisplay") : nullptr;
-    decltype(&XCloseDisplay) close_display = library ? get<decltype(&XCloseDisplay)>("XCloseDisplay") : nullptr;
+    template <typename F> F get(const char* name) {
+        return reinterpret_cast<F>(dlsym(library, name));
+    }
+    decltype(&XOpenDisplay) open_display =
+        library ? get<decltype(&XOpenDisplay)>("XOpenDisplay") : nullptr;
+    decltype(&XCloseDisplay) close_display =
+        library ? get<decltype(&XCloseDisplay)>("XCloseDisplay") : nullptr;
     decltype(&XQueryTree) query_tree = library ? get<decltype(&XQueryTree)>("XQueryTree") : nullptr;
     decltype(&XFetchName) fetch_name = library ? get<decltype(&XFetchName)>("XFetchName") : nullptr;
     decltype(&XFree) free = library ? get<decltype(&XFree)>("XFree") : nullptr;
@@ -121,7 +126,8 @@ struct Xlib {
     // own handler would end the test process and leave its X server running.
     bool ok() {
         if (set_error_handler) set_error_handler([](Display*, XErrorEvent*) { return 0; });
-        return open_display && query_tree && fetch_name && attributes && get_image && set_error_handler;
+        return open_display && query_tree && fetch_name && attributes && get_image &&
+               set_error_handler;
     }
 
     Window find(Display* d, Window w, const char* title) {
@@ -262,8 +268,8 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     // Long enough for the window to be found and captured on a slow (sanitizer) build.
     pid_t program = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
                            "1200", roms},
-                          // The X11 driver's system libraries (D-Bus) keep allocations to the end, which
-                          // a sanitizer build would count as our leaks.
+                          // The X11 driver's system libraries (D-Bus) keep allocations to the
+                          // end, which a sanitizer build would count as our leaks.
                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                            "ASAN_OPTIONS=detect_leaks=0"});
     int code = -1;
@@ -305,7 +311,8 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     unsigned long margin = 0, left_edge = 0, picture = 0;
     bool captured = false;
     while ((margin & 0xFFFFFF) != 0x060912u && still_running()) {
-        XImage* image = x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        XImage* image =
+            x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
         if (!image) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
@@ -315,7 +322,8 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
         left_edge = XGetPixel(image, 369, 360);
         picture = XGetPixel(image, 640, 360);
         XDestroyImage(image);
-        if ((margin & 0xFFFFFF) != 0x060912u) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if ((margin & 0xFFFFFF) != 0x060912u)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!captured) {
         stop_all();
@@ -354,5 +362,6 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
     // 3 x 320 = 960 is higher than 768; 2 x 320 = 640 fits.
     EXPECT_EQ(a.width, 480);
     EXPECT_EQ(a.height, 640);
-    EXPECT_NE(read_whole(settings).find("\nscale = 8\n"), std::string::npos) << read_whole(settings);
+    EXPECT_NE(read_whole(settings).find("\nscale = 8\n"), std::string::npos)
+        << read_whole(settings);
 }
