@@ -151,10 +151,10 @@ TEST(RoutineConditions, ByteAndLongCompares) {
             (*hi)(uint32_t, uint32_t), (*hs)(uint32_t, uint32_t), (*mi)(uint32_t, uint32_t),
             (*pl)(uint32_t, uint32_t);
     } sets[] = {
-        {"byte", bytes, std::size(bytes), rt::lt_b, rt::le_b, rt::gt_b, rt::ge_b, rt::lo_b, rt::ls_b,
-         rt::hi_b, rt::hs_b, rt::mi_b, rt::pl_b},
-        {"long", longs, std::size(longs), rt::lt_l, rt::le_l, rt::gt_l, rt::ge_l, rt::lo_l, rt::ls_l,
-         rt::hi_l, rt::hs_l, rt::mi_l, rt::pl_l},
+        {"byte", bytes, std::size(bytes), rt::lt_b, rt::le_b, rt::gt_b, rt::ge_b, rt::lo_b,
+         rt::ls_b, rt::hi_b, rt::hs_b, rt::mi_b, rt::pl_b},
+        {"long", longs, std::size(longs), rt::lt_l, rt::le_l, rt::gt_l, rt::ge_l, rt::lo_l,
+         rt::ls_l, rt::hi_l, rt::hs_l, rt::mi_l, rt::pl_l},
     };
     for (const Set& set : sets) {
         for (size_t i = 0; i < set.n; ++i) {

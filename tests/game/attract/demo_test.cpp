@@ -46,7 +46,8 @@ TEST(DemoSetup, PlayersOfTheCabinet) {
         }
         EXPECT_EQ(h.ram.r32(0xFF2CE4), 0u) << c.what;
         EXPECT_EQ(h.ram.r32(0xFF2CE0), 0u) << c.what;
-        for (uint32_t a : {0xFEC000u, 0xFEC046u, 0xFEC59Eu, 0xFEC5A0u}) EXPECT_EQ(h.ram.r16(a), 0) << c.what;
+        for (uint32_t a : {0xFEC000u, 0xFEC046u, 0xFEC59Eu, 0xFEC5A0u})
+            EXPECT_EQ(h.ram.r16(a), 0) << c.what;
     }
 }
 

@@ -135,7 +135,8 @@ TEST_F(GroupSceneRun, FullPoolsWriteOnlyToRom) {
     };
     run_scene(rom, run);
     EXPECT_EQ(run.frames(), 160);
-    for (uint32_t v : {scene_actor_1, scene_actor_2, scene_actor_3, scene_4_wing_left, scene_4_wing_right})
+    for (uint32_t v :
+         {scene_actor_1, scene_actor_2, scene_actor_3, scene_4_wing_left, scene_4_wing_right})
         EXPECT_EQ(ram_read32(v), 0u) << std::hex << v;
     ASSERT_EQ(before.size(), 0x28u);
     for (uint32_t a = 0; a < 0x28; ++a) EXPECT_EQ(bus_read8(a), before[a]) << a;

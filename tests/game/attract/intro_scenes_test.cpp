@@ -42,7 +42,9 @@ SceneRun scene_run(const SceneInfo& s, uint16_t budget) {
     return run;
 }
 
-uint16_t actor_word(const SceneInfo& s, uint32_t field) { return ram_read16(ram_read32(s.actor) + field); }
+uint16_t actor_word(const SceneInfo& s, uint32_t field) {
+    return ram_read16(ram_read32(s.actor) + field);
+}
 
 class IntroScenes : public BoardHooksTest {};
 
@@ -205,7 +207,8 @@ TEST_F(IntroScenes, AnActorOfAddressZeroWritesOnlyToRom) {
         EXPECT_EQ(run.frames(), 106) << i + 1;
         EXPECT_EQ(ram_read32(scenes[i].actor), 0u) << i + 1;
         for (uint32_t a = 0; a < 0x28; ++a) EXPECT_EQ(bus_read8(a), before[a]) << i + 1 << " " << a;
-        EXPECT_EQ(ram_read16(pool_first + slot::handler_id), 0x44u) << "the taken slot is untouched";
+        EXPECT_EQ(ram_read16(pool_first + slot::handler_id), 0x44u)
+            << "the taken slot is untouched";
     }
 }
 

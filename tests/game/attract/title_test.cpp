@@ -37,7 +37,8 @@ std::vector<Sample> run_title(uint16_t credit_at) {
     for (int f = 0; f < 360; ++f) {
         frame_harness_run(1);
         uint16_t count = ram_read16(core::vblank_count);
-        if (credit_at && count >= credit_at) ram_write16(core::credits, 1); // published by the coin step
+        if (credit_at && count >= credit_at)
+            ram_write16(core::credits, 1); // published by the coin step
         samples.push_back({count, ram_read32(panel_positions), ram_read32(line_speed_34)});
     }
     return samples;

@@ -18,7 +18,8 @@ struct PageCase {
 TEST(Core2Screens, TextPagePrintsAndBreaksLines) {
     // The page starts at row 2, column 10 (0x200000 + 2 x 128 + 10 x 2), attribute 0x31.
     const PageCase cases[] = {
-        {"ends after a character", {'A', 'B', 0x02, 'C'}, {{0x200114, 0x3141}, {0x200194, 0x3142}, {0x200214, 0}}},
+        {"ends after a character", {'A', 'B', 0x02, 'C'},
+         {{0x200114, 0x3141}, {0x200194, 0x3142}, {0x200214, 0}}},
         {"0x02 after a break is printed", {'A', 0x01, 0x02, 'B', 0x02},
          {{0x200114, 0x3141}, {0x200112, 0x3102}, {0x200192, 0x3142}}},
         {"two breaks step two columns back", {'A', 0x01, 0x01, 'B', 0x02},

@@ -19,7 +19,8 @@ namespace {
 SyntheticRom boot_rom() {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
-    for (uint32_t i = 0; i < 4; ++i) rom.put16(difficulty_table + 2 * i, uint16_t(0x0010 * (i + 1)));
+    for (uint32_t i = 0; i < 4; ++i)
+        rom.put16(difficulty_table + 2 * i, uint16_t(0x0010 * (i + 1)));
     for (uint32_t i = 0; i < 8; ++i) {
         rom.put16(coinage_table + 4 * i, uint16_t(i + 1));        // coins per award
         rom.put16(coinage_table + 4 * i + 2, uint16_t(0x10 + i)); // credits per award
@@ -43,7 +44,8 @@ TEST_F(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
     const BootCase cases[] = {
         {"all switches off", 0xFFFF, 0x0010, {1, 1, 0x10, 0x10}, 0x00, 0x0010},
         // low 0x6B: coin A 3, coin B 5, flip; high 0x08: difficulty 2
-        {"flip, coins 3 and 5, difficulty 2", uint16_t(~0x086B), 0x0030, {4, 6, 0x13, 0x15}, 0x00, 0x0090},
+        {"flip, coins 3 and 5, difficulty 2", uint16_t(~0x086B), 0x0030, {4, 6, 0x13, 0x15}, 0x00,
+         0x0090},
         {"two credits to start", uint16_t(~0x04AB), 0x0020, {1, 1, 1, 1}, 0x00, 0x0010},
         // high 0x3C: separate chutes, three players, difficulty 3; coin B bits ignored
         {"separate chutes", uint16_t(~0x3C2A), 0x0040, {3, 3, 0x12, 0x12}, 0xFF, 0x0010},

@@ -59,7 +59,8 @@ TEST(CoreCoins, SharedChutes) {
         {"clamp consumes the coins", {1, 1, 2, 2}, 0x99, {c1}, 0x99, 0, 1, 0},
         {"service: one A coin, no meter", {1, 1, 1, 1}, 0, {sv}, 0x01, 0, 1, 0},
         {"three coins in one blank", {1, 1, 1, 1}, 0, {{true, true, true, false}}, 0x03, 0, 3, 3},
-        {"service drops the coins of its blank", {1, 1, 1, 1}, 0, {{true, true, false, true}}, 0x01, 0, 1, 0},
+        {"service drops the coins of its blank", {1, 1, 1, 1}, 0, {{true, true, false, true}}, 0x01,
+         0, 1, 0},
     };
     for (const SharedCase& c : cases) {
         SyntheticRom rom;
@@ -99,7 +100,8 @@ struct SeparateCase {
 
 TEST(CoreCoins, SeparateChutes) {
     const SeparateCase cases[] = {
-        {"each chute its own", {{true, false, false, false}, {false, false, true, false}}, {2, 0, 2}, 2},
+        {"each chute its own", {{true, false, false, false}, {false, false, true, false}},
+         {2, 0, 2}, 2},
         {"coin 2 feeds chute 2 with ratio A", {{false, true, false, false}}, {0, 2, 0}, 1},
         {"service: a coin in every chute, one sound", {{false, false, false, true}}, {2, 2, 2}, 1},
     };

@@ -22,7 +22,8 @@ TEST(CoreScroll, FollowModeByFlags) {
         uint8_t layer2, layer3;
         bool a_written, b_written;
     };
-    const Case cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}, {1, 1, true, true}};
+    const Case cases[] = {
+        {0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}, {1, 1, true, true}};
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);
@@ -114,7 +115,8 @@ TEST(CoreScroll, VideoControlRequests) {
     struct Case {
         uint16_t r1, r2, a, b;
     };
-    const Case cases[] = {{1, 0, 0x8380, 0x1234}, {0, 1, 0x0300, 0x0808}, {1, 1, 0x0300, 0x0808}, {0, 0, 0, 0}};
+    const Case cases[] = {
+        {1, 0, 0x8380, 0x1234}, {0, 1, 0x0300, 0x0808}, {1, 1, 0x0300, 0x0808}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);

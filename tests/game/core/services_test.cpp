@@ -126,7 +126,8 @@ SyntheticRom code_rom() {
     put_words(rom, 0x06A422, {3, 30, 11, 31});
     for (uint32_t i = 0; i < 3; ++i) {
         rom.put8(0x06A42A + codes[i], letters[i]);
-        for (uint32_t k = 0; k < 4; ++k) rom.put16(text::font_big_c + 8 * letters[i] + 2 * k, font_word(letters[i], k));
+        for (uint32_t k = 0; k < 4; ++k)
+            rom.put16(text::font_big_c + 8 * letters[i] + 2 * k, font_word(letters[i], k));
     }
     return rom;
 }
@@ -156,12 +157,14 @@ TEST(PlayerCodeText, CursorByCabinetAndPlayerThenTheLetters) {
         set_cursor(h, 0, 0);
         print_player_code_text(player_slot, record);
         for (uint32_t i = 0; i < 3; ++i)
-            EXPECT_EQ(h.ram.r16(record + 0x44 + 2 * i), 0x2000 + letters[i]) << c.what << " letter " << i;
+            EXPECT_EQ(h.ram.r16(record + 0x44 + 2 * i), 0x2000 + letters[i])
+                << c.what << " letter " << i;
         EXPECT_EQ(h.ram.r16(record + 0x4A), 0u) << c.what << ": the text ends";
         // Each letter two by two, one below the other, from the cursor of the table.
         for (uint32_t i = 0; i < 3; ++i) {
             uint32_t r = c.row + 2 * i;
-            EXPECT_EQ(cell(r, c.column), 0x2000 | font_word(letters[i], 0)) << c.what << " letter " << i;
+            EXPECT_EQ(cell(r, c.column), 0x2000 | font_word(letters[i], 0))
+                << c.what << " letter " << i;
             EXPECT_EQ(cell(r, c.column + 1), 0x2000 | font_word(letters[i], 1)) << c.what;
             EXPECT_EQ(cell(r + 1, c.column), 0x2000 | font_word(letters[i], 2)) << c.what;
             EXPECT_EQ(cell(r + 1, c.column + 1), 0x2000 | font_word(letters[i], 3)) << c.what;

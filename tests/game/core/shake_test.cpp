@@ -36,7 +36,8 @@ TEST(CoreShake, NormalDecayWithSound) {
     h.ram.w8(shake_request, 1);
     h.ram.w32(cam::scroll_y, 0x00500000);
     std::vector<int> seen = run_shake(h, cam::scroll_y, 21);
-    const std::vector<int> expect = {0, -16, 0, 16, 0, -12, 0, 12, 0, -8, 0, 8, 0, -4, 0, 4, 0, 0, 0, 0, 0};
+    const std::vector<int> expect = {0, -16, 0, 16, 0, -12, 0, 12, 0, -8, 0, 8,
+                                     0, -4, 0, 4, 0, 0, 0, 0, 0};
     EXPECT_EQ(seen, expect);
     ASSERT_EQ(sound_log().size(), 1u);
     EXPECT_EQ(sound_log()[0].command, 0x57);

@@ -20,8 +20,10 @@ struct SoundCase {
 TEST(CoreSound, RequestGatesAndCycles) {
     // 12 + 16 + branch, [20 + branch], 16 + branch, 8 + 4 + 8 + 14 + branch, [16], 16
     const SoundCase cases[] = {
-        {"in a game", 1, 0, 0x00, 5, 0x0033, true, true, 12 + 16 + 10 + 16 + 12 + 34 + 12 + 16 + 16},
-        {"demo sounds on", 0, 0, 0x80, 5, 0x0033, true, true, 12 + 16 + 12 + 20 + 12 + 16 + 12 + 34 + 12 + 16 + 16},
+        {"in a game", 1, 0, 0x00, 5, 0x0033, true, true,
+         12 + 16 + 10 + 16 + 12 + 34 + 12 + 16 + 16},
+        {"demo sounds on", 0, 0, 0x80, 5, 0x0033, true, true,
+         12 + 16 + 12 + 20 + 12 + 16 + 12 + 34 + 12 + 16 + 16},
         {"demo sounds off", 0, 0, 0x7F, 5, 0x0033, false, false, 12 + 16 + 12 + 20 + 10 + 16},
         {"muted in a game", 1, 1, 0x80, 5, 0x0033, false, false, 12 + 16 + 10 + 16 + 10 + 16},
         {"table word 0", 1, 0, 0x00, 5, 0x0000, true, false, 12 + 16 + 10 + 16 + 12 + 34 + 10 + 16},
@@ -69,7 +71,8 @@ TEST(CoreRandom, StepsAddingOddConstant) {
         uint16_t seed, result;
         uint32_t x;
     };
-    const Case cases[] = {{0x0000, 0x9E29, 0}, {0x61D6, 0xFFFF, 0}, {0x61D7, 0x0000, 1}, {0xFFFF, 0x9E28, 1}};
+    const Case cases[] = {
+        {0x0000, 0x9E29, 0}, {0x61D6, 0xFFFF, 0}, {0x61D7, 0x0000, 1}, {0xFFFF, 0x9E28, 1}};
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);

@@ -71,7 +71,8 @@ TEST_F(DemoRound, PlaysItsRoundAndEndsOnItsTimer) {
     std::map<uint16_t, int> second_lengths;
     for (int i = play; i < int(frames.size()); ++i)
         if (frames[i].demo_index == 0) ++second_lengths[frames[i].time_left];
-    for (uint16_t t : {0x0149, 0x0140, 0x0139, 0x0135}) EXPECT_EQ(second_lengths[t], 61) << std::hex << t;
+    for (uint16_t t : {0x0149, 0x0140, 0x0139, 0x0135})
+        EXPECT_EQ(second_lengths[t], 61) << std::hex << t;
     EXPECT_EQ(second_lengths.count(0x0133), 0u);
 
     // The end: the 1001st step of the 1000-step demo timer ends the demo in frame A of the

@@ -48,7 +48,8 @@ TEST_F(Ending, ScriptStepsKeepTheirLengths) {
     watch_frame_steps(count_pass);
     frame_harness_run(1500);
     watch_frame_steps(nullptr);
-    const std::pair<uint16_t, int> lengths[] = {{0, 1}, {4, 1}, {8, 129}, {12, 257}, {16, 4}, {20, 513}};
+    const std::pair<uint16_t, int> lengths[] = {
+        {0, 1}, {4, 1}, {8, 129}, {12, 257}, {16, 4}, {20, 513}};
     for (auto [step, n] : lengths) EXPECT_EQ(passes[step], n) << "step " << step;
     // Empty panel lists: the winner opens and closes its band in one pass each, and its scroll
     // ends in the next (it starts below the view), so the wait lasts three passes.
@@ -94,7 +95,8 @@ TEST(EndingSteps, OnePlayerResultCodeByScore) {
         uint32_t score;
         uint16_t code;
     };
-    const Case cases[] = {{0x00499999, 3}, {0x00500000, 2}, {0x00749999, 2}, {0x00750000, 1}, {0x09999999, 1}};
+    const Case cases[] = {
+        {0x00499999, 3}, {0x00500000, 2}, {0x00749999, 2}, {0x00750000, 1}, {0x09999999, 1}};
     for (const Case& c : cases) {
         Fixture f;
         f.rom.put32(0x076AFA, 0x077000);               // one player: positions by rank
@@ -112,7 +114,8 @@ TEST(EndingSteps, OnePlayerResultCodeByScore) {
         h.ram.w32(0xFF2800 + 0x4C, c.score);
         run_player_ending_step(p1);
         EXPECT_EQ(h.ram.r16(p1 + player_ending::result_code), c.code) << std::hex << c.score;
-        EXPECT_EQ(h.ram.r16(p1 + player_ending::result_block), 0x11 * c.code) << std::hex << c.score;
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::result_block), 0x11 * c.code)
+            << std::hex << c.score;
         EXPECT_EQ(h.ram.r16(p1 + player_ending::panel_offset), 2);
         EXPECT_EQ(h.ram.r16(p1 + slot::x), 0x950);
         EXPECT_EQ(h.ram.r16(p1 + slot::y), 0x0123);

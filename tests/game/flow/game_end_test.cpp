@@ -65,7 +65,8 @@ void keyboard() {
     if (host.game_was_in_progress) {
         if (!ended.start_frame) {
             ended.start_frame = frame;
-            for (int i = 0; i < 4; ++i) ram_write8(core::top_score + i, uint8_t(planted_top_score >> (24 - 8 * i)));
+            for (int i = 0; i < 4; ++i)
+                ram_write8(core::top_score + i, uint8_t(planted_top_score >> (24 - 8 * i)));
         }
         for (SDL_Scancode k : ended.page_keys) tap(k);
     } else if (ended.start_frame) {
@@ -117,8 +118,9 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
     ASSERT_EQ(write_synthetic_set(tmp / "set", options), "");
     // A window: the game-over page opens only where someone can see it. The run is paced
     // like a game, about 4,000 frames (70 seconds) each.
-    write_text(tmp / "x.ini", "[game]\ncheck_updates = off\nkeep_replays = on\nkeep_high_scores = on\n"
-                              "[video]\npanels = off\n");
+    write_text(tmp / "x.ini",
+               "[game]\ncheck_updates = off\nkeep_replays = on\nkeep_high_scores = on\n"
+               "[video]\npanels = off\n");
     struct Case {
         std::vector<SDL_Scancode> page_keys;
         size_t replays; // files in replays/ after the run
@@ -137,14 +139,15 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
     };
     for (const Case& c : cases) {
         std::error_code ec;
-        for (const std::string& name : added()) std::filesystem::remove(base_folder() + "/replays/" + name, ec);
+        for (const std::string& name : added())
+            std::filesystem::remove(base_folder() + "/replays/" + name, ec);
         std::filesystem::remove(top_score_path, ec);
         ended = EndedGame{};
         ended.page_keys = c.page_keys;
         stand_in_reset_entry(keyboard_reset_entry);
         host.message_text[0] = 0;
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", tmp / "x.ini", "--frames", "4500",
-                                  tmp / "set"});
+        int code = run_host_main({"vorlane", "--no-sound", "--settings", tmp / "x.ini", "--frames",
+                                  "4500", tmp / "set"});
         ASSERT_EQ(code, 0);
         EXPECT_GT(ended.start_frame, 400u) << "start 1 began the game";
         ASSERT_GT(ended.end_frame, ended.start_frame) << "the game ended";

@@ -68,7 +68,8 @@ TEST(ResultsJudgement, VerdictsAndRanks) {
         Bytes ranks; // empty: not touched (planted as 0xEE)
     };
     const Case cases[] = {
-        {"one player on the required score passes", false, 0x100, 2, 0, 0x00050000, 0, {3, 1, 3}, {}},
+        {"one player on the required score passes", false, 0x100, 2, 0, 0x00050000, 0, {3, 1, 3},
+         {}},
         {"one player one below fails", false, 0x100, 2, 0, 0x00049999, 0, {3, 2, 3}, {}},
         {"one player with 0 points: all fail", false, 0x200, 1, 0, 0, 0, {2, 2, 2}, {}},
         {"one player with low digits zero is compared", false, 0x100, 4, 0, 0, 0x00010000,
@@ -81,7 +82,8 @@ TEST(ResultsJudgement, VerdictsAndRanks) {
         {"two players tied, final", false, 0x600, 3, 0x200, 0x200, 0, {1, 1, 3}, {1, 2, 0xEE}},
         {"two players, player 2 higher, final", false, 0x600, 3, 0x100, 0x200, 0, {3, 1, 3},
          {2, 1, 0xEE}},
-        {"two-player cabinet ignores player 3", false, 0x100, 7, 0x100, 0x200, 0x900, {2, 1, 3}, {}},
+        {"two-player cabinet ignores player 3", false, 0x100, 7, 0x100, 0x200, 0x900, {2, 1, 3},
+         {}},
         {"three rising", true, 0x100, 7, 0x100, 0x200, 0x300, {2, 3, 1}, {}},
         {"tie at the top", true, 0x100, 7, 0x200, 0x200, 0x100, {3, 3, 2}, {}},
         {"tie at the bottom", true, 0x100, 7, 0x300, 0x100, 0x100, {1, 3, 3}, {}},

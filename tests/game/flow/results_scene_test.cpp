@@ -111,8 +111,8 @@ TEST_F(ResultsScene, RoundAndFinalScenesSetUpRunToTheirEndAndStoreOnlyAfterARoun
         }
         if (c.start_x == 0x600) {
             // The sequencer is placed just before the wipe of 37 frames; its first state runs in
-            // the frame after them. The scene ends in the frame of the final codes: 1 + 65 + 65 + 1, a judgement of one
-            // frame (the roll list is empty), 65 + 65 + 257.
+            // the frame after them. The scene ends in the frame of the final codes: 1 + 65 + 65 +
+            // 1, a judgement of one frame (the roll list is empty), 65 + 65 + 257.
             EXPECT_EQ(returned_at - first_state_4_at, 1u + 65 + 65 + 1 + 1 + 65 + 65 + 257 - 1)
                 << c.what;
             EXPECT_EQ(first_state_4_at - sequencer_placed_at, 37u + 1) << c.what;

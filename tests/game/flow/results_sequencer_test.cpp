@@ -61,7 +61,8 @@ struct SequencerFixture {
             rom.put32(results::award_records + 4 * p, record(p));
             rom.put32(results::ball_stock_records + 4 * p, players::slot_address(p));
         }
-        for (uint32_t r = 0; r < 4; ++r) rom.put8(results::result_code_table + r, uint8_t(0xC0 + r));
+        for (uint32_t r = 0; r < 4; ++r)
+            rom.put8(results::result_code_table + r, uint8_t(0xC0 + r));
         return rom;
     }
     uint16_t state() const { return h.ram.r16(slot + results::seq::state); }

@@ -58,7 +58,8 @@ TEST(RoundEndChecks, GameOverAndAdvance) {
 TEST(RoundEndChecks, RequiredScoreByPlayersOnTheField) {
     for (uint16_t count = 0; count <= 3; ++count) {
         Fixture f;
-        for (uint32_t i = 0; i < 4; ++i) f.rom.put32(flow::required_score_table + 4 * i, 0x1000 * (i + 1));
+        for (uint32_t i = 0; i < 4; ++i)
+            f.rom.put32(flow::required_score_table + 4 * i, 0x1000 * (i + 1));
         f.h.ram.w16(players::active_player_count, count);
         set_required_score();
         EXPECT_EQ(f.h.ram.r16(flow::player_count_index), uint16_t(count - 1)) << count;

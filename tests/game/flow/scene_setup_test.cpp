@@ -55,7 +55,8 @@ TEST(SceneSetUp, TileBlocksFillBothBackMaps) {
     SyntheticRom rom;
     const uint32_t sources[] = {0x0E8C00, 0x0E8E00, 0x0E9200, 0x0E9600};
     for (uint32_t k = 0; k < 4; ++k)
-        for (uint32_t i = 0; i < 512; i += 2) rom.put16(sources[k] + i, uint16_t(0x1000 * (k + 1) + i));
+        for (uint32_t i = 0; i < 512; i += 2)
+            rom.put16(sources[k] + i, uint16_t(0x1000 * (k + 1) + i));
     RoutineHarness h(rom);
     for (uint32_t map : {0x208000u, 0x20A000u})
         for (uint32_t i = 0; i < 0x1000; i += 2) m68k_write16(map + i, 0xEEEE);

@@ -38,7 +38,8 @@ const Word watched[] = {
 };
 
 uint32_t read_word(const RamView& ram, const Word& w) {
-    return w.width == 1 ? ram.r8(w.address) : w.width == 2 ? ram.r16(w.address) : ram.r32(w.address);
+    return w.width == 1 ? ram.r8(w.address)
+                        : w.width == 2 ? ram.r16(w.address) : ram.r32(w.address);
 }
 
 struct Fix {
@@ -101,7 +102,8 @@ TEST(ScriptBranch, EachStateRunsItsBranch) {
             uint32_t expected = w.value;
             for (const Word& x : c.writes)
                 if (x.address == w.address) expected = x.value;
-            EXPECT_EQ(read_word(f.h.ram, w), expected) << c.what << " at 0x" << std::hex << w.address;
+            EXPECT_EQ(read_word(f.h.ram, w), expected)
+                << c.what << " at 0x" << std::hex << w.address;
         }
         // The remembered objects go, their first long cleared, and so do the remembered addresses.
         for (uint32_t s : {placed_a, placed_b}) {

@@ -216,7 +216,8 @@ TEST(StageScript, XGateWithADeadBand) {
     };
     // 0x00ED9A: x >= 2720 left 3; x <= 2528 left 1, then x <= 2416 the stop; nothing between.
     const Case cases[] = {
-        {2800, 0x30000, 0}, {2720, 0x30000, 0}, {2600, 0, 0}, {2528, 0x10000, 0}, {2416, 0x10000, 28},
+        {2800, 0x30000, 0}, {2720, 0x30000, 0}, {2600, 0, 0}, {2528, 0x10000, 0},
+        {2416, 0x10000, 28},
     };
     for (const Case& c : cases) {
         Script s;

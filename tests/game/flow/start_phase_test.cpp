@@ -90,7 +90,8 @@ TEST_F(StartPhase, PairsOfFramesUnderForcedInput) {
         pair.insert(pair.end(), frame_b.begin(), frame_b.end());
         ASSERT_EQ(seen.steps.size(), 129 * pair.size()) << c.what;
         for (size_t k = 0; k < 129; ++k) {
-            Steps got(seen.steps.begin() + long(k * pair.size()), seen.steps.begin() + long((k + 1) * pair.size()));
+            Steps got(seen.steps.begin() + long(k * pair.size()),
+                      seen.steps.begin() + long((k + 1) * pair.size()));
             ASSERT_EQ(got, pair) << c.what << " pair " << k;
         }
         // Coins sound 0x6E in every frame of the phase, 0x41 again after it.

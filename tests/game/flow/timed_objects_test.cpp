@@ -56,13 +56,19 @@ TEST(WarpBox, MovesTheLastPlayerInTheBox) {
         bool freed;
     };
     const Case cases[] = {
-        {"inside at the corner", 0x100, {{0x1110 - 15, 0x2C0 + 31, 0, 0}, {0, 0, 0, 0}}, {true, false}, false},
+        {"inside at the corner", 0x100, {{0x1110 - 15, 0x2C0 + 31, 0, 0}, {0, 0, 0, 0}},
+         {true, false}, false},
         {"just outside", 0x100, {{0x1110 + 16, 0x2C0, 0, 0}, {0, 0, 0, 0}}, {false, false}, false},
-        {"two inside: the second only", 0x100, {{0x1110, 0x2C0, 0, 0}, {0x1111, 0x2C1, 0, 0}}, {false, true}, false},
-        {"the second on the upper level: nobody", 0x100, {{0x1110, 0x2C0, 0, 0}, {0x1110, 0x2C0, 0x80, 0}}, {false, false}, false},
-        {"the second with status bit 1: nobody", 0x100, {{0x1110, 0x2C0, 0, 0}, {0x1110, 0x2C0, 0, 0x02}}, {false, false}, false},
-        {"the second out of play is not found", 0x100, {{0x1110, 0x2C0, 0, 0}, {0x1110, 0x2C0, 0, 0x08}}, {true, false}, false},
-        {"camera at 0x1E0: freed, nobody moved", 0x1E0, {{0x1110, 0x2C0, 0, 0}, {0, 0, 0, 0}}, {false, false}, true},
+        {"two inside: the second only", 0x100, {{0x1110, 0x2C0, 0, 0}, {0x1111, 0x2C1, 0, 0}},
+         {false, true}, false},
+        {"the second on the upper level: nobody", 0x100,
+         {{0x1110, 0x2C0, 0, 0}, {0x1110, 0x2C0, 0x80, 0}}, {false, false}, false},
+        {"the second with status bit 1: nobody", 0x100,
+         {{0x1110, 0x2C0, 0, 0}, {0x1110, 0x2C0, 0, 0x02}}, {false, false}, false},
+        {"the second out of play is not found", 0x100,
+         {{0x1110, 0x2C0, 0, 0}, {0x1110, 0x2C0, 0, 0x08}}, {true, false}, false},
+        {"camera at 0x1E0: freed, nobody moved", 0x1E0, {{0x1110, 0x2C0, 0, 0}, {0, 0, 0, 0}},
+         {false, false}, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -81,8 +87,10 @@ TEST(WarpBox, MovesTheLastPlayerInTheBox) {
         warp_box_object_update(box);
         for (uint32_t i = 0; i < 2; ++i) {
             uint32_t s = players::slot_address(i);
-            EXPECT_EQ(f.h.ram.r16(s + slot::x), c.moved[i] ? 0x10B0 : c.p[i].x) << c.what << " " << i;
-            EXPECT_EQ(f.h.ram.r16(s + slot::y), c.moved[i] ? 0x2A0 : c.p[i].y) << c.what << " " << i;
+            EXPECT_EQ(f.h.ram.r16(s + slot::x), c.moved[i] ? 0x10B0 : c.p[i].x)
+                << c.what << " " << i;
+            EXPECT_EQ(f.h.ram.r16(s + slot::y), c.moved[i] ? 0x2A0 : c.p[i].y)
+                << c.what << " " << i;
             EXPECT_EQ(f.h.ram.r16(s + slot::x + 2), 0x1234) << "fractions stay";
         }
         EXPECT_EQ(f.h.ram.r16(box + slot::handler_id), c.freed ? 0 : 0x66) << c.what;

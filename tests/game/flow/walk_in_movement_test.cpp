@@ -22,7 +22,8 @@ SyntheticRom walk_rom() {
     for (uint32_t i = 0; i < 4; ++i) rom.put16(walk_in::sprite_table + 2 * i, sprite_codes[i]);
     for (uint32_t row = 0; row < 8; ++row)
         for (uint32_t y = 0; y < 16; ++y)
-            rom.put8(walk_in::slope_table + 16 * row + y, uint8_t(int8_t(y == 3 ? slope(row) : 0x40)));
+            rom.put8(walk_in::slope_table + 16 * row + y,
+                     uint8_t(int8_t(y == 3 ? slope(row) : 0x40)));
     return rom;
 }
 

@@ -38,10 +38,12 @@ TEST(WalkInEnd, EveryCountedPlayerPastTheArrivalLine) {
     constexpr uint8_t name_entry = player_flag::name_entry;
     const Case cases[] = {
         {"two joined, both past", {{true, 0, 0x861}, {true, 0, 0x900}, {false, 0, 0}}, 2, 1},
-        {"one exactly at 0x860 is not past", {{true, 0, 0x861}, {true, 0, 0x860}, {false, 0, 0}}, 1, 0},
+        {"one exactly at 0x860 is not past", {{true, 0, 0x861}, {true, 0, 0x860}, {false, 0, 0}}, 1,
+         0},
         {"one short", {{true, 0, 0x861}, {true, 0, 0x700}, {false, 0, 0}}, 1, 0},
         {"nobody past", {{true, 0, 0x100}, {true, 0, 0x85F}, {false, 0, 0}}, 0, 0},
-        {"a player not joined does not count", {{true, 0, 0x861}, {false, 0, 0x100}, {false, 0, 0}}, 1, 1},
+        {"a player not joined does not count", {{true, 0, 0x861}, {false, 0, 0x100}, {false, 0, 0}},
+         1, 1},
         {"a player in the name entry does not count",
          {{true, name_entry, 0x100}, {false, 0, 0}, {true, 0, 0x870}}, 1, 1},
         {"a player in the name entry past the line is not counted either",
@@ -49,7 +51,8 @@ TEST(WalkInEnd, EveryCountedPlayerPastTheArrivalLine) {
         {"every joined player in the name entry: never done",
          {{true, name_entry, 0x900}, {true, name_entry, 0x900}, {false, 0, 0}}, 0, 0},
         {"three past", {{true, 0, 0x861}, {true, 0, 0x862}, {true, 0, 0x863}}, 3, 1},
-        {"past wraps at a distance of 0x8000", {{true, 0, 0x861}, {true, 0, 0x8861}, {false, 0, 0}}, 1, 0},
+        {"past wraps at a distance of 0x8000", {{true, 0, 0x861}, {true, 0, 0x8861}, {false, 0, 0}},
+         1, 0},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -91,7 +94,8 @@ TEST(WalkInEnd, FinishHandsEverySlotToTheNormalUpdate) {
         EXPECT_EQ(h.ram.r16(s + player_slot::contact_timer), 580) << i;
         EXPECT_EQ(h.ram.r16(core::forced_input_words + 2 * i), 0) << i;
     }
-    EXPECT_EQ(h.ram.r16(players::slot_address(1) + slot::handler_id), 0) << "a slot not in use stays free";
+    EXPECT_EQ(h.ram.r16(players::slot_address(1) + slot::handler_id), 0)
+        << "a slot not in use stays free";
     EXPECT_EQ(h.ram.r16(players::player_entry_hold), 0);
     EXPECT_EQ(spawned_slots().size(), 1u) << "the object of spawn record 0x4180";
 }
@@ -116,7 +120,8 @@ void enter_walk_in(M68kRegs&) {
     for (uint32_t i = 0; i < 2; ++i)
         ram_write16(players::slot_address(i) + slot::handler_id, uint16_t(4 * (i + 1)));
     // As the walk-in round's start routine leaves them.
-    for (uint32_t i = 0; i < 3; ++i) ram_write16(flow::walk_in_start_x + 2 * i, uint16_t(0x18C0 + 0x40 * i));
+    for (uint32_t i = 0; i < 3; ++i)
+        ram_write16(flow::walk_in_start_x + 2 * i, uint16_t(0x18C0 + 0x40 * i));
     start_round_with_walk_in();
 }
 

@@ -109,7 +109,8 @@ TEST(ObjectsReactions, TwoSubStepsSpawnTwoAndPlaceTheSecond) {
         r.report();
         EXPECT_EQ(spawned(h.ram), c.codes) << c.name;
         if (c.codes.size() == 2) {
-            EXPECT_EQ(h.ram.r16(effects_first + 0x60 * 7 + slot::x), 0x0100) << c.name; // first stays
+            // first stays
+            EXPECT_EQ(h.ram.r16(effects_first + 0x60 * 7 + slot::x), 0x0100) << c.name;
             EXPECT_EQ(h.ram.r16(effects_first + 0x60 * 6 + slot::x), 0x0103) << c.name;
         }
     }

@@ -17,7 +17,8 @@ constexpr uint32_t obj = 0xFF0760; // a group-7 slot
 // A program image whose three sparse colour lists of the animator each end after one entry.
 SyntheticRom colour_rom() {
     SyntheticRom rom;
-    for (uint32_t list : {0x00189Cu, 0x0018A6u, 0x0018B0u}) rom.put16(list, 0).put16(list + 2, 0xFFFF);
+    for (uint32_t list : {0x00189Cu, 0x0018A6u, 0x0018B0u})
+        rom.put16(list, 0).put16(list + 2, 0xFFFF);
     return rom;
 }
 

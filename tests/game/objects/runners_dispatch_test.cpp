@@ -22,7 +22,8 @@ TEST(RunnerDispatch, TheSetHoldsEveryHandlerOnceSortedAndRegistered) {
     const M68kCallSet& set = object_handler_set;
     ASSERT_EQ(set.count, 291u);
     EXPECT_TRUE(std::is_sorted(set.addresses, set.addresses + set.count));
-    EXPECT_EQ(std::adjacent_find(set.addresses, set.addresses + set.count), set.addresses + set.count);
+    EXPECT_EQ(std::adjacent_find(set.addresses, set.addresses + set.count),
+              set.addresses + set.count);
     for (size_t i = 0; i < set.count; ++i)
         EXPECT_NE(m68k_registry_lookup(set.addresses[i]), nullptr)
             << std::hex << set.addresses[i] << " has no routine";

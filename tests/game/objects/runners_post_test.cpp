@@ -164,7 +164,8 @@ TEST(RunnerPullPoints, SameRoutineAtBothAddressesOfTheFirstPicker) {
     RoutineHarness h(rom);
     EXPECT_NE(m68k_registry_lookup(0x00E15E), nullptr);
     EXPECT_EQ(m68k_registry_lookup(0x00E15E), m68k_registry_lookup(0x00AA34));
-    for (uint32_t a : {0x00E182u, 0x00E1A6u, 0x00E20Au}) EXPECT_NE(m68k_registry_lookup(a), nullptr);
+    for (uint32_t a : {0x00E182u, 0x00E1A6u, 0x00E20Au})
+        EXPECT_NE(m68k_registry_lookup(a), nullptr);
 }
 
 TEST(RunnerPulls, NothingWithoutPullModeOrPermission) {

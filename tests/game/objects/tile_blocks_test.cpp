@@ -15,7 +15,8 @@ SyntheticRom block_rom(uint8_t w, uint8_t h, uint16_t start) {
     rom.put32(tile_block_table + 4, 0x33000);
     rom.put8(0x33000, w).put8(0x33001, h).put32(0x33002, source).put16(0x33006, start);
     for (uint32_t i = 0; i < 40; ++i)
-        for (uint32_t j = 0; j < 16; ++j) rom.put16(source + 32 * i + 2 * j, uint16_t(0x1000 + 32 * i + j));
+        for (uint32_t j = 0; j < 16; ++j)
+            rom.put16(source + 32 * i + 2 * j, uint16_t(0x1000 + 32 * i + j));
     return rom;
 }
 
@@ -73,7 +74,8 @@ TEST(ObjectsTileBlocks, EraseWritesZerosWithoutTheSource) {
     rom.put32(0x33002, 0x00FF0000); // a source outside ROM and RAM is never read
     RoutineHarness h(rom);
     for (uint32_t base : {layer3, layer4})
-        for (uint32_t k = 0; k < 3; ++k) bus_write16(base + k * 2, 0x7777), bus_write16(base + 64 + k * 2, 0x7777);
+        for (uint32_t k = 0; k < 3; ++k)
+            bus_write16(base + k * 2, 0x7777), bus_write16(base + 64 + k * 2, 0x7777);
     uint32_t a3 = 0;
     erase_tile_block(4, layer3, layer4, a3);
     for (uint32_t base : {layer3, layer4}) {

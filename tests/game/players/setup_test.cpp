@@ -33,7 +33,9 @@ void search_mode(const RoutineHarness& h, uint32_t e) {
 struct Placed {
     uint16_t x, y;
 };
-Placed placed(const RoutineHarness& h) { return {h.ram.r16(p1 + slot::x), h.ram.r16(p1 + slot::y)}; }
+Placed placed(const RoutineHarness& h) {
+    return {h.ram.r16(p1 + slot::x), h.ram.r16(p1 + slot::y)};
+}
 
 TEST(PlayerSetUp, PartnerPlacement) {
     struct Case {

@@ -73,7 +73,8 @@ inline void put_weapon_tables(SyntheticRom& rom) {
             for (uint32_t j = 0; j < 4; ++j)
                 rom.put32(spread_shot_table + 64 * d + 16 * k + 4 * j, spread_long(d, k, j));
         for (uint32_t b = 0; b < 8; ++b) rom.put8(aim_table + 8 * b + d, aim_byte(b, d));
-        for (uint32_t j = 0; j < 4; ++j) rom.put32(accel_shot_table + 16 * d + 4 * j, accel_long(d, j));
+        for (uint32_t j = 0; j < 4; ++j)
+            rom.put32(accel_shot_table + 16 * d + 4 * j, accel_long(d, j));
         rom.put32(scatter_tables + 4 * d, scatter_table_of(d));
         for (uint32_t i = 0; i < 32; ++i) {
             uint32_t e = scatter_entry(d, i);

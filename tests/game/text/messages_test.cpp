@@ -65,7 +65,8 @@ TEST(TextMessages, GameOverText) {
     EXPECT_EQ(cell(8, 16), 0x3803);
     EXPECT_EQ(cell(8, 17), 0x3804);
     EXPECT_EQ(cells_not(0xEEEE), 18 + 4);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(h.ram.r16(text::player_message_timers + 2 * i), 1023u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(h.ram.r16(text::player_message_timers + 2 * i), 1023u);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 2), 0x11u);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 3), 0x48u);
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9u);

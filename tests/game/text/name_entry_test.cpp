@@ -91,7 +91,8 @@ TEST(TextNameEntry, ABetterScoreIsEnteredAndInserted) {
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 1, 0u);
     // Entries 2-4 moved to 3-5, the old last lost, the player at 2.
     static const uint32_t after[6] = {0x500000, 0x400000, 0x350000, 0x300000, 0x200000, 0x100000};
-    for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(h.ram.r32(core::ranking_table + 16 * k + 8), after[k]) << k;
+    for (uint32_t k = 0; k < 6; ++k)
+        EXPECT_EQ(h.ram.r32(core::ranking_table + 16 * k + 8), after[k]) << k;
     uint32_t e = core::ranking_table + 32;
     EXPECT_EQ(h.ram.r16(e), 0x2000u | (0x41 + 29));
     EXPECT_EQ(h.ram.r16(e + 2), 0x0020u); // the blank's character below 0x20

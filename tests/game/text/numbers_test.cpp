@@ -22,7 +22,8 @@ SyntheticRom number_rom() {
         rom.put32(text::bcd_b_entry_table + 4 * i, glyphs[i]);
     }
     put_words(rom, text::bcd_top_digit_tiles, {0x0AB1, 0x0AB2, 0x0A00});
-    for (uint32_t d = 0; d < 16; ++d) rom.put16(text::bcd_b_digit_tiles + 2 * d, uint16_t(0x0C00 + d));
+    for (uint32_t d = 0; d < 16; ++d)
+        rom.put16(text::bcd_b_digit_tiles + 2 * d, uint16_t(0x0C00 + d));
     plant_number_fonts(rom);
     return rom;
 }
@@ -125,7 +126,8 @@ TEST(TextNumbers, SmallFontNumbers) {
         {"five", 0, 0x00000005, join({{"a24"}, blank6, {"b35", "b30"}})},
         {"zero", 0, 0x00000000, join({{"a24"}, blank6, {"b30", "b30"}})},
         {"100000", 0, 0x00100000, {"a24", "b20", "b31", "b30", "b30", "b30", "b30", "b30", "b30"}},
-        {"d7 ignored", 0, 0x90000203, {"a24", "b20", "b20", "b20", "b20", "b32", "b30", "b33", "b30"}},
+        {"d7 ignored", 0, 0x90000203,
+         {"a24", "b20", "b20", "b20", "b20", "b32", "b30", "b33", "b30"}},
         {"pairs of zero", 1, 0, {"a24", "b30", "b30", "b30", "b30", "b30", "b30", "b30", "b30"}},
         {"pairs", 1, 0x12345678, {"a24", "b31", "b32", "b33", "b34", "b35", "b36", "b37", "b38"}},
         {"score", 2, 0x91234567, {"a24", "a31", "a32", "a33", "a34", "a35", "a36", "a37", "a30"}},

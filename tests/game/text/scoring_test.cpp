@@ -39,9 +39,10 @@ struct Longs {
 
 Longs read_longs(const RamView& ram, uint32_t player) {
     uint32_t r = record(player);
-    return {ram.r32(r + player_record::round_points_a), ram.r32(r + player_record::round_bonus_points),
-            ram.r32(r + player_record::round_points_b), ram.r32(r + player_record::round_points),
-            ram.r32(r + player_record::points_counter), ram.r32(r + player_record::score)};
+    return {
+        ram.r32(r + player_record::round_points_a), ram.r32(r + player_record::round_bonus_points),
+        ram.r32(r + player_record::round_points_b), ram.r32(r + player_record::round_points),
+        ram.r32(r + player_record::points_counter), ram.r32(r + player_record::score)};
 }
 
 void write_longs(const RamView& ram, uint32_t player, const Longs& v) {

@@ -13,7 +13,8 @@ using namespace hud_test;
 namespace {
 
 constexpr uint32_t digit_tables[3] = {0x070024, 0x07004C, 0x070074};
-constexpr uint16_t steady_tag[3] = {0x0601, 0x0621, 0x0641}, blink_tag[3] = {0x0661, 0x0681, 0x06A1};
+constexpr uint16_t steady_tag[3] = {0x0601, 0x0621, 0x0641},
+                   blink_tag[3] = {0x0661, 0x0681, 0x06A1};
 constexpr uint16_t middle_tag = 0x06C1, shared_blink_tag = 0x06E1;
 
 // Messages: tag per kind and player.

@@ -24,7 +24,9 @@ SyntheticRom timer_rom() {
     return rom;
 }
 
-bool big_digit_at(uint32_t row, uint32_t digit) { return block_at(row, 34, 2, 3, big_digits, digit); }
+bool big_digit_at(uint32_t row, uint32_t digit) {
+    return block_at(row, 34, 2, 3, big_digits, digit);
+}
 
 } // namespace
 
@@ -176,7 +178,8 @@ TEST(TextFade, ComponentsLoseAThirtySecondDownToThirtyOne) {
 TEST(TextScrollTables, ColumnAndRowCopies) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);
-    for (uint32_t i = 0; i < 48; ++i) h.ram.w32(wave_row_offsets + 4 * i, 0x01000000u * (i + 1) + 0x5555);
+    for (uint32_t i = 0; i < 48; ++i)
+        h.ram.w32(wave_row_offsets + 4 * i, 0x01000000u * (i + 1) + 0x5555);
     for (uint32_t i = 0; i < 24; ++i) h.ram.w8(text::column_wave_enables + 23 - i, i % 3 ? 1 : 0);
     for (uint32_t layer : {0x20C000u, 0x20E000u})
         for (uint32_t i = 0; i < 24; ++i) bus_write16(layer + 0x450 + 2 * i, 0x7777);

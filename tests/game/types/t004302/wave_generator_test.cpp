@@ -309,7 +309,8 @@ TEST_F(WaveTest, TheFlyerPicksItsListByTheNearestEighthAndClosesASixteenth) {
         uint8_t direction;
         uint16_t list_code;
     };
-    for (Case c : {Case{0x0F, 0x0A00}, Case{0x10, 0x0A01}, Case{0xEF, 0x0A07}, Case{0xF0, 0x0A00}}) {
+    for (Case c :
+         {Case{0x0F, 0x0A00}, Case{0x10, 0x0A01}, Case{0xEF, 0x0A07}, Case{0xF0, 0x0A00}}) {
         SyntheticRom rom = generator_rom(0x067EFE);
         for (uint32_t s = 0; s < 8; ++s) rom.put16(0x067F5E + 8 * s, uint16_t(0x0A00 + s));
         RoutineHarness h(rom);

@@ -131,7 +131,8 @@ TEST(TimedEvent01C840, TimeUpPlacesTheFarObjectOnlyWhenNoGoalWasCounted) {
         EXPECT_FALSE(t.alive());
         EXPECT_EQ(children(0x3B20), goal == 0 ? 1u : 0u) << goal;
         if (goal == 0) {
-            EXPECT_EQ(positions_of(0x3B20), (std::vector<std::pair<uint16_t, uint16_t>>{{1020, 900}}));
+            EXPECT_EQ(positions_of(0x3B20),
+                      (std::vector<std::pair<uint16_t, uint16_t>>{{1020, 900}}));
         }
         uint32_t c = child_of(0x28D0);
         ASSERT_NE(c, 0u);

@@ -124,9 +124,12 @@ TEST(TimedEvent, StartThresholdsOfTheCameraEvents) {
         EventRom rom;
         uint16_t wait_state, camera_y, next_state;
     } cases[] = {
-        {"0x01C57C at 895", rom_01C57C(), 4, 895, 4},   {"0x01C57C at 896", rom_01C57C(), 4, 896, 8},
-        {"0x01C33C at 1023", rom_01C33C(), 0, 1023, 0}, {"0x01C33C at 1024", rom_01C33C(), 0, 1024, 4},
-        {"0x01BE6A at 831", rom_01BE6A(), 0, 831, 0},   {"0x01BE6A at 832", rom_01BE6A(), 0, 832, 4},
+        {"0x01C57C at 895", rom_01C57C(), 4, 895, 4},
+        {"0x01C57C at 896", rom_01C57C(), 4, 896, 8},
+        {"0x01C33C at 1023", rom_01C33C(), 0, 1023, 0},
+        {"0x01C33C at 1024", rom_01C33C(), 0, 1024, 4},
+        {"0x01BE6A at 831", rom_01BE6A(), 0, 831, 0},
+        {"0x01BE6A at 832", rom_01BE6A(), 0, 832, 4},
     };
     for (Case& c : cases) {
         EventTest t(c.rom);

@@ -16,7 +16,8 @@ EventRom spawner_rom() {
     rom.rom.put32(0x01FD4E - 0xC0, 0x0B0000);
     for (uint32_t s = 0; s < 0x20; s += 4) rom.rom.put32(0x0B0000 + s, 0x0B0100 + 0x100 * s);
     for (uint32_t s = 0; s < 0x20; s += 4)
-        for (uint32_t f = 0; f < 32; ++f) rom.rom.put16(0x0B0100 + 0x100 * s + 2 * f, uint16_t(s << 8 | f));
+        for (uint32_t f = 0; f < 32; ++f)
+            rom.rom.put16(0x0B0100 + 0x100 * s + 2 * f, uint16_t(s << 8 | f));
     for (uint16_t rec : {0x25B0, 0x25C0, 0x3FB0, 0x3FC0})
         objects_test::put_spawn_record(rom.rom, rec, 1, 2, child_type, rec, 0, 0, 0);
     return rom;

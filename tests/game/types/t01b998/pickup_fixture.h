@@ -88,7 +88,8 @@ struct PickupRom {
         for (uint16_t k = 0; k < 4; ++k)
             rom.put16(0x01B970 + 4 * k, uint16_t(10 + k)).put16(0x01B972 + 4 * k, uint16_t(1 + k));
         // Score records by owner bits.
-        for (uint32_t k = 0; k < 3; ++k) rom.put32(text::player_record_pointers + 4 * k, 0xFF2800 + 0x60 * k);
+        for (uint32_t k = 0; k < 3; ++k)
+            rom.put32(text::player_record_pointers + 4 * k, 0xFF2800 + 0x60 * k);
         // Sounds: each effect id sends itself.
         for (uint16_t id = 1; id < 0x80; ++id) rom.put16(0x000B80 + 2 * id, id);
     }

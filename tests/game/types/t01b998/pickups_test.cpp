@@ -141,7 +141,8 @@ TEST(PickupMotion, SpriteStepsCycleTheirCodes) {
         t.h.ram.w16(item + lifetime, 100);
         t.h.ram.w16(pickup::pickup_cleared_word, 0x5555);
         t.frame();
-        EXPECT_EQ(t.h.ram.r16(item + slot::sprite_code), c.after) << std::hex << c.type << " " << c.code;
+        EXPECT_EQ(t.h.ram.r16(item + slot::sprite_code), c.after)
+            << std::hex << c.type << " " << c.code;
         EXPECT_EQ(t.h.ram.r16(item + lifetime), 99) << "the lifetime step ran";
         EXPECT_EQ(t.h.ram.r16(pickup::pickup_cleared_word), c.type == arm_id ? 0 : 0x5555);
     }
@@ -240,7 +241,8 @@ TEST(PickupMotion, RestOnlyLifetimeTestsTheSignOfThePhaseLessTwelve) {
             t.frame();
             int phase = c.phase;
             EXPECT_EQ(t.h.ram.r16(item + lifetime), uint16_t(start - 1)) << phase;
-            EXPECT_EQ((t.h.ram.r8(item + 0x10) & 0x20) != 0, c.counts) << phase << " from " << start;
+            EXPECT_EQ((t.h.ram.r8(item + 0x10) & 0x20) != 0, c.counts)
+                << phase << " from " << start;
             bool freed = c.counts && start == 0xFFE8;
             EXPECT_EQ(t.h.ram.r16(item + slot::handler_id), freed ? 0 : time_id)
                 << phase << " from " << start;

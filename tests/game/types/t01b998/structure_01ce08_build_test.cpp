@@ -96,7 +96,8 @@ TEST(Structure01CE08Build, EveryBuildLaysOutItsRootAndPieces) {
         EXPECT_EQ(t.h.ram.r8(root + slot::cull_margin), four ? 7 : 0) << name;
         for (uint32_t k = 0; k < 3 && c.states[k]; ++k) {
             uint32_t p = pool_slot(c.first_piece - k);
-            uint16_t offset = uint16_t((c.routine == 0x01D9B4 ? 96 : (c.column ? 32 : 24)) * (k + 1));
+            uint16_t offset =
+                uint16_t((c.routine == 0x01D9B4 ? 96 : (c.column ? 32 : 24)) * (k + 1));
             uint16_t x = c.column ? 200 : uint16_t(200 + offset);
             uint16_t y = c.column ? uint16_t(100 + offset) : 106;
             EXPECT_EQ(t.h.ram.r16(p + slot::handler_id), ce08_type) << name << k;
@@ -155,7 +156,8 @@ TEST(Structure01CE08Build, RowOfFourSpawnsItsUpperRowOnlyWhileTheMarkIsClear) {
     t.frame();
     EXPECT_EQ(live(other_first, 16, other_type), 0u);
     EXPECT_EQ(t.h.ram.r8(root + slot::spawn_param), 0x80);
-    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(t.h.ram.r8(pool_slot(23 - k) + slot::spawn_param), 0);
+    for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(t.h.ram.r8(pool_slot(23 - k) + slot::spawn_param), 0);
     t.h.ram.w16(root + slot::state, 0);
     t.frame();
     ASSERT_EQ(live(other_first, 16, other_type), 4u);
@@ -174,7 +176,8 @@ TEST(Structure01CE08Build, RowOfFourSpawnsItsUpperRowOnlyWhileTheMarkIsClear) {
     put_part(root, ce08_type, 0, 5, 200, 100);
     t2.frame();
     EXPECT_EQ(t2.h.ram.r8(root + slot::spawn_param) & 1, 1);
-    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(t2.h.ram.r8(pool_slot(23 - k) + slot::spawn_param) & 1, 1);
+    for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(t2.h.ram.r8(pool_slot(23 - k) + slot::spawn_param) & 1, 1);
 }
 
 TEST(Structure01CE08Build, PairOfClassFFAndTheColumnThatPublishesItsTarget) {
@@ -330,14 +333,22 @@ TEST(Structure01CE08Ends, EveryDestroyedPartStepOnItsCountdown) {
         {0x01E0E6, 0, 0, kept, 0, false, true},          {0x01E11A, 0, 1, freed, 0, false, true},
         {0x01E154, 0, 2, freed, 0, false, true},         {0x01DC4E, 0, 0, kept, 0, false, false},
         {0x01DC74, 0, 1, freed, 0, false, false},        {0x01DCA0, 0, 2, freed, 0, false, false},
-        {0x01DD90, 0x8020, -1, kept, 0x140, false, false}, {0x01E2E6, 0x8070, -1, kept, 0x148, false, false},
-        {0x01E3EC, 0x8060, -1, kept, 0x14C, false, false}, {0x01E544, 0x8080, -1, kept, 0x150, true, false},
-        {0x01E6B2, 0x80C5, -1, kept, 0, false, false},   {0x01DDB0, 0x8025, -1, freed, 0, false, false},
-        {0x01DDD0, 0x802A, -1, freed, 0, false, false},  {0x01DDF0, 0x8030, -1, freed, 0, false, false},
-        {0x01E306, 0x8075, -1, freed, 0, false, false},  {0x01E326, 0x807A, -1, freed, 0, false, false},
-        {0x01E40C, 0x8065, -1, freed, 0, false, false},  {0x01E42C, 0x806A, -1, freed, 0, false, false},
-        {0x01E56A, 0x8085, -1, freed, 0, true, false},   {0x01E590, 0x808A, -1, freed, 0, true, false},
-        {0x01E5B6, 0x8090, -1, freed, 0, true, false},   {0x01E6D0, 0x80CA, -1, freed, 0, false, false},
+        {0x01DD90, 0x8020, -1, kept, 0x140, false, false},
+        {0x01E2E6, 0x8070, -1, kept, 0x148, false, false},
+        {0x01E3EC, 0x8060, -1, kept, 0x14C, false, false},
+        {0x01E544, 0x8080, -1, kept, 0x150, true, false},
+        {0x01E6B2, 0x80C5, -1, kept, 0, false, false},
+        {0x01DDB0, 0x8025, -1, freed, 0, false, false},
+        {0x01DDD0, 0x802A, -1, freed, 0, false, false},
+        {0x01DDF0, 0x8030, -1, freed, 0, false, false},
+        {0x01E306, 0x8075, -1, freed, 0, false, false},
+        {0x01E326, 0x807A, -1, freed, 0, false, false},
+        {0x01E40C, 0x8065, -1, freed, 0, false, false},
+        {0x01E42C, 0x806A, -1, freed, 0, false, false},
+        {0x01E56A, 0x8085, -1, freed, 0, true, false},
+        {0x01E590, 0x808A, -1, freed, 0, true, false},
+        {0x01E5B6, 0x8090, -1, freed, 0, true, false},
+        {0x01E6D0, 0x80CA, -1, freed, 0, false, false},
         {0x01E6F0, 0x80D0, -1, freed, 0, false, false},
     };
     for (const Case& c : cases) {

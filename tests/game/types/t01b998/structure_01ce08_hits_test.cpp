@@ -43,7 +43,9 @@ TEST(Structure01CE08Shots, DamageAgainstHitPointsFrameByFrame) {
         for (int f = 1; f <= 9 && !destroyed; ++f) {
             link_hitter(root, c.hit_class, c.damage);
             t.frame();
-            if (f == 1) { EXPECT_EQ(t.h.ram.r8(root + slot::hit_points), c.points_after_frame_1) << c.name; }
+            if (f == 1) {
+                EXPECT_EQ(t.h.ram.r8(root + slot::hit_points), c.points_after_frame_1) << c.name;
+            }
             if (t.h.ram.r16(root + slot::state) != 0x40) destroyed = f;
         }
         EXPECT_EQ(destroyed, c.destroyed_frame) << c.name;
@@ -115,7 +117,8 @@ TEST(Structure01CE08Shots, GatesOfTheReportingTargets) {
         link_hitter(piece, 1, 2);
         t.frame();
         EXPECT_EQ(t.h.ram.r8(piece + slot::hit_points), c.damaged ? 3 : 5) << std::hex << c.routine;
-        EXPECT_EQ(t.h.ram.r16(piece + slot::hit_cooldown), c.damaged ? 3 : 0) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(piece + slot::hit_cooldown), c.damaged ? 3 : 0)
+            << std::hex << c.routine;
     }
 }
 
@@ -159,7 +162,9 @@ TEST(Structure01CE08Shots, EachReportingTargetClearsItsBitAndShowsItsColours) {
         const char* name = m68k_registry_name(c.routine);
         EXPECT_EQ(t.h.ram.r16(part + slot::state), 0xC0) << name;
         EXPECT_EQ(t.h.ram.r8(root + 0x44), c.root_mask_after) << name;
-        if (!own) { EXPECT_EQ(t.h.ram.r8(piece + 0x44), 0) << name << ": a piece leaves its own byte"; }
+        if (!own) {
+            EXPECT_EQ(t.h.ram.r8(piece + 0x44), 0) << name << ": a piece leaves its own byte";
+        }
         EXPECT_TRUE(palette_shows(c.group)) << name;
         // Mode 4 is list 2: the sparse list's first colour is entry 0x40 of list 2.
         if (c.sparse) { EXPECT_EQ(bus_read32(0x380A00 + 4 * 0x40), 2u << 16 | 0x40) << name; }
@@ -237,7 +242,8 @@ TEST(Structure01CE08ClassHits, AllowanceSpentPerContactAndOnlyFullClassesTwoAndT
     struct Case {
         uint8_t hit_class;
         bool counts;
-    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {6, false}, {0x0C, false}};
+    } cases[] = {
+        {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {6, false}, {0x0C, false}};
     for (const Case& c : cases) {
         StructureRom r;
         r.ce08_state(0x40, 0x01D270);
@@ -388,7 +394,8 @@ TEST(Structure01CE08Hidden, ContactsSpendTheAllowanceWhateverTheirClass) {
         t.h.ram.w8(piece + slot::heading, c.allowance);
         link_hitter(piece, c.hit_class, 1);
         t.frame();
-        EXPECT_EQ(t.h.ram.r8(piece + slot::heading), c.allowance ? c.allowance - 1 : 0) << c.routine;
+        EXPECT_EQ(t.h.ram.r8(piece + slot::heading), c.allowance ? c.allowance - 1 : 0)
+            << c.routine;
         EXPECT_EQ(t.h.ram.r16(piece + 0x32), c.counts ? 1 : 0) << c.routine << int(c.hit_class);
         EXPECT_EQ(sounds(0x62), c.counts ? 1u : 0u) << c.routine << int(c.hit_class);
         EXPECT_EQ(t.h.ram.r16(piece + slot::draw_key), 0x0FFF) << "hidden in every frame";

@@ -162,7 +162,9 @@ TEST(Structure01E710Hits, DamageStepFrameByFrame) {
             link_hitter(piece, c.hit_class, c.damage);
             t.frame();
             if (sounds(0x30) != hits) damaging.push_back(f);
-            if (c.damage == 0 && sounds(0x30) != hits) { EXPECT_EQ(t.h.ram.r8(piece + slot::hit_points), before); }
+            if (c.damage == 0 && sounds(0x30) != hits) {
+                EXPECT_EQ(t.h.ram.r8(piece + slot::hit_points), before);
+            }
             if (t.h.ram.r16(piece + slot::state) != 0x64) destroyed = f;
         }
         EXPECT_EQ(damaging, c.damaging) << c.name;
@@ -401,7 +403,8 @@ TEST(Structure01E710Life, RowStructureWhollyDownSetsStructureReady) {
     for (uint32_t p : {root, pool_slot(23), pool_slot(22), pool_slot(21)}) link_hitter(p, 1, 9);
     t.frame();
     EXPECT_EQ(t.h.ram.r8(root + 0x44), 0);
-    for (uint32_t p : {pool_slot(23), pool_slot(22), pool_slot(21)}) ram_write32(p + slot::hit_partner, 0);
+    for (uint32_t p : {pool_slot(23), pool_slot(22), pool_slot(21)})
+        ram_write32(p + slot::hit_partner, 0);
     ram_write32(root + slot::hit_partner, 0);
     t.frame(); // the destroyed-part states; the root reaches its wait
     EXPECT_EQ(t.h.ram.r16(root + slot::state), 0x150);

@@ -117,7 +117,8 @@ TEST(MultipartColumn, TheBasePulsesEverySecondCallAndStepsItsPictureEveryFifth) 
         t.h.ram.w8(base_slot + 0x4F, 0x04);
         t.frame();
         if (t.h.ram.r8(base_slot + 0x4F) & 0x02) pulses.push_back(call);
-        if (t.h.ram.r16(base_slot + slot::sprite_code) != picture || call == 1) pictures.push_back(call);
+        if (t.h.ram.r16(base_slot + slot::sprite_code) != picture || call == 1)
+            pictures.push_back(call);
     }
     EXPECT_EQ(pulses, (std::vector<int>{1, 3, 5, 7, 9, 11}));
     EXPECT_EQ(pictures, (std::vector<int>{1, 6, 11}));

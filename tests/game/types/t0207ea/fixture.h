@@ -132,7 +132,8 @@ inline uint32_t score_of_player_1() { return ram_read32(player_record_1 + 0x10);
 
 // Grid cell word (level 0, origin 0, ring offset 0) that holds (x, y).
 inline uint16_t grid_word_at(uint16_t x, uint16_t y) {
-    return ram_read16(0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) + ((uint16_t(x - 1) >> 1) & ~3u));
+    return ram_read16(0xFFC000 + ((uint16_t(y - 1) & 0xFFF8) << 5) +
+                      ((uint16_t(x - 1) >> 1) & ~3u));
 }
 
 } // namespace t0207ea_test

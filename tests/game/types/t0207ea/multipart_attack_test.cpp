@@ -64,7 +64,8 @@ TEST(MultipartWreck, TheWreckStepsToItsFinalStateAndSignalsItsPieces) {
         last_sprite = sp;
     }
     EXPECT_EQ(states, (std::vector<std::pair<int, uint16_t>>{{65, 116}, {130, 120}, {182, 124}}));
-    EXPECT_EQ(sprites, (std::vector<std::pair<int, uint16_t>>{{131, 0x22D}, {148, 0x22E}, {165, 0x22F}}));
+    EXPECT_EQ(sprites,
+              (std::vector<std::pair<int, uint16_t>>{{131, 0x22D}, {148, 0x22E}, {165, 0x22F}}));
     EXPECT_EQ(t.h.ram.r8(body + part_signals) & 0x80, 0x80);
     EXPECT_EQ(child_type_seen, drop_type);
     EXPECT_EQ(child_link, body);
@@ -401,7 +402,8 @@ TEST(MultipartSpin, TheSwoopStopsAtTheBandBottomAndSpinsBackwardOnTheWay) {
         EXPECT_EQ(t.h.ram.r16(body + slot::x), c.x_after);
         EXPECT_EQ(t.h.ram.r16(body + slot::sprite_code), c.code_after);
         EXPECT_EQ(t.h.ram.r32(body + slot::vel_y), c.stopped ? 0u : 0x00023456u);
-        EXPECT_EQ(t.h.ram.r32(body + slot::vel_x), c.stopped || c.x_after != c.x ? 0u : 0x00012345u);
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_x),
+                  c.stopped || c.x_after != c.x ? 0u : 0x00012345u);
         EXPECT_EQ(t.h.ram.r16(body + step_timer), c.stopped ? 0 : 4);
     }
 }

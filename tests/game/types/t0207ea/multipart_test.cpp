@@ -28,7 +28,8 @@ struct BodyRom : FamilyRom {
         record(0x3900);
         // Angles: the arctan table of the angle tests; quadrant bases set per test.
         for (uint32_t i = 0; i < 64; ++i)
-            rom.put16(services::arctan_table + 2 * i, (i % 2 == 0 && i > 0) ? uint16_t(i * 256) : 0x7777);
+            rom.put16(services::arctan_table + 2 * i,
+                      (i % 2 == 0 && i > 0) ? uint16_t(i * 256) : 0x7777);
         // Run tables: every frame lasts 3 calls and steps 4 pixels (left table -4).
         for (uint32_t f = 0; f < 6; ++f) {
             rom.put16(left_run + 4 * f, 3).put16(left_run + 4 * f + 2, uint16_t(-4));
@@ -274,7 +275,8 @@ TEST(MultipartDrops, TheFanReleasesShotsAtBaseMinus32Minus16AndZero) {
         EXPECT_EQ(calls, 21);
         std::vector<uint16_t> directions;
         for (uint32_t i = 1; i < slots; ++i)
-            if (t.h.ram.r16(own_slot(i)) == drop_type) directions.push_back(t.h.ram.r16(own_slot(i) + 0x34));
+            if (t.h.ram.r16(own_slot(i)) == drop_type)
+                directions.push_back(t.h.ram.r16(own_slot(i) + 0x34));
         if (slots == 24) {
             EXPECT_EQ(directions, (std::vector<uint16_t>{0x30, 0x40, 0x50}));
         } else {

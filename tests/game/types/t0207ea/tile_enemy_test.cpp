@@ -47,7 +47,10 @@ struct TileRom : FamilyRom {
         for (uint32_t k = 0; k < 256; ++k) {
             uint32_t rec = 0x0B1000 + 8 * k;
             rom.put32(services::tile_block_table + 4 * k, rec);
-            rom.put8(rec, 1).put8(rec + 1, 1).put32(rec + 2, 0x0B4000 + 2 * k).put16(rec + 6, uint16_t(2 * k));
+            rom.put8(rec, 1)
+                .put8(rec + 1, 1)
+                .put32(rec + 2, 0x0B4000 + 2 * k)
+                .put16(rec + 6, uint16_t(2 * k));
             rom.put16(0x0B4000 + 2 * k, uint16_t(0x1000 + k));
         }
         // Tile lists (address, limit): the word at offset 2i names block 20 + i, the word at
@@ -57,7 +60,8 @@ struct TileRom : FamilyRom {
                                    {0x021F24, 24}, {0x021F3C, 24}, {0x021DF8, 22},
                                    {0x021E0E, 24}, {0x0220BA, 24}, {0x0220A4, 24}}) {
             rom.put16(list, 4 * 99);
-            for (uint32_t i = 1; 2 * i < limit; ++i) rom.put16(list + 2 * i, uint16_t(4 * (20 + i)));
+            for (uint32_t i = 1; 2 * i < limit; ++i)
+                rom.put16(list + 2 * i, uint16_t(4 * (20 + i)));
         }
         // Colour lists: one long each, at palette entry 0 of the destination.
         for (auto [list, colour] : {std::pair<uint32_t, uint32_t>{0x022210, 0x00111111},
@@ -71,7 +75,8 @@ struct TileRom : FamilyRom {
             for (uint32_t c = 0; c < 3; ++c) rom.put32(0x0A2000 + 4 * j + 4 * c, 0x000100 * j + c);
         for (uint32_t n = 0; n < 7; ++n) {
             rom.put32(damage_colour_table + 4 * n, 0x0A3000 + 4 * n);
-            rom.put16(0x0A3000 + 4 * n, uint16_t(0x4000 | (0x10 + n))).put16(0x0A3000 + 4 * n + 2, 0);
+            rom.put16(0x0A3000 + 4 * n, uint16_t(0x4000 | (0x10 + n)))
+                .put16(0x0A3000 + 4 * n + 2, 0);
         }
         for (uint16_t rec : {0x29B0, 0x2730, 0x2980, 0x3080}) record(rec, 0, 0);
     }
@@ -251,7 +256,8 @@ TEST(TileEnemyHits, DamageColourStepsEveryTwoPointsAndOffsetTwentyFourAtTheEnd) 
         for (size_t i = 0; i < c.colours.size(); ++i) {
             link_hitter(enemy, 1, c.damage);
             t.frame();
-            EXPECT_EQ(t.h.ram.r16(enemy + tile::damage_colour), c.colours[i]) << int(c.damage) << " " << i;
+            EXPECT_EQ(t.h.ram.r16(enemy + tile::damage_colour), c.colours[i])
+                << int(c.damage) << " " << i;
             EXPECT_EQ(t.h.ram.r8(enemy + tile::damage_taken), c.stored[i]);
             t.frames(4);
         }
@@ -311,7 +317,8 @@ TEST(TileEnemyArming, ACameraOf0xFFFFIsShortOfEveryThreshold) {
             bool reached = int16_t(uint16_t(camera - c.threshold)) >= 0;
             SCOPED_TRACE(testing::Message() << c.member << " camera " << camera);
             if (c.state == 24) {
-                EXPECT_EQ(t.h.ram.r16(enemy + slot::handler_id), reached ? 0 : tile_types[c.member]);
+                EXPECT_EQ(t.h.ram.r16(enemy + slot::handler_id),
+                          reached ? 0 : tile_types[c.member]);
             } else {
                 EXPECT_EQ(t.h.ram.r16(enemy + slot::state), reached ? 8 : 4);
             }
@@ -429,7 +436,8 @@ TEST(TileEnemyAnimation, EndsOfTheRunsSignalTheStageAsEachMemberDoes) {
     } cases[] = {{m021C4C, 20, 0x1234, false, 0x3080, 24}, {m021F54, 12, 0xEDCB, false, 0x2980, 16},
                  {m021F54, 20, 0xEDCB, true, 0x3080, 20},  {m0220D2, 20, 0xEDCB, true, 0x3080, 20},
                  {m021E26, 12, 0x1234, false, 0x2980, 16}, {m021E26, 20, 0x1234, true, 0x3080, 20},
-                 {m0218C4, 12, 0xEDCB, false, 0x2980, 16}, {m0218C4, 20, 0x1234, false, 0x3080, 24}};
+                 {m0218C4, 12, 0xEDCB, false, 0x2980, 16},
+                 {m0218C4, 20, 0x1234, false, 0x3080, 24}};
     for (const Case& c : cases) {
         t.h.ram.fill(child_first, 32 * 0x60, 0);
         put_enemy(t.h.ram, c.member, c.state);

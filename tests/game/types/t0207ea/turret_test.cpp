@@ -84,7 +84,8 @@ TEST(TurretAiming, FacingTurnsOneStepTheShorterWayAndOppositeTurnsDown) {
         t.h.ram.w16(turret + slot::sprite_code, 0x04A0 | c.facing);
         uint32_t d0 = 0, d1 = 0;
         turn_toward_target_facing(d0, d1, turret);
-        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), c.turned) << int(c.facing) << "->" << int(c.target);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), c.turned)
+            << int(c.facing) << "->" << int(c.target);
         EXPECT_EQ(t.h.ram.r8(turret + aim::facing_copy), c.turned);
         EXPECT_EQ(t.h.ram.r16(turret + slot::sprite_code), 0x04A0 | c.turned);
     }
@@ -200,7 +201,8 @@ TEST(TurretHits, AfterASurvivingHitInFrameNHitsCountAgainFromFrameNPlusFive) {
     }
     EXPECT_EQ(hp, (std::vector<int>{9, 9, 9, 9, 9, 8, 8, 8, 8, 8, 7}));
     // The flash attribute is in place for frame N only, then for frame N + 5.
-    EXPECT_EQ(attr, (std::vector<uint8_t>{7, 0x21, 0x21, 0x21, 0x21, 7, 0x21, 0x21, 0x21, 0x21, 7}));
+    EXPECT_EQ(attr,
+              (std::vector<uint8_t>{7, 0x21, 0x21, 0x21, 0x21, 7, 0x21, 0x21, 0x21, 0x21, 7}));
     // A hit that leaves exactly 0 does not destroy; the next damaging one does.
     put_turret(t.h.ram, 1, 2);
     link_hitter(turret, 2, 2);

@@ -175,7 +175,8 @@ Fan fan(FamilyTest& t, bool b) {
     Fan f;
     for (uint32_t i = 32; i-- > 0 && f.count < 5;) {
         uint32_t s = child_slot(i);
-        if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) != 0x1111) f.shots[f.count++] = s;
+        if (ram_read16(s) != 0 && ram_read16(s + slot::sprite_code) != 0x1111)
+            f.shots[f.count++] = s;
     }
     return f;
 }

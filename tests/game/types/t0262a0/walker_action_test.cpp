@@ -276,7 +276,8 @@ TEST(WalkerPause, PausesCountUpToTheirLimitAndHandOver) {
         uint32_t routine;
         int frames;
         uint16_t state;
-    } cases[] = {{walker_test::pause, 7, 0xA8}, {pause_and_launch, 7, 0xBC}, {stand_and_go, 16, 0xA8}};
+    } cases[] = {
+        {walker_test::pause, 7, 0xA8}, {pause_and_launch, 7, 0xBC}, {stand_and_go, 16, 0xA8}};
     for (const Case& c : cases) {
         SyntheticRom rom = walker_rom({{0x10, c.routine}});
         RoutineHarness h(rom);

@@ -104,7 +104,8 @@ inline SyntheticRom walker_rom(std::initializer_list<std::pair<uint16_t, uint32_
 // The angle tables: for two objects on the same point, angle_to_point and its scaled form give
 // the quadrant base byte + 192 (arctangent thresholds rising by 256 per entry).
 inline void put_angle(SyntheticRom& rom, uint8_t angle) {
-    for (uint32_t i = 2; i < 64; i += 2) rom.put16(services::arctan_table + 2 * i, uint16_t(i * 256));
+    for (uint32_t i = 2; i < 64; i += 2)
+        rom.put16(services::arctan_table + 2 * i, uint16_t(i * 256));
     rom.put8(services::quadrant_base_table, uint8_t(angle - 192));
 }
 

@@ -169,7 +169,8 @@ TEST(SegmentEntry, ShowsTheChainAtTheTickAfterItsCount) {
         // Ticks on frames 1 and 9; the count of 1 runs out on the second.
         EXPECT_EQ(h.ram.r8(own + slot::state), 0x10);
         EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0x0F);
-        for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(h.ram.r8(group_slot(i) + slot::sprite_attr), 0x12);
+        for (uint32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(h.ram.r8(group_slot(i) + slot::sprite_attr), 0x12);
         // Two forward shifts: [0] kept, [1] = [2] = 0, [k] = k - 2 beyond.
         EXPECT_EQ(h.ram.r8(own + 0x30), 0);
         EXPECT_EQ(h.ram.r8(own + 0x31), 0);

@@ -27,7 +27,8 @@ constexpr uint32_t speed_table = 0x50000;
 
 // Every speed nibble names one table whose X entry i is i/4 pixels and Y entry i is 2i/4 + 1.
 inline void put_speed_tables(SyntheticRom& rom) {
-    for (uint32_t k = 0; k < 16; ++k) rom.put32(services::speed_table_pointers + 4 * k, speed_table);
+    for (uint32_t k = 0; k < 16; ++k)
+        rom.put32(services::speed_table_pointers + 4 * k, speed_table);
     for (uint32_t i = 0; i < 128; ++i) rom.put32(speed_table + 4 * i, (i << 14) + 0x100);
 }
 

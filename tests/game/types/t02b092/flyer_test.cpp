@@ -34,7 +34,8 @@ TEST(HomingFlyer, SideDistanceFreesAfterTheRoutineAndTheDrawKeyIsAlwaysReset) {
     struct Case {
         int32_t dx;
         bool freed;
-    } cases[] = {{0, false}, {159, false}, {-159, false}, {160, true}, {-160, true}, {0x8000, true}};
+    } cases[] = {
+        {0, false}, {159, false}, {-159, false}, {160, true}, {-160, true}, {0x8000, true}};
     for (const Case& c : cases) {
         h.ram.fill(own, 0x60, 0);
         put_flyer(h.ram, own, uint16_t(centre + c.dx), 0);

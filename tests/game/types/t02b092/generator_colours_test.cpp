@@ -156,7 +156,8 @@ TEST(EnemyGeneratorClearing, ClearableStatesFreeWithNoListApplied) {
         for (uint16_t clear : {0x8000, 0xFFFF, 0x0001}) {
             SyntheticRom rom = generator_rom({{0, routine}});
             put_palette(rom);
-            for (uint32_t t : {0x02CFDEu, 0x02D114u, 0x02D0B8u, 0x02CDB8u}) put_list_table(rom, t, 4);
+            for (uint32_t t : {0x02CFDEu, 0x02D114u, 0x02D0B8u, 0x02CDB8u})
+                put_list_table(rom, t, 4);
             RoutineHarness h(rom);
             clear_palette();
             put_generator(h.ram, 0);
@@ -222,17 +223,28 @@ struct ColourMember {
 // All 23 members of the counted colour step with their variant, loader, list table, number of
 // lists and the state the advance members write.
 const ColourMember colour_members[] = {
-    {0x02C6EE, Step::cycle, false, 0x02C77C, 4, 0},    {0x02C71E, Step::cycle, false, 0x02C7D2, 4, 0},
-    {0x02C74E, Step::once, false, 0x02C77C, 4, 0},     {0x02C7A4, Step::once, false, 0x02C7D2, 4, 0},
-    {0x02C7FA, Step::cycle, true, 0x02C82A, 5, 0},     {0x02C85C, Step::cycle, true, 0x02C88C, 4, 0},
-    {0x02C930, Step::advance, false, 0x02C968, 8, 0x94}, {0x02C9A8, Step::cycle, false, 0x02C9D8, 6, 0},
-    {0x02CA8C, Step::advance, false, 0x02CAC4, 8, 0xA4}, {0x02CB14, Step::cycle, false, 0x02CB44, 6, 0},
-    {0x02CC0C, Step::advance, false, 0x02CC44, 8, 0xB4}, {0x02CC84, Step::cycle, false, 0x02CCB4, 6, 0},
-    {0x02D138, Step::cycle, true, 0x02D168, 5, 0},     {0x02D196, Step::cycle, true, 0x02D1C6, 5, 0},
-    {0x02D1F4, Step::cycle, true, 0x02D224, 4, 0},     {0x02D248, Step::cycle, true, 0x02D278, 4, 0},
-    {0x02D29C, Step::cycle, true, 0x02D2CC, 5, 0},     {0x02D2FA, Step::cycle, false, 0x02D3E4, 5, 0},
-    {0x02D32A, Step::cycle, false, 0x02D388, 5, 0},    {0x02D35A, Step::once, false, 0x02D388, 5, 0},
-    {0x02D3B6, Step::once, false, 0x02D3E4, 5, 0},     {0x02DA3C, Step::cycle, true, 0x02DA6C, 43, 0},
+    {0x02C6EE, Step::cycle, false, 0x02C77C, 4, 0},
+    {0x02C71E, Step::cycle, false, 0x02C7D2, 4, 0},
+    {0x02C74E, Step::once, false, 0x02C77C, 4, 0},
+    {0x02C7A4, Step::once, false, 0x02C7D2, 4, 0},
+    {0x02C7FA, Step::cycle, true, 0x02C82A, 5, 0},
+    {0x02C85C, Step::cycle, true, 0x02C88C, 4, 0},
+    {0x02C930, Step::advance, false, 0x02C968, 8, 0x94},
+    {0x02C9A8, Step::cycle, false, 0x02C9D8, 6, 0},
+    {0x02CA8C, Step::advance, false, 0x02CAC4, 8, 0xA4},
+    {0x02CB14, Step::cycle, false, 0x02CB44, 6, 0},
+    {0x02CC0C, Step::advance, false, 0x02CC44, 8, 0xB4},
+    {0x02CC84, Step::cycle, false, 0x02CCB4, 6, 0},
+    {0x02D138, Step::cycle, true, 0x02D168, 5, 0},
+    {0x02D196, Step::cycle, true, 0x02D1C6, 5, 0},
+    {0x02D1F4, Step::cycle, true, 0x02D224, 4, 0},
+    {0x02D248, Step::cycle, true, 0x02D278, 4, 0},
+    {0x02D29C, Step::cycle, true, 0x02D2CC, 5, 0},
+    {0x02D2FA, Step::cycle, false, 0x02D3E4, 5, 0},
+    {0x02D32A, Step::cycle, false, 0x02D388, 5, 0},
+    {0x02D35A, Step::once, false, 0x02D388, 5, 0},
+    {0x02D3B6, Step::once, false, 0x02D3E4, 5, 0},
+    {0x02DA3C, Step::cycle, true, 0x02DA6C, 43, 0},
     {0x02DE38, Step::five, false, 0x02DEB0, 4, 0},
 };
 
@@ -242,7 +254,8 @@ constexpr uint32_t member_lists = 0x78000;
 void put_member_lists(SyntheticRom& rom, uint32_t table, uint32_t n) {
     for (uint32_t k = 0; k < n; ++k) {
         rom.put32(table + 4 * k, member_lists + 4 * k);
-        rom.put16(member_lists + 4 * k, uint16_t(0x4000 | (k + 1))).put16(member_lists + 4 * k + 2, 0);
+        rom.put16(member_lists + 4 * k, uint16_t(0x4000 | (k + 1)))
+            .put16(member_lists + 4 * k + 2, 0);
     }
 }
 

@@ -40,7 +40,8 @@ inline uint16_t next_seed(uint16_t seed) { return uint16_t(seed - 0x61D7); }
 inline std::vector<uint16_t> spawned(uint16_t count) {
     std::vector<uint16_t> v;
     for (uint32_t i = count; i-- > 0;)
-        if (ram_read16(pool_slot(i)) != 0) v.push_back(ram_read16(pool_slot(i) + slot::sprite_code));
+        if (ram_read16(pool_slot(i)) != 0)
+            v.push_back(ram_read16(pool_slot(i) + slot::sprite_code));
     return v;
 }
 
@@ -51,7 +52,8 @@ inline void put_palette(SyntheticRom& rom) {
     rom.put32(0x00415E, 0x40000).put32(0x0041F4, 0x40100);
     rom.put32(0x40000, 0x41000).put32(0x40004, 0x42000);
     rom.put32(0x40100, 0x41000).put32(0x40104, 0x42000);
-    for (uint32_t g = 0; g < 0x400; ++g) rom.put32(0x41000 + 4 * g, g + 1).put32(0x42000 + 4 * g, g + 0x1001);
+    for (uint32_t g = 0; g < 0x400; ++g)
+        rom.put32(0x41000 + 4 * g, g + 1).put32(0x42000 + 4 * g, g + 0x1001);
 }
 inline void put_list_table(SyntheticRom& rom, uint32_t table, uint32_t n) {
     for (uint32_t k = 0; k < n; ++k) {

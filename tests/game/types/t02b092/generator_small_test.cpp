@@ -14,7 +14,8 @@ TEST(EnemyGeneratorSmall, PairWaitHoldsThenWaitsForTheExactReportAndPhase) {
         uint32_t routine;
         uint16_t holding, next;
         uint8_t phase;
-    } cases[] = {{0x02C8F8, 0x98, 0x9C, 0x02}, {0x02CA54, 0xA8, 0xAC, 0x00}, {0x02CBD4, 0xB8, 0xBC, 0x02}};
+    } cases[] = {
+        {0x02C8F8, 0x98, 0x9C, 0x02}, {0x02CA54, 0xA8, 0xAC, 0x00}, {0x02CBD4, 0xB8, 0xBC, 0x02}};
     for (const Case& c : cases) {
         SyntheticRom rom = generator_rom({{0, c.routine}});
         RoutineHarness h(rom);

@@ -368,7 +368,8 @@ TEST(Panel, NineLineStartPlaysTheCopysSoundAndPrintsThePlayerCountText) {
         for (uint16_t players : {0, 1, 2, 7}) {
             SCOPED_TRACE(testing::Message() << std::hex << c.table << " " << players);
             SyntheticRom rom = panel_rom(c);
-            for (int t = 0; t < 3; ++t) rom.put16(c.slide9_count_texts[t], uint16_t(0x1008 + 8 * t));
+            for (int t = 0; t < 3; ++t)
+                rom.put16(c.slide9_count_texts[t], uint16_t(0x1008 + 8 * t));
             for (uint16_t k = 0; k < 12; ++k)
                 rom.put16(text::font_big_a + 8 + 2 * k, uint16_t(0x201 + k));
             RoutineHarness h(rom);
@@ -467,7 +468,8 @@ TEST(Panel, BlockOfCopyTwoArrivesAfterSixteenRunsAndEndsInPlace) {
         const Copy& c = copies[k];
         SyntheticRom rom = panel_rom(c);
         rom.put16(0x02FE90, 0x0001); // copy 2's block text: one font-B character
-        for (uint16_t t = 0; t < 4; ++t) rom.put16(text::font_big_b + 8 + 2 * t, uint16_t(0x301 + t));
+        for (uint16_t t = 0; t < 4; ++t)
+            rom.put16(text::font_big_b + 8 + 2 * t, uint16_t(0x301 + t));
         for (uint16_t i = 0; i < 32; ++i) rom.put16(0x030AE4 + 2 * i, uint16_t(0x400 + i));
         for (uint32_t b : {0x02F154u, 0x031790u, 0x03243Eu})
             for (uint16_t i = 0; i < 32; ++i) rom.put16(b + 2 * i, uint16_t(0x400 + i));

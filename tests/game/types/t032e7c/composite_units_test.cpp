@@ -45,7 +45,8 @@ TEST(CompositeBossUnits, TheSequencersFirstFrameRunsIntroZeroAndUnitStateSixteen
     h.ram.w8(seq + slot::sprite_attr, 0x2F);
     run_unit(seq);
     ASSERT_EQ(children(12, 0x32B0), 2u);
-    uint32_t left = h.ram.r32(composite_boss_unit_objs), right = h.ram.r32(composite_boss_unit_objs + 8);
+    uint32_t left = h.ram.r32(composite_boss_unit_objs),
+             right = h.ram.r32(composite_boss_unit_objs + 8);
     EXPECT_EQ(h.ram.r16(left + slot::x), 0xC00 - 64);
     EXPECT_EQ(h.ram.r16(right + slot::x), 0xC00 + 64);
     EXPECT_EQ(h.ram.r16(left + state), 16);
@@ -129,7 +130,10 @@ struct LandingCase {
 
 TEST(CompositeBossUnits, ALandingShakesAndNamesTheUnitUnlessMarked) {
     const LandingCase cases[] = {
-        {0, 0x00, 0x00FF, 4}, {1, 0x00, 0xFFFF, 4}, {0, 0x80, 0x00FF, 0xFF}, {1, 0x81, 0xFFFF, 0xFF}};
+        {0, 0x00, 0x00FF, 4},
+        {1, 0x00, 0xFFFF, 4},
+        {0, 0x80, 0x00FF, 0xFF},
+        {1, 0x81, 0xFFFF, 0xFF}};
     for (const LandingCase& c : cases) {
         Units u;
         RoutineHarness h(u.rom);

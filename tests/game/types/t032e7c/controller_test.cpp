@@ -16,7 +16,8 @@ SyntheticRom boss_rom(uint16_t pool = 16) {
     put_children(rom, pool);
     for (uint32_t k = 0; k < 4; ++k) {
         rom.put32(colour_pointers + 4 * k, colour_lists + 0x10 * k);
-        rom.put32(colour_lists + 0x10 * k, 0x00C0FF00 + k).put32(colour_lists + 0x10 * k + 4, 0xFF000000);
+        rom.put32(colour_lists + 0x10 * k, 0x00C0FF00 + k)
+            .put32(colour_lists + 0x10 * k + 4, 0xFF000000);
     }
     rom.put32(0x032DD4, 0x00123456).put32(0x032DD8, 0xFF000000);
     return rom;

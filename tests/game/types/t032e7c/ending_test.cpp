@@ -24,7 +24,8 @@ struct Boss {
         put_children(rom, pool);
         put_sound_table(rom);
         // The controller's states used here name no routine, so that only the machine acts.
-        for (uint32_t state : {0x18, 0x1C, 0x30, 0x60}) put_longs(rom, 0x032E18 + state, {0x0F0000});
+        for (uint32_t state : {0x18, 0x1C, 0x30, 0x60})
+            put_longs(rom, 0x032E18 + state, {0x0F0000});
     }
     void place(RamView ram, uint16_t ending_state, uint16_t boss_state = 0x60) const {
         ram.w16(own + slot::handler_id, 0x40);
@@ -39,7 +40,8 @@ struct Boss {
         ram.w32(layer_boss_hit_part, cannon);
         ram.w32(layer_boss_gun_1, gun_1);
         ram.w32(layer_boss_gun_2, gun_2);
-        for (uint32_t s : {side_1, side_2, cannon, gun_1, gun_2}) ram.w16(s + slot::handler_id, 0x48);
+        for (uint32_t s : {side_1, side_2, cannon, gun_1, gun_2})
+            ram.w16(s + slot::handler_id, 0x48);
         ram.w16(hitter + slot::handler_id, 0x4C);
         ram.w8(hitter + slot::hit_class, 1);
         ram.w8(hitter + slot::hit_points, 3);
@@ -224,7 +226,11 @@ TEST_F(LayerBossTest, DefeatTakesEveryPlayerOutAndStopsTheTimer) {
 TEST_F(LayerBossTest, BlastListEndsAtTheFirstEntryWithANonNegativeY) {
     for (bool empty : {false, true}) {
         Boss b(16);
-        if (!empty) b.rom.put16(0x033676, 5).put16(0x033678, 0xFFF0).put16(0x03367A, 0xFFFD).put16(0x03367C, 0xFFE0);
+        if (!empty)
+            b.rom.put16(0x033676, 5)
+                .put16(0x033678, 0xFFF0)
+                .put16(0x03367A, 0xFFFD)
+                .put16(0x03367C, 0xFFE0);
         b.rom.put16(empty ? 0x033678 : 0x033680, 0);
         RoutineHarness h(b.rom);
         b.place(h.ram, 28);

@@ -17,7 +17,8 @@ SyntheticRom gun_rom() {
     for (uint32_t i = 0; i < 10; ++i) {
         put_longs(rom, 0x0342EC + 4 * i, {0x0B0000 + 0x10 * i});
         put_longs(rom, 0x0340E6 + 4 * i, {0x0B0000 + 0x10 * i});
-        for (uint32_t f = 0; f < 3; ++f) rom.put16(0x0B0000 + 0x10 * i + 2 * f, uint16_t(0x100 * i + f));
+        for (uint32_t f = 0; f < 3; ++f)
+            rom.put16(0x0B0000 + 0x10 * i + 2 * f, uint16_t(0x100 * i + f));
     }
     return rom;
 }
@@ -62,7 +63,8 @@ TEST_F(LayerBossTest, GunTurnsByTwoWithinItsRangeAndReportsOnlyOnAnExactHeading)
 TEST_F(LayerBossTest, GunFiresFiveBurstsOfTwoShotsNineFramesApart) {
     for (bool second_type : {false, true}) {
         SyntheticRom rom = gun_rom();
-        for (uint32_t e = 0; e < 64; ++e) rom.put16(0x034760 + 4 * e, uint16_t(e)).put16(0x034762 + 4 * e, uint16_t(0x100 + e));
+        for (uint32_t e = 0; e < 64; ++e)
+            rom.put16(0x034760 + 4 * e, uint16_t(e)).put16(0x034762 + 4 * e, uint16_t(0x100 + e));
         RoutineHarness h(rom);
         h.ram.w16(own + slot::handler_id, 0x48);
         h.ram.w16(own + slot::state, 12);

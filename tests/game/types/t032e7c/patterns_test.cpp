@@ -321,10 +321,12 @@ TEST_F(LayerBossTest, BodyPiecesStartWhenTheEntranceCountReachesZero) {
         for (int frame = 1; frame <= c.acting_frame; ++frame) {
             run<layer_boss_update>(own);
             bool acted = frame == c.acting_frame;
-            ASSERT_EQ(h.ram.r16(own + slot::state), acted ? 28 : 24) << c.count << " frame " << frame;
+            ASSERT_EQ(h.ram.r16(own + slot::state), acted ? 28 : 24)
+                << c.count << " frame " << frame;
             ASSERT_EQ(h.ram.r16(own + 0x4E), uint16_t(c.count - frame)) << c.count;
             for (uint32_t p : {parts[1], parts[5], parts[6]})
-                ASSERT_EQ(h.ram.r16(p + slot::state), acted ? 12 : 0) << c.count << " frame " << frame;
+                ASSERT_EQ(h.ram.r16(p + slot::state), acted ? 12 : 0)
+                    << c.count << " frame " << frame;
             ASSERT_EQ(h.ram.r16(layer_boss_pattern_timer), acted ? 640 : 0) << c.count;
         }
     }

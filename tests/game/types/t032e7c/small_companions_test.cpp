@@ -151,7 +151,8 @@ TEST_F(LayerBossTest, SecondAnimationFreesItselfOnReaching0xFD4) {
         place(h.ram);
         h.ram.w16(own + slot::sprite_code, c.code);
         EXPECT_EQ(frames_to_free<layer_boss_companion_0348AE_update>(20), c.freed) << c.code;
-        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), uint16_t(c.code < 0xFD4 ? 0xFD4 : c.code + 1));
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code),
+                  uint16_t(c.code < 0xFD4 ? 0xFD4 : c.code + 1));
         EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x0ABC) << "no draw key";
     }
 }

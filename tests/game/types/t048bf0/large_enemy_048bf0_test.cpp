@@ -82,7 +82,8 @@ TEST_F(LargeEnemyTest, BackdropDrawsSixteenStepsNineFramesApartThenWakes) {
     }
     ASSERT_EQ(step_frames.size(), 16u);
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(step_frames[i], int(1 + 9 * i));
-    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(h.ram.r16(text::column_wave_enables + 2 * i), 0xFFFF);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(h.ram.r16(text::column_wave_enables + 2 * i), 0xFFFF);
     EXPECT_EQ(h.ram.r16(0xFF2CEC + 32), 0);
     EXPECT_EQ(h.ram.r16(own + state_word), 20);
     EXPECT_EQ(h.ram.r16(own + 0x42), 468);

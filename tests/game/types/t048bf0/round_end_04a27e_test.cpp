@@ -60,7 +60,8 @@ TEST_F(RoundEndSpinnerTest, AFullParticlePoolStillDrawsTwoRandomValues) {
         h.ram.w8(own + 0x32, 1);
         h.ram.w16(core::random_seed, 0x1234);
         run<round_end_object_04A27E_update>(own);
-        EXPECT_EQ(h.ram.r16(core::random_seed), uint16_t(0x1234 - c.draws * 0x61D7)) << c.free_slots;
+        EXPECT_EQ(h.ram.r16(core::random_seed), uint16_t(0x1234 - c.draws * 0x61D7))
+            << c.free_slots;
         EXPECT_EQ(h.ram.r8(own + 0x32), c.free_slots ? 2 : 1) << c.free_slots;
         if (c.free_slots) {
             EXPECT_EQ(h.ram.r16(pool_slot(0) + state_word), 32);

@@ -49,7 +49,8 @@ inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_lis
 }
 
 // A record whose objects are of their own `type`, in the same pool.
-inline void put_typed_record(SyntheticRom& rom, uint16_t record, uint16_t type, uint16_t state = 0) {
+inline void put_typed_record(SyntheticRom& rom, uint16_t record, uint16_t type,
+                             uint16_t state = 0) {
     put_type(rom, type, 0x0000, 0x0000, 0x0000, child_pool, 0);
     put_spawn_record(rom, record, 0, 0, type, record, 0x0000, 0x0000, state);
 }

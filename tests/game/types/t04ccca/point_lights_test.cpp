@@ -63,7 +63,9 @@ TEST_F(PointLightTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
 // Group words of the switch bits: bit n even names lo group 0x40 + 2n, odd the hi group
 // 0x100 + 4(n - 1) (a word of 0x100 or more goes through the hi window). A lo group fills three
 // colours of its window and a hi group five, so these never overlap.
-uint16_t switch_group(uint32_t n) { return uint16_t(n % 2 == 0 ? 0x40 + 2 * n : 0x100 + 4 * (n - 1)); }
+uint16_t switch_group(uint32_t n) {
+    return uint16_t(n % 2 == 0 ? 0x40 + 2 * n : 0x100 + 4 * (n - 1));
+}
 void put_switch_groups(SyntheticRom& rom) {
     for (uint32_t n = 0; n < 32; ++n) rom.put16(colour_switch_groups + 2 * n, switch_group(n));
 }

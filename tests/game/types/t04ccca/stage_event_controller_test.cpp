@@ -131,7 +131,10 @@ TEST_F(StageEventControllerTest, TheEmptyStateKeepsTheSlotAsItIs) {
 TEST_F(ControllerTextAndSwitchTest, TheTextLineGoesDownColumn63AndStartsLineEffectZero) {
     SyntheticRom rom = controller_rom();
     plant_state(rom, table, 0x10, 0x05007C);
-    rom.put16(0x0500B2, 0x2041).put16(0x0500B4, 0x2042).put16(0x0500B6, 0x0043).put16(0x0500B8, 0x2100);
+    rom.put16(0x0500B2, 0x2041)
+        .put16(0x0500B4, 0x2042)
+        .put16(0x0500B6, 0x0043)
+        .put16(0x0500B8, 0x2100);
     RoutineHarness h(rom);
     place(h.ram, own, controller_type, 0x10);
     h.ram.w8(own + slot::cull_margin, 0x40);
@@ -152,7 +155,8 @@ TEST_F(ControllerTextAndSwitchTest, TheTextLineGoesDownColumn63AndStartsLineEffe
     EXPECT_EQ(h.ram.r16(own), controller_type);
 }
 
-TEST_F(ControllerTextAndSwitchTest, EachOneShotAnimationPlaysItsListOnceAndItsSoundOnlyOnItsFirstRun) {
+TEST_F(ControllerTextAndSwitchTest,
+       EachOneShotAnimationPlaysItsListOnceAndItsSoundOnlyOnItsFirstRun) {
     struct Case {
         uint32_t routine, list;
         uint8_t frame_time;
@@ -168,7 +172,10 @@ TEST_F(ControllerTextAndSwitchTest, EachOneShotAnimationPlaysItsListOnceAndItsSo
     for (const Case& c : cases) {
         SyntheticRom rom = controller_rom();
         plant_state(rom, table, 0x10, c.routine);
-        rom.put16(c.list, 0x0500).put16(c.list + 2, 0x0501).put16(c.list + 4, 0x0502).put16(c.list + 6, 0);
+        rom.put16(c.list, 0x0500)
+            .put16(c.list + 2, 0x0501)
+            .put16(c.list + 4, 0x0502)
+            .put16(c.list + 6, 0);
         RoutineHarness h(rom);
         start_game(h.ram);
         place(h.ram, own, controller_type, 0x10);
@@ -186,12 +193,14 @@ TEST_F(ControllerTextAndSwitchTest, EachOneShotAnimationPlaysItsListOnceAndItsSo
         // takes the next as its flash code, so the list of three starts over on run 2; with frame
         // time 3 a code stays two runs and the list starts over on run 7.
         std::vector<uint16_t> expected =
-            c.frame_time == 0 ? std::vector<uint16_t>{0x0500}
-                              : std::vector<uint16_t>{0x0500, 0x0500, 0x0501, 0x0501, 0x0502, 0x0502};
+            c.frame_time == 0
+                ? std::vector<uint16_t>{0x0500}
+                : std::vector<uint16_t>{0x0500, 0x0500, 0x0501, 0x0501, 0x0502, 0x0502};
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(calls, c.frame_time == 0 ? 2 : 7);
         EXPECT_EQ(h.ram.r16(own), 0);
-        EXPECT_EQ(family_test::sounds(), c.sound ? std::vector<uint8_t>{0x4E} : std::vector<uint8_t>{});
+        EXPECT_EQ(family_test::sounds(),
+                  c.sound ? std::vector<uint8_t>{0x4E} : std::vector<uint8_t>{});
         EXPECT_EQ(h.ram.r16(own + 0x30), c.sound ? 0xFFFF : c.start_word);
     }
 }

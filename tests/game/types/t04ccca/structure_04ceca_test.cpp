@@ -43,7 +43,9 @@ SyntheticRom column_rom(uint16_t pool = pool_count) {
     return rom;
 }
 
-void run(uint32_t slot_address, int times = 1) { run_on(structure_04CECA_update, slot_address, times); }
+void run(uint32_t slot_address, int times = 1) {
+    run_on(structure_04CECA_update, slot_address, times);
+}
 
 TEST_F(Structure04CECATest, AColumnBuiltInStateEightGivesItsFourConsecutiveStates) {
     SyntheticRom rom = column_rom();

@@ -22,7 +22,9 @@ SyntheticRom structure_rom(uint16_t pool = pool_count) {
     return rom;
 }
 
-void run(uint32_t slot_address, int times = 1) { run_on(structure_04DBBE_update, slot_address, times); }
+void run(uint32_t slot_address, int times = 1) {
+    run_on(structure_04DBBE_update, slot_address, times);
+}
 
 // The parent at own in the state that selects `routine`.
 void place_parent(SyntheticRom& rom, RamView ram, uint32_t routine, uint16_t sprite = 0x0294) {

@@ -317,7 +317,8 @@ TEST(Column05789C, WaitsFreeTheParentOnceItsMaskIsEmpty) {
     struct Case {
         uint32_t routine;
         uint16_t follow_up; // 0: none
-    } cases[] = {{0x057B46, 0}, {0x057C74, 0}, {0x058244, 0x50}, {0x058320, 0x74}, {0x0583FC, 0x78}};
+    } cases[] = {
+        {0x057B46, 0}, {0x057C74, 0}, {0x058244, 0x50}, {0x058320, 0x74}, {0x0583FC, 0x78}};
     for (const Case& c : cases) {
         for (uint8_t heading : {0x00, 0xFF}) {
             SCOPED_TRACE(::testing::Message() << std::hex << c.routine << " " << int(heading));

@@ -56,7 +56,9 @@ inline void update(uint32_t s) {
     object_05D94C_update(a0);
 }
 // The random step gives `value` next.
-inline void next_random(uint16_t value) { ram_write16(core::random_seed, uint16_t(value + 0x61D7)); }
+inline void next_random(uint16_t value) {
+    ram_write16(core::random_seed, uint16_t(value + 0x61D7));
+}
 
 // The turret's two muzzles.
 constexpr uint32_t muzzle_a = 0x05DF78;

@@ -42,6 +42,8 @@ inline void clear_grid() {
     ram.fill(grid::collision_grid, 0x4000, 0);
 }
 // The first level word of the cell that holds (x, y).
-inline void put_cell(uint16_t x, uint16_t y, uint16_t word) { ram_write16(grid_cell_of(x, y), word); }
+inline void put_cell(uint16_t x, uint16_t y, uint16_t word) {
+    ram_write16(grid_cell_of(x, y), word);
+}
 
 } // namespace family_05887a_test

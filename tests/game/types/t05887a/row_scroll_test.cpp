@@ -54,7 +54,8 @@ TEST(RowScroll05BFFC, DriftsEveryOtherFrameUnlessFrozen) {
     struct Frame {
         uint16_t vblank, freeze;
         bool moves;
-    } frames[] = {{0x0010, 0, true}, {0x0011, 0, false}, {0x0010, 1, false}, {0x0013, 0x8000, false}};
+    } frames[] = {
+        {0x0010, 0, true}, {0x0011, 0, false}, {0x0010, 1, false}, {0x0013, 0x8000, false}};
     for (uint32_t routine : {0x05C324u, 0x05C35Cu, 0x05C3DCu, 0x05C450u}) {
         for (const Frame& f : frames) {
             Scroll s(routine);

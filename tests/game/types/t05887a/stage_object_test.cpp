@@ -171,7 +171,8 @@ TEST(StageObject05BFFC, LevelAnimationFollowsTheLinkedLevel) {
             t.h.ram.w16(object + slot::draw_key, 0x0555);
             run();
             EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 0);
-            EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x2000 + 0x100 * (step % 12) + c.added)
+            EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code),
+                      0x2000 + 0x100 * (step % 12) + c.added)
                 << c.level << " " << step;
             EXPECT_EQ(t.h.ram.r16(object + 0x34), (step + 1) % 12);
             run(); // not due

@@ -81,7 +81,8 @@ inline void put_member(uint32_t s, uint16_t state, uint32_t parent, uint8_t hit_
 }
 
 inline uint16_t draw_key_from_y(uint32_t s) {
-    return uint16_t((ram_read16(s + slot::y) & 0x0FFF) | (ram_read16(s + slot::sprite_attr) & 0x6000));
+    return uint16_t((ram_read16(s + slot::y) & 0x0FFF) |
+                    (ram_read16(s + slot::sprite_attr) & 0x6000));
 }
 
 } // namespace composite_test

@@ -13,7 +13,8 @@ constexpr uint32_t attr_table = 0x05A3F0;
 CompositeRom row_rom(uint16_t child_count = 32) {
     CompositeRom r(child_count);
     r.record(0x3DB0, 3, 5, own_type, 0x0909).record(0x3D60, 6, 7).record(0x3A60);
-    for (uint32_t k = 0; k < 4; ++k) r.rom.put16(attr_table + 2 * k, uint16_t(0xA000 + 0x11 * (k + 1)));
+    for (uint32_t k = 0; k < 4; ++k)
+        r.rom.put16(attr_table + 2 * k, uint16_t(0xA000 + 0x11 * (k + 1)));
     return r;
 }
 
@@ -89,7 +90,8 @@ TEST(Composite0598C2Rows, LongColumnBuilderMakesTwoPiecesBelow) {
     EXPECT_EQ(t.h.ram.r16(parent + slot::sprite_code), 0);
     EXPECT_EQ(t.h.ram.r16(parent + slot::flash_source), 0x0E09);
     EXPECT_EQ(t.h.ram.r16(parent + 0x46), 0x2002);
-    const std::tuple<uint16_t, uint16_t, uint8_t> pieces[] = {{0x164, 134, 0xF0}, {0x168, 168, 0x00}};
+    const std::tuple<uint16_t, uint16_t, uint8_t> pieces[] = {
+        {0x164, 134, 0xF0}, {0x168, 168, 0x00}};
     for (auto [state, y, margin] : pieces) {
         SCOPED_TRACE(state);
         uint32_t p = linked_in_state(parent, state);

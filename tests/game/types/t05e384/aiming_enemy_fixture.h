@@ -46,7 +46,8 @@ inline SyntheticRom enemy_rom(std::vector<uint32_t> attack, std::vector<uint32_t
         rom.put32(0x060C6E + 4 * k, set);
         for (uint32_t p = 0; p < 16; p += 2) rom.put16(set + p, uint16_t(0x800 + 0x20 * k + p));
     }
-    for (uint16_t p = 0; p < 16; ++p) rom.put16(0x0608D8 + 4 * p, uint16_t(3 * p)).put16(0x0608DA + 4 * p, uint16_t(-p));
+    for (uint16_t p = 0; p < 16; ++p)
+        rom.put16(0x0608D8 + 4 * p, uint16_t(3 * p)).put16(0x0608DA + 4 * p, uint16_t(-p));
     return rom;
 }
 

@@ -84,7 +84,8 @@ TEST_F(AimingScriptsTest, TheFiringStepsPlaceTheShotAndWaitForASlot) {
         if (!c.drawn) h.ram.w8(own + slot::flags, 0);
         h.ram.w8(own + 0x3C, 0x21);
         update();
-        EXPECT_EQ(h.ram.r8(own + 0x3A), c.advances ? 4 : 3) << std::hex << c.step << " " << c.players;
+        EXPECT_EQ(h.ram.r8(own + 0x3A), c.advances ? 4 : 3)
+            << std::hex << c.step << " " << c.players;
         uint32_t s = child(pool, shot);
         ASSERT_EQ(s != 0, c.fires);
         EXPECT_TRUE(sounds().empty());

@@ -16,8 +16,8 @@ constexpr uint32_t count = bg_spawner::spawner_child_count;
 
 using Handler = void (*)(uint32_t);
 
-// Both state tables with each routine at the state it is written for; colour lists of one entry each: 0x00111111 normal,
-// 0x00222222 flash.
+// Both state tables with each routine at the state it is written for; colour lists of one entry
+// each: 0x00111111 normal, 0x00222222 flash.
 SyntheticRom spawner_rom(uint16_t pool_size = pool) {
     SyntheticRom rom = family_rom(pool_size, {0x2440, 0x2730, 0x2980, 0x29B0, 0x2F20, 0x2F30,
                                               0x2F40, 0x2F50, 0x31D0, 0x3240, 0x3250, 0x3340,

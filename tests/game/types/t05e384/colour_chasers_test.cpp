@@ -26,7 +26,8 @@ TEST_F(ColourChaserTest, ThePulseRunsEntriesOneTwoThreeZeroOnCallsOneThreeFiveSe
         clear_palette();
         colour_update();
         if (call % 2 == 0) {
-            EXPECT_FALSE(palette_hi_shows(uint16_t(0xC000 | g(0))) || palette_hi_shows(uint16_t(0x8000 | g(0))) ||
+            EXPECT_FALSE(palette_hi_shows(uint16_t(0xC000 | g(0))) ||
+                         palette_hi_shows(uint16_t(0x8000 | g(0))) ||
                          palette_hi_shows(uint16_t(0x4000 | g(0))))
                 << call;
             continue;
@@ -100,7 +101,8 @@ TEST_F(ColourChaserTest, TheOnceRunEndsOnCallNineAndTheLoopGoesOn) {
 
 TEST_F(ColourChaserTest, AThreeGroupRingSkipsItsFourthState) {
     SyntheticRom rom = family_rom();
-    put_colour_states(rom, {{0x40, 0x062CA6}, {0x44, 0x062CD8}, {0x48, 0x062D06}, {0x4C, 0x062D42}});
+    put_colour_states(rom,
+                      {{0x40, 0x062CA6}, {0x44, 0x062CD8}, {0x48, 0x062D06}, {0x4C, 0x062D42}});
     RoutineHarness h(rom);
     colour_object(h.ram, 0x40);
     h.ram.w16(own + 0x30, 0x0011);
@@ -121,7 +123,8 @@ TEST_F(ColourChaserTest, AThreeGroupRingSkipsItsFourthState) {
 
 TEST_F(ColourChaserTest, AFourGroupRingCirclesThroughFourStates) {
     SyntheticRom rom = family_rom();
-    put_colour_states(rom, {{0x40, 0x062CA6}, {0x44, 0x062CD8}, {0x48, 0x062D06}, {0x4C, 0x062D42}});
+    put_colour_states(rom,
+                      {{0x40, 0x062CA6}, {0x44, 0x062CD8}, {0x48, 0x062D06}, {0x4C, 0x062D42}});
     RoutineHarness h(rom);
     colour_object(h.ram, 0x40);
     for (uint32_t n = 0; n < 4; ++n) h.ram.w16(own + 0x30 + 2 * n, g(n));

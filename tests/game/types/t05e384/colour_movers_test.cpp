@@ -12,7 +12,9 @@ const std::initializer_list<uint16_t> records = {0x30E0, 0x3410, 0x41C0, 0x41D0,
                                                  0x41F0, 0x3310};
 
 // The random step gives `value` next.
-void next_random(RamView ram, uint16_t value) { ram.w16(core::random_seed, uint16_t(value + 0x61D7)); }
+void next_random(RamView ram, uint16_t value) {
+    ram.w16(core::random_seed, uint16_t(value + 0x61D7));
+}
 
 // The edge spawner at the view centre (1000, 1000), spawning beyond the x edges, with the
 // collision grid from (800, 800) unless moved.

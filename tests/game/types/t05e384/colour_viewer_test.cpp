@@ -16,13 +16,16 @@ SyntheticRom viewer_rom() {
     put_colour_states(rom, {{0x08, 0x0617E4}});
     const uint32_t glyphs[] = {0x006286, 0x006306, 0x006348, 0x00636A};
     for (uint32_t i = 0; i < 4; ++i) rom.put32(text::bcd_b_entry_table + 4 * i, glyphs[i]);
-    for (uint32_t d = 0; d < 16; ++d) rom.put16(text::bcd_b_digit_tiles + 2 * d, uint16_t(0x0C00 + d));
+    for (uint32_t d = 0; d < 16; ++d)
+        rom.put16(text::bcd_b_digit_tiles + 2 * d, uint16_t(0x0C00 + d));
     for (uint32_t i = 0; i < 16; ++i) rom.put32(0x062BA8 + 4 * i, i == 1 ? 0x062BE8 : 0x061184);
     const uint32_t buttons[] = {0x061184, 0x061948, 0x061954, 0x061960};
     for (uint32_t i = 0; i < 4; ++i) rom.put32(0x061938 + 4 * i, buttons[i]);
     return rom;
 }
-uint16_t text_cell(uint32_t row, uint32_t column) { return bus_read16(0x200000 + row * 128 + column * 2); }
+uint16_t text_cell(uint32_t row, uint32_t column) {
+    return bus_read16(0x200000 + row * 128 + column * 2);
+}
 
 TEST_F(ColourViewerTest, TheViewerPrintsItsThreeNumbersInColumnSixteen) {
     SyntheticRom rom = viewer_rom();

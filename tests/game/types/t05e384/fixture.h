@@ -46,7 +46,8 @@ inline uint32_t entry(uint32_t i) { return 0x00010000u + 0x100u * i; }
 
 // A pool of `count` slots for the child type, and the records: offsets 0, sprite code = the
 // record offset, state 0.
-inline void put_children(SyntheticRom& rom, uint16_t count, std::initializer_list<uint16_t> records) {
+inline void put_children(SyntheticRom& rom, uint16_t count,
+                         std::initializer_list<uint16_t> records) {
     put_type(rom, child_type, 0x0000, 0x0000, 0x0000, child_pool, 0);
     put_pool(rom, child_pool, pool_first, count, 0x60);
     for (uint16_t rec : records) put_spawn_record(rom, rec, 0, 0, child_type, rec, 0, 0, 0);

@@ -39,10 +39,13 @@ inline SyntheticRom enemy_rom(std::initializer_list<Entry> entries) {
     }
     put_pool(rom, 0x70, flight_pool, 2, 0x60);
     for (uint32_t d = 0; d < 8; ++d) {
-        uint32_t walk = 0x0B0000 + 0x10 * d, flight = 0x0B0100 + 0x10 * d, end = 0x0B0200 + 0x10 * d;
+        uint32_t walk = 0x0B0000 + 0x10 * d, flight = 0x0B0100 + 0x10 * d,
+                 end = 0x0B0200 + 0x10 * d;
         rom.put32(0x05F05A + 4 * d, walk).put16(walk, uint16_t(0x100 + d));
         rom.put32(0x05F07A + 4 * d, flight).put16(flight, uint16_t(0x180 + d));
-        rom.put32(0x05F09A + 4 * d, end).put16(end, uint16_t(0x200 + d)).put16(end + 2, uint16_t(0x210 + d));
+        rom.put32(0x05F09A + 4 * d, end)
+            .put16(end, uint16_t(0x200 + d))
+            .put16(end + 2, uint16_t(0x210 + d));
     }
     return rom;
 }
@@ -57,7 +60,9 @@ inline void enemy(RamView ram, uint16_t state, uint16_t x = 1000) {
 inline void update(uint32_t a0 = own) { homing_enemy_05E7A2_update(a0); }
 
 // The random step gives `value` next.
-inline void next_random(RamView ram, uint16_t value) { ram.w16(core::random_seed, uint16_t(value + 0x61D7)); }
+inline void next_random(RamView ram, uint16_t value) {
+    ram.w16(core::random_seed, uint16_t(value + 0x61D7));
+}
 
 // Terrain kind 1 rebounds every heading to 0xA0.
 constexpr uint8_t rebound_heading = 0xA0;

@@ -33,10 +33,13 @@ SyntheticRom target_rom() {
     for (const auto& s : subs)
         for (uint16_t i = 0; i < 3; ++i) put_routine(rom, s[0], uint16_t(4 * i), s[1 + i]);
     for (int k = 1; k <= 6; ++k) {
-        rom.put16(0x05F5F2 + 4 * (k - 1), uint16_t(dx(1, k))).put16(0x05F5F4 + 4 * (k - 1), uint16_t(dy(1, k)));
-        rom.put16(0x05F60A + 4 * (k - 1), uint16_t(dx(2, k))).put16(0x05F60C + 4 * (k - 1), uint16_t(dy(2, k)));
+        rom.put16(0x05F5F2 + 4 * (k - 1), uint16_t(dx(1, k)))
+            .put16(0x05F5F4 + 4 * (k - 1), uint16_t(dy(1, k)));
+        rom.put16(0x05F60A + 4 * (k - 1), uint16_t(dx(2, k)))
+            .put16(0x05F60C + 4 * (k - 1), uint16_t(dy(2, k)));
         put_type(rom, piece_types[k - 1], 0, 0, 0, child_pool, 0);
-        put_spawn_record(rom, piece_records[k - 1], 0, 0, piece_types[k - 1], piece_records[k - 1], 0, 0, 0);
+        put_spawn_record(rom, piece_records[k - 1], 0, 0, piece_types[k - 1], piece_records[k - 1],
+                         0, 0, 0);
     }
     rom.put16(0x05F7D8, 0x501).put16(0x05F7DA, 0x502).put16(0x05F7DC, 0x503);
     return rom;
@@ -94,7 +97,8 @@ TEST_F(SixPieceTargetTest, TheFirstVariantPlacesItsSixPiecesAndItsMover) {
         EXPECT_EQ(h.ram.r32(p + slot::vel_x), 0xFFFF0000u);
         EXPECT_EQ(h.ram.r16(p + slot::x), uint16_t(1952 + dx(1, k)));
         EXPECT_EQ(h.ram.r16(p + slot::y), uint16_t(1224 + dy(1, k)));
-        EXPECT_EQ(h.ram.r16(p + slot::draw_key), uint16_t(((key + key_deltas[k - 1]) & 0xFFF) | 0x2000));
+        EXPECT_EQ(h.ram.r16(p + slot::draw_key),
+                  uint16_t(((key + key_deltas[k - 1]) & 0xFFF) | 0x2000));
     }
     uint32_t mover = pool_slot(pool_size - 1); // searched from the last slot back
     EXPECT_EQ(h.ram.r16(mover + slot::sprite_code), 0x3F00);
@@ -315,7 +319,8 @@ TEST_F(SixPieceTargetTest, PiecesThatFoundNoSlotAreSkippedByTheFlashSignalAndEnd
     update();
     update();
     EXPECT_EQ(h.ram.r16(own), 0);
-    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::sprite_code), 0x3020); // freed, then taken by the end spawn
+    // freed, then taken by the end spawn
+    EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::sprite_code), 0x3020);
     for (uint32_t i = 1; i < pool_size; ++i) EXPECT_EQ(h.ram.r16(pool_slot(i)), 0x0099) << i;
 }
 

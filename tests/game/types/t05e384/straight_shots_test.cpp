@@ -63,7 +63,8 @@ TEST_F(StraightShotTest, LaunchFramesEightFourTwelveAimAtOneTwentyEightSixtyFour
 
 TEST_F(StraightShotTest, TheDifficultyRaisesTheSpeedAndTheSlowShotsFlightTime) {
     SyntheticRom rom = shot_rom();
-    rom.put32(services::speed_table_pointers + 4 * 0x0C, 0x0A8000).put32(0x0A8000 + 4 * 32, 0x00030000);
+    rom.put32(services::speed_table_pointers + 4 * 0x0C, 0x0A8000)
+        .put32(0x0A8000 + 4 * 32, 0x00030000);
     RoutineHarness h(rom);
     h.ram.w16(core::difficulty_offset, 0x0203);
     shot(h.ram, 8, 3);

@@ -34,7 +34,8 @@ SyntheticRom turret_rom(std::vector<uint32_t> idle, std::vector<uint32_t> attack
         rom.put32(0x05FD90 + 4 * i, aims[i]);
     }
     for (uint32_t i = 0; i < 32; ++i) rom.put8(0x0224D6 + i, facing_seen);
-    for (uint16_t f = 0; f < 16; ++f) rom.put16(0x060714 + 4 * f, uint16_t(16 * f)).put16(0x060716 + 4 * f, uint16_t(-f));
+    for (uint16_t f = 0; f < 16; ++f)
+        rom.put16(0x060714 + 4 * f, uint16_t(16 * f)).put16(0x060716 + 4 * f, uint16_t(-f));
     rom.put8(0x05FC5C, 7).put8(0x05FC5D, 6).put8(0x05FC5E, 5).put8(0x05FC5F, 4);
     return rom;
 }

@@ -16,7 +16,8 @@ FamilyRom spawner_rom() {
     FamilyRom rom;
     rom.record(record_a).record(record_b);
     for (uint32_t e = 0; e < 16; ++e) {
-        rom.rom.put16(0x075236 + 4 * e, uint16_t(1000 + e)).put16(0x075238 + 4 * e, uint16_t(2000 + e));
+        rom.rom.put16(0x075236 + 4 * e, uint16_t(1000 + e))
+            .put16(0x075238 + 4 * e, uint16_t(2000 + e));
     }
     return rom;
 }
@@ -220,8 +221,8 @@ TEST(AcceleratingMover, TheLoopTestComparesSignedWords) {
         uint16_t want = drops ? 480 : next;
         if (drops) ++reset;
         if (t.h.ram.r16(object + slot::sprite_code) != want && wrong++ < 5)
-            ADD_FAILURE() << "code " << start << " became " << t.h.ram.r16(object + slot::sprite_code)
-                          << ", not " << want;
+            ADD_FAILURE() << "code " << start << " became "
+                          << t.h.ram.r16(object + slot::sprite_code) << ", not " << want;
     }
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(reset, 0x7FFFu - 490 + 1);

@@ -14,7 +14,8 @@ struct Cycler {
 const Cycler cyclers[] = {{colour_cycler_a_update, 0x077268, 0x077272},
                           {colour_cycler_b_update, 0x0772E0, 0x0772EA}};
 
-// List k of the table (offset 4 k) holds the one group word 0x4000 | 8 (k + 1) (a group load writes five colours).
+// List k of the table (offset 4 k) holds the one group word 0x4000 | 8 (k + 1) (a group load writes
+// five colours).
 constexpr uint32_t lists = 0x0A8000;
 uint16_t group_of(uint32_t k) { return uint16_t(0x4000 | 8 * (k + 1)); }
 

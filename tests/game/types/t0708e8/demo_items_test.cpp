@@ -19,7 +19,8 @@ constexpr uint32_t item_index = 0x34;
 FamilyRom item_rom() {
     FamilyRom r;
     r.table(item_table, {0x071A3A, 0x071A4A, 0x071A68, 0x071A80, 0x071AD2, 0x071AE2, 0x071B28,
-                         0 /* state 28: none of the item's routines */, 0x071B5E, 0x071B8C, 0x071BD0, 0x071BF8, 0x071C10});
+                         0 /* state 28: none of the item's routines */, 0x071B5E, 0x071B8C,
+                         0x071BD0, 0x071BF8, 0x071C10});
     r.table(caption_table, {0x071C9A, 0x071CB2, 0x071CE2, 0x071D12, 0x071D2A});
     r.table(burst_table, {0x071D74, 0x071D82, 0x071D9E});
     for (uint32_t i = 0; i < 4; ++i) {

@@ -12,7 +12,9 @@ const uint32_t big_strings[13] = {0x07591C, 0x075930, 0x07594A, 0x075964, 0x0759
                                   0x075992, 0x0759AC, 0x0759C8, 0x0759E2, 0x0759F0,
                                   0x075A0A, 0x075A24, 0x075A36};
 
-uint16_t cell(uint32_t row, uint32_t col) { return bus_read16(text::text_tilemap + row * 128 + col * 2); }
+uint16_t cell(uint32_t row, uint32_t col) {
+    return bus_read16(text::text_tilemap + row * 128 + col * 2);
+}
 
 // Small string k (0-10) is one code 0x10 + k, drawn as tile 0x0300 + code; large string i is
 // one code 8 (i + 1), whose 2 x 2 tiles start with 0x2000 + 4 i.
