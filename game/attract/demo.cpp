@@ -71,7 +71,8 @@ void run_demo_game_thunk(M68kRegs&) { run_demo_game(); }
     show_timer_message();
     store_word(core::demo_mode, 0);
     for (uint32_t i = 0; i < 3; ++i) {
-        ram_write16(core::difficulty_offset + 2 * i, ram_read16(core::difficulty_offset_saved + 2 * i));
+        ram_write16(core::difficulty_offset + 2 * i,
+                    ram_read16(core::difficulty_offset_saved + 2 * i));
         charge(28);
     }
     store_long(services::placement_list_ptr, flow::attract_placement_list);
@@ -159,8 +160,9 @@ void step_demo_timer() {
     if (charge_branch_byte(int16_t(left) >= 0)) return;
     for (uint32_t i = 0; i < 8; ++i) one_frame();
     static constexpr uint32_t words[] = {
-        players::object_wipe,       flow::time_out_flag,          flow::game_over_flag, target_cycle_offset,
-        target_cycle_step, players::active_player_count, core::object_freeze};
+        players::object_wipe,       flow::time_out_flag,          flow::game_over_flag,
+        target_cycle_offset,        target_cycle_step,            players::active_player_count,
+        core::object_freeze};
     for (uint32_t a : words) store_word(a, 0);
     static constexpr uint32_t bytes[] = {players::active_players_mask, players::joined_players_mask,
                                          flow::round_flags};

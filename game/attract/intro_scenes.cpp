@@ -123,9 +123,10 @@ constexpr SceneLoop scene_1_step_loop = {scene_1_frames, scene_1_step_timer, {},
 constexpr SceneLoop scene_1_hold_loop = {scene_1_frames, 0, {}, scene_1_frames, 20, false};
 constexpr SceneLoop scene_1_exit_loop = {scene_1_frames, 0, {scene_1_actor_slide_right_step},
                                          scene_1_frames, 20, true};
-constexpr SceneLoop scene_2_enter_loop = {scene_2_frames, scene_2_step_timer,
-                                          {scroll_scene_backdrop_step, scene_2_actor_slide_left_step},
-                                          scene_2_step_timer, 5, true};
+constexpr SceneLoop scene_2_enter_loop = {
+    scene_2_frames, scene_2_step_timer,
+    {scroll_scene_backdrop_step, scene_2_actor_slide_left_step},
+    scene_2_step_timer, 5, true};
 constexpr SceneLoop scene_2_step_loop = {scene_2_frames, scene_2_step_timer, {},
                                          scene_2_step_timer, 5, false};
 constexpr SceneLoop scene_2_hold_loop = {scene_2_frames, 0, {}, scene_2_frames, 20, false};
@@ -250,10 +251,12 @@ void print_intro_scene_1_text() {
                  {0x06BE00, 0x200390}});
 }
 void print_intro_scene_2_text() {
-    print_lines({{0x06C116, 0x20041A}, {0x06C13C, 0x200416}, {0x06C162, 0x200412}, {0x06C188, 0x200410}});
+    print_lines({{0x06C116, 0x20041A}, {0x06C13C, 0x200416},
+                 {0x06C162, 0x200412}, {0x06C188, 0x200410}});
 }
 void print_intro_scene_3_text() {
-    print_lines({{0x06C44C, 0x20041A}, {0x06C472, 0x200416}, {0x06C498, 0x200412}, {0x06C4BE, 0x200410}});
+    print_lines({{0x06C44C, 0x20041A}, {0x06C472, 0x200416},
+                 {0x06C498, 0x200412}, {0x06C4BE, 0x200410}});
 }
 
 void run_intro_scene_1() {

@@ -158,8 +158,8 @@ void process_coins_separate(uint16_t system) {
         if (charge_branch_byte(bit == 0)) continue;
         charge(4);
         if (charge_branch_byte(prev != 0)) continue;
-        award_coin(chute_coin_count_1 + base, chute_credits_1 + base, chute_credits_before_1 + 2 * i,
-                   coin_ratio);
+        award_coin(chute_coin_count_1 + base, chute_credits_1 + base,
+                   chute_credits_before_1 + 2 * i, coin_ratio);
         owe_meter_pulses(chute_credits_1 + base, chute_credits_before_1 + 2 * i);
     }
     // Service: one coin in every chute, one sound, no meter pulse.

@@ -47,7 +47,8 @@ void take_credits(uint16_t n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t&
         charge_without_check(4);
         x = 0;
         charge_without_check(20);
-        uint8_t low = bcd_subtract(ram_read8(credit_take_work + 1), ram_read8(credit_take_amount + 1), x);
+        uint8_t low = bcd_subtract(ram_read8(credit_take_work + 1),
+                                   ram_read8(credit_take_amount + 1), x);
         ram_write8(credit_take_work + 1, low);
         charge_without_check(18);
         uint8_t high = bcd_subtract(ram_read8(credit_take_work), ram_read8(credit_take_amount), x);

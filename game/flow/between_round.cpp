@@ -1,8 +1,8 @@
 // The between-round sequence after a cleared round: when the results scene enabled it, a short
 // play phase on a scene of its own (a lead-in of 178 frames under forced input, free play on a
 // 15-second timer until a player reaches the round-exit pose or every player has left the game,
-// a wind-down of 33 frames); otherwise only the pending player requests. After the fifth scene a second results scene
-// follows.
+// a wind-down of 33 frames); otherwise only the pending player requests. After the fifth scene a
+// second results scene follows.
 #include "game/core/core.h"
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
@@ -184,7 +184,8 @@ void run_between_round_sequence() {
     charge(24); // andi.w #$0FF8,abs.l
     call(clear_line_scroll);
     charge(16 + 8); // move.w between_round_enable,d0; subi.w #$7FFF,d0
-    if (charge_branch_byte(int16_t(uint16_t(ram_read16(flow::between_round_enable) - 0x7FFF)) < 0)) {
+    if (charge_branch_byte(
+            int16_t(uint16_t(ram_read16(flow::between_round_enable) - 0x7FFF)) < 0)) {
         short_path();
         return cycle_charge_return();
     }

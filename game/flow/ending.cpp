@@ -122,9 +122,9 @@ void ending_step_start_winner_scroll() {
     next_step();
 }
 
-// This step of the script waits for the winner's scroll. Only a present player of rank 1 gives that signal;
-// when none is present (the ranks came from players of whom the one ranked first has left)
-// the signal can never come, and the step goes on as if it had.
+// This step of the script waits for the winner's scroll. Only a present player of rank 1 gives
+// that signal; when none is present (the ranks came from players of whom the one ranked first has
+// left) the signal can never come, and the step goes on as if it had.
 void ending_wait_for_winner() {
     charge(20); // btst #0,ending_winner_ready
     bool ready = (ram_read8(ending_winner_ready) & 0x01) != 0;
@@ -259,12 +259,14 @@ void run_final_sequence() {
     charge(24); // bset #1,abs.l
     call(clear_sprite_lists);
     for (uint32_t k = 0; k < 3; ++k) {
-        ram_write16(saved_player_ids + 4 * k, ram_read16(players::slot_address(k) + slot::handler_id));
+        ram_write16(saved_player_ids + 4 * k,
+                    ram_read16(players::slot_address(k) + slot::handler_id));
         charge(28);
     }
     call(clear_object_slots);
     for (uint32_t k = 0; k < 3; ++k) {
-        ram_write16(players::slot_address(k) + slot::handler_id, ram_read16(saved_player_ids + 4 * k));
+        ram_write16(players::slot_address(k) + slot::handler_id,
+                    ram_read16(saved_player_ids + 4 * k));
         charge(28);
     }
     call(clear_line_scroll);

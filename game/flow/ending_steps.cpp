@@ -257,7 +257,8 @@ void player_ending_show_winner_picture(uint32_t s) {
         charge(8);
         charge_bra();
     }
-    rt::write16(slot_address + slot::sprite_code, rt::data16(winner_own_sprite_table + word_index(s)));
+    rt::write16(slot_address + slot::sprite_code,
+                rt::data16(winner_own_sprite_table + word_index(s)));
     rt::write16(slot_address + slot::x, 0x980);
     rt::write16(slot_address + slot::y, 0x998);
     rt::write16(slot_address + slot::view_extent_x, 0x0020); // both view extents

@@ -56,23 +56,41 @@ void place_marker(uint16_t x, uint16_t y, uint16_t s) {
 }
 
 // 0x00E650: frees x, holds y; on each event places the jump marker of step 8 at (512, 848)
-void stage_step_00E650() { free_r(), free_l(), hold_y(), place_marker(512, 848, 8), cycle_charge_return(); }
+void stage_step_00E650() {
+    free_r(), free_l(), hold_y(), place_marker(512, 848, 8), cycle_charge_return();
+}
 // 0x00EB26: frees x; on each event places the jump marker of step 36 at (1424, 2000)
-void stage_step_00EB26() { free_l(), free_r(), place_marker(1424, 2000, 36), cycle_charge_return(); }
+void stage_step_00EB26() {
+    free_l(), free_r(), place_marker(1424, 2000, 36), cycle_charge_return();
+}
 // 0x00F56A: frees x; on each event places the jump marker of step 64 at (4352, 1215)
-void stage_step_00F56A() { free_r(), free_l(), place_marker(4352, 1215, 64), cycle_charge_return(); }
+void stage_step_00F56A() {
+    free_r(), free_l(), place_marker(4352, 1215, 64), cycle_charge_return();
+}
 // 0x00F760: frees x; on each event places the jump marker of step 100 at (4352, 3776)
-void stage_step_00F760() { free_l(), free_r(), place_marker(4352, 3776, 100), cycle_charge_return(); }
+void stage_step_00F760() {
+    free_l(), free_r(), place_marker(4352, 3776, 100), cycle_charge_return();
+}
 // 0x00F990: frees x, holds y; on each event places the jump marker of step 24 at (5376, 1248)
-void stage_step_00F990() { free_r(), free_l(), hold_y(), place_marker(5376, 1248, 24), cycle_charge_return(); }
+void stage_step_00F990() {
+    free_r(), free_l(), hold_y(), place_marker(5376, 1248, 24), cycle_charge_return();
+}
 // 0x00FB02: frees x, holds y; on each event places the jump marker of step 48 at (5376, 1968)
-void stage_step_00FB02() { free_r(), free_l(), hold_y(), place_marker(5376, 1968, 48), cycle_charge_return(); }
+void stage_step_00FB02() {
+    free_r(), free_l(), hold_y(), place_marker(5376, 1968, 48), cycle_charge_return();
+}
 // 0x00FC10: frees x, holds y; on each event places the jump marker of step 64 at (5888, 1535)
-void stage_step_00FC10() { free_r(), free_l(), hold_y(), place_marker(5888, 1535, 64), cycle_charge_return(); }
+void stage_step_00FC10() {
+    free_r(), free_l(), hold_y(), place_marker(5888, 1535, 64), cycle_charge_return();
+}
 // 0x00FC86: frees x, holds y; on each event places the jump marker of step 72 at (5888, 1984)
-void stage_step_00FC86() { free_r(), free_l(), hold_y(), place_marker(5888, 1984, 72), cycle_charge_return(); }
+void stage_step_00FC86() {
+    free_r(), free_l(), hold_y(), place_marker(5888, 1984, 72), cycle_charge_return();
+}
 // 0x00FF08: holds y, frees x; on each event places the jump marker of step 8 at (6400, 2367)
-void stage_step_00FF08() { hold_y(), free_r(), free_l(), place_marker(6400, 2367, 8), cycle_charge_return(); }
+void stage_step_00FF08() {
+    hold_y(), free_r(), free_l(), place_marker(6400, 2367, 8), cycle_charge_return();
+}
 
 } // namespace
 

@@ -19,7 +19,8 @@ constexpr uint32_t game_over_flag = 0xFEC558;     // word
 constexpr uint32_t round_time_start = 0xFEC55C;   // word: BCD seconds the round starts with
 constexpr uint32_t round_cleared_flag = 0xFEC55E; // word: set by check_round_cleared
 constexpr uint32_t low_time_music_on = 0xFEC564; // word: the low-time music was requested
-constexpr uint32_t timer_frame_count = 0xFEC552; // word: frames left of the running second; 0x7FFF parks it
+constexpr uint32_t timer_frame_count = 0xFEC552; // word: frames left of the running second;
+                                                 // 0x7FFF parks it
 constexpr uint32_t round_flags = 0xFEC56E;        // byte: bit 0 set when the round end finishes
 constexpr uint32_t between_round_active = 0xFEC574; // word: the between-round phase runs
 constexpr uint32_t round_index = 0xFEC57E;        // word: round number x 4
@@ -29,7 +30,8 @@ constexpr uint32_t auto_scroll_mode = 0xFEC61A;   // byte: bit 7 next terrain st
 constexpr uint32_t script_end_flag = 0xFEC61B;    // byte: the stage script reached its end
 constexpr uint32_t round_result_offset = 0xFF2920; // word: record offset of the result - 0x10
 constexpr uint32_t event_running = 0xFF297A;     // word: non-zero holds the round timer (high byte)
-constexpr uint32_t round_attr_bits = 0xFF2926;    // word: low byte ORed into the players' attributes
+constexpr uint32_t round_attr_bits = 0xFF2926;    // word: low byte ORed into the players'
+                                                  // attributes
 constexpr uint32_t stage_script_base = 0xFF9060;  // long: ROM address of the stage camera script
 constexpr uint32_t stage_script_step = 0xFF9064;  // word: offset of the running step
 

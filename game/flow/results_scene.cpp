@@ -73,7 +73,8 @@ void set_up() {
         ram_write16(w, x);
         charge(16);
     }
-    for (uint32_t w : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y}) store_word(w, view_y);
+    for (uint32_t w : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y})
+        store_word(w, view_y);
     store_word(tms::layer_a_map_y, map_y);
     store_word(tms::layer_b_map_y, map_y);
     call(draw_background_from_fixed_map);

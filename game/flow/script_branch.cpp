@@ -54,7 +54,8 @@ void script_branch_00FE62() {
     cycle_charge_return();
 }
 
-constexpr uint32_t branch_addresses[] = {0x00FD96, 0x00FDD6, 0x00FE06, 0x00FE3E, 0x00FE58, 0x00FE62};
+constexpr uint32_t branch_addresses[] = {0x00FD96, 0x00FDD6, 0x00FE06,
+                                         0x00FE3E, 0x00FE58, 0x00FE62};
 constexpr M68kCallSet branch_set = {branch_addresses, 6};
 
 // Frees the slot a remembered address names, when there is one.

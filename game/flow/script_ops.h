@@ -57,9 +57,15 @@ inline int16_t camera_difference(uint32_t camera, uint16_t v) {
     rt::charge(16 + 8); // move.w camera,d0; cmpi.w #v,d0
     return int16_t(uint16_t(whole - v));
 }
-inline bool y_ge(uint16_t v) { return !charge_branch_byte(camera_difference(cam::camera_y, v) < 0); }
-inline bool x_ge(uint16_t v) { return !charge_branch_byte(camera_difference(cam::camera_x, v) < 0); }
-inline bool x_lt(uint16_t v) { return !charge_branch_byte(camera_difference(cam::camera_x, v) >= 0); }
+inline bool y_ge(uint16_t v) {
+    return !charge_branch_byte(camera_difference(cam::camera_y, v) < 0);
+}
+inline bool x_ge(uint16_t v) {
+    return !charge_branch_byte(camera_difference(cam::camera_x, v) < 0);
+}
+inline bool x_lt(uint16_t v) {
+    return !charge_branch_byte(camera_difference(cam::camera_x, v) >= 0);
+}
 inline bool x_le(uint16_t v) {
     int16_t x = int16_t(ram_read16(cam::camera_x));
     rt::charge(16 + 8);

@@ -285,7 +285,8 @@ void stage_step_00E928() {
 // 0x00EA14: waits for the event; then clears it, limits x from 1280, turns side spawning on and
 // goes on to step 20
 void stage_step_00EA14() {
-    if (ev1()) ev1_clear(), free_l(), ev2_clear(), limit_l(1280), next(20), auto_mode(132), side_set();
+    if (ev1())
+        ev1_clear(), free_l(), ev2_clear(), limit_l(1280), next(20), auto_mode(132), side_set();
     cycle_charge_return();
 }
 // 0x00EACA: frees x and waits for the event; then clears it, frees y, turns side spawning off and

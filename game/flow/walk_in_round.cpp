@@ -137,7 +137,8 @@ void round_transition_wait_step(uint32_t& z) {
         charge(20); // addq.w #1,abs.l
     }
     z = 0;
-    if (charge_branch_byte(test_word(flow::walk_in_arrived_count) == 0)) return cycle_charge_return();
+    if (charge_branch_byte(test_word(flow::walk_in_arrived_count) == 0))
+        return cycle_charge_return();
     uint16_t m = 0;
     charge(4); // moveq #0,d1
     for (uint32_t i = 0; i < players::player_count; ++i) {

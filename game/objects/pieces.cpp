@@ -193,7 +193,8 @@ void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uin
 
 void place_hit_effect(uint32_t a0) {
     uint32_t parent = rt::read32(link_of(a0));
-    uint32_t record = hit_effect_offset_table + 8u * (rt::read8(parent + slot::reaction_armed) & 0xF);
+    uint32_t record =
+        hit_effect_offset_table + 8u * (rt::read8(parent + slot::reaction_armed) & 0xF);
     // movea.l $40(a0),a1; moveq #0,d0; move.b $51(a1),d0; andi.w #$F,d0; lsl.w #3,d0;
     // lea hit_effect_offset_table,a1; adda.w d0,a1
     charge(16 + 4 + 12 + 8 + 12 + 12 + 8);

@@ -43,7 +43,8 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
         uint8_t changed = uint8_t(rt::read8(a1 + slot::last_published) ^
                                   rt::read8(a1 + slot::published_state));
         d0 = set_low_byte(d0, changed);
-        uint8_t b = rt::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
+        uint8_t b =
+            rt::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
         // move.b $52(a1),d0; move.b $44(a1),d1; eor.b d1,d0; move.b $56(a1),d1; btst d1,d0
         charge(12 + 12 + 4 + 12 + 6);
         if (charge_branch_byte(((d0 >> (b & 31)) & 1) == 0)) return;
@@ -92,7 +93,8 @@ void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1,
 // Spawn steps.
 
 void reaction_spawn_006816(REACTION_SPAWN_ARGS) {
-    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00689A, 2);
+    if (class_check(d0, a0, a1))
+        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00689A, 2);
     cycle_charge_return();
 }
 
@@ -117,12 +119,14 @@ void reaction_spawn_0068BA(REACTION_SPAWN_ARGS) {
 }
 
 void reaction_spawn_0069C8(REACTION_SPAWN_ARGS) {
-    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006A58, 2);
+    if (class_check(d0, a0, a1))
+        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006A58, 2);
     cycle_charge_return();
 }
 
 void reaction_spawn_006A78(REACTION_SPAWN_ARGS) {
-    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006B08, 2);
+    if (class_check(d0, a0, a1))
+        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006B08, 2);
     cycle_charge_return();
 }
 
@@ -179,7 +183,8 @@ void reaction_spawn_006E84(REACTION_SPAWN_ARGS) {
 }
 
 void reaction_spawn_006EFC_solo(REACTION_SPAWN_ARGS) {
-    if (class_check(d0, a0, a1)) spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006FCE, 4);
+    if (class_check(d0, a0, a1))
+        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006FCE, 4);
     cycle_charge_return();
 }
 
@@ -206,20 +211,38 @@ void reaction_spawn_006EFC(REACTION_SPAWN_ARGS) {
 } // namespace
 
 // 0x006816: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_006816(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006816, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006816(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_006816, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x0068BA: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_0068BA(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_0068BA, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_0068BA(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_0068BA, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x0069C8: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_0069C8(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_0069C8, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_0069C8(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_0069C8, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x006A78: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_006A78(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006A78, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006A78(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_006A78, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x006B28: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_006B28(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006B28, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006B28(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_006B28, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x006C4E: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_006C4E(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006C4E, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006C4E(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_006C4E, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x006E84: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_006E84(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006E84, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006E84(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_006E84, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x006EFC: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_006EFC(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_006EFC, false, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_006EFC(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_006EFC, false, d0, d1, d2, d3, a0, a1, a2, a3);
+}
 // 0x00700E: a parent reaction: the piece hit counted and scored, then its spawn step
-void piece_reaction_00700E(PIECE_REACTION_ARGS) { piece_reaction(reaction_spawn_00700E, true, d0, d1, d2, d3, a0, a1, a2, a3); }
+void piece_reaction_00700E(PIECE_REACTION_ARGS) {
+    piece_reaction(reaction_spawn_00700E, true, d0, d1, d2, d3, a0, a1, a2, a3);
+}

@@ -148,7 +148,8 @@ void run_colour_animator(uint32_t a0) {
                 }
             }
         }
-        object_write8(a0, animator_script_position, uint8_t(object_read8(a0, animator_script_position) + 2));
+        object_write8(a0, animator_script_position,
+                      uint8_t(object_read8(a0, animator_script_position) + 2));
         op(16);
     }
     cycle_charge_return();
@@ -191,7 +192,8 @@ void colour_cycler_001A24_update(uint32_t a0) {
         }
         uint32_t k = rom_read8(colour_cycler_001A24_steps + 1 + p);
         op(14);
-        object_write8(a0, cycler_script_position, uint8_t(object_read8(a0, cycler_script_position) + 2));
+        object_write8(a0, cycler_script_position,
+                      uint8_t(object_read8(a0, cycler_script_position) + 2));
         op(16);
         cycle_charge_fixed(12, 8);
         charge_bsr_w();

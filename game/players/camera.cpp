@@ -106,7 +106,8 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
         } else {
             int16_t edge = int16_t(uint16_t(x - 144));
             charge(8 + 4); // subi.w #144,d0; cmp.w d1,d0
-            if (!charge_branch_byte(rt::ge_w(cx, edge))) raise_request(cam::scroll_request_right, vx);
+            if (!charge_branch_byte(rt::ge_w(cx, edge)))
+                raise_request(cam::scroll_request_right, vx);
         }
     }
 

@@ -28,7 +28,8 @@ inline void add_side_step(uint32_t a0) {
 // The player (0-2) whose slot a0 is. The player's bit of the masks follows the slot, also when
 // a state routine has freed the slot earlier in the frame.
 inline uint32_t player_of_slot(uint32_t a0) {
-    return (((a0 & 0xFFFFFF) - players::slot_address(0)) / object_slot_size) % players::player_count;
+    return (((a0 & 0xFFFFFF) - players::slot_address(0)) / object_slot_size) %
+           players::player_count;
 }
 
 // The four bounce sub-steps every bouncing state ends with, each called by bsr.

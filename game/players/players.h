@@ -24,7 +24,8 @@ constexpr uint32_t cycled_target_record = 0xFEC58A; // long: that player's Playe
 constexpr uint32_t cycled_player_offset = 0xFEC59E; // word: 0, 8, 16 into the cycled table
 constexpr uint32_t cycled_player_index = 0xFEC5A0;  // word: 0, 4, 8
 constexpr uint32_t bounce_sound_id = 0xFEC5A2;      // word: the sound of a player's terrain rebound
-constexpr uint32_t bounce_sound_timer = 0xFEC5B8;   // word, signed: the rebound sound plays at 0 or less
+constexpr uint32_t bounce_sound_timer = 0xFEC5B8;   // word, signed: the rebound sound plays at 0
+                                                    // or less
 constexpr uint32_t regroup_request = 0xFF2922;      // word: non-zero, the regroup places nobody
 constexpr uint32_t entry_index = 0xFF2924;          // word: byte offset into the entry list
 constexpr uint32_t player_entry_hold = 0xFF2928;    // word: set-ups take partner positions as is

@@ -522,7 +522,8 @@ void place_player_keep_position(uint32_t a0) {
 // 0x01ABC8: searches for a free spot to the left, from camera_x + 208 at view_centre_y
 // - 24; the player ends 8 pixels past the free cell
 void seek_spot_minus_x(uint32_t a0) {
-    uint16_t x = larger(uint16_t(whole_word(cam::camera_x) + 208), whole_word(cam::placement_min_x));
+    uint16_t x = larger(uint16_t(whole_word(cam::camera_x) + 208),
+                        whole_word(cam::placement_min_x));
     uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 24);
     if (search_line(a0, x, y, -8, 0, false)) {
         write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) - 8));
@@ -560,7 +561,8 @@ void start_hit_immunity(uint32_t a0) {
 }
 
 void apply_player_entry_effects() {
-    if (charge_branch_byte(whole_word(flow::between_round_active) != 0)) return cycle_charge_return();
+    if (charge_branch_byte(whole_word(flow::between_round_active) != 0))
+        return cycle_charge_return();
     if (!charge_branch_byte(whole_word(flow::round_in_progress) == 0)) {
         uint32_t d0 = 0x79;
         charge(4);

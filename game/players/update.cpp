@@ -374,7 +374,8 @@ void cycle_round_table_pointers() {
         store_word(players::cycled_player_index, 0);
         store_word(players::cycled_player_offset, 0);
     }
-    uint32_t entry = players::cycled_player_table + sign_extend16(read16(players::cycled_player_offset));
+    uint32_t entry =
+        players::cycled_player_table + sign_extend16(read16(players::cycled_player_offset));
     charge(16 + 12 + 8); // move.w offset,d0; lea table,a1; adda.w d0,a1
     write32(players::cycled_target_slot, read32(entry));
     write32(players::cycled_target_record, read32(entry + 4));

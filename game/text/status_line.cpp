@@ -116,7 +116,8 @@ void message_when(uint32_t phase, uint16_t row, uint32_t block, uint32_t rows_1)
 
 void print_score(uint32_t value, uint16_t row, uint16_t colour) {
     charge(16); // tst.w frames_since_score_change
-    if (charge_branch_byte(ram_read16(frames_since_score_change) != 0)) return cycle_charge_return();
+    if (charge_branch_byte(ram_read16(frames_since_score_change) != 0))
+        return cycle_charge_return();
     ram_write32(bcd_print_value, ram_read32(value));
     charge(36); // move.l abs,abs
     set_cursor(row, 37);

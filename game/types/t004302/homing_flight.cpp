@@ -39,7 +39,8 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         if (!count_wrapped8(a0, hit_gate)) return cycle_charge_return();
         put8(a0, hit_gate, 0);
         charge(12); // tst.w $18(a0)
-        if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return cycle_charge_return();
+        if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0))
+            return cycle_charge_return();
         uint32_t p = get32(a0, slot::hit_partner);
         uint8_t cls = get8(p, slot::hit_class);
         charge(8 + 8 + 8);

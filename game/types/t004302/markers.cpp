@@ -80,7 +80,9 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
 } // namespace
 
 // 0x069F4E: spawns the marker's companion (0x2950), limit camera y + 48, state 4 and sound 0x39
-void camera_marker_setup_069F4E(uint32_t a0) { marker_setup(a0, record_y, false, cam::camera_y, 48); }
+void camera_marker_setup_069F4E(uint32_t a0) {
+    marker_setup(a0, record_y, false, cam::camera_y, 48);
+}
 // 0x069FCE: spawns the marker's companion (0x2960) 16 pixels lower, limit camera x - 48, state 4
 // and sound 0x39
 void camera_marker_setup_069FCE(uint32_t a0) {
@@ -88,7 +90,9 @@ void camera_marker_setup_069FCE(uint32_t a0) {
 }
 // 0x06A048: spawns the marker's companion (0x2970) 16 pixels lower, limit camera x + 48, state 4
 // and sound 0x39
-void camera_marker_setup_06A048(uint32_t a0) { marker_setup(a0, record_x_up, true, cam::camera_x, 48); }
+void camera_marker_setup_06A048(uint32_t a0) {
+    marker_setup(a0, record_x_up, true, cam::camera_x, 48);
+}
 
 // 0x069F78: carries the marker and its companion by the camera's y step; both end once the camera
 // passes the limit

@@ -25,7 +25,8 @@ void effect_step(uint32_t a0, uint16_t first, uint16_t end) {
     if (!charge_branch_byte((life & 0x80) == 0)) free_slot(a0);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
-    if (!charge_branch_byte((uint16_t(code - end) & 0x8000) != 0)) put16(a0, slot::sprite_code, first);
+    if (!charge_branch_byte((uint16_t(code - end) & 0x8000) != 0))
+        put16(a0, slot::sprite_code, first);
     cycle_charge_return();
 }
 

@@ -93,7 +93,8 @@ void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
     if (charge_branch_byte(ram_read16(keyed_count_2) != 11)) return cycle_charge_return();
     put16(a0, frame_timer, 4);
     charge(16); // tst.w event_time_left; bne.s
-    if (!charge_branch_byte(ram_read16(event_time_left) != 0)) spawn_first_of(r, records_no_time, 4);
+    if (!charge_branch_byte(ram_read16(event_time_left) != 0))
+        spawn_first_of(r, records_no_time, 4);
     else spawn_first_of(r, records_time, 2);
     cycle_charge_return();
 }

@@ -72,7 +72,9 @@ constexpr ReportMember report_members[] = {
 // 0x01DCCC, 0x01DCFA, 0x01DD2C, 0x01DD5E, 0x01E26C, 0x01E292, 0x01E2BC, 0x01E372, 0x01E398,
 // 0x01E3C2, 0x01E478, 0x01E4A8, 0x01E4DC, 0x01E510, 0x01E608, 0x01E63E, 0x01E678: a piece takes
 // shots and reports them (one member of the table above per address)
-template <int N> void piece_take_shots_report(M68kRegs& r) { take_shots_report(r, report_members[N]); }
+template <int N> void piece_take_shots_report(M68kRegs& r) {
+    take_shots_report(r, report_members[N]);
+}
 
 // --- shots after a delay ------------------------------------------------------------------
 

@@ -80,7 +80,8 @@ template <int N> void part_hit_state(M68kRegs& r) { part_hit(r, hit_members[N]);
 // --- destroyed parts --------------------------------------------------------------------------
 
 void clear_permission(uint32_t variant) {
-    ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~(1u << variant)));
+    ram_write8(structure::piece_flags,
+               uint8_t(ram_read8(structure::piece_flags) & ~(1u << variant)));
     charge(24); // bclr #variant,piece_flags
 }
 

@@ -52,9 +52,11 @@ constexpr uint32_t piece_flags = 0xFEC612;          // byte: bit k lets structur
 constexpr uint32_t event_kill_count = 0xFF297E;     // word: targets destroyed during a timed event
 constexpr uint32_t event_trigger = 0xFF2988;        // word: -1 from the trigger objects
 constexpr uint32_t structure_piece_mask = 0xFF2A2C; // byte: copy of a four-part root's piece mask
-constexpr uint32_t structure_ready = 0xFF2A32;      // byte: 0xFF once a row structure is wholly down
+constexpr uint32_t structure_ready = 0xFF2A32;      // byte: 0xFF once a row structure is wholly
+                                                    // down
 constexpr uint32_t hits_suspended = 0xFF2A34;       // word: non-zero holds some structure hits
-constexpr uint32_t tally_object = 0xFF2D8C;         // long: the tally target of the last column build
+constexpr uint32_t tally_object = 0xFF2D8C;         // long: the tally target of the last column
+                                                    // build
 } // namespace structure
 
 // The timed events' block 0xFF2974-0xFF2998 (words unless marked), with the words that other

@@ -145,7 +145,8 @@ void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint
         }
     }
     if (take_new_frame(link)) {
-        object_write16(a0, slot::sprite_code, uint16_t(object_read16(link, slot::sprite_code) + offset));
+        object_write16(a0, slot::sprite_code,
+                       uint16_t(object_read16(link, slot::sprite_code) + offset));
         charge(12 + 4 + 12);
     }
     cycle_charge_return();

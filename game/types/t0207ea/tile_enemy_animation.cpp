@@ -7,7 +7,14 @@ using namespace tile;
 
 namespace {
 
-enum class End { open_pf1_set, open_pf1_invert, open_pf2, close_pf1, close_free_invert, close_free };
+enum class End {
+    open_pf1_set,
+    open_pf1_invert,
+    open_pf2,
+    close_pf1,
+    close_free_invert,
+    close_free
+};
 
 struct TileRun {
     bool back_pair;    // draw_tile_block_pf2, else pf1
@@ -86,13 +93,19 @@ M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2);
 
 // 0x021D1E: opens through the tile blocks of the list 0x021C0A on playfield 1, every third frame;
 // at the end state 16, the stage event word set and the opened spawn
-void tile_enemy_open_021D1E(M68kRegs& r) { tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set}); }
+void tile_enemy_open_021D1E(M68kRegs& r) {
+    tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set});
+}
 // 0x022008: opens through the tile blocks of the list 0x021F24 on playfield 1, every third frame;
 // at the end the stage event word inverted, state 16 and the opened spawn
-void tile_enemy_open_022008(M68kRegs& r) { tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert}); }
+void tile_enemy_open_022008(M68kRegs& r) {
+    tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert});
+}
 // 0x02218C: opens through the tile blocks of the list 0x0220A4 on playfield 1, every third frame;
 // at the end the stage event word inverted, state 16 and the opened spawn
-void tile_enemy_open_02218C(M68kRegs& r) { tile_run(r, {false, 0x0220A4, 24, 2, End::open_pf1_invert}); }
+void tile_enemy_open_02218C(M68kRegs& r) {
+    tile_run(r, {false, 0x0220A4, 24, 2, End::open_pf1_invert});
+}
 // 0x021E98: opens through the tile blocks of the list 0x021DF8 on playfield 2, every third frame;
 // at the end state 16, the opened spawn 24 pixels up and the footprint out
 void tile_enemy_open_021E98(M68kRegs& r) { tile_run(r, {true, 0x021DF8, 22, 2, End::open_pf2}); }
@@ -101,10 +114,14 @@ void tile_enemy_open_021E98(M68kRegs& r) { tile_run(r, {true, 0x021DF8, 22, 2, E
 void tile_enemy_close_021D74(M68kRegs& r) { tile_run(r, {false, 0x021C2A, 34, 0, End::close_pf1}); }
 // 0x022046: closes through the tile blocks of the list 0x021F3C on playfield 1, one a frame; at the
 // end the enemy freed, the stage event word inverted and the closed spawn
-void tile_enemy_close_022046(M68kRegs& r) { tile_run(r, {false, 0x021F3C, 24, 0, End::close_free_invert}); }
+void tile_enemy_close_022046(M68kRegs& r) {
+    tile_run(r, {false, 0x021F3C, 24, 0, End::close_free_invert});
+}
 // 0x0221CA: closes through the tile blocks of the list 0x0220BA on playfield 1, one a frame; at the
 // end the enemy freed, the stage event word inverted and the closed spawn
-void tile_enemy_close_0221CA(M68kRegs& r) { tile_run(r, {false, 0x0220BA, 24, 0, End::close_free_invert}); }
+void tile_enemy_close_0221CA(M68kRegs& r) {
+    tile_run(r, {false, 0x0220BA, 24, 0, End::close_free_invert});
+}
 // 0x021ED8: closes through the tile blocks of the list 0x021E0E on playfield 2, one a frame; at the
 // end the enemy freed and the closed spawn
 void tile_enemy_close_021ED8(M68kRegs& r) { tile_run(r, {true, 0x021E0E, 24, 0, End::close_free}); }

@@ -104,15 +104,21 @@ M68K_ROUTINE(0x021E5E, tile_enemy_burst_021E5E);
 // 0x021CA4: takes counted hits, flashing the colours 0x380700 from 0x05E72E while hit (0x022210
 // otherwise); when its hit points run out it breaks: state 12, companion ended, footprint out,
 // sound 0x37 and the break spawn
-void tile_enemy_take_hits_021CA4(M68kRegs& r) { take_hits_flash(r, {0x380700, 0x022210, 0x05E72E}); }
+void tile_enemy_take_hits_021CA4(M68kRegs& r) {
+    take_hits_flash(r, {0x380700, 0x022210, 0x05E72E});
+}
 // 0x021F9A: takes counted hits, flashing the colours 0x3806A4 from 0x05E752 while hit (0x022254
 // otherwise); when its hit points run out it breaks: state 12, companion ended, footprint out,
 // sound 0x37 and the break spawn
-void tile_enemy_take_hits_021F9A(M68kRegs& r) { take_hits_flash(r, {0x3806A4, 0x022254, 0x05E752}); }
+void tile_enemy_take_hits_021F9A(M68kRegs& r) {
+    take_hits_flash(r, {0x3806A4, 0x022254, 0x05E752});
+}
 // 0x02211E: takes counted hits, flashing the colours 0x380740 from 0x05E72E while hit (0x022274
 // otherwise); when its hit points run out it breaks: state 12, companion ended, footprint out,
 // sound 0x37 and the break spawn
-void tile_enemy_take_hits_02211E(M68kRegs& r) { take_hits_flash(r, {0x380740, 0x022274, 0x05E72E}); }
+void tile_enemy_take_hits_02211E(M68kRegs& r) {
+    take_hits_flash(r, {0x380740, 0x022274, 0x05E72E});
+}
 
 // 0x021920: takes counted hits with the hit sprite, stepping the damage colours as the damage adds
 // up; when its hit points run out it breaks into state 12

@@ -171,7 +171,8 @@ void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
     uint32_t i = (f * 4) & 0xFF;
     d0 = i;
     charge(4 + 12 + 8); // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0 twice
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + data16(shot_offset_table + i)));
+    object_write16(a1, slot::x,
+                   uint16_t(object_read16(a0, slot::x) + data16(shot_offset_table + i)));
     object_write16(a1, slot::y,
                    uint16_t(object_read16(a0, slot::y) + data16(shot_offset_table + 2 + i)));
     charge(12 + 14 + 12 + 12 + 14 + 12); // move.w $8(a0),d1; add.w table(pc,d0.w),d1; move.w

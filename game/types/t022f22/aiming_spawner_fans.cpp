@@ -54,7 +54,8 @@ void place(uint32_t a0, uint32_t s, int8_t k, int8_t angle_offset, bool b) {
     object_write16(s, slot::sprite_code, data16(shot_sprite_table + e));
     object_write16(s, shot_second_sprite, data16(shot_sprite_table + 2 + e));
     charge(12 + 2 * 22);
-    object_write16(s, slot::x, uint16_t(data16(shot_offset_table + e) + object_read16(a0, slot::x)));
+    object_write16(s, slot::x,
+                   uint16_t(data16(shot_offset_table + e) + object_read16(a0, slot::x)));
     object_write16(s, slot::y,
                    uint16_t(data16(shot_offset_table + 2 + e) + object_read16(a0, slot::y)));
     charge(12 + 2 * (14 + 12 + 12));

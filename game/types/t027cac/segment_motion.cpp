@@ -365,7 +365,8 @@ void follow_member(M68kRegs& r, bool behind) {
     h = uint8_t(h + turn_step(r, h, target));
     object_write8(a0, slot::heading, h);
     charge(12 + 14 + 8 + 16);
-    uint8_t speed_byte = behind ? uint8_t(0x70 + 2 * idx - 2 * cht) : uint8_t(0x70 - 2 * idx - 2 * cht);
+    uint8_t speed_byte = behind ? uint8_t(0x70 + 2 * idx - 2 * cht)
+                                : uint8_t(0x70 - 2 * idx - 2 * cht);
     charge(4 + 4 + 4 + 12 + 4 + 4);
     velocity(r, behind ? uint8_t(h + 0x80) : h, speed_byte, false);
     follow_point(r, object_read32(a0, behind ? chain_next : chain_prev));

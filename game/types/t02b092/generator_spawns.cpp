@@ -208,7 +208,9 @@ uint16_t end_record_71A(uint16_t s) { return uint16_t((s + 0x0BE0) << 2); }
 uint16_t end_state_71A(uint16_t s) { return uint16_t(s - 0x100 + 0x18); }
 uint16_t first_state_71A(uint16_t s) { return uint16_t(s - 0xEC); }
 uint16_t set_state_71A(uint16_t s) { return uint16_t(s + 8); }
-uint16_t clear_record_71A(uint16_t s) { return uint16_t(0x2880 + record_step(uint16_t(s - 0x100))); }
+uint16_t clear_record_71A(uint16_t s) {
+    return uint16_t(0x2880 + record_step(uint16_t(s - 0x100)));
+}
 constexpr Member member_02D71A = {
     true, Gate::clear, 0x2C50, 9, ExtraEnd::none, true, end_record_71A, end_state_71A, 0,
     first_state_71A, Second::by_link_byte, fixed<0x2C50>, set_state_71A, clear_record_71A,

@@ -169,7 +169,8 @@ void gun_state(M68kRegs& r) {
         break;
     case 1:
         object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6));
-        object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 0x978));
+        object_write16(a0, slot::sprite_code,
+                       uint16_t(object_read16(a0, slot::sprite_code) ^ 0x978));
         charge(16 + 20); // addq.w #6,$C(a0); eori.w #$978,$26(a0)
         if (!count_wrapped(a0, blink_count)) break;
         put16(a0, slot::sprite_code, 0x978);

@@ -94,7 +94,8 @@ void escort_state(M68kRegs& r) {
     switch (s) {
     case 0: { // close in on the carrier's y + 56 over 64 steps
         uint32_t carrier = linked(a0, slot::link);
-        int32_t d = int32_t(object_read32(carrier, slot::y) - object_read32(a0, slot::y) + 0x380000);
+        int32_t d =
+            int32_t(object_read32(carrier, slot::y) - object_read32(a0, slot::y) + 0x380000);
         object_write32(a0, slot::vel_y, uint32_t(d >> 6));
         // move.l $C(a1),d0; sub.l $C(a0),d0; addi.l #$380000,d0; asr.l #6,d0; move.l d0,$2C(a0)
         charge(16 + 18 + 16 + 20 + 16);

@@ -99,7 +99,8 @@ void layer_boss_setup(M68kRegs& r) {
     charge(20 + 16);
     spawn(r, 0x2AD0);
     ram_write32(layer_boss_gun_1, r.a[1]);
-    object_write8(r.a[1], slot::spawn_param, uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x80));
+    object_write8(r.a[1], slot::spawn_param,
+                  uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x80));
     object_write8(r.a[1], slot::heading, 0x40);
     charge(20 + 20 + 16);
     spawn(r, 0x2AE0);

@@ -275,7 +275,8 @@ void object_04AEC0_update(uint32_t a0) {
     if (charge_branch_byte(r >= 5)) put16(a0, row_offset, uint16_t(r - 5));
     else put16(a0, row_offset, 10);
     charge(12 + 12);
-    put16(a0, slot::sprite_code, uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));
+    put16(a0, slot::sprite_code,
+          uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));
     if (hitter(a0) != 0) {
         charge(12 + 8);
         if (charge_branch_byte(object_read16(a0, state_word) == 20)) {

@@ -1,6 +1,6 @@
-// The fight of the arena boss: hold, opening, the ring of small homing objects, the attack with its drift,
-// closing, the target choice and glide, the hit step with its three phases and the break-up
-// into debris.
+// The fight of the arena boss: hold, opening, the ring of small homing objects, the attack with
+// its drift, closing, the target choice and glide, the hit step with its three phases and the
+// break-up into debris.
 #include "game/types/t048bf0/local.h"
 
 namespace t48 {
@@ -117,8 +117,8 @@ void large_enemy_048BF0_idle_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The ring of up to twelve small homing objects, state 64; a pool with no room sends the boss into an
-// attack instead and keeps the ring for the next opening.
+// The ring of up to twelve small homing objects, state 64; a pool with no room sends the boss into
+// an attack instead and keeps the ring for the next opening.
 void large_enemy_048BF0_spawn_ring(uint32_t a0) {
     set_state(a0, 64);
     put8(a0, step_timer, 64);
@@ -210,7 +210,8 @@ void large_enemy_048BF0_attack_wait(uint32_t a0) {
         put8(a0, step_timer, 7);
         clear_bits(a0, bits, 0x08);
         charge(12 + 8);
-        if (charge_branch_byte(object_read8(a0, phase) == 2)) call(large_enemy_048BF0_spawn_ring, a0);
+        if (charge_branch_byte(object_read8(a0, phase) == 2))
+            call(large_enemy_048BF0_spawn_ring, a0);
         else start_closing(a0);
     }
     cycle_charge_return();

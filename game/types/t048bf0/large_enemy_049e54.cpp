@@ -201,7 +201,8 @@ void large_enemy_049E54_attack(uint32_t a0) {
             uint8_t n = get8(a0, loop_count);
             charge(4 + 8 + 4 + 4 + 14 + 14);
             uint32_t entry = burst_offsets + 4u * uint8_t(base + n - 5);
-            uint32_t p = spawn_offset(a0, 0x3BB0, int16_t(data16(entry)), int16_t(data16(entry + 2)));
+            uint32_t p = spawn_offset(a0, 0x3BB0, int16_t(data16(entry)),
+                                      int16_t(data16(entry + 2)));
             if (p == 0) break;
             charge(4);
             put8(p, fan_direction_step, uint8_t(base + n));
@@ -219,7 +220,9 @@ void large_enemy_049E54_spawn_below(uint32_t a0) {
     cycle_charge_return();
 }
 void large_enemy_049E54_launch_entry_b(uint32_t a0) { enter(large_enemy_049E54_spawn_below, a0); }
-void large_enemy_049E54_launch_entry_a(uint32_t a0) { enter(large_enemy_049E54_launch_entry_b, a0); }
+void large_enemy_049E54_launch_entry_a(uint32_t a0) {
+    enter(large_enemy_049E54_launch_entry_b, a0);
+}
 
 // 96: one spawn of 0x2730, the 49-frame countdown, state + 4.
 void large_enemy_049E54_final_spawn(uint32_t a0) {

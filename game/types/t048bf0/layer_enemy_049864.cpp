@@ -284,7 +284,9 @@ void layer_enemy_049864_fire_freely(uint32_t a0) {
     cycle_charge_return();
 }
 void layer_enemy_049864_attack_entry_b(uint32_t a0) { enter(layer_enemy_049864_fire_freely, a0); }
-void layer_enemy_049864_attack_entry_a(uint32_t a0) { enter(layer_enemy_049864_attack_entry_b, a0); }
+void layer_enemy_049864_attack_entry_a(uint32_t a0) {
+    enter(layer_enemy_049864_attack_entry_b, a0);
+}
 
 // 96: nothing.
 void layer_enemy_049864_end_entry_b(uint32_t a0) {

@@ -86,7 +86,8 @@ void round_end_object_04A27E_burst(uint32_t a0) {
     } while (!count_wrapped8(a0, burst_count));
     put16(a0, slot::sprite_code, 0x1068);
     charge(12 + 8 + 8 + 12);
-    object_write8(a0, slot::sprite_attr, uint8_t((object_read8(a0, slot::sprite_attr) & 0xF0) | 0x0A));
+    object_write8(a0, slot::sprite_attr,
+                  uint8_t((object_read8(a0, slot::sprite_attr) & 0xF0) | 0x0A));
     put16(a0, particles, 32);
     next_state(a0);
     cycle_charge_return();

@@ -147,7 +147,8 @@ template <const Facing& F> void walk(M68kRegs& r) {
     charge(8 + 12);
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) == F.hit_code)) {
         charge(8 + 12);
-        if (charge_branch_byte(object_read16(a0, slot::x) == F.edge)) put8(a0, slot::sprite_attr, 0x20);
+        if (charge_branch_byte(object_read16(a0, slot::x) == F.edge))
+            put8(a0, slot::sprite_attr, 0x20);
         return done();
     }
     if (!restarted) return done();

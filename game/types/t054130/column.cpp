@@ -127,7 +127,8 @@ template <int B> void build(M68kRegs& r) {
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + i * b.distance));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         object_write16(a1, flash_frame, object_read16(a0, flash_frame));
-        if (b.both_bytes) object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
+        if (b.both_bytes)
+            object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
         else object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
         rt::charge(4 * 20 + 12);
         uint16_t ps = b.piece_states[i - 1];

@@ -98,22 +98,36 @@ void colour_script_check_spawn_room(uint32_t a0) {
 }
 
 // 0x061CA0: blinks high group 0x70, then frees the object and spawns 0x30E0 in state 0x17C
-void colour_script_blink_then_spawn_70(uint32_t a0) { blink_then_spawn(a0, true, 0x70, 0x17C, false); }
+void colour_script_blink_then_spawn_70(uint32_t a0) {
+    blink_then_spawn(a0, true, 0x70, 0x17C, false);
+}
 // 0x061CE4: blinks high group 0x75, then frees the object and spawns 0x30E0 in state 0x178
-void colour_script_blink_then_spawn_75(uint32_t a0) { blink_then_spawn(a0, true, 0x75, 0x178, false); }
+void colour_script_blink_then_spawn_75(uint32_t a0) {
+    blink_then_spawn(a0, true, 0x75, 0x178, false);
+}
 // 0x061D28: blinks low group 0x71, then frees the object and spawns 0x30E0 in state 0x120, marked
-void colour_script_blink_then_spawn_71(uint32_t a0) { blink_then_spawn(a0, false, 0x71, 0x120, true); }
+void colour_script_blink_then_spawn_71(uint32_t a0) {
+    blink_then_spawn(a0, false, 0x71, 0x120, true);
+}
 
 // 0x062746: every 16 calls spawns an upward stream object of record 0x3410, as many as its count
-void colour_script_timed_spawner_up(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_up); }
+void colour_script_timed_spawner_up(uint32_t a0) {
+    timed_spawner(a0, 0x0F, stream_child, 1, stream_up);
+}
 // 0x06278C: every 16 calls spawns a downward stream object of record 0x3410, as many as its count
-void colour_script_timed_spawner_down(uint32_t a0) { timed_spawner(a0, 0x0F, stream_child, 1, stream_down); }
+void colour_script_timed_spawner_down(uint32_t a0) {
+    timed_spawner(a0, 0x0F, stream_child, 1, stream_down);
+}
 // 0x0627D2: every 16 calls, with room, spawns 0x30E0 in one of two random states, as many as its
 // count
-void colour_script_timed_spawner_pair(uint32_t a0) { timed_spawner(a0, 0x0F, blink_child, 13, pair_states); }
+void colour_script_timed_spawner_pair(uint32_t a0) {
+    timed_spawner(a0, 0x0F, blink_child, 13, pair_states);
+}
 // 0x06281C: every 32 calls, with room, spawns 0x30E0 in one of four random states, as many as its
 // count
-void colour_script_timed_spawner_quad(uint32_t a0) { timed_spawner(a0, 0x1F, blink_child, 13, quad_states); }
+void colour_script_timed_spawner_quad(uint32_t a0) {
+    timed_spawner(a0, 0x1F, blink_child, 13, quad_states);
+}
 
 // 0x0615A0: every 65 to 96 calls spawns record 0x41C0 while its pool has 13 free slots
 void colour_script_interval_spawner_1c0(uint32_t a0) { interval_spawner(a0, 0x41C0); }

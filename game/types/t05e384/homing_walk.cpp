@@ -15,7 +15,8 @@ void aim_near_player(uint32_t a0) {
     uint16_t ty = uint16_t(object_read16(p, slot::y) + 16);
     charge(8); // addi.w #16,d0
     put8(a0, slot::heading,
-         angle(object_read16(a0, slot::x), object_read16(a0, slot::y), object_read16(p, slot::x), ty));
+         angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
+               object_read16(p, slot::x), ty));
     uint16_t r = random();
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (r & 0x3F) - 32));
     charge(8 + 8 + 16); // andi.w #$3F,d0; subi.w #32,d0; add.b d0,$25(a0)

@@ -28,7 +28,8 @@ constexpr uint16_t special_x = 0x1700, special_y = 0x05C0, special_footprint = 0
 
 // The low five bits of sprite_attr set to `bits`, bits 5-7 kept.
 void set_attr_low(uint32_t a0, uint8_t bits) {
-    object_write8(a0, slot::sprite_attr, uint8_t((object_read8(a0, slot::sprite_attr) & 0xE0) | bits));
+    object_write8(a0, slot::sprite_attr,
+                  uint8_t((object_read8(a0, slot::sprite_attr) & 0xE0) | bits));
     charge(20 + 20);
 }
 

@@ -71,7 +71,8 @@ void animate_ball(uint32_t a0) {
     put16(a0, ball_timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(8);
-    if (!charge_branch_byte(code < end_ball_sprite)) put16(a0, slot::sprite_code, first_ball_sprite);
+    if (!charge_branch_byte(code < end_ball_sprite))
+        put16(a0, slot::sprite_code, first_ball_sprite);
 }
 
 // The routine's end: the draw key at its maximum, then the return.

@@ -64,11 +64,13 @@ struct Line {
 
 void message_1() {
     call(draw_demo_message_box_small);
-    for (Line l : {Line{4, 20, 0x0726E0}, Line{9, 18, 0x0726F4}}) print_big_at(l.row, l.column, l.list);
+    for (Line l : {Line{4, 20, 0x0726E0}, Line{9, 18, 0x0726F4}})
+        print_big_at(l.row, l.column, l.list);
 }
 void message_2() {
     call(draw_demo_message_box_small);
-    for (Line l : {Line{4, 20, 0x072792}, Line{15, 18, 0x0727A6}}) print_big_at(l.row, l.column, l.list);
+    for (Line l : {Line{4, 20, 0x072792}, Line{15, 18, 0x0727A6}})
+        print_big_at(l.row, l.column, l.list);
 }
 void message_3() {
     call(draw_demo_message_box_large);

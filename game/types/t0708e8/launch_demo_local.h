@@ -3,8 +3,9 @@
 // those of the handler family 0512F8 (game/objects/handler_steps.h), the table dispatch on
 // another state word, the spawn at a point and the RAM word the shared ones
 // (game/objects/call_steps.h, game/objects/field_steps.h); this header adds the untested
-// spawns, the spawn at the view, the RAM longs read as object addresses and the text steps. Register roles: a0 the object, a1 a new slot or a linked
-// object, d0 the state word of the dispatch or a service's argument.
+// spawns, the spawn at the view, the RAM longs read as object addresses and the text steps.
+// Register roles: a0 the object, a1 a new slot or a linked object, d0 the state word of the
+// dispatch or a service's argument.
 #pragma once
 
 #include <cstdint>
