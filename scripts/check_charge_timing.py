@@ -44,6 +44,8 @@ MEMORY = {"ind", "post", "pre", "d16", "d8x", "absw", "absl", "pcd", "pcx"}
 CONTROL_TIMES = {  # lea, pea, jmp, jsr by mode
     "lea": {"ind": 4, "d16": 8, "d8x": 12, "absw": 8, "absl": 12, "pcd": 8, "pcx": 12},
     "pea": {"ind": 12, "d16": 16, "d8x": 20, "absw": 16, "absl": 20, "pcd": 16, "pcx": 20},
+    "jmp": {"ind": 8, "d16": 10, "d8x": 14, "absw": 10, "absl": 12, "pcd": 10, "pcx": 14},
+    "jsr": {"ind": 16, "d16": 18, "d8x": 22, "absw": 18, "absl": 20, "pcd": 18, "pcx": 22},
 }
 MOVEM_TO_REGS = {"ind": 12, "post": 12, "d16": 16, "d8x": 18, "absw": 16, "absl": 20,
                  "pcd": 16, "pcx": 18}
@@ -67,7 +69,7 @@ MNEMONICS = STANDARD | IMMEDIATE | SINGLE | SHIFTS | BITS | OTHER | CONTROL | SC
 # Mnemonics that are also English words: without a size and without an operand that can only
 # be an operand, the item is taken as prose.
 WORDS = {"add", "sub", "and", "or", "not", "move", "tst", "clr", "neg", "ext", "swap", "st",
-         "sf", "seq", "sne", "scc", "scs", "exg", "bra", "sub"}
+         "sf", "seq", "sne", "scc", "scs", "exg", "bra"}
 
 
 class Untimed(Exception):
@@ -160,14 +162,6 @@ def shift_count(op):
     else:
         raise Untimed("the shift count %s is not a number" % op)
     return n
-
-
-def immediate_value(op):
-    v = op[1:].strip().lower()
-    try:
-        return int(v[1:], 16) if v.startswith("$") else int(v, 0)
-    except ValueError:
-        return None
 
 
 def time_of(name, size, ops):
@@ -498,10 +492,7 @@ def control_times(name, size, ops):
         return {10, 12} if size == "w" else {8, 10}
     if name in DBCC:
         return {10, 12, 14}
-    table = {"jmp": {"ind": 8, "d16": 10, "d8x": 14, "absw": 10, "absl": 12, "pcd": 10,
-                     "pcx": 14},
-             "jsr": {"ind": 16, "d16": 18, "d8x": 22, "absw": 18, "absl": 20, "pcd": 18,
-                     "pcx": 22}}[name]
+    table = CONTROL_TIMES[name]
     if len(ops) != 1 or mode(ops[0]) not in table:
         raise Untimed("%s without its target's form" % name)
     return {table[mode(ops[0])]}
