@@ -159,6 +159,31 @@ TEST(Registry, AStandInRunsUntilItsAddressIsRestored) {
     EXPECT_EQ(m68k_registry_lookup(0x010008), nullptr);
 }
 
+// A routine called by its name, as another routine or a case calls it; the argument comes
+// through a volatile so that no call is folded away.
+[[gnu::noinline]] uint32_t add_seven(uint32_t v) { return v + 7; }
+volatile uint32_t seven_argument = 1;
+
+// The sweep cuts a routine's native function for the calls made by its name; the cut holds
+// until it is restored, and with room for a jump it counts its runs.
+TEST(Registry, ACutFunctionReturnsAtOnceUntilRestored) {
+    struct Case {
+        size_t room;
+        bool counted;
+    } cases[] = {{16, true}, {5, true}, {4, false}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        ASSERT_EQ(add_seven(seven_argument), 8u); // the control row: the function works
+        uint64_t runs = native_cut_runs();
+        cut_native_function(reinterpret_cast<void*>(&add_seven), c.room);
+        EXPECT_EQ(add_seven(seven_argument), 0u);
+        EXPECT_EQ(add_seven(seven_argument), 0u);
+        EXPECT_EQ(native_cut_runs() - runs, c.counted ? 2u : 0u);
+        restore_native_function();
+        EXPECT_EQ(add_seven(seven_argument), 8u);
+    }
+}
+
 TEST(RegistryDeathTest, TwoRoutinesAtOneAddressAreRefused) {
     EXPECT_EXIT(
         {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "board/registry_internal.h"
 
 using namespace registry_internal;
@@ -39,6 +42,89 @@ uint64_t do_nothing_runs;
 
 void do_nothing(M68kRegs&) { ++do_nothing_runs; }
 
+// VORLANE_CUT_NATIVE: for run i, the native function to cut to an immediate return, so that
+// also the calls made by its name (from another routine or from a case) do nothing. Each entry
+// is "-" (none) or "OFFSET/ROOM": the function's distance in bytes from routine_cut_anchor
+// (hex, "-" in front when it lies before it) and the bytes it may overwrite there (hex).
+struct NativeCut {
+    bool set = false;
+    ptrdiff_t offset = 0;
+    size_t room = 0;
+};
+std::vector<NativeCut> cut_list;
+unsigned char* cut_at;
+unsigned char cut_saved[5];
+size_t cut_length;
+uint64_t cut_runs;
+
+} // namespace
+
+// The anchor the offsets are measured from, and what a cut function jumps to: it counts the
+// run and returns 0 to the cut function's caller.
+extern "C" [[gnu::noinline, gnu::used]] uint64_t routine_cut_anchor() {
+    ++cut_runs;
+    return 0;
+}
+
+namespace {
+
+// Makes the pages of [at, at + n) writable (or executable again).
+void protect(unsigned char* at, size_t n, int mode) {
+    uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    uintptr_t from = uintptr_t(at) & ~(page - 1);
+    uintptr_t to = (uintptr_t(at) + n + page - 1) & ~(page - 1);
+    if (mprotect(reinterpret_cast<void*>(from), to - from, mode) != 0) {
+        perror("vorlane: cannot change the protection of the program's code");
+        exit(2);
+    }
+}
+
+} // namespace
+
+void cut_native_function(void* function, size_t room) {
+    restore_native_function();
+    cut_at = static_cast<unsigned char*>(function);
+    unsigned char code[5];
+    if (room >= 5) {
+        int64_t distance = reinterpret_cast<unsigned char*>(&routine_cut_anchor) - (cut_at + 5);
+        int32_t rel = int32_t(distance);
+        code[0] = 0xE9; // jmp rel32
+        memcpy(code + 1, &rel, 4);
+        cut_length = 5;
+    } else if (room >= 3) {
+        code[0] = 0x31; // xor eax,eax
+        code[1] = 0xC0;
+        code[2] = 0xC3; // ret
+        cut_length = 3;
+    } else {
+        code[0] = 0xC3;
+        cut_length = 1;
+    }
+    protect(cut_at, cut_length, PROT_READ | PROT_WRITE | PROT_EXEC);
+    memcpy(cut_saved, cut_at, cut_length);
+    memcpy(cut_at, code, cut_length);
+    protect(cut_at, cut_length, PROT_READ | PROT_EXEC);
+}
+
+void restore_native_function() {
+    if (!cut_at) return;
+    protect(cut_at, cut_length, PROT_READ | PROT_WRITE | PROT_EXEC);
+    memcpy(cut_at, cut_saved, cut_length);
+    protect(cut_at, cut_length, PROT_READ | PROT_EXEC);
+    cut_at = nullptr;
+}
+
+uint64_t native_cut_runs() { return cut_runs; }
+
+namespace {
+
+// Cuts the function of `cut` for one run of the cases.
+void cut_native(const NativeCut& cut) {
+    if (cut.set)
+        cut_native_function(reinterpret_cast<unsigned char*>(&routine_cut_anchor) + cut.offset,
+                            cut.room);
+}
+
 // Run i of the cases (--gtest_repeat) takes address i; every case starts with the stand-in in
 // place: a table built anew (after a registration of a case's own) starts from the
 // registrations again.
@@ -49,13 +135,17 @@ class DoNothingListener : public testing::EmptyTestEventListener {
         do_nothing_address = do_nothing_list[size_t(iteration) % do_nothing_list.size()];
         do_nothing_set = true;
         do_nothing_runs = 0;
+        cut_runs = 0;
+        restore_native_function();
+        if (!cut_list.empty()) cut_native(cut_list[size_t(iteration) % cut_list.size()]);
     }
     void OnTestStart(const testing::TestInfo&) override {
         stand_in_routine(do_nothing_address, do_nothing);
     }
     void OnTestIterationEnd(const testing::UnitTest& unit, int) override {
+        restore_native_function();
         fprintf(stderr, "vorlane: the do-nothing routine at %06" PRIX32 " ran %" PRIu64
-                " times; %d cases failed\n", do_nothing_address, do_nothing_runs,
+                " times; %d cases failed\n", do_nothing_address, do_nothing_runs + cut_runs,
                 unit.failed_test_count());
     }
 };
@@ -68,6 +158,38 @@ bool parse_address(const std::string& text, uint32_t& address) {
         return false;
     address = uint32_t(strtoul(text.c_str() + from, nullptr, 16));
     return true;
+}
+
+// The entries of VORLANE_CUT_NATIVE, one for each address of VORLANE_DO_NOTHING_AT.
+void read_native_cuts(const char* text) {
+    std::string list = text;
+    for (size_t from = 0; from <= list.size();) {
+        size_t comma = std::min(list.find(',', from), list.size());
+        std::string item = list.substr(from, comma - from);
+        NativeCut cut;
+        if (item != "-") {
+            size_t slash = item.find('/');
+            bool before = !item.empty() && item[0] == '-';
+            std::string distance = item.substr(before ? 1 : 0, slash - (before ? 1 : 0));
+            std::string room = slash == item.npos ? "" : item.substr(slash + 1);
+            if (slash == item.npos || distance.empty() || room.empty() ||
+                distance.find_first_not_of("0123456789abcdefABCDEF") != distance.npos ||
+                room.find_first_not_of("0123456789abcdefABCDEF") != room.npos) {
+                fprintf(stderr, "vorlane: VORLANE_CUT_NATIVE is not a list of cuts: %s\n", text);
+                exit(2);
+            }
+            cut.set = true;
+            cut.offset = ptrdiff_t(strtoull(distance.c_str(), nullptr, 16)) * (before ? -1 : 1);
+            cut.room = size_t(strtoull(room.c_str(), nullptr, 16));
+        }
+        cut_list.push_back(cut);
+        from = comma + 1;
+    }
+    if (cut_list.size() != do_nothing_list.size()) {
+        fprintf(stderr, "vorlane: VORLANE_CUT_NATIVE has %zu entries for %zu addresses\n",
+                cut_list.size(), do_nothing_list.size());
+        exit(2);
+    }
 }
 
 // The addresses of VORLANE_DO_NOTHING_AT, separated by commas; false when it is not set.
@@ -87,6 +209,7 @@ bool install_do_nothing() {
         from = comma + 1;
     }
     do_nothing_address = do_nothing_list[0];
+    if (const char* cuts = getenv("VORLANE_CUT_NATIVE")) read_native_cuts(cuts);
     testing::UnitTest::GetInstance()->listeners().Append(new DoNothingListener);
     return true;
 }

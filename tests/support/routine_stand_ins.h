@@ -19,8 +19,21 @@ void restore_routine(uint32_t address);
 // case restores the address, and at the end of the run writes to stderr how often the stand-in
 // ran and how many cases failed: "vorlane: the do-nothing routine at 048BF0 ran 12 times; 1
 // cases failed". A list of addresses separated by commas, with --gtest_repeat, takes address i
-// in run i of the cases. scripts/sweep_routines.py runs the tests of a family so over its
-// routines, to find those no test notices missing.
+// in run i of the cases. VORLANE_CUT_NATIVE, beside it, names for each address the native
+// function to cut to an immediate return in that run (by its distance from the symbol
+// routine_cut_anchor and the bytes it may overwrite, "-" for none), so that the calls made by
+// the routine's name do nothing too; the runs of the cut function count as the stand-in's.
+// scripts/sweep_routines.py runs the tests of a family so over its routines, to find those no
+// test notices missing.
+
+// Cuts the native function at `function` to an immediate return until the next cut or restore:
+// with 5 bytes of `room` (the bytes up to the next function) it jumps to a counter that returns
+// 0, with 3 it returns 0, with less it only returns.
+void cut_native_function(void* function, size_t room);
+// The function cut last is whole again.
+void restore_native_function();
+// How often a cut function with room for the jump ran since the run of the cases began.
+uint64_t native_cut_runs();
 
 // The name registered at a 68000 address, or null.
 const char* m68k_registry_name(uint32_t address);
