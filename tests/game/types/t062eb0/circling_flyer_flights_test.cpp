@@ -56,26 +56,40 @@ TEST(CirclingFlyerShuttle, YShuttleLimitsAndHeightSprite) {
 }
 
 // The sway speeds up by 1/32 per update; a flyer short of the reference keeps on whatever the
-// distance; a distance of 0 turns at the reference, one unit the other way.
+// distance; a distance of 0 turns at the reference, one unit the other way. The set-up starts
+// it at two units per update toward larger x.
 TEST(CirclingFlyerShuttle, SwayTurnsPastTheReference) {
     struct Case {
+        bool plus; // 0x06512E toward larger x, else 0x065160 toward smaller x
         uint16_t x, reference, distance;
         bool turns;
-    } cases[] = {{2990, 3000, 0, false},
-                 {3000, 3000, 0, true},
-                 {3000, 2990, 0x8000, false},
-                 {3010, 3000, 10, true},
-                 {3009, 3000, 10, false}};
+    } cases[] = {{true, 2990, 3000, 0, false},   {true, 3000, 3000, 0, true},
+                 {true, 3000, 2990, 0x8000, false}, {true, 3010, 3000, 10, true},
+                 {true, 3009, 3000, 10, false},  {false, 3010, 3000, 0, false},
+                 {false, 3000, 3000, 0, true},   {false, 2990, 3000, 10, true},
+                 {false, 2991, 3000, 10, false}};
     for (const Case& c : cases) {
-        Flyer f(0x06512E);
+        Flyer f(c.plus ? 0x06512E : 0x065160);
         f.t.h.ram.w16(object + slot::x, c.x);
         f.t.h.ram.w16(object + 0x30, c.reference);
         f.t.h.ram.w16(object + 0x32, c.distance);
-        f.t.h.ram.w32(object + slot::vel_x, 0x00010000);
+        uint32_t start = c.plus ? 0x00010000 : 0xFFFF0000;
+        f.t.h.ram.w32(object + slot::vel_x, start);
         f.update();
-        EXPECT_EQ(f.state(), c.turns ? 0x14 : 0x10) << c.x;
-        EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), c.turns ? 0xFFFF0000u : 0x00010800u);
+        uint16_t next = c.plus ? 0x14 : 0x0C;
+        EXPECT_EQ(f.state(), c.turns ? next : 0x10) << c.plus << " " << c.x;
+        uint32_t turned = c.plus ? 0xFFFF0000u : 0x00010000u;
+        uint32_t faster = c.plus ? start + 0x800 : start - 0x800;
+        EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), c.turns ? turned : faster) << c.x;
     }
+}
+
+TEST(CirclingFlyerShuttle, SwaySetupStartsAtTwoUnits) {
+    Flyer f(0x065114);
+    f.t.h.ram.w32(object + slot::vel_x, 0xFFFF0000);
+    f.update();
+    EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), 0x00020000u);
+    EXPECT_EQ(f.state(), 0x14);
 }
 
 // The rise: y 928 keeps rising, 927 goes back to 1200 with its fraction and to the set-up.
@@ -89,6 +103,21 @@ TEST(CirclingFlyerShuttle, RiseWrapsBelowNineTwentyEight) {
         EXPECT_EQ(f.t.h.ram.r32(object + slot::y), (y == 927 ? 1200u : 928u) << 16 | 0x4000) << y;
         EXPECT_EQ(f.state(), y == 927 ? 0x0C : 0x10);
     }
+}
+
+// The rise set-up: heading 0x80, the boosted y speed of direction 0x80, x speed kept, one of
+// the two animations picked, state + 4.
+TEST(CirclingFlyerShuttle, RiseSetupPicksAnAnimationAndKeepsTheXSpeed) {
+    Flyer f(0x0650AA);
+    f.t.h.ram.w32(object + slot::vel_x, 0x00012345);
+    f.t.h.ram.w16(object + 0x30, 0xFFFF);
+    f.t.h.ram.w16(core::difficulty_offset, 1); // speed 0x60 raised by 2
+    f.update();
+    EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_y)), v_of(0x80, 0x62).y);
+    EXPECT_EQ(f.state(), 0x14);
+    EXPECT_EQ(f.heading(), 0x80);
+    EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), 0x00012345u);
+    EXPECT_EQ(f.t.h.ram.r16(object + 0x30) & ~4u, 0u);
 }
 
 // The shuttle set-ups write their own address into the link and go to state 0x30.

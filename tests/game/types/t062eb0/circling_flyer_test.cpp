@@ -173,20 +173,33 @@ TEST(CirclingFlyer, TheRiseRunsTheAnimationStepItsPhasePicks) {
     }
 }
 
+// The orbit set-ups: the phase steps down 384 about (3360, 1000) or up 384 about (3360, 1152).
 TEST(CirclingFlyer, OrbitSetupTakesTheStartAngle) {
-    for (uint8_t a : {0x40, 0x41}) {
-        Flyer f(0x065192, 0x000000); // the orbit runs in place even with nothing at state 0x14
-        f.t.h.ram.w8(object + 0x11, a);
+    struct Case {
+        uint32_t routine;
+        uint8_t angle;
+        int step;
+        int32_t cy;
+    } cases[] = {{0x065192, 0x40, -0x180, 1000},
+                 {0x065192, 0x41, -0x180, 1000},
+                 {0x065204, 0x40, 0x180, 1152},
+                 {0x065204, 0x41, 0x180, 1152}};
+    for (const Case& c : cases) {
+        Flyer f(c.routine, 0x000000); // the orbit runs in place even with nothing at state 0x14
+        f.t.h.ram.w8(object + 0x11, c.angle);
         f.t.h.ram.w8(object + slot::flags, 0x21);
         f.update();
+        uint16_t phase = uint16_t((c.angle << 8) + c.step);
         EXPECT_EQ(f.state(), 0x14);
         EXPECT_EQ(f.t.h.ram.r8(object + 0x11), 1);
-        EXPECT_EQ(f.t.h.ram.r16(object + 0x30), uint16_t((a << 8) - 0x180));
-        EXPECT_EQ(f.heading(), uint8_t(((a << 8) - 0x180) >> 8));
-        EXPECT_EQ(f.t.h.ram.r8(object + slot::flags) & 0x20, a == 0x40 ? 0 : 0x20);
+        EXPECT_EQ(f.t.h.ram.r16(object + 0x30), phase) << std::hex << c.routine;
+        EXPECT_EQ(f.heading(), uint8_t(phase >> 8));
+        EXPECT_EQ(f.t.h.ram.r8(object + slot::flags) & 0x20, c.angle == 0x40 ? 0 : 0x20);
         V v = v_of(f.heading(), 0xAC);
         EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_x)),
                   (v.x + (3360 << 16) - (3000 << 16)) >> 2);
+        EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_y)),
+                  (v.y + (c.cy << 16) - (1100 << 16)) >> 2) << std::hex << c.routine;
     }
 }
 
@@ -235,20 +248,27 @@ TEST(CirclingFlyer, SwoopAndLoopEndLines) {
 
 // The bob set-ups: speed, step, centre from y and state 0x10; the bob pulls y alone.
 TEST(CirclingFlyer, BobAboutTheSetupHeight) {
-    Flyer f(0x065784);
-    f.t.h.ram.w32(object + slot::vel_x, 0x1234);
-    f.update();
-    EXPECT_EQ(f.state(), 0x10);
-    EXPECT_EQ(f.t.h.ram.r16(object + 0x32), 0x00B4);
-    EXPECT_EQ(f.t.h.ram.r32(object + 0x34), (1100u << 16) | 3);
-    f.rom.state(flyer_table, 0x10, 0x0657B8);
-    f.t.h.ram.w8(object + 0x11, 0x10);
-    f.t.h.ram.w16(object + slot::y, 1090);
-    f.update();
-    V v = v_of(0x13, 0xB4);
-    EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_y)),
-              (v.y + int32_t((1100u << 16) | 3) - (1090 << 16)) >> 4);
-    EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), 0x1234u);
+    struct Case {
+        uint32_t routine;
+        uint16_t speed, step;
+    } cases[] = {{0x06576A, 0x00B0, 2}, {0x065784, 0x00B4, 3}, {0x06579E, 0x00AA, 4}};
+    for (const Case& c : cases) {
+        Flyer f(c.routine);
+        f.t.h.ram.w32(object + slot::vel_x, 0x1234);
+        f.update();
+        EXPECT_EQ(f.state(), 0x10) << std::hex << c.routine;
+        EXPECT_EQ(f.t.h.ram.r16(object + 0x32), c.speed) << std::hex << c.routine;
+        EXPECT_EQ(f.t.h.ram.r32(object + 0x34), (1100u << 16) | c.step) << std::hex << c.routine;
+        f.rom.state(flyer_table, 0x10, 0x0657B8);
+        f.t.h.ram.w8(object + 0x11, 0x10);
+        f.t.h.ram.w16(object + slot::y, 1090);
+        f.update();
+        V v = v_of(uint8_t(0x10 + c.step), uint8_t(c.speed));
+        EXPECT_EQ(int32_t(f.t.h.ram.r32(object + slot::vel_y)),
+                  (v.y + int32_t((1100u << 16) | c.step) - (1090 << 16)) >> 4)
+            << std::hex << c.routine;
+        EXPECT_EQ(f.t.h.ram.r32(object + slot::vel_x), 0x1234u);
+    }
 }
 
 // An address outside the type's routines runs nothing; the draw key is still set.

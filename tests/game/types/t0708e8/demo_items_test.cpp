@@ -52,6 +52,16 @@ int calls_until_state_changes() {
     return calls;
 }
 
+TEST(DemoItem, ShowsItsRisingSpriteFor33CallsBeforeTheRise) {
+    FamilyRom r = item_rom();
+    FamilyTest t(r);
+    place_item(16);
+    ram_write16(object + 0x32, 32);
+    EXPECT_EQ(calls_until_state_changes(), 33);
+    EXPECT_EQ(item(item_state), 20);
+    EXPECT_EQ(item(slot::y), 368);
+}
+
 TEST(DemoItem, RisesFrom368To312In56CallsAndHandsTheWeaponOver) {
     FamilyRom r = item_rom();
     FamilyTest t(r);
@@ -90,6 +100,57 @@ TEST(DemoItem, SinksIn48CallsThenStandsAt368AndAsksForABurst) {
     EXPECT_EQ(item(item_state), 8);
     EXPECT_EQ(ram_read16(demo::demo_burst_request), 0xFFFF);
     EXPECT_EQ(ram_read16(demo::demo_burst_done), 0);
+}
+
+// The caption texts, each one big letter (font code 0x008) in a colour of its own: 1 to 8.
+constexpr uint32_t caption_texts[] = {0x071C30, 0x071C3A, 0x071C42, 0x071C4C,
+                                      0x071C58, 0x071C60, 0x071C6C, 0x071C76};
+
+void plant_caption_texts(FamilyRom& r) {
+    uint32_t glyph = text::font_big_a + 0x0008;
+    for (uint16_t w : {0x0601, 0x0602, 0x0603, 0x0604}) {
+        r.rom.put16(glyph, w);
+        glyph += 2;
+    }
+    uint16_t colour = 1;
+    for (uint32_t list : caption_texts) {
+        r.rom.put16(list, uint16_t(colour++ << 12 | 0x0008));
+        r.rom.put16(list + 2, 0);
+    }
+}
+
+TEST(DemoItem, TheCaptionStepPrintsTheCaptionOfItsItem) {
+    struct Letter {
+        uint16_t row, column, colour;
+    };
+    struct Case {
+        uint16_t index;
+        std::vector<Letter> letters;
+    };
+    const Case cases[] = {
+        {0, {{20, 8, 1}}},              // 0x071C9A
+        {4, {{20, 9, 2}, {22, 7, 3}}},  // 0x071CB2
+        {8, {{20, 9, 4}, {24, 7, 5}}},  // 0x071CE2
+        {12, {{20, 8, 6}}},             // 0x071D12
+        {16, {{20, 9, 7}, {20, 7, 8}}}, // 0x071D2A, the ball's caption
+    };
+    for (const Case& c : cases) {
+        FamilyRom r = item_rom();
+        plant_caption_texts(r);
+        FamilyTest t(r);
+        place_item(12, c.index);
+        item_step();
+        for (const Letter& l : c.letters) {
+            uint16_t colour = uint16_t(l.colour << 12);
+            uint32_t at = 0x200000 + l.row * 128 + l.column * 2;
+            EXPECT_EQ(bus_read16(at), colour | 0x0601) << c.index << " " << l.row;
+            EXPECT_EQ(bus_read16(at + 2), colour | 0x0602) << c.index << " " << l.row;
+            EXPECT_EQ(bus_read16(at + 128), colour | 0x0603) << c.index << " " << l.row;
+            EXPECT_EQ(bus_read16(at + 130), colour | 0x0604) << c.index << " " << l.row;
+        }
+        EXPECT_EQ(ram_read16(text::text_cursor_row), c.letters.back().row + 2) << c.index;
+        EXPECT_EQ(ram_read16(text::text_cursor_col), c.letters.back().column) << c.index;
+    }
 }
 
 TEST(DemoItem, TheCaptionStepShowsTheRisingSpriteOrTheBallForIndex16) {

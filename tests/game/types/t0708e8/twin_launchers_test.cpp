@@ -260,24 +260,27 @@ TEST(TwinLaunchers, OnlyHitClass1HurtsAndZeroHitPointsLeftSurvives) {
 }
 
 TEST(TwinLaunchers, ThePhaseEndsWhenTheCompanionsStateIs0) {
-    FamilyRom r = twin_rom();
-    FamilyTest t(r);
-    place(12);
-    put_group();
-    put_object(other);
-    ram_write32(object + 0x48, other);
-    ram_write16(companion + slot::state, 0x90);
-    twin_launcher_a_update(object);
-    EXPECT_EQ(field(state_30), 12);
-    ram_write16(companion + slot::state, 0);
-    twin_launcher_a_update(object);
-    EXPECT_EQ(field(state_30), 16);
-    EXPECT_EQ(field(0x32), 32);
-    EXPECT_EQ(ram_read16(launch::launch_end_signal), 0xFFFF);
-    EXPECT_EQ(ram_read16(other), 0);
-    EXPECT_EQ(sounds(0x37), 1u);
-    ASSERT_EQ(children(0x2730), 1u);
-    EXPECT_EQ(ram_read16(child_of(0x2730) + slot::x), 0x1608);
+    for (Twin twin : {twin_a, twin_b}) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(12);
+        put_group();
+        put_object(other);
+        ram_write32(object + 0x48, other);
+        ram_write16(companion + slot::state, 0x90);
+        twin.update(object);
+        EXPECT_EQ(field(state_30), 12) << twin.sign;
+        EXPECT_EQ(ram_read8(object + slot::sprite_attr), 0x3B) << twin.sign;
+        ram_write16(companion + slot::state, 0);
+        twin.update(object);
+        EXPECT_EQ(field(state_30), 16) << twin.sign;
+        EXPECT_EQ(field(0x32), 32) << twin.sign;
+        EXPECT_EQ(ram_read16(launch::launch_end_signal), 0xFFFF) << twin.sign;
+        EXPECT_EQ(ram_read16(other), 0) << twin.sign;
+        EXPECT_EQ(sounds(0x37), 1u) << twin.sign;
+        ASSERT_EQ(children(0x2730), 1u) << twin.sign;
+        EXPECT_EQ(ram_read16(child_of(0x2730) + slot::x), 0x1608) << twin.sign; // both at +8
+    }
 }
 
 TEST(TwinLaunchers, PausesFor33CallsHoldingPullModeAt0ThenWithdraws) {
