@@ -89,7 +89,6 @@ TEST(Target054D16, TimedWaitFreesTheSlotWhenItsCooldownRunsOut) {
         object_054D16_update(object);
         EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), c.frees ? 0 : own_type);
         EXPECT_EQ(state_byte_of(object), c.frees ? 0x18 : 0x1C);
-        t.h.ram.w16(object + slot::handler_id, 0);
     }
 }
 
