@@ -238,3 +238,35 @@ TEST(Pods054130, BreakUpAndDebrisFlight) {
 }
 
 } // namespace
+
+namespace {
+
+// The debris' last state plays its list (frame time 7) and, in the call where the list ends,
+// hides and frees the slot; until then it stays with the list's frames.
+TEST(Pods054130, DebrisFinishFreesTheSlotWhenItsListEnds) {
+    FamilyRom rom = pods_rom();
+    rom.state(table, 0x2C, 0x05489A);
+    rom.rom.put16(0x0548B2, 0x0B01).put16(0x0548B4, 0x0B02).put16(0x0548B6, 0);
+    FamilyTest t(rom);
+    put_byte_state_object(object, 0x2C);
+    bool shown_first = false, shown_second = false;
+    uint16_t before_end = 0;
+    int calls = 0;
+    while (calls < 40 && t.h.ram.r16(object + slot::handler_id) == own_type) {
+        before_end = t.h.ram.r16(object + slot::sprite_code);
+        object_054130_update(object);
+        ++calls;
+        shown_first |= t.h.ram.r16(object + slot::sprite_code) == 0x0B01;
+        shown_second |= t.h.ram.r16(object + slot::sprite_code) == 0x0B02;
+    }
+    EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), 0);
+    EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 0xFFF);
+    EXPECT_TRUE(shown_first);
+    EXPECT_TRUE(shown_second);
+    // Freed in the call that met the list's end: the last frame before it, the list restarted.
+    EXPECT_EQ(before_end, 0x0B02);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0B01);
+    EXPECT_EQ(t.h.ram.r8(object + 0x4F), 2);
+}
+
+} // namespace

@@ -36,10 +36,15 @@ void grid_over_points() {
 TEST(Target054D16, PlacementsSetTheirPointsAndFirstWaits) {
     struct Case {
         uint8_t state;
+        uint32_t routine;
         uint16_t wait, x, y;
-    } cases[] = {{0x04, 3, 4884, 800}, {0x10, 1, 4860, 824}};
+    } cases[] = {{0x04, 0x054D9A, 3, 4884, 800},
+                 {0x10, 0x054E32, 1, 4860, 824},
+                 {0x10, 0x054ECA, 1, 4836, 848}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
         FamilyRom rom = target_rom();
+        rom.state(table, c.state, c.routine);
         FamilyTest t(rom);
         centre_view_at(4860);
         grid_over_points();
@@ -52,6 +57,38 @@ TEST(Target054D16, PlacementsSetTheirPointsAndFirstWaits) {
         EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0CF2);
         EXPECT_EQ(state_byte_of(object), c.state + 4);
         EXPECT_TRUE(stamped_at(c.x, c.y));
+    }
+}
+
+// The timed wait that ends the moving target: the cooldown counts down and the call that finds
+// it already at 0 frees the slot; the advancing wait at the same cooldown moves on instead.
+TEST(Target054D16, TimedWaitFreesTheSlotWhenItsCooldownRunsOut) {
+    struct Case {
+        uint32_t routine;
+        uint16_t cooldown;
+        int calls_to_end;
+        bool frees;
+    } cases[] = {{0x054F54, 0, 1, true},
+                 {0x054F54, 1, 2, true},
+                 {0x054F54, 3, 4, true},
+                 {0x054EBC, 1, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine << " " << c.cooldown);
+        FamilyRom rom = target_rom();
+        rom.state(table, 0x18, c.routine);
+        FamilyTest t(rom);
+        centre_view_at(4860);
+        put_byte_state_object(object, 0x18, 0, 0, 4860, 824);
+        t.h.ram.w16(object + slot::hit_cooldown, c.cooldown);
+        for (int call = 1; call < c.calls_to_end; ++call) {
+            object_054D16_update(object);
+            EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), own_type) << call;
+            EXPECT_EQ(state_byte_of(object), 0x18) << call;
+            EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), c.cooldown - call) << call;
+        }
+        object_054D16_update(object);
+        EXPECT_EQ(t.h.ram.r16(object + slot::handler_id), c.frees ? 0 : own_type);
+        EXPECT_EQ(state_byte_of(object), c.frees ? 0x18 : 0x1C);
     }
 }
 

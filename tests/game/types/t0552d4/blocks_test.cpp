@@ -134,6 +134,46 @@ TEST(LargestStructureBlocks, DestroyedBlocksClearTheirBitAndLoadTheirColours) {
     }
 }
 
+// The lone block falls to its hits like the others (state + 0x20, the destroyed frame, sound
+// 0x3E, one more kill, the countdown 1) but leaves the parent's mask as it was; beside it a
+// block that clears its bit 1.
+TEST(LargestStructureBlocks, LoneBlockFallsWithoutTouchingTheMask) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask_after;
+    } cases[] = {{0x055762, 0x3F}, {0x055982, 0x3D}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
+        StructureRom rom;
+        rom.at(0x60, c.routine);
+        FamilyTest t(rom);
+        uint32_t parent = own_slot(0), block = own_slot(5);
+        put_object(parent, 0x10, 1);
+        t.h.ram.w32(parent + slot::link, parent);
+        t.h.ram.w8(parent + 0x44, 0x3F);
+        put_object(block, 0x60, 1);
+        t.h.ram.w32(block + slot::link, parent);
+        t.h.ram.w16(t0552d4::block_kill_count, 4);
+        link_hitter(block, 1, 1);
+        run(block); // 1 - 1 = 0 points: alive
+        EXPECT_EQ(t.h.ram.r16(block + slot::state), 0x60);
+        EXPECT_EQ(t.h.ram.r8(block + slot::hit_points), 0);
+        EXPECT_EQ(t.h.ram.r16(block + slot::flash_code), 0x0E09);
+        EXPECT_EQ(t.h.ram.r16(block + slot::hit_cooldown), 3);
+        run(block, 3); // the cooldown counts 3, 2, 1
+        EXPECT_EQ(t.h.ram.r16(block + slot::state), 0x60);
+        EXPECT_EQ(sounds(0x3E), 0u);
+        run(block); // the next hit destroys it
+        EXPECT_EQ(t.h.ram.r16(block + slot::state), 0x80);
+        EXPECT_EQ(t.h.ram.r16(block + slot::sprite_code), 0x0E0A);
+        EXPECT_EQ(t.h.ram.r16(block + slot::flash_code), 0);
+        EXPECT_EQ(t.h.ram.r16(block + slot::countdown), 1);
+        EXPECT_EQ(t.h.ram.r16(t0552d4::block_kill_count), 5);
+        EXPECT_EQ(sounds(0x3E), 1u);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), c.mask_after);
+    }
+}
+
 // The first block destroyed after a build scores with the count 1, the second with 2.
 TEST(LargestStructureBlocks, KillCountStartsAtOneAfterEachBuild) {
     StructureRom rom = formation_rom();

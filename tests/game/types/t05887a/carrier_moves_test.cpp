@@ -96,6 +96,38 @@ TEST(Carrier05D94C, TurnStepsOnePerCallThenRunsOn) {
     EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
 }
 
+// Each of the four turns on an empty turn table (every entry 0, so one step covers the whole
+// difference): the first call brings the heading onto its main direction, the next finds it
+// there and sets the run state of that direction; the turret is kept alive on every call.
+TEST(Carrier05D94C, EachTurnReachesItsDirectionThenRunsThatWay) {
+    struct Case {
+        uint16_t state;
+        uint32_t routine;
+        uint8_t target;
+        uint16_t run_state;
+    } cases[] = {{0x20, 0x05DDA4, 0x00, 0x10},
+                 {0x24, 0x05DDD0, 0x40, 0x14},
+                 {0x28, 0x05DDFC, 0x80, 0x18},
+                 {0x2C, 0x05DE28, 0xC0, 0x1C}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
+        FamilyRom rom = carrier_rom({{c.state, c.routine}});
+        FamilyTest t(rom);
+        put_pair_object(carrier, c.state, uint8_t(c.target + 0x30));
+        put_pair_object(turret, 0x40);
+        link_pair();
+        update(carrier);
+        EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), c.target);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::state), c.state);
+        EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
+        t.h.ram.w16(turret + 0x30, 0);
+        update(carrier);
+        EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), c.target);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::state), c.run_state);
+        EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
+    }
+}
+
 // A player's hitter scores on the carrier: sound 0x3C and attribute 0x0D in that frame, 0x12
 // from the next, and the next score six frames later; class 4 and class 12 never score.
 TEST(Carrier05D94C, PlayersHitsScoreEverySixthFrameAtMost) {
