@@ -767,6 +767,7 @@ TEST(MultiModeAimer, TheSecondSpawnerBoundModeWaits29FramesAndEndsWithTheSpawner
     r.entry(0x023102, 1, 0x02316A);
     r.entry(0x023102, 2, 0x02334A);
     r.entry(0x023102, 3, 0x023154);
+    r.entry(0x023102, 4, 0x02311A);
     FamilyTest t(r);
     put_gun(t, 10, 3);
     t.frame();
@@ -785,6 +786,12 @@ TEST(MultiModeAimer, TheSecondSpawnerBoundModeWaits29FramesAndEndsWithTheSpawner
     EXPECT_EQ(t.h.ram.r8(gun + 0x31), 7) << "the delay of 33 is not one of its phases";
     EXPECT_EQ(t.h.ram.r8(gun + 0x38), 3);
     EXPECT_EQ(t.h.ram.r16(gun), aimer_type);
+    // Phase 4 restarts the cycle at phase 1, step 0.
+    t.h.ram.w8(gun + 0x38, 4);
+    t.h.ram.w8(gun + 0x3A, 5);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1);
+    EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 0);
     t.h.ram.w16(spawner_destroyed_flag, 0xFFFF);
     t.frame();
     EXPECT_EQ(t.h.ram.r16(gun), 0);

@@ -183,16 +183,19 @@ Fan fan(FamilyTest& t, bool b) {
 }
 
 TEST(AimingSpawner, TheFrameStepsShowTheirFrameAndCountTheWaitAndTheSettersLoadIt) {
+    // Bit 1 of the aim flags (a hit noticed) switches to pattern B only at the end of a wait of
+    // pattern A, or at its restart step.
     struct Case {
         uint32_t routine;
-        uint8_t wait_in;
+        uint8_t wait_in, flags_in;
         uint16_t sprite; // 0: left as it was
         uint8_t wait_out, step_out, phase_out;
-    } cases[] = {{0x02493C, 3, 0x0A79, 2, 5, 1}, {0x02493C, 1, 0x0A79, 0, 6, 1},
-                 {0x024952, 3, 0x0A7A, 2, 5, 1}, {0x024952, 1, 0x0A7A, 0, 0, 2},
-                 {0x024A7C, 3, 0x0A79, 2, 5, 1}, {0x024A7C, 1, 0x0A79, 0, 6, 1},
-                 {0x024A92, 3, 0x0A7A, 2, 5, 1}, {0x024A92, 1, 0x0A7A, 0, 6, 1},
-                 {0x0249A0, 3, 0, 10, 6, 1},     {0x0249B6, 3, 0, 8, 6, 1}};
+    } cases[] = {{0x02493C, 3, 0, 0x0A79, 2, 5, 1},    {0x02493C, 1, 0, 0x0A79, 0, 6, 1},
+                 {0x024952, 3, 0x02, 0x0A7A, 2, 5, 1}, {0x024952, 1, 0x02, 0x0A7A, 0, 0, 2},
+                 {0x024A7C, 3, 0, 0x0A79, 2, 5, 1},    {0x024A7C, 1, 0, 0x0A79, 0, 6, 1},
+                 {0x024A92, 3, 0, 0x0A7A, 2, 5, 1},    {0x024A92, 1, 0x02, 0x0A7A, 0, 6, 1},
+                 {0x0249A0, 3, 0, 0, 10, 6, 1},        {0x0249B6, 3, 0, 0, 8, 6, 1},
+                 {0x02497E, 3, 0, 0, 3, 0, 1},         {0x02497E, 3, 0x02, 0, 3, 0, 2}};
     SpawnerRom r;
     FamilyTest t(r);
     for (const Case& c : cases) {
@@ -200,9 +203,7 @@ TEST(AimingSpawner, TheFrameStepsShowTheirFrameAndCountTheWaitAndTheSettersLoadI
         t.h.ram.w16(spawner + slot::sprite_code, 0x0123);
         t.h.ram.w8(spawner + 0x31, c.wait_in);
         t.h.ram.w8(spawner + 0x3A, 5);
-        // A hit noticed at the end of a wait of pattern A: only the 0x024952 row ends one with
-        // bit 1 set.
-        t.h.ram.w8(spawner + 0x36, c.routine == 0x024952 ? 0x02 : 0);
+        t.h.ram.w8(spawner + 0x36, c.flags_in);
         t.regs.a[0] = spawner;
         m68k_registry_lookup(c.routine)(t.regs);
         EXPECT_EQ(t.h.ram.r16(spawner + slot::sprite_code), c.sprite ? c.sprite : 0x0123)
@@ -210,6 +211,8 @@ TEST(AimingSpawner, TheFrameStepsShowTheirFrameAndCountTheWaitAndTheSettersLoadI
         EXPECT_EQ(t.h.ram.r8(spawner + 0x31), c.wait_out) << std::hex << c.routine;
         EXPECT_EQ(t.h.ram.r8(spawner + 0x3A), c.step_out) << std::hex << c.routine;
         EXPECT_EQ(t.h.ram.r8(spawner + 0x38), c.phase_out) << std::hex << c.routine;
+        bool switched = c.phase_out == 2;
+        EXPECT_EQ(t.h.ram.r8(spawner + 0x36), switched ? 0 : c.flags_in) << std::hex << c.routine;
     }
 }
 
