@@ -178,21 +178,69 @@ TEST(SegmentEntry, ShowsTheChainAtTheTickAfterItsCount) {
     }
 }
 
-// Path A: one heading per tick from the script; 0xFF restarts it at position 1, heading 0x40.
+// The head's mode state: the motion and then the animation that the head's mode & 7 names;
+// the animation lists by the eighth of the heading (list k shows 0x0700 + k).
+TEST(SegmentHeadMode, RunsTheMotionAndTheAnimationOfItsMode) {
+    constexpr uint32_t motion_table = 0x02A2A0, anim_table = 0x02A2C0, lists = 0x02A46E;
+    constexpr uint8_t s_head_mode = 0x60, head_mode = 0x53;
+    struct Case {
+        uint32_t motion, anim;
+        uint16_t sprite;
+        bool broken;
+    } cases[] = {{0x0297C4, 0x02A42A, 0x0702, false}, // heading 0x40: the eighth 2
+                 {0x0297C4, 0x02A44C, 0x0706, false}, // 0x40 + 0x80: the eighth 6
+                 {0x0297C4, 0x0297C4, 0x1234, false}, // no animation
+                 {0x02ABF8, 0x0297C4, 0x1234, true}}; // the chain breaks
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put32(state_table + s_head_mode, 0x02A24C);
+        for (uint32_t k = 0; k < 8; ++k) {
+            rom.put32(lists + 4 * k, 0x072000 + 0x10 * k);
+            rom.put16(0x072000 + 0x10 * k, uint16_t(0x0700 + k));
+            rom.put32(motion_table + 4 * k, 0x0297C4).put32(anim_table + 4 * k, 0x0297C4);
+        }
+        rom.put32(motion_table + 4 * 6, c.motion).put32(anim_table + 4 * 6, c.anim);
+        RoutineHarness h(rom);
+        put_ring(h.ram, 1, s_head_mode);
+        h.ram.w8(own + head_mode, 0x0E); // & 7 = 6
+        h.ram.w8(own + slot::heading, 0x40);
+        h.ram.w16(own + slot::sprite_code, 0x1234);
+        h.ram.w8(own + chain_hit_timer, 3);
+        h.ram.w8(own + slot::sprite_attr, 0x13);
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.sprite) << std::hex << c.anim;
+        EXPECT_EQ(h.ram.r8(own + chain_hit_timer), 2) << std::hex << c.anim;
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr) & 0x01, 0) << std::hex << c.anim;
+        EXPECT_EQ(h.ram.r8(own + chain_flags) & 0x01, c.broken ? 1 : 0) << std::hex << c.motion;
+    }
+}
+
+// One heading per tick from the path's script; 0xFF restarts path A at position 1 with heading
+// 0x40, path B at position 9 with heading 0x10.
 TEST(SegmentPath, ScriptEndRestartsAtOnce) {
-    SyntheticRom rom = states_rom();
-    rom.put8(0x029AF8, 0x30).put8(0x029AF9, 0x50).put8(0x029AFA, 0xFF);
-    RoutineHarness h(rom);
-    put_ring(h.ram, 1, s_path_a);
-    h.ram.w8(own + history_rhythm, 0xFF); // a tick every frame
-    h.ram.w16(own + slot::aux_word, 1);
-    run_frame();
-    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x50);
-    EXPECT_EQ(h.ram.r16(own + slot::aux_word), 2);
-    run_frame();
-    EXPECT_EQ(h.ram.r8(own + slot::heading), 0x40);
-    EXPECT_EQ(h.ram.r16(own + slot::aux_word), 1);
-    EXPECT_EQ(h.ram.r8(own + 0x30), 0x50) << "the motion direction turned onto the heading";
+    constexpr uint8_t s_path_b = 0x64;
+    struct Case {
+        uint8_t state;
+        uint32_t script;
+        uint16_t restart;
+        uint8_t heading;
+    } cases[] = {{s_path_a, 0x029AF8, 1, 0x40}, {s_path_b, 0x029D86, 9, 0x10}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put32(state_table + s_path_b, 0x029C82);
+        rom.put8(c.script, 0x30).put8(c.script + 1, 0x50).put8(c.script + 2, 0xFF);
+        RoutineHarness h(rom);
+        put_ring(h.ram, 1, c.state);
+        h.ram.w8(own + history_rhythm, 0xFF); // a tick every frame
+        h.ram.w16(own + slot::aux_word, 1);
+        run_frame();
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0x50) << int(c.state);
+        EXPECT_EQ(h.ram.r16(own + slot::aux_word), 2) << int(c.state);
+        run_frame();
+        EXPECT_EQ(h.ram.r8(own + slot::heading), c.heading) << int(c.state);
+        EXPECT_EQ(h.ram.r16(own + slot::aux_word), c.restart) << int(c.state);
+        EXPECT_EQ(h.ram.r8(own + 0x30), 0x50) << "the motion direction turned onto the heading";
+    }
 }
 
 // The tail fires only when the player lies less than 32 from the reverse of its heading.

@@ -268,9 +268,11 @@ TEST(SegmentDamage, BreakCountsDownOncePerMember) {
 }
 
 TEST(SegmentFire, OnlyTheRequestedIndexFiresAndTakesTheRequest) {
+    // fire_if_selected_a follows the member ahead, fire_if_selected_b the member behind.
+    for (uint32_t step : {0x02AA82, 0x02AB36})
     for (uint16_t free : {8, 7}) {
         SyntheticRom rom = segment_rom();
-        rom.put32(body_motion_table, 0x02AA82); // fire_if_selected_a
+        rom.put32(body_motion_table, step);
         put_pools(rom, free);
         put_record(rom, 0x2D60);
         RoutineHarness h(rom);
@@ -280,7 +282,8 @@ TEST(SegmentFire, OnlyTheRequestedIndexFiresAndTakesTheRequest) {
         for (uint32_t i = 0; i < 4; ++i) h.ram.w8(group_slot(i) + hit_delay, 0x30);
         run_frame();
         for (uint32_t i = 1; i < 4; ++i)
-            EXPECT_EQ(h.ram.r16(group_slot(i) + slot::sprite_code), i == 2 ? 0x069D : 0) << i;
+            EXPECT_EQ(h.ram.r16(group_slot(i) + slot::sprite_code), i == 2 ? 0x069D : 0)
+                << i << std::hex << step;
         EXPECT_EQ(h.ram.r8(group2 + head_mode), 0x00) << free;
         EXPECT_EQ(live_in_pool(free), free == 8 ? 1u : 0u) << free;
     }
