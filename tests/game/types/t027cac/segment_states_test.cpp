@@ -215,6 +215,43 @@ TEST(SegmentHeadMode, RunsTheMotionAndTheAnimationOfItsMode) {
     }
 }
 
+// The leading head runs the action step at its action_step: the pause ends in a reload of 15,
+// the fire request armed from the segment count and step 8; the aim countdown counts on rhythm
+// ticks only and at its end clears bit 3 of the mode and goes back to step 0.
+TEST(SegmentHeadMode, TheLeadingHeadRunsItsActionStep) {
+    constexpr uint32_t motion_table = 0x02A2A0, action_table = 0x02A5AE;
+    constexpr uint8_t s_head_mode = 0x60, head_mode = 0x53, segment_count = 0x49;
+    struct Case {
+        uint32_t action;
+        uint8_t timer, rhythm;
+        uint8_t timer_after, step_after, mode_after;
+    } cases[] = {{0x02A64C, 0, 0x00, 0x0F, 8, 0x1E},  {0x02A64C, 2, 0x00, 1, 4, 0x0E},
+                 {0x02A68C, 0, 0xFF, 0xFF, 0, 0x06}, {0x02A68C, 2, 0xFF, 1, 4, 0x0E},
+                 {0x02A68C, 0, 0x00, 0, 4, 0x0E}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put32(state_table + s_head_mode, 0x02A24C);
+        for (uint32_t k = 0; k < 8; ++k) rom.put32(motion_table + 4 * k, 0x0297C4);
+        rom.put32(motion_table + 4 * 6, 0x02A4F4); // the head leads
+        rom.put32(action_table + 4, c.action);
+        RoutineHarness h(rom);
+        put_ring(h.ram, 1, s_head_mode);
+        h.ram.w8(own + head_mode, 0x0E); // & 7 = 6, bit 0 clear
+        h.ram.w8(own + segment_count, 3);
+        h.ram.w8(own + action_step, 4);
+        h.ram.w8(own + state_timer, c.timer);
+        h.ram.w8(own + history_rhythm, c.rhythm);
+        run_frame();
+        EXPECT_EQ(h.ram.r8(own + state_timer), c.timer_after) << std::hex << c.action;
+        EXPECT_EQ(h.ram.r8(own + action_step), c.step_after) << std::hex << c.action;
+        EXPECT_EQ(h.ram.r8(own + head_mode), c.mode_after) << std::hex << c.action;
+        if (c.action == 0x02A64C) {
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u) << "the head pauses";
+            EXPECT_EQ(h.ram.r32(own + slot::vel_y), 0u) << "the head pauses";
+        }
+    }
+}
+
 // One heading per tick from the path's script; 0xFF restarts path A at position 1 with heading
 // 0x40, path B at position 9 with heading 0x10.
 TEST(SegmentPath, ScriptEndRestartsAtOnce) {
