@@ -338,4 +338,36 @@ TEST(SegmentTail, FireStepSpawnsAtTheEndOfItsList) {
     }
 }
 
+TEST(SegmentTail, RecoverStepStandsUntilTheEndOfItsListAndSpawnsNothing) {
+    for (uint8_t aim : {0x0F, 0x10, 0xF0}) {
+        SyntheticRom rom = states_rom();
+        rom.put32(0x02A3A6, 0x02A704);
+        rom.put32(0x02A7A2 + 0x0C, 0x02A9A8);
+        const uint8_t e = uint8_t(((aim + 16) & 0xFF) >> 5);
+        rom.put32(0x02A9E2 + 4 * e, 0x070000);
+        rom.put16(0x070000, 0x0602).put16(0x070002, 0);
+        put_pools(rom, 4);
+        RoutineHarness h(rom);
+        put_ring(h.ram, 2, 0);
+        uint32_t tail = group_slot(1);
+        h.ram.w8(tail + slot::state, s_tail);
+        h.ram.w8(tail + action_step, 0x0C);
+        h.ram.w8(tail + move_speed, aim);
+        h.ram.w16(tail + slot::flash_code, 0x0333);
+        run_frame();
+        EXPECT_EQ(h.ram.r16(tail + slot::sprite_code), 0x0602) << int(aim);
+        EXPECT_EQ(h.ram.r32(tail + slot::vel_x), 0u);
+        int frames = 1;
+        while (h.ram.r8(tail + action_step) == 0x0C && frames < 40) {
+            run_frame();
+            ++frames;
+        }
+        EXPECT_LT(frames, 40) << int(aim);
+        EXPECT_EQ(h.ram.r8(tail + action_step), 0) << int(aim);
+        EXPECT_EQ(h.ram.r16(tail + slot::sprite_code), 0) << int(aim);
+        EXPECT_EQ(h.ram.r16(tail + slot::flash_code), 0) << int(aim);
+        EXPECT_EQ(live_in_pool(4), 0u) << int(aim);
+    }
+}
+
 } // namespace
