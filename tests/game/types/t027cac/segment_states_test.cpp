@@ -370,4 +370,56 @@ TEST(SegmentTail, RecoverStepStandsUntilTheEndOfItsListAndSpawnsNothing) {
     }
 }
 
+// The aim steps move the head's heading history on each rhythm tick before they aim: the head's
+// forward ([k] := [k - 1], [0] the new aim), the tail's backward ([k] := [k + 1], its own entry
+// the new aim). Without a tick nothing moves.
+TEST(SegmentAim, TheAimStepsShiftTheHistoryOnRhythmTicksOnly) {
+    struct Case {
+        bool tail;
+        uint8_t rhythm;
+    } cases[] = {{false, 0xFF}, {false, 0x00}, {true, 0xFF}, {true, 0x00}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put32(state_table + 0x60, 0x02A24C);
+        for (uint32_t k = 0; k < 8; ++k) rom.put32(0x02A2A0 + 4 * k, 0x02A4F4); // the head leads
+        rom.put32(0x02A5AE, 0x02A5CE);                                         // head_aim_step
+        rom.put32(0x02A3A6, 0x02A704);                                         // the tail leads
+        rom.put32(0x02A7A2, 0x02A7C2);                                         // tail_aim_step
+        RoutineHarness h(rom);
+        put_ring(h.ram, 2, 0);
+        uint32_t m = c.tail ? group_slot(1) : group2;
+        h.ram.w8(m + slot::state, c.tail ? s_tail : 0x60);
+        h.ram.w8(m + action_step, 0);
+        h.ram.w8(group2 + history_rhythm, c.rhythm);
+        for (uint32_t i = 0; i < 8; ++i) h.ram.w8(group2 + 0x30 + i, uint8_t(0x10 * i + 1));
+        put_player(h.ram, 0x0140, 0x0140);
+        run_frame();
+        for (uint32_t i = 0; i < 8; ++i) {
+            uint8_t expected = uint8_t(0x10 * i + 1);
+            if (c.rhythm != 0 && !c.tail && i > 0) expected = uint8_t(0x10 * (i - 1) + 1);
+            if (c.rhythm != 0 && c.tail && i < 7) expected = uint8_t(0x10 * (i + 1) + 1);
+            bool aimed = c.rhythm != 0 && i == (c.tail ? 1u : 0u);
+            if (!aimed) {
+                EXPECT_EQ(h.ram.r8(group2 + 0x30 + i), expected) << c.tail << " " << i;
+            }
+        }
+    }
+}
+
+// A head whose mode says so follows the member behind: half the way to it (the speed tables all
+// zero, so the point behind it is the member itself).
+TEST(SegmentHeadMode, AHeadThatFollowsGoesHalfTheWayToTheMemberBehind) {
+    SyntheticRom rom = states_rom();
+    rom.put32(state_table + 0x60, 0x02A24C);
+    for (uint32_t k = 0; k < 8; ++k) rom.put32(0x02A2A0 + 4 * k, 0x02AB86);
+    for (uint32_t n = 0; n < 16; ++n) rom.put32(services::speed_table_pointers + 4 * n, 0x073000);
+    RoutineHarness h(rom);
+    put_ring(h.ram, 2, 0);
+    h.ram.w8(group2 + slot::state, 0x60);
+    h.ram.w16(group_slot(1) + slot::x, 0x0120);
+    run_frame();
+    EXPECT_EQ(h.ram.r32(group2 + slot::vel_x), 0x00100000u); // (0x120 - 0x100) / 2
+    EXPECT_EQ(h.ram.r32(group2 + slot::vel_y), 0x00040000u); // (0x108 - 0x100) / 2
+}
+
 } // namespace
