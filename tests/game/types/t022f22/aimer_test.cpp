@@ -124,6 +124,88 @@ TEST(MultiModeAimer, ModeBitsSixAndSevenAreIgnoredByTheDispatchButKeptInTheSaved
     EXPECT_EQ(t.h.ram.r32(gun + slot::hit_partner), hitter) << "left set";
 }
 
+TEST(MultiModeAimer, TheThreeSetUpsArmTheGunWithTheirOwnValues) {
+    AimerRom r;
+    FamilyTest t(r);
+    struct Case {
+        uint32_t routine;
+        uint8_t facing;
+        uint16_t sprite;
+        uint8_t attr, hit_timer, flash_attr, muzzle;
+    } cases[] = {{0x02324E, 8, 0x02A4, 0x03, 0xF8, 0x0F, 0x08},
+                 {0x0232A0, 4, 0x02A0, 0x03, 0xF8, 0x0F, 0x08},
+                 {0x0232F2, 8, 0x0764, 0x1E, 0xEC, 0x15, 0x0C}};
+    for (const Case& c : cases) {
+        put_gun(t, 5);
+        t.h.ram.w8(gun + slot::flags, 0x01);
+        t.h.ram.w16(gun + slot::flash_code, 0x0609);
+        t.h.ram.w8(gun + 0x3D, 4);
+        t.h.ram.w32(gun + slot::hit_partner, hitter);
+        run(t, c.routine);
+        EXPECT_EQ(t.h.ram.r16(gun + slot::flash_code), 0) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + slot::flags), 0x21) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x32), c.facing) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(gun + slot::sprite_code), c.sprite) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + slot::sprite_attr), c.attr) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x34), c.hit_timer) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x37), c.flash_attr) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3F), c.muzzle) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 0) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(gun + slot::hit_partner), 0) << std::hex << c.routine;
+    }
+}
+
+TEST(MultiModeAimer, EachGunModeRunsItsSetUpAimAndFirePhasesAndItsPoseSprite) {
+    // Step 3 of each aim phase is its wait set-up, step 3 of each fire phase the wait by
+    // difficulty (2 frames at difficulty 0).
+    struct Case {
+        uint32_t mode, phase_table, setup, aim, aim_table, fire, pose_table;
+        uint8_t facing, hit_timer, aim_wait;
+    } cases[] = {
+        {0x022F76, 0x022FA6, 0x02324E, 0x023374, 0x0233A0, 0x02363E, 0x02416A, 8, 0xF9, 1},
+        {0x02319A, 0x0231CA, 0x02324E, 0x0233B4, 0x0233E0, 0x02363E, 0x02416A, 8, 0xF9, 1},
+        {0x022FEE, 0x02301E, 0x0232A0, 0x0233F4, 0x023420, 0x023660, 0x024174, 4, 0xF9, 1},
+        {0x023212, 0x023242, 0x0232A0, 0x023434, 0x023460, 0x023660, 0x024174, 4, 0xF9, 1},
+        {0x022FB2, 0x022FE2, 0x0232A0, 0x023474, 0x0234A0, 0x023660, 0x024174, 4, 0xF9, 1},
+        {0x0231D6, 0x023206, 0x0232A0, 0x0234F4, 0x023520, 0x023660, 0x024174, 4, 0xF9, 1},
+        {0x02302A, 0x02305A, 0x0232F2, 0x023474, 0x0234A0, 0x02369A, 0x024186, 8, 0xED, 1},
+        {0x023066, 0x023096, 0x0232F2, 0x0234B4, 0x0234E0, 0x02369A, 0x024186, 8, 0xED, 3},
+    };
+    for (const Case& c : cases) {
+        AimerRom r;
+        r.entry(mode_table, 1, c.mode);
+        r.entry(c.phase_table, 0, c.setup);
+        r.entry(c.phase_table, 1, c.aim);
+        r.entry(c.phase_table, 2, c.fire);
+        r.entry(c.aim_table, 3, c.aim_wait == 3 ? 0x023B18 : 0x023B56);
+        r.entry(0x023682, 3, 0x023AF6);
+        r.entry(0x0236BC, 3, 0x023AF6);
+        r.rom.put16(c.pose_table, 0x0B00).put16(c.pose_table + 2, 0x0B01);
+        FamilyTest t(r);
+        put_gun(t, 1);
+        t.h.ram.w8(difficulty_low, 0);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(gun + 0x32), c.facing) << std::hex << c.mode;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x34), c.hit_timer) << std::hex << c.mode << " ticked once";
+        EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1) << std::hex << c.mode;
+        EXPECT_EQ(t.h.ram.r16(gun + slot::sprite_code), 0x0B00) << std::hex << c.mode;
+        // The aim phase.
+        t.h.ram.w8(gun + 0x3A, 3);
+        t.h.ram.w8(gun + 0x30, 1);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.aim_wait) << std::hex << c.mode;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 4) << std::hex << c.mode;
+        EXPECT_EQ(t.h.ram.r16(gun + slot::sprite_code), 0x0B01) << std::hex << c.mode;
+        // The fire phase.
+        t.h.ram.w8(gun + 0x38, 2);
+        t.h.ram.w8(gun + 0x3A, 3);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), 2) << std::hex << c.mode;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 4) << std::hex << c.mode;
+    }
+}
+
 TEST(MultiModeAimer, HitsByClassAndTheSignOfWhatIsLeft) {
     AimerRom r;
     struct Case {
@@ -276,6 +358,38 @@ TEST(MultiModeAimer, SweepTakesAnAcceptedPlayerInItsOrderOrFallsBackAndMarksTheA
     }
 }
 
+TEST(MultiModeAimer, SweepsBAndCTryThePlayersInTheirOwnOrderWithTheirOwnFacings) {
+    constexpr uint32_t player_3 = 0xFEC6E0;
+    struct Case {
+        uint32_t routine, facing_table;
+        uint8_t facing_from_table;
+        uint32_t link; // 0: the fallback
+    } cases[] = {{0x023598, 0x023FF4, 8, player_2},  {0x023598, 0x023FF4, 4, player_2},
+                 {0x023598, 0x023FF4, 12, 0},        {0x0235AE, 0x024080, 12, player_3},
+                 {0x0235AE, 0x024080, 4, player_3},  {0x0235AE, 0x024080, 10, 0}};
+    for (const Case& c : cases) {
+        AimerRom r;
+        for (uint32_t i = 0; i < 32; ++i) r.rom.put8(c.facing_table + i, c.facing_from_table);
+        FamilyTest t(r);
+        put_gun(t, 7);
+        put_player(t, player_1, 0x0100, 0x0300);
+        put_player(t, player_2, 0x0100, 0x0300);
+        put_player(t, player_3, 0x0100, 0x0300);
+        t.h.ram.w8(gun + 0x32, 9);
+        t.h.ram.w8(gun + 0x3A, 0);
+        run(t, c.routine);
+        bool fell_back = c.link == 0;
+        if (!fell_back) {
+            EXPECT_EQ(t.h.ram.r32(gun + slot::link), c.link) << std::hex << c.routine;
+        }
+        EXPECT_EQ(t.h.ram.r8(gun + 0x46), c.facing_from_table) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x32), fell_back ? c.facing_from_table : 9)
+            << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x36), fell_back ? 0x01 : 0) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 1) << std::hex << c.routine;
+    }
+}
+
 TEST(MultiModeAimer, AfterASweepFallbackTheBurstFiresNothingUntilItsEnd) {
     AimerRom r;
     for (uint32_t i = 0; i < 32; ++i) r.rom.put8(sweep_a_facing_table + i, 10);
@@ -331,6 +445,100 @@ TEST(MultiModeAimer, AShotStepFiresWithFlashAndSoundAtTheOffsetOfTheFacing) {
     EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 2);
     EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 2);
     EXPECT_EQ(children(shot_record), 1u);
+}
+
+TEST(MultiModeAimer, APlainShotTakesTheOffsetsBAndALinkedShotTheGunsPlaceAndTarget) {
+    constexpr uint16_t linked_record = 0x3370;
+    AimerRom r;
+    r.rom.put16(0x02441C + 4 * 8, 0xFFFA).put16(0x02441C + 4 * 8 + 2, 0x0011);
+    r.rom.put16(0x0243DC + 4 * 8, 0x0040).put16(0x0243DC + 4 * 8 + 2, 0x0040);
+    r.record(linked_record);
+    FamilyTest t(r);
+    struct Case {
+        uint32_t routine;
+        uint16_t record, x, y;
+        bool linked;
+    } cases[] = {{0x02382A, shot_record, 0x00FA, 0x0211, false},
+                 {0x023864, linked_record, 0x0100, 0x0200, true}};
+    for (const Case& c : cases) {
+        put_gun(t, 5);
+        t.h.ram.w8(gun + 0x32, 8);
+        t.h.ram.w8(gun + 0x45, 0x81);
+        t.h.ram.w8(gun + 0x3C, 2);
+        t.h.ram.w8(gun + 0x3A, 1);
+        t.h.ram.w32(gun + slot::link, player_2);
+        t.h.ram.w16(gun + slot::sprite_code, 0x0600);
+        run(t, c.routine);
+        uint32_t s = child_of(c.record);
+        ASSERT_NE(s, 0u) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(s + slot::x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(s + slot::y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(s + 0x32), c.linked ? 0 : 8) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(s + slot::heading), c.linked ? 0 : 0x81) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(s + 0x3C), c.linked ? 0 : 2) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r32(s + slot::link), c.linked ? player_2 : 0u) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 2);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 0) << "only the flashed shot counts";
+        EXPECT_EQ(t.h.ram.r16(gun + slot::flash_code), 0) << "no muzzle flash";
+        EXPECT_EQ(sounds(0x46), 0u) << "no sound";
+        // With the aim flags saying stop: the next step and no shot.
+        t.h.ram.w8(gun + 0x36, 0x01);
+        run(t, c.routine);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 3);
+        EXPECT_EQ(children(c.record), 1u);
+        t.h.ram.w16(s, 0);
+    }
+}
+
+TEST(MultiModeAimer, TheLinkedFirePhaseRunsItsStepsThenShowsTheSpriteOfTheStep) {
+    constexpr uint32_t fire_table = 0x0236FA, step_sprites = 0x023758;
+    struct Case {
+        uint32_t routine;
+        uint8_t step_after, phase_after, wait_after;
+    } cases[] = {{0x0237C0, 1, 2, 9},  // step 1
+                 {0x023B82, 4, 2, 5},  // a wait of 5
+                 {0x023B98, 3, 2, 8},  // the wait counted
+                 {0x023BD8, 0, 3, 9},  // the next phase from step 0
+                 {0x023AF6, 3, 2, 9}}; // not one of its steps: only the sprite
+    for (const Case& c : cases) {
+        AimerRom r;
+        r.entry(fire_table, 3, c.routine);
+        for (uint16_t n = 0; n < 8; ++n) r.rom.put16(step_sprites + 2 * n, uint16_t(0x0700 + n));
+        FamilyTest t(r);
+        put_gun(t, 9);
+        t.h.ram.w8(gun + 0x38, 2);
+        t.h.ram.w8(gun + 0x3A, 3);
+        t.h.ram.w8(gun + 0x31, 9);
+        run(t, 0x0236D4);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.step_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x38), c.phase_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.wait_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(gun + slot::sprite_code), 0x0700 + c.step_after)
+            << std::hex << c.routine;
+    }
+}
+
+TEST(MultiModeAimer, TheSpawnerBoundAimPhaseClearsShotsAndFlashAndRunsOnlyItsOwnSteps) {
+    struct Case {
+        uint32_t routine;
+        uint8_t step_after, phase_after;
+    } cases[] = {{0x023626, 0, 2}, {0x023B2E, 0, 1}, {0x023B56, 1, 1}};
+    for (const Case& c : cases) {
+        AimerRom r;
+        r.entry(0x023560, 1, c.routine);
+        FamilyTest t(r);
+        put_gun(t, 9);
+        t.h.ram.w8(gun + 0x38, 1);
+        t.h.ram.w8(gun + 0x3A, 1);
+        t.h.ram.w8(gun + 0x3D, 4);
+        t.h.ram.w8(gun + 0x46, 0); // 0x023B2E sends a target facing of 0 back to step 0
+        t.h.ram.w16(gun + slot::flash_code, 0x0609);
+        run(t, 0x023534);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.step_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x38), c.phase_after) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 0);
+        EXPECT_EQ(t.h.ram.r16(gun + slot::flash_code), 0);
+    }
 }
 
 TEST(MultiModeAimer, BurstsOfDifficultyPlusThreeOrPlusOneAndACountOfZeroGives255) {
@@ -399,23 +607,63 @@ TEST(MultiModeAimer, WaitByDifficultyAndTheWaitSteps) {
     EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 0);
 }
 
-TEST(MultiModeAimer, BothEntriesOfTheFirstFirePhaseReadItsStepTable) {
+TEST(MultiModeAimer, EachFirePhaseRunsOnlyItsOwnStepsFromItsOwnTable) {
+    // Step 3 of a fire phase is the wait set-up by difficulty (2 frames at difficulty 0);
+    // the wait of 5 frames is a routine of neither fire phase.
     struct Case {
-        uint32_t address;
-        bool reads_0x023682;
-    };
-    for (Case c : {Case{0x02363E, true}, Case{0x023660, true}, Case{0x02369A, false}}) {
+        uint32_t address, table, routine;
+        bool runs;
+    } cases[] = {{0x02363E, 0x023682, 0x023AF6, true},  {0x023660, 0x023682, 0x023AF6, true},
+                 {0x02369A, 0x0236BC, 0x023AF6, true},  {0x02363E, 0x023682, 0x023B82, false},
+                 {0x02369A, 0x0236BC, 0x023B82, false}};
+    for (const Case& c : cases) {
         AimerRom r;
-        r.entry(0x023682, 2, 0x023AF6); // step 2 of the table: the wait set-up
-        r.entry(0x0236BC, 2, 0x023776); // the other phase's table: not one of its routines
+        r.entry(0x023682, 3, 0x023B82);
+        r.entry(0x0236BC, 3, 0x023B82);
+        r.entry(c.table, 3, c.routine);
         FamilyTest t(r);
         put_gun(t, 5);
         t.h.ram.w8(difficulty_low, 0);
         t.h.ram.w8(gun + 0x31, 9);
-        t.h.ram.w8(gun + 0x3A, 2);
+        t.h.ram.w8(gun + 0x3A, 3);
+        t.h.ram.w8(gun + 0x3D, 4);
+        t.h.ram.w16(gun + slot::flash_code, 0x0609);
         run(t, c.address);
-        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.reads_0x023682 ? 2 : 9) << std::hex << c.address;
-        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.reads_0x023682 ? 3 : 2) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.runs ? 2 : 9) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.runs ? 4 : 3) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 4) << "the fire phase writes no field";
+        EXPECT_EQ(t.h.ram.r16(gun + slot::flash_code), 0x0609);
+    }
+}
+
+TEST(MultiModeAimer, EveryAimPhaseClearsTheShotsAndFlashThenRunsOnlyItsOwnSteps) {
+    // Step 3 of each aim phase is its wait set-up: a wait of 1 frame, or of 3 for 0x0234B4. The
+    // wait of 5 frames is a routine of none of them.
+    struct Case {
+        uint32_t address, table, routine;
+        uint8_t wait;
+    } cases[] = {{0x023374, 0x0233A0, 0x023B56, 1}, {0x0233B4, 0x0233E0, 0x023B56, 1},
+                 {0x0233F4, 0x023420, 0x023B56, 1}, {0x023434, 0x023460, 0x023B56, 1},
+                 {0x023474, 0x0234A0, 0x023B56, 1}, {0x0234B4, 0x0234E0, 0x023B18, 3},
+                 {0x0234F4, 0x023520, 0x023B56, 1}, {0x023374, 0x0233A0, 0x023B82, 9},
+                 {0x0234B4, 0x0234E0, 0x023B82, 9}};
+    for (const Case& c : cases) {
+        AimerRom r;
+        for (uint32_t table = 0x0233A0; table <= 0x023520; table += 0x40)
+            r.entry(table, 3, 0x023B82);
+        r.entry(c.table, 3, c.routine);
+        FamilyTest t(r);
+        put_gun(t, 5);
+        t.h.ram.w8(gun + 0x31, 9);
+        t.h.ram.w8(gun + 0x3A, 3);
+        t.h.ram.w8(gun + 0x3D, 4);
+        t.h.ram.w16(gun + slot::flash_code, 0x0609);
+        run(t, c.address);
+        bool runs = c.routine != 0x023B82;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.wait) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), runs ? 4 : 3) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 0) << std::hex << c.address;
+        EXPECT_EQ(t.h.ram.r16(gun + slot::flash_code), 0) << std::hex << c.address;
     }
 }
 
@@ -446,6 +694,54 @@ TEST(MultiModeAimer, TheWreckGlidesSixteenFramesBlinksWaitsTwelveAndIsFreed) {
     EXPECT_EQ(t.h.ram.r16(gun), 0);
 }
 
+TEST(MultiModeAimer, TheThreeWrecksStartTheirOwnGlideFromTheirOwnStepTables) {
+    // Saved mode 0x47 names wreck B, 0x48 wreck C; step 0 of each table names its start. A start
+    // of another wreck in the table is none of its steps: nothing happens.
+    struct Case {
+        uint8_t saved_mode;
+        uint32_t step_table, start;
+        uint16_t sprite;
+        uint32_t vel_x;
+        bool starts;
+    } cases[] = {{0x45, 0x023954, 0x0239D4, 0x0371, 0x00020000, true},
+                 {0x47, 0x02398A, 0x023A00, 0x0370, 0, true},
+                 {0x48, 0x0239C0, 0x023A2C, 0x0377, 0xFFFE0000, true},
+                 {0x47, 0x02398A, 0x0239D4, 0, 0, false},
+                 {0x48, 0x0239C0, 0x023A00, 0, 0, false}};
+    for (const Case& c : cases) {
+        AimerRom r;
+        r.entry(wreck_table, 0x47, 0x023968);
+        r.entry(wreck_table, 0x48, 0x02399E);
+        const uint32_t rest[] = {0x023A58, 0x023A76, 0x023A98, 0x023AB0};
+        for (uint32_t i = 0; i < 4; ++i) {
+            r.entry(0x02398A, i + 1, rest[i]);
+            r.entry(0x0239C0, i + 1, rest[i]);
+        }
+        r.entry(c.step_table, 0, c.start);
+        FamilyTest t(r);
+        put_gun(t, 12);
+        t.h.ram.w8(gun + 0x39, c.saved_mode);
+        t.h.ram.w8(gun + 0x3D, 3);
+        t.h.ram.w16(gun + slot::flash_code, 0x0609);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3D), 0);
+        EXPECT_EQ(t.h.ram.r16(gun + slot::flash_code), 0);
+        EXPECT_EQ(t.h.ram.r16(gun + slot::sprite_code), c.sprite) << int(c.saved_mode);
+        EXPECT_EQ(t.h.ram.r32(gun + slot::vel_x), c.vel_x) << int(c.saved_mode);
+        EXPECT_EQ(t.h.ram.r32(gun + slot::vel_y), c.starts ? 0x00020000u : 0u);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x31), c.starts ? 16 : 0) << int(c.saved_mode);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x3A), c.starts ? 1 : 0) << int(c.saved_mode);
+        if (!c.starts) continue;
+        // The rest of the wreck: 16 glide frames, the stop, 12 frames and the removal.
+        t.frames(16);
+        EXPECT_EQ(t.h.ram.r8(gun + 0x10) & 0x20, 0x20) << int(c.saved_mode);
+        t.frames(13);
+        EXPECT_EQ(t.h.ram.r16(gun), aimer_type) << int(c.saved_mode);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(gun), 0) << int(c.saved_mode);
+    }
+}
+
 TEST(MultiModeAimer, ASavedModeWithNoWreckStaysAndOneThatCountsASpawnerChildGoesAtOnce) {
     AimerRom r;
     FamilyTest t(r);
@@ -460,6 +756,47 @@ TEST(MultiModeAimer, ASavedModeWithNoWreckStaysAndOneThatCountsASpawnerChildGoes
     t.frame();
     EXPECT_EQ(t.h.ram.r16(gun), 0);
     EXPECT_EQ(t.h.ram.r16(spawner_child_count), 2);
+}
+
+TEST(MultiModeAimer, TheSecondSpawnerBoundModeWaits29FramesAndEndsWithTheSpawner) {
+    // Mode 10 names 0x0230DE: phase 0 sets the delay of 29, phase 1 counts it, phase 2 is the
+    // set-up. Its table's other entries are the first mode's delay of 33, not one of its own.
+    AimerRom r;
+    r.entry(mode_table, 10, 0x0230DE);
+    r.entry(0x023102, 0, 0x023184);
+    r.entry(0x023102, 1, 0x02316A);
+    r.entry(0x023102, 2, 0x02334A);
+    r.entry(0x023102, 3, 0x023154);
+    r.entry(0x023102, 4, 0x02311A);
+    FamilyTest t(r);
+    put_gun(t, 10, 3);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(gun + 0x31), 29);
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1);
+    t.frames(28);
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 2);
+    t.frame(); // the set-up phase
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1);
+    EXPECT_EQ(t.h.ram.r8(gun + 0x3F), 0x1C);
+    t.h.ram.w8(gun + 0x38, 3);
+    t.h.ram.w8(gun + 0x31, 7);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(gun + 0x31), 7) << "the delay of 33 is not one of its phases";
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 3);
+    EXPECT_EQ(t.h.ram.r16(gun), aimer_type);
+    // Phase 4 restarts the cycle at phase 1, step 0.
+    t.h.ram.w8(gun + 0x38, 4);
+    t.h.ram.w8(gun + 0x3A, 5);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(gun + 0x38), 1);
+    EXPECT_EQ(t.h.ram.r8(gun + 0x3A), 0);
+    t.h.ram.w16(spawner_destroyed_flag, 0xFFFF);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(gun), 0);
+    EXPECT_EQ(children(wreck_record), 1u);
+    t.h.ram.w16(spawner_destroyed_flag, 0);
 }
 
 TEST(MultiModeAimer, ASpawnerBoundGunEndsInTheFrameItSeesTheFlagAndTakesNoHits) {

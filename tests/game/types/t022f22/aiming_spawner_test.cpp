@@ -1,6 +1,7 @@
 // The aiming spawner 0x02480A run by the real group runner: its hits, immunity and removal,
 // the switch to pattern B once a hit is noticed, and its fans: directions that wrap, the order
 // of the shots in a nearly full pool, and pattern B waiting for an active player.
+#include "board/registry.h"
 #include "game/types/t022f22/spawner_local.h"
 #include "tests/game/types/t022f22/fixture.h"
 
@@ -179,6 +180,40 @@ Fan fan(FamilyTest& t, bool b) {
             f.shots[f.count++] = s;
     }
     return f;
+}
+
+TEST(AimingSpawner, TheFrameStepsShowTheirFrameAndCountTheWaitAndTheSettersLoadIt) {
+    // Bit 1 of the aim flags (a hit noticed) switches to pattern B only at the end of a wait of
+    // pattern A, or at its restart step.
+    struct Case {
+        uint32_t routine;
+        uint8_t wait_in, flags_in;
+        uint16_t sprite; // 0: left as it was
+        uint8_t wait_out, step_out, phase_out;
+    } cases[] = {{0x02493C, 3, 0, 0x0A79, 2, 5, 1},    {0x02493C, 1, 0, 0x0A79, 0, 6, 1},
+                 {0x024952, 3, 0x02, 0x0A7A, 2, 5, 1}, {0x024952, 1, 0x02, 0x0A7A, 0, 0, 2},
+                 {0x024A7C, 3, 0, 0x0A79, 2, 5, 1},    {0x024A7C, 1, 0, 0x0A79, 0, 6, 1},
+                 {0x024A92, 3, 0, 0x0A7A, 2, 5, 1},    {0x024A92, 1, 0x02, 0x0A7A, 0, 6, 1},
+                 {0x0249A0, 3, 0, 0, 10, 6, 1},        {0x0249B6, 3, 0, 0, 8, 6, 1},
+                 {0x02497E, 3, 0, 0, 3, 0, 1},         {0x02497E, 3, 0x02, 0, 3, 0, 2}};
+    SpawnerRom r;
+    FamilyTest t(r);
+    for (const Case& c : cases) {
+        put_spawner(t);
+        t.h.ram.w16(spawner + slot::sprite_code, 0x0123);
+        t.h.ram.w8(spawner + 0x31, c.wait_in);
+        t.h.ram.w8(spawner + 0x3A, 5);
+        t.h.ram.w8(spawner + 0x36, c.flags_in);
+        t.regs.a[0] = spawner;
+        m68k_registry_lookup(c.routine)(t.regs);
+        EXPECT_EQ(t.h.ram.r16(spawner + slot::sprite_code), c.sprite ? c.sprite : 0x0123)
+            << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(spawner + 0x31), c.wait_out) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(spawner + 0x3A), c.step_out) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r8(spawner + 0x38), c.phase_out) << std::hex << c.routine;
+        bool switched = c.phase_out == 2;
+        EXPECT_EQ(t.h.ram.r8(spawner + 0x36), switched ? 0 : c.flags_in) << std::hex << c.routine;
+    }
 }
 
 TEST(AimingSpawnerFan, DirectionsWrapAroundTheSixteenFacingsInEachPatternsOrder) {

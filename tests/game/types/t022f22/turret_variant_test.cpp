@@ -274,4 +274,44 @@ TEST(TurretVariant, ScriptWaitsForAPlayerThenTurnsOneFacingAFrameUntilAligned) {
     EXPECT_EQ(turns, d < 8 ? d : 16 - d) << "the last frame only finds it aligned";
 }
 
+TEST(TurretVariant, ScriptWaitsOf36And48AimAndTurnWhileTheyCountAndTheSecondPicksTheTarget) {
+    TurretRom r;
+    r.entry(script, 0, 0x025398);
+    r.entry(script, 1, 0x0253AE);
+    r.entry(script, 2, 0x0253E2);
+    r.entry(script, 3, 0x0253F8);
+    FamilyTest t(r);
+    set_up(t);
+    // Player 1 straight below: angle 0x80 and facing 8 with the planted table.
+    t.h.ram.w8(players::active_players_mask, 1);
+    t.h.ram.w16(0xFEC620, 4);
+    t.h.ram.w16(0xFEC620 + slot::x, 0x0100);
+    t.h.ram.w16(0xFEC620 + slot::y, 0x0280);
+    t.h.ram.w32(turret + slot::link, 0xFEC620);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(turret + 0x31), 36);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 1);
+    t.frame();
+    uint8_t target = t.h.ram.r8(turret + 0x46);
+    EXPECT_EQ(target, t.h.ram.r8(turret + 0x45) >> 4) << "aimed while waiting";
+    ASSERT_NE(target, 9);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x32), target < 9 ? 8 : 10) << "one facing turned, from 9";
+    t.frames(34);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 1);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 2) << "the 36th frame of the wait";
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(turret + 0x31), 48);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 3);
+    t.h.ram.w32(turret + slot::link, 0);
+    t.h.ram.w8(turret + 0x46, 0);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC620u) << "the target chosen again";
+    EXPECT_EQ(t.h.ram.r8(turret + 0x46), t.h.ram.r8(turret + 0x45) >> 4);
+    t.frames(46);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 3);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 0) << "the 48th frame starts the script again";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The burst effect object: bursts with their sounds and children, the same-frame run of the
 // state 0x40 further on, chains of bursts, the animations and the draw key, each run frame by
 // frame by the object runner.
+#include "board/registry.h"
 #include "tests/game/types/t0262a0/fixture.h"
 
 using namespace t0262a0_test;
@@ -58,6 +59,8 @@ TEST(BurstObject, EachBurstPlaysItsSoundMakesItsChildrenAndRunsTheStateFurtherOn
         {0x02691E, {}, 0x2770, 1},     {0x026944, {}, 0x2770, 1},
         {0x02696A, {}, 0x2770, 1},     {0x02698A, {0x34}, 0x2770, 3},
     };
+    // Run by the handler from the state table, or entered at the burst's own address.
+    for (bool by_address : {false, true})
     for (const Case& c : cases) {
         SyntheticRom rom = burst_rom();
         rom.put32(state_table + 0x08, c.entry);
@@ -67,7 +70,13 @@ TEST(BurstObject, EachBurstPlaysItsSoundMakesItsChildrenAndRunsTheStateFurtherOn
         put_burst(h.ram, 0x08);
         h.ram.w16(own + slot::anim_timer, 0x0304); // a list in progress restarts
         h.ram.w8(own + slot::sprite_attr, 0x40);
-        run_frame();
+        if (by_address) {
+            M68kRegs regs{};
+            regs.a[0] = own;
+            m68k_registry_lookup(c.entry)(regs);
+        } else {
+            run_frame();
+        }
         EXPECT_EQ(sounds(), c.sounds) << std::hex << c.entry;
         EXPECT_EQ(live_children(8), c.children) << std::hex << c.entry;
         if (c.children) {
@@ -78,7 +87,7 @@ TEST(BurstObject, EachBurstPlaysItsSoundMakesItsChildrenAndRunsTheStateFurtherOn
         EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0301) << std::hex << c.entry;
         EXPECT_EQ(h.ram.r8(own + slot::anim_timer), 2) << std::hex << c.entry;
         EXPECT_EQ(h.ram.r8(own + slot::anim_index), 2) << std::hex << c.entry;
-        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x4000) << std::hex << c.entry;
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), by_address ? 0 : 0x4000) << std::hex << c.entry;
         // The next frame runs the animation only.
         run_frame();
         EXPECT_EQ(sounds().size(), c.sounds.size());

@@ -261,8 +261,11 @@ TEST(Walker, WalkScriptBranchesOn0xC0And0xC4InTheSameFrame) {
         {0xC4, 0x40, 0x0002, 2, true},
         {0xC4, 0x40, 0x7FFD, 1, true},
     };
+    // After a step of walk_script, or as the state routine itself on the candidate list.
+    for (bool as_state : {false, true})
     for (const Case& c : cases) {
-        SyntheticRom rom = walker_rom({{0, walk_script}});
+        uint32_t branch = c.step_state == 0xC0 ? script_toward_player : script_at_random;
+        SyntheticRom rom = walker_rom({{0, as_state ? branch : walk_script}});
         put_angle(rom, c.angle);
         put_script(rom, script_a, {c.step_state, 0x00});
         for (uint32_t i = 0; i < 4; ++i) rom.put32(script_a + 2 + 4 * i, candidates[i]);
@@ -276,7 +279,7 @@ TEST(Walker, WalkScriptBranchesOn0xC0And0xC4InTheSameFrame) {
         h.ram.w8(own + slot::heading, 0x40);
         h.ram.w16(own + checkpoint_x, 0x0200 - 8);
         h.ram.w16(own + checkpoint_y, 0x0400);
-        h.ram.w32(own + script, script_a);
+        h.ram.w32(own + script, as_state ? script_a + 2 : script_a);
         run_frame();
         uint32_t k = c.chosen;
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x80 + 4 * k) << std::hex << int(c.angle);

@@ -317,15 +317,22 @@ TEST(HomingBounce, ContactBytes) {
         uint8_t contact_timer, step_count;
     } cases[] = {{0x00, 0x00, 0, 4}, {0x40, 0x00, 0, 4}, {0x50, 0x84, 0, 0x0F},
                  {0x10, 0x84, 0, 0x0F}, {0x01, 0x84, 7, 4}, {0x80, 0x84, 7, 4}};
+    // Variant a reacts with state 0x84, variant b with 0x80.
+    const struct {
+        uint32_t routine;
+        uint16_t reaction;
+    } variants[] = {{0x028E74, 0x84}, {0x028FC6, 0x80}};
+    for (auto v : variants)
     for (const Case& c : cases) {
-        SyntheticRom rom = homing_rom(0x028E74);
+        SyntheticRom rom = homing_rom(v.routine);
         RoutineHarness h(rom);
         put_enemy(h.ram);
         h.ram.w8(own + 0x30, 5);
         h.ram.w8(own + 0x1F, c.contact);
         h.ram.w8(own + 0x03, 0x33);
         run_frame();
-        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << int(c.contact);
+        uint16_t state = c.state == 0x84 ? v.reaction : c.state;
+        EXPECT_EQ(h.ram.r16(own + slot::state), state) << int(c.contact) << std::hex << v.routine;
         EXPECT_EQ(h.ram.r8(own + 0x4A), c.contact_timer) << int(c.contact);
         EXPECT_EQ(h.ram.r8(own + 0x30), c.step_count) << int(c.contact);
         if (c.contact & 0x10) {

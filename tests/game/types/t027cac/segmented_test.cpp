@@ -132,14 +132,22 @@ TEST(SegmentBuild, FailedSpawnFreesTheAttempt) {
 }
 
 TEST(SegmentBuild, AlternatingBuilderNeedsThreeOfEachOrFreesTheHead) {
+    // The two builders end in the head's state byte 0x60 and 0x64.
+    constexpr uint8_t s_alternate_b = 0x2C;
+    const struct {
+        uint8_t state;
+        uint8_t final_state;
+    } builders[] = {{s_alternate, 0x60}, {s_alternate_b, 0x64}};
+    for (auto b : builders)
     for (uint16_t pool : {6, 5}) {
         SyntheticRom rom = segment_rom();
+        rom.put32(state_table + s_alternate_b, 0x029B1A);
         put_pool(rom, pool_byte, pool_first, pool, 0x60); // both records share this pool
         RoutineHarness h(rom);
-        put_head(h.ram, own, s_alternate);
+        put_head(h.ram, own, b.state);
         run_frame();
         if (pool == 6) {
-            EXPECT_EQ(h.ram.r8(own + slot::state), 0x60);
+            EXPECT_EQ(h.ram.r8(own + slot::state), b.final_state);
             EXPECT_EQ(check_ring(own), 7u);
             EXPECT_EQ(h.ram.r8(prev_of(own) + slot::hit_points), 0x0F);
             EXPECT_EQ(h.ram.r8(next_of(own) + slot::hit_points), 7);
@@ -193,6 +201,28 @@ TEST(SegmentUnlink, RingStaysWholeAndTheCopyRunsOn) {
     segmented_enemy_update(regs);
     EXPECT_EQ(h.ram.r16(group_slot(1)), 0);
     EXPECT_EQ(check_ring(group2), 2u);
+}
+
+// Launched on its heading: out of the hit checks, a cull margin of 16, four states on; the
+// ring's links stay as they are.
+TEST(SegmentLaunch, LeavesOnItsHeadingWithoutLeavingTheRing) {
+    constexpr uint8_t s_launch = 0x28;
+    SyntheticRom rom = segment_rom();
+    rom.put32(state_table + s_launch, 0x02AC04);
+    RoutineHarness h(rom);
+    put_ring(h.ram, 3, 0);
+    uint32_t m = group_slot(1);
+    h.ram.w8(m + slot::state, s_launch);
+    h.ram.w8(m + slot::flags, 0x61);
+    M68kRegs regs{};
+    regs.a[0] = m;
+    segmented_enemy_update(regs);
+    EXPECT_EQ(h.ram.r16(m), id_segmented);
+    EXPECT_EQ(h.ram.r8(m + slot::state), s_launch + 0x10);
+    EXPECT_EQ(h.ram.r8(m + slot::cull_margin), 0x10);
+    EXPECT_EQ(h.ram.r8(m + slot::flags), 0x41);
+    EXPECT_EQ(next_of(group2), m);
+    EXPECT_EQ(next_of(m), group_slot(2));
 }
 
 // A member hit on frame t ignores hits on t+1 to t+3 and takes one again on t+4.
@@ -268,9 +298,11 @@ TEST(SegmentDamage, BreakCountsDownOncePerMember) {
 }
 
 TEST(SegmentFire, OnlyTheRequestedIndexFiresAndTakesTheRequest) {
+    // fire_if_selected_a follows the member ahead, fire_if_selected_b the member behind.
+    for (uint32_t step : {0x02AA82, 0x02AB36})
     for (uint16_t free : {8, 7}) {
         SyntheticRom rom = segment_rom();
-        rom.put32(body_motion_table, 0x02AA82); // fire_if_selected_a
+        rom.put32(body_motion_table, step);
         put_pools(rom, free);
         put_record(rom, 0x2D60);
         RoutineHarness h(rom);
@@ -280,7 +312,8 @@ TEST(SegmentFire, OnlyTheRequestedIndexFiresAndTakesTheRequest) {
         for (uint32_t i = 0; i < 4; ++i) h.ram.w8(group_slot(i) + hit_delay, 0x30);
         run_frame();
         for (uint32_t i = 1; i < 4; ++i)
-            EXPECT_EQ(h.ram.r16(group_slot(i) + slot::sprite_code), i == 2 ? 0x069D : 0) << i;
+            EXPECT_EQ(h.ram.r16(group_slot(i) + slot::sprite_code), i == 2 ? 0x069D : 0)
+                << i << std::hex << step;
         EXPECT_EQ(h.ram.r8(group2 + head_mode), 0x00) << free;
         EXPECT_EQ(live_in_pool(free), free == 8 ? 1u : 0u) << free;
     }
