@@ -254,6 +254,51 @@ TEST(HomingFlyer, DelayedVariantSetsOffOnItsEighthFrame) {
     EXPECT_EQ(h.ram.r16(own + 0x36), 48);
 }
 
+// Every direction's three launch routines, each at its own address: the delayed one sets off on
+// its eighth frame (not its seventh) into 0x24, the straight one into 0x54 with the sprite of
+// the state that ran it, the course one into 0x80 with its direction's record.
+TEST(HomingFlyer, EachDirectionsLaunchesSetTheirHeadingAndNextState) {
+    for (uint32_t k = 0; k < 8; ++k) {
+        const uint8_t d = uint8_t(0x20 * k);
+        const uint32_t base = 0x02BB14 + 0x50 * k;
+        SCOPED_TRACE(int(d));
+        SyntheticRom rom = flyer_rom({base, base + 0x20, base + 0x38});
+        rom.put32(state_table + 0x34, base + 0x20);
+        rom.put16(0x02BDAE, 0x0033);
+        rom.put32(0x02BE2A, 0x060000).put16(0x060000, 0x1234);
+        rom.put32(0x02BDD2 + 4 * k, 0x11110000 + k);
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        struct Case {
+            const char* what;
+            uint16_t state;
+            int frames;
+            uint16_t want_state, want_timer;
+        } cases[] = {{"delayed, seventh frame", 0, 7, 0, 0},
+                     {"delayed, eighth frame", 0, 8, 0x24, 48},
+                     {"straight", 0x34, 1, 0x54, 64},
+                     {"course", 8, 1, 0x80, 48}};
+        for (const Case& c : cases) {
+            h.ram.fill(own, 0x60, 0);
+            put_flyer(h.ram, own, 0x100, c.state);
+            h.ram.w8(own + 0x30, 7);
+            for (int f = 0; f < c.frames; ++f) run_flyer(own);
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.want_state) << c.what;
+            EXPECT_EQ(h.ram.r16(own + 0x36), c.want_timer) << c.what;
+            EXPECT_EQ(h.ram.r8(own + slot::heading), c.want_state ? d : 0) << c.what;
+        }
+        EXPECT_EQ(h.ram.r32(own + 0x40), 0x11110000 + k); // the course's record
+        put_flyer(h.ram, own, 0x100, 0x34);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x1234);
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 9);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w8(own + 0x30, 0);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x33); // round 0's word
+    }
+}
+
 // A chain entered at its entry state: launch, bounce at a wall, end.
 TEST(HomingFlyer, ChainFromItsEntryMakesTwoSegments) {
     SyntheticRom rom = flyer_rom({0x02B35A, 0x02B36C, 0x02B444, 0x02B50E});
