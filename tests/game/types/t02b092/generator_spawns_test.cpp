@@ -141,23 +141,30 @@ TEST(EnemyGeneratorSpawns, LastTwoMembersSpawnBeforeCounting) {
 }
 
 TEST(EnemyGeneratorSpawns, PairSpawnerMovesOnEvenWithAFullPool) {
-    for (uint16_t pool : {40, 0}) {
-        SyntheticRom rom = spawner_rom(0, 0x02C8B4, pool ? pool : 1);
-        RoutineHarness h(rom);
-        if (!pool) h.ram.w16(pool_slot(0), 0x0008);
-        put_generator(h.ram, 0);
-        h.ram.w16(own + slot::y, 0x0100);
-        run_generator(own);
-        EXPECT_EQ(h.ram.r16(own + slot::state), 0x94);
-        EXPECT_EQ(h.ram.r16(own + 0x32), 1);
-        EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x60);
-        if (pool) {
-            uint32_t first = pool_slot(39), second = pool_slot(0);
-            EXPECT_EQ(h.ram.r16(first + slot::state), 4);
-            EXPECT_EQ(h.ram.r32(first + slot::link), own);
-            EXPECT_EQ(h.ram.r16(second + slot::state), 4);
-            EXPECT_EQ(h.ram.r32(second + slot::link), own);
-            EXPECT_EQ(h.ram.r16(second + slot::y), 0x0140);
+    const struct Pair {
+        uint32_t routine;
+        uint16_t next, child_state;
+    } pairs[] = {{0x02C8B4, 0x94, 4}, {0x02CA10, 0xA4, 8}, {0x02CB90, 0xB4, 12}};
+    for (const Pair& p : pairs) {
+        for (uint16_t pool : {40, 0}) {
+            SCOPED_TRACE(testing::Message() << std::hex << p.routine << " pool " << pool);
+            SyntheticRom rom = spawner_rom(0, p.routine, pool ? pool : 1);
+            RoutineHarness h(rom);
+            if (!pool) h.ram.w16(pool_slot(0), 0x0008);
+            put_generator(h.ram, 0);
+            h.ram.w16(own + slot::y, 0x0100);
+            run_generator(own);
+            EXPECT_EQ(h.ram.r16(own + slot::state), p.next);
+            EXPECT_EQ(h.ram.r16(own + 0x32), 1);
+            EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x60);
+            if (pool) {
+                uint32_t first = pool_slot(39), second = pool_slot(0);
+                EXPECT_EQ(h.ram.r16(first + slot::state), p.child_state);
+                EXPECT_EQ(h.ram.r32(first + slot::link), own);
+                EXPECT_EQ(h.ram.r16(second + slot::state), p.child_state);
+                EXPECT_EQ(h.ram.r32(second + slot::link), own);
+                EXPECT_EQ(h.ram.r16(second + slot::y), 0x0140);
+            }
         }
     }
 }
