@@ -299,6 +299,49 @@ TEST(HomingFlyer, EachDirectionsLaunchesSetTheirHeadingAndNextState) {
     }
 }
 
+TEST(HomingFlyer, VariantTwoSetUpHomesFromItsHeadingWithItsTimers) {
+    SyntheticRom rom = flyer_rom({0x02B594});
+    RoutineHarness h(rom);
+    h.ram.w16(cam::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::heading, 0x30);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r8(own + 0x41), 0x30);
+    EXPECT_EQ(h.ram.r8(own + 0x40), 0x60);
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 6);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 39);
+    EXPECT_EQ(h.ram.r16(own + 0x34), 3);
+}
+
+// The two end routines free the slot: the end animation when its list restarts, the heading
+// end when its byte count runs out (count 2: on the third frame).
+TEST(HomingFlyer, EndRoutinesFreeTheSlotAtTheirEnd) {
+    {
+        SyntheticRom rom = flyer_rom({0x02B2A4});
+        rom.put16(0x02B2B8, 0x0B11).put16(0x02B2BA, 0x0B12).put16(0x02B2BC, 0);
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type); // the list plays first
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0B11);
+        for (int f = 2; f <= 4 && h.ram.r16(own) != 0; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+    }
+    {
+        SyntheticRom rom = flyer_rom({0x02B656});
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w8(own + 0x35, 2);
+        for (int f = 1; f <= 2; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+    }
+}
+
 // A chain entered at its entry state: launch, bounce at a wall, end.
 TEST(HomingFlyer, ChainFromItsEntryMakesTwoSegments) {
     SyntheticRom rom = flyer_rom({0x02B35A, 0x02B36C, 0x02B444, 0x02B50E});
