@@ -342,6 +342,43 @@ TEST(HomingFlyer, EndRoutinesFreeTheSlotAtTheirEnd) {
     }
 }
 
+TEST(HomingFlyer, StraightProbeLaunchLoadsItsEndTimerAndMovesOn) {
+    SyntheticRom rom = flyer_rom({0x02B744});
+    RoutineHarness h(rom);
+    h.ram.w16(cam::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::heading, 0x40);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x24);
+    EXPECT_EQ(h.ram.r16(own + 0x36), 128);
+    EXPECT_NE(h.ram.r32(own + slot::vel_x) | h.ram.r32(own + slot::vel_y), 0u); // it moves
+}
+
+// The blink end and the last sprite count word +0x36 down and free the slot when it runs out:
+// from 3 on the 4th frame, from 1 on the 2nd.
+TEST(HomingFlyer, CountedEndsFreeTheSlotWhenTheirCountRunsOut) {
+    const struct Case {
+        uint32_t routine;
+        uint16_t count;
+        int frees_on;
+        uint16_t sprite;
+    } cases[] = {{0x02BEE8, 3, 4, 0x0777}, {0x02BEE8, 1, 2, 0x0777}, {0x02BF50, 1, 2, 903}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.count);
+        SyntheticRom rom = flyer_rom({c.routine});
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(own + slot::sprite_code, 0x0777);
+        h.ram.w16(own + 0x36, c.count);
+        for (int f = 1; f < c.frees_on; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.sprite);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+    }
+}
+
 // A chain entered at its entry state: launch, bounce at a wall, end.
 TEST(HomingFlyer, ChainFromItsEntryMakesTwoSegments) {
     SyntheticRom rom = flyer_rom({0x02B35A, 0x02B36C, 0x02B444, 0x02B50E});
