@@ -254,6 +254,131 @@ TEST(HomingFlyer, DelayedVariantSetsOffOnItsEighthFrame) {
     EXPECT_EQ(h.ram.r16(own + 0x36), 48);
 }
 
+// Every direction's three launch routines, each at its own address: the delayed one sets off on
+// its eighth frame (not its seventh) into 0x24, the straight one into 0x54 with the sprite of
+// the state that ran it, the course one into 0x80 with its direction's record.
+TEST(HomingFlyer, EachDirectionsLaunchesSetTheirHeadingAndNextState) {
+    for (uint32_t k = 0; k < 8; ++k) {
+        const uint8_t d = uint8_t(0x20 * k);
+        const uint32_t base = 0x02BB14 + 0x50 * k;
+        SCOPED_TRACE(int(d));
+        SyntheticRom rom = flyer_rom({base, base + 0x20, base + 0x38});
+        rom.put32(state_table + 0x34, base + 0x20);
+        rom.put16(0x02BDAE, 0x0033);
+        rom.put32(0x02BE2A, 0x060000).put16(0x060000, 0x1234);
+        rom.put32(0x02BDD2 + 4 * k, 0x11110000 + k);
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        struct Case {
+            const char* what;
+            uint16_t state;
+            int frames;
+            uint16_t want_state, want_timer;
+        } cases[] = {{"delayed, seventh frame", 0, 7, 0, 0},
+                     {"delayed, eighth frame", 0, 8, 0x24, 48},
+                     {"straight", 0x34, 1, 0x54, 64},
+                     {"course", 8, 1, 0x80, 48}};
+        for (const Case& c : cases) {
+            h.ram.fill(own, 0x60, 0);
+            put_flyer(h.ram, own, 0x100, c.state);
+            h.ram.w8(own + 0x30, 7);
+            for (int f = 0; f < c.frames; ++f) run_flyer(own);
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.want_state) << c.what;
+            EXPECT_EQ(h.ram.r16(own + 0x36), c.want_timer) << c.what;
+            EXPECT_EQ(h.ram.r8(own + slot::heading), c.want_state ? d : 0) << c.what;
+        }
+        EXPECT_EQ(h.ram.r32(own + 0x40), 0x11110000 + k); // the course's record
+        put_flyer(h.ram, own, 0x100, 0x34);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x1234);
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 9);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w8(own + 0x30, 0);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x33); // round 0's word
+    }
+}
+
+TEST(HomingFlyer, VariantTwoSetUpHomesFromItsHeadingWithItsTimers) {
+    SyntheticRom rom = flyer_rom({0x02B594});
+    RoutineHarness h(rom);
+    h.ram.w16(cam::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::heading, 0x30);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r8(own + 0x41), 0x30);
+    EXPECT_EQ(h.ram.r8(own + 0x40), 0x60);
+    EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 6);
+    EXPECT_EQ(h.ram.r16(own + 0x30), 39);
+    EXPECT_EQ(h.ram.r16(own + 0x34), 3);
+}
+
+// The two end routines free the slot: the end animation when its list restarts, the heading
+// end when its byte count runs out (count 2: on the third frame).
+TEST(HomingFlyer, EndRoutinesFreeTheSlotAtTheirEnd) {
+    {
+        SyntheticRom rom = flyer_rom({0x02B2A4});
+        rom.put16(0x02B2B8, 0x0B11).put16(0x02B2BA, 0x0B12).put16(0x02B2BC, 0);
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type); // the list plays first
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0B11);
+        for (int f = 2; f <= 4 && h.ram.r16(own) != 0; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+    }
+    {
+        SyntheticRom rom = flyer_rom({0x02B656});
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w8(own + 0x35, 2);
+        for (int f = 1; f <= 2; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+    }
+}
+
+TEST(HomingFlyer, StraightProbeLaunchLoadsItsEndTimerAndMovesOn) {
+    SyntheticRom rom = flyer_rom({0x02B744});
+    RoutineHarness h(rom);
+    h.ram.w16(cam::view_centre_x, 0x100);
+    put_flyer(h.ram, own, 0x100, 0);
+    h.ram.w8(own + slot::heading, 0x40);
+    run_flyer(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x24);
+    EXPECT_EQ(h.ram.r16(own + 0x36), 128);
+    EXPECT_NE(h.ram.r32(own + slot::vel_x) | h.ram.r32(own + slot::vel_y), 0u); // it moves
+}
+
+// The blink end and the last sprite count word +0x36 down and free the slot when it runs out:
+// from 3 on the 4th frame, from 1 on the 2nd.
+TEST(HomingFlyer, CountedEndsFreeTheSlotWhenTheirCountRunsOut) {
+    const struct Case {
+        uint32_t routine;
+        uint16_t count;
+        int frees_on;
+        uint16_t sprite;
+    } cases[] = {{0x02BEE8, 3, 4, 0x0777}, {0x02BEE8, 1, 2, 0x0777}, {0x02BF50, 1, 2, 903}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.count);
+        SyntheticRom rom = flyer_rom({c.routine});
+        RoutineHarness h(rom);
+        h.ram.w16(cam::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(own + slot::sprite_code, 0x0777);
+        h.ram.w16(own + 0x36, c.count);
+        for (int f = 1; f < c.frees_on; ++f) run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), flyer_type);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.sprite);
+        run_flyer(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+    }
+}
+
 // A chain entered at its entry state: launch, bounce at a wall, end.
 TEST(HomingFlyer, ChainFromItsEntryMakesTwoSegments) {
     SyntheticRom rom = flyer_rom({0x02B35A, 0x02B36C, 0x02B444, 0x02B50E});

@@ -38,14 +38,22 @@ TEST(EnemyGeneratorSpawns, TwoBurstsComeOnRunsOneSixtySixAndOneThirtyOneThenTheE
 }
 
 TEST(EnemyGeneratorSpawns, ZeroLinkReadsTheProgramByteAt44) {
-    SyntheticRom rom = spawner_rom(0, 0x02D546);
-    rom.put8(0x000044, 0x01);
-    RoutineHarness h(rom);
-    put_generator(h.ram, 0);
-    h.ram.w8(own + slot::hit_points, 1);
-    run_generator(own);
-    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x29C0, 0x30C0}));
-    EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), 0x10C);
+    const struct Case {
+        uint32_t routine;
+        uint16_t first_state, second_state;
+    } cases[] = {{0x02D546, 12, 0x10C}, {0x02D5B6, 16, 0x110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        SyntheticRom rom = spawner_rom(0, c.routine);
+        rom.put8(0x000044, 0x01);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0);
+        h.ram.w8(own + slot::hit_points, 1);
+        run_generator(own);
+        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x29C0, 0x30C0}));
+        EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), c.first_state);
+        EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), c.second_state);
+    }
 }
 
 TEST(EnemyGeneratorSpawns, ShortPoolLosesTheBurst) {
@@ -112,52 +120,73 @@ TEST(EnemyGeneratorSpawns, BitMembersChooseByTheirOwnBit) {
 }
 
 TEST(EnemyGeneratorSpawns, BigEnemyGateEndsWithoutTheTimer) {
-    SyntheticRom rom = spawner_rom(0, 0x02D626);
-    RoutineHarness h(rom);
-    put_generator(h.ram, 0);
-    h.ram.w16(own + 0x36, 30);
-    h.ram.w8(0xFEC070, 0);
-    run_generator(own);
-    EXPECT_EQ(h.ram.r16(own), 0);
-    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x3380}));
-    EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), 0x28);
+    const struct Case {
+        uint32_t routine;
+        uint16_t end_record, end_state;
+    } cases[] = {{0x02D626, 0x3380, 0x28}, {0x02D6A0, 0x3390, 0x2C}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        SyntheticRom rom = spawner_rom(0, c.routine);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0);
+        h.ram.w16(own + 0x36, 30);
+        h.ram.w8(0xFEC070, 0);
+        run_generator(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{c.end_record}));
+        EXPECT_EQ(h.ram.r16(pool_slot(39) + slot::state), c.end_state);
+    }
 }
 
 TEST(EnemyGeneratorSpawns, LastTwoMembersSpawnBeforeCounting) {
-    SyntheticRom rom = spawner_rom(0, 0x02D9D2);
-    RoutineHarness h(rom);
-    put_generator(h.ram, 0);
-    h.ram.w8(own + slot::hit_points, 0);
-    h.ram.w16(0xFEC5BE, 1183);
-    run_generator(own);
-    EXPECT_EQ(spawned(40), (std::vector<uint16_t>{0x2940, 0x29C0, 0x28C0}));
-    EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), 0x20);
-    EXPECT_EQ(h.ram.r16(own), 0);
-    put_generator(h.ram, 0);
-    h.ram.w16(0xFEC5BE, 1184);
-    run_generator(own);
-    EXPECT_EQ(h.ram.r16(own), 0);
-    EXPECT_EQ(live_in_pool(40), 3u);
+    const struct Case {
+        uint32_t routine;
+        uint16_t first, state, last;
+    } cases[] = {{0x02D968, 0x2930, 0x1C, 0x28B0}, {0x02D9D2, 0x2940, 0x20, 0x28C0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        SyntheticRom rom = spawner_rom(0, c.routine);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0);
+        h.ram.w8(own + slot::hit_points, 0);
+        h.ram.w16(0xFEC5BE, 1183);
+        run_generator(own);
+        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{c.first, 0x29C0, c.last}));
+        EXPECT_EQ(h.ram.r16(pool_slot(38) + slot::state), c.state);
+        EXPECT_EQ(h.ram.r16(own), 0);
+        put_generator(h.ram, 0);
+        h.ram.w16(0xFEC5BE, 1184);
+        run_generator(own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+        EXPECT_EQ(live_in_pool(40), 3u);
+    }
 }
 
 TEST(EnemyGeneratorSpawns, PairSpawnerMovesOnEvenWithAFullPool) {
-    for (uint16_t pool : {40, 0}) {
-        SyntheticRom rom = spawner_rom(0, 0x02C8B4, pool ? pool : 1);
-        RoutineHarness h(rom);
-        if (!pool) h.ram.w16(pool_slot(0), 0x0008);
-        put_generator(h.ram, 0);
-        h.ram.w16(own + slot::y, 0x0100);
-        run_generator(own);
-        EXPECT_EQ(h.ram.r16(own + slot::state), 0x94);
-        EXPECT_EQ(h.ram.r16(own + 0x32), 1);
-        EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x60);
-        if (pool) {
-            uint32_t first = pool_slot(39), second = pool_slot(0);
-            EXPECT_EQ(h.ram.r16(first + slot::state), 4);
-            EXPECT_EQ(h.ram.r32(first + slot::link), own);
-            EXPECT_EQ(h.ram.r16(second + slot::state), 4);
-            EXPECT_EQ(h.ram.r32(second + slot::link), own);
-            EXPECT_EQ(h.ram.r16(second + slot::y), 0x0140);
+    const struct Pair {
+        uint32_t routine;
+        uint16_t next, child_state;
+    } pairs[] = {{0x02C8B4, 0x94, 4}, {0x02CA10, 0xA4, 8}, {0x02CB90, 0xB4, 12}};
+    for (const Pair& p : pairs) {
+        for (uint16_t pool : {40, 0}) {
+            SCOPED_TRACE(testing::Message() << std::hex << p.routine << " pool " << pool);
+            SyntheticRom rom = spawner_rom(0, p.routine, pool ? pool : 1);
+            RoutineHarness h(rom);
+            if (!pool) h.ram.w16(pool_slot(0), 0x0008);
+            put_generator(h.ram, 0);
+            h.ram.w16(own + slot::y, 0x0100);
+            run_generator(own);
+            EXPECT_EQ(h.ram.r16(own + slot::state), p.next);
+            EXPECT_EQ(h.ram.r16(own + 0x32), 1);
+            EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x60);
+            if (pool) {
+                uint32_t first = pool_slot(39), second = pool_slot(0);
+                EXPECT_EQ(h.ram.r16(first + slot::state), p.child_state);
+                EXPECT_EQ(h.ram.r32(first + slot::link), own);
+                EXPECT_EQ(h.ram.r16(second + slot::state), p.child_state);
+                EXPECT_EQ(h.ram.r32(second + slot::link), own);
+                EXPECT_EQ(h.ram.r16(second + slot::y), 0x0140);
+            }
         }
     }
 }

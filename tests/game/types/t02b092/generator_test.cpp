@@ -81,6 +81,30 @@ TEST(EnemyGenerator, HandlerStatesWriteTheirFields) {
 }
 
 
+// Each tile-block state draws its own block of the playfield list and moves eight entries on.
+TEST(EnemyGenerator, EachTileBlockStateDrawsItsBlock) {
+    const struct Case {
+        uint32_t routine, block;
+    } cases[] = {{0x02C506, 4}, {0x02C516, 8}, {0x02C526, 16}, {0x02C536, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        SyntheticRom rom = generator_rom({{0x10, c.routine}});
+        for (uint32_t b : {4u, 8u, 12u, 16u}) { // block b: one tile 0xBE00 + b at offset 2b
+            const uint32_t data = 0x60000 + 0x100 * b;
+            rom.put32(0x003798 + b, data);
+            rom.put8(data, 1).put8(data + 1, 1).put32(data + 2, data + 0x10);
+            rom.put16(data + 6, uint16_t(2 * b)).put16(data + 0x10, uint16_t(0xBE00 + b));
+        }
+        RoutineHarness h(rom);
+        for (uint32_t b : {4u, 8u, 12u, 16u}) bus_write16(0x202000 + 2 * b, 0);
+        put_generator(h.ram, 0x10);
+        run_generator(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x30);
+        for (uint32_t b : {4u, 8u, 12u, 16u})
+            EXPECT_EQ(bus_read16(0x202000 + 2 * b), b == c.block ? 0xBE00 + b : 0) << b;
+    }
+}
+
 // --- palette blinks and one-shot lists -------------------------------------------------------
 
 TEST(EnemyGenerator, EveryPaletteBlinkSetUpWritesItsCountStateAndGroup) {

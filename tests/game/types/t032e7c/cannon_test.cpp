@@ -1,8 +1,10 @@
-// The layer boss's cannon: its test for a player in line, the charge, the shot, the recoil and
-// the return.
+// The layer boss's cannon: its first states, its test for a player in line, the charge, the
+// shot and the immediate shot, the recoil and the return, the break-up and its last state.
 #include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
 #include "tests/game/types/t032e7c/body_fixture.h"
+
+#include <algorithm>
 
 using namespace t032e7c_test;
 using namespace t032e7c_body;
@@ -109,6 +111,110 @@ TEST_F(LayerBossTest, CannonForcedShotTestTakesItsComparesTimes) {
         EXPECT_EQ(h.cycles() - first, c.extra) << c.boss_state;
         EXPECT_EQ(h.ram.r16(cannon + slot::state), 12) << c.boss_state;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The blasts the cannon made (record, x, y), in one order whatever slots the pool gave them.
+struct Blast {
+    uint16_t record, x, y;
+    auto operator<=>(const Blast&) const = default;
+};
+std::vector<Blast> blasts() {
+    std::vector<Blast> v;
+    for (uint32_t i = 0; i < 16; ++i) {
+        uint32_t s = pool_slot(i);
+        if (ram_read16(s) == 0) continue;
+        v.push_back({ram_read16(s + slot::sprite_code), ram_read16(s + slot::x),
+                     ram_read16(s + slot::y)});
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+std::vector<Blast> sorted(std::vector<Blast> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST_F(LayerBossTest, CannonsFirstStatesStepOnToTheWaitForTheController) {
+    const struct Case {
+        uint16_t state, next;
+    } cases[] = {{0, 4}, {4, 8}, {8, 8}};
+    for (const Case& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(cannon + slot::state, c.state);
+        run<layer_boss_companion_0343C6_update>(cannon);
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), c.next) << c.state;
+    }
+}
+
+TEST_F(LayerBossTest, CannonBreaksUpInThreeWavesFourFramesApart) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    h.ram.w16(cannon + slot::state, 0x20);
+    h.ram.w16(cannon + slot::x, 0x400);
+    h.ram.w16(cannon + slot::y, 0x600);
+    h.ram.w16(cannon + 0x40, 0xFFFF);
+    run<layer_boss_companion_0343C6_update>(cannon);
+    EXPECT_EQ(h.ram.r16(cannon + slot::state), 0x24);
+    const std::vector<Blast> first = {{0x3AD0, 0x400, 0x600 - 120}, {0x3AC0, 0x400, 0x600 - 120},
+                                      {0x3AD0, 0x400 - 8, 0x600 - 96},
+                                      {0x3AC0, 0x400 - 8, 0x600 - 96}};
+    EXPECT_EQ(blasts(), sorted(first));
+    for (uint16_t wave_state : {0x24, 0x28}) {
+        run<layer_boss_companion_0343C6_update>(cannon, 3);
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), wave_state);
+        run<layer_boss_companion_0343C6_update>(cannon); // its 4th frame
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), wave_state + 4);
+    }
+    std::vector<Blast> all = first;
+    for (Blast more : std::initializer_list<Blast>{
+             {0x3AD0, 0x400 + 8, 0x600 - 72}, {0x3AC0, 0x400 + 8, 0x600 - 72},
+             {0x3AD0, 0x400 - 8, 0x600 - 48}, {0x3AC0, 0x400 - 8, 0x600 - 48},
+             {0x3AD0, 0x400 + 8, 0x600 - 24}, {0x3AC0, 0x400 + 8, 0x600 - 24}})
+        all.push_back(more);
+    EXPECT_EQ(blasts(), sorted(all));
+    EXPECT_EQ(h.ram.r16(cannon + slot::sprite_code), 0x04D9);
+    EXPECT_EQ(h.ram.r16(cannon + 0x40), 0);
+}
+
+TEST_F(LayerBossTest, CannonsImmediateShotGoesBackToWatching) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    start_game(h.ram);
+    h.ram.w16(cannon + slot::state, 24);
+    h.ram.w16(layer_boss_rest_timer, 0x1234);
+    run<layer_boss_companion_0343C6_update>(cannon);
+    EXPECT_EQ(h.ram.r16(cannon + slot::state), 12);
+    EXPECT_EQ(h.ram.r16(cannon + 0x40), 64);
+    uint32_t shot = pool_slot(15), follower = pool_slot(14);
+    EXPECT_EQ(h.ram.r16(shot + slot::sprite_code), 0x2C40);
+    EXPECT_EQ(h.ram.r32(shot + slot::vel_y), 0xFFFC0000u);
+    EXPECT_EQ(h.ram.r16(shot + 0x40), 16);
+    EXPECT_EQ(h.ram.r32(follower + 0x4C), shot);
+    EXPECT_EQ(h.ram.r32(layer_boss_companion_0343C6_child), follower);
+    EXPECT_EQ(h.ram.r16(layer_boss_rest_timer), 0x1234); // not reloaded
+    EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x47}));
+}
+
+TEST_F(LayerBossTest, CannonInItsLastStateSitsOnTheBossKeepingItsFractions) {
+    Body b;
+    RoutineHarness h(b.rom);
+    b.place(h.ram);
+    h.ram.w16(cannon + slot::state, 44);
+    h.ram.w32(cannon + slot::x, 0x01001111);
+    h.ram.w32(cannon + slot::y, 0x02002222);
+    h.ram.w16(layer_boss_last_x, 0x0456);
+    h.ram.w16(layer_boss_last_y, 0x0678);
+    run<layer_boss_companion_0343C6_update>(cannon);
+    EXPECT_EQ(h.ram.r32(cannon + slot::x), 0x04561111u);
+    EXPECT_EQ(h.ram.r32(cannon + slot::y), 0x06782222u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The layer boss's ending machine: hit points by difficulty and players, counted hits with the
 // hit delay, replacement of a destroyed side part (retried on a full pool), the defeat, the
-// blast list and the round end.
+// hit part's damage and the wait for its wreck, the blast list and the round end.
 #include "game/flow/flow.h"
 #include "game/players/player_record.h"
 #include "tests/game/types/t032e7c/fixture.h"
@@ -288,6 +288,70 @@ TEST_F(LayerBossTest, LastStandCountsThroughTheCannonAndDefeatsBelowZero) {
     EXPECT_EQ(h.ram.r8(cannon + slot::sprite_attr), 0x3E);
     EXPECT_EQ(h.ram.r16(layer_boss_state), 20);
     EXPECT_EQ(h.ram.r16(core::boss_gauge_value), 0) << "negative shows as 0";
+}
+
+} // namespace
+
+namespace {
+
+// The hit part's damage in ending state 8: a hit that leaves its hit points at 0x80 or more
+// breaks it up and sends the guns home; a smaller one only counts.
+TEST_F(LayerBossTest, HitPartBreaksUpWhenItsHitPointsTurnNegative) {
+    const struct Case {
+        uint8_t hit_points;
+        bool breaks;
+    } cases[] = {{10, false}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.hit_points));
+        Boss b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram, 8);
+        start_game(h.ram);
+        const uint32_t aa0 = 0xFEE5A0;
+        h.ram.w16(aa0 + slot::handler_id, 0x48);
+        h.ram.w32(own + 0x38, aa0);
+        h.ram.w16(own + 0x4C, 20);
+        h.ram.w8(cannon + slot::hit_points, c.hit_points);
+        h.ram.w32(cannon + slot::hit_partner, hitter);
+        h.ram.w16(gun_1 + 0x40, 5);
+        run<layer_boss_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x4C), 17);
+        EXPECT_EQ(h.ram.r8(cannon + slot::hit_points), uint8_t(c.hit_points - 3));
+        EXPECT_EQ(h.ram.r8(cannon + slot::sprite_attr), 0x3E);
+        EXPECT_EQ(h.ram.r8(aa0 + slot::sprite_attr), 0xDF);
+        EXPECT_EQ(h.ram.r16(cannon + 0x38), 8);
+        EXPECT_EQ(h.ram.r16(layer_boss_state), c.breaks ? 12 : 8);
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), c.breaks ? 0x20 : 0);
+        EXPECT_EQ(h.ram.r16(gun_1 + slot::state), c.breaks ? 4 : 0);
+        EXPECT_EQ(h.ram.r16(gun_1 + 0x40), c.breaks ? 0 : 5);
+        EXPECT_EQ(sounds(0x80 + 0x5F), 1u);
+    }
+}
+
+// Ending state 12 waits for the hit part's state 0x24, then frees the two parts beside it.
+TEST_F(LayerBossTest, WreckWaitFreesTheNeighbourPartsOnceTheHitPartHasBrokenUp) {
+    for (uint16_t hit_state : {0x20, 0x24}) {
+        SCOPED_TRACE(hit_state);
+        const bool done = hit_state == 0x24;
+        Boss b;
+        put_longs(b.rom, 0x032E18 + 0x24, {0x0F0000});
+        RoutineHarness h(b.rom);
+        b.place(h.ram, 12);
+        const uint32_t aa0 = 0xFEE5A0, ac0 = 0xFEE600;
+        for (uint32_t p : {aa0, ac0}) h.ram.w16(p + slot::handler_id, 0x48);
+        h.ram.w32(own + 0x38, aa0);
+        h.ram.w32(own + 0x40, ac0);
+        h.ram.w16(cannon + slot::state, hit_state);
+        h.ram.w16(cam::camera_y, 0x0300);
+        h.ram.w16(layer_boss_min_y, 0x0123);
+        run<layer_boss_update>(own);
+        EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 0);
+        EXPECT_EQ(h.ram.r16(aa0 + slot::handler_id), done ? 0 : 0x48);
+        EXPECT_EQ(h.ram.r16(ac0 + slot::handler_id), done ? 0 : 0x48);
+        EXPECT_EQ(h.ram.r16(own + slot::state), done ? 0x24 : 0x60);
+        EXPECT_EQ(h.ram.r16(layer_boss_min_y), done ? 0x0408 : 0x0123);
+        EXPECT_EQ(h.ram.r16(layer_boss_state), done ? 16 : 12);
+    }
 }
 
 } // namespace

@@ -109,3 +109,44 @@ TEST_F(LayerBossTest, WreckedGunsKeepTheirDrawKeyAsTheirTypeDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// Both guns: the set-up shows list 8's first frame, the wait holds on step number 0 and takes
+// its step's target and step word on any other, and the turn reports in the gun's own half.
+TEST_F(LayerBossTest, EachGunSetsUpWaitsForItsStepAndReportsInItsHalf) {
+    const struct Gun {
+        void (*update)(M68kRegs&);
+        uint32_t target_table;
+        uint16_t ready;
+    } guns[] = {{layer_boss_companion_0341C8_update, 0x034164, 0x00FF},
+                {layer_boss_companion_033F96_update, 0x033F32, 0xFF00}};
+    for (const Gun& g : guns) {
+        SCOPED_TRACE(g.ready);
+        SyntheticRom rom = gun_rom();
+        rom.put16(g.target_table + 4 * 3, 0x0048).put16(g.target_table + 4 * 3 + 2, 0xFFFE);
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x48);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        g.update(regs);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+        EXPECT_EQ(h.ram.r16(own + 0x44), 8);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x200);
+        for (uint16_t step : {0, 3}) {
+            regs.a[0] = own;
+            h.ram.w16(own + 0x40, step);
+            g.update(regs);
+            EXPECT_EQ(h.ram.r16(own + slot::state), step ? 8 : 4) << step;
+            EXPECT_EQ(h.ram.r16(own + 0x42), step ? 0x48 : 0) << step;
+            EXPECT_EQ(h.ram.r16(own + 0x46), step ? 0xFFFE : 0) << step;
+        }
+        h.ram.w8(own + slot::heading, 0x48);
+        regs.a[0] = own;
+        g.update(regs);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 12);
+        EXPECT_EQ(h.ram.r16(layer_boss_guns_ready), g.ready);
+    }
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 // The layer boss controller's entrance (the wait for the script's end, the movement box, the
 // vertical-blank requests, layer 2's own scroll, the 49-, 129- and 32-frame waits and the
-// parts' start with the pattern timer) and its movement patterns B, C and D, run through the
+// parts' start with the pattern timer) and its movement patterns A, B, C and D, run through the
 // controller's frame.
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
@@ -165,8 +165,19 @@ struct PatternCase {
 
 constexpr uint16_t kept = 0x1234; // the rest and pattern timers' value before the frame
 
-TEST_F(LayerBossTest, PatternsBCAndDChooseTheirStepsByLimitTimeOutAndTimer) {
+TEST_F(LayerBossTest, PatternsABCAndDChooseTheirStepsByLimitTimeOutAndTimer) {
     const PatternCase cases[] = {
+        // pattern A
+        {"A start right", 36, 0, 0, 0, 0, 44, 10, 0x7FFF, kept},
+        {"A start left", 36, -1, 0, 0, 0, 40, 6, 0x7FFF, kept},
+        {"A1 time-out", 40, 0, 192, 0x08, 0, 48, no_step, kept, kept},
+        {"A1 min_y", 40, 0, 0, 0x09, 0, 48, no_step, kept, kept},
+        {"A1 max_x", 40, 0, 0, 0x08, 0, 44, 10, kept, kept},
+        {"A1 other limits", 40, 0, 0, 0x06, 0, 40, no_step, kept, kept},
+        {"A2 time-out", 44, 0, 192, 0x04, 0, 48, no_step, kept, kept},
+        {"A2 min_y", 44, 0, 0, 0x05, 0, 48, no_step, kept, kept},
+        {"A2 min_x", 44, 0, 0, 0x04, 0, 40, 6, kept, kept},
+        {"A2 other limits", 44, 0, 0, 0x0A, 0, 44, no_step, kept, kept},
         // pattern B
         {"B start right", 48, 0, 0, 0, 0, 56, 14, kept, kept},
         {"B start left", 48, -1, 0, 0, 0, 52, 2, kept, kept},
