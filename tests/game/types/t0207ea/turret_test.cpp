@@ -11,6 +11,7 @@ constexpr uint32_t variant_table = 0x02278E;
 constexpr uint32_t modes_a = 0x0227CE;
 constexpr uint32_t modes_b = 0x022812;
 constexpr uint32_t aim_a_steps = 0x022892;
+constexpr uint32_t aim_b_steps = 0x0228CA;
 constexpr uint32_t pattern_a_steps = 0x022902;
 constexpr uint32_t hit_mode_table = 0x02261C;
 constexpr uint32_t marked_spawn_table = 0x0226B4;
@@ -35,7 +36,7 @@ struct TurretRom : FamilyRom {
         for (uint32_t s = 0; s < 8; ++s) {
             rom.put32(aim_a_steps + 4 * s, nothing);
             rom.put32(pattern_a_steps + 4 * s, nothing);
-            rom.put32(0x0228CA + 4 * s, nothing);
+            rom.put32(aim_b_steps + 4 * s, nothing);
         }
         for (uint32_t h = 0; h < 256; ++h) rom.put8(hit_mode_table + h, uint8_t(h ^ 0x5A));
         record(wreck_record);
@@ -383,29 +384,39 @@ TEST(TurretSteps, FireOnlyWhileDrawnAndWithAFreeSlot) {
     }
 }
 
+// The aim cycle of each variant: the check jumps to step 4 on a match; the fixed turn goes down
+// for variant A and up for variant B, both from the facing copy, then the mode switch.
 TEST(TurretSteps, AimCheckJumpsToFourAndTurnWithSwitchRestartsInTheChosenMode) {
-    TurretRom r;
-    r.step(aim_a_steps, 0, 0x022BCE);
-    r.step(aim_a_steps, 1, 0x022BF0);
-    FamilyTest t(r);
-    put_turret(t.h.ram, 1);
-    t.h.ram.w8(turret + aim::facing, 6);
-    t.h.ram.w8(turret + aim::target_facing, 6);
-    t.frame();
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 4);
-    put_turret(t.h.ram, 1);
-    t.h.ram.w8(turret + aim::target_facing, 6);
-    t.h.ram.w8(turret + aim::facing_copy, 0);
-    t.h.ram.w8(turret + aim::turret_next_mode, 2);
-    t.h.ram.w8(turret + aim::turret_wait, 9);
-    t.frame(); // no match: step 1
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 1);
-    t.frame(); // turn down from the copy, then the switch
-    EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 15);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_mode), 2);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_next_mode), 1);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 0);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_wait), 0);
+    struct Case {
+        uint8_t variant;
+        uint32_t steps, turn;
+        uint8_t turned;
+    } cases[] = {{0, aim_a_steps, 0x022BF0, 15}, {1, aim_b_steps, 0x022C06, 1}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        r.step(c.steps, 0, 0x022BCE);
+        r.step(c.steps, 1, c.turn);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 1, 10, c.variant);
+        t.h.ram.w8(turret + aim::facing, 6);
+        t.h.ram.w8(turret + aim::target_facing, 6);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 4);
+        put_turret(t.h.ram, 1, 10, c.variant);
+        t.h.ram.w8(turret + aim::target_facing, 6);
+        t.h.ram.w8(turret + aim::facing_copy, 0);
+        t.h.ram.w8(turret + aim::turret_next_mode, 2);
+        t.h.ram.w8(turret + aim::turret_wait, 9);
+        t.frame(); // no match: step 1
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 1);
+        t.frame(); // the fixed turn from the copy, then the switch
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), c.turned);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_mode), 2);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_next_mode), 1);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 0);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_wait), 0);
+    }
 }
 
 TEST(TurretSteps, TrackingTurnsOneFacingPerFrameUntilItMatches) {
