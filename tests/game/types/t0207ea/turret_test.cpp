@@ -419,30 +419,77 @@ TEST(TurretSteps, AimCheckJumpsToFourAndTurnWithSwitchRestartsInTheChosenMode) {
     }
 }
 
-TEST(TurretSteps, TrackingTurnsOneFacingPerFrameUntilItMatches) {
-    TurretRom r;
-    for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, 10); // every angle: facing 10
-    r.step(pattern_a_steps, 0, 0x022B82);
-    FamilyTest t(r);
-    put_turret(t.h.ram, 2);
-    t.h.ram.w8(turret + aim::facing, 3);
-    EXPECT_EQ(frames_on_step(t, 0, 20), 8) << "seven turns, then the match";
-    EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 10);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 10);
+// The aim cycle's first two steps of each variant: the nearest player, then its facing.
+TEST(TurretSteps, AimCycleChoosesThePlayerThenAimsAtIt) {
+    struct Case {
+        uint8_t variant;
+        uint32_t steps;
+    } cases[] = {{0, aim_a_steps}, {1, aim_b_steps}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, 10); // facing 10
+        r.step(c.steps, 0, 0x022BAA);
+        r.step(c.steps, 1, 0x022BBC);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 1, 10, c.variant);
+        t.h.ram.w8(players::active_players_mask, 2); // player 2 alone
+        t.h.ram.w16(0xFEC680 + slot::handler_id, 8);
+        t.h.ram.w16(0xFEC680 + slot::x, 210);
+        t.h.ram.w16(0xFEC680 + slot::y, 500);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 1);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_player), 8);
+        EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC680u);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 0);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 2);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 10);
+    }
 }
 
+TEST(TurretSteps, TrackingTurnsOneFacingPerFrameUntilItMatches) {
+    struct Case {
+        uint8_t variant;
+        uint32_t modes, pattern, steps;
+    } cases[] = {{0, modes_a, 0x0228E2, pattern_a_steps}, {1, modes_b, 0x02294E, 0x02296E}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, 10); // facing 10
+        r.rom.put32(c.modes + 8, c.pattern);
+        r.step(c.steps, 0, 0x022B82);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 2, 10, c.variant);
+        t.h.ram.w8(turret + aim::facing, 3);
+        EXPECT_EQ(frames_on_step(t, 0, 20), 8) << "seven turns, then the match";
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 10);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 10);
+    }
+}
+
+// The spin turns up for variant A and down for variant B, one facing a frame, from the copy.
 TEST(TurretSteps, ClicksSoundOnceForEveryTurn) {
-    TurretRom r;
-    r.rom.put32(modes_a + 12, 0x0229BA);
-    r.step(0x0229DA, 0, 0x022C62);
-    r.step(0x0229DA, 1, 0x022C62);
-    r.step(0x0229DA, 2, 0x022C4E);
-    FamilyTest t(r);
-    put_turret(t.h.ram, 3);
-    t.frames(3);
-    EXPECT_EQ(sounds(0x41), 2u);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 3);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 3);
+    struct Case {
+        uint8_t variant;
+        uint32_t modes, spin, steps, click, turn;
+        uint8_t facing;
+    } cases[] = {{0, modes_a, 0x0229BA, 0x0229DA, 0x022C62, 0x022C4E, 3},
+                 {1, modes_b, 0x022A9E, 0x022ABE, 0x022C30, 0x022C1C, 13}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        r.rom.put32(c.modes + 12, c.spin);
+        r.step(c.steps, 0, c.click);
+        r.step(c.steps, 1, c.click);
+        r.step(c.steps, 2, c.turn);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 3, 10, c.variant);
+        t.frames(3);
+        EXPECT_EQ(sounds(0x41), 2u);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), c.facing);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 3);
+    }
 }
 
 } // namespace
