@@ -266,6 +266,33 @@ TEST_F(HomingTest, ALaunchFliesAlongItsHitPointsAtTheBoostedSpeed) {
     EXPECT_EQ(h.ram.r32(own + slot::vel_x), x_of(0x40) * 1); // scale 6 keeps the entry
 }
 
+// The flight choice leaves at once by the probe result +0x1F; the plain flight moves by its
+// velocity every update and never leaves its state.
+TEST_F(HomingTest, TheFlightChoiceGoesBy0x1FAndThePlainFlightMovesByItsVelocity) {
+    struct Case {
+        uint32_t routine;
+        uint8_t probe;
+        uint16_t state;
+        uint32_t x, y;
+    } cases[] = {{0x069356, 0, 0x40, 400u << 16, 300u << 16},
+                 {0x069356, 0x10, 0x44, 400u << 16, 300u << 16},
+                 {0x06956A, 0, 0x08, (400u << 16) + 2 * 0x18000u, (298u << 16)}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.probe));
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + 0x1F, c.probe);
+        h.ram.w32(own + slot::vel_x, 0x00018000);
+        h.ram.w32(own + slot::vel_y, 0xFFFF0000);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        if (c.routine == 0x06956A) run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r32(own + slot::x), c.x);
+        EXPECT_EQ(h.ram.r32(own + slot::y), c.y);
+    }
+}
+
 TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
     SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
     RoutineHarness h(rom);
