@@ -293,6 +293,41 @@ TEST_F(HomingTest, TheFlightChoiceGoesBy0x1FAndThePlainFlightMovesByItsVelocity)
     }
 }
 
+// The recoil, the turn and the orbit each count a byte down and leave their state in the
+// update that finds it at 0: the third from 2.
+TEST_F(HomingTest, RecoilTurnAndOrbitLeaveWhenTheirCountRunsOut) {
+    struct Case {
+        uint32_t routine, counter;
+        uint16_t state;
+    } cases[] = {{0x06978A, 0x30, 0x10}, {0x0695C4, 0x31, 0x0C}, {0x069922, 0x32, 0x0C}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        enemy(h.ram, 0x08);
+        h.ram.w16(own + 0x30, 0x5555);
+        h.ram.w16(own + 0x32, 0x5555);
+        h.ram.w8(own + 0x45, 0x77);
+        h.ram.w8(own + c.counter, 2);
+        run<homing_enemy_068FC6_update>(own, 2);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+        EXPECT_EQ(h.ram.r8(own + c.counter), 0);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        if (c.routine == 0x06978A) { // words +0x30 and +0x32 cleared
+            EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+            EXPECT_EQ(h.ram.r16(own + 0x32), 0);
+        }
+        if (c.routine == 0x0695C4) {
+            EXPECT_EQ(h.ram.r8(own + 0x31), 15) << "reloaded";
+        }
+        if (c.routine == 0x069922) { // the orbit angle and word +0x30 cleared
+            EXPECT_EQ(h.ram.r8(own + 0x45), 0);
+            EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+        }
+    }
+}
+
 TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
     SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
     RoutineHarness h(rom);
