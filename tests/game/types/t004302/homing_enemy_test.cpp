@@ -328,6 +328,51 @@ TEST_F(HomingTest, RecoilTurnAndOrbitLeaveWhenTheirCountRunsOut) {
     }
 }
 
+// The turn animations leave when their list (heading 0: its first) starts over in this
+// update: the first one state on, the second for 0x10 from orbit angle 0.
+TEST_F(HomingTest, TurnAnimationsLeaveWhenTheirListStartsOver) {
+    struct Case {
+        uint32_t routine, list;
+        bool ends;
+        uint16_t state;
+        uint8_t angle;
+    } cases[] = {{0x0697BC, 0x0697EC, true, 0x0C, 0x77}, {0x0697BC, 0x0697EC, false, 0x08, 0x77},
+                 {0x06986C, 0x0698A2, true, 0x10, 0x00}, {0x06986C, 0x0698A2, false, 0x08, 0x77}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        rom.put16(c.list, 0x0C01).put16(c.list + 2, 0x0C02).put16(c.list + 4, 0);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.ends);
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + slot::heading, 0);
+        h.ram.w8(own + 0x45, 0x77);
+        h.ram.w8(own + 0x4E, 0);
+        h.ram.w8(own + 0x4F, c.ends ? 4 : 2);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        EXPECT_EQ(h.ram.r8(own + 0x45), c.angle);
+    }
+}
+
+// The glide ends (state 0x10) once the anchor is within 31 of its target on both axes, after
+// the slow hover has eased it by 1/32 of its distance: 32 pixels become 31, 33 stay 32.
+TEST_F(HomingTest, TheGlideEndsWithTheAnchorWithin31OfItsTarget) {
+    struct Case {
+        uint16_t target_x, target_y;
+        bool ends;
+    } cases[] = {{432, 276, true}, {400, 308, true}, {433, 276, false}, {400, 309, false}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, 0x069580}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << c.target_x << " " << c.target_y);
+        enemy(h.ram, 0x08);
+        h.ram.w32(anchor + slot::target_x, uint32_t(c.target_x) << 16);
+        h.ram.w32(anchor + slot::target_y, uint32_t(c.target_y) << 16);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.ends ? 0x10 : 0x08);
+    }
+}
+
 TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
     SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
     RoutineHarness h(rom);
