@@ -373,6 +373,34 @@ TEST_F(HomingTest, TheGlideEndsWithTheAnchorWithin31OfItsTarget) {
     }
 }
 
+// The two fire states leave when their list (the one named for heading 0) starts over: the
+// first for 0x20 with its draw key cleared, the second for 0x10 keyed from y (where the hover
+// left it).
+TEST_F(HomingTest, FireStatesLeaveWhenTheirListStartsOver) {
+    struct Case {
+        uint32_t routine;
+        bool ends;
+        uint16_t state;
+        bool keyed;
+    } cases[] = {{0x06971E, true, 0x20, false}, {0x06971E, false, 0x08, false},
+                 {0x0696FC, true, 0x10, true}, {0x0696FC, false, 0x08, true}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        rom.put32(0x069E64, 0x0B8000);
+        rom.put16(0x0B8000, 0x0C01).put16(0x0B8002, 0x0C02).put16(0x0B8004, 0);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.ends);
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + slot::heading, 0);
+        h.ram.w16(own + slot::draw_key, 0x0FFF);
+        h.ram.w8(own + 0x4E, 0);
+        h.ram.w8(own + 0x4F, c.ends ? 4 : 2);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.keyed ? h.ram.r16(own + slot::y) : 0);
+    }
+}
+
 TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
     SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
     RoutineHarness h(rom);
