@@ -187,6 +187,8 @@ TEST_F(WaveTest, TimedSpawnersSpawnOncePerPeriodWithTheirChildState) {
     const Case cases[] = {
         {0x06868E, 0x36B0, 0x0004, 32, true},  {0x068778, 0x36C0, 0x003C, 16, false},
         {0x0688AE, 0x30F0, 0x0130, 32, false}, {0x068A24, 0x36B0, 0x0004, 32, true},
+        {0x06880C, 0x30F0, 0x0138, 32, false}, {0x068842, 0x30F0, 0x013C, 32, false},
+        {0x068878, 0x30F0, 0x0140, 32, false}, {0x0688E4, 0x30F0, 0x0134, 32, false},
     };
     for (const Case& c : cases) {
         SyntheticRom rom = generator_rom(c.routine, 32);
@@ -208,15 +210,29 @@ TEST_F(WaveTest, TimedSpawnersSpawnOncePerPeriodWithTheirChildState) {
     }
 }
 
+// The three random spawners wave at once, then reload 33 to 64 runs; 7 free slots, below
+// their threshold of 8, skip the wave.
 TEST_F(WaveTest, RandomPeriodsRunFrom33To64AndAThinPoolSkipsTheWave) {
-    SyntheticRom rom = generator_rom(0x06891A, 16);
-    RoutineHarness h(rom);
-    generator(h.ram);
-    h.ram.w16(core::random_seed, 0);
-    fill_pool(h.ram, 9); // 7 free: below the threshold of 8
-    run<wave_generator_update>(own);
-    EXPECT_EQ(h.ram.r16(own + 0x30), 0x20 + (0x9E29 & 0x1F));
-    EXPECT_EQ(children(16, 0x30F0), 0u);
+    struct Case {
+        uint32_t routine;
+        uint16_t child_state;
+        uint32_t taken;
+    } cases[] = {{0x06891A, 0x010C, 9}, {0x06891A, 0x010C, 8}, {0x06895A, 0x0110, 9},
+                 {0x06895A, 0x0110, 8}, {0x06899A, 0x0144, 9}, {0x06899A, 0x0144, 8}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(c.routine, 16);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.taken);
+        generator(h.ram);
+        h.ram.w16(core::random_seed, 0);
+        fill_pool(h.ram, c.taken);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 0x20 + (0x9E29 & 0x1F));
+        EXPECT_EQ(children(16, 0x30F0), c.taken == 9 ? 0u : 1u);
+        if (c.taken == 8) {
+            EXPECT_EQ(h.ram.r16(child(16, 0x30F0) + slot::state), c.child_state);
+        }
+    }
 }
 
 TEST_F(WaveTest, TheHandlersOwnStates) {
