@@ -320,6 +320,25 @@ TEST_F(WaveTest, TheColumnWaveStartsItsPhasesAndTheStepMovesEveryColumn) {
     EXPECT_EQ(h.ram.r8(wave_row_phases + 24), 0x02); // 0xFE wraps to 0x02
 }
 
+// The flyer's start anchors it where it stands, takes its drift along direction +0x51 at
+// speed 0x58 (half the entry), sets flag bit 4 and moves one state on.
+TEST_F(WaveTest, TheFlyerStartAnchorsItAndSetsItsDrift) {
+    SyntheticRom rom = generator_rom(0x067ED4);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    h.ram.w32(own + slot::x, (500u << 16) + 0x1234);
+    h.ram.w32(own + slot::y, (600u << 16) + 0x5678);
+    h.ram.w8(own + 0x51, 0x40);
+    h.ram.w8(own + slot::flags, 0x01);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r32(own + 0x38), (500u << 16) + 0x1234);
+    EXPECT_EQ(h.ram.r32(own + 0x3C), (600u << 16) + 0x5678);
+    EXPECT_EQ(h.ram.r32(own + 0x40), x_of(0x40) / 2);
+    EXPECT_EQ(h.ram.r32(own + 0x44), y_of(0x40) / 2);
+    EXPECT_EQ(h.ram.r8(own + slot::flags), 0x11);
+}
+
 TEST_F(WaveTest, TheFlyerPicksItsListByTheNearestEighthAndClosesASixteenth) {
     struct Case {
         uint8_t direction;
