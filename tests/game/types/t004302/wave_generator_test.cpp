@@ -339,6 +339,31 @@ TEST_F(WaveTest, TheFlyerStartAnchorsItAndSetsItsDrift) {
     EXPECT_EQ(h.ram.r8(own + slot::flags), 0x11);
 }
 
+// The blink shows the list 0x067E08 while bit 2 of the frame count is set, else 0x067E0E,
+// and keeps its state.
+TEST_F(WaveTest, TheBlinkSwapsItsTwoListsByBit2OfTheFrameCount) {
+    struct Case {
+        uint8_t frame;
+        uint16_t shown, hidden;
+    } cases[] = {{0x04, 0x4011, 0x4022}, {0x07, 0x4011, 0x4022}, {0x00, 0x4022, 0x4011},
+                 {0x0B, 0x4022, 0x4011}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(0x067DE6);
+        family_test::put_palette_lists(rom, {0x00415E, 0x0041F4});
+        rom.put16(0x067E08, 0x4011).put16(0x067E0A, 0);
+        rom.put16(0x067E0E, 0x4022).put16(0x067E10, 0);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(int(c.frame));
+        for (uint32_t a = 0x380400; a < 0x380C00; a += 2) bus_write16(a, 0);
+        generator(h.ram);
+        h.ram.w8(core::vblank_count + 1, c.frame);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(bus_read32(0x380400 + 4 * (c.shown & 0x7F)), 1u << 16 | (c.shown & 0x7F));
+        EXPECT_EQ(bus_read32(0x380400 + 4 * (c.hidden & 0x7F)), 0u);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0);
+    }
+}
+
 TEST_F(WaveTest, TheFlyerPicksItsListByTheNearestEighthAndClosesASixteenth) {
     struct Case {
         uint8_t direction;
