@@ -293,6 +293,37 @@ TEST_F(WaveTest, TheColourTableSetUpReadsByStateAndEndsIn48) {
     EXPECT_EQ(h.ram.r32(own + 0x30), 0x00071234u);
 }
 
+// With bit 1 of the frame count set the cycle shows entry n of its ring of twelve through
+// list 1 and entry n + 1 through list 2, the index wrapping at 24; with it clear, nothing.
+TEST_F(WaveTest, TheColourTableCycleStepsItsRingOnAlternatePairsOfFrames) {
+    struct Case {
+        uint8_t frame;
+        uint16_t index, next, first, second;
+    } cases[] = {{0x02, 0, 2, 0x4010, 0x8011}, {0x07, 22, 0, 0x401B, 0x8010},
+                 {0x01, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(0x0685E6);
+        family_test::put_palette_lists(rom, {0x0041F4});
+        for (uint32_t n = 0; n < 12; ++n) rom.put16(0x0B9000 + 2 * n, uint16_t(0x10 + n));
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << int(c.frame) << " " << c.index);
+        for (uint32_t a = 0x380A00; a < 0x380C00; a += 2) bus_write16(a, 0);
+        generator(h.ram);
+        h.ram.w32(own + 0x30, 0x0B9000);
+        h.ram.w16(own + 0x34, c.index);
+        h.ram.w8(core::vblank_count + 1, c.frame);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x34), c.next);
+        if (c.first == 0) {
+            EXPECT_EQ(bus_read32(0x380A00 + 4 * 0x10), 0u);
+            EXPECT_EQ(bus_read32(0x380A00 + 4 * 0x11), 0u);
+            continue;
+        }
+        EXPECT_TRUE(family_test::palette_hi_shows(c.first));
+        EXPECT_TRUE(family_test::palette_hi_shows(c.second));
+    }
+}
+
 TEST_F(WaveTest, TheColumnWaveStartsItsPhasesAndTheStepMovesEveryColumn) {
     SyntheticRom rom = generator_rom(0x068188);
     put_state(rom, table, 4, 0x0681D2);
