@@ -401,6 +401,22 @@ TEST_F(HomingTest, FireStatesLeaveWhenTheirListStartsOver) {
     }
 }
 
+// The animated flight counts byte +0x30 down and, in the update that finds it at 0, shows
+// the wreck sprite of its heading (0xBA8 for heading 0) and moves one state on.
+TEST_F(HomingTest, TheAnimatedFlightEndsWithTheWreckSpriteWhenItsCountRunsOut) {
+    SyntheticRom rom = enemy_rom({{0x08, 0x06936A}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x08);
+    h.ram.w8(own + slot::heading, 0);
+    h.ram.w8(own + 0x30, 1);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+    EXPECT_NE(h.ram.r16(own + slot::sprite_code), 0x0BA8);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0BA8);
+}
+
 TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
     SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
     RoutineHarness h(rom);
