@@ -103,25 +103,36 @@ TEST_F(PieceTest, TheEndComesSeventeenUpdatesAfterTheReleaseAndCountsOnTheOwner)
     EXPECT_EQ(h.ram.r8(own + slot::flags), slot_flag::drawn);
 }
 
+// Each of the three set-ups, in state 4, 8 and 0x0C of the table, with its own state and
+// piece word.
 TEST_F(PieceTest, ASetUpWaitsToBeDrawnThenCopiesThePool) {
-    SyntheticRom rom = pieces_rom();
-    RoutineHarness h(rom);
-    place(h.ram, own, piece_id, 0, 120, 140);
-    h.ram.w32(own + slot::link, owner);
-    place(h.ram, owner, 0x50);
-    h.ram.w8(owner + slot::hit_points, 9);
-    run<ease_release_004876_update>(own, 3);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0);
-    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x182);
-    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
-    h.ram.w8(own + slot::flags, slot_flag::drawn);
-    run<ease_release_004876_update>(own);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
-    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 9);
-    EXPECT_EQ(h.ram.r16(own + 0x48), 0x40);
-    EXPECT_EQ(h.ram.r16(own + 0x32), 0x28);
-    EXPECT_EQ(h.ram.r16(own + slot::target_x), 120);
-    EXPECT_EQ(h.ram.r16(own + slot::target_y), 140);
+    struct Case {
+        uint32_t routine;
+        uint16_t state, word;
+    } cases[] = {{0x0048AE, 0x10, 0x40}, {0x004910, 0x14, 0x44}, {0x004972, 0x18, 0x48}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = pieces_rom();
+        put_state(rom, table, 4, c.routine);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        place(h.ram, own, piece_id, 4, 120, 140);
+        h.ram.w32(own + slot::link, owner);
+        place(h.ram, owner, 0x50);
+        h.ram.w8(owner + slot::hit_points, 9);
+        run<ease_release_004876_update>(own, 3);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x182);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 0);
+        h.ram.w8(own + slot::flags, slot_flag::drawn);
+        run<ease_release_004876_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 9);
+        EXPECT_EQ(h.ram.r16(own + 0x48), c.word);
+        EXPECT_EQ(h.ram.r16(own + 0x32), 0x28);
+        EXPECT_EQ(h.ram.r16(own + slot::target_x), 120);
+        EXPECT_EQ(h.ram.r16(own + slot::target_y), 140);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 140);
+    }
 }
 
 } // namespace

@@ -171,6 +171,40 @@ TEST_F(CarrierTest, SuspendedHitsLeaveTheEasingAndTheReleasesOf004612AddTwelve) 
     }
 }
 
+// Every end routine acts in the update that finds its countdown at 0: state, sprite and flags
+// cleared, the slot kept; those of 0x004612 count one more event kill.
+TEST_F(CarrierTest, EveryEndClearsTheCarrierWhenItsCountdownRunsOut) {
+    struct Case {
+        uint32_t table, end;
+        void (*handler)(uint32_t);
+        uint16_t kills;
+    } cases[] = {{table_004302, 0x0044E8, ease_release_004302_update, 0},
+                 {table_004302, 0x00456A, ease_release_004302_update, 0},
+                 {table_004612, 0x0047D2, ease_release_004612_update, 1},
+                 {table_004612, 0x004802, ease_release_004612_update, 1},
+                 {table_004612, 0x00483C, ease_release_004612_update, 1}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = carrier_rom(c.table, 0x00433E, c.end);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.end);
+        drawn_carrier(h.ram, 0);
+        h.ram.w16(own + slot::state, 0x14);
+        h.ram.w16(own + slot::sprite_code, 0x0181);
+        h.ram.w16(own + 0x30, 1);
+        h.ram.w8(own + slot::flags, slot_flag::drawn | slot_flag::hit_checks);
+        c.handler(own); // 1 to 0: not yet
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0181);
+        EXPECT_EQ(h.ram.r16(structure::event_kill_count), 0);
+        c.handler(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0);
+        EXPECT_EQ(h.ram.r8(own + slot::flags), 0);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), carrier_id);
+        EXPECT_EQ(h.ram.r16(structure::event_kill_count), c.kills);
+    }
+}
+
 TEST_F(CarrierTest, TheEndsOf004612CountAKillAndTheShedderShedsOnEveryHit) {
     SyntheticRom rom = carrier_rom(table_004612, 0x0046A8, 0x004802);
     RoutineHarness h(rom);

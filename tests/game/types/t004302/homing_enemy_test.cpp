@@ -266,6 +266,157 @@ TEST_F(HomingTest, ALaunchFliesAlongItsHitPointsAtTheBoostedSpeed) {
     EXPECT_EQ(h.ram.r32(own + slot::vel_x), x_of(0x40) * 1); // scale 6 keeps the entry
 }
 
+// The flight choice leaves at once by the probe result +0x1F; the plain flight moves by its
+// velocity every update and never leaves its state.
+TEST_F(HomingTest, TheFlightChoiceGoesBy0x1FAndThePlainFlightMovesByItsVelocity) {
+    struct Case {
+        uint32_t routine;
+        uint8_t probe;
+        uint16_t state;
+        uint32_t x, y;
+    } cases[] = {{0x069356, 0, 0x40, 400u << 16, 300u << 16},
+                 {0x069356, 0x10, 0x44, 400u << 16, 300u << 16},
+                 {0x06956A, 0, 0x08, (400u << 16) + 2 * 0x18000u, (298u << 16)}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.probe));
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + 0x1F, c.probe);
+        h.ram.w32(own + slot::vel_x, 0x00018000);
+        h.ram.w32(own + slot::vel_y, 0xFFFF0000);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        if (c.routine == 0x06956A) run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r32(own + slot::x), c.x);
+        EXPECT_EQ(h.ram.r32(own + slot::y), c.y);
+    }
+}
+
+// The recoil, the turn and the orbit each count a byte down and leave their state in the
+// update that finds it at 0: the third from 2.
+TEST_F(HomingTest, RecoilTurnAndOrbitLeaveWhenTheirCountRunsOut) {
+    struct Case {
+        uint32_t routine, counter;
+        uint16_t state;
+    } cases[] = {{0x06978A, 0x30, 0x10}, {0x0695C4, 0x31, 0x0C}, {0x069922, 0x32, 0x0C}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        enemy(h.ram, 0x08);
+        h.ram.w16(own + 0x30, 0x5555);
+        h.ram.w16(own + 0x32, 0x5555);
+        h.ram.w8(own + 0x45, 0x77);
+        h.ram.w8(own + c.counter, 2);
+        run<homing_enemy_068FC6_update>(own, 2);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+        EXPECT_EQ(h.ram.r8(own + c.counter), 0);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        if (c.routine == 0x06978A) { // words +0x30 and +0x32 cleared
+            EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+            EXPECT_EQ(h.ram.r16(own + 0x32), 0);
+        }
+        if (c.routine == 0x0695C4) {
+            EXPECT_EQ(h.ram.r8(own + 0x31), 15) << "reloaded";
+        }
+        if (c.routine == 0x069922) { // the orbit angle and word +0x30 cleared
+            EXPECT_EQ(h.ram.r8(own + 0x45), 0);
+            EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+        }
+    }
+}
+
+// The turn animations leave when their list (heading 0: its first) starts over in this
+// update: the first one state on, the second for 0x10 from orbit angle 0.
+TEST_F(HomingTest, TurnAnimationsLeaveWhenTheirListStartsOver) {
+    struct Case {
+        uint32_t routine, list;
+        bool ends;
+        uint16_t state;
+        uint8_t angle;
+    } cases[] = {{0x0697BC, 0x0697EC, true, 0x0C, 0x77}, {0x0697BC, 0x0697EC, false, 0x08, 0x77},
+                 {0x06986C, 0x0698A2, true, 0x10, 0x00}, {0x06986C, 0x0698A2, false, 0x08, 0x77}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        rom.put16(c.list, 0x0C01).put16(c.list + 2, 0x0C02).put16(c.list + 4, 0);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.ends);
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + slot::heading, 0);
+        h.ram.w8(own + 0x45, 0x77);
+        h.ram.w8(own + 0x4E, 0);
+        h.ram.w8(own + 0x4F, c.ends ? 4 : 2);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        EXPECT_EQ(h.ram.r8(own + 0x45), c.angle);
+    }
+}
+
+// The glide ends (state 0x10) once the anchor is within 31 of its target on both axes, after
+// the slow hover has eased it by 1/32 of its distance: 32 pixels become 31, 33 stay 32.
+TEST_F(HomingTest, TheGlideEndsWithTheAnchorWithin31OfItsTarget) {
+    struct Case {
+        uint16_t target_x, target_y;
+        bool ends;
+    } cases[] = {{432, 276, true}, {400, 308, true}, {433, 276, false}, {400, 309, false}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, 0x069580}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << c.target_x << " " << c.target_y);
+        enemy(h.ram, 0x08);
+        h.ram.w32(anchor + slot::target_x, uint32_t(c.target_x) << 16);
+        h.ram.w32(anchor + slot::target_y, uint32_t(c.target_y) << 16);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.ends ? 0x10 : 0x08);
+    }
+}
+
+// The two fire states leave when their list (the one named for heading 0) starts over: the
+// first for 0x20 with its draw key cleared, the second for 0x10 keyed from y (where the hover
+// left it).
+TEST_F(HomingTest, FireStatesLeaveWhenTheirListStartsOver) {
+    struct Case {
+        uint32_t routine;
+        bool ends;
+        uint16_t state;
+        bool keyed;
+    } cases[] = {{0x06971E, true, 0x20, false}, {0x06971E, false, 0x08, false},
+                 {0x0696FC, true, 0x10, true}, {0x0696FC, false, 0x08, true}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        rom.put32(0x069E64, 0x0B8000);
+        rom.put16(0x0B8000, 0x0C01).put16(0x0B8002, 0x0C02).put16(0x0B8004, 0);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.ends);
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + slot::heading, 0);
+        h.ram.w16(own + slot::draw_key, 0x0FFF);
+        h.ram.w8(own + 0x4E, 0);
+        h.ram.w8(own + 0x4F, c.ends ? 4 : 2);
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.keyed ? h.ram.r16(own + slot::y) : 0);
+    }
+}
+
+// The animated flight counts byte +0x30 down and, in the update that finds it at 0, shows
+// the wreck sprite of its heading (0xBA8 for heading 0) and moves one state on.
+TEST_F(HomingTest, TheAnimatedFlightEndsWithTheWreckSpriteWhenItsCountRunsOut) {
+    SyntheticRom rom = enemy_rom({{0x08, 0x06936A}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x08);
+    h.ram.w8(own + slot::heading, 0);
+    h.ram.w8(own + 0x30, 1);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+    EXPECT_NE(h.ram.r16(own + slot::sprite_code), 0x0BA8);
+    run<homing_enemy_068FC6_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0BA8);
+}
+
 TEST_F(HomingTest, TheExpiryFreesWhenItsCountRunsOut) {
     SyntheticRom rom = enemy_rom({{0x58, 0x06955E}});
     RoutineHarness h(rom);

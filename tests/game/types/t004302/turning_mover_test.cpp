@@ -148,6 +148,44 @@ TEST_F(MoverTest, PauseVanishAndRestartCountdowns) {
     }
 }
 
+// The three plays step the list 0x0C01, 0x0C02: at index 2 the second frame shows, at index 4
+// the list starts over and the play closes with its own sprite and state.
+TEST_F(MoverTest, EachPlayClosesWithItsSpriteAndStateWhenItsListStartsOver) {
+    struct Case {
+        uint32_t routine, list;
+        uint8_t index;
+        bool ends;
+        uint16_t code, state;
+        bool pause;
+    };
+    for (Case c : {Case{0x068D9A, 0x068DC4, 4, true, 0x0CC8, 0x30, false},
+                   Case{0x068D9A, 0x068DC4, 2, false, 0x0C02, 0x2C, false},
+                   Case{0x068F06, 0x068F2C, 4, true, 0x0CDB, 0x30, true},
+                   Case{0x068F06, 0x068F2C, 2, false, 0x0C02, 0x2C, false},
+                   Case{0x068F8C, 0x068FB8, 4, true, 0x0CDC, 0x20, false},
+                   Case{0x068F8C, 0x068FB8, 2, false, 0x0C02, 0x2C, false}}) {
+        SyntheticRom rom = mover_rom({{0x2C, c.routine}});
+        rom.put16(c.list, 0x0C01).put16(c.list + 2, 0x0C02).put16(c.list + 4, 0);
+        RoutineHarness h(rom);
+        mover(h.ram, 0x2C);
+        h.ram.w8(own + 0x4E, 0); // the frame time runs out in this frame
+        h.ram.w8(own + 0x4F, c.index);
+        h.ram.w8(own + 0x30, 0x55);
+        run<object_068AF8_update>(own);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.index));
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.code);
+        EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0);
+        EXPECT_EQ(h.ram.r8(own + 0x30), c.pause ? 0x0F : 0x55);
+        if (c.ends && !c.pause) {
+            EXPECT_EQ(h.ram.r16(own + 0x4E), 0) << "the next animation starts at its first frame";
+        }
+        if (!c.ends) {
+            EXPECT_EQ(h.ram.r8(own + 0x4F), 4);
+        }
+    }
+}
+
 TEST_F(MoverTest, AStartReachedThroughStateZeroVanishesForGood) {
     SyntheticRom rom = mover_rom({{0, 0x068BAA}, {0x30, 0x068F4A}});
     RoutineHarness h(rom);

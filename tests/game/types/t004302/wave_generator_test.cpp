@@ -187,6 +187,8 @@ TEST_F(WaveTest, TimedSpawnersSpawnOncePerPeriodWithTheirChildState) {
     const Case cases[] = {
         {0x06868E, 0x36B0, 0x0004, 32, true},  {0x068778, 0x36C0, 0x003C, 16, false},
         {0x0688AE, 0x30F0, 0x0130, 32, false}, {0x068A24, 0x36B0, 0x0004, 32, true},
+        {0x06880C, 0x30F0, 0x0138, 32, false}, {0x068842, 0x30F0, 0x013C, 32, false},
+        {0x068878, 0x30F0, 0x0140, 32, false}, {0x0688E4, 0x30F0, 0x0134, 32, false},
     };
     for (const Case& c : cases) {
         SyntheticRom rom = generator_rom(c.routine, 32);
@@ -208,15 +210,29 @@ TEST_F(WaveTest, TimedSpawnersSpawnOncePerPeriodWithTheirChildState) {
     }
 }
 
+// The three random spawners wave at once, then reload 33 to 64 runs; 7 free slots, below
+// their threshold of 8, skip the wave.
 TEST_F(WaveTest, RandomPeriodsRunFrom33To64AndAThinPoolSkipsTheWave) {
-    SyntheticRom rom = generator_rom(0x06891A, 16);
-    RoutineHarness h(rom);
-    generator(h.ram);
-    h.ram.w16(core::random_seed, 0);
-    fill_pool(h.ram, 9); // 7 free: below the threshold of 8
-    run<wave_generator_update>(own);
-    EXPECT_EQ(h.ram.r16(own + 0x30), 0x20 + (0x9E29 & 0x1F));
-    EXPECT_EQ(children(16, 0x30F0), 0u);
+    struct Case {
+        uint32_t routine;
+        uint16_t child_state;
+        uint32_t taken;
+    } cases[] = {{0x06891A, 0x010C, 9}, {0x06891A, 0x010C, 8}, {0x06895A, 0x0110, 9},
+                 {0x06895A, 0x0110, 8}, {0x06899A, 0x0144, 9}, {0x06899A, 0x0144, 8}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(c.routine, 16);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.taken);
+        generator(h.ram);
+        h.ram.w16(core::random_seed, 0);
+        fill_pool(h.ram, c.taken);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x30), 0x20 + (0x9E29 & 0x1F));
+        EXPECT_EQ(children(16, 0x30F0), c.taken == 9 ? 0u : 1u);
+        if (c.taken == 8) {
+            EXPECT_EQ(h.ram.r16(child(16, 0x30F0) + slot::state), c.child_state);
+        }
+    }
 }
 
 TEST_F(WaveTest, TheHandlersOwnStates) {
@@ -277,6 +293,37 @@ TEST_F(WaveTest, TheColourTableSetUpReadsByStateAndEndsIn48) {
     EXPECT_EQ(h.ram.r32(own + 0x30), 0x00071234u);
 }
 
+// With bit 1 of the frame count set the cycle shows entry n of its ring of twelve through
+// list 1 and entry n + 1 through list 2, the index wrapping at 24; with it clear, nothing.
+TEST_F(WaveTest, TheColourTableCycleStepsItsRingOnAlternatePairsOfFrames) {
+    struct Case {
+        uint8_t frame;
+        uint16_t index, next, first, second;
+    } cases[] = {{0x02, 0, 2, 0x4010, 0x8011}, {0x07, 22, 0, 0x401B, 0x8010},
+                 {0x01, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(0x0685E6);
+        family_test::put_palette_lists(rom, {0x0041F4});
+        for (uint32_t n = 0; n < 12; ++n) rom.put16(0x0B9000 + 2 * n, uint16_t(0x10 + n));
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << int(c.frame) << " " << c.index);
+        for (uint32_t a = 0x380A00; a < 0x380C00; a += 2) bus_write16(a, 0);
+        generator(h.ram);
+        h.ram.w32(own + 0x30, 0x0B9000);
+        h.ram.w16(own + 0x34, c.index);
+        h.ram.w8(core::vblank_count + 1, c.frame);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(h.ram.r16(own + 0x34), c.next);
+        if (c.first == 0) {
+            EXPECT_EQ(bus_read32(0x380A00 + 4 * 0x10), 0u);
+            EXPECT_EQ(bus_read32(0x380A00 + 4 * 0x11), 0u);
+            continue;
+        }
+        EXPECT_TRUE(family_test::palette_hi_shows(c.first));
+        EXPECT_TRUE(family_test::palette_hi_shows(c.second));
+    }
+}
+
 TEST_F(WaveTest, TheColumnWaveStartsItsPhasesAndTheStepMovesEveryColumn) {
     SyntheticRom rom = generator_rom(0x068188);
     put_state(rom, table, 4, 0x0681D2);
@@ -302,6 +349,50 @@ TEST_F(WaveTest, TheColumnWaveStartsItsPhasesAndTheStepMovesEveryColumn) {
     EXPECT_EQ(h.ram.r32(wave_row_offsets + 4 * 15), x_of(0xF0) / 2 + 0x28000);
     EXPECT_EQ(h.ram.r8(wave_row_phases + 15), 0xF4);
     EXPECT_EQ(h.ram.r8(wave_row_phases + 24), 0x02); // 0xFE wraps to 0x02
+}
+
+// The flyer's start anchors it where it stands, takes its drift along direction +0x51 at
+// speed 0x58 (half the entry), sets flag bit 4 and moves one state on.
+TEST_F(WaveTest, TheFlyerStartAnchorsItAndSetsItsDrift) {
+    SyntheticRom rom = generator_rom(0x067ED4);
+    RoutineHarness h(rom);
+    generator(h.ram);
+    h.ram.w32(own + slot::x, (500u << 16) + 0x1234);
+    h.ram.w32(own + slot::y, (600u << 16) + 0x5678);
+    h.ram.w8(own + 0x51, 0x40);
+    h.ram.w8(own + slot::flags, 0x01);
+    run<wave_generator_update>(own);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r32(own + 0x38), (500u << 16) + 0x1234);
+    EXPECT_EQ(h.ram.r32(own + 0x3C), (600u << 16) + 0x5678);
+    EXPECT_EQ(h.ram.r32(own + 0x40), x_of(0x40) / 2);
+    EXPECT_EQ(h.ram.r32(own + 0x44), y_of(0x40) / 2);
+    EXPECT_EQ(h.ram.r8(own + slot::flags), 0x11);
+}
+
+// The blink shows the list 0x067E08 while bit 2 of the frame count is set, else 0x067E0E,
+// and keeps its state.
+TEST_F(WaveTest, TheBlinkSwapsItsTwoListsByBit2OfTheFrameCount) {
+    struct Case {
+        uint8_t frame;
+        uint16_t shown, hidden;
+    } cases[] = {{0x04, 0x4011, 0x4022}, {0x07, 0x4011, 0x4022}, {0x00, 0x4022, 0x4011},
+                 {0x0B, 0x4022, 0x4011}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(0x067DE6);
+        family_test::put_palette_lists(rom, {0x00415E, 0x0041F4});
+        rom.put16(0x067E08, 0x4011).put16(0x067E0A, 0);
+        rom.put16(0x067E0E, 0x4022).put16(0x067E10, 0);
+        RoutineHarness h(rom);
+        SCOPED_TRACE(int(c.frame));
+        for (uint32_t a = 0x380400; a < 0x380C00; a += 2) bus_write16(a, 0);
+        generator(h.ram);
+        h.ram.w8(core::vblank_count + 1, c.frame);
+        run<wave_generator_update>(own);
+        EXPECT_EQ(bus_read32(0x380400 + 4 * (c.shown & 0x7F)), 1u << 16 | (c.shown & 0x7F));
+        EXPECT_EQ(bus_read32(0x380400 + 4 * (c.hidden & 0x7F)), 0u);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0);
+    }
 }
 
 TEST_F(WaveTest, TheFlyerPicksItsListByTheNearestEighthAndClosesASixteenth) {

@@ -78,26 +78,78 @@ TEST(CountedSpawner, SequenceSetsTheTriggerAtFrame29AndMovesOnInCall156) {
     }
 }
 
+// Each arrival state counts in its own counter and moves to its own state only with the whole
+// x (y for the third mark) on its mark; only the first mark takes the velocity and the flip.
 TEST(CountedSpawner, ArrivalCountsOnlyOnTheMarkItself) {
     struct Case {
-        uint16_t x;
+        uint32_t routine, axis, mark, counter;
+        uint16_t at, next;
         bool arrives;
-    } cases[] = {{500, true}, {499, false}, {501, false}};
+    } cases[] = {{0x02011A, slot::x, 0x34, keyed_count_1, 500, 8, true},
+                 {0x02011A, slot::x, 0x34, keyed_count_1, 499, 8, false},
+                 {0x02011A, slot::x, 0x34, keyed_count_1, 501, 8, false},
+                 {0x020140, slot::x, 0x36, keyed_count_2, 500, 12, true},
+                 {0x020140, slot::x, 0x36, keyed_count_2, 501, 12, false},
+                 {0x020222, slot::y, 0x38, keyed_count_3, 500, 24, true},
+                 {0x020222, slot::y, 0x38, keyed_count_3, 499, 24, false}};
     for (const Case& c : cases) {
         EventRom rom = spawner_rom();
+        rom.rom.put32(0x0200E4 + 0x10, c.routine);
         EventTest t(rom);
-        t.h.ram.w16(event_slot + slot::state, 8);
-        t.h.ram.w16(event_slot + slot::x, c.x);
-        t.h.ram.w16(event_slot + 0x34, 500);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << std::dec << c.at);
+        t.h.ram.w16(event_slot + slot::state, 0x10);
+        t.h.ram.w16(event_slot + c.axis, c.at);
+        t.h.ram.w16(event_slot + c.mark, 500);
         t.h.ram.w32(event_slot + 0x44, 0x00020000);
         t.h.ram.w8(event_slot + slot::sprite_attr, 0x25);
-        t.h.ram.w16(keyed_count_1, 4);
+        t.h.ram.w16(c.counter, 4);
         t.frame();
-        EXPECT_EQ(t.h.ram.r16(keyed_count_1), c.arrives ? 5 : 4) << c.x;
-        EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), c.arrives ? 8 : 8);
-        EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_y), c.arrives ? 0x00020000u : 0u);
-        EXPECT_EQ(t.h.ram.r8(event_slot + slot::sprite_attr), c.arrives ? 0x05 : 0x25);
+        bool first = c.routine == 0x02011A;
+        EXPECT_EQ(t.h.ram.r16(c.counter), c.arrives ? 5 : 4);
+        EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), c.arrives ? c.next : 0x10);
+        EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_y), c.arrives && first ? 0x00020000u : 0u);
+        EXPECT_EQ(t.h.ram.r8(event_slot + slot::sprite_attr), c.arrives && first ? 0x05 : 0x25);
+        EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 1) << "the animation steps in every case";
     }
+}
+
+// From a fresh spawn the animation wraps in the 10th call; then, with the third counter at
+// exactly 11, the final animation's state.
+TEST(CountedSpawner, TheThirdCountAtElevenStartsTheFinalAnimationAtTheWrap) {
+    struct Case {
+        uint16_t count;
+        bool ends;
+    } cases[] = {{11, true}, {10, false}, {12, false}};
+    for (const Case& c : cases) {
+        EventRom rom = spawner_rom();
+        rom.rom.put32(0x0200E4 + 0x10, 0x020244);
+        EventTest t(rom);
+        SCOPED_TRACE(c.count);
+        t.h.ram.w16(event_slot + slot::state, 0x10);
+        t.h.ram.w16(keyed_count_3, c.count);
+        t.frame(9);
+        EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), 0x10);
+        EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 3);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), c.ends ? 28 : 0x10);
+        EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 0);
+        EXPECT_EQ(t.h.ram.r16(event_slot + 0x32), c.ends ? 4 : 3);
+    }
+}
+
+TEST(CountedSpawner, TheFinalAnimationStepsEveryFiveCallsThroughSixteenFrames) {
+    EventRom rom = spawner_rom();
+    EventTest t(rom);
+    t.h.ram.w16(event_slot + slot::state, 20);
+    t.h.ram.w16(event_slot + 0x30, 15);
+    t.frame(); // the timer at 0 runs out at once: frame 15 wraps to 0
+    EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 0);
+    EXPECT_EQ(t.h.ram.r16(event_slot + 0x32), 4);
+    t.frame(4);
+    EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 0);
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 1);
+    EXPECT_EQ(t.h.ram.r16(event_slot + slot::sprite_code), 20 << 8 | 1) << "list of state 20";
 }
 
 } // namespace

@@ -393,6 +393,64 @@ TEST(Structure01E710Life, DestroyedStatesOfEveryMember) {
     }
 }
 
+// The rebuild of every piece (not a parent) that waits in H + 0x100: only with its variant's
+// bit of piece_flags it stands again in H with its sprite, 2 hit points, its bit in the
+// parent's mask and its colours; the columns' variant 0 also clears its own words.
+TEST(Structure01E710Life, EveryPieceRebuildsOnlyWithItsVariantsPermission) {
+    struct Case {
+        uint16_t standing;
+        uint32_t variant;
+        uint8_t bit;
+        uint16_t sprite, colour;
+        bool allowed;
+    } cases[] = {
+        {0x64, 0, 0x02, 0x1A3, 0x40F5, true}, {0x64, 0, 0x02, 0x1A3, 0x40F5, false},
+        {0x68, 0, 0x04, 0x1A3, 0x40FA, true}, {0x6C, 0, 0x08, 0x1A3, 0x4100, true},
+        {0x70, 0, 0x10, 0x1A3, 0x4105, true}, {0x78, 1, 0x02, 0x1A4, 0x4110, true},
+        {0x78, 1, 0x02, 0x1A4, 0x4110, false}, {0x7C, 1, 0x04, 0x1A4, 0x4115, true},
+        {0x80, 1, 0x08, 0x1A4, 0x411A, true}, {0x88, 2, 0x02, 0x19F, 0, true},
+        {0x8C, 2, 0x04, 0x1A0, 0, true},      {0x90, 2, 0x08, 0x1A1, 0, true},
+    };
+    for (const Case& c : cases) {
+        StructureRom r = e710_rom();
+        StructureTest t(r);
+        SCOPED_TRACE(testing::Message() << std::hex << c.standing << " " << c.allowed);
+        put_part(root, e710_type, 0x00, 5, 200, 100);
+        put_part(piece, e710_type, uint16_t(c.standing + 0x100), 0, 240, 132);
+        t.h.ram.w32(piece + slot::link, root);
+        t.h.ram.w16(piece + slot::sprite_code, 0x0FBC);
+        t.h.ram.w16(piece + slot::draw_key, 0x0FFF);
+        t.h.ram.w16(piece + 0x44, 0x1234);
+        t.h.ram.w16(piece + 0x46, 0x5678);
+        t.h.ram.w8(root + 0x44, 0x01);
+        t.h.ram.w16(root + 0x46, 0x3203);
+        t.h.ram.w8(root + slot::heading, 0x44);
+        uint8_t others = uint8_t(0x07 & ~(1u << c.variant));
+        ram_write8(structure::piece_flags, c.allowed ? uint8_t(1u << c.variant) : others);
+        clear_palette();
+        t.frame();
+        if (!c.allowed) {
+            EXPECT_EQ(t.h.ram.r16(piece + slot::state), c.standing + 0x100);
+            EXPECT_EQ(t.h.ram.r16(piece + slot::sprite_code), 0x0FBC);
+            EXPECT_EQ(t.h.ram.r8(piece + slot::hit_points), 0);
+            EXPECT_EQ(t.h.ram.r8(root + 0x44), 0x01);
+            EXPECT_EQ(t.h.ram.r8(root + slot::heading), 0x44);
+            EXPECT_EQ(t.h.ram.r16(piece + slot::draw_key), 0x0FFF);
+            continue;
+        }
+        EXPECT_EQ(t.h.ram.r16(piece + slot::state), c.standing);
+        EXPECT_EQ(t.h.ram.r16(piece + slot::sprite_code), c.sprite);
+        EXPECT_EQ(t.h.ram.r8(piece + slot::hit_points), 2);
+        EXPECT_EQ(t.h.ram.r8(root + 0x44), 0x01 | c.bit);
+        EXPECT_EQ(t.h.ram.r8(root + slot::heading), 0);
+        EXPECT_EQ(t.h.ram.r16(root + 0x46), 0);
+        EXPECT_EQ(t.h.ram.r16(piece + 0x44), c.variant == 0 ? 0 : 0x1234);
+        EXPECT_EQ(t.h.ram.r16(piece + 0x46), c.variant == 0 ? 0 : 0x5678);
+        if (c.colour) { EXPECT_TRUE(palette_shows(c.colour)); }
+        EXPECT_EQ(t.h.ram.r16(piece + slot::draw_key), 132) << "drawn again";
+    }
+}
+
 TEST(Structure01E710Life, RowStructureWhollyDownSetsStructureReady) {
     StructureRom r = e710_rom();
     StructureTest t(r);

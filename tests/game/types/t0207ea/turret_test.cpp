@@ -11,6 +11,7 @@ constexpr uint32_t variant_table = 0x02278E;
 constexpr uint32_t modes_a = 0x0227CE;
 constexpr uint32_t modes_b = 0x022812;
 constexpr uint32_t aim_a_steps = 0x022892;
+constexpr uint32_t aim_b_steps = 0x0228CA;
 constexpr uint32_t pattern_a_steps = 0x022902;
 constexpr uint32_t hit_mode_table = 0x02261C;
 constexpr uint32_t marked_spawn_table = 0x0226B4;
@@ -35,7 +36,7 @@ struct TurretRom : FamilyRom {
         for (uint32_t s = 0; s < 8; ++s) {
             rom.put32(aim_a_steps + 4 * s, nothing);
             rom.put32(pattern_a_steps + 4 * s, nothing);
-            rom.put32(0x0228CA + 4 * s, nothing);
+            rom.put32(aim_b_steps + 4 * s, nothing);
         }
         for (uint32_t h = 0; h < 256; ++h) rom.put8(hit_mode_table + h, uint8_t(h ^ 0x5A));
         record(wreck_record);
@@ -383,55 +384,112 @@ TEST(TurretSteps, FireOnlyWhileDrawnAndWithAFreeSlot) {
     }
 }
 
+// The aim cycle of each variant: the check jumps to step 4 on a match; the fixed turn goes down
+// for variant A and up for variant B, both from the facing copy, then the mode switch.
 TEST(TurretSteps, AimCheckJumpsToFourAndTurnWithSwitchRestartsInTheChosenMode) {
-    TurretRom r;
-    r.step(aim_a_steps, 0, 0x022BCE);
-    r.step(aim_a_steps, 1, 0x022BF0);
-    FamilyTest t(r);
-    put_turret(t.h.ram, 1);
-    t.h.ram.w8(turret + aim::facing, 6);
-    t.h.ram.w8(turret + aim::target_facing, 6);
-    t.frame();
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 4);
-    put_turret(t.h.ram, 1);
-    t.h.ram.w8(turret + aim::target_facing, 6);
-    t.h.ram.w8(turret + aim::facing_copy, 0);
-    t.h.ram.w8(turret + aim::turret_next_mode, 2);
-    t.h.ram.w8(turret + aim::turret_wait, 9);
-    t.frame(); // no match: step 1
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 1);
-    t.frame(); // turn down from the copy, then the switch
-    EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 15);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_mode), 2);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_next_mode), 1);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 0);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_wait), 0);
+    struct Case {
+        uint8_t variant;
+        uint32_t steps, turn;
+        uint8_t turned;
+    } cases[] = {{0, aim_a_steps, 0x022BF0, 15}, {1, aim_b_steps, 0x022C06, 1}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        r.step(c.steps, 0, 0x022BCE);
+        r.step(c.steps, 1, c.turn);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 1, 10, c.variant);
+        t.h.ram.w8(turret + aim::facing, 6);
+        t.h.ram.w8(turret + aim::target_facing, 6);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 4);
+        put_turret(t.h.ram, 1, 10, c.variant);
+        t.h.ram.w8(turret + aim::target_facing, 6);
+        t.h.ram.w8(turret + aim::facing_copy, 0);
+        t.h.ram.w8(turret + aim::turret_next_mode, 2);
+        t.h.ram.w8(turret + aim::turret_wait, 9);
+        t.frame(); // no match: step 1
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 1);
+        t.frame(); // the fixed turn from the copy, then the switch
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), c.turned);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_mode), 2);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_next_mode), 1);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 0);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_wait), 0);
+    }
+}
+
+// The aim cycle's first two steps of each variant: the nearest player, then its facing.
+TEST(TurretSteps, AimCycleChoosesThePlayerThenAimsAtIt) {
+    struct Case {
+        uint8_t variant;
+        uint32_t steps;
+    } cases[] = {{0, aim_a_steps}, {1, aim_b_steps}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, 10); // facing 10
+        r.step(c.steps, 0, 0x022BAA);
+        r.step(c.steps, 1, 0x022BBC);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 1, 10, c.variant);
+        t.h.ram.w8(players::active_players_mask, 2); // player 2 alone
+        t.h.ram.w16(0xFEC680 + slot::handler_id, 8);
+        t.h.ram.w16(0xFEC680 + slot::x, 210);
+        t.h.ram.w16(0xFEC680 + slot::y, 500);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 1);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_player), 8);
+        EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC680u);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 0);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 2);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 10);
+    }
 }
 
 TEST(TurretSteps, TrackingTurnsOneFacingPerFrameUntilItMatches) {
-    TurretRom r;
-    for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, 10); // every angle: facing 10
-    r.step(pattern_a_steps, 0, 0x022B82);
-    FamilyTest t(r);
-    put_turret(t.h.ram, 2);
-    t.h.ram.w8(turret + aim::facing, 3);
-    EXPECT_EQ(frames_on_step(t, 0, 20), 8) << "seven turns, then the match";
-    EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 10);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 10);
+    struct Case {
+        uint8_t variant;
+        uint32_t modes, pattern, steps;
+    } cases[] = {{0, modes_a, 0x0228E2, pattern_a_steps}, {1, modes_b, 0x02294E, 0x02296E}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, 10); // facing 10
+        r.rom.put32(c.modes + 8, c.pattern);
+        r.step(c.steps, 0, 0x022B82);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 2, 10, c.variant);
+        t.h.ram.w8(turret + aim::facing, 3);
+        EXPECT_EQ(frames_on_step(t, 0, 20), 8) << "seven turns, then the match";
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 10);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 10);
+    }
 }
 
+// The spin turns up for variant A and down for variant B, one facing a frame, from the copy.
 TEST(TurretSteps, ClicksSoundOnceForEveryTurn) {
-    TurretRom r;
-    r.rom.put32(modes_a + 12, 0x0229BA);
-    r.step(0x0229DA, 0, 0x022C62);
-    r.step(0x0229DA, 1, 0x022C62);
-    r.step(0x0229DA, 2, 0x022C4E);
-    FamilyTest t(r);
-    put_turret(t.h.ram, 3);
-    t.frames(3);
-    EXPECT_EQ(sounds(0x41), 2u);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::facing), 3);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 3);
+    struct Case {
+        uint8_t variant;
+        uint32_t modes, spin, steps, click, turn;
+        uint8_t facing;
+    } cases[] = {{0, modes_a, 0x0229BA, 0x0229DA, 0x022C62, 0x022C4E, 3},
+                 {1, modes_b, 0x022A9E, 0x022ABE, 0x022C30, 0x022C1C, 13}};
+    for (const Case& c : cases) {
+        TurretRom r;
+        r.rom.put32(c.modes + 12, c.spin);
+        r.step(c.steps, 0, c.click);
+        r.step(c.steps, 1, c.click);
+        r.step(c.steps, 2, c.turn);
+        FamilyTest t(r);
+        SCOPED_TRACE(int(c.variant));
+        put_turret(t.h.ram, 3, 10, c.variant);
+        t.frames(3);
+        EXPECT_EQ(sounds(0x41), 2u);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::facing), c.facing);
+        EXPECT_EQ(t.h.ram.r8(turret + aim::turret_step), 3);
+    }
 }
 
 } // namespace
