@@ -107,9 +107,12 @@ TEST_F(ColourScriptTest, TheSmallStatesPinFreeAndSetUp) {
         uint8_t margin_after, byte_38_after;
         uint16_t timer_after, phase_after;
     } cases[] = {
-        {0x061976, colour_id, 0x0C, 0, 0, 0, 0},     {0x061BBE, colour_id, 0x0C, 0, 2, 0, 0},
-        {0x062920, colour_id, 0x08, 0, 0, 0, 0},     {0x0629B6, colour_id, 0x08, 0, 0, 0, 0},
-        {0x062A4C, 0, 0x08, 0x20, 0, 0, 0},          {0x0614A8, colour_id, 0x144, 0x20, 0, 0x1D, 15},
+        {0x061976, colour_id, 0x0C, 0, 0, 0, 0},
+        {0x061BBE, colour_id, 0x0C, 0, 2, 0, 0},
+        {0x062920, colour_id, 0x08, 0, 0, 0, 0},
+        {0x0629B6, colour_id, 0x08, 0, 0, 0, 0},
+        {0x062A4C, 0, 0x08, 0x20, 0, 0, 0},
+        {0x0614A8, colour_id, 0x144, 0x20, 0, 0x1D, 15},
         {0x0616CC, colour_id, 0x08, 0x20, 0, 0, 0}, // no routine of the table: nothing happens
     };
     for (const Case& c : cases) {
