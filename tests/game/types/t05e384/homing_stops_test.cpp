@@ -100,5 +100,34 @@ TEST_F(HomingStopsTest, TheSecondListStopsTheEnemyFacingHeading80WhenItRestarts)
     EXPECT_EQ(h.ram.r16(own + 0x4E), 0);
 }
 
+// The timed halt: a timer that has not run out only counts down; at 0 the enemy stops, its
+// animation restarts and it goes to state 0x28 with a timer of 3.
+TEST_F(HomingStopsTest, TheTimedHaltStopsWhenItsTimerRunsOut) {
+    struct Case {
+        uint8_t timer, timer_after;
+        uint16_t state_after;
+        uint32_t vel_after;
+        uint16_t anim_after;
+    } cases[] = {{1, 0, 0x30, 0x10000, 0x0304}, {0, 3, 0x28, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        SyntheticRom rom = enemy_rom({{0x30, 0x05ECD4, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x30);
+        h.ram.w8(own + 0x31, c.timer);
+        h.ram.w32(own + slot::vel_x, 0x10000);
+        h.ram.w32(own + slot::vel_y, 0x10000);
+        h.ram.w16(own + 0x4E, 0x0304);
+        h.ram.w16(own + slot::sprite_code, 0x0805);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x31), c.timer_after);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), c.vel_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_y), c.vel_after);
+        EXPECT_EQ(h.ram.r16(own + 0x4E), c.anim_after);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0805);
+    }
+}
+
 } // namespace
 } // namespace homing_enemy_test
