@@ -129,5 +129,28 @@ TEST_F(HomingStopsTest, TheTimedHaltStopsWhenItsTimerRunsOut) {
     }
 }
 
+// The end animation plays the list of the heading's direction (frame time 3, two counts a
+// call) and frees the enemy on the call that finds the list's end.
+TEST_F(HomingStopsTest, TheEndAnimationPlaysTheHeadingsListOnceThenFrees) {
+    SyntheticRom rom = enemy_rom({{0x30, 0x05ED3C, idle}});
+    for (uint32_t d = 0; d < 8; ++d) {
+        uint32_t list = 0x0B0000 + 0x10 * d;
+        rom.put32(0x05F09A + 4 * d, list);
+        rom.put16(list, uint16_t(0x0900 + 0x10 * d)).put16(list + 2, uint16_t(0x0901 + 0x10 * d));
+        rom.put16(list + 4, 0);
+    }
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x30);
+    h.ram.w8(own + slot::heading, 0x40); // direction 2
+    const uint16_t codes[] = {0x0920, 0x0920, 0x0921, 0x0921};
+    for (int call = 1; call <= 4; ++call) {
+        update();
+        ASSERT_EQ(h.ram.r16(own), enemy_id) << call;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), codes[call - 1]) << call;
+    }
+    update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+}
+
 } // namespace
 } // namespace homing_enemy_test
