@@ -152,5 +152,35 @@ TEST_F(HomingStopsTest, TheEndAnimationPlaysTheHeadingsListOnceThenFrees) {
     EXPECT_EQ(h.ram.r16(own), 0);
 }
 
+// The walk before a stop: a timer that has not run out only counts down; at 0 the enemy faces
+// its heading, stops and goes to state 0x14 with a timer of 16.
+TEST_F(HomingStopsTest, TheWalkStopsFacingItsHeadingWhenItsTimerRunsOut) {
+    struct Case {
+        uint8_t timer, timer_after;
+        uint16_t state_after;
+        uint32_t vel_after;
+    } cases[] = {{2, 1, 0x30, 0x10000}, {0, 0x10, 0x14, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        SyntheticRom rom = enemy_rom({{0x30, 0x05ED64, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x30);
+        h.ram.w8(own + slot::heading, 0x40); // direction 2
+        h.ram.w8(own + 0x31, c.timer);
+        h.ram.w32(own + slot::vel_x, 0x10000);
+        h.ram.w32(own + slot::vel_y, 0x10000);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x31), c.timer_after);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), c.vel_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_y), c.vel_after);
+        if (c.state_after == 0x14) {
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0802);
+            EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x080A);
+            EXPECT_EQ(h.ram.r16(own + 0x4E), 0);
+        }
+    }
+}
+
 } // namespace
 } // namespace homing_enemy_test
