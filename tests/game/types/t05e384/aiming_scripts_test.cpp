@@ -143,4 +143,30 @@ TEST_F(AimingScriptsTest, SweepStepsAndTheTwoEndsOfAScript) {
 }
 
 } // namespace
-} // namespace aiming_enemy_test
+// The pauses, the wait and the repeat count, each as step 0 of its script: the field it sets
+// and the step after one call; a wait that has not run out stays on its step.
+TEST_F(AimingScriptsTest, PausesWaitsAndTheRepeatCountSetTheirFieldAndStepOn) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mode;
+        uint32_t field;
+        uint8_t before, after, step;
+    } cases[] = {
+        {0x06109A, 2, 0x31, 0, 1, 1}, {0x0610A6, 2, 0x31, 0, 3, 1}, {0x0610D0, 2, 0x31, 1, 0, 1},
+        {0x0610D0, 2, 0x31, 2, 1, 0}, {0x060F72, 3, 0x3C, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        SyntheticRom rom = enemy_rom({c.routine}, {c.routine});
+        RoutineHarness h(rom);
+        set_up(h.ram);
+        in_script(h.ram, c.mode, 0, 8);
+        h.ram.w8(own + c.field, c.before);
+        update();
+        EXPECT_EQ(h.ram.r8(own + c.field), c.after);
+        EXPECT_EQ(h.ram.r8(own + 0x3A), c.step);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.mode);
+    }
+}
+
+} // namespace

@@ -256,21 +256,50 @@ TEST_F(BackgroundSpawnerTest, TheSecondTypeEndsAtScriptStepTwentyFour) {
 }
 
 TEST_F(BackgroundSpawnerTest, TheBlocksAreErasedAndDrawnOverTwoCalls) {
+    struct Case {
+        uint16_t id;
+        Handler update;
+        uint32_t erased, drawn;
+    } cases[] = {
+        {first_id, background_spawner_05E384_update, 0x38, 0x30},
+        {second_id, background_spawner_05E564_update, 0x3C, 0x34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        SyntheticRom rom = spawner_rom();
+        rom.put32(0x003798 + c.erased, 0x0B4000).put8(0x0B4000, 1).put8(0x0B4001, 1);
+        rom.put32(0x0B4002, 0x0B4100).put16(0x0B4006, 0);
+        rom.put32(0x003798 + c.drawn, 0x0B4010).put8(0x0B4010, 1).put8(0x0B4011, 1);
+        rom.put32(0x0B4012, 0x0B4100).put16(0x0B4016, 2).put16(0x0B4100, 0x5555);
+        RoutineHarness h(rom);
+        h.ram.w16(flag, 0xFFFF);
+        bus_write16(0x202000, 0x1111);
+        bus_write16(0x202002, 0);
+        spawner(h.ram, c.id, 0x10);
+        c.update(own);
+        EXPECT_EQ(bus_read16(0x202000), 0);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+        c.update(own);
+        EXPECT_EQ(bus_read16(0x202002), 0x5555);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
+    }
+}
+
+// The second type's set-up takes its hit points, clears the flag and the stage signal and
+// joins the grid, with no children.
+TEST_F(BackgroundSpawnerTest, TheSecondSetUpTakesTwelveHitPointsAndJoinsTheGrid) {
     SyntheticRom rom = spawner_rom();
-    rom.put32(0x003798 + 0x38, 0x0B4000).put8(0x0B4000, 1).put8(0x0B4001, 1);
-    rom.put32(0x0B4002, 0x0B4100).put16(0x0B4006, 0);
-    rom.put32(0x003798 + 0x30, 0x0B4010).put8(0x0B4010, 1).put8(0x0B4011, 1);
-    rom.put32(0x0B4012, 0x0B4100).put16(0x0B4016, 2).put16(0x0B4100, 0x5555);
     RoutineHarness h(rom);
+    spawner(h.ram, second_id, 0);
+    h.ram.w8(own + slot::hit_points, 0);
     h.ram.w16(flag, 0xFFFF);
-    bus_write16(0x202000, 0x1111);
-    spawner(h.ram, first_id, 0x10);
-    background_spawner_05E384_update(own);
-    EXPECT_EQ(bus_read16(0x202000), 0);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
-    background_spawner_05E384_update(own);
-    EXPECT_EQ(bus_read16(0x202002), 0x5555);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
+    h.ram.w16(flow::stage_event_word, 0x1234);
+    background_spawner_05E564_update(own);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 12);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 4);
+    EXPECT_EQ(h.ram.r16(flow::stage_event_word), 0);
+    EXPECT_EQ(h.ram.r16(flag), 0);
+    EXPECT_EQ(children(pool), 0u);
 }
 
 TEST_F(BackgroundSpawnerTest, APeriodicChildEveryThirtyTwoCallsWhileNoSpawnerIsDestroyed) {

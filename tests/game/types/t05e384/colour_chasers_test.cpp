@@ -61,40 +61,47 @@ TEST_F(ColourChaserTest, ThePairChaseCirclesOverFourPairs) {
 }
 
 TEST_F(ColourChaserTest, TheOnceRunEndsOnCallNineAndTheLoopGoesOn) {
+    // The words each step applies (0: none), by step; step 4 of the loop is its wrap, which
+    // the step after it follows with step 1 again.
+    struct Step {
+        uint16_t stored, lit;
+    };
+    // L1 holds list bits 3: it is still highlighted in list 2 and stored as it stands.
+    auto word = [](uint32_t n) { return uint16_t((n == 1 ? 0xC000 : 0x4000) | g(n)); };
+    auto high = [](uint32_t n) { return uint16_t(0x8000 | g(n)); };
+    const Step once[] = {{0, high(0)},       {word(0), high(1)}, {word(1), high(2)},
+                         {word(2), high(3)}, {word(3), 0}};
+    const Step loop_steps[] = {{0, high(0)},       {word(0), high(1)}, {word(1), high(2)},
+                               {word(2), high(3)}, {word(3), high(0)}, {word(0), high(1)}};
     for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop);
         SyntheticRom rom = family_rom();
         put_colour_states(rom, {{0x08, loop ? 0x06238Au : 0x0622CCu}});
         const uint32_t steps[] = {0x062302, 0x062316, 0x062336, 0x062358,
                                   loop ? 0x0623C0u : 0x06237Au};
         for (uint32_t e = 0; e < 5; ++e) rom.put32((loop ? 0x0623AC : 0x0622EE) + 4 * e, steps[e]);
-        // L1 holds list bits 3: it is still highlighted in list 2 and stored as it stands.
-        for (uint32_t n = 0; n < 4; ++n)
-            rom.put16(0x0B0000 + 2 * n, uint16_t((n == 1 ? 0xC000 : 0x4000) | g(n)));
+        for (uint32_t n = 0; n < 4; ++n) rom.put16(0x0B0000 + 2 * n, word(n));
         RoutineHarness h(rom);
         colour_object(h.ram, 0x08);
         h.ram.w32(own + 0x40, 0x0B0000);
         for (int call = 1; call <= 11; ++call) {
             clear_palette();
             colour_update();
+            if (call % 2 == 0) {
+                EXPECT_FALSE(lo_shows(high(0)) || lo_shows(high(1))) << call;
+                EXPECT_EQ(h.ram.r16(own), colour_id) << call;
+                continue;
+            }
+            const Step& s = (loop ? loop_steps : once)[call / 2];
+            if (s.stored) EXPECT_TRUE(lo_shows(s.stored)) << call;
+            if (s.lit) EXPECT_TRUE(lo_shows(s.lit)) << call;
             if (!loop && call == 9) {
-                EXPECT_TRUE(lo_shows(uint16_t(0x4000 | g(3))));
                 EXPECT_EQ(h.ram.r16(own), 0);
                 break;
             }
-            if (call == 1 || call == 9) {
-                EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(0)))) << call;
-            }
-            if (call == 3) {
-                EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(1))));
-                EXPECT_TRUE(lo_shows(uint16_t(0x4000 | g(0))));
-            }
-            if (call == 5) {
-                EXPECT_TRUE(lo_shows(uint16_t(0xC000 | g(1))));
-            }
-            if (call == 11) {
-                EXPECT_TRUE(lo_shows(uint16_t(0x8000 | g(1))));
-            }
             EXPECT_EQ(h.ram.r16(own), colour_id) << call;
+            EXPECT_EQ(h.ram.r16(own + 0x32), loop && call >= 9 ? 4 * (call / 2 - 3) : 2 * call + 2)
+                << call;
         }
     }
 }

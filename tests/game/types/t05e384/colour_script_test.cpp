@@ -98,15 +98,62 @@ TEST_F(ColourScriptTest, TheListStatesApplyAndFreeInOneCall) {
     EXPECT_EQ(h.ram.r16(own), 0);
 }
 
+// The pins, the free and the 0x1D blink set-up, each on one call of an object in state 0x08
+// with its cull margin at 0x20.
+TEST_F(ColourScriptTest, TheSmallStatesPinFreeAndSetUp) {
+    struct Case {
+        uint32_t routine;
+        uint16_t handler_after, state_after;
+        uint8_t margin_after, byte_38_after;
+        uint16_t timer_after, phase_after;
+    } cases[] = {
+        {0x061976, colour_id, 0x0C, 0, 0, 0, 0},
+        {0x061BBE, colour_id, 0x0C, 0, 2, 0, 0},
+        {0x062920, colour_id, 0x08, 0, 0, 0, 0},
+        {0x0629B6, colour_id, 0x08, 0, 0, 0, 0},
+        {0x062A4C, 0, 0x08, 0x20, 0, 0, 0},
+        {0x0614A8, colour_id, 0x144, 0x20, 0, 0x1D, 15},
+        {0x0616CC, colour_id, 0x08, 0x20, 0, 0, 0}, // no routine of the table: nothing happens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        SyntheticRom rom = family_rom();
+        put_colour_states(rom, {{0x08, c.routine}});
+        RoutineHarness h(rom);
+        colour_object(h.ram, 0x08);
+        h.ram.w8(own + slot::cull_margin, 0x20);
+        colour_update();
+        EXPECT_EQ(h.ram.r16(own), c.handler_after);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r8(own + slot::cull_margin), c.margin_after);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.byte_38_after);
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.timer_after);
+        EXPECT_EQ(h.ram.r16(own + 0x32), c.phase_after);
+    }
+}
+
+// The frame time is 3 and the timer counts two a call: a fresh object shows the first code on
+// call 1, the second on call 3, the first again on call 5 (the list starts over) and so on.
 TEST_F(ColourScriptTest, AnAnimationStateLoopsForEver) {
-    SyntheticRom rom = family_rom();
-    put_colour_states(rom, {{0x08, 0x0628A4}});
-    rom.put16(0x0628B2, 0x0300).put16(0x0628B4, 0x0301).put16(0x0628B6, 0);
-    RoutineHarness h(rom);
-    colour_object(h.ram, 0x08);
-    for (int call = 1; call <= 20; ++call) colour_update();
-    EXPECT_EQ(h.ram.r16(own), colour_id);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+    struct Case {
+        uint32_t routine, list;
+    };
+    for (Case c : {Case{0x0628A4, 0x0628B2}, Case{0x0628C2, 0x0628D0}, Case{0x0628E0, 0x0628EE},
+                   Case{0x062900, 0x06290E}}) {
+        SCOPED_TRACE(c.routine);
+        SyntheticRom rom = family_rom();
+        put_colour_states(rom, {{0x08, c.routine}});
+        rom.put16(c.list, 0x0300).put16(c.list + 2, 0x0301).put16(c.list + 4, 0);
+        RoutineHarness h(rom);
+        colour_object(h.ram, 0x08);
+        const uint16_t codes[] = {0x0300, 0x0300, 0x0301, 0x0301, 0x0300, 0x0300, 0x0301};
+        for (int call = 1; call <= 7; ++call) {
+            colour_update();
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), codes[call - 1]) << call;
+        }
+        EXPECT_EQ(h.ram.r16(own), colour_id);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x08);
+    }
 }
 
 } // namespace

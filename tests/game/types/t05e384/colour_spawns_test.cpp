@@ -108,25 +108,39 @@ TEST_F(ColourSpawnTest, TheRoomCheckNeedsThirteenFreeSlots) {
 }
 
 TEST_F(ColourSpawnTest, TheBlinkEndsOnItsCountPlusFirstListOneToggleWithAChild) {
-    SyntheticRom rom = family_rom(16, records);
-    put_colour_states(rom, {{0x18, 0x061D28}});
-    RoutineHarness h(rom);
-    colour_object(h.ram, 0x18);
-    h.ram.w16(own + 0x34, 2);
-    int freed = 0;
-    for (int call = 1; call <= 20 && freed == 0; ++call) {
-        clear_palette();
-        colour_update();
-        if (call % 2 == 1) {
-            EXPECT_TRUE(lo_shows((call / 2) % 2 ? 0x4071 : 0x8071)) << call;
+    struct Case {
+        uint32_t routine;
+        bool high;
+        uint16_t group, child_state;
+        uint8_t child_mark;
+    } cases[] = {
+        {0x061CA0, true, 0x70, 0x17C, 0},
+        {0x061CE4, true, 0x75, 0x178, 0},
+        {0x061D28, false, 0x71, 0x120, 0x20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.routine);
+        SyntheticRom rom = family_rom(16, records);
+        put_colour_states(rom, {{0x18, k.routine}});
+        RoutineHarness h(rom);
+        colour_object(h.ram, 0x18);
+        h.ram.w16(own + 0x34, 2);
+        int freed = 0;
+        for (int call = 1; call <= 20 && freed == 0; ++call) {
+            clear_palette();
+            colour_update();
+            if (call % 2 == 1) {
+                uint16_t word = uint16_t(((call / 2) % 2 ? 0x4000 : 0x8000) | k.group);
+                EXPECT_TRUE(k.high ? palette_hi_shows(word) : lo_shows(word)) << call;
+            }
+            if (h.ram.r16(own) == 0) freed = call;
         }
-        if (h.ram.r16(own) == 0) freed = call;
+        EXPECT_EQ(freed, 11); // toggles on calls 1, 3, ..., the third list-1 one on call 11
+        uint32_t c = child(16, 0x30E0);
+        ASSERT_NE(c, 0u);
+        EXPECT_EQ(h.ram.r16(c + slot::state), k.child_state);
+        EXPECT_EQ(h.ram.r8(c + slot::sprite_attr) & 0x20, k.child_mark);
     }
-    EXPECT_EQ(freed, 11); // toggles on calls 1, 3, ..., the third list-1 one on call 11
-    uint32_t c = child(16, 0x30E0);
-    ASSERT_NE(c, 0u);
-    EXPECT_EQ(h.ram.r16(c + slot::state), 0x120);
-    EXPECT_EQ(h.ram.r8(c + slot::sprite_attr) & 0x20, 0x20);
 }
 
 TEST_F(ColourSpawnTest, TheTableEmitterStopsAtCameraD00AndAtANegativeWord) {

@@ -66,4 +66,34 @@ TEST_F(ColourViewerTest, TheViewerActsOnlyWhenASetBitRotatesIntoBitZero) {
     board_state.dsw3_word = 0x00FF;
 }
 
+// Each stick and button routine on its own, through tables whose entries 1 to 4 (stick) and 1 to
+// 3 (buttons) name one routine each; with nothing pressed the idle entries change nothing.
+TEST_F(ColourViewerTest, EachStickAndButtonRoutineStepsItsNumber) {
+    SyntheticRom rom = viewer_rom();
+    const uint32_t stick[] = {0x061184, 0x062BE8, 0x062BEE, 0x062BF4, 0x062BFC};
+    for (uint32_t i = 0; i < 16; ++i) rom.put32(0x062BA8 + 4 * i, i < 5 ? stick[i] : 0x061184);
+    struct Case {
+        uint8_t pressed;
+        uint16_t code, rows, columns;
+    } cases[] = {
+        {0x00, 0x1233, 5, 7}, {0x01, 0x1234, 5, 7}, {0x02, 0x1232, 5, 7}, {0x03, 0x1243, 5, 7},
+        {0x04, 0x1223, 5, 7}, {0x10, 0x1233, 6, 7}, {0x20, 0x1233, 5, 8}, {0x30, 0x1233, 6, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        RoutineHarness h(rom);
+        colour_object(h.ram, 0x08);
+        h.ram.w8(own + slot::hit_points, 0x80);
+        h.ram.w16(own + 0x30, 0x1233);
+        h.ram.w16(own + 0x32, 5);
+        h.ram.w16(own + 0x34, 7);
+        board_state.dsw3_word = uint16_t(0x00FF & ~c.pressed);
+        colour_update();
+        board_state.dsw3_word = 0x00FF;
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.code);
+        EXPECT_EQ(h.ram.r16(own + 0x32), c.rows);
+        EXPECT_EQ(h.ram.r16(own + 0x34), c.columns);
+    }
+}
+
 } // namespace

@@ -100,5 +100,87 @@ TEST_F(HomingStopsTest, TheSecondListStopsTheEnemyFacingHeading80WhenItRestarts)
     EXPECT_EQ(h.ram.r16(own + 0x4E), 0);
 }
 
+// The timed halt: a timer that has not run out only counts down; at 0 the enemy stops, its
+// animation restarts and it goes to state 0x28 with a timer of 3.
+TEST_F(HomingStopsTest, TheTimedHaltStopsWhenItsTimerRunsOut) {
+    struct Case {
+        uint8_t timer, timer_after;
+        uint16_t state_after;
+        uint32_t vel_after;
+        uint16_t anim_after;
+    } cases[] = {{1, 0, 0x30, 0x10000, 0x0304}, {0, 3, 0x28, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        SyntheticRom rom = enemy_rom({{0x30, 0x05ECD4, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x30);
+        h.ram.w8(own + 0x31, c.timer);
+        h.ram.w32(own + slot::vel_x, 0x10000);
+        h.ram.w32(own + slot::vel_y, 0x10000);
+        h.ram.w16(own + 0x4E, 0x0304);
+        h.ram.w16(own + slot::sprite_code, 0x0805);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x31), c.timer_after);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), c.vel_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_y), c.vel_after);
+        EXPECT_EQ(h.ram.r16(own + 0x4E), c.anim_after);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0805);
+    }
+}
+
+// The end animation plays the list of the heading's direction (frame time 3, two counts a
+// call) and frees the enemy on the call that finds the list's end.
+TEST_F(HomingStopsTest, TheEndAnimationPlaysTheHeadingsListOnceThenFrees) {
+    SyntheticRom rom = enemy_rom({{0x30, 0x05ED3C, idle}});
+    for (uint32_t d = 0; d < 8; ++d) {
+        uint32_t list = 0x0B0000 + 0x10 * d;
+        rom.put32(0x05F09A + 4 * d, list);
+        rom.put16(list, uint16_t(0x0900 + 0x10 * d)).put16(list + 2, uint16_t(0x0901 + 0x10 * d));
+        rom.put16(list + 4, 0);
+    }
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x30);
+    h.ram.w8(own + slot::heading, 0x40); // direction 2
+    const uint16_t codes[] = {0x0920, 0x0920, 0x0921, 0x0921};
+    for (int call = 1; call <= 4; ++call) {
+        update();
+        ASSERT_EQ(h.ram.r16(own), enemy_id) << call;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), codes[call - 1]) << call;
+    }
+    update();
+    EXPECT_EQ(h.ram.r16(own), 0);
+}
+
+// The walk before a stop: a timer that has not run out only counts down; at 0 the enemy faces
+// its heading, stops and goes to state 0x14 with a timer of 16.
+TEST_F(HomingStopsTest, TheWalkStopsFacingItsHeadingWhenItsTimerRunsOut) {
+    struct Case {
+        uint8_t timer, timer_after;
+        uint16_t state_after;
+        uint32_t vel_after;
+    } cases[] = {{2, 1, 0x30, 0x10000}, {0, 0x10, 0x14, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        SyntheticRom rom = enemy_rom({{0x30, 0x05ED64, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x30);
+        h.ram.w8(own + slot::heading, 0x40); // direction 2
+        h.ram.w8(own + 0x31, c.timer);
+        h.ram.w32(own + slot::vel_x, 0x10000);
+        h.ram.w32(own + slot::vel_y, 0x10000);
+        update();
+        EXPECT_EQ(h.ram.r8(own + 0x31), c.timer_after);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x), c.vel_after);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_y), c.vel_after);
+        if (c.state_after == 0x14) {
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0802);
+            EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0x080A);
+            EXPECT_EQ(h.ram.r16(own + 0x4E), 0);
+        }
+    }
+}
+
 } // namespace
 } // namespace homing_enemy_test

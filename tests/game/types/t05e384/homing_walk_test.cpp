@@ -81,6 +81,21 @@ TEST_F(HomingWalkTest, TheTimedReaimComesOnTheCallAfterItsReloadRunsOut) {
     }
 }
 
+// The re-aim reloads its timer from the random step and goes to the timed re-aim at once,
+// leaving the velocity as it is.
+TEST_F(HomingWalkTest, TheReaimReloadsItsTimerAndGoesToTheTimedReaim) {
+    SyntheticRom rom = enemy_rom({{0x30, 0x05EDDA, idle}});
+    RoutineHarness h(rom);
+    enemy(h.ram, 0x30);
+    h.ram.w8(own + 0x4D, 5); // no contact reaction in this call
+    h.ram.w32(own + slot::vel_x, 0x10000);
+    next_random(h.ram, 0x0005);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x31), 16 + 5);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x1C);
+    EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x10000u);
+}
+
 TEST_F(HomingWalkTest, TheSwingToHeadingEightyStopsOnAContactWithoutANewVelocity) {
     SyntheticRom rom = enemy_rom({{0x2C, 0x05E9D2, idle}});
     RoutineHarness h(rom);

@@ -13,6 +13,7 @@ constexpr uint32_t body = 0xFEC860;
 constexpr uint32_t aims[3] = {0xFEC620, 0xFEC680, 0xFEC6E0};
 constexpr uint32_t look_out = 0x05FCD0, sweep = 0x05FA24, wait_0 = 0x05FC60;
 constexpr uint32_t turn = 0x05FB0A, pause_1 = 0x05FBD6, by_players = 0x05FC36;
+constexpr uint32_t pause_4 = 0x05FC06, wait_1 = 0x05FC86;
 
 // State byte 1; idle steps `idle`, attack steps `attack` (the last entry repeated to 32);
 // sprite code 0x600 + facing; every angle aims at facing `facing_seen`; muzzle point of facing
@@ -221,13 +222,16 @@ TEST_F(SweepTurretTest, PausesLastByTheirLengthAndAWaitFromZeroLasts256) {
         uint32_t pause;
         uint16_t players;
         int calls;
+        uint8_t mode; // 2: the attack steps, 1: the idle steps
     };
-    for (Case c : {Case{pause_1, 3, 1}, Case{by_players, 0, 7}, Case{by_players, 3, 4}}) {
-        SyntheticRom rom = turret_rom({sweep}, {c.pause, wait_0});
+    for (Case c : {Case{pause_1, 3, 1, 2}, Case{by_players, 0, 7, 2}, Case{by_players, 3, 4, 2},
+                   Case{pause_4, 0, 4, 1}}) {
+        SCOPED_TRACE(c.pause);
+        SyntheticRom rom = turret_rom({c.pause, wait_0}, {c.pause, wait_0});
         RoutineHarness h(rom);
         set_up(h.ram);
         h.ram.w16(players::active_player_count, c.players);
-        h.ram.w8(own + 0x38, 2);
+        h.ram.w8(own + 0x38, c.mode);
         update();
         EXPECT_EQ(h.ram.r8(own + 0x3A), 1);
         for (int i = 1; i < c.calls; ++i) update();
@@ -243,6 +247,23 @@ TEST_F(SweepTurretTest, PausesLastByTheirLengthAndAWaitFromZeroLasts256) {
     EXPECT_EQ(h.ram.r8(own + 0x3A), 3);
     update();
     EXPECT_EQ(h.ram.r8(own + 0x3A), 0);
+}
+
+// The wait of the attack steps goes back to step 1 once its count reaches 0.
+TEST_F(SweepTurretTest, TheSecondWaitGoesBackToStepOne) {
+    SyntheticRom rom = turret_rom({wait_1}, {wait_1});
+    RoutineHarness h(rom);
+    set_up(h.ram);
+    h.ram.w8(own + 0x38, 2);
+    h.ram.w8(own + 0x31, 3);
+    h.ram.w8(own + 0x3A, 0);
+    update();
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x31), 1);
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 0);
+    update();
+    EXPECT_EQ(h.ram.r8(own + 0x31), 0);
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 1);
 }
 
 } // namespace
