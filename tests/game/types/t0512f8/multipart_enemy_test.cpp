@@ -211,6 +211,34 @@ TEST(MultipartEnemy0523BE, DestroyedParentHidesAndWaitsForAnEmptyMask) {
     }
 }
 
+// A destroyed member frees itself on the second run after its destruction, with the largest
+// draw key; the fading copies first load its colour group through list 2, the others do not.
+TEST(MultipartEnemy0523BE, DestroyedMemberFreesOnItsSecondRunFadingOrNot) {
+    const struct {
+        uint32_t routine;
+        bool fades;
+    } cases[] = {{0x052B16, true}, {0x052C16, true}, {0x052D0A, false},
+                 {0x052D1A, false}, {0x052D2A, false}};
+    for (const auto& c : cases) {
+        FamilyRom rom = multipart_rom();
+        rom.state(table, 0x78, c.routine);
+        FamilyTest t(rom);
+        uint32_t m = member(0);
+        put_object(m, 0x78, 0);
+        t.h.ram.w16(m + slot::countdown, 1);
+        t.h.ram.w16(m + 0x34, 0x0147);
+        t.h.ram.w16(m + slot::draw_key, 0x0123);
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m), own_type) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(m + slot::countdown), 0);
+        EXPECT_FALSE(palette_hi_shows(0x8147));
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m), 0) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(m + slot::draw_key), 0xFFF);
+        EXPECT_EQ(palette_hi_shows(0x8147), c.fades) << std::hex << c.routine;
+    }
+}
+
 TEST(MultipartEnemy0523BE, FreeObjectWhenClearFreesAnEmptyMaskOnItsFirstRun) {
     FamilyRom rom = multipart_rom();
     FamilyTest t(rom);

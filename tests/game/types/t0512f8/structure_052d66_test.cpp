@@ -219,6 +219,50 @@ TEST(MultipartStructure052D66, RearmingPartArmsAfterFiveDestructionsAndTheSixthW
     EXPECT_TRUE(palette_hi_shows(0x4101)) << "the wreck display every call";
 }
 
+// A destroyed part of a re-arming kind runs its kind's down routine once: the kind's bit of
+// piece_flags cleared, the list-2 colour, out of the grid and one rebuild counted; with no
+// rebuild left it is wrecked instead, with an effect 32 pixels below.
+TEST(MultipartStructure052D66, DownRoutinesClearTheKindsBitAndCountARebuildOrWreck) {
+    const struct {
+        uint16_t build_state;
+        uint32_t part; // 0 the parent, 1 and 2 the pieces
+        uint16_t destroyed, rebuilds, down;
+        uint8_t flags_left;
+        uint16_t wreck_frame; // 0: not wrecked
+    } cases[] = {
+        {0x14, 0, 0x140, 5, 0x1BC, 0xFD, 0},      {0x14, 1, 0x144, 2, 0x1B4, 0xFD, 0},
+        {0x14, 2, 0x148, 1, 0x1B8, 0xFD, 0},      {0x18, 0, 0x150, 3, 0x1CC, 0xFE, 0},
+        {0x18, 1, 0x154, 1, 0x1C4, 0xFE, 0},      {0x18, 2, 0x158, 4, 0x1C8, 0xFE, 0},
+        {0x14, 1, 0x144, 0, 0x30, 0xFD, 0x128D}, {0x18, 0, 0x150, 0, 0x30, 0xFE, 0x128C},
+        {0x18, 1, 0x154, 0, 0x30, 0xFE, 0x128C}, {0x18, 2, 0x158, 0, 0x30, 0xFE, 0x128C},
+    };
+    for (const auto& c : cases) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        build(t, c.build_state, 0);
+        uint32_t p = c.part == 0 ? parent : piece(c.part);
+        uint16_t y = uint16_t(100 + 24 * c.part), group = uint16_t(0x100 + c.part);
+        ASSERT_TRUE(stamped_at(200, y));
+        t.h.ram.w16(p + slot::state, c.destroyed);
+        t.h.ram.w16(p + 0x02, c.rebuilds);
+        t.h.ram.w8(structure::piece_flags, 0xFF);
+        clear_palette();
+        run(p);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), c.down) << std::hex << c.destroyed;
+        EXPECT_EQ(t.h.ram.r8(structure::piece_flags), c.flags_left);
+        EXPECT_TRUE(palette_hi_shows(uint16_t(0x8000 | group)));
+        EXPECT_FALSE(stamped_at(200, y));
+        EXPECT_EQ(t.h.ram.r16(p + 0x02), uint16_t(c.rebuilds - 1));
+        bool wrecked = c.wreck_frame != 0;
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), wrecked ? c.wreck_frame : 0x0600);
+        EXPECT_EQ(t.h.ram.r16(p + 0x30), wrecked ? 0x4000 | group : 0x0601);
+        EXPECT_EQ(children(0x2740), wrecked ? 1u : 0u) << std::hex << c.destroyed;
+        if (wrecked) {
+            EXPECT_EQ(t.h.ram.r16(child_of(0x2740) + slot::y), y + 32);
+        }
+    }
+}
+
 // Every part of a flag-0 structure down: the parent spawns its follow-up with the build state
 // and releases it when it arms; a later clearing whose spawn fails releases nothing, even when
 // the old follow-up's slot holds another object by then.
