@@ -140,6 +140,32 @@ TEST(MultipartEnemy0523BE, FivePartDestroyedStatesClearMaskBitsZeroToFive) {
 
 // Hits every call count one in four; two hits whose damage sums to the hit points leave 0,
 // the next destroys; an undrawn member takes none.
+// The three-part hit states: the destroying hit loads the member's two colours and clears its
+// bit, the parent's own bit 0 and the parts' bits 1-3 in the parent's mask.
+TEST(MultipartEnemy0523BE, ThreePartHitStatesClearTheirBitWithTheirTwoColours) {
+    const struct {
+        uint16_t state;
+        uint32_t bit;
+        uint16_t a, b;
+    } cases[] = {{0x20, 0, 0x81E1, 0x81E4}, {0x24, 1, 0x81E7, 0x81EA},
+                 {0x28, 2, 0x81F1, 0x81F4}, {0x2C, 3, 0x81F7, 0x81FA}};
+    for (const auto& c : cases) {
+        FamilyRom rom = multipart_rom();
+        FamilyTest t(rom);
+        uint32_t m = c.bit == 0 ? parent : member(c.bit);
+        if (c.bit != 0) put_object(parent, 0xC0);
+        put_object(m, c.state, 0);
+        t.h.ram.w8(parent + 0x44, 0x0F);
+        t.h.ram.w32(m + slot::link, parent);
+        link_hitter(m, 1, 1);
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), c.state + 0x50) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), uint8_t(0x0F & ~(1u << c.bit)));
+        EXPECT_TRUE(palette_lo_shows(c.a));
+        EXPECT_TRUE(palette_lo_shows(c.b));
+    }
+}
+
 TEST(MultipartEnemy0523BE, TwoHitsSummingToTheHitPointsLeaveZeroAndTheNextDestroys) {
     FamilyRom rom = multipart_rom();
     FamilyTest t(rom);
