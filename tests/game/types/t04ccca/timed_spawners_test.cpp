@@ -142,6 +142,36 @@ TEST_F(ControllerSpawnerTest, ACountOfNGivesNPlusOneSpawns) {
     }
 }
 
+// The first ring: every fourth run a spoke of the next of the records 0x2700-0x2770 on the
+// heading turned by 0x20; its count in +0x30 runs only with a spawn and frees the slot when it
+// borrows.
+TEST_F(ControllerSpawnerTest, TheFirstRingStepsThroughItsRecordsAndEndsOnItsCount) {
+    for (uint16_t count : {uint16_t(1), uint16_t(0)}) {
+        SyntheticRom rom = states_rom();
+        for (uint16_t rec = 0x2700; rec <= 0x2770; rec += 0x10) {
+            put_spawn_record(rom, rec, 0, 0, child_type, rec, 0, 0, 0);
+        }
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x04FC5A);
+        h.ram.w16(own + 0x30, count);
+        h.ram.w16(own + 0x34, 0x70);
+        h.ram.w8(own + slot::heading, 0xF0);
+        run();
+        EXPECT_EQ(children(pool_count, 0x2770), 1u) << count;
+        EXPECT_EQ(h.ram.r16(own + 0x34), 0x80) << count;
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0x10) << count;
+        EXPECT_EQ(h.ram.r16(own + 0x32), 3) << count;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, count == 0) << count;
+        if (count == 0) continue;
+        EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+        run(3);
+        EXPECT_EQ(children(pool_count), 1u) << "three runs of its countdown";
+        run();
+        EXPECT_EQ(children(pool_count, 0x2700), 1u) << "the record index wraps";
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+    }
+}
+
 TEST_F(ControllerSpawnerTest, TheSecondRingCountsItsRunsEvenWithAFullPool) {
     SyntheticRom rom = states_rom(0);
     put_pool(rom, child_pool, pool_first, 1, 0x60);
