@@ -14,7 +14,7 @@ FamilyRom walker_rom() {
     const std::pair<uint16_t, uint32_t> states[] = {
         {0x00, 0x051F66}, {0x04, 0x051F7E}, {0x08, 0x0523D4}, {0x20, 0x051FE4},
         {0x24, 0x052068}, {0x28, 0x051E60}, {0x30, 0x0521C2}, {0x34, 0x052250},
-        {0x38, 0x051EDE},
+        {0x38, 0x051EDE}, {0x0C, 0x051FA0}, {0x10, 0x051FC2},
     };
     for (auto [s, routine] : states) r.state(table, s, routine);
     // Palette blocks: word j of group g's block is g << 4 | j.
@@ -43,15 +43,15 @@ TEST(Walker051DAA, SetUpStampsTheFootprintKeepsTheHitPointsAndStands) {
     struct Case {
         uint16_t state, stand;
         uint8_t probe;
-    } cases[] = {{0x00, 0x24, 0x20}, {0x04, 0x34, 0xE0}};
+    } cases[] = {{0x00, 0x24, 0x20}, {0x04, 0x34, 0xE0}, {0x0C, 0x44, 0x20}, {0x10, 0x54, 0xE0}};
     for (const Case& c : cases) {
         FamilyRom rom = walker_rom();
         FamilyTest t(rom);
         window();
         put_object(object, c.state, 6, 2400, 100);
         run();
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.stand);
-        EXPECT_EQ(t.h.ram.r8(object + slot::step_xy), c.probe);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.stand) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r8(object + slot::step_xy), c.probe) << std::hex << c.state;
         EXPECT_EQ(t.h.ram.r8(object + 0x03), 6);
         EXPECT_TRUE(stamped_at(2400, 100));
     }
