@@ -93,6 +93,40 @@ TEST(Enemy0512F8, ScoreTargetFallsToItsThirdContactAwardingIndexesThreeToFive) {
     EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
 }
 
+// The plain set-up: flags bit 1, no contacts left, hit class 0x0C, sprite 0x0F87, next state.
+TEST(Enemy0512F8, PlainSetUpMarksTheObjectAndMovesOn) {
+    FamilyRom rom = enemy_rom();
+    rom.state(table, 0x70, 0x0516AE);
+    FamilyTest t(rom);
+    put_object(object, 0x70, 3);
+    t.h.ram.w8(object + 0x25, 5);
+    run(object);
+    EXPECT_EQ(t.h.ram.r8(object + slot::flags), slot_flag::drawn | 0x02);
+    EXPECT_EQ(t.h.ram.r8(object + 0x25), 0);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), 0x0C);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0F87);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x74);
+}
+
+// The plain settle: one pixel back a call on its own list, then the ruin frame and the next
+// state on the call that finds y back at +0x38.
+TEST(Enemy0512F8, PlainSettleSinksBackThenShowsItsRuinFrame) {
+    FamilyRom rom = enemy_rom();
+    rom.state(table, 0x78, 0x051710);
+    rom.rom.put16(0x05173E, 0x0E11).put16(0x051740, 0x0E12);
+    FamilyTest t(rom);
+    put_object(object, 0x78, 0, 300, 100);
+    t.h.ram.w16(object + 0x38, 101);
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 101);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0E11);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x78);
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 101);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x7C);
+}
+
 TEST(Enemy0512F8, ContactOfAnotherClassTakesOneOffAndScoresNothing) {
     struct Case {
         uint8_t left, hit_class;
