@@ -93,6 +93,38 @@ TEST(Enemy0512F8, ScoreTargetFallsToItsThirdContactAwardingIndexesThreeToFive) {
     EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
 }
 
+// Score target b on its own tables: its contact child from 0x0515C2 with word +0x4A 0x6C,
+// and its settle's colour list from 0x05163E, its groups 0x80FA-0x80F4 and sprite list
+// 0x05168E.
+TEST(Enemy0512F8, ScoreTargetBUsesItsOwnRecordsColoursAndSprites) {
+    FamilyRom rom = enemy_rom();
+    rom.state(table, 0x24, 0x051532).state(table, 0x28, 0x05165C);
+    rom.rom.put16(0x0515C2, 0x2B10);
+    rom.rom.put32(0x05163E, 0x0A9200).put16(0x0A9200, 0x4050);
+    rom.rom.put16(0x05168E, 0x0E21).put16(0x051690, 0x0E22);
+    FamilyTest t(rom);
+    put_object(object, 0x24, 0, 300, 200);
+    t.h.ram.w8(object + slot::heading, 5);
+    link_hitter(object, 2);
+    run(object);
+    uint32_t c = child_of(0x2B10);
+    ASSERT_NE(c, 0u);
+    EXPECT_EQ(t.h.ram.r16(c + slot::hit_cooldown), 0x6C);
+    EXPECT_EQ(children(0x2F60), 1u);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x28) << "no hit point left: destroyed";
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 176);
+    EXPECT_EQ(t.h.ram.r16(object + 0x38), 200);
+    unlink_hitter(object);
+    clear_palette();
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 177);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0E21);
+    EXPECT_TRUE(palette_lo_shows(0x4050));
+    EXPECT_TRUE(palette_lo_shows(0x80FA));
+    EXPECT_TRUE(palette_lo_shows(0x80F7));
+    EXPECT_TRUE(palette_lo_shows(0x80F4));
+}
+
 // The plain set-up: flags bit 1, no contacts left, hit class 0x0C, sprite 0x0F87, next state.
 TEST(Enemy0512F8, PlainSetUpMarksTheObjectAndMovesOn) {
     FamilyRom rom = enemy_rom();
