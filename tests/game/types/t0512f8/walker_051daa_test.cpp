@@ -182,34 +182,41 @@ TEST(Walker051DAA, RightWalkerAtTheEdgeWrapsToTheStartOfTheTrack) {
 }
 
 // A destroyed member re-enters at its phase with its start hit points while its group has a
-// re-entry left; without one it frees its slot at its phase.
+// re-entry left, at the start of its own side's track; without one it frees its slot at its
+// phase.
 TEST(Walker051DAA, DestroyedMemberReentersAtItsPhaseOrLeaves) {
-    for (uint8_t left : {1, 0}) {
-        FamilyRom rom = walker_rom();
-        FamilyTest t(rom);
-        put_object(object, 0x28, 0, 2448 + 32 * 2, 100);
-        t.h.ram.w8(object + 0x03, 4);
-        t.h.ram.w16(object + slot::hit_cooldown, 3);
-        t.h.ram.w16(object + slot::sprite_code, 1833);
-        t.h.ram.w8(t0512f8::group_reentry_counts, left);
-        t.h.ram.w16(core::vblank_count, 0x40);
-        run(3);
-        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 1833);
-        run();
-        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0);
-        run(5);
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x28) << "not its phase";
-        t.h.ram.w16(core::vblank_count, 0x1050); // phase 0x50
-        run();
-        if (left) {
-            EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x24);
-            EXPECT_EQ(t.h.ram.r16(object + slot::x), 2320);
-            EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 4);
-            EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x20);
-            EXPECT_EQ(t.h.ram.r8(t0512f8::group_reentry_counts), 0);
-        } else {
-            EXPECT_EQ(t.h.ram.r16(object), 0);
-            EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100) << "the handler's key";
+    const struct {
+        uint16_t state, stand, reentry_x;
+        uint32_t group;
+    } sides[] = {{0x28, 0x24, 2320, 0}, {0x38, 0x34, 2768, 1}};
+    for (const auto& d : sides) {
+        for (uint8_t left : {1, 0}) {
+            FamilyRom rom = walker_rom();
+            FamilyTest t(rom);
+            put_object(object, d.state, 0, 2448 + 32 * 2, 100);
+            t.h.ram.w8(object + 0x03, 4);
+            t.h.ram.w16(object + slot::hit_cooldown, 3);
+            t.h.ram.w16(object + slot::sprite_code, 1833);
+            t.h.ram.w8(t0512f8::group_reentry_counts + d.group, left);
+            t.h.ram.w16(core::vblank_count, 0x40);
+            run(3);
+            EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 1833);
+            run();
+            EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0);
+            run(5);
+            EXPECT_EQ(t.h.ram.r16(object + slot::state), d.state) << "not its phase";
+            t.h.ram.w16(core::vblank_count, 0x1050); // phase 0x50
+            run();
+            if (left) {
+                EXPECT_EQ(t.h.ram.r16(object + slot::state), d.stand);
+                EXPECT_EQ(t.h.ram.r16(object + slot::x), d.reentry_x);
+                EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 4);
+                EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x20);
+                EXPECT_EQ(t.h.ram.r8(t0512f8::group_reentry_counts + d.group), 0);
+            } else {
+                EXPECT_EQ(t.h.ram.r16(object), 0);
+                EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100) << "the handler's key";
+            }
         }
     }
 }
