@@ -163,6 +163,28 @@ TEST(Walker051DAA, LookAheadWaitsForANearPlayerOrATakenCell) {
     }
 }
 
+// Each side's walk: its list once, then one step of 32 pixels its way into its stand state.
+TEST(Walker051DAA, EachWalkStepsThirtyTwoPixelsItsWayWhenItsListRestarts) {
+    const struct {
+        uint16_t walk, stand, x_after;
+    } sides[] = {{0x20, 0x24, 2592}, {0x30, 0x34, 2528}};
+    for (const auto& d : sides) {
+        FamilyRom rom = walker_rom();
+        FamilyTest t(rom);
+        put_object(object, d.walk, 3, 2560, 100);
+        int calls = 0;
+        while (t.h.ram.r16(object + slot::state) == d.walk && calls < 12) {
+            EXPECT_EQ(t.h.ram.r16(object + slot::x), 2560) << std::hex << d.walk;
+            run();
+            ++calls;
+        }
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), d.stand) << std::hex << d.walk;
+        EXPECT_EQ(t.h.ram.r16(object + slot::x), d.x_after) << std::hex << d.walk;
+        EXPECT_EQ(t.h.ram.r16(object + 0x30), 15) << std::hex << d.walk;
+        EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x00) << std::hex << d.walk;
+    }
+}
+
 // The walls of the track: a right walker at 2672 wraps to 2384 and is drawn with priority
 // field 1 there.
 TEST(Walker051DAA, RightWalkerAtTheEdgeWrapsToTheStartOfTheTrack) {
