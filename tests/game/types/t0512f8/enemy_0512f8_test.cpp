@@ -125,6 +125,29 @@ TEST(Enemy0512F8, ScoreTargetBUsesItsOwnRecordsColoursAndSprites) {
     EXPECT_TRUE(palette_lo_shows(0x80F4));
 }
 
+// Each part's set-up hangs its sub-object 48 below it, 4 to its own side, in state 0x50 with
+// no cull margin, keeps it in +0x34 and moves on.
+TEST(Enemy0512F8, EachPartSetUpHangsItsSubObjectToItsSide) {
+    const struct {
+        uint16_t state;
+        int16_t dx;
+    } cases[] = {{0x30, -4}, {0x40, 4}};
+    for (const auto& c : cases) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, c.state, 3, 300, 200);
+        run(object);
+        uint32_t sub = t.h.ram.r32(object + 0x34);
+        ASSERT_NE(sub, 0u) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r16(sub), own_type);
+        EXPECT_EQ(t.h.ram.r16(sub + slot::x), 300 + c.dx) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r16(sub + slot::y), 248);
+        EXPECT_EQ(t.h.ram.r16(sub + slot::state), 0x50);
+        EXPECT_EQ(t.h.ram.r8(sub + slot::cull_margin), 0);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.state + 4);
+    }
+}
+
 // The plain set-up: flags bit 1, no contacts left, hit class 0x0C, sprite 0x0F87, next state.
 TEST(Enemy0512F8, PlainSetUpMarksTheObjectAndMovesOn) {
     FamilyRom rom = enemy_rom();
