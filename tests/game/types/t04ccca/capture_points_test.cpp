@@ -85,6 +85,124 @@ TEST_F(CapturePointTest, TheHigherPointTurnsBackShotsBelowItsHeightOnly) {
     }
 }
 
+// The four-state points on their state tables: which point, its table and one routine.
+struct Point {
+    void (*update)(M68kRegs&);
+    uint32_t table;
+    uint16_t type;
+};
+constexpr Point lower = {object_050C3E_update, 0x050C2E, 0x0138};
+constexpr Point higher = {object_05110A_update, 0x0510FA, 0x0134};
+
+// The set-ups: each point's low group and state 4; the higher one also flags bit 7 and the
+// largest draw key.
+TEST_F(CapturePointTest, EachSetUpLoadsItsGroupAndWaitsNext) {
+    const struct {
+        const Point* point;
+        uint32_t routine;
+        uint16_t group;
+        bool higher_point;
+    } cases[] = {{&lower, 0x050C4C, 0x06D, false}, {&higher, 0x051118, 0x10D, true}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, c.point->table, 0, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, c.point->type, 0);
+        h.ram.w16(own + slot::draw_key, 0x0123);
+        run_on(c.point->update, own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 4) << std::hex << c.routine;
+        EXPECT_EQ(shown_lo(c.group), 1u) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(own + slot::flags) & 0x80, c.higher_point ? 0x80 : 0);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.higher_point ? 0xFFF : 0x0123);
+    }
+}
+
+// The unfolding: a frame every fourth run up to the point's limit, then state 0x0C; only the
+// lower point keeps its draw key at the maximum.
+TEST_F(CapturePointTest, TheUnfoldingStepsAFrameEveryFourthRunUpToItsLimit) {
+    const struct {
+        const Point* point;
+        uint32_t routine;
+        uint16_t limit;
+        bool key_max;
+    } cases[] = {{&lower, 0x050C8C, 0x6E3, true}, {&higher, 0x05119C, 0x73F, false}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, c.point->table, 8, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, c.point->type, 8);
+        h.ram.w16(own + slot::sprite_code, uint16_t(c.limit - 2));
+        h.ram.w16(own + slot::draw_key, 0x0123);
+        run_on(c.point->update, own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.limit - 1) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + 0x30), 3);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 8);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.key_max ? 0xFFF : 0x0123);
+        run_on(c.point->update, own, 3);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.limit - 1) << std::hex << c.routine;
+        run_on(c.point->update, own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.limit) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C) << std::hex << c.routine;
+    }
+}
+
+// The captures: each point takes only a player that passes its heading rule, onto a carrier
+// of its record whose step is the player's speed along its axis.
+TEST_F(CapturePointTest, EachGrabTakesOnlyAPlayerThatPassesItsHeadingRule) {
+    const struct {
+        const Point* point;
+        uint32_t routine;
+        uint8_t heading;
+        bool captured;
+        uint16_t record;
+    } cases[] = {{&lower, 0x050CAE, 0x00, true, 0x2D80}, {&lower, 0x050CAE, 0x80, false, 0x2D80},
+                 {&higher, 0x0511BC, 0x80, true, 0x31B0}, {&higher, 0x0511BC, 0x00, false, 0x31B0}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, c.point->table, 0x0C, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, c.point->type, 0x0C);
+        place(h.ram, player, 0x0004);
+        h.ram.w32(own + slot::hit_partner, player);
+        h.ram.w8(player + slot::heading, c.heading);
+        h.ram.w32(player + slot::vel_x, 0x00012000);
+        h.ram.w32(player + slot::vel_y, 0xFFFD8000);
+        h.ram.w8(player + slot::flags, 0xFF);
+        h.ram.w16(player + 0x1E, 0x1234);
+        run_on(c.point->update, own);
+        std::string what = std::to_string(c.routine) + "/" + std::to_string(c.heading);
+        ASSERT_EQ(children(pool_count, c.record), c.captured ? 1u : 0u) << what;
+        EXPECT_EQ(h.ram.r16(player + slot::hit_cooldown), c.captured ? 0x7FFF : 0) << what;
+        EXPECT_EQ(h.ram.r16(player + 0x1E), c.captured ? 0 : 0x1234) << what;
+        if (!c.captured) continue;
+        uint32_t carrier = last_pool_slot(pool_count);
+        EXPECT_EQ(h.ram.r32(carrier + slot::link), player);
+        bool higher_point = c.point == &higher;
+        EXPECT_EQ(h.ram.r32(carrier + 0x44), higher_point ? 0x00012000u : 0xFFFD8000u);
+        EXPECT_EQ(h.ram.r8(player + slot::flags), higher_point ? 0x9F : 0xBF);
+        EXPECT_EQ(h.ram.r8(player + 0x4E) & 0x10, higher_point ? 0x10 : 0);
+    }
+}
+
+// The lower point's capture state blinks its last two frames every fourth run and steps its
+// draw key down by 0x100 in 12 bits each run, the flip bits kept.
+TEST_F(CapturePointTest, TheLowerGrabBlinksAndStepsItsDrawKeyDown) {
+    SyntheticRom rom = family_rom();
+    plant_state(rom, lower.table, 0x0C, 0x050CAE);
+    RoutineHarness h(rom);
+    place(h.ram, own, lower.type, 0x0C);
+    h.ram.w16(own + slot::sprite_code, 0x06E3);
+    h.ram.w16(own + slot::draw_key, 0x6123);
+    run_on(lower.update, own);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x06E2);
+    EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x6023);
+    run_on(lower.update, own, 3);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x06E2);
+    EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x6D23);
+    run_on(lower.update, own, 12);
+    EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x6123) << "back after 16 runs";
+}
+
 TEST_F(CapturePointTest, TheLowerPointWaitsForCameraY704AndAPlayerInPlay) {
     for (auto [camera, advances] : {std::pair<uint16_t, bool>{703, false}, {704, true}}) {
         SyntheticRom rom = family_rom();

@@ -15,6 +15,88 @@ void place_carrier(RamView ram, uint16_t state, uint32_t step) {
     ram.w32(own + 0x44, step);
 }
 
+// The two carriers that carry the player to a place: pinned on their line, stepped, and on
+// arrival handed to the player's state 0x44 with its input word, a sound and the effect; a
+// step that does not reach the end point leaves both carrying.
+TEST_F(PlayerCarrierTest, EachCarryHandsThePlayerOverOnArrivalOnly) {
+    const struct {
+        void (*handler)(M68kRegs&);
+        uint32_t table, routine;
+        bool along_x;
+        uint32_t step;
+        bool arrives;
+        uint16_t input;
+    } cases[] = {
+        {object_050D1A_update, 0x050D12, 0x050D28, false, 0x00040000, true, 0x6D},
+        {object_050D1A_update, 0x050D12, 0x050D28, false, 0, false, 0x6D},
+        {object_05121E_update, 0x051216, 0x05122C, true, 0xFFFC0000, true, 0x10D},
+        {object_05121E_update, 0x051216, 0x05122C, true, 0, false, 0x10D},
+    };
+    for (const auto& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, c.table, 0, c.routine);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_carrier(h.ram, 0, c.step);
+        h.ram.w16(own + slot::y, 500);
+        h.ram.w16(cam::camera_x, 1000);
+        h.ram.w16(player + slot::x, 980);
+        h.ram.w16(player + slot::y, 498);
+        h.ram.w32(player + slot::vel_x, 0x00011000);
+        h.ram.w32(player + slot::vel_y, 0x00022000);
+        run_on(c.handler, own);
+        std::string what = std::to_string(c.routine) + "/" + std::to_string(c.step);
+        EXPECT_EQ(h.ram.r32(player + slot::vel_x), 0u) << what;
+        EXPECT_EQ(h.ram.r32(player + slot::vel_y), 0u) << what;
+        EXPECT_EQ(h.ram.r16(player + slot::x), c.along_x ? (c.arrives ? 976 : 980) : 1676);
+        EXPECT_EQ(h.ram.r16(player + slot::y), c.along_x ? 1462 : (c.arrives ? 502 : 498));
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.arrives ? 4 : 0) << what;
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.arrives ? 0x40 : 0) << what;
+        EXPECT_EQ(h.ram.r16(player + slot::state), c.arrives ? 0x44 : 0) << what;
+        EXPECT_EQ(h.ram.r8(player + slot::hit_points), c.arrives ? 0x20 : 0) << what;
+        EXPECT_EQ(h.ram.r16(player + 0x30), c.arrives ? c.input : 0) << what;
+        EXPECT_EQ(children(pool_count, 0x2CF0), c.arrives ? 1u : 0u) << what;
+        EXPECT_EQ(sounds(), c.arrives ? std::vector<uint8_t>{0x62} : std::vector<uint8_t>{});
+    }
+}
+
+// The carrier along x frees itself once its player's slot is free.
+TEST_F(PlayerCarrierTest, TheCarrierAlongXEndsWhenItsPlayerIsGone) {
+    for (uint16_t player_id : {uint16_t(0), uint16_t(4)}) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, 0x051216, 0, 0x05122C);
+        RoutineHarness h(rom);
+        place_carrier(h.ram, 0, 0);
+        h.ram.w16(cam::camera_x, 1000);
+        h.ram.w16(player + slot::x, 980);
+        h.ram.w16(player + slot::handler_id, player_id);
+        run_on(object_05121E_update, own);
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), player_id == 0 ? 0 : 0x0140) << player_id;
+        EXPECT_EQ(h.ram.r16(player + slot::y), player_id == 0 ? 0 : 1462) << player_id;
+    }
+}
+
+// The stop's gate: with the big structure's signal set the carrier goes on to its drop (state
+// 8), silently; without it, it holds the player (state 0x0C) with a sound.
+TEST_F(PlayerCarrierTest, TheGateDropsWhileTheSignalIsSetAndHoldsOtherwise) {
+    for (uint16_t signal : {uint16_t(0xFFFF), uint16_t(0)}) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, 0x050EF8, 4, 0x050F4C);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_carrier(h.ram, 4, 0);
+        h.ram.w16(flow::big_structure_signal, signal);
+        h.ram.w16(player + slot::state, 0x20);
+        run_on(object_050F08_update, own);
+        bool holds = signal == 0;
+        EXPECT_EQ(h.ram.r16(player + slot::x), 4749) << signal;
+        EXPECT_EQ(h.ram.r16(own + slot::state), holds ? 0x0C : 8) << signal;
+        EXPECT_EQ(h.ram.r16(player + slot::state), holds ? 0x0B : 0x20) << signal;
+        EXPECT_EQ(h.ram.r16(own + 0x30), holds ? 0x40 : 0) << signal;
+        EXPECT_EQ(sounds(), holds ? std::vector<uint8_t>{0x62} : std::vector<uint8_t>{});
+    }
+}
+
 TEST_F(PlayerCarrierTest, TheDropFreesTheCarrierWhenThePlayerReachesY1136) {
     SyntheticRom rom = family_rom();
     plant_state(rom, 0x050EF8, 8, 0x050F86);

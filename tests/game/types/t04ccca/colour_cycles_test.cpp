@@ -72,6 +72,67 @@ TEST_F(ControllerColourTest, AChaseWithBit15InItsFourthWordRunsThreeSteps) {
     EXPECT_EQ(shown_hi(0xE5), 1u) << "the low 12 bits of G4 back to list 1";
 }
 
+// Without bit 15 in G4 the chase runs its fourth step: G4 lit, G3 back to list 1, state 0x80.
+TEST_F(ControllerColourTest, TheChasesFourthStepLightsG4AndGoesBackToTheFirst) {
+    SyntheticRom rom = states_rom();
+    RoutineHarness h(rom);
+    place_controller(rom, h.ram, 0x0506FE, 0x8C);
+    h.ram.w16(own + 0x34, 0x00C1);
+    h.ram.w16(own + 0x36, 0x00D2);
+    run();
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x80);
+    EXPECT_EQ(h.ram.r16(own + 0x38), 1);
+    EXPECT_EQ(shown_hi(0xD2), 2u) << "G4 lit";
+    EXPECT_EQ(shown_hi(0xC1), 1u) << "G3 back";
+}
+
+// Both cycles load the pair at the index from their own two tables, through the low bank.
+TEST_F(ControllerColourTest, EachCycleLoadsThePairOfItsOwnTables) {
+    const struct {
+        uint32_t routine, first, second;
+    } cases[] = {{0x04F88E, 0x04F8D4, 0x04F8E4}, {0x04F912, 0x04F958, 0x04F968}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put16(c.first + 4, 0x4031).put16(c.second + 4, 0x8032);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, c.routine);
+        h.ram.w16(own + 0x32, 4);
+        run();
+        EXPECT_EQ(shown_lo(0x31), 1u) << std::hex << c.routine;
+        EXPECT_EQ(shown_lo(0x32), 2u) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + 0x32), 6) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + 0x30), 1) << std::hex << c.routine;
+    }
+}
+
+// The fixed pair: groups 0x40AA and 0x40B0 through the high bank, then the next state.
+TEST_F(ControllerColourTest, TheFixedPairLoadsItsTwoGroupsAndMovesOn) {
+    SyntheticRom rom = states_rom();
+    RoutineHarness h(rom);
+    place_controller(rom, h.ram, 0x0503BC);
+    run();
+    EXPECT_EQ(shown_hi(0xAA), 1u);
+    EXPECT_EQ(shown_hi(0xB0), 1u);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+}
+
+// The endless blinker: list 2 of the groups 0x47 and 0x4A on the runs whose new counter has
+// bit 1 set, list 1 on the others; it never ends.
+TEST_F(ControllerColourTest, TheFixedBlinkerShowsListTwoOnTwoRunsOfFour) {
+    SyntheticRom rom = states_rom();
+    RoutineHarness h(rom);
+    place_controller(rom, h.ram, 0x050418);
+    std::vector<uint32_t> lists;
+    for (int n = 0; n < 8; ++n) {
+        run();
+        EXPECT_EQ(shown_lo(0x4A), shown_lo(0x47)) << n;
+        lists.push_back(shown_lo(0x47));
+    }
+    EXPECT_EQ(lists, (std::vector<uint32_t>{1, 2, 2, 1, 1, 2, 2, 1}));
+    EXPECT_EQ(h.ram.r16(own + slot::handler_id), controller_type);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+}
+
 TEST_F(ControllerColourTest, TheCycleEnteredWithCountdownThreeStepsOnItsFourthRun) {
     SyntheticRom rom = states_rom();
     RoutineHarness h(rom);

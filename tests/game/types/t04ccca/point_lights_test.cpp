@@ -48,6 +48,85 @@ TEST_F(PointLightTest, APointLitByADetectorGoesOut33RunsLater) {
     EXPECT_EQ(shown_lo(0x42), 1u);
 }
 
+// The three detectors, each over its own points and into its own bank: a point 3 from the
+// followed object on both axes sets its bit, one 5 away only for the tracker, whose bound is
+// 6 and which also moves onto the followed object.
+TEST_F(PointLightTest, EachDetectorSetsItsBanksBitNearOneOfItsPoints) {
+    const struct {
+        uint32_t routine, points, bank;
+        uint16_t off;
+        bool sets, moves;
+    } cases[] = {
+        {0x04FE62, 0x04FEC6, point_light_bits_a, 3, true, false},
+        {0x04FE62, 0x04FEC6, point_light_bits_a, 5, false, false},
+        {0x04FEFE, 0x04FF62, point_light_bits_b, 3, true, false},
+        {0x04FEFE, 0x04FF62, point_light_bits_b, 5, false, false},
+        {0x0500F6, 0x050168, point_light_bits_a, 5, true, true},
+        {0x0500F6, 0x050168, point_light_bits_a, 6, false, false},
+    };
+    for (const auto& c : cases) {
+        SyntheticRom rom = controller_rom();
+        rom.put16(c.points, uint16_t(0x0100 + c.off)).put16(c.points + 2, uint16_t(0x0200 - c.off));
+        rom.put16(c.points + 4, 5);
+        plant_state(rom, table, 0x20, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, 0x0004);
+        h.ram.w16(own + slot::x, 0x0100);
+        h.ram.w16(own + slot::y, 0x0200);
+        place(h.ram, second, controller_type, 0x20);
+        h.ram.w32(second + slot::link, own);
+        run_on(stage_event_controller_update, second);
+        std::string what = std::to_string(c.routine) + "/" + std::to_string(c.off);
+        EXPECT_EQ(h.ram.r32(c.bank), c.sets ? 1u << 5 : 0u) << what;
+        EXPECT_EQ(h.ram.r16(second + slot::x), c.moves ? 0x0100 : 0) << what;
+        EXPECT_EQ(h.ram.r16(second + slot::y), c.moves ? 0x0200 : 0) << what;
+        EXPECT_EQ(h.ram.r16(second + 0x30), 1) << what;
+    }
+}
+
+// The display of bank b keeps its y at the view centre and lights a newly set bit's group.
+TEST_F(PointLightTest, TheDisplayOfBankBLightsANewBitAtTheViewCentre) {
+    SyntheticRom rom = controller_rom();
+    rom.put16(0x04FFC4 + 2 * 2, 0x0046);
+    plant_state(rom, table, 0x24, 0x04FFE4);
+    RoutineHarness h(rom);
+    place(h.ram, third, controller_type, 0x24);
+    h.ram.w16(cam::view_centre_y, 0x0321);
+    h.ram.w32(point_light_bits_b, 1u << 2);
+    run_on(stage_event_controller_update, third);
+    EXPECT_EQ(h.ram.r16(third + slot::y), 0x0321);
+    EXPECT_EQ(shown_lo(0x46), 2u);
+    EXPECT_EQ(h.ram.r8(third + 0x30 + 2), 0x20);
+    EXPECT_EQ(h.ram.r32(point_light_bits_b), 1u << 2);
+}
+
+// The resets of both banks: every group of the bank back to list 1 and the bank cleared; the
+// one of bank b moves on, the one of bank a frees its slot.
+TEST_F(PointLightTest, EachBankResetPutsItsGroupsToRestAndClearsTheBank) {
+    const struct {
+        uint32_t routine, groups, bank;
+        uint32_t count;
+        bool frees;
+    } cases[] = {{0x04FF9A, 0x04FFC4, point_light_bits_b, 16, false},
+                 {0x0502E0, 0x050308, point_light_bits_a, 18, true}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = controller_rom();
+        for (uint32_t k = 0; k < c.count; ++k) rom.put16(c.groups + 2 * k, uint16_t(0x40 + 4 * k));
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, c.routine);
+        h.ram.w32(c.bank, 0xFFFFFFFF);
+        run_controller();
+        for (uint32_t k = 0; k < c.count; ++k) {
+            EXPECT_EQ(shown_lo(0x40 + 4 * k), 1u) << std::hex << c.routine << " " << k;
+        }
+        EXPECT_EQ(h.ram.r32(c.bank), 0u) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), c.frees ? 0 : controller_type);
+        if (!c.frees) {
+            EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+        }
+    }
+}
+
 TEST_F(PointLightTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
     for (auto [counter, freed] : {std::pair<uint16_t, bool>{30, false}, {31, true}}) {
         SyntheticRom rom = controller_rom();

@@ -49,23 +49,52 @@ TEST_F(SetPieceTargetTest, TheScoreTargetsFourthAndLaterHitsPayIndexFour) {
     EXPECT_EQ(next, (std::vector<uint16_t>{3, 4, 4, 4, 4}));
 }
 
+// The three hit spawners, each with its record; only the scoring one sets its hit class 0xFF.
 TEST_F(SetPieceTargetTest, TheHitSpawnerLinksItsChildToTheHitterWhileEightSlotsAreFree) {
-    for (uint16_t pool : {uint16_t(9), uint16_t(7)}) {
-        SyntheticRom rom = piece_rom(pool);
-        plant_state(rom, table, 0x20, 0x04EE24);
-        RoutineHarness h(rom);
-        place(h.ram, own, piece_type, 0x20);
-        hit_by(h.ram, own, hitter, 3, 0);
-        run();
-        EXPECT_EQ(h.ram.r16(own + 0x30), 0x1F) << pool;
-        EXPECT_EQ(children(pool, 0x3290), pool == 9 ? 1u : 0u) << pool;
-        if (pool == 9) {
-            EXPECT_EQ(h.ram.r32(last_pool_slot(pool) + slot::link), hitter);
+    const struct {
+        uint32_t routine;
+        uint16_t record;
+        bool scoring;
+    } spawners[] = {{0x04EE24, 0x3290, false}, {0x04EE7A, 0x3280, false},
+                    {0x04EED0, 0x3270, true}};
+    for (const auto& k : spawners) {
+        for (uint16_t pool : {uint16_t(9), uint16_t(7)}) {
+            SyntheticRom rom = piece_rom(pool);
+            plant_state(rom, table, 0x20, k.routine);
+            RoutineHarness h(rom);
+            place(h.ram, own, piece_type, 0x20);
+            hit_by(h.ram, own, hitter, 3, 0);
+            h.ram.w8(own + slot::hit_class, 0x01);
+            run();
+            EXPECT_EQ(h.ram.r8(own + slot::hit_class), k.scoring ? 0xFF : 0x01)
+                << std::hex << k.routine;
+            EXPECT_EQ(h.ram.r16(own + 0x30), 0x1F) << pool;
+            EXPECT_EQ(children(pool, k.record), pool == 9 ? 1u : 0u) << std::hex << k.routine;
+            if (pool == 9) {
+                EXPECT_EQ(h.ram.r32(last_pool_slot(pool) + slot::link), hitter);
+            }
+            run(own, 31);
+            EXPECT_EQ(children(pool, k.record), pool == 9 ? 1u : 0u) << "the lock holds 32 steps";
+            run();
+            EXPECT_EQ(children(pool, k.record), pool == 9 ? 2u : 0u) << std::hex << k.routine;
         }
-        run(own, 31);
-        EXPECT_EQ(children(pool, 0x3290), pool == 9 ? 1u : 0u) << "the lock holds 32 steps";
+    }
+}
+
+// The hit animator's set-up: attributes 0x1A, hit class 0xFF, state 0x28 and its draw key 48
+// lower, wrapping in 12 bits and keeping bits 13-14.
+TEST_F(SetPieceTargetTest, TheHitAnimatorSetUpLowersItsDrawKeyByFortyEight) {
+    for (auto [key, lowered] : {std::pair<uint16_t, uint16_t>{0x6100, 0x60D0}, {0x0010, 0x0FE0}}) {
+        SyntheticRom rom = piece_rom();
+        plant_state(rom, table, 0x08, 0x04EF32);
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_type, 0x08);
+        h.ram.w16(own + slot::draw_key, key);
         run();
-        EXPECT_EQ(children(pool, 0x3290), pool == 9 ? 2u : 0u) << pool;
+        EXPECT_EQ(h.ram.r8(own + slot::sprite_attr), 0x1A);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_class), 0xFF);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x28);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), lowered) << std::hex << key;
     }
 }
 

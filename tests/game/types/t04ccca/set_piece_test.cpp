@@ -7,51 +7,83 @@ namespace {
 
 class SetPieceTest : public BoardHooksTest {};
 
-// Target A in its alive state 0x14 (set-up at 0x10).
-void place_target(SyntheticRom& rom, RamView ram) {
-    plant_state(rom, table, 0x10, 0x04EA2E);
-    plant_state(rom, table, 0x14, 0x04EA56);
-    plant_state(rom, table, 0x18, 0x04EB84);
-    rom.put32(0x04EB66, 0x072000).put32(0x04EB6A, 0x072010).put32(0x04EB6E, 0x072020);
+// The ROM of one cycling target: its three state routines, its colour and record tables.
+struct Twin {
+    uint32_t setup, hit, settle;
+    uint32_t colour_lists, hit_records, settle_list;
+    uint16_t child_word;
+};
+constexpr Twin twin_a = {0x04EA2E, 0x04EA56, 0x04EB84, 0x04EB66, 0x04EAEA, 0x04EBB6, 0x6C};
+constexpr Twin twin_b = {0x04EBD6, 0x04EBFE, 0x04ED2C, 0x04ED0E, 0x04EC92, 0x04ED5E, 0x70};
+
+// A cycling target in its alive state 0x14 (set-up at 0x10).
+void place_target(SyntheticRom& rom, RamView ram, const Twin& t = twin_a) {
+    plant_state(rom, table, 0x10, t.setup);
+    plant_state(rom, table, 0x14, t.hit);
+    plant_state(rom, table, 0x18, t.settle);
+    rom.put32(t.colour_lists, 0x072000).put32(t.colour_lists + 4, 0x072010);
+    rom.put32(t.colour_lists + 8, 0x072020);
     rom.put16(0x072000, 0x4061).put16(0x072010, 0x4062).put16(0x072020, 0x4063);
-    rom.put16(0x04EAEA, 0x2A00).put16(0x04EAEC, 0x2A10).put16(0x04EAEE, 0x2A20);
-    rom.put16(0x04EBB6, 0x0E00).put16(0x04EBB8, 0x0E01).put16(0x04EBBA, 0);
+    rom.put16(t.hit_records, 0x2A00).put16(t.hit_records + 2, 0x2A10);
+    rom.put16(t.hit_records + 4, 0x2A20);
+    rom.put16(t.settle_list, 0x0E00).put16(t.settle_list + 2, 0x0E01).put16(t.settle_list + 4, 0);
     place(ram, own, piece_type, 0x10);
     ram.w16(own + slot::y, 0x0300);
     run(own);
 }
 
 TEST_F(SetPieceTest, TheCyclingTargetTakesThreeHitsAndSettles) {
-    SyntheticRom rom = piece_rom();
-    RoutineHarness h(rom);
-    start_game(h.ram);
-    place_target(rom, h.ram);
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
-    EXPECT_EQ(h.ram.r8(own + slot::hit_class), 0x0C);
-    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2);
-    h.ram.w8(own + slot::heading, 5); // the hit allowance
-    hit_by(h.ram, own, hitter, 1, 1); // class 1: refused, but the allowance counts
-    run();
-    EXPECT_EQ(h.ram.r8(own + slot::heading), 4);
-    EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2);
-    h.ram.w8(hitter + slot::hit_class, 2);
-    for (int hit = 1; hit <= 3; ++hit) {
+    for (const Twin* t : {&twin_a, &twin_b}) {
+        SyntheticRom rom = piece_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_target(rom, h.ram, *t);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_class), 0x0C);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2);
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0xFFF);
+        h.ram.w8(own + slot::heading, 5); // the hit allowance
+        hit_by(h.ram, own, hitter, 1, 1); // class 1: refused, but the allowance counts
         run();
-        EXPECT_EQ(h.ram.r16(own + 0x38), hit == 3 ? 0x0300 : hit) << hit;
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 4);
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2);
+        h.ram.w8(hitter + slot::hit_class, 2);
+        for (int hit = 1; hit <= 3; ++hit) {
+            run();
+            EXPECT_EQ(h.ram.r16(own + 0x38), hit == 3 ? 0x0300 : hit) << hit;
+        }
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
+        EXPECT_EQ(h.ram.r16(own + slot::y), 0x0300 - 24);
+        EXPECT_EQ(h.ram.r8(own + slot::flags), 0);
+        EXPECT_NE(h.ram.r8(own + slot::sprite_attr) & 0x40, 0);
+        EXPECT_EQ(children(pool_count, 0x2F60), 3u);
+        for (uint16_t rec : {0x2A00, 0x2A10, 0x2A20}) {
+            EXPECT_EQ(children(pool_count, rec), 1u) << rec;
+            uint32_t c = family_test::first_child(pool_first, pool_count, rec);
+            EXPECT_EQ(h.ram.r16(c + slot::hit_cooldown), t->child_word) << rec;
+        }
+        EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x62, 0x62, 0x62}));
+        // The y word comes back one per step; the state moves on at the list's first wrap.
+        run();
+        EXPECT_EQ(h.ram.r16(own + slot::y), 0x0300 - 23);
+        for (int n = 0; n < 8 && h.ram.r16(own + slot::state) == 0x18; ++n) run();
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x1C);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0EB7);
     }
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
-    EXPECT_EQ(h.ram.r16(own + slot::y), 0x0300 - 24);
-    EXPECT_EQ(h.ram.r8(own + slot::flags), 0);
-    EXPECT_NE(h.ram.r8(own + slot::sprite_attr) & 0x40, 0);
-    EXPECT_EQ(children(pool_count, 0x2F60), 3u);
-    for (uint16_t rec : {0x2A00, 0x2A10, 0x2A20}) EXPECT_EQ(children(pool_count, rec), 1u) << rec;
-    EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x62, 0x62, 0x62}));
-    // The y word comes back one per step; the state moves on at the list's first wrap.
+}
+
+// The palette set-up: hit class 0x0C, the fixed pair of groups 0x40AA and 0x40B0, the next
+// state.
+TEST_F(SetPieceTest, ThePaletteSetUpLoadsTheFixedPairAndMovesOn) {
+    SyntheticRom rom = piece_rom();
+    plant_state(rom, table, 0x20, 0x04EE0E);
+    RoutineHarness h(rom);
+    place(h.ram, own, piece_type, 0x20);
     run();
-    EXPECT_EQ(h.ram.r16(own + slot::y), 0x0300 - 23);
-    for (int n = 0; n < 8 && h.ram.r16(own + slot::state) == 0x18; ++n) run();
-    EXPECT_EQ(h.ram.r16(own + slot::state), 0x1C);
-    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0EB7);
+    EXPECT_EQ(h.ram.r8(own + slot::hit_class), 0x0C);
+    EXPECT_EQ(shown_hi(0xAA), 1u);
+    EXPECT_EQ(shown_hi(0xB0), 1u);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x24);
 }
 
 TEST_F(SetPieceTest, TheColourListsTakeTurnsAndTheDamageGroupsFollowTheHitPoints) {

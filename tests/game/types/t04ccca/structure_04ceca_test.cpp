@@ -106,6 +106,46 @@ void fell(RamView ram) {
     run(own);
 }
 
+// Each of the sixteen standing steps: the felling hit adds 0x40, loads list 3 of the piece's
+// group and clears the piece's bit of the parent's mask (piece 0 its own); only piece 0 of the
+// two rebuilding sets clears its byte +0x48 first.
+TEST_F(Structure04CECATest, EachStandingStepFellsItsPieceWithItsGroupAndItsMaskBit) {
+    const struct {
+        uint32_t routine;
+        uint16_t group;
+        uint32_t piece;
+        bool guard;
+    } cases[] = {
+        {0x04CFBC, 0xD5, 0, true},  {0x04CFE6, 0xDA, 1, false}, {0x04D010, 0xE0, 2, false},
+        {0x04D03A, 0xE5, 3, false}, {0x04D2F2, 0xC0, 0, true},  {0x04D31C, 0xC5, 1, false},
+        {0x04D346, 0xCA, 2, false}, {0x04D370, 0xD0, 3, false}, {0x04D90A, 0x35, 0, false},
+        {0x04D930, 0x3A, 1, false}, {0x04D95A, 0x40, 2, false}, {0x04D984, 0x45, 3, false},
+        {0x04DA42, 0x6A, 0, false}, {0x04DA74, 0x70, 1, false}, {0x04DAAA, 0x75, 2, false},
+        {0x04DADE, 0x7A, 3, false},
+    };
+    for (const auto& c : cases) {
+        SyntheticRom rom = column_rom();
+        plant_state(rom, table, 0xE0, c.routine);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        uint32_t parent = c.piece == 0 ? own : second;
+        place(h.ram, own, column_type, 0xE0);
+        if (c.piece != 0) place(h.ram, second, column_type, 0x50);
+        h.ram.w32(own + slot::link, parent);
+        h.ram.w32(parent + slot::link, parent);
+        h.ram.w8(parent + slot::published_state, 0x0F);
+        h.ram.w8(own + slot::flags, slot_flag::drawn);
+        h.ram.w8(own + 0x48, 0x55);
+        hit_by(h.ram, own, hitter, 1, 0x10);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x120) << std::hex << c.routine;
+        EXPECT_EQ(shown_hi(c.group), 3u) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(parent + slot::published_state), uint8_t(0x0F & ~(1u << c.piece)))
+            << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(own + 0x48), c.guard ? 0 : 0x55) << std::hex << c.routine;
+    }
+}
+
 TEST_F(Structure04CECATest, ThePieceRisesFiveTimesAndItsSixthFallIsFinal) {
     SyntheticRom rom = column_rom();
     RoutineHarness h(rom);

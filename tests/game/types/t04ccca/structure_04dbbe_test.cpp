@@ -170,6 +170,44 @@ TEST_F(Structure04DBBETest, DamageFollowsTheHitterClassAndTheBorrow) {
     }
 }
 
+// Each block's hit routine: the felling hit adds 0x80, loads list 3 of the block's group
+// through its loader and clears the block's bit (a parent its own bit 0).
+TEST_F(Structure04DBBETest, EachHitRoutineFellsItsBlockWithItsGroupAndItsMaskBit) {
+    const struct {
+        uint32_t routine;
+        uint32_t bit;
+        uint16_t group;
+        bool high_bank;
+    } cases[] = {
+        {0x04E39E, 0, 0x000, true}, {0x04E3C4, 1, 0x005, true}, {0x04E3EE, 2, 0x00A, true},
+        {0x04E4A4, 0, 0x010, true}, {0x04E4CA, 1, 0x015, true}, {0x04E4F4, 2, 0x01A, true},
+        {0x04E5AA, 0, 0x04A, true}, {0x04E5D0, 1, 0x050, true}, {0x04E5FA, 2, 0x055, true},
+        {0x04E6B4, 0, 0x065, true}, {0x04E6DA, 1, 0x060, true}, {0x04E704, 2, 0x05A, true},
+        {0x04E7BE, 0, 0x0A0, true}, {0x04E7E4, 1, 0x09A, true}, {0x04E80E, 2, 0x095, true},
+        {0x04E8C8, 0, 0x13A, false}, {0x04E8EE, 1, 0x134, false},
+    };
+    for (const auto& c : cases) {
+        SyntheticRom rom = structure_rom();
+        plant_state(rom, table, 0x44, c.routine);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        uint32_t parent = c.bit == 0 ? own : second;
+        place(h.ram, own, structure_type, 0x44);
+        if (c.bit != 0) place(h.ram, second, structure_type, 0x40);
+        h.ram.w32(own + slot::link, parent);
+        h.ram.w32(parent + slot::link, parent);
+        h.ram.w8(parent + slot::published_state, 7);
+        h.ram.w8(own + slot::flags, slot_flag::drawn);
+        hit_by(h.ram, own, hitter, 1, 1);
+        run(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0xC4) << std::hex << c.routine;
+        EXPECT_EQ(c.high_bank ? shown_hi(c.group) : shown_lo(c.group), 3u)
+            << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(parent + slot::published_state), uint8_t(7 & ~(1u << c.bit)))
+            << std::hex << c.routine;
+    }
+}
+
 TEST_F(Structure04DBBETest, ThreeHitPointsHitForThreeStandAtZeroUntilTheNextHit) {
     SyntheticRom rom = structure_rom();
     RoutineHarness h(rom);
@@ -199,25 +237,38 @@ TEST_F(Structure04DBBETest, AnUndrawnBlockTakesNoHitAndKeepsItsCooldown) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
 }
 
+// The pair's parent (0x04DD8E, its own bit 0) and piece (0x04DDAE, bit 1 of the parent's).
 TEST_F(Structure04DBBETest, ThePairTakesHitsOnlyOnceTheCameraIsAt0x420) {
-    for (auto [camera, hit] : {std::pair<uint16_t, bool>{0x041F, false}, {0x0420, true}}) {
+    const struct {
+        uint16_t camera;
+        bool hit;
+        uint32_t routine;
+        uint16_t state;
+        uint8_t mask_after_hit;
+    } cases[] = {{0x041F, false, 0x04DDAE, 0xA4, 1}, {0x0420, true, 0x04DDAE, 0xA4, 1},
+                 {0x041F, false, 0x04DD8E, 0xA0, 2}, {0x0420, true, 0x04DD8E, 0xA0, 2}};
+    for (const auto& c : cases) {
         SyntheticRom rom = structure_rom();
-        plant_state(rom, table, 0xA4, 0x04DDAE);
+        plant_state(rom, table, c.state, c.routine);
         RoutineHarness h(rom);
-        place(h.ram, own, structure_type, 0xA4);
-        place(h.ram, second, structure_type, 0xA0);
-        h.ram.w32(own + slot::link, second);
-        h.ram.w32(second + slot::link, second);
-        h.ram.w8(second + slot::published_state, 3);
-        h.ram.w16(cam::camera_y, camera);
+        bool piece = c.routine == 0x04DDAE;
+        uint32_t parent = piece ? second : own;
+        place(h.ram, own, structure_type, c.state);
+        if (piece) place(h.ram, second, structure_type, 0xA0);
+        h.ram.w32(own + slot::link, parent);
+        h.ram.w32(parent + slot::link, parent);
+        h.ram.w8(parent + slot::published_state, 3);
+        h.ram.w16(cam::camera_y, c.camera);
         h.ram.w16(own + slot::hit_cooldown, 2);
         hit_by(h.ram, own, hitter, 1, 1);
         run(own);
-        EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), hit ? 1 : 2) << camera;
+        EXPECT_EQ(h.ram.r16(own + slot::hit_cooldown), c.hit ? 1 : 2) << c.camera;
         h.ram.w16(own + slot::hit_cooldown, 0);
         run(own);
-        EXPECT_EQ(h.ram.r16(own + slot::state), hit ? 0x124 : 0xA4) << camera;
-        EXPECT_EQ(h.ram.r8(second + slot::published_state), hit ? 1 : 3) << camera;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.hit ? c.state + 0x80 : c.state)
+            << std::hex << c.routine << " " << c.camera;
+        EXPECT_EQ(h.ram.r8(parent + slot::published_state), c.hit ? c.mask_after_hit : 3)
+            << std::hex << c.routine << " " << c.camera;
     }
 }
 

@@ -25,6 +25,97 @@ TEST_F(ControllerSpawnerTest, TheBandSpawnerEndsAtItsCameraLimitBeforeItsCountdo
     }
 }
 
+// The three band spawners on an acting run, each 64 px into its band (the second word of its
+// own table): the child's state from there, the y of the two that follow the view centre, the
+// flags of the third.
+TEST_F(ControllerSpawnerTest, EachBandSpawnerGivesItsChildTheStateOfItsOwnBand) {
+    const struct {
+        uint32_t routine;
+        uint16_t camera_x, camera_y;
+        uint32_t table;
+        uint16_t reload;
+        bool centre_y;
+        uint8_t child_flags;
+    } cases[] = {{0x050860, 0, 288, 0x0508C6, 7, true, 0},
+                 {0x0508DE, 1280, 0, 0x050940, 32, false, 0},
+                 {0x050950, 0, 1344, 0x0509AC, 32, true, 0x60}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put16(c.table, 0x0301).put16(c.table + 2, 0x0302).put16(c.table + 4, 0x0303);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, c.routine);
+        h.ram.w16(cam::camera_x, c.camera_x);
+        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(cam::view_centre_y, 0x0123);
+        h.ram.w16(own + slot::y, 0x0050);
+        h.ram.w8(own + slot::hit_points, 3);
+        run();
+        uint32_t child = last_pool_slot(pool_count);
+        ASSERT_EQ(children(pool_count), 1u) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(child + slot::state), 0x0302) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(child + slot::flags) & 0x60, c.child_flags) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::y), c.centre_y ? 0x0123 : 0x0050) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + 0x32), c.reload) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2) << std::hex << c.routine;
+    }
+}
+
+// Each band spawner keeps its slot just below its camera_y limit and frees it at the limit.
+TEST_F(ControllerSpawnerTest, EachBandSpawnerEndsAtItsOwnCameraLimit) {
+    const std::pair<uint32_t, uint16_t> limits[] = {
+        {0x050860, 576}, {0x0508DE, 1056}, {0x050950, 1408}};
+    for (auto [routine, limit] : limits) {
+        for (uint16_t camera : {uint16_t(limit - 1), limit}) {
+            SyntheticRom rom = states_rom();
+            RoutineHarness h(rom);
+            place_controller(rom, h.ram, routine);
+            h.ram.w16(cam::camera_y, camera);
+            h.ram.w16(own + 0x32, 5);
+            run();
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, camera == limit)
+                << std::hex << routine << " " << std::dec << camera;
+        }
+    }
+}
+
+// The pincer's patterns, by the long of its camera_y band: children 160 below and above the
+// view centre, one of them, or none; at camera_y 1600 it ends.
+TEST_F(ControllerSpawnerTest, ThePincerSpawnsAtTheViewEdgesByItsPattern) {
+    const struct {
+        uint32_t pattern;
+        uint16_t camera_y;
+        bool below, above, freed;
+    } cases[] = {{0x050802, 992, true, true, false}, {0x05080C, 992, true, false, false},
+                 {0x050836, 992, false, true, false}, {0x000000, 992, false, false, false},
+                 {0x050802, 1600, false, false, true}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put32(0x0507AE, c.pattern);
+        rom.put32(0x0507AE + 0x4C, c.pattern); // the band of camera_y 1600
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x05076C);
+        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(cam::view_centre_y, 0x0400);
+        h.ram.w8(own + slot::hit_points, 5);
+        run();
+        std::string what = std::to_string(c.pattern) + "/" + std::to_string(c.camera_y);
+        EXPECT_EQ(h.ram.r16(own + slot::y), 0x0400) << what;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.freed) << what;
+        uint32_t made = uint32_t(c.below) + uint32_t(c.above);
+        EXPECT_EQ(children(pool_count, 0x2DF0), made) << what;
+        if (c.freed) continue;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 5 - made) << what;
+        std::vector<uint16_t> ys;
+        for (uint32_t k = 0; k < pool_count; ++k) {
+            if (h.ram.r16(pool_slot(k)) != 0) ys.push_back(h.ram.r16(pool_slot(k) + slot::y));
+        }
+        for (uint16_t y : ys) {
+            EXPECT_TRUE((c.below && y == 0x0400 + 160) || (c.above && y == 0x0400 - 160))
+                << what << " " << y;
+        }
+    }
+}
+
 TEST_F(ControllerSpawnerTest, TheBandIndexStepsOneWordPer64Pixels) {
     for (auto [camera, word] : {std::pair<uint16_t, uint16_t>{224, 0x0201}, {287, 0x0201},
                                 {288, 0x0202}, {351, 0x0202}}) {
@@ -48,6 +139,36 @@ TEST_F(ControllerSpawnerTest, ACountOfNGivesNPlusOneSpawns) {
         run(4 * (n + 1));
         EXPECT_EQ(children(pool_count), n + 1u) << int(n);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0) << int(n);
+    }
+}
+
+// The first ring: every fourth run a spoke of the next of the records 0x2700-0x2770 on the
+// heading turned by 0x20; its count in +0x30 runs only with a spawn and frees the slot when it
+// borrows.
+TEST_F(ControllerSpawnerTest, TheFirstRingStepsThroughItsRecordsAndEndsOnItsCount) {
+    for (uint16_t count : {uint16_t(1), uint16_t(0)}) {
+        SyntheticRom rom = states_rom();
+        for (uint16_t rec = 0x2700; rec <= 0x2770; rec += 0x10) {
+            put_spawn_record(rom, rec, 0, 0, child_type, rec, 0, 0, 0);
+        }
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x04FC5A);
+        h.ram.w16(own + 0x30, count);
+        h.ram.w16(own + 0x34, 0x70);
+        h.ram.w8(own + slot::heading, 0xF0);
+        run();
+        EXPECT_EQ(children(pool_count, 0x2770), 1u) << count;
+        EXPECT_EQ(h.ram.r16(own + 0x34), 0x80) << count;
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0x10) << count;
+        EXPECT_EQ(h.ram.r16(own + 0x32), 3) << count;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, count == 0) << count;
+        if (count == 0) continue;
+        EXPECT_EQ(h.ram.r16(own + 0x30), 0);
+        run(3);
+        EXPECT_EQ(children(pool_count), 1u) << "three runs of its countdown";
+        run();
+        EXPECT_EQ(children(pool_count, 0x2700), 1u) << "the record index wraps";
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
     }
 }
 

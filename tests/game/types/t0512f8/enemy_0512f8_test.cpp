@@ -93,6 +93,95 @@ TEST(Enemy0512F8, ScoreTargetFallsToItsThirdContactAwardingIndexesThreeToFive) {
     EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
 }
 
+// Score target b on its own tables: its contact child from 0x0515C2 with word +0x4A 0x6C,
+// and its settle's colour list from 0x05163E, its groups 0x80FA-0x80F4 and sprite list
+// 0x05168E.
+TEST(Enemy0512F8, ScoreTargetBUsesItsOwnRecordsColoursAndSprites) {
+    FamilyRom rom = enemy_rom();
+    rom.state(table, 0x24, 0x051532).state(table, 0x28, 0x05165C);
+    rom.rom.put16(0x0515C2, 0x2B10);
+    rom.rom.put32(0x05163E, 0x0A9200).put16(0x0A9200, 0x4050);
+    rom.rom.put16(0x05168E, 0x0E21).put16(0x051690, 0x0E22);
+    FamilyTest t(rom);
+    put_object(object, 0x24, 0, 300, 200);
+    t.h.ram.w8(object + slot::heading, 5);
+    link_hitter(object, 2);
+    run(object);
+    uint32_t c = child_of(0x2B10);
+    ASSERT_NE(c, 0u);
+    EXPECT_EQ(t.h.ram.r16(c + slot::hit_cooldown), 0x6C);
+    EXPECT_EQ(children(0x2F60), 1u);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x28) << "no hit point left: destroyed";
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 176);
+    EXPECT_EQ(t.h.ram.r16(object + 0x38), 200);
+    unlink_hitter(object);
+    clear_palette();
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 177);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0E21);
+    EXPECT_TRUE(palette_lo_shows(0x4050));
+    EXPECT_TRUE(palette_lo_shows(0x80FA));
+    EXPECT_TRUE(palette_lo_shows(0x80F7));
+    EXPECT_TRUE(palette_lo_shows(0x80F4));
+}
+
+// Each part's set-up hangs its sub-object 48 below it, 4 to its own side, in state 0x50 with
+// no cull margin, keeps it in +0x34 and moves on.
+TEST(Enemy0512F8, EachPartSetUpHangsItsSubObjectToItsSide) {
+    const struct {
+        uint16_t state;
+        int16_t dx;
+    } cases[] = {{0x30, -4}, {0x40, 4}};
+    for (const auto& c : cases) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, c.state, 3, 300, 200);
+        run(object);
+        uint32_t sub = t.h.ram.r32(object + 0x34);
+        ASSERT_NE(sub, 0u) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r16(sub), own_type);
+        EXPECT_EQ(t.h.ram.r16(sub + slot::x), 300 + c.dx) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r16(sub + slot::y), 248);
+        EXPECT_EQ(t.h.ram.r16(sub + slot::state), 0x50);
+        EXPECT_EQ(t.h.ram.r8(sub + slot::cull_margin), 0);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.state + 4);
+    }
+}
+
+// The plain set-up: flags bit 1, no contacts left, hit class 0x0C, sprite 0x0F87, next state.
+TEST(Enemy0512F8, PlainSetUpMarksTheObjectAndMovesOn) {
+    FamilyRom rom = enemy_rom();
+    rom.state(table, 0x70, 0x0516AE);
+    FamilyTest t(rom);
+    put_object(object, 0x70, 3);
+    t.h.ram.w8(object + 0x25, 5);
+    run(object);
+    EXPECT_EQ(t.h.ram.r8(object + slot::flags), slot_flag::drawn | 0x02);
+    EXPECT_EQ(t.h.ram.r8(object + 0x25), 0);
+    EXPECT_EQ(t.h.ram.r8(object + slot::hit_class), 0x0C);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0F87);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x74);
+}
+
+// The plain settle: one pixel back a call on its own list, then the ruin frame and the next
+// state on the call that finds y back at +0x38.
+TEST(Enemy0512F8, PlainSettleSinksBackThenShowsItsRuinFrame) {
+    FamilyRom rom = enemy_rom();
+    rom.state(table, 0x78, 0x051710);
+    rom.rom.put16(0x05173E, 0x0E11).put16(0x051740, 0x0E12);
+    FamilyTest t(rom);
+    put_object(object, 0x78, 0, 300, 100);
+    t.h.ram.w16(object + 0x38, 101);
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 101);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0E11);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x78);
+    run(object);
+    EXPECT_EQ(t.h.ram.r16(object + slot::y), 101);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x7C);
+}
+
 TEST(Enemy0512F8, ContactOfAnotherClassTakesOneOffAndScoresNothing) {
     struct Case {
         uint8_t left, hit_class;

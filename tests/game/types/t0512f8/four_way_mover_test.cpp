@@ -29,6 +29,21 @@ void run(int calls) {
     for (int k = 0; k < calls; ++k) four_way_mover_053B80_update(object);
 }
 
+// The animating state: one step of the standing list with reload 3 (its first frame, the
+// timer at 2 after the flash step, which ends the flash) and nothing else.
+TEST(FourWayMover053B80, TheAnimatingStateStepsTheStandingListOnly) {
+    FamilyRom rom = mover_rom();
+    FamilyTest t(rom);
+    put_object(object, 0x04, 6);
+    t.h.ram.w16(object + slot::flash_code, 0x1234);
+    run(1);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0731);
+    EXPECT_EQ(t.h.ram.r8(object + 0x4E), 2);
+    EXPECT_EQ(t.h.ram.r8(object + 0x4F), 2);
+    EXPECT_EQ(t.h.ram.r16(object + slot::flash_code), 0);
+    EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x04);
+}
+
 // A launch sets one velocity and its countdown; the glide stamps the footprint on call
 // count + 1 and stops.
 TEST(FourWayMover053B80, LaunchGlidesUntilItsCountRunsOutThenStampsItsFootprint) {

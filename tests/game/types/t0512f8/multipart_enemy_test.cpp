@@ -140,6 +140,32 @@ TEST(MultipartEnemy0523BE, FivePartDestroyedStatesClearMaskBitsZeroToFive) {
 
 // Hits every call count one in four; two hits whose damage sums to the hit points leave 0,
 // the next destroys; an undrawn member takes none.
+// The three-part hit states: the destroying hit loads the member's two colours and clears its
+// bit, the parent's own bit 0 and the parts' bits 1-3 in the parent's mask.
+TEST(MultipartEnemy0523BE, ThreePartHitStatesClearTheirBitWithTheirTwoColours) {
+    const struct {
+        uint16_t state;
+        uint32_t bit;
+        uint16_t a, b;
+    } cases[] = {{0x20, 0, 0x81E1, 0x81E4}, {0x24, 1, 0x81E7, 0x81EA},
+                 {0x28, 2, 0x81F1, 0x81F4}, {0x2C, 3, 0x81F7, 0x81FA}};
+    for (const auto& c : cases) {
+        FamilyRom rom = multipart_rom();
+        FamilyTest t(rom);
+        uint32_t m = c.bit == 0 ? parent : member(c.bit);
+        if (c.bit != 0) put_object(parent, 0xC0);
+        put_object(m, c.state, 0);
+        t.h.ram.w8(parent + 0x44, 0x0F);
+        t.h.ram.w32(m + slot::link, parent);
+        link_hitter(m, 1, 1);
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), c.state + 0x50) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), uint8_t(0x0F & ~(1u << c.bit)));
+        EXPECT_TRUE(palette_lo_shows(c.a));
+        EXPECT_TRUE(palette_lo_shows(c.b));
+    }
+}
+
 TEST(MultipartEnemy0523BE, TwoHitsSummingToTheHitPointsLeaveZeroAndTheNextDestroys) {
     FamilyRom rom = multipart_rom();
     FamilyTest t(rom);
@@ -208,6 +234,34 @@ TEST(MultipartEnemy0523BE, DestroyedParentHidesAndWaitsForAnEmptyMask) {
             EXPECT_EQ(t.h.ram.r16(f + slot::x), 300) << "at the freed slot's position";
             EXPECT_EQ(t.h.ram.r16(f + slot::y), 120);
         }
+    }
+}
+
+// A destroyed member frees itself on the second run after its destruction, with the largest
+// draw key; the fading copies first load its colour group through list 2, the others do not.
+TEST(MultipartEnemy0523BE, DestroyedMemberFreesOnItsSecondRunFadingOrNot) {
+    const struct {
+        uint32_t routine;
+        bool fades;
+    } cases[] = {{0x052B16, true}, {0x052C16, true}, {0x052D0A, false},
+                 {0x052D1A, false}, {0x052D2A, false}};
+    for (const auto& c : cases) {
+        FamilyRom rom = multipart_rom();
+        rom.state(table, 0x78, c.routine);
+        FamilyTest t(rom);
+        uint32_t m = member(0);
+        put_object(m, 0x78, 0);
+        t.h.ram.w16(m + slot::countdown, 1);
+        t.h.ram.w16(m + 0x34, 0x0147);
+        t.h.ram.w16(m + slot::draw_key, 0x0123);
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m), own_type) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(m + slot::countdown), 0);
+        EXPECT_FALSE(palette_hi_shows(0x8147));
+        run(m);
+        EXPECT_EQ(t.h.ram.r16(m), 0) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(m + slot::draw_key), 0xFFF);
+        EXPECT_EQ(palette_hi_shows(0x8147), c.fades) << std::hex << c.routine;
     }
 }
 

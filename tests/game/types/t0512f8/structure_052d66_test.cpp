@@ -219,6 +219,118 @@ TEST(MultipartStructure052D66, RearmingPartArmsAfterFiveDestructionsAndTheSixthW
     EXPECT_TRUE(palette_hi_shows(0x4101)) << "the wreck display every call";
 }
 
+// The hit states of the re-arming kinds: the destroying hit adds 0xC0, colours through list 3
+// and clears the part's bit; only the parents' copies clear their byte +0x48 on the way.
+TEST(MultipartStructure052D66, RearmingHitStatesClearTheirPartsBitOnTheDestroyingHit) {
+    const struct {
+        uint16_t build_state;
+        uint32_t part;
+        uint16_t armed;
+    } cases[] = {{0x14, 0, 0x80}, {0x14, 1, 0x84}, {0x14, 2, 0x88},
+                 {0x18, 0, 0x90}, {0x18, 1, 0x94}, {0x18, 2, 0x98}};
+    for (const auto& c : cases) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        build(t, c.build_state, 0);
+        uint32_t p = c.part == 0 ? parent : piece(c.part);
+        ASSERT_EQ(t.h.ram.r16(p + slot::state), c.armed);
+        t.h.ram.w8(p + slot::flags, slot_flag::drawn);
+        t.h.ram.w8(p + 0x48, 0x55);
+        link_hitter(p, 1, 1);
+        clear_palette();
+        run(p);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), c.armed + 0xC0) << std::hex << c.armed;
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), uint8_t(0x07 & ~(1u << c.part)));
+        EXPECT_TRUE(palette_hi_shows(uint16_t(0xC100 + c.part)));
+        EXPECT_EQ(t.h.ram.r8(p + 0x48), c.part == 0 ? 0 : 0x55) << std::hex << c.armed;
+        EXPECT_EQ(sounds(0x3F), 1u);
+    }
+}
+
+// A down piece arms in its first call that finds its kind's bit set: the armed frame, state
+// - 0x130, 2 hit points, its bit in the parent's mask, the parent's heading and hit word 0, the
+// list-1 colour; the other kind's bit leaves it down.
+TEST(MultipartStructure052D66, DownPieceArmsOnlyWhileItsKindsBitIsSet) {
+    const struct {
+        uint16_t build_state;
+        uint32_t part;
+        uint16_t down;
+        uint8_t flags;
+        bool arms;
+        uint16_t frame;
+    } cases[] = {
+        {0x14, 1, 0x1B4, 0x02, true, 0x071A},  {0x14, 2, 0x1B8, 0x02, true, 0x071A},
+        {0x18, 1, 0x1C4, 0x01, true, 0x0718},  {0x18, 2, 0x1C8, 0x01, true, 0x0718},
+        {0x14, 1, 0x1B4, 0x01, false, 0x0600}, {0x18, 2, 0x1C8, 0x02, false, 0x0600},
+    };
+    for (const auto& c : cases) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        build(t, c.build_state, 0);
+        uint32_t p = piece(c.part);
+        t.h.ram.w16(p + slot::state, c.down);
+        t.h.ram.w8(parent + 0x44, 0);
+        t.h.ram.w8(parent + slot::heading, 0x33);
+        t.h.ram.w16(parent + 0x46, 0x1234);
+        t.h.ram.w8(structure::piece_flags, c.flags);
+        clear_palette();
+        run(p);
+        uint16_t group = uint16_t(0x100 + c.part);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), c.arms ? c.down - 0x130 : c.down)
+            << std::hex << c.down << " " << int(c.flags);
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), c.frame);
+        EXPECT_EQ(t.h.ram.r8(p + slot::hit_points), c.arms ? 2 : 0);
+        EXPECT_EQ(t.h.ram.r8(parent + 0x44), c.arms ? 1u << c.part : 0u);
+        EXPECT_EQ(t.h.ram.r8(parent + slot::heading), c.arms ? 0 : 0x33);
+        EXPECT_EQ(t.h.ram.r16(parent + 0x46), c.arms ? 0 : 0x1234);
+        EXPECT_EQ(palette_hi_shows(uint16_t(0x4000 | group)), c.arms);
+    }
+}
+
+// A destroyed part of a re-arming kind runs its kind's down routine once: the kind's bit of
+// piece_flags cleared, the list-2 colour, out of the grid and one rebuild counted; with no
+// rebuild left it is wrecked instead, with an effect 32 pixels below.
+TEST(MultipartStructure052D66, DownRoutinesClearTheKindsBitAndCountARebuildOrWreck) {
+    const struct {
+        uint16_t build_state;
+        uint32_t part; // 0 the parent, 1 and 2 the pieces
+        uint16_t destroyed, rebuilds, down;
+        uint8_t flags_left;
+        uint16_t wreck_frame; // 0: not wrecked
+    } cases[] = {
+        {0x14, 0, 0x140, 5, 0x1BC, 0xFD, 0},      {0x14, 1, 0x144, 2, 0x1B4, 0xFD, 0},
+        {0x14, 2, 0x148, 1, 0x1B8, 0xFD, 0},      {0x18, 0, 0x150, 3, 0x1CC, 0xFE, 0},
+        {0x18, 1, 0x154, 1, 0x1C4, 0xFE, 0},      {0x18, 2, 0x158, 4, 0x1C8, 0xFE, 0},
+        {0x14, 1, 0x144, 0, 0x30, 0xFD, 0x128D}, {0x18, 0, 0x150, 0, 0x30, 0xFE, 0x128C},
+        {0x18, 1, 0x154, 0, 0x30, 0xFE, 0x128C}, {0x18, 2, 0x158, 0, 0x30, 0xFE, 0x128C},
+    };
+    for (const auto& c : cases) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        build(t, c.build_state, 0);
+        uint32_t p = c.part == 0 ? parent : piece(c.part);
+        uint16_t y = uint16_t(100 + 24 * c.part), group = uint16_t(0x100 + c.part);
+        ASSERT_TRUE(stamped_at(200, y));
+        t.h.ram.w16(p + slot::state, c.destroyed);
+        t.h.ram.w16(p + 0x02, c.rebuilds);
+        t.h.ram.w8(structure::piece_flags, 0xFF);
+        clear_palette();
+        run(p);
+        EXPECT_EQ(t.h.ram.r16(p + slot::state), c.down) << std::hex << c.destroyed;
+        EXPECT_EQ(t.h.ram.r8(structure::piece_flags), c.flags_left);
+        EXPECT_TRUE(palette_hi_shows(uint16_t(0x8000 | group)));
+        EXPECT_FALSE(stamped_at(200, y));
+        EXPECT_EQ(t.h.ram.r16(p + 0x02), uint16_t(c.rebuilds - 1));
+        bool wrecked = c.wreck_frame != 0;
+        EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), wrecked ? c.wreck_frame : 0x0600);
+        EXPECT_EQ(t.h.ram.r16(p + 0x30), wrecked ? 0x4000 | group : 0x0601);
+        EXPECT_EQ(children(0x2740), wrecked ? 1u : 0u) << std::hex << c.destroyed;
+        if (wrecked) {
+            EXPECT_EQ(t.h.ram.r16(child_of(0x2740) + slot::y), y + 32);
+        }
+    }
+}
+
 // Every part of a flag-0 structure down: the parent spawns its follow-up with the build state
 // and releases it when it arms; a later clearing whose spawn fails releases nothing, even when
 // the old follow-up's slot holds another object by then.

@@ -14,7 +14,7 @@ FamilyRom walker_rom() {
     const std::pair<uint16_t, uint32_t> states[] = {
         {0x00, 0x051F66}, {0x04, 0x051F7E}, {0x08, 0x0523D4}, {0x20, 0x051FE4},
         {0x24, 0x052068}, {0x28, 0x051E60}, {0x30, 0x0521C2}, {0x34, 0x052250},
-        {0x38, 0x051EDE},
+        {0x38, 0x051EDE}, {0x0C, 0x051FA0}, {0x10, 0x051FC2},
     };
     for (auto [s, routine] : states) r.state(table, s, routine);
     // Palette blocks: word j of group g's block is g << 4 | j.
@@ -43,15 +43,15 @@ TEST(Walker051DAA, SetUpStampsTheFootprintKeepsTheHitPointsAndStands) {
     struct Case {
         uint16_t state, stand;
         uint8_t probe;
-    } cases[] = {{0x00, 0x24, 0x20}, {0x04, 0x34, 0xE0}};
+    } cases[] = {{0x00, 0x24, 0x20}, {0x04, 0x34, 0xE0}, {0x0C, 0x44, 0x20}, {0x10, 0x54, 0xE0}};
     for (const Case& c : cases) {
         FamilyRom rom = walker_rom();
         FamilyTest t(rom);
         window();
         put_object(object, c.state, 6, 2400, 100);
         run();
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.stand);
-        EXPECT_EQ(t.h.ram.r8(object + slot::step_xy), c.probe);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.stand) << std::hex << c.state;
+        EXPECT_EQ(t.h.ram.r8(object + slot::step_xy), c.probe) << std::hex << c.state;
         EXPECT_EQ(t.h.ram.r8(object + 0x03), 6);
         EXPECT_TRUE(stamped_at(2400, 100));
     }
@@ -163,6 +163,28 @@ TEST(Walker051DAA, LookAheadWaitsForANearPlayerOrATakenCell) {
     }
 }
 
+// Each side's walk: its list once, then one step of 32 pixels its way into its stand state.
+TEST(Walker051DAA, EachWalkStepsThirtyTwoPixelsItsWayWhenItsListRestarts) {
+    const struct {
+        uint16_t walk, stand, x_after;
+    } sides[] = {{0x20, 0x24, 2592}, {0x30, 0x34, 2528}};
+    for (const auto& d : sides) {
+        FamilyRom rom = walker_rom();
+        FamilyTest t(rom);
+        put_object(object, d.walk, 3, 2560, 100);
+        int calls = 0;
+        while (t.h.ram.r16(object + slot::state) == d.walk && calls < 12) {
+            EXPECT_EQ(t.h.ram.r16(object + slot::x), 2560) << std::hex << d.walk;
+            run();
+            ++calls;
+        }
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), d.stand) << std::hex << d.walk;
+        EXPECT_EQ(t.h.ram.r16(object + slot::x), d.x_after) << std::hex << d.walk;
+        EXPECT_EQ(t.h.ram.r16(object + 0x30), 15) << std::hex << d.walk;
+        EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x00) << std::hex << d.walk;
+    }
+}
+
 // The walls of the track: a right walker at 2672 wraps to 2384 and is drawn with priority
 // field 1 there.
 TEST(Walker051DAA, RightWalkerAtTheEdgeWrapsToTheStartOfTheTrack) {
@@ -182,34 +204,41 @@ TEST(Walker051DAA, RightWalkerAtTheEdgeWrapsToTheStartOfTheTrack) {
 }
 
 // A destroyed member re-enters at its phase with its start hit points while its group has a
-// re-entry left; without one it frees its slot at its phase.
+// re-entry left, at the start of its own side's track; without one it frees its slot at its
+// phase.
 TEST(Walker051DAA, DestroyedMemberReentersAtItsPhaseOrLeaves) {
-    for (uint8_t left : {1, 0}) {
-        FamilyRom rom = walker_rom();
-        FamilyTest t(rom);
-        put_object(object, 0x28, 0, 2448 + 32 * 2, 100);
-        t.h.ram.w8(object + 0x03, 4);
-        t.h.ram.w16(object + slot::hit_cooldown, 3);
-        t.h.ram.w16(object + slot::sprite_code, 1833);
-        t.h.ram.w8(t0512f8::group_reentry_counts, left);
-        t.h.ram.w16(core::vblank_count, 0x40);
-        run(3);
-        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 1833);
-        run();
-        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0);
-        run(5);
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x28) << "not its phase";
-        t.h.ram.w16(core::vblank_count, 0x1050); // phase 0x50
-        run();
-        if (left) {
-            EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x24);
-            EXPECT_EQ(t.h.ram.r16(object + slot::x), 2320);
-            EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 4);
-            EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x20);
-            EXPECT_EQ(t.h.ram.r8(t0512f8::group_reentry_counts), 0);
-        } else {
-            EXPECT_EQ(t.h.ram.r16(object), 0);
-            EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100) << "the handler's key";
+    const struct {
+        uint16_t state, stand, reentry_x;
+        uint32_t group;
+    } sides[] = {{0x28, 0x24, 2320, 0}, {0x38, 0x34, 2768, 1}};
+    for (const auto& d : sides) {
+        for (uint8_t left : {1, 0}) {
+            FamilyRom rom = walker_rom();
+            FamilyTest t(rom);
+            put_object(object, d.state, 0, 2448 + 32 * 2, 100);
+            t.h.ram.w8(object + 0x03, 4);
+            t.h.ram.w16(object + slot::hit_cooldown, 3);
+            t.h.ram.w16(object + slot::sprite_code, 1833);
+            t.h.ram.w8(t0512f8::group_reentry_counts + d.group, left);
+            t.h.ram.w16(core::vblank_count, 0x40);
+            run(3);
+            EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 1833);
+            run();
+            EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0);
+            run(5);
+            EXPECT_EQ(t.h.ram.r16(object + slot::state), d.state) << "not its phase";
+            t.h.ram.w16(core::vblank_count, 0x1050); // phase 0x50
+            run();
+            if (left) {
+                EXPECT_EQ(t.h.ram.r16(object + slot::state), d.stand);
+                EXPECT_EQ(t.h.ram.r16(object + slot::x), d.reentry_x);
+                EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), 4);
+                EXPECT_EQ(t.h.ram.r8(object + slot::sprite_attr), 0x20);
+                EXPECT_EQ(t.h.ram.r8(t0512f8::group_reentry_counts + d.group), 0);
+            } else {
+                EXPECT_EQ(t.h.ram.r16(object), 0);
+                EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100) << "the handler's key";
+            }
         }
     }
 }
