@@ -108,7 +108,7 @@ void palette_effect_011E4E_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x011E5E: does nothing.
+// 0x011E5E: the idle state: does nothing, a bare return
 void palette_effect_idle_011E5E(uint32_t) { cycle_charge_return(); }
 
 // 0x011F24: the effect's start state
