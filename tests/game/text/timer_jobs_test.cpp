@@ -175,6 +175,33 @@ TEST(TextFade, ComponentsLoseAThirtySecondDownToThirtyOne) {
     EXPECT_EQ(bus_read16(0x380C00), 0u);
 }
 
+TEST(TextFade, EachStepFadesItsBlocks) {
+    // The first entry of every 1 KB block of the palette, faded blocks and the never-faded ones.
+    constexpr uint32_t blocks[] = {0x380000, 0x380400, 0x380800, 0x381000,
+                                   0x381400, 0x381800, 0x381C00};
+    struct Case {
+        uint32_t step;
+        bool faded[7];
+    } cases[] = {
+        {0x06CEAE, {false, true, false, false, false, false, false}},
+        {0x06CEBA, {false, false, true, false, false, false, false}},
+        {0x06CEC6, {false, false, false, true, true, false, false}},
+        {0x06CEDC, {false, false, false, false, false, true, false}},
+        {0x06CEB0, {false, false, false, false, false, false, false}}, // no step there
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        rom.put32(0x06CE9E + 4 * 2, c.step);
+        RoutineHarness h(rom, false);
+        for (uint32_t b : blocks) bus_write16(b, 0x00FF);
+        h.ram.w16(text::hud_anim_counter, 6); // AND 3: the third step of the table
+        fade_palette_step();
+        for (uint32_t i = 0; i < 7; ++i)
+            EXPECT_EQ(bus_read16(blocks[i]), c.faded[i] ? 0x00F8u : 0x00FFu)
+                << std::hex << c.step << " block " << blocks[i];
+    }
+}
+
 TEST(TextScrollTables, ColumnAndRowCopies) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);
