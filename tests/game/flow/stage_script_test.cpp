@@ -178,6 +178,26 @@ TEST(StageScript, CentreOnXWalksToItsTarget) {
     }
 }
 
+TEST(StageScript, CentringStepsGoOnAtTheirX) {
+    struct Case {
+        uint32_t routine;
+        uint16_t target, step;
+    };
+    const Case cases[] = {
+        {0x00F6DA, 4224, 92}, {0x00F798, 4224, 104}, {0x00F9CE, 5248, 28},
+        {0x00FB40, 5248, 76}, {0x00FCC4, 5760, 76},
+    };
+    for (const Case& c : cases) {
+        for (int16_t off : {0, 40}) { // at the target it goes on; right of it, it moves left
+            Script s;
+            s.at(c.routine, uint16_t(c.target + off), 0x100);
+            run_stage_script();
+            EXPECT_EQ(s.step(), off ? 0 : c.step) << std::hex << c.routine << " " << off;
+            if (off) EXPECT_EQ(s.left(), 0x10000u) << std::hex << c.routine;
+        }
+    }
+}
+
 TEST(StageScript, GatesPastEveryThresholdCompleteInOneCall) {
     struct Case {
         uint32_t routine;
