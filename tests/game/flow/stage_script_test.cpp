@@ -198,6 +198,37 @@ TEST(StageScript, CentringStepsGoOnAtTheirX) {
     }
 }
 
+TEST(StageScript, CameraGatesGoOnPastTheirLastThreshold) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x, y;             // past the gate's last test
+        uint16_t short_x, short_y; // before its first
+        uint16_t step;
+    };
+    const Case cases[] = {
+        // Y gates.
+        {0x00F33A, 0x100, 1216, 0x100, 1000, 16}, {0x00F4AA, 0x100, 560, 0x100, 300, 48},
+        {0x00F604, 0x100, 1216, 0x100, 900, 72},  {0x00F674, 0x100, 1472, 0x100, 1200, 80},
+        {0x00F802, 0x100, 3776, 0x100, 3500, 108}, {0x00F882, 0x100, 416, 0x100, 200, 4},
+        {0x00F8EA, 0x100, 720, 0x100, 400, 12},   {0x00F952, 0x100, 896, 0x100, 600, 20},
+        {0x00FA28, 0x100, 1216, 0x100, 900, 32},  {0x00FA8A, 0x100, 1520, 0x100, 1200, 40},
+        {0x00FACA, 0x100, 1744, 0x100, 1500, 44}, {0x00FC4E, 0x100, 1744, 0x100, 1500, 68},
+        {0x00FEC4, 0x100, 2044, 0x100, 1800, 4},
+        // X gates: leftward, then rightward.
+        {0x00F39A, 4700, 0x100, 4800, 0x100, 24}, {0x00F3C8, 4224, 0x100, 4400, 0x100, 116},
+        {0x00F40C, 4480, 0x100, 4600, 0x100, 40}, {0x00F446, 4224, 0x100, 4400, 0x100, 44},
+        {0x00FB9A, 5488, 0x100, 5400, 0x100, 56}, {0x00FBD0, 5776, 0x100, 5600, 0x100, 60},
+    };
+    for (const Case& c : cases) {
+        for (bool past : {true, false}) {
+            Script s;
+            s.at(c.routine, past ? c.x : c.short_x, past ? c.y : c.short_y);
+            run_stage_script();
+            EXPECT_EQ(s.step(), past ? c.step : 0) << std::hex << c.routine << " " << past;
+        }
+    }
+}
+
 TEST(StageScript, GatesPastEveryThresholdCompleteInOneCall) {
     struct Case {
         uint32_t routine;
