@@ -299,6 +299,7 @@ TEST(StageScript, EventWaitsTakeTheirSignal) {
     };
     const Case cases[] = {
         {0x00E928, 8, 0},      {0x00F220, 36, 0}, {0x00F256, 4, 0},
+        {0x00EA14, 20, 0},     {0x00EACA, 28, 0}, {0x00F070, 60, 0},
         {0x00F65A, 76, 0x1234}, // advances and leaves the word set
         {0x00F85A, 76, 0x1234},
     };
