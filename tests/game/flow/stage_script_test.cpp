@@ -321,6 +321,27 @@ TEST(StageScript, EventWaitsTakeTheirSignal) {
     EXPECT_EQ(s.r16(cam::scroll_limit_right), 2688);
 }
 
+TEST(StageScript, FlagWaitsGoOnOnTheirFlag) {
+    struct Case {
+        uint32_t routine, flag;
+        uint16_t step;
+    };
+    const Case cases[] = {
+        {0x00EF5E, flow::blocker_destroyed_flag, 44},
+        {0x00F1AC, flow::blocker_destroyed_flag, 80},
+        {0x00F6B6, flow::cutscene_players_ready, 84},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine);
+        run_stage_script();
+        EXPECT_EQ(s.step(), 0) << std::hex << c.routine << ": waits";
+        s.h.ram.w16(c.flag, 0xFFFF);
+        run_stage_script();
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.routine;
+    }
+}
+
 TEST(StageScript, EventSpawnPlacesOneMarkerPerEvent) {
     Script s(2);
     s.at(0x00E650);
