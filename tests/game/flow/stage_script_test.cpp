@@ -364,6 +364,30 @@ TEST(StageScript, EventSpawnPlacesOneMarkerPerEvent) {
     EXPECT_EQ(s.step(), 0) << "the players move the script on";
 }
 
+TEST(StageScript, EachEventSpawnPlacesItsMarker) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x, y, state;
+    };
+    const Case cases[] = {
+        {0x00E724, 512, 1168, 20}, {0x00E7B2, 512, 1488, 28}, {0x00EC54, 3072, 928, 8},
+    };
+    for (const Case& c : cases) {
+        Script s(2);
+        s.at(c.routine);
+        run_stage_script();
+        EXPECT_TRUE(spawned_slots().empty()) << std::hex << c.routine << ": no event, no marker";
+        s.h.ram.w16(flow::stage_event_word, 0xFFFF);
+        run_stage_script();
+        ASSERT_EQ(spawned_slots().size(), 1u) << std::hex << c.routine;
+        uint32_t m = spawned_slots()[0];
+        EXPECT_EQ(s.r16(m + slot::x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(m + slot::y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(m + slot::state), c.state) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(flow::stage_event_word), 0) << std::hex << c.routine;
+    }
+}
+
 TEST(StageScript, EveryEventWaitHoldsItsCameraAndMovesOnAtTheEvent) {
     struct Case {
         uint32_t routine;
