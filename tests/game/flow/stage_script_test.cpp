@@ -188,7 +188,7 @@ TEST(StageScript, CentringStepsGoOnAtTheirX) {
         {0x00FB40, 5248, 76}, {0x00FCC4, 5760, 76},
         {0x00E962, 1664, 12}, {0x00ECA2, 2944, 12}, {0x00F0A4, 3456, 64},
         {0x00F5A2, 4224, 68}, {0x00E7F0, 384, 32},  {0x00EB5E, 1296, 40},
-        {0x00EECC, 2432, 88},
+        {0x00EECC, 2432, 88}, {0x00FF46, 6272, 12},
     };
     for (const Case& c : cases) {
         for (int16_t off : {0, 40}) { // at the target it goes on; right of it, it moves left
