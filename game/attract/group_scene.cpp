@@ -78,7 +78,7 @@ void spawn_and_place(Spawner spawn, Placer place, M68kRegs& r) {
     place(r.a[1]);
 }
 
-// 0x06C782: group placement with no player joined: places nothing
+// 0x06C782: group placement with no player joined: places nothing, a bare return
 void place_group_none(M68kRegs&) { cycle_charge_return(); }
 // 0x06C78E: group placement for player 1 alone: its actor in the centre
 void place_group_one_actor_1(M68kRegs& r) {

@@ -115,7 +115,7 @@ void reset_scroll_registers() {
     cycle_charge_return();
 }
 
-// 0x000824: the empty vertical-blank scroll job
+// 0x000824: the empty vertical-blank scroll job: a bare return
 void vblank_job_none() { cycle_charge_return(); }
 
 // 0x000826: the scroll job that writes the layer 2 scroll and, unless layer 3 follows the camera,

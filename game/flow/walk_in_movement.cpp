@@ -180,7 +180,7 @@ void walk_in_steady_state(uint32_t a0) {
     animate_and_key(a0);
 }
 
-// 0x0748B8: walk-in idle state: does nothing
+// 0x0748B8: walk-in idle state: does nothing, a bare return
 void walk_in_idle_state(uint32_t) { cycle_charge_return(); }
 
 void step_walk_in_animation(uint32_t a0) {

@@ -65,7 +65,6 @@ void run_effect(uint32_t a0, uint32_t list) {
 
 #define STATE_THUNK(fn)                                                                            \
     void fn##_thunk(M68kRegs& r) { fn(r.a[object_register]); }
-STATE_THUNK(palette_effect_idle_011E5E)
 STATE_THUNK(palette_effect_start_011F24)
 STATE_THUNK(palette_effect_start_011FDC)
 STATE_THUNK(palette_effect_start_012088)
@@ -77,6 +76,11 @@ STATE_THUNK(palette_effect_run_0120BC)
 STATE_THUNK(palette_effect_run_012170)
 STATE_THUNK(palette_effect_run_012218)
 #undef STATE_THUNK
+
+// 0x011E5E: the idle state in its computed-call form: a bare return
+void palette_effect_idle_011E5E_thunk(M68kRegs& r) {
+    palette_effect_idle_011E5E(r.a[object_register]);
+}
 
 } // namespace
 
@@ -108,7 +112,7 @@ void palette_effect_011E4E_update(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x011E5E: does nothing.
+// 0x011E5E: the idle state: does nothing, a bare return
 void palette_effect_idle_011E5E(uint32_t) { cycle_charge_return(); }
 
 // 0x011F24: the effect's start state

@@ -111,6 +111,22 @@ TEST(CoreScroll, JobScrollLeavesFollowedBackLayers) {
     }
 }
 
+TEST(CoreScroll, FixedTileBlockJob) {
+    SyntheticRom rom;
+    for (uint32_t i = 0; i < 256; ++i) rom.put16(fixed_tile_block + 2 * i, uint16_t(0x4000 + i));
+    RoutineHarness h(rom);
+    bus_write16(0x202000 + 32, 0x1234);          // row 0, column 16: beside the block
+    bus_write16(0x202000 + 64 * 16, 0x5678);     // row 16: below it
+    M68kRegs regs{};
+    m68k_registry_lookup(0x00086C)(regs);
+    for (uint32_t row : {0u, 7u, 15u})
+        for (uint32_t column : {0u, 15u})
+            EXPECT_EQ(bus_read16(0x202000 + 64 * row + 2 * column), 0x4000 + 16 * row + column)
+                << row << "," << column;
+    EXPECT_EQ(bus_read16(0x202000 + 32), 0x1234u);
+    EXPECT_EQ(bus_read16(0x202000 + 64 * 16), 0x5678u);
+}
+
 TEST(CoreScroll, VideoControlRequests) {
     struct Case {
         uint16_t r1, r2, a, b;

@@ -178,6 +178,69 @@ TEST(StageScript, CentreOnXWalksToItsTarget) {
     }
 }
 
+TEST(StageScript, CentringStepsGoOnAtTheirX) {
+    struct Case {
+        uint32_t routine;
+        uint16_t target, step;
+    };
+    const Case cases[] = {
+        {0x00F6DA, 4224, 92}, {0x00F798, 4224, 104}, {0x00F9CE, 5248, 28},
+        {0x00FB40, 5248, 76}, {0x00FCC4, 5760, 76},
+        {0x00E962, 1664, 12}, {0x00ECA2, 2944, 12}, {0x00F0A4, 3456, 64},
+        {0x00F5A2, 4224, 68}, {0x00E7F0, 384, 32},  {0x00EB5E, 1296, 40},
+        {0x00EECC, 2432, 88}, {0x00FF46, 6272, 12},
+    };
+    for (const Case& c : cases) {
+        for (int16_t off : {0, 40}) { // at the target it goes on; right of it, it moves left
+            Script s;
+            s.at(c.routine, uint16_t(c.target + off), 0x100);
+            run_stage_script();
+            EXPECT_EQ(s.step(), off ? 0 : c.step) << std::hex << c.routine << " " << off;
+            if (off) EXPECT_EQ(s.left(), 0x10000u) << std::hex << c.routine;
+        }
+    }
+}
+
+TEST(StageScript, CameraGatesGoOnPastTheirLastThreshold) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x, y;             // past the gate's last test
+        uint16_t short_x, short_y; // before its first
+        uint16_t step;
+    };
+    const Case cases[] = {
+        // Y gates.
+        {0x00F33A, 0x100, 1216, 0x100, 1000, 16}, {0x00F4AA, 0x100, 560, 0x100, 300, 48},
+        {0x00F604, 0x100, 1216, 0x100, 900, 72},  {0x00F674, 0x100, 1472, 0x100, 1200, 80},
+        {0x00F802, 0x100, 3776, 0x100, 3500, 108}, {0x00F882, 0x100, 416, 0x100, 200, 4},
+        {0x00F8EA, 0x100, 720, 0x100, 400, 12},   {0x00F952, 0x100, 896, 0x100, 600, 20},
+        {0x00FA28, 0x100, 1216, 0x100, 900, 32},  {0x00FA8A, 0x100, 1520, 0x100, 1200, 40},
+        {0x00FACA, 0x100, 1744, 0x100, 1500, 44}, {0x00FC4E, 0x100, 1744, 0x100, 1500, 68},
+        {0x00FEC4, 0x100, 2044, 0x100, 1800, 4},
+        {0x00E62A, 0x100, 512, 0x100, 300, 4},     {0x00E8EA, 0x100, 704, 0x100, 400, 4},
+        {0x00EAFA, 0x100, 1664, 0x100, 1400, 32}, {0x00EE78, 0x100, 1696, 0x100, 1400, 32},
+        {0x00F02E, 0x100, 1408, 0x100, 1200, 56}, {0x00ED04, 0x100, 896, 0x100, 600, 16},
+        {0x00E6F0, 0x100, 832, 0x100, 600, 16},   {0x00E868, 0x100, 1408, 0x100, 1200, 40},
+        {0x00E896, 0x100, 1472, 0x100, 1200, 44}, {0x00E766, 0x100, 1152, 0x100, 900, 24},
+        {0x00F746, 0x100, 3456, 0x100, 3200, 96},
+        // X gates: leftward, then rightward.
+        {0x00F39A, 4700, 0x100, 4800, 0x100, 24}, {0x00F3C8, 4224, 0x100, 4400, 0x100, 116},
+        {0x00F40C, 4480, 0x100, 4600, 0x100, 40}, {0x00F446, 4224, 0x100, 4400, 0x100, 44},
+        {0x00FB9A, 5488, 0x100, 5400, 0x100, 56}, {0x00FBD0, 5776, 0x100, 5600, 0x100, 60},
+        {0x00EA4E, 1296, 0x100, 1500, 0x100, 24}, {0x00F16E, 3200, 0x100, 3400, 0x100, 72},
+        {0x00F1EA, 2944, 0x100, 3100, 0x100, 76}, {0x00EF20, 2688, 0x100, 2500, 0x100, 40},
+        {0x00EF7E, 2944, 0x100, 2800, 0x100, 76}, {0x00EFAC, 3472, 0x100, 3300, 0x100, 52},
+    };
+    for (const Case& c : cases) {
+        for (bool past : {true, false}) {
+            Script s;
+            s.at(c.routine, past ? c.x : c.short_x, past ? c.y : c.short_y);
+            run_stage_script();
+            EXPECT_EQ(s.step(), past ? c.step : 0) << std::hex << c.routine << " " << past;
+        }
+    }
+}
+
 TEST(StageScript, GatesPastEveryThresholdCompleteInOneCall) {
     struct Case {
         uint32_t routine;
@@ -236,6 +299,7 @@ TEST(StageScript, EventWaitsTakeTheirSignal) {
     };
     const Case cases[] = {
         {0x00E928, 8, 0},      {0x00F220, 36, 0}, {0x00F256, 4, 0},
+        {0x00EA14, 20, 0},     {0x00EACA, 28, 0}, {0x00F070, 60, 0},
         {0x00F65A, 76, 0x1234}, // advances and leaves the word set
         {0x00F85A, 76, 0x1234},
     };
@@ -255,6 +319,27 @@ TEST(StageScript, EventWaitsTakeTheirSignal) {
     run_stage_script();
     EXPECT_EQ(s.r16(cam::scroll_limit_left), 2944) << "left limit above the right one";
     EXPECT_EQ(s.r16(cam::scroll_limit_right), 2688);
+}
+
+TEST(StageScript, FlagWaitsGoOnOnTheirFlag) {
+    struct Case {
+        uint32_t routine, flag;
+        uint16_t step;
+    };
+    const Case cases[] = {
+        {0x00EF5E, flow::blocker_destroyed_flag, 44},
+        {0x00F1AC, flow::blocker_destroyed_flag, 80},
+        {0x00F6B6, flow::cutscene_players_ready, 84},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine);
+        run_stage_script();
+        EXPECT_EQ(s.step(), 0) << std::hex << c.routine << ": waits";
+        s.h.ram.w16(c.flag, 0xFFFF);
+        run_stage_script();
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.routine;
+    }
 }
 
 TEST(StageScript, EventSpawnPlacesOneMarkerPerEvent) {
@@ -277,6 +362,30 @@ TEST(StageScript, EventSpawnPlacesOneMarkerPerEvent) {
         EXPECT_EQ(s.r16(m + slot::state), 8);
     }
     EXPECT_EQ(s.step(), 0) << "the players move the script on";
+}
+
+TEST(StageScript, EachEventSpawnPlacesItsMarker) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x, y, state;
+    };
+    const Case cases[] = {
+        {0x00E724, 512, 1168, 20}, {0x00E7B2, 512, 1488, 28}, {0x00EC54, 3072, 928, 8},
+    };
+    for (const Case& c : cases) {
+        Script s(2);
+        s.at(c.routine);
+        run_stage_script();
+        EXPECT_TRUE(spawned_slots().empty()) << std::hex << c.routine << ": no event, no marker";
+        s.h.ram.w16(flow::stage_event_word, 0xFFFF);
+        run_stage_script();
+        ASSERT_EQ(spawned_slots().size(), 1u) << std::hex << c.routine;
+        uint32_t m = spawned_slots()[0];
+        EXPECT_EQ(s.r16(m + slot::x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(m + slot::y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(m + slot::state), c.state) << std::hex << c.routine;
+        EXPECT_EQ(s.r16(flow::stage_event_word), 0) << std::hex << c.routine;
+    }
 }
 
 TEST(StageScript, EveryEventWaitHoldsItsCameraAndMovesOnAtTheEvent) {

@@ -168,6 +168,30 @@ TEST(RunnerPullPoints, SameRoutineAtBothAddressesOfTheFirstPicker) {
         EXPECT_NE(m68k_registry_lookup(a), nullptr);
 }
 
+TEST(RunnerPullPoints, EachPickerByItsAddress) {
+    struct Case {
+        uint32_t address;
+        int16_t x, y;
+        uint16_t target_x, target_y;
+    } cases[] = {
+        {0x00E15E, 5347, 515, 5348, 516}, {0x00E182, 5409, 817, 5408, 816},
+        {0x00E1A6, 5346, 560, 5120, 608}, {0x00E20A, 5406, 864, 5632, 912},
+    };
+    SyntheticRom rom;
+    for (const Case& c : cases) {
+        RoutineHarness h(rom, false);
+        h.ram.w32(obj + slot::x, uint32_t(uint16_t(c.x)) << 16);
+        h.ram.w32(obj + slot::y, uint32_t(uint16_t(c.y)) << 16);
+        M68kRegs regs{};
+        regs.a[0] = obj;
+        regs.d[0] = 0xAAAA0000;
+        regs.d[1] = 0xBBBB0000;
+        m68k_registry_lookup(c.address)(regs);
+        EXPECT_EQ(regs.d[0], 0xAAAA0000u | c.target_y) << std::hex << c.address;
+        EXPECT_EQ(regs.d[1], 0xBBBB0000u | c.target_x) << std::hex << c.address;
+    }
+}
+
 TEST(RunnerPulls, NothingWithoutPullModeOrPermission) {
     SyntheticRom rom;
     rom.put32(pull_point_routines + 4, 0x00E15E);

@@ -45,20 +45,26 @@ TEST(RunnerSceneActors, MoveByTheirSharedSpeeds) {
     RoutineHarness h(rom);
     h.ram.w32(0xFF9F7A, 0xFFF80000); // scene_scroll_speed -8.0
     h.ram.w32(0xFF9F86, 0x00020000); // scene_drift_speed_y 2.0
+    // The mover's longs are only ever cleared in play; set here, they show what it adds.
+    h.ram.w32(0xFF9FB2, 0x00018000); // scene_mover_speed_x 1.5
+    h.ram.w32(0xFF9FB6, 0xFFFFC000); // scene_mover_speed_y -0.25
     struct Case {
         void (*run)(uint32_t);
         int32_t dx, dy;
     } cases[] = {
         {scene_scroller_06B730_update, -0x80000, 0},
-        {scene_mover_06B746_update, 0, 0},
+        {scene_mover_06B746_update, 0x18000, -0x4000},
         {scene_drifter_06B75C_update, 0, 0x20000},
     };
     for (const Case& c : cases) {
         h.ram.w32(obj + slot::x, 0x01001234);
         h.ram.w32(obj + slot::y, 0x02005678);
+        h.mark();
         for (int f = 0; f < 3; ++f) c.run(obj);
         EXPECT_EQ(h.ram.r32(obj + slot::x), uint32_t(0x01001234 + 3 * c.dx));
         EXPECT_EQ(h.ram.r32(obj + slot::y), uint32_t(0x02005678 + 3 * c.dy));
+        // Per frame and axis move.l abs.l,d0 (20) and add.l d0,d16(a0) (24); then rts (16).
+        EXPECT_EQ(h.cycles(), 3u * (2 * (20 + 24) + 16));
     }
 }
 

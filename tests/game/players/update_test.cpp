@@ -40,6 +40,30 @@ TEST(PlayerUpdate, ForcedInputs) {
     EXPECT_EQ(f.h.ram.r32(p1 + slot::hit_partner), 0u) << "a ball attack drops the partner";
 }
 
+TEST(PlayerUpdate, SecondPullPointByItsAddress) {
+    struct Case {
+        int16_t x, y;
+        uint16_t target_x, target_y;
+    } cases[] = {
+        {5409, 815, 5408, 816}, // above and right of the point
+        {5409, 816, 5504, 912}, {5408, 815, 5504, 912},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom, false);
+        constexpr uint32_t a0 = 0xFF0760;
+        h.ram.w32(a0 + slot::x, uint32_t(uint16_t(c.x)) << 16);
+        h.ram.w32(a0 + slot::y, uint32_t(uint16_t(c.y)) << 16);
+        M68kRegs regs{};
+        regs.a[0] = a0;
+        regs.d[0] = 0xAAAA0000;
+        regs.d[1] = 0xBBBB0000;
+        m68k_registry_lookup(0x00AA58)(regs);
+        EXPECT_EQ(regs.d[0], 0xAAAA0000u | c.target_y) << c.x << "," << c.y;
+        EXPECT_EQ(regs.d[1], 0xBBBB0000u | c.target_x) << c.x << "," << c.y;
+    }
+}
+
 TEST(PlayerUpdate, AbsentPlayersGetNothing) {
     Fixture f;
     f.h.ram.w8(core::player_inputs_new + 2, 0x15); // player 2's byte

@@ -109,6 +109,30 @@ TEST(TextNumbers, GlyphTableDigits) {
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 14u);
 }
 
+TEST(TextNumbers, GlyphTableEntries) {
+    struct Case {
+        uint32_t entry_offset;
+        std::vector<uint16_t> tiles; // from the cursor cell on
+    } cases[] = {
+        {0, {0x1C01, 0x1C02, 0x1C03, 0x1C04, 0x1C05, 0x1C06, 0x1C07, 0x1C08}},
+        {4, {0x1C05, 0x1C06, 0x1C07, 0x1C08}},
+        {8, {0x1C07, 0x1C08}},
+        {12, {0x1C08}},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = number_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0xEEEE);
+        set_cursor(h, 3, 9);
+        h.ram.w32(text::bcd_print_value_b, 0x12345678);
+        text_print_bcd_b(0x1000, c.entry_offset);
+        uint32_t n = uint32_t(c.tiles.size());
+        EXPECT_EQ(column_cells(3, 9, n), c.tiles) << c.entry_offset;
+        EXPECT_EQ(cells_not(0xEEEE), int(n)) << c.entry_offset;
+        EXPECT_EQ(h.ram.r16(text::text_cursor_row), 3 + n) << c.entry_offset;
+    }
+}
+
 TEST(TextNumbers, SmallFontNumbers) {
     using V = std::vector<std::string>;
     const V blank6 = {"b20", "b20", "b20", "b20", "b20", "b20"};

@@ -91,18 +91,22 @@ TEST(TextTimerJobs, BossGaugeCells) {
 TEST(TextCreditDisplay, CountsInTheCabinetsLayout) {
     struct Case {
         const char* what;
+        uint32_t routine, labels; // the display routine the table names, its label list
         bool three, separate;
         std::vector<std::pair<uint32_t, uint32_t>> places; // row, column of each label
     } cases[] = {
-        {"shared, two players", false, false, {{12, 1}}},
-        {"shared, three players", true, false, {{12, 4}}},
-        {"chutes, two players", false, true, {{2, 4}, {22, 4}}},
-        {"chutes, three players", true, true, {{2, 4}, {12, 4}, {22, 4}}},
+        {"shared, two players", 0x06DD9A, 0x06DE10, false, false, {{12, 1}}},
+        {"shared, three players", 0x06DD9A, 0x06DE10, true, false, {{12, 4}}},
+        {"chutes, two players", 0x06DD9A, 0x06DE10, false, true, {{2, 4}, {22, 4}}},
+        {"chutes, three players", 0x06DD9A, 0x06DE10, true, true, {{2, 4}, {12, 4}, {22, 4}}},
+        {"second labels, chutes", 0x06DF10, 0x06DF86, true, true, {{2, 4}, {12, 4}, {22, 4}}},
+        {"second labels, shared", 0x06DF10, 0x06DF86, false, false, {{12, 1}}},
+        {"the fixed label alone", 0x06DD6A, 0x06DD86, true, true, {{20, 32}}},
     };
     for (const Case& c : cases) {
         SyntheticRom rom;
-        rom.put32(0x06DD5A + 4, 0x06DD9A);
-        plant_list(rom, 0x06DE10, 3, 0x0501);
+        rom.put32(0x06DD5A + 4, c.routine);
+        plant_list(rom, c.labels, 3, 0x0501);
         rom.put32(0x005C52 + 8, 0x005E06);
         RoutineHarness h(rom, false);
         fill_cells(0x7777);
@@ -116,11 +120,13 @@ TEST(TextCreditDisplay, CountsInTheCabinetsLayout) {
         for (size_t n = 0; n < c.places.size(); ++n) {
             auto [row, column] = c.places[n];
             EXPECT_TRUE(list_at(row, column, 3, 0x0501)) << c.what;
+            drawn += 3;
+            if (c.routine == 0x06DD6A) continue; // a label without a count
             uint32_t value = c.separate ? 0x11 * (n + 1) : 0x42;
             uint16_t attribute = uint16_t(c.separate ? 0x1000 * n : 0x1000);
             EXPECT_EQ(cell(row + 3, column), 0x30 + (value >> 4) + attribute) << c.what;
             EXPECT_EQ(cell(row + 4, column), 0x30 + (value & 15) + attribute) << c.what;
-            drawn += 5;
+            drawn += 2;
         }
         EXPECT_EQ(cells_not(0x7777), drawn) << c.what;
         EXPECT_EQ(bus_read16(0x204408), 0u) << c.what; // one credit per start: left alone
@@ -173,6 +179,33 @@ TEST(TextFade, ComponentsLoseAThirtySecondDownToThirtyOne) {
     fade_palette_step();
     EXPECT_EQ(bus_read16(0x380404), 0x00FFu);
     EXPECT_EQ(bus_read16(0x380C00), 0u);
+}
+
+TEST(TextFade, EachStepFadesItsBlocks) {
+    // The first entry of every 1 KB block of the palette, faded blocks and the never-faded ones.
+    constexpr uint32_t blocks[] = {0x380000, 0x380400, 0x380800, 0x381000,
+                                   0x381400, 0x381800, 0x381C00};
+    struct Case {
+        uint32_t step;
+        bool faded[7];
+    } cases[] = {
+        {0x06CEAE, {false, true, false, false, false, false, false}},
+        {0x06CEBA, {false, false, true, false, false, false, false}},
+        {0x06CEC6, {false, false, false, true, true, false, false}},
+        {0x06CEDC, {false, false, false, false, false, true, false}},
+        {0x06CEB0, {false, false, false, false, false, false, false}}, // no step there
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        rom.put32(0x06CE9E + 4 * 2, c.step);
+        RoutineHarness h(rom, false);
+        for (uint32_t b : blocks) bus_write16(b, 0x00FF);
+        h.ram.w16(text::hud_anim_counter, 6); // AND 3: the third step of the table
+        fade_palette_step();
+        for (uint32_t i = 0; i < 7; ++i)
+            EXPECT_EQ(bus_read16(blocks[i]), c.faded[i] ? 0x00F8u : 0x00FFu)
+                << std::hex << c.step << " block " << blocks[i];
+    }
 }
 
 TEST(TextScrollTables, ColumnAndRowCopies) {
