@@ -163,14 +163,20 @@ def native_cuts(natives, registrations):
     functions, anchor, program = natives
     if anchor is None:
         return ['-'] * len(registrations)
-    candidates = []
-    for name, _ in registrations:
-        name = name.strip().replace(' ', '')
+    def places_of(name):
         places = list(functions.get(name, []))
         for full, more in functions.items():
             if full.endswith('::' + name):
                 places.extend(more)
-        candidates.append(places)
+        return places
+
+    candidates = []
+    for name, _ in registrations:
+        name = name.strip().replace(' ', '')
+        # A registered thunk (`test_player_1_thunk`) wraps the routine of its name without
+        # "_thunk", which other routines call by that name: the cut goes there.
+        wrapped = places_of(name[:-len('_thunk')]) if name.endswith('_thunk') else []
+        candidates.append(wrapped or places_of(name))
     files = source_files(program, sorted({p[0] for c in candidates if len(c) > 1 for p in c}))
     cuts = []
     for (_, source), places in zip(registrations, candidates):

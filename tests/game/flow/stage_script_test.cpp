@@ -196,7 +196,9 @@ TEST(StageScript, CentringStepsGoOnAtTheirX) {
             s.at(c.routine, uint16_t(c.target + off), 0x100);
             run_stage_script();
             EXPECT_EQ(s.step(), off ? 0 : c.step) << std::hex << c.routine << " " << off;
-            if (off) EXPECT_EQ(s.left(), 0x10000u) << std::hex << c.routine;
+            if (off) {
+                EXPECT_EQ(s.left(), 0x10000u) << std::hex << c.routine;
+            }
         }
     }
 }

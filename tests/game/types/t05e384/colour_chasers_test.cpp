@@ -93,8 +93,12 @@ TEST_F(ColourChaserTest, TheOnceRunEndsOnCallNineAndTheLoopGoesOn) {
                 continue;
             }
             const Step& s = (loop ? loop_steps : once)[call / 2];
-            if (s.stored) EXPECT_TRUE(lo_shows(s.stored)) << call;
-            if (s.lit) EXPECT_TRUE(lo_shows(s.lit)) << call;
+            if (s.stored) {
+                EXPECT_TRUE(lo_shows(s.stored)) << call;
+            }
+            if (s.lit) {
+                EXPECT_TRUE(lo_shows(s.lit)) << call;
+            }
             if (!loop && call == 9) {
                 EXPECT_EQ(h.ram.r16(own), 0);
                 break;
