@@ -1,5 +1,8 @@
 // The stage camera script: the dispatcher's conditions and the writes of its steps, run through
 // the dispatcher from planted script tables.
+#include <algorithm>
+#include <array>
+
 #include "tests/game/flow/flow_fixture.h"
 
 namespace {
@@ -496,6 +499,137 @@ TEST(StageScript, PinnedCameraSteps) {
     t.at(0x00FD66);
     run_stage_script();
     EXPECT_EQ(t.r16(flow::timer_frame_count), 0x7FFF);
+}
+
+// 0x00EBD6: free Y and up 1 every call; from y 1856 up 2, and once the gate is open hold Y,
+// next 44 and sound 20, in that one call.
+TEST(StageScript, GateStepWaitsForTheGateToOpen) {
+    struct Case {
+        const char* what;
+        uint16_t y, gate;
+        uint16_t up, step;
+        int holds;
+        std::vector<uint8_t> sounds;
+    };
+    const Case cases[] = {
+        {"short of 1856, the gate open", 1855, 0xFFFF, 1, 0, R | L, {}},
+        {"at 1856, the gate shut", 1856, 0, 2, 0, R | L, {}},
+        {"far past, the gate shut", 2400, 0, 2, 0, R | L, {}},
+        {"at 1856, the gate open", 1856, 0xFFFF, 2, 44, R | L | Y, {20}},
+        {"past it, any gate word but 0", 1900, 0x0001, 2, 44, R | L | Y, {20}},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(0x00EBD6, 0x100, c.y);
+        for (uint32_t hold : {cam::scroll_hold_right, cam::scroll_hold_left, cam::scroll_hold_y})
+            s.h.ram.w16(hold, 0xFFFF);
+        s.h.ram.w16(flow::stage_gate_open, c.gate);
+        run_stage_script();
+        EXPECT_EQ(s.up(), c.up) << c.what;
+        EXPECT_EQ(s.step(), c.step) << c.what;
+        EXPECT_EQ(s.holds(), c.holds) << c.what;
+        EXPECT_EQ(sound_commands(), c.sounds) << c.what;
+    }
+    // Shut, it asks up 2 every frame and plays nothing; the frame the gate opens it goes on.
+    Script s;
+    s.at(0x00EBD6, 0x100, 1856);
+    for (int frame = 0; frame < 3; ++frame) {
+        s.h.ram.w16(cam::scroll_request, 0);
+        run_stage_script();
+        EXPECT_EQ(s.up(), 2) << frame;
+        EXPECT_EQ(s.step(), 0) << frame;
+    }
+    EXPECT_TRUE(sound_commands().empty());
+    s.h.ram.w16(flow::stage_gate_open, 0xFFFF);
+    run_stage_script();
+    EXPECT_EQ(s.step(), 44);
+    EXPECT_EQ(sound_commands(), std::vector<uint8_t>{20});
+}
+
+// The objects of the pool as (x, y, state), in order.
+std::vector<std::array<uint16_t, 3>> spawned_objects(const Script& s) {
+    std::vector<std::array<uint16_t, 3>> out;
+    for (uint32_t m : spawned_slots())
+        out.push_back({s.r16(m + slot::x), s.r16(m + slot::y), s.r16(m + slot::state)});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// 0x00F2CE: free all; from y 992 the jump marker of step 120 at (4896, 1264), then next 124 and
+// record 0x2980 at (4920, 1200) with its own state; without a slot for the marker, nothing.
+TEST(StageScript, MarkerGatePlacesTheMarkerThenMovesOn) {
+    struct Case {
+        const char* what;
+        uint16_t slots;
+        bool taken; // the pool's first slot is taken
+        uint16_t y, step;
+        std::vector<std::array<uint16_t, 3>> objects;
+    };
+    const std::array<uint16_t, 3> marker{4896, 1264, 120}, second{4920, 1200, 0x77};
+    const Case cases[] = {
+        {"short of 992", 2, false, 991, 0, {}},
+        {"at 992", 2, false, 992, 124, {marker, second}},
+        {"past it", 2, false, 1500, 124, {marker, second}},
+        {"a slot for the marker only", 1, false, 992, 124, {marker}},
+        {"no slot for the marker", 1, true, 992, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Script s(c.slots);
+        if (c.taken) s.h.ram.w16(pool_first, 0x44);
+        s.at(0x00F2CE, 0x100, c.y);
+        for (uint32_t hold : {cam::scroll_hold_right, cam::scroll_hold_left, cam::scroll_hold_y})
+            s.h.ram.w16(hold, 0xFFFF);
+        run_stage_script();
+        EXPECT_EQ(s.holds(), 0) << c.what;
+        EXPECT_EQ(s.step(), c.step) << c.what;
+        auto expected = c.objects;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(spawned_objects(s), expected) << c.what;
+    }
+    // Without a slot the gate is tried again each frame; the frame a slot is free it completes.
+    Script s(1);
+    s.h.ram.w16(pool_first, 0x44);
+    s.at(0x00F2CE, 0x100, 992);
+    run_stage_script();
+    run_stage_script();
+    EXPECT_EQ(s.step(), 0);
+    s.h.ram.w16(pool_first, 0);
+    run_stage_script();
+    EXPECT_EQ(s.step(), 124);
+    EXPECT_EQ(spawned_objects(s), (std::vector<std::array<uint16_t, 3>>{marker}));
+}
+
+// 0x00FD1E: free Y, hold R, hold L, up 1; from y 1920 up 2; from 2048 record 0x4190 where the
+// record puts it (the view's centre plus its offsets) and next 80, with or without a slot.
+TEST(StageScript, LastGateSpawnsItsRecordAndMovesOn) {
+    struct Case {
+        const char* what;
+        bool taken; // the pool's one slot is taken
+        uint16_t y, up, step;
+        std::vector<std::array<uint16_t, 3>> objects;
+    };
+    // View centre (0x200, 0x1A0) plus the record's offsets (0x10, 0x20); the record's state.
+    const std::array<uint16_t, 3> placed{0x210, 0x1C0, 0x77};
+    const Case cases[] = {
+        {"short of 1920", false, 1919, 1, 0, {}},
+        {"at 1920", false, 1920, 2, 0, {}},
+        {"short of 2048", false, 2047, 2, 0, {}},
+        {"at 2048", false, 2048, 2, 80, {placed}},
+        {"at 2048 without a slot", true, 2048, 2, 80, {}},
+    };
+    for (const Case& c : cases) {
+        Script s(1);
+        objects_test::put_spawn_record(s.rom, 0x4190, 0x10, 0x20, spawned_type, 0x100, 0, 0,
+                                       0x77);
+        if (c.taken) s.h.ram.w16(pool_first, 0x44);
+        s.at(0x00FD1E, 0x100, c.y);
+        s.h.ram.w16(cam::scroll_hold_y, 0xFFFF);
+        run_stage_script();
+        EXPECT_EQ(s.up(), c.up) << c.what;
+        EXPECT_EQ(s.step(), c.step) << c.what;
+        EXPECT_EQ(s.holds(), R | L) << c.what;
+        EXPECT_EQ(spawned_objects(s), c.objects) << c.what;
+    }
 }
 
 } // namespace
