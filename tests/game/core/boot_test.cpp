@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "board/runtime.h"
@@ -136,6 +137,63 @@ TEST_F(CoreBoot, ExceptionStubsHaltAndTheIgnoredInterruptReturns) {
     EXPECT_STREQ(m68k_registry_name(0x077C90), "game_reset_entry");
 }
 
+
+// The interrupt entered through a level-6 vector that names the ignored-interrupt entry: the
+// request stays raised until it drops after `drop_after` entries.
+int ignored_entries, ignored_drop_after;
+uint32_t ignored_deepest;
+
+void count_ignored_entry(uint32_t, uint64_t) {
+    ++ignored_entries;
+    ignored_deepest = std::max(ignored_deepest, board_runtime.irq_depth);
+    if (ignored_entries == ignored_drop_after) board_state.irq_pending = false;
+}
+
+// The entry does not acknowledge: with the request still raised it is entered again at once,
+// one entry after another (never nested). Each entry costs its acknowledge (49 to 58 cycles
+// by the E-clock phase) and the 20 cycles of its return, which hands back the mask the program
+// had; with the mask at 6 the interrupt is not taken at all.
+TEST_F(CoreBoot, IgnoredInterruptReturnsToTheProgramsMask) {
+    struct IgnoredCase {
+        const char* name;
+        uint16_t sr;
+        uint64_t counter;
+        int drop_after, entries;
+        uint64_t end_counter;
+        bool still_pending;
+    };
+    const IgnoredCase cases[] = {
+        // t = 1006, phase 6: acknowledge 49, then the return's 20
+        {"mask 0, one entry", 0x2000, 996, 1, 1, 996 + 49 + 20, false},
+        // t = 1007, phase 7: acknowledge 58
+        {"mask 5, one entry", 0x2500, 997, 1, 1, 997 + 58 + 20, false},
+        // entries at 1045, 1115, 1185: acknowledges 49, 50, 50
+        {"mask 0, three entries", 0x2000, 996, 3, 3, 996 + 3 * 20 + 49 + 50 + 50, false},
+        {"mask 6 holds it", 0x2600, 996, 1, 0, 996, true},
+    };
+    SyntheticRom rom;
+    rom.vblank_vector(0x000108);
+    for (const IgnoredCase& c : cases) {
+        RoutineHarness h(rom, false);
+        ignored_entries = 0;
+        ignored_drop_after = c.drop_after;
+        ignored_deepest = 0;
+        board_runtime.irq_hook = count_ignored_entry;
+        board_runtime.status_register = c.sr;
+        board_runtime.cycle_counter = c.counter;
+        board_state.irq_pending = true;
+        m68k_dispatch_interrupts();
+        board_runtime.irq_hook = nullptr;
+        EXPECT_EQ(ignored_entries, c.entries) << c.name;
+        EXPECT_EQ(ignored_deepest, c.entries ? 1u : 0u) << c.name;
+        EXPECT_EQ(board_runtime.cycle_counter, c.end_counter) << c.name;
+        EXPECT_EQ(board_runtime.status_register, c.sr) << c.name;
+        EXPECT_EQ(board_runtime.irq_depth, 0u) << c.name;
+        EXPECT_EQ(board_runtime.irq_serial, uint32_t(c.entries)) << c.name;
+        EXPECT_EQ(board_state.irq_pending, c.still_pending) << c.name;
+        board_state.irq_pending = false;
+    }
+}
 // The exception entry under test, entered by the stand-in reset entry with the blank admitted.
 uint32_t halt_address;
 
