@@ -18,7 +18,8 @@ SyntheticRom chase_rom() {
 }
 
 TEST_F(ColourChase13Test, TheThirteenStepChaserStartsOnceThenCyclesTwelve) {
-    RoutineHarness h(chase_rom());
+    SyntheticRom rom = chase_rom();
+    RoutineHarness h(rom);
     colour_object(h.ram, 0x08);
     h.ram.w16(own + 0x34, 5);
     for (int call = 1; call <= 5; ++call) colour_update();
@@ -61,7 +62,8 @@ TEST_F(ColourChase13Test, EachStepMovesTheHighlightOnAndBlinksTheSet) {
         {{0x402A, 0x4035, 0x804A}, {}},
         {{0x404A, 0x8045}, {0x4067}},
     };
-    RoutineHarness h(chase_rom());
+    SyntheticRom rom = chase_rom();
+    RoutineHarness h(rom);
     colour_object(h.ram, 0x08);
     for (int call = 1; call <= 14; ++call) {
         clear_palette();
