@@ -80,7 +80,7 @@ def routines():
     return found
 
 
-def template_depth_split(text):
+def function_name(text):
     """The name part of a demangled function (before its parameter list), without a return
     type and without '(anonymous namespace)::'."""
     text = text.replace('(anonymous namespace)::', '')
@@ -123,7 +123,7 @@ def native_functions(program):
         address = int(parts[0], 16)
         if parts[3] == 'routine_cut_anchor':
             anchor = address
-        symbols.append((address, int(parts[1], 16), template_depth_split(parts[3])))
+        symbols.append((address, int(parts[1], 16), function_name(parts[3])))
     starts = sorted({s[0] for s in symbols})
     found = {}
     for address, size, name in symbols:
