@@ -35,8 +35,8 @@ void timed_event_01BE6A_wait_camera(M68kRegs& r) {
     set_word(event_tick, 0x7FFF);
     request_seconds_display();
     set_word(flow::event_running, 0xFFFF);
-    for (uint32_t w : {event_reward_index, event_trigger, keyed_count_1, keyed_count_2,
-                       keyed_count_3, flow::generator_clear, event_jingle_played})
+    for (uint32_t w : {event_reward_index, event_trigger, mark_arrivals_a, mark_arrivals_b,
+                       mark_arrivals_c, flow::generator_clear, event_jingle_played})
         set_word(w, 0);
     cycle_charge_return();
 }
@@ -124,12 +124,12 @@ void timed_event_01BE6A_end(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01C146: the counter reward each time keyed_count_1 reads 11; the end on the release.
+// 0x01C146: the counter reward each time mark_arrivals_a reads 11; the end on the release.
 void timed_event_01BE6A_wait_counters(M68kRegs& r) {
-    charge(20); // cmpi.w #11,keyed_count_1; bne.s
-    if (!charge_branch_byte(ram_read16(keyed_count_1) != 11)) {
+    charge(20); // cmpi.w #11,mark_arrivals_a; bne.s
+    if (!charge_branch_byte(ram_read16(mark_arrivals_a) != 11)) {
         set_word(flow::stage_event_word_2, 0xFFFF);
-        set_word(keyed_count_1, 0);
+        set_word(mark_arrivals_a, 0);
         spawn_at(r, 0x28B0, 408, 1040);
         spawn_at(r, 0x28C0, 616, 1040);
     }

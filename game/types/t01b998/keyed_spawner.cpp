@@ -1,5 +1,5 @@
 // The counted spawner 0x020104: objects that arrive at marks held in them, count their
-// arrivals in keyed_count_1-3, and once a count reads exactly 11 spawn an object per
+// arrivals in mark_arrivals_a-c, and once a count reads exactly 11 spawn an object per
 // animation cycle or move to their final animation; a timed sequence spawns at two of its
 // frames, sets event_trigger at frame 29 and ends by setting the object moving.
 #include "game/routine.h"
@@ -42,13 +42,13 @@ struct Arrival {
     uint16_t next_state;
     bool mark_a;
 };
-constexpr Arrival arrivals[3] = {{slot::x, mark_a, keyed_count_1, 8, true},
-                                 {slot::x, mark_b, keyed_count_2, 12, false},
-                                 {slot::y, mark_c, keyed_count_3, 24, false}};
+constexpr Arrival arrivals[3] = {{slot::x, mark_a, mark_arrivals_a, 8, true},
+                                 {slot::x, mark_b, mark_arrivals_b, 12, false},
+                                 {slot::y, mark_c, mark_arrivals_c, 24, false}};
 
-// 0x02011A, 0x020140, 0x020222: the keyed spawner moves to its mark (one per address); on the mark,
-// its next state
-template <int N> void keyed_spawner_to_mark(M68kRegs& r) {
+// The arrival states: the keyed spawner moves toward mark N; on the mark, its next state and one
+// more arrival counted.
+template <int N> void arrive_at_mark(M68kRegs& r) {
     const Arrival& m = arrivals[N];
     uint32_t a0 = r.a[0];
     bool there = object_read16(a0, m.axis) == object_read16(a0, m.mark);
@@ -68,6 +68,13 @@ template <int N> void keyed_spawner_to_mark(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// 0x02011A: arrival at the x mark +0x34: state 8, counted in mark_arrivals_a
+void keyed_spawner_to_mark_a(M68kRegs& r) { arrive_at_mark<0>(r); }
+// 0x020140: arrival at the x mark +0x36: state 12, counted in mark_arrivals_b
+void keyed_spawner_to_mark_b(M68kRegs& r) { arrive_at_mark<1>(r); }
+// 0x020222: arrival at the y mark +0x38: state 24, counted in mark_arrivals_c
+void keyed_spawner_to_mark_c(M68kRegs& r) { arrive_at_mark<2>(r); }
+
 // The first of the records that gives an object, moved 40 down with its words +0x48/+0x4A.
 void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -84,13 +91,13 @@ void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
 constexpr uint16_t records_no_time[] = {0x25C0, 0x3FC0, 0x25B0, 0x3FB0};
 constexpr uint16_t records_time[] = {0x25B0, 0x3FB0};
 
-// 0x020162: while keyed_count_2 reads 11, one spawn per animation cycle.
+// 0x020162: while mark_arrivals_b reads 11, one spawn per animation cycle.
 void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     if (!keyed_spawner_animate(a0)) return cycle_charge_return();
-    charge(20); // cmpi.w #11,keyed_count_2; bne.s
-    if (charge_branch_byte(ram_read16(keyed_count_2) != 11)) return cycle_charge_return();
+    charge(20); // cmpi.w #11,mark_arrivals_b; bne.s
+    if (charge_branch_byte(ram_read16(mark_arrivals_b) != 11)) return cycle_charge_return();
     put16(a0, frame_timer, 4);
     charge(16); // tst.w event_time_left; bne.s
     if (!charge_branch_byte(ram_read16(event_time_left) != 0))
@@ -99,13 +106,13 @@ void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x020244: the final animation once keyed_count_3 reads 11.
+// 0x020244: the final animation once mark_arrivals_c reads 11.
 void keyed_spawner_wait_count_c(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     if (!keyed_spawner_animate(a0)) return cycle_charge_return();
     charge(20);
-    if (charge_branch_byte(ram_read16(keyed_count_3) != 11)) return cycle_charge_return();
+    if (charge_branch_byte(ram_read16(mark_arrivals_c) != 11)) return cycle_charge_return();
     put16(a0, slot::state, 28);
     put16(a0, frame, 0);
     put16(a0, frame_timer, 4);
@@ -181,9 +188,9 @@ void counter_keyed_spawner_update(M68kRegs& r) {
 }
 
 M68K_ROUTINE(0x020104, counter_keyed_spawner_update);
-M68K_ROUTINE(0x02011A, keyed_spawner_to_mark<0>);
-M68K_ROUTINE(0x020140, keyed_spawner_to_mark<1>);
-M68K_ROUTINE(0x020222, keyed_spawner_to_mark<2>);
+M68K_ROUTINE(0x02011A, keyed_spawner_to_mark_a);
+M68K_ROUTINE(0x020140, keyed_spawner_to_mark_b);
+M68K_ROUTINE(0x020222, keyed_spawner_to_mark_c);
 M68K_ROUTINE(0x020162, keyed_spawner_spawn_on_count_b);
 M68K_ROUTINE(0x020244, keyed_spawner_wait_count_c);
 M68K_ROUTINE(0x0201B8, keyed_spawner_sequence);

@@ -70,9 +70,9 @@ constexpr uint32_t event_01C33C_over = 0xFF2986;   // -1 once the event 0x01C33C
 using structure::event_trigger; // 0xFF2988: release signal written by other objects
 constexpr uint32_t event_jingle_played = 0xFF298A; // -1 after a success played the jingle
 constexpr uint32_t event_time_left = 0xFF2990;     // seconds left at a success
-constexpr uint32_t keyed_count_1 = 0xFF2994;       // arrivals at the first marks
-constexpr uint32_t keyed_count_2 = 0xFF2996;       // arrivals at the second marks
-constexpr uint32_t keyed_count_3 = 0xFF2998;       // arrivals at the third marks
+constexpr uint32_t mark_arrivals_a = 0xFF2994;     // arrivals at the first marks
+constexpr uint32_t mark_arrivals_b = 0xFF2996;     // arrivals at the second marks
+constexpr uint32_t mark_arrivals_c = 0xFF2998;     // arrivals at the third marks
 constexpr uint32_t colour_switch_bits = 0xFF2B00;  // long: 32 flag bits turned into colours
 constexpr uint32_t launch_signal = 0xFF2D72;       // launcher pieces wait for it
 } // namespace timed_event

@@ -26,10 +26,10 @@ EventRom spawner_rom() {
 TEST(CountedSpawner, SpawnsEveryThirteenCallsWhileTheCountIsExactlyEleven) {
     EventRom rom = spawner_rom();
     EventTest t(rom);
-    t.h.ram.w16(keyed_count_2, 10);
+    t.h.ram.w16(mark_arrivals_b, 10);
     t.frame(30);
     EXPECT_EQ(children(), 0u);
-    t.h.ram.w16(keyed_count_2, 11);
+    t.h.ram.w16(mark_arrivals_b, 11);
     std::vector<int> at;
     for (int call = 1; call <= 60; ++call) {
         uint32_t before = children();
@@ -44,7 +44,7 @@ TEST(CountedSpawner, SpawnsEveryThirteenCallsWhileTheCountIsExactlyEleven) {
     EXPECT_EQ(ram_read16(s + slot::y), 2000 + 2 + 40);
     EXPECT_EQ(ram_read16(s + 0x48), 40);
     EXPECT_EQ(ram_read16(s + 0x4A), 76);
-    t.h.ram.w16(keyed_count_2, 12);
+    t.h.ram.w16(mark_arrivals_b, 12);
     uint32_t n = children();
     t.frame(40);
     EXPECT_EQ(children(), n) << "past 11 no longer";
@@ -85,13 +85,13 @@ TEST(CountedSpawner, ArrivalCountsOnlyOnTheMarkItself) {
         uint32_t routine, axis, mark, counter;
         uint16_t at, next;
         bool arrives;
-    } cases[] = {{0x02011A, slot::x, 0x34, keyed_count_1, 500, 8, true},
-                 {0x02011A, slot::x, 0x34, keyed_count_1, 499, 8, false},
-                 {0x02011A, slot::x, 0x34, keyed_count_1, 501, 8, false},
-                 {0x020140, slot::x, 0x36, keyed_count_2, 500, 12, true},
-                 {0x020140, slot::x, 0x36, keyed_count_2, 501, 12, false},
-                 {0x020222, slot::y, 0x38, keyed_count_3, 500, 24, true},
-                 {0x020222, slot::y, 0x38, keyed_count_3, 499, 24, false}};
+    } cases[] = {{0x02011A, slot::x, 0x34, mark_arrivals_a, 500, 8, true},
+                 {0x02011A, slot::x, 0x34, mark_arrivals_a, 499, 8, false},
+                 {0x02011A, slot::x, 0x34, mark_arrivals_a, 501, 8, false},
+                 {0x020140, slot::x, 0x36, mark_arrivals_b, 500, 12, true},
+                 {0x020140, slot::x, 0x36, mark_arrivals_b, 501, 12, false},
+                 {0x020222, slot::y, 0x38, mark_arrivals_c, 500, 24, true},
+                 {0x020222, slot::y, 0x38, mark_arrivals_c, 499, 24, false}};
     for (const Case& c : cases) {
         EventRom rom = spawner_rom();
         rom.rom.put32(0x0200E4 + 0x10, c.routine);
@@ -126,7 +126,7 @@ TEST(CountedSpawner, TheThirdCountAtElevenStartsTheFinalAnimationAtTheWrap) {
         EventTest t(rom);
         SCOPED_TRACE(c.count);
         t.h.ram.w16(event_slot + slot::state, 0x10);
-        t.h.ram.w16(keyed_count_3, c.count);
+        t.h.ram.w16(mark_arrivals_c, c.count);
         t.frame(9);
         EXPECT_EQ(t.h.ram.r16(event_slot + slot::state), 0x10);
         EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 3);
