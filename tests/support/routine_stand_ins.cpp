@@ -150,31 +150,42 @@ class DoNothingListener : public testing::EmptyTestEventListener {
     }
 };
 
+// Whether `text` from `from` on is hex digits only (also when it is empty).
+bool hex_digits(const std::string& text, size_t from = 0) {
+    return text.find_first_not_of("0123456789abcdefABCDEF", from) == text.npos;
+}
+
+// The items of a list separated by commas (an empty text is one empty item).
+std::vector<std::string> comma_items(const std::string& list) {
+    std::vector<std::string> items;
+    for (size_t from = 0; from <= list.size();) {
+        size_t comma = std::min(list.find(',', from), list.size());
+        items.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return items;
+}
+
 // A whole hex number of at most six digits, with or without "0x"; false for anything else.
 bool parse_address(const std::string& text, uint32_t& address) {
     size_t from = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
     size_t n = text.size() - from;
-    if (n == 0 || n > 6 || text.find_first_not_of("0123456789abcdefABCDEF", from) != text.npos)
-        return false;
+    if (n == 0 || n > 6 || !hex_digits(text, from)) return false;
     address = uint32_t(strtoul(text.c_str() + from, nullptr, 16));
     return true;
 }
 
 // The entries of VORLANE_CUT_NATIVE, one for each address of VORLANE_DO_NOTHING_AT.
 void read_native_cuts(const char* text) {
-    std::string list = text;
-    for (size_t from = 0; from <= list.size();) {
-        size_t comma = std::min(list.find(',', from), list.size());
-        std::string item = list.substr(from, comma - from);
+    for (const std::string& item : comma_items(text)) {
         NativeCut cut;
         if (item != "-") {
             size_t slash = item.find('/');
             bool before = !item.empty() && item[0] == '-';
             std::string distance = item.substr(before ? 1 : 0, slash - (before ? 1 : 0));
             std::string room = slash == item.npos ? "" : item.substr(slash + 1);
-            if (slash == item.npos || distance.empty() || room.empty() ||
-                distance.find_first_not_of("0123456789abcdefABCDEF") != distance.npos ||
-                room.find_first_not_of("0123456789abcdefABCDEF") != room.npos) {
+            if (slash == item.npos || distance.empty() || room.empty() || !hex_digits(distance) ||
+                !hex_digits(room)) {
                 fprintf(stderr, "vorlane: VORLANE_CUT_NATIVE is not a list of cuts: %s\n", text);
                 exit(2);
             }
@@ -183,7 +194,6 @@ void read_native_cuts(const char* text) {
             cut.room = size_t(strtoull(room.c_str(), nullptr, 16));
         }
         cut_list.push_back(cut);
-        from = comma + 1;
     }
     if (cut_list.size() != do_nothing_list.size()) {
         fprintf(stderr, "vorlane: VORLANE_CUT_NATIVE has %zu entries for %zu addresses\n",
@@ -196,17 +206,14 @@ void read_native_cuts(const char* text) {
 bool install_do_nothing() {
     const char* text = getenv("VORLANE_DO_NOTHING_AT");
     if (!text) return false;
-    std::string list = text;
-    for (size_t from = 0; from <= list.size();) {
-        size_t comma = std::min(list.find(',', from), list.size());
+    for (const std::string& item : comma_items(text)) {
         uint32_t address;
-        if (!parse_address(list.substr(from, comma - from), address)) {
+        if (!parse_address(item, address)) {
             fprintf(stderr, "vorlane: VORLANE_DO_NOTHING_AT is not a list of 68000 addresses: %s\n",
                     text);
             exit(2);
         }
         do_nothing_list.push_back(address);
-        from = comma + 1;
     }
     do_nothing_address = do_nothing_list[0];
     if (const char* cuts = getenv("VORLANE_CUT_NATIVE")) read_native_cuts(cuts);
