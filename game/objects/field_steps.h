@@ -27,43 +27,99 @@ inline uint32_t get32(uint32_t a, uint32_t field) {
     return object_read32(a, field);
 }
 
-// True when v fits the quick form addq / subq #1..8 (else the form is addi / subi).
-inline bool quick(int32_t v) { return v >= -8 && v <= 8; }
+// An immediate operand (#imm): a value written into the instruction, so known when the
+// program is compiled. The immediate forms below take one and choose their form from it then
+// (addq / subq for 1..8, else addi / subi); a value computed at run time is stored or added
+// from a register through the *_reg forms. Built with VORLANE_STRICT_FORMS the constructor
+// runs at compile time only, so a run-time value handed to an immediate form does not compile.
+#ifdef VORLANE_STRICT_FORMS
+#define VORLANE_IMM_CTOR consteval
+#else
+#define VORLANE_IMM_CTOR constexpr
+#endif
+template <typename T>
+struct Imm {
+    T value;
+    bool quick; // addq / subq #1..8 (the quick forms have no #0)
+    bool moveq; // moveq #-128..127 loads it into a data register
+    VORLANE_IMM_CTOR Imm(long long v)
+        : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
+};
+#undef VORLANE_IMM_CTOR
+using Imm8 = Imm<uint8_t>;
+using Imm16 = Imm<uint16_t>;
+using Imm32 = Imm<uint32_t>;
 
 // addq.b / subq.b #v,field(a0) (16) or addi.b / subi.b #v,field(a0) (20): the new value.
-inline uint8_t add8(uint32_t a, uint32_t field, int v) {
-    uint8_t n = uint8_t(object_read8(a, field) + v);
+inline uint8_t add8(uint32_t a, uint32_t field, Imm8 v) {
+    uint8_t n = uint8_t(object_read8(a, field) + v.value);
     object_write8(a, field, n);
-    rt::charge(quick(v) ? 16 : 20);
+    rt::charge(v.quick ? 16 : 20);
     return n;
 }
 // addq.w / subq.w #v,field(a0) (16) or addi.w / subi.w #v,field(a0) (20): the new value.
-inline uint16_t add16(uint32_t a, uint32_t field, int v) {
-    uint16_t n = uint16_t(object_read16(a, field) + v);
+inline uint16_t add16(uint32_t a, uint32_t field, Imm16 v) {
+    uint16_t n = uint16_t(object_read16(a, field) + v.value);
     object_write16(a, field, n);
-    rt::charge(quick(v) ? 16 : 20);
+    rt::charge(v.quick ? 16 : 20);
     return n;
 }
 // addq.l / subq.l #v,field(a0) (24) or addi.l / subi.l #v,field(a0) (32): the new value.
-inline uint32_t add32(uint32_t a, uint32_t field, uint32_t v) {
+inline uint32_t add32(uint32_t a, uint32_t field, Imm32 v) {
+    uint32_t n = object_read32(a, field) + v.value;
+    object_write32(a, field, n);
+    rt::charge(v.quick ? 24 : 32);
+    return n;
+}
+
+// add.b / add.w dn,field(a0) (16); add.l dn,field(a0) (24) (sub.x dn,field(a0) the same, with
+// v negated): a value computed at run time, added from a register. The new value.
+inline uint8_t add8_reg(uint32_t a, uint32_t field, uint32_t v) {
+    uint8_t n = uint8_t(object_read8(a, field) + v);
+    object_write8(a, field, n);
+    rt::charge(16);
+    return n;
+}
+inline uint16_t add16_reg(uint32_t a, uint32_t field, uint32_t v) {
+    uint16_t n = uint16_t(object_read16(a, field) + v);
+    object_write16(a, field, n);
+    rt::charge(16);
+    return n;
+}
+inline uint32_t add32_reg(uint32_t a, uint32_t field, uint32_t v) {
     uint32_t n = object_read32(a, field) + v;
     object_write32(a, field, n);
-    rt::charge(quick(int32_t(v)) ? 24 : 32);
+    rt::charge(24);
     return n;
 }
 
 // move.b #v,field(a0) / move.w #v,field(a0) (16); move.l #v,field(a0) (24).
-inline void put8(uint32_t a, uint32_t field, uint8_t v) {
-    object_write8(a, field, v);
+inline void put8(uint32_t a, uint32_t field, Imm8 v) {
+    object_write8(a, field, v.value);
     rt::charge(16);
 }
-inline void put16(uint32_t a, uint32_t field, uint16_t v) {
-    object_write16(a, field, v);
+inline void put16(uint32_t a, uint32_t field, Imm16 v) {
+    object_write16(a, field, v.value);
     rt::charge(16);
 }
-inline void put32(uint32_t a, uint32_t field, uint32_t v) {
-    object_write32(a, field, v);
+inline void put32(uint32_t a, uint32_t field, Imm32 v) {
+    object_write32(a, field, v.value);
     rt::charge(24);
+}
+
+// move.b / move.w dn,field(a0) (12); move.l dn,field(a0) (16): a value computed at run time,
+// stored from a register.
+inline void put8_reg(uint32_t a, uint32_t field, uint8_t v) {
+    object_write8(a, field, v);
+    rt::charge(12);
+}
+inline void put16_reg(uint32_t a, uint32_t field, uint16_t v) {
+    object_write16(a, field, v);
+    rt::charge(12);
+}
+inline void put32_reg(uint32_t a, uint32_t field, uint32_t v) {
+    object_write32(a, field, v);
+    rt::charge(16);
 }
 
 // move.w / move.b from_field(a1),to_field(a0) (20): a field copied from one slot to another.
@@ -74,6 +130,11 @@ inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_
 inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write8(to, to_field, object_read8(from, from_field));
     rt::charge(20);
+}
+// move.l from_field(a1),to_field(a0) (32).
+inline void copy32(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
+    object_write32(to, to_field, object_read32(from, from_field));
+    rt::charge(32);
 }
 
 // bset / bclr #n,field(a0) (20).
@@ -104,12 +165,12 @@ inline bool count_wrapped8(uint32_t a, uint32_t field) {
 
 // The same countdowns followed by move.b / move.w #reload,field(a0) in the call that found the
 // count at 0: true in that call.
-inline bool count_reloaded8(uint32_t a, uint32_t field, uint8_t reload) {
+inline bool count_reloaded8(uint32_t a, uint32_t field, Imm8 reload) {
     if (!count_wrapped8(a, field)) return false;
     put8(a, field, reload);
     return true;
 }
-inline bool count_reloaded(uint32_t a, uint32_t field, uint16_t reload) {
+inline bool count_reloaded(uint32_t a, uint32_t field, Imm16 reload) {
     if (!count_wrapped(a, field)) return false;
     put16(a, field, reload);
     return true;
@@ -158,8 +219,8 @@ inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
 }
 
 // The state word +0x20: move.w #s,$20(a0) and addq.w #step,$20(a0).
-inline void set_state(uint32_t a, uint16_t s) { put16(a, slot::state, s); }
-inline void next_state(uint32_t a, int step = 4) { add16(a, slot::state, step); }
+inline void set_state(uint32_t a, Imm16 s) { put16(a, slot::state, s); }
+inline void next_state(uint32_t a, Imm16 step = 4) { add16(a, slot::state, step); }
 
 // clr.l $28(a0); clr.l $2C(a0) (24 each): the object stops.
 inline void stop(uint32_t a) {

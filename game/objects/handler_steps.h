@@ -21,14 +21,22 @@
 
 namespace hp {
 
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
 using field_steps::add8;
 using field_steps::add16;
+using field_steps::add8_reg;
+using field_steps::add16_reg;
 using field_steps::get8;
 using field_steps::get16;
 using field_steps::get32;
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
 using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;
@@ -58,7 +66,7 @@ inline bool drawn(uint32_t a) {
 }
 
 // The state word +0x20.
-inline uint16_t add_state(uint32_t a, int v) { return add16(a, slot::state, v); }
+inline uint16_t add_state(uint32_t a, Imm16 v) { return add16(a, slot::state, v); }
 
 // subq.b #1,$11(a0) (16); bcs.s: true on a borrow (the points were 0).
 inline bool lose_point(uint32_t a) {
@@ -110,9 +118,10 @@ inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy,
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.
-inline void sound(M68kRegs& r, uint16_t id) {
-    r.d[0] = id < 0x80 ? id : rt::set_low_word(r.d[0], id);
-    rt::charge(id < 0x80 ? 4 : 8);
+inline void sound(M68kRegs& r, Imm16 sound_id) {
+    const uint16_t id = sound_id.value;
+    r.d[0] = sound_id.moveq ? id : rt::set_low_word(r.d[0], id);
+    rt::charge(sound_id.moveq ? 4 : 8);
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
@@ -131,9 +140,9 @@ inline void pay_by_index(M68kRegs& r, uint16_t index, uint32_t load_cycles = 4) 
     award_score_by_index(r.d[0], r.d[3], r.a[0]);
 }
 // moveq #amount,d0 (4) or move.l #amount,d0 (12); jsr add_player_score.
-inline void pay_amount(M68kRegs& r, uint32_t amount) {
-    r.d[0] = amount;
-    rt::charge(amount < 0x80 ? 4 : 12);
+inline void pay_amount(M68kRegs& r, Imm32 immediate) {
+    r.d[0] = immediate.value;
+    rt::charge(immediate.moveq ? 4 : 12);
     charge_jsr_abs_l();
     add_player_score(r.d[0], r.a[0]);
 }
