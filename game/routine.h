@@ -149,6 +149,12 @@ inline uint32_t mulu(uint16_t a, uint16_t b, uint32_t ea = 0) {
     return uint32_t(a) * b;
 }
 
+// A shift or rotate of a data register by a count held in a register (asl / asr / lsl / lsr /
+// rol / ror / roxl / roxr dx,dy): 6 + 2n cycles for .b and .w, 8 + 2n for .l, where n is the
+// count modulo 64.
+inline void charge_shift_w(uint32_t count) { charge(6 + 2 * (count & 63)); }
+inline void charge_shift_l(uint32_t count) { charge(8 + 2 * (count & 63)); }
+
 inline uint32_t set_low_word(uint32_t r, uint32_t w) { return (r & 0xFFFF0000u) | (w & 0xFFFF); }
 inline uint32_t set_low_byte(uint32_t r, uint32_t b) { return (r & 0xFFFFFF00u) | (b & 0xFF); }
 
