@@ -143,7 +143,7 @@ void object_0262A0_pick_throw(M68kRegs& r) {
     uint32_t list = throw_lists + (random(r) & 0x60);
     r.d[0] = list;
     object_write32(a0, path_list, list);
-    charge(16 + 16 + 16); // andi.l #$60,d0; addi.l #list,d0; move.l d0,$40(a0)
+    charge(14 + 16 + 16); // andi.l #$60,d0; addi.l #list,d0; move.l d0,$40(a0)
     cycle_charge_return();
 }
 
