@@ -24,9 +24,12 @@ Every charge falls in one of four groups, and the summary counts each:
 - unnamed: the comment names no instruction, or there is no comment; listed with --list.
 
 With --at-least N the check also fails when fewer than N charges are timed, so a charge cannot
-leave the check by losing its comment.
+leave the check by losing its comment. With --complete it fails on any untimed or unnamed
+charge, which it lists: a time that depends on the operands is charged through its helper
+(rt::divu, rt::mulu, rt::charge_shift_w, rt::charge_shift_l), whose own charge is not a call
+site of the tree.
 
-Usage: check_charge_timing.py ROOT [--list] [--at-least N]
+Usage: check_charge_timing.py ROOT [--list] [--at-least N] [--complete]
 """
 import os
 import re
@@ -720,7 +723,8 @@ def main():
         print(__doc__)
         return 2
     root = args[0]
-    listing = "--list" in args
+    complete = "--complete" in args
+    listing = "--list" in args or complete
     at_least = 0
     if "--at-least" in args:
         at_least = int(args[args.index("--at-least") + 1])
@@ -741,6 +745,11 @@ def main():
           % (total_named, len(groups["timed"]), len(groups["wrong"]), len(groups["untimed"]),
              len(groups["unnamed"])))
     status = 1 if groups["wrong"] else 0
+    incomplete = len(groups["untimed"]) + len(groups["unnamed"])
+    if complete and incomplete:
+        print("%d charges untimed or unnamed, where --complete asks for every charge timed"
+              % incomplete)
+        status = 1
     if len(groups["timed"]) < at_least:
         print("only %d charges are timed, fewer than the %d this tree had"
               % (len(groups["timed"]), at_least))
