@@ -161,7 +161,7 @@ void stage_step_00FD1E() {
         up(2);
         if (y_ge(2048)) {
             uint32_t d0 = 0x4190, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-            rt::charge(8);
+            rt::charge(8); // move.w #$4190,d0
             charge_jsr_abs_l();
             spawn_object_at_view(d0, d1, a1, a2, a3, z);
             next(80);
