@@ -50,6 +50,7 @@ struct HostState {
 
     HostOptions options;
     Settings settings;
+    SettingsKept settings_kept; // what the settings file held that the record cannot
 
     // Loop state.
     bool quit_requested;
