@@ -235,7 +235,6 @@ bool present_frame(const char* bmp_path) {
 
 bool show_progress(const char* text) {
     HostState& h = host;
-    h.progress_reports += 1;
     SDL_PumpEvents();
     // The window was closed or the system asks the program to end: the run is to stop. The
     // quit stays queued for the frame loop.

@@ -53,11 +53,10 @@ bool show_load_progress(uint64_t done, uint64_t total) {
 
 } // namespace
 
-bool (*state_load_progress)(uint64_t done, uint64_t total);
 const char* const state_load_stopped = "state load stopped before the saved frame";
 
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
-                       int32_t& accuracy, uint32_t rom_crc) {
+                       int32_t& accuracy, uint32_t rom_crc, StateLoadProgress progress) {
     StateFile state;
     if (const char* error = state_file_read(path, rom_crc, sound_image, state)) return error;
     if (!sound_clock_agrees(sound_image, state.frames)) {
@@ -79,8 +78,8 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     board_state.system_word = 0x0007;
     uint64_t next = 0;
     for (uint64_t f = 0; f < state.frames; ++f) {
-        bool report = state_load_progress && f && f % progress_interval_frames == 0;
-        if (report && state_load_progress(f, state.frames)) {
+        bool report = progress && f && f % progress_interval_frames == 0;
+        if (report && progress(f, state.frames)) {
             board_state.sound_command_hook = sound_hook;
             board_runtime.irq_hook = irq_hook;
             board_state.dsw_word = words[0];
@@ -152,13 +151,11 @@ void state_slot_load(int slot) {
     // A long run forward keeps the window alive and shows how far it is; closing the window
     // stops it, and the program ends with the game as it was (the message bar included).
     loading_slot = slot;
-    state_load_progress = show_load_progress;
     char message[sizeof h.message_text];
     memcpy(message, h.message_text, sizeof message);
     int32_t message_timer = h.message_timer;
-    const char* error =
-        state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc);
-    state_load_progress = nullptr;
+    const char* error = state_load(path, input_log, h.sound_board, frames, accuracy,
+                                   h.program_rom_crc, show_load_progress);
     if (error == state_load_stopped) {
         memcpy(h.message_text, message, sizeof message);
         h.message_timer = message_timer;

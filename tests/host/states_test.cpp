@@ -19,11 +19,20 @@
 
 namespace {
 
+uint64_t game_frames_run;          // frame bodies the test game ran since the last reset
+int64_t quit_at_game_frame = -1; // the frame in which the test game closes the window
+
 // A test game whose work RAM, palette and sound commands follow its inputs.
 void state_game_entry(M68kRegs&) {
     for (uint32_t a = 0xFEC000; a < 0xFEC100; a += 4) ram_write32(a, 0);
     m68k_write_sr(0x2700); // the vertical blank stays masked: each frame waits for the next
     for (uint32_t frame = 0;; ++frame) {
+        game_frames_run = frame + 1;
+        if (int64_t(frame) == quit_at_game_frame) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
         uint16_t inputs = bus_read16(0xFF4582), system = bus_read16(0xFF404C) & 7;
         uint32_t sum = ram_read32(0xFEC010) * 31 + inputs + system * 7 + frame;
         ram_write32(0xFEC010, sum);
@@ -284,9 +293,8 @@ TEST_F(States, SlotsShowTheirMessages) {
     EXPECT_EQ(read_all(dir + "/states/slot3.state"), kept);
 }
 
-// A long run forward hands its progress out every 1,024 frames, so the host can keep its
-// window alive; a run shorter than that hands out nothing. Loading a slot keeps the window
-// alive as often.
+// A long run forward hands its progress out every 1,024 frames to the callback it is given,
+// so the host can keep its window alive; a run shorter than that hands out nothing.
 std::vector<std::pair<uint64_t, uint64_t>> load_reports;
 
 TEST_F(States, LongLoadReportsItsProgress) {
@@ -309,28 +317,26 @@ TEST_F(States, LongLoadReportsItsProgress) {
             state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
             nullptr);
         load_reports.clear();
-        state_load_progress = [](uint64_t done, uint64_t total) {
+        auto report = [](uint64_t done, uint64_t total) {
             load_reports.emplace_back(done, total);
             return false;
         };
         uint64_t frames = 0;
         int32_t accuracy = 0;
-        EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42),
-                  nullptr);
-        state_load_progress = nullptr;
+        EXPECT_EQ(
+            state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42, report),
+            nullptr);
         EXPECT_EQ(load_reports, c.reports) << c.frames;
-
-        uint64_t before = host.progress_reports;
+        EXPECT_EQ(frames, uint64_t(c.frames));
         state_slot_load(6);
         EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
-        EXPECT_EQ(host.progress_reports - before, c.reports.size()) << c.frames;
-        EXPECT_EQ(state_load_progress, nullptr);
     }
 }
 
-// Closing the window during a long load stops its run forward at the next progress report and
-// asks the program to quit; the log, the sound board, the input words, the frame count and the
-// message bar stay as they were. Without the quit the same slot loads whole.
+// Closing the window during a long load stops its run forward at the next time it keeps the
+// window alive (frames 1,024 and 2,048 of a run of 2,100) and asks the program to quit; the
+// log, the sound board, the input words, the frame count and the message bar stay as they
+// were. A window closed after the last of them, or not at all, lets the slot load whole.
 TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
@@ -340,13 +346,17 @@ TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
     state_slot_save(6);
     ASSERT_STREQ(host.message_text, "STATE 6 SAVED");
     struct Case {
-        bool quit;
-        uint64_t reports; // of the run forward, at frames 1,024 and 2,048
+        int64_t quit_at; // the frame of the run forward in which the window closes; -1 never
+        uint64_t frames_run; // frames the run forward ran
+        bool loaded;
     } cases[] = {
-        {false, 2},
-        {true, 1},
+        {-1, 2100, true},
+        {500, 1024, false},
+        {1030, 2048, false},
+        {2060, 2100, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.quit_at);
         for (int i = 0; i < 30; ++i) frame(); // the game goes on past the saved frame
         host.quit_requested = false;
         show_message("BEFORE");
@@ -356,19 +366,17 @@ TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
         StateSnapshot before = state_snapshot();
         InputLogEntry* entries = input_log.entries;
         uint64_t count = input_log.count, frames = host.host_frame_counter;
-        uint64_t reports = host.progress_reports;
         const uint16_t words[4] = {board_state.dsw_word, board_state.dsw3_word,
                                    board_state.inputs_word, board_state.system_word};
-        if (c.quit) {
-            SDL_Event e = {};
-            e.type = SDL_QUIT;
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
+        quit_at_game_frame = c.quit_at;
         state_slot_load(6);
-        EXPECT_EQ(host.progress_reports - reports, c.reports) << c.quit;
-        EXPECT_EQ(host.quit_requested, c.quit);
-        EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board) << c.quit;
-        if (!c.quit) {
+        quit_at_game_frame = -1;
+        EXPECT_EQ(game_frames_run, c.frames_run);
+        EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board);
+        EXPECT_EQ(SDL_HasEvent(SDL_QUIT), c.quit_at >= 0 ? SDL_TRUE : SDL_FALSE); // left queued
+        SDL_FlushEvent(SDL_QUIT);
+        EXPECT_EQ(host.quit_requested, !c.loaded);
+        if (c.loaded) {
             EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
             EXPECT_EQ(host.host_frame_counter, 2100u);
             continue;
@@ -382,9 +390,7 @@ TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
         const uint16_t after[4] = {board_state.dsw_word, board_state.dsw3_word,
                                    board_state.inputs_word, board_state.system_word};
         EXPECT_TRUE(std::equal(words, words + 4, after));
-        EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE); // left for the frame loop
     }
-    SDL_FlushEvent(SDL_QUIT);
     host.quit_requested = false;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
