@@ -42,6 +42,25 @@ bool sound_clock_agrees(const SoundBoard& image, uint64_t frames) {
     return image.cycles_run >= due && image.cycles_run - due <= sound_clock_slack;
 }
 
+// A count of samples at `rate` a second taken up to sound-CPU time t (the mixer's rounding up).
+uint64_t samples_by(uint64_t t, uint64_t rate) {
+    return (t * rate + sound_cpu_hz - 1) / sound_cpu_hz;
+}
+
+// The mixer and the CPU keep to the clock: the CPU's own clock is the board's, and the mixer
+// has made the output pairs and taken the ADPCM samples up to an instant between the saved
+// frame's start and the clock (the CPU may mix up to where it ran). Counters left behind (an
+// edited file) would have the next frame's mix make every pair of the gap in one go.
+bool sound_counters_agree(const SoundBoard& image, uint64_t frames) {
+    uint64_t due = sound_clock_at_frame(frames), clock = image.cycles_run;
+    auto within = [&](uint64_t count, uint64_t rate) {
+        return count >= samples_by(due, rate) && count <= samples_by(clock, rate);
+    };
+    return image.cpu.clock == clock && within(image.out_samples, sound_output_hz) &&
+           within(image.adpcm_samples[0], sound_adpcm1_hz) &&
+           within(image.adpcm_samples[1], sound_adpcm2_hz);
+}
+
 // The slot being loaded, for the text of its progress.
 int loading_slot;
 
@@ -62,6 +81,10 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     if (!sound_clock_agrees(sound_image, state.frames)) {
         free(state.entries);
         return "sound state does not agree with the frame count";
+    }
+    if (!sound_counters_agree(sound_image, state.frames)) {
+        free(state.entries);
+        return "sound state's sample counters do not agree with its clock";
     }
 
     // Everything is checked: re-run the board from its reset, unheard and unseen.

@@ -230,6 +230,101 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     EXPECT_STREQ(error, soundboard_validate(&image));
 }
 
+namespace {
+
+// Samples at `rate` a second made up to sound-CPU time t: the mixer makes every one due before
+// t, so the count is t x rate / 2,685,000 rounded up.
+uint64_t samples_up_to(uint64_t t, uint64_t rate) { return (t * rate + 2684999) / 2685000; }
+
+} // namespace
+
+// The sound board's output pairs (55,937 a second) and both ADPCM chips' samples (7,627 and
+// 15,255) stand between the saved frame's start and the board's clock, which is the CPU's
+// clock too. Counters beside their clock load; counters one off, or left at frame 60 in a
+// file whose frame count and clock were moved on to frame 600,000, are refused before any
+// frame runs (the next frame's mix would make every pair of the gap: 578 million of them).
+TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string path = dir + "/counters.state";
+    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+    const std::vector<uint8_t> file = read_all(path);
+    const uint64_t due = frame_start_cycle(60) * 537 / 2800;
+    const uint64_t far = 600000, far_due = frame_start_cycle(far) * 537 / 2800;
+    struct Counters {
+        uint64_t frames, clock, cpu_clock, pairs, chip1, chip2;
+    };
+    auto at = [](uint64_t frames, uint64_t t) {
+        return Counters{frames,
+                        t,
+                        t,
+                        samples_up_to(t, 55937),
+                        samples_up_to(t, 7627),
+                        samples_up_to(t, 15255)};
+    };
+    const Counters on_time = at(60, due), late = at(60, due + 300);
+    auto with = [](Counters c, uint64_t Counters::*field, int64_t by) {
+        c.*field += uint64_t(by);
+        return c;
+    };
+    const char* refused = "sound state's sample counters do not agree with its clock";
+    struct Case {
+        const char* what;
+        Counters counters;
+        const char* error;
+    } cases[] = {
+        {"at the frame's start", on_time, nullptr},
+        {"the clock a little on", late, nullptr},
+        {"a pair missing", with(on_time, &Counters::pairs, -1), refused},
+        {"a pair too many", with(on_time, &Counters::pairs, 1), refused},
+        {"a pair past the clock", with(late, &Counters::pairs, 1), refused},
+        {"a sample of chip 1 missing", with(on_time, &Counters::chip1, -1), refused},
+        {"a sample of chip 1 too many", with(late, &Counters::chip1, 1), refused},
+        {"a sample of chip 2 missing", with(on_time, &Counters::chip2, -1), refused},
+        {"a sample of chip 2 too many", with(late, &Counters::chip2, 1), refused},
+        {"the CPU's clock apart", with(on_time, &Counters::cpu_clock, 1), refused},
+        {"moved on, the counters left", {far, far_due, far_due, on_time.pairs, on_time.chip1,
+                                         on_time.chip2}, refused},
+        // Checked whole, its run forward begins: stopped at its first report.
+        {"moved on with its counters", at(far, far_due), state_load_stopped},
+    };
+    std::string bad = dir + "/bad.state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> f = file;
+        for (int i = 0; i < 8; ++i) f[24 + i] = uint8_t(c.counters.frames >> (8 * i));
+        SoundBoard image;
+        memcpy(&image, &f[state_header_size], sizeof image);
+        image.cycles_run = c.counters.clock;
+        image.cpu.clock = c.counters.cpu_clock;
+        image.out_samples = c.counters.pairs;
+        image.adpcm_samples[0] = c.counters.chip1;
+        image.adpcm_samples[1] = c.counters.chip2;
+        memcpy(&f[state_header_size], &image, sizeof image);
+        write_all(bad, f);
+        StateSnapshot before = state_snapshot();
+        uint64_t count = input_log.count;
+        game_frames_run = 0;
+        uint64_t frames = 99;
+        int32_t accuracy = 99;
+        // A run forward that begins is stopped at its first report.
+        auto stop = [](uint64_t, uint64_t) { return true; };
+        const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames,
+                                       accuracy, 0x42, stop);
+        EXPECT_EQ(error ? std::string(error) : "", c.error ? std::string(c.error) : "");
+        if (!c.error) {
+            EXPECT_EQ(frames, 60u);
+            continue;
+        }
+        EXPECT_EQ(frames, 99u);
+        EXPECT_EQ(input_log.count, count);
+        EXPECT_EQ(state_snapshot().sound, before.sound);
+        if (c.error == refused) {
+            EXPECT_EQ(game_frames_run, 0u); // no frame ran
+            EXPECT_EQ(state_snapshot(), before);
+        }
+    }
+}
+
 // A frame logs at most one change of each of the three input words: a log of more entries
 // than three a frame is refused before it is read, and the game goes on as it was.
 TEST_F(States, AnInputLogLongerThanItsFramesCanLogIsRefused) {
