@@ -242,9 +242,9 @@ void draw_picture(uint64_t frame);
 void defer_picture(uint64_t frame);
 // Draws a deferred picture; nothing when none is due.
 void draw_due_picture();
-// Draws the frame, saves it as a BMP when a path is given, presents it. False when the BMP
-// could not be written.
-bool present_frame(const char* bmp_path);
+// Draws the frame, saves it as a BMP when a path is given, presents it. Null, else the reason
+// the BMP could not be written.
+const char* present_frame(const char* bmp_path);
 void present_release();
 // Keeps the window alive through a long run of unseen frames (a state load's run forward, a
 // practice start): handles the window system's pending events, leaving them queued for the
