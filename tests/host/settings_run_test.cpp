@@ -6,29 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "board/m68k.h"
 #include "host/host.h"
+#include "tests/host/file_state.h"
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool change_a_setting = false; // the test game turns fullscreen on in its second frame
 
@@ -40,31 +32,6 @@ void setting_game_entry(M68kRegs&) {
     }
 }
 
-struct FileState {
-    bool exists = false;
-    bool link = false;
-    ino_t inode = 0; // a file replaced by a rename has another
-    mode_t mode = 0;
-    std::string text;
-};
-
-FileState file_state(const std::string& path) {
-    FileState f;
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return f;
-    f.exists = true;
-    f.link = S_ISLNK(info.st_mode);
-    if (f.link) {
-        char text[4096] = {};
-        if (readlink(path.c_str(), text, sizeof text - 1) > 0) f.text = text;
-        return f;
-    }
-    f.inode = info.st_ino;
-    f.mode = info.st_mode & 07777;
-    f.text = read_all(path);
-    return f;
-}
-
 int entry_count(const std::string& folder) {
     int entries = 0;
     std::error_code ec;
@@ -72,11 +39,6 @@ int entry_count(const std::string& folder) {
          !ec && e != std::filesystem::directory_iterator(); e.increment(ec))
         entries += 1;
     return entries;
-}
-
-bool same_file(const FileState& a, const FileState& b) {
-    return a.exists == b.exists && a.link == b.link && a.inode == b.inode && a.mode == b.mode &&
-           a.text == b.text;
 }
 
 // The shared ROM set's files in a folder of the run's own that everyone may read: linked
@@ -153,15 +115,12 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
             if (fd < 0 || dup2(fd, 2) < 0) return 90;
             close(fd);
             if (chdir(tmp.path.c_str()) != 0) return 91;
-            if (c.kind == unreadable && geteuid() == 0 &&
-                (chown(".", 65534, 65534) != 0 || setgroups(0, nullptr) != 0 ||
-                 setgid(65534) != 0 || setuid(65534) != 0 || geteuid() == 0))
-                return 92;
+            if (c.kind == unreadable && !become_unprivileged()) return 92;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", "vorlane.ini",
                                   "--frames", "4", "set"});
         });
         change_a_setting = false;
-        std::string text = read_all(said);
+        std::string text = file_state(said).text;
         EXPECT_EQ(code, 0) << text;
         // What the run said of the settings file, and nothing else of it.
         std::string of_settings;
@@ -177,10 +136,10 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         EXPECT_EQ(of_settings, c.said);
         FileState after = file_state(file);
         if (c.kind == linked) {
-            EXPECT_TRUE(same_file(file_state(path), link_before)) << "the link itself";
+            EXPECT_TRUE(file_state(path) == link_before) << "the link itself";
         }
         if (!c.rewritten) {
-            EXPECT_TRUE(same_file(after, before));
+            EXPECT_TRUE(after == before);
         } else {
             EXPECT_NE(after.text.find("\nfullscreen = on\n"), std::string::npos) << after.text;
             EXPECT_NE(after.text.find("\nvolume = 40\n"), std::string::npos) << after.text;

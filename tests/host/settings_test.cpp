@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <grp.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include "host/settings.h"
+#include "tests/host/file_state.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/temp_folder.h"
 
@@ -552,40 +552,12 @@ TEST(Settings, LinesAndFilesBeyondTheirLimitsAreRefused) {
 
 namespace {
 
-struct FileState {
-    bool exists = false;
-    ino_t inode = 0;
-    mode_t mode = 0;
-    std::string text;
-};
-
-// What stands at a path: its inode (a file replaced by a rename has a new one), mode and text.
-FileState file_state(const std::string& path) {
-    FileState f;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return f;
-    f.exists = true;
-    f.inode = info.st_ino;
-    f.mode = info.st_mode & 07777;
-    f.text = read_file(path);
-    return f;
-}
-
-bool same_file(const FileState& a, const FileState& b) {
-    return a.exists == b.exists && a.inode == b.inode && a.mode == b.mode && a.text == b.text;
-}
-
-// Runs `body` in a child process as the unprivileged user 65534 when the tests run as the
-// superuser (whom permissions do not stop), else as the user the tests run as; the child may
-// write `folder`, which it works in, and nothing else. Gives the body's exit code.
+// Runs `body` in a child process working in `folder`, as the unprivileged user when the tests
+// run as the superuser. Gives the body's exit code.
 template <class Body> int run_unprivileged(const std::string& folder, Body body) {
     return run_in_bounded_child([&] {
         if (chdir(folder.c_str()) != 0) return 90;
-        if (geteuid() == 0 &&
-            (chown(".", 65534, 65534) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
-             setuid(65534) != 0))
-            return 91;
-        if (geteuid() == 0) return 92;
+        if (!become_unprivileged()) return 91;
         return body();
     });
 }
@@ -641,7 +613,7 @@ TEST(Settings, AFileThatCannotBeOpenedIsNeitherReadNorReplaced) {
             EXPECT_EQ(read_file(path), default_file);
             continue;
         }
-        EXPECT_TRUE(same_file(file_state(path), before));
+        EXPECT_TRUE(file_state(path) == before);
         EXPECT_EQ(entry_count(tmp.path), 1); // nothing beside it
     }
 }
@@ -739,7 +711,7 @@ TEST(Settings, AReadOnlyFileIsLeftAsItIs) {
         }
         EXPECT_EQ(error, settings_read_only);
         EXPECT_EQ(errno, EACCES);
-        EXPECT_TRUE(same_file(file_state(file), before));
+        EXPECT_TRUE(file_state(file) == before);
         EXPECT_EQ(entry_count(tmp.path), c.through_link ? 2 : 1);
     }
 }
@@ -771,7 +743,7 @@ TEST(Settings, ARefusedRomFolderSurvivesEveryRewrite) {
 
         FileState before = file_state(path);
         ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
-        EXPECT_EQ(same_file(file_state(path), before), c.refused);
+        EXPECT_EQ(file_state(path) == before, c.refused);
 
         s.volume = 41;
         ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
