@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "host/settings.h"
+#include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -425,9 +426,9 @@ TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
         write_file(path, "[files]\nrom = " + c.value + "\n[sound]\nvolume = 40\n");
         Settings s = defaults();
         snprintf(s.rom_folder, sizeof s.rom_folder, "/earlier");
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_EQ(std::string(s.rom_folder), c.taken ? c.value : "/earlier") << c.value.size();
         EXPECT_EQ(said, c.taken ? "" : "vorlane: " + path + ":2: the rom folder is longer than "
                                       "511 characters and is not used\n")
