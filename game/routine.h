@@ -62,16 +62,16 @@ inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
 // MOVE.B / MOVE.W #imm or CLR.B / CLR.W to an absolute long address: 20 cycles.
 inline void store_byte(uint32_t address, uint8_t value) {
     m68k_write8(address, value);
-    cycle_charge_plain(20); // move.b #imm,abs.l
+    cycle_charge_plain(20); // move.b #imm,(xxx).l
 }
 inline void store_word(uint32_t address, uint16_t value) {
     m68k_write16(address, value);
-    cycle_charge_plain(20); // move.w #imm,abs.l
+    cycle_charge_plain(20); // move.w #imm,(xxx).l
 }
 // MOVE.L #imm / CLR.L to an absolute long address: 28 cycles.
 inline void store_long(uint32_t address, uint32_t value) {
     m68k_write32(address, value);
-    cycle_charge_plain(28); // move.l #imm,abs.l
+    cycle_charge_plain(28); // move.l #imm,(xxx).l
 }
 
 // Branch conditions after cmp b,a, that is of a - b. The signed ones compare the two values as

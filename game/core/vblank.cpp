@@ -75,7 +75,8 @@ void handed_over_steps() {
 
 } // namespace
 
-// 0x00015A
+// 0x00015A: the level-6 interrupt: latches sprites and palette, polls coins and starts, runs the
+// frame's services in handed-over frames
 void vblank_handler() {
     bool ready = test_word(frame_ready) != 0;
     if (!charge_branch_byte(!ready)) {

@@ -79,7 +79,8 @@ M68K_ROUTINE(0x00FE62, script_branch_00FE62);
 
 M68K_ROUTINE(0x06CC72, object_06CC72_update);
 
-// 0x06CC72
+// 0x06CC72: the script branch object: when a player walks into it, runs the camera-script branch of
+// its state and removes the remembered event objects
 void object_06CC72_update(uint32_t a0) {
     uint32_t partner = object_read32(a0, slot::hit_partner);
     charge(16); // move.l $18(a0),d0

@@ -171,7 +171,7 @@ void turn_toward_dir16(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
     d1 = column;
     // move.b d0,dn; lea turn_table,a1; addi.b #16,dn; andi.l #$F0,dn; adda.w dn,a1;
     // addi.b #16,d1; andi.l #$FF,d1; lsr.w #4,d1
-    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
+    charge(4 + 12 + 8 + 14 + 8 + 8 + 14 + 14);
     d0 = turn_step(d2, cur, tgt, row, column, 1);
     cycle_charge_return();
 }
