@@ -98,8 +98,7 @@ void player_action_update(uint32_t a0) {
     charge(12 + 4 + 4); // move.w $20(a0),d0; add.w d0,d0 (twice)
     uint32_t offset = sign_extend16(uint16_t(state * 4));
     uint32_t routine = read32(players::player_state_table + offset);
-    charge(12 + 18); // lea player_state_table,a1; movea.l 0(a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge(12 + 18 + 16); // lea player_state_table,a1; movea.l 0(a1,d0.w),a1; jsr (a1)
     run_player_state(routine, a0);
 
     // The tail.

@@ -34,8 +34,8 @@ const M68kCallSet debris_a_state_set{debris_a_routines, std::size(debris_a_routi
 void run_state(const M68kCallSet& set, uint32_t table, uint32_t a0) {
     uint16_t state = read16(a0 + slot::state);
     uint32_t routine = read32(table + sign_extend16(state));
-    charge(12 + 12 + 18); // move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    // move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1; jsr (a1)
+    charge(12 + 12 + 18 + 16);
     M68kRegs regs{};
     regs.a[object_register] = a0;
     if (!m68k_call_known(set, routine & 0xFFFFFF, regs)) cycle_charge_return();
