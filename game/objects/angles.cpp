@@ -95,7 +95,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
         charge(8); // move.w #$FFFF,d0
     } else {
         uint32_t n = (d0 & 0xFFFF) << 8;
-        charge(16 + 24); // andi.l #$FFFF,d0; lsl.l #8,d0
+        charge(14 + 24); // andi.l #$FFFF,d0; lsl.l #8,d0
         d0 = n;
         bool fits = rt::divu(d0, d2v); // divu d1,d0 (d0 unchanged when the quotient overflows)
         if (charge_branch_byte(!fits)) { // bvs.s
@@ -144,7 +144,7 @@ void angle_to_point_scaled(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d
                            uint32_t& d5, uint32_t& d6, uint32_t& a1, uint32_t& x) {
     first_difference(d0, d1, d2, d3, d4);
     d0 = (d0 * 4) & 0xFFFF;
-    charge(16 + 4 + 4); // andi.l #$FFFF,d0; add.w d0,d0; add.w d0,d0
+    charge(14 + 4 + 4); // andi.l #$FFFF,d0; add.w d0,d0; add.w d0,d0
     rt::divu(d0, 3, 4);
     charge_bsr_w();
     direction_from_deltas(d0, d1, d3, d4, d5, d6, a1, x);

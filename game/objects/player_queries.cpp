@@ -165,7 +165,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     charge(4 + 4 + 12); // move.w d0,d7; add.w d2,d7; cmp.w 8(a1),d7
     if (!charge_branch_byte((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
         d4 = 0xFF;
-        charge(6 + 16); // st d4; andi.l #$FF,d4
+        charge(6 + 14); // st d4; andi.l #$FF,d4
     }
     cycle_charge_return();
 }

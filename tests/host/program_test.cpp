@@ -180,6 +180,7 @@ TEST_F(Program, HiddenRunPresentsOnlyTheShotAndTheMenuFrame) {
 }
 
 TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
+    std::filesystem::create_directory(dir + "/folder.bmp"); // a picture cannot replace it
     std::string missing_set = dir + "/partial";
     SyntheticSetOptions partial;
     partial.omit_rows = 1u << 0 | 1u << 21;
@@ -209,7 +210,9 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         {{"--inputs", dir + "/none.inp"}, true,
          "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
         {{"--shot", "2", dir + "/no/such/folder/s.bmp"}, true,
-         "vorlane: cannot write " + dir + "/no/such/folder/s.bmp\n"},
+         "vorlane: cannot write " + dir + "/no/such/folder/s.bmp: No such file or directory\n"},
+        {{"--shot", "2", dir + "/folder.bmp"}, true,
+         "vorlane: cannot write " + dir + "/folder.bmp: Is a directory\n"},
         {{"--frames", "-5"}, true,
          "vorlane: --frames needs a frame number of 0 or more (at most 2147483647), not \"-5\"\n"},
         {{"--menu", "x"}, true,
