@@ -31,6 +31,14 @@ namespace rt {
 
 inline void charge(uint32_t n) { cycle_charge_plain(n); }
 
+// Calls, jumps and returns that board/m68k.h has no helper for, charged on their own as the
+// branch helpers are: JSR (An) 16 (checked at 12), JMP (An) 8 (at 4), JMP (xxx).L 12 (at 8),
+// RTE 20 (at 16).
+inline void charge_jsr_ind() { cycle_charge_fixed(16, 12); }
+inline void charge_jmp_ind() { cycle_charge_fixed(8, 4); }
+inline void charge_jmp_abs_l() { cycle_charge_fixed(12, 8); }
+inline void charge_rte() { cycle_charge_fixed(20, 16); }
+
 // A read-modify-write of a word that the vertical blank also changes (a credit word: read,
 // change, write back) charges its first instructions with this and the last one with
 // `charge`, so the vertical blank runs before or after the whole sequence and never between
@@ -54,16 +62,16 @@ inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
 // MOVE.B / MOVE.W #imm or CLR.B / CLR.W to an absolute long address: 20 cycles.
 inline void store_byte(uint32_t address, uint8_t value) {
     m68k_write8(address, value);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.b #imm,(xxx).l
 }
 inline void store_word(uint32_t address, uint16_t value) {
     m68k_write16(address, value);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.w #imm,(xxx).l
 }
 // MOVE.L #imm / CLR.L to an absolute long address: 28 cycles.
 inline void store_long(uint32_t address, uint32_t value) {
     m68k_write32(address, value);
-    cycle_charge_plain(28);
+    cycle_charge_plain(28); // move.l #imm,(xxx).l
 }
 
 // Branch conditions after cmp b,a, that is of a - b. The signed ones compare the two values as

@@ -5,8 +5,7 @@
 
 #include "board/m68k.h"
 #include "board/runtime.h"
-#include "game/core/core.h"
-#include "game/players/players.h"
+#include "game/host_interface.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "host/services.h"
@@ -70,8 +69,9 @@ void sample_sink(void*, int16_t left, int16_t right) {
 // end clears game_active for one wait and the ranking screen sets it again, but the players
 // have left by then.
 bool game_in_progress() {
-    return host_read_ram16(core::game_active) != 0 && host_read_ram16(core::demo_mode) == 0 &&
-           ram_read8(players::joined_players_mask) != 0;
+    return host_read_ram16(game_host::game_active) != 0 &&
+           host_read_ram16(game_host::demo_mode) == 0 &&
+           ram_read8(game_host::joined_players_mask) != 0;
 }
 
 void record_lost_frame() {
@@ -85,13 +85,14 @@ void top_score_update() {
     HostState& h = host;
     if (!h.settings.keep_high_scores || h.replay_loaded || h.replay_playing) return;
     uint8_t score[4];
-    for (int i = 0; i < 4; ++i) score[i] = ram_read8(core::top_score + i);
+    for (int i = 0; i < 4; ++i) score[i] = ram_read8(game_host::top_score + i);
     uint32_t value = big_endian(score), standard = big_endian(top_score_default);
     if (!h.top_score_restored) {
         if (value != standard) return;
         h.top_score_restored = true;
         if (h.top_score_file_loaded && big_endian(h.top_score_file_value) > standard)
-            for (int i = 0; i < 4; ++i) ram_write8(core::top_score + i, h.top_score_file_value[i]);
+            for (int i = 0; i < 4; ++i)
+                ram_write8(game_host::top_score + i, h.top_score_file_value[i]);
         return;
     }
     if (value <= standard) return;

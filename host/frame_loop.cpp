@@ -98,8 +98,8 @@ bool run_frame(double frequency) {
     uint32_t frame = uint32_t(h.host_frame_counter);
     bool menu_frame = h.options.menu_frame >= 0 && uint32_t(h.options.menu_frame) == frame;
     if (h.options.shot_frame >= 0 && uint32_t(h.options.shot_frame) == frame) {
-        if (!present_frame(h.options.shot_path)) {
-            fprintf(stderr, "vorlane: cannot write %s\n", h.options.shot_path);
+        if (const char* reason = present_frame(h.options.shot_path)) {
+            fprintf(stderr, "vorlane: cannot write %s: %s\n", h.options.shot_path, reason);
             return false;
         }
         h.quit_requested = true;

@@ -50,6 +50,7 @@ struct HostState {
 
     HostOptions options;
     Settings settings;
+    SettingsKept settings_kept; // what the settings file held that the record cannot
 
     // Loop state.
     bool quit_requested;
@@ -66,9 +67,7 @@ struct HostState {
     // frame only when something takes its picture.
     bool picture_due;
     uint64_t picture_frame;
-    // Long unseen runs: the passes that kept the window alive, and whether one is presenting
-    // (its text shows also under the CRT look).
-    uint64_t progress_reports;
+    // A long unseen run is presenting its progress (its text shows also under the CRT look).
     bool progress_showing;
 
     // Pictures, 0xAARRGGBB, rows top to bottom.
@@ -145,10 +144,9 @@ void show_message(const char* text);
 // Names a file that could not be written on standard error, with the reason `errno` gives.
 void report_write_failure(const char* path);
 // The file the record hotkey records into: "vorlane-YYYYMMDD-HHMMSS.<extension>" in `folder`
-// for the local time, or, when something of that name or of an MP4's temporary files
-// ("<name>.video.mp4", "<name>.sound.wav") is already there (a recording begun in the same
-// second), the first free name with "-2" to "-99" before the extension, so that no file is
-// written over. False when none of them is free (`path` then holds the first) or the
+// for the local time, or, when something of that name is already there (a recording begun in
+// the same second), the first free name with "-2" to "-99" before the extension, so that no
+// file is written over. False when none of them is free (`path` then holds the first) or the
 // name does not fit into `size`.
 bool recording_file_name(char* path, size_t size, const char* folder, const tm& local,
                          const char* extension);
@@ -243,14 +241,14 @@ void draw_picture(uint64_t frame);
 void defer_picture(uint64_t frame);
 // Draws a deferred picture; nothing when none is due.
 void draw_due_picture();
-// Draws the frame, saves it as a BMP when a path is given, presents it. False when the BMP
-// could not be written.
-bool present_frame(const char* bmp_path);
+// Draws the frame, saves it as a BMP when a path is given, presents it. Null, else the reason
+// the BMP could not be written.
+const char* present_frame(const char* bmp_path);
 void present_release();
 // Keeps the window alive through a long run of unseen frames (a state load's run forward, a
 // practice start): handles the window system's pending events, leaving them queued for the
-// frame loop, and shows the text on the last picture (not while hidden). Counted in
-// `progress_reports`. True when a quit is queued (the window was closed): the run is to stop.
+// frame loop, and shows the text on the last picture (not while hidden). True when a quit is
+// queued (the window was closed): the run is to stop.
 bool show_progress(const char* text);
 // Frames between two calls of show_progress during such a run.
 constexpr uint64_t progress_interval_frames = 1024;

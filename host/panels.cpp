@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include "board/m68k.h"
-#include "game/core/core.h"
-#include "game/players/players.h"
-#include "game/text/text.h"
+#include "game/host_interface.h"
 #include "host/host.h"
 #include "host/menu.h"
 #include "host/services.h"
@@ -149,10 +147,10 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
         case 0:
             panel_draw_box(video, p, y, h, "VORLANE", panel_title_colour);
             put_text(video, p, 8, r, "HI", panel_label_colour);
-            format_bcd_score(buffer, sizeof buffer, core::top_score);
+            format_bcd_score(buffer, sizeof buffer, game_host::top_score);
             right_text(video, p, r, buffer, panel_title_colour);
             put_text(video, p, 8, r + 13, "CREDITS", panel_label_colour);
-            snprintf(buffer, sizeof buffer, "%02u", capped(ram_byte(text::credit_count)));
+            snprintf(buffer, sizeof buffer, "%02u", capped(ram_byte(game_host::credit_count)));
             right_text(video, p, r + 13, buffer, panel_value_colour);
             break;
         case 1:
@@ -165,14 +163,17 @@ void panel_draw_left(const VideoState& video, uint32_t* p, const PanelInfo& info
             for (int q = 0; q < players; ++q) {
                 int row = r + 30 * q;
                 uint32_t record =
-                    players::player_records + players::player_record_size * uint32_t(q);
+                    game_host::player_records + game_host::player_record_size * uint32_t(q);
+                // The lives and balls words are shown by their low bytes.
+                uint8_t lives = ram_byte(record + game_host::record_lives + 1);
+                uint8_t balls = ram_byte(record + game_host::record_balls + 1);
                 const char names[3][3] = {"1P", "2P", "3P"};
                 put_text(video, p, 8, row, names[q], panel_player_colours[q]);
-                format_bcd_score(buffer, sizeof buffer, record + 0x10);
+                format_bcd_score(buffer, sizeof buffer, record + game_host::record_round_points_a);
                 right_text(video, p, row, buffer, panel_value_colour);
-                snprintf(buffer, sizeof buffer, "LV %02u", capped(ram_byte(record + 0x03)));
+                snprintf(buffer, sizeof buffer, "LV %02u", capped(lives));
                 put_text(video, p, 8, row + 11, buffer, panel_label_colour);
-                snprintf(buffer, sizeof buffer, "BALL %02u", capped(ram_byte(record + 0x27)));
+                snprintf(buffer, sizeof buffer, "BALL %02u", capped(balls));
                 right_text(video, p, row + 11, buffer, panel_label_colour);
                 if (q + 1 < players) panel_fill_rect(p, 8, row + 24, 144, 1, panel_dim_colour);
             }

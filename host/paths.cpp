@@ -11,7 +11,7 @@
 void save_settings(HostState& h) {
     if (!h.settings_path[0]) return;
     errno = 0;
-    if (settings_save(h.settings, h.settings_path)) report_settings_failure(h);
+    if (settings_save(h.settings, h.settings_path, &h.settings_kept)) report_settings_failure(h);
     else h.settings_failure_reported = false;
 }
 

@@ -5,10 +5,7 @@
 
 #include "board/m68k.h"
 #include "board/runtime.h"
-#include "game/core/core.h"
-#include "game/flow/flow.h"
-#include "game/objects/object_slot.h"
-#include "game/players/players.h"
+#include "game/host_interface.h"
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
@@ -19,8 +16,8 @@ constexpr uint32_t first_round_script = 0x0000E48E;
 // Player 1's record in the player table, and the ball stock of its object slot, which the
 // per-frame player update copies over the record. The lives and balls are set through the low
 // bytes of their words.
-constexpr uint32_t player1_record = players::player_records;
-constexpr uint32_t player1_slot = player_slots;
+constexpr uint32_t player1_record = game_host::player_records;
+constexpr uint32_t player1_slot = game_host::player1_slot;
 
 constexpr int coin_phase_frames = 2200;
 constexpr int steer_phase_frames = 3200;
@@ -61,8 +58,8 @@ bool run_to_stage(int stage) {
         bool coin = in_range(i, 900, 905) || in_range(i, 920, 925);
         if (!practice_frame(in_range(i, 1000, 1005) ? 0xFF6F : 0xFFFF, coin ? 0x0006 : 0x0007))
             return false;
-        if (i > 1050 && ram_read16(core::game_active) != 0 &&
-            ram_read32(flow::stage_script_base) == first_round_script)
+        if (i > 1050 && ram_read16(game_host::game_active) != 0 &&
+            ram_read32(game_host::stage_script_base) == first_round_script)
             break;
     }
     board_state.dsw3_word = 0x00FF;
@@ -73,13 +70,13 @@ bool run_to_stage(int stage) {
         // End the round as cleared, with the round index of the stage before, and press shot
         // through the screens between the rounds.
         if (!practice_frame(0xFFFF, 0x0007) || !practice_frame(0xFFFF, 0x0007)) return false;
-        ram_write16(flow::round_cleared_flag, 1);
-        ram_write16(flow::round_index, uint16_t(stage * 4 - 4));
+        ram_write16(game_host::round_cleared_flag, 1);
+        ram_write16(game_host::round_index, uint16_t(stage * 4 - 4));
         for (int i = 0; i < steer_phase_frames; ++i) {
             bool shot = i >= 80 && i % 40 < 6;
             if (!practice_frame(shot ? 0xFFEF : 0xFFFF, 0x0007)) return false;
-            if (ram_read16(flow::round_index) == stage * 4 &&
-                ram_read16(flow::round_cleared_flag) == 0)
+            if (ram_read16(game_host::round_index) == stage * 4 &&
+                ram_read16(game_host::round_cleared_flag) == 0)
                 break;
         }
         board_state.inputs_word = 0xFFFF;
@@ -114,12 +111,12 @@ void practice_start(int stage, int lives, int balls) {
         return;
     }
 
-    ram_write32(player1_record + player_record::round_points_a, 0);
-    ram_write32(player1_record + player_record::score, 0);
-    if (lives > 0) ram_write8(player1_record + player_record::lives + 1, uint8_t(lives - 1));
+    ram_write32(player1_record + game_host::record_round_points_a, 0);
+    ram_write32(player1_record + game_host::record_score, 0);
+    if (lives > 0) ram_write8(player1_record + game_host::record_lives + 1, uint8_t(lives - 1));
     if (balls > 0) {
-        ram_write8(player1_record + player_record::balls + 1, uint8_t(balls));
-        ram_write16(player1_slot + player_slot::ball_stock, uint16_t(uint8_t(balls)));
+        ram_write8(player1_record + game_host::record_balls + 1, uint8_t(balls));
+        ram_write16(player1_slot + game_host::slot_ball_stock, uint16_t(uint8_t(balls)));
     }
     memset(h.lost_frame_ring, 0, sizeof h.lost_frame_ring);
     h.lost_frame_total = 0;

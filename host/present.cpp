@@ -1,6 +1,8 @@
 // Rotation of the board picture and presentation of the window.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -175,28 +177,50 @@ void draw_portrait(const SDL_Rect& rect, bool overlay) {
     }
 }
 
-bool save_bmp(const char* path, int width, int height) {
+// Null when the picture was saved, else the reason it was not (SDL's or the system's).
+const char* save_bmp(const char* path, int width, int height) {
+    static char reason[256];
+    auto sdl_reason = [] {
+        snprintf(reason, sizeof reason, "%s", SDL_GetError());
+        return reason;
+    };
+    auto system_reason = [](int error) {
+        snprintf(reason, sizeof reason, "%s", strerror(error ? error : EIO));
+        return reason;
+    };
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-    if (!surface) return false;
-    bool ok = SDL_RenderReadPixels(host.renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
-                                   surface->pitch) == 0;
-    if (ok) {
+    if (!surface) return sdl_reason();
+    const char* error = nullptr;
+    if (SDL_RenderReadPixels(host.renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                             surface->pitch) != 0) {
+        error = sdl_reason();
+    } else {
         // Through a temporary file beside it: a failed save leaves the picture already there.
         FileReplace replace;
+        errno = 0;
         FILE* file = file_replace_open(replace, path);
         SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_FALSE) : nullptr;
-        ok = out && SDL_SaveBMP_RW(surface, out, 1) == 0;
-        if (ok) ok = file_replace_commit(replace);
-        else file_replace_abort(replace);
+        if (!file) {
+            error = system_reason(errno);
+        } else if (!out) {
+            error = sdl_reason();
+            file_replace_abort(replace);
+        } else if (errno = 0; SDL_SaveBMP_RW(surface, out, 1) != 0) {
+            // A failed write leaves the system's reason; else SDL names its own.
+            error = errno ? system_reason(errno) : sdl_reason();
+            file_replace_abort(replace);
+        } else if (!file_replace_commit(replace)) {
+            error = system_reason(errno);
+        }
     }
     SDL_FreeSurface(surface);
-    return ok;
+    return error;
 }
 
 } // namespace
 
-bool present_frame(const char* bmp_path) {
+const char* present_frame(const char* bmp_path) {
     HostState& h = host;
     draw_due_picture();
     int width = 0, height = 0;
@@ -226,16 +250,14 @@ bool present_frame(const char* bmp_path) {
             SDL_RenderCopy(h.renderer, h.panel_texture_right, nullptr, &rr);
         }
     }
-    bool saved = true;
-    if (bmp_path) saved = save_bmp(bmp_path, width, height);
+    const char* error = bmp_path ? save_bmp(bmp_path, width, height) : nullptr;
     SDL_RenderPresent(h.renderer);
     h.frames_presented += 1;
-    return saved;
+    return error;
 }
 
 bool show_progress(const char* text) {
     HostState& h = host;
-    h.progress_reports += 1;
     SDL_PumpEvents();
     // The window was closed or the system asks the program to end: the run is to stop. The
     // quit stays queued for the frame loop.

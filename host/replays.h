@@ -120,15 +120,17 @@ struct StateFile {
 // logged, is refused before any allocation.
 const char* state_file_read(const char* path, uint32_t rom_crc, SoundBoard& image,
                             StateFile& state);
-// Checks the whole file first, and that its sound board's clock stands at the saved frame; on
-// success the board has been reset and run forward to the saved frame, the sound board and the
-// log hold the saved state. A run forward stopped by its progress gives `state_load_stopped`:
-// the log, the sound board and the input words are as they were before the load, but the main
-// board stands part of the way from its reset, so the caller is to end the program.
+// Called during the forward run of state_load before every frame that is a whole, non-zero
+// multiple of progress_interval_frames, with that frame and the saved frame count; true stops
+// the run there.
+using StateLoadProgress = bool (*)(uint64_t done, uint64_t total);
+// Checks the whole file first, and that its sound board's clock stands at the saved frame with
+// its sample counters beside the clock; on success the board has been reset and run forward
+// to the saved frame, the sound board and the log hold the saved state. A run forward stopped
+// by its `progress` (none: never stopped) gives `state_load_stopped`: the log, the sound board
+// and the input words are as they were before the load, but the main board stands part of the
+// way from its reset, so the caller is to end the program.
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
-                       int32_t& accuracy, uint32_t rom_crc);
+                       int32_t& accuracy, uint32_t rom_crc,
+                       StateLoadProgress progress = nullptr);
 extern const char* const state_load_stopped;
-// When set, called during the forward run of state_load before every frame that is a whole,
-// non-zero multiple of progress_interval_frames, with that frame and the saved frame count;
-// true stops the run there.
-extern bool (*state_load_progress)(uint64_t done, uint64_t total);

@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -286,7 +289,7 @@ int find_binding(const char* key, int count) {
 
 // Applies one "key = value" line of a section. False only for a value refused because it does
 // not fit its field (a rom folder of more than 511 characters): a folder cut to fit would name
-// another one, so the field keeps what it held.
+// another one, so the field keeps what it held (and the file its text).
 bool apply_line(Settings& s, const char* section, const char* key, const char* value) {
     if (equals_nocase(section, "game")) {
         if (equals_nocase(key, "accuracy")) parse_name(value, accuracy_names, s.accuracy);
@@ -338,27 +341,45 @@ bool apply_line(Settings& s, const char* section, const char* key, const char* v
     return true;
 }
 
-// One line without its line end; false at the end of the file. A line longer than the limit
-// is read to its end and handed back empty. `left` counts down the bytes the file may still
-// have; below zero the file is larger than the limit.
+// One line without its line end; false at the end of the file. `left` counts down the bytes
+// the file may still have; below zero the file is larger than the limit.
 bool read_line(FILE* file, std::string& line, long& left) {
     line.clear();
-    bool any = false, too_long = false;
+    bool any = false;
     int c;
     while (left >= 0 && (c = fgetc(file)) != EOF) {
         left -= 1;
         any = true;
         if (c == '\n') break;
-        if (line.size() < settings_line_limit) line.push_back(char(c));
-        else too_long = true;
+        line.push_back(char(c));
     }
-    if (too_long) line.clear();
     return any && left >= 0;
 }
 
-bool names_other_than_a_file(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+// The file a save replaces: the path itself, or the file its symbolic links lead to (a link's
+// relative text read from the link's folder). False when the links go on for more than 40
+// steps or a link cannot be read.
+bool save_target(const char* path, std::string& target) {
+    target = path;
+    for (int step = 0; step <= 40; ++step) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char text[4096];
+        ssize_t n = readlink(target.c_str(), text, sizeof text);
+        if (n <= 0 || size_t(n) >= sizeof text) return false;
+        std::string next(text, size_t(n));
+        size_t slash = target.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+        target = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A regular file the player made read-only (no write permission for anyone, which also stops
+// the superuser here), or one this user may not write.
+bool read_only(const std::string& target, const struct stat& info) {
+    return (info.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS);
 }
 
 } // namespace
@@ -391,12 +412,26 @@ void parse_pad_list(const char* text, PadBinding& binding) {
 
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
+const char* const settings_read_only = "settings file is read-only";
 
-const char* settings_load(Settings& settings, const char* path, bool* created) {
+void settings_kept_free(SettingsKept& kept) {
+    free(kept.refused_rom);
+    kept.refused_rom = nullptr;
+}
+
+const char* settings_load(Settings& settings, const char* path, bool* created,
+                          SettingsKept* kept) {
     if (created) *created = false;
     // Never waits on a pipe or a device: what the name holds is checked on the opened file.
     FILE* file = open_regular_file(path);
     if (!file && errno == EINVAL) return settings_not_regular;
+    if (!file && errno != ENOENT && errno != ENOTDIR) {
+        // It is there but cannot be read: nothing is written over it.
+        static char unreadable[128];
+        snprintf(unreadable, sizeof unreadable, "settings file cannot be read (%s)",
+                 strerror(errno));
+        return unreadable;
+    }
     if (!file) {
         const char* error = settings_save(settings, path);
         if (created) *created = error == nullptr;
@@ -413,16 +448,19 @@ const char* settings_load(Settings& settings, const char* path, bool* created) {
         return settings_too_large;
     }
     Settings loaded = settings; // taken only once the whole file is read
-    std::string buffer;
+    std::string buffer, refused_rom;
     char section[64] = "";
     long line_number = 0, long_rom_line = 0;
     while (read_line(file, buffer, left)) {
         line_number += 1;
+        // A line beyond the limit is skipped whole, unless it is a rom line: a folder that
+        // long is refused below and its text kept.
+        bool too_long = buffer.size() > settings_line_limit;
         char* line = trim_spaces(buffer.data());
         if (!*line || *line == ';' || *line == '#') continue;
         if (*line == '[') {
             char* close = strchr(line, ']');
-            if (!close) continue;
+            if (!close || too_long) continue;
             *close = 0;
             snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
             continue;
@@ -430,8 +468,16 @@ const char* settings_load(Settings& settings, const char* path, bool* created) {
         char* equals = strchr(line, '=');
         if (!equals || !section[0]) continue;
         *equals = 0;
-        if (!apply_line(loaded, section, trim_spaces(line), trim_spaces(equals + 1)))
+        char* key = trim_spaces(line);
+        char* value = trim_spaces(equals + 1);
+        bool rom_line = equals_nocase(section, "files") && equals_nocase(key, "rom");
+        if (too_long && !rom_line) continue;
+        if (!apply_line(loaded, section, key, value)) {
             long_rom_line = line_number;
+            refused_rom = value;
+        } else if (rom_line && !has_control_characters(value)) {
+            refused_rom.clear(); // a later folder that was taken is the one the file names
+        }
     }
     fclose(file);
     if (left < 0) return settings_too_large; // it grew while it was read
@@ -439,6 +485,11 @@ const char* settings_load(Settings& settings, const char* path, bool* created) {
     if (long_rom_line)
         fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
                         "used\n", path, long_rom_line, int(sizeof settings.rom_folder - 1));
+    if (kept) {
+        settings_kept_free(*kept);
+        kept->loaded = loaded;
+        if (!refused_rom.empty()) kept->refused_rom = strdup(refused_rom.c_str());
+    }
     return nullptr;
 }
 
@@ -485,11 +536,15 @@ void write_pad_list(FILE* file, const char* name, const PadBinding& binding) {
     fputc('\n', file);
 }
 
-const char* settings_save(const Settings& s, const char* path) {
-    if (names_other_than_a_file(path)) return "cannot write settings file";
-    FileReplace replace;
-    FILE* f = file_replace_open(replace, path);
-    if (!f) return "cannot write settings file";
+namespace {
+
+// The file's text for the record; `rom` (when given) is the rom line's value in place of the
+// record's folder. Empty when no memory was left to compose it.
+std::string settings_text(const Settings& s, const char* rom) {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
+    if (!f) return {};
     fprintf(f, "; Vorlane Trevik settings\n\n");
     fprintf(f, "[game]\naccuracy = %s\n", s.accuracy == 1 ? "board" : "mame");
     for (int row = 0; row < dip_switch_count(); ++row)
@@ -509,15 +564,70 @@ const char* settings_save(const Settings& s, const char* path) {
             s.volume, s.latency);
     // A folder name with a line break in it would add lines of its own: such a name is not
     // written.
-    char rom[sizeof s.rom_folder];
-    memcpy(rom, s.rom_folder, sizeof rom);
-    rom[sizeof rom - 1] = 0;
-    fprintf(f, "\n[files]\nrom = %s\n", has_control_characters(rom) ? "" : rom);
+    char folder[sizeof s.rom_folder];
+    memcpy(folder, s.rom_folder, sizeof folder);
+    folder[sizeof folder - 1] = 0;
+    if (!rom) rom = has_control_characters(folder) ? "" : folder;
+    fprintf(f, "\n[files]\nrom = %s\n", rom);
     fprintf(f, "\n[keyboard]\n");
     for (int i = 0; i < key_binding_count; ++i) write_key_list(f, binding_names[i], s.keys[i]);
     fprintf(f, "\n[gamepad]\nleft_stick = %s\nstick_deadzone = %d\n", on_off(s.left_stick),
             s.stick_deadzone);
     write_pad_list(f, "menu", s.menu_pad);
     for (int i = 0; i < game_action_count; ++i) write_pad_list(f, binding_names[i], s.pads[i]);
-    return file_replace_commit(replace) ? nullptr : "cannot write settings file";
+    bool ok = !ferror(f);
+    fclose(f);
+    std::string text = ok && data ? std::string(data, size) : std::string();
+    free(data);
+    return text;
+}
+
+bool same_folder(const Settings& a, const Settings& b) {
+    return strncmp(a.rom_folder, b.rom_folder, sizeof a.rom_folder) == 0;
+}
+
+} // namespace
+
+bool settings_file_read_only(const char* path) {
+    std::string target;
+    struct stat info;
+    return save_target(path, target) && stat(target.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode) && read_only(target, info);
+}
+
+const char* settings_save(const Settings& s, const char* path, SettingsKept* kept) {
+    const char* const failed = "cannot write settings file";
+    const char* rom = nullptr;
+    if (kept && kept->refused_rom && same_folder(s, kept->loaded)) {
+        // The file holds a folder the record could not take: while nothing changed, the file
+        // stays as it is; else its folder is written back.
+        if (settings_text(s, nullptr) == settings_text(kept->loaded, nullptr)) return nullptr;
+        rom = kept->refused_rom;
+    }
+    std::string text = settings_text(s, rom);
+    if (text.empty()) return failed;
+    std::string target;
+    if (!save_target(path, target)) return failed;
+    struct stat info;
+    bool exists = stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) return failed;
+    if (exists && read_only(target, info)) {
+        errno = EACCES;
+        return settings_read_only;
+    }
+    FileReplace replace;
+    FILE* f = file_replace_open(replace, target.c_str());
+    if (!f) return failed;
+    bool ok = (!exists || fchmod(fileno(f), info.st_mode & 07777) == 0) &&
+              fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!ok) {
+        file_replace_abort(replace);
+        return failed;
+    }
+    if (!file_replace_commit(replace)) return failed;
+    if (kept) {
+        kept->loaded = s;
+        if (!rom) settings_kept_free(*kept); // the folder changed: the new one is in the file
+    }
+    return nullptr;
 }

@@ -81,15 +81,39 @@ constexpr size_t settings_line_limit = 4096;
 constexpr long settings_file_limit = 1 << 20;
 // settings_load's refusals of a file it does not read (and settings_save does not replace):
 // one that is not a regular file (a folder, a device, a pipe), and one beyond the size limit.
+// A file that is there but cannot be opened (no permission, an I/O error) is refused with a
+// text that names the system's reason.
 extern const char* const settings_not_regular;
 extern const char* const settings_too_large;
+// settings_save's refusal of a file the player made read-only (or may not write): it is left
+// as it is (errno EACCES).
+extern const char* const settings_read_only;
+
+// What a settings file held that the record cannot: the value of its rom line when that
+// folder was too long for the field, and the record as the file gave it. A save given it
+// leaves such a file alone until a setting changes, and then writes that value back.
+struct SettingsKept {
+    char* refused_rom; // from malloc; null when the file held no refused rom line
+    Settings loaded;   // the record as last read or written; used only with `refused_rom`
+};
+void settings_kept_free(SettingsKept& kept);
+
 // Reads the file over the record (the caller fills the defaults first); a refused file leaves
-// the record as it was. A file that cannot be opened is written with the record as it is;
-// `created` (when given) tells whether that worked.
-const char* settings_load(Settings& settings, const char* path, bool* created);
-// Writes the whole file through a temporary file; the old file stays whole on failure. A path
-// that names something other than a regular file is never replaced.
-const char* settings_save(const Settings& settings, const char* path);
+// the record as it was. Only a missing file is written, with the record as it is; `created`
+// (when given) tells whether that worked. `kept` (when given) takes what the file held that
+// the record cannot.
+const char* settings_load(Settings& settings, const char* path, bool* created,
+                          SettingsKept* kept = nullptr);
+// Writes the whole file through a temporary file; the old file stays whole on failure. A
+// symbolic link is written through: the file it leads to is replaced in its own folder and
+// keeps its mode. A path that leads to something other than a regular file, or to a
+// read-only file, is never replaced. With `kept` holding a refused rom line, nothing is
+// written while the record reads as loaded; else the rom line keeps that value unless the
+// folder changed. A successful write updates `kept`.
+const char* settings_save(const Settings& settings, const char* path,
+                          SettingsKept* kept = nullptr);
+// True when a save would leave the file as it is because it is read-only.
+bool settings_file_read_only(const char* path);
 
 bool equals_nocase(const char* a, const char* b);
 char* trim_spaces(char* text);

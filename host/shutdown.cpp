@@ -35,6 +35,7 @@ void shut_down(char** argv) {
     recorder_stop();
     audio_output_close();
     save_settings(h);
+    settings_kept_free(h.settings_kept);
     input_log_free();
     replay_drop_loaded();
     release_board_and_window();

@@ -100,6 +100,7 @@ int abandon_start_up() {
     recorder_stop(); // a recording begun before the failure is closed whole
     audio_output_close();
     release_board_and_window();
+    settings_kept_free(host.settings_kept);
     return 1;
 }
 
@@ -127,19 +128,25 @@ int start_up(int argc, char** argv) {
     input_log_init();
     settings_defaults(h.settings);
     // A missing file is written with the defaults; failing that is named like any failed save.
+    // A file that is there but refused (not a regular file, too large, unreadable) or
+    // read-only is left as it is: nothing is saved over it.
     // A run that presses menu keys for a picture steps the settings in place: it reads the file
     // but never writes it, not even when it is missing, so the file stays as it was found.
     bool keep_settings_file = h.options.menu_keys != nullptr;
     errno = 0;
     const char* settings_error = nullptr;
     if (!keep_settings_file || access(h.settings_path, F_OK) == 0)
-        settings_error = settings_load(h.settings, h.settings_path, nullptr);
-    if (settings_error && !strcmp(settings_error, "cannot write settings file"))
+        settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
+    if (settings_error && !strcmp(settings_error, "cannot write settings file")) {
         report_settings_failure(h);
-    if (settings_error == settings_not_regular || settings_error == settings_too_large) {
+    } else if (settings_error) {
         fprintf(stderr, "vorlane: %s: %s (the default settings are used and not saved)\n",
                 settings_error, h.settings_path);
         h.settings_path[0] = 0; // nothing is written over it
+    } else if (!keep_settings_file && settings_file_read_only(h.settings_path)) {
+        fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_read_only,
+                h.settings_path);
+        h.settings_path[0] = 0;
     }
     if (keep_settings_file) h.settings_path[0] = 0;
     read_top_score_file(h);

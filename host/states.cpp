@@ -42,6 +42,25 @@ bool sound_clock_agrees(const SoundBoard& image, uint64_t frames) {
     return image.cycles_run >= due && image.cycles_run - due <= sound_clock_slack;
 }
 
+// A count of samples at `rate` a second taken up to sound-CPU time t (the mixer's rounding up).
+uint64_t samples_by(uint64_t t, uint64_t rate) {
+    return (t * rate + sound_cpu_hz - 1) / sound_cpu_hz;
+}
+
+// The mixer and the CPU keep to the clock: the CPU's own clock is the board's, and the mixer
+// has made the output pairs and taken the ADPCM samples up to an instant between the saved
+// frame's start and the clock (the CPU may mix up to where it ran). Counters left behind (an
+// edited file) would have the next frame's mix make every pair of the gap in one go.
+bool sound_counters_agree(const SoundBoard& image, uint64_t frames) {
+    uint64_t due = sound_clock_at_frame(frames), clock = image.cycles_run;
+    auto within = [&](uint64_t count, uint64_t rate) {
+        return count >= samples_by(due, rate) && count <= samples_by(clock, rate);
+    };
+    return image.cpu.clock == clock && within(image.out_samples, sound_output_hz) &&
+           within(image.adpcm_samples[0], sound_adpcm1_hz) &&
+           within(image.adpcm_samples[1], sound_adpcm2_hz);
+}
+
 // The slot being loaded, for the text of its progress.
 int loading_slot;
 
@@ -53,16 +72,19 @@ bool show_load_progress(uint64_t done, uint64_t total) {
 
 } // namespace
 
-bool (*state_load_progress)(uint64_t done, uint64_t total);
 const char* const state_load_stopped = "state load stopped before the saved frame";
 
 const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint64_t& frames,
-                       int32_t& accuracy, uint32_t rom_crc) {
+                       int32_t& accuracy, uint32_t rom_crc, StateLoadProgress progress) {
     StateFile state;
     if (const char* error = state_file_read(path, rom_crc, sound_image, state)) return error;
     if (!sound_clock_agrees(sound_image, state.frames)) {
         free(state.entries);
         return "sound state does not agree with the frame count";
+    }
+    if (!sound_counters_agree(sound_image, state.frames)) {
+        free(state.entries);
+        return "sound state's sample counters do not agree with its clock";
     }
 
     // Everything is checked: re-run the board from its reset, unheard and unseen.
@@ -79,8 +101,8 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     board_state.system_word = 0x0007;
     uint64_t next = 0;
     for (uint64_t f = 0; f < state.frames; ++f) {
-        bool report = state_load_progress && f && f % progress_interval_frames == 0;
-        if (report && state_load_progress(f, state.frames)) {
+        bool report = progress && f && f % progress_interval_frames == 0;
+        if (report && progress(f, state.frames)) {
             board_state.sound_command_hook = sound_hook;
             board_runtime.irq_hook = irq_hook;
             board_state.dsw_word = words[0];
@@ -152,13 +174,11 @@ void state_slot_load(int slot) {
     // A long run forward keeps the window alive and shows how far it is; closing the window
     // stops it, and the program ends with the game as it was (the message bar included).
     loading_slot = slot;
-    state_load_progress = show_load_progress;
     char message[sizeof h.message_text];
     memcpy(message, h.message_text, sizeof message);
     int32_t message_timer = h.message_timer;
-    const char* error =
-        state_load(path, input_log, h.sound_board, frames, accuracy, h.program_rom_crc);
-    state_load_progress = nullptr;
+    const char* error = state_load(path, input_log, h.sound_board, frames, accuracy,
+                                   h.program_rom_crc, show_load_progress);
     if (error == state_load_stopped) {
         memcpy(h.message_text, message, sizeof message);
         h.message_timer = message_timer;

@@ -3,9 +3,10 @@
 
 Every listing sound/driver/asm/NAME.s is translated by sound/driver/asm/blockgen.py (the one
 beside this script's folder) into a temporary folder, and the result is compared with the
-committed sound/driver/NAME.cpp. The check fails, listing them, when a listing does not
-translate, when its file is missing or differs (with the first differing line), and when a
-file of sound/driver says in its first line that it is generated but has no listing.
+committed sound/driver/generated/NAME.cpp. The check fails, listing them, when a listing does
+not translate, when its file is missing or differs (with the first differing line), when a file
+of sound/driver/generated says in its first line that it is generated but has no listing, and
+when a file that says so lies among the hand-written files of sound/driver.
 
 Usage: check_sound_blocks.py [source root]    (default: the folder above this script)
 """
@@ -35,14 +36,20 @@ def first_difference(made, committed):
     return min(len(a), len(b)) + 1
 
 
+def marked(path):
+    with open(path) as f:
+        return f.readline().startswith(MARK)
+
+
 def check(root, generator, scratch):
     driver = root / "sound" / "driver"
+    generated = driver / "generated"
     listings = sorted((driver / "asm").glob("*.s"))
     faults = []
     for listing in listings:
         name = listing.stem
-        committed = driver / f"{name}.cpp"
-        shown = f"sound/driver/{name}.cpp"
+        committed = generated / f"{name}.cpp"
+        shown = f"sound/driver/generated/{name}.cpp"
         try:
             text, _ = generator.generate(listing)
         except SystemExit as e:
@@ -60,11 +67,14 @@ def check(root, generator, scratch):
             faults.append(f"{shown} differs from what blockgen.py makes of asm/{listing.name} "
                           f"(first at line {line})")
     stems = {listing.stem for listing in listings}
+    for path in sorted(generated.glob("*.cpp")):
+        if marked(path) and path.stem not in stems:
+            faults.append(f"sound/driver/generated/{path.name} is marked generated but has no "
+                          "listing")
     for path in sorted(driver.glob("*.cpp")):
-        with open(path) as f:
-            first = f.readline()
-        if first.startswith(MARK) and path.stem not in stems:
-            faults.append(f"sound/driver/{path.name} is marked generated but has no listing")
+        if marked(path):
+            faults.append(f"sound/driver/{path.name} is marked generated but lies outside "
+                          "sound/driver/generated")
     return len(listings), faults
 
 

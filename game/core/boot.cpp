@@ -23,9 +23,9 @@ void poke(uint32_t address, uint16_t value) {
 
 // Clears n units from base through the bus, a unit a pass of a dbf loop.
 void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea base,a0
     uint32_t counter = count - 1;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #count-1,d0
     uint32_t a = base;
     do {
         if (longs) {
@@ -43,7 +43,7 @@ void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
 // 65,536 passes of a decrement loop: 10 cycles a pass, 14 for the last.
 void sound_start_wait() {
     uint32_t counter = 0xFFFF;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #$FFFF,d0
     while (charge_dbcc(counter)) {
     }
 }
@@ -53,38 +53,38 @@ void sound_start_wait() {
 // 0x000100, 0x00010A-0x000152: the exception entry and its ten stubs: stops the processor for
 // good with every interrupt masked
 [[noreturn]] void halt_on_exception() {
-    charge(4);
-    charge(4);
+    charge(4); // nop
+    charge(4); // nop
     for (;;) m68k_stop(0x2700); // mask 7: the vertical blank is never admitted
 }
 
 // 0x000108: the entry of the interrupts the game does not use: returns at once
 void ignore_interrupt() {
     m68k_rte();
-    cycle_charge_fixed(20, 16);
+    charge_rte();
 }
 
 void load_boot_palette() {
     uint32_t a0 = boot_palette;
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea boot_palette,a0
     uint32_t a1 = 0x380000;
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea $380000,a1
     charge_bsr_w();
     copy_1k_block(a0, a1);
     cycle_charge_return();
 }
 
 void init_ranking_table() {
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea ranking_defaults,a0
+    cycle_charge_fixed(12, 8); // lea ranking_table,a1
     uint32_t counter = 83;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #83,d0
     uint32_t i = 0;
     do {
         uint32_t v = rom_read32(ranking_defaults + 4 * i);
         ram_write16(ranking_table + 4 * i, uint16_t(v >> 16));
         ram_write16(ranking_table + 4 * i + 2, uint16_t(v));
-        cycle_charge_fixed(20, 16);
+        cycle_charge_fixed(20, 16); // move.l (a0)+,(a1)+
         ++i;
     } while (charge_dbcc(counter));
     cycle_charge_return();
@@ -115,37 +115,37 @@ void init_ranking_table() {
     charge_jsr_abs_l();
     clear_sprite_lists();
     ram_write16(credit_sound_command, 0x0041);
-    charge(20);
+    charge(20); // move.w #$41,credit_sound_command
     // 9: the DIP word, kept inverted.
     uint16_t dip = uint16_t(~bus_read16(dip_port));
-    charge(16);
-    charge(4);
+    charge(16); // move.w dip_port,d0
+    charge(4); // not.w d0
     ram_write16(dip_inverted, dip);
-    charge(16);
+    charge(16); // move.w d0,dip_inverted
     // 10: difficulty.
     uint8_t high = uint8_t(dip >> 8);
     uint32_t setting = (high >> 2) & 3;
-    charge(16);
-    cycle_charge_fixed(10, 4);
-    charge(8);
+    charge(16); // move.b dip_high_inverted,d1
+    cycle_charge_fixed(10, 4); // lsr.b #2,d1
+    charge(8); // andi.w #3,d1
     uint16_t v = rom_read16(difficulty_table + 2 * setting);
-    charge(18);
+    charge(4 + 14); // add.w d1,d1; move.w difficulty_table(pc,d1.w),d0
     // v, 2v and 4v, each into the live word and its saved copy; doubled between the pairs.
     for (uint32_t i = 0; i < 3; ++i) {
         if (i) {
             v = uint16_t(v * 2);
-            charge(4);
+            charge(4); // add.w d0,d0
         }
         ram_write16(difficulty_offset + 2 * i, v);
-        charge(16);
+        charge(16); // move.w d0,difficulty_offset
         ram_write16(difficulty_offset_saved + 2 * i, v);
-        charge(16);
+        charge(16); // move.w d0,difficulty_offset_saved
     }
     // 11-12.
-    charge(20);
-    bool three = charge_branch_byte((high & 0x20) != 0);
+    charge(20); // btst #5,dip_high_inverted
+    bool three = (high & 0x20) != 0;
     ram_write8(three_player_cabinet, three ? 0xFF : 0x00);
-    charge(20);
+    charge(20); // sne $FF9048 (three_player_cabinet)
     poke(0x320000, 0);
     // 13: start the sound board.
     poke(sound_command_port, 0x0000);
@@ -156,39 +156,39 @@ void init_ranking_table() {
     // 14: flip screen.
     poke(0x300000, 0x0010);
     uint8_t low = uint8_t(dip);
-    charge(20);
+    charge(20); // btst #6,dip_low_inverted
     if (!charge_branch_byte((low & 0x40) == 0)) poke(0x300000, 0x0090);
     // 15: coin ratios.
-    charge(20);
+    charge(20); // btst #7,dip_low_inverted
     if (!charge_branch_byte((low & 0x80) == 0)) {
         for (uint32_t i = 0; i < 4; ++i) {
             ram_write16(coin_ratio + 2 * i, 1);
-            charge(20);
+            charge(20); // move.w #1,coin_ratio
         }
     } else {
         uint32_t a = coinage_table + 4 * (low & 7);
-        charge(16);
-        charge(8);
-        cycle_charge_fixed(10, 4);
+        charge(16); // move.b dip_low_inverted,d0
+        charge(8); // andi.w #7,d0
+        cycle_charge_fixed(10, 4); // lsl.w #2,d0
         uint16_t coins = rom_read16(a), per_award = rom_read16(a + 2);
         ram_write16(coin_ratio, coins);
-        charge(24);
+        charge(8 + 8 + 20); // lea coinage_table(pc),a0; adda.w d0,a0; move.w (a0),coin_ratio
         ram_write16(coin_ratio + 2, coins);
-        charge(24);
+        charge(20); // move.w (a0),coin_ratio+2
         ram_write16(coin_ratio + 4, per_award);
-        charge(24);
+        charge(24); // move.w 2(a0),coin_ratio+4
         ram_write16(coin_ratio + 6, per_award);
-        charge(24);
-        charge(20);
+        charge(24); // move.w 2(a0),coin_ratio+6
+        charge(20); // btst #4,dip_high_inverted
         if (!charge_branch_byte((high & 0x10) != 0)) {
             uint32_t b = coinage_table + 4 * ((low >> 3) & 7);
-            charge(16);
-            cycle_charge_fixed(8, 4);
-            charge(8);
+            charge(16); // move.b dip_low_inverted,d0
+            cycle_charge_fixed(8, 4); // lsr.b #1,d0
+            charge(8); // andi.w #$1C,d0
             ram_write16(coin_ratio + 2, rom_read16(b));
-            charge(24);
+            charge(8 + 8 + 20); // lea coinage_table(pc),a0; adda.w d0,a0; move.w (a0),coin_ratio+2
             ram_write16(coin_ratio + 6, rom_read16(b + 2));
-            charge(24);
+            charge(24); // move.w 2(a0),coin_ratio+6
         }
     }
     // 16-18: latch the cleared sprite lists, drop the blanks of the boot, admit interrupts.
@@ -199,32 +199,32 @@ void init_ranking_table() {
     poke(irq_ack, 0x0080);
     m68k_write_sr(0x2500);
     m68k_dispatch_interrupts();
-    charge(12);
+    charge(16); // move.w #$2500,sr
     // 19-28.
     ram_write16(sprite_latch_value_a, 0x0011);
-    charge(20);
+    charge(20); // move.w #$11,sprite_latch_value_a
     ram_write16(sprite_latch_value_b, 0x0011);
-    charge(20);
+    charge(20); // move.w #$11,sprite_latch_value_b
     charge_bsr_w();
     load_boot_palette();
     ram_write16(hud_job_request, 0x5000);
-    charge(20);
+    charge(20); // move.w #$5000,hud_job_request
     charge_bsr_w();
     init_ranking_table();
     charge_jsr_abs_l();
     build_draw_order_table();
     ram_write16(back_layer_ctrl, 0x8888);
-    charge(20);
+    charge(20); // move.w #$8888,back_layer_ctrl
     ram_write32(flow::stage_script_base, 0x0000E456);
-    charge(28);
+    charge(28); // move.l #$E456,stage_script_base
     ram_write16(flow::stage_script_step, 0x0034);
-    charge(20);
+    charge(20); // move.w #$34,stage_script_step
     ram_write32(top_score, 0x00100000);
-    charge(28);
+    charge(28); // move.l #$100000,top_score
     ram_write32(glow_phase, 0);
-    charge(28);
+    charge(28); // clr.l glow_phase
     ram_write32(services::placement_list_ptr, 0x00016494);
-    charge(28);
+    charge(28); // move.l #$16494,placement_list_ptr
     // 29.
     charge_jsr_abs_l();
     main_sequence();

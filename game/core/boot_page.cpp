@@ -33,7 +33,7 @@ void setup_screen() {
     one_frame();
     store_word(layer_ctrl_a2, 0x2101);
     store_word(layer_ctrl_b2, 0x2101);
-    charge(12);
+    charge(12); // lea boot_page_header,a0
     charge_bsr_w();
     // Line-break code 0x00 starts its columns from 0: the page's own lines break with 0x01.
     print_text_page(0, boot_page_header);
@@ -41,7 +41,7 @@ void setup_screen() {
     setup_boot_lines();
     store_word(video_ctrl_request_1, 0xFFFF);
     uint32_t d7 = 0x100;
-    charge(8);
+    charge(8); // move.w #$100,d7
     do {
         charge_bsr_w();
         step_boot_lines();
@@ -53,57 +53,57 @@ void setup_screen() {
 
 void clear_low_work_ram() {
     uint32_t a0 = 0xFEC000;
-    charge(12);
+    charge(12); // lea $FEC000,a0
     uint32_t d0 = 0x1FFF;
-    charge(8);
+    charge(8); // move.w #$1FFF,d0
     do {
         ram_write32(a0, 0);
         a0 += 4;
-        charge(20);
+        charge(20); // clr.l (a0)+
     } while (charge_dbcc(d0));
     cycle_charge_return();
 }
 
 void print_text_page(uint32_t d0, uint32_t a0) {
     uint32_t dest = read32(a0 + page_destination);
-    charge(12);
+    charge(12); // movea.l (a0),a1
     uint8_t attribute = uint8_t(read16(a0 + page_attribute));
-    charge(12);
+    charge(12); // move.w 4(a0),d1
     uint32_t text = read32(a0 + page_text);
-    charge(16);
+    charge(16); // movea.l 6(a0),a2
     uint32_t line_start = dest;
-    charge(4);
+    charge(4); // movea.l a1,a3
     for (;;) {
         uint8_t b = read8(text);
         ++text;
-        charge(8);
-        charge(8);
+        charge(8); // move.b (a2)+,d2
+        charge(8); // cmpi.b #1,d2
         if (charge_branch_byte(b == 0x01)) {
             line_start -= 2;
-            charge(8);
+            charge(8); // subq.l #2,a3
             dest = line_start;
-            charge(4);
+            charge(4); // movea.l a3,a1
             charge_bra();
             continue;
         }
-        charge(4);
+        charge(4); // tst.b d2
         if (charge_branch_byte(b == 0x00)) {
             d0 = (d0 - 2) & ~0x0F80u;
-            charge(4);
-            charge(8);
+            charge(8); // subq.l #2,d0
+            charge(8); // andi.w #$F07F,d0
             dest = d0;
-            charge(4);
+            charge(4); // movea.l d0,a1
             charge_bra();
             continue;
         }
         write8(dest, attribute);
-        charge(8);
+        charge(8); // move.b d1,(a1)
         write8(dest + 1, b);
-        charge(12);
+        charge(12); // move.b d2,1(a1)
         dest += 128;
-        charge(8);
+        charge(8); // lea 128(a1),a1
         uint8_t next = read8(text);
-        charge(12);
+        charge(12); // cmpi.b #2,(a2)
         if (!charge_branch_byte(next != 0x02)) break;
     }
     cycle_charge_return();
@@ -111,49 +111,59 @@ void print_text_page(uint32_t d0, uint32_t a0) {
 
 void setup_boot_lines() {
     uint32_t d1 = 0xFFF8;
-    charge(8);
-    charge(12 * 3);
-    for (uint32_t i = 0; i < boot_lines; ++i) {
+    charge(8); // move.w #$FFF8,d1
+    // lea line_delays,a0; lea line_fx_position,a1; lea line_fx_speed,a2; moveq #39,d7
+    charge(12 + 12 + 12 + 4);
+    uint32_t d7 = boot_lines - 1;
+    for (uint32_t i = 0;; ++i) {
         ram_write16(wipe::line_delays + 2 * i, uint16_t(d1));
-        charge(8);
+        charge(8); // move.w d1,(a0)+
         d1 += 2;
-        charge(4);
-        bool even = (i & 1) == 0;
-        charge(10);
-        charge_branch_byte(even);
-        ram_write32(wipe::line_fx_position + 4 * i, even ? 0xFF040000u : 0x00FC0000u);
-        charge(20);
-        ram_write32(wipe::line_fx_speed + 4 * i, even ? 0x00060000u : 0xFFFA0000u);
-        charge(20);
-        charge(10); // the loop step
+        charge(4); // addq.w #2,d1
+        charge(10); // btst #0,d7
+        if (!charge_branch_byte((i & 1) != 0)) {
+            ram_write32(wipe::line_fx_position + 4 * i, 0xFF040000u);
+            charge(20); // move.l #$FF040000,(a1)+
+            ram_write32(wipe::line_fx_speed + 4 * i, 0x00060000u);
+            charge(20); // move.l #$60000,(a2)+
+            charge_bra();
+        } else {
+            ram_write32(wipe::line_fx_position + 4 * i, 0x00FC0000u);
+            charge(20); // move.l #$FC0000,(a1)+
+            ram_write32(wipe::line_fx_speed + 4 * i, 0xFFFA0000u);
+            charge(20); // move.l #$FFFA0000,(a2)+
+        }
+        if (!charge_dbcc(d7)) break;
     }
     cycle_charge_return();
 }
 
 void step_boot_lines() {
-    charge(12 * 4);
+    // lea line_fx_position,a0; lea line_fx_speed,a1; lea line_delays,a2; lea line_fx_state,a3
+    charge(12 + 12 + 12 + 12);
     uint32_t d7 = boot_lines - 1;
-    charge(4);
+    charge(4); // moveq #39,d7
     uint32_t i = 0;
     do {
         uint16_t whole = ram_read16(wipe::line_fx_position + 4 * i);
-        charge(8);
+        charge(8); // tst.w (a0)
         if (!charge_branch_byte(whole != 0)) {
             ram_write32(wipe::line_fx_speed + 4 * i, 0);
-            charge(20);
+            charge(20); // clr.l (a1)
             ram_write32(wipe::line_fx_position + 4 * i, 0);
-            charge(20);
+            charge(20); // clr.l (a0)
+            charge_bra();
         } else {
             uint16_t delay = ram_read16(wipe::line_delays + 2 * i);
-            charge(8);
+            charge(8); // tst.w (a2)
             if (!charge_branch_byte(delay != 0)) {
                 ram_write8(wipe::line_fx_state + i, 4); // the line starts moving
-                charge(12);
+                charge(12); // move.b #4,(a3)
             }
             ram_write16(wipe::line_delays + 2 * i, uint16_t(delay - 1));
-            charge(12);
+            charge(12); // subq.w #1,(a2)
         }
-        charge(8 * 4); // the four table pointers step on
+        charge(8 + 8 + 8 + 8); // addq.l #4,a0; addq.l #4,a1; addq.l #2,a2; addq.l #1,a3
         ++i;
     } while (charge_dbcc(d7));
     cycle_charge_return();
@@ -172,22 +182,22 @@ void show_logo_screen() {
     store_word(cam::camera_x, 0);
     store_word(cam::camera_y, 0);
     ram_write8(layer2_follows_camera, 0xFF);
-    charge(20);
+    charge(20); // move.b #$FF,layer2_follows_camera
     ram_write8(layer3_follows_camera, 0xFF);
-    charge(20);
+    charge(20); // move.b #$FF,layer3_follows_camera
     charge_bsr_w();
     draw_logo_screen();
     store_word(video_ctrl_request_1, 0xFFFF);
     one_frame();
     // The hold: the count lives in logo_timer across each wait; 192 down through 0 is 193 frames.
     uint32_t d7 = 192;
-    charge(8);
+    charge(8); // move.w #192,d7
     do {
         ram_write16(logo_timer, uint16_t(d7));
-        charge(16);
+        charge(16); // move.w d7,logo_timer
         one_frame();
         d7 = (d7 & 0xFFFF0000u) | ram_read16(logo_timer);
-        charge(16);
+        charge(16); // move.w logo_timer,d7
     } while (charge_dbcc(d7));
     cycle_charge_return();
 }
@@ -195,22 +205,22 @@ void show_logo_screen() {
 void draw_logo_screen() {
     store_word(layer_ctrl_a2, 0x2101);
     uint32_t a0 = logo_palette, a1 = 0x380400;
-    charge(12);
-    charge(12);
+    charge(12); // lea logo_palette,a0
+    charge(12); // lea $380400,a1
     charge_bsr_w();
     copy_1k_block(a0, a1);
     for (uint32_t half = 0; half < 2; ++half) {
-        charge(4);
-        charge(4);
+        charge(4); // moveq #15,d0
+        charge(4); // moveq #7,d1
         a0 = half ? logo_tiles_right : logo_tiles_left;
-        charge(12);
+        charge(12); // lea logo_tiles_left,a0
         a1 = half ? 0x202020 : 0x202000;
-        charge(12);
+        charge(12); // lea $202000,a1
         charge_bsr_w();
         copy_tile_block(15, 7, a0, a1);
     }
     ram_write8(hud_job_request + 2, ram_read8(hud_job_request + 2) & 0x0F);
-    charge(24);
+    charge(24); // andi.b #$F,hud_job_request+2
     charge_jsr_abs_l();
     clear_line_scroll();
     cycle_charge_return();

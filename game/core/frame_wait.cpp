@@ -17,10 +17,10 @@ namespace {
 // The start of both waits: frame_ready set, the count loaded into the low word of d0.
 uint16_t begin_wait(uint32_t& d0) {
     ram_write16(frame_ready, 0xFFFF);
-    charge(20);
+    charge(20); // move.w #$FFFF,frame_ready
     uint16_t entry = ram_read16(vblank_count);
     d0 = (d0 & 0xFFFF0000u) | entry;
-    charge(16);
+    charge(16); // move.w vblank_count,d0
     return entry;
 }
 
@@ -30,11 +30,11 @@ void wait_vblank(uint32_t& d0) {
     uint16_t entry = begin_wait(d0);
     for (;;) {
         uint16_t now = ram_read16(vblank_count);
-        charge(16);
+        charge(16); // cmp.w vblank_count,d0
         if (!charge_branch_byte(now == entry)) break;
     }
     ram_write16(frame_ready, 0);
-    charge(20);
+    charge(20); // clr.w frame_ready
     cycle_charge_return();
 }
 
@@ -43,38 +43,38 @@ namespace {
 // The new-game set-up; never returns: every credited game ends through end_game.
 [[noreturn]] void start_credited_game(M68kRegs&) {
     ram_write16(difficulty_offset, ram_read16(difficulty_offset_saved));
-    charge(28);
+    charge(28); // move.w difficulty_offset_saved,difficulty_offset
     ram_write16(difficulty_offset_w, ram_read16(difficulty_offset_saved + 2));
-    charge(28);
+    charge(28); // move.w difficulty_offset_saved+2,difficulty_offset_w
     ram_write16(difficulty_offset_l, ram_read16(difficulty_offset_saved + 4));
-    charge(28);
+    charge(28); // move.w difficulty_offset_saved+4,difficulty_offset_l
     ram_write16(demo_mode, 0);
-    charge(20);
+    charge(20); // clr.w demo_mode
     for (uint32_t i = 0; i < 3; ++i) {
         ram_write16(forced_input_words + 2 * i, 0);
-        charge(20);
+        charge(20); // clr.w forced_input_words
     }
     charge_bsr_w();
     reset_scroll_registers();
     ram_write8(hud_job_request + 2, ram_read8(hud_job_request + 2) & 0x1F);
-    charge(24);
+    charge(24); // andi.b #$1F,hud_job_request+2
     charge_bsr_w();
     clear_line_scroll();
     bus_write16(layer_ctrl_a2, 0x3101);
-    charge(20);
+    charge(20); // move.w #$3101,layer_ctrl_a2
     ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) | 0x80);
-    charge(24);
+    charge(24); // bset #7,hud_job_request+3
     bus_write32(cleared_entry, 0);
-    charge(28);
+    charge(28); // clr.l cleared_entry
     ram_write32(cam::camera_step_y, 0);
-    charge(28);
+    charge(28); // clr.l camera_step_y
     ram_write32(cam::camera_step_x, 0);
-    charge(28);
-    charge(12); // an operation whose result nothing reads
+    charge(28); // clr.l camera_step_x
+    charge(12); // lea xxx.l,a0 (an operation whose result nothing reads)
     charge_jsr_abs_l();
     build_draw_order_table();
     uint8_t flag = ram_read8(attract::title_credit_flag);
-    charge(16);
+    charge(16); // tst.b title_credit_flag
     if (charge_branch_word(flag == 0)) {
         charge_bsr_w();
         setup_credit_screen();
@@ -114,25 +114,25 @@ void wait_frame_and_check_start(uint32_t& d0) {
         m68k_idle_mark();
         uint16_t now = ram_read16(vblank_count);
         m68k_dispatch_interrupts();
-        charge(16);
+        charge(16); // cmp.w vblank_count,d0
         if (!charge_branch_byte(now == entry)) break;
     }
     ram_write16(frame_ready, 0);
-    charge(20);
+    charge(20); // clr.w frame_ready
     uint16_t active = ram_read16(game_active);
-    charge(16);
+    charge(16); // tst.w game_active
     if (charge_branch_word(active != 0)) return cycle_charge_return();
     bool separate = (ram_read8(dip_high_inverted) & 0x10) != 0;
-    charge(20);
+    charge(20); // btst #4,dip_high_inverted
     bool start = false;
     if (!charge_branch_byte(separate)) {
         uint16_t c = ram_read16(credits);
-        charge(16);
+        charge(16); // tst.w credits
         start = charge_branch_byte(c != 0);
     } else {
         for (uint32_t i = 0; i < 3 && !start; ++i) {
             uint16_t c = ram_read16(chute_credits_1 + chute_stride * i);
-            charge(16);
+            charge(16); // tst.w chute_credits_1
             start = charge_branch_byte(c != 0);
         }
     }

@@ -17,7 +17,7 @@ namespace {
 
 void clear_new_game_job() {
     ram_write8(hud_job_request + 3, ram_read8(hud_job_request + 3) & 0x7F);
-    charge(24);
+    charge(24); // andi.b #$7F,hud_job_request+3
 }
 
 void main_sequence_thunk(M68kRegs&) { main_sequence(); }
@@ -54,6 +54,6 @@ void end_game() {
     charge_jsr_abs_l();
     ranking_screen();
     store_word(game_active, 0);
-    cycle_charge_fixed(12, 8); // the jump to the main sequence
+    charge_jmp_abs_l(); // jmp main_sequence
     m68k_hand_over(main_sequence_thunk, M68kRegs{});
 }

@@ -30,10 +30,10 @@ uint32_t new_input_byte(uint32_t i) { return player_inputs_new + 3 - i; }
 
 // Points at player i's slot and record and tests the flag byte: the flags.
 uint8_t load_player_flags(uint32_t i) {
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea slot,a0
+    cycle_charge_fixed(12, 8); // lea record,a1
     uint8_t f = read8(record_of(i) + flags);
-    charge(8);
+    charge(8); // move.b (a1),d1
     return f;
 }
 
@@ -41,15 +41,15 @@ uint8_t load_player_flags(uint32_t i) {
 void player_status_step(uint32_t i) {
     uint32_t slot = slot_of(i), record = record_of(i);
     uint8_t f = load_player_flags(i);
-    charge(10);
+    charge(10); // btst #4,d1
     if (charge_branch_byte((f & 0x10) == 0)) return;
     write16(slot + slot_aux, uint16_t(4 * (i + 1)));
-    charge(12);
+    charge(16); // move.w #id,2(a0)
     write8(record + status_inputs, ram_read8(new_input_byte(i)));
-    charge(20);
+    charge(24); // move.b player_inputs_new+3,$51(a1)
     charge_bsr_w();
     update_player_status(slot, record);
-    charge(4);
+    charge(4); // moveq #i,d0
     charge_bsr_w();
     drop_out_player(i, slot, record);
 }
@@ -58,30 +58,30 @@ void player_status_step(uint32_t i) {
 
 void step_player_countdown(uint32_t a0, uint32_t a1) {
     int16_t count = int16_t(read16(a1 + countdown));
-    charge(12);
+    charge(16); // cmpi.w #7,4(a1)
     if (!charge_branch_byte(count >= 7)) {
         uint8_t presses = read8(a0 + slot_input + 1);
-        charge(12);
-        charge(8);
+        charge(12); // move.b $31(a0),d0
+        charge(8); // andi.b #$30,d0
         if (!charge_branch_byte((presses & 0x30) == 0)) {
             write16(a1 + countdown_timer, 0);
-            charge(12);
+            charge(16); // clr.w 6(a1)
         }
     }
     int16_t timer = int16_t(read16(a1 + countdown_timer) - 1);
     write16(a1 + countdown_timer, uint16_t(timer));
-    charge(16);
+    charge(16); // subq.w #1,6(a1)
     if (charge_branch_byte(timer >= 0)) return cycle_charge_return();
     write16(a1 + countdown_timer, 64);
-    charge(16);
+    charge(16); // move.w #64,6(a1)
     count = int16_t(read16(a1 + countdown) - 1);
     write16(a1 + countdown, uint16_t(count));
-    charge(16);
+    charge(16); // subq.w #1,4(a1)
     if (charge_branch_byte(count >= 0)) return cycle_charge_return();
     write16(a1 + countdown, 0);
-    charge(16);
+    charge(16); // clr.w 4(a1)
     write8(a1 + flags, read8(a1 + flags) ^ 0x50);
-    charge(20);
+    charge(16); // eori.b #$50,(a1)
     cycle_charge_return();
 }
 
@@ -89,12 +89,12 @@ void copy_inputs_to_player_objects() {
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t slot = slot_of(i), record = record_of(i);
         uint8_t f = load_player_flags(i);
-        charge(10);
+        charge(10); // btst #4,d1
         if (charge_branch_byte((f & 0x10) != 0)) continue;
-        charge(10);
+        charge(10); // btst #6,d1
         if (charge_branch_byte((f & 0x40) == 0)) continue;
         write8(slot + slot_input + 1, ram_read8(new_input_byte(i)));
-        charge(20);
+        charge(24); // move.b player_inputs_new+3,$31(a0)
         charge_bsr_w();
         step_player_countdown(slot, record);
     }
@@ -105,18 +105,18 @@ void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     uint8_t f = read8(a1 + flags);
     bool requested = (f & 0x20) != 0;
     write8(a1 + flags, uint8_t(f & ~0x20));
-    charge(16);
+    charge(16); // bclr #5,(a1)
     if (charge_branch_byte(!requested)) return cycle_charge_return();
     write8(a1 + flags, 0);
-    charge(12);
+    charge(12); // clr.b (a1)
     uint32_t bit = d0 & 7;
     ram_write8(players::joined_players_mask,
                uint8_t(ram_read8(players::joined_players_mask) & ~(1u << bit)));
-    charge(20);
+    charge(20); // bclr d0,joined_players_mask
     ram_write8(dropout_message_bits, uint8_t(ram_read8(dropout_message_bits) | (1u << bit)));
-    charge(20);
+    charge(20); // bset d0,dropout_message_bits
     write16(a0 + slot_handler, 0);
-    charge(12);
+    charge(12); // clr.w (a0)
     cycle_charge_return();
 }
 

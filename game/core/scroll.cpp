@@ -12,30 +12,30 @@ namespace {
 // A word copied from work RAM into a chip register or another word (register load, store).
 void put(uint32_t address, uint16_t value) {
     write16(address, value);
-    charge(16);
+    charge(16); // move.w d0,abs.l
 }
 
 uint16_t load(uint32_t address) {
     uint16_t v = ram_read16(address);
-    charge(16);
+    charge(16); // move.w abs.l,d0
     return v;
 }
 
 // The camera and the view centre from a fixed pair, when the pair's select bit is set.
 void camera_from_pair(uint8_t select, uint32_t bit, uint16_t x, uint16_t y) {
-    charge(10);
+    charge(10); // btst #n,d1
     if (charge_branch_byte((select & bit) == 0)) return;
     put(cam::camera_x, x);
+    charge(8); // addi.w #128,d0
     put(cam::view_centre_x, uint16_t(x + 128));
-    charge(8);
     put(cam::camera_y, y);
+    charge(8); // addi.w #160,d2
     put(cam::view_centre_y, uint16_t(y + 160));
-    charge(8);
 }
 
 void write_scroll_fixed() {
     uint8_t select = ram_read8(fixed_scroll_camera_select);
-    charge(16);
+    charge(16); // move.b fixed_scroll_camera_select,d1
     // Pair 1: layer 1.
     uint16_t x = load(fixed_scroll_1_x);
     put(0x300004, x);
@@ -60,7 +60,7 @@ void write_scroll_fixed() {
     y = load(fixed_scroll_1_x + 10);
     put(0x310002, y);
     put(0x310006, y);
-    charge(10);
+    charge(10); // btst #2,d1
     if (charge_branch_byte((select & 0x04) == 0)) return;
     put(tms::layer34_stream_pos, y);
     camera_from_pair(select, 0x04, x, y);
@@ -70,7 +70,7 @@ void write_scroll_follow() {
     uint16_t x = load(cam::camera_x);
     uint16_t y = load(cam::camera_y);
     uint8_t layer2 = ram_read8(layer2_follows_camera);
-    charge(16);
+    charge(16); // tst.b layer2_follows_camera
     if (!charge_branch_byte(layer2 == 0)) {
         put(0x300008, x);
         put(tms::layer2_stream_pos + 2, x);
@@ -78,7 +78,7 @@ void write_scroll_follow() {
         put(tms::layer2_stream_pos, y);
     }
     uint8_t layer3 = ram_read8(layer3_follows_camera);
-    charge(16);
+    charge(16); // tst.b layer3_follows_camera
     if (!charge_branch_byte(layer3 == 0)) {
         put(0x310004, x);
         put(0x310008, x);
@@ -87,9 +87,9 @@ void write_scroll_follow() {
         put(0x310006, y);
         put(tms::layer34_stream_pos, y);
     }
-    charge(8);
+    charge(8); // addi.w #128,d0
     put(cam::view_centre_x, uint16_t(x + 128));
-    charge(8);
+    charge(8); // addi.w #160,d2
     put(cam::view_centre_y, uint16_t(y + 160));
 }
 
@@ -97,7 +97,7 @@ void write_scroll_follow() {
 
 void write_scroll_registers() {
     uint16_t mode = ram_read16(fixed_scroll_mode);
-    charge(16);
+    charge(16); // tst.w fixed_scroll_mode
     if (charge_branch_word(mode != 0)) write_scroll_fixed();
     else write_scroll_follow();
     cycle_charge_return();
@@ -106,12 +106,12 @@ void write_scroll_registers() {
 void reset_scroll_registers() {
     for (uint32_t i = 0; i < 6; ++i) {
         ram_write16(fixed_scroll_1_x + 2 * i, 0);
-        charge(20);
+        charge(20); // clr.w fixed_scroll_1_x
     }
     charge_bsr_w();
     write_scroll_registers();
     ram_write16(fixed_scroll_mode, 0);
-    charge(20);
+    charge(20); // clr.w fixed_scroll_mode
     cycle_charge_return();
 }
 
@@ -124,7 +124,7 @@ void write_job_scroll_registers() {
     put(0x300008, load(job_scroll_2_x));
     put(0x300006, load(job_scroll_2_y));
     uint8_t layer3 = ram_read8(layer3_follows_camera);
-    charge(16);
+    charge(16); // tst.b layer3_follows_camera
     if (charge_branch_byte(layer3 != 0)) return cycle_charge_return();
     uint16_t x = load(job_scroll_b_x);
     put(0x310008, x);
@@ -138,17 +138,18 @@ void write_job_scroll_registers() {
 // 0x00086C: draws the fixed 16-row tile block into the layer 2 tilemap
 void draw_fixed_tile_block() {
     uint32_t source = fixed_tile_block;
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea fixed_tile_block,a0
     uint32_t row_counter = 15;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #15,d1
+    cycle_charge_fixed(12, 8); // lea $202000,a1
     for (uint32_t row = 0;; ++row) {
         uint32_t dest = 0x202000 + 64 * row;
-        charge(8);
         for (uint32_t i = 0; i < 8; ++i) {
             bus_write32(dest + 4 * i, bus_read32(source));
             source += 4;
-            cycle_charge_fixed(20, 16);
+            cycle_charge_fixed(20, 16); // move.l (a0)+,(a1)+
         }
+        charge(8); // lea $20(a1),a1
         if (!charge_dbcc(row_counter)) break;
     }
     cycle_charge_return();
@@ -158,20 +159,20 @@ void write_video_ctrl_requests() {
     uint16_t r1 = load(video_ctrl_request_1);
     if (!charge_branch_byte(r1 == 0)) {
         ram_write16(video_ctrl_request_1, 0);
-        charge(20);
+        charge(20); // clr.w video_ctrl_request_1
         bus_write16(0x30000A, 0x8380);
-        charge(20);
-        put(0x31000A, load(back_layer_ctrl));
-        charge(4);
+        charge(20); // move.w #$8380,$30000A
+        bus_write16(0x31000A, ram_read16(back_layer_ctrl));
+        charge(28); // move.w back_layer_ctrl,$31000A
     }
     uint16_t r2 = load(video_ctrl_request_2);
     if (!charge_branch_byte(r2 == 0)) {
         ram_write16(video_ctrl_request_2, 0);
-        charge(20);
+        charge(20); // clr.w video_ctrl_request_2
         bus_write16(0x30000A, 0x0300);
-        charge(20);
+        charge(20); // move.w #$300,$30000A
         bus_write16(0x31000A, 0x0808);
-        charge(20);
+        charge(20); // move.w #$808,$31000A
     }
     cycle_charge_return();
 }
@@ -187,10 +188,11 @@ void clear_tilemap_on_request() {
     uint16_t request = load(vblank_oneshot_request);
     if (charge_branch_byte(request == 0)) return cycle_charge_return();
     ram_write16(vblank_oneshot_request, 0);
-    charge(20);
+    charge(20); // clr.w vblank_oneshot_request
     uint32_t target = read32(tilemap_clear_table + uint32_t(int32_t(int16_t(request))));
-    cycle_charge_fixed(12, 8);
-    charge(18);
+    cycle_charge_fixed(12, 8); // lea tilemap_clear_table,a0
+    charge(18); // movea.l 0(a0,d0.w),a0
+    charge_jmp_ind(); // jmp (a0)
     // A jump through the table: the routine's return ends this step.
     M68kRegs regs{};
     if (!m68k_call_known(clear_target_set, target, regs)) return cycle_charge_return();

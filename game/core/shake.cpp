@@ -14,32 +14,31 @@ namespace {
 void add_to_axis(uint32_t d) {
     uint32_t axis = cam::scroll_y;
     uint16_t select = ram_read16(shake_axis_select);
-    charge(16);
+    charge(16); // tst.w shake_axis_select
     if (!charge_branch_byte(select == 0)) {
         uint8_t mode = ram_read8(flow::auto_scroll_mode);
-        charge(16);
-        charge(8);
+        charge(16); // move.b auto_scroll_mode,d1
+        charge(8); // andi.b #$C,d1
         if (!charge_branch_byte((mode & 0x0C) != 0)) axis = cam::scroll_x;
     }
     ram_write32(axis, ram_read32(axis) + d);
-    charge(28);
+    charge(28); // add.l d0,scroll_y
 }
 
 void set_step(uint16_t step) {
     ram_write16(shake_step, step);
-    charge(20);
+    charge(20); // move.w #step,shake_step
 }
 
 uint32_t load_amplitude() {
     uint32_t d = ram_read32(shake_amplitude);
-    charge(20);
+    charge(20); // move.l shake_amplitude,d0
     return d;
 }
 
 void negate_amplitude(uint32_t d) {
     ram_write32(shake_amplitude, 0u - d);
-    charge(6);
-    charge(20);
+    charge(28); // neg.l shake_amplitude
 }
 
 } // namespace
@@ -48,22 +47,22 @@ void negate_amplitude(uint32_t d) {
 // shake sound unless it is turned off
 void shake_idle_step() {
     ram_write16(shake_active, 0);
-    charge(20);
+    charge(20); // clr.w shake_active
     uint8_t request = ram_read8(shake_request);
-    charge(16);
+    charge(16); // tst.b shake_request
     if (charge_branch_byte(request == 0)) return cycle_charge_return();
     ram_write8(shake_request, 0);
-    charge(20);
+    charge(20); // clr.b shake_request
     set_step(4);
     ram_write32(shake_amplitude, 0xFFFC0000u);
-    charge(28);
+    charge(28); // move.l #$FFFC0000,shake_amplitude
     ram_write16(shake_active, 0xFFFF);
-    charge(20);
+    charge(20); // move.w #$FFFF,shake_active
     uint16_t quiet = ram_read16(shake_sound_off);
-    charge(16);
+    charge(16); // tst.w shake_sound_off
     if (charge_branch_byte(quiet != 0)) return cycle_charge_return();
     uint32_t d0 = 84;
-    charge(4);
+    charge(4); // moveq #84,d0
     charge_jsr_abs_l();
     request_sound(d0);
     cycle_charge_return();
@@ -99,24 +98,29 @@ void shake_phase_3_step() {
 // shrinks it by a pixel (a quarter when quiet) and starts over
 void shake_phase_4_step() {
     uint32_t d = load_amplitude();
-    charge(4);
+    charge(4); // tst.l d0
     if (!charge_branch_byte(d != 0)) {
         set_step(0);
         ram_write16(shake_active, 0);
-        charge(20);
+        charge(20); // clr.w shake_active
         ram_write16(shake_axis_select, 0);
-        charge(20);
+        charge(20); // clr.w shake_axis_select
         return cycle_charge_return();
     }
     add_to_axis(d);
     set_step(4);
     uint16_t quiet = ram_read16(shake_sound_off);
-    charge(16);
-    uint32_t step = 0x10000;
-    if (!charge_branch_byte(quiet == 0)) step = 0x4000;
-    charge(16);
-    ram_write32(shake_amplitude, d + step);
-    charge(28);
+    charge(16); // tst.w shake_sound_off
+    if (!charge_branch_byte(quiet == 0)) {
+        d += 0x4000;
+        charge(16); // addi.l #$4000,d0
+        charge_bra();
+    } else {
+        d += 0x10000;
+        charge(16); // addi.l #$10000,d0
+    }
+    ram_write32(shake_amplitude, d);
+    charge(20); // move.l d0,shake_amplitude
     cycle_charge_return();
 }
 

@@ -33,34 +33,34 @@ uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {
 void take_credits(uint16_t n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
                   uint32_t& x) {
     ram_write16(credit_take_amount, n);
-    charge(20);
+    charge(20); // move.w #n,credit_take_amount
     d0 = 0;
-    charge(4);
+    charge(4); // moveq #0,d0
     int16_t have = int16_t(read16(a0));
-    charge(12);
+    charge(12); // cmpi.w #n,(a0)
     if (!charge_branch_byte(int16_t(have - int16_t(n)) < 0)) {
         ram_write16(credit_take_work, read16(a0));
-        charge_without_check(20);
+        charge_without_check(20); // move.w (a0),credit_take_work
         a1 = credit_take_amount;
-        charge_without_check(12);
-        charge_without_check(12);
-        charge_without_check(4);
+        charge_without_check(12); // lea credit_take_work+2,a2
+        charge_without_check(12); // lea credit_take_amount+2,a1
+        charge_without_check(4); // moveq #0,d1
         x = 0;
-        charge_without_check(20);
+        charge_without_check(20); // andi.b #$EF,ccr
         uint8_t low = bcd_subtract(ram_read8(credit_take_work + 1),
                                    ram_read8(credit_take_amount + 1), x);
         ram_write8(credit_take_work + 1, low);
-        charge_without_check(18);
+        charge_without_check(18); // sbcd -(a1),-(a2)
         uint8_t high = bcd_subtract(ram_read8(credit_take_work), ram_read8(credit_take_amount), x);
         ram_write8(credit_take_work, high);
-        charge_without_check(18);
+        charge_without_check(18); // sbcd -(a1),-(a2)
         write16(a0, ram_read16(credit_take_work));
-        charge(20);
+        charge(20); // move.w credit_take_work,(a0)
         d0 = 0xFFFFFFFFu;
-        charge(4);
+        charge(4); // moveq #-1,d0
     }
     z = d0 == 0;
-    charge(4);
+    charge(4); // tst.l d0
     cycle_charge_return();
 }
 
@@ -82,13 +82,13 @@ constexpr PlayerStart player_starts[3] = {
 
 bool test_bit(uint32_t address, uint8_t bit) {
     bool set = (ram_read8(address) & bit) != 0;
-    charge(20);
+    charge(20); // btst #bit,abs.l
     return set;
 }
 
 void set_bit(uint32_t address, uint8_t bit) {
     ram_write8(address, ram_read8(address) | bit);
-    charge(24);
+    charge(24); // bset #bit,abs.l
 }
 
 void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint32_t& a0,
@@ -96,19 +96,19 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
     uint32_t z = 0, x = 0;
     if (charge_branch_word(!test_bit(p.start_byte, 0x80))) return;
     uint16_t credit = ram_read16(credit_word);
-    charge(16);
+    charge(16); // tst.w credits
     if (charge_branch_word(credit == 0)) return;
     if (charge_branch_word(test_bit(p.record, 0x10))) return;
     if (!charge_branch_word(!test_bit(players::joined_players_mask, p.mask))) {
         // In the game but out of play: a comeback always costs one credit.
         if (charge_branch_byte(!test_bit(p.record, 0x40))) return;
         a0 = credit_word;
-        charge(12);
+        charge(12); // lea credits,a0
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
         if (charge_branch_byte(z != 0)) return;
         ram_write16(p.slot, p.handler_id);
-        charge(20);
+        charge(20); // move.w #id,slot
         set_bit(players::active_players_mask, p.mask);
         set_bit(hud_job_request + 3, p.hud_bit);
         set_bit(players::respawn_request_mask, p.mask);
@@ -118,26 +118,26 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
     bool two_credits = test_bit(dip_low_inverted, 0x80);
     if (!charge_branch_byte(two_credits)) {
         a0 = credit_word;
-        charge(12);
+        charge(12); // lea credits,a0
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
         if (charge_branch_word(z != 0)) return;
         charge_bra();
     } else {
         a0 = credit_word;
-        charge(12);
+        charge(12); // lea credits,a0
         charge_bsr_w();
         take_two_credits(d0, a0, a1, z, x);
         if (!charge_branch_byte(z == 0)) {
             ram_write8(players::pending_players_mask,
                        ram_read8(players::pending_players_mask) & uint8_t(~p.mask));
-            charge(24);
+            charge(24); // bclr #bit,pending_players_mask
             charge_bra();
             return;
         }
     }
     ram_write16(p.slot, p.handler_id);
-    charge(20);
+    charge(20); // move.w #id,slot
     set_bit(players::joined_players_mask, p.mask);
     set_bit(players::active_players_mask, p.mask);
     set_bit(hud_job_request + 3, p.hud_bit);
@@ -157,7 +157,7 @@ void take_two_credits(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z, uint
 
 void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     uint16_t locked = ram_read16(start_buttons_locked);
-    charge(16);
+    charge(16); // tst.w start_buttons_locked
     if (charge_branch_word(locked != 0)) return cycle_charge_return();
     bool separate = test_bit(dip_high_inverted, 0x10);
     charge_branch_word(separate);
@@ -165,7 +165,7 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
         player_start(player_starts[i], separate ? player_starts[i].chute_credits : credits, d0, a0,
                      a1);
     uint8_t three = ram_read8(three_player_cabinet);
-    charge(16);
+    charge(16); // tst.b three_player_cabinet
     if (charge_branch_word(three == 0)) return cycle_charge_return();
     player_start(player_starts[2], separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
     cycle_charge_return();

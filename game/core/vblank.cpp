@@ -21,14 +21,15 @@ constexpr M68kCallSet scroll_job_target_set = {scroll_job_targets, 3};
 
 uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
-    charge(16);
+    charge(16); // tst.w abs.l
     return v;
 }
 
 // A call through a ROM table of routine addresses, indexed by a word offset in work RAM.
 void dispatch_through(uint32_t table, uint32_t offset_word, const M68kCallSet& set) {
     uint32_t target = read32(table + sign_extend16(ram_read16(offset_word)));
-    charge(68);
+    charge(6 + 16 + 12 + 18); // clr.l d0; move.w offset,d0; lea table,a0; movea.l 0(a0,d0.l),a0
+    charge_jsr_ind(); // jsr (a0)
     M68kRegs regs{};
     m68k_call_known(set, target, regs);
 }
@@ -69,23 +70,24 @@ void handed_over_steps() {
     charge_bsr_w();
     run_player_status_steps();
     ram_write16(vblank_count, uint16_t(ram_read16(vblank_count) + 1));
-    charge(20);
+    charge(20); // addq.w #1,vblank_count
 }
 
 } // namespace
 
-// 0x00015A
+// 0x00015A: the level-6 interrupt: latches sprites and palette, polls coins and starts, runs the
+// frame's services in handed-over frames
 void vblank_handler() {
     bool ready = test_word(frame_ready) != 0;
     if (!charge_branch_byte(!ready)) {
         bus_write16(sprite_latch_a, ram_read16(sprite_latch_value_a));
-        charge(28);
+        charge(28); // move.w sprite_latch_value_a,sprite_latch_a
         bus_write16(sprite_latch_b, ram_read16(sprite_latch_value_b));
-        charge(28);
+        charge(28); // move.w sprite_latch_value_b,sprite_latch_b
         bus_write16(palette_commit, 0);
-        charge(16);
+        charge(16); // move.w d0,palette_commit (any word commits)
     }
-    charge(128); // D0-D7/A0-A6 saved
+    charge(128); // movem.l d0-d7/a0-a6,-(sp)
     charge_jsr_abs_l();
     process_coins();
     charge_jsr_abs_l();
@@ -98,17 +100,17 @@ void vblank_handler() {
     uint16_t system = 0;
     for (;;) {
         system = bus_read16(system_port);
-        charge(16);
-        charge(10);
+        charge(16); // move.w system_port,d0
+        charge(10); // btst #3,d0
         if (!charge_branch_byte((system & 0x08) != 0)) break;
     }
     ram_write32(vblank_irq_count, ram_read32(vblank_irq_count) + 1);
-    charge(28);
+    charge(28); // addq.l #1,vblank_irq_count
     bus_write16(irq_ack, system);
-    charge(16);
-    charge(132); // registers restored
+    charge(16); // move.w d0,irq_ack
+    charge(132); // movem.l (sp)+,d0-d7/a0-a6
     m68k_rte();
-    cycle_charge_fixed(20, 16);
+    charge_rte();
 }
 
 M68K_ROUTINE(0x00015A, vblank_handler);

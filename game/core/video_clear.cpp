@@ -10,9 +10,9 @@ namespace {
 
 // 1024 longs of 0 from the base, a long a pass of a dbf loop.
 void clear_4k(uint32_t base) {
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea base,a0
     uint32_t counter = 1023;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #1023,d0
     uint32_t a = base;
     do {
         bus_write32(a, 0);
@@ -44,13 +44,13 @@ void clear_playfield_tilemaps() {
 
 void copy_1k_block(uint32_t& a0, uint32_t& a1) {
     uint32_t counter = 255;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #255,d0
     do {
         bus_write16(a1, bus_read16(a0));
         bus_write16(a1 + 2, bus_read16(a0 + 2));
         a0 += 4;
         a1 += 4;
-        cycle_charge_fixed(20, 16);
+        cycle_charge_fixed(20, 16); // move.l (a0)+,(a1)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -59,34 +59,34 @@ void copy_tile_block(uint32_t d0, uint32_t d1, uint32_t& a0, uint32_t& a1) {
     uint32_t rows = d0;
     do {
         uint32_t longs = d1;
-        charge(4);
+        charge(4); // move.w d1,d2
         do {
             bus_write32(a1, bus_read32(a0));
             a0 += 4;
             a1 += 4;
-            cycle_charge_fixed(20, 16);
+            cycle_charge_fixed(20, 16); // move.l (a0)+,(a1)+
         } while (charge_dbcc(longs));
         a1 += 32;
-        charge(8);
+        charge(8); // lea 32(a1),a1
     } while (charge_dbcc(rows));
     cycle_charge_return();
 }
 
 void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     d0 = 0xFFFFFFFFu;
-    charge(4);
+    charge(4); // moveq #-1,d0
     for (;;) {
         uint8_t skip = read8(a0);
-        charge(8);
+        charge(8); // move.b (a0),d1
         if (charge_branch_byte((skip & 0x80) != 0)) break;
-        charge(8);
-        cycle_charge_fixed(10, 4);
+        charge(8); // andi.w #$7F,d1
+        cycle_charge_fixed(10, 4); // lsl.w #2,d1
         a1 += 4u * skip;
-        charge(8);
+        charge(8); // adda.w d1,a1
         write32(a1, read32(a0));
         a0 += 4;
         a1 += 4;
-        cycle_charge_fixed(20, 16);
+        cycle_charge_fixed(20, 16); // move.l (a0)+,(a1)+
         charge_bra();
     }
     cycle_charge_return();

@@ -17,22 +17,22 @@ constexpr uint32_t wipe_tiles_hud = 0x06DD2C;   // ROM, nine tile words
 // The nine wipe steps; the registers they use are saved and restored around every step.
 void wipe_steps(uint32_t sequence) {
     uint32_t a1 = sequence;
-    charge(12);
+    charge(12); // lea sequence,a1
     uint32_t d7 = 8;
-    charge(4);
+    charge(4); // moveq #8,d7
     do {
-        charge(8 + 8 * 5); // d0-d2/d7/a1 saved
+        charge(8 + 8 * 5); // movem.l d0-d2/d7/a1,-(sp)
         for (uint32_t i = 0; i < 4; ++i) one_frame();
         uint32_t tile = read16(a1);
         a1 += 2;
-        charge(8);
-        charge(4);
-        charge(4);
+        charge(8); // move.w (a1)+,d2
+        charge(4); // moveq #31,d0
+        charge(4); // moveq #63,d1
         uint32_t a0 = text::text_tilemap;
-        charge(12);
+        charge(12); // lea $200000,a0
         charge_bsr_w();
         text_fill_rect(31, 63, tile, a0);
-        charge(12 + 8 * 5); // registers restored
+        charge(12 + 8 * 5); // movem.l (sp)+,d0-d2/d7/a1
     } while (charge_dbcc(d7));
 }
 

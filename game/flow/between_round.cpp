@@ -217,7 +217,12 @@ void run_between_round_sequence() {
     call(wipe_screen_and_reset_hud);
     store_word(text::hud_job_request, 0xDB00);
     charge(20); // btst #2,scene_index+1
-    sound((ram_read16(flow::scene_index) & 0x04) ? 111 : 96);
+    if (!charge_branch_byte((ram_read16(flow::scene_index) & 0x04) == 0)) {
+        sound(111);
+        charge_bra();
+    } else {
+        sound(96);
+    }
     store_word(flow::between_round_counter, 64);
     store_word(flow::between_round_counter_2, 24);
     store_word(core::credit_sound_command, 0x6E);

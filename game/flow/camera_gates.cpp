@@ -141,7 +141,7 @@ void stage_step_00FA8A() {
     }
     cycle_charge_return();
 }
-void rising_gate(uint16_t step) {
+void rising_gate(Imm16 step) {
     free_all();
     if (y_ge(1712)) {
         up(1);
@@ -161,7 +161,7 @@ void stage_step_00FD1E() {
         up(2);
         if (y_ge(2048)) {
             uint32_t d0 = 0x4190, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-            rt::charge(8);
+            rt::charge(8); // move.w #$4190,d0
             charge_jsr_abs_l();
             spawn_object_at_view(d0, d1, a1, a2, a3, z);
             next(80);
@@ -245,7 +245,7 @@ void stage_step_00FBD0() {
 // ---- Centre on x --------------------------------------------------------------------------
 
 // Every call free R, free L, hold Y, then a pixel a frame toward X; true on arrival.
-bool centred_on(uint16_t target) {
+bool centred_on(Imm16 target) {
     free_r(), free_l(), hold_y();
     int16_t d = camera_difference(cam::camera_x, target);
     if (!charge_branch_byte(d != 0)) return true;

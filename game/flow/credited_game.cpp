@@ -77,9 +77,9 @@ void run_intro_chain() {
     store_long(flow::stage_script_base, opening_script);
     store_word(flow::stage_script_step, opening_script_step);
     bus_write16(layer_ctrl_a2, 0x3101);
-    charge(20);
+    charge(20); // move.w #$3101,layer_ctrl_a2
     bus_write16(layer_ctrl_b2, 0x2101);
-    charge(20);
+    charge(20); // move.w #$2101,layer_ctrl_b2
     call(preset_panel_positions);
     call(reset_panel_states);
     call(run_opening_slide);

@@ -40,7 +40,7 @@ void next_step() {
 bool countdown_acts(uint32_t word) {
     uint16_t before = ram_read16(word);
     ram_write16(word, uint16_t(before - 1));
-    charge(16 + 20);
+    charge(20); // subq.w #1,ending_timer
     return !charge_branch_byte(before != 0);
 }
 
@@ -49,44 +49,60 @@ void set_players_state(uint16_t state) {
         store_word(players::slot_address(i) + player_ending::state, state);
 }
 
+// The text cursor set to a constant row and column.
 void set_cursor(uint16_t row, uint16_t column) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, column);
 }
 
-void print_at(uint16_t row, uint16_t column, uint32_t text_address, bool font_d = false) {
-    set_cursor(row, column);
-    uint32_t a0 = text_address, a1 = 0;
-    charge(12);
+// The text at a0 printed big at the cursor.
+void print_loaded(uint32_t a0, bool font_d) {
+    uint32_t a1 = 0;
     charge_jsr_abs_l();
     if (font_d) text_print_big_d(a0, a1);
     else text_print_big(a0, a1);
 }
 
+// A text at a constant address printed big at a constant row and column.
+void print_at(uint16_t row, uint16_t column, uint32_t text_address, bool font_d = false) {
+    set_cursor(row, column);
+    charge(12); // lea text,a0
+    print_loaded(text_address, font_d);
+}
+
+// A block of the tile in d2 at the cursor: rows and columns loaded into d0 and d1.
 void fill_at_cursor(uint16_t rows, uint16_t columns, uint16_t tile) {
     uint32_t a0 = 0;
-    charge(3 * 4);
+    charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
     text_fill_at_cursor(rows, columns, tile, a0);
 }
 
 void ending_step_take_results() {
     uint16_t count = 0;
+    charge(4); // moveq #0,d7
     for (uint32_t k = 0; k < 3; ++k) {
         uint32_t s = players::slot_address(k);
-        charge(16);
+        charge(16); // tst.w slot
         if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
-        store_word(s + player_ending::result_code, ram_read8(flow::player_result_codes + k));
-        store_word(s + player_ending::rank, ram_read8(results::player_ranks + k));
-        charge(2 * 16);
+        ram_write16(s + player_ending::result_code, ram_read8(flow::player_result_codes + k));
+        // moveq #0,d0; move.b player_result_codes,d0; move.w d0,slot+$32
+        charge(4 + 16 + 16);
+        ram_write16(s + player_ending::rank, ram_read8(results::player_ranks + k));
+        charge(4 + 16 + 16); // moveq #0,d0; move.b player_ranks,d0; move.w d0,slot+$3A
         ++count;
+        charge(4); // addq.w #1,d7
     }
     ram_write16(ending_player_count, count);
-    charge(16);
+    charge(16); // move.w d7,ending_player_count
     set_players_state(4);
-    charge(8);
-    if (!charge_branch_byte(count != 1)) print_at(3, 20, 0x076240);
-    else print_at(1, 20, 0x076222);
+    charge(8); // cmpi.w #1,d7
+    if (!charge_branch_byte(count != 1)) {
+        print_at(3, 20, 0x076240);
+        charge_bra();
+    } else {
+        print_at(1, 20, 0x076222);
+    }
     print_at(14, 17, 0x07625C);
     next_step();
 }
@@ -135,7 +151,7 @@ void ending_wait_for_winner() {
             winner_present |= ram_read16(s + slot::handler_id) != 0 &&
                               ram_read16(s + player_ending::rank) == 1;
         }
-        charge(3 * (16 + 16));
+        charge(3 * (16 + 20)); // tst.w slot; cmpi.w #1,slot+$3A (for each player)
         if (charge_branch_byte(winner_present)) return;
     }
     store_word(ending_timer, 0);
@@ -148,14 +164,15 @@ void ending_step_open_page_panel() {
     set_cursor(2, 2);
     uint16_t index = ram_read16(ending_panel_index);
     uint16_t tile = rt::data16(panel_open_tiles + index);
-    charge(16 + 14);
+    // move.w ending_panel_index,d0; lea panel_open_tiles,a1; move.w 0(a1,d0.w),d2
+    charge(16 + 12 + 14);
     if (!charge_branch_byte(tile == 0)) {
         ram_write16(ending_panel_index, uint16_t(index + 2));
-        charge(20);
+        charge(20); // addq.w #2,ending_panel_index
         fill_at_cursor(27, 21, tile);
         return;
     }
-    charge(8);
+    charge(4 + 4); // moveq #27,d0; moveq #21,d1
     charge_jsr_abs_l();
     text_draw_frame(27, 21);
     next_step();
@@ -165,23 +182,31 @@ void ending_step_show_pages() {
     if (!countdown_acts(ending_page_timer)) return;
     store_word(ending_page_timer, 0x100);
     set_cursor(3, 3);
+    charge(8); // move.w #$187,d2
     fill_at_cursor(25, 14, 0x0187);
     uint16_t column;
     for (;;) {
         uint16_t index = ram_read16(ending_page_index);
         uint32_t record = rt::data32(ending_page_table + index);
         ram_write16(ending_page_index, uint16_t(index + 4));
-        charge(16 + 18 + 20);
+        // move.w ending_page_index,d0; lea ending_page_table,a1; movea.l 0(a1,d0.w),a2;
+        // addq.w #4,ending_page_index
+        charge(16 + 12 + 18 + 20);
         uint16_t row = rt::data16(record);
         column = rt::data16(record + 2);
-        charge(8 + 12);
+        charge(8 + 12); // move.w (a2),d1; move.w 2(a2),d2
         if (charge_branch_byte(row == 0)) break;
-        print_at(row, column, rt::data32(record + 4));
+        ram_write16(text::text_cursor_row, row);
+        ram_write16(text::text_cursor_col, column);
+        charge(16 + 16); // move.w d1,text_cursor_row; move.w d2,text_cursor_col
+        uint32_t text = rt::data32(record + 4);
+        charge(16); // movea.l 4(a2),a0
+        print_loaded(text, false);
         charge_bra();
     }
-    charge(4);
+    charge(4); // tst.w d2
     if (!charge_branch_byte(column == 0)) {
-        charge(16 + 8);
+        charge(16 + 8); // move.w ending_page_index,d0; cmpi.w #$9F,d0
         if (charge_branch_byte(ram_read16(ending_page_index) <= 0x9F)) return;
         print_at(3, 7, 0x0768DA, true);
         print_at(6, 6, 0x0768FA, true);
@@ -211,7 +236,9 @@ void ending_step_show_pages() {
 
 void run_ending_script() {
     uint16_t step = ram_read16(ending_step);
-    charge(16 + 18); // the step through the dispatch table
+    charge(16 + 8); // move.w ending_step,d0; cmpi.w #36,d0
+    if (charge_branch_byte(step > 36)) return cycle_charge_return();
+    charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
     switch (step) {
     case 0:
         store_word(ending_timer, 0x80);
@@ -243,10 +270,12 @@ void check_ending_done() {
 void mark_player_record_flags() {
     for (uint32_t k = 0; k < 3; ++k) {
         uint32_t s = players::slot_address(k);
-        uint16_t id = test_word(s + slot::handler_id);
+        uint16_t id = ram_read16(s + slot::handler_id);
+        charge(16); // move.w slot,d0
         if (charge_branch_byte(id == 0)) continue;
         store_byte(players::record_address(k) + player_record::flags, 0x10);
-        store_word(s + slot::aux_word, id);
+        ram_write16(s + slot::aux_word, id);
+        charge(16); // move.w d0,slot+2
     }
     store_word(ending_done, 0);
     store_word(ending_final_phase, 0xFFFF);
@@ -261,13 +290,13 @@ void run_final_sequence() {
     for (uint32_t k = 0; k < 3; ++k) {
         ram_write16(saved_player_ids + 4 * k,
                     ram_read16(players::slot_address(k) + slot::handler_id));
-        charge(28);
+        charge(28); // move.w slot,saved_player_ids
     }
     call(clear_object_slots);
     for (uint32_t k = 0; k < 3; ++k) {
         ram_write16(players::slot_address(k) + slot::handler_id,
                     ram_read16(saved_player_ids + 4 * k));
-        charge(28);
+        charge(28); // move.w saved_player_ids,slot
     }
     call(clear_line_scroll);
     call(build_draw_order_table);

@@ -39,20 +39,20 @@ void stage_step_00F928() {
 
 // On the event: a jump marker at (x, y) that carries step s; the event is taken only when a
 // slot came.
-void place_marker(uint16_t x, uint16_t y, uint16_t s) {
+void place_marker(Imm16 x, Imm16 y, Imm16 s) {
     if (!ev1()) return;
     uint32_t d0 = 0x3ED0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    rt::charge(8);
+    rt::charge(8); // move.w #$3ED0,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
     if (charge_branch_byte(z != 0)) return;
     ev1_clear();
-    object_write16(a1, slot::x, x);
-    rt::charge(16);
-    object_write16(a1, slot::y, y);
-    rt::charge(16);
-    object_write16(a1, slot::state, s);
-    rt::charge(16);
+    object_write16(a1, slot::x, x.value);
+    rt::charge(16); // move.w #x,8(a1)
+    object_write16(a1, slot::y, y.value);
+    rt::charge(16); // move.w #y,$C(a1)
+    object_write16(a1, slot::state, s.value);
+    rt::charge(16); // move.w #s,$20(a1)
 }
 
 // 0x00E650: frees x, holds y; on each event places the jump marker of step 8 at (512, 848)

@@ -27,14 +27,19 @@ void set_result(uint32_t a0, uint32_t player, uint8_t value) {
     charge(16); // move.b #n,d16(a0)
 }
 
+// A constant rank for the player.
 void set_rank(uint32_t player, uint8_t rank) {
     ram_write8(results::player_ranks + player, rank);
-    charge(20);
+    charge(20); // move.b #rank,player_ranks
 }
 
+// The value of d1 shown on all three panels.
 void show_all(uint32_t value) {
     rt::store_byte(results::redraw_mask, 7);
-    for (uint32_t p = 0; p < 3; ++p) rt::store_long(results::shown_values + 4 * p, value);
+    for (uint32_t p = 0; p < 3; ++p) {
+        ram_write32(results::shown_values + 4 * p, value);
+        charge(20); // move.l d1,results_shown_values (then +4 and +8)
+    }
     ram_write8(results::display_flags, ram_read8(results::display_flags) & ~1u);
     charge(24); // bclr #0,abs.l
 }
@@ -45,22 +50,25 @@ void judge(uint32_t a0) {
     uint32_t playing = 0;
     for (uint32_t p = 0; p < 3; ++p) {
         bool plays = (ram_read8(results::players) >> p) & 1;
-        charge(16 + 10);
+        charge(20); // btst #p,results_players
         if (!charge_branch_byte(!plays)) {
             v[p] = ram_read32(results::player_values + 4 * p);
             ram_write16(results::lottery_digits + 2 * p, v[p] & 0x000F);
-            charge(20 + 8 + 16 + 4);
+            // move.l results_player_values,d0; move.w d0,d4; andi.w #$F,d4;
+            // move.w d4,lottery_digits; addq.w #1,d7
+            charge(20 + 4 + 8 + 16 + 4);
             ++playing;
+            charge_bra();
         } else {
             v[p] = 0;
             ram_write16(results::lottery_digits + 2 * p, 0xFFFF);
-            charge(4 + 20);
+            charge(4 + 20); // moveq #0,d0; move.w #$FFFF,lottery_digits
         }
     }
     rt::store_byte(results::redraw_mask, 7);
     for (uint32_t p = 0; p < 3; ++p) {
         ram_write32(results::shown_values + 4 * p, v[p]);
-        charge(20);
+        charge(20); // move.l d0,results_shown_values (then d1 and d2 into +4 and +8)
     }
     ram_write8(results::display_flags, ram_read8(results::display_flags) | 1u);
     charge(24); // bset #0,abs.l
@@ -79,10 +87,10 @@ void judge(uint32_t a0) {
     }
     ram_write16(a0 + results::seq::category, ram_read16(a0 + results::seq::category) + 4);
     ram_write16(a0 + results::seq::state, ram_read16(a0 + results::seq::state) + 4);
-    charge(2 * 16);
+    charge(16 + 16); // addq.w #4,$34(a0); addq.w #4,$30(a0)
     ram_write16(a0 + results::seq::timer_c, 0x80);
     ram_write16(a0 + results::seq::timer_b, 0x40);
-    charge(2 * 16);
+    charge(16 + 16); // move.w #$80,$38(a0); move.w #$40,$36(a0)
     sound(verdict_sound);
     rt::store_word(core::credit_sound_command, verdict_coin_command);
 }
@@ -99,29 +107,36 @@ void results_judgement_step(uint32_t a0) {
     }
     uint32_t index = ram_read8(a0 + results::seq::roll_index);
     uint32_t e = rt::data32(results::roll_table + index);
+    // moveq #0,d0; move.b $32(a0),d0; lea roll_table,a1; move.l 0(a1,d0.w),d1
     charge(4 + 12 + 12 + 18);
     if (!charge_branch_byte(e == 0)) {
         show_all(e);
         ram_write8(a0 + results::seq::roll_index, index + 4);
-        charge(16);
+        charge(16); // addq.b #4,$32(a0)
         cycle_charge_return();
         return;
     }
     uint8_t passes = ram_read8(a0 + results::seq::roll_passes);
     ram_write8(a0 + results::seq::roll_index, 0);
     ram_write8(a0 + results::seq::roll_passes, passes - 1);
-    charge(12 + 16);
+    charge(16 + 16); // clr.b $32(a0); subq.b #1,$33(a0)
     // A list that opens with its zero long has nothing to roll: the roll is over at once
     // rather than reading on past the end of the list.
+    if (charge_branch_byte(passes == 0)) {
+        judge(a0);
+        cycle_charge_return();
+        return;
+    }
     uint32_t first = rt::data32(results::roll_table);
-    if (charge_branch_byte(passes == 0) || first == 0) {
+    charge(12); // move.l (a1),d1
+    if (first == 0) {
         judge(a0);
         cycle_charge_return();
         return;
     }
     show_all(first);
     ram_write8(a0 + results::seq::roll_index, 4);
-    charge(12);
+    charge(16); // move.b #4,$32(a0)
     cycle_charge_return();
 }
 
@@ -134,12 +149,13 @@ void judge_single_player(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
     }
     const uint32_t v[3] = {d0, d1, d2};
     uint32_t required = ram_read32(flow::required_score);
-    charge(20);
+    charge(20); // move.l required_score,d3
     for (uint32_t p = 0; p < 3; ++p) {
-        charge(4); // tst.l dn
+        charge(4); // tst.l d0
         if (charge_branch_byte(v[p] == 0)) continue;
-        charge(6); // cmp.l dn,dn
-        set_result(a0, p, v[p] >= required ? results::passed : results::failed);
+        charge(6); // cmp.l d3,d0
+        if (!charge_branch_byte(v[p] < required)) set_result(a0, p, results::passed);
+        else set_result(a0, p, results::failed);
         cycle_charge_return();
         return;
     }
@@ -148,21 +164,22 @@ void judge_single_player(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
 }
 
 void rank_two_players(uint32_t d0, uint32_t d1, uint32_t a0) {
-    charge(6); // cmp.l d1,d0
     if (final_scene()) {
         set_rank(0, 2);
         set_rank(1, 2);
-        if (!charge_branch_byte(!(d1 > d0))) set_rank(1, 1);
-        else set_rank(0, 1);
-        if (d0 == d1) {
-            set_result(a0, 0, results::passed);
+        charge(6); // cmp.l d1,d0
+        if (!charge_branch_byte(!(d1 > d0))) {
+            set_rank(1, 1);
             set_result(a0, 1, results::passed);
-        } else {
-            set_result(a0, d1 > d0 ? 1 : 0, results::passed);
+            return cycle_charge_return();
         }
-        cycle_charge_return();
-        return;
+        set_rank(0, 1);
+        charge(6); // cmp.l d1,d0
+        if (!charge_branch_byte(d0 != d1)) set_result(a0, 1, results::passed);
+        set_result(a0, 0, results::passed);
+        return cycle_charge_return();
     }
+    charge(6); // cmp.l d1,d0
     if (!charge_branch_byte(!(d0 > d1))) {
         set_result(a0, 0, results::passed);
         set_result(a0, 1, results::failed);
@@ -179,20 +196,38 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
     if (final) rt::store_long(results::player_ranks, 0x02020200);
     for (uint32_t p = 0; p < 3; ++p) {
         uint32_t a = v[(p + 1) % 3], b = v[(p + 2) % 3];
-        charge(2 * 6 + 2 * 10); // two compares with their branches
         if (final) {
+            // One more for each player above, and for each lower-numbered one level with it.
             uint8_t rank = 1;
+            charge(4); // moveq #1,d4
             for (uint32_t q = 0; q < 3; ++q) {
-                if (v[q] > v[p] || (q < p && v[q] == v[p])) ++rank;
+                if (q == p) continue;
+                bool counted = v[q] > v[p] || (q < p && v[q] == v[p]);
+                charge(6); // cmp.l d1,d0
+                if (!charge_branch_byte(!counted)) {
+                    ++rank;
+                    charge(4); // addq.b #1,d4
+                }
             }
-            charge(3 * 16);
-            set_rank(p, rank);
-            if (v[p] >= a && v[p] >= b) set_result(a0, p, results::passed);
-            else if (v[p] < a && v[p] < b) set_result(a0, p, results::failed);
-        } else {
-            if (v[p] > a && v[p] > b) set_result(a0, p, results::passed);
-            else if (v[p] < a && v[p] < b) set_result(a0, p, results::failed);
+            ram_write8(results::player_ranks + p, rank);
+            charge(16); // move.b d4,player_ranks
         }
+        // Passed above both others (level with them counts in the final scene), failed below
+        // both.
+        charge(6); // cmp.l d1,d0
+        if (!charge_branch_byte(final ? v[p] < a : v[p] <= a)) {
+            charge(6); // cmp.l d2,d0
+            if (!charge_branch_byte(final ? v[p] < b : v[p] <= b)) {
+                set_result(a0, p, results::passed);
+                charge_bra();
+                continue;
+            }
+        }
+        charge(6); // cmp.l d1,d0
+        if (charge_branch_byte(v[p] >= a)) continue;
+        charge(6); // cmp.l d2,d0
+        if (charge_branch_byte(v[p] >= b)) continue;
+        set_result(a0, p, results::failed);
     }
     cycle_charge_return();
 }
@@ -203,7 +238,7 @@ void results_shot_pressed(uint32_t& d0) {
     for (uint32_t p = 0; p < 3; ++p) {
         if (shot_down(p)) {
             d0 = 1;
-            charge(4);
+            charge(4); // moveq #1,d0
         }
     }
     cycle_charge_return();
@@ -211,13 +246,15 @@ void results_shot_pressed(uint32_t& d0) {
 
 void lottery_mark_digit(uint32_t d0, uint32_t a0) {
     ram_write16(a0 + results::seq::marked_digit, d0 & 0xFFFF);
-    charge(12);
+    charge(12); // move.w d0,$3C(a0)
     uint32_t digit = d0 & 0xFFFF;
-    charge(4 + 4 + 4 + 4 + 6); // colour, row 2d+6, column
+    // move.w #$1000,d1; move.w d0,d2; add.w d2,d2; addq.w #6,d2; moveq #5,d3
+    charge(8 + 4 + 4 + 4 + 4);
     charge_jsr_abs_l();
     text_print_digit(digit, field_colour, 2 * digit + 6, field_column);
     uint32_t marked = ram_read16(a0 + results::seq::marked_digit);
-    charge(12 + 4 + 4 + 4 + 6);
+    // move.w $3C(a0),d2; add.w d2,d2; addq.w #7,d2; moveq #0,d0; move.w #$1000,d1; moveq #5,d3
+    charge(12 + 4 + 4 + 4 + 8 + 4);
     charge_jsr_abs_l();
     text_print_digit(0, field_colour, 2 * marked + 7, field_column);
     cycle_charge_return();

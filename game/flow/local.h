@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/routine.h"
 
@@ -23,12 +24,12 @@ void call_step(void (*routine)(uint32_t&, uint32_t&, uint32_t&), M68kRegs& regs)
 // TST.W / TST.B of an absolute long address: 16 cycles.
 inline uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
-    rt::charge(16);
+    rt::charge(16); // tst.w abs.l
     return v;
 }
 inline uint8_t test_byte(uint32_t address) {
     uint8_t v = ram_read8(address);
-    rt::charge(16);
+    rt::charge(16); // tst.b abs.l
     return v;
 }
 
@@ -38,20 +39,20 @@ inline void call(void (*routine)()) {
     routine();
 }
 
-// The sound request of effect `id`.
-inline void sound(uint16_t id) {
-    uint32_t d0 = id;
-    rt::charge(4); // moveq #id,d0
+// The sound request of effect `id`, a constant of the program.
+inline void sound(field_steps::Imm16 id) {
+    uint32_t d0 = id.value;
+    if (id.moveq) rt::charge(4); // moveq #id,d0
+    else rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
 
-// A call through a ROM table of routine longs at a word index (a signed byte offset): the
-// index and the table loaded (`load_cycles`), then movea.l 0(an,d0.w),an; jsr (an). The
-// routine runs when its address is in `set`.
+// A call through a ROM table of routine longs at a word index (a signed byte offset), once the
+// caller has loaded the index and the table: movea.l 0(an,d0.w),an; jsr (an). The routine runs
+// when its address is in `set`.
 inline void call_from_table(const M68kCallSet& set, uint32_t table, uint16_t index,
-                            uint32_t load_cycles, M68kRegs& regs) {
-    rt::charge(load_cycles);
+                            M68kRegs& regs) {
     uint32_t routine = rt::read32(table + sign_extend16(index)) & 0xFFFFFF;
     rt::charge(18 + 16); // movea.l 0(an,d0.w),an; jsr (an)
     m68k_call_known(set, routine, regs);
@@ -73,8 +74,8 @@ inline void copy_palette_block(uint32_t source, uint32_t target) {
 }
 
 // spawn_object_at_view with a spawn record, the result unused.
-inline void spawn_at_view(uint16_t record) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+inline void spawn_at_view(field_steps::Imm16 record) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);

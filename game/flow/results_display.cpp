@@ -20,6 +20,8 @@ using rt::charge;
 
 namespace {
 
+using results_rt::Imm16;
+
 constexpr uint16_t panel_drop_steps = 0x1D;
 constexpr uint16_t companion_b_shown = 0x04AC;
 constexpr uint32_t number_column = 0x13;
@@ -27,19 +29,30 @@ constexpr uint32_t number_column = 0x13;
 constexpr uint16_t entry_state = 8;
 
 uint16_t word(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
-void set_word(uint32_t a0, uint32_t off, uint16_t v) {
-    ram_write16(a0 + off, v);
-    charge(12);
+// move.w #v,d16(a0) (16): a constant into a word field.
+void set_word(uint32_t a0, uint32_t off, Imm16 v) {
+    ram_write16(a0 + off, v.value);
+    charge(16); // move.w #v,d16(a0)
 }
+// move.w dn,d16(a0) (12): a value of a register into a word field.
+void set_word_reg(uint32_t a0, uint32_t off, uint16_t v) {
+    ram_write16(a0 + off, v);
+    charge(12); // move.w d1,d16(a0)
+}
+// move.w d16(a1),d16(a0) (20): a word field copied from another slot's.
+void copy_word(uint32_t a0, uint32_t to, uint32_t from_slot, uint32_t from) {
+    ram_write16(a0 + to, ram_read16(from_slot + from));
+    charge(20); // move.w d16(a1),d16(a0)
+}
+uint16_t camera_x_whole() { return ram_read16(cam::camera_x); }
+uint16_t camera_y_whole() { return ram_read16(cam::camera_y); }
 uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
-void set_x(uint32_t a0, uint16_t v) { set_word(a0, slot::x, v); }
-void set_y(uint32_t a0, uint16_t v) { set_word(a0, slot::y, v); }
 
-void set_sprite(uint32_t a0, uint16_t code) { set_word(a0, slot::sprite_code, code); }
+void set_sprite(uint32_t a0, Imm16 code) { set_word(a0, slot::sprite_code, code); }
 void set_attr(uint32_t a0, uint8_t v) {
     ram_write8(a0 + slot::sprite_attr, v);
-    charge(12);
+    charge(16); // move.b #v,$14(a0)
 }
 void set_extents(uint32_t a0) { set_word(a0, slot::view_extent_x, 0x7F7F); }
 
@@ -54,33 +67,38 @@ void draw_key_from_y(uint32_t a0) {
     set_draw_key_from_y(d6, d7, a0);
 }
 
-uint16_t camera_x_whole() { return ram_read16(cam::camera_x); }
-uint16_t camera_y_whole() { return ram_read16(cam::camera_y); }
-
-bool three_player_tables() {
+// The table of the cabinet: the three-player one or the two-player one, into a1.
+uint32_t cabinet_table(uint32_t three_table, uint32_t two_table) {
     bool three = ram_read8(core::three_player_cabinet) != 0;
-    charge(16 + 10);
-    charge_branch_byte(!three);
-    return three;
+    charge(16); // tst.b three_player_cabinet
+    if (!charge_branch_byte(!three)) {
+        charge(12); // lea three_table,a1
+        charge_bra();
+        return three_table;
+    }
+    charge(12); // lea two_table,a1
+    return two_table;
 }
 
 // The panel's player offset (0, 4, 8) and bit number (0-2).
 uint16_t panel_offset(uint32_t a0) { return word(a0, obj::player); }
 uint32_t panel_bit(uint32_t a0) {
-    charge(12 + 10 + 8);
+    charge(12 + 10 + 8); // move.w $30(a0),d0; lsr.w #2,d0; andi.w #7,d0
     return (panel_offset(a0) >> 2) & 7;
 }
 
 bool sequencer_entering() {
-    charge(16 + 8);
+    charge(20); // cmpi.w #8,$FEEF90
     return !charge_branch_byte(ram_read16(sequencer_slot + seq::state) != entry_state);
 }
 
-// The entry of the player's number table: its colour and row words.
-uint32_t number_entry(uint32_t a0) {
-    uint32_t table = three_player_tables() ? panel_numbers_three : panel_numbers_two;
-    charge(12 + 12);
-    return table + panel_offset(a0);
+// The state dispatch through a table of word offsets: true when the state is at most `last`
+// and its routine runs.
+bool dispatch(uint16_t state, uint16_t last) {
+    charge(12 + 8); // move.w state(a0),d0; cmpi.w #last,d0
+    if (charge_branch_byte(state > last)) return false;
+    charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
+    return true;
 }
 
 // Counter +0x32 down; while it was non-zero the panel moves 4 down. True when it was 0: the
@@ -88,56 +106,57 @@ uint32_t number_entry(uint32_t a0) {
 bool drop_step(uint32_t a0) {
     uint16_t before = word(a0, obj::counter);
     ram_write16(a0 + obj::counter, uint16_t(before - 1));
-    charge(16);
+    charge(16); // subq.w #1,$32(a0)
     if (!charge_branch_byte(before == 0)) {
         ram_write16(a0 + slot::y, uint16_t(word(a0, slot::y) + 4));
-        charge(16);
+        charge(16); // addq.w #4,$C(a0)
         return false;
     }
-    set_y(a0, panel_rest_y);
+    set_word(a0, slot::y, panel_rest_y);
     return true;
 }
 
 void panel_setup(uint32_t a0) {
-    uint32_t table = three_player_tables() ? panel_places_three : panel_places_two;
+    uint32_t table = cabinet_table(panel_places_three, panel_places_two);
     uint32_t entry = table + panel_offset(a0);
-    charge(12 + 12 + 8);
+    charge(12); // move.w $30(a0),d0
     uint8_t dx = rt::data8(entry), dy = rt::data8(entry + 1);
-    uint16_t base = rt::data16(entry + 2);
-    charge(3 * 12);
-    set_x(a0, uint16_t(camera_x_whole() + dx));
-    set_y(a0, uint16_t(camera_y_whole() - dy));
-    charge(2 * (16 + 4));
-    set_word(a0, obj::base_sprite, base);
+    charge(4 + 14); // moveq #0,d1; move.b 0(a1,d0.w),d1
+    charge(4 + 14); // moveq #0,d2; move.b 1(a1,d0.w),d2
+    charge(16 + 4); // move.w camera_x,d3; add.w d1,d3
+    set_word_reg(a0, slot::x, uint16_t(camera_x_whole() + dx));
+    charge(16 + 4); // move.w camera_y,d3; sub.w d2,d3
+    set_word_reg(a0, slot::y, uint16_t(camera_y_whole() - dy));
+    ram_write16(a0 + obj::base_sprite, rt::data16(entry + 2));
+    charge(22); // move.w 2(a1,d0.w),$38(a0)
     set_sprite(a0, 0x000F);
     draw_key_max(a0);
     set_attr(a0, 0);
     set_word(a0, obj::counter, panel_drop_steps);
     set_extents(a0);
     uint32_t p = panel_bit(a0);
-    charge(16 + 10);
+    charge(16); // btst d0,results_players
     if (charge_branch_byte(((ram_read8(results::players) >> p) & 1) == 0)) {
         set_word(a0, obj::state, 16);
         return;
     }
     set_word(a0, obj::state, 4);
     uint32_t cell = rt::data32(panel_cells + panel_offset(a0));
-    charge(18);
+    charge(12 + 12 + 18); // lea panel_cells,a1; move.w $30(a0),d0; movea.l 0(a1,d0.w),a1
     rt::write32(cell, a0);
-    charge(12);
+    charge(12); // move.l a0,(a1)
 }
 
-// The panel shows its sprite and the companion B two slots on shows its own.
-void panel_enter(uint32_t a0, uint16_t sprite, uint16_t next_state) {
-    set_sprite(a0, sprite);
+// The companion B two slots on shows its sprite, and the panel takes its next state.
+void panel_enter(uint32_t a0, Imm16 next_state) {
     set_word(a0 + 2 * object_slot_size, slot::sprite_code, companion_b_shown);
     set_word(a0, obj::state, next_state);
 }
 
 void panel_wait_show(uint32_t a0) {
     if (!sequencer_entering()) return;
-    charge(12);
-    panel_enter(a0, word(a0, obj::base_sprite), 8);
+    copy_word(a0, slot::sprite_code, a0, obj::base_sprite); // move.w $38(a0),$26(a0)
+    panel_enter(a0, 8);
 }
 
 void panel_drop(uint32_t a0) {
@@ -147,53 +166,77 @@ void panel_drop(uint32_t a0) {
 void panel_show(uint32_t a0) {
     uint32_t p = panel_bit(a0);
     uint8_t mask = ram_read8(redraw_mask);
-    charge(16 + 10);
+    charge(16); // btst d0,redraw_mask
     if (!charge_branch_byte(((mask >> p) & 1) == 0)) {
         ram_write8(redraw_mask, uint8_t(mask & ~(1u << p)));
-        charge(16);
-        uint32_t entry = number_entry(a0);
+        charge(20); // bclr d0,redraw_mask
+        uint32_t entry = cabinet_table(panel_numbers_three, panel_numbers_two) + panel_offset(a0);
         uint32_t colour = rt::data16(entry), row = rt::data16(entry + 2);
+        charge(12 + 14 + 14); // move.w $30(a0),d4; move.w 0(a1,d4.w),d1; move.w 2(a1,d4.w),d2
         uint32_t value = ram_read32(shown_values + panel_offset(a0));
-        charge(12 + 12 + 22 + 4);
+        charge(12 + 18 + 4); // lea shown_values,a2; move.l 0(a2,d4.w),d0; moveq #$13,d3
         bool score_format = (ram_read8(display_flags) & 0x01) != 0;
-        charge(20 + 10);
-        charge_branch_byte(!score_format);
-        charge_jsr_abs_l();
-        if (score_format) text_print_bcd_small(value, colour, row, number_column);
-        else text_print_bcd_pairs(value, colour, row, number_column);
+        charge(20); // btst #0,display_flags
+        if (!charge_branch_byte(!score_format)) {
+            charge_jsr_abs_l();
+            text_print_bcd_small(value, colour, row, number_column);
+            charge_bra();
+        } else {
+            charge_jsr_abs_l();
+            text_print_bcd_pairs(value, colour, row, number_column);
+        }
     }
+    charge(4 + 12); // moveq #0,d2; lea $FEEFA0,a1
     uint8_t result = ram_read8(sequencer_slot + seq::result + p);
-    bool hidden = ((ram_read8(mark_hide_mask) >> p) & 1) != 0;
-    charge(16 + 16 + 10 + 10);
+    charge(14); // move.b 0(a1,d0.w),d1
     uint16_t k = 0;
-    if (result != 0 && !hidden) k = result == passed ? 1 : uint16_t(0x920 + result);
-    charge(8 + 10);
-    set_sprite(a0, uint16_t(word(a0, obj::base_sprite) + k));
+    if (!charge_branch_byte(result == 0)) {
+        bool hidden = ((ram_read8(mark_hide_mask) >> p) & 1) != 0;
+        charge(16); // btst d0,mark_hide_mask
+        if (!charge_branch_byte(hidden)) {
+            k = 1;
+            charge(4 + 8); // moveq #1,d2; cmpi.b #1,d1
+            if (!charge_branch_byte(result == passed)) {
+                k = uint16_t(0x920 + result);
+                charge(8 + 4); // move.w #$920,d2; add.b d1,d2
+            }
+        }
+    }
+    charge(12 + 4); // move.w $38(a0),d1; add.w d2,d1
+    set_word_reg(a0, slot::sprite_code, uint16_t(word(a0, obj::base_sprite) + k));
     draw_key_from_y(a0);
 }
 
 void panel_wait_absent(uint32_t a0) {
     if (!sequencer_entering()) return;
-    charge(12 + 8);
-    panel_enter(a0, uint16_t(word(a0, obj::base_sprite) + 0x920), 20);
+    charge(12 + 8); // move.w $38(a0),d1; addi.w #$920,d1
+    set_word_reg(a0, slot::sprite_code, uint16_t(word(a0, obj::base_sprite) + 0x920));
+    panel_enter(a0, 20);
 }
 
 void panel_wait_join(uint32_t a0) {
     uint32_t p = panel_bit(a0);
-    charge(16 + 10);
+    charge(16); // btst d0,active_players_mask
     if (charge_branch_byte(((ram_read8(players::active_players_mask) >> p) & 1) == 0)) return;
     uint32_t hud = text::hud_job_request + 3;
     ram_write8(hud, uint8_t(ram_read8(hud) | (1u << p)));
-    charge(24);
+    charge(20); // bset d0,hud_job_request+3
     set_word(a0, obj::state, 24);
 }
 
 void panel_drop_absent(uint32_t a0) {
     if (!drop_step(a0)) return;
     set_word(a0, obj::state, 28);
-    uint32_t row = rt::data16(number_entry(a0) + 2);
-    charge(12);
-    results_rt::print_at(joining_text, row, number_column, results_rt::Font::small_b);
+    uint32_t row = rt::data16(cabinet_table(panel_numbers_three, panel_numbers_two) +
+                              panel_offset(a0) + 2);
+    charge(12 + 14); // move.w $30(a0),d0; move.w 2(a1,d0.w),d0
+    ram_write16(text::text_cursor_row, uint16_t(row));
+    charge(16); // move.w d0,text_cursor_row
+    rt::store_word(text::text_cursor_col, number_column);
+    uint32_t text = joining_text, a1 = 0;
+    charge(12); // lea joining_text,a0
+    charge_jsr_abs_l();
+    text_print_small_b(text, a1);
 }
 
 // Animation step: the list's word at +0x34 becomes the sprite code; a 0 word restarts the list.
@@ -202,10 +245,11 @@ void panel_drop_absent(uint32_t a0) {
 void animation_step(uint32_t a0, uint32_t list) {
     for (int restarts = 0;; ++restarts) {
         uint16_t w = rt::data16(list + word(a0, obj::list_offset));
-        charge(12 + 14);
-        set_sprite(a0, w);
+        charge(12 + 14); // move.w $34(a0),d0; move.w 0(a1,d0.w),d1
+        set_word_reg(a0, slot::sprite_code, w);
         if (!charge_branch_byte(w == 0)) {
-            set_word(a0, obj::list_offset, uint16_t(word(a0, obj::list_offset) + 2));
+            ram_write16(a0 + obj::list_offset, uint16_t(word(a0, obj::list_offset) + 2));
+            charge(16); // addq.w #2,$34(a0)
             return;
         }
         set_word(a0, obj::list_offset, 0);
@@ -226,7 +270,7 @@ bool take_signal() {
 bool every_second_call(uint32_t a0) {
     uint16_t before = word(a0, obj::counter);
     ram_write16(a0 + obj::counter, uint16_t(before - 1));
-    charge(16);
+    charge(16); // subq.w #1,$32(a0)
     if (charge_branch_byte(before != 0)) return false;
     set_word(a0, obj::counter, 1);
     return true;
@@ -249,13 +293,13 @@ void mark_animate(uint32_t a0) {
     }
     if (!every_second_call(a0)) return;
     uint32_t list = rt::data32(mark_lists + ram_read16(anim_select));
-    charge(16 + 18);
+    charge(16 + 12 + 18); // move.w anim_select,d0; lea mark_lists,a1; movea.l 0(a1,d0.w),a1
     animation_step(a0, list);
 }
 
 void follow_focus(uint32_t a0) {
     uint16_t focus = ram_read16(focus_player);
-    charge(16);
+    charge(16); // move.w focus_player,d0
     if (charge_branch_byte(focus == 0)) return;
     charge_jsr_abs_l();
     results_mark_follow_panel(focus, a0);
@@ -267,17 +311,18 @@ void follow_focus(uint32_t a0) {
 // panels)
 void results_panel_update(uint32_t a0) {
     uint16_t state = word(a0, obj::state);
-    charge(12 + 8 + 14);
-    switch (state) {
-    case 0: panel_setup(a0); break;
-    case 4: panel_wait_show(a0); break;
-    case 8: panel_drop(a0); break;
-    case 12: panel_show(a0); break;
-    case 16: panel_wait_absent(a0); break;
-    case 20: panel_wait_join(a0); break;
-    case 24: panel_drop_absent(a0); break;
-    case 28: draw_key_from_y(a0); break;
-    default: break;
+    if (dispatch(state, 28)) {
+        switch (state) {
+        case 0: panel_setup(a0); break;
+        case 4: panel_wait_show(a0); break;
+        case 8: panel_drop(a0); break;
+        case 12: panel_show(a0); break;
+        case 16: panel_wait_absent(a0); break;
+        case 20: panel_wait_join(a0); break;
+        case 24: panel_drop_absent(a0); break;
+        case 28: draw_key_from_y(a0); break;
+        default: break;
+        }
     }
     cycle_charge_return();
 }
@@ -287,31 +332,37 @@ void results_panel_update(uint32_t a0) {
 void results_mark_update(uint32_t a0) {
     if (final_scene()) {
         uint16_t focus = ram_read16(focus_player);
-        charge(16);
+        charge(16); // tst.w focus_player
         if (!charge_branch_byte(focus == 0) && every_second_call(a0)) {
             uint16_t n = word(a0, obj::player);
-            charge(12);
+            charge(12); // move.w $30(a0),d0
             charge_jsr_abs_l();
             results_mark_follow_panel(n, a0);
             uint8_t r = ram_read8(sequencer_slot + seq::result - 1 + n);
+            charge(12 + 4 + 14); // lea $FEEF9F,a1; moveq #0,d1; move.b 0(a1,d0.w),d1
             uint32_t list = rt::data32(final_mark_lists + 4 * (uint32_t(r) - 1));
-            charge(16 + 8 + 18);
+            // add.w d1,d1; add.w d1,d1; lea final_mark_lists-4,a1; movea.l 0(a1,d1.w),a1
+            charge(4 + 4 + 12 + 18);
             animation_step(a0, list);
         }
         return cycle_charge_return();
     }
-    charge(12 + 8);
+    charge(16); // cmpi.w #1,$30(a0)
     if (charge_branch_byte(word(a0, obj::player) != 1)) return cycle_charge_return();
     uint16_t state = word(a0, obj::state);
-    charge(12 + 14);
-    switch (state) {
-    case 0:
-        set_sprite(a0, 0);
-        set_word(a0, obj::state, 4);
-        break;
-    case 4: mark_wait(a0); break;
-    case 8: mark_animate(a0); break;
-    default: break;
+    charge(12 + 8); // move.w $40(a0),d0; cmpi.w #8,d0
+    if (!charge_branch_byte(state > 8)) {
+        charge(14 + 22); // move.w table(pc,d0.w),d0; jsr table(pc,d0.w)
+        switch (state) {
+        case 0:
+            set_sprite(a0, 0);
+            set_word(a0, obj::state, 4);
+            break;
+        case 4: mark_wait(a0); break;
+        case 8: mark_animate(a0); break;
+        default: break;
+        }
+        cycle_charge_return();
     }
     follow_focus(a0);
     cycle_charge_return();
@@ -319,11 +370,14 @@ void results_mark_update(uint32_t a0) {
 
 void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
     uint32_t cell = rt::data32(mark_panel_cells + 4 * ((d0 & 0xFFFF) - 1));
+    // add.w d0,d0; add.w d0,d0; lea mark_panel_cells-4,a1; movea.l 0(a1,d0.w),a1
+    charge(4 + 4 + 12 + 18);
     uint32_t panel = rt::read32(cell);
-    charge(8 + 18 + 16);
-    set_x(a0, uint16_t(x_of(panel) + 0x28));
-    set_y(a0, uint16_t(y_of(panel) + 0x18));
-    charge(2 * (12 + 8));
+    charge(12); // movea.l (a1),a1
+    charge(12 + 8); // move.w 8(a1),d1; addi.w #$28,d1
+    set_word_reg(a0, slot::x, uint16_t(x_of(panel) + 0x28));
+    charge(12 + 8); // move.w $C(a1),d1; addi.w #$18,d1
+    set_word_reg(a0, slot::y, uint16_t(y_of(panel) + 0x18));
     cycle_charge_return();
 }
 
@@ -331,16 +385,15 @@ void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
 void results_companion_a_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
-    charge(16);
+    charge(20); // bset #0,$4F(a0)
     if (charge_branch_byte((bits & 1) == 0)) {
         set_sprite(a0, 0x04AF);
         set_attr(a0, 0x10);
         set_extents(a0);
         return cycle_charge_return();
     }
-    set_x(a0, x_of(a0 - object_slot_size));
-    set_y(a0, y_of(a0 - object_slot_size));
-    charge(8);
+    copy_word(a0, slot::x, a0 - object_slot_size, slot::x); // move.w -$58(a0),8(a0)
+    copy_word(a0, slot::y, a0 - object_slot_size, slot::y); // move.w -$54(a0),$C(a0)
     cycle_charge_return();
 }
 
@@ -348,25 +401,27 @@ void results_companion_a_update(uint32_t a0) {
 void results_companion_b_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
-    charge(16);
+    charge(20); // bset #0,$4F(a0)
     if (charge_branch_byte((bits & 1) == 0)) {
         draw_key_max(a0);
         set_sprite(a0, 0x000F);
         set_extents(a0);
         return cycle_charge_return();
     }
-    set_x(a0, x_of(a0 - 2 * object_slot_size));
-    set_y(a0, y_of(a0 - 2 * object_slot_size));
-    charge(8);
+    copy_word(a0, slot::x, a0 - 2 * object_slot_size, slot::x); // move.w -$B8(a0),8(a0)
+    copy_word(a0, slot::y, a0 - 2 * object_slot_size, slot::y); // move.w -$B4(a0),$C(a0)
     cycle_charge_return();
 }
 
 namespace {
 
-void backdrop_setup(uint32_t a0, uint16_t dx, uint16_t sprite) {
-    set_x(a0, uint16_t(camera_x_whole() + dx));
-    set_y(a0, camera_y_whole());
-    charge(2 * 16 + 8);
+void backdrop_setup(uint32_t a0, Imm16 dx, Imm16 sprite) {
+    charge(16); // move.w camera_x,d0
+    if (dx.quick) charge(4); // addq.w #dx,d0
+    else charge(8); // addi.w #dx,d0
+    set_word_reg(a0, slot::x, uint16_t(camera_x_whole() + dx.value));
+    ram_write16(a0 + slot::y, camera_y_whole());
+    charge(24); // move.w camera_y,$C(a0)
     set_sprite(a0, sprite);
     uint32_t d0 = 0;
     charge_jsr_abs_l();
@@ -386,10 +441,9 @@ void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE
 // (4) half
 void results_backdrop_update(uint32_t a0) {
     uint16_t state = word(a0, obj::player);
-    charge(12 + 8 + 14);
-    if (state == 0) results_backdrop_left_setup(a0);
-    else if (state == 4) results_backdrop_right_setup(a0);
-    else cycle_charge_return();
+    if (dispatch(state, 4) && state == 0) return results_backdrop_left_setup(a0);
+    if (state == 4) return results_backdrop_right_setup(a0);
+    cycle_charge_return();
 }
 
 M68K_ROUTINE(0x04C784, results_panel_update);

@@ -39,12 +39,12 @@ void set_up() {
     if (final) store_word(core::start_buttons_locked, 0xFFFF);
     call(clear_player_round_values);
     uint32_t a0 = sequencer_slot;
-    charge(12);
-    for (uint32_t i = 0; i < pool_slot_count; ++i) {
+    uint32_t d7 = pool_slot_count - 1;
+    charge(12 + 4); // lea $FEEF60,a0; moveq #15,d7
+    do {
         charge_jsr_abs_l();
         clear_one_slot(a0);
-        charge(10); // dbf
-    }
+    } while (charge_dbcc(d7));
     store_byte(redraw_mask, 7);
     for (uint32_t i = 0; i < 6; ++i) store_word(shown_values + 2 * i, 0);
     store_word(results::players, 0);
@@ -57,7 +57,12 @@ void set_up() {
     call(build_draw_order_table);
     copy_palette_block(0x0ECE00, 0x380000);
     copy_palette_block(0x0EFE00, 0x380400);
-    copy_palette_block(final ? 0x0EF600 : 0x0F0200, 0x380800);
+    if (final_scene()) {
+        copy_palette_block(0x0EF600, 0x380800);
+        charge_bra();
+    } else {
+        copy_palette_block(0x0F0200, 0x380800);
+    }
     copy_palette_block(0x0EC200, 0x381000);
     copy_palette_block(0x0ECA00, 0x381800);
     store_byte(core::layer2_follows_camera, 0xFF);
@@ -67,11 +72,11 @@ void set_up() {
     store_word(core::job_scroll_b_x, 0);
     store_word(core::job_scroll_b_y, 0);
     uint16_t x = ram_read16(flow::results_start_x);
-    charge(16);
+    charge(16); // move.w results_start_x,d0
     for (uint32_t w : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x,
                        tms::layer_a_map_x, tms::layer_b_map_x}) {
         ram_write16(w, x);
-        charge(16);
+        charge(16); // move.w d0,camera_x (then the other x words)
     }
     for (uint32_t w : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y})
         store_word(w, view_y);
@@ -110,18 +115,20 @@ void run_results_scene() {
 void run_results_objects() {
     M68kRegs r{};
     uint32_t s = sequencer_slot;
-    charge(12 + 4);
-    for (uint32_t i = 0; i < pool_slot_count; ++i, s += object_slot_size) {
+    uint32_t d7 = pool_slot_count - 1;
+    charge(12 + 4); // lea $FEEF60,a0; moveq #15,d7
+    for (;; s += object_slot_size) {
         uint16_t id = ram_read16(s + slot::handler_id);
-        charge(8);
+        charge(8); // move.w (a0),d0
         if (!charge_branch_byte(id == 0)) {
             uint32_t handler = rt::data32(handler_table + sign_extend16(id));
-            charge(12 + 18);
+            charge(12 + 18); // lea handler_table,a1; movea.l 0(a1,d0.w),a1
             r.a[0] = s;
-            charge(8 + 18); // movea.l, jsr (a1)
+            rt::charge_jsr_ind(); // jsr (a1)
             m68k_call_known(pool_handler_set, handler, r);
         }
-        charge(8 + 10); // lea $60(a0),a0; dbf
+        charge(8); // lea $60(a0),a0
+        if (!charge_dbcc(d7)) break;
     }
     cycle_charge_return();
 }

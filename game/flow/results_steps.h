@@ -9,31 +9,38 @@
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
 #include "game/flow/results.h"
+#include "game/objects/field_steps.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
 namespace results_rt {
 
-// The final results scene: results_start_x is 0x600 (cmpi.w #$600,abs and bne, charged by the
-// word test and its branch).
+using Imm8 = field_steps::Imm8;
+using Imm16 = field_steps::Imm16;
+
+// The final results scene: results_start_x is 0x600.
 inline bool final_scene() {
-    return !charge_branch_byte(flow_rt::test_word(flow::results_start_x) != results::final_start_x);
+    bool final = ram_read16(flow::results_start_x) == results::final_start_x;
+    rt::charge(20); // cmpi.w #$600,results_start_x
+    return !charge_branch_byte(!final);
 }
 
 inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
 
-// A word field of the object set to v.
-inline void set_field(uint32_t a0, uint32_t off, uint16_t v) {
-    ram_write16(a0 + off, v);
+// A word field of the object set to the constant v.
+inline void set_field(uint32_t a0, uint32_t off, Imm16 v) {
+    ram_write16(a0 + off, v.value);
     rt::charge(16); // move.w #n,d16(a0)
 }
 
-inline void next_state(uint32_t a0, uint16_t state) { set_field(a0, results::seq::state, state); }
+inline void next_state(uint32_t a0, Imm16 state) { set_field(a0, results::seq::state, state); }
 
-// The state word moved on (or back) by delta.
-inline void step_state(uint32_t a0, int delta) {
-    ram_write16(a0 + results::seq::state, uint16_t(field(a0, results::seq::state) + delta));
-    rt::charge(16); // addq.w #n,d16(a0) or subq.w #n,d16(a0)
+// The state word moved on (or back) by the constant delta: addq.w / subq.w for 1 to 8, else
+// addi.w / subi.w.
+inline void step_state(uint32_t a0, Imm16 delta) {
+    ram_write16(a0 + results::seq::state, uint16_t(field(a0, results::seq::state) + delta.value));
+    if (delta.quick) rt::charge(16); // addq.w #n,$30(a0)
+    else rt::charge(20); // addi.w #n,$30(a0)
 }
 
 // The counter counted down, the work passed over while it had not run out: true in the call in
@@ -45,21 +52,33 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     return !charge_branch_byte(v != 0);
 }
 
-inline void coin_command(uint16_t v) { rt::store_word(core::credit_sound_command, v); }
+inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v.value); }
 
-// The text cursor set to (row, column).
-inline void set_cursor(uint32_t row, uint32_t column) {
-    rt::store_word(text::text_cursor_row, uint16_t(row));
-    rt::store_word(text::text_cursor_col, uint16_t(column));
+// The text cursor set to the constant (row, column).
+inline void set_cursor(Imm16 row, Imm16 column) {
+    rt::store_word(text::text_cursor_row, row.value);
+    rt::store_word(text::text_cursor_col, column.value);
 }
 
 enum class Font { small_a, small_b, big };
 
-// The text at (row, column) in the given font; the cell after its last character.
-inline uint32_t print_at(uint32_t text, uint32_t row, uint32_t column, Font font) {
+// The text whose address a0 holds, printed at the constant (row, column) in the given font:
+// the cell after its last character.
+inline uint32_t print_loaded(uint32_t a0, Imm16 row, Imm16 column, Font font) {
+    set_cursor(row, column);
+    uint32_t a1 = 0;
+    charge_jsr_abs_l();
+    if (font == Font::big) text_print_big(a0, a1);
+    else if (font == Font::small_b) text_print_small_b(a0, a1);
+    else text_print(a0, a1);
+    return a1;
+}
+
+// The text at a constant address, printed at the constant (row, column) in the given font.
+inline uint32_t print_at(uint32_t text, Imm16 row, Imm16 column, Font font) {
     set_cursor(row, column);
     uint32_t a0 = text, a1 = 0;
-    rt::charge(12); // lea text,a0 (or movea.l)
+    rt::charge(12); // lea text,a0
     charge_jsr_abs_l();
     if (font == Font::big) text_print_big(a0, a1);
     else if (font == Font::small_b) text_print_small_b(a0, a1);
@@ -79,13 +98,15 @@ inline bool plays(uint32_t player) {
 inline bool shot_down(uint32_t player) {
     if (!plays(player)) return false;
     bool down = (ram_read8(core::player_inputs_new + 3 - player) & 0x10) != 0;
-    rt::charge(20);
+    rt::charge(20); // btst #4,player_inputs_new+3
     return !charge_branch_byte(!down);
 }
 
-inline void set_results(uint32_t a0, uint8_t v) {
-    for (uint32_t p = 0; p < 3; ++p) ram_write8(a0 + results::seq::result + p, v);
-    rt::charge(3 * 12);
+inline void set_results(uint32_t a0, Imm8 v) {
+    for (uint32_t p = 0; p < 3; ++p) {
+        ram_write8(a0 + results::seq::result + p, v.value);
+        rt::charge(16); // move.b #v,$40(a0) (then $41 and $42)
+    }
 }
 
 // The step signal to the result mark.

@@ -25,7 +25,7 @@ void round_exit_test(uint32_t& z) {
     uint16_t counted = 0;
     charge(4); // moveq #0,d1
     uint8_t active = ram_read8(players::active_players_mask);
-    charge(16);
+    charge(16); // move.b active_players_mask,d0
     for (uint32_t i = 0; i < 3; ++i) {
         charge(10); // btst #i,d0
         if (charge_branch_byte((active & players::mask_bit(i)) == 0)) continue;
@@ -33,7 +33,7 @@ void round_exit_test(uint32_t& z) {
         charge(20); // btst #4,abs.l
         if (charge_branch_byte((flags & 0x10) != 0)) continue;
         ++counted;
-        charge(4);
+        charge(4); // addq.w #1,d1
     }
     charge(4); // tst.w d1
     if (charge_branch_byte(counted == 0)) return cycle_charge_return();

@@ -195,7 +195,7 @@ void check_round_cleared() {
 
 void set_required_score() {
     uint16_t count = ram_read16(players::active_player_count);
-    charge(16);
+    charge(16); // move.w active_player_count,d0
     ram_write16(flow::player_count_index, uint16_t(count - 1));
     charge(4 + 4 + 16); // move.w d0,d1; subq.w #1,d1; move.w d1,abs.l
     charge(10 + 12);    // lsl.w #2,d0; lea table,a0
@@ -221,16 +221,16 @@ void reset_player_round_flags() {
 
 void settle_player_status(uint32_t a0) {
     uint16_t id = slot_read16(a0, slot::handler_id);
-    charge(8);
+    charge(8); // move.w (a0),d0
     if (charge_branch_byte(id == 0)) return cycle_charge_return();
     uint16_t state = slot_read16(a0, slot::state);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #7,d0
     if (!charge_branch_byte(state == 7)) {
-        charge(8);
+        charge(8); // cmpi.w #9,d0
         if (charge_branch_byte(state != 9)) return cycle_charge_return();
     }
     slot_write8(a0, player_slot::player_state_bits, 7);
-    charge(16);
+    charge(16); // move.b #7,$4E(a0)
     cycle_charge_return();
 }
 
@@ -247,7 +247,7 @@ void clear_objects_except_players() {
     for (uint32_t i = 0; i < 3; ++i) {
         slot_write16(players::slot_address(i), slot::handler_id,
                      ram_read16(flow::saved_player_handler_ids + 2 * i));
-        charge(28);
+        charge(28); // move.w saved_player_handler_ids,slot
     }
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t a = players::slot_address(i) + slot::sprite_attr;

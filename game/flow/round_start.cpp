@@ -199,7 +199,7 @@ void run_round_start(const RoundStart& v, Extra extra) {
     if (!v.music_in_demo) play = !charge_branch_byte(test_word(core::demo_mode) != 0);
     if (play) {
         uint32_t d0 = ram_read16(flow::round_music);
-        charge(16);
+        charge(16); // move.w round_music,d0
         charge_jsr_abs_l();
         request_sound(d0);
     }
@@ -290,9 +290,9 @@ void round_vars_init() {
 void start_round() {
     call(round_vars_init);
     M68kRegs regs{};
-    // move.w round_index,d0; lea round_start_table,a0
-    call_from_table(round_start_set, flow::round_start_table, ram_read16(flow::round_index),
-                    16 + 12, regs);
+    uint16_t index = ram_read16(flow::round_index);
+    charge(16 + 12); // move.w round_index,d0; lea round_start_table,a0
+    call_from_table(round_start_set, flow::round_start_table, index, regs);
     cycle_charge_return();
 }
 
@@ -321,11 +321,11 @@ void start_new_game() {
         charge(24); // bset #4+i,abs.l
         for (uint32_t mask : {players::active_players_mask, players::joined_players_mask}) {
             ram_write8(mask, uint8_t(ram_read8(mask) | bit));
-            charge(24);
+            charge(24); // bset #i,active_players_mask (then joined_players_mask)
         }
         for (uint32_t mask : {players::place_request_mask, players::respawn_request_mask}) {
             ram_write8(mask, uint8_t(ram_read8(mask) & ~bit));
-            charge(24);
+            charge(24); // bclr #i,place_request_mask (then respawn_request_mask)
         }
         charge(4 + 12 + 12 + 12); // moveq #id,d0; lea slot,a0; lea record,a1; lea word,a2
         charge_jsr_abs_l();

@@ -61,12 +61,12 @@ void step_round_timer_and_demo() {
         high = bcd_decrement(high, high_borrow);
         charge(22 + 6 + 22); // ror.w #8,d0; sbcd d1,d0; ror.w #8,d0
         ram_write8(flow::time_out_flag, high_borrow ? 0xFF : 0x00);
-        charge(20); // scs abs.l
+        charge(20); // scs $FEC556 (time_out_flag)
         if (charge_branch_byte(high_borrow)) return cycle_charge_return();
     }
     uint16_t now = uint16_t(high << 8 | low);
     ram_write16(flow::time_left, now);
-    charge(16);
+    charge(16); // move.w d0,time_left
     charge(8); // cmpi.w #$30,d0
     if (!charge_branch_byte(now != 0x0030)) {
         spawn_at_view(tick_object_record);
@@ -78,7 +78,7 @@ void step_round_timer_and_demo() {
     if (charge_branch_byte(now != 0x0027)) return cycle_charge_return();
     store_word(flow::low_time_music_on, 0xFFFF);
     uint32_t d0 = ram_read16(flow::low_time_music);
-    charge(16);
+    charge(16); // move.w low_time_music,d0
     charge_jsr_abs_l();
     request_sound(d0);
     cycle_charge_return();
@@ -86,15 +86,15 @@ void step_round_timer_and_demo() {
 
 void set_player_time_out(uint32_t a0) {
     slot_write16(a0, slot::state, 7);
-    charge(16);
+    charge(16); // move.w #7,$20(a0)
     slot_write32(a0, slot::vel_x, 0);
-    charge(24);
+    charge(24); // clr.l $28(a0)
     slot_write32(a0, slot::vel_y, 0);
-    charge(24);
+    charge(24); // clr.l $2C(a0)
     for (uint32_t field : {player_slot::anim_frame, player_slot::burst_count,
                            player_slot::weapon_kind, uint32_t(0x48)}) {
         slot_write16(a0, field, 0);
-        charge(16);
+        charge(16); // clr.w $32(a0) (then $40, $44 and $48)
     }
     slot_write16(a0, player_slot::player_state_bits,
                  uint16_t(slot_read16(a0, player_slot::player_state_bits) | 0x0A81));

@@ -105,9 +105,9 @@ M68K_ROUTINE(0x0095CA, scene_setup_0095CA);
 
 void run_scene_setup() {
     M68kRegs regs{};
-    // move.w scene_index,d0; lea scene_setup_table,a0
-    call_from_table(scene_set, flow::scene_setup_table, ram_read16(flow::scene_index), 16 + 12,
-                    regs);
+    uint16_t index = ram_read16(flow::scene_index);
+    charge(16 + 12); // move.w scene_index,d0; lea scene_setup_table,a0
+    call_from_table(scene_set, flow::scene_setup_table, index, regs);
     cycle_charge_return();
 }
 

@@ -79,7 +79,8 @@ M68K_ROUTINE(0x00FE62, script_branch_00FE62);
 
 M68K_ROUTINE(0x06CC72, object_06CC72_update);
 
-// 0x06CC72
+// 0x06CC72: the script branch object: when a player walks into it, runs the camera-script branch of
+// its state and removes the remembered event objects
 void object_06CC72_update(uint32_t a0) {
     uint32_t partner = object_read32(a0, slot::hit_partner);
     charge(16); // move.l $18(a0),d0
@@ -89,9 +90,9 @@ void object_06CC72_update(uint32_t a0) {
     charge(12); // tst.b 6(a1)
     if (charge_branch_byte(hit_class != 0)) return cycle_charge_return();
     M68kRegs regs{};
-    // move.w $20(a0),d0; lea table,a1
     uint16_t state = object_read16(a0, slot::state);
-    flow_rt::call_from_table(branch_set, flow::branch_routine_table, state, 12 + 12, regs);
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
+    flow_rt::call_from_table(branch_set, flow::branch_routine_table, state, regs);
     free_remembered(flow::event_object_b);
     free_remembered(flow::event_object_a);
     store_long(flow::event_object_b, 0);

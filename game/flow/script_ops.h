@@ -7,6 +7,7 @@
 #include "game/core/core.h"
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
@@ -16,6 +17,9 @@ namespace script {
 using rt::store_byte;
 using rt::store_long;
 using rt::store_word;
+// The script's values are written into its instructions: constants of the program.
+using Imm8 = field_steps::Imm8;
+using Imm16 = field_steps::Imm16;
 
 inline void hold_r() { store_word(cam::scroll_hold_right, 0xFFFF); }
 inline void hold_l() { store_word(cam::scroll_hold_left, 0xFFFF); }
@@ -27,49 +31,55 @@ inline void hold_all() { hold_r(), hold_l(), hold_y(); }
 inline void free_all() { free_r(), free_l(), free_y(); }
 
 // Requests: whole pixels into the high word of the 16.16 long.
-inline void up(uint16_t n) { store_word(cam::scroll_request, n); }
-inline void right_only(uint16_t n) { store_word(cam::scroll_request_right, n); }
-inline void left_only(uint16_t n) { store_word(cam::scroll_request_left, n); }
-inline void right(uint16_t n) { right_only(n), store_long(cam::scroll_request_left, 0); }
-inline void left(uint16_t n) { left_only(n), store_long(cam::scroll_request_right, 0); }
+inline void up(Imm16 n) { store_word(cam::scroll_request, n.value); }
+inline void right_only(Imm16 n) { store_word(cam::scroll_request_right, n.value); }
+inline void left_only(Imm16 n) { store_word(cam::scroll_request_left, n.value); }
+inline void right(Imm16 n) { right_only(n), store_long(cam::scroll_request_left, 0); }
+inline void left(Imm16 n) { left_only(n), store_long(cam::scroll_request_right, 0); }
 
-inline void limit_l(uint16_t v) { store_word(cam::scroll_limit_left, v); }
-inline void limit_r(uint16_t v) { store_word(cam::scroll_limit_right, v); }
-inline void limit_y(uint16_t v) { store_word(cam::scroll_limit_y, v); }
+inline void limit_l(Imm16 v) { store_word(cam::scroll_limit_left, v.value); }
+inline void limit_r(Imm16 v) { store_word(cam::scroll_limit_right, v.value); }
+inline void limit_y(Imm16 v) { store_word(cam::scroll_limit_y, v.value); }
 
-inline void next(uint16_t step) { store_word(flow::stage_script_step, step); }
+inline void next(Imm16 step) { store_word(flow::stage_script_step, step.value); }
 inline void ev1_clear() { store_word(flow::stage_event_word, 0); }
 inline void ev2_set() { store_word(flow::stage_event_word_2, 0xFFFF); }
 inline void ev2_clear() { store_word(flow::stage_event_word_2, 0); }
-inline void auto_mode(uint8_t m) { store_byte(flow::auto_scroll_mode, m); }
+inline void auto_mode(Imm8 m) { store_byte(flow::auto_scroll_mode, m.value); }
 inline void side_set() { store_word(flow::side_spawn_mode, 0xFFFF); }
 inline void side_clear() { store_word(flow::side_spawn_mode, 0); }
-inline void sound(uint16_t id) { flow_rt::sound(id); }
+inline void sound(Imm16 id) { flow_rt::sound(id); }
 inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 
 // The whole words of a camera position and of the precise position it is moved from.
-inline void pin_x(uint16_t x) { store_word(cam::scroll_x, x), store_word(cam::camera_x, x); }
-inline void pin_y(uint16_t y) { store_word(cam::camera_y, y), store_word(cam::scroll_y, y); }
+inline void pin_x(Imm16 x) {
+    store_word(cam::scroll_x, x.value);
+    store_word(cam::camera_x, x.value);
+}
+inline void pin_y(Imm16 y) {
+    store_word(cam::camera_y, y.value);
+    store_word(cam::scroll_y, y.value);
+}
 
 // The camera's whole word less v; the branch is charged by the caller's test.
-inline int16_t camera_difference(uint32_t camera, uint16_t v) {
+inline int16_t camera_difference(uint32_t camera, Imm16 v) {
     uint16_t whole = ram_read16(camera);
     rt::charge(16 + 8); // move.w camera,d0; cmpi.w #v,d0
-    return int16_t(uint16_t(whole - v));
+    return int16_t(uint16_t(whole - v.value));
 }
-inline bool y_ge(uint16_t v) {
+inline bool y_ge(Imm16 v) {
     return !charge_branch_byte(camera_difference(cam::camera_y, v) < 0);
 }
-inline bool x_ge(uint16_t v) {
+inline bool x_ge(Imm16 v) {
     return !charge_branch_byte(camera_difference(cam::camera_x, v) < 0);
 }
-inline bool x_lt(uint16_t v) {
+inline bool x_lt(Imm16 v) {
     return !charge_branch_byte(camera_difference(cam::camera_x, v) >= 0);
 }
-inline bool x_le(uint16_t v) {
+inline bool x_le(Imm16 v) {
     int16_t x = int16_t(ram_read16(cam::camera_x));
-    rt::charge(16 + 8);
-    return !charge_branch_byte(x > int16_t(v));
+    rt::charge(16 + 8); // move.w camera_x,d0; cmpi.w #v,d0
+    return !charge_branch_byte(x > int16_t(v.value));
 }
 // A signal word tested, then the branch.
 inline bool is_set(uint32_t word) { return !charge_branch_byte(flow_rt::test_word(word) == 0); }
@@ -77,19 +87,19 @@ inline bool ev1() { return is_set(flow::stage_event_word); }
 
 // spawn_object_at_view with a spawn record; when it gives a slot, its whole x and y words and
 // (state >= 0) its state word. True when a slot came.
-inline bool spawn_at(uint16_t record, uint16_t x, uint16_t y, int32_t state = -1) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    rt::charge(8);
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, int32_t state = -1) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
     if (charge_branch_byte(z != 0)) return false;
-    object_write16(a1, slot::x, x);
-    rt::charge(16);
-    object_write16(a1, slot::y, y);
-    rt::charge(16);
+    object_write16(a1, slot::x, x.value);
+    rt::charge(16); // move.w #x,8(a1)
+    object_write16(a1, slot::y, y.value);
+    rt::charge(16); // move.w #y,$C(a1)
     if (state >= 0) {
         object_write16(a1, slot::state, uint16_t(state));
-        rt::charge(16);
+        rt::charge(16); // move.w #state,$20(a1)
     }
     return true;
 }

@@ -44,7 +44,7 @@ void run_stage_script() {
     uint32_t high = rt::read16(entry), low = rt::read16(entry + 2);
     charge(18); // movea.l 0(a0,d0.w),a0
     uint32_t routine = (high << 16 | low) & 0xFFFFFF;
-    charge(16); // jsr (a0)
+    rt::charge_jsr_ind(); // jsr (a0)
     M68kRegs regs{};
     m68k_call_known(step_set, routine, regs);
     cycle_charge_return();

@@ -220,7 +220,7 @@ void stage_step_00EFAC() {
 
 // The way toward X for the frame: false once the camera stands at X. With `holds` the
 // direction away from X is held.
-bool walk_toward(uint16_t target, bool holds) {
+bool walk_toward(Imm16 target, bool holds) {
     int16_t d = camera_difference(cam::camera_x, target);
     if (!charge_branch_byte(d != 0)) return false;
     if (!charge_branch_byte(d < 0)) {
@@ -234,7 +234,7 @@ bool walk_toward(uint16_t target, bool holds) {
 }
 
 // Members that release y on arrival.
-void centre_release_y(uint16_t target, uint16_t step, uint16_t y_limit) {
+void centre_release_y(Imm16 target, Imm16 step, Imm16 y_limit) {
     free_r(), free_l(), hold_y();
     if (!walk_toward(target, true)) next(step), limit_y(y_limit), free_y();
     cycle_charge_return();

@@ -39,7 +39,7 @@ void animated_timed_object_update(uint32_t a0) {
     charge(16); // subq.w #1,$20(a0)
     if (!charge_branch_byte(int16_t(left) >= 0)) {
         slot_write16(a0, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
     }
     cycle_charge_return();
 }
@@ -52,11 +52,12 @@ void warp_box_object_update(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0
     if (!charge_branch_byte(rt::mi_w(y, 0x1E0))) {
         slot_write16(a0, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
         return cycle_charge_return();
     }
     uint32_t d4 = 0, d5 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, x = 0;
-    charge(4 * 8); // the centre, half width and half height
+    // The centre, half width and half height.
+    charge(8 + 8 + 4 + 4); // move.w #$1110,d0; move.w #$2C0,d1; moveq #15,d2; moveq #31,d3
     charge_jsr_abs_l();
     hit_test_players(0x1110, 0x2C0, 15, 31, d4, d5, d6, d7, a1, a2, x);
     charge(4); // tst.w d5
@@ -68,9 +69,9 @@ void warp_box_object_update(uint32_t a0) {
     if (charge_branch_byte((state_bits & player_state_bit::timed_out) != 0))
         return cycle_charge_return();
     rt::write16(a1 + slot::x, 0x10B0);
-    charge(16);
+    charge(16); // move.w #$10B0,8(a1)
     rt::write16(a1 + slot::y, 0x2A0);
-    charge(16);
+    charge(16); // move.w #$2A0,$C(a1)
     cycle_charge_return();
 }
 M68K_ROUTINE(0x00AA7C, warp_box_object_update);

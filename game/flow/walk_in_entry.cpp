@@ -91,7 +91,7 @@ void fresh_walk_in_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     charge_jsr_abs_l();
     clear_player_slot_body(a0);
     write16(a0 + slot::handler_id, uint16_t(d0));
-    charge(8);
+    charge(8); // move.w d0,(a0)
     charge_bsr_w();
     reset_walk_in_player_counters(a0, a1);
 }
@@ -126,12 +126,12 @@ void round_transition_setup() {
 
 void place_player_for_walk_in(uint32_t d0, uint32_t a0, uint32_t a2) {
     write16(a0 + slot::handler_id, uint16_t(d0));
-    charge(8);
+    charge(8); // move.w d0,(a0)
     charge_bsr_w();
     reset_walk_in_player_motion(a0);
     set_word(a0, slot::y, walk_in::entry_y);
     write16(a0 + slot::x, read16(a2));
-    charge(16);
+    charge(16); // move.w (a2),8(a0)
     charge_bsr_w();
     set_walk_in_player_attributes(a0);
     cycle_charge_return();
@@ -142,7 +142,7 @@ void set_walk_in_player_attributes(uint32_t a0) {
     charge(8 + 4 + 12); // move.w (a0),d0; subq.w #4,d0; lea table,a1
     write16(a0 + slot::sprite_attr, rt::data16(walk_in::attr_table + i));
     write16(a0 + slot::hit_class, rt::data16(walk_in::attr_table + 2 + i));
-    charge(22 + 22);
+    charge(22 + 22); // move.w 0(a1,d0.w),$14(a0); move.w 2(a1,d0.w),6(a0)
     set_word(a0, slot::state, 0);
     set_word(a0, slot::sprite_code, 0x04DC);
     cycle_charge_return();
@@ -216,7 +216,7 @@ void put_player_beside_partner(uint32_t a0, uint32_t a2, uint32_t a3) {
     }
     write16(a0 + slot::x, read16(source + slot::x));
     write16(a0 + slot::y, read16(source + slot::y));
-    charge(20 + 20);
+    charge(20 + 20); // move.w 8(a2),8(a0); move.w $C(a2),$C(a0)
     set_long(a0, slot::vel_y, 0x00040000);
     set_byte(a0, slot::hit_class, 3);
     set_word(a0, slot::state, 8);

@@ -30,7 +30,7 @@ constexpr uint8_t heading_plus_x = 0x20;
 
 uint16_t whole_y(uint32_t a0) {
     uint16_t y = read16(a0 + slot::y);
-    charge(12);
+    charge(12); // move.w $C(a0),d0
     return y;
 }
 
@@ -44,6 +44,12 @@ void set_heading(uint32_t a0, uint8_t heading) {
 void add_to_x(uint32_t a0, uint32_t d3) {
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + d3));
     charge(16); // add.w d3,8(a0)
+}
+
+// A cell's width, 16, onto the whole x or off it.
+void step_x(uint32_t a0, bool plus) {
+    write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + (plus ? 16 : -16)));
+    charge(20); // addi.w #16,8(a0) or subi.w #16,8(a0)
 }
 
 // The end of every state that walks: the animation, then the draw key.
@@ -84,10 +90,10 @@ void round_transition_player_step() {
         if (charge_branch_byte(read16(a0 + slot::handler_id) == 0)) continue;
         // Player 1's byte is the long's least significant one.
         uint8_t input = read8(core::player_inputs_new + 3 - i);
-        charge(16);
+        charge(16); // move.b player_inputs_new+3,d0
         write8(a0 + player_slot::input_word + 1, input);
         write8(a1 + player_record::entry_input, input);
-        charge(12 + 12);
+        charge(12 + 12); // move.b d0,$31(a0); move.b d0,$51(a1)
         uint8_t bit = players::mask_bit(i);
         uint8_t done = read8(flow::walk_in_done_bits);
         charge(20); // btst #i,abs.l
@@ -104,7 +110,7 @@ void round_transition_player_step() {
             charge(24); // bset #i,abs.l
             write16(a0 + slot::state, hand_over_state);
             write16(a0 + player_slot::contact_timer, 0x7FFF);
-            charge(16 + 16);
+            charge(16 + 16); // move.w #13,$20(a0); move.w #$7FFF,$4A(a0)
         }
         run_as_in_play(a0);
     }
@@ -115,8 +121,9 @@ void round_transition_player_step() {
 void run_walk_in_state(uint32_t a0) {
     M68kRegs regs{};
     regs.a[0] = a0;
-    // move.w $20(a0),d0; lea table,a1
-    call_from_table(state_set, walk_in::state_table, read16(a0 + slot::state), 12 + 12, regs);
+    uint16_t state = read16(a0 + slot::state);
+    charge(12 + 12); // move.w $20(a0),d0; lea table,a1
+    call_from_table(state_set, walk_in::state_table, state, regs);
     cycle_charge_return();
 }
 
@@ -124,7 +131,7 @@ void run_walk_in_state(uint32_t a0) {
 void walk_in_start_state(uint32_t a0) {
     write16(a0 + slot::state, 4);
     write16(a0 + slot::vel_y, 6);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #4,$20(a0); move.w #6,$2C(a0)
     store_word(cam::scroll_hold_y, 0xFFFF);
     animate_and_key(a0);
 }
@@ -138,7 +145,7 @@ void walk_in_slow_down_state(uint32_t a0) {
     charge(24);      // cmpi.l #$40000,$2C(a0)
     if (!charge_branch_byte(v != 0x00040000)) {
         write16(a0 + slot::state, 8);
-        charge(16);
+        charge(16); // move.w #8,$20(a0)
     }
     animate_and_key(a0);
 }
@@ -147,29 +154,31 @@ void walk_in_slow_down_state(uint32_t a0) {
 // camera, and the heading from the stick
 void walk_in_steady_state(uint32_t a0) {
     write32(a0 + slot::vel_y, 0x00040000);
-    charge(24);
+    charge(24); // move.l #$40000,$2C(a0)
     uint8_t input = read8(a0 + player_slot::input_word + 1);
-    charge(12);
+    charge(12); // move.b $31(a0),d0
     uint16_t camera = read16(cam::camera_y);
     bool skip_slow = false;
     charge(10); // btst #0,d0
     if (!charge_branch_byte((input & 0x01) == 0)) {
         charge(16 + 8); // move.w camera_y,d1; addi.w #296,d1
-        uint16_t ahead = uint16_t(camera + 296 - whole_y(a0));
+        uint16_t ahead = uint16_t(camera + 296 - read16(a0 + slot::y));
+        charge(12); // sub.w $C(a0),d1
         skip_slow = charge_branch_byte(int16_t(ahead) < 0);
         if (!skip_slow) {
             write16(a0 + slot::vel_y + 2, 0x8000);
-            charge(16);
+            charge(16); // move.w #$8000,$2E(a0)
         }
     }
     if (!skip_slow) {
         charge(10); // btst #1,d0
         if (!charge_branch_byte((input & 0x02) == 0)) {
             charge(16 + 8); // move.w camera_y,d1; addi.w #16,d1
-            uint16_t ahead = uint16_t(camera + 16 - whole_y(a0));
+            uint16_t ahead = uint16_t(camera + 16 - read16(a0 + slot::y));
+            charge(12); // sub.w $C(a0),d1
             if (!charge_branch_byte(int16_t(ahead) >= 0)) {
                 write32(a0 + slot::vel_y, 0x00038000);
-                charge(24);
+                charge(24); // move.l #$38000,$2C(a0)
             }
         }
     }
@@ -189,12 +198,14 @@ void step_walk_in_animation(uint32_t a0) {
     charge(16); // subq.w #1,$32(a0)
     if (charge_branch_byte(int16_t(count) >= 0)) return cycle_charge_return();
     write16(a0 + walk_in::anim_countdown, 2);
-    charge(16);
+    charge(16); // move.w #2,$32(a0)
     uint16_t frame = uint16_t((read16(a0 + walk_in::anim_frame) + 1) & 3);
     write16(a0 + walk_in::anim_frame, frame);
-    charge(12 + 4 + 8 + 12 + 4 + 12); // move, addq, andi, move back, add.w d0,d0; lea table
+    // move.w $34(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$34(a0); add.w d0,d0;
+    // lea sprite_table,a1
+    charge(12 + 4 + 8 + 12 + 4 + 12);
     write16(a0 + slot::sprite_code, rt::data16(walk_in::sprite_table + 2 * frame));
-    charge(22);
+    charge(22); // move.w 0(a1,d0.w),$26(a0)
     cycle_charge_return();
 }
 
@@ -213,9 +224,9 @@ void walk_in_move_step(uint32_t a0) {
     charge_bsr_w();
     walk_in_follow_path(a0, d0);
     charge(10); // btst #13,d0
-    if (!charge_branch_byte((d0 & walk_in::path_plus_x) == 0)) add_to_x(a0, 16);
+    if (!charge_branch_byte((d0 & walk_in::path_plus_x) == 0)) step_x(a0, true);
     charge(10); // btst #11,d0
-    if (!charge_branch_byte((d0 & walk_in::path_minus_x) == 0)) add_to_x(a0, uint32_t(-16));
+    if (!charge_branch_byte((d0 & walk_in::path_minus_x) == 0)) step_x(a0, false);
     cycle_charge_return();
 }
 
@@ -227,7 +238,7 @@ void walk_in_path_cell(uint32_t a0, uint32_t& d0) {
     charge(8 + 4 + 4 + 12); // andi.w #$FFF0,d2; add.w d2,d2; or.w d1,d2; lea map,a1
     uint32_t offset = sign_extend16(uint16_t(row | column));
     d0 = rt::set_low_word(d0, rt::data16(walk_in::path_map + offset));
-    charge(14);
+    charge(14); // move.w 0(a1,d2.w),d0
     cycle_charge_return();
 }
 
@@ -236,25 +247,31 @@ void walk_in_steer(uint32_t d0, uint32_t a0) {
     if (charge_branch_byte((d0 & walk_in::path_steer) == 0)) return cycle_charge_return();
     uint8_t input = read8(a0 + player_slot::input_word + 1);
     uint8_t h = read8(a0 + slot::heading);
-    charge(12 + 12);
+    charge(12 + 12); // move.b $31(a0),d1; move.b $25(a0),d2
     charge(10); // btst #2,d1
     if (!charge_branch_byte((input & 0x04) == 0)) {
         h = uint8_t(h - 0x20);
-        charge(8);
+        charge(8); // subi.b #$20,d2
         if (!charge_branch_byte((h & 0x80) == 0)) {
             h = heading_minus_x;
-            charge(4);
+            charge(4); // moveq #-$20,d2
         }
+        charge_bra();
     } else {
         charge(10); // btst #3,d1
         if (charge_branch_byte((input & 0x08) == 0)) return cycle_charge_return();
         charge(4 + 8); // move.b d2,d3; addi.b #$20,d3
-        if (charge_branch_byte(int(int8_t(h)) + 0x20 > 0)) h = heading_plus_x;
-        else h = uint8_t(h + 0x20);
-        charge(4);
+        if (charge_branch_byte(int(int8_t(h)) + 0x20 > 0)) {
+            h = heading_plus_x;
+            charge(4); // moveq #$20,d2
+        } else {
+            h = uint8_t(h + 0x20);
+            charge(4); // move.b d3,d2
+            charge_bra();
+        }
     }
     write8(a0 + slot::heading, h);
-    charge(12);
+    charge(12); // move.b d2,$25(a0)
     cycle_charge_return();
 }
 

@@ -144,7 +144,7 @@ void round_transition_wait_step(uint32_t& z) {
     for (uint32_t i = 0; i < players::player_count; ++i) {
         if (!counted(i)) continue;
         ++m;
-        charge(4);
+        charge(4); // addq.w #1,d1
     }
     charge(16); // cmp.w walk_in_arrived_count,d1
     z = m == ram_read16(flow::walk_in_arrived_count);
@@ -156,17 +156,17 @@ void round_transition_finish() {
         uint32_t a0 = players::slot_address(i);
         charge(12); // lea slot,a0
         write8(a0 + slot::owner_players, uint8_t(4 * i));
-        charge(16);
+        charge(16); // move.b #4*i,7(a0)
         write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & ~0x20));
         charge(20); // bclr #5,$14(a0)
         write16(a0 + slot::state, 13);
-        charge(16);
+        charge(16); // move.w #13,$20(a0)
         write8(a0 + slot::heading, 0);
-        charge(16);
+        charge(16); // clr.b $25(a0)
         write32(a0 + slot::vel_y, 0x00030000);
-        charge(24);
+        charge(24); // move.l #$30000,$2C(a0)
         write16(a0 + player_slot::contact_timer, 580);
-        charge(16);
+        charge(16); // move.w #580,$4A(a0)
     }
     for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, 0);
     store_word(players::player_entry_hold, 0);

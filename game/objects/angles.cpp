@@ -22,7 +22,10 @@ void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_
     uint16_t diff = uint16_t(tf - of);
     d4 = set_low_word(d4, tf < of ? 1 : 0);
     charge(4 + 4); // sub.w dn,dn; cmp.w dn,dn
-    charge(tf < of ? 6 : 4); // scs d4
+    if (tf < of)
+        charge(6); // scs d4 (set)
+    else
+        charge(4); // scs d4 (clear)
     charge(8); // andi.w #1,d4
     if (!charge_branch_byte((diff & 0x8000) == 0)) {
         diff = uint16_t(-diff);
@@ -92,7 +95,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
         charge(8); // move.w #$FFFF,d0
     } else {
         uint32_t n = (d0 & 0xFFFF) << 8;
-        charge(16 + 24); // andi.l #$FFFF,d0; lsl.l #8,d0
+        charge(14 + 24); // andi.l #$FFFF,d0; lsl.l #8,d0
         d0 = n;
         bool fits = rt::divu(d0, d2v); // divu d1,d0 (d0 unchanged when the quotient overflows)
         if (charge_branch_byte(!fits)) { // bvs.s
@@ -108,9 +111,12 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     uint16_t first_below = uint16_t(d4 & 1);
     a1 = quadrant_base_table;
     uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
-    charge(4);                         // cmp.w d3,d1
-    charge(second_below != 0 ? 6 : 4); // scs dn
-    // andi.w #1,dn; lea quadrant_base_table,a1; add.w dn,dn; add.w dn,dn; move.b 0(a1,dn.w),d0
+    charge(4); // cmp.w d3,d1
+    if (second_below != 0)
+        charge(6); // scs d2 (set)
+    else
+        charge(4); // scs d2 (clear)
+    // andi.w #1,d2; lea quadrant_base_table,a1; add.w d2,d2; add.w d4,d2; move.b 0(a1,d2.w),d0
     charge(8 + 12 + 4 + 4 + 14);
     uint16_t mixed = uint16_t(first_below ^ second_below);
     d5 = set_low_word(d5, mixed);
@@ -138,7 +144,7 @@ void angle_to_point_scaled(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d
                            uint32_t& d5, uint32_t& d6, uint32_t& a1, uint32_t& x) {
     first_difference(d0, d1, d2, d3, d4);
     d0 = (d0 * 4) & 0xFFFF;
-    charge(16 + 4 + 4); // andi.l #$FFFF,d0; add.w d0,d0; add.w d0,d0
+    charge(14 + 4 + 4); // andi.l #$FFFF,d0; add.w d0,d0; add.w d0,d0
     rt::divu(d0, 3, 4);
     charge_bsr_w();
     direction_from_deltas(d0, d1, d3, d4, d5, d6, a1, x);
@@ -208,7 +214,7 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     d1 = swap(d1);
     d2 = swap(d2);
     d3 = swap(d3);
-    charge(4 * 4);
+    charge(4 + 4 + 4 + 4); // swap d0; swap d1; swap d2; swap d3
     charge_bsr_w();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     uint16_t direction = uint16_t(d0);

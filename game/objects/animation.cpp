@@ -123,7 +123,7 @@ void step_flash_animation_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_
         next_code_words(d0, d1, d2, a0, a1, slot::flash_code);
     } else {
         rt::write16(a0 + slot::flash_code, 0);
-        charge(16);
+        charge(16); // clr.w $22(a0)
     }
     cycle_charge_return();
 }
@@ -142,7 +142,7 @@ void animate_object(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t a1, uint32
 void step_animation_list(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
                          uint32_t a1, uint32_t& z) {
     d0 = 0xFFFFFFFF;
-    charge(4);
+    charge(4); // moveq #-1,d0
     charge_bsr_w();
     step_animation_words(d0, d1, d2, a0, a1);
     bool flash = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
@@ -158,7 +158,7 @@ void step_animation_list(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
 
 void animate_object_single(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t a1, uint32_t& z) {
     d0 = 0xFFFFFFFF;
-    charge(4);
+    charge(4); // moveq #-1,d0
     charge_bsr_w();
     tick_animation_bytes(d0, d1, a0, a1);
     finish_entry(d0, d1, z);

@@ -16,9 +16,9 @@ void write_key(uint32_t& d6, uint32_t& d7, uint32_t band_slot, uint32_t target) 
     uint16_t band = rt::read16(band_slot + slot::sprite_attr) & band_mask;
     uint16_t key = uint16_t(band | uint16_t(d6));
     d7 = set_low_word(d7, key);
-    charge(12 + 8 + 4);
+    charge(12 + 8 + 4); // move.w $14(a1),d7; andi.w #$6000,d7; or.w d6,d7
     rt::write16(target + slot::draw_key, key);
-    charge(12);
+    charge(12); // move.w d7,$12(a0)
     cycle_charge_return();
 }
 } // namespace

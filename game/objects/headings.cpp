@@ -144,20 +144,25 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
 }
 
 namespace {
-// The turn step for a row and column of the turn table, the entry scaled by `scale`; an entry
-// that scales to 0 turns straight onto the target.
-uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_t column,
-                   uint32_t scale) {
+// The turn step for a row and column of the turn table, the entry scaled by `scale` (1, 2 or
+// 4: no doubling, one or two); an entry that scales to 0 turns straight onto the target. The
+// entry is read through a1 (16 and 8 sectors; pc-relative for 4 sectors, the same 14); the
+// step leaves zero-extended in d0, the path laid out first ending with a bra.s.
+template <uint32_t scale>
+uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_t column) {
+    d2 = set_low_byte(d2, tgt);
     uint8_t e = rt::data8(turn_table + row + column);
     uint8_t s = uint8_t(e * scale);
-    // move.b 0(a1,d1.w),d0; add.b d0,d0 per doubling
-    charge(14 + (scale > 1 ? 4 * (scale / 2) : 0));
-    d2 = set_low_byte(d2, tgt);
-    charge(4); // tst.b / the Z of the doubling
+    charge(4 + 4 + 14); // move.b d1,d2; moveq #0,d4; move.b 0(a1,d1.w),d4
+    if constexpr (scale >= 2) charge(4); // add.b d4,d4
+    if constexpr (scale >= 4) charge(4); // add.b d4,d4
     if (!charge_branch_byte(s != 0)) {
         s = uint8_t(tgt - cur);
         d2 = set_low_byte(d2, s);
-        charge(4 + 4); // sub.b d0,d2; move.b d2,d0
+        charge(4 + 4 + 4); // sub.b d0,d2; moveq #0,d0; move.b d2,d0
+    } else {
+        charge(4); // move.l d4,d0
+        charge_bra();
     }
     return s;
 }
@@ -169,10 +174,10 @@ void turn_toward_dir16(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
     a1 = turn_table + row;
     uint32_t column = ((tgt + 16) & 0xFF) >> 4;
     d1 = column;
-    // move.b d0,dn; lea turn_table,a1; addi.b #16,dn; andi.l #$F0,dn; adda.w dn,a1;
+    // move.b d0,d3; lea turn_table,a1; addi.b #16,d3; andi.l #$F0,d3; adda.w d3,a1;
     // addi.b #16,d1; andi.l #$FF,d1; lsr.w #4,d1
-    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
-    d0 = turn_step(d2, cur, tgt, row, column, 1);
+    charge(4 + 12 + 8 + 14 + 8 + 8 + 14 + 14);
+    d0 = turn_step<1>(d2, cur, tgt, row, column);
     cycle_charge_return();
 }
 
@@ -182,8 +187,10 @@ void turn_toward_dir8(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& a1) {
     a1 = turn_table + row;
     uint32_t column = (((tgt + 16) & 0xFF) & 0xE0) >> 4;
     d1 = column;
-    charge(4 + 12 + 8 + 16 + 8 + 8 + 16 + 14);
-    d0 = turn_step(d2, cur, tgt, row, column, 2);
+    // move.b d0,d3; lea turn_table,a1; addi.b #16,d3; andi.l #$E0,d3; adda.w d3,a1;
+    // addi.b #16,d1; andi.l #$E0,d1; lsr.w #4,d1
+    charge(4 + 12 + 8 + 14 + 8 + 8 + 14 + 14);
+    d0 = turn_step<2>(d2, cur, tgt, row, column);
     cycle_charge_return();
 }
 
@@ -191,7 +198,9 @@ void turn_toward_dir4(uint32_t& d0, uint32_t d1, uint32_t& d2) {
     uint8_t cur = uint8_t(d0), tgt = uint8_t(d1);
     uint32_t row = ((cur + 16) & 0xFF) & 0xC0;
     uint32_t column = (((tgt + 16) & 0xFF) & 0xC0) >> 4;
-    charge(4 + 8 + 16 + 4 + 8 + 16 + 14 + 4);
-    d0 = turn_step(d2, cur, tgt, row, column, 4);
+    // move.b d0,d3; addi.b #16,d3; andi.w #$C0,d3; move.b d1,d4; addi.b #16,d4;
+    // andi.w #$C0,d4; lsr.w #4,d4; add.w d4,d3
+    charge(4 + 8 + 8 + 4 + 8 + 8 + 14 + 4);
+    d0 = turn_step<4>(d2, cur, tgt, row, column);
     cycle_charge_return();
 }

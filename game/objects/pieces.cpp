@@ -279,6 +279,6 @@ void award_score_by_index(uint32_t& d0, uint32_t& d3, uint32_t a0) {
     charge_bsr_w();
     add_player_score(d0, a0);
     d0 = 0;
-    charge(4);
+    charge(4); // moveq #0,d0
     cycle_charge_return();
 }

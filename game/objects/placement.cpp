@@ -45,6 +45,7 @@ bool place_entry(uint32_t entry) {
     if (slot != 0) {
         uint16_t x_word = rt::read16(entry + 2);
         uint16_t y_word = rt::read16(entry + 4);
+        charge(12 + 12); // move.w 2(a2),d0; move.w 4(a2),d1
         svc::fill_slot(svc::SpawnForm::at_view, slot, entry, type, 0, 0, x_word, y_word);
         charge_bsr_w();
         finish_spawn(slot);
@@ -96,15 +97,19 @@ void run_stage_placement() {
     for (;;) {
         uint32_t index = ram_read8(flow::auto_scroll_mode) & 0x0C;
         uint32_t routine = rt::data32(placement_trigger_table + index);
-        // moveq #0,d0; move.b auto_scroll_mode,d0; andi.w #$C,d0; lea table,a1;
-        // movea.l 0(a1,d0.w),a1
-        charge(4 + 16 + 8 + 12 + 18);
         bool (*trigger)() = routine == trigger_y_rising    ? placement_trigger_y_rising
                             : routine == trigger_x_falling ? placement_trigger_x_falling
                             : routine == trigger_x_rising  ? placement_trigger_x_rising
                                                            : nullptr;
-        if (!trigger && routine != returns_at_once) break; // no routine there: nothing runs
-        cycle_charge_fixed(8, 4); // jmp (a0)
+        if (!trigger && routine != returns_at_once) { // no routine there: nothing runs
+            // moveq #0,d0; move.b auto_scroll_mode,d0; andi.w #$C,d0; lea table,a1;
+            // movea.l 0(a1,d0.w),a1
+            charge(4 + 16 + 8 + 12 + 18);
+            break;
+        }
+        // moveq #0,d0; move.b auto_scroll_mode,d0; andi.w #$C,d0; lea table,a1;
+        // movea.l 0(a1,d0.w),a1; jmp (a1)
+        charge(4 + 16 + 8 + 12 + 18 + 8);
         if (!trigger) {
             cycle_charge_return();
             break;

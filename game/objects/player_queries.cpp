@@ -66,10 +66,10 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
 uint32_t choose(const Distances& r) {
     charge(4); // cmp.w d2,d3
     if (charge_branch_byte(r.d[3] < r.d[2])) {
-        charge(4);
+        charge(4); // cmp.w d3,d1
         return charge_branch_byte(r.d[1] < r.d[3]) ? 1 : 3;
     }
-    charge(4);
+    charge(4); // cmp.w d2,d1
     return charge_branch_byte(r.d[2] < r.d[1]) ? 2 : 1;
 }
 
@@ -120,13 +120,13 @@ void find_nearest_player_y(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t& d
     if (winner == 1 && !r.present[1]) {
         stand_by(no_player_target_y, a1);
         d0 = 0;
-        charge(4);
+        charge(4); // moveq #0,d0
         cycle_charge_return();
         return;
     }
     a1 = player_slot_of(winner);
     d0 = 4 * winner;
-    charge(12 + 4);
+    charge(12 + 4); // lea slot,a1; moveq #id,d0
     cycle_charge_return();
 }
 
@@ -154,7 +154,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     uint16_t left = uint16_t(d0 - d2);
     x = rt::lo_w(d0, d2);
     d7 = set_low_word(d7, left);
-    charge(4 + 4 + 12);
+    charge(4 + 4 + 12); // move.w d0,d7; sub.w d2,d7; cmp.w 8(a1),d7
     if (charge_branch_byte(rt::gt_w(left, px))) {
         cycle_charge_return();
         return;
@@ -162,10 +162,10 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     uint16_t right = uint16_t(d0 + d2);
     x = (uint32_t(uint16_t(d0)) + uint16_t(d2)) > 0xFFFF;
     d7 = set_low_word(d7, right);
-    charge(4 + 4 + 12);
+    charge(4 + 4 + 12); // move.w d0,d7; add.w d2,d7; cmp.w 8(a1),d7
     if (!charge_branch_byte((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
         d4 = 0xFF;
-        charge(6 + 16); // st d4; andi.l #$FF,d4
+        charge(6 + 14); // st d4; andi.l #$FF,d4
     }
     cycle_charge_return();
 }

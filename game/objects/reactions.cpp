@@ -27,11 +27,20 @@ bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     return !charge_branch_byte((hit_class & 3) == 0);
 }
 
+// The lsl.w #k,d0 that scales the table index by the stride 2, 4 or 8 (6 + 2k).
+template <uint32_t stride> void charge_stride_shift() {
+    static_assert(stride == 2 || stride == 4 || stride == 8);
+    if constexpr (stride == 2) charge(8); // lsl.w #1,d0
+    if constexpr (stride == 4) charge(10); // lsl.w #2,d0
+    if constexpr (stride == 8) charge(12); // lsl.w #3,d0
+}
+
 // One spawn (sub-)step after the class check: gate, changed bits and bit test, table word and
 // spawn. `mask` picks n from reaction_select; `skip_zero` makes a 0 table word spawn nothing.
+template <uint32_t stride>
 void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
                    uint32_t& a2, uint32_t& a3, Gate gate, Bit bit, uint32_t base,
-                   uint32_t stride, uint32_t mask = 0x1F, bool skip_zero = false) {
+                   uint32_t mask = 0x1F, bool skip_zero = false) {
     a1 = rt::read32(a0 + slot::link);
     charge(16); // movea.l $40(a0),a1
     if (gate != Gate::none) {
@@ -53,8 +62,9 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     uint32_t word_address = base + stride * n;
     uint16_t record = rt::data16(word_address);
     d0 = rt::set_low_word(d0, record);
-    // moveq; move.b; andi.w; mulu-free; lsl.w; lea; adda.w; move.w (a2),d0
-    charge(4 + 12 + 8 + 8 + 12 + 8 + 8);
+    charge(4 + 12 + 8); // moveq #0,d0; move.b $50(a1),d0; andi.w #mask,d0
+    charge_stride_shift<stride>();
+    charge(8 + 8 + 8); // lea base(pc),a2; adda.w d0,a2; move.w (a2),d0
     if (skip_zero) {
         a1 = word_address;
         charge(8); // lea base(pc),a1: the table word's address
@@ -94,17 +104,17 @@ void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1,
 
 void reaction_spawn_006816(REACTION_SPAWN_ARGS) {
     if (class_check(d0, a0, a1))
-        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00689A, 2);
+        spawn_substep<2>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00689A);
     cycle_charge_return();
 }
 
 void reaction_spawn_0068BA_bit1(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x006988, 4);
+    spawn_substep<4>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x006988);
     cycle_charge_return();
 }
 
 void reaction_spawn_0068BA_bit2(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit2, 0x00698A, 4);
+    spawn_substep<4>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit2, 0x00698A);
     cycle_charge_return();
 }
 
@@ -120,23 +130,23 @@ void reaction_spawn_0068BA(REACTION_SPAWN_ARGS) {
 
 void reaction_spawn_0069C8(REACTION_SPAWN_ARGS) {
     if (class_check(d0, a0, a1))
-        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006A58, 2);
+        spawn_substep<2>(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006A58);
     cycle_charge_return();
 }
 
 void reaction_spawn_006A78(REACTION_SPAWN_ARGS) {
     if (class_check(d0, a0, a1))
-        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006B08, 2);
+        spawn_substep<2>(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006B08);
     cycle_charge_return();
 }
 
 void reaction_spawn_006B28_solo(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006C0E, 4);
+    spawn_substep<4>(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006C0E);
     cycle_charge_return();
 }
 
 void reaction_spawn_006B28_multi(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006C10, 4);
+    spawn_substep<4>(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006C10);
     cycle_charge_return();
 }
 
@@ -151,17 +161,17 @@ void reaction_spawn_006B28(REACTION_SPAWN_ARGS) {
 }
 
 void reaction_spawn_006C4E_solo(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006D84, 8);
+    spawn_substep<8>(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006D84);
     cycle_charge_return();
 }
 
 void reaction_spawn_006C4E_multi_bit1(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006D88, 8);
+    spawn_substep<8>(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit1, 0x006D88);
     cycle_charge_return();
 }
 
 void reaction_spawn_006C4E_multi_bit2(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit2, 0x006D8A, 8);
+    spawn_substep<8>(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::bit2, 0x006D8A);
     cycle_charge_return();
 }
 
@@ -178,23 +188,23 @@ void reaction_spawn_006C4E(REACTION_SPAWN_ARGS) {
 }
 
 void reaction_spawn_006E84(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::none, 0x006EDC, 2);
+    spawn_substep<2>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::none, 0x006EDC);
     cycle_charge_return();
 }
 
 void reaction_spawn_006EFC_solo(REACTION_SPAWN_ARGS) {
     if (class_check(d0, a0, a1))
-        spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006FCE, 4);
+        spawn_substep<4>(d0, d1, d2, a0, a1, a2, a3, Gate::solo, Bit::bit1, 0x006FCE);
     cycle_charge_return();
 }
 
 void reaction_spawn_006EFC_multi(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::none, 0x006FD0, 4);
+    spawn_substep<4>(d0, d1, d2, a0, a1, a2, a3, Gate::multi, Bit::none, 0x006FD0);
     cycle_charge_return();
 }
 
 void reaction_spawn_00700E(REACTION_SPAWN_ARGS) {
-    spawn_substep(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00707E, 2, 0x0F, true);
+    spawn_substep<2>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00707E, 0x0F, true);
     cycle_charge_return();
 }
 

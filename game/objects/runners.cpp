@@ -8,9 +8,6 @@ using namespace runner;
 
 namespace {
 
-// A fixed-time instruction of n cycles whose last bus cycle ends it.
-inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
-
 using PostStep = void (*)(uint32_t a0);
 
 struct GroupWalk {
@@ -29,25 +26,24 @@ void walk_group(const GroupWalk& g, M68kRegs& regs, bool with_return = true) {
     a0 = g.first;
     cycle_charge_fixed(12, 8); // lea first_slot,a0
     d7 = g.count - 1;
-    op(4); // moveq
+    cycle_charge_plain(4); // moveq #count,d7
     for (;;) {
         uint16_t kept = uint16_t(d7);
-        op(8); // keep the count
+        cycle_charge_plain(8); // move.w d7,-(sp): the count kept
         uint16_t id = object_read16(a0, slot::handler_id);
         d7 = (d7 & 0xFFFF0000u) | id;
-        op(8); // read handler_id
+        cycle_charge_plain(8); // move.w (a0),d7
         if (!charge_branch_byte(id == 0)) {
-            op(8);
+            cycle_charge_plain(8); // lea object_handler_table(pc),a1
             uint32_t entry = (object_handler_table + uint32_t(int32_t(int16_t(id)))) & 0xFFFFFF;
             uint32_t handler = bus_read32(entry);
-            op(18);
-            cycle_charge_fixed(16, 12); // call through the address
+            cycle_charge_plain(18 + 16); // movea.l 0(a1,d7.w),a1; jsr (a1)
             call_object_handler(handler, regs);
             if (g.follow_camera) {
                 d7 = ram_read32(group0_camera_dy);
-                op(20);
+                cycle_charge_plain(20); // move.l group0_camera_dy,d7
                 object_write32(a0, slot::y, object_read32(a0, slot::y) + d7);
-                op(24);
+                cycle_charge_plain(24); // add.l d7,$C(a0)
             }
             for (uint32_t i = 0; i < g.post_count; ++i) {
                 charge_bsr_w();
@@ -55,9 +51,9 @@ void walk_group(const GroupWalk& g, M68kRegs& regs, bool with_return = true) {
             }
         }
         a0 += object_slot_size;
-        op(16);
+        cycle_charge_plain(16); // adda.l #$60,a0
         d7 = (d7 & 0xFFFF0000u) | kept;
-        op(8); // restore the count
+        cycle_charge_plain(8); // move.w (sp)+,d7: the count back
         if (!charge_dbcc(d7)) break;
     }
     if (with_return) cycle_charge_return();
@@ -81,20 +77,21 @@ constexpr GroupWalk walk(int group, const PostStep (&posts)[N], bool follow = fa
 // Group 0, shifted by the camera's vertical movement while group0_follows_camera is set.
 void run_object_group_0(M68kRegs& regs) {
     uint16_t follows = ram_read16(group0_follows_camera);
-    op(16); // tst.w
+    cycle_charge_plain(16); // tst.w group0_follows_camera
     bool follow = charge_branch_byte(follows != 0);
     if (follow) {
         uint32_t& d7 = regs.d[runner_count_register];
         d7 = ram_read32(cam::camera_y);
-        op(20);
+        cycle_charge_plain(20); // move.l camera_y,d7
         d7 -= ram_read32(group0_camera_y_prev);
+        // sub.l group0_camera_y_prev,d7: its last two cycles follow the bus cycle
         cycle_charge_fixed(22, 20);
         ram_write32(group0_camera_dy, d7);
-        op(20);
+        cycle_charge_plain(20); // move.l d7,group0_camera_dy
         ram_write32(group0_camera_dy_sum, ram_read32(group0_camera_dy_sum) + d7);
-        op(28);
+        cycle_charge_plain(28); // add.l d7,group0_camera_dy_sum
         ram_write32(group0_camera_y_prev, ram_read32(cam::camera_y));
-        op(36);
+        cycle_charge_plain(36); // move.l camera_y,group0_camera_y_prev
     }
     walk_group(walk(0, posts_cull, follow), regs);
 }
@@ -103,9 +100,9 @@ void run_object_group_2(M68kRegs& regs) { walk_group(walk(2, posts_cull), regs);
 
 void run_object_group_4(M68kRegs& regs) {
     ram_write32(group0_camera_dy_last_sum, ram_read32(group0_camera_dy_sum));
-    op(36);
+    cycle_charge_plain(36); // move.l group0_camera_dy_sum,group0_camera_dy_last_sum
     ram_write32(group0_camera_dy_sum, 0);
-    op(28);
+    cycle_charge_plain(28); // clr.l group0_camera_dy_sum
     walk_group(walk(4, posts_pull_cull), regs);
 }
 
@@ -151,9 +148,9 @@ void update_fixed_objects(M68kRegs& regs) {
     uint32_t& a0 = regs.a[object_register];
     for (uint32_t i = 0; i < fixed_slot_count; ++i) {
         a0 = fixed_slots + i * object_slot_size;
-        cycle_charge_fixed(12, 8);
+        cycle_charge_fixed(12, 8); // lea fixed_slot,a0
         uint16_t id = ram_read16(a0);
-        op(8);
+        cycle_charge_plain(8); // tst.w (a0)
         if (charge_branch_byte(id == 0)) continue;
         charge_jsr_abs_l();
         routines[i](a0);

@@ -9,8 +9,6 @@ using namespace runner;
 
 namespace {
 
-inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
-
 constexpr uint32_t palette_effect_states = 0x011E64;  // 16 longs, by state
 constexpr uint32_t palette_effect_colours = 0x011EA4; // 32 longs
 constexpr uint32_t effect_colour_count = 32;
@@ -21,19 +19,18 @@ const uint32_t palette_effect_state_addresses[] = {
 };
 const M68kCallSet palette_effect_state_set = {palette_effect_state_addresses, 11};
 
-// Copies 32 longs from `from` to `to` in ascending order: lea, lea, moveq #31, then
-// move.l (a1)+,(a2)+ with dbf.
+// Copies 32 longs from `from` to `to` in ascending order.
 void copy_colours(uint32_t from, uint32_t to) {
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
-    op(4);
+    cycle_charge_fixed(12, 8); // lea from,a1
+    cycle_charge_fixed(12, 8); // lea to,a2
+    cycle_charge_plain(4);     // moveq #31,d0
     uint32_t count = effect_colour_count - 1;
     for (uint32_t i = 0;; ++i) {
         uint32_t a = from + 4 * i, b = to + 4 * i;
         uint32_t v = work_ram_contains(a, 4) ? ram_read32(a) : bus_read32(a);
         if (work_ram_contains(b, 4)) ram_write32(b, v);
         else bus_write32(b, v);
-        cycle_charge_fixed(20, 16);
+        cycle_charge_fixed(20, 16); // move.l (a1)+,(a2)+
         if (!charge_dbcc(count)) break;
     }
 }
@@ -42,23 +39,23 @@ void start_effect(uint32_t a0, uint16_t run_state) {
     copy_colours(effect_colour_block, saved_effect_colours);
     copy_colours(palette_effect_colours, effect_colour_block);
     object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x10);
-    op(20);
+    cycle_charge_plain(20); // bset #4,$10(a0)
     object_write16(a0, slot::state, run_state);
-    op(16);
+    cycle_charge_plain(16); // move.w #state,$20(a0)
     cycle_charge_return();
 }
 
 void run_effect(uint32_t a0, uint32_t list) {
     cycle_charge_fixed(12, 8); // lea list,a1
     uint32_t d0 = 0, d1 = 4, z = 0;
-    op(4); // moveq #4,d1
+    cycle_charge_plain(4); // moveq #4,d1
     charge_bsr_w();
     animate_object(d0, d1, a0, list, z);
     if (!charge_branch_byte(z == 0)) {
         // The list ended in this call: the saved colours go back and the slot is freed.
         copy_colours(saved_effect_colours, effect_colour_block);
         object_write16(a0, slot::handler_id, 0);
-        op(12);
+        cycle_charge_plain(12); // clr.w (a0)
     }
     cycle_charge_return();
 }
@@ -100,12 +97,11 @@ M68K_ROUTINE(0x012218, palette_effect_run_012218_thunk);
 // 0x011E4E: runs the state routine named at palette_effect_states + state.
 void palette_effect_011E4E_update(uint32_t a0) {
     uint16_t state = object_read16(a0, slot::state);
-    op(12);
-    cycle_charge_fixed(12, 8);
+    cycle_charge_plain(12);    // move.w $20(a0),d0
+    cycle_charge_fixed(12, 8); // lea palette_effect_states,a1
     uint32_t routine =
         bus_read32((palette_effect_states + uint32_t(int32_t(int16_t(state)))) & 0xFFFFFF);
-    op(18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    cycle_charge_plain(18 + 16); // movea.l 0(a1,d0.w),a1; jsr (a1)
     M68kRegs regs{};
     regs.a[object_register] = a0;
     m68k_call_known(palette_effect_state_set, routine, regs);

@@ -8,14 +8,11 @@ using namespace runner;
 
 namespace {
 
-inline void op(uint32_t n) { cycle_charge_fixed(n, n - 4); }
-
-// move.l speed,d0; add.l d0,field(a0)
 void add_speed(uint32_t a0, uint32_t field, uint32_t speed) {
     uint32_t v = ram_read32(speed);
-    op(20);
+    cycle_charge_plain(20); // move.l speed,d0
     object_write32(a0, field, object_read32(a0, field) + v);
-    op(24);
+    cycle_charge_plain(24); // add.l d0,field(a0)
 }
 
 void move_by(uint32_t a0, uint32_t speed_x, uint32_t speed_y) {
@@ -34,18 +31,18 @@ M68K_ROUTINE(0x06B75C, scene_drifter_06B75C_update);
 // 0x01002E: fires when the object in hit_partner is a player (handler id 4, 8 or 12).
 void script_trigger_01002E_update(uint32_t a0) {
     uint32_t partner = object_read32(a0, slot::hit_partner);
-    op(16);
+    cycle_charge_plain(16); // move.l $18(a0),d0
     if (charge_branch_byte(partner == 0)) return cycle_charge_return();
-    op(4); // movea.l d0,a1
+    cycle_charge_plain(4); // movea.l d0,a1
     uint16_t id = object_read16(partner, slot::handler_id);
-    op(8);
+    cycle_charge_plain(8); // move.w (a1),d0
     if (charge_branch_byte(id == 0)) return cycle_charge_return();
-    op(8); // cmpi.w #16,d0
+    cycle_charge_plain(8); // cmpi.w #16,d0
     if (charge_branch_byte(!(uint16_t(id - 16) & 0x8000))) return cycle_charge_return();
     ram_write16(flow::stage_script_step, object_read16(a0, slot::state));
-    op(20);
+    cycle_charge_plain(24); // move.w $20(a0),stage_script_step
     object_write16(a0, slot::handler_id, 0);
-    op(12);
+    cycle_charge_plain(12); // clr.w (a0)
     cycle_charge_return();
 }
 

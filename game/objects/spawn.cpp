@@ -54,10 +54,12 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
     uint16_t count = rt::data16(a3 + 4);
     int16_t stride = int16_t(rt::data16(a3 + 6));
     uint32_t slot = rt::data32(a3 + (downward ? 8 : 0)) & 0xFFFFFF;
-    charge(12 + 12 + 16); // move.w 4(a3),d1; move.w 6(a3),d2; movea.l 8(a3),a1
     if (downward) {
+        charge(12 + 12 + 16); // move.w 4(a3),d1; move.w 6(a3),d2; movea.l 8(a3),a1
         stride = int16_t(-stride);
         charge(4); // neg.w d2
+    } else {
+        charge(12 + 12 + 12); // move.w 4(a3),d1; move.w 6(a3),d2; movea.l (a3),a1
     }
     d1 = rt::set_low_word(d1, count);
     for (;;) {
@@ -70,53 +72,66 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
     }
 }
 
-// Fills the new slot from the record, in address order.
+// Fills the new slot from the record, in address order: the record in a2, the type record in
+// a4, the parent in a0, the new slot in a1, the position words in d0 and d1 (the callers
+// charge their making).
 void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, uint32_t parent,
                uint32_t record_offset, uint16_t x_word, uint16_t y_word) {
     rt::write16(slot + slot::handler_id, rt::read16(record + spawn_field::type_id));
     rt::write32(slot + slot::aux_word, 0);
-    charge(16 + 24);
+    charge(16 + 24); // move.w 6(a2),(a1); clr.l 2(a1)
     rt::write8(slot + slot::hit_class, rt::data8(type + type_field::hit_class));
-    uint8_t owner = form == SpawnForm::at_view ? uint8_t(record_offset)
-                                                : rt::read8(parent + slot::owner_players);
-    rt::write8(slot + slot::owner_players, owner);
-    charge(20 + 20);
+    charge(20); // move.b 7(a4),6(a1)
+    if (form == SpawnForm::at_view) {
+        rt::write8(slot + slot::owner_players, uint8_t(record_offset));
+        charge(12); // move.b d7,7(a1) (the record offset's low byte)
+    } else {
+        rt::write8(slot + slot::owner_players, rt::read8(parent + slot::owner_players));
+        charge(20); // move.b 7(a0),7(a1)
+    }
     rt::write16(slot + slot::x, x_word);
     rt::write16(slot + slot::x + 2, 0);
     rt::write16(slot + slot::y, y_word);
     rt::write16(slot + slot::y + 2, 0);
-    charge(2 * (12 + 12 + 12 + 16));
+    charge(12 + 16 + 12 + 16); // move.w d0,8(a1); clr.w $A(a1); move.w d1,$C(a1); clr.w $E(a1)
     rt::write16(slot + slot::spawn_param, rt::read16(record + spawn_field::param_and_points));
-    charge(20);
+    charge(20); // move.w $A(a2),$10(a1)
     uint16_t attr = rt::data16(type + type_field::attr_and_margin);
     uint16_t flags = rt::data16(type + type_field::flags_and_heading);
+    charge(12); // move.w 4(a4),d0
     if (form != SpawnForm::at_view) {
         attr |= rt::read16(parent + slot::sprite_attr) & 0x6000;
-        flags |= rt::read16(parent + slot::flags) & 0x8000;
-        charge(12 + 8);
+        charge(12 + 8 + 4); // move.w $14(a0),d1; andi.w #$6000,d1; or.w d1,d0
     }
     rt::write16(slot + slot::sprite_attr, attr);
-    charge(12 + 12);
+    charge(12); // move.w d0,$14(a1)
     rt::write16(slot + slot::view_extent_x, rt::data16(type + type_field::view_extents));
-    charge(20);
+    charge(20); // move.w 2(a4),$16(a1)
     rt::write32(slot + slot::hit_partner, 0);
     rt::write32(slot + slot::step_xy, 0); // step_xy and mode_word
-    charge(24 + 24);
+    charge(24 + 24); // clr.l $18(a1); clr.l $1C(a1)
     rt::write16(slot + slot::state, rt::read16(record + spawn_field::initial_state));
     rt::write16(slot + slot::flash_code, 0);
-    charge(20 + 16);
-    if (form != SpawnForm::at_view) charge(12 + 8);
+    charge(20 + 16); // move.w $E(a2),$20(a1); clr.w $22(a1)
+    charge(8);       // move.w (a4),d0
+    if (form != SpawnForm::at_view) {
+        flags |= rt::read16(parent + slot::flags) & 0x8000;
+        charge(12 + 8 + 4); // move.w $24(a0),d1; andi.w #$8000,d1; or.w d1,d0
+    }
     rt::write16(slot + slot::flags, flags);
-    charge(8 + 12);
+    charge(12); // move.w d0,$24(a1)
     rt::write16(slot + slot::sprite_code, rt::read16(record + spawn_field::sprite_code));
-    charge(20);
-    for (uint32_t f = slot::vel_x; f < slot::reaction_select; f += 4) rt::write32(slot + f, 0);
-    charge(4 + 10 * 16);
+    charge(20); // move.w 8(a2),$26(a1)
+    charge(4);  // moveq #0,d0
+    for (uint32_t f = slot::vel_x; f < slot::reaction_select; f += 4) {
+        rt::write32(slot + f, 0);
+        charge(16); // move.l d0,d16(a1)
+    }
     rt::write16(slot + slot::reaction_select, rt::read16(record + spawn_field::reaction_bytes));
-    charge(20);
+    charge(20); // move.w $C(a2),$50(a1)
     rt::write16(slot + slot::last_published, 0); // and +0x53
     rt::write32(slot + slot::notify_event, 0); // +0x54 to +0x57
-    charge(12 + 16);
+    charge(12 + 16); // move.w d0,$52(a1); move.l d0,$54(a1)
 }
 
 } // namespace svc
@@ -134,7 +149,11 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
     bool signed_offset = form == SpawnForm::child || form == SpawnForm::child_offset;
     uint32_t offset = signed_offset ? uint32_t(int32_t(int16_t(d0))) : (d0 & 0xFFFF);
     uint32_t record_offset = d0;
-    charge(12 + (signed_offset ? 8 : 4 + 8)); // lea spawn_record_table,a2; adda.w d0,a2
+    if (signed_offset)
+        charge(12 + 8); // lea spawn_record_table,a2; adda.w d0,a2
+    else // the offset unsigned:
+        // lea spawn_record_table,a2; moveq #0,d7; move.w d0,d7; adda.l d7,a2
+        charge(12 + 4 + 4 + 8);
     uint32_t type = locate_pool(spawn_record_table + offset, a2, a3, true);
     bool downward = form == SpawnForm::child || form == SpawnForm::at_view;
     uint32_t slot = search_pool(a3, downward, d1);
@@ -155,20 +174,26 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
     case SpawnForm::child:
         x_word = uint16_t(rt::read16(parent + slot::x) + dx);
         y_word = uint16_t(rt::read16(parent + slot::y) + dy);
+        // move.w 8(a0),d0; add.w 2(a2),d0; move.w $C(a0),d1; add.w 4(a2),d1
+        charge(12 + 12 + 12 + 12);
         break;
     case SpawnForm::child_offset:
         x_word = uint16_t(rt::read16(parent + slot::x) + dx + extra_x);
         y_word = uint16_t(rt::read16(parent + slot::y) + dy + extra_y);
-        charge(2 * 4);
+        // move.w 8(a0),d0; add.w 2(a2),d0; add.w d2,d0; move.w $C(a0),d1; add.w 4(a2),d1;
+        // add.w d3,d1
+        charge(12 + 12 + 4 + 12 + 12 + 4);
         break;
     case SpawnForm::at_point:
         x_word = uint16_t(extra_x);
         y_word = uint16_t(extra_y);
+        charge(4 + 4); // move.w d2,d0; move.w d3,d1
         break;
     case SpawnForm::at_view:
         x_word = uint16_t(ram_read16(cam::view_centre_x) + dx);
         y_word = uint16_t(ram_read16(cam::view_centre_y) + dy);
-        charge(2 * 4);
+        // move.w view_centre_x,d0; add.w 2(a2),d0; move.w view_centre_y,d1; add.w 4(a2),d1
+        charge(16 + 12 + 16 + 12);
         break;
     }
     fill_slot(form, slot, a2, type, parent, record_offset, x_word, y_word);
@@ -204,7 +229,7 @@ void spawn_object_at_view(uint32_t& d0, uint32_t& d1, uint32_t& a1, uint32_t& a2
 
 void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
     uint32_t offset = uint32_t(int32_t(int16_t(d0)));
-    charge(12 + 8);
+    charge(12 + 8); // lea spawn_record_table,a2; adda.w d0,a2
     locate_pool(spawn_record_table + offset, a2, a3, false);
     uint16_t count = rt::data16(a3 + 4);
     int16_t stride = int16_t(rt::data16(a3 + 6));
@@ -234,19 +259,17 @@ void finish_spawn(uint32_t a1) {
     charge(24); // move.w spawn_serial,$5E(a1)
     uint32_t index = ram_read16(spawn_pool_offset) >> 2;
     uint32_t routine = rt::data32(post_spawn_routine_table + index);
-    // move.w spawn_pool_offset,d0; lsr.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
-    charge(16 + 10 + 12 + 18);
-    switch (routine) {
-    case 0x000F64:
-        cycle_charge_fixed(16, 12); // jsr (a4)
-        scale_spawn_hit_points(a1);
-        break;
-    case 0x0015F4:
-        cycle_charge_fixed(16, 12);
-        cycle_charge_return();
-        break;
-    default: // no routine there: nothing runs
-        break;
+    if (routine == 0x000F64 || routine == 0x0015F4) {
+        // move.w spawn_pool_offset,d0; lsr.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4;
+        // jsr (a4)
+        charge(16 + 10 + 12 + 18 + 16);
+        if (routine == 0x000F64)
+            scale_spawn_hit_points(a1);
+        else
+            cycle_charge_return();
+    } else { // no routine there: nothing runs
+        // move.w spawn_pool_offset,d0; lsr.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
+        charge(16 + 10 + 12 + 18);
     }
     cycle_charge_return();
 }
@@ -261,13 +284,13 @@ void scale_spawn_hit_points(uint32_t a1) {
     uint32_t index =
         (ram_read16(players::active_player_count) & 3) * 4;
     uint32_t routine = rt::data32(hit_point_scale_table + index);
-    // move.w active_player_count,d0; andi.w #3,d0; lsl.w #2,d0; lea table,a4; movea.l 0(a4,d0.w),a4
-    charge(16 + 8 + 10 + 12 + 18);
     uint32_t map = 0;
     if (routine == 0x000F9C) map = hit_point_map_a;
     else if (routine == 0x000FAE) map = hit_point_map_b;
     if (routine == 0x000F9C || routine == 0x000FAE || routine == 0x0015F4) {
-        cycle_charge_fixed(16, 12); // jsr (a4)
+        // move.w active_player_count,d0; andi.w #3,d0; lsl.w #2,d0; lea table,a4;
+        // movea.l 0(a4,d0.w),a4; jsr (a4)
+        charge(16 + 8 + 10 + 12 + 18 + 16);
         if (map) {
             uint8_t hp = rt::read8(a1 + slot::hit_points);
             rt::write8(a1 + slot::hit_points, rt::data8(map + hp));
@@ -275,6 +298,10 @@ void scale_spawn_hit_points(uint32_t a1) {
             charge(4 + 12 + 12 + 22);
         }
         cycle_charge_return();
+    } else { // no routine there: nothing runs
+        // move.w active_player_count,d0; andi.w #3,d0; lsl.w #2,d0; lea table,a4;
+        // movea.l 0(a4,d0.w),a4
+        charge(16 + 8 + 10 + 12 + 18);
     }
     cycle_charge_return();
 }

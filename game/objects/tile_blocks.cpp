@@ -18,10 +18,19 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
     uint32_t source = rt::data32(record + 2);
     uint16_t start = rt::data16(record + 6);
     a3 = (record + 8) & 0xFFFFFF;
-    // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1; moveq #0,d2; move.b (a3)+,d2; subq.w #1,d2;
-    // movea.l (a3)+,a4; move.w (a3)+,d3
-    charge(2 * (4 + 8 + 4) + (draw ? 12 : 0) + 8);
-    if (w == 0 || h == 0) {
+    // moveq #0,d1; move.b (a3)+,d1; subq.w #1,d1 (and the same for the rows into d2)
+    charge(2 * (4 + 8 + 4));
+    if (draw)
+        charge(12 + 8); // movea.l (a3)+,a4; move.w (a3)+,d3
+    else
+        charge(8 + 8); // addq.l #4,a3; move.w (a3)+,d3
+    charge(4); // tst.w d1
+    bool empty = charge_branch_byte(w == 0); // bmi.s
+    if (!empty) {
+        charge(4); // tst.w d2
+        empty = charge_branch_byte(h == 0);
+    }
+    if (empty) {
         cycle_charge_return();
         return;
     }
@@ -47,7 +56,9 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
             }
             column += 2;
             offset = ((offset + 2) & 0x3F) | (offset & 0x7C0);
-            charge(4 + 4 + 4 + 8 + 8 + 4); // move; addq.w #2,d5; andi; andi; or
+            // move.w d4,d6; addq.w #2,d4; andi.w #$3F,d4; andi.w #$7C0,d6; or.w d6,d4;
+            // addq.w #2,d5
+            charge(4 + 4 + 8 + 8 + 4 + 4);
             if (!charge_dbcc(columns)) break;
         }
         row_start = (row_start + 64) & 0x7FE;
@@ -75,13 +86,13 @@ void draw_tile_block_pf1(uint32_t d0, uint32_t& a3) {
 }
 
 void draw_tile_block_pf2(uint32_t d0, uint32_t& a3) {
-    charge(12 + 12);
+    charge(12 + 12); // lea layer3_tilemap,a1; lea layer4_tilemap,a2
     charge_bra();
     draw_tile_block(d0, layer3_tilemap, layer4_tilemap, a3);
 }
 
 void erase_tile_block_pf1(uint32_t d0, uint32_t& a3) {
-    charge(12 + 12);
+    charge(12 + 12); // lea layer2_tilemap,a1; lea layer2_tilemap,a2
     charge_bra();
     erase_tile_block(d0, layer2_tilemap, layer2_tilemap, a3);
 }

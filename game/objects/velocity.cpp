@@ -46,7 +46,9 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
         uint32_t x_of_d2 = x; // the flags of the second shift stand
         d2 = svc::shift_left_long(d2, count, x_of_d2);
         d3 = svc::shift_left_long(d3, count, x);
-        charge(4 + 2 * (8 + 2 * count)); // subq.w #6,d1; asl.l d1,d2; asl.l d1,d3
+        charge(4);                // subq.w #6,d1
+        rt::charge_shift_l(count); // asl.l d1,d2
+        rt::charge_shift_l(count); // asl.l d1,d3
     } else {
         uint32_t c = 6u - n;
         d0 = c;
@@ -54,7 +56,9 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
         uint32_t x_of_d2 = x; // the flags of the second shift stand
         d2 = svc::shift_right_arith_long(d2, count, x_of_d2);
         d3 = svc::shift_right_arith_long(d3, count, x);
-        charge(4 + 4 + 2 * (8 + 2 * count)); // moveq #6,d0; sub.w d1,d0; asr.l d0,d2; asr.l d0,d3
+        charge(4 + 4);            // moveq #6,d0; sub.w d1,d0
+        rt::charge_shift_l(count); // asr.l d0,d2
+        rt::charge_shift_l(count); // asr.l d0,d3
     }
     cycle_charge_return();
 }
@@ -65,7 +69,7 @@ void velocity_from_direction_boosted(uint32_t& d0, uint32_t& d1, uint32_t& d2, u
     if (!charge_branch_byte((d1 & 0xFF) != 0)) {
         d2 = 0;
         d3 = 0;
-        charge(8);
+        charge(8); // moveq #0,d2; moveq #0,d3
         cycle_charge_return();
         return;
     }

@@ -30,7 +30,7 @@ constexpr uint32_t knockback_kinds = 16;
 // 0x00C0EC: state 1.
 void state_one(uint32_t a0) {
     write16(a0 + slot::state, 1);
-    charge(16);
+    charge(16); // move.w #1,$20(a0)
     cycle_charge_return();
 }
 
@@ -39,16 +39,16 @@ void state_one(uint32_t a0) {
 void removal_countdown(uint32_t a0) {
     if (player_steps::count_down_running(a0)) return cycle_charge_return();
     write16(a0 + slot::state, 11);
-    charge(16);
+    charge(16); // move.w #11,$20(a0)
     write8(a0 + player_slot::player_state_bits, 0x0F);
-    charge(16);
+    charge(16); // move.b #$0F,$4E(a0)
     cycle_charge_return();
 }
 
 // 0x00C8E6: state 0, then the player's follower object.
 void spawn_follower(uint32_t a0) {
     write16(a0 + slot::state, 0);
-    charge(16);
+    charge(16); // clr.w $20(a0)
     uint32_t d0 = uint32_t(uint16_t(read16(a0 + slot::handler_id) * 4 + 0x3030));
     charge(8 + 4 + 4 + 8); // move.w (a0),d0; add.w d0,d0; add.w d0,d0; addi.w #$3030,d0
     uint32_t d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
@@ -60,7 +60,7 @@ void spawn_follower(uint32_t a0) {
 // 0x00D28A: the player's slot is freed.
 void free_player_slot(uint32_t a0) {
     write16(a0 + slot::handler_id, 0);
-    charge(12);
+    charge(12); // clr.w (a0)
     cycle_charge_return();
 }
 
@@ -98,21 +98,20 @@ void player_action_update(uint32_t a0) {
     charge(12 + 4 + 4); // move.w $20(a0),d0; add.w d0,d0 (twice)
     uint32_t offset = sign_extend16(uint16_t(state * 4));
     uint32_t routine = read32(players::player_state_table + offset);
-    charge(12 + 18); // lea player_state_table,a1; movea.l 0(a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge(12 + 18 + 16); // lea player_state_table,a1; movea.l 0(a1,d0.w),a1; jsr (a1)
     run_player_state(routine, a0);
 
     // The tail.
     write32(a0 + slot::hit_partner, 0);
-    charge(24);
+    charge(24); // clr.l $18(a0)
     write16(a0 + player_slot::direction + 4, read16(a0 + player_slot::direction + 2));
-    charge(24);
+    charge(20); // move.w $38(a0),$3A(a0)
     write16(a0 + player_slot::direction + 2, read16(a0 + player_slot::direction));
-    charge(24);
+    charge(20); // move.w $36(a0),$38(a0)
     write16(a0 + slot::step_xy, 0);
-    charge(16);
+    charge(16); // clr.w $1C(a0)
     uint8_t hit_class = read8(a0 + slot::hit_class);
-    charge(12);
+    charge(12); // tst.b 6(a0)
     bool refresh;
     if (charge_branch_byte(hit_class == 0)) {
         uint8_t presses = read8(a0 + player_slot::input_word + 1);
@@ -128,22 +127,22 @@ void player_action_update(uint32_t a0) {
     if (refresh) {
         uint32_t step = players::player_step_table + sign_extend16(uint16_t(direction * 2));
         write16(a0 + slot::step_xy, read16(step));
-        charge(4 + 12 + 22); // add.w d0,d0; lea step_table,a1; move.w 0(a1,d0.w),$1C(a0)
+        charge(12 + 22); // lea step_table,a1; move.w 0(a1,d0.w),$1C(a0)
     }
 
     // Sprite frame: state list, frame list, direction list.
     state = read16(a0 + slot::state);
-    charge(12 + 4 + 4);
+    charge(12 + 4 + 4); // move.w $20(a0),d0; add.w d0,d0; add.w d0,d0
     uint32_t p = read32(players::player_sprite_table + sign_extend16(uint16_t(state * 4)));
-    charge(12 + 18);
+    charge(12 + 18); // lea player_sprite_table,a1; movea.l 0(a1,d0.w),a1
     uint16_t frame = read16(a0 + player_slot::anim_frame);
-    charge(12 + 4 + 4);
+    charge(12 + 4 + 4); // move.w $32(a0),d0; add.w d0,d0; add.w d0,d0
     uint32_t q = read32(p + sign_extend16(uint16_t(frame * 4)));
-    charge(18);
+    charge(18); // movea.l 0(a1,d0.w),a1
     direction = read16(a0 + player_slot::direction);
-    charge(12 + 4);
+    charge(12 + 4); // move.w $36(a0),d0; add.w d0,d0
     write16(a0 + slot::sprite_code, read16(q + sign_extend16(uint16_t(direction * 2))));
-    charge(18);
+    charge(22); // move.w 0(a1,d0.w),$26(a0)
 
     state = read16(a0 + slot::state);
     charge(16); // cmpi.w #17,$20(a0)

@@ -19,15 +19,15 @@ uint16_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction);
 // heading := (direction AND 7) x 0x20.
 void heading_from_direction(uint32_t a0) {
     uint8_t h = uint8_t((direction_of(a0) & 7) << 5);
-    charge(12 + 8 + 16);
+    charge(12 + 8 + 16); // move.w $36(a0),d0; andi.w #7,d0; lsl.w #5,d0
     write8(a0 + slot::heading, h);
-    charge(12);
+    charge(12); // move.b d0,$25(a0)
 }
 
 // Animation countdown := 1 and frame + 1: the new frame.
 uint16_t next_pose_frame(uint32_t a0) {
     write16(a0 + player_slot::anim_timer, 1);
-    charge(16);
+    charge(16); // move.w #1,$34(a0)
     uint16_t frame = uint16_t(read16(a0 + player_slot::anim_frame) + 1);
     write16(a0 + player_slot::anim_frame, frame);
     charge(16 + 12 + 8); // addq.w #1,$32(a0); move.w $32(a0),d0; cmpi.w #n,d0
@@ -36,7 +36,7 @@ uint16_t next_pose_frame(uint32_t a0) {
 
 void clear_heading(uint32_t a0) {
     write8(a0 + slot::heading, 0);
-    charge(16);
+    charge(16); // clr.b $25(a0)
 }
 
 
@@ -54,16 +54,16 @@ void player_turn_and_fire_step(uint32_t a0) {
     uint32_t n = read8(a0 + player_slot::input_word + 1) & 0x0F;
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
     uint16_t d = read16(players::stick_direction_table + 2 * n);
-    charge(12 + 14);
+    charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
     if (!charge_branch_byte((d & 0x8000) != 0)) {
         write16(a0 + player_slot::direction, d);
-        charge(12);
+        charge(12); // move.w d1,$36(a0)
     }
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
     write16(a0 + player_slot::anim_timer, 0);
     write16(a0 + player_slot::anim_frame, 0);
-    charge(24 + 24 + 16 + 16);
+    charge(24 + 24 + 16 + 16); // clr.l $28(a0); clr.l $2C(a0); clr.w $34(a0); clr.w $32(a0)
     charge_jsr_abs_l();
     player_fire(a0);
     heading_from_direction(a0);
@@ -74,7 +74,7 @@ void player_turn_and_fire_step(uint32_t a0) {
 // burst countdown runs out
 void player_spin_burst_step(uint32_t a0) {
     write8(a0 + player_slot::input_word + 1, 0);
-    charge(16);
+    charge(16); // clr.b $31(a0)
     int16_t count = int16_t(read16(a0 + player_slot::volley_timer) - 1);
     write16(a0 + player_slot::volley_timer, uint16_t(count));
     charge(16); // subq.w #1,$3C(a0)
@@ -83,7 +83,8 @@ void player_spin_burst_step(uint32_t a0) {
         write16(a0 + player_slot::anim_frame, 0);
         write16(a0 + player_slot::anim_timer, 1);
         write16(a0 + player_slot::burst_count, 0);
-        charge(16 * 4);
+        // move.w #8,$20(a0); clr.w $32(a0); move.w #1,$34(a0); clr.w $40(a0)
+        charge(16 + 16 + 16 + 16);
         heading_from_direction(a0);
         return cycle_charge_return();
     }
@@ -95,6 +96,7 @@ void player_spin_burst_step(uint32_t a0) {
     }
     uint16_t index = uint16_t((read16(a0 + player_slot::volley_direction) - 1) & 0x0F);
     write16(a0 + player_slot::volley_direction, index);
+    // subq.w #1,$3E(a0); move.w $3E(a0),d1; andi.w #$F,d1; move.w d1,$3E(a0)
     charge(16 + 12 + 8 + 12);
     uint16_t id = read16(a0 + slot::handler_id);
     uint16_t base = read16(players::shot_record_bases + sign_extend16(uint16_t(id >> 1)));
@@ -107,12 +109,12 @@ void player_spin_burst_step(uint32_t a0) {
     // A shot that finds no slot is skipped; the burst goes on.
     if (!charge_branch_byte(z != 0)) {
         uint32_t entry = players::spin_burst_velocities + sign_extend16(uint16_t(index * 8));
-        charge(12 + 12 + 12);
+        charge(12 + 12 + 12); // move.w $3E(a0),d0; lsl.w #3,d0; lea spin_burst_velocities,a2
         object_write32(a1, slot::vel_x, read32(entry));
         object_write32(a1, slot::vel_y, read32(entry + 4));
-        charge(26 + 26);
+        charge(30 + 30); // move.l 0(a2,d0.w),$28(a1); move.l 4(a2,d0.w),$2C(a1)
         object_write16(a1, shot_slot::lifetime, 19);
-        charge(16);
+        charge(16); // move.w #19,$46(a1)
     }
     heading_from_direction(a0);
     cycle_charge_return();
@@ -121,17 +123,17 @@ void player_spin_burst_step(uint32_t a0) {
 // 0x00C26A: the recovery pose after the burst: 24 frames, then state 2
 void player_recover_step(uint32_t a0) {
     write8(a0 + player_slot::input_word + 1, 0);
-    charge(16);
+    charge(16); // clr.b $31(a0)
     if (!count_down_running(a0)) {
         uint16_t frame = next_pose_frame(a0);
         if (!charge_branch_byte(frame < 24)) {
             write16(a0 + slot::state, 2);
-            charge(16);
+            charge(16); // move.w #2,$20(a0)
             write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | 0x08));
-            charge(20);
+            charge(20); // bset #3,$24(a0)
             write16(a0 + player_slot::anim_timer, 0);
             write16(a0 + player_slot::anim_frame, 0);
-            charge(16 + 16);
+            charge(16 + 16); // clr.w $34(a0); clr.w $32(a0)
             store_word(players::object_wipe, 0);
             charge_jsr_abs_l();
             start_hit_immunity(a0);
@@ -149,7 +151,7 @@ void player_round_exit_step(uint32_t a0) {
             write8(flow::round_flags, uint8_t(read8(flow::round_flags) | 0x02));
             charge(24); // ori.b #2,round_flags
             write16(a0 + player_slot::anim_timer, 0x7FFF);
-            charge(16);
+            charge(16); // move.w #$7FFF,$34(a0)
         }
     }
     clear_heading(a0);
@@ -164,19 +166,19 @@ void player_timed_launch_step(uint32_t a0) {
     charge(12 + 4); // move.w $32(a0),d0; add.w d0,d0
     write16(a0 + player_slot::anim_timer,
             read16(players::timed_launch_lengths + sign_extend16(uint16_t(frame * 2))));
-    charge(12 + 18);
+    charge(12 + 22); // lea timed_launch_lengths,a1; move.w 0(a1,d0.w),$34(a0)
     frame = uint16_t((frame + 1) & 0x0F);
     write16(a0 + player_slot::anim_frame, frame);
     // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(frame != 0)) return cycle_charge_return();
     write16(a0 + slot::state, 85);
-    charge(16);
+    charge(16); // move.w #85,$20(a0)
     uint32_t offset = sign_extend16(uint16_t(direction_of(a0) * 8));
     charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea table,a1
     write32(a0 + slot::vel_x, read32(players::timed_launch_velocities + offset));
     write32(a0 + slot::vel_y, read32(players::timed_launch_velocities + 4 + offset));
-    charge(26 + 26);
+    charge(30 + 30); // move.l 0(a1,d0.w),$28(a0); move.l 4(a1,d0.w),$2C(a0)
     cycle_charge_return();
 }
 
@@ -186,18 +188,23 @@ void player_flicker_bounce_step(uint32_t a0) {
     write16(a0 + player_slot::anim_timer, c);
     charge(16); // not.w $34(a0)
     uint8_t attr = read8(a0 + slot::sprite_attr);
-    bool raised = !charge_branch_byte(c == 0);
-    attr = uint8_t(attr + (raised ? 3 : 0xFD));
-    write8(a0 + slot::sprite_attr, attr);
-    charge(16);
+    if (charge_branch_byte(c == 0)) { // beq.s
+        write8(a0 + slot::sprite_attr, uint8_t(attr - 3));
+        charge(16); // subq.b #3,$14(a0)
+    } else {
+        write8(a0 + slot::sprite_attr, uint8_t(attr + 3));
+        charge(16); // addq.b #3,$14(a0)
+        charge_bra();
+    }
     uint16_t frame = uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 0x0F);
     write16(a0 + player_slot::anim_frame, frame);
+    // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
     if (!charge_branch_byte(frame != 0)) {
         write16(a0 + slot::state, 13);
-        charge(16);
+        charge(16); // move.w #13,$20(a0)
         write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) + 3));
-        charge(16);
+        charge(16); // addq.b #3,$14(a0)
     }
     player_steps::bounce_sub_steps(a0);
     cycle_charge_return();

@@ -17,19 +17,19 @@ namespace {
 void mark_life_lost(uint32_t a0, bool clear_side_step) {
     write8(a0 + player_slot::player_state_bits,
            uint8_t(read8(a0 + player_slot::player_state_bits) | player_state_bit::life_loss));
-    charge(20);
+    charge(20); // bset #2,$4E(a0)
     uint8_t life_bits = read8(a0 + player_slot::player_life_bits);
     charge(16); // btst #0,$4F(a0)
     if (charge_branch_byte((life_bits & 1) == 0)) return;
     write16(a0 + slot::state, 9);
     write16(a0 + player_slot::anim_frame, 0);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #9,$20(a0); clr.w $32(a0)
     if (clear_side_step) {
         write16(a0 + player_slot::burst_count, 0);
-        charge(16);
+        charge(16); // clr.w $40(a0)
     }
     write16(a0 + player_slot::anim_timer, 32);
-    charge(16);
+    charge(16); // move.w #32,$34(a0)
 }
 
 
@@ -44,31 +44,31 @@ M68K_ROUTINE(0x00C89C, player_down_blink_step);
 // spawned object
 void player_drop_start_step(uint32_t a0) {
     write16(a0 + slot::state, 17);
-    charge(16);
+    charge(16); // move.w #17,$20(a0)
     write16(a0 + slot::y + 2, 0);
-    charge(16);
+    charge(16); // clr.w $E(a0)
     write32(a0 + slot::vel_y, 0x00045000);
-    charge(24);
+    charge(24); // move.l #$45000,$2C(a0)
     write16(a0 + player_slot::anim_timer, 4);
-    charge(16);
+    charge(16); // move.w #4,$34(a0)
     uint16_t s = read16(a0 + player_slot::burst_count);
-    charge(12);
+    charge(12); // move.w $40(a0),d0
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + s));
-    charge(16);
+    charge(16 + 4); // add.w d0,8(a0); tst.w d0
     if (!charge_branch_byte(s != 0)) {
         uint32_t d0 = 0x2C60, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-        charge(8);
+        charge(8); // move.w #$2C60,d0
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
         if (!charge_branch_byte(z != 0)) {
             object_write32(a1, shot_slot::link, a0);
-            charge(16);
+            charge(16); // move.l a0,$30(a1)
         }
     }
     uint16_t d = read16(a0 + player_slot::direction);
     charge(12 + 16); // move.w $36(a0),d0; lsl.w #5,d0
     write8(a0 + slot::heading, uint8_t(d * 0x20));
-    charge(12);
+    charge(12); // move.b d0,$25(a0)
     cycle_charge_return();
 }
 
@@ -91,22 +91,22 @@ void player_rise_step(uint32_t a0) {
         }
     }
     write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) - 0x4000);
-    charge(32);
+    charge(32); // subi.l #$4000,$2C(a0)
     if (count_down_running(a0)) return cycle_charge_return();
     write16(a0 + player_slot::anim_timer, 4);
-    charge(16);
+    charge(16); // move.w #4,$34(a0)
     uint16_t frame = uint16_t(read16(a0 + player_slot::anim_frame) + 1);
     write16(a0 + player_slot::anim_frame, frame);
     charge(16 + 12 + 4); // addq.w #1,$32(a0); move.w $32(a0),d0; subq.w #7,d0
     if (charge_branch_byte(int16_t(uint16_t(frame - 7)) < 0)) return cycle_charge_return();
     write16(a0 + slot::state, 67);
-    charge(16);
+    charge(16); // move.w #67,$20(a0)
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0x00020000);
-    charge(24 + 24);
+    charge(24 + 24); // clr.l $28(a0); move.l #$20000,$2C(a0)
     write16(a0 + player_slot::anim_frame, 0);
     write16(a0 + player_slot::anim_timer, 17);
-    charge(16 + 16);
+    charge(16 + 16); // clr.w $32(a0); move.w #17,$34(a0)
     cycle_charge_return();
 }
 
@@ -115,7 +115,7 @@ void player_down_step(uint32_t a0) {
     add_side_step(a0);
     if (count_down_running(a0)) return cycle_charge_return();
     write16(a0 + slot::y + 2, 0);
-    charge(16);
+    charge(16); // clr.w $E(a0)
     mark_life_lost(a0, true);
     cycle_charge_return();
 }
@@ -124,15 +124,16 @@ void player_down_step(uint32_t a0) {
 void player_down_blink_step(uint32_t a0) {
     if (count_down_running(a0)) return cycle_charge_return();
     write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));
-    charge(20);
+    charge(20); // bset #5,$10(a0)
     write16(a0 + player_slot::countdown, 64);
-    charge(16);
+    charge(16); // move.w #64,$4C(a0)
     write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & 0x7F));
-    charge(20);
+    charge(20); // bclr #7,$14(a0)
     write16(a0 + player_slot::anim_timer, 32);
-    charge(16);
+    charge(16); // move.w #32,$34(a0)
     uint16_t frame = uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 1);
     write16(a0 + player_slot::anim_frame, frame);
+    // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #1,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(frame != 0)) return cycle_charge_return();
     mark_life_lost(a0, false);

@@ -18,12 +18,18 @@ constexpr uint32_t walk_step_address = 0x00C17A;
 
 uint32_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction); }
 
-// The heading byte from the direction: direction x 0x20, its low byte.
-void set_heading_from_direction(uint32_t a0, uint32_t mask) {
-    uint16_t d = uint16_t(direction_of(a0) & mask);
-    charge(12 + 8 + 16); // move.w $36(a0),d0; andi.w #mask,d0; lsl.w #5,d0
+// The heading byte from the direction: direction x 0x20, its low byte; the stand step takes
+// the direction AND 7.
+template <bool masked> void set_heading_from_direction(uint32_t a0) {
+    uint16_t d = uint16_t(direction_of(a0));
+    charge(12); // move.w $36(a0),d0
+    if constexpr (masked) {
+        d &= 7;
+        charge(8); // andi.w #7,d0
+    }
+    charge(16); // lsl.w #5,d0
     write8(a0 + slot::heading, uint8_t(d * 0x20));
-    charge(12);
+    charge(12); // move.b d0,$25(a0)
 }
 
 // The three calls the stand and walk steps share.
@@ -38,7 +44,7 @@ void fire_ball_and_hit(uint32_t a0) {
 
 void request_effect(uint16_t id) {
     uint32_t d0 = id;
-    charge(4); // moveq
+    charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
@@ -82,7 +88,7 @@ void player_move_by_stick(uint32_t a0) {
     charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
     if (!charge_branch_byte((d & 0x8000) != 0)) {
         write16(a0 + player_slot::direction, d);
-        charge(12);
+        charge(12); // move.w d1,$36(a0)
     }
     uint32_t r = read32(players::stick_step_table + 4 * n) & 0xFFFFFF;
     charge(4 + 12 + 18 + 8); // add.w d0,d0; lea steps,a1; movea.l 0(a1,d0.w),a1; jmp (a1)
@@ -99,17 +105,17 @@ void player_stand_step(uint32_t a0) {
         uint16_t d = read16(a0 + player_slot::direction + 4);
         write16(a0 + player_slot::direction, d);
         write16(a0 + player_slot::direction + 2, d);
-        charge(24 + 24);
+        charge(20 + 20); // move.w $3A(a0),$36(a0); move.w $3A(a0),$38(a0)
     }
     write16(a0 + slot::state, 2);
-    charge(16);
+    charge(16); // move.w #2,$20(a0)
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
     write16(a0 + player_slot::anim_frame, 0);
     write16(a0 + player_slot::anim_timer, 0);
-    charge(24 + 24 + 16 + 16);
+    charge(24 + 24 + 16 + 16); // clr.l $28(a0); clr.l $2C(a0); clr.w $32(a0); clr.w $34(a0)
     fire_ball_and_hit(a0);
-    set_heading_from_direction(a0, 7);
+    set_heading_from_direction<true>(a0);
     cycle_charge_return();
 }
 
@@ -117,10 +123,10 @@ void player_stand_step(uint32_t a0) {
 // hit checks
 void player_walk_step(uint32_t a0) {
     write16(a0 + slot::state, 3);
-    charge(16);
+    charge(16); // move.w #3,$20(a0)
     if (!count_down_running(a0)) {
         write16(a0 + player_slot::anim_timer, 7);
-        charge(16);
+        charge(16); // move.w #7,$34(a0)
         write16(a0 + player_slot::anim_frame,
                 uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 3));
         // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #3,d0; move.w d0,$32(a0)
@@ -130,94 +136,101 @@ void player_walk_step(uint32_t a0) {
     charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea table,a1
     write32(a0 + slot::vel_x, read32(players::walk_velocity_table + offset));
     write32(a0 + slot::vel_y, read32(players::walk_velocity_table + 4 + offset));
-    charge(26 + 26);
+    charge(30 + 30); // move.l 0(a1,d0.w),$28(a0); move.l 4(a1,d0.w),$2C(a0)
     fire_ball_and_hit(a0);
-    set_heading_from_direction(a0, 0xFFFF);
+    set_heading_from_direction<false>(a0);
     cycle_charge_return();
 }
 
 void player_check_hit(uint32_t a0) {
     uint16_t immune = read16(a0 + player_slot::countdown);
-    charge(12);
+    charge(12); // tst.w $4C(a0)
     if (charge_branch_byte(immune != 0)) return cycle_charge_return();
     uint32_t p = read32(a0 + slot::hit_partner);
-    charge(16);
+    charge(16); // move.l $18(a0),d0
     if (charge_branch_byte(p == 0)) return cycle_charge_return();
+    charge(4); // movea.l d0,a1
     uint8_t hc = object_read8(p, slot::hit_class);
     charge(12 + 8); // move.b 6(a1),d0; cmpi.b #$10,d0
     if (charge_branch_byte(hc < 0x10)) return cycle_charge_return();
 
     write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) & ~0x08));
-    charge(20);
+    charge(20); // bclr #3,$24(a0)
     write8(a0 + slot::hit_class, 0);
-    charge(16);
+    charge(16); // clr.b 6(a0)
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
-    charge(24 + 24);
+    charge(24 + 24); // clr.l $28(a0); clr.l $2C(a0)
     write16(a0 + player_slot::anim_timer, 0);
     write16(a0 + player_slot::anim_frame, 0);
     write16(a0 + player_slot::weapon_kind, 0);
     write16(a0 + player_slot::power_word, 0);
-    charge(16 * 4);
+    charge(16 + 16 + 16 + 16); // clr.w $34(a0); clr.w $32(a0); clr.w $44(a0); clr.w $48(a0)
     write16(a0 + player_slot::player_state_bits,
             uint16_t(read16(a0 + player_slot::player_state_bits) | 0x0A80));
-    charge(20);
+    charge(20); // ori.w #$0A80,$4E(a0)
 
     charge(8); // subi.b #$12,d0
     if (charge_branch_byte(int8_t(uint8_t(hc - 0x12)) < 0)) {
         // Knock-back: the state by direction and the hitter's heading sector.
         uint8_t h = object_read8(p, slot::heading);
         uint32_t s = ((uint32_t(h) + 8) >> 4) & 0x0E;
-        charge(12 + 4 + 14 + 8); // move.b $25(a1),d0; addq.b #8,d0; lsr.b #4,d0; andi.w #$E,d0
+        charge(12 + 4 + 14 + 8); // move.b $25(a1),d2; addq.b #8,d2; lsr.b #4,d2; andi.w #$E,d2
         uint32_t index = sign_extend16(uint16_t(direction_of(a0) * 16 + s));
-        charge(12 + 10 + 4);
+        charge(12 + 14 + 4); // move.w $36(a0),d1; lsl.w #4,d1; add.w d2,d1
         write16(a0 + slot::state, read16(players::hit_state_table + index));
-        charge(12 + 18);
+        charge(12 + 22); // lea hit_state_table,a2; move.w 0(a2,d1.w),$20(a0)
         write32(a0 + slot::vel_x, read32(players::knockback_velocity_table + 4 * s));
         write32(a0 + slot::vel_y, read32(players::knockback_velocity_table + 4 + 4 * s));
-        charge(4 + 12 + 26 + 26);
+        // add.w d2,d2; add.w d2,d2; lea knockback_velocity_table,a2;
+        // move.l 0(a2,d2.w),$28(a0); move.l 4(a2,d2.w),$2C(a0)
+        charge(4 + 4 + 12 + 30 + 30);
         uint32_t d0 = 0x2CD0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-        charge(8);
+        charge(8); // move.w #$2CD0,d0
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
         if (charge_branch_byte(z != 0)) return cycle_charge_return();
         object_write32(a1, shot_slot::link, a0);
-        charge(16);
+        charge(16); // move.l a0,$30(a1)
         object_write16(a1, shot_slot::velocity_index, uint16_t(4 * s));
-        charge(12);
+        charge(12); // move.w d2,$34(a1)
         request_effect(0x28);
         return cycle_charge_return();
     }
 
     // Fall reaction.
     write16(a0 + player_slot::burst_count, 0);
-    charge(16);
+    charge(16); // clr.w $40(a0)
     write8(a0 + slot::flags, uint8_t((read8(a0 + slot::flags) & ~0x40) | 0x04));
-    charge(20 + 20);
-    charge(4); // tst.b d0 (the class)
+    charge(20 + 20); // bclr #6,$24(a0); bset #2,$24(a0)
+    charge(12);      // tst.b 6(a1)
     if (!charge_branch_byte((hc & 0x80) == 0)) {
         write8(a0 + player_slot::player_state_bits,
                uint8_t(read8(a0 + player_slot::player_state_bits) | 0x10));
-        charge(20);
+        charge(20); // bset #4,$4E(a0)
         uint8_t h = object_read8(p, slot::heading);
         charge(12); // tst.b $25(a1)
-        uint16_t side = (h & 0x80) ? 0xFFFC : 4;
-        charge_branch_byte((h & 0x80) != 0);
-        write16(a0 + player_slot::burst_count, side);
-        charge(16);
+        if (charge_branch_byte((h & 0x80) != 0)) {
+            write16(a0 + player_slot::burst_count, 0xFFFC);
+            charge(16); // move.w #$FFFC,$40(a0)
+        } else {
+            write16(a0 + player_slot::burst_count, 4);
+            charge(16); // move.w #4,$40(a0)
+            charge_bra();
+        }
     }
     write16(a0 + slot::state, 7);
-    charge(16);
+    charge(16); // move.w #7,$20(a0)
     request_effect(0x29);
     cycle_charge_return();
 }
 
 void player_knockback_start(uint32_t a0, uint32_t k) {
     write16(a0 + slot::state, uint16_t(20 + 2 * k));
-    charge(16);
+    charge(16); // move.w #20+2k,$20(a0)
     write16(a0 + player_slot::anim_frame, 0);
     write16(a0 + player_slot::anim_timer, 3);
-    charge(16 + 16);
+    charge(16 + 16); // clr.w $32(a0); move.w #3,$34(a0)
     cycle_charge_return();
 }
 
@@ -225,19 +238,20 @@ void player_knockback_step(uint32_t a0, uint32_t k) {
     lower_vel_y(a0, 0x2000);
     if (count_down_running(a0)) return cycle_charge_return();
     write16(a0 + player_slot::anim_timer, 3);
-    charge(16);
+    charge(16); // move.w #3,$34(a0)
     uint16_t frame = uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 3);
     write16(a0 + player_slot::anim_frame, frame);
+    // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #3,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
     if (charge_branch_byte(frame != 0)) return cycle_charge_return();
     write16(a0 + slot::state, uint16_t(51 + k));
-    charge(16);
+    charge(16); // move.w #51+k,$20(a0)
     write32(a0 + slot::vel_x, 0);
-    charge(24);
+    charge(24); // clr.l $28(a0)
     write32(a0 + slot::vel_y, 0x8000);
-    charge(24);
+    charge(24); // move.l #$8000,$2C(a0)
     write16(a0 + player_slot::anim_timer, 7);
-    charge(16);
+    charge(16); // move.w #7,$34(a0)
     cycle_charge_return();
 }
 
@@ -246,11 +260,11 @@ void player_settle_step(uint32_t a0) {
     lower_vel_y(a0, 0x2000);
     if (count_down_running(a0)) return cycle_charge_return();
     write16(a0 + slot::state, uint16_t(read16(a0 + slot::state) + 17));
-    charge(16);
+    charge(20); // addi.w #17,$20(a0)
     write32(a0 + slot::vel_y, 0);
-    charge(24);
+    charge(24); // clr.l $2C(a0)
     write16(a0 + player_slot::anim_timer, 32);
-    charge(16);
+    charge(16); // move.w #32,$34(a0)
     cycle_charge_return();
 }
 
@@ -260,13 +274,13 @@ void player_side_arc_step(uint32_t a0) {
     lower_vel_y(a0, 0x4000);
     if (count_down_running(a0)) return cycle_charge_return();
     write16(a0 + slot::state, 18);
-    charge(16);
+    charge(16); // move.w #18,$20(a0)
     write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) & ~0x04));
-    charge(20);
+    charge(20); // bclr #2,$24(a0)
     write32(a0 + slot::vel_y, 0);
-    charge(24);
+    charge(24); // clr.l $2C(a0)
     write16(a0 + player_slot::anim_frame, 7);
     write16(a0 + player_slot::anim_timer, 48);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #7,$32(a0); move.w #48,$34(a0)
     cycle_charge_return();
 }

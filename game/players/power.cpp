@@ -24,19 +24,19 @@ void sub_step(void (*step)(uint32_t), uint32_t a0) {
     step(a0);
 }
 
-// velocity + acceleration, kept only while its magnitude stays below the cap.
+// velocity + acceleration (in d1), kept only while its magnitude stays below the cap.
 void steer_component(uint32_t a0, uint32_t field, uint32_t acceleration) {
     int32_t t = int32_t(read32(a0 + field) + acceleration);
-    charge(16 + 8); // move.l field(a0),d0; add.l d1,d0
+    charge(16 + 8 + 4); // move.l field(a0),d0; add.l d1,d0; move.l d0,d2
     int32_t magnitude = t;
     if (!charge_branch_byte(t >= 0)) {
         magnitude = int32_t(0u - uint32_t(t));
-        charge(6);
+        charge(6); // neg.l d2
     }
     charge(14); // cmpi.l #$30000,d2
     if (charge_branch_byte(magnitude >= steer_cap)) return;
     write32(a0 + field, uint32_t(t));
-    charge(16);
+    charge(16); // move.l d0,field(a0)
 }
 
 // v -= v >> 4 (arithmetic shift).
@@ -50,9 +50,9 @@ void brake_component(uint32_t a0, uint32_t field) {
 // Stuck counter := 0 and stuck y := the whole y.
 void restart_stuck_test(uint32_t a0, uint16_t y) {
     write16(a0 + player_slot::stuck_counter, 0);
-    charge(16);
+    charge(16); // clr.w $50(a0)
     write16(a0 + player_slot::stuck_y, y);
-    charge(12);
+    charge(12); // move.w d0,$52(a0)
 }
 
 
@@ -65,40 +65,41 @@ M68K_ROUTINE(0x00CD88, player_bounce_end_step);
 // 0x00CC6E: a launch velocity by the direction and state 84
 void player_launch_start_step(uint32_t a0) {
     write16(a0 + slot::state, 84);
-    charge(16);
+    charge(16); // move.w #84,$20(a0)
     uint16_t d = read16(a0 + player_slot::direction);
     uint32_t offset = sign_extend16(uint16_t(d * 8));
     charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea table,a1
     write32(a0 + slot::vel_x, read32(players::launch_velocities + offset));
     write32(a0 + slot::vel_y, read32(players::launch_velocities + 4 + offset));
-    charge(26 + 26);
+    charge(30 + 30); // move.l 0(a1,d0.w),$28(a0); move.l 4(a1,d0.w),$2C(a0)
     write16(a0 + player_slot::anim_frame, 0);
     write16(a0 + player_slot::anim_timer, 2);
     write16(a0 + player_slot::burst_count, 0);
     write16(a0 + player_slot::power_word, 0);
     write16(a0 + player_slot::countdown, 1);
-    charge(16 * 5);
+    // clr.w $32(a0); move.w #2,$34(a0); clr.w $40(a0); clr.w $48(a0); move.w #1,$4C(a0)
+    charge(16 + 16 + 16 + 16 + 16);
     uint32_t d0 = players::launch_sound;
-    charge(4);
+    charge(4); // moveq #$2A,d0
     charge_jsr_abs_l();
     request_sound(d0);
     d = read16(a0 + player_slot::direction);
     charge(12 + 16); // move.w $36(a0),d0; lsl.w #5
     write8(a0 + slot::heading, uint8_t(d << 5));
-    charge(12);
+    charge(12); // move.b d0,$25(a0)
     cycle_charge_return();
 }
 
 // 0x00CD22: the powered flight with its bounce steps
 void player_power_bounce_step(uint32_t a0) {
     write16(a0 + player_slot::power_word, 0);
-    charge(16);
+    charge(16); // clr.w $48(a0)
     int16_t power = int16_t(read16(a0 + player_slot::contact_timer) - 1);
     write16(a0 + player_slot::contact_timer, uint16_t(power));
     charge(16); // subq.w #1,$4A(a0)
     if (!charge_branch_byte(power >= 0)) {
         write16(a0 + player_slot::contact_timer, 0xFFFF);
-        charge(16);
+        charge(16); // move.w #$FFFF,$4A(a0)
         uint8_t terrain = read8(a0 + terrain_byte);
         charge(12 + 8); // move.b $1F(a0),d0; andi.b #$50,d0
         if (!charge_branch_byte((terrain & 0x50) != 0)) {
@@ -106,16 +107,18 @@ void player_power_bounce_step(uint32_t a0) {
             write8(a0 + slot::hit_class, 0);
             write16(a0 + player_slot::anim_frame, 0);
             write16(a0 + player_slot::anim_timer, 1);
-            charge(16 * 4);
+            // move.w #86,$20(a0); clr.b 6(a0); clr.w $32(a0); move.w #1,$34(a0)
+            charge(16 + 16 + 16 + 16);
             write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) - 3));
-            charge(16);
+            charge(16); // subq.b #3,$14(a0)
         }
     }
     if (!count_down_running(a0)) {
         write16(a0 + player_slot::anim_timer, 2);
-        charge(16);
+        charge(16); // move.w #2,$34(a0)
         write16(a0 + player_slot::anim_frame,
                 uint16_t((read16(a0 + player_slot::anim_frame) + 1) & 3));
+        // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #3,d0; move.w d0,$32(a0)
         charge(16 + 12 + 8 + 12);
     }
     sub_step(player_check_view_edges, a0);
@@ -134,8 +137,12 @@ void player_steer_by_stick(uint32_t a0) {
     uint32_t n = read16(a0 + player_slot::input_word) & 0x0F;
     uint32_t entry = players::steer_accelerations + 8 * n;
     charge(12 + 8 + 12 + 12); // move.w $30(a0),d0; andi.w #$F,d0; lsl.w #3,d0; lea table,a1
-    steer_component(a0, slot::vel_x, read32(entry));
-    steer_component(a0, slot::vel_y, read32(entry + 4));
+    uint32_t ax = read32(entry);
+    charge(18); // move.l 0(a1,d0.w),d1
+    steer_component(a0, slot::vel_x, ax);
+    uint32_t ay = read32(entry + 4);
+    charge(18); // move.l 4(a1,d0.w),d1
+    steer_component(a0, slot::vel_y, ay);
     cycle_charge_return();
 }
 
@@ -144,7 +151,7 @@ void player_unstick(uint32_t a0) {
     charge(16); // tst.l $2C(a0)
     if (charge_branch_byte(vy == 0)) {
         write16(a0 + player_slot::stuck_counter, 0);
-        charge(16);
+        charge(16); // clr.w $50(a0)
         return cycle_charge_return();
     }
     uint16_t y = read16(a0 + slot::y);
@@ -163,15 +170,20 @@ void player_unstick(uint32_t a0) {
         return cycle_charge_return();
     }
     write16(a0 + player_slot::stuck_counter, 0);
-    charge(16);
+    charge(16); // clr.w $50(a0)
     write32(a0 + slot::vel_y, 0);
-    charge(24);
+    charge(24); // clr.l $2C(a0)
     uint16_t side = uint16_t(~read16(a0 + player_slot::push_side));
     write16(a0 + player_slot::push_side, side);
     charge(16 + 12); // not.w $54(a0); move.w $54(a0),d0
-    uint32_t vx = charge_branch_byte(side != 0) ? 0x20000u : 0xFFFE0000u;
-    write32(a0 + slot::vel_x, vx);
-    charge(24);
+    if (charge_branch_byte(side != 0)) { // bne.s
+        write32(a0 + slot::vel_x, 0x20000u);
+        charge(24); // move.l #$20000,$28(a0)
+    } else {
+        write32(a0 + slot::vel_x, 0xFFFE0000u);
+        charge(24); // move.l #$FFFE0000,$28(a0)
+        charge_bra();
+    }
     cycle_charge_return();
 }
 
@@ -182,30 +194,31 @@ void player_bounce_end_step(uint32_t a0) {
     brake_component(a0, slot::vel_y);
     if (!count_down_running(a0)) {
         uint16_t frame = read16(a0 + player_slot::anim_frame);
-        charge(12 + 4);
+        charge(12 + 4); // move.w $32(a0),d0; add.w d0,d0
         write16(a0 + player_slot::anim_timer,
                 read16(players::bounce_end_lengths + sign_extend16(uint16_t(frame * 2))));
-        charge(12 + 18);
+        charge(12 + 22); // lea bounce_end_lengths,a1; move.w 0(a1,d0.w),$34(a0)
         frame = uint16_t((frame + 1) & 0x0F);
         write16(a0 + player_slot::anim_frame, frame);
+        // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
         charge(16 + 12 + 8 + 12);
         if (!charge_branch_byte(frame != 0)) {
             charge_jsr_abs_l();
             start_hit_immunity(a0);
             write16(a0 + slot::state, 2);
-            charge(16);
+            charge(16); // move.w #2,$20(a0)
             write32(a0 + slot::vel_x, 0);
             write32(a0 + slot::vel_y, 0);
-            charge(24 + 24);
+            charge(24 + 24); // clr.l $28(a0); clr.l $2C(a0)
             write8(a0 + slot::hit_class, 0);
-            charge(16);
+            charge(16); // clr.b 6(a0)
             uint32_t d0 = players::bounce_end_record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-            charge(8);
+            charge(8); // move.w #$3070,d0
             charge_jsr_abs_l();
             spawn_child_object(d0, d1, a0, a1, a2, a3, z);
             if (!charge_branch_byte(z != 0)) {
                 object_write32(a1, shot_slot::link, a0);
-                charge(16);
+                charge(16); // move.l a0,$30(a1)
                 uint16_t id = read16(a0 + slot::handler_id);
                 object_write16(a1, shot_slot::velocity_index, uint16_t(id - 4));
                 charge(8 + 4 + 12); // move.w (a0),d0; subq.w #4,d0; move.w d0,$34(a1)

@@ -18,7 +18,7 @@ constexpr uint32_t debris_a_steps = 0x00D48C;        // ROM words by step offset
 // code, the offset moved on by 2; true when the new offset reached the limit.
 bool debris_step(uint32_t a0, int16_t limit) {
     uint16_t i = read16(a0 + shot_slot::frame_timer);
-    charge(12);
+    charge(12); // move.w $30(a0),d0
     uint16_t step = read16(debris_a_steps + sign_extend16(i));
     write16(a0 + slot::sprite_code, uint16_t(read16(a0 + slot::sprite_code) + step));
     charge(12 + 14 + 16); // lea steps,a1; move.w 0(a1,d0.w),d1; add.w d1,$26(a0)
@@ -32,7 +32,7 @@ bool debris_step(uint32_t a0, int16_t limit) {
 void restart_debris_loop(uint32_t a0) {
     write16(a0 + slot::sprite_code, 0x380);
     write16(a0 + shot_slot::frame_timer, 0);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #$380,$26(a0); clr.w $30(a0)
 }
 
 
@@ -52,14 +52,14 @@ void shot_lifetime_step(uint32_t a0) {
     charge(16); // subi.w #$14,(a0)
     if (charge_branch_byte(id == 0)) return cycle_charge_return();
     write16(a0 + slot::handler_id, 0x200);
-    charge(12);
+    charge(12); // move.w #$200,(a0)
     write16(a0 + slot::flags, uint16_t(read16(a0 + slot::flags) & 0x9FFF));
-    charge(16);
+    charge(20); // andi.w #$9FFF,$24(a0)
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
-    charge(24 + 24);
+    charge(24 + 24); // clr.l $28(a0); clr.l $2C(a0)
     write16(a0 + slot::sprite_code, 0x54);
-    charge(16);
+    charge(16); // move.w #$54,$26(a0)
     cycle_charge_return();
 }
 
@@ -68,7 +68,7 @@ void shot_impact_check(uint32_t a0) {
     charge(12); // tst.b $1F(a0)
     if (charge_branch_byte(cell == 0)) {
         uint32_t partner = read32(a0 + slot::hit_partner);
-        charge(16);
+        charge(16); // move.l $18(a0),d0
         if (charge_branch_byte(partner == 0)) return cycle_charge_return();
         int8_t k = int8_t(object_read8(partner, slot::hit_class));
         charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
@@ -79,15 +79,15 @@ void shot_impact_check(uint32_t a0) {
         if (charge_branch_byte(k == 0x13)) return cycle_charge_return();
     }
     write16(a0 + slot::handler_id, 0xA4);
-    charge(12);
+    charge(12); // move.w #$A4,(a0)
     write16(a0 + slot::flags, uint16_t(read16(a0 + slot::flags) & 0xDFFF));
-    charge(16);
+    charge(20); // andi.w #$DFFF,$24(a0)
     uint8_t h = read8(a0 + slot::heading);
     uint16_t code = uint16_t(0x450 + ((uint8_t(h + 8) >> 3) & 0x1C));
     // moveq #0,d0; move.b $25(a0),d0; addq.b #8,d0; lsr.b #3,d0; andi.b #$1C,d0; addi.w #$450,d0
     charge(4 + 12 + 4 + 12 + 8 + 8);
     write16(a0 + slot::sprite_code, code);
-    charge(12);
+    charge(12); // move.w d0,$26(a0)
     cycle_charge_return();
 }
 
@@ -97,13 +97,13 @@ void free_outside_view_x(uint32_t a0) {
     charge(16 + 4 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
     if (!charge_branch_byte(int16_t(uint16_t(cx - 8 - x)) < 0)) {
         write16(a0 + slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
         return cycle_charge_return();
     }
     charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #296,d0; sub.w 8(a0),d0
     if (!charge_branch_byte(int16_t(uint16_t(cx + 296 - x)) >= 0)) {
         write16(a0 + slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
     }
     cycle_charge_return();
 }
@@ -112,7 +112,7 @@ void free_outside_view_x(uint32_t a0) {
 void debris_a_frames_once(uint32_t a0) {
     if (debris_step(a0, 16)) {
         write16(a0 + slot::state, 4);
-        charge(16);
+        charge(16); // move.w #4,$20(a0)
         restart_debris_loop(a0);
     }
     cycle_charge_return();
@@ -128,16 +128,16 @@ void debris_a_frames_loop(uint32_t a0) {
 void object_00D416_advance_frame(uint32_t a0) {
     int16_t t = int16_t(read16(a0 + shot_slot::frame_timer) - 1);
     write16(a0 + shot_slot::frame_timer, uint16_t(t));
-    charge(16);
+    charge(16); // subq.w #1,$30(a0)
     if (charge_branch_byte(t >= 0)) return cycle_charge_return();
     write16(a0 + shot_slot::frame_timer, 2);
-    charge(16);
+    charge(16); // move.w #2,$30(a0)
     uint16_t code = uint16_t(read16(a0 + slot::sprite_code) + 1);
     write16(a0 + slot::sprite_code, code);
     charge(16 + 16); // addq.w #1,$26(a0); btst #0,$27(a0)
     if (charge_branch_byte((code & 1) != 0)) return cycle_charge_return();
     write16(a0 + slot::state, 4);
     write16(a0 + slot::sprite_code, 0x388);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #4,$20(a0); move.w #$388,$26(a0)
     cycle_charge_return();
 }

@@ -34,8 +34,8 @@ const M68kCallSet debris_a_state_set{debris_a_routines, std::size(debris_a_routi
 void run_state(const M68kCallSet& set, uint32_t table, uint32_t a0) {
     uint16_t state = read16(a0 + slot::state);
     uint32_t routine = read32(table + sign_extend16(state));
-    charge(12 + 12 + 18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    // move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1; jsr (a1)
+    charge(12 + 12 + 18 + 16);
     M68kRegs regs{};
     regs.a[object_register] = a0;
     if (!m68k_call_known(set, routine & 0xFFFFFF, regs)) cycle_charge_return();
@@ -43,23 +43,23 @@ void run_state(const M68kCallSet& set, uint32_t table, uint32_t a0) {
 
 void free_slot(uint32_t a0) {
     write16(a0 + slot::handler_id, 0);
-    charge(12);
+    charge(12); // clr.w (a0)
 }
 
 // bchg #6,$24(a0): the movement pass probes the grid in every second call.
 void toggle_probe(uint32_t a0) {
     write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) ^ 0x40));
-    charge(20);
+    charge(20); // bchg #6,$24(a0)
 }
 
 // Word +0x30 minus 1; true when it went below 0, after which it is reloaded.
 bool frame_timer_ran_out(uint32_t a0, uint16_t reload) {
     int16_t t = int16_t(read16(a0 + shot_slot::frame_timer) - 1);
     write16(a0 + shot_slot::frame_timer, uint16_t(t));
-    charge(16);
+    charge(16); // subq.w #1,$30(a0)
     if (charge_branch_byte(t >= 0)) return false;
     write16(a0 + shot_slot::frame_timer, reload);
-    charge(16);
+    charge(16); // move.w #reload,$30(a0)
     return true;
 }
 
@@ -104,11 +104,11 @@ M68K_ROUTINE(0x00D44A, object_00D416_fade_step);
 // frame; freed when the link reaches state 0x12
 void attached_sprite_update(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
-    charge(16);
+    charge(16); // movea.l $30(a0),a1
     uint16_t frame = uint16_t(object_read16(link, player_slot::anim_frame) & 7);
     charge(12 + 8 + 4); // move.w $32(a1),d0; andi.w #7,d0; add.w d0,d0
     write16(a0 + slot::sprite_code, read16(attached_sprite_codes + 2 * frame));
-    charge(12 + 18);
+    charge(12 + 22); // lea attached_sprite_codes,a2; move.w 0(a2,d0.w),$26(a0)
     uint16_t state = object_read16(link, slot::state);
     charge(16); // cmpi.w #$12,$20(a1)
     if (!charge_branch_byte(state != 0x12)) free_slot(a0);
@@ -130,12 +130,12 @@ M68K_ROUTINE(0x00D30C, object_00D30C_update);
 void follower_launch_step(uint32_t a0) {
     uint16_t i = read16(a0 + shot_slot::velocity_index);
     uint32_t entry = follower_velocities + sign_extend16(i);
-    charge(12 + 12);
+    charge(12 + 12); // move.w $34(a0),d0; lea follower_velocities,a1
     write32(a0 + slot::vel_x, read32(entry));
     write32(a0 + slot::vel_y, read32(entry + 4));
-    charge(26 + 26);
+    charge(30 + 30); // move.l 0(a1,d0.w),$28(a0); move.l 4(a1,d0.w),$2C(a0)
     write16(a0 + slot::state, 4);
-    charge(16);
+    charge(16); // move.w #4,$20(a0)
     cycle_charge_return();
 }
 
@@ -156,7 +156,7 @@ void object_00D34A_update(uint32_t a0) {
         charge(8); // subi.w #15,d0
         if (!charge_branch_byte(int16_t(uint16_t(code - 15)) < 0)) {
             write16(a0 + slot::sprite_code, 12);
-            charge(16);
+            charge(16); // move.w #12,$26(a0)
         }
     }
     call_step(shot_lifetime_step, a0);
@@ -185,16 +185,16 @@ void debris_b_update(uint32_t a0) {
     add_acceleration(a0);
     int16_t left = int16_t(read16(a0 + shot_slot::lifetime) - 1);
     write16(a0 + shot_slot::lifetime, uint16_t(left));
-    charge(16);
+    charge(16); // subq.w #1,$46(a0)
     bool burst = charge_branch_byte(left < 0);
     if (!burst) {
         uint8_t cell = read8(a0 + probe_byte);
-        charge(12);
+        charge(12); // tst.b $1F(a0)
         burst = charge_branch_byte(cell != 0);
     }
     if (!burst) {
         uint32_t partner = read32(a0 + slot::hit_partner);
-        charge(16);
+        charge(16); // move.l $18(a0),d0
         if (!charge_branch_byte(partner == 0)) {
             uint8_t k = object_read8(partner, slot::hit_class);
             charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
@@ -207,13 +207,13 @@ void debris_b_update(uint32_t a0) {
     if (burst) {
         write16(a0 + slot::handler_id, 0x1FC);
         write16(a0 + slot::sprite_code, 0x218);
-        charge(12 + 16);
+        charge(12 + 16); // move.w #$1FC,(a0); move.w #$218,$26(a0)
         write8(a0 + slot::hit_points, 1);
-        charge(16);
+        charge(16); // move.b #1,$11(a0)
         write32(a0 + slot::vel_x, 0);
         write32(a0 + slot::vel_y, 0);
         write32(a0 + shot_slot::link, 0);
-        charge(24 * 3);
+        charge(24 + 24 + 24); // clr.l $28(a0); clr.l $2C(a0); clr.l $30(a0)
     }
     draw_key_y_minus_32(a0);
     cycle_charge_return();
@@ -229,7 +229,7 @@ void object_00D3DE_update(uint32_t a0) {
         charge(8); // cmpi.w #103,d0
         if (!charge_branch_byte(rt::le_w(code, 103))) {
             write16(a0 + slot::sprite_code, 101);
-            charge(16);
+            charge(16); // move.w #101,$26(a0)
         }
     }
     call_step(shot_lifetime_step, a0);
@@ -250,13 +250,13 @@ M68K_ROUTINE(0x00D416, object_00D416_update);
 // 0x00D44A: slows over non-empty cells and steps the fade; freed at code 0x390
 void object_00D416_fade_step(uint32_t a0) {
     uint32_t partner = read32(a0 + slot::hit_partner);
-    charge(16);
+    charge(16); // tst.l $18(a0)
     if (!charge_branch_byte(partner == 0)) {
         write8(a0 + slot::hit_points, 1);
-        charge(16);
+        charge(16); // move.b #1,$11(a0)
     }
     uint8_t cell = read8(a0 + probe_byte);
-    charge(12);
+    charge(12); // tst.b $1F(a0)
     if (!charge_branch_byte(cell == 0)) {
         for (uint32_t field : {slot::vel_x, slot::vel_y}) {
             int32_t v = int32_t(read32(a0 + field));
@@ -289,7 +289,7 @@ M68K_ROUTINE(0x00D4BA, debris_a_update);
 void object_00D5BA_update(uint32_t a0) {
     write32(a0 + slot::vel_x, 0);
     write32(a0 + slot::vel_y, 0);
-    charge(24 + 24);
+    charge(24 + 24); // clr.l $28(a0); clr.l $2C(a0)
     uint16_t code = next_sprite_code(a0);
     charge(8); // andi.w #3,d0
     if (!charge_branch_byte((code & 3) != 0)) free_slot(a0);
@@ -304,7 +304,7 @@ void object_00D5F6_update(uint32_t a0) {
     charge(16 + 12 + 8); // addq.w #2,$32(a0); move.w $32(a0),d0; cmpi.w #$20,d0
     if (!charge_branch_byte(i != 0x20)) free_slot(a0);
     write16(a0 + slot::sprite_code, read16(flash_codes + sign_extend16(i)));
-    charge(12 + 18);
+    charge(12 + 22); // lea flash_codes,a1; move.w 0(a1,d0.w),$26(a0)
     draw_key_y_minus_32(a0);
     cycle_charge_return();
 }

@@ -27,7 +27,7 @@ constexpr uint16_t probe_left = 0xF4E8;
 // btst #4,$31(a0); beq.s: the shot button went down this frame.
 bool shot_pressed(uint32_t a0) {
     uint8_t presses = read8(a0 + player_slot::input_word + 1);
-    charge(16);
+    charge(16); // btst #4,$31(a0)
     return !charge_branch_byte((presses & 0x10) == 0);
 }
 
@@ -37,14 +37,14 @@ uint16_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction);
 uint16_t shot_base(uint32_t a0) {
     uint16_t id = read16(a0 + slot::handler_id);
     uint16_t base = read16(players::shot_record_bases + sign_extend16(id));
-    charge(8 + 12 + 14);
+    charge(8 + 12 + 14); // move.w (a0),d0; lea shot_record_bases,a1; move.w 0(a1,d0.w),d0
     return base;
 }
 
 // The direction as the shot records' bits: move.w $36(a0),d1; lsl.w #5,d1; or.w d1,d0.
 uint16_t direction_bits(uint32_t a0) {
     uint16_t d = uint16_t(direction_of(a0) << 5);
-    charge(12 + 16 + 4);
+    charge(12 + 16 + 4); // move.w $36(a0),d1; lsl.w #5,d1; or.w d1,d0
     return d;
 }
 
@@ -60,7 +60,7 @@ uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
 // moveq #id,d0; jsr request_sound.
 void weapon_sound(uint16_t id) {
     uint32_t d0 = id;
-    charge(4);
+    charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
@@ -76,12 +76,23 @@ void spawn_effect(uint32_t a0) {
     spawn_shot(a0, record, found);
 }
 
+// The probe word after the branch on the side: the branch taken stores the left one (x -12),
+// the other path the right one (x +12) and a bra.s past the first.
+void store_probe(uint32_t a1, bool left) {
+    if (charge_branch_byte(left)) {
+        object_write16(a1, slot::step_xy, probe_left);
+        charge(16); // move.w #$F4E8,$1C(a1)
+        return;
+    }
+    object_write16(a1, slot::step_xy, probe_right);
+    charge(16); // move.w #$0CE8,$1C(a1)
+    charge_bra();
+}
+
 // Probe offsets by the heading byte: x -12 while its bit 7 is clear, +12 otherwise; y -24.
 void probe_by_heading(uint32_t a1, uint8_t heading) {
     charge(4); // tst.b d1
-    bool right = !charge_branch_byte((heading & 0x80) == 0);
-    object_write16(a1, slot::step_xy, right ? probe_right : probe_left);
-    charge(16);
+    store_probe(a1, (heading & 0x80) == 0); // bpl.s
 }
 
 // The fire pose of the burst weapons, after a shot that leaves two shots in the burst.
@@ -97,7 +108,7 @@ void burst_fire_pose(uint32_t a0) {
 bool burst_step(uint32_t a0, uint16_t sound) {
     if (shot_pressed(a0)) {
         write16(a0 + player_slot::burst_count, 3);
-        charge(16);
+        charge(16); // move.w #3,$40(a0)
         weapon_sound(sound);
     }
     int16_t count = int16_t(read16(a0 + player_slot::burst_count));
@@ -108,9 +119,9 @@ bool burst_step(uint32_t a0, uint16_t sound) {
     charge(16); // subq.w #1,$42(a0)
     if (charge_branch_byte(timer >= 0)) return false;
     write16(a0 + player_slot::burst_timer, 1);
-    charge(16);
+    charge(16); // move.w #1,$42(a0)
     write16(a0 + player_slot::burst_count, uint16_t(count - 1));
-    charge(16);
+    charge(16); // subq.w #1,$40(a0)
     return true;
 }
 
@@ -122,15 +133,15 @@ void set_motion(uint32_t a1, uint32_t entry, bool with_acceleration) {
     if (!with_acceleration) return;
     object_write32(a1, shot_slot::accel_x, read32(entry + 8));
     object_write32(a1, shot_slot::accel_y, read32(entry + 12));
-    charge(24 + 24);
+    charge(24 + 24); // move.l (a2)+,$38(a1); move.l (a2)+,$3C(a1)
 }
 
 // heading := (dir AND 7) x 0x20: move.w $36(a0),d1; andi.w #7,d1; lsl.w #5,d1; move.b d1,$25(a1).
 uint8_t set_heading_from_direction(uint32_t a0, uint32_t a1) {
     uint8_t h = uint8_t((direction_of(a0) & 7) << 5);
-    charge(12 + 8 + 16);
+    charge(12 + 8 + 16); // move.w $36(a0),d1; andi.w #7,d1; lsl.w #5,d1
     object_write8(a1, slot::heading, h);
-    charge(12);
+    charge(12); // move.b d1,$25(a1)
     return h;
 }
 
@@ -169,16 +180,17 @@ void fire_single_shot(uint32_t a0) {
     if (!found) return cycle_charge_return();
     uint16_t d = direction_of(a0);
     uint8_t heading = uint8_t(d << 5);
-    charge(12 + 16);
+    charge(12 + 16); // move.w $36(a0),d1; lsl.w #5,d1
     object_write8(a1, slot::heading, heading);
-    charge(12);
+    charge(12); // move.b d1,$25(a1)
     uint32_t entry = players::single_shot_velocities + sign_extend16(uint16_t(d * 8));
-    charge(12 + 12 + 12); // move.w $36(a0),d0; lsl.w #3,d0; lea 0(a2,d0.w),a2
+    // move.w $36(a0),d0; lsl.w #3,d0; lea single_shot_velocities,a2; adda.w d0,a2
+    charge(12 + 12 + 12 + 8);
     set_motion(a1, entry, false);
     probe_by_heading(a1, heading);
     object_write16(a1, shot_slot::frame_timer, 2);
     object_write16(a1, shot_slot::lifetime, 0x20);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #2,$30(a1); move.w #$20,$46(a1)
     charge_jsr_abs_l();
     player_shot_pose(a0);
     cycle_charge_return();
@@ -189,7 +201,7 @@ void fire_single_shot(uint32_t a0) {
 void fire_triple_spread(uint32_t a0) {
     if (!shot_pressed(a0)) return cycle_charge_return();
     write16(a0 + player_slot::burst_count, 0);
-    charge(16);
+    charge(16); // clr.w $40(a0)
     weapon_sound(0x26);
     uint32_t d0 = shot_base(a0), a2 = 0, a3 = 0;
     charge_jsr_abs_l();
@@ -198,22 +210,21 @@ void fire_triple_spread(uint32_t a0) {
     if (charge_branch_byte(rt::le_w(uint16_t(d0), 2))) return cycle_charge_return();
     uint32_t entry = players::spread_shot_table +
                      sign_extend16(uint16_t(direction_of(a0) * 64));
-    charge(12 + 18 + 12); // move.w $36(a0),d0; lsl.w #6,d0; lea table,a1
+    charge(12 + 18 + 12 + 8); // move.w $36(a0),d0; lsl.w #6,d0; lea table,a2; adda.w d0,a2
     uint32_t k = 2;
     charge(4); // moveq #2,d7
     do {
         uint16_t record = uint16_t((shot_base(a0) + 0xA00) | direction_bits(a0));
-        charge(8);
+        charge(8); // addi.w #$A00,d0
         // The count above stands for all three: a spawn that finds no slot writes into
         // address 0, where the writes are dropped.
         uint32_t z = 0, d1 = 0, a1 = 0;
         uint32_t r0 = record;
         charge_jsr_abs_l();
         spawn_child_object(r0, d1, a0, a1, a2, a3, z);
-        set_motion(a1, entry, true);
+        set_motion(a1, entry, true); // leaves a2 at the next entry
         set_heading_from_direction(a0, a1);
         entry += 16;
-        charge(8); // lea 16(a2),a2
     } while (charge_dbcc(k));
     charge_jsr_abs_l();
     player_shot_pose(a0);
@@ -235,19 +246,17 @@ void fire_aimed_burst(uint32_t a0) {
     uint32_t a1 = spawn_shot(a0, record, found);
     if (!found) return cycle_charge_return();
     uint8_t heading = uint8_t(aim & 0xF0);
-    charge(8);
+    charge(8); // andi.w #$F0,d1
     object_write8(a1, slot::heading, heading);
-    charge(12);
+    charge(12); // move.b d1,$25(a1)
     uint32_t entry = players::aimed_velocities + (heading >> 1);
-    charge(8 + 12); // lsr.w #1,d1; lea 0(a2,d1.w),a2
+    charge(8 + 12 + 8); // lsr.w #1,d1; lea aimed_velocities,a2; adda.w d1,a2
     set_motion(a1, entry, false);
     object_write16(a1, shot_slot::lifetime, 0x10);
-    charge(16);
+    charge(16); // move.w #$10,$46(a1)
     int32_t vel_x = int32_t(object_read32(a1, slot::vel_x));
     charge(16); // tst.l $28(a1)
-    bool right = !charge_branch_byte(vel_x >= 0);
-    object_write16(a1, slot::step_xy, right ? probe_right : probe_left);
-    charge(16);
+    store_probe(a1, vel_x >= 0); // bpl.s
     spawn_effect(a0);
     burst_fire_pose(a0);
     cycle_charge_return();
@@ -257,18 +266,18 @@ void fire_aimed_burst(uint32_t a0) {
 void fire_accel_shot(uint32_t a0) {
     if (!shot_pressed(a0)) return cycle_charge_return();
     uint16_t record = uint16_t((shot_base(a0) + 0x200) | direction_bits(a0));
-    charge(8);
+    charge(8); // addi.w #$200,d0
     bool found = false;
     uint32_t a1 = spawn_shot(a0, record, found);
     if (!found) return cycle_charge_return();
     weapon_sound(0x23);
     uint32_t entry = players::accel_shot_table + sign_extend16(uint16_t(direction_of(a0) * 16));
-    charge(12 + 14 + 12); // move.w $36(a0),d0; lsl.w #4,d0; lea table,a1
+    charge(12 + 14 + 12 + 8); // move.w $36(a0),d0; lsl.w #4,d0; lea table,a2; adda.w d0,a2
     set_motion(a1, entry, true);
     uint8_t heading = set_heading_from_direction(a0, a1);
     probe_by_heading(a1, heading);
     object_write16(a1, shot_slot::lifetime, 0x13);
-    charge(16);
+    charge(16); // move.w #$13,$46(a1)
     spawn_effect(a0);
     charge_jsr_abs_l();
     player_shot_pose(a0);
@@ -280,7 +289,7 @@ void fire_accel_shot(uint32_t a0) {
 void fire_scatter_burst(uint32_t a0) {
     if (!burst_step(a0, 0x24)) return cycle_charge_return();
     uint16_t record = uint16_t((shot_base(a0) + 0x800) | direction_bits(a0));
-    charge(8);
+    charge(8); // addi.w #$800,d0
     bool found = false;
     uint32_t a1 = spawn_shot(a0, record, found);
     if (!found) return cycle_charge_return();
@@ -292,18 +301,18 @@ void fire_scatter_burst(uint32_t a0) {
     charge(8 + 4 + 12 + 14); // andi.w #$1F,d0; add.w d0,d0; lea offsets,a1; move.w 0(a1,d0.w),d0
     uint32_t table = read32(players::scatter_tables +
                             sign_extend16(uint16_t(direction_of(a0) * 4)));
-    // move.w $36(a0),d1; add.w d1,d1; add.w d1,d1; lea tables,a1; movea.l 0(a1,d1.w),a1
+    // move.w $36(a0),d1; add.w d1,d1; add.w d1,d1; lea tables,a2; movea.l 0(a2,d1.w),a2
     charge(12 + 4 + 4 + 12 + 18);
     uint32_t entry = (table + sign_extend16(offset)) & 0xFFFFFF;
     charge(8); // adda.w d0,a2
     set_motion(a1, entry, false);
     uint8_t heading = read8(entry + 11);
     object_write8(a1, slot::heading, heading);
-    charge(16 + 4);
+    charge(12 + 12); // move.b 3(a2),d1; move.b d1,$25(a1)
     probe_by_heading(a1, heading);
     object_write16(a1, shot_slot::frame_timer, 1);
     object_write16(a1, shot_slot::lifetime, 0x20);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #1,$30(a1); move.w #$20,$46(a1)
     spawn_effect(a0);
     burst_fire_pose(a0);
     cycle_charge_return();

@@ -45,11 +45,13 @@ void update_camera() {
         ram_write32(cam::scroll_request, 0);
         ram_write32(cam::scroll_request_right, 0);
         ram_write32(cam::scroll_request_left, 0);
-        cycle_charge_plain(3 * 20); // three clr.l
+        // clr.l scroll_request; clr.l scroll_request_right; clr.l scroll_request_left
+        cycle_charge_plain(28 + 28 + 28);
     }
     ram_write32(cam::camera_prev_x, ram_read32(cam::camera_x));
     ram_write32(cam::camera_prev_y, ram_read32(cam::camera_y));
-    cycle_charge_plain(2 * 36); // two move.l abs,abs
+    // move.l camera_x,camera_prev_x; move.l camera_y,camera_prev_y
+    cycle_charge_plain(36 + 36);
 
     uint32_t d = ram_read32(cam::scroll_request_right) - ram_read32(cam::scroll_request_left);
     cycle_charge_plain(20 + 22); // move.l right,d0; sub.l left,d0
@@ -65,14 +67,14 @@ void update_camera() {
     cycle_charge_plain(16); // tst.w scroll_hold_y
     if (!charge_branch_byte(ram_read16(cam::scroll_hold_y) != 0)) {
         uint32_t fallback = ram_read32(cam::camera_y);
-        cycle_charge_plain(20);
+        cycle_charge_plain(20); // move.l camera_y,d2
         uint32_t step = ram_read32(cam::scroll_request);
-        cycle_charge_plain(20);
+        cycle_charge_plain(20); // move.l scroll_request,d0
         uint32_t capped = ram_read32(cam::scroll_step_limits + 8);
-        cycle_charge_plain(20 + 8);
+        cycle_charge_plain(20 + 6); // move.l step_limit_y,d1; cmp.l d1,d0
         if (!charge_branch_byte(((step - capped) & 0x80000000u) != 0)) {
             step = capped;
-            cycle_charge_plain(4);
+            cycle_charge_plain(4); // move.l d1,d0
         }
         uint32_t sy = ram_read32(cam::scroll_y) + step;
         ram_write32(cam::scroll_y, sy);
@@ -83,10 +85,10 @@ void update_camera() {
         }
         int16_t camera = int16_t(ram_read16(cam::camera_y));
         int16_t bound = int16_t(ram_read16(cam::scroll_limit_y));
-        cycle_charge_plain(32);
+        cycle_charge_plain(16 + 16); // move.w camera_y,d0; cmp.w scroll_limit_y,d0
         if (!charge_branch_byte(!(bound < camera))) {
             ram_write32(cam::scroll_y, fallback);
-            cycle_charge_plain(20);
+            cycle_charge_plain(20); // move.l d2,scroll_y
         }
     }
 
@@ -94,20 +96,24 @@ void update_camera() {
     uint16_t wy = pf::whole(ram_read32(cam::scroll_y));
     ram_write16(cam::camera_step_x, uint16_t(wx - ram_read16(cam::camera_step_base_x)));
     ram_write16(cam::camera_step_y, uint16_t(wy - ram_read16(cam::camera_step_base_y)));
-    cycle_charge_plain(2 * (16 + 16 + 16)); // move.w, sub.w, move.w per axis
+    // move.w scroll_x,d0; sub.w camera_step_base_x,d0; move.w d0,camera_step_x (and the same
+    // for y)
+    cycle_charge_plain(2 * (16 + 16 + 16));
     ram_write16(cam::camera_x, wx);
     ram_write16(cam::camera_step_base_x, wx);
     ram_write16(cam::camera_y, wy);
     ram_write16(cam::camera_step_base_y, wy);
+    // move.w scroll_x,d0; move.w d0,camera_x; move.w d0,camera_step_base_x (and the same for y)
     cycle_charge_plain(2 * (16 + 16 + 16));
     ram_write32(cam::scroll_request_right, 0);
     ram_write32(cam::scroll_request_left, 0);
     ram_write32(cam::scroll_request, 0);
-    cycle_charge_plain(3 * 20);
+    // clr.l scroll_request_right; clr.l scroll_request_left; clr.l scroll_request
+    cycle_charge_plain(28 + 28 + 28);
     cycle_charge_plain(16 + 16); // move.w camera_y,d0; cmp.w reach,d0
     if (!charge_branch_byte(!(rt::lt_w(ram_read16(cam::camera_y_reach), wy)))) {
         ram_write16(cam::camera_y_reach, wy);
-        cycle_charge_plain(16);
+        cycle_charge_plain(16); // move.w d0,camera_y_reach
     }
     cycle_charge_return();
 }

@@ -30,7 +30,8 @@ bool takes_part(uint32_t s) {
 
 uint32_t hitbox_entry(uint32_t table, uint32_t s) {
     uint16_t offset = uint16_t(m68k_read16(s + slot::sprite_code) << 3);
-    cycle_charge_plain(12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea (a5,d0.w)... as unsigned
+    // moveq #0,d0; move.w $26(a0),d0; lsl.w #3,d0; lea 0(a5,d0.l),a2 (the offset unsigned)
+    cycle_charge_plain(4 + 12 + 12 + 12);
     return table + offset;
 }
 
@@ -47,7 +48,7 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
             uint32_t entry_a = hitbox_entry(table, a);
             uint32_t b = first_b;
             uint32_t counter = count_b;
-            cycle_charge_plain(4 + 4); // movea.l, move.w
+            cycle_charge_plain(4 + 4); // movea.l a4,a1; move.w d6,d5
             do {
                 if (takes_part(b)) {
                     uint32_t entry_b = hitbox_entry(table, b);
@@ -57,22 +58,22 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
                     if (!charge_branch_byte(hit == 0)) {
                         m68k_write32(b + slot::hit_partner, a);
                         m68k_write32(a + slot::hit_partner, b);
-                        cycle_charge_plain(2 * 16);
+                        cycle_charge_plain(16 + 16); // move.l a0,$18(a1); move.l a1,$18(a0)
                     }
                 }
                 b += object_slot_size;
-                cycle_charge_plain(8);
+                cycle_charge_plain(8); // lea $60(a1),a1
             } while (charge_dbcc(counter));
         }
         a += object_slot_size;
-        cycle_charge_plain(8);
+        cycle_charge_plain(8); // lea $60(a0),a0
     } while (charge_dbcc(count_a));
     cycle_charge_return();
 }
 
 void call_groups(uint32_t count_a, uint32_t count_b, uint32_t first_a, uint32_t first_b,
                  uint32_t table, bool class_3 = false) {
-    cycle_charge_plain(4 + 4 + 12 + 12); // the counts and the two first slots
+    cycle_charge_plain(4 + 4 + 12 + 12); // moveq #count_a,d7; moveq #count_b,d6; lea a,a0; lea b,a4
     charge_bsr_w();
     if (class_3)
         hit_test_groups_if_class_3(count_a, count_b, first_a, first_b, table);
@@ -98,10 +99,15 @@ void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t 
     cycle_charge_return();
 }
 
-// Overlap of two extents on one axis, all 16-bit unsigned.
+// Overlap of two extents on one axis, all 16-bit unsigned: the centres in d0 and d1, the
+// half sizes in d2 and d3.
 bool overlap(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
-    cycle_charge_plain(4); // cmp.w dn,dn
-    if (charge_branch_byte(cb < ca)) return rt::lo_w(ca - ha, cb + hb);
+    cycle_charge_plain(4); // cmp.w d0,d1
+    if (charge_branch_byte(cb < ca)) {
+        cycle_charge_plain(4 + 4 + 4); // sub.w d2,d0; add.w d3,d1; cmp.w d1,d0
+        return rt::lo_w(ca - ha, cb + hb);
+    }
+    cycle_charge_plain(4 + 4 + 4); // sub.w d3,d1; add.w d2,d0; cmp.w d0,d1
     return rt::lo_w(cb - hb, ca + ha);
 }
 
@@ -111,13 +117,16 @@ void check_object_hits() {
     charge_bsr_w();
     clear_hit_partners();
     uint16_t counter = uint16_t(ram_read16(hit_pass_counter) + 4);
-    cycle_charge_plain(16 + 4 + 8); // move.w hit_pass_counter,d0; addq.w #4,d0; andi.w #$C,d0
+    // move.w hit_pass_counter,d0; addq.w #4,d0; move.w d0,d1; andi.w #$C,d1
+    cycle_charge_plain(16 + 4 + 4 + 8);
     while (charge_branch_byte((counter & 0xC) == 0)) {
         counter = uint16_t(counter + 4);
-        cycle_charge_plain(4 + 8);
+        cycle_charge_plain(4 + 4 + 8); // addq.w #4,d0; move.w d0,d1; andi.w #$C,d1
     }
     ram_write16(hit_pass_counter, counter);
-    cycle_charge_plain(16 + 12 + 14); // store; lea table,a5; jsr through the pass table
+    // move.w d0,hit_pass_counter; lea hitbox_table,a5; movea.l pass_table(pc,d1.w),a1;
+    // jsr (a1)
+    cycle_charge_plain(16 + 12 + 18 + 16);
     switch (counter & 0xC) {
     case 4:
         run_hit_pass_4(hitbox_table);
@@ -135,12 +144,12 @@ void check_object_hits() {
 void clear_hit_partners() {
     uint32_t s = object_table;
     uint32_t counter = 244;
-    cycle_charge_plain(12 + 4 + 4); // lea, moveq, move.w
+    cycle_charge_plain(12 + 4 + 8); // lea object_table,a0; moveq #0,d0; move.w #244,d7
     do {
         slot_write32(s, slot::hit_partner, 0);
         cycle_charge_plain(16); // move.l d0,$18(a0)
         s += object_slot_size;
-        cycle_charge_plain(8);
+        cycle_charge_plain(8); // lea $60(a0),a0
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -192,12 +201,15 @@ void hit_test_groups_if_class_3(uint32_t count_a, uint32_t count_b, uint32_t fir
 void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t entry_b,
                           uint32_t& hit) {
     hit = 0;
+    cycle_charge_plain(4); // moveq #0,d7
     uint16_t ya = uint16_t(m68k_read16(a + slot::y) + m68k_data_read16(entry_a + 4));
     uint16_t yb = uint16_t(m68k_read16(b + slot::y) + m68k_data_read16(entry_b + 4));
+    // move.w $C(a0),d0; add.w 4(a2),d0 (and the same with a1 and a3 into d1)
     cycle_charge_plain(2 * (12 + 12));
     uint16_t ha = *m68k_data_pointer(entry_a + 1);
     uint16_t hb = *m68k_data_pointer(entry_b + 1);
-    cycle_charge_plain(2 * (12 + 4));
+    // moveq #0,d2; move.b 1(a2),d2 (and the same with a3 into d3)
+    cycle_charge_plain(2 * (4 + 12));
     if (charge_branch_byte(ha == 0) || charge_branch_byte(hb == 0)) {
         cycle_charge_return();
         return;
@@ -210,7 +222,9 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
     uint16_t xb = uint16_t(m68k_read16(b + slot::x) + m68k_data_read16(entry_b + 2));
     uint16_t wa = *m68k_data_pointer(entry_a);
     uint16_t wb = *m68k_data_pointer(entry_b);
-    cycle_charge_plain(2 * (12 + 12 + 12 + 4));
+    // move.w 8(a0),d0; add.w 2(a2),d0; moveq #0,d2; move.b (a2),d2 (and the same with a1 and
+    // a3 into d1 and d3)
+    cycle_charge_plain(2 * (12 + 12 + 4 + 8));
     if (!charge_branch_byte(overlap(xa, wa, xb, wb))) {
         cycle_charge_return();
         return;
@@ -219,9 +233,15 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
     cycle_charge_plain(16 + 16); // btst #2,$24(a0); btst #2,$24(a1)
     if (charge_branch_byte(((fa | fb) & slot_flag::any_level) != 0)) {
         hit = 1;
+        cycle_charge_plain(4); // moveq #1,d7
     } else {
-        cycle_charge_plain(12 + 12 + 4 + 8); // the level bits compared
+        // move.b $24(a0),d0; move.b $24(a1),d1; eor.b d1,d0; andi.b #$80,d0
+        cycle_charge_plain(12 + 12 + 4 + 8);
         hit = ((fa ^ fb) & slot_flag::grid_level) == 0 ? 1 : 0;
+        if (hit)
+            cycle_charge_plain(6); // seq d7 (set)
+        else
+            cycle_charge_plain(4); // seq d7 (clear)
     }
     cycle_charge_return();
 }

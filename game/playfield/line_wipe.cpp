@@ -48,7 +48,7 @@ bool wide_mode() {
 // 32 rows of one text column (128 bytes apart) := 0.
 void clear_column(uint32_t column) {
     uint32_t counter = 31;
-    cycle_charge_plain(4);
+    cycle_charge_plain(4); // moveq #31,d0
     do {
         m68k_write16(column, 0);
         cycle_charge_plain(12); // clr.w (a0)
@@ -60,18 +60,18 @@ void clear_column(uint32_t column) {
 // `words` words from `first` + row x 128 in each of the 32 rows := 0.
 void clear_columns(uint32_t first, uint32_t words) {
     uint32_t rows = 31;
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea first,a0; moveq #31,d1
     do {
         uint32_t counter = words - 1;
         uint32_t p = first;
-        cycle_charge_plain(4 + 4);
+        cycle_charge_plain(4 + 4); // movea.l a0,a1; moveq #23,d0
         do {
             bus_write16(p, 0);
             p += 2;
             cycle_charge_plain(12); // clr.w (a1)+
         } while (charge_dbcc(counter));
         first += 128;
-        cycle_charge_plain(8);
+        cycle_charge_plain(8); // lea 128(a0),a0
     } while (charge_dbcc(rows));
 }
 
@@ -79,11 +79,11 @@ void clear_columns(uint32_t first, uint32_t words) {
 
 void run_line_wipe_task(uint32_t& carried) {
     uint32_t routine = rom_read32(task_state_table + ram_read8(wipe::line_wipe_state));
-    // moveq; move.b state; add; lea table; movea.l (a0,d0)
-    cycle_charge_plain(4 + 16 + 4 + 12 + 18);
+    // moveq #0,d0; move.b line_wipe_state,d0; lea task_state_table,a0;
+    // movea.l 0(a0,d0.w),a0; jsr (a0)
+    cycle_charge_plain(4 + 16 + 12 + 18 + 16);
     M68kRegs regs = {};
     regs.d[1] = carried;
-    charge_jsr_abs_l();
     m68k_call_known(task_calls, routine, regs);
     carried = regs.d[1];
     cycle_charge_return();
@@ -99,7 +99,7 @@ void line_wipe_setup() {
     charge_bsr_w();
     clear_line_wipe_source();
     ram_write8(wipe::line_wipe_state, 4);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.b #4,line_wipe_state
     cycle_charge_return();
 }
 
@@ -113,14 +113,14 @@ void line_wipe_start() {
     charge_bsr_w();
     clear_text_column_scroll();
     uint32_t counter = 23;
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea line_fx_state,a0; moveq #23,d0
     uint32_t p = wipe::line_fx_state;
     do {
         ram_write8(p++, 8);
         cycle_charge_plain(12); // move.b #8,(a0)+
     } while (charge_dbcc(counter));
     ram_write8(wipe::line_wipe_state, 8);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.b #8,line_wipe_state
     cycle_charge_return();
 }
 
@@ -128,18 +128,23 @@ void line_wipe_start() {
 // wide mode)
 void line_wipe_run(uint32_t& carried) {
     bool wide = wide_mode();
-    cycle_charge_plain(20);      // btst #5,flags
-    charge_branch_byte(wide);    // bne.s: the 40-line mode's addresses
+    cycle_charge_plain(20);   // btst #5,flags
+    charge_branch_byte(wide); // bne.s: the 40-line mode's addresses
     uint32_t counter = wide ? 39 : 23;
     uint32_t target = wide ? 0x20004E : 0x20003E;
     uint32_t source = wide ? 0xFF808C : 0x20007E;
     uint32_t scroll = wide ? 0x20444E : 0x20443E;
-    cycle_charge_plain(4 + 4 * 12 + 3 * 12);
+    // moveq #23,d7 (#39 in the wide mode); lea line_fx_position,a1; lea target,a2;
+    // lea source,a3; lea scroll,a4; lea line_fx_speed,a5; lea line_fx_state,a6
+    cycle_charge_plain(4 + 12 + 12 + 12 + 12 + 12 + 12);
+    if (!wide) charge_bra(); // past the wide mode's addresses
     uint32_t i = 0;
     do {
         uint32_t state = wipe::line_fx_state + i;
         uint32_t routine = rom_read32(line_state_table + ram_read8(state));
-        cycle_charge_plain(4 + 8 + 12 + 18);
+        // moveq #0,d0; move.b (a6),d0; lea line_state_table,a0; movea.l 0(a0,d0.w),a0;
+        // jsr (a0)
+        cycle_charge_plain(4 + 8 + 12 + 18 + 16);
         M68kRegs regs = {};
         regs.d[1] = carried;
         regs.a[1] = wipe::line_fx_position + 4 * i;
@@ -148,11 +153,11 @@ void line_wipe_run(uint32_t& carried) {
         regs.a[4] = scroll - 2 * i;
         regs.a[5] = wipe::line_fx_speed + 4 * i;
         regs.a[6] = state;
-        charge_jsr_abs_l();
         m68k_call_known(line_calls, routine, regs);
         carried = regs.d[1];
         ++i;
-        cycle_charge_plain(6 * 8); // the next line's addresses
+        // addq.l #4,a1; subq.l #2,a2; subq.l #2,a3; subq.l #2,a4; addq.l #4,a5; addq.l #1,a6
+        cycle_charge_plain(8 + 8 + 8 + 8 + 8 + 8);
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -162,12 +167,14 @@ void line_wipe_run(uint32_t& carried) {
 void line_fx_reset(uint32_t position, uint32_t target, uint32_t source, uint32_t scroll,
                    uint32_t speed, uint32_t state) {
     m68k_write16(scroll, 0);
-    cycle_charge_plain(12);
+    cycle_charge_plain(12); // clr.w (a4)
     m68k_write32(position, 0x01000000);
     m68k_write32(speed, 0);
     m68k_write8(state, 0);
-    cycle_charge_plain(20 + 20 + 12);
+    cycle_charge_plain(20 + 20 + 12); // move.l #$01000000,(a1); clr.l (a5); clr.b (a6)
+    cycle_charge_plain(4);            // movea.l a2,a0
     clear_column(target);
+    cycle_charge_plain(4); // movea.l a3,a0
     clear_column(source);
     cycle_charge_return();
 }
@@ -178,47 +185,53 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
     uint32_t before = m68k_read32(position);
     uint32_t after = before + m68k_read32(speed);
     m68k_write32(position, after);
-    cycle_charge_plain(12 + 14 + 12); // move.l (a1),d0; add.l (a5),d0; move.l d0,(a1)
+    // move.w (a1),d2; move.l (a1),d0; add.l (a5),d0; move.l d0,(a1)
+    cycle_charge_plain(8 + 12 + 14 + 12);
     uint16_t old = pf::whole(before), m = pf::whole(after);
     carried = (carried & 0xFFFFFF00u) | (m & 7);
     m68k_write16(scroll, uint16_t(carried));
-    cycle_charge_plain(4 + 4 + 8 + 8); // swap, move.b, andi.b #7, move.w d1,(a4)
-    cycle_charge_plain(4);
+    cycle_charge_plain(4 + 4 + 8 + 8); // swap d0; move.b d0,d1; andi.b #7,d1; move.w d1,(a4)
+    cycle_charge_plain(4);             // cmp.w d0,d2
     if (charge_branch_byte(m == old)) {
         cycle_charge_return();
         return;
     }
     uint32_t mask_address = speed + 24 * 4;
     uint16_t p = uint16_t((m & 0x1F8) * 16);
-    cycle_charge_plain(4 + 8 + 10 + 12);
+    // move.w d0,d2; andi.w #$1F8,d2; lsl.w #4,d2; lea 96(a5),a6; moveq #31,d3
+    cycle_charge_plain(4 + 8 + 14 + 8 + 4);
     uint32_t row = 0;
     uint32_t counter = 31;
+    // The row's paths: masked with the bit clear and plain inside the source copy the word;
+    // the others write 0 and end with a bra.s past the copy.
     do {
         uint32_t at = target + 128 * row;
         cycle_charge_plain(20); // btst #7,flags
         if (!charge_branch_byte((ram_read8(wipe::hud_mode_flags) & 0x80) == 0)) {
             uint32_t mask = m68k_read32(mask_address);
             carried = mask;
-            cycle_charge_plain(12 + 6); // move.l (a6),d1; btst d2,d1
+            cycle_charge_plain(12 + 6); // move.l (a6),d1; btst d3,d1
             if (!charge_branch_byte((mask & (1u << (31 - row))) == 0)) {
                 m68k_write16(at, 0);
-                cycle_charge_plain(12);
+                cycle_charge_plain(12); // clr.w (a2)
+                charge_bra();
             } else {
                 m68k_write16(at, m68k_read16(source + p));
-                cycle_charge_plain(18);
+                cycle_charge_plain(18); // move.w 0(a3,d2.w),(a2)
             }
         } else {
-            cycle_charge_plain(8); // cmpi.w #$1000,d0
-            if (charge_branch_byte(p < 0x1000)) {
+            cycle_charge_plain(8); // cmpi.w #$1000,d2
+            if (!charge_branch_byte(p >= 0x1000)) { // bcc.s
                 m68k_write16(at, m68k_read16(source + p));
-                cycle_charge_plain(18);
+                cycle_charge_plain(18); // move.w 0(a3,d2.w),(a2)
             } else {
                 m68k_write16(at, 0);
-                cycle_charge_plain(12);
+                cycle_charge_plain(12); // clr.w (a2)
+                charge_bra();
             }
         }
         p = uint16_t((p + 128) & 0x1F80);
-        cycle_charge_plain(8 + 8 + 8); // addi.w #128,dn; andi.w #$1F80,dn; lea 128(a2),a2
+        cycle_charge_plain(8 + 8 + 8); // addi.w #128,d2; andi.w #$1F80,d2; lea 128(a2),a2
         ++row;
     } while (charge_dbcc(counter));
     cycle_charge_return();
@@ -226,7 +239,9 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
 
 void clear_line_fx_tables() {
     uint32_t counter = 39;
-    cycle_charge_plain(5 * 12 + 4);
+    // lea line_fx_state,a0; lea line_fx_position,a1; lea line_fx_speed,a2;
+    // lea line_fx_spare,a3; lea line_delays,a4; moveq #39,d0; moveq #0,d1
+    cycle_charge_plain(12 + 12 + 12 + 12 + 12 + 4 + 4);
     uint32_t i = 0;
     do {
         ram_write8(wipe::line_fx_state + i, 0);
@@ -234,6 +249,8 @@ void clear_line_fx_tables() {
         ram_write32(wipe::line_fx_speed + 4 * i, 0);
         ram_write32(wipe::line_fx_spare + 4 * i, 0);
         ram_write16(wipe::line_delays + 2 * i, 0);
+        // clr.b (a0)+; move.l #$01000000,(a1)+; move.l d1,(a2)+; move.l d1,(a3)+;
+        // move.w d1,(a4)+
         cycle_charge_plain(12 + 20 + 12 + 12 + 8);
         ++i;
     } while (charge_dbcc(counter));
@@ -245,7 +262,7 @@ void clear_line_wipe_source() {
     if (charge_branch_byte(wide_mode())) {
         uint32_t counter = 1023;
         uint32_t p = wipe::line_wipe_image;
-        cycle_charge_plain(12 + 8);
+        cycle_charge_plain(12 + 8); // lea line_wipe_image,a0; move.w #1023,d0
         do {
             ram_write32(p, 0);
             p += 4;
@@ -265,11 +282,11 @@ void clear_line_wipe_targets() {
 void clear_text_column_scroll() {
     uint32_t counter = 63;
     uint32_t p = text_column_scroll;
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea text_column_scroll,a0; moveq #63,d0
     do {
         bus_write16(p, 0);
         p += 2;
-        cycle_charge_plain(12);
+        cycle_charge_plain(12); // clr.w (a0)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }

@@ -36,7 +36,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             charge_bsr_w();
             apply_velocity(s);
             s += object_slot_size;
-            cycle_charge_plain(8);
+            cycle_charge_plain(8); // lea $60(a0),a0
             continue;
         }
         charge_bsr_w();
@@ -49,7 +49,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
         case Rule::pool:
             slot_write16(s, slot::mode_word, word);
             cycle_charge_plain(12 + 4 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
-            if (charge_branch_byte((word & 0xF) == 0)) {
+            if (!charge_branch_byte((word & 0xF) != 0)) { // bne.s past the call
                 charge_bsr_w();
                 apply_velocity(s);
             }
@@ -60,7 +60,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             cycle_charge_plain(10); // btst #5,d0
             if (!charge_branch_byte((word & 0x20) == 0)) {
                 slot_write16(s, slot::mode_word, word);
-                cycle_charge_plain(12);
+                cycle_charge_plain(12); // move.w d0,$1E(a0)
             }
             charge_bsr_w();
             apply_velocity(s);
@@ -69,7 +69,8 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             cycle_charge_plain(10); // btst #7,d0
             if (!charge_branch_byte((word & 0x80) == 0)) {
                 slot_write16(s, slot::mode_word, word);
-                cycle_charge_plain(12);
+                cycle_charge_plain(12); // move.w d0,$1E(a0)
+                charge_bra();
             } else {
                 charge_bsr_w();
                 apply_velocity(s);
@@ -82,25 +83,26 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
                 charge_bsr_w();
                 apply_velocity(s);
                 ram_write16(move_pass_counter_save, uint16_t(counter));
-                cycle_charge_plain(16);
+                cycle_charge_plain(16); // move.w d7,move_pass_counter_save
                 charge_bsr_w();
                 apply_zone_surface(s);
                 counter = (counter & 0xFFFF0000u) | ram_read16(move_pass_counter_save);
-                cycle_charge_plain(16);
+                cycle_charge_plain(16); // move.w move_pass_counter_save,d7
                 read_grid_position(origin_x, origin_y, ring_base);
+                charge_bra();
             } else {
-                cycle_charge_plain(8);
-                if (charge_branch_byte((word & 0xF) == 0)) {
+                cycle_charge_plain(4 + 8); // move.w d0,d1; andi.w #$F,d1
+                if (!charge_branch_byte((word & 0xF) != 0)) { // bne.s past the call
                     charge_bsr_w();
                     apply_velocity(s);
                 }
                 result = low_nibble_only(result);
-                cycle_charge_plain(8);
+                cycle_charge_plain(8); // andi.w #$F,d0
             }
             break;
         }
         s += object_slot_size;
-        cycle_charge_plain(8);
+        cycle_charge_plain(8); // lea $60(a0),a0
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -109,13 +111,15 @@ void probe(bool offsets, uint32_t origin_x, uint32_t origin_y, uint32_t s, uint3
            uint32_t& result) {
     uint32_t nx = m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x);
     uint32_t ny = m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y);
-    cycle_charge_plain(2 * (16 + 18 + 4)); // move.l, add.l, swap per axis
+    // move.l 8(a0),d2; add.l $28(a0),d2; swap d2 (and the same for y into d3)
+    cycle_charge_plain(2 * (16 + 18 + 4));
     uint16_t px = uint16_t(pf::whole(nx) - origin_x);
     uint16_t py = uint16_t(pf::whole(ny) - origin_y);
     if (offsets) {
         px = uint16_t(px + sign_extend8(m68k_read8(s + slot::step_xy)));
         py = uint16_t(py + sign_extend8(m68k_read8(s + slot::step_xy + 1)));
-        cycle_charge_plain(2 * (12 + 4 + 4)); // move.b, ext.w, add.w per axis
+        // move.b $1C(a0),d4; ext.w d4; add.w d4,d2 (and the same with $1D(a0) for y)
+        cycle_charge_plain(2 * (12 + 4 + 4));
     }
     cycle_charge_plain(2 * (4 + 8)); // sub.w dn,dn; cmpi.w #512,dn (per axis)
     if (charge_branch_byte(px >= 512) || charge_branch_byte(py >= 512)) {
@@ -140,7 +144,7 @@ void move_objects_a(uint32_t& result) {
     charge_bsr_w();
     move_object_pool(origin_x, origin_y, object_groups[3].count - 1, ring_base,
                      object_groups[3].first, result);
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
     charge_bsr_w();
     move_object_pool(origin_x, origin_y, object_groups[1].count - 1, ring_base,
                      object_groups[1].first, result);
@@ -152,14 +156,14 @@ void move_objects_b(uint32_t& result) {
     read_grid_position(origin_x, origin_y, ring_base);
     charge_bsr_w();
     move_group_2_objects(origin_x, origin_y, ring_base, result);
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
     charge_bsr_w();
     move_object_pool(origin_x, origin_y, object_groups[4].count - 1, ring_base,
                      object_groups[4].first, result);
     charge_bsr_w();
     move_group_5_objects(origin_x, origin_y, ring_base, result);
     for (int g : {6, 8, 9}) {
-        cycle_charge_plain(12 + 4);
+        cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
         charge_bsr_w();
         move_object_pool(origin_x, origin_y, object_groups[g].count - 1, ring_base,
                          object_groups[g].first, result);
@@ -174,21 +178,21 @@ void move_object_pool(uint32_t origin_x, uint32_t origin_y, uint32_t count_less_
 
 void move_group_0_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result) {
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
     pass(Rule::group_0, origin_x, origin_y, object_groups[0].count - 1, ring_base,
          object_groups[0].first, result);
 }
 
 void move_group_2_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result) {
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
     pass(Rule::group_2, origin_x, origin_y, object_groups[2].count - 1, ring_base,
          object_groups[2].first, result);
 }
 
 void move_group_5_objects(uint32_t origin_x, uint32_t origin_y, uint32_t ring_base,
                           uint32_t& result) {
-    cycle_charge_plain(12 + 4);
+    cycle_charge_plain(12 + 4); // lea group,a0; moveq #count,d7
     pass(Rule::group_5, origin_x, origin_y, object_groups[5].count - 1, ring_base,
          object_groups[5].first, result);
 }
@@ -197,7 +201,7 @@ void apply_velocity(uint32_t s) {
     m68k_write32(s + slot::x, m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x));
     cycle_charge_plain(16 + 24); // move.l $28(a0),d0; add.l d0,8(a0)
     m68k_write32(s + slot::y, m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y));
-    cycle_charge_plain(16 + 24);
+    cycle_charge_plain(16 + 24); // move.l $2C(a0),d0; add.l d0,$C(a0)
     cycle_charge_return();
 }
 

@@ -23,9 +23,9 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
                  uint32_t slot_offset) {
     uint32_t list = colour_list(bank_tables, slot_offset);
     uint32_t source = list + sign_extend16(uint16_t(group << 2));
-    cycle_charge_plain(4 + 10 + 8); // move.w, lsl.w #2, adda.w
+    cycle_charge_plain(4 + 10 + 8); // move.w d0,d2; lsl.w #2,d2; adda.w d2,a1
     uint32_t stage = palette_stage;
-    cycle_charge_plain(12);
+    cycle_charge_plain(12); // lea palette_stage,a2
     for (uint32_t i = 0; i < n; ++i) {
         ram_write32(stage, m68k_data_read32(source));
         cycle_charge_plain(20); // move.l (a1)+,(a2)+
@@ -38,7 +38,7 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
     uint32_t a1 = window + (group & 0x7F) * 4;
     uint32_t d0 = 0;
     cycle_charge_plain(12 + 8 + 10); // lea stage,a0; andi.w #$7F,d0; lsl.w #2,d0
-    cycle_charge_plain(12);          // lea window(d0.w),a1
+    cycle_charge_plain(12 + 8);      // lea window,a1; adda.w d0,a1
     charge_bsr_w();
     copy_long_list(d0, a0, a1);
     cycle_charge_return();
@@ -48,7 +48,8 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
 void split(uint32_t word, uint32_t& group, uint32_t& slot_offset) {
     group = word & 0x3FFF;
     slot_offset = uint16_t(((word >> 14) & 3) * 4 - 4);
-    cycle_charge_plain(4 + 8 + 4 + 22 + 4 + 4); // move, andi, move, rol/lsr, add, subq
+    // move.w d0,d1; andi.w #$3FFF,d0; rol.w #4,d1; andi.w #$C,d1; subq.w #4,d1
+    cycle_charge_plain(4 + 8 + 14 + 8 + 4);
 }
 
 void apply_word(uint32_t word, void (*writer)(uint32_t, uint32_t)) {
@@ -78,14 +79,14 @@ void apply_list(uint32_t list, void (*writer)(uint32_t, uint32_t)) {
 // positive.
 uint8_t glow_component(uint32_t d) {
     uint32_t d0 = d & 0xFF, d1 = 0xA8, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    cycle_charge_plain(4 + 4);
+    cycle_charge_plain(4 + 4 + 12); // moveq #0,d0; move.b d1,d0; move.l #$A8,d1
     charge_bsr_w();
     velocity_from_direction(d0, d1, d2, d3, a1, x);
     uint8_t c = uint8_t(d2 >> 16);
     cycle_charge_plain(4 + 4); // swap d2; tst.b d2
     if (!charge_branch_byte((c & 0x80) == 0)) {
         c = uint8_t(-c);
-        cycle_charge_plain(4);
+        cycle_charge_plain(4); // neg.b d2
     }
     return c;
 }
@@ -110,13 +111,13 @@ void apply_palette_group_list_hi(uint32_t list) {
 
 void apply_palette_group_list_lo_indexed(uint32_t offset, uint32_t table) {
     uint32_t list = m68k_data_read32(table + sign_extend16(offset));
-    cycle_charge_plain(18);
+    cycle_charge_plain(18); // movea.l 0(a1,d0.w),a0
     apply_palette_group_list_lo(list);
 }
 
 void apply_palette_group_list_hi_indexed(uint32_t offset, uint32_t table) {
     uint32_t list = m68k_data_read32(table + sign_extend16(offset));
-    cycle_charge_plain(18);
+    cycle_charge_plain(18); // movea.l 0(a1,d0.w),a0
     apply_palette_group_list_hi(list);
 }
 
@@ -131,12 +132,12 @@ void write_palette_group_hi(uint32_t group, uint32_t slot_offset) {
 void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
     uint32_t colours = colour_list(palette_bank_tables_hi, slot_offset);
     uint16_t first = m68k_data_read16(list);
-    cycle_charge_plain(8);
+    cycle_charge_plain(8); // move.w (a0)+,d0
     uint32_t source = colours + sign_extend16(uint16_t(first << 2));
-    cycle_charge_plain(4 + 10 + 8);
+    cycle_charge_plain(4 + 10 + 8); // move.w d0,d2; lsl.w #2,d2; adda.w d2,a1
     uint32_t stage = palette_stage;
     ram_write32(stage, m68k_data_read32(source));
-    cycle_charge_plain(12 + 20);
+    cycle_charge_plain(12 + 20); // lea palette_stage,a2; move.l (a1)+,(a2)+
     source += 4;
     stage += 4;
     list += 2;
@@ -159,11 +160,12 @@ void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
         charge_bra();
     }
     m68k_write32(stage, 0xFFFFFFFF);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.l #-1,(a2)
     uint32_t a0 = palette_stage;
     uint32_t a1 = palette_ram + 0xA00 + ((uint32_t(first) << 2) & 0x1FF);
     uint32_t d0 = 0;
-    cycle_charge_plain(12 + 10 + 8 + 12);
+    // lea palette_stage,a0; andi.w #$1FF,d2; lea window,a1; adda.w d2,a1
+    cycle_charge_plain(12 + 8 + 12 + 8);
     charge_bsr_w();
     copy_long_list(d0, a0, a1);
     cycle_charge_return();
@@ -181,16 +183,18 @@ void animate_palette_glow() {
     ram_write32(glow_colour, colour);
     cycle_charge_plain(8 + 16); // addi.b #$30,d0; move.b d0,glow_colour+1: the blue byte
     uint32_t d2 = uint8_t((phase >> 8) + 0x40);
-    cycle_charge_plain(16 + 4 + 8);
+    cycle_charge_plain(4 + 16 + 8); // moveq #0,d1; move.b glow_phase,d1; addi.b #$40,d1
     uint8_t c2 = glow_component(d2);
     colour = (ram_read32(glow_colour) & 0xFFFF00FFu) | uint32_t(uint8_t(c2 + 0x20)) << 8;
     ram_write32(glow_colour, colour);
-    cycle_charge_plain(8 + 20);
+    cycle_charge_plain(8 + 16); // addi.b #$20,d0; move.b d0,glow_colour+2: the green byte
     bus_write32(0x380444, colour);
     bus_write32(0x381344, colour);
     bus_write32(0x380448, 0);
     bus_write32(0x381348, 0);
-    cycle_charge_plain(4 * 28);
+    // move.l glow_colour,d0; move.l d0,$380444; move.l d0,$381344; clr.l $380448;
+    // clr.l $381348
+    cycle_charge_plain(20 + 20 + 20 + 28 + 28);
     cycle_charge_return();
 }
 
@@ -201,7 +205,7 @@ void load_default_palette() {
     };
     for (const auto& b : blocks) {
         uint32_t a0 = b[0], a1 = b[1];
-        cycle_charge_plain(12 + 12); // the two lea
+        cycle_charge_plain(12 + 12); // lea source,a0; lea destination,a1
         charge_bsr_w();
         copy_1k_block(a0, a1);
     }

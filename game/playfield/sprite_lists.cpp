@@ -18,57 +18,87 @@ void write_empty(uint32_t at) {
 
 // Appends every piece of `code`'s frame for the slot. The half-step rule moves each piece
 // back by half the object's velocity.
+// Registers: a3 the piece, d7 the count, d2 and d3 the screen position (whole part in the low
+// word, fraction in the high word), d4 spawn_param in its high byte, d5 sprite_attr; a4 and a5
+// the list pointers. The piece's select byte chooses between two copies of the entry code, one
+// for each list; list A's copy ends with a bra.s past list B's.
 void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_t& pb) {
     uint32_t frame = rom_read32(sprite_frame_table + 4 * (code & 0x1FFF));
-    cycle_charge_plain(18); // move.l (a3,d0.w),a3
+    // andi.w #$1FFF,d0; add.w d0,d0; add.w d0,d0; lea sprite_frame_table,a3;
+    // movea.l 0(a3,d0.w),a3
+    cycle_charge_plain(8 + 4 + 4 + 12 + 18);
     uint32_t count = m68k_data_read16(frame);
     cycle_charge_plain(8); // move.w (a3)+,d7
     uint32_t piece = frame + 2;
     uint32_t rel_x = m68k_read32(s + slot::x) - ram_read32(cam::camera_x);
     uint32_t rel_y = m68k_read32(s + slot::y) - ram_read32(cam::camera_y);
-    cycle_charge_plain(40); // two long subtractions of the camera and their swaps
+    // move.l 8(a0),d2; sub.l camera_x,d2; swap d2; move.l $C(a0),d3; sub.l camera_y,d3;
+    // swap d3
+    cycle_charge_plain(16 + 22 + 4 + 16 + 22 + 4);
     uint8_t param = m68k_read8(s + slot::spawn_param);
     uint8_t attr = m68k_read8(s + slot::sprite_attr);
-    cycle_charge_plain(24);
-    bool shift = half_step && (m68k_read8(s + slot::flags) & slot_flag::half_step) &&
-                 m68k_read16(s + slot::mode_word) == 0;
-    uint32_t back_x = uint32_t(int32_t(m68k_read32(s + slot::vel_x)) >> 1);
-    uint32_t back_y = uint32_t(int32_t(m68k_read32(s + slot::vel_y)) >> 1);
+    cycle_charge_plain(12 + 22 + 12); // move.b $10(a0),d4; lsl.w #8,d4; move.b $14(a0),d5
     for (;;) {
         uint8_t piece_flags = *m68k_data_pointer(piece);
         uint8_t select = *m68k_data_pointer(piece + 1);
+        cycle_charge_plain(8 + 4); // move.w (a3),d1; tst.b d1
+        bool to_b = charge_branch_byte(select != 0);
         uint8_t size = *m68k_data_pointer(piece + 2);
         uint8_t colour = *m68k_data_pointer(piece + 3);
         uint16_t tile = m68k_data_read16(piece + 4);
         uint16_t off_x = m68k_data_read16(piece + 6);
         uint16_t off_y = m68k_data_read16(piece + 8);
-        cycle_charge_plain(8 + 8 + 8 + 8 + 8 + 8 + 8); // the piece's fields
         uint16_t sx = uint16_t(pf::whole(rel_x) + off_x);
         uint16_t sy = uint16_t(pf::whole(rel_y) + off_y);
-        cycle_charge_plain(8); // two word additions
-        if (shift) {
-            cycle_charge_plain(4); // the half-step test
-            sx = pf::whole((uint32_t(sx) << 16 | (rel_x & 0xFFFF)) - back_x);
-            sy = pf::whole((uint32_t(sy) << 16 | (rel_y & 0xFFFF)) - back_y);
-            cycle_charge_plain(36); // two 16.16 subtractions of the halved velocity
-        } else if (half_step) {
-            cycle_charge_plain(4);
+        // move.w 8(a3),d0; add.w d3,d0; move.w 6(a3),d6; add.w d2,d6
+        cycle_charge_plain(12 + 4 + 12 + 4);
+        if (half_step) {
+            // The half-step rule, tested for every piece.
+            uint8_t flags = m68k_read8(s + slot::flags);
+            cycle_charge_plain(16); // btst #1,$24(a0)
+            bool shift = !charge_branch_byte((flags & slot_flag::half_step) == 0);
+            if (shift) {
+                uint16_t mode = m68k_read16(s + slot::mode_word);
+                cycle_charge_plain(12); // tst.w $1E(a0)
+                shift = !charge_branch_byte(mode != 0);
+            }
+            if (shift) {
+                // The y word in d0 and the x word in d6 moved back by half the velocity, each
+                // through the other register.
+                uint32_t back_y = uint32_t(int32_t(m68k_read32(s + slot::vel_y)) >> 1);
+                sy = pf::whole((uint32_t(sy) << 16 | (rel_y & 0xFFFF)) - back_y);
+                // move.l d3,d1; move.w d0,d1; swap d1; move.l $2C(a0),d0; asr.l #1,d0;
+                // sub.l d0,d1; swap d1; move.w d1,d0
+                cycle_charge_plain(4 + 4 + 4 + 16 + 10 + 8 + 4 + 4);
+                uint32_t back_x = uint32_t(int32_t(m68k_read32(s + slot::vel_x)) >> 1);
+                sx = pf::whole((uint32_t(sx) << 16 | (rel_x & 0xFFFF)) - back_x);
+                // move.l d2,d1; move.w d6,d1; swap d1; move.l $28(a0),d6; asr.l #1,d6;
+                // sub.l d6,d1; swap d1; move.w d1,d6; move.w (a3),d1
+                cycle_charge_plain(4 + 4 + 4 + 16 + 10 + 8 + 4 + 4 + 8);
+            }
         }
+        uint32_t& p = to_b ? pb : pa;
+        bus_write16(p + 2, sy);
+        cycle_charge_plain(12); // move.w d0,2(a4) (a5 for list B, as below)
         uint16_t w0 = uint16_t(((piece_flags ^ param) & 0xC0) << 8);
         if ((piece_flags | param) & 0x20) w0 |= 0x2000;
         w0 |= sx & 0x1FF;
-        uint16_t w2 = uint16_t(size << 8 | (colour ? colour : attr) | (attr & 0xE0));
-        cycle_charge_plain(36); // the flip, blink and colour bits
-        uint32_t& p = select == 0 ? pa : pb;
-        cycle_charge_plain(10); // the list choice
         bus_write16(p, w0);
-        bus_write16(p + 2, sy);
+        // move.w d1,d0; eor.w d4,d1; andi.w #$C000,d1; or.w d4,d0; andi.w #$2000,d0;
+        // or.w d0,d1; andi.w #$1FF,d6; or.w d6,d1; move.w d1,(a4)
+        cycle_charge_plain(4 + 4 + 8 + 4 + 8 + 4 + 8 + 4 + 8);
+        uint16_t w2 = uint16_t(size << 8 | (colour ? colour : attr) | (attr & 0xE0));
+        cycle_charge_plain(12 + 4); // move.w 2(a3),d0; tst.b d0
+        if (!charge_branch_byte(colour != 0)) cycle_charge_plain(4); // move.b d5,d0
         bus_write16(p + 4, w2);
+        // move.b d5,d6; andi.b #$E0,d6; or.b d6,d0; move.w d0,4(a4)
+        cycle_charge_plain(4 + 8 + 4 + 12);
         bus_write16(p + 6, tile);
-        cycle_charge_plain(32); // four word writes
         p += 8;
+        cycle_charge_plain(20 + 8); // move.w 4(a3),6(a4); addq.l #8,a4
+        if (!to_b) charge_bra();
         piece += 10;
-        cycle_charge_plain(8); // adda.w d6,a3
+        cycle_charge_plain(8); // lea 10(a3),a3
         if (!charge_dbcc(count)) break;
     }
 }
@@ -122,7 +152,7 @@ void build(bool half_step) {
     cycle_charge_plain(20); // move.w #0,mark
     uint32_t pa = sprite_list_a;
     uint32_t pb = sprite_list_b;
-    cycle_charge_plain(24); // two lea
+    cycle_charge_plain(12 + 12); // lea sprite_list_a,a4; lea sprite_list_b,a5
     void (*draw)(uint32_t, uint32_t, uint32_t&, uint32_t&) =
         half_step ? draw_object_sprites_half_step : draw_object_sprites;
     const ObjectGroup g8 = object_groups[8];
@@ -189,7 +219,7 @@ void build(bool half_step) {
     close_list(sprite_list_end_a, pa);
     close_list(sprite_list_end_b, pb);
     bus_write16(sprite_build_mark, 3);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.w #3,sprite_build_mark
     cycle_charge_return();
 }
 
@@ -213,7 +243,7 @@ void build_sprite_lists_half_step() {
 
 void clear_sprite_lists() {
     bus_write16(sprite_build_mark, 0);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.w #0,sprite_build_mark
     const uint32_t lists[2] = {sprite_list_a, sprite_list_b};
     const uint32_t ends[2] = {sprite_list_end_a, sprite_list_end_b};
     for (int l = 0; l < 2; ++l) {
@@ -228,6 +258,6 @@ void clear_sprite_lists() {
         cycle_charge_plain(20); // move.l a0,end
     }
     bus_write16(sprite_build_mark, 3);
-    cycle_charge_plain(20);
+    cycle_charge_plain(20); // move.w #3,sprite_build_mark
     cycle_charge_return();
 }

@@ -19,7 +19,7 @@ constexpr uint32_t labels_a = 0x06DE10, labels_b = 0x06DF86;
 void credit_label() {
     set_cursor(20, 32);
     uint32_t a0 = credit_label_plain, a1 = 0;
-    charge(12);
+    charge(12); // lea credit_label_plain,a0
     charge_jsr_abs_l();
     text_put_tiles_at_cursor(a0, a1);
     cycle_charge_return();
@@ -41,13 +41,13 @@ void draw_count(uint16_t row, uint16_t column, uint32_t labels, uint32_t count,
                 uint16_t attribute) {
     set_cursor(row, column);
     uint32_t a0 = labels, a1 = 0;
-    charge(12);
+    charge(12); // lea labels,a0
     charge_jsr_abs_l();
     text_put_tiles_at_cursor(a0, a1);
     uint32_t value = ram_read16(count);
     charge(4 + 16); // moveq #0,d0; move.w abs,d0
     ram_write32(bcd_print_value, value);
-    charge(20);
+    charge(20); // move.l d0,bcd_print_value
     charge(4 + 8); // moveq #8,d0; move.w #attr,d1
     charge_jsr_abs_l();
     print_bcd_digits(8, attribute, a1);
@@ -59,10 +59,10 @@ void draw_counts(uint32_t labels) {
     constexpr uint32_t chute_3 = chute_1 + 2 * core::chute_stride;
     charge(20); // btst #4,abs
     bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
-    charge(16); // tst.b three_player_cabinet
     bool three = ram_read8(core::three_player_cabinet) != 0;
     if (!charge_branch_byte(!separate)) {
         draw_count(2, 4, labels, chute_1, 0x0000);
+        charge(16); // tst.b three_player_cabinet
         if (!charge_branch_byte(!three)) {
             draw_count(12, 4, labels, chute_2, 0x1000);
             draw_count(22, 4, labels, chute_3, 0x2000);
@@ -70,7 +70,12 @@ void draw_counts(uint32_t labels) {
             draw_count(22, 4, labels, chute_2, 0x1000);
         }
     } else {
-        draw_count(12, charge_branch_byte(three) ? 4 : 1, labels, core::credits, 0x1000);
+        charge(16); // tst.b three_player_cabinet
+        if (charge_branch_byte(three)) {
+            draw_count(12, 4, labels, core::credits, 0x1000);
+        } else {
+            draw_count(12, 1, labels, core::credits, 0x1000);
+        }
     }
     cycle_charge_return();
 }
@@ -79,20 +84,20 @@ void draw_counts(uint32_t labels) {
 
 void draw_credit_display() {
     uint32_t offset = 4;
-    charge(4);
+    charge(4); // moveq #4,d0
     charge(20); // btst #7,abs
     if (!charge_branch_byte((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
         write16(text_column_scroll + 8, 0xFFFC); // column 4
-        charge(20);
+        charge(20); // move.w #$FFFC,text_column_scroll+8
         offset = 8;
-        charge(4);
+        charge(4); // moveq #8,d0
     }
     charge(16); // tst.w hud_jobs_hold
     if (charge_branch_byte(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
     uint32_t routine = read32(credit_display_routines + offset);
     charge(12 + 18); // lea table,a0; movea.l 0(a0,d0.w),a0
     M68kRegs regs{};
-    charge_jsr_abs_l(); // jsr (a0)
+    charge_jsr_ind(); // jsr (a0)
     m68k_call_known(display_set, routine, regs);
     cycle_charge_return();
 }

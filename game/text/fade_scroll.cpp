@@ -51,32 +51,37 @@ void fade_palette_step() {
     write16(core::cleared_entry + 2, 0);
     charge(20); // clr.w abs
     write16(core::cleared_entry, 0);
-    charge(20);
+    charge(20); // clr.w abs
     uint16_t anim = ram_read16(hud_anim_counter);
     charge(16 + 8 + 4 + 4); // move.w abs,d0; andi.w #3,d0; add.w d0,d0 twice
     uint32_t routine = read32(fade_step_routines + 4 * (anim & 3));
-    charge(12 + 18);
+    charge(12 + 18); // lea fade_step_routines,a0; movea.l 0(a0,d0.w),a0
     M68kRegs regs{};
-    charge_jsr_abs_l();
+    charge_jsr_ind(); // jsr (a0)
     m68k_call_known(step_set, routine, regs);
     cycle_charge_return();
 }
 
 void fade_palette_bank(uint32_t a0) {
     uint32_t counter = 255;
-    charge(8);
+    charge(8); // move.w #255,d7
     do {
         uint16_t first = read16(a0), second = read16(a0 + 2);
-        uint8_t c1 = faded(uint8_t(first)), c2 = faded(uint8_t(second >> 8));
+        charge(8 + 12); // move.w (a0),d0; move.w 2(a0),d1
+        // Each component less its eighth: blue in d0, red and then green in d1.
+        uint8_t c1 = faded(uint8_t(first));
+        charge(4 + 16 + 4); // move.b d0,d2; lsr.b #5,d2; sub.b d2,d0
         uint8_t c3 = faded(uint8_t(second));
-        // Per component: move.b, move.b, lsr.b #5, sub.b; then the two word writes.
-        charge(8 + 12 + 3 * (4 + 4 + 16 + 4) + 4 + 6 + 4 * 2 + 4);
+        charge(4 + 16 + 4); // move.b d1,d2; lsr.b #5,d2; sub.b d2,d1
+        uint8_t c2 = faded(uint8_t(second >> 8));
+        // ror.w #8,d1; move.b d1,d2; lsr.b #5,d2; sub.b d2,d1; ror.w #8,d1
+        charge(22 + 4 + 16 + 4 + 22);
         write16(a0, c1);
-        charge(8);
+        charge(8); // move.w d0,(a0)
         write16(a0 + 2, uint16_t(c2 << 8 | c3));
-        charge(12);
+        charge(12); // move.w d1,2(a0)
         a0 += 4;
-        charge(8);
+        charge(8); // addq.l #4,a0
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -105,7 +110,7 @@ void copy_wave_to_column_scroll() {
 
 void copy_row_scroll_table() {
     uint32_t counter = 31;
-    charge(12 + 12 + 12 + 4);
+    charge(12 + 12 + 12 + 4); // lea table,a0; lea layer3,a1; lea layer4,a2; moveq #31,d7
     for (uint32_t i = 0;; ++i) {
         uint16_t value = ram_read16(wave_row_offsets + 2 * i);
         charge(8); // move.w (a0)+,d0

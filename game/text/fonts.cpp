@@ -26,24 +26,24 @@ void put_pair(uint32_t entry, uint32_t colour, uint32_t& a1) {
     write16(a1, uint16_t(font_word(entry) | colour));
     charge(8 + 4 + 8); // move.w (a2)+,d2; or.w d1,d2; move.w d2,(a1)
     write16(a1 + 2, uint16_t(font_word(entry + 2) | colour));
-    charge(8 + 4 + 12); // ... move.w d2,2(a1)
+    charge(8 + 4 + 12); // move.w (a2)+,d2; or.w d1,d2; move.w d2,2(a1)
     a1 += 128;
-    charge(8);
+    charge(8); // lea 128(a1),a1
     advance_cursor_row(1);
 }
 
 // A four-word entry: the pair of this row, then the pair of the next; two rows on.
 void put_block(uint32_t entry, uint32_t colour, uint32_t& a1) {
     write16(a1, uint16_t(font_word(entry) | colour));
-    charge(8 + 4 + 8);
+    charge(8 + 4 + 8); // move.w (a2)+,d2; or.w d1,d2; move.w d2,(a1)
     write16(a1 + 2, uint16_t(font_word(entry + 2) | colour));
-    charge(8 + 4 + 12);
+    charge(8 + 4 + 12); // move.w (a2)+,d2; or.w d1,d2; move.w d2,2(a1)
     write16(a1 + 128, uint16_t(font_word(entry + 4) | colour));
-    charge(8 + 4 + 12);
+    charge(8 + 4 + 12); // move.w (a2)+,d2; or.w d1,d2; move.w d2,128(a1)
     write16(a1 + 130, uint16_t(font_word(entry + 6) | colour));
-    charge(8 + 4 + 12);
+    charge(8 + 4 + 12); // move.w (a2)+,d2; or.w d1,d2; move.w d2,130(a1)
     a1 += 256;
-    charge(8);
+    charge(8); // lea 256(a1),a1
     advance_cursor_row(2);
 }
 
@@ -51,7 +51,10 @@ void put_block(uint32_t entry, uint32_t colour, uint32_t& a1) {
 uint32_t entry_of(uint32_t font, uint32_t code, uint32_t mask, uint32_t shift) {
     uint32_t offset = (code & mask) << shift;
     charge(8); // andi.w #mask,d0
-    if (shift) charge(6 + 2 * shift); // lsl.w #shift,d0
+    // The shift of the font's entry size, a constant of each font.
+    if (shift == 1) charge(8); // lsl.w #1,d0
+    else if (shift == 2) charge(10); // lsl.w #2,d0
+    else if (shift == 3) charge(12); // lsl.w #3,d0
     charge(12 + 8); // lea font,a2; adda.w d0,a2
     return font + offset;
 }
@@ -78,9 +81,9 @@ void put_big_c(uint32_t d0, uint32_t d1, uint32_t& a1) {
 void put_big_d(uint32_t d0, uint32_t d1, uint32_t& a1) {
     uint32_t entry = entry_of(font_big_d, d0, 0xFFF, 1);
     write16(a1, uint16_t(font_word(entry) | d1));
-    charge(8 + 4 + 8);
+    charge(8 + 4 + 8); // move.w (a2),d2; or.w d1,d2; move.w d2,(a1)
     a1 += 128;
-    charge(8);
+    charge(8); // lea 128(a1),a1
     advance_cursor_row(1);
 }
 

@@ -43,7 +43,7 @@ void tick_blink(uint32_t timer, uint32_t phase, uint8_t reload) {
     ram_write8(timer, reload);
     charge(20); // move.b #reload,timer
     ram_write8(phase, uint8_t(~ram_read8(phase)));
-    charge(20);
+    charge(20); // not.b phase
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void run_vblank_jobs() {
     ram_write16(saved_cursor_row, ram_read16(text_cursor_row));
     charge(28); // move.w abs,abs
     ram_write16(saved_cursor_col, ram_read16(text_cursor_col));
-    charge(28);
+    charge(28); // move.w text_cursor_col,saved_cursor_col
 
     constexpr uint32_t b0 = text::hud_job_request, b1 = text::hud_job_request + 1;
     constexpr uint32_t b2 = text::hud_job_request + 2, b3 = text::hud_job_request + 3;
@@ -94,9 +94,9 @@ void run_vblank_jobs() {
     tick_hud_timers();
 
     ram_write16(text_cursor_row, ram_read16(saved_cursor_row));
-    charge(28);
+    charge(28); // move.w saved_cursor_row,text_cursor_row
     ram_write16(text_cursor_col, ram_read16(saved_cursor_col));
-    charge(28);
+    charge(28); // move.w saved_cursor_col,text_cursor_col
     cycle_charge_return();
 }
 
@@ -122,6 +122,6 @@ void tick_hud_timers() {
     ram_write16(hud_anim_counter, uint16_t(ram_read16(hud_anim_counter) + 1));
     charge(20); // addq.w #1,abs
     ram_write16(frames_since_score_change, uint16_t(ram_read16(frames_since_score_change) + 1));
-    charge(20);
+    charge(20); // addq.w #1,frames_since_score_change
     cycle_charge_return();
 }

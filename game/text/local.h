@@ -36,7 +36,7 @@ inline void and_byte(uint32_t byte_address, uint8_t keep) {
 // The long at table + 4 x index, as movea.l 0(a0,d0.w),a0 after the index is scaled.
 inline uint32_t table_long(uint32_t table, uint32_t index) {
     rt::charge(4 + 4 + 12); // add.w d0,d0 twice; lea table,a0
-    rt::charge(18);
+    rt::charge(18); // movea.l 0(a0,d0.w),a0
     return rt::read32(table + 4 * index);
 }
 
@@ -55,7 +55,7 @@ inline void copy_table_block(uint16_t row, uint16_t column, uint32_t table, uint
 inline void copy_block(uint16_t row, uint16_t column, uint32_t block, uint32_t rows_1,
                        uint32_t columns_1) {
     set_cursor(row, column);
-    rt::charge(4 + 4 + 12); // moveq, moveq, lea block,a0
+    rt::charge(4 + 4 + 12); // moveq #rows,d0; moveq #columns,d1; lea block,a0
     charge_jsr_abs_l();
     text_copy_block_at_cursor(rows_1, columns_1, block);
 }

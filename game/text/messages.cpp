@@ -32,7 +32,7 @@ void print_blink_message() {
     charge(16); // tst.b abs
     if (!charge_branch_byte(ram_read8(blink_phase_slow) != 0)) {
         a0 = blink_text_b;
-        charge(12);
+        charge(12); // lea blink_text_b,a0
     }
     uint32_t a1 = 0;
     charge_jsr_abs_l();
@@ -43,7 +43,7 @@ void print_blink_message() {
 void show_timer_message() {
     set_cursor(7, 9);
     uint32_t a0 = blink_text_b, a1 = 0;
-    charge(12);
+    charge(12); // lea blink_text_b,a0
     charge_jsr_abs_l();
     text_print(a0, a1);
     cycle_charge_return();
@@ -59,7 +59,7 @@ void show_game_over_text() {
     set_cursor(7, 16);
     a0 = game_over_text;
     uint32_t a1 = 0;
-    charge(12);
+    charge(12); // lea game_over_text,a0
     charge_jsr_abs_l();
     text_print_big_c(a0, a1);
     for (uint32_t i = 0; i < 3; ++i) store_word(player_message_timers + 2 * i, 1023);

@@ -31,7 +31,7 @@ void put_digit_tile(uint32_t digit, uint32_t attribute, uint32_t& a1) {
     write16(a1, uint16_t((0x30 + digit) | attribute));
     charge(8 + 4 + 8); // addi.w #$30,d0; or.w d1,d0; move.w d0,(a1)
     a1 += 128;
-    charge(8);
+    charge(8); // lea 128(a1),a1
     step_cursor_row();
 }
 
@@ -41,7 +41,7 @@ void put_glyph(uint32_t digit, uint32_t attribute, uint32_t a2, uint32_t& a1) {
     write16(a1, uint16_t(glyph | attribute));
     charge(4 + 14 + 4 + 8); // add.w d0,d0; move.w 0(a2,d0.w),d0; or.w d1,d0; move.w d0,(a1)
     a1 += 128;
-    charge(8);
+    charge(8); // lea 128(a1),a1
     step_cursor_row();
 }
 
@@ -115,14 +115,14 @@ void bin_to_bcd(uint32_t d0) {
     uint8_t thousands = uint8_t(count_units(d0, 1000) << 4);
     charge(14); // lsl.b #4,d1
     ram_write8(bcd_print_value + 2, thousands);
-    charge(16);
+    charge(16); // move.b d1,bcd_print_value+2
     uint8_t hundreds = uint8_t(count_units(d0, 100));
     ram_write8(bcd_print_value + 2, uint8_t(ram_read8(bcd_print_value + 2) | hundreds));
     charge(20); // or.b d0,bcd_print_value+2
     uint8_t tens = uint8_t(count_units(d0, 10) << 4);
-    charge(14);
+    charge(14); // lsl.b #4,d1
     ram_write8(bcd_print_value + 3, tens);
-    charge(16);
+    charge(16); // move.b d1,bcd_print_value+3
     ram_write8(bcd_print_value + 3, uint8_t(ram_read8(bcd_print_value + 3) | uint8_t(d0)));
     charge(20); // or.b d0,bcd_print_value+3
     cycle_charge_return();
@@ -162,7 +162,7 @@ void print_bcd_digits8(uint32_t d1, uint32_t a0, uint32_t& a1) {
         write16(a1, uint16_t((0x286 + ones) | d1));
         charge(8 + 4 + 8); // addi.w #$286,d0; or.w d1,d0; move.w d0,(a1)
         a1 += 128;
-        charge(8);
+        charge(8); // lea 128(a1),a1
         step_cursor_row();
         uint32_t list = bcd_top_digit_tiles;
         charge(12); // lea abs,a0
@@ -200,14 +200,14 @@ void print_bcd_digits1(uint32_t d1, uint32_t a0, uint32_t& a1) {
 void text_print_bcd_b(uint32_t d1, uint32_t d0) {
     uint32_t a1 = text_cursor_cell();
     uint32_t entry = data32(bcd_b_entry_table + (d0 & 0xFF));
-    charge(8 + 12 + 18);
+    charge(8 + 12 + 18); // andi.w #$FF,d0; lea bcd_b_entry_table,a0; movea.l 0(a0,d0.w),a3
     M68kRegs regs{};
     regs.d[0] = d0;
     regs.d[1] = d1;
     regs.a[0] = bcd_print_value_b;
     regs.a[1] = a1;
     regs.a[2] = bcd_b_digit_tiles;
-    charge(12 + 12 + 8);
+    charge(12 + 12 + 8); // lea bcd_print_value_b,a0; lea bcd_b_digit_tiles,a2; jmp (a3)
     if (m68k_call_known(glyph_entry_set, entry, regs)) return;
     cycle_charge_return();
 }
@@ -268,7 +268,7 @@ void text_print_bcd_small(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
 void text_print_bcd_pairs(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
     store_value(d0);
     uint32_t a1 = cursor_at(d2, d3);
-    charge(8);
+    charge(4); // moveq #$24,d0
     charge_bsr_w();
     text_put_char(0x24, d1, a1);
     for (uint32_t i = 8; i-- > 0;)
@@ -278,7 +278,7 @@ void text_print_bcd_pairs(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
 
 void print_score_small(uint32_t d1) {
     uint32_t a1 = text_cursor_cell();
-    charge(8);
+    charge(4); // moveq #$24,d0
     charge_bsr_w();
     text_put_char(0x24, d1, a1);
     for (uint32_t i = 7; i-- > 0;)

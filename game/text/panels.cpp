@@ -58,7 +58,7 @@ void draw(const Panel& p) {
     print_digits_at(uint16_t(b + 6), 2, p.attribute);
 
     uint16_t count = ram_read16(p.record + player_record::panel_count);
-    charge(16);
+    charge(16); // tst.w panel_count
     if (!charge_branch_byte(count == 0)) {
         convert_word(p.record + player_record::panel_count);
         uint8_t digits = ram_read8(bcd_print_value + 3);
@@ -77,7 +77,7 @@ void draw(const Panel& p) {
     charge(16 + 8); // move.w abs,d0; andi.w #$F,d0
     copy_table_block(b, 0, p.state_icons, state & 0x0F, 1, 1);
     uint16_t weapon = ram_read16(p.slot + player_slot::weapon_kind);
-    charge(16 + 8);
+    charge(16 + 8); // move.w abs,d0; andi.w #$F,d0
     copy_table_block(uint16_t(b + 2), 0, panel_weapon_icons, weapon & 0x0F, 3, 1);
 
     uint32_t entry;
@@ -88,9 +88,15 @@ void draw(const Panel& p) {
         entry = 1 + ((anim >> 2) & 3);
     } else {
         uint16_t balls = ram_read16(p.record + player_record::balls);
-        charge(16);
-        entry = charge_branch_byte(balls == 0) ? 0 : 1;
-        charge(4);
+        charge(16); // tst.w balls
+        if (charge_branch_byte(balls == 0)) {
+            entry = 0;
+            charge(4); // moveq #0,d0
+        } else {
+            entry = 1;
+            charge(4); // moveq #1,d0
+            charge_bra();
+        }
     }
     copy_table_block(uint16_t(b + 6), 0, p.ball_icons, entry, 1, 1);
 }
@@ -133,10 +139,10 @@ void update_player_panels() {
 }
 
 void update_panel_p1() {
-    charge(16);
+    charge(16); // tst.w slot
     bool absent = ram_read16(p1.slot) == 0;
     if (!charge_branch_byte(absent)) {
-        charge(20);
+        charge(20); // btst #3,flags
         absent = (ram_read8(p1.record) & player_flag::out_of_play) != 0;
         charge_branch_byte(absent);
     }

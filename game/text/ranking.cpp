@@ -53,7 +53,7 @@ void copy_screen_blocks() {
         {0x0EB800, 0x380400}, {0x0EBA00, 0x380800}, {0x0EBE00, 0x381800}};
     for (const auto& p : palettes) {
         uint32_t a0 = p[0], a1 = p[1];
-        charge(12 + 12);
+        charge(12 + 12); // lea palette,a0; lea target,a1
         charge_jsr_abs_l();
         copy_1k_block(a0, a1);
     }
@@ -91,9 +91,9 @@ void ranking_screen() {
     store_word(cam::camera_x, 0);
     store_word(cam::camera_y, 0);
     bus_write16(layer_ctrl_a2, 0x2101);
-    charge(20);
+    charge(20); // move.w #$2101,layer_ctrl_a2
     bus_write16(layer_ctrl_b2, 0x3111);
-    charge(20);
+    charge(20); // move.w #$3111,layer_ctrl_b2
     copy_screen_blocks();
     charge_jsr_abs_l();
     clear_line_scroll();
@@ -114,12 +114,12 @@ void ranking_screen() {
     store_byte(ranking_phase, 0);
 
     set_cursor(11, 61);
-    charge(12);
+    charge(12); // lea title_text,a0
     charge_jsr_abs_l();
     text_print(title_text);
     for (const Group& g : groups) {
         set_cursor(7, g.column);
-        charge(12);
+        charge(12); // lea heading,a0
         charge_jsr_abs_l();
         text_print(g.heading);
         store_word(ranking_rank_number, 0);
@@ -152,12 +152,12 @@ void ranking_screen() {
 
 void draw_ranking_line() {
     uint16_t n = ram_read16(ranking_line_index);
-    charge(16);
+    charge(16); // move.w ranking_line_index,d0
     ram_write16(ranking_line_index, uint16_t(n + 1));
     charge(20); // addq.w #1,abs
     uint16_t rank = uint16_t(ram_read16(ranking_rank_number) + 1);
     ram_write16(ranking_rank_number, rank);
-    charge(20);
+    charge(20); // addq.w #1,ranking_rank_number
     uint32_t layout = line_layout + 8u * n;
     charge(12 + 12 + 8); // lsl.w #3,d0; lea table,a0; adda.w d0,a0
     uint8_t row = read8(layout), column = read8(layout + 1);
@@ -175,20 +175,20 @@ void draw_ranking_line() {
     charge_jsr_abs_l();
     text_put_tiles(list, a1);
     a1 += 256;
-    charge(8);
+    charge(8); // lea 256(a1),a1
     uint32_t name = core::ranking_table + ranking_entry_size * n;
     charge(14 + 12 + 8); // lsl.w #4,d0; lea table,a0; adda.w d0,a0
     uint32_t a0 = name;
     charge_jsr_abs_l();
     text_print_big_c_at(a0, a1);
     a1 += 256;
-    charge(8);
+    charge(8); // lea 256(a1),a1
     charge(4 + 8); // moveq #$24,d0; move.w #$1000,d1
     charge_jsr_abs_l();
     text_put_char(0x24, 0x1000, a1);
     uint32_t score = read32(name + 8);
     charge(16 + 16); // move.l 8(a0),d0; lsl.l #4,d0
-    charge(8);
+    charge(8); // move.w #$1000,d1
     charge_jsr_abs_l();
     text_print_bcd8(score << 4, 0x1000, a1);
     cycle_charge_return();
@@ -198,14 +198,14 @@ void place_ranking_sprites() {
     charge_jsr_abs_l();
     clear_object_slots();
     uint32_t record = sprite_list, slot = sprite_slots;
-    charge(12 + 12);
+    charge(12 + 12); // lea sprite_list,a0; lea sprite_slots,a1
     for (;;) {
         write16(slot + slot::handler_id, 0x320);
         charge(12); // move.w #$320,(a1)
         write16(slot + slot::x, 128);
-        charge(16);
+        charge(16); // move.w #128,8(a1)
         write8(slot + slot::view_extent_y, 0x20);
-        charge(16);
+        charge(16); // move.b #$20,$17(a1)
         write16(slot + slot::sprite_code, read16(record));
         charge(16); // move.w (a0)+,$26(a1)
         write16(slot + slot::y, read16(record + 2));
@@ -230,20 +230,21 @@ void step_ranking_colours() {
     }
     uint8_t t = ram_read8(ranking_colour_timer);
     ram_write8(ranking_colour_timer, uint8_t(t - 1));
+    // move.b ranking_colour_timer,d0; subq.b #1,d0; move.b d0,ranking_colour_timer
     charge(16 + 4 + 16);
     if (charge_branch_byte(t != 0)) return cycle_charge_return();
     uint32_t p = ram_read8(ranking_colour_pos);
     charge(4 + 16 + 12); // moveq #0,d0; move.b abs,d0; lea script,a0
     uint8_t d = read8(colour_script + p);
     ram_write8(ranking_colour_timer, d);
-    charge(14 + 16);
+    charge(14 + 16); // move.b 0(a0,d0.w),d1; move.b d1,ranking_colour_timer
     if (!charge_branch_byte(d != 0)) {
         ram_write8(ranking_colour_pos, 0);
-        charge(20);
+        charge(20); // clr.b ranking_colour_pos
         p = 0;
-        charge(4);
+        charge(4); // moveq #0,d0
         ram_write8(ranking_colour_timer, read8(colour_script));
-        charge(28);
+        charge(28); // move.b colour_script,ranking_colour_timer
     }
     ram_write8(ranking_colour_pos, uint8_t(p + 2));
     charge(4 + 16); // addq.b #2,d1; move.b d1,abs
@@ -272,9 +273,9 @@ void step_ranking_screen() {
     charge_jsr_abs_l();
     wipe_screen_and_clear_layers();
     bus_write16(core::cleared_entry + 2, 0);
-    charge(20);
+    charge(20); // clr.w cleared_entry+2
     bus_write16(core::cleared_entry, 0);
-    charge(20);
+    charge(20); // clr.w cleared_entry
     charge_jsr_abs_l();
     reset_scroll_registers();
     store_long(flow::stage_script_base, 0x0000E622);
@@ -295,31 +296,33 @@ void roll_ranking_text() {
         return cycle_charge_return();
     }
     ram_write16(fixed_scroll_1_y, t);
-    charge(16);
+    charge(16); // move.w d1,fixed_scroll_1_y
     charge(8 + 8 + 4); // andi.w #$FFF0,dn; andi.w #$FFF0,dn; cmp.w dn,dn
     if (charge_branch_byte((t & 0xFFF0) == (s & 0xFFF0))) return cycle_charge_return();
     uint16_t m = ram_read16(ranking_roll_offset);
-    charge(16 + 8);
+    charge(16 + 8); // move.w ranking_roll_offset,d0; cmpi.w #$50,d0
     if (charge_branch_byte(m >= 0x50)) return cycle_charge_return();
     ram_write16(text_cursor_row, 3);
-    charge(20);
+    charge(20); // move.w #3,text_cursor_row
     ram_write16(text_cursor_col, ram_read16(ranking_roll_column));
-    charge(28);
+    charge(28); // move.w ranking_roll_column,text_cursor_col
     uint32_t a = read32(roll_texts + m);
-    charge(12 + 18);
+    charge(12 + 18); // lea roll_texts,a0; move.l 0(a0,d0.w),d1
     if (!charge_branch_byte(a == 0)) {
+        charge(4); // movea.l d1,a0
         charge_jsr_abs_l();
         text_print(a);
+        charge_bra();
     } else {
-        charge(12);
+        charge(12); // lea roll_line_text,a0
         charge_jsr_abs_l();
         text_print(roll_line_text);
         charge_bsr_w();
         draw_ranking_line();
     }
     ram_write16(ranking_roll_offset, uint16_t(m + 4));
-    charge(20);
+    charge(20); // addq.w #4,ranking_roll_offset
     ram_write16(ranking_roll_column, uint16_t(ram_read16(ranking_roll_column) - 2));
-    charge(20);
+    charge(20); // subq.w #2,ranking_roll_column
     cycle_charge_return();
 }

@@ -77,7 +77,7 @@ void add_type_points(uint32_t a0, uint32_t a1, uint32_t first) {
     charge(8); // andi.b #3,d0
     if (charge_branch_byte(code == 0)) return cycle_charge_return();
     uint32_t points = a1 + 8;
-    charge(8);
+    charge(8); // lea 8(a1),a3
     add_to_record(record, first, points);
     charge(8); // cmpi.b #1,d0
     if (charge_branch_byte(code == 1)) return cycle_charge_return();
@@ -174,7 +174,7 @@ void add_player_score(uint32_t d0, uint32_t a0) {
 
 void add_score_all_players(uint32_t d0) {
     ram_write32(points_to_add, d0);
-    charge(20);
+    charge(20); // move.l d0,points_to_add
     uint8_t mask = ram_read8(players::active_players_mask);
     charge(16); // move.b abs,d1
     for (uint32_t i = 0; i < 3; ++i) {
@@ -192,7 +192,7 @@ void award_object_points_b(uint32_t a0) {
     uint32_t record = owner_record(a0);
     uint32_t a1 = type_record(a0);
     uint32_t points = a1 + 8;
-    charge(8);
+    charge(8); // lea 8(a1),a3
     add_to_record(record, player_record::round_bonus_points, points);
     closing_steps();
     cycle_charge_return();
@@ -214,13 +214,13 @@ void cap_player_scores() {
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t address = players::record_address(i) + player_record::score;
         uint32_t score = ram_read32(address);
-        charge(20);
+        charge(20); // move.l abs,d0
         charge(14); // cmpi.l #$09999999,d0
         if (charge_branch_byte(score < score_cap)) continue;
         ram_write32(core::top_score, score_cap);
         charge(28); // move.l #imm,abs
         ram_write32(address, score_cap);
-        charge(28);
+        charge(28); // move.l #$09999999,abs
     }
     cycle_charge_return();
 }

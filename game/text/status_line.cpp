@@ -36,7 +36,7 @@ uint32_t label_list(const Label& l) {
     }
     charge(20); // btst #4,flags
     if (charge_branch_byte((ram_read8(l.record) & player_flag::name_entry) == 0)) {
-        charge(12);
+        charge(12); // lea steady,a0
         return l.steady;
     }
     set_cursor(11, 12);
@@ -47,7 +47,7 @@ uint32_t label_list(const Label& l) {
     charge(12); // lea steady_blink_list,a0
     charge(16); // tst.b blink_phase_fast
     if (charge_branch_byte(ram_read8(blink_phase_fast) == 0)) {
-        charge(12);
+        charge(12); // lea shared_blink_list,a0
         return shared_blink_list;
     }
     return l.blinking;
@@ -167,23 +167,23 @@ void update_area(const Area& a) {
     } else {
         set_cursor(a.first_row, 37);
         uint32_t a0 = 0;
-        charge(4 + 4 + 8);
+        charge(4 + 4 + 4); // moveq #9,d0; moveq #1,d1; moveq #$20,d2
         charge_jsr_abs_l();
         text_fill_at_cursor(9, 1, 0x0020, a0);
     }
     bool game_over = test_bit(request_byte_3, 3);
     uint16_t timer = ram_read16(message_timer(i));
     if (!charge_branch_byte(!game_over)) {
-        charge(16); // tst.w timer
+        charge(16); // tst.w message_timer
     } else {
-        charge(16);
+        charge(16); // tst.w message_timer
         charge_branch_byte(timer == 0);
     }
     if (game_over || timer != 0) {
         charge_bsr_w();
         draw_message(uint16_t(a.first_row + 1), dropout_block(i), 7);
         timer = ram_read16(message_timer(i));
-        charge(16);
+        charge(16); // move.w message_timer,d0
         if (!charge_branch_byte(timer == 0)) {
             ram_write16(message_timer(i), uint16_t(timer - 1));
             charge(20); // subq.w #1,abs
@@ -193,9 +193,14 @@ void update_area(const Area& a) {
     charge(20); // btst #4,dip_high_inverted
     bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
     uint32_t word = core::credits;
-    if (!charge_branch_byte(!separate)) word = core::chute_credits_1 + core::chute_stride * i;
+    if (!charge_branch_byte(!separate)) {
+        word = core::chute_credits_1 + core::chute_stride * i;
+        charge(16); // move.w chute_credits_1,d0
+        charge_bra();
+    } else {
+        charge(16); // move.w credits,d0
+    }
     uint16_t w = ram_read16(word);
-    charge(16);
     if (!charge_branch_byte(w != 0)) {
         message_when(blink_phase_slow, uint16_t(a.first_row + 1), no_credit_block(i), 7);
         return;
@@ -297,7 +302,7 @@ void update_status_p3() {
 void clear_status_right() {
     set_cursor(21, 37);
     uint32_t a0 = 0;
-    charge(4 + 4 + 8);
+    charge(4 + 4 + 4); // moveq #9,d0; moveq #1,d1; moveq #$20,d2
     charge_jsr_abs_l();
     text_fill_at_cursor(9, 1, 0x0020, a0);
     cycle_charge_return();

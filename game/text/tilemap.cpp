@@ -105,9 +105,9 @@ void put_far(uint32_t a1, uint16_t offset, uint16_t tile) {
 
 // A run of n cells of one tile (n of 0 writes none).
 void put_run(uint32_t& a1, uint16_t count, uint16_t tile) {
-    if (charge_branch_byte(int16_t(count) <= 0)) return;
     uint32_t d = uint16_t(count - 1);
-    charge(4);
+    charge(4); // move.w d4,d7
+    if (charge_branch_byte(int16_t(count) <= 0)) return;
     do put_cell(a1, tile);
     while (charge_dbcc(d));
 }
@@ -118,9 +118,10 @@ void text_draw_frame(uint32_t d0, uint32_t d1) {
     uint32_t row = text_cursor_cell();
     uint16_t h = uint16_t(d0), w = uint16_t(d1);
     uint16_t far = uint16_t(w + w); // the offset of column k + w
-    charge(4 + 4);
+    charge(4 + 4); // move.w d1,d2; add.w d2,d2
+    // The inner counts less one, in d4 and d5.
     uint16_t inner_columns = uint16_t(w - 3), inner_rows = uint16_t(h - 3);
-    charge(8 + 8);
+    charge(4 + 4 + 4 + 4); // move.w d1,d4; subq.w #4,d4; move.w d0,d5; subq.w #4,d5
 
     // First row: the frame's left side.
     uint32_t a1 = row;
@@ -131,32 +132,32 @@ void text_draw_frame(uint32_t d0, uint32_t d1) {
     put_cell(a1, 0xC382);
     put_cell(a1, 0xC380);
     row += 128;
-    charge(8);
+    charge(8); // lea 128(a0),a0
 
     put_far(row, 0, 0xC38B);
     put_far(row, far, 0xC381);
     row += 128;
-    charge(8);
+    charge(8); // lea 128(a0),a0
 
+    uint32_t d = uint16_t(inner_rows - 1);
+    charge(4); // move.w d5,d7
     if (!charge_branch_byte(int16_t(inner_rows) <= 0)) {
-        uint32_t d = uint16_t(inner_rows - 1);
-        charge(4);
         do {
             put_far(row, 0, 0xC38C);
             put_far(row, far, 0xC383);
             row += 128;
-            charge(8);
+            charge(8); // lea 128(a0),a0
         } while (charge_dbcc(d));
     }
 
     put_far(row, 0, 0xC38E);
     put_far(row, far, 0xC384);
     row += 128;
-    charge(8);
+    charge(8); // lea 128(a0),a0
 
     // Last row: the frame's right side.
     a1 = row;
-    charge(4);
+    charge(4); // movea.l a0,a1
     put_cell(a1, 0xC38F);
     put_cell(a1, 0xC38D);
     put_run(a1, inner_columns, 0xC388);

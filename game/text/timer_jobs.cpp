@@ -36,7 +36,7 @@ void big_digit_pair(uint32_t byte_address, uint16_t row) {
 
 void draw_time_left_3_digits() {
     uint8_t hundreds = ram_read8(flow::time_left);
-    charge(16 + 8);
+    charge(16 + 8); // move.b time_left,d0; andi.w #$F,d0
     big_digit(hundreds & 0x0F, 23);
     big_digit_pair(flow::time_left + 1, 25);
     cycle_charge_return();
@@ -66,7 +66,7 @@ void show_time_out_text() {
 void draw_boss_gauge() {
     set_cursor(1, 36);
     uint32_t a0 = gauge_head, a1 = 0;
-    charge(12);
+    charge(12); // lea gauge_head,a0
     charge_jsr_abs_l();
     text_put_tiles_at_cursor(a0, a1);
     uint16_t tiles = ram_read16(core::boss_gauge_tiles);
@@ -74,18 +74,20 @@ void draw_boss_gauge() {
     charge(16 + 16 + 4); // move.w abs,d1; move.w abs,d2; moveq #0,d3
     uint32_t counter = 15;
     uint16_t k = 0;
-    charge(4);
+    charge(4); // moveq #15,d7
     do {
         charge(4); // cmp.w d3,d1
         uint16_t cell = gauge_empty;
         if (!charge_branch_byte(tiles <= k)) {
             cell = gauge_full;
-            charge(8);
+            charge(8); // move.w #$237C,d0
+            charge_bra();
         } else if (!charge_branch_byte(tiles != k)) {
             cell = uint16_t(gauge_empty + eighths);
-            charge(8 + 4);
+            charge(8 + 4); // move.w #$2374,d0; add.w d2,d0
+            charge_bra();
         } else {
-            charge(8);
+            charge(8); // move.w #$2374,d0
         }
         write16(a1, cell);
         charge(8); // move.w d0,(a1)

@@ -1,5 +1,6 @@
-// The translated sound-program blocks, each named after its routine, with its entry address.
-// blocks.cpp lists them for the dispatch tables.
+// The translated sound-program blocks, each named after its routine, with its entry address,
+// under the file that defines them (generated/: made by asm/blockgen.py from the listings of
+// asm/). blocks.cpp lists them for the dispatch tables.
 #pragma once
 
 #include "sound/board/h6280.h"
@@ -28,16 +29,16 @@ void snd_report_status(SoundCpu* c);      // $FE1C
 void snd_report_track_event(SoundCpu* c); // $FE3F
 void snd_silence_all(SoundCpu* c);        // $FE64
 void snd_copy_header_table(SoundCpu* c);  // $FE83
-// start.cpp
+// generated/start.cpp
 void snd_start_next_request(SoundCpu* c); // $E306
 void snd_may_override(SoundCpu* c);       // $E495
 void snd_stop_tracks(SoundCpu* c);        // $E4B6
 void snd_tone_test_request(SoundCpu* c);  // $E4E9
-// tick.cpp
+// generated/tick.cpp
 void snd_tick_tracks(SoundCpu* c); // $E5C9
 // tempo.cpp
 void snd_tempo_divider(SoundCpu* c); // $E667
-// sequence.cpp
+// generated/sequence.cpp
 void snd_step_ticked_track(SoundCpu* c); // $E68C, with $E6B2 (interpreter) and $E6FE (advance)
 void snd_set_note(SoundCpu* c);          // $E70B, with $E71F (update pitch), $E734 (write pitch)
 void snd_split_octave(SoundCpu* c);      // $E820
@@ -49,7 +50,7 @@ void snd_step_timed_track(SoundCpu* c);  // $E936, with $E963 (interpreter)
 void snd_play_adpcm_note(SoundCpu* c); // $E7FB
 void snd_multiply(SoundCpu* c);        // $E834, with snd_multiply_4bit at $E82C
 void snd_divide(SoundCpu* c);          // $E849
-// commands.cpp
+// generated/commands.cpp
 void snd_add_carrier_level(SoundCpu* c);  // $E5A0
 void snd_cmd_rest(SoundCpu* c);           // $EA23, with the octave commands and their clamp
 void snd_cmd_set_volume(SoundCpu* c);     // $EA56, with snd_update_volume at $EA62
@@ -61,7 +62,7 @@ void snd_set_volume(SoundCpu* c);         // $EB3D
 void snd_cmd_load_opn_voice(SoundCpu* c); // $EB59, with the tempo command at $EB7A
 void snd_cmd_jump(SoundCpu* c);           // $EB8E, with loops $EB9D/$EBC0, call $EBE8, return $EC13
 void snd_key_off(SoundCpu* c);            // $EC29, with snd_key_on at $EC51
-// pitch_commands.cpp
+// generated/pitch_commands.cpp
 void snd_cmd_set_pitch_word(SoundCpu* c);     // $EC96-$ED60: the direct pitch commands
 void snd_cmd_add_operator_level(SoundCpu* c); // $ED71, $EDB5, $EDF9
 void snd_opn_carrier_mask(SoundCpu* c);       // $EE4B
@@ -69,7 +70,7 @@ void snd_write_direct_period(SoundCpu* c);    // $EE59
 void snd_write_direct_pitch(SoundCpu* c);     // $EE76
 void snd_write_opn_pair(SoundCpu* c);         // $EF36
 void snd_cmd_end_track(SoundCpu* c);          // $EFAF
-// voice_commands.cpp
+// generated/voice_commands.cpp
 void snd_cmd_ssg_mixer_enable_1(SoundCpu* c); // $EFF7-$F05E: mixer and noise commands
 void snd_cmd_set_volume_slide(SoundCpu* c);   // $F05F, with the glide at $F06C
 void snd_cmd_stop_adpcm_2(SoundCpu* c);       // $F079-$F0B4: ADPCM stop, play, volume
@@ -84,23 +85,23 @@ void snd_cmd_set_attack_offset(SoundCpu* c);  // $F304, with the release offset 
 void snd_write_fm_attack_rates(SoundCpu* c);  // $F32E, with the release rates at $F363
 void snd_write_opn_rates(SoundCpu* c);        // $F398, release at $F3CC
 void snd_clamp_0_31(SoundCpu* c);             // $F400, with snd_clamp_0_15 at $F40B
-// levels.cpp
+// generated/levels.cpp
 void snd_clamp_level(SoundCpu* c);               // $F416
 void snd_compute_fm_level_offsets(SoundCpu* c);  // $F41F
 void snd_compute_opn_level_offsets(SoundCpu* c); // $F472
 void snd_cmd_set_detune(SoundCpu* c);            // $F4CA
 void snd_scale_volume(SoundCpu* c);              // $F4DA
 void snd_cmd_adpcm_samples_high(SoundCpu* c);    // $F4FE, with the low samples at $F502
-// adpcm.cpp
+// generated/adpcm.cpp
 void snd_write_adpcm_1(SoundCpu* c);        // $F523, with the second chip at $F52D
 void snd_trigger_adpcm_sample(SoundCpu* c); // $F62F
 void snd_update_adpcm_voices(SoundCpu* c);  // $F71D
 void snd_choose_adpcm_voice(SoundCpu* c);   // $F749
 void snd_write_adpcm(SoundCpu* c);          // $F7A4, with the delay, status and volume scaling
-// opn_voice.cpp
+// generated/opn_voice.cpp
 void snd_load_opn_voice(SoundCpu* c);     // $F557
 void snd_write_opn_feedback(SoundCpu* c); // $F618
-// bank6.cpp (ROM page 6 at $4000)
+// generated/bank6.cpp (ROM page 6 at $4000)
 void snd_map_following_banks(SoundCpu* c);     // $4221, the service $4233, $4245
 void snd_save_banks(SoundCpu* c);              // $4255, the service $4273
 void snd_write_opn_address_b6(SoundCpu* c);    // $43AD
@@ -112,6 +113,6 @@ void snd_load_fm_instrument(SoundCpu* c);      // $448D
 void snd_find_instrument(SoundCpu* c);         // $4547
 void snd_instrument_bank_pointer(SoundCpu* c); // $454E
 void snd_instrument_record(SoundCpu* c);       // $4578
-// pending.cpp
+// interrupts.cpp (the absent event interpreter's two entries)
 void snd_process_midi_events(SoundCpu* c); // $F84C
 void snd_tick_midi_voices(SoundCpu* c);    // $FC68

@@ -13,11 +13,11 @@
 
 namespace text_test {
 
-inline uint32_t cell_address(uint32_t row, uint32_t column) {
+inline uint32_t text_cell_address(uint32_t row, uint32_t column) {
     return 0x200000 + row * 128 + column * 2;
 }
 inline uint16_t cell(uint32_t row, uint32_t column) {
-    return bus_read16(cell_address(row, column));
+    return bus_read16(text_cell_address(row, column));
 }
 inline void fill_cells(uint16_t v) {
     for (uint32_t i = 0; i < 0x1000; i += 2) bus_write16(0x200000 + i, v);

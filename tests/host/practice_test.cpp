@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "tests/host/replays_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -90,15 +91,15 @@ TEST_F(Practice, StartsAtTheChosenStage) {
         EXPECT_EQ(ram_read32(0xFF284C), 0u) << c.option;  // the score starts from 0
         EXPECT_EQ(ram_read8(0xFF2803), 2) << c.option;    // lives and balls as the game set them
         EXPECT_EQ(ram_read16(0xFEC666), 3) << c.option;
-        // The window was kept alive once, at the 1,024th frame of the unseen start.
-        EXPECT_EQ(host.progress_reports, 1u) << c.option;
     }
     EXPECT_STREQ(host.message_text, "SAVE FAILED"); // the F5 of frame 1190 in the stage 3 run
 }
 
 // Closing the window during the unseen start stops it at its next progress report, the
 // 1,024th frame: nothing of the practice game is set up (the score stays as the game set it),
-// no frame is played after it and the program ends as after any quit.
+// no frame is played after it and the program ends as after any quit. The start of 1,102
+// frames reports no more after that one: a window closed later ends the program only once
+// the practice game is set up.
 TEST_F(Practice, AQuitDuringTheStartStopsItAndEndsTheProgram) {
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
@@ -113,6 +114,7 @@ TEST_F(Practice, AQuitDuringTheStartStopsItAndEndsTheProgram) {
     } cases[] = {
         {-1, 1052 + 50 + 11, 0, true},
         {500, 1024, 0x1234, false},
+        {1030, 1052 + 50, 0, false},
     };
     for (const Case& c : cases) {
         quit_at_frame = c.quit_at;
@@ -137,11 +139,11 @@ TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {
     ASSERT_FALSE(roms.empty());
     stand_in_reset_entry(practice_entry);
     // The start takes 1,102 frames: "--frames 1000" ends the run after its first frame of play.
-    testing::internal::CaptureStderr();
+    capture_stderr();
     int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
                                          tmp / "x.ini", "--practice", "1", "--frames", "1000",
                                          "--shot", "1", tmp / "p.bmp", roms});
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = captured_stderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("vorlane: --shot 1 is never reached: --frames 1000 ends the run first\n"),
               std::string::npos) << err;

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/settings.h"
+#include "tests/host/file_state.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -402,11 +407,12 @@ TEST(Settings, ControlCharactersNeverReachTheFile) {
     EXPECT_STREQ(u.rom_folder, "/my roms/set");
 }
 
-// A rom folder of 511 characters is taken whole; one of 512 does not fit and is refused with
-// a message naming the file and line: the field keeps what it held (a folder cut to fit would
-// be another one), the lines after it are still read, and the file written then reads back
-// as the same file. The longest refused value is the one the round trip once lost: its cut
-// ended in a space, which the next read trimmed.
+// A rom folder of 511 characters is taken whole; one of 512 or more (also one whose line is
+// longer than other lines may be) does not fit and is refused with a message naming the file
+// and line: the field keeps what it held (a folder cut to fit would be another one), the lines
+// after it are still read, and the file written then reads back as the same file. The value
+// of 517 characters is the one the round trip once lost: its cut ended in a space, which the
+// next read trimmed.
 TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
     struct Case {
         std::string value;
@@ -417,6 +423,8 @@ TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
         {"/" + std::string(509, 'r') + "k", true},
         {std::string(512, 'r'), false},
         {"/" + std::string(508, 'r') + "k " + std::string(6, 'r'), false}, // 517, cut: "k "
+        {std::string(4096, 'r'), false}, // its line is beyond the limit of other lines
+        {std::string(9000, 'r'), false},
     };
     for (const Case& c : cases) {
         TempFolder tmp;
@@ -425,9 +433,9 @@ TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
         write_file(path, "[files]\nrom = " + c.value + "\n[sound]\nvolume = 40\n");
         Settings s = defaults();
         snprintf(s.rom_folder, sizeof s.rom_folder, "/earlier");
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_EQ(std::string(s.rom_folder), c.taken ? c.value : "/earlier") << c.value.size();
         EXPECT_EQ(said, c.taken ? "" : "vorlane: " + path + ":2: the rom folder is longer than "
                                       "511 characters and is not used\n")
@@ -541,4 +549,254 @@ TEST(Settings, LinesAndFilesBeyondTheirLimitsAreRefused) {
     Settings e = defaults();
     EXPECT_EQ(settings_load(e, path.c_str(), nullptr), settings_too_large);
     EXPECT_EQ(e.volume, 100);
+}
+
+namespace {
+
+// Runs `body` in a child process working in `folder`, as the unprivileged user when the tests
+// run as the superuser. Gives the body's exit code.
+template <class Body> int run_unprivileged(const std::string& folder, Body body) {
+    return run_in_bounded_child([&] {
+        if (chdir(folder.c_str()) != 0) return 90;
+        if (!become_unprivileged()) return 91;
+        return body();
+    });
+}
+
+} // namespace
+
+// A file that is there but cannot be opened is neither read nor written over: the load names
+// the system's reason and the record keeps the defaults. Only a missing file is made.
+TEST(Settings, AFileThatCannotBeOpenedIsNeitherReadNorReplaced) {
+    enum Kind { file, loop, none };
+    struct Case {
+        const char* what;
+        Kind kind;        // a file, a link that leads back to itself, or nothing
+        mode_t mode;      // of the file
+        const char* said; // the load's text; null when it reads or makes the file
+        int32_t volume;
+        bool created;
+    } cases[] = {
+        {"unreadable", file, 0000, "settings file cannot be read (Permission denied)", 100,
+         false},
+        {"a link that leads round", loop, 0,
+         "settings file cannot be read (Too many levels of symbolic links)", 100, false},
+        {"readable", file, 0644, nullptr, 40, false},
+        {"missing", none, 0, nullptr, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini";
+        if (c.kind == file) {
+            write_file(path, "[sound]\nvolume = 40\n");
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        }
+        if (c.kind == loop) {
+            ASSERT_EQ(symlink("vorlane.ini", path.c_str()), 0);
+        }
+        FileState before = file_state(path);
+        std::string said = tmp / "said";
+        int code = run_unprivileged(tmp.path, [&] {
+            Settings s = defaults();
+            bool created = false;
+            const char* error = settings_load(s, "vorlane.ini", &created);
+            write_file("said", std::string(error ? error : "") + "\n" +
+                                   std::to_string(s.volume) + (created ? " created" : ""));
+            return 0;
+        });
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(read_file(said), std::string(c.said ? c.said : "") + "\n" +
+                                       std::to_string(c.volume) + (c.created ? " created" : ""));
+        remove(said.c_str());
+        if (c.created) {
+            EXPECT_EQ(read_file(path), default_file);
+            continue;
+        }
+        EXPECT_TRUE(file_state(path) == before);
+        EXPECT_EQ(entry_count(tmp.path), 1); // nothing beside it
+    }
+}
+
+// A save through a symbolic link replaces the file the link leads to, in that file's folder
+// and with its mode; the link stays as it was. A link to a missing file makes that file.
+TEST(Settings, ALinkIsWrittenThroughToItsFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> links; // from the path: each link's text, in order
+        bool target_exists;
+    } cases[] = {
+        {"a plain file", {}, true},
+        {"an absolute link", {"@/real.ini"}, true},
+        {"a relative link", {"../files/real.ini"}, true},
+        {"two links", {"second.ini", "../files/real.ini"}, true},
+        {"a link to a missing file", {"../files/real.ini"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string links = tmp / "links", files = tmp / "files";
+        ASSERT_EQ(mkdir(links.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(files.c_str(), 0700), 0);
+        std::string path = links + "/vorlane.ini", target = files + "/real.ini";
+        if (c.links.empty()) target = path;
+        if (c.target_exists) {
+            write_file(target, "[sound]\nvolume = 40\n");
+            ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        }
+        std::string at = path;
+        std::vector<std::string> texts;
+        for (std::string text : c.links) {
+            if (text[0] == '@') text = files + text.substr(1);
+            ASSERT_EQ(symlink(text.c_str(), at.c_str()), 0);
+            texts.push_back(text);
+            at = links + "/" + text; // the next link, when this one names one in the same folder
+        }
+        Settings s = defaults();
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        EXPECT_EQ(read_file(target), default_file);
+        struct stat info;
+        ASSERT_EQ(lstat(target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        if (c.target_exists) {
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+        }
+        at = path;
+        for (const std::string& text : texts) {
+            char back[4096] = {};
+            ASSERT_EQ(lstat(at.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_GT(readlink(at.c_str(), back, sizeof back - 1), 0);
+            EXPECT_EQ(std::string(back), text);
+            at = links + "/" + text;
+        }
+        // No temporary file is left, nor anything made beside the links.
+        EXPECT_EQ(entry_count(links), c.links.empty() ? 1 : int(c.links.size()));
+        EXPECT_EQ(entry_count(files), c.links.empty() ? 0 : 1);
+    }
+}
+
+// A file the player made read-only is never replaced, also not through a link, and also not
+// by the superuser; a writable one is.
+TEST(Settings, AReadOnlyFileIsLeftAsItIs) {
+    struct Case {
+        mode_t mode;
+        bool through_link;
+        bool read_only;
+    } cases[] = {
+        {0444, false, true}, {0400, false, true}, {0444, true, true},
+        {0644, false, false}, {0600, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.through_link ? " through a link" : ""));
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string file = tmp / "real.ini", path = file;
+        write_file(file, "[sound]\nvolume = 40\n");
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        if (c.through_link) {
+            path = tmp / "vorlane.ini";
+            ASSERT_EQ(symlink("real.ini", path.c_str()), 0);
+        }
+        FileState before = file_state(file);
+        EXPECT_EQ(settings_file_read_only(path.c_str()), c.read_only);
+        Settings s = defaults();
+        errno = 0;
+        const char* error = settings_save(s, path.c_str());
+        if (!c.read_only) {
+            EXPECT_EQ(error, nullptr);
+            EXPECT_EQ(read_file(file), default_file);
+            continue;
+        }
+        EXPECT_EQ(error, settings_read_only);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_TRUE(file_state(file) == before);
+        EXPECT_EQ(entry_count(tmp.path), c.through_link ? 2 : 1);
+    }
+}
+
+// A rom line whose folder the record cannot hold is named at every load and kept in the file:
+// a save with nothing changed leaves the file as it is, a changed setting writes the file with
+// that line's folder, and a new folder takes its place. A folder the record holds is written
+// from the record, and the file is rewritten at every save.
+TEST(Settings, ARefusedRomFolderSurvivesEveryRewrite) {
+    struct Case {
+        size_t length;
+        bool refused;
+    } cases[] = {{511, false}, {512, true}, {4095, true}, {4096, true}, {70000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini", folder = "/" + std::string(c.length - 1, 'f');
+        std::string message = "vorlane: " + path + ":3: the rom folder is longer than 511 "
+                              "characters and is not used\n";
+        write_file(path, "[files]\n; the set\nROM=" + folder + "\n[sound]\nvolume = 40\n");
+        SettingsKept kept = {};
+        Settings s = defaults();
+        capture_stderr();
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        EXPECT_EQ(captured_stderr(), c.refused ? message : "");
+        EXPECT_EQ(std::string(s.rom_folder), c.refused ? "" : folder);
+        EXPECT_EQ(s.volume, 40);
+
+        FileState before = file_state(path);
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        EXPECT_EQ(file_state(path) == before, c.refused);
+
+        s.volume = 41;
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        std::string written = read_file(path);
+        EXPECT_NE(written.find("\n[files]\nrom = " + folder + "\n"), std::string::npos);
+        EXPECT_NE(written.find("\nvolume = 41\n"), std::string::npos);
+        s.volume = 40; // back as the file first had it: a change from what is there now
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        EXPECT_NE(read_file(path).find("\nvolume = 40\n"), std::string::npos);
+
+        Settings back = defaults();
+        SettingsKept again = {};
+        capture_stderr();
+        EXPECT_EQ(settings_load(back, path.c_str(), nullptr, &again), nullptr);
+        std::string said = captured_stderr();
+        EXPECT_EQ(said.empty(), !c.refused) << said;
+        EXPECT_EQ(back.volume, 40);
+        settings_kept_free(again);
+
+        snprintf(s.rom_folder, sizeof s.rom_folder, "/new");
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        EXPECT_NE(read_file(path).find("\nrom = /new\n"), std::string::npos);
+        EXPECT_EQ(kept.refused_rom, nullptr);
+        settings_kept_free(kept);
+    }
+}
+
+// The last rom line is the one the file names: a folder taken after a refused one is written
+// from the record, and a refused one after a taken one is kept.
+TEST(Settings, TheLastRomLineIsTheOneKept) {
+    std::string long_folder = "/" + std::string(600, 'f');
+    struct Case {
+        std::string lines;
+        std::string written;
+    } cases[] = {
+        {"rom = " + long_folder + "\nrom = /short\n", "/short"},
+        {"rom = /short\nrom = " + long_folder + "\n", long_folder},
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini";
+        write_file(path, "[files]\n" + c.lines);
+        SettingsKept kept = {};
+        Settings s = defaults();
+        capture_stderr();
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        captured_stderr();
+        s.volume = 41;
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        EXPECT_NE(read_file(path).find("\nrom = " + c.written + "\n"), std::string::npos)
+            << c.written.size();
+        settings_kept_free(kept);
+    }
 }

@@ -15,15 +15,25 @@
 #include "host/services.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
+#include "tests/support/capture.h"
 #include "tests/support/harness.h"
 
 namespace {
+
+uint64_t game_frames_run;          // frame bodies the test game ran since the last reset
+int64_t quit_at_game_frame = -1; // the frame in which the test game closes the window
 
 // A test game whose work RAM, palette and sound commands follow its inputs.
 void state_game_entry(M68kRegs&) {
     for (uint32_t a = 0xFEC000; a < 0xFEC100; a += 4) ram_write32(a, 0);
     m68k_write_sr(0x2700); // the vertical blank stays masked: each frame waits for the next
     for (uint32_t frame = 0;; ++frame) {
+        game_frames_run = frame + 1;
+        if (int64_t(frame) == quit_at_game_frame) {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
         uint16_t inputs = bus_read16(0xFF4582), system = bus_read16(0xFF404C) & 7;
         uint32_t sum = ram_read32(0xFEC010) * 31 + inputs + system * 7 + frame;
         ram_write32(0xFEC010, sum);
@@ -221,6 +231,101 @@ TEST_F(States, CorruptedFilesAreRefusedAndChangeNothing) {
     EXPECT_STREQ(error, soundboard_validate(&image));
 }
 
+namespace {
+
+// Samples at `rate` a second made up to sound-CPU time t: the mixer makes every one due before
+// t, so the count is t x rate / 2,685,000 rounded up.
+uint64_t samples_up_to(uint64_t t, uint64_t rate) { return (t * rate + 2684999) / 2685000; }
+
+} // namespace
+
+// The sound board's output pairs (55,937 a second) and both ADPCM chips' samples (7,627 and
+// 15,255) stand between the saved frame's start and the board's clock, which is the CPU's
+// clock too. Counters beside their clock load; counters one off, or left at frame 60 in a
+// file whose frame count and clock were moved on to frame 600,000, are refused before any
+// frame runs (the next frame's mix would make every pair of the gap: 578 million of them).
+TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string path = dir + "/counters.state";
+    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+    const std::vector<uint8_t> file = read_all(path);
+    const uint64_t due = frame_start_cycle(60) * 537 / 2800;
+    const uint64_t far = 600000, far_due = frame_start_cycle(far) * 537 / 2800;
+    struct Counters {
+        uint64_t frames, clock, cpu_clock, pairs, chip1, chip2;
+    };
+    auto at = [](uint64_t frames, uint64_t t) {
+        return Counters{frames,
+                        t,
+                        t,
+                        samples_up_to(t, 55937),
+                        samples_up_to(t, 7627),
+                        samples_up_to(t, 15255)};
+    };
+    const Counters on_time = at(60, due), late = at(60, due + 300);
+    auto with = [](Counters c, uint64_t Counters::*field, int64_t by) {
+        c.*field += uint64_t(by);
+        return c;
+    };
+    const char* refused = "sound state's sample counters do not agree with its clock";
+    struct Case {
+        const char* what;
+        Counters counters;
+        const char* error;
+    } cases[] = {
+        {"at the frame's start", on_time, nullptr},
+        {"the clock a little on", late, nullptr},
+        {"a pair missing", with(on_time, &Counters::pairs, -1), refused},
+        {"a pair too many", with(on_time, &Counters::pairs, 1), refused},
+        {"a pair past the clock", with(late, &Counters::pairs, 1), refused},
+        {"a sample of chip 1 missing", with(on_time, &Counters::chip1, -1), refused},
+        {"a sample of chip 1 too many", with(late, &Counters::chip1, 1), refused},
+        {"a sample of chip 2 missing", with(on_time, &Counters::chip2, -1), refused},
+        {"a sample of chip 2 too many", with(late, &Counters::chip2, 1), refused},
+        {"the CPU's clock apart", with(on_time, &Counters::cpu_clock, 1), refused},
+        {"moved on, the counters left", {far, far_due, far_due, on_time.pairs, on_time.chip1,
+                                         on_time.chip2}, refused},
+        // Checked whole, its run forward begins: stopped at its first report.
+        {"moved on with its counters", at(far, far_due), state_load_stopped},
+    };
+    std::string bad = dir + "/bad.state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> f = file;
+        for (int i = 0; i < 8; ++i) f[24 + i] = uint8_t(c.counters.frames >> (8 * i));
+        SoundBoard image;
+        memcpy(&image, &f[state_header_size], sizeof image);
+        image.cycles_run = c.counters.clock;
+        image.cpu.clock = c.counters.cpu_clock;
+        image.out_samples = c.counters.pairs;
+        image.adpcm_samples[0] = c.counters.chip1;
+        image.adpcm_samples[1] = c.counters.chip2;
+        memcpy(&f[state_header_size], &image, sizeof image);
+        write_all(bad, f);
+        StateSnapshot before = state_snapshot();
+        uint64_t count = input_log.count;
+        game_frames_run = 0;
+        uint64_t frames = 99;
+        int32_t accuracy = 99;
+        // A run forward that begins is stopped at its first report.
+        auto stop = [](uint64_t, uint64_t) { return true; };
+        const char* error = state_load(bad.c_str(), input_log, host.sound_board, frames,
+                                       accuracy, 0x42, stop);
+        EXPECT_EQ(error ? std::string(error) : "", c.error ? std::string(c.error) : "");
+        if (!c.error) {
+            EXPECT_EQ(frames, 60u);
+            continue;
+        }
+        EXPECT_EQ(frames, 99u);
+        EXPECT_EQ(input_log.count, count);
+        EXPECT_EQ(state_snapshot().sound, before.sound);
+        if (c.error == refused) {
+            EXPECT_EQ(game_frames_run, 0u); // no frame ran
+            EXPECT_EQ(state_snapshot(), before);
+        }
+    }
+}
+
 // A frame logs at most one change of each of the three input words: a log of more entries
 // than three a frame is refused before it is read, and the game goes on as it was.
 TEST_F(States, AnInputLogLongerThanItsFramesCanLogIsRefused) {
@@ -284,9 +389,8 @@ TEST_F(States, SlotsShowTheirMessages) {
     EXPECT_EQ(read_all(dir + "/states/slot3.state"), kept);
 }
 
-// A long run forward hands its progress out every 1,024 frames, so the host can keep its
-// window alive; a run shorter than that hands out nothing. Loading a slot keeps the window
-// alive as often.
+// A long run forward hands its progress out every 1,024 frames to the callback it is given,
+// so the host can keep its window alive; a run shorter than that hands out nothing.
 std::vector<std::pair<uint64_t, uint64_t>> load_reports;
 
 TEST_F(States, LongLoadReportsItsProgress) {
@@ -309,28 +413,26 @@ TEST_F(States, LongLoadReportsItsProgress) {
             state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0, 0x42),
             nullptr);
         load_reports.clear();
-        state_load_progress = [](uint64_t done, uint64_t total) {
+        auto report = [](uint64_t done, uint64_t total) {
             load_reports.emplace_back(done, total);
             return false;
         };
         uint64_t frames = 0;
         int32_t accuracy = 0;
-        EXPECT_EQ(state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42),
-                  nullptr);
-        state_load_progress = nullptr;
+        EXPECT_EQ(
+            state_load(path.c_str(), input_log, host.sound_board, frames, accuracy, 0x42, report),
+            nullptr);
         EXPECT_EQ(load_reports, c.reports) << c.frames;
-
-        uint64_t before = host.progress_reports;
+        EXPECT_EQ(frames, uint64_t(c.frames));
         state_slot_load(6);
         EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
-        EXPECT_EQ(host.progress_reports - before, c.reports.size()) << c.frames;
-        EXPECT_EQ(state_load_progress, nullptr);
     }
 }
 
-// Closing the window during a long load stops its run forward at the next progress report and
-// asks the program to quit; the log, the sound board, the input words, the frame count and the
-// message bar stay as they were. Without the quit the same slot loads whole.
+// Closing the window during a long load stops its run forward at the next time it keeps the
+// window alive (frames 1,024 and 2,048 of a run of 2,100) and asks the program to quit; the
+// log, the sound board, the input words, the frame count and the message bar stay as they
+// were. A window closed after the last of them, or not at all, lets the slot load whole.
 TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     snprintf(host.states_dir, sizeof host.states_dir, "%s", dir.c_str());
@@ -340,13 +442,17 @@ TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
     state_slot_save(6);
     ASSERT_STREQ(host.message_text, "STATE 6 SAVED");
     struct Case {
-        bool quit;
-        uint64_t reports; // of the run forward, at frames 1,024 and 2,048
+        int64_t quit_at; // the frame of the run forward in which the window closes; -1 never
+        uint64_t frames_run; // frames the run forward ran
+        bool loaded;
     } cases[] = {
-        {false, 2},
-        {true, 1},
+        {-1, 2100, true},
+        {500, 1024, false},
+        {1030, 2048, false},
+        {2060, 2100, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.quit_at);
         for (int i = 0; i < 30; ++i) frame(); // the game goes on past the saved frame
         host.quit_requested = false;
         show_message("BEFORE");
@@ -356,19 +462,17 @@ TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
         StateSnapshot before = state_snapshot();
         InputLogEntry* entries = input_log.entries;
         uint64_t count = input_log.count, frames = host.host_frame_counter;
-        uint64_t reports = host.progress_reports;
         const uint16_t words[4] = {board_state.dsw_word, board_state.dsw3_word,
                                    board_state.inputs_word, board_state.system_word};
-        if (c.quit) {
-            SDL_Event e = {};
-            e.type = SDL_QUIT;
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
+        quit_at_game_frame = c.quit_at;
         state_slot_load(6);
-        EXPECT_EQ(host.progress_reports - reports, c.reports) << c.quit;
-        EXPECT_EQ(host.quit_requested, c.quit);
-        EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board) << c.quit;
-        if (!c.quit) {
+        quit_at_game_frame = -1;
+        EXPECT_EQ(game_frames_run, c.frames_run);
+        EXPECT_EQ(board_state.sound_command_hook, forward_to_sound_board);
+        EXPECT_EQ(SDL_HasEvent(SDL_QUIT), c.quit_at >= 0 ? SDL_TRUE : SDL_FALSE); // left queued
+        SDL_FlushEvent(SDL_QUIT);
+        EXPECT_EQ(host.quit_requested, !c.loaded);
+        if (c.loaded) {
             EXPECT_STREQ(host.message_text, "STATE 6 LOADED");
             EXPECT_EQ(host.host_frame_counter, 2100u);
             continue;
@@ -382,9 +486,7 @@ TEST_F(States, AQuitDuringALongLoadStopsItAndKeepsTheGame) {
         const uint16_t after[4] = {board_state.dsw_word, board_state.dsw3_word,
                                    board_state.inputs_word, board_state.system_word};
         EXPECT_TRUE(std::equal(words, words + 4, after));
-        EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE); // left for the frame loop
     }
-    SDL_FlushEvent(SDL_QUIT);
     host.quit_requested = false;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
@@ -422,9 +524,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
     };
     for (const Case& c : cases) {
         write_all(path, c.data);
-        testing::internal::CaptureStderr();
+        capture_stderr();
         state_slot_load(2);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_STREQ(host.message_text, c.message.c_str()) << c.reason;
         EXPECT_EQ(said, c.reason.empty()
                             ? ""
@@ -456,9 +558,9 @@ TEST_F(States, RefusedSaveNamesItsReasonOnStandardError) {
     for (const Case& c : cases) {
         input_log.broken = c.broken;
         host.host_frame_counter = c.frames;
-        testing::internal::CaptureStderr();
+        capture_stderr();
         state_slot_save(5);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_STREQ(host.message_text, c.message) << c.frames;
         EXPECT_EQ(said, c.said);
     }
@@ -473,9 +575,9 @@ TEST_F(States, FailedSaveIsNamedOnStandardError) {
     host.program_rom_crc = 0x42;
     host.options.accuracy_override = -1;
     for (int i = 0; i < 30; ++i) frame();
-    testing::internal::CaptureStderr();
+    capture_stderr();
     state_slot_save(1);
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     EXPECT_STREQ(host.message_text, "SAVE FAILED");
     EXPECT_EQ(said,
               "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");

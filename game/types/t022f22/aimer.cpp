@@ -48,8 +48,8 @@ M68K_ROUTINE(0x02324E, object_022F22_setup_a);
 M68K_ROUTINE(0x0232A0, object_022F22_setup_b);
 M68K_ROUTINE(0x0232F2, object_022F22_setup_c);
 
-// 0x022F22: handler of the aiming gun: runs the mode routine that its mode byte names in the table
-// 0x022F42
+// 0x022F22: handler of the aiming gun: runs the mode routine that its mode byte names in the
+// table 0x022F42
 void object_022F22_update(M68kRegs& r) {
     dispatch(r, mode_table, masked_offset(r.a[0], mode), mode_set);
     cycle_charge_return();

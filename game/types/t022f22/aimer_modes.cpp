@@ -110,26 +110,26 @@ const M68kCallSet aim_023474_set = {aim_023474_addresses, 5};
 const M68kCallSet aim_0234B4_set = {aim_0234B4_addresses, 5};
 const M68kCallSet aim_0234F4_set = {aim_0234F4_addresses, 5};
 
-// 0x023374: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x0233A0
+// 0x023374: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x0233A0
 void object_022F22_aim_phase_023374(M68kRegs& r) { aim_phase(r, 0x0233A0, aim_023374_set); }
-// 0x0233B4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x0233E0
+// 0x0233B4: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x0233E0
 void object_022F22_aim_phase_0233B4(M68kRegs& r) { aim_phase(r, 0x0233E0, aim_0233B4_set); }
-// 0x0233F4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x023420
+// 0x0233F4: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x023420
 void object_022F22_aim_phase_0233F4(M68kRegs& r) { aim_phase(r, 0x023420, aim_0233F4_set); }
-// 0x023434: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x023460
+// 0x023434: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x023460
 void object_022F22_aim_phase_023434(M68kRegs& r) { aim_phase(r, 0x023460, aim_023434_set); }
-// 0x023474: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x0234A0
+// 0x023474: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x0234A0
 void object_022F22_aim_phase_023474(M68kRegs& r) { aim_phase(r, 0x0234A0, aim_023474_set); }
-// 0x0234B4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x0234E0
+// 0x0234B4: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x0234E0
 void object_022F22_aim_phase_0234B4(M68kRegs& r) { aim_phase(r, 0x0234E0, aim_0234B4_set); }
-// 0x0234F4: aim phase: no shots counted and no muzzle flash, then the step routine from the table
-// 0x023520
+// 0x0234F4: aim phase: no shots counted and no muzzle flash, then the step routine from the
+// table 0x023520
 void object_022F22_aim_phase_0234F4(M68kRegs& r) { aim_phase(r, 0x023520, aim_0234F4_set); }
 
 const uint32_t fire_02363E_addresses[] = {0x023776, 0x0237D4, 0x02389E,

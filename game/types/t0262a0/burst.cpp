@@ -92,14 +92,15 @@ template <uint32_t Address> void object_026676_burst(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0267AE
+// 0x0267AE: requests sound 0x31, then goes to the next state
 void object_026676_sound_step(M68kRegs& r) {
     sound(r, 0x31);
     add_state(r.a[0], 4);
     cycle_charge_return();
 }
 
-// 0x026718
+// 0x026718: animates by the eighth of its heading with frame time 1, and frees the slot at the
+// list's end
 void object_026676_animate_by_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t i = d8(object_read8(a0, slot::heading)) << 2;

@@ -45,7 +45,8 @@ void animate_variant_once(M68kRegs& r) {
     if (!charge_branch_byte(!animate(r, 2))) free_slot(a0); // bne.s keep
 }
 
-// 0x026308
+// 0x026308: widens its cull margin to 0x7F and its view extent to 0x8080, in every frame until its
+// state changes
 void object_0262A0_widen_margins(M68kRegs& r) {
     object_write8(r.a[0], slot::cull_margin, 0x7F);
     object_write16(r.a[0], slot::view_extent_x, 0x8080);
@@ -61,7 +62,8 @@ void pick_variant(M68kRegs& r) {
     charge(8 + 10 + 12); // andi.w #1,d0; lsl.w #2,d0; move.w d0,$30(a0)
 }
 
-// 0x026316
+// 0x026316: requests sound 0x68, picks one of its two animation lists at random and goes to the
+// next state
 void object_0262A0_sound_pick_list(M68kRegs& r) {
     sound(r, 0x68);
     random(r);
@@ -70,7 +72,8 @@ void object_0262A0_sound_pick_list(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x026330
+// 0x026330: spawns a child (record 0x3DD0, state 0x48) each time its spawn delay runs out; plays
+// its list once, then frees the slot
 void object_0262A0_animate_spawning(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, spawn_delay)) {
@@ -90,7 +93,8 @@ void object_0262A0_animate_spawning(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0263E0
+// 0x0263E0: picks an animation list and a random direction, drifts along it at speed 0x48 and goes
+// to the next state
 void object_0262A0_pick_drift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     random(r);
@@ -106,13 +110,13 @@ void object_0262A0_pick_drift(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x026408
+// 0x026408: plays its picked animation list once (frame time 2), then frees the slot
 void object_0262A0_animate_list(M68kRegs& r) {
     animate_variant_once(r);
     cycle_charge_return();
 }
 
-// 0x026422
+// 0x026422: plays the animation list of its state once (frame time 1), then frees the slot
 void object_0262A0_animate_by_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t i = uint16_t(object_read16(a0, slot::state) - 0x24);
@@ -123,7 +127,7 @@ void object_0262A0_animate_by_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0264A6
+// 0x0264A6: counts 7 frames, then frees the slot
 void object_0262A0_count_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t n = uint8_t(object_read8(a0, out_count) + 1);
@@ -133,7 +137,7 @@ void object_0262A0_count_out(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0264B8
+// 0x0264B8: picks one of four states and one of four throw animation lists at random
 void object_0262A0_pick_throw(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = uint16_t((random(r) & 3) << 2);
@@ -143,7 +147,7 @@ void object_0262A0_pick_throw(M68kRegs& r) {
     uint32_t list = throw_lists + (random(r) & 0x60);
     r.d[0] = list;
     object_write32(a0, path_list, list);
-    charge(16 + 16 + 16); // andi.l #$60,d0; addi.l #list,d0; move.l d0,$40(a0)
+    charge(14 + 16 + 16); // andi.l #$60,d0; addi.l #list,d0; move.l d0,$40(a0)
     cycle_charge_return();
 }
 
@@ -171,7 +175,8 @@ bool fly_step(M68kRegs& r) {
     return count_wrapped(a0, path_timer);
 }
 
-// 0x0265D8
+// 0x0265D8: flies by its looping list, its y speed 1/8 less each frame; when its path timer runs
+// out, timer 8, spawn bit 5, state 0x14
 void object_0262A0_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (fly_step(r)) {
@@ -183,13 +188,14 @@ void object_0262A0_fly(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x026608
+// 0x026608: flies as object_0262A0_fly does; when its path timer runs out, frees the slot
 void object_0262A0_fly_out(M68kRegs& r) {
     if (fly_step(r)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x026628
+// 0x026628: thrown to a random side: list 0x026664, state 0x10, path timer 16, y speed 4.0, x speed
+// 3.0 or -3.0
 void object_0262A0_throw_random_side(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, path_list, side_list);

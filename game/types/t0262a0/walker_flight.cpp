@@ -117,9 +117,10 @@ void knocked_flight(M68kRegs& r, uint32_t lists, Imm16 s) {
     cycle_charge_return();
 }
 
-// 0x0278C8
+// 0x0278C8: knocked flight, variant A: flies and reacts to cells and hitters (state 0x84); at the
+// count's end, the pose against its heading and state + 8
 void object_063FBA_knocked_flight_a(M68kRegs& r) { knocked_flight(r, look_flight_a, 0x84); }
-// 0x0279F6
+// 0x0279F6: knocked flight, variant B: the same with its own lists and state 0x80
 void object_063FBA_knocked_flight_b(M68kRegs& r) { knocked_flight(r, look_flight_b, 0x80); }
 
 void carried_off(M68kRegs& r, uint32_t lists) {
@@ -138,9 +139,10 @@ void carried_off(M68kRegs& r, uint32_t lists) {
     cycle_charge_return();
 }
 
-// 0x027B24
+// 0x027B24: carried off, variant A: rises 4 pixels a frame after its carrier's point and is freed
+// at its release height
 void object_063FBA_carried_off_a(M68kRegs& r) { carried_off(r, look_flight_a); }
-// 0x027B68
+// 0x027B68: carried off, variant B: the same with its own lists
 void object_063FBA_carried_off_b(M68kRegs& r) { carried_off(r, look_flight_b); }
 
 // vel -= vel >> 4 (arithmetic).
@@ -151,7 +153,8 @@ void slow(uint32_t a0, uint32_t field) {
     charge(16 + 4 + 16 + 8 + 16);
 }
 
-// 0x027C36
+// 0x027C36: slides to rest: loses a sixteenth of its velocity a frame, turning at marked cells; at
+// its tick count's end stops, state + 8
 void object_063FBA_slide_to_rest(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped8(a0, turn_timer)) {
@@ -176,7 +179,7 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027C84
+// 0x027C84: counts its step count down, then turns its blink bit on, step count 7 and state + 0x10
 void object_063FBA_start_blinking(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped8(a0, step_count)) {
@@ -188,7 +191,7 @@ void object_063FBA_start_blinking(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027CA0
+// 0x027CA0: counts its step count down, then frees the slot
 void object_063FBA_blink_out(M68kRegs& r) {
     if (count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();

@@ -72,7 +72,8 @@ bool roam_blocked(M68kRegs& r) {
     return true;
 }
 
-// 0x026E20
+// 0x026E20: roams, turning toward its target heading; every few checkpoints aims near the nearest
+// player (state 0xAC)
 void object_063FBA_roam_and_aim(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (roam_blocked(r)) return cycle_charge_return();
@@ -97,7 +98,8 @@ void object_063FBA_roam_and_aim(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x026EDE
+// 0x026EDE: roams; at a checkpoint, faces and stops (state 0xB0) when a player 64 to 192 away lies
+// ahead, else state 0xA8
 void object_063FBA_roam_and_approach(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (roam_blocked(r)) return cycle_charge_return();
@@ -143,7 +145,8 @@ bool turn_to_target(M68kRegs& r) {
     return !charge_branch_byte(s != 0);
 }
 
-// 0x026D14
+// 0x026D14: stands turning toward its target heading; once facing it, dashes along it (state 0xAC,
+// turn timer 0x1F)
 void object_063FBA_turn_and_dash(M68kRegs& r) {
     if (turn_to_target(r)) {
         call(step_from_heading, r);
@@ -155,7 +158,7 @@ void object_063FBA_turn_and_dash(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x026D7C
+// 0x026D7C: stands turning toward its target heading; once facing it, state 8
 void object_063FBA_turn_and_step(M68kRegs& r) {
     if (turn_to_target(r)) {
         call(step_from_heading, r);
@@ -164,7 +167,7 @@ void object_063FBA_turn_and_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x026DCC
+// 0x026DCC: stands turning toward its target heading; once facing it, walks along it in state 0xA8
 void object_063FBA_turn_and_walk(M68kRegs& r) {
     if (turn_to_target(r)) {
         call(velocity_from_heading, r);
@@ -185,13 +188,13 @@ bool tick_reaches(uint32_t a0, uint8_t limit) {
     return true;
 }
 
-// 0x027080
+// 0x027080: pauses 7 frames, then state 0xA8
 void object_063FBA_pause(M68kRegs& r) {
     if (tick_reaches(r.a[0], 7)) set_state(r.a[0], 0xA8);
     cycle_charge_return();
 }
 
-// 0x02709A
+// 0x02709A: pauses 7 frames, then launches along its heading in state 0xBC
 void object_063FBA_pause_and_launch(M68kRegs& r) {
     if (tick_reaches(r.a[0], 7)) {
         call(object_063FBA_set_launch_velocity, r);
@@ -201,7 +204,7 @@ void object_063FBA_pause_and_launch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02749E
+// 0x02749E: stands for 16 frames, then walks on along its heading with grid probing (state 0xA8)
 void object_063FBA_stand_and_go(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_face_and_stop, r);
@@ -248,10 +251,10 @@ void fire(M68kRegs& r, uint8_t limit, Imm16 next, uint32_t direction) {
     cycle_charge_return();
 }
 
-// 0x026FD0
+// 0x026FD0: after 7 frames fires a burst of three shots around its heading, then state 0xB4
 void object_063FBA_fire_burst(M68kRegs& r) { fire(r, 7, 0xB4, slot::heading); }
 
-// 0x0275E0
+// 0x0275E0: after 16 frames fires a burst of three shots around its aim, then state 0xE0
 void object_063FBA_fire_aimed_burst(M68kRegs& r) { fire(r, 16, 0xE0, aim_dir); }
 
 } // namespace

@@ -26,7 +26,8 @@ void stop_facing(M68kRegs& r, uint8_t d) {
     set_state(a0, 0xD8);
 }
 
-// 0x0270DA
+// 0x0270DA: marks its checkpoint and starts its script's first step; from state 0x14 on it stands
+// with hit checks on
 void object_063FBA_start_script(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, checkpoint_x, object_read16(a0, slot::x));
@@ -47,7 +48,8 @@ void object_063FBA_start_script(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0272DA
+// 0x0272DA: walks its script's steps; a step of state 0xC0 or 0xC4 chooses its branch at once,
+// toward the player or at random
 void object_063FBA_walk_script(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) {
         call(object_063FBA_read_script_step, r);
@@ -71,7 +73,8 @@ void object_063FBA_walk_script(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02726C
+// 0x02726C: walks its script's steps with cull margin 0x40; from a step's state 0x40 on (not 0xC4),
+// hit checks on and priority bits off
 void object_063FBA_walk_script_enter(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(!walk(r)) && count_wrapped8(a0, step_count)) {
@@ -97,7 +100,8 @@ void object_063FBA_walk_script_enter(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0274D2
+// 0x0274D2: walks to the checkpoint, then follows its script's link to another script and takes
+// that script's step
 void object_063FBA_walk_script_jump(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
@@ -109,13 +113,14 @@ void object_063FBA_walk_script_jump(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027486
+// 0x027486: walks its step count of checkpoints, then frees the slot
 void object_063FBA_walk_and_vanish(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
-// 0x0275C2
+// 0x0275C2: walks to the checkpoint, then stops facing its heading, aims along it and goes to state
+// 0xD8
 void object_063FBA_walk_and_halt(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
@@ -127,7 +132,8 @@ void object_063FBA_walk_and_halt(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027512
+// 0x027512: walks to the checkpoint; stops facing a player 17 to 143 away within a quarter turn
+// ahead, else takes its script step
 void object_063FBA_walk_and_stop_near(M68kRegs& r) {
     if (!charge_branch_byte(!walk(r))) {
         uint32_t a0 = r.a[0];
@@ -161,7 +167,7 @@ void object_063FBA_walk_and_stop_near(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0270BC
+// 0x0270BC: walks for its step count of frames, then state 0xA8 with grid probing on
 void object_063FBA_walk_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     call(object_063FBA_walk_step, r);
@@ -175,7 +181,7 @@ void object_063FBA_walk_count(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027690
+// 0x027690: waits 8 frames, then takes its script step
 void object_063FBA_wait_script(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
@@ -189,7 +195,7 @@ void object_063FBA_wait_script(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027232
+// 0x027232: takes its script step once a player is nearer than 192
 void object_063FBA_script_when_near(M68kRegs& r) {
     find_nearest(r);
     charge(8); // cmpi.w #192,d1
@@ -201,7 +207,8 @@ void object_063FBA_script_when_near(M68kRegs& r) {
 
 namespace walker {
 
-// 0x0273D6
+// 0x0273D6: takes the first of its script's three branches that heads toward the nearest player,
+// else one at random
 void object_063FBA_script_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
@@ -227,7 +234,7 @@ void object_063FBA_script_toward_player(M68kRegs& r) {
     object_063FBA_script_at_random(r);
 }
 
-// 0x027410
+// 0x027410: takes one of its script's four branches at random
 void object_063FBA_script_at_random(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t pick = uint16_t((t0262a0::random(r) & 3) << 2);

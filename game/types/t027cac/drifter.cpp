@@ -21,7 +21,8 @@ void add_long(uint32_t a0, uint32_t field, uint32_t v) {
     charge(16 + 24); // move.l vel(a0),d0; add.l d0,pos(a0)
 }
 
-// 0x02BF82
+// 0x02BF82: drifts by its velocity, its sprite code one step every second frame; after three steps,
+// state 4 with its tick at 15
 void drifter_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add_long(a0, slot::x, object_read32(a0, slot::vel_x));
@@ -45,7 +46,8 @@ void drifter_animate(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02BFC4
+// 0x02BFC4: moves along y by its velocity and counts its tick down; once the tick passes 0 the slot
+// is freed
 void drifter_move_y(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add_long(a0, slot::y, object_read32(a0, slot::vel_y));

@@ -172,7 +172,8 @@ void rise_into_catcher_a(M68kRegs& r) { rise_into_catcher(r, variant_a); }
 // 0x02915C: the same with walk lists +0x20
 void rise_into_catcher_b(M68kRegs& r) { rise_into_catcher(r, variant_b); }
 
-// 0x02922A
+// 0x02922A: slides to a stop: loses a sixteenth of its velocity a frame and turns on a grid
+// contact; at the end of its frame count it stops, step count 3 and state + 8
 void slide_to_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped8(a0, contact_timer)) {
@@ -200,7 +201,8 @@ void slide_to_stop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x029278
+// 0x029278: counts its step count down, then sets bit 5 of its spawn byte, step count 7 and state +
+// 0x10
 void wait_then_flag_and_advance(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
@@ -210,7 +212,7 @@ void wait_then_flag_and_advance(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x029294
+// 0x029294: counts its step count down, then frees the slot
 void count_then_vanish(M68kRegs& r) {
     if (count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();

@@ -59,7 +59,7 @@ void pick_script_branch_toward_player(M68kRegs& r) {
 
 namespace {
 
-// 0x02894A
+// 0x02894A: walks its legs; when a leg ends, counts its step count down and then frees the slot
 void walk_legs_then_vanish(M68kRegs& r) {
     charge_bsr_w();
     walk_animation_step(r);
@@ -69,7 +69,8 @@ void walk_legs_then_vanish(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028962
+// 0x028962: stands facing its heading for 16 frames, then walks in that heading with grid probing
+// (state 0xA8)
 void stand_then_walk_on_grid(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -86,7 +87,8 @@ void stand_then_walk_on_grid(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028996
+// 0x028996: walks a leg, then follows its path script's link to another script and starts that
+// script's next pair
 void walk_leg_then_jump_script(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -101,7 +103,8 @@ void walk_leg_then_jump_script(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028A9C
+// 0x028A9C: walks a leg, then stops facing its heading, aims its shots along it and goes to state
+// 0xD8
 void walk_leg_then_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -115,7 +118,7 @@ void walk_leg_then_stop(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028B6E
+// 0x028B6E: pauses 8 frames, then reads the next path-script pair and moves by it
 void pause_then_next_script_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 8)) return cycle_charge_return();

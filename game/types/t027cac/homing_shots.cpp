@@ -11,7 +11,8 @@ namespace {
 
 bool param_kind(uint32_t a0) { return test_bits(a0, type_flags, 0x10); }
 
-// 0x028300
+// 0x028300: after 15 frames fires a shot along its heading, then state 0xF0 (step count 2 for the
+// burst kind)
 void fire_heading_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 15)) return cycle_charge_return();
@@ -30,7 +31,7 @@ void fire_heading_shot(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0287A0
+// 0x0287A0: every 16 frames fires a shot along its heading, then goes to the next state
 void fire_heading_shot_next(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
@@ -40,7 +41,8 @@ void fire_heading_shot_next(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028ABA
+// 0x028ABA: after 7 frames fires a shot along its shot direction, then state 0xF8 (step count 6 for
+// the burst kind)
 void fire_aim_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
@@ -52,7 +54,8 @@ void fire_aim_shot(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028B14
+// 0x028B14: every 7 frames fires a shot along its shot direction, the burst kind for its step
+// count; then state 0xE0
 void fire_aim_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();

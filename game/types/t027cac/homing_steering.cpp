@@ -79,7 +79,8 @@ bool sighted_every_seven(M68kRegs& r) {
     return !charge_branch_byte(d >= 32);
 }
 
-// 0x02805E
+// 0x02805E: walks toward its aim, turning its heading to it; every few legs re-aims at the nearest
+// player, state 0xAC when one is within 96
 void home_on_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -118,7 +119,8 @@ void home_on_target(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028148
+// 0x028148: walks legs; at a leg's end stops to fire (state 0xB0) when a player is within 128 and
+// shot slots are free, else state 0xA8
 void walk_legs_then_aim_to_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -159,7 +161,8 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02826A
+// 0x02826A: turns toward its aim (unless type_flags bit 4 is set) and looks every seven frames for
+// a player ahead; on a sighting, state 0x2C
 void turn_and_sight_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!test_bits(a0, type_flags, 0x10)) turn_to_aim_and_face(r);
@@ -171,7 +174,8 @@ void turn_and_sight_player(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028364
+// 0x028364: turns and fires along its heading on sighting a player, or (type_flags bit 4) fires a
+// burst every 3 frames, then state 0xB4
 void turn_and_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (test_bits(a0, type_flags, 0x10)) {
@@ -189,7 +193,8 @@ void turn_and_fire(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0289D2
+// 0x0289D2: walks a leg, then stands to aim (state 0xD8) at a player 32 to 95 away ahead of it, or
+// reads the next script pair
 void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();

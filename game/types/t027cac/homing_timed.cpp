@@ -39,7 +39,8 @@ void init_homing(M68kRegs& r, Imm32 table, Imm32 script, bool attr_bit5, bool fl
     cycle_charge_return();
 }
 
-// 0x027E68
+// 0x027E68: set-up with type table A, path script 0x029624, sprite attribute bit 5 and
+// type_flags 0xE000
 void init_homing_type_a(M68kRegs& r) { init_homing(r, type_table_a, 0x029624, true, true); }
 // The six set-up states of type table B differ only in their path script and sprite attribute
 // bit 5, as the program's copies do.
@@ -57,7 +58,8 @@ void init_homing_type_b_4(M68kRegs& r) { init_homing(r, type_table_b, 0x0294A6, 
 // 0x027F34: set-up with type table B, path script 0x02953C and sprite attribute bit 5
 void init_homing_type_b_5(M68kRegs& r) { init_homing(r, type_table_b, 0x02953C, true, false); }
 
-// 0x027E16
+// 0x027E16: waits for a terrain contact or for its partner timer to run out, then stops in state
+// 0xA8
 void stop_on_contact_or_timer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.b $1F(a0)
@@ -70,7 +72,7 @@ void stop_on_contact_or_timer(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027E48
+// 0x027E48: shows the facing frame of its heading
 void face_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::sprite_code, facing_frame(a0, object_read8(a0, slot::heading)));
@@ -78,13 +80,13 @@ void face_heading(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x027F56
+// 0x027F56: shows the fixed sprite code 0x10
 void show_fixed_sprite(M68kRegs& r) {
     put16(r.a[0], slot::sprite_code, 0x10);
     cycle_charge_return();
 }
 
-// 0x028446
+// 0x028446: counts 16 frames, then state 0xA8
 void pause_16_frames(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
@@ -93,7 +95,7 @@ void pause_16_frames(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028460
+// 0x028460: counts 7 frames, then moves toward its aim in state 0xBC
 void pause_then_aim_move(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
@@ -106,7 +108,7 @@ void pause_then_aim_move(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0287F0
+// 0x0287F0: counts 16 frames, then moves in its 8-way heading in state 0x40
 void pause_then_move(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
@@ -117,7 +119,7 @@ void pause_then_move(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028482
+// 0x028482: walks for its step count of frames, then state 0xA8 with grid probing on
 void walk_countdown(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -129,7 +131,8 @@ void walk_countdown(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0284A0
+// 0x0284A0: marks its position, reads the next path-script pair and starts the leg; from state 0x14
+// on it stops and aims by its link
 void start_script_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, mark_x, object_read16(a0, slot::x));
@@ -163,7 +166,7 @@ void check_link_changed(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0285EA
+// 0x0285EA: watches the players, its link and the score; from state 0x24 on, state 0xFC
 void watch_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -207,7 +210,7 @@ void branch_or_move(M68kRegs& r) {
     set_velocity_8way_boosted(r);
 }
 
-// 0x028634
+// 0x028634: walks legs of its path script, with cull margin 0x40 after each new pair
 void follow_script_legs(M68kRegs& r) {
     bool ran_out = false;
     if (!walk_leg(r, ran_out) || !ran_out) return cycle_charge_return();
@@ -218,7 +221,7 @@ void follow_script_legs(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028678
+// 0x028678: walks legs of its path script and branches at once when a new pair asks for it
 void follow_script_and_branch(M68kRegs& r) {
     bool ran_out = false;
     if (!walk_leg(r, ran_out) || !ran_out) return cycle_charge_return();
@@ -229,7 +232,7 @@ void follow_script_and_branch(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x028746
+// 0x028746: walks legs of its path script with a stop after each
 void step_and_pause_legs(M68kRegs& r) {
     bool ran_out = false;
     if (!walk_leg(r, ran_out)) return cycle_charge_return();

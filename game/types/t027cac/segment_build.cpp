@@ -66,7 +66,8 @@ void set_up_head(uint32_t a0, Imm8 rhythm, Imm8 heading, Imm8 delay, Imm8 histor
     for (uint32_t i = 0; i < 8; ++i) put8(a0, heading_history + i, history);
 }
 
-// 0x029F0A
+// 0x029F0A: head set-up after a delay: spawns a companion and seven segments linked into a ring,
+// head state byte 0x08
 void build_segment_chain(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, hit_delay)) return cycle_charge_return();

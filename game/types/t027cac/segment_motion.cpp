@@ -173,7 +173,8 @@ void run_action(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     m68k_call_known(set, routine, r);
 }
 
-// 0x02A5CE
+// 0x02A5CE: head action: on a rhythm tick aims its history at the nearest player, and now and then
+// starts a pause
 void head_aim_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (rhythm_tick(a0)) {
@@ -185,7 +186,8 @@ void head_aim_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A64C
+// 0x02A64C: head action: stands; when the state timer runs out, re-arms the chain's fire and goes
+// to action step 8
 void head_pause_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     stop(a0);
@@ -198,7 +200,8 @@ void head_pause_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A68C
+// 0x02A68C: head action: aims as head_aim_step does and counts the state timer down on each tick;
+// then action 0, fire bit off
 void head_aim_countdown_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (rhythm_tick(a0)) {
@@ -214,7 +217,8 @@ void head_aim_countdown_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A7C2
+// 0x02A7C2: tail action: on the head's rhythm tick aims the history back at the nearest player, and
+// now and then starts a pause
 void tail_aim_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t head = head_of(r);
@@ -229,7 +233,8 @@ void tail_aim_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A852
+// 0x02A852: tail action: stands; when the state timer runs out, takes the angle to the nearest
+// player and fires (action step 8) when the player lies behind it within 0x20
 void tail_wait_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     stop(a0);
@@ -280,7 +285,8 @@ void tail_recover_step(M68kRegs& r) {
     tail_animation_step(r, tail_recover_anim_lists, 15, 0, false);
 }
 
-// 0x02A4F4
+// 0x02A4F4: the head leads: turns toward its history's first heading and runs its action; turns
+// at a grid contact while its mode bit 0 is clear
 void head_lead_motion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t h = object_read8(a0, slot::heading);
@@ -311,7 +317,8 @@ void head_lead_motion(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A704
+// 0x02A704: the tail leads: flies backward along its heading by the head's history and runs its
+// action; reverses at a grid contact while the head's mode bit 0 is set
 void tail_lead_motion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t idx = renumber_from_prev(a0);

@@ -76,7 +76,8 @@ void segment_head_path_a_state(M68kRegs& r) { head_path_state(r, false); }
 // 0x029C82: the same on path B
 void segment_head_path_b_state(M68kRegs& r) { head_path_state(r, true); }
 
-// 0x029E68
+// 0x029E68: entry run of a new head: animates and records its history; then state byte 0x10, sprite
+// attribute 0x12 on all eight members
 void segment_head_entry_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
@@ -98,7 +99,8 @@ void segment_head_entry_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A24C
+// 0x02A24C: the head's motion and animation by the low 3 bits of its own head mode, then damage; a
+// kill of the head clears its mode bit 2
 void segment_head_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     count_held8(a0, chain_hit_timer);
@@ -110,7 +112,7 @@ void segment_head_mode_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A2E0
+// 0x02A2E0: a body segment's motion by the low nibble of the head's mode, then damage
 void segment_body_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     and8(a0, slot::sprite_attr, 0xFE);
@@ -120,7 +122,8 @@ void segment_body_mode_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02A34A
+// 0x02A34A: the tail's motion and animation by the low 3 bits of the head's mode, then damage; a
+// kill of the tail clears the head's mode bit 1
 void segment_tail_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     and8(a0, slot::sprite_attr, 0xFE);
@@ -148,7 +151,7 @@ void fire_if_selected(M68kRegs& r) {
     spawn(r, segment_shot_record);
 }
 
-// 0x02AA82
+// 0x02AA82: a body segment follows the segment ahead and fires when the head's mode selects it
 void fire_if_selected_a(M68kRegs& r) {
     charge_bsr_w();
     follow_segment_ahead(r);
@@ -156,7 +159,8 @@ void fire_if_selected_a(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02AB36
+// 0x02AB36: a body segment renumbers itself, follows the segment behind and fires when the head's
+// mode selects it
 void fire_if_selected_b(M68kRegs& r) {
     charge_bsr_w();
     index_and_follow_behind(r);
@@ -176,14 +180,14 @@ void show_and_follow_behind(M68kRegs& r) {
     index_and_follow_behind(r);
 }
 
-// 0x02ABF8
+// 0x02ABF8: marks the chain broken in the head's chain flags
 void break_segment_chain(M68kRegs& r) {
     uint32_t head = head_of(r);
     or8(head, chain_flags, flag_broken);
     cycle_charge_return();
 }
 
-// 0x02A44C
+// 0x02A44C: animates the segment by the eighth of its heading turned back by 0x80, frame time 7
 void animate_segment_by_back_heading(M68kRegs& r) {
     uint8_t e = eighth(uint8_t(object_read8(r.a[0], slot::heading) + 0x80));
     charge(12 + 8 + 8 + 10 + 8 + 12 + 18);
@@ -191,7 +195,8 @@ void animate_segment_by_back_heading(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x02AE56
+// 0x02AE56: waits, then keeps hidden at the position of its chain_next until its chain flags let it
+// free itself
 void segment_hidden_wait_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_held8(a0, state_timer)) return cycle_charge_return();

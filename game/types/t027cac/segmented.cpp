@@ -42,13 +42,15 @@ void launch(M68kRegs& r) {
     add_state_byte(a0, 0x10);
 }
 
-// 0x02AC04
+// 0x02AC04: leaves with the current heading: launch velocity, cull margin 0x10, hit checks off,
+// state byte + 0x10
 void launch_on_heading(M68kRegs& r) {
     launch(r);
     cycle_charge_return();
 }
 
-// 0x02AC44
+// 0x02AC44: leaves the ring (its neighbours linked to each other), launches and changes pool; freed
+// when no pool takes it
 void unlink_and_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = object_read32(a0, chain_prev), n = object_read32(a0, chain_next);
@@ -117,7 +119,7 @@ void fly_off_animated_b(M68kRegs& r) { fly_off(r, Fly::b); }
 // 0x02ADD6: the same without animation; at the end it stops and waits 3 frames
 void fly_off_plain(M68kRegs& r) { fly_off(r, Fly::plain); }
 
-// 0x02AE4A
+// 0x02AE4A: counts its state timer down, then frees the slot
 void count_down_then_free(M68kRegs& r) {
     if (count_wrapped8(r.a[0], state_timer)) free_slot(r.a[0]);
     cycle_charge_return();

@@ -238,8 +238,8 @@ constexpr uint32_t states_05110A[] = {0x051118, 0x051130, 0x05119C, 0x0511BC};
 constexpr M68kCallSet set_05110A = {states_05110A, 4};
 } // namespace
 
-// 0x050C3E: capture point that waits for its camera height: runs the routine of its state table
-// 0x050C2E
+// 0x050C3E: capture point that waits for its camera height: runs the routine of its state
+// table 0x050C2E
 void object_050C3E_update(M68kRegs& r) {
     dispatch(r, 0x050C2E, set_050C3E);
     cycle_charge_return();

@@ -298,8 +298,8 @@ void object_050F08_update(M68kRegs& r) {
     dispatch(r, 0x050EF8, set_050F08);
     cycle_charge_return();
 }
-// 0x051026: player carrier down to a stop further on: runs the routine of its state table
-// 0x05101E
+// 0x051026: player carrier down to a stop further on: runs the routine of its state
+// table 0x05101E
 void object_051026_update(M68kRegs& r) {
     dispatch(r, 0x05101E, set_051026);
     cycle_charge_return();

@@ -75,8 +75,8 @@ void structure_04CECA_build_column_by_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x04D778: builds the column of four blocks with the fixed states from 0x50 and the colour list
-// 0x04D88E
+// 0x04D778: builds the column of four blocks with the fixed states from 0x50 and the colour
+// list 0x04D88E
 void structure_04CECA_build_column_fixed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     start_column(r);

@@ -70,8 +70,8 @@ void seeker_halt_after_timer(uint32_t a0) {
     cycle_charge_return();
 }
 
-// 0x05ECF6: once its timer runs out, goes to state 0x2C and leaves a mark child when within 40 of x
-// 0x0E00
+// 0x05ECF6: once its timer runs out, goes to state 0x2C and leaves a mark child when within 40 of
+// x 0x0E00
 void seeker_timed_mark_spawn(uint32_t a0) {
     if (!count_wrapped8(a0, step_timer)) return cycle_charge_return();
     set_state(a0, 0x2C);

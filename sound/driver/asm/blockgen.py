@@ -3,8 +3,10 @@
 
 Usage: blockgen.py listing.s output.cpp
 
-The output's first line marks it as generated; scripts/check_sound_blocks.py regenerates every
-listing and compares the result with the committed files.
+The translation of sound/driver/asm/NAME.s is committed as sound/driver/generated/NAME.cpp,
+apart from the hand-written files of sound/driver. The output's first line marks it as
+generated; scripts/check_sound_blocks.py regenerates every listing and compares the result with
+the committed files.
 
 The listing holds HuC6280 instructions, one a line, with labels and comments:
 

@@ -50,8 +50,11 @@ TEST(Core2Gauge, StartThenLower) {
         h.mark();
         start_boss_gauge(d0, d1);
         uint32_t n = c.start & 0xFF;
-        uint64_t fixed = n ? 8 + 16 + 20 + 20 + 4 + 8 + 12 + 16 + 20 + 20 + 24 + 16
-                           : 8 + 16 + 20 + 20 + 4 + 10 + 20 + 20 + 24 + 16;
+        // andi.l #$FF,d0 (14); move.w d0,value; clr.w step; move.l d0,print value; tst.l d0;
+        // the branch; move.l #$10000,d1, the division and move.w d1,step when n is not 0; two
+        // stores, bset #1 and the return
+        uint64_t fixed = n ? 14 + 16 + 20 + 20 + 4 + 8 + 12 + 16 + 20 + 20 + 24 + 16
+                           : 14 + 16 + 20 + 20 + 4 + 10 + 20 + 20 + 24 + 16;
         EXPECT_EQ(h.cycles(), fixed + (n ? divu_cycles(n) : 0)) << c.start;
         EXPECT_EQ(d0, n) << c.start;
         EXPECT_EQ(h.ram.r16(step), c.step) << c.start;
@@ -69,10 +72,12 @@ TEST(Core2Gauge, StartThenLower) {
             if (changed) {
                 EXPECT_EQ(e1 & 0xFFFF, c.tiles) << c.start << " " << c.update;
                 EXPECT_EQ(e2 & 0xFFFF, c.eighths) << c.start << " " << c.update;
-                EXPECT_EQ(h.cycles(), 8 + 16 + 8 + 16 + 16 + 38 + 2 * __builtin_popcount(u) + 4 +
+                // andi.l, cmp.w, the branch, two moves, mulu d0,d1, rol.w #4, move.w, andi.w,
+                // move.w, rol.w #3, andi.w, move.w and the return
+                EXPECT_EQ(h.cycles(), 14 + 16 + 8 + 16 + 16 + 38 + 2 * __builtin_popcount(u) +
                                           14 + 4 + 8 + 16 + 12 + 8 + 16 + 16u);
             } else {
-                EXPECT_EQ(h.cycles(), 8 + 16 + 10 + 16u);
+                EXPECT_EQ(h.cycles(), 14 + 16 + 10 + 16u);
             }
         }
         EXPECT_EQ(h.ram.r16(value), c.value) << c.start;

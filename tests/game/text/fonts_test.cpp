@@ -26,7 +26,7 @@ TEST(TextFonts, SmallStringCarriesEachWordsColour) {
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 7u);
     EXPECT_EQ(h.ram.r16(text::text_cursor_col), 10u);
     EXPECT_EQ(a0, string_at + 4);
-    EXPECT_EQ(a1, cell_address(7, 10));
+    EXPECT_EQ(a1, text_cell_address(7, 10));
 }
 
 TEST(TextFonts, StringEnds) {
@@ -53,7 +53,7 @@ TEST(TextFonts, StringEnds) {
         else text_print(a0, a1);
         EXPECT_EQ(a0, string_at + 2 * c.printed) << c.what;
         EXPECT_EQ(h.ram.r16(text::text_cursor_row), 3 + c.rows) << c.what;
-        EXPECT_EQ(a1, cell_address(3 + c.rows, 30)) << c.what;
+        EXPECT_EQ(a1, text_cell_address(3 + c.rows, 30)) << c.what;
     }
 }
 
@@ -96,13 +96,13 @@ TEST(TextFonts, BigFontsPlaceTwoByTwo) {
     h.ram.w16(0xFF9104, 0x0000);
     set_cursor(h, 0, 0);
     a0 = 0xFF9100;
-    a1 = cell_address(20, 50);
+    a1 = text_cell_address(20, 50);
     text_print_big_c_at(a0, a1);
     EXPECT_EQ(cell(20, 50), 0x4801);
     EXPECT_EQ(cell(21, 51), 0x4804);
     EXPECT_EQ(cell(22, 50), 0x5801);
     EXPECT_EQ(cell(23, 51), 0x5804);
-    EXPECT_EQ(a1, cell_address(24, 50));
+    EXPECT_EQ(a1, text_cell_address(24, 50));
     EXPECT_EQ(a0, 0xFF9104u);
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 4u); // counted from the cursor, not the cell
 }
@@ -117,11 +117,11 @@ TEST(TextFonts, SingleCharactersAndTheOneCellFont) {
     RoutineHarness h(rom, false);
     fill_cells(0xEEEE);
     set_cursor(h, 8, 8);
-    uint32_t a1 = cell_address(1, 1);
+    uint32_t a1 = text_cell_address(1, 1);
     text_put_char_small_b(0x0033, 0x3000, a1);
     EXPECT_EQ(cell(1, 1), 0x3233);
     EXPECT_EQ(cell(1, 2), 0x3333);
-    EXPECT_EQ(a1, cell_address(2, 1));
+    EXPECT_EQ(a1, text_cell_address(2, 1));
     EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9u);
 
     fill_cells(0xEEEE);
@@ -165,13 +165,13 @@ TEST(TextFonts, SingleCharacterPrinters) {
         fill_cells(0xEEEE);
         set_cursor(h, 9, 8);
         uint32_t row = c.at_cursor ? 9 : 4, column = c.at_cursor ? 8 : 6;
-        uint32_t a1 = c.at_cursor ? 0 : cell_address(row, column);
+        uint32_t a1 = c.at_cursor ? 0 : text_cell_address(row, column);
         c.put(c.code, 0x1000, a1);
         uint32_t rows = uint32_t(c.cells.size() / 2);
         for (uint32_t i = 0; i < c.cells.size(); ++i)
             EXPECT_EQ(cell(row + i / 2, column + i % 2), c.cells[i]) << c.what << " word " << i;
         EXPECT_EQ(cells_not(0xEEEE), int(c.cells.size())) << c.what;
-        EXPECT_EQ(a1, cell_address(row + rows, column)) << c.what;
+        EXPECT_EQ(a1, text_cell_address(row + rows, column)) << c.what;
         EXPECT_EQ(h.ram.r16(text::text_cursor_row), 9 + rows) << c.what;
     }
 }

@@ -75,7 +75,7 @@ TEST(TextNumbers, TileDigitEntries) {
         EXPECT_EQ(column_cells(4, 33, n), c.tiles) << c.what;
         EXPECT_EQ(cells_not(0xEEEE), int(n)) << c.what;
         EXPECT_EQ(h.ram.r16(text::text_cursor_row), 4 + n) << c.what;
-        EXPECT_EQ(a1, cell_address(4 + n, 33)) << c.what;
+        EXPECT_EQ(a1, text_cell_address(4 + n, 33)) << c.what;
     }
 }
 
@@ -164,7 +164,7 @@ TEST(TextNumbers, SmallFontNumbers) {
         RoutineHarness h(rom, false);
         fill_cells(0xEEEE);
         set_cursor(h, 20, 60);
-        uint32_t a1 = cell_address(3, 50);
+        uint32_t a1 = text_cell_address(3, 50);
         switch (c.printer) {
         case 0: text_print_bcd_small(c.value, 0x3000, 3, 50); break;
         case 1: text_print_bcd_pairs(c.value, 0x3000, 3, 50); break;
@@ -183,7 +183,7 @@ TEST(TextNumbers, SmallFontNumbers) {
             EXPECT_EQ(h.ram.r16(text::text_cursor_row), 3 + n) << c.what;
             EXPECT_EQ(h.ram.r16(text::text_cursor_col), 50u) << c.what;
         } else {
-            EXPECT_EQ(a1, cell_address(3 + n, 50)) << c.what;
+            EXPECT_EQ(a1, text_cell_address(3 + n, 50)) << c.what;
             EXPECT_EQ(h.ram.r16(text::text_cursor_row), 20 + n) << c.what;
         }
         if (c.printer != 2 && c.printer != 4) {

@@ -16,14 +16,14 @@ TEST(TextTilemap, FillsWriteTheirBlockOnly) {
     text_fill_at_cursor(0, 0, 0x1234, a0);
     EXPECT_EQ(cell(9, 20), 0x1234);
     EXPECT_EQ(cells_not(0xEEEE), 1);
-    EXPECT_EQ(a0, cell_address(10, 20));
+    EXPECT_EQ(a0, text_cell_address(10, 20));
 
     fill_cells(0xEEEE);
     text_fill_at_cursor(2, 3, 0x0020, a0); // 3 rows x 4 columns
     for (uint32_t r = 9; r < 12; ++r)
         for (uint32_t k = 20; k < 24; ++k) EXPECT_EQ(cell(r, k), 0x0020) << r << "," << k;
     EXPECT_EQ(cells_not(0xEEEE), 12);
-    EXPECT_EQ(a0, cell_address(12, 20));
+    EXPECT_EQ(a0, text_cell_address(12, 20));
 
     a0 = 0x200000;
     text_fill_rect(31, 63, 0x0B0B, a0);
@@ -86,7 +86,7 @@ TEST(TextTilemap, TileListsEndAtAZeroLowByte) {
         }
         EXPECT_EQ(cells_not(0xEEEE), int(c.written)) << c.what;
         EXPECT_EQ(a0, 0x041000 + 2 * c.written) << c.what;
-        EXPECT_EQ(a1, cell_address(2 + c.written, 30)) << c.what;
+        EXPECT_EQ(a1, text_cell_address(2 + c.written, 30)) << c.what;
         EXPECT_EQ(h.ram.r16(text::text_cursor_row), 2 + c.written) << c.what;
         EXPECT_EQ(h.ram.r16(text::text_cursor_col), 30u) << c.what;
     }
@@ -95,7 +95,7 @@ TEST(TextTilemap, TileListsEndAtAZeroLowByte) {
     put_words(rom, 0x041000, {0x0007, 0x0008, 0x0000});
     RoutineHarness h(rom, false);
     set_cursor(h, 20, 1);
-    uint32_t a0 = 0x041000, a1 = cell_address(3, 3);
+    uint32_t a0 = 0x041000, a1 = text_cell_address(3, 3);
     text_put_tiles(a0, a1);
     EXPECT_EQ(cell(3, 3), 0x0007);
     EXPECT_EQ(cell(4, 3), 0x0008);

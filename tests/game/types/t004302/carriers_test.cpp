@@ -53,7 +53,7 @@ TEST_F(CarrierTest, HitPointsNReleaseOnHitNPlusOneWithTheStartingPointsInTheChil
         EXPECT_EQ(sounds(), std::vector<uint8_t>(hits, 0x3C));
         uint32_t effect = child(16, 0x2710);
         ASSERT_NE(effect, 0u);
-        EXPECT_EQ(h.ram.r16(effect + slot::y), h.ram.r16(own + slot::y) + 32);
+        EXPECT_EQ(h.ram.r16(effect + slot::y), 100 + 32) << "32 below the carrier";
         uint32_t released = child(16, 0x2920);
         ASSERT_NE(released, 0u);
         EXPECT_EQ(h.ram.r8(released + slot::hit_points), hp);

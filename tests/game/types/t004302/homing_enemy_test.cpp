@@ -104,6 +104,73 @@ TEST_F(HomingTest, SetUpsFreeWhileWithdrawingExceptTheViewCentreOne) {
     }
 }
 
+// The two set-ups at the view centre move the enemy's whole pixels there (the second then
+// steps 0xC2 out along d = (random & 0x7F) - 0x40) and aim the anchor's target 0xC0 from the
+// centre: along the byte +0x51, or back across the view along d + 0x80. Speed 0xC0 and 0xC2
+// scale the table entries by 64.
+TEST_F(HomingTest, TheViewCentreSetUpsPlaceTheEnemyAndAimTheAnchorFromTheCentre) {
+    struct Case {
+        uint32_t routine;
+        uint8_t d;              // the direction the enemy steps out along (none: 0)
+        uint8_t anchor_heading; // the direction of the anchor's target, the enemy's heading
+    };
+    for (Case c : {Case{0x069084, 0, 0x30}, Case{0x06916C, 0x10, 0x90}}) {
+        SyntheticRom rom = enemy_rom({{0, c.routine}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        place(h.ram, own, enemy_id, 0, 350, 260);
+        h.ram.w8(own + 0x51, 0x30);
+        h.ram.w16(cam::view_centre_x, 400);
+        h.ram.w16(cam::view_centre_y, 300);
+        h.ram.w16(core::random_seed, uint16_t(0x0050 - 0x9E29)); // the next draw is 0x0050
+        run<homing_enemy_068FC6_update>(own);
+        uint32_t x = 400u << 16, y = 300u << 16;
+        if (c.d != 0) {
+            x += 64 * x_of(c.d);
+            y += 64 * y_of(c.d);
+        }
+        EXPECT_EQ(h.ram.r32(own + slot::x), x);
+        EXPECT_EQ(h.ram.r32(own + slot::y), y);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), c.anchor_heading);
+        EXPECT_EQ(h.ram.r8(own + 0x44), c.anchor_heading);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x4C);
+        uint32_t l = child(16, 0x0CDC);
+        ASSERT_NE(l, 0u);
+        EXPECT_EQ(h.ram.r16(l + slot::x), x >> 16);
+        EXPECT_EQ(h.ram.r16(l + slot::y), (y >> 16) - 24);
+        EXPECT_EQ(h.ram.r32(l + slot::target_x), (400u << 16) + 64 * x_of(c.anchor_heading));
+        EXPECT_EQ(h.ram.r32(l + slot::target_y), (300u << 16) + 64 * y_of(c.anchor_heading));
+    }
+}
+
+// Each animation by heading plays the list of its table at 8 x sector(heading): heading 0x60
+// is sector 3. The states that run them: the recoil (a), the glide and the plain flight (b),
+// the orbit (c), the turn (d).
+TEST_F(HomingTest, EachStateAnimatesFromItsListOfTheHeadingsSector) {
+    const uint32_t lists[] = {0x069CB8, 0x069D18, 0x069D78, 0x069DD8};
+    struct Case {
+        uint32_t routine;
+        int list; // 0-3: the lists of animate_a to animate_d
+    };
+    for (Case c : {Case{0x06978A, 0}, Case{0x069580, 1}, Case{0x06956A, 1}, Case{0x069922, 2},
+                   Case{0x0695C4, 3}}) {
+        SyntheticRom rom = enemy_rom({{0x08, c.routine}});
+        for (uint32_t k = 0; k < 4; ++k)
+            for (uint32_t s = 0; s < 8; ++s)
+                rom.put16(lists[k] + 8 * s, uint16_t(0x0D00 + 0x10 * k + s));
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        enemy(h.ram, 0x08);
+        h.ram.w8(own + slot::heading, 0x60);
+        h.ram.w8(own + 0x44, 0x60); // aimed where it heads: the turn keeps the heading
+        h.ram.w8(own + 0x30, 50);   // no recoil end, no retarget
+        h.ram.w8(own + 0x31, 50);   // no turn end, no orbit step
+        h.ram.w8(own + 0x32, 50);   // no orbit end
+        run<homing_enemy_068FC6_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x0D00 + 0x10 * c.list + 3);
+    }
+}
+
 TEST_F(HomingTest, ASetUpRetriesWhileTheAnchorPoolIsFull) {
     SyntheticRom rom = enemy_rom({{0, 0x069108}});
     RoutineHarness h(rom);
@@ -200,15 +267,17 @@ TEST_F(HomingTest, TheStalkCountsTheThirdHitAndSwitchesToTheOrbitNextFrame) {
     h.ram.w8(own + 0x31, 100); // no player-ahead check
     h.ram.w8(own + 0x30, 100);
     h.ram.w8(own + 0x45, 2);
+    h.ram.w16(core::random_seed, 0);
+    h.ram.w8(core::vblank_count + 1, 0);
     hit_by(h.ram, own, 1, 1);
     run<homing_enemy_068FC6_update>(own);
     EXPECT_EQ(h.ram.r8(own + 0x45), 3);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
     run<homing_enemy_068FC6_update>(own);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x28);
-    uint8_t turn = h.ram.r8(own + 0x33);
-    EXPECT_TRUE(turn == 4 || turn == 0xFC);
-    EXPECT_GE(h.ram.r8(own + 0x32), 0x40);
+    // Bit 1 of the frame count clear: +4; the first draw from seed 0, 0x9E29: 0x29 + 0x40.
+    EXPECT_EQ(h.ram.r8(own + 0x33), 4);
+    EXPECT_EQ(h.ram.r8(own + 0x32), 0x69);
 }
 
 TEST_F(HomingTest, WhileWithdrawingTheStalkOrbitsAtOnce) {
@@ -418,7 +487,8 @@ TEST_F(HomingTest, FireStatesLeaveWhenTheirListStartsOver) {
         h.ram.w8(own + 0x4F, c.ends ? 4 : 2);
         run<homing_enemy_068FC6_update>(own);
         EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
-        EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.keyed ? h.ram.r16(own + slot::y) : 0);
+        // The hover hangs the enemy at y 276 + 24 + X of vector(6, 0x60): 301 and a fraction.
+        EXPECT_EQ(h.ram.r16(own + slot::draw_key), c.keyed ? 301 : 0);
     }
 }
 

@@ -139,16 +139,31 @@ TEST_F(WaveTest, EdgeTriesStepOutwardsAndABlockedSideIsMarked) {
     }
 }
 
+// With its countdown run out, the edge spawner reloads it (8 + the random draw 0x9E29 & 7)
+// and moves to the view centre, unless a flag holds it: then both stay.
 TEST_F(WaveTest, TheEdgeSpawnerIdlesWhileTheScriptEndsOrAnEventRuns) {
-    for (uint32_t flag : {flow::script_end_flag, flow::event_running}) {
+    struct Case {
+        const char* what;
+        uint32_t flag; // 0: none set
+        bool idles;
+    };
+    const Case cases[] = {
+        {"no flag", 0, false},
+        {"script end", flow::script_end_flag, true},
+        {"event running", flow::event_running, true},
+    };
+    for (const Case& c : cases) {
         SyntheticRom rom = generator_rom(0x067FA8);
         RoutineHarness h(rom);
         generator(h.ram);
-        h.ram.w8(flag, 1);
-        h.ram.w16(own + 0x30, 3);
+        fill_pool(h.ram, 16); // no free slot: the spawner stays at the centre
+        if (c.flag != 0) h.ram.w8(c.flag, 1);
+        h.ram.w16(own + 0x30, 0);
+        h.ram.w16(core::random_seed, 0);
         run<wave_generator_update>(own);
-        EXPECT_EQ(h.ram.r16(own + 0x30), 3);
-        EXPECT_EQ(h.ram.r16(own + slot::x), 500);
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.idles ? 0 : 9) << c.what;
+        EXPECT_EQ(h.ram.r16(own + slot::x), c.idles ? 500 : 400) << c.what;
+        EXPECT_EQ(h.ram.r16(own + slot::y), c.idles ? 600 : 700) << c.what;
     }
 }
 

@@ -25,8 +25,17 @@ TEST(TimedEvent01BE6A, ElevenRewardsTakeTheirRecordsInOrderAndTheIndexEndsAt44) 
         t.h.ram.w8(event_slot + burst_bit, 0x80);
         t.h.ram.w16(text::event_seconds, 6);
         t.h.ram.w16(structure::event_kill_count, 9);
+        t.h.ram.w16(cam::view_centre_x, 828);
+        t.h.ram.w16(cam::view_centre_y, 900);
+        t.h.ram.w16(cam::camera_y, 780);
         t.frame();
         EXPECT_EQ(t.h.ram.r16(event_reward_index), 44) << pool;
+        if (pool == 32) { // at the view centre, and below it at camera_y + 192
+            using Points = std::vector<std::pair<uint16_t, uint16_t>>;
+            EXPECT_EQ(positions_of(0x28D0), (Points{{828, 900}}));
+            EXPECT_EQ(ram_read16(child_of(0x28D0) + 0x30), 112);
+            EXPECT_EQ(positions_of(0x3A50), (Points{{828, 972}}));
+        }
         EXPECT_EQ(t.h.ram.r16(event_time_left), 6);
         EXPECT_EQ(t.state_word(), 8);
         EXPECT_EQ(t.h.ram.r16(flow::generator_clear), 0xFFFF);
@@ -98,22 +107,29 @@ TEST(TimedEvent01BE6A, TimeUpSetsTheTriggerAndSpawnsNothing) {
 // --- 0x01C840 -------------------------------------------------------------------------------
 
 TEST(TimedEvent01C840, SuccessWaitsForItsCompanion) {
-    EventRom rom = rom_01C840(1);
+    EventRom rom = rom_01C840(3);
     EventTest t(rom);
-    t.fill_children(1);
+    t.fill_children(3);
     t.set_state(4);
     t.h.ram.w16(text::event_seconds, 5);
     t.h.ram.w16(event_tick, 40);
     t.h.ram.w16(flow::event_goal_reached, 25);
+    t.h.ram.w16(cam::view_centre_x, 828);
+    t.h.ram.w16(cam::view_centre_y, 900);
     t.frame(3);
     EXPECT_EQ(t.state_word(), 4);
     EXPECT_EQ(t.h.ram.r16(event_tick), 40) << "the countdown does not run meanwhile";
     EXPECT_EQ(t.h.ram.r16(flow::event_finished), 0);
-    t.h.ram.w16(child_slot(0), 0);
+    for (uint32_t n = 0; n < 3; ++n) t.h.ram.w16(child_slot(n), 0);
     t.frame();
     EXPECT_EQ(t.state_word(), 12);
-    EXPECT_EQ(t.h.ram.r8(child_slot(0) + slot::sprite_attr) & 0x20, 0x20);
+    ASSERT_NE(child_of(0x35C0), 0u);
+    EXPECT_EQ(t.h.ram.r8(child_of(0x35C0) + slot::sprite_attr) & 0x20, 0x20);
     EXPECT_EQ(t.h.ram.r16(flow::event_finished), 0xFFFF);
+    // The reward below the view centre and the object at it.
+    using Points = std::vector<std::pair<uint16_t, uint16_t>>;
+    EXPECT_EQ(positions_of(0x3A50), (Points{{828, 932}}));
+    EXPECT_EQ(positions_of(0x28D0), (Points{{828, 900}}));
 }
 
 TEST(TimedEvent01C840, TimeUpPlacesTheFarObjectOnlyWhenNoGoalWasCounted) {
@@ -137,6 +153,7 @@ TEST(TimedEvent01C840, TimeUpPlacesTheFarObjectOnlyWhenNoGoalWasCounted) {
         uint32_t c = child_of(0x28D0);
         ASSERT_NE(c, 0u);
         EXPECT_EQ(ram_read16(c + slot::state), 2);
+        EXPECT_EQ(positions_of(0x28D0), (std::vector<std::pair<uint16_t, uint16_t>>{{828, 900}}));
         EXPECT_EQ(t.h.ram.r16(text::hud_job_request), 0xD700);
     }
 }

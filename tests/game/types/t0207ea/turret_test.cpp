@@ -132,9 +132,20 @@ TEST(TurretAiming, GroupCountMarksTheObjectThatReachesThirtyTwoAndThenStops) {
     EXPECT_EQ(t.h.ram.r8(other + aim::mark_bits), 0);
 }
 
+// The aim runs from the turret's point moved by its muzzle entry (byte offset 4: y + 250,
+// x - 30, to (170, 550)) to the target's point moved by entry 0 (y + 60, x - 35: player 2's
+// (210, 500) becomes (175, 560)): both differences positive, so with an arctangent table that
+// gives index 0 the angle is quadrant base 0 + 255, 0x40, and the facing entry 8 of the table.
+// Without the muzzle's x offset the target would lie left of it (base 2), without the target's
+// y offset above it (base 1).
 TEST(TurretAiming, TargetIsTheNearestPlayerOrTheViewCentreWithCodeZero) {
     TurretRom r;
     for (uint32_t i = 0; i < 32; ++i) r.rom.put8(facing_table + i, uint8_t(i / 2));
+    for (uint32_t i = 0; i < 64; ++i) r.rom.put16(services::arctan_table + 2 * i, 0xFFFF);
+    const uint8_t bases[] = {0x41, 0x80, 0xC0, 0x10};
+    for (uint32_t q = 0; q < 4; ++q) r.rom.put8(services::quadrant_base_table + q, bases[q]);
+    r.rom.put16(0x0224AA, 60).put16(0x0224AC, uint16_t(-35));
+    r.rom.put16(0x0224AE, 250).put16(0x0224B0, uint16_t(-30));
     FamilyTest t(r);
     put_turret(t.h.ram, 1);
     t.h.ram.w8(players::active_players_mask, 0);
@@ -155,11 +166,11 @@ TEST(TurretAiming, TargetIsTheNearestPlayerOrTheViewCentreWithCodeZero) {
     EXPECT_EQ(t.h.ram.r8(turret + aim::target_player), 8);
     EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC680u);
     aim_at_target(g.d[0], g.d[1], g.d[2], g.d[3], g.d[4], g.d[5], g.d[6], turret, g.a[1], g.a[2]);
-    uint8_t angle = t.h.ram.r8(turret + aim::aim_angle);
-    EXPECT_EQ(g.d[0] & 0xFF, angle);
-    EXPECT_EQ(g.d[1], uint32_t(angle >> 3));
+    EXPECT_EQ(t.h.ram.r8(turret + aim::aim_angle), 0x40);
+    EXPECT_EQ(g.d[0] & 0xFF, 0x40u);
+    EXPECT_EQ(g.d[1], 0x40u >> 3);
     EXPECT_EQ(g.a[1], facing_table);
-    EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), (angle >> 3) / 2);
+    EXPECT_EQ(t.h.ram.r8(turret + aim::target_facing), 4);
 }
 
 TEST(TurretHits, ClassesEightTo0x87AndZeroChangeNothingOthersDamage) {

@@ -240,7 +240,10 @@ TEST(AimingSpawnerFan, DirectionsWrapAroundTheSixteenFacingsInEachPatternsOrder)
         EXPECT_EQ(t.h.ram.r8(spawner + 0x3A), 8);
         EXPECT_EQ(t.h.ram.r32(spawner + slot::link), player_1);
         EXPECT_EQ(t.h.ram.r8(spawner + 0x44), 4);
-        uint8_t angle = t.h.ram.r8(spawner + 0x45);
+        // The player right of and below the spawner, with the empty arctangent and quadrant
+        // tables: 255 - 63 (the index of every ratio above the table's zeros).
+        const uint8_t angle = 0xC0;
+        EXPECT_EQ(t.h.ram.r8(spawner + 0x45), angle);
         for (int i = 0; i < 5; ++i) {
             uint32_t s = f.shots[i];
             uint16_t d = uint16_t((15 + c.k[i]) & 15); // 15 + 2 is 1

@@ -250,7 +250,8 @@ TEST(TurretVariant, ScriptWaitsForAPlayerThenTurnsOneFacingAFrameUntilAligned) {
     t.frames(2);
     EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 0) << "no player: the pick repeats";
     EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC42Eu);
-    // Player 1 straight below: angle 0x80 and facing 8 with the planted table.
+    // Player 1 straight below: with the empty arctangent and quadrant tables the angle is
+    // 255 - 63 (the index of the largest ratio), 0xC0, and the planted table's facing 12.
     t.h.ram.w8(players::active_players_mask, 1);
     t.h.ram.w16(0xFEC620, 4);
     t.h.ram.w16(0xFEC620 + slot::x, 0x0100);
@@ -260,18 +261,17 @@ TEST(TurretVariant, ScriptWaitsForAPlayerThenTurnsOneFacingAFrameUntilAligned) {
     EXPECT_EQ(t.h.ram.r8(turret + 0x44), 4);
     EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC620u);
     t.frame();
-    uint8_t target = t.h.ram.r8(turret + 0x46);
-    EXPECT_EQ(target, t.h.ram.r8(turret + 0x45) >> 4);
-    ASSERT_NE(target, 9);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x45), 0xC0);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x46), 12);
     int turns = 0;
     while (t.h.ram.r8(turret + 0x3A) == 1 && turns < 20) {
         t.frame();
         ++turns;
     }
-    EXPECT_EQ(t.h.ram.r8(turret + 0x32), target);
-    EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_code + 1) & 0x0F, target);
-    int d = (target - 9) & 15; // up for 1-7, down for 8-15
-    EXPECT_EQ(turns, d < 8 ? d : 16 - d) << "the last frame only finds it aligned";
+    EXPECT_EQ(t.h.ram.r8(turret + 0x32), 12);
+    EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_code + 1) & 0x0F, 12);
+    // One facing up a frame, 9 to 12: the third frame after the first turn finds it aligned.
+    EXPECT_EQ(turns, 3);
 }
 
 TEST(TurretVariant, ScriptWaitsOf36And48AimAndTurnWhileTheyCountAndTheSecondPicksTheTarget) {
@@ -282,7 +282,8 @@ TEST(TurretVariant, ScriptWaitsOf36And48AimAndTurnWhileTheyCountAndTheSecondPick
     r.entry(script, 3, 0x0253F8);
     FamilyTest t(r);
     set_up(t);
-    // Player 1 straight below: angle 0x80 and facing 8 with the planted table.
+    // Player 1 straight below: with the empty arctangent and quadrant tables the angle is
+    // 255 - 63 (the index of the largest ratio), 0xC0, and the planted table's facing 12.
     t.h.ram.w8(players::active_players_mask, 1);
     t.h.ram.w16(0xFEC620, 4);
     t.h.ram.w16(0xFEC620 + slot::x, 0x0100);
@@ -292,10 +293,9 @@ TEST(TurretVariant, ScriptWaitsOf36And48AimAndTurnWhileTheyCountAndTheSecondPick
     EXPECT_EQ(t.h.ram.r8(turret + 0x31), 36);
     EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 1);
     t.frame();
-    uint8_t target = t.h.ram.r8(turret + 0x46);
-    EXPECT_EQ(target, t.h.ram.r8(turret + 0x45) >> 4) << "aimed while waiting";
-    ASSERT_NE(target, 9);
-    EXPECT_EQ(t.h.ram.r8(turret + 0x32), target < 9 ? 8 : 10) << "one facing turned, from 9";
+    EXPECT_EQ(t.h.ram.r8(turret + 0x45), 0xC0) << "aimed while waiting";
+    EXPECT_EQ(t.h.ram.r8(turret + 0x46), 12);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x32), 10) << "one facing turned, from 9 toward 12";
     t.frames(34);
     EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 1);
     t.frame();
@@ -307,7 +307,7 @@ TEST(TurretVariant, ScriptWaitsOf36And48AimAndTurnWhileTheyCountAndTheSecondPick
     t.h.ram.w8(turret + 0x46, 0);
     t.frame();
     EXPECT_EQ(t.h.ram.r32(turret + slot::link), 0xFEC620u) << "the target chosen again";
-    EXPECT_EQ(t.h.ram.r8(turret + 0x46), t.h.ram.r8(turret + 0x45) >> 4);
+    EXPECT_EQ(t.h.ram.r8(turret + 0x46), 12);
     t.frames(46);
     EXPECT_EQ(t.h.ram.r8(turret + 0x3A), 3);
     t.frame();

@@ -114,9 +114,11 @@ TEST(Walker, AimedSetUpIsFreedByTheFirstBlockedProbeOfSix) {
         run_frame();
         EXPECT_EQ(live(), blocked == 0) << blocked;
         EXPECT_EQ(h.ram.r16(own + slot::state), 0xFC) << blocked;
-        uint8_t heading = h.ram.r8(own + slot::heading);
-        EXPECT_EQ(heading & 0x1F, 0) << blocked;
-        EXPECT_EQ(h.ram.r32(own + script), direction_scripts + (heading >> 3)) << blocked;
+        // No player: the aim goes to the view centre (0x180, 0xA0), right of and above the
+        // walker; with the empty arctangent and quadrant tables that is quadrant base 1 +
+        // index 63, which rounds to the heading 0x40.
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0x40) << blocked;
+        EXPECT_EQ(h.ram.r32(own + script), direction_scripts + (0x40 >> 3)) << blocked;
         EXPECT_EQ(h.ram.r32(own + look), default_look);
         EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0u);
         EXPECT_EQ(h.ram.r32(own + slot::vel_y), 0u);

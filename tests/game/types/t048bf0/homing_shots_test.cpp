@@ -9,6 +9,29 @@ namespace {
 constexpr uint32_t arm = 0xFEC800;
 constexpr uint32_t hitter = 0xFEC680;
 
+// The aim of a shot at (200, 100) at player 1 alone at (300, 80): the point 32 below the
+// player, (300, 112), has both coordinates larger than the shot's, and the arctangent table
+// below gives index 0 for every ratio, so the direction is the first quadrant base + 255. With
+// the player's own y (80, smaller than the shot's) it would be the second base.
+constexpr uint8_t aimed = 0x30;
+
+SyntheticRom aiming_rom() {
+    SyntheticRom rom = family_rom(4);
+    for (uint32_t i = 0; i < 64; ++i) rom.put16(services::arctan_table + 2 * i, 0xFFFF);
+    const uint8_t bases[] = {uint8_t(aimed + 1), 0x71, 0xB1, 0xF1};
+    for (uint32_t q = 0; q < 4; ++q) rom.put8(services::quadrant_base_table + q, bases[q]);
+    return rom;
+}
+
+void aim_setting(RamView ram, uint32_t shot) {
+    ram.w16(shot + slot::x, 200);
+    ram.w16(shot + slot::y, 100);
+    ram.w8(players::active_players_mask, 0x01);
+    ram.w16(player_slots + slot::handler_id, 0x0004);
+    ram.w16(player_slots + slot::x, 300);
+    ram.w16(player_slots + slot::y, 80);
+}
+
 class HomingShotsTest : public BoardHooksTest {};
 
 TEST_F(HomingShotsTest, GrowingShotRowOffsetRunsTenFiveZero) {
@@ -145,16 +168,17 @@ TEST_F(HomingShotsTest, DropperShotWalksItsStatesWithTheirFrameCounts) {
 // Homing: the sprite steps every 2 frames through 0x10B0-0x10BD and wraps; the flight direction
 // turns by 6 toward the target every 16 frames.
 TEST_F(HomingShotsTest, DropperShotHomesTurningEverySixteenFrames) {
-    SyntheticRom rom = family_rom(4);
+    SyntheticRom rom = aiming_rom();
     RoutineHarness h(rom);
     place(h.ram, arm, 0x54, 64);
     place(h.ram, own, 0x58, 24);
+    aim_setting(h.ram, own);
     h.ram.w32(own + slot::link, arm);
     h.ram.w16(own + slot::sprite_code, 0x109C);
     h.ram.w16(own + 0x32, 0);
     run<object_04ACAC_update>(own);
     ASSERT_EQ(h.ram.r16(own + state_word), 28);
-    const uint8_t aimed = h.ram.r8(own + 0x39);
+    EXPECT_EQ(h.ram.r8(own + 0x39), aimed) << "the fall ends aimed at the player";
     std::vector<int> turns;
     std::vector<uint8_t> directions;
     std::vector<uint16_t> sprites;
@@ -168,12 +192,47 @@ TEST_F(HomingShotsTest, DropperShotHomesTurningEverySixteenFrames) {
         if (f % 2 == 0) sprites.push_back(h.ram.r16(own + slot::sprite_code));
     }
     EXPECT_EQ(turns, (std::vector<int>{16, 32}));
-    // The target stays where it was aimed at: 0 ahead turns +6, then 6 behind (0xFA) turns -6.
+    // The player stays where it was: 0 ahead turns +6, then 6 behind (0xFA) turns -6.
     EXPECT_EQ(directions, (std::vector<uint8_t>{uint8_t(aimed + 6), aimed}));
     std::vector<uint16_t> want;
     for (int k = 1; k <= 17; ++k) want.push_back(uint16_t(0x10B0 + k % 14));
     EXPECT_EQ(sprites, want);
     EXPECT_EQ(h.ram.r16(own + state_word), 28);
+}
+
+// Both shots turn by 6 toward the aim when it lies less than 0x70 ahead of their direction, and
+// the other way from 0x70 on (not from 0x80).
+TEST_F(HomingShotsTest, ShotsTurnTowardAnAimUpTo0x6FAheadAndAwayFrom0x70) {
+    struct Case {
+        const char* what;
+        uint16_t handler_id, state;
+        uint32_t direction; // the field of the flight direction
+        uint8_t ahead;      // the aim less the direction
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {"dropper shot 0x6F ahead", 0x58, 28, 0x39, 0x6F, uint8_t(aimed - 0x6F + 6)},
+        {"dropper shot 0x70 ahead", 0x58, 28, 0x39, 0x70, uint8_t(aimed - 0x70 - 6)},
+        {"growing shot 0x6F ahead", 0x50, 20, 0x33, 0x6F, uint8_t(aimed - 0x6F + 6)},
+        {"growing shot 0x70 ahead", 0x50, 20, 0x33, 0x70, uint8_t(aimed - 0x70 - 6)},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = aiming_rom();
+        RoutineHarness h(rom);
+        place(h.ram, arm, 0x54, 64);
+        place(h.ram, own, c.handler_id, c.state);
+        aim_setting(h.ram, own);
+        h.ram.w32(own + slot::link, arm);
+        h.ram.w16(own + 0x32, 5);
+        h.ram.w8(own + 0x38, 0); // the steering timer runs out in this frame
+        h.ram.w8(own + c.direction, uint8_t(aimed - c.ahead));
+        if (c.handler_id == 0x58)
+            run<object_04ACAC_update>(own);
+        else
+            run<object_04AEC0_update>(own);
+        EXPECT_EQ(h.ram.r8(own + c.direction), c.want) << c.what;
+        EXPECT_EQ(h.ram.r16(own + state_word), c.state) << c.what;
+    }
 }
 
 // The growing shot from each of its states: the start (base 0x10C0, state 16), the grow steps

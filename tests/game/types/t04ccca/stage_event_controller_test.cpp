@@ -20,20 +20,23 @@ TEST_F(StageEventControllerTest, TheRandomForkPicksItsOwnPairOrFreesTheSlot) {
         uint16_t pool;
         uint16_t first, second; // the two outcomes
     };
+    // random_step adds 0x9E29 to the seed: from seed 0 the draw is odd, from seed 1 even; its
+    // bit 0 picks the second state.
     for (Case c : {Case{0x48, 5, 0x90, 0x94}, Case{0x4C, 8, 0x98, 0x9C}, Case{0x50, 8, 0xA0, 0xA4},
                    Case{0x48, 4, 0, 0}}) {
-        SyntheticRom rom = controller_rom(c.pool);
-        RoutineHarness h(rom);
-        place_controller(rom, h.ram, 0x05047E, c.state);
-        run_controller();
-        if (c.first == 0) {
-            EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
-            continue;
+        for (uint16_t seed : {0, 1}) {
+            SyntheticRom rom = controller_rom(c.pool);
+            RoutineHarness h(rom);
+            place_controller(rom, h.ram, 0x05047E, c.state);
+            h.ram.w16(core::random_seed, seed);
+            run_controller();
+            if (c.first == 0) {
+                EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
+                continue;
+            }
+            EXPECT_EQ(h.ram.r16(own + slot::state), seed == 0 ? c.second : c.first)
+                << std::hex << c.state << " " << seed;
         }
-        uint16_t s = h.ram.r16(own + slot::state);
-        // random_step subtracts 0x61D7 from the seed: bit 0 of the new seed picks.
-        uint16_t seed = h.ram.r16(core::random_seed);
-        EXPECT_EQ(s, (seed & 1) ? c.second : c.first) << std::hex << c.state;
     }
 }
 

@@ -380,12 +380,15 @@ TEST_F(Structure04CECATest, TheSetUpStampsEachPieceWithItsTypesFootprint) {
     h.ram.w16(own + slot::x, 0x0180);
     h.ram.w16(own + slot::y, 0x0180);
     run(own);
+    // (0x180, 0x180) on the grid from (0x100, 0x100): row (0x7F & 0xFFF8) << 5, column
+    // (0x7F >> 1) & 0xFFFC.
+    EXPECT_EQ(h.ram.r16(own + slot::grid_cell), 0x0F00 + 0x3C);
     EXPECT_EQ(first_grid_word(h.ram, own), 0x0841);
     ASSERT_EQ(children(pool_count), 3u);
     for (uint32_t k = 1; k <= 3; ++k) {
         uint32_t p = pool_slot(pool_count - k);
         EXPECT_EQ(first_grid_word(h.ram, p), 0x1051) << k;
-        EXPECT_EQ(h.ram.r16(p + slot::grid_cell), h.ram.r16(own + slot::grid_cell) + 2 * 256 * k)
+        EXPECT_EQ(h.ram.r16(p + slot::grid_cell), 0x0F3C + 2 * 256 * k)
             << "16 further along y: two rows of cells down, piece " << k;
     }
 }

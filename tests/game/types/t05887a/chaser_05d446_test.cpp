@@ -100,17 +100,24 @@ TEST(Chaser05D446, SetUpsPrepareTheFlight) {
 }
 
 // The waiting chaser tests for a player once per pass through its list: one nearer than 192
-// (or none at all, distance 0) is aimed at and the flight begins.
+// (or none at all, distance 0) is aimed at and the flight begins. With an arctangent table
+// that gives index 0 below the largest ratio, a player straight right of the chaser is at
+// quadrant base 0 + 255 (0x40), the view centre (0, 0) up and left of it at base 3 + 255
+// (0x10).
 TEST(Chaser05D446, WaitsForAPlayerNearerThan192) {
     struct Case {
         bool player;
         uint16_t dx;
         bool pass_ends, starts;
-    } cases[] = {{true, 191, true, true},   {true, 192, true, false},
-                 {true, 10, false, false},  {false, 0, true, true}};
+        uint8_t heading;
+    } cases[] = {{true, 191, true, true, 0x40},  {true, 192, true, false, 0},
+                 {true, 10, false, false, 0},    {false, 0, true, true, 0x10}};
     for (const Case& c : cases) {
         Chaser ch;
         ch.rom.state(table, 8, 0x05D4EE);
+        const uint8_t bases[] = {0x41, 0x81, 0xC1, 0x11};
+        for (uint32_t q = 0; q < 4; ++q)
+            ch.rom.rom.put8(services::quadrant_base_table + q, bases[q]);
         FamilyTest t(ch.rom);
         put_chaser(t.h.ram, 8);
         if (c.player) put_player(0, uint16_t(200 + c.dx), 100);
@@ -118,7 +125,8 @@ TEST(Chaser05D446, WaitsForAPlayerNearerThan192) {
         t.h.ram.w16(object + 0x4E, c.pass_ends ? 4 : 0);  // at the list's end, or its start
         run();
         EXPECT_EQ(state(), c.starts ? 0x10 : 8) << c.player << " " << c.dx;
-        EXPECT_EQ(t.h.ram.r8(object + 0x45), t.h.ram.r8(object + slot::heading));
+        EXPECT_EQ(t.h.ram.r8(object + 0x45), c.heading) << c.player << " " << c.dx;
+        EXPECT_EQ(t.h.ram.r8(object + slot::heading), c.heading);
     }
 }
 
@@ -176,7 +184,8 @@ TEST(Chaser05D446, NHitPointsFallOnHitNPlusOne) {
 
 // Class 1-3 pushes along the hitter's heading with sound 0x3C, class 4-7 knocks away without
 // it; both score and set the hit speed. Class 0 or 8 and above does nothing and the test runs
-// again on the next run.
+// again on the next run. The knock turns away from the hitter at (0, 100), straight left of
+// the chaser: quadrant base 2 (0) + index 0, + 0x80.
 TEST(Chaser05D446, HitClassesPushKnockOrPassOver) {
     struct Case {
         uint8_t hit_class;
@@ -201,10 +210,9 @@ TEST(Chaser05D446, HitClassesPushKnockOrPassOver) {
         EXPECT_EQ(sounds(0x3C), c.sound ? 1u : 0u);
         EXPECT_EQ(t.h.ram.r8(object + 0x4A), c.hit ? 5 : 0);
         EXPECT_EQ(t.h.ram.r8(object + 0x47), c.hit ? 0x60 : 0x54);
-        EXPECT_EQ(t.h.ram.r8(object + 0x45), t.h.ram.r8(object + slot::heading));
-        if (c.sound) {
-            EXPECT_EQ(t.h.ram.r8(object + slot::heading), 0x90);
-        }
+        uint8_t heading = !c.hit ? 0x10 : c.sound ? 0x90 : 0x80;
+        EXPECT_EQ(t.h.ram.r8(object + 0x45), heading) << int(c.hit_class);
+        EXPECT_EQ(t.h.ram.r8(object + slot::heading), heading) << int(c.hit_class);
         if (c.hit) continue;
         t.h.ram.w8(hitter + slot::hit_class, 0x01);
         run();
@@ -304,24 +312,14 @@ TEST(Chaser05D446, TurnsAwayFromNearPeers) {
         t.h.ram.w16(s + slot::x, p.x);
         t.h.ram.w16(s + slot::y, p.y);
     }
-    // The expected heading: the shared turn-away step off peers 0 and 3, on a copy.
-    uint32_t copy = own_slot(5);
-    t.h.ram.fill(copy, 0x60, 0);
-    t.h.ram.w16(copy + slot::x, 200);
-    t.h.ram.w16(copy + slot::y, 100);
-    t.h.ram.w8(copy + slot::heading, 0x20);
-    for (uint32_t n : {0u, 3u}) {
-        M68kRegs r{};
-        uint32_t x = 0;
-        r.a[1] = peer_pool + 0x60 * n;
-        bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], copy,
-                                  r.a[1], x);
-    }
-    uint8_t expected = t.h.ram.r8(copy + slot::heading);
+    // With the quadrant bases 0 and the arctangent index 0, both peers lie at direction 0 from
+    // the chaser: peer 0, 0x20 off the heading 0x20, mirrors it to 0x80 - 0x20; peer 3, 0x60
+    // off the new heading, turns it straight away, to 0x80. Peer 5 is 24 off in x, peer 6 of
+    // another handler.
     t.h.ram.w16(companion + slot::handler_id, child_type);
     run();
     EXPECT_EQ(t.h.ram.r8(object + 0x38), 7);
-    EXPECT_EQ(t.h.ram.r8(object + slot::heading), expected);
+    EXPECT_EQ(t.h.ram.r8(object + slot::heading), 0x80);
     // Seven more checks only count the pause down; the eighth scans again.
     for (uint8_t check = 1; check <= 7; ++check) {
         run(8);

@@ -63,10 +63,12 @@ TEST(SpawnerGroups05BFFC, ReleaseNeedsTheThresholdOfFreeSlots) {
             FamilyTest t(g.rom);
             put_group_object(16);
             occupy_child_slots(32 - free);
+            t.h.ram.w16(core::random_seed, 0); // the draw is 0x9E29
+            t.h.ram.w16(spawn_serial, 0x1233); // the child's serial is 0x1234
             run();
             bool released = free == c.threshold;
             EXPECT_EQ(t.h.ram.r16(object + slot::state), released ? 20 : 16) << c.group << free;
-            EXPECT_EQ(t.h.ram.r16(object + 0x30), (t.h.ram.r16(core::random_seed) & 0x1F) + 16);
+            EXPECT_EQ(t.h.ram.r16(object + 0x30), (0x9E29 & 0x1F) + 16);
             if (!released) {
                 EXPECT_EQ(t.h.ram.r32(object + slot::link), 0u);
                 continue;
@@ -75,7 +77,8 @@ TEST(SpawnerGroups05BFFC, ReleaseNeedsTheThresholdOfFreeSlots) {
             ASSERT_EQ(t.h.ram.r16(child + slot::handler_id), child_type) << c.group;
             // The record names itself in the sprite code, which group 1 clears.
             EXPECT_EQ(t.h.ram.r16(child + slot::sprite_code), c.group == 0 ? 0 : c.record);
-            EXPECT_EQ(t.h.ram.r16(object + slot::serial), t.h.ram.r16(child + slot::serial));
+            EXPECT_EQ(t.h.ram.r16(child + slot::serial), 0x1234);
+            EXPECT_EQ(t.h.ram.r16(object + slot::serial), 0x1234);
             EXPECT_EQ(t.h.ram.r16(child + slot::y), uint16_t(y0 + c.dy));
             EXPECT_EQ(t.h.ram.r16(child + slot::x), x0);
             EXPECT_EQ(t.h.ram.r16(child + slot::state), c.child_state);

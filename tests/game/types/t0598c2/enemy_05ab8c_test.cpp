@@ -192,7 +192,7 @@ TEST(Composite05AB8CMembers, DestroyedMemberReportsAndExpires) {
         EXPECT_EQ(t.h.ram.r8(m + slot::hit_points), 0xFE);
         EXPECT_EQ(t.h.ram.r8(parent + 0x44), uint8_t(0x0F & ~(1u << c.bit)));
         EXPECT_EQ(t.h.ram.r8(parent + 0x4C), uint8_t(1u << c.bit));
-        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), t.h.ram.r8(parent + 0x44));
+        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), uint8_t(0x0F & ~(1u << c.bit)));
         unlink_hitter(m);
         run_05ab8c(m);
         EXPECT_EQ(t.h.ram.r16(m + slot::state), c.state + 0x80);

@@ -185,7 +185,8 @@ TEST(Composite0598C2Groups, DestroyedMemberReportsAndExpiresOnTheSecondCall) {
         EXPECT_EQ(t.h.ram.r16(m + slot::state), 0xC4);
         EXPECT_EQ(t.h.ram.r8(owner + 0x44), uint8_t(0x0F & ~c.bit));
         EXPECT_EQ(t.h.ram.r8(owner + 0x4C) & c.bit, c.bit);
-        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published), t.h.ram.r8(parent + 0x44))
+        EXPECT_EQ(t.h.ram.r8(parent + slot::last_published),
+                  c.bit == 0x01 ? 0x0F : uint8_t(0x0F & ~c.bit))
             << "reported to the parent in the same call";
         if (c.bit != 0x01) EXPECT_EQ(t.h.ram.r8(m + 0x44), 0x0F);
         else EXPECT_EQ(t.h.ram.r8(parent + 0x44), 0x0F);

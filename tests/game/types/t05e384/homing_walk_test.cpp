@@ -47,7 +47,9 @@ TEST_F(HomingWalkTest, TheWayProbeFreesOnABlockedCellAndTakesPointsOffTheGridAsF
         update();
         EXPECT_EQ(h.ram.r16(own) == 0, c.freed) << c.cell_word;
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
-        EXPECT_EQ(h.ram.r8(own + slot::heading) & 0x1F, 0);
+        // No player: the aim goes to the view centre, the enemy's own point; with the empty
+        // arctangent and quadrant tables that is 255 - 63, 0xC0, already one of the eight.
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0xC0);
         EXPECT_EQ(h.ram.r8(own + 0x30), 0x50);
         EXPECT_EQ(h.ram.r32(own + slot::vel_x), 0x12345u); // no velocity here
     }
@@ -130,7 +132,11 @@ TEST_F(HomingWalkTest, AWallContactOnTheWalkTriplesTheVelocityAndTheNextWaitsEig
             EXPECT_EQ(h.ram.r32(own + slot::vel_x), 3 * 0x12345u); // the kept velocity, tripled
             EXPECT_EQ(h.ram.r32(own + slot::vel_y), 3 * 0x23456u);
         } else {
-            EXPECT_EQ(h.ram.r32(own + slot::vel_x), half_speed_x(uint8_t((heading + 0x10) & 0xF8)));
+            // The aim at the view centre's y + 16, straight below: 255 - 63 with the empty
+            // tables, 0xC0; the error of the second draw from seed 0, (0x3C52 & 0x3F) - 32,
+            // is -14. The walk goes along its 8-way rounding, 0xC0.
+            EXPECT_EQ(heading, 0xB2);
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), half_speed_x(0xC0));
         }
         // Look-ahead at speed 0x78 of the rounded heading: whole parts 2 and 2.
         EXPECT_EQ(h.ram.r16(own + slot::step_xy), 0x0202) << contact;

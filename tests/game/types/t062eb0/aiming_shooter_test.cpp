@@ -246,9 +246,9 @@ TEST(AimingShooter, WreckScattersDebrisArcsDriftsAndFreesItself) {
         EXPECT_EQ(debris, 5u);
         ASSERT_EQ(children(0x3680), 1u);
         uint32_t w = child_of(0x3680);
-        EXPECT_EQ(t.h.ram.r32(w + slot::x), t.h.ram.r32(object + slot::x));
+        EXPECT_EQ(t.h.ram.r32(w + slot::x), 200u << 16) << "at the wreck, which stood still";
         EXPECT_EQ(ram_read8(w + slot::spawn_param), 0x20);
-        EXPECT_EQ(t.h.ram.r32(w + slot::vel_x), t.h.ram.r32(object + slot::vel_x));
+        EXPECT_EQ(t.h.ram.r32(w + slot::vel_x), param ? 0xFFFE0000u : 0x00020000u);
         EXPECT_EQ(word(w + 0x30), 8);
         ram_write32(object + slot::y, ram_read32(object + slot::y) + 0x000F0000);
         run_moving(60);

@@ -5,8 +5,9 @@
 namespace circling_flyer_test {
 namespace {
 
-// The fast x shuttle ends at 2656 exactly (state 0x34), the minus one not at 2464; a touch
-// takes 31 off the speed byte in that update.
+// The plus x shuttles end at 2656 exactly (the fast one for state 0x34, the slow one a state
+// on), the minus ones below 2464 only (for 0x30, a state back); a touch takes 31 off the speed
+// byte in that update.
 TEST(CirclingFlyerShuttle, LimitsAndTouchSlowDown) {
     struct Case {
         uint32_t routine;
@@ -14,7 +15,9 @@ TEST(CirclingFlyerShuttle, LimitsAndTouchSlowDown) {
         uint16_t state_after, x_after;
     } cases[] = {{0x0655FC, 2655, 0x10, 2655}, {0x0655FC, 2656, 0x34, 2656},
                  {0x06562E, 2464, 0x10, 2464}, {0x06562E, 2463, 0x30, 2464},
-                 {0x065660, 2700, 0x14, 2656}, {0x065690, 2400, 0x0C, 2464}};
+                 {0x065660, 2655, 0x10, 2655}, {0x065660, 2656, 0x14, 2656},
+                 {0x065660, 2700, 0x14, 2656}, {0x065690, 2464, 0x10, 2464},
+                 {0x065690, 2463, 0x0C, 2464}, {0x065690, 2400, 0x0C, 2464}};
     for (const Case& c : cases) {
         Flyer f(c.routine);
         f.t.h.ram.w16(object + slot::x, c.x);

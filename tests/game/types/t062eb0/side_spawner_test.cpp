@@ -92,13 +92,15 @@ TEST(SideSpawner, SpawnsEveryTwentyOneUpdatesAndOneCompanion) {
     FamilyRom rom = spawner_rom();
     SpawnerTest t(rom);
     put_object(object, 4);
+    next_random(0x0001); // odd: the first object comes from the left, at (968, 2015)
     run(1);
     uint32_t first = t.h.ram.r32(side_spawner::last_spawned_object);
     ASSERT_EQ(children(0x3EC0), 1u);
     uint32_t c = child_of(0x3EC0);
     EXPECT_EQ(t.h.ram.r32(c + 0x4C), first);
-    EXPECT_EQ(t.h.ram.r32(c + slot::x), t.h.ram.r32(first + slot::x));
-    EXPECT_EQ(word(c + slot::y), word(first + slot::y) + 32);
+    EXPECT_EQ(word(first + slot::x), 968);
+    EXPECT_EQ(word(c + slot::x), 968);
+    EXPECT_EQ(word(c + slot::y), 2015 + 32);
     EXPECT_EQ(ram_read8(object + 0x02), 0x80);
     const uint16_t entries[9] = {2, 3, 4, 5, 6, 7, 0, 1, 2};
     for (int k = 0; k < 9; ++k) {

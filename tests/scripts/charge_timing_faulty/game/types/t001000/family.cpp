@@ -14,6 +14,8 @@ void right_steps(uint32_t a0) {
     // or.w d6,d7
     charge(12 + 4 + 4);
     charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$28(a0)
+    charge(14 + 14 + 16); // andi.l #$FF,d0; cmpi.l #$100,d1; addi.l #1,d0
+    charge(6 + 4 + 14); // st d0; sf d1; dbra d0,loop
     (void)a0;
 }
 
@@ -27,9 +29,41 @@ void wrong_steps(uint32_t a0) {
     (void)a0;
 }
 
+// A wrong charge for each irregular row of the published tables.
+void irregular_steps(uint32_t a0) {
+    charge(16 + 16); // andi.l #$FF,d0; cmpi.l #$100,d1
+    charge(14 + 14 + 14 + 14); // addi.l #1,d0; subi.l #1,d0; ori.l #1,d0; eori.l #1,d0
+    charge(8 + 8 + 8 + 8); // add.l (a0),d0; sub.l (a0),d0; and.l (a0),d0; or.l (a0),d0
+    // add.l d1,d0; sub.l d1,d0; and.l d1,d0; or.l d1,d0;
+    // add.l #1,d0; and.l #1,d0
+    charge(6 + 6 + 6 + 6 + 14 + 14);
+    charge(4 + 4 + 6 + 8); // adda.w d1,a0; suba.w d1,a0; adda.l d1,a0; suba.l (a1),a0
+    charge(8 + 8); // cmpa.w d1,a0; cmpa.l d1,a0
+    charge(4 + 4); // addq.w #1,a0; subq.l #1,a0
+    charge(4 + 4 + 4); // clr.l d0; neg.l d0; not.l d0
+    charge(8 + 4 + 6); // seq d0; st d0; sf d0
+    charge(8); // moveq #1,d0
+    charge(14 + 14); // lsl.w #3,d0; asr.l #4,d1
+    charge(4 + 8 + 4 + 8); // btst d1,d0; btst #1,d0; bchg d1,d0; bchg #1,d0
+    charge(4 + 8 + 8 + 12); // bset d1,d0; bset #1,d0; bclr d1,d0; bclr #1,d0
+    charge(4 + 8); // eor.w #1,d0; eor.l #1,d0
+    charge(4 + 12); // subq.w #1,d1; dbra d0,loop
+    charge(4 + 16); // tst.w d1; dbeq d0,loop
+    charge(4 + 12); // tst.w d0; bne.s next
+    charge(4 + 8); // tst.w d0; beq.w next
+    // moveq #0,d0; jsr (a0); jsr 4(a0); jsr 4(a0,d0.w); jsr $1234.w; jsr $123456;
+    // jsr 4(pc); jsr 4(pc,d0.w)
+    charge(4 + 18 + 16 + 20 + 16 + 18 + 16 + 20);
+    // moveq #0,d0; jmp (a0); jmp 4(a0); jmp 4(a0,d0.w); jmp $1234.w; jmp $123456;
+    // jmp 4(pc); jmp 4(pc,d0.w)
+    charge(4 + 10 + 8 + 12 + 12 + 10 + 12 + 12);
+    (void)a0;
+}
+
 void untimed_steps(uint32_t a0) {
     charge(12 + 8); // move.w; andi.w #7
     charge(40); // divu #10,d0
+    charge(8); // eor.w (a0),d0
     (void)a0;
 }
 

@@ -1,0 +1,1 @@
+// A hand-written file of the driver, which the check leaves alone.
