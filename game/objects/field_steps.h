@@ -37,6 +37,9 @@ inline uint32_t get32(uint32_t a, uint32_t field) {
 #else
 #define VORLANE_IMM_CTOR constexpr
 #endif
+// The operand lives in a namespace of its own, so that a call with one finds no step of this
+// namespace by argument-dependent lookup in place of a family's own step of the same name.
+namespace operand {
 template <typename T>
 struct Imm {
     T value;
@@ -45,7 +48,9 @@ struct Imm {
     VORLANE_IMM_CTOR Imm(long long v)
         : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
 };
+} // namespace operand
 #undef VORLANE_IMM_CTOR
+using operand::Imm;
 using Imm8 = Imm<uint8_t>;
 using Imm16 = Imm<uint16_t>;
 using Imm32 = Imm<uint32_t>;

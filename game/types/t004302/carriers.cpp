@@ -49,7 +49,7 @@ struct Setup {
     bool companion_lower; // the companion's y + 1
 };
 
-void carrier_setup(uint32_t a0, const Setup& s) {
+template <Setup s> void carrier_setup(uint32_t a0) {
     if (s.footprint_20) {
         charge(4); // moveq #$20,d0
         charge_jsr_abs_l();
@@ -120,7 +120,8 @@ void shed_child(uint32_t a0) {
 
 void release(uint32_t a0, const MainKind& k) {
     if (k.release == Release::state_14) set_state(a0, 0x14);
-    else next_state(a0, k.release == Release::state_add_4 ? 4 : 12);
+    else if (k.release == Release::state_add_4) next_state(a0, 4);
+    else next_state(a0, 12);
     put16(a0, end_countdown, 16);
     spawn_offset(a0, effect_record, 0, k.effect_dy);
     uint32_t c = spawn(a0, k.child_record);
@@ -228,13 +229,13 @@ void ease_release_hit_004340(uint32_t a0) { carrier_main(a0, hit_004340); }
 // state + 8, piece word 0, set-up word 0x30, its start hit points, the colours 0x4034 and the
 // companion (sprite 0x2E4, one pixel lower)
 void ease_release_setup_0043AE(uint32_t a0) {
-    carrier_setup(a0, {false, 0x180, 8, true, 0, 0x30, true, 0x2E4, true});
+    carrier_setup<Setup{false, 0x180, 8, true, 0, 0x30, true, 0x2E4, true}>(a0);
 }
 // 0x004410: set-up of the carrier: footprint 0x20, the draw key, sprite 0x181, its start as target,
 // state + 4, piece word 0, set-up word 0x30, its start hit points and the companion (sprite 0x2E4,
 // one pixel lower)
 void ease_release_setup_004410(uint32_t a0) {
-    carrier_setup(a0, {true, 0x181, 4, true, 0, 0x30, false, 0x2E4, true});
+    carrier_setup<Setup{true, 0x181, 4, true, 0, 0x30, false, 0x2E4, true}>(a0);
 }
 // 0x00446E: as 0x004340, with a companion spawned now and then while the way is clear
 void ease_release_spawner_00446E(uint32_t a0) { carrier_main(a0, spawner_00446E); }
@@ -251,7 +252,7 @@ void ease_release_end_00456A(uint32_t a0) { carrier_end(a0, {true, 0, false}); }
 // 0x004656: set-up of the carrier: the footprint, the draw key, sprite 0x181, its start as target,
 // state + 4, set-up word 0x28, its start hit points and the companion (sprite 0x2E6)
 void ease_release_setup_004656(uint32_t a0) {
-    carrier_setup(a0, {false, 0x181, 4, false, 0, 0x28, false, 0x2E6, false});
+    carrier_setup<Setup{false, 0x181, 4, false, 0, 0x28, false, 0x2E6, false}>(a0);
 }
 // 0x0046A8: while drawn and hits are not suspended: eases to its target and takes hits with the
 // score and sound 0x3C, shedding a child (0x25B0, else 0x3FB0) 16 pixels down on each
@@ -261,7 +262,7 @@ void ease_release_shed_0046A8(uint32_t a0) { carrier_main(a0, shed_0046A8); }
 // the companion (sprite 0x2E6)
 void ease_release_setup_004702(uint32_t a0) {
     store_word(structure::hits_suspended, 0xFFFF);
-    carrier_setup(a0, {false, 0x181, 12, true, 4, 0x28, false, 0x2E6, false});
+    carrier_setup<Setup{false, 0x181, 12, true, 4, 0x28, false, 0x2E6, false}>(a0);
 }
 // 0x004764: while drawn and hits are not suspended: eases to its target and takes hits with the
 // score and sound 0x3C; when its hit points run out, state + 12, the effect 40 pixels down and the
@@ -283,8 +284,9 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
     using namespace t43;
     bool spawned = false;
     if (count_wrapped(a0, spawn_timer)) {
-        put16(a0, spawn_timer, uint16_t((random() & 0x1F) + 0x20));
+        uint16_t t = uint16_t((random() & 0x1F) + 0x20);
         charge(8 + 8); // andi.w #$1F,d0; addi.w #$20,d0
+        put16_reg(a0, spawn_timer, t);
         charge(20);    // cmpi.b #15,structure_piece_mask
         uint8_t need = ram_read8(structure::structure_piece_mask) == 15 ? 13 : 12;
         charge_branch_byte(need == 13);

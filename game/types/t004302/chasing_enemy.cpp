@@ -26,7 +26,7 @@ const M68kCallSet state_set = {addresses, 7};
 
 void hunting_speed(uint32_t a0) {
     uint8_t s = uint8_t(0x54 + ram_read8(core::difficulty_offset + 1));
-    put8(a0, speed, s);
+    put8_reg(a0, speed, s);
     // move.b difficulty_offset+1,d0; addi.b #$54,d0; and the put8 above: move.b d0,$47(a0)
     charge(16 + 8);
 }
@@ -38,7 +38,7 @@ void animate_list(uint32_t a0, uint8_t reload) {
     step_animation_list(d0, d1, d2, d3, a0, sprite_list, z);
 }
 
-void chasing_enemy_setup(uint32_t a0, uint8_t direction) {
+void chasing_enemy_setup(uint32_t a0, Imm8 direction) {
     set_state(a0, 0x18);
     put16(a0, phase, 23);
     put8(a0, aim_heading, direction);
@@ -47,7 +47,7 @@ void chasing_enemy_setup(uint32_t a0, uint8_t direction) {
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put8(a0, anim_delay, 3);
     set_bits(a0, slot::sprite_attr, 0x20);
-    put8(a0, orbit_radius, uint8_t(ram_read8(core::vblank_count + 1) & 0x3F));
+    put8_reg(a0, orbit_radius, uint8_t(ram_read8(core::vblank_count + 1) & 0x3F));
     charge(16 + 8 + 12);
     cycle_charge_return();
 }
@@ -90,8 +90,8 @@ void hit_check(uint32_t a0) {
     uint32_t c = spawn(a0, 0x2750);
     if (c == 0) return;
     Velocity v = velocity(object_read8(a0, aim_heading), 0x88);
-    add32(c, slot::x, v.x);
-    add32(c, slot::y, v.y);
+    add32_reg(c, slot::x, v.x);
+    add32_reg(c, slot::y, v.y);
 }
 
 void wall_check(uint32_t a0) {
@@ -151,7 +151,8 @@ void chasing_enemy_pick_aim(uint32_t a0) {
     uint16_t tx = uint16_t(object_read16(n.slot, slot::x) + ox);
     uint16_t ty = uint16_t(object_read16(n.slot, slot::y) + oy);
     charge(12 + 4 + 12 + 4);
-    put8(a0, aim_heading, angle(object_read16(a0, slot::x), object_read16(a0, slot::y), tx, ty));
+    uint8_t aim = angle(object_read16(a0, slot::x), object_read16(a0, slot::y), tx, ty);
+    put8_reg(a0, aim_heading, aim);
     cycle_charge_return();
 }
 

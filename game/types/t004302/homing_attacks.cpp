@@ -17,13 +17,13 @@ void turn_to_aim(uint32_t a0) {
     charge(12 + 12);
     charge_jsr_abs_l();
     turn_toward_dir8(d0, d1, d2, a1);
-    add8(a0, slot::heading, int(uint8_t(d0)));
+    add8_reg(a0, slot::heading, uint8_t(d0));
 }
 
 // aim_dir := dir8 of the direction to the player.
 uint8_t aim_at(uint32_t a0, uint32_t player) {
     uint8_t d = dir8(angle_to(a0, player));
-    put8(a0, aim_dir, d);
+    put8_reg(a0, aim_dir, d);
     return d;
 }
 
@@ -40,7 +40,7 @@ bool animate_and_fire(uint32_t a0) {
     return false;
 }
 
-void fire(uint32_t a0, uint16_t next, bool key_from_y_after) {
+void fire(uint32_t a0, Imm16 next, bool key_from_y_after) {
     call(homing_enemy_068FC6_hover, a0);
     if (animate_and_fire(a0)) set_state(a0, next);
     call(homing_enemy_068FC6_take_hit, a0);
@@ -86,9 +86,9 @@ void homing_enemy_068FC6_check_orbit_start(uint32_t a0) {
     put16(a0, anim_word, 0);
     set_state(a0, 0x28);
     uint8_t d = aim_at(a0, nearest_player(a0).slot);
-    put8(a0, orbit_angle, uint8_t(d + 0x80));
-    put8(a0, orbit_time, uint8_t((random() & 0x3F) + 0x40));
-    put8(a0, orbit_turn, orbit_turn_now());
+    put8_reg(a0, orbit_angle, uint8_t(d + 0x80));
+    put8_reg(a0, orbit_time, uint8_t((random() & 0x3F) + 0x40));
+    set_orbit_turn(a0);
     cycle_charge_return();
 }
 
@@ -97,7 +97,7 @@ void homing_enemy_068FC6_orbit_step(uint32_t a0) {
     uint8_t phase = add8(a0, countdown, 4);
     uint8_t r = uint8_t((velocity(phase, 0x88).x >> 16) - 0x58);
     charge(4 + 8);
-    uint8_t angle_now = add8(a0, orbit_angle, int(object_read8(a0, orbit_turn)));
+    uint8_t angle_now = add8_reg(a0, orbit_angle, get8(a0, orbit_turn));
     if (homing_withdrawing()) r = 0xD0;
     uint32_t p = nearest_player(a0).slot;
     Velocity v = velocity(angle_now, r);

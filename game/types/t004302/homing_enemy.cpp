@@ -46,8 +46,8 @@ void anchor_target_from_centre(uint32_t a0, uint8_t d) {
     object_write16(l, slot::target_y, ram_read16(cam::view_centre_y));
     charge(24 + 24);
     Velocity v = velocity(d, 0xC0);
-    add32(l, slot::target_x, v.x);
-    add32(l, slot::target_y, v.y);
+    add32_reg(l, slot::target_x, v.x);
+    add32_reg(l, slot::target_y, v.y);
 }
 
 void to_view_centre(uint32_t a0) {
@@ -56,7 +56,12 @@ void to_view_centre(uint32_t a0) {
     charge(24 + 24);
 }
 
+// The heading and the aim := a direction computed in a register, or a constant.
 void face(uint32_t a0, uint8_t d) {
+    put8_reg(a0, slot::heading, d);
+    put8_reg(a0, aim_dir, d);
+}
+void face_immediate(uint32_t a0, Imm8 d) {
     put8(a0, slot::heading, d);
     put8(a0, aim_dir, d);
 }
@@ -71,9 +76,9 @@ bool withdrawn(uint32_t a0) {
 void hover(uint32_t a0, int shift, bool trail) {
     uint32_t l = get32(a0, slot::link);
     int32_t dx = int32_t(object_read32(l, slot::target_x) - object_read32(l, slot::x)) >> shift;
-    add32(l, slot::x, uint32_t(dx));
+    add32_reg(l, slot::x, uint32_t(dx));
     int32_t dy = int32_t(object_read32(l, slot::target_y) - object_read32(l, slot::y)) >> shift;
-    add32(l, slot::y, uint32_t(dy));
+    add32_reg(l, slot::y, uint32_t(dy));
     charge(2 * (16 + 16 + 8 + 2 * shift));
     if (trail) {
         charge(20); // btst #1,vblank_count+1
@@ -99,7 +104,7 @@ void hover(uint32_t a0, int shift, bool trail) {
     uint8_t px = add8(a0, sway_phase_x, 4);
     Velocity sx = velocity(px, 0x40);
     l = get32(a0, slot::link);
-    uint32_t lx = add32(l, slot::x, sx.x);
+    uint32_t lx = add32_reg(l, slot::x, sx.x);
     object_write32(a0, slot::x, lx);
     charge(16);
     uint8_t py = add8(a0, sway_phase_y, 6);
@@ -159,11 +164,11 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     if (charge_branch_byte(cls >= 4)) {
         set_state(a0, 0x44);
         uint8_t a = angle_to(a0, p);
-        put8(a0, slot::heading, a);
+        put8_reg(a0, slot::heading, a);
         Velocity v = velocity(a, 0x70);
-        add32(a0, slot::target_x, v.x);
-        add32(a0, slot::target_y, v.y);
-        put16(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(a)));
+        add32_reg(a0, slot::target_x, v.x);
+        add32_reg(a0, slot::target_y, v.y);
+        put16_reg(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(a)));
         uint32_t l = get32(a0, slot::link);
         if (!charge_branch_byte(l == 0)) put16(l, slot::sprite_code, 0);
         return cycle_charge_return();
@@ -173,12 +178,12 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     uint8_t shot_heading = object_read8(p, slot::heading);
     Velocity knock = velocity(shot_heading, 0x88);
     uint32_t l = get32(a0, slot::link);
-    add32(l, slot::target_x, knock.x);
-    add32(l, slot::target_y, knock.y);
+    add32_reg(l, slot::target_x, knock.x);
+    add32_reg(l, slot::target_y, knock.y);
     add8(a0, orbit_angle, 1);
     put8(a0, hit_gate, 3);
     put8(a0, slot::anim_timer, 3);
-    put16(a0, slot::sprite_code, uint16_t(0x0BA0 + sector(get8(a0, slot::heading))));
+    put16_reg(a0, slot::sprite_code, uint16_t(0x0BA0 + sector(get8(a0, slot::heading))));
     put16(a0, slot::flash_code, 0);
     p = get32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);
@@ -215,9 +220,9 @@ void homing_enemy_068FC6_setup_aim(uint32_t a0) {
     Nearest n = nearest_player(a0);
     uint8_t d = dir8(angle_to(a0, n.slot));
     face(a0, d);
-    put8(a0, orbit_angle, uint8_t(d + 0x80));
-    put8(a0, orbit_time, uint8_t((random() & 0x3F) + 0x80));
-    put8(a0, orbit_turn, orbit_turn_now());
+    put8_reg(a0, orbit_angle, uint8_t(d + 0x80));
+    put8_reg(a0, orbit_time, uint8_t((random() & 0x3F) + 0x80));
+    set_orbit_turn(a0);
     set_state(a0, 0x2C);
     cycle_charge_return();
 }
@@ -225,7 +230,7 @@ void homing_enemy_068FC6_setup_aim(uint32_t a0) {
 // 0x069108: set-up: unless withdrawing, the anchor; heading 0x80 and state 0x10
 void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
-    face(a0, 0x80);
+    face_immediate(a0, 0x80);
     set_state(a0, 0x10);
     cycle_charge_return();
 }
@@ -233,7 +238,7 @@ void homing_enemy_068FC6_setup_down_a(uint32_t a0) {
 // 0x069222: set-up: unless withdrawing, the anchor; heading 0x80 and state 0x20
 void homing_enemy_068FC6_setup_down_b(uint32_t a0) {
     if (withdrawn(a0) || !spawn_anchor(a0)) return cycle_charge_return();
-    face(a0, 0x80);
+    face_immediate(a0, 0x80);
     set_state(a0, 0x20);
     cycle_charge_return();
 }
@@ -257,10 +262,10 @@ void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     to_view_centre(a0);
     uint8_t d = uint8_t((random() & 0x7F) - 0x40);
     charge(8 + 8);
-    put8(a0, slot::heading, d);
+    put8_reg(a0, slot::heading, d);
     Velocity v = velocity(d, 0xC2);
-    add32(a0, slot::x, v.x);
-    add32(a0, slot::y, v.y);
+    add32_reg(a0, slot::x, v.x);
+    add32_reg(a0, slot::y, v.y);
     if (!spawn_anchor(a0)) return cycle_charge_return();
     anchor_target_from_centre(a0, uint8_t(d + 0x80));
     face(a0, uint8_t(d + 0x80));

@@ -19,7 +19,7 @@ void set_probe_offsets(uint32_t a0) {
 }
 
 void wreck_sprite(uint32_t a0) {
-    put16(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(get8(a0, slot::heading))));
+    put16_reg(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(get8(a0, slot::heading))));
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         bounce_heading_off_object(d0, d1, d2, d3, d4, d5, d6, a0, a1, x);
         uint8_t twist = uint8_t((random() & 0x0F) - 4);
         charge(8 + 4);
-        uint8_t h = add8(a0, slot::heading, twist);
+        uint8_t h = add8_reg(a0, slot::heading, twist);
         set_velocity(a0, h, 0x70);
     } else if (charge_branch_byte((probe & 0x10) != 0)) {
         charge_jsr_abs_l();
@@ -73,7 +73,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
 // 0x069286: launches along the direction in its hit-point byte (speed 0x68, boosted), state 0x34
 void homing_enemy_068FC6_launch(uint32_t a0) {
     uint8_t d = get8(a0, slot::hit_points);
-    put8(a0, slot::heading, d);
+    put8_reg(a0, slot::heading, d);
     set_velocity(a0, d, 0x68, true);
     set_state(a0, 0x34);
     cycle_charge_return();
@@ -81,8 +81,8 @@ void homing_enemy_068FC6_launch(uint32_t a0) {
 
 // 0x06956A: moves by its velocity and animates (the handler's distance test ends it)
 void homing_enemy_068FC6_fly(uint32_t a0) {
-    add32(a0, slot::x, object_read32(a0, slot::vel_x));
-    add32(a0, slot::y, object_read32(a0, slot::vel_y));
+    add32_reg(a0, slot::x, object_read32(a0, slot::vel_x));
+    add32_reg(a0, slot::y, object_read32(a0, slot::vel_y));
     charge(16 + 16);
     call(homing_enemy_068FC6_animate_b, a0);
     cycle_charge_return();
@@ -91,7 +91,8 @@ void homing_enemy_068FC6_fly(uint32_t a0) {
 // 0x069356: state 0x44 when its probe met something, else 0x40
 void homing_enemy_068FC6_choose_flight(uint32_t a0) {
     bool touching = get8(a0, probe_result) != 0;
-    set_state(a0, charge_branch_byte(touching) ? 0x44 : 0x40);
+    if (charge_branch_byte(touching)) set_state(a0, 0x44);
+    else set_state(a0, 0x40);
     cycle_charge_return();
 }
 

@@ -32,10 +32,13 @@ inline bool homing_withdrawing() {
     return !charge_branch_byte(ram_read16(homing::homing_withdraw_flag) == 0);
 }
 
-// +4, or -4 when bit 1 of the frame counter is set.
-inline uint8_t orbit_turn_now() {
+// The orbit turn := +4, or -4 when bit 1 of the frame counter is set: btst #1,vblank_count+1
+// (20); bne.s; each way its own move.b #n,$33(a0).
+inline void set_orbit_turn(uint32_t a0) {
     charge(20);
-    return charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0) ? 0xFC : 0x04;
+    if (charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0))
+        put8(a0, homing_enemy::orbit_turn, 0xFC);
+    else put8(a0, homing_enemy::orbit_turn, 4);
 }
 
 // homing_enemy.cpp

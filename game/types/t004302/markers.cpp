@@ -33,7 +33,7 @@ void marker_setup(uint32_t a0, uint16_t record, bool lower, uint32_t camera, int
     object_write32(a0, slot::link, c);
     charge(16); // move.l a1,$40(a0)
     set_state(a0, 4);
-    put16(a0, limit, uint16_t(ram_read16(camera) + offset));
+    put16_reg(a0, limit, uint16_t(ram_read16(camera) + offset));
     charge(16 + 8); // move.w camera,d0; addi.w / subi.w
     sound(0x39);
     cycle_charge_return();
@@ -54,9 +54,9 @@ void marker_end(uint32_t a0, uint16_t record) {
 
 // Marker and companion moved by the camera step d along `field`.
 void carry(uint32_t a0, uint16_t record, uint32_t field, uint16_t d) {
-    add16(a0, field, int16_t(d));
+    add16_reg(a0, field, d);
     uint32_t c = companion(a0, record);
-    if (c != 0) add16(c, field, int16_t(d));
+    if (c != 0) add16_reg(c, field, d);
 }
 
 // Direction of an x marker: -1 decreasing, +1 increasing.

@@ -20,7 +20,7 @@ const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
 
 // The effect frame step: the lifetime in the hit points, then the code cycle from `first` up to
 // `end` (the code after the last).
-void effect_step(uint32_t a0, uint16_t first, uint16_t end) {
+void effect_step(uint32_t a0, Imm16 first, uint16_t end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
     if (!charge_branch_byte((life & 0x80) == 0)) free_slot(a0);
     uint16_t code = add16(a0, slot::sprite_code, 1);
@@ -31,11 +31,11 @@ void effect_step(uint32_t a0, uint16_t first, uint16_t end) {
 }
 
 // The mover's wait: after 113 frames the velocity and state 8.
-void mover_wait(uint32_t a0, uint32_t vel) {
+void mover_wait(uint32_t a0, Imm32 vel) {
     if (count_below_zero(a0, counter)) {
         put32(a0, slot::vel_x, vel);
         set_state(a0, 8);
-        if (vel == 0xFFFF0000u) sound(0x3B);
+        if (vel.value == 0xFFFF0000u) sound(0x3B);
     }
     cycle_charge_return();
 }
@@ -99,7 +99,8 @@ void object_06A140_update(uint32_t a0) {
         if (!charge_branch_byte((uint16_t(i - 6) & 0x8000) != 0)) put16(a0, anim_index, 0);
     }
     uint16_t i = get16(a0, anim_index);
-    put16(a0, slot::sprite_code, data16(mover_codes + i)); // move.w 0(a1,d0.w),$26(a0)
+    object_write16(a0, slot::sprite_code, data16(mover_codes + i));
+    charge(22); // move.w 0(a1,d0.w),$26(a0)
     cycle_charge_return();
 }
 M68K_ROUTINE(0x06A140, object_06A140_update);

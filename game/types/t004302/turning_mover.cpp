@@ -34,7 +34,7 @@ uint16_t start_distance(uint32_t a0) {
     return magnitude(d);
 }
 
-void start(uint32_t a0, uint32_t vel, uint16_t next) {
+void start(uint32_t a0, Imm32 vel, Imm16 next) {
     object_write16(a0, start_state, object_read16(a0, slot::state));
     charge(20); // move.w $20(a0),$52(a0)
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
@@ -64,13 +64,14 @@ void slide(uint32_t a0, uint16_t limit, bool priority) {
 
 // One pass of an animation; at its end the flash cleared and the closing code.
 enum class PlayEnd { restart_animation, pause_15, back_12 };
-void play(uint32_t a0, uint32_t list, uint16_t code, PlayEnd end) {
+void play(uint32_t a0, uint32_t list, Imm16 code, PlayEnd end) {
     if (animate(a0, list, 7)) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, code);
         if (end == PlayEnd::pause_15) put8(a0, timer, 0x0F);
         else put16(a0, anim_word, 0);
-        next_state(a0, end == PlayEnd::back_12 ? -12 : 4);
+        if (end == PlayEnd::back_12) next_state(a0, -12);
+        else next_state(a0, 4);
     }
     cycle_charge_return();
 }
@@ -127,7 +128,7 @@ void turning_mover_orbit_step(uint32_t a0) {
 void turning_mover_orbit_timer(uint32_t a0) {
     if (homing_withdrawing()) return cycle_charge_return();
     if (count_wrapped8(a0, timer)) {
-        put8(a0, timer, uint8_t((random() & 0x1F) | 0x20));
+        put8_reg(a0, timer, uint8_t((random() & 0x1F) | 0x20));
         charge(8 + 8);
         stop(a0);
         put16(a0, anim_word, 0);
@@ -209,7 +210,7 @@ void turning_mover_vanish(uint32_t a0) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
         next_state(a0);
-        put16(a0, timer, uint16_t(random() & 0x1F));
+        put16_reg(a0, timer, uint16_t(random() & 0x1F));
         charge(8);
         if (charge_branch_byte(get16(a0, start_state) == 0)) free_slot(a0);
     }
@@ -219,7 +220,7 @@ void turning_mover_vanish(uint32_t a0) {
 // 0x068F76: when its timer runs out, back to its first state at its start x
 void turning_mover_restart(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
-        set_state(a0, get16(a0, start_state));
+        copy16(a0, slot::state, a0, start_state); // move.w $52(a0),$20(a0)
         object_write16(a0, slot::x, object_read16(a0, slot::target_x));
         charge(20); // move.w $38(a0),8(a0)
     }

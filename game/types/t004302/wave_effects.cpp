@@ -151,8 +151,8 @@ void wave_generator_fly(uint32_t a0) {
     uint32_t s = ((object_read8(a0, direction) + 16) & 0xE0) >> 5;
     charge(12 + 8 + 8 + 10 + 12);
     animate(a0, flyer_lists + 8 * s, 7);
-    add32(a0, anchor_x, object_read32(a0, drift_x));
-    add32(a0, anchor_y, object_read32(a0, drift_y));
+    add32_reg(a0, anchor_x, object_read32(a0, drift_x));
+    add32_reg(a0, anchor_y, object_read32(a0, drift_y));
     charge(16 + 16);
     uint16_t phase = add16(a0, timer, 2);
     Velocity v = velocity(uint8_t(phase), 0x80);

@@ -30,11 +30,13 @@ bool edge_try(uint32_t a0, bool plus) {
     charge(8 + 8);
     charge(16); // tst.b side_spawn_mode
     if (charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0)) {
-        add16(a0, slot::y, spread);
-        add16(a0, slot::x, plus ? 144 : -144);
+        add16_reg(a0, slot::y, uint16_t(spread));
+        if (plus) add16(a0, slot::x, 144);
+        else add16(a0, slot::x, -144);
     } else {
-        add16(a0, slot::x, spread);
-        add16(a0, slot::y, plus ? 176 : -192);
+        add16_reg(a0, slot::x, uint16_t(spread));
+        if (plus) add16(a0, slot::y, 176);
+        else add16(a0, slot::y, -192);
     }
     // A point outside the grid window reads no cell: it counts as blocked.
     uint32_t cell = 0xFFFF;
@@ -80,7 +82,7 @@ struct Spawner {
     uint16_t child_state;
 };
 
-void timed_spawner(uint32_t a0, const Spawner& s) {
+template <Spawner s> void timed_spawner(uint32_t a0) {
     if (!gate_open(s.gate)) {
         free_slot(a0);
         cycle_charge_return();
@@ -93,7 +95,7 @@ void timed_spawner(uint32_t a0, const Spawner& s) {
     if (s.reload != 0) {
         put16(a0, countdown, s.reload);
     } else {
-        put16(a0, countdown, uint16_t(0x20 + (random() & 0x1F)));
+        put16_reg(a0, countdown, uint16_t(0x20 + (random() & 0x1F)));
         charge(8 + 8);
     }
     if (s.centre_x) to_centre_x(a0);
@@ -124,7 +126,7 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     charge(16); // tst.b event_running
     if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
     if (!count_wrapped(a0, countdown)) return cycle_charge_return();
-    put16(a0, countdown, uint16_t(8 + (random() & 7)));
+    put16_reg(a0, countdown, uint16_t(8 + (random() & 7)));
     charge(8 + 8);
     to_centre_x(a0);
     to_centre_y(a0);
@@ -178,84 +180,85 @@ void wave_generator_wait_done_bits(uint32_t a0) {
 // runs, x and y at the view centre, spawns record 0x36B0 160 pixels below, x within 32 either side,
 // in state 0x0004 when at least 13 of its slots are free
 void wave_generator_spawner_06868E(uint32_t a0) {
-    timed_spawner(a0, {Gate::below_y_928, 31, true, true, 0x36B0, 13, true, 0x0004});
+    timed_spawner<Spawner{Gate::below_y_928, 31, true, true, 0x36B0, 13, true, 0x0004}>(a0);
 }
 // 0x0686F4: while camera x is 4480 or more (else frees itself), every 32 runs spawns record 0x30F0
 // in state 0x014C when at least 9 of its slots are free
 void wave_generator_spawner_0686F4(uint32_t a0) {
-    timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x014C});
+    timed_spawner<Spawner{Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x014C}>(a0);
 }
 // 0x068736: while camera x is 4480 or more (else frees itself), every 32 runs spawns record 0x30F0
 // in state 0x0148 when at least 9 of its slots are free
 void wave_generator_spawner_068736(uint32_t a0) {
-    timed_spawner(a0, {Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x0148});
+    timed_spawner<Spawner{Gate::from_x_4480, 31, false, false, 0x30F0, 9, false, 0x0148}>(a0);
 }
 // 0x068778: while camera y is below 928 (else frees itself), every 16 runs, y at the view centre,
 // spawns record 0x36C0 in state 0x003C when at least 13 of its slots are free
 void wave_generator_spawner_068778(uint32_t a0) {
-    timed_spawner(a0, {Gate::below_y_928, 15, false, true, 0x36C0, 13, false, 0x003C});
+    timed_spawner<Spawner{Gate::below_y_928, 15, false, true, 0x36C0, 13, false, 0x003C}>(a0);
 }
 // 0x0687C2: while camera y is below 3520 (else frees itself), every 16 runs, y at the view centre,
 // spawns record 0x36C0 in state 0x003C when at least 13 of its slots are free
 void wave_generator_spawner_0687C2(uint32_t a0) {
-    timed_spawner(a0, {Gate::below_y_3520, 15, false, true, 0x36C0, 13, false, 0x003C});
+    timed_spawner<Spawner{Gate::below_y_3520, 15, false, true, 0x36C0, 13, false, 0x003C}>(a0);
 }
 // 0x06880C: every 32 runs spawns record 0x30F0 in state 0x0138 when at least 9 of its slots are
 // free
 void wave_generator_spawner_06880C(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0138});
+    timed_spawner<Spawner{Gate::always, 31, false, false, 0x30F0, 9, false, 0x0138}>(a0);
 }
 // 0x068842: every 32 runs spawns record 0x30F0 in state 0x013C when at least 9 of its slots are
 // free
 void wave_generator_spawner_068842(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x013C});
+    timed_spawner<Spawner{Gate::always, 31, false, false, 0x30F0, 9, false, 0x013C}>(a0);
 }
 // 0x068878: every 32 runs spawns record 0x30F0 in state 0x0140 when at least 9 of its slots are
 // free
 void wave_generator_spawner_068878(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0140});
+    timed_spawner<Spawner{Gate::always, 31, false, false, 0x30F0, 9, false, 0x0140}>(a0);
 }
 // 0x0688AE: every 32 runs spawns record 0x30F0 in state 0x0130 when at least 9 of its slots are
 // free
 void wave_generator_spawner_0688AE(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0130});
+    timed_spawner<Spawner{Gate::always, 31, false, false, 0x30F0, 9, false, 0x0130}>(a0);
 }
 // 0x0688E4: every 32 runs spawns record 0x30F0 in state 0x0134 when at least 9 of its slots are
 // free
 void wave_generator_spawner_0688E4(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 31, false, false, 0x30F0, 9, false, 0x0134});
+    timed_spawner<Spawner{Gate::always, 31, false, false, 0x30F0, 9, false, 0x0134}>(a0);
 }
 // 0x06891A: every 33 to 64 runs (random) spawns record 0x30F0 in state 0x010C when at least 8 of
 // its slots are free
 void wave_generator_spawner_06891A(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x010C});
+    timed_spawner<Spawner{Gate::always, 0, false, false, 0x30F0, 8, false, 0x010C}>(a0);
 }
 // 0x06895A: every 33 to 64 runs (random) spawns record 0x30F0 in state 0x0110 when at least 8 of
 // its slots are free
 void wave_generator_spawner_06895A(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0110});
+    timed_spawner<Spawner{Gate::always, 0, false, false, 0x30F0, 8, false, 0x0110}>(a0);
 }
 // 0x06899A: every 33 to 64 runs (random) spawns record 0x30F0 in state 0x0144 when at least 8 of
 // its slots are free
 void wave_generator_spawner_06899A(uint32_t a0) {
-    timed_spawner(a0, {Gate::always, 0, false, false, 0x30F0, 8, false, 0x0144});
+    timed_spawner<Spawner{Gate::always, 0, false, false, 0x30F0, 8, false, 0x0144}>(a0);
 }
 // 0x0689DA: while camera x is 4256 or more (else frees itself), every 32 runs, x at the view
 // centre, spawns record 0x36C0 in state 0x003C when at least 15 of its slots are free
 void wave_generator_spawner_0689DA(uint32_t a0) {
-    timed_spawner(a0, {Gate::from_x_4256, 31, true, false, 0x36C0, 15, false, 0x003C});
+    timed_spawner<Spawner{Gate::from_x_4256, 31, true, false, 0x36C0, 15, false, 0x003C}>(a0);
 }
 // 0x068A24: while camera x is 4704 or more (else frees itself), every 32 runs, x and y at the view
 // centre, spawns record 0x36B0 160 pixels below, x within 32 either side in state 0x0004 when at
 // least 15 of its slots are free
 void wave_generator_spawner_068A24(uint32_t a0) {
-    timed_spawner(a0, {Gate::from_x_4704, 31, true, true, 0x36B0, 15, true, 0x0004});
+    timed_spawner<Spawner{Gate::from_x_4704, 31, true, true, 0x36B0, 15, true, 0x0004}>(a0);
 }
 // 0x068A8A: while camera x is 4704 or more and camera y below 768 (else frees itself), every 32
 // runs, y at the view centre, spawns record 0x36C0 in state 0x003C when at least 15 of its slots
 // are free
 void wave_generator_spawner_068A8A(uint32_t a0) {
-    timed_spawner(a0, {Gate::from_x_4704_below_y_768, 31, false, true, 0x36C0, 15, false, 0x003C});
+    timed_spawner<Spawner{Gate::from_x_4704_below_y_768, 31, false, true, 0x36C0, 15, false,
+                          0x003C}>(a0);
 }
 
 } // namespace t43

@@ -34,7 +34,7 @@ void signal_companion(M68kRegs& r) {
 void timed_event_01CA2E_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_at(r, 0x3A00, 5376, 1472)) return cycle_charge_return();
-    put32(a0, companion, r.a[1]);
+    put_address(a0, companion, r.a[1]);
     set_word(text::event_seconds, 10);
     set_word(event_tick, 0x7FFF);
     set_word(flow::event_goal_reached, 0);
@@ -104,7 +104,7 @@ void timed_event_01CA2E_timeout_delay(M68kRegs& r) {
     if (!count_below_zero(a0, delay)) return cycle_charge_return();
     if (!place_lower_gate(r)) return cycle_charge_return();
     if (!spawn(r, 0x2980)) return cycle_charge_return();
-    put32(a0, follower, r.a[1]);
+    put_address(a0, follower, r.a[1]);
     set_word(flow::event_running, 0);
     put16(a0, event_state, 16);
     cycle_charge_return();
@@ -157,9 +157,9 @@ void timed_event_01CA2E_success_delay(M68kRegs& r) {
     ram_write32(flow::event_object_a, r.a[1]);
     charge(20);
     if (!spawn(r, 0x2980)) return cycle_charge_return();
-    put32(a0, follower, r.a[1]);
+    put_address(a0, follower, r.a[1]);
     if (!spawn_at(r, 0x29A0, 5472, 1376)) return cycle_charge_return();
-    put32(a0, companion, r.a[1]);
+    put_address(a0, companion, r.a[1]);
     set_word(flow::event_running, 0);
     set_word(flow::event_goal_reached, 0);
     put16(a0, event_state, 16);

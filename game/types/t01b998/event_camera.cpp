@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t companion = 0x4C; // long of the 0x01C57C object: its 0x3320 companion
 
 // The words both types write at their start and at their ends.
-void start_countdown(uint16_t state, uint32_t a0) {
+void start_countdown(Imm16 state, uint32_t a0) {
     set_word(text::event_seconds, 10);
     set_word(event_tick, 0x7FFF);
     request_seconds_display();
@@ -47,7 +47,7 @@ void hold_camera_and_end(uint32_t a0) {
 void timed_event_01C57C_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x3320)) return cycle_charge_return();
-    put32(a0, companion, r.a[1]);
+    put_address(a0, companion, r.a[1]);
     put16(a0, event_state, 4);
     set_word(event_jingle_played, 0);
     set_word(flow::event_goal_reached, 0);

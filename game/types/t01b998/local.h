@@ -21,6 +21,13 @@ namespace ev {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
+using field_steps::put_address;
 using field_steps::set_bits;
 using field_steps::clear_bits;
 using field_steps::count_wrapped;

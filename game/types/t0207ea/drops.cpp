@@ -95,7 +95,7 @@ void object_02126E_start_carrier(M68kRegs& r) { // state 4
     if (!t207::spawn_offset(r, child_record, 0, 0)) return;
     uint32_t base = r.a[1];
     put16(base, drop_state, 24);
-    put32(base, slot::link, object_read32(a0, slot::link));
+    copy32(base, slot::link, a0, slot::link);
     put16(base, role_param, 0);
     put16(base, frame_timer, 0); // the frame timer and index together
     put16(base, slot::sprite_code, 0);
@@ -113,7 +113,7 @@ void object_02126E_fan(M68kRegs& r) { // state 8
         if (!t207::spawn_offset(r, child_record, 0, 0)) break;
         put16(r.a[1], drop_state, 12);
         uint16_t d = uint16_t(object_read8(a0, spread_base) - 16 * object_read8(a0, frame_index));
-        put16(r.a[1], role_param, d);
+        put16_reg(r.a[1], role_param, d);
         charge(4 + 12 + 4 + 12 + 10 + 4);
         if (t207::count_wrapped8(a0, frame_index)) break; // the third shot is out
     }
@@ -192,16 +192,16 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
     if ((set_bit(a0, column_signals, 0x04) & 0x04) == 0) {
         if (!t207::spawn_offset(r, child_record, 0, uint16_t(-8))) return;
         put16(r.a[1], drop_state, 36);
-        put32(r.a[1], slot::link, a0);
+        put_address(r.a[1], slot::link, a0);
         put16(r.a[1], role_param, 1);
-        put32(a0, column_head, r.a[1]);
+        put_address(a0, column_head, r.a[1]);
     }
     if (clear_bit(a0, column_signals, 0x10) & 0x10) return put16(a0, drop_state, 28);
     if (clear_bit(a0, column_signals, 0x08) & 0x08) {
         if (!t207::spawn_offset(r, child_record, 0, 0)) return;
         put16(r.a[1], drop_state, 40);
-        put32(r.a[1], slot::link, a0);
-        put16(r.a[1], role_param, object_read16(a0, role_param));
+        put_address(r.a[1], slot::link, a0);
+        copy16(r.a[1], role_param, a0, role_param);
     }
     charge(8);
     charge_bsr_w();

@@ -36,7 +36,7 @@ void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
     charge(16); // addq.b #2,$35(a0)
     uint16_t sprite = data16(table + k);
     charge(4 + 12 + 12 + 14); // moveq #0,d0; move.b $35(a0),d0; move.w (a1,d0.w)
-    new_frame(a0, sprite);
+    new_frame_reg(a0, sprite);
     if (!charge_branch_byte(sprite == 0)) {
         charge_bsr_w();
         multipart_enemy_drop(r);
@@ -71,7 +71,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     r.a[1] = e;
     // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0; movea.l (a1,d0.w),a1; adda.w
     charge(4 + 12 + 4 + 12 + 18 + 12 + 8);
-    new_frame(a0, data16(e + 2)); // move.w 2(a1),$26(a0)
+    new_frame_from_entry(a0, e);
     uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);
     object_write16(a0, step_timer, w & 0xFF);
@@ -119,9 +119,9 @@ void multipart_enemy_drop(M68kRegs& r) {
     // move.b 1(a1,d0.w),d3; ext.w
     charge(4 + 12 + 4 + 12 + 22 + 14 + 4 + 14 + 4);
     if (t207::spawn_offset(r, child_record, dx, dy)) {
-        put8(r.a[1], 0x3F, object_read8(a0, drop_param));
+        copy8(r.a[1], 0x3F, a0, drop_param);
         put16(r.a[1], body_state, 0);
-        put32(r.a[1], slot::link, a0);
+        put_address(r.a[1], slot::link, a0);
     }
     cycle_charge_return();
 }
@@ -138,7 +138,7 @@ void multipart_enemy_armed_drop(M68kRegs& r) {
     put8(a0, drop_armed, 0);
     if (t207::spawn_offset(r, child_record, uint16_t(-24), uint16_t(-16))) {
         put16(r.a[1], body_state, 4);
-        put32(r.a[1], slot::link, a0);
+        put_address(r.a[1], slot::link, a0);
         put16(a0, body_state, 32);
         put8(a0, drop_param, 0);
     }
@@ -154,7 +154,7 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
     uint16_t i = object_read16(a0, list_index);
     uint32_t e = wait_frame_list + sign_extend16(i);
     charge(12 + 12); // move.w $38(a0),d0; lea wait_frame_list,a1
-    new_frame(a0, data16(e + 2));
+    new_frame_from_entry(a0, e);
     uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);
     object_write16(a0, step_timer, w & 0xFF);
@@ -174,7 +174,7 @@ void multipart_enemy_contact_animation(M68kRegs& r) {
     for (;;) {
         uint16_t sprite = data16(contact_frame_list + index);
         charge(4 + 12 + 14); // moveq; move.b; move.w (a1,d0.w)
-        new_frame(a0, sprite);
+        new_frame_reg(a0, sprite);
         if (!charge_branch_byte(sprite == 0)) {
             put16(a0, step_timer, 4);
             object_write8(a0, path_index, index);

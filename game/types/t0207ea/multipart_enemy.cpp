@@ -97,7 +97,7 @@ void hit_check(M68kRegs& r) {
 // spawn, then link := the body; a1 the part or 0.
 bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
     bool got = offset ? t207::spawn_offset(r, record, uint16_t(-16), 0) : t207::spawn(r, record);
-    if (got) put32(r.a[1], slot::link, r.a[0]);
+    if (got) put_address(r.a[1], slot::link, r.a[0]);
     return got;
 }
 
@@ -143,13 +143,15 @@ void multipart_enemy_init(M68kRegs& r) {
         put16(r.a[1], body_state, 12);
         put16(r.a[1], slot::sprite_code, 0x0DBF);
     }
-    for (uint16_t lag : {0, 2}) {
-        if (!spawn_part(r, part_record, false)) continue;
+    auto follower = [&](Imm16 lag) {
+        if (!spawn_part(r, part_record, false)) return;
         put16(r.a[1], body_state, 4);
         put16(r.a[1], step_timer, lag);
         object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));
         charge(20);
-    }
+    };
+    follower(0);
+    follower(2);
     add_state(a0, 4);
     cycle_charge_return();
 }

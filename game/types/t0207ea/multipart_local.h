@@ -14,6 +14,16 @@ namespace body {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
+using field_steps::put_address;
+using field_steps::copy8;
+using field_steps::copy16;
+using field_steps::copy32;
 using register_steps::find_nearest;
 
 constexpr uint32_t body_state = 0x30;       // word: 0-124 in steps of 4
@@ -46,19 +56,28 @@ inline uint16_t x_of(uint32_t a) { return object_read16(a, slot::x); }
 inline uint16_t y_of(uint32_t a) { return object_read16(a, slot::y); }
 
 // bset #bits,$4F(a0) as one or two instructions.
-inline void signal(uint32_t a0, uint8_t bits) {
-    object_write8(a0, part_signals, object_read8(a0, part_signals) | bits);
-    rt::charge(bits == 3 ? 40 : 20);
+inline void signal(uint32_t a0, Imm8 bits) {
+    object_write8(a0, part_signals, object_read8(a0, part_signals) | bits.value);
+    rt::charge(bits.value == 3 ? 40 : 20);
 }
-inline void new_frame(uint32_t a0, uint16_t sprite) {
-    object_write16(a0, slot::sprite_code, sprite);
-    rt::charge(16); // move.w #sprite,$26(a0)
-    signal(a0, 1); // bset #0,$4F(a0)
+// move.w #sprite,$26(a0); bset #0,$4F(a0).
+inline void new_frame(uint32_t a0, Imm16 sprite) {
+    put16(a0, slot::sprite_code, sprite);
+    signal(a0, 1);
 }
-inline void add_state(uint32_t a0, uint16_t n) {
-    object_write16(a0, body_state, uint16_t(object_read16(a0, body_state) + n));
-    rt::charge(16); // addq.w #n,$30(a0)
+// move.w d0,$26(a0): a frame computed or read into a register; bset #0,$4F(a0).
+inline void new_frame_reg(uint32_t a0, uint16_t sprite) {
+    put16_reg(a0, slot::sprite_code, sprite);
+    signal(a0, 1);
 }
+// The frame of the list entry at a1; bset #0,$4F(a0).
+inline void new_frame_from_entry(uint32_t a0, uint32_t entry) {
+    object_write16(a0, slot::sprite_code, rt::data16(entry + 2));
+    rt::charge(20); // move.w 2(a1),$26(a0)
+    signal(a0, 1);
+}
+// addq.w #n,$30(a0) (addi.w above 8).
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, body_state, n); }
 // The timed step of the states: true in the call where step_timer was 0.
 inline bool timer_fires(uint32_t a0) { return t207::count_wrapped(a0, step_timer); }
 

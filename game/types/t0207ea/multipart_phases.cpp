@@ -98,7 +98,7 @@ void multipart_enemy_enter_last_phase(M68kRegs& r) {
     put16(a0, list_index, 0);
     new_frame(a0, 0x02D3);
     find_nearest(r);
-    put8(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+    put8_reg(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -110,7 +110,7 @@ void multipart_enemy_wreck_drop(M68kRegs& r) {
     put16(a0, step_timer, 64);
     if (t207::spawn_offset(r, child_record, uint16_t(-30), 0)) {
         put16(r.a[1], body_state, 48);
-        put32(r.a[1], slot::link, a0);
+        put_address(r.a[1], slot::link, a0);
     }
     cycle_charge_return();
 }

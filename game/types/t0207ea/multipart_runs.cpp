@@ -45,7 +45,7 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
             return cycle_charge_return();
         }
         sprite = run_first_frame;
-        put16(a0, slot::sprite_code, sprite);
+        put16(a0, slot::sprite_code, run_first_frame);
     }
     uint32_t i = sign_extend16(uint16_t((sprite - run_first_frame) * 4));
     r.a[1] = table;
@@ -58,11 +58,12 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     // subi.w; add.w twice; move.w (a1,d0.w),$32(a0); move.w 2(a1,d0.w),d1; move.w $8(a0),d2
     // add.w d1,d2
     charge(12 + 8 + 4 + 4 + 12 + 22 + 18 + 12 + 4);
-    uint16_t left_test = loop ? 0x1D0 : 0x1B0, left_clamp = loop ? 0x1C0 : 0x1B0;
+    uint16_t left_test = loop ? 0x1D0 : 0x1B0;
     charge(8);
     bool left = nx < left_test, right = nx >= 0x240;
     if (!charge_branch_byte(!left)) {
-        put16(a0, slot::x, left_clamp);
+        if (loop) put16(a0, slot::x, 0x1C0);
+        else put16(a0, slot::x, 0x1B0);
     } else {
         charge(8);
         if (charge_branch_byte(right)) put16(a0, slot::x, 0x240);
@@ -101,12 +102,18 @@ bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
     return bx < 576;
 }
 
-void start_walk(uint32_t a0, bool right, uint16_t right_state, uint16_t left_state,
-                bool step_byte) {
-    put16(a0, body_state, right ? right_state : left_state);
-    put32(a0, slot::vel_x, right ? 0x000A0000u : 0xFFFE0000u);
+void start_walk(uint32_t a0, bool right, Imm16 right_state, Imm16 left_state, bool step_byte) {
+    if (right) {
+        put16(a0, body_state, right_state);
+        put32(a0, slot::vel_x, 0x000A0000u);
+    } else {
+        put16(a0, body_state, left_state);
+        put32(a0, slot::vel_x, 0xFFFE0000u);
+    }
     put16(a0, step_timer, 10);
-    if (step_byte) put8(a0, slot::step_xy, right ? 0x20 : 0xE0);
+    if (!step_byte) return;
+    if (right) put8(a0, slot::step_xy, 0x20);
+    else put8(a0, slot::step_xy, 0xE0);
 }
 
 } // namespace
@@ -165,7 +172,9 @@ void multipart_enemy_aim_dive(M68kRegs& r) {
     find_nearest(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), object_read16(r.a[1], slot::y));
     charge(8 + 8); // cmpi.b #112,d0; bcs.s; cmpi.b #144,d0; bcs.s
-    put16(a0, path_select, d < 112 ? 4 : d < 144 ? 2 : 0);
+    if (d < 112) put16(a0, path_select, 4);
+    else if (d < 144) put16(a0, path_select, 2);
+    else put16(a0, path_select, 0);
     cycle_charge_return();
 }
 
@@ -192,7 +201,7 @@ void multipart_enemy_prepare_spin(M68kRegs& r) {
     put16(a0, step_timer, 16);
     find_nearest(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1472);
-    put8(a0, launch_direction, d);
+    put8_reg(a0, launch_direction, d);
     put16(a0, body_state, 84);
     cycle_charge_return();
 }

@@ -14,18 +14,16 @@ constexpr uint16_t spin_first = 725, spin_last = 728;
 
 // The x band of the spin: below 444 or at 580 and beyond the body stands on the edge.
 void keep_in_band(uint32_t a0) {
+    auto stand_at = [a0](Imm16 edge) {
+        put16(a0, slot::x, edge);
+        put16(a0, slot::x + 2, 0);
+        put32(a0, slot::vel_x, 0);
+    };
     uint16_t x = x_of(a0);
-    charge(8); // cmpi.w #444,d0 (after x_of's move)
-    uint16_t edge = 0;
-    if (!charge_branch_byte(x >= 444)) edge = 444;
-    else {
-        charge(8);
-        if (!charge_branch_byte(x < 580)) edge = 580;
-    }
-    if (!edge) return;
-    put16(a0, slot::x, edge);
-    put16(a0, slot::x + 2, 0);
-    put32(a0, slot::vel_x, 0);
+    charge(12 + 8); // move.w 8(a0),d0; cmpi.w #444,d0
+    if (!charge_branch_byte(x >= 444)) return stand_at(444);
+    charge(8);
+    if (!charge_branch_byte(x < 580)) stand_at(580);
 }
 
 bool player_low() {
@@ -59,7 +57,7 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
             cycle_charge_return();
             return 0;
         }
-        put16(a0, step_timer, uint16_t(s));
+        put16_reg(a0, step_timer, uint16_t(s));
         object_write8(a0, script_index, uint8_t(object_read8(a0, script_index) + 1));
         charge(16);
     } else {
@@ -74,7 +72,7 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
         if (sprite < spin_first) sprite = spin_last;
     }
     charge(16 + 8 + 10 + 16); // addq/subq; cmpi; bcs; move.w #frame
-    new_frame(a0, sprite);
+    new_frame_reg(a0, sprite);
     cycle_charge_return();
     return s;
 }
@@ -102,7 +100,7 @@ void multipart_enemy_spin_up(M68kRegs& r) {
 
 void multipart_enemy_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(8); // cmpi.w #$5D0,d0 (after y_of's move)
+    charge(12 + 8); // move.w $C(a0),d0; cmpi.w #$5D0,d0
     if (!charge_branch_byte(y_of(a0) >= 0x05D0)) {
         ram_write8(multipart_flags, ram_read8(multipart_flags) & ~0x02);
         charge(24);
@@ -145,7 +143,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
 
 void multipart_enemy_swoop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(8); // cmpi.w #$698,d0 (after y_of's move)
+    charge(12 + 8); // move.w $C(a0),d0; cmpi.w #$698,d0
     if (!charge_branch_byte(y_of(a0) < 0x0698)) {
         add_state(a0, 4);
         put32(a0, slot::vel_x, 0);
@@ -170,7 +168,7 @@ void multipart_enemy_after_swoop(M68kRegs& r) {
         new_frame(a0, 0x02D3);
         put16(a0, step_timer, 16);
         find_nearest(r);
-        put8(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+        put8_reg(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
         put16(a0, body_state, 84);
         charge_bsr_w();
         multipart_enemy_start_dash(r);

@@ -161,8 +161,9 @@ void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
         object_write16(a0, slot::x, x_of(link));
         object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
         charge(20 + 12 + 8 + 12 + 8 + 8);
-        uint16_t own = sprite == 0x0DBD ? 0x243 : sprite == 0x02D3 ? 0x245 : 0x247;
-        put16(a0, slot::sprite_code, own);
+        if (sprite == 0x0DBD) put16(a0, slot::sprite_code, 0x243);
+        else if (sprite == 0x02D3) put16(a0, slot::sprite_code, 0x245);
+        else put16(a0, slot::sprite_code, 0x247);
         return cycle_charge_return();
     }
     object_write8(link, part_signals, object_read8(link, part_signals) & ~0x01);

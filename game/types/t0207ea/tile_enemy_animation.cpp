@@ -24,7 +24,7 @@ struct TileRun {
     End end;
 };
 
-void tile_run(M68kRegs& r, const TileRun& t) {
+template <TileRun t> void tile_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, t.reload);
@@ -94,37 +94,43 @@ M68K_ROUTINE(0x021DB2, tile_enemy_release_gate_021DB2);
 // 0x021D1E: opens through the tile blocks of the list 0x021C0A on playfield 1, every third frame;
 // at the end state 16, the stage event word set and the opened spawn
 void tile_enemy_open_021D1E(M68kRegs& r) {
-    tile_run(r, {false, 0x021C0A, 34, 2, End::open_pf1_set});
+    tile_run<TileRun{false, 0x021C0A, 34, 2, End::open_pf1_set}>(r);
 }
 // 0x022008: opens through the tile blocks of the list 0x021F24 on playfield 1, every third frame;
 // at the end the stage event word inverted, state 16 and the opened spawn
 void tile_enemy_open_022008(M68kRegs& r) {
-    tile_run(r, {false, 0x021F24, 24, 2, End::open_pf1_invert});
+    tile_run<TileRun{false, 0x021F24, 24, 2, End::open_pf1_invert}>(r);
 }
 // 0x02218C: opens through the tile blocks of the list 0x0220A4 on playfield 1, every third frame;
 // at the end the stage event word inverted, state 16 and the opened spawn
 void tile_enemy_open_02218C(M68kRegs& r) {
-    tile_run(r, {false, 0x0220A4, 24, 2, End::open_pf1_invert});
+    tile_run<TileRun{false, 0x0220A4, 24, 2, End::open_pf1_invert}>(r);
 }
 // 0x021E98: opens through the tile blocks of the list 0x021DF8 on playfield 2, every third frame;
 // at the end state 16, the opened spawn 24 pixels up and the footprint out
-void tile_enemy_open_021E98(M68kRegs& r) { tile_run(r, {true, 0x021DF8, 22, 2, End::open_pf2}); }
+void tile_enemy_open_021E98(M68kRegs& r) {
+    tile_run<TileRun{true, 0x021DF8, 22, 2, End::open_pf2}>(r);
+}
 // 0x021D74: closes through the tile blocks of the list 0x021C2A on playfield 1, one a frame; at the
 // end state 24, sprite 0x0417 and the closed spawn
-void tile_enemy_close_021D74(M68kRegs& r) { tile_run(r, {false, 0x021C2A, 34, 0, End::close_pf1}); }
+void tile_enemy_close_021D74(M68kRegs& r) {
+    tile_run<TileRun{false, 0x021C2A, 34, 0, End::close_pf1}>(r);
+}
 // 0x022046: closes through the tile blocks of the list 0x021F3C on playfield 1, one a frame; at the
 // end the enemy freed, the stage event word inverted and the closed spawn
 void tile_enemy_close_022046(M68kRegs& r) {
-    tile_run(r, {false, 0x021F3C, 24, 0, End::close_free_invert});
+    tile_run<TileRun{false, 0x021F3C, 24, 0, End::close_free_invert}>(r);
 }
 // 0x0221CA: closes through the tile blocks of the list 0x0220BA on playfield 1, one a frame; at the
 // end the enemy freed, the stage event word inverted and the closed spawn
 void tile_enemy_close_0221CA(M68kRegs& r) {
-    tile_run(r, {false, 0x0220BA, 24, 0, End::close_free_invert});
+    tile_run<TileRun{false, 0x0220BA, 24, 0, End::close_free_invert}>(r);
 }
 // 0x021ED8: closes through the tile blocks of the list 0x021E0E on playfield 2, one a frame; at the
 // end the enemy freed and the closed spawn
-void tile_enemy_close_021ED8(M68kRegs& r) { tile_run(r, {true, 0x021E0E, 24, 0, End::close_free}); }
+void tile_enemy_close_021ED8(M68kRegs& r) {
+    tile_run<TileRun{true, 0x021E0E, 24, 0, End::close_free}>(r);
+}
 
 // 0x0219CE: opens by counting its sprite code up every third frame; after 16 steps the opened
 // spawn, state 16, the stage event word inverted and the footprint out

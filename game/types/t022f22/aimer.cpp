@@ -23,7 +23,7 @@ struct Setup {
     uint8_t hit_timer, flash_attr, muzzle_index;
 };
 
-void set_up(M68kRegs& r, const Setup& s) {
+template <Setup s> void set_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::flash_code, 0);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -57,13 +57,13 @@ void object_022F22_update(M68kRegs& r) {
 
 // 0x02324E: set-up: facing 8, sprite 0x02A4, hit timer 0xF8, flash attribute 0x0F, muzzle 8, phase
 // 1, the draw key and the footprint
-void object_022F22_setup_a(M68kRegs& r) { set_up(r, {8, 0x02A4, false, 0xF8, 0x0F, 0x08}); }
+void object_022F22_setup_a(M68kRegs& r) { set_up<Setup{8, 0x02A4, false, 0xF8, 0x0F, 0x08}>(r); }
 // 0x0232A0: set-up: facing 4, sprite 0x02A0, hit timer 0xF8, flash attribute 0x0F, muzzle 8, phase
 // 1, the draw key and the footprint
-void object_022F22_setup_b(M68kRegs& r) { set_up(r, {4, 0x02A0, false, 0xF8, 0x0F, 0x08}); }
+void object_022F22_setup_b(M68kRegs& r) { set_up<Setup{4, 0x02A0, false, 0xF8, 0x0F, 0x08}>(r); }
 // 0x0232F2: set-up: facing 8, sprite 0x0764 with attribute 0x1E, hit timer 0xEC, flash attribute
 // 0x15, muzzle 0x0C, phase 1, the draw key and the footprint
-void object_022F22_setup_c(M68kRegs& r) { set_up(r, {8, 0x0764, true, 0xEC, 0x15, 0x0C}); }
+void object_022F22_setup_c(M68kRegs& r) { set_up<Setup{8, 0x0764, true, 0xEC, 0x15, 0x0C}>(r); }
 
 void object_022F22_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];

@@ -58,7 +58,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         charge(4 + 4 + 4 + 12 + 18);
         if (run_player_test(data32(rotation_test_table + k))) {
             charge_branch_byte(false);
-            put32(a0, slot::link, data32(rotation_target_table + k));
+            put32_reg(a0, slot::link, data32(rotation_target_table + k));
             aim(r);
             uint8_t f = get8(a0, target_facing);
             uint8_t lo = data8(window_low_table + m), hi = data8(window_high_table + m);
@@ -80,7 +80,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         charge(16);
         if (!charge_dbcc(passes)) {
             if (!qualified) {
-                put8(a0, target_facing, data8(default_facing_table + m));
+                put8_reg(a0, target_facing, data8(default_facing_table + m));
                 charge(14);
             }
             break;
@@ -133,25 +133,31 @@ struct Sweep {
     Variant variant;
 };
 
-void sweep(M68kRegs& r, const Sweep& s) {
+template <const Sweep& s> void sweep(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    for (uint32_t n = 0; n < 3; ++n) {
+    // One player's try: true when its test passed and the aim at its slot found an accepted
+    // facing.
+    auto try_player = [&](PlayerTest test, Imm32 player) {
         charge_bsr_w();
-        if (!charge_branch_byte(s.tests[n]())) continue;
-        put32(a0, slot::link, s.slots[n]);
+        if (!charge_branch_byte(test())) return false;
+        put32(a0, slot::link, player);
         charge_bsr_w();
         s.variant(r);
         uint8_t f = get8(a0, target_facing);
         for (uint32_t j = 0; j < s.accepted_count; ++j) {
             charge(8);
-            if (charge_branch_byte(f == s.accepted[j])) return cycle_charge_return();
+            if (charge_branch_byte(f == s.accepted[j])) return true;
         }
-    }
+        return false;
+    };
+    if (try_player(s.tests[0], s.slots[0]) || try_player(s.tests[1], s.slots[1]) ||
+        try_player(s.tests[2], s.slots[2]))
+        return cycle_charge_return();
     charge_jsr_abs_l();
     choose_target_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1]);
     charge_bsr_w();
     s.variant(r);
-    put8(a0, facing, object_read8(a0, target_facing));
+    copy8(a0, facing, a0, target_facing);
     charge(4);
     set_bits(a0, aim_flags, 0x01);
     cycle_charge_return();
@@ -159,28 +165,28 @@ void sweep(M68kRegs& r, const Sweep& s) {
 
 constexpr uint32_t p1 = player_slots, p2 = player_slots + 0x60, p3 = player_slots + 0xC0;
 
-const Sweep sweep_a = {{object_022F22_player1_active, object_022F22_player2_active,
-                        object_022F22_player3_active},
-                       {p1, p2, p3},
-                       {8, 12, 0},
-                       2,
-                       object_022F22_aim_variant_a};
-const Sweep sweep_b = {{object_022F22_player2_active, object_022F22_player3_active,
-                        object_022F22_player1_active},
-                       {p2, p3, p1},
-                       {4, 8, 0},
-                       2,
-                       object_022F22_aim_variant_b};
-const Sweep sweep_c = {{object_022F22_player3_active, object_022F22_player1_active,
-                        object_022F22_player2_active},
-                       {p3, p1, p2},
-                       {4, 8, 12},
-                       3,
-                       object_022F22_aim_variant_c};
+constexpr Sweep sweep_a = {{object_022F22_player1_active, object_022F22_player2_active,
+                            object_022F22_player3_active},
+                           {p1, p2, p3},
+                           {8, 12, 0},
+                           2,
+                           object_022F22_aim_variant_a};
+constexpr Sweep sweep_b = {{object_022F22_player2_active, object_022F22_player3_active,
+                            object_022F22_player1_active},
+                           {p2, p3, p1},
+                           {4, 8, 0},
+                           2,
+                           object_022F22_aim_variant_b};
+constexpr Sweep sweep_c = {{object_022F22_player3_active, object_022F22_player1_active,
+                            object_022F22_player2_active},
+                           {p3, p1, p2},
+                           {4, 8, 12},
+                           3,
+                           object_022F22_aim_variant_c};
 
-void object_022F22_aim_sweep_a(M68kRegs& r) { sweep(r, sweep_a); }
-void object_022F22_aim_sweep_b(M68kRegs& r) { sweep(r, sweep_b); }
-void object_022F22_aim_sweep_c(M68kRegs& r) { sweep(r, sweep_c); }
+void object_022F22_aim_sweep_a(M68kRegs& r) { sweep<sweep_a>(r); }
+void object_022F22_aim_sweep_b(M68kRegs& r) { sweep<sweep_b>(r); }
+void object_022F22_aim_sweep_c(M68kRegs& r) { sweep<sweep_c>(r); }
 
 void sweep_step(M68kRegs& r, Variant s) {
     charge_bsr_w();

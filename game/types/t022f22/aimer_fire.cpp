@@ -70,7 +70,7 @@ void fire(M68kRegs& r, Shot kind) {
         sound(r, 0x46);
         uint16_t code = uint16_t(get16(a0, slot::sprite_code) + 9);
         charge(8); // addi.w #9,d0
-        put16(a0, slot::flash_code, code);
+        put16_reg(a0, slot::flash_code, code);
     }
     next(a0, step);
     cycle_charge_return();
@@ -127,7 +127,7 @@ void object_022F22_burst_countdown(M68kRegs& r) {
 void object_022F22_set_wait_by_difficulty(M68kRegs& r) {
     uint8_t n = uint8_t(2 - (difficulty() >> 1));
     charge(8 + 4 + 4); // lsr.b #1,d0; moveq #2,d1; sub.b d0,d1
-    set_wait(r.a[0], n);
+    set_wait_reg(r.a[0], n);
 }
 // 0x023B18: sets a wait of 3, then the next step
 void object_022F22_set_wait_3(M68kRegs& r) { set_wait(r.a[0], 3); }
@@ -187,7 +187,7 @@ void object_022F22_swap_flash_attribute(M68kRegs& r) {
 void object_022F22_sprite_from_step(uint32_t a0) {
     uint32_t k = uint8_t(get8(a0, step) * 2);
     charge(4 + 4 + 12 + 14);
-    put16(a0, slot::sprite_code, data16(step_sprite_table + k));
+    put16_reg(a0, slot::sprite_code, data16(step_sprite_table + k));
     cycle_charge_return();
 }
 

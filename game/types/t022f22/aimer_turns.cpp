@@ -89,7 +89,7 @@ void object_022F22_turn_until_aligned(M68kRegs& r) {
 void sprite_from_pose(uint32_t a0, uint32_t table) {
     uint32_t k = uint8_t(get8(a0, pose) * 2);
     charge(4 + 4 + 12 + 14); // moveq #0,d0; move.b; add.b d0,d0
-    put16(a0, slot::sprite_code, data16(table + k));
+    put16_reg(a0, slot::sprite_code, data16(table + k));
     cycle_charge_return();
 }
 

@@ -80,7 +80,7 @@ void shot_a(M68kRegs& r, int8_t k, int8_t angle_offset) {
     }
     cycle_charge_return();
 }
-void shot_b(M68kRegs& r, int8_t k, int8_t angle_offset, uint8_t speed, uint8_t byte) {
+void shot_b(M68kRegs& r, int8_t k, int8_t angle_offset, Imm8 speed, Imm8 byte) {
     uint32_t s = spawn(r, shot_record);
     if (s != 0) {
         put8(s, shot_speed, speed);

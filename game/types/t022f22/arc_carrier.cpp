@@ -38,7 +38,7 @@ const M68kCallSet companion_set = {companion_addresses, 3};
 void frame_by_timer(uint32_t a0, uint32_t table, uint32_t timer) {
     uint32_t k = (get8(a0, timer) >> 1) & 0x1Eu;
     charge(4 + 8 + 8 + 12); // moveq #0,d0; move.b; lsr.b #1; andi.b
-    put16(a0, slot::sprite_code, data16(table + k));
+    put16_reg(a0, slot::sprite_code, data16(table + k));
 }
 
 void object_0244EC_set_frame(uint32_t a0) {

@@ -79,7 +79,8 @@ void object_02568C_set_probe(M68kRegs& r) {
     charge(4 + 4 + 12); // moveq #0,d0; add.w d0,d0; lea probe_table,a1
     object_write8(a0, slot::step_xy + 1, data8(probe_table + k));
     charge(22); // move.b 0(a1,d0.w),$1D(a0)
-    put8(a0, slot::step_xy, data8(probe_table + 1 + k));
+    object_write8(a0, slot::step_xy, data8(probe_table + 1 + k));
+    charge(22); // move.b 1(a1,d0.w),$1C(a0)
     wait_one(a0);
 }
 

@@ -29,6 +29,12 @@ using field_steps::free_slot;
 using field_steps::put16;
 using field_steps::put32;
 using field_steps::put8;
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
 using field_steps::set_bits;
 using field_steps::stop;
 using register_steps::spawn;
@@ -66,8 +72,14 @@ inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }
 constexpr uint32_t pattern_wait = 0x31;
 constexpr uint32_t pattern_step = 0x3A;
 // move.b #n,$31(a0); addq.b #1,$3A(a0); rts: a pattern step that sets the wait and moves on.
-inline void set_wait(uint32_t a0, uint8_t n) {
+inline void set_wait(uint32_t a0, Imm8 n) {
     put8(a0, pattern_wait, n);
+    next(a0, pattern_step);
+    cycle_charge_return();
+}
+// The same with a wait computed in d1: move.b d1,$31(a0).
+inline void set_wait_reg(uint32_t a0, uint8_t n) {
+    put8_reg(a0, pattern_wait, n);
     next(a0, pattern_step);
     cycle_charge_return();
 }

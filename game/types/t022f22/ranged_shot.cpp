@@ -106,9 +106,9 @@ void object_024256_update(M68kRegs& r) {
     charge(16); // cmpi.b #1,$20(a0)
     if (!charge_branch_byte(object_read8(a0, state_high) != 1)) {
         uint8_t i = uint8_t((get8(a0, cycle_index) + 1) & 0x0F);
-        put8(a0, cycle_index, i);
+        put8_reg(a0, cycle_index, i);
         charge(4 + 8 + 4 + 12 + 14); // addq.b #1,d0; andi.b #$0F
-        put16(a0, slot::sprite_code, data16(cycle_sprites + 2u * i));
+        put16_reg(a0, slot::sprite_code, data16(cycle_sprites + 2u * i));
     }
     cycle_charge_return();
 }

@@ -14,6 +14,7 @@
 
 namespace t0262a0 {
 
+using field_steps::Imm16;
 using field_steps::free_slot;
 using field_steps::count_wrapped;
 using field_steps::count_wrapped8;
@@ -25,10 +26,7 @@ using register_steps::random;
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
 
 // addq.w #n,$20(a0) for n up to 8, addi.w #n,$20(a0) above.
-inline void add_state(uint32_t a0, uint16_t n) {
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + n));
-    rt::charge(n <= 8 ? 16 : 20);
-}
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, n); }
 
 // jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on
 // the call whose list restarted (Z set).

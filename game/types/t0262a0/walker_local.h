@@ -38,6 +38,7 @@ constexpr uint32_t look_timing = 0x66;     // word
 constexpr uint32_t speed_class_table = 0x02718C; // ROM bytes by anim_index / 2
 constexpr uint32_t burst_record = 0x3500;        // spawn records 0x3500-0x3570
 
+using t0262a0::Imm16;
 using t0262a0::count_wrapped8;
 using t0262a0::d8;
 using t0262a0::free_slot;

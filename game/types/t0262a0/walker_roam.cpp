@@ -221,7 +221,7 @@ void object_063FBA_stand_and_go(M68kRegs& r) {
 
 // The bursts: at the limit, the next state, then three children toward D, D + 0x10 and
 // D - 0x10 from the record of D's eighth of a turn when three slots are free.
-void fire(M68kRegs& r, uint8_t limit, uint16_t next, uint32_t direction) {
+void fire(M68kRegs& r, uint8_t limit, Imm16 next, uint32_t direction) {
     uint32_t a0 = r.a[0];
     if (!tick_reaches(a0, limit)) return cycle_charge_return();
     set_state(a0, next);

@@ -16,6 +16,15 @@ namespace family {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
+using field_steps::put_address;
+using field_steps::copy8;
+using field_steps::copy16;
 using field_steps::count_wrapped8;
 using field_steps::free_slot;
 using field_steps::stop;

@@ -61,7 +61,7 @@ void catch_by(M68kRegs& r, uint32_t p) {
     set_caught_sprite_attr(a0);
 }
 
-void deflect_from(M68kRegs& r, uint32_t p, uint8_t k, const Variant& v) {
+template <const Variant& v> void deflect_from(M68kRegs& r, uint32_t p, uint8_t k) {
     uint32_t a0 = r.a[0];
     charge(8); // cmpi.b #4,d0
     if (!charge_branch_byte(k >= 4)) {
@@ -83,7 +83,7 @@ void deflect_from(M68kRegs& r, uint32_t p, uint8_t k, const Variant& v) {
     set_step_from_heading(r);
 }
 
-void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
+template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bounce_animation(r, v);
     if (!count_wrapped8(a0, contact_timer)) return cycle_charge_return();
@@ -125,14 +125,14 @@ void bounce_and_catch_step(M68kRegs& r, const Variant& v) {
     charge(16 + 12 + 8 + 8 + 8); // the three class compares
     if (charge_branch_byte(k == 15)) return cycle_charge_return();
     if (charge_branch_byte(k == 12)) catch_by(r, p);
-    else if (!charge_branch_byte(k >= 32)) deflect_from(r, p, k, v);
+    else if (!charge_branch_byte(k >= 32)) deflect_from<v>(r, p, k);
     cycle_charge_return();
 }
 
-void bounce_phase(M68kRegs& r, const Variant& v) {
+template <const Variant& v> void bounce_phase(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    bounce_and_catch_step(r, v);
+    bounce_and_catch_step<v>(r);
     if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     put8(a0, step_count, 0);
     uint16_t base = data16(object_read32(a0, type_table) + knocked_base);
@@ -164,9 +164,9 @@ void rise_into_catcher(M68kRegs& r, const Variant& v) {
 
 // 0x028E74: a thrown body bounces, is caught or deflected until step_count runs out, then shows
 // its knocked picture and moves on 8 states (walk lists +0x40, reaction state 0x84)
-void bounce_phase_a(M68kRegs& r) { bounce_phase(r, variant_a); }
+void bounce_phase_a(M68kRegs& r) { bounce_phase<variant_a>(r); }
 // 0x028FC6: the same with walk lists +0x20 and reaction state 0x80
-void bounce_phase_b(M68kRegs& r) { bounce_phase(r, variant_b); }
+void bounce_phase_b(M68kRegs& r) { bounce_phase<variant_b>(r); }
 // 0x029118: a caught body rises into its catcher and is freed at rise_limit (walk lists +0x40)
 void rise_into_catcher_a(M68kRegs& r) { rise_into_catcher(r, variant_a); }
 // 0x02915C: the same with walk lists +0x20

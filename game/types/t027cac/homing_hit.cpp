@@ -17,9 +17,8 @@ constexpr uint8_t thrown_body_pool = 0x70;
 void settle_sprite_attr(uint32_t a0) {
     or8(a0, type_flags, 0x01);
     bool bit5 = test_bits(a0, type_flags, 0x20);
-    uint8_t attr = 0x8C;
-    if (!charge_branch_byte(!bit5)) attr = 0xAC;
-    put8(a0, slot::sprite_attr, attr);
+    if (!charge_branch_byte(!bit5)) put8(a0, slot::sprite_attr, 0xAC);
+    else put8(a0, slot::sprite_attr, 0x8C);
     cycle_charge_return();
 }
 
@@ -58,7 +57,7 @@ void set_sprite_from(uint32_t a0, uint32_t entry, uint8_t index) {
 void knock_back(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
     take_owner(a0, p);
-    put8(a0, aim, object_read8(a0, slot::heading));
+    copy8(a0, aim, a0, slot::heading);
     and8(a0, type_flags, 0xFE);
     uint8_t attr = object_read8(a0, slot::sprite_attr);
     object_write8(a0, slot::sprite_attr, uint8_t((attr & 0xF0) | 0x0D));
@@ -73,13 +72,13 @@ void knock_back(M68kRegs& r, uint32_t p) {
     set_velocity_from_heading(r);
     charge_bsr_w();
     set_step_from_heading(r);
-    put8(a0, slot::heading, object_read8(a0, aim));
+    copy8(a0, slot::heading, a0, aim);
     set_state(a0, 0x28);
 }
 
 void destroy(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
-    put8(a0, aim, object_read8(a0, slot::heading));
+    copy8(a0, aim, a0, slot::heading);
     take_owner(a0, p);
     put8(a0, partner_timer, 1);
     uint8_t row = octant_index(object_read8(a0, slot::heading));

@@ -69,7 +69,7 @@ void record_start(M68kRegs& r, uint32_t handler, const LaterType& t, uint16_t s)
     }
 }
 
-void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
+template <const LaterType& t> void aimed_start(M68kRegs& r, uint32_t handler) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint32_t p = r.a[1];
@@ -108,7 +108,8 @@ void aimed_start(M68kRegs& r, uint32_t handler, const LaterType& t) {
     }
 }
 
-void heading_start(M68kRegs& r, uint32_t handler, Start kind, const LaterType& t, uint16_t s) {
+template <const LaterType& t>
+void heading_start(M68kRegs& r, uint32_t handler, Start kind, uint16_t s) {
     uint32_t a0 = r.a[0];
     put32(a0, homing::type_table, t.type_table);
     uint8_t h = uint8_t(s);
@@ -125,10 +126,11 @@ void heading_start(M68kRegs& r, uint32_t handler, Start kind, const LaterType& t
         charge(8 + 8 + 12 + 12 + 16);
     }
     if (handler == 0x064544) put16(a0, type_flags, 0xE0AC);
-    set_state(a0, kind == Start::facing_only ? 0x24 : 0x14);
+    if (kind == Start::facing_only) set_state(a0, 0x24);
+    else set_state(a0, 0x14);
 }
 
-void later_update(M68kRegs& r, uint32_t handler, const LaterType& t) {
+template <const LaterType& t> void later_update(M68kRegs& r, uint32_t handler) {
     uint32_t a0 = r.a[object_register];
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
@@ -147,10 +149,10 @@ void later_update(M68kRegs& r, uint32_t handler, const LaterType& t) {
     if (!charge_branch_byte(s >= 0x200)) {
         record_start(r, handler, t, s);
     } else if (!charge_branch_byte(t.aimed_end != 0 && s >= t.aimed_end)) {
-        aimed_start(r, handler, t);
+        aimed_start<t>(r, handler);
     } else {
         Start kind = heading_start_kind(handler, s);
-        if (kind != Start::none) heading_start(r, handler, kind, t, s);
+        if (kind != Start::none) heading_start<t>(r, handler, kind, s);
     }
     cycle_charge_return();
 }
@@ -169,13 +171,13 @@ M68K_ROUTINE(0x0648FC, homing_enemy_0648FC_update);
 
 // 0x063196: later homing handler with aimed starts below state 0x300 and heading starts after
 // them; never freed by distance
-void homing_enemy_063196_update(M68kRegs& r) { later_update(r, 0x063196, type_063196); }
+void homing_enemy_063196_update(M68kRegs& r) { later_update<type_063196>(r, 0x063196); }
 // 0x06360A: later homing handler whose record starts add the velocity words to the position;
 // aimed starts below 0x400, freed 192 pixels or more beside the view centre
-void homing_enemy_06360A_update(M68kRegs& r) { later_update(r, 0x06360A, type_06360A); }
+void homing_enemy_06360A_update(M68kRegs& r) { later_update<type_06360A>(r, 0x06360A); }
 // 0x064544: later homing handler with type flags 0xE0AC on aimed and heading starts; freed 160
 // pixels or more beside the view centre
-void homing_enemy_064544_update(M68kRegs& r) { later_update(r, 0x064544, type_064544); }
+void homing_enemy_064544_update(M68kRegs& r) { later_update<type_064544>(r, 0x064544); }
 // 0x0648FC: later homing handler with record and aimed starts only; freed 160 pixels or more
 // beside the view centre
-void homing_enemy_0648FC_update(M68kRegs& r) { later_update(r, 0x0648FC, type_0648FC); }
+void homing_enemy_0648FC_update(M68kRegs& r) { later_update<type_0648FC>(r, 0x0648FC); }

@@ -67,8 +67,8 @@ inline uint8_t octant_index(uint32_t d) { return uint8_t(((d + 0x10) & 0xFF) >> 
 using namespace family;
 // addq.b #1,field(a0); cmpi.b #limit; bcs: true when the new value reached the limit.
 bool count_up(uint32_t a0, uint32_t field, uint8_t limit);
-void set_state(uint32_t a0, uint16_t s);
-void add_state(uint32_t a0, uint16_t n);
+void set_state(uint32_t a0, Imm16 s);
+void add_state(uint32_t a0, Imm16 n);
 // btst of a mask in a byte field.
 using field_steps::test_bits;
 // The facing frame of direction d: the type table's word +0x60 plus its 8-way index.

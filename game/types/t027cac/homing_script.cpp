@@ -77,7 +77,7 @@ void stand_then_walk_on_grid(M68kRegs& r) {
     stop_and_face_heading(r);
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    put8(a0, aim, object_read8(a0, slot::heading));
+    copy8(a0, aim, a0, slot::heading);
     or8(a0, slot::flags, 0x40);
     set_state(a0, 0xA8);
     charge_bsr_w();
@@ -113,7 +113,7 @@ void walk_leg_then_stop(M68kRegs& r) {
     if (!advance_travel_mark(r)) return cycle_charge_return();
     charge_bsr_w();
     stop_and_face_heading(r);
-    put8(a0, shot_dir, object_read8(a0, slot::heading));
+    copy8(a0, shot_dir, a0, slot::heading);
     set_state(a0, 0xD8);
     cycle_charge_return();
 }

@@ -18,12 +18,9 @@ bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
     return !charge_branch_byte(v < limit);
 }
 
-void set_state(uint32_t a0, uint16_t s) { put16(a0, slot::state, s); }
+void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
 
-void add_state(uint32_t a0, uint16_t n) {
-    object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + n));
-    charge(16);
-}
+void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, n); }
 
 uint16_t facing_frame(uint32_t a0, uint8_t d) {
     uint32_t table = object_read32(a0, type_table);

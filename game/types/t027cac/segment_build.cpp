@@ -26,7 +26,7 @@ void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
 }
 
 // Links s behind p: the state byte, the ring links, the head, the index and the y word.
-void link_common(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
+void link_common(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
     put8(s, state_byte, state);
     object_write32(s, chain_prev, p);
     object_write32(p, chain_next, s);
@@ -39,7 +39,7 @@ void link_common(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
     put8(s, slot::sprite_attr, 0x12);
 }
 
-void link_new_segment(uint32_t head, uint32_t s, uint32_t p, uint8_t state) {
+void link_new_segment(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
     link_common(head, s, p, state);
     object_write8(s, hit_delay, object_read8(head, hit_delay));
     charge(20);
@@ -55,8 +55,8 @@ void close_ring(uint32_t head, uint32_t tail) {
     put8(tail, slot::hit_points, 0x0F);
 }
 
-void set_up_head(uint32_t a0, uint8_t rhythm, uint8_t heading, uint8_t delay, uint8_t history) {
-    put32(a0, chain_head, a0);
+void set_up_head(uint32_t a0, Imm8 rhythm, Imm8 heading, Imm8 delay, Imm8 history) {
+    put_address(a0, chain_head, a0);
     put8(a0, history_rhythm, rhythm);
     put8(a0, slot::heading, heading);
     put8(a0, head_mode, 6);
@@ -96,7 +96,8 @@ void build_segment_chain(M68kRegs& r) {
             return cycle_charge_return();
         }
         uint32_t s = r.a[1];
-        link_common(a0, s, p, k == 7 ? 0x18 : 0x14);
+        if (k == 7) link_common(a0, s, p, 0x18);
+        else link_common(a0, s, p, 0x14);
         put8(s, hit_delay, 0x3F);
         put8(s, slot::heading, 0);
         if (k == 7) close_ring(a0, s);
@@ -116,7 +117,7 @@ void build_segment_chain(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void build_alternating_chain(M68kRegs& r, uint8_t final_state) {
+void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     uint32_t a0 = r.a[0];
     bool room = free_slots(r, segment_record) >= 3;
     if (room) room = free_slots(r, alternate_record) >= 3;
@@ -137,7 +138,8 @@ void build_alternating_chain(M68kRegs& r, uint8_t final_state) {
             return cycle_charge_return();
         }
         charge_bsr_w();
-        link_new_segment(a0, s, p, k == 5 ? 0x18 : 0x14);
+        if (k == 5) link_new_segment(a0, s, p, 0x18);
+        else link_new_segment(a0, s, p, 0x14);
         cycle_charge_return();
         if (k == 5) close_ring(a0, s);
         p = s;

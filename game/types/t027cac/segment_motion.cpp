@@ -85,7 +85,7 @@ uint8_t renumber_from_prev(uint32_t a0) {
     return idx;
 }
 
-void follow_head_path(M68kRegs& r, uint32_t script, uint16_t restart, uint8_t restart_heading) {
+void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart, Imm8 restart_heading) {
     uint32_t a0 = r.a[0];
     uint8_t h0 = object_read8(a0, heading_history);
     h0 = uint8_t(h0 + turn_step(r, h0, object_read8(a0, slot::heading)));
@@ -262,7 +262,7 @@ void tail_wait_step(M68kRegs& r) {
 
 // The tail's standing animation of its aim's eighth; at the end of the list the sprite is
 // cleared and the action moves on, the firing one spawning the shot of that eighth.
-void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, uint8_t next,
+void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, Imm8 next,
                          bool fires) {
     uint32_t a0 = r.a[0];
     stop(a0);

@@ -64,7 +64,7 @@ constexpr uint32_t route = 0x38;       // word: the carrier's route, 1 or 2 move
 constexpr uint32_t blink_count = 0x36; // word: the gun's blink
 constexpr uint32_t bob_index = 0x38;   // word: the gun's bob
 
-void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
+void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 
 } // namespace
 
@@ -87,7 +87,8 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 40));
     charge(20 + 20); // addi.w
     put16(shot, thrown_param_a, 40);
-    put16(shot, thrown_param_b, right ? 92 : 96);
+    if (right) put16(shot, thrown_param_b, 92);
+    else put16(shot, thrown_param_b, 96);
     put_address(shot, thrown_by, a0);
     sound(r, 0x6B);
     cycle_charge_return();
@@ -122,20 +123,26 @@ void carrier_state(M68kRegs& r) {
         if (charge_branch_byte(!cue)) break;
         bool moves = object_read16(a0, route) == (first ? 1 : 2);
         charge(16); // cmpi.w #n,$38(a0); bne.s
-        if (!charge_branch_byte(!moves)) put16(a0, slot::vel_x, first ? 2 : 0xFFFE);
+        if (!charge_branch_byte(!moves)) {
+            if (first) put16(a0, slot::vel_x, 2);
+            else put16(a0, slot::vel_x, 0xFFFE);
+        }
         set_state(gun, 12);
         put16(a0, pause_timer, 24);
-        set_state(a0, first ? 12 : 20);
+        if (first) set_state(a0, 12);
+        else set_state(a0, 20);
         break;
     }
     case 12 / 4:
     case 20 / 4: {
         bool first = s == 12 / 4;
         if (!count_wrapped(a0, pause_timer)) break;
-        set_state(gun, first ? 8 : 16);
+        if (first) set_state(gun, 8);
+        else set_state(gun, 16);
         object_write32(a0, slot::vel_x, 0);
         charge(24); // clr.l $28(a0)
-        set_state(a0, first ? 16 : 24);
+        if (first) set_state(a0, 16);
+        else set_state(a0, 24);
         break;
     }
     case 24 / 4: {

@@ -19,6 +19,12 @@ namespace t02df28 {
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
 using field_steps::get32;
@@ -102,7 +108,7 @@ struct MoverType {
     ActionScript action;
     uint32_t movement_script;
     uint32_t emerge_frames, exit_frames; // ROM words by mover_frame
-    uint16_t follower_sprite;
+    field_steps::Imm16 follower_sprite;
 };
 // movers.cpp: the emerge step (state 0x10): two frames of four calls each, then the follower,
 // the performance and sound 0x4B.
@@ -110,14 +116,15 @@ void mover_emerge(M68kRegs& r, const MoverType& t);
 // The exit step (state 0x18): three frames of two calls each; the third frees the slot.
 void mover_exit(M68kRegs& r, const MoverType& t);
 // A placement state: move.w #x,$08(a0); move.w #y,$0C(a0); bra place.
-void place_at(M68kRegs& r, uint16_t x, uint16_t y, void (*place)(M68kRegs& r));
+void place_at(M68kRegs& r, field_steps::Imm16 x, field_steps::Imm16 y, void (*place)(M68kRegs& r));
 // The performance (states 0x14 and 0x1C): the action script, then the movement script.
 void mover_perform(M68kRegs& r, const MoverType& t);
 // The placement: the door from mover_record at (dx, dy) from the mover, in state 0x28 and
 // linked to it, then the mover waits for it in `wait_state`; with no slot for the door the
 // mover emerges at once (state 0x10) with `emerging_sprite`. A `third_record` other than 0 is
 // spawned once the door is out, with the sprite `third_sprite`.
-void place_mover(M68kRegs& r, int16_t dx, int16_t dy, uint16_t wait_state,
-                 uint16_t emerging_sprite, uint16_t third_record = 0, uint16_t third_sprite = 0);
+void place_mover(M68kRegs& r, int16_t dx, int16_t dy, field_steps::Imm16 wait_state,
+                 field_steps::Imm16 emerging_sprite, uint16_t third_record = 0,
+                 field_steps::Imm16 third_sprite = 0);
 
 } // namespace mover

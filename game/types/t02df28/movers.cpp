@@ -52,7 +52,7 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_at(M68kRegs& r, uint16_t x, uint16_t y, void (*place)(M68kRegs& r)) {
+void place_at(M68kRegs& r, Imm16 x, Imm16 y, void (*place)(M68kRegs& r)) {
     put16(r.a[0], slot::x, x);
     put16(r.a[0], slot::y, y);
     charge_bra();
@@ -67,8 +67,8 @@ void mover_perform(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_mover(M68kRegs& r, int16_t dx, int16_t dy, uint16_t wait_state,
-                 uint16_t emerging_sprite, uint16_t third_record, uint16_t third_sprite) {
+void place_mover(M68kRegs& r, int16_t dx, int16_t dy, Imm16 wait_state, Imm16 emerging_sprite,
+                 uint16_t third_record, Imm16 third_sprite) {
     uint32_t a0 = r.a[0];
     if (uint32_t door = spawn_offset(r, mover_record, dx, dy)) {
         put16(door, mover_state, 0x28);

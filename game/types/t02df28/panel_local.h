@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "game/objects/field_steps.h"
 
 namespace panel {
 
@@ -25,7 +26,7 @@ struct PanelCopy {
     uint32_t strip_text;
     uint32_t slide8_texts[3];
     uint8_t slide9_sound;
-    uint16_t box_time, strip_time;
+    field_steps::Imm16 box_time, strip_time;
     uint16_t strip_end_spawn; // spawn record at the end of the strip's display; 0: none
 };
 

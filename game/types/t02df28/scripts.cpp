@@ -48,9 +48,9 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         if (!charge_branch_byte(!accelerate)) {
             object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 2));
             charge(20 + 8); // bset #1; cmpi.w #-1,d1; beq.s
-            if (!charge_branch_byte(x == leave_unchanged)) put16(a0, accel_x, x); // move.w d1
+            if (!charge_branch_byte(x == leave_unchanged)) put16_reg(a0, accel_x, x); // move.w d1
             charge(8);
-            if (!charge_branch_byte(y == leave_unchanged)) put16(a0, accel_y, y);
+            if (!charge_branch_byte(y == leave_unchanged)) put16_reg(a0, accel_y, y);
             charge_bra(); // bra.s count
         } else {
             charge(8); // cmpi.w #-1,d1; beq.s

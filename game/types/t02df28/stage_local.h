@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "game/objects/field_steps.h"
 
 namespace stage {
 
@@ -17,7 +18,7 @@ constexpr uint32_t gun_flags = 0x4F;   // byte: bit 0 gun mode, bit 1 list 1 has
 // it goes on with once the first has run out (0: it restarts the first) and its reload.
 struct ByteAnimation {
     uint32_t list, second_list;
-    uint16_t reload;
+    field_steps::Imm16 reload;
 };
 // carrier.cpp: one step; true when it showed a new frame (sprite_code := base + byte).
 bool anim_byte_step(M68kRegs& r, const ByteAnimation& a);

@@ -20,7 +20,7 @@ constexpr uint32_t state_word = 0x30;
 constexpr uint32_t life_count = 0x38; // word: the video-mode object's life
 constexpr uint32_t wait_count = 0x44; // word: the escort's wait, the strafer's fire countdown
 
-void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
+void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 
 // move.w #v,priority_ctrl
 void write_priority(uint16_t v) { store_word(dsw3_port, v); }
@@ -61,7 +61,7 @@ void video_mode_object_update(M68kRegs& r) {
         if (!charge_branch_byte(!passed)) {
             for (uint16_t n = 0; n < 3; ++n) {
                 uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
-                put16(carrier, life_count, n);
+                put16_reg(carrier, life_count, n);
             }
             set_state(a0, 8);
         }
@@ -198,7 +198,7 @@ void preset_place(M68kRegs& r) {
     object_write16(a0, slot::x, data16(preset_positions + sign_extend16(k)));
     object_write16(a0, slot::y, data16(preset_positions + 2 + sign_extend16(k)));
     charge(12 + 8 + 12 + 18 + 18);
-    put16(a0, slot::state, uint16_t((state & 4) + 4));
+    put16_reg(a0, slot::state, uint16_t((state & 4) + 4));
     charge(8 + 4); // andi.w #4; addq.w #4; move.w
     cycle_charge_return();
 }

@@ -49,7 +49,7 @@ inline uint8_t level() {
     return ram_read8(composite_boss_step);
 }
 
-inline void set_state(uint32_t a0, uint16_t v) {
+inline void set_state(uint32_t a0, Imm16 v) {
     put16(a0, part::state, v);
 }
 
@@ -205,7 +205,7 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
 // One swing frame: other segments trail their link; the head sits on its circle, then turns
 // by 2 toward `rising`'s side while the 8-bit difference limit - direction keeps its sign
 // (0x00-0x7F rising, 0x80-0xFF falling), else takes `turn_state`.
-void swing_step(M68kRegs& r, uint32_t limits, bool rising, uint16_t turn_state) {
+void swing_step(M68kRegs& r, uint32_t limits, bool rising, Imm16 turn_state) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $32(a0); bne.s
     if (!charge_branch_byte(object_read16(a0, segment_index) == 0)) {

@@ -72,8 +72,8 @@ inline void announce_step(uint16_t index) {
 }
 
 // move.b #v,composite_boss_step; move.b #v,$34(a0).
-inline void set_step_and_pose(uint32_t a0, uint8_t v) {
-    ram_write8(composite_boss_step, v);
+inline void set_step_and_pose(uint32_t a0, lb::Imm8 v) {
+    ram_write8(composite_boss_step, v.value);
     rt::charge(20); // move.b #v,composite_boss_step
     lb::put8(a0, master::pose, v);
 }

@@ -153,8 +153,8 @@ void composite_boss_master_pick_units(M68kRegs& r) {
     uint16_t i = uint16_t(ram_read16(core::vblank_count) & 3);
     charge(16 + 8 + 4 + 4); // move.w vblank_count,d0; andi.w #3,d0; add.w d0,d0; add.w d0,d0
     uint16_t a = data16(unit_picks + 4 * i);
-    put16(a0, master::unit_a, a);
-    put16(a0, master::goal, data16(unit_picks + 2 + 4 * i));
+    put16_reg(a0, master::unit_a, a);
+    put16_reg(a0, master::goal, data16(unit_picks + 2 + 4 * i));
     charge(14 + 14); // move.w unit_picks(pc,d0.w),d1; move.w unit_picks+2(pc,d0.w),d2
     uint32_t ua = unit_at(a);
     r.a[1] = ua;
@@ -164,7 +164,7 @@ void composite_boss_master_pick_units(M68kRegs& r) {
     charge(16 + 8); // lsr.w #5,d0; andi.w #2,d0
     uint32_t list = data32(second_units + sign_extend16(a));
     uint16_t b = data16(list + pick);
-    put16(a0, master::unit_b, b);
+    put16_reg(a0, master::unit_b, b);
     charge(18 + 14); // movea.l second_units(pc,d0.w),a1; move.w 0(a1,d1.w),d1
     uint32_t ub = unit_at(b);
     r.a[1] = ub;
@@ -413,8 +413,9 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     charge(28); // move.l $18(a1),$18(a0)
     call_steps::pay(a0);
     charge(20); // cmpi.w #6,step_index; beq.s
-    uint8_t frames = charge_branch_byte(ram_read16(composite_boss_step_index) == 6) ? 8 : 16;
-    put8(a0, master::flash_timer, frames);
+    if (charge_branch_byte(ram_read16(composite_boss_step_index) == 6))
+        put8(a0, master::flash_timer, 8);
+    else put8(a0, master::flash_timer, 16);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::hit_points));
     charge(12); // move.b $11(a0),d0
     charge_jsr_abs_l();

@@ -47,10 +47,8 @@ constexpr uint32_t side_rows = 0x03707E;    // word by 4 (step - 4) + 4 (cue & 0
 constexpr uint32_t side_a_shots = 0x0370A6; // signed byte pairs by step - 4
 constexpr uint32_t side_b_shots = 0x0370B0;
 
-inline void add_state(uint32_t a0, uint16_t n) {
-    object_write16(a0, part::state, uint16_t(object_read16(a0, part::state) + n));
-    charge(16); // addq.w #n,$30(a0)
-}
+// addq.w #n,$30(a0) (addi.w above 8).
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, part::state, n); }
 
 // The cue script entry at script + position; the position moves on by 2.
 uint16_t next_entry(uint32_t a0, uint32_t script) {
@@ -87,9 +85,11 @@ void apply_split(uint32_t a0, uint16_t w) {
 // 0: the two side parts, the part published, state 4.
 void hit_part_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    for (uint8_t side : {uint8_t(0x00), uint8_t(0xFF)}) {
+    auto side_part = [&](Imm8 side) {
         if (spawn_offset(r, 0x2C90, 0, 0)) put8(r.a[1], part::side, side);
-    }
+    };
+    side_part(0x00);
+    side_part(0xFF);
     ram_write32(composite_boss_hit_part_obj, a0);
     charge(20); // move.l a0,composite_boss_hit_part_obj
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -134,7 +134,7 @@ void hit_part_pick_script(M68kRegs& r) {
 }
 
 // 52 and 56: a cue script of 4 frames an entry; at its end state 60 from entry end_pos / 2.
-void cue_script(M68kRegs& r, uint32_t script, uint8_t end_pos, uint16_t end_add) {
+void cue_script(M68kRegs& r, uint32_t script, Imm8 end_pos, Imm16 end_add) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 3);
@@ -359,15 +359,17 @@ void hit_part_dispatch(M68kRegs& r, uint16_t v) {
 // 0: the two chain heads, linked to the master; out of the hit checks; state 16.
 void anchor_part_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    for (uint8_t side : {uint8_t(0x00), uint8_t(0xFF)}) {
-        if (!spawn_offset(r, 0x2CA0, 0, 0)) continue;
+    auto chain_head = [&](Imm8 side) {
+        if (!spawn_offset(r, 0x2CA0, 0, 0)) return;
         uint32_t head = r.a[1];
         put16(head, part::state, 0);
         put8(head, part::side, side);
         put16(head, head_segment_index, 0);
         object_write32(head, slot::link, ram_read32(composite_boss_master_obj));
         charge(32); // move.l composite_boss_master_obj,$40(a1)
-    }
+    };
+    chain_head(0x00);
+    chain_head(0xFF);
     set_bits(a0, slot::sprite_attr, 0x40);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     put16(a0, part::state, 16);

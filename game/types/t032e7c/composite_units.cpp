@@ -162,7 +162,8 @@ void composite_boss_seq_start(M68kRegs& r) {
         if (spawn_offset(r, 0x32B0, dx, 0)) {
             uint32_t u = r.a[1];
             put16(u, unit::state, 16);
-            put16(u, unit_slot_no, side == 0 ? 0 : 4);
+            if (side == 0) put16(u, unit_slot_no, 0);
+            else put16(u, unit_slot_no, 4);
             set_bits(u, unit::flags, 0x01);
         }
         ram_write32(entry, r.a[1]);
@@ -173,7 +174,7 @@ void composite_boss_seq_start(M68kRegs& r) {
     charge_jsr_abs_l();
     copy_long_list(r.d[0], a, d);
     r.a[0] = a0;
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put16(a0, unit_slot_no, 2);
     put16(a0, unit::state, 16);
     ram_write32(composite_boss_unit_objs + 4, a0);

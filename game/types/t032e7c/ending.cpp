@@ -31,7 +31,7 @@ const M68kCallSet ending_set = {ending_addresses, 9};
 const uint32_t sides_done_addresses[] = {0x03379A, 0x03379C};
 const M68kCallSet sides_done_set = {sides_done_addresses, 2};
 
-void put_attr(uint32_t a, uint8_t v) { put8(a, slot::sprite_attr, v); }
+void put_attr(uint32_t a, Imm8 v) { put8(a, slot::sprite_attr, v); }
 
 // The step variables are cleared: guns_ready, phase and index.
 void stop_steps() {
@@ -364,7 +364,7 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     charge(12 + 12 + 14 + 14);
     charge(4); // tst.w d3; bpl.s
     if (!charge_branch_byte(int16_t(dy) >= 0)) {
-        put16(a0, ending_count, uint16_t(i + 4));
+        field_steps::add16(a0, ending_count, 4);
         blast(r, int16_t(dx), int16_t(dy));
     } else {
         store_word(layer_boss_state, 32);
@@ -383,7 +383,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     charge(12 + 8); // move.w $30(a0),d0; andi.w #$1F,d0; bne.s
     if (!charge_branch_byte((n & 0x1F) != 0)) sound_word(r, 0x34);
     n = object_read16(a0, ending_count);
-    put16(a0, ending_count, uint16_t(n - 1));
+    field_steps::add16(a0, ending_count, -1);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #1,d0 (after the subq.w); bgt.s
     if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t before = ram_read8(flow::round_flags);

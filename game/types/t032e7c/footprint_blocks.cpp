@@ -52,7 +52,7 @@ void object_0377E2_release_b(uint32_t a0) { release(a0, 28, 0x2A0); }
 void object_0377E2_release_c(uint32_t a0) { release(a0, 24, 0x2B0); }
 
 // Stamps a lifting block's footprint and moves on to its release state.
-void stamp_and_wait(uint32_t a0, uint16_t footprint, uint16_t next) {
+void stamp_and_wait(uint32_t a0, uint16_t footprint, Imm16 next) {
     stamp(a0, footprint);
     put16(a0, slot::state, next);
 }

@@ -16,7 +16,7 @@ constexpr uint32_t pattern_d_timer = 0x02; // word
 constexpr uint16_t time_out_frames = 192;
 
 // move.w #s,$20(a0).
-void set_state(uint32_t a0, uint16_t s) { put16(a0, slot::state, s); }
+void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
 
 // moveq #n,d0; bsr load_scene_step_pointers.
 void load_step(M68kRegs& r, uint16_t n) {

@@ -45,16 +45,14 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     r.a[1] = partner;
     uint8_t hit_class = object_read8(partner, slot::hit_class);
     charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-    uint16_t delay;
-    if (charge_branch_byte(hit_class == 0)) { // beq.s
-        delay = 3;
-    } else {
+    bool plain = charge_branch_byte(hit_class == 0); // beq.s
+    if (!plain) {
         charge(8); // cmpi.b #5,d0; bne.s
         if (!charge_branch_byte(hit_class == 5)) return cycle_charge_return();
-        delay = 32;
     }
     put16(a0, slot::state, 0x04);
-    put16(a0, countdown, delay);
+    if (plain) put16(a0, countdown, 3);
+    else put16(a0, countdown, 32);
     set_bits(a0, slot::spawn_param, finished);
     cycle_charge_return();
 }

@@ -35,7 +35,7 @@ constexpr uint32_t bits = 0x4F;        // byte
 // The target met by the swing: the other hand's state read through the arm, the partner arm
 // and its hand; unless it is launching, out or flying back, the launch (state 48).
 bool meet_target(uint32_t a0, uint8_t t) {
-    put8(a0, target, t);
+    put8_reg(a0, target, t);
     charge(12 + 4);
     if (!charge_branch_byte(t == object_read8(a0, angle))) return false;
     uint32_t other = linked(linked(linked(a0), 0x3C), 0x48);
@@ -83,7 +83,7 @@ void large_enemy_04A534_animate(uint32_t a0) {
     }
     uint16_t base = test_bits(a0, bits, 0x04) ? 0x1058 : 0x1050;
     charge(10 + 12 + 4);
-    put16(a0, slot::sprite_code, uint16_t(base + object_read8(a0, frame)));
+    put16_reg(a0, slot::sprite_code, uint16_t(base + object_read8(a0, frame)));
     cycle_charge_return();
 }
 
@@ -137,7 +137,7 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
     charge(4);
     if (!charge_branch_byte(a < up)) {
         set_bits(a0, bits, 0x02);
-        put8(a0, angle, up);
+        put8_reg(a0, angle, up);
         set_state(a0, 32);
         cycle_charge_return();
         return;
@@ -173,7 +173,7 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     charge(4);
     if (!charge_branch_byte(a >= low)) {
         clear_bits(a0, bits, 0x02);
-        put8(a0, angle, low);
+        put8_reg(a0, angle, low);
         set_state(a0, 16);
         cycle_charge_return();
         return;
@@ -189,8 +189,8 @@ void large_enemy_04A534_launch(uint32_t a0) {
     uint32_t p = spawn(a0, cable_record);
     put16(p, slot::sprite_code, 0x1066);
     put8(p, segment_index, 1);
-    put32(p, slot::link, a0);
-    put32(a0, newest, p);
+    put_address(p, slot::link, a0);
+    put_address(a0, newest, p);
     put8(a0, segments, 1);
     charge(12);
     set_velocity(a0, object_read8(a0, target), 0x6A, true);
@@ -214,10 +214,10 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     if (charge_branch_byte(ny >= hy)) {
         uint32_t q = spawn_offset(a0, cable_record, 0, int16_t(uint16_t(ny - hy)));
         uint8_t count = add8(a0, segments, 1);
-        put8(q, segment_index, count);
+        put8_reg(q, segment_index, count);
         put16(q, slot::sprite_code, 0x1066);
-        put32(q, slot::link, a0);
-        put32(a0, newest, q);
+        put_address(q, slot::link, a0);
+        put_address(a0, newest, q);
     }
     uint16_t x = get16(a0, slot::x), y = get16(a0, slot::y);
     bool stopped = true;
@@ -233,8 +233,8 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
         add16(a0, flight, 1);
     }
     if (stopped) {
-        put32(a0, newest, get32(a0, slot::vel_x));
-        put32(a0, saved_vy, get32(a0, slot::vel_y));
+        put32_reg(a0, newest, get32(a0, slot::vel_x));
+        put32_reg(a0, saved_vy, get32(a0, slot::vel_y));
         stop(a0);
         shake();
         set_bits(a0, bits, 0x04);
@@ -280,7 +280,8 @@ void large_enemy_04A534_fly_back(uint32_t a0) {
     flight_sound(a0);
     if (count_wrapped(a0, flight)) {
         stop(a0);
-        set_state(a0, test_bits(a0, bits, 0x02) ? 32 : 16);
+        if (test_bits(a0, bits, 0x02)) set_state(a0, 32);
+        else set_state(a0, 16);
     }
     call(large_enemy_04A534_animate, a0);
     cycle_charge_return();
@@ -318,7 +319,7 @@ void large_enemy_04A534_burst_cable(uint32_t a0) {
 // 96 (set by the hit step): the cable bursts from the hand end; state 100.
 void large_enemy_04A534_destroyed(uint32_t a0) {
     set_bits(a0, bits, 0x80);
-    put8(a0, burst, get8(a0, segments));
+    put8_reg(a0, burst, get8(a0, segments));
     spawn(a0, 0x2740);
     stop(a0);
     put16(a0, flight, 8);
@@ -406,7 +407,7 @@ void large_enemy_04A534_update(uint32_t a0) {
     pay(a0);
     uint8_t damage = get8(p, slot::hit_points);
     uint8_t before = object_read8(a0, slot::hit_points);
-    add8(a0, slot::hit_points, -int(damage));
+    add8_reg(a0, slot::hit_points, uint8_t(-damage)); // sub.b d0,$11(a0)
     if (!charge_branch_byte(before > damage)) {
         set_bits(linked(a0), bits, 0x10);
         set_state(a0, 96);

@@ -62,7 +62,7 @@ uint8_t turn_toward_player(uint32_t a0, uint32_t field) {
     charge(4 + 8);
     if (charge_branch_byte(uint8_t(t - d) < 0x70)) d = uint8_t(d + 6);
     else d = uint8_t(d - 6);
-    put8(a0, field, d);
+    put8_reg(a0, field, d);
     return d;
 }
 } // namespace
@@ -73,13 +73,16 @@ void object_04ACAC_spawn_trio(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    for (uint16_t d : {0x20, 0x28, 0x30}) {
+    auto shot = [a0](Imm16 delay) {
         uint32_t p = spawn(a0, shot_record);
-        if (p == 0) continue;
-        put32(p, slot::link, get32(a0, slot::link));
+        if (p == 0) return;
+        put32_reg(p, slot::link, get32(a0, slot::link));
         put16(p, state_word, 16);
-        put16(p, timer, d);
-    }
+        put16(p, timer, delay);
+    };
+    shot(0x20);
+    shot(0x28);
+    shot(0x30);
     put8(a0, plays, 2);
     set_state(a0, 4);
     cycle_charge_return();
@@ -96,7 +99,7 @@ void object_04ACAC_play_script(uint32_t a0) {
         uint16_t offset = get16(a0, script_offset);
         charge(14);
         uint16_t code = data16(script + offset);
-        put16(a0, slot::sprite_code, code);
+        put16_reg(a0, slot::sprite_code, code);
         charge(4);
         if (charge_branch_byte((code & 0x8000) == 0)) {
             add16(a0, script_offset, 2);
@@ -106,7 +109,7 @@ void object_04ACAC_play_script(uint32_t a0) {
                 free_slot(a0);
             } else {
                 charge(16);
-                put16(a0, slot::sprite_code, data16(script));
+                put16_reg(a0, slot::sprite_code, data16(script));
                 put16(a0, script_offset, 2);
             }
         }
@@ -151,7 +154,7 @@ void object_04ACAC_fall(uint32_t a0) {
         if (!charge_branch_byte(c < 0x109D)) {
             charge_bsr_w();
             uint8_t d = object_04ACAC_aim_at_player(a0);
-            put8(a0, flight, d);
+            put8_reg(a0, flight, d);
             set_velocity(a0, d, 0x70, true);
             put8(a0, steer_timer, 0x0F);
             put16(a0, slot::sprite_code, 0x10B0);
@@ -272,11 +275,11 @@ void object_04AEC0_update(uint32_t a0) {
     run_state(a0, cases);
     uint16_t r = get16(a0, row_offset);
     charge(8);
-    if (charge_branch_byte(r >= 5)) put16(a0, row_offset, uint16_t(r - 5));
+    if (charge_branch_byte(r >= 5)) put16_reg(a0, row_offset, uint16_t(r - 5));
     else put16(a0, row_offset, 10);
     charge(12 + 12);
-    put16(a0, slot::sprite_code,
-          uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));
+    put16_reg(a0, slot::sprite_code,
+              uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));
     if (hitter(a0) != 0) {
         charge(12 + 8);
         if (charge_branch_byte(object_read16(a0, state_word) == 20)) {

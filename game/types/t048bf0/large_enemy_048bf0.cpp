@@ -23,14 +23,14 @@ constexpr uint16_t first_back_block = 472;
 // 0: fields, the overlay and the marker, state 4.
 void large_enemy_048BF0_setup(uint32_t a0) {
     uint8_t h = initial_hit_points(a0, hit_point_table);
-    put8(a0, initial_hit_points_field, h);
+    put8_reg(a0, initial_hit_points_field, h);
     charge(4 + 4 + 4);
-    put8(a0, threshold, uint8_t(h - (h >> 2)));
+    put8_reg(a0, threshold, uint8_t(h - (h >> 2)));
     uint32_t overlay = spawn(a0, companion_record);
-    if (overlay != 0) put32(overlay, slot::link, a0);
+    if (overlay != 0) put_address(overlay, slot::link, a0);
     uint32_t marker = spawn(a0, companion_record);
     if (marker != 0) {
-        put32(marker, slot::link, a0);
+        put_address(marker, slot::link, a0);
         put16(marker, state_word, 0xFFFF);
         set_bits(marker, slot::spawn_param, 0x20);
     }
@@ -118,9 +118,9 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
         if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0))
             put16(a0, slot::sprite_code, 0);
         else
-            put16(a0, slot::sprite_code, code());
+            put16_reg(a0, slot::sprite_code, code());
     } else if (clear_bits(a0, bits, 0x40)) {
-        put16(a0, slot::sprite_code, code());
+        put16_reg(a0, slot::sprite_code, code());
     }
     cycle_charge_return();
 }

@@ -49,14 +49,14 @@ void place_from_target(uint32_t a0) {
 
 // Up to `count` objects of `record` at the offsets of `table` by index (first, first - 4, ...
 // 0); byte +0x44 := the index; a full pool ends the series.
-void spawn_ring_objects(uint32_t a0, uint16_t record, uint32_t table, uint8_t first, bool debris) {
+void spawn_ring_objects(uint32_t a0, uint16_t record, uint32_t table, Imm8 first, bool debris) {
     put8(a0, spawn_index, first);
     for (;;) {
         uint32_t p = spawn(a0, record);
         if (p == 0) break;
         uint8_t i = get8(a0, spawn_index);
-        put32(p, slot::link, a0);
-        put8(p, ring_index, i);
+        put_address(p, slot::link, a0);
+        put8_reg(p, ring_index, i);
         charge(14 + 14);
         object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + data16(table + i)));
         object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + data16(table + i + 2)));
@@ -88,10 +88,10 @@ void large_enemy_048BF0_pick_target(uint32_t a0) {
         charge(4 + 8);
         if (!charge_branch_byte(tx >= 0x10A0)) tx = uint16_t(x + m), charge(8);
     }
-    put16(a0, target_x, tx);
+    put16_reg(a0, target_x, tx);
     uint16_t ty = uint16_t(0xF70 + (random() & 0x3F));
     charge(8 + 8);
-    put16(a0, target_y, ty);
+    put16_reg(a0, target_y, ty);
     uint32_t d0 = uint32_t(ty) << 16, d1 = uint32_t(tx) << 16;
     uint32_t d2 = get32(a0, slot::y), d3 = get32(a0, slot::x);
     uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0, xf = 0;
@@ -99,8 +99,8 @@ void large_enemy_048BF0_pick_target(uint32_t a0) {
     charge_jsr_abs_l();
     direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, xf);
     charge(8);
-    put8(a0, back_direction, uint8_t(d0 ^ 0x80));
-    put8(a0, distance_code, uint8_t(d1));
+    put8_reg(a0, back_direction, uint8_t(d0 ^ 0x80));
+    put8_reg(a0, distance_code, uint8_t(d1));
     cycle_charge_return();
 }
 
@@ -246,7 +246,7 @@ void large_enemy_048BF0_glide(uint32_t a0) {
     charge(4 + 8 + 4 + 14);
     int16_t index = int16_t((s >> 4) - 5);
     uint8_t n = uint8_t(s + data8(uint32_t(int32_t(glide_steps) + index)));
-    put8(a0, distance_code, n);
+    put8_reg(a0, distance_code, n);
     charge(8);
     if (charge_branch_byte(n < 0x50)) {
         set_state(a0, 32);
@@ -255,7 +255,7 @@ void large_enemy_048BF0_glide(uint32_t a0) {
             put8(a0, step_timer, 16);
         } else {
             charge(12 + 14);
-            put8(a0, step_timer, data8(hold_times + object_read8(a0, phase)));
+            put8_reg(a0, step_timer, data8(hold_times + object_read8(a0, phase)));
         }
     } else {
         place_from_target(a0);
@@ -266,7 +266,7 @@ void large_enemy_048BF0_glide(uint32_t a0) {
 // Damage by phase (d0 the damage): phases 0 and 1 end below their threshold with a shake and
 // the freeze; phase 2 ends the boss.
 void large_enemy_048BF0_damage_phase_0(uint32_t d0, uint32_t a0) {
-    uint8_t h = add8(a0, slot::hit_points, -int(uint8_t(d0)));
+    uint8_t h = add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0)
     charge(12);
     if (charge_branch_byte(h < object_read8(a0, threshold))) {
         put8(a0, phase, 1);
@@ -279,7 +279,7 @@ void large_enemy_048BF0_damage_phase_0(uint32_t d0, uint32_t a0) {
     cycle_charge_return();
 }
 void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
-    uint8_t h = add8(a0, slot::hit_points, -int(uint8_t(d0)));
+    uint8_t h = add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0)
     charge(12);
     if (charge_branch_byte(h < object_read8(a0, threshold))) {
         put8(a0, phase, 2);
@@ -291,7 +291,7 @@ void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
 }
 void large_enemy_048BF0_damage_phase_2(uint32_t d0, uint32_t a0) {
     uint8_t before = object_read8(a0, slot::hit_points);
-    add8(a0, slot::hit_points, -int(uint8_t(d0))); // sub.b d0,$11(a0); bls.s
+    add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0); bls.s
     if (charge_branch_byte(uint8_t(d0) >= before)) {
         clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, slot::hit_points, 0);

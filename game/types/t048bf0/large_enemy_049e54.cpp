@@ -59,7 +59,7 @@ void end_of_life(uint32_t a0) {
     spawn_offset(a0, 0x2440, 0, 0);
     if (!set_bits(a0, bits, 0x02)) {
         charge_branch_byte(false);
-        put8(a0, slot::hit_points, get8(a0, reserve));
+        put8_reg(a0, slot::hit_points, get8(a0, reserve));
         put8(a0, reserve, 0);
         put8(a0, slot::sprite_attr, 0x19);
         set_bits(a0, bits, 0x04);
@@ -80,7 +80,7 @@ void end_of_life(uint32_t a0) {
 // sub.b d0,$11(a0); bls: true when the hit points were not greater than the damage.
 bool take_damage(uint32_t a0, uint8_t damage) {
     uint8_t before = object_read8(a0, slot::hit_points);
-    add8(a0, slot::hit_points, -int(damage));
+    add8_reg(a0, slot::hit_points, uint8_t(-damage));
     return !charge_branch_byte(before > damage);
 }
 
@@ -92,14 +92,14 @@ void large_enemy_049E54_init(uint32_t a0) {
     uint32_t a = spawn(a0, 0x3B70);
     put16(a, slot::sprite_code, 0x1067);
     charge(12);
-    put8(a, bits, own_bits);
-    put32(a0, object_a, a);
+    put8_reg(a, bits, own_bits);
+    put_address(a0, object_a, a);
     uint32_t b = spawn(a0, 0x3B80);
     charge(12);
-    put8(b, bits, own_bits);
-    put32(b, slot::link, a0);
-    put32(a0, object_b, b);
-    put8(a0, reserve, initial_hit_points(a0, hit_points_b));
+    put8_reg(b, bits, own_bits);
+    put_address(b, slot::link, a0);
+    put_address(a0, object_b, b);
+    put8_reg(a0, reserve, initial_hit_points(a0, hit_points_b));
     put8(a0, spin_delay, 4);
     initial_hit_points(a0, hit_points_a);
     key_from_y(a0);
@@ -111,7 +111,7 @@ void large_enemy_049E54_init(uint32_t a0) {
 // 4, 20: one spin step each time the timer runs out, reloaded with the spin delay.
 void large_enemy_049E54_spin(uint32_t a0) {
     if (count_wrapped8(a0, spin_timer)) {
-        put8(a0, spin_timer, get8(a0, spin_delay));
+        put8_reg(a0, spin_timer, get8(a0, spin_delay));
         spin_step(a0);
     }
     cycle_charge_return();
@@ -124,7 +124,7 @@ void large_enemy_049E54_spin_script(uint32_t a1, uint32_t a0) {
         uint8_t i = get8(a0, spin_index);
         charge(14);
         uint8_t d = data8(a1 + i);
-        put8(a0, spin_timer, d);
+        put8_reg(a0, spin_timer, d);
         charge(4);
         if (charge_branch_byte(d == 0)) next_state(a0);
         else if (spin_step(a0)) add8(a0, spin_index, 1);
@@ -156,7 +156,7 @@ void large_enemy_049E54_wait_signal(uint32_t a0) {
         uint8_t limit = test_bits(a0, bits, 0x01) ? 0x98 : 0x68;
         charge(10 + 8);
         if (charge_branch_byte(d < limit)) d = limit, charge(4);
-        put8(linked(a0, object_b), attack_base, d);
+        put8_reg(linked(a0, object_b), attack_base, d);
         set_bits(a0, bits, 0x08);
         set_state(a0, 4);
     } else {
@@ -170,7 +170,8 @@ void large_enemy_049E54_aim_entry(uint32_t a0) { enter(large_enemy_049E54_wait_s
 
 // 48: the attack's base index, timers and the 129-frame hold; state + 4.
 void large_enemy_049E54_arm(uint32_t a0) {
-    put8(a0, attack_base, test_bits(a0, bits, 0x01) ? 7 : 5);
+    if (test_bits(a0, bits, 0x01)) put8(a0, attack_base, 7);
+    else put8(a0, attack_base, 5);
     put8(a0, attack_timer, 0x80);
     put8(a0, spin_delay, 3);
     put16(a0, countdown, 128);
@@ -205,7 +206,7 @@ void large_enemy_049E54_attack(uint32_t a0) {
                                       int16_t(data16(entry + 2)));
             if (p == 0) break;
             charge(4);
-            put8(p, fan_direction_step, uint8_t(base + n));
+            put8_reg(p, fan_direction_step, uint8_t(base + n));
         } while (!count_wrapped8(a0, loop_count));
         sound(0x4C);
     }
@@ -215,7 +216,7 @@ void large_enemy_049E54_attack(uint32_t a0) {
 // 80: one dropper 9 below, linked back; state 64.
 void large_enemy_049E54_spawn_below(uint32_t a0) {
     uint32_t p = spawn_offset(a0, 0x3BC0, 0, 9);
-    if (p != 0) put32(p, slot::link, a0);
+    if (p != 0) put_address(p, slot::link, a0);
     set_state(a0, 64);
     cycle_charge_return();
 }

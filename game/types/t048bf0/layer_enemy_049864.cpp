@@ -102,21 +102,21 @@ void layer_enemy_049864_setup(uint32_t a0) {
     charge(16 + 16);
     tiles_pf2(0x2D8);
     uint32_t a = spawn_offset(a0, 0x3B60, -80, 32);
-    put32(a, slot::link, a0);
-    put32(a0, arm_a, a);
+    put_address(a, slot::link, a0);
+    put_address(a0, arm_a, a);
     uint32_t b = spawn_offset(a0, 0x3B60, 80, 32);
-    put32(b, slot::link, a0);
+    put_address(b, slot::link, a0);
     set_bits(b, arm_bits, 0x01);
-    put32(a0, arm_b, b);
-    put32(b, arm_other_arm, a);
-    put32(a, arm_other_arm, b);
+    put_address(a0, arm_b, b);
+    put_address(b, arm_other_arm, a);
+    put_address(a, arm_other_arm, b);
     uint32_t c = spawn(a0, 0x3BD0);
-    put32(c, slot::link, a0);
-    put32(a0, core_object, c);
+    put_address(c, slot::link, a0);
+    put_address(a0, core_object, c);
     uint32_t d = spawn(a0, 0x3BE0);
     put16(d, slot::sprite_code, 0x106C);
-    put32(d, slot::link, a0);
-    put32(a0, cover, d);
+    put_address(d, slot::link, a0);
+    put_address(a0, cover, d);
     initial_hit_points(a0, hit_point_table);
     key_from_y(a0);
     set_bits(a0, mode, 0x04);
@@ -158,8 +158,8 @@ void layer_enemy_049864_wake(uint32_t a0) {
     if (count_wrapped8(a0, wake_timer)) {
         uint8_t i = get8(a0, wake_index);
         charge(14 + 14);
-        put8(a0, wake_timer, data8(wake_table + i));
-        put16(a0, slot::sprite_code, uint16_t(0x1070 + data8(wake_table + i + 1)));
+        put8_reg(a0, wake_timer, data8(wake_table + i));
+        put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(wake_table + i + 1)));
         add8(a0, wake_index, 2);
     }
     if (count_wrapped(a0, timer)) {
@@ -262,7 +262,8 @@ void layer_enemy_049864_send_arms_again(uint32_t a0) {
         if (test_bits(t.candidate, arm_bits, 0x02)) {
             charge_branch_byte(false);
             put16(t.candidate, state_word, 80);
-            put16(a0, timer, t.second ? 128 : 192);
+            if (t.second) put16(a0, timer, 128);
+            else put16(a0, timer, 192);
         } else {
             charge_branch_byte(true);
             put16(a0, timer, 64);
@@ -303,7 +304,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
         uint8_t i = get8(a0, attack_index);
         charge(14);
         uint8_t frames = data8(attack_table + i);
-        put8(a0, attack_timer, frames);
+        put8_reg(a0, attack_timer, frames);
         charge(4);
         if (charge_branch_byte(frames == 0)) {
             put16(a0, pause, 255);
@@ -311,16 +312,19 @@ void layer_enemy_049864_attack(uint32_t a0) {
             clear_bits(a0, mode, 0x20);
         } else {
             charge(14);
-            put16(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
+            put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
             uint8_t n = add8(a0, attack_index, 2);
             charge(8);
             if (charge_branch_byte(n == 8)) {
-                for (uint8_t d : {uint8_t(0xA0), uint8_t(0x80), uint8_t(0x60)}) {
+                // One shot: false when the pool was full, which ends the three.
+                auto shot = [a0](Imm8 d) {
                     uint32_t s = spawn(a0, 0x3D30);
-                    if (s == 0) break;
+                    if (s == 0) return false;
                     put8(s, shot_direction, d);
-                    put32(s, slot::link, a0);
-                }
+                    put_address(s, slot::link, a0);
+                    return true;
+                };
+                if (shot(0xA0) && shot(0x80)) shot(0x60);
             }
         }
     }
@@ -400,15 +404,15 @@ void layer_enemy_049864_update(uint32_t a0) {
         bool second = test_bits(a0, mode, 0x01);
         toggle_bits(a0, mode, 0x01);
         uint32_t target_arm = linked(a0, second ? arm_b : arm_a);
-        put32(target_arm, slot::hit_partner, get32(a0, slot::hit_partner));
-        put8(target_arm, arm_handed_damage, damage);
+        put32_reg(target_arm, slot::hit_partner, get32(a0, slot::hit_partner));
+        put8_reg(target_arm, arm_handed_damage, damage);
         cycle_charge_return();
         return;
     }
     charge_branch_byte(true);
     pay(a0);
     uint8_t before = object_read8(a0, slot::hit_points);
-    add8(a0, slot::hit_points, -int(damage));
+    add8_reg(a0, slot::hit_points, uint8_t(-damage)); // sub.b d0,$11(a0)
     if (!charge_branch_byte(before > damage)) destroy(a0);
     cycle_charge_return();
 }

@@ -30,6 +30,15 @@ using field_steps::add16;
 using field_steps::put8;
 using field_steps::put16;
 using field_steps::put32;
+using field_steps::Imm8;
+using field_steps::Imm16;
+using field_steps::Imm32;
+using field_steps::put8_reg;
+using field_steps::put16_reg;
+using field_steps::put32_reg;
+using field_steps::add8_reg;
+using field_steps::put_address;
+using field_steps::copy8;
 using field_steps::count_wrapped;
 using field_steps::free_slot;
 using field_steps::test_bits;
@@ -78,14 +87,14 @@ inline void toggle_bits(uint32_t a, uint32_t field, uint8_t mask) {
 inline bool flash_step(uint32_t a, uint32_t field, uint8_t mask) {
     uint8_t f = get8(a, field);
     if (charge_branch_byte(f == 0)) return false;
-    put8(a, field, uint8_t(f - 1));
+    add8(a, field, -1);
     toggle_bits(a, slot::sprite_attr, mask);
     return true;
 }
 
 // The state word +0x30.
 constexpr uint32_t state_word = 0x30;
-inline void set_state(uint32_t a, uint16_t s) { put16(a, state_word, s); }
+inline void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 inline void next_state(uint32_t a) { add16(a, state_word, 4); }
 
 // movea.l field(a0),a1: a linked object.

@@ -35,7 +35,7 @@ void object_049042_fire(uint32_t a0) {
         return;
     }
     uint8_t k = get8(b, le048::fan_index);
-    put8(p, shot_index, k);
+    put8_reg(p, shot_index, k);
     charge(4 + 8 + 4 + 14 + 14);
     uint32_t entry = shot_offsets + 4 * uint32_t(uint8_t(k - 6));
     object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + data16(entry)));
@@ -119,7 +119,7 @@ void object_0495C2_setup(uint32_t a0) {
     key_clear(a0);
     uint8_t k = get8(a0, shot_index);
     charge(4 + 8 + 4 + 14);
-    put16(a0, slot::sprite_code, data16(shot_sprites + 2 * uint32_t(uint8_t(k - 6))));
+    put16_reg(a0, slot::sprite_code, data16(shot_sprites + 2 * uint32_t(uint8_t(k - 6))));
     put8(a0, shot_timer, 2);
     put8(a0, shot_steps, 1);
     set_state(a0, 4);
@@ -174,7 +174,7 @@ void object_049042_update(uint32_t a0) {
         } else {
             charge_branch_byte(true);
             put16(a0, slot::sprite_code, 0xD3D);
-            put16(a0, slot::x, get16(b, slot::x));
+            put16_reg(a0, slot::x, get16(b, slot::x));
             charge(12 + 8);
             object_write16(a0, slot::y, uint16_t(object_read16(b, slot::y) - 40));
             charge(12);
@@ -190,8 +190,8 @@ void object_049042_update(uint32_t a0) {
     }
     charge_branch_byte(true);
     key_clear(a0);
-    put16(a0, slot::x, get16(b, slot::x));
-    put16(a0, slot::y, get16(b, slot::y));
+    put16_reg(a0, slot::x, get16(b, slot::x));
+    put16_reg(a0, slot::y, get16(b, slot::y));
     call(object_049042_update_sprite, a0);
     b = linked(a0);
     if (!charge_branch_byte(test_bits(b, le048::bits, 0x10))) {

@@ -37,7 +37,7 @@ void toggle_frame(uint32_t a0) {
 }
 
 // The countdown with a reload and a frame toggle at each run-out.
-void animate(uint32_t a0, uint16_t reload) {
+void animate(uint32_t a0, Imm16 reload) {
     if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, reload);
         toggle_frame(a0);
@@ -45,7 +45,7 @@ void animate(uint32_t a0, uint16_t reload) {
 }
 
 // Flying off: velocity along the heading at speed 0x64, countdown 3, state `next`.
-void fly_off(uint32_t a0, uint16_t next) {
+void fly_off(uint32_t a0, Imm16 next) {
     charge(12);
     set_velocity(a0, object_read8(a0, slot::heading), 0x64, true);
     put16(a0, countdown, 3);
@@ -109,13 +109,13 @@ void round_end_object_049222_homing_init(uint32_t a0) {
 // Homing 4: shown on every other frame for 17 frames, then 16 hit points and state 8.
 void round_end_object_049222_appear(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
-        put16(a0, slot::sprite_code, get16(a0, shown));
+        put16_reg(a0, slot::sprite_code, get16(a0, shown));
         put16(a0, countdown, 7);
         put8(a0, slot::hit_points, 0x10);
         set_state(a0, 8);
     } else if (test_bits(a0, countdown + 1, 0x01)) {
         charge_branch_byte(false);
-        put16(a0, slot::sprite_code, get16(a0, shown));
+        put16_reg(a0, slot::sprite_code, get16(a0, shown));
     } else {
         charge_branch_byte(true);
         put16(a0, slot::sprite_code, 0);
@@ -151,7 +151,7 @@ void round_end_object_049222_home(uint32_t a0) {
         charge(4 + 8);
         if (charge_branch_byte(uint8_t(t - h) < 0x80)) h = uint8_t(h + 6);
         else h = uint8_t(h - 6);
-        put8(a0, slot::heading, h);
+        put8_reg(a0, slot::heading, h);
         set_velocity(a0, h, 0x6C, true);
         cycle_charge_return();
         return;

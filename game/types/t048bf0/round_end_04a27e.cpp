@@ -71,9 +71,9 @@ void round_end_object_04A27E_emit_particle(uint32_t a0) {
     put16(p, state_word, 32);
     uint16_t r3 = random();
     charge(8 + 14 + 4);
-    put8(p, direction, uint8_t(data8(directions + (q & 3)) + (r3 & 0x3F)));
+    put8_reg(p, direction, uint8_t(data8(directions + (q & 3)) + (r3 & 0x3F)));
     charge(4 + 8);
-    put8(a0, quadrant, uint8_t((q + 1) & 3));
+    put8_reg(a0, quadrant, uint8_t((q + 1) & 3));
     cycle_charge_return();
 }
 
@@ -105,7 +105,8 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 void round_end_object_04A27E_particle_init(uint32_t a0) {
     set_velocity(a0, get8(a0, direction), 0x4A, false);
     put8(a0, anim_timer, 1);
-    put16(a0, slot::sprite_code, test_bits(a0, direction, 0x01) ? 0x10E0 : 0x10D0);
+    if (test_bits(a0, direction, 0x01)) put16(a0, slot::sprite_code, 0x10E0);
+    else put16(a0, slot::sprite_code, 0x10D0);
     next_state(a0);
     key_clear(a0);
     cycle_charge_return();
@@ -139,7 +140,7 @@ void round_end_object_04A27E_spin_script(uint32_t a0) {
         uint8_t i = get8(a0, spin_index);
         charge(14);
         uint8_t d = data8(spin_delays + i);
-        put8(a0, spin_timer, d);
+        put8_reg(a0, spin_timer, d);
         charge(4);
         if (charge_branch_byte(d == 0)) next_state(a0);
         else if (spin_step(a0)) add8(a0, spin_index, 1);

@@ -69,7 +69,7 @@ void object_04AA44_cycle_timed(uint32_t a0) {
         uint8_t i = get8(a0, loop_count);
         charge(14);
         uint8_t r = data8(timed_reloads + i);
-        put8(a0, core_timer, r);
+        put8_reg(a0, core_timer, r);
         charge(4);
         if (charge_branch_byte(r == 0)) {
             put8(a0, core_timer, 1);
@@ -92,9 +92,9 @@ void object_04AB9C_start(uint32_t a0) {
     charge(4 + 8 + 4);
     uint32_t i = 2u * uint8_t(step - 4);
     charge(14);
-    put16(a0, slot::sprite_code, data16(first_sprites + i));
+    put16_reg(a0, slot::sprite_code, data16(first_sprites + i));
     charge(14);
-    put16(a0, last_sprite, data16(last_sprites + i));
+    put16_reg(a0, last_sprite, data16(last_sprites + i));
     put8(a0, shot_timer, 3);
     put8(a0, launch_steps, 2);
     set_state(a0, 4);
@@ -119,7 +119,7 @@ void object_04AB9C_fly(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, shot_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         uint16_t last = get16(a0, last_sprite);
-        if (!charge_branch_byte(c <= last)) put16(a0, slot::sprite_code, uint16_t(last - 1));
+        if (!charge_branch_byte(c <= last)) put16_reg(a0, slot::sprite_code, uint16_t(last - 1));
     }
     cycle_charge_return();
 }

@@ -34,7 +34,7 @@ uint32_t touching_player(uint32_t a0) {
 uint32_t start_capture(M68kRegs& r, uint16_t record, uint32_t player) {
     uint32_t a1 = spawn(r, record);
     if (a1 == 0) return 0;
-    put32(a1, slot::link, player);
+    put_address(a1, slot::link, player);
     return a1;
 }
 
@@ -92,9 +92,9 @@ void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
             uint32_t a1 = start_capture(r, record, p);
             if (a1 != 0) {
                 mark_held(p);
-                put32(a1, carrier_speed_x, object_read32(p, slot::vel_x));
+                copy32(a1, carrier_speed_x, p, slot::vel_x);
                 uint32_t vy = object_read32(p, slot::vel_y);
-                put32(a1, carrier_step, vy);
+                put32_reg(a1, carrier_step, vy);
                 if (!charge_branch_byte(int32_t(vy) > 0)) {
                     uint32_t n = uint32_t(-int32_t(vy));
                     object_write32(a1, carrier_step, n);
@@ -145,7 +145,7 @@ void object_050C3E_grab(M68kRegs& r) {
     if (p != 0 && !charge_branch_byte(get8(p, slot::heading) != 0)) {
         uint32_t a1 = start_capture(r, 0x2D80, p);
         if (a1 != 0) {
-            put32(a1, carrier_step, object_read32(p, slot::vel_y));
+            copy32(a1, carrier_step, p, slot::vel_y);
             mark_held(p);
             clear_bits(p, slot::flags, 0x40);
         }
@@ -197,7 +197,7 @@ void object_05110A_wait(M68kRegs& r) {
     if (charge_branch_byte(cls != 3 && cls != 2)) return cycle_charge_return();
     uint8_t heading = get8(p, slot::heading);
     if (charge_branch_byte((heading & 0x80) == 0)) return cycle_charge_return();
-    put8(p, slot::heading, uint8_t(heading + 0x80));
+    put8_reg(p, slot::heading, uint8_t(heading + 0x80));
     object_write32(p, slot::vel_x, uint32_t(-int32_t(object_read32(p, slot::vel_x))));
     charge(24);
     charge(8);
@@ -215,7 +215,7 @@ void object_05110A_grab(M68kRegs& r) {
     if (p != 0 && !charge_branch_byte((get8(p, slot::heading) & 0x80) == 0)) {
         uint32_t a1 = start_capture(r, 0x31B0, p);
         if (a1 != 0) {
-            put32(a1, carrier_step, object_read32(p, slot::vel_x));
+            copy32(a1, carrier_step, p, slot::vel_x);
             mark_held(p);
             clear_bits(p, slot::flags, 0x40);
             clear_bits(p, slot::flags, 0x20);

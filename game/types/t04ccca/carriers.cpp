@@ -20,7 +20,7 @@ constexpr uint32_t step = 0x44;          // long 16.16: added to the player's mo
 uint32_t player(uint32_t a0) { return get32(a0, slot::link); }
 
 // Speed cleared, the fixed coordinate's whole word set.
-void pin(uint32_t p, uint32_t fixed_field, uint16_t value) {
+void pin(uint32_t p, uint32_t fixed_field, Imm16 value) {
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
     put16(p, fixed_field, value);
@@ -28,7 +28,7 @@ void pin(uint32_t p, uint32_t fixed_field, uint16_t value) {
 
 void advance(uint32_t a0, uint32_t p, uint32_t moving_field) {
     uint32_t s = get32(a0, step);
-    add32(p, moving_field, s);
+    add32_reg(p, moving_field, s);
 }
 
 // The arrival's common end: the carrier's partner := its link, then the score.
@@ -46,14 +46,14 @@ bool release_due(uint32_t a0) {
     return true;
 }
 
-void exit_position(uint32_t p, uint16_t x, uint16_t y, bool whole) {
-    if (whole) {
-        put32(p, slot::x, uint32_t(x) << 16);
-        put32(p, slot::y, uint32_t(y) << 16);
-    } else {
-        put16(p, slot::x, x);
-        put16(p, slot::y, y);
-    }
+// The whole position, fractions cleared (move.l #x,8(a1)), or the whole words only.
+void exit_position_whole(uint32_t p, Imm32 x, Imm32 y) {
+    put32(p, slot::x, x);
+    put32(p, slot::y, y);
+}
+void exit_position(uint32_t p, Imm16 x, Imm16 y) {
+    put16(p, slot::x, x);
+    put16(p, slot::y, y);
 }
 
 void leave_state(uint32_t p) {
@@ -77,7 +77,7 @@ void set_out_at_stop(uint32_t p) {
 // The arrival of the two carriers that carry the player to a place: the carrier's release
 // state with its count, and, when the effect 0x2CF0 has a slot, the player's state 0x44 with
 // its input word, the sound 0x62 and the score (the score first when `score_first`).
-void hand_over_at_arrival(M68kRegs& r, uint32_t p, uint16_t input, bool score_first) {
+void hand_over_at_arrival(M68kRegs& r, uint32_t p, Imm16 input, bool score_first) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
     put16(a0, release_count, 0x40);
@@ -91,12 +91,12 @@ void hand_over_at_arrival(M68kRegs& r, uint32_t p, uint16_t input, bool score_fi
     if (!score_first) score_for_player(a0);
 }
 
-// The exit of the two carriers that release the player on the move, at (x, y) with speed +3.0
-// along x; `carried_marks` also takes off the marks of a carried player (flag 0x20 set, 0x80
-// and the state bit 0x10 cleared).
-void set_out_moving(uint32_t p, uint16_t x, uint16_t y, bool carried_marks) {
+// The exit of the two carriers that release the player on the move, at (x, y) (16.16) with
+// speed +3.0 along x; `carried_marks` also takes off the marks of a carried player (flag 0x20
+// set, 0x80 and the state bit 0x10 cleared).
+void set_out_moving(uint32_t p, Imm32 x, Imm32 y, bool carried_marks) {
     leave_state(p);
-    exit_position(p, x, y, true);
+    exit_position_whole(p, x, y);
     lower_priority(p);
     set_bits(p, slot::flags, 0x40);
     if (carried_marks) {
@@ -132,7 +132,7 @@ void object_050D1A_carry(M68kRegs& r) {
 void object_050D1A_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
-    set_out_moving(player(a0), 0x6E0, 0x37D, false);
+    set_out_moving(player(a0), 0x6E0u << 16, 0x37Du << 16, false);
     cycle_charge_return();
 }
 
@@ -160,7 +160,7 @@ void object_05121E_carry(M68kRegs& r) {
 void object_05121E_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!release_due(a0)) return cycle_charge_return();
-    set_out_moving(player(a0), 0x520, 0x5F4, true);
+    set_out_moving(player(a0), 0x520u << 16, 0x5F4u << 16, true);
     cycle_charge_return();
 }
 
@@ -225,7 +225,7 @@ void object_050F08_hold(M68kRegs& r) {
     pin(p, slot::x, 0x128D);
     put16(p, slot::y, 0x45C);
     if (!release_due(a0)) return cycle_charge_return();
-    exit_position(p, 0x12E8, 0x468, false);
+    exit_position(p, 0x12E8, 0x468);
     set_out_at_stop(p);
     put8(p, slot::heading, 0x40);
     put32(p, slot::vel_x, 0x00030000);
@@ -262,7 +262,7 @@ void object_051026_release(M68kRegs& r) {
     pin(p, slot::x, 0x12B0);
     put16(p, slot::y, 0x4D0);
     if (!release_due(a0)) return cycle_charge_return();
-    exit_position(p, 0x12BA, 0x4E2, false);
+    exit_position(p, 0x12BA, 0x4E2);
     set_out_at_stop(p);
     put16(p, slot::step_xy, 0x0606);
     put8(p, slot::heading, 0x20);

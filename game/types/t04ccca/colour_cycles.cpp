@@ -23,7 +23,7 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
     i = uint16_t(i + 2);
     charge(4 + 8);
     if (!charge_branch_byte(i < 12)) i = 0;
-    put16(a0, cycle_index, i);
+    put16_reg(a0, cycle_index, i);
     cycle_charge_return();
 }
 
@@ -35,7 +35,7 @@ bool blink_on(uint32_t a0) {
 }
 
 struct ChaseStep {
-    uint16_t next;
+    Imm16 next;
     uint32_t lit;  // field of the group lit (OR 0x8000)
     uint32_t back; // field of the group put back to list 1
 };
@@ -45,7 +45,7 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
     if (!count_wrapped(a0, chase_timer)) return cycle_charge_return();
     put16(a0, chase_timer, 1);
     set_state(a0, s.next);
-    if (s.next == 0x8C) {
+    if (s.next.value == 0x8C) {
         charge(16);
         if (!charge_branch_byte((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
     }
@@ -127,7 +127,7 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 != 0) {
         set_bits(a1, slot::sprite_attr, 0x40);
-        put16(a1, slot::state, data16(0x050542 + k));
+        put16_reg(a1, slot::state, data16(0x050542 + k));
     }
     free_slot(a0);
     cycle_charge_return();

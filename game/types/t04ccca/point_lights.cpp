@@ -66,8 +66,8 @@ void detect(M68kRegs& r, const Detector& d) {
             charge(12 + 8 + 8);
             if (!charge_branch_byte(dy >= d.bound)) {
                 if (d.moves) {
-                    put16(a0, slot::x, object_read16(f, slot::x));
-                    put16(a0, slot::y, object_read16(f, slot::y));
+                    copy16(a0, slot::x, f, slot::x);
+                    copy16(a0, slot::y, f, slot::y);
                 }
                 uint32_t bit = data16(entry + 4) & 31;
                 ram_write32(d.bank, ram_read32(d.bank) | (1u << bit));
@@ -172,7 +172,8 @@ void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }
 // 0x04FFE4: display of point_light_bits_b: keeps the object at the view centre, lights each
 // newly set bit's group for 33 runs and then clears the bit
 void show_point_lights_b(M68kRegs& r) {
-    put16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
+    object_write16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
+    charge(24); // move.w view_centre_y,$C(a0)
     display(r, point_light_bits_b, 16, show_point_light_b);
 }
 

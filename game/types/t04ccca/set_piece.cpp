@@ -21,7 +21,7 @@ struct Twin {
     uint32_t colour_lists;
     uint16_t damage_groups[3];
     uint32_t hit_records;
-    uint16_t child_word;
+    Imm16 child_word;
     uint32_t settle_list;
 };
 constexpr Twin twin_a = {0x04EA4E, 0x04EB66, {0x801D, 0x801A, 0x8017}, 0x04EAEA, 0x6C, 0x04EBB6};
@@ -85,7 +85,7 @@ void hit(M68kRegs& r, const Twin& t) {
     if (a1 != 0) put16(a1, slot::hit_cooldown, t.child_word);
     add16(a0, hits_taken, 1);
     uint8_t hp = get8(a0, slot::hit_points);
-    put8(a0, slot::hit_points, uint8_t(hp - 1));
+    add8(a0, slot::hit_points, -1);
     if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
     put8(a0, slot::flags, 0);
     set_bits(a0, slot::sprite_attr, 0x40);

@@ -21,10 +21,10 @@ constexpr uint32_t child_word_48 = 0x48; // word of an emitted child, := 0x20; i
 
 struct Variant {
     uint32_t list;
-    uint16_t companion_sprite;
-    int16_t companion_dx, companion_dy;
-    uint16_t child_word; // +0x4A of each emitted child
-    uint16_t destroyed_state;
+    Imm16 companion_sprite;
+    Imm16 companion_dx, companion_dy;
+    Imm16 child_word; // +0x4A of each emitted child
+    Imm16 destroyed_state;
 };
 constexpr Variant variant_1 = {0x04F16E, 0x288, 12, -10, 12, 0x0C};
 constexpr Variant variant_2 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
@@ -46,7 +46,7 @@ void place_companion(M68kRegs& r, const Variant& v) {
     put16(a1, slot::sprite_code, v.companion_sprite);
     add16(a1, slot::x, v.companion_dx);
     add16(a1, slot::y, v.companion_dy);
-    put32(a0, slot::link, a1);
+    put_address(a0, slot::link, a1);
 }
 
 // The child of a finished pass: +0x48 := 0x20, y + 32, +0x4A := the variant's word.
@@ -66,7 +66,7 @@ bool animation_pass(M68kRegs& r, const Variant& v) {
 void refresh_run_count(M68kRegs& r) {
     uint16_t rnd = random(r);
     charge(8 + 8 + 8);
-    put16(r.a[0], run_count, uint16_t((rnd & 0x0F) - 8 + 24));
+    put16_reg(r.a[0], run_count, uint16_t((rnd & 0x0F) - 8 + 24));
 }
 
 void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
@@ -83,7 +83,7 @@ void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
     call_steps::pay(a0);
     put16(a0, slot::hit_cooldown, 7);
     uint8_t hp = get8(a0, slot::hit_points);
-    put8(a0, slot::hit_points, uint8_t(hp - 1));
+    add8(a0, slot::hit_points, -1);
     if (!charge_branch_byte(hp == 0)) {
         refresh_run_count(r);
         return cycle_charge_return();
@@ -125,7 +125,8 @@ void cycling_animation(M68kRegs& r, const Variant& v) {
     }
     if (animation_pass(r, v)) {
         uint8_t f = get8(a0, flags_byte);
-        put8(a0, flags_byte, uint8_t(f ^ 0x01)); // bchg #0,$10(a0)
+        object_write8(a0, flags_byte, uint8_t(f ^ 0x01));
+        charge(20); // bchg #0,$10(a0)
         own_group(r, (f & 0x01) == 0 ? 0x8000 : 0x4000, true);
         uint32_t a1 = spawn(r, 0x3FB0);
         if (a1 == 0) a1 = spawn(r, 0x25B0);
@@ -154,7 +155,8 @@ void set_piece_colour_flip(M68kRegs& r) {
     if (!count_wrapped(a0, flash_timer)) return cycle_charge_return();
     put16(a0, flash_timer, 1);
     uint8_t f = get8(a0, flags_byte);
-    put8(a0, flags_byte, uint8_t(f ^ 0x02));
+    object_write8(a0, flags_byte, uint8_t(f ^ 0x02));
+    charge(20); // bchg #1,$10(a0)
     own_group(r, (f & 0x02) != 0 ? 0x8000 : 0x4000, false);
     cycle_charge_return();
 }

@@ -149,7 +149,7 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     put16(a0, running, 1);
     spawn(r, record);
     uint8_t hp = get8(a0, slot::hit_points);
-    put8(a0, slot::hit_points, uint8_t(hp - 1));
+    add8(a0, slot::hit_points, -1);
     if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
     spawn(r, 0x2440);
     key_max(r, a0);

@@ -30,7 +30,7 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     if (!count_wrapped(a0, wave_timer)) return cycle_charge_return();
     uint16_t rnd = random(r);
     charge(8 + 8);
-    put16(a0, wave_timer, uint16_t(16 + (rnd & 0x0F)));
+    put16_reg(a0, wave_timer, uint16_t(16 + (rnd & 0x0F)));
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(20 + 20);
@@ -55,9 +55,14 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
         charge(8 + 8);
         uint32_t along = sideways ? slot::x : slot::y;  // the fixed step
         uint32_t across = sideways ? slot::y : slot::x; // the random step
-        int16_t fixed = sideways ? (first ? 144 : -144) : (first ? 176 : -192);
-        add16(a0, across, step);
-        add16(a0, along, fixed);
+        add16_reg(a0, across, uint16_t(step));
+        if (sideways) {
+            if (first) add16(a0, along, 144);
+            else add16(a0, along, -144);
+        } else {
+            if (first) add16(a0, along, 176);
+            else add16(a0, along, -192);
+        }
         uint16_t x = object_read16(a0, slot::x);
         uint16_t y = object_read16(a0, slot::y);
         charge(12 + 12);

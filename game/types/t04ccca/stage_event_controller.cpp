@@ -17,7 +17,7 @@ constexpr uint32_t count = 0x30; // word: spawn count of a ring, or the sound-pl
 // random_step: +0x25 := the low byte of the new seed.
 void random_heading(M68kRegs& r) {
     uint16_t v = random(r);
-    put8(r.a[0], slot::heading, uint8_t(v)); // move.b d0,$25(a0)
+    put8_reg(r.a[0], slot::heading, uint8_t(v)); // move.b d0,$25(a0)
 }
 
 void one_shot(M68kRegs& r, uint32_t list, uint8_t time) {
@@ -36,10 +36,10 @@ void one_shot_with_sound(M68kRegs& r, uint32_t list) {
 }
 
 void chase_groups(uint32_t a0, uint16_t g1, uint16_t g2, uint16_t g3, uint16_t g4) {
-    put16(a0, chase_g1, g1);
-    put16(a0, chase_g2, g2);
-    put16(a0, chase_g3, g3);
-    put16(a0, chase_g4, g4);
+    put16_reg(a0, chase_g1, g1);
+    put16_reg(a0, chase_g2, g2);
+    put16_reg(a0, chase_g3, g3);
+    put16_reg(a0, chase_g4, g4);
     set_state(a0, 0x80);
 }
 
@@ -149,7 +149,7 @@ void random_state_fork(M68kRegs& r) {
     uint16_t s = state_of(a0);
     uint8_t pair = uint8_t(2 * uint8_t(s - 0x48));
     charge(8 + 8 + 4 + 4 + 8 + 4);
-    set_state(a0, uint16_t(0x90 + 4 * b + pair));
+    put16_reg(a0, slot::state, uint16_t(0x90 + 4 * b + pair));
     cycle_charge_return();
 }
 

@@ -16,12 +16,12 @@ constexpr uint32_t column_lists = 0x04D74A; // ROM longs: palette group list by 
 // link := itself, mask 0x0F, notify_parent; flash source := sprite code + 1.
 void start_column(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, live_block_mask, 0x0F);
     notify(r);
     uint16_t code = get16(a0, slot::sprite_code);
     charge(4);
-    put16(a0, slot::flash_source, uint16_t(code + 1));
+    put16_reg(a0, slot::flash_source, uint16_t(code + 1));
 }
 
 // The three pieces, with the state words first + 4k.
@@ -33,7 +33,7 @@ void spawn_pieces(M68kRegs& r, uint16_t first) {
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         charge(12 + 8 + 12);
         copy_field(a0, a1, slot::sprite_code);
-        put16(a1, slot::state, uint16_t(first + 4 * k));
+        put16_reg(a1, slot::state, uint16_t(first + 4 * k));
         copy_field(a0, a1, slot::flash_source);
         copy_field(a0, a1, slot::aux_word);
         grid_add(a1);
@@ -41,7 +41,7 @@ void spawn_pieces(M68kRegs& r, uint16_t first) {
     }
 }
 
-void free_and_drop(M68kRegs& r, uint16_t drop_state) {
+void free_and_drop(M68kRegs& r, Imm16 drop_state) {
     uint32_t a0 = r.a[0];
     uint8_t mask = get8(a0, live_block_mask);
     if (charge_branch_byte(mask != 0)) return cycle_charge_return();
@@ -71,7 +71,7 @@ void structure_04CECA_build_column_by_state(M68kRegs& r) {
     uint32_t list = data32(column_lists + sign_extend16(s));
     charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
     palette_list_hi(r, list);
-    set_state(a0, first);
+    put16_reg(a0, slot::state, first);
     cycle_charge_return();
 }
 

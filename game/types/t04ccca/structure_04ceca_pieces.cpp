@@ -20,12 +20,12 @@ constexpr uint16_t dropped_record = 0x2CF0;
 // A colour set that rises again.
 struct RebuildSet {
     uint8_t flag;         // its bit of piece_flags
-    uint16_t risen_code;  // sprite code of a risen block
-    uint16_t wreck_code;  // sprite code after a final fall
-    uint16_t parent_wait; // the parent's state after its fall
-    uint16_t parent_risen;
-    uint16_t all_down;      // the parent's state when every block is down
-    uint16_t dropped_state; // given to the dropped object
+    Imm16 risen_code;  // sprite code of a risen block
+    Imm16 wreck_code;  // sprite code after a final fall
+    Imm16 parent_wait; // the parent's state after its fall
+    Imm16 parent_risen;
+    Imm16 all_down;      // the parent's state when every block is down
+    Imm16 dropped_state; // given to the dropped object
 };
 constexpr RebuildSet set_d5 = {0x02, 0x029E, 0x0FBF, 0xAC, 0x50, 0xD0, 0xC4};
 constexpr RebuildSet set_c0 = {0x01, 0x029C, 0x0FBE, 0xA8, 0x40, 0xC0, 0xC0};
@@ -131,7 +131,7 @@ template <size_t I> void structure_04CECA_parent_wait_step(M68kRegs& r) {
     set_state(a0, s.set->all_down);
     uint32_t a1 = spawn(r, dropped_record);
     if (a1 == 0) return cycle_charge_return();
-    put32(a0, dropped, a1);
+    put_address(a0, dropped, a1);
     charge(8);
     if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
         put16(a1, slot::state, s.set->dropped_state);

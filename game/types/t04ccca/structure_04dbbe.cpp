@@ -25,7 +25,7 @@ struct Diagonal {
     Offset pieces[2];
     Footprint footprint;
     uint16_t footprint_id; // the fixed id
-    uint16_t states[3];    // parent, piece 1, piece 2
+    Imm16 states[3];       // parent, piece 1, piece 2
     uint32_t colours;      // palette group list, high bank
 };
 
@@ -41,9 +41,9 @@ constexpr Diagonal diagonal_04E1AA = {0x2D00, {{16, 16}, {32, 32}}, Footprint::f
                                       {0x80, 0x84, 0x88}, 0x04E292};
 
 // link := the object itself; the mask; notify_parent for the object (its own parent).
-void link_to_self(M68kRegs& r, uint8_t mask) {
+void link_to_self(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0); // move.l a0,$40(a0)
+    put_address(a0, slot::link, a0); // move.l a0,$40(a0)
     put8(a0, live_block_mask, mask);
     notify(r);
 }
@@ -68,7 +68,7 @@ void build_diagonal(M68kRegs& r, const Diagonal& d) {
     set_state(a0, d.states[0]);
     uint16_t code = get16(a0, slot::sprite_code);
     charge(8 + 8 + 8); // subi.w #$292,d0; lsr.w #1,d0; addi.w #$538,d0
-    put16(a0, slot::flash_source, uint16_t(0x538 + (uint16_t(code - 0x292) >> 1)));
+    put16_reg(a0, slot::flash_source, uint16_t(0x538 + (uint16_t(code - 0x292) >> 1)));
     stamp(r, a0, d);
     key_from_y(r, a0);
     for (int k = 0; k < 2; ++k) {

@@ -63,7 +63,7 @@ void spawn_at_edge(M68kRegs& r, int16_t dy) {
 
 struct Band {
     uint16_t limit;   // camera_y at or above frees the slot
-    uint16_t reload;
+    Imm16 reload;
     bool centre_y;
     uint32_t needed;  // free slots for 0x30D0, 0 no check
     uint32_t table;
@@ -98,7 +98,7 @@ void band_spawner(M68kRegs& r, const Band& b) {
     uint16_t camera = ram_read16(b.by_camera_x ? cam::camera_x : cam::camera_y);
     uint16_t index = uint16_t((uint16_t(camera - b.base) & 0xFFC0) >> 5);
     charge(16 + 8 + 8 + 10 + 12 + 14);
-    put16(a1, slot::state, data16(b.table + index));
+    put16_reg(a1, slot::state, data16(b.table + index));
     if (b.flags) set_bits(a1, slot::flags, 0x60);
     count_event(a0);
     cycle_charge_return();
@@ -156,7 +156,7 @@ void sp::launcher_spawn_step(M68kRegs& r) {
     set_bits(a1, slot::sprite_attr, 0x40);
     uint16_t b = random(r) & 1;
     charge(8 + 10 + 8);
-    put16(a1, slot::state, uint16_t(0xA0 + 4 * b));
+    put16_reg(a1, slot::state, uint16_t(0xA0 + 4 * b));
     put8(a1, slot::hit_points, 0x10);
     count_event(a0);
     cycle_charge_return();

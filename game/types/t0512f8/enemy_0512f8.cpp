@@ -182,7 +182,7 @@ bool hang_sub_object(M68kRegs& r, int16_t dx, int16_t dy) {
 // 0x05175E: object_0512F8_body_setup.
 void body_setup(M68kRegs& r) {
     static constexpr struct {
-        uint16_t x, sprite, state, release;
+        Imm16 x, sprite, state, release;
     } parts[2] = {{3001, 0x0AB1, 0x30, 0x180}, {3143, 0x0AB2, 0x40, 0x188}};
     uint32_t a0 = r.a[0];
     put8(a0, slot::cull_margin, 0);

@@ -132,9 +132,9 @@ template <uint16_t Y, bool Last> void block_reappear(M68kRegs& r) {
 }
 
 // The parent links to itself, sets its mask and publishes it.
-void start_parent(M68kRegs& r, uint8_t mask) {
+void start_parent(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    field_steps::put_address(a0, slot::link, a0);
     put8(a0, member_mask, mask);
     notify(r);
 }
@@ -168,7 +168,7 @@ void spawn_three_parts(M68kRegs& r) {
     for (uint16_t k = 1; k <= 3; ++k) {
         uint32_t a1 = spawn_member(r, uint16_t(24 * k));
         if (a1 == 0) continue;
-        put16(a1, slot::state, uint16_t(0x20 + 4 * k));
+        put16_reg(a1, slot::state, uint16_t(0x20 + 4 * k));
         place_member(r, a1);
     }
     done();
@@ -190,7 +190,8 @@ void setup_three(M68kRegs& r) {
 // 0x052700: multipart_enemy_0523BE_setup_five.
 void setup_five(M68kRegs& r) {
     static constexpr struct {
-        uint16_t dx, state, palette;
+        uint16_t dx;
+        Imm16 state, palette;
     } parts[5] = {{24, 0x5C, 0x145}, {72, 0x60, 0x14A}, {96, 0x64, 0x150},
                   {144, 0x68, 0x155}, {168, 0x6C, 0x15A}};
     uint32_t a0 = r.a[0];

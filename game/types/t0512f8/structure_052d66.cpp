@@ -77,7 +77,7 @@ void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t 
 void build(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = get16(a0, slot::state);
-    put32(a0, slot::link, a0);
+    field_steps::put_address(a0, slot::link, a0);
     object_write16(a0, flash_frame, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     charge(12 + 4 + 12);
     put16(a0, rebuilds_left, 5);
@@ -97,7 +97,7 @@ void build(M68kRegs& r) {
     charge(8 + 8 + 12);
     palette_list_hi(r, list, 4);
     object_write16(a0, build_state, s);
-    set_state(a0, uint16_t(4 * s + 0x30));
+    put16_reg(a0, slot::state, uint16_t(4 * s + 0x30));
     charge(12 + 8 + 8);
     notify(r);
     done();

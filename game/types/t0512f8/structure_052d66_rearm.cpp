@@ -13,10 +13,10 @@ namespace {
 
 struct Kind {
     uint8_t bit;               // of piece_flags
-    uint16_t parent_down;      // state of a down parent
-    uint16_t parent_armed;     // state of an armed parent
-    uint16_t parent_cleared;   // state of a parent whose parts are all down
-    uint16_t armed_frame, wreck_frame;
+    Imm16 parent_down;         // state of a down parent
+    Imm16 parent_armed;        // state of an armed parent
+    Imm16 parent_cleared;      // state of a parent whose parts are all down
+    Imm16 armed_frame, wreck_frame;
 };
 constexpr Kind kinds[2] = {{0x01, 0x1CC, 0x90, 0x1C0, 0x0718, 0x128C},
                            {0x02, 0x1BC, 0x80, 0x1B0, 0x071A, 0x128D}};
@@ -47,11 +47,13 @@ template <int K, bool Parent> void go_down(M68kRegs& r) {
     done();
 }
 
-// A parent arms: the armed frame, 2 hit points, its own bit, the published mask.
-void arm_parent(M68kRegs& r, const Kind& k, uint16_t state) {
+// A parent arms: the armed frame, its armed state (or, once cleared, its state - 0x130), 2 hit
+// points, its own bit, the published mask.
+void arm_parent(M68kRegs& r, const Kind& k, bool from_cleared) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, k.armed_frame);
-    set_state(a0, state);
+    if (from_cleared) add_state(a0, -0x130);
+    else set_state(a0, k.parent_armed);
     put8(a0, slot::hit_points, 2);
     put8(a0, slot::heading, 0);
     set_bits(a0, parts_mask, 0x01);
@@ -66,7 +68,7 @@ template <int K> void parent_idle(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(!kind_bit_set(k))) {
-        arm_parent(r, k, k.parent_armed);
+        arm_parent(r, k, false);
         return done();
     }
     if (!charge_branch_byte(get8(a0, parts_mask) == 0)) return done();
@@ -97,7 +99,7 @@ template <int K> void parent_cleared(M68kRegs& r) {
         charge(12);
         put32(a0, follow_up, 0);
     }
-    arm_parent(r, k, uint16_t(object_read16(a0, slot::state) - 0x130));
+    arm_parent(r, k, true);
     done();
 }
 

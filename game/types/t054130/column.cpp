@@ -90,7 +90,7 @@ template <uint16_t FollowUp> void wait_cleared(M68kRegs& r) {
 struct Build {
     uint8_t mask, pieces;
     uint16_t record, distance;
-    uint16_t piece_states[3]; // 0: computed from the build state
+    Imm16 piece_states[3]; // 0: computed from the build state
     uint16_t next;
     bool both_bytes, footprints;
     uint32_t palette_list;
@@ -107,7 +107,7 @@ template <int B> void build(M68kRegs& r) {
     const Build& b = builds[B];
     uint32_t a0 = r.a[0];
     uint16_t s = object_read16(a0, slot::state);
-    put32(a0, slot::link, a0);
+    field_steps::put_address(a0, slot::link, a0);
     put8(a0, piece_mask, b.mask);
     notify(r);
     object_write16(a0, flash_frame, uint16_t(object_read16(a0, slot::sprite_code) + 1));
@@ -123,7 +123,7 @@ template <int B> void build(M68kRegs& r) {
         r.a[0] = a0;
         if (!spawn(r, b.record)) continue;
         uint32_t a1 = r.a[1];
-        put32(a1, slot::link, a0);
+        field_steps::put_address(a1, slot::link, a0);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + i * b.distance));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         object_write16(a1, flash_frame, object_read16(a0, flash_frame));
@@ -131,9 +131,9 @@ template <int B> void build(M68kRegs& r) {
             object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
         else object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
         rt::charge(4 * 20 + 12);
-        uint16_t ps = b.piece_states[i - 1];
-        if (ps == 0) ps = uint16_t((s + 4 + i) * 4);
-        set_state(a1, ps);
+        Imm16 ps = b.piece_states[i - 1];
+        if (ps.value != 0) set_state(a1, ps);
+        else put16_reg(a1, slot::state, uint16_t((s + 4 + i) * 4));
         if (!b.footprints) set_bits(a1, slot::flags, slot_flag::grid_level);
         else grid_add(a1);
         exchange();

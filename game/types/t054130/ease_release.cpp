@@ -63,7 +63,7 @@ void hop_setup(M68kRegs& r) {
     uint8_t state = object_read8(a0, state_byte);
     uint16_t word = rt::data16(hop_colours + uint8_t(state - 4) / 2);
     rt::charge(4 + 12 + 4 + 8 + 12 + 14);
-    put16(a0, colour_word, word);
+    put16_reg(a0, colour_word, word);
     palette_lo(r, uint16_t(word | 0x4000));
     put16(a0, flash_pattern, 0xAAAA);
     set_state_byte(a0, 0x20);

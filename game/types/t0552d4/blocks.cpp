@@ -14,7 +14,7 @@ constexpr uint16_t block_record = 0x38F0;
 constexpr uint16_t timed_record = 0x3A60;
 
 struct Placement {
-    uint16_t x, y, state, countdown;
+    Imm16 x, y, state, countdown;
 };
 
 // The parent's place first, then its blocks in the order they are spawned.
@@ -43,7 +43,7 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
     uint32_t a0 = r.a[0];
     ram_write16(t0552d4::block_kill_count, 0);
     charge(20); // clr.w abs.l
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x3F);
     notify(r);
     place(a0, rows[0]);

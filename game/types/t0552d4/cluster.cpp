@@ -14,7 +14,7 @@ constexpr uint32_t event_bits = 0x45; // byte of the parent: bits 0-2 tested by 
 // 0x055A5E: the object becomes the cluster's parent, with a reaction to its pieces' reports.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x07);
     put16(a0, slot::reaction_select, 0xF640);
     notify(r);

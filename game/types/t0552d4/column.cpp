@@ -18,7 +18,7 @@ constexpr uint8_t in_order_flag = 0x01; // bit 0 of the first member's notify_ev
 
 struct ColumnMember {
     bool shifted;   // x + 0x30
-    uint16_t state; // after the set-up
+    Imm16 state;    // after the set-up
 };
 constexpr ColumnMember column_members[] = {
     {false, 0x80}, {true, 0x84}, {false, 0x88}, {true, 0x90}, {false, 0x94},
@@ -27,7 +27,7 @@ constexpr ColumnMember column_members[] = {
 // 0x056C60.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x1F);
     notify(r);
     set_state(a0, 0x80);

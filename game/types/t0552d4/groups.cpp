@@ -35,7 +35,7 @@ void spawn_row_member(M68kRegs& r, int dx, uint16_t state) {
 // 0x055CF4: the row of three.
 void row_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x07);
     notify(r);
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));

@@ -86,7 +86,7 @@ template <uint16_t flash, uint16_t first_state, uint16_t second_sprite, uint16_t
           uint32_t list>
 void two_member_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x03);
     notify(r);
     put16(a0, slot::flash_source, flash);

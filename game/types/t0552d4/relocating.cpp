@@ -20,7 +20,7 @@ constexpr uint16_t standing_sprite = 0x0E0A;
 // 0x056FE0: the object becomes the parent of a diagonal of three at (4884, 800).
 void cluster_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put16(a0, slot::reaction_select, 0xF940);
     put8(a0, member_mask, 0x07);
     notify(r);
@@ -93,7 +93,7 @@ template <uint16_t X, uint16_t S> void block_setup(M68kRegs& r) {
     object_write8(a0, full_hit_points, object_read8(a0, slot::hit_points));
     charge(20);
     put16(a0, hit_count_word, 0x2002);
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put16(a0, slot::flash_source, flash_sprite);
     grid_add(a0);
     set_state(a0, S);

@@ -41,7 +41,7 @@ bool group_flag_set(const Group& g) {
 
 // One member of the set-up: linked to the first member, `dx` pixels right of it, with its
 // sprite, flash sprite and state, in the grid with its draw key; left out without a slot.
-void spawn_member(M68kRegs& r, int dx, uint16_t state) {
+void spawn_member(M68kRegs& r, int dx, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, member_record)) return;
     uint32_t a1 = r.a[1];
@@ -60,7 +60,7 @@ void spawn_member(M68kRegs& r, int dx, uint16_t state) {
 // 0x05669C and 0x05697E.
 template <const Group& g> void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x07);
     notify(r);
     set_state(a0, g.s0);
@@ -102,12 +102,13 @@ template <const Group& g, uint32_t n> void colour_step(M68kRegs& r) {
     done();
 }
 
-// The revived look of every member: hit class 0x0A, sprite 0x0B28, 7 hit points.
-void revive_fields(uint32_t a, int state_change, uint16_t state) {
+// The revived look of every member: hit class 0x0A, sprite 0x0B28, 7 hit points, and its
+// state: 0x180 back from its down state (`from_down`), else `state`.
+void revive_fields(uint32_t a, bool from_down, Imm16 state) {
     put8(a, slot::hit_class, 0x0A);
     put16(a, slot::sprite_code, 0x0B28);
-    if (state_change != 0)
-        add_state(a, state_change);
+    if (from_down)
+        add_state(a, -0x180);
     else
         set_state(a, state);
     put8(a, slot::hit_points, 7);
@@ -115,9 +116,9 @@ void revive_fields(uint32_t a, int state_change, uint16_t state) {
 
 // The first member comes back: its bit, its own notification, the group's counts and heading
 // cleared, 31 calls without damage, the list-1 colour and its draw key.
-template <const Group& g> void revive_first(M68kRegs& r, int state_change) {
+template <const Group& g> void revive_first(M68kRegs& r, bool from_down) {
     uint32_t a0 = r.a[0];
-    revive_fields(a0, state_change, g.s0);
+    revive_fields(a0, from_down, g.s0);
     put8(a0, slot::heading, 0);
     set_bits(a0, member_mask, 0x01);
     notify(r);
@@ -132,14 +133,14 @@ template <const Group& g> void revive_first(M68kRegs& r, int state_change) {
 template <const Group& g> void leader_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (group_flag_set(g)) {
-        revive_first<g>(r, 0);
+        revive_first<g>(r, false);
         return done();
     }
     if (!charge_branch_byte(get8(a0, member_mask) != 0)) {
         set_state(a0, g.all_down);
         if (spawn(r, all_gone_record)) {
             uint32_t a1 = r.a[1];
-            put32(a0, all_gone_object, a1);
+            put_address(a0, all_gone_object, a1);
             charge(8);
             if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
                 put16(a1, slot::state, g.gone_state);
@@ -156,7 +157,7 @@ template <const Group& g> void leader_revive(M68kRegs& r) {
     if (group_flag_set(g)) {
         uint32_t gone = r.a[1] = get32(a0, all_gone_object);
         if (field_steps::holds_record_type(gone, all_gone_record)) free_slot(gone);
-        revive_first<g>(r, -0x180);
+        revive_first<g>(r, true);
     }
     done();
 }
@@ -166,7 +167,7 @@ template <const Group& g> void leader_revive(M68kRegs& r) {
 template <const Group& g, uint32_t n> void member_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (group_flag_set(g)) {
-        revive_fields(a0, -0x180, 0);
+        revive_fields(a0, true, 0);
         set_bits(parent_of(r), member_mask, uint8_t(1u << n));
         notify(r);
         uint32_t first = r.a[1];

@@ -16,7 +16,7 @@ constexpr uint16_t successor_record = 0x3690;
 // and 72 pixels to its right in s0 + 4, + 8 and + 12, each in the grid with its draw key.
 template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x0F);
     notify(r);
     set_state(a0, s0);
@@ -32,7 +32,7 @@ template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 24 * n));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         charge(16 + 12 + 8 + 12 + 20);
-        put16(a1, slot::state, uint16_t(s0 + 4 * n));
+        put16_reg(a1, slot::state, uint16_t(s0 + 4 * n));
         object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
         charge(20);
         put8(a1, slot::cull_margin, 7);

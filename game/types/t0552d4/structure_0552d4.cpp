@@ -58,7 +58,7 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
         // A request from outside to destroy the object: it counts as hit by itself, of a class
         // and an owner for which nothing is scored.
         put16(a0, slot::aux_word, 0);
-        put32(a0, slot::hit_partner, a0);
+        put_address(a0, slot::hit_partner, a0);
         put8(a0, slot::hit_class, 2);
         put8(a0, slot::owner_players, 0x0C);
         put16(a0, slot::hit_cooldown, 3);

@@ -62,8 +62,8 @@ inline void velocity(M68kRegs& r, uint8_t dir, uint8_t speed, bool boosted = fal
 // The velocity of direction `dir` and speed byte `speed` into vel_x and vel_y.
 inline void set_velocity(M68kRegs& r, uint8_t dir, uint8_t speed, bool boosted = false) {
     velocity(r, dir, speed, boosted);
-    put32(r.a[0], slot::vel_x, r.d[2]);
-    put32(r.a[0], slot::vel_y, r.d[3]);
+    put32_reg(r.a[0], slot::vel_x, r.d[2]);
+    put32_reg(r.a[0], slot::vel_y, r.d[3]);
 }
 // The whole-pixel parts of that velocity as the probe offsets +0x1C and +0x1D.
 inline void set_probe(M68kRegs& r, uint8_t dir, uint8_t speed) {

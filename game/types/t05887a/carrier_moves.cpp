@@ -67,7 +67,7 @@ void drive_in(M68kRegs& r) {
     if (!count_byte_held(a0, count)) return done();
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     put8(a0, slot::sprite_attr, 0x12);
-    set_state(a0, run_state(heading_of(a0)));
+    put16_reg(a0, slot::state, run_state(heading_of(a0)));
     r.a[1] = get32(a0, slot::link);
     put8(r.a[1], slot::sprite_attr, 0x12);
     put16(r.a[1], slot::state, 0x40);
@@ -88,7 +88,7 @@ void run(M68kRegs& r) {
         uint32_t q = quadrant(heading_of(a0));
         uint32_t j = (v & 0x08) ? (q + 3) & 3 : (q + 1) & 3;
         rt::charge(8 + 8 + 10 + 8 + 4 + 8);
-        set_state(a0, uint16_t(0x20 + 4 * j));
+        put16_reg(a0, slot::state, uint16_t(0x20 + 4 * j));
     }
     carrier_hit_check(r);
     done();

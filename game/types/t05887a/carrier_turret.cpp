@@ -37,7 +37,7 @@ void enter_drive_in(M68kRegs& r) {
 
 // The turret's pairing fields, on the new slot t: its keep-alive, never culled, linked both
 // ways.
-void pair(uint32_t c, uint32_t t, uint16_t alive) {
+void pair(uint32_t c, uint32_t t, Imm16 alive) {
     put16(t, keep_alive, alive);
     put8(t, slot::cull_margin, 0);
     object_write32(t, slot::link, c);
@@ -65,7 +65,7 @@ void setup_parked(M68kRegs& r) {
     uint32_t t = r.a[1];
     pair(a0, t, 3);
     put16(t, slot::state, 0x5C);
-    put16(a0, slot::sprite_code, first_code(carrier_lists, direction8(heading_of(a0))));
+    put16_reg(a0, slot::sprite_code, first_code(carrier_lists, direction8(heading_of(a0))));
     put8(a0, slot::sprite_attr, 0x12);
     put8(a0, slot::heading, 0x80);
     put8(a0, slot::cull_margin, 0);
@@ -100,13 +100,13 @@ void setup_running(M68kRegs& r) {
     put16(t, keep_alive, 3);
     put8(t, slot::cull_margin, 0);
     uint8_t b = get8(a0, first_heading);
-    put8(a0, slot::heading, b);
+    put8_reg(a0, slot::heading, b);
     arm_turret(a0, t, b, 0x0E10);
     put16(t, slot::state, 0x40);
     object_write32(t, slot::link, a0);
     object_write32(a0, slot::link, t);
     rt::charge(2 * 16);
-    set_state(a0, run_state(b));
+    put16_reg(a0, slot::state, run_state(b));
     put8(a0, slot::sprite_attr, 0x12);
     done();
 }
@@ -115,7 +115,7 @@ void setup_running(M68kRegs& r) {
 void park(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t h = heading_of(a0);
-    put16(a0, slot::sprite_code, first_code(carrier_lists, direction8(h)));
+    put16_reg(a0, slot::sprite_code, first_code(carrier_lists, direction8(h)));
     uint32_t t = get32(a0, slot::link);
     r.a[1] = t;
     arm_turret(a0, t, h, 0x0E18);
@@ -127,7 +127,7 @@ void park(M68kRegs& r) {
 // 0x05DC46: a parked pair sets off, the turret aiming.
 void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    set_state(a0, run_state(heading_of(a0)));
+    put16_reg(a0, slot::state, run_state(heading_of(a0)));
     put8(a0, slot::sprite_attr, 0x12);
     r.a[1] = get32(a0, slot::link);
     put16(r.a[1], slot::state, 0x40);

@@ -70,8 +70,8 @@ uint8_t angle_to(M68kRegs& r, uint16_t tx, uint16_t ty) {
 }
 
 void set_heading_and_aim(uint32_t a0, uint8_t h) {
-    put8(a0, aim_heading, h);
-    put8(a0, slot::heading, h);
+    put8_reg(a0, aim_heading, h);
+    put8_reg(a0, slot::heading, h);
 }
 
 // lea list,a1; moveq #delay,d1; jsr step_animation_list: true when the list started again.
@@ -193,7 +193,7 @@ void re_aim(M68kRegs& r) {
     charge(2 * (4 + 4));
     object_write16(a0, orbit_radius, uint16_t((object_read16(a0, orbit_radius) - 0x40) & 0x3FFF));
     charge(12 + 8 + 8 + 12);
-    put8(a0, aim_heading, angle_to(r, uint16_t(px + ox), uint16_t(py + oy)));
+    put8_reg(a0, aim_heading, angle_to(r, uint16_t(px + ox), uint16_t(py + oy)));
 }
 
 // The peer check: every other chaser-kind object within 24 turns the heading away.

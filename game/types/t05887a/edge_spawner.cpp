@@ -19,7 +19,7 @@ constexpr uint32_t tries = 4;
 
 struct Edge {
     uint32_t along, out; // the field moved by the random offset, the field stepped out
-    int16_t step;
+    Imm16 step;
 };
 constexpr Edge left = {slot::y, slot::x, -144};
 constexpr Edge right = {slot::y, slot::x, 144};
@@ -40,7 +40,7 @@ void edge_spawner(M68kRegs& r) {
     charge(16);
     if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return done();
     if (!count_wrapped(a0, countdown)) return done();
-    put16(a0, countdown, uint16_t((random(r) & 7) + 8));
+    put16_reg(a0, countdown, uint16_t((random(r) & 7) + 8));
     charge(8 + 8);
     to_centre(a0, slot::x, cam::view_centre_x);
     to_centre(a0, slot::y, cam::view_centre_y);
@@ -72,7 +72,7 @@ void edge_spawner(M68kRegs& r) {
     do {
         int16_t offset = int16_t((random(r) & 0xFF) - 128);
         charge(8 + 8);
-        add16(a0, e.along, offset);
+        add16_reg(a0, e.along, uint16_t(offset));
         add16(a0, e.out, e.step);
         charge(12 + 12);
         charge_jsr_abs_l();

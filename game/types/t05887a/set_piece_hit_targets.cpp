@@ -30,7 +30,7 @@ uint32_t scoring_contact(M68kRegs& r) {
 }
 
 // Out of the hit checks, the rest y kept, the jump of `rise` toward smaller y, the next state.
-void jump_away(uint32_t a0, int rise) {
+template <int rise> void jump_away(uint32_t a0) {
     put8(a0, slot::flags, 0);
     set_bits(a0, slot::sprite_attr, 0x20);
     copy16(a0, hits_scored, a0, slot::y);
@@ -55,12 +55,12 @@ template <bool Linked> void goal_target(M68kRegs& r) {
     put8(a0, slot::hit_class, 0x0C);
     rt::charge(16);
     if (!charge_branch_byte(rt::read16(flow::event_timeout_flag) == 0)) {
-        jump_away(a0, 20);
+        jump_away<20>(a0);
         return done();
     }
     uint32_t holder = Linked ? get32(a0, slot::link) : a0;
     if (charge_branch_byte(test_bits(holder, slot::hit_points, 0x80))) {
-        jump_away(a0, 20);
+        jump_away<20>(a0);
         return done();
     }
     if (scoring_contact(r) == 0) return done();
@@ -76,7 +76,7 @@ template <bool Linked> void goal_target(M68kRegs& r) {
     if (!lose_point(holder)) return done();
     store_word(flow::event_goal_reached, 0xFFFF);
     spawn_offset(r, 0x2F60, 0, 48);
-    jump_away(a0, 20);
+    jump_away<20>(a0);
     done();
 }
 
@@ -102,7 +102,7 @@ void releasing_target(M68kRegs& r) {
     if (!charge_branch_byte(z != 0)) put16(r.a[1], slot::hit_cooldown, 112);
     add16(a0, hits_scored, 1);
     if (!lose_point(a0)) return done();
-    jump_away(a0, 28);
+    jump_away<28>(a0);
     done();
 }
 
@@ -121,7 +121,7 @@ void counted_target(M68kRegs& r) {
         copy8(r.a[1], slot::spawn_param, a0, slot::spawn_param);
         put16(r.a[1], slot::sprite_code, 0x11D9);
     }
-    jump_away(a0, 20);
+    jump_away<20>(a0);
     done();
 }
 

@@ -57,7 +57,7 @@ void pair_setup(M68kRegs& r) {
     set_state(a0, 0xD0);
     put8(a0, slot::hit_class, 0x0C);
     struct Placed {
-        uint16_t state, x;
+        Imm16 state, x;
     };
     for (Placed p : {Placed{0xC0, 5289}, Placed{0xE0, 5463}}) {
         uint32_t a1 = spawn_untested(r, 0x3CF0);

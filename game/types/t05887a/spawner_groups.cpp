@@ -30,9 +30,9 @@ constexpr uint16_t after_hold = 0x1005;
 constexpr uint16_t after_second = 0x100B;
 
 // The child's state word and heading.
-void child_state(M68kRegs& r, uint16_t s) { put16(r.a[1], slot::state, s); }
-void child_heading(M68kRegs& r, uint8_t h) { put8(r.a[1], slot::heading, h); }
-void child_sprite(M68kRegs& r, uint16_t c) { put16(r.a[1], slot::sprite_code, c); }
+void child_state(M68kRegs& r, Imm16 s) { put16(r.a[1], slot::state, s); }
+void child_heading(M68kRegs& r, Imm8 h) { put8(r.a[1], slot::heading, h); }
+void child_sprite(M68kRegs& r, Imm16 c) { put16(r.a[1], slot::sprite_code, c); }
 
 // The 0x3B50 child at its release: state 0, bit 4 of +0x4C.
 void arm_flyer(M68kRegs& r) {
@@ -120,7 +120,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     }
     key_clear(r, a0);
     if (!count_wrapped(a0, countdown)) return done();
-    put16(a0, countdown, uint16_t((random(r) & 0x1F) + 16));
+    put16_reg(a0, countdown, uint16_t((random(r) & 0x1F) + 16));
     charge(8 + 8);
     register_steps::find_nearest(r);
     charge(8);
@@ -129,7 +129,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     if (charge_branch_byte((free_spawn_slots(r, G.check_record) & 0xFF) < G.threshold))
         return done();
     if (!G.release(r)) return done();
-    put32(a0, slot::link, r.a[1]);
+    put_address(a0, slot::link, r.a[1]);
     object_write16(a0, slot::serial, object_read16(r.a[1], slot::serial));
     charge(20);
     add_state(a0, 4);

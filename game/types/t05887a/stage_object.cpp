@@ -129,7 +129,7 @@ void level_animation(M68kRegs& r) {
     uint16_t n = uint16_t(i + 1);
     charge(4 + 8);
     if (charge_branch_byte(n >= 12)) n = 0;
-    put16(a0, frame_count, n);
+    put16_reg(a0, frame_count, n);
     uint16_t v = data16(level_offsets + 2u * i);
     uint32_t linked = get32(a0, slot::link);
     uint16_t level = object_read16(linked, linked_level);

@@ -61,7 +61,7 @@ void aim(M68kRegs& r) {
             }
         }
     }
-    put16(a0, slot::sprite_code, uint16_t(0x0E10 + direction8(heading_of(a0))));
+    put16_reg(a0, slot::sprite_code, uint16_t(0x0E10 + direction8(heading_of(a0))));
     rt::charge(8 + 10);
     if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
 }
@@ -113,7 +113,7 @@ void take_carrier_hits(M68kRegs& r) {
                                            object_read16(h, slot::y)) + 0x80);
     object_write8(a0, slot::heading, heading);
     rt::charge(8 + 12);
-    put16(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading)));
+    put16_reg(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading)));
     put16(a0, slot::flash_code, 0);
     put8(a0, slot::sprite_attr, 0x12);
     put16(a0, keep_alive, 7);

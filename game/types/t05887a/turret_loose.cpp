@@ -43,7 +43,8 @@ uint32_t tumble_list(uint32_t a0) {
 void throw_off(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add_state(a0, 4);
-    put16(a0, slot::sprite_code, rt::data16(tumble_list(a0)));
+    object_write16(a0, slot::sprite_code, rt::data16(tumble_list(a0)));
+    rt::charge(16); // move.w (a1),$26(a0)
     rt::charge(12);
     put8(a0, slot::sprite_attr, 0x92);
     set_bits(a0, slot::flags, 0x62);
@@ -64,7 +65,7 @@ void throw_off(M68kRegs& r) {
 void tumble(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (animate(r, tumble_list(a0), 3) && count_wrapped(a0, keep_alive)) {
-        put16(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading_of(a0))));
+        put16_reg(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading_of(a0))));
         rt::charge(8 + 10);
         put16(a0, slot::flash_code, 0);
         put16(a0, keep_alive, 7);

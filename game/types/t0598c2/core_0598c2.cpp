@@ -48,7 +48,7 @@ template <const Side& side> void build_core(M68kRegs& r) {
     }
     uint32_t s = r.a[1];
     put16(s, slot::state, 4);
-    put32(a0, shuttle_slot, s);
+    put_address(a0, shuttle_slot, s);
     set_bits(s, slot::sprite_attr, flip_bit);
     put16(s, slot::sprite_code, side.shuttle_sprite);
     add16(s, slot::x, side.dx);
@@ -62,7 +62,7 @@ bool leave_marker(M68kRegs& r, uint16_t record) {
     if (!spawn(r, record)) return false;
     uint32_t marker = r.a[1];
     uint32_t s = get32(a0, shuttle_slot);
-    if (s != 0) put32(s, shuttle_slot, marker);
+    if (s != 0) put_address(s, shuttle_slot, marker);
     return true;
 }
 

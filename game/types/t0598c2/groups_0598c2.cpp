@@ -26,7 +26,7 @@ void build_column(M68kRegs& r) {
         join_group(a0, a1);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         charge(12 + 8 + 12);
-        put16(a1, slot::state, uint16_t(0x1A0 + 4 * k));
+        put16_reg(a1, slot::state, uint16_t(0x1A0 + 4 * k));
         put16(a1, slot::sprite_code, 0x0DF3);
         exchange();
         key_from_y(r, a1);
@@ -43,7 +43,7 @@ void build_pair(M68kRegs& r) {
     if (!spawn(r, companion_record)) return done();
     uint32_t c = r.a[1];
     add16(c, slot::x, 40 * side);
-    put32(c, slot::link, a0);
+    put_address(c, slot::link, a0);
     put16(c, slot::flash_source, companion_sprite);
     put16(c, slot::sprite_code, companion_sprite);
     put16(c, slot::state, 0x50);
@@ -59,7 +59,7 @@ void build_pair(M68kRegs& r) {
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         charge(2 * (12 + 8 + 12) + 20);
-        put16(a1, slot::state, uint16_t(parent_state + 4 * k));
+        put16_reg(a1, slot::state, uint16_t(parent_state + 4 * k));
         exchange();
         key_from_y(r, a1);
         exchange();

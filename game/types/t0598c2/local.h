@@ -67,9 +67,9 @@ inline void join_group(uint32_t a0, uint32_t a1) {
 }
 
 // The parent of a new group: its own link, its live bits and the report to itself.
-inline void found_group(M68kRegs& r, uint8_t bits) {
+inline void found_group(M68kRegs& r, Imm8 bits) {
     uint32_t a0 = r.a[0];
-    put32(a0, slot::link, a0);
+    put_address(a0, slot::link, a0);
     put8(a0, member_bits, bits);
     notify(r);
 }
@@ -82,16 +82,16 @@ inline void flash_from_sprite(uint32_t a0) {
 
 // moveq #footprint,d0 (move.w above 0x7F); jsr grid_stamp_footprint / grid_clear_footprint on
 // the slot a.
-inline void load_footprint(M68kRegs& r, uint16_t footprint) {
-    r.d[0] = footprint < 0x80 ? footprint : rt::set_low_word(r.d[0], footprint);
-    rt::charge(footprint < 0x80 ? 4 : 8);
+inline void load_footprint(M68kRegs& r, Imm16 footprint) {
+    r.d[0] = footprint.moveq ? footprint.value : rt::set_low_word(r.d[0], footprint.value);
+    rt::charge(footprint.moveq ? 4 : 8);
 }
-inline void stamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
+inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void unstamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
+inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);

@@ -52,7 +52,7 @@ void unflash_main_piece(M68kRegs& r) {
 }
 
 // A piece of record 0x3A20 with the obstacle's cull margin and sprite attribute 0x08.
-void dress_piece(uint32_t a0, uint32_t a1, uint16_t sprite) {
+void dress_piece(uint32_t a0, uint32_t a1, Imm16 sprite) {
     put16(a1, slot::sprite_code, sprite);
     put8(a1, slot::sprite_attr, 0x08);
     object_write8(a1, slot::cull_margin, object_read8(a0, slot::cull_margin));
@@ -60,9 +60,9 @@ void dress_piece(uint32_t a0, uint32_t a1, uint16_t sprite) {
 }
 
 // addi.w #dx,8(a1); addi.w #dy,$C(a1): moves the slot a by whole pixels.
-void move_by(uint32_t a, int16_t dx, int16_t dy) {
-    if (dx != 0) add16(a, slot::x, dx);
-    if (dy != 0) add16(a, slot::y, dy);
+void move_by(uint32_t a, Imm16 dx, Imm16 dy) {
+    if (dx.value != 0) add16(a, slot::x, dx);
+    if (dy.value != 0) add16(a, slot::y, dy);
 }
 
 void save_hit_points(uint32_t a0) {
@@ -101,7 +101,7 @@ void fixed_setup(M68kRegs& r) {
     move_by(companion, int16_t(21 * side), -20);
     put16(companion, slot::sprite_code, companion_sprite);
     put16(companion, slot::flash_source, companion_sprite);
-    put32(companion, slot::link, a0);
+    put_address(companion, slot::link, a0);
     put16(companion, slot::state, 0x98);
     if (!spawn(r, piece_record)) {
         free_slot(companion);
@@ -112,7 +112,7 @@ void fixed_setup(M68kRegs& r) {
     object_write8(a1, slot::spawn_param, object_read8(a0, slot::spawn_param));
     charge(20);
     dress_piece(a0, a1, 0x103B);
-    put32(a0, slot::link, a1);
+    put_address(a0, slot::link, a1);
     stamp(r, a0, footprint);
     save_hit_points(a0);
     set_state(a0, next_state);
@@ -130,7 +130,7 @@ void knockback_setup(M68kRegs& r) {
     uint32_t second = r.a[1];
     move_by(second, 0, second_dy);
     dress_piece(a0, second, second_sprite);
-    put32(a0, second_piece, second);
+    put_address(a0, second_piece, second);
     if (!spawn(r, piece_record)) {
         free_slot(second);
         return done();
@@ -138,7 +138,7 @@ void knockback_setup(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     move_by(a1, 0, main_dy);
     dress_piece(a0, a1, main_sprite);
-    put32(a0, slot::link, a1);
+    put_address(a0, slot::link, a1);
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
     charge(24 + 24);

@@ -29,7 +29,7 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
     uint32_t side = r.a[1];
     add16(side, slot::x, p.side_dx);
     add16(side, slot::y, -8);
-    put32(side, slot::link, a0);
+    put_address(side, slot::link, a0);
     put16(side, slot::flash_source, p.side_sprite);
     put16(side, slot::sprite_code, p.side_sprite);
     put16(side, slot::state, 0x50);
@@ -47,7 +47,7 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         charge(12 + 8 + 12 + 20);
-        put16(a1, slot::state, uint16_t(p.parent_state + 4 * k));
+        put16_reg(a1, slot::state, uint16_t(p.parent_state + 4 * k));
         if (p.sets_aux) {
             object_write8(a1, aux_byte, object_read8(a0, aux_byte));
             charge(20);

@@ -27,7 +27,7 @@ void make_row(M68kRegs& r) {
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 24 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         charge(12 + 8 + 12 + 20);
-        put16(a1, slot::state, uint16_t(0x80 + 4 * k));
+        put16_reg(a1, slot::state, uint16_t(0x80 + 4 * k));
         stamp(r, a1, member_footprint);
         exchange();
         key_from_y(r, a1);
@@ -43,7 +43,7 @@ template <uint16_t companion_sprite> void build_row(M68kRegs& r) {
     if (!spawn(r, companion_record)) return done();
     uint32_t c = r.a[1];
     add16(c, slot::y, -24);
-    put32(c, slot::link, a0);
+    put_address(c, slot::link, a0);
     put16(c, slot::flash_source, companion_sprite);
     put16(c, slot::sprite_code, companion_sprite);
     put16(c, slot::state, 0x50);
@@ -54,7 +54,7 @@ template <uint16_t companion_sprite> void build_row(M68kRegs& r) {
 
 // One piece of the long column, `dy` pixels below the parent, with its sprite and flash sprite
 // (its hit points stay those of its record).
-uint32_t long_column_piece(M68kRegs& r, int dy, uint16_t state) {
+uint32_t long_column_piece(M68kRegs& r, int dy, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, piece_record)) return 0;
     uint32_t a1 = r.a[1];

@@ -84,7 +84,7 @@ void aiming_enemy_select_sprite(uint32_t a0) {
     uint32_t set = data32(sprite_sets + 4u * (k & 0x3F));
     charge(12 + 18);
     uint8_t f = get8(a0, turret_facing);
-    put16(a0, slot::sprite_code, data16(set + f));
+    put16_reg(a0, slot::sprite_code, data16(set + f));
     charge(4 + 14);
     cycle_charge_return();
 }
@@ -116,7 +116,7 @@ void aiming_enemy_choose_target(uint32_t a0) {
     for (uint8_t i = 0; i < 3; ++i) {
         charge(20); // btst #i,active_players_mask
         if (charge_branch_byte(((ram_read8(players::active_players_mask) >> i) & 1) == 0)) continue;
-        put32(a0, slot::link, players::slot_address(i));
+        put_address(a0, slot::link, players::slot_address(i));
         charge_bsr_w();
         aiming_enemy_aim_at_link(a0);
         call(aiming_enemy_check_arc, a0);

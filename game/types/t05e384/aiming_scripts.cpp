@@ -103,7 +103,7 @@ void aiming_enemy_sweep_steps(uint32_t a0) {
 void aiming_enemy_repeat_by_difficulty(uint32_t a0) {
     uint8_t d = ram_read8(core::difficulty_offset + 1);
     charge(16 + 4);
-    put8(a0, repeat_count, uint8_t(d + 2));
+    put8_reg(a0, repeat_count, uint8_t(d + 2));
     advance(a0);
     cycle_charge_return();
 }
@@ -163,8 +163,14 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) {
 // once there
 void aiming_enemy_sweep_to_end(uint32_t a0) {
     charge(16); // btst #5,$36(a0)
-    uint8_t end = charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0) ? 12 : 4;
-    put8(a0, target_facing, end);
+    uint8_t end;
+    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+        end = 12;
+        put8(a0, target_facing, 12);
+    } else {
+        end = 4;
+        put8(a0, target_facing, 4);
+    }
     uint8_t f = get8(a0, turret_facing);
     charge(4);
     if (!charge_branch_byte(f != end)) advance(a0);
@@ -179,7 +185,7 @@ void aiming_enemy_sweep_step(uint32_t a0) {
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) f = uint8_t(f + 2);
     else f = uint8_t(f - 2);
     charge(4 + 8);
-    put8(a0, turret_facing, f & 0x0E);
+    put8_reg(a0, turret_facing, f & 0x0E);
     advance(a0);
     cycle_charge_return();
 }

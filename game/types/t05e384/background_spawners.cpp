@@ -176,7 +176,7 @@ void spawner_05E384_setup(uint32_t a0) {
         if (lamp != 0) free_slot(lamp);
         return cycle_charge_return();
     }
-    put32(a0, setup_child_a, a);
+    put_address(a0, setup_child_a, a);
     uint32_t b = spawn(a0, 0x3350);
     if (b == 0) {
         if (lamp != 0) free_slot(lamp);
@@ -184,7 +184,7 @@ void spawner_05E384_setup(uint32_t a0) {
         put32(a0, setup_child_a, 0);
         return cycle_charge_return();
     }
-    put32(a0, setup_child_b, b);
+    put_address(a0, setup_child_b, b);
     put8(a0, slot::hit_points, 12);
     set_state(a0, 4);
     store_word(flow::stage_event_word, 0);
@@ -199,7 +199,7 @@ void spawner_05E384_attach_child(uint32_t a0) {
     if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
     uint32_t c = spawn_offset(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();
-    put32(a0, first_twin.attached_child, c);
+    put_address(a0, first_twin.attached_child, c);
     set_state(a0, 8);
     cycle_charge_return();
 }
@@ -248,7 +248,7 @@ void spawner_05E564_setup(uint32_t a0) {
 void spawner_05E564_attach_child(uint32_t a0) {
     uint32_t c = spawn(a0, attached_record);
     if (c != 0) {
-        put32(a0, second_twin.attached_child, c);
+        put_address(a0, second_twin.attached_child, c);
         set_state(a0, 8);
     }
     cycle_charge_return();

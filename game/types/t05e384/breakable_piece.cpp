@@ -50,7 +50,7 @@ void break_up(uint32_t a0) {
     charge(4 + 16);
     charge_jsr_abs_l();
     award_piece_hit_score(d0, d3, a0, a1);
-    put16(a0, slot::sprite_code, kind_picture(a0));
+    put16_reg(a0, slot::sprite_code, kind_picture(a0));
     add16(a0, slot::y, 5);
     add8(a0, sub_state, 1);
 }
@@ -69,7 +69,7 @@ void breakable_piece_take_hit(uint32_t a0) {
     uint32_t body = get32(a0, body_link);
     object_write8(body, hit_timer, 0xFC);
     charge(16);
-    put16(a0, slot::flash_code, kind_picture(a0));
+    put16_reg(a0, slot::flash_code, kind_picture(a0));
     sound(0x3F);
     pay(a0);
     put16(a0, slot::hit_partner, 0);

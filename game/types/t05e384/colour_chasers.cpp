@@ -47,7 +47,7 @@ void list_chase(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 }
 
 // One step of the ring: the countdown, the next state, then the highlight and the restore.
-void ring_step(uint32_t a0, uint16_t next, uint16_t lit_word, uint16_t restored_word) {
+void ring_step(uint32_t a0, Imm16 next, uint16_t lit_word, uint16_t restored_word) {
     if (!count_reloaded(a0, script_step_timer, 1)) return cycle_charge_return();
     set_state(a0, next);
     palette_hi(uint16_t(lit_word | 0x8000), 12 + 8);
@@ -152,8 +152,9 @@ void colour_script_chase_four_2(uint32_t a0) {
 void colour_script_chase_four_3(uint32_t a0) {
     charge(12); // tst.w $36(a0)
     bool three = !charge_branch_byte((object_read16(a0, script_param) & 0x8000) == 0);
-    ring_step(a0, three ? 0x40 : 0x4C, object_read16(a0, script_count),
-              object_read16(a0, script_phase));
+    uint16_t lit = object_read16(a0, script_count), restored = object_read16(a0, script_phase);
+    if (three) ring_step(a0, 0x40, lit, restored);
+    else ring_step(a0, 0x4C, lit, restored);
 }
 // 0x062D42: ring step 4: lights the parameter word's group, restores the count word's and goes to
 // state 0x40

@@ -51,8 +51,8 @@ void colour_script_edge_spawner(uint32_t a0) {
     if (!charge_branch_byte(ram_read8(flow::event_running) == 0)) return cycle_charge_return();
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
-    put16(a0, script_timer, uint16_t((r & 0x0F) + 0x10));
-    charge(8 + 8 - 4);
+    put16_reg(a0, script_timer, uint16_t((r & 0x0F) + 0x10));
+    charge(8 + 8);
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
     charge(24 + 24);

@@ -12,9 +12,9 @@ using namespace colour;
 void colour_script_load_step_pair(uint32_t a0) {
     uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 0xC0));
     charge(8 + 12); // subi.w #$C0,d0; lea table,a1
-    put16(a0, script_timer, data16(0x0620D0 + d));
-    put16(a0, script_phase, data16(0x0620D2 + d));
-    charge(2 * (14 - 12)); // the indexed reads
+    object_write16(a0, script_timer, data16(0x0620D0 + d));
+    object_write16(a0, script_phase, data16(0x0620D2 + d));
+    charge(22 + 22); // move.w 0(a1,d0.w),$30(a0); move.w 2(a1,d0.w),$32(a0)
     set_state(a0, 0xCC);
     cycle_charge_return();
 }
@@ -27,7 +27,7 @@ void colour_script_select_group_list(uint32_t a0) {
     object_write32(a0, group_list, 0x06240E + uint32_t(offset));
     charge(16);
     uint16_t t = get16(a0, script_timer);
-    set_state(a0, uint16_t(0xB0 + t));
+    put16_reg(a0, slot::state, uint16_t(0xB0 + t));
     charge(8);
     cycle_charge_return();
 }
@@ -39,11 +39,12 @@ void colour_script_load_params(uint32_t a0) {
     charge(4 + 12); // subq.w #4,d0; lea table,a1
     uint32_t r = data32(0x062C2E + d);
     charge(18);
-    put16(a0, script_timer, data16(r));
-    put16(a0, script_phase, data16(r + 2));
-    put16(a0, script_count, data16(r + 4));
-    put16(a0, script_param, data16(r + 6));
-    charge(4 * (8 - 4)); // the reads through (a1)+
+    object_write16(a0, script_timer, data16(r));
+    object_write16(a0, script_phase, data16(r + 2));
+    object_write16(a0, script_count, data16(r + 4));
+    object_write16(a0, script_param, data16(r + 6));
+    // move.w (a1)+,$30(a0); move.w (a1)+,$32(a0); move.w (a1)+,$34(a0); move.w (a1)+,$36(a0)
+    charge(16 + 16 + 16 + 16);
     set_state(a0, 0x40);
     cycle_charge_return();
 }

@@ -22,7 +22,7 @@ const uint32_t state_addresses[] = {
     0x062D06, 0x062D42};
 const M68kCallSet state_set = {state_addresses, 64};
 
-void blink_setup(uint32_t a0, uint16_t group, uint16_t length) {
+void blink_setup(uint32_t a0, Imm16 group, Imm16 length) {
     put16(a0, script_timer, group);
     put16(a0, script_phase, length);
     set_state(a0, 0x144);
@@ -52,8 +52,8 @@ void colour_script_blink_setup_0d(uint32_t a0) { blink_setup(a0, 0x0D, 31); }
 // 0x06158E, 0x0615D2, 0x061616, 0x06165A: loads a random delay of 0-31 calls and moves on a state
 void colour_script_random_delay(uint32_t a0) {
     uint16_t r = random();
-    put16(a0, script_timer, uint16_t(r & 0x1F));
-    charge(8 - 4); // andi.w #$1F,d0 (the store is charged as a move)
+    put16_reg(a0, script_timer, uint16_t(r & 0x1F));
+    charge(8); // andi.w #$1F,d0
     next_state(a0);
     cycle_charge_return();
 }

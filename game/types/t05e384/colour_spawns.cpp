@@ -14,7 +14,7 @@ constexpr uint32_t emitter_intervals = 0x061C1C; // ROM, up to 32 words
 
 // A blink of one group every second call; on its (script_count + 1)-th list-1 toggle the object
 // frees itself and spawns its child in state `child_state`.
-void blink_then_spawn(uint32_t a0, bool high, uint16_t group, uint16_t child_state,
+void blink_then_spawn(uint32_t a0, bool high, uint16_t group, Imm16 child_state,
                       bool child_mark) {
     if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t p = uint16_t(~object_read16(a0, script_phase));
@@ -39,7 +39,7 @@ void blink_then_spawn(uint32_t a0, bool high, uint16_t group, uint16_t child_sta
 
 // Every reload + 1 calls while the record's pool has `minimum` free slots: one child, set up
 // by `setup`, and one spawn fewer to come.
-void timed_spawner(uint32_t a0, uint8_t reload, uint16_t record, uint8_t minimum,
+void timed_spawner(uint32_t a0, Imm8 reload, uint16_t record, uint8_t minimum,
                    void (*setup)(uint32_t child)) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, reload);
@@ -54,7 +54,7 @@ void timed_spawner(uint32_t a0, uint8_t reload, uint16_t record, uint8_t minimum
     cycle_charge_return();
 }
 
-void stream_setup(uint32_t c, uint8_t heading) {
+void stream_setup(uint32_t c, Imm8 heading) {
     put8(c, slot::heading, heading);
     put8(c, script_timer, 0x50);
     put8(c, slot::sprite_attr, 0x40);
@@ -63,12 +63,12 @@ void stream_up(uint32_t c) { stream_setup(c, 0x90); }
 void stream_down(uint32_t c) { stream_setup(c, 0x50); }
 void pair_states(uint32_t c) {
     uint16_t r = random();
-    put16(c, slot::state, uint16_t(0x128 + (r & 4)));
+    put16_reg(c, slot::state, uint16_t(0x128 + (r & 4)));
     charge(8 + 8);
 }
 void quad_states(uint32_t c) {
     uint16_t r = random();
-    put16(c, slot::state, uint16_t(0x100 + (r & 0x0C)));
+    put16_reg(c, slot::state, uint16_t(0x100 + (r & 0x0C)));
     charge(8 + 8);
 }
 
@@ -76,8 +76,8 @@ void quad_states(uint32_t c) {
 void interval_spawner(uint32_t a0, uint16_t record) {
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
-    put16(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
-    charge(8 + 8 - 4);
+    put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
+    charge(8 + 8);
     if (!free_slots_at_least(record, 13)) return cycle_charge_return();
     spawn(a0, record);
     cycle_charge_return();
@@ -151,8 +151,8 @@ void colour_script_table_emitter(uint32_t a0) {
     add16(a0, script_phase, 2);
     charge(8 + 12); // andi.w #$3E,d0; lea table,a1
     uint16_t w = data16(emitter_intervals + i);
-    put16(a0, script_timer, w);
-    charge(14 - 12);
+    put16_reg(a0, script_timer, w);
+    charge(14); // move.w 0(a1,d0.w),d0
     if (!charge_branch_byte((w & 0x8000) == 0)) {
         free_slot(a0);
         return cycle_charge_return();

@@ -13,7 +13,7 @@ const M68kCallSet stick_set = {stick_addresses, 5};
 const uint32_t button_addresses[] = {0x061184, 0x061948, 0x061954, 0x061960};
 const M68kCallSet button_set = {button_addresses, 4};
 
-void step_code(uint32_t a0, int v) {
+void step_code(uint32_t a0, Imm16 v) {
     add16(a0, script_timer, v);
     cycle_charge_return();
 }

@@ -92,7 +92,7 @@ void colour_script_row_watch(uint32_t a0) {
         charge(16 + 4); // move.b row,d0; addq.b #1,d0
         if (charge_branch_byte(ram_read8(row) != 0xFF)) continue;
         store_byte(row, 0);
-        put16(a0, script_timer, row_offsets[n]);
+        put16_reg(a0, script_timer, row_offsets[n]);
         call(spawn_row, a0);
     }
     cycle_charge_return();

@@ -31,7 +31,7 @@ void colour_script_wave_step(uint32_t a0) {
         for (uint32_t block : blocks) {
             write16(block + 4 * c, uint16_t(colour >> 16));
             write16(block + 4 * c + 2, uint16_t(colour));
-            charge(16 + 16); // move.w $3C(a0),(a1)+; move.w $3E(a0),(a1)+
+            charge(24 + 24); // move.w $3C(a0),$381904.l; move.w $3E(a0),$381906.l
         }
     }
     cycle_charge_return();

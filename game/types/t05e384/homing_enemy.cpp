@@ -99,7 +99,7 @@ void seeker_knock_reaction(uint32_t a0) {
         uint8_t h = uint8_t((object_read8(p, slot::heading) + 0x10) & 0xE0);
         charge(12 + 8 + 8);
         uint16_t r = random();
-        put8(a0, slot::heading, uint8_t(h + (r & 7) - 4));
+        put8_reg(a0, slot::heading, uint8_t(h + (r & 7) - 4));
         charge(8 + 4 + 4);
         put8(a0, hit_guard, 0x0F);
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
@@ -107,7 +107,7 @@ void seeker_knock_reaction(uint32_t a0) {
         put16(a0, anim_word, 0);
         put8(a0, step_timer, 0x3F);
     } else {
-        put8(a0, slot::heading, uint8_t(angle_to(a0, p) + 0x80));
+        put8_reg(a0, slot::heading, uint8_t(angle_to(a0, p) + 0x80));
         charge(8);
         pay(a0);
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
@@ -140,7 +140,7 @@ void seeker_flight(uint32_t a0) {
     if (count_wrapped8(a0, step_timer)) {
         put8(a0, step_timer, 7);
         uint8_t h = get8(a0, slot::heading);
-        put16(a0, slot::sprite_code, uint16_t(0x07F8 + (h >> 5)));
+        put16_reg(a0, slot::sprite_code, uint16_t(0x07F8 + (h >> 5)));
         charge(4 + 12 + 8); // moveq; lsr.b #5; addi.w
         put16(a0, slot::flash_code, 0);
         set_state(a0, 0x24);

@@ -14,8 +14,8 @@ void aim_near_player(uint32_t a0) {
     uint32_t p = nearest_player(a0);
     uint16_t ty = uint16_t(object_read16(p, slot::y) + 16);
     charge(8); // addi.w #16,d0
-    put8(a0, slot::heading,
-         angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
+    put8_reg(a0, slot::heading,
+             angle(object_read16(a0, slot::x), object_read16(a0, slot::y),
                object_read16(p, slot::x), ty));
     uint16_t r = random();
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (r & 0x3F) - 32));
@@ -25,7 +25,7 @@ void aim_near_player(uint32_t a0) {
 // step_timer := 16 to 47.
 void reload_step_timer(uint32_t a0) {
     uint16_t r = random();
-    put8(a0, step_timer, uint8_t((r & 0x1F) + 16));
+    put8_reg(a0, step_timer, uint8_t((r & 0x1F) + 16));
     charge(8 + 8);
 }
 
@@ -61,7 +61,7 @@ void seeker_aim_and_probe(uint32_t a0) {
     uint32_t p = nearest_player(a0);
     uint8_t h = uint8_t((angle_to(a0, p) + 0x10) & 0xE0);
     charge(8 + 8);
-    put8(a0, slot::heading, h);
+    put8_reg(a0, slot::heading, h);
     put8(a0, slot::sprite_attr, 0);
     set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
     set_state(a0, 0x10);

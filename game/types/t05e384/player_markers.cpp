@@ -36,7 +36,7 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     put16(a0, timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(16); // cmpi.w #end,$26(a0)
-    if (!charge_branch_byte(rt::lt_w(code, end))) put16(a0, slot::sprite_code, first);
+    if (!charge_branch_byte(rt::lt_w(code, end))) put16_reg(a0, slot::sprite_code, first);
     cycle_charge_return();
 }
 

@@ -103,13 +103,13 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
             charge(4 + 8); // move.l a1,d0; sub.l a0,d0
         }
         q += 4;
-        put16(a0, piece_offsets + 2 * k, offset);
+        put16_reg(a0, piece_offsets + 2 * k, offset);
     }
     cycle_charge_return();
 }
 
 // The mover launch of a set-up: record `record` at the absolute point (x, y), linked to the body.
-void launch_mover(uint32_t a0, uint16_t record, uint16_t x, uint16_t y) {
+void launch_mover(uint32_t a0, uint16_t record, Imm16 x, Imm16 y) {
     uint32_t m = spawn(a0, record);
     if (m != 0) {
         put16(m, slot::x, x);
@@ -133,10 +133,11 @@ void object_05F26A_start_3(uint32_t a0) {
 
 // The common steps of the three set-ups.
 struct SetUp {
-    uint16_t x, y;
-    uint8_t tag;
+    Imm16 x, y;
+    Imm8 tag;
     bool clear_all;
-    uint32_t velocity, placements;
+    Imm32 velocity;
+    uint32_t placements;
     uint16_t pattern;
 };
 
@@ -225,12 +226,12 @@ void object_05F26A_animate(uint32_t a0) {
     charge(4 + 8); // addq.b #1,d0; cmpi.b #6,d0
     if (!charge_branch_byte(s != 6)) {
         put8(a0, anim_step, 0);
-        put16(a0, slot::sprite_code, data16(sprite_codes));
+        put16_reg(a0, slot::sprite_code, data16(sprite_codes));
         charge(16);
         return cycle_charge_return();
     }
-    put8(a0, anim_step, s);
-    put16(a0, slot::sprite_code, data16(sprite_codes + (s & 0xFE)));
+    put8_reg(a0, anim_step, s);
+    put16_reg(a0, slot::sprite_code, data16(sprite_codes + (s & 0xFE)));
     charge(8 + 12 + 14);
     cycle_charge_return();
 }

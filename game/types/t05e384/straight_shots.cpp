@@ -44,7 +44,7 @@ uint8_t direction(uint32_t a0) {
 void start_flight(uint32_t a0, uint8_t time) {
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     set_bits(a0, slot::flags, slot_flag::probe_grid);
-    put8(a0, life_count, time);
+    put8_reg(a0, life_count, time);
     add16(a0, slot::state, 1);
 }
 
@@ -72,7 +72,7 @@ void shot_060558_launch(uint32_t a0) {
     start_flight(a0, flight_time(a0, fast_times));
     uint8_t o = uint8_t((get8(a0, shot_frame) - 4) * 2);
     charge(4 + 4 + 4 + 12 + 14);
-    put16(a0, slot::sprite_code, data16(fast_sprites + o));
+    put16_reg(a0, slot::sprite_code, data16(fast_sprites + o));
     cycle_charge_return();
 }
 
@@ -126,7 +126,7 @@ void shot_060558_burst_frame(uint32_t a0) {
     }
     uint8_t o = uint8_t(get8(a0, burst_step) * 2);
     charge(4 + 4 + 12 + 14);
-    put16(a0, slot::sprite_code, data16(burst_sprites + o));
+    put16_reg(a0, slot::sprite_code, data16(burst_sprites + o));
     cycle_charge_return();
 }
 

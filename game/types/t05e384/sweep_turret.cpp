@@ -36,7 +36,7 @@ const M68kCallSet test_set = {test_addresses, 3};
 
 void sweep_turret_set_sprite(uint32_t a0) {
     uint8_t i = uint8_t(get8(a0, turret_facing) - 4);
-    put16(a0, slot::sprite_code, data16(facing_codes + 2u * i));
+    put16_reg(a0, slot::sprite_code, data16(facing_codes + 2u * i));
     charge(4 + 8 + 4 + 12 + 14); // moveq; subq.b; add.w; lea; move.w (a1,d0.w)
     cycle_charge_return();
 }
@@ -73,8 +73,14 @@ bool test_player(uint32_t a0, uint8_t i) {
     return z == 0;
 }
 
-void pause_for(uint32_t a0, uint8_t length) {
+void pause_for(uint32_t a0, Imm8 length) {
     put8(a0, pause_timer, length);
+    add8(a0, sub_step, 1);
+    cycle_charge_return();
+}
+// The same with a length read into d0.
+void pause_for_reg(uint32_t a0, uint8_t length) {
+    put8_reg(a0, pause_timer, length);
     add8(a0, sub_step, 1);
     cycle_charge_return();
 }
@@ -174,7 +180,7 @@ void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); }
 void sweep_turret_pause_by_players(uint32_t a0) {
     uint16_t n = ram_read16(players::active_player_count);
     charge(16 + 12); // move.w active_player_count,d0; lea pause_lengths,a1
-    pause_for(a0, data8(pause_lengths + n));
+    pause_for_reg(a0, data8(pause_lengths + n));
 }
 
 // 0x05FC60: waits out the pause, then back to step 0

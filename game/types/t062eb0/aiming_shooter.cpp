@@ -54,13 +54,17 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
 // aiming_shooter_sprite_by_heading.
 uint8_t sprite_by_heading(uint32_t a0) {
     uint8_t h = get8(a0, slot::heading);
-    uint16_t code;
     charge(8 + 8);
-    if (h < 0x80)
-        code = h < 58 ? 0x0E0E : h < 70 ? 0x0FCA : 0x0E0C;
-    else
-        code = h < 186 ? 0x0E0C : h < 198 ? 0x0FCA : 0x0E0E;
-    put16(a0, slot::sprite_code, code);
+    auto show = [a0](Imm16 code) { put16(a0, slot::sprite_code, code); };
+    if (h < 0x80) {
+        if (h < 58) show(0x0E0E);
+        else if (h < 70) show(0x0FCA);
+        else show(0x0E0C);
+    } else {
+        if (h < 186) show(0x0E0C);
+        else if (h < 198) show(0x0FCA);
+        else show(0x0E0E);
+    }
     return h;
 }
 
@@ -187,7 +191,7 @@ void break_up(M68kRegs& r) {
         charge_bsr_w();
         spawn_debris(r);
     }
-    put32(a0, saved_y, object_read32(a0, slot::y));
+    copy32(a0, saved_y, a0, slot::y);
     set_state(a0, 12);
     put16(a0, slot::sprite_code, 0x0B3A);
     put32(a0, slot::vel_x, 0x00020000);
@@ -254,8 +258,8 @@ void wall_bounce(M68kRegs& r) {
     object_write8(a0, probe_low, wall);
     charge(20);
     if (charge_branch_byte(wall == 0)) return done();
-    uint8_t side = test_bits(a0, slot::heading, 0x80) ? 0xC0 : 0x40;
-    put8(a0, slot::heading, side);
+    if (test_bits(a0, slot::heading, 0x80)) put8(a0, slot::heading, 0xC0);
+    else put8(a0, slot::heading, 0x40);
     object_write32(a0, slot::vel_y, uint32_t(-int32_t(object_read32(a0, slot::vel_y))));
     charge(20);
     charge_bsr_w();

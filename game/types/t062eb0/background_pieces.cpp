@@ -31,13 +31,13 @@ void release_065AD2(M68kRegs& r) {
     set_word(flow::stage_event_word_2, 0);
     if (!spawn_offset(r, release_child, -16, 0)) return done();
     uint32_t first = r.a[1];
-    put32(a0, first_child, first);
+    put_address(a0, first_child, first);
     if (!spawn_offset(r, second_record, -12, 8)) {
         free_slot(first);
         put32(a0, first_child, 0);
         return done();
     }
-    put32(a0, second_child, r.a[1]);
+    put_address(a0, second_child, r.a[1]);
     set_state(a0, 8);
     done();
 }
@@ -88,7 +88,7 @@ void release_065CEA(M68kRegs& r) {
     if (!release_signal()) return done();
     if (!spawn(r, release_child)) return done();
     set_word(flow::stage_event_word_2, 0);
-    put32(a0, first_child, r.a[1]);
+    put_address(a0, first_child, r.a[1]);
     set_state(a0, 8);
     done();
 }

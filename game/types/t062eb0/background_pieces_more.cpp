@@ -52,7 +52,7 @@ void remove_065E04(M68kRegs& r) {
     erase_block(r, 0x100);
     spawn_offset(r, debris, 0, 64);
     if (!spawn_at(r, handover_record, 0x12A0, 0x0180)) return done();
-    put32(a0, linked_object, r.a[1]);
+    put_address(a0, linked_object, r.a[1]);
     report_done();
     set_state(a0, 12);
     done();
@@ -77,7 +77,7 @@ void release_065EA8(M68kRegs& r) {
     if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
     set_word(flow::stage_event_word_2, 0);
     if (!spawn_at(r, release_child, 0x1100, 0x0340)) return done();
-    put32(a0, first_child, r.a[1]);
+    put_address(a0, first_child, r.a[1]);
     set_state(a0, 8);
     done();
 }
@@ -149,7 +149,7 @@ void release_065FCE(M68kRegs& r) {
     charge(4);
     if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
     if (!spawn(r, release_child)) return done();
-    put32(a0, first_child, r.a[1]);
+    put_address(a0, first_child, r.a[1]);
     put16(a0, piece_state, 8);
     set_word(flow::stage_event_word_2, 0);
     done();

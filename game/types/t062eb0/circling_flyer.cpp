@@ -43,11 +43,14 @@ bool camera_frees(uint32_t a0, uint16_t limit = camera_limit) {
     return true;
 }
 
-uint8_t step_heading(uint32_t a0, int step) {
+uint8_t step_heading(uint32_t a0, Imm8 step) {
     return add8(a0, slot::heading, step);
 }
-void set_heading(uint32_t a0, uint8_t h) {
+void set_heading(uint32_t a0, Imm8 h) {
     put8(a0, slot::heading, h);
+}
+void set_heading_reg(uint32_t a0, uint8_t h) {
+    put8_reg(a0, slot::heading, h);
 }
 void priority(uint32_t a0) {
     charge_bsr_w();
@@ -59,7 +62,7 @@ void hit(M68kRegs& r) {
 }
 
 // move.w #whole,x(a0)/y(a0): the whole-part word only.
-void set_whole(uint32_t a0, uint32_t field, uint16_t v) {
+void set_whole(uint32_t a0, uint32_t field, Imm16 v) {
     put16(a0, field, v);
 }
 
@@ -82,7 +85,7 @@ template <bool B> void orbit_steps(M68kRegs& r) {
     priority(a0);
     uint16_t p = add16(a0, phase, B ? 0x180 : -0x180);
     charge(4); // addi.w/subi.w: the longer immediate form
-    set_heading(a0, uint8_t(p >> 8));
+    set_heading_reg(a0, uint8_t(p >> 8));
     pull_heading(a0, 0xAC, 0xD20, B ? 0x480 : 0x3E8, 2);
     done();
 }
@@ -92,7 +95,7 @@ template <bool B> void orbit_steps(M68kRegs& r) {
 template <bool B> void orbit_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t a = get8(a0, angle);
-    set_heading(a0, a);
+    set_heading_reg(a0, a);
     object_write8(a0, phase, a);
     charge(12);
     put8(a0, angle, 1);
@@ -130,7 +133,7 @@ void figure8_b(M68kRegs& r) {
 // 0x065276: figure-eight set-up: the start angle as heading, then the first loop at once
 void figure8_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    set_heading(a0, get8(a0, angle));
+    set_heading_reg(a0, get8(a0, angle));
     put8(a0, angle, 1);
     add_state(a0, 4);
     figure8_a(r);

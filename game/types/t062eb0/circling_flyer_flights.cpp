@@ -21,7 +21,7 @@ const M68kCallSet animation_set = m68k_call_set(animation_addresses);
 void sprite_by_height(uint32_t a0) {
     uint16_t offset = uint16_t(((1128 - object_read16(a0, slot::y)) & 0xFFF0) >> 3);
     charge(8 + 12 + 8 + 12); // move.w #1128,d0; sub.w $C(a0),d0; andi.w; lsr.w #3,d0
-    put16(a0, slot::sprite_code, table_word(height_sprite_table, offset));
+    put16_reg(a0, slot::sprite_code, table_word(height_sprite_table, offset));
     done();
 }
 

@@ -72,7 +72,7 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
     }
     uint8_t value = data8(steps + i + 1);
     charge(14); // move.b 1(a1,d0.w),d0
-    put8(a0, index, uint8_t(i + 2));
+    add8(a0, index, 2);
     charge_jsr_abs_l();
     if (Channel == 1) {
         charge(12); // lea cycle_list_table,a1

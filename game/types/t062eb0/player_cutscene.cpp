@@ -194,7 +194,10 @@ void accelerate(M68kRegs& r) {
     players_held();
     uint32_t v = add32(a0, speed, 0x0800);
     charge(16 + 16); // move.l; subi.l #$60000
-    if (!charge_branch_byte(int32_t(v - 0x60000) < 0)) put32(a0, speed, v = 0x60000);
+    if (!charge_branch_byte(int32_t(v - 0x60000) < 0)) {
+        put32(a0, speed, 0x60000);
+        v = 0x60000;
+    }
     ram_write32(flow::cutscene_y, ram_read32(flow::cutscene_y) + v);
     charge(28);
     carry_to_cutscene_y(a0);
@@ -218,7 +221,10 @@ void decelerate(M68kRegs& r) {
     put16(a0, arrived, 0);
     uint32_t v = add32(a0, speed, uint32_t(-0x2000));
     charge(16 + 16);
-    if (charge_branch_byte(rt::lt_l(v, 0x00010000))) put32(a0, speed, v = 0x00010000);
+    if (charge_branch_byte(rt::lt_l(v, 0x00010000))) {
+        put32(a0, speed, 0x00010000);
+        v = 0x00010000;
+    }
     if (camera_below(3456)) {
         ram_write32(cam::scroll_request, v);
         charge(20);

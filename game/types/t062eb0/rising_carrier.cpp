@@ -53,7 +53,7 @@ void climb(M68kRegs& r) {
     if (!count_below_zero(a0, frame_timer)) return done();
     put16(a0, frame_timer, 10);
     uint16_t index = add16(a0, frame_index, 2);
-    put16(a0, slot::sprite_code, table_word(carrier_sprites, index));
+    put16_reg(a0, slot::sprite_code, table_word(carrier_sprites, index));
     uint32_t f = get32(a0, other);
     object_write16(f, follower_frame, uint16_t(object_read16(f, follower_frame) + 2));
     charge(16);
@@ -120,7 +120,7 @@ void object_064E10_update(uint32_t a0) {
     uint32_t c = get32(a0, other);
     object_write32(a0, slot::x, object_read32(c, slot::x));
     charge(28); // move.l 8(a1),8(a0)
-    put16(a0, slot::sprite_code, table_word(follower_sprites, get16(a0, follower_frame)));
+    put16_reg(a0, slot::sprite_code, table_word(follower_sprites, get16(a0, follower_frame)));
     key_max(r, a0);
     done();
 }

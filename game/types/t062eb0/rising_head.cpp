@@ -24,7 +24,7 @@ constexpr uint16_t segment_record = 0x35E0;
 constexpr uint16_t sink_child_record = 0x25C0;
 
 // The animation step: true when the delay ran out and the frame moved on (four frames).
-bool animation_step(uint32_t a0, uint16_t reload) {
+bool animation_step(uint32_t a0, Imm16 reload) {
     if (!count_below_zero(a0, delay)) return false;
     put16(a0, delay, reload);
     object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & 6));

@@ -33,14 +33,14 @@ void carrier_setup(M68kRegs& r) {
     r.a[1] = p;
     uint16_t program = get16(a0, carry_program); // move.w $20(a0),d0
     uint16_t dx = table_word(carry_table, program);
-    put16(a0, slot::vel_x, dx);
+    put16_reg(a0, slot::vel_x, dx);
     object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + dx));
     charge(16); // add.w d1,8(a1)
     uint16_t dy = table_word(carry_table + 2, program);
-    put16(a0, slot::vel_y, dy);
+    put16_reg(a0, slot::vel_y, dy);
     object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + dy));
     charge(16);
-    put16(a0, carry_count, table_word(carry_table + 4, program));
+    put16_reg(a0, carry_count, table_word(carry_table + 4, program));
     clear_bits(p, slot::flags, 0x40);
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);

@@ -182,7 +182,7 @@ void collectible_leave_074CA2(M68kRegs& r) {
         uint16_t index = uint16_t((object_read16(a0, frame_toggle) + 2) & 6);
         object_write16(a0, frame_toggle, index);
         charge(12 + 4 + 8 + 12);
-        put16(a0, slot::sprite_code, data16(leave_sprites + index));
+        put16_reg(a0, slot::sprite_code, data16(leave_sprites + index));
         charge(14);
     }
     if (!reached(object_read16(a0, slot::y), gone_line)) return done();

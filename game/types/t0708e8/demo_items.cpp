@@ -166,7 +166,7 @@ void item_caption(M68kRegs& r) {
     charge(8);
     if (!charge_branch_byte(rt::ge_w(index, ball_index))) {
         charge(4 + 8 + 12);
-        put16(a0, slot::sprite_code, data16(rising_sprites + (index >> 1)));
+        put16_reg(a0, slot::sprite_code, data16(rising_sprites + (index >> 1)));
         put16(a0, state_30, 16);
     } else {
         charge_bsr_w();
@@ -192,7 +192,7 @@ void item_rise(M68kRegs& r) {
         write16(player_1_record + player_record::panel_count, data16(panel_counts + i));
         charge(12 + 20);
         store_word(player_1_record + player_record::panel_tick, 58);
-        put16(a0, slot::sprite_code, data16(handed_sprites + (i >> 1)));
+        put16_reg(a0, slot::sprite_code, data16(handed_sprites + (i >> 1)));
         charge(4 + 12);
         write16(player_1 + player_slot::weapon_kind, uint16_t(i / 4 + 2));
         charge(4 + 4 + 16);

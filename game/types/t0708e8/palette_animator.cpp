@@ -20,7 +20,7 @@ constexpr uint32_t colours = t0708e8::rom_block_colours;
 constexpr uint32_t rotating_entries = palette_ram + 0x1444; // 3 colour longs
 constexpr uint32_t pulsing_entries = palette_ram + 0x1450;  // 4 colour longs
 
-constexpr uint32_t start_steps[4] = {0xFFFEF1F2, 0xFFF6F1F7, 0xFFF1F1FF, 0xFFF8FBF9};
+constexpr Imm32 start_steps[4] = {0xFFFEF1F2, 0xFFF6F1F7, 0xFFF1F1FF, 0xFFF8FBF9};
 
 // lea colours,a1; lea entries,a2; moveq #n-1,d0; move.w (a1)+,(a2)+; move.w (a1)+,(a2)+;
 // dbra d0: n colour longs into palette RAM, high word first.

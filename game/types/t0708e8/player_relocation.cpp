@@ -28,7 +28,7 @@ uint32_t player_in_box(const Box& b) {
 }
 
 // move.w #x,8(a1); move.w #y,$C(a1).
-void place(uint32_t a1, uint16_t x, uint16_t y) {
+void place(uint32_t a1, Imm16 x, Imm16 y) {
     put16(a1, slot::x, x);
     put16(a1, slot::y, y);
 }

@@ -52,7 +52,7 @@ template <size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N], b
 
 // The stepwise fill of 0x075AD6 and 0x075F26: a word of the list fills the whole box every
 // fifth call; at the end word the state moves on with the timer given.
-void fill_step(M68kRegs& r, uint32_t list, uint16_t end_state, uint16_t end_timer) {
+void fill_step(M68kRegs& r, uint32_t list, Imm16 end_state, Imm16 end_timer) {
     uint32_t a0 = r.a[0];
     if (!waited(a0)) return done();
     put16(a0, page_timer, 4);

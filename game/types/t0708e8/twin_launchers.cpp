@@ -33,12 +33,13 @@ struct Twin {
     uint16_t child_x[3], child_y;
     bool mirrored;
     int16_t camera_line, player_line;
-    int16_t companion_dx, slide;
+    int16_t companion_dx;
+    Imm16 slide;
     uint8_t heading;
     bool stop_at_most; // stops at x <= stop (else at x - stop >= 0)
     uint16_t stop;
     uint16_t companion_state;
-    int16_t withdraw;
+    Imm16 withdraw;
     bool leave_at_most; // leaves at x <= leave (else at x - leave >= 0)
     uint16_t leave;
     int16_t effect_dx;
@@ -53,11 +54,11 @@ constexpr Twin twin_b = {0x070D24, -25, {0x1450, 0x1422, 0x13F8}, 0x3DC, true, 7
 constexpr uint32_t child_long(uint32_t n) { return launch::launcher_child_slots + 4 * n; }
 
 // move.w #v,$28(a1): the high word of vel_x.
-void slide_at(uint32_t a, int16_t v) { put16(a, slot::vel_x, uint16_t(v)); }
+void slide_at(uint32_t a, Imm16 v) { put16(a, slot::vel_x, v); }
 
 // The three children and their linked objects, in the order child, link, child, link, ...:
 // the high word of vel_x := v, or (whole) the long := 0.
-void children_velocity(int16_t v, bool whole) {
+void children_velocity(Imm16 v, bool whole) {
     for (uint32_t n = 0; n < 3; ++n) {
         uint32_t child = ram_object(child_long(n));
         uint32_t linked = get32(child, slot::link);

@@ -362,6 +362,27 @@ TEST_F(HomingTest, TheFlightChoiceGoesBy0x1FAndThePlainFlightMovesByItsVelocity)
     }
 }
 
+// The plain flight adds each velocity long to the position from a register (move.l $28(a0),d0;
+// add.l d0,8(a0)), so it takes as long with a velocity beyond addq's range as with one inside it.
+TEST_F(HomingTest, ThePlainFlightTakesTheSameTimeForAnyVelocity) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk fly = m68k_registry_lookup(0x06956A);
+    ASSERT_NE(fly, nullptr);
+    for (uint32_t v : {0x00000001u, 0x00018000u}) {
+        SyntheticRom rom = enemy_rom({{0x08, 0x06956A}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x08);
+        h.ram.w32(own + slot::vel_x, v);
+        h.ram.w32(own + slot::vel_y, v);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        fly(regs);
+        EXPECT_EQ(h.cycles(), 468u) << std::hex << v;
+        EXPECT_EQ(h.ram.r32(own + slot::x), (400u << 16) + v);
+    }
+}
+
 // The recoil, the turn and the orbit each count a byte down and leave their state in the
 // update that finds it at 0: the third from 2.
 TEST_F(HomingTest, RecoilTurnAndOrbitLeaveWhenTheirCountRunsOut) {

@@ -1,5 +1,6 @@
 // The wave generator: the triggers, the edge spawner's sides, marks and free-slot test, the
 // timed spawners' gates and periods, the handler's own states and the effect roles.
+#include "board/registry.h"
 #include "game/types/t04ccca/t04ccca.h"
 #include "game/text/text.h"
 #include "tests/game/types/t004302/fixture.h"
@@ -431,6 +432,29 @@ TEST_F(WaveTest, TheFlyerPicksItsListByTheNearestEighthAndClosesASixteenth) {
         // Speed byte 0x80: four times the entry of direction 2.
         uint32_t gx = 4 * x_of(2) - 16 * 0x1000;
         EXPECT_EQ(h.ram.r32(own + slot::vel_x), gx >> 4);
+    }
+}
+
+// The flyer adds its drift longs to its anchor from a register (move.l $40(a0),d0; add.l
+// d0,$38(a0)), so it takes as long with a drift beyond addq's range as with one inside it.
+TEST_F(WaveTest, TheFlyerTakesTheSameTimeForAnyDrift) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk fly = m68k_registry_lookup(0x067EFE);
+    ASSERT_NE(fly, nullptr);
+    for (uint32_t drift : {0x00000001u, 0x00018000u}) {
+        SyntheticRom rom = generator_rom(0x067EFE);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        h.ram.w32(own + 0x38, 500u << 16);
+        h.ram.w32(own + 0x3C, 600u << 16);
+        h.ram.w32(own + 0x40, drift);
+        h.ram.w32(own + 0x44, drift);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        fly(regs);
+        EXPECT_EQ(h.cycles(), 830u) << std::hex << drift;
+        EXPECT_EQ(h.ram.r32(own + 0x38), (500u << 16) + drift);
     }
 }
 

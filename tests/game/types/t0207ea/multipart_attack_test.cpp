@@ -1,6 +1,7 @@
 // The multi-part enemy's attacks and end: the wreck's timeline, the dive's attack points with
 // the contact animation, the drops and the released child, the spin's band and the small shot
 // types.
+#include "game/types/t0207ea/multipart_local.h"
 #include "tests/game/types/t0207ea/fixture.h"
 
 using namespace t0207ea_test;
@@ -408,6 +409,36 @@ TEST(MultipartSpin, TheSwoopStopsAtTheBandBottomAndSpinsBackwardOnTheWay) {
     }
 }
 
+// The rise and the swoop read the y word into d0 before they compare it (move.w $C(a0),d0 12;
+// cmpi.w #n,d0 8). In the call that stops them: the bcs.s not taken 8, addq.w #4,$30(a0) 16,
+// move.l #0,$28(a0) and move.l #0,$2C(a0) 24 each and the rts 16; the rise also clears bit 1
+// of multipart_flags (andi.b #$FD,abs.l 24) and sets piece_flags (move.w #$FFFF,abs.l 20).
+TEST(MultipartSpin, TheRiseAndTheSwoopTakeTheirTimeInTheCallThatStopsThem) {
+    struct Case {
+        uint16_t state, y;
+        uint64_t cycles;
+    } cases[] = {
+        {88, 0x5CF, 12 + 8 + 8 + 24 + 16 + 24 + 24 + 20 + 16}, // the rise, above the band top
+        {96, 0x698, 12 + 8 + 8 + 16 + 24 + 24 + 16},           // the swoop, at the band bottom
+    };
+    for (const Case& c : cases) {
+        AttackRom r;
+        FamilyTest t(r);
+        put_body(t.h.ram, c.state, 8);
+        t.h.ram.w16(body + slot::y, c.y);
+        t.h.ram.w32(body + slot::vel_y, 0x00023456);
+        M68kRegs regs{};
+        regs.a[0] = body;
+        t.h.mark();
+        if (c.state == 88) multipart_enemy_rise(regs);
+        else multipart_enemy_swoop(regs);
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), c.state + 4);
+        EXPECT_EQ(t.h.ram.r32(body + slot::vel_y), 0u);
+    }
+}
+
 TEST(MultipartSpin, AfterTheSwoopALowActivePlayerBringsALaunchElseTheDrop) {
     struct Case {
         uint8_t mask;
@@ -457,3 +488,4 @@ TEST(MultipartSpin, AfterTheSwoopALowActivePlayerBringsALaunchElseTheDrop) {
 }
 
 } // namespace
+

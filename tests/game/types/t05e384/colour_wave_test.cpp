@@ -1,5 +1,6 @@
 // The colour-script colour wave: three base colours swinging along the first speed table,
 // written straight into two palette blocks.
+#include "board/registry.h"
 #include "tests/game/types/t05e384/fixture.h"
 
 using namespace t05e384_test;
@@ -48,6 +49,29 @@ TEST_F(ColourWaveTest, TheWavePhaseWrapsAndItsSumsWrapModulo256) {
     EXPECT_EQ(h.ram.r8(own + 0x3E), 0x10); // phase 0x40: entry 16
     EXPECT_EQ(h.ram.r8(own + 0x3F), 0x20 + 0x10); // phase 0x80: entry 32
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
+}
+
+// The step writes each colour long as two words to fixed palette addresses (move.w
+// $3C(a0),$381904.l 24 and so on: twelve writes); with the nine phase steps (addq.b #1,$41(a0)
+// 16 each), nine components (moveq twice 8, jsr velocity_from_direction 20 and what the service
+// takes, then move.b, swap, add.b and the two moves 44) and the rts 16.
+TEST_F(ColourWaveTest, TheWaveStepTakesItsPaletteWritesAsAbsoluteWordMoves) {
+    SyntheticRom rom = wave_rom();
+    RoutineHarness h(rom);
+    uint32_t d0 = 0x41, d1 = 0xA0, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    h.mark();
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+    const uint64_t service = h.cycles();
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk step = m68k_registry_lookup(0x06137A);
+    ASSERT_NE(step, nullptr);
+    colour_object(h.ram, 0x0C);
+    M68kRegs regs{};
+    regs.a[0] = own;
+    h.mark();
+    step(regs);
+    EXPECT_EQ(h.cycles(), 9 * 16 + 9 * (8 + 20 + service + 44) + 12 * 24 + 16);
+    EXPECT_EQ(bus_read32(0x38194C), h.ram.r32(own + 0x50));
 }
 
 } // namespace
