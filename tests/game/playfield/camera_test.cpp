@@ -114,6 +114,16 @@ TEST(PlayfieldCamera, OneUpdate) {
              c.req_y = fx(1);
          }),
          fx(100), fx(0x180), 0x180},
+        {"y at the limit moves", with([](Camera& c) {
+             c.limit_y = 200;
+             c.req_y = fx(1);
+         }),
+         fx(100), fx(201), 0x100},
+        {"y one past the limit falls back", with([](Camera& c) {
+             c.limit_y = 199;
+             c.req_y = fx(1);
+         }),
+         fx(100), fx(200), 0x100},
         {"y held", with([](Camera& c) {
              c.req_y = fx(1);
              c.hold_y = 1;

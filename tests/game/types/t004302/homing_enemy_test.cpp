@@ -536,6 +536,42 @@ TEST_F(HomingTest, TheHoverHangsTheEnemyBelowItsEasingAnchor) {
     EXPECT_EQ(children(16), 0u);
 }
 
+// The hover leaves a trail image (record 0x3690, state 4, sprite + 0x120) when the anchor's
+// step, 1/16 of the way to its target, has whole parts (signed, so -2.0625 counts as -3) that
+// add up to 3 or more, except in frames 2 and 3 of every 4 and while the sprite is 0xBA0 or
+// above.
+TEST_F(HomingTest, TheHoverTrailsFromAStepOfThreeWholePixels) {
+    struct Case {
+        int16_t dx, dy; // the anchor's target from the anchor, in pixels
+        uint8_t vblank;
+        uint16_t sprite;
+        bool trail;
+    };
+    for (Case c : {Case{47, 0, 0, 0x0100, false}, Case{48, 0, 0, 0x0100, true},
+                   Case{32, 15, 0, 0x0100, false}, Case{32, 16, 0, 0x0100, true},
+                   Case{-32, 0, 0, 0x0100, false}, Case{-33, 0, 0, 0x0100, true},
+                   Case{48, 0, 0x02, 0x0100, false}, Case{48, 0, 0x01, 0x0100, true},
+                   Case{48, 0, 0, 0x0BA0, false}, Case{48, 0, 0, 0x0B9F, true}}) {
+        SyntheticRom rom = enemy_rom({{0x10, 0x069740}});
+        RoutineHarness h(rom);
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " " << int(c.vblank) << " "
+                                        << std::hex << c.sprite);
+        enemy(h.ram, 0x10);
+        h.ram.w8(own + 0x30, 50); // no dash step
+        h.ram.w16(own + slot::sprite_code, c.sprite);
+        h.ram.w8(core::vblank_count + 1, c.vblank);
+        h.ram.w32(anchor + slot::target_x, uint32_t(400 + c.dx) << 16);
+        h.ram.w32(anchor + slot::target_y, uint32_t(276 + c.dy) << 16);
+        run<homing_enemy_068FC6_update>(own);
+        uint32_t t = child(16, uint16_t(c.sprite + 0x120));
+        EXPECT_EQ(children(16), c.trail ? 1u : 0u);
+        EXPECT_EQ(t != 0, c.trail);
+        if (t != 0) {
+            EXPECT_EQ(h.ram.r16(t + slot::state), 4);
+        }
+    }
+}
+
 // Every address of the handler's state table runs the routine named for it; the set-ups, the
 // two turn animations and the two fire states are copies of one routine each, told apart by
 // their constants.

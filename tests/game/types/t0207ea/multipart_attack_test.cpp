@@ -384,6 +384,7 @@ TEST(MultipartSpin, TheSwoopStopsAtTheBandBottomAndSpinsBackwardOnTheWay) {
     } cases[] = {
         {500, 1688, 726, 100, 500, 726, true},  // the bottom: no frame step
         {500, 1687, 725, 96, 500, 728, false},  // backward, 725 to 728
+        {500, 1687, 726, 96, 500, 725, false},  // backward, 726 to 725: no wrap yet
         {620, 1687, 727, 96, 580, 726, false},  // held at the band's right end
         {400, 1687, 723, 96, 444, 728, false},  // a frame below 725 wraps to 728
     };

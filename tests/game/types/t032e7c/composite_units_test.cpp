@@ -256,6 +256,50 @@ TEST(CompositeBossUnits, TheRiseShowsHeightSpritesSweepsAndWrapsBelow) {
     EXPECT_EQ(h.ram.r16(s + state), 40);
 }
 
+// A rising lift at (0xC00, y) takes group 4's objects by their place: beside it less than 48
+// either way, from 80 above it to 48 above it they are launched (state 0x40, moving
+// (lift x - x) / 16 across and -2 up), from 48 above to 144 below they go to state 0x48,
+// elsewhere nothing. The compares are unsigned: 80 above a lift at y 40 is y 0xFFD8.
+TEST(CompositeBossUnits, APushTakesGroupFourObjectsByTheirPlaceBesideTheLift) {
+    struct Case {
+        int16_t dx, dy;
+        uint8_t param;
+        uint16_t lift_y;
+        uint16_t want_state;
+    };
+    const Case cases[] = {
+        {47, -60, 0, 0x700, 0x40},  {48, -60, 0, 0x700, 4},   {-47, -60, 0, 0x700, 0x40},
+        {-48, -60, 0, 0x700, 4},    {0, 33, 0, 0x700, 0x48},  {0, 143, 0, 0x700, 0x48},
+        {0, 144, 0, 0x700, 4},      {0, -47, 0, 0x700, 0x48}, {0, -48, 0, 0x700, 0x40},
+        {0, -79, 0, 0x700, 0x40},   {0, -80, 0, 0x700, 4},    {0, -60, 1, 0x700, 4},
+        {0, -30, 0, 40, 4},
+    };
+    for (const Case& c : cases) {
+        Units u;
+        RoutineHarness h(u.rom);
+        place_master_hp(h.ram, 50);
+        uint32_t s = unit_slot[1];
+        h.ram.w16(s + state, 36);
+        h.ram.w16(s + slot::x, 0xC00);
+        h.ram.w16(s + slot::y, c.lift_y);
+        h.ram.w16(s + step_timer, 5);
+        const uint32_t o = 0xFEEF60; // the first slot of group 4
+        h.ram.w16(o, 0x50);
+        h.ram.w16(o + slot::x, uint16_t(0xC00 + c.dx));
+        h.ram.w16(o + slot::y, uint16_t(c.lift_y + c.dy));
+        h.ram.w8(o + slot::spawn_param, c.param);
+        h.ram.w16(o + slot::state, 4);
+        run_unit(s);
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " lift y " << c.lift_y);
+        EXPECT_EQ(h.ram.r16(o + slot::state), c.want_state);
+        if (c.want_state == 0x40) {
+            EXPECT_EQ(h.ram.r8(o + slot::spawn_param) & 1, 1);
+            EXPECT_EQ(h.ram.r16(o + slot::vel_x), uint16_t(int16_t(-c.dx) >> 4));
+            EXPECT_EQ(h.ram.r16(o + slot::vel_y), 0xFFFE);
+        }
+    }
+}
+
 TEST(CompositeBossUnits, ALaunchWithFullPoolsStillSoundsAndFlies) {
     Units u(1);
     u.rom.put16(0x000B80 + 2 * 0x5B, 0x80 + 0x5B);

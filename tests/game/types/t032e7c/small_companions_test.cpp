@@ -162,9 +162,10 @@ TEST_F(LayerBossTest, RiderSitsOnItsCarrierAndTakesPartInHitsOnlyBelow0x880) {
         uint16_t carrier_y, y;
         bool hits, freed;
     };
+    // Both limits are signed: y 0x8000 lies below them.
     const Case cases[] = {{0x890, 0x880, false, false}, {0x88F, 0x87F, true, false},
                           {0x811, 0x801, true, false},  {0x810, 0x800, true, true},
-                          {0x700, 0x6F0, true, true}};
+                          {0x700, 0x6F0, true, true},   {0x8010, 0x8000, true, true}};
     constexpr uint32_t carrier = 0xFEC800;
     for (const Case& c : cases) {
         Companions k;

@@ -22,6 +22,8 @@ TEST_F(LargeEnemyFightTest, HitsByPhase) {
     const Case cases[] = {
         {"phase 0 above the threshold", 0, 40, 30, 1, 5, 0, 35, 30, 100, 0},
         {"phase 0 below the threshold", 0, 40, 30, 1, 11, 1, 29, 50, 100, 64},
+        {"phase 0 down to the threshold", 0, 40, 30, 1, 10, 0, 30, 30, 100, 0},
+        {"phase 1 down to the threshold", 1, 10, 5, 2, 5, 1, 5, 5, 100, 0},
         {"phase 0 damage past the hit points", 0, 10, 5, 3, 20, 0, 246, 5, 100, 0},
         {"phase 1 damage past the hit points", 1, 10, 5, 7, 20, 1, 246, 5, 100, 0},
         {"phase 1 below the threshold", 1, 10, 5, 2, 6, 2, 4, 5, 100, 64},

@@ -110,34 +110,37 @@ TEST(Turret05D94C, CarrierHitsCostTheTurretItsHitPoints) {
 
 // A hitter of class 4-7 knocks the turret loose with hit points left: the carrier leaves at
 // once, the turret heads away from the hitter and moves into pool 0x70 set for the slide; the
-// follow that ends the run acts on the slot it has left.
+// follow that ends the run acts on the slot it has left. (Class 3 costs hit points, above.)
 TEST(Turret05D94C, ClassFourToSevenKnocksTheTurretLoose) {
-    FamilyRom rom = turret_rom();
-    FamilyTest t(rom);
-    aiming_pair(t, 9);
-    no_players();
-    link_hitter(carrier, 0x05, 1, 200);
-    t.h.ram.w16(hitter + slot::x, 350);
-    t.h.ram.w16(turret + 0x30, 3);
-    update(turret);
-    EXPECT_EQ(t.h.ram.r16(carrier + slot::handler_id), 0);
-    EXPECT_EQ(children(0x2720), 1u);
-    EXPECT_EQ(t.h.ram.r16(turret + slot::handler_id), 0);
-    EXPECT_EQ(t.h.ram.r16(turret + 0x30), 6);
-    uint32_t loose = loose_pool;
-    ASSERT_EQ(t.h.ram.r16(loose + slot::handler_id), own_type);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::heading), 0x7F); // direction 0xFF + 0x80
-    EXPECT_EQ(t.h.ram.r16(loose + slot::sprite_code), 0x0F7C);
-    EXPECT_EQ(t.h.ram.r16(loose + slot::flash_code), 0);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::sprite_attr), 0x12);
-    EXPECT_EQ(t.h.ram.r16(loose + 0x30), 7);
-    EXPECT_EQ(t.h.ram.r16(loose + slot::state), 0x50);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::hit_class), 2);
-    EXPECT_EQ(t.h.ram.r8(loose + slot::hit_points), 9);
-    EXPECT_EQ(t.h.ram.r32(loose + slot::vel_x), 0x00030000u);
-    EXPECT_EQ(t.h.ram.r32(loose + slot::vel_y), 0x00050000u);
-    EXPECT_EQ(t.h.ram.r8(loose + 0x1C), 12);
-    EXPECT_EQ(t.h.ram.r8(loose + 0x1D), 20);
+    for (uint8_t cls : {0x04, 0x05, 0x07}) {
+        SCOPED_TRACE(int(cls));
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t, 9);
+        no_players();
+        link_hitter(carrier, cls, 1, 200);
+        t.h.ram.w16(hitter + slot::x, 350);
+        t.h.ram.w16(turret + 0x30, 3);
+        update(turret);
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::handler_id), 0);
+        EXPECT_EQ(children(0x2720), 1u);
+        EXPECT_EQ(t.h.ram.r16(turret + slot::handler_id), 0);
+        EXPECT_EQ(t.h.ram.r16(turret + 0x30), 6);
+        uint32_t loose = loose_pool;
+        ASSERT_EQ(t.h.ram.r16(loose + slot::handler_id), own_type);
+        EXPECT_EQ(t.h.ram.r8(loose + slot::heading), 0x7F); // direction 0xFF + 0x80
+        EXPECT_EQ(t.h.ram.r16(loose + slot::sprite_code), 0x0F7C);
+        EXPECT_EQ(t.h.ram.r16(loose + slot::flash_code), 0);
+        EXPECT_EQ(t.h.ram.r8(loose + slot::sprite_attr), 0x12);
+        EXPECT_EQ(t.h.ram.r16(loose + 0x30), 7);
+        EXPECT_EQ(t.h.ram.r16(loose + slot::state), 0x50);
+        EXPECT_EQ(t.h.ram.r8(loose + slot::hit_class), 2);
+        EXPECT_EQ(t.h.ram.r8(loose + slot::hit_points), 9);
+        EXPECT_EQ(t.h.ram.r32(loose + slot::vel_x), 0x00030000u);
+        EXPECT_EQ(t.h.ram.r32(loose + slot::vel_y), 0x00050000u);
+        EXPECT_EQ(t.h.ram.r8(loose + 0x1C), 12);
+        EXPECT_EQ(t.h.ram.r8(loose + 0x1D), 20);
+    }
 }
 
 } // namespace
