@@ -144,10 +144,9 @@ void show_message(const char* text);
 // Names a file that could not be written on standard error, with the reason `errno` gives.
 void report_write_failure(const char* path);
 // The file the record hotkey records into: "vorlane-YYYYMMDD-HHMMSS.<extension>" in `folder`
-// for the local time, or, when something of that name or of an MP4's temporary files
-// ("<name>.video.mp4", "<name>.sound.wav") is already there (a recording begun in the same
-// second), the first free name with "-2" to "-99" before the extension, so that no file is
-// written over. False when none of them is free (`path` then holds the first) or the
+// for the local time, or, when something of that name is already there (a recording begun in
+// the same second), the first free name with "-2" to "-99" before the extension, so that no
+// file is written over. False when none of them is free (`path` then holds the first) or the
 // name does not fit into `size`.
 bool recording_file_name(char* path, size_t size, const char* folder, const tm& local,
                          const char* extension);

@@ -19,19 +19,14 @@ bool recording_file_name(char* path, size_t size, const char* folder, const tm& 
                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                      local.tm_min, local.tm_sec);
     if (n < 0 || size_t(n) >= sizeof stem) return false;
-    // An MP4's temporary files beside it count too: a failed join leaves its video there.
-    auto free_name = [](const char* name, const char* suffix) {
-        char full[1300];
-        struct stat there;
-        snprintf(full, sizeof full, "%s%s", name, suffix);
-        return lstat(full, &there) != 0 && errno == ENOENT;
-    };
+    // Only the name itself counts: the recorder's temporaries have names of their own
+    // (media/output_file.h), never made from this one.
     for (int k = 1; k <= 99; ++k) {
         int m = k == 1 ? snprintf(path, size, "%s.%s", stem, extension)
                        : snprintf(path, size, "%s-%d.%s", stem, k, extension);
         if (m < 0 || size_t(m) >= size) return false;
-        if (free_name(path, "") && free_name(path, ".video.mp4") && free_name(path, ".sound.wav"))
-            return true;
+        struct stat there;
+        if (lstat(path, &there) != 0 && errno == ENOENT) return true;
     }
     snprintf(path, size, "%s.%s", stem, extension);
     return false;

@@ -1,10 +1,22 @@
 // The lossless AVI: the 240x320 portrait picture as 24-bit rows, bottom row first, at 58 frames
-// per second, and the board's stereo sound at 55,937 Hz, with an index at the end. Every write,
-// seek and close is checked; the file is finished before it would pass its size limit, so no
-// 32-bit size or offset wraps.
+// per second, and the board's stereo sound at 55,937 Hz, with an index at the end. The file is
+// finished before it would pass its size limit, so no 32-bit size or offset wraps.
+//
+// The recording goes into a new temporary beside the output (media/output_file.h), which
+// replaces the output once the recording is complete. Every write is checked; the first that
+// fails ends the recording with its reason, and the file is finished as far as it goes: what
+// the failed write left of a chunk is cut off, the index follows when it fits, and the header
+// is rewritten with the counts. Such a file takes the output's name only when nothing stood
+// there; otherwise it is kept beside it, and the message says where.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
+#include "media/output_file.h"
 #include "media/recorder.h"
 
 static void put32(uint8_t* p, uint32_t v) {
@@ -19,16 +31,57 @@ static void put16(uint8_t* p, uint16_t v) {
 }
 static void put4(uint8_t* p, const char* s) { memcpy(p, s, 4); }
 
-static bool avi_put(const void* data, size_t n) {
-    if (recorder.avi_failed) return false;
-    if (fwrite(data, 1, n, recorder.file) != n) {
-        recorder.avi_failed = 1;
-        return false;
+// The first failed write ends the recording: its reason is said once, and nothing more is
+// written but the finish.
+static void avi_fail(int why) {
+    Recorder& r = recorder;
+    if (r.avi_failed) return;
+    r.avi_failed = 1;
+    fprintf(stderr, "vorlane: cannot write the AVI recording: %s\n", strerror(why));
+}
+
+// Writes all of `parts` at `offset`; false with errno when a write failed.
+static bool write_parts(int fd, iovec* parts, int count, uint64_t offset) {
+    while (count > 0) {
+        ssize_t n = pwritev(fd, parts, count, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        offset += uint64_t(n);
+        size_t done = size_t(n);
+        while (count > 0 && done >= parts->iov_len) done -= parts->iov_len, parts++, count--;
+        if (count > 0) {
+            parts->iov_base = static_cast<uint8_t*>(parts->iov_base) + done;
+            parts->iov_len -= done;
+        }
     }
-    recorder.position += n;
     return true;
 }
 
+// Writes `size` bytes at `offset`; false with errno when that failed.
+static bool write_at(int fd, const uint8_t* data, size_t size, uint64_t offset) {
+    iovec part = {const_cast<uint8_t*>(data), size};
+    return write_parts(fd, &part, 1, offset);
+}
+
+// Appends a chunk's head and data after what was written so far; false when that failed, and
+// from the first failure on.
+static bool avi_put(const uint8_t* head, const void* data, uint32_t size) {
+    Recorder& r = recorder;
+    if (r.avi_failed) return false;
+    iovec parts[2] = {{const_cast<uint8_t*>(head), 8}, {const_cast<void*>(data), size}};
+    if (!write_parts(r.avi_file, parts, 2, r.position)) {
+        avi_fail(errno);
+        return false;
+    }
+    r.position += 8u + size;
+    return true;
+}
+
+// Writes the 326 header bytes at the start of the file, in place: no new room is needed, so
+// this also works after a failed write.
 static bool avi_write_header(uint32_t riff_size, uint32_t movi_size) {
     uint8_t h[avi_header_bytes] = {};
     const Recorder& r = recorder;
@@ -91,19 +144,7 @@ static bool avi_write_header(uint32_t riff_size, uint32_t movi_size) {
     put4(h + 314, "LIST");
     put32(h + 318, movi_size);
     put4(h + 322, "movi");
-    if (recorder.avi_failed) return false;
-    if (fseek(recorder.file, 0, SEEK_SET) != 0) {
-        recorder.avi_failed = 1;
-        return false;
-    }
-    uint64_t end = recorder.position;
-    recorder.position = 0;
-    bool ok = avi_put(h, sizeof h);
-    if (end > recorder.position) {
-        recorder.position = end;
-        if (ok && fseek(recorder.file, 0, SEEK_END) != 0) recorder.avi_failed = 1;
-    }
-    return ok && !recorder.avi_failed;
+    return write_at(recorder.avi_file, h, sizeof h, 0);
 }
 
 static bool avi_add_index_entry(const char* id, uint32_t offset, uint32_t size) {
@@ -112,7 +153,7 @@ static bool avi_add_index_entry(const char* id, uint32_t offset, uint32_t size) 
         uint32_t capacity = r.index_capacity ? r.index_capacity * 2 : 1024;
         AviIndexEntry* grown = (AviIndexEntry*)realloc(r.index, sizeof(AviIndexEntry) * capacity);
         if (!grown) {
-            r.avi_failed = 1;
+            avi_fail(ENOMEM);
             return false;
         }
         r.index = grown;
@@ -132,12 +173,14 @@ static bool avi_room_for(uint32_t data_bytes) {
 }
 
 static bool avi_chunk(const char* id, const void* data, uint32_t size) {
+    Recorder& r = recorder;
     uint8_t head[8];
     put4(head, id);
     put32(head + 4, size);
-    uint32_t offset = uint32_t(recorder.position - recorder.movi_base);
-    if (!avi_put(head, 8) || !avi_put(data, size)) return false;
-    return avi_add_index_entry(id, offset, size);
+    uint32_t offset = uint32_t(r.position - r.movi_base);
+    if (!avi_put(head, data, size) || !avi_add_index_entry(id, offset, size)) return false;
+    r.whole_end = r.position;
+    return true;
 }
 
 // Writes the pending pairs as one chunk; false when that failed or the file is full.
@@ -152,34 +195,54 @@ static bool avi_flush_audio() {
     return true;
 }
 
+// Drops the temporary of a recording that did not start.
+static void avi_drop() {
+    Recorder& r = recorder;
+    remove_temporary(r.avi_file, r.avi_temp_path);
+    close(r.avi_file);
+    r.avi_file = -1;
+    free(r.pixels);
+    r.pixels = nullptr;
+}
+
 int avi_start(const char* path, uint64_t size_limit, char* error, size_t error_size) {
     Recorder& r = recorder;
-    r.file = fopen(path, "wbe");
-    if (!r.file) {
-        if (error && error_size) snprintf(error, error_size, "cannot create AVI");
+    size_t length = strlen(path);
+    char reason[300];
+    if (length >= sizeof r.avi_path) {
+        say_reason(error, error_size, "cannot create AVI: the path is too long");
         return 0;
     }
+    if (output_refusal(path, reason, sizeof reason)) {
+        say_reason(error, error_size, "cannot create AVI: %s", reason);
+        return 0;
+    }
+    r.avi_file = create_temporary(path, ".avi", 0666, r.avi_temp_path, sizeof r.avi_temp_path);
+    if (r.avi_file < 0) {
+        int why = errno;
+        char folder[1024];
+        folder_of(path, folder, sizeof folder);
+        say_reason(error, error_size, "cannot create AVI in %s: %s", folder, strerror(why));
+        return 0;
+    }
+    memcpy(r.avi_path, path, length + 1);
     r.pixels = (uint8_t*)malloc(avi_frame_bytes);
     if (!r.pixels) {
-        fclose(r.file);
-        r.file = nullptr;
+        avi_drop();
         return 0;
     }
     r.audio_frames = r.video_frames = 0;
     r.audio_pending = 0;
     r.index_count = 0;
-    r.position = 0;
     r.avi_failed = 0;
     r.avi_limit = size_limit;
     if (!avi_write_header(0, 0)) {
-        fclose(r.file);
-        r.file = nullptr;
-        free(r.pixels);
-        r.pixels = nullptr;
-        remove(path);
-        if (error && error_size) snprintf(error, error_size, "cannot write AVI");
+        int why = errno;
+        avi_drop();
+        say_reason(error, error_size, "cannot write AVI: %s", strerror(why));
         return 0;
     }
+    r.position = r.whole_end = avi_header_bytes;
     r.movi_base = uint32_t(r.position - 4);
     r.composing = 0;
     r.active = 1;
@@ -222,31 +285,78 @@ void avi_push_audio(int16_t left, int16_t right) {
     if (r.audio_pending == avi_audio_capacity) avi_flush_audio();
 }
 
+// Cuts the file back to `end`, which takes no new room. Should that fail, bytes are left past
+// the sizes the header gives, where no reader looks.
+static void avi_cut(uint64_t end) {
+    if (ftruncate(recorder.avi_file, off_t(end)) != 0) return;
+}
+
+// Writes the index chunk at `at`, the end of the last whole chunk; false with errno.
+static bool avi_write_index(uint64_t at) {
+    Recorder& r = recorder;
+    uint8_t block[16 * 256];
+    put4(block, "idx1");
+    put32(block + 4, 16u * r.index_count);
+    if (!write_at(r.avi_file, block, 8, at)) return false;
+    at += 8;
+    for (uint32_t i = 0; i < r.index_count;) {
+        uint32_t n = 0;
+        for (; n < 256 && i < r.index_count; n++, i++) {
+            uint8_t* e = block + 16 * n;
+            memcpy(e, r.index[i].id, 4);
+            put32(e + 4, 16);
+            put32(e + 8, r.index[i].offset);
+            put32(e + 12, r.index[i].size);
+        }
+        if (!write_at(r.avi_file, block, 16 * n, at)) return false;
+        at += 16 * n;
+    }
+    return true;
+}
+
 int avi_stop() {
     Recorder& r = recorder;
     avi_flush_audio(); // pairs that no longer fit are dropped; the file stays whole
-    uint64_t index_position = r.position;
-    uint8_t head[8];
-    put4(head, "idx1");
-    put32(head + 4, 16u * r.index_count);
-    avi_put(head, 8);
-    for (uint32_t i = 0; i < r.index_count && !r.avi_failed; i++) {
-        uint8_t e[16];
-        memcpy(e, r.index[i].id, 4);
-        put32(e + 4, 16);
-        put32(e + 8, r.index[i].offset);
-        put32(e + 12, r.index[i].size);
-        avi_put(e, 16);
+    // After a failed write the file ends with the last whole chunk: what the write left of its
+    // chunk goes (which takes no new room), and the index follows when it fits.
+    uint64_t end = r.whole_end;
+    if (r.avi_failed) avi_cut(end);
+    uint64_t size = end + 8 + 16ull * r.index_count;
+    if (!avi_write_index(end)) {
+        avi_fail(errno);
+        avi_cut(end);
+        size = end;
     }
-    uint64_t size = r.position;
-    avi_write_header(uint32_t(size - 8), uint32_t(index_position - r.movi_base));
-    if (fclose(r.file) != 0) r.avi_failed = 1;
-    r.file = nullptr;
+    if (!avi_write_header(uint32_t(size - 8), uint32_t(end - r.movi_base))) avi_fail(errno);
+    // A whole recording replaces what stood at the output; one finished as far as it went
+    // takes only a free name, else it stays beside the output.
+    bool whole = !r.avi_failed;
+    char reason[1300];
+    const char* fault =
+        put_in_place(r.avi_file, r.avi_temp_path, r.avi_path, whole, reason, sizeof reason);
+    bool taken = fault && errno == EEXIST; // something stood at the output
+    bool named = still_named(r.avi_file);
+    close(r.avi_file); // its data reached the disk before the rename
+    r.avi_file = -1;
+    if (!whole && !fault)
+        fprintf(stderr, "vorlane: the AVI recording ended early; its %u frames are in %s\n",
+                r.video_frames, r.avi_path);
+    else if (!whole && taken && named)
+        fprintf(stderr,
+                "vorlane: the AVI recording ended early; %s is left as it was, and the %u "
+                "frames recorded are kept in %s\n",
+                r.avi_path, r.video_frames, r.avi_temp_path);
+    else if (fault && named)
+        fprintf(stderr, "vorlane: cannot put the AVI recording at %s (%s); it is kept in %s\n",
+                r.avi_path, fault, r.avi_temp_path);
+    else if (fault)
+        fprintf(stderr, "vorlane: cannot put the AVI recording at %s (%s); nothing was kept\n",
+                r.avi_path, fault);
     free(r.pixels);
     r.pixels = nullptr;
     free(r.index);
     r.index = nullptr;
     r.index_count = r.index_capacity = 0;
     r.audio_pending = 0;
-    return r.avi_failed ? 0 : 1;
+    return whole && !fault ? 1 : 0;
 }

@@ -1,16 +1,21 @@
 // MP4 recordings: an external ffmpeg encodes the piped frames to a temporary video file while
 // the sound goes to a temporary WAV, and a second ffmpeg run joins them into a third temporary
-// file, which then replaces the output. The temporaries are new files beside the output under
-// names nobody can guess, so no file of the user's is written or removed on the way. ffmpeg is
-// started with an argument vector, never through a shell, and every path it is given begins
-// with "/" or "./", so no character of a path is read as an option or a protocol.
+// file, which then replaces the output. The temporaries are new files of the recording's own
+// beside the output (media/output_file.h), and ffmpeg is handed them open, as /dev/fd/N, never
+// by name: it writes only the files made for it, whoever else can write in the folder. ffmpeg
+// is started with an argument vector, never through a shell.
+//
+// ffmpeg's exit status alone does not tell a whole file: it exits with 0 when writing a file's
+// end failed (a full disk). Its error output is read as well ("-loglevel error": anything it
+// says is an error), and the joined file must be a whole MP4 before it replaces anything. Every
+// failure says why on standard error.
 //
 // A full pipe makes the frame loop wait for the encoder, so no frame is lost and a slow encoder
 // slows the game; an encoder that takes nothing at all for the writer's stall limit ends the
-// recording instead of holding the game for good.
+// recording instead of holding the game for good, and so does a join that writes nothing for
+// six times that limit.
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,12 +23,13 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/random.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "media/output_file.h"
 #include "media/recorder.h"
 
 extern char** environ;
@@ -46,13 +52,20 @@ void wav_write_header(uint8_t* h, int32_t rate, uint32_t data_bytes) {
     put32(h + 40, data_bytes);
 }
 
-// Starts `argv` with its standard input from `input` (or /dev/null when -1), with no signal
-// blocked and the broken-pipe signal at its default; 0 when it could not.
-static pid_t spawn_program(char* const* argv, int input) {
+// Starts `argv` with its standard input from `input` (or /dev/null when -1) and its standard
+// error into `messages` (when not -1), handing on the open files `passed` under their own
+// numbers; no signal is blocked and the broken-pipe signal is at its default. 0 when it could
+// not.
+static pid_t spawn_program(char* const* argv, int input, const int* passed, int passed_count,
+                           int messages) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
     else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (messages >= 0) posix_spawn_file_actions_adddup2(&actions, messages, 2);
+    // A file put onto its own number stays open across the start (it is opened closed-on-exec).
+    for (int i = 0; i < passed_count; i++)
+        posix_spawn_file_actions_adddup2(&actions, passed[i], passed[i]);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, pipe_signal;
@@ -68,6 +81,9 @@ static pid_t spawn_program(char* const* argv, int input) {
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : 0;
 }
+
+// The name under which a started program opens the file it was handed as `fd`.
+static void handed_name(int fd, char* name, size_t size) { snprintf(name, size, "/dev/fd/%d", fd); }
 
 static int64_t now_ms() {
     timespec t = {};
@@ -108,20 +124,117 @@ static bool wait_bounded(pid_t pid, int limit_ms, int& status) {
     return false;
 }
 
-// Ends the encoder after its input was closed: it gets `limit_ms` to finish its file (what it
-// still holds is encoded then), then it is asked to stop and gets `stop_limit_ms`, and at last
-// it is killed. True when it exited with status 0.
-static bool end_encoder(pid_t pid, int limit_ms, int stop_limit_ms) {
-    int status = 0;
-    if (!wait_bounded(pid, limit_ms, status)) {
-        kill(pid, SIGTERM);
-        if (!wait_bounded(pid, stop_limit_ms, status)) {
-            kill(pid, SIGKILL);
-            wait_success(pid);
+// Waits for a child that writes `file`: as long as it keeps writing, and at most `limit_ms`
+// after the file last changed (its size or its time of change). True with its status when it
+// ended.
+static bool wait_while_writing(pid_t pid, int file, int limit_ms, int& status) {
+    struct stat last = {};
+    fstat(file, &last);
+    int64_t changed = now_ms();
+    for (;;) {
+        if (wait_bounded(pid, limit_ms < 250 ? limit_ms : 250, status)) return true;
+        struct stat now = {};
+        if (fstat(file, &now) != 0) return false;
+        if (now.st_size != last.st_size || now.st_mtim.tv_sec != last.st_mtim.tv_sec ||
+            now.st_mtim.tv_nsec != last.st_mtim.tv_nsec) {
+            last = now;
+            changed = now_ms();
+        } else if (now_ms() - changed >= limit_ms) {
             return false;
         }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Ends a child that did not end by itself (`ended` false): it is asked to stop and gets
+// `stop_limit_ms`, and at last it is killed.
+static void end_child(pid_t pid, bool ended, int stop_limit_ms) {
+    if (ended) return;
+    int status = 0;
+    kill(pid, SIGTERM);
+    if (wait_bounded(pid, stop_limit_ms, status)) return;
+    kill(pid, SIGKILL);
+    wait_success(pid);
+}
+
+// Whether ffmpeg wrote to its error output since it was last looked at.
+static bool has_new_messages(const Mp4Writer* w) {
+    struct stat info;
+    return w->messages >= 0 && fstat(w->messages, &info) == 0 &&
+           uint64_t(info.st_size) > w->messages_read;
+}
+
+// Passes on what ffmpeg wrote to its error output since it was last looked at, each line as
+// "vorlane: ffmpeg: ...", at most 4 KiB of it, with control characters shown as '?'.
+static void relay_messages(Mp4Writer* w) {
+    if (w->messages < 0) return;
+    char text[4096];
+    ssize_t n = pread(w->messages, text, sizeof text, off_t(w->messages_read));
+    if (n <= 0) return;
+    struct stat info;
+    w->messages_read = fstat(w->messages, &info) == 0 ? uint64_t(info.st_size)
+                                                       : w->messages_read + uint64_t(n);
+    for (ssize_t at = 0; at < n;) {
+        ssize_t end = at;
+        while (end < n && text[end] != '\n') end++;
+        for (ssize_t i = at; i < end; i++)
+            if ((unsigned char)text[i] < 0x20 && text[i] != '\t') text[i] = '?';
+        if (end > at) fprintf(stderr, "vorlane: ffmpeg: %.*s\n", int(end - at), text + at);
+        at = end + 1;
+    }
+}
+
+// Why a finished ffmpeg run failed, put into `text`: its exit status, the signal that ended
+// it, or, when `said_counts`, its error output; null when it exited with 0 (and said nothing).
+static const char* run_fault(Mp4Writer* w, int status, bool said_counts, char* text,
+                             size_t size) {
+    if (WIFSIGNALED(status)) snprintf(text, size, "ended by signal %d", WTERMSIG(status));
+    else if (!WIFEXITED(status)) snprintf(text, size, "ended");
+    else if (WEXITSTATUS(status) != 0) snprintf(text, size, "exit status %d", WEXITSTATUS(status));
+    else if (said_counts && has_new_messages(w)) snprintf(text, size, "ffmpeg reported an error");
+    else return nullptr;
+    return text;
+}
+
+static uint64_t be32(const uint8_t* p) {
+    return uint64_t(p[0]) << 24 | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 8 | p[3];
+}
+
+// Why the MP4 file open as `fd` is not whole, put into `text`: its top-level boxes must
+// follow one another to the end of the file, and the ftyp, moov and mdat boxes must be there.
+// Null when it is whole.
+static const char* mp4_fault(int fd, char* text, size_t size) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        snprintf(text, size, "%s", strerror(errno));
+        return text;
+    }
+    const uint64_t length = uint64_t(info.st_size);
+    static const char* const needed[3] = {"ftyp", "moov", "mdat"};
+    bool found[3] = {};
+    for (uint64_t at = 0; at < length;) {
+        uint8_t head[16] = {};
+        uint64_t left = length - at, head_size = 8;
+        ssize_t n = left >= 8 ? pread(fd, head, left >= 16 ? 16 : 8, off_t(at)) : 0;
+        uint64_t box = n >= 8 ? be32(head) : 0;
+        if (n >= 8 && box == 1) { // a 64-bit size follows the type
+            box = n == 16 ? be32(head + 8) << 32 | be32(head + 12) : 0;
+            head_size = 16;
+        } else if (n >= 8 && box == 0) { // the box runs to the end of the file
+            box = left;
+        }
+        if (box < head_size || box > left) {
+            snprintf(text, size, "its boxes do not add up to its size");
+            return text;
+        }
+        for (int i = 0; i < 3; i++) found[i] = found[i] || memcmp(head + 4, needed[i], 4) == 0;
+        at += box;
+    }
+    for (int i = 0; i < 3; i++)
+        if (!found[i]) {
+            snprintf(text, size, "it has no %s box", needed[i]);
+            return text;
+        }
+    return nullptr;
 }
 
 // The writes to the encoder's pipe run with the broken-pipe signal held back, so that an
@@ -150,81 +263,6 @@ struct PipeSignalHeld {
     }
 };
 
-// Where a path's file lies: its folder, "." for a bare name.
-static void folder_of(const char* path, char* folder, size_t size) {
-    const char* slash = strrchr(path, '/');
-    if (!slash) snprintf(folder, size, ".");
-    else if (slash == path) snprintf(folder, size, "/");
-    else snprintf(folder, size, "%.*s", int(slash - path), path);
-}
-
-// Puts a reason into the error buffer, when there is one.
-__attribute__((format(printf, 3, 4))) static void say(char* error, size_t error_size,
-                                                      const char* format, ...) {
-    if (!error || !error_size) return;
-    va_list values;
-    va_start(values, format);
-    vsnprintf(error, error_size, format, values);
-    va_end(values);
-}
-
-// Puts "<what> in <the output's folder>: <why>" into the error buffer.
-static void say_in_folder(const Mp4Writer* w, char* error, size_t error_size, const char* what,
-                          int why) {
-    char folder[1024];
-    folder_of(w->output_path, folder, sizeof folder);
-    say(error, error_size, "%s in %s: %s", what, folder, strerror(why));
-}
-
-// Whether the recording can end at `path`: not a folder, not a file that cannot be written,
-// and in a folder that can be written in (the finished file is renamed into place there).
-static bool output_usable(const char* path, char* error, size_t error_size) {
-    size_t length = strlen(path);
-    struct stat there;
-    bool found = stat(path, &there) == 0;
-    int missing = found ? 0 : errno;
-    if (length == 0 || path[length - 1] == '/' || (found && S_ISDIR(there.st_mode))) {
-        say(error, error_size, "it is a folder");
-        return false;
-    }
-    if (found ? access(path, W_OK) != 0 : missing != ENOENT) {
-        say(error, error_size, "%s", strerror(found ? errno : missing));
-        return false;
-    }
-    char folder[1024];
-    folder_of(path, folder, sizeof folder);
-    if (access(folder, W_OK | X_OK) != 0) {
-        say(error, error_size, "cannot write in %s: %s", folder, strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-// Creates a new file beside `path` named "<path>.XXXXXXXX<suffix>" with eight random letters
-// and digits, never one that is there already (and never through a link), and leaves its name
-// in `name`. Relative names begin with "./", so that ffmpeg reads no name as an option or a
-// protocol. The open file, or -1 with errno.
-static int create_beside(const char* path, const char* suffix, mode_t mode, char* name,
-                         size_t size) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; attempt++) {
-        uint8_t random[8];
-        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
-        char tag[9];
-        for (int i = 0; i < 8; i++) tag[i] = letters[random[i] % 62];
-        tag[8] = 0;
-        int n = snprintf(name, size, "%s%s.%s%s", path[0] == '/' ? "" : "./", path, tag, suffix);
-        if (n < 0 || size_t(n) >= size) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // A pipe buffer that holds a good part of a frame, where the system allows it: the encoder
 // takes the frame in a few large reads, and the frame loop is woken less often. The largest
 // size an unprivileged program may set is the system's pipe-max-size (1 MiB by default).
@@ -235,51 +273,81 @@ static void enlarge_pipe(int fd, size_t frame_bytes) {
     }
 }
 
+// Puts "<what> in <the output's folder>: <why>" into the error buffer.
+static void say_in_folder(const Mp4Writer* w, char* error, size_t error_size, const char* what,
+                          int why) {
+    char folder[1024];
+    folder_of(w->output_path, folder, sizeof folder);
+    say_reason(error, error_size, "%s in %s: %s", what, folder, strerror(why));
+}
+
+// Closes the files of a writer and removes its temporaries, but for the video when
+// `keep_video` is set (the joined file is gone or in place by then).
+static void close_files(Mp4Writer* w, bool keep_video) {
+    if (w->wav_file) {
+        remove_temporary(fileno(w->wav_file), w->temp_wav_path);
+        fclose(w->wav_file);
+        w->wav_file = nullptr;
+    }
+    if (w->video_file >= 0) {
+        if (!keep_video) remove_temporary(w->video_file, w->temp_video_path);
+        close(w->video_file);
+        w->video_file = -1;
+    }
+    if (w->joined_file >= 0) close(w->joined_file);
+    w->joined_file = -1;
+    if (w->messages >= 0) close(w->messages);
+    w->messages = -1;
+}
+
 static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t error_size) {
     const char* program = getenv("VORLANE_FFMPEG");
     if (!program || !*program) program = "ffmpeg";
     snprintf(w->ffmpeg_path, sizeof w->ffmpeg_path, "%s", program);
-    int wav = create_beside(w->output_path, ".sound.wav", 0600, w->temp_wav_path,
-                            sizeof w->temp_wav_path);
+    int wav = create_temporary(w->output_path, ".sound.wav", 0600, w->temp_wav_path,
+                               sizeof w->temp_wav_path);
     int saved = errno;
     w->wav_file = wav >= 0 ? fdopen(wav, "wb") : nullptr;
-    if (wav >= 0 && !w->wav_file) saved = errno, close(wav);
+    if (wav >= 0 && !w->wav_file) {
+        saved = errno;
+        unlink(w->temp_wav_path);
+        close(wav);
+    }
     uint8_t header[44];
     wav_write_header(header, w->audio_rate, 0);
     if (w->wav_file && fwrite(header, 1, 44, w->wav_file) != 44) saved = errno ? errno : EIO;
     if (!w->wav_file || ferror(w->wav_file)) {
-        if (w->wav_file) fclose(w->wav_file);
-        if (wav >= 0) unlink(w->temp_wav_path);
-        w->wav_file = nullptr;
+        close_files(w, false);
         say_in_folder(w, error, error_size, "cannot create temp wav", saved);
         return 0;
     }
-    int video = create_beside(w->output_path, ".video.mp4", 0600, w->temp_video_path,
-                              sizeof w->temp_video_path);
-    if (video < 0) {
+    w->video_file = create_temporary(w->output_path, ".video.mp4", 0600, w->temp_video_path,
+                                     sizeof w->temp_video_path);
+    if (w->video_file < 0) {
         saved = errno;
-        fclose(w->wav_file);
-        w->wav_file = nullptr;
-        unlink(w->temp_wav_path);
+        close_files(w, false);
         say_in_folder(w, error, error_size, "cannot create temp video", saved);
         return 0;
     }
-    close(video); // the encoder writes it by name, over the empty file made for it
-    char size[32], rate[32], maxrate[16], bufsize[16];
+    // Without an anonymous file for its messages, ffmpeg's messages go to the program's own
+    // standard error, and its exit status alone is judged.
+    w->messages = memfd_create("ffmpeg messages", MFD_CLOEXEC);
+    char size[32], rate[32], maxrate[16], bufsize[16], video[32];
     snprintf(size, sizeof size, "%dx%d", w->width, w->height);
     snprintf(rate, sizeof rate, "%u/%u", w->rate_num, w->rate_den);
     snprintf(maxrate, sizeof maxrate, "%u", bit_rate);
     snprintf(bufsize, sizeof bufsize, "%u", bit_rate * 2);
+    handed_name(w->video_file, video, sizeof video);
     const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
                           "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size,
                           "-framerate", rate, "-i", "-", "-c:v", "libx264",
                           "-preset", "veryfast", "-crf", "18",
                           "-maxrate", maxrate, "-bufsize", bufsize,
-                          "-pix_fmt", "yuv420p", w->temp_video_path, nullptr};
+                          "-pix_fmt", "yuv420p", "-f", "mp4", video, nullptr};
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) == 0) {
         enlarge_pipe(fds[1], size_t(w->width) * size_t(w->height) * 4);
-        w->encoder = spawn_program((char* const*)argv, fds[0]);
+        w->encoder = spawn_program((char* const*)argv, fds[0], &w->video_file, 1, w->messages);
         close(fds[0]);
         if (w->encoder) {
             // Written without blocking: a full pipe is waited on with a limit.
@@ -290,11 +358,8 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
         }
         close(fds[1]);
     }
-    fclose(w->wav_file);
-    w->wav_file = nullptr;
-    unlink(w->temp_wav_path);
-    unlink(w->temp_video_path);
-    say(error, error_size, "ffmpeg unavailable");
+    close_files(w, false);
+    say_reason(error, error_size, "ffmpeg unavailable");
     return 0;
 }
 
@@ -303,10 +368,10 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
                     char* error, size_t error_size) {
     size_t length = strlen(path);
     if (length >= sizeof Mp4Writer::output_path) {
-        say(error, error_size, "the path is too long");
+        say_reason(error, error_size, "the path is too long");
         return nullptr;
     }
-    if (!output_usable(path, error, error_size)) return nullptr;
+    if (output_refusal(path, error, error_size)) return nullptr;
     Mp4Writer* w = (Mp4Writer*)calloc(1, sizeof(Mp4Writer));
     if (!w) return nullptr;
     w->width = width;
@@ -315,6 +380,7 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->rate_den = rate_den;
     w->audio_rate = audio_rate;
     w->pipe = -1;
+    w->video_file = w->joined_file = w->messages = -1;
     w->stall_limit_ms = stall_limit_ms;
     memcpy(w->output_path, path, length + 1);
     if (ffmpeg_open(w, video_bit_rate, error, error_size)) return w;
@@ -350,11 +416,22 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
                     "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
                     limit);
             w->stalled = 1;
+        } else {
+            int why = n < 0 ? errno : EIO;
+            relay_messages(w);
+            fprintf(stderr, "vorlane: the video encoder stopped taking frames (%s); the "
+                    "recording ends\n", strerror(why));
         }
         w->failed = 1;
         return 0;
     }
     w->frames_written += 1;
+    if (has_new_messages(w)) {
+        relay_messages(w);
+        fprintf(stderr, "vorlane: the video encoder reported an error; the recording ends\n");
+        w->failed = 1;
+        return 0;
+    }
     return 1;
 }
 
@@ -363,11 +440,60 @@ int mp4_write_audio(Mp4Writer* w, const int16_t* pairs, int count) {
     if (w->failed) return 0;
     size_t bytes = 4u * (size_t)count;
     if (fwrite(pairs, 1, bytes, w->wav_file) != bytes) {
+        fprintf(stderr, "vorlane: cannot write the recording's sound: %s\n", strerror(errno));
         w->failed = 1;
         return 0;
     }
     w->pairs_written += (uint64_t)count;
     return 1;
+}
+
+// Joins the video and the sound into a new temporary, which is whole and on the disk after
+// it; null, or why not, put into `text` (the joined temporary is gone then).
+static const char* join(Mp4Writer* w, char* text, size_t size) {
+    w->joined_file = create_temporary(w->output_path, ".joined.mp4", 0666, w->temp_join_path,
+                                      sizeof w->temp_join_path);
+    if (w->joined_file < 0) {
+        int why = errno;
+        char folder[1024];
+        folder_of(w->output_path, folder, sizeof folder);
+        snprintf(text, size, "cannot create the joined file in %s: %s", folder, strerror(why));
+        return text;
+    }
+    char video[32], sound[32], joined[32];
+    handed_name(w->video_file, video, sizeof video);
+    handed_name(fileno(w->wav_file), sound, sizeof sound);
+    handed_name(w->joined_file, joined, sizeof joined);
+    const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
+                          "-i", video, "-i", sound, "-c:v", "copy",
+                          "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                          "-f", "mp4", joined, nullptr};
+    const int passed[3] = {w->video_file, fileno(w->wav_file), w->joined_file};
+    pid_t pid = spawn_program((char* const*)argv, -1, passed, 3, w->messages);
+    const char* fault = nullptr;
+    char detail[200];
+    if (!pid) {
+        fault = "ffmpeg could not be started";
+    } else {
+        int status = 0, limit = 6 * w->stall_limit_ms;
+        bool ended = wait_while_writing(pid, w->joined_file, limit, status);
+        end_child(pid, ended, w->stall_limit_ms);
+        if (!ended) snprintf(text, size, "ffmpeg wrote nothing for %d ms", limit), fault = text;
+        else fault = run_fault(w, status, true, text, size);
+        relay_messages(w);
+    }
+    if (!fault && mp4_fault(w->joined_file, detail, sizeof detail))
+        snprintf(text, size, "the joined file is not whole: %s", detail), fault = text;
+    if (!fault && fsync(w->joined_file) != 0 && errno != EINVAL) {
+        snprintf(text, size, "cannot write the joined file to the disk: %s", strerror(errno));
+        fault = text;
+    }
+    if (fault) {
+        remove_temporary(w->joined_file, w->temp_join_path);
+        close(w->joined_file);
+        w->joined_file = -1;
+    }
+    return fault;
 }
 
 int mp4_finish(Mp4Writer* w) {
@@ -379,45 +505,66 @@ int mp4_finish(Mp4Writer* w) {
     if (w->pipe >= 0) close(w->pipe);
     w->pipe = -1;
     // A stalled encoder may have been stopped: it is let go on so that it finishes what it took.
-    if (w->encoder && w->stalled) kill(w->encoder, SIGCONT);
-    bool encoded = w->encoder && end_encoder(w->encoder, 6 * w->stall_limit_ms, w->stall_limit_ms);
-    if (!encoded) {
-        fprintf(stderr, "vorlane: the video encoder failed; nothing was recorded\n");
+    if (w->stalled) kill(w->encoder, SIGCONT);
+    // It gets six times the stall limit to finish its file (what it still holds is encoded then).
+    int status = 0, limit = 6 * w->stall_limit_ms;
+    bool ended = wait_bounded(w->encoder, limit, status);
+    end_child(w->encoder, ended, w->stall_limit_ms);
+    char why[1300];
+    const char* fault = why;
+    // After a stall its input ends inside a frame, which it reports; what it made of the
+    // frames before is judged by the join.
+    if (!ended) snprintf(why, sizeof why, "it did not finish within %d ms", limit);
+    else fault = run_fault(w, status, !w->stalled, why, sizeof why);
+    relay_messages(w);
+    if (fault) {
+        fprintf(stderr, "vorlane: the video encoder failed (%s); nothing was recorded\n", fault);
         good = joinable = false;
+    } else if (!joinable) {
+        fprintf(stderr, "vorlane: the recording failed; nothing was recorded\n");
     }
     uint8_t header[44];
     uint64_t data = w->pairs_written * 4;
     wav_write_header(header, w->audio_rate, data > 0xFFFFFFD0u ? 0xFFFFFFD0u : uint32_t(data));
-    if (fseek(w->wav_file, 0, SEEK_SET) != 0 || fwrite(header, 1, 44, w->wav_file) != 44)
+    bool sound = fflush(w->wav_file) == 0 && pwrite(fileno(w->wav_file), header, 44, 0) == 44;
+    if (!sound && joinable) {
+        fprintf(stderr, "vorlane: cannot finish the recording's sound (%s); nothing was "
+                "recorded\n", strerror(errno));
         good = joinable = false;
-    if (fclose(w->wav_file) != 0) good = joinable = false;
-    w->wav_file = nullptr;
+    }
     bool keep_video = false;
     if (joinable) {
-        // The join writes a new file of its own, which replaces the output only when complete:
+        // The join writes a new file of its own, which replaces the output only when whole:
         // a failed join leaves whatever stood at the output path as it was.
-        int joined = create_beside(w->output_path, ".joined.mp4", 0666, w->temp_join_path,
-                                   sizeof w->temp_join_path);
-        if (joined >= 0) close(joined);
-        const char* argv[] = {w->ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
-                              "-i", w->temp_video_path, "-i", w->temp_wav_path, "-c:v", "copy",
-                              "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
-                              w->temp_join_path, nullptr};
-        pid_t pid = joined >= 0 ? spawn_program((char* const*)argv, -1) : 0;
-        if (!pid || !wait_success(pid)) {
+        const char* failed = join(w, why, sizeof why);
+        char reason[1300];
+        if (failed) {
             good = false;
-            if (joined >= 0) unlink(w->temp_join_path);
-            keep_video = true;
-            fprintf(stderr, "vorlane: the sound could not be added; the video is kept in %s\n",
-                    w->temp_video_path);
-        } else if (rename(w->temp_join_path, w->output_path) != 0) {
+            keep_video = still_named(w->video_file);
+            if (keep_video)
+                fprintf(stderr, "vorlane: the sound could not be added (%s); the video is kept "
+                        "in %s\n", failed, w->temp_video_path);
+            else
+                fprintf(stderr, "vorlane: the sound could not be added (%s), and the video's "
+                        "file was removed; nothing was kept\n", failed);
+        } else if (put_in_place(w->joined_file, w->temp_join_path, w->output_path, true, reason,
+                                sizeof reason)) {
+            // The joined file stays where it is; when its name is gone, the video does.
             good = false;
-            fprintf(stderr, "vorlane: cannot put the recording at %s (%s); it is kept in %s\n",
-                    w->output_path, strerror(errno), w->temp_join_path);
+            bool joined_kept = still_named(w->joined_file);
+            keep_video = !joined_kept && still_named(w->video_file);
+            if (joined_kept)
+                fprintf(stderr, "vorlane: cannot put the recording at %s (%s); it is kept in "
+                        "%s\n", w->output_path, reason, w->temp_join_path);
+            else if (keep_video)
+                fprintf(stderr, "vorlane: cannot put the recording at %s (%s); the video is "
+                        "kept in %s\n", w->output_path, reason, w->temp_video_path);
+            else
+                fprintf(stderr, "vorlane: cannot put the recording at %s (%s); nothing was "
+                        "kept\n", w->output_path, reason);
         }
     }
-    if (!keep_video) unlink(w->temp_video_path);
-    unlink(w->temp_wav_path);
+    close_files(w, keep_video);
     free(w);
     return good ? 1 : 0;
 }

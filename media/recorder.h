@@ -65,12 +65,19 @@ struct Mp4Writer {
     int pipe;      // the encoder's standard input, -1 when closed
     pid_t encoder; // 0 when none
     FILE* wav_file;
+    // The temporaries (media/output_file.h), kept open: ffmpeg is handed the open files, never
+    // their names. The joined file replaces the output once the join succeeded.
+    int video_file;
+    int joined_file; // -1 until the join
+    // What ffmpeg writes to its standard error (an anonymous file, -1 when none could be
+    // made): with "-loglevel error" anything there is an error. `messages_read` bytes of it
+    // have been looked at.
+    int messages;
+    uint64_t messages_read;
     char ffmpeg_path[512];
-    // The temporaries, made beside the output under names nobody can guess, and the joined
-    // file, which is renamed to the output path once the join succeeded.
-    char temp_video_path[1088];
-    char temp_wav_path[1088];
-    char temp_join_path[1088];
+    char temp_video_path[1100];
+    char temp_wav_path[1100];
+    char temp_join_path[1100];
     char output_path[1024];
 };
 
@@ -90,10 +97,13 @@ struct Recorder {
     ResamplerState resampler;
     int16_t audio_out[4096 * 2];
     // Lossless AVI
-    FILE* file;
+    int avi_file;      // the temporary the recording is written into
+    char avi_temp_path[1100];
+    char avi_path[1024]; // the output, which the temporary replaces once it is finished
     uint8_t* pixels;
     uint32_t movi_base;
-    uint64_t position; // bytes written so far, the file position
+    uint64_t position;  // bytes written so far, the file position
+    uint64_t whole_end; // the end of the last chunk written whole and indexed
     uint32_t video_frames;
     uint32_t audio_frames;
     int32_t audio_pending;

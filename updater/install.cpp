@@ -1,5 +1,6 @@
 // Putting a staged update in place, removing the replaced files at the next start, and
 // starting the installed program again.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,48 +19,61 @@ constexpr size_t max_old_path = 1799;
 constexpr int max_kept_names = 256;
 constexpr size_t max_kept_name = 255;
 
-bool exists(const char* path) {
-    struct stat info;
-    return lstat(path, &info) == 0;
-}
-
-struct InstallPaths {
-    char target[max_installed_path + 1];
-    char source[max_installed_path + 1];
-    char old[max_old_path + 1];
+// A staged file's way in: its place below the program folder, and where it is staged.
+struct InstallNames {
+    char target[max_installed_path + 1]; // as installed, relative to the program folder
+    char source[max_installed_path + 1]; // "update_new/" and the staged name
 };
 
-bool install_paths(const char* name, InstallPaths& p) {
-    const char* installed = name + updater_record.strip_length;
-    return compose_updater_path(p.target, sizeof p.target, installed, "", "") &&
-           compose_updater_path(p.source, sizeof p.source, "update_new/", name, "") &&
-           compose_updater_path(p.old, sizeof p.old, installed, ".old", "");
+bool install_names(const char* name, InstallNames& n) {
+    const UpdaterRecord& u = updater_record;
+    const char* installed = name + u.strip_length;
+    int a = snprintf(n.target, sizeof n.target, "%s", installed);
+    int b = snprintf(n.source, sizeof n.source, "update_new/%s", name);
+    size_t folder = strlen(u.program_folder);
+    return a >= 0 && b >= 0 && folder + size_t(a) <= max_installed_path &&
+           folder + size_t(b) <= max_installed_path;
 }
 
-// The length of the first folder on the way to `path` (below the program folder) that does not
-// exist yet; 0 when every folder is there.
-size_t first_missing_folder(const char* path) {
-    char prefix[max_installed_path + 1];
-    for (size_t i = strlen(updater_record.program_folder) + 1; path[i] && i < sizeof prefix; ++i) {
-        if (path[i] != '/') continue;
-        memcpy(prefix, path, i);
-        prefix[i] = 0;
-        if (!exists(prefix)) return i;
-    }
-    return 0;
+// Puts why the way to `relative` could not be entered (`stopped` characters of it name what
+// stands in the way, `why` is the errno) into the updater's failure.
+void fail_on_the_way(const char* relative, size_t stopped, int why) {
+    if (why == ELOOP)
+        updater_fail("cannot install %s: %.*s is a link", relative, int(stopped), relative);
+    else
+        updater_fail("cannot install %s: %.*s: %s", relative, int(stopped), relative,
+                     strerror(why));
 }
 
-// Removes the folders around `path` that the installation made, from the innermost out to the
-// one of length `from`; a folder that still holds something stays, and so do those around it.
-void remove_made_folders(const char* path, size_t from) {
-    if (from == 0) return;
-    char folder[max_installed_path + 1];
-    snprintf(folder, sizeof folder, "%s", path);
-    for (char* cut = strrchr(folder, '/'); cut && size_t(cut - folder) >= from;
-         cut = strrchr(folder, '/')) {
-        *cut = 0;
-        if (rmdir(folder) != 0) return;
+// A folder opened on the way to a file, with the file's own name in it and its ".old" name;
+// closed when it goes.
+struct OpenFolder {
+    int fd = -1;
+    const char* name = nullptr;
+    char old[max_old_path + 1] = "";
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (fd >= 0) close(fd);
     }
+    // Opens the folder of `relative` (see open_updater_folder); on failure the reason goes to
+    // the updater's failure.
+    bool open(const char* relative, bool make, int* first_made) {
+        size_t stopped = 0;
+        fd = open_updater_folder(relative, make, &name, first_made, &stopped);
+        if (fd < 0) {
+            fail_on_the_way(relative, stopped, errno);
+            return false;
+        }
+        snprintf(old, sizeof old, "%s.old", name);
+        return true;
+    }
+};
+
+bool exists_in(int dir, const char* name) {
+    struct stat info;
+    return fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Reads one line of at most 511 characters, cut at its first CR or LF; the rest of a longer
@@ -87,6 +101,31 @@ FILE* open_list_for_appending(const char* path) {
     return f;
 }
 
+// Whether every staged file's way in is free of links: the folders on the way to where it
+// goes (those that are there) and to where it is staged. The reason of the first that is not
+// goes to the updater's failure; nothing is moved then.
+bool ways_are_free() {
+    const UpdaterRecord& u = updater_record;
+    for (int i = 0; i < u.staged_count; ++i) {
+        InstallNames n;
+        if (!install_names(u.staged_names[i], n)) {
+            updater_fail("cannot install %s: the path is too long", u.staged_names[i]);
+            return false;
+        }
+        const char* last = nullptr;
+        size_t stopped = 0;
+        int dir = open_updater_folder(n.target, false, &last, nullptr, &stopped);
+        if (dir >= 0) close(dir);
+        else if (errno != ENOENT) { // a folder that is not there yet is made on the way
+            fail_on_the_way(n.target, stopped, errno);
+            return false;
+        }
+        OpenFolder staged;
+        if (!staged.open(n.source, false, nullptr)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool updater_install() {
@@ -94,51 +133,62 @@ bool updater_install() {
     if (SDL_AtomicGet(&u.state) != updater_ready) return false;
     // Taken before anything is renamed, so it names the installed program afterwards.
     program_own_path(u.module_path, sizeof u.module_path);
+    // Every way in is looked at before anything moves; the moves themselves go through the
+    // folders opened on the way, so a link put there meanwhile is not followed either.
+    if (!ways_are_free()) return false;
     char list_path[1200];
     FILE* list = compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")
                      ? open_list_for_appending(list_path)
                      : nullptr;
     if (!list) {
-        SDL_AtomicSet(&u.state, updater_error);
+        updater_fail("cannot open %s: %s", list_path, strerror(errno));
         return false;
     }
-    // Which of the files moved so far did not exist before, and the first of the folders made
-    // for each: a roll-back removes them again.
+    // Which of the files moved so far did not exist before, and how many folders on the way
+    // to each were there before the first one made for it: a roll-back removes them again.
     bool added[updater_max_staged] = {};
-    size_t made_folder[updater_max_staged] = {};
+    int first_made[updater_max_staged] = {};
     int done = 0;
     bool ok = true;
     for (; done < u.staged_count; ++done) {
         const char* name = u.staged_names[done];
-        InstallPaths p;
-        if (!install_paths(name, p)) {
+        first_made[done] = -1;
+        InstallNames n;
+        OpenFolder target, source;
+        if (!install_names(name, n) ||
+            !target.open(n.target, true, &first_made[done]) ||
+            !source.open(n.source, false, nullptr)) {
             ok = false;
             break;
         }
-        made_folder[done] = first_missing_folder(p.target);
-        make_parent_folders(p.target);
-        unlink(p.old);
-        added[done] = !exists(p.target);
+        unlinkat(target.fd, target.old, 0);
+        added[done] = !exists_in(target.fd, target.name);
         if (!added[done]) {
-            if (rename(p.target, p.old) != 0) {
+            if (renameat(target.fd, target.name, target.fd, target.old) != 0) {
+                updater_fail("cannot move %s aside: %s", n.target, strerror(errno));
                 ok = false;
                 break;
             }
             // A replaced file that is not listed would never be removed: without its line the
             // file goes back and the installation stops.
-            if (fprintf(list, "%s\n", name + u.strip_length) < 0 || fflush(list) != 0) {
-                rename(p.old, p.target);
+            if (fprintf(list, "%s\n", n.target) < 0 || fflush(list) != 0) {
+                updater_fail("cannot list %s in %s: %s", n.target, list_path, strerror(errno));
+                renameat(target.fd, target.old, target.fd, target.name);
                 ok = false;
                 break;
             }
         }
-        if (rename(p.source, p.target) != 0) {
-            rename(p.old, p.target);
+        if (renameat(source.fd, source.name, target.fd, target.name) != 0) {
+            updater_fail("cannot put %s in place: %s", n.target, strerror(errno));
+            if (!added[done]) renameat(target.fd, target.old, target.fd, target.name);
             ok = false;
             break;
         }
     }
-    if (fclose(list) != 0) ok = false; // the list may lack a line: undo it all
+    if (fclose(list) != 0 && ok) { // the list may lack a line: undo it all
+        updater_fail("cannot write %s: %s", list_path, strerror(errno));
+        ok = false;
+    }
     if (ok) {
         updater_remove_staged();
         u.installed = true;
@@ -146,13 +196,20 @@ bool updater_install() {
     }
     // Back to the files as they were: a replaced file returns from its ".old" copy, an added
     // one goes, and so do the folders made for it (also for the file that failed, which is
-    // back as it was already).
+    // back as it was already). Nothing of it follows a link.
     for (int i = done < u.staged_count ? done : done - 1; i >= 0; --i) {
-        InstallPaths p;
-        if (!install_paths(u.staged_names[i], p)) continue;
-        if (i < done && added[i]) unlink(p.target);
-        else if (i < done && exists(p.old)) rename(p.old, p.target);
-        remove_made_folders(p.target, made_folder[i]);
+        InstallNames n;
+        if (!install_names(u.staged_names[i], n)) continue;
+        const char* last = nullptr;
+        int dir = open_updater_folder(n.target, false, &last, nullptr, nullptr);
+        if (dir >= 0) {
+            char old[max_old_path + 1];
+            snprintf(old, sizeof old, "%s.old", last);
+            if (i < done && added[i]) unlinkat(dir, last, 0);
+            else if (i < done && exists_in(dir, old)) renameat(dir, old, dir, last);
+            close(dir);
+        }
+        if (first_made[i] >= 0) remove_updater_folders(n.target, first_made[i]);
     }
     SDL_AtomicSet(&u.state, updater_error);
     return false;
@@ -171,9 +228,17 @@ void updater_cleanup_old(const char* program_folder) {
     bool whole = true;
     while (read_list_line(list, line, sizeof line, whole)) {
         if (!whole || relative_name_refused(line)) continue;
+        // A line whose way leads through a link names nothing of the program's: it is dropped.
+        const char* last = nullptr;
+        int dir = open_updater_folder(line, false, &last, nullptr, nullptr);
+        if (dir < 0) continue;
         char old[max_old_path + 1];
-        if (!compose_updater_path(old, sizeof old, line, ".old", "")) continue;
-        if (unlink(old) == 0 || !exists(old)) continue;
+        int n = snprintf(old, sizeof old, "%s.old", last);
+        bool gone = n < 0 || size_t(n) >= sizeof old || strlen(u.program_folder) +
+                    strlen(line) + 4 > max_old_path || unlinkat(dir, old, 0) == 0 ||
+                    !exists_in(dir, old);
+        close(dir);
+        if (gone) continue;
         size_t length = strlen(line);
         if (kept_count < max_kept_names && length <= max_kept_name)
             memcpy(kept[kept_count++], line, length + 1);

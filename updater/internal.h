@@ -72,7 +72,18 @@ bool unpack_tar(const uint8_t* data, size_t size);
 // Stages one file of an archive; `mode` is its permission bits from the archive (masked to
 // 0755). True for a folder name, which writes nothing.
 bool stage_file(const char* name, const uint8_t* data, size_t size, unsigned mode);
-void make_parent_folders(const char* path);
+// Opens the folder that holds `relative`, a name below the program folder with '/' or '\\'
+// between its parts: every folder on the way is entered without following a link, and made
+// when `make` is set and it is missing. `last` then points at the name's last part. The open
+// folder, or -1 with errno (ELOOP where a link stands on the way, ENOTDIR where a file does)
+// and, when `stopped_at` is given, the length of the part of `relative` that names what
+// could not be entered. `first_made`, when given, receives how many folders on the way were
+// entered before the first one made, or -1 when none was made.
+int open_updater_folder(const char* relative, bool make, const char** last, int* first_made,
+                        size_t* stopped_at);
+// Removes the folders on the way to `relative`, from the innermost out, as long as they are
+// empty, but keeps the first `kept` of them; never through a link.
+void remove_updater_folders(const char* relative, int kept);
 void updater_remove_staged();
 // True for a relative name that must not be used: empty, absolute, with a colon or a control
 // character, or with a ".." component.

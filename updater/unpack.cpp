@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t max_name = 511;
 constexpr size_t max_path = 1699;
-constexpr size_t parent_folder_limit = 1599;
 constexpr unsigned default_mode = 0644;
 
 uint32_t le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
@@ -37,40 +36,19 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// Creates the file at `path` (program folder, then a relative part) anew. Every folder below
-// the program folder is created when missing and entered without following a link, and the
-// file itself is created exclusively, so nothing is written through a link.
-bool write_new_file(const char* path, const uint8_t* data, size_t size, unsigned mode) {
-    const UpdaterRecord& u = updater_record;
-    size_t folder_length = strlen(u.program_folder);
-    int dir = open(folder_length ? u.program_folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Creates the file `relative` (below the program folder) anew. Every folder on the way is
+// created when missing and entered without following a link, and the file itself is created
+// exclusively, so nothing is written through a link.
+bool write_new_file(const char* relative, const uint8_t* data, size_t size, unsigned mode) {
+    const char* name = nullptr;
+    int dir = open_updater_folder(relative, true, &name, nullptr, nullptr);
     if (dir < 0) return false;
-    char part[max_path + 1];
-    const char* p = path + folder_length;
-    bool ok = true;
-    while (ok) {
-        const char* slash = strchr(p, '/');
-        size_t length = slash ? size_t(slash - p) : strlen(p);
-        memcpy(part, p, length);
-        part[length] = 0;
-        if (!slash) {
-            if (unlinkat(dir, part, 0) != 0 && errno != ENOENT) ok = false;
-            int fd = ok ? openat(dir, part, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 mode)
-                        : -1;
-            ok = fd >= 0 && write_all(fd, data, size);
-            if (fd >= 0 && close(fd) != 0) ok = false;
-            break;
-        }
-        p = slash + 1;
-        if (length == 0) continue;
-        mkdirat(dir, part, 0755);
-        int next = openat(dir, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        close(dir);
-        dir = next;
-        ok = dir >= 0;
-    }
-    if (dir >= 0) close(dir);
+    bool ok = unlinkat(dir, name, 0) == 0 || errno == ENOENT;
+    int fd = ok ? openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)
+                : -1;
+    ok = fd >= 0 && write_all(fd, data, size);
+    if (fd >= 0 && close(fd) != 0) ok = false;
+    close(dir);
     return ok;
 }
 
@@ -141,14 +119,69 @@ bool compose_updater_path(char* out, size_t size, const char* a, const char* b, 
     return true;
 }
 
-void make_parent_folders(const char* path) {
-    size_t folder_length = strlen(updater_record.program_folder);
-    char prefix[max_path + 1];
-    for (size_t i = folder_length + 1; path[i] && i < parent_folder_limit; ++i) {
-        if (!is_separator(path[i])) continue;
-        memcpy(prefix, path, i);
-        prefix[i] = 0;
-        mkdir(prefix, 0755);
+int open_updater_folder(const char* relative, bool make, const char** last, int* first_made,
+                        size_t* stopped_at) {
+    const UpdaterRecord& u = updater_record;
+    if (first_made) *first_made = -1;
+    const char* top = u.program_folder[0] ? u.program_folder : ".";
+    int dir = open(top, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        if (stopped_at) *stopped_at = 0;
+        return -1;
+    }
+    int depth = 0;
+    for (const char* p = relative;; p++) {
+        const char* end = p;
+        while (*end && !is_separator(*end)) ++end;
+        if (!*end) {
+            *last = p;
+            return dir;
+        }
+        size_t length = size_t(end - p);
+        if (length == 0) continue; // "a//b"
+        int next = -1, why = ENAMETOOLONG;
+        char part[max_name + 1];
+        if (length <= max_name) {
+            memcpy(part, p, length);
+            part[length] = 0;
+            if (make && mkdirat(dir, part, 0755) == 0 && first_made && *first_made < 0)
+                *first_made = depth;
+            next = openat(dir, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            why = errno;
+            struct stat info;
+            if (next < 0 && fstatat(dir, part, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode))
+                why = ELOOP;
+        }
+        close(dir);
+        if (next < 0) {
+            if (stopped_at) *stopped_at = size_t(end - relative);
+            errno = why;
+            return -1;
+        }
+        dir = next;
+        ++depth;
+        p = end;
+    }
+}
+
+void remove_updater_folders(const char* relative, int kept) {
+    char folder[max_path + 1];
+    snprintf(folder, sizeof folder, "%s", relative);
+    for (;;) {
+        char* cut = folder + strlen(folder);
+        while (cut > folder && !is_separator(*cut)) --cut;
+        if (cut == folder) return;
+        *cut = 0;
+        int depth = 0; // the folders before the one to remove
+        for (const char* p = folder; *p; ++p) depth += is_separator(*p);
+        if (depth < kept) return;
+        const char* name = nullptr;
+        int dir = open_updater_folder(folder, false, &name, nullptr, nullptr);
+        if (dir < 0) return;
+        bool removed = unlinkat(dir, name, AT_REMOVEDIR) == 0;
+        close(dir);
+        if (!removed) return;
     }
 }
 
@@ -164,9 +197,11 @@ bool stage_file(const char* name, const uint8_t* data, size_t size, unsigned mod
     size_t length = strlen(rest);
     if (length == 0 || rest[length - 1] == '/') return true;
     if (relative_name_refused(rest) || u.staged_count >= updater_max_staged) return false;
-    char path[max_path + 1];
-    if (!compose_updater_path(path, sizeof path, "update_new/", rest, "")) return false;
-    if (!write_new_file(path, data, size, staged_mode(mode))) return false;
+    char relative[max_path + 1];
+    int n = snprintf(relative, sizeof relative, "update_new/%s", rest);
+    if (n < 0 || size_t(n) >= sizeof relative || n + strlen(u.program_folder) > max_path)
+        return false;
+    if (!write_new_file(relative, data, size, staged_mode(mode))) return false;
     char* copy = strdup(rest);
     if (!copy) return false;
     u.staged_names[u.staged_count++] = copy;
@@ -175,18 +210,16 @@ bool stage_file(const char* name, const uint8_t* data, size_t size, unsigned mod
 
 void updater_remove_staged() {
     const UpdaterRecord& u = updater_record;
-    size_t folder_length = strlen(u.program_folder);
     for (int i = 0; i < u.staged_count; ++i) {
-        char path[max_path + 1];
-        if (!compose_updater_path(path, sizeof path, "update_new/", u.staged_names[i], "")) {
-            continue;
-        }
-        unlink(path);
-        for (char* slash = strrchr(path, '/'); slash && size_t(slash - path) >= folder_length;
-             slash = strrchr(path, '/')) {
-            *slash = 0;
-            if (size_t(slash - path) <= folder_length || rmdir(path) != 0) break;
-        }
+        char relative[max_path + 1];
+        int n = snprintf(relative, sizeof relative, "update_new/%s", u.staged_names[i]);
+        if (n < 0 || size_t(n) >= sizeof relative) continue;
+        const char* name = nullptr;
+        int dir = open_updater_folder(relative, false, &name, nullptr, nullptr);
+        if (dir < 0) continue;
+        unlinkat(dir, name, 0);
+        close(dir);
+        remove_updater_folders(relative, 0);
     }
 }
 

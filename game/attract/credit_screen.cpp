@@ -46,7 +46,7 @@ bool test_bit(uint32_t address, uint32_t bit) {
 // TST.B of an absolute long address: 16 cycles.
 bool byte_set(uint32_t address) {
     bool set = ram_read8(address) != 0;
-    charge(16);
+    charge(16); // tst.b abs.l
     return set;
 }
 

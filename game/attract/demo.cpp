@@ -28,13 +28,13 @@ constexpr uint32_t target_cycle_step = players::cycled_player_index;
 
 uint16_t test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
-    charge(16);
+    charge(16); // tst.w abs.l
     return v;
 }
 
 void clear_hud_jobs_4_to_7() {
     ram_write8(text::hud_job_request + 2, ram_read8(text::hud_job_request + 2) & 0x0F);
-    charge(24);
+    charge(24); // andi.b #$F,hud_job_request+2
 }
 
 // The set-up routines the demo table names: round, input stream and timer of one demo.
@@ -73,7 +73,7 @@ void run_demo_game_thunk(M68kRegs&) { run_demo_game(); }
     for (uint32_t i = 0; i < 3; ++i) {
         ram_write16(core::difficulty_offset + 2 * i,
                     ram_read16(core::difficulty_offset_saved + 2 * i));
-        charge(28);
+        charge(28); // move.w difficulty_offset_saved,difficulty_offset
     }
     store_long(services::placement_list_ptr, flow::attract_placement_list);
     store_word(text::hud_job_request, 0x5000);
@@ -107,7 +107,7 @@ void setup_demo_players() {
     demo_player(0);
     demo_player(1);
     uint8_t three = ram_read8(core::three_player_cabinet);
-    charge(16);
+    charge(16); // tst.b three_player_cabinet
     if (!charge_branch_byte(three == 0)) {
         store_byte(players::joined_players_mask, 7);
         store_byte(players::active_players_mask, 7);
@@ -126,15 +126,15 @@ void setup_demo_players() {
 void setup_demo_start() {
     store_word(core::difficulty_offset, 1);
     uint32_t offset = ram_read8(core::three_player_cabinet);
-    charge(16);
+    charge(16); // move.b three_player_cabinet,d0
     offset &= 8;
-    charge(8);
+    charge(8); // andi.w #8,d0
     offset |= ram_read16(demo_index);
-    charge(16);
-    charge(12);
+    charge(16); // or.w demo_index,d0
+    charge(12); // lea demo_table,a0
     uint32_t routine = m68k_read32(demo_table + sign_extend16(offset));
-    charge(18);
-    charge(16);
+    charge(18); // movea.l 0(a0,d0.w),a0
+    rt::charge_jsr_ind(); // jsr (a0)
     M68kRegs regs{};
     m68k_call_known(demo_setup_set, routine, regs);
     cycle_charge_return();
@@ -156,7 +156,7 @@ void step_demo_timer() {
     if (charge_branch_byte(test_word(core::demo_mode) == 0)) return;
     uint16_t left = uint16_t(ram_read16(demo_timer) - 1);
     ram_write16(demo_timer, left);
-    charge(20);
+    charge(20); // subq.w #1,demo_timer
     if (charge_branch_byte(int16_t(left) >= 0)) return;
     for (uint32_t i = 0; i < 8; ++i) one_frame();
     static constexpr uint32_t words[] = {
@@ -182,11 +182,11 @@ void step_demo_timer() {
     send_sound_stop();
     uint16_t next = uint16_t(ram_read16(demo_index) + 4);
     ram_write16(demo_index, next);
-    charge(20);
-    charge(8);
+    charge(20); // addq.w #4,demo_index
+    charge(20); // cmpi.w #8,demo_index
     if (charge_branch_byte(next >= 8)) end_demo_on_timer();
     // The ended demo's loops are abandoned: the next demo starts afresh at the task entry.
-    cycle_charge_fixed(12, 8);
+    rt::charge_jmp_abs_l(); // jmp run_demo_game
     m68k_hand_over(run_demo_game_thunk, M68kRegs{});
 }
 

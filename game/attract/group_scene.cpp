@@ -138,13 +138,13 @@ constexpr M68kCallSet placement_set = {placement_routines, 8};
 // re-arms the timer (0: nothing); a skip leaves at once.
 void scene_4_open_wings_step() {
     uint32_t left = ram_read32(scene_4_wing_left);
-    charge(20);
+    charge(20); // movea.l scene_4_wing_left,a0
     rt::write32(left + slot::x, rt::read32(left + slot::x) - wing_speed);
     charge(32); // subi.l #$20000,8(a0)
     uint32_t right = ram_read32(scene_4_wing_right);
-    charge(20);
+    charge(20); // movea.l scene_4_wing_right,a0
     rt::write32(right + slot::x, rt::read32(right + slot::x) + wing_speed);
-    charge(32);
+    charge(32); // addi.l #$20000,8(a0)
     cycle_charge_return();
 }
 
@@ -153,7 +153,7 @@ void run_scene_4_loop(bool open, uint16_t rearm) {
         charge_jsr_abs_l();
         poll_scene_skip();
         bool skipped = ram_read8(core::scene_abort) != 0;
-        charge(16);
+        charge(16); // tst.b scene_abort
         if (charge_branch_word(skipped)) return cycle_charge_return();
         if (open) {
             charge_bsr_w();
@@ -168,7 +168,7 @@ void run_scene_4_loop(bool open, uint16_t rearm) {
         build_sprite_lists();
         uint16_t left = uint16_t(ram_read16(scene_4_timer) - 1);
         ram_write16(scene_4_timer, left);
-        charge(20);
+        charge(20); // subq.w #1,scene_4_timer
         if (!charge_branch_word(left != 0)) break;
     }
     if (rearm) store_word(scene_4_timer, rearm);
@@ -181,7 +181,7 @@ void scene_4_final_loop() { run_scene_4_loop(false, 0); }
 
 bool skipped_after_loop() {
     bool skipped = ram_read8(core::scene_abort) != 0;
-    charge(16);
+    charge(16); // tst.b scene_abort
     return charge_branch_word(skipped);
 }
 
@@ -205,13 +205,13 @@ void run_intro_scene_4() {
 
 void set_up_intro_scene_4() {
     uint32_t a3 = 0;
-    charge(8);
+    charge(8); // move.w #$154,d0
     charge_jsr_abs_l();
     erase_tile_block_pf1(0x154, a3);
-    charge(8);
+    charge(8); // move.w #$148,d0
     charge_bsr_w();
     erase_tile_block_pf2(0x148, a3);
-    charge(8);
+    charge(8); // move.w #$320,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(0x320, a3);
     uint32_t index = ram_read8(players::joined_players_mask) & 0x3F;
@@ -221,7 +221,7 @@ void set_up_intro_scene_4() {
     M68kRegs regs{};
     regs.d[0] = index << 2;
     regs.a[0] = routine;
-    charge(16); // jsr (a0)
+    rt::charge_jsr_ind(); // jsr (a0)
     m68k_call_known(placement_set, routine, regs);
     charge_bsr_w();
     spawn_scene_4_wings();
@@ -230,7 +230,7 @@ void set_up_intro_scene_4() {
 }
 
 void erase_tile_block_pf2(uint32_t d0, uint32_t& a3) {
-    charge(12 + 12);
+    charge(12 + 12); // lea layer3_tilemap,a1; lea layer4_tilemap,a2
     charge_bra();
     erase_tile_block(d0, layer3_tilemap, layer4_tilemap, a3);
 }
@@ -245,7 +245,7 @@ void spawn_scene_4_wings() {
         put_word(a1, slot::x, w.x);
         put_word(a1, slot::y, 0x0078);
         ram_write32(w.variable, a1);
-        charge(20);
+        charge(20); // move.l a1,scene_4_wing_left
     }
     cycle_charge_return();
 }

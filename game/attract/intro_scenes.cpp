@@ -156,7 +156,7 @@ void run_sequence(std::initializer_list<SequenceItem> items, uint32_t actor_vari
         charge_bsr_w();
         run_scene_loop(*item.loop);
         bool skipped = ram_read8(core::scene_abort) != 0;
-        charge(16);
+        charge(16); // tst.b scene_abort
         if (charge_branch_word(skipped)) break;
     }
     uint32_t a0 = actor_of(actor_variable);
@@ -182,11 +182,11 @@ void set_up_scene(const SceneSetUp& s) {
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
     rt::write16(a1 + slot::sprite_code, s.first_code);
-    charge(16);
+    charge(16); // move.w #code,$26(a1)
     rt::write16(a1 + slot::x, s.x);
-    charge(16);
+    charge(16); // move.w #x,8(a1)
     rt::write16(a1 + slot::y, s.y);
-    charge(16);
+    charge(16); // move.w #y,$C(a1)
     ram_write32(s.actor_variable, a1);
     charge(20); // move.l a1,abs.l
     uint32_t d7 = 0;
@@ -194,7 +194,7 @@ void set_up_scene(const SceneSetUp& s) {
     charge_jsr_abs_l();
     set_draw_key_max(d7, a1);
     d0 = s.block;
-    charge(8);
+    charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf2(d0, a3);
     charge_bsr_w();
@@ -223,7 +223,7 @@ void print_lines(std::initializer_list<TextLine> lines) {
 void reset_scene_backdrop() {
     uint32_t a0 = actor_of(title_object_b_slot);
     rt::write16(a0 + slot::y, 0x00A0);
-    charge(16);
+    charge(16); // move.w #$A0,$C(a0)
     store_long(backdrop_speed_y, 0);
     store_word(core::job_scroll_2_y, 0x0060);
     cycle_charge_return();

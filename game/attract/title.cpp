@@ -5,6 +5,7 @@
 #include "game/attract/attract.h"
 #include "game/attract/local.h"
 #include "game/core/core.h"
+#include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "game/players/players.h"
@@ -26,19 +27,20 @@ constexpr uint32_t speed_8 = 0x00080000u;
 constexpr uint32_t speed_minus_8 = 0xFFF80000u;
 constexpr uint32_t speed_256 = 0x01000000u;
 
-// fill_panel_positions with a value: load it, point at the table, call.
-void panel_speeds(uint32_t value) {
-    charge(12);
+// fill_panel_positions with a constant speed: load it, point at the table, call.
+void panel_speeds(field_steps::Imm32 value) {
+    if (value.moveq) charge(4); // moveq #value,d0
+    else charge(12); // move.l #value,d0
     uint32_t a0 = panel_positions;
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea panel_positions,a0
     charge_bsr_w();
-    fill_panel_positions(value, a0);
+    fill_panel_positions(value.value, a0);
 }
 
 // The screen of the title and of the credit screen; `credit` selects the credit screen.
 void setup_screen(bool credit) {
     bus_write16(0x320000, 0);
-    charge(20);
+    charge(20); // clr.w $320000
     charge_bsr_w();
     clear_scene_variables();
     charge_jsr_abs_l();
@@ -48,7 +50,7 @@ void setup_screen(bool credit) {
     for (uint32_t mask : {players::joined_players_mask, players::pending_players_mask,
                           players::active_players_mask}) {
         ram_write8(mask, 0);
-        charge(20);
+        charge(20); // clr.b mask
     }
     store_word(players::active_player_count, 0);
     charge_jsr_abs_l();
@@ -74,9 +76,9 @@ void setup_screen(bool credit) {
     charge_jsr_abs_l();
     clear_object_slots();
     bus_write16(layer_ctrl_a2, 0x3101);
-    charge(20);
+    charge(20); // move.w #$3101,layer_ctrl_a2
     bus_write16(layer_ctrl_b2, 0x2101);
-    charge(20);
+    charge(20); // move.w #$2101,layer_ctrl_b2
     store_word(cam::camera_x, 0);
     store_word(cam::camera_y, 0);
     store_word(core::layer2_follows_camera, 0); // both follow flags
@@ -99,14 +101,14 @@ void setup_screen(bool credit) {
         spawn_title_object_right();
     }
     uint32_t block = title_tile_block, a3 = 0;
-    cycle_charge_fixed(8, 4);
+    cycle_charge_fixed(8, 4); // move.w #324,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(block, a3);
     store_word(core::vblank_scroll_job, 4);
     store_word(core::job_scroll_2_y, 96);
     store_word(core::job_scroll_2_x, 0);
     ram_write8(core::layer3_follows_camera, 0);
-    charge(20);
+    charge(20); // clr.b layer3_follows_camera
     store_word(core::job_scroll_b_y, 8);
     store_word(core::job_scroll_b_x, 0);
     charge_bsr_w();
@@ -120,10 +122,10 @@ void setup_screen(bool credit) {
 // Credit test of the hold and the outro: sets title_credit_flag when credits exist.
 bool credits_seen() {
     uint16_t total = ram_read16(core::total_credits);
-    charge(16);
+    charge(16); // tst.w total_credits
     if (charge_branch_byte(total == 0)) return false;
     ram_write8(title_credit_flag, 0xFF);
-    charge(20);
+    charge(20); // move.b #$FF,title_credit_flag
     return true;
 }
 
@@ -148,7 +150,7 @@ void run_phase(Phase phase) {
         attract_rt::scene_objects_frame();
         uint16_t timer = uint16_t(ram_read16(title_phase_timer) - 1);
         ram_write16(title_phase_timer, timer);
-        charge(20);
+        charge(20); // subq.w #1,title_phase_timer
         if (!charge_branch_word(timer != 0)) return;
     }
 }
@@ -156,18 +158,19 @@ void run_phase(Phase phase) {
 // The title object's slot from the spawn: its place and, for the sliding one, its speed.
 void place_spawned(uint32_t record, uint32_t slot_var, int16_t x, int16_t y, bool speed) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    charge(8);
+    charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    store_long(slot_var, a1);
+    ram_write32(slot_var, a1);
+    charge(20); // move.l a1,title_object_slot
     if (speed) {
         rt::write32(a1 + slot::vel_x, ram_read32(title_object_speed));
-        charge(24);
+        charge(32); // move.l title_object_speed,$28(a1)
     }
     rt::write16(a1 + slot::x, uint16_t(x));
-    charge(16);
+    charge(16); // move.w #x,8(a1)
     rt::write16(a1 + slot::y, uint16_t(y));
-    charge(16);
+    charge(16); // move.w #y,$C(a1)
 }
 
 } // namespace
@@ -218,22 +221,22 @@ void run_title_outro() {
 
 void fill_panel_positions(uint32_t d0, uint32_t& a0) {
     uint32_t counter = 8;
-    charge(4);
+    charge(4); // moveq #8,d7
     do {
         rt::write32(a0, d0);
         a0 += 4;
-        charge(12);
+        charge(12); // move.l d0,(a0)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
 
 void fill_panel_line_states(uint32_t d0, uint32_t& a0) {
     uint32_t counter = 8;
-    charge(4);
+    charge(4); // moveq #8,d7
     do {
         rt::write8(a0, uint8_t(d0));
         a0 += 1;
-        charge(8);
+        charge(8); // move.b d0,(a0)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
@@ -256,15 +259,15 @@ void preset_panel_positions() {
 }
 
 void reset_panel_states() {
-    charge(4);
+    charge(4); // moveq #4,d0
     uint32_t a0 = panel_line_states;
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea panel_line_states,a0
     charge_bsr_w();
     fill_panel_line_states(4, a0);
     ram_write8(line_mode_34, 4);
-    charge(20);
+    charge(20); // move.b #4,line_mode_34
     ram_write8(line_mode_36, 4);
-    charge(20);
+    charge(20); // move.b #4,line_mode_36
     cycle_charge_return();
 }
 
@@ -278,38 +281,38 @@ void launch_title_panels() {
 }
 
 void clear_scene_variables() {
-    cycle_charge_fixed(12, 8);
+    cycle_charge_fixed(12, 8); // lea scene_variables,a0
     uint32_t counter = 31;
-    charge(4);
+    charge(4); // moveq #31,d7
     uint32_t a = scene_variables;
     do {
         ram_write32(a, 0);
         a += 4;
-        charge(20);
+        charge(20); // clr.l (a0)+
     } while (charge_dbcc(counter));
     cycle_charge_return();
 }
 
 void copy_title_text_page() {
-    charge(4);
-    charge(4);
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
+    charge(4); // moveq #31,d0
+    charge(4); // moveq #8,d1
+    cycle_charge_fixed(12, 8); // lea title_text_page,a0
+    cycle_charge_fixed(12, 8); // lea line_wipe_image+$2C,a1
     charge_jsr_abs_l();
     text_copy_block(31, 8, title_text_page, wipe::line_wipe_image + 0x2C);
     cycle_charge_return();
 }
 
 void copy_title_text_blocks() {
-    charge(4);
-    charge(4);
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
+    charge(4); // moveq #9,d0
+    charge(4); // moveq #0,d1
+    cycle_charge_fixed(12, 8); // lea title_text_block_a,a0
+    cycle_charge_fixed(12, 8); // lea line_wipe_image+$58A,a1
     charge_jsr_abs_l();
     text_copy_block(9, 0, title_text_block_a, wipe::line_wipe_image + 11 * 128 + 5 * 2);
-    charge(4);
-    cycle_charge_fixed(12, 8);
-    cycle_charge_fixed(12, 8);
+    charge(4); // moveq #28,d0
+    cycle_charge_fixed(12, 8); // lea title_text_block_b,a0
+    cycle_charge_fixed(12, 8); // lea line_wipe_image+$106,a1
     charge_jsr_abs_l();
     text_copy_block(28, 0, title_text_block_b, wipe::line_wipe_image + 2 * 128 + 3 * 2);
     cycle_charge_return();
@@ -328,7 +331,7 @@ void spawn_title_object_left() {
 void spawn_title_object_b() {
     place_spawned(title_b_spawn_record, title_object_b_slot, 0, 160, false);
     uint32_t slot = ram_read32(title_object_b_slot);
-    charge(4);
+    charge(4); // movea.l a1,a0
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     clear_draw_key(d0, slot);
@@ -337,14 +340,14 @@ void spawn_title_object_b() {
 
 void park_title_object() {
     uint32_t slot = ram_read32(title_object_slot);
-    charge(20);
+    charge(20); // movea.l title_object_slot,a0
     rt::write16(slot + slot::x, 32);
-    charge(16);
+    charge(16); // move.w #32,8(a0)
     rt::write16(slot + slot::y, 152);
-    charge(16);
+    charge(16); // move.w #152,$C(a0)
     rt::write32(slot + slot::vel_x, 0);
-    charge(24);
+    charge(24); // clr.l $28(a0)
     rt::write32(slot + slot::vel_y, 0);
-    charge(24);
+    charge(24); // clr.l $2C(a0)
     cycle_charge_return();
 }

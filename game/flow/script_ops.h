@@ -52,8 +52,14 @@ inline void sound(Imm16 id) { flow_rt::sound(id); }
 inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 
 // The whole words of a camera position and of the precise position it is moved from.
-inline void pin_x(Imm16 x) { store_word(cam::scroll_x, x.value), store_word(cam::camera_x, x.value); }
-inline void pin_y(Imm16 y) { store_word(cam::camera_y, y.value), store_word(cam::scroll_y, y.value); }
+inline void pin_x(Imm16 x) {
+    store_word(cam::scroll_x, x.value);
+    store_word(cam::camera_x, x.value);
+}
+inline void pin_y(Imm16 y) {
+    store_word(cam::camera_y, y.value);
+    store_word(cam::scroll_y, y.value);
+}
 
 // The camera's whole word less v; the branch is charged by the caller's test.
 inline int16_t camera_difference(uint32_t camera, Imm16 v) {

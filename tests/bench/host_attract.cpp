@@ -95,8 +95,14 @@ void BM_StateLoadOneHour(benchmark::State& state) {
     input_log_init(log);
     input_log_restart(log, 0x7FFF);
     uint64_t hour = uint64_t(state.range(0));
-    // The load checks the sound board's clock against the frame count: it stands at that frame.
-    host.sound_board.cycles_run = frame_start_cycle(hour) * 537 / 2800;
+    // The load checks the sound board's clock against the frame count, and its counters against
+    // the clock: they stand at that frame (samples made up to the clock, rounded up).
+    SoundBoard& sound = host.sound_board;
+    sound.cycles_run = sound.cpu.clock = frame_start_cycle(hour) * 537 / 2800;
+    auto made = [&](uint64_t rate) { return (sound.cycles_run * rate + 2684999) / 2685000; };
+    sound.out_samples = made(55937);
+    sound.adpcm_samples[0] = made(7627);
+    sound.adpcm_samples[1] = made(15255);
     if (state_save(path.c_str(), log, host.sound_board, hour, 0, 7))
         state.SkipWithError("cannot save the state");
     for (auto _ : state) {

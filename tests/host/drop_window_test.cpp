@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "tests/host/program_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -213,9 +214,9 @@ TEST_F(DropFixture, AFolderPathTooLongForTheSettingsIsNotKeptCut) {
         rom_set_free(set);
         ASSERT_EQ(rom_set_alloc(set), 0);
         setting[0] = 0;
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_TRUE(drop(roms));
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_STREQ(setting, c.kept ? roms.c_str() : "");
         EXPECT_EQ(said, c.kept ? ""
                                : "vorlane: the folder's path is too long to keep in the settings "

@@ -16,6 +16,7 @@
 #include "host/replays.h"
 #include "host/services.h"
 #include "tests/host/program_support.h"
+#include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -53,10 +54,10 @@ TEST(FailedSaves, TopScoreIsNamedOnceAndTriedAgain) {
     std::string path = blocked.plain + "/vorlane.hi";
     snprintf(host.top_score_path, sizeof host.top_score_path, "%s", path.c_str());
     write_top_score(0x00200000);
-    testing::internal::CaptureStderr();
+    capture_stderr();
     top_score_update();
     top_score_update(); // tried again, said once
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     EXPECT_EQ(said, "vorlane: cannot write " + path + ": Not a directory\n");
     EXPECT_FALSE(host.top_score_file_loaded);
     host = *saved;
@@ -77,9 +78,9 @@ TEST(FailedSaves, KeptReplayThatCannotBeRenamedIsNamed) {
     host.host_frame_counter = 700;
     std::string folder = blocked.plain + "/replays";
     snprintf(host.replays_dir, sizeof host.replays_dir, "%s", folder.c_str());
-    testing::internal::CaptureStderr();
+    capture_stderr();
     replay_finish(true);
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     EXPECT_STREQ(host.message_text, "SAVE FAILED");
     std::string start = "vorlane: cannot write " + folder + "/",
                 end = "-0010.inp: Not a directory\n";
@@ -97,10 +98,10 @@ TEST(FailedSaves, SettingsThatCannotBeWrittenAreNamed) {
     ASSERT_FALSE(roms.empty());
     std::string path = blocked.plain + "/x.ini";
     stand_in_reset_entry(idle_game_entry);
-    testing::internal::CaptureStderr();
+    capture_stderr();
     int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", path, "--frames",
                               "3", roms});
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     stand_in_reset_entry(nullptr);
     EXPECT_EQ(code, 0);
     // Named once, when the missing file is made at start-up: the save at the end of the run
@@ -127,9 +128,9 @@ TEST(FailedSaves, SettingsFailureIsNamedOnceUntilASaveWorks) {
     const Step steps[] = {{&bad, true}, {&bad, false}, {&good, false}, {&bad, true}};
     for (const Step& step : steps) {
         snprintf(host.settings_path, sizeof host.settings_path, "%s", step.path->c_str());
-        testing::internal::CaptureStderr();
+        capture_stderr();
         save_settings(host);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_EQ(said, step.named ? "vorlane: cannot write " + bad + ": Not a directory\n" : "")
             << *step.path;
     }
@@ -159,9 +160,9 @@ TEST(FailedSaves, StateIntoAFolderThatCannotBeWritten) {
         input_log_restart(input_log, 0x7FFF);
         host.host_frame_counter = 0;
         snprintf(host.states_dir, sizeof host.states_dir, "%s", states.c_str());
-        testing::internal::CaptureStderr();
+        capture_stderr();
         state_slot_save(3);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         if (c.read_only) chmod(states.c_str(), 0755);
         EXPECT_STREQ(host.message_text, "SAVE FAILED") << c.name;
         EXPECT_EQ(said, "vorlane: cannot write " + states + "/slot3.state: " + c.reason + "\n")

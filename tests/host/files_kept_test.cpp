@@ -27,6 +27,7 @@
 #include "sound/board/h6280.h"
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -189,9 +190,9 @@ protected:
     }
     // Starts the log as a game start does; what it said on standard error.
     std::string start() {
-        testing::internal::CaptureStderr();
+        capture_stderr();
         replay_game_started();
-        return testing::internal::GetCapturedStderr();
+        return captured_stderr();
     }
     TempFolder tmp{"vorlane_live"};
     std::string folder, active;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ TEST(CommandLine, NegativeOrNonNumericCountsAreRefused) {
 }
 
 TEST(CommandLine, OptionsItDoesNotTakeAreNamedAndIgnored) {
-    testing::internal::CaptureStderr();
+    capture_stderr();
     Parsed p = parse({"--help", "roms", "-x", "--frames", "9", "--record"});
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = captured_stderr();
     EXPECT_EQ(p.error, nullptr);
     EXPECT_EQ(err, "vorlane: ignoring unknown option --help\n"
                    "vorlane: ignoring unknown option -x\n"
@@ -113,9 +114,9 @@ TEST(CommandLine, UnknownModeValuesAreNamedWithTheAcceptedOnes) {
         {{"--practice", "1"}, -1, -1, 1, ""},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStderr();
+        capture_stderr();
         Parsed p = parse(c.args);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         ASSERT_EQ(p.error, nullptr);
         EXPECT_EQ(said, c.said) << c.args[1];
         EXPECT_EQ(p.options.crt_override, c.crt) << c.args[1];

@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "tests/host/replays_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -138,11 +139,11 @@ TEST_F(Practice, AShotAfterTheLastFrameIsRefused) {
     ASSERT_FALSE(roms.empty());
     stand_in_reset_entry(practice_entry);
     // The start takes 1,102 frames: "--frames 1000" ends the run after its first frame of play.
-    testing::internal::CaptureStderr();
+    capture_stderr();
     int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
                                          tmp / "x.ini", "--practice", "1", "--frames", "1000",
                                          "--shot", "1", tmp / "p.bmp", roms});
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = captured_stderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("vorlane: --shot 1 is never reached: --frames 1000 ends the run first\n"),
               std::string::npos) << err;

@@ -25,6 +25,7 @@
 #include "host/services.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 #include "tests/support/replacements/updater.h"
 #include "tests/host/program_support.h"
 
@@ -108,9 +109,9 @@ protected:
     // Runs the program as run() does; `err` receives what it wrote to standard error.
     int run_capturing_stderr(std::vector<std::string> extra, std::string& err,
                              bool with_roms = true) {
-        testing::internal::CaptureStderr();
+        capture_stderr();
         int code = run(extra, with_roms);
-        err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+        err = sanitizer_lines_removed(captured_stderr());
         return code;
     }
 
@@ -308,9 +309,9 @@ TEST_F(Program, TheFrameRateIsMeasuredAfreshWhenTheLoopGoesOn) {
             *c.stood_still = false;
         }
         if (c.load) push_key(SDL_SCANCODE_F7); // loaded or refused, slot 1
-        testing::internal::CaptureStderr();
+        capture_stderr();
         ASSERT_TRUE(run_frame(frequency)) << c.what;
-        testing::internal::GetCapturedStderr();
+        captured_stderr();
         if (c.afresh) {
             EXPECT_EQ(host.fps_frames, 1) << c.what;
             EXPECT_GE(host.fps_start, since) << c.what;
@@ -329,9 +330,9 @@ TEST_F(Program, UnknownOptionsAndRefusedSettingsAreNamedAndTheRunGoesOn) {
     std::string err;
     std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings", zero,
                                      "--help", "--frames", "3", roms, "--record"};
-    testing::internal::CaptureStderr();
+    capture_stderr();
     int code = run_host_main(args);
-    err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+    err = sanitizer_lines_removed(captured_stderr());
     EXPECT_EQ(code, 0);
     EXPECT_EQ(err, "vorlane: ignoring unknown option --help\n"
                    "vorlane: ignoring option --record without its value\n"
@@ -521,7 +522,7 @@ TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
         if (v) s.value = v;
         unsetenv(s.name);
     }
-    testing::internal::CaptureStderr();
+    capture_stderr();
     std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings",
                                      dir + "/x.ini", "--frames", "2", roms};
     std::vector<char*> argv;
@@ -531,7 +532,7 @@ TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
     // leaves allocations of libraries it unloads again, which the leak check at the end of the
     // test program would report against no module at all.
     int code = run_in_bounded_child([&] { return host_main(int(args.size()), argv.data()); });
-    std::string err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+    std::string err = sanitizer_lines_removed(captured_stderr());
     for (const Saved& s : saved)
         if (s.set) setenv(s.name, s.value.c_str(), 1);
     EXPECT_EQ(code, 0);
@@ -555,10 +556,10 @@ TEST_F(Program, EarlyExitStopsTheReleaseCheck) {
     updater_set_service_address(service.c_str());
     std::string err;
     // Shown (not hidden), so the check starts; the missing replay ends the start-up.
-    testing::internal::CaptureStderr();
+    capture_stderr();
     int code = run_host_main({"vorlane", "--no-sound", "--update-test", "--settings",
                               dir + "/x.ini", "--inputs", dir + "/none.inp", roms});
-    err = sanitizer_lines_removed(testing::internal::GetCapturedStderr());
+    err = sanitizer_lines_removed(captured_stderr());
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err, "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n");
     EXPECT_EQ(updater_record.check_thread, nullptr); // joined

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "host/host.h"
+#include "media/output_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -27,10 +29,19 @@ tm five_past_seven() {
 }
 
 // Makes what stands in the folder: a name ending in "/" is a folder, one ending in "@" a link
-// to nothing, any other an empty file.
+// to nothing, "*temporaries" the temporaries the recorder makes for an MP4 recording to the
+// time name, any other a file.
 void make(const std::string& folder, const std::string& entry) {
     std::string name = folder + "/" + entry;
-    if (entry.back() == '/') fs::create_directory(name);
+    if (entry == "*temporaries") {
+        for (const char* kind : {".video.mp4", ".sound.wav", ".joined.mp4"}) {
+            char made[1200];
+            int fd = create_temporary((folder + "/vorlane-20261216-070509.mp4").c_str(), kind,
+                                      0600, made, sizeof made);
+            ASSERT_GE(fd, 0) << kind;
+            close(fd);
+        }
+    } else if (entry.back() == '/') fs::create_directory(name);
     else if (entry.back() == '@')
         fs::create_symlink(folder + "/nothing", name.substr(0, name.size() - 1));
     else std::ofstream(name) << "kept";
@@ -56,10 +67,10 @@ TEST(RecordingFileName, TheTimeNameOrTheFirstFreeNameAfterIt) {
          "vorlane-20261216-070509-2.mp4"},
         {"two of the same second", {second + ".avi", second + "-2.avi"}, "avi",
          "vorlane-20261216-070509-3.avi"},
-        {"the video a failed join kept", {second + ".mp4.video.mp4"}, "mp4",
-         "vorlane-20261216-070509-2.mp4"},
-        {"the sound an aborted run left", {second + ".mp4.sound.wav"}, "mp4",
-         "vorlane-20261216-070509-2.mp4"},
+        // The recorder's temporaries (a failed join keeps its video, an aborted run leaves all
+        // of them) have names of their own: the time name stays free.
+        {"the temporaries of a recording to that name", {"*temporaries"}, "mp4",
+         "vorlane-20261216-070509.mp4"},
         {"a folder of that name", {second + ".mp4/"}, "mp4", "vorlane-20261216-070509-2.mp4"},
         {"a link to nothing of that name", {second + ".avi@"}, "avi",
          "vorlane-20261216-070509-2.avi"},
@@ -74,7 +85,7 @@ TEST(RecordingFileName, TheTimeNameOrTheFirstFreeNameAfterIt) {
         EXPECT_EQ(std::string(path), tmp / c.expected);
         // What was there is left as it was.
         for (const std::string& entry : c.there)
-            if (entry.back() != '/' && entry.back() != '@') {
+            if (entry.back() != '/' && entry.back() != '@' && entry[0] != '*') {
                 std::ifstream kept(tmp / entry);
                 std::string text;
                 kept >> text;

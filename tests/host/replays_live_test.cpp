@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -96,9 +97,9 @@ TEST_F(ReplayLive, AKeptLogNeverReplacesAReplayOfTheSameName) {
             std::ofstream(name) << "earlier game\n";
             planted.push_back(name);
         }
-        testing::internal::CaptureStderr();
+        capture_stderr();
         play_and_keep(2);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_STREQ(host.message_text, taken ? "SAVE FAILED" : "REPLAY SAVED");
         for (const std::string& name : planted) {
             std::ifstream in(name);

@@ -15,6 +15,7 @@
 #include "host/settings.h"
 #include "tests/host/file_state.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -432,9 +433,9 @@ TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
         write_file(path, "[files]\nrom = " + c.value + "\n[sound]\nvolume = 40\n");
         Settings s = defaults();
         snprintf(s.rom_folder, sizeof s.rom_folder, "/earlier");
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_EQ(std::string(s.rom_folder), c.taken ? c.value : "/earlier") << c.value.size();
         EXPECT_EQ(said, c.taken ? "" : "vorlane: " + path + ":2: the rom folder is longer than "
                                       "511 characters and is not used\n")
@@ -735,9 +736,9 @@ TEST(Settings, ARefusedRomFolderSurvivesEveryRewrite) {
         write_file(path, "[files]\n; the set\nROM=" + folder + "\n[sound]\nvolume = 40\n");
         SettingsKept kept = {};
         Settings s = defaults();
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.refused ? message : "");
+        EXPECT_EQ(captured_stderr(), c.refused ? message : "");
         EXPECT_EQ(std::string(s.rom_folder), c.refused ? "" : folder);
         EXPECT_EQ(s.volume, 40);
 
@@ -756,9 +757,9 @@ TEST(Settings, ARefusedRomFolderSurvivesEveryRewrite) {
 
         Settings back = defaults();
         SettingsKept again = {};
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(settings_load(back, path.c_str(), nullptr, &again), nullptr);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_EQ(said.empty(), !c.refused) << said;
         EXPECT_EQ(back.volume, 40);
         settings_kept_free(again);
@@ -789,9 +790,9 @@ TEST(Settings, TheLastRomLineIsTheOneKept) {
         write_file(path, "[files]\n" + c.lines);
         SettingsKept kept = {};
         Settings s = defaults();
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
-        testing::internal::GetCapturedStderr();
+        captured_stderr();
         s.volume = 41;
         ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
         EXPECT_NE(read_file(path).find("\nrom = " + c.written + "\n"), std::string::npos)

@@ -15,6 +15,7 @@
 #include "host/services.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
+#include "tests/support/capture.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -523,9 +524,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
     };
     for (const Case& c : cases) {
         write_all(path, c.data);
-        testing::internal::CaptureStderr();
+        capture_stderr();
         state_slot_load(2);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_STREQ(host.message_text, c.message.c_str()) << c.reason;
         EXPECT_EQ(said, c.reason.empty()
                             ? ""
@@ -557,9 +558,9 @@ TEST_F(States, RefusedSaveNamesItsReasonOnStandardError) {
     for (const Case& c : cases) {
         input_log.broken = c.broken;
         host.host_frame_counter = c.frames;
-        testing::internal::CaptureStderr();
+        capture_stderr();
         state_slot_save(5);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_STREQ(host.message_text, c.message) << c.frames;
         EXPECT_EQ(said, c.said);
     }
@@ -574,9 +575,9 @@ TEST_F(States, FailedSaveIsNamedOnStandardError) {
     host.program_rom_crc = 0x42;
     host.options.accuracy_override = -1;
     for (int i = 0; i < 30; ++i) frame();
-    testing::internal::CaptureStderr();
+    capture_stderr();
     state_slot_save(1);
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     EXPECT_STREQ(host.message_text, "SAVE FAILED");
     EXPECT_EQ(said,
               "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");

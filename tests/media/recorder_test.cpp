@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -11,11 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "media/recorder.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +123,69 @@ int record(const fs::path& file, int frames) {
         }
     }
     return recorder_stop();
+}
+
+// Whether `name` is one of the recorder's temporaries of the kind `suffix`: "vorlane-
+// unfinished-", eight letters and digits, the suffix.
+bool is_temporary(const std::string& name, const std::string& suffix) {
+    const std::string stem = "vorlane-unfinished-";
+    if (name.size() != stem.size() + 8 + suffix.size() || name.rfind(stem, 0) != 0) return false;
+    for (size_t i = stem.size(); i < stem.size() + 8; i++)
+        if (!isalnum((unsigned char)name[i])) return false;
+    return name.compare(stem.size() + 8, std::string::npos, suffix) == 0;
+}
+
+// The names in a folder that are not the recorder's temporaries of the kind `suffix`, and
+// how many are.
+std::vector<std::string> others_than(const fs::path& folder, const std::string& suffix,
+                                     int& temporaries) {
+    std::vector<std::string> names;
+    temporaries = 0;
+    for (const std::string& n : entries(folder)) {
+        if (is_temporary(n, suffix)) temporaries++;
+        else names.push_back(n);
+    }
+    return names;
+}
+
+// What stands at a recording's output before it starts: nothing, a file of the player's, or a
+// link to the player's file "mine" beside it.
+enum class There { nothing, file, link };
+const char* const there_names[] = {"nothing there", "a file there", "a link there"};
+
+void make_there(const fs::path& file, There there) {
+    fs::path mine = file.parent_path() / "mine";
+    if (there == There::nothing) return;
+    std::ofstream(mine) << "the player's own";
+    if (there == There::file) fs::rename(mine, file);
+    else fs::create_symlink(mine, file);
+}
+
+// Whether what stood at the output is there as it was.
+void expect_left_as_it_was(const fs::path& file, There there) {
+    if (there == There::nothing) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        return;
+    }
+    EXPECT_EQ(fs::is_symlink(file), there == There::link);
+    EXPECT_EQ(read_text(file), "the player's own");
+}
+
+// Runs `body` in a child process, its standard error into `said`; its exit code.
+template <class Body> int in_child(const fs::path& said, Body body) {
+    return run_in_bounded_child([&] {
+        int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || dup2(out, 2) < 0) return 100;
+        return body();
+    });
+}
+
+// Files may grow to `bytes` at most, in this process and the programs it starts, as on a disk
+// that is full; a write that would pass it fails instead of ending the process.
+void limit_file_size(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // The working folder, changed for as long as it lives.
@@ -230,26 +299,183 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
     EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=4\n");
 }
 
-TEST(AviRecording, FailedWriteIsReported) {
-    RecordingFolder folder;
-    fs::path file = folder.path / "full.avi";
-    fs::create_symlink("/dev/full", file);
-    RecordingOptions o = plain_options();
-    char error[128];
-    ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
-    std::vector<uint32_t> picture = test_picture(240, 320, 1);
-    EXPECT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 0);
-    EXPECT_EQ(recorder_stop(), 0);
+// A full disk ends the recording at the frame that does not fit: the file is finished as far as
+// it goes, with the counts in its header and its index, and takes the output's name only when
+// nothing stood there. With room, the recording replaces what stood there (a link as a name,
+// never what it points to).
+TEST(AviRecording, AFullDiskKeepsWhatStoodAtTheOutput) {
+    // A frame with its sound is 3,864 + 230,408 bytes after the 326-byte header: with 1,000,000
+    // bytes the fifth frame's sound fits, its picture does not.
+    const uint64_t per_frame = 8 + 964 * 4 + 8 + avi_frame_bytes;
+    for (bool full : {false, true})
+        for (There there : {There::nothing, There::file, There::link}) {
+            SCOPED_TRACE(std::string(full ? "full, " : "room, ") + there_names[int(there)]);
+            RecordingFolder folder;
+            TempFolder side("vorlane_said");
+            fs::path file = folder.path / "take.avi", said = fs::path(side.path) / "said";
+            make_there(file, there);
+            int code = in_child(said, [&] {
+                if (full) limit_file_size(1000000);
+                RecordingOptions o = plain_options();
+                char error[200];
+                if (!recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error))
+                    return 99;
+                std::vector<uint32_t> picture = test_picture(240, 320, 7);
+                int frames = 0;
+                for (; frames < 5; frames++) {
+                    for (int i = 0; i < 964; i++) recorder_push_audio(int16_t(i), int16_t(-i));
+                    if (!recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr,
+                                              &o))
+                        break;
+                }
+                return frames * 10 + recorder_stop();
+            });
+            uint32_t frames = full ? 4 : 5;
+            EXPECT_EQ(code, full ? 40 : 51) << read_text(said);
+            int kept = 0;
+            std::vector<std::string> others = others_than(folder.path, ".avi", kept);
+            fs::path recording = file;
+            std::string expected_said;
+            if (full) {
+                expected_said = "vorlane: cannot write the AVI recording: File too large\n";
+                if (there == There::nothing) {
+                    expected_said += "vorlane: the AVI recording ended early; its 4 frames are "
+                                     "in " + file.string() + "\n";
+                } else {
+                    expect_left_as_it_was(file, there);
+                    ASSERT_EQ(kept, 1);
+                    std::string name;
+                    for (const std::string& n : entries(folder.path))
+                        if (is_temporary(n, ".avi")) name = n;
+                    recording = folder.path / name;
+                    expected_said += "vorlane: the AVI recording ended early; " + file.string() +
+                                     " is left as it was, and the 4 frames recorded are kept "
+                                     "in " + recording.string() + "\n";
+                }
+            } else {
+                EXPECT_FALSE(fs::is_symlink(file));
+                EXPECT_EQ(kept, 0);
+            }
+            EXPECT_EQ(read_text(said), expected_said);
+            if (there == There::link) {
+                EXPECT_EQ(read_text(folder.path / "mine"), "the player's own");
+            }
+            // Finished: the index follows the last whole chunk, and the header holds the counts.
+            std::vector<uint8_t> b = read_file(recording);
+            uint64_t chunks_end = 326 + per_frame * frames + (full ? 8 + 964 * 4 : 0);
+            uint32_t chunks = 2 * frames + (full ? 1 : 0);
+            ASSERT_EQ(b.size(), chunks_end + 8 + 16 * chunks);
+            EXPECT_EQ(le32(b, 4), b.size() - 8);
+            EXPECT_EQ(le32(b, 318), chunks_end - 322);
+            EXPECT_EQ(le32(b, 48), frames);
+            EXPECT_EQ(le32(b, 264), 964u * 5);
+            EXPECT_EQ(std::string(b.begin() + chunks_end, b.begin() + chunks_end + 4), "idx1");
+            // The chunks follow the header one after another: each frame's sound, then its
+            // picture, whose first bytes are the picture's bottom row.
+            std::vector<uint32_t> picture = test_picture(240, 320, 7);
+            uint64_t at = 326;
+            for (uint32_t i = 0; i < chunks && at + 12 <= b.size(); i++) {
+                const char* id = i % 2 ? "00dc" : "01wb";
+                EXPECT_EQ(std::string(b.begin() + at, b.begin() + at + 4), id) << i;
+                EXPECT_EQ(le32(b, at + 4), i % 2 ? avi_frame_bytes : 964u * 4) << i;
+                if (i == 1) {
+                    uint32_t p = picture[319 * 240];
+                    EXPECT_EQ(b[at + 8] | b[at + 9] << 8 | b[at + 10] << 16, int(p & 0xFFFFFF));
+                }
+                at += 8 + le32(b, at + 4);
+            }
+            EXPECT_EQ(at, chunks_end);
+            EXPECT_EQ(probe(recording, "v:0", "nb_read_frames"),
+                      "nb_read_frames=" + std::to_string(frames) + "\n");
+        }
 }
 
-TEST(AviRecording, UnwritablePathCannotRecord) {
-    RecordingFolder folder;
-    fs::path file = folder.path / "missing" / "x.avi";
-    RecordingOptions o = plain_options();
-    char error[128];
-    EXPECT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 0);
-    EXPECT_STREQ(error, "cannot create AVI");
-    EXPECT_FALSE(recorder_is_active());
+// An output the recording cannot end at is refused before anything is made, with the reason;
+// a fifo is only looked at, never opened, so the start does not wait on it.
+TEST(AviRecording, AnOutputThatCannotBeMadeIsRefusedAtTheStartWithTheReason) {
+    struct Case {
+        const char* what;
+        const char* make; // what stands at "x.avi" first: "fifo", "device link", "dir"
+        std::string path; // relative to the folder
+        bool no_files;    // no file can be opened
+        std::string error; // "%s" stands for the folder; empty: the recording starts
+    };
+    const std::string longest = std::string(251, 'n') + ".avi";
+    const Case cases[] = {
+        {"a new name", "", "x.avi", false, ""},
+        {"a name of 255 characters", "", longest, false, ""},
+        {"a name of 256 characters", "", "n" + longest, false,
+         "cannot create AVI: File name too long"},
+        {"a fifo", "fifo", "x.avi", false, "cannot create AVI: it is not a regular file"},
+        {"a link to a device", "device link", "x.avi", false,
+         "cannot create AVI: it is not a regular file"},
+        {"a folder", "dir", "x.avi", false, "cannot create AVI: it is a folder"},
+        {"in a folder that is not there", "", "missing/x.avi", false,
+         "cannot create AVI: cannot write in %s/missing: No such file or directory"},
+        {"no file can be opened", "", "x.avi", true,
+         "cannot create AVI in %s: Too many open files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        TempFolder side("vorlane_said");
+        fs::path x = folder.path / "x.avi", said = fs::path(side.path) / "said";
+        std::string make = c.make;
+        if (make == "fifo") {
+            ASSERT_EQ(mkfifo(x.c_str(), 0600), 0);
+        }
+        if (make == "device link") fs::create_symlink("/dev/full", x);
+        if (make == "dir") fs::create_directory(x);
+        std::vector<std::string> before = entries(folder.path);
+        fs::path file = folder.path / c.path;
+        std::string expected = c.error;
+        size_t at = expected.find("%s");
+        if (at != std::string::npos) expected.replace(at, 2, folder.path.string());
+        // In a child: a start that waited on the fifo would be ended by its alarm.
+        int code = in_child(said, [&] {
+            if (c.no_files) {
+                rlimit limit = {3, 3}; // standard input, output and error only
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            RecordingOptions o = plain_options();
+            char error[400] = "unchanged";
+            int started = recorder_start(file.c_str(), 0, &o, recording_limits, error,
+                                         sizeof error);
+            fprintf(stderr, "%s", started ? "" : error);
+            return started ? 10 + recorder_stop() : 0;
+        });
+        if (c.error.empty()) {
+            EXPECT_EQ(code, 11);
+            EXPECT_EQ(read_file(file).size(), 334u); // the header and an empty index
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(read_text(said), expected);
+        EXPECT_EQ(entries(folder.path), before); // nothing made
+    }
+}
+
+// The output's folder removed while the recording runs: the message says what is true.
+TEST(AviRecording, AFolderRemovedMidRecordingIsSaidSo) {
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "kept");
+        TempFolder outer("vorlane_rec");
+        fs::path folder = fs::path(outer.path) / "takes", file = folder / "take.avi";
+        fs::create_directory(folder);
+        RecordingOptions o = plain_options();
+        char error[200];
+        ASSERT_EQ(recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error), 1);
+        std::vector<uint32_t> picture = test_picture(240, 320, 2);
+        ASSERT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
+        if (removed) fs::remove_all(folder);
+        capture_stderr();
+        EXPECT_EQ(recorder_stop(), removed ? 0 : 1);
+        EXPECT_EQ(captured_stderr(),
+                  removed ? "vorlane: cannot put the AVI recording at " + file.string() +
+                                " (its file was removed); nothing was kept\n"
+                          : "");
+        EXPECT_EQ(fs::exists(file), !removed);
+    }
 }
 
 TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
@@ -294,8 +520,21 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
     struct Case {
         const char* name;
         const char* script;
+        int frames_taken;  // frames written before one fails
+        const char* said;
     };
-    const Case cases[] = {{"exits with 1", "cat >/dev/null; exit 1"}, {"exits at once", "exit 0"}};
+    // What each says on standard error: the encoder's own lines, then the reason.
+    const Case cases[] = {
+        {"exits with 1", "cat >/dev/null; exit 1", 10,
+         "vorlane: the video encoder failed (exit status 1); nothing was recorded\n"},
+        {"exits at once", "exit 0", 0,
+         "vorlane: the video encoder stopped taking frames (Broken pipe); the recording ends\n"
+         "vorlane: the recording failed; nothing was recorded\n"},
+        {"reports an error, exits with 0", "echo 'Error: out of luck' >&2; cat >/dev/null", 0,
+         "vorlane: ffmpeg: Error: out of luck\n"
+         "vorlane: the video encoder reported an error; the recording ends\n"
+         "vorlane: the recording failed; nothing was recorded\n"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingFolder folder;
@@ -308,10 +547,14 @@ TEST(Mp4Recording, FailingEncodersLeaveNoOutputAndDoNotEndTheProgram) {
         ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error), 1);
         std::vector<uint32_t> board = test_picture(320, 240, 3),
                               portrait = test_picture(240, 320, 3);
-        int result = 1;
-        for (int f = 0; f < 10 && result; f++)
-            result = recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o);
+        capture_stderr();
+        int taken = 0;
+        while (taken < 10 &&
+               recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o))
+            taken++;
         EXPECT_EQ(recorder_stop(), 0);
+        EXPECT_EQ(captured_stderr(), c.said);
+        EXPECT_EQ(taken, c.frames_taken);
         EXPECT_EQ(entries(folder.path), std::vector<std::string>{"fake ffmpeg"}); // nor temporaries
     }
 }
@@ -339,19 +582,18 @@ TEST(Mp4Recording, FailedMuxKeepsTheEncodedVideo) {
     std::vector<uint32_t> board = test_picture(320, 240, 4), portrait = test_picture(240, 320, 4);
     for (int f = 0; f < 3; f++)
         ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
-    testing::internal::CaptureStderr();
+    capture_stderr();
     EXPECT_EQ(recorder_stop(), 0);
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     EXPECT_FALSE(fs::exists(file));
     // Beside the script only the video is left, under the name the message gives.
     std::vector<std::string> left = entries(folder.path);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0], "ffmpeg-mux-fails");
     const std::string& kept = left[1];
-    EXPECT_EQ(kept.size(), std::string("out.mp4.12345678.video.mp4").size()) << kept;
-    EXPECT_EQ(kept.rfind("out.mp4.", 0), 0u) << kept;
-    EXPECT_EQ(said, "vorlane: the sound could not be added; the video is kept in " +
-                        (folder.path / kept).string() + "\n");
+    EXPECT_TRUE(is_temporary(kept, ".video.mp4")) << kept;
+    EXPECT_EQ(said, "vorlane: the sound could not be added (exit status 1); the video is kept "
+                    "in " + (folder.path / kept).string() + "\n");
     EXPECT_EQ(probe(folder.path / kept, "v:0", "nb_read_frames"), "nb_read_frames=3\n");
 }
 
@@ -563,7 +805,7 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         std::vector<uint32_t> board = test_picture(320, 240, 5),
                               portrait = test_picture(240, 320, 5);
         int written = 0;
-        testing::internal::CaptureStderr();
+        capture_stderr();
         for (; written < 40; ++written) {
             if (c.stop_real_encoder && written == 3) kill(recorder.writer->encoder, SIGSTOP);
             if (!recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o)) break;
@@ -573,7 +815,7 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
             EXPECT_EQ(written, 3);
         }
         EXPECT_EQ(recorder_stop(), 0);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         // The encoder's start has six times the limit.
         std::string limit_text = c.never_reads ? "6000" : "1000";
         EXPECT_NE(said.find("vorlane: the video encoder took nothing for " + limit_text +
@@ -640,9 +882,9 @@ TEST(Mp4Recording, AFailedJoinLeavesWhatStoodAtTheOutputPath) {
         write_script(script, "case \"$*\" in *copy*) for last; do :; done; echo half > \"$last\"; "
                              "exit 1;; esac\nexec ffmpeg \"$@\"");
         EnvironmentValue program(script.c_str());
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(record(file, 2), 0);
-        testing::internal::GetCapturedStderr();
+        captured_stderr();
         if (*c.there) {
             EXPECT_EQ(fs::is_symlink(file), std::string(c.there) == "link");
             EXPECT_EQ(read_text(file), "the user's own");
@@ -688,9 +930,9 @@ TEST(Mp4Recording, NamesLikeOptionsOrProtocolsRecordUnderThatName) {
     WorkingFolder here(folder.path);
     for (const char* name : {"plain.mp4", "-x.mp4", "-", "a:b.mp4", "file:c.mp4", "pipe:1.mp4"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStderr();
+        capture_stderr();
         EXPECT_EQ(record(name, 2), 1);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = captured_stderr();
         EXPECT_EQ(said, "");
         EXPECT_EQ(probe(folder.path / name, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
         EXPECT_EQ(entries(folder.path), std::vector<std::string>{name});
@@ -705,19 +947,21 @@ TEST(Mp4Recording, AnOutputThatCannotBeMadeIsRefusedAtTheStartWithTheReason) {
         std::string path; // relative to the folder
         std::string error; // "%s" stands for the folder; empty: the recording starts
     };
-    const std::string long_name(250, 'n');
+    // The longest name the system takes, and one more: the temporaries' names do not grow
+    // with the output's.
+    const std::string longest = std::string(251, 'n') + ".mp4", too_long = "n" + longest;
     const Case cases[] = {
         {"a new name", "", "x.mp4", ""},
+        {"a name of 255 characters", "", longest, ""},
+        {"a name of 256 characters", "", too_long, "File name too long"},
+        {"a fifo", "fifo", "x", "it is not a regular file"},
         {"a folder", "dir", "x", "it is a folder"},
         {"a link to a folder", "link", "x", "it is a folder"},
         {"a name ending in a slash", "", "new/", "it is a folder"},
         {"in a folder that is not there", "", "missing/x.mp4",
          "cannot write in %s/missing: No such file or directory"},
         {"in a file as its folder", "file", "x/y.mp4", "Not a directory"},
-        {"a name with no room for the temporaries", "", long_name,
-         "cannot create temp wav in %s: File name too long"},
     };
-    EnvironmentValue program(DISCARD_INPUT_PROGRAM);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingFolder folder;
@@ -728,19 +972,22 @@ TEST(Mp4Recording, AnOutputThatCannotBeMadeIsRefusedAtTheStartWithTheReason) {
             fs::create_directory(folder.path / "elsewhere");
             fs::create_symlink(folder.path / "elsewhere", x);
         }
+        if (std::string(c.make) == "fifo") {
+            ASSERT_EQ(mkfifo(x.c_str(), 0600), 0);
+        }
         std::vector<std::string> before = entries(folder.path);
         fs::path file = folder.path / c.path;
-        RecordingOptions o = plain_options();
-        char error[400] = "unchanged";
-        int started = recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error);
         std::string expected = c.error;
         size_t at = expected.find("%s");
         if (at != std::string::npos) expected.replace(at, 2, folder.path.string());
         if (c.error.empty()) {
-            EXPECT_EQ(started, 1) << error;
-            EXPECT_EQ(recorder_stop(), 1);
+            EXPECT_EQ(record(file, 1), 1);
+            EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=1\n");
             continue;
         }
+        RecordingOptions o = plain_options();
+        char error[400] = "unchanged";
+        int started = recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error);
         EXPECT_EQ(started, 0);
         EXPECT_EQ(std::string(error), expected);
         EXPECT_FALSE(recorder_is_active());
@@ -753,11 +1000,320 @@ TEST(Mp4Recording, TheEncoderIsFedThroughAPipeOfAtLeastAMebibyte) {
     fs::path report = folder.path / "report";
     EnvironmentValue program(DISCARD_INPUT_PROGRAM);
     EnvironmentValue told(report.c_str(), "DISCARD_INPUT_REPORT");
-    EXPECT_EQ(record(folder.path / "out.mp4", 1), 1);
+    // What it discards makes no video, so the joined file is not a whole MP4 either: the
+    // recording fails, and says why.
+    capture_stderr();
+    EXPECT_EQ(record(folder.path / "out.mp4", 1), 0);
+    EXPECT_NE(captured_stderr().find("(the joined file is not whole: it has no ftyp box)"),
+              std::string::npos);
     std::ifstream lines(report);
     long size = 0;
     lines >> size; // the encoder's line comes first, the join's second
     long system_largest = 0;
     std::ifstream("/proc/sys/fs/pipe-max-size") >> system_largest;
     EXPECT_GE(size, std::min(1L << 20, system_largest));
+}
+
+// A full disk while the sound is added: the join cannot write its file whole, and what stood
+// at the output stays; the video is kept, and the reason is said. With room, the recording
+// replaces what stood there.
+TEST(Mp4Recording, AFullDiskKeepsWhatStoodAtTheOutput) {
+    for (bool full : {false, true})
+        for (There there : {There::nothing, There::file, There::link}) {
+            SCOPED_TRACE(std::string(full ? "full, " : "room, ") + there_names[int(there)]);
+            RecordingFolder folder;
+            TempFolder side("vorlane_said");
+            fs::path file = folder.path / "take.mp4", said = fs::path(side.path) / "said";
+            make_there(file, there);
+            int code = in_child(said, [&] {
+                RecordingOptions o = plain_options();
+                char error[200];
+                if (!recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error))
+                    return 99;
+                std::vector<uint32_t> board = test_picture(320, 240, 4),
+                                      portrait = test_picture(240, 320, 4);
+                for (int f = 0; f < 2; f++) {
+                    for (int i = 0; i < 964; i++) recorder_push_audio(int16_t(i), int16_t(-i));
+                    if (!recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o))
+                        return 98;
+                }
+                // The encoder has its file; the join, started now, finds the disk full.
+                if (full) limit_file_size(16384);
+                return recorder_stop();
+            });
+            std::string text = read_text(said);
+            EXPECT_EQ(code, full ? 0 : 1) << text;
+            int kept = 0;
+            std::vector<std::string> others = others_than(folder.path, ".video.mp4", kept);
+            std::vector<std::string> expected_others;
+            if (there == There::link) expected_others.push_back("mine");
+            if (full && there == There::nothing) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            } else {
+                expected_others.push_back("take.mp4");
+            }
+            std::sort(expected_others.begin(), expected_others.end());
+            EXPECT_EQ(others, expected_others);
+            if (full) {
+                expect_left_as_it_was(file, there);
+                EXPECT_EQ(kept, 1);
+                EXPECT_NE(text.find("vorlane: ffmpeg: "), std::string::npos) << text;
+                size_t at = text.find("vorlane: the sound could not be added (");
+                ASSERT_NE(at, std::string::npos) << text;
+                EXPECT_NE(text.find("); the video is kept in " + folder.path.string() +
+                                    "/vorlane-unfinished-", at),
+                          std::string::npos)
+                    << text;
+            } else {
+                EXPECT_EQ(text, "");
+                EXPECT_EQ(kept, 0);
+                EXPECT_FALSE(fs::is_symlink(file));
+                EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+                if (there == There::link) {
+                    EXPECT_EQ(read_text(folder.path / "mine"), "the player's own");
+                }
+            }
+        }
+}
+
+// ffmpeg's exit status alone does not make a whole file: a joined file whose top-level boxes
+// do not add up, or that lacks one of ftyp, moov and mdat, never replaces the output, and
+// neither does one whose join said an error.
+TEST(Mp4Recording, AJoinedFileThatIsNotWholeNeverReplacesTheOutput) {
+    struct Case {
+        const char* what;
+        const char* join; // the join's part of the script; "$last" is its output
+        const char* reason; // null: the join succeeds
+        const char* ffmpeg_said;
+    };
+    const Case cases[] = {
+        {"the real join", R"(exec ffmpeg "$@")", nullptr, ""},
+        {"no moov box, exit 0, nothing said",
+         R"(printf '\000\000\000\020ftypisom\000\000\002\000\000\000\000\010mdat' > "$last")",
+         "the joined file is not whole: it has no moov box", ""},
+        {"a box past the end, exit 0, nothing said",
+         R"(printf '\000\000\000\040ftypisom\000\000\002\000' > "$last")",
+         "the joined file is not whole: its boxes do not add up to its size", ""},
+        {"an empty file, exit 0, nothing said", R"(: > "$last")",
+         "the joined file is not whole: it has no ftyp box", ""},
+        {"a whole file and an error said, exit 0",
+         R"(ffmpeg "$@"; echo 'Error writing trailer: No space left on device' >&2)",
+         "ffmpeg reported an error",
+         "vorlane: ffmpeg: Error writing trailer: No space left on device\n"},
+    };
+    for (const Case& c : cases)
+        for (There there : {There::file, There::link}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + there_names[int(there)]);
+            RecordingFolder folder;
+            fs::path file = folder.path / "take.mp4", script = folder.path / "ffmpeg-join";
+            make_there(file, there);
+            write_script(script, std::string("case \"$*\" in *copy*) for last; do :; done\n") +
+                                     c.join + ";;\n*) exec ffmpeg \"$@\";;\nesac");
+            EnvironmentValue program(script.c_str());
+            capture_stderr();
+            int result = record(file, 2);
+            std::string said = captured_stderr();
+            int kept = 0;
+            others_than(folder.path, ".video.mp4", kept);
+            if (!c.reason) {
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(said, "");
+                EXPECT_FALSE(fs::is_symlink(file));
+                EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+                EXPECT_EQ(kept, 0);
+                continue;
+            }
+            EXPECT_EQ(result, 0);
+            expect_left_as_it_was(file, there);
+            ASSERT_EQ(kept, 1);
+            std::string video;
+            for (const std::string& n : entries(folder.path))
+                if (is_temporary(n, ".video.mp4")) video = (folder.path / n).string();
+            EXPECT_EQ(said, std::string(c.ffmpeg_said) + "vorlane: the sound could not be added (" +
+                                c.reason + "); the video is kept in " + video + "\n");
+            EXPECT_EQ(probe(video, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+        }
+}
+
+// The join's wait is bounded as the encoder's is: a join that writes nothing for six times the
+// stall limit is ended, and the video is kept; one that takes longer but keeps writing is
+// waited for.
+TEST(Mp4Recording, AJoinThatStopsWritingIsEnded) {
+    struct Case {
+        const char* what;
+        const char* join;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"a join that writes nothing", "exec sleep 90", false},
+        // A whole file written over two seconds, one byte every tenth of a second.
+        {"a join that writes for longer than the limit",
+         R"(exec 3> "$last"
+printf '\000\000\000\020ftypisom\000\000\002\000\000\000\000\010moov\000\000\000\034mdat' >&3
+for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do sleep 0.1; printf x >&3; done)",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        TempFolder side("vorlane_said");
+        fs::path file = folder.path / "take.mp4", script = folder.path / "ffmpeg-join",
+                 said = fs::path(side.path) / "said";
+        make_there(file, There::file);
+        write_script(script, std::string("case \"$*\" in *copy*) for last; do :; done\n") +
+                                 c.join + ";;\n*) exec cat >/dev/null;;\nesac");
+        EnvironmentValue program(script.c_str());
+        // Ended by its alarm, should the wait have no bound.
+        int code = in_child(said, [&] {
+            RecordingOptions o = plain_options();
+            char error[200];
+            const RecordingLimits short_stall = {200, recording_limits.avi_bytes};
+            if (!recorder_start(file.c_str(), 1080, &o, short_stall, error, sizeof error))
+                return 99;
+            std::vector<uint32_t> board = test_picture(320, 240, 4),
+                                  portrait = test_picture(240, 320, 4);
+            for (int f = 0; f < 2; f++)
+                if (!recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o))
+                    return 98;
+            return recorder_stop();
+        });
+        std::string text = read_text(said);
+        int kept = 0;
+        others_than(folder.path, ".video.mp4", kept);
+        if (c.joined) {
+            EXPECT_EQ(code, 1) << text;
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(read_file(file).size(), 52u); // the file the join wrote
+            EXPECT_EQ(kept, 0);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << text;
+        expect_left_as_it_was(file, There::file);
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(text.rfind("vorlane: the sound could not be added (ffmpeg wrote nothing for "
+                             "1200 ms); the video is kept in ",
+                             0),
+                  0u)
+            << text;
+    }
+}
+
+// The output's folder removed while the recording runs: the message says what is true.
+TEST(Mp4Recording, AFolderRemovedMidRecordingIsSaidSo) {
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "kept");
+        TempFolder outer("vorlane_rec");
+        fs::path folder = fs::path(outer.path) / "takes", file = folder / "take.mp4";
+        fs::create_directory(folder);
+        RecordingOptions o = plain_options();
+        char error[200];
+        ASSERT_EQ(recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error),
+                  1);
+        std::vector<uint32_t> board = test_picture(320, 240, 2),
+                              portrait = test_picture(240, 320, 2);
+        ASSERT_EQ(recorder_write_frame(board.data(), portrait.data(), nullptr, nullptr, &o), 1);
+        if (removed) fs::remove_all(folder);
+        capture_stderr();
+        EXPECT_EQ(recorder_stop(), removed ? 0 : 1);
+        EXPECT_EQ(captured_stderr(),
+                  removed ? "vorlane: the sound could not be added (cannot create the joined "
+                            "file in " + folder.string() + ": No such file or directory), and "
+                            "the video's file was removed; nothing was kept\n"
+                          : "");
+        EXPECT_EQ(fs::exists(file), !removed);
+    }
+}
+
+// ffmpeg is handed the files made for it, open, never their names: a name made a link to a
+// file of the player's while ffmpeg runs (by anyone who can write in the folder) is not
+// written through, and a joined file whose name no longer is that file is not put in place.
+TEST(Mp4Recording, FfmpegWritesOnlyTheFilesMadeForItWhateverTheirNamesBecome) {
+    struct Case {
+        const char* what;
+        const char* swap_in_encoder; // the temporary whose name is made a link, by its suffix
+        const char* swap_in_join;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"nobody touches the temporaries", "", "", true},
+        {"the video's name is made a link while it is encoded", ".video.mp4", "", true},
+        {"the sound's name is made a link before the join", "", ".sound.wav", true},
+        {"the joined file's name is made a link while it is joined", "", ".joined.mp4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path file = folder.path / "take.mp4", victim = folder.path / "victim",
+                 script = folder.path / "ffmpeg-swaps";
+        std::ofstream(victim) << "the player's own";
+        std::string swap = "swap() { [ -n \"$1\" ] || return 0; for f in '" +
+                           folder.path.string() + "'/vorlane-unfinished-*\"$1\"; do rm \"$f\"; "
+                           "ln -s '" + victim.string() + "' \"$f\"; done; }\n";
+        write_script(script, swap + "case \"$*\" in *copy*) swap '" + c.swap_in_join +
+                                 "';; *) swap '" + c.swap_in_encoder +
+                                 "';; esac\nexec ffmpeg \"$@\"");
+        EnvironmentValue program(script.c_str());
+        capture_stderr();
+        int result = record(file, 2);
+        std::string said = captured_stderr();
+        EXPECT_EQ(read_text(victim), "the player's own");
+        EXPECT_FALSE(fs::is_symlink(file));
+        if (c.recorded) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+            EXPECT_EQ(probe(file, "a:0", "codec_name"), "codec_name=aac\n");
+        }
+        // The links put at the temporaries' names are left alone; besides them only the video
+        // is left, when the recording could not be put in place.
+        int links = 0;
+        std::string video;
+        for (const std::string& n : entries(folder.path)) {
+            if (fs::is_symlink(folder.path / n)) links += n.rfind("vorlane-unfinished-", 0) == 0;
+            else if (is_temporary(n, ".video.mp4")) video = (folder.path / n).string();
+            else EXPECT_TRUE(n == "take.mp4" || n == "victim" || n == "ffmpeg-swaps") << n;
+        }
+        EXPECT_EQ(links, *c.swap_in_encoder || *c.swap_in_join ? 1 : 0);
+        if (c.recorded) {
+            EXPECT_EQ(video, "");
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(fs::exists(file));
+            ASSERT_FALSE(video.empty());
+            EXPECT_EQ(said, "vorlane: cannot put the recording at " + file.string() +
+                                " (its file was removed); the video is kept in " + video + "\n");
+            EXPECT_EQ(probe(video, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+        }
+    }
+}
+
+// The composer's maps and buffers grow when a larger size is needed: a size one entry larger
+// than the last, through the same composer, draws as the rule does (and, in the sanitizer
+// build, within its buffers). Each step grows exactly one of them by one entry.
+TEST(Composition, ScalingToOneMoreEntryGrowsTheBuffers) {
+    struct Step {
+        const char* what;
+        int source_width, source_height, width, height;
+    };
+    const Step steps[] = {
+        {"the first size", 6, 4, 9, 7},
+        {"one column more", 6, 4, 10, 7},
+        {"one row more", 6, 4, 10, 8},
+        {"one source row more", 6, 5, 10, 8},
+        {"one filtered pixel more (a one-row source)", 6, 1, 51, 8},
+    };
+    FrameComposer* c = composer_new();
+    ASSERT_NE(c, nullptr);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        std::vector<uint32_t> source = test_picture(s.source_width, s.source_height, 11);
+        std::vector<uint32_t> frame(size_t(s.width) * s.height, 0xFF000000u);
+        std::vector<uint32_t> expected = frame;
+        scale_blit(c, source.data(), s.source_width, s.source_height, 1, 1, frame.data(), s.width,
+                   0, 0, s.width, s.height);
+        rule_blit(source.data(), s.source_width, s.source_height, 1, expected, s.width, 0, 0,
+                  s.width, s.height);
+        EXPECT_EQ(frame, expected);
+    }
+    composer_free(c);
 }

@@ -8,6 +8,7 @@
 
 #include "tests/romset/romset_test_util.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -330,9 +331,9 @@ TEST_F(SearchTest, APathThatDoesNotFitIsRefusedNotCut) {
     }
     ASSERT_EQ(folder.size() + 1 + 3, 1023u);
     loose(folder, row, member.substr(0, 3));
-    testing::internal::CaptureStderr();
+    capture_stderr();
     EXPECT_EQ(rom_set_read_loose(set, folder.c_str()), 0);
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = captured_stderr();
     EXPECT_EQ(set.found[row], 0);
     EXPECT_NE(said.find("vorlane: the path " + folder + "/" + member + " is too long to search "
                         "(at most 1023 characters)\n"),

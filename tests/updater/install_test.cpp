@@ -8,6 +8,7 @@
 
 #include "platform/process.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
 #include "tests/updater/updater_support.h"
 
 namespace {
@@ -170,6 +171,94 @@ TEST_F(InstallTest, ALinkAtTheListMovesNothingAndIsNotWrittenThrough) {
         }
         std::filesystem::remove(folder + "a.old");
         std::filesystem::remove(folder + "update_old.txt");
+    }
+}
+
+// A link in the program's folders where the update's files go (a "rom" folder that is a link
+// to the player's collection) takes none of them: the installation is refused with the reason
+// before anything moves, and the collection and the program's files stay as they were. A link
+// in the staging folder is refused the same way. With real folders there the same package
+// installs.
+TEST_F(InstallTest, NothingIsInstalledThroughALinkInTheProgramsFolders) {
+    struct Case {
+        const char* what;
+        const char* link; // the folder made a link to the collection; "": none
+        const char* said; // the reason, after "update failed: "
+    };
+    const Case cases[] = {
+        {"real folders", "", ""},
+        {"the rom folder is a link", "rom", "cannot install rom/deep/x.bin: rom is a link"},
+        {"a folder below it is a link", "rom/deep",
+         "cannot install rom/deep/x.bin: rom/deep is a link"},
+        {"a staging folder is a link", "update_new/rom/deep",
+         "cannot install update_new/rom/deep/x.bin: update_new/rom/deep is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder collection("updater_collection");
+        write_text(collection / "x.bin", "the player's own");
+        write_text(collection / "x.bin.old", "the player's old one");
+        write_text(folder + "vorlane", "old program");
+        std::filesystem::create_directories(folder + "rom/deep");
+        write_text(folder + "rom/deep/x.bin", "old x");
+        stage({file("vorlane", "new program"), file("rom/deep/x.bin", "new x")});
+        std::string link = c.link;
+        if (!link.empty()) {
+            std::filesystem::remove_all(folder + link);
+            ASSERT_EQ(symlink(collection.path.c_str(), (folder + link).c_str()), 0);
+        }
+        capture_stderr();
+        bool installed = updater_install();
+        std::string said = captured_stderr();
+        EXPECT_EQ(read_text(collection / "x.bin"), "the player's own");
+        EXPECT_EQ(read_text(collection / "x.bin.old"), "the player's old one");
+        if (link.empty()) {
+            EXPECT_TRUE(installed);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(read_text(folder + "vorlane"), "new program");
+            EXPECT_EQ(read_text(folder + "rom/deep/x.bin"), "new x");
+            EXPECT_EQ(list(), "vorlane\nrom/deep/x.bin\n");
+        } else {
+            EXPECT_FALSE(installed);
+            EXPECT_EQ(updater_state(), updater_error);
+            EXPECT_EQ(said, "vorlane: update failed: " + std::string(c.said) + "\n");
+            EXPECT_STREQ(updater_failure(), c.said);
+            // As it was: nothing moved aside or listed, the staged files still staged.
+            EXPECT_EQ(read_text(folder + "vorlane"), "old program");
+            EXPECT_FALSE(exists(folder + "vorlane.old"));
+            EXPECT_FALSE(exists(folder + "update_old.txt"));
+            EXPECT_EQ(read_text(folder + "update_new/vorlane"), "new program");
+        }
+        for (const char* name : {"vorlane", "vorlane.old", "rom", "update_new", "update_old.txt"})
+            std::filesystem::remove_all(folder + name);
+        updater_reset();
+        snprintf(updater_record.program_folder, sizeof updater_record.program_folder, "%s",
+                 folder.c_str());
+    }
+}
+
+// The clean-up at the next start never deletes through a link: a listed name whose way leads
+// through one names nothing of the program's, and is dropped from the list. Through a real
+// folder the listed ".old" file goes.
+TEST_F(InstallTest, CleanupDeletesNothingThroughALink) {
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "rom is a link" : "rom is a folder");
+        TempFolder collection("updater_collection");
+        write_text(collection / "x.bin.old", "the player's own");
+        if (link) {
+            ASSERT_EQ(symlink(collection.path.c_str(), (folder + "rom").c_str()), 0);
+        } else {
+            ASSERT_EQ(mkdir((folder + "rom").c_str(), 0755), 0);
+            write_text(folder + "rom/x.bin.old", "replaced");
+        }
+        write_text(folder + "update_old.txt", "rom/x.bin\n");
+        updater_cleanup_old(folder.c_str());
+        EXPECT_EQ(read_text(collection / "x.bin.old"), "the player's own");
+        if (!link) {
+            EXPECT_FALSE(exists(folder + "rom/x.bin.old"));
+        }
+        EXPECT_FALSE(exists(folder + "update_old.txt")); // the line is done with either way
+        std::filesystem::remove_all(folder + "rom");
     }
 }
 

@@ -31,17 +31,17 @@ void turn_one_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     r.d[1] = set_low_byte(r.d[1], object_read8(a0, target_byte));
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; move.b $33(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + uint8_t(r.d[0])));
-    charge(16);
+    charge(16); // add.b d0,$25(a0)
 }
 
 // move.b $25(a0),d0; cmp.b $33(a0),d0; beq.s: true when the gun faces its target.
 bool on_target(uint32_t a0) {
     bool equal = object_read8(a0, slot::heading) == object_read8(a0, target_byte);
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; cmp.b $33(a0),d0
     return charge_branch_byte(equal);
 }
 
@@ -59,7 +59,7 @@ void layer_boss_aimgun_aim(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], sector);
     charge(4 + 8); // addq.b #8,d0; andi.w #$F0,d0
     object_write16(a0, target, sector);
-    charge(12);
+    charge(12); // move.w d0,$32(a0)
     put16(a0, fire_countdown, 32);
     put16(a0, slot::state, 0x10);
     cycle_charge_return();
@@ -111,7 +111,7 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     charge(16); // move.w abs.l,d0
     set_boosted_velocity(r, shot, kept, 0x62);
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
-    charge(20);
+    charge(20); // andi.b #$9F,$14(a1)
     sound_word(r, 0x48);
     cycle_charge_return();
 }

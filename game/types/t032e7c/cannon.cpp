@@ -59,12 +59,12 @@ bool layer_boss_companion_0343C6_check_forced(uint32_t t) {
 // The player test: a player 0x60 or more above and in T's x - 7 to x + 8.
 void layer_boss_companion_0343C6_check_player(uint32_t t, uint32_t p) {
     int16_t dy = int16_t(uint16_t(object_read16(t, slot::y) - object_read16(p, slot::y) - 0x60));
-    charge(12 + 12 + 8);
+    charge(12 + 12 + 8); // move.w $0C(a0),d0; sub.w $0C(a1),d0; subi.w #$60,d0
     if (charge_branch_byte(dy < 0)) return cycle_charge_return();
     uint16_t dx = uint16_t(object_read16(t, slot::x) - 8 - object_read16(p, slot::x));
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w $08(a0),d0; subi.w #8,d0; sub.w $08(a1),d0
     if (charge_branch_byte(int16_t(dx) >= 0)) return cycle_charge_return();
-    charge(8);
+    charge(8); // addi.w #$10,d0
     if (charge_branch_byte(int16_t(uint16_t(dx + 0x10)) < 0)) return cycle_charge_return();
     decide_to_fire(t);
     cycle_charge_return();
@@ -87,7 +87,7 @@ void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     charge_bsr_w();
     bool forced = layer_boss_companion_0343C6_check_forced(t);
     cycle_charge_return();
-    charge(4);
+    charge(4); // tst.b d0
     if (charge_branch_byte(forced)) return cycle_charge_return();
     charge(16); // tst.w layer_boss_rest_timer; bpl.s
     if (charge_branch_byte(int16_t(ram_read16(layer_boss_rest_timer)) >= 0)) {
@@ -102,7 +102,7 @@ void layer_boss_companion_0343C6_watch(M68kRegs& r) {
         charge(20); // btst #n,active_players_mask; beq.s
         if (charge_branch_byte(((mask >> n2) & 1) == 0)) continue;
         r.a[1] = player_slots + object_slot_size * n2;
-        charge(12);
+        charge(12); // lea $FEC620.l,a1
         charge_bsr_w();
         layer_boss_companion_0343C6_check_player(t, r.a[1]);
     }
@@ -122,7 +122,7 @@ void arm_follower(uint32_t f) {
     put8(f, slot::owner_players, 0x0C);
     object_write32(f, follower_target, ram_read32(layer_boss_companion_0343C6_child));
     ram_write32(layer_boss_companion_0343C6_child, f);
-    charge(28 + 20);
+    charge(28 + 20); // move.l $2A70.w,$4C(a1); move.l a1,$FF2A70.l
 }
 
 // 0x034508: 17 frames of charge, then the shot and its follower.
@@ -134,9 +134,9 @@ void layer_boss_companion_0343C6_charge_and_fire(M68kRegs& r) {
     arm_shot(r, s);
     put16(t, slot::state, 16);
     ram_write16(layer_boss_rest_timer, ram_read16(layer_boss_rest_reload));
-    charge(36);
+    charge(28); // move.w $FF2A8A.l,$FF2A88.l
     ram_write32(layer_boss_companion_0343C6_child, s);
-    charge(20);
+    charge(20); // move.l a1,$FF2A70.l
     if (!spawn(r, 0x35A0)) return cycle_charge_return();
     arm_follower(r.a[1]);
     sound_word(r, 0x47);
@@ -152,7 +152,7 @@ void layer_boss_companion_0343C6_fire_now(M68kRegs& r) {
     put16(t, slot::state, 12);
     put16(t, fire_mark, 64);
     ram_write32(layer_boss_companion_0343C6_child, s);
-    charge(20);
+    charge(20); // move.l a1,$FF2A70.l
     sound_word(r, 0x47);
     if (!spawn(r, 0x35A0)) return cycle_charge_return();
     arm_follower(r.a[1]);
@@ -165,9 +165,11 @@ void layer_boss_companion_0343C6_recoil(M68kRegs& r) {
     object_write32(t, slot::y, object_read32(t, slot::y) + 0x40000);
     uint32_t q = object_read32(t, recoil_part);
     object_write32(q, slot::y, object_read32(q, slot::y) + 0x40000);
-    charge(8 + 24 + 16 + 24);
+    // moveq #4,d0; swap d0; add.l d0,$0C(a0); movea.l $48(a0),a1; add.l d0,$0C(a1)
+    charge(4 + 4 + 24 + 16 + 24);
     uint32_t a = object_read32(t, anchor_part);
     int32_t d = int32_t(object_read32(t, slot::y) - object_read32(a, slot::y) - 0x180000);
+    // movea.l $4C(a0),a2; move.l $0C(a0),d0; sub.l $0C(a2),d0; subi.l #$180000,d0
     charge(16 + 16 + 18 + 16);
     if (!charge_branch_byte(d < 0)) put16(t, slot::state, 20);
     cycle_charge_return();
@@ -179,15 +181,15 @@ void layer_boss_companion_0343C6_return(M68kRegs& r) {
     object_write16(t, slot::y, uint16_t(object_read16(t, slot::y) - 1));
     uint32_t q = object_read32(t, recoil_part);
     object_write16(q, slot::y, uint16_t(object_read16(q, slot::y) - 1));
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // subq.w #1,$0C(a0); movea.l $48(a0),a1; subq.w #1,$0C(a1)
     uint32_t a = object_read32(t, anchor_part);
     uint32_t ay = object_read32(a, slot::y);
     int32_t d = int32_t(object_read32(t, slot::y) - ay);
-    charge(16 + 16 + 18);
+    charge(16 + 16 + 18); // movea.l $4C(a0),a2; move.l $0C(a2),d0; cmp.l $0C(a0),d0
     if (!charge_branch_byte(d >= 0)) {
         object_write32(t, slot::y, ay);
         object_write32(q, slot::y, ay);
-        charge(16 + 16);
+        charge(16 + 16); // move.l d0,$0C(a0); move.l d0,$0C(a1)
         put16(t, slot::state, 12);
         put16(t, fire_mark, 0);
     }
@@ -232,7 +234,7 @@ void layer_boss_companion_0343C6_break_3(M68kRegs& r) {
 void layer_boss_companion_0343C6_follow_boss(M68kRegs& r) {
     object_write16(r.a[0], slot::x, ram_read16(layer_boss_last_x));
     object_write16(r.a[0], slot::y, ram_read16(layer_boss_last_y));
-    charge(2 * 20);
+    charge(2 * 20); // move.w $2A9C.w,$08(a0); move.w $2A9E.w,$0C(a0)
     cycle_charge_return();
 }
 

@@ -65,12 +65,12 @@ void swing_vector(M68kRegs& r, uint8_t dir, uint16_t& vx, uint16_t& vy) {
     uint32_t x = 0;
     r.d[0] = set_low_byte(r.d[0], dir);
     r.d[1] = set_low_word(r.d[1], swing_speed);
-    charge(12 + 8);
+    charge(12 + 8); // move.b $34(a0),d0; move.w #$8A,d1
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     vx = uint16_t(r.d[2] >> 16);
     vy = uint16_t(r.d[3] >> 16);
-    charge(4 + 4);
+    charge(4 + 4); // swap d2; swap d3
 }
 
 // ---- The chain's shared steps ----
@@ -80,7 +80,9 @@ void place_by_pose(uint32_t to, uint32_t from, uint32_t table, uint16_t offset) 
     int8_t dx = int8_t(data8(table + offset)), dy = int8_t(data8(table + offset + 8));
     object_write16(to, slot::x, uint16_t(object_read16(from, slot::x) + dx));
     object_write16(to, slot::y, uint16_t(object_read16(from, slot::y) + dy));
-    charge(2 * (14 + 4 + 12 + 12));
+    // move.b 0(a2,d0.w),d1; ext.w d1; add.w $08(a1),d1; move.w d1,$08(a0); move.b 8(a2,d0.w),d1;
+    // ext.w d1; add.w $0C(a1),d1; move.w d1,$0C(a0)
+    charge(14 + 4 + 12 + 12 + 14 + 4 + 12 + 12);
     cycle_charge_return();
 }
 
@@ -114,11 +116,15 @@ void composite_boss_chain_pull_link(M68kRegs& r) {
     uint16_t ty = uint16_t(object_read16(a0, slot::y) + dy);
     object_write16(a0, offset_x, tx);
     object_write16(a0, offset_y, ty);
-    charge(2 * (14 + 4 + 12 + 12));
+    // move.b 0(a1,d0.w),d1; ext.w d1; add.w $08(a0),d1; move.w d1,$3A(a0); move.b 1(a1,d0.w),d1;
+    // ext.w d1; add.w $0C(a0),d1; move.w d1,$3C(a0)
+    charge(14 + 4 + 12 + 12 + 14 + 4 + 12 + 12);
     uint32_t l = link_of(r, a0);
     object_write32(l, slot::vel_x, eighth(uint16_t(tx - object_read16(l, slot::x))));
     object_write32(l, slot::vel_y, eighth(uint16_t(ty - object_read16(l, slot::y))));
-    charge(2 * (12 + 12 + 16));
+    // move.w $3A(a0),d0; sub.w $08(a1),d0; move.l d0,$28(a1); move.w $3C(a0),d0; sub.w $0C(a1),d0;
+    // move.l d0,$2C(a1)
+    charge(12 + 12 + 16 + 12 + 12 + 16);
     put16(a0, push_timer, 7);
     set_state(a0, 40);
     cycle_charge_return();
@@ -136,7 +142,7 @@ void composite_boss_chain_release_link(M68kRegs& r) {
     if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36);
     object_write16(l, slot::x, object_read16(a0, offset_x));
     object_write16(l, slot::y, object_read16(a0, offset_y));
-    charge(2 * 20);
+    charge(2 * 20); // move.w $3A(a0),$08(a1); move.w $3C(a0),$0C(a1)
     cycle_charge_return();
 }
 
@@ -157,6 +163,7 @@ void composite_boss_chain_spawn_next(M68kRegs& r) {
     object_write8(n, part::side, object_read8(a0, part::side));
     object_write16(n, segment_index, uint16_t(i + 1));
     object_write32(a0, next, n);
+    // move.l a0,$40(a1); move.b $4E(a0),$4E(a1); addq.w #1,d0; move.w d0,$32(a1); move.l a1,$44(a0)
     charge(16 + 20 + 4 + 12 + 16);
     cycle_charge_return();
 }
@@ -170,7 +177,9 @@ void composite_boss_chain_place_root(M68kRegs& r) {
     r.a[1] = m;
     object_write16(a0, slot::x, uint16_t(object_read16(m, slot::x) + vx));
     object_write16(a0, slot::y, uint16_t(object_read16(m, slot::y) + vy));
-    charge(2 * (12 + 4 + 12));
+    // move.w $08(a1),d0; add.w d2,d0; move.w d0,$08(a0); move.w $0C(a1),d0; add.w d3,d0;
+    // move.w d0,$0C(a0)
+    charge(12 + 4 + 12 + 12 + 4 + 12);
     cycle_charge_return();
 }
 
@@ -187,6 +196,8 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
     object_write8(a0, direction + 5, object_read8(l, direction));
     object_write16(a0, slot::x, uint16_t(object_read16(l, slot::x) + vx));
     object_write16(a0, slot::y, uint16_t(object_read16(l, slot::y) + vy));
+    // move.b $34(a1),$39(a0); move.w $08(a1),d0; add.w d2,d0; move.w d0,$08(a0); move.w $0C(a1),d0;
+    // add.w d3,d0; move.w d0,$0C(a0)
     charge(20 + 2 * (12 + 4 + 12));
     cycle_charge_return();
 }
@@ -209,7 +220,7 @@ void swing_step(M68kRegs& r, uint32_t limits, bool rising, uint16_t turn_state) 
     charge(8 + 14 + 12); // lsr.b #1,d0; move.b table(pc,d0.w),d1; sub.b $34(a0),d1; bmi.s / bpl.s
     if (!charge_branch_byte((d >= 0x80) == rising)) {
         object_write8(a0, direction, uint8_t(object_read8(a0, direction) + (rising ? 2 : -2)));
-        charge(16);
+        charge(16); // addq.b #2,$34(a0)
     } else {
         set_state(a0, turn_state);
     }
@@ -232,7 +243,7 @@ void segment_on_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     object_write16(a0, slot::x, object_read16(l, slot::x));
     object_write16(a0, slot::y, object_read16(l, slot::y));
-    charge(2 * 20);
+    charge(2 * 20); // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
     cycle_charge_return();
 }
 
@@ -247,7 +258,9 @@ void composite_boss_chain_measure_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     object_write16(a0, offset_x, uint16_t(object_read16(l, slot::x) - object_read16(a0, slot::x)));
     object_write16(a0, offset_y, uint16_t(object_read16(l, slot::y) - object_read16(a0, slot::y)));
-    charge(2 * (12 + 12 + 12));
+    // move.w $08(a1),d0; sub.w $08(a0),d0; move.w d0,$3A(a0); move.w $0C(a1),d0; sub.w $0C(a0),d0;
+    // move.w d0,$3C(a0)
+    charge(12 + 12 + 12 + 12 + 12 + 12);
     set_state(a0, 32);
     cycle_charge_return();
 }
@@ -275,7 +288,7 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
         composite_boss_chain_place_link(at, a0, l, table);
         return cycle_charge_return();
     }
-    charge(10);
+    charge(10); // btst #n,d2
     if (charge_branch_byte((mode & unless_bit) != 0)) {
         charge_bsr_w();
         composite_boss_chain_place_link_unless_root(at, i, a0, l, table);
@@ -302,7 +315,7 @@ void segment_hang_with(M68kRegs& r, int16_t head_dx) {
     charge(12 + 4); // move.w 8(a1),d1; tst.w d0; bne.s
     if (!charge_branch_byte(i != 0)) {
         x = uint16_t(x + head_dx);
-        charge(8);
+        charge(8); // addi.w #dx,d1
     }
     object_write16(a0, slot::x, x);
     uint8_t h = data8(hang_limits + i);
@@ -313,7 +326,7 @@ void segment_hang_with(M68kRegs& r, int16_t head_dx) {
     charge(12 + 4 + 14 + 12 + 12 + 4);
     if (!charge_branch_byte(d <= h)) {
         object_write16(a0, slot::y, uint16_t(ly + h));
-        charge(4 + 12);
+        charge(12 + 12); // add.w $0C(a1),d1; move.w d1,$0C(a0)
     }
     cycle_charge_return();
 }
@@ -337,7 +350,7 @@ void segment_rise_limit(M68kRegs& r) {
     charge(14 + 4 + 12 + 4 + 12 + 4);
     if (!charge_branch_byte(above <= p)) {
         object_write16(a0, slot::y, uint16_t(ly - p));
-        charge(4 + 12);
+        charge(4 + 12); // sub.w d1,d3; move.w d3,$0C(a0)
     }
     cycle_charge_return();
 }
@@ -348,14 +361,16 @@ void segment_carry_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     object_write16(l, slot::x, uint16_t(object_read16(a0, slot::x) + object_read16(a0, offset_x)));
     object_write16(l, slot::y, uint16_t(object_read16(a0, slot::y) + object_read16(a0, offset_y)));
-    charge(2 * (12 + 12 + 12));
+    // move.w $08(a0),d0; add.w $3A(a0),d0; move.w d0,$08(a1); move.w $0C(a0),d0; add.w $3C(a0),d0;
+    // move.w d0,$0C(a1)
+    charge(12 + 12 + 12 + 12 + 12 + 12);
     cycle_charge_return();
 }
 
 // 36 on side 0xFF: the head only waits; the others push.
 void segment_push_start_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4);
+    charge(4); // tst.w d0
     if (!charge_branch_byte(idx(a0) != 0)) {
         put16(a0, push_timer, 7);
         set_state(a0, 40);
@@ -379,7 +394,7 @@ void segment_push_wait(M68kRegs& r) {
 void segment_push_wait_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, push_timer)) return cycle_charge_return();
-    charge(4);
+    charge(4); // tst.w d0
     if (!charge_branch_byte(idx(a0) != 0)) {
         set_state(a0, 44);
         return cycle_charge_return();
@@ -401,23 +416,27 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
     if (charge_branch_byte(ram_read8(composite_boss_beat_counter) != 0))
         return cycle_charge_return();
     uint16_t gx = 0, gy = 0;
-    charge(4);
+    charge(4); // tst.w d0
     if (!charge_branch_byte(i != 0)) {
         uint32_t m = held(composite_boss_master_obj);
         r.a[1] = m;
         uint8_t s = level();
         gx = uint16_t(object_read16(m, slot::x) + int8_t(data8(goals + s)));
         gy = uint16_t(object_read16(m, slot::y) + int8_t(data8(goals + s + 1)));
-        charge(2 * (14 + 4 + 12 + 4));
+        // move.b 0(a2,d0.w),d1; ext.w d1; add.w $08(a1),d1; move.w d1,d2; move.b 1(a2,d0.w),d1;
+        // ext.w d1; add.w $0C(a1),d1; move.w d1,d3
+        charge(14 + 4 + 12 + 4 + 14 + 4 + 12 + 4);
     } else {
         uint32_t l = link_of(r, a0);
         gx = object_read16(l, slot::x);
         gy = object_read16(l, slot::y);
-        charge(2 * 12);
+        charge(2 * 12); // move.w $08(a1),d2; move.w $0C(a1),d3
     }
     object_write32(a0, slot::vel_x, eighth(uint16_t(gx - object_read16(a0, slot::x))));
     object_write32(a0, slot::vel_y, eighth(uint16_t(gy - object_read16(a0, slot::y))));
-    charge(2 * (12 + 4 + 16));
+    // sub.w $08(a0),d2; move.w d2,d0; move.l d0,$28(a0); sub.w $0C(a0),d3; move.w d3,d0;
+    // move.l d0,$2C(a0)
+    charge(12 + 4 + 16 + 12 + 4 + 16);
     cycle_charge_return();
 }
 
@@ -461,7 +480,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
         break;
     case 28:
         if (side_b) {
-            charge(4);
+            charge(4); // tst.w d0
             if (!charge_branch_byte(idx(r.a[0]) != 0)) {
                 set_state(r.a[0], 32);
                 break;

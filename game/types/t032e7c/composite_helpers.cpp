@@ -45,7 +45,7 @@ void composite_boss_master_await_lift(M68kRegs& r) {
     set_bits(a0, slot::sprite_attr, 0x40);
     put8(a0, master::fire_timer, 10);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$30(a0)
     composite_boss_master_board_lift(r);
 }
 
@@ -54,14 +54,14 @@ void composite_boss_master_board_lift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t u = object_read32(a0, master::link);
     r.a[1] = u;
-    charge(16);
+    charge(16); // movea.l $40(a0),a1
     if (!count_wrapped8(a0, master::fire_timer)) return cycle_charge_return();
     uint16_t distance = uint16_t(object_read16(u, slot::y) - object_read16(a0, slot::y));
     object_write16(a0, master::goal, distance);
     charge(12 + 12 + 12); // move.w $C(a1),d0; sub.w $C(a0),d0; move.w d0,$38(a0)
     put32(a0, slot::vel_y, 0);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$30(a0)
     composite_boss_master_ride_lift(r);
 }
 
@@ -73,6 +73,8 @@ void composite_boss_master_ride_lift(M68kRegs& r) {
     object_write16(a0, slot::x, object_read16(u, slot::x));
     uint16_t uy = object_read16(u, slot::y);
     object_write16(a0, slot::y, uint16_t(uy - object_read16(a0, master::goal)));
+    // movea.l $40(a0),a1; move.w $08(a1),$08(a0); move.w $0C(a1),d0; sub.w $38(a0),d0;
+    // move.w d0,$0C(a0)
     charge(16 + 20 + 12 + 12 + 12);
     charge(16); // cmpi.w #$6A0,$C(a1); bcc.s
     if (charge_branch_byte(uy >= 0x6A0)) return cycle_charge_return();
@@ -81,7 +83,7 @@ void composite_boss_master_ride_lift(M68kRegs& r) {
     put16(b, unit::state, 0x20);
     set_bits(b, unit::signals, 0x01);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$30(a0)
     cycle_charge_return();
 }
 
@@ -101,7 +103,7 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     charge(14 + 16); // move.w steps(pc,d1.w),d0; cmp.w composite_boss_step_index,d0; beq.s
     if (!charge_branch_byte(index == ram_read16(composite_boss_step_index))) announce_step(index);
     object_write16(a0, master::state, data16(move_states + sign_extend16(entry)));
-    charge(14 + 12);
+    charge(14 + 12); // move.w states(pc,d1.w),d0; move.w d0,$30(a0)
     cycle_charge_return();
 }
 
@@ -133,13 +135,13 @@ void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector) {
         charge(8); // cmpi.b #14,d1; bge.s
         if (!charge_branch_byte(f >= 14)) {
             object_write8(a0, master::pose, uint8_t(f + 2));
-            charge(16);
+            charge(16); // addq.b #2,$34(a0)
         }
     } else {
         charge(8); // cmpi.b #2,d1; ble.s
         if (!charge_branch_byte(f <= 2)) {
             object_write8(a0, master::pose, uint8_t(f - 2));
-            charge(16);
+            charge(16); // subq.b #2,$34(a0)
         }
     }
     cycle_charge_return();
@@ -157,18 +159,17 @@ void composite_boss_master_turn_step(uint8_t sector) {
 void composite_boss_step_toward(uint8_t target, uint8_t current) {
     charge(4); // cmp.b d1,d0; beq.s
     if (charge_branch_byte(target == current)) return cycle_charge_return();
-    charge(0);
     if (!charge_branch_byte(target < current)) { // bcs.s: the target is below
         charge(8);                               // cmpi.b #12,d1; bcc.s
         if (!charge_branch_byte(current >= 12)) {
             ram_write8(composite_boss_step, uint8_t(current + 2));
-            charge(4 + 16);
+            charge(4 + 16); // addq.b #2,d1; move.b d1,$FF98C2.l
         }
     } else {
         charge(8); // cmpi.b #4,d1; ble.s
         if (!charge_branch_byte(rt::le_b(current, 4))) {
             ram_write8(composite_boss_step, uint8_t(current - 2));
-            charge(4 + 16);
+            charge(4 + 16); // subq.b #2,d1; move.b d1,$FF98C2.l
         }
     }
     cycle_charge_return();
@@ -189,12 +190,15 @@ void composite_boss_master_fire_gun(M68kRegs& r) {
     charge(20); // eori.w #2,$4C(a0)
     uint8_t step = ram_read8(composite_boss_step);
     uint16_t i = uint16_t(2 * step - 8 + side);
+    // moveq #0,d1; move.b $FF98C2.l,d1; add.w d1,d1; subi.w #8,d1; add.w $4C(a0),d1
     charge(4 + 16 + 4 + 8 + 12);
     object_write16(shot, slot::x,
                    uint16_t(object_read16(shot, slot::x) + int8_t(data8(muzzle_offsets + i))));
     object_write16(shot, slot::y,
                    uint16_t(object_read16(shot, slot::y) + int8_t(data8(muzzle_offsets + 1 + i))));
-    charge(2 * (14 + 4 + 16));
+    // move.b 0(a2,d1.w),d0; ext.w d0; add.w d0,$08(a1); move.b 1(a2,d1.w),d0; ext.w d0;
+    // add.w d0,$0C(a1)
+    charge(14 + 4 + 16 + 14 + 4 + 16);
     uint16_t j = uint16_t(step - 4 + (side >> 1));
     object_write8(shot, slot::heading, data8(shot_headings + j));
     charge(12 + 6 + 4 + 8 + 18);
@@ -206,10 +210,10 @@ bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uin
     charge(4 + 4 + 4); // move.w d0,d3; add.w d1,d3; cmp.w d2,d0
     bool inside = false;
     if (!charge_branch_byte(value <= reference)) {
-        charge(4);
+        charge(4); // cmp.w d2,d3
         inside = !charge_branch_byte(value >= uint16_t(reference + tolerance));
     } else if (!charge_branch_byte(value == reference)) {
-        charge(4 + 4 + 4);
+        charge(4 + 4 + 4); // move.w d0,d3; sub.w d1,d3; cmp.w d2,d3
         inside = !charge_branch_byte(value <= uint16_t(reference - tolerance));
     }
     charge(4);

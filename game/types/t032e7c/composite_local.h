@@ -57,31 +57,31 @@ constexpr uint32_t flags = 0x4F;         // byte: part_flags, bit 7 break-away s
 // bset #n,abs.w / bclr #n,abs.w on a byte of the block.
 inline void block_set(uint32_t address, uint8_t mask) {
     ram_write8(address, uint8_t(ram_read8(address) | mask));
-    rt::charge(20);
+    rt::charge(20); // bset #n,address.w
 }
 inline void block_clear(uint32_t address, uint8_t mask) {
     ram_write8(address, uint8_t(ram_read8(address) & ~mask));
-    rt::charge(20);
+    rt::charge(20); // bclr #n,address.w
 }
 
 // move.w #index,composite_boss_step_index; bset #0,composite_boss_flags.
 inline void announce_step(uint16_t index) {
     ram_write16(composite_boss_step_index, index);
-    rt::charge(20);
+    rt::charge(20); // move.w #index,composite_boss_step_index
     block_set(composite_boss_flags, 0x01);
 }
 
 // move.b #v,composite_boss_step; move.b #v,$34(a0).
 inline void set_step_and_pose(uint32_t a0, uint8_t v) {
     ram_write8(composite_boss_step, v);
-    rt::charge(20);
+    rt::charge(20); // move.b #v,composite_boss_step
     lb::put8(a0, master::pose, v);
 }
 
 // The unit at composite_boss_unit_objs + offset.
 inline uint32_t unit_at(uint16_t offset) {
     uint32_t u = ram_read32(composite_boss_unit_objs + sign_extend16(offset));
-    rt::charge(8 + 18);
+    rt::charge(8 + 18); // lea composite_boss_unit_objs.w,a1; movea.l 0(a1,d0.w),a1
     return u;
 }
 

@@ -46,7 +46,7 @@ void composite_boss_master_init(M68kRegs& r) {
     spawn_offset(r, 0x2C80, 0, 0);
     uint32_t x = 0;
     r.a[1] = hit_point_table;
-    charge(12);
+    charge(12); // lea hit_point_table,a1
     charge_jsr_abs_l();
     set_initial_hit_points(r.d[0], a0, r.a[1], x);
     object_write8(a0, master::hp_threshold, uint8_t(object_read8(a0, slot::hit_points) >> 1));
@@ -54,12 +54,13 @@ void composite_boss_master_init(M68kRegs& r) {
     ram_write8(composite_boss_flags, 0);
     ram_write16(composite_boss_step_index, 0);
     ram_write8(composite_boss_step, 8);
-    charge(3 * 20);
+    // clr.b composite_boss_flags; clr.w composite_boss_step_index; move.b #8,composite_boss_step
+    charge(20 + 20 + 20);
     put8(a0, master::pose, 8);
     set_bits(a0, slot::sprite_attr, 0x40);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     ram_write8(composite_boss_selector, 0xFF);
-    charge(20);
+    charge(20); // move.b #$FF,composite_boss_selector
     put16(a0, master::state, 0x04);
     cycle_charge_return();
 }
@@ -81,7 +82,7 @@ void composite_boss_master_take_position(M68kRegs& r) {
     set_bits(a0, slot::sprite_attr, 0x40);
     announce_step(0);
     ram_write8(composite_boss_selector, 0xFF);
-    charge(20);
+    charge(20); // move.b #$FF,composite_boss_selector
     put8(a0, master::timer, 0x40);
     put16(a0, master::state, 0x10);
     cycle_charge_return();
@@ -137,10 +138,11 @@ void composite_boss_master_sway(M68kRegs& r) {
     charge(16 + 16); // addq.b #1,$32(a0); cmpi.b #18,$32(a0); bcs.s
     if (!charge_branch_byte(c < 18)) {
         object_write8(a0, master::cycle, 0);
-        charge(16);
+        charge(16); // clr.b $32(a0)
         face_and_pick(r);
     }
     object_write8(a0, master::cycle_mode, data8(cycle_modes + object_read8(a0, master::cycle)));
+    // moveq #0,d0; move.b $32(a0),d0; move.b cycle_modes(pc,d0.w),d1; move.b d1,$36(a0)
     charge(4 + 12 + 14 + 12);
     cycle_charge_return();
 }
@@ -153,7 +155,7 @@ void composite_boss_master_pick_units(M68kRegs& r) {
     uint16_t a = data16(unit_picks + 4 * i);
     put16(a0, master::unit_a, a);
     put16(a0, master::goal, data16(unit_picks + 2 + 4 * i));
-    charge(2 * 14);
+    charge(14 + 14); // move.w unit_picks(pc,d0.w),d1; move.w unit_picks+2(pc,d0.w),d2
     uint32_t ua = unit_at(a);
     r.a[1] = ua;
     put16(ua, unit::state, 0x50);
@@ -163,7 +165,7 @@ void composite_boss_master_pick_units(M68kRegs& r) {
     uint32_t list = data32(second_units + sign_extend16(a));
     uint16_t b = data16(list + pick);
     put16(a0, master::unit_b, b);
-    charge(18 + 14);
+    charge(18 + 14); // movea.l second_units(pc,d0.w),a1; move.w 0(a1,d1.w),d1
     uint32_t ub = unit_at(b);
     r.a[1] = ub;
     put16(ub, unit::state, 0x50);
@@ -184,7 +186,7 @@ void composite_boss_master_start_traverse(M68kRegs& r) {
     block_clear(composite_boss_flags, 0x80);                       // bclr #7,flags
     if (!charge_branch_byte(signal)) return cycle_charge_return(); // beq.s
     ram_write8(composite_boss_beat_counter, 0);
-    charge(20);
+    charge(20); // clr.b composite_boss_beat_counter
     set_step_and_pose(a0, 12);
     put32(a0, slot::vel_x, 0xFFFE0000);
     put32(a0, slot::vel_y, 0);
@@ -203,13 +205,13 @@ void composite_boss_master_traverse(M68kRegs& r) {
     charge_bsr_w();
     composite_boss_master_fire_gun(r);
     uint16_t goal = object_read16(a0, master::goal);
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w $38(a0),d0; move.w #8,d1; move.w $08(a0),d2
     charge_bsr_w();
     bool near = composite_boss_within_tolerance(goal, 8, object_read16(a0, slot::x));
-    charge(4);
+    charge(4); // tst.w d0
     if (!charge_branch_byte(near)) return cycle_charge_return();
     object_write16(a0, slot::x, goal);
-    charge(20);
+    charge(20); // move.w $38(a0),$08(a0)
     set_step_and_pose(a0, 8);
     put32(a0, slot::vel_x, 0);
     put32(a0, slot::vel_y, 0xFFFE0000);
@@ -217,7 +219,7 @@ void composite_boss_master_traverse(M68kRegs& r) {
     r.a[1] = u;
     put16(u, unit::state, 0x20);
     object_write32(a0, master::link, u);
-    charge(16);
+    charge(16); // move.l a1,$40(a0)
     put16(a0, master::state, 0x4C);
     charge_bsr_w();
     composite_boss_master_await_lift(r);
@@ -232,6 +234,8 @@ void composite_boss_master_ride_up(M68kRegs& r) {
     object_write16(a0, slot::x, object_read16(u, slot::x));
     uint16_t y = uint16_t(object_read16(u, slot::y) - object_read16(a0, master::goal));
     object_write16(a0, slot::y, y);
+    // movea.l $40(a0),a1; move.w $08(a1),$08(a0); move.w $0C(a1),d0; sub.w $38(a0),d0;
+    // move.w d0,$0C(a0)
     charge(16 + 20 + 12 + 12 + 12);
     charge(8); // cmpi.w #$660,d0; bcc.s
     if (!charge_branch_byte(y >= 0x660)) put16(a0, master::state, 0x04);
@@ -299,9 +303,9 @@ void composite_boss_master_hit_phase1(M68kRegs& r, uint8_t damage) {
     uint32_t a0 = r.a[0];
     if (!take_damage(a0, damage)) return cycle_charge_return();
     object_write8(a0, master::reaction_select, 4);
-    charge(16);
+    charge(16); // move.b #4,$50(a0)
     object_write8(a0, master::hp_threshold, uint8_t(object_read8(a0, master::hp_threshold) >> 1));
-    charge(12 + 6 + 12);
+    charge(12 + 8 + 12); // move.b $56(a0),d0; lsr.b #1,d0; move.b d0,$56(a0)
     r.a[1] = phase_colours;
     r.a[2] = phase_palette;
     charge(12 + 12 + 4); // lea colours,a1; lea palette,a2; moveq #31,d1
@@ -318,7 +322,7 @@ void composite_boss_master_hit_phase2(M68kRegs& r, uint8_t damage) {
     uint32_t a0 = r.a[0];
     if (!take_damage(a0, damage)) return cycle_charge_return();
     object_write8(a0, master::reaction_select, 8);
-    charge(16);
+    charge(16); // move.b #8,$50(a0)
     set_bits(a0, master::part_flags, 0x02);
     spawn(r, 0x2740);
     r.a[1] = 0;
@@ -332,11 +336,11 @@ void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
     charge(12); // cmp.b $11(a0),d0; bcc.s
     if (!charge_branch_byte(damage >= hp)) {
         object_write8(a0, slot::hit_points, uint8_t(hp - damage));
-        charge(16);
+        charge(16); // sub.b d0,$11(a0)
         return cycle_charge_return();
     }
     object_write8(a0, slot::hit_points, 0);
-    charge(16);
+    charge(16); // clr.b $11(a0)
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t p = player_slots + object_slot_size * n + slot::flags;
         ram_write8(p, uint8_t(ram_read8(p) & ~slot_flag::hit_checks));
@@ -345,7 +349,7 @@ void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
     store_word(flow::timer_frame_count, 0x7FFF);
     object_write16(a0, master::death_x, object_read16(a0, slot::x));
     object_write16(a0, master::death_y, object_read16(a0, slot::y));
-    charge(2 * 20);
+    charge(20 + 20); // move.w $08(a0),$4A(a0); move.w $0C(a0),$4C(a0)
     put16(a0, master::death_timer, 0xC0);
     spawn(r, 0x2DE0);
     put16(a0, master::state, 0x70);
@@ -361,7 +365,7 @@ void composite_boss_master_hit_step(M68kRegs& r) {
         object_write8(a0, master::flash_timer, uint8_t(flash - 1));
         object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) ^ 0x0F));
         object_write8(a0, master::part_flags, uint8_t(object_read8(a0, master::part_flags) ^ 0x01));
-        charge(16 + 20 + 20);
+        charge(16 + 20 + 20); // subq.b #1,$4E(a0); eori.b #$0F,$14(a0); eori.b #1,$57(a0)
         return;
     }
     uint16_t index = ram_read16(composite_boss_step_index);
@@ -371,7 +375,7 @@ void composite_boss_master_hit_step(M68kRegs& r) {
         if (charge_branch_byte(index != 6)) return;
     }
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0F));
-    charge(20);
+    charge(20); // ori.b #$0F,$14(a0)
     clear_bits(a0, master::part_flags, 0x01);
     uint32_t p = held(composite_boss_hit_part_obj);
     r.a[1] = p;
@@ -387,7 +391,7 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     uint8_t damage = object_read8(h, slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], damage);
     uint8_t reaction = object_read8(a0, master::reaction_select);
-    charge(12 + 12 + 8);
+    charge(12 + 12 + 8); // move.b $11(a2),d0; move.b $50(a0),d1; andi.w #$FF,d1
     switch (reaction) { // the in-code reaction table
     case 0:
         charge(10 + 18);
@@ -406,13 +410,13 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     }
     p = held(composite_boss_hit_part_obj);
     object_write32(a0, slot::hit_partner, object_read32(p, slot::hit_partner));
-    charge(28);
+    charge(28); // move.l $18(a1),$18(a0)
     call_steps::pay(a0);
     charge(20); // cmpi.w #6,step_index; beq.s
     uint8_t frames = charge_branch_byte(ram_read16(composite_boss_step_index) == 6) ? 8 : 16;
     put8(a0, master::flash_timer, frames);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::hit_points));
-    charge(12);
+    charge(12); // move.b $11(a0),d0
     charge_jsr_abs_l();
     update_boss_gauge(r.d[0], r.d[1], r.d[2]);
 }

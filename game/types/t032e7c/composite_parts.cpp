@@ -149,7 +149,7 @@ void cue_script(M68kRegs& r, uint32_t script, uint8_t end_pos, uint16_t end_add)
         apply_split(a0, w);
     } else {
         object_write16(a0, cue, w);
-        charge(12);
+        charge(12); // move.w d0,$34(a0)
     }
     cycle_charge_return();
 }
@@ -236,7 +236,7 @@ void hit_part_script_e(M68kRegs& r) {
         return cycle_charge_return();
     }
     object_write16(a0, cue, w);
-    charge(12);
+    charge(12); // move.w d0,$34(a0)
     cycle_charge_return();
 }
 
@@ -249,7 +249,7 @@ void hit_part_script_f(M68kRegs& r) {
     if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_88, w))
         return cycle_charge_return();
     object_write16(a0, cue, w);
-    charge(12);
+    charge(12); // move.w d0,$34(a0)
     cycle_charge_return();
 }
 
@@ -381,7 +381,7 @@ void anchor_part_follow(M68kRegs& r) {
     r.a[1] = m;
     object_write16(a0, slot::x, object_read16(m, slot::x));
     object_write16(a0, slot::y, object_read16(m, slot::y));
-    charge(2 * 20);
+    charge(20 + 20); // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
     cycle_charge_return();
 }
 
@@ -417,7 +417,7 @@ void composite_boss_part_place(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, part::scatter_dir));
     r.d[1] = set_low_byte(r.d[1], object_read8(a0, part::scatter_count));
-    charge(12 + 12);
+    charge(12 + 12); // move.b $49(a0),d0; move.b $48(a0),d1
     uint32_t x = 0;
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
@@ -439,7 +439,7 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
         put8(a0, part::scatter_count, 0);
         object_write16(a0, part::scatter_base_x, object_read16(a0, slot::x));
         object_write16(a0, part::scatter_base_y, object_read16(a0, slot::y));
-        charge(2 * 20);
+        charge(20 + 20); // move.w $08(a0),$4A(a0); move.w $0C(a0),$4C(a0)
         put8(a0, part::scatter_dir, 0);
     }
     uint8_t count = object_read8(a0, part::scatter_count);
@@ -466,7 +466,7 @@ bool composite_boss_part_take_step(uint32_t a0, uint32_t table) {
     charge(16 + 14); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
     if (charge_branch_byte(w == 0)) return false;
     object_write16(a0, part::state, w);
-    charge(12);
+    charge(12); // move.w d0,$30(a0)
     return true;
 }
 
@@ -479,10 +479,10 @@ uint32_t composite_boss_part_follow_attr(M68kRegs& r) {
     charge(16);         // btst #0,$57(a1); beq.s
     if (!charge_branch_byte((object_read8(m, master::part_flags) & 1) == 0)) {
         attr &= 0xF0;
-        charge(8);
+        charge(8); // andi.b #$F0,d0
     }
     object_write8(a0, slot::sprite_attr, attr);
-    charge(12);
+    charge(12); // move.b d0,$14(a0)
     return m;
 }
 
@@ -523,7 +523,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     charge(16); // btst #1,$57(a1); beq.s
     if (!charge_branch_byte((object_read8(m, master::part_flags) & 2) == 0)) {
         code = uint16_t(code + 15);
-        charge(8);
+        charge(8); // addi.w #15,d0
     }
     charge(4); // tst.b d0 (the pose); bne.s
     if (!charge_branch_byte(p != 0)) {
@@ -535,16 +535,16 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
             charge(12 + 4 + 8); // move.b $52(a0),d0; addq.b #2,d0; cmpi.b #5,d0; bls.s
             if (!charge_branch_byte(n <= 5)) {
                 n = 0;
-                charge(4);
+                charge(4); // moveq #0,d0
             }
             object_write8(a0, anim_pos, n);
-            charge(12);
+            charge(12); // move.b d0,$52(a0)
         }
     }
     object_write16(a0, slot::sprite_code, code);
     object_write16(a0, slot::x, object_read16(m, slot::x));
     object_write16(a0, slot::y, object_read16(m, slot::y));
-    charge(12 + 2 * 20);
+    charge(12 + 20 + 20); // move.w d0,$26(a0); move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
     composite_boss_part_key(r, m, 3);
     cycle_charge_return();
 }
@@ -585,6 +585,8 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     }
     uint8_t s = ram_read8(composite_boss_step);
     object_write16(a0, slot::sprite_code, data16(anchor_sprites + s));
+    // moveq #0,d0; move.b composite_boss_step,d0; move.w anchor_sprites(pc,d0.w),d1;
+    // move.w d1,$26(a0)
     charge(4 + 16 + 14 + 12);
     composite_boss_part_key(r, held(composite_boss_master_obj), 5);
     cycle_charge_return();
@@ -605,7 +607,7 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     }
     object_write16(a0, slot::x, object_read16(m, slot::x));
     object_write16(a0, slot::y, object_read16(m, slot::y));
-    charge(2 * 20);
+    charge(20 + 20); // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
     composite_boss_part_key(r, m, 1);
     bool side_a = object_read8(a0, part::side) == 0;
     charge(12 + 10); // tst.b $4E(a0); bne.s

@@ -43,7 +43,7 @@ inline void set_nibble(uint32_t a, uint8_t v) {
 inline uint8_t master_hit_points(M68kRegs& r) {
     uint32_t m = held(composite_boss_master_obj);
     r.a[1] = m;
-    charge(12);
+    charge(12); // move.b $11(a1),d0
     return object_read8(m, slot::hit_points);
 }
 
@@ -58,14 +58,14 @@ void composite_boss_anim_advance(uint32_t a0) {
     put16(a0, step_timer, 8);
     uint16_t o = uint16_t(object_read16(a0, anim_offset) + 2);
     object_write16(a0, anim_offset, o);
-    charge(16 + 12);
+    charge(16 + 12); // addq.w #2,$36(a0); move.w $36(a0),d0
     uint16_t code = data16(unit_animation_table + o);
     object_write16(a0, slot::sprite_code, code);
-    charge(14 + 12);
+    charge(14 + 12); // move.w unit_animation_table(pc,d0.w),d1; move.w d1,$26(a0)
     if (!charge_branch_byte(code != 0)) {
         object_write16(a0, anim_offset, 0);
         object_write16(a0, slot::sprite_code, data16(unit_animation_table));
-        charge(16 + 20);
+        charge(16 + 20); // clr.w $36(a0); move.w unit_animation_table(pc),$26(a0)
     }
     cycle_charge_return();
 }
@@ -91,16 +91,17 @@ bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
 void composite_boss_sequencer_push_objects(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t lx = object_read16(a0, slot::x), ly = object_read16(a0, slot::y);
+    // move.w $08(a0),d4; move.w $0C(a0),d5; lea group4_first.w,a1; moveq #15,d7
     charge(12 + 12 + 8 + 4);
     for (uint32_t n = 0; n < 16; ++n) {
         uint32_t s = group4_first + 0x60 * n;
         r.a[1] = s;
         charge(12);
         if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
-        charge(16);
+        charge(16); // btst #0,$10(a1)
         if (charge_branch_byte((ram_read8(s + slot::spawn_param) & 1) != 0)) continue;
         uint16_t sx = ram_read16(s + slot::x), sy = ram_read16(s + slot::y);
-        charge(12 + 4);
+        charge(12 + 4); // move.w $08(a1),d0; cmp.w d0,d4
         bool near_x;
         if (!charge_branch_byte(lx >= sx)) near_x = sx < uint16_t(lx + 48);
         else near_x = rt::lo_w(lx - 48, sx);
@@ -147,7 +148,7 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
 void spawn_linked(M68kRegs& r, uint16_t record) {
     if (spawn(r, record)) {
         object_write32(r.a[1], slot::link, r.a[0]);
-        charge(16);
+        charge(16); // move.l a0,$40(a1)
     }
 }
 
@@ -168,7 +169,7 @@ void composite_boss_seq_start(M68kRegs& r) {
         charge(20); // move.l a1,entry (0 when none came)
     }
     uint32_t a = unit_colours, d = unit_palette;
-    charge(12 + 12);
+    charge(12 + 12); // lea unit_colours,a2; lea unit_palette,a3
     charge_jsr_abs_l();
     copy_long_list(r.d[0], a, d);
     r.a[0] = a0;
@@ -176,15 +177,15 @@ void composite_boss_seq_start(M68kRegs& r) {
     put16(a0, unit_slot_no, 2);
     put16(a0, unit::state, 16);
     ram_write32(composite_boss_unit_objs + 4, a0);
-    charge(20);
+    charge(20); // move.l a0,composite_boss_unit_objs+4
     object_write16(a0, intro_state, uint16_t(object_read16(a0, intro_state) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$44(a0)
     cycle_charge_return();
 }
 
 void composite_boss_seq_await_script_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(16);
+    charge(16); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     put8(a0, block_timer, 7);
     put8(a0, block_offset, 0);
@@ -193,7 +194,7 @@ void composite_boss_seq_await_script_end(M68kRegs& r) {
     charge_jsr_abs_l();
     start_boss_gauge(r.d[0], r.d[1]);
     object_write16(a0, intro_state, uint16_t(object_read16(a0, intro_state) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$44(a0)
     cycle_charge_return();
 }
 
@@ -201,16 +202,16 @@ void composite_boss_seq_block_steps(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, block_timer)) return cycle_charge_return();
     uint8_t n = object_read8(a0, block_offset);
-    charge(12);
+    charge(12); // move.b $39(a0),d1
     for (uint16_t base : {uint16_t(0x298), uint16_t(0x2B8)}) {
         r.d[0] = set_low_word(r.d[0], uint16_t(base + n));
-        charge(4 + 8);
+        charge(4 + 8); // move.w d1,d0; addi.w #base,d0
         charge_jsr_abs_l();
         draw_tile_block_pf1(r.d[0], r.a[3]);
     }
     n = uint8_t(n + 4);
     object_write8(a0, block_offset, n);
-    charge(16);
+    charge(16); // addq.b #4,$39(a0)
     put8(a0, block_timer, 7);
     charge(16);
     if (charge_branch_byte(n < 32)) return cycle_charge_return();
@@ -225,7 +226,7 @@ void composite_boss_seq_block_steps(M68kRegs& r) {
     }
     set_bits(a0, unit::flags, 0x01);
     ram_write8(composite_boss_selector, 2);
-    charge(20);
+    charge(20); // move.b #2,composite_boss_selector
     cycle_charge_return();
 }
 
@@ -250,7 +251,7 @@ void composite_boss_follower_track(M68kRegs& r) {
     r.a[1] = l;
     object_write16(a0, slot::x, object_read16(l, slot::x));
     object_write16(a0, slot::y, object_read16(l, slot::y));
-    charge(16 + 20 + 20);
+    charge(16 + 20 + 20); // movea.l $40(a0),a1; move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
     cycle_charge_return();
 }
 
@@ -258,7 +259,7 @@ void composite_boss_unit_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (spawn_offset(r, 0x32C0, 0, 0)) {
         object_write32(r.a[1], slot::link, a0);
-        charge(16);
+        charge(16); // move.l a0,$40(a1)
         set_bits(r.a[1], unit::flags, 0x01);
     }
     put16(a0, slot::sprite_code, 0x0A7B);
@@ -288,10 +289,12 @@ void composite_boss_unit_rise(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_sequencer_push_objects(r);
     uint16_t y = object_read16(a0, slot::y);
-    charge(12 + 8 + 8);
+    charge(12 + 8 + 8); // move.w $0C(a0),d0; cmpi.w #$6E0,d0; cmpi.w #$730,d0
     if (y >= 0x6E0 && y < 0x730) {
         uint16_t at = uint16_t(((0x730 - y) & 0xFFF0) >> 3);
         object_write16(a0, slot::sprite_code, data16(unit_height_sprites + at));
+        // move.w #$730,d1; sub.w d0,d1; andi.w #$FFF0,d1; lsr.w #3,d1;
+        // move.w unit_height_sprites(pc,d1.w),d2; move.w d2,$26(a0)
         charge(8 + 4 + 8 + 12 + 14 + 12);
     } else {
         composite_boss_step_timer(a0, 4);
@@ -312,12 +315,12 @@ void composite_boss_unit_return(M68kRegs& r) {
     charge(16);
     if (!charge_branch_byte(object_read16(a0, slot::y) < 2000)) return cycle_charge_return();
     ram_write16(structure::piece_flags, 0x00FF); // piece_flags 0, shake_request 0xFF
-    charge(20);
+    charge(20); // move.w #$00FF,piece_flags
     uint8_t signals = object_read8(a0, unit::signals);
     clear_bits(a0, unit::signals, 0x01);
     if (!charge_branch_byte((signals & 1) == 0)) {
         ram_write8(structure::piece_flags, 0xFF);
-        charge(20);
+        charge(20); // move.b #$FF,piece_flags
     }
     put16(a0, slot::vel_y, 0);
     put16(a0, slot::y, 2000);
@@ -326,7 +329,7 @@ void composite_boss_unit_return(M68kRegs& r) {
     clear_bits(a0, unit::flags, 0x80);
     if (!charge_branch_byte((flags & 0x80) != 0)) {
         ram_write8(composite_boss_selector, object_read8(a0, unit_slot_no + 1));
-        charge(24);
+        charge(24); // move.b $33(a0),composite_boss_selector
     }
     put16(a0, unit::state, 20);
     cycle_charge_return();
@@ -454,12 +457,12 @@ void composite_boss_sequencer_update(M68kRegs& r) {
     charge(16); // btst #0,$4F(a0); bne.s
     if (!charge_branch_byte((object_read8(a0, unit::flags) & 1) != 0)) {
         uint16_t v = object_read16(a0, intro_state);
-        charge(12);
+        charge(12); // move.w $44(a0),d0
         intro_dispatch(r, v);
         r.a[0] = a0;
     }
     uint16_t v = object_read16(a0, unit::state);
-    charge(12);
+    charge(12); // move.w $30(a0),d0
     unit_dispatch(r, v);
     r.a[0] = a0;
     cycle_charge_return();

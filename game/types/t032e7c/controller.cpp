@@ -40,11 +40,11 @@ void copy_colours(M68kRegs& r, uint32_t source, uint32_t destination) {
     uint32_t a0 = r.a[0];
     r.a[0] = source;
     r.a[1] = destination;
-    charge(8 + 12 + 12);
+    charge(12 + 12 + 12); // move.l a0,-(sp); movea.l #source,a0; movea.l #destination,a1
     charge_jsr_abs_l();
     copy_long_list(r.d[0], r.a[0], r.a[1]);
     r.a[0] = a0;
-    charge(12);
+    charge(12); // movea.l (sp)+,a0
 }
 
 // 0x032E9E: clears the block, takes the difficulty words, spawns the eight parts, loads the
@@ -92,21 +92,21 @@ void layer_boss_setup(M68kRegs& r) {
     spawn(r, 0x2A80);
     ram_write32(layer_boss_side_1, r.a[1]);
     object_write8(r.a[1], slot::heading, 0x80);
-    charge(20 + 16);
+    charge(20 + 16); // move.l a1,layer_boss_side_1; move.b #$80,$25(a1)
     spawn(r, 0x2A90);
     ram_write32(layer_boss_side_2, r.a[1]);
     object_write8(r.a[1], slot::heading, 0x80);
-    charge(20 + 16);
+    charge(20 + 16); // move.l a1,layer_boss_side_2; move.b #$80,$25(a1)
     spawn(r, 0x2AD0);
     ram_write32(layer_boss_gun_1, r.a[1]);
     object_write8(r.a[1], slot::spawn_param,
                   uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x80));
     object_write8(r.a[1], slot::heading, 0x40);
-    charge(20 + 20 + 16);
+    charge(20 + 20 + 16); // move.l a1,layer_boss_gun_1; ori.b #$80,$10(a1); move.b #$40,$25(a1)
     spawn(r, 0x2AE0);
     ram_write32(layer_boss_gun_2, r.a[1]);
     object_write8(r.a[1], slot::heading, 0x40);
-    charge(20 + 16);
+    charge(20 + 16); // move.l a1,layer_boss_gun_2; move.b #$40,$25(a1)
 
     put16(a0, slot::state, 4);
     ram_write32(layer_boss_slot, a0);
@@ -170,7 +170,7 @@ void load_scene_step_pointers(uint32_t d0) {
     charge(12 + 12); // lsl.w #3,d0; lea table,a1
     ram_write32(lboss::layer_boss_step_dx, data32(step_table + sign_extend16(offset)));
     ram_write32(lboss::layer_boss_step_dy, data32(step_table + 4 + sign_extend16(offset)));
-    charge(2 * 30);
+    charge(30 + 30); // move.l 0(a1,d0.w),$2A44.w; move.l 4(a1,d0.w),$2A48.w
     ram_write16(lboss::layer_boss_step_phase, 0);
     ram_write16(lboss::layer_boss_step_frames, 0);
     charge(2 * 20); // clr.w phase; clr.w frames

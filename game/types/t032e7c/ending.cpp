@@ -45,10 +45,10 @@ void stop_steps() {
 uint32_t take_hitter(M68kRegs& r, uint32_t part) {
     uint32_t hitter = object_read32(part, slot::hit_partner);
     object_write32(r.a[0], slot::hit_partner, hitter);
-    charge(28);
+    charge(28); // move.l $18(a1),$18(a0)
     if (charge_branch_byte(hitter == 0)) return 0;
     r.a[2] = hitter;
-    charge(16 + 12);
+    charge(16 + 12); // movea.l $18(a0),a2; tst.b $06(a2)
     if (charge_branch_byte(object_read8(hitter, slot::hit_class) == 0)) return 0;
     return hitter;
 }
@@ -81,11 +81,11 @@ void layer_boss_ending_sides_done(M68kRegs&) {
     uint32_t one = held(layer_boss_side_1_replacement);
     put16(one, replacement_state, 20);
     ram_write32(layer_boss_attacker_next, one);
-    charge(20);
+    charge(20); // move.l a1,layer_boss_attacker_next
     uint32_t two = held(layer_boss_side_2_replacement);
     put16(two, replacement_state, 20);
     ram_write32(layer_boss_attacker_after, two);
-    charge(20);
+    charge(20); // move.l a1,layer_boss_attacker_after
     store_word(layer_boss_state, 8);
     cycle_charge_return();
 }
@@ -157,11 +157,13 @@ void layer_boss_ending_start(M68kRegs& r) {
     uint8_t h = data8(at + 1);
     ram_write16(layer_boss_setup_word, data16(at + 2));
     ram_write16(layer_boss_side_hit_points, s);
-    charge(12 + 3 * 14 + 2 * 16);
+    // lea hit_points_table,a1; move.b 0(a1,d0.w),d1; move.b 1(a1,d0.w),d2; move.w 2(a1,d0.w),d3;
+    // move.w d3,layer_boss_setup_word; move.w d1,layer_boss_side_hit_points
+    charge(12 + 14 + 14 + 14 + 16 + 16);
     object_write8(held(layer_boss_side_1), slot::hit_points, s);
     object_write8(held(layer_boss_side_2), slot::hit_points, s);
     object_write8(held(layer_boss_hit_part), slot::hit_points, h);
-    charge(3 * 12);
+    charge(12 + 12 + 12); // move.b d1,$11(a1); move.b d1,$11(a1); move.b d2,$11(a1)
     uint16_t total = uint16_t(2 * s + 2 * h);
     object_write16(a0, boss_hit_points, total);
     charge(4 + 4 + 4 + 12); // add.w d0,d0; add.w d1,d1; add.w d1,d0; move.w d0,$4C(a0)
@@ -216,7 +218,7 @@ void layer_boss_ending_hit_part(M68kRegs& r) {
     uint8_t d = charge_boss(a0, hitter);
     uint8_t hp = uint8_t(object_read8(h, slot::hit_points) - d);
     object_write8(h, slot::hit_points, hp);
-    charge(16);
+    charge(16); // sub.b d0,$11(a1)
     if (!charge_branch_byte((hp & 0x80) == 0)) { // bpl.s
         store_word(layer_boss_state, 12);
         put16(h, slot::state, 0x20);
@@ -244,7 +246,7 @@ void layer_boss_ending_wait_wreck(M68kRegs& r) {
     charge(16 + 16); // movea.l $38(a0),a1; movea.l $40(a0),a1 (each before its clr.w)
     put16(a0, slot::state, 0x24);
     ram_write16(layer_boss_min_y, uint16_t(ram_read16(cam::camera_y) + 0x108));
-    charge(16 + 8 + 16);
+    charge(16 + 8 + 16); // move.w camera_y,d0; addi.w #$108,d0; move.w d0,layer_boss_min_y
     store_word(layer_boss_state, 16);
     cycle_charge_return();
 }
@@ -264,6 +266,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
             r.d[1] = set_low_word(r.d[1], uint16_t(y - 0xA0));
             r.d[2] = set_low_word(r.d[2], 0x40);
             r.d[3] = set_low_word(r.d[3], 0x20);
+            // move.w $08(a0),d0; move.w $0C(a0),d1; subi.w #$A0,d1; moveq #$40,d2; moveq #$20,d3
             charge(12 + 12 + 8 + 4 + 4);
             charge_jsr_abs_l();
             hit_test_players(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7],
@@ -273,7 +276,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
                 store_word(layer_boss_rest_timer, 0x7FFF);
                 put16(a0, slot::state, 0x3C);
                 r.d[0] = set_low_word(r.d[0], 10);
-                charge(4);
+                charge(4); // moveq #10,d0
                 charge_bsr_w();
                 load_scene_step_pointers(r.d[0]);
             }

@@ -45,13 +45,13 @@ bool wipe_running() {
 // move.l field(a1),field(a0): a long copied from the linked object.
 void copy_long(uint32_t a0, uint32_t from, uint32_t field) {
     object_write32(a0, field, object_read32(from, field));
-    charge(32);
+    charge(28); // move.l field(a1),field(a0)
 }
 
 // move.w $26(a1),$26(a0)
 void copy_frame(uint32_t a0, uint32_t from) {
     object_write16(a0, slot::sprite_code, object_read16(from, slot::sprite_code));
-    charge(20);
+    charge(20); // move.w $26(a1),$26(a0)
 }
 
 // 0x034C50: the leader's launch: acceleration and x velocity from the launch table by its
@@ -62,7 +62,7 @@ void layer_boss_flock_leader_launch(M68kRegs& r) {
     charge(12 + 12); // move.w $20(a0),d0; lea table,a1
     object_write32(a0, acceleration, data32(launch_table + sign_extend16(d)));
     object_write32(a0, slot::vel_x, data32(launch_table + 4 + sign_extend16(d)));
-    charge(2 * 26);
+    charge(30 + 30); // move.l 0(a1,d0.w),$48(a0); move.l 4(a1,d0.w),$28(a0)
     put32(a0, slot::vel_y, 0x00030000);
     put16(a0, flock_state, 0x04);
     for (const auto& pair : member_records) {
@@ -95,7 +95,7 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
     if (player != 0) {
         tx = object_read16(player, slot::x);
         ty = uint16_t(object_read16(player, slot::y) + 24);
-        charge(12 + 12 + 8);
+        charge(12 + 12 + 8); // move.w $08(a1),d1; move.w $0C(a1),d0; addi.w #24,d0
     } else {
         uint16_t d = object_read16(a0, variant);
         tx = uint16_t(object_read16(a0, slot::x) + data16(fallback_x_table + (d >> 2)));
@@ -145,7 +145,7 @@ void layer_boss_flock_member_join(M68kRegs& r) {
     charge(12 + 12); // move.w $20(a0),d0; lea table,a2
     object_write32(a0, drift_x, data32(drift_table + sign_extend16(d)));
     object_write32(a0, drift_y, data32(drift_table + 4 + sign_extend16(d)));
-    charge(2 * 26);
+    charge(30 + 30); // move.l 0(a2,d0.w),$38(a0); move.l 4(a2,d0.w),$3C(a0)
     copy_long(a0, l, slot::vel_x);
     copy_long(a0, l, slot::vel_y);
     put16(a0, flock_state, 0x04);

@@ -13,12 +13,12 @@ constexpr uint32_t footprint_choice = 0x50; // word: the larger footprint when n
 
 // move.w #footprint,d0; jsr grid_stamp_footprint / grid_clear_footprint.
 void stamp(uint32_t a0, uint16_t footprint) {
-    charge(8);
+    charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(footprint, a0);
 }
 void lift(uint32_t a0, uint16_t footprint) {
-    charge(8);
+    charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_clear_footprint(footprint, a0);
 }

@@ -26,7 +26,7 @@ void reload(uint32_t a0) {
 void shot_fired(M68kRegs& r) {
     uint32_t shot = r.a[1];
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
-    charge(20);
+    charge(20); // andi.b #$9F,$14(a1)
     sound_word(r, 0x49);
 }
 
@@ -34,7 +34,7 @@ void shot_fired(M68kRegs& r) {
 bool spawn_shot(M68kRegs& r) {
     uint32_t z = 0;
     r.d[0] = set_low_word(r.d[0], object_read16(r.a[0], shot_record));
-    charge(12);
+    charge(12); // move.w $20(a0),d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
@@ -68,7 +68,7 @@ void layer_boss_gunner_fire_once(M68kRegs& r) {
     bool outside = charge_branch_byte(left >= 0); // bpl.s
     if (!outside) {
         int16_t right = int16_t(uint16_t(camera + 224 - x));
-        charge(16 + 8 + 12);                     // then the same with 224
+        charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #224,d0; sub.w $08(a0),d0
         outside = charge_branch_byte(right < 0); // bmi.s
     }
     if (outside) {

@@ -136,10 +136,10 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     charge(4 + 12 + 8 + 10 + 8 + 12);
     if (!charge_branch_byte(int16_t(object_read16(a0, step_word)) >= 0)) {
         list = uint16_t(list + 20);
-        charge(8);
+        charge(8); // addi.w #20,d0
     }
     object_write16(a0, anim_list, list);
-    charge(12);
+    charge(12); // move.w d0,$44(a0)
     sprite_update(r, T);
     cycle_charge_return();
 }
@@ -150,7 +150,9 @@ void layer_boss_gun_place_shot(uint16_t index, uint32_t shot) {
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + data16(at)));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + data16(at + 2)));
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x1F));
-    charge(10 + 12 + 2 * (14 + 16) + 20);
+    // lsl.w #2,d0; lea shot_offsets,a2; move.w 0(a2,d0.w),d1; add.w d1,$08(a1);
+    // move.w 2(a2,d0.w),d1; add.w d1,$0C(a1); andi.b #$1F,$14(a1)
+    charge(10 + 12 + 14 + 16 + 14 + 16 + 20);
     cycle_charge_return();
 }
 
@@ -164,11 +166,11 @@ template <const GunType& T> void layer_boss_gun_fire(M68kRegs& r) {
             charge(16 + 16); // addq.w #1,$36(a0); cmpi.w #6,$36(a0)
             if (!charge_branch_byte(n >= 6) && spawn(r, 0x33B0)) {
                 uint16_t step = object_read16(a0, step_number);
-                charge(12 + 8);
+                charge(12 + 8); // move.w $40(a0),d0; addi.w #first_base,d0
                 charge_bsr_w();
                 layer_boss_gun_place_shot(uint16_t(step + T.first_base), r.a[1]);
                 if (spawn(r, 0x33B0)) {
-                    charge(12 + 8);
+                    charge(12 + 8); // move.w $40(a0),d0; addi.w #second_base,d0
                     charge_bsr_w();
                     layer_boss_gun_place_shot(uint16_t(step + T.second_base), r.a[1]);
                 }

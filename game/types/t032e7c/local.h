@@ -40,7 +40,7 @@ using namespace lboss;
 inline bool ram_count_below_zero(uint32_t address) {
     uint16_t v = uint16_t(ram_read16(address) - 1);
     ram_write16(address, v);
-    rt::charge(20);
+    rt::charge(20); // subq.w #1,address
     return !charge_branch_byte(int16_t(v) >= 0);
 }
 
@@ -48,14 +48,14 @@ inline bool ram_count_below_zero(uint32_t address) {
 inline bool count_to_zero(uint32_t a, uint32_t field) {
     uint16_t old = object_read16(a, field);
     object_write16(a, field, uint16_t(old - 1));
-    rt::charge(16);
+    rt::charge(16); // subq.w #1,field(a0)
     return !charge_branch_byte(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
 }
 
 // movea.l abs.l,a1: a slot address kept in the block.
 inline uint32_t held(uint32_t address) {
     uint32_t v = ram_read32(address);
-    rt::charge(20);
+    rt::charge(20); // movea.l address,a1
     return v;
 }
 
@@ -64,12 +64,12 @@ inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, uin
     uint32_t x = 0;
     r.d[0] = rt::set_low_byte(r.d[0], direction);
     r.d[1] = rt::set_low_word(r.d[1], speed);
-    rt::charge(4 + 8);
+    rt::charge(4 + 8); // move.b d2,d0; move.w #speed,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     object_write32(a, slot::vel_x, r.d[2]);
     object_write32(a, slot::vel_y, r.d[3]);
-    rt::charge(16 + 16);
+    rt::charge(16 + 16); // move.l d2,$28(a1); move.l d3,$2C(a1)
 }
 
 // The direction from slot a's position to (tx, ty) with the x difference scaled by 4/3.
@@ -79,7 +79,7 @@ inline uint8_t direction_to(M68kRegs& r, uint32_t a, uint16_t tx, uint16_t ty) {
     r.d[1] = rt::set_low_word(r.d[1], tx);
     r.d[2] = rt::set_low_word(r.d[2], object_read16(a, slot::y));
     r.d[3] = rt::set_low_word(r.d[3], object_read16(a, slot::x));
-    rt::charge(12 + 12);
+    rt::charge(12 + 12); // move.w $0C(a0),d2; move.w $08(a0),d3
     charge_jsr_abs_l();
     angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     return uint8_t(r.d[0]);

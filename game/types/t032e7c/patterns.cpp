@@ -21,7 +21,7 @@ void set_state(uint32_t a0, uint16_t s) { put16(a0, slot::state, s); }
 // moveq #n,d0; bsr load_scene_step_pointers.
 void load_step(M68kRegs& r, uint16_t n) {
     r.d[0] = set_low_word(r.d[0], n);
-    charge(4);
+    charge(4); // moveq #n,d0
     charge_bsr_w();
     load_scene_step_pointers(r.d[0]);
 }
@@ -30,7 +30,7 @@ void load_step(M68kRegs& r, uint16_t n) {
 int16_t from_centre(M68kRegs& r) {
     uint16_t d = uint16_t(object_read16(r.a[0], slot::x) - ram_read16(cam::view_centre_x));
     r.d[0] = set_low_word(r.d[0], d);
-    charge(12 + 16);
+    charge(12 + 16); // move.w $08(a0),d0; sub.w view_centre_x,d0
     return int16_t(d);
 }
 
@@ -38,19 +38,19 @@ int16_t from_centre(M68kRegs& r) {
 bool take_limit(uint8_t bit) {
     uint8_t v = ram_read8(layer_boss_bound_hits);
     ram_write8(layer_boss_bound_hits, uint8_t(v & ~(1u << bit)));
-    charge(24);
+    charge(24); // bclr #n,layer_boss_bound_hits
     return !charge_branch_byte(((v >> bit) & 1) == 0);
 }
 
 // btst #n,layer_boss_bound_hits; beq.s: test only.
 bool see_limit(uint8_t bit) {
-    charge(20);
+    charge(20); // btst #n,layer_boss_bound_hits
     return !charge_branch_byte(((ram_read8(layer_boss_bound_hits) >> bit) & 1) == 0);
 }
 
 // cmpi.w #192,layer_boss_step_frames; bcc.s.
 bool timed_out() {
-    charge(20);
+    charge(20); // cmpi.w #192,layer_boss_step_frames
     return charge_branch_byte(ram_read16(layer_boss_step_frames) >= time_out_frames);
 }
 
@@ -69,6 +69,8 @@ void layer_boss_wait_script_end(M68kRegs& r) {
     uint16_t cy = ram_read16(cam::camera_y);
     ram_write16(layer_boss_min_y, uint16_t(cy + 224));
     ram_write16(layer_boss_max_y, uint16_t(cy + 336));
+    // move.w camera_y,d0; addi.w #224,d0; move.w d0,layer_boss_min_y; move.w camera_y,d0;
+    // addi.w #336,d0; move.w d0,layer_boss_max_y
     charge(16 + 8 + 16 + 16 + 8 + 16);
     put16(a0, entrance_timer, 48);
     set_state(a0, 8);

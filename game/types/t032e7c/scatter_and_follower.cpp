@@ -40,7 +40,7 @@ void object_037896_animate(uint32_t a0) {
     charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; cmpi.w #$DD,d0; bcs.s
     if (!charge_branch_byte(code < 0xDD)) {
         code = 0xDA;
-        charge(16);
+        charge(16); // move.w #$DA,$26(a0)
     }
     object_write16(a0, slot::sprite_code, code);
 }

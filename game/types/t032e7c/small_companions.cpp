@@ -113,7 +113,7 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
         }
     }
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) & 0x9F));
-    charge(20);
+    charge(20); // andi.b #$9F,$14(a0)
     key_clear(r, a0);
     cycle_charge_return();
 }
@@ -134,7 +134,7 @@ void layer_boss_companion_0348AE_update(M68kRegs& r) {
         put16(a0, countdown, 4);
         uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
         object_write16(a0, slot::sprite_code, code);
-        charge(16 + 12 + 8);
+        charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; cmpi.w #$FD4,d0
         if (!charge_branch_byte(int16_t(uint16_t(code - 0xFD4)) < 0)) free_slot(a0);
     }
     cycle_charge_return();

@@ -22,7 +22,7 @@ const M68kCallSet phase_set = {phase_addresses, 5};
 // add.l d0,field(a1) for one object of the group.
 void move_one(uint32_t a, uint32_t field, uint32_t velocity) {
     object_write32(a, field, object_read32(a, field) + velocity);
-    charge(24);
+    charge(24); // add.l d0,field(a1)
 }
 
 // Adds the velocity to one position long of the whole body.
@@ -32,7 +32,7 @@ void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
     charge(16); // movea.l $38(a0),a1
     move_one(held(layer_boss_hit_part), field, velocity);
     move_one(object_read32(a0, part_ac0), field, velocity);
-    charge(16);
+    charge(16); // movea.l $40(a0),a1
     move_one(held(layer_boss_gun_1), field, velocity);
     move_one(held(layer_boss_gun_2), field, velocity);
     uint8_t flags = ram_read8(layer_boss_side_flags);
@@ -40,7 +40,7 @@ void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
     bool first_replaced = !charge_branch_byte((flags & 0x04) == 0);
     move_one(held(first_replaced ? layer_boss_side_1_replacement : layer_boss_side_1), field,
              velocity);
-    charge(20);
+    charge(20); // btst #3,layer_boss_side_flags
     bool second_replaced = !charge_branch_byte((flags & 0x08) == 0);
     move_one(held(second_replaced ? layer_boss_side_2_replacement : layer_boss_side_2), field,
              velocity);
@@ -109,7 +109,7 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
         }
     } else {
         int16_t d = int16_t(ram_read16(max_address) - pos);
-        charge(16 + 12);
+        charge(16 + 12); // move.w max,d1; sub.w field(a0),d1
         if (!charge_branch_byte(d >= 0)) { // bpl.s move
             end_step(max_bit);
             return false;

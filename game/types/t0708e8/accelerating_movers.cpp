@@ -38,7 +38,7 @@ constexpr uint16_t stream_b_x = 0x1500;
 // neg.l field(a1).
 void negate(uint32_t a1, uint32_t field) {
     object_write32(a1, field, uint32_t(0) - object_read32(a1, field));
-    charge(20);
+    charge(24); // neg.l field(a1)
 }
 
 // subq.w #1,field(a0); bpl.s: true when the timer has run out.
@@ -113,7 +113,7 @@ void release_b(M68kRegs& r) {
 // move.l field(a0),d0; add.l d0,field(a0).
 void accelerate(uint32_t a0, uint32_t velocity, uint32_t acceleration) {
     object_write32(a0, velocity, object_read32(a0, velocity) + object_read32(a0, acceleration));
-    charge(16 + 24);
+    charge(16 + 24); // move.l field(a0),d0; add.l d0,field(a0)
 }
 
 // addq.w #1,$26(a0); cmpi.w #490,$26(a0); blt.s; move.w #480,$26(a0); then clear_draw_key.

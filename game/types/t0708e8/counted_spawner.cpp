@@ -36,7 +36,7 @@ constexpr uint16_t spare_record = 0x3FB0;
 // move.l a0,$4C(a1): the child names its carrier.
 void link_carrier(uint32_t a0, uint32_t a1) {
     object_write32(a1, upper, a0);
-    charge(16);
+    charge(16); // move.l a0,$4C(a1)
 }
 
 // move.w #state,$30(a0).

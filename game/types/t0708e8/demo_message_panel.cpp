@@ -136,9 +136,9 @@ void spawn_targets(M68kRegs& r) {
     set_state(r.a[0], 28);
     uint16_t x = uint16_t(read16(cam::camera_x) + 192);
     uint16_t y = read16(cam::camera_y);
-    charge(16 + 8 + 16);
+    charge(16 + 8 + 16); // move.w camera_x,d0; addi.w #192,d0; move.w camera_y,d1
     for (uint16_t dy : {320, 360, 400}) {
-        charge(4 + 8);
+        charge(4 + 8); // move.w d1,d2; addi.w #dy,d2
         spawn_at(r, target_record, x, uint16_t(y + dy), 4, false);
     }
     done();

@@ -29,19 +29,19 @@ constexpr uint32_t state_30 = 0x30;
 
 // lea slot,a1: the player slot of index i (0-2).
 inline uint32_t player_slot_at(uint32_t i) {
-    rt::charge(12);
+    rt::charge(12); // lea slot,a1
     return players::slot_address(i);
 }
 
 // tst.w (a1); beq.s: true when the player slot is present.
 inline bool present(uint32_t a1) {
-    rt::charge(8);
+    rt::charge(8); // tst.w (a1)
     return !charge_branch_byte(object_read16(a1, slot::handler_id) == 0);
 }
 
 // btst #3,$4E(a1); bne.s: true while the player is in play.
 inline bool in_play(uint32_t a1) {
-    rt::charge(16);
+    rt::charge(16); // btst #3,$4E(a1)
     return !charge_branch_byte(
         (object_read8(a1, player_slot::player_state_bits) & player_state_bit::out_of_play) != 0);
 }

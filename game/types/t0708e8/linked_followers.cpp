@@ -68,7 +68,7 @@ void count_down_state(M68kRegs& r) {
 // move.w $40(a0),d0; addq.w #2,d0; andi.w #2,d0; move.w d0,$40(a0): the first two codes in turn.
 void alternate(uint32_t a0) {
     object_write16(a0, frame_offset, uint16_t((object_read16(a0, frame_offset) + 2) & 2));
-    charge(12 + 4 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $40(a0),d0; addq.w #2,d0; andi.w #2,d0; move.w d0,$40(a0)
 }
 
 // 0x0750E2: object_0750D0_idle_0750E2.
@@ -138,7 +138,7 @@ void object_075054_update(uint32_t a0) {
     uint16_t x = uint16_t(object_read16(r.a[1], slot::x) + 48);
     r.d[0] = set_low_word(r.d[0], x);
     object_write16(a0, slot::x, x);
-    charge(12 + 8 + 12); // move.w; addi.w #48; move.w
+    charge(12 + 8 + 12); // move.w $08(a1),d0; addi.w #48,d0; move.w d0,$08(a0)
     dispatch_on(r, state_30, count_table, count_set);
     done();
 }

@@ -20,7 +20,7 @@ void lower_player_step(uint32_t a0, uint32_t a1, uint32_t& d0) {
     if (present(a1)) {
         uint16_t v = uint16_t(object_read16(a1, slot::y) - lowest_line);
         d0 = set_low_word(d0, v);
-        charge(12 + 8);
+        charge(12 + 8); // move.w $0C(a1),d0; subi.w #lowest_line,d0
         if (!charge_branch_byte(int16_t(v) >= 0)) {
             add16(a1, slot::y, 4);
             return done();
