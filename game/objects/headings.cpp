@@ -147,7 +147,8 @@ namespace {
 // The turn step for a row and column of the turn table, the entry scaled by `scale` (1, 2 or
 // 4: no doubling, one or two); an entry that scales to 0 turns straight onto the target. The
 // entry is read through a1 (16 and 8 sectors; pc-relative for 4 sectors, the same 14); the
-// step leaves zero-extended in d0, the path laid out first ending with a bra.s.
+// step leaves zero-extended in d0. A non-zero step branches past the zero rule, which ends
+// with a bra.s past the other path.
 template <uint32_t scale>
 uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_t column) {
     d2 = set_low_byte(d2, tgt);
@@ -156,13 +157,13 @@ uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_
     charge(4 + 4 + 14); // move.b d1,d2; moveq #0,d4; move.b 0(a1,d1.w),d4
     if constexpr (scale >= 2) charge(4); // add.b d4,d4
     if constexpr (scale >= 4) charge(4); // add.b d4,d4
-    if (!charge_branch_byte(s != 0)) {
+    if (!charge_branch_byte(s != 0)) { // bne.s
         s = uint8_t(tgt - cur);
         d2 = set_low_byte(d2, s);
         charge(4 + 4 + 4); // sub.b d0,d2; moveq #0,d0; move.b d2,d0
+        charge_bra();
     } else {
         charge(4); // move.l d4,d0
-        charge_bra();
     }
     return s;
 }

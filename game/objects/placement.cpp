@@ -51,9 +51,12 @@ bool place_entry(uint32_t entry) {
         finish_spawn(slot);
     } else {
         uint16_t pool_offset = ram_read16(spawn_pool_offset);
-        charge(8 + 8); // cmpi.w #16,d1; cmpi.w #$100,d1
-        bool dropped = pool_offset == 2 * 8 || pool_offset == 2 * 0x80;
-        charge_branch_byte(dropped);
+        charge(16 + 8); // move.w spawn_pool_offset,d1; cmpi.w #16,d1
+        bool dropped = charge_branch_byte(pool_offset == 2 * 8);
+        if (!dropped) {
+            charge(8); // cmpi.w #$100,d1
+            dropped = charge_branch_byte(pool_offset == 2 * 0x80);
+        }
         if (!dropped) return false;
     }
     ram_write32(placement_list_ptr, ram_read32(placement_list_ptr) + 16);

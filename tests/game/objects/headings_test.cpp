@@ -108,23 +108,39 @@ TEST(ObjectsHeadings, TurnSteps) {
     rom.put8(turn_table + 0x40 + 8, 0x40);  // dir4: 0x40 times 4 is 0
     rom.put8(turn_table + 0x40 + 12, 0x03); // dir4: cur 0x35, tgt 0xB5 -> 0x0C
     RoutineHarness h(rom);
+    // Cycles: the sector arithmetic (16 and 8 sectors: move.b 4, lea 12, addi.b 8, andi.l 14,
+    // adda.w 8, addi.b 8, andi.l 14, lsr.w #4 14; 4 sectors: move.b 4, addi.b 8, andi.w 8,
+    // move.b 4, addi.b 8, andi.w 8, lsr.w #4 14, add.w 4), the entry (move.b 4, moveq 4,
+    // move.b 14, add.b 4 per doubling), then a taken bne.s 10 and move.l 4, or the zero rule:
+    // bne.s not taken 8, sub.b 4, moveq 4, move.b 4, bra.s 10; rts 16.
+    constexpr uint64_t sectors_16 = 4 + 12 + 8 + 14 + 8 + 8 + 14 + 14;
+    constexpr uint64_t sectors_4 = 4 + 8 + 8 + 4 + 8 + 8 + 14 + 4;
+    constexpr uint64_t entry = 4 + 4 + 14;
+    constexpr uint64_t non_zero = 10 + 4 + 16, zero_rule = 8 + 4 + 4 + 4 + 10 + 16;
     struct Case {
         int form;
         uint8_t cur, tgt;
         uint32_t step, column;
+        uint64_t cycles;
     };
     const Case cases[] = {
-        {16, 0x05, 0x0A, 0x05, 1}, {16, 0x05, 0x25, 0x07, 3}, {8, 0x15, 0x35, 0x20, 4},
-        {8, 0x15, 0x55, 0x0A, 6},  {4, 0x35, 0x75, 0x40, 0}, {4, 0x35, 0xB5, 0x0C, 0},
+        {16, 0x05, 0x0A, 0x05, 1, sectors_16 + entry + zero_rule},
+        {16, 0x05, 0x25, 0x07, 3, sectors_16 + entry + non_zero},
+        {8, 0x15, 0x35, 0x20, 4, sectors_16 + entry + 4 + zero_rule},
+        {8, 0x15, 0x55, 0x0A, 6, sectors_16 + entry + 4 + non_zero},
+        {4, 0x35, 0x75, 0x40, 0, sectors_4 + entry + 8 + zero_rule},
+        {4, 0x35, 0xB5, 0x0C, 0, sectors_4 + entry + 8 + non_zero},
     };
     for (const Case& c : cases) {
         uint32_t d0 = 0xFFFFFF00 | c.cur, d1 = 0xEEEEEE00 | c.tgt, d2 = 0, a1 = 0;
+        h.mark();
         if (c.form == 16) turn_toward_dir16(d0, d1, d2, a1);
         else if (c.form == 8) turn_toward_dir8(d0, d1, d2, a1);
         else turn_toward_dir4(d0, d1, d2);
         EXPECT_EQ(d0, c.step) << c.form << " " << int(c.cur) << " " << int(c.tgt);
         if (c.form != 4) EXPECT_EQ(d1, c.column) << c.form;
         else EXPECT_EQ(d1, 0xEEEEEE00u | c.tgt);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.form << " " << int(c.cur) << " " << int(c.tgt);
     }
 }
 

@@ -109,7 +109,10 @@ TEST(PlayerRegroup, ClearOneSlot) {
     Fixture f;
     f.h.ram.fill(0xFEEF60, 0xC0, 0xEE);
     uint32_t a0 = 0xFEEF60;
+    f.h.mark();
     clear_one_slot(a0);
+    // moveq #23,d7 4; 24 x clr.l (a0)+ 20; dbf 10 while looping, 14 on the last; rts 16.
+    EXPECT_EQ(f.h.cycles(), 4u + 24 * 20 + 23 * 10 + 14 + 16);
     EXPECT_EQ(a0, 0xFEEF60u + 0x60);
     for (uint32_t k = 0; k < 0x60; ++k) EXPECT_EQ(f.h.ram.r8(0xFEEF60 + k), 0);
     EXPECT_EQ(f.h.ram.r8(0xFEEF60 + 0x60), 0xEE);

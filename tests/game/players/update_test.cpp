@@ -298,10 +298,13 @@ TEST(PlayerUpdate, MotionCopy) {
     f.h.ram.w32(p1 + slot::vel_x, 0x12345678);
     f.h.ram.w32(p1 + slot::vel_y, 0x9ABCDEF0);
     f.h.ram.w16(p1 + player_slot::ball_stock, 7);
+    f.h.mark();
     store_player_motion(p1, r1);
     EXPECT_EQ(f.h.ram.r32(r1 + player_record::movement_x), 0x12345678u);
     EXPECT_EQ(f.h.ram.r32(r1 + player_record::movement_y), 0x9ABCDEF0u);
     EXPECT_EQ(f.h.ram.r16(r1 + player_record::balls), 7);
+    // move.l $28(a0),8(a1) 28; move.l $2C(a0),$C(a1) 28; move.w $46(a0),$26(a1) 20; rts 16.
+    EXPECT_EQ(f.h.cycles(), 28u + 28 + 20 + 16);
 }
 
 // One frame of three players: player 1's countdown ends (life, restore, removal) and its freed
