@@ -1,6 +1,16 @@
 // Computed calls by 68000 address.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "board/registry.h"
 #include "tests/support/replacements/board.h"
 #include "tests/support/routine_stand_ins.h"
@@ -161,27 +171,152 @@ TEST(Registry, AStandInRunsUntilItsAddressIsRestored) {
 
 // A routine called by its name, as another routine or a case calls it; the argument comes
 // through a volatile so that no call is folded away.
-[[gnu::noinline]] uint32_t add_seven(uint32_t v) { return v + 7; }
+int add_seven_runs;
+[[gnu::noinline]] uint32_t add_seven(uint32_t v) {
+    ++add_seven_runs;
+    return v + 7;
+}
 volatile uint32_t seven_argument = 1;
 
+#if defined(__x86_64__)
+
+// A function in pages of its own, starting where a jump from its start to routine_cut_anchor
+// goes `jump` bytes: it returns 8 (mov eax,8; ret), as add_seven does for 1.
+struct PlacedFunction {
+    explicit PlacedFunction(int64_t jump) {
+        auto anchor = reinterpret_cast<uintptr_t>(&routine_cut_anchor);
+        auto at = uintptr_t(int64_t(anchor) - 5 - jump);
+        uintptr_t page_size = uintptr_t(sysconf(_SC_PAGESIZE));
+        uintptr_t page = at & ~(page_size - 1);
+        length = 2 * page_size;
+        pages = mmap(reinterpret_cast<void*>(page), length, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (pages == MAP_FAILED || pages != reinterpret_cast<void*>(page)) {
+            ADD_FAILURE() << "cannot map a page at " << std::hex << page;
+            if (pages != MAP_FAILED) munmap(pages, length);
+            pages = MAP_FAILED;
+            return;
+        }
+        static const unsigned char code[] = {0xB8, 0x08, 0x00, 0x00, 0x00, 0xC3};
+        memcpy(reinterpret_cast<void*>(at), code, sizeof code);
+        mprotect(pages, length, PROT_READ | PROT_EXEC);
+        function = reinterpret_cast<uint32_t (*)(uint32_t)>(at);
+    }
+    ~PlacedFunction() {
+        if (pages != MAP_FAILED) munmap(pages, length);
+    }
+    PlacedFunction(const PlacedFunction&) = delete;
+    PlacedFunction& operator=(const PlacedFunction&) = delete;
+
+    void* pages = MAP_FAILED;
+    size_t length = 0;
+    uint32_t (*function)(uint32_t) = nullptr;
+};
+
 // The sweep cuts a routine's native function for the calls made by its name; the cut holds
-// until it is restored, and with room for a jump it counts its runs.
+// until it is restored, and with room for a jump (five bytes, the counter within the reach of
+// a 32-bit distance) it counts its runs; with three it returns 0, with one it only returns. A
+// cut with no room, or with room for the jump but out of its reach, is refused and the
+// function works on.
 TEST(Registry, ACutFunctionReturnsAtOnceUntilRestored) {
+    constexpr int64_t here = 0; // add_seven itself, wherever it lies
     struct Case {
+        const char* what;
+        int64_t jump; // from the function's start to the counter, for a placed function
         size_t room;
+        bool cut;
+        bool returns_0; // else what the register holds: only the skipped work shows the cut
         bool counted;
-    } cases[] = {{16, true}, {5, true}, {4, false}, {3, false}};
+    } cases[] = {
+        {"room beyond the jump", here, 16, true, true, true},
+        {"room for the jump", here, 5, true, true, true},
+        {"a byte short of the jump", here, 4, true, true, false},
+        {"room for xor and ret", here, 3, true, true, false},
+        {"room for ret", here, 1, true, false, false},
+        {"no room", here, 0, false, false, false},
+        {"the farthest jump back", INT32_MIN, 16, true, true, true},
+        {"a byte beyond the farthest jump back", int64_t(INT32_MIN) - 1, 16, false, false, false},
+        {"the farthest jump on", INT32_MAX, 16, true, true, true},
+        {"a byte beyond the farthest jump on", int64_t(INT32_MAX) + 1, 16, false, false, false},
+        {"beyond a jump, room for xor and ret", int64_t(INT32_MAX) + 1, 3, true, true, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.room);
-        ASSERT_EQ(add_seven(seven_argument), 8u); // the control row: the function works
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PlacedFunction> placed;
+        uint32_t (*function)(uint32_t) = add_seven;
+        if (c.jump != here) {
+            placed = std::make_unique<PlacedFunction>(c.jump);
+            if (!placed->function) continue;
+            function = placed->function;
+        }
+        ASSERT_EQ(function(seven_argument), 8u); // the function works
         uint64_t runs = native_cut_runs();
-        cut_native_function(reinterpret_cast<void*>(&add_seven), c.room);
-        EXPECT_EQ(add_seven(seven_argument), 0u);
-        EXPECT_EQ(add_seven(seven_argument), 0u);
+        const char* refused = cut_native_function(reinterpret_cast<void*>(function), c.room);
+        EXPECT_EQ(refused == nullptr, c.cut) << (refused ? refused : "");
+        int work = add_seven_runs;
+        uint32_t first = function(seven_argument);
+        uint32_t second = function(seven_argument);
+        if (!c.cut) {
+            EXPECT_EQ(first, 8u);
+            EXPECT_EQ(second, 8u);
+        } else if (c.returns_0) {
+            EXPECT_EQ(first, 0u);
+            EXPECT_EQ(second, 0u);
+        }
+        if (function == add_seven) {
+            EXPECT_EQ(add_seven_runs - work, c.cut ? 0 : 2);
+        }
         EXPECT_EQ(native_cut_runs() - runs, c.counted ? 2u : 0u);
         restore_native_function();
-        EXPECT_EQ(add_seven(seven_argument), 8u);
+        EXPECT_EQ(function(seven_argument), 8u);
     }
+}
+
+#else
+
+// The cut writes x86-64 code: on another machine it is refused, and the function works on.
+TEST(Registry, ACutIsRefusedOnAnotherMachine) {
+    const char* refused = cut_native_function(reinterpret_cast<void*>(&add_seven), 16);
+    EXPECT_NE(refused, nullptr);
+    EXPECT_EQ(add_seven(seven_argument), 8u);
+    restore_native_function();
+}
+
+#endif
+
+// The sweep finds the native function of each registration through its thunk: the list gives
+// each registered address the distance of its thunk from routine_cut_anchor.
+TEST(Registry, TheListGivesEachAddressItsThunk) {
+    auto distance = [](M68kThunk thunk) {
+        intptr_t d = reinterpret_cast<intptr_t>(thunk) -
+                     reinterpret_cast<intptr_t>(&routine_cut_anchor);
+        char text[32];
+        snprintf(text, sizeof text, "%s%" PRIXPTR, d < 0 ? "-" : "", uintptr_t(d < 0 ? -d : d));
+        return std::string(text);
+    };
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    list_registered_routines(out);
+    fclose(out);
+    std::string list(text, size);
+    free(text);
+    struct Case {
+        const char* address;
+        M68kThunk thunk;
+    } cases[] = {
+        {"010000", m68k_thunk<routine_a>},
+        {"010010", m68k_thunk<routine_b>},
+        {"010020", m68k_thunk<routine_a>}, // a folded routine at a second address
+        {"010040", m68k_thunk<shared_routine>},
+    };
+    for (const Case& c : cases) {
+        std::string line = std::string("vorlane: routine ") + c.address + " thunk " +
+                           distance(c.thunk) + "\n";
+        EXPECT_NE(list.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(list.find("vorlane: routine 010008 "), std::string::npos) << "none registered";
 }
 
 TEST(RegistryDeathTest, TwoRoutinesAtOneAddressAreRefused) {

@@ -81,29 +81,42 @@ void protect(unsigned char* at, size_t n, int mode) {
 
 } // namespace
 
-void cut_native_function(void* function, size_t room) {
-    restore_native_function();
-    cut_at = static_cast<unsigned char*>(function);
+const char* cut_native_function(void* function, size_t room) {
+#if defined(__x86_64__)
+    auto* at = static_cast<unsigned char*>(function);
     unsigned char code[5];
+    size_t length;
+    if (room == 0) return "the function has no room for a return";
     if (room >= 5) {
-        int64_t distance = reinterpret_cast<unsigned char*>(&routine_cut_anchor) - (cut_at + 5);
+        int64_t distance = reinterpret_cast<unsigned char*>(&routine_cut_anchor) - (at + 5);
+        if (distance < INT32_MIN || distance > INT32_MAX)
+            return "the function lies farther from routine_cut_anchor than a jump reaches";
         int32_t rel = int32_t(distance);
         code[0] = 0xE9; // jmp rel32
         memcpy(code + 1, &rel, 4);
-        cut_length = 5;
+        length = 5;
     } else if (room >= 3) {
         code[0] = 0x31; // xor eax,eax
         code[1] = 0xC0;
         code[2] = 0xC3; // ret
-        cut_length = 3;
+        length = 3;
     } else {
         code[0] = 0xC3;
-        cut_length = 1;
+        length = 1;
     }
+    restore_native_function();
+    cut_at = at;
+    cut_length = length;
     protect(cut_at, cut_length, PROT_READ | PROT_WRITE | PROT_EXEC);
     memcpy(cut_saved, cut_at, cut_length);
     memcpy(cut_at, code, cut_length);
     protect(cut_at, cut_length, PROT_READ | PROT_EXEC);
+    return nullptr;
+#else
+    (void)function;
+    (void)room;
+    return "the cut writes x86-64 code, and this program is not built for x86-64";
+#endif
 }
 
 void restore_native_function() {
@@ -118,11 +131,16 @@ uint64_t native_cut_runs() { return cut_runs; }
 
 namespace {
 
-// Cuts the function of `cut` for one run of the cases.
-void cut_native(const NativeCut& cut) {
-    if (cut.set)
-        cut_native_function(reinterpret_cast<unsigned char*>(&routine_cut_anchor) + cut.offset,
-                            cut.room);
+// Cuts the function of `cut` for one run of the cases; a cut it cannot make ends the program.
+void cut_native(const NativeCut& cut, uint32_t address) {
+    if (!cut.set) return;
+    const char* refused = cut_native_function(
+        reinterpret_cast<unsigned char*>(&routine_cut_anchor) + cut.offset, cut.room);
+    if (refused) {
+        fprintf(stderr, "vorlane: cannot cut the native function of %06" PRIX32 ": %s\n", address,
+                refused);
+        exit(2);
+    }
 }
 
 // Run i of the cases (--gtest_repeat) takes address i; every case starts with the stand-in in
@@ -137,7 +155,8 @@ class DoNothingListener : public testing::EmptyTestEventListener {
         do_nothing_runs = 0;
         cut_runs = 0;
         restore_native_function();
-        if (!cut_list.empty()) cut_native(cut_list[size_t(iteration) % cut_list.size()]);
+        if (!cut_list.empty())
+            cut_native(cut_list[size_t(iteration) % cut_list.size()], do_nothing_address);
     }
     void OnTestStart(const testing::TestInfo&) override {
         stand_in_routine(do_nothing_address, do_nothing);
@@ -221,10 +240,26 @@ bool install_do_nothing() {
     return true;
 }
 
+// VORLANE_LIST_ROUTINES: as the program starts (once every registration is made), one line on
+// stdout for each registration, with the distance of its thunk from routine_cut_anchor.
+class RoutineListListener : public testing::EmptyTestEventListener {
+    void OnTestProgramStart(const testing::UnitTest&) override {
+        list_registered_routines(stdout);
+        fflush(stdout);
+    }
+};
+
+bool install_routine_list() {
+    if (!getenv("VORLANE_LIST_ROUTINES")) return false;
+    testing::UnitTest::GetInstance()->listeners().Append(new RoutineListListener);
+    return true;
+}
+
 } // namespace
 
-// Before main: GoogleTest's main runs the listener from the first case on.
+// Before main: GoogleTest's main runs the listeners from the start of the program on.
 [[maybe_unused]] static const bool do_nothing_installed = install_do_nothing();
+[[maybe_unused]] static const bool routines_listed = install_routine_list();
 
 void stand_in_routine(uint32_t address, M68kThunk thunk) {
     address &= 0xFFFFFF;
@@ -258,6 +293,16 @@ void restore_routine(uint32_t address) {
     size_t i = size_t(e - entries);
     memmove(entries + i, entries + i + 1, (entry_count - i - 1) * sizeof(Entry));
     --entry_count;
+}
+
+void list_registered_routines(FILE* out) {
+    auto anchor = reinterpret_cast<intptr_t>(&routine_cut_anchor);
+    for (const M68kRoutineRegistration* r = registration_head; r; r = r->next) {
+        intptr_t distance = reinterpret_cast<intptr_t>(r->thunk) - anchor;
+        fprintf(out, "vorlane: routine %06" PRIX32 " thunk %s%" PRIXPTR "\n",
+                r->address & 0xFFFFFF, distance < 0 ? "-" : "",
+                uintptr_t(distance < 0 ? -distance : distance));
+    }
 }
 
 const char* m68k_registry_name(uint32_t address) {
