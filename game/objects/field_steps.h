@@ -30,14 +30,10 @@ inline uint32_t get32(uint32_t a, uint32_t field) {
 // An immediate operand (#imm): a value written into the instruction, so known when the
 // program is compiled. The immediate forms below take one and choose their form from it then
 // (addq / subq for 1..8, else addi / subi); a value computed at run time is stored or added
-// from a register through the *_reg forms. Built with VORLANE_STRICT_FORMS the constructor
-// runs at compile time only, so a run-time value handed to an immediate form does not compile.
-#ifdef VORLANE_STRICT_FORMS
-#define VORLANE_IMM_CTOR consteval
-#else
-#define VORLANE_IMM_CTOR constexpr
-#endif
-// The operand lives in a namespace of its own, so that a call with one finds no step of this
+// from a register through the *_reg forms. The constructor is consteval: it runs at compile time
+// only, so a run-time value handed to an immediate form does not compile (a helper that passes
+// an immediate on takes an Imm itself, and a table of immediates holds Imm members). The
+// operand lives in a namespace of its own, so that a call with one finds no step of this
 // namespace by argument-dependent lookup in place of a family's own step of the same name.
 namespace operand {
 template <typename T>
@@ -45,11 +41,10 @@ struct Imm {
     T value;
     bool quick; // addq / subq #1..8 (the quick forms have no #0)
     bool moveq; // moveq #-128..127 loads it into a data register
-    VORLANE_IMM_CTOR Imm(long long v)
+    consteval Imm(long long v)
         : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
 };
 } // namespace operand
-#undef VORLANE_IMM_CTOR
 using operand::Imm;
 using Imm8 = Imm<uint8_t>;
 using Imm16 = Imm<uint16_t>;
