@@ -225,6 +225,27 @@ TEST(WalkInPath, PlainCellsAndJunctions) {
     }
 }
 
+// The slope index k is the path row and the y within the cell: k 0x2F is still flat, 0x30 on
+// takes the slope (here 0x40 away from y 3) leaning left, 0x50 on leaning right.
+TEST(WalkInPath, TheSlopeRowsStartAtIndex0x30And0x50) {
+    struct Case {
+        uint16_t path, y;
+        int16_t dx;
+        uint8_t heading_after;
+    };
+    for (Case c : {Case{0x20, 0x20F, 0, 0x00}, Case{0x30, 0x200, 0x40, 0xE0},
+                   Case{0x40, 0x20F, 0x40, 0xE0}, Case{0x50, 0x200, 0x40, 0x20}}) {
+        SyntheticRom rom = walk_rom();
+        put_path(rom, 0x1900, 0x200, c.path);
+        RoutineHarness h(rom);
+        put_walker(p1, 0x1907, c.y, 8, 0);
+        walk_in_move_step(p1);
+        uint16_t k = uint16_t(c.path | (c.y & 0xF));
+        EXPECT_EQ(int16_t(h.ram.r16(p1 + slot::x) - 0x1900), c.dx) << std::hex << k;
+        EXPECT_EQ(h.ram.r8(p1 + slot::heading), c.heading_after) << std::hex << k;
+    }
+}
+
 TEST(WalkInPath, TheStepThatReachesTheLineTakesNoPathStep) {
     struct Case {
         const char* what;

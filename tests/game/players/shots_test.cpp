@@ -222,6 +222,7 @@ TEST(PlayerShots, BurstingShot) {
     };
     const Case cases[] = {
         {"flying", 5, 0, -1, false},       {"lifetime out", 0, 0, -1, true},
+        {"last call of the lifetime", 1, 0, -1, false},
         {"wall", 5, 0x0004, -1, true},     {"cell word without a low byte", 5, 0x0400, -1, false},
         {"class 0", 5, 0, 0x00, true},     {"class 0x12", 5, 0, 0x12, true},
         {"class 0x13", 5, 0, 0x13, false}, {"class 0x80", 5, 0, 0x80, false},

@@ -444,6 +444,40 @@ TEST(Walker, ScriptWhenNearReadsAtOnceWithNoPlayerAndWaitsForOneFarAway) {
     }
 }
 
+// Player 1 40 away, up and to the right: with the empty angle tables quadrant 1 gives index 63,
+// the aim 0x40. The walker stops facing it (stand pose 2, state 0xD8) while the aim is less
+// than a quarter turn off its heading, and goes on with its script from a quarter turn on.
+TEST(Walker, WalkAndStopNearStopsForAPlayerLessThanAQuarterTurnOff) {
+    struct Case {
+        uint8_t heading;
+        bool stops;
+    };
+    for (Case c : {Case{0x01, true}, Case{0x00, false}, Case{0x7F, true}, Case{0x80, false}}) {
+        SyntheticRom rom = walker_rom({{0, walk_and_stop_near}});
+        put_script(rom, script_a, {0x30, 0x21});
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        put_view(h.ram);
+        put_walker(h.ram, 0);
+        h.ram.w8(own + slot::heading, c.heading);
+        h.ram.w32(own + script, script_a);
+        h.ram.w16(own + checkpoint_x, 0x0200 - 8); // a checkpoint passed on either axis
+        h.ram.w16(own + checkpoint_y, 0x0400 - 8);
+        h.ram.w8(players::active_players_mask, 1);
+        h.ram.w16(0xFEC620 + slot::x, 0x0200 + 20);
+        h.ram.w16(0xFEC620 + slot::y, 0x0400 - 20);
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.stops ? 0xD8 : 0x30) << int(c.heading);
+        EXPECT_EQ(h.ram.r8(own + aim_dir), 0x40) << int(c.heading);
+        if (c.stops) {
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), stand_base + 2) << int(c.heading);
+            EXPECT_EQ(h.ram.r8(own + slot::heading), c.heading);
+        } else {
+            EXPECT_EQ(h.ram.r32(own + script), script_a + 2) << int(c.heading);
+        }
+    }
+}
+
 TEST(Walker, WalkAndStopNearGoesOnWithItsScriptOutsideTheDistanceBand) {
     for (uint16_t distance : {16, 144, 300}) {
         SyntheticRom rom = walker_rom({{0, walk_and_stop_near}});

@@ -345,8 +345,10 @@ struct TowardCase {
 };
 
 TEST(CompositeBossMaster, TheStepMovesTwoTowardItsTargetWithinFourToTwelve) {
-    const TowardCase cases[] = {{8, 8, 0x55}, {12, 8, 10}, {14, 12, 0x55}, {12, 11, 13},
-                                {2, 6, 4},    {0, 4, 0x55}, {4, 5, 3}};
+    // Above 4 is a signed test (0x80 is not above it), below 12 an unsigned one.
+    const TowardCase cases[] = {{8, 8, 0x55},   {12, 8, 10},  {14, 12, 0x55}, {12, 11, 13},
+                                {2, 6, 4},      {0, 4, 0x55}, {4, 5, 3},      {0x10, 0x80, 0x55},
+                                {0x10, 0x7F, 0x7D}};
     for (const TowardCase& c : cases) {
         Master m;
         RoutineHarness h(m.rom);

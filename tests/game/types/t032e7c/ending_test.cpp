@@ -274,6 +274,34 @@ TEST_F(LayerBossTest, RoundEndBeatsAndSetsTheRoundFlagInItsSixtySixthFrame) {
     EXPECT_EQ(h.ram.r16(flow::event_running), 0xFFFF);
 }
 
+// The last stand's contact reaction: from controller y 0x900 on and while its state is below
+// 0x3C (signed: 0x8000 is below), a player in the box 0xA0 above it (here at its centre) gives
+// the long rest and state 0x3C.
+TEST_F(LayerBossTest, LastStandContactNeedsY0x900AndAStateBelow0x3C) {
+    struct Case {
+        uint16_t y, state;
+        bool contact;
+    };
+    for (Case c : {Case{0x900, 0x38, true}, Case{0x8FF, 0x38, false}, Case{0x9FF, 0x38, true},
+                   Case{0x900, 0x3C, false}, Case{0x900, 0x8000, true}}) {
+        Boss b;
+        put_longs(b.rom, 0x032E18 + 0x38, {0x0F0000});
+        put_longs(b.rom, 0x032E18 + 0x3C, {0x0F0000});
+        RoutineHarness h(b.rom);
+        b.place(h.ram, 16, c.state);
+        h.ram.w16(own + slot::y, c.y);
+        h.ram.w16(own + 0x4C, 50);
+        h.ram.w8(players::active_players_mask, 0x01);
+        h.ram.w16(0xFEC620 + slot::handler_id, 0x0004);
+        h.ram.w16(0xFEC620 + slot::x, 0x400);
+        h.ram.w16(0xFEC620 + slot::y, uint16_t(c.y - 0xA0));
+        h.ram.w16(layer_boss_rest_timer, 5);
+        run<layer_boss_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.contact ? 0x3C : c.state) << std::hex << c.y;
+        EXPECT_EQ(h.ram.r16(layer_boss_rest_timer), c.contact ? 0x7FFF : 5) << std::hex << c.y;
+    }
+}
+
 TEST_F(LayerBossTest, LastStandCountsThroughTheCannonAndDefeatsBelowZero) {
     Boss b;
     RoutineHarness h(b.rom);

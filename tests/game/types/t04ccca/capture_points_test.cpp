@@ -143,6 +143,13 @@ TEST_F(CapturePointTest, TheUnfoldingStepsAFrameEveryFourthRunUpToItsLimit) {
         run_on(c.point->update, own);
         EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.limit) << std::hex << c.routine;
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C) << std::hex << c.routine;
+        // The compare is signed: a frame 0x8000 lies below the limit.
+        h.ram.w16(own + slot::state, 8);
+        h.ram.w16(own + slot::sprite_code, 0x7FFF);
+        h.ram.w16(own + 0x30, 0);
+        run_on(c.point->update, own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x8000) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(own + slot::state), 8) << std::hex << c.routine;
     }
 }
 

@@ -246,7 +246,10 @@ TEST_F(BackgroundSpawnerTest, TheSecondTypeEndsAtScriptStepTwentyFour) {
     background_spawner_05E564_update(own);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x20);
     EXPECT_EQ(children(pool, 0x2980), 1u);
-    h.ram.w16(flow::stage_script_step, 20);
+    h.ram.w16(flow::stage_script_step, 23);
+    background_spawner_05E564_update(own);
+    EXPECT_EQ(h.ram.r16(own), second_id);
+    h.ram.w16(flow::stage_script_step, 0x8000); // below 24 as a signed word
     background_spawner_05E564_update(own);
     EXPECT_EQ(h.ram.r16(own), second_id);
     h.ram.w16(flow::stage_script_step, 24);

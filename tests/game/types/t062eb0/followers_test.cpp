@@ -86,13 +86,14 @@ TEST(RisingCountdown, BlinksOnItsFortyFourthUpdateAndEndsOnItsFortyNinth) {
 
 TEST(FrameListAnimation, ShowsEachCodeForNineUpdatesAndEndsOnItsMarker) {
     FamilyRom rom = family_rom();
-    rom.rom.put16(0x0678A4, 0x0A01).put16(0x0678A6, 0x0A02).put16(0x0678A8, 0x0A03);
-    rom.rom.put16(0x0678AA, 0xFFFF);
+    // Only a negative word ends the list: 0 and 0x7FFF are shown, 0x8000 ends it.
+    const uint16_t list[4] = {0x0A01, 0x0000, 0x7FFF, 0x8000};
+    for (uint32_t k = 0; k < 4; ++k) rom.rom.put16(0x0678A4 + 2 * k, list[k]);
     FamilyTest t(rom);
     put_object(object, 0);
     for (int n = 1; n <= 28; ++n) {
         object_0678B2_update(object);
-        uint16_t shown = n == 28 ? 0xFFFF : uint16_t(0x0A01 + (n - 1) / 9);
+        uint16_t shown = list[(n - 1) / 9];
         ASSERT_EQ(word(object + slot::sprite_code), shown) << n;
         ASSERT_EQ(word(object), n == 28 ? 0 : own_type) << n;
     }
