@@ -78,8 +78,6 @@ void spawn_and_place(Spawner spawn, Placer place, M68kRegs& r) {
     place(r.a[1]);
 }
 
-// 0x06C782: group placement with no player joined: places nothing, a bare return
-void place_group_none(M68kRegs&) { cycle_charge_return(); }
 // 0x06C78E: group placement for player 1 alone: its actor in the centre
 void place_group_one_actor_1(M68kRegs& r) {
     spawn_and_place(spawn_group_actor_1, place_group_actor_centre, r);
@@ -250,7 +248,6 @@ void spawn_scene_4_wings() {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x06C782, place_group_none);
 M68K_ROUTINE(0x06C78E, place_group_one_actor_1);
 M68K_ROUTINE(0x06C7A4, place_group_one_actor_2);
 M68K_ROUTINE(0x06C7BA, place_group_actors_1_2);

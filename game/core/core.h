@@ -185,7 +185,6 @@ void play_demo_inputs();
 
 void write_scroll_registers();
 void reset_scroll_registers();
-void vblank_job_none();            // 0x000824: a bare return
 void write_job_scroll_registers(); // 0x000826
 void draw_fixed_tile_block();      // 0x00086C
 void write_video_ctrl_requests();

@@ -115,9 +115,6 @@ void reset_scroll_registers() {
     cycle_charge_return();
 }
 
-// 0x000824: the empty vertical-blank scroll job: a bare return
-void vblank_job_none() { cycle_charge_return(); }
-
 // 0x000826: the scroll job that writes the layer 2 scroll and, unless layer 3 follows the camera,
 // the second chip's scroll registers from the job's words
 void write_job_scroll_registers() {
@@ -198,6 +195,5 @@ void clear_tilemap_on_request() {
     if (!m68k_call_known(clear_target_set, target, regs)) return cycle_charge_return();
 }
 
-M68K_ROUTINE(0x000824, vblank_job_none);
 M68K_ROUTINE(0x000826, write_job_scroll_registers);
 M68K_ROUTINE(0x00086C, draw_fixed_tile_block);

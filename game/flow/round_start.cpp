@@ -243,9 +243,6 @@ constexpr RoundStart round_00A080 = {
     0xEC0, 0x1472, 0x148E, 0x38, 0x018C14, 0x30, 0x240, 17, 16,
     0, {0x0FE000, 0x0FE400, 0x0FE800, 0x0FEC00, 0x0FF800}, 0x500, 12, false, 69, 0xA5A5};
 
-// 0x00A33E: a bare return in the round start table: the round sets up nothing more
-void round_start_none(M68kRegs&) { cycle_charge_return(); }
-
 constexpr uint32_t round_start_addresses[] = {0x0099F0, 0x009B9A, 0x009D2A, 0x009ECC,
                                               0x00A080, 0x00A33E, 0x00A340};
 constexpr M68kCallSet round_start_set = {round_start_addresses, 7};
@@ -271,7 +268,6 @@ M68K_ROUTINE(0x009B9A, round_start_009B9A);
 M68K_ROUTINE(0x009D2A, round_start_009D2A);
 M68K_ROUTINE(0x009ECC, round_start_009ECC);
 M68K_ROUTINE(0x00A080, round_start_00A080);
-M68K_ROUTINE(0x00A33E, round_start_none);
 
 void round_vars_init() {
     for (const Store& s : round_variables) store(s);

@@ -79,8 +79,6 @@ void stage_step_00FD66() {
 void stage_step_00EE64() { hold_y(), free_l(), free_r(), cycle_charge_return(); }
 // 0x00FEB0, 0x010006: holds x and frees y
 void stage_step_00FEB0() { hold_r(), hold_l(), free_y(), cycle_charge_return(); }
-// 0x00FEAE, 0x01002C: idle step: does nothing, a bare return
-void stage_step_00FEAE() { cycle_charge_return(); }
 // 0x00F1D2: plays sound 21, goes on to step 84 and sets stage direction mode 128
 void stage_step_00F1D2() { sound(21), next(84), auto_mode(128), cycle_charge_return(); }
 
@@ -101,6 +99,4 @@ M68K_ROUTINE(0x00EE64, stage_step_00EE64);
 M68K_ROUTINE(0x00F326, stage_step_00EE64);
 M68K_ROUTINE(0x00FEB0, stage_step_00FEB0);
 M68K_ROUTINE(0x010006, stage_step_00FEB0);
-M68K_ROUTINE(0x00FEAE, stage_step_00FEAE);
-M68K_ROUTINE(0x01002C, stage_step_00FEAE);
 M68K_ROUTINE(0x00F1D2, stage_step_00F1D2);

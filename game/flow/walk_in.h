@@ -50,7 +50,6 @@ void run_walk_in_state(uint32_t a0);
 void walk_in_start_state(uint32_t a0);     // 0x07480A
 void walk_in_slow_down_state(uint32_t a0); // 0x074826
 void walk_in_steady_state(uint32_t a0);    // 0x07484E
-void walk_in_idle_state(uint32_t a0);      // 0x0748B8
 void step_walk_in_animation(uint32_t a0);
 void walk_in_move_step(uint32_t a0);
 // The path word of the player's cell, in d0.

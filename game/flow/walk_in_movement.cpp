@@ -80,7 +80,6 @@ constexpr M68kCallSet state_set = {state_addresses, 4};
 M68K_ROUTINE(0x07480A, walk_in_start_state);
 M68K_ROUTINE(0x074826, walk_in_slow_down_state);
 M68K_ROUTINE(0x07484E, walk_in_steady_state);
-M68K_ROUTINE(0x0748B8, walk_in_idle_state);
 
 void round_transition_player_step() {
     for (uint32_t i = 0; i < players::player_count; ++i) {
@@ -188,9 +187,6 @@ void walk_in_steady_state(uint32_t a0) {
     if (!charge_branch_byte((input & 0x08) == 0)) set_heading(a0, heading_plus_x);
     animate_and_key(a0);
 }
-
-// 0x0748B8: walk-in idle state: does nothing, a bare return
-void walk_in_idle_state(uint32_t) { cycle_charge_return(); }
 
 void step_walk_in_animation(uint32_t a0) {
     uint16_t count = uint16_t(read16(a0 + walk_in::anim_countdown) - 1);

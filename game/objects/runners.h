@@ -106,7 +106,6 @@ void colour_animator_swap_b();
 void colour_cycler_001A24_update(uint32_t a0);   // 0x001A24
 
 void palette_effect_011E4E_update(uint32_t a0);  // 0x011E4E
-void palette_effect_idle_011E5E(uint32_t a0);    // 0x011E5E
 void palette_effect_start_011F24(uint32_t a0);
 void palette_effect_start_011FDC(uint32_t a0);
 void palette_effect_start_012088(uint32_t a0);

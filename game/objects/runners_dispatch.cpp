@@ -74,13 +74,22 @@ void object_00DF32_update(uint32_t& d6, uint32_t& d7, uint32_t a0) {
 }
 
 // 0x00DF36: A bare return: the object does nothing in that frame. The program has the same
-// routine at every address below, as a handler or as a state, phase or step of a family.
+// routine at every address below, as a handler or as a state, phase or step of a family, and
+// as an entry of the game's other tables (a scroll job, a task or round start state, a stage
+// script step, an automatic scroll, a group placement, a credit display).
 void object_idle_update(uint32_t) { cycle_charge_return(); }
 
+M68K_ROUTINE(0x000824, object_idle_update);
 M68K_ROUTINE(0x00433E, object_idle_update);
 M68K_ROUTINE(0x004700, object_idle_update);
 M68K_ROUTINE(0x004DC2, object_idle_update);
+M68K_ROUTINE(0x0063B0, object_idle_update);
+M68K_ROUTINE(0x00A33E, object_idle_update);
+M68K_ROUTINE(0x00A990, object_idle_update);
 M68K_ROUTINE(0x00DF36, object_idle_update);
+M68K_ROUTINE(0x00FEAE, object_idle_update);
+M68K_ROUTINE(0x01002C, object_idle_update);
+M68K_ROUTINE(0x011E5E, object_idle_update);
 M68K_ROUTINE(0x01BCCE, object_idle_update);
 M68K_ROUTINE(0x01CD48, object_idle_update);
 M68K_ROUTINE(0x01CE28, object_idle_update);
@@ -155,5 +164,8 @@ M68K_ROUTINE(0x068B28, object_idle_update);
 M68K_ROUTINE(0x06900E, object_idle_update);
 M68K_ROUTINE(0x06A0BC, object_idle_update);
 M68K_ROUTINE(0x06A18E, object_idle_update);
+M68K_ROUTINE(0x06C782, object_idle_update);
+M68K_ROUTINE(0x06E59C, object_idle_update);
 M68K_ROUTINE(0x070A88, object_idle_update);
+M68K_ROUTINE(0x0748B8, object_idle_update);
 M68K_ROUTINE(0x074D9C, object_idle_update);

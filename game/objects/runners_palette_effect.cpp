@@ -74,15 +74,9 @@ STATE_THUNK(palette_effect_run_012170)
 STATE_THUNK(palette_effect_run_012218)
 #undef STATE_THUNK
 
-// 0x011E5E: the idle state in its computed-call form: a bare return
-void palette_effect_idle_011E5E_thunk(M68kRegs& r) {
-    palette_effect_idle_011E5E(r.a[object_register]);
-}
-
 } // namespace
 
 M68K_ROUTINE(0x011E4E, palette_effect_011E4E_update);
-M68K_ROUTINE(0x011E5E, palette_effect_idle_011E5E_thunk);
 M68K_ROUTINE(0x011F24, palette_effect_start_011F24_thunk);
 M68K_ROUTINE(0x011FDC, palette_effect_start_011FDC_thunk);
 M68K_ROUTINE(0x012088, palette_effect_start_012088_thunk);
@@ -107,9 +101,6 @@ void palette_effect_011E4E_update(uint32_t a0) {
     m68k_call_known(palette_effect_state_set, routine, regs);
     cycle_charge_return();
 }
-
-// 0x011E5E: the idle state: does nothing, a bare return
-void palette_effect_idle_011E5E(uint32_t) { cycle_charge_return(); }
 
 // 0x011F24: the effect's start state
 void palette_effect_start_011F24(uint32_t a0) { start_effect(a0, 36); }

@@ -47,9 +47,6 @@ uint32_t not_below_zero(uint32_t t) {
 // The automatic scroll routines of auto_scroll_table: each stores its requests while its hold
 // word is 0.
 
-// 0x00A990: no automatic scroll: a bare return
-void auto_scroll_none() { cycle_charge_return(); }
-
 // 0x00A9A6: requests a downward scroll while its hold word is 0
 void auto_scroll_down() {
     uint16_t hold = read16(cam::scroll_hold_y);
@@ -167,7 +164,7 @@ void auto_scroll_step() {
     uint32_t routine = read32(players::auto_scroll_table + 4u * ((mode >> 2) & 3)) & 0xFFFFFF;
     charge(12 + 18 + 16); // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
     switch (routine) {
-    case 0x00A990: auto_scroll_none(); break;
+    case 0x00A990: object_idle_update(0); break; // no automatic scroll: a bare return
     case 0x00A9A6: auto_scroll_down(); break;
     case 0x00A9BA: auto_scroll_left(); break;
     case 0x00A9D4: auto_scroll_right(); break;

@@ -12,11 +12,6 @@ namespace {
 constexpr uint32_t task_state_table = 0x0063A0;
 constexpr uint32_t line_state_table = 0x006514;
 
-// 0x0063B0: the idle task state: a bare return
-void line_wipe_idle() {
-    cycle_charge_return();
-}
-
 void line_wipe_run_thunk(M68kRegs& r) {
     line_wipe_run(r.d[1]);
 }
@@ -29,7 +24,6 @@ void line_fx_move_thunk(M68kRegs& r) {
     line_fx_move(r.a[1], r.a[2], r.a[3], r.a[4], r.a[5], r.d[1]);
 }
 
-M68K_ROUTINE(0x0063B0, line_wipe_idle);
 M68K_ROUTINE(0x0063B2, line_wipe_setup);
 M68K_ROUTINE(0x0063C8, line_wipe_start);
 M68K_ROUTINE(0x006494, line_wipe_run_thunk);

@@ -25,13 +25,9 @@ void credit_label() {
     cycle_charge_return();
 }
 
-// 0x06E59C: a bare return.
-void credit_display_none() { cycle_charge_return(); }
-
 M68K_ROUTINE(0x06DD6A, credit_label);
 M68K_ROUTINE(0x06DD9A, draw_credit_counts_a);
 M68K_ROUTINE(0x06DF10, draw_credit_counts_b);
-M68K_ROUTINE(0x06E59C, credit_display_none);
 
 constexpr uint32_t display_addresses[] = {0x06DD6A, 0x06DD9A, 0x06DF10, 0x06E59C};
 constexpr M68kCallSet display_set = {display_addresses, 4};

@@ -185,7 +185,9 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
 TEST(PlayfieldLineWipe, StateRoutinesAreRegistered) {
     EXPECT_EQ(m68k_registry_build(), nullptr);
     const std::pair<uint32_t, const char*> routines[] = {
-        {0x0063B0, "line_wipe_idle"}, {0x0063B2, "line_wipe_setup"}, {0x0063C8, "line_wipe_start"},
+        {0x0063B0, "object_idle_update"},
+        {0x0063B2, "line_wipe_setup"},
+        {0x0063C8, "line_wipe_start"},
         {0x006494, "line_wipe_run_thunk"},
         {0x006524, "line_fx_reset_thunk"},
         {0x006550, "line_fx_move_thunk"},
