@@ -125,14 +125,29 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
     uint8_t t = get8(a0, target);
     if (!charge_branch_byte(t == 0)) {
         uint8_t up = get8(a0, upper), low = get8(a0, lower);
-        if (test_bits(a0, bits, 0x01)) {
-            charge(8 + 4); // cmpi.b #$80,d0; cmp.b d1,d0
-            if (t < 0x80) t = 0x80;
-            if (t >= up) t = up;
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t >= 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
+            charge(4); // cmp.b d1,d0
+            if (!charge_branch_byte(t < up)) {
+                t = up;
+                charge(4); // move.b d1,d0
+            }
+            charge_bra();
         } else {
-            charge(8 + 4); // cmpi.b #$80,d0; cmp.b d2,d0
-            if (t >= 0x80) t = 0x80;
-            if (t < low) t = low;
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t < 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
+            charge(4); // cmp.b d2,d0
+            if (!charge_branch_byte(t >= low)) {
+                t = low;
+                charge(4); // move.b d2,d0
+            }
         }
         if (meet_target(a0, t)) {
             cycle_charge_return();
@@ -164,11 +179,19 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     uint8_t a = add8(a0, angle, -1);
     uint8_t t = get8(a0, target);
     if (!charge_branch_byte(t == 0)) {
-        charge(8); // cmpi.b #$80,d0
-        if (test_bits(a0, bits, 0x01)) {
-            if (t < 0x80) t = 0x80;
-        } else if (t >= 0x80) {
-            t = 0x80;
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t >= 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
+            charge_bra();
+        } else {
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t < 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
         }
         if (meet_target(a0, t)) {
             cycle_charge_return();
@@ -288,8 +311,12 @@ void large_enemy_04A534_fly_back(uint32_t a0) {
     flight_sound(a0);
     if (count_wrapped(a0, flight)) {
         stop(a0);
-        if (test_bits(a0, bits, 0x02)) set_state(a0, 32);
-        else set_state(a0, 16);
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x02))) {
+            set_state(a0, 32);
+            charge_bra();
+        } else {
+            set_state(a0, 16);
+        }
     }
     call(large_enemy_04A534_animate, a0);
     cycle_charge_return();

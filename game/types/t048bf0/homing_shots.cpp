@@ -60,8 +60,14 @@ uint8_t turn_toward_player(uint32_t a0, uint32_t field) {
     uint8_t t = object_04ACAC_aim_at_player(a0);
     uint8_t d = get8(a0, field);
     charge(4 + 8); // sub.b d1,d0; cmpi.b #$70,d0
-    if (charge_branch_byte(uint8_t(t - d) < 0x70)) d = uint8_t(d + 6);
-    else d = uint8_t(d - 6);
+    if (charge_branch_byte(uint8_t(t - d) < 0x70)) {
+        d = uint8_t(d + 6);
+        charge(4); // addq.b #6,d1
+    } else {
+        d = uint8_t(d - 6);
+        charge(4); // subq.b #6,d1
+        charge_bra();
+    }
     put8_reg(a0, field, d);
     return d;
 }
@@ -275,8 +281,13 @@ void object_04AEC0_update(uint32_t a0) {
     run_state(a0, cases);
     uint16_t r = get16(a0, row_offset);
     charge(8); // cmpi.w #5,d0
-    if (charge_branch_byte(r >= 5)) put16_reg(a0, row_offset, uint16_t(r - 5));
-    else put16(a0, row_offset, 10);
+    if (charge_branch_byte(r >= 5)) {
+        charge(4); // subq.w #5,d0
+        put16_reg(a0, row_offset, uint16_t(r - 5));
+    } else {
+        put16(a0, row_offset, 10);
+        charge_bra();
+    }
     charge(12 + 12); // move.w $34(a0),d0; add.w $36(a0),d0
     put16_reg(a0, slot::sprite_code,
               uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));

@@ -114,13 +114,13 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
         charge(12 + 8);      // add.b $34(a0),d0; addi.w #$D20,d0
         return uint16_t(0xD20 + 16 * object_read8(a0, phase) + object_read8(a0, frame));
     };
-    if (test_bits(a0, bits, 0x80)) {
+    if (!charge_branch_byte(!test_bits(a0, bits, 0x80))) {
         charge(12); // tst.w $26(a0)
         if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0))
             put16(a0, slot::sprite_code, 0);
         else
             put16_reg(a0, slot::sprite_code, code());
-    } else if (clear_bits(a0, bits, 0x40)) {
+    } else if (!charge_branch_byte(!clear_bits(a0, bits, 0x40))) {
         put16_reg(a0, slot::sprite_code, code());
     }
     cycle_charge_return();

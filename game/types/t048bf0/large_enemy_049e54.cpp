@@ -175,8 +175,12 @@ void large_enemy_049E54_aim_entry(uint32_t a0) { enter(large_enemy_049E54_wait_s
 
 // 48: the attack's base index, timers and the 129-frame hold; state + 4.
 void large_enemy_049E54_arm(uint32_t a0) {
-    if (test_bits(a0, bits, 0x01)) put8(a0, attack_base, 7);
-    else put8(a0, attack_base, 5);
+    if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+        put8(a0, attack_base, 7);
+        charge_bra();
+    } else {
+        put8(a0, attack_base, 5);
+    }
     put8(a0, attack_timer, 0x80);
     put8(a0, spin_delay, 3);
     put16(a0, countdown, 128);
@@ -248,9 +252,10 @@ void large_enemy_049E54_remove(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         free_slot(linked(a0, object_a));
         put16(a0, slot::sprite_code, 0);
-        if (test_bits(a0, bits, 0x01)) {
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
             tiles_pf1(0x284);
             tiles_pf2(0x290);
+            charge_bra();
         } else {
             tiles_pf1(0x280);
             tiles_pf2(0x288);

@@ -151,8 +151,14 @@ void round_end_object_049222_home(uint32_t a0) {
                                  object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t h = get8(a0, slot::heading);
         charge(4 + 8); // sub.b d1,d0; cmpi.b #$80,d0
-        if (charge_branch_byte(uint8_t(t - h) < 0x80)) h = uint8_t(h + 6);
-        else h = uint8_t(h - 6);
+        if (charge_branch_byte(uint8_t(t - h) < 0x80)) {
+            h = uint8_t(h + 6);
+            charge(4); // addq.b #6,d1
+        } else {
+            h = uint8_t(h - 6);
+            charge(4); // subq.b #6,d1
+            charge_bra();
+        }
         put8_reg(a0, slot::heading, h);
         set_velocity(a0, h, 0x6C, true);
         cycle_charge_return();

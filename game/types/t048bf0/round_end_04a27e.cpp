@@ -105,8 +105,12 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 void round_end_object_04A27E_particle_init(uint32_t a0) {
     set_velocity(a0, get8(a0, direction), 0x4A, false);
     put8(a0, anim_timer, 1);
-    if (test_bits(a0, direction, 0x01)) put16(a0, slot::sprite_code, 0x10E0);
-    else put16(a0, slot::sprite_code, 0x10D0);
+    if (!charge_branch_byte(!test_bits(a0, direction, 0x01))) {
+        put16(a0, slot::sprite_code, 0x10E0);
+        charge_bra();
+    } else {
+        put16(a0, slot::sprite_code, 0x10D0);
+    }
     next_state(a0);
     key_clear(a0);
     cycle_charge_return();
