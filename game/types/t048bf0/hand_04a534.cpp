@@ -40,8 +40,11 @@ bool meet_target(uint32_t a0, uint8_t t) {
     if (!charge_branch_byte(t == object_read8(a0, angle))) return false;
     uint32_t other = linked(linked(linked(a0), 0x3C), 0x48);
     uint16_t s = get16(other, state_word);
-    charge(8 + 8); // cmpi.w #48,d0; cmpi.w #64,d0
-    if (charge_branch_byte(s >= 48 && s < 64)) return false;
+    charge(8); // cmpi.w #48,d0
+    if (!charge_branch_byte(s < 48)) {
+        charge(8); // cmpi.w #64,d0
+        if (charge_branch_byte(s < 64)) return false;
+    }
     set_state(a0, 48);
     return true;
 }

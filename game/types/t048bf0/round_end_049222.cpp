@@ -65,36 +65,48 @@ void round_end_object_049222_take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
+namespace {
+
+// The touch test of one slot of group 6: live, drawn, hit-checked and touching.
+bool touches(uint32_t a0, uint32_t s) {
+    charge(8); // tst.w (a1)
+    if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) return false;
+    charge(16); // btst #0,$24(a1)
+    if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::drawn) == 0)) return false;
+    charge(16); // btst #5,$24(a1)
+    if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
+        return false;
+    uint32_t ea = hitbox_table + 8u * object_read16(a0, slot::sprite_code);
+    uint32_t eb = hitbox_table + 8u * ram_read16(s + slot::sprite_code);
+    uint32_t hit = 0;
+    charge(12 + 12 + 12); // move.w $26(a0),d0; lsl.w #3,d0; lea (a2,d0.w),a3
+    charge(12 + 12 + 12); // move.w $26(a1),d1; lsl.w #3,d1; lea (a2,d1.w),a4
+    charge_jsr_abs_l();
+    test_object_pair_hit(a0, s, ea, eb, hit);
+    charge(4); // tst.w d0
+    return !charge_branch_byte(hit == 0);
+}
+
+} // namespace
+
 // The touch test against the live, drawn, hit-checked objects of group 6; the first touched
 // gets 0xFFFF in its word +0x02 and this object takes the hit.
 void round_end_object_049222_check_contact(uint32_t a0) {
     const ObjectGroup& g = object_groups[6];
-    charge(12 + 8); // lea hitbox_table,a2; move.w #count,d7
-    for (uint32_t n = 0; n < g.count; ++n) {
+    uint32_t d7 = g.count - 1;
+    charge(12 + 12 + 4); // lea hitbox_table,a2; lea $FEFB60,a1; moveq #31,d7
+    for (uint32_t n = 0;; ++n) {
         uint32_t s = g.first + object_slot_size * n;
-        charge(8); // tst.w (a1)
-        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
-        charge(16); // btst #0,$24(a1)
-        if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::drawn) == 0)) continue;
-        charge(16); // btst #5,$24(a1)
-        if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
-            continue;
-        uint32_t ea = hitbox_table + 8u * object_read16(a0, slot::sprite_code);
-        uint32_t eb = hitbox_table + 8u * ram_read16(s + slot::sprite_code);
-        uint32_t hit = 0;
-        charge(12 + 12 + 12); // move.w $26(a0),d0; lsl.w #3,d0; lea (a2,d0.w),a3
-        charge(12 + 12 + 12); // move.w $26(a1),d1; lsl.w #3,d1; lea (a2,d1.w),a4
-        charge_jsr_abs_l();
-        test_object_pair_hit(a0, s, ea, eb, hit);
-        charge(4); // tst.w d0
-        if (!charge_branch_byte(hit != 0)) continue;
-        ram_write16(s + slot::aux_word, 0xFFFF);
-        charge(16); // move.w #$FFFF,2(a1)
-        call(round_end_object_049222_take_hit, a0);
-        break;
+        if (touches(a0, s)) {
+            ram_write16(s + slot::aux_word, 0xFFFF);
+            charge(16); // move.w #$FFFF,2(a1)
+            call(round_end_object_049222_take_hit, a0);
+            charge_bra();
+            break;
+        }
+        charge(8); // lea $60(a1),a1
+        if (!charge_dbcc(d7)) break;
     }
-    uint32_t last = 0;
-    charge_dbcc(last); // dbf d7: past the group's last slot
     cycle_charge_return();
 }
 

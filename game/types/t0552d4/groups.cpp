@@ -110,8 +110,10 @@ void score_count(M68kRegs& r) {
     object_write8(a0, slot::heading, uint8_t(left - 1));
     charge(16); // subq.b #1,$25(a0)
     uint8_t cls = get8(h, slot::hit_class);
-    charge(8 + 8); // cmpi.b #2,d0; cmpi.b #3,d0
-    if (charge_branch_byte(cls < 2) || charge_branch_byte(cls > 3)) return done();
+    charge(8); // cmpi.b #2,d0
+    if (charge_branch_byte(cls < 2)) return done();
+    charge(8); // cmpi.b #3,d0
+    if (charge_branch_byte(cls > 3)) return done();
     uint16_t hits = get16(a0, scoring_hits);
     charge(8); // cmpi.w #2,d0
     if (!charge_branch_byte(hits >= 2)) {
