@@ -23,7 +23,7 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
         if (second) list = a.second_list;
     }
     r.a[1] = list;
-    charge(12); // lea list 2,a1
+    charge(12); // lea list,a1
     uint16_t index = uint16_t(object_read16(a0, anim_index) + 1);
     object_write16(a0, anim_index, index);
     uint8_t b = data8(list + sign_extend16(index));
@@ -31,7 +31,7 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     if (!charge_branch_byte(b != 0)) { // bne.s
         if (a.second_list != 0) {
             object_write8(a0, gun_flags, uint8_t(object_read8(a0, gun_flags) | 2));
-            charge(20); // bset #1
+            charge(20); // bset #1,$4F(a0)
         }
         object_write16(a0, anim_index, 0);
         b = data8(list);
@@ -85,7 +85,7 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     int16_t dx = right ? 24 : -24;
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 40));
-    charge(20 + 20); // addi.w
+    charge(20 + 20); // addi.w #24,8(a1); addi.w #40,$C(a1)
     put16(shot, thrown_param_a, 40);
     if (right) put16(shot, thrown_param_b, 92);
     else put16(shot, thrown_param_b, 96);
@@ -108,7 +108,7 @@ void carrier_state(M68kRegs& r) {
         put_address(g, slot::link, a0);
         put_address(a0, slot::link, g);
         object_write8(g, gun_flags, uint8_t(object_read8(g, gun_flags) | 1));
-        charge(20); // bset #0
+        charge(20); // bset #0,$4F(a1)
         put16(a0, anim_timer, 3);
         put8(a0, slot::sprite_attr, 0x10);
         put16(a0, slot::sprite_code, 0x992);
@@ -171,7 +171,7 @@ void gun_state(M68kRegs& r) {
         put16(a0, blink_count, 64);
         put16(a0, slot::sprite_code, 0x978);
         object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 6));
-        charge(16); // addq.w #6
+        charge(16); // addq.w #6,$C(a0)
         set_state(a0, 4);
         break;
     case 1:
@@ -185,7 +185,7 @@ void gun_state(M68kRegs& r) {
             uint32_t carrier = linked(a0, slot::link);
             object_write16(carrier, state_word,
                            uint16_t(object_read16(carrier, state_word) + 4));
-            charge(16);
+            charge(16); // addq.w #4,$30(a1)
         }
         set_state(a0, 8);
         break;
@@ -202,7 +202,7 @@ void gun_state(M68kRegs& r) {
         charge(20); // btst #0,abs.l; bne.s
         if (!charge_branch_byte(!even)) {
             object_write16(a0, bob_index, uint16_t(object_read16(a0, bob_index) + 2));
-            charge(16);
+            charge(16); // addq.w #2,$38(a0)
         }
         uint16_t i = object_read16(a0, bob_index);
         uint16_t f = data16(bob_table + sign_extend16(i));
@@ -214,7 +214,7 @@ void gun_state(M68kRegs& r) {
         }
         r.d[1] = set_low_word(r.d[1], f);
         object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + f));
-        charge(16); // add.w d1
+        charge(16); // add.w d1,$C(a0)
         charge_bsr_w();
         object_02E7C0_anim_fire_step(r);
         break;
@@ -239,7 +239,7 @@ void object_02E7C0_update(M68kRegs& r) {
         object_write16(a0, slot::x, object_read16(carrier, slot::x));
         object_write16(a0, slot::y, object_read16(carrier, slot::y));
         object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 24));
-        charge(20 + 20 + 20); // move.w $08(a1),$08(a0); addi.w #24
+        charge(20 + 20 + 20); // move.w 8(a1),8(a0); move.w $C(a1),$C(a0); addi.w #24,$C(a0)
         gun_state(r);
         key_from_y(r);
     } else {

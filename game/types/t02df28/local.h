@@ -47,7 +47,7 @@ constexpr uint32_t thrown_by = 0x4C;      // long
 // movea.l field(a0),a1: a linked slot.
 inline uint32_t linked(uint32_t a0, uint32_t field) {
     uint32_t v = object_read32(a0, field);
-    rt::charge(16);
+    rt::charge(16); // movea.l d16(a0),a1
     return v;
 }
 
@@ -56,7 +56,7 @@ inline uint32_t linked(uint32_t a0, uint32_t field) {
 inline int state_index(M68kRegs& r, uint32_t field, uint16_t last) {
     uint16_t s = object_read16(r.a[0], field);
     r.d[0] = rt::set_low_word(r.d[0], s);
-    rt::charge(12 + 8);
+    rt::charge(12 + 8); // move.w d16(a0),d0; cmpi.w #last,d0
     if (charge_branch_byte(s > last)) return -1;
     rt::charge(8); // andi.w #3,d0 / btst #1: the odd values fall through
     if (charge_branch_byte((s & 3) != 0)) return -1;

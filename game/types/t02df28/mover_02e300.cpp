@@ -25,7 +25,7 @@ void mover_place_mirrored(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 4));
     object_write8(a0, mover_facing, uint8_t(object_read8(a0, mover_facing) | 1));
-    charge(20 + 20);
+    charge(20 + 20); // ori.b #4,$4F(a0); ori.b #1,$36(a0)
     mover_place(r); // falls through into the placement
 }
 

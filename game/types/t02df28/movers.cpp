@@ -42,6 +42,7 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     r.d[0] = frame;
     r.a[1] = t.exit_frames;
     object_write16(a0, slot::sprite_code, data16(t.exit_frames + frame));
+    // moveq #0,d0; move.b $33(a0),d0; lea exit_frames,a1; move.w (a1,d0.w),$26(a0)
     charge(4 + 12 + 12 + 22);
     put8(a0, mover_timer, 1);
     frame = uint8_t(frame + 2);
@@ -172,7 +173,7 @@ void door_close_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, door_timer)) return cycle_charge_return();
     object_write32(a0, slot::vel_x, 0);
-    charge(24);
+    charge(24); // clr.l $28(a0)
     put16(a0, slot::sprite_code, 0xFF4);
     put16(a0, mover_state, 0x3C);
     cycle_charge_return();

@@ -31,7 +31,7 @@ void set_line_states(uint32_t first, uint32_t count, uint8_t value) {
     uint32_t a = wipe::line_fx_state + first;
     do {
         ram_write8(a++, value);
-        charge(12); // loop: move.b #v,(a1)+
+        charge(12); // move.b #v,(a1)+
     } while (charge_dbcc(d0)); // dbf d0,loop
 }
 
@@ -43,7 +43,7 @@ void set_line_speeds(uint32_t first, uint32_t count, uint32_t value) {
     do {
         ram_write32(a, value);
         a += 4;
-        charge(20); // loop: move.l #v,(a1)+
+        charge(20); // move.l #v,(a1)+
     } while (charge_dbcc(d0)); // dbf d0,loop
 }
 
@@ -57,7 +57,7 @@ void add_line_speeds(uint32_t first, uint32_t count, uint32_t step) {
     do {
         ram_write32(a, ram_read32(a) + step);
         a += 4;
-        charge(28); // loop: addi.l #step,(a1)+
+        charge(28); // addi.l #step,(a1)+
     } while (charge_dbcc(d0)); // dbf d0,loop
 }
 

@@ -46,7 +46,7 @@ void frame(M68kRegs& r, const Area& a) {
     set_cursor(a.row, a.col);
     r.d[0] = uint32_t(a.rows - 1);
     r.d[1] = uint32_t(a.cols - 1);
-    charge(4 + 4);
+    charge(4 + 4); // moveq #rows-1,d0; moveq #cols-1,d1
     charge_jsr_abs_l();
     text_draw_frame(r.d[0], r.d[1]);
 }
@@ -59,7 +59,7 @@ void print(M68kRegs& r, uint16_t row, uint16_t col, uint32_t text, bool font_b) 
     if (font_b) text_print_big_b(a0, a1);
     else text_print_big(a0, a1);
     r.a[1] = a1;
-    charge(12);
+    charge(12); // movea.l (sp)+,a0
 }
 
 // One step of a tile wipe over the area: true when the list's 0 word was reached (the
@@ -208,12 +208,12 @@ void panel_slide9_start(M68kRegs& r, const PanelCopy& c) {
     set_line_speeds(8, 9, 0x80000);
     put16(r.a[0], slot::state, 0x10);
     uint16_t players = ram_read16(flow::player_count_index);
-    charge(16 + 4); // move.w abs.l,d0; beq.s; subq.w #1
+    charge(16); // move.w player_count_index,d0; beq.s
     uint32_t text = c.slide9_count_texts[2];
     if (charge_branch_byte(players == 0)) {
         text = c.slide9_count_texts[0];
     } else {
-        charge(4);
+        charge(4); // subq.w #1,d0
         if (charge_branch_byte(players == 1)) text = c.slide9_count_texts[1];
     }
     print(r, 4, 48, text, false);
@@ -242,7 +242,7 @@ void panel_block_start(M68kRegs& r, const PanelCopy& c) {
     charge(4 + 4 + 12 + 12 + 12);
     charge_jsr_abs_l();
     text_copy_block(r.d[0], r.d[1], c.block, r.a[1]);
-    charge(12);
+    charge(12); // movea.l (sp)+,a0
     set_line_states(0, 4, 4);
     set_line_speeds(0, 4, 0x40000);
     put16(r.a[0], slot::state, 0x40);

@@ -86,7 +86,7 @@ void run_panel(M68kRegs& r, const PanelCopy& c, const M68kCallSet& set) {
     uint32_t target = data32(c.state_table + sign_extend16(state));
     r.a[1] = target;
     charge(12 + 12 + 18); // move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1
-    cycle_charge_fixed(8, 4); // jmp (a1)
+    rt::charge_jmp_ind(); // jmp (a1)
     if (!m68k_call_known(set, target, r)) cycle_charge_return();
 }
 

@@ -47,24 +47,24 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         charge(12); // btst #0,(a2); beq.s velocity
         if (!charge_branch_byte(!accelerate)) {
             object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 2));
-            charge(20 + 8); // bset #1; cmpi.w #-1,d1; beq.s
+            charge(20 + 8); // bset #1,$4F(a0); cmpi.w #-1,d1; beq.s
             if (!charge_branch_byte(x == leave_unchanged)) put16_reg(a0, accel_x, x); // move.w d1
-            charge(8);
+            charge(8); // cmpi.w #-1,d2
             if (!charge_branch_byte(y == leave_unchanged)) put16_reg(a0, accel_y, y);
             charge_bra(); // bra.s count
         } else {
             charge(8); // cmpi.w #-1,d1; beq.s
             if (!charge_branch_byte(x == leave_unchanged)) {
                 object_write32(a0, slot::vel_x, sign_extend16(x) << 8);
-                charge(4 + 24 + 16); // ext.l; asl.l #8; move.l
+                charge(4 + 24 + 16); // ext.l d1; asl.l #8,d1; move.l d1,$28(a0)
             }
-            charge(8);
+            charge(8); // cmpi.w #-1,d2
             if (!charge_branch_byte(y == leave_unchanged)) {
                 object_write32(a0, slot::vel_y, sign_extend16(y) << 8);
-                charge(4 + 24 + 16);
+                charge(4 + 24 + 16); // ext.l d2; asl.l #8,d2; move.l d2,$2C(a0)
             }
             object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) & ~2));
-            charge(20); // bclr #1
+            charge(20); // bclr #1,$4F(a0)
         }
     }
     // The count: the entry ends when the count was 1.
@@ -77,7 +77,8 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         object_write8(a0, move_index, uint8_t(object_read8(a0, move_index) + step));
         object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) & ~1));
         r.d[0] = set_low_byte(r.d[0], step);
-        charge(16 + 12 + 16 + 20); // clr.b $4C(a0); move.b 7(a2),d0; add.b d0,$4D(a0); bclr #0
+        // clr.b $4C(a0); move.b 7(a2),d0; add.b d0,$4D(a0); bclr #0,$4F(a0)
+        charge(16 + 12 + 16 + 20);
         return cycle_charge_return();
     }
     bool accelerating = (object_read8(a0, move_flags) & 2) != 0;
@@ -141,7 +142,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
             put_address(a1, thrown_by, a0);
             put16(a1, thrown_param_a, 0x20);
             object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 0x20));
-            charge(20); // move.l a0,$4C(a1); move.w #$20,$48(a1); addi.w
+            charge(20); // addi.w #$20,$C(a1)
             put16(a1, thrown_param_b, 8); // move.w #8,$4A(a1)
             if (count_wrapped8(a0, burst_count)) break; // subq.b #1,$38(a0); bcc.s loop
         }
@@ -151,7 +152,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
         offset = object_read16(a0, action_offset);
         r.d[0] = set_low_word(r.d[0], offset);
         r.d[1] = set_low_byte(r.d[1], command);
-        charge(12 + 12 + 14);
+        charge(12 + 12 + 14); // lea script,a1; move.w $34(a0),d0; move.b (a1,d0.w),d1
     }
     object_write8(a0, mover_timer, command & 0x0F);
     charge(4 + 8 + 12); // move.b d1,d2; andi.b #$0F,d2; move.b d2,$32(a0)
@@ -161,7 +162,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     if (!charge_branch_byte(frame != 20)) {
         sound(r, 0x6A);
         r.d[1] = set_low_byte(r.d[1], frame);
-        charge(14);
+        charge(14); // move.b 1(a1,d0.w),d1
     }
     bool facing = (object_read8(a0, mover_facing) & 1) != 0;
     charge(16); // btst #0,$36(a0); beq.s
@@ -169,9 +170,9 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     uint16_t base = facing ? copy.base_facing : copy.base_plain;
     if (!facing) charge_bra();
     object_write16(a0, slot::sprite_code, uint16_t(frame + base));
-    charge(8 + 4 + 4 + 12); // move.w #base,d2; andi.w #$FF,d1; add.w
+    charge(8 + 8 + 4 + 12); // move.w #base,d2; andi.w #$FF,d1; add.w d1,d2; move.w d2,$26(a0)
     object_write16(a0, action_offset, uint16_t(object_read16(a0, action_offset) + 2));
-    charge(16); // addq.w
+    charge(16); // addq.w #2,$34(a0)
     cycle_charge_return();
 }
 

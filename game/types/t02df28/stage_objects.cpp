@@ -138,7 +138,7 @@ void escort_state(M68kRegs& r) {
     case 4: {
         uint16_t x = uint16_t(ram_read16(cam::camera_x) + 288);
         object_write16(a0, slot::x, x);
-        charge(16 + 8 + 12); // move.w camera_x,d0; addi.w
+        charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #288,d0; move.w d0,8(a0)
         put16(a0, slot::y, 1904);
         put32(a0, slot::vel_x, 0xFFFC0000);
         put16(a0, sprite_base, 0x99A);
@@ -152,7 +152,7 @@ void escort_state(M68kRegs& r) {
         charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #128,d0; cmp.w $08(a0),d0; bcs.s
         if (charge_branch_byte(!arrived)) break;
         object_write32(a0, slot::vel_x, 0);
-        charge(24);
+        charge(24); // clr.l $28(a0)
         put16(a0, wait_count, 0);
         set_state(a0, 24);
         break;
@@ -161,10 +161,10 @@ void escort_state(M68kRegs& r) {
         if (!count_wrapped(a0, wait_count)) break;
         put16(a0, wait_count, 2);
         uint32_t shot = spawn_shot(r);
-        charge(4);
+        charge(4); // tst.l d0
         if (!charge_branch_byte(shot == 0)) {
             object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 24));
-            charge(20);
+            charge(20); // addi.w #24,$C(a1)
             put16(shot, thrown_param_a, 24);
             put16(shot, thrown_param_b, 4);
             break;
@@ -197,9 +197,11 @@ void preset_place(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], k);
     object_write16(a0, slot::x, data16(preset_positions + sign_extend16(k)));
     object_write16(a0, slot::y, data16(preset_positions + 2 + sign_extend16(k)));
-    charge(12 + 8 + 12 + 18 + 18);
+    // move.w $20(a0),d0; subi.w #16,d0; lea preset_positions,a1; move.w (a1,d0.w),8(a0)
+    charge(12 + 8 + 12 + 22);
+    charge(22); // move.w 2(a1,d0.w),$C(a0)
     put16_reg(a0, slot::state, uint16_t((state & 4) + 4));
-    charge(8 + 4); // andi.w #4; addq.w #4; move.w
+    charge(8 + 4); // andi.w #4,d0; addq.w #4,d0
     cycle_charge_return();
 }
 
@@ -208,7 +210,7 @@ template <uint32_t List, uint16_t Final> void preset_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     r.a[1] = List;
     r.d[1] = set_low_word(r.d[1], 7);
-    charge(12 + 4);
+    charge(12 + 4); // lea List,a1; moveq #7,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
     if (charge_branch_byte(z == 0)) return cycle_charge_return(); // bne.s
@@ -239,8 +241,8 @@ void object_02ECD4_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     uint32_t target = data32(preset_state_table + sign_extend16(state));
     r.a[1] = target;
-    charge(12 + 12 + 18);
-    charge(18); // jsr (a1)
+    charge(12 + 12 + 18); // move.w $20(a0),d0; lea preset_state_table,a1; movea.l (a1,d0.w),a1
+    rt::charge_jsr_ind(); // jsr (a1)
     m68k_call_known(preset_set, target, r);
     key_max(r);
     cycle_charge_return();

@@ -36,12 +36,15 @@ constexpr uint32_t bits = 0x4F;        // byte
 // and its hand; unless it is launching, out or flying back, the launch (state 48).
 bool meet_target(uint32_t a0, uint8_t t) {
     put8_reg(a0, target, t);
-    charge(12 + 4);
+    charge(12 + 4); // move.b $32(a0),d1; cmp.b d0,d1
     if (!charge_branch_byte(t == object_read8(a0, angle))) return false;
     uint32_t other = linked(linked(linked(a0), 0x3C), 0x48);
     uint16_t s = get16(other, state_word);
-    charge(8 + 8);
-    if (charge_branch_byte(s >= 48 && s < 64)) return false;
+    charge(8); // cmpi.w #48,d0
+    if (!charge_branch_byte(s < 48)) {
+        charge(8); // cmpi.w #64,d0
+        if (charge_branch_byte(s < 64)) return false;
+    }
     set_state(a0, 48);
     return true;
 }
@@ -60,6 +63,7 @@ void flight_sound(uint32_t a0) {
 void large_enemy_04A534_place_on_arm(uint32_t a0) {
     Velocity v = velocity(get8(a0, angle), 0xA4, false);
     uint32_t arm = linked(a0);
+    // swap d1; add.w 8(a1),d1; move.w d1,8(a0); swap d2; add.w $C(a1),d2; move.w d2,$C(a0)
     charge(4 + 12 + 12 + 4 + 12 + 12);
     object_write16(a0, slot::x, uint16_t(object_read16(arm, slot::x) + (v.x >> 16)));
     object_write16(a0, slot::y, uint16_t(object_read16(arm, slot::y) + (v.y >> 16)));
@@ -72,17 +76,22 @@ void large_enemy_04A534_animate(uint32_t a0) {
     if (test_bits(a0, bits, 0x02)) {
         charge_branch_byte(false);
         uint8_t f = add8(a0, frame, 1);
-        charge(8);
+        charge(16); // cmpi.b #8,$3B(a0)
         if (charge_branch_byte(f == 8)) put8(a0, frame, 0);
     } else {
         charge_branch_byte(true);
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
-        charge(16);
+        charge(16); // subq.b #1,$3B(a0)
         if (!charge_branch_byte(f != 0)) put8(a0, frame, 7);
     }
-    uint16_t base = test_bits(a0, bits, 0x04) ? 0x1058 : 0x1050;
-    charge(10 + 12 + 4);
+    uint16_t base = 0x1050;
+    charge(8); // move.w #$1050,d0
+    if (!charge_branch_byte(!test_bits(a0, bits, 0x04))) {
+        base = 0x1058;
+        charge(4); // addq.w #8,d0
+    }
+    charge(4 + 12 + 4); // moveq #0,d1; move.b $3B(a0),d1; add.w d1,d0
     put16_reg(a0, slot::sprite_code, uint16_t(base + object_read8(a0, frame)));
     cycle_charge_return();
 }
@@ -119,14 +128,29 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
     uint8_t t = get8(a0, target);
     if (!charge_branch_byte(t == 0)) {
         uint8_t up = get8(a0, upper), low = get8(a0, lower);
-        if (test_bits(a0, bits, 0x01)) {
-            charge(8 + 8);
-            if (t < 0x80) t = 0x80;
-            if (t >= up) t = up;
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t >= 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
+            charge(4); // cmp.b d1,d0
+            if (!charge_branch_byte(t < up)) {
+                t = up;
+                charge(4); // move.b d1,d0
+            }
+            charge_bra();
         } else {
-            charge(8 + 8);
-            if (t >= 0x80) t = 0x80;
-            if (t < low) t = low;
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t < 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
+            charge(4); // cmp.b d2,d0
+            if (!charge_branch_byte(t >= low)) {
+                t = low;
+                charge(4); // move.b d2,d0
+            }
         }
         if (meet_target(a0, t)) {
             cycle_charge_return();
@@ -134,7 +158,7 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
         }
     }
     uint8_t up = get8(a0, upper);
-    charge(4);
+    charge(4); // cmp.b d1,d0
     if (!charge_branch_byte(a < up)) {
         set_bits(a0, bits, 0x02);
         put8_reg(a0, angle, up);
@@ -158,11 +182,19 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     uint8_t a = add8(a0, angle, -1);
     uint8_t t = get8(a0, target);
     if (!charge_branch_byte(t == 0)) {
-        charge(8);
-        if (test_bits(a0, bits, 0x01)) {
-            if (t < 0x80) t = 0x80;
-        } else if (t >= 0x80) {
-            t = 0x80;
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t >= 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
+            charge_bra();
+        } else {
+            charge(8); // cmpi.b #$80,d0
+            if (!charge_branch_byte(t < 0x80)) {
+                t = 0x80;
+                charge(8); // move.b #$80,d0
+            }
         }
         if (meet_target(a0, t)) {
             cycle_charge_return();
@@ -170,7 +202,7 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
         }
     }
     uint8_t low = get8(a0, lower);
-    charge(4);
+    charge(4); // cmp.b d2,d0
     if (!charge_branch_byte(a >= low)) {
         clear_bits(a0, bits, 0x02);
         put8_reg(a0, angle, low);
@@ -192,7 +224,7 @@ void large_enemy_04A534_launch(uint32_t a0) {
     put_address(p, slot::link, a0);
     put_address(a0, newest, p);
     put8(a0, segments, 1);
-    charge(12);
+    charge(12); // move.b $36(a0),d0
     set_velocity(a0, object_read8(a0, target), 0x6A, true);
     put8(a0, target, 0);
     put16(a0, flight, 0);
@@ -209,7 +241,7 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     flight_sound(a0);
     uint32_t n = linked(a0, newest);
     uint16_t ny = uint16_t(get16(n, slot::y) - 14);
-    charge(8 + 12);
+    charge(8 + 12); // subi.w #14,d0; cmp.w $C(a0),d0
     uint16_t hy = object_read16(a0, slot::y);
     if (charge_branch_byte(ny >= hy)) {
         uint32_t q = spawn_offset(a0, cable_record, 0, int16_t(uint16_t(ny - hy)));
@@ -221,12 +253,12 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     }
     uint16_t x = get16(a0, slot::x), y = get16(a0, slot::y);
     bool stopped = true;
-    charge(8);
+    charge(8); // cmpi.w #$958,d1
     if (!charge_branch_byte(y >= 0x958)) {
         put16(a0, slot::y, 0x958);
-    } else if (charge(8), !charge_branch_byte(x >= 0x18A0)) {
+    } else if (charge(8), !charge_branch_byte(x >= 0x18A0)) { // cmpi.w #$18A0,d0
         put16(a0, slot::x, 0x18A0);
-    } else if (charge(8), !charge_branch_byte(x <= 0x195F)) {
+    } else if (charge(8), !charge_branch_byte(x <= 0x195F)) { // cmpi.w #$195F,d0
         put16(a0, slot::x, 0x1960);
     } else {
         stopped = false;
@@ -251,7 +283,8 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
 void large_enemy_04A534_shot_ring(uint32_t a0) {
     if (count_wrapped8(a0, shot_timer)) {
         uint8_t d = get8(a0, shot_direction);
-        charge(4 + 8 + 14 + 14);
+        charge(4 + 4 + 10); // moveq #0,d1; move.b d0,d1; lsr.w #2,d1
+        charge(8 + 14 + 14); // lea ring_offsets(pc),a1; move.w (a1,d1.w),d2; move.w 2(a1,d1.w),d3
         uint32_t entry = ring_offsets + (d >> 2);
         uint32_t p = spawn_offset(a0, 0x3BA0, int16_t(data16(entry)), int16_t(data16(entry + 2)));
         if (p != 0) {
@@ -260,9 +293,10 @@ void large_enemy_04A534_shot_ring(uint32_t a0) {
         }
         put8(a0, shot_timer, 4);
         uint8_t next = add8(a0, shot_direction, 0x10);
-        charge(8);
+        charge(16); // cmpi.b #$80,$3A(a0)
         if (charge_branch_byte(next == 0x80)) {
-            charge(16 + 4 + 16 + 16 + 4 + 16);
+            charge(16 + 6 + 16); // move.l $44(a0),d0; neg.l d0; move.l d0,$28(a0)
+            charge(16 + 6 + 16); // move.l $48(a0),d1; neg.l d1; move.l d1,$2C(a0)
             object_write32(a0, slot::vel_x, uint32_t(-int32_t(object_read32(a0, newest))));
             object_write32(a0, slot::vel_y, uint32_t(-int32_t(object_read32(a0, saved_vy))));
             clear_bits(a0, bits, 0x04);
@@ -280,8 +314,12 @@ void large_enemy_04A534_fly_back(uint32_t a0) {
     flight_sound(a0);
     if (count_wrapped(a0, flight)) {
         stop(a0);
-        if (test_bits(a0, bits, 0x02)) set_state(a0, 32);
-        else set_state(a0, 16);
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x02))) {
+            set_state(a0, 32);
+            charge_bra();
+        } else {
+            set_state(a0, 16);
+        }
     }
     call(large_enemy_04A534_animate, a0);
     cycle_charge_return();
@@ -305,7 +343,7 @@ void large_enemy_04A534_burst_cable(uint32_t a0) {
     if (count_wrapped(a0, flight)) {
         put16(a0, flight, 8);
         uint8_t b = add8(a0, burst, 1);
-        charge(12 + 4);
+        charge(12 + 12); // move.b $3D(a0),d1; cmp.b $3C(a0),d1
         if (charge_branch_byte(object_read8(a0, segments) < b)) {
             clear_bits(linked(a0), bits, 0x08);
             spawn(a0, 0x2740);
@@ -334,7 +372,7 @@ void large_enemy_04A534_fade_cable(uint32_t a0) {
         put16(a0, flight, 8);
         uint8_t b = object_read8(a0, burst);
         object_write8(a0, burst, uint8_t(b - 1));
-        charge(16 + 8);
+        charge(16); // subq.b #1,$3C(a0)
         if (charge_branch_byte(b == 1)) {
             clear_bits(linked(a0), bits, 0x08);
             put16(a0, flight, 16);
@@ -386,13 +424,13 @@ void large_enemy_04A534_update(uint32_t a0) {
         return;
     }
     put8(a0, slot::sprite_attr, 0x14);
-    charge(12);
+    charge(12); // tst.w $18(a0)
     if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
         cycle_charge_return();
         return;
     }
     uint32_t body = linked(linked(a0));
-    charge(12 + 8);
+    charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
     if (!charge_branch_byte(object_read16(body, state_word) >= 32)) {
         cycle_charge_return();
         return;
@@ -430,14 +468,14 @@ void object_04A9CE_update(uint32_t a0) {
     if (test_bits(hand, bits, 0x80)) {
         charge_branch_byte(false);
         uint8_t i = get8(a0, segment_index);
-        charge(12);
+        charge(12); // cmp.b $3C(a1),d0
         if (charge_branch_byte(i == object_read8(hand, burst))) {
             spawn(a0, 0x3AB0);
             free_slot(a0);
         }
     } else {
         charge_branch_byte(true);
-        charge(12 + 12);
+        charge(12 + 12); // move.w $C(a1),d0; cmp.w $C(a0),d0
         if (!charge_branch_byte(object_read16(hand, slot::y) < object_read16(a0, slot::y))) {
             add8(hand, segments, -1);
             free_slot(a0);

@@ -30,7 +30,7 @@ constexpr uint32_t shot_steer = 0x38;  // byte
 // slot; true then.
 bool link_done(uint32_t a0) {
     uint32_t l = linked(a0);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $30(a1),d0; cmpi.w #$60,d0
     if (!charge_branch_byte(object_read16(l, state_word) < 0x60)) {
         free_slot(a0);
         return true;
@@ -47,7 +47,7 @@ uint8_t turn_toward_player(uint32_t a0, uint32_t field);
 // The direction from the object to the nearest player's position 32 below its y.
 uint8_t object_04ACAC_aim_at_player(uint32_t a0) {
     uint32_t p = nearest_player(a0);
-    charge(8);
+    charge(8); // addi.w #32,d0
     uint8_t d = angle_scaled(object_read16(a0, slot::x), object_read16(a0, slot::y),
                              object_read16(p, slot::x), uint16_t(object_read16(p, slot::y) + 32));
     cycle_charge_return();
@@ -59,9 +59,15 @@ uint8_t turn_toward_player(uint32_t a0, uint32_t field) {
     charge_bsr_w();
     uint8_t t = object_04ACAC_aim_at_player(a0);
     uint8_t d = get8(a0, field);
-    charge(4 + 8);
-    if (charge_branch_byte(uint8_t(t - d) < 0x70)) d = uint8_t(d + 6);
-    else d = uint8_t(d - 6);
+    charge(4 + 8); // sub.b d1,d0; cmpi.b #$70,d0
+    if (charge_branch_byte(uint8_t(t - d) < 0x70)) {
+        d = uint8_t(d + 6);
+        charge(4); // addq.b #6,d1
+    } else {
+        d = uint8_t(d - 6);
+        charge(4); // subq.b #6,d1
+        charge_bra();
+    }
     put8_reg(a0, field, d);
     return d;
 }
@@ -97,10 +103,10 @@ void object_04ACAC_play_script(uint32_t a0) {
     if (count_wrapped8(a0, timer)) {
         put8(a0, timer, 4);
         uint16_t offset = get16(a0, script_offset);
-        charge(14);
+        charge(14); // move.w script(pc,d0.w),d1
         uint16_t code = data16(script + offset);
         put16_reg(a0, slot::sprite_code, code);
-        charge(4);
+        charge(4); // tst.w d1
         if (charge_branch_byte((code & 0x8000) == 0)) {
             add16(a0, script_offset, 2);
         } else {
@@ -108,7 +114,7 @@ void object_04ACAC_play_script(uint32_t a0) {
             if (count_wrapped8(a0, plays)) {
                 free_slot(a0);
             } else {
-                charge(16);
+                charge(16); // move.w script,d1
                 put16_reg(a0, slot::sprite_code, data16(script));
                 put16(a0, script_offset, 2);
             }
@@ -136,7 +142,7 @@ void object_04ACAC_frames_entry(uint32_t a0) { enter(object_04ACAC_delay, a0); }
 void object_04ACAC_appear(uint32_t a0) {
     if (field_steps::count_reloaded(a0, timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$1094,$26(a0)
         if (!charge_branch_byte(c < 0x1094)) {
             put16(a0, timer, 1);
             put32(a0, slot::vel_y, 0x00020000);
@@ -150,7 +156,7 @@ void object_04ACAC_appear(uint32_t a0) {
 void object_04ACAC_fall(uint32_t a0) {
     if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$109D,$26(a0)
         if (!charge_branch_byte(c < 0x109D)) {
             charge_bsr_w();
             uint8_t d = object_04ACAC_aim_at_player(a0);
@@ -174,7 +180,7 @@ void object_04ACAC_home(uint32_t a0) {
     }
     if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$10BE,$26(a0)
         if (!charge_branch_byte(c < 0x10BE)) put16(a0, slot::sprite_code, 0x10B0);
     }
     cycle_charge_return();
@@ -194,7 +200,7 @@ void object_04AEC0_grow(uint32_t a0) {
     if (count_wrapped8(a0, frame_timer)) {
         put8(a0, frame_timer, 3);
         uint16_t c = add16(a0, base_sprite, 1);
-        charge(8);
+        charge(16); // cmpi.w #$10C4,$34(a0)
         if (!charge_branch_byte(c <= 0x10C3)) {
             put8(a0, shot_steer, 0);
             next_state(a0);
@@ -209,7 +215,7 @@ void object_04AEC0_hold_entry_a(uint32_t a0) { enter(object_04AEC0_hold_entry_b,
 void object_04AEC0_home(uint32_t a0) {
     if (count_wrapped8(a0, shot_steer)) {
         uint32_t l = linked(a0);
-        charge(12 + 8);
+        charge(12 + 8); // move.w $30(a1),d0; cmpi.w #$60,d0
         if (charge_branch_byte(object_read16(l, state_word) == 0x60)) {
             put8(a0, frame_timer, 3);
             set_state(a0, 32);
@@ -228,7 +234,7 @@ void object_04AEC0_shrink(uint32_t a0) {
     if (count_wrapped8(a0, frame_timer)) {
         put8(a0, frame_timer, 0);
         uint16_t c = add16(a0, base_sprite, -1);
-        charge(8);
+        charge(16); // cmpi.w #$10C0,$34(a0)
         if (!charge_branch_byte(c >= 0x10C0)) {
             put16(a0, base_sprite, 0);
             put16(a0, row_offset, 0);
@@ -274,14 +280,19 @@ void object_04AEC0_update(uint32_t a0) {
     };
     run_state(a0, cases);
     uint16_t r = get16(a0, row_offset);
-    charge(8);
-    if (charge_branch_byte(r >= 5)) put16_reg(a0, row_offset, uint16_t(r - 5));
-    else put16(a0, row_offset, 10);
-    charge(12 + 12);
+    charge(8); // cmpi.w #5,d0
+    if (charge_branch_byte(r >= 5)) {
+        charge(4); // subq.w #5,d0
+        put16_reg(a0, row_offset, uint16_t(r - 5));
+    } else {
+        put16(a0, row_offset, 10);
+        charge_bra();
+    }
+    charge(12 + 12); // move.w $34(a0),d0; add.w $36(a0),d0
     put16_reg(a0, slot::sprite_code,
               uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));
     if (hitter(a0) != 0) {
-        charge(12 + 8);
+        charge(12 + 8); // move.w $30(a0),d0; cmpi.w #20,d0
         if (charge_branch_byte(object_read16(a0, state_word) == 20)) {
             put8(a0, frame_timer, 3);
             set_state(a0, 32);

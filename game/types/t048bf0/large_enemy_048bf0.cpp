@@ -24,7 +24,7 @@ constexpr uint16_t first_back_block = 472;
 void large_enemy_048BF0_setup(uint32_t a0) {
     uint8_t h = initial_hit_points(a0, hit_point_table);
     put8_reg(a0, initial_hit_points_field, h);
-    charge(4 + 4 + 4);
+    charge(4 + 10 + 4); // move.b d0,d1; lsr.b #2,d1; sub.b d1,d0
     put8_reg(a0, threshold, uint8_t(h - (h >> 2)));
     uint32_t overlay = spawn(a0, companion_record);
     if (overlay != 0) put_address(overlay, slot::link, a0);
@@ -48,7 +48,7 @@ void large_enemy_048BF0_setup(uint32_t a0) {
 
 // 4: waits for the end of the stage script; then the gauge and state 16.
 void large_enemy_048BF0_wait_script_end(uint32_t a0) {
-    charge(16);
+    charge(16); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) {
         cycle_charge_return();
         return;
@@ -74,7 +74,7 @@ void large_enemy_048BF0_build_backdrop(uint32_t a0) {
     write16(text::column_wave_enables + offset, 0xFFFF);
     charge(12 + 18); // lea column_wave_enables,a1; move.w #$FFFF,0(a1,d0.w)
     add16(a0, row_offset, 2);
-    charge(8);
+    charge(16); // cmpi.w #468,$42(a0)
     if (charge_branch_byte(object_read16(a0, playfield_block) == last_playfield_block)) {
         sound(0x16);
         put8(a0, step_timer, 0x80);
@@ -110,16 +110,17 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
         return;
     }
     auto code = [&] {
-        charge(12 + 12 + 10 + 4 + 4);
+        charge(4 + 12 + 14); // moveq #0,d0; move.b $32(a0),d0; lsl.w #4,d0
+        charge(12 + 8);      // add.b $34(a0),d0; addi.w #$D20,d0
         return uint16_t(0xD20 + 16 * object_read8(a0, phase) + object_read8(a0, frame));
     };
-    if (test_bits(a0, bits, 0x80)) {
-        charge(12);
+    if (!charge_branch_byte(!test_bits(a0, bits, 0x80))) {
+        charge(12); // tst.w $26(a0)
         if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0))
             put16(a0, slot::sprite_code, 0);
         else
             put16_reg(a0, slot::sprite_code, code());
-    } else if (clear_bits(a0, bits, 0x40)) {
+    } else if (!charge_branch_byte(!clear_bits(a0, bits, 0x40))) {
         put16_reg(a0, slot::sprite_code, code());
     }
     cycle_charge_return();
@@ -134,10 +135,10 @@ M68K_ROUTINE(0x048BF0, large_enemy_048BF0_update);
 // 0x048BF0: the arena boss's handler: held while the freeze word counts down, else its state
 // routine, the sprite step, the draw key from y, and the flash or a hit
 void large_enemy_048BF0_update(uint32_t a0) {
-    charge(16);
+    charge(16); // tst.w large_enemy_048BF0_freeze
     if (!charge_branch_byte(ram_read16(large_enemy_048BF0_freeze) == 0)) {
         ram_write16(large_enemy_048BF0_freeze, uint16_t(ram_read16(large_enemy_048BF0_freeze) - 1));
-        charge(20);
+        charge(20); // subq.w #1,large_enemy_048BF0_freeze
         cycle_charge_return();
         return;
     }
@@ -170,7 +171,7 @@ void large_enemy_048BF0_update(uint32_t a0) {
     run_state(a0, cases);
     call(large_enemy_048BF0_update_sprite, a0);
     key_from_y(a0);
-    charge(12);
+    charge(12); // tst.b $40(a0)
     if (charge_branch_byte(object_read8(a0, flash) == 0)) {
         object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0E));
         charge(20); // ori.b #$0E,$14(a0)

@@ -41,9 +41,10 @@ void start_closing(uint32_t a0) {
 // and speed +0x3F give: the offset of the boss from its target.
 void place_from_target(uint32_t a0) {
     Velocity v = velocity(object_read8(a0, back_direction), object_read8(a0, distance_code), false);
-    charge(12 + 12);
+    charge(12 + 12); // move.b $3E(a0),d0; move.b $3F(a0),d1
     object_write16(a0, slot::x, uint16_t(object_read16(a0, target_x) + (v.x >> 16)));
     object_write16(a0, slot::y, uint16_t(object_read16(a0, target_y) + (v.y >> 16)));
+    // swap d1; add.w $3A(a0),d1; move.w d1,8(a0); swap d2; add.w $3C(a0),d2; move.w d2,$C(a0)
     charge(4 + 12 + 12 + 4 + 12 + 12);
 }
 
@@ -57,13 +58,13 @@ void spawn_ring_objects(uint32_t a0, uint16_t record, uint32_t table, Imm8 first
         uint8_t i = get8(a0, spawn_index);
         put_address(p, slot::link, a0);
         put8_reg(p, ring_index, i);
-        charge(14 + 14);
+        charge(14 + 14); // move.w table(pc,d0.w),d1; move.w table+2(pc,d0.w),d2
         object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + data16(table + i)));
         object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + data16(table + i + 2)));
-        charge(16 + 16);
+        charge(16 + 16); // add.w d1,8(a1); add.w d2,$C(a1)
         if (debris) put8(p, ring_kind, 0xFF);
         add8(a0, spawn_index, -4);
-        charge(8);
+        charge(8); // cmpi.b #3,d0
         if (!charge_branch_byte(i > 3)) break;
     }
 }
@@ -75,30 +76,32 @@ void spawn_ring_objects(uint32_t a0, uint16_t record, uint32_t table, Imm8 first
 void large_enemy_048BF0_pick_target(uint32_t a0) {
     uint32_t p = nearest_player(a0);
     uint16_t m = uint16_t((random() & 0x1F) | 0x40);
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$1F,d0; ori.w #$40,d0
     uint16_t x = get16(a0, slot::x);
     uint16_t tx;
-    charge(12);
+    charge(12); // cmp.w 8(a1),d1
     if (charge_branch_byte(x < object_read16(p, slot::x))) {
         tx = uint16_t(x + m);
-        charge(4 + 8);
+        charge(4 + 8); // add.w d0,d1; cmpi.w #$1160,d1
+        // sub.w d0,d1; sub.w d0,d1
         if (!charge_branch_byte(tx < 0x1160)) tx = uint16_t(x - m), charge(8);
     } else {
         tx = uint16_t(x - m);
-        charge(4 + 8);
+        charge(4 + 8); // sub.w d0,d1; cmpi.w #$10A0,d1
+        // add.w d0,d1; add.w d0,d1
         if (!charge_branch_byte(tx >= 0x10A0)) tx = uint16_t(x + m), charge(8);
     }
     put16_reg(a0, target_x, tx);
     uint16_t ty = uint16_t(0xF70 + (random() & 0x3F));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$3F,d0; addi.w #$F70,d0
     put16_reg(a0, target_y, ty);
     uint32_t d0 = uint32_t(ty) << 16, d1 = uint32_t(tx) << 16;
     uint32_t d2 = get32(a0, slot::y), d3 = get32(a0, slot::x);
     uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0, xf = 0;
-    charge(4 + 4 + 4 + 4);
+    charge(4 + 4 + 4 + 4); // swap d0; swap d1; clr.w d0; clr.w d1
     charge_jsr_abs_l();
     direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, xf);
-    charge(8);
+    charge(8); // eori.b #$80,d0
     put8_reg(a0, back_direction, uint8_t(d0 ^ 0x80));
     put8_reg(a0, distance_code, uint8_t(d1));
     cycle_charge_return();
@@ -111,7 +114,7 @@ void large_enemy_048BF0_idle_step(uint32_t a0) {
         set_bits(a0, bits, 0x40);
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
-        charge(16);
+        charge(16); // subq.b #1,$34(a0)
         if (!charge_branch_byte(f != 0)) put8(a0, frame, 2);
     }
     cycle_charge_return();
@@ -125,7 +128,7 @@ void large_enemy_048BF0_spawn_ring(uint32_t a0) {
     put8(a0, fan_index, 8);
     if (!charge_branch_byte(free_spawn_slots(ring_record) != 0)) {
         put8(a0, action_toggle, 1);
-        charge(12);
+        charge(12); // tst.b $32(a0)
         if (!charge_branch_byte(object_read8(a0, phase) == 0))
             call(large_enemy_048BF0_pick_target, a0);
         start_attack(a0);
@@ -155,16 +158,16 @@ void large_enemy_048BF0_open(uint32_t a0) {
         put8(a0, step_timer, 7);
         uint8_t f = add8(a0, frame, -1);
         set_bits(a0, bits, 0x40);
-        charge(8);
+        charge(16); // cmpi.b #2,$34(a0)
         if (charge_branch_byte(f == 2)) {
             set_bits(a0, slot::flags, slot_flag::hit_checks);
             set_bits(a0, bits, 0x20);
             toggle_bits(a0, action_toggle, 0x01);
-            charge(12);
+            charge(12); // tst.b $37(a0)
             if (charge_branch_byte(object_read8(a0, action_toggle) == 0)) {
                 call(large_enemy_048BF0_spawn_ring, a0);
             } else {
-                charge(12);
+                charge(12); // tst.b $32(a0)
                 if (!charge_branch_byte(object_read8(a0, phase) == 0))
                     call(large_enemy_048BF0_pick_target, a0);
                 start_attack(a0);
@@ -178,7 +181,7 @@ void large_enemy_048BF0_open(uint32_t a0) {
 void large_enemy_048BF0_ring_wait(uint32_t a0) {
     call(large_enemy_048BF0_idle_step, a0);
     if (count_wrapped8(a0, step_timer)) {
-        charge(12 + 8);
+        charge(12 + 8); // move.b $32(a0),d0; cmpi.b #2,d0
         if (charge_branch_byte(object_read8(a0, phase) == 2)) {
             put8(a0, action_toggle, 1);
             call(large_enemy_048BF0_pick_target, a0);
@@ -194,12 +197,12 @@ void large_enemy_048BF0_ring_wait(uint32_t a0) {
 // 68, 80: drift toward the target in phases 1 and 2 while the overlay fires; when its fan is
 // done, a ring in phase 2 or the close.
 void large_enemy_048BF0_attack_wait(uint32_t a0) {
-    charge(12);
+    charge(12); // tst.b $32(a0)
     bool drifting = !charge_branch_byte(object_read8(a0, phase) == 0);
     if (drifting) drifting = !charge_branch_byte(test_bits(a0, bits, 0x08));
     if (drifting) {
         uint8_t s = add8(a0, distance_code, -1);
-        charge(8);
+        charge(16); // cmpi.b #$50,$3F(a0)
         if (charge_branch_byte(s < 0x50)) set_bits(a0, bits, 0x08);
         place_from_target(a0);
     }
@@ -209,7 +212,7 @@ void large_enemy_048BF0_attack_wait(uint32_t a0) {
         put8(a0, fan_index, 8);
         put8(a0, step_timer, 7);
         clear_bits(a0, bits, 0x08);
-        charge(12 + 8);
+        charge(12 + 8); // move.b $32(a0),d0; cmpi.b #2,d0
         if (charge_branch_byte(object_read8(a0, phase) == 2))
             call(large_enemy_048BF0_spawn_ring, a0);
         else start_closing(a0);
@@ -225,7 +228,7 @@ void large_enemy_048BF0_close(uint32_t a0) {
         put8(a0, step_timer, 7);
         set_bits(a0, bits, 0x40);
         uint8_t f = add8(a0, frame, 1);
-        charge(8);
+        charge(16); // cmpi.b #6,$34(a0)
         if (charge_branch_byte(f == 6)) {
             set_bits(a0, bits, 0xC0);
             call(large_enemy_048BF0_pick_target, a0);
@@ -243,18 +246,19 @@ void large_enemy_048BF0_step_frames_entry_a(uint32_t a0) {
 // hold.
 void large_enemy_048BF0_glide(uint32_t a0) {
     uint8_t s = get8(a0, distance_code);
-    charge(4 + 8 + 4 + 14);
+    // moveq #0,d1; move.b d0,d1; lsr.b #4,d1; subq.w #5,d1; add.b glide_steps(pc,d1.w),d0
+    charge(4 + 4 + 14 + 4 + 14);
     int16_t index = int16_t((s >> 4) - 5);
     uint8_t n = uint8_t(s + data8(uint32_t(int32_t(glide_steps) + index)));
     put8_reg(a0, distance_code, n);
-    charge(8);
+    charge(8); // cmpi.b #$50,d0
     if (charge_branch_byte(n < 0x50)) {
         set_state(a0, 32);
-        charge(12);
+        charge(12); // tst.b $37(a0)
         if (charge_branch_byte(object_read8(a0, action_toggle) != 0)) {
             put8(a0, step_timer, 16);
         } else {
-            charge(12 + 14);
+            charge(12 + 14); // move.b $32(a0),d0; move.b hold_times(pc,d0.w),d1
             put8_reg(a0, step_timer, data8(hold_times + object_read8(a0, phase)));
         }
     } else {
@@ -267,20 +271,20 @@ void large_enemy_048BF0_glide(uint32_t a0) {
 // the freeze; phase 2 ends the boss.
 void large_enemy_048BF0_damage_phase_0(uint32_t d0, uint32_t a0) {
     uint8_t h = add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0)
-    charge(12);
+    charge(12 + 12); // move.b $41(a0),d1; cmp.b $11(a0),d1
     if (charge_branch_byte(h < object_read8(a0, threshold))) {
         put8(a0, phase, 1);
         spawn(a0, phase_record);
         shake();
         store_word(large_enemy_048BF0_freeze, 64);
-        charge(12 + 4 + 16);
+        charge(12 + 8 + 12); // move.b $33(a0),d0; lsr.b #1,d0; move.b d0,$41(a0)
         object_write8(a0, threshold, uint8_t(object_read8(a0, initial_hit_points_field) >> 1));
     }
     cycle_charge_return();
 }
 void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
     uint8_t h = add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0)
-    charge(12);
+    charge(12 + 12); // move.b $41(a0),d1; cmp.b $11(a0),d1
     if (charge_branch_byte(h < object_read8(a0, threshold))) {
         put8(a0, phase, 2);
         spawn(a0, phase_record);
@@ -320,7 +324,7 @@ void large_enemy_048BF0_take_hit(uint32_t a0) {
                                                   large_enemy_048BF0_damage_phase_1,
                                                   large_enemy_048BF0_damage_phase_2};
     for (uint8_t k = 0; k < 3; ++k) {
-        charge(8);
+        charge(8); // cmpi.b #k,d0
         if (charge_branch_byte(ph == k)) {
             charge_bsr_w();
             damage[k](d0, a0);
@@ -340,14 +344,14 @@ void large_enemy_048BF0_take_hit(uint32_t a0) {
 void large_enemy_048BF0_break_up(uint32_t a0) {
     uint8_t t = object_read8(a0, anim_timer);
     object_write8(a0, anim_timer, uint8_t(t - 1));
-    charge(16);
+    charge(16); // subq.b #1,$38(a0)
     if (charge_branch_byte(t == 0)) {
         put8(a0, anim_timer, 15);
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$D4F,$26(a0)
         if (charge_branch_byte(c == 0xD4F)) set_state(a0, 100);
     } else {
-        charge(8);
+        charge(16); // cmpi.b #16,$38(a0)
         if (charge_branch_byte(uint8_t(t - 1) == 16))
             spawn_ring_objects(a0, debris_record, debris_offsets, 60, true);
     }

@@ -35,7 +35,7 @@ bool spin_step(uint32_t a0) {
     if (test_bits(a0, bits, 0x01)) {
         charge_branch_byte(false);
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$1066,$26(a0)
         if (!charge_branch_byte(c < 0x1066)) {
             put16(a0, slot::sprite_code, 0x1060);
             return true;
@@ -43,7 +43,7 @@ bool spin_step(uint32_t a0) {
     } else {
         charge_branch_byte(true);
         uint16_t c = add16(a0, slot::sprite_code, -1);
-        charge(8);
+        charge(16); // cmpi.w #$1060,$26(a0)
         if (!charge_branch_byte(c >= 0x1060)) {
             put16(a0, slot::sprite_code, 0x1065);
             return true;
@@ -91,12 +91,12 @@ void large_enemy_049E54_init(uint32_t a0) {
     uint8_t own_bits = object_read8(a0, bits);
     uint32_t a = spawn(a0, 0x3B70);
     put16(a, slot::sprite_code, 0x1067);
-    charge(12);
+    charge(12); // move.b $4F(a0),d2
     put8_reg(a, bits, own_bits);
     put_address(a0, object_a, a);
     uint32_t b = spawn(a0, 0x3B80);
-    charge(12);
-    put8_reg(b, bits, own_bits);
+    charge(12); // move.b $4F(a0),d2
+    put8_reg(b, bits, object_read8(a0, bits));
     put_address(b, slot::link, a0);
     put_address(a0, object_b, b);
     put8_reg(a0, reserve, initial_hit_points(a0, hit_points_b));
@@ -122,10 +122,10 @@ void large_enemy_049E54_spin(uint32_t a0) {
 void large_enemy_049E54_spin_script(uint32_t a1, uint32_t a0) {
     if (count_wrapped8(a0, spin_timer)) {
         uint8_t i = get8(a0, spin_index);
-        charge(14);
+        charge(14); // move.b (a1,d0.w),d1
         uint8_t d = data8(a1 + i);
         put8_reg(a0, spin_timer, d);
-        charge(4);
+        charge(4); // tst.b d1
         if (charge_branch_byte(d == 0)) next_state(a0);
         else if (spin_step(a0)) add8(a0, spin_index, 1);
     }
@@ -134,7 +134,7 @@ void large_enemy_049E54_spin_script(uint32_t a1, uint32_t a0) {
 
 // 32: the spin through the first delay list.
 void large_enemy_049E54_swing(uint32_t a0) {
-    charge(12);
+    charge(12); // lea spin_delays_a,a1
     charge_bsr_w();
     large_enemy_049E54_spin_script(spin_delays_a, a0);
     cycle_charge_return();
@@ -153,9 +153,14 @@ void large_enemy_049E54_wait_signal(uint32_t a0) {
         uint32_t p = nearest_player(a0);
         uint8_t d = angle_scaled(object_read16(b, slot::x), object_read16(b, slot::y),
                                  object_read16(p, slot::x), object_read16(p, slot::y));
-        uint8_t limit = test_bits(a0, bits, 0x01) ? 0x98 : 0x68;
-        charge(10 + 8);
-        if (charge_branch_byte(d < limit)) d = limit, charge(4);
+        uint8_t limit = 0x98;
+        if (charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+            limit = 0x68;
+            charge(8); // cmpi.b #$68,d0
+        } else {
+            charge(8); // cmpi.b #$98,d0
+        }
+        if (charge_branch_byte(d < limit)) d = limit, charge(8); // move.b #limit,d0
         put8_reg(linked(a0, object_b), attack_base, d);
         set_bits(a0, bits, 0x08);
         set_state(a0, 4);
@@ -170,8 +175,12 @@ void large_enemy_049E54_aim_entry(uint32_t a0) { enter(large_enemy_049E54_wait_s
 
 // 48: the attack's base index, timers and the 129-frame hold; state + 4.
 void large_enemy_049E54_arm(uint32_t a0) {
-    if (test_bits(a0, bits, 0x01)) put8(a0, attack_base, 7);
-    else put8(a0, attack_base, 5);
+    if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+        put8(a0, attack_base, 7);
+        charge_bra();
+    } else {
+        put8(a0, attack_base, 5);
+    }
     put8(a0, attack_timer, 0x80);
     put8(a0, spin_delay, 3);
     put16(a0, countdown, 128);
@@ -200,12 +209,15 @@ void large_enemy_049E54_attack(uint32_t a0) {
         do {
             uint8_t base = get8(a0, attack_base);
             uint8_t n = get8(a0, loop_count);
-            charge(4 + 8 + 4 + 4 + 14 + 14);
+            charge(4 + 4 + 4 + 8); // move.b d0,d2; add.b d1,d2; subq.b #5,d2; andi.w #$FF,d2
+            charge(4 + 4);         // add.w d2,d2; add.w d2,d2
+            // move.w burst_offsets(pc,d2.w),d3; move.w burst_offsets+2(pc,d2.w),d4
+            charge(14 + 14);
             uint32_t entry = burst_offsets + 4u * uint8_t(base + n - 5);
             uint32_t p = spawn_offset(a0, 0x3BB0, int16_t(data16(entry)),
                                       int16_t(data16(entry + 2)));
             if (p == 0) break;
-            charge(4);
+            charge(4); // add.b d1,d0
             put8_reg(p, fan_direction_step, uint8_t(base + n));
         } while (!count_wrapped8(a0, loop_count));
         sound(0x4C);
@@ -240,9 +252,10 @@ void large_enemy_049E54_remove(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         free_slot(linked(a0, object_a));
         put16(a0, slot::sprite_code, 0);
-        if (test_bits(a0, bits, 0x01)) {
+        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
             tiles_pf1(0x284);
             tiles_pf2(0x290);
+            charge_bra();
         } else {
             tiles_pf1(0x280);
             tiles_pf2(0x288);
@@ -256,7 +269,7 @@ namespace {
 
 // 56: the spin through the second delay list.
 void spin_with_list_b(uint32_t a0) {
-    charge(12);
+    charge(12); // lea spin_delays_b,a1
     charge_bsr_w();
     large_enemy_049E54_spin_script(spin_delays_b, a0);
     cycle_charge_return();
@@ -322,10 +335,10 @@ void large_enemy_049E54_update(uint32_t a0) {
     }
     charge_branch_byte(true);
     put8(a0, slot::sprite_attr, 0x19);
-    charge(12);
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
         uint32_t l = linked(a0);
-        charge(12 + 8);
+        charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
         if (!charge_branch_byte(object_read16(l, state_word) < 32)) {
             uint32_t p = hitter(a0);
             if (p != 0) {

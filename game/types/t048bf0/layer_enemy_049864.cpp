@@ -40,7 +40,8 @@ constexpr uint32_t shot_direction = 0x33;    // byte
 // The 8-bit sum of the body's hit points and both arms' two sets.
 uint8_t gauge_units(uint32_t a0) {
     uint32_t a = linked(a0, arm_a), b = linked(a0, arm_b);
-    charge(12 + 4 * 12);
+    // move.b $11(a0),d0; add.b $11(a1),d0; add.b $50(a1),d0; add.b $11(a2),d0; add.b $50(a2),d0
+    charge(12 + 12 + 12 + 12 + 12);
     return uint8_t(object_read8(a0, slot::hit_points) + object_read8(a, slot::hit_points) +
                    object_read8(a, arm_reserve) + object_read8(b, slot::hit_points) +
                    object_read8(b, arm_reserve));
@@ -94,12 +95,13 @@ void layer_enemy_049864_setup(uint32_t a0) {
     store_word(layer_enemy_049864_back_layer_word, 0xFFFF);
     ram_write16(tms::layer34_stream_pos, ram_read16(tms::layer2_stream_pos));
     ram_write16(tms::layer34_stream_pos + 2, ram_read16(tms::layer2_stream_pos + 2));
+    // move.w layer2_stream_pos,layer34_stream_pos; move.w layer2_stream_pos+2,layer34_stream_pos+2
     charge(28 + 28);
     uint16_t v = uint16_t(ram_read16(tms::layer2_stream_pos) + 32);
-    charge(16 + 8);
+    charge(16 + 8); // move.w layer2_stream_pos,d0; addi.w #32,d0
     write16(0x310002, v);
     write16(0x310006, v);
-    charge(16 + 16);
+    charge(16 + 16); // move.w d0,$310002; move.w d0,$310006
     tiles_pf2(0x2D8);
     uint32_t a = spawn_offset(a0, 0x3B60, -80, 32);
     put_address(a, slot::link, a0);
@@ -127,7 +129,7 @@ void layer_enemy_049864_setup(uint32_t a0) {
 // 4: waits for the end of the stage script; the gauge over the body and both arms, the core
 // to state 16, state 8.
 void layer_enemy_049864_wait_script_end(uint32_t a0) {
-    charge(16);
+    charge(16); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) {
         cycle_charge_return();
         return;
@@ -157,7 +159,7 @@ void layer_enemy_049864_fanfare(uint32_t a0) {
 void layer_enemy_049864_wake(uint32_t a0) {
     if (count_wrapped8(a0, wake_timer)) {
         uint8_t i = get8(a0, wake_index);
-        charge(14 + 14);
+        charge(14 + 14); // move.b wake_table(pc,d0.w),d1; move.b wake_table+1(pc,d0.w),d2
         put8_reg(a0, wake_timer, data8(wake_table + i));
         put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(wake_table + i + 1)));
         add8(a0, wake_index, 2);
@@ -174,7 +176,7 @@ void layer_enemy_049864_wake(uint32_t a0) {
 // 16: once the core shows 0x1080 it closes (its timer 3, sprite 0x1077, state + 4); state 20.
 void layer_enemy_049864_open_core(uint32_t a0) {
     uint32_t c = linked(a0, core_object);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $26(a1),d0; cmpi.w #$1080,d0
     if (charge_branch_byte(object_read16(c, slot::sprite_code) == 0x1080)) {
         put8(c, core_timer, 3);
         put16(c, slot::sprite_code, 0x1077);
@@ -302,19 +304,19 @@ void layer_enemy_049864_end_entry_a(uint32_t a0) { enter(layer_enemy_049864_end_
 void layer_enemy_049864_attack(uint32_t a0) {
     if (count_wrapped8(a0, attack_timer)) {
         uint8_t i = get8(a0, attack_index);
-        charge(14);
+        charge(14); // move.b attack_table(pc,d0.w),d1
         uint8_t frames = data8(attack_table + i);
         put8_reg(a0, attack_timer, frames);
-        charge(4);
+        charge(4); // tst.b d1
         if (charge_branch_byte(frames == 0)) {
             put16(a0, pause, 255);
             put16(a0, attack_timer, 0);
             clear_bits(a0, mode, 0x20);
         } else {
-            charge(14);
+            charge(14); // move.b attack_table+1(pc,d0.w),d2
             put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
             uint8_t n = add8(a0, attack_index, 2);
-            charge(8);
+            charge(16); // cmpi.b #8,$39(a0)
             if (charge_branch_byte(n == 8)) {
                 // One shot: false when the pool was full, which ends the three.
                 auto shot = [a0](Imm8 d) {
@@ -381,12 +383,12 @@ void layer_enemy_049864_update(uint32_t a0) {
         return;
     }
     put8(a0, slot::sprite_attr, 0x15);
-    charge(12);
+    charge(12); // tst.w $18(a0)
     if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
         cycle_charge_return();
         return;
     }
-    charge(12 + 8);
+    charge(12 + 8); // move.w $30(a0),d0; cmpi.w #32,d0
     if (!charge_branch_byte(object_read16(a0, state_word) >= 32)) {
         cycle_charge_return();
         return;

@@ -69,18 +69,18 @@ using namespace bosses;
 inline bool set_bits(uint32_t a, uint32_t field, uint8_t mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v | mask));
-    charge(20);
+    charge(20); // bset #n,d16(a0)
     return (v & mask) != 0;
 }
 inline bool clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask));
-    charge(20);
+    charge(20); // bclr #n,d16(a0)
     return (v & mask) != 0;
 }
 inline void toggle_bits(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) ^ mask));
-    charge(20);
+    charge(20); // eori.b #mask,d16(a0)
 }
 // tst.b field(a0); beq.s; subq.b #1,field(a0); eori.b #mask,sprite_attr(a0): true while the
 // object still flashes, its count taken down and its palette bits toggled.
@@ -116,7 +116,7 @@ struct StateCase {
 template <size_t N> bool run_state(uint32_t a0, const StateCase (&cases)[N]) {
     uint16_t s = get16(a0, state_word);
     for (const StateCase& c : cases) {
-        charge(8);
+        charge(8); // cmpi.w #value,d0
         if (charge_branch_word(s == c.value)) {
             charge_bsr_w();
             c.routine(a0);
@@ -140,17 +140,17 @@ inline void enter(StateRoutine routine, uint32_t a0) {
 // move.w #record,d0; jsr count_free_spawn_slots; tst.l d0.
 inline uint32_t free_spawn_slots(uint16_t record) {
     uint32_t d0 = record, a2 = 0, a3 = 0;
-    charge(8);
+    charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
-    charge(4);
+    charge(4); // tst.l d0
     return d0;
 }
 
 // move.w #id,d0; jsr request_sound.
 inline void sound(uint16_t id) {
     uint32_t d0 = id;
-    charge(8);
+    charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
@@ -158,7 +158,7 @@ inline void sound(uint16_t id) {
 // lea table,a1; jsr set_initial_hit_points: the hit points +0x11.
 inline uint8_t initial_hit_points(uint32_t a0, uint32_t table) {
     uint32_t d0 = 0, x = 0;
-    charge(12);
+    charge(12); // lea table,a1
     charge_jsr_abs_l();
     set_initial_hit_points(d0, a0, table, x);
     return object_read8(a0, slot::hit_points);
@@ -174,13 +174,13 @@ inline void key_from_y_minus_32(uint32_t a) {
 // move.w #block,d0; jsr draw_tile_block_pf1 / draw_tile_block_pf2.
 inline void tiles_pf1(uint16_t block) {
     uint32_t a3 = 0;
-    charge(8);
+    charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(block, a3);
 }
 inline void tiles_pf2(uint16_t block) {
     uint32_t a3 = 0;
-    charge(8);
+    charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf2(block, a3);
 }
@@ -198,7 +198,7 @@ inline void players_out() {
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t p = player_slots + object_slot_size * n + slot::flags;
         ram_write8(p, uint8_t(ram_read8(p) & ~slot_flag::hit_checks));
-        charge(24);
+        charge(24); // bclr #5,player_slot_flags
     }
 }
 

@@ -36,11 +36,13 @@ void object_049042_fire(uint32_t a0) {
     }
     uint8_t k = get8(b, le048::fan_index);
     put8_reg(p, shot_index, k);
-    charge(4 + 8 + 4 + 14 + 14);
+    charge(4 + 8 + 4 + 4); // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0; add.w d0,d0
+    // move.w shot_offsets(pc,d0.w),d1; move.w shot_offsets+2(pc,d0.w),d2
+    charge(14 + 14);
     uint32_t entry = shot_offsets + 4 * uint32_t(uint8_t(k - 6));
     object_write16(p, slot::x, uint16_t(object_read16(p, slot::x) + data16(entry)));
     object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + data16(entry + 2)));
-    charge(16 + 16);
+    charge(16 + 16); // add.w d1,8(a1); add.w d2,$C(a1)
     sound(0x69);
     cycle_charge_return();
 }
@@ -49,7 +51,7 @@ void object_049042_fire(uint32_t a0) {
 // by the fan index while it is open.
 void object_049042_update_sprite(uint32_t a0) {
     uint32_t b = linked(a0);
-    charge(12);
+    charge(12); // tst.w $26(a1)
     if (charge_branch_byte(object_read16(b, slot::sprite_code) == 0)) {
         put16(a0, slot::sprite_code, 0);
     } else if (bool open = test_bits(b, le048::bits, 0x20); !charge_branch_byte(open)) {
@@ -58,13 +60,14 @@ void object_049042_update_sprite(uint32_t a0) {
         put16(a0, frame_timer, 7);
         uint16_t f = object_read16(a0, open_frame);
         object_write16(a0, open_frame, uint16_t(f - 1));
-        charge(16);
+        charge(16); // subq.w #1,$32(a0)
         if (!charge_branch_byte(f != 0)) put16(a0, open_frame, 2);
         uint8_t k = get8(b, le048::fan_index);
-        charge(4 + 8 + 4 + 14 + 12 + 4);
+        charge(4 + 8 + 4); // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0
+        charge(14 + 12);   // move.w open_sprites(pc,d0.w),d1; add.w $32(a0),d1
         uint16_t code = data16(open_sprites + 2 * uint32_t(uint8_t(k - 6)));
         object_write16(a0, slot::sprite_code, uint16_t(code + object_read16(a0, open_frame)));
-        charge(12);
+        charge(12); // move.w d1,$26(a0)
     }
     cycle_charge_return();
 }
@@ -75,7 +78,7 @@ void object_049042_fan_open(uint32_t a0) {
         put16(a0, fan_timer, 3);
         uint32_t b = linked(a0);
         uint8_t k = add8(b, le048::fan_index, 1);
-        charge(8);
+        charge(16); // cmpi.b #10,$36(a1)
         if (charge_branch_byte(k == 10)) {
             put16(a0, fan_timer, 15);
             set_state(a0, 8);
@@ -93,7 +96,7 @@ void object_049042_fan_sweep(uint32_t a0) {
         add8(b, le048::fan_index, -1);
         call(object_049042_fire, a0);
         b = linked(a0);
-        charge(12 + 8);
+        charge(12 + 8); // move.b $36(a1),d0; cmpi.b #6,d0
         if (charge_branch_byte(object_read8(b, le048::fan_index) == 6)) set_state(a0, 12);
     }
     cycle_charge_return();
@@ -105,7 +108,7 @@ void object_049042_fan_close(uint32_t a0) {
         put16(a0, fan_timer, 3);
         uint32_t b = linked(a0);
         uint8_t k = add8(b, le048::fan_index, 1);
-        charge(8);
+        charge(16); // cmpi.b #8,$36(a1)
         if (charge_branch_byte(k == 8)) {
             clear_bits(b, le048::bits, 0x10);
             set_state(a0, 0);
@@ -118,6 +121,7 @@ void object_049042_fan_close(uint32_t a0) {
 void object_0495C2_setup(uint32_t a0) {
     key_clear(a0);
     uint8_t k = get8(a0, shot_index);
+    // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0; move.w shot_sprites(pc,d0.w),d1
     charge(4 + 8 + 4 + 14);
     put16_reg(a0, slot::sprite_code, data16(shot_sprites + 2 * uint32_t(uint8_t(k - 6))));
     put8(a0, shot_timer, 2);
@@ -132,7 +136,7 @@ void object_0495C2_launch(uint32_t a0) {
         put8(a0, shot_timer, 2);
         add16(a0, slot::sprite_code, 1);
         if (count_wrapped8(a0, shot_steps)) {
-            charge(12 + 10 + 8);
+            charge(12 + 14); // move.b $32(a0),d0; lsl.b #4,d0
             set_velocity(a0, uint8_t(object_read8(a0, shot_index) << 4), 0x80, true);
             set_state(a0, 8);
             set_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -154,12 +158,12 @@ M68K_ROUTINE(0x0495C2, object_0495C2_update);
 void object_049042_update(uint32_t a0) {
     uint32_t b = linked(a0);
     uint16_t s = get16(a0, state_word);
-    charge(8);
+    charge(8); // cmpi.w #$FFFF,d0
     if (charge_branch_byte(s == 0xFFFF)) {
         key_max(a0);
         if (!test_bits(a0, marker_shown, 0x01)) {
             charge_branch_byte(false);
-            charge(12 + 8);
+            charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
             if (!charge_branch_byte(object_read16(b, state_word) == 32)) {
                 cycle_charge_return();
                 return;
@@ -175,9 +179,9 @@ void object_049042_update(uint32_t a0) {
             charge_branch_byte(true);
             put16(a0, slot::sprite_code, 0xD3D);
             put16_reg(a0, slot::x, get16(b, slot::x));
-            charge(12 + 8);
+            charge(12 + 8); // move.w $C(a1),d0; subi.w #40,d0
             object_write16(a0, slot::y, uint16_t(object_read16(b, slot::y) - 40));
-            charge(12);
+            charge(12); // move.w d0,$C(a0)
         }
         cycle_charge_return();
         return;
@@ -203,7 +207,7 @@ void object_049042_update(uint32_t a0) {
         {8, object_049042_fan_sweep},
         {12, object_049042_fan_close},
     };
-    charge(12);
+    charge(12); // tst.w $30(a0)
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
         put16(a0, fan_timer, 3);
         set_state(a0, 4);

@@ -26,14 +26,14 @@ constexpr uint32_t link_bits = 0x4F;   // byte of the link: bit 0 orders the hom
 // move.b index(a0),d0; lsr.b #2,d0; move.b table(pc,d0.w),$25(a0).
 void heading_from(uint32_t a0, uint32_t table) {
     uint8_t i = uint8_t(get8(a0, index) >> 2);
-    charge(10 + 4 + 14 + 12);
+    charge(10 + 22); // lsr.b #2,d0; move.b table(pc,d0.w),$25(a0)
     object_write8(a0, slot::heading, data8(table + i));
 }
 
 // bchg #0,$27(a0): the other animation frame.
 void toggle_frame(uint32_t a0) {
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
-    charge(20);
+    charge(20); // bchg #0,$27(a0)
 }
 
 // The countdown with a reload and a frame toggle at each run-out.
@@ -46,7 +46,7 @@ void animate(uint32_t a0, Imm16 reload) {
 
 // Flying off: velocity along the heading at speed 0x64, countdown 3, state `next`.
 void fly_off(uint32_t a0, Imm16 next) {
-    charge(12);
+    charge(12); // move.b $25(a0),d0
     set_velocity(a0, object_read8(a0, slot::heading), 0x64, true);
     put16(a0, countdown, 3);
     set_state(a0, next);
@@ -65,34 +65,48 @@ void round_end_object_049222_take_hit(uint32_t a0) {
     cycle_charge_return();
 }
 
+namespace {
+
+// The touch test of one slot of group 6: live, drawn, hit-checked and touching.
+bool touches(uint32_t a0, uint32_t s) {
+    charge(8); // tst.w (a1)
+    if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) return false;
+    charge(16); // btst #0,$24(a1)
+    if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::drawn) == 0)) return false;
+    charge(16); // btst #5,$24(a1)
+    if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
+        return false;
+    uint32_t ea = hitbox_table + 8u * object_read16(a0, slot::sprite_code);
+    uint32_t eb = hitbox_table + 8u * ram_read16(s + slot::sprite_code);
+    uint32_t hit = 0;
+    charge(12 + 12 + 12); // move.w $26(a0),d0; lsl.w #3,d0; lea (a2,d0.w),a3
+    charge(12 + 12 + 12); // move.w $26(a1),d1; lsl.w #3,d1; lea (a2,d1.w),a4
+    charge_jsr_abs_l();
+    test_object_pair_hit(a0, s, ea, eb, hit);
+    charge(4); // tst.w d0
+    return !charge_branch_byte(hit == 0);
+}
+
+} // namespace
+
 // The touch test against the live, drawn, hit-checked objects of group 6; the first touched
 // gets 0xFFFF in its word +0x02 and this object takes the hit.
 void round_end_object_049222_check_contact(uint32_t a0) {
     const ObjectGroup& g = object_groups[6];
-    charge(12 + 8);
-    for (uint32_t n = 0; n < g.count; ++n) {
+    uint32_t d7 = g.count - 1;
+    charge(12 + 12 + 4); // lea hitbox_table,a2; lea $FEFB60,a1; moveq #31,d7
+    for (uint32_t n = 0;; ++n) {
         uint32_t s = g.first + object_slot_size * n;
-        charge(8);
-        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
-        charge(16);
-        if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::drawn) == 0)) continue;
-        charge(16);
-        if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
-            continue;
-        uint32_t ea = hitbox_table + 8u * object_read16(a0, slot::sprite_code);
-        uint32_t eb = hitbox_table + 8u * ram_read16(s + slot::sprite_code);
-        uint32_t hit = 0;
-        charge(12 + 4 + 4 + 12 + 12 + 4 + 4 + 12);
-        charge_jsr_abs_l();
-        test_object_pair_hit(a0, s, ea, eb, hit);
-        charge(4);
-        if (!charge_branch_byte(hit != 0)) continue;
-        ram_write16(s + slot::aux_word, 0xFFFF);
-        charge(12);
-        call(round_end_object_049222_take_hit, a0);
-        break;
+        if (touches(a0, s)) {
+            ram_write16(s + slot::aux_word, 0xFFFF);
+            charge(16); // move.w #$FFFF,2(a1)
+            call(round_end_object_049222_take_hit, a0);
+            charge_bra();
+            break;
+        }
+        charge(8); // lea $60(a1),a1
+        if (!charge_dbcc(d7)) break;
     }
-    charge(14);
     cycle_charge_return();
 }
 
@@ -148,9 +162,15 @@ void round_end_object_049222_home(uint32_t a0) {
         uint8_t t = angle_scaled(object_read16(a0, slot::x), object_read16(a0, slot::y),
                                  object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t h = get8(a0, slot::heading);
-        charge(4 + 8);
-        if (charge_branch_byte(uint8_t(t - h) < 0x80)) h = uint8_t(h + 6);
-        else h = uint8_t(h - 6);
+        charge(4 + 8); // sub.b d1,d0; cmpi.b #$80,d0
+        if (charge_branch_byte(uint8_t(t - h) < 0x80)) {
+            h = uint8_t(h + 6);
+            charge(4); // addq.b #6,d1
+        } else {
+            h = uint8_t(h - 6);
+            charge(4); // subq.b #6,d1
+            charge_bra();
+        }
         put8_reg(a0, slot::heading, h);
         set_velocity(a0, h, 0x6C, true);
         cycle_charge_return();
@@ -165,7 +185,7 @@ void round_end_object_049222_die(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, 4);
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$D40,$26(a0)
         if (charge_branch_byte(c == 0x0D40)) free_slot(a0);
     }
     cycle_charge_return();
@@ -195,7 +215,7 @@ void round_end_object_049222_wait(uint32_t a0) {
     bool start = count_wrapped(a0, shown);
     if (!start) {
         animate(a0, 7);
-        charge(16);
+        charge(16); // tst.b round_end_object_049222_trigger
         if (!charge_branch_byte(ram_read8(round_end_object_049222_trigger) == 0)) {
             fly_off(a0, 8);
             cycle_charge_return();
@@ -204,7 +224,7 @@ void round_end_object_049222_wait(uint32_t a0) {
         start = hitter(a0) != 0;
     }
     if (start) {
-        charge(16 + 8);
+        charge(16 + 8); // move.b round_end_object_049222_trigger,d0; cmpi.b #$FF,d0
         if (charge_branch_byte(ram_read8(round_end_object_049222_trigger) == 0xFF)) {
             fly_off(a0, 8);
         } else {
@@ -232,7 +252,7 @@ void round_end_object_049222_end_round(uint32_t a0) {
     if (count_wrapped(a0, shown)) {
         spawn(a0, end_record);
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
-        charge(24);
+        charge(24); // ori.b #1,round_flags
         set_state(a0, 8);
     }
     cycle_charge_return();
@@ -247,7 +267,7 @@ M68K_ROUTINE(0x049222, round_end_object_049222_update);
 // 0x049222: the round-end object's handler: the trigger states for a non-zero kind byte; for
 // kind 0 the homing enemy's states, its link's stop order and its hit
 void round_end_object_049222_update(uint32_t a0) {
-    charge(12);
+    charge(12); // tst.b $46(a0)
     if (!charge_branch_byte(object_read8(a0, kind) == 0)) {
         static const StateCase trigger_cases[] = {
             {0, round_end_object_049222_trigger_init},
@@ -262,7 +282,7 @@ void round_end_object_049222_update(uint32_t a0) {
     uint32_t l = linked(a0);
     bool stop_order = test_bits(l, link_bits, 0x01);
     if (!charge_branch_byte(!stop_order)) {
-        charge(12 + 8);
+        charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0
         if (!charge_branch_byte(object_read16(a0, state_word) == 16)) {
             stop(a0);
             set_state(a0, 16);

@@ -30,7 +30,7 @@ bool spin_step(uint32_t a0) {
     if (test_bits(a0, spin_bits, 0x01)) {
         charge_branch_byte(false);
         uint16_t c = add16(a0, slot::sprite_code, -1);
-        charge(8);
+        charge(16); // cmpi.w #$1068,$26(a0)
         if (!charge_branch_byte(c >= 0x1068)) {
             put16(a0, slot::sprite_code, 0x106A);
             return true;
@@ -38,7 +38,7 @@ bool spin_step(uint32_t a0) {
     } else {
         charge_branch_byte(true);
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$106B,$26(a0)
         if (!charge_branch_byte(c < 0x106B)) {
             put16(a0, slot::sprite_code, 0x1068);
             return true;
@@ -53,16 +53,16 @@ bool spin_step(uint32_t a0) {
 // and a random direction of its quadrant, and the quadrant moves on.
 void round_end_object_04A27E_emit_particle(uint32_t a0) {
     uint16_t r1 = random();
-    charge(8 + 14);
+    charge(8 + 14); // andi.w #15,d0; move.b offsets(pc,d0.w),d4
     int16_t dx = data8(offsets + (r1 & 15));
     uint16_t r2 = random();
-    charge(8 + 14);
+    charge(8 + 14); // andi.w #15,d0; move.b offsets(pc,d0.w),d5
     int16_t dy = data8(offsets + (r2 & 15));
     uint8_t q = get8(a0, quadrant);
-    charge(10);
-    if (charge_branch_byte((q & 1) == 0)) dx = int16_t(-dx), charge(4);
-    charge(10);
-    if (charge_branch_byte((q & 2) == 0)) dy = int16_t(dy + 12), charge(8);
+    charge(10); // btst #0,d1
+    if (charge_branch_byte((q & 1) == 0)) dx = int16_t(-dx), charge(4); // neg.w d4
+    charge(10); // btst #1,d1
+    if (charge_branch_byte((q & 2) == 0)) dy = int16_t(dy + 12), charge(8); // addi.w #12,d5
     uint32_t p = spawn_offset(a0, particle_record, dx, dy);
     if (p == 0) {
         cycle_charge_return();
@@ -70,9 +70,9 @@ void round_end_object_04A27E_emit_particle(uint32_t a0) {
     }
     put16(p, state_word, 32);
     uint16_t r3 = random();
-    charge(8 + 14 + 4);
+    charge(8 + 14 + 4); // andi.w #$3F,d0; move.b directions(pc,d1.w),d2; add.b d0,d2
     put8_reg(p, direction, uint8_t(data8(directions + (q & 3)) + (r3 & 0x3F)));
-    charge(4 + 8);
+    charge(4 + 8); // addq.b #1,d1; andi.b #3,d1
     put8_reg(a0, quadrant, uint8_t((q + 1) & 3));
     cycle_charge_return();
 }
@@ -85,7 +85,7 @@ void round_end_object_04A27E_burst(uint32_t a0) {
         call(round_end_object_04A27E_emit_particle, a0);
     } while (!count_wrapped8(a0, burst_count));
     put16(a0, slot::sprite_code, 0x1068);
-    charge(12 + 8 + 8 + 12);
+    charge(12 + 8 + 8 + 12); // move.b $14(a0),d0; andi.b #$F0,d0; ori.b #$A,d0; move.b d0,$14(a0)
     object_write8(a0, slot::sprite_attr,
                   uint8_t((object_read8(a0, slot::sprite_attr) & 0xF0) | 0x0A));
     put16(a0, particles, 32);
@@ -105,8 +105,12 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 void round_end_object_04A27E_particle_init(uint32_t a0) {
     set_velocity(a0, get8(a0, direction), 0x4A, false);
     put8(a0, anim_timer, 1);
-    if (test_bits(a0, direction, 0x01)) put16(a0, slot::sprite_code, 0x10E0);
-    else put16(a0, slot::sprite_code, 0x10D0);
+    if (!charge_branch_byte(!test_bits(a0, direction, 0x01))) {
+        put16(a0, slot::sprite_code, 0x10E0);
+        charge_bra();
+    } else {
+        put16(a0, slot::sprite_code, 0x10D0);
+    }
     next_state(a0);
     key_clear(a0);
     cycle_charge_return();
@@ -117,7 +121,7 @@ void round_end_object_04A27E_particle_step(uint32_t a0) {
     if (count_wrapped8(a0, anim_timer)) {
         put8(a0, anim_timer, 1);
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(4 + 8 + 8);
+        charge(12 + 8 + 8); // move.w $26(a0),d0; andi.w #15,d0; cmpi.w #10,d0
         if (!charge_branch_byte((c & 15) < 10)) free_slot(a0);
     }
     cycle_charge_return();
@@ -138,10 +142,10 @@ void round_end_object_04A27E_brace_entry(uint32_t a0) {
 void round_end_object_04A27E_spin_script(uint32_t a0) {
     if (count_wrapped8(a0, spin_timer)) {
         uint8_t i = get8(a0, spin_index);
-        charge(14);
+        charge(14); // move.b spin_delays(pc,d0.w),d1
         uint8_t d = data8(spin_delays + i);
         put8_reg(a0, spin_timer, d);
-        charge(4);
+        charge(4); // tst.b d1
         if (charge_branch_byte(d == 0)) next_state(a0);
         else if (spin_step(a0)) add8(a0, spin_index, 1);
     }
@@ -180,7 +184,7 @@ void round_end_object_04A27E_count_up(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, 3);
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$10FF,$26(a0)
         if (!charge_branch_byte(c < 0x10FF)) {
             put16(a0, slot::sprite_code, 0x10FF);
             put16(a0, countdown, 40);
@@ -196,7 +200,7 @@ void round_end_object_04A27E_end_round(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         spawn(a0, end_record);
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
-        charge(24);
+        charge(24); // ori.b #1,round_flags
     }
     cycle_charge_return();
 }
@@ -210,7 +214,7 @@ M68K_ROUTINE(0x04A27E, round_end_object_04A27E_update);
 // 0x04A27E: the scripted round-end object's handler: its first run takes the draw key from y
 // - 32, later runs the sequence routine its state word names
 void round_end_object_04A27E_update(uint32_t a0) {
-    charge(12);
+    charge(12); // tst.w $30(a0)
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
         key_from_y_minus_32(a0);
         next_state(a0);

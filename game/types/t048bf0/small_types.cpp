@@ -32,7 +32,7 @@ constexpr uint32_t probe_result = slot::mode_word + 1; // byte: the grid probe's
 void object_04AA44_open(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$1077,$26(a0)
         if (!charge_branch_byte(c <= 0x1076)) next_state(a0);
     }
     cycle_charge_return();
@@ -43,7 +43,7 @@ void object_04AA44_frames_entry(uint32_t a0) { enter(object_04AA44_open, a0); }
 void object_04AA44_cycle(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$1088,$26(a0)
         if (!charge_branch_byte(c < 0x1088)) put16(a0, slot::sprite_code, 0x1077);
     }
     cycle_charge_return();
@@ -53,7 +53,7 @@ void object_04AA44_cycle(uint32_t a0) {
 void object_04AA44_close(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, -1);
-        charge(8);
+        charge(16); // cmpi.w #$1075,$26(a0)
         if (!charge_branch_byte(c >= 0x1075)) {
             put8(a0, core_timer, 0);
             put16(a0, slot::sprite_code, 0x1074);
@@ -67,16 +67,16 @@ void object_04AA44_close(uint32_t a0) {
 void object_04AA44_cycle_timed(uint32_t a0) {
     if (count_wrapped8(a0, core_timer)) {
         uint8_t i = get8(a0, loop_count);
-        charge(14);
+        charge(14); // move.b timed_reloads(pc,d0.w),d1
         uint8_t r = data8(timed_reloads + i);
         put8_reg(a0, core_timer, r);
-        charge(4);
+        charge(4); // tst.b d1
         if (charge_branch_byte(r == 0)) {
             put8(a0, core_timer, 1);
             next_state(a0);
         } else {
             uint16_t c = add16(a0, slot::sprite_code, 1);
-            charge(8);
+            charge(16); // cmpi.w #$1088,$26(a0)
             if (!charge_branch_byte(c < 0x1088)) {
                 add8(a0, loop_count, 1);
                 put16(a0, slot::sprite_code, 0x1077);
@@ -89,11 +89,11 @@ void object_04AA44_cycle_timed(uint32_t a0) {
 // Fan shot 0: the sprite range of its direction step, the timers, state 4.
 void object_04AB9C_start(uint32_t a0) {
     uint8_t step = get8(a0, direction_step);
-    charge(4 + 8 + 4);
+    charge(4 + 8 + 4); // subq.b #4,d0; andi.w #$FF,d0; add.w d0,d0
     uint32_t i = 2u * uint8_t(step - 4);
-    charge(14);
+    charge(14); // move.w first_sprites(pc,d0.w),d1
     put16_reg(a0, slot::sprite_code, data16(first_sprites + i));
-    charge(14);
+    charge(14); // move.w last_sprites(pc,d0.w),d2
     put16_reg(a0, last_sprite, data16(last_sprites + i));
     put8(a0, shot_timer, 3);
     put8(a0, launch_steps, 2);
@@ -106,7 +106,7 @@ void object_04AB9C_launch(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, shot_timer, 3)) {
         add16(a0, slot::sprite_code, 1);
         if (count_wrapped8(a0, launch_steps)) {
-            charge(12 + 10);
+            charge(12 + 14); // move.b $32(a0),d0; lsl.b #4,d0
             set_velocity(a0, uint8_t(object_read8(a0, direction_step) << 4), 0x60, false);
             set_state(a0, 16);
         }
@@ -119,6 +119,7 @@ void object_04AB9C_fly(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, shot_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         uint16_t last = get16(a0, last_sprite);
+        charge(12); // cmp.w $26(a0),d1
         if (!charge_branch_byte(c <= last)) put16_reg(a0, slot::sprite_code, uint16_t(last - 1));
     }
     cycle_charge_return();
@@ -137,7 +138,7 @@ M68K_ROUTINE(0x04AB64, object_04AB64_update);
 // 0x04AA44: the core's handler: its first run takes the draw key from y and sprite 0x1074,
 // later runs open, cycle and close by its state
 void object_04AA44_update(uint32_t a0) {
-    charge(12);
+    charge(12); // tst.w $30(a0)
     if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
         key_from_y(a0);
         put16(a0, slot::sprite_code, 0x1074);
@@ -168,7 +169,7 @@ void object_04AB9C_update(uint32_t a0) {
 
 // 0x04AB7C: frees itself once the low byte of its mode word (a grid probe result) is non-zero
 void object_04AB7C_update(uint32_t a0) {
-    charge(12);
+    charge(12); // tst.b $1F(a0)
     if (!charge_branch_byte(object_read8(a0, probe_result) == 0)) free_slot(a0);
     cycle_charge_return();
 }
@@ -179,7 +180,7 @@ void object_04AB64_update(uint32_t a0) {
         charge_branch_byte(false);
         uint32_t l = linked(a0);
         uint32_t d6 = 0, d7 = 0, x = 0;
-        charge(4);
+        charge(4); // moveq #3,d0
         charge_jsr_abs_l();
         set_draw_key_from_object_y(3, d6, d7, a0, l, x);
     } else {

@@ -57,7 +57,7 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
         place(a1, rows[k]);
         if (k == 1) {
             object_write8(a0, slot::hit_points, object_read8(a1, slot::hit_points));
-            charge(20);
+            charge(20); // move.b $11(a1),$11(a0)
         }
         exchange();
         stamp(r, a1, block_footprint);

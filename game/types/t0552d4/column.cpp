@@ -32,7 +32,7 @@ void setup(M68kRegs& r) {
     notify(r);
     set_state(a0, 0x80);
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    charge(12 + 8 + 12);
+    charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
     put8(a0, slot::cull_margin, 0x7F);
     set_bits(a0, slot::notify_event, in_order_flag);
     key_from_y(r, a0);
@@ -41,17 +41,18 @@ void setup(M68kRegs& r) {
         if (!spawn(r, member_record)) continue;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
-        charge(16);
+        charge(16); // move.l a0,$40(a1)
         if (column_members[n].shifted) {
             object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 0x30));
-            charge(12 + 8 + 12);
+            charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #$30,d0; move.w d0,8(a1)
         }
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 0x20 * n));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+        // move.w $C(a0),d0; addi.w #$20*n,d0; move.w d0,$C(a1); move.w $26(a0),$26(a1)
         charge(12 + 8 + 12 + 20);
         put16(a1, slot::state, column_members[n].state);
         object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-        charge(20);
+        charge(20); // move.w $30(a0),$30(a1)
         if (n >= 2) put8(a1, slot::cull_margin, 0x7F);
         exchange();
         stamp(r, a1, column_footprint);
@@ -72,7 +73,7 @@ template <uint32_t n, uint16_t group, uint8_t in_order_mask> void take_hit_colou
         clear_member_bit(r, first, n);
         notify_hit(r);
         first = n == 0 ? r.a[0] : parent_of(r);
-        charge(8);
+        charge(8); // cmpi.b #in_order_mask,d0
         if (!charge_branch_byte(get8(first, member_mask) == in_order_mask))
             clear_bits(first, slot::notify_event, in_order_flag);
     }
@@ -93,7 +94,7 @@ void last_take_hit_colour(M68kRegs& r) {
             spawn(r, prize_record);
             if (spawn(r, reward_record)) {
                 uint32_t a1 = r.a[1];
-                charge(16 + 8);
+                charge(16 + 8); // move.w vblank_count,d0; andi.w #$C,d0
                 if (charge_branch_byte((ram_read16(core::vblank_count) & 0x0C) == 0))
                     put8(a1, slot::heading, 0xFF);
             }

@@ -26,7 +26,9 @@ void spawn_row_member(M68kRegs& r, int dx, uint16_t state) {
     object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
     object_write16(a1, slot::state, state);
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-    charge(16 + 12 + 8 + 12 + 20 + 20 + 16 + 20);
+    charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
+    charge(20 + 20);          // move.w $26(a0),$26(a1); move.w $10(a0),$10(a1)
+    charge(16 + 20);          // move.w #state,$20(a1); move.w $30(a0),$30(a1)
     exchange();
     key_from_y(r, a1);
     exchange();
@@ -39,7 +41,7 @@ void row_setup(M68kRegs& r) {
     put8(a0, member_mask, 0x07);
     notify(r);
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    charge(12 + 8 + 12);
+    charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
     set_state(a0, 0xF0);
     key_from_y(r, a0);
     spawn_row_member(r, 32, 0xF4);
@@ -108,10 +110,12 @@ void score_count(M68kRegs& r) {
     object_write8(a0, slot::heading, uint8_t(left - 1));
     charge(16); // subq.b #1,$25(a0)
     uint8_t cls = get8(h, slot::hit_class);
-    charge(8 + 8);
-    if (charge_branch_byte(cls < 2) || charge_branch_byte(cls > 3)) return done();
+    charge(8); // cmpi.b #2,d0
+    if (charge_branch_byte(cls < 2)) return done();
+    charge(8); // cmpi.b #3,d0
+    if (charge_branch_byte(cls > 3)) return done();
     uint16_t hits = get16(a0, scoring_hits);
-    charge(8);
+    charge(8); // cmpi.w #2,d0
     if (!charge_branch_byte(hits >= 2)) {
         sound(r, 0x62);
         uint16_t n = add16(a0, scoring_hits, 1);

@@ -24,16 +24,24 @@ constexpr uint32_t attr_cycle_table = 0x0570B2; // four words; the low byte of e
 // The block footprint that the builders stamp and a destroyed block clears.
 constexpr uint16_t block_footprint = 0x10;
 
-// moveq #footprint,d0; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
-inline void stamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
-    r.d[0] = footprint;
-    rt::charge(4);
+// moveq #footprint,d0 (move.w above 0x7F); jsr grid_stamp_footprint / grid_clear_footprint on
+// the slot a.
+inline void load_footprint(M68kRegs& r, Imm16 footprint) {
+    if (footprint.moveq) {
+        r.d[0] = footprint.value;
+        rt::charge(4); // moveq #footprint,d0
+    } else {
+        r.d[0] = rt::set_low_word(r.d[0], footprint.value);
+        rt::charge(8); // move.w #footprint,d0
+    }
+}
+inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
+    load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void unstamp(M68kRegs& r, uint32_t a, uint16_t footprint) {
-    r.d[0] = footprint;
-    rt::charge(4);
+inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
+    load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }
@@ -51,9 +59,9 @@ inline void cycle_attribute(M68kRegs& r) {
     uint16_t step = add16(a0, attr_step, 2);
     r.d[0] = rt::set_low_word(r.d[0], step & 6);
     r.a[1] = attr_cycle_table;
-    rt::charge(12 + 8 + 12);
+    rt::charge(12 + 8 + 12); // move.w $32(a0),d0; andi.w #6,d0; lea attr_cycle_table,a1
     object_write8(a0, slot::sprite_attr, rt::data8(attr_cycle_table + (step & 6) + 1));
-    rt::charge(22);
+    rt::charge(22); // move.b 1(a1,d0.w),$14(a0)
 }
 
 // One piece of a cluster of three: record 0x38F0 linked to the parent, `dx` pixels off its x
@@ -66,13 +74,14 @@ inline void spawn_cluster_piece(M68kRegs& r, int dx, uint16_t state, bool move_y
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     rt::charge(16 + 12 + 8 + 12);
     if (move_y) {
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
-        rt::charge(12 + 8 + 12);
+        rt::charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
     }
     object_write16(a1, slot::state, state);
-    rt::charge(16);
+    rt::charge(16); // move.w #state,$20(a1)
     exchange();
     key_from_y(r, a1);
     exchange();
@@ -95,6 +104,7 @@ void two_member_setup(M68kRegs& r) {
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 32));
+        // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #32,d0; move.w d0,$C(a1)
         rt::charge(16 + 12 + 8 + 12);
         put16(a1, slot::sprite_code, second_sprite);
         put16(a1, slot::flash_source, uint16_t(second_sprite + 1));

@@ -30,7 +30,7 @@ template <uint16_t E> void pair_end(M68kRegs& r) {
     if (!charge_branch_byte(get8(a0, member_mask) != 0)) {
         key_max(r, a0);
         free_slot(a0);
-        rt::charge(8);
+        rt::charge(16); // cmpi.b #$FF,$25(a0)
         if (!charge_branch_byte(object_read8(a0, no_successor) == 0xFF) &&
             spawn(r, successor_record))
             put16(r.a[1], slot::state, E);

@@ -62,7 +62,7 @@ template <uint16_t X, uint16_t Y, uint16_t S> void relocate(M68kRegs& r) {
         put16(a0, slot::sprite_code, standing_sprite);
         put16(a0, slot::countdown, 1);
         object_write8(a0, slot::hit_points, object_read8(a0, full_hit_points));
-        charge(20);
+        charge(20); // move.b $25(a0),$11(a0)
         grid_add(a0);
         set_state(a0, S);
     }
@@ -91,7 +91,7 @@ template <uint16_t X, uint16_t S> void block_setup(M68kRegs& r) {
     put16(a0, slot::sprite_code, standing_sprite);
     put16(a0, slot::countdown, 1);
     object_write8(a0, full_hit_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$25(a0)
     put16(a0, hit_count_word, 0x2002);
     put_address(a0, slot::link, a0);
     put16(a0, slot::flash_source, flash_sprite);

@@ -35,7 +35,7 @@ constexpr uint16_t member_colour(const Group& g, uint32_t n) {
 
 // btst #bit,piece_flags: the group's bit is set.
 bool group_flag_set(const Group& g) {
-    charge(20);
+    charge(20); // btst #bit,piece_flags
     return !charge_branch_byte((ram_read8(structure::piece_flags) & g.flag) == 0);
 }
 
@@ -49,7 +49,8 @@ void spawn_member(M68kRegs& r, int dx, Imm16 state) {
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-    charge(16 + 12 + 8 + 12 + 20 + 20);
+    charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
+    charge(20 + 20);          // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
     put16(a1, slot::state, state);
     exchange();
     stamp(r, a1, row_footprint);
@@ -65,7 +66,7 @@ template <const Group& g> void setup(M68kRegs& r) {
     notify(r);
     set_state(a0, g.s0);
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    charge(12 + 8 + 12);
+    charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
     stamp(r, a0, row_footprint);
     key_from_y(r, a0);
     spawn_member(r, 0x20, uint16_t(g.s0 + 4));
@@ -141,7 +142,7 @@ template <const Group& g> void leader_wait(M68kRegs& r) {
         if (spawn(r, all_gone_record)) {
             uint32_t a1 = r.a[1];
             put_address(a0, all_gone_object, a1);
-            charge(8);
+            charge(16); // cmpi.b #$FF,$25(a0)
             if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
                 put16(a1, slot::state, g.gone_state);
         }

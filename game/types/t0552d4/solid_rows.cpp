@@ -21,7 +21,7 @@ template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
     notify(r);
     set_state(a0, s0);
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    charge(12 + 8 + 12);
+    charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
     put8(a0, slot::cull_margin, 7);
     grid_add(a0);
     key_from_y(r, a0);
@@ -31,10 +31,12 @@ template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 24 * n));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        charge(16 + 12 + 8 + 12 + 20);
+        // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #24*n,d0; move.w d0,8(a1)
+        charge(16 + 12 + 8 + 12);
+        charge(20); // move.w $26(a0),$26(a1)
         put16_reg(a1, slot::state, uint16_t(s0 + 4 * n));
         object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-        charge(20);
+        charge(20); // move.w $30(a0),$30(a1)
         put8(a1, slot::cull_margin, 7);
         exchange();
         grid_add(a1);
@@ -84,7 +86,7 @@ template <uint16_t successor_state> void group_end(M68kRegs& r) {
     if (!charge_branch_byte(get8(a0, member_mask) != 0)) {
         key_max(r, a0);
         free_slot(a0);
-        charge(8);
+        charge(16); // cmpi.b #$FF,$25(a0)
         if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF)) {
             if (spawn(r, successor_record)) put16(r.a[1], slot::state, successor_state);
         }

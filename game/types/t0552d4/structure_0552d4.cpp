@@ -71,7 +71,7 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
-    charge(20);
+    charge(20); // move.w $30(a0),$22(a0)
     r.a[1] = get32(a0, slot::hit_partner);
     if (!take_damage(a0, r.a[1])) return result(r, false);
     destroy(r);

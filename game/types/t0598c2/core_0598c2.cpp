@@ -41,7 +41,7 @@ template <const Side& side> void build_core(M68kRegs& r) {
     set_state(a0, side.core_state);
     put16(a0, slot::flash_source, standing_sprite + 1);
     object_write8(a0, kept_hit_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$45(a0)
     if (!spawn(r, shuttle_record)) {
         put32(a0, shuttle_slot, 0);
         return done();
@@ -88,7 +88,7 @@ template <const Side& side> void recover(M68kRegs& r) {
     if (!count_wrapped(a0, state_timer)) return done();
     put16(a0, slot::sprite_code, 0);
     object_write8(a0, slot::hit_points, object_read8(a0, kept_hit_points));
-    charge(20);
+    charge(20); // move.b $45(a0),$11(a0)
     uint32_t s = shuttle_of(r);
     if (s != 0) {
         put32(s, slot::vel_x, side.shuttle_vel_x);
@@ -110,7 +110,7 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
     uint32_t s = shuttle_of(r);
     if (s != 0) {
         uint32_t sx = get32(s, slot::x);
-        charge(16 + 6);
+        charge(18); // cmp.l 8(a0),d0
         if (!charge_branch_byte(sx == object_read32(a0, slot::x))) return done();
         if (arrival == Arrival::freed) {
             free_slot(s);
@@ -123,7 +123,7 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
                 put16(s, slot::sprite_code, standing_sprite);
             if (arrival == Arrival::standing_sprite_with_param) {
                 object_write8(s, slot::spawn_param, object_read8(a0, slot::spawn_param));
-                charge(20);
+                charge(20); // move.b $10(a0),$10(a1)
             }
             add16(s, slot::x, dx);
             add16(s, slot::y, 8);

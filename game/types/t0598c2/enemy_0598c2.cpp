@@ -40,7 +40,7 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     if (restores) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::flash_source) - 1));
-        charge(12 + 4 + 12);
+        charge(12 + 4 + 12); // move.w $30(a0),d0; subq.w #1,d0; move.w d0,$26(a0)
     }
     uint32_t h = partner(r);
     if (h == 0 || charge_branch_byte(get8(h, slot::hit_class) == 0)) return result(r, false);
@@ -48,7 +48,7 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
     sound(r, 0x30);
     put16(a0, cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
-    charge(20);
+    charge(20); // move.w $30(a0),$22(a0)
     r.a[1] = get32(a0, slot::hit_partner);
     if (!take_damage(a0, r.a[1])) return result(r, false);
     put16(a0, slot::flash_code, 0);

@@ -25,7 +25,7 @@ void build_column(M68kRegs& r) {
         uint32_t a1 = r.a[1];
         join_group(a0, a1);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
-        charge(12 + 8 + 12);
+        charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
         put16_reg(a1, slot::state, uint16_t(0x1A0 + 4 * k));
         put16(a1, slot::sprite_code, 0x0DF3);
         exchange();
@@ -58,7 +58,9 @@ void build_pair(M68kRegs& r) {
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + side * 16 * int(k)));
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        charge(2 * (12 + 8 + 12) + 20);
+        charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
+        charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
+        charge(20); // move.w $26(a0),$26(a1)
         put16_reg(a1, slot::state, uint16_t(parent_state + 4 * k));
         exchange();
         key_from_y(r, a1);

@@ -63,7 +63,7 @@ inline void join_group(uint32_t a0, uint32_t a1) {
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-    rt::charge(16 + 12 + 12 + 20 + 20);
+    rt::charge(16 + 20 + 20); // move.l a0,$40(a1); move.w $10(a0),$10(a1); move.w $30(a0),$30(a1)
 }
 
 // The parent of a new group: its own link, its live bits and the report to itself.
@@ -77,14 +77,19 @@ inline void found_group(M68kRegs& r, Imm8 bits) {
 // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0): the flash sprite follows the sprite.
 inline void flash_from_sprite(uint32_t a0) {
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    rt::charge(12 + 4 + 12);
+    rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
 }
 
 // moveq #footprint,d0 (move.w above 0x7F); jsr grid_stamp_footprint / grid_clear_footprint on
 // the slot a.
 inline void load_footprint(M68kRegs& r, Imm16 footprint) {
-    r.d[0] = footprint.moveq ? footprint.value : rt::set_low_word(r.d[0], footprint.value);
-    rt::charge(footprint.moveq ? 4 : 8);
+    if (footprint.moveq) {
+        r.d[0] = footprint.value;
+        rt::charge(4); // moveq #footprint,d0
+    } else {
+        r.d[0] = rt::set_low_word(r.d[0], footprint.value);
+        rt::charge(8); // move.w #footprint,d0
+    }
 }
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
     load_footprint(r, footprint);
@@ -108,7 +113,7 @@ inline bool knockback_hit(M68kRegs& r) {
 
 // tst.w abs.l; bne.s: a shared word is non-zero.
 inline bool word_set(uint32_t address) {
-    rt::charge(16);
+    rt::charge(16); // tst.w address
     return charge_branch_byte(ram_read16(address) != 0);
 }
 

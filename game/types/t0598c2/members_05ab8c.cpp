@@ -26,10 +26,10 @@ template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
 void clear_revival_flag(int bit) {
     uint8_t v = ram_read8(structure::piece_flags);
     ram_write8(structure::piece_flags, uint8_t(v & ~(1u << bit)));
-    charge(24);
+    charge(24); // bclr #bit,piece_flags
 }
 bool revival_flag(int bit) {
-    charge(20);
+    charge(20); // btst #bit,piece_flags
     return (ram_read8(structure::piece_flags) >> bit & 1) != 0;
 }
 

@@ -44,7 +44,7 @@ uint32_t main_piece(M68kRegs& r) {
 void flash_main_piece(M68kRegs& r) {
     uint32_t a1 = main_piece(r);
     object_write16(a1, slot::flash_code, uint16_t(object_read16(a1, slot::sprite_code) + 1));
-    charge(12 + 8 + 16);
+    charge(12 + 4 + 12); // move.w $26(a1),d0; addq.w #1,d0; move.w d0,$22(a1)
 }
 void unflash_main_piece(M68kRegs& r) {
     uint32_t a1 = main_piece(r);
@@ -56,7 +56,7 @@ void dress_piece(uint32_t a0, uint32_t a1, Imm16 sprite) {
     put16(a1, slot::sprite_code, sprite);
     put8(a1, slot::sprite_attr, 0x08);
     object_write8(a1, slot::cull_margin, object_read8(a0, slot::cull_margin));
-    charge(20);
+    charge(20); // move.b $15(a0),$15(a1)
 }
 
 // addi.w #dx,8(a1); addi.w #dy,$C(a1): moves the slot a by whole pixels.
@@ -67,7 +67,7 @@ void move_by(uint32_t a, Imm16 dx, Imm16 dy) {
 
 void save_hit_points(uint32_t a0) {
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$4C(a0)
 }
 
 // The release: the next state, the removal countdown and the two children, the second one with
@@ -79,7 +79,7 @@ void release(M68kRegs& r, int16_t debris_dy) {
     spawn_offset(r, debris_record, 0, debris_dy);
     if (spawn(r, release_record)) {
         object_write8(r.a[1], slot::hit_points, object_read8(a0, saved_points));
-        charge(20);
+        charge(20); // move.b $4C(a0),$11(a1)
     }
 }
 
@@ -110,7 +110,7 @@ void fixed_setup(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     move_by(a1, int16_t(13 * side), -8);
     object_write8(a1, slot::spawn_param, object_read8(a0, slot::spawn_param));
-    charge(20);
+    charge(20); // move.b $10(a0),$10(a1)
     dress_piece(a0, a1, 0x103B);
     put_address(a0, slot::link, a1);
     stamp(r, a0, footprint);
@@ -141,7 +141,7 @@ void knockback_setup(M68kRegs& r) {
     put_address(a0, slot::link, a1);
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
-    charge(24 + 24);
+    charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     if (word48 >= 0) put16(a0, word_48, uint16_t(word48));
     save_hit_points(a0);
     stamp(r, a0, footprint);

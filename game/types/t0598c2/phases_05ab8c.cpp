@@ -46,11 +46,12 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
         join_group(a0, a1);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        charge(12 + 8 + 12 + 20);
+        charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
+        charge(20);          // move.w $26(a0),$26(a1)
         put16_reg(a1, slot::state, uint16_t(p.parent_state + 4 * k));
         if (p.sets_aux) {
             object_write8(a1, aux_byte, object_read8(a0, aux_byte));
-            charge(20);
+            charge(20); // move.b 2(a0),2(a1)
         }
         if (p.stamps) stamp(r, a1, member_footprint);
         exchange();

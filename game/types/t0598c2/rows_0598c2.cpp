@@ -26,7 +26,8 @@ void make_row(M68kRegs& r) {
         join_group(a0, a1);
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 24 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        charge(12 + 8 + 12 + 20);
+        charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #24*k,d0; move.w d0,8(a1)
+        charge(20);          // move.w $26(a0),$26(a1)
         put16_reg(a1, slot::state, uint16_t(0x80 + 4 * k));
         stamp(r, a1, member_footprint);
         exchange();
@@ -62,7 +63,9 @@ uint32_t long_column_piece(M68kRegs& r, int dy, Imm16 state) {
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-    charge(16 + 12 + 8 + 12 + 20 + 20);
+    // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
+    charge(16 + 12 + 8 + 12);
+    charge(20 + 20); // move.w $30(a0),$30(a1); move.w $26(a0),$26(a1)
     put16(a1, slot::state, state);
     return a1;
 }
@@ -102,7 +105,7 @@ void wake_on_own_count(M68kRegs& r) {
 template <uint16_t least> void wake_on_parent_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t parent = parent_of(r);
-    charge(8);
+    charge(8); // cmpi.w #least,d0
     if (charge_branch_byte(get16(parent, group_wake_count) < least)) return done();
     wake(a0);
     done();
@@ -128,9 +131,9 @@ template <uint32_t bit> void cycling_member(M68kRegs& r) {
     uint16_t step = add16(a0, attr_step, 2);
     r.d[0] = set_low_word(r.d[0], step & 6);
     r.a[1] = attr_table;
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w $32(a0),d0; andi.w #6,d0; lea attr_table,a1
     object_write8(a0, slot::sprite_attr, data8(attr_table + (step & 6) + 1));
-    charge(22);
+    charge(22); // move.b 1(a1,d0.w),$14(a0)
     if (destroyed_by(composite_enemy_0598C2_take_hit, r)) report_destroyed(r, bit, false);
     done();
 }

@@ -163,4 +163,39 @@ TEST_F(RoundEndObjectTest, HomingKindHitPaysAndPlaysItsSound) {
     EXPECT_EQ(sounds(), std::vector<uint8_t>{0x68});
 }
 
+// A coasting homer (state 20) whose countdown does not run out, with no hit partner: the touch
+// test walks all 32 slots of group 6. Cycles: tst.b $46(a0) 12, beq.s taken 10; movea.l
+// $40(a0),a1 16, btst #0,$4F(a1) 16, beq.s taken 10; move.w $30(a0),d0 12, five cmpi.w #n,d0
+// with beq.w not taken (8 + 12), cmpi.w #20,d0 8, beq.w taken 10, bsr.w 18; subq.w #1,$32(a0)
+// 16, bcc.s taken 10; bsr.w 18; lea, lea, moveq 12 + 12 + 4; per free slot tst.w (a1) 8, beq.s
+// taken 10, lea $60(a1),a1 8, and dbf 10 (14 on the last); rts 16; rts 16; bra.w 10; tst.w
+// $18(a0) 12, bne.s not taken 8; rts 16. A live slot that was not drawn adds beq.s not taken
+// (8 instead of 10), btst #0,$24(a1) 16 and beq.s taken 10.
+TEST_F(RoundEndObjectTest, CoastingHomersTouchTestWalksGroupSix) {
+    constexpr uint64_t before = 12 + 10 + 16 + 16 + 10 + 12 + 5 * (8 + 12) + 8 + 10 + 18 + 16 +
+                                10 + 18;
+    constexpr uint64_t walk = 12 + 12 + 4 + 32 * (8 + 10 + 8) + 31 * 10 + 14 + 16;
+    constexpr uint64_t after = 16 + 10 + 12 + 8 + 16;
+    struct Case {
+        const char* what;
+        bool live_undrawn;
+        uint64_t want;
+    };
+    const Case cases[] = {
+        {"every slot free", false, before + walk + after},
+        {"one live slot not drawn", true, before + walk + after - 10 + 8 + 16 + 10},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, type_id, 20);
+        h.ram.w16(own + 0x32, 5);
+        if (c.live_undrawn) h.ram.w16(0xFEFB60 + 5 * object_slot_size, 0x0044);
+        h.mark();
+        run<round_end_object_049222_update>(own);
+        EXPECT_EQ(h.cycles(), c.want) << c.what;
+        EXPECT_EQ(h.ram.r16(own + state_word), 20) << c.what;
+    }
+}
+
 } // namespace

@@ -40,6 +40,37 @@ TEST_F(SmallTypesTest, CoreAnimationStates) {
     }
 }
 
+// The open step's cycles: tst.w $30(a0) 12, beq.s not taken 8; move.w $30(a0),d0 12 and the
+// state chain to 16: cmpi.w #8,d0 and #12,d0 with beq.w not taken (8 + 12 each), cmpi.w
+// #16,d0 8 and beq.w taken 10; bsr.w 18; subq.b #1,$32(a0) 16, bcc.s not taken 8,
+// move.b #3,$32(a0) 16; addq.w #1,$26(a0) 16; cmpi.w #$1077,$26(a0) 16 (the field is read
+// again after the addq); then bls.s taken 10, or not taken 8 and addq.w #4,$30(a0) 16;
+// rts 16; bra.w 10; rts 16.
+TEST_F(SmallTypesTest, CoreOpenStepCycles) {
+    constexpr uint64_t chain = 12 + 8 + 12 + 2 * (8 + 12) + 8 + 10 + 18;
+    constexpr uint64_t step = 16 + 8 + 16 + 16 + 16;
+    constexpr uint64_t after = 16 + 10 + 16;
+    struct Case {
+        const char* what;
+        uint16_t sprite;
+        uint64_t want;
+    };
+    const Case cases[] = {
+        {"the open goes on", 0x1074, chain + step + 10 + after},
+        {"the open ends with the next state", 0x1076, chain + step + 8 + 16 + after},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, 0x5C, 16);
+        h.ram.w16(own + slot::sprite_code, c.sprite);
+        h.ram.w8(own + 0x32, 0);
+        h.mark();
+        run<object_04AA44_update>(own);
+        EXPECT_EQ(h.cycles(), c.want) << c.what;
+    }
+}
+
 TEST_F(SmallTypesTest, CoreFirstFrameSetsItsKeyAndClosedSprite) {
     SyntheticRom rom = family_rom();
     RoutineHarness h(rom);
