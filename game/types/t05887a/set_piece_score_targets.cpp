@@ -43,7 +43,7 @@ void score_target_take_hit(M68kRegs& r) {
     copy16(a0, slot::sprite_code, a0, slot::flash_source);
     pay_by_index(r, object_read16(a0, count_word), 12);
     uint16_t next = add16(a0, count_word, 1);
-    rt::charge(16); // cmpi.w #5,$32(a0)
+    rt::charge(16); // cmpi.w #5,$34(a0)
     if (!charge_branch_byte(next < 5)) put16(a0, count_word, 4);
     done();
 }
