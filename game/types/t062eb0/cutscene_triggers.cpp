@@ -64,7 +64,8 @@ void step_sprite(M68kRegs& r) {
 uint16_t read_owner_player_word_44(uint32_t a) {
     uint32_t slot_address =
         data32(player_slot_pointers + (object_read8(a, slot::owner_players) & 0x0C));
-    // moveq #0,d0; move.b 7(a1),d0; andi.w #$C,d0; lea player_slot_pointers,a2; movea.l (a2,d0.w),a2
+    // moveq #0,d0; move.b 7(a1),d0; andi.w #$C,d0; lea player_slot_pointers,a2;
+    // movea.l (a2,d0.w),a2
     charge(4 + 12 + 8 + 12 + 18);
     uint16_t w = object_read16(slot_address, player_word_44);
     charge(12); // move.w $44(a2),d0
