@@ -42,11 +42,22 @@ inline uint32_t direction8(uint8_t h) { return uint8_t(h + 0x10) >> 5; }
 inline uint32_t quadrant(uint8_t h) { return uint8_t(h + 0x10) >> 6; }
 // The heading rounded to the nearest of eight directions.
 inline uint8_t rounded(uint8_t h) { return uint8_t(h + 0x10) & 0xE0; }
-// The run state of heading h's quadrant.
-inline uint16_t run_state(uint8_t h) { return uint16_t(0x10 + 4 * quadrant(h)); }
+// The run state of heading h's quadrant (the heading in d0).
+inline uint16_t run_state(uint8_t h) {
+    rt::charge(8 + 8 + 14 + 8); // addi.b #$10,d0; andi.w #$C0,d0; lsr.w #4,d0; addi.w #$10,d0
+    return uint16_t(0x10 + 4 * quadrant(h));
+}
 
 // move.b $25(a0),d0: the object's heading.
 inline uint8_t heading_of(uint32_t a) { return get8(a, slot::heading); }
+
+// Heading h (in d0) rounded to eight directions and kept in d4 for the velocity calls.
+inline uint8_t rounded_to_d4(M68kRegs& r, uint8_t h) {
+    uint8_t dir = rounded(h);
+    r.d[4] = rt::set_low_byte(r.d[4], dir);
+    rt::charge(8 + 8 + 4); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,d4
+    return dir;
+}
 
 // The rounded heading from d4 and the speed byte into d1; jsr velocity_from_direction
 // (_boosted): the velocity of direction `dir` in d2 (x) and d3 (y).

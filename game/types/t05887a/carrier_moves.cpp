@@ -15,8 +15,7 @@ namespace {
 void drive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    uint8_t dir = rounded(heading_of(a0));
-    rt::charge(8 + 8); // addi.b #$10,d0; andi.b #$E0,d0
+    uint8_t dir = rounded_to_d4(r, heading_of(a0));
     set_velocity(r, dir, 0x48, true);
     set_probe(r, dir, 0x88);
     key_from_y(r, a0);

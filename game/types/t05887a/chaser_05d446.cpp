@@ -244,9 +244,10 @@ void peer_check(M68kRegs& r) {
 void hit_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_held8(a0, cooldown)) return;
-    uint32_t h = get32(a0, slot::hit_partner);
+    uint32_t h = get32(a0, slot::hit_partner); // move.l $18(a0),d0
     r.a[1] = h;
     if (charge_branch_byte(h == 0)) return;
+    charge(4); // movea.l d0,a1
     uint8_t c = get8(h, slot::hit_class);
     if (charge_branch_byte(c == 0)) return;
     charge(8); // cmpi.b #8,d0

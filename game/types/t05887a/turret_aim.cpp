@@ -130,8 +130,9 @@ void take_carrier_hits(M68kRegs& r) {
     put16(a0, keep_alive, 7);
     set_state(a0, 0x50);
     put8(a0, slot::hit_class, 2);
-    set_velocity(r, rounded(heading), 0x68);
-    set_probe(r, rounded(heading), 0x80);
+    uint8_t dir = rounded_to_d4(r, heading);
+    set_velocity(r, dir, 0x68);
+    set_probe(r, dir, 0x80);
     r.d[0] = 0x70;
     rt::charge(4); // moveq #$70,d0
     charge_jsr_abs_l();

@@ -46,7 +46,7 @@ void throw_off(M68kRegs& r) {
     set_bits(a0, slot::flags, 0x62);
     put16(a0, keep_alive, 7);
     put8(a0, count, 7);
-    uint8_t dir = rounded(heading_of(a0));
+    uint8_t dir = rounded_to_d4(r, heading_of(a0));
     set_velocity(r, dir, 0x68);
     set_probe(r, dir, 0x80);
     r.d[0] = 0x70;
@@ -71,7 +71,7 @@ void tumble(M68kRegs& r) {
     if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
         put8(a0, wall_delay, 3);
         register_steps::rebuild_velocity(r);
-        set_probe(r, rounded(heading_of(a0)), 0x80);
+        set_probe(r, rounded_to_d4(r, heading_of(a0)), 0x80);
         return done();
     }
     if (!count_byte_held(a0, count)) return done();
@@ -87,7 +87,7 @@ void tumble(M68kRegs& r) {
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
                               x);
-    uint8_t dir = rounded(heading_of(a0));
+    uint8_t dir = rounded_to_d4(r, heading_of(a0));
     set_velocity(r, dir, 0x68);
     set_probe(r, dir, 0x80);
     done();
