@@ -106,7 +106,7 @@ void break_up_065EA8(M68kRegs& r) {
     if (!count_below_zero(a0, break_delay)) return done();
     put16(a0, break_delay, 4);
     uint16_t step = add16(a0, break_step, 1);
-    charge(8); // cmpi.w #3,d0; bne.s
+    charge(12 + 8); // move.w $32(a0),d0; cmpi.w #3,d0; bne.s
     if (!charge_branch_byte(step != 3)) {
         grid_remove(a0);
         free_slot(a0);
