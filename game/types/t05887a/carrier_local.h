@@ -42,41 +42,68 @@ inline uint32_t direction8(uint8_t h) { return uint8_t(h + 0x10) >> 5; }
 inline uint32_t quadrant(uint8_t h) { return uint8_t(h + 0x10) >> 6; }
 // The heading rounded to the nearest of eight directions.
 inline uint8_t rounded(uint8_t h) { return uint8_t(h + 0x10) & 0xE0; }
-// The run state of heading h's quadrant.
-inline uint16_t run_state(uint8_t h) { return uint16_t(0x10 + 4 * quadrant(h)); }
+// The run state of heading h's quadrant (the heading in d0).
+inline uint16_t run_state(uint8_t h) {
+    rt::charge(8 + 8 + 14 + 8); // addi.b #$10,d0; andi.w #$C0,d0; lsr.w #4,d0; addi.w #$10,d0
+    return uint16_t(0x10 + 4 * quadrant(h));
+}
 
 // move.b $25(a0),d0: the object's heading.
 inline uint8_t heading_of(uint32_t a) { return get8(a, slot::heading); }
 
-// moveq #speed,d1; jsr velocity_from_direction (_boosted): the velocity of direction `dir` in
-// d2 (x) and d3 (y).
-inline void velocity(M68kRegs& r, uint8_t dir, uint8_t speed, bool boosted = false) {
+// Heading h (in d0) rounded to eight directions and kept in d4 for the velocity calls.
+inline uint8_t rounded_to_d4(M68kRegs& r, uint8_t h) {
+    uint8_t dir = rounded(h);
+    r.d[4] = rt::set_low_byte(r.d[4], dir);
+    rt::charge(8 + 8 + 4); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,d4
+    return dir;
+}
+
+// The rounded heading from d4 and the speed byte into d1; jsr velocity_from_direction
+// (_boosted): the velocity of direction `dir` in d2 (x) and d3 (y).
+inline void velocity(M68kRegs& r, uint8_t dir, Imm8 speed, bool boosted = false) {
     uint32_t x = 0;
     r.d[0] = rt::set_low_byte(r.d[0], dir);
-    r.d[1] = speed;
-    rt::charge(4 + 4);
+    r.d[1] = speed.value;
+    if (speed.moveq) rt::charge(4 + 4); // move.b d4,d0; moveq #speed,d1
+    else rt::charge(4 + 12);            // move.b d4,d0; move.l #speed,d1
     charge_jsr_abs_l();
     if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 // The velocity of direction `dir` and speed byte `speed` into vel_x and vel_y.
-inline void set_velocity(M68kRegs& r, uint8_t dir, uint8_t speed, bool boosted = false) {
+inline void set_velocity(M68kRegs& r, uint8_t dir, Imm8 speed, bool boosted = false) {
     velocity(r, dir, speed, boosted);
     put32_reg(r.a[0], slot::vel_x, r.d[2]);
     put32_reg(r.a[0], slot::vel_y, r.d[3]);
 }
 // The whole-pixel parts of that velocity as the probe offsets +0x1C and +0x1D.
-inline void set_probe(M68kRegs& r, uint8_t dir, uint8_t speed) {
+inline void set_probe(M68kRegs& r, uint8_t dir, Imm8 speed) {
     velocity(r, dir, speed);
     object_write8(r.a[0], probe_x, uint8_t(r.d[2] >> 16));
     object_write8(r.a[0], probe_y, uint8_t(r.d[3] >> 16));
-    rt::charge(2 * (4 + 12));
+    rt::charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
 }
 
-// The first word of the animation list that `table` names for direction index d.
-inline uint16_t first_code(uint32_t table, uint32_t d) {
-    rt::charge(8 + 12 + 16);
-    return rt::data16(rt::data32(table + 4 * d));
+// The long of the ROM table of 8 longs `table` for heading h's direction index, in a1 (the
+// heading in d0).
+inline uint32_t list_of(uint32_t table, uint8_t h) {
+    // addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0; lea table,a1; movea.l (a1,d0.w),a1
+    rt::charge(8 + 8 + 12 + 12 + 18);
+    return rt::data32(table + 4 * direction8(h));
+}
+
+// The first word of the animation list that `table` names for heading h's direction index.
+inline uint16_t first_code(uint32_t table, uint8_t h) {
+    uint32_t list = list_of(table, h);
+    rt::charge(8); // move.w (a1),d0
+    return rt::data16(list);
+}
+
+// The sprite code `base` + the direction index of heading h (the heading in d0).
+inline uint16_t direction_code(uint8_t h, uint16_t base) {
+    rt::charge(8 + 16 + 4 + 8); // addi.b #$10,d0; lsr.b #5,d0; ext.w d0; addi.w #base,d0
+    return uint16_t(base + direction8(h));
 }
 
 // subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,
@@ -98,6 +125,7 @@ inline void ride_on(uint32_t a0, uint32_t c) {
     object_write32(a0, slot::x, object_read32(c, slot::x));
     object_write32(a0, slot::y, object_read32(c, slot::y));
     object_write8(a0, slot::sprite_attr, object_read8(c, slot::sprite_attr));
+    // move.l 8(a1),8(a0); move.l $C(a1),$C(a0); move.b $14(a1),$14(a0)
     rt::charge(28 + 28 + 20);
 }
 

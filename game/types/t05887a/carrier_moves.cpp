@@ -15,8 +15,7 @@ namespace {
 void drive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    uint8_t dir = rounded(heading_of(a0));
-    rt::charge(8 + 8);
+    uint8_t dir = rounded_to_d4(r, heading_of(a0));
     set_velocity(r, dir, 0x48, true);
     set_probe(r, dir, 0x88);
     key_from_y(r, a0);
@@ -29,9 +28,7 @@ void drive(M68kRegs& r) {
 void animate_carrier(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    uint32_t d = direction8(heading_of(a0));
-    uint32_t list = rt::data32(carrier_lists + 4 * d);
-    rt::charge(8 + 8 + 10 + 12 + 18);
+    uint32_t list = list_of(carrier_lists, heading_of(a0));
     animate(r, list, 3);
     done();
 }
@@ -48,9 +45,9 @@ void carrier_hit_check(M68kRegs& r) {
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(c >= 8)) return done();
-    rt::charge(8);
+    rt::charge(8); // andi.b #3,d0
     if (charge_branch_byte((c & 3) == 0)) return done();
     pay(r);
     sound(r, 0x3C);
@@ -86,8 +83,16 @@ void run(M68kRegs& r) {
         put16(a0, anim_word, 0);
         uint16_t v = random(r);
         uint32_t q = quadrant(heading_of(a0));
-        uint32_t j = (v & 0x08) ? (q + 3) & 3 : (q + 1) & 3;
-        rt::charge(8 + 8 + 10 + 8 + 4 + 8);
+        // addi.b #$10,d1; lsr.b #6,d1; addq.b #1,d1; btst #3,d0
+        rt::charge(8 + 18 + 4 + 10);
+        uint32_t j = q + 1;
+        if (!charge_branch_byte((v & 0x08) == 0)) {
+            j = q + 3;
+            rt::charge(4); // addq.b #2,d1
+        }
+        j &= 3;
+        // andi.w #3,d1; add.w d1,d1; add.w d1,d1; addi.w #$20,d1
+        rt::charge(8 + 4 + 4 + 8);
         put16_reg(a0, slot::state, uint16_t(0x20 + 4 * j));
     }
     carrier_hit_check(r);
@@ -101,12 +106,13 @@ template <uint8_t T, uint16_t N> void turn(M68kRegs& r) {
     animate_carrier(r);
     r.d[0] = rt::set_low_byte(r.d[0], heading_of(a0));
     r.d[1] = T;
-    rt::charge(4);
+    if constexpr (T < 0x80) rt::charge(4); // moveq #T,d1
+    else rt::charge(12);                    // move.l #T,d1
     charge_jsr_abs_l();
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     uint8_t s = uint8_t(r.d[0]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + s));
-    rt::charge(16);
+    rt::charge(16); // add.b d0,$25(a0)
     if (charge_branch_byte(s == 0)) set_state(a0, N);
     carrier_hit_check(r);
     done();

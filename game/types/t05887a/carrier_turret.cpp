@@ -42,20 +42,20 @@ void pair(uint32_t c, uint32_t t, Imm16 alive) {
     put8(t, slot::cull_margin, 0);
     object_write32(t, slot::link, c);
     object_write32(c, slot::link, t);
-    rt::charge(2 * 16);
+    rt::charge(16 + 16); // move.l a0,$40(a1); move.l a1,$40(a0)
 }
 
-// The turret t's look toward heading h with the given base sprite, its shots disarmed and the
-// carrier c's hit points.
+// The turret t's look toward heading h (in d0) with the given base sprite, its shots disarmed
+// and the carrier c's hit points.
 void arm_turret(uint32_t c, uint32_t t, uint8_t h, uint16_t base) {
     object_write8(t, slot::heading, h);
     object_write8(t, aim_target, h);
-    object_write16(t, slot::sprite_code, uint16_t(base + direction8(h)));
-    rt::charge(16 + 16 + 8 + 10 + 8 + 12 + 12);
+    rt::charge(12 + 12); // move.b d0,$25(a1); move.b d0,$4A(a1)
+    put16_reg(t, slot::sprite_code, direction_code(h, base));
     put16(t, shot_timer_a, 0x7FFF);
     put16(t, shot_timer_b, 0x7FFF);
     object_write8(t, slot::hit_points, object_read8(c, slot::hit_points));
-    rt::charge(20);
+    rt::charge(20); // move.b $11(a0),$11(a1)
 }
 
 // 0x05D9C0: a parked pair facing 0x80; retried while the turret's pool is full.
@@ -65,12 +65,13 @@ void setup_parked(M68kRegs& r) {
     uint32_t t = r.a[1];
     pair(a0, t, 3);
     put16(t, slot::state, 0x5C);
-    put16_reg(a0, slot::sprite_code, first_code(carrier_lists, direction8(heading_of(a0))));
+    put16_reg(a0, slot::sprite_code, first_code(carrier_lists, heading_of(a0)));
     put8(a0, slot::sprite_attr, 0x12);
     put8(a0, slot::heading, 0x80);
     put8(a0, slot::cull_margin, 0);
     set_state(a0, 0x3C);
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
+    rt::charge(8); // move.b #$80,d0
     arm_turret(a0, t, 0x80, 0x0E18);
     key_from_y(r, a0);
     done();
@@ -105,7 +106,7 @@ void setup_running(M68kRegs& r) {
     put16(t, slot::state, 0x40);
     object_write32(t, slot::link, a0);
     object_write32(a0, slot::link, t);
-    rt::charge(2 * 16);
+    rt::charge(16 + 16); // move.l a0,$40(a1); move.l a1,$40(a0)
     put16_reg(a0, slot::state, run_state(b));
     put8(a0, slot::sprite_attr, 0x12);
     done();
@@ -115,7 +116,7 @@ void setup_running(M68kRegs& r) {
 void park(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t h = heading_of(a0);
-    put16_reg(a0, slot::sprite_code, first_code(carrier_lists, direction8(h)));
+    put16_reg(a0, slot::sprite_code, first_code(carrier_lists, h));
     uint32_t t = get32(a0, slot::link);
     r.a[1] = t;
     arm_turret(a0, t, h, 0x0E18);
@@ -149,7 +150,7 @@ void follow_link(M68kRegs& r) {
         charge_jsr_abs_l();
         set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], a0, c, x);
         object_write8(a0, slot::cull_margin, object_read8(c, slot::cull_margin));
-        rt::charge(20);
+        rt::charge(20); // move.b $15(a1),$15(a0)
     }
     if (count_wrapped(a0, keep_alive)) free_slot(a0);
     done();

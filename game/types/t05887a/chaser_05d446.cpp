@@ -41,21 +41,22 @@ constexpr uint8_t burst_speed = 0x88;
 constexpr uint16_t start_rhythm = 0x0101;
 
 uint8_t difficulty() {
-    charge(16);
+    charge(16); // move.b difficulty_offset+1,d0
     return ram_read8(core::difficulty_offset + 1);
 }
 
-// velocity_from_direction for `direction` and `speed`: the x and y longs in d2 and d3.
+// velocity_from_direction for `direction` in d0 and `speed` in d1, loaded by the caller: the x
+// and y longs in d2 and d3.
 void velocity(M68kRegs& r, uint8_t direction, uint8_t speed_byte) {
     uint32_t x = 0;
     r.d[0] = set_low_byte(r.d[0], direction);
     r.d[1] = set_low_byte(r.d[1], speed_byte);
-    charge(12 + 8);
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-// The direction from the object's whole position to (tx, ty) in d0's low byte.
+// The direction from the object's whole position to (tx, ty) in d0's low byte; the caller
+// loads ty into d0 and tx into d1.
 uint8_t angle_to(M68kRegs& r, uint16_t tx, uint16_t ty) {
     uint32_t x = 0;
     uint32_t a0 = r.a[0];
@@ -63,7 +64,7 @@ uint8_t angle_to(M68kRegs& r, uint16_t tx, uint16_t ty) {
     r.d[1] = set_low_word(r.d[1], tx);
     r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
     r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    charge(4 * 12);
+    charge(12 + 12); // move.w $C(a0),d2; move.w 8(a0),d3
     charge_jsr_abs_l();
     angle_to_point(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     return uint8_t(r.d[0]);
@@ -79,7 +80,7 @@ bool step_list(M68kRegs& r, uint32_t delay) {
     uint32_t z = 0;
     r.a[1] = anim_list;
     r.d[1] = delay;
-    charge(12 + 4);
+    charge(12 + 4); // lea anim_list,a1; moveq #3,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
     return z != 0;
@@ -92,7 +93,7 @@ void carry_companion(M68kRegs& r) {
     r.a[1] = c;
     object_write16(c, slot::x, object_read16(a0, slot::x));
     object_write16(c, slot::y, object_read16(a0, slot::y));
-    charge(2 * 20);
+    charge(2 * 20); // move.w 8(a0),8(a1); move.w $C(a0),$C(a1)
     put16(c, exit_countdown, 0x1F);
 }
 
@@ -100,14 +101,16 @@ void carry_companion(M68kRegs& r) {
 // the heading at speed 0x44.
 void object_05D446_set_motion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge(12 + 12); // move.b $25(a0),d0; move.b $47(a0),d1
     velocity(r, object_read8(a0, slot::heading), object_read8(a0, speed));
     object_write32(a0, slot::vel_x, r.d[2]);
     object_write32(a0, slot::vel_y, r.d[3]);
-    charge(2 * 16);
+    charge(2 * 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
+    charge(12 + 8); // move.b $25(a0),d0; move.b #probe_speed,d1
     velocity(r, object_read8(a0, slot::heading), probe_speed);
     object_write8(a0, slot::step_xy, uint8_t(r.d[2] >> 16));
     object_write8(a0, slot::step_xy + 1, uint8_t(r.d[3] >> 16));
-    charge(2 * (4 + 12));
+    charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
     done();
 }
 
@@ -121,11 +124,11 @@ template <Start S> void setup(M68kRegs& r) {
     uint32_t c = r.a[1];
     put16(c, slot::state, 0x58);
     object_write8(c, slot::cull_margin, object_read8(a0, slot::cull_margin));
-    charge(20);
+    charge(20); // move.b $15(a0),$15(a1)
     put16(c, slot::sprite_code, 0x1213);
     put16(c, exit_countdown, 0x1F);
     object_write32(a0, slot::link, c);
-    charge(16);
+    charge(16); // move.l a1,$40(a0)
     set_bits(a0, slot::flags, 0x60);
     if (launch) clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put16(a0, rhythm, start_rhythm);
@@ -133,15 +136,15 @@ template <Start S> void setup(M68kRegs& r) {
     if (launch) put8(a0, cooldown, S == Start::launch_then_back ? 0x1F : 0x0F);
     uint8_t d = difficulty();
     object_write8(a0, speed, uint8_t(object_read8(a0, speed) + d));
-    charge(16);
+    charge(16); // add.b d0,$47(a0)
     if (launch) {
         object_write8(a0, aim_heading, object_read8(a0, slot::heading));
-        charge(24);
+        charge(20); // move.b $25(a0),$45(a0)
     } else {
         set_heading_and_aim(a0, uint8_t(random(r)));
     }
     object_write8(a0, orbit_radius, uint8_t(random(r) & 0x3F));
-    charge(8 + 12);
+    charge(8 + 12); // andi.b #$3F,d0; move.b d0,$48(a0)
     switch (S) {
     case Start::random_then_next:
     case Start::launch_then_next: add_state(a0, 4); break;
@@ -155,7 +158,7 @@ template <Start S> void setup(M68kRegs& r) {
 void wait_for_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!step_list(r, 3)) return done();
-    charge(8);
+    charge(8); // cmpi.w #192,d0
     if (charge_branch_byte(find_nearest(r) >= 192)) return done();
     set_heading_and_aim(a0, angle_to_slot(r, r.a[1], true));
     set_state(a0, 0x10);
@@ -166,10 +169,11 @@ void wait_for_player(M68kRegs& r) {
 void launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     carry_companion(r);
+    charge(12 + 8); // move.b $25(a0),d0; move.b #base_speed,d1
     velocity(r, object_read8(a0, slot::heading), base_speed);
     object_write32(a0, slot::vel_x, r.d[2]);
     object_write32(a0, slot::vel_y, r.d[3]);
-    charge(2 * 16);
+    charge(2 * 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
     step_list(r, 3);
     if (!field_steps::count_held8(a0, cooldown)) return done();
     set_bits(a0, slot::flags, slot_flag::probe_grid);
@@ -182,17 +186,21 @@ void re_aim(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t d = difficulty();
     object_write8(a0, speed, uint8_t(base_speed + d));
-    charge(8 + 12);
+    charge(8 + 12); // addi.b #base_speed,d0; move.b d0,$47(a0)
     put16(a0, rhythm, start_rhythm);
     find_nearest(r);
     uint32_t p = r.a[1];
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
-    charge(2 * 12);
+    charge(2 * 12); // move.w 8(a1),d4; move.w $C(a1),d5
+    // move.b $32(a0),d0; move.b $48(a0),d1; addi.b #$80,d1
+    charge(12 + 12 + 8);
     velocity(r, object_read8(a0, orbit_direction), uint8_t(object_read8(a0, orbit_radius) + 0x80));
     uint16_t ox = uint16_t(r.d[2] >> 16), oy = uint16_t(r.d[3] >> 16);
-    charge(2 * (4 + 4));
+    charge(4 + 4 + 4 + 4); // swap d2; add.w d2,d4; swap d3; add.w d3,d5
     object_write16(a0, orbit_radius, uint16_t((object_read16(a0, orbit_radius) - 0x40) & 0x3FFF));
+    // move.w $48(a0),d0; subi.w #$40,d0; andi.w #$3FFF,d0; move.w d0,$48(a0)
     charge(12 + 8 + 8 + 12);
+    charge(4 + 4); // move.w d5,d0; move.w d4,d1
     put8_reg(a0, aim_heading, angle_to(r, uint16_t(px + ox), uint16_t(py + oy)));
 }
 
@@ -201,24 +209,24 @@ void peer_check(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_held8(a0, peer_pause)) return;
     r.d[7] = peer_count - 1;
-    charge(12 + 4);
-    uint32_t s = peer_pool; // the scan pointer, kept apart from a1
+    charge(12 + 4); // lea peer_pool,a2; moveq #15,d7
+    uint32_t s = peer_pool; // the scan pointer (a2), kept apart from a1
     do {
         r.a[1] = s;
-        charge(8);
+        charge(4 + 6); // movea.l a2,a1; cmpa.l a0,a1
         if (charge_branch_byte(s == a0)) goto next;
-        charge(12);
+        charge(12); // cmpi.w #peer_type,(a1)
         if (charge_branch_byte(ram_read16(s + slot::handler_id) != peer_type)) goto next;
         {
             int16_t dx = int16_t(object_read16(a0, slot::x) - ram_read16(s + slot::x));
-            charge(12 + 12 + 4);
-            if (dx < 0) dx = int16_t(-dx);
-            charge(8);
+            charge(12 + 12); // move.w 8(a0),d0; sub.w 8(a1),d0
+            dx = int16_t(field_steps::magnitude(uint16_t(dx)));
+            charge(8); // cmpi.w #24,d0
             if (charge_branch_byte(rt::hs_w(dx, 24))) goto next;
             int16_t dy = int16_t(object_read16(a0, slot::y) - ram_read16(s + slot::y));
-            charge(12 + 12 + 4);
-            if (dy < 0) dy = int16_t(-dy);
-            charge(8);
+            charge(12 + 12); // move.w $C(a0),d0; sub.w $C(a1),d0
+            dy = int16_t(field_steps::magnitude(uint16_t(dy)));
+            charge(8); // cmpi.w #24,d0
             if (charge_branch_byte(rt::hs_w(dy, 24))) goto next;
             put8(a0, peer_pause, 7);
             uint32_t x = 0;
@@ -228,7 +236,7 @@ void peer_check(M68kRegs& r) {
         }
     next:
         s += 0x60;
-        charge(8);
+        charge(8); // lea $60(a2),a2
     } while (charge_dbcc(r.d[7]));
 }
 
@@ -236,15 +244,16 @@ void peer_check(M68kRegs& r) {
 void hit_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_held8(a0, cooldown)) return;
-    uint32_t h = get32(a0, slot::hit_partner);
+    uint32_t h = get32(a0, slot::hit_partner); // move.l $18(a0),d0
     r.a[1] = h;
     if (charge_branch_byte(h == 0)) return;
+    charge(4); // movea.l d0,a1
     uint8_t c = get8(h, slot::hit_class);
     if (charge_branch_byte(c == 0)) return;
-    charge(8);
+    charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(c >= 8)) return;
-    charge(8);
-    bool push = c < 4;
+    charge(8); // cmpi.b #4,d0
+    bool push = !charge_branch_byte(c >= 4);
     if (push) sound(r, 0x3C);
     pay(r);
     r.a[1] = h;
@@ -256,8 +265,9 @@ void hit_test(M68kRegs& r) {
         uint8_t heading = get8(h, slot::heading);
         set_heading_and_aim(a0, heading);
     } else {
+        charge(12 + 12); // move.w $C(a1),d0; move.w 8(a1),d1
         uint8_t a = angle_to(r, object_read16(h, slot::x), object_read16(h, slot::y));
-        charge(8);
+        charge(8); // addi.b #$80,d0
         set_heading_and_aim(a0, uint8_t(a + 0x80));
     }
     r.a[1] = h;
@@ -268,10 +278,11 @@ void hit_test(M68kRegs& r) {
     put16(a0, exit_countdown, 5);
     if (!spawn(r, burst_record)) return;
     uint32_t b = r.a[1];
+    charge(12 + 8); // move.b $45(a0),d0; move.b #burst_speed,d1
     velocity(r, object_read8(a0, aim_heading), burst_speed);
     object_write32(b, slot::x, object_read32(b, slot::x) + r.d[2]);
     object_write32(b, slot::y, object_read32(b, slot::y) + r.d[3]);
-    charge(2 * 24);
+    charge(2 * 24); // add.l d2,8(a1); add.l d3,$C(a1)
 }
 
 // The bounce test: a blocked probe turns the heading by the bounce table of the cell's kind.
@@ -286,7 +297,7 @@ void bounce_test(M68kRegs& r) {
     put16(a0, rhythm, start_rhythm);
     uint32_t x = 0;
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
-    charge(12);
+    charge(12); // move.b $25(a0),d0
     charge_jsr_abs_l();
     quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
     set_heading_and_aim(a0, uint8_t(r.d[1]));
@@ -305,18 +316,18 @@ void flight(M68kRegs& r) {
     add16(a0, orbit_direction, 0x80);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     r.d[1] = set_low_byte(r.d[1], object_read8(a0, aim_heading));
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; move.b $45(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + r.d[0]));
-    charge(16);
-    charge(16);
+    charge(16); // add.b d0,$25(a0)
+    charge(16); // btst #0,$3A(a0)
     if (!charge_branch_byte((object_read8(a0, rhythm) & 1) == 0)) {
         charge_bsr_w();
         re_aim(r);
         done();
     }
-    charge(16);
+    charge(16); // btst #0,$3A(a0)
     if (!charge_branch_byte((object_read8(a0, rhythm) & 1) == 0)) {
         charge_bsr_w();
         peer_check(r);
@@ -343,7 +354,7 @@ void exit_run(M68kRegs& r) {
     uint32_t c = get32(a0, slot::link);
     r.a[1] = c;
     object_write16(c, slot::handler_id, 0);
-    charge(12);
+    charge(12); // clr.w (a1)
     free_slot(a0);
     done();
 }

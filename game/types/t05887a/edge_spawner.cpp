@@ -26,58 +26,58 @@ constexpr Edge right = {slot::y, slot::x, 144};
 constexpr Edge top = {slot::x, slot::y, -192};
 constexpr Edge bottom = {slot::x, slot::y, 176};
 
-// move.w view_centre,field(a0).
+// The view centre's x or y word into the object's x or y word.
 void to_centre(uint32_t a0, uint32_t field, uint32_t centre) {
     object_write16(a0, field, ram_read16(centre));
-    charge(24);
+    charge(24); // move.w view_centre,field(a0)
 }
 
 // 0x05CB70.
 void edge_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(16);
+    charge(16); // tst.b script_end_flag
     if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return done();
-    charge(16);
+    charge(16); // tst.b event_running
     if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return done();
     if (!count_wrapped(a0, countdown)) return done();
     put16_reg(a0, countdown, uint16_t((random(r) & 7) + 8));
-    charge(8 + 8);
+    charge(8 + 4); // andi.w #7,d0; addq.w #8,d0
     to_centre(a0, slot::x, cam::view_centre_x);
     to_centre(a0, slot::y, cam::view_centre_y);
-    charge(8);
+    charge(8); // cmpi.b #free_slots_needed,d0
     if (charge_branch_byte((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
         return done();
     bool near;
-    charge(12);
+    charge(12); // tst.b $32(a0)
     if (!charge_branch_byte(object_read8(a0, near_request) == 0)) {
         near = true;
     } else {
-        charge(12);
+        charge(12); // tst.b $33(a0)
         if (!charge_branch_byte(object_read8(a0, far_request) == 0)) {
             near = false;
         } else {
-            charge(16 + 8);
+            charge(16 + 8); // move.w vblank_count,d0; andi.w #2,d0
             near = charge_branch_byte((ram_read16(core::vblank_count) & 2) == 0);
         }
     }
     put16(a0, near_request, 0); // both requests
-    charge(16);
+    charge(16); // tst.b side_spawn_mode
     bool sideways = charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0);
     const Edge& e = sideways ? (near ? left : right) : (near ? top : bottom);
     // The probe's result starts blocked: a first try outside the grid window counts as
     // blocked, a later one keeps the outcome of the try before.
     r.d[5] = 0xFFFF;
     r.d[4] = tries - 1;
-    charge(4 + 4);
+    charge(12 + 4); // move.l #$FFFF,d5; moveq #3,d4
     do {
         int16_t offset = int16_t((random(r) & 0xFF) - 128);
-        charge(8 + 8);
+        charge(8 + 8); // andi.w #$FF,d0; subi.w #$80,d0
         add16_reg(a0, e.along, uint16_t(offset));
         add16(a0, e.out, e.step);
-        charge(12 + 12);
+        charge(12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1
         charge_jsr_abs_l();
         grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, r.d[5]);
-        charge(4);
+        charge(4); // tst.b d5
         if (charge_branch_byte((r.d[5] & 0xFF) == 0)) {
             if (!spawn(r, child_record)) return done();
             set_bits(r.a[1], child_bits, 0x10);

@@ -32,9 +32,9 @@ void clear_table() {
 
 // The frames of the drift step: bit 0 of vblank_count clear and no object freeze.
 bool drift_frame() {
-    charge(16 + 8);
+    charge(16 + 8); // move.w vblank_count,d0; andi.w #1,d0
     if (charge_branch_byte((ram_read16(core::vblank_count) & 1) != 0)) return false;
-    charge(16);
+    charge(16); // tst.w object_freeze
     return !charge_branch_byte(ram_read16(core::object_freeze) != 0);
 }
 // addq.w #1,(a1)+ over the 32 words, entry 0 first.
@@ -54,9 +54,9 @@ bool drift() {
     return true;
 }
 
-// cmpi.w #limit,camera_x / camera_y; bcc.s: true while the whole part is below it.
+// The camera's x or y word against the limit; bcc.s: true while the whole part is below it.
 bool below(uint32_t camera, uint16_t limit) {
-    charge(20);
+    charge(20); // cmpi.w #limit,camera
     return !charge_branch_byte(ram_read16(camera) >= limit);
 }
 
@@ -69,7 +69,7 @@ void redraw() {
 void start(M68kRegs& r) {
     clear_table();
     ram_write8(copy_request, uint8_t(ram_read8(copy_request) | 0x20));
-    charge(24);
+    charge(24); // ori.b #$20,copy_request
     put8(r.a[0], slot::cull_margin, 0);
     add_state(r.a[0], 4);
     done();
@@ -93,10 +93,12 @@ void drift_still_bands(M68kRegs& r) {
     }
     if (!drift()) return done();
     for (uint32_t first : {5u, 20u}) {
-        charge(12);
-        for (uint32_t i = first; i < first + 7; ++i) {
+        charge(12 + 4); // lea row_scroll_table+10,a1; moveq #6,d0
+        uint32_t count = 6;
+        for (uint32_t i = first;; ++i) {
             ram_write16(row_scroll_table + 2 * i, 0);
-            charge(12 + 10);
+            charge(12); // clr.w (a1)+
+            if (!charge_dbcc(count)) break;
         }
     }
     done();

@@ -82,11 +82,12 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     uint16_t flash = get16(a0, slot::flash_code);
     if (!charge_branch_byte(flash == 0)) {
         flash = uint16_t(flash + 8);
-        rt::charge(8);
+        rt::charge(4); // addq.w #8,d0
     }
     object_write16(p, slot::flash_code, flash);
     object_write16(p, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 8));
-    rt::charge(12 + 12 + 8 + 12);
+    // move.w d0,$22(a1); move.w $26(a0),d0; addq.w #8,d0; move.w d0,$26(a1)
+    rt::charge(12 + 12 + 4 + 12);
     if (charge_branch_byte(!restarted)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
@@ -114,7 +115,8 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
         uint32_t g = get32(a0, slot::link);
         uint8_t left = get8(a0, slot::hit_points) & 7;
         object_write16(g, slot::sprite_code, uint16_t(display_last - left));
-        rt::charge(4 + 8 + 4 + 12);
+        // move.w #display_last,d1; andi.w #7,d0; sub.w d0,d1; move.w d1,$26(a1)
+        rt::charge(8 + 8 + 4 + 12);
     }
     sound(r, 0x40);
     pay(r);

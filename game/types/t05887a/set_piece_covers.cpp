@@ -61,7 +61,7 @@ template <uint32_t Published> void cover_end(M68kRegs& r) {
     if (!count_wrapped(a0, slot::countdown)) return done();
     if (uint32_t a1 = published_object(Published)) {
         object_write16(a1, slot::sprite_code, uint16_t(object_read16(a1, slot::flash_source) + 15));
-        rt::charge(12 + 8 + 12);
+        rt::charge(12 + 8 + 12); // move.w $30(a1),d0; addi.w #15,d0; move.w d0,$26(a1)
         set_state(a1, 0);
     }
     add16(a0, slot::sprite_code, 1);

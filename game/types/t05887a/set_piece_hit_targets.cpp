@@ -22,9 +22,9 @@ uint32_t scoring_contact(M68kRegs& r) {
     if (charge_branch_byte(get8(a0, hit_allowance) == 0)) return 0;
     add8(a0, hit_allowance, -1);
     uint8_t k = get8(a1, slot::hit_class);
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #2,d0
     if (charge_branch_byte(k < 2)) return 0;
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #3,d0
     if (charge_branch_byte(k > 3)) return 0;
     return a1;
 }
@@ -47,13 +47,13 @@ void pay_for_count(M68kRegs& r) {
 // and 0x058D70 (its own counter).
 template <bool Linked> void goal_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    rt::charge(16);
+    rt::charge(16); // tst.w hits_suspended
     if (!charge_branch_byte(rt::read16(structure::hits_suspended) == 0)) {
         put8(a0, hit_allowance, 0);
         return done();
     }
     put8(a0, slot::hit_class, 0x0C);
-    rt::charge(16);
+    rt::charge(16); // tst.w event_timeout_flag
     if (!charge_branch_byte(rt::read16(flow::event_timeout_flag) == 0)) {
         jump_away<20>(a0);
         return done();
@@ -66,8 +66,9 @@ template <bool Linked> void goal_target(M68kRegs& r) {
     if (scoring_contact(r) == 0) return done();
     sound(r, 0x62);
     pay_for_count(r);
-    rt::charge(8);
-    if (!charge_branch_byte(get16(a0, hits_scored) < 4)) put16(a0, hits_scored, 4);
+    uint16_t scored = get16(a0, hits_scored);
+    rt::charge(8); // cmpi.w #4,d0
+    if (!charge_branch_byte(scored < 4)) put16(a0, hits_scored, 4);
     add16(a0, hits_scored, 1);
     if (Linked) {
         holder = get32(a0, slot::link);
@@ -89,13 +90,13 @@ void releasing_target(M68kRegs& r) {
     spawn_offset(r, 0x2F60, 0, 48);
     pay_for_count(r);
     uint16_t index = get16(a0, hits_scored);
-    rt::charge(8);
+    rt::charge(8); // cmpi.w #last_child_record,d0
     if (!charge_branch_byte(index <= last_child_record)) {
         index = last_child_record;
-        rt::charge(4);
+        rt::charge(4); // moveq #last_child_record,d0
     }
     r.d[0] = rt::set_low_word(r.d[0], rt::data16(child_records + 2u * index));
-    rt::charge(4 + 4 + 12 + 14);
+    rt::charge(4 + 12 + 14); // add.w d0,d0; lea child_records,a1; move.w (a1,d0.w),d0
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);

@@ -31,9 +31,9 @@ using stage_object::published_object_b;
 // The stage object type whose objects publish themselves, by its handler.
 constexpr uint32_t published_handler = 0x05BFFC;
 
-// movea.l address,a1: a stored object address read from a RAM long.
+// A stored object address read from a RAM long into a1.
 inline uint32_t read_object_long(uint32_t address) {
-    rt::charge(20);
+    rt::charge(20); // movea.l address,a1
     return rt::read32(address);
 }
 
@@ -42,7 +42,7 @@ inline uint32_t read_object_long(uint32_t address) {
 inline uint32_t spawn_untested(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return r.a[1];

@@ -33,9 +33,9 @@ void score_target_take_hit(M68kRegs& r) {
     uint32_t a1 = partner(r);
     if (a1 == 0) return done();
     uint8_t k = get8(a1, slot::hit_class);
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(k >= 8)) return done();
-    rt::charge(4 + 8);
+    rt::charge(8 + 4); // andi.b #3,d0; subq.b #1,d0
     if (charge_branch_byte((k & 3) == 1)) return done();
     if (charge_branch_byte(!test_bits(a1, slot::flags, 0x80))) return done();
     put8(a0, hit_delay, 0x0F);
@@ -43,7 +43,7 @@ void score_target_take_hit(M68kRegs& r) {
     copy16(a0, slot::sprite_code, a0, slot::flash_source);
     pay_by_index(r, object_read16(a0, count_word), 12);
     uint16_t next = add16(a0, count_word, 1);
-    rt::charge(8);
+    rt::charge(16); // cmpi.w #5,$34(a0)
     if (!charge_branch_byte(next < 5)) put16(a0, count_word, 4);
     done();
 }

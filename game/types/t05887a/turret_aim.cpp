@@ -15,15 +15,16 @@ namespace {
 constexpr uint32_t muzzle_a = 0x05DF78; // ROM, 8 rows of (x, y) words by d
 constexpr uint32_t muzzle_b = 0x05DFE0;
 
-// move.w target y,d0; move.w target x,d1; move.w $C(a0),d2; move.w 8(a0),d3;
-// jsr angle_to_point_scaled: the direction from the turret to (x, y).
+// The target's y and x words and the turret's; jsr angle_to_point_scaled: the direction from
+// the turret to the object at (x, y) (a1, or a2 for the hitter).
 uint8_t direction_to(M68kRegs& r, uint16_t x, uint16_t y) {
     uint32_t a0 = r.a[0], cx = 0;
     r.d[0] = set_low_word(r.d[0], y);
     r.d[1] = set_low_word(r.d[1], x);
     r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
     r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    rt::charge(4 * 12);
+    // move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
+    rt::charge(12 + 12 + 12 + 12);
     charge_jsr_abs_l();
     angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], cx);
     return uint8_t(r.d[0]);
@@ -40,20 +41,27 @@ void aim(M68kRegs& r) {
     uint8_t s = uint8_t(r.d[0]);
     uint8_t heading = uint8_t(object_read8(a0, slot::heading) + s);
     object_write8(a0, slot::heading, heading);
-    rt::charge(16 + 4);
+    rt::charge(16 + 4); // add.b d0,$25(a0); tst.b d0
     if (!charge_branch_byte(s != 0)) {
         uint16_t distance = register_steps::find_nearest(r);
         uint32_t p = r.a[1];
         uint8_t a = direction_to(r, object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t target = rounded(a);
         object_write8(a0, aim_target, target);
-        rt::charge(8 + 8 + 12);
-        int16_t off = int16_t(uint16_t(distance - 128));
-        rt::charge(8 + 4 + 8);
-        bool in_range = (off < 0 ? -off : off) < 32;
-        if (charge_branch_byte(in_range) && !charge_branch_byte(target != heading)) {
+        rt::charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$4A(a0)
+        uint16_t off = uint16_t(distance - 128);
+        rt::charge(8); // subi.w #$80,d4
+        off = field_steps::magnitude(off);
+        rt::charge(8); // cmpi.w #$20,d4
+        bool in_range = off < 32;
+        bool aimed = false;
+        if (charge_branch_byte(in_range)) {
+            rt::charge(12); // cmp.b $25(a0),d0
+            aimed = !charge_branch_byte(target != heading);
+        }
+        if (aimed) {
             uint16_t v = random(r);
-            rt::charge(8);
+            rt::charge(8); // andi.w #$1F,d0
             if (!charge_branch_byte((v & 0x1F) != 0) &&
                 !charge_branch_byte((free_spawn_slots(r, shot_record) & 0xFF) < 15)) {
                 put16(a0, shot_timer_a, 0);
@@ -61,8 +69,7 @@ void aim(M68kRegs& r) {
             }
         }
     }
-    put16_reg(a0, slot::sprite_code, uint16_t(0x0E10 + direction8(heading_of(a0))));
-    rt::charge(8 + 10);
+    put16_reg(a0, slot::sprite_code, direction_code(heading_of(a0), 0x0E10));
     if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
 }
 
@@ -75,10 +82,13 @@ void shoot(M68kRegs& r, uint32_t timer, uint32_t muzzle) {
     uint32_t shot = r.a[1];
     uint8_t h = heading_of(a0);
     object_write8(shot, slot::heading, rounded(h));
+    rt::charge(8 + 8 + 12); // addi.b #$10,d0; andi.w #$E0,d0; move.b d0,$25(a1)
     uint32_t row = muzzle + 4 * direction8(h);
+    rt::charge(12 + 12 + 8); // lsr.w #3,d0; lea muzzle,a2; adda.w d0,a2
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + rt::data16(row)));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + rt::data16(row + 2)));
-    rt::charge(8 + 8 + 12 + 8 + 10 + 12 + 2 * (8 + 16));
+    // move.w (a2)+,d1; add.w d1,8(a1); move.w (a2)+,d1; add.w d1,$C(a1)
+    rt::charge(8 + 16 + 8 + 16);
     sound(r, 0x46);
 }
 
@@ -90,19 +100,20 @@ void take_carrier_hits(M68kRegs& r) {
     if (c == 0) return;
     uint32_t h = get32(c, slot::hit_partner);
     r.a[2] = h;
-    rt::charge(12);
+    rt::charge(12); // tst.w $18(a1)
     if (charge_branch_byte((h >> 16) == 0)) return;
     uint8_t cls = get8(h, slot::hit_class);
-    rt::charge(8);
-    if (charge_branch_byte(cls == 0 || cls >= 8)) return;
-    rt::charge(8);
+    if (charge_branch_byte(cls == 0)) return;
+    rt::charge(8); // cmpi.b #8,d0
+    if (charge_branch_byte(cls >= 8)) return;
+    rt::charge(8); // cmpi.b #4,d0
     if (charge_branch_byte(cls < 4)) {
         put8(a0, count, 5);
         if (!take_damage(a0, h)) return;
         put8(a0, slot::hit_class, 2);
         spawn(r, burst_record);
         object_write8(a0, slot::heading, object_read8(h, slot::heading));
-        rt::charge(20);
+        rt::charge(20); // move.b $25(a2),$25(a0)
         put16(a0, slot::flash_code, 0);
         add_state(a0, 4);
         return;
@@ -112,17 +123,18 @@ void take_carrier_hits(M68kRegs& r) {
     uint8_t heading = uint8_t(direction_to(r, object_read16(h, slot::x),
                                            object_read16(h, slot::y)) + 0x80);
     object_write8(a0, slot::heading, heading);
-    rt::charge(8 + 12);
-    put16_reg(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading)));
+    rt::charge(8 + 12); // addi.b #$80,d0; move.b d0,$25(a0)
+    put16_reg(a0, slot::sprite_code, direction_code(heading, 0x0F78));
     put16(a0, slot::flash_code, 0);
     put8(a0, slot::sprite_attr, 0x12);
     put16(a0, keep_alive, 7);
     set_state(a0, 0x50);
     put8(a0, slot::hit_class, 2);
-    set_velocity(r, rounded(heading), 0x68);
-    set_probe(r, rounded(heading), 0x80);
+    uint8_t dir = rounded_to_d4(r, heading);
+    set_velocity(r, dir, 0x68);
+    set_probe(r, dir, 0x80);
     r.d[0] = 0x70;
-    rt::charge(4);
+    rt::charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], a0, r.a[1]);
 }

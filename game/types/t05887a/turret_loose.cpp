@@ -34,10 +34,7 @@ void release(M68kRegs& r) {
 }
 
 // The tumbling list of the heading's direction.
-uint32_t tumble_list(uint32_t a0) {
-    rt::charge(8 + 8 + 10 + 12 + 18);
-    return rt::data32(tumble_lists + 4 * direction8(heading_of(a0)));
-}
+uint32_t tumble_list(uint32_t a0) { return list_of(tumble_lists, heading_of(a0)); }
 
 // 0x05E13A: thrown along the heading, tumbling, into pool 0x70.
 void throw_off(M68kRegs& r) {
@@ -45,16 +42,15 @@ void throw_off(M68kRegs& r) {
     add_state(a0, 4);
     object_write16(a0, slot::sprite_code, rt::data16(tumble_list(a0)));
     rt::charge(16); // move.w (a1),$26(a0)
-    rt::charge(12);
     put8(a0, slot::sprite_attr, 0x92);
     set_bits(a0, slot::flags, 0x62);
     put16(a0, keep_alive, 7);
     put8(a0, count, 7);
-    uint8_t dir = rounded(heading_of(a0));
+    uint8_t dir = rounded_to_d4(r, heading_of(a0));
     set_velocity(r, dir, 0x68);
     set_probe(r, dir, 0x80);
     r.d[0] = 0x70;
-    rt::charge(4);
+    rt::charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], a0, r.a[1]);
     done();
@@ -65,8 +61,7 @@ void throw_off(M68kRegs& r) {
 void tumble(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (animate(r, tumble_list(a0), 3) && count_wrapped(a0, keep_alive)) {
-        put16_reg(a0, slot::sprite_code, uint16_t(0x0F78 + direction8(heading_of(a0))));
-        rt::charge(8 + 10);
+        put16_reg(a0, slot::sprite_code, direction_code(heading_of(a0), 0x0F78));
         put16(a0, slot::flash_code, 0);
         put16(a0, keep_alive, 7);
         add_state(a0, 4);
@@ -76,21 +71,23 @@ void tumble(M68kRegs& r) {
     if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
         put8(a0, wall_delay, 3);
         register_steps::rebuild_velocity(r);
-        set_probe(r, rounded(heading_of(a0)), 0x80);
+        set_probe(r, rounded_to_d4(r, heading_of(a0)), 0x80);
         return done();
     }
     if (!count_byte_held(a0, count)) return done();
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t cls = get8(h, slot::hit_class);
-    rt::charge(2 * 8);
-    if (charge_branch_byte(cls == 15 || cls >= 32)) return done();
+    rt::charge(8); // cmpi.b #15,d0
+    if (charge_branch_byte(cls == 15)) return done();
+    rt::charge(8); // cmpi.b #32,d0
+    if (charge_branch_byte(cls >= 32)) return done();
     put8(a0, count, 5);
     uint32_t x = 0;
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
                               x);
-    uint8_t dir = rounded(heading_of(a0));
+    uint8_t dir = rounded_to_d4(r, heading_of(a0));
     set_velocity(r, dir, 0x68);
     set_probe(r, dir, 0x80);
     done();
@@ -108,7 +105,8 @@ void slide(M68kRegs& r) {
     }
     for (uint32_t f : {slot::vel_x, slot::vel_y}) {
         object_write32(a0, f, slowed(object_read32(a0, f)));
-        rt::charge(16 + 4 + 8 + 8 + 16);
+        // move.l $28(a0),d0; move.l d0,d1; asr.l #4,d1; sub.l d1,d0; move.l d0,$28(a0)
+        rt::charge(16 + 4 + 16 + 8 + 16);
     }
     if (!count_wrapped(a0, keep_alive)) return done();
     put16(a0, keep_alive, 15);

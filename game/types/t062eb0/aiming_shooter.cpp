@@ -26,43 +26,64 @@ constexpr uint32_t saved_y = 0x4C;          // long
 
 constexpr uint32_t kill_bonus = 0x00010000; // BCD
 
+// btst #7,$10(a0); beq.s: true when the object is mirrored.
 bool mirrored(uint32_t a0) {
-    return test_bits(a0, slot::spawn_param, 0x80);
+    return !charge_branch_byte(!test_bits(a0, slot::spawn_param, 0x80));
 }
 
 // aiming_shooter_clamp_heading: the cone of the side that bit 7 of the heading names; the
 // result is the new heading.
 uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
     int16_t d = direction;
-    charge(12 + 4);
-    if (!test_bits(a0, slot::heading, 0x80)) {
-        if (charge_branch_byte(d < 46))
+    charge(8); // andi.w #$FF,d0
+    if (!charge_branch_byte(test_bits(a0, slot::heading, 0x80))) {
+        charge(8); // cmpi.w #46,d0
+        if (!charge_branch_byte(d >= 46)) {
             d = 46;
-        else if (charge_branch_byte(d > 82))
-            d = 82;
+            charge(4); // moveq #46,d0
+            charge_branch_byte(true); // bra.s
+        } else {
+            charge(8); // cmpi.w #82,d0
+            if (!charge_branch_byte(d <= 82)) {
+                d = 82;
+                charge(4); // moveq #82,d0
+            }
+        }
     } else {
-        if (charge_branch_byte(d < 174))
+        charge(8); // cmpi.w #174,d0
+        if (!charge_branch_byte(d >= 174)) {
             d = 174;
-        else if (charge_branch_byte(d > 210))
-            d = 216;
+            charge(8); // move.w #174,d0
+            charge_branch_byte(true); // bra.s
+        } else {
+            charge(8); // cmpi.w #210,d0
+            if (!charge_branch_byte(d <= 210)) {
+                d = 216;
+                charge(8); // move.w #216,d0
+            }
+        }
     }
     object_write8(a0, slot::heading, uint8_t(d));
-    charge(12);
+    charge(12); // move.b d0,$25(a0)
     return uint8_t(d);
 }
 
 // aiming_shooter_sprite_by_heading.
 uint8_t sprite_by_heading(uint32_t a0) {
     uint8_t h = get8(a0, slot::heading);
-    charge(8 + 8);
+    // Each leaf stores its sprite code and returns.
     auto show = [a0](Imm16 code) { put16(a0, slot::sprite_code, code); };
-    if (h < 0x80) {
-        if (h < 58) show(0x0E0E);
-        else if (h < 70) show(0x0FCA);
+    auto below = [h](uint8_t limit) {
+        charge(8); // cmpi.b #limit,d0
+        return !charge_branch_byte(h >= limit);
+    };
+    if (!charge_branch_byte(h >= 0x80)) {
+        if (below(58)) show(0x0E0E);
+        else if (below(70)) show(0x0FCA);
         else show(0x0E0C);
     } else {
-        if (h < 186) show(0x0E0C);
-        else if (h < 198) show(0x0FCA);
+        if (below(186)) show(0x0E0C);
+        else if (below(198)) show(0x0FCA);
         else show(0x0E0E);
     }
     return h;
@@ -75,7 +96,8 @@ void aim(M68kRegs& r, uint32_t p) {
     r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
     r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
     r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    charge(4 * 12 + 4);
+    // move.w $C(a1),d0; addq.w #8,d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
+    charge(12 + 4 + 12 + 12 + 12);
     charge_jsr_abs_l();
     angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     charge_bsr_w();
@@ -84,21 +106,22 @@ void aim(M68kRegs& r, uint32_t p) {
     r.d[0] = d;
     uint16_t state = object_read16(a0, slot::state);
     r.d[1] = set_low_word(r.d[1], uint8_t(0x67 + 3 * state));
-    charge(12 + 4 + 4 + 4 + 8); // move.w; move.w; add.w; add.w; addi.w #$67
+    // move.w $20(a0),d1; move.w d1,d2; add.w d1,d1; add.w d2,d1; addi.w #$67,d1
+    charge(12 + 4 + 4 + 4 + 8);
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     object_write32(a0, slot::vel_x, r.d[2]);
     object_write32(a0, slot::vel_y, r.d[3]);
-    charge(16 + 16);
+    charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
     charge_bsr_w();
     sprite_by_heading(a0);
     cycle_charge_return();
 }
 
-// movea.l cycled_target_slot,a1; tst.w (a1): the cycled player slot, or 0 when not in use.
+// The cycled player slot, or 0 when not in use.
 uint32_t cycled_player(M68kRegs& r) {
     r.a[1] = ram_read32(players::cycled_target_slot);
-    charge(20 + 8);
+    charge(20 + 8); // movea.l cycled_target_slot,a1; tst.w (a1)
     uint32_t p = r.a[1];
     return charge_branch_byte(object_read16(p, slot::handler_id) == 0) ? 0 : p;
 }
@@ -123,8 +146,9 @@ void check_sighting(M68kRegs& r) {
     uint32_t p = cycled_player(r);
     if (p == 0) return done();
     uint16_t dx = uint16_t(object_read16(p, slot::x) - object_read16(a0, slot::x));
-    if (int16_t(dx) < 0) dx = uint16_t(-dx);
-    charge(12 + 12 + 4 + 4 + 8);
+    charge(12 + 12); // move.w 8(a1),d0; sub.w 8(a0),d0
+    dx = field_steps::magnitude(dx);
+    charge(8); // cmpi.w #88,d0
     if (!charge_branch_byte(dx >= 88)) {
         charge_bsr_w();
         aim(r, p);
@@ -145,7 +169,7 @@ void fly(M68kRegs& r) {
     uint32_t h = partner(r);
     if (h == 0 || charge_branch_byte(get8(h, slot::hit_class) == 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
-        charge(20);
+        charge(20); // eori.w #1,$26(a0)
         return done();
     }
     spawn_offset(r, 0x2460, -16, 0);
@@ -168,16 +192,18 @@ void spawn_debris(M68kRegs& r) {
     if (!spawn(r, 0x3620) && !spawn(r, 0x3C60) && !spawn(r, 0x3C70)) return done();
     uint32_t a1 = r.a[1];
     uint32_t e = debris_table + sign_extend16(object_read16(a0, debris_offset));
+    charge(12 + 12 + 8); // move.w $32(a0),d0; lea debris_table,a2; adda.w d0,a2
     object_write32(a1, slot::vel_x, data32(e));
     object_write32(a1, slot::vel_y, data32(e + 4));
     object_write16(a1, slot::sprite_code, data16(e + 8));
     object_write16(a1, timer, 48);
-    charge(12 + 12 + 20 + 20 + 16 + 16);
+    // move.l (a2)+,$28(a1); move.l (a2)+,$2C(a1); move.w (a2),$26(a1); move.w #48,$30(a1)
+    charge(24 + 24 + 16 + 16);
     add16(a0, debris_offset, 10);
     if (mirrored(a0)) {
         object_write32(a1, slot::vel_x, uint32_t(-int32_t(object_read32(a1, slot::vel_x))));
         object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
-        charge(20 + 20);
+        charge(24 + 20); // neg.l $28(a1); ori.b #$80,$10(a1)
     }
     done();
 }
@@ -199,7 +225,7 @@ void break_up(M68kRegs& r) {
     put8(a0, slot::cull_margin, 0);
     if (mirrored(a0)) {
         object_write32(a0, slot::vel_x, uint32_t(-int32_t(object_read32(a0, slot::vel_x))));
-        charge(20);
+        charge(24); // neg.l $28(a0)
     }
     if (spawn(r, 0x3680)) {
         uint32_t a1 = r.a[1];
@@ -207,7 +233,8 @@ void break_up(M68kRegs& r) {
         object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x20));
         object_write32(a1, slot::vel_x, object_read32(a0, slot::vel_x));
         object_write16(a1, timer, 8);
-        charge(24 + 20 + 24 + 16);
+        // move.l 8(a0),8(a1); ori.b #$20,$10(a1); move.l $28(a0),$28(a1); move.w #8,$30(a1)
+        charge(28 + 20 + 28 + 16);
     }
     done();
 }
@@ -226,7 +253,7 @@ void arc(M68kRegs& r) {
     put16(a0, timer, 28);
     if (mirrored(a0)) {
         object_write32(a0, slot::vel_x, uint32_t(-int32_t(object_read32(a0, slot::vel_x))));
-        charge(20);
+        charge(24); // neg.l $28(a0)
     }
     done();
 }
@@ -252,16 +279,20 @@ void expire(M68kRegs& r) {
 // reverses its y velocity.
 void wall_bounce(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #8,d0
     if (!charge_branch_byte(object_read16(a0, slot::state) < 8)) return done();
     uint8_t wall = uint8_t(object_read8(a0, probe_low) & 0x0F);
     object_write8(a0, probe_low, wall);
-    charge(20);
+    charge(20); // andi.b #$F,$1F(a0)
     if (charge_branch_byte(wall == 0)) return done();
-    if (test_bits(a0, slot::heading, 0x80)) put8(a0, slot::heading, 0xC0);
-    else put8(a0, slot::heading, 0x40);
+    if (!charge_branch_byte(!test_bits(a0, slot::heading, 0x80))) {
+        put8(a0, slot::heading, 0xC0);
+        charge_branch_byte(true); // bra.s
+    } else {
+        put8(a0, slot::heading, 0x40);
+    }
     object_write32(a0, slot::vel_y, uint32_t(-int32_t(object_read32(a0, slot::vel_y))));
-    charge(20);
+    charge(24); // neg.l $2C(a0)
     charge_bsr_w();
     r.d[0] = sprite_by_heading(a0);
     cycle_charge_return();
@@ -276,11 +307,11 @@ void burst_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t divider = uint8_t(object_read8(a0, burst_divider) - 1);
     object_write8(a0, burst_divider, divider);
-    charge(16);
+    charge(16); // subq.b #1,2(a0)
     if (charge_branch_byte(int8_t(divider) >= 0)) return done();
     put8(a0, burst_divider, 1);
     uint8_t count = add8(a0, burst_count, 1);
-    charge(12 + 4);
+    charge(12 + 4); // move.b 3(a0),d0; subq.b #5,d0
     if (charge_branch_byte(int8_t(uint8_t(count - 5)) >= 0)) {
         put16(a0, slot::aux_word, 0x007F);
         return done();

@@ -118,7 +118,7 @@ bool break_child(M68kRegs& r) {
     uint32_t c = r.a[1];
     uint16_t dx = table_word(break_offset_table, get16(a0, break_index));
     object_write16(c, slot::x, uint16_t(object_read16(c, slot::x) + dx));
-    charge(16);
+    charge(16); // add.w d0,8(a1)
     add16(c, slot::y, 16);
     add16(a0, break_index, 2);
     return true;
@@ -248,14 +248,14 @@ void report_done() {
 
 void draw_block(M68kRegs& r, uint16_t block) {
     r.d[0] = set_low_word(r.d[0], block);
-    charge(8);
+    charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
 }
 
 void erase_block(M68kRegs& r, uint16_t block) {
     r.d[0] = set_low_word(r.d[0], block);
-    charge(8);
+    charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     erase_tile_block_pf1(r.d[0], r.a[3]);
 }

@@ -37,7 +37,6 @@ void setup_065E04(M68kRegs& r) {
 // its removal
 void release_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4);
     if (charge_branch_byte(ram_word(countdown::piece_release_signal) == 0)) return done();
     set_state(a0, 8);
     spawn_offset(r, debris, 0, 24);
@@ -73,7 +72,6 @@ void wait_camera_065E04(M68kRegs& r) {
 // 0x065EB6: on the release signal, clears it and then places its child at a fixed point
 void release_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4);
     if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
     set_word(flow::stage_event_word_2, 0);
     if (!spawn_at(r, release_child, 0x1100, 0x0340)) return done();
@@ -108,7 +106,7 @@ void break_up_065EA8(M68kRegs& r) {
     if (!count_below_zero(a0, break_delay)) return done();
     put16(a0, break_delay, 4);
     uint16_t step = add16(a0, break_step, 1);
-    charge(8); // cmpi.w #3,d0; bne.s
+    charge(12 + 8); // move.w $32(a0),d0; cmpi.w #3,d0; bne.s
     if (!charge_branch_byte(step != 3)) {
         grid_remove(a0);
         free_slot(a0);
@@ -123,7 +121,7 @@ void break_up_065EA8(M68kRegs& r) {
         add16(c, slot::y, 18);
         uint16_t x = object_read16(c, slot::x);
         object_write16(c, slot::x, side == 0 ? uint16_t(x + dx) : uint16_t(x - dx));
-        charge(16);
+        charge(16); // add.w d1,8(a1) (sub.w d1,8(a1) on the second side)
     }
     done();
 }
@@ -146,7 +144,6 @@ void setup_065FCE(M68kRegs& r) {
 // 0x066010: on the release signal, spawns its child and then clears the signal
 void release_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4);
     if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
     if (!spawn(r, release_child)) return done();
     put_address(a0, first_child, r.a[1]);
@@ -216,7 +213,7 @@ void object_065FCE_update(uint32_t a0) {
 void object_0660A6_update(uint32_t a0) {
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0EF7);
     object_write16(a0, slot::sprite_code, code);
-    charge(12 + 4 + 8 + 12); // move.w; addq.w #1; andi.w #$EF7; move.w
+    charge(12 + 4 + 8 + 12); // move.w $26(a0),d0; addq.w #1,d0; andi.w #$EF7,d0; move.w d0,$26(a0)
     done();
 }
 

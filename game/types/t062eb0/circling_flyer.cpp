@@ -18,20 +18,29 @@ constexpr uint16_t ring_camera_limit = 3584; // 0xE00
 constexpr uint32_t fall_speed = 0x00028000;  // +2.5
 constexpr uint32_t climb_speed = 0xFFFD8000; // -2.5
 
-// The pull: vel := (V(d, s) + centre - position) >> k on both axes.
-void pull(uint32_t a0, uint8_t direction, uint8_t speed, uint16_t cx, uint16_t cy, int k) {
-    Velocity v = velocity(direction, speed);
+// The pull: vel := (V(d, s) + centre - position) >> K on both axes, the same four
+// instructions for x (d2, 8(a0), $28(a0)) and y (d3, $C(a0), $2C(a0)).
+template <int K>
+void pull(uint32_t a0, uint8_t direction, Imm8 speed, uint16_t cx, uint16_t cy) {
+    static_assert(K == 2 || K == 4);
+    charge(8); // move.b #speed,d1 (every pull's speed is above 127)
+    Velocity v = velocity_of_loaded(direction, speed.value);
     uint32_t vx = v.x + (uint32_t(cx) << 16) - object_read32(a0, slot::x);
     uint32_t vy = v.y + (uint32_t(cy) << 16) - object_read32(a0, slot::y);
-    object_write32(a0, slot::vel_x, uint32_t(int32_t(vx) >> k));
-    object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> k));
-    // addi.l #c,d2; sub.l 8(a0),d2; asr.l #k,d2; move.l d2,$28(a0), for x and y
-    charge(2 * (16 + 18 + 8 + 2 * uint32_t(k) + 16));
+    object_write32(a0, slot::vel_x, uint32_t(int32_t(vx) >> K));
+    object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> K));
+    if constexpr (K == 2) {
+        // addi.l #c,d2; sub.l 8(a0),d2; asr.l #2,d2; move.l d2,$28(a0)
+        charge(2 * (16 + 18 + 12 + 16));
+    } else {
+        // addi.l #c,d2; sub.l 8(a0),d2; asr.l #4,d2; move.l d2,$28(a0)
+        charge(2 * (16 + 18 + 16 + 16));
+    }
 }
-// The same with the heading as the direction (move.b $25(a0),d0 first).
-void pull_heading(uint32_t a0, uint8_t speed, uint16_t cx, uint16_t cy, int k) {
-    charge(12);
-    pull(a0, object_read8(a0, slot::heading), speed, cx, cy, k);
+// The same with the heading as the direction.
+template <int K> void pull_heading(uint32_t a0, Imm8 speed, uint16_t cx, uint16_t cy) {
+    charge(12); // move.b $25(a0),d0
+    pull<K>(a0, object_read8(a0, slot::heading), speed, cx, cy);
 }
 
 // The camera test of the routines that end the flight: true (slot freed) once the camera has
@@ -66,9 +75,9 @@ void set_whole(uint32_t a0, uint32_t field, Imm16 v) {
     put16(a0, field, v);
 }
 
-// The whole-part word of y, compared unsigned with a line (cmpi.w #line,$C(a0); bcc/bcs).
+// The whole-part word of y, compared unsigned with a line (bcc/bcs).
 bool y_below(uint32_t a0, uint16_t line) {
-    charge(12);
+    charge(16); // cmpi.w #line,$C(a0)
     return !charge_branch_byte(object_read16(a0, slot::y) >= line);
 }
 
@@ -84,9 +93,8 @@ template <bool B> void orbit_steps(M68kRegs& r) {
     hit(r);
     priority(a0);
     uint16_t p = add16(a0, phase, B ? 0x180 : -0x180);
-    charge(4); // addi.w/subi.w: the longer immediate form
     set_heading_reg(a0, uint8_t(p >> 8));
-    pull_heading(a0, 0xAC, 0xD20, B ? 0x480 : 0x3E8, 2);
+    pull_heading<2>(a0, 0xAC, 0xD20, B ? 0x480 : 0x3E8);
     done();
 }
 
@@ -97,7 +105,7 @@ template <bool B> void orbit_setup(M68kRegs& r) {
     uint8_t a = get8(a0, angle);
     set_heading_reg(a0, a);
     object_write8(a0, phase, a);
-    charge(12);
+    charge(12); // move.b d0,$30(a0)
     put8(a0, angle, 1);
     add_state(a0, 4);
     charge(8 + 12); // andi.b #$E0,d0; cmp.b $25(a0),d0
@@ -110,7 +118,7 @@ void figure8_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
     step_heading(a0, 2);
-    pull_heading(a0, 0x9A, 0xD00, 0x430, 2);
+    pull_heading<2>(a0, 0x9A, 0xD00, 0x430);
     charge(16); // cmpi.b #$40,$25(a0); bne.s
     if (charge_branch_byte(object_read8(a0, slot::heading) != 0x40)) return done();
     set_heading(a0, 0xC0);
@@ -122,8 +130,8 @@ void figure8_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     priority(a0);
     step_heading(a0, -2);
-    pull_heading(a0, 0x9A, 0xD40, 0x430, 2);
-    charge(16);
+    pull_heading<2>(a0, 0x9A, 0xD40, 0x430);
+    charge(16); // cmpi.b #$C0,$25(a0)
     if (charge_branch_byte(object_read8(a0, slot::heading) != 0xC0)) return done();
     set_heading(a0, 0x40);
     add_state(a0, -4);
@@ -171,7 +179,7 @@ void swoop_turn(M68kRegs& r) {
         add_state(a0, 4);
         return done();
     }
-    pull_heading(a0, 0x9C, 0xD18, 0x3F0, 2);
+    pull_heading<2>(a0, 0x9C, 0xD18, 0x3F0);
     done();
 }
 
@@ -221,7 +229,7 @@ void loop_a(M68kRegs& r) {
         add_state(a0, 4);
         return done();
     }
-    pull_heading(a0, 0xA4, 0xD40, 0x448, 2);
+    pull_heading<2>(a0, 0xA4, 0xD40, 0x448);
     done();
 }
 
@@ -231,14 +239,14 @@ void loop_b(M68kRegs& r) {
     priority(a0);
     if (camera_frees(a0)) return done();
     uint8_t h = step_heading(a0, 2);
-    charge(16);
+    charge(16); // cmpi.b #$44,$25(a0)
     if (!charge_branch_byte(h != 0x44)) {
         put32(a0, slot::vel_x, 0);
         set_heading(a0, 0x4C);
         add_state(a0, 4);
         return done();
     }
-    pull_heading(a0, 0xA8, 0xD32, 0x410, 2);
+    pull_heading<2>(a0, 0xA8, 0xD32, 0x410);
     done();
 }
 
@@ -254,7 +262,7 @@ void loop_c(M68kRegs& r) {
         add_state(a0, 4);
         return done();
     }
-    pull_heading(a0, 0x9A, 0xD54, 0x410, 2);
+    pull_heading<2>(a0, 0x9A, 0xD54, 0x410);
     done();
 }
 
@@ -274,11 +282,11 @@ void ring_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::cull_margin, 0x40);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
-    charge(12); // move.b $11(a0),d0
-    Velocity v = velocity(object_read8(a0, angle), 0xB0);
+    charge(12 + 8); // move.b $11(a0),d0; move.b #$B0,d1
+    Velocity v = velocity_of_loaded(object_read8(a0, angle), 0xB0);
     object_write32(a0, slot::x, v.x + (uint32_t(0xD20) << 16));
     object_write32(a0, slot::y, v.y + (uint32_t(0x428) << 16));
-    charge(2 * (16 + 16));
+    charge(2 * (16 + 16)); // addi.l #$D200000,d2; move.l d2,8(a0)
     add_state(a0, 4);
     done();
 }
@@ -289,7 +297,8 @@ void ring(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (camera_frees(a0, ring_camera_limit)) return done();
     uint8_t a = add8(a0, angle, 4);
-    pull(a0, a, 0xB0, 0xD20, 0x428, 4);
+    charge(12); // move.b $11(a0),d0
+    pull<4>(a0, a, 0xB0, 0xD20, 0x428);
     done();
 }
 
@@ -313,9 +322,10 @@ void bob(M68kRegs& r) {
     object_write8(a0, angle, a);
     charge(12 + 16); // move.b $37(a0),d0; add.b d0,$11(a0)
     charge(12 + 12); // move.b $11(a0),d0; move.b $33(a0),d1
-    Velocity v = velocity(a, object_read8(a0, bob_speed + 1));
+    Velocity v = velocity_of_loaded(a, object_read8(a0, bob_speed + 1));
     uint32_t vy = v.y + object_read32(a0, bob_centre) - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> 4));
+    // add.l $34(a0),d3; sub.l $C(a0),d3; asr.l #4,d3; move.l d3,$2C(a0)
     charge(18 + 18 + 16 + 16);
     done();
 }

@@ -20,7 +20,7 @@ const M68kCallSet animation_set = m68k_call_set(animation_addresses);
 // circling_flyer_sprite_by_height: one sprite per 16 pixels of height.
 void sprite_by_height(uint32_t a0) {
     uint16_t offset = uint16_t(((1128 - object_read16(a0, slot::y)) & 0xFFF0) >> 3);
-    charge(8 + 12 + 8 + 12); // move.w #1128,d0; sub.w $C(a0),d0; andi.w; lsr.w #3,d0
+    charge(8 + 12 + 8 + 12); // move.w #1128,d0; sub.w $C(a0),d0; andi.w #$FFF0,d0; lsr.w #3,d0
     put16_reg(a0, slot::sprite_code, table_word(height_sprite_table, offset));
     done();
 }
@@ -39,9 +39,10 @@ template <Shuttle Kind> void x_shuttle(M68kRegs& r) {
     put8(a0, slot::heading, direction);
     uint8_t speed = uint8_t((fast ? 104 : 96) - get8(a0, touch_countdown));
     charge(4 + 4); // moveq #base,d1; sub.b d0,d1
-    Velocity v = velocity(direction, speed, true);
+    charge(4);     // moveq #direction,d0
+    Velocity v = velocity_of_loaded(direction, speed, true);
     object_write32(a0, slot::vel_x, v.x);
-    charge(16);
+    charge(16); // move.l d2,$28(a0)
     uint16_t x = x_of(a0);
     charge(8); // cmpi.w #limit,d0
     if (plus) {
@@ -76,11 +77,12 @@ template <bool Up> void y_shuttle(M68kRegs& r) {
     charge_bsr_w();
     sprite_by_height(a0);
     put8(a0, slot::heading, direction);
-    Velocity v = velocity(direction, Up ? 104 : 68, true);
+    charge(4 + 4); // moveq #direction,d0; moveq #speed,d1
+    Velocity v = velocity_of_loaded(direction, Up ? 104 : 68, true);
     object_write32(a0, slot::vel_y, v.y);
-    charge(16);
+    charge(16); // move.l d3,$2C(a0)
     uint16_t y = y_of(a0);
-    charge(8);
+    charge(8); // cmpi.w #limit,d0
     if (Up) {
         if (charge_branch_byte(y >= 0x3F0)) return done();
         put16(a0, slot::y, 0x3F0);
@@ -115,7 +117,7 @@ template <bool Plus> void sway(M68kRegs& r) {
     add32(a0, slot::vel_x, Plus ? 0x800 : uint32_t(-0x800));
     uint16_t x = x_of(a0), ref = get16(a0, phase);
     uint16_t d = Plus ? uint16_t(x - ref) : uint16_t(ref - x);
-    charge(4); // sub.w; bmi.s
+    charge(4); // sub.w d1,d0; bmi.s
     if (charge_branch_byte((d & 0x8000) != 0)) return done();
     charge(12); // cmp.w $32(a0),d0; bcs.s
     if (charge_branch_byte(d < object_read16(a0, sway_distance))) return done();
@@ -127,9 +129,10 @@ template <bool Plus> void sway(M68kRegs& r) {
 // 0x0650AA: rise set-up: rising, one of the two animations picked at random, priority by height
 void rise_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    Velocity v = velocity(0x80, 0x60, true);
+    charge(4 + 4); // moveq #-128,d0; moveq #$60,d1
+    Velocity v = velocity_of_loaded(0x80, 0x60, true);
     object_write32(a0, slot::vel_y, v.y);
-    charge(16);
+    charge(16); // move.l d3,$2C(a0)
     uint16_t pick = uint16_t(random(r) & 4);
     object_write16(a0, phase, pick);
     charge(8 + 12); // andi.w #4,d0; move.w d0,$30(a0)
@@ -147,14 +150,14 @@ void rise(M68kRegs& r) {
     uint16_t pick = get16(a0, phase);
     charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
     uint32_t routine = data32(rise_animation_table + sign_extend16(pick));
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind(); // jsr (a1)
     m68k_call_known(animation_set, routine, r);
     charge_bsr_w();
     hit_countdown_step(r);
     charge_bsr_w();
     set_priority_by_height(a0);
     uint16_t y = y_of(a0);
-    charge(8);
+    charge(8); // cmpi.w #$3A0,d0
     if (charge_branch_byte(y >= 0x3A0)) return done();
     put16(a0, slot::y, 0x4B0);
     add_state(a0, -4);

@@ -43,7 +43,7 @@ template <bool Hi> void load_lines(uint32_t a0) {
         charge(4 + 4 + 8); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
         if (!charge_branch_byte((g & 0x0F) != 0)) {
             g = uint16_t(g + 1);
-            charge(4);
+            charge(4); // addq.w #1,d2
         }
         if (!charge_dbcc(r.d[3])) break;
     }

@@ -52,7 +52,7 @@ void step_sprite(M68kRegs& r) {
     if (!count_below_zero(a0, step_counter)) return done();
     put16(a0, step_counter, 0);
     uint16_t code = add16(a0, slot::sprite_code, 8);
-    charge(8);
+    charge(16); // cmpi.w #3063,$26(a0)
     if (charge_branch_byte(rt::lt_w(code, 3063))) return done();
     set_state(a0, 0x0C);
     set_word(trigger_signal, 0xFFFF);
@@ -64,9 +64,11 @@ void step_sprite(M68kRegs& r) {
 uint16_t read_owner_player_word_44(uint32_t a) {
     uint32_t slot_address =
         data32(player_slot_pointers + (object_read8(a, slot::owner_players) & 0x0C));
-    charge(4 + 12 + 8 + 12 + 18); // moveq; move.b; andi.w; lea; movea.l
+    // moveq #0,d0; move.b 7(a1),d0; andi.w #$C,d0; lea player_slot_pointers,a2;
+    // movea.l (a2,d0.w),a2
+    charge(4 + 12 + 8 + 12 + 18);
     uint16_t w = object_read16(slot_address, player_word_44);
-    charge(12);
+    charge(12); // move.w $44(a2),d0
     return w;
 }
 
@@ -84,12 +86,12 @@ void count_qualifying_hits(M68kRegs& r) {
     cycle_charge_return();
     if (charge_branch_byte(kind != 0)) return done();
     uint16_t n = add16(a0, qualifying_hits, 1);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $50(a0),d0; cmpi.w #9,d0
     if (charge_branch_byte(rt::lt_w(n, 9))) return done();
     if (!spawn_offset(r, 0x25C0, 0, -16)) return done();
     object_write8(r.a[1], slot::hit_points, 12);
     object_write16(r.a[1], slot::state, 0x100);
-    charge(16 + 16);
+    charge(16 + 16); // move.b #12,$11(a1); move.w #$100,$20(a1)
     set_state(a0, 0x10);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     put16(a0, slot::sprite_code, 3318);
@@ -100,7 +102,7 @@ void count_qualifying_hits(M68kRegs& r) {
 void run_on(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(8);
+    charge(16); // cmpi.w #3321,$26(a0)
     if (!charge_branch_byte(rt::lt_w(code, 3321))) set_state(a0, 0x14);
     done();
 }
@@ -119,7 +121,7 @@ void count_down_sprite(M68kRegs& r) {
     if (!count_below_zero(a0, step_counter)) return done();
     put16(a0, step_counter, 32);
     uint16_t code = add16(a0, slot::sprite_code, -1);
-    charge(8);
+    charge(16); // cmpi.w #3192,$26(a0)
     if (charge_branch_byte(rt::gt_w(code, 3192))) return done();
     set_word(flow::cutscene_start_flag, 0xFFFF);
     set_state(a0, 8);

@@ -29,9 +29,16 @@ void set_priority_by_height(uint32_t a0);
 void animate_a(M68kRegs& r);
 void animate_b(M68kRegs& r);
 
-// The X and Y velocity longs of a direction and speed byte (velocity_from_direction, or the
-// boosted form), with the loads of both bytes.
-using call_steps::velocity;
+// The X and Y velocity longs of a direction byte in d0 and a speed byte in d1
+// (velocity_from_direction, or the boosted form); the caller charges the loads of both bytes,
+// whose forms differ from call to call.
 using call_steps::Velocity;
+inline Velocity velocity_of_loaded(uint8_t direction, uint8_t speed, bool boosted = false) {
+    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    else velocity_from_direction(d0, d1, d2, d3, a1, x);
+    return {d2, d3};
+}
 
 } // namespace flyer

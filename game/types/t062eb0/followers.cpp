@@ -26,14 +26,15 @@ constexpr int16_t last_distance_offset = 62; // the 32nd word
 void object_0673C4_update(uint32_t a0) {
     M68kRegs r{};
     object_write16(a0, slot::x, uint16_t(ram_read16(cam::view_centre_x) - 16));
-    charge(16 + 8 + 12);
+    charge(16 + 8 + 12); // move.w view_centre_x,d0; subi.w #16,d0; move.w d0,8(a0)
     r.a[1] = get32(a0, leader);
     object_write32(a0, slot::vel_y, object_read32(r.a[1], 0));
-    charge(20);
+    charge(24); // move.l (a1),$2C(a0)
     if (count_below_zero(a0, frame_countdown)) {
         put16(a0, frame_countdown, 3);
         uint16_t code = object_read16(a0, slot::sprite_code);
         object_write16(a0, slot::sprite_code, uint16_t(((code + 1) & 0x0B43) | 0x000C));
+        // move.w $26(a0),d0; addq.w #1,d0; andi.w #$B43,d0; ori.w #$C,d0; move.w d0,$26(a0)
         charge(12 + 4 + 8 + 8 + 12);
     }
     charge(16); // tst.l $2C(a0); bmi.s
@@ -52,16 +53,22 @@ void object_0673C4_update(uint32_t a0) {
 void object_067452_update(uint32_t a0) {
     M68kRegs r{};
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    charge(20);
+    charge(24); // move.w view_centre_x,8(a0)
     r.a[1] = get32(a0, leader);
     int16_t d = int16_t(object_read16(r.a[1], slot::y) - object_read16(a0, slot::y));
     int16_t offset = int16_t((d >> 4) & 0xFFFE);
-    charge(12 + 12 + 4 + 14 + 8); // move.w; sub.w; asr.w #4; andi.w
-    if (offset < 0) offset = 0;
-    if (offset > last_distance_offset) offset = last_distance_offset;
-    charge(2 * (8 + 10));
+    charge(12 + 12 + 14 + 8); // move.w $C(a1),d0; sub.w $C(a0),d0; asr.w #4,d0; andi.w #$FFFE,d0
+    if (!charge_branch_byte(offset >= 0)) {
+        offset = 0;
+        charge(4); // moveq #0,d0
+    }
+    charge(8); // cmpi.w #last_distance_offset,d0
+    if (!charge_branch_byte(offset <= last_distance_offset)) {
+        offset = last_distance_offset;
+        charge(4); // moveq #last_distance_offset,d0
+    }
     object_write16(a0, slot::sprite_code, data16(distance_codes + uint32_t(offset)));
-    charge(12 + 14 + 12);
+    charge(12 + 14 + 12); // lea distance_codes,a2; move.w (a2,d0.w),d0; move.w d0,$26(a0)
     key_max(r, a0);
     cycle_charge_return();
 }
@@ -84,10 +91,10 @@ void object_0678B2_update(uint32_t a0) {
         put16(a0, frame_countdown, 8);
         uint16_t index = object_read16(a0, list_index);
         uint16_t w = data16(frame_list + sign_extend16(index));
-        charge(12 + 12 + 14);
+        charge(12 + 12 + 14); // move.w $32(a0),d0; lea frame_list,a1; move.w (a1,d0.w),d1
         add16(a0, list_index, 2);
         object_write16(a0, slot::sprite_code, w);
-        charge(12);
+        charge(12); // move.w d1,$26(a0)
         if (charge_branch_byte(int16_t(w) < 0)) free_slot(a0);
     }
     key_max(r, a0);
@@ -98,12 +105,12 @@ void object_0678B2_update(uint32_t a0) {
 // or in state 8 or beyond
 void object_067A56_update(uint32_t a0) {
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(8);
+    charge(16); // cmpi.w #$EE2,$26(a0)
     if (!charge_branch_byte(rt::lt_w(code, 0x0EE2))) put16(a0, slot::sprite_code, 0x0EDC);
     uint32_t a1 = get32(a0, leader);
     object_write32(a0, slot::vel_x, object_read32(a1, slot::vel_x));
     object_write32(a0, slot::vel_y, object_read32(a1, slot::vel_y));
-    charge(2 * 32);
+    charge(28 + 28); // move.l $28(a1),$28(a0); move.l $2C(a1),$2C(a0)
     charge(16); // cmpi.w #8,$20(a1); bge.s
     if (charge_branch_byte(rt::ge_w(object_read16(a1, slot::state), 8))) {
         free_slot(a0);

@@ -26,7 +26,7 @@ constexpr uint32_t speed_out = 0xFFF30000; // -13.0
 // +0x30 := (+0x30 + 2) AND mask.
 void step_masked(uint32_t a0, uint16_t mask) {
     object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & mask));
-    charge(12 + 8 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #2,d0; andi.w #mask,d0; move.w d0,$30(a0)
 }
 
 // 0x066DCA: set-up: flies in at -6.0, in front
@@ -55,8 +55,9 @@ void approach(M68kRegs& r) {
 void brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!charge_branch_byte(add32(a0, slot::vel_x, 0x4000) == 0)) {
-        charge(8);
-        if (!charge_branch_byte(add16(a0, step, 2) < 8)) put16(a0, step, 6);
+        uint16_t n = add16(a0, step, 2);
+        charge(16); // cmpi.w #8,$30(a0)
+        if (!charge_branch_byte(n < 8)) put16(a0, step, 6);
         return done();
     }
     set_state(a0, 20);
@@ -70,8 +71,9 @@ void animate_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 1);
-    charge(8);
-    if (charge_branch_byte(add16(a0, step, 2) < 24)) return done();
+    uint16_t n = add16(a0, step, 2);
+    charge(16); // cmpi.w #24,$30(a0)
+    if (charge_branch_byte(n < 24)) return done();
     set_state(a0, 24);
     put16(a0, step, 0);
     put16(a0, delay, 3);
@@ -85,7 +87,7 @@ void release_burst_child(M68kRegs& r) {
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 80));
     object_write16(a1, spawned_param_1, 80);
     object_write16(a1, spawned_param_2, 4);
-    charge(16 + 16 + 16);
+    charge(20 + 16 + 16); // addi.w #80,$C(a1); move.w #80,$48(a1); move.w #4,$4A(a1)
 }
 
 // 0x066E6C: drops its children: one every update while the step counter is 4 or more
@@ -95,8 +97,9 @@ void drop_children(M68kRegs& r) {
     if (!charge_branch_byte(object_read16(a0, step) < 4)) release_burst_child(r);
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 3);
-    charge(8);
-    if (charge_branch_byte(add16(a0, step, 2) != 14)) return done();
+    uint16_t n = add16(a0, step, 2);
+    charge(16); // cmpi.w #14,$30(a0)
+    if (charge_branch_byte(n != 14)) return done();
     set_state(a0, 28);
     put16(a0, step, 0);
     done();
@@ -107,8 +110,9 @@ void depart(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 3);
-    charge(8);
-    if (charge_branch_byte(add16(a0, step, 2) < 16)) return done();
+    uint16_t n = add16(a0, step, 2);
+    charge(16); // cmpi.w #16,$30(a0)
+    if (charge_branch_byte(n < 16)) return done();
     set_state(a0, 32);
     put32(a0, slot::vel_x, speed_out);
     put16(a0, delay, 0);
@@ -140,13 +144,13 @@ void spawn_cycle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t i = uint16_t((object_read16(a0, cycle_index) + 2) & 0x0E);
     object_write16(a0, cycle_index, i);
-    charge(12 + 8 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #2,d0; andi.w #$E,d0; move.w d0,$32(a0)
     uint16_t record = data16(cycle_records + i);
     charge(12 + 14); // lea records,a1; move.w (a1,d0.w),d0
     if (spawn_offset(r, record, 0, 32)) {
         object_write16(r.a[1], spawned_param_1, 64);
         object_write16(r.a[1], spawned_param_2, 40);
-        charge(16 + 16);
+        charge(16 + 16); // move.w #64,$48(a1); move.w #40,$4A(a1)
     }
     done();
 }
@@ -167,6 +171,8 @@ void object_066DB4_update(uint32_t a0) {
     uint16_t state = object_read16(a0, slot::state);
     uint32_t list = data32(burst_sprites + sign_extend16(state));
     object_write16(a0, slot::sprite_code, data16(list + sign_extend16(object_read16(a0, step))));
+    // move.w $20(a0),d0; lea burst_sprites,a1; movea.l (a1,d0.w),a1; move.w $30(a0),d0;
+    // move.w (a1,d0.w),d0; move.w d0,$26(a0)
     charge(12 + 12 + 18 + 12 + 14 + 12);
     key_from_y(r, a0);
     cycle_charge_return();

@@ -39,12 +39,14 @@ uint32_t forced_word(uint32_t n) {
 void players_and8(uint32_t field, uint8_t mask) {
     for (uint32_t n = 0; n < 3; ++n)
         ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) & mask));
-    charge(3 * 24);
+    // andi.b #mask,player_1_field; andi.b #mask,player_2_field; andi.b #mask,player_3_field
+    charge(24 + 24 + 24);
 }
 void players_or8(uint32_t field, uint8_t bits) {
     for (uint32_t n = 0; n < 3; ++n)
         ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) | bits));
-    charge(3 * 24);
+    // ori.b #bits,player_1_field; ori.b #bits,player_2_field; ori.b #bits,player_3_field
+    charge(24 + 24 + 24);
 }
 void players_put16(uint32_t field, uint16_t v) {
     for (uint32_t n = 0; n < 3; ++n)
@@ -62,9 +64,9 @@ void players_held() {
     players_put16(slot::state, held_player_state);
 }
 
-// move.w camera_y,d0; cmpi.w #v,d0: true while the camera's whole y is below v (signed).
+// True while the camera's whole y is below v (signed).
 bool camera_below(int16_t v) {
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #v,d0
     return charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), v));
 }
 
@@ -72,10 +74,11 @@ bool camera_below(int16_t v) {
 void carry_to_cutscene_y(uint32_t a0) {
     uint32_t y = ram_read32(flow::cutscene_y);
     object_write32(a0, slot::y, y);
-    charge(20 + 16);
+    charge(20 + 16); // move.l cutscene_y,d0; move.l d0,$C(a0)
     for (uint32_t n = 0; n < 3; ++n)
         ram_write32(player(n) + slot::y, y + player_offset_y);
-    charge(12 + 3 * 28);
+    // addi.l #player_offset_y,d0; move.l d0,player_1_y; move.l d0,player_2_y; move.l d0,player_3_y
+    charge(16 + 20 + 20 + 20);
 }
 
 // 0x0664C8: waits for the cut-scene's start flag, then stops the round timer and rises toward its
@@ -97,7 +100,7 @@ void arrive(M68kRegs& r) {
     if (charge_branch_byte(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
     if (!spawn(r, 0x38D0)) return done();
     object_write32(r.a[1], spawned_leader, a0);
-    charge(16);
+    charge(16); // move.l a0,$4C(a1)
     set_word(cutscene::open_request, 0xFFFF);
     put32(a0, slot::vel_y, 0);
     set_state(a0, 8);
@@ -120,13 +123,13 @@ void wait_opened(M68kRegs& r) {
 void steer_player(uint32_t a0, uint32_t n, uint32_t entry) {
     uint16_t target = data16(entry);
     int16_t d = int16_t(target - ram_read16(player(n) + slot::x));
-    charge(16 + 16 + 4);
+    charge(16 + 16); // move.w entry,d0; sub.w player_x,d0
     if (charge_branch_byte(d < 0)) return store_word(forced_word(n), 7);
     charge(8); // cmpi.w #1,d0
     if (charge_branch_byte(d > 1)) return store_word(forced_word(n), 3);
     ram_write8(player(n) + slot::sprite_attr,
                uint8_t(ram_read8(player(n) + slot::sprite_attr) | 0x40));
-    charge(24);
+    charge(24); // ori.b #$40,player_attr
     charge(20); // cmpi.w #1712,player y
     if (charge_branch_byte(rt::lt_w(ram_read16(player(n) + slot::y), 1712))) {
         return store_word(forced_word(n), 1);
@@ -143,7 +146,7 @@ void gather_players(M68kRegs& r) {
     put16(a0, counter, 0);
     put16(a0, arrived, 0);
     bool three = ram_read8(core::three_player_cabinet) != 0;
-    charge(16);
+    charge(16); // tst.b three_player_cabinet
     const uint32_t entries[3] = {target_x_table + (three ? 4u : 0u),
                                  target_x_table + (three ? 6u : 2u), target_x_table + 8};
     for (uint32_t n = 0; n < 3; ++n) {
@@ -156,7 +159,7 @@ void gather_players(M68kRegs& r) {
     }
     uint16_t present = get16(a0, counter);
     if (charge_branch_byte(present == 0)) return done();
-    charge(12);
+    charge(12); // cmp.w $32(a0),d0
     if (charge_branch_byte(present != object_read16(a0, arrived))) return done();
     forced_words(0);
     players_held();
@@ -179,7 +182,7 @@ void wait_closing(M68kRegs& r) {
     set_word(cutscene::open_request, 0);
     set_word(runner::group0_follows_camera, 0xFFFF);
     ram_write32(runner::group0_camera_y_prev, ram_read32(cam::camera_y));
-    charge(28);
+    charge(36); // move.l camera_y,group0_camera_y_prev
     set_state(a0, 0x14);
     done();
 }
@@ -193,17 +196,17 @@ void accelerate(M68kRegs& r) {
     players_or8(slot::sprite_attr, 0x40);
     players_held();
     uint32_t v = add32(a0, speed, 0x0800);
-    charge(16 + 16); // move.l; subi.l #$60000
+    charge(16 + 14); // move.l $34(a0),d1; cmpi.l #$60000,d1
     if (!charge_branch_byte(int32_t(v - 0x60000) < 0)) {
         put32(a0, speed, 0x60000);
         v = 0x60000;
     }
     ram_write32(flow::cutscene_y, ram_read32(flow::cutscene_y) + v);
-    charge(28);
+    charge(28); // add.l d1,cutscene_y
     carry_to_cutscene_y(a0);
     if (camera_below(3312)) {
         ram_write32(cam::scroll_request, v);
-        charge(20);
+        charge(20); // move.l d1,scroll_request
         return done();
     }
     forced_words(0xFFFF);
@@ -220,19 +223,19 @@ void decelerate(M68kRegs& r) {
     players_held();
     put16(a0, arrived, 0);
     uint32_t v = add32(a0, speed, uint32_t(-0x2000));
-    charge(16 + 16);
+    charge(16 + 14); // move.l $34(a0),d0; cmpi.l #$10000,d0
     if (charge_branch_byte(rt::lt_l(v, 0x00010000))) {
         put32(a0, speed, 0x00010000);
         v = 0x00010000;
     }
     if (camera_below(3456)) {
         ram_write32(cam::scroll_request, v);
-        charge(20);
+        charge(20); // move.l d0,scroll_request
         put16(a0, arrived, 0xFFFF);
     }
     uint32_t y = ram_read32(flow::cutscene_y) + v;
     ram_write32(flow::cutscene_y, y);
-    charge(28 + 16 + 8); // add.l; move.w cutscene_y,d0; cmpi.w
+    charge(28 + 16 + 8); // add.l d0,cutscene_y; move.w cutscene_y,d1; cmpi.w #3568,d1
     if (charge_branch_byte(rt::lt_w(y >> 16, 3568))) {
         carry_to_cutscene_y(a0);
         put16(a0, arrived, 0xFFFF);

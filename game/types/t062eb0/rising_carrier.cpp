@@ -32,10 +32,10 @@ void start(M68kRegs& r) {
     uint32_t f = r.a[1];
     object_write32(a0, other, f);
     object_write32(f, other, a0);
-    charge(16 + 16);
+    charge(16 + 16); // move.l a1,$4C(a0); move.l a0,$4C(a1)
     put32(a0, slot::vel_x, 0x00018000);
     object_write32(f, slot::vel_x, object_read32(a0, slot::vel_x));
-    charge(32);
+    charge(28); // move.l $28(a0),$28(a1)
     put16(a0, carrier_state, 4);
     done();
 }
@@ -53,10 +53,11 @@ void climb(M68kRegs& r) {
     if (!count_below_zero(a0, frame_timer)) return done();
     put16(a0, frame_timer, 10);
     uint16_t index = add16(a0, frame_index, 2);
+    charge(12); // move.w $34(a0),d0
     put16_reg(a0, slot::sprite_code, table_word(carrier_sprites, index));
     uint32_t f = get32(a0, other);
     object_write16(f, follower_frame, uint16_t(object_read16(f, follower_frame) + 2));
-    charge(16);
+    charge(16); // addq.w #2,$30(a1)
     done();
 }
 
@@ -65,19 +66,19 @@ void climb(M68kRegs& r) {
 void release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, release_count, 1);
-    charge(8); // cmpi.w #9,d0; bhi.s
+    charge(16); // cmpi.w #9,$36(a0); bhi.s
     if (charge_branch_byte(n > 9)) {
         uint32_t f = get32(a0, other);
         object_write16(f, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a1)
         free_slot(a0);
         return done();
     }
     bool ok;
-    charge(8); // cmpi.w #1,d0; bne.s
+    charge(16); // cmpi.w #1,$36(a0); bne.s
     if (!charge_branch_byte(n != 1)) {
         uint16_t index = ram_word(flow::spawn_list_index);
-        charge(8); // cmpi.w #list length,d1; bcc.s
+        charge(8); // cmpi.w #spawn_list_length,d1; bcc.s
         if (charge_branch_byte(index >= spawn_list_end - spawn_list)) return done();
         r.d[0] = set_low_word(r.d[0], table_word(spawn_list, index));
         ok = spawn_record_in_d0(r);
@@ -94,7 +95,7 @@ void release(M68kRegs& r) {
     put16(c, spawned_param_1, 16);
     put16(c, spawned_param_2, 84);
     object_write32(c, other, a0);
-    charge(16);
+    charge(16); // move.l a0,$4C(a1)
     done();
 }
 

@@ -28,7 +28,7 @@ bool animation_step(uint32_t a0, Imm16 reload) {
     if (!count_below_zero(a0, delay)) return false;
     put16(a0, delay, reload);
     object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & 6));
-    charge(12 + 8 + 8 + 12); // move.w; addq.w; andi.w; move.w
+    charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #2,d0; andi.w #6,d0; move.w d0,$30(a0)
     return true;
 }
 
@@ -45,7 +45,7 @@ void release_child(M68kRegs& r, uint16_t record) {
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 48));
     object_write16(a1, spawned_param_1, 80);
     object_write16(a1, spawned_param_2, 100);
-    charge(16 + 16 + 16);
+    charge(20 + 16 + 16); // addi.w #48,$C(a1); move.w #80,$48(a1); move.w #100,$4A(a1)
 }
 
 // One segment of the chain, or false with the slots of this call's earlier segments freed.
@@ -62,7 +62,7 @@ bool spawn_segment(M68kRegs& r, uint16_t record, const uint32_t* spawned, uint32
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, slot::y, uint16_t(ram_read16(cam::camera_y) + 320));
-    charge(16 + 8 + 12);
+    charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #320,d0; move.w d0,$C(a0)
     set_word(homing::homing_withdraw_flag, 0xFFFF);
     uint32_t spawned[5] = {};
     if (!spawn_segment(r, first_segment_record, spawned, 0)) return done();
@@ -71,29 +71,33 @@ void setup(M68kRegs& r) {
     object_write8(r.a[1], slot::spawn_param,
                   uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x20));
     object_write32(a0, first_segment, r.a[1]);
-    charge(16 + 20 + 16);
+    charge(16 + 20 + 16); // move.l a0,$4C(a1); ori.b #$20,$10(a1); move.l a1,$4C(a0)
     for (uint32_t k = 1; k < 5; ++k) {
         if (!spawn_segment(r, segment_record, spawned, k)) return done();
         uint32_t a1 = spawned[k] = r.a[1];
         object_write32(a1, first_segment, vel_y_history + 4 * (80 - 16 * k));
-        charge(24);
+        charge(24); // move.l #vel_y_history_entry,$4C(a1)
         if (k == 1) {
             object_write8(a1, slot::spawn_param,
                           uint8_t(object_read8(a1, slot::spawn_param) | 0x20));
-            charge(20);
+            charge(20); // ori.b #$20,$10(a1)
         } else {
             object_write16(a1, slot::sprite_code,
                            uint16_t(object_read16(a1, slot::sprite_code) + k - 1));
-            charge(16);
+            charge(16); // addq.w #n,$26(a1)
         }
     }
-    for (uint32_t a = vel_y_history; a < vel_y_history + rising_head::history_clear_bytes; a += 4)
+    charge(12 + 8); // lea vel_y_history,a1; move.w #255,d0
+    uint32_t count = rising_head::history_clear_bytes / 4 - 1;
+    for (uint32_t a = vel_y_history;; a += 4) {
         ram_write32(a, 0);
-    charge(12 + 8 + 256 * (12 + 10) + 4); // lea; move.w #255,d0; clr.l (a1)+; dbf
+        charge(20); // clr.l (a1)+
+        if (!charge_dbcc(count)) break;
+    }
     set_state(a0, 4);
     put32(a0, slot::vel_y, 0xFFFFA000);
     put16(a0, child_record, 0x25C0);
-    charge(12);
+    charge(12); // tst.b $25(a0)
     if (!charge_branch_byte(object_read8(a0, slot::heading) != 0)) put16(a0, child_record, 0x25B0);
     done();
 }
@@ -141,7 +145,7 @@ void pause(M68kRegs& r) {
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 6);
     uint16_t n = add16(a0, step, 2);
-    charge(8);
+    charge(16); // cmpi.w #14,$30(a0)
     if (!charge_branch_byte(n < 14)) {
         set_state(a0, 20);
         put16(a0, step, 0);
@@ -176,10 +180,15 @@ void sink_dropping(M68kRegs& r) {
 
 // object_06716A_record_vel_y: the history moves one long up, the newest in front.
 void record_vel_y(uint32_t a0) {
-    for (uint32_t k = 64; k > 0; --k)
+    charge(12 + 12 + 4); // lea vel_y_history+256,a1; lea vel_y_history+260,a2; moveq #63,d0
+    uint32_t count = 63;
+    for (uint32_t k = 64;; --k) {
         ram_write32(vel_y_history + 4 * k, ram_read32(vel_y_history + 4 * (k - 1)));
+        charge(22); // move.l -(a1),-(a2)
+        if (!charge_dbcc(count)) break;
+    }
     ram_write32(vel_y_history, object_read32(a0, slot::vel_y));
-    charge(12 + 12 + 8 + 64 * (20 + 10) + 4 + 24); // two leas; moveq; move.l -(a1),-(a2); dbf
+    charge(24); // move.l $2C(a0),(a1)
 }
 
 const uint32_t state_addresses[] = {0x06718C, 0x067252, 0x067280, 0x0672B2,
@@ -199,7 +208,9 @@ void object_06716A_update(uint32_t a0) {
     uint16_t state = object_read16(a0, slot::state);
     uint32_t list = data32(sprite_lists + sign_extend16(state));
     object_write16(a0, slot::sprite_code, data16(list + sign_extend16(object_read16(a0, step))));
-    charge(12 + 12 + 18 + 12 + 14 + 12); // state, lea, list, index, word, store
+    // move.w $20(a0),d0; lea sprite_lists,a1; movea.l (a1,d0.w),a1; move.w $30(a0),d0;
+    // move.w (a1,d0.w),d0; move.w d0,$26(a0)
+    charge(12 + 12 + 18 + 12 + 14 + 12);
     charge_bsr_w();
     record_vel_y(a0);
     cycle_charge_return();

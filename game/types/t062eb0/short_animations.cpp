@@ -24,7 +24,7 @@ void flicker_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, delay, object_read16(a0, period));
     object_write16(a0, base_code, object_read16(a0, slot::sprite_code));
-    charge(20 + 20);
+    charge(20 + 20); // move.w $20(a0),$32(a0); move.w $26(a0),$34(a0)
     put16(a0, own_state, 4);
     done();
 }
@@ -41,13 +41,13 @@ void flicker(M68kRegs& r) {
     if (charge_branch_byte(p == 0)) return done();
     if (!count_below_zero(a0, delay)) return done();
     object_write16(a0, delay, object_read16(a0, period));
-    charge(20);
+    charge(20); // move.w $20(a0),$32(a0)
     uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3);
     object_write16(a0, frame, f);
-    charge(12 + 4 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $36(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$36(a0)
     if (!charge_branch_byte(f != 0)) free_slot(a0);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, base_code) + f));
-    charge(12 + 12 + 12);
+    charge(12 + 12 + 12); // move.w $36(a0),d0; add.w $34(a0),d0; move.w d0,$26(a0)
     done();
 }
 
@@ -66,7 +66,7 @@ void step_frames(M68kRegs& r) {
     put16(a0, delay, 1);
     uint8_t low = object_read8(a0, slot::sprite_code + 1);
     object_write8(a0, slot::sprite_code + 1, uint8_t(low + 1));
-    charge(16);
+    charge(16); // addq.b #1,$27(a0)
     if (charge_branch_byte(low != 0xFF)) return done();
     put8(a0, slot::sprite_code + 1, 0xFF);
     put16(a0, own_state, 8);

@@ -44,7 +44,7 @@ void spawn_step(M68kRegs& r) {
     if (!count_below_zero(a0, timer)) return done();
     uint16_t i = uint16_t((object_read16(a0, height_index) + 2) & 0x0E);
     object_write16(a0, height_index, i);
-    charge(12 + 8 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #2,d0; andi.w #$E,d0; move.w d0,$32(a0)
     put16(a0, timer, 20);
     bool left = (random(r) & 1) != 0;
     charge(10); // btst #0,d0
@@ -53,18 +53,20 @@ void spawn_step(M68kRegs& r) {
     uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
     uint8_t heading = left ? 0x40 : 0xC0;
     r.d[4] = set_low_byte(r.d[4], heading);
-    charge(16 + 8 + 4);
+    // The right side takes addi.w #288,d1 and move.b #$C0,d4, in the same times.
+    charge(16 + 8 + 8); // move.w camera_x,d1; subi.w #32,d1; move.b #$40,d4
+    if (left) charge_branch_byte(true); // bra.s
     uint16_t y = uint16_t(ram_read16(cam::camera_y) + data16(height_table + i));
-    charge(16 + 12 + 14 + 4);
+    charge(16 + 12 + 14); // move.w camera_y,d2; lea height_table,a1; add.w (a1,d0.w),d2
     if (!spawn_at(r, 0x3610, x, y, 8)) return done();
     uint32_t a1 = r.a[1];
     ram_write32(last_spawned_object, a1);
     object_write8(a1, slot::heading, heading);
     object_write16(a1, spawned_word_34, 16);
-    charge(20 + 12 + 16);
+    charge(20 + 12 + 16); // move.l a1,last_spawned_object; move.b d4,$25(a1); move.w #16,$34(a1)
     if (left) {
         object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
-        charge(20);
+        charge(20); // ori.b #$80,$10(a1)
     }
     bool sent = object_read8(a0, companion_sent) & 0x80;
     object_write8(a0, companion_sent, uint8_t(object_read8(a0, companion_sent) | 0x80));
@@ -77,7 +79,9 @@ void spawn_step(M68kRegs& r) {
     object_write32(a1, slot::x, object_read32(led, slot::x));
     object_write32(a1, slot::y, object_read32(led, slot::y));
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 32));
-    charge(20 + 16 + 28 + 28 + 16);
+    // movea.l last_spawned_object,a2; move.l a2,$4C(a1); move.l 8(a2),8(a1); move.l $C(a2),$C(a1);
+    // addi.w #32,$C(a1)
+    charge(20 + 16 + 28 + 28 + 20);
     done();
 }
 

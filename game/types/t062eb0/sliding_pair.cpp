@@ -18,17 +18,17 @@ constexpr uint32_t leader = 0x4C;          // long: the companion's leader
 constexpr uint32_t slide_left = 0xFFFE0000;  // -2.0
 constexpr uint32_t slide_right = 0x00020000; // +2.0
 
-// cmpi.w #v,8(a0): the whole x as a signed word.
+// The whole x as a signed word, for a compare with a limit.
 int16_t whole_x(uint32_t a0) {
-    charge(12 + 8);
+    charge(12 + 8); // move.w 8(a0),d0; cmpi.w #limit,d0
     return int16_t(object_read16(a0, slot::x));
 }
 
-// subq.b #1,$11(a0); bpl.s: true once the countdown byte's result has its top bit set.
+// The countdown byte stepped (bpl.s): true once its result has its top bit set.
 bool countdown_out(uint32_t a0) {
     uint8_t v = uint8_t(object_read8(a0, close_countdown) - 1);
     object_write8(a0, close_countdown, v);
-    charge(16);
+    charge(16); // subq.b #1,$11(a0)
     return !charge_branch_byte((v & 0x80) == 0);
 }
 
@@ -139,14 +139,21 @@ void object_066BF4_update(uint32_t a0) {
     M68kRegs r{};
     r.a[1] = get32(a0, leader);
     object_write32(a0, slot::y, object_read32(r.a[1], slot::y));
-    charge(24);
+    charge(28); // move.l $C(a1),$C(a0)
     int16_t y = int16_t(object_read16(a0, slot::y));
     uint16_t code = 3484;
-    charge(16 + 12 + 8 + 8);
-    if (!charge_branch_byte(y < 3456)) code = 3485;
-    if (!charge_branch_byte(y < 3504)) code = 0;
+    charge(12 + 8 + 8); // move.w $C(a0),d0; move.w #3484,d1; cmpi.w #3456,d0
+    if (!charge_branch_byte(y < 3456)) {
+        code = 3485;
+        charge(8); // move.w #3485,d1
+    }
+    charge(8); // cmpi.w #3504,d0
+    if (!charge_branch_byte(y < 3504)) {
+        code = 0;
+        charge(4); // moveq #0,d1
+    }
     object_write16(a0, slot::sprite_code, code);
-    charge(12);
+    charge(12); // move.w d1,$26(a0)
     key_from_y(r, a0);
     cycle_charge_return();
 }

@@ -30,7 +30,7 @@ void dropper_start(M68kRegs& r) {
     uint16_t top = camera_y_word();
     charge(8); // subi.w #80,d0
     object_write16(a0, slot::y, uint16_t(top - 80));
-    charge(12);
+    charge(12); // move.w d0,$C(a0)
     put16(a0, dropper_state, 4);
     done();
 }
@@ -54,6 +54,7 @@ void oneshot_animate(M68kRegs& r) {
     if (!count_below_zero(a0, frame_timer)) return done();
     put16(a0, frame_timer, 1);
     uint16_t index = add16(a0, list_index, 2);
+    charge(12); // move.w $32(a0),d0
     uint16_t code = table_word(oneshot_sprite_list, index);
     object_write16(a0, slot::sprite_code, code);
     charge(12); // move.w d0,$26(a0); bpl.s
@@ -86,7 +87,7 @@ void object_064C70_update(uint32_t a0) {
     dispatch_on(r, dropper_state, dropper_state_table, dropper_set);
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0DD3);
     object_write16(a0, slot::sprite_code, code);
-    charge(12 + 4 + 8 + 12); // move.w; addq.w #1; andi.w #$DD3; move.w
+    charge(12 + 4 + 8 + 12); // move.w $26(a0),d0; addq.w #1,d0; andi.w #$DD3,d0; move.w d0,$26(a0)
     key_clear(r, a0);
     done();
 }

@@ -76,7 +76,7 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     charge(8); // cmpi.w #n,d0
     if (!charge_branch_byte(index != L.tile_block_index)) {
         r.d[0] = set_low_word(r.d[0], list_tile_block);
-        charge(8);
+        charge(8); // move.w #list_tile_block,d0
         charge_jsr_abs_l();
         draw_tile_block_pf1(r.d[0], r.a[3]);
     }
@@ -99,8 +99,10 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     uint32_t place = data32(L.positions + 2 * sign_extend16(index));
     object_write16(r.a[1], slot::y, uint16_t(place));
     object_write16(r.a[1], slot::x, uint16_t(place >> 16));
-    r.d[1] = place;
-    charge(12 + 4 + 12 + 18 + 12 + 4 + 12); // index, add, lea, move.l, y, swap, x
+    r.d[1] = place << 16 | place >> 16;
+    // move.w $30(a0),d0; add.w d0,d0; lea positions,a2; move.l (a2,d0.w),d1; move.w d1,$C(a1);
+    // swap d1; move.w d1,8(a1)
+    charge(12 + 4 + 12 + 18 + 12 + 4 + 12);
     add16(a0, list_index, 2);
     done();
 }
@@ -120,7 +122,7 @@ bool spawn_first(M68kRegs& r) {
     object_write16(a1, slot::state, 12);
     object_write16(a1, slot::sprite_code, 0x128A);
     ram_write32(flow::event_object_a, a1);
-    charge(16 + 16 + 20);
+    charge(16 + 16 + 20); // move.w #12,$20(a1); move.w #$128A,$26(a1); move.l a1,event_object_a
     return true;
 }
 
@@ -145,7 +147,7 @@ void spawn_pair(M68kRegs& r) {
     }
     object_write16(r.a[1], slot::state, 8);
     ram_write32(flow::event_object_b, r.a[1]);
-    charge(16 + 20);
+    charge(16 + 20); // move.w #8,$20(a1); move.l a1,event_object_b
     finish(r);
 }
 
@@ -178,7 +180,7 @@ void trigger_spawn_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_at(r, trigger_record, 4896, 512)) return done();
     object_write32(a0, trigger_child, r.a[1]);
-    charge(16);
+    charge(16); // move.l a1,$30(a0)
     set_state(a0, 12);
     grid_remove(a0);
     done();
@@ -192,7 +194,7 @@ void trigger_release_child(M68kRegs& r) {
     if (charge_branch_byte(rt::ge_w(ram_read16(cam::camera_x), release_camera_x))) return done();
     r.a[1] = get32(a0, trigger_child);
     object_write16(r.a[1], slot::state, 8);
-    charge(16);
+    charge(16); // move.w #8,$20(a1)
     free_slot(a0);
     done();
 }

@@ -27,9 +27,9 @@ inline uint16_t y_of(uint32_t a) {
     return get16(a, slot::y);
 }
 
-// move.w (a2,d0.w),d0: the word of a ROM word table at a byte offset.
+// The word of a ROM word table next to the code at a byte offset (in d0).
 inline uint16_t table_word(uint32_t table, uint16_t offset) {
-    rt::charge(14);
+    rt::charge(14); // move.w table(pc,d0.w),d0
     return rt::data16(table + sign_extend16(offset));
 }
 

@@ -35,16 +35,16 @@ using register_steps::spawn_at;
 inline void set_word(uint32_t address, uint16_t v) {
     rt::store_word(address, v);
 }
-// ori.w #bits,abs.l.
+// Bits set in a RAM word.
 inline void or_word(uint32_t address, uint16_t bits) {
     ram_write16(address, uint16_t(ram_read16(address) | bits));
-    rt::charge(28);
+    rt::charge(24); // ori.w #bits,address
 }
-// subq.w #1,abs.l: the new value.
+// A RAM word stepped down: the new value.
 inline uint16_t decrement_word(uint32_t address) {
     uint16_t v = uint16_t(ram_read16(address) - 1);
     ram_write16(address, v);
-    rt::charge(20);
+    rt::charge(20); // subq.w #1,address
     return v;
 }
 // move.w #$D700,hud_job_request: the HUD is cleared and redrawn.

@@ -39,7 +39,7 @@ void carrier_setup(M68kRegs& r) {
     uint16_t dy = table_word(carry_table + 2, program);
     put16_reg(a0, slot::vel_y, dy);
     object_write16(p, slot::y, uint16_t(object_read16(p, slot::y) + dy));
-    charge(16);
+    charge(16); // add.w d1,$C(a1)
     put16_reg(a0, carry_count, table_word(carry_table + 4, program));
     clear_bits(p, slot::flags, 0x40);
     put32(p, slot::vel_x, 0);
@@ -117,7 +117,7 @@ void player_touch_trigger_update(uint32_t a0) {
     object_write16(carrier, carry_program, object_read16(a0, carry_program));
     object_write32(carrier, capture_word, w);
     object_write32(carrier, carried_player, player);
-    charge(20 + 16 + 16);
+    charge(20 + 16 + 16); // move.w $20(a0),$20(a1); move.l a5,$38(a1); move.l a4,$3C(a1)
     if (charge_branch_byte(get8(player, slot::hit_class) == 0)) return done();
     put8(player, slot::hit_class, 0);
     put16(player, slot::state, 0);

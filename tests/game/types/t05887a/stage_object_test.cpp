@@ -193,6 +193,26 @@ TEST(StageObject05BFFC, FrameFollowsTheLinkedByte) {
     EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
 }
 
+// The byte-frame state on its own: the base code copied field to field, the link, the byte
+// zero-extended and added, and the return.
+TEST(StageObject05BFFC, FrameFromTheLinkedByteCostsItsSixInstructions) {
+    Stage s(0x05C782);
+    FamilyTest t(s.rom);
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    put_object(object, 8);
+    t.h.ram.w16(object + 0x30, 0x1F00);
+    t.h.ram.w32(object + slot::link, linked);
+    t.h.ram.w8(linked + 0x4C, 0x05);
+    M68kRegs r{};
+    r.a[0] = object;
+    t.h.mark();
+    m68k_registry_lookup(0x05C782)(r);
+    EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x1F05);
+    // move.w $30(a0),$26(a0); movea.l $40(a0),a1; moveq #0,d0; move.b $4C(a1),d0;
+    // add.w d0,$26(a0); rts
+    EXPECT_EQ(t.h.cycles(), 20u + 16 + 4 + 12 + 16 + 16);
+}
+
 // The timed object sorts last and frees itself on the update after its countdown reaches 0.
 TEST(StageObject05BFFC, TimedObjectEndsAfterItsCountdown) {
     Stage s(0x05C276);

@@ -203,4 +203,13 @@ TEST(SpriteStepper, StepsItsLowThreeBits) {
     }
 }
 
+TEST(SpriteStepper, AStepCostsItsFourInstructionsAndTheReturn) {
+    Piece p(object_0660A6_update, 0);
+    p.t.h.ram.w16(object + slot::sprite_code, 0x0A47);
+    p.t.h.mark();
+    p.update();
+    // move.w $26(a0),d0; addq.w #1,d0; andi.w #$EF7,d0; move.w d0,$26(a0); rts
+    EXPECT_EQ(p.t.h.cycles(), 12u + 4 + 8 + 12 + 16);
+}
+
 } // namespace
