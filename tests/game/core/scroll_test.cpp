@@ -84,9 +84,11 @@ TEST(CoreScroll, ResetZeroesInFixedModeThenFollows) {
     h.ram.w16(fixed_scroll_mode, 1);
     h.ram.w8(fixed_scroll_camera_select, 0x07);
     for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, 0x40);
+    h.ram.w16(job_scroll_2_x, 0x55); // the word after the six fixed scroll words
     h.ram.w16(cam::camera_x, 0x7777);
     bus_write16(0x310008, 0x99);
     reset_scroll_registers();
+    EXPECT_EQ(h.ram.r16(job_scroll_2_x), 0x55u);
     EXPECT_EQ(h.ram.r16(fixed_scroll_mode), 0u);
     EXPECT_EQ(h.ram.r16(cam::camera_x), 0u);
     EXPECT_EQ(reg_b(0x310008), 0);

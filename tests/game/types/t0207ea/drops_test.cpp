@@ -126,6 +126,26 @@ TEST(MultipartColumn, TheBasePulsesEverySecondCallAndStepsItsPictureEveryFifth) 
     EXPECT_TRUE(in_state(36).empty());
 }
 
+// The picture index byte +0x33 counts 0 to 3 and starts again at 0: the picture shown is the
+// base plus the index before the step.
+TEST(MultipartColumn, ThePictureIndexCountsToThreeAndStartsAgain) {
+    struct Case {
+        uint8_t index, next;
+    } cases[] = {{2, 3}, {3, 0}};
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 1, 1);
+        put_base(t.h.ram, 24, 0x04); // its head made already
+        t.h.ram.w8(base_slot + 0x32, 0); // the picture is due in this call
+        t.h.ram.w8(base_slot + 0x33, c.index);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(base_slot + slot::sprite_code), 0x398 + c.index) << int(c.index);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x33), c.next) << int(c.index);
+        EXPECT_EQ(t.h.ram.r8(base_slot + 0x32), 4);
+    }
+}
+
 TEST(MultipartColumn, AFailedHeadSpawnIsNeverTriedAgainAndSkipsTheAnimation) {
     for (bool full : {true, false}) {
         ColumnRom r;

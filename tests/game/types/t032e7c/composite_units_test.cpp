@@ -379,3 +379,30 @@ TEST(CompositeBossUnits, StateOneHundredEightRerunsTheHandlerOnceAndReturns) {
 }
 
 } // namespace
+
+// The push looks at group 4's 16 slots, the last at 0xFEF500; group 5's first slot, 0xFEF560,
+// right after them, is not looked at.
+TEST(CompositeBossUnits, APushLooksAtGroupFoursSixteenSlotsOnly) {
+    struct Case {
+        uint32_t slot_address;
+        uint16_t want_state;
+    };
+    const Case cases[] = {{0xFEEF60, 0x48}, {0xFEF500, 0x48}, {0xFEF560, 4}};
+    for (const Case& c : cases) {
+        Units u;
+        RoutineHarness h(u.rom);
+        place_master_hp(h.ram, 50);
+        uint32_t s = unit_slot[1];
+        h.ram.w16(s + state, 36);
+        h.ram.w16(s + slot::x, 0xC00);
+        h.ram.w16(s + slot::y, 0x700);
+        h.ram.w16(s + step_timer, 5);
+        const uint32_t o = c.slot_address;
+        h.ram.w16(o, 0x50);
+        h.ram.w16(o + slot::x, 0xC00);
+        h.ram.w16(o + slot::y, 0x700 + 33);
+        h.ram.w16(o + slot::state, 4);
+        run_unit(s);
+        EXPECT_EQ(h.ram.r16(o + slot::state), c.want_state) << std::hex << c.slot_address;
+    }
+}
