@@ -125,7 +125,7 @@ void heading_start(M68kRegs& r, uint32_t handler, Start kind, uint16_t s) {
     if (kind != Start::facing_only) {
         if (kind != Start::script_only) charge(12); // move.b $25(a0),d0
         object_write32(a0, path_script, t.direction_table + (octant(h) >> 3));
-        charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; lsr.b #3,d0
+        charge(8 + 8 + 12); // addi.b #$10,d0; andi.w #$E0,d0; lsr.b #3,d0
         charge(12 + 8 + 16); // lea table,a1; adda.w d0,a1; move.l a1,$38(a0)
     }
     if (handler == 0x064544) put16(a0, type_flags, 0xE0AC);

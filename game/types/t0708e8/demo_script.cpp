@@ -37,11 +37,11 @@ uint16_t panel_state() {
 
 // cmpi.w #line,player word; bgt.s / blt.s: the signed comparisons with equality included.
 bool at_most(uint32_t word, int16_t line) {
-    charge(20); // cmpi.w #line,player_1_x
+    charge(20); // cmpi.w #line,player_word
     return !charge_branch_byte(rt::gt_w(read16(word), line));
 }
 bool at_least(uint32_t word, int16_t line) {
-    charge(20); // cmpi.w #line,player_1_x
+    charge(20); // cmpi.w #line,player_word
     return !charge_branch_byte(rt::lt_w(read16(word), line));
 }
 
