@@ -71,7 +71,7 @@ void run_state_chain(M68kRegs& r) {
     uint32_t chained = 0;
     for (;;) {
         uint32_t routine = state_routine(r, state_table);
-        cycle_charge_fixed(16, 12); // jsr (a1)
+        charge_jsr_ind();
         const Burst* b = find_burst(routine);
         if (!b) {
             m68k_call_known(burst_state_set, routine, r);

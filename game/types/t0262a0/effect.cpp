@@ -122,7 +122,8 @@ void object_0262A0_animate_by_state(M68kRegs& r) {
     uint16_t i = uint16_t(object_read16(a0, slot::state) - 0x24);
     r.d[0] = set_low_word(r.d[0], i);
     r.a[1] = data32(state_lists + sign_extend16(i));
-    charge(12 + 8 + 12 + 18); // move.w $20(a0),d0; subi.w; lea; movea.l 0(a1,d0.w),a1
+    // move.w $20(a0),d0; subi.w #$24,d0; lea state_lists,a1; movea.l 0(a1,d0.w),a1
+    charge(12 + 8 + 12 + 18);
     if (!charge_branch_byte(!animate(r, 1))) free_slot(a0);
     cycle_charge_return();
 }
@@ -170,7 +171,7 @@ bool fly_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - 0x2000);
     r.a[1] = object_read32(a0, path_list);
-    charge(32 + 16); // subi.l #$2000; movea.l $40(a0),a1
+    charge(32 + 16); // subi.l #$2000,$2C(a0); movea.l $40(a0),a1
     animate(r, 3);
     return count_wrapped(a0, path_timer);
 }
@@ -209,7 +210,7 @@ void object_0262A0_throw_random_side(M68kRegs& r) {
     charge(10); // btst #0,d0
     if (!charge_branch_byte((d & 1) != 0)) { // bne.s done
         object_write32(a0, slot::vel_x, 0x00030000);
-        charge(24);
+        charge(24); // move.l #$30000,$28(a0)
     }
     cycle_charge_return();
 }
@@ -237,7 +238,7 @@ M68K_ROUTINE(0x0262A0, object_0262A0_update);
 // 0x0262A0: handler of the effect: runs the routine of its state, then keys its draw from y - 32
 void object_0262A0_update(M68kRegs& r) {
     uint32_t routine = state_routine(r, state_table);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind();
     m68k_call_known(effect_state_set, routine, r);
     uint32_t x = 0;
     charge_jsr_abs_l();

@@ -76,8 +76,9 @@ void aimed_setup(M68kRegs& r) {
     r.a[1] = s;
     object_write32(a0, script, s);
     object_write32(a0, look, default_look);
-    // moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea; adda; move.l a1,$38(a0); move.l #look,$34(a0)
-    charge(4 + 4 + 12 + 12 + 8 + 16 + 28);
+    charge(4 + 4 + 12); // moveq #0,d1; move.b d0,d1; lsr.b #3,d1
+    charge(12 + 8 + 16); // lea direction_scripts,a1; adda.w d1,a1; move.l a1,$38(a0)
+    charge(24); // move.l #look,$34(a0)
     set_state(a0, 0xFC);
     for (uint16_t speed : probe_speeds) {
         uint32_t x = 0;
@@ -120,7 +121,8 @@ void heading_setup(M68kRegs& r, uint16_t k) {
     r.d[1] = 4 * d;
     r.a[1] = s;
     object_write32(a0, script, s);
-    charge(10 + 12 + 8 + 16); // lsl.w #2,d1; lea; adda.w d1,a1; move.l a1,$38(a0)
+    // lsl.w #2,d1; lea direction_scripts,a1; adda.w d1,a1; move.l a1,$38(a0)
+    charge(10 + 12 + 8 + 16);
     set_state(a0, 0x14);
 }
 
@@ -155,10 +157,10 @@ void object_063FBA_update(M68kRegs& r) {
         return;
     }
     uint32_t routine = t0262a0::state_routine(r, state_table);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind();
     m68k_call_known(walker_state_set, routine, r);
     routine = t0262a0::state_routine(r, after_state_table);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind();
     m68k_call_known(after_state_set, routine, r);
     charge_jsr_abs_l();
     set_draw_key_from_y(r.d[6], r.d[7], a0);
@@ -177,7 +179,7 @@ void object_063FBA_update(M68kRegs& r) {
     } else {
         uint16_t top = uint16_t(ram_read16(cam::camera_y) - 32);
         r.d[0] = set_low_word(r.d[0], top);
-        charge(16 + 8 + 12); // move.w camera_y,d0; subi.w; cmp.w $0C(a0),d0
+        charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #32,d0; cmp.w $0C(a0),d0
         freed = !charge_branch_byte(top < object_read16(a0, slot::y)); // bcs.s keep
     }
     if (freed) free_slot(a0);
@@ -210,7 +212,7 @@ void object_063FBA_set_knock_step(M68kRegs& r) { probe_step_at(r, 0x58); }
 void velocity_from_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     r.d[0] = uint8_t((object_read8(a0, slot::heading) + 16) & 0xE0);
-    charge(4 + 12 + 8 + 8);
+    charge(4 + 12 + 8 + 8); // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0
     uint32_t i = object_read8(a0, slot::anim_index) >> 1;
     r.a[1] = speed_class_table;
     r.d[1] = data8(speed_class_table + i);
@@ -249,9 +251,9 @@ void object_063FBA_face_and_stop(M68kRegs& r) {
     r.d[1] = d;
     r.d[0] = set_low_word(r.d[0], uint16_t(base + d));
     object_write16(a0, slot::sprite_code, uint16_t(base + d));
-    // movea.l $34(a0),a1; move.w $60(a1),d0; moveq; move.b; addi.b; lsr.b #5; add.w d1,d0;
-    // move.w d0,$26(a0)
-    charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12);
+    charge(16 + 12); // movea.l $34(a0),a1; move.w $60(a1),d0
+    charge(4 + 12 + 8 + 16); // moveq #0,d1; move.b $25(a0),d1; addi.b #$10,d1; lsr.b #5,d1
+    charge(4 + 12); // add.w d1,d0; move.w d0,$26(a0)
     object_write16(a0, slot::flash_code, 0);
     charge(16); // clr.w $22(a0)
     t0262a0::stop(a0);
@@ -266,9 +268,10 @@ void object_063FBA_walk_step(M68kRegs& r) {
     r.d[0] = i;
     r.a[1] = data32(object_read32(a0, look) + i);
     r.d[1] = object_read8(a0, anim_frame_time);
-    // moveq; move.b; addi.b; lsr.b; lsl.w; movea.l $34(a0),a1; movea.l 0(a1,d0.w),a1; moveq #0,d1;
-    // move.b $32(a0),d1
-    charge(4 + 12 + 8 + 16 + 10 + 16 + 18 + 4 + 12);
+    // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0
+    charge(4 + 12 + 8 + 16 + 10);
+    // movea.l $34(a0),a1; movea.l 0(a1,d0.w),a1; moveq #0,d1; move.b $32(a0),d1
+    charge(16 + 18 + 4 + 12);
     uint32_t z = 0;
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
@@ -305,7 +308,9 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     uint16_t back = uint16_t(m - 8);
     uint16_t now = object_read16(a0, mark);
     object_write16(a0, mark, uint16_t(d >= 0 ? now - back : now + back));
-    charge(4 + 10 + 16);
+    charge(4); // subq.w #8,d0
+    if (charge_branch_byte(d < 0)) charge(16); // add.w d0,mark(a0)
+    else charge(16); // sub.w d0,mark(a0)
     cycle_charge_return();
     return true;
 }

@@ -19,8 +19,9 @@ void animate_flight(M68kRegs& r, uint32_t lists) {
     uint32_t i = d8(object_read8(a0, slot::heading)) << 2;
     r.d[0] = i;
     r.a[1] = data32(object_read32(a0, look) + lists + i);
-    // moveq; move.b; addi.b; lsr.b; lsl.w; movea.l $34(a0),a1; movea.l n(a1,d0.w)
-    charge(4 + 12 + 8 + 16 + 10 + 16 + 18);
+    // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0
+    charge(4 + 12 + 8 + 16 + 10);
+    charge(16 + 18); // movea.l $34(a0),a1; movea.l lists(a1,d0.w),a1
     t0262a0::animate(r, 1);
 }
 
@@ -62,7 +63,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #12,d0
     if (charge_branch_byte(cls == carrier_class)) {
         object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1));
-        charge(16); // addq.b
+        charge(16); // addq.b #1,$25(a1)
         t0262a0::add_state(a0, 0x18);
         object_write32(a0, script, object_read32(p, slot::x));
         object_write32(a0, checkpoint_x, object_read32(p, slot::y));
@@ -70,9 +71,9 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
         r.d[0] = set_low_word(r.d[0], y);
         object_write16(a0, release_y, y);
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) & 0xBF);
-        // move.l $08(a1),$38(a0); move.l $0C(a1),$3C(a0); move.w $0C(a1),d0; subi.w #24;
-        // move.w d0,$46(a0); andi.b #$BF
-        charge(28 + 28 + 12 + 8 + 12 + 20);
+        charge(28 + 28); // move.l $08(a1),$38(a0); move.l $0C(a1),$3C(a0)
+        // move.w $0C(a1),d0; subi.w #24,d0; move.w d0,$46(a0); andi.b #$BF,$24(a0)
+        charge(12 + 8 + 12 + 20);
         return;
     }
     charge(8); // cmpi.b #16,d0
@@ -92,7 +93,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     uint16_t d = t0262a0::random(r);
     object_write8(a0, slot::heading,
                   uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4));
-    charge(8 + 4 + 16); // andi; subq; add.b
+    charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #4,d0; add.b d0,$25(a0)
     call(object_063FBA_set_knock_velocity, r);
     call(object_063FBA_set_knock_step, r);
 }
@@ -109,9 +110,9 @@ void knocked_flight(M68kRegs& r, uint32_t lists, Imm16 s) {
         r.d[0] = set_low_word(r.d[0], code);
         object_write16(a0, slot::sprite_code, code);
         object_write16(a0, slot::flash_code, 0);
-        // movea.l $34(a0),a1; move.w $64(a1),d0; move.b; subi.b; lsr.b; add.w; move.w;
-        // clr.w $22(a0)
-        charge(16 + 12 + 4 + 12 + 8 + 16 + 4 + 12 + 16);
+        charge(16 + 12); // movea.l $34(a0),a1; move.w $64(a1),d0
+        charge(4 + 12 + 8 + 16); // moveq #0,d1; move.b $25(a0),d1; subi.b #$70,d1; lsr.b #5,d1
+        charge(4 + 12 + 16); // add.w d1,d0; move.w d0,$26(a0); clr.w $22(a0)
         t0262a0::add_state(a0, 8);
     }
     cycle_charge_return();
@@ -127,7 +128,7 @@ void carried_off(M68kRegs& r, uint32_t lists) {
     uint32_t a0 = r.a[0];
     animate_flight(r, lists);
     object_write16(a0, checkpoint_x, uint16_t(object_read16(a0, checkpoint_x) - 4));
-    charge(16); // subq.w
+    charge(16); // subq.w #4,$3C(a0)
     charge_jsr_abs_l();
     steer_toward_target_x(a0);
     charge_jsr_abs_l();

@@ -44,11 +44,12 @@ void knock_along(M68kRegs& r, uint32_t p) {
     call_steps::pay(a0);
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
     object_write8(a0, contact_timer, 0x0F);
-    charge(20 + 16); // move.b 7(a1); move.b #$0F,$4B(a0)
+    charge(20 + 16); // move.b 7(a1),7(a0); move.b #$0F,$4B(a0)
     uint8_t h0 = object_read8(a0, slot::heading);
     uint8_t h = uint8_t((object_read8(p, slot::heading) + 16) & 0xE0);
     object_write8(a0, slot::heading, h);
-    charge(12 + 12 + 8 + 8 + 12); // move.b $25(a0),d1; move.b; addi.b; andi.b; move.b d0,$25(a0)
+    charge(12 + 12); // move.b $25(a0),d1; move.b $25(a1),d0
+    charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$25(a0)
     uint32_t i = 8 * d8(h0) + (h >> 5);
     r.d[1] = i;
     r.a[2] = knock_state_table;
@@ -61,7 +62,7 @@ void knock_along(M68kRegs& r, uint32_t p) {
     uint16_t d = t0262a0::random(r);
     uint8_t nh = uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4);
     object_write8(a0, slot::heading, nh);
-    charge(8 + 4 + 16); // andi; subq; add.b
+    charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #4,d0; add.b d0,$25(a0)
     object_write16(a0, slot::flash_code, 0);
     charge(16); // clr.w $22(a0)
     become_hitter(a0);
@@ -86,7 +87,7 @@ void knock_away(M68kRegs& r, uint32_t p) {
     uint32_t a0 = r.a[0];
     call_steps::pay(a0);
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
-    charge(20);
+    charge(20); // move.b 7(a1),7(a0)
     become_hitter(a0);
     r.a[1] = p;
     uint8_t h = uint8_t(angle_to(r, false) - 0x78);

@@ -40,7 +40,7 @@ uint8_t turn_step(M68kRegs& r) {
     turn_toward_dir16(r.d[0], r.d[1], r.d[2], r.a[1]);
     uint8_t s = uint8_t(r.d[0]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + s));
-    charge(16); // add.b
+    charge(16); // add.b d0,$25(a0)
     return s;
 }
 
@@ -106,7 +106,7 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     charge_bsr_w();
     if (charge_branch_byte(!object_063FBA_pass_checkpoint(r))) return cycle_charge_return();
     object_write8(a0, step_count, uint8_t(t0262a0::random(r) & 7));
-    charge(8 + 12); // andi.b #7,d0; move.b
+    charge(8 + 12); // andi.b #7,d0; move.b d0,$30(a0)
     find_nearest(r);
     uint16_t m = uint16_t(r.d[1] - 128);
     charge(8); // subi.w #128,d1
@@ -122,9 +122,9 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     }
     uint8_t a = angle_to(r, true);
     r.d[1] = set_low_byte(r.d[1], a);
-    charge(4);
+    charge(4); // move.b d0,d1
     object_write8(a0, target_heading, aim_spread(r, a));
-    charge(12);
+    charge(12); // move.b d0,$49(a0)
     uint8_t e = turn_distance(r, object_read8(a0, target_heading), object_read8(a0, slot::heading));
     charge(8); // cmpi.b #32,d0
     if (charge_branch_byte(e < 32)) {
@@ -211,7 +211,7 @@ void object_063FBA_stand_and_go(M68kRegs& r) {
     if (tick_reaches(a0, 16)) {
         object_write8(a0, target_heading, object_read8(a0, slot::heading));
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x40);
-        charge(20 + 20); // move.b $25,$49; ori.b #$40
+        charge(20 + 20); // move.b $25(a0),$49(a0); ori.b #$40,$24(a0)
         set_state(a0, 0xA8);
         call(velocity_from_heading, r);
         call(step_from_heading, r);
@@ -233,13 +233,13 @@ void fire(M68kRegs& r, uint8_t limit, Imm16 next, uint32_t direction) {
     if (charge_branch_byte(rt::lo_b(r.d[0], 3))) return cycle_charge_return();
     uint8_t d = uint8_t((object_read8(a0, direction) + 16) & 0xE0);
     r.d[2] = set_low_byte(r.d[2], d);
-    charge(12 + 8 + 8); // move.b; addi.b; andi.b
+    charge(12 + 8 + 8); // move.b dir(a0),d2; addi.b #$10,d2; andi.b #$E0,d2
     const uint8_t headings[3] = {d, uint8_t(d | 0x10), uint8_t(d - 0x10)};
     for (int i = 0; i < 3; ++i) {
         uint8_t h = headings[i];
         uint32_t z = 0;
         r.d[0] = burst_record + (d >> 1);
-        charge(4 + 4 + 8 + 8); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w
+        charge(4 + 4 + 8 + 8); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w #$3500,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
         if (charge_branch_byte(z != 0)) break; // beq.s done

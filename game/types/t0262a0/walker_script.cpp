@@ -11,15 +11,16 @@ using namespace walker;
 
 namespace {
 
-// Stops, faces the direction d and takes state 0xD8 (the heading is kept).
+// Stops, faces the direction d (the byte +0x48) and takes state 0xD8 (the heading is kept).
 void stop_facing(M68kRegs& r, uint8_t d) {
     uint32_t a0 = r.a[0];
     r.a[1] = object_read32(a0, look);
     uint16_t code = uint16_t(data16(r.a[1] + look_stand_base) + (d >> 5));
     object_write16(a0, slot::sprite_code, code);
     object_write16(a0, slot::flash_code, 0);
-    // movea.l $34(a0),a1; move.w; lsr.b; add.w; move.w d1,$26(a0); clr.w $22(a0)
-    charge(16 + 12 + 4 + 16 + 4 + 12 + 16);
+    charge(16 + 12); // movea.l $34(a0),a1; move.w $60(a1),d1
+    charge(4 + 12 + 16); // moveq #0,d0; move.b $48(a0),d0; lsr.b #5,d0
+    charge(4 + 12 + 16); // add.w d0,d1; move.w d1,$26(a0); clr.w $22(a0)
     t0262a0::stop(a0);
     object_write16(a0, slot::anim_timer, 0);
     charge(16); // clr.w $4E(a0)
@@ -42,7 +43,7 @@ void object_063FBA_start_script(M68kRegs& r) {
     charge(16); // cmpi.w #$14,$20(a0)
     if (!charge_branch_byte(object_read16(a0, slot::state) < 0x14)) { // bcs.s done
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20);
-        charge(20); // ori.b #$20
+        charge(20); // ori.b #$20,$24(a0)
         t0262a0::stop(a0);
     }
     cycle_charge_return();
@@ -152,7 +153,7 @@ void object_063FBA_walk_and_stop_near(M68kRegs& r) {
             uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0);
             object_write8(a0, aim_dir, d);
             uint8_t e = uint8_t(d - object_read8(a0, slot::heading));
-            // addq.b #8,d0; andi.b #$E0; move.b d0,$48(a0); sub.b $25(a0),d0
+            // addq.b #8,d0; andi.b #$E0,d0; move.b d0,$48(a0); sub.b $25(a0),d0
             charge(4 + 8 + 12 + 12);
             if (!charge_branch_byte(int8_t(e) >= 0)) { // bpl.s
                 e = uint8_t(-e);
@@ -176,7 +177,7 @@ void object_063FBA_walk_count(M68kRegs& r) {
         charge(16); // clr.b $30(a0)
         set_state(a0, 0xA8);
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x40);
-        charge(20); // ori.b #$40
+        charge(20); // ori.b #$40,$24(a0)
     }
     cycle_charge_return();
 }

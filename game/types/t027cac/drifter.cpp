@@ -34,15 +34,15 @@ void drifter_animate(M68kRegs& r) {
     object_write16(a0, drifter_tick, 0);
     uint16_t steps = uint16_t(object_read16(a0, drifter_frame_steps) + 1);
     object_write16(a0, drifter_frame_steps, steps);
-    charge(16 + 16 + 12);
+    charge(16 + 16 + 16); // clr.w $30(a0); addq.w #1,$32(a0); cmpi.w #4,$32(a0)
     if (!charge_branch_byte(steps >= 4)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-        charge(16);
+        charge(16); // addq.w #1,$26(a0)
         return cycle_charge_return();
     }
     object_write16(a0, drifter_tick, 15);
     object_write16(a0, slot::state, 4);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #15,$30(a0); move.w #4,$20(a0)
     cycle_charge_return();
 }
 
@@ -56,7 +56,7 @@ void drifter_move_y(M68kRegs& r) {
     charge(16); // subq.w #1,$30(a0)
     if (!charge_branch_byte(t != 0)) { // bcc.s
         object_write16(a0, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
     }
     cycle_charge_return();
 }
@@ -75,8 +75,8 @@ void drifter_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     uint32_t routine = data32(drifter_state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(12 + 12 + 18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge(12 + 12 + 18); // move.w $20(a0),d0; lea drifter_state_table,a1; movea.l 0(a1,d0.w),a1
+    charge_jsr_ind();
     m68k_call_known(drifter_state_set, routine, r);
     charge_bsr_w();
     clear_draw_key(r.d[0], a0);

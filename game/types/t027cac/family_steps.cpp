@@ -10,17 +10,16 @@ namespace family {
 
 void or8(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask));
-    charge(20);
+    charge(20); // ori.b #mask,field(a0)
 }
 void and8(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) & mask));
-    charge(20);
+    charge(20); // andi.b #mask,field(a0)
 }
 
 void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
     r.d[0] = set_low_byte(r.d[0], dir);
     r.d[1] = set_low_word(r.d[1], speed_byte);
-    charge(4);
     uint32_t x = 0;
     charge_jsr_abs_l();
     if (boosted) velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
@@ -29,7 +28,7 @@ void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
 
 uint32_t free_slots(M68kRegs& r, uint16_t record) {
     r.d[0] = set_low_word(r.d[0], record);
-    charge(8);
+    charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.w #n,d0

@@ -34,7 +34,8 @@ using register_steps::store_step;
 // ori.b/andi.b #mask,field(a0).
 void or8(uint32_t a, uint32_t field, uint8_t mask);
 void and8(uint32_t a, uint32_t field, uint8_t mask);
-// velocity_from_direction(_boosted) of direction `dir` and speed byte into d2/d3.
+// jsr velocity_from_direction(_boosted): direction `dir` (d0) and the speed byte (d1), which
+// the caller has loaded, into d2/d3.
 void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
 
 // count_free_spawn_slots of a record: the free slots of its pool (d0).

@@ -34,7 +34,7 @@ void run_state_routine(M68kRegs& r) {
     uint32_t routine = data32(state_table + sign_extend16(state));
     r.a[1] = routine;
     charge(12 + 12 + 18); // move.w $20(a0),d0; lea state_table,a1; movea.l 0(a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind();
     m68k_call_known(state_set, routine, r);
 }
 
@@ -45,8 +45,8 @@ void run_hit_routine(M68kRegs& r) {
     if (charge_branch_byte(state >= 0x100)) return;
     uint32_t routine = data32(hit_table + state);
     r.a[1] = routine;
-    charge(12 + 18);
-    cycle_charge_fixed(16, 12);
+    charge(12 + 18); // lea hit_table,a1; movea.l 0(a1,d0.w),a1
+    charge_jsr_ind();
     m68k_call_known(hit_set, routine, r);
 }
 

@@ -66,7 +66,7 @@ template <const Variant& v> void deflect_from(M68kRegs& r, uint32_t p, uint8_t k
     charge(8); // cmpi.b #4,d0
     if (!charge_branch_byte(k >= 4)) {
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
-        charge(20);
+        charge(20); // move.b 7(a1),7(a0)
     }
     put8(a0, partner_timer, 7);
     set_state(a0, v.reaction_state);
@@ -76,7 +76,7 @@ template <const Variant& v> void deflect_from(M68kRegs& r, uint32_t p, uint8_t k
                               x);
     uint16_t n = random(r);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (n & 0x0F) - 4));
-    charge(8 + 4 + 16);
+    charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #4,d0; add.b d0,$25(a0)
     charge_bsr_w();
     set_velocity_from_heading(r);
     charge_bsr_w();
@@ -122,10 +122,15 @@ template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
     r.a[1] = p;
     uint8_t k = object_read8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], k);
-    charge(16 + 12 + 8 + 8 + 8); // the three class compares
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #15,d0
     if (charge_branch_byte(k == 15)) return cycle_charge_return();
-    if (charge_branch_byte(k == 12)) catch_by(r, p);
-    else if (!charge_branch_byte(k >= 32)) deflect_from<v>(r, p, k);
+    charge(8); // cmpi.b #12,d0
+    if (charge_branch_byte(k == 12)) {
+        catch_by(r, p);
+        return cycle_charge_return();
+    }
+    charge(8); // cmpi.b #32,d0
+    if (!charge_branch_byte(k >= 32)) deflect_from<v>(r, p, k);
     cycle_charge_return();
 }
 
@@ -138,7 +143,10 @@ template <const Variant& v> void bounce_phase(M68kRegs& r) {
     uint16_t base = data16(object_read32(a0, type_table) + knocked_base);
     object_write16(a0, slot::sprite_code,
                    uint16_t(base + octant_index(uint8_t(object_read8(a0, slot::heading) + 0x80))));
-    charge(16 + 12 + 12 + 8 + 8 + 10 + 4 + 12);
+    charge(16 + 12); // movea.l $34(a0),a1; move.w $64(a1),d1
+    // moveq #0,d0; move.b $25(a0),d0; addi.b #$80,d0; addi.b #$10,d0; lsr.b #5,d0
+    charge(4 + 12 + 8 + 8 + 16);
+    charge(4 + 12); // add.w d0,d1; move.w d1,$26(a0)
     put16(a0, slot::flash_code, 0);
     add_state(a0, 8);
     cycle_charge_return();

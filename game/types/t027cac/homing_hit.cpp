@@ -42,16 +42,25 @@ void take_owner(uint32_t a0, uint32_t p) {
 void jitter_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::heading, octant(object_read8(a0, slot::heading)));
-    charge(12 + 8 + 8 + 12);
+    charge(12 + 8 + 8 + 12); // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$25(a0)
     uint16_t n = random(r);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (n & 7) - 4));
     charge(8 + 4 + 16); // andi.w #7,d0; subq.b #4,d0; add.b d0,$25(a0)
 }
 
+// The sprite code from the type table's word `entry` plus the index, which is in d0.
 void set_sprite_from(uint32_t a0, uint32_t entry, uint8_t index) {
     uint16_t base = data16(object_read32(a0, type_table) + entry);
     object_write16(a0, slot::sprite_code, uint16_t(base + index));
+    // movea.l $34(a0),a1; move.w entry(a1),d1; add.w d0,d1; move.w d1,$26(a0)
     charge(16 + 12 + 4 + 12);
+}
+
+// The octant index of the aim byte into d0, then its sprite from the table's word `entry`.
+void set_sprite_from_aim(uint32_t a0, uint32_t entry) {
+    uint8_t index = octant_index(object_read8(a0, aim));
+    charge(4 + 12 + 8 + 16); // moveq #0,d0; move.b $49(a0),d0; addi.b #$10,d0; lsr.b #5,d0
+    set_sprite_from(a0, entry, index);
 }
 
 void knock_back(M68kRegs& r, uint32_t p) {
@@ -61,13 +70,13 @@ void knock_back(M68kRegs& r, uint32_t p) {
     and8(a0, type_flags, 0xFE);
     uint8_t attr = object_read8(a0, slot::sprite_attr);
     object_write8(a0, slot::sprite_attr, uint8_t((attr & 0xF0) | 0x0D));
-    charge(20 + 20);
+    charge(20 + 20); // andi.b #$F0,$14(a0); ori.b #$D,$14(a0)
     jitter_heading(r);
     put16(a0, slot::flash_code, 0);
     or8(a0, slot::flags, 0x40);
     put16(a0, anim_word, 0x0300);
     sound_word(r, 0x3C);
-    set_sprite_from(a0, destroyed_base, octant_index(object_read8(a0, aim)));
+    set_sprite_from_aim(a0, destroyed_base);
     charge_bsr_w();
     set_velocity_from_heading(r);
     charge_bsr_w();
@@ -82,16 +91,19 @@ void destroy(M68kRegs& r, uint32_t p) {
     take_owner(a0, p);
     put8(a0, partner_timer, 1);
     uint8_t row = octant_index(object_read8(a0, slot::heading));
-    charge(12 + 8 + 10);
+    // moveq #0,d2; move.b $25(a0),d2; addi.b #$10,d2; andi.b #$E0,d2; lsr.b #2,d2
+    charge(4 + 12 + 8 + 8 + 10);
     jitter_heading(r);
     uint8_t column = octant_index(object_read8(a0, slot::heading));
     uint8_t s = data8(death_state_table + 8u * row + column);
     r.d[0] = s;
     object_write16(a0, slot::state, s);
-    charge(12 + 8 + 10 + 4 + 12 + 14 + 12);
+    charge(12 + 8 + 16 + 4); // move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; add.b d0,d2
+    // lea death_state_table,a1; moveq #0,d0; move.b 0(a1,d2.w),d0; move.w d0,$20(a0)
+    charge(12 + 4 + 14 + 12);
     put16(a0, slot::flash_code, 0);
     load_thrown_body(a0);
-    set_sprite_from(a0, destroyed_base, octant_index(object_read8(a0, aim)));
+    set_sprite_from_aim(a0, destroyed_base);
     charge_bsr_w();
     set_velocity_from_heading(r);
     charge_bsr_w();
@@ -112,10 +124,11 @@ void knock_away(M68kRegs& r, uint32_t p) {
     take_owner(a0, p);
     load_thrown_body(a0);
     uint16_t px = object_read16(p, slot::x), py = uint16_t(object_read16(p, slot::y) + 8);
-    charge(12 + 12 + 8);
+    charge(12 + 12 + 4); // move.w $C(a1),d0; move.w 8(a1),d1; addq.w #8,d0
     uint8_t h = uint8_t(angle_from_enemy(r, px, py) - 0x78);
     object_write8(a0, slot::heading, h);
     charge(8 + 12); // subi.b #$78,d0; move.b d0,$25(a0)
+    charge(16 + 4); // lsr.b #5,d0; ext.w d0
     set_sprite_from(a0, knocked_base, uint8_t(h >> 5));
     put16(a0, slot::flash_code, 0);
     charge_bsr_w();
@@ -164,7 +177,8 @@ void homing_enemy_take_hit(M68kRegs& r) {
     }
     uint8_t level = object_read8(p, slot::flags) & 0x80;
     object_write8(a0, slot::flags, uint8_t((object_read8(a0, slot::flags) & 0x7F) | level));
-    charge(12 + 8 + 8 + 12 + 16);
+    // move.b $24(a1),d0; andi.b #$80,d0; andi.b #$7F,$24(a0); or.b d0,$24(a0)
+    charge(12 + 8 + 20 + 16);
     call_steps::pay(a0);
     p = r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);

@@ -74,7 +74,7 @@ template <const LaterType& t> void aimed_start(M68kRegs& r, uint32_t handler) {
     find_nearest(r);
     uint32_t p = r.a[1];
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
-    charge(12 + 12);
+    charge(12 + 12); // move.w $C(a1),d0; move.w 8(a1),d1
     uint8_t a = angle_from_enemy(r, px, py); // leaves the quadrant flag in d5
     uint8_t h = octant(a);
     r.d[0] = set_low_byte(r.d[0], h);
@@ -94,6 +94,7 @@ template <const LaterType& t> void aimed_start(M68kRegs& r, uint32_t handler) {
     // The way ahead at six speeds; a point outside the grid window leaves d5 as it was.
     static constexpr uint8_t speeds[6] = {0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0};
     for (uint8_t s : speeds) {
+        charge(4); // moveq #speed,d1
         velocity(r, object_read8(a0, slot::heading), s, false);
         uint32_t px32 = object_read32(a0, slot::x) + r.d[2];
         uint32_t py32 = object_read32(a0, slot::y) + r.d[3];
@@ -118,12 +119,14 @@ void heading_start(M68kRegs& r, uint32_t handler, Start kind, uint16_t s) {
     charge(12); // move.b d0,$25(a0)
     if (kind != Start::script_only) {
         object_write16(a0, slot::sprite_code, facing_frame(a0, h));
-        charge(12);
+        charge(12); // move.w d1,$26(a0)
         or8(a0, slot::flags, 0x60);
     }
     if (kind != Start::facing_only) {
+        if (kind != Start::script_only) charge(12); // move.b $25(a0),d0
         object_write32(a0, path_script, t.direction_table + (octant(h) >> 3));
-        charge(8 + 8 + 12 + 12 + 16);
+        charge(8 + 8 + 12); // addi.b #$10,d0; andi.w #$E0,d0; lsr.b #3,d0
+        charge(12 + 8 + 16); // lea table,a1; adda.w d0,a1; move.l a1,$38(a0)
     }
     if (handler == 0x064544) put16(a0, type_flags, 0xE0AC);
     if (kind == Start::facing_only) set_state(a0, 0x24);
@@ -148,7 +151,14 @@ template <const LaterType& t> void later_update(M68kRegs& r, uint32_t handler) {
     charge(8 + 8); // andi.w #$FFFC,d0; cmpi.w #$200,d0; bcc.s
     if (!charge_branch_byte(s >= 0x200)) {
         record_start(r, handler, t, s);
-    } else if (!charge_branch_byte(t.aimed_end != 0 && s >= t.aimed_end)) {
+        return cycle_charge_return();
+    }
+    bool aimed = true; // a type without heading starts has no compare here
+    if (t.aimed_end != 0) {
+        charge(8); // cmpi.w #aimed_end,d0
+        aimed = !charge_branch_byte(s >= t.aimed_end);
+    }
+    if (aimed) {
         aimed_start<t>(r, handler);
     } else {
         Start kind = heading_start_kind(handler, s);

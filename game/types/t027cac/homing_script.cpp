@@ -30,13 +30,17 @@ void pick_script_branch_toward_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint32_t p = r.a[1];
-    uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
+    uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
+    charge(12 + 12); // move.w $C(a1),d0; move.w 8(a1),d1
+    uint8_t a = angle_from_enemy(r, px, py);
     uint8_t dir = uint8_t((a + 8) & 0xE0);
     r.d[0] = set_low_byte(r.d[0], dir);
-    charge(12 + 12 + 4 + 8);
+    charge(4 + 8); // addq.b #8,d0; andi.b #$E0,d0
     uint32_t list = object_read32(a0, path_script);
     charge(16 + 4); // movea.l $38(a0),a2; moveq #2,d7
-    for (uint32_t i = 0; i < 3; ++i) {
+    uint32_t d7 = 2;
+    uint32_t i = 0;
+    do {
         uint32_t pair = data32(list + 4 * i);
         uint8_t h = uint8_t(data8(pair + 1) & 0xE0);
         charge(12 + 12 + 8 + 4); // movea.l (a2)+,a1; move.b 1(a1),d1; andi.b #$E0,d1; cmp.b d0,d1
@@ -49,8 +53,8 @@ void pick_script_branch_toward_player(M68kRegs& r) {
             cycle_charge_return();
             return;
         }
-        charge(10); // dbf
-    }
+        ++i;
+    } while (charge_dbcc(d7));
     charge_bra();
     pick_script_branch(r);
 }

@@ -20,7 +20,7 @@ bool contact_break_off(M68kRegs& r) {
     if (charge_branch_byte(c == 0)) return false;
     put8(a0, contact_timer, 3);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
-    charge(12);
+    charge(12); // move.b $25(a0),d0
     uint32_t x = 0;
     charge_jsr_abs_l();
     quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
@@ -28,7 +28,7 @@ bool contact_break_off(M68kRegs& r) {
     charge(12); // move.b d1,$49(a0)
     uint16_t n = random(r);
     object_write8(a0, aim, uint8_t(object_read8(a0, aim) + (n & 0x0F) - 8));
-    charge(8 + 4 + 16);
+    charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #8,d0; add.b d0,$49(a0)
     set_state(a0, 0xB8);
     put8(a0, step_count, 7);
     charge_bsr_w();
@@ -36,10 +36,10 @@ bool contact_break_off(M68kRegs& r) {
     return true;
 }
 
-// diff := direction - heading as a byte, made positive; 0x80 stays 0x80.
+// diff := direction (d0) - heading as a byte, made positive; 0x80 stays 0x80.
 uint8_t byte_distance(uint8_t a, uint8_t h) {
     uint8_t d = uint8_t(a - h);
-    charge(4 + 4);
+    charge(12); // sub.b $25(a0),d0
     if (!charge_branch_byte(d < 0x80)) {
         d = uint8_t(-d);
         charge(4); // neg.b d0
@@ -52,14 +52,15 @@ void turn_to_aim_and_face(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     r.d[1] = set_low_byte(r.d[1], object_read8(a0, aim));
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; move.b $49(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir4(r.d[0], r.d[1], r.d[2]);
     uint8_t h = uint8_t(object_read8(a0, slot::heading) + r.d[0]);
     object_write8(a0, slot::heading, h);
     charge(16); // add.b d0,$25(a0)
+    charge(12); // move.b $25(a0),d0
     object_write16(a0, slot::sprite_code, facing_frame(a0, h));
-    charge(12);
+    charge(12); // move.w d1,$26(a0)
 }
 
 // Every 7 frames: state 0xB4, and unless bit 5, true when a player lies within 32 of the
@@ -72,8 +73,9 @@ bool sighted_every_seven(M68kRegs& r) {
     if (test_bits(a0, type_flags, 0x20)) return false;
     find_nearest(r);
     uint32_t p = r.a[1];
-    uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
-    charge(12 + 12);
+    uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
+    charge(12 + 12); // move.w $C(a1),d0; move.w 8(a1),d1
+    uint8_t a = angle_from_enemy(r, px, py);
     uint8_t d = byte_distance(a, object_read8(a0, slot::heading));
     charge(8); // cmpi.b #32,d0
     return !charge_branch_byte(d >= 32);
@@ -88,11 +90,11 @@ void home_on_target(M68kRegs& r) {
     if (contact_break_off(r)) return cycle_charge_return();
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     r.d[1] = set_low_byte(r.d[1], object_read8(a0, aim));
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; move.b $49(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir8(r.d[0], r.d[1], r.d[2], r.a[1]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + r.d[0]));
-    charge(16);
+    charge(16); // add.b d0,$25(a0)
     charge_bsr_w();
     set_velocity_8way_boosted(r);
     charge_bsr_w();
@@ -105,13 +107,13 @@ void home_on_target(M68kRegs& r) {
     if (!charge_branch_byte(d >= 96)) set_state(a0, 0xAC);
     uint8_t a = aim_at_player_or_away(r);
     object_write8(a0, aim, a);
-    charge(12);
+    charge(12); // move.b d0,$49(a0)
     uint16_t n = random(r);
     object_write8(a0, aim, uint8_t(object_read8(a0, aim) + (n & 0x3F) - 0x20));
-    charge(8 + 8 + 16);
+    charge(8 + 8 + 16); // andi.w #$3F,d0; subi.b #$20,d0; add.b d0,$49(a0)
     n = random(r);
     object_write8(a0, step_count, uint8_t(n & 3));
-    charge(8 + 12);
+    charge(8 + 12); // andi.b #3,d0; move.b d0,$30(a0)
     charge_bsr_w();
     set_velocity_8way_boosted(r);
     charge_bsr_w();
@@ -130,27 +132,28 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     if (!advance_travel_mark(r)) return cycle_charge_return();
     uint16_t n = random(r);
     object_write8(a0, step_count, uint8_t(n & 7));
-    charge(8 + 12);
+    charge(8 + 12); // andi.b #7,d0; move.b d0,$30(a0)
     set_state(a0, 0xA8);
     charge(12); // tst.b $4A(a0)
     if (charge_branch_byte(object_read8(a0, contact_timer) != 0)) return cycle_charge_return();
     if (charge_branch_byte(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
-    charge(4);
+    charge(4); // tst.w d1
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
-        charge(4);
+        charge(4); // neg.w d1
     }
     charge(8); // cmpi.w #128,d1
     if (charge_branch_byte(d >= 128)) return cycle_charge_return();
     uint8_t a = aim_at_player_or_away(r);
     object_write8(a0, aim, a);
-    charge(12);
+    charge(12); // move.b d0,$49(a0)
     n = random(r);
     object_write8(a0, aim, uint8_t(object_read8(a0, aim) + (n & 0x0F) - 8));
-    charge(8 + 4 + 16);
+    charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #8,d0; add.b d0,$49(a0)
+    charge(12); // move.b $25(a0),d0
     object_write16(a0, slot::sprite_code, facing_frame(a0, object_read8(a0, slot::heading)));
-    charge(12);
+    charge(12); // move.w d1,$26(a0)
     put16(a0, slot::flash_code, 0);
     stop(a0);
     put16(a0, anim_word, 0);
@@ -202,10 +205,10 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
     charge_bsr_w();
     if (!advance_travel_mark(r)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
-    charge(4);
+    charge(4); // tst.w d1
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
-        charge(4);
+        charge(4); // neg.w d1
     }
     bool aims = false;
     charge(8); // cmpi.w #95,d0; bhi.s
@@ -216,13 +219,14 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
     }
     if (!outside) {
         uint32_t p = r.a[1];
-        uint8_t a = angle_from_enemy(r, object_read16(p, slot::x), object_read16(p, slot::y));
-        charge(12 + 12);
+        uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
+        charge(12 + 12); // move.w $C(a1),d0; move.w 8(a1),d1
+        uint8_t a = angle_from_enemy(r, px, py);
         uint8_t dir = uint8_t((a + 8) & 0xE0);
         object_write8(a0, shot_dir, dir);
         charge(4 + 8 + 12); // addq.b #8,d0; andi.b #$E0,d0; move.b d0,$48(a0)
         uint8_t diff = byte_distance(dir, object_read8(a0, slot::heading));
-        charge(8);
+        charge(8); // cmpi.b #64,d0
         aims = !charge_branch_byte(diff >= 64);
         if (aims && test_bits(a0, type_flags, 0x10)) {
             aims = !charge_branch_byte(free_slots(r, shot_records_param) < 12);
@@ -230,7 +234,9 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         if (aims) {
             uint16_t base = data16(object_read32(a0, type_table) + facing_base);
             object_write16(a0, slot::sprite_code, uint16_t(base + (dir >> 5)));
-            charge(16 + 12 + 12 + 4 + 12);
+            charge(16 + 12); // movea.l $34(a0),a1; move.w $60(a1),d1
+            charge(12 + 16 + 4); // move.b $48(a0),d0; lsr.b #5,d0; ext.w d0
+            charge(4 + 12); // add.w d0,d1; move.w d1,$26(a0)
             put16(a0, slot::flash_code, 0);
             stop(a0);
             put16(a0, anim_word, 0);

@@ -52,7 +52,7 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     charge(16); // tst.w homing_withdraw_flag
     if (charge_branch_byte(!away)) return a;
     uint16_t cx = ram_read16(cam::view_centre_x), cy = ram_read16(cam::view_centre_y);
-    charge(16 + 16);
+    charge(16 + 16); // move.w view_centre_y,d0; move.w view_centre_x,d1
     a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80);
     r.d[0] = set_low_byte(r.d[0], a);
     charge(8); // addi.b #$80,d0
@@ -77,7 +77,7 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
 }
 
 void set_velocity_from_heading(M68kRegs& r) {
-    charge(12); // move.b $25(a0),d0
+    charge(12 + 4); // move.b $25(a0),d0; moveq #$68,d1
     velocity(r, object_read8(r.a[0], slot::heading), 0x68, false);
     store_velocity(r);
     cycle_charge_return();
@@ -85,8 +85,8 @@ void set_velocity_from_heading(M68kRegs& r) {
 
 void set_velocity_8way_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.b $33(a0),d1
-    charge(12 + 8 + 8 + 12);
+    charge(12 + 8 + 8); // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0
+    charge(4 + 12); // moveq #0,d1; move.b $33(a0),d1
     velocity(r, octant(object_read8(a0, slot::heading)), object_read8(a0, speed), true);
     store_velocity(r);
     cycle_charge_return();
@@ -94,21 +94,21 @@ void set_velocity_8way_boosted(M68kRegs& r) {
 
 void set_velocity_from_aim_boosted(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 12);
+    charge(12 + 4 + 12); // move.b $49(a0),d0; moveq #0,d1; move.b $33(a0),d1
     velocity(r, object_read8(a0, aim), object_read8(a0, speed), true);
     store_velocity(r);
     cycle_charge_return();
 }
 
 void set_step_from_heading(M68kRegs& r) {
-    charge(12 + 8 + 8);
+    charge(12 + 8 + 8 + 4); // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; moveq #$58,d1
     velocity(r, octant(object_read8(r.a[0], slot::heading)), 0x58, false);
     store_step(r);
     cycle_charge_return();
 }
 
 void set_step_from_aim(M68kRegs& r) {
-    charge(12 + 8 + 8);
+    charge(12 + 8 + 8 + 4); // move.b $49(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; moveq #$60,d1
     velocity(r, octant(object_read8(r.a[0], aim)), 0x60, false);
     store_step(r);
     cycle_charge_return();
@@ -153,6 +153,7 @@ bool advance_travel_mark(M68kRegs& r) {
     object_write16(a0, other_mark, object_read16(a0, other_pos));
     charge(20); // move.w other(a0),mark(a0)
     uint16_t m = object_read16(a0, mark);
+    charge(4); // tst.w d0
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         object_write16(a0, mark, uint16_t(m - 8));
     } else {

@@ -75,8 +75,9 @@ void stop_on_contact_or_timer(M68kRegs& r) {
 // 0x027E48: shows the facing frame of its heading
 void face_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge(12); // move.b $25(a0),d0
     object_write16(a0, slot::sprite_code, facing_frame(a0, object_read8(a0, slot::heading)));
-    charge(12);
+    charge(12); // move.w d1,$26(a0)
     cycle_charge_return();
 }
 
@@ -140,10 +141,10 @@ void start_script_step(M68kRegs& r) {
     charge(20 + 20); // move.w $08(a0),$3C(a0); move.w $0C(a0),$3E(a0)
     read_script_pair(r);
     object_write16(a0, anim_delay, data16(object_read32(a0, type_table) + walk_setup));
-    charge(16 + 20);
+    charge(16 + 20); // movea.l $34(a0),a1; move.w $66(a1),$32(a0)
     uint16_t n = random(r);
     object_write8(a0, speed, uint8_t(object_read8(a0, speed) + (n & 7) - 4));
-    charge(8 + 4 + 16);
+    charge(8 + 4 + 16); // andi.w #7,d0; subq.b #4,d0; add.b d0,$33(a0)
     charge_bsr_w();
     set_velocity_8way_boosted(r);
     charge(16); // cmpi.w #$14,$20(a0)
@@ -161,7 +162,7 @@ void check_link_changed(M68kRegs& r) {
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
     bool changed = object_read8(link, link_state) != object_read8(a0, aim);
-    charge(16 + 12 + 12);
+    charge(16 + 12 + 12); // movea.l $40(a0),a1; move.b $44(a1),d0; cmp.b $49(a0),d0
     if (!charge_branch_byte(!changed)) set_state(a0, 0xFC);
     cycle_charge_return();
 }
@@ -194,13 +195,13 @@ bool walk_leg(M68kRegs& r, bool& ran_out) {
 // The branch rule after a new pair: 0xC0 and 0xC4 choose a branch at once.
 void branch_or_move(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], slot::state);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$C0,d0
     if (!charge_branch_byte(s != 0xC0)) {
         charge_bra();
         pick_script_branch_toward_player(r);
         return;
     }
-    charge(8);
+    charge(8); // cmpi.w #$C4,d0
     if (!charge_branch_byte(s != 0xC4)) {
         charge_bra();
         pick_script_branch(r);

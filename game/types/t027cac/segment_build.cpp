@@ -42,16 +42,16 @@ void link_common(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
 void link_new_segment(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
     link_common(head, s, p, state);
     object_write8(s, hit_delay, object_read8(head, hit_delay));
-    charge(20);
+    charge(20); // move.b $4D(a0),$4D(a1)
     put8(s, slot::heading, 0x80);
     object_write8(s, slot::hit_points, object_read8(head, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$11(a1)
 }
 
 void close_ring(uint32_t head, uint32_t tail) {
     object_write32(head, chain_prev, tail);
     object_write32(tail, chain_next, head);
-    charge(16 + 16);
+    charge(16 + 16); // move.l a1,$54(a0); move.l a0,$40(a1)
     put8(tail, slot::hit_points, 0x0F);
 }
 
@@ -76,10 +76,11 @@ void build_segment_chain(M68kRegs& r) {
     uint32_t companion = spawn(r, companion_record);
     if (companion == 0) return cycle_charge_return();
     object_write8(companion, slot::hit_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$11(a1)
     put16(companion, slot::state, 0x00F4);
     put8(a0, slot::hit_points, 0x0B);
     set_up_head(a0, 0x80, 0x80, 0x3F, 0x80);
+    charge(4 + 4); // moveq #-128,d0; moveq #$58,d1
     velocity(r, 0x80, 0x58, true);
     store_velocity(r);
     uint32_t p = a0;
@@ -111,7 +112,7 @@ void build_segment_chain(M68kRegs& r) {
     uint32_t m = a0;
     for (uint32_t i = 0; i < 7; ++i) {
         m = object_read32(m, chain_next);
-        charge(16);
+        charge(16); // movea.l $40(a1),a1
         put8(m, slot::sprite_attr, 0x32);
     }
     cycle_charge_return();
@@ -119,9 +120,9 @@ void build_segment_chain(M68kRegs& r) {
 
 void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     uint32_t a0 = r.a[0];
-    bool room = free_slots(r, segment_record) >= 3;
-    if (room) room = free_slots(r, alternate_record) >= 3;
-    if (!charge_branch_byte(room)) {
+    bool room = !charge_branch_byte(free_slots(r, segment_record) < 3);
+    if (room) room = !charge_branch_byte(free_slots(r, alternate_record) < 3);
+    if (!room) {
         free_slot(a0);
         return cycle_charge_return();
     }

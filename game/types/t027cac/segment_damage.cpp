@@ -18,7 +18,7 @@ uint16_t distance_to(uint16_t pos, uint16_t centre) {
     charge(12 + 16); // move.w pos(a0),d0; sub.w centre,d0
     if (!charge_branch_byte((d & 0x8000) == 0)) {
         d = uint16_t(-d);
-        charge(4);
+        charge(4); // neg.w d0
     }
     return d;
 }
@@ -28,7 +28,7 @@ void leave_chain(M68kRegs& r, Imm8 timer) {
     uint32_t a0 = r.a[0];
     uint32_t head = head_of(r);
     object_write8(head, segment_count, uint8_t(object_read8(head, segment_count) - 1));
-    charge(16);
+    charge(16); // subq.b #1,$49(a1)
     put8(a0, move_speed, 0x70);
     or8(a0, slot::flags, 0x60);
     add_state_byte(a0, 0x10);
@@ -40,7 +40,7 @@ void check_chain_in_range(M68kRegs& r) {
     charge(8); // cmpi.w #$E0,d0
     if (charge_branch_byte(distance_to(object_read16(a0, slot::x), ram_read16(cam::view_centre_x)) <
                            0xE0)) {
-        charge(8);
+        charge(8); // cmpi.w #$100,d0
         uint16_t y = object_read16(a0, slot::y);
         if (charge_branch_byte(distance_to(y, ram_read16(cam::view_centre_y)) < 0x100))
             return cycle_charge_return();
@@ -67,7 +67,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
         }
         register_steps::random(r);
         object_write8(a0, slot::heading, uint8_t(r.d[0]));
-        charge(12);
+        charge(12); // move.b d0,$25(a0)
         stop(a0);
         leave_chain(r, 0x1F);
         cycle_charge_return();
@@ -90,15 +90,20 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[2] = p;
     uint8_t k = object_read8(p, slot::hit_class);
-    charge(16 + 12 + 4 + 8);
-    if (charge_branch_byte(k == 0 || k >= 8)) {
+    charge(16 + 12); // movea.l $18(a0),a2; move.b 6(a2),d0
+    if (charge_branch_byte(k == 0)) {
+        cycle_charge_return();
+        return false;
+    }
+    charge(8); // cmpi.b #8,d0
+    if (charge_branch_byte(k >= 8)) {
         cycle_charge_return();
         return false;
     }
     head = head_of(r);
     put8(head, chain_hit_timer, 0x0F);
     r.d[0] = set_low_word(r.d[0], 0x2D);
-    charge(8);
+    charge(8); // move.w #$2D,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
     call_steps::pay(a0);
@@ -107,7 +112,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
-    charge(12 + 16);
+    charge(12 + 16); // move.b $11(a2),d0; sub.b d0,$11(a0)
     if (charge_branch_byte(damage <= hp)) {
         cycle_charge_return();
         return false;
@@ -115,21 +120,22 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     put8(a0, slot::sprite_attr, 0x12);
     stop(a0);
     object_write8(a0, slot::heading, object_read8(p, slot::heading));
-    charge(20);
+    charge(20); // move.b $25(a2),$25(a0)
     put16(a0, anim_word, 0);
     leave_chain(r, 0x3F);
-    charge(8); // cmpi.b #4,d0
+    charge(12 + 8); // move.b 6(a2),d0; cmpi.b #4,d0
     if (!charge_branch_byte(k < 4)) {
         r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
         r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
         r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
         r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-        charge(4 * 12);
+        // move.w $C(a2),d0; move.w 8(a2),d1; move.w $C(a0),d2; move.w 8(a0),d3
+        charge(12 + 12 + 12 + 12);
         uint32_t x = 0;
         charge_jsr_abs_l();
         angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
         object_write8(a0, slot::heading, uint8_t(r.d[0] + 0x80));
-        charge(8 + 12);
+        charge(8 + 12); // addi.b #$80,d0; move.b d0,$25(a0)
     }
     cycle_charge_return();
     return true;

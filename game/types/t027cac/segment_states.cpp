@@ -29,19 +29,20 @@ const M68kCallSet body_motion_set = {body_motion_addresses, 5};
 const uint32_t tail_motion_addresses[] = {0x02A704, 0x02AAC4, 0x02ABF8};
 const M68kCallSet tail_motion_set = {tail_motion_addresses, 3};
 
-// The routine at table + 4 x index.
+// The routine at table + 4 x index, the mode byte already in d0.
 void call_entry(M68kRegs& r, uint32_t table, uint32_t index, const M68kCallSet& set) {
     r.d[0] = set_low_word(r.d[0], 4 * index);
     uint32_t routine = data32(table + 4 * index);
     r.a[1] = routine;
-    charge(8 + 4 + 12 + 18);
-    cycle_charge_fixed(16, 12);
+    charge(8 + 4 + 4); // andi.w #mask,d0; add.w d0,d0; add.w d0,d0
+    charge(12 + 18); // lea table,a1; movea.l 0(a1,d0.w),a1
+    charge_jsr_ind();
     m68k_call_known(set, routine, r);
 }
 
 uint8_t mode_of_head(M68kRegs& r) {
     uint32_t head = head_of(r);
-    charge(12);
+    charge(12); // move.b $53(a1),d0
     return object_read8(head, head_mode);
 }
 
@@ -53,12 +54,14 @@ void head_path_state(M68kRegs& r, bool path_b) {
     // periodic_arm_chain_fire
     charge_bsr_w();
     uint16_t vb = ram_read16(core::vblank_count);
-    charge(16 + 8);
+    charge(16 + 8); // move.w vblank_count,d0; andi.w #$3E,d0
     if (charge_branch_byte((vb & 0x3E) == 0)) {
         uint8_t m = uint8_t((object_read8(a0, segment_count) << 3) |
                             (object_read8(a0, head_mode) & 0x0F) | 8);
         object_write8(a0, head_mode, m);
-        charge(12 + 6 + 12 + 8 + 4 + 8 + 12);
+        // move.b $49(a0),d0; lsl.b #3,d0; move.b $53(a0),d1; andi.b #$F,d1
+        charge(12 + 12 + 12 + 8);
+        charge(4 + 8 + 12); // or.b d1,d0; ori.b #8,d0; move.b d0,$53(a0)
     }
     cycle_charge_return();
     // tick_chain_hit_timer
@@ -105,7 +108,9 @@ void segment_head_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     count_held8(a0, chain_hit_timer);
     and8(a0, slot::sprite_attr, 0xFE);
+    charge(12); // move.b $53(a0),d0
     call_entry(r, head_motion_table, object_read8(a0, head_mode) & 7, head_motion_set);
+    charge(12); // move.b $53(a0),d0
     call_entry(r, head_anim_table, object_read8(a0, head_mode) & 7, anim_set);
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) and8(a0, head_mode, 0xFB);
@@ -190,7 +195,9 @@ void break_segment_chain(M68kRegs& r) {
 // 0x02A44C: animates the segment by the eighth of its heading turned back by 0x80, frame time 7
 void animate_segment_by_back_heading(M68kRegs& r) {
     uint8_t e = eighth(uint8_t(object_read8(r.a[0], slot::heading) + 0x80));
-    charge(12 + 8 + 8 + 10 + 8 + 12 + 18);
+    // move.b $25(a0),d0; addi.b #$80,d0; addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0
+    charge(12 + 8 + 8 + 8 + 12);
+    charge(12 + 18); // lea heading_anim_lists,a1; movea.l 0(a1,d0.w),a1
     animate(r, data32(heading_anim_lists + 4u * e), 7);
     cycle_charge_return();
 }
@@ -206,7 +213,7 @@ void segment_hidden_wait_state(M68kRegs& r) {
     r.a[1] = next;
     object_write16(a0, slot::x, object_read16(next, slot::x));
     object_write16(a0, slot::y, object_read16(next, slot::y));
-    charge(16 + 20 + 20);
+    charge(16 + 20 + 20); // movea.l $40(a0),a1; move.w 8(a1),8(a0); move.w $C(a1),$C(a0)
     if (!count_held8(a0, chain_hit_timer)) return cycle_charge_return();
     charge(16); // btst #0,$10(a0)
     if (!charge_branch_byte((object_read8(a0, chain_flags) & flag_broken) == 0)) free_slot(a0);
@@ -218,7 +225,8 @@ void segment_hidden_wait_state(M68kRegs& r) {
 // 0x02A42A: animates the member with the list of its heading's eighth, 7 frames a picture
 void animate_segment_by_heading(M68kRegs& r) {
     uint8_t e = eighth(object_read8(r.a[0], slot::heading));
-    charge(12 + 8 + 10 + 8 + 12 + 18);
+    charge(12 + 8 + 8 + 12); // move.b $25(a0),d0; addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0
+    charge(12 + 18); // lea heading_anim_lists,a1; movea.l 0(a1,d0.w),a1
     animate(r, data32(heading_anim_lists + 4u * e), 7);
     cycle_charge_return();
 }

@@ -27,9 +27,10 @@ const M68kCallSet segment_state_set = {segment_state_addresses, 17};
 void launch_velocity(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t h = object_read8(a0, slot::heading);
-    charge(12 + 12);
+    charge(12 + 4 + 12); // move.b $25(a0),d0; moveq #0,d1; move.b $50(a0),d1
     velocity(r, h, object_read8(a0, move_speed), false);
     store_velocity(r);
+    charge(4); // moveq #$70,d1
     velocity(r, h, 0x70, false);
     store_step(r);
 }
@@ -90,23 +91,24 @@ void fly_off(M68kRegs& r, Fly kind) {
     if (kind != Fly::plain) {
         uint32_t lists = kind == Fly::a ? fly_lists_a : fly_lists_b;
         uint32_t list = read_rom_long(lists + 4u * eighth(object_read8(a0, slot::heading)));
-        charge(12 + 8 + 10 + 8 + 12);
+        // move.b $25(a0),d0; addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0; lea lists,a1
+        charge(12 + 8 + 8 + 12 + 12);
         charge_jsr_abs_l();
         animate(r, list, 3);
     }
     if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
-    charge(12);
+    charge(12); // move.b $1F(a0),d2
     if (charge_branch_byte(c == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 7);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
-    charge(12);
+    charge(12); // move.b $25(a0),d0
     uint32_t x = 0;
     charge_jsr_abs_l();
     quantise_heading_value(r.d[0], r.d[1], r.d[2], r.a[1], x);
     object_write8(a0, slot::heading, uint8_t(r.d[1]));
-    charge(12);
+    charge(12); // move.b d1,$25(a0)
     launch_velocity(r);
     cycle_charge_return();
 }
@@ -145,7 +147,7 @@ void segmented_enemy_update(M68kRegs& r) {
     r.a[1] = routine;
     // moveq #0,d0; move.b $20(a0),d0; lea state_table,a1; movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 12 + 18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind();
     m68k_call_known(segment_state_set, routine, r);
     charge_jsr_abs_l();
     set_draw_key_from_y(r.d[6], r.d[7], a0);

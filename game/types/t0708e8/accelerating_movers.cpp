@@ -120,7 +120,7 @@ void accelerate(uint32_t a0, uint32_t velocity, uint32_t acceleration) {
 void cycle_code_and_key(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(12 + 8);
+    charge(16); // cmpi.w #490,$26(a0)
     if (!charge_branch_byte(rt::lt_w(code, past_code))) put16(a0, slot::sprite_code, first_code);
     key_clear(r, a0);
     done();
@@ -131,9 +131,11 @@ void mover_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t i = sign_extend16(object_read16(a0, child_index));
     r.d[0] = set_low_word(r.d[0], uint16_t(i));
+    charge(12); // move.w $30(a0),d0
     object_write32(a0, slot::vel_y, data32(start_vel_y + i));
+    charge(8 + 30); // lea start_vel_y(pc),a1; move.l 0(a1,d0.w),$2C(a0)
     object_write32(a0, accel_y, data32(start_accel_y + i));
-    charge(12 + 2 * (12 + 26));
+    charge(8 + 30); // lea start_accel_y(pc),a1; move.l 0(a1,d0.w),$4C(a0)
     set_state(a0, 4);
     done();
 }

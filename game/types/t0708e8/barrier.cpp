@@ -30,7 +30,7 @@ constexpr uint16_t special_x = 0x1700, special_y = 0x05C0, special_footprint = 0
 void set_attr_low(uint32_t a0, uint8_t bits) {
     object_write8(a0, slot::sprite_attr,
                   uint8_t((object_read8(a0, slot::sprite_attr) & 0xE0) | bits));
-    charge(20 + 20);
+    charge(20 + 20); // andi.b #$E0,$14(a0); ori.b #bits,$14(a0)
 }
 
 // 0x0708FE: the hit points, the stage event word cleared and the footprint stamped.
@@ -47,7 +47,7 @@ void launcher_c_setup_0708FE(M68kRegs& r) {
 void launcher_c_wait_camera_07091A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int16_t line = int16_t(get16(a0, trigger_line));
-    charge(16 + 4);
+    charge(16 + 4); // move.w camera_y,d1; cmp.w d0,d1
     if (charge_branch_byte(rt::lt_w(read16(cam::camera_y), line))) return done();
     if (!spawn_offset(r, marker_record, 0, -8)) return done();
     put_address(a0, marker, r.a[1]);
@@ -63,12 +63,12 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     set_attr_low(a0, 0x1B);
     uint32_t a1 = partner(r);
     if (a1 == 0) return done();
-    charge(12 + 8);
+    charge(12 + 8); // move.b 6(a1),d0; cmpi.b #3,d0
     if (charge_branch_byte(rt::gt_b(object_read8(a1, slot::hit_class), 3))) return done();
     put16(a0, immunity, 4);
     set_attr_low(a0, 0x05);
     take_damage(a0, a1);
-    charge(12);
+    charge(12); // tst.b $11(a0)
     if (charge_branch_byte((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
     set_attr_low(a0, 0x1B);
     put16(a0, countdown, 2);
@@ -86,14 +86,14 @@ void launcher_c_break_0709BA(M68kRegs& r) {
     if (charge_branch_byte((left & 0x8000) == 0)) return done();
     put16(a0, countdown, 2);
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(8);
+    charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$1048,d0
     if (!charge_branch_byte(code != open_code)) grid_remove(a0);
-    charge(12 + 8);
+    charge(8); // cmpi.w #$1050,d0
     if (charge_branch_byte(rt::mi_w(code, last_code))) return done();
     put16(a0, slot::sprite_code, 0);
     put16(a0, state_30, 16);
     write16(flow::stage_event_word, uint16_t(~read16(flow::stage_event_word)));
-    charge(20);
+    charge(20); // not.w stage_event_word
     bool running = ram_word(flow::event_running) != 0;
     if (charge_branch_byte(running)) return done();
     spawn_untested(r, open_record);
@@ -112,16 +112,16 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     put16(a0, countdown, 0);
     uint16_t y = object_read16(a0, slot::y);
     write16(cam::camera_y_reach, uint16_t(y + 64));
-    charge(12 + 8 + 16);
+    charge(12 + 8 + 16); // move.w $C(a0),d0; addi.w #64,d0; move.w d0,player_entry_y
     sound(r, 0x36);
     bool special = object_read16(a0, slot::x) == special_x;
-    charge(20);
+    charge(20); // move.w 8(a0),d0; cmpi.w #$1700,d0
     if (!charge_branch_byte(!special)) {
         special = y == special_y;
-        charge(20);
+        charge(20); // move.w $C(a0),d0; cmpi.w #$5C0,d0
         if (!charge_branch_byte(!special)) {
             r.d[0] = rt::set_low_word(r.d[0], special_footprint);
-            charge(8);
+            charge(8); // move.w #$290,d0
             charge_jsr_abs_l();
             grid_stamp_footprint(r.d[0], a0);
             return done();
@@ -138,7 +138,7 @@ void launcher_c_close_070A62(M68kRegs& r) {
     if (charge_branch_byte((left & 0x8000) == 0)) return done();
     put16(a0, countdown, 0);
     uint16_t code = add16(a0, slot::sprite_code, -1);
-    charge(8);
+    charge(16); // cmpi.w #$1040,$26(a0)
     if (charge_branch_byte(rt::gt_w(code, first_code))) return done();
     put16(a0, state_30, 24);
     spawn_untested(r, closed_record);
@@ -152,7 +152,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 // The handler's tail: the slot freed once it lies 96 or more above camera_y.
 void launcher_c_free_when_passed(uint32_t a0) {
     uint16_t d = uint16_t(read16(cam::camera_y) - 96 - object_read16(a0, slot::y));
-    charge(16 + 8 + 12);
+    charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #96,d0; sub.w $C(a0),d0
     if (charge_branch_byte((d & 0x8000) != 0)) return;
     free_slot(a0);
 }

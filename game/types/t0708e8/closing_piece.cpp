@@ -24,23 +24,28 @@ constexpr uint16_t final_record = 0x3080;
 // move.w camera_x,d0; subi.w #limit,d0; bmi.s: true once the camera's x has reached `limit`.
 bool camera_reached(uint16_t limit) {
     uint16_t d = uint16_t(ram_read16(cam::camera_x) - limit);
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_x,d0; subi.w #limit,d0
     return !charge_branch_byte(int16_t(d) < 0);
 }
 
-// move.w #block,d0 (or a block already in d0); jsr draw_tile_block_pf1.
-void draw_block(M68kRegs& r, uint16_t block, uint32_t load_cycles) {
+// jsr draw_tile_block_pf1 with the block already in d0.
+void draw_block_in_d0(M68kRegs& r, uint16_t block) {
     r.d[0] = set_low_word(r.d[0], block);
-    charge(load_cycles);
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
+}
+
+// move.w #block,d0; jsr draw_tile_block_pf1.
+void draw_block(M68kRegs& r, uint16_t block) {
+    charge(8); // move.w #block,d0
+    draw_block_in_d0(r, block);
 }
 
 // 0x07133A: object_07132C_show_07133A.
 void show(M68kRegs& r) {
     if (camera_reached(0x1558)) {
         set_state(r.a[0], 4);
-        draw_block(r, picture_block, 8);
+        draw_block(r, picture_block);
     }
     done();
 }
@@ -59,7 +64,7 @@ void bring_companion(M68kRegs& r) {
 bool players_passed_test(uint32_t a0) {
     put16(a0, passed_count, 0);
     uint16_t limit = uint16_t(object_read16(a0, slot::x) + 40);
-    charge(12 + 8); // move.w 8(a0),d1; addi.w #40
+    charge(12 + 8); // move.w 8(a0),d1; addi.w #40,d1
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint32_t a1 = player_slot_at(i);
         if (!present(a1)) continue;
@@ -111,13 +116,13 @@ void animate_blocks(M68kRegs& r) {
     charge(12 + 12 + 14); // move.w $34(a0),d0; lea list,a1; move.w (a1,d0.w),d0
     if (!charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
         add16(a0, list_index, 2);
-        draw_block(r, w, 0);
+        draw_block_in_d0(r, w);
         return done();
     }
     uint16_t line = uint16_t(object_read16(a0, slot::x) + 0x30);
     r.d[0] = set_low_word(r.d[0], line);
     ram_write16(cam::placement_min_x, line);
-    charge(12 + 8 + 16); // move.w; addi.w; move.w d0,abs
+    charge(12 + 8 + 16); // move.w 8(a0),d0; addi.w #$30,d0; move.w d0,placement_min_x
     free_slot(a0);
     spawn(r, final_record);
     done();

@@ -37,16 +37,16 @@ constexpr uint16_t player_taken = 12, player_held = 13;
 void frame_step(uint32_t a0) {
     uint16_t t = uint16_t(object_read16(a0, frame_toggle) ^ 1);
     object_write16(a0, frame_toggle, t);
-    charge(16);
+    charge(20); // eori.w #1,$32(a0)
     if (charge_branch_byte(t == 0)) return;
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0xFFFB);
     object_write16(a0, slot::sprite_code, code);
-    charge(16 + 16);
+    charge(16 + 20); // addq.w #1,$26(a0); andi.w #$FFFB,$26(a0)
 }
 
-// move.w $C(a1),d0; subi.w #line,d0; bmi.s: true when the word is at the line or past it.
+// subi.w #line,d0; bmi.s, the word already in d0: true when it is at the line or past it.
 bool reached(uint16_t word, uint16_t line) {
-    charge(12 + 8);
+    charge(8); // subi.w #line,d0
     return !charge_branch_byte(int16_t(word - line) < 0);
 }
 
@@ -62,22 +62,23 @@ void pin_drawing(uint32_t p) { put16(p, slot::mode_word, 0x0010); }
 // move.w field(a0),field(a1) and the like.
 void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write16(to, to_field, object_read16(from, from_field));
-    charge(20);
+    charge(20); // move.w 8(a0),8(a1)
 }
 
-// The RAM word whose address the ROM long table names for the player's handler id.
-void write_player_word(uint32_t table, uint32_t p, uint16_t value, uint32_t value_cycles) {
+// The address of the RAM word that the ROM long table names for the player's handler id.
+uint32_t player_word(uint32_t table, uint32_t p) {
     uint16_t id = object_read16(p, slot::handler_id);
+    charge(8); // move.w (a1),d0
     uint32_t address = data32(table + sign_extend16(id));
-    charge(12 + 12 + 18 + value_cycles);
-    write16(address & 0xFFFFFF, value);
+    charge(8 + 18); // lea table(pc),a2; movea.l 0(a2,d0.w),a2
+    return address & 0xFFFFFF;
 }
 
 // jsr test_player_contact; tst.w d0; bmi.s: true on contact (the player in a1).
 bool contact(M68kRegs& r) {
     charge_jsr_abs_l();
     test_player_contact(r.d[0], r.a[0], r.a[1], r.a[2]);
-    charge(4);
+    charge(4); // tst.w d0
     return !charge_branch_byte(int16_t(r.d[0]) < 0);
 }
 
@@ -85,7 +86,9 @@ bool contact(M68kRegs& r) {
 void collectible_wait_074B40(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     frame_step(a0);
-    if (reached(read16(cam::camera_y), camera_line)) put16(a0, state_30, 4);
+    uint16_t y = read16(cam::camera_y);
+    charge(16); // move.w camera_y,d0
+    if (reached(y, camera_line)) put16(a0, state_30, 4);
     done();
 }
 
@@ -102,22 +105,23 @@ void collectible_touch_074B64(M68kRegs& r) {
     set_bits(p, slot::sprite_attr, 0x20);
     put16(p, slot::state, player_taken);
     object_write8(p, slot::flags, uint8_t(object_read8(p, slot::flags) & 0xBF));
-    charge(20);
+    charge(20); // andi.b #$BF,$24(a1)
     put8(p, slot::heading, 0);
     put32(p, slot::vel_x, 0);
     put16(p, vel_y_whole, 1);
     for (uint32_t field : {player_slot::direction, 0x38u, 0x3Au}) put16(p, field, 0);
     put16(p, slot::hit_cooldown, 0x7FFF);
     put_address(a0, held_player, p);
-    write_player_word(taken_words, p, 0xFFFF, 4);
+    write16(player_word(taken_words, p), 0xFFFF);
+    charge(12); // move.w #$FFFF,(a2)
     put16(a0, state_30, 8);
     object_write8(a0, slot::sprite_attr, uint8_t(0xA0 | uint8_t(r.d[0] + 3)));
-    charge(4 + 8 + 12);
+    charge(4 + 8 + 12); // addq.b #3,d0; ori.b #$A0,d0; move.b d0,$14(a0)
     store_word(players::object_wipe, 0);
     put16(a0, slot::sprite_code, 0);
     uint8_t bit = uint8_t((object_read16(a0, parameter) >> 2) & 7);
     write8(flow::collected_set, uint8_t(read8(flow::collected_set) | (1u << bit)));
-    charge(12 + 8 + 8 + 20);
+    charge(12 + 10 + 8 + 20); // move.w $20(a0),d0; lsr.w #2,d0; andi.w #7,d0; bset d0,collected_set
     sound(r, take_sound);
     done();
 }
@@ -129,11 +133,11 @@ void collectible_hold_074C08(M68kRegs& r) {
     pin_drawing(p);
     copy16(p, slot::x, a0, slot::x);
     copy16(p, slot::y, a0, slot::y);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a1),d0; cmpi.w #13,d0
     if (charge_branch_byte(object_read16(p, slot::state) != player_held)) return done();
     copy16(a0, slot::y, p, slot::y);
     write16(flow::collected_counter, uint16_t(read16(flow::collected_counter) + 1));
-    charge(20);
+    charge(20); // addq.w #1,collected_counter
     put16(a0, state_30, 12);
     done();
 }
@@ -145,6 +149,7 @@ void collectible_wait_all_074C3A(M68kRegs& r) {
     pin_drawing(p);
     copy16(p, slot::y, a0, slot::y);
     bool all = read16(flow::collected_counter) == read16(players::active_player_count);
+    // move.w collected_counter,d0; move.w active_player_count,d1; cmp.w d0,d1
     charge(16 + 16 + 4);
     if (!charge_branch_byte(!all)) {
         put16(a0, state_30, 16);
@@ -159,7 +164,9 @@ void collectible_sink_074C68(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = held(r);
     pin_drawing(p);
-    if (!reached(object_read16(p, slot::y), sunk_line)) return done();
+    uint16_t y = object_read16(p, slot::y);
+    charge(12); // move.w $C(a1),d0
+    if (!reached(y, sunk_line)) return done();
     put16(p, slot::sprite_code, 0);
     put32(p, slot::vel_y, 0);
     copy16(a0, slot::y, p, slot::y);
@@ -181,15 +188,20 @@ void collectible_leave_074CA2(M68kRegs& r) {
         put16(a0, anim_countdown, 2);
         uint16_t index = uint16_t((object_read16(a0, frame_toggle) + 2) & 6);
         object_write16(a0, frame_toggle, index);
-        charge(12 + 4 + 8 + 12);
-        put16_reg(a0, slot::sprite_code, data16(leave_sprites + index));
-        charge(14);
+        charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #2,d0; andi.w #6,d0; move.w d0,$32(a0)
+        uint16_t code = data16(leave_sprites + index);
+        charge(8 + 14); // lea leave_sprites(pc),a1; move.w 0(a1,d0.w),d0
+        put16_reg(a0, slot::sprite_code, code);
     }
-    if (!reached(object_read16(a0, slot::y), gone_line)) return done();
+    uint16_t y = object_read16(a0, slot::y);
+    charge(12); // move.w $C(a0),d0
+    if (!reached(y, gone_line)) return done();
     uint16_t value = data16(collected_values + sign_extend16(object_read16(a0, parameter)));
-    write_player_word(collected_words, p, value, 12 + 14);
+    charge(12 + 8 + 14); // move.w $20(a0),d1; lea collected_values(pc),a3; move.w 0(a3,d1.w),d1
+    write16(player_word(collected_words, p), value);
+    charge(8); // move.w d1,(a2)
     write16(flow::collected_count, uint16_t(read16(flow::collected_count) + 1));
-    charge(20);
+    charge(20); // addq.w #1,collected_count
     free_slot(a0);
     done();
 }
@@ -201,7 +213,7 @@ const M68kCallSet collectible_set = {collectible_addresses, 6};
 // btst d0,collected_set: the marker's bit of the collected set.
 bool marked(uint32_t a0) {
     uint8_t bit = uint8_t(object_read16(a0, parameter) & 7);
-    charge(12 + 8 + 16);
+    charge(12 + 8 + 16); // move.w $20(a0),d0; andi.w #7,d0; btst d0,collected_set
     return !charge_branch_byte(((read8(flow::collected_set) >> bit) & 1) == 0);
 }
 
@@ -234,7 +246,7 @@ void collectible_074B2E_update(uint32_t a0) {
 void collected_marker_update(uint32_t a0) {
     if (marked(a0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
-        charge(20);
+        charge(20); // eori.w #1,$26(a0)
     }
     done();
 }
@@ -255,7 +267,7 @@ void pickup_item_update(uint32_t a0) {
     }
     put_address(a0, slot::hit_partner, r.a[1]);
     object_write8(a0, slot::owner_players, uint8_t(r.d[0]));
-    charge(12);
+    charge(12); // move.b d0,7(a0)
     pay(r);
     free_slot(a0);
     sound(r, take_sound);

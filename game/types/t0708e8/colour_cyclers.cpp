@@ -14,9 +14,9 @@ constexpr uint32_t script_index = 0x30; // byte: offset of the next pair
 constexpr uint32_t delay = 0x31;        // byte: calls left on the newest list
 constexpr uint32_t started = 0x4F;      // byte: bit 0 set in the first call
 
-// moveq #0,d0 / move.b ...,d0; lea table,a1; jsr apply_palette_group_list_hi_indexed.
-void load_list(uint32_t table, uint8_t offset, uint32_t load_cycles) {
-    charge(load_cycles + 12);
+// lea table,a1; jsr apply_palette_group_list_hi_indexed, the offset already in d0.
+void load_list(uint32_t table, uint8_t offset) {
+    charge(12); // lea table,a1
     charge_jsr_abs_l();
     apply_palette_group_list_hi_indexed(offset, table);
 }
@@ -26,7 +26,8 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     object_write8(a0, started, uint8_t(flags | 1));
     charge(20); // bset #0,$4F(a0); bne.s
     if (!charge_branch_byte((flags & 1) != 0)) {
-        load_list(table, 0, 4);
+        charge(4); // moveq #0,d0
+        load_list(table, 0);
         put16(a0, script_index, 0);
     }
     uint8_t left = object_read8(a0, delay);
@@ -48,7 +49,7 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     charge(14); // move.b 1(a1,d0.w),d0
     object_write8(a0, script_index, uint8_t(index + 2));
     charge(16); // addq.b #2,$30(a0)
-    load_list(table, offset, 0);
+    load_list(table, offset);
     done();
 }
 

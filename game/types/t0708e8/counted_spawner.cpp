@@ -53,7 +53,7 @@ void leave_marker(M68kRegs& r, Imm16 next) {
 int32_t change_speed(uint32_t a0, int32_t v) {
     uint32_t n = object_read32(a0, slot::vel_x) + uint32_t(v);
     object_write32(a0, slot::vel_x, n);
-    charge(28);
+    charge(32); // addi.l #v,$28(a0)
     return int32_t(n);
 }
 

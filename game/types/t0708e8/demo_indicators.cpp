@@ -24,14 +24,14 @@ constexpr uint32_t copied_attr = 0x21;     // byte: the attribute copier's sourc
 bool take_press(uint32_t flags, uint8_t bit) {
     uint8_t v = read8(flags);
     write8(flags, uint8_t(v & ~(1u << bit)));
-    charge(24);
+    charge(24); // bclr #bit,demo_press_flags
     return !charge_branch_byte(((v >> bit) & 1) == 0);
 }
 
 // subq.w #8,$C(a0): the indicator lifted.
 void lift_up(uint32_t a0) {
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) - lift));
-    charge(16);
+    charge(16); // subq.w #8,$C(a0)
 }
 
 // 0x0715E6: the count set, the next state.
@@ -55,6 +55,7 @@ void timer_count_down(M68kRegs& r) {
 void step_demo_button_sprite(uint32_t a0) {
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & 0x0EEF) | 8);
     object_write16(a0, slot::sprite_code, code);
+    // move.w $26(a0),d0; addq.w #1,d0; andi.w #$EEF,d0; ori.w #8,d0; move.w d0,$26(a0)
     charge(12 + 4 + 8 + 8 + 12);
     cycle_charge_return();
 }
@@ -118,7 +119,7 @@ void demo_timer_update(uint32_t a0) {
 // 0x07166E: the attribute copier: copies its byte +0x21 to its sprite attribute every call
 void object_07166E_update(uint32_t a0) {
     object_write8(a0, slot::sprite_attr, object_read8(a0, copied_attr));
-    charge(20);
+    charge(20); // move.b $21(a0),$14(a0)
     done();
 }
 

@@ -53,15 +53,15 @@ bool counted_out(uint32_t a0, uint32_t field) {
 // bset #0 then bset #1 of a press flag byte.
 void flag_press(uint32_t flags) {
     write8(flags, uint8_t(read8(flags) | 0x01));
-    charge(24);
+    charge(24); // bset #0,demo_press_flags
     write8(flags, uint8_t(read8(flags) | 0x02));
-    charge(24);
+    charge(24); // bset #1,demo_press_flags
 }
 
 // subq.w #1,$C(a0); cmpi.w #313,$C(a0); bge.s: true once the item's y is below the line.
 bool rise(uint32_t a0) {
     uint16_t y = add16(a0, slot::y, -1);
-    charge(16);
+    charge(16); // cmpi.w #313,$C(a0)
     return !charge_branch_byte(rt::ge_w(y, hand_over_line));
 }
 
@@ -70,7 +70,7 @@ void animate_ball(uint32_t a0) {
     if (!counted_out(a0, ball_timer)) return;
     put16(a0, ball_timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(8);
+    charge(16); // cmpi.w #2037,$26(a0)
     if (!charge_branch_byte(code < end_ball_sprite))
         put16(a0, slot::sprite_code, first_ball_sprite);
 }
@@ -159,14 +159,15 @@ void item_caption(M68kRegs& r) {
     draw_demo_item_box();
     uint16_t index = get16(a0, item_index);
     uint32_t caption = data32(caption_table + sign_extend16(index));
-    charge(12 + 18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge(12 + 18); // lea caption_table,a1; movea.l 0(a1,d0.w),a1
+    charge_jsr_ind();
     m68k_call_known(caption_set, caption, r);
     index = get16(a0, item_index);
-    charge(8);
+    charge(8); // cmpi.w #16,d0
     if (!charge_branch_byte(rt::ge_w(index, ball_index))) {
-        charge(4 + 8 + 12);
-        put16_reg(a0, slot::sprite_code, data16(rising_sprites + (index >> 1)));
+        uint16_t code = data16(rising_sprites + (index >> 1));
+        charge(8 + 8 + 14); // lsr.w #1,d0; lea rising_sprites(pc),a1; move.w 0(a1,d0.w),d0
+        put16_reg(a0, slot::sprite_code, code);
         put16(a0, state_30, 16);
     } else {
         charge_bsr_w();
@@ -190,12 +191,14 @@ void item_rise(M68kRegs& r) {
     if (rise(a0)) {
         uint16_t i = get16(a0, item_index);
         write16(player_1_record + player_record::panel_count, data16(panel_counts + i));
-        charge(12 + 20);
+        charge(12 + 26); // lea panel_counts,a1; move.w 0(a1,d0.w),panel_count
         store_word(player_1_record + player_record::panel_tick, 58);
-        put16_reg(a0, slot::sprite_code, data16(handed_sprites + (i >> 1)));
-        charge(4 + 12);
+        uint16_t code = data16(handed_sprites + (i >> 1));
+        // move.w d0,d1; lsr.w #1,d1; lea handed_sprites(pc),a1; move.w 0(a1,d1.w),d1
+        charge(4 + 8 + 8 + 14);
+        put16_reg(a0, slot::sprite_code, code);
         write16(player_1 + player_slot::weapon_kind, uint16_t(i / 4 + 2));
-        charge(4 + 4 + 16);
+        charge(10 + 4 + 16); // lsr.w #2,d0; addq.w #2,d0; move.w d0,weapon_kind
         put16(a0, state_30, 24);
     }
     key_and_return(r);
@@ -205,9 +208,9 @@ void item_rise(M68kRegs& r) {
 void item_sink(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::y, object_read32(a0, slot::y) + 0x8000);
-    charge(24);
+    charge(32); // addi.l #$8000,$C(a0)
     uint16_t y = get16(a0, slot::y);
-    charge(8);
+    charge(8); // cmpi.w #336,d0
     if (!charge_branch_byte(rt::lt_w(y, sunk_line))) {
         store_word(demo::demo_burst_request, 0xFFFF);
         store_word(demo::demo_burst_done, 0);
@@ -235,7 +238,7 @@ void ball_rise(M68kRegs& r) {
     if (rise(a0)) {
         write16(player_1 + player_slot::ball_stock,
                 uint16_t(read16(player_1 + player_slot::ball_stock) + 1));
-        charge(20);
+        charge(20); // addq.w #1,ball_stock
         put16(a0, slot::sprite_code, 0);
         put16(a0, state_30, 40);
         put16(a0, countdown, 32);
@@ -302,7 +305,7 @@ void burst_press(M68kRegs& r) {
     flag_press(demo::demo_shot_press_flags);
     uint16_t count = uint16_t((object_read16(a0, press_count) + 1) & 3);
     object_write16(a0, press_count, count);
-    charge(12 + 4 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$32(a0)
     if (charge_branch_byte(count != 0)) return done();
     store_word(demo::demo_burst_done, 0xFFFF);
     set_state(a0, 4);
@@ -333,7 +336,7 @@ void demo_panel_update(uint32_t a0) {
     if (charge_branch_byte(get16(a0, slot::sprite_code) != 0)) return done();
     uint16_t t = uint16_t(~object_read16(a0, toggle));
     object_write16(a0, toggle, t);
-    charge(16);
+    charge(16); // not.w $4E(a0)
     if (charge_branch_byte(t != 0)) return done();
     set_cursor(19, 5);
     draw_frame(11, 7);
@@ -341,9 +344,9 @@ void demo_panel_update(uint32_t a0) {
     uint32_t a1 = r.a[1];
     put16(a1, slot::sprite_code, box_child_sprite);
     object_write16(a1, slot::x, read16(cam::view_centre_x));
-    charge(20);
+    charge(24); // move.w view_centre_x,8(a1)
     object_write16(a1, slot::y, uint16_t(read16(cam::camera_y) + 96));
-    charge(16 + 8 + 12);
+    charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #96,d0; move.w d0,$C(a1)
     done();
 }
 

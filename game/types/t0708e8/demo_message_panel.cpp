@@ -20,7 +20,7 @@ constexpr uint16_t target_record = 0x3B40;
 // The script's state word, through the address demo_script_slot holds.
 bool script_state_is(uint16_t state) {
     uint32_t a1 = ram_object(demo::demo_script_slot);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $20(a1),d0; cmpi.w #state,d0
     return !charge_branch_byte(object_read16(a1, slot::state) != state);
 }
 

@@ -31,17 +31,17 @@ void force(uint16_t word) { store_word(core::forced_input_words, word); }
 // The message panel's state word, through the address demo_message_b_slot holds.
 uint16_t panel_state() {
     uint32_t a1 = ram_object(demo::demo_message_b_slot);
-    charge(12);
+    charge(12); // move.w $20(a1),d0
     return object_read16(a1, slot::state);
 }
 
 // cmpi.w #line,player word; bgt.s / blt.s: the signed comparisons with equality included.
 bool at_most(uint32_t word, int16_t line) {
-    charge(20);
+    charge(20); // cmpi.w #line,player_word
     return !charge_branch_byte(rt::gt_w(read16(word), line));
 }
 bool at_least(uint32_t word, int16_t line) {
-    charge(20);
+    charge(20); // cmpi.w #line,player_word
     return !charge_branch_byte(rt::lt_w(read16(word), line));
 }
 
@@ -58,7 +58,7 @@ template <Wait W, int Value> bool passes(uint32_t a0) {
     case Wait::always: return true;
     case Wait::panel: {
         bool equal = panel_state() == uint16_t(Value);
-        charge(8);
+        charge(8); // cmpi.w #Value,d0
         return !charge_branch_byte(!equal);
     }
     case Wait::x_at_most: return at_most(player_1_x, int16_t(Value));
@@ -95,11 +95,11 @@ void walk_down_to_targets(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!at_least(player_1_y, 468)) return done();
     write8(player_1_status, uint8_t(read8(player_1_status) | 0x02));
-    charge(24);
+    charge(24); // bset #1,player_1_status
     if (!at_least(player_1_y, 468)) return done();
     force(0x0002);
     write8(player_1_status, uint8_t(read8(player_1_status) & ~0x02));
-    charge(24);
+    charge(24); // bclr #1,player_1_status
     set_state(a0, 64);
     put16(a0, countdown, 144);
     done();
@@ -110,7 +110,7 @@ void wait_for_targets(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     force(no_input);
     bool ready = panel_state() == 28;
-    charge(8);
+    charge(8); // cmpi.w #28,d0
     if (charge_branch_byte(!ready)) return done();
     if (!counted_out(a0, countdown)) return done();
     force(shot);
@@ -145,7 +145,7 @@ void press_burst(M68kRegs& r) {
 // 0x072DDE: the shot bit of the forced word flipped in every call.
 void alternate_shot(M68kRegs&) {
     write16(core::forced_input_words, uint16_t(read16(core::forced_input_words) ^ 0x0010));
-    charge(28);
+    charge(24); // eori.w #$10,forced_input_words
     done();
 }
 

@@ -28,19 +28,19 @@ constexpr int16_t turn_line = 617, leave_line = 520;
 // addq.w #2,$30(a0); andi.w #6,$30(a0).
 void animation_step(uint32_t a0) {
     object_write16(a0, anim_offset, uint16_t((object_read16(a0, anim_offset) + 2) & 6));
-    charge(16 + 16);
+    charge(16 + 20); // addq.w #2,$30(a0); andi.w #6,$30(a0)
 }
 
 // tst.l $18(a0); beq.s: true when a hit was recorded.
 bool was_hit(uint32_t a0) {
-    charge(16);
+    charge(16); // tst.l $18(a0)
     return !charge_branch_byte(object_read32(a0, slot::hit_partner) == 0);
 }
 
 // moveq #$70,d0; jsr move_object_to_pool.
 void move_to_hit_pool(M68kRegs& r) {
     r.d[0] = moved_pool;
-    charge(4);
+    charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], r.a[0], r.a[1]);
 }
@@ -48,7 +48,7 @@ void move_to_hit_pool(M68kRegs& r) {
 // neg.l $2C(a0).
 void reverse_y(uint32_t a0) {
     object_write32(a0, slot::vel_y, uint32_t(-object_read32(a0, slot::vel_y)));
-    charge(24);
+    charge(24); // neg.l $2C(a0)
 }
 
 // 0x072E44: the first hit starts the fall.
@@ -67,7 +67,7 @@ void fall(M68kRegs& r) {
     animation_step(a0);
     if (!was_hit(a0)) return done();
     uint32_t a1 = get32(a0, slot::hit_partner);
-    charge(8);
+    charge(16); // cmpi.b #10,6(a1)
     if (charge_branch_byte(object_read8(a1, slot::hit_class) != throwing_class)) return done();
     put32(a0, slot::hit_partner, 0);
     set_state(a0, 24);
@@ -105,10 +105,10 @@ void rise(M68kRegs& r) {
 void run_to_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0);
-    charge(12 + 8);
+    charge(12 + 8); // move.w 8(a0),d0; cmpi.w #617,d0
     if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::x), turn_line))) return done();
     object_write32(a0, slot::link, r.d[0] & 0xFFFF);
-    charge(16);
+    charge(16); // move.l d0,$40(a0)
     set_bits(a0, slot::sprite_attr, 0x40);
     set_state(a0, 20);
     put32(a0, slot::vel_x, 0);
@@ -123,7 +123,7 @@ void count_hit(M68kRegs& r) {
     if (!was_hit(a0)) return done();
     uint32_t a1 = ram_object(structure::tally_object);
     object_write8(a1, tally_counter, uint8_t(object_read8(a1, tally_counter) + 1));
-    charge(16);
+    charge(16); // addq.b #1,$25(a1)
     set_state(a0, 32);
     done();
 }
@@ -133,7 +133,7 @@ void slow_down(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t v = object_read32(a0, slot::vel_y) + object_read32(a0, throw_accel);
     object_write32(a0, slot::vel_y, v);
-    charge(16 + 24);
+    charge(16 + 24); // move.l $44(a0),d0; add.l d0,$2C(a0)
     if (charge_branch_byte(v != 0)) return done();
     set_state(a0, 28);
     set_bits(a0, slot::spawn_param, 0x20);
@@ -154,7 +154,7 @@ void rest(M68kRegs& r) {
 void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $C(a0),d0; cmpi.w #520,d0
     if (charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), leave_line))) return done();
     free_slot(a0);
     done();
@@ -174,9 +174,10 @@ void object_072E2E_update(uint32_t a0) {
     dispatch_on(r, slot::state, state_table, state_set);
     uint16_t state = object_read16(a0, slot::state);
     uint32_t list = data32(frame_table + sign_extend16(state));
+    charge(12 + 12 + 18); // move.w $20(a0),d0; lea frame_table,a1; movea.l 0(a1,d0.w),a1
     uint16_t offset = object_read16(a0, anim_offset);
     object_write16(a0, slot::sprite_code, data16(list + offset));
-    charge(12 + 12 + 18 + 12 + 14 + 12);
+    charge(12 + 14 + 12); // move.w $30(a0),d0; move.w 0(a1,d0.w),d0; move.w d0,$26(a0)
     key_from_y(r, a0);
     done();
 }

@@ -36,7 +36,7 @@ constexpr uint32_t state_30 = 0x30;
 inline void spawn_untested(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
 }
@@ -45,7 +45,7 @@ inline void spawn_untested(M68kRegs& r, uint16_t record) {
 inline bool spawn_at_view(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(r.d[0], r.d[1], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
@@ -53,31 +53,31 @@ inline bool spawn_at_view(M68kRegs& r, uint16_t record) {
 
 // movea.l address,a1: an object address held in a RAM long.
 inline uint32_t ram_object(uint32_t address) {
-    rt::charge(20);
+    rt::charge(20); // movea.l address,a1
     return rt::read32(address);
 }
 // move.l a0,address: an object address stored in a RAM long.
 inline void store_address(uint32_t address, uint32_t a) {
     rt::write32(address, a);
-    rt::charge(20);
+    rt::charge(20); // move.l a0,address
 }
 // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2; jsr text_fill_at_cursor.
 inline void fill_at_cursor(uint32_t rows, uint32_t columns, uint16_t tile) {
     uint32_t a0 = 0;
-    rt::charge(4 + 4 + 8);
+    rt::charge(4 + 4 + 8); // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2
     charge_jsr_abs_l();
     text_fill_at_cursor(rows, columns, tile, a0);
 }
 // moveq #rows,d0; moveq #columns,d1; jsr text_draw_frame.
 inline void draw_frame(uint32_t rows, uint32_t columns) {
-    rt::charge(4 + 4);
+    rt::charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
     text_draw_frame(rows, columns);
 }
 // lea list,a0; jsr text_print_big.
 inline void print_big(uint32_t list) {
     uint32_t a0 = list, a1 = 0;
-    rt::charge(12);
+    rt::charge(12); // lea list,a0
     charge_jsr_abs_l();
     text_print_big(a0, a1);
 }

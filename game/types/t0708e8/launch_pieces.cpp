@@ -31,12 +31,17 @@ struct Hatch {
 constexpr Hatch hatch_a = {0x220, 0x071034, 0x07103E, 4, 0x3CC0, 0x14E0, 0x250, 0xC0, false};
 constexpr Hatch hatch_b = {0x234, 0x071190, 0x07119A, 8, 0x3CD0, 0x1520, 0x380, 0x40, true};
 
-// move.w #block,d0 (or from d0); jsr draw_tile_block_pf1.
-void draw_block(M68kRegs& r, uint16_t block) {
+// jsr draw_tile_block_pf1 with the block already in d0.
+void draw_block_in_d0(M68kRegs& r, uint16_t block) {
     r.d[0] = rt::set_low_word(r.d[0], block);
-    charge(8);
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
+}
+
+// move.w #block,d0; jsr draw_tile_block_pf1.
+void draw_block(M68kRegs& r, uint16_t block) {
+    charge(8); // move.w #block,d0
+    draw_block_in_d0(r, block);
 }
 
 // subq.w #1,$32(a0); bpl.s: true when the countdown has turned negative.
@@ -51,10 +56,10 @@ bool list_step(M68kRegs& r, uint32_t list) {
     put16(a0, countdown, 2);
     uint16_t index = get16(a0, block_index);
     uint16_t block = data16(list + sign_extend16(index));
-    charge(12 + 14);
+    charge(12 + 14); // lea list,a1; move.w 0(a1,d0.w),d0
     if (charge_branch_byte((block & 0x8000) != 0)) return true;
     add16(a0, block_index, 2);
-    draw_block(r, block);
+    draw_block_in_d0(r, block);
     return false;
 }
 
@@ -181,7 +186,7 @@ void follow_velocity_update(uint32_t a0) {
     r.a[0] = a0;
     uint32_t a1 = get32(a0, leader);
     object_write32(a0, slot::vel_x, object_read32(a1, slot::vel_x));
-    charge(28);
+    charge(28); // move.l $28(a1),$28(a0)
     key_max(r, a0);
     done();
 }
@@ -190,8 +195,8 @@ void follow_velocity_update(uint32_t a0) {
 void follow_x_until_stop_update(uint32_t a0) {
     uint32_t a1 = get32(a0, leader);
     object_write16(a0, slot::x, object_read16(a1, slot::x));
-    charge(20);
-    charge(16);
+    charge(20); // move.w 8(a1),8(a0)
+    charge(16); // tst.l $28(a1)
     if (!charge_branch_byte(object_read32(a1, slot::vel_x) != 0)) free_slot(a0);
     done();
 }

@@ -25,23 +25,29 @@ constexpr Imm32 start_steps[4] = {0xFFFEF1F2, 0xFFF6F1F7, 0xFFF1F1FF, 0xFFF8FBF9
 // lea colours,a1; lea entries,a2; moveq #n-1,d0; move.w (a1)+,(a2)+; move.w (a1)+,(a2)+;
 // dbra d0: n colour longs into palette RAM, high word first.
 void write_colours(uint32_t from, uint32_t to, uint32_t n) {
-    charge(12 + 12 + 4);
-    for (uint32_t i = 0; i < n; ++i) {
+    charge(12 + 12 + 4); // lea colours,a1; lea entries,a2; moveq #n,d0
+    uint32_t d0 = n - 1;
+    uint32_t i = 0;
+    do {
         uint32_t c = read32(from + 4 * i);
         write16(to + 4 * i, uint16_t(c >> 16));
         write16(to + 4 * i + 2, uint16_t(c));
-        charge(2 * 12 + (i + 1 < n ? 10 : 14));
-    }
+        ++i;
+        charge(12 + 12); // move.w (a1)+,(a2)+; move.w (a1)+,(a2)+
+    } while (charge_dbcc(d0));
 }
 
 // 0x0755A0: rom_block_setup_0755A0.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(12 + 12 + 4); // lea; lea; moveq #6,d0
-    for (uint32_t i = 0; i < 7; ++i) {
+    charge(12 + 12 + 4); // lea start_colours,a1; lea colours,a2; moveq #6,d0
+    uint32_t d0 = 6;
+    uint32_t i = 0;
+    do {
         write32(colours + 4 * i, data32(start_colours + 4 * i));
-        charge(20 + (i < 6 ? 10 : 14)); // move.l (a1)+,(a2)+; dbra
-    }
+        ++i;
+        charge(20); // move.l (a1)+,(a2)+
+    } while (charge_dbcc(d0));
     put16(a0, pulse_timers + 2, 12);
     put16(a0, pulse_timers + 4, 24);
     put16(a0, pulse_timers + 6, 36);
@@ -72,13 +78,13 @@ template <uint32_t K> void pulse(uint32_t a0) {
     if (count_below_zero(a0, timer)) {
         put16(a0, timer, 3);
         write32(colour, read32(colour) + object_read32(a0, step));
-        charge(16 + 28); // move.l; add.l d0,abs
+        charge(16 + 28); // move.l $40(a0),d0; add.l d0,colours
         uint16_t n = uint16_t((object_read16(a0, counter) + 1) & 7);
         object_write16(a0, counter, n);
-        charge(16 + 16); // addq.w; andi.w #7; bne.s
+        charge(16 + 20); // addq.w #1,$38(a0); andi.w #7,$38(a0)
         if (!charge_branch_byte(n != 0)) {
             object_write32(a0, step, uint32_t(0) - object_read32(a0, step));
-            charge(24); // neg.l
+            charge(24); // neg.l $40(a0)
         }
     }
     done();

@@ -19,10 +19,10 @@ struct Box {
 // bmi.s: the player slot in the box (a1), or 0 when none.
 uint32_t player_in_box(const Box& b) {
     uint32_t d4 = 0, d5 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, x = 0;
-    charge(4 * 8);
+    charge(8 + 8 + 8 + 8); // move.w #x,d0; move.w #y,d1; move.w #w,d2; move.w #h,d3
     charge_jsr_abs_l();
     hit_test_players(b.x, b.y, b.half_width, b.half_height, d4, d5, d6, d7, a1, a2, x);
-    charge(4);
+    charge(4); // tst.w d5
     if (charge_branch_byte(int16_t(d5) < 0)) return 0;
     return a1;
 }

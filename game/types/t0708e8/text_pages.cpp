@@ -31,7 +31,7 @@ using call_steps::set_cursor;
 void print_line(M68kRegs& r, uint16_t col, uint32_t string, bool small) {
     set_cursor(text_row, col);
     r.a[0] = string;
-    charge(12);
+    charge(12); // lea string,a0
     charge_jsr_abs_l();
     if (small) text_print_big_d(r.a[0], r.a[1]);
     else text_print_big(r.a[0], r.a[1]);
@@ -66,13 +66,14 @@ void fill_step(M68kRegs& r, uint32_t list, Imm16 end_state, Imm16 end_timer) {
     }
     add16(a0, fill_index, 2);
     set_cursor(box_row, box_col);
+    charge(12); // move.l a0,-(sp)
     r.d[0] = set_low_word(r.d[0], box_rows);
     r.d[1] = set_low_word(r.d[1], box_cols);
-    charge(4 + 4);
+    charge(4 + 4); // moveq #box_rows,d0; moveq #box_cols,d1
     charge_jsr_abs_l();
     text_fill_at_cursor(r.d[0], r.d[1], r.d[2], r.a[0]);
-    r.a[0] = a0; // the fill hands back its cell in a0: movea.l (sp)+,a0
-    charge(8 + 12);
+    r.a[0] = a0; // the fill hands back its cell in a0
+    charge(12); // movea.l (sp)+,a0
     done();
 }
 
@@ -108,7 +109,7 @@ void frame(M68kRegs& r) {
     set_cursor(box_row, box_col);
     r.d[0] = set_low_word(r.d[0], box_rows);
     r.d[1] = set_low_word(r.d[1], box_cols);
-    charge(4 + 4);
+    charge(4 + 4); // moveq #box_rows,d0; moveq #box_cols,d1
     charge_jsr_abs_l();
     text_draw_frame(r.d[0], r.d[1]);
     done();

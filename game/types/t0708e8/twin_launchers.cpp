@@ -72,7 +72,7 @@ void children_velocity(Imm16 v, bool whole) {
 // The high word of x against a line: at or past it in the twin's direction.
 bool at_line(uint32_t a0, bool at_most, uint16_t line) {
     uint16_t x = get16(a0, slot::x);
-    charge(8);
+    charge(8); // cmpi.w #line,d0
     if (at_most) return !charge_branch_byte(rt::gt_w(x, line));
     return !charge_branch_byte(rt::mi_w(x, line));
 }
@@ -141,10 +141,10 @@ bool spawn_followers(M68kRegs& r, uint32_t c) {
 template <const Twin& T> void twin_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int16_t below_line = int16_t(read16(cam::camera_y) - T.camera_line);
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_y,d0; subi.w #camera_line,d0
     if (!charge_branch_byte(below_line >= 0)) {
         r.d[0] = rt::set_low_word(r.d[0], uint16_t(T.player_line));
-        charge(8);
+        charge(8); // move.w #player_line,d0
         charge_bsr_w();
         if (!all_players_below(int16_t(T.player_line))) return done();
     }
@@ -196,18 +196,18 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
     put8(a0, slot::sprite_attr, 0x3B);
     uint32_t c = get32(a0, companion);
     bool ended = object_read16(c, slot::state) == 0;
-    charge(12);
+    charge(12); // tst.w $20(a1)
     if (!charge_branch_byte(ended)) {
         uint16_t delay = add16(a0, hit_delay, -1);
         if (charge_branch_byte((delay & 0x8000) == 0)) return done();
         uint32_t a1 = partner(r);
         if (a1 == 0) return done();
-        charge(12 + 8);
+        charge(12 + 8); // move.b 6(a1),d0; cmpi.b #1,d0
         if (charge_branch_byte(object_read8(a1, slot::hit_class) != 1)) return done();
         put8(a0, slot::sprite_attr, 0x25);
         put16(a0, hit_delay, 4);
         take_damage(a0, a1);
-        charge(12);
+        charge(12); // tst.b $11(a0)
         if (charge_branch_byte((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
         put8(a0, slot::sprite_attr, 0x3B);
     }
@@ -261,20 +261,20 @@ void twin_update(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 bool all_players_below(int16_t line) {
     uint32_t live = 0, below = 0;
-    charge(4 + 4);
+    charge(4 + 4); // moveq #0,d1; moveq #0,d2
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t p = player_slots + object_slot_size * n;
-        charge(12 + 8);
+        charge(12 + 8); // lea player_slot,a1; tst.w (a1)
         if (charge_branch_byte(ram_read16(p + slot::handler_id) == 0)) continue;
         ++live;
-        charge(4 + 4 + 12);
+        charge(4 + 4 + 12); // addq.w #1,d1; move.w d0,d3; sub.w $C(a1),d3
         if (!charge_branch_byte(int16_t(line - int16_t(ram_read16(p + slot::y))) < 0)) continue;
         ++below;
-        charge(4);
+        charge(4); // addq.w #1,d2
     }
-    charge(4);
+    charge(4); // tst.w d2
     bool all = below != 0 && below == live;
-    charge(4);
+    charge(4); // cmp.w d1,d2
     charge_branch_byte(!all);
     cycle_charge_return();
     return all;

@@ -1,5 +1,6 @@
 // The walker's hit reaction, roaming, turning, pauses and bursts, its flight after a hit and
 // its end states, each run frame by frame by the object runner.
+#include "game/types/t0262a0/walker_local.h"
 #include "tests/game/types/t0262a0/walker_fixture.h"
 
 using namespace walker_test;
@@ -570,6 +571,37 @@ TEST(WalkerEnd, CarriedOffFollowsAFallingTargetUntilReleased) {
         EXPECT_EQ(h.ram.r32(own + checkpoint_x), 0x03EC8000u) << "the target falls 4 pixels";
         uint16_t list_code = c.routine == carried_a ? 0x0301 : 0x0201;
         EXPECT_EQ(h.ram.r16(own + slot::sprite_code), list_code);
+    }
+}
+
+// The checkpoint test along x, by its instructions at the 68000's published timings:
+// tst.l $28(a0) 16; beq.s not taken 8; move.w $08(a0),d0 12; sub.w $3C(a0),d0 12;
+// bpl.s taken 10 (or not taken 8 and neg.w d0 4); cmpi.b #8,d0 8; bcs.s taken 10 (not passed)
+// or not taken 8, then move.w $08(a0),$3C(a0) 20; move.w $0C(a0),$3E(a0) 20; subq.w #8,d0 4;
+// bmi.s taken 10 and add.w d0,$3C(a0) 16, or not taken 8 and sub.w d0,$3C(a0) 16; rts 16.
+TEST(WalkerRoam, TheCheckpointTestChargesItsInstructions) {
+    struct Case {
+        int16_t distance;
+        bool passed;
+        uint16_t mark_after;
+        uint64_t cycles;
+    } cases[] = {
+        {3, false, 0x0200 - 3, 16 + 8 + 24 + 10 + 8 + 10 + 16},
+        {10, true, 0x0200 - 2, 16 + 8 + 24 + 10 + 8 + 8 + 40 + 4 + 8 + 16 + 16},
+        {-10, true, 0x0200 + 2, 16 + 8 + 24 + 8 + 4 + 8 + 8 + 40 + 4 + 10 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = walker_rom();
+        RoutineHarness h(rom);
+        put_walker(h.ram, 0);
+        h.ram.w32(own + slot::vel_x, 0x00010000);
+        h.ram.w16(own + checkpoint_x, uint16_t(0x0200 - c.distance));
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        EXPECT_EQ(walker::object_063FBA_pass_checkpoint(regs), c.passed) << c.distance;
+        EXPECT_EQ(h.cycles(), c.cycles) << c.distance;
+        EXPECT_EQ(h.ram.r16(own + checkpoint_x), c.mark_after) << c.distance;
     }
 }
 

@@ -68,4 +68,43 @@ TEST(Drifter, OddStartsAndUnknownStates) {
     EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0);
 }
 
+// One call of the drifter's first state, by the handler's own instructions at the 68000's
+// published timings:
+//   dispatch   move.w $20(a0),d0 12; lea abs.l,a1 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16 = 58
+//   drift      move.l $28(a0),d0 16; add.l d0,$08(a0) 24; the same for y 40          = 80
+//   tick       addq.w #1,$30(a0) 16; cmpi.w #2,$30(a0) 16                            = 32
+//   step       clr.w $30(a0) 16; addq.w #1,$32(a0) 16; cmpi.w #4,$32(a0) 16          = 48
+//   sprite     addq.w #1,$26(a0) 16; the end   move.w #15,$30(a0) 16; move.w #4,$20(a0) 16
+//   tail       the state's rts 16; bsr.w 18, the draw key routine, rts 16
+struct DrifterFrame {
+    uint16_t tick, steps;
+    uint64_t own_cycles;
+};
+const DrifterFrame drifter_frames[] = {
+    {0, 0, 58 + 80 + 32 + 10 + 16 + 18 + 16},                // blt.s taken: no step
+    {1, 0, 58 + 80 + 32 + 8 + 48 + 8 + 16 + 16 + 18 + 16},   // a sprite step
+    {1, 3, 58 + 80 + 32 + 8 + 48 + 10 + 32 + 16 + 18 + 16},  // the last step: state 4
+};
+
+TEST(Drifter, AFrameChargesItsInstructions) {
+    SyntheticRom rom = drifter_rom();
+    RoutineHarness h(rom);
+    put_object(h.ram, own, id_drifter, 0x0100, 0x0200, 0);
+    h.mark();
+    uint32_t d0 = 0;
+    clear_draw_key(d0, own);
+    uint64_t draw_key = h.cycles();
+    ASSERT_GT(draw_key, 0u);
+    for (const DrifterFrame& f : drifter_frames) {
+        put_object(h.ram, own, id_drifter, 0x0100, 0x0200, 0);
+        h.ram.w16(own + 0x30, f.tick);
+        h.ram.w16(own + 0x32, f.steps);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        drifter_update(regs);
+        EXPECT_EQ(h.cycles(), f.own_cycles + draw_key) << f.tick << " " << f.steps;
+    }
+}
+
 } // namespace

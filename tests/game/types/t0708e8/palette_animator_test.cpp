@@ -99,4 +99,43 @@ TEST(PaletteAnimator, PulsesFourColoursStaggeredBy12Calls) {
     EXPECT_EQ(expect[3], start[6] + steps[3]);
 }
 
+// One animate call, by the instructions at the 68000's published timings:
+//   dispatch     move.w $20(a0),d0 12; lea abs.l,a1 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16
+//   each of the five steps  bsr.s 18; subq.w #1,timer(a0) 16; bpl.s taken 10; rts 16 = 60
+//   a pulse that runs   bpl.s not taken 8; move.w #3,timer(a0) 16;
+//                       move.l $40(a0),d0 16; add.l d0,abs.l 28; addq.w #1,$38(a0) 16;
+//                       andi.w #7,$38(a0) 20; bne.s taken 10, or not 8 and neg.l $40(a0) 24
+//   the copy     lea 12; lea 12; moveq 4; 4 x move.w (a1)+,(a2)+ twice 24; dbra 3 x 10 + 14
+//   the returns  rts 16 (the state routine's), rts 16 (the handler's)
+constexpr uint64_t dispatch_cycles = 12 + 12 + 18 + 16;
+constexpr uint64_t idle_step = 18 + 16 + 10 + 16;
+constexpr uint64_t copy_cycles = 12 + 12 + 4 + 4 * 24 + 3 * 10 + 14;
+constexpr uint64_t idle_call = dispatch_cycles + 5 * idle_step + copy_cycles + 16 + 16;
+constexpr uint64_t pulse_runs = 18 + 16 + 8 + 16 + 16 + 28 + 16 + 20 + 16;
+
+struct AnimateCall {
+    uint16_t first_timer, first_counter;
+    uint64_t cycles;
+};
+const AnimateCall animate_calls[] = {
+    {5, 0, idle_call},                                          // nothing steps
+    {0, 0, idle_call - idle_step + pulse_runs + 10},            // the first pulse steps
+    {0, 7, idle_call - idle_step + pulse_runs + 8 + 24},        // ... and turns back
+};
+
+TEST(PaletteAnimator, AnAnimateCallChargesItsInstructions) {
+    FamilyRom rom = animator_rom();
+    FamilyTest t(rom);
+    for (const AnimateCall& c : animate_calls) {
+        put_object(object, 4);
+        t.h.ram.w16(object + 0x02, 5);
+        for (uint32_t k = 0; k < 4; ++k) t.h.ram.w16(object + 0x30 + 2 * k, 5);
+        t.h.ram.w16(object + 0x30, c.first_timer);
+        t.h.ram.w16(object + 0x38, c.first_counter);
+        t.h.mark();
+        rom_block_object_update(object);
+        EXPECT_EQ(t.h.cycles(), c.cycles) << c.first_timer << " " << c.first_counter;
+    }
+}
+
 } // namespace
