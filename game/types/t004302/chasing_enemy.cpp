@@ -31,11 +31,22 @@ void hunting_speed(uint32_t a0) {
     charge(16 + 8);
 }
 
-void animate_list(uint32_t a0, uint8_t reload) {
+// The sprite list stepped with the reload count in d1, loaded by the caller.
+void step_list(uint32_t a0, uint8_t reload) {
     uint32_t d0 = 0, d1 = reload, d2 = 0, d3 = 0, z = 0;
-    charge(12 + 8); // lea list,a1; move.b #reload,d1
     charge_jsr_abs_l(); // jsr step_animation_list
     step_animation_list(d0, d1, d2, d3, a0, sprite_list, z);
+}
+// ... with an immediate reload count.
+void animate_list(uint32_t a0, Imm8 reload) {
+    charge(12 + 8); // lea list,a1; move.b #reload,d1
+    step_list(a0, reload.value);
+}
+// ... with the reload count of the byte anim_delay.
+void animate_list_by_delay(uint32_t a0) {
+    uint8_t reload = object_read8(a0, anim_delay);
+    charge(12 + 12); // lea list,a1; move.b $46(a0),d1
+    step_list(a0, reload);
 }
 
 void chasing_enemy_setup(uint32_t a0, Imm8 direction) {
@@ -184,7 +195,7 @@ void chasing_enemy_launch_004EC2(uint32_t a0) {
 // 0x004F04: the chase: animates, moves, turns toward its aim (picking a new one every other frame),
 // then its hit and wall checks
 void chasing_enemy_chase_004F04(uint32_t a0) {
-    animate_list(a0, get8(a0, anim_delay));
+    animate_list_by_delay(a0);
     call(chasing_enemy_set_velocity, a0);
     uint16_t p = object_read16(a0, phase);
     object_write16(a0, phase, uint16_t((p << 1) | (p >> 15)));
