@@ -35,7 +35,7 @@ void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
     key_from_y(a0);
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
-    charge(32 + 32);
+    charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     set_state(a0, state);
     put16(a0, piece_word, word);
     put16(a0, setup_word, 0x28);

@@ -102,7 +102,7 @@ struct MainKind {
 
 // btst #0,$24(a0); beq.s: the object was drawn in the last sprite build.
 bool drawn(uint32_t a0) {
-    charge(16);
+    charge(16); // btst #0,$24(a0)
     return !charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0);
 }
 
@@ -189,7 +189,7 @@ void carrier_end(uint32_t a0, const EndKind& k) {
     ease_y(a0);
     if (count_wrapped(a0, end_countdown)) {
         if (k.footprint_20) {
-            charge(8);
+            charge(8); // move.w #$20,d0
             charge_jsr_abs_l();
             grid_clear_footprint(0x20, a0);
         } else {
@@ -308,18 +308,22 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
             if (c != 0) {
                 add16(c, slot::y, -24);
                 uint16_t index = uint16_t(ram_read16(cam::camera_y) - 256) >> 6;
-                charge(16 + 8 + 12 + 4); // move.w camera_y,d0; subi.w; lsr.w #6; add.w d0,d0
+                // move.w camera_y,d0; subi.w #$100,d0; lsr.w #6,d0; add.w d0,d0
+                charge(16 + 8 + 18 + 4);
                 charge_jsr_abs_l();
                 uint16_t s = read_rom_word(spawn_states + 2u * index);
                 object_write16(c, slot::state, s);
-                charge(12);
+                charge(12); // move.w d0,$20(a1)
                 spawned = true;
             }
         }
     }
     d0 = spawned ? 0xFFFFFFFFu : 0;
     z = spawned ? 0 : 1;
-    charge(4);
+    if (spawned)
+        charge(4); // moveq #-1,d0
+    else
+        charge(4); // moveq #0,d0
     cycle_charge_return();
 }
 

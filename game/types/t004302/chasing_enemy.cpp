@@ -31,11 +31,22 @@ void hunting_speed(uint32_t a0) {
     charge(16 + 8);
 }
 
-void animate_list(uint32_t a0, uint8_t reload) {
+// The sprite list stepped with the reload count in d1, loaded by the caller.
+void step_list(uint32_t a0, uint8_t reload) {
     uint32_t d0 = 0, d1 = reload, d2 = 0, d3 = 0, z = 0;
-    charge(12 + 8); // lea list,a1; move.b #reload,d1
     charge_jsr_abs_l(); // jsr step_animation_list
     step_animation_list(d0, d1, d2, d3, a0, sprite_list, z);
+}
+// ... with an immediate reload count.
+void animate_list(uint32_t a0, Imm8 reload) {
+    charge(12 + 8); // lea list,a1; move.b #reload,d1
+    step_list(a0, reload.value);
+}
+// ... with the reload count of the byte anim_delay.
+void animate_list_by_delay(uint32_t a0) {
+    uint8_t reload = object_read8(a0, anim_delay);
+    charge(12 + 12); // lea list,a1; move.b $46(a0),d1
+    step_list(a0, reload);
 }
 
 void chasing_enemy_setup(uint32_t a0, Imm8 direction) {
@@ -47,8 +58,9 @@ void chasing_enemy_setup(uint32_t a0, Imm8 direction) {
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put8(a0, anim_delay, 3);
     set_bits(a0, slot::sprite_attr, 0x20);
-    put8_reg(a0, orbit_radius, uint8_t(ram_read8(core::vblank_count + 1) & 0x3F));
-    charge(16 + 8 + 12);
+    uint8_t radius = uint8_t(ram_read8(core::vblank_count + 1) & 0x3F);
+    charge(16 + 8); // move.b vblank_count+1,d0; andi.b #$3F,d0
+    put8_reg(a0, orbit_radius, radius);
     cycle_charge_return();
 }
 
@@ -68,7 +80,7 @@ void hit_check(uint32_t a0) {
         pay(a0);
         p = get32(a0, slot::hit_partner);
         heading = uint8_t(angle_to(a0, p) - 0x80);
-        charge(8);
+        charge(8); // subi.b #$80,d0
     }
     put8(a0, slot::sprite_attr, 0x8C);
     put8(a0, hit_delay, 3);
@@ -76,7 +88,7 @@ void hit_check(uint32_t a0) {
     put16(a0, phase, 0x0101);
     object_write8(a0, aim_heading, heading);
     object_write8(a0, slot::heading, heading);
-    charge(12 + 12);
+    charge(12 + 12); // move.b d0,$45(a0); move.b d0,$25(a0)
     p = get32(a0, slot::hit_partner);
     uint8_t damage = object_read8(p, slot::hit_points);
     uint8_t hp = object_read8(a0, slot::hit_points);
@@ -105,12 +117,12 @@ void wall_check(uint32_t a0) {
     put8(a0, bounce_delay, 1);
     put16(a0, phase, 0x0101);
     uint32_t d0 = object_read8(a0, slot::heading), d1 = 0, d2 = kind, a1 = 0, x = 0;
-    charge(12 + 4);
+    charge(12 + 4); // move.b $25(a0),d0; moveq #0,d1
     charge_jsr_abs_l();
     quantise_heading_value(d0, d1, d2, a1, x);
     object_write8(a0, slot::heading, uint8_t(d1));
     object_write8(a0, aim_heading, uint8_t(d1));
-    charge(12 + 12);
+    charge(12 + 12); // move.b d1,$25(a0); move.b d1,$45(a0)
 }
 
 } // namespace
@@ -134,23 +146,23 @@ void chasing_enemy_pick_aim(uint32_t a0) {
     if (!charge_branch_byte((r & 3) == 0)) {
         uint8_t direction = uint8_t(object_read16(a0, orbit_angle) >> 8);
         uint8_t radius = uint8_t(object_read8(a0, orbit_radius) + 0x80);
-        charge(12 + 12 + 8);
+        charge(12 + 12 + 8); // move.b $32(a0),d0; move.b $48(a0),d1; addi.b #$80,d1
         Velocity v = velocity(direction, radius);
         ox = uint16_t(v.x >> 16);
         oy = uint16_t(v.y >> 16);
-        charge(4 + 4);
+        charge(4 + 4); // swap d2; swap d3
     } else {
         put8(a0, anim_delay, 1);
         ox = uint16_t(n.mark1);
         oy = uint16_t(n.mark2);
-        charge(4 + 4);
+        charge(4 + 4); // move.w d4,d2; move.w d5,d3
     }
     uint16_t radius_word = uint16_t((object_read16(a0, orbit_radius) - 0x40) & 0x3FFF);
     object_write16(a0, orbit_radius, radius_word);
-    charge(16 + 16); // subi.w #$40; andi.w #$3FFF
+    charge(20 + 20); // subi.w #$40,$48(a0); andi.w #$3FFF,$48(a0)
     uint16_t tx = uint16_t(object_read16(n.slot, slot::x) + ox);
     uint16_t ty = uint16_t(object_read16(n.slot, slot::y) + oy);
-    charge(12 + 4 + 12 + 4);
+    charge(12 + 4 + 12 + 4); // move.w 8(a1),d0; add.w d2,d0; move.w $C(a1),d1; add.w d3,d1
     uint8_t aim = angle(object_read16(a0, slot::x), object_read16(a0, slot::y), tx, ty);
     put8_reg(a0, aim_heading, aim);
     cycle_charge_return();
@@ -183,7 +195,7 @@ void chasing_enemy_launch_004EC2(uint32_t a0) {
 // 0x004F04: the chase: animates, moves, turns toward its aim (picking a new one every other frame),
 // then its hit and wall checks
 void chasing_enemy_chase_004F04(uint32_t a0) {
-    animate_list(a0, get8(a0, anim_delay));
+    animate_list_by_delay(a0);
     call(chasing_enemy_set_velocity, a0);
     uint16_t p = object_read16(a0, phase);
     object_write16(a0, phase, uint16_t((p << 1) | (p >> 15)));
@@ -191,11 +203,11 @@ void chasing_enemy_chase_004F04(uint32_t a0) {
     add16(a0, orbit_angle, 0x80);
     uint32_t d0 = object_read8(a0, slot::heading), d1 = object_read8(a0, aim_heading), d2 = 0,
              a1 = 0;
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; move.b $45(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir16(d0, d1, d2, a1);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + d0));
-    charge(16);
+    charge(16); // add.b d0,$25(a0)
     charge(16); // btst #0,$3A(a0)
     if (!charge_branch_byte((object_read8(a0, phase) & 1) == 0)) call(chasing_enemy_pick_aim, a0);
     put8(a0, slot::sprite_attr, 0x94);

@@ -14,7 +14,7 @@ constexpr uint32_t fire_lists = 0x069E64; // ROM longs by heading sector
 // heading += the turn_toward_dir8 step toward aim_dir.
 void turn_to_aim(uint32_t a0) {
     uint32_t d0 = object_read8(a0, slot::heading), d1 = object_read8(a0, aim_dir), d2 = 0, a1 = 0;
-    charge(12 + 12);
+    charge(12 + 12); // move.b $25(a0),d0; move.b $44(a0),d1
     charge_jsr_abs_l();
     turn_toward_dir8(d0, d1, d2, a1);
     add8_reg(a0, slot::heading, uint8_t(d0));
@@ -30,12 +30,13 @@ uint8_t aim_at(uint32_t a0, uint32_t player) {
 // The firing animation; true when its list started over.
 bool animate_and_fire(uint32_t a0) {
     uint32_t s = sector(get8(a0, slot::heading));
-    charge(8 + 12 + 18);
-    if (animate(a0, data32(fire_lists + 4 * s), 7)) return true;
-    charge(8 + 8);
-    if (charge_branch_byte(object_read8(a0, slot::anim_index) == 0x10) &&
-        charge_branch_byte(object_read8(a0, slot::anim_timer) == 0)) {
-        spawn(a0, uint16_t(0x3700 + 16 * s));
+    charge(12 + 12 + 18); // lsr.b #3,d0; lea fire_lists,a1; movea.l (a1,d0.w),a1
+    if (animate(a0, data32(fire_lists + 4 * s), 7, 4)) return true; // moveq #7,d1
+    charge(16); // cmpi.b #$10,$4F(a0)
+    if (charge_branch_byte(object_read8(a0, slot::anim_index) == 0x10)) {
+        charge(12); // tst.b $4E(a0)
+        if (charge_branch_byte(object_read8(a0, slot::anim_timer) == 0))
+            spawn(a0, uint16_t(0x3700 + 16 * s));
     }
     return false;
 }
@@ -63,12 +64,15 @@ void homing_enemy_068FC6_check_player_ahead(uint32_t a0) {
     uint8_t a = dir8(angle_to(a0, n.slot, true));
     int e = int8_t(uint8_t(a - object_read8(a0, slot::heading)));
     uint8_t off = uint8_t(e < 0 ? -e : e); // -128 stays 0x80
-    charge(12 + 4 + 4 + 4 + 8);
+    charge(12); // sub.b $25(a0),d0
+    if (!charge_branch_byte(e >= 0)) charge(4); // bpl.s; neg.b d0
+    charge(8); // cmpi.b #24,d0
     if (!charge_branch_byte(off < 24)) return cycle_charge_return();
     put16(a0, anim_word, 0);
     set_state(a0, 0x14);
+    charge(8); // subi.w #96,d1
     uint16_t away = magnitude(uint16_t(n.distance - 96));
-    charge(8 + 8);
+    charge(8); // cmpi.w #32,d1
     if (!charge_branch_byte(away < 32)) {
         put8(a0, countdown, 3);
         set_state(a0, 0x18);
@@ -79,8 +83,9 @@ void homing_enemy_068FC6_check_player_ahead(uint32_t a0) {
 
 void homing_enemy_068FC6_check_orbit_start(uint32_t a0) {
     if (!homing_withdrawing()) {
-        charge(8);
-        if (charge_branch_byte(get8(a0, orbit_angle) < 3)) return cycle_charge_return();
+        uint8_t hits = get8(a0, orbit_angle);
+        charge(8); // cmpi.b #3,d0
+        if (charge_branch_byte(hits < 3)) return cycle_charge_return();
     }
     put16(a0, countdown, 0);
     put16(a0, anim_word, 0);
@@ -96,15 +101,16 @@ void homing_enemy_068FC6_orbit_step(uint32_t a0) {
     if (!field_steps::count_reloaded8(a0, countdown_2, 3)) return cycle_charge_return();
     uint8_t phase = add8(a0, countdown, 4);
     uint8_t r = uint8_t((velocity(phase, 0x88).x >> 16) - 0x58);
-    charge(4 + 8);
+    charge(4 + 8); // swap d2; subi.b #$58,d2
     uint8_t angle_now = add8_reg(a0, orbit_angle, get8(a0, orbit_turn));
     if (homing_withdrawing()) r = 0xD0;
     uint32_t p = nearest_player(a0).slot;
     Velocity v = velocity(angle_now, r);
     uint32_t l = get32(a0, slot::link);
     object_write32(l, slot::target_x, object_read32(p, slot::x) + v.x);
+    charge(16 + 8 + 16); // move.l 8(a1),d0; add.l d2,d0; move.l d0,$38(a2)
     object_write32(l, slot::target_y, object_read32(p, slot::y) + v.y);
-    charge(2 * (16 + 8 + 16));
+    charge(16 + 8 + 16); // move.l $C(a1),d0; add.l d3,d0; move.l d0,$3C(a2)
     aim_at(a0, p);
     turn_to_aim(a0);
     cycle_charge_return();
@@ -115,8 +121,9 @@ void homing_enemy_068FC6_dash_step(uint32_t a0) {
         Velocity v = velocity(get8(a0, slot::heading), 0xB8, true);
         uint32_t l = get32(a0, slot::link);
         object_write32(l, slot::target_x, object_read32(a0, slot::x) + v.x);
+        charge(16 + 8 + 16); // move.l 8(a0),d0; add.l d2,d0; move.l d0,$38(a1)
         object_write32(l, slot::target_y, object_read32(a0, slot::y) + v.y);
-        charge(2 * (16 + 8 + 16));
+        charge(16 + 8 + 16); // move.l $C(a0),d0; add.l d3,d0; move.l d0,$3C(a1)
         next_state(a0);
     }
     cycle_charge_return();

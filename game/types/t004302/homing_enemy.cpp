@@ -25,7 +25,7 @@ bool spawn_anchor(uint32_t a0) {
     uint32_t l = spawn(a0, 0x3D60);
     if (l == 0) return false;
     object_write32(a0, slot::link, l);
-    charge(16);
+    charge(16); // move.l a1,$40(a0)
     put16(l, slot::state, 0x58);
     put16(l, anchor_keep_alive, 31);
     put8(l, slot::cull_margin, 0);
@@ -34,7 +34,7 @@ bool spawn_anchor(uint32_t a0) {
     add16(l, slot::y, -24);
     object_write32(l, slot::target_x, object_read32(l, slot::x));
     object_write32(l, slot::target_y, object_read32(l, slot::y));
-    charge(32 + 32);
+    charge(28 + 28); // move.l 8(a1),$38(a1); move.l $C(a1),$3C(a1)
     put32(a0, hover_drop, 0x00180000);
     return true;
 }
@@ -44,7 +44,7 @@ void anchor_target_from_centre(uint32_t a0, uint8_t d) {
     uint32_t l = get32(a0, slot::link);
     object_write16(l, slot::target_x, ram_read16(cam::view_centre_x));
     object_write16(l, slot::target_y, ram_read16(cam::view_centre_y));
-    charge(24 + 24);
+    charge(24 + 24); // move.w view_centre_x,$38(a1); move.w view_centre_y,$3C(a1)
     Velocity v = velocity(d, 0xC0);
     add32_reg(l, slot::target_x, v.x);
     add32_reg(l, slot::target_y, v.y);
@@ -53,7 +53,7 @@ void anchor_target_from_centre(uint32_t a0, uint8_t d) {
 void to_view_centre(uint32_t a0) {
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(24 + 24);
+    charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
 }
 
 // The heading and the aim := a direction computed in a register, or a constant.
@@ -73,28 +73,47 @@ bool withdrawn(uint32_t a0) {
     return true;
 }
 
-void hover(uint32_t a0, int shift, bool trail) {
+// asr.l #shift,d0: 8 + 2 per bit.
+template <int shift>
+void charge_asr_l() {
+    static_assert(shift == 4 || shift == 5);
+    if constexpr (shift == 4)
+        charge(16); // asr.l #4,d0
+    else
+        charge(18); // asr.l #5,d0
+}
+
+template <int shift>
+void hover(uint32_t a0, bool trail) {
     uint32_t l = get32(a0, slot::link);
     int32_t dx = int32_t(object_read32(l, slot::target_x) - object_read32(l, slot::x)) >> shift;
+    charge(16 + 18); // move.l $38(a1),d0; sub.l 8(a1),d0
+    charge_asr_l<shift>();
     add32_reg(l, slot::x, uint32_t(dx));
     int32_t dy = int32_t(object_read32(l, slot::target_y) - object_read32(l, slot::y)) >> shift;
+    charge(16 + 18); // move.l $3C(a1),d1; sub.l $C(a1),d1
+    charge_asr_l<shift>();
     add32_reg(l, slot::y, uint32_t(dy));
-    charge(2 * (16 + 16 + 8 + 2 * shift));
     if (trail) {
         charge(20); // btst #1,vblank_count+1
         bool quiet = charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0);
         if (!quiet) {
             uint16_t code = get16(a0, slot::sprite_code);
-            charge(8);
+            charge(8); // cmpi.w #$BA0,d0
             if (!charge_branch_byte(code >= 0x0BA0)) {
                 int16_t hx = int16_t(uint32_t(dx) >> 16), hy = int16_t(uint32_t(dy) >> 16);
                 int sum = (hx < 0 ? -hx : hx) + (hy < 0 ? -hy : hy);
-                charge(4 + 4 + 4 + 4 + 4 + 8);
+                charge(4); // swap d2
+                if (!charge_branch_byte(hx >= 0)) charge(4); // bpl.s; neg.w d2
+                charge(4); // swap d3
+                if (!charge_branch_byte(hy >= 0)) charge(4); // bpl.s; neg.w d3
+                charge(4 + 8); // add.w d3,d2; cmpi.w #3,d2
                 if (!charge_branch_byte(rt::lo_w(sum, 3))) {
                     uint32_t c = spawn(a0, 0x3690);
                     if (c != 0) {
                         put16(c, slot::state, 4);
                         object_write16(c, slot::sprite_code, uint16_t(code + 0x120));
+                        // move.w $26(a0),d0; addi.w #$120,d0; move.w d0,$26(a1)
                         charge(12 + 8 + 12);
                     }
                 }
@@ -106,19 +125,19 @@ void hover(uint32_t a0, int shift, bool trail) {
     l = get32(a0, slot::link);
     uint32_t lx = add32_reg(l, slot::x, sx.x);
     object_write32(a0, slot::x, lx);
-    charge(16);
+    charge(28); // move.l 8(a1),8(a0)
     uint8_t py = add8(a0, sway_phase_y, 6);
     Velocity sy = velocity(py, 0x60);
     uint32_t y = object_read32(l, slot::y) + object_read32(a0, hover_drop) + sy.x;
     object_write32(a0, slot::y, y);
-    charge(16 + 16 + 8 + 16);
+    charge(16 + 18 + 8 + 16); // move.l $C(a1),d0; add.l $34(a0),d0; add.l d2,d0; move.l d0,$C(a0)
     cycle_charge_return();
 }
 
 void animate_by(uint32_t a0, uint32_t lists) {
     uint32_t s = sector(get8(a0, slot::heading));
-    charge(8 + 12);
-    animate(a0, lists + 8 * s, 7);
+    charge(10 + 8); // lsr.b #2,d0; andi.w #$FF,d0
+    animate(a0, lists + 8 * s, 7, 12 + 8 + 4); // lea lists,a1; adda.w d0,a1; moveq #7,d1
     cycle_charge_return();
 }
 
@@ -126,8 +145,8 @@ void turn_animation(uint32_t a0, uint32_t lists, bool to_stalk) {
     call(homing_enemy_068FC6_hover, a0);
     key_clear(a0);
     uint32_t s = sector(get8(a0, slot::heading));
-    charge(8 + 12);
-    if (animate(a0, lists + 16 * s, 1)) {
+    charge(8 + 8); // lsr.b #1,d0; andi.w #$FF,d0
+    if (animate(a0, lists + 16 * s, 1, 12 + 8 + 4)) { // lea lists,a1; adda.w d0,a1; moveq #1,d1
         if (to_stalk) {
             set_state(a0, 0x10);
             put8(a0, orbit_angle, 0);
@@ -140,8 +159,8 @@ void turn_animation(uint32_t a0, uint32_t lists, bool to_stalk) {
 
 } // namespace
 
-void homing_enemy_068FC6_hover(uint32_t a0) { hover(a0, 4, true); }
-void homing_enemy_068FC6_hover_slow(uint32_t a0) { hover(a0, 5, false); }
+void homing_enemy_068FC6_hover(uint32_t a0) { hover<4>(a0, true); }
+void homing_enemy_068FC6_hover_slow(uint32_t a0) { hover<5>(a0, false); }
 
 void homing_enemy_068FC6_animate_a(uint32_t a0) { animate_by(a0, 0x069CB8); }
 void homing_enemy_068FC6_animate_b(uint32_t a0) { animate_by(a0, 0x069D18); }
@@ -200,11 +219,11 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     put8(a0, countdown_2, 0x10);
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
     object_write8(a0, slot::heading, shot_heading);
-    charge(20 + 20);
+    charge(20 + 20); // move.b 7(a1),7(a0); move.b $25(a1),$25(a0)
     set_velocity(a0, shot_heading, 0x70);
     set_step(a0, velocity(shot_heading, 0x58));
     uint32_t d0 = 0x70, a1 = 0;
-    charge(4);
+    charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(d0, a0, a1);
     if (charge_branch_byte(d0 == 0)) free_slot(a0);
@@ -261,7 +280,7 @@ void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     if (withdrawn(a0)) return cycle_charge_return();
     to_view_centre(a0);
     uint8_t d = uint8_t((random() & 0x7F) - 0x40);
-    charge(8 + 8);
+    charge(8 + 8); // andi.b #$7F,d0; subi.b #$40,d0
     put8_reg(a0, slot::heading, d);
     Velocity v = velocity(d, 0xC2);
     add32_reg(a0, slot::x, v.x);
@@ -285,10 +304,16 @@ void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
     call(homing_enemy_068FC6_hover_slow, a0);
     call(homing_enemy_068FC6_animate_b, a0);
     uint32_t l = get32(a0, slot::link);
+    charge(12 + 12); // move.w 8(a1),d0; sub.w $38(a1),d0
     uint16_t dx = magnitude(uint16_t(object_read16(l, slot::x) - object_read16(l, slot::target_x)));
-    uint16_t dy = magnitude(uint16_t(object_read16(l, slot::y) - object_read16(l, slot::target_y)));
-    charge(2 * (12 + 12 + 8));
-    if (charge_branch_byte(dx < 32) && charge_branch_byte(dy < 32)) set_state(a0, 0x10);
+    charge(8); // cmpi.w #32,d0
+    if (charge_branch_byte(dx < 32)) { // bcs.s
+        charge(12 + 12); // move.w $C(a1),d0; sub.w $3C(a1),d0
+        uint16_t dy =
+            magnitude(uint16_t(object_read16(l, slot::y) - object_read16(l, slot::target_y)));
+        charge(8); // cmpi.w #32,d0
+        if (charge_branch_byte(dy < 32)) set_state(a0, 0x10); // bcs.s
+    }
     cycle_charge_return();
 }
 
@@ -331,7 +356,7 @@ void homing_enemy_068FC6_update(uint32_t a0) {
     dispatch(a0, table, state_set);
     call(homing_enemy_068FC6_keep_anchor_alive, a0);
     uint16_t dx = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
-    charge(16 + 12);
+    charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     dx = magnitude(dx);
     charge(8); // cmpi.w #192,d0
     if (!charge_branch_byte(dx < 192)) {
@@ -339,9 +364,9 @@ void homing_enemy_068FC6_update(uint32_t a0) {
         return cycle_charge_return();
     }
     uint16_t dy = uint16_t(ram_read16(cam::view_centre_y) - object_read16(a0, slot::y));
-    charge(16 + 12);
+    charge(16 + 12); // move.w view_centre_y,d0; sub.w $C(a0),d0
     dy = magnitude(dy);
-    charge(8);
+    charge(8); // cmpi.w #192,d0
     if (!charge_branch_byte(dy < 192)) free_slot(a0);
     cycle_charge_return();
 }

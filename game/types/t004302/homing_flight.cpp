@@ -26,8 +26,8 @@ void wreck_sprite(uint32_t a0) {
 
 void homing_enemy_068FC6_animate_by_heading(uint32_t a0) {
     uint32_t s = sector(get8(a0, slot::heading));
-    charge(8 + 12 + 18);
-    animate(a0, data32(heading_lists + 4 * s), 1);
+    charge(12 + 12 + 18); // lsr.b #3,d0; lea heading_lists,a1; movea.l (a1,d0.w),a1
+    animate(a0, data32(heading_lists + 4 * s), 1, 4); // moveq #1,d1
     cycle_charge_return();
 }
 
@@ -43,16 +43,20 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
             return cycle_charge_return();
         uint32_t p = get32(a0, slot::hit_partner);
         uint8_t cls = get8(p, slot::hit_class);
-        charge(8 + 8 + 8);
-        if (charge_branch_byte(cls == 12 || cls == 15 || cls >= 16)) return cycle_charge_return();
+        charge(8); // cmpi.b #12,d0
+        if (charge_branch_byte(cls == 12)) return cycle_charge_return(); // beq.s
+        charge(8); // cmpi.b #15,d0
+        if (charge_branch_byte(cls == 15)) return cycle_charge_return(); // beq.s
+        charge(8); // cmpi.b #16,d0
+        if (charge_branch_byte(cls >= 16)) return cycle_charge_return(); // bcc.s
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
-        charge(20);
+        charge(20); // move.b 7(a1),7(a0)
         put8(a0, hit_gate, 7);
         uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = p, x = 0;
         charge_jsr_abs_l();
         bounce_heading_off_object(d0, d1, d2, d3, d4, d5, d6, a0, a1, x);
         uint8_t twist = uint8_t((random() & 0x0F) - 4);
-        charge(8 + 4);
+        charge(8 + 4); // andi.b #$0F,d0; subq.b #4,d0
         uint8_t h = add8_reg(a0, slot::heading, twist);
         set_velocity(a0, h, 0x70);
     } else if (charge_branch_byte((probe & 0x10) != 0)) {
@@ -83,7 +87,7 @@ void homing_enemy_068FC6_launch(uint32_t a0) {
 void homing_enemy_068FC6_fly(uint32_t a0) {
     add32_reg(a0, slot::x, object_read32(a0, slot::vel_x));
     add32_reg(a0, slot::y, object_read32(a0, slot::vel_y));
-    charge(16 + 16);
+    charge(16 + 16); // move.l $28(a0),d0; move.l $2C(a0),d1
     call(homing_enemy_068FC6_animate_b, a0);
     cycle_charge_return();
 }

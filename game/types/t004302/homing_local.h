@@ -35,7 +35,7 @@ inline bool homing_withdrawing() {
 // The orbit turn := +4, or -4 when bit 1 of the frame counter is set: btst #1,vblank_count+1
 // (20); bne.s; each way its own move.b #n,$33(a0).
 inline void set_orbit_turn(uint32_t a0) {
-    charge(20);
+    charge(20); // btst #1,vblank_count+1
     if (charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0))
         put8(a0, homing_enemy::orbit_turn, 0xFC);
     else put8(a0, homing_enemy::orbit_turn, 4);

@@ -114,7 +114,7 @@ inline Nearest nearest_player(uint32_t a0) {
 
 // dir8(a) = (a + 0x10) & 0xE0 and its sector 0-7.
 inline uint8_t dir8(uint8_t a) {
-    charge(8 + 8);
+    charge(8 + 8); // addi.b #$10,d0; andi.b #$E0,d0
     return uint8_t((a + 0x10) & 0xE0);
 }
 inline uint32_t sector(uint8_t a) { return dir8(a) >> 5; }

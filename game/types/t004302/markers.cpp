@@ -23,7 +23,8 @@ constexpr uint16_t record_y = 0x2950;
 constexpr uint16_t record_x_down = 0x2960;
 constexpr uint16_t record_x_up = 0x2970;
 
-void marker_setup(uint32_t a0, uint16_t record, bool lower, uint32_t camera, int16_t offset) {
+template <int16_t offset>
+void marker_setup(uint32_t a0, uint16_t record, bool lower, uint32_t camera) {
     uint32_t c = spawn(a0, record);
     if (c == 0) {
         cycle_charge_return();
@@ -33,8 +34,12 @@ void marker_setup(uint32_t a0, uint16_t record, bool lower, uint32_t camera, int
     object_write32(a0, slot::link, c);
     charge(16); // move.l a1,$40(a0)
     set_state(a0, 4);
-    put16_reg(a0, limit, uint16_t(ram_read16(camera) + offset));
-    charge(16 + 8); // move.w camera,d0; addi.w / subi.w
+    uint16_t at = uint16_t(ram_read16(camera) + offset);
+    if constexpr (offset >= 0)
+        charge(16 + 8); // move.w camera,d0; addi.w #offset,d0
+    else
+        charge(16 + 8); // move.w camera,d0; subi.w #-offset,d0
+    put16_reg(a0, limit, at);
     sound(0x39);
     cycle_charge_return();
 }
@@ -81,27 +86,27 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
 
 // 0x069F4E: spawns the marker's companion (0x2950), limit camera y + 48, state 4 and sound 0x39
 void camera_marker_setup_069F4E(uint32_t a0) {
-    marker_setup(a0, record_y, false, cam::camera_y, 48);
+    marker_setup<48>(a0, record_y, false, cam::camera_y);
 }
 // 0x069FCE: spawns the marker's companion (0x2960) 16 pixels lower, limit camera x - 48, state 4
 // and sound 0x39
 void camera_marker_setup_069FCE(uint32_t a0) {
-    marker_setup(a0, record_x_down, true, cam::camera_x, -48);
+    marker_setup<-48>(a0, record_x_down, true, cam::camera_x);
 }
 // 0x06A048: spawns the marker's companion (0x2970) 16 pixels lower, limit camera x + 48, state 4
 // and sound 0x39
 void camera_marker_setup_06A048(uint32_t a0) {
-    marker_setup(a0, record_x_up, true, cam::camera_x, 48);
+    marker_setup<48>(a0, record_x_up, true, cam::camera_x);
 }
 
 // 0x069F78: carries the marker and its companion by the camera's y step; both end once the camera
 // passes the limit
 void camera_marker_carry_069F78(uint32_t a0) {
     uint16_t d = ram_read16(cam::camera_step_y);
-    charge(16);
+    charge(16); // move.w camera_step_y,d0
     carry(a0, record_y, slot::y, d);
     int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_y));
-    charge(12 + 16);
+    charge(12 + 16); // move.w $30(a0),d0; sub.w camera_y,d0
     if (charge_branch_byte(left < 0)) marker_end(a0, record_y);
     cycle_charge_return();
 }
@@ -117,7 +122,7 @@ void camera_marker_carry_06A078(uint32_t a0) { marker_carry_x(a0, record_x_up, 1
 void camera_marker_remove(uint32_t a0) {
     free_slot(a0);
     uint32_t c = get32(a0, slot::link);
-    charge(4);
+    charge(4); // move.l a1,d0
     if (!charge_branch_byte(c == 0)) {
         bool held = false;
         for (uint16_t record : {record_y, record_x_down, record_x_up})
@@ -139,12 +144,14 @@ M68K_ROUTINE(0x069F9C, t43::camera_marker_remove);
 
 namespace {
 // The sprite cycle, then the state routine.
-void marker_update(uint32_t a0, uint16_t mask, uint16_t set_bits, uint32_t table,
-                   const M68kCallSet& set) {
+template <uint16_t mask, uint16_t set_bits>
+void marker_update(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     using namespace t43;
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & mask) | set_bits);
+    charge(12 + 4 + 8); // move.w $26(a0),d0; addq.w #1,d0; andi.w #mask,d0
+    if constexpr (set_bits != 0) charge(8); // ori.w #set_bits,d0
     object_write16(a0, slot::sprite_code, code);
-    charge(12 + 4 + 8 + (set_bits != 0 ? 8 : 0) + 12);
+    charge(12); // move.w d0,$26(a0)
     dispatch(a0, table, set);
     cycle_charge_return();
 }
@@ -152,13 +159,13 @@ void marker_update(uint32_t a0, uint16_t mask, uint16_t set_bits, uint32_t table
 
 // 0x069F30: handler of the y marker: the sprite cycle (mask 0x0EEF, bits 8), then the routine of
 // its state
-void object_069F30_update(uint32_t a0) { marker_update(a0, 0x0EEF, 8, 0x069F24, t43::set_069F30); }
+void object_069F30_update(uint32_t a0) { marker_update<0x0EEF, 8>(a0, 0x069F24, t43::set_069F30); }
 // 0x069FB6: handler of the decreasing x marker: the sprite cycle (mask 0x0EF7), then the routine of
 // its state
-void object_069FB6_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x069FAA, t43::set_069FB6); }
+void object_069FB6_update(uint32_t a0) { marker_update<0x0EF7, 0>(a0, 0x069FAA, t43::set_069FB6); }
 // 0x06A030: handler of the increasing x marker: the sprite cycle (mask 0x0EF7), then the routine of
 // its state
-void object_06A030_update(uint32_t a0) { marker_update(a0, 0x0EF7, 0, 0x06A024, t43::set_06A030); }
+void object_06A030_update(uint32_t a0) { marker_update<0x0EF7, 0>(a0, 0x06A024, t43::set_06A030); }
 M68K_ROUTINE(0x069F30, object_069F30_update);
 M68K_ROUTINE(0x069FB6, object_069FB6_update);
 M68K_ROUTINE(0x06A030, object_06A030_update);

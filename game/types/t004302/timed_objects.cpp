@@ -95,7 +95,7 @@ void object_06A140_update(uint32_t a0) {
     if (count_below_zero(a0, anim_timer)) {
         put16(a0, anim_timer, 2);
         uint16_t i = add16(a0, anim_index, 2);
-        charge(8); // cmpi.w #6
+        charge(16); // cmpi.w #6,$34(a0)
         if (!charge_branch_byte((uint16_t(i - 6) & 0x8000) != 0)) put16(a0, anim_index, 0);
     }
     uint16_t i = get16(a0, anim_index);
@@ -113,7 +113,7 @@ void object_06A1B0_update(uint32_t a0) {
     if (count_below_zero(a0, anim_timer)) {
         put16(a0, anim_timer, 2);
         uint16_t code = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #$D66,$26(a0)
         if (!charge_branch_byte((uint16_t(code - 0x0D66) & 0x8000) != 0))
             put16(a0, slot::sprite_code, 0x0D63);
     }

@@ -30,7 +30,7 @@ const M68kCallSet state_set = {addresses, 17};
 // d: the distance between x and the start x, whole words.
 uint16_t start_distance(uint32_t a0) {
     uint16_t d = uint16_t(object_read16(a0, slot::x) - object_read16(a0, slot::target_x));
-    charge(12 + 12);
+    charge(12 + 12); // move.w 8(a0),d0; sub.w $38(a0),d0
     return magnitude(d);
 }
 
@@ -39,7 +39,7 @@ void start(uint32_t a0, Imm32 vel, Imm16 next) {
     charge(20); // move.w $20(a0),$52(a0)
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
-    charge(32 + 32);
+    charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     put32(a0, slot::vel_x, vel);
     set_state(a0, next);
     cycle_charge_return();
@@ -50,10 +50,10 @@ void slide(uint32_t a0, uint16_t limit, bool priority) {
     uint16_t d = start_distance(a0);
     if (priority) {
         set_bits(a0, slot::sprite_attr, 0x40);
-        charge(8);
+        charge(8); // cmpi.w #16,d0
         if (!charge_branch_byte(d < 16)) clear_bits(a0, slot::sprite_attr, 0x40);
     }
-    charge(8);
+    charge(8); // cmpi.w #limit,d0
     if (!charge_branch_byte(d < limit)) {
         put32(a0, slot::vel_x, 0);
         put16(a0, anim_word, 0);
@@ -106,7 +106,7 @@ void turning_mover_start_orbit(uint32_t a0) {
     }
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
-    charge(32 + 32);
+    charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     put16(a0, orbit_word, 0x40);
     put16(a0, timer, 0x1F00);
     set_state(a0, 0x10);
@@ -117,11 +117,11 @@ void turning_mover_orbit_step(uint32_t a0) {
     uint8_t h = add8(a0, slot::heading, 2);
     Velocity vx = velocity(h, 0xA0);
     object_write32(a0, slot::x, object_read32(a0, slot::target_x) + vx.x);
-    charge(16 + 8 + 16);
+    charge(16 + 8 + 16); // move.l $38(a0),d0; add.l d2,d0; move.l d0,8(a0)
     uint8_t p = add8(a0, y_phase, 1);
     Velocity vy = velocity(p, 0x98);
     object_write32(a0, slot::y, object_read32(a0, slot::target_y) + vy.y);
-    charge(16 + 8 + 16);
+    charge(16 + 8 + 16); // move.l $3C(a0),d0; add.l d3,d0; move.l d0,$C(a0)
     cycle_charge_return();
 }
 
@@ -129,7 +129,7 @@ void turning_mover_orbit_timer(uint32_t a0) {
     if (homing_withdrawing()) return cycle_charge_return();
     if (count_wrapped8(a0, timer)) {
         put8_reg(a0, timer, uint8_t((random() & 0x1F) | 0x20));
-        charge(8 + 8);
+        charge(8 + 8); // andi.b #$1F,d0; ori.b #$20,d0
         stop(a0);
         put16(a0, anim_word, 0);
         next_state(a0);
@@ -155,11 +155,12 @@ void turning_mover_fire_animation(uint32_t a0) {
     }
     if (charge_branch_byte(get8(a0, anim_word) != 0)) return cycle_charge_return();
     uint32_t i = 2u * (object_read8(a0, slot::anim_index) & 0xFE);
-    charge(12 + 8 + 4 + 18);
+    charge(12 + 8 + 4); // move.b $4F(a0),d0; andi.w #$FE,d0; add.w d0,d0
+    charge(12 + 18); // lea action_table,a1; movea.l (a1,d0.w),a1
     uint32_t action = data32(action_table + i);
     uint16_t record = action == 0x068E66 ? 0x37E0 : action == 0x068E70 ? 0x37D0
                     : action == 0x068E7A ? 0x37C0 : 0;
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind(); // jsr (a1)
     if (record != 0) spawn(a0, record);
     cycle_charge_return(); // the action's return
     cycle_charge_return();
@@ -211,7 +212,7 @@ void turning_mover_vanish(uint32_t a0) {
         put16(a0, slot::sprite_code, 0);
         next_state(a0);
         put16_reg(a0, timer, uint16_t(random() & 0x1F));
-        charge(8);
+        charge(8); // andi.w #$1F,d0
         if (charge_branch_byte(get16(a0, start_state) == 0)) free_slot(a0);
     }
     cycle_charge_return();
@@ -253,7 +254,7 @@ void object_068AF8_update(uint32_t a0) {
     dispatch(a0, table, state_set);
     key_from_y(a0);
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
-    charge(16 + 12);
+    charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     d = magnitude(d);
     charge(8); // cmpi.w #160,d0
     if (!charge_branch_byte(d < 160)) free_slot(a0);

@@ -27,7 +27,7 @@ void to_centre_y(uint32_t a0) {
 bool edge_try(uint32_t a0, bool plus) {
     uint16_t r = random();
     int16_t spread = int16_t((r & 0xFF) - 128);
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$FF,d0; subi.w #$80,d0
     charge(16); // tst.b side_spawn_mode
     if (charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0)) {
         add16_reg(a0, slot::y, uint16_t(spread));
@@ -40,10 +40,10 @@ bool edge_try(uint32_t a0, bool plus) {
     }
     // A point outside the grid window reads no cell: it counts as blocked.
     uint32_t cell = 0xFFFF;
-    charge(12 + 12);
+    charge(12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1
     charge_jsr_abs_l();
     grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, cell);
-    charge(4);
+    charge(4); // tst.b d0
     if (charge_branch_byte((cell & 0xFF) != 0)) return false;
     uint32_t c = spawn(a0, wave_record);
     if (c != 0) put16(c, slot::state, 0x200);
@@ -58,15 +58,25 @@ bool gate_open(Gate g) {
     uint16_t cx = ram_read16(cam::camera_x), cy = ram_read16(cam::camera_y);
     switch (g) {
     case Gate::always: return true;
-    case Gate::below_y_928: charge(20); return !charge_branch_byte(cy >= 928);
-    case Gate::below_y_3520: charge(20); return !charge_branch_byte(cy >= 3520);
-    case Gate::from_x_4256: charge(20); return !charge_branch_byte(cx < 4256);
-    case Gate::from_x_4480: charge(20); return !charge_branch_byte(cx < 4480);
-    case Gate::from_x_4704: charge(20); return !charge_branch_byte(cx < 4704);
+    case Gate::below_y_928:
+        charge(20); // cmpi.w #928,camera_y
+        return !charge_branch_byte(cy >= 928);
+    case Gate::below_y_3520:
+        charge(20); // cmpi.w #3520,camera_y
+        return !charge_branch_byte(cy >= 3520);
+    case Gate::from_x_4256:
+        charge(20); // cmpi.w #4256,camera_x
+        return !charge_branch_byte(cx < 4256);
+    case Gate::from_x_4480:
+        charge(20); // cmpi.w #4480,camera_x
+        return !charge_branch_byte(cx < 4480);
+    case Gate::from_x_4704:
+        charge(20); // cmpi.w #4704,camera_x
+        return !charge_branch_byte(cx < 4704);
     case Gate::from_x_4704_below_y_768:
-        charge(20);
+        charge(20); // cmpi.w #4704,camera_x
         if (charge_branch_byte(cx < 4704)) return false;
-        charge(20);
+        charge(20); // cmpi.w #768,camera_y
         return !charge_branch_byte(cy >= 768);
     }
     return false;
@@ -96,7 +106,7 @@ template <Spawner s> void timed_spawner(uint32_t a0) {
         put16(a0, countdown, s.reload);
     } else {
         put16_reg(a0, countdown, uint16_t(0x20 + (random() & 0x1F)));
-        charge(8 + 8);
+        charge(8 + 8); // andi.w #$1F,d0; addi.w #$20,d0
     }
     if (s.centre_x) to_centre_x(a0);
     if (s.centre_y) to_centre_y(a0);
@@ -107,7 +117,7 @@ template <Spawner s> void timed_spawner(uint32_t a0) {
     uint32_t c;
     if (s.offset) {
         uint16_t dx = uint16_t((random() & 0x3F) - 32);
-        charge(8 + 8);
+        charge(8 + 8); // andi.w #$3F,d0; subi.w #32,d0
         c = spawn_offset(a0, s.record, dx, 160);
     } else {
         c = spawn(a0, s.record);
@@ -127,7 +137,7 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
     if (!count_wrapped(a0, countdown)) return cycle_charge_return();
     put16_reg(a0, countdown, uint16_t(8 + (random() & 7)));
-    charge(8 + 8);
+    charge(8 + 4); // andi.w #7,d0; addq.w #8,d0
     to_centre_x(a0);
     to_centre_y(a0);
     if (!free_slots_at_least(wave_record, 12)) return cycle_charge_return();
@@ -165,7 +175,7 @@ void wave_generator_wait_done_bits(uint32_t a0) {
     to_centre_x(a0);
     to_centre_y(a0);
     uint32_t bits = ram_read32(flow::done_bits_b) & 0x00FFFFFF;
-    charge(20 + 16 + 14);
+    charge(20 + 14 + 14); // move.l done_bits_b,d0; andi.l #$FFFFFF,d0; cmpi.l #$FFFFFF,d0
     if (charge_branch_byte(bits != 0x00FFFFFF)) return cycle_charge_return();
     free_slot(a0);
     uint32_t c = spawn(a0, 0x35D0);

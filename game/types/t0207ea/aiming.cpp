@@ -100,8 +100,13 @@ void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
                 charge_branch_byte(up); // bcc.s
             }
         }
-        f = uint8_t(up ? f + 1 : f - 1);
-        charge(4); // addq.b / subq.b #1,d0
+        if (up) {
+            f = uint8_t(f + 1);
+            charge(4); // addq.b #1,d0
+        } else {
+            f = uint8_t(f - 1);
+            charge(4); // subq.b #1,d0
+        }
     }
     f &= 0x0F;
     d0 = set_low_byte(d0, f);
@@ -119,7 +124,7 @@ void set_sprite_facing(uint32_t d0, uint32_t& d1, uint32_t a0) {
     uint8_t low = uint8_t((object_read8(a0, slot::sprite_code + 1) & 0xF0) | (d0 & 0x0F));
     object_write8(a0, slot::sprite_code + 1, low);
     d1 = set_low_byte(d1, low);
-    charge(12 + 8 + 4 + 12); // move.b $27(a0),d1; andi.b; or.b; move.b
+    charge(12 + 8 + 4 + 12); // move.b $27(a0),d1; andi.b #$F0,d1; or.b d0,d1; move.b d1,$27(a0)
     cycle_charge_return();
 }
 
@@ -131,7 +136,8 @@ void step_facing(uint32_t& d0, uint32_t& d1, uint32_t a0, int step) {
     d0 = set_low_byte(d0, f);
     object_write8(a0, facing_copy, f);
     object_write8(a0, facing, f);
-    charge(12 + 4 + 8 + 12 + 12); // move.b; subq/addq; andi; move.b d0,$33(a0); move.b d0,$32(a0)
+    // move.b $33(a0),d0; addq.b #step,d0; andi.b #$0F,d0; move.b d0,$33(a0); move.b d0,$32(a0)
+    charge(12 + 4 + 8 + 12 + 12);
     charge_bsr_w();
     set_sprite_facing(d0, d1, a0);
     cycle_charge_return();
@@ -244,7 +250,7 @@ void destroy_turret(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint3
                 uint32_t offset = (v * 2) & 0xFF;
                 a1 = marked_spawn_table;
                 d0 = set_low_word(d0, data16(marked_spawn_table + offset));
-                charge(4 + 12 + 14); // add.b d0,d0; lea marked_spawn_table,a1; move.w (a1,d0.w)
+                charge(4 + 12 + 14); // add.b d0,d0; lea marked_spawn_table,a1; move.w (a1,d0.w),d0
                 uint32_t z = 0;
                 charge_jsr_abs_l();
                 spawn_child_object(d0, d1, a0, a1, a2, a3, z);

@@ -23,13 +23,13 @@ constexpr uint16_t column_top_y = 0x5E0;
 uint8_t set_bit(uint32_t a, uint32_t field, uint8_t bit) { // bset: the old byte
     uint8_t v = object_read8(a, field);
     object_write8(a, field, v | bit);
-    charge(20);
+    charge(20); // bset #n,field(an)
     return v;
 }
 uint8_t clear_bit(uint32_t a, uint32_t field, uint8_t bit) { // bclr: the old byte
     uint8_t v = object_read8(a, field);
     object_write8(a, field, v & ~bit);
-    charge(20);
+    charge(20); // bclr #n,field(an)
     return v;
 }
 bool attack_over(uint32_t link) {
@@ -44,9 +44,12 @@ uint32_t link_of(M68kRegs& r) {
 }
 void ride(uint32_t a0, uint32_t link, uint32_t table) {
     uint32_t i = sign_extend16(uint16_t((object_read16(link, slot::sprite_code) - 0x220) * 4));
+    // move.w $26(a1),d0; subi.w #$220,d0; add.w d0,d0; add.w d0,d0; lea table,a2
+    charge(12 + 8 + 4 + 4 + 12);
     object_write16(a0, slot::x, uint16_t(x_of(link) + data16(table + i)));
+    charge(12 + 14 + 12); // move.w 8(a1),d1; add.w (a2,d0.w),d1; move.w d1,8(a0)
     object_write16(a0, slot::y, uint16_t(y_of(link) + data16(table + i + 2)));
-    charge(12 + 8 + 4 + 4 + 12 + 12 + 14 + 12 + 12 + 14 + 12);
+    charge(12 + 14 + 12); // move.w $C(a1),d1; add.w 2(a2,d0.w),d1; move.w d1,$C(a0)
 }
 void step_frame(uint32_t a0) {
     put8(a0, frame_timer, 4); // move.b #4,$32(a0)
@@ -63,17 +66,22 @@ void object_02126E_cycle_sprite(uint16_t base, uint32_t a0) {
         uint8_t k = object_read8(a0, frame_index);
         object_write16(a0, slot::sprite_code, uint16_t(base + k));
         k = uint8_t(k + 1);
-        charge(12 + 8 + 12 + 16 + 8);
-        if (!charge_branch_byte(k <= 3)) k = 0;
+        // moveq #0,d0; move.b $33(a0),d0; add.w d0,d1; move.w d1,$26(a0)
+        charge(4 + 12 + 4 + 12);
+        charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
+        if (!charge_branch_byte(k <= 3)) { // bls.s
+            k = 0;
+            charge(4); // moveq #0,d0
+        }
         object_write8(a0, frame_index, k);
-        charge(12);
+        charge(12); // move.b d0,$33(a0)
     }
     cycle_charge_return();
 }
 
 void object_02126E_sprite_from_base(uint16_t base, uint32_t a0, uint32_t column_base) {
     object_write16(a0, slot::sprite_code, uint16_t(base + object_read8(column_base, frame_index)));
-    charge(4 + 12 + 8 + 12);
+    charge(4 + 12 + 4 + 12); // moveq #0,d0; move.b $33(a1),d0; add.w d1,d0; move.w d0,$26(a0)
     cycle_charge_return();
 }
 
@@ -106,15 +114,16 @@ void object_02126E_fan(M68kRegs& r) { // state 8
     uint32_t a0 = r.a[0];
     if (!frame_due(a0)) return;
     step_frame(a0);
-    charge(16 + 8);
+    charge(16); // cmpi.w #$3F0,$26(a0)
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) return;
     put8(a0, frame_index, 2);
     for (;;) {
         if (!t207::spawn_offset(r, child_record, 0, 0)) break;
         put16(r.a[1], drop_state, 12);
         uint16_t d = uint16_t(object_read8(a0, spread_base) - 16 * object_read8(a0, frame_index));
+        // moveq #0,d0; move.b $3F(a0),d0; moveq #0,d1; move.b $33(a0),d1; lsl.w #4,d1; sub.w d1,d0
+        charge(4 + 12 + 4 + 12 + 14 + 4);
         put16_reg(r.a[1], role_param, d);
-        charge(4 + 12 + 4 + 12 + 10 + 4);
         if (t207::count_wrapped8(a0, frame_index)) break; // the third shot is out
     }
     t207::sound(r, 0x50);
@@ -125,13 +134,15 @@ void object_02126E_shot_setup(M68kRegs& r) { // state 12
     uint32_t a0 = r.a[0], x = 0;
     uint16_t d = object_read16(a0, role_param);
     uint16_t sprite = data16(0x0213AE + (uint16_t(d - 0x50) >> 3));
+    charge(12 + 8 + 12 + 12); // move.w $34(a0),d0; subi.w #$50,d0; lsr.w #3,d0; lea $0213AE,a1
+    charge(14 + 22 + 14); // move.b (a1,d0.w),d1; lsl.w #8,d1; move.b 1(a1,d0.w),d1
     object_write16(a0, base_frame, sprite);
     object_write16(a0, slot::sprite_code, sprite);
-    charge(12 + 8 + 12 + 12 + 4 + 4 + 14 + 12 + 12);
+    charge(12 + 12); // move.w d1,$36(a0); move.w d1,$26(a0)
     put8(a0, frame_timer, 4);
     r.d[0] = d & 0xFF;
     r.d[1] = set_low_word(r.d[1], 0x58);
-    charge(4 + 8);
+    charge(4 + 12 + 8); // moveq #0,d0; move.b $35(a0),d0; move.w #$58,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     register_steps::store_velocity(r);
@@ -143,10 +154,10 @@ void object_02126E_shot(M68kRegs& r) { // state 16
     if (frame_due(a0)) {
         step_frame(a0);
         uint16_t first = object_read16(a0, base_frame);
-        charge(12 + 8 + 12);
+        charge(12 + 4 + 12); // move.w $36(a0),d0; addq.w #3,d0; cmp.w $26(a0),d0
         if (!charge_branch_byte(object_read16(a0, slot::sprite_code) <= uint16_t(first + 3))) {
             object_write16(a0, slot::sprite_code, first);
-            charge(20);
+            charge(20); // move.w $36(a0),$26(a0)
         }
     }
     t207::key_from_y(r);
@@ -162,7 +173,7 @@ void object_02126E_carrier(M68kRegs& r) { // state 20
     ride(a0, link, 0x021490);
     if (!frame_due(a0)) return;
     step_frame(a0);
-    charge(16 + 8);
+    charge(16); // cmpi.w #$3EC,$26(a0)
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) < 0x3EC)) return;
     set_bit(link, child_done, 0x01);
     put16(a0, slot::sprite_code, 0x3E8);
@@ -203,7 +214,7 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
         put_address(r.a[1], slot::link, a0);
         copy16(r.a[1], role_param, a0, role_param);
     }
-    charge(8);
+    charge(8); // move.w #$398,d1
     charge_bsr_w();
     object_02126E_cycle_sprite(0x398, a0);
     pulse(a0);
@@ -213,7 +224,7 @@ void object_02126E_column_follow(M68kRegs& r) { // state 28
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
     if (attack_over(link)) return to_rise(a0);
-    charge(8);
+    charge(8); // move.w #$398,d1
     charge_bsr_w();
     object_02126E_cycle_sprite(0x398, a0);
     ride(a0, link, 0x021606);
@@ -221,7 +232,7 @@ void object_02126E_column_follow(M68kRegs& r) { // state 28
 
 void object_02126E_column_rise(M68kRegs& r) { // state 32
     uint32_t a0 = r.a[0];
-    charge(8);
+    charge(8); // move.w #$39C,d1
     charge_bsr_w();
     object_02126E_cycle_sprite(0x39C, a0);
     if (!t207::count_wrapped8(a0, base_frame)) return;
@@ -233,28 +244,32 @@ void object_02126E_column_rise(M68kRegs& r) { // state 32
     if (charge_branch_byte(y >= column_top_y)) return;
     uint32_t head = object_read32(a0, column_head);
     uint16_t own_type = object_read16(a0, slot::handler_id);
+    charge(8); // move.w (a0),d1
     t207::free_slot(a0);
     charge(16); // move.l $44(a0),d0
     if (charge_branch_byte(head == 0)) return;
     // The head is freed only while its slot still holds this type and this base as its link.
-    bool same = object_read16(head, slot::handler_id) == own_type &&
-                object_read32(head, slot::link) == a0;
-    charge(8 + 16 + 16 + 8);
-    if (same) t207::free_slot(head);
+    charge(4 + 8); // movea.l d0,a1; cmp.w (a1),d1
+    if (charge_branch_byte(object_read16(head, slot::handler_id) != own_type)) return; // bne.s
+    charge(18); // cmpa.l $40(a1),a0
+    if (charge_branch_byte(object_read32(head, slot::link) != a0)) return; // bne.s
+    t207::free_slot(head);
 }
 
 void object_02126E_column_head(M68kRegs& r) { // state 36
     uint32_t a0 = r.a[0];
     uint32_t base = link_of(r);
-    charge(8);
+    charge(8); // move.w #$390,d1
     charge_bsr_w();
     object_02126E_sprite_from_base(0x390, a0, base);
     object_write16(a0, slot::x, x_of(base));
-    charge(20);
+    charge(20); // move.w 8(a1),8(a0)
     if ((clear_bit(base, column_signals, 0x02) & 0x02) == 0) return;
     uint16_t n = uint16_t(object_read16(a0, role_param) + 1);
     uint16_t y = uint16_t(y_of(base) - 8 * n);
-    charge(12 + 4 + 4 + 10 + 12 + 4 + 8);
+    // move.w $34(a0),d0; addq.w #1,d0; move.w d0,d1; lsl.w #3,d1; move.w $C(a1),d2; sub.w d1,d2
+    charge(12 + 4 + 4 + 12 + 12 + 4);
+    charge(8); // cmpi.w #$5E0,d2
     if (!charge_branch_byte(y >= column_top_y)) {
         put16(a0, drop_state, 44);
         set_bit(base, column_signals, 0x10);
@@ -262,10 +277,10 @@ void object_02126E_column_head(M68kRegs& r) { // state 36
     }
     object_write16(a0, role_param, n);
     object_write16(a0, slot::y, y);
-    charge(12 + 12 + 10);
+    charge(12 + 12 + 10); // move.w d0,$34(a0); move.w d2,$C(a0); btst #0,d0
     if (charge_branch_byte((n & 1) != 0)) return;
     object_write16(base, role_param, n);
-    charge(12);
+    charge(12); // move.w d0,$34(a1)
     set_bit(base, column_signals, 0x08);
 }
 
@@ -275,10 +290,13 @@ void object_02126E_column_segment(M68kRegs& r) { // state 40
     object_write16(a0, slot::sprite_code, uint16_t(0x394 + object_read8(base, frame_index)));
     object_write16(a0, slot::x, x_of(base));
     uint16_t y = uint16_t(y_of(base) - 8 * object_read16(a0, role_param));
-    charge(4 + 12 + 8 + 12 + 20 + 12 + 12 + 10 + 4 + 8);
+    // moveq #0,d0; move.b $33(a1),d0; addi.w #$394,d0; move.w d0,$26(a0); move.w 8(a1),8(a0)
+    charge(4 + 12 + 8 + 12 + 20);
+    // move.w $34(a0),d0; lsl.w #3,d0; move.w $C(a1),d1; sub.w d0,d1; cmpi.w #$5E0,d1
+    charge(12 + 12 + 12 + 4 + 8);
     if (!charge_branch_byte(y >= column_top_y)) return t207::free_slot(a0);
     object_write16(a0, slot::y, y);
-    charge(12);
+    charge(12); // move.w d1,$C(a0)
 }
 
 void object_02126E_column_top(M68kRegs& r) { // state 44
@@ -289,6 +307,7 @@ void object_02126E_column_top(M68kRegs& r) { // state 44
         return t207::free_slot(a0);
     object_write16(a0, slot::sprite_code, uint16_t(0x3E4 + object_read8(base, frame_index)));
     object_write16(a0, slot::x, x_of(base));
+    // moveq #0,d0; move.b $33(a1),d0; addi.w #$3E4,d0; move.w d0,$26(a0); move.w 8(a1),8(a0)
     charge(4 + 12 + 8 + 12 + 20);
 }
 
@@ -304,7 +323,7 @@ void object_02126E_flash(M68kRegs& r) { // state 52
     uint32_t a0 = r.a[0];
     if (!frame_due(a0)) return;
     step_frame(a0);
-    charge(16 + 8);
+    charge(16); // cmpi.w #$3F0,$26(a0)
     if (!charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
 }
 
@@ -322,7 +341,7 @@ void object_022DC4_launch(M68kRegs& r) {
     put8(a0, slot::sprite_attr, 0x0F);
     put8(a0, life_timer, 6);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
-    charge(16);
+    charge(16); // addq.w #1,$20(a0)
     cycle_charge_return();
 }
 
@@ -337,7 +356,7 @@ void object_022DC4_arm(M68kRegs& r) {
         set_bit(a0, slot::flags, slot_flag::probe_grid);
         put8(a0, life_timer, 30);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
-        charge(16);
+        charge(16); // addq.w #1,$20(a0)
     }
     cycle_charge_return();
 }
@@ -353,7 +372,7 @@ void object_022DC4_expire(M68kRegs& r) {
     }
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1);
     object_write8(a0, life_timer, t);
-    charge(16);
+    charge(16); // subq.b #1,$31(a0)
     if (!charge_branch_byte(t != 0)) t207::free_slot(a0);
     cycle_charge_return();
 }
@@ -375,9 +394,11 @@ M68K_ROUTINE(0x022E76, object_022DC4_expire);
 void object_02126E_update(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], drop_state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #52,d0
-    if (s > 52 || (s & 3) != 0) return cycle_charge_return();
-    charge(14 + 10);
-    charge_bsr_w();
+    if (charge_branch_byte(s > 52)) return cycle_charge_return(); // bhi.s
+    charge(4 + 4); // moveq #3,d1; and.w d0,d1
+    if (charge_branch_byte((s & 3) != 0)) return cycle_charge_return(); // bne.s
+    charge(14); // move.w 6(pc,d0.w),d0
+    t207::charge_jsr_pc_index(); // jsr 2(pc,d0.w)
     switch (s) {
     case 0: object_02126E_start_fan(r); break;
     case 4: object_02126E_start_carrier(r); break;
@@ -410,11 +431,11 @@ void object_022DC4_update(M68kRegs& r) {
     r.a[1] = routine;
     // move.w $20(a0),d0; lsl.b #2,d0; lea $022DFA,a1; movea.l 0(a1,d0.w),a1
     charge(12 + 10 + 12 + 18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind(); // jsr (a1)
     m68k_call_known(shot_state_set, routine, r);
     r.a[1] = 0x022E06;
     r.d[1] = set_low_word(r.d[1], 3);
-    charge(12 + 4); // lea sprite list,a1; moveq #3,d1
+    charge(12 + 4); // lea $022E06,a1; moveq #3,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
     t207::key_from_y(r);

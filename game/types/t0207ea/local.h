@@ -31,21 +31,30 @@ using register_steps::grid_remove;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
+// JSR d8(PC,Xn): 22 cycles (checked at 18), charged as the branch helpers charge theirs.
+inline void charge_jsr_pc_index() { cycle_charge_fixed(22, 18); }
+// JMP d8(PC,Xn): 14 cycles (checked at 10).
+inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); }
+
 // Table dispatch of a state, mode or step byte of the object: the long at table + offset names
 // the routine, run when the call site knows it. `byte_scale`: the byte is multiplied by 4 in
 // 8 bits (add.b d0,d0 twice), else as a word (lsl.w #2,d0).
-inline void dispatch_byte(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set,
-                          bool byte_scale) {
+template <bool byte_scale>
+inline void dispatch_byte(M68kRegs& r, uint32_t field, uint32_t table, const M68kCallSet& set) {
     uint32_t v = object_read8(r.a[0], field);
     uint32_t offset = byte_scale ? (v * 4) & 0xFF : v * 4;
     r.d[0] = offset;
-    rt::charge(4 + 12 + (byte_scale ? 8 : 10)); // moveq #0,d0; move.b field(a0),d0
+    rt::charge(4 + 12); // moveq #0,d0; move.b field(a0),d0
+    if constexpr (byte_scale)
+        rt::charge(4 + 4); // add.b d0,d0; add.b d0,d0
+    else
+        rt::charge(10); // lsl.w #2,d0
     r.a[1] = table;
     rt::charge(12); // lea table,a1
     uint32_t routine = rt::data32(table + offset);
     r.a[1] = routine;
     rt::charge(18); // movea.l (a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    rt::charge_jsr_ind(); // jsr (a1)
     m68k_call_known(set, routine, r);
 }
 
@@ -59,7 +68,7 @@ inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& 
     uint32_t routine = rt::data32(table + sign_extend16(state));
     r.a[1] = routine;
     rt::charge(18); // movea.l (a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    rt::charge_jsr_ind(); // jsr (a1)
     m68k_call_known(set, routine, r);
 }
 
@@ -68,7 +77,7 @@ inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& 
 // cmp.w (a1),d1).
 inline bool slot_holds_record_type(uint32_t address, uint16_t record) {
     bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
-    rt::charge(16 + 8);
+    rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
     return same;
 }
 

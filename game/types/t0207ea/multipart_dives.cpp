@@ -18,8 +18,9 @@ constexpr uint32_t drop_offsets = 0x0203CA;       // ROM: dx, dy, drop_param byt
 bool player_at_point(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0, d7 = r.d[7];
     uint32_t cx = x_of(a0), cy = uint16_t(y_of(a0) - 16);
-    // move.w 8(a0),d0; move.w $C(a0),d1; subi.w #16,d1; moveq #64,d2; moveq #32,d3; movem d7
-    charge(12 + 12 + 8 + 8 + 8 + 12);
+    // move.w 8(a0),d0; move.w $C(a0),d1; subi.w #16,d1; move.w #64,d2; move.w #32,d3
+    charge(12 + 12 + 8 + 8 + 8);
+    charge(16); // movem.l d7,-(a7)
     charge_jsr_abs_l();
     hit_test_players(cx, cy, 64, 32, r.d[4], r.d[5], r.d[6], d7, r.a[1], r.a[2], x);
     charge(20); // movem.l (sp)+,d7
@@ -35,7 +36,7 @@ void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
     object_write8(a0, path_index, k);
     charge(16); // addq.b #2,$35(a0)
     uint16_t sprite = data16(table + k);
-    charge(4 + 12 + 12 + 14); // moveq #0,d0; move.b $35(a0),d0; move.w (a1,d0.w)
+    charge(4 + 12 + 12 + 14); // moveq #0,d0; move.b $35(a0),d0; lea table,a1; move.w (a1,d0.w),d0
     new_frame_reg(a0, sprite);
     if (!charge_branch_byte(sprite == 0)) {
         charge_bsr_w();
@@ -69,14 +70,15 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     uint32_t path = data32(path_table + 2 * k);
     uint32_t e = (path + sign_extend16(object_read16(a0, list_index))) & 0xFFFFFF;
     r.a[1] = e;
-    // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0; movea.l (a1,d0.w),a1; adda.w
-    charge(4 + 12 + 4 + 12 + 18 + 12 + 8);
+    charge(4 + 12 + 4); // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0
+    charge(12 + 18); // lea path_table,a1; movea.l (a1,d0.w),a1
+    charge(12 + 8); // move.w $38(a0),d1; adda.w d1,a1
     new_frame_from_entry(a0, e);
     uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);
     object_write16(a0, step_timer, w & 0xFF);
     object_write16(a0, list_index, uint16_t(object_read16(a0, list_index) + 4));
-    // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4
+    // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4,$38(a0)
     charge(8 + 4 + 4 + 12 + 16);
     charge(10); // btst #14,d1
     if (!charge_branch_byte((w & 0x4000) == 0)) {
@@ -89,11 +91,21 @@ void multipart_enemy_follow_path(M68kRegs& r) {
             return cycle_charge_return();
         }
         uint16_t phase = object_read16(a0, damage_phase);
-        charge(12 + 8 + 8); // move.w $3A(a0),d0; cmpi.w #8,d0; cmpi.w #4,d0
-        if (phase == 0 || phase == 8) {
+        charge(12); // move.w $3A(a0),d0
+        bool plain = charge_branch_byte(phase == 0); // beq.s
+        if (!plain) {
+            charge(8); // cmpi.w #8,d0
+            plain = charge_branch_byte(phase == 8); // beq.s
+        }
+        bool armed = false;
+        if (!plain) {
+            charge(8); // cmpi.w #4,d0
+            armed = !charge_branch_byte(phase != 4); // bne.s
+        }
+        if (plain) {
             charge_bsr_w();
             multipart_enemy_drop(r);
-        } else if (phase == 4) {
+        } else if (armed) {
             charge_bsr_w();
             multipart_enemy_armed_drop(r);
         }
@@ -115,9 +127,9 @@ void multipart_enemy_drop(M68kRegs& r) {
     object_write8(a0, drop_param, param);
     uint16_t dx = uint16_t(sign_extend8(data8(drop_offsets + k)));
     uint16_t dy = uint16_t(sign_extend8(data8(drop_offsets + 1 + k)));
-    // moveq #0,d0; move.b $35(a0),d0; add.w; move.b 2(a1,d0.w),$4E(a0); move.b (a1,d0.w),d2; ext.w
-    // move.b 1(a1,d0.w),d3; ext.w
-    charge(4 + 12 + 4 + 12 + 22 + 14 + 4 + 14 + 4);
+    // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0; lea drop_offsets,a1; move.b 2(a1,d0.w),$4E(a0)
+    charge(4 + 12 + 4 + 12 + 22);
+    charge(14 + 4 + 14 + 4); // move.b (a1,d0.w),d2; ext.w d2; move.b 1(a1,d0.w),d3; ext.w d3
     if (t207::spawn_offset(r, child_record, dx, dy)) {
         copy8(r.a[1], 0x3F, a0, drop_param);
         put16(r.a[1], body_state, 0);
@@ -153,13 +165,15 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t i = object_read16(a0, list_index);
     uint32_t e = wait_frame_list + sign_extend16(i);
-    charge(12 + 12); // move.w $38(a0),d0; lea wait_frame_list,a1
+    charge(12 + 12 + 8); // move.w $38(a0),d0; lea wait_frame_list,a1; adda.w d0,a1
     new_frame_from_entry(a0, e);
     uint16_t w = data16(e);
     r.d[1] = set_low_word(r.d[1], w);
     object_write16(a0, step_timer, w & 0xFF);
     object_write16(a0, list_index, uint16_t(i + 4));
-    charge(14 + 4 + 4 + 12 + 16 + 10);
+    // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4,$38(a0)
+    charge(8 + 4 + 4 + 12 + 16);
+    charge(10); // btst #15,d1
     if (charge_branch_byte((w & 0x8000) == 0)) return cycle_charge_return();
     start_return_run(r);
     cycle_charge_return();
@@ -171,9 +185,10 @@ void multipart_enemy_contact_animation(M68kRegs& r) {
     uint8_t index = uint8_t(object_read8(a0, contact_index) + 2);
     object_write8(a0, contact_index, index);
     charge(16); // addq.b #2,$4A(a0)
+    charge(12); // lea contact_frame_list,a1
     for (;;) {
         uint16_t sprite = data16(contact_frame_list + index);
-        charge(4 + 12 + 14); // moveq; move.b; move.w (a1,d0.w)
+        charge(4 + 12 + 14); // moveq #0,d0; move.b $4A(a0),d0; move.w (a1,d0.w),d0
         new_frame_reg(a0, sprite);
         if (!charge_branch_byte(sprite == 0)) {
             put16(a0, step_timer, 4);

@@ -22,7 +22,7 @@ void run_state(M68kRegs& r) {
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #124,d0
     if (charge_branch_byte(s < 0 || s > 124 || (s & 3) != 0)) return;
     charge(14); // move.w table(pc,d0.w),d0
-    cycle_charge_fixed(22, 18); // jsr table(pc,d0.w)
+    t207::charge_jsr_pc_index(); // jsr table(pc,d0.w)
     switch (s) {
     case 0: multipart_enemy_init(r); break;
     case 4: multipart_enemy_wait_for_start(r); break;
@@ -57,7 +57,7 @@ void hit_check(M68kRegs& r) {
     if (!charge_branch_byte(flash == 0)) { // beq.s
         object_write8(a0, flash_count, uint8_t(flash - 1));
         object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) ^ 0x08);
-        charge(16 + 20); // subq.b #1; eori.b
+        charge(16 + 20); // subq.b #1,$40(a0); eori.b #8,$14(a0)
         return;
     }
     put8(a0, slot::sprite_attr, 0x8D);
@@ -69,7 +69,7 @@ void hit_check(M68kRegs& r) {
     r.d[0] = set_low_byte(r.d[0], c);
     charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
     if (charge_branch_byte(c == 0)) return; // beq.s
-    charge(8); // cmpi.b #8
+    charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(c >= 8)) return; // bcc.s
     t207::sound(r, 0x5B);
     put8(a0, flash_count, 0x20);
@@ -80,7 +80,14 @@ void hit_check(M68kRegs& r) {
     r.d[1] = set_low_byte(r.d[1], damage);
     uint16_t phase = object_read16(a0, damage_phase);
     charge(16 + 12 + 12); // movea.l $18(a0),a1; move.b $11(a1),d1; move.w $3A(a0),d0
-    charge(8 + 8 + 8); // the three compares
+    charge(4); // tst.w d0
+    if (!charge_branch_byte(phase == 0)) { // beq.s
+        charge(8); // cmpi.w #4,d0
+        if (!charge_branch_byte(phase == 4)) { // beq.s
+            charge(8); // cmpi.w #8,d0
+            charge_branch_byte(phase == 8); // beq.s
+        }
+    }
     if (phase == 0 || phase == 4 || phase == 8) charge_bsr_w();
     if (phase == 0) multipart_enemy_hit_first_phase(r, damage);
     else if (phase == 4) multipart_enemy_hit_second_phase(r, damage);
@@ -128,7 +135,8 @@ void multipart_enemy_init(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, full_hit_points, hp);
     object_write8(a0, phase_threshold, uint8_t(hp >> 1));
-    charge(20 + 12 + 8 + 12); // move.b $11(a0),$45(a0); move.b; lsr.b #1; move.b
+    // move.b $11(a0),$45(a0); move.b $11(a0),d0; lsr.b #1,d0; move.b d0,$3D(a0)
+    charge(20 + 12 + 8 + 12);
     put8(a0, slot::sprite_attr, 0x8D);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
     ram_write8(big_enemy_hit_points, hp);
@@ -148,7 +156,7 @@ void multipart_enemy_init(M68kRegs& r) {
         put16(r.a[1], body_state, 4);
         put16(r.a[1], step_timer, lag);
         object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));
-        charge(20);
+        charge(20); // move.b $14(a0),$14(a1)
     };
     follower(0);
     follower(2);
@@ -158,11 +166,14 @@ void multipart_enemy_init(M68kRegs& r) {
 
 void multipart_enemy_record_trail(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    uint32_t count = 14;
+    charge(12 + 12 + 4); // lea multipart_trail+96,a1; lea multipart_trail+90,a2; moveq #14,d0
     for (uint32_t k = 15; k >= 1; --k) {
         uint32_t to = multipart_trail + 6 * k, from = to - 6;
-        ram_write32(to, ram_read32(from));
         ram_write16(to + 4, ram_read16(from + 4));
-        charge(20 + 12 + 10); // move.l / move.w -6(a1),(a1) down the records
+        ram_write32(to, ram_read32(from));
+        charge(14 + 22); // move.w -(a2),-(a1); move.l -(a2),-(a1)
+        charge_dbcc(count); // dbra d0
     }
     bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
     charge(20); // btst #3,abs
@@ -170,7 +181,8 @@ void multipart_enemy_record_trail(M68kRegs& r) {
         ram_write16(multipart_trail, x_of(a0));
         ram_write16(multipart_trail + 2, y_of(a0));
         ram_write16(multipart_trail + 4, object_read16(a0, slot::sprite_code));
-        charge(3 * 20);
+        charge(24 + 24); // move.w 8(a0),multipart_trail; move.w $C(a0),multipart_trail+2
+        charge(24); // move.w $26(a0),multipart_trail+4
     } else {
         store_word(multipart_trail, 0);
     }
@@ -179,17 +191,28 @@ void multipart_enemy_record_trail(M68kRegs& r) {
 
 namespace body {
 
-uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
+namespace {
+uint8_t angle_from_body_loaded(M68kRegs& r, uint16_t x, uint16_t y) {
     uint32_t a0 = r.a[0], cx = 0;
     r.d[0] = set_low_word(r.d[0], y);
     r.d[1] = set_low_word(r.d[1], x);
     r.d[2] = set_low_word(r.d[2], y_of(a0));
     r.d[3] = set_low_word(r.d[3], x_of(a0));
-    // move.w target y,d0; move.w target x,d1; move.w $C(a0),d2; move.w $8(a0),d3
-    charge(12 + 12 + 12 + 12);
+    charge(12 + 12 + 12); // move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
     charge_jsr_abs_l();
     angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], cx);
     return uint8_t(r.d[0]);
+}
+} // namespace
+
+uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
+    charge(12); // move.w $C(a1),d0
+    return angle_from_body_loaded(r, x, y);
+}
+
+uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, Imm16 y) {
+    charge(8); // move.w #y,d0
+    return angle_from_body_loaded(r, x, y.value);
 }
 
 void spawn_debris(M68kRegs& r) {
@@ -204,12 +227,13 @@ void spawn_debris(M68kRegs& r) {
         r.d[3] = set_low_word(r.d[3], data16(e + 4));
         r.a[2] = e + 6;
         charge(8 + 8); // move.w (a2)+,d2; move.w (a2)+,d3
+        charge(12); // move.l a2,-(a7)
         charge_jsr_abs_l();
         uint32_t keep = r.a[2];
         spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3],
                                   z);
         r.a[2] = keep;
-        charge(24); // movem.l a2 around the call
+        charge(12); // move.l (a7)+,a2
         charge_bra();
     }
 }

@@ -13,7 +13,7 @@ uint8_t subtract(uint32_t a0, uint8_t damage, uint8_t& before) {
     before = object_read8(a0, slot::hit_points);
     uint8_t left = uint8_t(before - damage);
     object_write8(a0, slot::hit_points, left);
-    charge(16);
+    charge(16); // sub.b d1,$11(a0)
     return left;
 }
 
@@ -78,7 +78,7 @@ void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage) {
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t f = player_slots + object_slot_size * n + slot::flags;
         ram_write8(f, ram_read8(f) & ~slot_flag::hit_checks);
-        charge(24); // bclr #5 of each player's flags
+        charge(24); // bclr #5,player_slots+$24
     }
     store_word(flow::timer_frame_count, 0x7FFF);
     t207::sound(r, 0x53);
@@ -98,7 +98,7 @@ void multipart_enemy_enter_last_phase(M68kRegs& r) {
     put16(a0, list_index, 0);
     new_frame(a0, 0x02D3);
     find_nearest(r);
-    put8_reg(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+    put8_reg(a0, launch_direction, angle_from_body_to_y(r, object_read16(r.a[1], slot::x), 1472));
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -131,7 +131,7 @@ void multipart_enemy_wreck_frames(M68kRegs& r) {
     if (charge_branch_byte(sprite < 0x022F)) {
         put16(a0, step_timer, 16);
         object_write16(a0, slot::sprite_code, uint16_t(sprite + 1));
-        charge(16);
+        charge(16); // addq.w #1,$26(a0)
         signal(a0, 1);
         return cycle_charge_return();
     }

@@ -19,8 +19,13 @@ uint16_t damage_phase_of(uint32_t a0) {
 // The attack choice by the damage phase: 0, 4 and 8 each call theirs, other values nothing.
 void attack_by_phase(M68kRegs& r) {
     uint16_t phase = damage_phase_of(r.a[0]);
-    charge(8 + 8 + 8); // the three compares
-    if (phase != 0 && phase != 4 && phase != 8) return;
+    if (!charge_branch_byte(phase == 0)) { // beq.s
+        charge(8); // cmpi.w #4,d0
+        if (!charge_branch_byte(phase == 4)) { // beq.s
+            charge(8); // cmpi.w #8,d0
+            if (charge_branch_byte(phase != 8)) return; // bne.s
+        }
+    }
     charge_bsr_w();
     if (phase == 0) multipart_enemy_aim_dive(r);
     else if (phase == 4) multipart_enemy_pick_dive(r);
@@ -55,17 +60,18 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     r.d[1] = set_low_word(r.d[1], step);
     uint16_t nx = uint16_t(x_of(a0) + step);
     r.d[2] = set_low_word(r.d[2], nx);
-    // subi.w; add.w twice; move.w (a1,d0.w),$32(a0); move.w 2(a1,d0.w),d1; move.w $8(a0),d2
-    // add.w d1,d2
-    charge(12 + 8 + 4 + 4 + 12 + 22 + 18 + 12 + 4);
+    // move.w $26(a0),d0; subi.w #$220,d0; add.w d0,d0; add.w d0,d0; lea table,a1
+    charge(12 + 8 + 4 + 4 + 12);
+    // move.w (a1,d0.w),$32(a0); move.w 2(a1,d0.w),d1; move.w 8(a0),d2; add.w d1,d2
+    charge(22 + 14 + 12 + 4);
     uint16_t left_test = loop ? 0x1D0 : 0x1B0;
-    charge(8);
+    charge(8); // cmpi.w #left_test,d2
     bool left = nx < left_test, right = nx >= 0x240;
     if (!charge_branch_byte(!left)) {
         if (loop) put16(a0, slot::x, 0x1C0);
         else put16(a0, slot::x, 0x1B0);
     } else {
-        charge(8);
+        charge(8); // cmpi.w #$240,d2
         if (charge_branch_byte(right)) put16(a0, slot::x, 0x240);
     }
     if (left || right) {
@@ -80,8 +86,13 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     charge(12); // tst.w $3A(a0)
     if (!charge_branch_byte(phase0)) { // beq.s
         uint16_t t = object_read16(a0, step_timer);
-        object_write16(a0, step_timer, uint16_t(loop ? t + 1 : t - 4));
-        charge(16); // addq/subq.w
+        if (loop) {
+            object_write16(a0, step_timer, uint16_t(t + 1));
+            charge(16); // addq.w #1,$32(a0)
+        } else {
+            object_write16(a0, step_timer, uint16_t(t - 4));
+            charge(16); // subq.w #4,$32(a0)
+        }
     }
     signal(a0, 3);
     cycle_charge_return();
@@ -93,12 +104,12 @@ bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0);
-    charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0)
+    charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0),d0
     if (!charge_branch_byte(px >= bx)) {
-        charge(8);
+        charge(16); // cmpi.w #left_limit_exclusive,8(a0)
         return bx < left_limit_exclusive;
     }
-    charge(8);
+    charge(16); // cmpi.w #576,8(a0)
     return bx < 576;
 }
 
@@ -200,7 +211,7 @@ void multipart_enemy_prepare_spin(M68kRegs& r) {
     new_frame(a0, 0x02D3);
     put16(a0, step_timer, 16);
     find_nearest(r);
-    uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1472);
+    uint8_t d = angle_from_body_to_y(r, object_read16(r.a[1], slot::x), 1472);
     put8_reg(a0, launch_direction, d);
     put16(a0, body_state, 84);
     cycle_charge_return();

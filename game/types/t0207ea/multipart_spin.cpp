@@ -22,7 +22,7 @@ void keep_in_band(uint32_t a0) {
     uint16_t x = x_of(a0);
     charge(12 + 8); // move.w 8(a0),d0; cmpi.w #444,d0
     if (!charge_branch_byte(x >= 444)) return stand_at(444);
-    charge(8);
+    charge(8); // cmpi.w #580,d0
     if (!charge_branch_byte(x < 580)) stand_at(580);
 }
 
@@ -46,32 +46,41 @@ bool player_low() {
 
 uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t script) {
     uint32_t a0 = r.a[0];
-    charge(12 + 14 + 10); // move.w (sp),d0; move.w table(pc,d0.w); jsr
+    charge(12 + 14); // move.w 4(a7),d0; move.w 6(pc,d0.w),d0
+    t207::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
     if (selector != 0 && selector != 4 && selector != 8 && selector != 12) return 0;
     uint32_t s = 1;
     if (selector == 0 || selector == 8) {
         s = data8(script + object_read8(a0, script_index));
         r.d[0] = s;
-        charge(4 + 12 + 14); // moveq; move.b $43(a0),d0; move.b
+        charge(4 + 12 + 14); // moveq #0,d0; move.b $43(a0),d0; move.b (a1,d0.w),d0
         if (charge_branch_byte(s == 0)) {
             cycle_charge_return();
             return 0;
         }
         put16_reg(a0, step_timer, uint16_t(s));
         object_write8(a0, script_index, uint8_t(object_read8(a0, script_index) + 1));
-        charge(16);
+        charge(16); // addq.b #1,$43(a0)
     } else {
         put16(a0, step_timer, 4);
     }
     uint16_t sprite = object_read16(a0, slot::sprite_code);
+    charge(12); // move.w $26(a0),d0
     if (selector <= 4) {
         sprite = uint16_t(sprite + 1);
-        if (sprite >= spin_last + 1) sprite = spin_first;
+        charge(4 + 8); // addq.w #1,d0; cmpi.w #spin_last+1,d0
+        if (!charge_branch_byte(sprite < spin_last + 1)) { // bcs.s
+            sprite = spin_first;
+            charge(8); // move.w #spin_first,d0
+        }
     } else {
         sprite = uint16_t(sprite - 1);
-        if (sprite < spin_first) sprite = spin_last;
+        charge(4 + 8); // subq.w #1,d0; cmpi.w #spin_first,d0
+        if (!charge_branch_byte(sprite >= spin_first)) { // bcc.s
+            sprite = spin_last;
+            charge(8); // move.w #spin_last,d0
+        }
     }
-    charge(16 + 8 + 10 + 16); // addq/subq; cmpi; bcs; move.w #frame
     new_frame_reg(a0, sprite);
     cycle_charge_return();
     return s;
@@ -84,15 +93,19 @@ void multipart_enemy_spin_up(M68kRegs& r) {
     charge_bsr_w();
     if (multipart_enemy_step_action(r, 0, spin_script) != 0) return cycle_charge_return();
     uint16_t x = x_of(a0), y = y_of(a0), sprite = object_read16(a0, slot::sprite_code);
+    charge(12 + 12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1; move.w $26(a0),d2
+    charge(12 + 4); // lea multipart_trail,a1; moveq #15,d3
+    uint32_t count = 15;
     for (uint32_t k = 0; k < 16; ++k) {
         uint32_t e = multipart_trail + 6 * k;
         ram_write16(e, x);
         ram_write16(e + 2, y);
         ram_write16(e + 4, sprite);
-        charge(12 + 12 + 12 + 10);
+        charge(8 + 8 + 8); // move.w d0,(a1)+; move.w d1,(a1)+; move.w d2,(a1)+
+        charge_dbcc(count); // dbra d3
     }
     ram_write8(multipart_flags, ram_read8(multipart_flags) | 0x08);
-    charge(24);
+    charge(24); // bset #3,multipart_flags
     charge_bsr_w();
     multipart_enemy_start_dash(r);
     cycle_charge_return();
@@ -103,7 +116,7 @@ void multipart_enemy_rise(M68kRegs& r) {
     charge(12 + 8); // move.w $C(a0),d0; cmpi.w #$5D0,d0
     if (!charge_branch_byte(y_of(a0) >= 0x05D0)) {
         ram_write8(multipart_flags, ram_read8(multipart_flags) & ~0x02);
-        charge(24);
+        charge(24); // bclr #1,multipart_flags
         add_state(a0, 4);
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, 0);
@@ -112,7 +125,7 @@ void multipart_enemy_rise(M68kRegs& r) {
     }
     keep_in_band(a0);
     if (timer_fires(a0)) {
-        charge(8);
+        charge(12); // move.w #4,-(a7)
         charge_bsr_w();
         multipart_enemy_step_action(r, 4, 0);
     }
@@ -122,18 +135,18 @@ void multipart_enemy_rise(M68kRegs& r) {
 void multipart_enemy_aim_swoop(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;
     if (!timer_fires(a0)) return cycle_charge_return();
-    charge(8);
+    charge(12); // move.w #4,-(a7)
     charge_bsr_w();
     multipart_enemy_step_action(r, 4, 0);
-    charge(16 + 8);
+    charge(16); // cmpi.w #$2D7,$26(a0)
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x02D7))
         return cycle_charge_return();
     add_state(a0, 4);
     find_nearest(r);
-    uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), 1680);
+    uint8_t d = angle_from_body_to_y(r, object_read16(r.a[1], slot::x), 1680);
     r.d[0] = d;
     r.d[1] = set_low_word(r.d[1], 0x69);
-    charge(4 + 8);
+    charge(8); // move.w #$69,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     register_steps::store_velocity(r);
@@ -152,7 +165,7 @@ void multipart_enemy_swoop(M68kRegs& r) {
     }
     keep_in_band(a0);
     if (timer_fires(a0)) {
-        charge(8);
+        charge(12); // move.w #12,-(a7)
         charge_bsr_w();
         multipart_enemy_step_action(r, 12, 0);
     }
@@ -168,7 +181,8 @@ void multipart_enemy_after_swoop(M68kRegs& r) {
         new_frame(a0, 0x02D3);
         put16(a0, step_timer, 16);
         find_nearest(r);
-        put8_reg(a0, launch_direction, angle_from_body(r, object_read16(r.a[1], slot::x), 1472));
+        uint8_t d = angle_from_body_to_y(r, object_read16(r.a[1], slot::x), 1472);
+        put8_reg(a0, launch_direction, d);
         put16(a0, body_state, 84);
         charge_bsr_w();
         multipart_enemy_start_dash(r);
@@ -180,6 +194,6 @@ void multipart_enemy_after_swoop(M68kRegs& r) {
     put16(a0, step_timer, 16);
     put16(a0, body_state, 60);
     ram_write8(multipart_flags, uint8_t((ram_read8(multipart_flags) | 0x01) & ~0x08));
-    charge(24 + 24);
+    charge(24 + 24); // bset #0,multipart_flags; bclr #3,multipart_flags
     cycle_charge_return();
 }

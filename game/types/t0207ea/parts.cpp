@@ -16,9 +16,9 @@ constexpr uint32_t trail_select = 0x32; // word
 constexpr uint32_t trail_offset = 0x34; // word
 constexpr uint32_t blink = 0x36;        // word
 
+// The word at table + (sprite - first) * 4 + extra; its reads are charged by the callers.
 uint16_t table_word(uint32_t table, uint16_t sprite, uint16_t first, uint32_t extra = 0) {
     uint32_t i = sign_extend16(uint16_t((sprite - first) * 4));
-    charge(8 + 4 + 4 + 12 + 14); // subi.w; add.w d0,d0 twice
     return data16(table + i + extra);
 }
 
@@ -26,7 +26,7 @@ uint16_t table_word(uint32_t table, uint16_t sprite, uint16_t first, uint32_t ex
 bool take_new_frame(uint32_t link) {
     uint8_t s = object_read8(link, part_signals);
     object_write8(link, part_signals, s & ~0x01);
-    charge(20);
+    charge(20); // bclr #0,$4F(a1)
     return !charge_branch_byte((s & 1) == 0);
 }
 
@@ -70,9 +70,9 @@ void object_02100C_update(M68kRegs& r) {
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
     uint16_t s = object_read16(a0, part_state);
-    // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #12,d0; move.w jt(pc,d0.w),d0;
-    // jmp jt(pc,d0.w)
-    charge(16 + 12 + 8 + 14 + 14);
+    charge(16 + 12 + 8); // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #16,d0
+    charge(14); // move.w 6(pc,d0.w),d0
+    t207::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
     switch (s) {
     case 0:
         t207::key_from_y(r);
@@ -102,7 +102,7 @@ void object_02100C_follow(M68kRegs& r, uint32_t link) {
 void object_02100C_follow_phase0(M68kRegs& r, uint32_t link) {
     charge_bsr_w();
     object_02100C_place_on_link(r.a[0], link);
-    charge(8 + 12);
+    charge(8 + 12); // move.w #$10,d2; lea $02115E,a2
     charge_bsr_w();
     object_02100C_copy_sprite(0x10, r.a[0], link, 0x02115E);
     cycle_charge_return();
@@ -111,7 +111,7 @@ void object_02100C_follow_phase0(M68kRegs& r, uint32_t link) {
 void object_02100C_follow_phase4(M68kRegs& r, uint32_t link) {
     charge_bsr_w();
     object_02100C_place_on_link(r.a[0], link);
-    charge(8 + 12);
+    charge(8 + 12); // move.w #$1C,d2; lea $02116E,a2
     charge_bsr_w();
     object_02100C_copy_sprite(0x1C, r.a[0], link, 0x02116E);
     cycle_charge_return();
@@ -121,9 +121,12 @@ void object_02100C_place_on_link(uint32_t a0, uint32_t link) {
     uint16_t sprite = object_read16(link, slot::sprite_code);
     uint16_t dx = table_word(0x0211C0, sprite, 0x220);
     uint16_t dy = table_word(0x0211C0, sprite, 0x220, 2);
+    // move.w $26(a1),d0; subi.w #$220,d0; add.w d0,d0; add.w d0,d0; lea $0211C0,a2
+    charge(12 + 8 + 4 + 4 + 12);
     object_write16(a0, slot::x, uint16_t(x_of(link) + dx));
+    charge(12 + 14 + 12); // move.w 8(a1),d1; add.w (a2,d0.w),d1; move.w d1,8(a0)
     object_write16(a0, slot::y, uint16_t(y_of(link) + dy));
-    charge(12 + 14 + 12 + 12 + 14 + 12);
+    charge(12 + 14 + 12); // move.w $C(a1),d1; add.w 2(a2,d0.w),d1; move.w d1,$C(a0)
     cycle_charge_return();
 }
 
@@ -138,16 +141,16 @@ void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint
             object_write8(link, flash_toggle, toggle);
             uint8_t index = uint8_t(toggle + 2 * object_read8(link, path_index));
             object_write16(a0, slot::sprite_code, data16(table + index));
-            // bchg #1,$41(a1); moveq #0,d0; move.b $41(a1),d0; moveq #0,d1; move.b $35(a1),d1;
-            // add.b d1,d1; add.b d1,d0; move.w 0(a2,d0.w),$26(a0)
-            charge(20 + 4 + 12 + 4 + 12 + 4 + 4 + 22);
+            // bchg #1,$41(a1); moveq #0,d0; move.b $41(a1),d0; moveq #0,d1; move.b $35(a1),d1
+            charge(20 + 4 + 12 + 4 + 12);
+            charge(4 + 4 + 22); // add.b d1,d1; add.b d1,d0; move.w 0(a2,d0.w),$26(a0)
             return cycle_charge_return();
         }
     }
     if (take_new_frame(link)) {
         object_write16(a0, slot::sprite_code,
                        uint16_t(object_read16(link, slot::sprite_code) + offset));
-        charge(12 + 4 + 12);
+        charge(12 + 4 + 12); // move.w $26(a1),d0; add.w d2,d0; move.w d0,$26(a0)
     }
     cycle_charge_return();
 }
@@ -159,20 +162,30 @@ void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
     uint16_t sprite = object_read16(link, slot::sprite_code);
     if (!charge_branch_byte(!grounded)) { // beq.s
         object_write16(a0, slot::x, x_of(link));
+        charge(20); // move.w 8(a1),8(a0)
         object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
-        charge(20 + 12 + 8 + 12 + 8 + 8);
-        if (sprite == 0x0DBD) put16(a0, slot::sprite_code, 0x243);
-        else if (sprite == 0x02D3) put16(a0, slot::sprite_code, 0x245);
+        charge(12 + 4 + 12); // move.w $C(a1),d0; subq.w #8,d0; move.w d0,$C(a0)
+        charge(12 + 8); // move.w $26(a1),d1; cmpi.w #$DBD,d1
+        if (!charge_branch_byte(sprite != 0x0DBD)) { // bne.s
+            put16(a0, slot::sprite_code, 0x243);
+            return cycle_charge_return();
+        }
+        charge(8); // cmpi.w #$2D3,d1
+        if (!charge_branch_byte(sprite != 0x02D3)) put16(a0, slot::sprite_code, 0x245); // bne.s
         else put16(a0, slot::sprite_code, 0x247);
         return cycle_charge_return();
     }
     object_write8(link, part_signals, object_read8(link, part_signals) & ~0x01);
-    charge(20);
+    charge(20); // bclr #0,$4F(a1)
+    // move.w $26(a1),d0; subi.w #$2D3,d0; add.w d0,d0; add.w d0,d0; lea $02117E,a2
+    charge(12 + 8 + 4 + 4 + 12);
     object_write16(a0, slot::sprite_code, table_word(0x02117E, sprite, 0x2D3));
     uint16_t dy = table_word(0x02117E, sprite, 0x2D3, 2);
     object_write16(a0, slot::x, x_of(link));
+    charge(22 + 20); // move.w (a2,d0.w),$26(a0); move.w 8(a1),8(a0)
     object_write32(a0, slot::y, object_read32(link, slot::y) + (uint32_t(dy) << 16));
-    charge(12 + 20 + 16 + 4 + 8 + 16);
+    charge(16 + 14 + 4 + 4); // move.l $C(a1),d1; move.w 2(a2,d0.w),d2; swap d2; clr.w d2
+    charge(8 + 16); // add.l d2,d1; move.l d1,$C(a0)
     cycle_charge_return();
 }
 
@@ -193,10 +206,14 @@ void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
     }
     if (take_new_frame(link)) {
         uint16_t sprite = object_read16(link, slot::sprite_code);
+        // move.w $26(a1),d0; subi.w #$22C,d0; add.w d0,d0; add.w d0,d0; lea $021238,a2
+        charge(12 + 8 + 4 + 4 + 12);
         object_write16(a0, slot::sprite_code, table_word(0x021238, sprite, 0x22C));
+        charge(22); // move.w (a2,d0.w),$26(a0)
         uint16_t dy = table_word(0x021238, sprite, 0x22C, 2);
         object_write32(a0, slot::y, object_read32(link, slot::y) + (uint32_t(dy) << 16));
-        charge(12 + 16 + 4 + 8 + 16);
+        charge(16 + 14 + 4 + 4); // move.l $C(a1),d1; move.w 2(a2,d0.w),d2; swap d2; clr.w d2
+        charge(8 + 16); // add.l d2,d1; move.l d1,$C(a0)
     }
     cycle_charge_return();
 }
@@ -218,7 +235,8 @@ void object_021728_update(M68kRegs& r) {
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
     uint16_t s = object_read16(a0, part_state);
-    charge(16 + 12 + 8 + 14 + 10);
+    charge(16 + 12 + 8); // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #12,d0
+    charge(14); // move.w 6(pc,d0.w),d0
     switch (s) {
     case 0: charge_bsr_w(); object_021728_strike(r, link); break;
     case 4: charge_bsr_w(); object_021728_await_trail(r, link); break;
@@ -236,7 +254,7 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
     charge(20); // btst #1,abs
     if (charge_branch_byte(!dashing)) return cycle_charge_return(); // beq.s
     uint32_t own = hitbox_table + sign_extend16(uint16_t(object_read16(a0, slot::sprite_code) * 8));
-    charge(12 + 10 + 12 + 8); // move.w $26(a0),d0; lsl.w #3; lea; adda.w
+    charge(12 + 12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea hitbox_table,a1; adda.w d0,a1
     uint32_t group6 = object_groups[6].first;
     for (uint32_t n = 0; n < object_groups[6].count; ++n) {
         uint32_t s = group6 + object_slot_size * n;
@@ -244,12 +262,14 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
         charge(8); // tst.w (a2)
         if (charge_branch_byte(ram_read16(s) == 0)) continue;
         uint8_t f = ram_read8(s + slot::flags);
-        charge(16 + 16); // btst #0 / #5,$24(a2)
-        if (charge_branch_byte((f & slot_flag::drawn) == 0 || (f & slot_flag::hit_checks) == 0))
-            continue;
+        charge(16); // btst #0,$24(a2)
+        if (charge_branch_byte((f & slot_flag::drawn) == 0)) continue; // beq.s
+        charge(16); // btst #5,$24(a2)
+        if (charge_branch_byte((f & slot_flag::hit_checks) == 0)) continue; // beq.s
         uint32_t other =
             hitbox_table + sign_extend16(uint16_t(ram_read16(s + slot::sprite_code) * 8));
-        charge(12 + 10 + 12 + 8);
+        // move.w $26(a2),d0; lsl.w #3,d0; lea hitbox_table,a3; adda.w d0,a3
+        charge(12 + 12 + 12 + 8);
         uint32_t hit = 0;
         charge_jsr_abs_l();
         test_object_pair_hit(a0, s, own, other, hit);
@@ -267,11 +287,11 @@ void object_021728_await_trail(M68kRegs& r, uint32_t link) {
     draw_key_from_link(r);
     r.a[1] = link;
     bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
-    charge(20);
+    charge(20); // btst #3,multipart_flags
     if (!charge_branch_byte(!recording)) {
         uint16_t lag = data16(0x0217F0 + sign_extend16(object_read16(a0, trail_select)));
         object_write16(a0, trail_offset, lag);
-        charge(12 + 12 + 18);
+        charge(12 + 12 + 22); // move.w $32(a0),d0; lea $0217F0,a2; move.w (a2,d0.w),$34(a0)
         put16(a0, part_state, 8);
         put16(a0, blink, 0);
     }
@@ -285,7 +305,8 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
     uint32_t e = multipart_trail + sign_extend16(object_read16(a0, trail_offset));
     r.a[2] = e;
     uint16_t x = object_read16(e, 0);
-    charge(12 + 12 + 8 + 8); // lea; adda.w; move.w (a2),d0
+    // lea multipart_trail,a2; move.w $34(a0),d1; adda.w d1,a2; move.w (a2),d0
+    charge(12 + 12 + 8 + 8);
     if (charge_branch_byte(x == 0)) { // beq.s
         put16(a0, slot::sprite_code, 0);
         put16(a0, part_state, 4);
@@ -293,10 +314,10 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
     }
     object_write16(a0, slot::x, x);
     object_write16(a0, slot::y, object_read16(e, 2));
-    charge(12 + 16);
+    charge(12 + 20); // move.w d0,8(a0); move.w 2(a2),$C(a0)
     if (t207::count_wrapped(a0, blink)) {
         object_write16(a0, slot::sprite_code, object_read16(e, 4));
-        charge(16);
+        charge(20); // move.w 4(a2),$26(a0)
         put16(a0, blink, 1);
     } else {
         put16(a0, slot::sprite_code, 0);
@@ -308,7 +329,7 @@ void object_021728_follow(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     place_on_body(a0, link);
     bool destroyed = (ram_read8(multipart_end_flags) & 0x01) != 0;
-    charge(20);
+    charge(20); // btst #0,multipart_end_flags
     if (!charge_branch_byte(!destroyed)) {
         object_write16(a0, slot::y, uint16_t(y_of(a0) + 16));
         charge(20); // addi.w #16,$C(a0)

@@ -10,11 +10,11 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
     object_write16(a0, players_below, 0);
     uint16_t limit = uint16_t(object_read16(a0, slot::y) + 64);
     d1 = set_low_word(d1, limit);
-    charge(16 + 12 + 8); // clr.w $40(a0); move.w $C(a0),d1; addi.w #64
+    charge(16 + 12 + 8); // clr.w $40(a0); move.w $C(a0),d1; addi.w #64,d1
     uint16_t found = 0;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         a1 = player_slots + object_slot_size * n;
-        charge(12); // lea player slot,a1
+        charge(12); // lea player_slot,a1
         bool present = ram_read16(a1 + slot::handler_id) != 0;
         charge(8); // tst.w (a1)
         if (charge_branch_byte(!present)) continue; // beq.s
@@ -23,7 +23,7 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
         if (charge_branch_byte(out)) continue; // bne.s
         uint16_t diff = uint16_t(limit - ram_read16(a1 + slot::y));
         d0 = set_low_word(d0, diff);
-        charge(4 + 12); // move.w d1,d0; sub.w $C(a1)
+        charge(4 + 12); // move.w d1,d0; sub.w $C(a1),d0
         if (charge_branch_byte((diff & 0x8000) == 0)) continue; // bpl.s
         ++found;
         object_write16(a0, players_below, found);

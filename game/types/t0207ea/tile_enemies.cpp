@@ -112,7 +112,7 @@ void tile_enemy_setup_0218D2(M68kRegs& r) {
 // 0x021A98: set-up: 12 hit points, state 4, the stage event word cleared and the footprint
 void tile_enemy_setup_021A98(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12);
-    charge(16);
+    charge(16); // move.b #12,$11(a0)
     setup_end(r);
     t207::grid_add(r);
     cycle_charge_return();
@@ -191,7 +191,7 @@ void tile_enemy_arm_021AAE(M68kRegs& r) {
 // 0x021E48: waits for the second stage event word; when it is set, clears it and goes on to state 8
 void tile_enemy_await_signal_021E48(M68kRegs& r) {
     bool signalled = ram_read16(flow::stage_event_word_2) != 0;
-    charge(16); // tst.w
+    charge(16); // tst.w stage_event_word_2
     if (!charge_branch_byte(!signalled)) { // beq.s
         store_word(flow::stage_event_word_2, 0);
         put16(r.a[0], slot::state, 8);

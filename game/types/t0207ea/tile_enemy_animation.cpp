@@ -141,7 +141,7 @@ void tile_enemy_open_0219CE(M68kRegs& r) {
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
-    charge(16 + 16 + 8); // addq.w #1 twice; cmpi.w #16,$34(a0)
+    charge(16 + 16 + 16); // addq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
     if (charge_branch_byte(index != 16)) return cycle_charge_return();
     t207::spawn(r, opened_record);
     put16(a0, slot::state, 16);
@@ -160,7 +160,7 @@ void tile_enemy_close_021A42(M68kRegs& r) {
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) - 1));
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
-    charge(16 + 16 + 8);
+    charge(16 + 16 + 16); // subq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
     if (charge_branch_byte(index != 16)) return cycle_charge_return();
     put16(a0, slot::state, 24);
     t207::spawn(r, closed_record);

@@ -196,7 +196,7 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) {
     charge(16); // tst.w event_trigger
     if (!charge_branch_byte(trigger)) { // bne.s
         bool signal = ram_read16(flow::stage_event_word_2) != 0;
-        charge(16); // tst.w
+        charge(16); // tst.w stage_event_word_2
         if (charge_branch_byte(!signal)) return cycle_charge_return(); // beq.s
     }
     put16(a0, step_countdown, 2);

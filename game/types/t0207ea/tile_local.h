@@ -32,7 +32,7 @@ inline void invert_stage_event() {
 // True when the whole camera y less `threshold` is not negative (tst, bmi).
 inline bool camera_reached(uint16_t threshold) {
     uint16_t d = uint16_t(ram_read16(cam::camera_y) - threshold);
-    rt::charge(16 + 8); // move.w camera_y,d0; subi.w
+    rt::charge(16 + 8); // move.w camera_y,d0; subi.w #threshold,d0
     return !charge_branch_byte(int16_t(d) < 0);
 }
 inline void move_respawn_line(uint32_t a0) {

@@ -56,7 +56,7 @@ void hit_steps(M68kRegs& r) {
 }
 
 void mode_routine(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    dispatch_byte(r, turret_step, table, set, false);
+    dispatch_byte<false>(r, turret_step, table, set);
     cycle_charge_return();
 }
 
@@ -75,20 +75,20 @@ M68K_ROUTINE(0x022A9E, turret_spin_022A9E);
 
 // 0x02276A: handler of the turret: runs the routine of its variant byte
 void turret_02276A_update(M68kRegs& r) {
-    dispatch_byte(r, turret_variant, turret_variant_table, variant_set, true);
+    dispatch_byte<true>(r, turret_variant, turret_variant_table, variant_set);
     cycle_charge_return();
 }
 
 // 0x02279E: variant A of the turret: runs the routine of its mode byte, then its hit steps
 void turret_variant_a_02279E(M68kRegs& r) {
-    dispatch_byte(r, turret_mode, variant_a_modes, modes_a_set, false);
+    dispatch_byte<false>(r, turret_mode, variant_a_modes, modes_a_set);
     hit_steps(r);
     cycle_charge_return();
 }
 
 // 0x0227E2: variant B of the turret: runs the routine of its mode byte, then its hit steps
 void turret_variant_b_0227E2(M68kRegs& r) {
-    dispatch_byte(r, turret_mode, variant_b_modes, modes_b_set, false);
+    dispatch_byte<false>(r, turret_mode, variant_b_modes, modes_b_set);
     hit_steps(r);
     cycle_charge_return();
 }
@@ -106,9 +106,9 @@ void turret_setup_022826(M68kRegs& r) {
     object_write8(a0, saved_attr, 7);
     object_write8(a0, muzzle_index, 4);
     object_write16(a0, slot::hit_partner, 0);
-    // move.b $27(a0),d0; andi.b; move.b d0,$32(a0); move.b #7,$37(a0); move.b #4,$3F(a0)
-    // clr.w $18(a0)
-    charge(12 + 8 + 12 + 16 + 16 + 16);
+    // move.b $27(a0),d0; andi.b #$0F,d0; move.b d0,$32(a0); move.b #7,$37(a0); move.b #4,$3F(a0)
+    charge(12 + 8 + 12 + 16 + 16);
+    charge(16); // clr.w $18(a0)
     t207::key_from_y(r);
     ram_write8(turret_count, uint8_t(ram_read8(turret_count) + 1));
     object_write16(a0, turret_mode, 0x0101);

@@ -150,8 +150,8 @@ void turret_fire_022C96(M68kRegs& r) {
         uint32_t offset = (object_read8(a0, facing) * 2) & 0xFF;
         r.a[1] = shot_record_table;
         uint16_t record = data16(shot_record_table + offset);
-        // moveq #0,d0; move.b; add.b; lea shot_record_table,a1; move.w (a1,d0.w),d0
-        charge(4 + 12 + 4 + 12 + 14);
+        charge(4 + 12 + 4); // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0
+        charge(12 + 14);    // lea shot_record_table,a1; move.w (a1,d0.w),d0
         if (t207::spawn(r, record)) {
             charge_bsr_w();
             place_turret_shot(r.d[0], a0, r.a[1]);
@@ -173,14 +173,15 @@ void place_turret_shot(uint32_t& d0, uint32_t a0, uint32_t a1) {
     charge(4 + 12 + 8); // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0 twice
     object_write16(a1, slot::x,
                    uint16_t(object_read16(a0, slot::x) + data16(shot_offset_table + i)));
+    charge(12 + 14 + 12); // move.w 8(a0),d1; add.w table(pc,d0.w),d1; move.w d1,8(a1)
     object_write16(a1, slot::y,
                    uint16_t(object_read16(a0, slot::y) + data16(shot_offset_table + 2 + i)));
-    charge(12 + 14 + 12 + 12 + 14 + 12); // move.w $8(a0),d1; add.w table(pc,d0.w),d1; move.w
+    charge(12 + 14 + 12); // move.w $C(a0),d1; add.w table+2(pc,d0.w),d1; move.w d1,$C(a1)
     object_write8(a1, aim_angle, f);
     object_write8(a1, slot::heading, uint8_t(f * 16));
     object_write16(a1, slot::sprite_code, shot_sprite);
-    // move.b $32(a0),$45(a1); move.b; lsl.b #4; move.b d0,$25(a1); move.w #$04C1,$26(a1)
-    charge(20 + 12 + 14 + 12 + 16);
+    charge(20 + 12 + 14); // move.b $32(a0),$45(a1); move.b $32(a0),d0; lsl.b #4,d0
+    charge(12 + 16);      // move.b d0,$25(a1); move.w #$04C1,$26(a1)
     cycle_charge_return();
 }
 

@@ -34,20 +34,20 @@ template <const Colours& C> void cycle_colours(M68kRegs& r) {
     put16(a0, colour_wait, 3);
     uint16_t index = get16(a0, colour_index);
     r.a[1] = rt::data32(C.table + index);
-    rt::charge(12 + 18);
+    rt::charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo(r.a[1]);
     uint16_t next = add16(a0, colour_index, 4);
-    rt::charge(8);
+    rt::charge(16); // cmpi.w #12,$30(a0)
     if (!charge_branch_byte(next < 12)) put16(a0, colour_index, 0);
     uint8_t v = uint8_t(get8(a0, slot::hit_points) + 1);
-    rt::charge(4 + 8);
+    rt::charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
     if (charge_branch_byte(v >= 3)) return done();
     palette_lo(r, C.damage[0]);
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #2,d0
     if (charge_branch_byte(v >= 2)) return done();
     palette_lo(r, C.damage[1]);
-    rt::charge(4);
+    rt::charge(4); // tst.b d0
     if (charge_branch_byte(v != 0)) return done();
     palette_lo(r, C.damage[2]);
     done();
@@ -62,7 +62,7 @@ bool accepted_hit(M68kRegs& r) {
     if (charge_branch_byte(get8(a0, hit_allowance) == 0)) return false;
     add8(a0, hit_allowance, -1);
     uint8_t c = get8(a1, slot::hit_class);
-    rt::charge(8 + 8);
+    rt::charge(4 + 8); // subq.b #2,d0; cmpi.b #1,d0
     return !charge_branch_byte(c < 2 || c > 3);
 }
 
@@ -73,7 +73,7 @@ void break_off(M68kRegs& r) {
     put8(a0, slot::sprite_attr, 0x40);
     uint16_t y = get16(a0, slot::y);
     object_write16(a0, hits_taken, y);
-    rt::charge(12);
+    rt::charge(12); // move.w d0,$38(a0)
     add16(a0, slot::y, -24);
     add_state_byte(a0, 4);
 }
@@ -90,7 +90,7 @@ template <const Colours& C> void take_hit(M68kRegs& r) {
     add16(a0, hits_taken, 1);
     uint32_t piece = get32(a0, slot::link);
     object_write8(piece, piece_bits, uint8_t(object_read8(piece, piece_bits) >> 1));
-    rt::charge(16);
+    rt::charge(12 + 8 + 12); // move.b $45(a1),d0; lsr.b #1,d0; move.b d0,$45(a1)
     if (!lose_point(a0)) return done();
     break_off(r);
     done();
@@ -103,7 +103,7 @@ void take_hit_3(M68kRegs& r) {
     sound(r, 0x62);
     uint16_t index = add16(a0, hits_taken, 1);
     pay_by_index(r, index, 12);
-    rt::charge(8);
+    rt::charge(16); // cmpi.w #3,$38(a0)
     if (charge_branch_byte(index > 3)) put16(a0, hits_taken, 4);
     if (!lose_point(a0)) return done();
     spawn_offset(r, 0x2F60, 0, 48);
@@ -121,7 +121,7 @@ void setup_1(M68kRegs& r) {
     put16(a1, slot::state, 0x002C);
     put16(a1, slot::reaction_select, 0xC030);
     object_write32(a0, slot::link, a1);
-    rt::charge(16);
+    rt::charge(16); // move.l a1,$40(a0)
     set_bits(a1, piece_bits, 0x08);
     put8(a0, slot::hit_points, 2);
     put8(a0, slot::hit_class, 0x0C);
@@ -137,7 +137,7 @@ void setup_2(M68kRegs& r) {
     if (!spawn(r, 0x38F0)) return done();
     uint32_t a1 = r.a[1];
     object_write32(a0, slot::link, a1);
-    rt::charge(16);
+    rt::charge(16); // move.l a1,$40(a0)
     put16(a1, slot::state, 0x001C);
     set_bits(a1, slot::spawn_param, 0x01);
     set_bits(a1, piece_bits, 0x08);
@@ -172,7 +172,7 @@ template <const Colours* C, uint32_t List> void settle(M68kRegs& r) {
     }
     key_max(r, a0);
     uint16_t y = get16(a0, slot::y);
-    rt::charge(12 + 4);
+    rt::charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
     if (!charge_branch_byte(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
     if (!animate(r, List, 1)) return done();
     put8(a0, slot::sprite_attr, 0);

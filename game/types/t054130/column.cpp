@@ -27,7 +27,7 @@ bool take_hit(M68kRegs& r) {
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, flash_frame));
-    rt::charge(20);
+    rt::charge(20); // move.w $30(a0),$22(a0)
     if (!take_damage(a0, a1)) return false;
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0);
@@ -44,7 +44,7 @@ template <uint16_t Colour, uint8_t Bit, bool Break> void segment_hit(M68kRegs& r
     if (charge_branch_byte(!take_hit(r))) return done();
     if (Break) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, flash_frame) + 1));
-        rt::charge(12 + 4 + 12);
+        rt::charge(12 + 4 + 12); // move.w $30(a0),d0; addq.w #1,d0; move.w d0,$26(a0)
         put16(a0, slot::hit_cooldown, 0);
     }
     if (Colour != no_colour) palette_hi(r, Colour);
@@ -111,7 +111,7 @@ template <int B> void build(M68kRegs& r) {
     put8(a0, piece_mask, b.mask);
     notify(r);
     object_write16(a0, flash_frame, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    rt::charge(12 + 4 + 12);
+    rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
     if (!b.footprints) {
         set_state(a0, b.next);
         set_bits(a0, slot::flags, slot_flag::grid_level);
@@ -125,12 +125,17 @@ template <int B> void build(M68kRegs& r) {
         uint32_t a1 = r.a[1];
         field_steps::put_address(a1, slot::link, a0);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + i * b.distance));
+        rt::charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #i*distance,d0; move.w d0,$C(a1)
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         object_write16(a1, flash_frame, object_read16(a0, flash_frame));
-        if (b.both_bytes)
+        rt::charge(20 + 20); // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
+        if (b.both_bytes) {
             object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
-        else object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
-        rt::charge(4 * 20 + 12);
+            rt::charge(20); // move.w $10(a0),$10(a1)
+        } else {
+            object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
+            rt::charge(20); // move.b $11(a0),$11(a1)
+        }
         Imm16 ps = b.piece_states[i - 1];
         if (ps.value != 0) set_state(a1, ps);
         else put16_reg(a1, slot::state, uint16_t((s + 4 + i) * 4));

@@ -26,7 +26,7 @@ void break_up(M68kRegs& r) {
     put32(a0, slot::vel_x, 0x00024000);
     put32(a0, slot::vel_y, 0x00028000);
     set_state_byte(a0, 0x28);
-    rt::charge(16);
+    rt::charge(16); // tst.w countdown_expired_flag
     if (charge_branch_byte(rt::read16(flow::countdown_expired_flag) != 0)) return done();
     if (spawn(r, 0x38C0)) {
         uint32_t a1 = r.a[1];
@@ -44,7 +44,8 @@ void fly(M68kRegs& r) {
     uint32_t s = object_read32(a0, slowdown);
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) - s);
     object_write32(a0, slowdown, s + 0x1800);
-    rt::charge(16 + 24 + 16 + 28);
+    // move.l $30(a0),d0; sub.l d0,$2C(a0); addi.l #$1800,d0; move.l d0,$30(a0)
+    rt::charge(16 + 24 + 16 + 16);
     animate(r, 0x054894, 3);
     if (!count_wrapped(a0, flight_calls)) return done();
     put32(a0, slot::vel_x, 0);

@@ -29,18 +29,18 @@ constexpr uint16_t push_tile_block = 0x14;
 void take_position_as_target(uint32_t a0) {
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
-    rt::charge(24 + 24);
+    rt::charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
 }
 
-void stamp(M68kRegs& r, uint16_t footprint) {
-    r.d[0] = rt::set_low_word(r.d[0], footprint);
-    rt::charge(8);
+void stamp(M68kRegs& r, Imm16 footprint) {
+    r.d[0] = rt::set_low_word(r.d[0], footprint.value);
+    rt::charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], r.a[0]);
 }
-void clear_stamp(M68kRegs& r, uint16_t footprint) {
-    r.d[0] = rt::set_low_word(r.d[0], footprint);
-    rt::charge(8);
+void clear_stamp(M68kRegs& r, Imm16 footprint) {
+    r.d[0] = rt::set_low_word(r.d[0], footprint.value);
+    rt::charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], r.a[0]);
 }
@@ -48,7 +48,8 @@ void clear_stamp(M68kRegs& r, uint16_t footprint) {
 // The colour word of a two-word table by the variant byte.
 uint16_t variant_word(uint32_t a0, uint32_t table) {
     uint8_t v = object_read8(a0, variant);
-    rt::charge(4 + 12 + 4 + 12 + 14);
+    // moveq #0,d0; move.b $20(a0),d0; lsr.b #1,d0; lea table,a1; move.w (a1,d0.w),d0
+    rt::charge(4 + 12 + 8 + 12 + 14);
     return rt::data16(table + v / 2);
 }
 
@@ -62,7 +63,9 @@ void hop_setup(M68kRegs& r) {
     put16(a0, word_32, 0x30);
     uint8_t state = object_read8(a0, state_byte);
     uint16_t word = rt::data16(hop_colours + uint8_t(state - 4) / 2);
-    rt::charge(4 + 12 + 4 + 8 + 12 + 14);
+    // moveq #0,d0; move.b $21(a0),d0; subq.b #4,d0; lsr.b #1,d0; lea hop_colours,a1
+    rt::charge(4 + 12 + 4 + 8 + 12);
+    rt::charge(14); // move.w (a1,d0.w),d0
     put16_reg(a0, colour_word, word);
     palette_lo(r, uint16_t(word | 0x4000));
     put16(a0, flash_pattern, 0xAAAA);
@@ -79,10 +82,15 @@ void hop_hits(M68kRegs& r) {
     uint16_t p = object_read16(a0, flash_pattern);
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, flash_pattern, p);
-    rt::charge(16);
-    bool flash = (p & 0x0100) != 0 && object_read16(a0, slot::hit_cooldown) != 0;
-    rt::charge(12 + 10 + 12 + 8);
+    rt::charge(16); // rol.w $36(a0)
+    rt::charge(12 + 10); // move.w $36(a0),d0; btst #8,d0
+    bool flash = false;
+    if (!charge_branch_byte((p & 0x0100) == 0)) { // beq.s
+        rt::charge(12); // tst.w $4A(a0)
+        flash = !charge_branch_byte(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
+    }
     uint16_t bits = flash ? 0x8000 : 0x4000;
+    // move.w $30(a0),d0; ori.w #bits,d0
     palette_lo(r, uint16_t(bits | object_read16(a0, colour_word)), 12 + 8);
     if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
@@ -151,7 +159,7 @@ void push_setup(M68kRegs& r) {
     put16(a0, word_48, 0);
     put16(a0, word_32, 0x30);
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
-    rt::charge(24);
+    rt::charge(20); // move.b $11(a0),$4C(a0)
     palette_lo(r, variant_word(a0, push_colours), 0);
     stamp(r, push_footprint);
     done();
@@ -161,8 +169,9 @@ void push_setup(M68kRegs& r) {
 void push_colours_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
-    rt::charge(12 + 10);
+    rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
+    charge_branch_byte(!flash); // beq.s
     palette_lo(r, variant_word(a0, flash ? flash_colours : push_colours), 0);
     done();
 }
@@ -187,7 +196,7 @@ void push_hits(M68kRegs& r) {
     spawn_offset(r, 0x2710, 0, 0x20);
     if (spawn(r, 0x2920)) {
         object_write8(r.a[1], slot::hit_points, object_read8(a0, saved_points));
-        rt::charge(20);
+        rt::charge(20); // move.b $4C(a0),$11(a1)
     }
     done();
 }
@@ -200,7 +209,7 @@ void push_settle(M68kRegs& r) {
     if (!count_wrapped(a0, end_countdown)) return done();
     clear_stamp(r, push_footprint);
     r.d[0] = rt::set_low_word(r.d[0], push_tile_block);
-    rt::charge(8);
+    rt::charge(8); // move.w #$14,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
     set_state_byte(a0, 0);

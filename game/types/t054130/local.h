@@ -27,11 +27,11 @@ inline void dispatch_byte(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     uint8_t state = object_read8(r.a[0], state_byte);
     r.d[0] = state;
     r.a[1] = table;
-    rt::charge(4 + 12 + 12);
+    rt::charge(4 + 12 + 12); // moveq #0,d0; move.b $21(a0),d0; lea table,a1
     uint32_t target = rt::data32(table + state);
     r.a[1] = target;
-    rt::charge(18);
-    cycle_charge_fixed(16, 12);
+    rt::charge(18); // movea.l (a1,d0.w),a1
+    rt::charge_jsr_ind(); // jsr (a1)
     m68k_call_known(set, target, r);
 }
 

@@ -59,11 +59,9 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
         done();
     };
     if (Kind == Pod::timed) {
-        if (!charge_branch_byte(rt::read16(flow::countdown_expired_flag) == 0)) {
-            rt::charge(16);
+        rt::charge(16); // tst.w countdown_expired_flag
+        if (!charge_branch_byte(rt::read16(flow::countdown_expired_flag) == 0))
             return destroyed(0x2740);
-        }
-        rt::charge(16);
     }
     charge_bsr_w();
     if (Reaction == 1) react<0x054BF6, 12>(r);
@@ -88,7 +86,7 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     if (Kind == Pod::cancel_counted) {
         uint32_t count = family_004302::destroyed_piece_count;
         rt::write16(count, uint16_t(rt::read16(count) + 1));
-        rt::charge(20);
+        rt::charge(20); // addq.w #1,destroyed_piece_count
     }
     destroyed(0x2740);
 }

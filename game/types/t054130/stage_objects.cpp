@@ -41,7 +41,7 @@ void fixed_setup(M68kRegs& r) {
     add_state_byte(a0, 4);
     if (spawn_offset(r, 0x2AB0, 0, -48)) {
         object_write32(a0, slot::link, r.a[1]);
-        rt::charge(16);
+        rt::charge(16); // move.l a1,$40(a0)
     }
     done();
 }
@@ -74,7 +74,7 @@ void fixed_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!cooldown_spent(a0)) return done();
     r.d[0] = rt::set_low_word(r.d[0], finish_tile_block);
-    rt::charge(8);
+    rt::charge(8); // move.w #$324,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
     key_max(r, a0);
@@ -103,7 +103,7 @@ void target_setup_1(M68kRegs& r) {
     put16(a0, score_index, 2);
     object_write16(a0, idle_picture_1, object_read16(a0, slot::sprite_code));
     object_write16(a0, hit_picture, object_read16(a0, slot::reaction_select));
-    rt::charge(2 * 20);
+    rt::charge(20 + 20); // move.w $26(a0),$40(a0); move.w $50(a0),$30(a0)
     done();
 }
 
@@ -112,7 +112,7 @@ void target_setup_2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write16(a0, hit_picture, object_read16(a0, slot::reaction_select));
     object_write16(a0, idle_picture_2, object_read16(a0, slot::sprite_code));
-    rt::charge(2 * 20);
+    rt::charge(20 + 20); // move.w $50(a0),$30(a0); move.w $26(a0),$32(a0)
     put8(a0, slot::hit_class, 0x0F);
     set_bits(a0, slot::flags, 0x80);
     add_state_byte(a0, 4);
@@ -126,23 +126,23 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
     uint32_t a0 = r.a[0];
     if (!cooldown_byte_spent(a0)) return false;
     object_write16(a0, slot::sprite_code, object_read16(a0, idle_picture));
-    rt::charge(20);
+    rt::charge(20); // move.w idle_picture(a0),$26(a0)
     uint32_t a1 = partner(r);
     if (a1 == 0) return false;
     uint8_t c = get8(a1, slot::hit_class);
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #7,d0
     if (charge_branch_byte(c > 7)) return false;
-    rt::charge(4 + 8);
+    rt::charge(4 + 8 + 4); // move.b d0,d1; andi.b #3,d1; subq.b #1,d1
     if (charge_branch_byte((c & 3) == 1)) return false;
     if (test_reaction_word) {
-        rt::charge(12);
+        rt::charge(12); // tst.w $50(a1)
         if (charge_branch_byte(object_read16(a1, slot::reaction_select) != 0)) return false;
     }
     if (charge_branch_byte(!hp::test_bits(a1, slot::flags, 0x80))) return false;
     put8(a0, slot::hit_cooldown, 0x0F);
     sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_picture));
-    rt::charge(20);
+    rt::charge(20); // move.w $30(a0),$26(a0)
     return true;
 }
 
@@ -152,7 +152,7 @@ void target_take_hit_1(M68kRegs& r) {
     if (!target_struck(r, idle_picture_1, true)) return done();
     pay_by_index(r, object_read16(a0, score_index), 12);
     uint16_t next = add16(a0, score_index, 1);
-    rt::charge(8);
+    rt::charge(16); // cmpi.w #5,$34(a0)
     if (!charge_branch_byte(next < 5)) put16(a0, score_index, 4);
     done();
 }

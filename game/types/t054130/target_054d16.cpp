@@ -21,20 +21,30 @@ uint8_t index_of(uint32_t a0) { return get8(a0, piece_index); }
 // The palette group of the piece's index with the list bits `bits`, loaded high or low.
 void piece_palette(M68kRegs& r, uint8_t index, uint16_t bits, bool high) {
     uint16_t group = uint16_t(rt::data16(palette_words + index) | bits);
-    rt::charge(12 + 14 + 8);
+    rt::charge(12 + 14 + 8); // lea palette_words,a1; move.w (a1,d0.w),d0; ori.w #bits,d0
     if (high) palette_hi(r, group, 0);
     else palette_lo(r, group, 0);
 }
 
-void put_piece_byte(uint8_t index, uint8_t value) {
-    rt::write8(family_054130::piece_byte_table + index / 2, value);
-    rt::charge(4 + 14);
+// The piece's byte of the piece byte table := 0, or the hit class of the partner in a1.
+void clear_piece_byte(uint8_t index) {
+    rt::write8(family_054130::piece_byte_table + index / 2, 0);
+    rt::charge(8 + 12 + 18); // lsr.b #1,d0; lea piece_byte_table,a2; clr.b 0(a2,d0.w)
+}
+void put_piece_class(uint8_t index, uint32_t a1) {
+    rt::write8(family_054130::piece_byte_table + index / 2, object_read8(a1, slot::hit_class));
+    rt::charge(8 + 12 + 22); // lsr.b #1,d0; lea piece_byte_table,a2; move.b 6(a1),0(a2,d0.w)
 }
 
+// Bit (index / 2) mod 32 of done_bits_a or done_bits_b set.
 void set_done_bit(uint8_t index, bool second) {
     uint32_t address = second ? flow::done_bits_b : flow::done_bits_a;
     rt::write32(address, rt::read32(address) | 1u << ((index / 2) & 31));
-    rt::charge(4 + 8 + 20 + 8 + 20);
+    rt::charge(8); // lsr.b #1,d0
+    if (second)
+        rt::charge(20 + 8 + 20); // move.l done_bits_b,d1; bset d0,d1; move.l d1,done_bits_b
+    else
+        rt::charge(20 + 8 + 20); // move.l done_bits_a,d1; bset d0,d1; move.l d1,done_bits_a
 }
 
 // The partner is present (high word of hit_partner) and its class is 1-7.
@@ -42,8 +52,9 @@ uint32_t partner_of_class_1_to_7(M68kRegs& r) {
     uint32_t a1 = partner(r);
     if (a1 == 0) return 0;
     uint8_t c = get8(a1, slot::hit_class);
-    rt::charge(8);
-    if (charge_branch_byte(c == 0) || charge_branch_byte(c >= 8)) return 0;
+    if (charge_branch_byte(c == 0)) return 0; // beq.s
+    rt::charge(8); // cmpi.b #8,d0
+    if (charge_branch_byte(c >= 8)) return 0; // bcc.s
     return a1;
 }
 
@@ -94,12 +105,12 @@ void timed_wait_free(M68kRegs& r) {
 void piece_setup_saved(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
-    rt::charge(24);
+    rt::charge(20); // move.b $11(a0),$4C(a0)
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
     if (charge_branch_byte(index == 0)) return done();
     piece_palette(r, index, 0x4000, true);
-    put_piece_byte(index, 0);
+    clear_piece_byte(index);
     done();
 }
 
@@ -115,7 +126,7 @@ void piece_hit_wait_reload(M68kRegs& r) {
     put16(a0, slot::hit_cooldown, 3);
     if (!take_damage(a0, a1)) return done();
     object_write8(a0, slot::hit_points, object_read8(a0, saved_points));
-    rt::charge(24);
+    rt::charge(20); // move.b $4C(a0),$11(a0)
     pay_by_index(r, 2);
     add16(a0, slot::sprite_code, 1);
     put16(a0, slot::hit_cooldown, 3);
@@ -123,7 +134,7 @@ void piece_hit_wait_reload(M68kRegs& r) {
     uint8_t index = index_of(a0);
     if (charge_branch_byte(index == 0)) return done();
     piece_palette(r, index, 0xC000, true);
-    put_piece_byte(index, object_read8(a1, slot::hit_class));
+    put_piece_class(index, a1);
     done();
 }
 
@@ -148,7 +159,7 @@ void piece_setup_grid(M68kRegs& r) {
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
     piece_palette(r, index, 0x4000, !charge_branch_byte(index >= 64));
-    put_piece_byte(index, 0);
+    clear_piece_byte(index);
     done();
 }
 
@@ -161,7 +172,7 @@ void piece_hit_wait(M68kRegs& r) {
     uint8_t index = index_of(a0);
     uint32_t a1 = get32(a0, slot::hit_partner);
     r.a[1] = a1;
-    put_piece_byte(index, object_read8(a1, slot::hit_class));
+    put_piece_class(index, a1);
     pay_by_index(r, 1);
     index = index_of(a0);
     bool high = !charge_branch_byte(index >= 64);
@@ -198,7 +209,10 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
     r.d[0] = d0;
     auto finish = [&](bool destroyed) {
         r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
-        rt::charge(4);
+        if (destroyed)
+            rt::charge(4); // moveq #-1,d0
+        else
+            rt::charge(4); // moveq #0,d0
         d0 = r.d[0];
         a1 = r.a[1];
         z = destroyed ? 0 : 1;
@@ -216,13 +230,13 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
         sound(r, 0x30);
         put16(a0, slot::hit_cooldown, 3);
         object_write16(a0, slot::flash_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-        rt::charge(12 + 4 + 12);
+        rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
         destroyed = take_damage(a0, p);
     } else {
         sound(r, 0x30);
         put16(a0, slot::hit_cooldown, 3);
         object_write16(a0, slot::flash_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-        rt::charge(12 + 4 + 12);
+        rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
         destroyed = lose_point(a0);
     }
     if (!destroyed) return finish(false);
@@ -241,12 +255,12 @@ void object_054D16_update(uint32_t a0) {
     r.a[0] = a0;
     dispatch_byte(r, state_table, state_set);
     uint16_t d = uint16_t(rt::read16(cam::view_centre_x) - object_read16(a0, slot::x));
-    rt::charge(16 + 12);
-    if (!charge_branch_byte(int16_t(d) >= 0)) {
+    rt::charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
+    if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);
-        rt::charge(4);
+        rt::charge(4); // neg.w d0
     }
-    rt::charge(8);
+    rt::charge(8); // cmpi.w #160,d0
     if (charge_branch_byte(d < 160)) return done();
     key_max(r, a0);
     free_slot(a0);

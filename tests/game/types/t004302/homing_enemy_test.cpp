@@ -378,7 +378,7 @@ TEST_F(HomingTest, ThePlainFlightTakesTheSameTimeForAnyVelocity) {
         regs.a[0] = own;
         h.mark();
         fly(regs);
-        EXPECT_EQ(h.cycles(), 468u) << std::hex << v;
+        EXPECT_EQ(h.cycles(), 474u) << std::hex << v;
         EXPECT_EQ(h.ram.r32(own + slot::x), (400u << 16) + v);
     }
 }
