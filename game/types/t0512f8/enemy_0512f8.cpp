@@ -67,7 +67,12 @@ template <int V> void target_watch(M68kRegs& r) {
     uint16_t n = get16(a0, contacts);
     uint16_t record = data16(v.contact_records + 2u * n);
     charge(8 + 12 + 14); // lsl.w #1,d0; lea records,a1; move.w (a1,d0.w),d0
-    if (spawn(r, record)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
+    // The record is in d0 already: jsr spawn_child_object; beq.s.
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], record);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
+    if (!charge_branch_byte(z != 0)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
     add16(a0, contacts, 1);
     if (!lose_point(a0)) return done();
     put8(a0, slot::flags, 0);
