@@ -46,7 +46,7 @@ void timed_event_01CA2E_setup(M68kRegs& r) {
 
 // 0x01CA8C: starts on the stage script's request.
 void timed_event_01CA2E_wait_start(M68kRegs& r) {
-    charge(16);
+    charge(16); // tst.w timed_event_start; beq.s
     if (charge_branch_byte(ram_read16(flow::timed_event_start) == 0)) return cycle_charge_return();
     request_seconds_display();
     set_word(flow::event_running, 0xFFFF);
@@ -63,7 +63,7 @@ void timed_event_01CA2E_run(M68kRegs& r) {
     charge(16); // tst.w event_goal_reached; beq.s
     if (!charge_branch_byte(ram_read16(flow::event_goal_reached) == 0)) {
         ram_write16(event_time_left, ram_read16(text::event_seconds));
-        charge(28);
+        charge(28); // move.w event_seconds,event_time_left
         decide_display();
         set_word(text::event_seconds, 0xFFFF);
         put16(a0, event_state, 20);
@@ -93,7 +93,7 @@ bool place_lower_gate(M68kRegs& r) {
     put16(r.a[1], slot::state, 16);
     put16(r.a[1], slot::sprite_code, 0x0E0B);
     ram_write32(flow::event_object_b, r.a[1]);
-    charge(20);
+    charge(20); // move.l a1,event_object_b
     return true;
 }
 
@@ -123,7 +123,7 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
     }
     if (!word_at_least(cam::camera_x, 5346)) return cycle_charge_return();
     uint32_t f = r.a[1] = object_read32(a0, follower);
-    charge(16);
+    charge(16); // move.l $48(a0),d0; beq.s
     if (charge_branch_byte(f == 0)) return cycle_charge_return();
     if (holds_record_type(f, 0x2980)) put16(f, slot::state, 8);
     free_slot(a0);
@@ -133,7 +133,7 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
 // 0x01CC40: after a success, the release signal starts the delay.
 void timed_event_01CA2E_wait_trigger(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(16);
+    charge(16); // tst.w event_trigger; beq.s
     if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     put16(a0, event_state, 24);
     decide_display();
@@ -155,7 +155,7 @@ void timed_event_01CA2E_success_delay(M68kRegs& r) {
     if (!spawn_at(r, 0x3880, 5496, 1424)) return cycle_charge_return();
     put16(r.a[1], slot::state, 20);
     ram_write32(flow::event_object_a, r.a[1]);
-    charge(20);
+    charge(20); // move.l a1,event_object_a
     if (!spawn(r, 0x2980)) return cycle_charge_return();
     put_address(a0, follower, r.a[1]);
     if (!spawn_at(r, 0x29A0, 5472, 1376)) return cycle_charge_return();

@@ -30,7 +30,7 @@ void end_event(uint32_t a0) {
 }
 
 // move.w round_music,d0; jsr request_sound
-void restore_music(M68kRegs& r) { sound(r, ram_read16(flow::round_music), 16); }
+void restore_music(M68kRegs& r) { round_music_again(r); }
 
 // --- 0x01C57C -------------------------------------------------------------------------------
 
@@ -110,12 +110,12 @@ void timed_event_01C57C_wait_release(M68kRegs& r) {
     spawn_offset(r, 0x2990, -96, -128);
     if (!spawn_at(r, 0x3880, 2960, 1056)) return cycle_charge_return();
     ram_write32(flow::event_object_b, r.a[1]);
-    charge(20);
+    charge(20); // move.l a1,event_object_b
     spawn_offset(r, 0x29A0, 96, -128);
     if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
     put16(r.a[1], slot::state, 4);
     ram_write32(flow::event_object_a, r.a[1]);
-    charge(20);
+    charge(20); // move.l a1,event_object_a
     restore_music(r);
     cycle_charge_return();
 }
@@ -189,7 +189,7 @@ void timed_event_01C33C_run(M68kRegs& r) {
 
 // 0x01C486: the release signal brings the right group.
 void timed_event_01C33C_wait_trigger(M68kRegs& r) {
-    charge(16);
+    charge(16); // tst.w event_trigger; beq.s
     if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     group_of_three(r, 0x31A0, 1, 0x3590);
     put16(r.a[0], event_state, 12);
@@ -198,7 +198,7 @@ void timed_event_01C33C_wait_trigger(M68kRegs& r) {
 
 // 0x01C49A: ends once the release signal is 0 again.
 void timed_event_01C33C_wait_release(M68kRegs& r) {
-    charge(16);
+    charge(16); // tst.w event_trigger; bne.s
     if (charge_branch_byte(ram_read16(event_trigger) != 0)) return cycle_charge_return();
     set_word(event_01C33C_over, 0xFFFF);
     set_word(flow::stage_event_word, 0xFFFF);

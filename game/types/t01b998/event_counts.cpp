@@ -19,7 +19,7 @@ constexpr uint32_t reward_table = 0x01C1DC; // ROM: eleven longs, the 22-byte re
 void restore_music_if_jingle(M68kRegs& r) {
     charge(16); // tst.w event_jingle_played; beq.s
     if (charge_branch_byte(ram_read16(event_jingle_played) == 0)) return;
-    sound(r, ram_read16(flow::round_music), 16);
+    round_music_again(r);
 }
 
 uint16_t view_x() { return ram_read16(cam::view_centre_x); }
@@ -46,7 +46,7 @@ void timed_event_01BE6A_wait_camera(M68kRegs& r) {
 void timed_event_01BE6A_configure_child(M68kRegs& r, bool spawned) {
     uint16_t index = ram_read16(event_reward_index);
     uint32_t record = data32(reward_table + sign_extend16(index));
-    charge(16 + 12 + 18); // move.w event_reward_index,d0; lea; movea.l (a2,d0.w),a2
+    charge(16 + 12 + 18); // move.w event_reward_index,d0; lea reward_table,a2; movea.l (a2,d0.w),a2
     if (spawned) {
         uint32_t a1 = r.a[1];
         object_write16(a1, slot::vel_x, data16(record));
@@ -202,7 +202,7 @@ void timed_event_01C840_run(M68kRegs& r) {
 
 // 0x01C9B8: ends on the release signal.
 void timed_event_01C840_wait_trigger(M68kRegs& r) {
-    charge(16);
+    charge(16); // tst.w event_trigger; beq.s
     if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     charge_bsr_w();
     timed_event_01C840_end(r);

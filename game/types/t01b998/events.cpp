@@ -56,7 +56,7 @@ void pay_all_players(M68kRegs& r) {
 }
 
 bool word_at_least(uint32_t address, int16_t v) {
-    charge(20);
+    charge(20); // cmpi.w #v,address; blt.s
     return !charge_branch_byte(rt::lt_w(ram_read16(address), v));
 }
 

@@ -101,14 +101,15 @@ void object_01CD14_count_hits(M68kRegs& r) {
         return cycle_charge_return();
     put16(a0, check_timer, 3);
     if (!count_wrapped(a0, hits_needed)) return cycle_charge_return();
-    uint32_t own = r.a[0];
+    uint32_t own = r.a[0]; // the object register kept on the stack around the printing
+    charge(12); // move.l a0,-(a7)
     charge_bsr_w();
     print_object_01CD76_texts(r);
-    r.a[0] = own; // the object register kept on the stack around the printing
-    charge(8 + 12);
+    r.a[0] = own;
+    charge(12); // movea.l (a7)+,a0
     put16(own, check_timer, 511);
     object_write16(own, slot::state, uint16_t(object_read16(own, slot::state) + 4));
-    charge(16);
+    charge(16); // addq.w #4,$20(a0)
     put8(own, slot::cull_margin, 0);
     cycle_charge_return();
 }

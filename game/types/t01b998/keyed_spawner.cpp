@@ -31,7 +31,7 @@ bool keyed_spawner_animate(uint32_t a0) {
     put16(a0, frame_timer, 3);
     uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3);
     object_write16(a0, frame, f);
-    charge(16 + 16 + 4); // addq.w #1; andi.w #3; tst.w
+    charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$30(a0)
     cycle_charge_return();
     return f == 0;
 }
@@ -111,7 +111,7 @@ void keyed_spawner_wait_count_c(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     if (!keyed_spawner_animate(a0)) return cycle_charge_return();
-    charge(20);
+    charge(20); // cmpi.w #11,mark_arrivals_c; bne.s
     if (charge_branch_byte(ram_read16(mark_arrivals_c) != 11)) return cycle_charge_return();
     put16(a0, slot::state, 28);
     put16(a0, frame, 0);
@@ -132,7 +132,7 @@ void keyed_spawner_sequence(M68kRegs& r) {
         put16(a0, slot::state, 20);
         object_write32(a0, slot::vel_x, object_read32(a0, end_vel_x));
         object_write32(a0, slot::vel_y, object_read32(a0, end_vel_y));
-        charge(24 + 24);
+        charge(28 + 28); // move.l $48(a0),$28(a0); move.l $4C(a0),$2C(a0)
         put16(a0, frame, 0);
         put16(a0, frame_timer, 3);
         return cycle_charge_return();
@@ -154,7 +154,7 @@ void keyed_spawner_cycle(M68kRegs& r) {
     if (!count_below_zero(a0, frame_timer)) return cycle_charge_return();
     put16(a0, frame_timer, 4);
     object_write16(a0, frame, uint16_t((object_read16(a0, frame) + 1) & 0xF));
-    charge(16 + 16 + 4);
+    charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #1,d0; andi.w #$F,d0; move.w d0,$30(a0)
     cycle_charge_return();
 }
 
@@ -162,11 +162,13 @@ void keyed_spawner_cycle(M68kRegs& r) {
 void keyed_spawner_set_sprite(uint32_t a0) {
     uint16_t offset = uint16_t(object_read16(a0, slot::handler_id) - 0x140);
     uint32_t table = data32(anim_tables + sign_extend16(offset));
-    charge(8 + 8 + 12 + 18); // move.w (a0),d0; subi.w; movea.l
+    // move.w (a0),d0; subi.w #$140,d0; lea anim_tables,a1; movea.l (a1,d0.w),a1
+    charge(8 + 8 + 12 + 18);
     uint32_t list = data32(table + sign_extend16(object_read16(a0, slot::state)));
-    charge(12 + 18);
+    charge(12 + 18); // move.w $20(a0),d0; movea.l (a1,d0.w),a1
     uint16_t f = object_read16(a0, frame);
     object_write16(a0, slot::sprite_code, data16(list + sign_extend16(uint16_t(2 * f))));
+    // move.w $30(a0),d0; add.w d0,d0; move.w (a1,d0.w),d0; move.w d0,$26(a0)
     charge(12 + 4 + 14 + 12);
     cycle_charge_return();
 }

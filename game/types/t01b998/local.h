@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/core/core.h"
+#include "game/flow/flow.h"
 #include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
@@ -39,10 +40,18 @@ using register_steps::spawn_at;
 using field_steps::free_slot;
 
 
-// moveq #id,d0 (or move.w abs,d0); jsr request_sound.
-inline void sound(M68kRegs& r, uint16_t id, uint32_t load_cycles = 4) {
+// moveq #id,d0; jsr request_sound.
+inline void sound(M68kRegs& r, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
-    rt::charge(load_cycles);
+    rt::charge(4); // moveq #id,d0
+    charge_jsr_abs_l();
+    request_sound(r.d[0]);
+}
+
+// move.w round_music,d0; jsr request_sound: the round's music again.
+inline void round_music_again(M68kRegs& r) {
+    r.d[0] = rt::set_low_word(r.d[0], ram_read16(flow::round_music));
+    rt::charge(16); // move.w round_music,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }

@@ -120,10 +120,12 @@ void pickup_add_time(M68kRegs& r) {
     uint8_t new_lo = bcd_add_byte(lo, 0x30, 0);
     uint8_t new_hi = bcd_add_byte(hi, 0, carry); // the carry out of the high byte is lost
     ram_write16(flow::time_left, uint16_t(new_hi << 8 | new_lo));
-    charge(8 + 16 + 4 + 6 + 4 + 4 + 6 + 4 + 16); // move.w #$30,d0; move.w time_left,d1; abcd; ...
+    // move.w #$30,d0; move.w time_left,d1; sub.b d2,d2; abcd d0,d1; ror.w #8,d1; abcd d2,d1;
+    // ror.w #8,d1; move.w d1,time_left
+    charge(8 + 16 + 4 + 6 + 22 + 6 + 22 + 16);
     store_word(flow::timer_frame_count, 58);
     collected(r);
-    sound(r, ram_read16(flow::round_music), 16);
+    round_music_again(r);
     cycle_charge_return();
 }
 

@@ -39,7 +39,7 @@ void release(M68kRegs& r, uint32_t counter_table, Counter which) {
     r.d[0] = set_low_word(r.d[0], s);
     charge(12); // move.w $4A(a0),d0
     uint32_t counter = data32(counter_table + sign_extend16(s));
-    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w)
+    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
     uint16_t old = read16(counter);
     uint16_t stepped = uint16_t((old + 2) & 0x1E);
     write16(counter, stepped);
@@ -48,11 +48,11 @@ void release(M68kRegs& r, uint32_t counter_table, Counter which) {
     r.d[1] = set_low_word(r.d[1], k);
     uint32_t order = data32(order_tables + sign_extend16(s));
     uint16_t n = data16(order + sign_extend16(k));
-    charge(12 + 18 + 14); // lea; movea.l (a1,d0.w),a1; move.w (a1,d1.w),d1
+    charge(12 + 18 + 14); // lea order_tables,a1; movea.l (a1,d0.w),a1; move.w (a1,d1.w),d1
     object_write16(a0, path_number, n);
     charge(12); // move.w d1,$3A(a0)
     uint32_t entry = data32(path_tables + sign_extend16(s)) + sign_extend16(uint16_t(n * 8));
-    charge(12 + 18 + 12 + 8); // lea; movea.l; lsl.w #3,d1; adda.w d1,a1
+    charge(12 + 18 + 12 + 8); // lea path_tables,a1; movea.l (a1,d0.w),a1; lsl.w #3,d1; adda.w d1,a1
     object_write32(a0, slot::vel_x, data32(entry));
     charge(24); // move.l (a1),$28(a0)
     uint16_t y = object_read16(a0, slot::y);
@@ -96,12 +96,14 @@ void start_pickup_path_random(M68kRegs& r) {
     release_tail(a0);
     uint16_t s = object_read16(a0, selector);
     uint8_t flag = data8(scatter_flags + (s >> 2));
-    charge(12 + 10 + 12 + 14 + 4); // move.w $4A(a0),d0; lsr.w #2,d0; lea; tst.b (a1,d0.w)
+    // move.w $4A(a0),d0; lsr.w #2,d0; lea scatter_flags,a1; tst.b (a1,d0.w)
+    charge(12 + 10 + 12 + 14);
     if (charge_branch_byte(flag == 0)) return cycle_charge_return();
     register_steps::random(r);
     uint32_t scatter = data32(scatter_velocities + (r.d[0] & 0x1C));
     object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + scatter);
-    charge(8 + 12 + 18 + 24); // andi.w #$1C; lea; move.l; add.l d1,$28(a0)
+    // andi.w #$1C,d0; lea scatter_velocities,a1; move.l (a1,d0.w),d1; add.l d1,$28(a0)
+    charge(8 + 12 + 18 + 24);
     cycle_charge_return();
 }
 
@@ -182,7 +184,7 @@ void run_phase(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     uint32_t target = data32(table + p);
     r.a[1] = target;
     charge(18); // movea.l 0(a1,d0.w),a1
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind(); // jsr (a1)
     m68k_call_known(set, target, r);
 }
 
@@ -194,9 +196,10 @@ uint16_t step_code(uint32_t a0) {
     return code;
 }
 
-void put_code(uint32_t a0, uint16_t code, uint32_t cycles) {
+// The stepped code masked in place: andi.w #mask,$26(a0) (20).
+void mask_code(uint32_t a0, uint16_t code) {
     object_write16(a0, slot::sprite_code, code);
-    charge(cycles);
+    charge(20); // andi.w #mask,$26(a0)
 }
 
 // Known routines of each handler, sorted ascending.
@@ -236,7 +239,7 @@ void pickup_01BB00_update(M68kRegs& r) {
 void pickup_01BBC6_update(M68kRegs& r) {
     run_phase(r, 0x01B920, phases_01BBC6);
     uint32_t a0 = r.a[0];
-    put_code(a0, uint16_t(step_code(a0) & 0xFFFB), 16); // andi.w #$FFFB,$26(a0)
+    mask_code(a0, uint16_t(step_code(a0) & 0xFFFB)); // andi.w #$FFFB,$26(a0)
     store_word(pickup::pickup_cleared_word, 0);
     charge_bsr_w();
     count_pickup_lifetime_rest(a0);
@@ -250,7 +253,10 @@ void pickup_01BC8C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = step_code(a0);
     charge(12 + 8); // move.w $26(a0),d0; subi.w #$7F5,d0; bmi.s
-    if (!charge_branch_byte(int16_t(code - 0x7F5) < 0)) put_code(a0, 0x7F2, 16);
+    if (!charge_branch_byte(int16_t(code - 0x7F5) < 0)) {
+        object_write16(a0, slot::sprite_code, 0x7F2);
+        charge(16); // move.w #$7F2,$26(a0)
+    }
     charge_bsr_w();
     count_pickup_lifetime_rest(a0);
     cycle_charge_return();
@@ -261,7 +267,7 @@ void pickup_01BC8C_update(M68kRegs& r) {
 void pickup_01BCD0_update(M68kRegs& r) {
     run_phase(r, 0x01B940, phases_01BCD0);
     uint32_t a0 = r.a[0];
-    put_code(a0, uint16_t(step_code(a0) & 0x0593), 16); // andi.w #$593,$26(a0)
+    mask_code(a0, uint16_t(step_code(a0) & 0x0593)); // andi.w #$593,$26(a0)
     charge_bsr_w();
     count_pickup_lifetime_rest(a0);
     cycle_charge_return();
@@ -272,7 +278,9 @@ void pickup_01BCD0_update(M68kRegs& r) {
 void pickup_01BD3C_update(M68kRegs& r) {
     run_phase(r, 0x01B950, phases_01BD3C);
     uint32_t a0 = r.a[0];
-    put_code(a0, uint16_t((step_code(a0) & 0x059F) | 0x059C), 16 + 16);
+    mask_code(a0, uint16_t(step_code(a0) & 0x059F)); // andi.w #$59F,$26(a0)
+    object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) | 0x059C));
+    charge(20); // ori.w #$59C,$26(a0)
     charge_bsr_w();
     count_pickup_lifetime_rest(a0);
     cycle_charge_return();

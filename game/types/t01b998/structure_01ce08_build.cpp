@@ -29,22 +29,22 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
     notify(r);
     if (flags & four_mark) {
         ram_write8(structure::structure_piece_mask, 15);
-        charge(20);
+        charge(20); // move.b #15,structure_piece_mask
     }
     object_write16(a0, slot::state, state);
     object_write16(a0, slot::flash_source, flash);
-    charge(16 + 16);
+    charge(16 + 16); // move.w #state,$20(a0); move.w #flash,$30(a0)
     if (flags & column) {
         object_write16(a0, slot::hit_count_x16, 0x2002);
         charge(16); // move.w #$2002,$46(a0)
     }
     if (flags & four_mark) {
         object_write8(a0, slot::cull_margin, 7);
-        charge(16);
+        charge(16); // move.b #7,$15(a0)
     }
     if (flags & spawn_mark) {
         object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 1);
-        charge(20);
+        charge(20); // bset #0,$10(a0)
     }
     if (!(flags & column)) grid_add(r);
     key_from_y(r);
@@ -57,21 +57,22 @@ void piece_setup(M68kRegs& r, uint16_t offset, uint16_t state, uint32_t flags) {
     object_write32(a1, slot::link, a0);
     uint32_t axis = (flags & column) ? slot::y : slot::x;
     object_write16(a1, axis, uint16_t(object_read16(a0, axis) + offset));
+    // move.l a0,$40(a1); move.w axis(a0),d0; addi.w #offset,d0; move.w d0,axis(a1)
     charge(16 + 12 + 8 + 12);
     if (!(flags & column)) {
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        charge(20);
+        charge(20); // move.w $26(a0),$26(a1)
     }
     object_write16(a1, slot::state, state);
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-    charge(16 + 20);
+    charge(16 + 20); // move.w #state,$20(a1); move.w $30(a0),$30(a1)
     if (flags & four_mark) {
         object_write8(a1, slot::cull_margin, 7);
-        charge(16);
+        charge(16); // move.b #7,$15(a1)
     }
     if (flags & spawn_mark) {
         object_write8(a1, slot::spawn_param, object_read8(a1, slot::spawn_param) | 1);
-        charge(20);
+        charge(20); // bset #0,$10(a1)
     }
     place_new_part(r, !(flags & column));
 }
@@ -85,7 +86,8 @@ void place_extra(M68kRegs& r, uint8_t hit_points, uint16_t state, uint16_t x, ui
     object_write16(a1, slot::state, state);
     object_write16(a1, slot::x, x);
     object_write16(a1, slot::y, y);
-    charge(16 + 16 + 16 + 16 + 16);
+    charge(16 + 16 + 16); // move.l a0,$40(a1); move.b #hp,$11(a1); move.w #state,$20(a1)
+    charge(16 + 16); // move.w #x,8(a1); move.w #y,$C(a1)
 }
 
 struct RowBuild {
@@ -143,7 +145,8 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
             object_write32(a1, slot::link, a0);
             object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) - 48));
             object_write16(a1, slot::x, x);
-            charge(16 + 16 + 16 + 20 + 16);
+            charge(16 + 16 + 16); // move.w #$37C,$26(a1); move.w #$104,$20(a1); move.l a0,$40(a1)
+            charge(20 + 16); // subi.w #48,$C(a1); move.w #x,8(a1)
         }
     }
     object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) & 0xFE);
@@ -162,7 +165,7 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, 0x84);
         object_write32(r.a[1], slot::link, r.a[0]);
-        charge(16 + 16);
+        charge(16 + 16); // move.w #$84,$20(a1); move.l a0,$40(a1)
     }
     cycle_charge_return();
 }
@@ -179,7 +182,8 @@ void structure_01CE08_build_row_of_two(M68kRegs& r) {
         object_write16(a1, slot::x, x);
         object_write16(a1, slot::y, 1376);
         object_write8(a1, slot::cull_margin, 0);
-        charge(16 + 16 + 16 + 16 + 16 + 16);
+        charge(16 + 16 + 16); // move.l a0,$40(a1); move.b #8,$11(a1); move.w #state,$20(a1)
+        charge(16 + 16 + 16); // move.w #x,8(a1); move.w #1376,$C(a1); clr.b $15(a1)
     }
     piece_setup(r, 96, 0x90, 0);
     palette_list_hi(r, 0x01DA80);
@@ -194,6 +198,7 @@ void structure_01CE08_build_pair(M68kRegs& r) {
     object_write16(a0, slot::state, 0x118);
     object_write8(a0, slot::heading, 0);
     object_write8(a0, slot::hit_class, 0xFF);
+    // move.l a0,$40(a0); move.w #$118,$20(a0); clr.b $25(a0); move.b #$FF,6(a0)
     charge(16 + 16 + 16 + 16);
     if (spawn_record(r, 0x2400)) {
         uint32_t a1 = r.a[1];
@@ -204,7 +209,9 @@ void structure_01CE08_build_pair(M68kRegs& r) {
         object_write8(a1, slot::heading, 0);
         object_write8(a1, slot::hit_class, 0xFF);
         object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
-        charge(16 + 12 + 8 + 12 + 20 + 16 + 16 + 16 + 20);
+        charge(16 + 12 + 8); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #96,d0
+        charge(12 + 20 + 16); // move.w d0,8(a1); move.w $26(a0),$26(a1); move.w #$11C,$20(a1)
+        charge(16 + 16 + 20); // clr.b $25(a1); move.b #$FF,6(a1); move.b $11(a0),$11(a1)
     }
     palette_list_hi(r, 0x01DAEE);
     cycle_charge_return();
@@ -222,7 +229,9 @@ void structure_01CE08_build_column(M68kRegs& r) {
         object_write8(a1, slot::hit_points, 4);
         object_write16(a1, slot::x, TargetX);
         object_write16(a1, slot::y, 560);
-        charge(16 + 16 + 16 + 16 + 16 + 16 + 16);
+        charge(16 + 16 + 16); // move.l a0,$40(a1); move.w #state,$20(a1); move.w #$57,$26(a1)
+        charge(16 + 16 + 16); // move.b #$0C,6(a1); move.b #4,$11(a1); move.w #x,8(a1)
+        charge(16); // move.w #560,$C(a1)
         if (Publish) {
             ram_write32(structure::tally_object, a1);
             charge(20); // move.l a1,tally_object
@@ -237,10 +246,10 @@ void structure_01CE08_build_column(M68kRegs& r) {
 // 0x01D950: once hits are no longer suspended, state 0x7C and two companions of 16 points.
 void structure_01CE08_spawn_pair(M68kRegs& r) {
     bool held = ram_read16(structure::hits_suspended) != 0;
-    charge(16);
+    charge(16); // tst.w hits_suspended; bne.s
     if (charge_branch_byte(held)) return cycle_charge_return();
     object_write16(r.a[0], slot::state, 0x7C);
-    charge(16);
+    charge(16); // move.w #$7C,$20(a0)
     place_extra(r, 16, 0x100, 384, 1056);
     place_extra(r, 16, 0x104, 640, 1056);
     cycle_charge_return();

@@ -38,7 +38,7 @@ void end_body_after_countdown(M68kRegs& r, uint16_t group, uint16_t next, bool k
     group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0);
     object_write16(r.a[0], slot::state, next);
-    charge(16 + 16);
+    charge(16 + 16); // clr.w $26(a0); move.w #next,$20(a0)
     grid_remove(r);
     if (kill) count_kill();
     cycle_charge_return();
@@ -51,7 +51,7 @@ void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
     if (!flash) call_palette_of_field(r, slot::aux_word);
     clear_piece_bit(r, bit);
     object_write16(r.a[0], slot::sprite_code, 0);
-    charge(16);
+    charge(16); // clr.w $26(a0)
     grid_remove(r);
     if (bit == 0) {
         object_write16(r.a[0], slot::state, 0);
@@ -59,7 +59,7 @@ void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
     } else {
         key_max(r);
         object_write16(r.a[0], slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
     }
     cycle_charge_return();
 }
@@ -110,7 +110,7 @@ void build_three_piece_row(M68kRegs& r) {
     object_write16(a0, slot::state, 0xB0);
     object_write16(a0, slot::flash_source, 0x1A7);
     object_write16(a0, slot::aux_word, 0x80C5);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // move.w #$B0,$20(a0); move.w #$1A7,$30(a0); move.w #$80C5,2(a0)
     row_piece(r, 27, 0xB4, 0x80CA);
     row_piece(r, 54, 0xB8, 0x80D0);
     palette_list_hi(r, 0x01D526);
@@ -137,6 +137,7 @@ void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, ui
     object_write16(a0, slot::state, next);
     object_write8(a0, slot::heading, 0);
     object_write16(a0, slot::sprite_code, 87);
+    // bset #1,$24(a0); move.w #next,$20(a0); clr.b $25(a0); move.w #87,$26(a0)
     charge(20 + 16 + 16 + 16);
     cycle_charge_return();
 }
@@ -162,7 +163,7 @@ void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     if (charge_branch_byte(none)) return cycle_charge_return();
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, follow_up_state);
-        charge(16);
+        charge(16); // move.w #state,$20(a1)
     }
     cycle_charge_return();
 }
@@ -190,7 +191,7 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x50));
     object_write16(a0, slot::sprite_code, 413);
     object_write16(a0, slot::countdown, 1);
-    charge(20 + 16 + 16);
+    charge(20 + 16 + 16); // subi.w #$50,$20(a0); move.w #413,$26(a0); move.w #1,$4C(a0)
     grid_add(r);
     key_from_y(r);
     flash_attribute(r);

@@ -39,11 +39,13 @@ void take_shots_report(M68kRegs& r, const ReportMember& m) {
     if (m.sparse) call_palette_sparse(r, m.sparse, 4);
     if (!m.bit_first) clear_piece_bit(r, m.bit);
     if (m.copy_mask) {
-        uint32_t root = m.bit == 0 ? a0 : object_read32(a0, slot::link);
-        if (m.bit != 0) r.a[1] = root;
+        uint32_t root = a0;
+        if (m.bit != 0) {
+            root = r.a[1] = object_read32(a0, slot::link);
+            charge(16); // movea.l $40(a0),a1
+        }
         ram_write8(structure::structure_piece_mask, object_read8(root, piece_mask));
-        // movea.l $40(a0),a1; move.b $44(an),structure_piece_mask
-        charge(m.bit != 0 ? 16 + 24 : 24);
+        charge(24); // move.b $44(an),structure_piece_mask
     }
     notify_hit(r);
     cycle_charge_return();
@@ -111,8 +113,8 @@ void knock_out(M68kRegs& r) {
     uint16_t y = object_read16(a0, slot::y);
     object_write16(a0, score_step, y);
     object_write16(a0, slot::y, uint16_t(y - 24));
-    // clr.b $24(a0); move.w #$120; bset #6; move.w $0C(a0),$38(a0); subi.w #24,$0C(a0)
-    charge(16 + 16 + 20 + 20 + 20);
+    charge(16 + 16 + 20); // clr.b $24(a0); move.w #$120,$20(a0); bset #6,$14(a0)
+    charge(20 + 20); // move.w $C(a0),$38(a0); subi.w #24,$C(a0)
 }
 
 // The tail after the allowance was spent: d0 holds the partner's class and the carry of
@@ -128,7 +130,7 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
     charge(16); // cmpi.w #4,$38(a0)
     if (!charge_branch_byte(!capped)) {
         object_write16(a0, score_step, 4);
-        charge(16);
+        charge(16); // move.w #4,$38(a0)
     }
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
@@ -208,18 +210,19 @@ bool hidden_part_counts(M68kRegs& r) {
     key_max(r);
     uint32_t a0 = r.a[0];
     bool linked = object_read16(a0, slot::hit_partner) != 0;
-    charge(12);
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(!linked)) return false;
     uint8_t allowance = object_read8(a0, slot::heading);
-    charge(12);
+    charge(12); // tst.b $25(a0)
     if (charge_branch_byte(allowance == 0)) return false;
     object_write8(a0, slot::heading, uint8_t(allowance - 1));
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t hit_class = object_read8(r.a[1], slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], hit_class);
+    // subq.b #1,$25(a0); movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
     charge(16 + 16 + 12 + 8);
     if (charge_branch_byte(hit_class < 2)) return false;
-    charge(8);
+    charge(8); // cmpi.b #4,d0
     return !charge_branch_byte(hit_class >= 4);
 }
 
@@ -241,7 +244,7 @@ void count_class_hits_bonus(M68kRegs& r) {
     charge_jsr_abs_l();
     add_player_score(r.d[0], a0);
     object_write16(a0, slot::state, 0x38);
-    charge(16);
+    charge(16); // move.w #$38,$20(a0)
     spawn_record(r, 0x2F60);
     if (spawn_record(r, 0x3640)) {
         object_write8(r.a[1], slot::state + 1, 0x20);
@@ -262,14 +265,14 @@ void count_class_hits_tally(M68kRegs& r) {
     sound(r, 0x62);
     spawn_offset(r, 0x2F60, 0, 48);
     r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3));
-    charge(12 + 4); // move; addq
+    charge(12 + 4); // move.w $32(a0),d0; addq.w #3,d0
     call_award_by_index(r);
     uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
     object_write16(a0, flash_phase, count);
-    charge(16 + 16);
+    charge(16 + 16); // addq.w #1,$32(a0); cmpi.w #3,$32(a0)
     if (!charge_branch_byte(count < 3)) {
         object_write16(a0, slot::flash_source, 0x3FFF);
-        charge(16);
+        charge(16); // move.w #$3FFF,$30(a0)
         knock_out(r);
     }
     cycle_charge_return();
@@ -297,7 +300,7 @@ void structure_01CE08_settle(M68kRegs& r) {
     charge(12 + 12); // move.w $0C(a0),d0; cmp.w $38(a0),d0
     if (!charge_branch_byte(y == object_read16(a0, score_step))) {
         object_write16(a0, slot::y, uint16_t(y + 1));
-        charge(16);
+        charge(16); // addq.w #1,$C(a0)
     }
     uint32_t z = 0;
     r.a[1] = 0x01D22A;
@@ -309,7 +312,7 @@ void structure_01CE08_settle(M68kRegs& r) {
         object_write16(a0, slot::flash_code, 0);
         object_write16(a0, slot::sprite_code, 0xEB7);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-        charge(16 + 16 + 16);
+        charge(16 + 16 + 16); // clr.w $22(a0); move.w #$EB7,$26(a0); addq.w #4,$20(a0)
     }
     cycle_charge_return();
 }

@@ -39,7 +39,7 @@ void link_root(M68kRegs& r, uint8_t mask) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, mask);
-    charge(16 + 16);
+    charge(16 + 16); // move.l a0,$40(a0); move.b #mask,$44(a0)
     notify(r);
 }
 
@@ -58,7 +58,7 @@ void build_column(M68kRegs& r, uint8_t mask, uint16_t flash, uint16_t state, uin
     object_write16(a0, slot::flash_source, flash);
     object_write16(a0, slot::state, state);
     object_write16(a0, rebuilds_left, 5);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // move.w #flash,$30(a0); move.w #state,$20(a0); move.w #5,2(a0)
     grid_add(r);
     key_from_y(r);
     for (uint32_t k = 1; k <= pieces; ++k) {
@@ -70,7 +70,9 @@ void build_column(M68kRegs& r, uint8_t mask, uint16_t flash, uint16_t state, uin
         object_write16(a1, slot::state, uint16_t(state + 4 * k));
         object_write16(a1, rebuilds_left, object_read16(a0, rebuilds_left));
         object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-        charge(16 + 12 + 8 + 12 + 20 + 16 + 20 + 20);
+        charge(16 + 12 + 8); // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0
+        charge(12 + 20 + 16); // move.w d0,$C(a1); move.w $26(a0),$26(a1); move.w #state,$20(a1)
+        charge(20 + 20); // move.w 2(a0),2(a1); move.w $30(a0),$30(a1)
         place_new_part(r, true);
     }
     palette_list_hi(r, palette_list);
@@ -95,7 +97,7 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
     object_write16(a0, slot::state, 0x84);
     object_write16(a0, slot::flash_source, 0x0178);
     object_write16(a0, rebuilds_left, 5);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // move.w #$84,$20(a0); move.w #$178,$30(a0); move.w #5,2(a0)
     stamp_row_part(r, a0);
     key_from_y(r);
     for (uint32_t k = 1; k <= 3; ++k) {
@@ -107,12 +109,14 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
         object_write16(a1, slot::flash_source, uint16_t(0x0178 + k));
         object_write16(a1, rebuilds_left, object_read16(a0, rebuilds_left));
         object_write16(a1, slot::state, uint16_t(0x84 + 4 * k));
-        charge(16 + 12 + 8 + 12 + 16 + 16 + 20 + 16);
+        charge(16 + 12 + 8); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0
+        charge(12 + 16 + 16); // move.w d0,8(a1); move.w #sprite,$26(a1); move.w #flash,$30(a1)
+        charge(20 + 16); // move.w 2(a0),2(a1); move.w #state,$20(a1)
         charge(6); // exg a0,a1
         stamp_row_part(r, a1);
         charge_jsr_abs_l();
         set_draw_key_from_y(r.d[6], r.d[7], a1);
-        charge(6);
+        charge(6); // exg a0,a1
     }
     cycle_charge_return();
 }

@@ -24,17 +24,17 @@ bool structure_01E710_take_hit(M68kRegs& r) {
     if (land_shot(r) == 2) {
         object_write16(a0, slot::flash_code, 0);
         object_write16(a0, slot::sprite_code, 0);
-        charge(16 + 16);
+        charge(16 + 16); // clr.w $22(a0); clr.w $26(a0)
         sound(r, 0x3F);
         key_max(r);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
         r.d[0] = 0xFFFFFFFF;
-        charge(20 + 4);
+        charge(20 + 4); // addi.w #$80,$20(a0); moveq #-1,d0
         cycle_charge_return();
         return true;
     }
     r.d[0] = 0;
-    charge(4);
+    charge(4); // moveq #0,d0
     cycle_charge_return();
     return false;
 }
@@ -59,7 +59,7 @@ void part_hit(M68kRegs& r, const HitMember& m) {
         group_hi(r, m.group);
     } else {
         object_write16(a0, slot::sprite_code, 0x1A2);
-        charge(16);
+        charge(16); // move.w #$1A2,$26(a0)
     }
     clear_piece_bit(r, m.bit);
     notify_hit(r);
@@ -104,11 +104,15 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
         group_hi(r, m.group);
     } else {
         object_write16(a0, slot::sprite_code, 0);
-        charge(16);
+        charge(16); // clr.w $26(a0)
     }
-    uint16_t state = m.wait_state ? m.wait_state : uint16_t(object_read16(a0, slot::state) + 0x80);
-    object_write16(a0, slot::state, state);
-    charge(m.wait_state ? 16 : 20);
+    if (m.wait_state) {
+        object_write16(a0, slot::state, m.wait_state);
+        charge(16); // move.w #wait,$20(a0)
+    } else {
+        object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
+        charge(20); // addi.w #$80,$20(a0)
+    }
     if (m.variant != 2) {
         grid_remove(r);
     } else {
@@ -126,12 +130,12 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
         object_write16(a0, slot::sprite_code, m.variant == 0 ? 0xFBC : 0xFBD);
         object_write16(a0, slot::flash_source, uint16_t(m.group - 0x4000));
         object_write16(a0, slot::state, 0x20);
-        charge(16 + 16 + 16);
+        charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #flash,$30(a0); move.w #$20,$20(a0)
         spawn_offset(r, 0x2740, 0, 32);
     } else {
         object_write16(a0, slot::sprite_code, 0xFBA);
         object_write16(a0, slot::state, 0);
-        charge(16 + 16);
+        charge(16 + 16); // move.w #$FBA,$26(a0); clr.w $20(a0)
         spawn_record(r, 0x2740);
     }
     cycle_charge_return();
@@ -233,10 +237,11 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
         object_write8(a0, slot::hit_points, 2);
         object_write8(a0, slot::heading, 0);
         object_write8(a0, piece_mask, object_read8(a0, piece_mask) | 1);
-        charge(16 + 16 + 16 + 16 + 20);
+        charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #standing,$20(a0); move.b #2,$11(a0)
+        charge(16 + 20); // clr.b $25(a0); bset #0,$44(a0)
         notify(r);
         object_write16(a0, slot::hit_count_x16, 0);
-        charge(16);
+        charge(16); // clr.w $46(a0)
         if (m.group) group_hi(r, m.group);
         key_from_y(r);
         return cycle_charge_return();
@@ -247,18 +252,18 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
     if (m.variant == 2) {
         ram_write8(structure::structure_ready, 0xFF); // st structure_ready
         object_write16(a0, slot::state, m.total_loss);
-        charge(20 + 16);
+        charge(20 + 16); // st.b structure_ready; move.w #state,$20(a0)
         return cycle_charge_return();
     }
     object_write16(a0, slot::state, m.total_loss);
-    charge(16);
+    charge(16); // move.w #state,$20(a0)
     if (spawn_record(r, follow_up_record)) {
         object_write32(a0, hit_tally, r.a[1]);
         bool plain = object_read8(a0, slot::heading) == 0xFF;
         charge(16 + 16); // move.l a1,$34(a0); cmpi.b #$FF,$25(a0)
         if (!charge_branch_byte(plain)) {
             object_write16(r.a[1], slot::state, m.follow_up_state);
-            charge(16);
+            charge(16); // move.w #state,$20(a1)
         }
     }
     cycle_charge_return();

@@ -77,7 +77,7 @@ void flash_attribute(M68kRegs& r) {
     r.a[1] = flash_table;
     charge(16 + 12 + 8 + 12); // addq.w #2,$32(a0); move.w $32(a0),d0; andi.w #6,d0; lea table,a1
     object_write8(a0, slot::sprite_attr, data8(flash_table + (phase & 6) + 1));
-    charge(22); // move.b 1(a1,d0.w)
+    charge(22); // move.b 1(a1,d0.w),$14(a0)
 }
 
 void clear_piece_bit(M68kRegs& r, uint32_t bit) {
@@ -110,7 +110,7 @@ int land_shot(M68kRegs& r) {
     sound(r, 0x30);
     object_write16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
-    charge(16 + 20); // move.w #3; move.w $30,$22
+    charge(16 + 20); // move.w #3,$4A(a0); move.w $30(a0),$22(a0)
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t damage = object_read8(r.a[1], slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], damage);
@@ -130,7 +130,8 @@ bool take_shot_damage(M68kRegs& r) {
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
         object_write16(a0, slot::countdown, 1);
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-        charge(16 + 20 + 16 + 16); // clr.w; addi.w; move.w #1; addq.w #1,$26(a0)
+        // clr.w $22(a0); addi.w #$80,$20(a0); move.w #1,$4C(a0); addq.w #1,$26(a0)
+        charge(16 + 20 + 16 + 16);
         sx::key_max(r);
         r.d[0] = 0xFFFFFFFF;
         charge(4); // moveq #-1,d0

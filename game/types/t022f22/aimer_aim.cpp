@@ -30,7 +30,7 @@ bool player_active(uint8_t bit) {
 // The player test that `address` names; an address outside the set runs nothing and counts as
 // no player.
 bool run_player_test(uint32_t address) {
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge_jsr_ind(); // jsr (a1)
     if (!test_set.contains(address)) return false;
     if (address == 0x023D04) return object_022F22_player1_active();
     if (address == 0x023D0E) return object_022F22_player2_active();
@@ -47,7 +47,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
     put32(a0, slot::link, 0);
     uint8_t m = get8(a0, mode);
     uint8_t i = ram_read8(aim::group_hit_index);
-    charge(16);
+    charge(16); // move.b group_hit_index,d1
     uint32_t passes = 11;
     bool qualified = false;
     charge(4); // moveq #11,d7
@@ -55,6 +55,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         // Positions past the tables (the byte left at 12 or more by other types) are read at
         // the position modulo 12.
         uint32_t k = (uint32_t(i % rotation_positions) * 4) & 0xFF;
+        // move.b d1,d2; add.b d2,d2; add.b d2,d2; lea rotation_test_table,a1; movea.l (a1,d2.w),a1
         charge(4 + 4 + 4 + 12 + 18);
         if (run_player_test(data32(rotation_test_table + k))) {
             charge_branch_byte(false);
@@ -62,26 +63,30 @@ void object_022F22_aim_rotation(M68kRegs& r) {
             aim(r);
             uint8_t f = get8(a0, target_facing);
             uint8_t lo = data8(window_low_table + m), hi = data8(window_high_table + m);
-            charge(12 + 14 + 4 + 14 + 4);
-            if (((f - lo) & 0x80) == 0 && ((f - hi) & 0x80) != 0) {
-                passes = 0;
-                qualified = true;
+            charge(12 + 4 + 14); // lea window_low_table,a2; move.b d0,d3; sub.b (a2,d6.w),d3
+            if (!charge_branch_byte(((f - lo) & 0x80) != 0)) { // bmi.s
+                charge(4 + 14); // move.b d0,d3; sub.b 12(a2,d6.w),d3
+                if (!charge_branch_byte(((f - hi) & 0x80) == 0)) { // bpl.s
+                    passes = 0;
+                    qualified = true;
+                    charge(4); // moveq #0,d7
+                }
             }
         } else {
             charge_branch_byte(true);
         }
         i = uint8_t(i + 1);
-        charge(4 + 8);
+        charge(4 + 8); // addq.b #1,d1; cmpi.b #12,d1
         if (!charge_branch_byte(i != 12)) {
             i = 0;
-            charge(4);
+            charge(4); // moveq #0,d1
         }
         ram_write8(aim::group_hit_index, i);
-        charge(16);
+        charge(16); // move.b d1,group_hit_index
         if (!charge_dbcc(passes)) {
             if (!qualified) {
+                charge(12 + 14); // lea default_facing_table,a2; move.b (a2,d6.w),d0
                 put8_reg(a0, target_facing, data8(default_facing_table + m));
-                charge(14);
             }
             break;
         }
@@ -107,7 +112,9 @@ void aim_variant(M68kRegs& r, uint32_t muzzles, uint32_t facings) {
     r.d[1] = set_low_word(r.d[1], uint16_t(object_read16(t, slot::x) + data16(muzzles + 2)));
     r.d[2] = set_low_word(r.d[2], uint16_t(object_read16(a0, slot::y) + data16(muzzles + k)));
     r.d[3] = set_low_word(r.d[3], uint16_t(object_read16(a0, slot::x) + data16(muzzles + 2 + k)));
-    charge(12 + 4 * (12 + 14));
+    // lea muzzles,a1; move.w $C(a2),d0; add.w (a1),d0; move.w 8(a2),d1; add.w 2(a1),d1;
+    // move.w $C(a0),d2; add.w (a1,d4.w),d2; move.w 8(a0),d3; add.w 2(a1,d4.w),d3
+    charge(12 + 12 + 8 + 12 + 12 + 12 + 14 + 12 + 14);
     charge_jsr_abs_l();
     angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
     uint8_t angle = uint8_t(r.d[0]);
@@ -115,7 +122,9 @@ void aim_variant(M68kRegs& r, uint32_t muzzles, uint32_t facings) {
     r.d[1] = angle >> 3;
     r.a[1] = facings;
     object_write8(a0, target_facing, data8(facings + (angle >> 3)));
-    charge(12 + 4 + 4 + 12 + 18);
+    // move.b d0,$45(a0); moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea facings,a1;
+    // move.b (a1,d1.w),$46(a0)
+    charge(12 + 4 + 4 + 12 + 12 + 22);
     cycle_charge_return();
 }
 
@@ -145,7 +154,7 @@ template <const Sweep& s> void sweep(M68kRegs& r) {
         s.variant(r);
         uint8_t f = get8(a0, target_facing);
         for (uint32_t j = 0; j < s.accepted_count; ++j) {
-            charge(8);
+            charge(8); // cmpi.b #accepted,d0
             if (charge_branch_byte(f == s.accepted[j])) return true;
         }
         return false;
@@ -158,7 +167,6 @@ template <const Sweep& s> void sweep(M68kRegs& r) {
     charge_bsr_w();
     s.variant(r);
     copy8(a0, facing, a0, target_facing);
-    charge(4);
     set_bits(a0, aim_flags, 0x01);
     cycle_charge_return();
 }

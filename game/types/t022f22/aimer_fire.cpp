@@ -28,14 +28,16 @@ uint8_t difficulty() {
 
 void object_022F22_place_shot(uint32_t a0, uint32_t s, uint32_t table) {
     uint32_t e = table + byte_offset(a0, facing);
-    charge(12);
+    charge(12); // lea table,a2
     object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(e)));
     object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(e + 2)));
-    charge(2 * (12 + 14 + 12));
+    // move.w 8(a0),d1; add.w (a2,d0.w),d1; move.w d1,8(a1); move.w $C(a0),d1; add.w 2(a2,d0.w),d1;
+    // move.w d1,$C(a1)
+    charge(12 + 14 + 12 + 12 + 14 + 12);
     object_write8(s, shot_facing, object_read8(a0, facing));
     object_write8(s, slot::heading, object_read8(a0, aim_angle));
     object_write8(s, shot_range, object_read8(a0, burst_count));
-    charge(3 * 20);
+    charge(20 + 20 + 20); // move.b $32(a0),$32(a1); move.b $45(a0),$25(a1); move.b $3C(a0),$3C(a1)
     cycle_charge_return();
 }
 
@@ -43,7 +45,7 @@ void object_022F22_place_linked_shot(uint32_t a0, uint32_t s) {
     object_write16(s, slot::x, object_read16(a0, slot::x));
     object_write16(s, slot::y, object_read16(a0, slot::y));
     object_write32(s, slot::link, object_read32(a0, slot::link));
-    charge(20 + 20 + 28);
+    charge(20 + 20 + 28); // move.w 8(a0),8(a1); move.w $C(a0),$C(a1); move.l $40(a0),$40(a1)
     cycle_charge_return();
 }
 
@@ -92,7 +94,7 @@ void object_022F22_start_burst_plus3(M68kRegs& r) {
     put8(a0, shot_count, 0);
     put8(a0, step, 1);
     uint8_t n = uint8_t(difficulty() + 3);
-    charge(4 + 12);
+    charge(4 + 12); // addq.b #3,d0; move.b d0,$3C(a0)
     object_write8(a0, burst_count, n);
     cycle_charge_return();
 }
@@ -102,7 +104,7 @@ void object_022F22_start_burst_plus1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, step, 1);
     uint8_t n = uint8_t(difficulty() + 1);
-    charge(4 + 12);
+    charge(4 + 12); // addq.b #1,d0; move.b d0,$3C(a0)
     object_write8(a0, burst_count, n);
     cycle_charge_return();
 }
@@ -185,8 +187,9 @@ void object_022F22_swap_flash_attribute(M68kRegs& r) {
 }
 
 void object_022F22_sprite_from_step(uint32_t a0) {
+    charge(4); // moveq #0,d0
     uint32_t k = uint8_t(get8(a0, step) * 2);
-    charge(4 + 4 + 12 + 14);
+    charge(4 + 12 + 14); // add.b d0,d0; lea step_sprite_table,a1; move.w (a1,d0.w),d0
     put16_reg(a0, slot::sprite_code, data16(step_sprite_table + k));
     cycle_charge_return();
 }

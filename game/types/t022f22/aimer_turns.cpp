@@ -18,10 +18,16 @@ constexpr uint32_t pose_sprite_table_c = 0x024186;
 uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
     uint8_t f = get8(a0, facing);
     uint8_t d = uint8_t(get8(a0, target_facing) - f);
-    charge(4);
-    if (!charge_branch_byte(d == 0)) {
-        f = uint8_t((d & 0x80) ? f - 1 : f + 1);
-        charge(4 + 4 + 2);
+    charge(4); // sub.b d0,d1
+    if (!charge_branch_byte(d == 0)) { // beq.s
+        if (charge_branch_byte((d & 0x80) != 0)) { // bmi.s
+            f = uint8_t(f - 1);
+            charge(4); // subq.b #1,d0
+        } else {
+            f = uint8_t(f + 1);
+            charge(4); // addq.b #1,d0
+            charge_branch_byte(true); // bra.s
+        }
     }
     cycle_charge_return();
     return f;
@@ -29,13 +35,19 @@ uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
 
 // A facing just outside the arc [low, high] comes back to its edge; facing and pose stored.
 void clamp(uint32_t a0, uint8_t f, uint8_t low, uint8_t high, uint8_t base) {
-    charge(8);
-    if (!charge_branch_byte(f != uint8_t(low - 1))) f = low;
-    charge(8);
-    if (!charge_branch_byte(f != uint8_t(high + 1))) f = high;
+    charge(8); // cmpi.b #low-1,d0
+    if (!charge_branch_byte(f != uint8_t(low - 1))) { // bne.s
+        f = low;
+        charge(4); // moveq #low,d0
+    }
+    charge(8); // cmpi.b #high+1,d0
+    if (!charge_branch_byte(f != uint8_t(high + 1))) { // bne.s
+        f = high;
+        charge(4); // moveq #high,d0
+    }
     object_write8(a0, facing, f);
     object_write8(a0, pose, uint8_t(f - base));
-    charge(12 + 8 + 12);
+    charge(12 + 4 + 12); // move.b d0,$32(a0); subq.b #base,d0; move.b d0,$30(a0)
     cycle_charge_return();
 }
 void object_022F22_clamp_facing_8_12(uint8_t f, uint32_t a0) { clamp(a0, f, 8, 12, 8); }
@@ -87,8 +99,9 @@ void object_022F22_turn_until_aligned(M68kRegs& r) {
 }
 
 void sprite_from_pose(uint32_t a0, uint32_t table) {
+    charge(4); // moveq #0,d0
     uint32_t k = uint8_t(get8(a0, pose) * 2);
-    charge(4 + 4 + 12 + 14); // moveq #0,d0; move.b; add.b d0,d0
+    charge(4 + 12 + 14); // add.b d0,d0; lea table,a1; move.w (a1,d0.w),d0
     put16_reg(a0, slot::sprite_code, data16(table + k));
     cycle_charge_return();
 }

@@ -30,7 +30,7 @@ uint32_t aiming_spawner_pick_target(M68kRegs& r) {
     if (!charge_branch_byte(z != 0)) {
         object_write8(a0, target_player, uint8_t(r.d[0]));
         object_write32(a0, slot::link, r.a[1]);
-        charge(12 + 16);
+        charge(12 + 16); // move.b d0,$44(a0); move.l a1,$40(a0)
     }
     cycle_charge_return();
     return r.d[0] & 0xFF;
@@ -53,12 +53,15 @@ void place(uint32_t a0, uint32_t s, int8_t k, int8_t angle_offset, bool b) {
     charge(4 + 4 + 12 + 12 + 4 + 12);
     object_write16(s, slot::sprite_code, data16(shot_sprite_table + e));
     object_write16(s, shot_second_sprite, data16(shot_sprite_table + 2 + e));
-    charge(12 + 2 * 22);
+    // lea shot_sprite_table,a2; move.w (a2,d0.w),$26(a1); move.w 2(a2,d0.w),$3C(a1)
+    charge(12 + 22 + 22);
     object_write16(s, slot::x,
                    uint16_t(data16(shot_offset_table + e) + object_read16(a0, slot::x)));
     object_write16(s, slot::y,
                    uint16_t(data16(shot_offset_table + 2 + e) + object_read16(a0, slot::y)));
-    charge(12 + 2 * (14 + 12 + 12));
+    // lea shot_offset_table,a2; move.w (a2,d0.w),d1; add.w 8(a0),d1; move.w d1,8(a1);
+    // move.w 2(a2,d0.w),d1; add.w $C(a0),d1; move.w d1,$C(a1)
+    charge(12 + 14 + 12 + 12 + 14 + 12 + 12);
     cycle_charge_return();
 }
 
@@ -74,7 +77,7 @@ void shot_a(M68kRegs& r, int8_t k, int8_t angle_offset) {
     if (s != 0) {
         r.d[1] = uint8_t(k);
         r.d[2] = uint8_t(angle_offset);
-        charge(4 + 4);
+        charge(4 + 4); // moveq #k,d1; moveq #offset,d2
         charge_bsr_w();
         aiming_spawner_place_shot_a(r.a[0], s, k, angle_offset);
     }
@@ -87,7 +90,7 @@ void shot_b(M68kRegs& r, int8_t k, int8_t angle_offset, Imm8 speed, Imm8 byte) {
         put8(s, shot_byte, byte);
         r.d[1] = uint8_t(k);
         r.d[2] = uint8_t(angle_offset);
-        charge(4 + 4);
+        charge(4 + 4); // moveq #k,d1; moveq #offset,d2
         charge_bsr_w();
         aiming_spawner_place_shot_b(r.a[0], s, k, angle_offset);
     }

@@ -36,8 +36,9 @@ const M68kCallSet companion_set = {companion_addresses, 3};
 
 // sprite_code := the word of `table` at ((timer >> 1) & 0x1E).
 void frame_by_timer(uint32_t a0, uint32_t table, uint32_t timer) {
+    charge(4); // moveq #0,d0
     uint32_t k = (get8(a0, timer) >> 1) & 0x1Eu;
-    charge(4 + 8 + 8 + 12); // moveq #0,d0; move.b; lsr.b #1; andi.b
+    charge(8 + 8 + 12 + 14); // lsr.b #1,d0; andi.b #$1E,d0; lea table,a1; move.w (a1,d0.w),d0
     put16_reg(a0, slot::sprite_code, data16(table + k));
 }
 
@@ -79,7 +80,9 @@ void object_0244EC_launch(M68kRegs& r) {
         object_write32(c, slot::y, object_read32(a0, slot::y));
         object_write32(c, slot::vel_x, object_read32(a0, slot::vel_x));
         object_write32(c, slot::vel_y, object_read32(a0, slot::vel_y));
-        charge(16 + 4 * 24);
+        // move.l a0,$34(a1); move.l 8(a0),8(a1); move.l $C(a0),$C(a1); move.l $28(a0),$28(a1);
+        // move.l $2C(a0),$2C(a1)
+        charge(16 + 28 + 28 + 28 + 28);
     }
     key_from_y(r, a0);
     charge_bsr_w();
@@ -117,8 +120,9 @@ void object_0244EC_end_step(M68kRegs& r) {
         next(a0, end_step);
         put8(a0, flight_timer, 3);
     }
+    charge(4); // moveq #0,d0
     uint32_t k = uint8_t(get8(a0, end_step) * 2);
-    charge(4 + 4 + 12); // moveq #0,d0; add.b d0,d0; lea end_frames,a1
+    charge(4 + 12); // add.b d0,d0; lea end_frames,a1
     object_write16(a0, slot::sprite_code, data16(end_frames + k));
     charge(22); // move.w 0(a1,d0.w),$26(a0)
     cycle_charge_return();
@@ -150,12 +154,13 @@ void object_0246D6_follow(M68kRegs& r) {
     r.a[1] = c;
     object_write32(a0, slot::x, object_read32(c, slot::x));
     object_write32(a0, slot::y, object_read32(c, slot::y));
-    charge(2 * 24);
+    charge(28 + 28); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
     uint32_t rate = object_read32(a0, arc_rate) + object_read32(a0, arc_accel);
     object_write32(a0, arc_rate, rate);
     object_write32(a0, slot::vel_y, object_read32(a0, slot::vel_y) + rate);
     r.d[0] = rate;
-    charge(16 + 16 + 16 + 16); // move.l $4C(a0),d0; add.l d0,$48(a0); move.l $48(a0),d0; add.l
+    // move.l $4C(a0),d0; add.l d0,$48(a0); move.l $48(a0),d0; add.l d0,$2C(a0)
+    charge(16 + 24 + 16 + 24);
     if (count_to_zero8(a0, arc_timer)) next(a0, companion_state);
     cycle_charge_return();
 }

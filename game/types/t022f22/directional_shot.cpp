@@ -75,8 +75,9 @@ void object_02568C_impact_wait_step(M68kRegs& r) { wait_then_step(r.a[0]); }
 // next step
 void object_02568C_set_probe(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge(4); // moveq #0,d0
     uint32_t k = uint32_t(get8(a0, target_facing)) * 2;
-    charge(4 + 4 + 12); // moveq #0,d0; add.w d0,d0; lea probe_table,a1
+    charge(4 + 12); // add.w d0,d0; lea probe_table,a1
     object_write8(a0, slot::step_xy + 1, data8(probe_table + k));
     charge(22); // move.b 0(a1,d0.w),$1D(a0)
     object_write8(a0, slot::step_xy, data8(probe_table + 1 + k));
@@ -150,7 +151,9 @@ void object_02568C_shift_by_facing(M68kRegs& r) {
     uint32_t e = shift_table + k;
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + data16(e)));
     object_write16(a0, slot::x, uint16_t(object_read16(a0, slot::x) + data16(e + 2)));
-    charge(12 + 14 + 16 + 14 + 16); // lea; move.w (a1,d0.w),d1; add.w d1,$C(a0); the same for x
+    // lea shift_table,a1; move.w (a1,d0.w),d1; add.w d1,$C(a0); move.w 2(a1,d0.w),d1;
+    // add.w d1,8(a0)
+    charge(12 + 14 + 16 + 14 + 16);
     wait_one(a0);
 }
 

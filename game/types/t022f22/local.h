@@ -53,13 +53,13 @@ constexpr uint32_t return_only = 0x001028; // a routine that only returns
 inline bool take_bit(uint32_t a, uint32_t field, uint8_t mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask));
-    charge(20);
+    charge(20); // bclr #n,field(a0)
     return !charge_branch_byte((v & mask) == 0);
 }
 
 // btst #n,field(a0); beq.s: true when the bit is set.
 inline bool test_bit(uint32_t a, uint32_t field, uint8_t mask) {
-    charge(16);
+    charge(16); // btst #n,field(a0)
     return !charge_branch_byte((object_read8(a, field) & mask) == 0);
 }
 
@@ -90,7 +90,7 @@ inline void swap_bytes(M68kRegs& r, uint32_t a, uint32_t f1, uint32_t f2) {
     object_write8(a, f1, object_read8(a, f2));
     object_write8(a, f2, v);
     r.d[0] = set_low_byte(r.d[0], v);
-    charge(12 + 20 + 12);
+    charge(12 + 20 + 12); // move.b f1(a0),d0; move.b f2(a0),f1(a0); move.b d0,f2(a0)
 }
 
 // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1) with d0 = offset (a signed word offset): the
@@ -98,27 +98,27 @@ inline void swap_bytes(M68kRegs& r, uint32_t a, uint32_t f1, uint32_t f2) {
 inline void dispatch(M68kRegs& r, uint32_t table, uint32_t offset, const M68kCallSet& set) {
     r.d[0] = set_low_word(r.d[0], offset);
     r.a[1] = table;
-    charge(12);
+    charge(12); // lea table,a1
     uint32_t routine = data32(table + sign_extend16(uint16_t(offset)));
     r.a[1] = routine;
-    charge(18);
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge(18); // movea.l (a1,d0.w),a1
+    charge_jsr_ind(); // jsr (a1)
     m68k_call_known(set, routine, r);
 }
 
 // moveq #0,d0; move.b field(a0),d0; add.b d0,d0; add.b d0,d0: the byte times 4 in 8 bits.
 inline uint32_t byte_offset(uint32_t a, uint32_t field) {
-    charge(4 + 12 + 8);
+    charge(4 + 12 + 4 + 4); // moveq #0,d0; move.b field(a0),d0; add.b d0,d0; add.b d0,d0
     return (object_read8(a, field) * 4u) & 0xFF;
 }
 // moveq #0,d0; move.b field(a0),d0; lsl.w #2,d0: the byte times 4 as a word.
 inline uint32_t word_offset(uint32_t a, uint32_t field) {
-    charge(4 + 12 + 10);
+    charge(4 + 12 + 10); // moveq #0,d0; move.b field(a0),d0; lsl.w #2,d0
     return object_read8(a, field) * 4u;
 }
 // The same with the byte masked to its low six bits first (andi.b #$3F,d0).
 inline uint32_t masked_offset(uint32_t a, uint32_t field) {
-    charge(4 + 12 + 8 + 10);
+    charge(4 + 12 + 8 + 10); // moveq #0,d0; move.b field(a0),d0; andi.b #$3F,d0; lsl.w #2,d0
     return (object_read8(a, field) & 0x3Fu) * 4u;
 }
 
@@ -126,26 +126,34 @@ inline uint32_t masked_offset(uint32_t a, uint32_t field) {
 inline void key_from_y_offset(M68kRegs& r, uint32_t a, int16_t offset) {
     uint32_t x = 0;
     r.d[0] = set_low_word(r.d[0], uint16_t(offset));
-    charge(8);
+    charge(8); // move.w #offset,d0
     charge_jsr_abs_l();
     set_draw_key_from_y_offset(r.d[0], r.d[6], r.d[7], a, x);
 }
 
-// The velocity of a direction and speed byte (boosted by the difficulty): d2 x, d3 y.
-inline void boosted_velocity(M68kRegs& r, uint8_t direction, uint8_t speed) {
+// The velocity of a direction and speed byte (boosted by the difficulty): d2 x, d3 y. The
+// direction is in d0 and the speed in d1 already: jsr velocity_from_direction_boosted.
+inline void boosted_velocity_loaded(M68kRegs& r, uint8_t direction, uint8_t speed) {
     uint32_t x = 0;
     r.d[0] = direction;
     r.d[1] = speed;
-    charge(4 + 4);
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
-// ... into vel_x/vel_y of slot a.
-inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, uint8_t speed) {
-    boosted_velocity(r, direction, speed);
+// The same with a constant speed: moveq #speed,d1 first.
+inline void boosted_velocity(M68kRegs& r, uint8_t direction, Imm8 speed) {
+    charge(4); // moveq #speed,d1
+    boosted_velocity_loaded(r, direction, speed.value);
+}
+// move.l d2,$28(a0); move.l d3,$2C(a0): the velocity into vel_x/vel_y of slot a.
+inline void store_boosted_velocity(M68kRegs& r, uint32_t a) {
     object_write32(a, slot::vel_x, r.d[2]);
     object_write32(a, slot::vel_y, r.d[3]);
-    charge(16 + 16);
+    charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
+}
+inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, Imm8 speed) {
+    boosted_velocity(r, direction, speed);
+    store_boosted_velocity(r, a);
 }
 
 inline void animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
@@ -160,7 +168,7 @@ inline void animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
 // The hit test of the family's guns: tst.w $18(a0); beq.s; movea.l $18(a0),a1; move.b 6(a1),d0;
 // beq.s; subq.b #8,d0; bpl.s. The partner when it hurts (classes 1-7 and 0x88-0xFF), else 0.
 inline uint32_t hurting_partner(M68kRegs& r, uint32_t a0) {
-    charge(12);
+    charge(12); // tst.w $18(a0)
     if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
     uint32_t p = get32(a0, slot::hit_partner);
     r.a[1] = p;
@@ -169,7 +177,7 @@ inline uint32_t hurting_partner(M68kRegs& r, uint32_t a0) {
     if (charge_branch_byte(c == 0)) return 0;
     uint8_t below = uint8_t(c - 8);
     r.d[0] = set_low_byte(r.d[0], below);
-    charge(4);
+    charge(4); // subq.b #8,d0
     if (charge_branch_byte((below & 0x80) == 0)) return 0;
     return p;
 }
@@ -181,7 +189,7 @@ inline bool take_damage(M68kRegs& r, uint32_t a0, uint32_t partner) {
     r.d[1] = set_low_byte(r.d[1], damage);
     uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
-    charge(16);
+    charge(16); // sub.b d1,$11(a0)
     return !charge_branch_byte((left & 0x80) == 0);
 }
 

@@ -107,7 +107,8 @@ void object_024256_update(M68kRegs& r) {
     if (!charge_branch_byte(object_read8(a0, state_high) != 1)) {
         uint8_t i = uint8_t((get8(a0, cycle_index) + 1) & 0x0F);
         put8_reg(a0, cycle_index, i);
-        charge(4 + 8 + 4 + 12 + 14); // addq.b #1,d0; andi.b #$0F
+        // addq.b #1,d0; andi.b #$0F,d0; add.b d0,d0; lea cycle_sprites,a1; move.w (a1,d0.w),d0
+        charge(4 + 8 + 4 + 12 + 14);
         put16_reg(a0, slot::sprite_code, data16(cycle_sprites + 2u * i));
     }
     cycle_charge_return();

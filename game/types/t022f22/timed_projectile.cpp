@@ -28,12 +28,12 @@ const M68kCallSet phase_set = m68k_call_set(phase_addresses);
 // flip_count += 1; every fourth run the two sprite codes change places.
 void object_024EC0_flip_sprite(uint32_t a0) {
     uint8_t n = add8(a0, flip_count, 1);
-    charge(4 + 8); // move.b; andi.b #3
+    charge(4 + 12); // moveq #3,d0; and.b $33(a0),d0
     if (!charge_branch_byte((n & 3) != 0)) {
         uint16_t shown = object_read16(a0, slot::sprite_code);
         object_write16(a0, slot::sprite_code, object_read16(a0, second_sprite_code));
         object_write16(a0, second_sprite_code, shown);
-        charge(12 + 20 + 12);
+        charge(12 + 20 + 12); // move.w $26(a0),d0; move.w $3C(a0),$26(a0); move.w d0,$3C(a0)
     }
     cycle_charge_return();
 }
@@ -54,9 +54,11 @@ void object_024EC0_run_phase(M68kRegs& r) {
 void object_024EC0_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t d = uint8_t(get8(a0, direction) + object_read8(a0, direction_offset));
-    charge(12);
-    set_boosted_velocity(r, a0, d, object_read8(a0, speed));
-    boosted_velocity(r, object_read8(a0, direction), 0x68);
+    charge(12); // add.b $3B(a0),d0
+    uint8_t s = get8(a0, speed);
+    boosted_velocity_loaded(r, d, s);
+    store_boosted_velocity(r, a0);
+    boosted_velocity(r, get8(a0, direction), 0x68);
     object_write8(a0, slot::step_xy, uint8_t(r.d[2] >> 16));
     object_write8(a0, slot::step_xy + 1, uint8_t(r.d[3] >> 16));
     charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)

@@ -83,7 +83,7 @@ void turret_025210_set_up(M68kRegs& r) {
     uint32_t c = spawn(r, companion_record);
     if (c != 0) {
         object_write32(a0, companion, c);
-        charge(16);
+        charge(16); // move.l a1,$48(a0)
         uint32_t x = 0;
         r.d[0] = set_low_word(r.d[0], 0xFFFF);
         charge(4); // moveq #-1,d0
@@ -125,7 +125,7 @@ void turret_025210_pick_target(M68kRegs& r) {
 
 void turret_025210_place_shot(uint32_t a0, uint32_t shot) {
     uint32_t e = muzzle_table + byte_offset(a0, facing);
-    charge(12);
+    charge(12); // lea muzzle_table,a2
     object_write16(shot, slot::x, uint16_t(object_read16(a0, slot::x) + data16(e)));
     object_write16(shot, slot::y, uint16_t(object_read16(a0, slot::y) + data16(e + 2)));
     charge(2 * (12 + 14 + 12)); // move.w 8(a0),d1; add.w (a2,d0.w),d1; move.w d1,8(a1)
@@ -134,7 +134,9 @@ void turret_025210_place_shot(uint32_t a0, uint32_t shot) {
     uint8_t f = object_read8(a0, facing);
     object_write8(shot, facing, f);
     object_write8(shot, slot::heading, uint8_t(f << 4));
-    charge(20 + 20 + 12 + 12 + 10 + 12); // three field copies; the facing times 16 as heading
+    // move.b $45(a0),$45(a1); move.b $46(a0),$46(a1); move.b $32(a0),d0; move.b d0,$32(a1);
+    // lsl.b #4,d0; move.b d0,$25(a1)
+    charge(20 + 20 + 12 + 12 + 14 + 12);
     cycle_charge_return();
 }
 
@@ -215,14 +217,14 @@ void turret_025210_removal_step(M68kRegs& r) {
     if (d == 0) return cycle_charge_return();
     uint16_t n = get16(a0, turret_number);
     uint8_t chosen = uint8_t(ram_read8(turret::turret_phase + 1) + 1);
-    charge(16 + 4 + 4); // move.b; addq.b #1
+    charge(16 + 4 + 4); // move.b turret_phase+1,d1; addq.b #1,d1; cmp.b d1,d0
     if (!charge_branch_byte(uint8_t(n) != chosen)) {
         uint32_t k = sign_extend16(uint16_t(n * 2));
         object_write16(d, 0x30, data16(drop_table + k));
         charge(4 + 12 + 22); // add.w d0,d0; lea drop_table,a2; move.w 0(a2,d0.w),$30(a1)
     } else {
         object_write16(d, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a1)
     }
     cycle_charge_return();
 }

@@ -39,8 +39,8 @@ void homing_flyer_update(M68kRegs& r) {
     charge(12); // lea table,a1
     uint32_t routine = data32(homing_flyer_state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(18); // movea.l (a1,d0.w)
-    cycle_charge_fixed(16, 12); // jsr (a1)
+    charge(18); // movea.l (a1,d0.w),a1
+    charge_jsr_ind(); // jsr (a1)
     m68k_call_known(flyer_state_set, routine, r);
     charge_bsr_w();
     clear_draw_key(r.d[0], a0);
@@ -81,7 +81,7 @@ void set_velocity(M68kRegs& r, uint32_t speed, bool boosted) {
 
 void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted) {
     r.d[1] = set_low_word(r.d[1], speed);
-    charge(8);
+    charge(8); // move.w #speed,d1
     call_velocity(r, boosted);
     store_step(r);
 }

@@ -30,7 +30,7 @@ constexpr Piece pieces[7] = {{8, 6, -2},   {12, 8, -4},  {16, 6, -6}, {20, 0, -8
 void nudge(uint32_t a1, uint32_t field, int16_t d) {
     if (d == 0) return;
     object_write16(a1, field, uint16_t(object_read16(a1, field) + d));
-    charge(16);
+    charge(16); // addq.w #n,field(a1)
 }
 
 // 0x02BA20: the burst.
@@ -93,7 +93,8 @@ void flyer_attr_for_round(M68kRegs& r) {
     r.a[1] = round_attributes;
     r.d[0] = set_low_word(r.d[0], w);
     object_write8(r.a[0], slot::sprite_attr, uint8_t(w));
-    // move.w round_index,d0; lsr.w #1; lea; move.w (a1,d0.w),d0; move.b d0,$14(a0)
+    // move.w round_index,d0; lsr.w #1,d0; lea round_attributes,a1; move.w (a1,d0.w),d0;
+    // move.b d0,$14(a0)
     charge(16 + 8 + 12 + 14 + 12);
     cycle_charge_return();
 }
@@ -104,7 +105,9 @@ void flyer_load_direction_record(M68kRegs& r) {
     r.d[0] = offset;
     r.a[1] = direction_records;
     object_write32(r.a[0], course, data32(direction_records + offset));
-    charge(4 + 12 + 12 + 12 + 30); // moveq #0; move.b; lsr.b #3; move.l (a1,d0.w),$40(a0)
+    // moveq #0,d0; move.b $25(a0),d0; lsr.b #3,d0; lea direction_records,a1;
+    // move.l (a1,d0.w),$40(a0)
+    charge(4 + 12 + 12 + 12 + 30);
     cycle_charge_return();
 }
 
@@ -114,7 +117,8 @@ void flyer_sprite_for_state(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], i);
     r.a[1] = data32(state_sprites + sign_extend16(i));
     object_write16(r.a[0], slot::sprite_code, data16(r.a[1]));
-    // move.w; subi.w #$34; lea; movea.l (a1,d0.w),a1; move.w (a1),$26(a0)
+    // move.w $20(a0),d0; subi.w #$34,d0; lea state_sprites,a1; movea.l (a1,d0.w),a1;
+    // move.w (a1),$26(a0)
     charge(12 + 8 + 12 + 18 + 16);
     cycle_charge_return();
 }

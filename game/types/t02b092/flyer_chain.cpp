@@ -22,23 +22,26 @@ constexpr uint32_t to_spawn = 0x40;  // word: segments still to spawn
 
 // The heading's sector ((heading + 0x10) >> 5) & 7, times 2 (shift 1) or 4 (shift 2), in d0:
 // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #n,d0.
-uint32_t sector_offset(M68kRegs& r, uint32_t shift) {
+template <uint32_t Shift> uint32_t sector_offset(M68kRegs& r) {
+    static_assert(Shift == 1 || Shift == 2);
     uint32_t s = (uint8_t(object_read8(r.a[0], slot::heading) + 0x10) >> 5) & 7;
-    r.d[0] = s << shift;
-    charge(4 + 12 + 8 + 16 + 6 + 2 * shift);
+    r.d[0] = s << Shift;
+    charge(4 + 12 + 8 + 16); // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0
+    if constexpr (Shift == 1) charge(8); // lsl.w #1,d0
+    else charge(10);                     // lsl.w #2,d0
     return r.d[0];
 }
 
 // The sector's list of a long table: lea table,a1; movea.l (a1,d0.w),a1.
 uint32_t sector_list(M68kRegs& r, uint32_t table) {
-    uint32_t o = sector_offset(r, 2);
-    charge(12 + 18);
+    uint32_t o = sector_offset<2>(r);
+    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
     return data32(table + o);
 }
 
 // sprite_code := the sector's word of a table; flash_code := 0.
 void sector_sprite(M68kRegs& r, uint32_t table) {
-    uint32_t o = sector_offset(r, 1);
+    uint32_t o = sector_offset<1>(r);
     r.a[1] = table;
     object_write16(r.a[0], slot::sprite_code, data16(table + o));
     object_write16(r.a[0], slot::flash_code, 0);
@@ -49,7 +52,7 @@ void sector_sprite(M68kRegs& r, uint32_t table) {
 void flyer_chain_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::flags, uint8_t(object_read8(a0, slot::flags) | 0x60));
-    charge(20); // ori.b #$60
+    charge(20); // ori.b #$60,$24(a0)
     uint32_t list = sector_list(r, launch_lists);
     bool restarted = animate(r, list, 1);
     if (charge_branch_byte(!restarted)) { // bne.s done
@@ -101,17 +104,19 @@ void flyer_chain_bounce(M68kRegs& r) {
         charge(16); // btst #6,$33(a0)
         uint8_t turn = charge_branch_byte(minus) ? 0xE0 : 0x20;
         object_write8(a0, reflected, uint8_t(object_read8(a0, reflected) + turn));
-        charge(20); // addi.b
+        charge(20); // addi.b #turn,$30(a0)
         if (!minus) charge_bra();
     }
     // Nudge the segment by its sector's offsets.
-    uint32_t o = sector_offset(r, 2);
+    uint32_t o = sector_offset<2>(r);
     r.a[1] = bounce_nudges;
     uint16_t nx = data16(bounce_nudges + o), ny = data16(bounce_nudges + o + 2);
     object_write16(a0, slot::x, uint16_t(object_read16(a0, slot::x) + nx));
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + ny));
     r.d[1] = set_low_word(r.d[1], ny);
-    charge(12 + 14 + 16 + 14 + 16); // lea; move.w (a1,d0.w),d1; add.w d1,$08(a0); same +2 for y
+    // lea bounce_nudges,a1; move.w (a1,d0.w),d1; add.w d1,8(a0); move.w 2(a1,d0.w),d1;
+    // add.w d1,$C(a0)
+    charge(12 + 14 + 16 + 14 + 16);
     if (!count_wrapped(a0, to_spawn)) {
         uint32_t z = 0;
         r.d[0] = set_low_word(r.d[0], segment_record);

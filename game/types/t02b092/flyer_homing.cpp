@@ -40,7 +40,7 @@ void flyer_animate_by_selector(M68kRegs& r) {
     uint16_t sel = object_read16(r.a[0], selector);
     r.d[0] = set_low_word(r.d[0], sel);
     uint32_t list = data32(selector_lists + sign_extend16(sel));
-    charge(12 + 12 + 18); // move.w $56(a0),d0; lea; movea.l (a1,d0.w)
+    charge(12 + 12 + 18); // move.w $56(a0),d0; lea selector_lists,a1; movea.l (a1,d0.w),a1
     animate(r, list, 0);
     cycle_charge_return();
 }
@@ -51,7 +51,8 @@ void flyer_animate_by_heading(M68kRegs& r) {
     uint32_t offset = 4u * ((uint8_t(h + 8) >> 4) & 15);
     r.d[0] = set_low_word(r.d[0], offset);
     uint32_t list = data32(heading_lists + offset);
-    // move.b $25(a0),d0; addq.b #8,d0; lsr.b #4; andi.w #15; lsl.w #2; lea; movea.l (a1,d0.w),a1
+    // move.b $25(a0),d0; addq.b #8,d0; lsr.b #4,d0; andi.w #15,d0; lsl.w #2,d0;
+    // lea heading_lists,a1; movea.l (a1,d0.w),a1
     charge(12 + 4 + 14 + 8 + 10 + 12 + 18);
     animate(r, list, 3);
     cycle_charge_return();
@@ -124,15 +125,15 @@ void homing_step(M68kRegs& r, Variant v) {
     switch (v) {
     case Variant::one:
         object_write16(a0, period, uint16_t(object_read16(a0, period) + 4));
-        charge(16); // addq.w #4
+        charge(16); // addq.w #4,$34(a0)
         break;
     case Variant::two:
         object_write32(a0, period, object_read32(a0, period) + 0x0001C000);
-        charge(32); // addi.l
+        charge(32); // addi.l #$1C000,$34(a0)
         break;
     case Variant::three:
         object_write8(a0, life_count, uint8_t(object_read8(a0, life_count) + 1));
-        charge(16); // addq.b #1
+        charge(16); // addq.b #1,$34(a0)
         break;
     }
     object_write8(a0, speed, uint8_t(object_read8(a0, speed) + 1));
@@ -144,7 +145,7 @@ void homing_step(M68kRegs& r, Variant v) {
     r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
     r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
     r.d[3] = set_low_word(r.d[3], object_read16(a0, slot::x));
-    // move.w $0C(a1),d0; addi.w; move.w $08(a1),d1; move.w $0C(a0),d2; move.w $08(a0),d3
+    // move.w $C(a1),d0; addi.w #16,d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
     charge(12 + 8 + 12 + 12 + 12);
     charge_jsr_abs_l();
     if (v == Variant::three)
@@ -189,7 +190,7 @@ void flyer_homing_setup_2(M68kRegs& r) {
     object_write8(a0, slot::sprite_attr, 6);
     object_write16(a0, life, 39);
     object_write16(a0, period, 3);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // move.b #6,$14(a0); move.w #39,$30(a0); move.w #3,$34(a0)
     next_state(a0);
     cycle_charge_return();
 }

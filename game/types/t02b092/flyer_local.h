@@ -33,7 +33,7 @@ inline void grid_probe_off(uint32_t a0) { clear_bits(a0, slot::flags, slot_flag:
 // move.b $25(a0),d0: the heading as the direction of a velocity.
 inline void load_heading(M68kRegs& r) {
     r.d[0] = rt::set_low_byte(r.d[0], object_read8(r.a[0], slot::heading));
-    rt::charge(12);
+    rt::charge(12); // move.b $25(a0),d0
 }
 
 // jsr velocity_from_direction(_boosted): the velocity of direction d0 and speed byte d1 into

@@ -52,7 +52,8 @@ bool shot_step(M68kRegs& r) {
     }
     uint32_t q = (uint8_t(object_read8(a0, slot::heading) + 0x10) >> 6) & 3;
     r.d[0] = q << 3;
-    // moveq #0; move.b $25; addi.b #$10; lsr.b #6; lsl.w #3; lea; movea.l
+    // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #6,d0; lsl.w #3,d0; lea shot_lists,a1;
+    // movea.l (a1,d0.w),a1
     charge(4 + 12 + 8 + 18 + 12 + 12 + 18);
     animate(r, data32(shot_lists + (q << 3)), 3);
     return true;
@@ -106,7 +107,9 @@ void flyer_fragment_flight(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t t = (object_read8(a0, slot::heading) >> 5) & 7;
     r.d[0] = t << 2;
-    charge(4 + 12 + 16 + 10 + 12 + 18); // moveq #0; move.b $25; lsr.b #5; lsl.w #2; lea; movea.l
+    // moveq #0,d0; move.b $25(a0),d0; lsr.b #5,d0; lsl.w #2,d0; lea fragment_lists,a1;
+    // movea.l (a1,d0.w),a1
+    charge(4 + 12 + 16 + 10 + 12 + 18);
     animate(r, data32(fragment_lists + (t << 2)), 3);
     bool at_two = object_read8(a0, slot::anim_index) == 2;
     charge(16); // cmpi.b #2,$4F(a0)
@@ -159,7 +162,7 @@ void flyer_end_timer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, end_timer)) {
         object_write16(a0, end_timer, 3);
-        charge(16);
+        charge(16); // move.w #3,$36(a0)
         blink_on(a0);
         next_state(a0);
     }
@@ -175,7 +178,7 @@ void flyer_blink_end(M68kRegs& r) {
 // 0x02BF50: sprite 903 until the count runs out, then free.
 void flyer_last_sprite(M68kRegs& r) {
     object_write16(r.a[0], slot::sprite_code, 903);
-    charge(16);
+    charge(16); // move.w #903,$26(a0)
     if (count_wrapped(r.a[0], end_timer)) free_slot(r.a[0]);
     cycle_charge_return();
 }

@@ -49,7 +49,7 @@ void generator_keep_on_view(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::cull_margin, 0);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));
-    charge(16 + 16); // clr.b $15(a0); addq.w #4
+    charge(16 + 16); // clr.b $15(a0); addq.w #4,$20(a0)
     cycle_charge_return();
 }
 
@@ -64,7 +64,7 @@ void generator_reset_hidden(M68kRegs& r) {
 // 0x02C4D4: back to state 0, draw key 0.
 void generator_reset_shown(M68kRegs& r) {
     object_write16(r.a[0], slot::state, 0);
-    charge(16);
+    charge(16); // clr.w $20(a0)
     register_steps::key_clear(r);
     cycle_charge_return();
 }
@@ -88,7 +88,7 @@ void generator_count_to_64(M68kRegs& r) {
     charge(16 + 16); // addq.w #1,$36(a0); cmpi.w #64,$36(a0)
     if (!charge_branch_byte(n < 64)) {
         object_write16(a0, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
     }
     cycle_charge_return();
 }
@@ -117,7 +117,7 @@ template <uint16_t State, uint16_t Group> void generator_flash_setup(M68kRegs& r
     object_write16(a0, blink_count, 16);
     object_write16(a0, slot::state, State);
     object_write16(a0, blink_group, Group);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // move.w #16,$36(a0); move.w #state,$20(a0); move.w #group,$32(a0)
     cycle_charge_return();
 }
 
@@ -157,8 +157,8 @@ void enemy_generator_update(M68kRegs& r) {
     charge(12); // move.w $20(a0),d0
     uint32_t routine = data32(generator_state_table + sign_extend16(state));
     r.a[1] = routine;
-    charge(12 + 18); // lea; movea.l
-    cycle_charge_fixed(8, 4); // jmp (a1)
+    charge(12 + 18); // lea generator_state_table,a1; movea.l (a1,d0.w),a1
+    charge_jmp_ind(); // jmp (a1)
     // An address without a routine returns at once.
     if (!m68k_call_known(generator_state_set, routine, r)) cycle_charge_return();
 }

@@ -36,7 +36,7 @@ void apply_indexed(M68kRegs& r, uint16_t offset, uint32_t table, bool hi) {
 bool delay_ran_out(uint32_t a0) {
     uint16_t d = object_read16(a0, colour_delay);
     object_write16(a0, colour_delay, uint16_t(d - 1));
-    charge(16);
+    charge(16); // subq.w #1,$36(a0)
     return !charge_branch_byte(d != 0);
 }
 
@@ -44,13 +44,19 @@ bool delay_ran_out(uint32_t a0) {
 bool advance_index(uint32_t a0, uint32_t field, uint16_t n, uint16_t bound) {
     uint16_t i = uint16_t(object_read16(a0, field) + n);
     object_write16(a0, field, i);
-    charge(16 + 16);
+    charge(16 + 16); // addq.w #n,field(a0); cmpi.w #bound,field(a0)
     return !charge_branch_byte(i < bound);
 }
 
+// clr.w field(a0), a field of the object (not its handler id).
 void clear_word(uint32_t a0, uint32_t field) {
     object_write16(a0, field, 0);
-    charge(field == 0 ? 12 : 16);
+    charge(16); // clr.w field(a0)
+}
+// clr.w (a0): the object frees its own slot.
+void clear_handler(uint32_t a0) {
+    object_write16(a0, slot::handler_id, 0);
+    charge(12); // clr.w (a0)
 }
 
 void colour_step(M68kRegs& r, Variant v, uint32_t table, bool hi, uint16_t bound) {
@@ -59,8 +65,10 @@ void colour_step(M68kRegs& r, Variant v, uint32_t table, bool hi, uint16_t bound
     object_write16(a0, colour_delay, 1);
     charge(16); // move.w #1,$36(a0)
     apply_indexed(r, object_read16(a0, colour_index), table, hi);
-    if (advance_index(a0, colour_index, 4, bound))
-        clear_word(a0, v == Variant::cycle ? colour_index : slot::handler_id);
+    if (advance_index(a0, colour_index, 4, bound)) {
+        if (v == Variant::cycle) clear_word(a0, colour_index);
+        else clear_handler(a0);
+    }
     cycle_charge_return();
 }
 
@@ -89,7 +97,7 @@ void generator_colour_cycle_five_02DE38(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!delay_ran_out(a0)) return cycle_charge_return();
     object_write16(a0, colour_delay, 1);
-    charge(16);
+    charge(16); // move.w #1,$36(a0)
     uint16_t base = object_read16(a0, colour_index);
     apply_indexed(r, base, 0x02DEB0, false);
     for (uint16_t k = 1; k < 5; ++k) {
@@ -123,7 +131,7 @@ template <bool Hi> void generator_group_flash(M68kRegs& r) {
     uint16_t life = object_read16(a0, flash_lifetime);
     object_write16(a0, flash_lifetime, uint16_t(life - 1));
     charge(16); // subq.w #1,$36(a0)
-    if (!mode2 && !charge_branch_byte(life != 0)) clear_word(a0, slot::handler_id);
+    if (!mode2 && !charge_branch_byte(life != 0)) clear_handler(a0);
     cycle_charge_return();
 }
 
@@ -168,7 +176,7 @@ void generator_lamp_setup_02CCEC(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     object_write8(a0, slot::cull_margin, 0x20);
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) - 0x40));
-    charge(16 + 20); // move.b #$20,$15(a0); subi.w #$40
+    charge(16 + 20); // move.b #$20,$15(a0); subi.w #$40,$C(a0)
     r.a[1] = 0x02CD16;
     charge(12); // lea list,a1
     charge_jsr_abs_l();
@@ -176,7 +184,7 @@ void generator_lamp_setup_02CCEC(M68kRegs& r) {
     object_write16(a0, lamp_blink_b, 0x8888);
     object_write16(a0, lamp_blink_a, 0xAAAA);
     object_write16(a0, slot::state, 0x88);
-    charge(16 + 16 + 16);
+    charge(16 + 16 + 16); // move.w #$8888,$4A(a0); move.w #$AAAA,$48(a0); move.w #$88,$20(a0)
     cycle_charge_return();
 }
 

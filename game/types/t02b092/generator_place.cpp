@@ -61,7 +61,7 @@ void generator_place_spawn(M68kRegs& r) {
             positive = true;
         } else {
             positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
-            charge(20); // btst #1
+            charge(20); // btst #1,vblank_count+1
             charge_branch_byte(!positive); // beq.s
         }
     }
@@ -83,7 +83,8 @@ void generator_place_spawn(M68kRegs& r) {
         r.d[0] = set_low_word(r.d[0], offset);
         object_write16(a0, across, uint16_t(object_read16(a0, across) + offset));
         object_write16(a0, along, uint16_t(object_read16(a0, along) + uint16_t(step))); // d3
-        charge(8 + 8 + 16 + 16); // andi.w #$FF,d0; subi.w #$80,d0; add.w d0
+        // andi.w #$FF,d0; subi.w #$80,d0; add.w d0,across(a0); add.w d3,along(a0)
+        charge(8 + 8 + 16 + 16);
         r.d[1] = set_low_word(r.d[1], object_read16(a0, slot::x));
         r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));
         charge(12 + 12); // move.w $08(a0),d1; move.w $0C(a0),d2
@@ -104,7 +105,7 @@ void generator_place_spawn(M68kRegs& r) {
     charge(4); // tst.w d3
     charge_branch_byte(!positive); // bmi.s
     object_write8(a0, positive ? blocked_pos : blocked_neg, 0xFF); // st $32(a0) / st $33(a0)
-    charge(16);
+    charge(16); // st.b side(a0)
     if (positive) charge_bra();
     cycle_charge_return();
 }

@@ -45,7 +45,7 @@ void flash_next_sprite(M68kRegs& r) {
     uint16_t f = uint16_t(object_read16(r.a[0], slot::sprite_code) + 1);
     r.d[0] = set_low_word(r.d[0], f);
     object_write16(r.a[0], slot::flash_code, f);
-    charge(12 + 4 + 12);
+    charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
 }
 
 // 0x02C3FA: random flashes of the next sprite code.
@@ -55,7 +55,7 @@ void generator_child_twinkle(M68kRegs& r) {
     charge(16); // tst.w generator_clear
     if (!charge_branch_byte(!clear)) { // beq.s
         object_write16(a0, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
         return cycle_charge_return();
     }
     object_write16(a0, slot::flash_code, 0);
@@ -145,7 +145,7 @@ void generator_child_follow_hits(M68kRegs& r) {
         charge(16); // cmpi.b #$FF,$11(a1)
         if (!charge_branch_byte(!dead)) {
             object_write16(a0, slot::state, 0x144);
-            charge(16);
+            charge(16); // move.w #$144,$20(a0)
             return cycle_charge_return();
         }
         flash_next_sprite(r);
@@ -158,7 +158,7 @@ void generator_child_follow_hits(M68kRegs& r) {
     charge(16); // tst.w generator_clear
     if (!charge_branch_byte(!clear)) { // beq.s
         object_write16(a0, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a0)
     }
     cycle_charge_return();
 }

@@ -20,7 +20,7 @@ uint8_t link_byte(M68kRegs& r) {
     r.a[1] = object_read32(r.a[0], slot::link);
     uint8_t b = object_read8(r.a[1], slot::published_state);
     r.d[0] = set_low_byte(r.d[0], b);
-    charge(16 + 12);
+    charge(16 + 12); // movea.l $40(a0),a1; move.b $44(a1),d0
     return b;
 }
 
@@ -35,9 +35,8 @@ void generator_replace_with_child(M68kRegs& r) {
     uint8_t turrets = ram_read8(turret_count) & 3;
     object_write8(r.a[1], burst_select, turrets);
     r.d[0] = set_low_byte(r.d[0], turrets);
-    // move.w $20(a0),d0; subi.w; move.w d0,$30(a1); move.b turret_count,d0; andi.b #3,d0
-    // move.b d0,$37(a1)
-    charge(12 + 8 + 12 + 16 + 8 + 12);
+    charge(12 + 8 + 12); // move.w $20(a0),d0; subi.w #$F0,d0; move.w d0,$30(a1)
+    charge(16 + 8 + 12); // move.b turret_count,d0; andi.b #3,d0; move.b d0,$37(a1)
     field_steps::free_slot(a0);
     cycle_charge_return();
 }
@@ -62,7 +61,7 @@ template <uint16_t Next, uint16_t ChildState> void generator_spawn_pair(M68kRegs
     if (!charge_branch_byte(z != 0)) {
         object_write16(r.a[1], slot::state, ChildState);
         object_write32(r.a[1], slot::link, a0);
-        charge(16 + 16);
+        charge(16 + 16); // move.w #state,$20(a1); move.l a0,$40(a1)
     }
     cycle_charge_return();
 }
@@ -71,7 +70,11 @@ template <uint16_t Next, uint16_t ChildState> void generator_spawn_pair(M68kRegs
 enum class Gate { none, big_enemy, clear };
 enum class ExtraEnd { none, structure_ready, group_end };
 enum class Second { by_link_byte, always, by_bit_0, by_bit_1 };
-constexpr uint16_t own_state = 0xFFFF; // "the record's own state"
+
+// A member's value as a function of the spawner's state S. With `charged` (a member with
+// formulas) it is computed into d0 and charges its instructions; otherwise it is an immediate
+// of the spawn or state store that uses it.
+using Formula = uint16_t (*)(uint16_t s, bool charged);
 
 struct Member {
     bool formulas; // records and states computed from S (else fixed immediates)
@@ -80,40 +83,56 @@ struct Member {
     uint8_t limit;
     ExtraEnd extra;
     bool free_on_failure;
-    uint16_t (*end_record)(uint16_t s);
-    uint16_t (*end_state)(uint16_t s);
+    Formula end_record;
+    Formula end_state;
     uint16_t first_state_fixed;
-    uint16_t (*first_state)(uint16_t s);
+    Formula first_state;
     Second second;
     // The record and state taken when the link byte (or bit) is set, and when it is clear.
-    uint16_t (*set_record)(uint16_t s);
-    uint16_t (*set_state)(uint16_t s);
-    uint16_t (*clear_record)(uint16_t s);
-    uint16_t (*clear_state)(uint16_t s);
+    Formula set_record;
+    Formula set_state;
+    Formula clear_record;
+    Formula clear_state;
 };
 
 // The record step of the computed members: the low byte shifted left by 2 within the byte.
 constexpr uint16_t record_step(uint16_t v) { return uint16_t((v & 0xFF00) + ((v << 2) & 0xFF)); }
 
-// A member's value; a formula costs move.w $20(a0),d0 and two immediate steps.
-uint16_t value(M68kRegs& r, const Member& m, uint16_t (*f)(uint16_t), uint16_t s) {
-    uint16_t v = f(s);
-    if (m.formulas) {
-        r.d[0] = set_low_word(r.d[0], v);
-        charge(12 + 8 + 8);
-    }
+// A member's value: with formulas computed into d0, else an immediate.
+uint16_t value(M68kRegs& r, const Member& m, Formula f, uint16_t s) {
+    uint16_t v = f(s, m.formulas);
+    if (m.formulas) r.d[0] = set_low_word(r.d[0], v);
     return v;
 }
 
-bool spawn_member(M68kRegs& r, uint16_t record, uint16_t state) {
-    return state == own_state ? spawn_record(r, record) : spawn_record_in_state(r, record, state);
+// The state of the new slot in a1: move.w d0,$20(a1) after its formula, or move.w #state,$20(a1).
+void store_state(M68kRegs& r, const Member& m, Formula f, uint16_t s) {
+    uint16_t state = value(r, m, f, s);
+    object_write16(r.a[1], slot::state, state);
+    if (m.formulas) charge(12); // move.w d0,$20(a1)
+    else charge(16);            // move.w #state,$20(a1)
+}
+
+// A spawn of the member's record (computed into d0 with formulas, else move.w #record,d0) in
+// the given state, or in the record's own state when `state` is null.
+bool spawn_member(M68kRegs& r, const Member& m, Formula record, Formula state, uint16_t s) {
+    uint16_t rec = value(r, m, record, s);
+    bool came;
+    if (m.formulas) {
+        uint32_t z = 0;
+        charge_jsr_abs_l();
+        spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+        came = !charge_branch_byte(z != 0); // beq.s
+    } else {
+        came = spawn_record(r, rec);
+    }
+    if (came && state) store_state(r, m, state, s);
+    return came;
 }
 
 // The end: the end record, then the slot freed.
 void group_end(M68kRegs& r, const Member& m, uint16_t s) {
-    uint16_t record = value(r, m, m.end_record, s);
-    uint16_t state = m.end_state ? value(r, m, m.end_state, s) : own_state;
-    bool came = spawn_member(r, record, state);
+    bool came = spawn_member(r, m, m.end_record, m.end_state, s);
     if (m.free_on_failure && !came) {
         call_free_current_object(r);
         return cycle_charge_return();
@@ -146,7 +165,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
     object_write8(a0, slot::cull_margin, 0x60);
     charge(16 + 16); // move.w #64,$36(a0); move.b #$60,$15(a0)
     r.d[0] = set_low_word(r.d[0], m.check_record);
-    charge(8);
+    charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #limit,d0
@@ -161,8 +180,13 @@ void group_spawn(M68kRegs& r, const Member& m) {
     object_write8(a0, group_bursts, uint8_t(b - 1));
     charge(16); // subq.b #1,$11(a0)
     if (charge_branch_word(b == 0)) return group_end(r, m, s); // bcs.w end
-    uint16_t first = m.first_state ? value(r, m, m.first_state, s) : m.first_state_fixed;
-    if (!spawn_record_in_state(r, 0x29C0, first)) return cycle_charge_return();
+    if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
+    if (m.first_state) {
+        store_state(r, m, m.first_state, s);
+    } else {
+        object_write16(r.a[1], slot::state, m.first_state_fixed);
+        charge(16); // move.w #state,$20(a1)
+    }
     bool set = true;
     switch (m.second) {
     case Second::always:
@@ -181,15 +205,15 @@ void group_spawn(M68kRegs& r, const Member& m) {
         break;
     }
     }
-    uint16_t record = value(r, m, set ? m.set_record : m.clear_record, s);
-    uint16_t (*state_f)(uint16_t) = set ? m.set_state : m.clear_state;
-    uint16_t state = state_f ? value(r, m, state_f, s) : own_state;
-    spawn_member(r, record, state);
+    spawn_member(r, m, set ? m.set_record : m.clear_record, set ? m.set_state : m.clear_state, s);
     cycle_charge_return();
 }
 
 // Fixed values as formulas of S.
-template <uint16_t V> uint16_t fixed(uint16_t) { return V; }
+template <uint16_t V> uint16_t fixed(uint16_t, bool charged) {
+    if (charged) charge(8); // move.w #value,d0
+    return V;
+}
 
 constexpr Member member_02D546 = {
     false, Gate::none, 0x2C50, 14, ExtraEnd::none, false, fixed<0x3380>, nullptr, 12, nullptr,
@@ -204,11 +228,25 @@ constexpr Member member_02D6A0 = {
     false, Gate::big_enemy, 0x30C0, 5, ExtraEnd::structure_ready, true, fixed<0x3390>, fixed<0x2C>,
     0x28, nullptr, Second::always, fixed<0x30C0>, fixed<0x118>, nullptr, nullptr};
 
-uint16_t end_record_71A(uint16_t s) { return uint16_t((s + 0x0BE0) << 2); }
-uint16_t end_state_71A(uint16_t s) { return uint16_t(s - 0x100 + 0x18); }
-uint16_t first_state_71A(uint16_t s) { return uint16_t(s - 0xEC); }
-uint16_t set_state_71A(uint16_t s) { return uint16_t(s + 8); }
-uint16_t clear_record_71A(uint16_t s) {
+uint16_t end_record_71A(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8 + 10); // move.w $20(a0),d0; addi.w #$BE0,d0; lsl.w #2,d0
+    return uint16_t((s + 0x0BE0) << 2);
+}
+uint16_t end_state_71A(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8); // move.w $20(a0),d0; subi.w #$E8,d0
+    return uint16_t(s - 0x100 + 0x18);
+}
+uint16_t first_state_71A(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8); // move.w $20(a0),d0; subi.w #$EC,d0
+    return uint16_t(s - 0xEC);
+}
+uint16_t set_state_71A(uint16_t s, bool charged) {
+    if (charged) charge(12 + 4); // move.w $20(a0),d0; addq.w #8,d0
+    return uint16_t(s + 8);
+}
+uint16_t clear_record_71A(uint16_t s, bool charged) {
+    // move.w $20(a0),d0; subi.w #$100,d0; lsl.b #2,d0; addi.w #$2880,d0
+    if (charged) charge(12 + 8 + 10 + 8);
     return uint16_t(0x2880 + record_step(uint16_t(s - 0x100)));
 }
 constexpr Member member_02D71A = {
@@ -216,11 +254,27 @@ constexpr Member member_02D71A = {
     first_state_71A, Second::by_link_byte, fixed<0x2C50>, set_state_71A, clear_record_71A,
     nullptr};
 
-uint16_t end_record_7C8(uint16_t s) { return uint16_t((s + 0x0BB0) << 2); }
-uint16_t end_state_7C8(uint16_t s) { return uint16_t(s - 0x130 + 0x20); }
-uint16_t first_state_7C8(uint16_t s) { return uint16_t(s - 0x114); }
-uint16_t set_record_7C8(uint16_t s) { return uint16_t(0x2880 + record_step(uint16_t(s - 0x130))); }
-uint16_t clear_state_7C8(uint16_t s) { return uint16_t(s - 0x20); }
+uint16_t end_record_7C8(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8 + 10); // move.w $20(a0),d0; addi.w #$BB0,d0; lsl.w #2,d0
+    return uint16_t((s + 0x0BB0) << 2);
+}
+uint16_t end_state_7C8(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8); // move.w $20(a0),d0; subi.w #$110,d0
+    return uint16_t(s - 0x130 + 0x20);
+}
+uint16_t first_state_7C8(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8); // move.w $20(a0),d0; subi.w #$114,d0
+    return uint16_t(s - 0x114);
+}
+uint16_t set_record_7C8(uint16_t s, bool charged) {
+    // move.w $20(a0),d0; subi.w #$130,d0; lsl.b #2,d0; addi.w #$2880,d0
+    if (charged) charge(12 + 8 + 10 + 8);
+    return uint16_t(0x2880 + record_step(uint16_t(s - 0x130)));
+}
+uint16_t clear_state_7C8(uint16_t s, bool charged) {
+    if (charged) charge(12 + 8); // move.w $20(a0),d0; subi.w #$20,d0
+    return uint16_t(s - 0x20);
+}
 constexpr Member member_02D7C8 = {
     true, Gate::none, 0x2C50, 9, ExtraEnd::group_end, true, end_record_7C8, end_state_7C8, 0,
     first_state_7C8, Second::by_bit_0, set_record_7C8, nullptr, fixed<0x2C50>, clear_state_7C8};
@@ -262,15 +316,15 @@ void group_spawn_counting_after(M68kRegs& r) {
     }
     uint16_t t = object_read16(a0, group_timer);
     object_write16(a0, group_timer, uint16_t(t - 1));
-    charge(16);
+    charge(16); // subq.w #1,$36(a0)
     if (charge_branch_byte(t != 0)) return cycle_charge_return();
     object_write16(a0, group_timer, 64);
-    charge(16);
+    charge(16); // move.w #64,$36(a0)
     r.d[0] = set_low_word(r.d[0], 0x2870);
-    charge(8);
+    charge(8); // move.w #$2870,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    charge(8);
+    charge(8); // cmpi.b #9,d0
     if (charge_branch_byte(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
     bool linked = link_byte(r) != 0;
     charge_branch_byte(!linked);

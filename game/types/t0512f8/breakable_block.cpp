@@ -31,7 +31,7 @@ void start_effect_child(M68kRegs& r) {
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write16(a1, slot::state, object_read16(a0, child_state));
     object_write16(a1, break_countdown, object_read16(a0, child_countdown));
-    charge(20 + 20);
+    charge(20 + 20); // move.w $34(a0),$20(a1); move.w $36(a0),$30(a1)
 }
 
 // object_053EE6_flash_a / _b: the flash list once through at frame time 1.
@@ -58,7 +58,7 @@ template <int V> void setup(M68kRegs& r) {
     uint16_t s = object_read16(a0, reaction_word);
     object_write16(a0, child_state, s);
     object_write16(r.a[1], slot::state, s);
-    charge(20 + 20);
+    charge(20 + 20); // move.w $50(a0),$34(a0); move.w $34(a0),$20(a1)
     put16(a0, child_countdown, 4);
     grid_add(a0);
     set_state(a0, v.take_hits_state);

@@ -51,7 +51,7 @@ bool count_contact(M68kRegs& r) {
     if (charge_branch_byte(get8(a0, contacts_left) == 0)) return false;
     add8(a0, contacts_left, -1);
     uint8_t c = get8(h, slot::hit_class);
-    charge(8 + 8);
+    charge(8 + 8); // andi.b #$FE,d0; cmpi.b #2,d0
     if (charge_branch_byte(c != 2 && c != 3)) return false;
     sound(r, 0x62);
     pay_by_index(r, uint16_t(object_read16(a0, contacts) + 3), 12 + 4);
@@ -66,15 +66,20 @@ template <int V> void target_watch(M68kRegs& r) {
     spawn_offset(r, 0x2F60, 0, 48);
     uint16_t n = get16(a0, contacts);
     uint16_t record = data16(v.contact_records + 2u * n);
-    charge(8 + 12 + 14);
-    if (spawn(r, record)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
+    charge(8 + 12 + 14); // lsl.w #1,d0; lea records,a1; move.w (a1,d0.w),d0
+    // The record is in d0 already: jsr spawn_child_object; beq.s.
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], record);
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
+    if (!charge_branch_byte(z != 0)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
     add16(a0, contacts, 1);
     if (!lose_point(a0)) return done();
     put8(a0, slot::flags, 0);
     set_bits(a0, slot::sprite_attr, 0x40);
     uint16_t y = get16(a0, slot::y);
     object_write16(a0, contacts, y);
-    charge(12);
+    charge(12); // move.w d0,$38(a0)
     add16(a0, slot::y, -24);
     add_state(a0, 4);
     done();
@@ -90,16 +95,16 @@ template <int V> void target_colours(M68kRegs& r) {
     uint16_t i = get16(a0, colour_index);
     palette_list_lo(r, data32(v.colour_lists + i), 12 + 18);
     uint16_t n = add16(a0, colour_index, 4);
-    charge(8);
+    charge(16); // cmpi.w #12,$30(a0)
     if (!charge_branch_byte(n < 12)) put16(a0, colour_index, 0);
     uint8_t h = uint8_t(get8(a0, slot::hit_points) + 1);
-    charge(4 + 4);
+    charge(4 + 4); // addq.b #1,d1; subq.b #3,d1
     if (charge_branch_byte(h >= 3)) return done();
     palette_lo(r, v.colours[0]);
-    charge(4);
+    charge(4); // addq.b #1,d1
     if (charge_branch_byte(h >= 2)) return done();
     palette_lo(r, v.colours[1]);
-    charge(4);
+    charge(4); // addq.b #1,d1
     if (charge_branch_byte(h != 0)) return done();
     palette_lo(r, v.colours[2]);
     done();
@@ -115,7 +120,7 @@ template <int V> void settle(M68kRegs& r) {
         list = targets[V].sprites;
     }
     uint16_t y = get16(a0, slot::y);
-    charge(12);
+    charge(12); // cmp.w $38(a0),d0
     bool back = charge_branch_byte(y == object_read16(a0, contacts));
     if (!back) add16(a0, slot::y, 1);
     animate(r, list, 1);
@@ -153,15 +158,15 @@ bool periodic_release(M68kRegs& r) {
     if (count_wrapped(a0, call_divider)) {
         put16(a0, call_divider, 31);
         uint32_t n = free_spawn_slots(r, 0x30E0);
-        charge(8);
+        charge(8); // cmpi.w #13,d0
         if (!charge_branch_byte(n < 13) && spawn(r, 0x30E0)) {
             object_write16(r.a[1], slot::state, object_read16(a0, release_state));
-            charge(20);
+            charge(20); // move.w $30(a0),$20(a1)
             made = true;
         }
     }
     r.d[0] = made ? 0xFFFFFFFFu : 0;
-    charge(4);
+    charge(4); // moveq #0,d0 (or moveq #-1,d0)
     done();
     return !charge_branch_byte(!made);
 }
@@ -174,7 +179,7 @@ bool hang_sub_object(M68kRegs& r, int16_t dx, int16_t dy) {
     put8(a1, slot::cull_margin, 0);
     put16(a1, slot::state, 0x50);
     object_write32(a0, sub_object, a1);
-    charge(16);
+    charge(16); // move.l a1,$34(a0)
     add_state(a0, 4);
     return true;
 }
@@ -197,13 +202,13 @@ void body_setup(M68kRegs& r) {
         if (!spawn(r, part_record)) break;
         uint32_t a1 = r.a[1];
         object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
-        charge(20);
+        charge(20); // move.b $11(a0),$11(a1)
         put16(a1, slot::x, p.x);
         put16(a1, slot::y, 728);
         put16(a1, slot::sprite_code, p.sprite);
         put16(a1, slot::state, p.state);
         object_write32(a1, slot::link, a0);
-        charge(16);
+        charge(16); // move.l a0,$40(a1)
         put8(a1, slot::sprite_attr, 0x1F);
         put16(a1, release_state, p.release);
         put8(a1, slot::hit_class, 0x0F);
@@ -219,7 +224,7 @@ void body_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
     tiles_pf2(r, 0xB4);
-    charge(8 + 16);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #576,d0
     if (charge_branch_byte(ram_read16(cam::camera_y) < 576)) return done();
     tiles_pf2(r, 0xB4);
     shape(r, 0, true);
@@ -247,7 +252,7 @@ void body_remove(M68kRegs& r) {
     uint32_t sub = get32(a0, sub_object);
     r.a[1] = sub;
     object_write16(sub, slot::handler_id, 0);
-    charge(12);
+    charge(12); // clr.w (a1)
     key_max(r, a0);
     free_slot(a0);
     done();
@@ -302,10 +307,11 @@ Hit body_hit_step(M68kRegs& r) {
     put8(a0, slot::hit_cooldown, 0);
     uint32_t h = partner(r);
     if (h == 0) return Hit::none;
-    charge(8 + 12);
-    if (!charge_branch_byte(get8(h, slot::hit_class) < 8)) return Hit::none;
+    uint8_t c = get8(h, slot::hit_class);
+    charge(8); // cmpi.b #8,d0
+    if (!charge_branch_byte(c < 8)) return Hit::none;
     uint16_t reach = uint16_t(get16(a0, slot::y) + 32);
-    charge(8 + 12);
+    charge(8 + 12); // addi.w #32,d0; cmp.w $C(a1),d0
     if (charge_branch_byte(object_read16(h, slot::y) > reach)) return Hit::none;
     pay_amount(r, 0x20);
     sound(r, 0x30);

@@ -36,7 +36,7 @@ template <int V> void releaser_setup(M68kRegs& r) {
     put16(a1, activity, 0x1F);
     add16(a1, slot::y, -8);
     object_write32(a0, slot::link, a1);
-    charge(16);
+    charge(16); // move.l a1,$40(a0)
     add_state(a0, 4);
     done();
 }
@@ -64,12 +64,12 @@ template <int V> void releaser_animate(M68kRegs& r) {
         return done();
     }
     put16(a0, slot::flash_code, 0);
-    charge(8 + 12);
+    charge(12 + 8); // move.w $C(a0),d0; cmpi.w #1024,d0
     if (charge_branch_byte(object_read16(a0, slot::y) >= 1024)) return done();
     uint32_t companion = get32(a0, slot::link);
     r.a[1] = companion;
     object_write16(companion, slot::handler_id, 0);
-    charge(12);
+    charge(12); // clr.w (a1)
     key_max(r, a0);
     free_slot(a0);
     done();
@@ -82,7 +82,7 @@ template <int V> void releaser_blink(M68kRegs& r) {
     if (count_wrapped(a0, blink_timer)) {
         put16(a0, blink_timer, 1);
         uint8_t b = add8(a0, blink_count, 1);
-        charge(16);
+        charge(16); // btst #0,$34(a0)
         palette_lo(r, (b & 1) ? v.lit : v.dark);
     }
     done();
@@ -92,7 +92,7 @@ template <int V> void releaser_blink(M68kRegs& r) {
 void restart_activity(M68kRegs& r) {
     uint16_t d = random(r);
     object_write16(r.a[0], activity, uint16_t(16 + (d & 15)));
-    charge(8 + 8 + 12);
+    charge(8 + 8 + 12); // andi.w #$F,d0; addi.w #16,d0; move.w d0,$30(a0)
 }
 
 // 0x051B24, 0x051C84: object_0512F8_releaser_active_a / _b.

@@ -20,7 +20,7 @@ constexpr uint32_t child_word_48 = 0x48;
 // move.w #block,d0; jsr draw_tile_block_pf2.
 inline void tiles_pf2(M68kRegs& r, uint16_t block) {
     r.d[0] = rt::set_low_word(r.d[0], block);
-    rt::charge(8);
+    rt::charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf2(r.d[0], r.a[3]);
 }
@@ -28,7 +28,7 @@ inline void tiles_pf2(M68kRegs& r, uint16_t block) {
 // moveq #shape,d0; jsr grid_stamp_shape / grid_clear_shape.
 inline void shape(M68kRegs& r, uint16_t index, bool stamp) {
     r.d[0] = index;
-    rt::charge(4);
+    rt::charge(4); // moveq #shape,d0
     charge_jsr_abs_l();
     if (stamp) grid_stamp_shape(r.d[0], r.a[0]);
     else grid_clear_shape(r.d[0], r.a[0]);

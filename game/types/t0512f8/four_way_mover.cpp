@@ -37,7 +37,7 @@ template <uint16_t Count, uint32_t Field, int16_t Speed> void launch(M68kRegs& r
     set_state(a0, 0x20);
     put16(a0, launch_word_48, 0x30);
     object_write8(a0, launch_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$3C(a0)
     put16(a0, launch_word_32, 0x28);
     put32(a0, Field, uint32_t(uint16_t(Speed)) << 16);
     done();
@@ -87,14 +87,14 @@ void stand(M68kRegs& r) {
     uint8_t left = get8(a0, recovery);
     if (!charge_branch_byte(left == 0)) {
         object_write8(a0, recovery, uint8_t(left - 1));
-        charge(16);
+        charge(16); // subq.b #1,$4C(a0)
         return done();
     }
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
     if (charge_branch_byte(c == 0)) return done();
-    charge(8);
+    charge(8); // cmpi.b #8,d0
     if (!charge_branch_byte(c < 8)) return done();
     sound(r, 0x30);
     pay(r);
@@ -105,7 +105,7 @@ void stand(M68kRegs& r) {
         spawn_offset(r, 0x2700, 0, 32);
         if (spawn(r, 0x2920)) {
             object_write8(r.a[1], slot::hit_points, object_read8(a0, launch_points));
-            charge(20);
+            charge(20); // move.b $3C(a0),$11(a1)
         }
         return done();
     }
@@ -133,7 +133,7 @@ void velocity(M68kRegs& r, uint8_t d, uint8_t speed) {
     uint32_t x = 0;
     r.d[0] = set_low_byte(r.d[0], d);
     r.d[1] = set_low_word(r.d[1], speed);
-    charge(8);
+    charge(8); // move.w #speed,d1
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
@@ -151,7 +151,7 @@ void steer(M68kRegs& r) {
     uint16_t py = uint16_t(object_read16(a0, slot::y) + (r.d[3] >> 16));
     r.d[2] = set_low_word(r.d[2], px);
     r.d[3] = set_low_word(r.d[3], py);
-    charge(4 + 12 + 4 + 12); // swap; add.w
+    charge(4 + 12 + 4 + 12); // swap d2; add.w 8(a0),d2; swap d3; add.w $C(a0),d3
     charge_jsr_abs_l();
     grid_test_at_object(px, py, a0, r.d[5]);
     charge(4); // tst.b d5

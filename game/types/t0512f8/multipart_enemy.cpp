@@ -38,7 +38,7 @@ bool take_hit(M68kRegs& r) {
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
-    charge(20);
+    charge(20); // move.w $30(a0),$22(a0)
     if (!take_damage(a0, object_read32(a0, slot::hit_partner))) return false;
     sound(r, 0x3E);
     put16(a0, slot::flash_code, 0);
@@ -93,9 +93,9 @@ void block_init(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t d = random(r);
     object_write16(a0, drop_record, uint16_t(0x2620 + 16 * (d & 3)));
-    charge(8 + 10 + 8 + 12);
+    charge(8 + 14 + 8 + 12); // andi.w #3,d0; lsl.w #4,d0; addi.w #$2620,d0; move.w d0,$30(a0)
     object_write8(a0, saved_hit_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),$45(a0)
     put16(a0, slot::y, 2135);
     grid_add(a0);
     key_from_y(r, a0);
@@ -122,7 +122,7 @@ template <uint16_t Y, bool Last> void block_reappear(M68kRegs& r) {
         put16(a0, slot::y, Y);
         put16(a0, slot::sprite_code, 0x71D);
         object_write8(a0, slot::hit_points, object_read8(a0, saved_hit_points));
-        charge(20);
+        charge(20); // move.b $45(a0),$11(a0)
         grid_add(a0);
         key_from_y(r, a0);
         if (Last) set_state(a0, 0xD0);
@@ -149,7 +149,8 @@ uint32_t spawn_member(M68kRegs& r, uint16_t dx) {
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-    charge(12 + 12 + 8 + 12 + 20 + 20);
+    charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
+    charge(20 + 20); // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
     return a1;
 }
 
@@ -225,7 +226,10 @@ void setup_nine(M68kRegs& r) {
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + data16(e + 2)));
         object_write16(a1, palette_word, data16(e + 4));
         object_write16(a1, slot::state, data16(e + 6));
-        charge(12 + 12 + 20 + 16 + 2 * (12 + 8 + 12) + 2 * 16 + 8);
+        charge(12 + 16 + 20); // lea entry,a2; move.l a0,$40(a1); move.w $26(a0),$26(a1)
+        charge(16 + 12 + 8); // move.w #$71E,$30(a1); move.w 8(a0),d0; add.w (a2)+,d0
+        charge(12 + 12 + 8); // move.w d0,8(a1); move.w $C(a0),d0; add.w (a2)+,d0
+        charge(12 + 16 + 16); // move.w d0,$C(a1); move.w (a2)+,$34(a1); move.w (a2)+,$20(a1)
         exchange();
         key_from_y(r, a1);
         exchange();
@@ -265,8 +269,10 @@ void clear_five_bit(M68kRegs& r) {
     uint32_t bit = (s >> 2) & 7;
     r.d[0] = set_low_word(r.d[0], s >> 2);
     r.a[1] = get32(a0, slot::link);
-    charge(8 + 10);
-    clear_bits(r.a[1], member_mask, uint8_t(1u << bit));
+    charge(8 + 10); // subi.w #$A8,d0; lsr.w #2,d0
+    object_write8(r.a[1], member_mask,
+                  uint8_t(object_read8(r.a[1], member_mask) & ~(1u << bit)));
+    charge(16); // bclr d0,$44(a1)
 }
 template <bool ColourFirst> void five_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -286,7 +292,7 @@ void nine_piece_hit(M68kRegs& r) {
     if (drawn(a0) && charge_branch_byte(!test_bits(a0, slot::spawn_param, 0x01))) {
         set_bits(a0, slot::spawn_param, 0x01);
         r.d[0] = set_low_word(r.d[0], 0x260);
-        charge(8);
+        charge(8); // move.w #$260,d0
         charge_jsr_abs_l();
         grid_stamp_footprint(r.d[0], a0);
     }
@@ -297,11 +303,13 @@ void nine_piece_hit(M68kRegs& r) {
     uint32_t h = get32(a0, slot::hit_partner);
     uint32_t count = t0512f8::piece_kill_counts + (object_read8(h, slot::hit_class) & 3);
     ram_write8(count, uint8_t(ram_read8(count) + 1));
-    charge(12 + 4 + 8 + 12 + 20);
+    // moveq #0,d0; move.b 6(a1),d0; andi.w #3,d0; lea piece_kill_counts,a1; addq.b #1,(a1,d0.w)
+    charge(4 + 12 + 8 + 12 + 18);
     uint16_t s = uint16_t(get16(a0, slot::state) - 0x80);
     uint32_t bit = (s >> 2) & 31;
     ram_write32(t0512f8::piece_done_bits, ram_read32(t0512f8::piece_done_bits) | 1u << bit);
-    charge(8 + 10 + 4 + 28);
+    // subi.w #$80,d0; lsr.w #2,d0; moveq #0,d1; bset d0,d1; or.l d1,piece_done_bits
+    charge(8 + 10 + 4 + 8 + 28);
     palette_field_hi(r, palette_word, 0xC000);
     done();
 }
@@ -340,8 +348,9 @@ bool free_when_clear(M68kRegs& r) {
 void free_when_clear_and_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!free_when_clear(r)) return done();
-    charge(8);
-    if (charge_branch_byte(get8(a0, slot::heading) == 0xFF)) return done();
+    uint8_t allowance = get8(a0, slot::heading);
+    charge(8); // cmpi.b #$FF,d0
+    if (charge_branch_byte(allowance == 0xFF)) return done();
     if (spawn(r, 0x3000)) put16(r.a[1], slot::state, 0xA8);
     done();
 }

@@ -23,7 +23,7 @@ bool apply_hit(M68kRegs& r, uint32_t h) {
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, flash_frame));
-    charge(20);
+    charge(20); // move.w $30(a0),$22(a0)
     if (!take_damage(a0, h)) return false;
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0);
@@ -56,7 +56,12 @@ bool check_hit(M68kRegs& r) {
 // the parent and given the parent's values; a full pool skips its steps.
 void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t list) {
     uint32_t a0 = r.a[0];
-    if (!spawn(r, record)) return;
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], record);
+    charge(4); // move.w d2,d0
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
+    if (charge_branch_byte(z != 0)) return; // beq.s
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 24 * k));
@@ -66,7 +71,11 @@ void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t 
     object_write16(a1, flash_frame, object_read16(a0, flash_frame));
     object_write16(a1, colour_group, data16(list + 2 * k) & 0x0FFF);
     object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
-    charge(20 + 12 + 8 + 12 + 20 + 12 + 8 + 12 + 20 + 20 + 20 + 16 + 8 + 12 + 20);
+    // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1); move.w $26(a0),$26(a1);
+    // move.w d4,d0; lsl.w #2,d0; addi.w #n,d0; move.w d0,$20(a1); move.w 2(a0),2(a1);
+    // move.w $30(a0),$30(a1); move.w 2k(a2),d0; andi.w #$FFF,d0; move.w d0,$34(a1);
+    // move.b $11(a0),$11(a1)
+    charge(16 + 12 + 8 + 12 + 20 + 4 + 10 + 8 + 12 + 20 + 20 + 12 + 8 + 12 + 20);
     exchange();
     grid_add(a1);
     key_from_y(r, a1);
@@ -79,26 +88,29 @@ void build(M68kRegs& r) {
     uint16_t s = get16(a0, slot::state);
     field_steps::put_address(a0, slot::link, a0);
     object_write16(a0, flash_frame, uint16_t(object_read16(a0, slot::sprite_code) + 1));
-    charge(12 + 4 + 12);
+    charge(12 + 4 + 12); // move.w $26(a0),d1; addq.w #1,d1; move.w d1,$30(a0)
     put16(a0, rebuilds_left, 5);
     grid_add(a0);
     key_from_y(r, a0);
     uint32_t index = uint16_t(s - 4) >> 2;
     uint16_t record = uint16_t(0x2DB0 + data8(record_table + index));
     uint32_t list = data32(list_table + sign_extend16(s));
-    charge(8 + 10 + 14 + 8 + 12 + 18);
+    charge(4 + 4 + 10 + 12); // move.w d0,d1; subq.w #4,d1; lsr.w #2,d1; lea record_table,a1
+    charge(4 + 14 + 8); // moveq #0,d2; move.b (a1,d1.w),d2; addi.w #$2DB0,d2
+    charge(12 + 18); // lea list_table,a2; movea.l (a2,d0.w),a2
     build_piece(r, 1, record, s, list);
     build_piece(r, 2, record, s, list);
     uint8_t mask = data8(mask_table + index);
     object_write8(a0, parts_mask, mask);
-    charge(14 + 12 + 8);
+    // lea mask_table,a1; move.b (a1,d1.w),d3; move.b d3,$44(a0); cmpi.b #7,d3
+    charge(12 + 14 + 12 + 8);
     if (!charge_branch_byte(mask == 0x07)) build_piece(r, 3, record, s, list);
     object_write16(a0, colour_group, data16(list) & 0x0FFF);
-    charge(8 + 8 + 12);
+    charge(8 + 8 + 12); // move.w (a2),d0; andi.w #$FFF,d0; move.w d0,$34(a0)
     palette_list_hi(r, list, 4);
     object_write16(a0, build_state, s);
     put16_reg(a0, slot::state, uint16_t(4 * s + 0x30));
-    charge(12 + 8 + 8);
+    charge(12 + 4 + 4 + 8); // move.w d4,$36(a0); add.w d4,d4; add.w d4,d4; addi.w #$30,d4
     notify(r);
     done();
 }
@@ -134,11 +146,12 @@ void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     key_max(r, a0);
     free_slot(a0);
-    charge(8);
-    if (charge_branch_byte(get8(a0, slot::heading) == 0xFF)) return done();
+    uint8_t allowance = get8(a0, slot::heading);
+    charge(8); // cmpi.b #$FF,d0
+    if (charge_branch_byte(allowance == 0xFF)) return done();
     if (spawn(r, 0x3000)) {
         object_write16(r.a[1], slot::state, object_read16(a0, build_state));
-        charge(20);
+        charge(20); // move.w $36(a0),$20(a1)
     }
     done();
 }

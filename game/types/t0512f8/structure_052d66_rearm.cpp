@@ -23,7 +23,7 @@ constexpr Kind kinds[2] = {{0x01, 0x1CC, 0x90, 0x1C0, 0x0718, 0x128C},
 
 // btst #bit,piece_flags.
 bool kind_bit_set(const Kind& k) {
-    charge(20);
+    charge(20); // btst #bit,piece_flags
     return (ram_read8(structure::piece_flags) & k.bit) != 0;
 }
 
@@ -33,7 +33,7 @@ template <int K, bool Parent> void go_down(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
     ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~k.bit));
-    charge(24);
+    charge(24); // bclr #bit,piece_flags
     colour(r, 0x8000);
     if (Parent) set_state(a0, k.parent_down);
     else add_state(a0, 0x70);
@@ -41,7 +41,7 @@ template <int K, bool Parent> void go_down(M68kRegs& r) {
     if (!count_wrapped(a0, rebuilds_left)) return done();
     put16(a0, slot::sprite_code, k.wreck_frame);
     object_write16(a0, flash_frame, uint16_t(object_read16(a0, colour_group) | 0x4000));
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w $34(a0),d0; ori.w #$4000,d0; move.w d0,$30(a0)
     set_state(a0, 0x30);
     spawn_offset(r, 0x2740, 0, 32);
     done();
@@ -75,11 +75,12 @@ template <int K> void parent_idle(M68kRegs& r) {
     set_state(a0, k.parent_cleared);
     if (spawn(r, 0x3000)) {
         object_write32(a0, follow_up, r.a[1]);
-        charge(16);
-        charge(8);
-        if (!charge_branch_byte(get8(a0, slot::heading) == 0xFF)) {
+        charge(16); // move.l a1,$38(a0)
+        uint8_t allowance = get8(a0, slot::heading);
+        charge(8); // cmpi.b #$FF,d0
+        if (!charge_branch_byte(allowance == 0xFF)) {
             object_write16(r.a[1], slot::state, object_read16(a0, build_state));
-            charge(20);
+            charge(20); // move.w $36(a0),$20(a1)
         }
     }
     done();
@@ -96,7 +97,7 @@ template <int K> void parent_cleared(M68kRegs& r) {
     r.a[1] = f;
     if (!charge_branch_byte(f == 0)) {
         object_write16(f, slot::handler_id, 0);
-        charge(12);
+        charge(12); // clr.w (a1)
         put32(a0, follow_up, 0);
     }
     arm_parent(r, k, true);

@@ -29,8 +29,12 @@ struct Facing {
 constexpr Facing right = {32, 1832, 1833, 2432, 2688, 0x052058, 2672, 2320};
 constexpr Facing left = {-32, 1824, 1825, 2448, 2704, 0x052240, 2448, 2768};
 
-// The group index k of the state's high nibble.
-uint32_t group_index(uint16_t state) { return uint32_t(((state & 0xF0) - 0x20) >> 4) & 0xFF; }
+// The group index k of the state's high nibble, from the state in d0 into d1.
+uint32_t group_index(uint16_t state) {
+    // moveq #0,d1; move.b d0,d1; andi.b #$F0,d1; subi.b #$20,d1; lsr.b #4,d1
+    charge(4 + 4 + 8 + 8 + 14);
+    return uint32_t(((state & 0xF0) - 0x20) >> 4) & 0xFF;
+}
 
 // object_051DAA_setup_group_20 / _30 / _40 / _50.
 template <uint8_t Probe, uint16_t Stand> void setup(M68kRegs& r) {
@@ -38,7 +42,7 @@ template <uint8_t Probe, uint16_t Stand> void setup(M68kRegs& r) {
     put8(a0, slot::step_xy, Probe);
     grid_add(a0);
     object_write8(a0, start_points, object_read8(a0, slot::hit_points));
-    charge(20);
+    charge(20); // move.b $11(a0),3(a0)
     set_state(a0, Stand);
     done();
 }
@@ -49,23 +53,23 @@ template <uint8_t Probe, uint16_t Stand> void setup(M68kRegs& r) {
 template <const Facing& F> void look_ahead(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::find_nearest(r);
-    charge(8);
+    charge(8); // cmpi.w #32,d1
     if (charge_branch_byte(rt::lo_w(r.d[1], 32))) return;
     uint16_t px = uint16_t(object_read16(a0, slot::x) + F.step);
     uint16_t py = object_read16(a0, slot::y);
     r.d[0] = set_low_word(r.d[0], px);
     r.d[1] = set_low_word(r.d[1], py);
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #step,d0; move.w $C(a0),d1
     charge_jsr_abs_l();
     grid_test_at_object(px, py, a0, r.d[5]);
-    charge(4);
+    charge(4); // tst.b d5
     if (!charge_branch_byte((r.d[5] & 0xFF) == 0)) {
-        charge(8);
+        charge(8); // andi.w #$300,d5
         if (!charge_branch_byte((r.d[5] & 0x0300) == 0)) return;
     }
     uint8_t p = object_read8(a0, slot::spawn_param);
     object_write8(a0, slot::spawn_param, uint8_t(p ^ step_toggle));
-    charge(20);
+    charge(20); // bchg #0,$10(a0)
     if (charge_branch_byte((p & step_toggle) != 0)) return;
     add_state(a0, -4);
     grid_remove(a0);
@@ -79,17 +83,15 @@ template <const Facing& F> void look_ahead(M68kRegs& r) {
 uint32_t mark_kill(uint32_t k) {
     uint32_t address = t0512f8::group_kill_bits + k;
     uint8_t bits = ram_read8(address);
-    charge(8 + 16);
-    uint32_t b = 0;
-    for (int n = 7; n >= 0; --n) {
-        charge(10);
-        if (bits & (1u << n)) {
-            b = uint32_t(n) + 1;
-            break;
-        }
-    }
+    charge(12 + 14 + 4); // lea group_kill_bits,a1; move.b (a1,d1.w),d2; moveq #7,d3
+    uint32_t n = 7;
+    do {
+        charge(6); // btst d3,d2
+    } while (charge_dbcc(n, (bits >> (n & 7)) & 1)); // dbne d3,loop
+    uint32_t b = uint16_t(n + 1);
+    charge(4); // addq.w #1,d3
     ram_write8(address, uint8_t(bits | 1u << (b & 7)));
-    charge(24);
+    charge(18); // bset d3,(a1,d1.w)
     return b;
 }
 
@@ -103,11 +105,13 @@ template <const Facing& F> void take_hit(M68kRegs& r) {
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
     if (charge_branch_byte(c == 0)) return done();
-    charge(8);
+    charge(8); // cmpi.b #8,d0
     if (!charge_branch_byte(c < 8)) return done();
     uint16_t x = get16(a0, slot::x);
-    charge(8 + 8);
-    if (charge_branch_byte(x < F.window_first || x >= F.window_end)) return done();
+    charge(8); // cmpi.w #first,d0
+    if (charge_branch_byte(x < F.window_first)) return done(); // bcs.s
+    charge(8); // cmpi.w #end,d0
+    if (charge_branch_byte(x >= F.window_end)) return done(); // bcc.s
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     put16(a0, slot::sprite_code, F.hit_code);
@@ -115,11 +119,13 @@ template <const Facing& F> void take_hit(M68kRegs& r) {
     if (!take_damage(a0, h)) return done();
     uint16_t s = uint16_t((get16(a0, slot::state) & 0xFFF0) | 8);
     object_write16(a0, slot::state, s);
-    charge(8 + 8 + 12);
+    charge(8 + 8 + 12); // andi.w #$FFF0,d0; ori.w #8,d0; move.w d0,$20(a0)
     grid_remove(a0);
     uint32_t b = mark_kill(group_index(s));
     uint16_t w = data16(palette_blocks + (s & 0xF0) + 2 * (7 - (b & 7)));
-    charge(8 + 8 + 4 + 10 + 14);
+    // andi.w #$F0,d0; andi.w #7,d3; moveq #7,d1; sub.w d3,d1; add.w d1,d1; add.w d1,d0;
+    // lea palette_blocks,a1; move.w (a1,d0.w),d0
+    charge(8 + 8 + 4 + 4 + 4 + 4 + 12 + 14);
     palette_lo(r, uint16_t((w & 0x0FFF) | 0x8000), 16);
     spawn(r, 0x3DD0);
     pay_by_index(r, object_read8(h, slot::hit_class) & 3, 16 + 8);
@@ -144,25 +150,28 @@ template <const Facing& F> void stand(M68kRegs& r) {
 template <const Facing& F> void walk(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool restarted = animate(r, F.walk_list, 1, true);
-    charge(8 + 12);
+    charge(12 + 8); // move.w $26(a0),d0; cmpi.w #hit,d0
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) == F.hit_code)) {
-        charge(8 + 12);
+        charge(12 + 8); // move.w 8(a0),d0; cmpi.w #edge,d0
         if (charge_branch_byte(object_read16(a0, slot::x) == F.edge))
             put8(a0, slot::sprite_attr, 0x20);
         return done();
     }
     if (!restarted) return done();
     uint16_t x = get16(a0, slot::x);
-    charge(8);
-    if (F.step > 0 ? x >= 2672 : x < 2480) put16(a0, slot::x, F.step > 0 ? 2352 : 2768);
-    x = add16(a0, slot::x, F.step);
+    charge(8); // cmpi.w #limit,d0
+    bool wrap = F.step > 0 ? x >= 2672 : x < 2480;
+    if (!charge_branch_byte(!wrap)) put16(a0, slot::x, F.step > 0 ? 2352 : 2768); // bcs.s / bcc.s
+    add16(a0, slot::x, F.step);
     add_state(a0, 4);
     put16(a0, look_timer, 15);
     put16(a0, slot::hit_cooldown, 0);
     put8(a0, slot::sprite_attr, 0x00);
-    int16_t off = int16_t(x - 2560);
-    charge(12 + 8 + 4 + 8);
-    if (charge_branch_byte((off < 0 ? -off : off) >= 128)) put8(a0, slot::sprite_attr, 0x20);
+    uint16_t off = uint16_t(get16(a0, slot::x) - 2560);
+    charge(8); // subi.w #2560,d0
+    off = field_steps::magnitude(off);
+    charge(8); // cmpi.w #128,d0
+    if (!charge_branch_byte(off < 128)) put8(a0, slot::sprite_attr, 0x20); // bcs.s
     done();
 }
 
@@ -176,22 +185,24 @@ template <const Facing& F> void reenter(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
     uint16_t phase = uint16_t((object_read16(a0, slot::x) - 128) & 0xF0);
-    charge(12 + 8 + 8 + 16 + 8);
+    // move.w 8(a0),d0; subi.w #128,d0; andi.w #$F0,d0; move.w vblank_count,d1; andi.w #$F0,d1;
+    // cmp.w d1,d0
+    charge(12 + 8 + 8 + 16 + 8 + 4);
     if (charge_branch_byte(phase != (ram_read16(core::vblank_count) & 0xF0))) return done();
     uint32_t counter = t0512f8::group_reentry_counts + group_index(get16(a0, slot::state));
     uint8_t left = ram_read8(counter);
-    charge(8 + 8 + 8 + 12 + 12);
+    charge(12 + 14); // lea group_reentry_counts,a1; move.b (a1,d1.w),d2
     if (charge_branch_byte(left == 0)) {
         key_max(r, a0);
         free_slot(a0);
         return done();
     }
     ram_write8(counter, uint8_t(left - 1));
-    charge(16);
+    charge(18); // subq.b #1,(a1,d1.w)
     put16(a0, slot::x, F.reentry_x);
     put8(a0, slot::sprite_attr, 0x20);
     object_write8(a0, slot::hit_points, object_read8(a0, start_points));
-    charge(20);
+    charge(20); // move.b 3(a0),$11(a0)
     put16(a0, look_timer, 0);
     add_state(a0, -4);
     done();

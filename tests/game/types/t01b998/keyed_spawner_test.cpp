@@ -1,4 +1,5 @@
 // The counted spawner run through the group runner on planted state tables and spawn records.
+#include "board/registry.h"
 #include "tests/game/text_support.h"
 #include "tests/game/types/t01b998/event_fixture.h"
 
@@ -75,6 +76,41 @@ TEST(CountedSpawner, SequenceSetsTheTriggerAtFrame29AndMovesOnInCall156) {
         EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_x), 0x00018000u);
         EXPECT_EQ(t.h.ram.r32(event_slot + slot::vel_y), 0xFFFF0000u);
         EXPECT_EQ(children(0x25B0), full ? 0u : 2u) << "frames 14 and 29";
+    }
+}
+
+// The sequence step called on its own: the frame count, and at frame 32 the end with both end
+// velocities copied field to field (move.l d16(a0),d16(a0), 28 each); at frame 6 only the
+// frame count and the two compares that find neither spawn frame.
+TEST(CountedSpawner, SequenceStepCostsItsInstructions) {
+    struct Case {
+        uint16_t frame_before, state_after;
+        uint64_t cycles;
+    } cases[] = {
+        // subq.w #1,$32(a0) 16, bpl.s 8, move.w #4,$32(a0) 16, addq.w #1,$30(a0) 16,
+        // move.w $30(a0),d0 12, cmpi.w #32,d0 8, blt.s 8, move.w #20,$20(a0) 16, two move.l 28,
+        // move.w #0,$30(a0) 16, move.w #3,$32(a0) 16, rts 16
+        {31, 20, 16 + 8 + 16 + 16 + 12 + 8 + 8 + 16 + 28 + 28 + 16 + 16 + 16},
+        // the same up to blt.s taken 10, cmpi.w #29,d0 8, bne.s 10, cmpi.w #14,d0 8, bne.s 10,
+        // rts 16
+        {5, 4, 16 + 8 + 16 + 16 + 12 + 8 + 10 + 8 + 10 + 8 + 10 + 16},
+    };
+    for (const Case& c : cases) {
+        EventRom rom = spawner_rom();
+        RoutineHarness h(rom.rom);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        h.ram.w16(event_slot + slot::handler_id, event_type);
+        h.ram.w16(event_slot + slot::state, 4);
+        h.ram.w16(event_slot + 0x32, 0);
+        h.ram.w16(event_slot + 0x30, c.frame_before);
+        h.ram.w32(event_slot + 0x48, 0x00018000);
+        h.ram.w32(event_slot + 0x4C, 0xFFFF0000);
+        M68kRegs r{};
+        r.a[0] = event_slot;
+        h.mark();
+        m68k_registry_lookup(0x0201B8)(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.frame_before;
+        EXPECT_EQ(h.ram.r16(event_slot + slot::state), c.state_after) << c.frame_before;
     }
 }
 

@@ -1,6 +1,7 @@
 // The arc carrier and its companion run by the real group runner: the carrier's 64-frame
 // velocity, its flight and end animation, and the companion's arc that comes back after 63
 // frames.
+#include "board/registry.h"
 #include "tests/game/types/t022f22/fixture.h"
 
 using namespace t022f22_test;
@@ -137,6 +138,44 @@ TEST(ArcCompanion, YVelocityRunsAheadAndIsBackWhereItBeganAfterSixtyThreeFrames)
     EXPECT_NE(t.h.ram.r16(companion), 0);
     t.frame();
     EXPECT_EQ(t.h.ram.r16(companion), 0) << "freed in the frame after the last";
+}
+
+// The companion's follow step called on its own: the carrier's position copied field to field
+// (move.l d16(a1),d16(a0), 28 each) and the arc rate added in memory (add.l d0,d16(a0), 24
+// each); the state moves on only in the call that counts the arc down to 0.
+TEST(ArcCompanion, FollowStepCostsItsInstructions) {
+    struct Case {
+        uint8_t arc_before, state_after;
+        uint64_t cycles;
+    } cases[] = {
+        // movea.l $34(a0),a1 16, two move.l 28, move.l $4C(a0),d0 16, add.l d0,$48(a0) 24,
+        // move.l $48(a0),d0 16, add.l d0,$2C(a0) 24, subq.b #1,$31(a0) 16, bne.s 10, rts 16
+        {5, 1, 16 + 28 + 28 + 16 + 24 + 16 + 24 + 16 + 10 + 16},
+        // the same with bne.s not taken 8 and addq.b #1,$38(a0) 16
+        {1, 2, 16 + 28 + 28 + 16 + 24 + 16 + 24 + 16 + 8 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        CarrierRom r;
+        FamilyTest t(r);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        t.h.ram.w32(carrier + slot::x, 0x01230000);
+        t.h.ram.w32(carrier + slot::y, 0x02340000);
+        t.h.ram.w16(companion + slot::handler_id, arc_companion_type);
+        t.h.ram.w32(companion + 0x34, carrier);
+        t.h.ram.w32(companion + 0x48, 0x00040000);
+        t.h.ram.w32(companion + 0x4C, 0xFFFFE000);
+        t.h.ram.w32(companion + slot::vel_y, 0x00010000);
+        t.h.ram.w8(companion + 0x31, c.arc_before);
+        t.h.ram.w8(companion + 0x38, 1);
+        M68kRegs regs{};
+        regs.a[0] = companion;
+        t.h.mark();
+        m68k_registry_lookup(0x024736)(regs);
+        EXPECT_EQ(t.h.cycles(), c.cycles) << int(c.arc_before);
+        EXPECT_EQ(t.h.ram.r32(companion + slot::y), 0x02340000u);
+        EXPECT_EQ(t.h.ram.r32(companion + slot::vel_y), 0x00010000u + 0x0003E000u);
+        EXPECT_EQ(t.h.ram.r8(companion + 0x38), c.state_after) << int(c.arc_before);
+    }
 }
 
 } // namespace
