@@ -35,7 +35,7 @@ void spawn_row(uint32_t a0) {
     static const int16_t offsets[8] = {16, -16, 48, -48, 80, -80, 112, -112};
     for (int16_t dx : offsets) {
         uint16_t record = uint16_t(0x25A0 + object_read16(a0, script_phase));
-        charge(12 + 8);
+        charge(12 + 8); // move.w $32(a0),d0; addi.w #$25A0,d0
         uint32_t c = spawn_offset(a0, record, uint16_t(dx), dy, 8 + 12);
         if (c != 0) cell_setup(c);
     }
@@ -62,7 +62,7 @@ void colour_script_row_extra_spawn(uint32_t a0) {
 void colour_script_piece_order_watch(uint32_t a0) {
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(24 + 24);
+    charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t b = ram_read32(t0512f8::piece_done_bits);
     charge(20 + 18); // move.l done,d0; cmp.l $30(a0),d0
     if (charge_branch_byte(b == object_read32(a0, seen_done_bits))) return cycle_charge_return();
@@ -73,7 +73,7 @@ void colour_script_piece_order_watch(uint32_t a0) {
         return cycle_charge_return();
     }
     object_write32(a0, seen_done_bits, b);
-    charge(16);
+    charge(16); // move.l d0,$30(a0)
     uint16_t count = add16(a0, script_count, 1);
     charge(16); // cmpi.w #10,$34(a0)
     if (charge_branch_byte(count < 10)) return cycle_charge_return();

@@ -76,27 +76,41 @@ using namespace rt;
 // Services.
 // ---------------------------------------------------------------------------------------------
 
-// move.w #group,d0 (or from a field); jsr apply_palette_group_lo / _hi.
-inline void palette_lo(uint16_t group, uint32_t load_cycles = 8) {
-    charge(load_cycles);
+// move.w #group,d0; jsr apply_palette_group_lo / _hi: a group word the code names.
+inline void palette_lo(uint16_t group) {
+    charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
 }
-inline void palette_hi(uint16_t group, uint32_t load_cycles = 8) {
-    charge(load_cycles);
+inline void palette_hi(uint16_t group) {
+    charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group);
 }
-// lea list,a1 (or movea.l field(a0),a1); jsr apply_palette_group_list_lo / _hi.
-inline void palette_list_lo(uint32_t list, uint32_t load_cycles = 12) {
-    charge(load_cycles);
+// jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
+inline void palette_lo_d0(uint16_t group) {
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group);
+}
+inline void palette_hi_d0(uint16_t group) {
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+// lea list,a1; jsr apply_palette_group_list_lo / _hi: a group list the code names.
+inline void palette_list_lo(uint32_t list) {
+    charge(12); // lea list,a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo(list);
 }
-inline void palette_list_hi(uint32_t list, uint32_t load_cycles = 12) {
-    charge(load_cycles);
+inline void palette_list_hi(uint32_t list) {
+    charge(12); // lea list,a1
     charge_jsr_abs_l();
     apply_palette_group_list_hi(list);
+}
+// jsr apply_palette_group_list_lo with the list the caller has put in a1 (and charged).
+inline void palette_list_lo_a1(uint32_t list) {
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(list);
 }
 
 } // namespace t5e

@@ -30,7 +30,8 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     }
     object_write16(a0, slot::x, object_read16(f, slot::x));
     object_write16(a0, slot::y, uint16_t(object_read16(f, slot::y) + 56));
-    charge(20 + 12 + 8 + 12); // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56; move.w
+    // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56,d0; move.w d0,$C(a0)
+    charge(20 + 12 + 8 + 12);
     uint16_t t = add16(a0, timer, -1);
     if (charge_branch_byte((t & 0x8000) == 0)) return cycle_charge_return();
     put16(a0, timer, 1);
