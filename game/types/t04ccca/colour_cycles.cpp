@@ -131,7 +131,8 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 != 0) {
         set_bits(a1, slot::sprite_attr, 0x40);
-        put16_reg(a1, slot::state, data16(0x050542 + k));
+        object_write16(a1, slot::state, data16(0x050542 + k));
+        charge(12 + 22); // lea $050542,a2; move.w 0(a2,d1.w),$20(a1)
     }
     free_slot(a0);
     cycle_charge_return();
