@@ -115,7 +115,7 @@ void colour_script_drifter_move(uint32_t a0) {
     uint8_t speed = data8(drift_speeds + (object_read8(a0, slot::anim_index) >> 1));
     // moveq #0,d0; move.b $4F(a0),d0; lsr.b #1,d0; lea drift_speeds,a1; move.b 0(a1,d0.w),d1
     charge(4 + 12 + 8 + 12 + 14);
-    set_velocity(a0, dir, speed, true);
+    set_velocity_in_d0_d1(a0, dir, speed, true);
     uint16_t y = get16(a0, slot::y);
     charge(8); // cmpi.w #464,d0
     if (!charge_branch_byte(y < home_line)) {

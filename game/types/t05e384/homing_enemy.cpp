@@ -23,7 +23,8 @@ const M68kCallSet post_set = {post_addresses, 2};
 // The common end of a launch and a knock: the flight speed, state 0x20, hit checks and the
 // grid probe, one point of class 2, then the move into pool 0x70.
 void launch_into_flight(uint32_t a0) {
-    set_velocity(a0, get8(a0, slot::heading), get8(a0, move_speed));
+    uint8_t heading = get8(a0, slot::heading); // move.b $25(a0),d0
+    set_velocity_in_d0_d1(a0, heading, get8(a0, move_speed));
     set_state(a0, 0x20);
     set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
     put8(a0, slot::hit_points, 1);
@@ -64,7 +65,7 @@ void flight_hit(uint32_t a0) {
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (r & 0x0F) - 4));
     charge(8 + 4 + 16); // andi.w #$F,d0; subq.w #4,d0; add.b d0,$25(a0)
     uint8_t g = rounded_heading(a0);
-    set_velocity(a0, g, get8(a0, move_speed), true);
+    set_velocity_in_d0_d1(a0, g, get8(a0, move_speed), true);
     set_step(a0, velocity(g, 0x60, true));
     cycle_charge_return();
 }
@@ -77,7 +78,9 @@ void flight_contact(uint32_t a0) {
     turn_off_wall(a0);
     put8(a0, hit_guard, 0);
     put8(a0, contact_guard, 7);
-    set_step(a0, velocity(rounded_heading(a0), 0x60));
+    uint8_t g = rounded_heading(a0);
+    charge(4); // moveq #$60,d1
+    set_step(a0, velocity_in_d0_d1(g, 0x60));
     cycle_charge_return();
 }
 

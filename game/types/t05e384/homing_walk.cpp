@@ -52,8 +52,13 @@ void seeker_move_step(uint32_t a0) {
             tripled = true;
         }
     }
-    if (!tripled) set_velocity(a0, rounded_heading(a0), get8(a0, move_speed), true);
-    set_step(a0, velocity(rounded_heading(a0), 0x78, true));
+    if (!tripled) {
+        uint8_t g = rounded_heading(a0);
+        set_velocity_in_d0_d1(a0, g, get8(a0, move_speed), true);
+    }
+    uint8_t g = rounded_heading(a0);
+    charge(4); // moveq #$78,d1
+    set_step(a0, velocity_in_d0_d1(g, 0x78, true));
     cycle_charge_return();
 }
 
@@ -69,7 +74,9 @@ void seeker_aim_and_probe(uint32_t a0) {
     set_state(a0, 0x10);
     put8(a0, move_speed, 0x50);
     for (uint8_t s = 0x60; s <= 0xB0; s = uint8_t(s + 0x10)) {
-        Velocity v = velocity(get8(a0, slot::heading), s);
+        uint8_t heading = get8(a0, slot::heading); // move.b $25(a0),d0
+        charge(4);                                 // moveq #speed,d1
+        Velocity v = velocity_in_d0_d1(heading, s);
         uint16_t px = uint16_t((object_read32(a0, slot::x) + v.x) >> 16);
         uint16_t py = uint16_t((object_read32(a0, slot::y) + v.y) >> 16);
         charge(2 * (16 + 8 + 4)); // move.l 8(a0),d0; add.l d2,d0; swap d0
@@ -148,7 +155,9 @@ void seeker_turn_to_fixed_heading(uint32_t a0) {
         set_state(a0, 0x34);
         return cycle_charge_return();
     }
-    set_velocity(a0, get8(a0, slot::heading), 0x50, true);
+    uint8_t heading = get8(a0, slot::heading); // move.b $25(a0),d0
+    charge(4);                                 // moveq #$50,d1
+    set_velocity_in_d0_d1(a0, heading, 0x50, true);
     uint32_t d0 = object_read8(a0, slot::heading), d1 = 0xFFFFFF80u, d2 = 0, a1 = 0;
     charge(12 + 4); // move.b $25(a0),d0; moveq #-128,d1
     charge_jsr_abs_l();

@@ -68,7 +68,9 @@ void run_shot(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 // 0x060580: launch: sets off in its direction at a speed and for a time, with the sprite of its
 // barrel position
 void shot_060558_launch(uint32_t a0) {
-    set_velocity(a0, direction(a0), 0x66, true);
+    uint8_t d = direction(a0);
+    charge(4); // moveq #$66,d1
+    set_velocity_in_d0_d1(a0, d, 0x66, true);
     start_flight(a0, flight_time(a0, fast_times));
     uint8_t o = uint8_t((get8(a0, shot_frame) - 4) * 2);
     // moveq #0,d0; subq.b #4,d0; add.b d0,d0; lea fast_sprites,a1; move.w 0(a1,d0.w),d0
@@ -81,7 +83,7 @@ void shot_060558_launch(uint32_t a0) {
 void shot_060754_launch(uint32_t a0) {
     uint8_t low = ram_read8(core::difficulty_offset + 1);
     charge(16 + 8); // move.b difficulty_offset+1,d1; addi.b #$70,d1
-    set_velocity(a0, direction(a0), uint8_t(low + 0x70));
+    set_velocity_in_d0_d1(a0, direction(a0), uint8_t(low + 0x70));
     uint8_t t = uint8_t(flight_time(a0, slow_times) + ram_read8(core::difficulty_offset));
     charge(16); // add.b difficulty_offset,d0
     start_flight(a0, t);
