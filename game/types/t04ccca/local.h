@@ -78,6 +78,18 @@ inline void sound(M68kRegs& r, uint16_t id) {
     request_sound(r.d[0]);
 }
 
+// jsr spawn_child_object_offset with the record in d0 and the offsets in d2 and d3, all put
+// there (and charged) by the caller; beq.s: the new slot (in a1), or 0 when the pool is full.
+inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+
 // jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
 inline void group_lo_d0(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);

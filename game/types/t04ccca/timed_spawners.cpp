@@ -58,7 +58,8 @@ constexpr Ring ring_b = {7, 0x98, false};
 void spawn_at_edge(M68kRegs& r, int16_t dy) {
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
     charge(8 + 8); // andi.w #$1F,d0; subi.w #16,d0
-    if (spawn_offset(r, 0x2DF0, dx, dy) != 0) count_event(r.a[0]);
+    charge(4 + 8 + 8); // move.w d0,d2; move.w #dy,d3; move.w #$2DF0,d0
+    if (spawn_offset_loaded(r, 0x2DF0, dx, dy) != 0) count_event(r.a[0]);
 }
 
 struct Band {
@@ -116,7 +117,8 @@ void spray_spawner(M68kRegs& r) {
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
     int16_t dy = int16_t(random(r) & 0x1F);
     charge(8 + 8 + 8); // andi.w #$1F,d0; subi.w #16,d0; andi.w #$1F,d0
-    if (spawn_offset(r, 0x3A70, dx, dy) != 0) count_event(a0);
+    charge(4 + 4 + 8); // move.w d0,d2; move.w d0,d3; move.w #$3A70,d0
+    if (spawn_offset_loaded(r, 0x3A70, dx, dy) != 0) count_event(a0);
     cycle_charge_return();
 }
 
@@ -131,7 +133,8 @@ void ring_spawner_a(M68kRegs& r) {
     uint16_t record = uint16_t(0x2700 + (index & 0x70));
     charge(8 + 8); // andi.w #$70,d0; addi.w #$2700,d0
     add16(a0, ring_record, 0x10);
-    if (spawn_offset(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count)) free_slot(a0);
+    if (spawn_offset_loaded(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count))
+        free_slot(a0);
     cycle_charge_return();
 }
 
@@ -142,7 +145,8 @@ void ring_spawner_b(M68kRegs& r) {
     if (!field_steps::count_reloaded(a0, timer, ring_b.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
     ring_offsets(r, ring_b, dx, dy);
-    uint32_t a1 = spawn_offset(r, 0x2F60, dx, dy);
+    charge(8); // move.w #$2F60,d0
+    uint32_t a1 = spawn_offset_loaded(r, 0x2F60, dx, dy);
     if (a1 != 0) put16(a1, slot::state, 0x3C);
     if (count_wrapped(a0, ring_count)) free_slot(a0);
     cycle_charge_return();
