@@ -98,7 +98,8 @@ void take_hits(uint32_t a0, const Twin& t) {
     set_state(a0, 0x0C);
     put16(a0, break_up_timer, 4);
     grid_remove(a0);
-    spawn_offset(a0, 0x2730, 0, 18);
+    charge(8 + 4 + 4); // move.w #$2730,d0; moveq #0,d2; moveq #18,d3
+    spawn_offset_loaded(a0, 0x2730, 0, 18);
 }
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
@@ -200,7 +201,8 @@ void spawner_05E384_setup(uint32_t a0) {
 void spawner_05E384_attach_child(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
-    uint32_t c = spawn_offset(a0, attached_record, 0, 16);
+    charge(8 + 4 + 4); // move.w #attached_record,d0; moveq #0,d2; moveq #16,d3
+    uint32_t c = spawn_offset_loaded(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();
     put_address(a0, first_twin.attached_child, c);
     set_state(a0, 8);

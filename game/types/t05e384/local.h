@@ -76,6 +76,15 @@ using namespace rt;
 // Services.
 // ---------------------------------------------------------------------------------------------
 
+// jsr spawn_child_object_offset with the record in d0 and the offsets in d2 and d3, all put
+// there (and charged) by the caller; beq.s: the new slot, or 0 when the pool is full.
+inline uint32_t spawn_offset_loaded(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
 // jsr velocity_from_direction (_boosted) with the direction already in d0 and the speed in d1,
 // their loads charged by the caller: the X and Y velocity longs.
 inline Velocity velocity_in_d0_d1(uint8_t direction, uint8_t speed, bool boosted = false) {
